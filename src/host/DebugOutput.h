@@ -1,0 +1,8 @@
+#pragma once
+
+// The debugger output of the original platform. Text goes to standard error unless a sink
+// is installed (tests install one to see what was written).
+using DebugOutputSink = void (*)(const char* text, void* user);
+
+void Host_OutputDebugString(const char* text);
+void Host_SetDebugOutputSink(DebugOutputSink sink, void* user);
