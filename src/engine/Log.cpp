@@ -1,18 +1,95 @@
 #include "engine/Log.h"
 
+#include "engine/FileIO.h"
+#include "engine/Str.h"
 #include "host/DebugOutput.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-// Temporary formatting through the C library until the engine's own printf is in.
+namespace {
+
+FILE* gLogStream = nullptr;
+AssertSwitches gSwitches = {0, 0};
+
+constexpr int kVkEscape = 0x1B;
+constexpr int kVkA = 'A';
+constexpr int kVkB = 'B';
+constexpr int kVkY = 'Y';
+constexpr uint32_t kPadContinue = 0x4;
+constexpr uint32_t kPadDisableThis = 0x2;
+constexpr uint32_t kPadDisableAll = 0x200;
+constexpr float kChoiceDelayMs = 500.0f;
+
+int NoStyle() {
+    return 0;
+}
+float DefaultLineHeight() {
+    return 20.0f;
+}
+int DefaultLayout(float* width, float* bottom) {
+    *width = 1280.0f;
+    *bottom = 680.0f;
+    return 1;
+}
+int NotPaused() {
+    return 0;
+}
+void NoPauseRequest() {}
+int PollNothing() {
+    return 1;
+}
+float DefaultFrameTime() {
+    return 16.0f;
+}
+int KeyboardUsable() {
+    return 1;
+}
+int NoKeyDown(int) {
+    return 0;
+}
+uint32_t NoPadButtons() {
+    return 0;
+}
+void DrawNothing(const AssertScreenPage&) {}
+
+const AssertScreenHooks kDefaultHooks = {NoStyle,        DefaultLineHeight, DefaultLayout,    NotPaused,
+                                         NoPauseRequest, PollNothing,       DefaultFrameTime, KeyboardUsable,
+                                         NoKeyDown,      NoPadButtons,      DrawNothing};
+AssertScreenHooks gHooks = kDefaultHooks;
+
+void FormatV(char* buffer, int size, const char* format, va_list args) {
+    if (size <= 0) return;
+    if (!format) {
+        buffer[0] = 0;
+        return;
+    }
+    StrPrintfV(buffer, size, format, args);
+}
+
+void Format(char* buffer, int size, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    FormatV(buffer, size, format, ap);
+    va_end(ap);
+}
+
+} // namespace
+
 int DebugLog(const char* format, ...) {
     char buf[4096];
     va_list ap;
     va_start(ap, format);
-    std::vsnprintf(buf, sizeof buf, format, ap);
+    FormatV(buf, sizeof buf, format, ap);
     va_end(ap);
-    Host_OutputDebugString(buf);
+    if (gLogStream) {
+        std::fwrite(buf, 1, std::strlen(buf), gLogStream);
+        std::fwrite("\r\n", 1, 2, gLogStream);
+    } else {
+        Host_OutputDebugString(buf);
+    }
     return 0;
 }
 
@@ -20,31 +97,174 @@ int DebugTrace(const char* format, ...) {
     char buf[8191];
     va_list ap;
     va_start(ap, format);
-    std::vsnprintf(buf, sizeof buf, format, ap);
+    FormatV(buf, sizeof buf, format, ap);
     va_end(ap);
     Host_OutputDebugString(buf);
     return 1;
 }
 
 int DebugPrintf(const char* format, ...) {
-    char buf[255];
+    char buf[255 + 1];
     va_list ap;
     va_start(ap, format);
-    std::vsnprintf(buf, sizeof buf - 1, format, ap);
+    FormatV(buf, 255, format, ap);
     va_end(ap);
+    std::strcat(buf, "\n");
     std::fputs(buf, stdout);
-    std::fputs("\n", stdout);
     return 0;
 }
 
-int CloseLogFile() { return 1; }
-
-int AssertFailed(const char* file, int line, int*, const char* format, ...) {
-    char buf[640];
+int FilePrintf(FILE* stream, const char* format, ...) {
+    char buf[255];
     va_list ap;
     va_start(ap, format);
-    std::vsnprintf(buf, sizeof buf, format, ap);
+    FormatV(buf, sizeof buf, format, ap);
     va_end(ap);
-    DebugLog("Error: %s, FILE - %s, LINE - %d\r\n", buf, file, line);
+    if (stream) std::fputs(buf, stream);
+    return 1;
+}
+
+int ReportParseError(const char* position, const char* format, ...) {
+    const CurrentTextFile text = FileIO_GetCurrentTextFile();
+    int line = 1;
+    if (text.buffer && position > text.buffer) {
+        // Only the text itself is counted, so a position from another buffer cannot run past it.
+        const char* end = text.buffer + text.size;
+        for (const char* p = text.buffer; p < position && p < end && *p; ++p)
+            if (*p == '\n') ++line;
+    }
+    char head[1100];
+    Format(head, sizeof head, "%s, line #%i\n", text.path ? text.path : "", line);
+    std::fputs(head, stdout);
+
+    char buf[255 + 1];
+    va_list ap;
+    va_start(ap, format);
+    FormatV(buf, 255, format, ap);
+    va_end(ap);
+    std::strcat(buf, "\n");
+    std::fputs(buf, stdout);
     return 0;
+}
+
+int OpenLogFile(const char* path) {
+    CloseLogFile();
+    gLogStream = FileIO_OpenMapped(path, "wb");
+    return gLogStream ? 1 : 0;
+}
+
+int CloseLogFile() {
+    if (!gLogStream) return 1;
+    std::fclose(gLogStream);
+    gLogStream = nullptr;
+    return 1;
+}
+
+FILE* GetLogStream() {
+    return gLogStream;
+}
+
+void SetLogStream(FILE* stream) {
+    gLogStream = stream;
+}
+
+int AssertFailed(const char* file, int line, int* siteSwitch, const char* format, ...) {
+    char message[640];
+    va_list ap;
+    va_start(ap, format);
+    FormatV(message, sizeof message, format, ap);
+    va_end(ap);
+
+    if (gSwitches.allDisabled) return 0;
+    if (siteSwitch ? *siteSwitch : gSwitches.siteLessDisabled) return 0;
+
+    DebugLog("Error: %s, FILE - %s, LINE - %d\r\n", message, file, line);
+    const int choice = ShowAssertScreen(message, file, line);
+    int& target = siteSwitch ? *siteSwitch : gSwitches.siteLessDisabled;
+    target = choice == kAssertDisableThis ? 1 : 0;
+    return 0;
+}
+
+int ShowAssertScreen(const char* message, const char* file, int line) {
+    if (gSwitches.allDisabled) return kAssertDisableAll;
+    if (!gHooks.selectDebugStyle()) return kAssertContinue;
+    const float h = gHooks.lineHeight();
+
+    char fileText[640], lineText[640];
+    Format(fileText, sizeof fileText, "File: %s", file);
+    Format(lineText, sizeof lineText, "Line: %d", line);
+    char quitText[64], continueText[64], disableThisText[64], disableAllText[64];
+    Format(quitText, sizeof quitText, "ESC - Force Quit");
+    Format(continueText, sizeof continueText, "%s - Continue", "A");
+    Format(disableThisText, sizeof disableThisText, "%s - Disable this breakpoint", "B");
+    Format(disableAllText, sizeof disableAllText, "%s - Disable ALL breakpoints", "Y");
+    static const char kBuildDate[] = __DATE__;
+
+    float elapsedMs = 0.0f;
+    int choice = 0;
+    for (;;) {
+        if (gHooks.overlayPaused())
+            gHooks.raisePauseRequest();
+        else
+            gHooks.inputPoll();
+
+        // A key still held from before the assertion must not answer the screen.
+        elapsedMs += gHooks.frameTimeMs();
+        if (elapsedMs > kChoiceDelayMs) {
+            if (gHooks.keyboardUsable()) {
+                if (gHooks.keyDown(kVkA)) choice = kAssertContinue;
+                if (gHooks.keyDown(kVkB)) choice = kAssertDisableThis;
+                if (gHooks.keyDown(kVkY)) choice = kAssertDisableAll;
+                if (gHooks.keyDown(kVkEscape)) std::_Exit(0);
+            }
+            const uint32_t pad = gHooks.padPressed();
+            if (pad & kPadContinue) choice = kAssertContinue;
+            if (pad & kPadDisableThis) choice = kAssertDisableThis;
+            if (pad & kPadDisableAll) choice = kAssertDisableAll;
+        }
+
+        float width = 0.0f, bottom = 0.0f;
+        gHooks.screenLayout(&width, &bottom);
+        AssertScreenPage page = {128,
+                                 0,
+                                 0,
+                                 9,
+                                 {{120.0f, 130.0f, message},
+                                  {120.0f, 155.0f, fileText},
+                                  {120.0f, 180.0f, lineText},
+                                  {120.0f, bottom - 3.0f * h, quitText},
+                                  {120.0f, bottom - 2.0f * h, continueText},
+                                  {120.0f, bottom - h, disableThisText},
+                                  {120.0f, bottom, disableAllText},
+                                  {width - 400.0f, bottom - h, "Build Date:"},
+                                  {width - 400.0f, bottom, kBuildDate}}};
+        gHooks.drawPage(page);
+        if (choice) break;
+    }
+    if (choice == kAssertDisableAll) gSwitches.allDisabled = 1;
+    return choice;
+}
+
+void Log_SetAssertScreenHooks(const AssertScreenHooks* hooks) {
+    if (!hooks) {
+        gHooks = kDefaultHooks;
+        return;
+    }
+    gHooks.selectDebugStyle =
+        hooks->selectDebugStyle ? hooks->selectDebugStyle : kDefaultHooks.selectDebugStyle;
+    gHooks.lineHeight = hooks->lineHeight ? hooks->lineHeight : kDefaultHooks.lineHeight;
+    gHooks.screenLayout = hooks->screenLayout ? hooks->screenLayout : kDefaultHooks.screenLayout;
+    gHooks.overlayPaused = hooks->overlayPaused ? hooks->overlayPaused : kDefaultHooks.overlayPaused;
+    gHooks.raisePauseRequest =
+        hooks->raisePauseRequest ? hooks->raisePauseRequest : kDefaultHooks.raisePauseRequest;
+    gHooks.inputPoll = hooks->inputPoll ? hooks->inputPoll : kDefaultHooks.inputPoll;
+    gHooks.frameTimeMs = hooks->frameTimeMs ? hooks->frameTimeMs : kDefaultHooks.frameTimeMs;
+    gHooks.keyboardUsable = hooks->keyboardUsable ? hooks->keyboardUsable : kDefaultHooks.keyboardUsable;
+    gHooks.keyDown = hooks->keyDown ? hooks->keyDown : kDefaultHooks.keyDown;
+    gHooks.padPressed = hooks->padPressed ? hooks->padPressed : kDefaultHooks.padPressed;
+    gHooks.drawPage = hooks->drawPage ? hooks->drawPage : kDefaultHooks.drawPage;
+}
+
+AssertSwitches* Log_GetAssertSwitches() {
+    return &gSwitches;
 }

@@ -1,13 +1,301 @@
+#include "engine/FileIO.h"
 #include "engine/Log.h"
+#include "engine/MemManager.h"
 #include "host/DebugOutput.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
-TEST(Log, DebugLogWithoutLogFileGoesToDebuggerOutput) {
-    std::string seen;
-    Host_SetDebugOutputSink([](const char* t, void* u) { *static_cast<std::string*>(u) += t; }, &seen);
-    DebugLog("value %d", 42);
-    Host_SetDebugOutputSink(nullptr, nullptr);
-    EXPECT_EQ(seen, "value 42");
+namespace {
+
+// The break screen's world, driven by the test: frame time, held keys, pad buttons, drawn pages.
+struct Screen {
+    float frameMs = 16.0f;
+    std::vector<int> keysDown;
+    uint32_t pad = 0;
+    int paused = 0;
+    int polls = 0;
+    int pauseRequests = 0;
+    int frames = 0;
+    AssertScreenPage lastPage{};
+    std::vector<std::string> lastTexts;
+};
+Screen* gScreen = nullptr;
+
+AssertScreenHooks ScreenHooks() {
+    AssertScreenHooks h{};
+    h.selectDebugStyle = [] { return 1; };
+    h.lineHeight = [] { return 25.0f; };
+    h.screenLayout = [](float* w, float* b) {
+        *w = 1920.0f;
+        *b = 1000.0f;
+        return 1;
+    };
+    h.overlayPaused = [] { return gScreen->paused; };
+    h.raisePauseRequest = [] { ++gScreen->pauseRequests; };
+    h.inputPoll = [] {
+        ++gScreen->polls;
+        return 1;
+    };
+    h.frameTimeMs = [] { return gScreen->frameMs; };
+    h.keyDown = [](int vk) {
+        for (int k : gScreen->keysDown)
+            if (k == vk) return 1;
+        return 0;
+    };
+    h.padPressed = [] { return gScreen->pad; };
+    h.drawPage = [](const AssertScreenPage& page) {
+        ++gScreen->frames;
+        gScreen->lastPage = page;
+        gScreen->lastTexts.clear();
+        for (int i = 0; i < page.textCount; ++i) gScreen->lastTexts.push_back(page.texts[i].text);
+    };
+    return h;
 }
+
+class LogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        gScreen = &mScreen;
+        *Log_GetAssertSwitches() = AssertSwitches{0, 0};
+        Host_SetDebugOutputSink([](const char* t, void* u) { *static_cast<std::string*>(u) += t; }, &mDebug);
+    }
+    void TearDown() override {
+        Host_SetDebugOutputSink(nullptr, nullptr);
+        Log_SetAssertScreenHooks(nullptr);
+        *Log_GetAssertSwitches() = AssertSwitches{0, 0};
+        CloseLogFile();
+        gScreen = nullptr;
+    }
+    void UseScreen() {
+        const AssertScreenHooks h = ScreenHooks();
+        Log_SetAssertScreenHooks(&h);
+    }
+
+    Screen mScreen;
+    std::string mDebug;
+};
+
+TEST_F(LogTest, DebugLogWithoutLogFileGoesToDebuggerOutput) {
+    DebugLog("value %d", 42);
+    EXPECT_EQ(mDebug, "value 42");
+}
+
+TEST_F(LogTest, DebugLogWithLogOpenAppendsTextAndCrLf) {
+    TempDir d;
+    d.Enter();
+    ASSERT_EQ(OpenLogFile("Log.txt"), 1);
+    DebugLog("Main Start");
+    DebugLog("%s %d", "line", 2);
+    EXPECT_EQ(mDebug, "");
+    EXPECT_EQ(CloseLogFile(), 1);
+    EXPECT_EQ(d.Read("Log.txt"), "Main Start\r\nline 2\r\n");
+
+    DebugLog("after");
+    EXPECT_EQ(mDebug, "after");
+    EXPECT_EQ(CloseLogFile(), 1);
+
+    // Opening again truncates.
+    ASSERT_EQ(OpenLogFile("Log.txt"), 1);
+    DebugLog("again");
+    CloseLogFile();
+    EXPECT_EQ(d.Read("Log.txt"), "again\r\n");
+}
+
+TEST_F(LogTest, DebugTraceNeverWritesTheLog) {
+    TempDir d;
+    d.Enter();
+    ASSERT_EQ(OpenLogFile("Log.txt"), 1);
+    EXPECT_EQ(DebugTrace("trace %x", 255), 1);
+    CloseLogFile();
+    EXPECT_EQ(mDebug, "trace ff");
+    EXPECT_EQ(d.Read("Log.txt"), "");
+}
+
+TEST_F(LogTest, PrintersWriteTextUnchangedAndCutToTheirBuffers) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(DebugPrintf("%s", "100% sure"), 0);
+    DebugPrintf("%s", std::string(300, 'x').c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "100% sure\n" + std::string(254, 'x') + "\n");
+
+    FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(FilePrintf(f, "%d-%s", 7, std::string(300, 'y').c_str()), 1);
+    std::rewind(f);
+    char buf[400] = {};
+    const size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(buf, n), "7-" + std::string(252, 'y'));
+}
+
+TEST_F(LogTest, ReportParseErrorCountsLinesOfTheCurrentTextFile) {
+    TempDir d;
+    d.Enter();
+    std::vector<uint64_t> region(4096);
+    MemHeap heap;
+    MemManager_ResetStackForTests();
+    ASSERT_EQ(MemManager_InitHeap(&heap, region.data(), region.data() + region.size(), 64, 1), 1);
+    d.Write("table.txt", "first\nsecond\nthird line\nfourth\n");
+    char* text = nullptr;
+    ASSERT_EQ(LoadTextFile("table.txt", &text), 1);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReportParseError(text + 15, "bad value %d", 5), 0);
+    ReportParseError(text, "at the start");
+    ReportParseError(nullptr, "before the start");
+    ReportParseError(text + 1000, "beyond the end");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "table.txt, line #3\nbad value 5\n"
+                   "table.txt, line #1\nat the start\n"
+                   "table.txt, line #1\nbefore the start\n"
+                   "table.txt, line #5\nbeyond the end\n");
+    FreeTextFile(&text);
+    MemManager_ResetStackForTests();
+}
+
+TEST_F(LogTest, AssertWithoutScreenLogsAndContinues) {
+    int site = 0;
+    EXPECT_EQ(AssertFailed("Source\\X", 12, &site, "Assert(%s) failed", "a > 0"), 0);
+    EXPECT_EQ(mDebug, "Error: Assert(a > 0) failed, FILE - Source\\X, LINE - 12\r\n");
+    EXPECT_EQ(site, 0);
+    EXPECT_EQ(ShowAssertScreen("m", "f", 1), kAssertContinue);
+}
+
+TEST_F(LogTest, BreakScreenIgnoresKeysDuringItsFirst500Ms) {
+    UseScreen();
+    mScreen.frameMs = 100.0f;
+    mScreen.keysDown = {'A'};
+    EXPECT_EQ(ShowAssertScreen("boom", "file.cpp", 7), kAssertContinue);
+    EXPECT_EQ(mScreen.frames, 6); // 600 ms is the first count above 500
+    EXPECT_EQ(mScreen.polls, 6);
+}
+
+TEST_F(LogTest, BreakScreenPageLayout) {
+    UseScreen();
+    mScreen.frameMs = 600.0f;
+    mScreen.keysDown = {'A'};
+    ShowAssertScreen("boom", "file.cpp", 7);
+    const AssertScreenPage& p = mScreen.lastPage;
+    EXPECT_EQ(p.red, 128);
+    EXPECT_EQ(p.green, 0);
+    ASSERT_EQ(p.textCount, 9);
+    const std::vector<std::string> expected = {"boom",
+                                               "File: file.cpp",
+                                               "Line: 7",
+                                               "ESC - Force Quit",
+                                               "A - Continue",
+                                               "B - Disable this breakpoint",
+                                               "Y - Disable ALL breakpoints",
+                                               "Build Date:",
+                                               __DATE__};
+    EXPECT_EQ(mScreen.lastTexts, expected);
+    const float ys[] = {130, 155, 180, 925, 950, 975, 1000, 975, 1000};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_FLOAT_EQ(p.texts[i].y, ys[i]) << i;
+        EXPECT_FLOAT_EQ(p.texts[i].x, i < 7 ? 120.0f : 1520.0f) << i;
+    }
+}
+
+TEST_F(LogTest, BreakScreenChoicesFromKeysAndPad) {
+    UseScreen();
+    mScreen.frameMs = 600.0f;
+    struct Case {
+        std::vector<int> keys;
+        uint32_t pad;
+        int choice;
+    } cases[] = {
+        {{'A'}, 0, 1}, {{'B'}, 0, 2}, {{'Y'}, 0, 3},  {{'A', 'B'}, 0, 2}, {{'A', 'Y', 'B'}, 0, 3},
+        {{}, 0x4, 1},  {{}, 0x2, 2},  {{}, 0x200, 3}, {{}, 0x206, 3},     {{'Y'}, 0x4, 1},
+    };
+    for (const Case& c : cases) {
+        *Log_GetAssertSwitches() = AssertSwitches{0, 0};
+        mScreen.keysDown = c.keys;
+        mScreen.pad = c.pad;
+        EXPECT_EQ(ShowAssertScreen("m", "f", 1), c.choice);
+    }
+}
+
+TEST_F(LogTest, BreakScreenRaisesThePauseInsteadOfPollingWhileOverlayIsOpen) {
+    UseScreen();
+    mScreen.frameMs = 600.0f;
+    mScreen.paused = 1;
+    mScreen.pad = 0x4;
+    ShowAssertScreen("m", "f", 1);
+    EXPECT_EQ(mScreen.polls, 0);
+    EXPECT_EQ(mScreen.pauseRequests, 1);
+}
+
+TEST_F(LogTest, KeyboardIsSkippedWhileKeysOfAnInactiveWindowAreIgnored) {
+    AssertScreenHooks h = ScreenHooks();
+    h.keyboardUsable = [] { return 0; };
+    Log_SetAssertScreenHooks(&h);
+    mScreen.frameMs = 600.0f;
+    mScreen.keysDown = {'Y'};
+    mScreen.pad = 0x2;
+    EXPECT_EQ(ShowAssertScreen("m", "f", 1), kAssertDisableThis);
+}
+
+TEST_F(LogTest, DisableThisSilencesTheSite) {
+    UseScreen();
+    mScreen.frameMs = 600.0f;
+    mScreen.keysDown = {'B'};
+    int site = 0;
+    AssertFailed("f", 1, &site, "one");
+    EXPECT_EQ(site, 1);
+    EXPECT_EQ(mScreen.frames, 1);
+    mDebug.clear();
+    AssertFailed("f", 1, &site, "one");
+    EXPECT_EQ(mScreen.frames, 1);
+    EXPECT_EQ(mDebug, "");
+    // Other sites and site-less assertions still stop.
+    int other = 0;
+    mScreen.keysDown = {'A'};
+    AssertFailed("f", 2, &other, "two");
+    AssertFailed("f", 3, nullptr, "three");
+    EXPECT_EQ(mScreen.frames, 3);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(LogTest, DisableThisOnASiteLessAssertionSilencesAllSiteLessOnes) {
+    UseScreen();
+    mScreen.frameMs = 600.0f;
+    mScreen.keysDown = {'B'};
+    AssertFailed("f", 1, nullptr, "one");
+    EXPECT_EQ(Log_GetAssertSwitches()->siteLessDisabled, 1);
+    AssertFailed("g", 9, nullptr, "two");
+    EXPECT_EQ(mScreen.frames, 1);
+    int site = 0;
+    mScreen.keysDown = {'A'};
+    AssertFailed("f", 2, &site, "with a switch");
+    EXPECT_EQ(mScreen.frames, 2);
+}
+
+TEST_F(LogTest, DisableAllSilencesEverythingAndTheScreenAnswers3WithoutDrawing) {
+    UseScreen();
+    mScreen.frameMs = 600.0f;
+    mScreen.keysDown = {'Y'};
+    int site = 0;
+    AssertFailed("f", 1, &site, "one");
+    EXPECT_EQ(Log_GetAssertSwitches()->allDisabled, 1);
+    EXPECT_EQ(site, 0);
+    const int frames = mScreen.frames;
+    mDebug.clear();
+    AssertFailed("f", 2, nullptr, "two");
+    AssertFailed("f", 3, &site, "three");
+    EXPECT_EQ(ShowAssertScreen("m", "f", 1), kAssertDisableAll);
+    EXPECT_EQ(mScreen.frames, frames);
+    EXPECT_EQ(mDebug, "");
+}
+
+TEST_F(LogTest, EscapeEndsTheProcessWithExitCode0) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    UseScreen();
+    mScreen.frameMs = 600.0f;
+    mScreen.keysDown = {0x1B};
+    EXPECT_EXIT(ShowAssertScreen("m", "f", 1), testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -1,0 +1,372 @@
+#include "engine/MemManager.h"
+
+#include "engine/CPCHeapManager.h"
+#include "engine/Log.h"
+
+#include <cstring>
+
+int gHeapManagerDestroyed = 0;
+
+namespace {
+
+const char kSourceName[] = "..\\..\\..\\..\\Libraries\\Source\\Utility\\MemManager";
+
+MemHeap* gCurrentHeap = nullptr;
+MemHeap* gHeapStack[kHeapStackSize];
+int gHeapDepth = 0;
+
+int gOutOfMemorySwitch = 0;
+int gOutOfMemoryFromHeapSwitch = 0;
+
+// Sizes beyond this cannot be served by any heap and are refused before rounding.
+constexpr uint64_t kMaxRequest = uint64_t(1) << 40;
+
+uint64_t RoundSize(const MemHeap* heap, uint64_t n) {
+    const uint64_t a = heap->alignment ? heap->alignment : 1;
+    if (a == 1) return n;
+    return (n + a - 1) / a * a;
+}
+
+MemChunk* TakeSpare(MemHeap* heap) {
+    MemChunk* c = heap->spareChunks;
+    if (c) {
+        heap->spareChunks = c->next;
+        c->next = c->prev = nullptr;
+    }
+    return c;
+}
+
+void PutSpare(MemHeap* heap, MemChunk* c) {
+    c->address = nullptr;
+    c->size = 0;
+    c->prev = nullptr;
+    c->next = heap->spareChunks;
+    heap->spareChunks = c;
+}
+
+void UnlinkFree(MemHeap* heap, MemChunk* c) {
+    if (c->prev)
+        c->prev->next = c->next;
+    else
+        heap->freeHead = c->next;
+    if (c->next)
+        c->next->prev = c->prev;
+    else
+        heap->freeTail = c->prev;
+}
+
+void UnlinkAllocated(MemHeap* heap, MemChunk* c) {
+    if (c->prev)
+        c->prev->next = c->next;
+    else
+        heap->allocHead = c->next;
+    if (c->next) c->next->prev = c->prev;
+}
+
+// With a non-zero merge boundary, two ranges merge only inside one window of that many bytes.
+bool MayMerge(const MemHeap* heap, const uint8_t* low, const uint8_t* highEnd) {
+    const uint64_t b = heap->mergeBoundary;
+    if (b == 0) return true;
+    return reinterpret_cast<uintptr_t>(low) / b == (reinterpret_cast<uintptr_t>(highEnd) - 1) / b;
+}
+
+enum class AllocResult { kOk, kNoBlock, kNoChunk };
+
+AllocResult AllocCore(MemHeap* heap, size_t size, void** out) {
+    if (!heap || uint64_t(size) > kMaxRequest) return AllocResult::kNoBlock;
+    const uint64_t n = RoundSize(heap, size);
+
+    MemChunk* block = nullptr;
+    if (heap->allocMode == kMemAllocLow) {
+        for (MemChunk* c = heap->freeHead; c; c = c->next)
+            if (c->size >= n) {
+                block = c;
+                break;
+            }
+    } else if (heap->allocMode == kMemAllocHigh) {
+        for (MemChunk* c = heap->freeTail; c; c = c->prev)
+            if (c->size >= n) {
+                block = c;
+                break;
+            }
+    }
+    if (!block) return AllocResult::kNoBlock;
+
+    // The allocated block needs a descriptor of its own; the free block's descriptor returns to
+    // the pool when the block is used up, so only a partial carve can run short. Nothing is
+    // changed when it does.
+    if (block->size != n && !heap->spareChunks) return AllocResult::kNoChunk;
+
+    uint8_t* address;
+    if (heap->allocMode == kMemAllocLow) {
+        address = block->address;
+        block->address += n;
+    } else {
+        address = block->address + (block->size - n);
+    }
+    block->size -= n;
+    if (block->size == 0) {
+        UnlinkFree(heap, block);
+        PutSpare(heap, block);
+    }
+
+    MemChunk* d = TakeSpare(heap);
+    d->address = address;
+    d->size = n;
+    d->prev = nullptr;
+    d->next = heap->allocHead;
+    if (heap->allocHead) heap->allocHead->prev = d;
+    heap->allocHead = d;
+    *out = address;
+    return AllocResult::kOk;
+}
+
+int FreeCore(MemHeap* heap, void* ptr, size_t size) {
+    if (!heap) return 0;
+    uint8_t* p = static_cast<uint8_t*>(ptr);
+    if (size == 0) {
+        MemChunk* c = heap->allocHead;
+        while (c && c->address != p) c = c->next;
+        if (!c) return 0;
+        const uint64_t n = c->size;
+        UnlinkAllocated(heap, c);
+        PutSpare(heap, c);
+        return MemManager_AddFreeRange(heap, p, n);
+    }
+
+    if (uint64_t(size) > kMaxRequest) return 0;
+    const uint64_t n = RoundSize(heap, size);
+    MemChunk* c = heap->allocHead;
+    while (c && !(c->address <= p && uint64_t(p - c->address) + n <= c->size)) c = c->next;
+    if (!c) return 0;
+
+    uint8_t* end = c->address + c->size;
+    if (p == c->address && n == c->size) {
+        UnlinkAllocated(heap, c);
+        PutSpare(heap, c);
+    } else if (p == c->address) {
+        c->address += n;
+        c->size -= n;
+    } else if (p + n == end) {
+        c->size -= n;
+    } else {
+        MemChunk* tail = TakeSpare(heap);
+        if (!tail) return 0;
+        c->size = uint64_t(p - c->address);
+        tail->address = p + n;
+        tail->size = uint64_t(end - (p + n));
+        tail->prev = c;
+        tail->next = c->next;
+        if (c->next) c->next->prev = tail;
+        c->next = tail;
+    }
+    return MemManager_AddFreeRange(heap, p, n);
+}
+
+} // namespace
+
+int MemManager_InitHeap(MemHeap* heap, void* start, void* end, uint32_t descriptorCount, uint32_t alignment) {
+    if (!heap || !start || !end || end <= start || alignment > 0xFFFF) return 0;
+    uint8_t* s = static_cast<uint8_t*>(start);
+    // Descriptors hold pointers: the area ends on an 8-byte boundary.
+    uint8_t* e = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(end) & ~uintptr_t(7));
+    const uint64_t area = uint64_t(descriptorCount) * sizeof(MemChunk);
+    if (e <= s || area > uint64_t(e - s)) return 0;
+
+    MemChunk* base = reinterpret_cast<MemChunk*>(e - area);
+    std::memset(heap, 0, sizeof *heap);
+    heap->descriptorBase = base;
+    heap->regionStart = s;
+    heap->regionSupplied = 1;
+    heap->alignment = uint16_t(alignment ? alignment : 1);
+    heap->mergeBoundary = 0;
+    heap->allocMode = kMemAllocHigh;
+
+    uint32_t firstSpare = 0;
+    const uint64_t space = uint64_t(reinterpret_cast<uint8_t*>(base) - s);
+    if (descriptorCount > 0 && space > 0) {
+        base[0].address = s;
+        base[0].size = space;
+        base[0].prev = base[0].next = nullptr;
+        heap->freeHead = heap->freeTail = &base[0];
+        firstSpare = 1;
+    }
+    for (uint32_t i = descriptorCount; i > firstSpare; --i) PutSpare(heap, &base[i - 1]);
+
+    if (!gCurrentHeap) {
+        gCurrentHeap = heap;
+        for (MemHeap*& slot : gHeapStack) slot = nullptr;
+        gHeapDepth = 0;
+    }
+    return 1;
+}
+
+int MemManager_ClearHeap(MemHeap* heap) {
+    if (!heap) return 0;
+    if (!heap->regionStart && !heap->descriptorBase) return 1;
+    std::memset(heap, 0, sizeof *heap);
+    return 1;
+}
+
+int MemManager_Alloc(void** out, size_t size) {
+    if (!out) return 0;
+    if (size == 0) {
+        *out = nullptr;
+        return 1;
+    }
+    switch (AllocCore(gCurrentHeap, size, out)) {
+    case AllocResult::kOk:
+        return 1;
+    case AllocResult::kNoChunk:
+        DebugLog("MemManager - GetChunk FAILED!");
+        return 0;
+    case AllocResult::kNoBlock:
+        break;
+    }
+    DebugLog("MemManager - Out of Memory!");
+    AssertFailed(kSourceName, 827, &gOutOfMemorySwitch, "out of memory");
+    return 0;
+}
+
+int MemManager_AllocFromHeap(size_t size, MemHeap* heap, void** out) {
+    if (!out) return 0;
+    if (size == 0) {
+        *out = nullptr;
+        return 1;
+    }
+    switch (AllocCore(heap, size, out)) {
+    case AllocResult::kOk:
+        return 1;
+    case AllocResult::kNoChunk:
+        return 0;
+    case AllocResult::kNoBlock:
+        break;
+    }
+    AssertFailed(kSourceName, 957, &gOutOfMemoryFromHeapSwitch, "out of memory");
+    return 0;
+}
+
+int MemManager_Free(void* ptr, size_t size) {
+    return FreeCore(gCurrentHeap, ptr, size);
+}
+
+int MemManager_FreeFromHeap(void* ptr, size_t size, MemHeap* heap) {
+    if (gHeapManagerDestroyed) return 1;
+    return FreeCore(heap, ptr, size);
+}
+
+int MemManager_FreePtr(void** p) {
+    if (!p) return 0;
+    if (!*p) return 1;
+    if (!MemManager_Free(*p, 0)) return 0;
+    *p = nullptr;
+    return 1;
+}
+
+int MemManager_AddFreeRange(MemHeap* heap, void* address, size_t size) {
+    if (!heap) return 0;
+    if (size == 0) return 1;
+    uint8_t* a = static_cast<uint8_t*>(address);
+    uint8_t* e = a + size;
+
+    // The successor is the first free block at or above a. Heaps grow from the top, so the walk
+    // starts at the highest block; the block found is the same as from the head.
+    MemChunk* succ = nullptr;
+    for (MemChunk* c = heap->freeTail; c && c->address >= a; c = c->prev) succ = c;
+    MemChunk* pred = succ ? succ->prev : heap->freeTail;
+
+    if (succ && succ->address == e && MayMerge(heap, a, succ->address + succ->size)) {
+        succ->address = a;
+        succ->size += size;
+        if (pred && pred->address + pred->size == succ->address &&
+            MayMerge(heap, pred->address, succ->address + succ->size)) {
+            pred->size += succ->size;
+            UnlinkFree(heap, succ);
+            PutSpare(heap, succ);
+        }
+        return 1;
+    }
+    if (pred && pred->address + pred->size == a && MayMerge(heap, pred->address, e)) {
+        pred->size += size;
+        return 1;
+    }
+
+    MemChunk* c = TakeSpare(heap);
+    if (!c) return 0;
+    c->address = a;
+    c->size = size;
+    c->prev = pred;
+    c->next = succ;
+    if (pred)
+        pred->next = c;
+    else
+        heap->freeHead = c;
+    if (succ)
+        succ->prev = c;
+    else
+        heap->freeTail = c;
+    return 1;
+}
+
+int MemManager_PushHeap(MemHeap* heap) {
+    if (gHeapDepth >= kHeapStackSize) return 0;
+    gHeapStack[gHeapDepth++] = gCurrentHeap;
+    gCurrentHeap = heap;
+    return 1;
+}
+
+void MemManager_PopHeap() {
+    if (gHeapDepth <= 0) return;
+    --gHeapDepth;
+    gCurrentHeap = gHeapStack[gHeapDepth];
+    gHeapStack[gHeapDepth] = nullptr;
+}
+
+MemHeap* MemManager_GetCurrentHeap() {
+    return gCurrentHeap;
+}
+
+void MemManager_ReplaceHeap(MemHeap* from, MemHeap* to) {
+    if (gCurrentHeap == from) gCurrentHeap = to;
+    for (int i = 0; i < gHeapDepth; ++i)
+        if (gHeapStack[i] == from) gHeapStack[i] = to;
+}
+
+int MemManager_GetStackDepth() {
+    return gHeapDepth;
+}
+
+void MemManager_GetStats(const MemHeap* heap, MemHeapStats* out) {
+    if (!out) return;
+    *out = MemHeapStats{};
+    if (!heap) return;
+    for (const MemChunk* c = heap->freeHead; c; c = c->next) {
+        out->freeTotal += c->size;
+        if (c->size > out->largestFree) out->largestFree = c->size;
+        ++out->freeBlocks;
+    }
+    for (const MemChunk* c = heap->allocHead; c; c = c->next) ++out->allocatedBlocks;
+}
+
+void* ObjectHeap_New(size_t size) {
+    CPCHeapManager* manager = CPCHeapManager::GetInstance();
+    // Pop only what was pushed, so a full stack never loses a caller's heap.
+    const int pushed = manager->PushHeap(kHeapObject);
+    void* p = nullptr;
+    if (MemManager_Alloc(&p, size) && p) std::memset(p, 0, size);
+    if (pushed) manager->PopHeap();
+    return p;
+}
+
+void ObjectHeap_Delete(void* ptr) {
+    CPCHeapManager* manager = CPCHeapManager::GetInstance();
+    const int pushed = manager->PushHeap(kHeapObject);
+    MemManager_Free(ptr, 0);
+    if (pushed) manager->PopHeap();
+}
+
+void MemManager_ResetStackForTests() {
+    gCurrentHeap = nullptr;
+    for (MemHeap*& slot : gHeapStack) slot = nullptr;
+    gHeapDepth = 0;
+}
