@@ -1,0 +1,339 @@
+// The 68000 core: execute loop, interrupts, reset, exception entry, registers and the save image.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "M68000Ops2Test.h"
+#include "emu/cpu/m68k/M68000.h"
+
+namespace {
+
+using m68k_test::kCode;
+using m68k_test::kStack;
+using m68k_test::kUserStack;
+using m68k_test::M68KBench;
+
+using M68000Core = M68KBench;
+
+constexpr uint32_t kNop = 0x4E71;
+
+TEST_F(M68000Core, ExecuteRunsWholeInstructionsForThirtyCycles) {
+    for (uint32_t i = 0; i < 16; ++i) Put16(kCode + 2 * i, kNop);
+    M68K.pc = kCode;
+    EXPECT_EQ(M68K_Execute(), 32); // 8 NOPs of 4 cycles: the last one overshoots
+    EXPECT_EQ(M68K.pc, kCode + 16);
+    EXPECT_EQ(M68K.prevPc, M68K.pc);
+
+    // A first instruction dearer than the budget still runs and is counted whole.
+    Put16(kCode + 16, 0x4AFC); // ILLEGAL: 34 cycles
+    EXPECT_EQ(M68K_Execute(), 34);
+    EXPECT_EQ(M68K.pc, Vector(4));
+}
+
+TEST_F(M68000Core, StoppedProcessorReportsTheSliceWithoutCharging) {
+    M68K.stopState = 1;
+    M68K.intCycles = 44;
+    M68K.pc = kCode;
+    EXPECT_EQ(M68K_Execute(), 30);
+    EXPECT_EQ(M68K.intCycles, 0u);
+    EXPECT_EQ(remainingCycles, 0);
+    EXPECT_EQ(M68K.pc, kCode);
+}
+
+TEST_F(M68000Core, Level7IsTakenOnEachRisingEdgeWhateverTheMask) {
+    M68K.intMask = 0x700;
+    M68K.pc = kCode;
+    M68K_SetIrq(7);
+    EXPECT_EQ(M68K.pc, Vector(31));
+    EXPECT_EQ(M68K.intLevel, 0u);
+    EXPECT_EQ(M68K.intCycles, 44u);
+    EXPECT_EQ(M68K.regs[15], kStack - 6);
+    EXPECT_EQ(Get32(kStack - 4), kCode);
+    EXPECT_EQ(Get16(kStack - 6), 0x2700u);
+    // The level was cleared by taking it, so the same level is a new edge.
+    M68K_SetIrq(7);
+    EXPECT_EQ(M68K.regs[15], kStack - 12);
+    EXPECT_EQ(M68K.intCycles, 88u);
+}
+
+TEST_F(M68000Core, PendingLevelWaitsForTheMaskToDrop) {
+    M68K.intMask = 0x300;
+    M68K.pc = kCode;
+    M68K_SetIrq(3);
+    EXPECT_EQ(M68K.intLevel, 0x300u);
+    EXPECT_EQ(M68K.pc, kCode);
+    // ANDI #$F8FF,SR lowers the mask to 0: the pending level is taken within the instruction.
+    Run({0x027C, 0xF8FF});
+    EXPECT_EQ(M68K.pc, Vector(27));
+    EXPECT_EQ(M68K.intMask, 0x300u);
+    EXPECT_EQ(Get32(M68K.regs[15] + 2), kCode + 4); // the stacked pc follows the ANDI
+
+    // Lowering the mask to the pending level itself takes nothing.
+    M68K.intMask = 0x500;
+    M68K_SetIrq(3);
+    M68K.pc = kCode;
+    Run({0x0A7C, 0x0600}); // EORI: mask 5 -> 3
+    EXPECT_EQ(M68K.intMask, 0x300u);
+    EXPECT_EQ(M68K.intLevel, 0x300u);
+    EXPECT_EQ(M68K.pc, kCode + 4);
+
+    // Level 0 only clears the pending level.
+    M68K_SetIrq(0);
+    EXPECT_EQ(M68K.intLevel, 0u);
+}
+
+TEST_F(M68000Core, InterruptCyclesAreChargedByTheSlice) {
+    for (uint32_t i = 0; i < 16; ++i) Put16(kCode + 2 * i, kNop);
+    for (uint32_t i = 0; i < 16; ++i) Put16(Vector(26) + 2 * i, kNop);
+    M68K.pc = kCode;
+    M68K_SetIrq(2); // taken between slices: charged at the start of the next
+    EXPECT_EQ(M68K.intCycles, 44u);
+    EXPECT_EQ(M68K_Execute(), 48); // 44 already spent, one NOP runs
+    EXPECT_EQ(M68K.intCycles, 0u);
+}
+
+TEST_F(M68000Core, InterruptWithEmptyAutovectorUsesVector15) {
+    Put32(26 * 4, 0);
+    M68K.pc = kCode;
+    M68K_SetIrq(2);
+    EXPECT_EQ(M68K.pc, Vector(15));
+}
+
+TEST_F(M68000Core, FrameFormatFollowsTheCpuType) {
+    M68K.pc = kCode;
+    SelectCpu(1); // 68010: vector offset word first, 8 bytes
+    M68K_SetIrq(4);
+    EXPECT_EQ(M68K.regs[15], kStack - 8);
+    EXPECT_EQ(Get16(kStack - 2), 28u * 4);
+    EXPECT_EQ(Get32(kStack - 6), kCode);
+    EXPECT_EQ(M68K.intCycles, 46u);
+}
+
+TEST_F(M68000Core, StopWaitsForAnInterrupt) {
+    M68K.pc = kCode;
+    Code(kCode, {0x4E72, 0x2000}); // STOP #$2000
+    EXPECT_EQ(M68K_Execute(), 34); // the slice ends after the STOP's own 4 cycles
+    EXPECT_EQ(M68K.stopState, 1u);
+    EXPECT_EQ(M68K_Execute(), 30);
+    EXPECT_EQ(M68K.pc, kCode + 4);
+    M68K_SetIrq(1);
+    EXPECT_EQ(M68K.stopState, 0u);
+    EXPECT_EQ(M68K.pc, Vector(25));
+    EXPECT_EQ(Get32(M68K.regs[15] + 2), kCode + 4);
+
+    // A halted processor ignores interrupts.
+    M68K.stopState = 2;
+    M68K.pc = kCode;
+    M68K_SetIrq(7);
+    EXPECT_EQ(M68K.pc, kCode);
+}
+
+TEST_F(M68000Core, ResetKeepsTheUserStackAndLoadsTheVectors) {
+    Put32(0, 0x7000);
+    Put32(4, 0x1234);
+    EnterUserMode();
+    M68K.regs[15] = 0x5550;
+    M68K.regs[3] = 77;
+    M68K.intLevel = 0x200;
+    M68K_Reset();
+    EXPECT_EQ(M68K.spSlots[0], 0x5550u);
+    EXPECT_EQ(M68K.regs[15], 0x7000u);
+    EXPECT_EQ(M68K.pc, 0x1234u);
+    EXPECT_EQ(M68K_GetSR() & 0xFF00, 0x2700u);
+    EXPECT_EQ(M68K.regs[3], 77u);
+    EXPECT_EQ(M68K.intLevel, 0x200u);
+    EXPECT_EQ(M68K.runMode, 0u);
+}
+
+TEST_F(M68000Core, GetRegReportsStacksAndCpuType) {
+    M68K.regs[15] = 0x8000;
+    M68K.spSlots[0] = 0x4000;
+    M68K.spSlots[6] = 0x9000;
+    EXPECT_EQ(M68K_GetReg(M68K, M68K_REG_USP), 0x4000u);
+    EXPECT_EQ(M68K_GetReg(M68K, M68K_REG_ISP), 0x8000u);
+    EXPECT_EQ(M68K_GetReg(M68K, M68K_REG_MSP), 0x9000u);
+    EXPECT_EQ(M68K_GetReg(M68K, M68K_REG_SP), 0x8000u);
+    EXPECT_EQ(M68K_GetReg(M68K, M68K_REG_CPU_TYPE), 1u);
+    SelectCpu(2);
+    EXPECT_EQ(M68K_GetReg(M68K, M68K_REG_CPU_TYPE), 3u);
+    EXPECT_EQ(M68K_GetReg(M68K, 32), 0u);
+    EXPECT_EQ(M68K_GetReg(M68K, -1), 0u);
+    M68K_SetSR(0x0000);
+    EXPECT_EQ(M68K_GetReg(M68K, M68K_REG_USP), 0x4000u);
+    EXPECT_EQ(M68K_GetReg(M68K, M68K_REG_ISP), 0x8000u);
+}
+
+TEST_F(M68000Core, SetSrMasksBitsAndSwapsStacks) {
+    M68K_SetSR(0xFFFF);
+    EXPECT_EQ(M68K_GetSR(), 0xA71Fu);
+    SelectCpu(3);
+    M68K.regs[15] = 0x3000;
+    M68K_SetSR(0x3000); // master stack
+    EXPECT_EQ(M68K.spSlots[4], 0x3000u);
+    EXPECT_EQ(M68K_GetSR(), 0x3000u);
+}
+
+TEST_F(M68000Core, ExceptionsStandingInForTheInstruction) {
+    struct Case {
+        uint32_t opcode;
+        int cpu;
+        uint32_t vector;
+        int32_t cycles;
+    };
+    const Case cases[] = {
+        {0x4AFC, 0, 4, 34}, {0x4AFC, 1, 4, 38},  {0x4AFC, 3, 4, 20}, {0xA000, 0, 10, 4},
+        {0xF100, 0, 11, 4}, {0xF080, 3, 11, 20}, {0x49C0, 3, 4, 20}, {0x0008, 0, 4, 34},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SelectCpu(c.cpu);
+        EnterUserMode();
+        EXPECT_EQ(Run({c.opcode}), c.cycles) << std::hex << c.opcode;
+        EXPECT_EQ(M68K.pc, Vector(c.vector)) << std::hex << c.opcode;
+        const uint32_t frame = c.cpu == 0 ? 0 : 0; // pc sits 2 above the SR word in both formats
+        EXPECT_EQ(Get32(M68K.regs[15] + 2 + frame), kCode) << std::hex << c.opcode;
+        EXPECT_EQ(M68K.flagS, 4u);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Save image
+// ---------------------------------------------------------------------------------------------
+
+void FillState() {
+    for (int i = 0; i < 16; ++i) M68K.regs[i] = 0x01020304u * static_cast<uint32_t>(i + 1);
+    M68K.pc = 0x00ABCDEF;
+    M68K.prevPc = 0x00ABCDE0;
+    M68K.spSlots[0] = 0x1111;
+    M68K.spSlots[4] = 0x2222;
+    M68K.vbr = 0x400;
+    M68K.ir = 0x4E71;
+    M68K.intLevel = 0x300;
+    M68K.intCycles = 44;
+    M68K_SetSR(0x2315);
+}
+
+TEST_F(M68000Core, SaveImageLayout) {
+    FillState();
+    M68K_SaveContext();
+    auto word = [](int offset) {
+        return M68KSaveImage[offset] | (M68KSaveImage[offset + 1] << 8) | (M68KSaveImage[offset + 2] << 16) |
+               (static_cast<uint32_t>(M68KSaveImage[offset + 3]) << 24);
+    };
+    EXPECT_EQ(word(0), 1u);
+    EXPECT_EQ(word(4), M68K.regs[0]);
+    EXPECT_EQ(word(64), M68K.regs[15]);
+    EXPECT_EQ(word(68), 0x00ABCDE0u);
+    EXPECT_EQ(word(72), 0x00ABCDEFu);
+    EXPECT_EQ(word(76), 0x1111u);
+    EXPECT_EQ(word(104), 0x400u);
+    EXPECT_EQ(word(124), 0x4E71u);
+    EXPECT_EQ(word(164), 0x300u);
+    EXPECT_EQ(word(168), 0x300u);
+    EXPECT_EQ(word(188), 0xFFFFFFu);
+    EXPECT_EQ(word(204), static_cast<uint32_t>(-2));
+    EXPECT_EQ(word(232), 1u);
+    EXPECT_EQ(word(236), 132u);
+    for (int i = 240; i < 272; ++i) EXPECT_EQ(M68KSaveImage[i], 0) << i;
+    EXPECT_EQ(M68KSaveImage[272] | (M68KSaveImage[273] << 8), 0x2315);
+    EXPECT_EQ(M68KSaveImage[274] | M68KSaveImage[275], 0);
+    EXPECT_EQ(word(276), 0u);
+    EXPECT_EQ(word(280), 0u);
+}
+
+TEST_F(M68000Core, SaveAndLoadGiveTheSameStateInBothByteOrders) {
+    FillState();
+    M68K.stopState = 1;
+    M68K_SaveContext();
+    const M68KState saved = M68K;
+    uint8_t image[M68K_SAVE_IMAGE_SIZE + 4];
+    std::memcpy(image, M68KSaveImage, M68K_SAVE_IMAGE_SIZE);
+
+    // The same image as a machine of the other byte order writes it.
+    uint8_t swapped[M68K_SAVE_IMAGE_SIZE + 4] = {};
+    std::memcpy(swapped, image, M68K_SAVE_IMAGE_SIZE);
+    for (int i = 0; i < 240; i += 4)
+        for (int k = 0; k < 4; ++k) swapped[i + k] = image[i + 3 - k];
+    swapped[272] = image[273];
+    swapped[273] = image[272];
+    for (int i = 276; i < 284; i += 4)
+        for (int k = 0; k < 4; ++k) swapped[i + k] = image[i + 3 - k];
+
+    for (int order = 0; order < 2; ++order) {
+        std::memset(&M68K, 0, sizeof(M68K));
+        M68K_SetCpuType(0);
+        const uint8_t* cursor = order == 0 ? image : swapped;
+        const uint8_t* start = cursor;
+        ASSERT_EQ(M68K_LoadState(cursor, sizeof(image), order), 1);
+        EXPECT_EQ(cursor, start + 284);
+        EXPECT_EQ(std::memcmp(M68K.regs, saved.regs, sizeof(saved.regs)), 0);
+        EXPECT_EQ(std::memcmp(M68K.spSlots, saved.spSlots, sizeof(saved.spSlots)), 0);
+        EXPECT_EQ(M68K.pc, saved.pc);
+        EXPECT_EQ(M68K.prevPc, saved.prevPc);
+        EXPECT_EQ(M68K_GetSR(), 0x2315u);
+        EXPECT_EQ(M68K.intLevel, 0x300u);
+        EXPECT_EQ(M68K.intCycles, 44u);
+        EXPECT_EQ(M68K.adjBccByteNotTaken, -2);
+        EXPECT_EQ(M68K.resetCycles, 132u);
+        EXPECT_EQ(M68K.stopState, 1u);
+        EXPECT_EQ(M68K.cycleTable, M68KCycleTables[0]);
+        // Reloaded stopped: the processor waits for an interrupt.
+        EXPECT_EQ(M68K_Execute(), 30);
+        EXPECT_EQ(M68K.pc, saved.pc);
+    }
+}
+
+TEST_F(M68000Core, LoadRefusesShortOrOutOfRangeImages) {
+    FillState();
+    M68K_SaveContext();
+    uint8_t good[M68K_SAVE_IMAGE_SIZE];
+    std::memcpy(good, M68KSaveImage, sizeof(good));
+    const M68KState before = M68K;
+
+    const uint8_t* cursor = good;
+    EXPECT_EQ(M68K_LoadState(cursor, 283, 0), 0);
+    EXPECT_EQ(cursor, good);
+
+    struct Bad {
+        int offset;
+        uint32_t value;
+    };
+    const Bad bad[] = {
+        {0, 3},            // CPU type
+        {188, 0x00FFFF},   // address mask
+        {192, 0xFFFF},     // SR mask
+        {232, 40},         // shift cost
+        {224, 0xFFFFFFFF}, // MOVEM word cost
+        {228, 33},         // MOVEM long cost
+        {236, 0x80000000}, // reset cycles
+        {204, 0x7FFFFFFF}, // branch adjustment
+        {168, 0x800},      // pending level
+    };
+    for (const Bad& b : bad) {
+        uint8_t image[M68K_SAVE_IMAGE_SIZE];
+        std::memcpy(image, good, sizeof(image));
+        for (int k = 0; k < 4; ++k) image[b.offset + k] = static_cast<uint8_t>(b.value >> (8 * k));
+        cursor = image;
+        M68K.regs[0] = 0xDEADBEEF;
+        EXPECT_EQ(M68K_LoadState(cursor, sizeof(image), 0), 0) << b.offset;
+        EXPECT_EQ(cursor, image);
+        EXPECT_EQ(M68K.regs[0], 0xDEADBEEFu);
+        EXPECT_EQ(M68K.shiftBitCostLog2, before.shiftBitCostLog2);
+    }
+}
+
+TEST_F(M68000Core, LoadedCpuTypeChoosesItsCycleTables) {
+    SelectCpu(1);
+    M68K_SaveContext();
+    SelectCpu(0);
+    const uint8_t* cursor = M68KSaveImage;
+    uint8_t image[M68K_SAVE_IMAGE_SIZE];
+    std::memcpy(image, M68KSaveImage, sizeof(image));
+    cursor = image;
+    ASSERT_EQ(M68K_LoadState(cursor, sizeof(image), 0), 1);
+    EXPECT_EQ(M68K.cpuType, 2u);
+    EXPECT_EQ(M68K.cycleTable, M68KCycleTables[1]);
+    EXPECT_EQ(M68K.exceptionCycleTable, M68KExceptionCycleTables[1]);
+}
+
+} // namespace
