@@ -21,8 +21,10 @@ struct HeapLayout {
 const HeapLayout kLayout[kHeapCount] = {
     {"RESOURCE_HEAP", kResourceHeapSize, 4096, 16, 32},
     {"LUA_HEAP     ", kLuaHeapSize, 2048, 1024, 1024},
-    {"OBJECT_HEAP  ", kObjectHeapSize, 8192, 1, 1},
-    {"STL_HEAP     ", kStlHeapSize, 8192, 1, 1},
+    // The original ran on a processor that tolerates unaligned objects and formatted these two
+    // heaps with alignment 1; on x86-64 objects and containers need 16-byte aligned blocks.
+    {"OBJECT_HEAP  ", kObjectHeapSize, 8192, 16, 16},
+    {"STL_HEAP     ", kStlHeapSize, 8192, 16, 16},
 };
 
 // Base addresses of the four regions, kept so that the heaps can be formatted again.

@@ -42,8 +42,9 @@ TEST_F(CPCHeapManagerTest, ConstructionFormatsFourHeapsAndLeavesObjectCurrent) {
     } expects[] = {
         {kHeapIndexResource, Allocatable(kResourceHeapSize, 4096), 16},
         {kHeapIndexLua, Allocatable(kLuaHeapSize, 2048), 1024},
-        {kHeapIndexObject, Allocatable(kObjectHeapSize, 8192) - 4 * sizeof(MemHeap), 1},
-        {kHeapIndexStl, Allocatable(kStlHeapSize, 8192), 1},
+        {kHeapIndexObject, Allocatable(kObjectHeapSize, 8192) - ((4 * sizeof(MemHeap) + 15) & ~size_t(15)),
+         16},
+        {kHeapIndexStl, Allocatable(kStlHeapSize, 8192), 16},
     };
     for (const Expect& e : expects) {
         MemHeap* heap = manager.GetHeap(e.index);

@@ -1,0 +1,107 @@
+#include "platform/ResourcePackages.h"
+
+#include "engine/CPCHeapManager.h"
+#include "engine/CResourceManager.h"
+#include "engine/CSettingsFile.h"
+#include "engine/ResourceArchive.h"
+#include "engine/ResourceJobs.h"
+#include "engine/Str.h"
+
+#include <array>
+#include <functional>
+#include <map>
+
+namespace {
+
+constexpr RSID kTableScreenGeometryRsid = 241;
+constexpr int kGeometryValues = 26;
+constexpr int kGeometryLineSize = 512;
+
+using GeometryRow = std::array<float, kGeometryValues>;
+using GeometryMap =
+    std::map<int, GeometryRow, std::less<int>, StlHeapAllocator<std::pair<const int, GeometryRow>>>;
+
+GeometryMap& Geometry() {
+    static GeometryMap map;
+    return map;
+}
+
+int gGeometryKey = 0;
+
+// The table packages, "T" + a short form of the table's title + ".rez", one per table module.
+// The first four are required; a missing optional one leaves that table's resources undescribed.
+// Each table module adds its package here.
+const char* const kRequiredTablePackages[] = {nullptr};
+const char* const kOptionalTablePackages[] = {nullptr};
+
+bool OpenAll(const char* const* names) {
+    for (; *names; ++names)
+        if (!OpenResourcePackage(*names)) return false;
+    return true;
+}
+
+void OpenAny(const char* const* names) {
+    for (; *names; ++names) OpenResourcePackage(*names);
+}
+
+} // namespace
+
+int OpenResourcePackage(const char* name) {
+    char path[255];
+    StrPrintf(path, sizeof path, "PC11\\Resource\\%s", name ? name : "");
+    return CResourceManager::Instance()->OpenRezFile(path) != nullptr;
+}
+
+int LoadResourcePackages(int (*registerTextStyles)()) {
+    static const char* const kFirst[] = {"Debugging.rez", "TestFX.rez", "BallObject.rez",
+                                         "CameraOverrides.rez", nullptr};
+    static const char* const kGui[] = {"GUI2_Vantor.rez", "GUI2MenuDefinesVantor2.rez", "GUI2_SND.rez",
+                                       "Fonts_UTF8.rez", nullptr};
+    static const char* const kEnvironment[] = {"GUI_LCD.rez", "GenericEnv.rez", nullptr};
+    static const char* const kLast[] = {"Objects.rez", "Overlays.rez", "Sound.rez", "GenTableSounds.rez",
+                                        nullptr};
+
+    if (!OpenAll(kFirst)) return 0;
+    LoadTableScreenGeometry();
+    if (!OpenAll(kGui)) return 0;
+    if (registerTextStyles && !registerTextStyles()) return 0;
+    OpenResourcePackage("GUI2_DLC.rez");
+    if (!OpenAll(kEnvironment) || !OpenAll(kRequiredTablePackages)) return 0;
+    OpenAny(kOptionalTablePackages);
+    if (!OpenAll(kLast)) return 0;
+    return OpenResourcePackage("Adverts.rez");
+}
+
+int LoadTableScreenGeometry() {
+    if (!LoadResource(kTableScreenGeometryRsid)) return 1;
+    FileBuffer text;
+    if (text.Load(kTableScreenGeometryRsid, nullptr)) {
+        char line[kGeometryLineSize];
+        const char* cursor = text.mCursor;
+        while (text.ReadLine(&cursor, line, kGeometryLineSize, nullptr)) {
+            if (line[0] == 0) continue;
+            const char* p = line;
+            int key = 0;
+            if (!ParseReadInt(&p, &key)) continue;
+            GeometryRow row{};
+            for (float& value : row) ParseReadFloat(&p, &value);
+            Geometry()[key] = row;
+        }
+    }
+    MT_WaitLoadQueueEmpty();
+    UnloadResource(kTableScreenGeometryRsid);
+    MT_WaitLoadQueueEmpty();
+    text.FreeText();
+    return 1;
+}
+
+void SetTableScreenGeometryKey(int key) {
+    gGeometryKey = key;
+}
+
+float GetTableScreenGeometry(int index) {
+    if (index < 0 || index >= kGeometryValues) return 0.0f;
+    const GeometryMap& map = Geometry();
+    const auto row = map.find(gGeometryKey);
+    return row == map.end() ? 0.0f : row->second[index];
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// Helpers for tests that build resource archives with rezpack and watch the log.
+
+#include "host/DebugOutput.h"
+#include "support/TempDir.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+// Runs rezpack with the given arguments in the current folder; returns its exit code and its
+// standard output and error in *output.
+inline int RunRezpack(const std::string& args, std::string* output = nullptr) {
+    const std::string outFile = "rezpack.out";
+    const std::string command = std::string("\"") + PB_REZPACK + "\" " + args + " >" + outFile + " 2>&1";
+    const int status = std::system(command.c_str());
+    if (output) {
+        output->clear();
+        if (FILE* f = std::fopen(outFile.c_str(), "rb")) {
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) output->append(buf, n);
+            std::fclose(f);
+        }
+    }
+    std::remove(outFile.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Writes the manifest next to the archive and packs it; true when rezpack succeeded.
+inline bool PackArchive(const TempDir& dir, const std::string& archive, const std::string& manifest) {
+    const std::string manifestName = archive + ".manifest";
+    dir.Write(manifestName, manifest);
+    std::string output;
+    const int code = RunRezpack("pack " + dir.File(manifestName) + " " + dir.File(archive), &output);
+    if (code != 0) std::fprintf(stderr, "rezpack failed: %s\n", output.c_str());
+    return code == 0;
+}
+
+// Collects the debugger output (where the log goes while no log file is open).
+class LogCapture {
+public:
+    LogCapture() {
+        Host_SetDebugOutputSink([](const char* t, void* u) { *static_cast<std::string*>(u) += t; }, &mText);
+    }
+    ~LogCapture() { Host_SetDebugOutputSink(nullptr, nullptr); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::string& Text() const { return mText; }
+    void Clear() { mText.clear(); }
+
+private:
+    std::string mText;
+};
