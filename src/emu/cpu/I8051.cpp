@@ -1,0 +1,858 @@
+#include "emu/cpu/I8051.h"
+
+#include "engine/Log.h"
+
+#include <cstring>
+#include <initializer_list>
+
+I8051State I8051;
+I8051Transmitter I8051Tx;
+I8051MemoryInterface I8051Memory;
+I8051StagedCallbacks I8051Staged;
+
+// clang-format off
+const uint8_t I8051CycleTable[256] = {
+    12, 24, 24, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  // 0x00
+    24, 24, 24, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  // 0x10
+    24, 24, 24, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  // 0x20
+    24, 24, 24, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  // 0x30
+    24, 24, 12, 24, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  // 0x40
+    24, 24, 12, 24, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  // 0x50
+    24, 24, 12, 24, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  // 0x60
+    24, 24, 24, 24, 12, 24, 12, 12, 24, 24, 24, 24, 24, 24, 24, 24,  // 0x70
+    24, 24, 24, 24, 48, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24,  // 0x80
+    24, 24, 24, 24, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  // 0x90
+    24, 24, 12, 24, 48, 12, 24, 24, 12, 12, 12, 12, 12, 12, 12, 12,  // 0xA0
+    24, 24, 12, 12, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24,  // 0xB0
+    24, 24, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  // 0xC0
+    24, 24, 12, 12, 12, 24, 12, 12, 24, 24, 24, 24, 24, 24, 24, 24,  // 0xD0
+    24, 24, 24, 24, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  // 0xE0
+    24, 24, 24, 24, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,  // 0xF0
+};
+// clang-format on
+
+namespace {
+
+I8051State& S = I8051;
+
+constexpr uint8_t kSfrAddress[SFR_COUNT] = {
+    I8051_ADDR_P0,   I8051_ADDR_SP,   I8051_ADDR_DPL, I8051_ADDR_DPH, I8051_ADDR_PCON, I8051_ADDR_TCON,
+    I8051_ADDR_TMOD, I8051_ADDR_TL0,  I8051_ADDR_TL1, I8051_ADDR_TH0, I8051_ADDR_TH1,  I8051_ADDR_P1,
+    I8051_ADDR_SCON, I8051_ADDR_SBUF, I8051_ADDR_P2,  I8051_ADDR_IE,  I8051_ADDR_P3,   I8051_ADDR_IP,
+    I8051_ADDR_PSW,  I8051_ADDR_ACC,  I8051_ADDR_B};
+
+// SFR address (0x80-0xFF, less 0x80) -> register index, -1 where there is no register.
+struct SfrIndexTable {
+    int8_t index[128];
+    constexpr SfrIndexTable() : index() {
+        for (int i = 0; i < 128; ++i) index[i] = -1;
+        for (int i = 0; i < SFR_COUNT; ++i) index[kSfrAddress[i] - 0x80] = static_cast<int8_t>(i);
+    }
+};
+constexpr SfrIndexTable kSfrIndex;
+
+inline int PortOf(int sfr) {
+    switch (sfr) {
+    case SFR_P0:
+        return 0;
+    case SFR_P1:
+        return 1;
+    case SFR_P2:
+        return 2;
+    case SFR_P3:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+inline uint8_t& Sfr(int i) {
+    return S.Sfr[i];
+}
+inline uint8_t Acc() {
+    return S.Sfr[SFR_ACC];
+}
+
+inline void UpdateParity() {
+    uint8_t psw = static_cast<uint8_t>(S.Sfr[SFR_PSW] & ~I8051_PSW_P);
+    if (__builtin_parity(S.Sfr[SFR_ACC])) psw |= I8051_PSW_P;
+    S.Sfr[SFR_PSW] = psw;
+}
+
+inline void SetAcc(unsigned v) {
+    S.Sfr[SFR_ACC] = static_cast<uint8_t>(v);
+    UpdateParity();
+}
+
+inline bool Carry() {
+    return (S.Sfr[SFR_PSW] & I8051_PSW_CY) != 0;
+}
+
+inline void SetPswBit(uint8_t bit, bool on) {
+    S.Sfr[SFR_PSW] =
+        on ? static_cast<uint8_t>(S.Sfr[SFR_PSW] | bit) : static_cast<uint8_t>(S.Sfr[SFR_PSW] & ~bit);
+}
+
+inline uint8_t& Reg(int n) {
+    return S.Ram[(S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1)) + n];
+}
+
+// The transmitter's timing by serial mode: counted from instruction clocks (12 clocks a unit)
+// in modes 0 and 2, from timer 1 overflows in modes 1 and 3.
+void StartTransmit(uint8_t value) {
+    I8051Transmitter& t = I8051Tx;
+    t.Byte = value;
+    t.Busy = 1;
+    t.Remainder = 0;
+    const bool smod = (S.Sfr[SFR_PCON] & 0x80) != 0;
+    switch (S.Sfr[SFR_SCON] >> 6) {
+    case 0: // shift register: the frame in 10 units
+        t.TimerBaud = 0;
+        t.BitTimes = 10;
+        break;
+    case 1: // 10 bits at the timer 1 rate
+        t.TimerBaud = 1;
+        t.BitTimes = 10;
+        break;
+    case 2: // 11 bits of 64 clocks (32 with SMOD), in 12-clock units
+        t.TimerBaud = 0;
+        t.BitTimes = smod ? 30 : 59;
+        break;
+    default: // 11 bits at the timer 1 rate
+        t.TimerBaud = 1;
+        t.BitTimes = 11;
+        break;
+    }
+}
+
+uint8_t RamRead(uint8_t address);
+void RamWrite(uint8_t address, uint8_t value);
+
+inline uint8_t ReadDirect(uint8_t address) {
+    return address < 0x80 ? S.Ram[address] : I8051_ReadSfr(address);
+}
+
+inline void WriteDirect(uint8_t address, uint8_t value) {
+    if (address < 0x80)
+        S.Ram[address] = value;
+    else
+        I8051_WriteSfr(address, value);
+}
+
+uint8_t RamRead(uint8_t address) {
+    return ReadDirect(address);
+}
+void RamWrite(uint8_t address, uint8_t value) {
+    WriteDirect(address, value);
+}
+
+inline uint8_t BitByteAddress(uint8_t bit) {
+    return bit < 0x80 ? static_cast<uint8_t>(0x20 + (bit >> 3)) : static_cast<uint8_t>(bit & 0xF8);
+}
+
+inline bool ReadBit(uint8_t bit) {
+    return (ReadDirect(BitByteAddress(bit)) >> (bit & 7)) & 1;
+}
+
+inline void WriteBit(uint8_t bit, bool on) {
+    uint8_t address = BitByteAddress(bit);
+    uint8_t mask = static_cast<uint8_t>(1u << (bit & 7));
+    uint8_t v = ReadDirect(address);
+    WriteDirect(address, on ? static_cast<uint8_t>(v | mask) : static_cast<uint8_t>(v & ~mask));
+}
+
+inline void Push(uint8_t v) {
+    S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] + 1);
+    RamWrite(S.Sfr[SFR_SP], v);
+}
+
+inline uint8_t Pull() {
+    uint8_t v = RamRead(S.Sfr[SFR_SP]);
+    S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] - 1);
+    return v;
+}
+
+inline void PushPC() {
+    Push(static_cast<uint8_t>(S.PC));
+    Push(static_cast<uint8_t>(S.PC >> 8));
+}
+
+inline void PullPC() {
+    uint8_t hi = Pull();
+    uint8_t lo = Pull();
+    S.PC = static_cast<uint16_t>((hi << 8) | lo);
+}
+
+inline uint8_t Arg() {
+    return I8051Memory.ReadArgument(S.PC++);
+}
+
+inline void RelJump(uint8_t rel) {
+    S.PC = static_cast<uint16_t>(S.PC + static_cast<int8_t>(rel));
+}
+
+inline uint16_t Dptr() {
+    return static_cast<uint16_t>((S.Sfr[SFR_DPH] << 8) | S.Sfr[SFR_DPL]);
+}
+
+// The 21-bit address of external data.
+inline uint32_t ExternalAddress(uint16_t address) {
+    uint32_t a = address;
+    if (S.AddressMapper) a = S.AddressMapper(a, 0xFFFF);
+    return (0x10000 + a) & 0x1FFFFF;
+}
+
+void Add(uint8_t m, bool withCarry) {
+    const unsigned a = Acc();
+    const unsigned c = withCarry && Carry() ? 1 : 0;
+    const unsigned sum = a + m + c;
+    const int ssum = static_cast<int8_t>(a) + static_cast<int8_t>(m) + static_cast<int>(c);
+    SetPswBit(I8051_PSW_CY, (sum & 0x100) != 0);
+    SetPswBit(I8051_PSW_AC, (((a & 0x0F) + (m & 0x0F) + c) & 0x10) != 0);
+    SetPswBit(I8051_PSW_OV, ssum < -128 || ssum > 127);
+    SetAcc(sum);
+}
+
+void Subb(uint8_t m) {
+    const int a = Acc();
+    const int c = Carry() ? 1 : 0;
+    const int diff = a - m - c;
+    const int sdiff = static_cast<int8_t>(a) - static_cast<int8_t>(m) - c;
+    SetPswBit(I8051_PSW_CY, (diff & 0x100) != 0);
+    SetPswBit(I8051_PSW_AC, (((a & 0x0F) - (m & 0x0F) - c) & 0x10) != 0);
+    SetPswBit(I8051_PSW_OV, sdiff < -128 || sdiff > 127);
+    SetAcc(static_cast<unsigned>(diff));
+}
+
+// Timers 0 and 1 for c clocks.
+inline bool RunTimer(int which, uint32_t c) {
+    const uint8_t tmod = static_cast<uint8_t>(S.Sfr[SFR_TMOD] >> (which * 4));
+    const uint8_t tf = which ? I8051_TCON_TF1 : I8051_TCON_TF0;
+    const uint8_t ie = which ? I8051_TCON_IE1 : I8051_TCON_IE0;
+    uint8_t& tl = S.Sfr[which ? SFR_TL1 : SFR_TL0];
+    uint8_t& th = S.Sfr[which ? SFR_TH1 : SFR_TH0];
+    const uint32_t n = c / 12;
+    bool overflow = false;
+    switch (tmod & 3) {
+    case 0:
+    case 1: {
+        uint32_t v = (uint32_t(th) << 8) | tl;
+        if (v + n > 0xFFFF) {
+            S.Sfr[SFR_TCON] |= tf;
+            overflow = true;
+            c -= (0xFFFF - v) * 12;
+            v = 0;
+        }
+        if (c != 0) {
+            const bool gate = (tmod & 0x08) != 0;
+            const bool counter = (tmod & 0x04) != 0;
+            if ((gate && (S.Sfr[SFR_TCON] & ie)) || (!gate && !counter)) v += c / 12;
+        }
+        th = static_cast<uint8_t>(v >> 8);
+        tl = static_cast<uint8_t>(v);
+        break;
+    }
+    case 2:
+        if (tl + n <= 0xFF) {
+            tl = static_cast<uint8_t>(tl + n);
+        } else {
+            S.Sfr[SFR_TCON] |= tf;
+            overflow = true;
+            tl = static_cast<uint8_t>(th - tl - 1);
+        }
+        break;
+    default:
+        break;
+    }
+    return overflow;
+}
+
+void RunTransmitter(uint32_t clocks, bool timer1Overflow) {
+    I8051Transmitter& t = I8051Tx;
+    if (t.BitTimes > 0) {
+        if (t.TimerBaud == 0) {
+            uint32_t r = t.Remainder + clocks;
+            while (r >= 12 && t.BitTimes > 0) {
+                r -= 12;
+                --t.BitTimes;
+            }
+            t.Remainder = t.BitTimes == 0 ? 0 : static_cast<uint8_t>(r);
+        } else if (timer1Overflow) {
+            const uint8_t perBit = (S.Sfr[SFR_PCON] & 0x80) ? 16 : 32;
+            if (++t.Remainder >= perBit) {
+                t.Remainder = 0;
+                --t.BitTimes;
+            }
+        }
+    }
+    if (t.BitTimes == 0) {
+        t.Busy = 0;
+        t.Remainder = 0;
+        if (S.SerialTransmit) S.SerialTransmit(t.Byte);
+        S.Sfr[SFR_SCON] |= I8051_SCON_TI;
+    }
+}
+
+// The address of MOVX with @Ri: P2's latch and the register.
+inline uint16_t PageAddress(uint8_t op) {
+    return static_cast<uint16_t>((S.Sfr[SFR_P2] << 8) | Reg(op & 1));
+}
+
+// clang-format off
+void ExecuteOpcode(uint8_t op) {
+    switch (op) {
+    case 0x00: break; // NOP
+    case 0xA5: break; // reserved
+    case 0x01: case 0x21: case 0x41: case 0x61: case 0x81: case 0xA1: case 0xC1: case 0xE1: { // AJMP
+        uint8_t lo = Arg();
+        S.PC = static_cast<uint16_t>((S.PC & 0xF800) | ((op & 0xE0) << 3) | lo);
+        break;
+    }
+    case 0x11: case 0x31: case 0x51: case 0x71: case 0x91: case 0xB1: case 0xD1: case 0xF1: { // ACALL
+        uint8_t lo = Arg();
+        PushPC();
+        S.PC = static_cast<uint16_t>((S.PC & 0xF800) | ((op & 0xE0) << 3) | lo);
+        break;
+    }
+    case 0x02: { // LJMP
+        uint8_t hi = Arg();
+        uint8_t lo = Arg();
+        S.PC = static_cast<uint16_t>((hi << 8) | lo);
+        break;
+    }
+    case 0x12: { // LCALL
+        uint8_t hi = Arg();
+        uint8_t lo = Arg();
+        PushPC();
+        S.PC = static_cast<uint16_t>((hi << 8) | lo);
+        break;
+    }
+    case 0x22: PullPC(); break; // RET
+    case 0x32:                  // RETI
+        PullPC();
+        S.ServiceVector = 0xFF;
+        S.ServicePriority = 0;
+        S.HoldOff = 1;
+        break;
+    case 0x73: S.PC = static_cast<uint16_t>(Dptr() + Acc()); break; // JMP @A+DPTR
+    case 0x80: RelJump(Arg()); break;                                 // SJMP
+    case 0x40: { uint8_t r = Arg(); if (Carry()) RelJump(r); break; }    // JC
+    case 0x50: { uint8_t r = Arg(); if (!Carry()) RelJump(r); break; }   // JNC
+    case 0x60: { uint8_t r = Arg(); if (Acc() == 0) RelJump(r); break; } // JZ
+    case 0x70: { uint8_t r = Arg(); if (Acc() != 0) RelJump(r); break; } // JNZ
+    case 0x10: { // JBC
+        uint8_t b = Arg();
+        uint8_t r = Arg();
+        S.ReadLatch = 1;
+        if (ReadBit(b)) {
+            WriteBit(b, false);
+            RelJump(r);
+        }
+        S.ReadLatch = 0;
+        break;
+    }
+    case 0x20: { uint8_t b = Arg(); uint8_t r = Arg(); if (ReadBit(b)) RelJump(r); break; }  // JB
+    case 0x30: { uint8_t b = Arg(); uint8_t r = Arg(); if (!ReadBit(b)) RelJump(r); break; } // JNB
+    case 0xB4: case 0xB5: case 0xB6: case 0xB7:
+    case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBE: case 0xBF: { // CJNE
+        uint8_t left;
+        uint8_t right;
+        if (op == 0xB4) {
+            left = Acc();
+            right = Arg();
+        } else if (op == 0xB5) {
+            left = Acc();
+            right = ReadDirect(Arg());
+        } else if (op < 0xB8) {
+            left = RamRead(Reg(op & 1));
+            right = Arg();
+        } else {
+            left = Reg(op & 7);
+            right = Arg();
+        }
+        uint8_t r = Arg();
+        SetPswBit(I8051_PSW_CY, left < right);
+        if (left != right) RelJump(r);
+        break;
+    }
+    case 0xD5: { // DJNZ direct
+        uint8_t a = Arg();
+        uint8_t r = Arg();
+        S.ReadLatch = 1;
+        uint8_t v = static_cast<uint8_t>(ReadDirect(a) - 1);
+        WriteDirect(a, v);
+        S.ReadLatch = 0;
+        if (v != 0) RelJump(r);
+        break;
+    }
+    case 0xD8: case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: { // DJNZ Rn
+        uint8_t r = Arg();
+        if (--Reg(op & 7) != 0) RelJump(r);
+        break;
+    }
+
+    // Increments and decrements
+    case 0x04: SetAcc(Acc() + 1u); break;
+    case 0x05: {
+        uint8_t a = Arg();
+        S.ReadLatch = 1;
+        WriteDirect(a, static_cast<uint8_t>(ReadDirect(a) + 1));
+        S.ReadLatch = 0;
+        break;
+    }
+    case 0x06: case 0x07: { uint8_t a = Reg(op & 1); RamWrite(a, static_cast<uint8_t>(RamRead(a) + 1)); break; }
+    case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x0F: ++Reg(op & 7); break;
+    case 0x14: SetAcc(Acc() - 1u); break;
+    case 0x15: {
+        uint8_t a = Arg();
+        S.ReadLatch = 1;
+        WriteDirect(a, static_cast<uint8_t>(ReadDirect(a) - 1));
+        S.ReadLatch = 0;
+        break;
+    }
+    case 0x16: case 0x17: { uint8_t a = Reg(op & 1); RamWrite(a, static_cast<uint8_t>(RamRead(a) - 1)); break; }
+    case 0x18: case 0x19: case 0x1A: case 0x1B: case 0x1C: case 0x1D: case 0x1E: case 0x1F: --Reg(op & 7); break;
+    case 0xA3: { // INC DPTR
+        uint16_t d = static_cast<uint16_t>(Dptr() + 1);
+        S.Sfr[SFR_DPL] = static_cast<uint8_t>(d);
+        S.Sfr[SFR_DPH] = static_cast<uint8_t>(d >> 8);
+        break;
+    }
+
+    // Rotates and accumulator operations
+    case 0x03: SetAcc(static_cast<uint8_t>((Acc() >> 1) | (Acc() << 7))); break; // RR
+    case 0x23: SetAcc(static_cast<uint8_t>((Acc() << 1) | (Acc() >> 7))); break; // RL
+    case 0x13: { // RRC
+        uint8_t a = Acc();
+        uint8_t in = Carry() ? 0x80 : 0;
+        SetPswBit(I8051_PSW_CY, a & 1);
+        SetAcc(static_cast<uint8_t>((a >> 1) | in));
+        break;
+    }
+    case 0x33: { // RLC
+        uint8_t a = Acc();
+        uint8_t in = Carry() ? 1 : 0;
+        SetPswBit(I8051_PSW_CY, (a & 0x80) != 0);
+        SetAcc(static_cast<uint8_t>((a << 1) | in));
+        break;
+    }
+    case 0xC4: SetAcc(static_cast<uint8_t>((Acc() << 4) | (Acc() >> 4))); break; // SWAP
+    case 0xE4: SetAcc(0); break;                                                 // CLR A
+    case 0xF4: SetAcc(static_cast<uint8_t>(~Acc())); break;                      // CPL A
+    case 0xD4: { // DA A
+        unsigned v = Acc();
+        if ((S.Sfr[SFR_PSW] & I8051_PSW_AC) || (v & 0x0F) > 9) v += 0x06;
+        if (Carry() || (v >> 4) > 9) v += 0x60;
+        SetAcc(v);
+        if (v > 0x99) SetPswBit(I8051_PSW_CY, true);
+        break;
+    }
+    case 0xA4: { // MUL AB: OV when the product does not fit in A, as on the chip
+        unsigned p = unsigned(Acc()) * S.Sfr[SFR_B];
+        S.Sfr[SFR_B] = static_cast<uint8_t>(p >> 8);
+        SetAcc(p);
+        SetPswBit(I8051_PSW_CY, false);
+        SetPswBit(I8051_PSW_OV, p > 0xFF);
+        break;
+    }
+    case 0x84: { // DIV AB
+        uint8_t b = S.Sfr[SFR_B];
+        SetPswBit(I8051_PSW_CY, false);
+        if (b == 0) {
+            SetPswBit(I8051_PSW_OV, true);
+        } else {
+            uint8_t a = Acc();
+            SetAcc(a / b);
+            S.Sfr[SFR_B] = static_cast<uint8_t>(a % b);
+            SetPswBit(I8051_PSW_OV, false);
+        }
+        break;
+    }
+
+    // Arithmetic
+    case 0x24: Add(Arg(), false); break;
+    case 0x25: Add(ReadDirect(Arg()), false); break;
+    case 0x26: case 0x27: Add(RamRead(Reg(op & 1)), false); break;
+    case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: Add(Reg(op & 7), false); break;
+    case 0x34: Add(Arg(), true); break;
+    case 0x35: Add(ReadDirect(Arg()), true); break;
+    case 0x36: case 0x37: Add(RamRead(Reg(op & 1)), true); break;
+    case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C: case 0x3D: case 0x3E: case 0x3F: Add(Reg(op & 7), true); break;
+    case 0x94: Subb(Arg()); break;
+    case 0x95: Subb(ReadDirect(Arg())); break;
+    case 0x96: case 0x97: Subb(RamRead(Reg(op & 1))); break;
+    case 0x98: case 0x99: case 0x9A: case 0x9B: case 0x9C: case 0x9D: case 0x9E: case 0x9F: Subb(Reg(op & 7)); break;
+
+    // Logic with a direct destination: ORL 0x42/0x43, ANL 0x52/0x53, XRL 0x62/0x63
+    case 0x42: case 0x43: case 0x52: case 0x53: case 0x62: case 0x63: {
+        uint8_t a = Arg();
+        uint8_t m = (op & 1) ? Arg() : Acc();
+        S.ReadLatch = 1;
+        uint8_t v = ReadDirect(a);
+        v = op < 0x50 ? (v | m) : op < 0x60 ? (v & m) : (v ^ m);
+        WriteDirect(a, v);
+        S.ReadLatch = 0;
+        break;
+    }
+    // Logic into A
+    case 0x44: case 0x45: case 0x46: case 0x47: case 0x48: case 0x49: case 0x4A: case 0x4B:
+    case 0x4C: case 0x4D: case 0x4E: case 0x4F:
+    case 0x54: case 0x55: case 0x56: case 0x57: case 0x58: case 0x59: case 0x5A: case 0x5B:
+    case 0x5C: case 0x5D: case 0x5E: case 0x5F:
+    case 0x64: case 0x65: case 0x66: case 0x67: case 0x68: case 0x69: case 0x6A: case 0x6B:
+    case 0x6C: case 0x6D: case 0x6E: case 0x6F: {
+        const uint8_t low = op & 0x0F;
+        uint8_t m;
+        if (low == 4) m = Arg();
+        else if (low == 5) m = ReadDirect(Arg());
+        else if (low < 8) m = RamRead(Reg(op & 1));
+        else m = Reg(op & 7);
+        const uint8_t a = Acc();
+        SetAcc(op < 0x50 ? (a | m) : op < 0x60 ? (a & m) : (a ^ m));
+        break;
+    }
+
+    // Boolean operations
+    case 0x72: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, Carry() || ReadBit(b)); break; }  // ORL C,bit
+    case 0x82: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, Carry() && ReadBit(b)); break; }  // ANL C,bit
+    case 0xA0: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, Carry() || !ReadBit(b)); break; } // ORL C,/bit
+    case 0xB0: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, Carry() && !ReadBit(b)); break; } // ANL C,/bit
+    case 0xA2: SetPswBit(I8051_PSW_CY, ReadBit(Arg())); break;                                // MOV C,bit
+    case 0x92: case 0xB2: case 0xC2: case 0xD2: { // MOV bit,C  CPL bit  CLR bit  SETB bit
+        uint8_t b = Arg();
+        S.ReadLatch = 1;
+        bool v = op == 0x92 ? Carry() : op == 0xB2 ? !ReadBit(b) : op == 0xD2;
+        WriteBit(b, v);
+        S.ReadLatch = 0;
+        break;
+    }
+    case 0xB3: SetPswBit(I8051_PSW_CY, !Carry()); break; // CPL C
+    case 0xC3: SetPswBit(I8051_PSW_CY, false); break;    // CLR C
+    case 0xD3: SetPswBit(I8051_PSW_CY, true); break;     // SETB C
+
+    // Moves
+    case 0x74: SetAcc(Arg()); break;
+    case 0x75: { uint8_t a = Arg(); WriteDirect(a, Arg()); break; }
+    case 0x76: case 0x77: RamWrite(Reg(op & 1), Arg()); break;
+    case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F: Reg(op & 7) = Arg(); break;
+    case 0x85: { uint8_t src = Arg(); uint8_t dst = Arg(); WriteDirect(dst, ReadDirect(src)); break; }
+    case 0x86: case 0x87: { uint8_t a = Arg(); WriteDirect(a, RamRead(Reg(op & 1))); break; }
+    case 0x88: case 0x89: case 0x8A: case 0x8B: case 0x8C: case 0x8D: case 0x8E: case 0x8F: {
+        uint8_t a = Arg();
+        WriteDirect(a, Reg(op & 7));
+        break;
+    }
+    case 0x90: { // MOV DPTR,#data16
+        uint8_t hi = Arg();
+        uint8_t lo = Arg();
+        S.Sfr[SFR_DPH] = hi;
+        S.Sfr[SFR_DPL] = lo;
+        break;
+    }
+    case 0xA6: case 0xA7: { uint8_t a = Arg(); RamWrite(Reg(op & 1), ReadDirect(a)); break; }
+    case 0xA8: case 0xA9: case 0xAA: case 0xAB: case 0xAC: case 0xAD: case 0xAE: case 0xAF: Reg(op & 7) = ReadDirect(Arg()); break;
+    case 0xE5: SetAcc(ReadDirect(Arg())); break;
+    case 0xE6: case 0xE7: SetAcc(RamRead(Reg(op & 1))); break;
+    case 0xE8: case 0xE9: case 0xEA: case 0xEB: case 0xEC: case 0xED: case 0xEE: case 0xEF: SetAcc(Reg(op & 7)); break;
+    case 0xF5: WriteDirect(Arg(), Acc()); break;
+    case 0xF6: case 0xF7: RamWrite(Reg(op & 1), Acc()); break;
+    case 0xF8: case 0xF9: case 0xFA: case 0xFB: case 0xFC: case 0xFD: case 0xFE: case 0xFF: Reg(op & 7) = Acc(); break;
+    case 0xC0: Push(ReadDirect(Arg())); break;                        // PUSH
+    case 0xD0: { uint8_t a = Arg(); WriteDirect(a, Pull()); break; } // POP
+    case 0xC5: { // XCH A,direct
+        uint8_t a = Arg();
+        uint8_t m = ReadDirect(a);
+        WriteDirect(a, Acc());
+        SetAcc(m);
+        break;
+    }
+    case 0xC6: case 0xC7: { // XCH A,@Ri
+        uint8_t a = Reg(op & 1);
+        uint8_t m = RamRead(a);
+        RamWrite(a, Acc());
+        SetAcc(m);
+        break;
+    }
+    case 0xC8: case 0xC9: case 0xCA: case 0xCB: case 0xCC: case 0xCD: case 0xCE: case 0xCF: { // XCH A,Rn
+        uint8_t m = Reg(op & 7);
+        Reg(op & 7) = Acc();
+        SetAcc(m);
+        break;
+    }
+    case 0xD6: case 0xD7: { // XCHD A,@Ri
+        uint8_t a = Reg(op & 1);
+        uint8_t m = RamRead(a);
+        uint8_t acc = Acc();
+        RamWrite(a, static_cast<uint8_t>((m & 0xF0) | (acc & 0x0F)));
+        SetAcc((acc & 0xF0) | (m & 0x0F));
+        break;
+    }
+
+    // Code and external data. MOVC addresses wrap at 16 bits, as on the chip.
+    case 0x83: SetAcc(I8051Memory.ReadMemory(static_cast<uint16_t>(S.PC + Acc()))); break;  // MOVC A,@A+PC
+    case 0x93: SetAcc(I8051Memory.ReadMemory(static_cast<uint16_t>(Dptr() + Acc()))); break; // MOVC A,@A+DPTR
+    case 0xE0: SetAcc(I8051Memory.ReadMemory(ExternalAddress(Dptr()))); break;             // MOVX A,@DPTR
+    case 0xF0: I8051Memory.WriteMemory(ExternalAddress(Dptr()), Acc()); break;             // MOVX @DPTR,A
+    // MOVX with @Ri: P2's latch drives the high address byte, as on the chip.
+    case 0xE2: case 0xE3: SetAcc(I8051Memory.ReadMemory(ExternalAddress(PageAddress(op)))); break;
+    case 0xF2: case 0xF3: I8051Memory.WriteMemory(ExternalAddress(PageAddress(op)), Acc()); break;
+    default: break;
+    }
+}
+// clang-format on
+
+} // namespace
+
+uint8_t I8051_ReadSfr(uint8_t address) {
+    if (address < 0x80) return 0xFF;
+    const int i = kSfrIndex.index[address - 0x80];
+    if (i < 0) return 0xFF;
+    const int port = PortOf(i);
+    if (port >= 0 && !S.ReadLatch && I8051Memory.ReadPort) return I8051Memory.ReadPort(port);
+    return S.Sfr[i];
+}
+
+void I8051_WriteSfr(uint8_t address, uint8_t value) {
+    if (address < 0x80) return;
+    const int i = kSfrIndex.index[address - 0x80];
+    if (i < 0) return;
+    if (i == SFR_SBUF) {
+        StartTransmit(value);
+        return;
+    }
+    S.Sfr[i] = value;
+    switch (i) {
+    case SFR_ACC:
+    case SFR_PSW:
+        UpdateParity();
+        break;
+    case SFR_IE:
+    case SFR_IP:
+        S.HoldOff = 1;
+        break;
+    default: {
+        const int port = PortOf(i);
+        if (port >= 0 && I8051Memory.WritePort) I8051Memory.WritePort(port, value);
+        break;
+    }
+    }
+}
+
+void I8051_Reset() {
+    S.PPC = S.PC = 0;
+    S.ServiceVector = S.ServicePriority = S.ReadLatch = 0;
+    S.LastClocks = S.Int0Line = S.Int1Line = 0;
+    S.ChosenVector = 0;
+    S.ChosenPriority = S.HoldOff = 0;
+    std::memset(S.Sfr, 0, sizeof S.Sfr);
+    S.UnusedSlot = nullptr;
+    S.CpuType = I8051_CPU_TYPE;
+    S.SerialTransmit = I8051Staged.SerialTransmit;
+    S.SecondCallback = I8051Staged.SecondCallback;
+    S.AddressMapper = I8051Staged.AddressMapper;
+    I8051Staged = {};
+    S.RamRead = RamRead;
+    S.RamWrite = RamWrite;
+    I8051Tx = {};
+    std::memset(S.Ram, 0xFF, sizeof S.Ram);
+    S.PC = 0;
+    I8051_WriteSfr(I8051_ADDR_SP, 7);
+    for (uint8_t a : {I8051_ADDR_PSW, I8051_ADDR_DPH, I8051_ADDR_DPL, I8051_ADDR_ACC, I8051_ADDR_B,
+                      I8051_ADDR_IP, I8051_ADDR_IE, I8051_ADDR_SCON, I8051_ADDR_TCON, I8051_ADDR_TMOD,
+                      I8051_ADDR_TH1, I8051_ADDR_TH0, I8051_ADDR_TL1, I8051_ADDR_TL0})
+        I8051_WriteSfr(a, 0);
+    for (uint8_t a : {I8051_ADDR_P3, I8051_ADDR_P2, I8051_ADDR_P1, I8051_ADDR_P0}) I8051_WriteSfr(a, 0xFF);
+    S.ServiceVector = 0xFF;
+    S.ServicePriority = 0;
+    S.HoldOff = 0;
+}
+
+int I8051_CheckInterrupts() {
+    if (S.HoldOff || !(S.Sfr[SFR_IE] & 0x80)) return 0;
+    const uint8_t tcon = S.Sfr[SFR_TCON];
+    const uint8_t ie = S.Sfr[SFR_IE];
+    const uint8_t ip = S.Sfr[SFR_IP];
+    const bool serial = (ie & 0x10) && (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI));
+    const uint8_t requests = I8051_TCON_IE0 | I8051_TCON_TF0 | I8051_TCON_IE1 | I8051_TCON_TF1;
+    if (!(tcon & requests) && !serial) return 0;
+    if (S.ServiceVector != 0xFF && S.ServicePriority) return 0;
+
+    struct Source {
+        bool flag;
+        uint8_t vector;
+        uint8_t bit; // enable bit in IE, priority bit in IP
+        uint8_t tconFlag;
+    };
+    const Source sources[5] = {
+        {(tcon & I8051_TCON_IE0) != 0, 3, 0x01, I8051_TCON_IE0},
+        {(tcon & I8051_TCON_TF0) != 0, 11, 0x02, I8051_TCON_TF0},
+        {(tcon & I8051_TCON_IE1) != 0, 19, 0x04, I8051_TCON_IE1},
+        {(tcon & I8051_TCON_TF1) != 0, 27, 0x08, I8051_TCON_TF1},
+        {(S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI)) != 0, 35, 0x10, 0},
+    };
+    S.ChosenVector = 0;
+    S.ChosenPriority = 0;
+    const Source* chosen = nullptr;
+    for (const Source& src : sources) {
+        if (!src.flag || !(ie & src.bit)) continue;
+        const bool high = (ip & src.bit) != 0;
+        if (!chosen || high) {
+            chosen = &src;
+            S.ChosenVector = src.vector;
+            S.ChosenPriority = high ? 1 : 0;
+            if (high) break;
+        }
+    }
+    if (!chosen) return 0;
+    if (S.ServiceVector != 0xFF && S.ChosenPriority == 0) return 0;
+    PushPC();
+    S.PC = chosen->vector;
+    S.ServiceVector = chosen->vector;
+    S.ServicePriority = static_cast<uint8_t>(S.ChosenPriority);
+    S.Sfr[SFR_TCON] &= static_cast<uint8_t>(~chosen->tconFlag);
+    S.ChosenVector = 0;
+    S.ChosenPriority = 0;
+    return 24;
+}
+
+namespace {
+constexpr uint8_t kRequestFlags = I8051_TCON_IE0 | I8051_TCON_TF0 | I8051_TCON_IE1 | I8051_TCON_TF1;
+} // namespace
+
+int I8051_Execute(int budget) {
+    I8051MemoryInterface& m = I8051Memory;
+    m.CycleBudget = budget;
+    do {
+        const uint8_t op = m.ReadOpcode(S.PC);
+        S.PPC = S.PC;
+        bool timer1Overflow = false;
+        if (S.Sfr[SFR_TCON] & (I8051_TCON_TR0 | I8051_TCON_TR1)) {
+            if (S.Sfr[SFR_TCON] & I8051_TCON_TR0) RunTimer(0, S.LastClocks);
+            if (S.Sfr[SFR_TCON] & I8051_TCON_TR1) timer1Overflow = RunTimer(1, S.LastClocks);
+        }
+        if (I8051Tx.Busy) RunTransmitter(S.LastClocks, timer1Overflow);
+        m.CycleBudget -= I8051CycleTable[op];
+        S.PC = static_cast<uint16_t>(S.PC + 1);
+        ExecuteOpcode(op);
+        S.LastClocks = I8051CycleTable[op];
+        // The common case of nothing to take is decided here without the call.
+        if ((S.Sfr[SFR_IE] & 0x80) && !S.HoldOff &&
+            ((S.Sfr[SFR_TCON] & kRequestFlags) || (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))))
+            m.CycleBudget -= I8051_CheckInterrupts();
+        S.HoldOff = 0;
+    } while (m.CycleBudget > 0);
+    return budget - m.CycleBudget;
+}
+
+uint32_t I8051_GetReg(int index) {
+    switch (index) {
+    case 0:
+        return S.PC;
+    case 1:
+        return S.Sfr[SFR_SP];
+    case 2:
+        return S.Sfr[SFR_PSW];
+    case 3:
+        return S.Sfr[SFR_ACC];
+    case 4:
+        return 0;
+    case 5:
+        return S.Sfr[SFR_DPH];
+    case 6:
+        return S.Sfr[SFR_DPL];
+    case 7:
+        return S.Sfr[SFR_IE];
+    case 16:
+        return (S.Sfr[SFR_PSW] >> 3) & 3;
+    case 17:
+        return S.PPC;
+    case 255:
+        return S.Sfr[SFR_B];
+    default:
+        if (index >= 8 && index <= 15) return Reg(index - 8);
+        return 0;
+    }
+}
+
+namespace {
+
+void Put16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint16_t Get16(const uint8_t* p, bool swapped) {
+    return swapped ? static_cast<uint16_t>((p[0] << 8) | p[1]) : static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t Get32(const uint8_t* p, bool swapped) {
+    if (swapped) return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+} // namespace
+
+void I8051_SaveState(uint8_t* out) {
+    std::memset(out, 0, I8051_STATE_SIZE + I8051_TX_STATE_SIZE);
+    Put16(out + 0, S.PPC);
+    Put16(out + 2, S.PC);
+    Put16(out + 4, S.CpuType);
+    out[6] = S.ServiceVector;
+    out[7] = S.ServicePriority;
+    out[8] = S.ReadLatch;
+    Put32(out + 12, S.LastClocks);
+    Put32(out + 16, S.Int0Line);
+    Put32(out + 20, S.Int1Line);
+    out[24] = S.ChosenVector;
+    Put32(out + 28, S.ChosenPriority);
+    Put32(out + 32, S.HoldOff);
+    std::memcpy(out + 36, S.Sfr, SFR_COUNT);
+    std::memcpy(out + 57, S.Ram, sizeof S.Ram);
+    // 313-315 padding and the six callback slots at 316-339 stay zero.
+    uint8_t* tx = out + I8051_STATE_SIZE;
+    tx[0] = I8051Tx.TimerBaud;
+    tx[1] = I8051Tx.Busy;
+    tx[2] = I8051Tx.Byte;
+    tx[3] = I8051Tx.BitTimes;
+    tx[4] = I8051Tx.Remainder;
+}
+
+int I8051_LoadState(const uint8_t** cursor, const uint8_t* end, bool byteSwapped) {
+    const uint8_t* p = *cursor;
+    const int size = I8051_STATE_SIZE + I8051_TX_STATE_SIZE;
+    if (end - p < size) {
+        DebugLog("8051 state image is short: %d bytes, %d needed", static_cast<int>(end - p), size);
+        return 0;
+    }
+    const uint16_t cpuType = Get16(p + 4, byteSwapped);
+    if (cpuType != I8051_CPU_TYPE) {
+        DebugLog("8051 state image refused: CPU type %d", static_cast<int>(cpuType));
+        return 0;
+    }
+    S.PPC = Get16(p + 0, byteSwapped);
+    S.PC = Get16(p + 2, byteSwapped);
+    S.CpuType = cpuType;
+    S.ServiceVector = p[6];
+    S.ServicePriority = p[7];
+    S.ReadLatch = p[8];
+    S.LastClocks = Get32(p + 12, byteSwapped);
+    S.Int0Line = Get32(p + 16, byteSwapped);
+    S.Int1Line = Get32(p + 20, byteSwapped);
+    S.ChosenVector = p[24];
+    S.ChosenPriority = Get32(p + 28, byteSwapped);
+    S.HoldOff = Get32(p + 32, byteSwapped);
+    std::memcpy(S.Sfr, p + 36, SFR_COUNT);
+    std::memcpy(S.Ram, p + 57, sizeof S.Ram);
+    const uint8_t* tx = p + I8051_STATE_SIZE;
+    I8051Tx.TimerBaud = tx[0];
+    I8051Tx.Busy = tx[1];
+    I8051Tx.Byte = tx[2];
+    I8051Tx.BitTimes = tx[3];
+    I8051Tx.Remainder = tx[4];
+    *cursor = p + size;
+    return 1;
+}

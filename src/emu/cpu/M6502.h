@@ -1,0 +1,79 @@
+#pragma once
+
+// The NMOS 6502 and the 65C02 cores. Both run on the same context: the board driver owns one
+// context per emulated CPU, fills in its memory callbacks, raises and lowers the interrupt
+// lines on its fields and calls the core once per instruction, adding the reported cycles to
+// its own clock. The stack page, the vectors and all address decoding live behind the
+// callbacks.
+
+#include <cstdint>
+
+using M6502Read8Fn = uint8_t (*)(uint16_t address);
+using M6502Read16Fn = uint16_t (*)(uint16_t address); // low byte at address, high at address + 1
+using M6502Write8Fn = void (*)(uint16_t address, uint8_t value);
+using M6502Write16Fn = void (*)(uint16_t address, uint16_t value); // never called by the cores
+
+// Status bits.
+constexpr uint8_t M6502_FLAG_C = 0x01;
+constexpr uint8_t M6502_FLAG_Z = 0x02;
+constexpr uint8_t M6502_FLAG_I = 0x04;
+constexpr uint8_t M6502_FLAG_D = 0x08;
+constexpr uint8_t M6502_FLAG_B = 0x10;
+constexpr uint8_t M6502_FLAG_5 = 0x20;
+constexpr uint8_t M6502_FLAG_V = 0x40;
+constexpr uint8_t M6502_FLAG_N = 0x80;
+
+// Pending bits.
+constexpr uint8_t M6502_PENDING_INT = 0x01;  // a line is raised: the core looks at the lines
+constexpr uint8_t M6502_PENDING_HELD = 0x02; // the board holds IRQ: serving it leaves IrqLine set
+
+constexpr uint16_t M6502_VECTOR_NMI = 0xFFFA;
+constexpr uint16_t M6502_VECTOR_RESET = 0xFFFC;
+constexpr uint16_t M6502_VECTOR_IRQ = 0xFFFE;
+
+constexpr int M6502_STATE_SIZE = 32;
+
+struct M6502Context {
+    uint16_t PC;
+    uint8_t X;
+    uint8_t Y;
+    uint8_t S; // the stack lives at 0x0100 + S
+    uint8_t A;
+    uint8_t P;
+    uint32_t CycleTotal; // cycles since the board last took them
+    uint8_t Pending;     // M6502_PENDING_INT, M6502_PENDING_HELD
+    uint8_t NmiLine;     // non-zero: an NMI waits; cleared when it is served
+    uint8_t IrqLine;     // non-zero: the IRQ input is asserted
+    M6502Read8Fn Read8;
+    M6502Read16Fn Read16;
+    M6502Write8Fn Write8;
+    M6502Write16Fn Write16;
+};
+
+// Base cycle counts by opcode. The NMOS table holds the documented instructions' base counts
+// (and eight entries among the opcodes that the 65C02 adds); the 65C02 table is the same with
+// counts for the rest of the 65C02's instructions.
+extern const uint8_t M6502CycleTable[256];
+extern const uint8_t M65C02CycleTable[256];
+
+// Serve a pending interrupt, if any, and run one instruction. On return cycles holds the
+// cycles of the step (at least 1) and CycleTotal has grown by as many. Both return 0.
+int M6502_Execute(M6502Context& ctx, uint8_t& cycles);
+int M65C02_Execute(M6502Context& ctx, uint8_t& cycles);
+
+// 0 PC, 1 X, 2 Y, 3 S, 4 A, 5 P, 6 NmiLine, 7 IrqLine; any other index answers 0.
+uint32_t M6502_GetReg(const M6502Context& ctx, int index);
+
+// Bit 0 of Pending = a line is raised; bit 1 stays as it is.
+void M6502_UpdatePending(M6502Context& ctx);
+
+// Writes the 32-byte state image of the context at out, little-endian; padding and the four
+// callback slots are written as zero.
+void M6502_SaveState(const M6502Context& ctx, uint8_t* out);
+
+// Reads a 32-byte state image at *cursor into the context and advances the cursor by 32.
+// byteSwapped is the state file's byte-order flag (EmuHW.StateByteSwapped): the image's
+// 16- and 32-bit fields are then big-endian. The stored callback slots are ignored and the
+// context keeps its callbacks. Returns 0, changing nothing, when fewer than 32 bytes remain
+// before end. Serves both cores.
+int M6502_LoadState(const uint8_t** cursor, const uint8_t* end, M6502Context* ctx, bool byteSwapped);

@@ -1,0 +1,662 @@
+#include "emu/cpu/M6502.h"
+
+#include "host/DebugOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint8_t gMem[65536];
+std::vector<uint16_t> gRead16Calls;
+
+uint8_t Read8(uint16_t a) {
+    return gMem[a];
+}
+uint16_t Read16(uint16_t a) {
+    gRead16Calls.push_back(a);
+    // As the boards build it: two byte reads, no page wrap.
+    return static_cast<uint16_t>(gMem[a] | (gMem[static_cast<uint16_t>(a + 1)] << 8));
+}
+void Write8(uint16_t a, uint8_t v) {
+    gMem[a] = v;
+}
+
+void TraceSink(const char* text, void* user) {
+    static_cast<std::string*>(user)->append(text);
+}
+
+class M6502Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memset(gMem, 0, sizeof gMem);
+        gRead16Calls.clear();
+        ctx = {};
+        ctx.Read8 = Read8;
+        ctx.Read16 = Read16;
+        ctx.Write8 = Write8;
+        ctx.PC = 0x0200;
+        ctx.S = 0xFF;
+        ctx.P = 0x20;
+    }
+
+    void Load(uint16_t at, std::initializer_list<uint8_t> bytes) {
+        for (uint8_t b : bytes) gMem[at++] = b;
+    }
+
+    // One step with the counter cleared first, as the boards do; answers the step's cycles.
+    int Step(bool cmos, uint8_t entry = 0) {
+        uint8_t cycles = entry;
+        if (cmos)
+            M65C02_Execute(ctx, cycles);
+        else
+            M6502_Execute(ctx, cycles);
+        return cycles;
+    }
+
+    M6502Context ctx;
+};
+
+// ---- Cycle tables ----
+
+TEST(M6502CycleTable, HoldsTheDocumentedCountsAndTheEightExtras) {
+    const int extras[8][2] = {{0x0F, 6}, {0x17, 6}, {0x1F, 7}, {0x37, 6},
+                              {0x47, 5}, {0x57, 6}, {0x5F, 7}, {0x67, 5}};
+    int documented = 0;
+    for (int op = 0; op < 256; ++op) documented += M6502CycleTable[op] != 0;
+    EXPECT_EQ(documented - 8, 151);
+    for (auto& e : extras) {
+        EXPECT_EQ(M6502CycleTable[e[0]], e[1]) << std::hex << e[0];
+        EXPECT_EQ(M65C02CycleTable[e[0]], e[1]) << std::hex << e[0];
+    }
+    // ORA, AND, EOR, ADC, CMP and SBC absolute,X take 5; LDA and LDY absolute,X 4.
+    for (int op : {0x1D, 0x3D, 0x5D, 0x7D, 0xDD, 0xFD}) EXPECT_EQ(M6502CycleTable[op], 5) << std::hex << op;
+    EXPECT_EQ(M6502CycleTable[0xBD], 4);
+    EXPECT_EQ(M6502CycleTable[0xBC], 4);
+    EXPECT_EQ(M6502CycleTable[0x00], 7);
+    EXPECT_EQ(M6502CycleTable[0x20], 6);
+    EXPECT_EQ(M6502CycleTable[0x6C], 5);
+    EXPECT_EQ(M6502CycleTable[0x91], 6);
+    EXPECT_EQ(M6502CycleTable[0x1E], 7);
+}
+
+TEST(M6502CycleTable, The65C02CopyOnlyAddsCountsAndLeavesTheIllegalOpcodesAtZero) {
+    std::vector<int> zero;
+    for (int op = 0; op < 256; ++op) {
+        if (M6502CycleTable[op] != 0) {
+            EXPECT_EQ(M65C02CycleTable[op], M6502CycleTable[op]) << std::hex << op;
+        }
+        if (M65C02CycleTable[op] == 0) zero.push_back(op);
+    }
+    std::vector<int> illegal = {0x02, 0x22, 0x42, 0x62, 0x82, 0xC2, 0xE2,
+                                0x44, 0x54, 0xD4, 0xF4, 0x5C, 0xDC, 0xFC};
+    for (int hi = 0; hi < 16; ++hi) {
+        illegal.push_back(hi * 16 + 3);
+        illegal.push_back(hi * 16 + 0xB);
+    }
+    std::sort(illegal.begin(), illegal.end());
+    EXPECT_EQ(zero, illegal);
+    EXPECT_EQ(zero.size(), 46u);
+}
+
+// Every documented NMOS instruction reports its table count (plus one for a taken branch);
+// every 65C02 instruction likewise, with its bit branches and the illegal opcodes' one cycle.
+TEST_F(M6502Test, EveryInstructionReportsItsTableCount) {
+    for (int cmos = 0; cmos < 2; ++cmos) {
+        const uint8_t* table = cmos ? M65C02CycleTable : M6502CycleTable;
+        for (int op = 0; op < 256; ++op) {
+            // No documented NMOS opcode ends in 7 or F: those entries belong to the 65C02.
+            if (!cmos && (table[op] == 0 || (op & 0x07) == 0x07)) continue;
+            SetUp();
+            Load(0x0200, {static_cast<uint8_t>(op), 0x10, 0x00});
+            int expected = table[op];
+            switch (op) {
+            case 0x10:
+            case 0x50:
+            case 0x90:
+            case 0xD0:
+                expected += 1;
+                break; // N, V, C, Z clear: taken
+            default:
+                break;
+            }
+            if (cmos) {
+                if (table[op] == 0) expected = 1;
+                if ((op & 0x0F) == 0x0F) expected += (op & 0x80) ? 2 : table[0x80]; // bit 0 clear: BBR taken
+            }
+            EXPECT_EQ(Step(cmos), expected) << (cmos ? "65C02 " : "6502 ") << std::hex << op;
+        }
+    }
+}
+
+TEST_F(M6502Test, BranchCycles) {
+    struct Case {
+        uint8_t op, p, offset;
+        uint16_t at;
+        int cycles;
+        uint16_t pc;
+    };
+    const Case cases[] = {
+        {0x30, 0xA0, 0x10, 0x0200, 3, 0x0212}, // BMI taken adds one as every branch does
+        {0x30, 0x20, 0x10, 0x0200, 2, 0x0202}, // not taken
+        {0xD0, 0x20, 0x7F, 0x02F0, 3, 0x0371}, // across a page: nothing more
+        {0xF0, 0x22, 0xFC, 0x0200, 3, 0x01FE}, // backwards
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        ctx.PC = k.at;
+        ctx.P = k.p;
+        Load(k.at, {k.op, k.offset});
+        EXPECT_EQ(Step(false), k.cycles) << std::hex << int(k.op);
+        EXPECT_EQ(ctx.PC, k.pc);
+    }
+}
+
+TEST_F(M6502Test, BraAndBitBranchCycles) {
+    // BRA within a page: its table count; across a page one more.
+    Load(0x0200, {0x80, 0x10});
+    EXPECT_EQ(Step(true), M65C02CycleTable[0x80]);
+    EXPECT_EQ(ctx.PC, 0x0212);
+    SetUp();
+    ctx.PC = 0x02F0;
+    Load(0x02F0, {0x80, 0x20});
+    EXPECT_EQ(Step(true), M65C02CycleTable[0x80] + 1);
+    EXPECT_EQ(ctx.PC, 0x0312);
+    // BBS3 $10 with bit 3 set, taken across a page; BBR3 not taken skips the offset byte.
+    SetUp();
+    gMem[0x10] = 0x08;
+    ctx.PC = 0x02F0;
+    Load(0x02F0, {0xBF, 0x10, 0x20});
+    EXPECT_EQ(Step(true), M65C02CycleTable[0xBF] + M65C02CycleTable[0x80] + 1);
+    EXPECT_EQ(ctx.PC, 0x0313);
+    SetUp();
+    gMem[0x10] = 0x08;
+    Load(0x0200, {0x3F, 0x10, 0x20});
+    EXPECT_EQ(Step(true), M65C02CycleTable[0x3F] + 2);
+    EXPECT_EQ(ctx.PC, 0x0203);
+}
+
+// ---- Results and flags ----
+
+struct AluCase {
+    uint8_t op;
+    uint8_t a, m, p;
+    uint8_t resultA, resultP;
+};
+
+void RunAluCases(M6502Test& t, M6502Context& ctx, bool cmos, const std::vector<AluCase>& cases);
+
+TEST_F(M6502Test, BinaryArithmeticLogicAndCompare) {
+    const uint8_t N = 0x80, V = 0x40, Z = 0x02, C = 0x01, U = 0x20;
+    const std::vector<AluCase> cases = {
+        {0x69, 0x50, 0x10, U, 0x60, U}, // ADC
+        {0x69, 0x50, 0x50, U, 0xA0, U | N | V},
+        {0x69, 0xFF, 0x01, U, 0x00, U | Z | C},
+        {0x69, 0x80, 0x80, U, 0x00, U | V | Z | C},
+        {0x69, 0x7F, 0x00, U | C, 0x80, U | N | V},
+        {0xE9, 0x50, 0xF0, U | C, 0x60, U}, // SBC
+        {0xE9, 0x50, 0xB0, U | C, 0xA0, U | N | V},
+        {0xE9, 0x00, 0x01, U | C, 0xFF, U | N},
+        {0xE9, 0x80, 0x01, U | C, 0x7F, U | V | C},
+        {0xE9, 0x05, 0x05, U, 0xFF, U | N},
+        {0xC9, 0x40, 0x30, U, 0x40, U | C}, // CMP
+        {0xC9, 0x40, 0x40, U, 0x40, U | Z | C},
+        {0xC9, 0x40, 0x50, U | C, 0x40, U | N},
+        {0x29, 0xF0, 0x0F, U, 0x00, U | Z},     // AND
+        {0x09, 0x80, 0x01, U, 0x81, U | N},     // ORA
+        {0x49, 0xFF, 0xFF, U | N, 0x00, U | Z}, // EOR
+        {0xA9, 0x00, 0x80, U, 0x80, U | N},     // LDA
+    };
+    for (int cmos = 0; cmos < 2; ++cmos) RunAluCases(*this, ctx, cmos, cases);
+}
+
+TEST_F(M6502Test, ShiftsRotatesAndBit) {
+    const uint8_t N = 0x80, V = 0x40, Z = 0x02, C = 0x01, U = 0x20;
+    const std::vector<AluCase> cases = {
+        {0x0A, 0x81, 0, U, 0x02, U | C},         // ASL A
+        {0x4A, 0x81, 0, U | N, 0x40, U | C},     // LSR A always clears N
+        {0x2A, 0x80, 0, U | C, 0x01, U | C},     // ROL A
+        {0x6A, 0x01, 0, U | C, 0x80, U | N | C}, // ROR A
+        {0x6A, 0x01, 0, U, 0x00, U | Z | C},
+        {0x24, 0x01, 0xC0, U, 0x01, U | N | V | Z}, // BIT zp: N, V from the operand, Z from A AND it
+        {0x24, 0x41, 0x01, U | N | V | Z, 0x41, U},
+    };
+    for (int cmos = 0; cmos < 2; ++cmos) RunAluCases(*this, ctx, cmos, cases);
+}
+
+TEST_F(M6502Test, NmosDecimalMode) {
+    const uint8_t N = 0x80, V = 0x40, Z = 0x02, C = 0x01, U = 0x20, D = 0x08;
+    const std::vector<AluCase> cases = {
+        // 58 + 46: A 04 with C; Z from the plain sum 0x9E; N from bit 3 of the high digit sum.
+        {0x69, 0x58, 0x46, U | D, 0x04, U | D | N | V | C},
+        {0x69, 0x99, 0x01, U | D, 0x00, U | D | N | C},
+        {0x69, 0x12, 0x34, U | D, 0x46, U | D},
+        {0x69, 0x12, 0x34, U | D | C, 0x47, U | D},
+        {0xE9, 0x46, 0x12, U | D | C, 0x34, U | D | C},
+        {0xE9, 0x40, 0x13, U | D | C, 0x27, U | D | C},
+        {0xE9, 0x00, 0x01, U | D | C, 0x99, U | D | N},
+        {0xE9, 0x46, 0x46, U | D | C, 0x00, U | D | Z | C},
+    };
+    RunAluCases(*this, ctx, false, cases);
+}
+
+TEST_F(M6502Test, CmosDecimalModeAndItsExtraCycle) {
+    const uint8_t N = 0x80, V = 0x40, Z = 0x02, C = 0x01, U = 0x20, D = 0x08;
+    const std::vector<AluCase> cases = {
+        {0x69, 0x58, 0x46, U | D, 0x04, U | D | V | C},     {0x69, 0x99, 0x01, U | D, 0x00, U | D | Z | C},
+        {0x69, 0x12, 0x34, U | D | C, 0x47, U | D},         {0xE9, 0x00, 0x01, U | D | C, 0x99, U | D | N},
+        {0xE9, 0x46, 0x46, U | D | C, 0x00, U | D | Z | C}, {0xE9, 0x40, 0x13, U | D | C, 0x27, U | D | C},
+    };
+    RunAluCases(*this, ctx, true, cases);
+
+    SetUp();
+    Load(0x0200, {0x69, 0x01, 0x69, 0x01});
+    EXPECT_EQ(Step(true), 2);
+    ctx.P |= D;
+    EXPECT_EQ(Step(true), 3);
+    SetUp();
+    ctx.P |= D;
+    Load(0x0200, {0x69, 0x01});
+    EXPECT_EQ(Step(false), 2) << "the NMOS core charges nothing for decimal mode";
+}
+
+void RunAluCases(M6502Test& t, M6502Context& ctx, bool cmos, const std::vector<AluCase>& cases) {
+    for (const AluCase& k : cases) {
+        std::memset(gMem, 0, sizeof gMem);
+        ctx.PC = 0x0200;
+        ctx.A = k.a;
+        ctx.P = k.p;
+        gMem[0x0200] = k.op;
+        gMem[0x0201] = (k.op == 0x24) ? 0x10 : k.m;
+        gMem[0x0010] = k.m;
+        uint8_t cycles = 0;
+        if (cmos)
+            M65C02_Execute(ctx, cycles);
+        else
+            M6502_Execute(ctx, cycles);
+        SCOPED_TRACE(testing::Message() << (cmos ? "65C02 " : "6502 ") << std::hex << "op " << int(k.op)
+                                        << " a " << int(k.a) << " m " << int(k.m) << " p " << int(k.p));
+        EXPECT_EQ(ctx.A, k.resultA);
+        EXPECT_EQ(ctx.P, k.resultP);
+    }
+    (void)t;
+}
+
+TEST_F(M6502Test, ReadModifyWriteAndIndexedAddressing) {
+    // INC $FF,X with X 2 wraps inside page 0; ASL $12FF,X with X 1 reaches 0x1300.
+    ctx.X = 2;
+    gMem[0x0001] = 0x7F;
+    gMem[0x1300] = 0xC0;
+    Load(0x0200, {0xF6, 0xFF, 0x1E, 0xFF, 0x12});
+    Step(false);
+    EXPECT_EQ(gMem[0x0001], 0x80);
+    EXPECT_EQ(ctx.P & 0x80, 0x80);
+    ctx.X = 1;
+    Step(false);
+    EXPECT_EQ(gMem[0x1300], 0x80);
+    EXPECT_EQ(ctx.P & 0x01, 0x01);
+    // LDA ($FF),Y: pointer bytes at 0xFF and 0x00.
+    SetUp();
+    gMem[0xFF] = 0x00;
+    gMem[0x00] = 0x30;
+    gMem[0x3005] = 0x42;
+    ctx.Y = 5;
+    Load(0x0200, {0xB1, 0xFF});
+    Step(false);
+    EXPECT_EQ(ctx.A, 0x42);
+    // LDA ($FE,X) with X 1: pointer at 0xFF/0x00 as well.
+    SetUp();
+    gMem[0xFF] = 0x05;
+    gMem[0x00] = 0x30;
+    ctx.X = 1;
+    gMem[0x3005] = 0x24;
+    Load(0x0200, {0xA1, 0xFE});
+    Step(false);
+    EXPECT_EQ(ctx.A, 0x24);
+}
+
+// ---- Stack, calls and software interrupts ----
+
+TEST_F(M6502Test, JsrRtsAndPushes) {
+    Load(0x0200, {0x20, 0x00, 0x03});
+    Load(0x0300, {0x08, 0x28, 0x60});
+    ctx.P = 0x01; // PLP loads what it pulls
+    Step(false);
+    EXPECT_EQ(ctx.PC, 0x0300);
+    EXPECT_EQ(gMem[0x01FF], 0x02); // the address of JSR's last byte
+    EXPECT_EQ(gMem[0x01FE], 0x02);
+    Step(false); // PHP pushes B and bit 5 set, as the chip does
+    EXPECT_EQ(gMem[0x01FD], 0x31);
+    Step(false);
+    EXPECT_EQ(ctx.P, 0x31);
+    Step(false);
+    EXPECT_EQ(ctx.PC, 0x0203);
+    EXPECT_EQ(ctx.S, 0xFF);
+}
+
+TEST_F(M6502Test, BrkPushesTheAddressAfterItsPaddingByteAndRtiReturnsThere) {
+    for (int cmos = 0; cmos < 2; ++cmos) {
+        SetUp();
+        ctx.PC = 0x1000;
+        ctx.P = 0x28; // D set
+        gMem[0x1000] = 0x00;
+        gMem[0xFFFE] = 0x00;
+        gMem[0xFFFF] = 0x40;
+        gMem[0x4000] = 0x40; // RTI
+        EXPECT_EQ(Step(cmos), 7);
+        EXPECT_EQ(ctx.PC, 0x4000);
+        EXPECT_EQ(gMem[0x01FF], 0x10);
+        EXPECT_EQ(gMem[0x01FE], 0x02);
+        EXPECT_EQ(gMem[0x01FD], 0x38); // B and bit 5 set
+        EXPECT_EQ(ctx.P & 0x04, 0x04);
+        EXPECT_EQ(ctx.P & 0x08, cmos ? 0 : 0x08);
+        Step(cmos);
+        EXPECT_EQ(ctx.PC, 0x1002);
+        EXPECT_EQ(ctx.P, 0x38);
+    }
+}
+
+TEST_F(M6502Test, JmpIndirect) {
+    // NMOS: the pointer's high byte comes from the start of its page, as on the chip.
+    gMem[0x10FF] = 0x34;
+    gMem[0x1000] = 0x12;
+    gMem[0x1100] = 0x56;
+    Load(0x0200, {0x6C, 0xFF, 0x10});
+    Step(false);
+    EXPECT_EQ(ctx.PC, 0x1234);
+    // 65C02: Read16 of the pointer.
+    SetUp();
+    gMem[0x10FF] = 0x34;
+    gMem[0x1100] = 0x56;
+    Load(0x0200, {0x6C, 0xFF, 0x10});
+    Step(true);
+    EXPECT_EQ(ctx.PC, 0x5634);
+    EXPECT_EQ(gRead16Calls.back(), 0x10FF);
+    // JMP (abs,X)
+    SetUp();
+    ctx.X = 4;
+    gMem[0x2004] = 0x78;
+    gMem[0x2005] = 0x56;
+    Load(0x0200, {0x7C, 0x00, 0x20});
+    Step(true);
+    EXPECT_EQ(ctx.PC, 0x5678);
+}
+
+// ---- Undefined and illegal opcodes ----
+
+TEST_F(M6502Test, NmosUndefinedOpcodeMovesOnOneByteAndReportsTheEntryValue) {
+    Load(0x0200, {0x02, 0x02});
+    EXPECT_EQ(Step(false, 9), 9);
+    EXPECT_EQ(ctx.PC, 0x0201);
+    EXPECT_EQ(ctx.CycleTotal, 9u);
+    // A counter the board has just cleared still reports a cycle, so a stream of them runs on.
+    EXPECT_EQ(Step(false, 0), 1);
+    EXPECT_EQ(ctx.PC, 0x0202);
+}
+
+TEST_F(M6502Test, CmosIllegalOpcodeTracesAndMovesOnOneByte) {
+    std::string trace;
+    Host_SetDebugOutputSink(TraceSink, &trace);
+    Load(0x0200, {0xCB, 0x5C, 0x12, 0x34});
+    EXPECT_EQ(Step(true), 1);
+    EXPECT_EQ(ctx.PC, 0x0201);
+    EXPECT_EQ(Step(true), 1);
+    EXPECT_EQ(ctx.PC, 0x0202);
+    Host_SetDebugOutputSink(nullptr, nullptr);
+    // The text is "%04X: Illegal Instruction: %04x\n" as formatted by the engine's printf.
+    size_t first = trace.find("Illegal Instruction");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(trace.find("Illegal Instruction", first + 1), std::string::npos);
+}
+
+// ---- 65C02 additions ----
+
+TEST_F(M6502Test, CmosAdditions) {
+    const uint8_t Z = 0x02, N = 0x80, V = 0x40;
+    // TSB with A 0x0F on 0x30 writes 0x3F; Z follows A AND the operand (0), as on the chip.
+    ctx.A = 0x0F;
+    gMem[0x10] = 0x30;
+    Load(0x0200, {0x04, 0x10});
+    Step(true);
+    EXPECT_EQ(gMem[0x10], 0x3F);
+    EXPECT_EQ(ctx.P & Z, Z);
+    // TRB with A 0x0F on 0x3C writes 0x30; A AND operand is 0x0C: Z clear.
+    SetUp();
+    ctx.A = 0x0F;
+    gMem[0x1234] = 0x3C;
+    Load(0x0200, {0x1C, 0x34, 0x12});
+    Step(true);
+    EXPECT_EQ(gMem[0x1234], 0x30);
+    EXPECT_EQ(ctx.P & Z, 0);
+    // STZ, INC A, DEC A, PHX/PLY, BIT #, LDA (zp), RMB/SMB.
+    SetUp();
+    gMem[0x1234] = 0x55;
+    gMem[0x20] = 0x00;
+    gMem[0x21] = 0x40;
+    gMem[0x4000] = 0x99;
+    gMem[0x30] = 0xFF;
+    gMem[0x31] = 0x00;
+    ctx.A = 0xFF;
+    ctx.X = 0x77;
+    Load(0x0200, {0x9C, 0x34, 0x12, 0x1A, 0x3A, 0xDA, 0x7A, 0x89, 0xC0, 0xB2, 0x20, 0x57, 0x30, 0xC7, 0x31});
+    Step(true);
+    EXPECT_EQ(gMem[0x1234], 0);
+    Step(true);
+    EXPECT_EQ(ctx.A, 0x00);
+    EXPECT_EQ(ctx.P & Z, Z);
+    Step(true);
+    EXPECT_EQ(ctx.A, 0xFF);
+    EXPECT_EQ(ctx.P & N, N);
+    Step(true);
+    Step(true);
+    EXPECT_EQ(ctx.Y, 0x77);
+    ctx.P |= N | V;
+    ctx.A = 0x3F;
+    Step(true); // BIT #$C0: only Z changes
+    EXPECT_EQ(ctx.P & (N | V | Z), N | V | Z);
+    Step(true);
+    EXPECT_EQ(ctx.A, 0x99);
+    Step(true);
+    EXPECT_EQ(gMem[0x30], 0xDF); // RMB5
+    Step(true);
+    EXPECT_EQ(gMem[0x31], 0x10); // SMB4
+}
+
+// ---- Interrupts ----
+
+class M6502InterruptTest : public M6502Test {
+protected:
+    void SetUp() override {
+        M6502Test::SetUp();
+        gMem[0xFFFA] = 0x00; // NMI 0x0400
+        gMem[0xFFFB] = 0x04;
+        gMem[0xFFFE] = 0x00; // IRQ 0x0300
+        gMem[0xFFFF] = 0x03;
+        std::memset(gMem + 0x0200, 0xEA, 0x300); // NOPs everywhere
+    }
+    void RaiseIrq(bool held) {
+        ctx.IrqLine = 1;
+        ctx.Pending |= M6502_PENDING_INT | (held ? M6502_PENDING_HELD : 0);
+    }
+    void RaiseNmi() {
+        if (ctx.NmiLine == 0) {
+            ctx.NmiLine = 1;
+            ctx.Pending |= M6502_PENDING_INT;
+        }
+    }
+};
+
+TEST_F(M6502InterruptTest, IrqWaitsWhileIIsSetAndNmiIsServedAtOnce) {
+    for (int cmos = 0; cmos < 2; ++cmos) {
+        SetUp();
+        ctx.P = 0x2C; // I and D set
+        RaiseIrq(false);
+        EXPECT_EQ(Step(cmos), 2);
+        EXPECT_EQ(ctx.PC, 0x0201);
+        RaiseNmi();
+        EXPECT_EQ(Step(cmos), 7 + 2);
+        EXPECT_EQ(ctx.PC, 0x0401);
+        EXPECT_EQ(ctx.NmiLine, 0);
+        EXPECT_EQ(ctx.Pending & 1, 1) << "the IRQ line is still raised";
+        EXPECT_EQ(gMem[0x01FF], 0x02);
+        EXPECT_EQ(gMem[0x01FE], 0x01);
+        EXPECT_EQ(gMem[0x01FD], 0x2C); // B clear, bit 5 set
+        EXPECT_EQ(ctx.P & 0x04, 0x04);
+        EXPECT_EQ(ctx.P & 0x08, cmos ? 0 : 0x08);
+    }
+}
+
+TEST_F(M6502InterruptTest, AnUnheldIrqIsServedOnce) {
+    RaiseIrq(false);
+    EXPECT_EQ(Step(false), 7 + 2);
+    EXPECT_EQ(ctx.PC, 0x0301);
+    EXPECT_EQ(ctx.IrqLine, 0);
+    EXPECT_EQ(ctx.Pending, 0);
+    ctx.P &= ~0x04;
+    Step(false);
+    EXPECT_EQ(ctx.PC, 0x0302);
+}
+
+TEST_F(M6502InterruptTest, AHeldIrqIsTakenAgainAsSoonAsIIsCleared) {
+    gMem[0x0300] = 0x58; // CLI
+    RaiseIrq(true);
+    EXPECT_EQ(Step(false), 7 + 2);
+    EXPECT_EQ(ctx.PC, 0x0301);
+    EXPECT_EQ(ctx.IrqLine, 1);
+    EXPECT_EQ(ctx.S, 0xFC);
+    EXPECT_EQ(Step(false), 7 + 2);
+    EXPECT_EQ(ctx.PC, 0x0301);
+    EXPECT_EQ(ctx.S, 0xF9);
+    EXPECT_EQ(gMem[0x01FC], 0x03);
+    EXPECT_EQ(gMem[0x01FB], 0x01);
+    // The board drops the line.
+    ctx.IrqLine = 0;
+    M6502_UpdatePending(ctx);
+    EXPECT_EQ(ctx.Pending, M6502_PENDING_HELD);
+}
+
+// A main loop counting in zero page with an IRQ raised every 50 cycles: each tick lands in the
+// handler, which counts too and returns; the stack holds the interrupted PC and status.
+TEST_F(M6502InterruptTest, MainLoopWithAnInterruptEveryTick) {
+    for (int cmos = 0; cmos < 2; ++cmos) {
+        SetUp();
+        // 0x0200: CLI; loop: INC $10; JMP loop
+        Load(0x0200, {0x58, 0xE6, 0x10, 0x4C, 0x01, 0x02});
+        // 0x0300: PHA; TSX; LDA $0102,X (the pushed status); STA $12; INC $11; PLA; RTI
+        Load(0x0300, {0x48, 0xBA, 0xBD, 0x02, 0x01, 0x85, 0x12, 0xE6, 0x11, 0x68, 0x40});
+        gMem[0xFFFC] = 0x00;
+        gMem[0xFFFD] = 0x02;
+        ctx.P = 0;
+        // The board's reset: registers and lines cleared, PC from the reset vector.
+        ctx.X = ctx.Y = ctx.A = 0;
+        ctx.NmiLine = ctx.IrqLine = 0;
+        ctx.PC = ctx.Read16(M6502_VECTOR_RESET);
+        ctx.P = 0x36;
+        ctx.S = 0xFF;
+        EXPECT_EQ(ctx.PC, 0x0200);
+
+        uint64_t clock = 0;
+        uint64_t nextTick = 50;
+        int ticks = 0;
+        bool sawStack = false;
+        uint8_t cycles = 0;
+        while (clock < 5000) {
+            if (cmos)
+                M65C02_Execute(ctx, cycles);
+            else
+                M6502_Execute(ctx, cycles);
+            clock += ctx.CycleTotal;
+            ctx.CycleTotal = 0;
+            if (ctx.PC == 0x0301 && !sawStack) {
+                // Just entered: the interrupted PC is inside the loop, status with B clear.
+                uint16_t ret = static_cast<uint16_t>(gMem[0x01FE] | (gMem[0x01FF] << 8));
+                EXPECT_TRUE(ret >= 0x0201 && ret <= 0x0205) << std::hex << ret;
+                EXPECT_EQ(gMem[0x01FD] & 0x34, 0x20);
+                EXPECT_EQ(ctx.S, 0xFB); // the handler's PHA has run in the same step
+                sawStack = true;
+            }
+            if (clock >= nextTick) {
+                RaiseIrq(false);
+                ++ticks;
+                nextTick += 50;
+            }
+        }
+        EXPECT_TRUE(sawStack);
+        // Every tick was served (the last one may still be pending).
+        EXPECT_GE(gMem[0x11], ticks - 1);
+        EXPECT_LE(gMem[0x11], ticks);
+        EXPECT_GT(gMem[0x10], 0);
+        EXPECT_EQ(gMem[0x12] & 0x34, 0x20);
+    }
+}
+
+// ---- Registers and state images ----
+
+TEST_F(M6502Test, GetReg) {
+    ctx = {0x1234, 1, 2, 3, 4, 5, 0, 0, 6, 7, nullptr, nullptr, nullptr, nullptr};
+    const uint32_t expected[8] = {0x1234, 1, 2, 3, 4, 5, 6, 7};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(M6502_GetReg(ctx, i), expected[i]) << i;
+}
+
+TEST_F(M6502Test, StateImageRoundTripsInBothByteOrders) {
+    ctx.PC = 0xBEEF;
+    ctx.X = 1;
+    ctx.Y = 2;
+    ctx.S = 0xF3;
+    ctx.A = 4;
+    ctx.P = 0xA5;
+    ctx.CycleTotal = 0x11223344;
+    ctx.Pending = 3;
+    ctx.NmiLine = 1;
+    ctx.IrqLine = 1;
+    uint8_t image[M6502_STATE_SIZE];
+    M6502_SaveState(ctx, image);
+    const uint8_t expected[16] = {0xEF, 0xBE, 1, 2, 0xF3, 4, 0xA5, 0, 0x44, 0x33, 0x22, 0x11, 3, 1, 1, 0};
+    EXPECT_EQ(std::memcmp(image, expected, 16), 0);
+    for (int i = 16; i < 32; ++i) EXPECT_EQ(image[i], 0) << "callback slots are written as zero";
+
+    // The same machine state written in the other byte order.
+    uint8_t swapped[M6502_STATE_SIZE];
+    std::memcpy(swapped, image, sizeof image);
+    std::swap(swapped[0], swapped[1]);
+    std::swap(swapped[8], swapped[11]);
+    std::swap(swapped[9], swapped[10]);
+    for (int i = 16; i < 32; ++i) swapped[i] = 0xCD; // stored pointers mean nothing
+
+    for (int order = 0; order < 2; ++order) {
+        M6502Context loaded = {};
+        loaded.Read8 = Read8;
+        loaded.Read16 = Read16;
+        loaded.Write8 = Write8;
+        const uint8_t* cursor = order ? swapped : image;
+        ASSERT_EQ(M6502_LoadState(&cursor, cursor + M6502_STATE_SIZE, &loaded, order == 1), 1);
+        EXPECT_EQ(cursor, (order ? swapped : image) + M6502_STATE_SIZE);
+        EXPECT_EQ(loaded.PC, 0xBEEF);
+        EXPECT_EQ(loaded.CycleTotal, 0x11223344u);
+        EXPECT_EQ(loaded.S, 0xF3);
+        EXPECT_EQ(loaded.P, 0xA5);
+        EXPECT_EQ(loaded.Pending, 3);
+        EXPECT_EQ(loaded.NmiLine, 1);
+        EXPECT_EQ(loaded.IrqLine, 1);
+        EXPECT_EQ(loaded.Read8, &Read8) << "the context keeps its callbacks";
+        EXPECT_EQ(loaded.Write8, &Write8);
+    }
+}
+
+TEST_F(M6502Test, ShortStateImageIsRefused) {
+    uint8_t image[M6502_STATE_SIZE];
+    M6502_SaveState(ctx, image);
+    ctx.PC = 0x4444;
+    ctx.A = 0x55;
+    const uint8_t* cursor = image;
+    EXPECT_EQ(M6502_LoadState(&cursor, image + M6502_STATE_SIZE - 1, &ctx, false), 0);
+    EXPECT_EQ(cursor, image);
+    EXPECT_EQ(ctx.PC, 0x4444);
+    EXPECT_EQ(ctx.A, 0x55);
+}
+
+} // namespace
