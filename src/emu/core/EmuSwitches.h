@@ -1,0 +1,42 @@
+#pragma once
+
+// Switch, lamp and solenoid access by logical number. Logical numbers (those of the table
+// definitions and table modules) go through the optional maps of EmuHW to matrix numbers
+// (switches 1..96, lamps 1..192, solenoids 1..64); switch bits are stored XOR the switch
+// polarity. A number that names nothing (negative, above its map, or mapped outside the matrix)
+// is ignored by the writers and reads as 0.
+
+#include <cstdint>
+
+// ---- Switches ----
+void Emu_SetSwitch(int n, int state);
+int Emu_GetSwitch(int n);
+// Closes the switch now and opens it once ms milliseconds of frame time have passed.
+void Emu_PulseSwitch(int n, int ms);
+// The logical number of matrix switch index i (0..95); 0 outside, i + 1 without a map.
+int Emu_SwitchFromMatrix(int i);
+
+// ---- Lamps ----
+void Emu_SetLamp(int n, int on);
+int Emu_GetLamp(int n);
+int Emu_LampFromMatrix(int i);
+
+// ---- Solenoids ----
+// Not 0 (the bit's mask within its byte) when on.
+int Emu_GetSolenoid(int n);
+int Emu_SolenoidFromMatrix(int i);
+
+// ---- Cabinet buttons ----
+void Emu_SetCabinetButtons(int left, int right, int extra1, int extra2);
+void Emu_SetFlipperButtons(int left, int right);
+
+// ---- Utilities for board code ----
+uint8_t Emu_ReverseBits8(uint8_t value);
+// The value of an 8-digit packed-BCD number (a nibble above 9 counts with its own value).
+int32_t Emu_BcdToInt(uint32_t value);
+// The packed-BCD form of a number, one digit per nibble; the result keeps 8 digits.
+uint32_t Emu_IntToBcd(uint32_t value);
+// For every set bit i of bits, bytes[i] |= mask.
+void Emu_OrMaskByBits(uint8_t* bytes, uint32_t bits, uint8_t mask);
+// Copies a default NVRAM image from a resource into the machine; 1 when copied.
+int Emu_LoadDefaultNvram(int32_t rsid);
