@@ -1,0 +1,423 @@
+#include "gui/GUIManager.h"
+
+#include "engine/LocalisedStrings.h"
+#include "gui/GUIUserInterface.h"
+#include "gui/GuiPlatformServices.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Menu numbers of the front end that the manager knows.
+constexpr int kMenuMain = 3;
+constexpr int kMenuInstructions = 21;
+constexpr int kMenuAfterStartPause = 40;
+constexpr int kMenuStartReturns = 129;
+
+// States of the manager.
+constexpr int kStateNew = -1;
+constexpr int kStateTable = 0;
+constexpr int kStateMenus = 1;
+constexpr int kStateTestMode = 2;
+
+int DefaultCurrentMenu() {
+    return -1;
+}
+void DefaultRequestMenu(int) {}
+void DefaultReturnToMenus() {}
+void DefaultShowInstructionPointer(int) {}
+void DefaultClearGamePaused() {}
+void DefaultSuspendPlayCamera() {}
+GUIUserInterface* DefaultCreateTestModeOverlay() {
+    return nullptr;
+}
+GUIUserInterface* DefaultCreateTestMenu(int, int) {
+    return nullptr;
+}
+int DefaultParticleDomainType(int) {
+    return 0;
+}
+
+const GUIManagerHooks kDefaults = {
+    DefaultCurrentMenu,           DefaultRequestMenu,
+    DefaultReturnToMenus,         DefaultShowInstructionPointer,
+    DefaultClearGamePaused,       DefaultSuspendPlayCamera,
+    DefaultCreateTestModeOverlay, DefaultCreateTestMenu,
+    DefaultParticleDomainType,
+};
+GUIManagerHooks gHooks = kDefaults;
+
+alignas(GUIManager) unsigned char gStorage[sizeof(GUIManager)];
+bool gConstructed = false;
+
+int RegisterOnce(GUIManager::Registry& registry, uint32_t& counter, const char* name, const GUICallback& cb) {
+    if (!name) return 0;
+    if (registry.find(std::string_view(name)) != registry.end()) return 1;
+    if (counter >= GUIManager::kMaxCallbackNames) return 0;
+    registry.emplace(name, cb);
+    ++counter;
+    return 1;
+}
+
+GUICallback Find(const GUIManager::Registry& registry, const char* name) {
+    if (!name) return {};
+    auto it = registry.find(std::string_view(name));
+    return it == registry.end() ? GUICallback{} : it->second;
+}
+
+const char* FindName(const GUIManager::Registry& registry, void* object, GUICallbackFunction function) {
+    for (const auto& entry : registry)
+        if (entry.second.mObject == object && entry.second.mFunction == function) return entry.first.c_str();
+    return nullptr;
+}
+
+const char* const kLanguageNames[] = {"English", "French", "Italian", "German", "Spanish"};
+
+} // namespace
+
+void GUIManager_SetHooks(const GUIManagerHooks* hooks) {
+    if (!hooks) {
+        gHooks = kDefaults;
+        return;
+    }
+    if (hooks->currentMenu) gHooks.currentMenu = hooks->currentMenu;
+    if (hooks->requestMenu) gHooks.requestMenu = hooks->requestMenu;
+    if (hooks->returnToMenus) gHooks.returnToMenus = hooks->returnToMenus;
+    if (hooks->showInstructionPointer) gHooks.showInstructionPointer = hooks->showInstructionPointer;
+    if (hooks->clearGamePaused) gHooks.clearGamePaused = hooks->clearGamePaused;
+    if (hooks->suspendPlayCamera) gHooks.suspendPlayCamera = hooks->suspendPlayCamera;
+    if (hooks->createTestModeOverlay) gHooks.createTestModeOverlay = hooks->createTestModeOverlay;
+    if (hooks->createTestMenu) gHooks.createTestMenu = hooks->createTestMenu;
+    if (hooks->particleDomainType) gHooks.particleDomainType = hooks->particleDomainType;
+}
+
+GUIManager* GUIManager::Instance() {
+    if (!gConstructed) {
+        new (gStorage) GUIManager();
+        gConstructed = true;
+    }
+    return std::launder(reinterpret_cast<GUIManager*>(gStorage));
+}
+
+void GUIManager::Shutdown() {
+    if (!gConstructed) return;
+    std::launder(reinterpret_cast<GUIManager*>(gStorage))->~GUIManager();
+    gConstructed = false;
+}
+
+GUIManager::GUIManager()
+    : mUIStack{}, mUICount(0), mPressCallbackCount(0), mPointerCallbackCount(0), mScrollCallbackCount(0),
+      mButtonMask(0xFFFF), mQuitRequested(0), mInUpdate(0), mStacksChanged(0), mTestModeOverlay(nullptr) {
+    mCurrentState = kStateNew;
+    mPreviousState = kStateNew;
+    mNextState = kStateTable;
+}
+
+GUIManager::~GUIManager() {
+    for (int i = 0; i < mUICount; ++i) {
+        GUIUserInterface* ui = mUIStack[i];
+        mUIStack[i] = nullptr;
+        delete ui;
+    }
+    mUICount = 0;
+    mTestModeOverlay = nullptr;
+}
+
+bool GUIManager::IsOnStack(const GUIUserInterface* ui) const {
+    for (int i = 0; i < mUICount; ++i)
+        if (mUIStack[i] == ui) return true;
+    return false;
+}
+
+int GUIManager::PushUI(GUIUserInterface* ui) {
+    if (!ui || mUICount >= kMaxUIs) return 0;
+    mUIStack[mUICount++] = ui;
+    ui->LoadResources();
+    return 1;
+}
+
+int GUIManager::PushUIHidingPrevious(GUIUserInterface* ui, int hidePrevious) {
+    if (hidePrevious && mUICount > 0) mUIStack[mUICount - 1]->SetVisible(0);
+    return PushUI(ui);
+}
+
+int GUIManager::PopUI() {
+    if (mUICount <= 0) return 0;
+    GUIUserInterface* ui = mUIStack[--mUICount];
+    mUIStack[mUICount] = nullptr;
+    if (ui == mTestModeOverlay) mTestModeOverlay = nullptr;
+    if (mInUpdate) mStacksChanged = 1;
+    delete ui;
+    return 1;
+}
+
+int GUIManager::PopUIAndShowPrevious() {
+    const int r = PopUI();
+    if (mUICount > 0) mUIStack[mUICount - 1]->SetVisible(1);
+    return r;
+}
+
+GUIUserInterface* GUIManager::GetTopUI() {
+    return mUICount > 0 ? mUIStack[mUICount - 1] : nullptr;
+}
+
+int GUIManager::RemoveAllUIs() {
+    // Empty the stack first, so a destructor that asks the manager sees no deleted UI.
+    GUIUserInterface* uis[kMaxUIs];
+    const int count = mUICount;
+    for (int i = 0; i < count; ++i) {
+        uis[i] = mUIStack[i];
+        mUIStack[i] = nullptr;
+    }
+    mUICount = 0;
+    mTestModeOverlay = nullptr;
+    if (mInUpdate) mStacksChanged = 1;
+    for (int i = 0; i < count; ++i) delete uis[i];
+    return 1;
+}
+
+GUIControlBase* GUIManager::FindControl(int type, const char* name) {
+    for (int i = 0; i < mUICount; ++i)
+        if (GUIControlBase* c = mUIStack[i]->FindControl(type, name)) return c;
+    return nullptr;
+}
+
+GUIControlBase* GUIManager::FindControlByName(const char* name) {
+    for (int i = 0; i < mUICount; ++i)
+        if (GUIControlBase* c = mUIStack[i]->FindControlByName(name)) return c;
+    return nullptr;
+}
+
+GUIControlBase* GUIManager::FindUIByName(const char* name) {
+    for (int i = mUICount - 1; i >= 0; --i)
+        if (GUIControlBase* c = mUIStack[i]->FindControlByName(name)) return c;
+    return nullptr;
+}
+
+void GUIManager::ReceiveEvent(void* manager, const SGUIEvent* event) {
+    static_cast<GUIManager*>(manager)->QueueEvent(event);
+}
+
+void GUIManager::QueueEvent(const SGUIEvent* event) {
+    if (!event) return;
+    SGUIEvent copy = *event;
+    copy.mButtonsHeld &= mButtonMask;
+    copy.mButtonsPressed &= mButtonMask;
+    copy.mButtonsReleased &= mButtonMask;
+    mEventQueue.push_back(copy);
+}
+
+int GUIManager::OnEvent(SGUIEvent* event) {
+    if (event && (event->mButtonsReleased & BUTTON_START) && gHooks.currentMenu() == kMenuStartReturns) {
+        gHooks.requestMenu(kMenuAfterStartPause);
+        return 2;
+    }
+    return 1;
+}
+
+int GUIManager::Update() {
+    if (mInUpdate) {
+        // The last pass ended early: this one only throws the frame's input away.
+        mEventQueue.clear();
+        GuiPlatform::ClearInputFrameState();
+        mInUpdate = 0;
+        mStacksChanged = 1;
+        return 1;
+    }
+    mInUpdate = 1;
+    mStacksChanged = 0;
+
+    IFiniteStateMachine::Update();
+    PullEvents(this, &GUIManager::ReceiveEvent);
+
+    // Input: each queued event to the manager, then to the UIs from the bottom up until one
+    // consumes it. UIs pushed during the pass see this pass's events no more.
+    const size_t eventCount = mEventQueue.size();
+    const int uiCount = mUICount;
+    for (size_t e = 0; e < eventCount && !mStacksChanged; ++e) {
+        SGUIEvent event = mEventQueue[e];
+        if (OnEvent(&event) == 2) continue;
+        for (int i = 0; i < uiCount && i < mUICount; ++i) {
+            if (mStacksChanged) break;
+            if (mUIStack[i]->HandleInput(&event) == 2) break;
+        }
+    }
+    mEventQueue.clear();
+
+    for (int i = 0; i < mUICount && !mStacksChanged; ++i) {
+        const int r = mUIStack[i]->Update();
+        if (r == 0) return 0;
+        if (r == 2) return 1;
+    }
+
+    mInUpdate = 0;
+    mStacksChanged = 1;
+    return 1;
+}
+
+int GUIManager::Render() {
+    if (mUICount <= 0) return 1;
+    if (GuiPlatform::DepthTestEnabled()) GuiPlatform::ApplyDepthState(0);
+
+    // One UI that fails to draw does not keep the others from drawing or leave the depth test off.
+    int answer = 1;
+    for (int i = 0; i < mUICount; ++i)
+        if (mUIStack[i]->Render() == 0) answer = 0;
+
+    if (GuiPlatform::DebugTextOption()) {
+        if (!GuiPlatform::Font_SetStyle(GuiPlatform::DefaultTextStyle())) {
+            answer = 0;
+        } else {
+            GuiPlatform::SetTextAlign(GuiPlatform::kTextAlignLeft);
+            const int language = gLanguageIndex;
+            if (language >= 0 && language < int(sizeof kLanguageNames / sizeof kLanguageNames[0]) &&
+                !GuiPlatform::Font_Printf(50, 25, "%s", kLanguageNames[language]))
+                answer = 0;
+        }
+    }
+
+    if (!GuiPlatform::DepthTestEnabled()) GuiPlatform::ApplyDepthState(1);
+    return answer;
+}
+
+void GUIManager::OpenTestModeOverlay() {
+    if (mTestModeOverlay && IsOnStack(mTestModeOverlay)) return;
+    if (!mTestModeOverlay) mTestModeOverlay = gHooks.createTestModeOverlay();
+    if (!mTestModeOverlay) return;
+    if (!PushUI(mTestModeOverlay)) {
+        delete mTestModeOverlay;
+        mTestModeOverlay = nullptr;
+    }
+}
+
+int GUIManager::ChangeState() {
+    const int from = mCurrentState;
+    const int to = mNextState;
+    const int menu = gHooks.currentMenu();
+    if (from == kStateNew) {
+        if (to == kStateMenus)
+            gHooks.requestMenu(kMenuMain);
+        else if (to != kStateTable)
+            return 0;
+    } else if (from == kStateTable && to == kStateMenus) {
+        RemoveAllUIs();
+        gHooks.returnToMenus();
+    } else if (from == kStateTable && to == kStateTestMode) {
+        if (GUIUserInterface* top = GetTopUI()) {
+            if (menu == kMenuInstructions)
+                top->SetActive(0);
+            else
+                top->SetActiveAndVisible(0);
+        }
+        OpenTestModeOverlay();
+        gHooks.suspendPlayCamera();
+    } else if (from == kStateMenus && to == kStateTestMode) {
+        if (menu == kMenuInstructions)
+            gHooks.showInstructionPointer(0);
+        else
+            RemoveAllUIs();
+        OpenTestModeOverlay();
+    } else if (from == kStateTestMode && to == kStateMenus) {
+        if (menu != kMenuInstructions) {
+            RemoveAllUIs();
+            gHooks.returnToMenus();
+        }
+    }
+    mCurrentState = to;
+    return 1;
+}
+
+int GUIManager::SendGUIEvent(GUIMessage message, const void* extra) {
+    if (message.mFlags & 1u) {
+        const int r = HandleTestMenuEvent(message);
+        if (r != 3) return r != 0;
+    }
+    for (int i = mUICount - 1; i >= 0; --i) {
+        if (i >= mUICount) continue;
+        const int r = mUIStack[i]->HandleGUIEvent(&message, extra);
+        if (r == 2) return 1;
+        if (r == 0) return 0;
+    }
+    return 1;
+}
+
+int GUIManager::HandleTestMenuEvent(const GUIMessage& message) {
+    if (message.mKind == 3) return 1;
+    if (message.mKind != 4) return message.mId == 0 ? 2 : 1;
+    if (message.mId < 0 || message.mId > 34) return 1;
+
+    if (message.mId == 0) {
+        GUIUserInterface* top = GetTopUI();
+        if (!top) return 1;
+        if (top == mTestModeOverlay) {
+            PopUI();
+            mTestModeOverlay = nullptr;
+            if (mPreviousState == kStateMenus) {
+                if (gHooks.currentMenu() == kMenuInstructions) gHooks.showInstructionPointer(1);
+                SetNextState(kStateMenus);
+            } else {
+                mCurrentState = kStateTable;
+                mNextState = kStateTable;
+                gHooks.clearGamePaused();
+            }
+            if (GUIUserInterface* now = GetTopUI()) now->SetActiveAndVisible(1);
+        } else {
+            PopUI();
+            if (GUIUserInterface* now = GetTopUI()) now->SetVisible(1);
+        }
+        return 1;
+    }
+
+    const int id = message.mId;
+    if (id == 14 || id == 20 || id == 23 || id == 33) return 1;
+    int argument = 0;
+    if (id == 2 || id == 3) {
+        argument = gHooks.particleDomainType(id == 2 ? 0 : 1);
+        if (argument != 0 && argument != 1 && argument != 2 && argument != 5 && argument != 6) return 1;
+    } else if (id >= 6 && id <= 9) {
+        static const int kAxes[4] = {1, 0, 3, 2};
+        argument = kAxes[id - 6];
+    }
+    if (GUIUserInterface* top = GetTopUI()) top->SetVisible(0);
+    GUIUserInterface* menu = gHooks.createTestMenu(id, argument);
+    // A menu the full stack does not take is not kept anywhere else.
+    if (menu && !PushUI(menu)) delete menu;
+    return 1;
+}
+
+int GUIManager::RegisterPressCallback(const char* name, void* object, GUIPressFunction function) {
+    return RegisterOnce(mPressCallbacks, mPressCallbackCount, name, GUICallback(object, function));
+}
+
+int GUIManager::RegisterScrollCallback(const char* name, void* object, GUIScrollFunction function) {
+    return RegisterOnce(mScrollCallbacks, mScrollCallbackCount, name, GUICallback(object, function));
+}
+
+int GUIManager::RegisterCallbackWithPtr(const char* name, void* object, GUIPointerFunction function) {
+    if (!name || mPointerCallbackCount >= kMaxCallbackNames) return 0;
+    if (mPointerCallbacks.find(std::string_view(name)) == mPointerCallbacks.end())
+        mPointerCallbacks.emplace(name, GUICallback(object, function));
+    ++mPointerCallbackCount;
+    return 1;
+}
+
+GUICallback GUIManager::FindPressCallback(const char* name) const {
+    return Find(mPressCallbacks, name);
+}
+
+GUICallback GUIManager::FindCallbackWithPtr(const char* name) const {
+    return Find(mPointerCallbacks, name);
+}
+
+GUICallback GUIManager::FindScrollCallback(const char* name) const {
+    return Find(mScrollCallbacks, name);
+}
+
+const char* GUIManager::FindPressCallbackName(void* object, GUIPressFunction function) const {
+    return FindName(mPressCallbacks, object, reinterpret_cast<GUICallbackFunction>(function));
+}
+
+const char* GUIManager::FindScrollCallbackName(void* object, GUIScrollFunction function) const {
+    return FindName(mScrollCallbacks, object, reinterpret_cast<GUICallbackFunction>(function));
+}

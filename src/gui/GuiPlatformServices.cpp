@@ -1,0 +1,234 @@
+#include "gui/GuiPlatformServices.h"
+
+#include "engine/Log.h"
+#include "engine/Str.h"
+#include "platform/CInputInterface.h"
+#include "platform/KeyboardMouse.h"
+
+#include <cstdarg>
+#include <cstring>
+
+namespace {
+
+BitmapHeader* DefaultLoadBitmap(RSID rsid) {
+    void* data = LoadResource(rsid);
+    ResourceRecord* record = nullptr;
+    if (!data || !LookupResource(rsid, &record) || !record) return nullptr;
+    const uint32_t size =
+        record->storedSize > record->unpackedSize ? record->storedSize : record->unpackedSize;
+    if (size < kBitmapHeaderSize) {
+        DebugLog("Bitmap %d: %d bytes are too short for a bitmap", rsid, int(size));
+        return nullptr;
+    }
+    return static_cast<BitmapHeader*>(data);
+}
+
+void DefaultBitmapSize(const BitmapHeader* bitmap, float* width, float* height) {
+    *width = bitmap ? bitmap->width : 0.0f;
+    *height = bitmap ? bitmap->height : 0.0f;
+}
+
+void DefaultBitmapImageSize(const BitmapHeader* bitmap, float* width, float* height) {
+    *width = bitmap ? bitmap->imageWidth : 0.0f;
+    *height = bitmap ? bitmap->imageHeight : 0.0f;
+}
+
+int DefaultDrawBitmapQuad(BitmapQuad*) {
+    return 1;
+}
+int DefaultDrawBitmapQuadRotated(BitmapQuad*, float) {
+    return 1;
+}
+void DefaultSetFillColour(uint8_t, uint8_t, uint8_t) {}
+void DefaultScreenSize(uint16_t* width, uint16_t* height) {
+    *width = 1920;
+    *height = 1080;
+}
+int DefaultScreenIsLandscape() {
+    uint16_t w = 0, h = 0;
+    GuiPlatform::ScreenSize(&w, &h);
+    return w >= h;
+}
+void DefaultLayoutOffset(float* x, float* y) {
+    *x = 0.0f;
+    *y = 0.0f;
+}
+int gDefaultDepthTest = 1;
+int DefaultDepthTestEnabled() {
+    return gDefaultDepthTest;
+}
+void DefaultApplyDepthTest(int on) {
+    gDefaultDepthTest = on;
+}
+int DefaultFontSetStyle(int) {
+    return 1;
+}
+void DefaultSetTextAlign(int) {}
+int DefaultFontDrawText(int, int, const char*) {
+    return 1;
+}
+int DefaultTextStyleId() {
+    return 76;
+}
+int DefaultDebugTextOption() {
+    return 0;
+}
+int DefaultPlaySoundResource(RSID, int) {
+    return 1;
+}
+int DefaultEffectVolume() {
+    return 255;
+}
+void DefaultPadButtonParseName(char* name, uint16_t* mask) {
+    PadButton_ParseName(name, mask);
+}
+void DefaultClearInputFrameState() {
+    CInputInterface::GetInstance()->ClearFrameState();
+}
+
+const GuiPlatformHooks kDefaults = {
+    DefaultLoadBitmap,
+    DefaultBitmapSize,
+    DefaultBitmapImageSize,
+    DefaultDrawBitmapQuad,
+    DefaultDrawBitmapQuadRotated,
+    DefaultSetFillColour,
+    DefaultScreenSize,
+    DefaultScreenIsLandscape,
+    DefaultLayoutOffset,
+    DefaultDepthTestEnabled,
+    DefaultApplyDepthTest,
+    DefaultFontSetStyle,
+    DefaultSetTextAlign,
+    DefaultFontDrawText,
+    DefaultTextStyleId,
+    DefaultDebugTextOption,
+    DefaultPlaySoundResource,
+    DefaultEffectVolume,
+    DefaultPadButtonParseName,
+    DefaultClearInputFrameState,
+};
+
+GuiPlatformHooks gHooks = kDefaults;
+
+template <class F> void Take(F& slot, F value) {
+    if (value) slot = value;
+}
+
+} // namespace
+
+void GuiPlatform_SetHooks(const GuiPlatformHooks* hooks) {
+    if (!hooks) {
+        gHooks = kDefaults;
+        return;
+    }
+    Take(gHooks.loadBitmap, hooks->loadBitmap);
+    Take(gHooks.bitmapSize, hooks->bitmapSize);
+    Take(gHooks.bitmapImageSize, hooks->bitmapImageSize);
+    Take(gHooks.drawBitmapQuad, hooks->drawBitmapQuad);
+    Take(gHooks.drawBitmapQuadRotated, hooks->drawBitmapQuadRotated);
+    Take(gHooks.setFillColour, hooks->setFillColour);
+    Take(gHooks.screenSize, hooks->screenSize);
+    Take(gHooks.screenIsLandscape, hooks->screenIsLandscape);
+    Take(gHooks.layoutOffset, hooks->layoutOffset);
+    Take(gHooks.depthTestEnabled, hooks->depthTestEnabled);
+    Take(gHooks.applyDepthTest, hooks->applyDepthTest);
+    Take(gHooks.fontSetStyle, hooks->fontSetStyle);
+    Take(gHooks.setTextAlign, hooks->setTextAlign);
+    Take(gHooks.fontDrawText, hooks->fontDrawText);
+    Take(gHooks.defaultTextStyle, hooks->defaultTextStyle);
+    Take(gHooks.debugTextOption, hooks->debugTextOption);
+    Take(gHooks.playSoundResource, hooks->playSoundResource);
+    Take(gHooks.effectVolume, hooks->effectVolume);
+    Take(gHooks.padButtonParseName, hooks->padButtonParseName);
+    Take(gHooks.clearInputFrameState, hooks->clearInputFrameState);
+}
+
+namespace GuiPlatform {
+
+BitmapHeader* LoadBitmap(RSID rsid) {
+    return gHooks.loadBitmap(rsid);
+}
+
+void BitmapSize(const BitmapHeader* bitmap, float* width, float* height) {
+    gHooks.bitmapSize(bitmap, width, height);
+}
+
+void BitmapImageSize(const BitmapHeader* bitmap, float* width, float* height) {
+    gHooks.bitmapImageSize(bitmap, width, height);
+}
+
+int DrawBitmapQuad(BitmapQuad* quad) {
+    return gHooks.drawBitmapQuad(quad);
+}
+
+int DrawBitmapQuadRotated(BitmapQuad* quad, float angleDegrees) {
+    return gHooks.drawBitmapQuadRotated(quad, angleDegrees);
+}
+
+void SetFillColour(uint8_t red, uint8_t green, uint8_t blue) {
+    gHooks.setFillColour(red, green, blue);
+}
+
+void ScreenSize(uint16_t* width, uint16_t* height) {
+    gHooks.screenSize(width, height);
+}
+
+int ScreenIsLandscape() {
+    return gHooks.screenIsLandscape();
+}
+
+void GetLayoutOffset(float* x, float* y) {
+    gHooks.layoutOffset(x, y);
+}
+
+int DepthTestEnabled() {
+    return gHooks.depthTestEnabled();
+}
+
+void ApplyDepthState(int on) {
+    gHooks.applyDepthTest(on);
+}
+
+int Font_SetStyle(int styleId) {
+    return gHooks.fontSetStyle(styleId);
+}
+
+void SetTextAlign(int mode) {
+    gHooks.setTextAlign(mode);
+}
+
+int Font_Printf(int x, int y, const char* format, ...) {
+    char text[640];
+    va_list args;
+    va_start(args, format);
+    StrPrintfV(text, sizeof text, format, args);
+    va_end(args);
+    return gHooks.fontDrawText(x, y, text);
+}
+
+int DefaultTextStyle() {
+    return gHooks.defaultTextStyle();
+}
+
+int DebugTextOption() {
+    return gHooks.debugTextOption();
+}
+
+int PlaySoundResource(RSID rsid, int volume) {
+    return gHooks.playSoundResource(rsid, volume);
+}
+
+int EffectVolume() {
+    return gHooks.effectVolume();
+}
+
+void ParseButtonName(char* name, uint16_t* mask) {
+    if (name && mask) gHooks.padButtonParseName(name, mask);
+}
+
+void ClearInputFrameState() {
+    gHooks.clearInputFrameState();
+}
+
+} // namespace GuiPlatform
