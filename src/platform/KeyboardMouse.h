@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/ControllerButtonMask.h"
+
+#include <cstdint>
+
+// The keyboard and the mouse as controllers: the key provider that reads the player's key
+// bindings, the pointer provider that reads the mouse through the letterboxed main window (its
+// buttons standing for pad buttons while a table is played), the cursor callback of the cursor
+// input mode, the free-camera control values and the parser of controller button names.
+
+constexpr int kControlActions = 20;
+
+// Pointer state, advanced once per poll.
+extern int32_t gPointerDown;
+extern int32_t gPointerWasDown;
+extern int32_t gPointerPos[2]; // layout pixels
+extern int32_t gPointerPrevPos[2];
+extern int32_t gDragStartY;
+
+// The pad button a mouse button stands for while a table is played: either the low byte or the
+// 16-bit part holds the bit.
+struct MouseButtonBinding {
+    uint8_t low;
+    uint16_t wide;
+};
+extern MouseButtonBinding gMouseButtonBindings[2]; // left, right
+
+struct CameraControl {
+    float x, y, z;
+    float zoom;
+};
+extern CameraControl gCameraControl;
+
+void KeyProvider_ReadBindings(ControllerButtonMask* mask);
+int Pointer_PollMouse(ControllerButtonMask* mask);
+void Cursor_ReadScaled();
+int Pointer_GetState(int32_t* pressed, int32_t* released, int32_t* held, int32_t* x, int32_t* y);
+int MouseButton_PickBinding(int32_t button);
+void SetCameraControlAxes(float x, float y, float z, float zoom);
+// Upper-cases the name in place and ORs the bit it names into the mask; 1 when it named one.
+int PadButton_ParseName(char* name, ControllerButtonMask* mask);
