@@ -1,0 +1,344 @@
+#include "gui/GUITextField.h"
+
+#include "engine/Log.h"
+#include "engine/Str.h"
+#include "gui/GuiPlatformServices.h"
+
+#include <cstring>
+
+GUITextField* FocusedTextField = nullptr;
+
+namespace {
+
+// The caret blinks for all fields together: 31 frames shown, 31 hidden.
+int gCaretCounter = 0;
+int gCaretShown = 0;
+
+// Copies a text shorter than 1280 characters; false (nothing copied) for a longer one.
+bool CopyIfFits(char* out, const char* text) {
+    if (!text) {
+        out[0] = '\0';
+        return true;
+    }
+    const size_t n = std::strlen(text);
+    if (n >= size_t(GUITextField::kTextSize)) return false;
+    std::memcpy(out, text, n + 1);
+    return true;
+}
+
+} // namespace
+
+GUITextField::GUITextField(GUIControlBase* parent)
+    : GUIControlBase(parent, kGUITextField), mText{}, mPromptText{}, mFont(GuiPlatform::DefaultTextStyle()),
+      mSelectedFontRSID(0), mSecure(0), mRSID(0) {}
+
+GUITextField::GUITextField(const GUITextField& o)
+    : GUIControlBase(o), mText{}, mPromptText{}, mFont(o.mFont), mSelectedFontRSID(0), mSecure(o.mSecure),
+      mRSID(0) {
+    // A secret stays with the field it was typed into.
+    if (!mSecure) std::memcpy(mText, o.mText, sizeof mText);
+    mText[kTextSize - 1] = '\0';
+    std::memcpy(mPromptText, o.mPromptText, sizeof mPromptText);
+    mPromptText[kTextSize - 1] = '\0';
+}
+
+GUITextField::~GUITextField() {
+    if (FocusedTextField == this) FocusedTextField = nullptr;
+    if (mHighlighted) {
+        mHighlighted = 0;
+        mLostFocusCallback.CallPress();
+        mLostFocusCallbackWithPtr.CallWithPointer(this);
+    }
+    if (FocusedTextField == this) FocusedTextField = nullptr;
+    // A secret does not stay behind in freed memory.
+    volatile char* text = mText;
+    for (int i = 0; i < kTextSize; ++i) text[i] = '\0';
+}
+
+int GUITextField::GetFont() {
+    return mFont;
+}
+
+const char* GUITextField::GetText() {
+    return mText;
+}
+
+GUIControlBase* GUITextField::Clone() {
+    return new GUITextField(*this);
+}
+
+void GUITextField::SetX(float) {}
+
+void GUITextField::SetY(float) {}
+
+void GUITextField::SetScale(float) {}
+
+void GUITextField::SetHighlighted(int on) {
+    if ((on != 0) == (mHighlighted != 0)) return;
+    mHighlighted = on;
+    if (on) {
+        mFocusCallback.CallPress();
+        mFocusCallbackWithPtr.CallWithPointer(this);
+    } else {
+        mLostFocusCallback.CallPress();
+        mLostFocusCallbackWithPtr.CallWithPointer(this);
+    }
+}
+
+void GUITextField::SetAlignX(int align) {
+    mAlignX = align; // the box does not move
+}
+
+void GUITextField::SetAlignY(int align) {
+    mAlignY = align;
+}
+
+int GUITextField::SetRSID(RSID) {
+    return 1;
+}
+
+void GUITextField::SetFont(int font) {
+    mFont = font != 0 ? font : GuiPlatform::DefaultTextStyle();
+}
+
+void GUITextField::SetSelectedFont(int font) {
+    mSelectedFontRSID = font;
+}
+
+void GUITextField::SetText(const char* text) {
+    if (!CopyIfFits(mText, text)) return;
+    mTextChangedCallback.CallPress();
+}
+
+void GUITextField::SetPromptText(const char* text) {
+    CopyIfFits(mPromptText, text);
+}
+
+const char* GUITextField::GetPromptText() {
+    return mPromptText;
+}
+
+int GUITextField::Select() {
+    return Focus();
+}
+
+int GUITextField::Focus() {
+    SetHighlighted(1);
+    return 1;
+}
+
+int GUITextField::InitField(const char* text, float x, float y, float width, float height, int font,
+                            RSID rsid) {
+    mFont = font != 0 ? font : GuiPlatform::DefaultTextStyle();
+    mText[0] = '\0';
+    if (!CopyIfFits(mText, text)) return 0;
+    mPromptText[0] = '\0';
+    if (height == 0.0f) {
+        GuiPlatform::Font_SetStyle(mFont);
+        height = float(GuiPlatform::Font_GetLineHeight());
+    }
+    mLeft = x;
+    mTop = y;
+    mRight = x + width;
+    mBottom = y + height;
+    SetBackground(rsid, width, height, x, y);
+    return 1;
+}
+
+void GUITextField::SetBackground(RSID rsid, float width, float height, float x, float y) {
+    if (rsid == mRSID) {
+        const float w = width != 0.0f ? width : mBackgroundPoly.mDrawWidth;
+        const float h = width != 0.0f ? height : mBackgroundPoly.mDrawHeight;
+        mLeft = x;
+        mTop = y;
+        mRight = x + w;
+        mBottom = y + h;
+        return;
+    }
+    mRSID = rsid;
+    if (rsid != 0) {
+        if (width == 0.0f)
+            mBackgroundPoly.Init(rsid, 0, 0, x, y);
+        else
+            mBackgroundPoly.InitSized(rsid, width, height, 0, 0, x, y);
+        mLeft = x;
+        mTop = y;
+        mRight = x + mBackgroundPoly.mDrawWidth;
+        mBottom = y + mBackgroundPoly.mDrawHeight;
+    } else {
+        mLeft = x;
+        mTop = y;
+        mRight = x + width;
+        mBottom = y + height;
+    }
+}
+
+const char* GUITextField::HandleChar(int character) {
+    const signed char c = static_cast<signed char>(character);
+    const size_t length = std::strlen(mText);
+    switch (c) {
+    case 8:
+        if (length == 0) break;
+        mText[length - 1] = '\0';
+        mTextChangedCallback.CallPress();
+        break;
+    case 9:
+        mTabCallback.CallPress();
+        break;
+    case 13:
+        mEnterCallback.CallPress();
+        break;
+    default:
+        if (c >= 0 && c < 32) break; // other control codes
+        if (length + 1 >= size_t(kMaxTyped + 1)) break;
+        mText[length] = char(c);
+        mText[length + 1] = '\0';
+        mTextChangedCallback.CallPress();
+        break;
+    }
+    return mText;
+}
+
+int GUITextField::HandleInput(SGUIEvent* event) {
+    if (!event) return 3;
+    bool pressedInside = false, pressedOutside = false;
+    for (int i = 0; i < 4; ++i) {
+        if (event->mPointerState[i] == 0) continue;
+        const CVector2& p = event->mPointerPos[i];
+        if (mLeft < p.x && p.x < mRight && mTop < p.y && p.y < mBottom)
+            pressedInside = true;
+        else
+            pressedOutside = true;
+    }
+    if (!mHighlighted) {
+        if (pressedInside) {
+            Focus();
+            return 2;
+        }
+    } else if (pressedOutside) {
+        SetHighlighted(0);
+    }
+    return 3;
+}
+
+int GUITextField::Render() {
+    if (!mVisible) return 1;
+    GuiPlatform::Font_SetStyle(mHighlighted && mSelectedFontRSID != 0 ? mSelectedFontRSID : mFont);
+    const float w = mRight - mLeft, h = mBottom - mTop;
+    if (mBackgroundPoly.mQuad.bitmap) {
+        mBackgroundPoly.Draw();
+    } else {
+        GuiPlatform::SetFillColour(0, 0, 0);
+        GuiPlatform::SetDrawAlpha(128);
+        GuiPlatform::DrawScreenRect(mLeft + 16.0f, mTop, w, h);
+        GuiPlatform::SetFillColour(255, 255, 255);
+        GuiPlatform::SetDrawAlpha(255);
+    }
+
+    char shown[kTextSize + 1];
+    if (mText[0] != '\0') {
+        const size_t n = std::strlen(mText);
+        if (mSecure)
+            std::memset(shown, '*', n);
+        else
+            std::memcpy(shown, mText, n);
+        shown[n] = '\0';
+    } else {
+        std::memcpy(shown, mPromptText, sizeof mPromptText);
+        shown[kTextSize - 1] = '\0';
+    }
+
+    float x = mLeft + 16.0f;
+    if (mAlignX == -1) {
+        GuiPlatform::SetTextAlign(GuiPlatform::kTextAlignLeft);
+    } else if (mAlignX == 0) {
+        x += w * 0.5f;
+        GuiPlatform::SetTextAlign(GuiPlatform::kTextAlignCentre);
+    } else if (mAlignX == 1) {
+        x += w;
+        GuiPlatform::SetTextAlign(GuiPlatform::kTextAlignRight);
+    }
+    float y = mTop;
+    if (mAlignY == 0)
+        y = mTop + h * 0.5f;
+    else if (mAlignY == 1)
+        y = mTop + h;
+
+    if (mHighlighted) {
+        if (++gCaretCounter > 30) {
+            gCaretCounter = 0;
+            gCaretShown = !gCaretShown;
+        }
+        const size_t n = std::strlen(shown);
+        if (gCaretShown && n < size_t(kTextSize - 1)) {
+            shown[n] = '|';
+            shown[n + 1] = '\0';
+        }
+    }
+    GuiPlatform::Font_Printf(int(x), int(y), "%s", shown);
+    return 1;
+}
+
+int GUITextField::WriteXML(FILE*, int) {
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// GUITextFieldSpecification
+// ---------------------------------------------------------------------------------------------
+
+GUITextFieldSpecification::GUITextFieldSpecification(const XmlElement* element)
+    : GUIControlSpecification(element), mNestedFields{}, mNumNestedFields(0), mNestedHandedOver(0) {}
+
+GUITextFieldSpecification::~GUITextFieldSpecification() {
+    for (GUITextField*& f : mNestedFields) {
+        delete f;
+        f = nullptr;
+    }
+}
+
+bool GUITextFieldSpecification::LoadValueFromElement(const XmlElement* element) {
+    if (!mParser.mLoaded || !element) return false;
+    const int count = element->mChildren ? element->mChildCount : 0;
+    for (int i = 0; i < count; ++i) {
+        const XmlElement* child = &element->mChildren[i];
+        const char* name = GUISpec_ElementName(child);
+        if (name && std::strcmp(name, "GUITextField") == 0) {
+            if (mNumNestedFields >= kMaxNested) {
+                DebugPrintf("mNumAttachedLabels >= MAX_ATTACHED_LABELS");
+                continue;
+            }
+            GUITextFieldSpecification* spec = new GUITextFieldSpecification(child);
+            if (!spec) continue;
+            spec->Load();
+            GUIControlBase* field = spec->CreateControl(nullptr);
+            delete spec;
+            if (field) mNestedFields[mNumNestedFields++] = static_cast<GUITextField*>(field);
+            continue;
+        }
+        GUISpec_ConvertValue(this, child);
+    }
+    return true;
+}
+
+GUIControlBase* GUITextFieldSpecification::CreateControl(GUIControlBase* parent) {
+    const float width = GetFloat("mWidth");
+    const float height = GetFloat("mHeight");
+    const float x = GetFloat("mX");
+    const float y = GetFloat("mY");
+    const RSID rsid = GetInt("mRSID");
+    const int font = GetInt("mFont");
+    const int selectedFont = GetInt("mSelectedFontRSID");
+    const int secure = GetBool("mSecure");
+    GetString("mText", mTextBuffer, sizeof mTextBuffer);
+
+    GUITextField* field = new GUITextField(parent);
+    if (!field) return nullptr;
+    field->InitField(mTextBuffer, x, y, width, height, font, rsid);
+    if (selectedFont != 0) field->SetSelectedFont(selectedFont);
+    field->SetAlignX(GetInt("mAlignX"));
+    field->SetAlignY(GetInt("mAlignY"));
+    field->mSecure = secure;
+    ApplyBaseSettings(field);
+    return field;
+}
