@@ -1,0 +1,1050 @@
+#include "host/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+enum : int32_t {
+    kBuiltinNone = 0,
+    kBuiltinStatic = 1,
+    kBuiltinEdit = 2,
+    kBuiltinButton = 3,
+};
+
+struct HostWindow {
+    std::string className;
+    HostWndProc procedure = nullptr;
+    uint32_t classStyle = 0;
+    std::string text;
+    uint32_t style = 0;
+    HostWindow* parent = nullptr;
+    int32_t id = 0;
+    int32_t builtin = kBuiltinNone;
+    SDL_Window* sdl = nullptr;
+    bool gl = false;
+    bool alive = true;
+    bool destroying = false;
+    bool pressed = false;
+    // Children: rectangle in parent client coordinates. Top level: client position on the
+    // desktop and client size, as last reported to the procedure.
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    std::vector<HostWindow*> children;
+};
+
+namespace {
+
+struct ClassEntry {
+    std::string name;
+    HostWndProc procedure;
+    uint32_t style;
+};
+
+bool gVideoUp = false;
+std::map<std::string, ClassEntry> gClasses;
+std::vector<HostWindow*> gWindows;   // every live window, creation order
+std::vector<HostWindow*> gGraveyard; // destroyed windows, freed when no dispatch runs
+int gDispatchDepth = 0;
+std::deque<HostMessage> gQueue;
+HostKeyboardHook gKeyboardHook = nullptr;
+HostWindow* gFocus = nullptr;
+bool gAppActive = false;
+bool gKeyState[256] = {};
+int32_t gCursorCount = 0;
+
+bool IsLive(const HostWindow* w) {
+    return w && std::find(gWindows.begin(), gWindows.end(), w) != gWindows.end();
+}
+
+void FreeGraveyard() {
+    if (gDispatchDepth > 0) return;
+    for (HostWindow* w : gGraveyard) delete w;
+    gGraveyard.clear();
+}
+
+uint32_t Now() {
+    return static_cast<uint32_t>(SDL_GetTicks64());
+}
+
+intptr_t Call(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    if (!IsLive(w) || !w->procedure) return 0;
+    ++gDispatchDepth;
+    const intptr_t r = w->procedure(w, msg, wp, lp);
+    --gDispatchDepth;
+    return r;
+}
+
+void Post(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    HostMessage m{};
+    m.window = w;
+    m.message = msg;
+    m.wParam = wp;
+    m.lParam = lp;
+    m.time = Now();
+    gQueue.push_back(m);
+}
+
+intptr_t PackPoint(int32_t x, int32_t y) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(x) & 0xFFFF) |
+                                 ((static_cast<uint32_t>(y) & 0xFFFF) << 16));
+}
+
+void Borders(const HostWindow* w, int* top, int* left, int* bottom, int* right) {
+    *top = *left = *bottom = *right = 0;
+    if (!w->sdl || (w->style & kStylePopup)) return;
+    if (SDL_GetWindowBordersSize(w->sdl, top, left, bottom, right) != 0) *top = *left = *bottom = *right = 0;
+}
+
+// The window a child control sits in (owned top-level windows are their own).
+HostWindow* TopLevel(HostWindow* w) {
+    while (w && w->builtin != kBuiltinNone && w->parent) w = w->parent;
+    return w;
+}
+
+// ---- Built-in child controls, drawn in software on a plain parent ----
+
+void FillRect(SDL_Surface* s, int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    SDL_Rect rc{x, y, w, h};
+    SDL_FillRect(s, &rc, SDL_MapRGB(s->format, r, g, b));
+}
+
+// Text is shown as one small block per character (there is no font at this level).
+void DrawTextBlocks(SDL_Surface* s, int x, int y, int maxW, const std::string& t, uint8_t shade) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        const int cx = x + static_cast<int>(i) * 7;
+        if (cx + 5 > x + maxW) break;
+        if (t[i] != ' ') FillRect(s, cx, y, 5, 9, shade, shade, shade);
+    }
+}
+
+void PaintPlainWindow(HostWindow* top) {
+    if (!top || !top->sdl || top->gl) return;
+    SDL_Surface* s = SDL_GetWindowSurface(top->sdl);
+    if (!s) return;
+    FillRect(s, 0, 0, s->w, s->h, 0xF0, 0xF0, 0xF0);
+    for (HostWindow* c : top->children) {
+        switch (c->builtin) {
+        case kBuiltinStatic:
+            DrawTextBlocks(s, c->x, c->y + 4, c->w, c->text, 0x20);
+            break;
+        case kBuiltinEdit:
+            FillRect(s, c->x, c->y, c->w, c->h, 0x40, 0x40, 0x40);
+            FillRect(s, c->x + 1, c->y + 1, c->w - 2, c->h - 2, 0xFF, 0xFF, 0xFF);
+            DrawTextBlocks(s, c->x + 4, c->y + 7, c->w - 8, c->text, 0x00);
+            if (gFocus == c) {
+                const int caret = c->x + 4 + static_cast<int>(c->text.size()) * 7;
+                if (caret < c->x + c->w - 2) FillRect(s, caret, c->y + 5, 1, c->h - 10, 0, 0, 0);
+            }
+            break;
+        case kBuiltinButton: {
+            const uint8_t face = c->pressed ? 0xC8 : 0xE1;
+            FillRect(s, c->x, c->y, c->w, c->h, 0x70, 0x70, 0x70);
+            FillRect(s, c->x + 1, c->y + 1, c->w - 2, c->h - 2, face, face, face);
+            const int tw = static_cast<int>(c->text.size()) * 7;
+            DrawTextBlocks(s, c->x + (c->w - tw) / 2, c->y + (c->h - 9) / 2, c->w, c->text, 0x10);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    SDL_UpdateWindowSurface(top->sdl);
+}
+
+void Notify(HostWindow* child, uint32_t code) {
+    if (!child->parent) return;
+    Call(child->parent, kMsgCommand, (static_cast<uint32_t>(child->id) & 0xFFFF) | (code << 16),
+         reinterpret_cast<intptr_t>(child));
+}
+
+intptr_t BuiltinProc(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    switch (msg) {
+    case kMsgSetFocus:
+        if (w->builtin == kBuiltinEdit) Notify(w, kNotifyEditSetFocus);
+        PaintPlainWindow(TopLevel(w));
+        return 0;
+    case kMsgKillFocus:
+        if (w->builtin == kBuiltinEdit) Notify(w, kNotifyEditKillFocus);
+        PaintPlainWindow(TopLevel(w));
+        return 0;
+    case kMsgChar:
+        if (w->builtin == kBuiltinEdit) {
+            const uint32_t c = static_cast<uint32_t>(wp);
+            if (c == 8) {
+                if (w->text.empty()) return 0;
+                w->text.pop_back();
+            } else if (c >= 32 && c < 256) {
+                w->text.push_back(static_cast<char>(c));
+            } else {
+                return 0;
+            }
+            Notify(w, kNotifyEditChange);
+            PaintPlainWindow(TopLevel(w));
+        }
+        return 0;
+    case kMsgLButtonDown:
+        if (w->builtin == kBuiltinEdit || w->builtin == kBuiltinButton) Host_SetFocus(w);
+        if (w->builtin == kBuiltinButton) {
+            w->pressed = true;
+            PaintPlainWindow(TopLevel(w));
+        }
+        return 0;
+    case kMsgLButtonUp:
+        if (w->builtin == kBuiltinButton && w->pressed) {
+            w->pressed = false;
+            PaintPlainWindow(TopLevel(w));
+            const int32_t px = static_cast<int16_t>(lp & 0xFFFF),
+                          py = static_cast<int16_t>((lp >> 16) & 0xFFFF);
+            if (px >= 0 && py >= 0 && px < w->w && py < w->h) Notify(w, kNotifyButtonClicked);
+        }
+        return 0;
+    default:
+        return Host_DefWindowProc(w, msg, wp, lp);
+    }
+}
+
+// Child of a plain window under a client point, else the window itself.
+HostWindow* HitTest(HostWindow* top, int32_t x, int32_t y, int32_t* cx, int32_t* cy) {
+    *cx = x;
+    *cy = y;
+    for (auto it = top->children.rbegin(); it != top->children.rend(); ++it) {
+        HostWindow* c = *it;
+        if (x >= c->x && y >= c->y && x < c->x + c->w && y < c->y + c->h) {
+            *cx = x - c->x;
+            *cy = y - c->y;
+            return c;
+        }
+    }
+    return top;
+}
+
+HostWindow* FromSdlId(uint32_t id) {
+    for (HostWindow* w : gWindows)
+        if (w->sdl && SDL_GetWindowID(w->sdl) == id) return w;
+    return nullptr;
+}
+
+HostWindow* KeyTarget(HostWindow* top) {
+    if (gFocus && IsLive(gFocus) && TopLevel(gFocus) == top) return gFocus;
+    return top;
+}
+
+// Reports a change of a top-level window's client position or size.
+void ReportPosChange(HostWindow* w, int32_t x, int32_t y, int32_t cw, int32_t ch, uint32_t flags) {
+    if (flags == (kPosNoMove | kPosNoSize)) return;
+    w->x = x;
+    w->y = y;
+    w->w = cw;
+    w->h = ch;
+    HostMessage m{};
+    int t, l, b, r;
+    Borders(w, &t, &l, &b, &r);
+    m.pos = {w, x - l, y - t, cw + l + r, ch + t + b, flags};
+    Call(w, kMsgWindowPosChanged, 0, reinterpret_cast<intptr_t>(&m.pos));
+}
+
+void SetActiveApp(bool active) {
+    if (gAppActive == active) return;
+    gAppActive = active;
+    const std::vector<HostWindow*> tops = gWindows;
+    for (HostWindow* w : tops)
+        if (!w->parent) Call(w, kMsgActivateApp, active ? 1 : 0, 0);
+}
+
+int32_t GenericKey(int32_t vk) {
+    switch (vk) {
+    case kVkLShift:
+    case kVkRShift:
+        return kVkShift;
+    case kVkLControl:
+    case kVkRControl:
+        return kVkControl;
+    case kVkLMenu:
+    case kVkRMenu:
+        return kVkMenu;
+    default:
+        return vk;
+    }
+}
+
+void HandleKey(const SDL_KeyboardEvent& k) {
+    const int32_t vk = Host_VirtualKeyFromScancode(k.keysym.scancode);
+    const bool down = k.type == SDL_KEYDOWN;
+    const bool wasDown = vk > 0 && vk < 256 && gKeyState[vk];
+    if (vk > 0 && vk < 256) gKeyState[vk] = down;
+    const bool alt = (k.keysym.mod & KMOD_ALT) != 0 || vk == kVkLMenu || vk == kVkRMenu;
+    const bool sys = alt || vk == kVkF1 + 9;
+    const uint32_t msg = down ? (sys ? kMsgSysKeyDown : kMsgKeyDown) : (sys ? kMsgSysKeyUp : kMsgKeyUp);
+    const int32_t scan = k.keysym.scancode & 0xFF;
+    if (gKeyboardHook) {
+        const uint32_t flags = (alt ? 0x20u : 0u) | (down ? 0u : 0x80u);
+        if (gKeyboardHook(msg, vk, scan, flags)) return;
+    }
+    HostWindow* top = FromSdlId(k.windowID);
+    if (!top || vk == 0) return;
+    uint32_t lp = 1u | (static_cast<uint32_t>(scan) << 16);
+    if (alt) lp |= 1u << 29;
+    if (wasDown || !down) lp |= 1u << 30;
+    if (!down) lp |= 1u << 31;
+    Post(KeyTarget(top), msg, static_cast<uintptr_t>(GenericKey(vk)), static_cast<intptr_t>(lp));
+}
+
+void HandleText(const SDL_TextInputEvent& t) {
+    HostWindow* top = FromSdlId(t.windowID);
+    if (!top) return;
+    HostWindow* target = KeyTarget(top);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(t.text);
+    while (*p) {
+        uint32_t cp;
+        int n;
+        if (*p < 0x80) {
+            cp = *p;
+            n = 1;
+        } else if ((*p & 0xE0) == 0xC0) {
+            cp = *p & 0x1F;
+            n = 2;
+        } else if ((*p & 0xF0) == 0xE0) {
+            cp = *p & 0x0F;
+            n = 3;
+        } else {
+            cp = *p & 0x07;
+            n = 4;
+        }
+        int i = 1;
+        for (; i < n && (p[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (p[i] & 0x3F);
+        p += i;
+        // Characters are single bytes (Latin-1); control characters come from the keys.
+        if (cp >= 32 && cp < 256) Post(target, kMsgChar, cp, 1);
+    }
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& e) {
+    HostWindow* w = FromSdlId(e.windowID);
+    if (!w) return;
+    switch (e.event) {
+    case SDL_WINDOWEVENT_MOVED:
+        if (e.data1 != w->x || e.data2 != w->y) ReportPosChange(w, e.data1, e.data2, w->w, w->h, kPosNoSize);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED: {
+        int32_t cw = e.data1, ch = e.data2;
+        if (cw == w->w && ch == w->h) break;
+        // A size the user dragged: the procedure may set a smallest tracking size.
+        HostMinMaxInfo info{0, 0, 1 << 15, 1 << 15};
+        Call(w, kMsgGetMinMaxInfo, 0, reinterpret_cast<intptr_t>(&info));
+        int t, l, b, r;
+        Borders(w, &t, &l, &b, &r);
+        const int32_t minW = info.minTrackWidth - l - r, minH = info.minTrackHeight - t - b;
+        if ((cw < minW || ch < minH) && !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN)) {
+            cw = std::max(cw, minW);
+            ch = std::max(ch, minH);
+            SDL_SetWindowSize(w->sdl, cw, ch);
+        }
+        if (IsLive(w)) ReportPosChange(w, w->x, w->y, cw, ch, kPosNoMove);
+        break;
+    }
+    case SDL_WINDOWEVENT_MINIMIZED:
+        Call(w, kMsgSize, 1, 0);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        Call(w, kMsgSize, 0, PackPoint(w->w, w->h));
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        SetActiveApp(true);
+        Call(w, kMsgActivate, 1, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        Call(w, kMsgActivate, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        if (!w->gl) PaintPlainWindow(w);
+        Post(w, kMsgPaint, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        Post(w, kMsgSysCommand, kSysCmdClose, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void HandleMouseButton(const SDL_MouseButtonEvent& b) {
+    HostWindow* top = FromSdlId(b.windowID);
+    if (!top) return;
+    const bool down = b.type == SDL_MOUSEBUTTONDOWN;
+    uint32_t msg;
+    switch (b.button) {
+    case SDL_BUTTON_LEFT:
+        msg = down ? kMsgLButtonDown : kMsgLButtonUp;
+        break;
+    case SDL_BUTTON_RIGHT:
+        msg = down ? kMsgRButtonDown : kMsgRButtonUp;
+        break;
+    case SDL_BUTTON_MIDDLE:
+        msg = down ? kMsgMButtonDown : kMsgMButtonUp;
+        break;
+    default:
+        return;
+    }
+    int32_t cx, cy;
+    HostWindow* target = top->gl ? top : HitTest(top, b.x, b.y, &cx, &cy);
+    if (target == top) cx = b.x, cy = b.y;
+    Post(target, msg, 0, PackPoint(cx, cy));
+}
+
+void TranslateEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(e.window);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        HandleKey(e.key);
+        break;
+    case SDL_TEXTINPUT:
+        HandleText(e.text);
+        break;
+    case SDL_MOUSEMOTION:
+        if (HostWindow* w = FromSdlId(e.motion.windowID)) {
+            uintptr_t keys = 0;
+            if (e.motion.state & SDL_BUTTON_LMASK) keys |= 1;
+            if (e.motion.state & SDL_BUTTON_RMASK) keys |= 2;
+            Post(w, kMsgMouseMove, keys, PackPoint(e.motion.x, e.motion.y));
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        HandleMouseButton(e.button);
+        break;
+    case SDL_MOUSEWHEEL:
+        if (HostWindow* w = FromSdlId(e.wheel.windowID))
+            Post(w, kMsgMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(e.wheel.y * 120) << 16), 0);
+        break;
+    case SDL_QUIT:
+        for (HostWindow* w : gWindows)
+            if (!w->parent) {
+                Post(w, kMsgSysCommand, kSysCmdClose, 0);
+                break;
+            }
+        break;
+    default:
+        break;
+    }
+}
+
+// Takes what the system reported, in order, until a message waits: input is handled one event at
+// a time, so key states and the focus a message sees are those of its own moment.
+void GatherEvents() {
+    if (!gVideoUp) return;
+    SDL_Event e;
+    while (gQueue.empty() && SDL_PollEvent(&e)) TranslateEvent(e);
+    if (gAppActive && SDL_GetKeyboardFocus() == nullptr) {
+        bool anyFocused = false;
+        for (HostWindow* w : gWindows)
+            if (w->sdl && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_INPUT_FOCUS)) anyFocused = true;
+        if (!anyFocused) SetActiveApp(false);
+    }
+}
+
+} // namespace
+
+// ---- Video ----
+
+int Host_InitVideo() {
+    if (gVideoUp) return 1;
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Plain windows are painted in memory; a GPU renderer behind their surface is not wanted.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 0;
+    // Every GL window can carry the renderer's context: core profile 4.5, 8-bit RGBA.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_StartTextInput();
+    gVideoUp = true;
+    return 1;
+}
+
+void Host_QuitVideo() {
+    if (!gVideoUp) return;
+    while (!gWindows.empty()) Host_DestroyWindow(gWindows.front());
+    FreeGraveyard();
+    gQueue.clear();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    gVideoUp = false;
+    gAppActive = false;
+    std::memset(gKeyState, 0, sizeof gKeyState);
+}
+
+// ---- Classes and windows ----
+
+int Host_RegisterWindowClass(const HostWindowClass* wc) {
+    if (!wc || !wc->name || !wc->name[0]) return 0;
+    if (gClasses.count(wc->name)) return 0;
+    gClasses[wc->name] = ClassEntry{wc->name, wc->procedure, wc->style};
+    return 1;
+}
+
+int Host_UnregisterWindowClass(const char* name) {
+    return name && gClasses.erase(name) ? 1 : 0;
+}
+
+HostWindow* Host_CreateWindow(const char* className, const char* title, uint32_t style, int32_t x, int32_t y,
+                              int32_t width, int32_t height, HostWindow* parent, int32_t id) {
+    if (!className) return nullptr;
+    if (!Host_InitVideo()) return nullptr;
+    auto* w = new HostWindow;
+    w->className = className;
+    w->text = title ? title : "";
+    w->style = style;
+    w->id = id;
+    if (std::strcmp(className, "STATIC") == 0)
+        w->builtin = kBuiltinStatic;
+    else if (std::strcmp(className, "EDIT") == 0)
+        w->builtin = kBuiltinEdit;
+    else if (std::strcmp(className, "BUTTON") == 0)
+        w->builtin = kBuiltinButton;
+    if (w->builtin != kBuiltinNone) {
+        if (!parent || !IsLive(parent) || parent->gl) {
+            delete w;
+            return nullptr;
+        }
+        w->procedure = BuiltinProc;
+        w->parent = parent;
+        w->x = x, w->y = y, w->w = std::max(width, 0), w->h = std::max(height, 0);
+        parent->children.push_back(w);
+        gWindows.push_back(w);
+        PaintPlainWindow(TopLevel(parent));
+        return w;
+    }
+    auto it = gClasses.find(className);
+    if (it == gClasses.end() || (parent && !IsLive(parent))) {
+        delete w;
+        return nullptr;
+    }
+    w->procedure = it->second.procedure;
+    w->classStyle = it->second.style;
+    w->gl = (w->classStyle & kClassStyleOpenGL) != 0;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (w->gl) flags |= SDL_WINDOW_OPENGL;
+    if (style & kStylePopup)
+        flags |= SDL_WINDOW_BORDERLESS;
+    else
+        flags |= SDL_WINDOW_RESIZABLE;
+    w->sdl = SDL_CreateWindow(w->text.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
+    if (!w->sdl) {
+        delete w;
+        return nullptr;
+    }
+    // Framed windows: the given rectangle is the outer one.
+    int t, l, b, r;
+    Borders(w, &t, &l, &b, &r);
+    if (t || l || b || r) {
+        SDL_SetWindowPosition(w->sdl, x + l, y + t);
+        SDL_SetWindowSize(w->sdl, std::max(width - l - r, 1), std::max(height - t - b, 1));
+    }
+    SDL_GetWindowPosition(w->sdl, &w->x, &w->y);
+    SDL_GetWindowSize(w->sdl, &w->w, &w->h);
+    w->parent = parent;
+    gWindows.push_back(w);
+    if (style & kStyleVisible) Host_ShowWindow(w, kShowNormal);
+    return w;
+}
+
+int Host_DestroyWindow(HostWindow* w) {
+    if (!IsLive(w) || w->destroying) return 0;
+    w->destroying = true;
+    const std::vector<HostWindow*> kids = w->children;
+    for (HostWindow* c : kids) Host_DestroyWindow(c);
+    // Owned top-level windows go with their owner.
+    const std::vector<HostWindow*> all = gWindows;
+    for (HostWindow* o : all)
+        if (o != w && o->parent == w && IsLive(o)) Host_DestroyWindow(o);
+    Call(w, kMsgDestroy, 0, 0);
+    if (!IsLive(w)) return 1;
+    if (gFocus && (gFocus == w || TopLevel(gFocus) == w)) gFocus = nullptr;
+    if (w->parent && w->builtin != kBuiltinNone) {
+        auto& sib = w->parent->children;
+        sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
+    }
+    w->alive = false;
+    gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), w), gWindows.end());
+    for (auto it = gQueue.begin(); it != gQueue.end();) it = it->window == w ? gQueue.erase(it) : it + 1;
+    if (w->sdl) {
+        SDL_DestroyWindow(w->sdl);
+        w->sdl = nullptr;
+    }
+    if (w->parent && w->builtin != kBuiltinNone) PaintPlainWindow(TopLevel(w->parent));
+    gGraveyard.push_back(w);
+    FreeGraveyard();
+    return 1;
+}
+
+int Host_IsWindow(const HostWindow* w) {
+    return IsLive(w) ? 1 : 0;
+}
+
+int Host_ShowWindow(HostWindow* w, int32_t show) {
+    if (!IsLive(w)) return 0;
+    if (!w->sdl) return 1;
+    const bool wasVisible = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) != 0;
+    switch (show) {
+    case kShowHide:
+        SDL_HideWindow(w->sdl);
+        break;
+    case kShowMinimized:
+        SDL_ShowWindow(w->sdl);
+        SDL_MinimizeWindow(w->sdl);
+        break;
+    case kShowMaximized:
+        SDL_ShowWindow(w->sdl);
+        SDL_MaximizeWindow(w->sdl);
+        break;
+    default:
+        SDL_ShowWindow(w->sdl);
+        break;
+    }
+    if (!w->gl) PaintPlainWindow(w);
+    return wasVisible ? 1 : 0;
+}
+
+int Host_MoveWindow(HostWindow* w, int32_t x, int32_t y, int32_t width, int32_t height, int32_t repaint) {
+    if (!IsLive(w)) return 0;
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (!w->sdl) {
+        // A child control: parent client coordinates.
+        w->x = x, w->y = y, w->w = width, w->h = height;
+        if (repaint) PaintPlainWindow(TopLevel(w));
+        return 1;
+    }
+    int t, l, b, r;
+    Borders(w, &t, &l, &b, &r);
+    const int32_t cx = x + l, cy = y + t;
+    const int32_t cw = std::max(width - l - r, 1), ch = std::max(height - t - b, 1);
+    uint32_t flags = 0;
+    if (cx == w->x && cy == w->y) flags |= kPosNoMove;
+    if (cw == w->w && ch == w->h) flags |= kPosNoSize;
+    if (!(flags & kPosNoMove)) SDL_SetWindowPosition(w->sdl, cx, cy);
+    if (!(flags & kPosNoSize)) SDL_SetWindowSize(w->sdl, cw, ch);
+    ReportPosChange(w, cx, cy, cw, ch, flags);
+    if (IsLive(w) && repaint && !w->gl) PaintPlainWindow(w);
+    return 1;
+}
+
+int Host_GetWindowRect(const HostWindow* w, HostRect* out) {
+    if (!IsLive(w) || !out) return 0;
+    if (!w->sdl) {
+        // Desktop coordinates of a child.
+        HostRect pr{};
+        Host_GetWindowRect(w->parent, &pr);
+        int t, l, b, r;
+        Borders(w->parent, &t, &l, &b, &r);
+        out->left = pr.left + l + w->x;
+        out->top = pr.top + t + w->y;
+        out->right = out->left + w->w;
+        out->bottom = out->top + w->h;
+        return 1;
+    }
+    int t, l, b, r;
+    Borders(w, &t, &l, &b, &r);
+    out->left = w->x - l;
+    out->top = w->y - t;
+    out->right = w->x + w->w + r;
+    out->bottom = w->y + w->h + b;
+    return 1;
+}
+
+int Host_GetClientRect(const HostWindow* w, HostRect* out) {
+    if (!IsLive(w) || !out) return 0;
+    *out = {0, 0, w->w, w->h};
+    return 1;
+}
+
+HostWindow* Host_GetParent(const HostWindow* w) {
+    return IsLive(w) ? w->parent : nullptr;
+}
+
+int32_t Host_GetWindowId(const HostWindow* w) {
+    return IsLive(w) ? w->id : 0;
+}
+
+int Host_SetWindowText(HostWindow* w, const char* text) {
+    if (!IsLive(w)) return 0;
+    w->text = text ? text : "";
+    if (w->sdl)
+        SDL_SetWindowTitle(w->sdl, w->text.c_str());
+    else
+        PaintPlainWindow(TopLevel(w));
+    return 1;
+}
+
+int Host_GetWindowText(const HostWindow* w, char* out, int32_t maxCount) {
+    if (!out || maxCount <= 0) return 0;
+    if (!IsLive(w)) {
+        out[0] = 0;
+        return 0;
+    }
+    const int32_t n = std::min<int32_t>(static_cast<int32_t>(w->text.size()), maxCount - 1);
+    std::memcpy(out, w->text.data(), static_cast<size_t>(n));
+    out[n] = 0;
+    return n;
+}
+
+int Host_SetFocus(HostWindow* w) {
+    if (w && !IsLive(w)) return 0;
+    HostWindow* old = gFocus;
+    if (old == w) return 1;
+    gFocus = w;
+    if (old && IsLive(old)) Call(old, kMsgKillFocus, reinterpret_cast<uintptr_t>(w), 0);
+    if (w && IsLive(w)) Call(w, kMsgSetFocus, reinterpret_cast<uintptr_t>(old), 0);
+    return 1;
+}
+
+HostWindow* Host_GetFocus() {
+    return IsLive(gFocus) ? gFocus : nullptr;
+}
+
+int Host_SetWindowFullscreen(HostWindow* w, int32_t fullscreen, int32_t width, int32_t height) {
+    if (!IsLive(w) || !w->sdl) return 0;
+    if (fullscreen) {
+        SDL_DisplayMode mode{};
+        const int display = std::max(SDL_GetWindowDisplayIndex(w->sdl), 0);
+        SDL_GetDesktopDisplayMode(display, &mode);
+        if (width > 0 && height > 0) {
+            SDL_DisplayMode want = mode;
+            want.w = width;
+            want.h = height;
+            want.refresh_rate = 60;
+            SDL_DisplayMode got{};
+            if (SDL_GetClosestDisplayMode(display, &want, &got))
+                mode = got;
+            else
+                mode = want;
+        }
+        SDL_SetWindowDisplayMode(w->sdl, &mode);
+        return SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN) == 0 ? 1 : 0;
+    }
+    return SDL_SetWindowFullscreen(w->sdl, 0) == 0 ? 1 : 0;
+}
+
+int Host_GetDrawableSize(const HostWindow* w, int32_t* width, int32_t* height) {
+    if (!IsLive(w) || !w->sdl) return 0;
+    int dw = 0, dh = 0;
+    if (w->gl)
+        SDL_GL_GetDrawableSize(w->sdl, &dw, &dh);
+    else
+        SDL_GetWindowSize(w->sdl, &dw, &dh);
+    if (width) *width = dw;
+    if (height) *height = dh;
+    return 1;
+}
+
+void* Host_GetNativeWindow(const HostWindow* w) {
+    return IsLive(w) ? w->sdl : nullptr;
+}
+
+int Host_GetDesktopSize(int32_t* width, int32_t* height) {
+    if (!Host_InitVideo()) return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+    if (width) *width = mode.w;
+    if (height) *height = mode.h;
+    return 1;
+}
+
+// ---- Messages ----
+
+intptr_t Host_DefWindowProc(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    if (!IsLive(w)) return 0;
+    switch (msg) {
+    case kMsgClose:
+        Host_DestroyWindow(w);
+        return 0;
+    case kMsgSysCommand:
+        switch (wp & 0xFFF0) {
+        case kSysCmdClose:
+            Call(w, kMsgClose, 0, 0);
+            break;
+        case kSysCmdMinimize:
+            if (w->sdl) SDL_MinimizeWindow(w->sdl);
+            break;
+        case kSysCmdMaximize:
+            if (w->sdl) SDL_MaximizeWindow(w->sdl);
+            break;
+        case kSysCmdRestore:
+            if (w->sdl) SDL_RestoreWindow(w->sdl);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case kMsgSysKeyDown:
+        // Alt+F4 asks the window to close.
+        if (static_cast<int32_t>(wp) == kVkF1 + 3 && (lp & (1 << 29)))
+            Call(w, kMsgSysCommand, kSysCmdClose, 0);
+        return 0;
+    case kMsgWindowPosChanged: {
+        const auto* pos = reinterpret_cast<const HostWindowPos*>(lp);
+        if (!pos) return 0;
+        if (!(pos->flags & kPosNoMove)) Call(w, kMsgMove, 0, PackPoint(w->x, w->y));
+        if (IsLive(w) && !(pos->flags & kPosNoSize)) Call(w, kMsgSize, 0, PackPoint(w->w, w->h));
+        return 0;
+    }
+    case kMsgActivate:
+        if (wp && (!gFocus || TopLevel(gFocus) != w)) Host_SetFocus(w);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+intptr_t Host_SendMessage(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    return Call(w, msg, wp, lp);
+}
+
+int Host_PostMessage(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    if (w && !IsLive(w)) return 0;
+    Post(w, msg, wp, lp);
+    return 1;
+}
+
+void Host_PostQuitMessage(int32_t exitCode) {
+    Post(nullptr, kMsgQuit, static_cast<uintptr_t>(exitCode), 0);
+}
+
+int Host_PeekMessage(HostMessage* out, int32_t remove) {
+    FreeGraveyard();
+    GatherEvents();
+    if (gQueue.empty()) return 0;
+    if (out) *out = gQueue.front();
+    if (remove) gQueue.pop_front();
+    return 1;
+}
+
+int Host_TranslateMessage(const HostMessage* m) {
+    if (!m || m->message != kMsgKeyDown) return 0;
+    switch (static_cast<int32_t>(m->wParam)) {
+    case kVkBack:
+    case kVkTab:
+    case kVkReturn:
+    case kVkEscape:
+        Post(m->window, kMsgChar, m->wParam, 1);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+intptr_t Host_DispatchMessage(HostMessage* m) {
+    if (!m || !m->window) return 0;
+    if (m->message == kMsgWindowPosChanged) m->lParam = reinterpret_cast<intptr_t>(&m->pos);
+    return Call(m->window, m->message, m->wParam, m->lParam);
+}
+
+int Host_BeginPaint(HostWindow* w) {
+    return IsLive(w) ? 1 : 0;
+}
+
+int Host_EndPaint(HostWindow* w) {
+    return IsLive(w) ? 1 : 0;
+}
+
+// ---- Keyboard, mouse, time ----
+
+void Host_SetKeyboardHook(HostKeyboardHook hook) {
+    gKeyboardHook = hook;
+}
+
+int32_t Host_VirtualKeyFromScancode(int32_t sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 0x41 + (sc - SDL_SCANCODE_A);
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return 0x31 + (sc - SDL_SCANCODE_1);
+    if (sc == SDL_SCANCODE_0) return 0x30;
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return kVkF1 + (sc - SDL_SCANCODE_F1);
+    if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24) return kVkF1 + 12 + (sc - SDL_SCANCODE_F13);
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return kVkNumpad0 + 1 + (sc - SDL_SCANCODE_KP_1);
+    switch (sc) {
+    case SDL_SCANCODE_KP_0:
+        return kVkNumpad0;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return kVkReturn;
+    case SDL_SCANCODE_ESCAPE:
+        return kVkEscape;
+    case SDL_SCANCODE_BACKSPACE:
+        return kVkBack;
+    case SDL_SCANCODE_TAB:
+        return kVkTab;
+    case SDL_SCANCODE_SPACE:
+        return kVkSpace;
+    case SDL_SCANCODE_MINUS:
+        return 0xBD;
+    case SDL_SCANCODE_EQUALS:
+        return 0xBB;
+    case SDL_SCANCODE_LEFTBRACKET:
+        return 0xDB;
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return 0xDD;
+    case SDL_SCANCODE_BACKSLASH:
+        return 0xDC;
+    case SDL_SCANCODE_NONUSBACKSLASH:
+        return 0xE2;
+    case SDL_SCANCODE_SEMICOLON:
+        return 0xBA;
+    case SDL_SCANCODE_APOSTROPHE:
+        return 0xDE;
+    case SDL_SCANCODE_GRAVE:
+        return 0xC0;
+    case SDL_SCANCODE_COMMA:
+        return 0xBC;
+    case SDL_SCANCODE_PERIOD:
+        return 0xBE;
+    case SDL_SCANCODE_SLASH:
+        return 0xBF;
+    case SDL_SCANCODE_CAPSLOCK:
+        return kVkCapital;
+    case SDL_SCANCODE_PRINTSCREEN:
+        return kVkSnapshot;
+    case SDL_SCANCODE_SCROLLLOCK:
+        return kVkScroll;
+    case SDL_SCANCODE_PAUSE:
+        return kVkPause;
+    case SDL_SCANCODE_INSERT:
+        return kVkInsert;
+    case SDL_SCANCODE_HOME:
+        return kVkHome;
+    case SDL_SCANCODE_PAGEUP:
+        return kVkPrior;
+    case SDL_SCANCODE_DELETE:
+        return kVkDelete;
+    case SDL_SCANCODE_END:
+        return kVkEnd;
+    case SDL_SCANCODE_PAGEDOWN:
+        return kVkNext;
+    case SDL_SCANCODE_RIGHT:
+        return kVkRight;
+    case SDL_SCANCODE_LEFT:
+        return kVkLeft;
+    case SDL_SCANCODE_DOWN:
+        return kVkDown;
+    case SDL_SCANCODE_UP:
+        return kVkUp;
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+        return kVkNumLock;
+    case SDL_SCANCODE_KP_DIVIDE:
+        return kVkDivide;
+    case SDL_SCANCODE_KP_MULTIPLY:
+        return kVkMultiply;
+    case SDL_SCANCODE_KP_MINUS:
+        return kVkSubtract;
+    case SDL_SCANCODE_KP_PLUS:
+        return kVkAdd;
+    case SDL_SCANCODE_KP_PERIOD:
+        return kVkDecimal;
+    case SDL_SCANCODE_APPLICATION:
+        return kVkApps;
+    case SDL_SCANCODE_LCTRL:
+        return kVkLControl;
+    case SDL_SCANCODE_LSHIFT:
+        return kVkLShift;
+    case SDL_SCANCODE_LALT:
+        return kVkLMenu;
+    case SDL_SCANCODE_LGUI:
+        return kVkLWin;
+    case SDL_SCANCODE_RCTRL:
+        return kVkRControl;
+    case SDL_SCANCODE_RSHIFT:
+        return kVkRShift;
+    case SDL_SCANCODE_RALT:
+        return kVkRMenu;
+    case SDL_SCANCODE_RGUI:
+        return kVkRWin;
+    default:
+        return 0;
+    }
+}
+
+int16_t Host_GetAsyncKeyState(int32_t vk) {
+    bool down = false;
+    switch (vk) {
+    case kVkShift:
+        down = gKeyState[kVkLShift] || gKeyState[kVkRShift];
+        break;
+    case kVkControl:
+        down = gKeyState[kVkLControl] || gKeyState[kVkRControl];
+        break;
+    case kVkMenu:
+        down = gKeyState[kVkLMenu] || gKeyState[kVkRMenu];
+        break;
+    case kVkLButton:
+    case kVkRButton:
+    case kVkMButton:
+        if (gVideoUp) {
+            const Uint32 b = SDL_GetMouseState(nullptr, nullptr);
+            const Uint32 mask = vk == kVkLButton   ? SDL_BUTTON_LMASK
+                                : vk == kVkRButton ? SDL_BUTTON_RMASK
+                                                   : SDL_BUTTON_MMASK;
+            down = (b & mask) != 0;
+        }
+        break;
+    default:
+        down = vk > 0 && vk < 256 && gKeyState[vk];
+        break;
+    }
+    return down ? static_cast<int16_t>(0x8000) : 0;
+}
+
+int32_t Host_ShowCursor(int32_t show) {
+    gCursorCount += show ? 1 : -1;
+    if (gVideoUp) SDL_ShowCursor(gCursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return gCursorCount;
+}
+
+int Host_GetCursorPos(int32_t* x, int32_t* y) {
+    if (!gVideoUp) return 0;
+    int mx = 0, my = 0;
+    SDL_GetGlobalMouseState(&mx, &my);
+    if (x) *x = mx;
+    if (y) *y = my;
+    return 1;
+}
+
+uint32_t Host_GetTickCount() {
+    return static_cast<uint32_t>(Host_GetTickCount64());
+}
+
+uint64_t Host_GetTickCount64() {
+    if (!SDL_WasInit(SDL_INIT_TIMER)) SDL_InitSubSystem(SDL_INIT_TIMER);
+    return SDL_GetTicks64();
+}
+
+// ---- Testing aids ----
+
+int Host_QueuedMessageCount() {
+    return static_cast<int>(gQueue.size());
+}
+
+void Host_FlushMessages() {
+    if (gVideoUp) {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    gQueue.clear();
+}
+
+HostWindow* Host_WindowFromNativeId(uint32_t id) {
+    return FromSdlId(id);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/Vector.h"
+
+#include <cstdint>
+
+struct BitmapHeader;
+struct ScreenVertex;
+
+// The clock of the run loop, the begin and end of every drawn frame on each screen, the global 2D
+// draw state and the low-level 2D quad calls, the cursor show call and the quaternion slerp of
+// skeletal animation. Main thread only.
+
+// The performance counter: microsecond ticks of the monotonic clock (defined with the presents
+// in Direct3DBase.cpp).
+int64_t Platform_QueryPerformanceCounter();
+int64_t Platform_QueryPerformanceFrequency();
+
+extern int32_t gHasPerfCounter;
+extern double gPerfFrequency;
+extern double gPerfPeriod;
+extern int64_t gLastPerfCount;
+extern uint64_t gLastTickCount;
+extern int32_t gFrameTimeMs;  // how far the game advances this pass (16 with a counter)
+extern float gFrameScale;     // the same in units of about 1/30 s
+extern int32_t gFrameClockMs; // running sum of gFrameTimeMs
+extern double gFps;           // smoothed frame rate, never above 2048
+extern int32_t gShowFps;      // draw the frame-rate text ("fps" on the command line)
+extern int32_t gDebugTextStyle;
+
+// Width and height of the current draw target, and the pointer the layout reads it through.
+extern uint16_t gScreenSize[2];
+extern uint16_t* gScreenSizePtr;
+
+struct Draw2DState {
+    uint8_t alpha;
+    uint8_t previousAlpha;
+    uint8_t colourBytes[4]; // B, G, R, A
+    float colour[4];        // r, g, b, a
+    uint8_t fillColour[4];  // B, G, R, A
+    int32_t borderX, borderY;
+    float quadDepth;
+    int32_t clipMode;
+};
+extern Draw2DState gDraw2D;
+// The clip bounds of screen-quad clip mode 2 (the whole target unless changed).
+extern float gQuadClipBounds[2];
+
+// The screen-quad record of DrawBitmapQuad and DrawBitmapQuadRotated.
+struct BitmapQuad {
+    BitmapHeader* bitmap;
+    float srcU, srcV, srcW, srcH;
+    float dstX, dstY, dstW, dstH;
+    int32_t flags; // 1 mirror horizontally, 2 mirror vertically, 4 quarter turn of the texture
+};
+
+// What a frame end and begin call in the rest of the platform. The defaults call the text
+// renderer, the file and audio services and set the renderer's depth flags.
+struct FrameHooks {
+    int (*fontFlushQueued)();
+    int (*fontSetStyle)(int32_t style);
+    int (*fontPrintFps)(int x, int y, double fps); // draws "%.1f" with text alignment 0
+    int (*asyncIOService)();
+    int (*audioUpdate)();
+    int (*audioUpdateStreams)();
+    int (*enableDepthWrite)();
+    int (*enableDepthTest)();
+};
+// Null members keep their defaults; a null table restores every default.
+void FrameTiming_SetHooks(const FrameHooks* hooks);
+
+int InitPerformanceCounter();
+int InitScreenSize();
+void UpdateFrameTiming();
+float GetSecondsSinceStart();
+int BeginFrame(int target);
+int EndFrame();
+int EndFrameWithoutFps();
+int EndFrameSecondScreen();
+int EndFrameThirdScreen();
+int SetDrawAlpha(uint8_t alpha);
+int SetDrawColour(uint8_t r, uint8_t g, uint8_t b);
+int DrawScreenRect(float x, float y, float w, float h);
+int DrawScreenRectOutline(float x, float y, float w, float h);
+int DrawBitmapRegion(BitmapHeader* bitmap, int srcX, int srcY, int dstX, int dstY, int w, int h);
+int DrawBitmapQuad(BitmapQuad* quad);
+int DrawBitmapQuadRotated(BitmapQuad* quad, float angleDegrees);
+void SetQuadClipMode(int mode);
+int ClipScreenQuad(BitmapHeader* bitmap, ScreenVertex* quad);
+int ShowMouseCursor();
+void QuaternionSlerp(const CQuaternion* q0, CQuaternion* q1, CQuaternion* out, float t);
+
+// Installs the layout hooks (screen size, layout offset, bitmap regions) that the safe-area code
+// reads. The application calls it once the renderer exists.
+void FrameTiming_InstallLayoutHooks();

@@ -1,0 +1,201 @@
+#include "platform/KeyValueFile.h"
+
+#include "engine/FileIO.h"
+#include "engine/SaveFolder.h"
+#include "platform/LumenorRenderer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+char* DefaultDirectory(char* buffer, int size) {
+    if (!buffer || size <= 0) return buffer;
+    buffer[0] = 0;
+    if (size < 2 || !Registry_ReadSavePath(buffer, static_cast<uint32_t>(size - 1))) {
+        buffer[0] = 0;
+        return buffer;
+    }
+    const size_t len = std::strlen(buffer);
+    if (len > 0 && buffer[len - 1] != '\\' && buffer[len - 1] != '/') {
+        buffer[len] = '\\';
+        buffer[len + 1] = 0;
+    }
+    return buffer;
+}
+
+KeyValueDirectoryFn gDirectoryFn = DefaultDirectory;
+
+int Digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0; // anything else, lower-case digits included, reads as 0
+}
+
+const char kHex[] = "0123456789ABCDEF";
+
+constexpr int kMaxKey = 1023;
+constexpr int kMaxPath = 1023;
+
+} // namespace
+
+bool KeyValueFile::KeyLess::operator()(const std::string& a, const std::string& b) const {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    const int c = std::memcmp(a.data(), b.data(), n);
+    if (c != 0) return c < 0;
+    return a.size() < b.size();
+}
+
+std::string KeyValueFile::Path() const {
+    char folder[1024];
+    folder[0] = 0;
+    gDirectoryFn(folder, sizeof folder);
+    folder[sizeof folder - 1] = 0;
+    std::string path = std::string(folder) + mFileName;
+    if (path.size() > static_cast<size_t>(kMaxPath)) path.resize(kMaxPath);
+    return path;
+}
+
+void KeyValueFile::Load() {
+    mEntries.clear();
+    FILE* f = FileIO_OpenMapped(Path().c_str(), "rb");
+    if (!f) return;
+    std::fseek(f, 0, SEEK_END);
+    const long len = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    if (len < 0) {
+        std::fclose(f);
+        return;
+    }
+    const size_t size = static_cast<size_t>(len);
+    std::unique_ptr<char[]> buf(new (std::nothrow) char[size + 1]);
+    if (!buf) {
+        std::fclose(f);
+        return;
+    }
+    std::memset(buf.get(), 0, size + 1);
+    const size_t got = std::fread(buf.get(), 1, size, f);
+    std::fclose(f);
+    const char* p = buf.get();
+
+    char key[kMaxKey + 1] = {};
+    int k = 0;
+    uint64_t v = 0;
+    int d = 0;
+    bool valueMode = false;
+    size_t i = 0;
+    while (i < got) {
+        if (!valueMode) {
+            if (p[i] == '0' && i + 1 < got && p[i + 1] == '0') {
+                valueMode = true;
+                d = 0;
+                v = 0;
+                i += 2;
+                continue;
+            }
+            const char hi = p[i], lo = i + 1 < got ? p[i + 1] : 0;
+            // Keys longer than the buffer are cut; the rest of their bytes are skipped.
+            if (k < kMaxKey) key[k++] = static_cast<char>(Digit(hi) * 16 + Digit(lo));
+            i += 2;
+        } else {
+            v = v * 16 + static_cast<uint64_t>(Digit(p[i]));
+            ++d;
+            ++i;
+            if (d == 16) {
+                mEntries[std::string(key, strnlen(key, sizeof key))] = static_cast<int64_t>(v);
+                std::memset(key, 0, sizeof key);
+                k = 0;
+                v = 0;
+                d = 0;
+                i += 2;
+                valueMode = false;
+            }
+        }
+    }
+}
+
+void KeyValueFile::Save() {
+    // Written beside the old file and renamed over it, so a crash never leaves half a store.
+    char mapped[2048];
+    if (!FileIO_MapPath(Path().c_str(), mapped, sizeof mapped)) return;
+    std::string temp = std::string(mapped) + ".tmpXXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return;
+    fchmod(fd, 0644);
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        unlink(temp.c_str());
+        return;
+    }
+    std::string out;
+    for (const auto& [key, value] : mEntries) {
+        for (unsigned char b : key) {
+            out.push_back(kHex[b >> 4]);
+            out.push_back(kHex[b & 15]);
+        }
+        out += "00";
+        const uint64_t u = static_cast<uint64_t>(value);
+        for (int shift = 60; shift >= 0; shift -= 4) out.push_back(kHex[(u >> shift) & 15]);
+        out += "00";
+    }
+    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok || std::rename(temp.c_str(), mapped) != 0) unlink(temp.c_str());
+}
+
+int64_t KeyValueFile::GetValue(const char* key) const {
+    auto it = mEntries.find(key ? key : "");
+    return it == mEntries.end() ? 0 : it->second;
+}
+
+void KeyValueFile::SetUserID(const char* text) {
+    if (!text) {
+        mEntries.erase("userID");
+    } else {
+        // Leading blanks and a sign, then digits up to the first other character.
+        const char* p = text;
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+        bool negative = false;
+        if (*p == '+' || *p == '-') negative = *p++ == '-';
+        uint64_t v = 0;
+        while (*p >= '0' && *p <= '9') v = v * 10 + static_cast<uint64_t>(*p++ - '0');
+        mEntries["userID"] = static_cast<int64_t>(negative ? 0 - v : v);
+    }
+    Save();
+}
+
+int64_t KeyValueFile::GetUserID(char* dst, int32_t dstSize) const {
+    auto it = mEntries.find("userID");
+    if (it == mEntries.end()) return 0;
+    if (dst && dstSize > 0)
+        std::snprintf(dst, static_cast<size_t>(dstSize), "%lld", static_cast<long long>(it->second));
+    return it->second;
+}
+
+void KeyValueFile_SetDirectoryFn(KeyValueDirectoryFn fn) {
+    gDirectoryFn = fn ? fn : DefaultDirectory;
+}
+
+void PlayerData_SetUserID(const char* text) {
+    LumenorRenderer::Instance()->PlayerStore().SetUserID(text);
+}
+
+int64_t PlayerData_GetUserID(char* dst, int32_t dstSize) {
+    return LumenorRenderer::Instance()->PlayerStore().GetUserID(dst, dstSize);
+}
+
+int64_t PlayerData_GetValue(const char* key) {
+    return LumenorRenderer::Instance()->PlayerStore().GetValue(key);
+}
+
+void PlayerData_SetValue(const char* key, int64_t value) {
+    KeyValueFile& store = LumenorRenderer::Instance()->PlayerStore();
+    store[key ? key : ""] = value;
+    store.Save();
+}

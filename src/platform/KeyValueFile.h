@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// A small persistent store of named 64-bit integers, kept in the save folder as one run of
+// upper-case hexadecimal text: per entry the key's bytes, "00", the value as 16 digits, "00".
+// The renderer keeps two: the display settings ("dx11_settings.dat") and the player's data
+// ("p.dat").
+class KeyValueFile {
+public:
+    // Keys in ascending order of their bytes compared unsigned (a prefix comes first).
+    struct KeyLess {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    using Map = std::map<std::string, int64_t, KeyLess>;
+
+    explicit KeyValueFile(const char* fileName) : mFileName(fileName) {}
+
+    // Replaces the entries by the file's (an empty store when the file cannot be read).
+    void Load();
+    // Writes every entry; nothing happens when the file cannot be written.
+    void Save();
+    // 0 for a key that is absent.
+    int64_t GetValue(const char* key) const;
+    // The entry of a key, created (0) when absent; callers assign and then Save.
+    int64_t& operator[](const char* key) { return mEntries[key ? key : ""]; }
+    // "userID" := the decimal number at the start of text (null removes it); then Save.
+    void SetUserID(const char* text);
+    // Writes "userID" as decimal text into dst and returns it; 0 and dst untouched when absent.
+    int64_t GetUserID(char* dst, int32_t dstSize) const;
+
+    const Map& Entries() const { return mEntries; }
+    Map& Entries() { return mEntries; }
+    const char* FileName() const { return mFileName; }
+
+private:
+    std::string Path() const;
+    Map mEntries;
+    const char* mFileName;
+};
+
+// The folder the stores live in (with its trailing separator). Until the platform's save-folder
+// code installs its own, it is the "SavePath" value of the registry with a "\" added, or the
+// working folder when there is none.
+using KeyValueDirectoryFn = char* (*)(char* buffer, int size);
+void KeyValueFile_SetDirectoryFn(KeyValueDirectoryFn fn);
+
+// The player's data in "p.dat" of the current renderer.
+void PlayerData_SetUserID(const char* text);
+int64_t PlayerData_GetUserID(char* dst, int32_t dstSize);
+int64_t PlayerData_GetValue(const char* key);
+void PlayerData_SetValue(const char* key, int64_t value);

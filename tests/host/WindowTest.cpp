@@ -1,0 +1,222 @@
+#include "host/Window.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Seen {
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+std::vector<Seen> gSeen;
+
+intptr_t Record(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    gSeen.push_back({msg, wp, lp});
+    return Host_DefWindowProc(w, msg, wp, lp);
+}
+
+struct Hooked {
+    uint32_t message;
+    int32_t vk;
+};
+std::vector<Hooked> gHooked;
+int gSwallow = 0;
+int Hook(uint32_t msg, int32_t vk, int32_t, uint32_t) {
+    gHooked.push_back({msg, vk});
+    return vk == gSwallow;
+}
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Host_InitVideo());
+        const HostWindowClass wc{"TestClass", Record, 0};
+        Host_RegisterWindowClass(&wc);
+        mWindow =
+            Host_CreateWindow("TestClass", "t", kStylePopup | kStyleVisible, 10, 20, 64, 48, nullptr, 0);
+        ASSERT_NE(mWindow, nullptr);
+        Drain();
+        gSeen.clear();
+        gHooked.clear();
+        gSwallow = 0;
+    }
+    void TearDown() override {
+        Host_SetKeyboardHook(nullptr);
+        if (Host_IsWindow(mWindow)) Host_DestroyWindow(mWindow);
+        Host_UnregisterWindowClass("TestClass");
+        Drain();
+    }
+    static void Drain() {
+        HostMessage m{};
+        while (Host_PeekMessage(&m, 1)) {
+            Host_TranslateMessage(&m);
+            Host_DispatchMessage(&m);
+        }
+    }
+    uint32_t Id() const { return SDL_GetWindowID(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow))); }
+    void Key(SDL_Scancode sc, bool down, uint16_t mod = 0) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = Id();
+        e.key.keysym.scancode = sc;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    std::vector<Seen> Of(uint32_t msg) const {
+        std::vector<Seen> out;
+        for (const Seen& s : gSeen)
+            if (s.message == msg) out.push_back(s);
+        return out;
+    }
+    HostWindow* mWindow = nullptr;
+};
+
+TEST(WindowKeys, ScancodesMapToVirtualKeys) {
+    const std::pair<int, int> cases[] = {
+        {SDL_SCANCODE_A, 0x41},         {SDL_SCANCODE_Z, 0x5A},     {SDL_SCANCODE_1, 0x31},
+        {SDL_SCANCODE_0, 0x30},         {SDL_SCANCODE_F1, 0x70},    {SDL_SCANCODE_F12, 0x7B},
+        {SDL_SCANCODE_LSHIFT, 0xA0},    {SDL_SCANCODE_RALT, 0xA5},  {SDL_SCANCODE_LGUI, 0x5B},
+        {SDL_SCANCODE_KP_0, 0x60},      {SDL_SCANCODE_KP_9, 0x69},  {SDL_SCANCODE_KP_ENTER, 0x0D},
+        {SDL_SCANCODE_SEMICOLON, 0xBA}, {SDL_SCANCODE_SPACE, 0x20}, {SDL_SCANCODE_LEFT, 0x25},
+        {SDL_SCANCODE_DELETE, 0x2E},    {SDL_SCANCODE_UNKNOWN, 0},  {SDL_SCANCODE_MUTE, 0},
+    };
+    for (auto [sc, vk] : cases) EXPECT_EQ(Host_VirtualKeyFromScancode(sc), vk) << sc;
+}
+
+TEST_F(WindowTest, KeysReachTheHookThenTheWindow) {
+    Host_SetKeyboardHook(Hook);
+    gSwallow = 0x5B; // the left Windows key
+    Key(SDL_SCANCODE_LSHIFT, true, KMOD_LSHIFT);
+    Key(SDL_SCANCODE_A, true, KMOD_LSHIFT);
+    Key(SDL_SCANCODE_LGUI, true);
+    Key(SDL_SCANCODE_BACKSPACE, true);
+    Key(SDL_SCANCODE_LALT, true, KMOD_LALT);
+    Key(SDL_SCANCODE_RETURN, true, KMOD_LALT);
+    EXPECT_FALSE(Host_GetAsyncKeyState(kVkShift));
+    Drain();
+    ASSERT_EQ(gHooked.size(), 6u);
+    EXPECT_EQ(gHooked[0].vk, kVkLShift);
+    EXPECT_EQ(gHooked[0].message, kMsgKeyDown);
+    EXPECT_EQ(gHooked[5].message, kMsgSysKeyDown);
+    const auto downs = Of(kMsgKeyDown);
+    ASSERT_EQ(downs.size(), 3u); // shift, A, backspace; the Windows key was swallowed
+    EXPECT_EQ(downs[0].wParam, static_cast<uintptr_t>(kVkShift));
+    EXPECT_EQ(downs[1].wParam, 0x41u);
+    const auto sys = Of(kMsgSysKeyDown);
+    ASSERT_EQ(sys.size(), 2u);
+    EXPECT_EQ(sys[1].wParam, static_cast<uintptr_t>(kVkReturn));
+    EXPECT_NE(sys[1].lParam & (1 << 29), 0);
+    // Backspace carries a control character; typed text arrives by itself.
+    const auto chars = Of(kMsgChar);
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].wParam, 8u);
+    EXPECT_TRUE(Host_GetAsyncKeyState(kVkShift));
+    EXPECT_TRUE(Host_GetAsyncKeyState(kVkMenu));
+    Key(SDL_SCANCODE_LSHIFT, false);
+    Drain();
+    EXPECT_FALSE(Host_GetAsyncKeyState(kVkShift));
+
+    gSeen.clear();
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = Id();
+    std::snprintf(e.text.text, sizeof e.text.text, "a\xC3\xA9\xE2\x82\xAC"); // a, e acute, euro sign
+    SDL_PushEvent(&e);
+    Drain();
+    const auto typed = Of(kMsgChar);
+    ASSERT_EQ(typed.size(), 2u); // the euro sign has no single byte
+    EXPECT_EQ(typed[0].wParam, 'a');
+    EXPECT_EQ(typed[1].wParam, 0xE9u);
+}
+
+TEST_F(WindowTest, MovingSendsPositionAndSizeAtOnce) {
+    Host_MoveWindow(mWindow, 30, 40, 80, 50, 1);
+    ASSERT_EQ(Of(kMsgWindowPosChanged).size(), 1u);
+    const auto sizes = Of(kMsgSize);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0].lParam, (80 | (50 << 16)));
+    EXPECT_EQ(Of(kMsgMove).size(), 1u);
+    HostRect r{};
+    Host_GetWindowRect(mWindow, &r);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.bottom, 90);
+    Drain(); // SDL's own reports of the change add nothing
+    gSeen.clear();
+    Host_MoveWindow(mWindow, 30, 40, 80, 50, 1);
+    EXPECT_TRUE(Of(kMsgSize).empty());
+    EXPECT_TRUE(Of(kMsgMove).empty());
+}
+
+TEST_F(WindowTest, QueueAndDestruction) {
+    Host_PostMessage(mWindow, kMsgCommand, 7, 0);
+    Host_PostQuitMessage(3);
+    EXPECT_EQ(Host_QueuedMessageCount(), 2);
+    HostMessage m{};
+    ASSERT_TRUE(Host_PeekMessage(&m, 0));
+    EXPECT_EQ(m.message, kMsgCommand);
+    EXPECT_EQ(Host_QueuedMessageCount(), 2);
+    Host_PostMessage(mWindow, kMsgCommand, 8, 0);
+    Host_DestroyWindow(mWindow);
+    EXPECT_EQ(Of(kMsgDestroy).size(), 1u);
+    EXPECT_FALSE(Host_IsWindow(mWindow));
+    // Messages for the destroyed window are gone; the thread's quit message stays.
+    ASSERT_EQ(Host_QueuedMessageCount(), 1);
+    ASSERT_TRUE(Host_PeekMessage(&m, 1));
+    EXPECT_EQ(m.message, kMsgQuit);
+    EXPECT_EQ(m.wParam, 3u);
+    EXPECT_EQ(Host_DispatchMessage(&m), 0);
+    EXPECT_EQ(Host_DestroyWindow(mWindow), 0);
+}
+
+TEST_F(WindowTest, ChildControlsOfAPlainWindow) {
+    const HostWindowClass plain{"Plain", Record, 0};
+    Host_RegisterWindowClass(&plain);
+    EXPECT_EQ(Host_RegisterWindowClass(&plain), 0);
+    HostWindow* box = Host_CreateWindow("Plain", "box", kStyleOverlappedWindow, 0, 0, 200, 100, nullptr, 0);
+    ASSERT_NE(box, nullptr);
+    HostWindow* edit = Host_CreateWindow("EDIT", "ab", kStyleChild | kStyleVisible, 5, 5, 100, 20, box, 11);
+    HostWindow* ok = Host_CreateWindow("BUTTON", "Ok", kStyleChild | kStyleVisible, 5, 40, 50, 20, box, 12);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(ok, nullptr);
+    gSeen.clear();
+    Host_SetFocus(edit);
+    Host_SendMessage(edit, kMsgChar, 'c', 0);
+    Host_SendMessage(edit, kMsgChar, 8, 0);
+    Host_SendMessage(edit, kMsgChar, 8, 0);
+    Host_SendMessage(edit, kMsgChar, 'Z', 0);
+    char text[16];
+    EXPECT_EQ(Host_GetWindowText(edit, text, sizeof text), 2);
+    EXPECT_STREQ(text, "aZ");
+    EXPECT_EQ(Host_GetWindowText(edit, text, 2), 1); // cut to fit with its zero
+    Host_SendMessage(ok, kMsgLButtonDown, 0, 0);
+    Host_SendMessage(ok, kMsgLButtonUp, 0, 3 | (4 << 16));
+    const auto cmds = Of(kMsgCommand);
+    ASSERT_GE(cmds.size(), 4u);
+    EXPECT_EQ(cmds.front().wParam, 11u | (kNotifyEditSetFocus << 16));
+    EXPECT_EQ(cmds.back().wParam, 12u);
+    EXPECT_EQ(cmds.back().lParam, reinterpret_cast<intptr_t>(ok));
+    Host_DestroyWindow(box);
+    EXPECT_FALSE(Host_IsWindow(edit));
+    EXPECT_EQ(Host_GetWindowText(edit, text, sizeof text), 0);
+    Host_UnregisterWindowClass("Plain");
+}
+
+TEST_F(WindowTest, CursorCounterAndClose) {
+    EXPECT_EQ(Host_ShowCursor(0), -1);
+    EXPECT_EQ(Host_ShowCursor(1), 0);
+    // The close button asks the window to close; by default it is destroyed.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = Id();
+    SDL_PushEvent(&e);
+    Drain();
+    EXPECT_EQ(Of(kMsgClose).size(), 1u);
+    EXPECT_FALSE(Host_IsWindow(mWindow));
+}
+
+} // namespace
