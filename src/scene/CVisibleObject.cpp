@@ -119,7 +119,7 @@ void CVisibleModelObject::SetDepthMode(int mode) {
 
 void CVisibleModelObject::SetTexture(RSID rsid) {
     if (!mModel) return;
-    mModel->SetTexture(rsid, LoadSceneResource(rsid));
+    mModel->SetTexture(int32_t(rsid), LoadSceneResource(rsid));
 }
 
 void CVisibleModelObject::SetModelList(int count, int startLevel, const float* distances, int32_t group) {

@@ -1,100 +1,19 @@
 #pragma once
 
-#include "engine/CObject.h"
 #include "engine/ResourceArchive.h"
 #include "engine/Vector.h"
+#include "platform/IFactory.h"
+#include "platform/ILighting.h"
+#include "platform/IModel.h"
+#include "platform/IRenderState.h"
+#include "platform/IRenderingInterface.h"
+#include "platform/MeshModel.h"
 
 #include <cstdint>
 
-// What the scene draws through. The application holds one render state, one rendering
-// interface, one lighting service and one factory of model objects; the scene reaches them
-// through Scene_Services(). Only the operations the scene calls are declared here, with their
-// platform names; the PC classes implement them.
-
-// The fixed-up root node of a mesh resource. Its bytes keep the stored node layout.
-struct MeshHeader;
-
-class IDrawable {
-public:
-    virtual ~IDrawable() = default;
-};
-
-// A drawable model made by the factory from a mesh resource. Allocated on the OBJECT heap and
-// deleted by whoever owns it.
-class IModel : public CObject, public IDrawable {
-public:
-    const char* GetClassName() const override { return "IModel"; }
-    int GetClassId() const override { return 54; }
-
-    // Positions are the first three floats of every vertex.
-    virtual const void* GetVertexData() = 0;
-    virtual int GetVertexCount() = 0;
-    virtual int GetVertexStride() = 0;
-    virtual MeshHeader* SetMeshHeader(MeshHeader* header) = 0;
-    // Called with the actor before a skinned draw.
-    virtual int Reserved7(void* actor) = 0;
-    // Draws with the current world matrix; 1 on success.
-    virtual int Draw(void* actor) = 0;
-    // Once per frame from the actor updates and draws.
-    virtual int Reserved10() = 0;
-    // The mesh header the model was pointed at; null for none.
-    virtual MeshHeader* GetMeshHeader() = 0;
-    // The model's texture record: an RSID and its loaded resource.
-    virtual void SetTexture(RSID rsid, void* resource) = 0;
-};
-
-class IFactory : public CObject {
-public:
-    const char* GetClassName() const override { return "IFactory"; }
-    int GetClassId() const override { return 48; }
-
-    // A new model pointed at the mesh; null when none can be made.
-    virtual IModel* CreateModel(MeshHeader* mesh) = 0;
-    // The emissive model of a light actor; null where the platform offers none.
-    virtual IModel* Reserved4(MeshHeader* mesh) = 0;
-};
-
-// The application's render state. Colours are floats on the 0..255 scale (128 neutral).
-class IRenderState {
-public:
-    virtual ~IRenderState() = default;
-    virtual int SetAlpha(uint8_t alpha) = 0;
-    virtual int SetAlphaFloat(float alpha) = 0;
-    virtual int RestoreAlpha() = 0;
-    virtual int SetColour(float r, float g, float b) = 0;
-    virtual int EnableDepthWrite() = 0;
-    virtual int DisableDepthWrite() = 0;
-    virtual int DisableDepthTest() = 0;
-    virtual int EnableDepthTest() = 0;
-    // 0 when the matrix is refused.
-    virtual int SetWorldMatrix(const CMatrix4* matrix) = 0;
-    virtual int SetCullNone() = 0;
-    virtual int SetCullBack() = 0;
-    virtual int SetBlendMode(int mode) = 0;
-    virtual int SetAuxMatrix(const CMatrix4* matrix) = 0;
-    virtual int ResetUVOffset() = 0;
-    virtual int SetUVOffset(float u, float v) = 0;
-    // The alpha-test reference.
-    virtual int SetObjectParam(float value) = 0;
-};
-
-class IRenderingInterface {
-public:
-    virtual ~IRenderingInterface() = default;
-    // One flat triangle in the current colour: three points x, y, z.
-    virtual int DrawTriangle(const float points[9]) = 0;
-    // Called before and between the two runs of the actor render list.
-    virtual int Reserved17() = 0;
-};
-
-class ILighting {
-public:
-    virtual ~ILighting() = default;
-    // Both answer 0 on failure.
-    virtual int ApplyLightSet(int set) = 0;
-    virtual int BlendLightSets(int set, int secondSet, float weight) = 0;
-};
-
+// What the scene draws through: the platform's render state, rendering interface, lighting
+// service and factory of model objects. The application holds one of each; the scene reaches
+// them through Scene_Services().
 struct SceneServices {
     IRenderState* renderState;
     IRenderingInterface* renderInterface;

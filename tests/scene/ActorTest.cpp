@@ -3,6 +3,7 @@
 #include "scene/CEnvironmentActor.h"
 #include "scene/CLightActor.h"
 #include "scene/CMovingActor.h"
+#include "scene/CSkeletalActor.h"
 #include "scene/CStaticActor.h"
 
 #include "SceneFixture.h"
@@ -309,6 +310,27 @@ TEST_F(ActorTest, ActorVolumesGoWithTheirActorsAtReset) {
     am->Reset();
     EXPECT_TRUE(m->mAllVolumes.empty());
     EXPECT_TRUE(m->mActiveVolumes.empty());
+}
+
+TEST_F(ActorTest, RenderAnswersOneExceptSkeletalWhichReportsTheModelDraw) {
+    // The PC model answers 0 after a successful draw; only the skeletal actor passes the model's
+    // answer on, as whether it was 1.
+    for (const int32_t drawAnswer : {0, 1}) {
+        CStaticActor s;
+        GiveModel(s, "static")->drawAnswer = drawAnswer;
+        s.mVisible = 1;
+        EXPECT_EQ(s.Render(), 1) << drawAnswer;
+
+        CSkeletalActor k;
+        GiveModel(k, "skinned")->drawAnswer = drawAnswer;
+        k.mVisible = 1;
+        TakeCalls();
+        EXPECT_EQ(k.Render(), drawAnswer) << drawAnswer;
+        const std::vector<std::string> calls = TakeCalls();
+        const auto reserved7 = std::find(calls.begin(), calls.end(), "Reserved7 skinned");
+        EXPECT_NE(reserved7, calls.end());
+        EXPECT_EQ(std::find(calls.begin(), calls.end(), "Draw skinned") - reserved7, 1);
+    }
 }
 
 TEST_F(ActorTest, LightsAndEnvironmentActors) {

@@ -72,48 +72,69 @@ public:
     int SetObjectParam(float value) override { return Record("SetObjectParam %g", value), 1; }
 };
 
+// Records the triangles and the render-list calls; every other operation answers a constant.
 class RecordingRenderInterface : public IRenderingInterface {
 public:
-    int DrawTriangle(const float p[9]) override {
+    int32_t Reserved1() override { return 0; }
+    int32_t ResolveScene() override { return 0; }
+    int32_t Reserved4() override { return 0; }
+    int32_t Reserved5(int32_t) override { return 0; }
+    int32_t Reserved6(int32_t, int32_t) override { return 0; }
+    int32_t DrawBitmapQuad(BitmapQuad*) override { return 0; }
+    int32_t DrawBitmapQuadRotated(BitmapQuad*, float) override { return 0; }
+    int32_t Reserved9(int32_t, int32_t, int32_t) override { return 0; }
+    void Reserved10(int32_t, int32_t) override {}
+    int32_t DrawMeshHierarchy(MeshHeader*) override { return 1; }
+    int32_t DrawMesh(MeshHeader*) override { return 1; }
+    int32_t Reserved13(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override { return 0; }
+    int32_t DrawTriangle(const float p[9]) override {
         return Record("DrawTriangle %g %g %g / %g %g %g / %g %g %g", p[0], p[1], p[2], p[3], p[4], p[5], p[6],
                       p[7], p[8]),
                0;
     }
-    int Reserved17() override { return Record("Reserved17"), 1; }
+    int32_t Reserved15(int32_t) override { return 0; }
+    int32_t Reserved16(int32_t) override { return 0; }
+    int32_t Reserved17() override { return Record("Reserved17"), 1; }
+    int32_t Reserved18() override { return 0; }
 };
 
 class RecordingLighting : public ILighting {
 public:
     int answer = 1;
-    int ApplyLightSet(int set) override { return Record("ApplyLightSet %d", set), answer; }
-    int BlendLightSets(int set, int second, float weight) override {
+    int32_t ApplyLightSet(int32_t set) override { return Record("ApplyLightSet %d", set), answer; }
+    int32_t BlendLightSets(int32_t set, int32_t second, float weight) override {
         return Record("BlendLightSets %d %d %.2f", set, second, weight), answer;
     }
 };
 
-// A model over a vertex array (positions only). Draw records its name.
+// A model over a vertex array (positions only). Draw records its name and, like the PC model
+// after a successful draw, answers 0 unless told otherwise.
 class FakeModel : public IModel {
 public:
     std::vector<CVector3> vertices;
     MeshHeader* mesh = nullptr;
     const char* name = "model";
-    int drawAnswer = 1;
+    int32_t drawAnswer = 0;
     int reserved10Calls = 0;
 
-    const void* GetVertexData() override { return vertices.empty() ? nullptr : vertices.data(); }
-    int GetVertexCount() override { return int(vertices.size()); }
-    int GetVertexStride() override { return int(sizeof(CVector3)); }
+    void* GetVertexData() override { return vertices.empty() ? nullptr : vertices.data(); }
+    int32_t GetVertexCount() override { return int32_t(vertices.size()); }
+    int32_t GetVertexStride() override { return int32_t(sizeof(CVector3)); }
     MeshHeader* SetMeshHeader(MeshHeader* header) override { return mesh = header; }
-    int Reserved7(void*) override { return Record("Reserved7 %s", name), 1; }
-    int Draw(void*) override { return Record("Draw %s", name), drawAnswer; }
-    int Reserved10() override { return ++reserved10Calls, 1; }
+    int32_t Reserved7(void*) override { return Record("Reserved7 %s", name), 1; }
+    int32_t Draw(void*) override { return Record("Draw %s", name), drawAnswer; }
+    int32_t Reserved9() override { return 1; }
+    int32_t Reserved10() override { return ++reserved10Calls, 1; }
+    int32_t Reserved11() override { return 1; }
     MeshHeader* GetMeshHeader() override { return mesh; }
-    void SetTexture(RSID rsid, void*) override { Record("SetTexture %d", int(rsid)); }
+    void SetTexture(int32_t rsid, void*) override { Record("SetTexture %d", rsid); }
 };
 
 class FakeFactory : public IFactory {
 public:
     int created = 0;
+    const char* GetClassName() const override { return "FakeFactory"; }
+    int GetClassId() const override { return 48; }
     IModel* CreateModel(MeshHeader* mesh) override {
         ++created;
         FakeModel* model = new FakeModel();
@@ -121,6 +142,7 @@ public:
         return model;
     }
     IModel* Reserved4(MeshHeader*) override { return nullptr; }
+    IModel* CreateInstancedModel(MeshHeader*, int32_t, int32_t) override { return nullptr; }
 };
 
 // A game object owning an actor.
