@@ -24,6 +24,7 @@ run: build
 test: setup
 	cmake -S . -B build-test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPB_SANITIZE=ON -DPB_TESTS=ON
 	cmake --build build-test -j $(JOBS)
+	cmake --build build-test -j $(JOBS) --target demo_data
 	cd build-test && $(HEADLESS) ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)

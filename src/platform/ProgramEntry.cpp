@@ -1,0 +1,404 @@
+#include "platform/ProgramEntry.h"
+
+#include "engine/CPCHeapManager.h"
+#include "engine/CResourceManager.h"
+#include "engine/CLuaManager.h"
+#include "engine/FileIO.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SafeArea.h"
+#include "engine/SaveFolder.h"
+#include "engine/Str.h"
+#include "host/Process.h"
+#include "host/Store.h"
+#include "host/Window.h"
+#include "platform/AudioVoices.h"
+#include "platform/CInputInterface.h"
+#include "platform/CPCApp.h"
+#include "platform/CabinetSettings.h"
+#include "platform/ControllerState.h"
+#include "platform/CrashHandlers.h"
+#include "platform/FontRenderer.h"
+#include "platform/FrameTiming.h"
+#include "platform/GameLayers.h"
+#include "platform/GameVersion.h"
+#include "platform/KeyValueFile.h"
+#include "platform/LumenorRenderer.h"
+#include "platform/MainWindowProc.h"
+#include "platform/MeshModel.h"
+#include "platform/SaveFiles.h"
+#include "platform/StartupGroups.h"
+#include "platform/StoreAchievements.h"
+#include "platform/TextureLoader.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <string>
+
+uint8_t gKeyDown[256] = {};
+uint8_t gKeyDownPrev[256] = {};
+int32_t gSkipWhatsNew = 0;
+int32_t gForceXAudioDll = 0;
+int32_t gCloudActive = 0;
+HostWindow* gMainWindow = nullptr;
+uint64_t* gPlayerIds = nullptr;
+int32_t gPlayerIdCount = 0;
+
+namespace {
+
+constexpr int kTokenMax = 255;
+constexpr int kCommandLineMax = 4096;
+constexpr int32_t kFriendFlags = 0x1C;
+
+// ---- Hooks of the engine and the platform layers below the application ----
+
+int OverlayPaused() {
+    return gOverlayPaused;
+}
+
+void RaisePauseRequest() {
+    if (gApp) gApp->PauseIfPlaying();
+}
+
+int InputPoll() {
+    return Input_Poll();
+}
+
+int SelectDebugStyle() {
+    return Font_SetStyle(gDebugTextStyle);
+}
+
+float LineHeight() {
+    return float(Font_GetLineHeight());
+}
+
+int ScreenLayout(float* width, float* bottom) {
+    if (width) *width = float(gScreenSize[0]);
+    if (bottom) *bottom = float(gSafeArea.bottom);
+    return 1;
+}
+
+float FrameTimeMs() {
+    return float(gFrameTimeMs);
+}
+
+int KeyboardUsable() {
+    return !GameSettings.ignoreInputWhenInactive || gWindowActive;
+}
+
+int KeyDown(int virtualKey) {
+    return Host_GetAsyncKeyState(virtualKey) != 0;
+}
+
+uint32_t PadPressed() {
+    return uint32_t(gMergedController.mButtons & gMergedController.mChanged);
+}
+
+void DrawAssertPage(const AssertScreenPage& page) {
+    if (!BeginFrame(1)) return;
+    SetDrawAlpha(255);
+    SetDrawColour(page.red / 2, page.green / 2, page.blue / 2);
+    DrawScreenRect(0.0f, 0.0f, float(gScreenSize[0]), float(gScreenSize[1]));
+    SetDrawColour(128, 128, 128);
+    gTextAlign = 0;
+    for (int i = 0; i < page.textCount && i < 9; ++i)
+        Font_Printf(int(page.texts[i].x), int(page.texts[i].y), "%s",
+                    page.texts[i].text ? page.texts[i].text : "");
+    EndFrame();
+}
+
+int LuaPoll() {
+    return gApp ? gApp->PollInput() : Input_Poll();
+}
+
+void LuaRenderFrame() {
+    if (gApp) gApp->Render();
+}
+
+uint32_t ButtonsDown() {
+    return gMergedController.mButtons;
+}
+
+uint32_t ButtonsChanged() {
+    return gMergedController.mChanged;
+}
+
+void DisplayResolution(int32_t* width, int32_t* height) {
+    if (width) *width = GameSettings.backBufferWidth;
+    if (height) *height = GameSettings.backBufferHeight;
+}
+
+void RequestQuitHook() {
+    if (gApp) gApp->RequestQuit();
+}
+
+int32_t OverlayShownHook() {
+    return gOverlayPaused;
+}
+
+int32_t TableStateHook(int32_t* playState, int32_t* cameraMode) {
+    if (!gCurrentTable) return 0;
+    if (playState) *playState = GameLayers()->TablePlayState();
+    if (cameraMode) *cameraMode = GameLayers()->TableCameraMode();
+    return 1;
+}
+
+const uint32_t* PadBindingsHook() {
+    return GameLayers()->PadBindings();
+}
+
+const uint32_t* KeyBindingsHook() {
+    return GameLayers()->KeyBindings();
+}
+
+void OnOverlay(void*, const StoreCallbackData* data) {
+    OnGameOverlayActivated(data ? data->active : 0);
+}
+
+// The services the engine's waits, its break screen, its layout and its Lua debugger, the
+// resource types, the input code and the window procedure need of the rest of the program.
+void InstallPlatformHooks() {
+    SaveFolder_SetDirectoryFn(GetSaveDirectory);
+    KeyValueFile_SetDirectoryFn(GetSaveDirectory);
+    Renderer_SetDisplayResolutionFn(DisplayResolution);
+    WindowProc_SetQuitHook(RequestQuitHook);
+
+    FileWaitHooks wait{};
+    wait.overlayPaused = OverlayPaused;
+    wait.raisePauseRequest = RaisePauseRequest;
+    wait.inputPoll = InputPoll;
+    wait.audioUpdate = Audio_Update;
+    wait.audioUpdateStreams = Audio_UpdateStreams;
+    wait.updateFrameTiming = UpdateFrameTiming;
+    FileIO_SetWaitHooks(&wait);
+
+    AssertScreenHooks assert{};
+    assert.selectDebugStyle = SelectDebugStyle;
+    assert.lineHeight = LineHeight;
+    assert.screenLayout = ScreenLayout;
+    assert.overlayPaused = OverlayPaused;
+    assert.raisePauseRequest = RaisePauseRequest;
+    assert.inputPoll = InputPoll;
+    assert.frameTimeMs = FrameTimeMs;
+    assert.keyboardUsable = KeyboardUsable;
+    assert.keyDown = KeyDown;
+    assert.padPressed = PadPressed;
+    assert.drawPage = DrawAssertPage;
+    Log_SetAssertScreenHooks(&assert);
+
+    LuaDebugHooks lua{};
+    lua.poll = LuaPoll;
+    lua.renderFrame = LuaRenderFrame;
+    lua.buttonsDown = ButtonsDown;
+    lua.buttonsChanged = ButtonsChanged;
+    Lua_SetDebugHooks(&lua);
+
+    TextureLoader_InstallResourceHooks();
+    MeshModel_InstallResourceHooks();
+
+    InputHooks input{};
+    input.overlayShown = OverlayShownHook;
+    input.tableState = TableStateHook;
+    input.padBindings = PadBindingsHook;
+    input.keyBindings = KeyBindingsHook;
+    Input_SetHooks(&input);
+}
+
+// The store, on a folder of its own inside the save folder.
+int StartStore() {
+    char dir[256];
+    GetSaveDirectory(dir, sizeof dir);
+    char folder[512];
+    StrPrintf(folder, sizeof folder, "%sStore", dir);
+    char mapped[1024];
+    if (!FileIO_MapPath(folder, mapped, sizeof mapped)) return 0;
+    if (!Store_Init(mapped)) return 0;
+    Store_RegisterCallback(kStoreCallbackOverlayActivated, nullptr, OnOverlay);
+    return 1;
+}
+
+void BuildPlayerIds() {
+    const int friends = Store_GetFriendCount(kFriendFlags);
+    const int count = (friends > 0 ? friends : 0) + 1;
+    gPlayerIds = new (std::nothrow) uint64_t[size_t(count)]();
+    if (!gPlayerIds) {
+        gPlayerIdCount = 0;
+        return;
+    }
+    gPlayerIdCount = count;
+    gPlayerIds[0] = Store_GetUserId();
+    for (int i = 1; i < count; ++i) gPlayerIds[i] = Store_GetFriendByIndex(i - 1, kFriendFlags);
+}
+
+} // namespace
+
+const char* FeatureLevelText(int32_t level) {
+    switch (level) {
+    case 0x9100:
+        return "D3D Feature Level = %d (D3D_FEATURE_LEVEL_9_1)";
+    case 0x9200:
+        return "D3D Feature Level = %d (D3D_FEATURE_LEVEL_9_2)";
+    case 0x9300:
+        return "D3D Feature Level = %d (D3D_FEATURE_LEVEL_9_3)";
+    case 0xA000:
+        return "D3D Feature Level = %d (D3D_FEATURE_LEVEL_10_0)";
+    case 0xA100:
+        return "D3D Feature Level = %d (D3D_FEATURE_LEVEL_10_1)";
+    case 0xB000:
+        return "D3D Feature Level = %d (D3D_FEATURE_LEVEL_11_0)";
+    case 0xB100:
+        return "D3D Feature Level = %d (D3D_FEATURE_LEVEL_11_1)";
+    default:
+        return "D3D Feature Level = %d (?)";
+    }
+}
+
+int LowLevelKeyboardProc(uint32_t message, int32_t virtualKey, int32_t, uint32_t) {
+    if (message != kMsgKeyDown && message != kMsgKeyUp) return 0;
+    if (!gAppActive) return 0;
+    if (virtualKey >= 0 && virtualKey <= 255) gKeyDown[virtualKey] = message == kMsgKeyDown ? 1 : 0;
+    return gWindowActive && (virtualKey == kVkLWin || virtualKey == kVkRWin) ? 1 : 0;
+}
+
+void AllowAccessibilityShortcutKeys(bool) {}
+
+void ReadCommandLine(const char* line) {
+    if (!line) return;
+    const char* p = line;
+    for (;;) {
+        const char* end = std::strchr(p, ' ');
+        const size_t n = end ? size_t(end - p) : std::strlen(p);
+        if (n <= size_t(kTokenMax)) {
+            const std::string token(p, n);
+            if (token == "fps")
+                gShowFps = 1;
+            else if (token == "skipwhatsnew")
+                gSkipWhatsNew = 1;
+            else if (token == "forcexaudiodll")
+                gForceXAudioDll = 1;
+            else if (token == "cloudactive")
+                gCloudActive = 1;
+        }
+        if (!end) break;
+        p = end + 1;
+    }
+}
+
+void JoinCommandLine(int argc, char** argv, char* buffer, int size) {
+    if (!buffer || size <= 0) return;
+    buffer[0] = 0;
+    std::string line;
+    for (int i = 1; i < argc && argv && argv[i]; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
+    const size_t n = line.size() < size_t(size - 1) ? line.size() : size_t(size - 1);
+    std::memcpy(buffer, line.data(), n);
+    buffer[n] = 0;
+}
+
+void LoadGameSettings() {
+    DebugLog("Loading Vantor Settings");
+    if (!SettingsDat_IsValid()) {
+        // The configuration tool writes "settings.dat"; without it the defaults are written.
+        if (!Process_Run(kConfigToolProgram, nullptr, 0, nullptr)) SettingsDat_Write();
+    }
+    DebugLog("Loading game settings");
+    SettingsDat_Read();
+}
+
+int ProgramStartUp(int argc, char** argv) {
+    static char commandLine[kCommandLineMax];
+    JoinCommandLine(argc, argv, commandLine, sizeof commandLine);
+
+    // 1 - 4.
+    gCloudActive = 0;
+    RandomSeed(uint32_t(std::time(nullptr)));
+    if (!OpenLogFile("Log.txt")) return 0;
+    DebugLog("%s", kGameVersionText);
+    DebugLog("Main Start");
+    gSkipWhatsNew = 1;
+    gForceXAudioDll = 0;
+    // 5, 6.
+    InstallCrashHandlers();
+    InstallSignalCrashHandlers();
+    DebugLog("Error Handlers Set");
+    if (!Registry_OpenAppKey()) return 0;
+    InstallPlatformHooks();
+    // 7 - 9.
+    LoadGameSettings();
+    DebugLog("Load Window Information");
+    CabinetSettings::Instance()->LoadWindows();
+    // 10 - 12. The renderer and its windows.
+    DebugLog("Init Renderer");
+    LumenorRenderer* renderer = LumenorRenderer::Instance();
+    const HResult result = renderer->Initialize(nullptr, kShowNormal, MainWindowProc, 96.0f);
+    if (result < 0) {
+        DebugLog("Failed to Init Renderer.  Result = %d", result);
+        CloseLogFile();
+        return 0;
+    }
+    if (renderer->Device()) DebugLog(FeatureLevelText(renderer->FeatureLevel()), renderer->FeatureLevel());
+    DebugLog("Getting windows");
+    gMainWindow = renderer->MainWindow();
+    // 13, 14.
+    Host_SetKeyboardHook(LowLevelKeyboardProc);
+    AllowAccessibilityShortcutKeys(false);
+    // 15 - 18. The store.
+    gCurrentTable = nullptr;
+    DebugLog("Init Steam");
+    if (!StartStore()) {
+        DebugLog("Steam Init Failed!!!");
+        Host_SetKeyboardHook(nullptr);
+        AllowAccessibilityShortcutKeys(true);
+        return 0;
+    }
+    SelectLanguageFromStore();
+    BuildPlayerIds();
+    DebugLog("Init Achievements");
+    Achievements_Create();
+    // 19 - 21.
+    DebugLog("Init Heap");
+    CPCHeapManager::GetInstance()->PushHeap(kHeapResource);
+    ReadCommandLine(commandLine);
+    DebugLog("Init Game");
+    CPCApp* app = App_Create();
+    if (app) app->Init();
+    // 22 - 27.
+    Input_RegisterControllerPublishers();
+    GameLayers()->MenusCreate();
+    ResetGameOptions();
+    Font_SetStyle(gDebugTextStyle);
+    CInputInterface::GetInstance();
+    GameLayers()->GuiEnsureManager();
+    CResourceManager::Instance();
+    GameLayers()->SceneEnsureActorManager();
+    ReadCommandLine(commandLine);
+    // 28 - 30.
+    renderer->SetFullscreen(renderer->FullscreenSetting());
+    CabinetSettings::Instance();
+    if (!gCabinetLibrary.handle) LoadVendorLibrary();
+    return 1;
+}
+
+void ProgramShutDown() {
+    if (gCabinetLibrary.handle) FreeVendorLibrary();
+    Store_Shutdown();
+    if (gAchievements) Achievements_Destroy();
+    if (Registry_GetAppKey()) Registry_CloseAppKey();
+    CloseLogFile();
+    delete[] gPlayerIds;
+    gPlayerIds = nullptr;
+    gPlayerIdCount = 0;
+    Host_SetKeyboardHook(nullptr);
+    AllowAccessibilityShortcutKeys(true);
+}
+
+int ProgramMain(int argc, char** argv) {
+    if (!ProgramStartUp(argc, argv)) return 0;
+    if (gApp) gApp->Run();
+    ProgramShutDown();
+    return 0;
+}

@@ -1,0 +1,244 @@
+#include "platform/RunLoop.h"
+
+#include "engine/CLuaManager.h"
+#include "engine/CResourceManager.h"
+#include "engine/KeyedFile.h"
+#include "engine/Log.h"
+#include "host/Store.h"
+#include "host/Window.h"
+#include "platform/CInputInterface.h"
+#include "platform/CPCApp.h"
+#include "platform/CSoundManager.h"
+#include "platform/CloudSave.h"
+#include "platform/ControllerState.h"
+#include "platform/Direct3DBase.h"
+#include "platform/DynamicLights.h"
+#include "platform/GameLayers.h"
+#include "platform/KeyboardMouse.h"
+#include "platform/MainWindowProc.h"
+#include "platform/ProgramEntry.h"
+#include "platform/RenderFrame.h"
+#include "platform/SaveFiles.h"
+#include "platform/StartupGroups.h"
+
+#include <cstring>
+
+int32_t gTableId = 0;
+int32_t gPassParity = 0;
+
+namespace {
+
+void (*gPassHook)() = nullptr;
+
+constexpr uint32_t kIdleCursorMs = 2500;
+
+// The orthographic size of the second screen for this pass.
+void SetSecondScreenOrthoSize() {
+    IGameLayers* layers = GameLayers();
+    if (!gCurrentTable) {
+        layers->SceneSetOrthoSize(0.0f, 0.0f);
+        return;
+    }
+    if (layers->MenusNextState() == 21) return; // keeps its previous value
+    float w = 0.0f, h = 0.0f;
+    layers->TableOrthoSize(gMultiScreen == 0 ? 1 : 2, &w, &h);
+    layers->SceneSetOrthoSize(w, h);
+}
+
+void RunPass(CPCApp* app) {
+    std::memcpy(gKeyDownPrev, gKeyDown, sizeof gKeyDown);
+    gPassParity ^= 1;
+    if (gPassParity == 1) {
+        SetSecondScreenOrthoSize();
+        RenderSecondScreen();
+    }
+    if (gMultiScreen == 0) {
+        GameLayers()->SceneSetOrthoSize(0.0f, 0.0f);
+        RenderThirdScreen(0);
+    }
+    app->Render();
+    app->UpdateFrame();
+    GameLayers()->OnlineStepHeadToHead();
+    if (gPassHook) gPassHook();
+}
+
+bool KeyIsDown(int32_t vk) {
+    return Host_GetAsyncKeyState(vk) != 0;
+}
+
+} // namespace
+
+void RunLoop_SetPassHook(void (*hook)()) {
+    gPassHook = hook;
+}
+
+int HideIdleCursor() {
+    if (Host_GetTickCount() - gLastMouseMoveTime >= kIdleCursorMs) {
+        while (Host_ShowCursor(0) >= 0) {
+        }
+        gCursorVisible = 0;
+    }
+    return 1;
+}
+
+int CPCApp::Run() {
+    IGameLayers* layers = GameLayers();
+    CResourceManager::Instance()->LoadResource(kExtraScreenPackage);
+    layers->EmuSetDefaultPalette();
+    ResetAppState();
+    IFiniteStateMachine::Update();
+    CInputInterface* input = CInputInterface::GetInstance();
+    layers->GuiEnsureManager();
+    if (input) layers->GuiSubscribeInput(&input->GuiPublisher());
+    layers->GuiSetNextState(1);
+    SetNextState(1);
+    gCursorCallback = Cursor_ReadScaled;
+    gPointerProvider = Pointer_PollMouse;
+    layers->SaveReset(SaveBlock_Data());
+    SaveGame_Read();
+    CloudSave_Read();
+    layers->SaveUpgrade();
+    layers->AudioSettingsApply();
+    layers->LoadLightingSettings();
+    if (!layers->MenusTableChosen()) gTableId = layers->SaveLastTableId();
+    layers->HighScoresLoadDefaults(0);
+    if (!layers->MenusTableChosen()) gTableId = layers->SaveLastTableId();
+    if (input) input->mJoinMask = 0x0104;
+    if (gKeyProviderIndex < 7) {
+        ++gKeyProviderIndex;
+        gKeyProviders[gKeyProviderIndex] = KeyProvider_ReadBindings;
+    }
+
+    for (;;) {
+        // A.
+        layers->GuiEnsureManager();
+        if (layers->GuiQuitRequested()) break;
+        mLeaveLoop = 0;
+        if (!mRunning) {
+            // Only after a failed Init: nothing would ever draw or take messages, so the program
+            // ends instead of waiting.
+            DebugLog("Init failed: the program ends");
+            break;
+        }
+        // B.
+        while (!mLeaveLoop) {
+            RunPass(this);
+            if (!mRunning) break;
+        }
+    }
+
+    if (gCurrentTable) {
+        layers->TableUnloadAndDestroy();
+        gCurrentTable = nullptr;
+        PostFx_ResetColourParams();
+    }
+    CLuaManager::Instance();
+    KeyedFile_CloseAll();
+    UnloadStartupGroups();
+    CResourceManager::Instance()->UnloadResource(kExtraScreenPackage);
+    return 1;
+}
+
+int CPCApp::UpdateFrame() {
+    IGameLayers* layers = GameLayers();
+    CInputInterface* input = CInputInterface::GetInstance();
+    // 1. The input source.
+    const uint32_t* keys = layers->KeyBindings();
+    bool keyboard = false;
+    if (keys) {
+        static const int kActions[] = {13, 14, 15, 16, 17, 18, 19, 0, 1};
+        for (int action : kActions)
+            if (KeyIsDown(int32_t(keys[action] & 0xFF))) {
+                keyboard = true;
+                break;
+            }
+    }
+    if (input) {
+        if (keyboard)
+            input->mActiveController = kSlotKeyboard;
+        else if (gControllers[kSlotPad0].mButtons & gMergedController.mChanged & 0x79CE)
+            input->mActiveController = kSlotPad0;
+    }
+    // 2 - 4.
+    HideIdleCursor();
+    PollInput();
+    Store_RunCallbacks();
+    ProfileEnd("PreUpdate", 0);
+    // 5.
+    if (gCurrentTable) {
+        layers->TableUpdate();
+        layers->TableStepBalls();
+        layers->SceneUpdateActors();
+    }
+    ProfileEnd("PhysicsUpdate", 0);
+    layers->SceneUpdateParticles();
+    ProfileEnd("ParticlesUpdate", 0);
+    if (!layers->MenusGuiUpdateSkipped()) layers->GuiUpdate();
+    layers->MenusUpdate();
+    ProfileEnd("GUIUpdate", 0);
+    if (mSoundManager) mSoundManager->Update();
+    ProfileEnd("AudioUpdate", 0);
+    PrepareInput();
+    ProfileEnd("PostUpdate", 0);
+    layers->OnlineUpdateFrame();
+    ProfileEnd("LBUpdate", 1);
+    return 0;
+}
+
+int CPCApp::PollInput() {
+    IGameLayers* layers = GameLayers();
+    layers->SceneUpdateMultiViewCamera();
+    // The free camera of the camera menus.
+    const int menu = layers->MenusCurrentState();
+    const bool cameraMenu = menu == 66 || menu == 67 || menu == 68 || menu == 69 || menu == 72;
+    if (gCurrentTable && cameraMenu && (!GameSettings.ignoreInputWhenInactive || gWindowActive)) {
+        float x = gCameraControl.x, y = gCameraControl.y, z = gCameraControl.z, zoom = gCameraControl.zoom;
+        const ControllerState& m = gMergedController;
+        const float step = 0.01f;
+        if (m.mLeftStick[0] < 0)
+            x -= step;
+        else if (m.mLeftStick[0] > 0)
+            x += step;
+        if (m.mLeftStick[1] > 0)
+            y -= step; // y positive downwards
+        else if (m.mLeftStick[1] < 0)
+            y += step;
+        if (m.mButtons & BUTTON_RT) z -= step;
+        if (m.mButtons & BUTTON_LT) z += step;
+        if (m.mRightStick[1] > 0)
+            zoom -= step;
+        else if (m.mRightStick[1] < 0)
+            zoom += step;
+        if (KeyIsDown(kVkLeft))
+            x -= step;
+        else if (KeyIsDown(kVkRight))
+            x += step;
+        if (KeyIsDown(kVkUp))
+            y += step;
+        else if (KeyIsDown(kVkDown))
+            y -= step;
+        if (KeyIsDown(kVkPrior))
+            zoom -= step;
+        else if (KeyIsDown(kVkNext))
+            zoom += step;
+        constexpr int32_t kVkOemPlus = 0xBB, kVkOemMinus = 0xBD;
+        if (KeyIsDown(kVkOemPlus))
+            z += step;
+        else if (KeyIsDown(kVkOemMinus))
+            z -= step;
+        SetCameraControlAxes(x, y, z, zoom);
+    }
+    Input_UpdateControllers();
+    IFiniteStateMachine::Update();
+    if (CInputInterface* input = CInputInterface::GetInstance()) {
+        input->PollPublishers(input, CInputInterface::ReceiveMessageThunk);
+        input->ProcessMessages();
+        input->mDeferToPending = 1;
+    }
+    return 1;
+}
+
+int CPCApp::PrepareInput() {
+    if (CInputInterface* input = CInputInterface::GetInstance()) input->FlipEventQueues();
+    return 1;
+}

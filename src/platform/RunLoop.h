@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+// The run loop of the application object (CPCApp::Run) and the update phases of one pass
+// (CPCApp::UpdateFrame), with the input steps that bracket them.
+
+// The current table id (1 to 114), read by every table-specific part of the program.
+extern int32_t gTableId;
+// Alternates 1, 0, 1, ... starting with 1 on the first pass; the second screen is drawn on 1.
+extern int32_t gPassParity;
+
+// The extra-screen pictures: entry 0 the third screen's default picture, 1 the second screen's,
+// 2 to 4 the third screen's attract pictures.
+constexpr int32_t kExtraScreenPackage = 8524;
+
+// Hides the cursor when the mouse has not moved for 2,500 ms. Returns 1.
+int HideIdleCursor();
+
+// Called after every pass of the run loop (null: nothing).
+void RunLoop_SetPassHook(void (*hook)());

@@ -1,0 +1,290 @@
+#include "platform/SaveFiles.h"
+
+#include "engine/FileIO.h"
+#include "engine/LocalisedStrings.h"
+#include "engine/Log.h"
+#include "engine/SaveFolder.h"
+#include "engine/Str.h"
+#include "host/Registry.h"
+#include "platform/CPCApp.h"
+#include "platform/CSoundManager.h"
+#include "platform/CloudSave.h"
+#include "platform/GameLayers.h"
+#include "platform/KeyValueFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+int32_t gSaveDirty = 0;
+GameSettingsBlock GameSettings = {0, 0, 640, 480, 0, 1, 0, 0, 1};
+int32_t gSettingsReservedC = 0;
+
+namespace {
+
+constexpr int kDirectorySize = 255;
+constexpr int kPathSize = 1024;
+
+alignas(8) uint8_t gOwnBlock[kSaveBlockSize];
+uint8_t* gBlock = gOwnBlock;
+
+std::string SaveDirectory() {
+    char dir[kDirectorySize + 1];
+    GetSaveDirectory(dir, sizeof dir);
+    return dir;
+}
+
+void PutLe32(uint8_t* p, int32_t value) {
+    const uint32_t v = uint32_t(value);
+    p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24);
+}
+
+int32_t GetLe32(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+// Size of the file, or -1 when it does not open.
+long FileSizeOf(const char* path) {
+    FILE* f = FileIO_OpenMapped(path, "rb");
+    if (!f) return -1;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
+// Every missing folder along the path, the last one included.
+int MakeFolders(const char* nativePath, int* error) {
+    std::string partial;
+    const size_t n = std::strlen(nativePath);
+    for (size_t i = 0; i < n; ++i) {
+        partial += nativePath[i];
+        if ((nativePath[i] == '/' || i + 1 == n) && partial != "/") {
+            if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+                *error = errno;
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+uint8_t* SaveBlock_Data() {
+    return gBlock;
+}
+
+void SaveBlock_SetStorage(uint8_t* block) {
+    gBlock = block ? block : gOwnBlock;
+}
+
+char* GetSaveDirectory(char* buffer, int size) {
+    if (!buffer || size <= 0) return buffer;
+    buffer[0] = 0;
+    if (size >= 2 && Registry_ReadSavePath(buffer, uint32_t(size - 1)) && buffer[0]) {
+        const size_t len = std::strlen(buffer);
+        if (buffer[len - 1] != '\\' && buffer[len - 1] != '/') {
+            if (len + 1 < size_t(size)) {
+                buffer[len] = '\\';
+                buffer[len + 1] = 0;
+            }
+        }
+        return buffer;
+    }
+    buffer[0] = 0;
+    SaveDirectory_CreateDefault(buffer, size);
+    return buffer;
+}
+
+int SaveDirectory_CreateDefault(char* buffer, int size) {
+    char dir[512 + 64];
+    int stored = 0;
+    const int opened = Registry_OpenAppKey();
+    if (opened && Registry_AppKeyWasCreated()) {
+        const char* profile = std::getenv("HOME");
+        if (profile && *profile && std::strlen(profile) < 512)
+            StrPrintf(dir, sizeof dir, "%s\\My Games\\Silverdrome\\", profile);
+        else
+            StrPrintf(dir, sizeof dir, "%s", ".\\");
+        Registry_SetAppKeyCreated(1);
+        if (Registry_WriteSavePath(dir)) {
+            stored = 1;
+            const uint32_t zero = 0;
+            Host_RegSetValue(Registry_GetAppKey(), "DisplayAdapter", kRegDword, &zero, sizeof zero);
+        }
+    } else {
+        // The key existed before this run: the working folder.
+        StrPrintf(dir, sizeof dir, "%s", ".\\");
+    }
+    const size_t len = std::strlen(dir);
+    if (len > 0 && dir[len - 1] != '\\' && dir[len - 1] != '/') StrAppend("\\", dir);
+    if (!buffer || size <= 0 || StrLength(dir) >= size) {
+        AssertFailed("Source\\SavingLoading", __LINE__, nullptr,
+                     "Assert(StringLength( buf ) < PathBufSize) failed");
+        return stored;
+    }
+    std::memcpy(buffer, dir, std::strlen(dir) + 1);
+    return stored;
+}
+
+int SaveDirectory_Create() {
+    const std::string dir = SaveDirectory();
+    char mapped[kPathSize];
+    int error = ENAMETOOLONG;
+    if (FileIO_MapPath(dir.c_str(), mapped, sizeof mapped) && MakeFolders(mapped, &error)) return 1;
+    DebugLog("Failed to create directory |%s|", dir.c_str());
+    DebugLog("\tReason %d: %s", error, std::strerror(error));
+    return 0;
+}
+
+char* GetSaveGamePath(char* buffer, int size) {
+    if (!buffer || size <= 0) return buffer;
+    char hex[kSaveLogicalNameMax * 2 + 1];
+    HexEncodeName(kProgressLogicalName, hex);
+    StrPrintf(buffer, size, "%s%s.dat", SaveDirectory().c_str(), hex);
+    return buffer;
+}
+
+int WriteFileReplacing(const char* path, const void* data, uint32_t size) {
+    char mapped[kPathSize];
+    if (!path || (size && !data) || !FileIO_MapPath(path, mapped, sizeof mapped)) return 0;
+    std::string temp = std::string(mapped) + ".tmpXXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return 0;
+    fchmod(fd, 0644);
+    bool ok = true;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    uint32_t left = size;
+    while (ok && left > 0) {
+        const ssize_t n = write(fd, bytes, left);
+        if (n <= 0)
+            ok = false;
+        else
+            bytes += n, left -= uint32_t(n);
+    }
+    if (fsync(fd) != 0) ok = false;
+    if (close(fd) != 0) ok = false;
+    if (!ok || std::rename(temp.c_str(), mapped) != 0) {
+        unlink(temp.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+int SettingsDat_IsValid() {
+    const std::string path = SaveDirectory() + "settings.dat";
+    return FileSizeOf(path.c_str()) == long(kSettingsDatSize) ? 1 : 0;
+}
+
+int SettingsDat_Write() {
+    if (!SaveDirectory_Create()) return 0;
+    const GameSettingsBlock& s = GameSettings;
+    const int32_t words[11] = {4,
+                               s.postProcessing,
+                               s.displayMode,
+                               s.backBufferWidth,
+                               s.backBufferHeight,
+                               s.reservedA,
+                               s.environmentMapMode,
+                               s.languageIndex,
+                               s.reservedB,
+                               s.ignoreInputWhenInactive,
+                               gSettingsReservedC};
+    uint8_t bytes[kSettingsDatSize];
+    for (int i = 0; i < 11; ++i) PutLe32(bytes + 4 * i, words[i]);
+    const std::string path = SaveDirectory() + "settings.dat";
+    return WriteFileReplacing(path.c_str(), bytes, sizeof bytes);
+}
+
+int SettingsDat_Read() {
+    const std::string path = SaveDirectory() + "settings.dat";
+    if (FileSizeOf(path.c_str()) < 0 && !SettingsDat_Write()) return 0;
+    // The reader's defaults.
+    int32_t words[11] = {0, 0, 0, 640, 480, 0, 0, -1, 0, 1, 0};
+    bool haveReservedC = false;
+    if (FILE* f = FileIO_OpenMapped(path.c_str(), "rb")) {
+        uint8_t bytes[kSettingsDatSize] = {};
+        const size_t got = std::fread(bytes, 1, sizeof bytes, f);
+        std::fclose(f);
+        const size_t wordsRead = got / 4;
+        for (size_t i = 0; i < 10 && i < wordsRead; ++i) words[i] = GetLe32(bytes + 4 * i);
+        if (words[0] >= 6 && wordsRead >= 11) {
+            words[10] = GetLe32(bytes + 40);
+            haveReservedC = true;
+        }
+    }
+    GameSettingsBlock& s = GameSettings;
+    s.postProcessing = words[1];
+    s.displayMode = words[2];
+    s.backBufferWidth = words[3];
+    s.backBufferHeight = words[4];
+    s.reservedA = words[5];
+    s.environmentMapMode = words[6];
+    s.languageIndex = words[7];
+    s.reservedB = words[8];
+    s.ignoreInputWhenInactive = words[9];
+    if (haveReservedC) gSettingsReservedC = words[10];
+    // A language outside the slots that exist is not taken.
+    if (s.languageIndex >= 0 && s.languageIndex < kLanguageSlots) gLanguageIndex = s.languageIndex;
+    return 1;
+}
+
+int SaveGame_Write() {
+    if (!SaveDirectory_Create()) return 0;
+    char path[kPathSize];
+    GetSaveGamePath(path, sizeof path);
+    DebugLog("Save File |%s|", path);
+    if (!WriteFileReplacing(path, SaveBlock_Data(), kSaveBlockSize)) {
+        DebugLog("Save File |%s| Failed to Open", path);
+        return 0;
+    }
+    gSaveDirty = 0;
+    SettingsIni_Write();
+    CloudSave_Write();
+    return 1;
+}
+
+int SaveGame_Read() {
+    char path[kPathSize];
+    GetSaveGamePath(path, sizeof path);
+    FILE* f = FileIO_OpenMapped(path, "rb");
+    if (!f) return 0;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kSaveBlockSize]);
+    if (!buffer || std::fread(buffer.get(), 1, kSaveBlockSize, f) != kSaveBlockSize) {
+        DebugLog("Save File |%s| is shorter than %d bytes: not read", path, int(kSaveBlockSize));
+        return std::fclose(f) == 0 ? 1 : 0;
+    }
+    std::memcpy(SaveBlock_Data(), buffer.get(), kSaveBlockSize);
+    buffer.reset();
+    if (std::fclose(f) != 0) return 0;
+    CloudSave_Read();
+    return 1;
+}
+
+int SettingsIni_Write() {
+    const std::string path = SaveDirectory() + "Settings.ini";
+    return WriteFileReplacing(path.c_str(), SaveBlock_Data() + kSaveSettingsIni, 6);
+}
+
+void LogOut() {
+    if (gApp) gApp->PlayerData_ClearUserID();
+    uint8_t* block = SaveBlock_Data();
+    PutLe32(block + kSaveAccount, 0);
+    if (gApp && gApp->mSoundManager) {
+        const uint32_t* v = gApp->mSoundManager->mVolumes; // ambient, effects, music
+        block[kSaveVolumeEffects] = uint8_t(v[1]);
+        block[kSaveVolumeMusic] = uint8_t(v[2]);
+        block[kSaveVolumeAmbient] = uint8_t(v[0]);
+    }
+    GameLayers()->MenusBrightness(&block[kSaveRoomBrightness], &block[kSaveBulbBrightness]);
+    SaveGame_Write();
+    GameLayers()->MenusUpdateLoginButton();
+}

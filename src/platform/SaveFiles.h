@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+
+// The player's files in the save folder: the 44-byte "settings.dat" (display and input settings
+// written by the configuration tool and read at start-up), the progress file that holds the
+// whole 617,288-byte progress block, "Settings.ini", and the save folder itself.
+//
+// The progress file is the save-folder file of the logical name "save.dat" (the same file that
+// the engine's save-file calls address with SetSavePath("save.dat")), so that progress saved by
+// any layer is read back at the next start. Every file is written beside the old one and renamed
+// over it, so a crash during a save keeps the previous save.
+
+constexpr uint32_t kSaveBlockSize = 617288;
+constexpr uint32_t kSettingsDatSize = 44;
+constexpr int kSaveTables = 128;
+constexpr const char* kProgressLogicalName = "save.dat";
+
+// Offsets of the fields of the progress block that the platform touches.
+enum : uint32_t {
+    kSaveHighScores = 8,        // 128 tables x 5 entries x 16 bytes
+    kSaveVolumeEffects = 10249, // volume bytes
+    kSaveVolumeMusic = 10250,
+    kSaveVolumeAmbient = 10251,
+    kSaveGoals = 10920,           // 128 x 4 bytes: 16-bit goal mask, one byte, one byte
+    kSaveAccount = 411432,        // 32-bit account word
+    kSaveRoomBrightness = 411436, // option bytes
+    kSaveBulbBrightness = 411437,
+    kSaveThreeBytes = 426864,
+    kSaveBestScores = 426872,  // 128 x 64-bit
+    kSaveSettingsIni = 428536, // the six bytes of "Settings.ini"
+    kSaveGrid = 428760,        // 100 x 100 64-bit values, row by row
+};
+static_assert(kSaveGrid + 10000 * 8 <= kSaveBlockSize, "the grid lies inside the progress block");
+
+// The progress block: the platform's own static block unless the table layer hands over its own
+// storage (null returns to the platform's).
+uint8_t* SaveBlock_Data();
+void SaveBlock_SetStorage(uint8_t* block);
+// Set by the code that changes the progress block; cleared by a successful SaveGame_Write.
+extern int32_t gSaveDirty;
+
+// The nine settings words of "settings.dat" after its version word.
+struct GameSettingsBlock {
+    int32_t postProcessing; // 0/1, also HDR post-processing
+    int32_t displayMode;    // 1 full screen, other windowed
+    int32_t backBufferWidth;
+    int32_t backBufferHeight;
+    int32_t reservedA;
+    int32_t environmentMapMode; // 0, 1 or 2
+    int32_t languageIndex;      // -1: none
+    int32_t reservedB;
+    int32_t ignoreInputWhenInactive; // 0/1
+};
+extern GameSettingsBlock GameSettings;
+extern int32_t gSettingsReservedC; // the word at offset 40 (versions 6 and up)
+
+// The save folder with its trailing "\"; returns buffer.
+char* GetSaveDirectory(char* buffer, int size);
+// The default folder when no "SavePath" is stored; 1 when it was stored in the registry.
+int SaveDirectory_CreateDefault(char* buffer, int size);
+// Creates the save folder (and any missing parent); 0 with a log line when that fails.
+int SaveDirectory_Create();
+// The progress file's path; returns buffer.
+char* GetSaveGamePath(char* buffer, int size);
+
+int SettingsDat_IsValid();
+int SettingsDat_Read();
+int SettingsDat_Write();
+
+int SaveGame_Write();
+int SaveGame_Read();
+int SettingsIni_Write();
+// The front end's log-out: forgets the account, stores the volumes and brightness options and
+// saves.
+void LogOut();
+
+// Writes size bytes to a temporary file beside path (a path as the game writes it) and renames
+// it over the file; 1 on success. A failure leaves the old file as it was.
+int WriteFileReplacing(const char* path, const void* data, uint32_t size);

@@ -1,0 +1,107 @@
+#include "engine/Log.h"
+#include "platform/CrashHandlers.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <exception>
+#include <string>
+
+namespace {
+
+using testing::ExitedWithCode;
+using testing::HasSubstr;
+
+class CrashHandlersTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // The child is forked, so it writes into this test's folder.
+        GTEST_FLAG_SET(death_test_style, "fast");
+        mDir.Enter();
+    }
+    void TearDown() override { CloseLogFile(); }
+
+    // Runs the failure in a child with the handlers installed; the child must end with exit code 1.
+    template <class Fail> void ExpectCrash(Fail fail, bool logOpen) {
+        EXPECT_EXIT(
+            {
+                if (logOpen) {
+                    OpenLogFile("Log.txt");
+                    DebugLog("Main Start");
+                }
+                InstallCrashHandlers();
+                InstallSignalCrashHandlers();
+                fail();
+            },
+            ExitedWithCode(1), "");
+    }
+
+    std::string Log() const { return mDir.Read("Log.txt"); }
+
+    TempDir mDir;
+};
+
+struct PureBase {
+    PureBase() { CallPure(); }
+    virtual ~PureBase() = default;
+    void CallPure() { Pure(); }
+    virtual void Pure() = 0;
+};
+struct PureDerived : PureBase {
+    void Pure() override {}
+};
+
+TEST_F(CrashHandlersTest, FatalSignalWritesItsLineAndTheDump) {
+    const struct {
+        int signal;
+        const char* line;
+        bool signalRecord; // the handler is given the signal's own record, else a synthesised one
+    } cases[] = {
+        {SIGSEGV, "Crash: SigsegvHandler() - Invalid storage access (SIGSEGV)", true},
+        {SIGFPE, "Crash: SigfpeHandler() - Floating point exception (SIGFPE)", true},
+        {SIGILL, "Crash: SigillHandler() - Illegal instruction (SIGILL)", false},
+        {SIGABRT, "Crash: SigabrtHandler() - Caught SIGABRT C++ signal", false},
+        {SIGINT, "Crash: SigintHandler() - Interruption (SIGINT)", false},
+        {SIGTERM, "Crash: SigtermHandler() - Termination request (SIGTERM)", false},
+        {SIGBUS, "Crash: SehHandler()", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::remove("SDMCrashDump.dmp");
+        ExpectCrash([&] { raise(c.signal); }, true);
+        // A crash while the log is open appends the line to the running log.
+        EXPECT_EQ(Log(), "Main Start\r\n" + std::string(c.line) + "\r\n");
+        const std::string dump = mDir.Read("SDMCrashDump.dmp");
+        EXPECT_THAT(dump, HasSubstr(std::string("Reason: ") + c.line));
+        EXPECT_THAT(dump, HasSubstr("Signal: " + std::to_string(c.signalRecord ? c.signal : 0) + " "));
+        EXPECT_THAT(dump, HasSubstr("Backtrace:\n"));
+    }
+}
+
+TEST_F(CrashHandlersTest, CrashBeforeTheLogStartedLeavesThreeLines) {
+    ExpectCrash([] { raise(SIGSEGV); }, false);
+    EXPECT_EQ(Log(), "vs 1.71.19 Cabinet\r\nCrashed before Log started\r\n"
+                     "Crash: SigsegvHandler() - Invalid storage access (SIGSEGV)\r\n");
+}
+
+TEST_F(CrashHandlersTest, RuntimeHandlersCrashWithTheirLines) {
+    ExpectCrash([] { PureDerived d; }, false);
+    EXPECT_THAT(Log(), testing::EndsWith("Crash: PureCallHandler() - Pure virtual function call\r\n"));
+    EXPECT_THAT(mDir.Read("SDMCrashDump.dmp"), HasSubstr("Signal: 0"));
+
+    ExpectCrash([] { std::terminate(); }, true);
+    EXPECT_THAT(Log(), testing::EndsWith("Crash: TerminateHandler() - Abnormal program termination "
+                                         "(terminate() function was called)\r\n"));
+}
+
+TEST_F(CrashHandlersTest, DumpThatCannotBeWrittenStillEndsWithExitCodeOne) {
+    ASSERT_EQ(::mkdir(mDir.File("SDMCrashDump.dmp").c_str(), 0755), 0);
+    ExpectCrash([] { raise(SIGTERM); }, false);
+    EXPECT_THAT(Log(), testing::EndsWith("Crash: SigtermHandler() - Termination request (SIGTERM)\r\n"));
+}
+
+} // namespace

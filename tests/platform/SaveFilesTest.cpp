@@ -1,0 +1,191 @@
+#include "engine/LocalisedStrings.h"
+#include "engine/SaveFolder.h"
+#include "host/Registry.h"
+#include "host/Store.h"
+#include "platform/CloudSave.h"
+#include "platform/ProgramEntry.h"
+#include "platform/SaveFiles.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Le32(int32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = char(uint32_t(v) >> (8 * i));
+    return s;
+}
+
+std::string SettingsBytes(const std::vector<int32_t>& words) {
+    std::string s;
+    for (int32_t w : words) s += Le32(w);
+    return s;
+}
+
+// A save folder of the test's own: HOME and the registry's folder inside the temporary folder.
+class SaveFilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mDir.Enter();
+        setenv("HOME", mDir.Path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", mDir.File("config").c_str(), 1);
+        Registry_CloseAppKey();
+        ASSERT_EQ(Registry_OpenAppKey(), 1);
+        GameSettings = GameSettingsBlock{0, 0, 640, 480, 0, 1, 0, 0, 1};
+        gSettingsReservedC = 0;
+        gLanguageIndex = 0;
+        std::memset(SaveBlock_Data(), 0, kSaveBlockSize);
+    }
+    void TearDown() override {
+        Store_Shutdown();
+        Registry_CloseAppKey();
+    }
+
+    // The save folder as a path of this system.
+    std::string SaveFolder() const { return mDir.Path() + "/My Games/Silverdrome/"; }
+    std::string Read(const std::string& name) const { return mDir.Read("My Games/Silverdrome/" + name); }
+    void WriteSave(const std::string& name, const std::string& bytes) const {
+        ASSERT_EQ(system(("mkdir -p '" + SaveFolder() + "'").c_str()), 0);
+        mDir.Write("My Games/Silverdrome/" + name, bytes);
+    }
+    std::string ProgressFileName() const {
+        char hex[600];
+        return std::string(HexEncodeName("save.dat", hex)) + ".dat";
+    }
+
+    TempDir mDir;
+};
+
+TEST_F(SaveFilesTest, SaveFolderComesFromTheRegistry) {
+    char dir[256];
+    GetSaveDirectory(dir, sizeof dir);
+    EXPECT_EQ(std::string(dir), mDir.Path() + "\\My Games\\Silverdrome\\");
+    // A stored folder without its separator gets one before the file name.
+    ASSERT_EQ(Registry_WriteSavePath("/elsewhere/saves"), 1);
+    char path[1024];
+    GetSaveGamePath(path, sizeof path);
+    EXPECT_EQ(std::string(path), "/elsewhere/saves\\" + ProgressFileName());
+}
+
+TEST_F(SaveFilesTest, MissingOrWrongSizedSettingsLeadToDefaults) {
+    for (const char* existing : {"", "43"}) {
+        SCOPED_TRACE(*existing ? "43 bytes" : "missing");
+        if (*existing) WriteSave("settings.dat", std::string(43, '\x7f'));
+        GameSettings.backBufferWidth = 640;
+        LoadGameSettings(); // no configuration tool here: the defaults are written and read
+        const std::string bytes = Read("settings.dat");
+        ASSERT_EQ(bytes.size(), 44u);
+        EXPECT_EQ(bytes, SettingsBytes({4, 0, 0, 640, 480, 0, 1, 0, 0, 1, 0}));
+        EXPECT_EQ(GameSettings.backBufferWidth, 640);
+        EXPECT_EQ(GameSettings.backBufferHeight, 480);
+        EXPECT_EQ(GameSettings.ignoreInputWhenInactive, 1);
+    }
+}
+
+TEST_F(SaveFilesTest, ConfigurationToolRunsAndIsWaitedFor) {
+    // The tool writes a settings file with a 1024-pixel width (octal escapes of printf).
+    const std::string target = SaveFolder() + "settings.dat";
+    std::string script = "#!/bin/sh\nmkdir -p '" + SaveFolder() + "'\nprintf '";
+    const std::string bytes = SettingsBytes({4, 1, 1, 1024, 768, 0, 2, 3, 0, 0, 0});
+    for (unsigned char c : bytes) {
+        char esc[8];
+        std::snprintf(esc, sizeof esc, "\\%03o", c);
+        script += esc;
+    }
+    script += "' > '" + target + "'\n";
+    mDir.Write("SDMConfig", script);
+    ASSERT_EQ(chmod("SDMConfig", 0755), 0);
+    LoadGameSettings();
+    EXPECT_EQ(GameSettings.backBufferWidth, 1024);
+    EXPECT_EQ(GameSettings.environmentMapMode, 2);
+    EXPECT_EQ(gLanguageIndex, 3);
+}
+
+TEST_F(SaveFilesTest, ReservedWordIsReadFromVersionSixOn) {
+    WriteSave("settings.dat", SettingsBytes({4, 0, 0, 800, 600, 9, 0, -1, 8, 0, 77}));
+    gLanguageIndex = 2;
+    EXPECT_EQ(SettingsDat_Read(), 1);
+    EXPECT_EQ(gSettingsReservedC, 0) << "version 4 has no last word";
+    EXPECT_EQ(GameSettings.reservedA, 9);
+    EXPECT_EQ(GameSettings.reservedB, 8);
+    EXPECT_EQ(gLanguageIndex, 2) << "-1 keeps the language chosen before";
+
+    WriteSave("settings.dat", SettingsBytes({6, 0, 0, 800, 600, 0, 0, 99, 0, 0, 77}));
+    EXPECT_EQ(SettingsDat_Read(), 1);
+    EXPECT_EQ(gSettingsReservedC, 77);
+    EXPECT_EQ(gLanguageIndex, 2) << "a language outside the slots is not taken";
+    // The writer keeps the reserved words.
+    EXPECT_EQ(SettingsDat_Write(), 1);
+    EXPECT_EQ(Read("settings.dat").substr(40), Le32(77));
+}
+
+TEST_F(SaveFilesTest, ProgressSaveRoundTripsThroughOneFile) {
+    uint8_t* block = SaveBlock_Data();
+    for (uint32_t i = 0; i < kSaveBlockSize; i += 97) block[i] = uint8_t(i);
+    block[kSaveSettingsIni] = 'S';
+    gSaveDirty = 1;
+    ASSERT_EQ(SaveGame_Write(), 1);
+    EXPECT_EQ(gSaveDirty, 0);
+    const std::string saved = Read(ProgressFileName());
+    ASSERT_EQ(saved.size(), size_t(kSaveBlockSize));
+    EXPECT_EQ(std::memcmp(saved.data(), block, kSaveBlockSize), 0);
+    EXPECT_EQ(Read("Settings.ini"), std::string(reinterpret_cast<const char*>(block + kSaveSettingsIni), 6));
+
+    // The engine's save-file calls read the same file.
+    std::vector<uint8_t> viaEngine(kSaveBlockSize);
+    SetSavePath("save.dat");
+    ASSERT_EQ(ReadSaveFileOrBackup(viaEngine.data(), kSaveBlockSize), 1);
+    EXPECT_EQ(std::memcmp(viaEngine.data(), block, kSaveBlockSize), 0);
+
+    std::memset(block, 0, kSaveBlockSize);
+    ASSERT_EQ(SaveGame_Read(), 1);
+    EXPECT_EQ(std::memcmp(saved.data(), block, kSaveBlockSize), 0);
+}
+
+TEST_F(SaveFilesTest, ShortProgressFileLeavesTheBlockUnchanged) {
+    WriteSave(ProgressFileName(), std::string(1000, 'x'));
+    SaveBlock_Data()[5] = 42;
+    EXPECT_EQ(SaveGame_Read(), 1);
+    EXPECT_EQ(SaveBlock_Data()[5], 42);
+    EXPECT_EQ(SaveBlock_Data()[0], 0);
+    std::remove((SaveFolder() + ProgressFileName()).c_str());
+    EXPECT_EQ(SaveGame_Read(), 0);
+}
+
+TEST_F(SaveFilesTest, InterruptedSaveKeepsThePreviousSave) {
+    std::memset(SaveBlock_Data(), 'A', kSaveBlockSize);
+    ASSERT_EQ(SaveGame_Write(), 1);
+    // A child saves new progress and is stopped by a file-size limit half way through the write.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{kSaveBlockSize / 2, kSaveBlockSize / 2};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::memset(SaveBlock_Data(), 'B', kSaveBlockSize);
+        _exit(SaveGame_Write() == 0 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must report its failure";
+    const std::string saved = Read(ProgressFileName());
+    ASSERT_EQ(saved.size(), size_t(kSaveBlockSize));
+    EXPECT_EQ(saved, std::string(kSaveBlockSize, 'A'));
+    // No temporary file is left behind.
+    EXPECT_EQ(system(("test -z \"$(ls '" + SaveFolder() + "' | grep tmp)\"").c_str()), 0);
+}
+
+} // namespace
