@@ -6,7 +6,28 @@
 #include "engine/Str.h"
 #include "gui/GUIControlBase.h"
 #include "gui/GUIControlSpecification.h"
+#include "gui/GUIButtonSpecification.h"
+#include "gui/GUICheckBox.h"
 #include "gui/GUIGraphicSpecification.h"
+#include "gui/GUIHighlightButton.h"
+#include "gui/GUISlider.h"
+#include "gui/GUITextField.h"
+#include "gui/GUITextLabel.h"
+#include "gui/GUIUserGraphicSpecification.h"
+#include "gui/GUIBubble.h"
+#include "gui/GUIControllerInterface.h"
+#include "gui/GUIDropDownList.h"
+#include "gui/GUIFrame.h"
+#include "gui/GUIHeadsUpDisplay.h"
+#include "gui/GUIHorizontalTicker.h"
+#include "gui/GUIOverlay.h"
+#include "gui/GUIRadioButtonList.h"
+#include "gui/GUIScreen.h"
+#include "gui/GUIScrollListSpec.h"
+#include "gui/GUISplashScreen.h"
+#include "gui/GUIStickyButton.h"
+#include "gui/GUIStickyInterface.h"
+#include "gui/StickyPointer.h"
 
 #include <cstring>
 
@@ -23,35 +44,35 @@ struct FactoryEntry {
 
 // Leaf controls, tested in this order.
 FactoryEntry gLeafEntries[] = {
-    {"StickyPointer", nullptr},
+    {"StickyPointer", Make<GUIStickyPointerSpecification>},
     {"GUIGraphic", Make<GUIGraphicSpecification>},
-    {"GUIUserControlledGraphic", nullptr},
-    {"GUITextLabel", nullptr},
-    {"GUITextField", nullptr},
-    {"GUIBubble", nullptr},
-    {"GUIHorizontalTicker", nullptr},
-    {"GUICheckBox", nullptr},
-    {"GUISlider", nullptr},
-    {"GUIButtonGeneric", nullptr},
-    {"GUIStickyButton", nullptr},
-    {"GUIDropDownList", nullptr},
-    {"GUIRadioButtonList", nullptr},
-    {"GUIHighlightButton", nullptr},
+    {"GUIUserControlledGraphic", Make<GUIUserGraphicSpecification>},
+    {"GUITextLabel", Make<GUITextLabelSpecification>},
+    {"GUITextField", Make<GUITextFieldSpecification>},
+    {"GUIBubble", Make<GUIBubbleSpecification>},
+    {"GUIHorizontalTicker", Make<GUITickerSpecification>},
+    {"GUICheckBox", Make<GUICheckBoxSpecification>},
+    {"GUISlider", Make<GUISliderSpecification>},
+    {"GUIButtonGeneric", Make<GUIButtonSpecification>},
+    {"GUIStickyButton", Make<GUIStickyButtonSpecification>},
+    {"GUIDropDownList", Make<GUIDropDownListSpecification>},
+    {"GUIRadioButtonList", Make<GUIRadioButtonListSpecification>},
+    {"GUIHighlightButton", Make<GUIHighlightButtonSpecification>},
 };
 
 // Containers and user interfaces, tested in this order.
 FactoryEntry gContainerEntries[] = {
-    {"GUIFrame", nullptr},
-    {"GUILeftRightScroll", nullptr},
-    {"GUISelectableList", nullptr},
-    {"GUIControllerSelectList", nullptr},
-    {"GUILeftRightScrollTriple", nullptr},
-    {"GUIOverlay", nullptr},
-    {"GUIStickyInterface", nullptr},
-    {"GUIHeadsUpDisplay", nullptr},
-    {"GUIScreen", nullptr},
-    {"GUISplashScreen", nullptr},
-    {"GUIControllerInterface", nullptr},
+    {"GUIFrame", Make<GUIFrameSpecification>},
+    {"GUILeftRightScroll", Make<GUIScrollListSpec>},
+    {"GUISelectableList", Make<GUIScrollListSpec>},
+    {"GUIControllerSelectList", Make<GUIScrollListSpec>},
+    {"GUILeftRightScrollTriple", Make<GUIScrollListSpec>},
+    {"GUIOverlay", Make<GUIOverlaySpecification>},
+    {"GUIStickyInterface", Make<GUIStickyInterfaceSpec>},
+    {"GUIHeadsUpDisplay", Make<GUIHUDSpecification>},
+    {"GUIScreen", Make<GUIScreenSpecification>},
+    {"GUISplashScreen", Make<GUISplashScrnSpecification>},
+    {"GUIControllerInterface", Make<GUIControllerUISpec>},
     {"GUIPinbalConsoleMainMenu", nullptr},
     {"GUIComponentScreen", nullptr},
 };

@@ -85,6 +85,49 @@ void DefaultPadButtonParseName(char* name, uint16_t* mask) {
 void DefaultClearInputFrameState() {
     CInputInterface::GetInstance()->ClearFrameState();
 }
+int DefaultFontLineHeight() {
+    return 0;
+}
+int DefaultFontMeasureLine(const char*, void*, GuiInlineCodeHook) {
+    return 0;
+}
+int DefaultFontDrawString(int, int, const char*, int, void*, GuiInlineCodeHook) {
+    return 1;
+}
+int gLastTextStyle = 0; // the last id given to GuiPlatform::Font_SetStyle
+int DefaultCurrentTextStyle() {
+    return gLastTextStyle;
+}
+void DefaultTextOrigin(int* x, int* y) {
+    *x = 0;
+    *y = 0;
+}
+int DefaultFrameTimeMs() {
+    return gFrameTimeMs;
+}
+void DefaultSetDrawAlpha(uint8_t) {}
+int DefaultDrawScreenRect(float, float, float, float) {
+    return 1;
+}
+void DefaultDrawMatchTime() {}
+float DefaultFrameTimeFactor() {
+    return gFrameScale;
+}
+int gLastDrawAlpha = 255; // the last alpha given to GuiPlatform::SetDrawAlpha
+int DefaultDrawAlpha() {
+    return gLastDrawAlpha;
+}
+int DefaultRenderTargetWidth() {
+    uint16_t w = 0, h = 0;
+    GuiPlatform::ScreenSize(&w, &h);
+    return w;
+}
+void DefaultViewportEdges(int* right, int* bottom) {
+    uint16_t w = 0, h = 0;
+    GuiPlatform::ScreenSize(&w, &h);
+    *right = w;
+    *bottom = h;
+}
 
 const GuiPlatformHooks kDefaults = {
     DefaultLoadBitmap,
@@ -107,6 +150,19 @@ const GuiPlatformHooks kDefaults = {
     DefaultEffectVolume,
     DefaultPadButtonParseName,
     DefaultClearInputFrameState,
+    DefaultFontLineHeight,
+    DefaultFontMeasureLine,
+    DefaultFontDrawString,
+    DefaultCurrentTextStyle,
+    DefaultTextOrigin,
+    DefaultFrameTimeMs,
+    DefaultSetDrawAlpha,
+    DefaultDrawScreenRect,
+    DefaultDrawMatchTime,
+    DefaultFrameTimeFactor,
+    DefaultDrawAlpha,
+    DefaultRenderTargetWidth,
+    DefaultViewportEdges,
 };
 
 GuiPlatformHooks gHooks = kDefaults;
@@ -142,6 +198,19 @@ void GuiPlatform_SetHooks(const GuiPlatformHooks* hooks) {
     Take(gHooks.effectVolume, hooks->effectVolume);
     Take(gHooks.padButtonParseName, hooks->padButtonParseName);
     Take(gHooks.clearInputFrameState, hooks->clearInputFrameState);
+    Take(gHooks.fontLineHeight, hooks->fontLineHeight);
+    Take(gHooks.fontMeasureLine, hooks->fontMeasureLine);
+    Take(gHooks.fontDrawString, hooks->fontDrawString);
+    Take(gHooks.currentTextStyle, hooks->currentTextStyle);
+    Take(gHooks.textOrigin, hooks->textOrigin);
+    Take(gHooks.frameTimeMs, hooks->frameTimeMs);
+    Take(gHooks.setDrawAlpha, hooks->setDrawAlpha);
+    Take(gHooks.drawScreenRect, hooks->drawScreenRect);
+    Take(gHooks.drawMatchTime, hooks->drawMatchTime);
+    Take(gHooks.frameTimeFactor, hooks->frameTimeFactor);
+    Take(gHooks.drawAlpha, hooks->drawAlpha);
+    Take(gHooks.renderTargetWidth, hooks->renderTargetWidth);
+    Take(gHooks.viewportEdges, hooks->viewportEdges);
 }
 
 namespace GuiPlatform {
@@ -191,6 +260,7 @@ void ApplyDepthState(int on) {
 }
 
 int Font_SetStyle(int styleId) {
+    gLastTextStyle = styleId;
     return gHooks.fontSetStyle(styleId);
 }
 
@@ -229,6 +299,67 @@ void ParseButtonName(char* name, uint16_t* mask) {
 
 void ClearInputFrameState() {
     gHooks.clearInputFrameState();
+}
+
+int Font_GetLineHeight() {
+    return gHooks.fontLineHeight();
+}
+
+int Font_MeasureLine(const char* text, void* user, GuiInlineCodeHook hook) {
+    if (!text) return 0;
+    return gHooks.fontMeasureLine(text, user, hook);
+}
+
+int Font_DrawString(int x, int y, const char* text, int align, void* user, GuiInlineCodeHook hook) {
+    if (!text) return 0;
+    return gHooks.fontDrawString(x, y, text, align, user, hook);
+}
+
+int CurrentTextStyle() {
+    return gHooks.currentTextStyle();
+}
+
+void GetTextOrigin(int* x, int* y) {
+    int ox = 0, oy = 0;
+    gHooks.textOrigin(&ox, &oy);
+    if (x) *x = ox;
+    if (y) *y = oy;
+}
+
+int FrameTimeMs() {
+    return gHooks.frameTimeMs();
+}
+
+void SetDrawAlpha(uint8_t alpha) {
+    gLastDrawAlpha = alpha;
+    gHooks.setDrawAlpha(alpha);
+}
+
+int DrawScreenRect(float x, float y, float width, float height) {
+    return gHooks.drawScreenRect(x, y, width, height);
+}
+
+void DrawMatchTime() {
+    gHooks.drawMatchTime();
+}
+
+float FrameTimeFactor() {
+    return gHooks.frameTimeFactor();
+}
+
+int DrawAlpha() {
+    return gHooks.drawAlpha();
+}
+
+int RenderTargetWidth() {
+    return gHooks.renderTargetWidth();
+}
+
+void GetViewportEdges(int* right, int* bottom) {
+    int r = 0, b = 0;
+    gHooks.viewportEdges(&r, &b);
+    if (right) *right = r;
+    if (bottom) *bottom = b;
 }
 
 } // namespace GuiPlatform

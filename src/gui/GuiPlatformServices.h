@@ -26,6 +26,10 @@ enum : int {
 
 } // namespace GuiPlatform
 
+// The text renderer's inline-code hook: called for every inline code "{n}" of a text with
+// (user datum, n, pen x, pen y); it may draw at the pen and advances the pen x past the code.
+using GuiInlineCodeHook = int (*)(void* user, int code, int* penX, int* penY);
+
 struct GuiPlatformHooks {
     // The loaded bitmap of an image resource, loading it when needed; null when it cannot be
     // loaded. Default: the engine's LoadResource.
@@ -63,6 +67,40 @@ struct GuiPlatformHooks {
     void (*padButtonParseName)(char* name, uint16_t* mask);
     // Clears the input hub's event and pending records (a flushing GUI pass). Default: the hub's.
     void (*clearInputFrameState)();
+
+    // Text measuring and drawing in the current style. Line height in whole pixels; the width of
+    // a text up to its end or first line feed (inline codes measured through the hook when one is
+    // given, else as plain characters); draws a text from the pen (x, y) with an alignment mode,
+    // a line feed starting a new line one line height lower. Defaults: 0, 0 and nothing drawn.
+    int (*fontLineHeight)();
+    int (*fontMeasureLine)(const char* text, void* user, GuiInlineCodeHook hook);
+    int (*fontDrawString)(int x, int y, const char* text, int align, void* user, GuiInlineCodeHook hook);
+    // The id of the current text style. Default: the last id given to Font_SetStyle.
+    int (*currentTextStyle)();
+    // The text origin that callers add to their pen position. Default: (0, 0).
+    void (*textOrigin)(int* x, int* y);
+    // The duration of the last pass of the run loop in whole milliseconds. Default: the frame
+    // timing's value.
+    int (*frameTimeMs)();
+    // The current 2D draw alpha (0 to 255). Default: nothing.
+    void (*setDrawAlpha)(uint8_t alpha);
+    // A flat rectangle in the current fill colour and alpha; 1. Default: nothing drawn.
+    int (*drawScreenRect)(float x, float y, float width, float height);
+    // Draws the head-to-head match time when a head-to-head match is exchanging its scores in a
+    // selected game mode. Default: nothing.
+    void (*drawMatchTime)();
+
+    // The last frame's duration x 0.03 (0.5 before the first measured frame). Default: the frame
+    // timing's value.
+    float (*frameTimeFactor)();
+    // The current 2D draw alpha (0 to 255). Default: the last alpha given to SetDrawAlpha (255
+    // until one is given).
+    int (*drawAlpha)();
+    // The width in pixels of what is drawn to, as the frame start records it. Default: the screen
+    // width.
+    int (*renderTargetWidth)();
+    // The right and bottom edges of the frame's centred viewport. Default: the screen size.
+    void (*viewportEdges)(int* right, int* bottom);
 };
 
 // Installs hooks; null members keep their defaults. A null table restores every default.
@@ -92,5 +130,20 @@ int EffectVolume();
 // The controller button name parser of the input layer (or its replacement).
 void ParseButtonName(char* name, uint16_t* mask);
 void ClearInputFrameState();
+
+int Font_GetLineHeight();
+int Font_MeasureLine(const char* text, void* user, GuiInlineCodeHook hook);
+int Font_DrawString(int x, int y, const char* text, int align, void* user, GuiInlineCodeHook hook);
+int CurrentTextStyle();
+void GetTextOrigin(int* x, int* y);
+int FrameTimeMs();
+void SetDrawAlpha(uint8_t alpha);
+int DrawScreenRect(float x, float y, float width, float height);
+void DrawMatchTime();
+
+float FrameTimeFactor();
+int DrawAlpha();
+int RenderTargetWidth();
+void GetViewportEdges(int* right, int* bottom);
 
 } // namespace GuiPlatform

@@ -261,7 +261,7 @@ TEST_F(GUISpecTest, PlatformFilter) {
     EXPECT_EQ(probe.CreateControlByName(&e), 1);
     e.mAttributeCount = 0;
     EXPECT_EQ(probe.CreateControlByName(&e), 0);
-    EXPECT_EQ(probe.CreateContainerByName(&e), 0); // no screen class installed
+    EXPECT_EQ(probe.CreateContainerByName(&e), 1); // unfiltered, it reaches the screen class
 }
 
 TEST_F(GUISpecTest, ASpecificationReadsItsOwnElementBeforeANestedOneOfTheSameName) {

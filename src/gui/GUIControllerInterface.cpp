@@ -1,0 +1,322 @@
+#include "gui/GUIControllerInterface.h"
+
+#include "gui/GUIButtonBase.h"
+#include "gui/GUIButtonGeneric.h"
+#include "gui/GUIGraphic.h"
+#include "gui/GUIHighlightButton.h"
+#include "gui/GUITextLabel.h"
+
+namespace {
+
+constexpr int16_t kDefaultIncButton = 0x4000; // down
+constexpr int16_t kDefaultDecButton = 0x2000; // up
+
+GUIButtonBase* AsButton(GUIControlBase* control) {
+    return control && control->mType == kGUIButton ? static_cast<GUIButtonBase*>(control) : nullptr;
+}
+
+} // namespace
+
+GUIControllerInterface::GUIControllerInterface(int)
+    : GUIUserInterface(nullptr), mTextHltOffsetX(0.0f), mTextHltOffsetY(0.0f), mTextHltOnTop(0),
+      mTextHighlightGraphic(nullptr), mControllerGraphic(nullptr), mControllerGraphicHltRSID(0),
+      mIncButton(kDefaultIncButton), mDecButton(kDefaultDecButton), mWrapControls(1) {
+    mType = kGUIControllerInterface;
+}
+
+GUIControllerInterface::GUIControllerInterface(float x, float y, float width, float height,
+                                               const ControlList& buttons, RSID controllerGraphicRSID,
+                                               GUIControlBase* parent)
+    : GUIUserInterface(parent), mTextHltOffsetX(0.0f), mTextHltOffsetY(0.0f), mTextHltOnTop(0),
+      mTextHighlightGraphic(nullptr), mControllerGraphic(nullptr), mControllerGraphicHltRSID(0),
+      mIncButton(kDefaultIncButton), mDecButton(kDefaultDecButton), mWrapControls(1) {
+    mType = kGUIControllerInterface;
+    Setup(x, y, width, height, buttons, controllerGraphicRSID);
+}
+
+GUIControllerInterface::GUIControllerInterface(const GUIControllerInterface& other)
+    : GUIUserInterface(other), mTextHltOffsetX(other.mTextHltOffsetX), mTextHltOffsetY(other.mTextHltOffsetY),
+      mTextHltOnTop(other.mTextHltOnTop), mTextHighlightGraphic(nullptr), mControllerGraphic(nullptr),
+      mControllerGraphicHltRSID(other.mControllerGraphicHltRSID), mIncButton(other.mIncButton),
+      mDecButton(other.mDecButton), mWrapControls(other.mWrapControls) {
+    mType = other.mType;
+    if (other.mControllerGraphic) {
+        mControllerGraphic = new GUIGraphic(*other.mControllerGraphic);
+        if (mControllerGraphic) mControllerGraphic->mParent = this;
+    }
+    if (other.mTextHighlightGraphic) {
+        mTextHighlightGraphic = new GUIGraphic(*other.mTextHighlightGraphic);
+        if (mTextHighlightGraphic) mTextHighlightGraphic->mParent = this;
+    }
+}
+
+GUIControllerInterface::~GUIControllerInterface() {
+    delete mControllerGraphic;
+    mControllerGraphic = nullptr;
+    delete mTextHighlightGraphic;
+    mTextHighlightGraphic = nullptr;
+}
+
+GUIControlBase* GUIControllerInterface::Clone() {
+    return new GUIControllerInterface(*this);
+}
+
+int GUIControllerInterface::Activate() {
+    return 1;
+}
+
+int GUIControllerInterface::SetRSID(RSID) {
+    return 0;
+}
+
+void GUIControllerInterface::SetX(float x) {
+    const float d = x - mLeft;
+    GUIContainer::SetX(x);
+    if (mControllerGraphic) mControllerGraphic->SetX(mControllerGraphic->mLeft + d);
+    if (mTextHighlightGraphic) mTextHighlightGraphic->SetX(mTextHighlightGraphic->mLeft + d);
+}
+
+void GUIControllerInterface::SetY(float y) {
+    const float d = y - mTop;
+    GUIContainer::SetY(y);
+    if (mControllerGraphic) mControllerGraphic->SetY(mControllerGraphic->mTop + d);
+    if (mTextHighlightGraphic) mTextHighlightGraphic->SetY(mTextHighlightGraphic->mTop + d);
+}
+
+void GUIControllerInterface::SetHighlighted(int on) {
+    if (on) {
+        if (!mChildren.empty()) SetSelection(mChildren[0]);
+        mActive = 1;
+    } else {
+        ClearSelection();
+        mActive = 0;
+    }
+}
+
+int GUIControllerInterface::Setup(float x, float y, float width, float height, const ControlList& buttons,
+                                  RSID controllerGraphicRSID) {
+    mLeft = x;
+    mTop = y;
+    const bool sized = width != 0.0f || height != 0.0f;
+    if (sized) {
+        mRight = x + width;
+        mBottom = y + height;
+    }
+    GUIControlBase* first = nullptr;
+    for (GUIControlBase* button : buttons) {
+        if (!button) continue;
+        AddChild(button);
+        if (!first) first = button;
+        if (!sized) {
+            if (button->mRight > mRight) mRight = button->mRight;
+            if (button->mBottom > mBottom) mBottom = button->mBottom;
+        }
+    }
+    SetSelection(first);
+    delete mControllerGraphic;
+    mControllerGraphic = nullptr;
+    if (controllerGraphicRSID != 0) {
+        CVector2 at{x, y};
+        if (GUIButtonBase* b = AsButton(first)) b->GetControllerGraphicPosition(&at);
+        mControllerGraphic = new GUIGraphic(controllerGraphicRSID, this, at.x, at.y);
+    }
+    return 1;
+}
+
+bool GUIControllerInterface::TextHighlightPosition(CVector2* out) {
+    GUIButtonBase* button = AsButton(mSelected);
+    if (!button || !button->mLabel) return false;
+    button->GetLabelPosition(out);
+    out->x += mTextHltOffsetX;
+    out->y += mTextHltOffsetY;
+    return true;
+}
+
+void GUIControllerInterface::SetTextHighlightGraphic(RSID rsid) {
+    CVector2 at{0.0f, 0.0f};
+    const bool hasLabel = TextHighlightPosition(&at);
+    if (mTextHighlightGraphic) {
+        mTextHighlightGraphic->SetRSID(rsid);
+        if (hasLabel) mTextHighlightGraphic->SetPosition(at);
+    } else {
+        mTextHighlightGraphic = new GUIGraphic(rsid, this, at.x, at.y);
+    }
+}
+
+void GUIControllerInterface::SetSelection(GUIControlBase* control) {
+    GUIUserInterface::SetSelection(control);
+    if (!mSelected || !mTextHighlightGraphic || !mTextHighlightGraphic->mActive) return;
+    CVector2 at{};
+    if (TextHighlightPosition(&at)) {
+        mTextHighlightGraphic->SetVisible(1);
+        mTextHighlightGraphic->SetPosition(at);
+    } else {
+        mTextHighlightGraphic->SetVisible(0);
+    }
+}
+
+int GUIControllerInterface::IndexOfSelected() const {
+    for (size_t i = 0; i < mChildren.size(); ++i)
+        if (mChildren[i] == mSelected) return int(i);
+    return -1;
+}
+
+void GUIControllerInterface::PlaceGraphics() {
+    GUIButtonBase* button = AsButton(mSelected);
+    if (mControllerGraphic && button) {
+        CVector2 at{};
+        button->GetControllerGraphicPosition(&at);
+        mControllerGraphic->SetPosition(at);
+    }
+    CVector2 at{};
+    if (mTextHighlightGraphic && TextHighlightPosition(&at)) mTextHighlightGraphic->SetPosition(at);
+}
+
+int GUIControllerInterface::SelectNext() {
+    const int n = int(mChildren.size());
+    const int i = IndexOfSelected();
+    if (i >= 0) {
+        if (i == n - 1 && !mWrapControls) return 1;
+        int c = i + 1;
+        if (i == n - 1) c = 0;
+        while (c != i) {
+            if (c > n - 1) {
+                if (!mWrapControls || i == 0) break;
+                c = 0;
+                if (c == i) break;
+            }
+            if (mChildren[size_t(c)]->mActive) {
+                SetSelection(mChildren[size_t(c)]);
+                break;
+            }
+            ++c;
+        }
+    }
+    PlaceGraphics();
+    return 1;
+}
+
+int GUIControllerInterface::SelectPrevious() {
+    const int n = int(mChildren.size());
+    const int i = IndexOfSelected();
+    if (i >= 0) {
+        if (i == 0 && !mWrapControls) return 1;
+        int c = i - 1;
+        if (i == 0) c = n - 1;
+        while (c != i) {
+            if (c < 0) {
+                if (!mWrapControls || i == n - 1) break;
+                c = n - 1;
+                if (c == i) break;
+            }
+            if (mChildren[size_t(c)]->mActive) {
+                SetSelection(mChildren[size_t(c)]);
+                break;
+            }
+            --c;
+        }
+    }
+    PlaceGraphics();
+    return 1;
+}
+
+int GUIControllerInterface::HandleInput(SGUIEvent* event) {
+    if (!mVisible || !mActive) return 1;
+    if (!event) return 1;
+    const uint32_t released = event->mButtonsReleased;
+    if (released & uint32_t(uint16_t(mDecButton)))
+        SelectPrevious();
+    else if (released & uint32_t(uint16_t(mIncButton)))
+        SelectNext();
+    GUIButtonBase* button = AsButton(mSelected);
+    if (!mSelected) return 3;
+    if (button && (released & uint32_t(uint16_t(button->mControllerButtons)))) {
+        if (mControllerGraphicHltRSID != 0 && mControllerGraphic)
+            mControllerGraphic->SetRSID(mControllerGraphicHltRSID);
+        SetSelection(mSelected);
+    }
+    return GUIContainer::HandleInput(event);
+}
+
+int GUIControllerInterface::Render() {
+    if (!mVisible) return 1;
+    if (!mTextHltOnTop && mTextHighlightGraphic) mTextHighlightGraphic->Render();
+    int r = RenderChildren();
+    if (r == 1 && mControllerGraphic) r = mControllerGraphic->Render();
+    if (mTextHltOnTop && mTextHighlightGraphic) r = mTextHighlightGraphic->Render();
+    return r;
+}
+
+void GUIControllerInterface::DisableHighlights() {
+    if (mControllerGraphic) mControllerGraphic->SetActiveAndVisible(0);
+    if (mTextHighlightGraphic) mTextHighlightGraphic->SetActiveAndVisible(0);
+    for (GUIControlBase* child : mChildren) {
+        if (child->mType == kGUITextLabel) {
+            GUITextLabel* label = static_cast<GUITextLabel*>(child);
+            label->SetUseSelectedFont(0);
+            for (GUITextLabel* sub : label->mAttachedLabels)
+                if (sub) sub->SetUseSelectedFont(0);
+        } else if (GUIButtonBase* b = AsButton(child)) {
+            if (b->mHighlightKind == GUIButtonBase::kHighlightKind)
+                static_cast<GUIHighlightButton*>(b)->DisableHighlight();
+        }
+    }
+}
+
+int GUIControllerInterface::BuildFromSpecification(const char* fileName, RSID rsid) {
+    if (!GUIEnums_Open()) return 0;
+    GUIControllerUISpec spec;
+    if (spec.ParseDocument(fileName, rsid)) spec.LoadValueFromElement(&spec.mParser.mRoot);
+    GUIEnums_Close();
+    const float width = spec.GetFloat("mWidth");
+    const float height = spec.GetFloat("mHeight");
+    const float x = spec.GetFloat("mX");
+    const float y = spec.GetFloat("mY");
+    const int inc = spec.GetInt("mIncButton");
+    const int dec = spec.GetInt("mDecButton");
+    const RSID graphic = spec.GetInt("mControllerGraphicRSID");
+    const RSID graphicHlt = spec.GetInt("mControllerGraphicHltRSID");
+    mTextHltOffsetX = spec.GetFloat("mTextHltOffsetX");
+    mTextHltOffsetY = spec.GetFloat("mTextHltOffsetY");
+    const RSID textHlt = spec.GetInt("mTextHltGraphicRSID");
+    mTextHltOnTop = uint32_t(spec.GetBool("mTextHltOnTop"));
+    mWrapControls = uint32_t(spec.GetBool("mWrapControls"));
+    Setup(x, y, width, height, spec.mCreatedControls, graphic);
+    if (graphicHlt != 0) mControllerGraphicHltRSID = graphicHlt;
+    if (inc != 0 && dec != 0) {
+        mIncButton = int16_t(inc);
+        mDecButton = int16_t(dec);
+    }
+    if (textHlt != 0) SetTextHighlightGraphic(textHlt);
+    spec.ApplyBaseSettings(this);
+    spec.mControlsHandedOver = 1;
+    return 1;
+}
+
+GUIControlBase* GUIControllerUISpec::CreateControl(GUIControlBase* parent) {
+    const float width = GetFloat("mWidth");
+    const float height = GetFloat("mHeight");
+    const float x = GetFloat("mX");
+    const float y = GetFloat("mY");
+    const int inc = GetInt("mIncButton");
+    const int dec = GetInt("mDecButton");
+    const RSID graphic = GetInt("mControllerGraphicRSID");
+    const RSID graphicHlt = GetInt("mControllerGraphicHltRSID");
+    const RSID textHlt = GetInt("mTextHltGraphicRSID");
+    GUIControllerInterface* ui =
+        new GUIControllerInterface(x, y, width, height, mCreatedControls, graphic, parent);
+    if (!ui) return nullptr;
+    if (graphicHlt != 0) ui->mControllerGraphicHltRSID = graphicHlt;
+    if (inc != 0 && dec != 0) {
+        ui->mIncButton = int16_t(inc);
+        ui->mDecButton = int16_t(dec);
+    }
+    ui->mTextHltOffsetX = GetFloat("mTextHltOffsetX");
+    ui->mTextHltOffsetY = GetFloat("mTextHltOffsetY");
+    if (textHlt != 0) ui->SetTextHighlightGraphic(textHlt);
+    ui->mTextHltOnTop = uint32_t(GetBool("mTextHltOnTop"));
+    ui->mWrapControls = uint32_t(GetBool("mWrapControls"));
+    ApplyBaseSettings(ui);
+    mControlsHandedOver = 1;
+    return ui;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "gui/GUIControlSpecification.h"
+#include "gui/GUIUserInterface.h"
+
+class GUIGraphic;
+
+// A UI for pad play whose children are buttons, one of them selected. Two pad buttons (released)
+// step the selection to the next or previous active button, wrapping at the ends by default; a
+// controller graphic marks the selected button and can switch to a highlighted image when the
+// button's own controller buttons are released; a text-highlight graphic can mark the selected
+// button's label.
+class GUIControllerInterface : public GUIUserInterface {
+public:
+    using ControlList = GUIControlSpecification::ControlList;
+
+    explicit GUIControllerInterface(int unused);
+    GUIControllerInterface(float x, float y, float width, float height, const ControlList& buttons,
+                           RSID controllerGraphicRSID, GUIControlBase* parent);
+    // Copies of the children and of both graphics.
+    GUIControllerInterface(const GUIControllerInterface& other);
+    ~GUIControllerInterface() override;
+
+    GUIControlBase* Clone() override;
+    void SetX(float x) override;
+    void SetY(float y) override;
+    // Non-zero selects the first child and activates the interface; zero clears both.
+    void SetHighlighted(int on) override;
+    int SetRSID(RSID rsid) override;
+    int HandleInput(SGUIEvent* event) override;
+    int Render() override;
+    void SetSelection(GUIControlBase* control) override;
+    int Activate() override;
+    int BuildFromSpecification(const char* fileName, RSID rsid) override;
+
+    int Setup(float x, float y, float width, float height, const ControlList& buttons,
+              RSID controllerGraphicRSID);
+    void SetTextHighlightGraphic(RSID rsid);
+    int SelectNext();
+    int SelectPrevious();
+    void DisableHighlights();
+
+    float mTextHltOffsetX, mTextHltOffsetY;
+    uint32_t mTextHltOnTop;
+    GUIGraphic* mTextHighlightGraphic; // owned
+    GUIGraphic* mControllerGraphic;    // owned
+    RSID mControllerGraphicHltRSID;
+    int16_t mIncButton;
+    int16_t mDecButton;
+    uint32_t mWrapControls;
+
+private:
+    int IndexOfSelected() const;
+    // The graphics follow the selected button.
+    void PlaceGraphics();
+    // The selected child's label position plus the offsets; false without a label.
+    bool TextHighlightPosition(CVector2* out);
+};
+
+// The element GUIControllerInterface: mX, mY, mWidth, mHeight, mIncButton, mDecButton,
+// mControllerGraphicRSID, mControllerGraphicHltRSID, mTextHltOffsetX, mTextHltOffsetY,
+// mTextHltGraphicRSID, mTextHltOnTop, mWrapControls and the buttons.
+class GUIControllerUISpec : public GUIControlSpecification {
+public:
+    GUIControllerUISpec() = default;
+    explicit GUIControllerUISpec(const XmlElement* element) : GUIControlSpecification(element) {}
+
+    const char* GetClassName() const override { return "GUIControllerUISpec"; }
+    GUIControlBase* CreateControl(GUIControlBase* parent) override;
+};

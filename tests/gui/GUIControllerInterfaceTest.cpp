@@ -1,0 +1,168 @@
+#include "gui/GUIButtonGeneric.h"
+#include "gui/GUIControllerInterface.h"
+#include "gui/GUIGraphic.h"
+#include "gui/GUITextLabel.h"
+
+#include "GuiTestSupport.h"
+
+#include <memory>
+
+namespace {
+
+constexpr RSID kBig = 100;   // 64 x 32
+constexpr RSID kSmall = 101; // 16 x 8
+
+class GUIControllerInterfaceTest : public GuiArchiveTest {
+protected:
+    void SetUp() override {
+        GuiArchiveTest::SetUp();
+        WriteEnumTables(mDir, "BIG_BITMAP, 100\nSMALL_BITMAP, 101\n");
+    }
+
+    // Three 100 x 50 buttons stacked 100 pixels apart, the first at (200, 0).
+    static GUIControllerInterface::ControlList Buttons(int count = 3, const char* text = "") {
+        GUIControllerInterface::ControlList list;
+        for (int i = 0; i < count; ++i)
+            list.push_back(new GUIButtonGeneric(200, float(100 * i), 100, 50, 0, -1, text, 1, nullptr));
+        return list;
+    }
+    static SGUIEvent Released(uint32_t bits) {
+        SGUIEvent e{};
+        e.mButtonsReleased = bits;
+        return e;
+    }
+};
+
+TEST_F(GUIControllerInterfaceTest, ReleasedDirectionsWalkTheActiveButtons) {
+    constexpr uint32_t kDown = 0x4000, kUp = 0x2000;
+    struct Case {
+        bool wrap;
+        int inactive[2]; // -1: none
+        int start;
+        uint32_t key;
+        int expected;
+    } cases[] = {
+        {true, {-1, -1}, 2, kDown, 0}, // wraps to the first
+        {false, {-1, -1}, 2, kDown, 2}, {true, {-1, -1}, 0, kUp, 2},
+        {false, {-1, -1}, 0, kUp, 0},   {true, {1, -1}, 0, kDown, 2}, // an inactive button is skipped
+        {true, {1, -1}, 2, kUp, 0},     {false, {1, -1}, 0, kDown, 2},
+        {true, {0, 2}, 1, kDown, 1}, // the only active button stays selected
+        {true, {0, 2}, 1, kUp, 1},
+    };
+    for (const Case& c : cases) {
+        GUIControllerInterface ui(0, 0, 0, 0, Buttons(), 0, nullptr);
+        ui.mWrapControls = c.wrap ? 1 : 0;
+        for (int i : c.inactive)
+            if (i >= 0) ui.GetChild(i)->SetActive(0);
+        ui.SetSelection(ui.GetChild(c.start));
+        SGUIEvent e = Released(c.key);
+        ui.HandleInput(&e);
+        EXPECT_EQ(ui.mSelected, ui.GetChild(c.expected)) << "start " << c.start << " wrap " << c.wrap;
+    }
+
+    // A held direction does not move the selection; its release does.
+    GUIControllerInterface ui(0, 0, 0, 0, Buttons(), 0, nullptr);
+    EXPECT_EQ(ui.mSelected, ui.GetChild(0));
+    EXPECT_FLOAT_EQ(ui.mRight, 300); // sized to its buttons
+    EXPECT_FLOAT_EQ(ui.mBottom, 250);
+    SGUIEvent held{};
+    held.mButtonsHeld = held.mButtonsPressed = kDown;
+    ui.HandleInput(&held);
+    EXPECT_EQ(ui.mSelected, ui.GetChild(0));
+    SGUIEvent release = Released(kDown);
+    ui.HandleInput(&release);
+    EXPECT_EQ(ui.mSelected, ui.GetChild(1));
+}
+
+TEST_F(GUIControllerInterfaceTest, FromAFileWithItsGraphics) {
+    mDir.Write("pad.xml",
+               "<GUIControllerInterface>"
+               "<mIncButton>UP</mIncButton>"
+               "<mWrapControls>FALSE</mWrapControls>"
+               "<mControllerGraphicRSID>SMALL_BITMAP</mControllerGraphicRSID>"
+               "<mControllerGraphicHltRSID>BIG_BITMAP</mControllerGraphicHltRSID>"
+               "<GUIButtonGeneric><mX>10</mX><mY>20</mY><mWidth>100</mWidth><mHeight>40</mHeight>"
+               "<mControllerButton>B</mControllerButton><mAlignX>LEFT</mAlignX><mAlignY>TOP</mAlignY>"
+               "</GUIButtonGeneric>"
+               "<GUIButtonGeneric><mX>10</mX><mY>120</mY><mWidth>100</mWidth><mHeight>40</mHeight>"
+               "<mAlignX>LEFT</mAlignX><mAlignY>TOP</mAlignY></GUIButtonGeneric>"
+               "</GUIControllerInterface>");
+    GUIControllerInterface ui(0);
+    ASSERT_EQ(ui.BuildFromSpecification("pad.xml", 0), 1);
+    EXPECT_EQ(ui.mType, kGUIControllerInterface);
+    EXPECT_EQ(ui.mIncButton, 0x4000); // mIncButton alone keeps both defaults
+    EXPECT_EQ(ui.mDecButton, 0x2000);
+    EXPECT_EQ(ui.mWrapControls, 0u);
+    ASSERT_EQ(ui.GetChildCount(), 2);
+    ASSERT_NE(ui.mControllerGraphic, nullptr);
+    EXPECT_EQ(ui.mControllerGraphic->mRSID, kSmall);
+    EXPECT_FLOAT_EQ(ui.mControllerGraphic->mLeft, 10);
+    EXPECT_FLOAT_EQ(ui.mControllerGraphic->mTop, 20);
+
+    SGUIEvent down = Released(0x4000);
+    ui.HandleInput(&down);
+    EXPECT_EQ(ui.mSelected, ui.GetChild(1));
+    EXPECT_FLOAT_EQ(ui.mControllerGraphic->mTop, 120);
+    ui.HandleInput(&down);
+    EXPECT_EQ(ui.mSelected, ui.GetChild(1)); // no wrap
+
+    // Releasing the selected button's own controller button switches the graphic's image.
+    ui.SetSelection(ui.GetChild(0));
+    SGUIEvent own = Released(0x0002);
+    ui.HandleInput(&own);
+    EXPECT_EQ(ui.mControllerGraphic->mRSID, kBig);
+    EXPECT_EQ(ui.mSelected, ui.GetChild(0));
+
+    gRec.quads.clear();
+    EXPECT_EQ(ui.Render(), 1);
+    EXPECT_EQ(gRec.quads.size(), 1u); // the buttons have no image; the graphic is drawn
+    ui.DisableHighlights();
+    EXPECT_EQ(ui.mControllerGraphic->mVisible, 0);
+}
+
+TEST_F(GUIControllerInterfaceTest, TheTextHighlightFollowsTheSelectedLabel) {
+    auto buttons = Buttons(2, "Go");
+    buttons.push_back(new GUIButtonGeneric(200, 200, 100, 50, 0, -1, "", 0, nullptr)); // no label
+    GUIControllerInterface ui(0, 0, 0, 0, buttons, 0, nullptr);
+    ui.mTextHltOffsetX = -20;
+    ui.SetTextHighlightGraphic(kSmall);
+    ASSERT_NE(ui.mTextHighlightGraphic, nullptr);
+    CVector2 label{};
+    static_cast<GUIButtonBase*>(ui.GetChild(0))->GetLabelPosition(&label);
+    EXPECT_FLOAT_EQ(ui.mTextHighlightGraphic->mLeft, label.x - 20);
+    EXPECT_FLOAT_EQ(ui.mTextHighlightGraphic->mTop, label.y);
+
+    ui.SetSelection(ui.GetChild(2));
+    EXPECT_EQ(ui.mTextHighlightGraphic->mVisible, 0);
+    ui.SetSelection(ui.GetChild(1));
+    EXPECT_EQ(ui.mTextHighlightGraphic->mVisible, 1);
+
+    ui.SetHighlighted(0);
+    EXPECT_EQ(ui.mSelected, nullptr);
+    EXPECT_EQ(ui.mActive, 0);
+    SGUIEvent e = Released(0x4000);
+    EXPECT_EQ(ui.HandleInput(&e), 1);
+    ui.SetHighlighted(1);
+    EXPECT_EQ(ui.mSelected, ui.GetChild(0));
+    EXPECT_EQ(ui.mActive, 1);
+}
+
+TEST_F(GUIControllerInterfaceTest, AClonedInterfaceOwnsItsButtonsAndGraphics) {
+    auto* ui = new GUIControllerInterface(0, 0, 0, 0, Buttons(3, "Go"), kSmall, nullptr);
+    ui->SetTextHighlightGraphic(kSmall);
+    ui->SetSelection(ui->GetChild(1));
+    std::unique_ptr<GUIControllerInterface> clone(static_cast<GUIControllerInterface*>(ui->Clone()));
+    EXPECT_EQ(clone->mType, kGUIControllerInterface);
+    ASSERT_EQ(clone->GetChildCount(), 3);
+    EXPECT_NE(clone->GetChild(0), ui->GetChild(0));
+    EXPECT_EQ(clone->mSelected, clone->GetChild(1));
+    ASSERT_NE(clone->mControllerGraphic, nullptr);
+    EXPECT_NE(clone->mControllerGraphic, ui->mControllerGraphic);
+    delete ui;
+    SGUIEvent e = Released(0x4000);
+    clone->HandleInput(&e);
+    EXPECT_EQ(clone->mSelected, clone->GetChild(2));
+    EXPECT_EQ(clone->Render(), 1);
+}
+
+} // namespace
