@@ -7,7 +7,7 @@
 
 // The settings of one control or screen read from a UI XML file: a typed database filled from an
 // XML element, with quiet readers that answer an absent key with false, an embedded parser, and
-// the name and source element of the settings it holds. Every GUI specification class is one.
+// the name and source element of the settings it holds. Every GUI *Specification class derives from it.
 class CScriptSettingsDatabase : public IDatabase {
 public:
     CScriptSettingsDatabase();

@@ -32,7 +32,7 @@ int AttributeCount(const XmlElement* e) {
     return n < 0 ? 0 : n > MAX_NUM_ATTRIBUTES ? MAX_NUM_ATTRIBUTES : n;
 }
 
-// A control made from a child element through a temporary specification of the given class.
+// A control made from a child element through a temporary *Specification object of the given class.
 template <class Spec> GUIControlBase* BuildChild(const XmlElement* element) {
     Spec* spec = new Spec(element);
     if (!spec) return nullptr;
@@ -50,7 +50,7 @@ GUIButtonSpecification::GUIButtonSpecification(const XmlElement* element)
       mHandedOver(0), mAlignXGiven(0), mAlignYGiven(0), mDescription{} {}
 
 GUIButtonSpecification::~GUIButtonSpecification() {
-    // Children not handed over belong to the specification; a handed-over one is no longer held.
+    // Children not handed over belong to the *Specification object; a handed-over one is no longer held.
     delete mLabel;
     delete mSlider;
     for (GUIGraphic*& g : mGraphics) delete g;

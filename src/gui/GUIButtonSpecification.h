@@ -53,5 +53,5 @@ protected:
     void HandOverChildren(GUIButtonGeneric* button, int font, bool takeLabels);
 };
 
-// A nested button element built through a temporary specification (no parent).
+// A nested button element built through a temporary *Specification object (no parent).
 GUIButtonGeneric* GUIButtonSpecification_CreateFromElement(const XmlElement* element);

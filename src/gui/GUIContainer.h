@@ -43,7 +43,7 @@ public:
     virtual GUIControlBase* RemoveChild(GUIControlBase* control);
     // Appends the control and makes this container its parent; answers it (null for null).
     virtual GUIControlBase* AddChild(GUIControlBase* control);
-    // Reads the element of that name from a UI file through the specification and adds the
+    // Reads the element of that name from a UI file through its *Specification object and adds the
     // control it builds; answers that control (null when none was built).
     virtual GUIControlBase* AddChildFromFile(GUIControlSpecification* spec, const char* name,
                                              const char* fileName);

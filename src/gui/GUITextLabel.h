@@ -154,5 +154,5 @@ public:
     int32_t mNestedHandedOver;
 };
 
-// Builds a label from a GUITextLabel element through a temporary specification (no parent).
+// Builds a label from a GUITextLabel element through a temporary *Specification object (no parent).
 GUITextLabel* GUITextLabel_CreateFromElement(const XmlElement* element);

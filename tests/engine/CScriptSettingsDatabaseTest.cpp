@@ -25,7 +25,7 @@ protected:
     void SetUp() override { CPCHeapManager::GetInstance(); }
 };
 
-// Parses a UI file and loads a database from its root, as the GUI specification classes do.
+// Parses a UI file and loads a database from its root, as the GUI *Specification classes do.
 class DatabaseFromXmlTest : public DatabaseTest {
 protected:
     void Load(const std::string& xml) {
