@@ -1,0 +1,31 @@
+#pragma once
+
+// Helpers that several board families share (prefix Board). Each family's setup or Init places
+// the ones it uses into EmuHW.
+
+// The sample name of a sound command: "S%04X_C%d" with the command and the channel of its row in
+// the command table, or -999 when no table is loaded. text must hold 32 bytes.
+void Board_FormatSampleName(int command, char* text);
+
+// Start button on matrix switch 3: mode 0 opens it, 1 closes it, 2 closes it for ms
+// milliseconds (Emu_PulseSwitch); other modes do nothing.
+void Board_SetStartButton(int mode, int ms);
+
+// Bit 6 of the first system-switch byte (the up/down state of the coin door's buttons): 0 or 1.
+int Board_GetUpDownState();
+
+// Diagnostic-switch pulses on PIA 2, in two passes: first with the switch states, then with both
+// lines low. CA1 follows system-switch bit 7 (set: high), CB1 the complement of bit 6. The PIA
+// takes an edge as its control register selects, sets the line's flag and updates its IRQ.
+void Board_PulseDiagnosticSwitches();
+
+// Plays a sound command as the 6800-generation boards do: follows the duplicate-of links to the
+// root command, passes it through EmuHW.FilterSoundCommand when set (a negative answer plays
+// nothing) and plays it on its row's channel (-999 without a table) at volume 31.
+void Board_PlaySoundCommand(int command);
+
+// A memory read that answers 0.
+int Board_ReadZero(int address);
+
+// Bit 0 of EMUIO's health LED byte follows bit 0 of level.
+void Board_SetHealthLed(int level);

@@ -1,0 +1,4 @@
+#include "boards/FamilySetups.h"
+
+// Families whose boards are not built yet: no table id is theirs.
+int Wpc_TableSetup(int) { return 0; }
