@@ -50,3 +50,15 @@ int Board_ReadZero(int) { return 0; }
 void Board_SetHealthLed(int level) {
     EMUIO.HealthLED = static_cast<uint8_t>((EMUIO.HealthLED & ~1u) | (level & 1));
 }
+
+#include "boards/BoardTableLink.h"
+
+BoardTableLink gBoardTableLink = {};
+
+int Board_ForwardFilterSoundCommand(int command) {
+    return gBoardTableLink.FilterSoundCommand ? gBoardTableLink.FilterSoundCommand(command) : command;
+}
+
+void Board_ForwardOnSoundCommand(int command) {
+    if (gBoardTableLink.OnSoundCommand) gBoardTableLink.OnSoundCommand(command);
+}
