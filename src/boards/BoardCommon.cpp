@@ -1,4 +1,5 @@
 #include "boards/BoardCommon.h"
+#include "boards/BoardTableLink.h"
 
 #include "emu/chips/M6821.h"
 #include "emu/core/EmuHW.h"
@@ -50,8 +51,6 @@ int Board_ReadZero(int) { return 0; }
 void Board_SetHealthLed(int level) {
     EMUIO.HealthLED = static_cast<uint8_t>((EMUIO.HealthLED & ~1u) | (level & 1));
 }
-
-#include "boards/BoardTableLink.h"
 
 BoardTableLink gBoardTableLink = {};
 
