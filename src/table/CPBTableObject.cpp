@@ -222,12 +222,7 @@ void CPBTableObject::PlaceAt(float x, float y, float z) {
 
 void CPBTableObject::SetLinkName(const char* name, int index) {
     if (index < 0 || index >= kPBLinkNameSlots) return;
-    char* slot = mLinkNames[index];
-    slot[0] = 0;
-    if (name) {
-        std::strncpy(slot, name, kPBNameSize - 1);
-        slot[kPBNameSize - 1] = 0;
-    }
+    PBCopyName(mLinkNames[index], kPBNameSize, name);
 }
 
 const char* CPBTableObject::GetLinkName(int index) const {
