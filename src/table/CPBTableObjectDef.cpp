@@ -122,22 +122,10 @@ int CPBTable::ReadObjectSection(CSettingsFile* file, const char* fullName, const
 
 bool CPBTable::ReadObjectRow(CSettingsFile* file, int* error) {
     using namespace pb_definition_read;
-    *error = 0;
-    const char* row = file->NextRow(error);
-    if (!row) return false;
     char key[512];
-    file->ReadString(key, error, sizeof key);
-    if (*error == 0 && key[0] == 0) *error = kPBReadNoKey;
-    if (*error != 0) return false;
-    if (key[0] == '@') {
-        if (!StrEqualNoCase(key, "@PC11XB1")) {
-            file->SkipToLineEnd();
-            return true;
-        }
-        file->ReadString(key, error, sizeof key);
-        if (*error == 0 && key[0] == 0) *error = kPBReadNoKey;
-        if (*error != 0) return false;
-    }
+    const int kind = pb_definition_read::ReadRowKey(file, key, sizeof key, error);
+    if (kind < 0) return false;
+    if (kind == 0) return true;
 
     PBObjectDef& d = mObjectDef;
     auto is = [&](const char* name) { return StrEqualNoCase(key, name); };

@@ -257,7 +257,7 @@ TEST_F(LoadTest, AFailedLoadAnswers0WithTheReason) {
         mTable->initResult = c.initResult;
         EXPECT_EQ(mTable->LoadTable(c.definition), 0);
         EXPECT_NE(mTrace.Text().find(c.logged), std::string::npos) << mTrace.Text();
-        if (std::string(c.name) != "init") EXPECT_EQ(mTable->initCalls, 0);
+        EXPECT_EQ(mTable->initCalls, std::string(c.name) == "init" ? 1 : 0);
     }
 }
 

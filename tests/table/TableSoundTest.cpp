@@ -15,9 +15,10 @@ int RecordPlay(RSID rsid, uint32_t percent) {
     return 1;
 }
 
-std::vector<int32_t> gFinished;
-int Finish(int32_t context) {
-    gFinished.push_back(context);
+std::vector<int> gFinished;
+int gContexts[4] = {0, 1, 2, 3};
+int Finish(void* context) {
+    gFinished.push_back(*static_cast<int*>(context));
     return 7;
 }
 
@@ -90,19 +91,19 @@ TEST_F(TableSoundTest, ImpactVolumeFollowsTheSpeed) {
 }
 
 TEST_F(TableSoundTest, EachFinishRunsOnce) {
-    EXPECT_EQ(TableSound_PlayWithCallback(kFirst, 1, Finish), 1);
+    EXPECT_EQ(TableSound_PlayWithCallback(kFirst, &gContexts[1], Finish), 1);
     EXPECT_EQ(mManager->mEffectVoice->mRsid, uint32_t(kFirst));
-    EXPECT_EQ(TableSound_PlayWithCallback(kFirst + 1, 2, Finish), 1);
-    EXPECT_EQ(gFinished, std::vector<int32_t>{1}) << "the first one's finish runs when the second starts";
+    EXPECT_EQ(TableSound_PlayWithCallback(kFirst + 1, &gContexts[2], Finish), 1);
+    EXPECT_EQ(gFinished, std::vector<int>{1}) << "the first one's finish runs when the second starts";
     EXPECT_EQ(mManager->mEffectVoice->mRsid, uint32_t(kFirst + 1));
 
     // The second channel replaces the voice's sound; the first channel's finish stays pending.
-    TableSound_PlayOnSecondChannel(kFirst + 2, 3, Finish);
-    EXPECT_EQ(gFinished, std::vector<int32_t>{1});
+    TableSound_PlayOnSecondChannel(kFirst + 2, &gContexts[3], Finish);
+    EXPECT_EQ(gFinished, std::vector<int>{1});
     End(mManager->mEffectVoice);
-    EXPECT_EQ(gFinished, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(gFinished, (std::vector<int>{1, 3}));
     EXPECT_EQ(TableSound_FireDone(), 7);
-    EXPECT_EQ(gFinished, (std::vector<int32_t>{1, 3, 2}));
+    EXPECT_EQ(gFinished, (std::vector<int>{1, 3, 2}));
     EXPECT_EQ(TableSound_OnReelSoundDone(0), 1) << "nothing pending";
 }
 
