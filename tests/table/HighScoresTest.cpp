@@ -5,7 +5,7 @@
 #include "engine/CResourceManager.h"
 #include "table/HighScores.h"
 
-namespace {
+namespace high_scores_test {
 
 const char kDefaults[] = "Table = ChallengeScoreTable:Values\n"
                          "5, 1000\n"
@@ -124,4 +124,4 @@ TEST_F(HighScoresTest, WithoutTheResourceNothingIsRead) {
     EXPECT_EQ(champion, 3u);
 }
 
-} // namespace
+} // namespace high_scores_test

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace {
+namespace table_factory_test {
 
 using namespace table_test;
 
@@ -198,4 +198,4 @@ TEST_F(FactoryTest, DrawListsSortByPriority) {
     EXPECT_EQ(back.actors[2], c);
 }
 
-} // namespace
+} // namespace table_factory_test

@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-namespace {
+namespace table_load_test {
 
 using namespace table_test;
 
@@ -305,4 +305,4 @@ TEST_F(LoadTest, AFrameWithoutFloorsIsLevelAtTheOrigin) {
     EXPECT_FLOAT_EQ(mTable->mTableHalfExtents.x, 10.0f);
 }
 
-} // namespace
+} // namespace table_load_test

@@ -7,7 +7,7 @@
 #include "platform/FrameTiming.h"
 #include "table/TableSound.h"
 
-namespace {
+namespace table_object_test {
 
 using namespace table_test;
 
@@ -179,4 +179,4 @@ TEST_F(TableObjectTest, ObjectsResetAndProOfTableIds) {
     EXPECT_EQ(TableHasProMode(63), 0);
 }
 
-} // namespace
+} // namespace table_object_test

@@ -5,7 +5,7 @@
 #include "platform/FrameTiming.h"
 #include "table/TableSound.h"
 
-namespace {
+namespace table_scripts_test {
 
 using namespace table_test;
 
@@ -227,4 +227,4 @@ TEST_F(ScriptsTest, DamagedBlobsAreRefused) {
     EXPECT_TRUE(Scripts().LoadFromMemory(reinterpret_cast<const uint8_t*>(good.data()), uint32_t(good.size()), 0));
 }
 
-} // namespace
+} // namespace table_scripts_test

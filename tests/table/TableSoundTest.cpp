@@ -7,7 +7,7 @@
 #include "platform/SoundFixture.h"
 #include "table/TableSound.h"
 
-namespace {
+namespace table_sound_test {
 
 std::vector<std::pair<RSID, uint32_t>> gPlayed;
 int RecordPlay(RSID rsid, uint32_t percent) {
@@ -130,4 +130,4 @@ TEST_F(TableSoundTest, SequencesRepeatTheirLastSound) {
     EXPECT_EQ(ambient->mRsid, uint32_t(kFirst + 9));
 }
 
-} // namespace
+} // namespace table_sound_test
