@@ -90,14 +90,6 @@ void Board6800_PulseCB1(uint8_t chip) {
     M6821_SetCB1(chip, rising ? 1 : 0);
 }
 
-void Board6800_PulseDiagnosticLines(uint8_t chip) {
-    const uint8_t sys = EMUIO.SystemSwitches[0];
-    M6821_SetCA1(chip, (sys & 0x80) ? 1 : 0);
-    M6821_SetCB1(chip, (sys & 0x40) ? 0 : 1);
-    M6821_SetCA1(chip, 0);
-    M6821_SetCB1(chip, 0);
-}
-
 void Board6800_SetSolenoid(int solenoid, bool on) {
     int m = solenoid;
     if (EmuHW.SolenoidMap) {

@@ -77,9 +77,6 @@ inline void Board6800_Run(M6800Context& cpu, uint32_t threshold, AfterInstructio
 // left high for a rising edge and low for a falling one.
 void Board6800_PulseCA1(uint8_t chip);
 void Board6800_PulseCB1(uint8_t chip);
-// The diagnostic-switch pulses of the System 6, 7, 9 and 11 ticks on one PIA: a first pass with
-// CA1 = system-switch bit 7 and CB1 = NOT system-switch bit 6, then both lines low.
-void Board6800_PulseDiagnosticLines(uint8_t chip);
 
 // Seven-segment patterns (bit 0 segment a .. bit 6 segment g) of the 16 digit values: the
 // System 6, 7, 9 and MPU35 table shows 10..14 as letters, the Ravelmark table blanks 10..15.

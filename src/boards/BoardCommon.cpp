@@ -36,14 +36,16 @@ void Board_SetStartButton(int mode, int ms) {
 
 int Board_GetUpDownState() { return (EMUIO.SystemSwitches[0] >> 6) & 1; }
 
-void Board_PulseDiagnosticSwitches() {
+void Board_PulseDiagnosticLines(uint8_t chip) {
     const uint8_t sys = EMUIO.SystemSwitches[0];
     for (int pass = 0; pass < 2; pass++) {
         const bool first = pass == 0;
-        M6821_SetCA1(2, (first && (sys & 0x80)) ? 1 : 0);
-        M6821_SetCB1(2, (first && !(sys & 0x40)) ? 1 : 0);
+        M6821_SetCA1(chip, (first && (sys & 0x80)) ? 1 : 0);
+        M6821_SetCB1(chip, (first && !(sys & 0x40)) ? 1 : 0);
     }
 }
+
+void Board_PulseDiagnosticSwitches() { Board_PulseDiagnosticLines(2); }
 
 void Board_PlaySoundCommand(int command) {
     int root = Emu_GetRootCommand(command);

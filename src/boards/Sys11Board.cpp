@@ -265,7 +265,7 @@ bool Sys11_Tick() {
     Sys11_Block.TickCounter = (Sys11_Block.TickCounter + 1) % 32;
     Sys11_Board.Cpu.CycleCount = 0;
     Board6800_RaiseIrq(Sys11_Board.Cpu);
-    Board6800_PulseDiagnosticLines(2);
+    Board_PulseDiagnosticLines(2);
     return Sys11_Block.TickCounter % 16 == 0;
 }
 

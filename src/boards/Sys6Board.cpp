@@ -167,7 +167,7 @@ bool Sys6_Tick() {
     Sys6_Block.TickCounter = static_cast<uint8_t>((Sys6_Block.TickCounter + 1) % 32);
     Sys6_Board.Cpu.CycleCount = 0;
     Board6800_RaiseIrq(Sys6_Board.Cpu);
-    Board6800_PulseDiagnosticLines(2);
+    Board_PulseDiagnosticLines(2);
     return Sys6_Block.TickCounter % 16 == 0;
 }
 

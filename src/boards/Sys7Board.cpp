@@ -211,7 +211,7 @@ bool Sys7_Tick() {
     Sys7_Block.TickCounter = static_cast<uint8_t>((Sys7_Block.TickCounter + 1) % 32);
     Sys7_Board.Cpu.CycleCount = 0;
     Board6800_RaiseIrq(Sys7_Board.Cpu);
-    Board6800_PulseDiagnosticLines(0);
+    Board_PulseDiagnosticLines(0);
     if ((Sys7_Block.TickCounter + 1) % 16 != 0) return false;
     M6821_SetCA1(4, 1);
     return true;

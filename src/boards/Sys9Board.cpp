@@ -169,7 +169,7 @@ bool Sys9_Tick() {
     Sys9_Block.TickCounter = static_cast<uint8_t>((Sys9_Block.TickCounter + 1) % 32);
     Sys9_Board.Cpu.CycleCount = 0;
     Board6800_RaiseIrq(Sys9_Board.Cpu);
-    Board6800_PulseDiagnosticLines(2);
+    Board_PulseDiagnosticLines(2);
     return Sys9_Block.TickCounter % 16 == 0;
 }
 

@@ -48,6 +48,13 @@ TEST_F(Sys6Test, OurRomBootsAndDrivesTheMachine) {
     EXPECT_EQ(Irqs() - before, 16);
 }
 
+TEST_F(Sys6Test, AMachineWithoutRomStillEndsItsSteps) {
+    // No ROM: the CPU meets opcodes that charge no cycles, and the step still ends.
+    StartTable(Sys6_TableSetup, 1);
+    Step(2);
+    EXPECT_EQ(Sys6_Block.TickCounter, 0);
+}
+
 TEST_F(Sys6Test, ChannelThreeCommandsStepThroughTheirBlock) {
     // Command 13 owns rows 32..63 on channel 3; rows 32 and 33 have samples, 34 has none.
     SoundRow(13, 3);
