@@ -123,7 +123,8 @@ void BM_Sys11Machine(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(Sys11_Board.Memory[0x0301]);
     // Target: above 100.
-    state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(steps) * 0.016, benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(steps) * 0.016, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_Sys11Machine)->Unit(benchmark::kMicrosecond);

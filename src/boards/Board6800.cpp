@@ -15,8 +15,8 @@ const uint8_t Board6800_SevenSegment[16] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 
 const uint8_t Board6800_SevenSegmentBlank[16] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
                                                  0x7F, 0x6F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
-void Board6800_InstallCallbacks(Board6800& board, M6800Read8Fn read8, M6800Read16Fn read16, M6800Write8Fn write8,
-                                M6800Write16Fn write16) {
+void Board6800_InstallCallbacks(Board6800& board, M6800Read8Fn read8, M6800Read16Fn read16,
+                                M6800Write8Fn write8, M6800Write16Fn write16) {
     board.Cpu.Read8 = read8;
     board.Cpu.Read16 = read16;
     board.Cpu.Write8 = write8;
@@ -47,7 +47,8 @@ void Board6800_SetIrqLevel(M6800Context& cpu, bool high) {
         return;
     }
     cpu.IrqLine = 0;
-    cpu.IntFlags = static_cast<uint8_t>((cpu.IntFlags & ~(INT_PENDING | IRQ_HELD)) | (cpu.NmiLine ? INT_PENDING : 0));
+    cpu.IntFlags =
+        static_cast<uint8_t>((cpu.IntFlags & ~(INT_PENDING | IRQ_HELD)) | (cpu.NmiLine ? INT_PENDING : 0));
 }
 
 int Board6800_GetCpuPC(const M6800Context& cpu, int cpuNumber) {
@@ -119,13 +120,14 @@ uint64_t Board6800_ReadBcd(uint8_t (*readByte)(uint16_t), uint16_t address, int 
 
 void Board6800_WriteBcd(uint8_t* memory, uint16_t address, int n, uint64_t value) {
     for (int k = n - 1; k >= 0; k--) {
-        memory[static_cast<uint16_t>(address + k)] = static_cast<uint8_t>(Emu_IntToBcd(static_cast<uint32_t>(value % 100)));
+        memory[static_cast<uint16_t>(address + k)] =
+            static_cast<uint8_t>(Emu_IntToBcd(static_cast<uint32_t>(value % 100)));
         value /= 100;
     }
 }
 
-void Board6800_SetServiceButtons(const BoardServiceProfile& profile, BoardServiceLatches& latches, int b1, int b2,
-                                 int b4, int b6) {
+void Board6800_SetServiceButtons(const BoardServiceProfile& profile, BoardServiceLatches& latches, int b1,
+                                 int b2, int b4, int b6) {
     const uint32_t start = b1 ? 1 : 0;
     if (start != latches.Start) Emu_SetSwitch(profile.StartSwitch, static_cast<int>(start));
     latches.Start = start;
@@ -288,7 +290,9 @@ void Board6800_LedEnable(uint8_t& store, uint8_t level) {
     FilePrintf(stdout, "%04x: setting LED Enable to %x\n", Emu_GetCpuPC(0), level);
 }
 
-void Board6800_ReportPiaIrq(uint8_t) { FilePrintf(stdout, "%04x: PIA IRQ REQUESTED\n", Emu_GetCpuPC(0)); }
+void Board6800_ReportPiaIrq(uint8_t) {
+    FilePrintf(stdout, "%04x: PIA IRQ REQUESTED\n", Emu_GetCpuPC(0));
+}
 
 uint8_t Board6800_SwitchReturn(uint8_t strobe) {
     int column = 0;

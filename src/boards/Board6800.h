@@ -25,8 +25,8 @@ struct Board6800 {
 };
 
 // Installs the four memory callbacks into the board's CPU context.
-void Board6800_InstallCallbacks(Board6800& board, M6800Read8Fn read8, M6800Read16Fn read16, M6800Write8Fn write8,
-                                M6800Write16Fn write16);
+void Board6800_InstallCallbacks(Board6800& board, M6800Read8Fn read8, M6800Read16Fn read16,
+                                M6800Write8Fn write8, M6800Write16Fn write16);
 
 // The board reset of the CPU: registers, wait state and interrupt requests cleared, PC from the
 // reset vector (read through the board's callbacks), interrupts masked. The cycle counter stays.
@@ -58,7 +58,8 @@ constexpr uint32_t BOARD6800_MAX_CALLS_PER_TICK = 65536;
 // added to the counter and handed to afterInstruction), and tick() each time the counter is
 // above threshold; the step ends when tick() answers true. tick() resets the counter.
 template <typename AfterInstruction, typename Tick>
-inline void Board6800_Run(M6800Context& cpu, uint32_t threshold, AfterInstruction afterInstruction, Tick tick) {
+inline void Board6800_Run(M6800Context& cpu, uint32_t threshold, AfterInstruction afterInstruction,
+                          Tick tick) {
     uint32_t calls = 0;
     for (;;) {
         uint8_t cycles = 1;
@@ -109,8 +110,8 @@ struct BoardServiceLatches {
     uint32_t UpDown;
     uint32_t Hold;
 };
-void Board6800_SetServiceButtons(const BoardServiceProfile& profile, BoardServiceLatches& latches, int b1, int b2,
-                                 int b4, int b6);
+void Board6800_SetServiceButtons(const BoardServiceProfile& profile, BoardServiceLatches& latches, int b1,
+                                 int b2, int b4, int b6);
 
 // ---- Board blocks in the state file ----
 // Every board block lists its fields in file order with a member template Visit(f), calling f on

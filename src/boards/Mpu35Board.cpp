@@ -53,10 +53,18 @@ void UpdateIrq(int output, uint8_t level) {
         Board6800_SetIrqLevel(Mpu35_Board.Cpu, false);
     }
 }
-void Pia0IrqA(uint8_t level) { UpdateIrq(0, level); }
-void Pia0IrqB(uint8_t level) { UpdateIrq(1, level); }
-void Pia1IrqA(uint8_t level) { UpdateIrq(2, level); }
-void Pia1IrqB(uint8_t level) { UpdateIrq(3, level); }
+void Pia0IrqA(uint8_t level) {
+    UpdateIrq(0, level);
+}
+void Pia0IrqB(uint8_t level) {
+    UpdateIrq(1, level);
+}
+void Pia1IrqA(uint8_t level) {
+    UpdateIrq(2, level);
+}
+void Pia1IrqB(uint8_t level) {
+    UpdateIrq(3, level);
+}
 
 // ---- PIA 0: digits, lamps, switch strobe and DIP select ----
 void Pia0OutA(uint8_t v) {
@@ -337,7 +345,9 @@ void Mpu35_Step() {
     Emu_PostStep();
 }
 
-int Mpu35_Get_Cpu_PC(int cpu) { return Board6800_GetCpuPC(Mpu35_Board.Cpu, cpu); }
+int Mpu35_Get_Cpu_PC(int cpu) {
+    return Board6800_GetCpuPC(Mpu35_Board.Cpu, cpu);
+}
 
 // ---- Display ----
 
@@ -388,10 +398,17 @@ void Mpu35_SoundReset() {
 
 void Mpu35_SetStartButton(int mode, int ms) {
     switch (mode) {
-    case 0: Emu_SetSwitch(6, 0); break;
-    case 1: Emu_SetSwitch(6, 1); break;
-    case 2: Emu_PulseSwitch(6, ms); break;
-    default: break;
+    case 0:
+        Emu_SetSwitch(6, 0);
+        break;
+    case 1:
+        Emu_SetSwitch(6, 1);
+        break;
+    case 2:
+        Emu_PulseSwitch(6, ms);
+        break;
+    default:
+        break;
     }
 }
 
@@ -424,7 +441,9 @@ int Mpu35_SaveStateInOrder(FILE* file, bool byteSwapped) {
     return Board6800_SaveSections(file, Mpu35_Board, &section, 1, byteSwapped);
 }
 
-int Mpu35_SaveState(FILE* file) { return Mpu35_SaveStateInOrder(file, false); }
+int Mpu35_SaveState(FILE* file) {
+    return Mpu35_SaveStateInOrder(file, false);
+}
 
 int Mpu35_LoadState(EmuStateCursor* cursor, int version) {
     uint8_t block[Board6800_BlockSize<Mpu35_BoardBlock>()];
@@ -477,7 +496,8 @@ void Mpu35_ReadPlayerScores() {
 
 void Mpu35_WritePlayerScores() {
     const int n = Board6800_ScoreBytes();
-    for (int p = 0; p < 4; p++) Mpu35_WriteDigits(static_cast<uint16_t>(0x21E + p * n), EMUIO.PlayerScores[p].Low, n);
+    for (int p = 0; p < 4; p++)
+        Mpu35_WriteDigits(static_cast<uint16_t>(0x21E + p * n), EMUIO.PlayerScores[p].Low, n);
 }
 
 void Mpu35_ReadHighScore(uint16_t address) {

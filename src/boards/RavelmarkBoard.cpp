@@ -44,10 +44,18 @@ void UpdateIrq(int output, uint8_t level) {
         Board6800_SetIrqLevel(Ravelmark_Board.Cpu, false);
     }
 }
-void Pia0IrqA(uint8_t level) { UpdateIrq(0, level); }
-void Pia0IrqB(uint8_t level) { UpdateIrq(1, level); }
-void Pia1IrqA(uint8_t level) { UpdateIrq(2, level); }
-void Pia1IrqB(uint8_t level) { UpdateIrq(3, level); }
+void Pia0IrqA(uint8_t level) {
+    UpdateIrq(0, level);
+}
+void Pia0IrqB(uint8_t level) {
+    UpdateIrq(1, level);
+}
+void Pia1IrqA(uint8_t level) {
+    UpdateIrq(2, level);
+}
+void Pia1IrqB(uint8_t level) {
+    UpdateIrq(3, level);
+}
 
 // Lamp data d on a chain whose selector is s: nibble s (chain 1) or s + 15 (chain 2).
 void WriteLampChain(int chain, uint8_t d) {
@@ -122,7 +130,9 @@ void Pia1Ca2(uint8_t v) {
     Board_SetHealthLed(v);
     if (Ravelmark_SoundBoardPort) Ravelmark_SoundBoardPort(v, Ravelmark_Block.LastPia0A);
 }
-void Pia1Cb2(uint8_t v) { Ravelmark_Block.Pia1Cb2 = v & 1; }
+void Pia1Cb2(uint8_t v) {
+    Ravelmark_Block.Pia1Cb2 = v & 1;
+}
 
 void InitPias() {
     M6821_ClearHandlers();
@@ -268,10 +278,16 @@ void Ravelmark_Reset() {
     Board6800_ResetCpu(Ravelmark_Board.Cpu);
 }
 
-void Ravelmark_StepFast() { ravelmark_board::Run(3125); }
-void Ravelmark_Step() { ravelmark_board::Run(1563); }
+void Ravelmark_StepFast() {
+    ravelmark_board::Run(3125);
+}
+void Ravelmark_Step() {
+    ravelmark_board::Run(1563);
+}
 
-int Ravelmark_Get_Cpu_PC(int cpu) { return Board6800_GetCpuPC(Ravelmark_Board.Cpu, cpu); }
+int Ravelmark_Get_Cpu_PC(int cpu) {
+    return Board6800_GetCpuPC(Ravelmark_Board.Cpu, cpu);
+}
 
 // ---- Display ----
 
@@ -324,7 +340,8 @@ void Ravelmark_SetButtonSwitch(int button, int state) {
 }
 
 void Ravelmark_SetServiceButtons(int b1, int b2, int, int b4, int, int b6, int) {
-    Board6800_SetServiceButtons(ravelmark_board::kServiceProfile, ravelmark_board::gServiceLatches, b1, b2, b4, b6);
+    Board6800_SetServiceButtons(ravelmark_board::kServiceProfile, ravelmark_board::gServiceLatches, b1, b2,
+                                b4, b6);
 }
 
 void Ravelmark_FilterFlipperButtons(int* left, int* right, int* extra1, int* extra2) {
@@ -347,7 +364,9 @@ int Ravelmark_SaveStateInOrder(FILE* file, bool byteSwapped) {
     return Board6800_SaveSections(file, Ravelmark_Board, &section, 1, byteSwapped);
 }
 
-int Ravelmark_SaveState(FILE* file) { return Ravelmark_SaveStateInOrder(file, false); }
+int Ravelmark_SaveState(FILE* file) {
+    return Ravelmark_SaveStateInOrder(file, false);
+}
 
 int Ravelmark_LoadState(EmuStateCursor* cursor, int version) {
     uint8_t block[Board6800_BlockSize<Ravelmark_BoardBlock>()];
@@ -404,4 +423,6 @@ void Ravelmark_WriteTopScore(const EmuScore& score) {
     Board6800_WriteBcd(Ravelmark_Board.Memory, 0x02CA, Board6800_ScoreBytes(), score.Low);
 }
 
-void Ravelmark_WriteTopScore() { Ravelmark_WriteTopScore(EMUIO.ChampionScore); }
+void Ravelmark_WriteTopScore() {
+    Ravelmark_WriteTopScore(EMUIO.ChampionScore);
+}

@@ -26,7 +26,9 @@ namespace sys11_board {
 BoardServiceLatches gServiceLatches;
 constexpr BoardServiceProfile kServiceProfile = {3, 4, true, 7};
 
-bool WideLatches() { return EmuHW.BoardVariant >= 5; }
+bool WideLatches() {
+    return EmuHW.BoardVariant >= 5;
+}
 
 void WriteLatch(int latch, uint8_t value) {
     uint8_t& cell = Sys11_Block.Latch[latch][Sys11_Block.DisplayStrobe & 15];
@@ -47,7 +49,9 @@ void SendCommand(int command) {
 }
 
 // ---- PIA 0: sound latch, solenoids 9-16, sound strobe, flipper enable ----
-void Pia0OutA(uint8_t v) { Sys11_Sound.CpuLatch = v; }
+void Pia0OutA(uint8_t v) {
+    Sys11_Sound.CpuLatch = v;
+}
 void Pia0OutB(uint8_t v) {
     EMUIO.Solenoids[1] |= v;
     if (EmuHW.BoardVariant > 0) {
@@ -63,7 +67,9 @@ void Pia0Ca2(uint8_t level) {
     const bool send = Sys11_SoundStrobeRising ? (prev == 0 && level == 1) : (prev == 1 && level == 0);
     if (send) SendCommand(256 + Sys11_Sound.CpuLatch);
 }
-void Pia0Cb2(uint8_t level) { Sys11_Block.FlipperEnable = level == 0 ? 1 : 0; }
+void Pia0Cb2(uint8_t level) {
+    Sys11_Block.FlipperEnable = level == 0 ? 1 : 0;
+}
 
 // ---- PIA 1: lamps, solenoids 21 and 22 ----
 void Pia1OutA(uint8_t v) {
@@ -74,34 +80,62 @@ void Pia1OutB(uint8_t v) {
     Sys11_Block.LampStrobe = v;
     Emu_OrMaskByBits(EMUIO.Lamps, v, static_cast<uint8_t>(Sys11_Block.LampData));
 }
-void Pia1Ca2(uint8_t level) { SpecialSolenoid(5, level); }
-void Pia1Cb2(uint8_t level) { SpecialSolenoid(4, level); }
+void Pia1Ca2(uint8_t level) {
+    SpecialSolenoid(5, level);
+}
+void Pia1Cb2(uint8_t level) {
+    SpecialSolenoid(4, level);
+}
 
 // ---- PIA 2: display strobe and latch L2, diagnostic switches ----
-uint8_t Pia2InA() { return 0; }
+uint8_t Pia2InA() {
+    return 0;
+}
 void Pia2OutA(uint8_t v) {
     const uint32_t prev = Sys11_Block.DisplayStrobe;
     Sys11_Block.DisplayStrobe = v & 0x0F;
     if (Sys11_Block.DisplayStrobe == 15 && prev != 15 && EmuHW.DisplayUpdate) EmuHW.DisplayUpdate();
     Board_SetHealthLed((v >> 4) & 1);
 }
-void Pia2OutB(uint8_t v) { WriteLatch(2, v); }
+void Pia2OutB(uint8_t v) {
+    WriteLatch(2, v);
+}
 
 // ---- PIA 3: latches L1 and L0, solenoids 18 and 19 ----
-void Pia3OutA(uint8_t v) { WriteLatch(1, v); }
-void Pia3OutB(uint8_t v) { WriteLatch(0, v); }
-void Pia3Ca2(uint8_t level) { SpecialSolenoid(1, level); }
-void Pia3Cb2(uint8_t level) { SpecialSolenoid(2, level); }
+void Pia3OutA(uint8_t v) {
+    WriteLatch(1, v);
+}
+void Pia3OutB(uint8_t v) {
+    WriteLatch(0, v);
+}
+void Pia3Ca2(uint8_t level) {
+    SpecialSolenoid(1, level);
+}
+void Pia3Cb2(uint8_t level) {
+    SpecialSolenoid(2, level);
+}
 
 // ---- PIA 4: switch matrix, solenoids 17 and 20 ----
-uint8_t Pia4InA() { return Board6800_SwitchReturn(static_cast<uint8_t>(Sys11_Block.SwitchStrobe)); }
-void Pia4OutB(uint8_t v) { Sys11_Block.SwitchStrobe = v; }
-void Pia4Ca2(uint8_t level) { SpecialSolenoid(0, level); }
-void Pia4Cb2(uint8_t level) { SpecialSolenoid(3, level); }
+uint8_t Pia4InA() {
+    return Board6800_SwitchReturn(static_cast<uint8_t>(Sys11_Block.SwitchStrobe));
+}
+void Pia4OutB(uint8_t v) {
+    Sys11_Block.SwitchStrobe = v;
+}
+void Pia4Ca2(uint8_t level) {
+    SpecialSolenoid(0, level);
+}
+void Pia4Cb2(uint8_t level) {
+    SpecialSolenoid(3, level);
+}
 
 // ---- PIA 5: latch L3, the audio board ----
-void Pia5OutA(uint8_t v) { WriteLatch(3, v); }
-uint8_t Pia5InB() { return Sys11_SoundReply; }
+void Pia5OutA(uint8_t v) {
+    WriteLatch(3, v);
+}
+uint8_t Pia5InB() {
+    return Sys11_SoundReply;
+}
 void Pia5OutB(uint8_t v) {
     Sys11_LastAudioByte = v;
     if (!Sys11_AudioOutputsLow) {
@@ -160,13 +194,20 @@ void InstallCallbacks() {
 // The PIA of an I/O page, or -1.
 int PiaOfPage(uint16_t address) {
     switch (address >> 8) {
-    case 0x21: return 0;
-    case 0x24: return 1;
-    case 0x28: return 2;
-    case 0x2C: return 3;
-    case 0x30: return 4;
-    case 0x34: return 5;
-    default: return -1;
+    case 0x21:
+        return 0;
+    case 0x24:
+        return 1;
+    case 0x28:
+        return 2;
+    case 0x2C:
+        return 3;
+    case 0x30:
+        return 4;
+    case 0x34:
+        return 5;
+    default:
+        return -1;
     }
 }
 
@@ -281,7 +322,9 @@ void Sys11_Step() {
     Emu_PostStep();
 }
 
-int Sys11_Get_Cpu_PC(int cpu) { return Board6800_GetCpuPC(Sys11_Board.Cpu, cpu); }
+int Sys11_Get_Cpu_PC(int cpu) {
+    return Board6800_GetCpuPC(Sys11_Board.Cpu, cpu);
+}
 
 // ---- Display ----
 
@@ -323,7 +366,8 @@ void Sys11_DisplayUpdate7() {
     for (int s = 0; s < 16; s++) {
         const uint8_t l2 = l[2][s], l3 = l[3][s];
         EMUIO.AlphaSegments[s][0] = sys11_board::Word(l[1][s], l[0][s]);
-        EMUIO.AlphaSegments[s][1] = static_cast<uint16_t>(l2 | ((l2 & 0x80) ? 0x8000 : 0) | ((l2 & 0x40) ? 0x0800 : 0));
+        EMUIO.AlphaSegments[s][1] =
+            static_cast<uint16_t>(l2 | ((l2 & 0x80) ? 0x8000 : 0) | ((l2 & 0x40) ? 0x0800 : 0));
         EMUIO.AlphaSegments[s][2] = s < 8 ? static_cast<uint16_t>(l3 | ((l3 & 0x80) ? 0x8000 : 0)) : 0;
         sys11_board::ClearColumn(s);
     }
@@ -352,7 +396,8 @@ int Sys11_CommandChannel(int command) {
 
 void Sys11_FormatSampleName(int command, char* text) {
     if (!text) return;
-    std::snprintf(text, 32, "S%04X_C%d", static_cast<unsigned>(command) & 0xFFFFu, Sys11_CommandChannel(command));
+    std::snprintf(text, 32, "S%04X_C%d", static_cast<unsigned>(command) & 0xFFFFu,
+                  Sys11_CommandChannel(command));
 }
 
 void Sys11_SoundCommand(int command) {
@@ -431,7 +476,9 @@ int Sys11_SaveStateInOrder(FILE* file, bool byteSwapped) {
     return Board6800_SaveSections(file, Sys11_Board, sections, 2, byteSwapped);
 }
 
-int Sys11_SaveState(FILE* file) { return Sys11_SaveStateInOrder(file, false); }
+int Sys11_SaveState(FILE* file) {
+    return Sys11_SaveStateInOrder(file, false);
+}
 
 int Sys11_LoadState(EmuStateCursor* cursor, int version) {
     uint8_t block[Board6800_BlockSize<Sys11_BoardBlock>()];

@@ -19,7 +19,9 @@ namespace sys6_board {
 BoardServiceLatches gServiceLatches;
 constexpr BoardServiceProfile kServiceProfile = {3, 4, true, 7};
 
-void Special(int bit, uint8_t level) { Board6800_SpecialSolenoid(Sys6_Block.SpecialEnable != 0, bit, level); }
+void Special(int bit, uint8_t level) {
+    Board6800_SpecialSolenoid(Sys6_Block.SpecialEnable != 0, bit, level);
+}
 
 // ---- PIA 0: solenoids 1-8, solenoids 14-16 and the sound command, special enable ----
 void Pia0OutA(uint8_t v) {
@@ -31,27 +33,57 @@ void Pia0OutB(uint8_t v) {
     Sys6_SoundCommand(~v & 0x1F);
     if (EmuHW.SolenoidBankHook[1]) EmuHW.SolenoidBankHook[1](v);
 }
-void Pia0Ca2(uint8_t level) { Special(4, level); }
-void Pia0Cb2(uint8_t level) { Sys6_Block.SpecialEnable = level & 1; }
+void Pia0Ca2(uint8_t level) {
+    Special(4, level);
+}
+void Pia0Cb2(uint8_t level) {
+    Sys6_Block.SpecialEnable = level & 1;
+}
 
 // ---- PIA 1: lamps, specials 17 and 18 ----
-void Pia1OutA(uint8_t v) { Board6800_LampRow(Sys6_Block.LampData, Sys6_Block.LampStrobe, v); }
-void Pia1OutB(uint8_t v) { Board6800_LampStrobe(Sys6_Block.LampStrobe, Sys6_Block.LampData, v); }
-void Pia1Ca2(uint8_t level) { Special(1, level); }
-void Pia1Cb2(uint8_t level) { Special(0, level); }
+void Pia1OutA(uint8_t v) {
+    Board6800_LampRow(Sys6_Block.LampData, Sys6_Block.LampStrobe, v);
+}
+void Pia1OutB(uint8_t v) {
+    Board6800_LampStrobe(Sys6_Block.LampStrobe, Sys6_Block.LampData, v);
+}
+void Pia1Ca2(uint8_t level) {
+    Special(1, level);
+}
+void Pia1Cb2(uint8_t level) {
+    Special(0, level);
+}
 
 // ---- PIA 2: display, LED enable, special 22 ----
-uint8_t Pia2InA() { return 0xFF; }
-void Pia2OutA(uint8_t v) { Board6800_DisplayPort(Sys6_Block.DisplayStrobe, v); }
-void Pia2OutB(uint8_t v) { Board6800_DigitPort(Sys6_Block.LatchA, Sys6_Block.LatchB, Sys6_Block.DisplayStrobe, v); }
-void Pia2Ca2(uint8_t level) { Board6800_LedEnable(Sys6_Block.LedEnable, level); }
-void Pia2Cb2(uint8_t level) { Special(5, level); }
+uint8_t Pia2InA() {
+    return 0xFF;
+}
+void Pia2OutA(uint8_t v) {
+    Board6800_DisplayPort(Sys6_Block.DisplayStrobe, v);
+}
+void Pia2OutB(uint8_t v) {
+    Board6800_DigitPort(Sys6_Block.LatchA, Sys6_Block.LatchB, Sys6_Block.DisplayStrobe, v);
+}
+void Pia2Ca2(uint8_t level) {
+    Board6800_LedEnable(Sys6_Block.LedEnable, level);
+}
+void Pia2Cb2(uint8_t level) {
+    Special(5, level);
+}
 
 // ---- PIA 3: switches, specials 19 and 20 ----
-uint8_t Pia3InA() { return Board6800_SwitchReturn(Sys6_Block.SwitchStrobe); }
-void Pia3OutB(uint8_t v) { Sys6_Block.SwitchStrobe = v; }
-void Pia3Ca2(uint8_t level) { Special(3, level); }
-void Pia3Cb2(uint8_t level) { Special(2, level); }
+uint8_t Pia3InA() {
+    return Board6800_SwitchReturn(Sys6_Block.SwitchStrobe);
+}
+void Pia3OutB(uint8_t v) {
+    Sys6_Block.SwitchStrobe = v;
+}
+void Pia3Ca2(uint8_t level) {
+    Special(3, level);
+}
+void Pia3Cb2(uint8_t level) {
+    Special(2, level);
+}
 
 void InitPias() {
     M6821_ClearHandlers();
@@ -82,11 +114,16 @@ void InstallCallbacks() {
 
 int PiaOfPage(uint16_t address) {
     switch (address >> 8) {
-    case 0x22: return 0;
-    case 0x24: return 1;
-    case 0x28: return 2;
-    case 0x30: return 3;
-    default: return -1;
+    case 0x22:
+        return 0;
+    case 0x24:
+        return 1;
+    case 0x28:
+        return 2;
+    case 0x30:
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -183,7 +220,9 @@ void Sys6_Step() {
     Emu_PostStep();
 }
 
-int Sys6_Get_Cpu_PC(int cpu) { return Board6800_GetCpuPC(Sys6_Board.Cpu, cpu); }
+int Sys6_Get_Cpu_PC(int cpu) {
+    return Board6800_GetCpuPC(Sys6_Board.Cpu, cpu);
+}
 
 void Sys6_DisplayUpdate() {
     auto& w = EMUIO.AlphaSegments;
@@ -221,8 +260,8 @@ void Sys6_SoundCommand(int command) {
         const int block = (command - 12) * 32;
         const int current = block + Sys6_SoundStepIndex;
         const int next = current + 1;
-        const bool nextHasSample =
-            Emu_SoundCommands && next >= 0 && next < EMU_SOUND_COMMANDS && Emu_SoundCommands[next].Sample != 0;
+        const bool nextHasSample = Emu_SoundCommands && next >= 0 && next < EMU_SOUND_COMMANDS &&
+                                   Emu_SoundCommands[next].Sample != 0;
         if (sys6_board::ChannelPlays(3, current) && nextHasSample)
             Sys6_SoundStepIndex++;
         else
@@ -250,7 +289,9 @@ int Sys6_SaveStateInOrder(FILE* file, bool byteSwapped) {
     return Board6800_SaveSections(file, Sys6_Board, &section, 1, byteSwapped);
 }
 
-int Sys6_SaveState(FILE* file) { return Sys6_SaveStateInOrder(file, false); }
+int Sys6_SaveState(FILE* file) {
+    return Sys6_SaveStateInOrder(file, false);
+}
 
 int Sys6_LoadState(EmuStateCursor* cursor, int version) {
     uint8_t block[Board6800_BlockSize<Sys6_BoardBlock>()];
@@ -269,7 +310,8 @@ void Sys6_GetNvram(uint8_t** data, uint32_t* size) {
 void Sys6_ReadPlayerScores() {
     const int n = Board6800_ScoreBytes();
     for (int p = 0; p < 4; p++)
-        EMUIO.PlayerScores[p].Set(Board6800_ReadBcd(Sys6_ReadByte, static_cast<uint16_t>(0x38 + p * (n + 1)), n));
+        EMUIO.PlayerScores[p].Set(
+            Board6800_ReadBcd(Sys6_ReadByte, static_cast<uint16_t>(0x38 + p * (n + 1)), n));
 }
 
 void Sys6_ReadHighScore() {

@@ -19,26 +19,54 @@ namespace sys7_board {
 BoardServiceLatches gServiceLatches;
 constexpr BoardServiceProfile kServiceProfile = {3, 4, true, 7};
 
-void Special(int bit, uint8_t level) { Board6800_SpecialSolenoid(Sys7_Block.SpecialEnable != 0, bit, level); }
+void Special(int bit, uint8_t level) {
+    Board6800_SpecialSolenoid(Sys7_Block.SpecialEnable != 0, bit, level);
+}
 
 // ---- PIA 0: display, LED enable, special 22 ----
-uint8_t Pia0InA() { return 0xFF; }
-void Pia0OutA(uint8_t v) { Board6800_DisplayPort(Sys7_Block.DisplayStrobe, v); }
-void Pia0OutB(uint8_t v) { Board6800_DigitPort(Sys7_Block.LatchA, Sys7_Block.LatchB, Sys7_Block.DisplayStrobe, v); }
-void Pia0Ca2(uint8_t level) { Board6800_LedEnable(Sys7_Block.LedEnable, level); }
-void Pia0Cb2(uint8_t level) { Special(5, level); }
+uint8_t Pia0InA() {
+    return 0xFF;
+}
+void Pia0OutA(uint8_t v) {
+    Board6800_DisplayPort(Sys7_Block.DisplayStrobe, v);
+}
+void Pia0OutB(uint8_t v) {
+    Board6800_DigitPort(Sys7_Block.LatchA, Sys7_Block.LatchB, Sys7_Block.DisplayStrobe, v);
+}
+void Pia0Ca2(uint8_t level) {
+    Board6800_LedEnable(Sys7_Block.LedEnable, level);
+}
+void Pia0Cb2(uint8_t level) {
+    Special(5, level);
+}
 
 // ---- PIA 1: switches, specials 19 and 20 ----
-uint8_t Pia1InA() { return Board6800_SwitchReturn(Sys7_Block.SwitchStrobe); }
-void Pia1OutB(uint8_t v) { Sys7_Block.SwitchStrobe = v; }
-void Pia1Ca2(uint8_t level) { Special(3, level); }
-void Pia1Cb2(uint8_t level) { Special(2, level); }
+uint8_t Pia1InA() {
+    return Board6800_SwitchReturn(Sys7_Block.SwitchStrobe);
+}
+void Pia1OutB(uint8_t v) {
+    Sys7_Block.SwitchStrobe = v;
+}
+void Pia1Ca2(uint8_t level) {
+    Special(3, level);
+}
+void Pia1Cb2(uint8_t level) {
+    Special(2, level);
+}
 
 // ---- PIA 2: lamps, specials 17 and 18 ----
-void Pia2OutA(uint8_t v) { Board6800_LampRow(Sys7_Block.LampData, Sys7_Block.LampStrobe, v); }
-void Pia2OutB(uint8_t v) { Board6800_LampStrobe(Sys7_Block.LampStrobe, Sys7_Block.LampData, v); }
-void Pia2Ca2(uint8_t level) { Special(1, level); }
-void Pia2Cb2(uint8_t level) { Special(0, level); }
+void Pia2OutA(uint8_t v) {
+    Board6800_LampRow(Sys7_Block.LampData, Sys7_Block.LampStrobe, v);
+}
+void Pia2OutB(uint8_t v) {
+    Board6800_LampStrobe(Sys7_Block.LampStrobe, Sys7_Block.LampData, v);
+}
+void Pia2Ca2(uint8_t level) {
+    Special(1, level);
+}
+void Pia2Cb2(uint8_t level) {
+    Special(0, level);
+}
 
 // ---- PIA 3: solenoids 1-16, special 21, special enable ----
 void Pia3OutA(uint8_t v) {
@@ -49,19 +77,31 @@ void Pia3OutB(uint8_t v) {
     EMUIO.Solenoids[1] |= v;
     if (EmuHW.SolenoidBankHook[1]) EmuHW.SolenoidBankHook[1](v);
 }
-void Pia3Ca2(uint8_t level) { Special(4, level); }
-void Pia3Cb2(uint8_t level) { Sys7_Block.SpecialEnable = level & 1; }
+void Pia3Ca2(uint8_t level) {
+    Special(4, level);
+}
+void Pia3Cb2(uint8_t level) {
+    Sys7_Block.SpecialEnable = level & 1;
+}
 
 // ---- PIA 4: sound command, commas, specials 23 and 24 ----
-void Pia4OutA(uint8_t v) { Sys7_SoundCommand(v & 0x1F); }
-uint8_t Pia4InB() { return 0x3F; }
+void Pia4OutA(uint8_t v) {
+    Sys7_SoundCommand(v & 0x1F);
+}
+uint8_t Pia4InB() {
+    return 0x3F;
+}
 void Pia4OutB(uint8_t v) {
     const int next = (Sys7_Block.DisplayStrobe & 15) + 1;
     if (v & 0x80) Sys7_Block.LatchA[next] |= 0x80;
     if (v & 0x40) Sys7_Block.LatchB[next] |= 0x80;
 }
-void Pia4Ca2(uint8_t level) { Special(7, level); }
-void Pia4Cb2(uint8_t level) { Special(6, level); }
+void Pia4Ca2(uint8_t level) {
+    Special(7, level);
+}
+void Pia4Cb2(uint8_t level) {
+    Special(6, level);
+}
 
 void InitPias() {
     M6821_ClearHandlers();
@@ -97,12 +137,18 @@ void InstallCallbacks() {
 
 int PiaOfPage(uint16_t address) {
     switch (address >> 8) {
-    case 0x21: return 4;
-    case 0x22: return 3;
-    case 0x24: return 2;
-    case 0x28: return 0;
-    case 0x30: return 1;
-    default: return -1;
+    case 0x21:
+        return 4;
+    case 0x22:
+        return 3;
+    case 0x24:
+        return 2;
+    case 0x28:
+        return 0;
+    case 0x30:
+        return 1;
+    default:
+        return -1;
     }
 }
 
@@ -120,7 +166,9 @@ Position PositionB(int s) {
     if (s == 8) return {1, 2};
     return {static_cast<uint8_t>(s < 8 ? s - 1 : s), 1};
 }
-uint16_t Word(uint8_t latch) { return static_cast<uint16_t>(latch | ((latch & 0x80) ? 0x8080 : 0)); }
+uint16_t Word(uint8_t latch) {
+    return static_cast<uint16_t>(latch | ((latch & 0x80) ? 0x8080 : 0));
+}
 
 } // namespace sys7_board
 
@@ -229,7 +277,9 @@ void Sys7_Step() {
     Emu_PostStep();
 }
 
-int Sys7_Get_Cpu_PC(int cpu) { return Board6800_GetCpuPC(Sys7_Board.Cpu, cpu); }
+int Sys7_Get_Cpu_PC(int cpu) {
+    return Board6800_GetCpuPC(Sys7_Board.Cpu, cpu);
+}
 
 void Sys7_DisplayReset() {
     Sys7_Block.DisplayStrobe = 0;
@@ -247,7 +297,9 @@ void Sys7_DisplayUpdate() {
     }
 }
 
-void Sys7_SoundReset() { Board6800_ResetSoundLayer(); }
+void Sys7_SoundReset() {
+    Board6800_ResetSoundLayer();
+}
 
 void Sys7_SoundCommand(int command) {
     if (command < 0 || command > 30) return;
@@ -266,7 +318,8 @@ void Sys7_SoundCommand(int command) {
     if (channel == 3)
         FilePrintf(stdout, "* * Received Loop Sample: Data: %02x, Command: %02x * *\n", command, root);
     else
-        FilePrintf(stdout, "Received Play Sample: Data: %02x, Command: %02x on Channel: %02x\n", command, root, channel);
+        FilePrintf(stdout, "Received Play Sample: Data: %02x, Command: %02x on Channel: %02x\n", command,
+                   root, channel);
 }
 
 void Sys7_SetButtonSwitch(int button, int state) {
@@ -291,7 +344,9 @@ int Sys7_SaveStateInOrder(FILE* file, bool byteSwapped) {
     return Board6800_SaveSections(file, Sys7_Board, &section, 1, byteSwapped);
 }
 
-int Sys7_SaveState(FILE* file) { return Sys7_SaveStateInOrder(file, false); }
+int Sys7_SaveState(FILE* file) {
+    return Sys7_SaveStateInOrder(file, false);
+}
 
 int Sys7_LoadState(EmuStateCursor* cursor, int version) {
     uint8_t block[Board6800_BlockSize<Sys7_BoardBlock>()];
@@ -316,7 +371,8 @@ void Sys7_ReadPlayerScores(int (*predicate)()) {
         for (int k = n - 1; k >= 0; k--, weight *= 100) {
             const uint8_t byte = Sys7_ReadByte(static_cast<uint16_t>(address + k));
             if (byte == 0xFF) break;
-            value += static_cast<uint64_t>((byte & 0xF0) == 0xF0 ? (byte & 0x0F) : Emu_BcdToInt(byte)) * weight;
+            value +=
+                static_cast<uint64_t>((byte & 0xF0) == 0xF0 ? (byte & 0x0F) : Emu_BcdToInt(byte)) * weight;
         }
         EMUIO.PlayerScores[p].Set(value);
     }
@@ -325,7 +381,8 @@ void Sys7_ReadPlayerScores(int (*predicate)()) {
 void Sys7_ReadHighScore() {
     const int digits = 2 * Board6800_ScoreBytes();
     uint64_t value = 0;
-    for (int k = 0; k < digits; k++) value = value * 10 + (Sys7_ReadByte(static_cast<uint16_t>(0x166 + k)) & 0x0F);
+    for (int k = 0; k < digits; k++)
+        value = value * 10 + (Sys7_ReadByte(static_cast<uint16_t>(0x166 + k)) & 0x0F);
     EMUIO.HighScores[0].Set(value);
 }
 

@@ -18,21 +18,33 @@ BoardServiceLatches gServiceLatches;
 constexpr BoardServiceProfile kServiceProfile = {3, 4, true, 7};
 
 // ---- PIA 0: sound latch and strobe, solenoids 9-16, flipper enable ----
-void Pia0OutA(uint8_t v) { Sys9_Block.SoundLatch = v; }
-void Pia0OutB(uint8_t v) { EMUIO.Solenoids[1] = v; }
+void Pia0OutA(uint8_t v) {
+    Sys9_Block.SoundLatch = v;
+}
+void Pia0OutB(uint8_t v) {
+    EMUIO.Solenoids[1] = v;
+}
 void Pia0Ca2(uint8_t level) {
     const uint8_t prev = Sys9_Block.PrevCa2;
     Sys9_Block.PrevCa2 = level;
     if (prev == 1 && level == 0) Sys9_SoundCommand();
 }
-void Pia0Cb2(uint8_t level) { Sys9_Block.FlipperEnable = level == 0 ? 1 : 0; }
+void Pia0Cb2(uint8_t level) {
+    Sys9_Block.FlipperEnable = level == 0 ? 1 : 0;
+}
 
 // ---- PIA 1: lamps ----
-void Pia1OutA(uint8_t v) { Board6800_LampRow(Sys9_Block.LampData, Sys9_Block.LampStrobe, v); }
-void Pia1OutB(uint8_t v) { Board6800_LampStrobe(Sys9_Block.LampStrobe, Sys9_Block.LampData, v); }
+void Pia1OutA(uint8_t v) {
+    Board6800_LampRow(Sys9_Block.LampData, Sys9_Block.LampStrobe, v);
+}
+void Pia1OutB(uint8_t v) {
+    Board6800_LampStrobe(Sys9_Block.LampStrobe, Sys9_Block.LampData, v);
+}
 
 // ---- PIA 2: display ----
-uint8_t Pia2InA() { return 0; }
+uint8_t Pia2InA() {
+    return 0;
+}
 void Pia2OutA(uint8_t v) {
     const uint8_t prev = Sys9_Block.DisplayStrobe;
     Sys9_Block.DisplayStrobe = v & 0x0F;
@@ -49,12 +61,20 @@ void Comma(uint16_t* latch, uint8_t level) {
     const int next = (Sys9_Block.DisplayStrobe & 15) + 1;
     if (level != 0 && next < 16) latch[next] |= 0x8080;
 }
-void Pia2Ca2(uint8_t level) { Comma(Sys9_Block.LatchB, level); }
-void Pia2Cb2(uint8_t level) { Comma(Sys9_Block.LatchA, level); }
+void Pia2Ca2(uint8_t level) {
+    Comma(Sys9_Block.LatchB, level);
+}
+void Pia2Cb2(uint8_t level) {
+    Comma(Sys9_Block.LatchA, level);
+}
 
 // ---- PIA 3: switches ----
-uint8_t Pia3InA() { return Board6800_SwitchReturn(Sys9_Block.SwitchStrobe); }
-void Pia3OutB(uint8_t v) { Sys9_Block.SwitchStrobe = v; }
+uint8_t Pia3InA() {
+    return Board6800_SwitchReturn(Sys9_Block.SwitchStrobe);
+}
+void Pia3OutB(uint8_t v) {
+    Sys9_Block.SwitchStrobe = v;
+}
 
 void InitPias() {
     M6821_ClearHandlers();
@@ -80,11 +100,16 @@ void InstallCallbacks() {
 
 int PiaOfPage(uint16_t address) {
     switch (address >> 8) {
-    case 0x21: return 0;
-    case 0x24: return 1;
-    case 0x28: return 2;
-    case 0x30: return 3;
-    default: return -1;
+    case 0x21:
+        return 0;
+    case 0x24:
+        return 1;
+    case 0x28:
+        return 2;
+    case 0x30:
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -185,7 +210,9 @@ void Sys9_Step() {
     Emu_PostStep();
 }
 
-int Sys9_Get_Cpu_PC(int cpu) { return Board6800_GetCpuPC(Sys9_Board.Cpu, cpu); }
+int Sys9_Get_Cpu_PC(int cpu) {
+    return Board6800_GetCpuPC(Sys9_Board.Cpu, cpu);
+}
 
 void Sys9_DisplayReset() {
     Sys9_Block.DisplayStrobe = 0;
@@ -225,7 +252,9 @@ void Sys9_SoundReset() {
     Board6800_ResetSoundLayer();
 }
 
-void Sys9_SoundCommand() { Board_PlaySoundCommand(Sys9_Block.SoundLatch); }
+void Sys9_SoundCommand() {
+    Board_PlaySoundCommand(Sys9_Block.SoundLatch);
+}
 
 void Sys9_SetButtonSwitch(int button, int state) {
     if (button == 1 || button == 3) Emu_SetSwitch(Sys9_Block.FlipperSwitch, state == 1 ? 1 : 0);
@@ -248,7 +277,9 @@ int Sys9_SaveStateInOrder(FILE* file, bool byteSwapped) {
     return Board6800_SaveSections(file, Sys9_Board, &section, 1, byteSwapped);
 }
 
-int Sys9_SaveState(FILE* file) { return Sys9_SaveStateInOrder(file, false); }
+int Sys9_SaveState(FILE* file) {
+    return Sys9_SaveStateInOrder(file, false);
+}
 
 int Sys9_LoadState(EmuStateCursor* cursor, int version) {
     uint8_t block[Board6800_BlockSize<Sys9_BoardBlock>()];

@@ -17,7 +17,9 @@ extern char** environ;
 
 namespace board_test_support {
 
-int Hex(const std::string& line, size_t pos) { return std::stoi(line.substr(pos, 2), nullptr, 16); }
+int Hex(const std::string& line, size_t pos) {
+    return std::stoi(line.substr(pos, 2), nullptr, 16);
+}
 
 // The S1 records of a Motorola S-record file; a record with a bad checksum fails the image.
 bool ReadSRecords(const std::string& path, std::vector<uint8_t>& image) {
@@ -32,7 +34,8 @@ bool ReadSRecords(const std::string& path, std::vector<uint8_t>& image) {
         for (int i = 0; i < count; i++) sum += Hex(line, 4 + 2 * i);
         if ((sum & 0xFF) != 0xFF) return false;
         const int address = (Hex(line, 4) << 8) | Hex(line, 6);
-        for (int i = 0; i < count - 3; i++) image[(address + i) & 0xFFFF] = static_cast<uint8_t>(Hex(line, 8 + 2 * i));
+        for (int i = 0; i < count - 3; i++)
+            image[(address + i) & 0xFFFF] = static_cast<uint8_t>(Hex(line, 8 + 2 * i));
         any = true;
     }
     return any;
@@ -125,7 +128,9 @@ StdoutCapture::StdoutCapture() {
     testing::internal::CaptureStdout();
 }
 
-StdoutCapture::~StdoutCapture() { Text(); }
+StdoutCapture::~StdoutCapture() {
+    Text();
+}
 
 std::string StdoutCapture::Text() {
     if (!mDone) {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace sound_event_script_test {
 
 // What the script's callbacks saw.
 std::vector<int> gBytes;
@@ -15,11 +15,21 @@ std::vector<int> gStops;
 int gEnds;
 int gChannel;
 
-void Action(uint8_t v) { gBytes.push_back(v); }
-void Arm(int slot, float time, CSoundEventScript*) { gArms.emplace_back(slot, time); }
-void Stop(int slot) { gStops.push_back(slot); }
-int ChannelOf(int) { return gChannel; }
-void End() { ++gEnds; }
+void Action(uint8_t v) {
+    gBytes.push_back(v);
+}
+void Arm(int slot, float time, CSoundEventScript*) {
+    gArms.emplace_back(slot, time);
+}
+void Stop(int slot) {
+    gStops.push_back(slot);
+}
+int ChannelOf(int) {
+    return gChannel;
+}
+void End() {
+    ++gEnds;
+}
 
 constexpr int A = 0x11, B = 0x22, C = 0x33, D = 0x44;
 
@@ -45,8 +55,8 @@ protected:
         gEnds = 0;
         gChannel = 4;
         index.assign(4096, 0);
-        script = std::make_unique<CSoundEventScript>(kSteps, static_cast<int32_t>(std::size(kSteps)), 4096, Action,
-                                                     Arm, Stop, ChannelOf);
+        script = std::make_unique<CSoundEventScript>(kSteps, static_cast<int32_t>(std::size(kSteps)), 4096,
+                                                     Action, Arm, Stop, ChannelOf);
         script->mIndex = index.data();
         ASSERT_EQ(script->BuildIndex(), 1);
         script->mSlots[4].EndHook = End;
@@ -169,7 +179,8 @@ public:
         int Argument = -1;
     };
     Watch Watches[kVoices];
-    void ArmPositionWatch(VoiceRecord* voice, float seconds, EmuVoiceCallback callback, int argument) override {
+    void ArmPositionWatch(VoiceRecord* voice, float seconds, EmuVoiceCallback callback,
+                          int argument) override {
         Watches[F(voice) - voices] = {seconds, callback, argument};
     }
     void ClearPositionWatch(VoiceRecord* voice, int argument) override {
@@ -184,9 +195,9 @@ TEST_F(SoundEventScriptTest, ChannelVoicesCallTheBoundScriptUntilItGoes) {
     Emu_SetVoiceLayer(&layer);
     StartMachine();
     sounds.SetRow(5, 0x900, 0, 4);
-    auto bound = std::make_unique<CSoundEventScript>(kSteps, static_cast<int32_t>(std::size(kSteps)), 4096, Action,
-                                                     SoundEventScript_BindChannel, SoundEventScript_UnbindChannel,
-                                                     [](int) { return 4; });
+    auto bound = std::make_unique<CSoundEventScript>(kSteps, static_cast<int32_t>(std::size(kSteps)), 4096,
+                                                     Action, SoundEventScript_BindChannel,
+                                                     SoundEventScript_UnbindChannel, [](int) { return 4; });
     std::vector<int32_t> boundIndex(4096);
     bound->mIndex = boundIndex.data();
     bound->BuildIndex();
@@ -210,4 +221,4 @@ TEST_F(SoundEventScriptTest, ChannelVoicesCallTheBoundScriptUntilItGoes) {
     Emu_SetVoiceLayer(nullptr);
 }
 
-} // namespace
+} // namespace sound_event_script_test

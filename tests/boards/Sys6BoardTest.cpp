@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace {
+namespace sys6_board_test {
 
 class Sys6Test : public BoardTest {
 protected:
@@ -21,7 +21,9 @@ protected:
         Sys6_RomPiece = RomPiece(rom, 0x6000, 0xA000);
         StartTable(Sys6_TableSetup, 1);
     }
-    uint16_t Irqs() const { return static_cast<uint16_t>((Sys6_Board.Memory[0x100] << 8) | Sys6_Board.Memory[0x101]); }
+    uint16_t Irqs() const {
+        return static_cast<uint16_t>((Sys6_Board.Memory[0x100] << 8) | Sys6_Board.Memory[0x101]);
+    }
 };
 
 TEST_F(Sys6Test, OurRomBootsAndDrivesTheMachine) {
@@ -121,4 +123,4 @@ TEST_F(Sys6Test, StateRoundTripsInBothByteOrders) {
     EXPECT_NE(trace.Text().find("System 6 ROM piece 0: 32768 bytes, expected 40960"), std::string::npos);
 }
 
-} // namespace
+} // namespace sys6_board_test
