@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 
 #include <cstring>
+#include <initializer_list>
 
 const uint8_t Board6800_SevenSegment[16] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
                                             0x7F, 0x6F, 0x77, 0x7C, 0x39, 0x5E, 0x79, 0x00};
@@ -309,4 +310,39 @@ void Board6800_LampRow(uint8_t& data, uint8_t strobe, uint8_t written) {
 void Board6800_LampStrobe(uint8_t& strobe, uint8_t data, uint8_t written) {
     strobe = written;
     Emu_OrMaskByBits(EMUIO.Lamps, written, data);
+}
+
+const char* const Board6800_BlockNames[2] = {"the board block", "the sound block"};
+
+int Board6800_BeginInit(const char* family, const BoardRomPiece* pieces, int count, int firstNumber,
+                        void (*step)(), int (*getCpuPc)(int)) {
+    for (int i = 0; i < count; i++)
+        if (!Board_CheckRomPiece(family, firstNumber + i, pieces[i])) return 0;
+    EmuHW.Step = step;
+    EmuHW.Get_Cpu_PC = getCpuPc;
+    return 1;
+}
+
+int Board6800_EndInit(const char* message) {
+    if (EmuHW.DisplayInit) EmuHW.DisplayInit();
+    if (EmuHW.SoundInit) EmuHW.SoundInit();
+    DebugTrace("6800 CPU Initialized");
+    DebugTrace("%s", message);
+    return 1;
+}
+
+void Board6800_FilterFlipperButtons(bool enabled, int* left, int* right, int* extra1, int* extra2) {
+    if (enabled) return;
+    for (int* p : {left, right, extra1, extra2})
+        if (p) *p = 0;
+}
+
+void Board6800_FilterFlippersBySolenoid(uint32_t& counter, int solenoid, uint32_t holdSteps, int* left,
+                                        int* right, int* extra1, int* extra2) {
+    if (solenoid != 0 && Emu_GetSolenoid(solenoid)) {
+        counter = 0;
+        return;
+    }
+    if (counter < 0xFFFF) counter++;
+    Board6800_FilterFlipperButtons(counter < holdSteps, left, right, extra1, extra2);
 }

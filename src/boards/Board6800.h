@@ -9,12 +9,14 @@
 
 #include "boards/BoardCommon.h"
 
+#include "emu/core/EmuCore.h"
 #include "emu/core/EmuHW.h"
 #include "emu/cpu/M6800.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 
 constexpr uint32_t BOARD6800_SPACE = 0x10000;
 
@@ -267,3 +269,81 @@ uint8_t Board6800_SwitchReturn(uint8_t strobe);
 // Lamp row data (the complement of what was written) ORed into the lamp byte of every strobe bit.
 void Board6800_LampRow(uint8_t& data, uint8_t strobe, uint8_t written);
 void Board6800_LampStrobe(uint8_t& strobe, uint8_t data, uint8_t written);
+
+// ---- Shared forms of the family operations ----
+// Word accesses through a board's byte handlers, high byte first.
+template <uint8_t (*ReadByte)(uint16_t)> uint16_t Board6800_ReadWord(uint16_t address) {
+    const uint8_t high = ReadByte(address);
+    return static_cast<uint16_t>((high << 8) | ReadByte(static_cast<uint16_t>(address + 1)));
+}
+template <void (*WriteByte)(uint16_t, uint8_t)> void Board6800_WriteWord(uint16_t address, uint16_t value) {
+    WriteByte(address, static_cast<uint8_t>(value >> 8));
+    WriteByte(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value));
+}
+
+// The start of a family's Init: 1 when every ROM piece can be copied (else 0 after the refusal's
+// log line; pieces are named from firstNumber on), with the step and program-counter query
+// placed in EmuHW.
+int Board6800_BeginInit(const char* family, const BoardRomPiece* pieces, int count, int firstNumber,
+                        void (*step)(), int (*getCpuPc)(int));
+// Its end: the display and sound inits when set, then "6800 CPU Initialized" and the message.
+int Board6800_EndInit(const char* message);
+
+// One step of a board whose block counts the cycles of the last instruction and clears its first
+// field after each: Emu_PreStep, instructions and ticks, Emu_PostStep.
+template <typename Block>
+void Board6800_Step(Board6800& board, uint32_t threshold, Block& block, bool (*tick)()) {
+    Emu_PreStep();
+    Board6800_Run(
+        board.Cpu, threshold,
+        [&block](uint8_t cycles) {
+            block.LastCycles = cycles;
+            block.Cleared = 0;
+        },
+        tick);
+    Emu_PostStep();
+}
+
+// Flipper filters: all four states to 0 while the board's enable is off; or while a solenoid has
+// been off for holdSteps calls (counted in counter).
+void Board6800_FilterFlipperButtons(bool enabled, int* left, int* right, int* extra1, int* extra2);
+void Board6800_FilterFlippersBySolenoid(uint32_t& counter, int solenoid, uint32_t holdSteps, int* left,
+                                        int* right, int* extra1, int* extra2);
+
+// The "HWID" sections of a board with its blocks (the board block, then the sound block).
+extern const char* const Board6800_BlockNames[2];
+template <typename... Blocks>
+int Board6800_SaveBlocks(FILE* file, const Board6800& board, bool byteSwapped, Blocks&... blocks) {
+    static_assert(sizeof...(Blocks) >= 1 && sizeof...(Blocks) <= 2, "a board has one or two blocks");
+    uint8_t bytes[(Board6800_BlockSize<Blocks>() + ...)];
+    Board6800Section sections[sizeof...(Blocks)];
+    uint8_t* at = bytes;
+    int i = 0;
+    auto encode = [&](auto& block) {
+        constexpr size_t size = Board6800_BlockSize<std::remove_reference_t<decltype(block)>>();
+        Board6800_EncodeBlock(block, at, byteSwapped);
+        sections[i] = {Board6800_BlockNames[i], at, size};
+        at += size;
+        i++;
+    };
+    (encode(blocks), ...);
+    return Board6800_SaveSections(file, board, sections, i, byteSwapped);
+}
+template <typename... Blocks>
+int Board6800_LoadBlocks(EmuStateCursor* cursor, int version, Board6800& board, const char* family,
+                         Blocks&... blocks) {
+    static_assert(sizeof...(Blocks) >= 1 && sizeof...(Blocks) <= 2, "a board has one or two blocks");
+    uint8_t bytes[(Board6800_BlockSize<Blocks>() + ...)];
+    Board6800Section sections[sizeof...(Blocks)];
+    const size_t sizes[] = {Board6800_BlockSize<Blocks>()...};
+    uint8_t* at = bytes;
+    for (size_t i = 0; i < sizeof...(Blocks); i++) {
+        sections[i] = {Board6800_BlockNames[i], at, sizes[i]};
+        at += sizes[i];
+    }
+    if (!Board6800_LoadSections(cursor, version, board, family, sections, sizeof...(Blocks))) return 0;
+    const bool swapped = EmuHW.StateByteSwapped != 0;
+    int i = 0;
+    (Board6800_DecodeBlock(blocks, sections[i++].Bytes, swapped), ...);
+    return 1;
+}

@@ -232,8 +232,7 @@ uint8_t Sys11_ReadByte(uint16_t a) {
 }
 
 uint16_t Sys11_ReadWord(uint16_t a) {
-    const uint8_t high = Sys11_ReadByte(a);
-    return static_cast<uint16_t>((high << 8) | Sys11_ReadByte(static_cast<uint16_t>(a + 1)));
+    return Board6800_ReadWord<Sys11_ReadByte>(a);
 }
 
 void Sys11_WriteByte(uint16_t a, uint8_t v) {
@@ -265,24 +264,16 @@ void Sys11_WriteByte(uint16_t a, uint8_t v) {
 }
 
 void Sys11_WriteWord(uint16_t a, uint16_t v) {
-    Sys11_WriteByte(a, static_cast<uint8_t>(v >> 8));
-    Sys11_WriteByte(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v));
+    Board6800_WriteWord<Sys11_WriteByte>(a, v);
 }
 
 // ---- Lifecycle and step ----
 
 int Sys11_Init() {
-    for (int i = 0; i < 2; i++)
-        if (!Board_CheckRomPiece("System 11", i, Sys11_RomPieces[i])) return 0;
-    EmuHW.Step = Sys11_Step;
-    EmuHW.Get_Cpu_PC = Sys11_Get_Cpu_PC;
+    if (!Board6800_BeginInit("System 11", Sys11_RomPieces, 2, 0, Sys11_Step, Sys11_Get_Cpu_PC)) return 0;
     sys11_board::InstallCallbacks();
     sys11_board::InitPias();
-    if (EmuHW.DisplayInit) EmuHW.DisplayInit();
-    if (EmuHW.SoundInit) EmuHW.SoundInit();
-    DebugTrace("6800 CPU Initialized");
-    DebugTrace("System 11 Hardware Emulation Initialized\n");
-    return 1;
+    return Board6800_EndInit("System 11 Hardware Emulation Initialized\n");
 }
 
 void Sys11_Reset() {
@@ -311,15 +302,7 @@ bool Sys11_Tick() {
 }
 
 void Sys11_Step() {
-    Emu_PreStep();
-    Board6800_Run(
-        Sys11_Board.Cpu, 1000,
-        [](uint8_t cycles) {
-            Sys11_Block.LastCycles = cycles;
-            Sys11_Block.Cleared = 0;
-        },
-        [] { return Sys11_Tick(); });
-    Emu_PostStep();
+    Board6800_Step(Sys11_Board, 1000, Sys11_Block, Sys11_Tick);
 }
 
 int Sys11_Get_Cpu_PC(int cpu) {
@@ -459,21 +442,13 @@ void Sys11_SetServiceButtons(int b1, int b2, int, int b4, int, int b6, int) {
 }
 
 void Sys11_FilterFlipperButtons(int* left, int* right, int* extra1, int* extra2) {
-    if (Sys11_Block.FlipperEnable) return;
-    for (int* p : {left, right, extra1, extra2})
-        if (p) *p = 0;
+    Board6800_FilterFlipperButtons(Sys11_Block.FlipperEnable != 0, left, right, extra1, extra2);
 }
 
 // ---- State ----
 
 int Sys11_SaveStateInOrder(FILE* file, bool byteSwapped) {
-    uint8_t block[Board6800_BlockSize<Sys11_BoardBlock>()];
-    uint8_t sound[Board6800_BlockSize<Sys11_SoundBlock>()];
-    Board6800_EncodeBlock(Sys11_Block, block, byteSwapped);
-    Board6800_EncodeBlock(Sys11_Sound, sound, byteSwapped);
-    const Board6800Section sections[] = {{"the board block", block, sizeof(block)},
-                                         {"the sound block", sound, sizeof(sound)}};
-    return Board6800_SaveSections(file, Sys11_Board, sections, 2, byteSwapped);
+    return Board6800_SaveBlocks(file, Sys11_Board, byteSwapped, Sys11_Block, Sys11_Sound);
 }
 
 int Sys11_SaveState(FILE* file) {
@@ -481,14 +456,7 @@ int Sys11_SaveState(FILE* file) {
 }
 
 int Sys11_LoadState(EmuStateCursor* cursor, int version) {
-    uint8_t block[Board6800_BlockSize<Sys11_BoardBlock>()];
-    uint8_t sound[Board6800_BlockSize<Sys11_SoundBlock>()];
-    const Board6800Section sections[] = {{"the board block", block, sizeof(block)},
-                                         {"the sound block", sound, sizeof(sound)}};
-    if (!Board6800_LoadSections(cursor, version, Sys11_Board, "System 11", sections, 2)) return 0;
-    const bool swapped = EmuHW.StateByteSwapped != 0;
-    Board6800_DecodeBlock(Sys11_Block, block, swapped);
-    Board6800_DecodeBlock(Sys11_Sound, sound, swapped);
+    if (!Board6800_LoadBlocks(cursor, version, Sys11_Board, "System 11", Sys11_Block, Sys11_Sound)) return 0;
     sys11_board::InstallCallbacks();
     return 1;
 }

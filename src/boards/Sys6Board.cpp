@@ -147,8 +147,7 @@ uint8_t Sys6_ReadByte(uint16_t a) {
 }
 
 uint16_t Sys6_ReadWord(uint16_t a) {
-    const uint8_t high = Sys6_ReadByte(a);
-    return static_cast<uint16_t>((high << 8) | Sys6_ReadByte(static_cast<uint16_t>(a + 1)));
+    return Board6800_ReadWord<Sys6_ReadByte>(a);
 }
 
 void Sys6_WriteByte(uint16_t a, uint8_t v) {
@@ -168,21 +167,14 @@ void Sys6_WriteByte(uint16_t a, uint8_t v) {
 }
 
 void Sys6_WriteWord(uint16_t a, uint16_t v) {
-    Sys6_WriteByte(a, static_cast<uint8_t>(v >> 8));
-    Sys6_WriteByte(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v));
+    Board6800_WriteWord<Sys6_WriteByte>(a, v);
 }
 
 int Sys6_Init() {
-    if (!Board_CheckRomPiece("System 6", 0, Sys6_RomPiece)) return 0;
-    EmuHW.Step = Sys6_Step;
-    EmuHW.Get_Cpu_PC = Sys6_Get_Cpu_PC;
+    if (!Board6800_BeginInit("System 6", &Sys6_RomPiece, 1, 0, Sys6_Step, Sys6_Get_Cpu_PC)) return 0;
     sys6_board::InstallCallbacks();
     sys6_board::InitPias();
-    if (EmuHW.DisplayInit) EmuHW.DisplayInit();
-    if (EmuHW.SoundInit) EmuHW.SoundInit();
-    DebugTrace("6800 CPU Initialized");
-    DebugTrace("System 6 Hardware Emulation Initialized\n");
-    return 1;
+    return Board6800_EndInit("System 6 Hardware Emulation Initialized\n");
 }
 
 void Sys6_Reset() {
@@ -209,15 +201,7 @@ bool Sys6_Tick() {
 }
 
 void Sys6_Step() {
-    Emu_PreStep();
-    Board6800_Run(
-        Sys6_Board.Cpu, 1000,
-        [](uint8_t cycles) {
-            Sys6_Block.LastCycles = cycles;
-            Sys6_Block.Cleared = 0;
-        },
-        [] { return Sys6_Tick(); });
-    Emu_PostStep();
+    Board6800_Step(Sys6_Board, 1000, Sys6_Block, Sys6_Tick);
 }
 
 int Sys6_Get_Cpu_PC(int cpu) {
@@ -277,16 +261,11 @@ void Sys6_SetServiceButtons(int b1, int b2, int, int b4, int, int b6, int) {
 }
 
 void Sys6_FilterFlipperButtons(int* left, int* right, int* extra1, int* extra2) {
-    if (Sys6_Block.SpecialEnable) return;
-    for (int* p : {left, right, extra1, extra2})
-        if (p) *p = 0;
+    Board6800_FilterFlipperButtons(Sys6_Block.SpecialEnable != 0, left, right, extra1, extra2);
 }
 
 int Sys6_SaveStateInOrder(FILE* file, bool byteSwapped) {
-    uint8_t block[Board6800_BlockSize<Sys6_BoardBlock>()];
-    Board6800_EncodeBlock(Sys6_Block, block, byteSwapped);
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    return Board6800_SaveSections(file, Sys6_Board, &section, 1, byteSwapped);
+    return Board6800_SaveBlocks(file, Sys6_Board, byteSwapped, Sys6_Block);
 }
 
 int Sys6_SaveState(FILE* file) {
@@ -294,10 +273,7 @@ int Sys6_SaveState(FILE* file) {
 }
 
 int Sys6_LoadState(EmuStateCursor* cursor, int version) {
-    uint8_t block[Board6800_BlockSize<Sys6_BoardBlock>()];
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    if (!Board6800_LoadSections(cursor, version, Sys6_Board, "System 6", &section, 1)) return 0;
-    Board6800_DecodeBlock(Sys6_Block, block, EmuHW.StateByteSwapped != 0);
+    if (!Board6800_LoadBlocks(cursor, version, Sys6_Board, "System 6", Sys6_Block)) return 0;
     sys6_board::InstallCallbacks();
     return 1;
 }

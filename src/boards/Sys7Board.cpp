@@ -181,8 +181,7 @@ uint8_t Sys7_ReadByte(uint16_t a) {
 }
 
 uint16_t Sys7_ReadWord(uint16_t a) {
-    const uint8_t high = Sys7_ReadByte(a);
-    return static_cast<uint16_t>((high << 8) | Sys7_ReadByte(static_cast<uint16_t>(a + 1)));
+    return Board6800_ReadWord<Sys7_ReadByte>(a);
 }
 
 void Sys7_WriteByte(uint16_t a, uint8_t v) {
@@ -204,22 +203,14 @@ void Sys7_WriteByte(uint16_t a, uint8_t v) {
 }
 
 void Sys7_WriteWord(uint16_t a, uint16_t v) {
-    Sys7_WriteByte(a, static_cast<uint8_t>(v >> 8));
-    Sys7_WriteByte(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v));
+    Board6800_WriteWord<Sys7_WriteByte>(a, v);
 }
 
 int Sys7_Init() {
-    for (int i = 0; i < 4; i++)
-        if (!Board_CheckRomPiece("System 7", i, Sys7_RomPieces[i])) return 0;
-    EmuHW.Step = Sys7_Step;
-    EmuHW.Get_Cpu_PC = Sys7_Get_Cpu_PC;
+    if (!Board6800_BeginInit("System 7", Sys7_RomPieces, 4, 0, Sys7_Step, Sys7_Get_Cpu_PC)) return 0;
     sys7_board::InstallCallbacks();
     sys7_board::InitPias();
-    if (EmuHW.DisplayInit) EmuHW.DisplayInit();
-    if (EmuHW.SoundInit) EmuHW.SoundInit();
-    DebugTrace("6800 CPU Initialized");
-    DebugTrace("System 7 Hardware Emulation Initialized\n");
-    return 1;
+    return Board6800_EndInit("System 7 Hardware Emulation Initialized\n");
 }
 
 void Sys7_LoadRoms() {
@@ -266,15 +257,7 @@ bool Sys7_Tick() {
 }
 
 void Sys7_Step() {
-    Emu_PreStep();
-    Board6800_Run(
-        Sys7_Board.Cpu, 1077,
-        [](uint8_t cycles) {
-            Sys7_Block.LastCycles = cycles;
-            Sys7_Block.Cleared = 0;
-        },
-        [] { return Sys7_Tick(); });
-    Emu_PostStep();
+    Board6800_Step(Sys7_Board, 1077, Sys7_Block, Sys7_Tick);
 }
 
 int Sys7_Get_Cpu_PC(int cpu) {
@@ -332,16 +315,11 @@ void Sys7_SetServiceButtons(int b1, int b2, int, int b4, int, int b6, int) {
 }
 
 void Sys7_FilterFlipperButtons(int* left, int* right, int* extra1, int* extra2) {
-    if (Sys7_Block.SpecialEnable) return;
-    for (int* p : {left, right, extra1, extra2})
-        if (p) *p = 0;
+    Board6800_FilterFlipperButtons(Sys7_Block.SpecialEnable != 0, left, right, extra1, extra2);
 }
 
 int Sys7_SaveStateInOrder(FILE* file, bool byteSwapped) {
-    uint8_t block[Board6800_BlockSize<Sys7_BoardBlock>()];
-    Board6800_EncodeBlock(Sys7_Block, block, byteSwapped);
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    return Board6800_SaveSections(file, Sys7_Board, &section, 1, byteSwapped);
+    return Board6800_SaveBlocks(file, Sys7_Board, byteSwapped, Sys7_Block);
 }
 
 int Sys7_SaveState(FILE* file) {
@@ -349,10 +327,7 @@ int Sys7_SaveState(FILE* file) {
 }
 
 int Sys7_LoadState(EmuStateCursor* cursor, int version) {
-    uint8_t block[Board6800_BlockSize<Sys7_BoardBlock>()];
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    if (!Board6800_LoadSections(cursor, version, Sys7_Board, "System 7", &section, 1)) return 0;
-    Board6800_DecodeBlock(Sys7_Block, block, EmuHW.StateByteSwapped != 0);
+    if (!Board6800_LoadBlocks(cursor, version, Sys7_Board, "System 7", Sys7_Block)) return 0;
     sys7_board::InstallCallbacks();
     return 1;
 }

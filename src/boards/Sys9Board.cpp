@@ -129,8 +129,7 @@ uint8_t Sys9_ReadByte(uint16_t a) {
 }
 
 uint16_t Sys9_ReadWord(uint16_t a) {
-    const uint8_t high = Sys9_ReadByte(a);
-    return static_cast<uint16_t>((high << 8) | Sys9_ReadByte(static_cast<uint16_t>(a + 1)));
+    return Board6800_ReadWord<Sys9_ReadByte>(a);
 }
 
 void Sys9_WriteByte(uint16_t a, uint8_t v) {
@@ -152,22 +151,14 @@ void Sys9_WriteByte(uint16_t a, uint8_t v) {
 }
 
 void Sys9_WriteWord(uint16_t a, uint16_t v) {
-    Sys9_WriteByte(a, static_cast<uint8_t>(v >> 8));
-    Sys9_WriteByte(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v));
+    Board6800_WriteWord<Sys9_WriteByte>(a, v);
 }
 
 int Sys9_Init() {
-    for (int i = 0; i < 2; i++)
-        if (!Board_CheckRomPiece("System 9", i + 1, Sys9_RomPieces[i])) return 0;
-    EmuHW.Step = Sys9_Step;
-    EmuHW.Get_Cpu_PC = Sys9_Get_Cpu_PC;
+    if (!Board6800_BeginInit("System 9", Sys9_RomPieces, 2, 1, Sys9_Step, Sys9_Get_Cpu_PC)) return 0;
     sys9_board::InstallCallbacks();
     sys9_board::InitPias();
-    if (EmuHW.DisplayInit) EmuHW.DisplayInit();
-    if (EmuHW.SoundInit) EmuHW.SoundInit();
-    DebugTrace("6800 CPU Initialized");
-    DebugTrace("System 9 Hardware Emulation Initialized\n");
-    return 1;
+    return Board6800_EndInit("System 9 Hardware Emulation Initialized\n");
 }
 
 void Sys9_Reset() {
@@ -199,15 +190,7 @@ bool Sys9_Tick() {
 }
 
 void Sys9_Step() {
-    Emu_PreStep();
-    Board6800_Run(
-        Sys9_Board.Cpu, 1000,
-        [](uint8_t cycles) {
-            Sys9_Block.LastCycles = cycles;
-            Sys9_Block.Cleared = 0;
-        },
-        [] { return Sys9_Tick(); });
-    Emu_PostStep();
+    Board6800_Step(Sys9_Board, 1000, Sys9_Block, Sys9_Tick);
 }
 
 int Sys9_Get_Cpu_PC(int cpu) {
@@ -265,16 +248,11 @@ void Sys9_SetServiceButtons(int b1, int b2, int, int b4, int, int b6, int) {
 }
 
 void Sys9_FilterFlipperButtons(int* left, int* right, int* extra1, int* extra2) {
-    if (Sys9_Block.FlipperEnable) return;
-    for (int* p : {left, right, extra1, extra2})
-        if (p) *p = 0;
+    Board6800_FilterFlipperButtons(Sys9_Block.FlipperEnable != 0, left, right, extra1, extra2);
 }
 
 int Sys9_SaveStateInOrder(FILE* file, bool byteSwapped) {
-    uint8_t block[Board6800_BlockSize<Sys9_BoardBlock>()];
-    Board6800_EncodeBlock(Sys9_Block, block, byteSwapped);
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    return Board6800_SaveSections(file, Sys9_Board, &section, 1, byteSwapped);
+    return Board6800_SaveBlocks(file, Sys9_Board, byteSwapped, Sys9_Block);
 }
 
 int Sys9_SaveState(FILE* file) {
@@ -282,10 +260,7 @@ int Sys9_SaveState(FILE* file) {
 }
 
 int Sys9_LoadState(EmuStateCursor* cursor, int version) {
-    uint8_t block[Board6800_BlockSize<Sys9_BoardBlock>()];
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    if (!Board6800_LoadSections(cursor, version, Sys9_Board, "System 9", &section, 1)) return 0;
-    Board6800_DecodeBlock(Sys9_Block, block, EmuHW.StateByteSwapped != 0);
+    if (!Board6800_LoadBlocks(cursor, version, Sys9_Board, "System 9", Sys9_Block)) return 0;
     sys9_board::InstallCallbacks();
     return 1;
 }

@@ -45,13 +45,15 @@ RomImage Assemble(const std::string& name) {
     RomImage rom;
     rom.Bytes.assign(0x10000, 0xFF);
     TempDir dir;
-    const std::string source = std::string(PB_SOURCE_DIR) + "/tests/fixtures/roms/" + name;
+    // Includes are found beside the program: crasm runs in the fixtures folder.
+    const std::string folder = std::string(PB_SOURCE_DIR) + "/tests/fixtures/roms";
     const std::string output = dir.File("rom.s19");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"crasm", "-l", "-x", "-o", output.c_str(), source.c_str(), nullptr};
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    const char* argv[] = {"crasm", "-l", "-x", "-o", output.c_str(), name.c_str(), nullptr};
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, "crasm", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
