@@ -9,6 +9,7 @@
 
 #include "boards/BoardCommon.h"
 
+#include "emu/chips/M6821.h"
 #include "emu/core/EmuCore.h"
 #include "emu/core/EmuHW.h"
 #include "emu/cpu/M6800.h"
@@ -271,6 +272,29 @@ void Board6800_LampRow(uint8_t& data, uint8_t strobe, uint8_t written);
 void Board6800_LampStrobe(uint8_t& strobe, uint8_t data, uint8_t written);
 
 // ---- Shared forms of the family operations ----
+// The address decoding of the boards whose RAM lies below ramEnd, whose ROM starts at romStart
+// and whose PIAs take whole pages in between (piaOfPage: the chip of an address's page, or -1).
+// Other addresses in between are invalid; a write to one is left to the board (false).
+inline uint8_t Board6800_WindowRead(const Board6800& board, uint16_t address, uint16_t ramEnd,
+                                    uint16_t romStart, int (*piaOfPage)(uint16_t)) {
+    if (address < ramEnd || address >= romStart) return board.Memory[address];
+    const int pia = piaOfPage(address);
+    return pia >= 0 ? M6821_Read(static_cast<uint8_t>(pia), address & 3) : Board6800_InvalidRead(address);
+}
+inline bool Board6800_WindowWrite(Board6800& board, uint16_t address, uint8_t value, uint16_t ramEnd,
+                                  uint16_t romStart, int (*piaOfPage)(uint16_t)) {
+    if (address < ramEnd) {
+        board.Memory[address] = value;
+    } else if (address >= romStart) {
+        Board6800_RomWrite(address, value);
+    } else {
+        const int pia = piaOfPage(address);
+        if (pia < 0) return false;
+        M6821_Write(static_cast<uint8_t>(pia), address & 3, value);
+    }
+    return true;
+}
+
 // Word accesses through a board's byte handlers, high byte first.
 template <uint8_t (*ReadByte)(uint16_t)> uint16_t Board6800_ReadWord(uint16_t address) {
     const uint8_t high = ReadByte(address);

@@ -225,10 +225,7 @@ void ClearColumn(int s) {
 // ---- Memory ----
 
 uint8_t Sys11_ReadByte(uint16_t a) {
-    if (a < 0x2000 || a >= 0x4000) return Sys11_Board.Memory[a];
-    const int pia = sys11_board::PiaOfPage(a);
-    if (pia >= 0) return M6821_Read(static_cast<uint8_t>(pia), a & 3);
-    return Board6800_InvalidRead(a);
+    return Board6800_WindowRead(Sys11_Board, a, 0x2000, 0x4000, sys11_board::PiaOfPage);
 }
 
 uint16_t Sys11_ReadWord(uint16_t a) {
@@ -236,31 +233,15 @@ uint16_t Sys11_ReadWord(uint16_t a) {
 }
 
 void Sys11_WriteByte(uint16_t a, uint8_t v) {
-    if (a < 0x2000) {
-        Sys11_Board.Memory[a] = v;
+    if (Board6800_WindowWrite(Sys11_Board, a, v, 0x2000, 0x4000, sys11_board::PiaOfPage)) return;
+    if ((a >> 8) != 0x22) {
+        Board6800_InvalidWrite(a, v);
         return;
     }
-    if (a >= 0x4000) {
-        Board6800_RomWrite(a, v);
-        return;
-    }
-    const int pia = sys11_board::PiaOfPage(a);
-    if (pia >= 0) {
-        M6821_Write(static_cast<uint8_t>(pia), a & 3, v);
-        return;
-    }
-    if ((a >> 8) == 0x22) {
-        // The switched-solenoid latch: solenoids 1-8, or 25-32 with the A/C select at 1.
-        if (Sys11_Block.AcSelect == 0) {
-            EMUIO.Solenoids[0] |= v;
-            if (EmuHW.SolenoidBankHook[0]) EmuHW.SolenoidBankHook[0](v);
-        } else {
-            EMUIO.Solenoids[3] |= v;
-            if (EmuHW.SolenoidBankHook[3]) EmuHW.SolenoidBankHook[3](v);
-        }
-        return;
-    }
-    Board6800_InvalidWrite(a, v);
+    // The switched-solenoid latch: solenoids 1-8, or 25-32 with the A/C select at 1.
+    const int bank = Sys11_Block.AcSelect == 0 ? 0 : 3;
+    EMUIO.Solenoids[bank] |= v;
+    if (EmuHW.SolenoidBankHook[bank]) EmuHW.SolenoidBankHook[bank](v);
 }
 
 void Sys11_WriteWord(uint16_t a, uint16_t v) {

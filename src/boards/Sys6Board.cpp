@@ -140,10 +140,7 @@ void Play(int command, int channel) {
 } // namespace sys6_board
 
 uint8_t Sys6_ReadByte(uint16_t a) {
-    if (a < 0x0200 || a >= 0x4000) return Sys6_Board.Memory[a];
-    const int pia = sys6_board::PiaOfPage(a);
-    if (pia >= 0) return M6821_Read(static_cast<uint8_t>(pia), a & 3);
-    return Board6800_InvalidRead(a);
+    return Board6800_WindowRead(Sys6_Board, a, 0x0200, 0x4000, sys6_board::PiaOfPage);
 }
 
 uint16_t Sys6_ReadWord(uint16_t a) {
@@ -151,18 +148,7 @@ uint16_t Sys6_ReadWord(uint16_t a) {
 }
 
 void Sys6_WriteByte(uint16_t a, uint8_t v) {
-    if (a < 0x0200) {
-        Sys6_Board.Memory[a] = v;
-        return;
-    }
-    if (a >= 0x4000) {
-        Board6800_RomWrite(a, v);
-        return;
-    }
-    const int pia = sys6_board::PiaOfPage(a);
-    if (pia >= 0)
-        M6821_Write(static_cast<uint8_t>(pia), a & 3, v);
-    else
+    if (!Board6800_WindowWrite(Sys6_Board, a, v, 0x0200, 0x4000, sys6_board::PiaOfPage))
         Board6800_InvalidWrite(a, v);
 }
 

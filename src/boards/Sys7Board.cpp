@@ -174,10 +174,7 @@ uint16_t Word(uint8_t latch) {
 
 uint8_t Sys7_ReadByte(uint16_t a) {
     if (a < 0x0100) return Sys7_Board.Memory[0x1000 + a];
-    if (a < 0x1400 || a >= 0x5800) return Sys7_Board.Memory[a];
-    const int pia = sys7_board::PiaOfPage(a);
-    if (pia >= 0) return M6821_Read(static_cast<uint8_t>(pia), a & 3);
-    return Board6800_InvalidRead(a);
+    return Board6800_WindowRead(Sys7_Board, a, 0x1400, 0x5800, sys7_board::PiaOfPage);
 }
 
 uint16_t Sys7_ReadWord(uint16_t a) {
@@ -185,21 +182,12 @@ uint16_t Sys7_ReadWord(uint16_t a) {
 }
 
 void Sys7_WriteByte(uint16_t a, uint8_t v) {
-    if (a < 0x0100) {
+    if (a < 0x0100)
         Sys7_Board.Memory[0x1000 + a] = v;
-    } else if (a < 0x0200) {
+    else if (a < 0x0200)
         Sys7_Board.Memory[a] = static_cast<uint8_t>(v | 0xF0);
-    } else if (a < 0x1400) {
-        Sys7_Board.Memory[a] = v;
-    } else if (a >= 0x5800) {
-        Board6800_RomWrite(a, v);
-    } else {
-        const int pia = sys7_board::PiaOfPage(a);
-        if (pia >= 0)
-            M6821_Write(static_cast<uint8_t>(pia), a & 3, v);
-        else
-            Board6800_InvalidWrite(a, v);
-    }
+    else if (!Board6800_WindowWrite(Sys7_Board, a, v, 0x1400, 0x5800, sys7_board::PiaOfPage))
+        Board6800_InvalidWrite(a, v);
 }
 
 void Sys7_WriteWord(uint16_t a, uint16_t v) {

@@ -122,10 +122,7 @@ uint8_t Nibbles(uint8_t byte) {
 } // namespace sys9_board
 
 uint8_t Sys9_ReadByte(uint16_t a) {
-    if (a < 0x0800 || a >= 0x5000) return Sys9_Board.Memory[a];
-    const int pia = sys9_board::PiaOfPage(a);
-    if (pia >= 0) return M6821_Read(static_cast<uint8_t>(pia), a & 3);
-    return Board6800_InvalidRead(a);
+    return Board6800_WindowRead(Sys9_Board, a, 0x0800, 0x5000, sys9_board::PiaOfPage);
 }
 
 uint16_t Sys9_ReadWord(uint16_t a) {
@@ -133,18 +130,8 @@ uint16_t Sys9_ReadWord(uint16_t a) {
 }
 
 void Sys9_WriteByte(uint16_t a, uint8_t v) {
-    if (a < 0x0800) {
-        Sys9_Board.Memory[a] = v;
-        return;
-    }
-    if (a >= 0x5000) {
-        Board6800_RomWrite(a, v);
-        return;
-    }
-    const int pia = sys9_board::PiaOfPage(a);
-    if (pia >= 0)
-        M6821_Write(static_cast<uint8_t>(pia), a & 3, v);
-    else if ((a >> 8) == 0x22)
+    if (Board6800_WindowWrite(Sys9_Board, a, v, 0x0800, 0x5000, sys9_board::PiaOfPage)) return;
+    if ((a >> 8) == 0x22)
         EMUIO.Solenoids[0] = v;
     else
         Board6800_InvalidWrite(a, v);
