@@ -50,6 +50,9 @@ TEST_P(Sys9Tables, OurRomBootsAndDrivesTheMachine) {
     EXPECT_EQ(EMUIO.AlphaSegments[3][0], 0x8080); // the comma after it
     EXPECT_EQ(EMUIO.AlphaSegments[15][2], 0x6D);  // status digit 5, written before column 15
     EXPECT_TRUE(Played(10));
+    char name[32];
+    EmuHW.FormatSampleName(10, name);
+    EXPECT_STREQ(name, "S000A_C1");
     EXPECT_EQ(*Ram(0x102), 0x3C);
 
     const uint16_t before = Irqs();
