@@ -102,15 +102,10 @@ template <bool CMOS> inline uint8_t ServeInterrupt(M6502Context& c) {
 
 // Operand bytes that the 65C02 skips over for an opcode it leaves undefined.
 inline uint8_t M65C02UndefinedOperandBytes(uint8_t op) {
-    switch (op) {
-    case 0x02: case 0x22: case 0x42: case 0x62: case 0x82: case 0xC2: case 0xE2:
-    case 0x44: case 0x54: case 0xD4: case 0xF4:
-        return 1;
-    case 0x5C: case 0xDC: case 0xFC:
-        return 2;
-    default:
-        return 0; // the 0xX3 and 0xXB columns
-    }
+    if (op == 0x5C || op == 0xDC || op == 0xFC) return 2;
+    // 0x02, 0x22 ... 0xE2 (0xA2 is LDX #) and four of the 0xX4 column.
+    if ((op & 0x1F) == 0x02 || op == 0x44 || op == 0x54 || op == 0xD4 || op == 0xF4) return 1;
+    return 0; // the 0xX3 and 0xXB columns
 }
 
 template <bool CMOS> int Step(M6502Context& c, uint8_t& counter) {
