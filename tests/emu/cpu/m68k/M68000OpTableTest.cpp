@@ -106,9 +106,9 @@ TEST(M68000OpTable, TellingEntries) {
     const Telling cases[] = {
         {0x0008, &M68K_OpIllegal, 0, 0, 0},             // ORI.B to An: no row
         {0x4AFC, &M68K_OpIllegal, 4, 4, 4},             // ILLEGAL
-        {0x60FF, &M68K_OpBranchFF<0>, 10, 10, 6},      // BRA.B -1 / BRA.L
-        {0x61FF, &M68K_OpBranchFF<1>, 18, 18, 6},      // BSR.B -1 / BSR.L
-        {0x67FF, &M68K_OpBranchFF<7>, 10, 8, 6},       // BEQ.B -1 / BEQ.L
+        {0x60FF, &M68K_OpBranchFF<0>, 10, 10, 6},       // BRA.B -1 / BRA.L
+        {0x61FF, &M68K_OpBranchFF<1>, 18, 18, 6},       // BSR.B -1 / BSR.L
+        {0x67FF, &M68K_OpBranchFF<7>, 10, 8, 6},        // BEQ.B -1 / BEQ.L
         {0x6000, &M68K_OpBraW, 10, 10, 10},             // BRA.W
         {0x6001, &M68K_OpBraB, 10, 10, 10},             // BRA.B
         {0x60FE, &M68K_OpBraB, 10, 10, 10},             //
