@@ -1,0 +1,125 @@
+#pragma once
+
+// Shared pieces of the board tests: the emulation core started as the table set-up does it, our
+// own test ROMs built from tests/fixtures/roms/, the board's state section saved to and loaded
+// from memory in either byte order, and the standard output captured for the boards' access
+// messages.
+
+#include "emu/core/EmuFixture.h"
+#include "support/TestRomBuilder.h"
+
+#include "boards/BoardTableLink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+inline std::string TestRomSource(const char* name) {
+    return std::string(PB_SOURCE_DIR) + "/tests/fixtures/roms/" + name;
+}
+
+class MachineTest : public EmuTest {
+protected:
+    void SetUp() override {
+        EmuTest::SetUp();
+        ResetBoard();
+    }
+
+    // Puts the family's program-wide values back to their start (each family's fixture).
+    virtual void ResetBoard() {}
+
+    // A fresh start inside one test: the core's globals and the family's values as SetUp leaves
+    // them (the test's heap stays).
+    void Restart() {
+        ResetCoreGlobals();
+        Emu_SetVoiceLayer(&voices);
+        Emu_SetCurrentTable(&table);
+        table.steps = 0;
+        table.solenoids.clear();
+        ResetBoard();
+    }
+
+    // Builds one of our ROMs; a failed build fails the test with the tools' output.
+    std::vector<uint8_t> Rom(TestRomCpu cpu, const char* source,
+                             const std::vector<std::pair<std::string, uint32_t>>& segments = {}) {
+        TestRom rom = BuildTestRom(cpu, TestRomSource(source), segments);
+        EXPECT_FALSE(rom.image.empty()) << source << ":\n" << rom.log;
+        if (rom.image.empty()) rom.image.assign(0x10000, 0xFF);
+        return rom.image;
+    }
+
+    // What emu_table_setup does for a family: clear EmuHW, attach the sound-command table, run
+    // the family's set-up, place the sound forwarders and start the core; placeRoms runs between
+    // the set-up and the start, as the table's ROM images are in place by then. 1 when all
+    // succeeded.
+    int SetUpMachine(int (*familySetup)(int), int tableId, const std::function<void()>& placeRoms = {}) {
+        EmuHW_ClearFromInitialized();
+        EmuHW.SoundCommandTable = sounds.Data();
+        if (!familySetup(tableId)) return 0;
+        if (placeRoms) placeRoms();
+        EmuHW.FilterSoundCommand = Board_ForwardFilterSoundCommand;
+        EmuHW.OnSoundCommand = Board_ForwardOnSoundCommand;
+        return Emu_Init();
+    }
+
+    // Runs n steps of the machine.
+    static void Steps(int n) {
+        for (int i = 0; i < n; ++i) EmuHW.Step();
+    }
+
+    // The board's state section as its SaveBoardState writes it.
+    static std::vector<uint8_t> SaveBoard() {
+        char* buffer = nullptr;
+        size_t size = 0;
+        FILE* f = open_memstream(&buffer, &size);
+        const int ok = EmuHW.SaveBoardState(f);
+        std::fclose(f);
+        std::vector<uint8_t> out(buffer, buffer + size);
+        std::free(buffer);
+        EXPECT_EQ(ok, 1);
+        return out;
+    }
+
+    // Loads a section with the byte-order flag given; answers the loader's result. Checks that a
+    // successful load consumed the whole section.
+    static int LoadBoard(const std::vector<uint8_t>& image, bool otherOrder, int version = 10) {
+        EmuHW.StateByteSwapped = otherOrder ? 1 : 0;
+        EmuStateCursor c{image.data(), image.data() + image.size()};
+        const int ok = EmuHW.LoadBoardState(&c, version);
+        EmuHW.StateByteSwapped = 0;
+        if (ok) {
+            EXPECT_EQ(c.Pos, image.data() + image.size());
+        }
+        return ok;
+    }
+
+    // Reverses the bytes of a field of `size` bytes at `at`: the other byte order's form of it.
+    static void Reverse(std::vector<uint8_t>& image, size_t at, size_t size) {
+        ASSERT_LE(at + size, image.size());
+        std::reverse(image.begin() + static_cast<long>(at), image.begin() + static_cast<long>(at + size));
+    }
+};
+
+// Collects what the program writes to the standard output stream.
+class StdoutCapture {
+public:
+    StdoutCapture() { testing::internal::CaptureStdout(); }
+    std::string Text() {
+        if (!mDone) {
+            std::fflush(stdout);
+            mText = testing::internal::GetCapturedStdout();
+            mDone = true;
+        }
+        return mText;
+    }
+    ~StdoutCapture() { Text(); }
+
+private:
+    bool mDone = false;
+    std::string mText;
+};
