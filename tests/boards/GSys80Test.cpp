@@ -18,12 +18,8 @@ constexpr uint16_t kCmdCount = 0x80, kIrqs = 0x82, kTimerIrqs = 0x84, kPa7Irqs =
 constexpr uint16_t kCmdBuf = 0x0140;
 constexpr uint16_t kRiot0 = 0x0200, kRiot1 = 0x0280, kRiot2 = 0x0300;
 
-struct Command {
-    uint8_t op;
-    uint16_t address;
-    uint8_t value;
-};
-constexpr uint8_t kPoke = 1, kPeek = 2, kChar = 3;
+using Command = MonitorCommand;
+constexpr uint8_t kPoke = kMonPoke, kPeek = kMonPeek, kChar = kMonChar;
 
 class GSys80Test : public MachineTest {
 protected:
@@ -64,20 +60,8 @@ protected:
         Steps(1); // the program sets itself up
     }
 
-    // Runs the commands through the program's monitor; answers the command buffer afterwards.
     std::vector<Command> Run(std::vector<Command> commands) {
-        for (size_t i = 0; i < commands.size(); ++i) {
-            uint8_t* entry = GSys80_Memory + kCmdBuf + 4 * i;
-            entry[0] = commands[i].op;
-            entry[1] = static_cast<uint8_t>(commands[i].address);
-            entry[2] = static_cast<uint8_t>(commands[i].address >> 8);
-            entry[3] = commands[i].value;
-        }
-        GSys80_Memory[kCmdCount] = static_cast<uint8_t>(commands.size());
-        for (int i = 0; i < 10 && GSys80_Memory[kCmdCount] != 0; ++i) Steps(1);
-        EXPECT_EQ(GSys80_Memory[kCmdCount], 0) << "the monitor did not finish";
-        for (size_t i = 0; i < commands.size(); ++i) commands[i].value = GSys80_Memory[kCmdBuf + 4 * i + 3];
-        return commands;
+        return RunMonitor(GSys80_Memory, kCmdCount, kCmdBuf, std::move(commands));
     }
     uint8_t Peek(uint16_t address) { return Run({{kPeek, address, 0}})[0].value; }
 

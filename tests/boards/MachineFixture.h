@@ -23,6 +23,14 @@ inline std::string TestRomSource(const char* name) {
     return std::string(PB_SOURCE_DIR) + "/tests/fixtures/roms/" + name;
 }
 
+// A command of the 6502-family test monitor (tests/fixtures/roms/monitor6502.inc).
+struct MonitorCommand {
+    uint8_t op;
+    uint16_t address;
+    uint8_t value;
+};
+constexpr uint8_t kMonPoke = 1, kMonPeek = 2, kMonChar = 3, kMonCli = 4, kMonSei = 5;
+
 class MachineTest : public EmuTest {
 protected:
     void SetUp() override {
@@ -70,6 +78,25 @@ protected:
     // Runs n steps of the machine.
     static void Steps(int n) {
         for (int i = 0; i < n; ++i) EmuHW.Step();
+    }
+
+    // Runs commands through a monitor whose CPU sees `ram` (its count byte and buffer at the
+    // addresses given), stepping the machine until the monitor is done; answers the buffer, with
+    // the values that peeks read.
+    static std::vector<MonitorCommand> RunMonitor(uint8_t* ram, uint16_t countAt, uint16_t bufferAt,
+                                                  std::vector<MonitorCommand> commands) {
+        for (size_t i = 0; i < commands.size(); ++i) {
+            uint8_t* entry = ram + bufferAt + 4 * i;
+            entry[0] = commands[i].op;
+            entry[1] = static_cast<uint8_t>(commands[i].address);
+            entry[2] = static_cast<uint8_t>(commands[i].address >> 8);
+            entry[3] = commands[i].value;
+        }
+        ram[countAt] = static_cast<uint8_t>(commands.size());
+        for (int i = 0; i < 10 && ram[countAt] != 0; ++i) Steps(1);
+        EXPECT_EQ(ram[countAt], 0) << "the monitor did not finish";
+        for (size_t i = 0; i < commands.size(); ++i) commands[i].value = ram[bufferAt + 4 * i + 3];
+        return commands;
     }
 
     // The board's state section as its SaveBoardState writes it.
