@@ -7,7 +7,16 @@
 #include "emu/core/SoundChannels.h"
 #include "emu/core/SoundCommands.h"
 
+#include "engine/Log.h"
+
 #include <cstdio>
+
+int Board_CheckRomPiece(const char* family, int index, const BoardRomPiece& piece) {
+    if (!piece.Data || piece.DataSize == piece.Size) return 1;
+    DebugLog("%s ROM piece %d: %d bytes, expected %d", family, index, static_cast<int>(piece.DataSize),
+             static_cast<int>(piece.Size));
+    return 0;
+}
 
 void Board_FormatSampleName(int command, char* text) {
     if (!text) return;

@@ -3,6 +3,21 @@
 // Helpers that several board families share (prefix Board). Each family's setup or Init places
 // the ones it uses into EmuHW.
 
+#include <cstdint>
+
+// One ROM piece of a board: the image that the table loaded (Data, with its DataSize in bytes)
+// and the size the board's layout takes for the piece (Size, set by the family's setup; 0 when
+// the table's ROM set has no such piece).
+struct BoardRomPiece {
+    const uint8_t* Data;
+    uint32_t DataSize;
+    uint32_t Size;
+};
+
+// 1 when the piece can be copied: no data at all, or DataSize equal to Size. Otherwise logs
+// "<family> ROM piece <index>: <DataSize> bytes, expected <Size>" and answers 0.
+int Board_CheckRomPiece(const char* family, int index, const BoardRomPiece& piece);
+
 // The sample name of a sound command: "S%04X_C%d" with the command and the channel of its row in
 // the command table, or -999 when no table is loaded. text must hold 32 bytes.
 void Board_FormatSampleName(int command, char* text);
