@@ -1,10 +1,11 @@
 #pragma once
 
-// Shared pieces of the board tests: the emulation core started as the table set-up does it, our
-// own test ROMs built from tests/fixtures/roms/, the board's state section saved to and loaded
-// from memory in either byte order, and the standard output captured for the boards' access
-// messages.
+// Shared pieces of the board tests of the 6502-family, 6809, 68000 and 8051 boards: the emulation
+// core started as the table set-up does it, our own test ROMs built from tests/fixtures/roms/, the
+// 6502-family test monitor, and the board's state section saved to and loaded from memory in
+// either byte order.
 
+#include "boards/BoardTestSupport.h" // StdoutCapture
 #include "emu/core/EmuFixture.h"
 #include "support/TestRomBuilder.h"
 
@@ -130,23 +131,4 @@ protected:
         ASSERT_LE(at + size, image.size());
         std::reverse(image.begin() + static_cast<long>(at), image.begin() + static_cast<long>(at + size));
     }
-};
-
-// Collects what the program writes to the standard output stream.
-class StdoutCapture {
-public:
-    StdoutCapture() { testing::internal::CaptureStdout(); }
-    std::string Text() {
-        if (!mDone) {
-            std::fflush(stdout);
-            mText = testing::internal::GetCapturedStdout();
-            mDone = true;
-        }
-        return mText;
-    }
-    ~StdoutCapture() { Text(); }
-
-private:
-    bool mDone = false;
-    std::string mText;
 };

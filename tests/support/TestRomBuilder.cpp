@@ -72,23 +72,6 @@ bool FromIntelHex(const std::string& text, std::vector<uint8_t>& image) {
     return true;
 }
 
-// Motorola S1 records into a 64 KiB image.
-bool FromSRecords(const std::string& text, std::vector<uint8_t>& image) {
-    image.assign(0x10000, 0xFF);
-    std::istringstream in(text);
-    std::string line;
-    bool any = false;
-    while (std::getline(in, line)) {
-        if (line.size() < 10 || line[0] != 'S' || line[1] != '1') continue;
-        const int count = Hex(line, 2, 2) - 3; // address and checksum
-        const int address = Hex(line, 4, 4);
-        for (int i = 0; i < count; ++i)
-            image[(address + i) & 0xFFFF] = static_cast<uint8_t>(Hex(line, 8 + 2 * i, 2));
-        any = true;
-    }
-    return any;
-}
-
 } // namespace test_rom_builder
 
 TestRom BuildTestRom(TestRomCpu cpu, const std::string& sourcePath,
@@ -133,10 +116,6 @@ TestRom BuildTestRom(TestRomCpu cpu, const std::string& sourcePath,
                  rom.log) &&
              Run({"m68k-linux-gnu-objcopy", "-O", "binary", d + "/rom.elf", d + "/rom.bin"}, d, rom.log);
         if (ok) rom.image = Bytes(dir.Read("rom.bin"));
-        break;
-    case TestRomCpu::M6800:
-        ok = Run({"crasm", "-o", d + "/rom.s19", src}, d, rom.log) &&
-             FromSRecords(dir.Read("rom.s19"), rom.image);
         break;
     }
     if (!ok) rom.image.clear();
