@@ -84,13 +84,15 @@ protected:
     // Runs commands through a monitor whose CPU sees `ram` (its count byte and buffer at the
     // addresses given), stepping the machine until the monitor is done; answers the buffer, with
     // the values that peeks read.
+    // The 6800 monitor keeps its addresses high byte first (bigEndian).
     static std::vector<MonitorCommand> RunMonitor(uint8_t* ram, uint16_t countAt, uint16_t bufferAt,
-                                                  std::vector<MonitorCommand> commands) {
+                                                  std::vector<MonitorCommand> commands,
+                                                  bool bigEndian = false) {
         for (size_t i = 0; i < commands.size(); ++i) {
             uint8_t* entry = ram + bufferAt + 4 * i;
             entry[0] = commands[i].op;
-            entry[1] = static_cast<uint8_t>(commands[i].address);
-            entry[2] = static_cast<uint8_t>(commands[i].address >> 8);
+            entry[bigEndian ? 2 : 1] = static_cast<uint8_t>(commands[i].address);
+            entry[bigEndian ? 1 : 2] = static_cast<uint8_t>(commands[i].address >> 8);
             entry[3] = commands[i].value;
         }
         ram[countAt] = static_cast<uint8_t>(commands.size());
