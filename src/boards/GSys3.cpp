@@ -634,7 +634,8 @@ void GSys3_SetCoinDoorOpen(int open) {
 int GSys3_SaveState(FILE* file) {
     using namespace gsys3_board;
     if (!file) return 0;
-    const bool other = EmuHW.StateByteSwapped != 0;
+    // This program writes its images in its own byte order.
+    const bool other = false;
     uint8_t cpu[M6502_STATE_SIZE], dmdCpu[M6502_STATE_SIZE], vias[M6522_STATE_SIZE], crtc[M6845_STATE_SIZE];
     M6502_SaveState(GSys3_Cpu, cpu);
     M6502_SaveState(GSys3Dmd_Cpu, dmdCpu);

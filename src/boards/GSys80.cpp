@@ -688,7 +688,8 @@ void GSys80_FlipperInput(int left, int right) {
 
 int GSys80_SaveState(FILE* file) {
     if (!file) return 0;
-    const bool other = EmuHW.StateByteSwapped != 0;
+    // This program writes its images in its own byte order.
+    const bool other = false;
     uint8_t cpu[M6502_STATE_SIZE];
     M6502_SaveState(GSys80_Cpu, cpu);
     uint8_t riots[M6532_STATE_SIZE];

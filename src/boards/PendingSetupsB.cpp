@@ -2,4 +2,3 @@
 
 // Families whose boards are not built yet: no table id is theirs.
 int Corvexa_TableSetup(int) { return 0; }
-int AlvinG_TableSetup(int) { return 0; }
