@@ -24,22 +24,6 @@ constexpr uint16_t kPia0 = 0x2100, kPia1 = 0x2400, kPia2 = 0x2800, kPia3 = 0x2C0
                    kPia5 = 0x3400;
 constexpr uint16_t kSolenoidLatch = 0x2200;
 
-// The 128x32 board's 6809 program:
-//   8000 10 CE 2F FF   LDS #$2FFF
-//   8004 1C AF         ANDCC #$AF     IRQ and FIRQ in
-//   8006 7C 00 10 loop INC $0010
-//   8009 20 FB         BRA loop
-//   800B B6 30 03 irq  LDA $3003      the command; busy off
-//   800E B7 00 11      STA $0011
-//   8011 B7 40 00      STA $4000      status = command
-//   8014 7C 00 12      INC $0012
-//   8017 3B            RTI
-//   8018 7C 00 13 firq INC $0013
-//   801B 3B            RTI
-const uint8_t kDmd128Program[] = {0x10, 0xCE, 0x2F, 0xFF, 0x1C, 0xAF, 0x7C, 0x00, 0x10, 0x20,
-                                  0xFB, 0xB6, 0x30, 0x03, 0xB7, 0x00, 0x11, 0xB7, 0x40, 0x00,
-                                  0x7C, 0x00, 0x12, 0x3B, 0x7C, 0x00, 0x13, 0x3B};
-
 class DataEastTest : public MachineTest {
 protected:
     void ResetBoard() override {
@@ -51,16 +35,7 @@ protected:
             sMain = main.Bytes;
             sPieceA16.assign(main.Bytes.begin() + 0x4000, main.Bytes.begin() + 0x8000);
             sPieceB32.assign(main.Bytes.begin() + 0x8000, main.Bytes.end());
-            // The 128x32 display ROM: 512 KiB, the program in its last 32 KiB (seen at 0x8000).
-            sDmd128.assign(DATAEAST_DMD_ROM_SIZE, 0x12);
-            for (uint32_t bank = 0; bank < 32; ++bank) sDmd128[bank * 0x4000] = static_cast<uint8_t>(bank);
-            uint8_t* fixed = sDmd128.data() + DATAEAST_DMD_ROM_SIZE - 0x8000;
-            std::memcpy(fixed, kDmd128Program, sizeof(kDmd128Program));
-            const uint16_t vectors[] = {0x8018, 0x800B, 0x8000, 0x8000, 0x8000}; // FFF6..FFFF
-            for (int i = 0; i < 5; ++i) {
-                fixed[0x7FF6 + 2 * i] = static_cast<uint8_t>(vectors[i] >> 8);
-                fixed[0x7FF7 + 2 * i] = static_cast<uint8_t>(vectors[i]);
-            }
+            sDmd128 = Display6809Rom(DATAEAST_DMD_ROM_SIZE);
             // The 68000's program split into even bytes (display ROM) and odd bytes (piece A).
             const std::vector<uint8_t> m68k = Rom(TestRomCpu::M68000, "dataeast192.s");
             sDmd192.assign(DATAEAST_DMD_ROM_SIZE, 0);
@@ -331,7 +306,7 @@ TEST_F(DataEastTest, Dmd128CommandsStatusAndFrames) {
     EXPECT_EQ(DataEastDmd128_Latches.Busy, 0);
     // Banked ROM.
     DataEastDmd128_WriteByte(0x3002, 0x27);
-    EXPECT_EQ(DataEastDmd128_ReadByte(0x4000), 7);
+    EXPECT_EQ(DataEastDmd128_ReadByte(0x4100), 7);
 
     // Frames: 0x80 at 0x2000 lights the first dot at 2; with start address bit 8 the frame is at 0x2400.
     std::memset(DataEastDmd128_Memory + 0x2000, 0, 0x800);
