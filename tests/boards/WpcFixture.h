@@ -82,6 +82,7 @@ protected:
 
     // The machine of a table id through the whole set-up, without a sound-command table.
     void StartTable(int tableId) {
+        Emu_StopAllSounds(); // what the previous table's shutdown does
         LoadRom(tableId);
         EmuSetup_TableId = tableId;
         ASSERT_EQ(emu_table_setup(), 1);
@@ -89,6 +90,7 @@ protected:
 
     // The same with the fixture's sound-command table attached (as the resource would be).
     void StartTableWithSounds(int tableId) {
+        Emu_StopAllSounds();
         LoadRom(tableId);
         EmuHW_ClearFromInitialized();
         ASSERT_EQ(Wpc_TableSetup(tableId), 1);
