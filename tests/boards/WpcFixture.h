@@ -9,6 +9,7 @@
 
 #include "boards/BoardFlipperCoils.h"
 #include "boards/BoardModuleHooks.h"
+#include "boards/RomAdapters.h"
 #include "boards/BoardTableLink.h"
 #include "boards/EmuTableSetup.h"
 #include "boards/FamilySetups.h"
