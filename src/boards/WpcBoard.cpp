@@ -23,10 +23,6 @@ namespace wpc_board {
 
 constexpr uint32_t kBankSize = 0x4000;
 constexpr uint32_t kTickCycles = 2083;
-// Defined 6809 instructions take two cycles or more, so a tick comes within about a thousand of
-// them; undefined opcodes behind a page prefix take none. A ROM that runs nothing else still gets
-// its tick after this many instructions, so a step always ends.
-constexpr int kMaxInstructionsPerTick = 4096;
 
 // What the board keeps beside its saved state.
 struct Extra {
@@ -506,15 +502,11 @@ int Wpc_Tick() {
 void Wpc_Step() {
     using namespace wpc_board;
     Emu_PreStep();
-    int sinceTick = 0;
     for (;;) {
         uint8_t cycles = 0;
         Wpc_Board.StepResult = M6809_Execute(&Wpc_Cpu, &cycles);
         Wpc_Board.Cycles = cycles;
-        if (Wpc_Cpu.CycleCount > kTickCycles || ++sinceTick >= kMaxInstructionsPerTick) {
-            sinceTick = 0;
-            if (Wpc_Tick()) break;
-        }
+        if (Wpc_Cpu.CycleCount > kTickCycles && Wpc_Tick()) break;
     }
     Emu_PostStep();
 }

@@ -194,6 +194,9 @@ TEST_F(EmuTableSetupTest, SoundCommandTableComesFromItsResource) {
     EXPECT_EQ(emu_table_setup(), 0); // not loaded
     EXPECT_NE(trace.Text().find("GetResourceHandle() failed to load emuSamplesRSID: 321(141)"), std::string::npos);
     EXPECT_EQ(EmuHW.Initialized, 0);
+    EmuSetup_TableId = 79; // an outside library's table fails the same way
+    EXPECT_EQ(emu_table_setup(), 0);
+    EmuSetup_TableId = 11;
 
     std::vector<uint8_t> shortTable(1000, 0);
     record->data = shortTable.data();

@@ -313,3 +313,26 @@ TEST_F(WpcAdaptersTest, ShiftRegisterBlockFollowsTheBoardState) {
     EXPECT_EQ(Jesmondale_LoadGameState(&shortBlock, 10), 0);
     EXPECT_NE(trace.Text().find("shift-register block is short"), std::string::npos);
 }
+
+TEST_F(WpcAdaptersTest, HighScoresAreValidWhenBothTopScoresAreSet) {
+    TraceCapture trace;
+    EMUIO.ChampionScore.Set(0);
+    EMUIO.HighScores[0].Set(500);
+    EXPECT_EQ(RomAdapter_HighScoresValid(), 0);
+    EXPECT_NE(trace.Text().find("Invalid hi-score data, skipping storing of data back to emulated memory!"),
+              std::string::npos);
+    // A score whose two words add up to zero in 32 bits is still a score.
+    EMUIO.ChampionScore.High = 1;
+    EMUIO.ChampionScore.Low = 0xFFFFFFFF;
+    EXPECT_EQ(RomAdapter_HighScoresValid(), 1);
+    EMUIO.HighScores[0].Set(0);
+    EXPECT_EQ(RomAdapter_HighScoresValid(), 0);
+}
+
+TEST_F(WpcAdaptersTest, DisplayCodeInitials) {
+    const std::pair<uint8_t, char> pairs[] = {{0, ' '}, {1, '0'}, {10, '9'}, {11, 'A'}, {36, 'Z'}, {40, '('}};
+    for (auto [code, c] : pairs) {
+        EXPECT_EQ(RomAdapter_CharFromDisplayCode(code), c) << int(code);
+        EXPECT_EQ(RomAdapter_DisplayCodeFromChar(c), code) << c;
+    }
+}

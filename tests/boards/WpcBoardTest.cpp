@@ -268,3 +268,13 @@ TEST_F(WpcBoardTest, InputsReachTheSwitches) {
     EXPECT_EQ(EMUIO.Solenoids[3], 0x10);
     EXPECT_EQ(EMUIO.Solenoids[4], 0x00);
 }
+
+TEST_F(WpcBoardTest, ARomOfUndefinedOpcodesStillEndsItsSteps) {
+    LoadRom(11);
+    // Page-2 prefixes without a defined opcode behind them take no cycles.
+    std::memset(rom.data() + rom.size() - 0x8000, 0x10, 0x7FF0);
+    EmuSetup_TableId = 11;
+    ASSERT_EQ(emu_table_setup(), 1);
+    Steps(2);
+    EXPECT_EQ(Wpc_Board.Words[WPC_WORD_TICK_COUNTER], 0u); // two whole steps of 16 ticks
+}

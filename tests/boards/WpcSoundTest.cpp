@@ -399,3 +399,25 @@ TEST_F(WpcSoundTest, SoundCommanderStepsThroughPlayableCommands) {
     SoundCommander_OnInput(0, 5);
     EXPECT_NE(trace.Text().find("Failed to find any valid sound commands to play"), std::string::npos);
 }
+
+TEST_F(WpcSoundTest, AReplyScriptWithoutAnEndStopsAfterItsLastPair) {
+    static EmuSoundReplyScript scripts[2] = {};
+    scripts[0].Command = 0x310;
+    for (int p = 0; p < DCS_SCRIPT_PAIRS; ++p) {
+        scripts[0].Script[2 * p] = 0;
+        scripts[0].Script[2 * p + 1] = 0x40 + p;
+    }
+    BoardModuleHooks hooks = {};
+    hooks.ReplyScripts = scripts;
+    Board_SetModuleHooks(13, &hooks);
+    StartTableWithSounds(13);
+    while (DcsSim.ReplyCount) Data();
+    WriteData(0x03);
+    WriteData(0x10);
+    std::vector<int> got;
+    for (int n = 0; n < 200; ++n)
+        if (Status() & 0x80) got.push_back(Data());
+    ASSERT_EQ(got.size(), static_cast<size_t>(DCS_SCRIPT_PAIRS));
+    EXPECT_EQ(got.back(), 0x40 + DCS_SCRIPT_PAIRS - 1);
+    EXPECT_EQ(DcsSim.RunningScripts, 0u);
+}

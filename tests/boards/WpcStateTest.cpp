@@ -361,3 +361,15 @@ TEST_F(WpcStateTest, RomImagesThatDoNotFitAreRefused) {
     StartTable(11);
     EXPECT_EQ(enabled, 1);
 }
+
+TEST_F(WpcStateTest, ASaveThatCannotBeWrittenFails) {
+    StartTable(11);
+    EmuHW.SaveGameState = [](FILE*) { return 1; }; // a table block that always succeeds
+    char buffer[100];
+    FILE* f = fmemopen(buffer, sizeof(buffer), "w");
+    ASSERT_NE(f, nullptr);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    EXPECT_EQ(Wpc_SaveState(f), 0);
+    std::fclose(f);
+    EXPECT_EQ(Wpc_SaveState(nullptr), 0);
+}
