@@ -80,6 +80,13 @@ void WriteGi(uint8_t value) {
     gExtra.giPhase = 2;
 }
 
+// After a solenoid bank write: the table's hook for the bank hears the value, and the register
+// keeps every bit ever written.
+void BankWritten(uint16_t a, int bank, uint8_t v) {
+    if (EmuHW.SolenoidBankHook[bank]) EmuHW.SolenoidBankHook[bank](v);
+    Reg(a) |= v;
+}
+
 void WriteRegister(uint16_t a, uint8_t v) {
     uint8_t* sol = EMUIO.Solenoids;
     switch (a) {
@@ -116,24 +123,10 @@ void WriteRegister(uint16_t a, uint8_t v) {
     case 0x3FE0:
         sol[3] = static_cast<uint8_t>(sol[3] | (v & 0x0F));
         sol[4] = static_cast<uint8_t>(sol[4] | (v & 0xF0));
-        if (EmuHW.SolenoidBankHook[3]) EmuHW.SolenoidBankHook[3](v);
-        Reg(a) |= v;
-        return;
-    case 0x3FE1:
-        sol[0] |= v;
-        if (EmuHW.SolenoidBankHook[0]) EmuHW.SolenoidBankHook[0](v);
-        Reg(a) |= v;
-        return;
-    case 0x3FE2:
-        sol[2] |= v;
-        if (EmuHW.SolenoidBankHook[2]) EmuHW.SolenoidBankHook[2](v);
-        Reg(a) |= v;
-        return;
-    case 0x3FE3:
-        sol[1] |= v;
-        if (EmuHW.SolenoidBankHook[1]) EmuHW.SolenoidBankHook[1](v);
-        Reg(a) |= v;
-        return;
+        return BankWritten(a, 3, v);
+    case 0x3FE1: sol[0] |= v; return BankWritten(a, 0, v);
+    case 0x3FE2: sol[2] |= v; return BankWritten(a, 2, v);
+    case 0x3FE3: sol[1] |= v; return BankWritten(a, 1, v);
     case 0x3FE4: Emu_OrMaskByBits(EMUIO.Lamps, Reg(0x3FE5), v); break;
     case 0x3FE5: Emu_OrMaskByBits(EMUIO.Lamps, v, Reg(0x3FE4)); break;
     case 0x3FE6: WriteGi(v); break;

@@ -50,36 +50,20 @@ void ResetBlock(bool ignoreNext) {
 void DcsSim_SoundReset() { wpc_dcs::ResetBlock(false); }
 void DcsSim_Reset() { wpc_dcs::ResetBlock(true); }
 
-void DcsSim_QueueReply(uint8_t value, uint8_t delay) {
-    DcsSimState& s = DcsSim;
-    if (s.ReplyCount >= DCS_REPLY_CAPACITY) return; // full: the reply is dropped
-    s.Replies[s.ReplyCount] = value;
-    s.Delays[s.ReplyCount] = delay;
-    ++s.ReplyCount;
-    s.Pending = 1;
-    s.Countdown = delay;
-}
+void DcsSim_QueueReply(uint8_t value, uint8_t delay) { WpcReplyQueue_Push(DcsSim, DCS_REPLY_CAPACITY, value, delay); }
 
 void DcsSim_QueueBootReplies() {
     DcsSim_QueueReply(1, 4);
     DcsSim_QueueReply(0x79, 20);
 }
 
-uint8_t DcsSim_ReadData() {
-    DcsSimState& s = DcsSim;
-    if (s.ReplyCount == 0 || s.ReplyCount > DCS_REPLY_CAPACITY) return 0;
-    --s.ReplyCount;
-    s.Countdown = s.Delays[s.ReplyCount];
-    if (s.ReplyCount == 0) s.Pending = 0;
-    return s.Replies[s.ReplyCount];
-}
+uint8_t DcsSim_ReadData() { return WpcReplyQueue_Read(DcsSim, DCS_REPLY_CAPACITY); }
 
 uint8_t DcsSim_ReadStatus() {
     DcsSimState& s = DcsSim;
     uint8_t result = 0;
     if (s.Pending) {
-        --s.Countdown;
-        if (s.Countdown == 0) result = 0x80;
+        if (WpcReplyQueue_CountDown(s)) result = 0x80;
     } else if (EmuHW.SoundSimOption && s.ReportActive) {
         DcsSim_RunStatusReport();
     }

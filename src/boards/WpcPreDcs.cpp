@@ -68,30 +68,12 @@ void PreDcsSim_QueueBootReply() {
 }
 
 void PreDcsSim_QueueReply(uint8_t value, uint8_t delay) {
-    PreDcsSimState& s = PreDcsSim;
-    if (s.ReplyCount >= PREDCS_REPLY_CAPACITY) return; // full: the reply is dropped
-    s.Replies[s.ReplyCount] = value;
-    s.Delays[s.ReplyCount] = delay;
-    ++s.ReplyCount;
-    s.Pending = 1;
-    s.Countdown = delay;
+    WpcReplyQueue_Push(PreDcsSim, PREDCS_REPLY_CAPACITY, value, delay);
 }
 
-uint8_t PreDcsSim_ReadData() {
-    PreDcsSimState& s = PreDcsSim;
-    if (s.ReplyCount == 0 || s.ReplyCount > PREDCS_REPLY_CAPACITY) return 0;
-    --s.ReplyCount;
-    s.Countdown = s.Delays[s.ReplyCount];
-    if (s.ReplyCount == 0) s.Pending = 0;
-    return s.Replies[s.ReplyCount];
-}
+uint8_t PreDcsSim_ReadData() { return WpcReplyQueue_Read(PreDcsSim, PREDCS_REPLY_CAPACITY); }
 
-uint8_t PreDcsSim_ReadStatus() {
-    PreDcsSimState& s = PreDcsSim;
-    if (!s.Pending) return 0;
-    --s.Countdown;
-    return s.Countdown == 0 ? 1 : 0;
-}
+uint8_t PreDcsSim_ReadStatus() { return WpcReplyQueue_CountDown(PreDcsSim) ? 1 : 0; }
 
 void PreDcsSim_CollectByte(uint8_t value) {
     PreDcsSimState& s = PreDcsSim;

@@ -132,6 +132,31 @@ int DcsSim_ReadState(BoardStateReader& r, int version, DcsSimState* out);
 int DcsSim_LoadState(EmuStateCursor* cursor, int version);
 
 // ---- Shared ----
+// The reply queue of both boards (fields of their state blocks): a reply waits its delay in
+// status reads; the most recently queued one is read first. A full queue drops the new reply.
+template <class State>
+void WpcReplyQueue_Push(State& s, uint32_t capacity, uint8_t value, uint8_t delay) {
+    if (s.ReplyCount >= capacity) return;
+    s.Replies[s.ReplyCount] = value;
+    s.Delays[s.ReplyCount] = delay;
+    ++s.ReplyCount;
+    s.Pending = 1;
+    s.Countdown = delay;
+}
+template <class State>
+uint8_t WpcReplyQueue_Read(State& s, uint32_t capacity) {
+    if (s.ReplyCount == 0 || s.ReplyCount > capacity) return 0;
+    --s.ReplyCount;
+    s.Countdown = s.Delays[s.ReplyCount];
+    if (s.ReplyCount == 0) s.Pending = 0;
+    return s.Replies[s.ReplyCount];
+}
+// One status read while a reply is pending: true on the read that makes it ready.
+template <class State>
+bool WpcReplyQueue_CountDown(State& s) {
+    return s.Pending && --s.Countdown == 0;
+}
+
 // EmuHW.FormatSampleName of every WPC table: "S%04X_C%d"; text holds 32 bytes.
 void Wpc_FormatSampleName(int command, char* text);
 // For table modules: queues a reply with delay 1 on the simulator of the board variant.
