@@ -39,9 +39,13 @@ void RunMachine(benchmark::State& state, int tableId, uint32_t romSize) {
 }
 
 // The newest board: dot-matrix frame, newer sound board.
-void BM_WpcMachineDcs(benchmark::State& state) { RunMachine(state, 11, 512 * 1024); }
+void BM_WpcMachineDcs(benchmark::State& state) {
+    RunMachine(state, 11, 512 * 1024);
+}
 // The alphanumeric board with the older sound board.
-void BM_WpcMachineAlphanumeric(benchmark::State& state) { RunMachine(state, 14, 128 * 1024); }
+void BM_WpcMachineAlphanumeric(benchmark::State& state) {
+    RunMachine(state, 14, 128 * 1024);
+}
 
 BENCHMARK(BM_WpcMachineDcs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WpcMachineAlphanumeric)->Unit(benchmark::kMicrosecond);

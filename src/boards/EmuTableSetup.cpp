@@ -29,8 +29,9 @@ struct FamilyCase {
 };
 
 const FamilyCase kFamilies[] = {
-    {EmuFamily::Wpc, Wpc_TableSetup, {4,  11, 12, 13, 14, 18, 19, 20, 21, 22, 23, 25, 27, 31, 32, 34, 40, 42, 45,
-                                      49, 50, 52, 53, 58, 59, 61, 66, 68, 72, 73, 75, 82, 83, 84, 86, 90, 107}},
+    {EmuFamily::Wpc, Wpc_TableSetup, {4,  11, 12, 13, 14, 18, 19, 20, 21, 22, 23, 25, 27,
+                                      31, 32, 34, 40, 42, 45, 49, 50, 52, 53, 58, 59, 61,
+                                      66, 68, 72, 73, 75, 82, 83, 84, 86, 90, 107}},
     {EmuFamily::Corvexa, Corvexa_TableSetup, {15, 16, 55, 62}},
     {EmuFamily::Ravelmark, Ravelmark_TableSetup, {46}},
     {EmuFamily::Sys6, Sys6_TableSetup, {1}},
@@ -72,8 +73,8 @@ int AttachSoundCommands() {
     // The core reads 4,096 rows of 80 bytes from it.
     const uint32_t needed = static_cast<uint32_t>(EMU_SOUND_COMMANDS) * EMU_SOUND_ROW_SIZE;
     if (record->unpackedSize < needed) {
-        DebugLog("Sound-command table %d refused: %d bytes, %d needed", rsid, static_cast<int>(record->unpackedSize),
-                 static_cast<int>(needed));
+        DebugLog("Sound-command table %d refused: %d bytes, %d needed", rsid,
+                 static_cast<int>(record->unpackedSize), static_cast<int>(needed));
         return 0;
     }
     EmuHW.SoundCommandTable = record->data;

@@ -19,12 +19,12 @@
 
 // ---- The board's working state: a file format of 8,696 bytes (the offsets are part of it) ----
 enum WpcWord : int {
-    WPC_WORD_BANK_MASK = 0,      // 0x005C
-    WPC_WORD_IRQ_SOURCES = 1,    // 0x0060: bit 0 display interrupt, bit 1 cleared by sound status
-    WPC_WORD_ZERO_CROSS = 2,     // 0x0064
-    WPC_WORD_WATCHDOG = 8,       // 0x007C: five counters raised by 0x3FFF writes with bit 7
-    WPC_WORD_BANK_OFFSET = 18,   // 0x00A4
-    WPC_WORD_TICK_COUNTER = 19,  // 0x00A8
+    WPC_WORD_BANK_MASK = 0,     // 0x005C
+    WPC_WORD_IRQ_SOURCES = 1,   // 0x0060: bit 0 display interrupt, bit 1 cleared by sound status
+    WPC_WORD_ZERO_CROSS = 2,    // 0x0064
+    WPC_WORD_WATCHDOG = 8,      // 0x007C: five counters raised by 0x3FFF writes with bit 7
+    WPC_WORD_BANK_OFFSET = 18,  // 0x00A4
+    WPC_WORD_TICK_COUNTER = 19, // 0x00A8
     WPC_WORD_COUNT = 20,
 };
 
@@ -35,24 +35,24 @@ constexpr int WPC_PAGE_SIZE = 512;
 constexpr int WPC_ALPHA_POSITIONS = 64;
 
 struct Wpc_BoardState {
-    uint32_t StepResult;                     // 0x0000: low byte of the last M6809_Execute result
-    uint8_t Cycles;                          // 0x0004: cycles of the last instruction
-    uint8_t Registers[WPC_REGISTER_COUNT];   // 0x0005: shadows of 0x3FB0-0x3FFF
-    uint8_t LastHour;                        // 0x0055
-    uint8_t LastMinute;                      // 0x0056
-    uint8_t Unused57;                        // 0x0057
-    uint16_t ProtectLimit;                   // 0x0058
-    uint16_t Unused5A;                       // 0x005A
-    uint32_t Words[WPC_WORD_COUNT];          // 0x005C-0x00A8 (WpcWord)
-    uint32_t SwitchColumn;                   // 0x00AC: 0..7
+    uint32_t StepResult;                   // 0x0000: low byte of the last M6809_Execute result
+    uint8_t Cycles;                        // 0x0004: cycles of the last instruction
+    uint8_t Registers[WPC_REGISTER_COUNT]; // 0x0005: shadows of 0x3FB0-0x3FFF
+    uint8_t LastHour;                      // 0x0055
+    uint8_t LastMinute;                    // 0x0056
+    uint8_t Unused57;                      // 0x0057
+    uint16_t ProtectLimit;                 // 0x0058
+    uint16_t Unused5A;                     // 0x005A
+    uint32_t Words[WPC_WORD_COUNT];        // 0x005C-0x00A8 (WpcWord)
+    uint32_t SwitchColumn;                 // 0x00AC: 0..7 from the ROM; 8 (column 9) from a table
     uint8_t DisplayRam[WPC_DISPLAY_PAGES * WPC_PAGE_SIZE]; // 0x00B0
-    uint32_t WindowOffset[6];                // 0x20B0: page offsets of 0x3000, 0x3200 ... 0x3A00
-    uint32_t Ring[3];                        // 0x20C8: the last three visible pages
-    uint32_t RingPosition;                   // 0x20D4
-    uint32_t AlphaPosition;                  // 0x20D8
+    uint32_t WindowOffset[6];                 // 0x20B0: page offsets of 0x3000, 0x3200 ... 0x3A00
+    uint32_t Ring[3];                         // 0x20C8: the last three visible pages
+    uint32_t RingPosition;                    // 0x20D4
+    uint32_t AlphaPosition;                   // 0x20D8
     uint8_t Segments[4][WPC_ALPHA_POSITIONS]; // 0x20DC: for 0x3FEC, 0x3FED, 0x3FEE, 0x3FEF
-    uint8_t Reserved[24];                    // 0x21DC: carried unchanged
-    uint32_t ReservedWord;                   // 0x21F4
+    uint8_t Reserved[24];                     // 0x21DC: carried unchanged
+    uint32_t ReservedWord;                    // 0x21F4
 };
 constexpr size_t WPC_STATE_SIZE = 8696;
 static_assert(sizeof(Wpc_BoardState) == WPC_STATE_SIZE, "the WPC board state is 8,696 bytes");
@@ -77,6 +77,11 @@ extern M6809Context Wpc_Cpu;
 // The main ROM image; the table stores its CPU ROM here before the set-up. Its size must be
 // EmuHW.MainRomSize.
 extern BoardRomSlot Wpc_CpuRom;
+
+// The 6809's cycles since the board's last tick.
+inline uint32_t Wpc_TickCycles() {
+    return Wpc_Cpu.CycleCount;
+}
 
 // ---- EmuHW operations ----
 int Wpc_Init();

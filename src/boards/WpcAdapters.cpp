@@ -51,7 +51,9 @@ constexpr WpcAdapterRow kRows[] = {
 
 } // namespace wpc_adapters
 
-std::span<const WpcAdapterRow> WpcAdapter_Rows() { return wpc_adapters::kRows; }
+std::span<const WpcAdapterRow> WpcAdapter_Rows() {
+    return wpc_adapters::kRows;
+}
 
 const WpcAdapterRow* WpcAdapter_Find(int tableId) {
     for (const WpcAdapterRow& r : wpc_adapters::kRows)

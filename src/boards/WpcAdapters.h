@@ -11,17 +11,17 @@
 struct WpcAdapterRow {
     int16_t TableId;
     uint8_t ScoreBytes;
-    uint16_t PlayerScores;      // P: player p at P + p x (ScoreBytes + 1)
-    uint16_t HighScores;        // H: four entries of ScoreBytes + 3 bytes, then the table checksum
-    uint16_t Champion;          // G: three initials, then the score
-    uint16_t ChampionChecksum;  // the checksum of [G, ChampionChecksum) lies here
-    uint16_t Player;            // C: current player; C + 1 its ball where HasBall
+    uint16_t PlayerScores;     // P: player p at P + p x (ScoreBytes + 1)
+    uint16_t HighScores;       // H: four entries of ScoreBytes + 3 bytes, then the table checksum
+    uint16_t Champion;         // G: three initials, then the score
+    uint16_t ChampionChecksum; // the checksum of [G, ChampionChecksum) lies here
+    uint16_t Player;           // C: current player; C + 1 its ball where HasBall
     bool HasBall;
-    uint16_t Adjustment;        // A: balls per game
+    uint16_t Adjustment;         // A: balls per game
     uint16_t AdjustmentChecksum; // K: the checksum of [A, K)
-    uint16_t Balls;             // RAM byte of the balls per game; 0 = always 1
-    uint16_t Players;           // RAM byte of the players in the game
-    uint16_t Clock;             // the ROM's date-and-time block
+    uint16_t Balls;              // RAM byte of the balls per game; 0 = always 1
+    uint16_t Players;            // RAM byte of the players in the game
+    uint16_t Clock;              // the ROM's date-and-time block
 };
 
 std::span<const WpcAdapterRow> WpcAdapter_Rows();

@@ -38,18 +38,25 @@ struct Extra {
 };
 Extra gExtra;
 
-uint8_t& Reg(int address) { return Wpc_Board.Registers[address - WPC_REGISTER_BASE]; }
+uint8_t& Reg(int address) {
+    return Wpc_Board.Registers[address - WPC_REGISTER_BASE];
+}
 
-int Variant() { return EmuHW.BoardVariant; }
-bool Dcs() { return Variant() >= 4; }
+int Variant() {
+    return EmuHW.BoardVariant;
+}
+bool Dcs() {
+    return Variant() >= 4;
+}
 
 void SelectBank() {
-    Wpc_Board.Words[WPC_WORD_BANK_OFFSET] =
-        (Reg(0x3FFC) & Wpc_Board.Words[WPC_WORD_BANK_MASK]) * kBankSize;
+    Wpc_Board.Words[WPC_WORD_BANK_OFFSET] = (Reg(0x3FFC) & Wpc_Board.Words[WPC_WORD_BANK_MASK]) * kBankSize;
     gExtra.bankBase = Wpc_CpuRom.Data ? Wpc_CpuRom.Data + Wpc_Board.Words[WPC_WORD_BANK_OFFSET] : nullptr;
 }
 
-uint32_t BankMaskFor(uint32_t romSize) { return romSize / kBankSize - 1; }
+uint32_t BankMaskFor(uint32_t romSize) {
+    return romSize / kBankSize - 1;
+}
 
 void InstallMemory() {
     Wpc_Cpu.Read8 = Wpc_ReadByte;
@@ -90,12 +97,24 @@ void BankWritten(uint16_t a, int bank, uint8_t v) {
 void WriteRegister(uint16_t a, uint8_t v) {
     uint8_t* sol = EMUIO.Solenoids;
     switch (a) {
-    case 0x3FB8: Wpc_Board.WindowOffset[1] = (v & 15u) * WPC_PAGE_SIZE; break;
-    case 0x3FB9: Wpc_Board.WindowOffset[0] = (v & 15u) * WPC_PAGE_SIZE; break;
-    case 0x3FBA: Wpc_Board.WindowOffset[3] = (v & 15u) * WPC_PAGE_SIZE; break;
-    case 0x3FBB: Wpc_Board.WindowOffset[2] = (v & 15u) * WPC_PAGE_SIZE; break;
-    case 0x3FBC: Wpc_Board.WindowOffset[5] = (v & 15u) * WPC_PAGE_SIZE; break;
-    case 0x3FBE: Wpc_Board.WindowOffset[4] = (v & 15u) * WPC_PAGE_SIZE; break;
+    case 0x3FB8:
+        Wpc_Board.WindowOffset[1] = (v & 15u) * WPC_PAGE_SIZE;
+        break;
+    case 0x3FB9:
+        Wpc_Board.WindowOffset[0] = (v & 15u) * WPC_PAGE_SIZE;
+        break;
+    case 0x3FBA:
+        Wpc_Board.WindowOffset[3] = (v & 15u) * WPC_PAGE_SIZE;
+        break;
+    case 0x3FBB:
+        Wpc_Board.WindowOffset[2] = (v & 15u) * WPC_PAGE_SIZE;
+        break;
+    case 0x3FBC:
+        Wpc_Board.WindowOffset[5] = (v & 15u) * WPC_PAGE_SIZE;
+        break;
+    case 0x3FBE:
+        Wpc_Board.WindowOffset[4] = (v & 15u) * WPC_PAGE_SIZE;
+        break;
     case 0x3FD4:
         if (Variant() >= 3 && Variant() <= 5) {
             const uint8_t inv = static_cast<uint8_t>(~v);
@@ -124,13 +143,27 @@ void WriteRegister(uint16_t a, uint8_t v) {
         sol[3] = static_cast<uint8_t>(sol[3] | (v & 0x0F));
         sol[4] = static_cast<uint8_t>(sol[4] | (v & 0xF0));
         return BankWritten(a, 3, v);
-    case 0x3FE1: sol[0] |= v; return BankWritten(a, 0, v);
-    case 0x3FE2: sol[2] |= v; return BankWritten(a, 2, v);
-    case 0x3FE3: sol[1] |= v; return BankWritten(a, 1, v);
-    case 0x3FE4: Emu_OrMaskByBits(EMUIO.Lamps, Reg(0x3FE5), v); break;
-    case 0x3FE5: Emu_OrMaskByBits(EMUIO.Lamps, v, Reg(0x3FE4)); break;
-    case 0x3FE6: WriteGi(v); break;
-    case 0x3FEA: Wpc_Board.SwitchColumn = static_cast<uint32_t>(LowestSetBit(v)); break;
+    case 0x3FE1:
+        sol[0] |= v;
+        return BankWritten(a, 0, v);
+    case 0x3FE2:
+        sol[2] |= v;
+        return BankWritten(a, 2, v);
+    case 0x3FE3:
+        sol[1] |= v;
+        return BankWritten(a, 1, v);
+    case 0x3FE4:
+        Emu_OrMaskByBits(EMUIO.Lamps, Reg(0x3FE5), v);
+        break;
+    case 0x3FE5:
+        Emu_OrMaskByBits(EMUIO.Lamps, v, Reg(0x3FE4));
+        break;
+    case 0x3FE6:
+        WriteGi(v);
+        break;
+    case 0x3FEA:
+        Wpc_Board.SwitchColumn = static_cast<uint32_t>(LowestSetBit(v));
+        break;
     case 0x3FEB:
         if (Variant() <= 1) {
             if (v == 0) Wpc_AlphaUpdate();
@@ -141,7 +174,8 @@ void WriteRegister(uint16_t a, uint8_t v) {
         break;
     case 0x3FEC:
         if (Variant() <= 1) {
-            if (Wpc_Board.AlphaPosition < WPC_ALPHA_POSITIONS) Wpc_Board.Segments[0][Wpc_Board.AlphaPosition] |= v;
+            if (Wpc_Board.AlphaPosition < WPC_ALPHA_POSITIONS)
+                Wpc_Board.Segments[0][Wpc_Board.AlphaPosition] |= v;
         } else {
             const bool dropped = EmuHW.PortHook[0] && EmuHW.PortHook[0](v) == 0;
             if (!dropped && v != gExtra.lastEC) {
@@ -153,7 +187,8 @@ void WriteRegister(uint16_t a, uint8_t v) {
         break;
     case 0x3FED:
         if (Variant() <= 1) {
-            if (Wpc_Board.AlphaPosition < WPC_ALPHA_POSITIONS) Wpc_Board.Segments[1][Wpc_Board.AlphaPosition] |= v;
+            if (Wpc_Board.AlphaPosition < WPC_ALPHA_POSITIONS)
+                Wpc_Board.Segments[1][Wpc_Board.AlphaPosition] |= v;
         } else if (EmuHW.PortHook[1]) {
             EmuHW.PortHook[1](v);
         }
@@ -168,19 +203,23 @@ void WriteRegister(uint16_t a, uint8_t v) {
             }
             gExtra.lastEE = v;
         } else if (Variant() <= 1) {
-            if (Wpc_Board.AlphaPosition < WPC_ALPHA_POSITIONS) Wpc_Board.Segments[2][Wpc_Board.AlphaPosition] |= v;
+            if (Wpc_Board.AlphaPosition < WPC_ALPHA_POSITIONS)
+                Wpc_Board.Segments[2][Wpc_Board.AlphaPosition] |= v;
         } else if (EmuHW.PortHook[2]) {
             EmuHW.PortHook[2](v);
         }
         break;
     case 0x3FEF:
         if (Variant() <= 1) {
-            if (Wpc_Board.AlphaPosition < WPC_ALPHA_POSITIONS) Wpc_Board.Segments[3][Wpc_Board.AlphaPosition] |= v;
+            if (Wpc_Board.AlphaPosition < WPC_ALPHA_POSITIONS)
+                Wpc_Board.Segments[3][Wpc_Board.AlphaPosition] |= v;
         } else if (EmuHW.PortHook[3]) {
             EmuHW.PortHook[3](v);
         }
         break;
-    case 0x3FF2: EMUIO.HealthLED = static_cast<uint8_t>((EMUIO.HealthLED & ~1u) | (v >> 7)); break;
+    case 0x3FF2:
+        EMUIO.HealthLED = static_cast<uint8_t>((EMUIO.HealthLED & ~1u) | (v >> 7));
+        break;
     case 0x3FFC:
         Reg(a) = v;
         SelectBank();
@@ -195,7 +234,8 @@ void WriteRegister(uint16_t a, uint8_t v) {
         if (v & 0x80)
             for (int i = 0; i < 5; ++i) ++Wpc_Board.Words[WPC_WORD_WATCHDOG + i];
         break;
-    default: break;
+    default:
+        break;
     }
     Reg(a) = v;
 }
@@ -310,7 +350,7 @@ const char* FirstBadField(const Wpc_BoardState& b) {
     if (static_cast<uint64_t>(b.Words[WPC_WORD_BANK_MASK]) * kBankSize >= romSize) return "ROM bank mask";
     const uint32_t offset = b.Words[WPC_WORD_BANK_OFFSET];
     if (offset % kBankSize != 0 || offset >= romSize) return "ROM bank offset";
-    if (b.SwitchColumn > 7) return "switch column";
+    if (b.SwitchColumn > 8) return "switch column";
     for (uint32_t w : b.WindowOffset)
         if (!PageOffsetValid(w)) return "display window";
     for (uint32_t w : b.Ring)
@@ -388,29 +428,43 @@ uint8_t Wpc_ReadRegister(uint16_t a) {
     using namespace wpc_board;
     switch (a) {
     case 0x3FBD:
-    case 0x3FE7: return 0;
-    case 0x3FD4: return Variant() == 6 ? 0 : static_cast<uint8_t>(~EMUIO.SystemSwitches[1]);
-    case 0x3FDC: return Dcs() ? DcsSim_ReadData() : PreDcsSim_ReadData();
+    case 0x3FE7:
+        return 0;
+    case 0x3FD4:
+        return Variant() == 6 ? 0 : static_cast<uint8_t>(~EMUIO.SystemSwitches[1]);
+    case 0x3FDC:
+        return Dcs() ? DcsSim_ReadData() : PreDcsSim_ReadData();
     case 0x3FDD:
         if (Dcs()) return DcsSim_ReadStatus();
         Wpc_Board.Words[WPC_WORD_IRQ_SOURCES] &= ~2u;
         return PreDcsSim_ReadStatus();
-    case 0x3FE8: return EMUIO.SystemSwitches[0];
-    case 0x3FE9: return EMUIO.Switches[Wpc_Board.SwitchColumn & 7];
-    case 0x3FEF: return Variant() == 6 ? static_cast<uint8_t>(~EMUIO.SystemSwitches[1]) : Reg(a);
-    case 0x3FF4: return static_cast<uint8_t>(Reg(0x3FF4) + ((Reg(0x3FF5) + (Reg(0x3FF6) >> 3)) >> 8));
-    case 0x3FF5: return static_cast<uint8_t>(Reg(0x3FF5) + (Reg(0x3FF6) >> 3));
+    case 0x3FE8:
+        return EMUIO.SystemSwitches[0];
+    case 0x3FE9:
+        return EMUIO.Switches[Wpc_Board.SwitchColumn % sizeof(EMUIO.Switches)];
+    case 0x3FEF:
+        return Variant() == 6 ? static_cast<uint8_t>(~EMUIO.SystemSwitches[1]) : Reg(a);
+    case 0x3FF4:
+        return static_cast<uint8_t>(Reg(0x3FF4) + ((Reg(0x3FF5) + (Reg(0x3FF6) >> 3)) >> 8));
+    case 0x3FF5:
+        return static_cast<uint8_t>(Reg(0x3FF5) + (Reg(0x3FF6) >> 3));
     case 0x3FF6:
-    case 0x3FF7: return static_cast<uint8_t>(1u << (Reg(a) & 7));
-    case 0x3FF8: return (Wpc_Board.Words[WPC_WORD_IRQ_SOURCES] & 1) ? 0 : 0x80;
-    case 0x3FFA: return ReadClock(true);
-    case 0x3FFB: return ReadClock(false);
+    case 0x3FF7:
+        return static_cast<uint8_t>(1u << (Reg(a) & 7));
+    case 0x3FF8:
+        return (Wpc_Board.Words[WPC_WORD_IRQ_SOURCES] & 1) ? 0 : 0x80;
+    case 0x3FFA:
+        return ReadClock(true);
+    case 0x3FFB:
+        return ReadClock(false);
     case 0x3FFF: {
-        const uint8_t v = static_cast<uint8_t>((Reg(a) & 0x7F) | (Wpc_Board.Words[WPC_WORD_ZERO_CROSS] ? 0x80 : 0));
+        const uint8_t v =
+            static_cast<uint8_t>((Reg(a) & 0x7F) | (Wpc_Board.Words[WPC_WORD_ZERO_CROSS] ? 0x80 : 0));
         Wpc_Board.Words[WPC_WORD_ZERO_CROSS] = 0;
         return v;
     }
-    default: return Reg(a);
+    default:
+        return Reg(a);
     }
 }
 
@@ -566,7 +620,9 @@ void Wpc_GetStatusText(char* text, int size) {
     wpc_board::CopyText(static_cast<uint16_t>(EmuHW.StatusTextAddress), text, size);
 }
 
-void Wpc_GetAlphaStatusText(char* text, int size) { wpc_board::CopyText(0x0385, text, size); }
+void Wpc_GetAlphaStatusText(char* text, int size) {
+    wpc_board::CopyText(0x0385, text, size);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Inputs
@@ -609,7 +665,9 @@ void Wpc_FilterFlipperButtons(int* left, int* right, int* left2, int* right2) {
         if (p) *p = 0;
 }
 
-void Wpc_SetCoinDoorOpen(int open) { Emu_SetSwitch(22, open == 0); }
+void Wpc_SetCoinDoorOpen(int open) {
+    Emu_SetSwitch(22, open == 0);
+}
 
 void Wpc_GetNvram(uint8_t** data, uint32_t* size) {
     if (data) *data = WpcAddressSpace;
@@ -722,14 +780,18 @@ int Wpc_LoadState(EmuStateCursor* cursor, int version) {
 // RAM services
 // ---------------------------------------------------------------------------------------------
 namespace wpc_board {
-uint16_t At(uint16_t address, int k) { return static_cast<uint16_t>(address + k); }
+uint16_t At(uint16_t address, int k) {
+    return static_cast<uint16_t>(address + k);
+}
 int ScoreBytes() {
     const int n = EmuHW.ScoreBytes;
     return n < 1 ? 1 : (n > 8 ? 8 : n);
 }
 } // namespace wpc_board
 
-void Wpc_WriteRam(uint16_t address, uint8_t value) { WpcAddressSpace[address] = value; }
+void Wpc_WriteRam(uint16_t address, uint8_t value) {
+    WpcAddressSpace[address] = value;
+}
 
 int Wpc_RamMatches(uint16_t address, const uint8_t* bytes, int count) {
     for (int i = 0; i < count; ++i)
@@ -810,14 +872,24 @@ void Wpc_WriteChecked(uint16_t first, uint16_t end, uint8_t value) {
 }
 
 void Wpc_WriteClock(uint16_t address, const EmuClock& clock) {
-    const uint8_t bytes[7] = {static_cast<uint8_t>(clock.Year >> 8), static_cast<uint8_t>(clock.Year),
-                              clock.Month, clock.Day, clock.DayOfWeek, clock.Hour, clock.Minute};
+    const uint8_t bytes[7] = {static_cast<uint8_t>(clock.Year >> 8),
+                              static_cast<uint8_t>(clock.Year),
+                              clock.Month,
+                              clock.Day,
+                              clock.DayOfWeek,
+                              clock.Hour,
+                              clock.Minute};
     for (int k = 0; k < 7; ++k) Wpc_WriteRam(wpc_board::At(address, k), bytes[k]);
 }
 
 void Wpc_WriteRtcBlock(const EmuClock& clock) {
-    const uint8_t bytes[7] = {static_cast<uint8_t>(clock.Year >> 8), static_cast<uint8_t>(clock.Year),
-                              clock.Month, clock.Day, clock.DayOfWeek, 0, 1};
+    const uint8_t bytes[7] = {static_cast<uint8_t>(clock.Year >> 8),
+                              static_cast<uint8_t>(clock.Year),
+                              clock.Month,
+                              clock.Day,
+                              clock.DayOfWeek,
+                              0,
+                              1};
     for (int k = 0; k < 7; ++k) Wpc_WriteRam(static_cast<uint16_t>(0x1800 + k), bytes[k]);
     Wpc_WriteBlockChecksum(0x1800, 0x1807);
 }

@@ -15,9 +15,13 @@ constexpr int kReportPeriod = 25;
 // A status read stands for this many milliseconds of reply-script time.
 constexpr int kMsPerRead = 20;
 
-bool AllowStop(int channel) { return !EmuHW.AllowChannelStop || EmuHW.AllowChannelStop(channel) != 0; }
+bool AllowStop(int channel) {
+    return !EmuHW.AllowChannelStop || EmuHW.AllowChannelStop(channel) != 0;
+}
 
-bool ChannelStopped(int channel) { return Emu_SoundChannels[channel].Stopped != 0; }
+bool ChannelStopped(int channel) {
+    return Emu_SoundChannels[channel].Stopped != 0;
+}
 
 void EndReport() {
     DcsSim.ReportCode = 0;
@@ -47,17 +51,25 @@ void ResetBlock(bool ignoreNext) {
 
 } // namespace wpc_dcs
 
-void DcsSim_SoundReset() { wpc_dcs::ResetBlock(false); }
-void DcsSim_Reset() { wpc_dcs::ResetBlock(true); }
+void DcsSim_SoundReset() {
+    wpc_dcs::ResetBlock(false);
+}
+void DcsSim_Reset() {
+    wpc_dcs::ResetBlock(true);
+}
 
-void DcsSim_QueueReply(uint8_t value, uint8_t delay) { WpcReplyQueue_Push(DcsSim, DCS_REPLY_CAPACITY, value, delay); }
+void DcsSim_QueueReply(uint8_t value, uint8_t delay) {
+    WpcReplyQueue_Push(DcsSim, DCS_REPLY_CAPACITY, value, delay);
+}
 
 void DcsSim_QueueBootReplies() {
     DcsSim_QueueReply(1, 4);
     DcsSim_QueueReply(0x79, 20);
 }
 
-uint8_t DcsSim_ReadData() { return WpcReplyQueue_Read(DcsSim, DCS_REPLY_CAPACITY); }
+uint8_t DcsSim_ReadData() {
+    return WpcReplyQueue_Read(DcsSim, DCS_REPLY_CAPACITY);
+}
 
 uint8_t DcsSim_ReadStatus() {
     DcsSimState& s = DcsSim;
@@ -204,7 +216,8 @@ void DcsSim_RunStatusReport() {
             DcsSim_QueueReply(reply, 1);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -219,7 +232,8 @@ void DcsSim_StartScript(int command, int channel) {
         slot.Step = 1;
         slot.Wait = 0;
         slot.Offset = 0;
-        slot.Script = command >= 0 && command < EMU_SOUND_COMMANDS ? Emu_SoundReplyScriptIndex[command] : nullptr;
+        slot.Script =
+            command >= 0 && command < EMU_SOUND_COMMANDS ? Emu_SoundReplyScriptIndex[command] : nullptr;
         return;
     }
 }
@@ -278,8 +292,8 @@ void DcsSim_WriteState(BoardStateWriter& w, const DcsSimState& s) {
     w.Bytes(s.Pair, sizeof(s.Pair));
     w.Bytes(s.Replies, sizeof(s.Replies));
     w.Bytes(s.Delays, sizeof(s.Delays));
-    for (uint32_t v : {s.ReplyCount, s.VolumeNext, s.SkipNext, s.PairCount, s.IgnoreNext, s.Pending, s.Countdown,
-                       s.ReportActive, s.ReportTimer, s.RunningScripts})
+    for (uint32_t v : {s.ReplyCount, s.VolumeNext, s.SkipNext, s.PairCount, s.IgnoreNext, s.Pending,
+                       s.Countdown, s.ReportActive, s.ReportTimer, s.RunningScripts})
         w.U32(v);
     for (const DcsScriptSlot& slot : s.Slots) {
         for (uint32_t v : {slot.Command, slot.Channel, slot.Step, slot.Wait, slot.Offset}) w.U32(v);

@@ -15,8 +15,8 @@ PreDcsSimState PreDcsSim;
 int32_t PreDcsSim_BootReplyDelay = 1;
 void (*PreDcsSim_Command7BHandler)() = nullptr;
 void (*PreDcsSim_Command7CHandler)() = nullptr;
-int32_t PreDcsSim_VolumeLevel = 100;
-void (*PreDcsSim_VolumeChanged)(int level) = nullptr;
+int32_t PreDcsVolumeLevel = 100;
+void (*PreDcsVolumeCallback)(int level) = nullptr;
 
 namespace wpc_predcs {
 
@@ -24,7 +24,9 @@ namespace wpc_predcs {
 constexpr RSID kRevisionPackage = 151;
 constexpr int kRevisionEntry = 40;
 
-bool AllowStop(int channel) { return !EmuHW.AllowChannelStop || EmuHW.AllowChannelStop(channel) != 0; }
+bool AllowStop(int channel) {
+    return !EmuHW.AllowChannelStop || EmuHW.AllowChannelStop(channel) != 0;
+}
 
 int32_t DuckPercentOf(int command) {
     if (command < 0 || command >= EMU_SOUND_COMMANDS) return 0;
@@ -38,16 +40,18 @@ int32_t DuckPercentOf(int command) {
 }
 
 void PlayRevisionSound() {
-    if (!IsResourceLoaded(kRevisionPackage) || GetPackageResourceCount(kRevisionPackage) <= kRevisionEntry) return;
+    if (!IsResourceLoaded(kRevisionPackage) || GetPackageResourceCount(kRevisionPackage) <= kRevisionEntry)
+        return;
     const int percent = Emu_Platform().soundEffectsVolume();
-    PlaySoundResource((kRevisionPackage << 16) + kRevisionEntry, static_cast<uint32_t>(percent < 0 ? 0 : percent));
+    PlaySoundResource((kRevisionPackage << 16) + kRevisionEntry,
+                      static_cast<uint32_t>(percent < 0 ? 0 : percent));
 }
 
 } // namespace wpc_predcs
 
 int PreDcsSim_Init() {
-    PreDcsSim_VolumeLevel = 100;
-    PreDcsSim_VolumeChanged = nullptr;
+    PreDcsVolumeLevel = 100;
+    PreDcsVolumeCallback = nullptr;
     DebugTrace("PREDCS Simulator Initialized\n");
     return 1;
 }
@@ -57,23 +61,30 @@ void PreDcsSim_Reset() {
     if (Emu_MusicChannel < 1) Emu_MusicChannel = 3;
     PreDcsSim.Expected = 1;
     PreDcsSim_QueueBootReply();
-    PreDcsSim_VolumeLevel = 100;
-    PreDcsSim_VolumeChanged = nullptr;
+    PreDcsVolumeLevel = 100;
+    PreDcsVolumeCallback = nullptr;
 }
 
-void PreDcsSim_SoundReset() { PreDcsSim_Reset(); }
+void PreDcsSim_SoundReset() {
+    PreDcsSim_Reset();
+}
 
 void PreDcsSim_QueueBootReply() {
-    PreDcsSim_QueueReply(1, static_cast<uint8_t>(PreDcsSim_BootReplyDelay > 0 ? PreDcsSim_BootReplyDelay : 1));
+    PreDcsSim_QueueReply(1,
+                         static_cast<uint8_t>(PreDcsSim_BootReplyDelay > 0 ? PreDcsSim_BootReplyDelay : 1));
 }
 
 void PreDcsSim_QueueReply(uint8_t value, uint8_t delay) {
     WpcReplyQueue_Push(PreDcsSim, PREDCS_REPLY_CAPACITY, value, delay);
 }
 
-uint8_t PreDcsSim_ReadData() { return WpcReplyQueue_Read(PreDcsSim, PREDCS_REPLY_CAPACITY); }
+uint8_t PreDcsSim_ReadData() {
+    return WpcReplyQueue_Read(PreDcsSim, PREDCS_REPLY_CAPACITY);
+}
 
-uint8_t PreDcsSim_ReadStatus() { return WpcReplyQueue_CountDown(PreDcsSim) ? 1 : 0; }
+uint8_t PreDcsSim_ReadStatus() {
+    return WpcReplyQueue_CountDown(PreDcsSim) ? 1 : 0;
+}
 
 void PreDcsSim_CollectByte(uint8_t value) {
     PreDcsSimState& s = PreDcsSim;
@@ -133,8 +144,11 @@ void PreDcsSim_Dispatch(int command) {
         return;
     }
     switch (command) {
-    case 0x5F: PreDcsSim_ReportRevision(); return;
-    case 0x79: return;
+    case 0x5F:
+        PreDcsSim_ReportRevision();
+        return;
+    case 0x79:
+        return;
     case 0x7B:
     case 0x7C: {
         void (*handler)() = command == 0x7B ? PreDcsSim_Command7BHandler : PreDcsSim_Command7CHandler;
@@ -152,7 +166,8 @@ void PreDcsSim_Dispatch(int command) {
         if (command == 0x7F)
             for (int c : {0, 1, 5, 6}) Emu_StopSoundChannel(c);
         return;
-    default: break;
+    default:
+        break;
     }
     int c = EmuHW.FilterSoundCommand ? EmuHW.FilterSoundCommand(command) : command;
     if (c < 0) return;
@@ -188,7 +203,8 @@ void PreDcsSim_WriteState(BoardStateWriter& w, const PreDcsSimState& s) {
     w.Bytes(s.Replies, sizeof(s.Replies));
     w.Bytes(s.Delays, sizeof(s.Delays));
     w.Zero(2);
-    for (uint32_t v : {s.ReplyCount, s.VolumeNext, s.ExtendedNext, s.Collected, s.Pending, s.Countdown, s.Expected})
+    for (uint32_t v :
+         {s.ReplyCount, s.VolumeNext, s.ExtendedNext, s.Collected, s.Pending, s.Countdown, s.Expected})
         w.U32(v);
 }
 
@@ -201,8 +217,8 @@ int PreDcsSim_ReadState(BoardStateReader& r, PreDcsSimState* out) {
     r.Bytes(s.Replies, sizeof(s.Replies));
     r.Bytes(s.Delays, sizeof(s.Delays));
     r.Skip(2);
-    for (uint32_t* v : {&s.ReplyCount, &s.VolumeNext, &s.ExtendedNext, &s.Collected, &s.Pending, &s.Countdown,
-                        &s.Expected})
+    for (uint32_t* v :
+         {&s.ReplyCount, &s.VolumeNext, &s.ExtendedNext, &s.Collected, &s.Pending, &s.Countdown, &s.Expected})
         *v = r.U32();
     if (!r.Ok()) return 0;
     if (s.ReplyCount > PREDCS_REPLY_CAPACITY || s.Collected > 2 || s.Expected > 2) return 0;

@@ -27,9 +27,9 @@ enum Hook : uint16_t {
     CHANNEL_STOP = 1 << 6,
     DEBUG_DRAW = 1 << 7,
     STATE_HOOKS = 1 << 8,
-    COIL_FILTER = 1 << 9,  // EmuHW.SolenoidPortFilter
+    COIL_FILTER = 1 << 9,    // EmuHW.SolenoidPortFilter
     REPLY_SCRIPTS = 1 << 10, // EmuHW.SoundBoardFlag
-    COMMAND_7B = 1 << 11,  // the pre-DCS command 0x7B answers like 0x5F
+    COMMAND_7B = 1 << 11,    // the pre-DCS command 0x7B answers like 0x5F
 };
 
 constexpr WpcTableRow kTables[] = {
@@ -131,7 +131,8 @@ void SetTableValues(const WpcTableRow& row) {
     EmuHW.SolenoidPortFilter = (h & COIL_FILTER) ? 1 : 0;
     EmuHW.SoundBoardFlag = (h & REPLY_SCRIPTS) ? 1 : 0;
     EmuHW.SoundSimOption = row.SoundStatusReport;
-    EmuHW.SoundReplyScripts = (h & REPLY_SCRIPTS) && module.ReplyScripts ? module.ReplyScripts : kNoReplyScripts;
+    EmuHW.SoundReplyScripts =
+        (h & REPLY_SCRIPTS) && module.ReplyScripts ? module.ReplyScripts : kNoReplyScripts;
 
     PreDcsSim_BootReplyDelay = row.BootReplyDelay > 0 ? row.BootReplyDelay : 1;
     PreDcsSim_Command7BHandler = (h & COMMAND_7B) ? PreDcsSim_ReportRevision : nullptr;
@@ -183,7 +184,9 @@ void SetVariantValues() {
 
 } // namespace wpc_setup
 
-std::span<const WpcTableRow> Wpc_TableRows() { return wpc_setup::kTables; }
+std::span<const WpcTableRow> Wpc_TableRows() {
+    return wpc_setup::kTables;
+}
 
 const WpcTableRow* Wpc_FindTableRow(int tableId) {
     for (const WpcTableRow& r : wpc_setup::kTables)

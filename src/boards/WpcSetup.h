@@ -8,11 +8,11 @@
 
 struct WpcTableRow {
     int16_t TableId;
-    const char* ShortName;     // the ROM set's short name: state and dump file names
-    uint8_t Variant;           // EmuHW.BoardVariant
-    uint8_t Revision;          // EmuHW.BoardRevision
-    uint8_t SoundRevision;     // EmuHW.SoundBoardRevision
-    uint16_t RomKiB;           // EmuHW.MainRomSize / 1024
+    const char* ShortName; // the ROM set's short name: state and dump file names
+    uint8_t Variant;       // EmuHW.BoardVariant
+    uint8_t Revision;      // EmuHW.BoardRevision
+    uint8_t SoundRevision; // EmuHW.SoundBoardRevision
+    uint16_t RomKiB;       // EmuHW.MainRomSize / 1024
     uint8_t ScoreBytes;
     uint16_t StatusText;       // EmuHW.StatusTextAddress
     uint8_t SoundStatusReport; // EmuHW.SoundSimOption

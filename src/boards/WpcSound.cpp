@@ -72,13 +72,26 @@ void SoundCommander_OnInput(int amount, int action) {
         SoundCommander.Current = 0;
         Emu_StopSoundChannel(0);
         break;
-    case 1: SoundCommander_Step(1); break;
-    case 2: SoundCommander_Step(-1); break;
-    case 3: SoundCommander_Step(amount); break;
-    case 4: SoundCommander_Step(-amount); break;
-    case 5: SoundCommander_Step(0); break;
-    case 6: SoundCommander.IncludeDupes = !SoundCommander.IncludeDupes; break;
-    default: break;
+    case 1:
+        SoundCommander_Step(1);
+        break;
+    case 2:
+        SoundCommander_Step(-1);
+        break;
+    case 3:
+        SoundCommander_Step(amount);
+        break;
+    case 4:
+        SoundCommander_Step(-amount);
+        break;
+    case 5:
+        SoundCommander_Step(0);
+        break;
+    case 6:
+        SoundCommander.IncludeDupes = !SoundCommander.IncludeDupes;
+        break;
+    default:
+        break;
     }
 }
 

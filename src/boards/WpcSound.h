@@ -20,18 +20,18 @@ constexpr int PREDCS_REPLY_CAPACITY = 4;
 constexpr size_t PREDCS_STATE_SIZE = 44;
 
 struct PreDcsSimState {
-    uint16_t VolumeWord;  // 0x00
-    uint16_t Command;     // 0x02: handed to the dispatcher, cleared when taken
-    uint8_t Input[2];     // 0x04: bytes collected from the data port
-    uint8_t Replies[4];   // 0x06
-    uint8_t Delays[4];    // 0x0A
-    uint32_t ReplyCount;  // 0x10: 0..4
-    uint32_t VolumeNext;  // 0x14: the next two bytes are a volume word
+    uint16_t VolumeWord;   // 0x00
+    uint16_t Command;      // 0x02: handed to the dispatcher, cleared when taken
+    uint8_t Input[2];      // 0x04: bytes collected from the data port
+    uint8_t Replies[4];    // 0x06
+    uint8_t Delays[4];     // 0x0A
+    uint32_t ReplyCount;   // 0x10: 0..4
+    uint32_t VolumeNext;   // 0x14: the next two bytes are a volume word
     uint32_t ExtendedNext; // 0x18: the next byte is an extended command
-    uint32_t Collected;   // 0x1C
-    uint32_t Pending;     // 0x20
-    uint32_t Countdown;   // 0x24: status reads before the pending reply is ready
-    uint32_t Expected;    // 0x28: 1, or 2 for a volume word
+    uint32_t Collected;    // 0x1C
+    uint32_t Pending;      // 0x20
+    uint32_t Countdown;    // 0x24: status reads before the pending reply is ready
+    uint32_t Expected;     // 0x28: 1, or 2 for a volume word
 };
 extern PreDcsSimState PreDcsSim;
 
@@ -42,8 +42,8 @@ extern void (*PreDcsSim_Command7BHandler)();
 extern void (*PreDcsSim_Command7CHandler)();
 // Kept for the table modules that step the volume: a level (100 after init and reset) and a
 // callback told of changes (cleared by init and reset).
-extern int32_t PreDcsSim_VolumeLevel;
-extern void (*PreDcsSim_VolumeChanged)(int level);
+extern int32_t PreDcsVolumeLevel;
+extern void (*PreDcsVolumeCallback)(int level);
 
 int PreDcsSim_Init();
 void PreDcsSim_Reset();
@@ -85,27 +85,27 @@ struct DcsScriptSlot {
 };
 
 struct DcsSimState {
-    uint16_t Prefix;      // 0x00: the channel-volume prefix (0x55xx), then the volume word
-    uint16_t Command;     // 0x02
-    uint16_t Reserved;    // 0x04
-    uint8_t Pair[2];      // 0x06
-    uint8_t Replies[4];   // 0x08
-    uint8_t Delays[4];    // 0x0C
-    uint32_t ReplyCount;  // 0x10: 0..3
-    uint32_t VolumeNext;  // 0x14
-    uint32_t SkipNext;    // 0x18
-    uint32_t PairCount;   // 0x1C
-    uint32_t IgnoreNext;  // 0x20
-    uint32_t Pending;     // 0x24
-    uint32_t Countdown;   // 0x28
-    uint32_t ReportActive; // 0x2C
-    uint32_t ReportTimer; // 0x30
-    uint32_t RunningScripts; // 0x34
+    uint16_t Prefix;                       // 0x00: the channel-volume prefix (0x55xx), then the volume word
+    uint16_t Command;                      // 0x02
+    uint16_t Reserved;                     // 0x04
+    uint8_t Pair[2];                       // 0x06
+    uint8_t Replies[4];                    // 0x08
+    uint8_t Delays[4];                     // 0x0C
+    uint32_t ReplyCount;                   // 0x10: 0..3
+    uint32_t VolumeNext;                   // 0x14
+    uint32_t SkipNext;                     // 0x18
+    uint32_t PairCount;                    // 0x1C
+    uint32_t IgnoreNext;                   // 0x20
+    uint32_t Pending;                      // 0x24
+    uint32_t Countdown;                    // 0x28
+    uint32_t ReportActive;                 // 0x2C
+    uint32_t ReportTimer;                  // 0x30
+    uint32_t RunningScripts;               // 0x34
     DcsScriptSlot Slots[DCS_SCRIPT_SLOTS]; // 0x38
-    uint8_t ReportCode;   // 0x80
-    uint8_t ReportValue;  // 0x81
-    uint8_t ReportMode;   // 0x82
-    uint8_t ReportCount;  // 0x83
+    uint8_t ReportCode;                    // 0x80
+    uint8_t ReportValue;                   // 0x81
+    uint8_t ReportMode;                    // 0x82
+    uint8_t ReportCount;                   // 0x83
 };
 extern DcsSimState DcsSim;
 
@@ -134,8 +134,7 @@ int DcsSim_LoadState(EmuStateCursor* cursor, int version);
 // ---- Shared ----
 // The reply queue of both boards (fields of their state blocks): a reply waits its delay in
 // status reads; the most recently queued one is read first. A full queue drops the new reply.
-template <class State>
-void WpcReplyQueue_Push(State& s, uint32_t capacity, uint8_t value, uint8_t delay) {
+template <class State> void WpcReplyQueue_Push(State& s, uint32_t capacity, uint8_t value, uint8_t delay) {
     if (s.ReplyCount >= capacity) return;
     s.Replies[s.ReplyCount] = value;
     s.Delays[s.ReplyCount] = delay;
@@ -143,8 +142,7 @@ void WpcReplyQueue_Push(State& s, uint32_t capacity, uint8_t value, uint8_t dela
     s.Pending = 1;
     s.Countdown = delay;
 }
-template <class State>
-uint8_t WpcReplyQueue_Read(State& s, uint32_t capacity) {
+template <class State> uint8_t WpcReplyQueue_Read(State& s, uint32_t capacity) {
     if (s.ReplyCount == 0 || s.ReplyCount > capacity) return 0;
     --s.ReplyCount;
     s.Countdown = s.Delays[s.ReplyCount];
@@ -152,8 +150,7 @@ uint8_t WpcReplyQueue_Read(State& s, uint32_t capacity) {
     return s.Replies[s.ReplyCount];
 }
 // One status read while a reply is pending: true on the read that makes it ready.
-template <class State>
-bool WpcReplyQueue_CountDown(State& s) {
+template <class State> bool WpcReplyQueue_CountDown(State& s) {
     return s.Pending && --s.Countdown == 0;
 }
 
@@ -164,8 +161,8 @@ void WpcSnd_QueueReply(int value);
 
 // ---- Sound Commander ----
 struct SoundCommanderState {
-    int32_t Current;     // the current command
-    int32_t SingleStep;  // the menu's step mode: 1 "Single", 0 "Normal"
+    int32_t Current;      // the current command
+    int32_t SingleStep;   // the menu's step mode: 1 "Single", 0 "Normal"
     int32_t IncludeDupes; // duplicates of other rows count as commands
 };
 extern SoundCommanderState SoundCommander;

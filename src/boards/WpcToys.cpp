@@ -102,8 +102,7 @@ const GameInitRow* FindRow(int tableId) {
 
 // Volume command 96..111 sets the music channel's volume while channel 3 plays one of the listed
 // commands.
-template <int... Commands>
-int Channel3Volume(int, int level, int command) {
+template <int... Commands> int Channel3Volume(int, int level, int command) {
     const EmuSoundChannel& ch = Emu_SoundChannels[3];
     if (!ch.Stopped && ((ch.Command == Commands) || ...) && command >= 96 && command <= 111) {
         Emu_SetChannelVolume(3, level);
@@ -118,12 +117,12 @@ struct VolumeRow {
 };
 
 constexpr VolumeRow kVolume[] = {
-    {4, WpcShared_OnSoundVolume},       {14, WpcShared_OnSoundVolume},      {20, Nethrecomb_OnSoundVolume},
-    {22, WpcShared_OnSoundVolume},      {34, WpcShared_OnSoundVolume},      {40, WpcShared_OnSoundVolume},
-    {45, Channel3Volume<15, 8, 5>},     {49, Channel3Volume<4, 14>},        {50, Channel3Volume<12, 1>},
-    {58, WpcShared_OnSoundVolume},      {59, Adapter_AcceptVolume},         {61, WpcShared_OnSoundVolume},
-    {75, WpcShared_OnSoundVolume},      {82, Channel3Volume<4, 14>},        {83, Channel3Volume<15, 8, 5>},
-    {84, Channel3Volume<15, 8, 5>},     {90, Channel3Volume<4, 14>},
+    {4, WpcShared_OnSoundVolume},   {14, WpcShared_OnSoundVolume}, {20, Nethrecomb_OnSoundVolume},
+    {22, WpcShared_OnSoundVolume},  {34, WpcShared_OnSoundVolume}, {40, WpcShared_OnSoundVolume},
+    {45, Channel3Volume<15, 8, 5>}, {49, Channel3Volume<4, 14>},   {50, Channel3Volume<12, 1>},
+    {58, WpcShared_OnSoundVolume},  {59, Adapter_AcceptVolume},    {61, WpcShared_OnSoundVolume},
+    {75, WpcShared_OnSoundVolume},  {82, Channel3Volume<4, 14>},   {83, Channel3Volume<15, 8, 5>},
+    {84, Channel3Volume<15, 8, 5>}, {90, Channel3Volume<4, 14>},
 };
 
 int MusicVolumeWhileReady(int level, int command, int first) {
@@ -142,13 +141,16 @@ void SetMotorSwitches() {
 }
 
 // ---- The 4094 chains ----
-void StoreLamps(int byte, uint8_t latch) { EMUIO.Lamps[byte] = latch; }
+void StoreLamps(int byte, uint8_t latch) {
+    EMUIO.Lamps[byte] = latch;
+}
 
 void EnableChips(int count) {
     DebugTrace("HC4094 Initialized\n");
     for (int k = 0; k < count; ++k) {
         HC4094State& chip = HC4094Chips[k];
-        if (chip.OutputEnable == 0 && HC4094HandlerTable[k].Parallel) HC4094HandlerTable[k].Parallel(chip.Latch);
+        if (chip.OutputEnable == 0 && HC4094HandlerTable[k].Parallel)
+            HC4094HandlerTable[k].Parallel(chip.Latch);
         chip.OutputEnable = 1;
     }
 }
@@ -204,7 +206,9 @@ WpcSoundVolumeFn WpcToys_OnSoundVolume(int tableId) {
     return nullptr;
 }
 
-void WpcToys_Select(int tableId) { wpc_toys::gCurrent = wpc_toys::FindRow(tableId); }
+void WpcToys_Select(int tableId) {
+    wpc_toys::gCurrent = wpc_toys::FindRow(tableId);
+}
 
 int WpcToys_ApplyGameInit() {
     using namespace wpc_toys;
@@ -215,21 +219,32 @@ int WpcToys_ApplyGameInit() {
                                  std::span<const uint8_t>(r->Open.data(), r->OpenCount)};
     RomAdapter_ApplySwitchDefaults(d);
     switch (r->Kind) {
-    case Toy::Motor: SetMotorSwitches(); break;
-    case Toy::Jesmondale4094: WireJesmondale(); break;
-    case Toy::Rothwyn4094: WireRothwyn(); break;
-    case Toy::None: break;
+    case Toy::Motor:
+        SetMotorSwitches();
+        break;
+    case Toy::Jesmondale4094:
+        WireJesmondale();
+        break;
+    case Toy::Rothwyn4094:
+        WireRothwyn();
+        break;
+    case Toy::None:
+        break;
     }
     return 1;
 }
 
-int WpcShared_OnSoundVolume(int, int level, int command) { return wpc_toys::MusicVolumeWhileReady(level, command, 96); }
+int WpcShared_OnSoundVolume(int, int level, int command) {
+    return wpc_toys::MusicVolumeWhileReady(level, command, 96);
+}
 
 int Nethrecomb_OnSoundVolume(int, int level, int command) {
     return wpc_toys::MusicVolumeWhileReady(level, command, 32);
 }
 
-void Zephrymoor_ResetMotor() { Zephrymoor_Motor = ZephrymoorMotor{0, 0}; }
+void Zephrymoor_ResetMotor() {
+    Zephrymoor_Motor = ZephrymoorMotor{0, 0};
+}
 
 void Zephrymoor_OnSolenoidBank3(int value) {
     ZephrymoorMotor& m = Zephrymoor_Motor;

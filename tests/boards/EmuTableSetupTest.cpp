@@ -8,12 +8,15 @@
 
 namespace {
 
-bool In(std::initializer_list<int> ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool In(std::initializer_list<int> ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 // The families of the table ids, as the machine set-up's dispatch lists them.
 EmuFamily ExpectedFamily(int id) {
-    if (In({4, 11, 12, 13, 14, 18, 19, 20, 21, 22, 23, 25, 27, 31, 32, 34, 40, 42, 45,
-            49, 50, 52, 53, 58, 59, 61, 66, 68, 72, 73, 75, 82, 83, 84, 86, 90, 107}, id))
+    if (In({4,  11, 12, 13, 14, 18, 19, 20, 21, 22, 23, 25, 27, 31, 32, 34, 40, 42, 45,
+            49, 50, 52, 53, 58, 59, 61, 66, 68, 72, 73, 75, 82, 83, 84, 86, 90, 107},
+           id))
         return EmuFamily::Wpc;
     if (In({15, 16, 55, 62}, id)) return EmuFamily::Corvexa;
     if (In({46}, id)) return EmuFamily::Ravelmark;
@@ -36,18 +39,18 @@ struct WpcExpected {
     int id, variant, revision, sound, romKiB, scoreBytes, statusText;
 };
 const WpcExpected kWpc[] = {
-    {4, 1, 1, 3, 256, 5, 0x385},   {11, 6, 6, 17, 512, 6, 0x326}, {12, 6, 6, 16, 512, 5, 0x326},
-    {13, 6, 6, 16, 512, 6, 0x326}, {14, 1, 1, 1, 128, 5, 0x380},  {18, 5, 5, 2, 512, 5, 0x326},
-    {19, 6, 6, 16, 1024, 5, 0x326}, {20, 3, 3, 1, 512, 5, 0x386}, {21, 6, 6, 16, 1024, 5, 0x326},
-    {22, 3, 3, 2, 512, 6, 0x326},  {23, 6, 6, 16, 512, 6, 0x326}, {25, 6, 6, 16, 1024, 5, 0x326},
-    {27, 6, 6, 16, 512, 6, 0x326}, {31, 6, 6, 16, 512, 5, 0x326}, {32, 4, 4, 1, 512, 6, 0x386},
-    {34, 3, 3, 1, 512, 5, 0x386},  {40, 3, 3, 1, 512, 5, 0x386},  {42, 6, 6, 16, 512, 5, 0x35C},
-    {45, 2, 2, 3, 512, 5, 0x386},  {49, 3, 3, 1, 512, 5, 0x326},  {50, 3, 3, 1, 512, 5, 0x386},
-    {52, 6, 6, 16, 512, 6, 0x326}, {53, 6, 6, 16, 512, 6, 0x326}, {58, 3, 3, 1, 512, 5, 0x386},
-    {59, 3, 3, 1, 512, 5, 0x326},  {61, 3, 3, 1, 256, 5, 0x383},  {66, 6, 5, 16, 512, 6, 0x326},
-    {68, 5, 5, 16, 512, 6, 0x326}, {72, 5, 5, 2, 512, 6, 0x326},  {73, 4, 4, 1, 512, 5, 0x386},
-    {75, 2, 2, 3, 256, 5, 0x323},  {82, 3, 3, 1, 512, 5, 0x326},  {83, 2, 2, 3, 512, 5, 0x386},
-    {84, 2, 2, 3, 512, 5, 0x386},  {86, 5, 5, 16, 512, 5, 0x326}, {90, 3, 3, 1, 512, 5, 0x326},
+    {4, 1, 1, 3, 256, 5, 0x385},    {11, 6, 6, 17, 512, 6, 0x326}, {12, 6, 6, 16, 512, 5, 0x326},
+    {13, 6, 6, 16, 512, 6, 0x326},  {14, 1, 1, 1, 128, 5, 0x380},  {18, 5, 5, 2, 512, 5, 0x326},
+    {19, 6, 6, 16, 1024, 5, 0x326}, {20, 3, 3, 1, 512, 5, 0x386},  {21, 6, 6, 16, 1024, 5, 0x326},
+    {22, 3, 3, 2, 512, 6, 0x326},   {23, 6, 6, 16, 512, 6, 0x326}, {25, 6, 6, 16, 1024, 5, 0x326},
+    {27, 6, 6, 16, 512, 6, 0x326},  {31, 6, 6, 16, 512, 5, 0x326}, {32, 4, 4, 1, 512, 6, 0x386},
+    {34, 3, 3, 1, 512, 5, 0x386},   {40, 3, 3, 1, 512, 5, 0x386},  {42, 6, 6, 16, 512, 5, 0x35C},
+    {45, 2, 2, 3, 512, 5, 0x386},   {49, 3, 3, 1, 512, 5, 0x326},  {50, 3, 3, 1, 512, 5, 0x386},
+    {52, 6, 6, 16, 512, 6, 0x326},  {53, 6, 6, 16, 512, 6, 0x326}, {58, 3, 3, 1, 512, 5, 0x386},
+    {59, 3, 3, 1, 512, 5, 0x326},   {61, 3, 3, 1, 256, 5, 0x383},  {66, 6, 5, 16, 512, 6, 0x326},
+    {68, 5, 5, 16, 512, 6, 0x326},  {72, 5, 5, 2, 512, 6, 0x326},  {73, 4, 4, 1, 512, 5, 0x386},
+    {75, 2, 2, 3, 256, 5, 0x323},   {82, 3, 3, 1, 512, 5, 0x326},  {83, 2, 2, 3, 512, 5, 0x386},
+    {84, 2, 2, 3, 512, 5, 0x386},   {86, 5, 5, 16, 512, 5, 0x326}, {90, 3, 3, 1, 512, 5, 0x326},
     {107, 5, 5, 16, 512, 6, 0x386},
 };
 
@@ -56,7 +59,9 @@ void ModuleBank0(int) {}
 void ModuleBank2(int) {}
 void ModuleBank3(int) {}
 void ModuleAux(int) {}
-int ModuleChannelStop(int) { return 1; }
+int ModuleChannelStop(int) {
+    return 1;
+}
 void ModuleDebugDraw() {}
 const EmuSoundReplyScript kModuleScripts[] = {{5, {20, 1, -1, -1}}, {0, {}}};
 
@@ -160,7 +165,8 @@ TEST_F(EmuTableSetupTest, EveryWpcTableStartsWithItsValuesAndHooks) {
         EXPECT_EQ(EmuHW.SolenoidBankHook[2] != nullptr, In({4, 19, 20, 21, 25, 52, 61, 68, 86, 107}, id));
         EXPECT_EQ(EmuHW.SolenoidBankHook[3] != nullptr,
                   In({13, 14, 19, 21, 23, 25, 27, 31, 34, 42, 49, 52, 59, 82, 90}, id));
-        const auto bank3 = id == 13 ? Zephrymoor_OnSolenoidBank3 : (id == 42 ? Jesmondale_OnSolenoidBank3 : ModuleBank3);
+        const auto bank3 =
+            id == 13 ? Zephrymoor_OnSolenoidBank3 : (id == 42 ? Jesmondale_OnSolenoidBank3 : ModuleBank3);
         if (EmuHW.SolenoidBankHook[3]) {
             EXPECT_EQ(EmuHW.SolenoidBankHook[3], bank3);
         }
@@ -192,7 +198,8 @@ TEST_F(EmuTableSetupTest, SoundCommandTableComesFromItsResource) {
 
     TraceCapture trace;
     EXPECT_EQ(emu_table_setup(), 0); // not loaded
-    EXPECT_NE(trace.Text().find("GetResourceHandle() failed to load emuSamplesRSID: 321(141)"), std::string::npos);
+    EXPECT_NE(trace.Text().find("GetResourceHandle() failed to load emuSamplesRSID: 321(141)"),
+              std::string::npos);
     EXPECT_EQ(EmuHW.Initialized, 0);
     EmuSetup_TableId = 79; // an outside library's table fails the same way
     EXPECT_EQ(emu_table_setup(), 0);

@@ -8,7 +8,9 @@
 
 namespace {
 
-uint8_t Bcd(int v) { return static_cast<uint8_t>(((v / 10) << 4) | (v % 10)); }
+uint8_t Bcd(int v) {
+    return static_cast<uint8_t>(((v / 10) << 4) | (v % 10));
+}
 
 bool ChecksumHolds(uint16_t first, uint16_t end) {
     const uint16_t c = RomAdapter_BlockChecksum(WpcAddressSpace + first, end - first);
@@ -63,7 +65,8 @@ TEST_F(WpcAdaptersTest, ReadWriteRoundTripsForEveryRow) {
         std::memset(&EMUIO, 0, sizeof(EMUIO));
         const int n = r.ScoreBytes;
         uint64_t players[4], scores[4];
-        for (int p = 0; p < 4; ++p) players[p] = PutScore(static_cast<uint16_t>(r.PlayerScores + p * (n + 1)), n, 11 + p);
+        for (int p = 0; p < 4; ++p)
+            players[p] = PutScore(static_cast<uint16_t>(r.PlayerScores + p * (n + 1)), n, 11 + p);
         for (int i = 0; i < 4; ++i) {
             const uint16_t entry = static_cast<uint16_t>(r.HighScores + i * (n + 3));
             for (int k = 0; k < 3; ++k) WpcAddressSpace[entry + k] = static_cast<uint8_t>('A' + 3 * i + k);
@@ -93,7 +96,8 @@ TEST_F(WpcAdaptersTest, ReadWriteRoundTripsForEveryRow) {
         // Written straight back: only the two checksums change, and now they hold.
         EmuHW.WriteGameStatus();
         for (int a = 0; a < 0x2000; ++a) {
-            if (a == tableSum || a == tableSum + 1 || a == r.ChampionChecksum || a == r.ChampionChecksum + 1) continue;
+            if (a == tableSum || a == tableSum + 1 || a == r.ChampionChecksum || a == r.ChampionChecksum + 1)
+                continue;
             ASSERT_EQ(WpcAddressSpace[a], before[a]) << std::hex << a;
         }
         EXPECT_TRUE(ChecksumHolds(r.HighScores, tableSum));
@@ -156,16 +160,15 @@ TEST_F(WpcAdaptersTest, GameInitSetsPolarityAndStartingSwitches) {
     struct SwitchCase {
         int tableId;
         int sw;
-        int closed;      // logical state
-        int storedBit;   // the bit in EMUIO's matrix
+        int closed;    // logical state
+        int storedBit; // the bit in EMUIO's matrix
     };
     const SwitchCase cases[] = {
         {4, 63, 1, 1},  {4, 51, 0, 1},  {4, 55, 0, 1},  {4, 24, 1, 1}, // byte 4 = 0x11: 51 and 55 inverted
-        {21, 78, 1, 1}, {21, 31, 0, 1}, // set open first, then closed
-        {58, 84, 1, 0}, {58, 85, 0, 1}, // byte 7 = 0x18: 84 and 85 inverted
-        {31, 12, 0, 1}, {31, 32, 1, 0}, {31, 41, 0, 1}, // polarity also stored into the matrix
-        {42, 35, 0, 1}, {42, 11, 0, 0},
-        {14, 31, 0, 0}, // no switch defaults
+        {21, 78, 1, 1}, {21, 31, 0, 1},                                // set open first, then closed
+        {58, 84, 1, 0}, {58, 85, 0, 1},                                // byte 7 = 0x18: 84 and 85 inverted
+        {31, 12, 0, 1}, {31, 32, 1, 0}, {31, 41, 0, 1},                // polarity also stored into the matrix
+        {42, 35, 0, 1}, {42, 11, 0, 0}, {14, 31, 0, 0},                // no switch defaults
     };
     for (const SwitchCase& k : cases) {
         SCOPED_TRACE(std::to_string(k.tableId) + " switch " + std::to_string(k.sw));
@@ -199,16 +202,15 @@ TEST_F(WpcAdaptersTest, VolumeHooksActOnChannel3) {
     Emu_MusicChannel = 11; // channel 3 takes levels as any other channel
     struct VolumeCase {
         int tableId;
-        bool ready;     // EmuHW's game-over flag
-        int playing;    // command on channel 3, 0 = stopped
+        bool ready;  // EmuHW's game-over flag
+        int playing; // command on channel 3, 0 = stopped
         int command;
         int answer;
     };
     const VolumeCase cases[] = {
-        {4, true, 0, 0x60, 0},   {4, false, 0, 0x60, 1},  {4, true, 0, 0x2F, 1},
-        {20, true, 0, 0x2F, 0},  {20, true, 0, 0x6F, 1},
-        {49, false, 4, 0x64, 0}, {49, false, 5, 0x64, 1}, {49, false, 0, 0x64, 1}, {49, false, 4, 0x24, 1},
-        {59, true, 4, 0x60, 1},
+        {4, true, 0, 0x60, 0},   {4, false, 0, 0x60, 1},  {4, true, 0, 0x2F, 1},   {20, true, 0, 0x2F, 0},
+        {20, true, 0, 0x6F, 1},  {49, false, 4, 0x64, 0}, {49, false, 5, 0x64, 1}, {49, false, 0, 0x64, 1},
+        {49, false, 4, 0x24, 1}, {59, true, 4, 0x60, 1},
     };
     for (const VolumeCase& k : cases) {
         SCOPED_TRACE(std::to_string(k.tableId) + " command " + std::to_string(k.command));
@@ -232,8 +234,8 @@ TEST_F(WpcAdaptersTest, ZephrymoorMotorReportsItsPosition) {
         int position;
     };
     const MotorCase cases[] = {
-        {{0x10}, 1},       {{0x10, 0x10}, 1},       {{0x10, 0x00, 0x10}, 2}, {{0x20}, 63},
-        {{0x30}, 0},       {{0x10, 0x20}, 0},       {{0x20, 0x00, 0x20}, 62},
+        {{0x10}, 1}, {{0x10, 0x10}, 1}, {{0x10, 0x00, 0x10}, 2},  {{0x20}, 63},
+        {{0x30}, 0}, {{0x10, 0x20}, 0}, {{0x20, 0x00, 0x20}, 62},
     };
     for (const MotorCase& k : cases) {
         StartTable(13);

@@ -12,8 +12,12 @@ struct Generation {
 // One table of each board generation: alphanumeric, dot matrix with the older sound board (with
 // and without the flipper board) and dot matrix with the newer sound board.
 const Generation kGenerations[] = {
-    {14, "alphanumeric, variant 1"},   {45, "dot matrix, variant 2"}, {20, "dot matrix, flipper board, variant 3"},
-    {32, "newer sound board, variant 4"}, {18, "variant 5"},           {11, "variant 6"},
+    {14, "alphanumeric, variant 1"},
+    {45, "dot matrix, variant 2"},
+    {20, "dot matrix, flipper board, variant 3"},
+    {32, "newer sound board, variant 4"},
+    {18, "variant 5"},
+    {11, "variant 6"},
 };
 
 } // namespace
@@ -83,8 +87,8 @@ TEST_F(WpcBoardTest, RomBanksFollowTheRomSize) {
         int bank; // the bank that 0x4000 then shows
     };
     const BankCase cases[] = {
-        {14, 5, 5}, {14, 8, 0}, {14, 13, 5},   // 128 KiB: mask 7
-        {4, 13, 13}, {4, 16, 0},                // 256 KiB: mask 15
+        {14, 5, 5},   {14, 8, 0},  {14, 13, 5}, // 128 KiB: mask 7
+        {4, 13, 13},  {4, 16, 0},               // 256 KiB: mask 15
         {11, 29, 29}, {11, 33, 1},              // 512 KiB: mask 31
         {19, 61, 61}, {19, 64, 0}, {19, 65, 1}, // 1 MiB: mask 63
     };

@@ -105,7 +105,9 @@ protected:
         for (int i = 0; i < n; ++i) EmuHW.Step();
     }
 
-    static uint16_t Ram16(uint16_t a) { return static_cast<uint16_t>((WpcAddressSpace[a] << 8) | WpcAddressSpace[a + 1]); }
+    static uint16_t Ram16(uint16_t a) {
+        return static_cast<uint16_t>((WpcAddressSpace[a] << 8) | WpcAddressSpace[a + 1]);
+    }
 
     // The replies that the ROM logged, oldest first.
     static std::vector<int> LoggedReplies() {

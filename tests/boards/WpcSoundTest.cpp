@@ -33,7 +33,9 @@ int RecordVolume(int channel, int level, int command) {
 }
 
 int gVetoChannel;
-int VetoOneChannel(int channel) { return channel == gVetoChannel ? 0 : 1; }
+int VetoOneChannel(int channel) {
+    return channel == gVetoChannel ? 0 : 1;
+}
 
 } // namespace
 
@@ -87,8 +89,10 @@ protected:
             PlayOnChannels0To6();
             TraceCapture trace;
             for (uint8_t b : k.bytes) WriteData(b);
-            for (auto [channel, command] : k.playing) EXPECT_TRUE(Playing(channel, command)) << "channel " << channel;
-            for (int channel : k.stopped) EXPECT_TRUE(Emu_SoundChannels[channel].Stopped) << "channel " << channel;
+            for (auto [channel, command] : k.playing)
+                EXPECT_TRUE(Playing(channel, command)) << "channel " << channel;
+            for (int channel : k.stopped)
+                EXPECT_TRUE(Emu_SoundChannels[channel].Stopped) << "channel " << channel;
             if (k.trace) {
                 EXPECT_NE(trace.Text().find(k.trace), std::string::npos) << trace.Text();
             }
@@ -97,28 +101,35 @@ protected:
 };
 
 TEST_F(WpcSoundTest, OlderBoardTurnsCommandSequencesIntoPlays) {
-    RunCases(20, {
-        {"a command plays on its row's channel", {0x13}, {{3, 0x13}}, {}, nullptr},
-        {"a duplicate plays its root", {0x30}, {{2, 0x37}}, {}, nullptr},
-        {"channel -1 is channel 7", {0x31}, {{7, 0x31}}, {}, nullptr},
-        {"channel 4 with ducking is channel 5", {0x32}, {{5, 0x32}, {4, 0x14}}, {}, nullptr},
-        {"0x7A announces an extended command", {0x7A, 0x23}, {{1, 0x123}}, {}, nullptr},
-        {"0x79 announces a volume word", {0x79, 0x05, 0xFA, 0x13}, {{3, 0x13}}, {}, nullptr},
-        {"a volume word outside the levels", {0x79, 0x12, 0x34}, {}, {}, "illegal volume value: 1234"},
-        {"0x7D stops channel 2", {0x7D}, {{1, 0x11}, {3, 0x13}}, {2}, nullptr},
-        {"0x7E stops channel 3", {0x7E}, {{2, 0x12}}, {3}, nullptr},
-        {"0x7F stops channels 4, 0, 1, 5 and 6", {0x7F}, {{2, 0x12}, {3, 0x13}}, {0, 1, 4, 5, 6}, nullptr},
-        {"0x00 stops everything", {0x00}, {}, {0, 1, 2, 3, 4, 5, 6}, nullptr},
-        {"0x7B without a handler", {0x7B}, {}, {}, "Received Unknown Command 007b"},
-        {"the table's filter drops a command", {0x44}, {{2, 0x12}}, {}, nullptr},
-    });
+    RunCases(
+        20,
+        {
+            {"a command plays on its row's channel", {0x13}, {{3, 0x13}}, {}, nullptr},
+            {"a duplicate plays its root", {0x30}, {{2, 0x37}}, {}, nullptr},
+            {"channel -1 is channel 7", {0x31}, {{7, 0x31}}, {}, nullptr},
+            {"channel 4 with ducking is channel 5", {0x32}, {{5, 0x32}, {4, 0x14}}, {}, nullptr},
+            {"0x7A announces an extended command", {0x7A, 0x23}, {{1, 0x123}}, {}, nullptr},
+            {"0x79 announces a volume word", {0x79, 0x05, 0xFA, 0x13}, {{3, 0x13}}, {}, nullptr},
+            {"a volume word outside the levels", {0x79, 0x12, 0x34}, {}, {}, "illegal volume value: 1234"},
+            {"0x7D stops channel 2", {0x7D}, {{1, 0x11}, {3, 0x13}}, {2}, nullptr},
+            {"0x7E stops channel 3", {0x7E}, {{2, 0x12}}, {3}, nullptr},
+            {"0x7F stops channels 4, 0, 1, 5 and 6",
+             {0x7F},
+             {{2, 0x12}, {3, 0x13}},
+             {0, 1, 4, 5, 6},
+             nullptr},
+            {"0x00 stops everything", {0x00}, {}, {0, 1, 2, 3, 4, 5, 6}, nullptr},
+            {"0x7B without a handler", {0x7B}, {}, {}, "Received Unknown Command 007b"},
+            {"the table's filter drops a command", {0x44}, {{2, 0x12}}, {}, nullptr},
+        });
 }
 
 TEST_F(WpcSoundTest, OlderBoardVolumeStepsAndVetoes) {
     StartTableWithSounds(20);
     EmuHW.OnSoundVolume = RecordVolume;
     for (uint8_t b : {0x2F, 0x60, 0x6E, 0x20}) WriteData(b);
-    const std::vector<std::tuple<int, int, int>> levels = {{3, 0, 0x2F}, {3, 31, 0x60}, {3, 3, 0x6E}, {3, 31, 0x20}};
+    const std::vector<std::tuple<int, int, int>> levels = {
+        {3, 0, 0x2F}, {3, 31, 0x60}, {3, 3, 0x6E}, {3, 31, 0x20}};
     EXPECT_EQ(gVolumeCalls, levels);
 
     // The table's filter hears command 0 although nothing is played.
@@ -144,9 +155,9 @@ TEST_F(WpcSoundTest, OlderBoardRepliesAfterTheirDelay) {
         int reply;
     };
     const ReplyCase cases[] = {
-        {20, {0x5F}, 10, 1},   // the board revision
-        {4, {0x5F}, 10, 3},    // revision 3
-        {34, {0x7B}, 10, 1},   // 0x7B answers like 0x5F on this table
+        {20, {0x5F}, 10, 1}, // the board revision
+        {4, {0x5F}, 10, 3},  // revision 3
+        {34, {0x7B}, 10, 1}, // 0x7B answers like 0x5F on this table
         {40, {0x7B}, 10, 1},
     };
     for (const ReplyCase& k : cases) {
@@ -219,8 +230,10 @@ TEST_F(WpcSoundTest, NewerBoardTurnsCommandPairsIntoPlaysAndReplies) {
         while (DcsSim.ReplyCount) Data(); // the boot replies
         PlayOnChannels0To6();
         for (uint8_t b : k.bytes) WriteData(b);
-        for (auto [channel, command] : k.playing) EXPECT_TRUE(Playing(channel, command)) << "channel " << channel;
-        for (int channel : k.stopped) EXPECT_TRUE(Emu_SoundChannels[channel].Stopped) << "channel " << channel;
+        for (auto [channel, command] : k.playing)
+            EXPECT_TRUE(Playing(channel, command)) << "channel " << channel;
+        for (int channel : k.stopped)
+            EXPECT_TRUE(Emu_SoundChannels[channel].Stopped) << "channel " << channel;
         if (k.reads) {
             EXPECT_EQ(ReadsUntilReady(0x80), k.reads);
             EXPECT_EQ(Data(), k.reply);
@@ -237,8 +250,8 @@ TEST_F(WpcSoundTest, NewerBoardChannelVolumes) {
         int level; // -1: unchanged
     };
     const VolumeCase cases[] = {
-        {{0x55, 0xAB, 0x17, 0xE8}, 3, 2},  {{0x55, 0xAC, 0xFF, 0x00}, 4, 31}, {{0x55, 0xB0, 0x00, 0xFF}, 2, 0},
-        {{0x55, 0xAF, 0x0F, 0xF0}, 1, 1},  {{0x55, 0xAA, 0x17, 0xE8}, 3, -1}, {{0x55, 0xAD, 0x12, 0x34}, 5, 0},
+        {{0x55, 0xAB, 0x17, 0xE8}, 3, 2}, {{0x55, 0xAC, 0xFF, 0x00}, 4, 31}, {{0x55, 0xB0, 0x00, 0xFF}, 2, 0},
+        {{0x55, 0xAF, 0x0F, 0xF0}, 1, 1}, {{0x55, 0xAA, 0x17, 0xE8}, 3, -1}, {{0x55, 0xAD, 0x12, 0x34}, 5, 0},
     };
     for (const VolumeCase& k : cases) {
         StartTableWithSounds(11);
@@ -344,8 +357,8 @@ TEST_F(WpcSoundTest, OurRomCompletesTheBootHandshakeAndReadsReplies) {
         std::vector<int> log;
     };
     const RomCase cases[] = {
-        {20, {0x5F}, {1, 1}},            // boot reply, then the revision
-        {22, {0x5F}, {1, 2}},            // a boot reply 50 reads late; revision 2
+        {20, {0x5F}, {1, 1}},              // boot reply, then the revision
+        {22, {0x5F}, {1, 2}},              // a boot reply 50 reads late; revision 2
         {11, {0x03, 0xE7}, {0x79, 1, 17}}, // the newer board's two boot replies, then 999
         {18, {0x03, 0xD3}, {0x79, 1, 30}},
     };

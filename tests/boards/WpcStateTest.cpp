@@ -15,7 +15,8 @@ void Put(Bytes& out, const void* data, size_t n) {
     out.insert(out.end(), b, b + n);
 }
 void PutU16(Bytes& out, uint16_t v, bool bigEndian) {
-    const uint8_t b[2] = {static_cast<uint8_t>(bigEndian ? v >> 8 : v), static_cast<uint8_t>(bigEndian ? v : v >> 8)};
+    const uint8_t b[2] = {static_cast<uint8_t>(bigEndian ? v >> 8 : v),
+                          static_cast<uint8_t>(bigEndian ? v : v >> 8)};
     Put(out, b, 2);
 }
 void PutU32(Bytes& out, uint32_t v) {
@@ -69,7 +70,9 @@ Bytes Snapshot() {
     return out;
 }
 
-int Load(const Bytes& image) { return Emu_LoadStateFromBuffer(image.data(), static_cast<uint32_t>(image.size())); }
+int Load(const Bytes& image) {
+    return Emu_LoadStateFromBuffer(image.data(), static_cast<uint32_t>(image.size()));
+}
 
 // The record of the state versions 0 to 2: a protect limit, reserved bytes and the board words
 // (19 of them for 116 bytes, 20 for 120).
@@ -190,10 +193,10 @@ TEST_F(WpcStateTest, TruncatedOrCorruptImagesAreRefused) {
     const Bytes good = StateImage(false);
     struct BadCase {
         const char* name;
-        size_t length;              // 0: whole
-        size_t patchAt;             // 0: none
+        size_t length;  // 0: whole
+        size_t patchAt; // 0: none
         uint32_t value;
-        const char* message;        // the board's log line, or null
+        const char* message; // the board's log line, or null
     };
     const BadCase cases[] = {
         {"short address space", kSectionAt + 100, 0, 0, "the board section is short"},
@@ -220,7 +223,8 @@ TEST_F(WpcStateTest, TruncatedOrCorruptImagesAreRefused) {
         EXPECT_EQ(Load(image), 0);
         EXPECT_NE(trace.Text().find("Failed to load Emulation state"), std::string::npos);
         if (k.message) {
-            EXPECT_NE(trace.Text().find(std::string("WPC machine state refused: ") + k.message), std::string::npos)
+            EXPECT_NE(trace.Text().find(std::string("WPC machine state refused: ") + k.message),
+                      std::string::npos)
                 << trace.Text();
         }
         EXPECT_EQ(Snapshot(), before); // the running machine is kept
@@ -241,8 +245,8 @@ TEST_F(WpcStateTest, OlderStateVersions) {
     v2.insert(v2.end(), 2896, 0); // the EMUIO section of version 2
     v2.push_back(0);              // the reserved byte
     Put(v2, "HWID", 4);
-    v2.push_back(0x0B);            // cycles
-    PutU32(v2, 0x01);              // the step result
+    v2.push_back(0x0B); // cycles
+    PutU32(v2, 0x01);   // the step result
     Bytes memory(0x10000, 0);
     memory[0x1234] = 0x99;
     memory[0xFFFE] = 0x80;
@@ -343,7 +347,8 @@ TEST_F(WpcStateTest, RomImagesThatDoNotFitAreRefused) {
         const char* name;
         uint32_t size; // 0: no image
     };
-    const RomCase cases[] = {{"no image", 0}, {"truncated", 512 * 1024 - 1}, {"half", 256 * 1024}, {"too long", 1024 * 1024}};
+    const RomCase cases[] = {
+        {"no image", 0}, {"truncated", 512 * 1024 - 1}, {"half", 256 * 1024}, {"too long", 1024 * 1024}};
     int enabled = 0;
     static int* gEnabled;
     gEnabled = &enabled;
