@@ -5,12 +5,20 @@
 
 #include <cstring>
 
-int Adapter_ReturnTrue() { return 1; }
-int Adapter_ReturnFalse() { return 0; }
-int Adapter_ReturnThree() { return 3; }
+int Adapter_ReturnTrue() {
+    return 1;
+}
+int Adapter_ReturnFalse() {
+    return 0;
+}
+int Adapter_ReturnThree() {
+    return 3;
+}
 void Adapter_DoNothing() {}
 void Adapter_IgnoreByte(int) {}
-int Adapter_AcceptVolume(int, int, int) { return 1; }
+int Adapter_AcceptVolume(int, int, int) {
+    return 1;
+}
 
 int RomAdapter_SetSwitch(int n, int s) {
     if (n < 0 || n >= EMU_SWITCH_MAP_SIZE) return 0;
