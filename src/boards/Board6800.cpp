@@ -9,14 +9,15 @@
 #include "engine/Log.h"
 
 #include <cstring>
+#include <initializer_list>
 
 const uint8_t Board6800_SevenSegment[16] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
                                             0x7F, 0x6F, 0x77, 0x7C, 0x39, 0x5E, 0x79, 0x00};
 const uint8_t Board6800_SevenSegmentBlank[16] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
                                                  0x7F, 0x6F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
-void Board6800_InstallCallbacks(Board6800& board, M6800Read8Fn read8, M6800Read16Fn read16, M6800Write8Fn write8,
-                                M6800Write16Fn write16) {
+void Board6800_InstallCallbacks(Board6800& board, M6800Read8Fn read8, M6800Read16Fn read16,
+                                M6800Write8Fn write8, M6800Write16Fn write16) {
     board.Cpu.Read8 = read8;
     board.Cpu.Read16 = read16;
     board.Cpu.Write8 = write8;
@@ -47,7 +48,8 @@ void Board6800_SetIrqLevel(M6800Context& cpu, bool high) {
         return;
     }
     cpu.IrqLine = 0;
-    cpu.IntFlags = static_cast<uint8_t>((cpu.IntFlags & ~(INT_PENDING | IRQ_HELD)) | (cpu.NmiLine ? INT_PENDING : 0));
+    cpu.IntFlags =
+        static_cast<uint8_t>((cpu.IntFlags & ~(INT_PENDING | IRQ_HELD)) | (cpu.NmiLine ? INT_PENDING : 0));
 }
 
 int Board6800_GetCpuPC(const M6800Context& cpu, int cpuNumber) {
@@ -90,14 +92,6 @@ void Board6800_PulseCB1(uint8_t chip) {
     M6821_SetCB1(chip, rising ? 1 : 0);
 }
 
-void Board6800_PulseDiagnosticLines(uint8_t chip) {
-    const uint8_t sys = EMUIO.SystemSwitches[0];
-    M6821_SetCA1(chip, (sys & 0x80) ? 1 : 0);
-    M6821_SetCB1(chip, (sys & 0x40) ? 0 : 1);
-    M6821_SetCA1(chip, 0);
-    M6821_SetCB1(chip, 0);
-}
-
 void Board6800_SetSolenoid(int solenoid, bool on) {
     int m = solenoid;
     if (EmuHW.SolenoidMap) {
@@ -127,13 +121,14 @@ uint64_t Board6800_ReadBcd(uint8_t (*readByte)(uint16_t), uint16_t address, int 
 
 void Board6800_WriteBcd(uint8_t* memory, uint16_t address, int n, uint64_t value) {
     for (int k = n - 1; k >= 0; k--) {
-        memory[static_cast<uint16_t>(address + k)] = static_cast<uint8_t>(Emu_IntToBcd(static_cast<uint32_t>(value % 100)));
+        memory[static_cast<uint16_t>(address + k)] =
+            static_cast<uint8_t>(Emu_IntToBcd(static_cast<uint32_t>(value % 100)));
         value /= 100;
     }
 }
 
-void Board6800_SetServiceButtons(const BoardServiceProfile& profile, BoardServiceLatches& latches, int b1, int b2,
-                                 int b4, int b6) {
+void Board6800_SetServiceButtons(const BoardServiceProfile& profile, BoardServiceLatches& latches, int b1,
+                                 int b2, int b4, int b6) {
     const uint32_t start = b1 ? 1 : 0;
     if (start != latches.Start) Emu_SetSwitch(profile.StartSwitch, static_cast<int>(start));
     latches.Start = start;
@@ -296,7 +291,9 @@ void Board6800_LedEnable(uint8_t& store, uint8_t level) {
     FilePrintf(stdout, "%04x: setting LED Enable to %x\n", Emu_GetCpuPC(0), level);
 }
 
-void Board6800_ReportPiaIrq(uint8_t) { FilePrintf(stdout, "%04x: PIA IRQ REQUESTED\n", Emu_GetCpuPC(0)); }
+void Board6800_ReportPiaIrq(uint8_t) {
+    FilePrintf(stdout, "%04x: PIA IRQ REQUESTED\n", Emu_GetCpuPC(0));
+}
 
 uint8_t Board6800_SwitchReturn(uint8_t strobe) {
     int column = 0;
@@ -313,4 +310,39 @@ void Board6800_LampRow(uint8_t& data, uint8_t strobe, uint8_t written) {
 void Board6800_LampStrobe(uint8_t& strobe, uint8_t data, uint8_t written) {
     strobe = written;
     Emu_OrMaskByBits(EMUIO.Lamps, written, data);
+}
+
+const char* const Board6800_BlockNames[2] = {"the board block", "the sound block"};
+
+int Board6800_BeginInit(const char* family, const BoardRomPiece* pieces, int count, int firstNumber,
+                        void (*step)(), int (*getCpuPc)(int)) {
+    for (int i = 0; i < count; i++)
+        if (!Board_CheckRomPiece(family, firstNumber + i, pieces[i])) return 0;
+    EmuHW.Step = step;
+    EmuHW.Get_Cpu_PC = getCpuPc;
+    return 1;
+}
+
+int Board6800_EndInit(const char* message) {
+    if (EmuHW.DisplayInit) EmuHW.DisplayInit();
+    if (EmuHW.SoundInit) EmuHW.SoundInit();
+    DebugTrace("6800 CPU Initialized");
+    DebugTrace("%s", message);
+    return 1;
+}
+
+void Board6800_FilterFlipperButtons(bool enabled, int* left, int* right, int* extra1, int* extra2) {
+    if (enabled) return;
+    for (int* p : {left, right, extra1, extra2})
+        if (p) *p = 0;
+}
+
+void Board6800_FilterFlippersBySolenoid(uint32_t& counter, int solenoid, uint32_t holdSteps, int* left,
+                                        int* right, int* extra1, int* extra2) {
+    if (solenoid != 0 && Emu_GetSolenoid(solenoid)) {
+        counter = 0;
+        return;
+    }
+    if (counter < 0xFFFF) counter++;
+    Board6800_FilterFlipperButtons(counter < holdSteps, left, right, extra1, extra2);
 }

@@ -9,12 +9,15 @@
 
 #include "boards/BoardCommon.h"
 
+#include "emu/chips/M6821.h"
+#include "emu/core/EmuCore.h"
 #include "emu/core/EmuHW.h"
 #include "emu/cpu/M6800.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 
 constexpr uint32_t BOARD6800_SPACE = 0x10000;
 
@@ -25,8 +28,8 @@ struct Board6800 {
 };
 
 // Installs the four memory callbacks into the board's CPU context.
-void Board6800_InstallCallbacks(Board6800& board, M6800Read8Fn read8, M6800Read16Fn read16, M6800Write8Fn write8,
-                                M6800Write16Fn write16);
+void Board6800_InstallCallbacks(Board6800& board, M6800Read8Fn read8, M6800Read16Fn read16,
+                                M6800Write8Fn write8, M6800Write16Fn write16);
 
 // The board reset of the CPU: registers, wait state and interrupt requests cleared, PC from the
 // reset vector (read through the board's callbacks), interrupts masked. The cycle counter stays.
@@ -58,7 +61,8 @@ constexpr uint32_t BOARD6800_MAX_CALLS_PER_TICK = 65536;
 // added to the counter and handed to afterInstruction), and tick() each time the counter is
 // above threshold; the step ends when tick() answers true. tick() resets the counter.
 template <typename AfterInstruction, typename Tick>
-inline void Board6800_Run(M6800Context& cpu, uint32_t threshold, AfterInstruction afterInstruction, Tick tick) {
+inline void Board6800_Run(M6800Context& cpu, uint32_t threshold, AfterInstruction afterInstruction,
+                          Tick tick) {
     uint32_t calls = 0;
     for (;;) {
         uint8_t cycles = 1;
@@ -77,9 +81,6 @@ inline void Board6800_Run(M6800Context& cpu, uint32_t threshold, AfterInstructio
 // left high for a rising edge and low for a falling one.
 void Board6800_PulseCA1(uint8_t chip);
 void Board6800_PulseCB1(uint8_t chip);
-// The diagnostic-switch pulses of the System 6, 7, 9 and 11 ticks on one PIA: a first pass with
-// CA1 = system-switch bit 7 and CB1 = NOT system-switch bit 6, then both lines low.
-void Board6800_PulseDiagnosticLines(uint8_t chip);
 
 // Seven-segment patterns (bit 0 segment a .. bit 6 segment g) of the 16 digit values: the
 // System 6, 7, 9 and MPU35 table shows 10..14 as letters, the Ravelmark table blanks 10..15.
@@ -112,8 +113,8 @@ struct BoardServiceLatches {
     uint32_t UpDown;
     uint32_t Hold;
 };
-void Board6800_SetServiceButtons(const BoardServiceProfile& profile, BoardServiceLatches& latches, int b1, int b2,
-                                 int b4, int b6);
+void Board6800_SetServiceButtons(const BoardServiceProfile& profile, BoardServiceLatches& latches, int b1,
+                                 int b2, int b4, int b6);
 
 // ---- Board blocks in the state file ----
 // Every board block lists its fields in file order with a member template Visit(f), calling f on
@@ -269,3 +270,104 @@ uint8_t Board6800_SwitchReturn(uint8_t strobe);
 // Lamp row data (the complement of what was written) ORed into the lamp byte of every strobe bit.
 void Board6800_LampRow(uint8_t& data, uint8_t strobe, uint8_t written);
 void Board6800_LampStrobe(uint8_t& strobe, uint8_t data, uint8_t written);
+
+// ---- Shared forms of the family operations ----
+// The address decoding of the boards whose RAM lies below ramEnd, whose ROM starts at romStart
+// and whose PIAs take whole pages in between (piaOfPage: the chip of an address's page, or -1).
+// Other addresses in between are invalid; a write to one is left to the board (false).
+inline uint8_t Board6800_WindowRead(const Board6800& board, uint16_t address, uint16_t ramEnd,
+                                    uint16_t romStart, int (*piaOfPage)(uint16_t)) {
+    if (address < ramEnd || address >= romStart) return board.Memory[address];
+    const int pia = piaOfPage(address);
+    return pia >= 0 ? M6821_Read(static_cast<uint8_t>(pia), address & 3) : Board6800_InvalidRead(address);
+}
+inline bool Board6800_WindowWrite(Board6800& board, uint16_t address, uint8_t value, uint16_t ramEnd,
+                                  uint16_t romStart, int (*piaOfPage)(uint16_t)) {
+    if (address < ramEnd) {
+        board.Memory[address] = value;
+    } else if (address >= romStart) {
+        Board6800_RomWrite(address, value);
+    } else {
+        const int pia = piaOfPage(address);
+        if (pia < 0) return false;
+        M6821_Write(static_cast<uint8_t>(pia), address & 3, value);
+    }
+    return true;
+}
+
+// Word accesses through a board's byte handlers, high byte first.
+template <uint8_t (*ReadByte)(uint16_t)> uint16_t Board6800_ReadWord(uint16_t address) {
+    const uint8_t high = ReadByte(address);
+    return static_cast<uint16_t>((high << 8) | ReadByte(static_cast<uint16_t>(address + 1)));
+}
+template <void (*WriteByte)(uint16_t, uint8_t)> void Board6800_WriteWord(uint16_t address, uint16_t value) {
+    WriteByte(address, static_cast<uint8_t>(value >> 8));
+    WriteByte(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value));
+}
+
+// The start of a family's Init: 1 when every ROM piece can be copied (else 0 after the refusal's
+// log line; pieces are named from firstNumber on), with the step and program-counter query
+// placed in EmuHW.
+int Board6800_BeginInit(const char* family, const BoardRomPiece* pieces, int count, int firstNumber,
+                        void (*step)(), int (*getCpuPc)(int));
+// Its end: the display and sound inits when set, then "6800 CPU Initialized" and the message.
+int Board6800_EndInit(const char* message);
+
+// One step of a board whose block counts the cycles of the last instruction and clears its first
+// field after each: Emu_PreStep, instructions and ticks, Emu_PostStep.
+template <typename Block>
+void Board6800_Step(Board6800& board, uint32_t threshold, Block& block, bool (*tick)()) {
+    Emu_PreStep();
+    Board6800_Run(
+        board.Cpu, threshold,
+        [&block](uint8_t cycles) {
+            block.LastCycles = cycles;
+            block.Cleared = 0;
+        },
+        tick);
+    Emu_PostStep();
+}
+
+// Flipper filters: all four states to 0 while the board's enable is off; or while a solenoid has
+// been off for holdSteps calls (counted in counter).
+void Board6800_FilterFlipperButtons(bool enabled, int* left, int* right, int* extra1, int* extra2);
+void Board6800_FilterFlippersBySolenoid(uint32_t& counter, int solenoid, uint32_t holdSteps, int* left,
+                                        int* right, int* extra1, int* extra2);
+
+// The "HWID" sections of a board with its blocks (the board block, then the sound block).
+extern const char* const Board6800_BlockNames[2];
+template <typename... Blocks>
+int Board6800_SaveBlocks(FILE* file, const Board6800& board, bool byteSwapped, Blocks&... blocks) {
+    static_assert(sizeof...(Blocks) >= 1 && sizeof...(Blocks) <= 2, "a board has one or two blocks");
+    uint8_t bytes[(Board6800_BlockSize<Blocks>() + ...)];
+    Board6800Section sections[sizeof...(Blocks)];
+    uint8_t* at = bytes;
+    int i = 0;
+    auto encode = [&](auto& block) {
+        constexpr size_t size = Board6800_BlockSize<std::remove_reference_t<decltype(block)>>();
+        Board6800_EncodeBlock(block, at, byteSwapped);
+        sections[i] = {Board6800_BlockNames[i], at, size};
+        at += size;
+        i++;
+    };
+    (encode(blocks), ...);
+    return Board6800_SaveSections(file, board, sections, i, byteSwapped);
+}
+template <typename... Blocks>
+int Board6800_LoadBlocks(EmuStateCursor* cursor, int version, Board6800& board, const char* family,
+                         Blocks&... blocks) {
+    static_assert(sizeof...(Blocks) >= 1 && sizeof...(Blocks) <= 2, "a board has one or two blocks");
+    uint8_t bytes[(Board6800_BlockSize<Blocks>() + ...)];
+    Board6800Section sections[sizeof...(Blocks)];
+    const size_t sizes[] = {Board6800_BlockSize<Blocks>()...};
+    uint8_t* at = bytes;
+    for (size_t i = 0; i < sizeof...(Blocks); i++) {
+        sections[i] = {Board6800_BlockNames[i], at, sizes[i]};
+        at += sizes[i];
+    }
+    if (!Board6800_LoadSections(cursor, version, board, family, sections, sizeof...(Blocks))) return 0;
+    const bool swapped = EmuHW.StateByteSwapped != 0;
+    int i = 0;
+    (Board6800_DecodeBlock(blocks, sections[i++].Bytes, swapped), ...);
+    return 1;
+}

@@ -29,9 +29,11 @@ void Board_SetStartButton(int mode, int ms);
 // Bit 6 of the first system-switch byte (the up/down state of the coin door's buttons): 0 or 1.
 int Board_GetUpDownState();
 
-// Diagnostic-switch pulses on PIA 2, in two passes: first with the switch states, then with both
-// lines low. CA1 follows system-switch bit 7 (set: high), CB1 the complement of bit 6. The PIA
-// takes an edge as its control register selects, sets the line's flag and updates its IRQ.
+// Diagnostic-switch pulses on a PIA's CA1 and CB1, in two passes: first with the switch states,
+// then with both lines low. CA1 follows system-switch bit 7 (set: high), CB1 the complement of
+// bit 6. The PIA takes an edge as its control register selects, sets the line's flag and updates
+// its IRQ. Most boards wire them to PIA 2.
+void Board_PulseDiagnosticLines(uint8_t chip);
 void Board_PulseDiagnosticSwitches();
 
 // Plays a sound command as the 6800-generation boards do: follows the duplicate-of links to the

@@ -53,10 +53,18 @@ void UpdateIrq(int output, uint8_t level) {
         Board6800_SetIrqLevel(Mpu35_Board.Cpu, false);
     }
 }
-void Pia0IrqA(uint8_t level) { UpdateIrq(0, level); }
-void Pia0IrqB(uint8_t level) { UpdateIrq(1, level); }
-void Pia1IrqA(uint8_t level) { UpdateIrq(2, level); }
-void Pia1IrqB(uint8_t level) { UpdateIrq(3, level); }
+void Pia0IrqA(uint8_t level) {
+    UpdateIrq(0, level);
+}
+void Pia0IrqB(uint8_t level) {
+    UpdateIrq(1, level);
+}
+void Pia1IrqA(uint8_t level) {
+    UpdateIrq(2, level);
+}
+void Pia1IrqB(uint8_t level) {
+    UpdateIrq(3, level);
+}
 
 // ---- PIA 0: digits, lamps, switch strobe and DIP select ----
 void Pia0OutA(uint8_t v) {
@@ -197,8 +205,7 @@ uint8_t Mpu35_ReadByte(uint16_t a) {
 }
 
 uint16_t Mpu35_ReadWord(uint16_t a) {
-    const uint8_t high = Mpu35_ReadByte(a);
-    return static_cast<uint16_t>((high << 8) | Mpu35_ReadByte(static_cast<uint16_t>(a + 1)));
+    return Board6800_ReadWord<Mpu35_ReadByte>(a);
 }
 
 void Mpu35_WriteByte(uint16_t a, uint8_t v) {
@@ -222,17 +229,13 @@ void Mpu35_WriteByte(uint16_t a, uint8_t v) {
 }
 
 void Mpu35_WriteWord(uint16_t a, uint16_t v) {
-    Mpu35_WriteByte(a, static_cast<uint8_t>(v >> 8));
-    Mpu35_WriteByte(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v));
+    Board6800_WriteWord<Mpu35_WriteByte>(a, v);
 }
 
 // ---- Lifecycle and step ----
 
 int Mpu35_Init() {
-    for (int i = 0; i < 4; i++)
-        if (!Board_CheckRomPiece("MPU35", i, Mpu35_RomPieces[i])) return 0;
-    EmuHW.Step = Mpu35_Step;
-    EmuHW.Get_Cpu_PC = Mpu35_Get_Cpu_PC;
+    if (!Board6800_BeginInit("MPU35", Mpu35_RomPieces, 4, 0, Mpu35_Step, Mpu35_Get_Cpu_PC)) return 0;
     mpu35_board::InstallCallbacks();
     mpu35_board::InitPias();
     std::memset(Mpu35_Board.Memory, 0xFF, 0x80);
@@ -242,11 +245,7 @@ int Mpu35_Init() {
     } else {
         FilePrintf(stderr, "Missing dip read handler in MPU35 emulation driver\n");
     }
-    if (EmuHW.DisplayInit) EmuHW.DisplayInit();
-    if (EmuHW.SoundInit) EmuHW.SoundInit();
-    DebugTrace("6800 CPU Initialized");
-    DebugTrace("Bally MPU35 Hardware Emulation Initialized\n");
-    return 1;
+    return Board6800_EndInit("Bally MPU35 Hardware Emulation Initialized\n");
 }
 
 void Mpu35_LoadRoms() {
@@ -325,19 +324,12 @@ bool Mpu35_Tick() {
 }
 
 void Mpu35_Step() {
-    Emu_PreStep();
-    const uint32_t threshold = Mpu35_CpuClock / 320;
-    Board6800_Run(
-        Mpu35_Board.Cpu, threshold,
-        [](uint8_t cycles) {
-            Mpu35_Block.LastCycles = cycles;
-            Mpu35_Block.Cleared = 0;
-        },
-        [] { return Mpu35_Tick(); });
-    Emu_PostStep();
+    Board6800_Step(Mpu35_Board, Mpu35_CpuClock / 320, Mpu35_Block, Mpu35_Tick);
 }
 
-int Mpu35_Get_Cpu_PC(int cpu) { return Board6800_GetCpuPC(Mpu35_Board.Cpu, cpu); }
+int Mpu35_Get_Cpu_PC(int cpu) {
+    return Board6800_GetCpuPC(Mpu35_Board.Cpu, cpu);
+}
 
 // ---- Display ----
 
@@ -388,10 +380,17 @@ void Mpu35_SoundReset() {
 
 void Mpu35_SetStartButton(int mode, int ms) {
     switch (mode) {
-    case 0: Emu_SetSwitch(6, 0); break;
-    case 1: Emu_SetSwitch(6, 1); break;
-    case 2: Emu_PulseSwitch(6, ms); break;
-    default: break;
+    case 0:
+        Emu_SetSwitch(6, 0);
+        break;
+    case 1:
+        Emu_SetSwitch(6, 1);
+        break;
+    case 2:
+        Emu_PulseSwitch(6, ms);
+        break;
+    default:
+        break;
     }
 }
 
@@ -405,32 +404,22 @@ void Mpu35_SetServiceButtons(int b1, int b2, int, int b4, int, int b6, int) {
 }
 
 void Mpu35_FilterFlipperButtons(int* left, int* right, int* extra1, int* extra2) {
-    if (Mpu35_FlipperSolenoid != 0 && Emu_GetSolenoid(Mpu35_FlipperSolenoid)) {
-        mpu35_board::gFlipperCounter = 0;
-        return;
-    }
-    if (mpu35_board::gFlipperCounter < 0xFFFF) mpu35_board::gFlipperCounter++;
-    if (mpu35_board::gFlipperCounter < Mpu35_FlipperHoldSteps) return;
-    for (int* p : {left, right, extra1, extra2})
-        if (p) *p = 0;
+    Board6800_FilterFlippersBySolenoid(mpu35_board::gFlipperCounter, Mpu35_FlipperSolenoid,
+                                       Mpu35_FlipperHoldSteps, left, right, extra1, extra2);
 }
 
 // ---- State ----
 
 int Mpu35_SaveStateInOrder(FILE* file, bool byteSwapped) {
-    uint8_t block[Board6800_BlockSize<Mpu35_BoardBlock>()];
-    Board6800_EncodeBlock(Mpu35_Block, block, byteSwapped);
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    return Board6800_SaveSections(file, Mpu35_Board, &section, 1, byteSwapped);
+    return Board6800_SaveBlocks(file, Mpu35_Board, byteSwapped, Mpu35_Block);
 }
 
-int Mpu35_SaveState(FILE* file) { return Mpu35_SaveStateInOrder(file, false); }
+int Mpu35_SaveState(FILE* file) {
+    return Mpu35_SaveStateInOrder(file, false);
+}
 
 int Mpu35_LoadState(EmuStateCursor* cursor, int version) {
-    uint8_t block[Board6800_BlockSize<Mpu35_BoardBlock>()];
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    if (!Board6800_LoadSections(cursor, version, Mpu35_Board, "MPU35", &section, 1)) return 0;
-    Board6800_DecodeBlock(Mpu35_Block, block, EmuHW.StateByteSwapped != 0);
+    if (!Board6800_LoadBlocks(cursor, version, Mpu35_Board, "MPU35", Mpu35_Block)) return 0;
     mpu35_board::InstallCallbacks();
     return 1;
 }
@@ -477,7 +466,8 @@ void Mpu35_ReadPlayerScores() {
 
 void Mpu35_WritePlayerScores() {
     const int n = Board6800_ScoreBytes();
-    for (int p = 0; p < 4; p++) Mpu35_WriteDigits(static_cast<uint16_t>(0x21E + p * n), EMUIO.PlayerScores[p].Low, n);
+    for (int p = 0; p < 4; p++)
+        Mpu35_WriteDigits(static_cast<uint16_t>(0x21E + p * n), EMUIO.PlayerScores[p].Low, n);
 }
 
 void Mpu35_ReadHighScore(uint16_t address) {

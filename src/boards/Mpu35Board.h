@@ -16,29 +16,29 @@
 struct Mpu35_BoardBlock {
     uint32_t Cleared;
     uint32_t LastCycles;
-    uint32_t TickCounter;     // 0..9
-    uint8_t SolenoidSelect;   // PIA 1 CB2 level: 0 momentary solenoids, 1 sound
+    uint32_t TickCounter;   // 0..9
+    uint8_t SolenoidSelect; // PIA 1 CB2 level: 0 momentary solenoids, 1 sound
     uint8_t Pia0Cb2;
     uint8_t Pia1Ca2;
     uint8_t LampAddressA;
     uint8_t LampAddressB;
-    uint8_t SwitchStrobe;     // bits 0-4 of PIA 0 port A
-    uint8_t DipSelect;        // 0 switches, 1..4 DIP bank
+    uint8_t SwitchStrobe; // bits 0-4 of PIA 0 port A
+    uint8_t DipSelect;    // 0 switches, 1..4 DIP bank
     uint8_t LastPia0A;
     uint8_t StrobeBit5;
     uint8_t SelfTestLevel;
-    uint8_t IrqOutputs[4];    // PIA 0 A, PIA 0 B, PIA 1 A, PIA 1 B
+    uint8_t IrqOutputs[4]; // PIA 0 A, PIA 0 B, PIA 1 A, PIA 1 B
     uint8_t IrqAny;
-    uint8_t DigitCount;       // 6 or 7
+    uint8_t DigitCount; // 6 or 7
     uint8_t LatchEnable;
     uint8_t DigitIndex;
-    uint8_t Decoded[5];       // seven-segment patterns waiting for the latch, by display
+    uint8_t Decoded[5]; // seven-segment patterns waiting for the latch, by display
     uint8_t FrameToggle;
-    uint8_t Displays[6][8];   // displays 0..4 by digit, then 8 bytes that stay 0
+    uint8_t Displays[6][8]; // displays 0..4 by digit, then 8 bytes that stay 0
     uint8_t FirstNibbleFlag;
     uint8_t SoundPending;
     uint8_t FirstNibble;
-    uint8_t SoundScratch;     // free for the table's sound output (a tone counter)
+    uint8_t SoundScratch; // free for the table's sound output (a tone counter)
 
     template <typename F> constexpr void Visit(F& f) {
         f(Cleared);
@@ -75,16 +75,16 @@ extern Mpu35_BoardBlock Mpu35_Block;
 extern uint8_t Mpu35_ContinuousSolenoids; // the nibble merged into solenoid byte 2 every 5th tick
 
 // ---- Board configuration, set by the table's setup before Init ----
-extern uint8_t (*Mpu35_DipReader)(int bank);        // DIP byte of bank 1..4
-extern void (*Mpu35_SoundOutput)(uint8_t command);  // each assembled sound command
-extern uint8_t (*Mpu35_SolenoidRemap)(uint8_t n);   // optional renumbering of momentary solenoids
-extern uint8_t Mpu35_FlipperSwitch;                 // switch of cabinet buttons 1 and 3 (255 none)
-extern uint8_t Mpu35_FlipperSolenoid;               // solenoid that lets the flipper buttons through
-extern uint8_t Mpu35_FlipperHoldSteps;              // filter calls without it before the buttons clear
-extern uint8_t Mpu35_LampLimit;                     // highest address of lamp decoder B (0 = none)
-extern uint32_t Mpu35_CpuClock;                     // Hz; a tick every clock / 320 cycles
-extern uint32_t Mpu35_ShortTicks;                   // a tick does only the first of its due actions
-extern uint32_t Mpu35_ZeroCrossDivider;             // a zero-cross interrupt every n-th tick
+extern uint8_t (*Mpu35_DipReader)(int bank);       // DIP byte of bank 1..4
+extern void (*Mpu35_SoundOutput)(uint8_t command); // each assembled sound command
+extern uint8_t (*Mpu35_SolenoidRemap)(uint8_t n);  // optional renumbering of momentary solenoids
+extern uint8_t Mpu35_FlipperSwitch;                // switch of cabinet buttons 1 and 3 (255 none)
+extern uint8_t Mpu35_FlipperSolenoid;              // solenoid that lets the flipper buttons through
+extern uint8_t Mpu35_FlipperHoldSteps;             // filter calls without it before the buttons clear
+extern uint8_t Mpu35_LampLimit;                    // highest address of lamp decoder B (0 = none)
+extern uint32_t Mpu35_CpuClock;                    // Hz; a tick every clock / 320 cycles
+extern uint32_t Mpu35_ShortTicks;                  // a tick does only the first of its due actions
+extern uint32_t Mpu35_ZeroCrossDivider;            // a zero-cross interrupt every n-th tick
 extern BoardRomPiece Mpu35_RomPieces[4];
 // DIP switch bytes: banks 1..4 read at Init (switch n = byte (n - 1) / 8, bit (n - 1) % 8); the
 // fifth byte is for table modules that keep further switches.

@@ -28,7 +28,7 @@ struct Row {
     int8_t Closes[3]; // switches closed by GameInit, 0 ends the list (none: no GameInit)
     int8_t Opens;     // a switch opened by GameInit, 0 for none
     uint16_t TopScore;
-    uint16_t Player;  // low nibble: the current player
+    uint16_t Player; // low nibble: the current player
     uint16_t Ball;
     bool BallHigh;    // the ball is the high nibble of its byte
     uint16_t Players; // low nibble: players in the game
@@ -60,7 +60,9 @@ constexpr Row kRows[] = {
 
 const Row* gRow = &kRows[0];
 
-uint8_t Ram(uint16_t address) { return Mpu35_Board.Memory[address]; }
+uint8_t Ram(uint16_t address) {
+    return Mpu35_Board.Memory[address];
+}
 
 int GameInit() {
     for (int8_t sw : gRow->Closes)
@@ -69,7 +71,9 @@ int GameInit() {
     return 1;
 }
 
-uint8_t DipReader(int bank) { return (bank >= 1 && bank <= 4) ? gRow->Dips[bank - 1] : 0; }
+uint8_t DipReader(int bank) {
+    return (bank >= 1 && bank <= 4) ? gRow->Dips[bank - 1] : 0;
+}
 
 void ReadGameStatus() {
     const Row& row = *gRow;
@@ -87,7 +91,9 @@ void ReadGameStatus() {
     }
 }
 
-void WriteGameStatus() { Mpu35_WriteDigits(gRow->TopScore, EMUIO.HighScores[0].Low, Board6800_ScoreBytes()); }
+void WriteGameStatus() {
+    Mpu35_WriteDigits(gRow->TopScore, EMUIO.HighScores[0].Low, Board6800_ScoreBytes());
+}
 
 void SetAdjustment(int value) {
     const uint32_t v = static_cast<uint32_t>(value < 0 ? 0 : (value > 99 ? 99 : value));
@@ -95,7 +101,9 @@ void SetAdjustment(int value) {
         if (address) Mpu35_WriteDigits(address, v, 2);
 }
 
-int GetNumPlayers() { return Ram(gRow->Players) & 0x0F; }
+int GetNumPlayers() {
+    return Ram(gRow->Players) & 0x0F;
+}
 
 int GetMaxBallsFromDips() {
     if (!gBoardTableLink.GetDipSwitch) return 3;
@@ -110,8 +118,12 @@ int Playing(int channel) {
     const EmuSoundChannel& ch = Emu_SoundChannels[channel];
     return ch.Stopped ? 0 : ch.Command;
 }
-bool Stopped(int channel) { return Emu_SoundChannels[channel].Stopped != 0; }
-uint8_t& Tone() { return Mpu35_Block.SoundScratch; }
+bool Stopped(int channel) {
+    return Emu_SoundChannels[channel].Stopped != 0;
+}
+uint8_t& Tone() {
+    return Mpu35_Block.SoundScratch;
+}
 
 } // namespace mpu35_setup
 
@@ -263,11 +275,20 @@ int Mpu35_TableSetup(int tableId) {
     Mpu35_CpuClock = row->CpuClock;
     if (row->SolenoidRemap) Mpu35_SolenoidRemap = Mpu35_VorlisseSolenoidRemap;
     switch (row->SoundHandler) {
-    case Sound::Strevenna: Mpu35_SoundOutput = Mpu35_StrevennaSound; break;
-    case Sound::Morvane: Mpu35_SoundOutput = Mpu35_MorvaneSound; break;
-    case Sound::Vorlisse: Mpu35_SoundOutput = Mpu35_VorlisseSound; break;
-    case Sound::Kingsvarrow: Mpu35_SoundOutput = Mpu35_KingsvarrowSound; break;
-    case Sound::None: break;
+    case Sound::Strevenna:
+        Mpu35_SoundOutput = Mpu35_StrevennaSound;
+        break;
+    case Sound::Morvane:
+        Mpu35_SoundOutput = Mpu35_MorvaneSound;
+        break;
+    case Sound::Vorlisse:
+        Mpu35_SoundOutput = Mpu35_VorlisseSound;
+        break;
+    case Sound::Kingsvarrow:
+        Mpu35_SoundOutput = Mpu35_KingsvarrowSound;
+        break;
+    case Sound::None:
+        break;
     }
     std::memset(&Mpu35_SoundHandlers, 0, sizeof(Mpu35_SoundHandlers));
     Board6800_SetNames(row->ShortName);
@@ -285,7 +306,8 @@ int Mpu35_TableSetup(int tableId) {
     EmuHW.DisplayReset = Mpu35_DisplayReset;
     EmuHW.DisplayUpdate = Mpu35_DisplayUpdate;
     EmuHW.SoundInit = Mpu35_SoundInit;
-    EmuHW.SoundReset = row->SoundHandler == Sound::Kingsvarrow ? Mpu35_KingsvarrowSoundReset : Mpu35_SoundReset;
+    EmuHW.SoundReset =
+        row->SoundHandler == Sound::Kingsvarrow ? Mpu35_KingsvarrowSoundReset : Mpu35_SoundReset;
     EmuHW.FormatSampleName = Board_FormatSampleName;
     EmuHW.PressStart = Mpu35_SetStartButton;
     EmuHW.SetButtonSwitch = Mpu35_SetButtonSwitch;

@@ -44,10 +44,18 @@ void UpdateIrq(int output, uint8_t level) {
         Board6800_SetIrqLevel(Ravelmark_Board.Cpu, false);
     }
 }
-void Pia0IrqA(uint8_t level) { UpdateIrq(0, level); }
-void Pia0IrqB(uint8_t level) { UpdateIrq(1, level); }
-void Pia1IrqA(uint8_t level) { UpdateIrq(2, level); }
-void Pia1IrqB(uint8_t level) { UpdateIrq(3, level); }
+void Pia0IrqA(uint8_t level) {
+    UpdateIrq(0, level);
+}
+void Pia0IrqB(uint8_t level) {
+    UpdateIrq(1, level);
+}
+void Pia1IrqA(uint8_t level) {
+    UpdateIrq(2, level);
+}
+void Pia1IrqB(uint8_t level) {
+    UpdateIrq(3, level);
+}
 
 // Lamp data d on a chain whose selector is s: nibble s (chain 1) or s + 15 (chain 2).
 void WriteLampChain(int chain, uint8_t d) {
@@ -122,7 +130,9 @@ void Pia1Ca2(uint8_t v) {
     Board_SetHealthLed(v);
     if (Ravelmark_SoundBoardPort) Ravelmark_SoundBoardPort(v, Ravelmark_Block.LastPia0A);
 }
-void Pia1Cb2(uint8_t v) { Ravelmark_Block.Pia1Cb2 = v & 1; }
+void Pia1Cb2(uint8_t v) {
+    Ravelmark_Block.Pia1Cb2 = v & 1;
+}
 
 void InitPias() {
     M6821_ClearHandlers();
@@ -161,18 +171,6 @@ bool Tick() {
     }
     if (b.TickCounter % 2 == 0) Board6800_PulseCB1(0);
     return end;
-}
-
-void Run(uint32_t threshold) {
-    Emu_PreStep();
-    Board6800_Run(
-        Ravelmark_Board.Cpu, threshold,
-        [](uint8_t cycles) {
-            Ravelmark_Block.LastCycles = cycles;
-            Ravelmark_Block.Cleared = 0;
-        },
-        [] { return Tick(); });
-    Emu_PostStep();
 }
 
 } // namespace ravelmark_board
@@ -223,17 +221,15 @@ void Ravelmark_WriteByte(uint16_t a, uint8_t v) {
 }
 
 void Ravelmark_WriteWord(uint16_t a, uint16_t v) {
-    Ravelmark_WriteByte(a, static_cast<uint8_t>(v >> 8));
-    Ravelmark_WriteByte(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v));
+    Board6800_WriteWord<Ravelmark_WriteByte>(a, v);
 }
 
 // ---- Lifecycle and step ----
 
 int Ravelmark_Init() {
-    for (int i = 0; i < 4; i++)
-        if (!Board_CheckRomPiece("Ravelmark", i, Ravelmark_RomPieces[i])) return 0;
-    EmuHW.Step = Ravelmark_StepFast;
-    EmuHW.Get_Cpu_PC = Ravelmark_Get_Cpu_PC;
+    if (!Board6800_BeginInit("Ravelmark", Ravelmark_RomPieces, 4, 0, Ravelmark_StepFast,
+                             Ravelmark_Get_Cpu_PC))
+        return 0;
     ravelmark_board::InstallCallbacks();
     ravelmark_board::InitPias();
     std::memset(Ravelmark_Board.Memory, 0, 0x80);
@@ -243,11 +239,7 @@ int Ravelmark_Init() {
     } else {
         FilePrintf(stderr, "Missing dip read handler in Ravelmark emulation driver\n");
     }
-    if (EmuHW.DisplayInit) EmuHW.DisplayInit();
-    if (EmuHW.SoundInit) EmuHW.SoundInit();
-    DebugTrace("6800 CPU Initialized");
-    DebugTrace("Halvard Ravelmark Hardware Emulation Initialized\n");
-    return 1;
+    return Board6800_EndInit("Halvard Ravelmark Hardware Emulation Initialized\n");
 }
 
 void Ravelmark_LoadRoms() {
@@ -268,10 +260,16 @@ void Ravelmark_Reset() {
     Board6800_ResetCpu(Ravelmark_Board.Cpu);
 }
 
-void Ravelmark_StepFast() { ravelmark_board::Run(3125); }
-void Ravelmark_Step() { ravelmark_board::Run(1563); }
+void Ravelmark_StepFast() {
+    Board6800_Step(Ravelmark_Board, 3125, Ravelmark_Block, ravelmark_board::Tick);
+}
+void Ravelmark_Step() {
+    Board6800_Step(Ravelmark_Board, 1563, Ravelmark_Block, ravelmark_board::Tick);
+}
 
-int Ravelmark_Get_Cpu_PC(int cpu) { return Board6800_GetCpuPC(Ravelmark_Board.Cpu, cpu); }
+int Ravelmark_Get_Cpu_PC(int cpu) {
+    return Board6800_GetCpuPC(Ravelmark_Board.Cpu, cpu);
+}
 
 // ---- Display ----
 
@@ -324,36 +322,27 @@ void Ravelmark_SetButtonSwitch(int button, int state) {
 }
 
 void Ravelmark_SetServiceButtons(int b1, int b2, int, int b4, int, int b6, int) {
-    Board6800_SetServiceButtons(ravelmark_board::kServiceProfile, ravelmark_board::gServiceLatches, b1, b2, b4, b6);
+    Board6800_SetServiceButtons(ravelmark_board::kServiceProfile, ravelmark_board::gServiceLatches, b1, b2,
+                                b4, b6);
 }
 
 void Ravelmark_FilterFlipperButtons(int* left, int* right, int* extra1, int* extra2) {
-    if (Ravelmark_FlipperCoil && Emu_GetSolenoid(Ravelmark_FlipperCoil)) {
-        ravelmark_board::gFlipperCounter = 0;
-        return;
-    }
-    if (ravelmark_board::gFlipperCounter < 0xFFFF) ravelmark_board::gFlipperCounter++;
-    if (ravelmark_board::gFlipperCounter < 4) return;
-    for (int* p : {left, right, extra1, extra2})
-        if (p) *p = 0;
+    Board6800_FilterFlippersBySolenoid(ravelmark_board::gFlipperCounter, Ravelmark_FlipperCoil, 4, left,
+                                       right, extra1, extra2);
 }
 
 // ---- State ----
 
 int Ravelmark_SaveStateInOrder(FILE* file, bool byteSwapped) {
-    uint8_t block[Board6800_BlockSize<Ravelmark_BoardBlock>()];
-    Board6800_EncodeBlock(Ravelmark_Block, block, byteSwapped);
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    return Board6800_SaveSections(file, Ravelmark_Board, &section, 1, byteSwapped);
+    return Board6800_SaveBlocks(file, Ravelmark_Board, byteSwapped, Ravelmark_Block);
 }
 
-int Ravelmark_SaveState(FILE* file) { return Ravelmark_SaveStateInOrder(file, false); }
+int Ravelmark_SaveState(FILE* file) {
+    return Ravelmark_SaveStateInOrder(file, false);
+}
 
 int Ravelmark_LoadState(EmuStateCursor* cursor, int version) {
-    uint8_t block[Board6800_BlockSize<Ravelmark_BoardBlock>()];
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    if (!Board6800_LoadSections(cursor, version, Ravelmark_Board, "Ravelmark", &section, 1)) return 0;
-    Board6800_DecodeBlock(Ravelmark_Block, block, EmuHW.StateByteSwapped != 0);
+    if (!Board6800_LoadBlocks(cursor, version, Ravelmark_Board, "Ravelmark", Ravelmark_Block)) return 0;
     ravelmark_board::InstallCallbacks();
     return 1;
 }
@@ -404,4 +393,6 @@ void Ravelmark_WriteTopScore(const EmuScore& score) {
     Board6800_WriteBcd(Ravelmark_Board.Memory, 0x02CA, Board6800_ScoreBytes(), score.Low);
 }
 
-void Ravelmark_WriteTopScore() { Ravelmark_WriteTopScore(EMUIO.ChampionScore); }
+void Ravelmark_WriteTopScore() {
+    Ravelmark_WriteTopScore(EMUIO.ChampionScore);
+}

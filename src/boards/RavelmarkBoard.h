@@ -18,8 +18,8 @@ struct Ravelmark_BoardBlock {
     uint32_t Cleared; // set to 0 after every instruction
     uint8_t LastCycles;
     uint8_t Reserved0[3];
-    uint8_t TickCounter;     // 0..9
-    uint8_t Pia1Cb2;         // 1: momentary solenoids are not decoded
+    uint8_t TickCounter; // 0..9
+    uint8_t Pia1Cb2;     // 1: momentary solenoids are not decoded
     uint8_t PrevPia0Cb2;
     uint8_t PrevPia1Ca2;     // stays 0: PIA 1 CA2 feeds the sound-board port
     uint8_t LampSelector[2]; // chains 1 and 2 (0..15)

@@ -7,23 +7,21 @@ namespace sound_event_script {
 // The script that channel callbacks reach: the last one that bound a channel.
 CSoundEventScript* gBound = nullptr;
 
-bool IsControl(int32_t value) { return value == 0x100 || value == 0x101; }
-bool IsMarker(int32_t value) { return value == 0x200 || value == 0x201; }
+bool IsControl(int32_t value) {
+    return value == 0x100 || value == 0x101;
+}
+bool IsMarker(int32_t value) {
+    return value == 0x200 || value == 0x201;
+}
 
 } // namespace sound_event_script
 
 CSoundEventScript::CSoundEventScript(const SoundEventStep* steps, int32_t stepCount, int32_t keyLimit,
                                      SoundEventAction action, SoundEventArm arm, SoundEventStop stop,
                                      SoundEventChannelOf channelOf)
-    : mSteps(steps),
-      mStepCount(steps && stepCount > 0 ? stepCount : 0),
-      mKeyLimit(keyLimit > 0 ? keyLimit : 0),
-      mAction(action),
-      mArm(arm),
-      mStop(stop),
-      mChannelOf(channelOf),
-      mIndex(nullptr),
-      mSlots{} {
+    : mSteps(steps), mStepCount(steps && stepCount > 0 ? stepCount : 0),
+      mKeyLimit(keyLimit > 0 ? keyLimit : 0), mAction(action), mArm(arm), mStop(stop), mChannelOf(channelOf),
+      mIndex(nullptr), mSlots{} {
     for (int i = 0; i < SOUND_EVENT_SLOTS; i++) mSlots[i].SlotNumber = static_cast<uint32_t>(i);
 }
 
@@ -166,7 +164,8 @@ int CSoundEventScript::Advance(int slot) {
 
 void SoundEventScript_BindChannel(int channel, float time, CSoundEventScript* script) {
     sound_event_script::gBound = script;
-    if (channel >= 0 && channel < SOUND_EVENT_SLOTS) Emu_ArmPositionWatch(channel, time, SoundEventScript_OnChannelEnd);
+    if (channel >= 0 && channel < SOUND_EVENT_SLOTS)
+        Emu_ArmPositionWatch(channel, time, SoundEventScript_OnChannelEnd);
 }
 
 int SoundEventScript_OnChannelEnd(int channel) {
@@ -178,6 +177,10 @@ int SoundEventScript_Advance(int slot) {
     return script ? script->Advance(slot) : 0;
 }
 
-void SoundEventScript_UnbindChannel(int channel) { Emu_ClearPositionWatch(channel); }
+void SoundEventScript_UnbindChannel(int channel) {
+    Emu_ClearPositionWatch(channel);
+}
 
-CSoundEventScript* SoundEventScript_Bound() { return sound_event_script::gBound; }
+CSoundEventScript* SoundEventScript_Bound() {
+    return sound_event_script::gBound;
+}

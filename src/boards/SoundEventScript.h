@@ -40,8 +40,9 @@ struct SoundEventSlot {
 
 class CSoundEventScript {
 public:
-    CSoundEventScript(const SoundEventStep* steps, int32_t stepCount, int32_t keyLimit, SoundEventAction action,
-                      SoundEventArm arm, SoundEventStop stop, SoundEventChannelOf channelOf);
+    CSoundEventScript(const SoundEventStep* steps, int32_t stepCount, int32_t keyLimit,
+                      SoundEventAction action, SoundEventArm arm, SoundEventStop stop,
+                      SoundEventChannelOf channelOf);
     // Stops the slots and forgets the channel binding when it names this script.
     ~CSoundEventScript();
     CSoundEventScript(const CSoundEventScript&) = delete;

@@ -26,7 +26,9 @@ namespace sys11_board {
 BoardServiceLatches gServiceLatches;
 constexpr BoardServiceProfile kServiceProfile = {3, 4, true, 7};
 
-bool WideLatches() { return EmuHW.BoardVariant >= 5; }
+bool WideLatches() {
+    return EmuHW.BoardVariant >= 5;
+}
 
 void WriteLatch(int latch, uint8_t value) {
     uint8_t& cell = Sys11_Block.Latch[latch][Sys11_Block.DisplayStrobe & 15];
@@ -47,7 +49,9 @@ void SendCommand(int command) {
 }
 
 // ---- PIA 0: sound latch, solenoids 9-16, sound strobe, flipper enable ----
-void Pia0OutA(uint8_t v) { Sys11_Sound.CpuLatch = v; }
+void Pia0OutA(uint8_t v) {
+    Sys11_Sound.CpuLatch = v;
+}
 void Pia0OutB(uint8_t v) {
     EMUIO.Solenoids[1] |= v;
     if (EmuHW.BoardVariant > 0) {
@@ -63,7 +67,9 @@ void Pia0Ca2(uint8_t level) {
     const bool send = Sys11_SoundStrobeRising ? (prev == 0 && level == 1) : (prev == 1 && level == 0);
     if (send) SendCommand(256 + Sys11_Sound.CpuLatch);
 }
-void Pia0Cb2(uint8_t level) { Sys11_Block.FlipperEnable = level == 0 ? 1 : 0; }
+void Pia0Cb2(uint8_t level) {
+    Sys11_Block.FlipperEnable = level == 0 ? 1 : 0;
+}
 
 // ---- PIA 1: lamps, solenoids 21 and 22 ----
 void Pia1OutA(uint8_t v) {
@@ -74,34 +80,62 @@ void Pia1OutB(uint8_t v) {
     Sys11_Block.LampStrobe = v;
     Emu_OrMaskByBits(EMUIO.Lamps, v, static_cast<uint8_t>(Sys11_Block.LampData));
 }
-void Pia1Ca2(uint8_t level) { SpecialSolenoid(5, level); }
-void Pia1Cb2(uint8_t level) { SpecialSolenoid(4, level); }
+void Pia1Ca2(uint8_t level) {
+    SpecialSolenoid(5, level);
+}
+void Pia1Cb2(uint8_t level) {
+    SpecialSolenoid(4, level);
+}
 
 // ---- PIA 2: display strobe and latch L2, diagnostic switches ----
-uint8_t Pia2InA() { return 0; }
+uint8_t Pia2InA() {
+    return 0;
+}
 void Pia2OutA(uint8_t v) {
     const uint32_t prev = Sys11_Block.DisplayStrobe;
     Sys11_Block.DisplayStrobe = v & 0x0F;
     if (Sys11_Block.DisplayStrobe == 15 && prev != 15 && EmuHW.DisplayUpdate) EmuHW.DisplayUpdate();
     Board_SetHealthLed((v >> 4) & 1);
 }
-void Pia2OutB(uint8_t v) { WriteLatch(2, v); }
+void Pia2OutB(uint8_t v) {
+    WriteLatch(2, v);
+}
 
 // ---- PIA 3: latches L1 and L0, solenoids 18 and 19 ----
-void Pia3OutA(uint8_t v) { WriteLatch(1, v); }
-void Pia3OutB(uint8_t v) { WriteLatch(0, v); }
-void Pia3Ca2(uint8_t level) { SpecialSolenoid(1, level); }
-void Pia3Cb2(uint8_t level) { SpecialSolenoid(2, level); }
+void Pia3OutA(uint8_t v) {
+    WriteLatch(1, v);
+}
+void Pia3OutB(uint8_t v) {
+    WriteLatch(0, v);
+}
+void Pia3Ca2(uint8_t level) {
+    SpecialSolenoid(1, level);
+}
+void Pia3Cb2(uint8_t level) {
+    SpecialSolenoid(2, level);
+}
 
 // ---- PIA 4: switch matrix, solenoids 17 and 20 ----
-uint8_t Pia4InA() { return Board6800_SwitchReturn(static_cast<uint8_t>(Sys11_Block.SwitchStrobe)); }
-void Pia4OutB(uint8_t v) { Sys11_Block.SwitchStrobe = v; }
-void Pia4Ca2(uint8_t level) { SpecialSolenoid(0, level); }
-void Pia4Cb2(uint8_t level) { SpecialSolenoid(3, level); }
+uint8_t Pia4InA() {
+    return Board6800_SwitchReturn(static_cast<uint8_t>(Sys11_Block.SwitchStrobe));
+}
+void Pia4OutB(uint8_t v) {
+    Sys11_Block.SwitchStrobe = v;
+}
+void Pia4Ca2(uint8_t level) {
+    SpecialSolenoid(0, level);
+}
+void Pia4Cb2(uint8_t level) {
+    SpecialSolenoid(3, level);
+}
 
 // ---- PIA 5: latch L3, the audio board ----
-void Pia5OutA(uint8_t v) { WriteLatch(3, v); }
-uint8_t Pia5InB() { return Sys11_SoundReply; }
+void Pia5OutA(uint8_t v) {
+    WriteLatch(3, v);
+}
+uint8_t Pia5InB() {
+    return Sys11_SoundReply;
+}
 void Pia5OutB(uint8_t v) {
     Sys11_LastAudioByte = v;
     if (!Sys11_AudioOutputsLow) {
@@ -160,13 +194,20 @@ void InstallCallbacks() {
 // The PIA of an I/O page, or -1.
 int PiaOfPage(uint16_t address) {
     switch (address >> 8) {
-    case 0x21: return 0;
-    case 0x24: return 1;
-    case 0x28: return 2;
-    case 0x2C: return 3;
-    case 0x30: return 4;
-    case 0x34: return 5;
-    default: return -1;
+    case 0x21:
+        return 0;
+    case 0x24:
+        return 1;
+    case 0x28:
+        return 2;
+    case 0x2C:
+        return 3;
+    case 0x30:
+        return 4;
+    case 0x34:
+        return 5;
+    default:
+        return -1;
     }
 }
 
@@ -184,64 +225,36 @@ void ClearColumn(int s) {
 // ---- Memory ----
 
 uint8_t Sys11_ReadByte(uint16_t a) {
-    if (a < 0x2000 || a >= 0x4000) return Sys11_Board.Memory[a];
-    const int pia = sys11_board::PiaOfPage(a);
-    if (pia >= 0) return M6821_Read(static_cast<uint8_t>(pia), a & 3);
-    return Board6800_InvalidRead(a);
+    return Board6800_WindowRead(Sys11_Board, a, 0x2000, 0x4000, sys11_board::PiaOfPage);
 }
 
 uint16_t Sys11_ReadWord(uint16_t a) {
-    const uint8_t high = Sys11_ReadByte(a);
-    return static_cast<uint16_t>((high << 8) | Sys11_ReadByte(static_cast<uint16_t>(a + 1)));
+    return Board6800_ReadWord<Sys11_ReadByte>(a);
 }
 
 void Sys11_WriteByte(uint16_t a, uint8_t v) {
-    if (a < 0x2000) {
-        Sys11_Board.Memory[a] = v;
+    if (Board6800_WindowWrite(Sys11_Board, a, v, 0x2000, 0x4000, sys11_board::PiaOfPage)) return;
+    if ((a >> 8) != 0x22) {
+        Board6800_InvalidWrite(a, v);
         return;
     }
-    if (a >= 0x4000) {
-        Board6800_RomWrite(a, v);
-        return;
-    }
-    const int pia = sys11_board::PiaOfPage(a);
-    if (pia >= 0) {
-        M6821_Write(static_cast<uint8_t>(pia), a & 3, v);
-        return;
-    }
-    if ((a >> 8) == 0x22) {
-        // The switched-solenoid latch: solenoids 1-8, or 25-32 with the A/C select at 1.
-        if (Sys11_Block.AcSelect == 0) {
-            EMUIO.Solenoids[0] |= v;
-            if (EmuHW.SolenoidBankHook[0]) EmuHW.SolenoidBankHook[0](v);
-        } else {
-            EMUIO.Solenoids[3] |= v;
-            if (EmuHW.SolenoidBankHook[3]) EmuHW.SolenoidBankHook[3](v);
-        }
-        return;
-    }
-    Board6800_InvalidWrite(a, v);
+    // The switched-solenoid latch: solenoids 1-8, or 25-32 with the A/C select at 1.
+    const int bank = Sys11_Block.AcSelect == 0 ? 0 : 3;
+    EMUIO.Solenoids[bank] |= v;
+    if (EmuHW.SolenoidBankHook[bank]) EmuHW.SolenoidBankHook[bank](v);
 }
 
 void Sys11_WriteWord(uint16_t a, uint16_t v) {
-    Sys11_WriteByte(a, static_cast<uint8_t>(v >> 8));
-    Sys11_WriteByte(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v));
+    Board6800_WriteWord<Sys11_WriteByte>(a, v);
 }
 
 // ---- Lifecycle and step ----
 
 int Sys11_Init() {
-    for (int i = 0; i < 2; i++)
-        if (!Board_CheckRomPiece("System 11", i, Sys11_RomPieces[i])) return 0;
-    EmuHW.Step = Sys11_Step;
-    EmuHW.Get_Cpu_PC = Sys11_Get_Cpu_PC;
+    if (!Board6800_BeginInit("System 11", Sys11_RomPieces, 2, 0, Sys11_Step, Sys11_Get_Cpu_PC)) return 0;
     sys11_board::InstallCallbacks();
     sys11_board::InitPias();
-    if (EmuHW.DisplayInit) EmuHW.DisplayInit();
-    if (EmuHW.SoundInit) EmuHW.SoundInit();
-    DebugTrace("6800 CPU Initialized");
-    DebugTrace("System 11 Hardware Emulation Initialized\n");
-    return 1;
+    return Board6800_EndInit("System 11 Hardware Emulation Initialized\n");
 }
 
 void Sys11_Reset() {
@@ -265,23 +278,17 @@ bool Sys11_Tick() {
     Sys11_Block.TickCounter = (Sys11_Block.TickCounter + 1) % 32;
     Sys11_Board.Cpu.CycleCount = 0;
     Board6800_RaiseIrq(Sys11_Board.Cpu);
-    Board6800_PulseDiagnosticLines(2);
+    Board_PulseDiagnosticLines(2);
     return Sys11_Block.TickCounter % 16 == 0;
 }
 
 void Sys11_Step() {
-    Emu_PreStep();
-    Board6800_Run(
-        Sys11_Board.Cpu, 1000,
-        [](uint8_t cycles) {
-            Sys11_Block.LastCycles = cycles;
-            Sys11_Block.Cleared = 0;
-        },
-        [] { return Sys11_Tick(); });
-    Emu_PostStep();
+    Board6800_Step(Sys11_Board, 1000, Sys11_Block, Sys11_Tick);
 }
 
-int Sys11_Get_Cpu_PC(int cpu) { return Board6800_GetCpuPC(Sys11_Board.Cpu, cpu); }
+int Sys11_Get_Cpu_PC(int cpu) {
+    return Board6800_GetCpuPC(Sys11_Board.Cpu, cpu);
+}
 
 // ---- Display ----
 
@@ -323,7 +330,8 @@ void Sys11_DisplayUpdate7() {
     for (int s = 0; s < 16; s++) {
         const uint8_t l2 = l[2][s], l3 = l[3][s];
         EMUIO.AlphaSegments[s][0] = sys11_board::Word(l[1][s], l[0][s]);
-        EMUIO.AlphaSegments[s][1] = static_cast<uint16_t>(l2 | ((l2 & 0x80) ? 0x8000 : 0) | ((l2 & 0x40) ? 0x0800 : 0));
+        EMUIO.AlphaSegments[s][1] =
+            static_cast<uint16_t>(l2 | ((l2 & 0x80) ? 0x8000 : 0) | ((l2 & 0x40) ? 0x0800 : 0));
         EMUIO.AlphaSegments[s][2] = s < 8 ? static_cast<uint16_t>(l3 | ((l3 & 0x80) ? 0x8000 : 0)) : 0;
         sys11_board::ClearColumn(s);
     }
@@ -352,7 +360,8 @@ int Sys11_CommandChannel(int command) {
 
 void Sys11_FormatSampleName(int command, char* text) {
     if (!text) return;
-    std::snprintf(text, 32, "S%04X_C%d", static_cast<unsigned>(command) & 0xFFFFu, Sys11_CommandChannel(command));
+    std::snprintf(text, 32, "S%04X_C%d", static_cast<unsigned>(command) & 0xFFFFu,
+                  Sys11_CommandChannel(command));
 }
 
 void Sys11_SoundCommand(int command) {
@@ -414,34 +423,21 @@ void Sys11_SetServiceButtons(int b1, int b2, int, int b4, int, int b6, int) {
 }
 
 void Sys11_FilterFlipperButtons(int* left, int* right, int* extra1, int* extra2) {
-    if (Sys11_Block.FlipperEnable) return;
-    for (int* p : {left, right, extra1, extra2})
-        if (p) *p = 0;
+    Board6800_FilterFlipperButtons(Sys11_Block.FlipperEnable != 0, left, right, extra1, extra2);
 }
 
 // ---- State ----
 
 int Sys11_SaveStateInOrder(FILE* file, bool byteSwapped) {
-    uint8_t block[Board6800_BlockSize<Sys11_BoardBlock>()];
-    uint8_t sound[Board6800_BlockSize<Sys11_SoundBlock>()];
-    Board6800_EncodeBlock(Sys11_Block, block, byteSwapped);
-    Board6800_EncodeBlock(Sys11_Sound, sound, byteSwapped);
-    const Board6800Section sections[] = {{"the board block", block, sizeof(block)},
-                                         {"the sound block", sound, sizeof(sound)}};
-    return Board6800_SaveSections(file, Sys11_Board, sections, 2, byteSwapped);
+    return Board6800_SaveBlocks(file, Sys11_Board, byteSwapped, Sys11_Block, Sys11_Sound);
 }
 
-int Sys11_SaveState(FILE* file) { return Sys11_SaveStateInOrder(file, false); }
+int Sys11_SaveState(FILE* file) {
+    return Sys11_SaveStateInOrder(file, false);
+}
 
 int Sys11_LoadState(EmuStateCursor* cursor, int version) {
-    uint8_t block[Board6800_BlockSize<Sys11_BoardBlock>()];
-    uint8_t sound[Board6800_BlockSize<Sys11_SoundBlock>()];
-    const Board6800Section sections[] = {{"the board block", block, sizeof(block)},
-                                         {"the sound block", sound, sizeof(sound)}};
-    if (!Board6800_LoadSections(cursor, version, Sys11_Board, "System 11", sections, 2)) return 0;
-    const bool swapped = EmuHW.StateByteSwapped != 0;
-    Board6800_DecodeBlock(Sys11_Block, block, swapped);
-    Board6800_DecodeBlock(Sys11_Sound, sound, swapped);
+    if (!Board6800_LoadBlocks(cursor, version, Sys11_Board, "System 11", Sys11_Block, Sys11_Sound)) return 0;
     sys11_board::InstallCallbacks();
     return 1;
 }

@@ -24,16 +24,16 @@ struct Row {
     // Family settings no manual gives per table: the A/C select bit, audio-board outputs as
     // solenoids 33-37, and the edge of the CPU-board sound strobe.
     uint8_t AcOnBit5, AudioOutputsLow, SoundStrobeRising;
-    uint16_t Values, Initials;    // high scores and their initials
-    uint16_t PlayerIndex, Ball;   // current player (as an index) and the ball byte
-    uint16_t Players;             // players in the game: RAM byte + 1 (or as it stands, below)
-    bool PlayersAsStored;         // the byte holds the count itself
-    int8_t Closes[4];             // switches closed by GameInit, 0 ends the list
-    int8_t Opens;                 // a switch opened by GameInit, 0 for none
-    uint16_t ChampionScore;       // grand champion slot (0: none)
+    uint16_t Values, Initials;  // high scores and their initials
+    uint16_t PlayerIndex, Ball; // current player (as an index) and the ball byte
+    uint16_t Players;           // players in the game: RAM byte + 1 (or as it stands, below)
+    bool PlayersAsStored;       // the byte holds the count itself
+    int8_t Closes[4];           // switches closed by GameInit, 0 ends the list
+    int8_t Opens;               // a switch opened by GameInit, 0 for none
+    uint16_t ChampionScore;     // grand champion slot (0: none)
     uint16_t ChampionInitials;
-    bool DisplayCodeInitials;     // initials in the display's character code
-    bool ScoresOfPlayersInGame;   // only the players of the running game have scores
+    bool DisplayCodeInitials;   // initials in the display's character code
+    bool ScoresOfPlayersInGame; // only the players of the running game have scores
     Hook SolenoidHook;
 };
 
@@ -58,7 +58,9 @@ constexpr Row kRows[] = {
 
 const Row* gRow = &kRows[0];
 
-uint8_t Ram(uint16_t address) { return Sys11_Board.Memory[address]; }
+uint8_t Ram(uint16_t address) {
+    return Sys11_Board.Memory[address];
+}
 
 int GameInit() {
     for (int8_t sw : gRow->Closes)
@@ -67,9 +69,13 @@ int GameInit() {
     return 1;
 }
 
-int GetMaxBalls() { return Ram(0x788); }
+int GetMaxBalls() {
+    return Ram(0x788);
+}
 
-int GetNumPlayers() { return gRow->PlayersAsStored ? Ram(gRow->Players) : Ram(gRow->Players) + 1; }
+int GetNumPlayers() {
+    return gRow->PlayersAsStored ? Ram(gRow->Players) : Ram(gRow->Players) + 1;
+}
 
 // Initials of all four high scores, decoded from display code.
 void DecodeInitials(uint16_t address, char (*initials)[4], int entries) {
@@ -83,7 +89,8 @@ void DecodeInitials(uint16_t address, char (*initials)[4], int entries) {
 void EncodeInitials(uint16_t address, const char (*initials)[4], int entries) {
     for (int i = 0; i < entries; i++)
         for (int k = 0; k < 3; k++)
-            Sys11_Board.Memory[static_cast<uint16_t>(address + 3 * i + k)] = Sys11_EncodeInitial(initials[i][k]);
+            Sys11_Board.Memory[static_cast<uint16_t>(address + 3 * i + k)] =
+                Sys11_EncodeInitial(initials[i][k]);
 }
 
 void ReadGameStatus() {
@@ -160,10 +167,17 @@ int Sys11_TableSetup(int tableId) {
     EmuHW.GetMaxBalls = sys11_setup::GetMaxBalls;
     EmuHW.GetNumPlayers = sys11_setup::GetNumPlayers;
     switch (row->SolenoidHook) {
-    case sys11_setup::Hook::SolenoidPort: EmuHW.SolenoidBankHook[1] = Board6800_ForwardSolenoidPort; break;
-    case sys11_setup::Hook::PortFlags: EmuHW.SolenoidBankHook[1] = sys11_setup::PortFlags; break;
-    case sys11_setup::Hook::SpecialSolenoids: EmuHW.SolenoidBankHook[2] = Board6800_ForwardSpecialSolenoids; break;
-    case sys11_setup::Hook::None: break;
+    case sys11_setup::Hook::SolenoidPort:
+        EmuHW.SolenoidBankHook[1] = Board6800_ForwardSolenoidPort;
+        break;
+    case sys11_setup::Hook::PortFlags:
+        EmuHW.SolenoidBankHook[1] = sys11_setup::PortFlags;
+        break;
+    case sys11_setup::Hook::SpecialSolenoids:
+        EmuHW.SolenoidBankHook[2] = Board6800_ForwardSpecialSolenoids;
+        break;
+    case sys11_setup::Hook::None:
+        break;
     }
 
     Board6800_SetupSystemFamily(row->Variant, 4, 1, 1);

@@ -19,7 +19,9 @@ namespace sys6_board {
 BoardServiceLatches gServiceLatches;
 constexpr BoardServiceProfile kServiceProfile = {3, 4, true, 7};
 
-void Special(int bit, uint8_t level) { Board6800_SpecialSolenoid(Sys6_Block.SpecialEnable != 0, bit, level); }
+void Special(int bit, uint8_t level) {
+    Board6800_SpecialSolenoid(Sys6_Block.SpecialEnable != 0, bit, level);
+}
 
 // ---- PIA 0: solenoids 1-8, solenoids 14-16 and the sound command, special enable ----
 void Pia0OutA(uint8_t v) {
@@ -31,27 +33,57 @@ void Pia0OutB(uint8_t v) {
     Sys6_SoundCommand(~v & 0x1F);
     if (EmuHW.SolenoidBankHook[1]) EmuHW.SolenoidBankHook[1](v);
 }
-void Pia0Ca2(uint8_t level) { Special(4, level); }
-void Pia0Cb2(uint8_t level) { Sys6_Block.SpecialEnable = level & 1; }
+void Pia0Ca2(uint8_t level) {
+    Special(4, level);
+}
+void Pia0Cb2(uint8_t level) {
+    Sys6_Block.SpecialEnable = level & 1;
+}
 
 // ---- PIA 1: lamps, specials 17 and 18 ----
-void Pia1OutA(uint8_t v) { Board6800_LampRow(Sys6_Block.LampData, Sys6_Block.LampStrobe, v); }
-void Pia1OutB(uint8_t v) { Board6800_LampStrobe(Sys6_Block.LampStrobe, Sys6_Block.LampData, v); }
-void Pia1Ca2(uint8_t level) { Special(1, level); }
-void Pia1Cb2(uint8_t level) { Special(0, level); }
+void Pia1OutA(uint8_t v) {
+    Board6800_LampRow(Sys6_Block.LampData, Sys6_Block.LampStrobe, v);
+}
+void Pia1OutB(uint8_t v) {
+    Board6800_LampStrobe(Sys6_Block.LampStrobe, Sys6_Block.LampData, v);
+}
+void Pia1Ca2(uint8_t level) {
+    Special(1, level);
+}
+void Pia1Cb2(uint8_t level) {
+    Special(0, level);
+}
 
 // ---- PIA 2: display, LED enable, special 22 ----
-uint8_t Pia2InA() { return 0xFF; }
-void Pia2OutA(uint8_t v) { Board6800_DisplayPort(Sys6_Block.DisplayStrobe, v); }
-void Pia2OutB(uint8_t v) { Board6800_DigitPort(Sys6_Block.LatchA, Sys6_Block.LatchB, Sys6_Block.DisplayStrobe, v); }
-void Pia2Ca2(uint8_t level) { Board6800_LedEnable(Sys6_Block.LedEnable, level); }
-void Pia2Cb2(uint8_t level) { Special(5, level); }
+uint8_t Pia2InA() {
+    return 0xFF;
+}
+void Pia2OutA(uint8_t v) {
+    Board6800_DisplayPort(Sys6_Block.DisplayStrobe, v);
+}
+void Pia2OutB(uint8_t v) {
+    Board6800_DigitPort(Sys6_Block.LatchA, Sys6_Block.LatchB, Sys6_Block.DisplayStrobe, v);
+}
+void Pia2Ca2(uint8_t level) {
+    Board6800_LedEnable(Sys6_Block.LedEnable, level);
+}
+void Pia2Cb2(uint8_t level) {
+    Special(5, level);
+}
 
 // ---- PIA 3: switches, specials 19 and 20 ----
-uint8_t Pia3InA() { return Board6800_SwitchReturn(Sys6_Block.SwitchStrobe); }
-void Pia3OutB(uint8_t v) { Sys6_Block.SwitchStrobe = v; }
-void Pia3Ca2(uint8_t level) { Special(3, level); }
-void Pia3Cb2(uint8_t level) { Special(2, level); }
+uint8_t Pia3InA() {
+    return Board6800_SwitchReturn(Sys6_Block.SwitchStrobe);
+}
+void Pia3OutB(uint8_t v) {
+    Sys6_Block.SwitchStrobe = v;
+}
+void Pia3Ca2(uint8_t level) {
+    Special(3, level);
+}
+void Pia3Cb2(uint8_t level) {
+    Special(2, level);
+}
 
 void InitPias() {
     M6821_ClearHandlers();
@@ -82,11 +114,16 @@ void InstallCallbacks() {
 
 int PiaOfPage(uint16_t address) {
     switch (address >> 8) {
-    case 0x22: return 0;
-    case 0x24: return 1;
-    case 0x28: return 2;
-    case 0x30: return 3;
-    default: return -1;
+    case 0x22:
+        return 0;
+    case 0x24:
+        return 1;
+    case 0x28:
+        return 2;
+    case 0x30:
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -103,49 +140,27 @@ void Play(int command, int channel) {
 } // namespace sys6_board
 
 uint8_t Sys6_ReadByte(uint16_t a) {
-    if (a < 0x0200 || a >= 0x4000) return Sys6_Board.Memory[a];
-    const int pia = sys6_board::PiaOfPage(a);
-    if (pia >= 0) return M6821_Read(static_cast<uint8_t>(pia), a & 3);
-    return Board6800_InvalidRead(a);
+    return Board6800_WindowRead(Sys6_Board, a, 0x0200, 0x4000, sys6_board::PiaOfPage);
 }
 
 uint16_t Sys6_ReadWord(uint16_t a) {
-    const uint8_t high = Sys6_ReadByte(a);
-    return static_cast<uint16_t>((high << 8) | Sys6_ReadByte(static_cast<uint16_t>(a + 1)));
+    return Board6800_ReadWord<Sys6_ReadByte>(a);
 }
 
 void Sys6_WriteByte(uint16_t a, uint8_t v) {
-    if (a < 0x0200) {
-        Sys6_Board.Memory[a] = v;
-        return;
-    }
-    if (a >= 0x4000) {
-        Board6800_RomWrite(a, v);
-        return;
-    }
-    const int pia = sys6_board::PiaOfPage(a);
-    if (pia >= 0)
-        M6821_Write(static_cast<uint8_t>(pia), a & 3, v);
-    else
+    if (!Board6800_WindowWrite(Sys6_Board, a, v, 0x0200, 0x4000, sys6_board::PiaOfPage))
         Board6800_InvalidWrite(a, v);
 }
 
 void Sys6_WriteWord(uint16_t a, uint16_t v) {
-    Sys6_WriteByte(a, static_cast<uint8_t>(v >> 8));
-    Sys6_WriteByte(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v));
+    Board6800_WriteWord<Sys6_WriteByte>(a, v);
 }
 
 int Sys6_Init() {
-    if (!Board_CheckRomPiece("System 6", 0, Sys6_RomPiece)) return 0;
-    EmuHW.Step = Sys6_Step;
-    EmuHW.Get_Cpu_PC = Sys6_Get_Cpu_PC;
+    if (!Board6800_BeginInit("System 6", &Sys6_RomPiece, 1, 0, Sys6_Step, Sys6_Get_Cpu_PC)) return 0;
     sys6_board::InstallCallbacks();
     sys6_board::InitPias();
-    if (EmuHW.DisplayInit) EmuHW.DisplayInit();
-    if (EmuHW.SoundInit) EmuHW.SoundInit();
-    DebugTrace("6800 CPU Initialized");
-    DebugTrace("System 6 Hardware Emulation Initialized\n");
-    return 1;
+    return Board6800_EndInit("System 6 Hardware Emulation Initialized\n");
 }
 
 void Sys6_Reset() {
@@ -167,23 +182,17 @@ bool Sys6_Tick() {
     Sys6_Block.TickCounter = static_cast<uint8_t>((Sys6_Block.TickCounter + 1) % 32);
     Sys6_Board.Cpu.CycleCount = 0;
     Board6800_RaiseIrq(Sys6_Board.Cpu);
-    Board6800_PulseDiagnosticLines(2);
+    Board_PulseDiagnosticLines(2);
     return Sys6_Block.TickCounter % 16 == 0;
 }
 
 void Sys6_Step() {
-    Emu_PreStep();
-    Board6800_Run(
-        Sys6_Board.Cpu, 1000,
-        [](uint8_t cycles) {
-            Sys6_Block.LastCycles = cycles;
-            Sys6_Block.Cleared = 0;
-        },
-        [] { return Sys6_Tick(); });
-    Emu_PostStep();
+    Board6800_Step(Sys6_Board, 1000, Sys6_Block, Sys6_Tick);
 }
 
-int Sys6_Get_Cpu_PC(int cpu) { return Board6800_GetCpuPC(Sys6_Board.Cpu, cpu); }
+int Sys6_Get_Cpu_PC(int cpu) {
+    return Board6800_GetCpuPC(Sys6_Board.Cpu, cpu);
+}
 
 void Sys6_DisplayUpdate() {
     auto& w = EMUIO.AlphaSegments;
@@ -221,8 +230,8 @@ void Sys6_SoundCommand(int command) {
         const int block = (command - 12) * 32;
         const int current = block + Sys6_SoundStepIndex;
         const int next = current + 1;
-        const bool nextHasSample =
-            Emu_SoundCommands && next >= 0 && next < EMU_SOUND_COMMANDS && Emu_SoundCommands[next].Sample != 0;
+        const bool nextHasSample = Emu_SoundCommands && next >= 0 && next < EMU_SOUND_COMMANDS &&
+                                   Emu_SoundCommands[next].Sample != 0;
         if (sys6_board::ChannelPlays(3, current) && nextHasSample)
             Sys6_SoundStepIndex++;
         else
@@ -238,25 +247,19 @@ void Sys6_SetServiceButtons(int b1, int b2, int, int b4, int, int b6, int) {
 }
 
 void Sys6_FilterFlipperButtons(int* left, int* right, int* extra1, int* extra2) {
-    if (Sys6_Block.SpecialEnable) return;
-    for (int* p : {left, right, extra1, extra2})
-        if (p) *p = 0;
+    Board6800_FilterFlipperButtons(Sys6_Block.SpecialEnable != 0, left, right, extra1, extra2);
 }
 
 int Sys6_SaveStateInOrder(FILE* file, bool byteSwapped) {
-    uint8_t block[Board6800_BlockSize<Sys6_BoardBlock>()];
-    Board6800_EncodeBlock(Sys6_Block, block, byteSwapped);
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    return Board6800_SaveSections(file, Sys6_Board, &section, 1, byteSwapped);
+    return Board6800_SaveBlocks(file, Sys6_Board, byteSwapped, Sys6_Block);
 }
 
-int Sys6_SaveState(FILE* file) { return Sys6_SaveStateInOrder(file, false); }
+int Sys6_SaveState(FILE* file) {
+    return Sys6_SaveStateInOrder(file, false);
+}
 
 int Sys6_LoadState(EmuStateCursor* cursor, int version) {
-    uint8_t block[Board6800_BlockSize<Sys6_BoardBlock>()];
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    if (!Board6800_LoadSections(cursor, version, Sys6_Board, "System 6", &section, 1)) return 0;
-    Board6800_DecodeBlock(Sys6_Block, block, EmuHW.StateByteSwapped != 0);
+    if (!Board6800_LoadBlocks(cursor, version, Sys6_Board, "System 6", Sys6_Block)) return 0;
     sys6_board::InstallCallbacks();
     return 1;
 }
@@ -269,7 +272,8 @@ void Sys6_GetNvram(uint8_t** data, uint32_t* size) {
 void Sys6_ReadPlayerScores() {
     const int n = Board6800_ScoreBytes();
     for (int p = 0; p < 4; p++)
-        EMUIO.PlayerScores[p].Set(Board6800_ReadBcd(Sys6_ReadByte, static_cast<uint16_t>(0x38 + p * (n + 1)), n));
+        EMUIO.PlayerScores[p].Set(
+            Board6800_ReadBcd(Sys6_ReadByte, static_cast<uint16_t>(0x38 + p * (n + 1)), n));
 }
 
 void Sys6_ReadHighScore() {

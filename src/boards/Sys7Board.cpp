@@ -19,26 +19,54 @@ namespace sys7_board {
 BoardServiceLatches gServiceLatches;
 constexpr BoardServiceProfile kServiceProfile = {3, 4, true, 7};
 
-void Special(int bit, uint8_t level) { Board6800_SpecialSolenoid(Sys7_Block.SpecialEnable != 0, bit, level); }
+void Special(int bit, uint8_t level) {
+    Board6800_SpecialSolenoid(Sys7_Block.SpecialEnable != 0, bit, level);
+}
 
 // ---- PIA 0: display, LED enable, special 22 ----
-uint8_t Pia0InA() { return 0xFF; }
-void Pia0OutA(uint8_t v) { Board6800_DisplayPort(Sys7_Block.DisplayStrobe, v); }
-void Pia0OutB(uint8_t v) { Board6800_DigitPort(Sys7_Block.LatchA, Sys7_Block.LatchB, Sys7_Block.DisplayStrobe, v); }
-void Pia0Ca2(uint8_t level) { Board6800_LedEnable(Sys7_Block.LedEnable, level); }
-void Pia0Cb2(uint8_t level) { Special(5, level); }
+uint8_t Pia0InA() {
+    return 0xFF;
+}
+void Pia0OutA(uint8_t v) {
+    Board6800_DisplayPort(Sys7_Block.DisplayStrobe, v);
+}
+void Pia0OutB(uint8_t v) {
+    Board6800_DigitPort(Sys7_Block.LatchA, Sys7_Block.LatchB, Sys7_Block.DisplayStrobe, v);
+}
+void Pia0Ca2(uint8_t level) {
+    Board6800_LedEnable(Sys7_Block.LedEnable, level);
+}
+void Pia0Cb2(uint8_t level) {
+    Special(5, level);
+}
 
 // ---- PIA 1: switches, specials 19 and 20 ----
-uint8_t Pia1InA() { return Board6800_SwitchReturn(Sys7_Block.SwitchStrobe); }
-void Pia1OutB(uint8_t v) { Sys7_Block.SwitchStrobe = v; }
-void Pia1Ca2(uint8_t level) { Special(3, level); }
-void Pia1Cb2(uint8_t level) { Special(2, level); }
+uint8_t Pia1InA() {
+    return Board6800_SwitchReturn(Sys7_Block.SwitchStrobe);
+}
+void Pia1OutB(uint8_t v) {
+    Sys7_Block.SwitchStrobe = v;
+}
+void Pia1Ca2(uint8_t level) {
+    Special(3, level);
+}
+void Pia1Cb2(uint8_t level) {
+    Special(2, level);
+}
 
 // ---- PIA 2: lamps, specials 17 and 18 ----
-void Pia2OutA(uint8_t v) { Board6800_LampRow(Sys7_Block.LampData, Sys7_Block.LampStrobe, v); }
-void Pia2OutB(uint8_t v) { Board6800_LampStrobe(Sys7_Block.LampStrobe, Sys7_Block.LampData, v); }
-void Pia2Ca2(uint8_t level) { Special(1, level); }
-void Pia2Cb2(uint8_t level) { Special(0, level); }
+void Pia2OutA(uint8_t v) {
+    Board6800_LampRow(Sys7_Block.LampData, Sys7_Block.LampStrobe, v);
+}
+void Pia2OutB(uint8_t v) {
+    Board6800_LampStrobe(Sys7_Block.LampStrobe, Sys7_Block.LampData, v);
+}
+void Pia2Ca2(uint8_t level) {
+    Special(1, level);
+}
+void Pia2Cb2(uint8_t level) {
+    Special(0, level);
+}
 
 // ---- PIA 3: solenoids 1-16, special 21, special enable ----
 void Pia3OutA(uint8_t v) {
@@ -49,19 +77,31 @@ void Pia3OutB(uint8_t v) {
     EMUIO.Solenoids[1] |= v;
     if (EmuHW.SolenoidBankHook[1]) EmuHW.SolenoidBankHook[1](v);
 }
-void Pia3Ca2(uint8_t level) { Special(4, level); }
-void Pia3Cb2(uint8_t level) { Sys7_Block.SpecialEnable = level & 1; }
+void Pia3Ca2(uint8_t level) {
+    Special(4, level);
+}
+void Pia3Cb2(uint8_t level) {
+    Sys7_Block.SpecialEnable = level & 1;
+}
 
 // ---- PIA 4: sound command, commas, specials 23 and 24 ----
-void Pia4OutA(uint8_t v) { Sys7_SoundCommand(v & 0x1F); }
-uint8_t Pia4InB() { return 0x3F; }
+void Pia4OutA(uint8_t v) {
+    Sys7_SoundCommand(v & 0x1F);
+}
+uint8_t Pia4InB() {
+    return 0x3F;
+}
 void Pia4OutB(uint8_t v) {
     const int next = (Sys7_Block.DisplayStrobe & 15) + 1;
     if (v & 0x80) Sys7_Block.LatchA[next] |= 0x80;
     if (v & 0x40) Sys7_Block.LatchB[next] |= 0x80;
 }
-void Pia4Ca2(uint8_t level) { Special(7, level); }
-void Pia4Cb2(uint8_t level) { Special(6, level); }
+void Pia4Ca2(uint8_t level) {
+    Special(7, level);
+}
+void Pia4Cb2(uint8_t level) {
+    Special(6, level);
+}
 
 void InitPias() {
     M6821_ClearHandlers();
@@ -97,12 +137,18 @@ void InstallCallbacks() {
 
 int PiaOfPage(uint16_t address) {
     switch (address >> 8) {
-    case 0x21: return 4;
-    case 0x22: return 3;
-    case 0x24: return 2;
-    case 0x28: return 0;
-    case 0x30: return 1;
-    default: return -1;
+    case 0x21:
+        return 4;
+    case 0x22:
+        return 3;
+    case 0x24:
+        return 2;
+    case 0x28:
+        return 0;
+    case 0x30:
+        return 1;
+    default:
+        return -1;
     }
 }
 
@@ -120,58 +166,39 @@ Position PositionB(int s) {
     if (s == 8) return {1, 2};
     return {static_cast<uint8_t>(s < 8 ? s - 1 : s), 1};
 }
-uint16_t Word(uint8_t latch) { return static_cast<uint16_t>(latch | ((latch & 0x80) ? 0x8080 : 0)); }
+uint16_t Word(uint8_t latch) {
+    return static_cast<uint16_t>(latch | ((latch & 0x80) ? 0x8080 : 0));
+}
 
 } // namespace sys7_board
 
 uint8_t Sys7_ReadByte(uint16_t a) {
     if (a < 0x0100) return Sys7_Board.Memory[0x1000 + a];
-    if (a < 0x1400 || a >= 0x5800) return Sys7_Board.Memory[a];
-    const int pia = sys7_board::PiaOfPage(a);
-    if (pia >= 0) return M6821_Read(static_cast<uint8_t>(pia), a & 3);
-    return Board6800_InvalidRead(a);
+    return Board6800_WindowRead(Sys7_Board, a, 0x1400, 0x5800, sys7_board::PiaOfPage);
 }
 
 uint16_t Sys7_ReadWord(uint16_t a) {
-    const uint8_t high = Sys7_ReadByte(a);
-    return static_cast<uint16_t>((high << 8) | Sys7_ReadByte(static_cast<uint16_t>(a + 1)));
+    return Board6800_ReadWord<Sys7_ReadByte>(a);
 }
 
 void Sys7_WriteByte(uint16_t a, uint8_t v) {
-    if (a < 0x0100) {
+    if (a < 0x0100)
         Sys7_Board.Memory[0x1000 + a] = v;
-    } else if (a < 0x0200) {
+    else if (a < 0x0200)
         Sys7_Board.Memory[a] = static_cast<uint8_t>(v | 0xF0);
-    } else if (a < 0x1400) {
-        Sys7_Board.Memory[a] = v;
-    } else if (a >= 0x5800) {
-        Board6800_RomWrite(a, v);
-    } else {
-        const int pia = sys7_board::PiaOfPage(a);
-        if (pia >= 0)
-            M6821_Write(static_cast<uint8_t>(pia), a & 3, v);
-        else
-            Board6800_InvalidWrite(a, v);
-    }
+    else if (!Board6800_WindowWrite(Sys7_Board, a, v, 0x1400, 0x5800, sys7_board::PiaOfPage))
+        Board6800_InvalidWrite(a, v);
 }
 
 void Sys7_WriteWord(uint16_t a, uint16_t v) {
-    Sys7_WriteByte(a, static_cast<uint8_t>(v >> 8));
-    Sys7_WriteByte(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v));
+    Board6800_WriteWord<Sys7_WriteByte>(a, v);
 }
 
 int Sys7_Init() {
-    for (int i = 0; i < 4; i++)
-        if (!Board_CheckRomPiece("System 7", i, Sys7_RomPieces[i])) return 0;
-    EmuHW.Step = Sys7_Step;
-    EmuHW.Get_Cpu_PC = Sys7_Get_Cpu_PC;
+    if (!Board6800_BeginInit("System 7", Sys7_RomPieces, 4, 0, Sys7_Step, Sys7_Get_Cpu_PC)) return 0;
     sys7_board::InstallCallbacks();
     sys7_board::InitPias();
-    if (EmuHW.DisplayInit) EmuHW.DisplayInit();
-    if (EmuHW.SoundInit) EmuHW.SoundInit();
-    DebugTrace("6800 CPU Initialized");
-    DebugTrace("System 7 Hardware Emulation Initialized\n");
-    return 1;
+    return Board6800_EndInit("System 7 Hardware Emulation Initialized\n");
 }
 
 void Sys7_LoadRoms() {
@@ -211,25 +238,19 @@ bool Sys7_Tick() {
     Sys7_Block.TickCounter = static_cast<uint8_t>((Sys7_Block.TickCounter + 1) % 32);
     Sys7_Board.Cpu.CycleCount = 0;
     Board6800_RaiseIrq(Sys7_Board.Cpu);
-    Board6800_PulseDiagnosticLines(0);
+    Board_PulseDiagnosticLines(0);
     if ((Sys7_Block.TickCounter + 1) % 16 != 0) return false;
     M6821_SetCA1(4, 1);
     return true;
 }
 
 void Sys7_Step() {
-    Emu_PreStep();
-    Board6800_Run(
-        Sys7_Board.Cpu, 1077,
-        [](uint8_t cycles) {
-            Sys7_Block.LastCycles = cycles;
-            Sys7_Block.Cleared = 0;
-        },
-        [] { return Sys7_Tick(); });
-    Emu_PostStep();
+    Board6800_Step(Sys7_Board, 1077, Sys7_Block, Sys7_Tick);
 }
 
-int Sys7_Get_Cpu_PC(int cpu) { return Board6800_GetCpuPC(Sys7_Board.Cpu, cpu); }
+int Sys7_Get_Cpu_PC(int cpu) {
+    return Board6800_GetCpuPC(Sys7_Board.Cpu, cpu);
+}
 
 void Sys7_DisplayReset() {
     Sys7_Block.DisplayStrobe = 0;
@@ -247,7 +268,9 @@ void Sys7_DisplayUpdate() {
     }
 }
 
-void Sys7_SoundReset() { Board6800_ResetSoundLayer(); }
+void Sys7_SoundReset() {
+    Board6800_ResetSoundLayer();
+}
 
 void Sys7_SoundCommand(int command) {
     if (command < 0 || command > 30) return;
@@ -266,7 +289,8 @@ void Sys7_SoundCommand(int command) {
     if (channel == 3)
         FilePrintf(stdout, "* * Received Loop Sample: Data: %02x, Command: %02x * *\n", command, root);
     else
-        FilePrintf(stdout, "Received Play Sample: Data: %02x, Command: %02x on Channel: %02x\n", command, root, channel);
+        FilePrintf(stdout, "Received Play Sample: Data: %02x, Command: %02x on Channel: %02x\n", command,
+                   root, channel);
 }
 
 void Sys7_SetButtonSwitch(int button, int state) {
@@ -279,25 +303,19 @@ void Sys7_SetServiceButtons(int b1, int b2, int, int b4, int, int b6, int) {
 }
 
 void Sys7_FilterFlipperButtons(int* left, int* right, int* extra1, int* extra2) {
-    if (Sys7_Block.SpecialEnable) return;
-    for (int* p : {left, right, extra1, extra2})
-        if (p) *p = 0;
+    Board6800_FilterFlipperButtons(Sys7_Block.SpecialEnable != 0, left, right, extra1, extra2);
 }
 
 int Sys7_SaveStateInOrder(FILE* file, bool byteSwapped) {
-    uint8_t block[Board6800_BlockSize<Sys7_BoardBlock>()];
-    Board6800_EncodeBlock(Sys7_Block, block, byteSwapped);
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    return Board6800_SaveSections(file, Sys7_Board, &section, 1, byteSwapped);
+    return Board6800_SaveBlocks(file, Sys7_Board, byteSwapped, Sys7_Block);
 }
 
-int Sys7_SaveState(FILE* file) { return Sys7_SaveStateInOrder(file, false); }
+int Sys7_SaveState(FILE* file) {
+    return Sys7_SaveStateInOrder(file, false);
+}
 
 int Sys7_LoadState(EmuStateCursor* cursor, int version) {
-    uint8_t block[Board6800_BlockSize<Sys7_BoardBlock>()];
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    if (!Board6800_LoadSections(cursor, version, Sys7_Board, "System 7", &section, 1)) return 0;
-    Board6800_DecodeBlock(Sys7_Block, block, EmuHW.StateByteSwapped != 0);
+    if (!Board6800_LoadBlocks(cursor, version, Sys7_Board, "System 7", Sys7_Block)) return 0;
     sys7_board::InstallCallbacks();
     return 1;
 }
@@ -316,7 +334,8 @@ void Sys7_ReadPlayerScores(int (*predicate)()) {
         for (int k = n - 1; k >= 0; k--, weight *= 100) {
             const uint8_t byte = Sys7_ReadByte(static_cast<uint16_t>(address + k));
             if (byte == 0xFF) break;
-            value += static_cast<uint64_t>((byte & 0xF0) == 0xF0 ? (byte & 0x0F) : Emu_BcdToInt(byte)) * weight;
+            value +=
+                static_cast<uint64_t>((byte & 0xF0) == 0xF0 ? (byte & 0x0F) : Emu_BcdToInt(byte)) * weight;
         }
         EMUIO.PlayerScores[p].Set(value);
     }
@@ -325,7 +344,8 @@ void Sys7_ReadPlayerScores(int (*predicate)()) {
 void Sys7_ReadHighScore() {
     const int digits = 2 * Board6800_ScoreBytes();
     uint64_t value = 0;
-    for (int k = 0; k < digits; k++) value = value * 10 + (Sys7_ReadByte(static_cast<uint16_t>(0x166 + k)) & 0x0F);
+    for (int k = 0; k < digits; k++)
+        value = value * 10 + (Sys7_ReadByte(static_cast<uint16_t>(0x166 + k)) & 0x0F);
     EMUIO.HighScores[0].Set(value);
 }
 

@@ -29,7 +29,9 @@ int GameInit() {
     return 1;
 }
 
-int ScoresBusy() { return (Sys7_ReadByte(0x10) >> gRow->ScoreBusyBit) & 1; }
+int ScoresBusy() {
+    return (Sys7_ReadByte(0x10) >> gRow->ScoreBusyBit) & 1;
+}
 
 void ReadGameStatus() {
     Sys7_ReadPlayerScores(ScoresBusy);
@@ -49,8 +51,12 @@ void WriteGameStatus() {
     Sys7_WriteHighScore();
 }
 
-int GetMaxBalls() { return Sys7_ReadByte(0x194); }
-int GetNumPlayers() { return Sys7_ReadByte(0xCC) + 1; }
+int GetMaxBalls() {
+    return Sys7_ReadByte(0x194);
+}
+int GetNumPlayers() {
+    return Sys7_ReadByte(0xCC) + 1;
+}
 
 void SetAdjustment(int value) {
     Sys7_WriteByte(0x16E, static_cast<uint8_t>((value >> 4) & 0x0F));

@@ -18,21 +18,33 @@ BoardServiceLatches gServiceLatches;
 constexpr BoardServiceProfile kServiceProfile = {3, 4, true, 7};
 
 // ---- PIA 0: sound latch and strobe, solenoids 9-16, flipper enable ----
-void Pia0OutA(uint8_t v) { Sys9_Block.SoundLatch = v; }
-void Pia0OutB(uint8_t v) { EMUIO.Solenoids[1] = v; }
+void Pia0OutA(uint8_t v) {
+    Sys9_Block.SoundLatch = v;
+}
+void Pia0OutB(uint8_t v) {
+    EMUIO.Solenoids[1] = v;
+}
 void Pia0Ca2(uint8_t level) {
     const uint8_t prev = Sys9_Block.PrevCa2;
     Sys9_Block.PrevCa2 = level;
     if (prev == 1 && level == 0) Sys9_SoundCommand();
 }
-void Pia0Cb2(uint8_t level) { Sys9_Block.FlipperEnable = level == 0 ? 1 : 0; }
+void Pia0Cb2(uint8_t level) {
+    Sys9_Block.FlipperEnable = level == 0 ? 1 : 0;
+}
 
 // ---- PIA 1: lamps ----
-void Pia1OutA(uint8_t v) { Board6800_LampRow(Sys9_Block.LampData, Sys9_Block.LampStrobe, v); }
-void Pia1OutB(uint8_t v) { Board6800_LampStrobe(Sys9_Block.LampStrobe, Sys9_Block.LampData, v); }
+void Pia1OutA(uint8_t v) {
+    Board6800_LampRow(Sys9_Block.LampData, Sys9_Block.LampStrobe, v);
+}
+void Pia1OutB(uint8_t v) {
+    Board6800_LampStrobe(Sys9_Block.LampStrobe, Sys9_Block.LampData, v);
+}
 
 // ---- PIA 2: display ----
-uint8_t Pia2InA() { return 0; }
+uint8_t Pia2InA() {
+    return 0;
+}
 void Pia2OutA(uint8_t v) {
     const uint8_t prev = Sys9_Block.DisplayStrobe;
     Sys9_Block.DisplayStrobe = v & 0x0F;
@@ -49,12 +61,20 @@ void Comma(uint16_t* latch, uint8_t level) {
     const int next = (Sys9_Block.DisplayStrobe & 15) + 1;
     if (level != 0 && next < 16) latch[next] |= 0x8080;
 }
-void Pia2Ca2(uint8_t level) { Comma(Sys9_Block.LatchB, level); }
-void Pia2Cb2(uint8_t level) { Comma(Sys9_Block.LatchA, level); }
+void Pia2Ca2(uint8_t level) {
+    Comma(Sys9_Block.LatchB, level);
+}
+void Pia2Cb2(uint8_t level) {
+    Comma(Sys9_Block.LatchA, level);
+}
 
 // ---- PIA 3: switches ----
-uint8_t Pia3InA() { return Board6800_SwitchReturn(Sys9_Block.SwitchStrobe); }
-void Pia3OutB(uint8_t v) { Sys9_Block.SwitchStrobe = v; }
+uint8_t Pia3InA() {
+    return Board6800_SwitchReturn(Sys9_Block.SwitchStrobe);
+}
+void Pia3OutB(uint8_t v) {
+    Sys9_Block.SwitchStrobe = v;
+}
 
 void InitPias() {
     M6821_ClearHandlers();
@@ -80,11 +100,16 @@ void InstallCallbacks() {
 
 int PiaOfPage(uint16_t address) {
     switch (address >> 8) {
-    case 0x21: return 0;
-    case 0x24: return 1;
-    case 0x28: return 2;
-    case 0x30: return 3;
-    default: return -1;
+    case 0x21:
+        return 0;
+    case 0x24:
+        return 1;
+    case 0x28:
+        return 2;
+    case 0x30:
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -97,52 +122,30 @@ uint8_t Nibbles(uint8_t byte) {
 } // namespace sys9_board
 
 uint8_t Sys9_ReadByte(uint16_t a) {
-    if (a < 0x0800 || a >= 0x5000) return Sys9_Board.Memory[a];
-    const int pia = sys9_board::PiaOfPage(a);
-    if (pia >= 0) return M6821_Read(static_cast<uint8_t>(pia), a & 3);
-    return Board6800_InvalidRead(a);
+    return Board6800_WindowRead(Sys9_Board, a, 0x0800, 0x5000, sys9_board::PiaOfPage);
 }
 
 uint16_t Sys9_ReadWord(uint16_t a) {
-    const uint8_t high = Sys9_ReadByte(a);
-    return static_cast<uint16_t>((high << 8) | Sys9_ReadByte(static_cast<uint16_t>(a + 1)));
+    return Board6800_ReadWord<Sys9_ReadByte>(a);
 }
 
 void Sys9_WriteByte(uint16_t a, uint8_t v) {
-    if (a < 0x0800) {
-        Sys9_Board.Memory[a] = v;
-        return;
-    }
-    if (a >= 0x5000) {
-        Board6800_RomWrite(a, v);
-        return;
-    }
-    const int pia = sys9_board::PiaOfPage(a);
-    if (pia >= 0)
-        M6821_Write(static_cast<uint8_t>(pia), a & 3, v);
-    else if ((a >> 8) == 0x22)
+    if (Board6800_WindowWrite(Sys9_Board, a, v, 0x0800, 0x5000, sys9_board::PiaOfPage)) return;
+    if ((a >> 8) == 0x22)
         EMUIO.Solenoids[0] = v;
     else
         Board6800_InvalidWrite(a, v);
 }
 
 void Sys9_WriteWord(uint16_t a, uint16_t v) {
-    Sys9_WriteByte(a, static_cast<uint8_t>(v >> 8));
-    Sys9_WriteByte(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v));
+    Board6800_WriteWord<Sys9_WriteByte>(a, v);
 }
 
 int Sys9_Init() {
-    for (int i = 0; i < 2; i++)
-        if (!Board_CheckRomPiece("System 9", i + 1, Sys9_RomPieces[i])) return 0;
-    EmuHW.Step = Sys9_Step;
-    EmuHW.Get_Cpu_PC = Sys9_Get_Cpu_PC;
+    if (!Board6800_BeginInit("System 9", Sys9_RomPieces, 2, 1, Sys9_Step, Sys9_Get_Cpu_PC)) return 0;
     sys9_board::InstallCallbacks();
     sys9_board::InitPias();
-    if (EmuHW.DisplayInit) EmuHW.DisplayInit();
-    if (EmuHW.SoundInit) EmuHW.SoundInit();
-    DebugTrace("6800 CPU Initialized");
-    DebugTrace("System 9 Hardware Emulation Initialized\n");
-    return 1;
+    return Board6800_EndInit("System 9 Hardware Emulation Initialized\n");
 }
 
 void Sys9_Reset() {
@@ -169,23 +172,17 @@ bool Sys9_Tick() {
     Sys9_Block.TickCounter = static_cast<uint8_t>((Sys9_Block.TickCounter + 1) % 32);
     Sys9_Board.Cpu.CycleCount = 0;
     Board6800_RaiseIrq(Sys9_Board.Cpu);
-    Board6800_PulseDiagnosticLines(2);
+    Board_PulseDiagnosticLines(2);
     return Sys9_Block.TickCounter % 16 == 0;
 }
 
 void Sys9_Step() {
-    Emu_PreStep();
-    Board6800_Run(
-        Sys9_Board.Cpu, 1000,
-        [](uint8_t cycles) {
-            Sys9_Block.LastCycles = cycles;
-            Sys9_Block.Cleared = 0;
-        },
-        [] { return Sys9_Tick(); });
-    Emu_PostStep();
+    Board6800_Step(Sys9_Board, 1000, Sys9_Block, Sys9_Tick);
 }
 
-int Sys9_Get_Cpu_PC(int cpu) { return Board6800_GetCpuPC(Sys9_Board.Cpu, cpu); }
+int Sys9_Get_Cpu_PC(int cpu) {
+    return Board6800_GetCpuPC(Sys9_Board.Cpu, cpu);
+}
 
 void Sys9_DisplayReset() {
     Sys9_Block.DisplayStrobe = 0;
@@ -225,7 +222,9 @@ void Sys9_SoundReset() {
     Board6800_ResetSoundLayer();
 }
 
-void Sys9_SoundCommand() { Board_PlaySoundCommand(Sys9_Block.SoundLatch); }
+void Sys9_SoundCommand() {
+    Board_PlaySoundCommand(Sys9_Block.SoundLatch);
+}
 
 void Sys9_SetButtonSwitch(int button, int state) {
     if (button == 1 || button == 3) Emu_SetSwitch(Sys9_Block.FlipperSwitch, state == 1 ? 1 : 0);
@@ -236,25 +235,19 @@ void Sys9_SetServiceButtons(int b1, int b2, int, int b4, int, int b6, int) {
 }
 
 void Sys9_FilterFlipperButtons(int* left, int* right, int* extra1, int* extra2) {
-    if (Sys9_Block.FlipperEnable) return;
-    for (int* p : {left, right, extra1, extra2})
-        if (p) *p = 0;
+    Board6800_FilterFlipperButtons(Sys9_Block.FlipperEnable != 0, left, right, extra1, extra2);
 }
 
 int Sys9_SaveStateInOrder(FILE* file, bool byteSwapped) {
-    uint8_t block[Board6800_BlockSize<Sys9_BoardBlock>()];
-    Board6800_EncodeBlock(Sys9_Block, block, byteSwapped);
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    return Board6800_SaveSections(file, Sys9_Board, &section, 1, byteSwapped);
+    return Board6800_SaveBlocks(file, Sys9_Board, byteSwapped, Sys9_Block);
 }
 
-int Sys9_SaveState(FILE* file) { return Sys9_SaveStateInOrder(file, false); }
+int Sys9_SaveState(FILE* file) {
+    return Sys9_SaveStateInOrder(file, false);
+}
 
 int Sys9_LoadState(EmuStateCursor* cursor, int version) {
-    uint8_t block[Board6800_BlockSize<Sys9_BoardBlock>()];
-    const Board6800Section section = {"the board block", block, sizeof(block)};
-    if (!Board6800_LoadSections(cursor, version, Sys9_Board, "System 9", &section, 1)) return 0;
-    Board6800_DecodeBlock(Sys9_Block, block, EmuHW.StateByteSwapped != 0);
+    if (!Board6800_LoadBlocks(cursor, version, Sys9_Board, "System 9", Sys9_Block)) return 0;
     sys9_board::InstallCallbacks();
     return 1;
 }

@@ -27,7 +27,9 @@ constexpr Row kRows[] = {
 
 const Row* gRow = &kRows[0];
 
-uint8_t Ram(uint16_t address) { return Sys9_Board.Memory[address]; }
+uint8_t Ram(uint16_t address) {
+    return Sys9_Board.Memory[address];
+}
 
 int GameInit() {
     for (int8_t sw : gRow->Closes)
@@ -48,9 +50,15 @@ void WriteGameStatus() {
     Board6800_WritePlayerIndexAndBall(Sys9_Board.Memory, 0xCE, 0x58);
 }
 
-int GetMaxBalls() { return Ram(0x78E); }
-int GetNumPlayers() { return Ram(0xCD) + 1; }
-void SetAdjustment(int value) { Sys9_Board.Memory[0x5A] = static_cast<uint8_t>(value); }
+int GetMaxBalls() {
+    return Ram(0x78E);
+}
+int GetNumPlayers() {
+    return Ram(0xCD) + 1;
+}
+void SetAdjustment(int value) {
+    Sys9_Board.Memory[0x5A] = static_cast<uint8_t>(value);
+}
 
 } // namespace sys9_setup
 

@@ -17,7 +17,9 @@ extern char** environ;
 
 namespace board_test_support {
 
-int Hex(const std::string& line, size_t pos) { return std::stoi(line.substr(pos, 2), nullptr, 16); }
+int Hex(const std::string& line, size_t pos) {
+    return std::stoi(line.substr(pos, 2), nullptr, 16);
+}
 
 // The S1 records of a Motorola S-record file; a record with a bad checksum fails the image.
 bool ReadSRecords(const std::string& path, std::vector<uint8_t>& image) {
@@ -32,7 +34,8 @@ bool ReadSRecords(const std::string& path, std::vector<uint8_t>& image) {
         for (int i = 0; i < count; i++) sum += Hex(line, 4 + 2 * i);
         if ((sum & 0xFF) != 0xFF) return false;
         const int address = (Hex(line, 4) << 8) | Hex(line, 6);
-        for (int i = 0; i < count - 3; i++) image[(address + i) & 0xFFFF] = static_cast<uint8_t>(Hex(line, 8 + 2 * i));
+        for (int i = 0; i < count - 3; i++)
+            image[(address + i) & 0xFFFF] = static_cast<uint8_t>(Hex(line, 8 + 2 * i));
         any = true;
     }
     return any;
@@ -42,13 +45,15 @@ RomImage Assemble(const std::string& name) {
     RomImage rom;
     rom.Bytes.assign(0x10000, 0xFF);
     TempDir dir;
-    const std::string source = std::string(PB_SOURCE_DIR) + "/tests/fixtures/roms/" + name;
+    // Includes are found beside the program: crasm runs in the fixtures folder.
+    const std::string folder = std::string(PB_SOURCE_DIR) + "/tests/fixtures/roms";
     const std::string output = dir.File("rom.s19");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"crasm", "-l", "-x", "-o", output.c_str(), source.c_str(), nullptr};
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    const char* argv[] = {"crasm", "-l", "-x", "-o", output.c_str(), name.c_str(), nullptr};
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, "crasm", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -125,7 +130,9 @@ StdoutCapture::StdoutCapture() {
     testing::internal::CaptureStdout();
 }
 
-StdoutCapture::~StdoutCapture() { Text(); }
+StdoutCapture::~StdoutCapture() {
+    Text();
+}
 
 std::string StdoutCapture::Text() {
     if (!mDone) {

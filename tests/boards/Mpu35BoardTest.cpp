@@ -8,10 +8,12 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace mpu35_board_test {
 
 std::vector<int> gSoundOut;
-void RecordSound(uint8_t command) { gSoundOut.push_back(command); }
+void RecordSound(uint8_t command) {
+    gSoundOut.push_back(command);
+}
 
 class Mpu35Test : public BoardTest {
 protected:
@@ -85,8 +87,9 @@ TEST_P(Mpu35Tables, OurRomBootsAndDrivesTheMachine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, Mpu35Tables,
-                         testing::Values(TableCase{36, 7, 0x0B}, TableCase{67, 7, 0x20}, TableCase{88, 7, 0x20},
-                                         TableCase{106, 6, 0xA2}, TableCase{108, 7, 0x80}));
+                         testing::Values(TableCase{36, 7, 0x0B}, TableCase{67, 7, 0x20},
+                                         TableCase{88, 7, 0x20}, TableCase{106, 6, 0xA2},
+                                         TableCase{108, 7, 0x80}));
 
 TEST_F(Mpu35Test, MemoryMapAndItsMessages) {
     Boot(36);
@@ -124,7 +127,8 @@ TEST_F(Mpu35Test, TickTimingAndShortTicks) {
     cpu.CCR = M6800_CC_I;
     cpu.CycleCount = 0;
     int ticks = 0;
-    Board6800_Run(cpu, Mpu35_CpuClock / 320, [](uint8_t) {}, [&] { return ++ticks == 1; });
+    Board6800_Run(
+        cpu, Mpu35_CpuClock / 320, [](uint8_t) {}, [&] { return ++ticks == 1; });
     EXPECT_EQ(cpu.PC, 0x1000 + 782); // 1,564 cycles: more than 1,562
 
     // With short ticks a tick does only the first of its due actions.
@@ -206,7 +210,9 @@ TEST_F(Mpu35AdapterTest, AdjustmentsAndBallsPerGame) {
     }
     EXPECT_EQ(EmuHW.GetMaxBalls(), 3); // no table
     static uint8_t dips;
-    gBoardTableLink.GetDipSwitch = [](int n) { return (n == 31 && (dips & 1)) || (n == 32 && (dips & 2)) ? 1 : 0; };
+    gBoardTableLink.GetDipSwitch = [](int n) {
+        return (n == 31 && (dips & 1)) || (n == 32 && (dips & 2)) ? 1 : 0;
+    };
     const int balls[4] = {3, 5, 4, 2};
     for (dips = 0; dips < 4; dips++) EXPECT_EQ(EmuHW.GetMaxBalls(), balls[dips]) << int(dips);
 
@@ -238,7 +244,8 @@ protected:
         Boot(tableId, false);
     }
     std::vector<int> History() const {
-        return std::vector<int>(Emu_SoundHistory.Commands, Emu_SoundHistory.Commands + Emu_SoundHistory.Count);
+        return std::vector<int>(Emu_SoundHistory.Commands,
+                                Emu_SoundHistory.Commands + Emu_SoundHistory.Count);
     }
 };
 
@@ -346,12 +353,13 @@ TEST_F(Mpu35Test, MissingDipReaderAndWrongRomPiece) {
     Mpu35_DipReader = nullptr;
     testing::internal::CaptureStderr();
     EXPECT_EQ(Mpu35_Init(), 1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Missing dip read handler in MPU35 emulation driver\n"),
-              std::string::npos);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("Missing dip read handler in MPU35 emulation driver\n"),
+        std::string::npos);
     Mpu35_RomPieces[3].DataSize = 2048;
     TraceCapture trace;
     EXPECT_EQ(Mpu35_Init(), 0);
     EXPECT_NE(trace.Text().find("MPU35 ROM piece 3: 2048 bytes, expected 4096"), std::string::npos);
 }
 
-} // namespace
+} // namespace mpu35_board_test

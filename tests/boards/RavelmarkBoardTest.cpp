@@ -6,9 +6,11 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace ravelmark_board_test {
 
-uint8_t Dips(int bank) { return bank >= 1 && bank <= 4 ? static_cast<uint8_t>(0x10 * bank) : 0; }
+uint8_t Dips(int bank) {
+    return bank >= 1 && bank <= 4 ? static_cast<uint8_t>(0x10 * bank) : 0;
+}
 std::vector<std::pair<uint8_t, uint8_t>> gPortWrites;
 
 class RavelmarkTest : public BoardTest {
@@ -49,10 +51,10 @@ TEST_F(RavelmarkTest, OurRomBootsAndDrivesTheMachine) {
     EMUIO.Switches[0] = 0x5C;
     Step();
     EXPECT_EQ(*Ram(0x12), 0x5C);
-    EXPECT_EQ(EMUIO.Lamps[2], 0x20);           // chain 1, nibble 5, bit 1
-    EXPECT_EQ(EMUIO.Lamps[7] & 0xF0, 0xF0);    // chain 2 keeps selector 0: nibble 15
-    EXPECT_EQ(EMUIO.Solenoids[0], 0x04);       // momentary 2, set once
-    EXPECT_EQ(EMUIO.Solenoids[2], 0x04);       // continuous: solenoid 19
+    EXPECT_EQ(EMUIO.Lamps[2], 0x20);            // chain 1, nibble 5, bit 1
+    EXPECT_EQ(EMUIO.Lamps[7] & 0xF0, 0xF0);     // chain 2 keeps selector 0: nibble 15
+    EXPECT_EQ(EMUIO.Solenoids[0], 0x04);        // momentary 2, set once
+    EXPECT_EQ(EMUIO.Solenoids[2], 0x04);        // continuous: solenoid 19
     EXPECT_EQ(EMUIO.AlphaSegments[2][0], 0x4F); // player 1, column 2: digit 3
     EXPECT_EQ(EMUIO.AlphaSegments[5][0], 0x4F); // the latch is committed again at columns 5 and 6
     EXPECT_EQ(EMUIO.AlphaSegments[6][0], 0x4F);
@@ -216,7 +218,8 @@ TEST_F(RavelmarkTest, StateRoundTripsInBothByteOrders) {
     image.resize(65536 + 20);
     TraceCapture trace;
     EXPECT_EQ(LoadSection(image, false), 0);
-    EXPECT_NE(trace.Text().find("Ravelmark state: the CPU context is short, 36 bytes expected"), std::string::npos);
+    EXPECT_NE(trace.Text().find("Ravelmark state: the CPU context is short, 36 bytes expected"),
+              std::string::npos);
 
     Ravelmark_RomPieces[2].DataSize = 1024;
     trace.Clear();
@@ -224,4 +227,4 @@ TEST_F(RavelmarkTest, StateRoundTripsInBothByteOrders) {
     EXPECT_NE(trace.Text().find("Ravelmark ROM piece 2: 1024 bytes, expected 2048"), std::string::npos);
 }
 
-} // namespace
+} // namespace ravelmark_board_test

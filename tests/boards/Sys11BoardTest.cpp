@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace {
+namespace sys11_board_test {
 
 class Sys11Test : public BoardTest {
 protected:
@@ -24,7 +24,9 @@ protected:
         Sys11_RomPieces[1] = RomPiece(rom, 0x8000, 0x8000);
         StartTable(Sys11_TableSetup, tableId);
     }
-    uint16_t Irqs() const { return static_cast<uint16_t>((Sys11_Board.Memory[0x100] << 8) | Sys11_Board.Memory[0x101]); }
+    uint16_t Irqs() const {
+        return static_cast<uint16_t>((Sys11_Board.Memory[0x100] << 8) | Sys11_Board.Memory[0x101]);
+    }
     bool SolenoidOn(int n) const { return (EMUIO.Solenoids[(n - 1) / 8] >> ((n - 1) % 8)) & 1; }
 };
 
@@ -71,15 +73,12 @@ TEST_P(Sys11Variants, OurRomBootsAndDrivesTheMachine) {
     EXPECT_EQ(EMUIO.Lamps[0], 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, Sys11Variants,
-                         testing::Values(VariantCase{54, 0, 0, 0xA211, 0x4433, 0},
-                                         VariantCase{2, 2, 0, 0xA211, 0x4433, 0},
-                                         VariantCase{65, 4, 0, 0xA211, 0x4433, 0},
-                                         VariantCase{29, 5, 1, 0x5DEE, 0xBBCC, 0},
-                                         VariantCase{51, 6, 1, 0x5DEE, 0xBBCC, 0},
-                                         VariantCase{6, 7, 1, 0x5DEE, 0x88CC, 0x80BB},
-                                         VariantCase{28, 10, 1, 0x5DEE, 0xBBCC, 0},
-                                         VariantCase{57, 11, 1, 0x5DEE, 0xBBCC, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Tables, Sys11Variants,
+    testing::Values(VariantCase{54, 0, 0, 0xA211, 0x4433, 0}, VariantCase{2, 2, 0, 0xA211, 0x4433, 0},
+                    VariantCase{65, 4, 0, 0xA211, 0x4433, 0}, VariantCase{29, 5, 1, 0x5DEE, 0xBBCC, 0},
+                    VariantCase{51, 6, 1, 0x5DEE, 0xBBCC, 0}, VariantCase{6, 7, 1, 0x5DEE, 0x88CC, 0x80BB},
+                    VariantCase{28, 10, 1, 0x5DEE, 0xBBCC, 0}, VariantCase{57, 11, 1, 0x5DEE, 0xBBCC, 0}));
 
 TEST_F(Sys11Test, SetupAnswersOnlyForItsTables) {
     EXPECT_EQ(Sys11_TableSetup(3), 0);
@@ -139,7 +138,7 @@ TEST_F(Sys11Test, InvalidAccessesAreReportedAndChangeNothing) {
 TEST_F(Sys11Test, ColumnDataWrittenAtStrobe15ShowInTheNextFrame) {
     Boot(29);
     Step();
-    Sys11_WriteByte(0x2800, 0x0F);  // already at 15: no frame
+    Sys11_WriteByte(0x2800, 0x0F); // already at 15: no frame
     Sys11_WriteByte(0x2C02, 0xFE); // L0 of column 15 (inverted: 0x01)
     Sys11_WriteByte(0x2800, 0x00);
     EXPECT_EQ(EMUIO.AlphaSegments[15][0], 0);
@@ -299,7 +298,8 @@ TEST_F(Sys11Test, ShortStateImageIsRefusedWithTheMissingPiece) {
     std::memset(Sys11_Board.Memory + 0x100, 0x77, 4);
     TraceCapture trace;
     EXPECT_EQ(LoadSection(image, false), 0);
-    EXPECT_NE(trace.Text().find("System 11 state: the sound block is short, 6 bytes expected"), std::string::npos);
+    EXPECT_NE(trace.Text().find("System 11 state: the sound block is short, 6 bytes expected"),
+              std::string::npos);
     EXPECT_EQ(Sys11_Board.Memory[0x100], 0x77); // nothing was taken
 
     image.resize(1000);
@@ -331,7 +331,9 @@ protected:
         std::memset(Sys11_Board.Memory, 0, 0x2000);
     }
     uint8_t* Ram(uint16_t a) { return Sys11_Board.Memory + a; }
-    void Put(uint16_t a, std::initializer_list<uint8_t> bytes) { std::memcpy(Ram(a), bytes.begin(), bytes.size()); }
+    void Put(uint16_t a, std::initializer_list<uint8_t> bytes) {
+        std::memcpy(Ram(a), bytes.begin(), bytes.size());
+    }
 };
 
 TEST_F(Sys11AdapterTest, ReadsScoresPlayersAndBalls) {
@@ -390,7 +392,7 @@ TEST_F(Sys11AdapterTest, KelvarnReportsOnlyThePlayersInTheGame) {
 }
 
 TEST_F(Sys11AdapterTest, DisplayCodeInitialsAndTheGrandChampionSlot) {
-    Setup(28); // Kestrabel: grand champion 0x5D1 / 0x5D5
+    Setup(28);                          // Kestrabel: grand champion 0x5D1 / 0x5D5
     Put(0x71E, {11, 12, 1, 0, 36, 10}); // "AB0", " Z9"
     Put(0x5D1, {0x02, 0x00, 0x00, 0x00});
     Put(0x5D5, {13, 14, 15});
@@ -443,4 +445,4 @@ TEST_F(Sys11AdapterTest, SolenoidHooksOfTheTables) {
     EXPECT_EQ(EmuHW.SolenoidBankHook[1], nullptr);
 }
 
-} // namespace
+} // namespace sys11_board_test

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace {
+namespace sys6_board_test {
 
 class Sys6Test : public BoardTest {
 protected:
@@ -21,7 +21,9 @@ protected:
         Sys6_RomPiece = RomPiece(rom, 0x6000, 0xA000);
         StartTable(Sys6_TableSetup, 1);
     }
-    uint16_t Irqs() const { return static_cast<uint16_t>((Sys6_Board.Memory[0x100] << 8) | Sys6_Board.Memory[0x101]); }
+    uint16_t Irqs() const {
+        return static_cast<uint16_t>((Sys6_Board.Memory[0x100] << 8) | Sys6_Board.Memory[0x101]);
+    }
 };
 
 TEST_F(Sys6Test, OurRomBootsAndDrivesTheMachine) {
@@ -46,6 +48,13 @@ TEST_F(Sys6Test, OurRomBootsAndDrivesTheMachine) {
     const uint16_t before = Irqs();
     Step();
     EXPECT_EQ(Irqs() - before, 16);
+}
+
+TEST_F(Sys6Test, AMachineWithoutRomStillEndsItsSteps) {
+    // No ROM: the CPU meets opcodes that charge no cycles, and the step still ends.
+    StartTable(Sys6_TableSetup, 1);
+    Step(2);
+    EXPECT_EQ(Sys6_Block.TickCounter, 0);
 }
 
 TEST_F(Sys6Test, ChannelThreeCommandsStepThroughTheirBlock) {
@@ -114,4 +123,4 @@ TEST_F(Sys6Test, StateRoundTripsInBothByteOrders) {
     EXPECT_NE(trace.Text().find("System 6 ROM piece 0: 32768 bytes, expected 40960"), std::string::npos);
 }
 
-} // namespace
+} // namespace sys6_board_test

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace {
+namespace sys7_board_test {
 
 class Sys7Test : public BoardTest {
 protected:
@@ -39,7 +39,8 @@ TEST_P(Sys7Tables, OurRomBootsAndDrivesTheMachine) {
     {
         StdoutCapture out; // the LED-enable and sound messages
         Step();
-        EXPECT_NE(out.Text().find("Received Play Sample: Data: 05, Command: 05 on Channel: 01"), std::string::npos);
+        EXPECT_NE(out.Text().find("Received Play Sample: Data: 05, Command: 05 on Channel: 01"),
+                  std::string::npos);
     }
     EXPECT_EQ(EMUIO.Solenoids[0], 0x03);
     EXPECT_EQ(EMUIO.Solenoids[1], 0x40);
@@ -49,8 +50,8 @@ TEST_P(Sys7Tables, OurRomBootsAndDrivesTheMachine) {
     EXPECT_EQ(EMUIO.AlphaSegments[1][1], 0x66);   // digit 4
     EXPECT_EQ(EMUIO.AlphaSegments[2][0], 0x8080); // the comma of the next column
     EXPECT_TRUE(Played(5));
-    EXPECT_EQ(Sys7_Board.Memory[0x150], 0xF2);   // 4-bit memory
-    EXPECT_EQ(Sys7_Board.Memory[0x1010], 0x81);  // RAM below 0x100 lies at 0x1000
+    EXPECT_EQ(Sys7_Board.Memory[0x150], 0xF2);  // 4-bit memory
+    EXPECT_EQ(Sys7_Board.Memory[0x1010], 0x81); // RAM below 0x100 lies at 0x1000
     EXPECT_EQ(Sys7_ReadByte(0x10), 0x81);
 
     StdoutCapture quiet;
@@ -122,7 +123,8 @@ TEST_F(Sys7Test, TicksAreLongerThanOnSystem11) {
     cpu.CCR = M6800_CC_I;
     cpu.CycleCount = 0;
     int ticks = 0;
-    Board6800_Run(cpu, 1077, [](uint8_t) {}, [&] { return ++ticks == 1; });
+    Board6800_Run(
+        cpu, 1077, [](uint8_t) {}, [&] { return ++ticks == 1; });
     EXPECT_EQ(cpu.PC, 0x0200 + 539);
 }
 
@@ -134,7 +136,8 @@ TEST_F(Sys7Test, Adapters) {
     for (int k = 0; k < 4; k++) Sys7_WriteByte(static_cast<uint16_t>(0x38 + k), p1[k]);
     const uint8_t p2[4] = {0x55, 0xFF, 0x00, 0x10}; // 0xFF ends the number
     for (int k = 0; k < 4; k++) Sys7_WriteByte(static_cast<uint16_t>(0x3C + k), p2[k]);
-    for (int k = 0; k < 8; k++) Sys7_WriteByte(static_cast<uint16_t>(0x166 + k), static_cast<uint8_t>(k == 7 ? 5 : k == 6 ? 2 : 0));
+    for (int k = 0; k < 8; k++)
+        Sys7_WriteByte(static_cast<uint16_t>(0x166 + k), static_cast<uint8_t>(k == 7 ? 5 : k == 6 ? 2 : 0));
     Sys7_Block.SpecialEnable = 1;
     Sys7_WriteByte(0x10, 0x00);
     Sys7_WriteByte(0xCD, 0x01);
@@ -191,7 +194,8 @@ TEST_F(Sys7Test, StateRoundTripsAndShortImagesAreRefused) {
     image.resize(65536 + 36 + 50);
     TraceCapture trace;
     EXPECT_EQ(LoadSection(image, false), 0);
-    EXPECT_NE(trace.Text().find("System 7 state: the PIA block is short, 84 bytes expected"), std::string::npos);
+    EXPECT_NE(trace.Text().find("System 7 state: the PIA block is short, 84 bytes expected"),
+              std::string::npos);
 }
 
-} // namespace
+} // namespace sys7_board_test

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace {
+namespace sys9_board_test {
 
 class Sys9Test : public BoardTest {
 protected:
@@ -28,7 +28,9 @@ protected:
         }
         StartTable(Sys9_TableSetup, tableId);
     }
-    uint16_t Irqs() const { return static_cast<uint16_t>((Sys9_Board.Memory[0x100] << 8) | Sys9_Board.Memory[0x101]); }
+    uint16_t Irqs() const {
+        return static_cast<uint16_t>((Sys9_Board.Memory[0x100] << 8) | Sys9_Board.Memory[0x101]);
+    }
     uint8_t* Ram(uint16_t a) { return Sys9_Board.Memory + a; }
 };
 
@@ -48,6 +50,9 @@ TEST_P(Sys9Tables, OurRomBootsAndDrivesTheMachine) {
     EXPECT_EQ(EMUIO.AlphaSegments[3][0], 0x8080); // the comma after it
     EXPECT_EQ(EMUIO.AlphaSegments[15][2], 0x6D);  // status digit 5, written before column 15
     EXPECT_TRUE(Played(10));
+    char name[32];
+    EmuHW.FormatSampleName(10, name);
+    EXPECT_STREQ(name, "S000A_C1");
     EXPECT_EQ(*Ram(0x102), 0x3C);
 
     const uint16_t before = Irqs();
@@ -95,8 +100,8 @@ TEST_F(Sys9Test, ScoresWithBlankedLeadingZeros) {
         uint8_t Bytes[4];
     };
     const Case cases[] = {
-        {0, {0xFF, 0xFF, 0xFF, 0x00}},    {1234, {0xFF, 0xFF, 0x12, 0x34}},
-        {5, {0xFF, 0xFF, 0xFF, 0xF5}},    {100, {0xFF, 0xFF, 0xF1, 0x00}},
+        {0, {0xFF, 0xFF, 0xFF, 0x00}},       {1234, {0xFF, 0xFF, 0x12, 0x34}},
+        {5, {0xFF, 0xFF, 0xFF, 0xF5}},       {100, {0xFF, 0xFF, 0xF1, 0x00}},
         {5000000, {0x05, 0x00, 0x00, 0x00}}, {12345678, {0x12, 0x34, 0x56, 0x78}},
     };
     for (const Case& c : cases) {
@@ -191,7 +196,8 @@ TEST_F(Sys9Test, StateRoundTripsInBothByteOrders) {
     image.pop_back();
     TraceCapture trace;
     EXPECT_EQ(LoadSection(image, false), 0);
-    EXPECT_NE(trace.Text().find("System 9 state: the board block is short, 88 bytes expected"), std::string::npos);
+    EXPECT_NE(trace.Text().find("System 9 state: the board block is short, 88 bytes expected"),
+              std::string::npos);
 }
 
 TEST_F(Sys9Test, ResetKeepsTheFlipperSwitchAndLaysOutTheRomByVariant) {
@@ -209,4 +215,4 @@ TEST_F(Sys9Test, ResetKeepsTheFlipperSwitchAndLaysOutTheRomByVariant) {
     EXPECT_NE(trace.Text().find("System 9 ROM piece 2: 4096 bytes, expected 8192"), std::string::npos);
 }
 
-} // namespace
+} // namespace sys9_board_test

@@ -57,7 +57,8 @@ public:
         voice->mEventDone = 0;
         voice->mEventArgument = argument;
     }
-    void ArmPositionWatch(VoiceRecord* voice, float seconds, EmuVoiceCallback callback, int argument) override {
+    void ArmPositionWatch(VoiceRecord* voice, float seconds, EmuVoiceCallback callback,
+                          int argument) override {
         if (!voice) return;
         ClearPositionWatch(voice, argument);
         voice->mOnEvent = callback;

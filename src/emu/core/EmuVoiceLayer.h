@@ -51,7 +51,8 @@ public:
     // Clears the position watch as above, then arms it: once seconds of the voice's sound have
     // played, callback(argument) runs (on the main thread's audio update), and again on later
     // updates until it answers a negative value. A layer without position watches ignores it.
-    virtual void ArmPositionWatch(VoiceRecord* voice, float seconds, EmuVoiceCallback callback, int argument) {
+    virtual void ArmPositionWatch(VoiceRecord* voice, float seconds, EmuVoiceCallback callback,
+                                  int argument) {
         (void)voice;
         (void)seconds;
         (void)callback;
