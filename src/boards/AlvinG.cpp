@@ -39,17 +39,8 @@ bool HasDmd() {
     return EmuHW.BoardVariant >= 1;
 }
 
-int LowestSetBit(uint32_t v) {
-    for (int i = 0; i < 32; ++i)
-        if (v & (1u << i)) return i;
-    return -1;
-}
-
 void InstallMemory() {
-    AlvinG_Cpu.Read8 = AlvinG_ReadByte;
-    AlvinG_Cpu.Read16 = AlvinG_ReadWord;
-    AlvinG_Cpu.Write8 = AlvinG_WriteByte;
-    AlvinG_Cpu.Write16 = AlvinG_WriteWord;
+    Board_InstallMemory(AlvinG_Cpu, AlvinG_ReadByte, AlvinG_ReadWord, AlvinG_WriteByte, AlvinG_WriteWord);
 }
 
 void RaiseNmi() {
@@ -103,7 +94,7 @@ void StartViaTimer(int chip, int timer, int count) {
 }
 
 uint8_t ReadSwitchReturn() {
-    const int column = LowestSetBit(AlvinG_Block.SwitchStrobe);
+    const int column = Board_LowestSetBit(AlvinG_Block.SwitchStrobe);
     return column < 0 ? 0xFF : static_cast<uint8_t>(~EMUIO.Switches[column]);
 }
 
@@ -127,7 +118,7 @@ void ShiftDisplay(uint8_t v, uint8_t previous) {
     AlvinGBoardBlock& b = AlvinG_Block;
     const bool out = (b.ShiftRegister >> 19) & 1;
     b.ShiftRegister = ((b.ShiftRegister << 1) | ((v >> 5) & 1)) & 0xFFFFF;
-    b.DisplayColumn = LowestSetBit(b.ShiftRegister);
+    b.DisplayColumn = Board_LowestSetBit(b.ShiftRegister);
     if (out) AlvinG_AlphaFrame();
 }
 
@@ -191,7 +182,7 @@ void SwitchStrobeHigh(uint8_t v) {
 }
 
 void UpdateLamps() {
-    const int i = LowestSetBit(AlvinG_Block.LampStrobe);
+    const int i = Board_LowestSetBit(AlvinG_Block.LampStrobe);
     if (i >= 0) EMUIO.Lamps[i] = AlvinG_Block.LampData;
 }
 void LampStrobeLow(uint8_t v) {
@@ -558,59 +549,47 @@ void AlvinG_GetNvram(uint8_t** data, uint32_t* size) {
 
 namespace alving_board {
 
-int ScoreBytes() {
-    const int n = EmuHW.ScoreBytes;
-    return n < 0 ? 0 : (n > 8 ? 8 : n);
-}
-
 uint64_t ReadBcd(uint16_t address) {
     uint64_t value = 0;
-    for (int i = 0; i < ScoreBytes(); ++i)
+    for (int i = 0; i < Board_ScoreByteCount(); ++i)
         value = value * 100 +
                 static_cast<uint64_t>(Emu_BcdToInt(AlvinG_ReadByte(static_cast<uint16_t>(address + i))));
     return value;
 }
 
-EmuScore& Entry(int k) {
-    return k == 0 ? EMUIO.ChampionScore : EMUIO.HighScores[k - 1];
-}
-char* EntryInitials(int k) {
-    return k == 0 ? EMUIO.ChampionInitials : EMUIO.HighScoreInitials[k - 1];
-}
-
 } // namespace alving_board
 
 void AlvinG_WriteBcd(uint16_t address, uint64_t score) {
-    const int n = alving_board::ScoreBytes();
+    const int n = Board_ScoreByteCount();
     if (address + n > 0x10000) return;
     RomAdapter_WriteBcd(AlvinG_Memory + address, n, score);
 }
 
 void AlvinG_ReadPlayerScores(uint16_t address) {
-    const int n = alving_board::ScoreBytes();
+    const int n = Board_ScoreByteCount();
     for (int p = 0; p < 4; ++p)
         EMUIO.PlayerScores[p].Set(alving_board::ReadBcd(static_cast<uint16_t>(address + n * p)));
 }
 
 void AlvinG_WritePlayerScores(uint16_t address) {
-    const int n = alving_board::ScoreBytes();
+    const int n = Board_ScoreByteCount();
     for (int p = 0; p < 4; ++p)
         AlvinG_WriteBcd(static_cast<uint16_t>(address + n * p), EMUIO.PlayerScores[p].Value());
 }
 
 void AlvinG_ReadHighScores(uint16_t address) {
-    const int n = alving_board::ScoreBytes();
+    const int n = Board_ScoreByteCount();
     for (int k = 0; k < 5; ++k) {
-        alving_board::Entry(k).Set(alving_board::ReadBcd(static_cast<uint16_t>(address + n * k)));
-        RomAdapter_CopyInitials(alving_board::EntryInitials(k), AlvinG_Memory + 0x1F00 + 3 * k);
+        Board_HighScoreEntry(k).Set(alving_board::ReadBcd(static_cast<uint16_t>(address + n * k)));
+        RomAdapter_CopyInitials(Board_HighScoreInitials(k), AlvinG_Memory + 0x1F00 + 3 * k);
     }
 }
 
 void AlvinG_WriteHighScores(uint16_t address) {
-    const int n = alving_board::ScoreBytes();
+    const int n = Board_ScoreByteCount();
     for (int k = 0; k < 5; ++k) {
-        AlvinG_WriteBcd(static_cast<uint16_t>(address + n * k), alving_board::Entry(k).Value());
-        std::memcpy(AlvinG_Memory + 0x1F00 + 3 * k, alving_board::EntryInitials(k), 3);
+        AlvinG_WriteBcd(static_cast<uint16_t>(address + n * k), Board_HighScoreEntry(k).Value());
+        std::memcpy(AlvinG_Memory + 0x1F00 + 3 * k, Board_HighScoreInitials(k), 3);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "boards/Board6800.h"
 #include "boards/BoardCommon.h"
+#include "boards/BoardKit.h"
 #include "boards/RomAdapters.h"
 
 #include "emu/core/EmuDebug.h"
@@ -54,9 +55,7 @@ void WriteGameStatus() {
 
 int AlvinG_TableSetup(int tableId) {
     using namespace alving_adapters;
-    const TableRow* row = nullptr;
-    for (const TableRow& r : kTables)
-        if (r.Id == tableId) row = &r;
+    const TableRow* row = Board_FindTableRow(kTables, tableId);
     if (!row) return 0;
     gRow = row;
     Board6800_SetNames(row->ShortName);
@@ -104,7 +103,5 @@ int AlvinG_TableSetup(int tableId) {
     EmuHW.LampDecaySteps = 4;
     EmuHW.SolenoidDecaySteps = 4;
     EmuHW.SwitchMap = nullptr;
-    LampDecayCount = 0;
-    SolenoidDecayCount = 0;
     return 1;
 }

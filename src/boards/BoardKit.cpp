@@ -1,17 +1,36 @@
 #include "boards/BoardKit.h"
 
+#include "boards/Board6800.h"
+
 #include "emu/core/EmuHW.h"
 #include "emu/core/EmuSwitches.h"
 #include "emu/core/SoundChannels.h"
 #include "engine/Log.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-void Board_SetRomSetName(const char* shortName) {
-    std::snprintf(EmuHW.ShortName, sizeof(EmuHW.ShortName), "%s", shortName ? shortName : "");
-    std::snprintf(EmuHW.StateFileName, sizeof(EmuHW.StateFileName), "%s.emu", EmuHW.ShortName);
+int Board_ScoreByteCount() {
+    const int n = EmuHW.ScoreBytes;
+    return n < 0 ? 0 : (n > 8 ? 8 : n);
+}
+
+EmuScore& Board_HighScoreEntry(int k) {
+    return k == 0 ? EMUIO.ChampionScore : EMUIO.HighScores[k - 1];
+}
+
+char* Board_HighScoreInitials(int k) {
+    return k == 0 ? EMUIO.ChampionInitials : EMUIO.HighScoreInitials[k - 1];
+}
+
+int Board_LowestSetBit(uint32_t v) {
+    return v ? std::countr_zero(v) : -1;
+}
+
+int Board_HighestSetBit(uint32_t v) {
+    return v ? 31 - std::countl_zero(v) : -1;
 }
 
 int Board_IllegalCpuNumber(int cpu) {
@@ -21,9 +40,7 @@ int Board_IllegalCpuNumber(int cpu) {
 
 void Board_ResetSoundLayer() {
     std::memset(&Emu_SoundVolumeWatch, 0, sizeof(Emu_SoundVolumeWatch));
-    Emu_ResetSoundChannels();
-    if (Emu_MusicChannel < 1) Emu_MusicChannel = 3;
-    Emu_SoundFadeTime = 1;
+    Board6800_ResetSoundLayer();
 }
 
 void Board_FilterFlippers(bool enabled, uint32_t& offCount, uint32_t limit, int* a, int* b, int* c, int* d) {

@@ -7,12 +7,11 @@
 
 #include "boards/BoardStateIO.h"
 
+#include "emu/core/EmuHW.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
-
-// The ROM set's short name into EmuHW.ShortName, and EmuHW.StateFileName = name + ".emu".
-void Board_SetRomSetName(const char* shortName);
 
 // Writes "Illegal cpunumber: %d for Get_Cpu_PC()\n" through DebugTrace; answers 0.
 int Board_IllegalCpuNumber(int cpu);
@@ -28,6 +27,32 @@ void Board_FilterFlippers(bool enabled, uint32_t& offCount, uint32_t limit, int*
 // A coin-door button's press and release: answers +1 on a press, -1 on a release, 0 when the
 // state (any non-zero value is pressed) did not change since the last call with this latch.
 int Board_ButtonEdge(uint32_t& latch, int state);
+
+// The row of a family's table list whose Id is the table id; null when the list has none.
+template <typename Row, size_t N> const Row* Board_FindTableRow(const Row (&rows)[N], int tableId) {
+    for (const Row& row : rows)
+        if (row.Id == tableId) return &row;
+    return nullptr;
+}
+
+// EmuHW.ScoreBytes limited to 0..8.
+int Board_ScoreByteCount();
+// High-score entry k: 0 the grand champion, 1..4 high scores 1..4.
+EmuScore& Board_HighScoreEntry(int k);
+char* Board_HighScoreInitials(int k);
+
+// The index of the lowest (highest) set bit of v; -1 for 0.
+int Board_LowestSetBit(uint32_t v);
+int Board_HighestSetBit(uint32_t v);
+
+// Places a board's four memory handlers into its CPU context (6502 or 6809 cores).
+template <typename Cpu, typename Read8, typename Read16, typename Write8, typename Write16>
+void Board_InstallMemory(Cpu& cpu, Read8 read8, Read16 read16, Write8 write8, Write16 write16) {
+    cpu.Read8 = read8;
+    cpu.Read16 = read16;
+    cpu.Write8 = write8;
+    cpu.Write16 = write16;
+}
 
 // Sets bit `bit` of EMUIO's first system-switch byte to on.
 void Board_SetSystemSwitchBit(int bit, bool on);

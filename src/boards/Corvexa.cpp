@@ -39,30 +39,14 @@ uint32_t gStartLatch = 0;
 // the step for ever.
 constexpr uint32_t kMaxCallsPerTick = 65536;
 
-int LowestSetBit(uint32_t v) {
-    for (int i = 0; i < 32; ++i)
-        if (v & (1u << i)) return i;
-    return -1;
-}
-
-int HighestSetBit(uint32_t v) {
-    for (int i = 31; i >= 0; --i)
-        if (v & (1u << i)) return i;
-    return -1;
-}
-
 void InstallMain() {
-    Corvexa_Cpu.Read8 = Corvexa_ReadByte;
-    Corvexa_Cpu.Read16 = Corvexa_ReadWord;
-    Corvexa_Cpu.Write8 = Corvexa_WriteByte;
-    Corvexa_Cpu.Write16 = Corvexa_WriteWord;
+    Board_InstallMemory(Corvexa_Cpu, Corvexa_ReadByte, Corvexa_ReadWord, Corvexa_WriteByte,
+                        Corvexa_WriteWord);
 }
 
 void InstallDisplay() {
-    CorvexaDmd_Cpu.Read8 = CorvexaDmd_ReadByte;
-    CorvexaDmd_Cpu.Read16 = CorvexaDmd_ReadWord;
-    CorvexaDmd_Cpu.Write8 = CorvexaDmd_WriteByte;
-    CorvexaDmd_Cpu.Write16 = CorvexaDmd_WriteWord;
+    Board_InstallMemory(CorvexaDmd_Cpu, CorvexaDmd_ReadByte, CorvexaDmd_ReadWord, CorvexaDmd_WriteByte,
+                        CorvexaDmd_WriteWord);
 }
 
 // A 6809 at reset: interrupts masked, the rest cleared, PC from its own reset vector.
@@ -209,7 +193,7 @@ void Corvexa_WriteByte(uint16_t address, uint8_t value) {
         Board_SetHealthLed(((value >> 7) & 1) ^ 1);
         break;
     case 0x3300: {
-        const int column = corvexa_board::LowestSetBit(value);
+        const int column = Board_LowestSetBit(value);
         Corvexa_Block.SwitchColumn = static_cast<uint8_t>(column < 0 ? 0 : column);
         break;
     }
@@ -337,7 +321,7 @@ void Corvexa_AuxDisplayReceive(uint8_t b) {
     d.AuxPosition = static_cast<uint8_t>((d.AuxPosition + 1) % 4);
     const uint8_t head = d.AuxRing[d.AuxPosition];
     if ((b & 0x80) || (head & 0x1F) == 0) return;
-    const int k = 1 + corvexa_board::HighestSetBit(head & 0x1F);
+    const int k = 1 + Board_HighestSetBit(head & 0x1F);
     uint8_t* io = reinterpret_cast<uint8_t*>(&EMUIO);
     const int column = d.AuxColumn % 3;
     io[0x1C18 + 4 * k + column] = d.AuxRing[(d.AuxPosition + 1) % 4];

@@ -4,6 +4,7 @@
 #include "boards/FamilySetups.h"
 
 #include "boards/Board6800.h"
+#include "boards/BoardKit.h"
 #include "boards/RomAdapters.h"
 
 #include "emu/core/EmuDebug.h"
@@ -148,9 +149,7 @@ void SetAdjustment(int value) {
 
 int Corvexa_TableSetup(int tableId) {
     using namespace corvexa_adapters;
-    const TableRow* row = nullptr;
-    for (const TableRow& r : kTables)
-        if (r.Id == tableId) row = &r;
+    const TableRow* row = Board_FindTableRow(kTables, tableId);
     if (!row) return 0;
     gRow = row;
     Board6800_SetNames(row->ShortName);
@@ -199,7 +198,5 @@ int Corvexa_TableSetup(int tableId) {
     EmuHW.LampDecaySteps = 1;
     EmuHW.SolenoidDecaySteps = 1;
     EmuHW.SwitchMap = nullptr;
-    LampDecayCount = 0;
-    SolenoidDecayCount = 0;
     return 1;
 }

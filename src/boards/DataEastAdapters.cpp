@@ -99,9 +99,9 @@ void FiveReadGameStatus() {
     for (int k = 0; k < 5; ++k) {
         const uint64_t score =
             ReadFive(static_cast<uint16_t>(kEntries + 4 * k), static_cast<uint16_t>(kEntryFifths + k));
-        char* initials = k == 0 ? EMUIO.ChampionInitials : EMUIO.HighScoreInitials[k - 1];
+        char* initials = Board_HighScoreInitials(k);
         RomAdapter_CopyInitials(initials, Ram() + kEntryInitials + 3 * k);
-        (k == 0 ? EMUIO.ChampionScore : EMUIO.HighScores[k - 1]).Set(score);
+        Board_HighScoreEntry(k).Set(score);
     }
     for (int p = 0; p < 4; ++p)
         EMUIO.PlayerScores[p].Set(ReadFive(static_cast<uint16_t>(t.PlayerScores + 4 * p),
@@ -112,8 +112,8 @@ void FiveReadGameStatus() {
 void FiveWriteGameStatus() {
     if (!RomAdapter_HighScoresValid()) return;
     for (int k = 0; k < 5; ++k) {
-        const uint64_t score = (k == 0 ? EMUIO.ChampionScore : EMUIO.HighScores[k - 1]).Value();
-        const char* initials = k == 0 ? EMUIO.ChampionInitials : EMUIO.HighScoreInitials[k - 1];
+        const uint64_t score = Board_HighScoreEntry(k).Value();
+        const char* initials = Board_HighScoreInitials(k);
         WriteFive(static_cast<uint16_t>(kEntries + 4 * k), static_cast<uint16_t>(kEntryFifths + k), score);
         std::memcpy(Ram() + kEntryInitials + 3 * k, initials, 3);
     }
@@ -188,9 +188,7 @@ const TableRow kTables[] = {
 
 int DataEast_TableSetup(int tableId) {
     using namespace dataeast_adapters;
-    const TableRow* row = nullptr;
-    for (const TableRow& r : kTables)
-        if (r.Id == tableId) row = &r;
+    const TableRow* row = Board_FindTableRow(kTables, tableId);
     if (!row) return 0;
     Board6800_SetNames(row->ShortName);
 

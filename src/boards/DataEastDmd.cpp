@@ -155,10 +155,8 @@ void Request(int level) {
 // 128x32
 
 void DataEastDmd128_InstallMemory() {
-    DataEastDmd128_Cpu.Read8 = DataEastDmd128_ReadByte;
-    DataEastDmd128_Cpu.Read16 = DataEastDmd128_ReadWord;
-    DataEastDmd128_Cpu.Write8 = DataEastDmd128_WriteByte;
-    DataEastDmd128_Cpu.Write16 = DataEastDmd128_WriteWord;
+    Board_InstallMemory(DataEastDmd128_Cpu, DataEastDmd128_ReadByte, DataEastDmd128_ReadWord,
+                        DataEastDmd128_WriteByte, DataEastDmd128_WriteWord);
 }
 
 int DataEastDmd128_Init() {

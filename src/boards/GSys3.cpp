@@ -52,17 +52,8 @@ bool HasDmd() {
     return EmuHW.BoardVariant >= GSYS3_FIRST_DMD_VARIANT;
 }
 
-int LowestSetBit(uint32_t v) {
-    for (int i = 0; i < 32; ++i)
-        if (v & (1u << i)) return i;
-    return -1;
-}
-
 void InstallMemory() {
-    GSys3_Cpu.Read8 = GSys3_ReadByte;
-    GSys3_Cpu.Read16 = GSys3_ReadWord;
-    GSys3_Cpu.Write8 = GSys3_WriteByte;
-    GSys3_Cpu.Write16 = GSys3_WriteWord;
+    Board_InstallMemory(GSys3_Cpu, GSys3_ReadByte, GSys3_ReadWord, GSys3_WriteByte, GSys3_WriteWord);
 }
 
 void BuildMaps() {
@@ -122,7 +113,7 @@ void ViaIrq(int chip, int level) {
 // ---- VIA connections ----
 
 uint8_t ReadSwitchReturn() {
-    const int column = LowestSetBit(GSys3_Block.Strobe & 0x0FFF);
+    const int column = Board_LowestSetBit(GSys3_Block.Strobe & 0x0FFF);
     return column < 0 ? 0xFF : static_cast<uint8_t>(~EMUIO.Switches[column]);
 }
 
@@ -703,11 +694,6 @@ void GSys3_GetNvram(uint8_t** data, uint32_t* size) {
 
 namespace gsys3_board {
 
-int ScoreBytes() {
-    const int n = EmuHW.ScoreBytes;
-    return n < 0 ? 0 : (n > 8 ? 8 : n);
-}
-
 uint8_t* At(uint32_t address) {
     return GSys3_Memory + (address & 0xFFFF);
 }
@@ -715,19 +701,19 @@ uint8_t* At(uint32_t address) {
 } // namespace gsys3_board
 
 uint64_t GSys3_ReadBcd(uint16_t address) {
-    const int n = gsys3_board::ScoreBytes();
+    const int n = Board_ScoreByteCount();
     if (address + n > 0x10000) return 0;
     return RomAdapter_ReadBcd(gsys3_board::At(address), n);
 }
 
 void GSys3_WriteBcd(uint16_t address, uint64_t score) {
-    const int n = gsys3_board::ScoreBytes();
+    const int n = Board_ScoreByteCount();
     if (address + n > 0x10000) return;
     RomAdapter_WriteBcd(gsys3_board::At(address), n, score);
 }
 
 uint64_t GSys3_ReadDigits(uint16_t address) {
-    const int n = 2 * gsys3_board::ScoreBytes();
+    const int n = 2 * Board_ScoreByteCount();
     uint64_t value = 0;
     for (int i = 0; i < n; ++i) {
         const uint8_t c = *gsys3_board::At(address + i) & 0x7F;
@@ -747,20 +733,20 @@ void GSys3_WritePlayerScores(const uint16_t addresses[4]) {
 }
 
 void GSys3_ReadHighScores(uint16_t scores, uint16_t initials) {
-    const int n = gsys3_board::ScoreBytes();
+    const int n = Board_ScoreByteCount();
     for (int k = 0; k < 5; ++k) {
         const uint64_t score = GSys3_ReadBcd(static_cast<uint16_t>(scores + n * k));
-        char* text = k == 0 ? EMUIO.ChampionInitials : EMUIO.HighScoreInitials[k - 1];
+        char* text = Board_HighScoreInitials(k);
         RomAdapter_CopyInitials(text, gsys3_board::At(initials + n * k));
-        (k == 0 ? EMUIO.ChampionScore : EMUIO.HighScores[k - 1]).Set(score);
+        Board_HighScoreEntry(k).Set(score);
     }
 }
 
 void GSys3_WriteHighScores(const uint16_t pairs[3][2]) {
-    const int n = gsys3_board::ScoreBytes();
+    const int n = Board_ScoreByteCount();
     for (int k = 0; k < 5; ++k) {
-        const uint64_t score = (k == 0 ? EMUIO.ChampionScore : EMUIO.HighScores[k - 1]).Value();
-        const char* text = k == 0 ? EMUIO.ChampionInitials : EMUIO.HighScoreInitials[k - 1];
+        const uint64_t score = Board_HighScoreEntry(k).Value();
+        const char* text = Board_HighScoreInitials(k);
         for (int copy = 0; copy < 3; ++copy) {
             GSys3_WriteBcd(static_cast<uint16_t>(pairs[copy][0] + n * k), score);
             std::memcpy(gsys3_board::At(pairs[copy][1] + n * k), text, 3);

@@ -5,6 +5,7 @@
 #include "boards/GSys3Adapters.h"
 
 #include "boards/BoardCommon.h"
+#include "boards/Board6800.h"
 #include "boards/BoardKit.h"
 #include "boards/RomAdapters.h"
 
@@ -223,11 +224,9 @@ const TableRow kTables[] = {
 
 int GSys3_TableSetup(int tableId) {
     using namespace gsys3_adapters;
-    const TableRow* row = nullptr;
-    for (const TableRow& r : kTables)
-        if (r.Id == tableId) row = &r;
+    const TableRow* row = Board_FindTableRow(kTables, tableId);
     if (!row) return 0;
-    Board_SetRomSetName(row->ShortName);
+    Board6800_SetNames(row->ShortName);
     gLayout = row->TableLayout;
 
     const bool dmd = row->Variant >= GSYS3_FIRST_DMD_VARIANT;
@@ -276,7 +275,5 @@ int GSys3_TableSetup(int tableId) {
     EmuHW.LampDecaySteps = 0;
     EmuHW.SolenoidDecaySteps = 0;
     EmuHW.SwitchMap = nullptr;
-    LampDecayCount = 0;
-    SolenoidDecayCount = 0;
     return 1;
 }

@@ -3,6 +3,8 @@
 // into a ring of 18; the picture's four shades come from how many of them show each dot.
 #include "boards/GSys3.h"
 
+#include "boards/BoardKit.h"
+
 #include "emu/chips/M6845.h"
 #include "emu/core/EmuCore.h"
 #include "engine/Log.h"
@@ -40,10 +42,8 @@ void WriteControl(uint8_t value) {
 } // namespace gsys3_dmd
 
 void GSys3Dmd_InstallMemory() {
-    GSys3Dmd_Cpu.Read8 = GSys3Dmd_ReadByte;
-    GSys3Dmd_Cpu.Read16 = GSys3Dmd_ReadWord;
-    GSys3Dmd_Cpu.Write8 = GSys3Dmd_WriteByte;
-    GSys3Dmd_Cpu.Write16 = GSys3Dmd_WriteWord;
+    Board_InstallMemory(GSys3Dmd_Cpu, GSys3Dmd_ReadByte, GSys3Dmd_ReadWord, GSys3Dmd_WriteByte,
+                        GSys3Dmd_WriteWord);
 }
 
 int GSys3Dmd_Init() {

@@ -60,17 +60,8 @@ int Variant() {
     return EmuHW.BoardVariant;
 }
 
-int LowestSetBit(uint32_t v) {
-    for (int i = 0; i < 32; ++i)
-        if (v & (1u << i)) return i;
-    return -1;
-}
-
 void InstallMemory() {
-    GSys80_Cpu.Read8 = GSys80_ReadByte;
-    GSys80_Cpu.Read16 = GSys80_ReadWord;
-    GSys80_Cpu.Write8 = GSys80_WriteByte;
-    GSys80_Cpu.Write16 = GSys80_WriteWord;
+    Board_InstallMemory(GSys80_Cpu, GSys80_ReadByte, GSys80_ReadWord, GSys80_WriteByte, GSys80_WriteWord);
 }
 
 void BuildMaps() {
@@ -164,7 +155,7 @@ uint8_t ReadSwitches() {
         if (bank > 3) return 0;
         return Emu_ReverseBits8(GSys80_DipBanks[bank]);
     }
-    const int column = LowestSetBit(GSys80_Block.SwitchStrobe);
+    const int column = Board_LowestSetBit(GSys80_Block.SwitchStrobe);
     return column < 0 ? 0 : EMUIO.Switches[column];
 }
 
@@ -756,11 +747,6 @@ uint64_t Untens(uint64_t v) {
     return (variant >= 5 && variant <= 12) ? v / 10 : v;
 }
 
-int ScoreBytes() {
-    const int n = EmuHW.ScoreBytes;
-    return n < 0 ? 0 : (n > 8 ? 8 : n);
-}
-
 uint8_t Image(uint32_t address) {
     return GSys80_Memory[address & 0xFFFF];
 }
@@ -770,7 +756,7 @@ uint8_t Image(uint32_t address) {
 uint64_t GSys80_ReadScore(uint16_t address) {
     using namespace gsys80_board;
     uint64_t value = 0, weight = 1;
-    for (int i = 0; i < ScoreBytes(); ++i, weight *= 100) {
+    for (int i = 0; i < Board_ScoreByteCount(); ++i, weight *= 100) {
         const uint8_t b = Image(address + i);
         if (b == 0 || (b & 0x0F) == 0x0F) continue;
         const uint64_t pair = (b >> 4) == 0x0F ? (b & 0x0F) : (b >> 4) * 10 + (b & 0x0F);
@@ -782,7 +768,7 @@ uint64_t GSys80_ReadScore(uint16_t address) {
 void GSys80_WriteScore(uint16_t address, uint64_t score) {
     using namespace gsys80_board;
     if (Image(address) == 0xFF) return;
-    const int n = ScoreBytes();
+    const int n = Board_ScoreByteCount();
     uint32_t v = static_cast<uint32_t>(Untens(score));
     for (int i = 0; i < n; ++i) {
         const uint32_t pair = v % 100;
@@ -804,7 +790,7 @@ void GSys80_WriteScore(uint16_t address, uint64_t score) {
 uint64_t GSys80_ReadDigitScore(uint16_t address) {
     using namespace gsys80_board;
     uint64_t value = 0, weight = 1;
-    for (int i = 0; i < 2 * ScoreBytes(); ++i, weight *= 10) {
+    for (int i = 0; i < 2 * Board_ScoreByteCount(); ++i, weight *= 10) {
         const uint8_t digit = Image(address + i) & 0x0F;
         if (digit == 0x0F) continue;
         value += digit * weight;
@@ -815,7 +801,7 @@ uint64_t GSys80_ReadDigitScore(uint16_t address) {
 void GSys80_WriteDigitScore(uint16_t address, uint64_t score) {
     using namespace gsys80_board;
     uint64_t v = Untens(score);
-    for (int i = 0; i < 2 * ScoreBytes(); ++i) {
+    for (int i = 0; i < 2 * Board_ScoreByteCount(); ++i) {
         uint8_t& b = GSys80_Memory[(address + i) & 0xFFFF];
         b = static_cast<uint8_t>((b & 0xF0) | (v % 10));
         v /= 10;
@@ -826,7 +812,7 @@ void GSys80_ReadPlayerScores() {
     using namespace gsys80_board;
     const int players = GSys80_Memory[0x19] & 0x0F;
     if (players == 0) return;
-    const int n = ScoreBytes();
+    const int n = Board_ScoreByteCount();
     for (int p = 0; p < 4; ++p) {
         if (p + 1 > players) {
             EMUIO.PlayerScores[p].Set(0);
@@ -848,7 +834,7 @@ void GSys80_ReadDigitHighScore(uint16_t address) {
 
 uint64_t GSys80_ReadTextScore(uint16_t address) {
     using namespace gsys80_board;
-    const int n = ScoreBytes();
+    const int n = Board_ScoreByteCount();
     uint64_t value = 0, weight = 1;
     for (int k = 0; k < n; ++k, weight *= 10) {
         const uint8_t c = Image(address + n - 1 - k) & 0x7F;
@@ -861,7 +847,7 @@ void GSys80_ReadTextPlayerScores() {
     using namespace gsys80_board;
     static constexpr uint16_t kText[4] = {0x00, 0x0C, 0x14, 0x20};
     const int players = GSys80_Memory[0xC0] & 0x0F;
-    const int n = ScoreBytes();
+    const int n = Board_ScoreByteCount();
     for (int p = 0; p < 4; ++p) {
         if (players == 0 || p < players) {
             bool spaces = true;
@@ -887,14 +873,14 @@ void GSys80_ReadPlayerBall() {
 uint64_t GSys80_ReadCmosScore(uint16_t address) {
     using namespace gsys80_board;
     uint64_t value = 0;
-    for (int i = 0; i < ScoreBytes() - 1; ++i) value = value * 10 + (Image(address + i) & 0x0F);
+    for (int i = 0; i < Board_ScoreByteCount() - 1; ++i) value = value * 10 + (Image(address + i) & 0x0F);
     return value * 10;
 }
 
 void GSys80_WriteCmosScore(uint16_t address, uint64_t score) {
     using namespace gsys80_board;
     uint64_t v = score / 10;
-    for (int i = ScoreBytes() - 2; i >= 0; --i) {
+    for (int i = Board_ScoreByteCount() - 2; i >= 0; --i) {
         GSys80_Memory[(address + i) & 0xFFFF] = static_cast<uint8_t>(v % 10);
         v /= 10;
     }

@@ -5,6 +5,7 @@
 #include "boards/GSys80Adapters.h"
 
 #include "boards/BoardCommon.h"
+#include "boards/Board6800.h"
 #include "boards/BoardKit.h"
 #include "boards/RomAdapters.h"
 
@@ -343,20 +344,14 @@ int ReadDip(int bank) {
     return gCurrent->Dip[bank - 1];
 }
 
-const TableRow* Find(int tableId) {
-    for (const TableRow& row : kTables)
-        if (row.Id == tableId) return &row;
-    return nullptr;
-}
-
 } // namespace gsys80_adapters
 
 int GSys80_TableSetup(int tableId) {
     using namespace gsys80_adapters;
-    const TableRow* row = Find(tableId);
+    const TableRow* row = Board_FindTableRow(kTables, tableId);
     if (!row) return 0;
     gCurrent = row;
-    Board_SetRomSetName(row->ShortName);
+    Board6800_SetNames(row->ShortName);
 
     // The table's values and hooks.
     EmuHW.BoardVariant = row->Variant;
@@ -405,7 +400,5 @@ int GSys80_TableSetup(int tableId) {
     EmuHW.LampDecaySteps = 0;
     EmuHW.SolenoidDecaySteps = 0;
     EmuHW.SwitchMap = nullptr;
-    LampDecayCount = 0;
-    SolenoidDecayCount = 0;
     return 1;
 }
