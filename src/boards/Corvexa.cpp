@@ -590,13 +590,13 @@ int Corvexa_LoadState(EmuStateCursor* cursor, int) {
 // ---- Score services ----
 
 uint64_t Corvexa_ReadBcdScore(uint16_t address) {
-    const int n = EmuHW.ScoreBytes < 0 ? 0 : (EmuHW.ScoreBytes > 8 ? 8 : EmuHW.ScoreBytes);
+    const int n = Board_ScoreByteCount();
     if (address + n > 0x10000) return 0;
     return RomAdapter_ReadBcd(Corvexa_Memory + address, n);
 }
 
 void Corvexa_WriteBcdScore(uint16_t address, uint64_t score) {
-    const int n = EmuHW.ScoreBytes < 0 ? 0 : (EmuHW.ScoreBytes > 8 ? 8 : EmuHW.ScoreBytes);
+    const int n = Board_ScoreByteCount();
     if (address + n > 0x10000) return;
     RomAdapter_WriteBcd(Corvexa_Memory + address, n, score);
 }
