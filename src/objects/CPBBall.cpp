@@ -10,6 +10,7 @@
 #include "scene/CBoundingSphere.h"
 #include "scene/CBoundingVolumeManager.h"
 #include "scene/CMovingActor.h"
+#include "scene/CVisibleObject.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"

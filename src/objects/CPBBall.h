@@ -89,13 +89,13 @@ public:
     int InitPhysics();
 
     // ---- State ----
-    int Activate();
-    void Deactivate();
+    int Activate() override;
+    void Deactivate() override;
     void SetHeld(int held);
     void SetStopped(int held);
     void SetVelocity(float x, float y, float z);
     void SetVelocity(const CVector3& v) { SetVelocity(v.x, v.y, v.z); }
-    void FrameUpdate();
+    void FrameUpdate() override;
     int Step();
     void PushChainVelocity(const CVector3& v);
     int DrawDebugText(int x, int y);

@@ -9,6 +9,7 @@
 #include "scene/CBoundingMesh.h"
 #include "scene/CBoundingSphere.h"
 #include "scene/CSimObject.h"
+#include "scene/CVisibleObject.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"

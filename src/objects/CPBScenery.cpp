@@ -9,6 +9,7 @@
 #include "scene/CBoundingSphere.h"
 #include "scene/CBoundingVolumeManager.h"
 #include "table/CPBTable.h"
+#include "table/TableGlobals.h"
 #include "table/TableSound.h"
 
 #include <cstdio>

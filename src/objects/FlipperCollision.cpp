@@ -10,6 +10,7 @@
 #include "scene/CActor.h"
 #include "scene/CBoundingMesh.h"
 #include "scene/CBoundingSphere.h"
+#include "scene/CMovingActor.h"
 #include "scene/CSimObject.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
