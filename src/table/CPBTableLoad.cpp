@@ -171,7 +171,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     char path[256];
     StrPrintf(path, sizeof path, "../../Data/Common/%s", gTableDefinitionFileName);
     if (!file->Open(path, static_cast<uint32_t>(definitionRsid))) {
-        DebugTrace("Table load: the definition text %08X could not be opened\n", static_cast<unsigned>(definitionRsid));
+        DebugTrace("Table load: the definition text %x could not be opened\n", static_cast<unsigned>(definitionRsid));
         delete file;
         return 0;
     }
@@ -187,7 +187,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
         mDilData = pb_table_load::LoadTableResource(mDilRsid, &mDilSize);
         mDil2Data = pb_table_load::LoadTableResource(mDil2Rsid, &mDil2Size);
         if ((mDilRsid != 0 && !mDilData) || (mDil2Rsid != 0 && !mDil2Data)) {
-            DebugTrace("Table load: the Dil resource %08X could not be loaded\n",
+            DebugTrace("Table load: the Dil resource %x could not be loaded\n",
                        static_cast<unsigned>(mDilData ? mDil2Rsid : mDilRsid));
             failed = true;
         }
@@ -207,7 +207,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     CheckLampSets();
     if (mTableScriptRsid != 0) {
         if (!mScripts.Load(mTableScriptRsid, mTableScriptLampOffset)) {
-            DebugTrace("Table load: the table script %08X could not be loaded\n",
+            DebugTrace("Table load: the table script %x could not be loaded\n",
                        static_cast<unsigned>(mTableScriptRsid));
             return 0;
         }
@@ -339,6 +339,8 @@ void CPBTable::CheckLampSets() {
 }
 
 int CPBTable::UnloadTableAssets() {
+    // What the load allocated came from the OBJECT heap (texts, enum file); it goes back there.
+    pb_table_load::HeapScope objectHeap(kHeapObject);
     mHudReady = 0;
     if (mFlipperHoldVoice) Audio_FreeVoice(&mFlipperHoldVoice);
     mFlipperHoldVoice = nullptr;

@@ -91,12 +91,12 @@ bool CPBTableScripts::Load(RSID rsid, int lampOffset) {
     Unload();
     ResourceRecord* record = nullptr;
     if (!LookupResource(rsid, &record) || !record) {
-        DebugTrace("Table script %08X does not exist\n", static_cast<unsigned>(rsid));
+        DebugTrace("Table script %x does not exist\n", static_cast<unsigned>(rsid));
         return false;
     }
     if (!record->data) LoadResource(rsid);
     if (!record->data) {
-        DebugTrace("Table script %08X could not be loaded\n", static_cast<unsigned>(rsid));
+        DebugTrace("Table script %x could not be loaded\n", static_cast<unsigned>(rsid));
         return false;
     }
     return LoadFromMemory(static_cast<const uint8_t*>(record->data), record->unpackedSize, lampOffset);

@@ -6,7 +6,6 @@
 #include "platform/PostFx.h"
 #include "scene/EnvMap.h"
 
-CPBTable* gCurrentTable = nullptr;
 int32_t gCurrentTableId = 0;
 
 int32_t gNumPlayers = 1;

@@ -7,7 +7,8 @@
 
 class CPBTable;
 
-// The loaded table (null while none exists) and its table id (0 while none).
+// The loaded table (null while none exists; the platform layer holds the pointer, GameLayers.h)
+// and its table id (0 while none).
 extern CPBTable* gCurrentTable;
 extern int32_t gCurrentTableId;
 
