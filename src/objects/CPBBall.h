@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objects/PBContact.h"
+#include "scene/CMovingActor.h"
 #include "scene/SceneGame.h"
 #include "table/PBObjectClasses.h"
 
@@ -8,7 +9,6 @@
 
 class CActor;
 class CBoundingSphere;
-class CMovingActor;
 class CPBBall;
 struct VoiceRecord;
 

@@ -132,7 +132,7 @@ inline void TwoTransferPoints(PBFlipperPhysics& f) {
 // everything down again.
 class Playfield {
 public:
-    static constexpr RSID kFirstMesh = 0x00C80000; // package 200
+    static constexpr RSID kFirstMesh = 4000; // global resource indices, planted in place
 
     explicit Playfield(CPBTable* (*makeTable)() = nullptr) {
         CPCHeapManager::GetInstance()->PushHeap(kHeapResource);
