@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objects/PBContact.h"
+#include "scene/CBoundingSphere.h"
 #include "scene/CMovingActor.h"
 #include "scene/SceneGame.h"
 #include "table/PBObjectClasses.h"
@@ -8,7 +9,6 @@
 #include <cstdint>
 
 class CActor;
-class CBoundingSphere;
 class CPBBall;
 struct VoiceRecord;
 

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace physics_playfield {
@@ -287,9 +288,33 @@ public:
     std::vector<std::unique_ptr<std::vector<uint8_t>>> meshes;
 };
 
-// The benchmark's and the determinism test's table: a tilted floor inside four walls, two
-// flippers at the bottom, slingshot-like posts beside them and bumper posts above, and balls
-// dropped in a row near the top.
+// A solid between segment p0-p1 in the x-y plane: thickness t, height h, every face turned to
+// look out.
+inline std::vector<Tri> Slab(float x0, float y0, float x1, float y1, float t, float h) {
+    const CVector3 p0 = {x0, y0, 0.0f}, p1 = {x1, y1, 0.0f};
+    CVector3 d = p1 - p0;
+    d.Normalize();
+    const CVector3 n = CVector3{-d.y, d.x, 0.0f} * (t * 0.5f);
+    const CVector3 up = {0.0f, 0.0f, h};
+    const CVector3 c[8] = {p0 + n, p1 + n, p1 - n, p0 - n, p0 + n + up, p1 + n + up, p1 - n + up, p0 - n + up};
+    const int quads[6][4] = {{4, 5, 6, 7}, {0, 1, 2, 3}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    const CVector3 centre = (p0 + p1) * 0.5f + up * 0.5f;
+    std::vector<Tri> faces;
+    for (const auto& q : quads) {
+        std::vector<Tri> two;
+        Quad(two, c[q[0]], c[q[1]], c[q[2]], c[q[3]]);
+        for (Tri& tri : two) {
+            const CVector3 normal = (tri.c - tri.a).Cross(tri.b - tri.a);
+            if (normal.Dot((tri.a + tri.b + tri.c) * (1.0f / 3.0f) - centre) < 0.0f) std::swap(tri.b, tri.c);
+            faces.push_back(tri);
+        }
+    }
+    return faces;
+}
+
+// The benchmark's and the determinism test's table: a tilted floor inside four walls, inlane
+// guides down to two flippers, slingshot-like posts above the guides and bumper posts in the
+// upper half, balls dropped in a row near the top.
 inline void BuildArcade(Playfield& f, int balls) {
     static const float kBouncy[4] = {0.7f, 0.0f, 0.0f, 0.0f};
     const float w = 1200.0f, l = 2400.0f;
@@ -301,23 +326,25 @@ inline void BuildArcade(Playfield& f, int balls) {
     f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "WallRight", Box({w, -l, 0}, {w + 100, l, 300}), kBouncy);
     f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "WallTop", Box({-w, l, 0}, {w, l + 100, 300}), kBouncy);
     f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Outlane", Box({-w, -l - 100, 0}, {w, -l, 300}), kBouncy);
-    // Slingshot stand-ins: posts above the flippers.
-    f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "SlingLeft", Box({-700, -1500, 0}, {-600, -1200, 150}), kBouncy);
-    f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "SlingRight", Box({600, -1500, 0}, {700, -1200, 150}), kBouncy);
+    f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "GuideLeft", Slab(-w, -1450, -440, -1760, 40, 200), kBouncy);
+    f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "GuideRight", Slab(w, -1450, 440, -1760, 40, 200), kBouncy);
+    // Slingshot stand-ins above the guides.
+    f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "SlingLeft", Slab(-800, -1100, -560, -1480, 60, 150), kBouncy);
+    f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "SlingRight", Slab(800, -1100, 560, -1480, 60, 150), kBouncy);
     // Bumper stand-ins.
     for (int i = 0; i < 3; ++i) {
-        const float x = -400.0f + 400.0f * float(i), y = 800.0f + 150.0f * float(i % 2);
+        const float x = -400.0f + 400.0f * float(i), y = 800.0f + 250.0f * float(i % 2);
         f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Bumper", Box({x - 60, y - 60, 0}, {x + 60, y + 60, 150}), kBouncy);
     }
-    f.MakeFlipper("FlipperLeft", {-500.0f, -1800.0f, 0.0f}, -120.0f, 60.0f, 20.0f, 10.0f, true, 0);
-    f.MakeFlipper("FlipperRight", {500.0f, -1800.0f, 0.0f}, 120.0f, -60.0f, -20.0f, -10.0f, false, 1);
+    f.MakeFlipper("FlipperLeft", {-400.0f, -1800.0f, 0.0f}, -120.0f, 60.0f, 20.0f, 10.0f, true, 0);
+    f.MakeFlipper("FlipperRight", {400.0f, -1800.0f, 0.0f}, 120.0f, -60.0f, -20.0f, -10.0f, false, 1);
     f.Finish();
     for (int i = 0; i < balls; ++i) f.AddBall({-900.0f + 190.0f * float(i), 2000.0f, 72.0f});
 }
 
-// Flips both flippers in a fixed pattern: up for 20 frames of every 90, the right one 45 frames
-// later than the left.
-inline void PlayFlippers(Playfield& f, int frame) {
+// One frame of play: both flippers up for 20 frames of every 90 (the right one 45 frames after
+// the left), and a ball that got below the flippers shot in again from the top.
+inline void PlayArcade(Playfield& f, int frame) {
     for (int side = 0; side < 2; ++side) {
         CPBFlipperBase* flipper = f.table->mFlippers[side];
         if (!flipper) continue;
@@ -325,6 +352,13 @@ inline void PlayFlippers(Playfield& f, int frame) {
         if (phase == 0) flipper->OnSolenoid(1, -1);
         if (phase == 20) flipper->OnSolenoid(0, -1);
     }
+    for (int i = 0; i < f.table->mBallCount; ++i) {
+        CPBBall* ball = f.Ball(i);
+        if (ball->GetPosition().y > -2150.0f) continue;
+        ball->SetPosition(900.0f - 150.0f * float(i), 2100.0f, 72.0f);
+        ball->SetVelocity(PBRandomVector({-20.0f, -10.0f, 0.0f}, {20.0f, 0.0f, 0.0f}));
+    }
+    f.Frame();
 }
 
 } // namespace physics_playfield
