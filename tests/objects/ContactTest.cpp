@@ -244,4 +244,35 @@ TEST_F(ContactTest, AFlatFaceGetsTheSphereOfItsLongestEdge) {
     EXPECT_NEAR(std::sqrt(face.radiusSq), (face.centre - face.vertices[0]).Length() + 0.001f, 1e-3f);
 }
 
+// An object's exclusion and its affects-physics flag reach the scene's contact search: the
+// object is skipped where a test holds, and only objects that affect physics end the sub-steps.
+TEST_F(ContactTest, ExclusionAndAffectsPhysicsReachTheContactSearch) {
+    PBObjectDef d = Def(PB_OBJECTTYPE_COLLISION, "Gate");
+    d.collision.given = 1;
+    d.collision.shape = kVolumeSphere;
+    d.collision.manual[9] = 200.0f;
+    d.exclusion.xTest = 1; // "<X": skipped below x = 0
+    d.exclusion.xValue = 0.0f;
+    CPBTableObject* gate = field->Make(d);
+    ASSERT_NE(gate, nullptr);
+    field->Finish();
+    CPBBall* ball = field->AddBall({0.0f, 0.0f, 0.0f});
+    CBoundingVolumeManager* manager = CBoundingVolumeManager::GetInstance();
+    struct Case {
+        float x;
+        int affects;
+        int candidates, hit;
+    };
+    const Case cases[] = {{-100.0f, 1, 0, -1}, {100.0f, 1, 1, PB_OBJECTTYPE_COLLISION}, {100.0f, 0, 1, -1}};
+    for (const Case& c : cases) {
+        gate->mAffectsPhysics = c.affects;
+        ball->SetPosition(c.x, 0.0f, 0.0f);
+        ball->SetVelocity(0.0f, 0.0f, 0.0f);
+        ball->mSphere->Update();
+        manager->GatherCandidates(ball->mSphere);
+        EXPECT_EQ(manager->mCandidateCount, c.candidates) << c.x;
+        EXPECT_EQ(manager->TestContacts(ball->mSphere, 0), c.hit) << c.x << " " << c.affects;
+    }
+}
+
 } // namespace

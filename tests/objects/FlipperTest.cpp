@@ -318,4 +318,23 @@ TEST_F(FlipperTest, TheExclusionTestsOfAFlipper) {
     }
 }
 
+// Transfer points the array cannot hold, or too few of them: the flipper only bounces the ball.
+TEST_F(FlipperTest, UnusableTransferPointsLeaveAPlainBounce) {
+    CPBFlipper* f = LeftFlipper();
+    CPBBall* ball = field->AddBall({200.0f, 97.0f, 60.0f});
+    ContactRecord contact =
+        Contact_Make({200.0f, 25.0f, 60.0f}, {0.0f, 1.0f, 0.0f}, ball->BallActor(), f->mFlipperActors[0]);
+    for (int32_t count : {0, 1, kPBFlipperPoints + 8}) {
+        f->mFlipperPhysics.pointCount = count;
+        f->LinkObjects();
+        f->mAngle = -70.0f;
+        f->mAngleStep = 5.0f;
+        f->mAtRest = 0;
+        ball->mFlipperGuards[0] = 0;
+        ball->SetVelocity(0.0f, 0.0f, 0.0f);
+        f->RespondToContact(&contact);
+        EXPECT_TRUE(Near(ball->mVelocity, {0.0f, 0.0f, 0.0f}, 0.0f)) << count;
+    }
+}
+
 } // namespace
