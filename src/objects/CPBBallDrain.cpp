@@ -1,12 +1,12 @@
 #include "objects/CPBBallDrain.h"
 
 #include "objects/CPBBall.h"
+#include "objects/PBObjectActors.h"
 #include "objects/PBObjectGlobals.h"
 #include "platform/FrameTiming.h"
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 
-#include <cstdio>
 
 namespace pb_drain {
 
@@ -40,9 +40,7 @@ void PBDrain_PlaySound(const CPBTableObject& drain, bool scaled) {
 
 int CPBBallDrain::Create(void* m0, PBPlacement placement, int reportFirst) {
     mReportFirst = reportFirst;
-    char name[20];
-    std::snprintf(name, sizeof name, "PBBallDrain%d", gPBObjectCounters.drain++);
-    return CreateActor(name, m0, placement);
+    return PBObject_MakeActor(this, "PBBallDrain%d", gPBObjectCounters.drain++, m0, placement);
 }
 
 int CPBBallDrain::OnBallContact(void* object, void* contact) {
@@ -73,9 +71,7 @@ int CPBBallDrain::OnBallContact(void* object, void* contact) {
 // ---------------------------------------------------------------------------------------------
 
 int CPBBallDrainOld::Create(void* m0, PBPlacement placement) {
-    char name[20];
-    std::snprintf(name, sizeof name, "PBBallDrain%d", gPBObjectCounters.drainOld++);
-    return CreateActor(name, m0, placement);
+    return PBObject_MakeActor(this, "PBBallDrain%d", gPBObjectCounters.drainOld++, m0, placement);
 }
 
 bool CPBBallDrainOld::Hold(CPBBall* ball) {

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "objects/BallPhysics.h"
 #include "objects/CPBBall.h"
+#include "objects/PBObjectActors.h"
 #include "objects/PBObjectGlobals.h"
 #include "platform/FrameTiming.h"
 #include "scene/CActor.h"
@@ -15,12 +16,10 @@
 #include "table/TableSound.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace pb_flipper {
 
 constexpr float kReachScale = 2.2127807f;
-constexpr float kDefaultLength = 400.0f;
 constexpr int kUpSounds = 8;   // generic table sounds 8 to 10
 constexpr int kDownSounds = 11; // 11 to 13
 
@@ -44,18 +43,10 @@ int CPBFlipper::Create(void* m0, void* m1, PBPlacement placement, float stroke, 
     if (mFlipperNumber < 0 || mFlipperNumber >= kPBFlipperSlots)
         DebugLog("Flipper '%s' is flipper %d: a table has at most %d flippers", mName, mFlipperNumber,
                  kPBFlipperSlots);
-    char name[20];
-    std::snprintf(name, sizeof name, "PBFlipper%d", mFlipperNumber);
-    if (!CreateActor(name, m0, placement)) return 0;
-    CActor* top = mActor;
+    if (!PBObject_MakeActor(this, "PBFlipper%d", mFlipperNumber, m0, placement)) return 0;
     ++gPBFlipperCounter;
-    std::snprintf(name, sizeof name, "PBFlipperBottom%d", mFlipperNumber);
-    const int bottomMade = CreateActor(name, m1, placement);
-    CActor* bottom = bottomMade ? mActor : nullptr;
-    mActor = top;
-    mModel = m0;
-    mFlipperActors[0] = top;
-    mFlipperActors[1] = bottom;
+    mFlipperActors[0] = mActor;
+    mFlipperActors[1] = PBObject_MakeSecondActor(this, "PBFlipperBottom%d", mFlipperNumber, m1, placement);
     if (specialRotation) {
         for (CActor* actor : mFlipperActors)
             if (actor) actor->mQuatRotation = 0;
@@ -73,7 +64,7 @@ int CPBFlipper::Create(void* m0, void* m1, PBPlacement placement, float stroke, 
     mFallRate = 0.0f;
     mDisabled = 0;
     mStartAngle = mFrameEndAngle = mAngle;
-    return bottomMade;
+    return mFlipperActors[1] ? 1 : 0;
 }
 
 int CPBFlipper::SetCollisionModels(RSID model0, RSID model1) {

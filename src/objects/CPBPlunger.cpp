@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "gui/GUIButtonBase.h"
 #include "objects/CPBBall.h"
+#include "objects/PBObjectActors.h"
 #include "objects/PBObjectGlobals.h"
 #include "platform/FrameTiming.h"
 #include "scene/CActor.h"
@@ -13,7 +14,6 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 
-#include <cstdio>
 
 namespace pb_plunger {
 
@@ -40,20 +40,6 @@ int PlungerInput(float* amount) {
 bool LaunchKeyHeld() {
     const PBObjectHooks& hooks = PBObjects_Hooks();
     return hooks.launchKeyHeld && hooks.launchKeyHeld();
-}
-
-// A sphere trigger on an actor, registered as an active volume.
-void AddTriggerSphere(CActor* actor, const float* centre, float radius) {
-    if (!actor) return;
-    CBoundingSphere* sphere = new CBoundingSphere();
-    if (!sphere) return;
-    actor->ReplaceBoundingVolume(sphere);
-    sphere->SetCenter(centre[0], centre[1], centre[2]);
-    sphere->mRadius = sphere->mLocalRadius = radius;
-    sphere->Update();
-    CBoundingVolumeManager* manager = CBoundingVolumeManager::GetInstance();
-    manager->mAllVolumes.push_back(sphere);
-    manager->mActiveVolumes.push_back(sphere);
 }
 
 } // namespace pb_plunger
@@ -106,9 +92,7 @@ int CPBPlunger::Create(void* m0, PBPlacement placement, CVector3, CVector3 minim
     mPull = 0.0f;
     mPullDelay = 3;
     if (maxPull <= 0.0f) DebugLog("Plunger '%s': pull distance %g must be positive", mName, double(maxPull));
-    char name[20];
-    std::snprintf(name, sizeof name, "PBPlunger%d", gPBObjectCounters.plunger++);
-    return CreateActor(name, m0, placement);
+    return PBObject_MakeActor(this, "PBPlunger%d", gPBObjectCounters.plunger++, m0, placement);
 }
 
 int CPBPlunger::CaptureBall(const ContactRecord* contact) {
@@ -276,9 +260,7 @@ int CPBPlungerButton::Create(void* m0, PBPlacement placement, CVector3, CVector3
     mMaxLaunchVelocity = maximum;
     mDigitalPlungerValue = digitalValue;
     mIgnorePlunger = ignorePlunger;
-    char name[20];
-    std::snprintf(name, sizeof name, "PBPlungerButton%d", gPBObjectCounters.plungerButton++);
-    return CreateActor(name, m0, placement);
+    return PBObject_MakeActor(this, "PBPlungerButton%d", gPBObjectCounters.plungerButton++, m0, placement);
 }
 
 int CPBPlungerButton::OnBallContact(void* button, void* contact) {
@@ -354,21 +336,13 @@ int StartContact(void* exit, void* contact) {
 int CPBPlungerExit::Create(void* m0, PBPlacement placement, int directionCheck) {
     mDirectionCheck = directionCheck;
     const int number = gPBObjectCounters.plungerExit++;
-    char name[20];
-    std::snprintf(name, sizeof name, "CPBPlungerExit%d", number);
-    if (!CreateActor(name, m0, placement)) return 0;
-    CActor* exitActor = mActor;
-    std::snprintf(name, sizeof name, "CPBPlungerStart%d", number);
-    const int made = CreateActor(name, m0, placement);
-    mStartActor = made ? mActor : nullptr;
-    mActor = exitActor;
-    return made;
+    if (!PBObject_MakeActor(this, "CPBPlungerExit%d", number, m0, placement)) return 0;
+    mStartActor = PBObject_MakeSecondActor(this, "CPBPlungerStart%d", number, m0, placement);
+    return mStartActor ? 1 : 0;
 }
 
 int CPBPlungerExit::CreateTriggerVolume(const float* params) {
-    if (!params) return 0;
-    pb_plunger::AddTriggerSphere(mActor, params + 0, params[3]);
-    pb_plunger::AddTriggerSphere(mStartActor, params + 4, params[7]);
+    if (!PBActor_AddTriggerSpheres(mActor, mStartActor, params)) return 0;
     mStartCameraOffset = int32_t(params[8]);
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "objects/CPBRamp.h"
 
 #include "emu/core/EmuSwitches.h"
+#include "objects/PBObjectActors.h"
 #include "objects/PBObjectGlobals.h"
 #include "platform/FrameTiming.h"
 #include "scene/CActor.h"
@@ -10,7 +11,6 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 
-#include <cstdio>
 
 namespace pb_ramp {
 
@@ -39,9 +39,7 @@ int CPBRamp::Create(void* m0, PBPlacement placement, int solenoid, float travel,
     mRaiseSolenoid = solenoid;
     mPhysicsMode = physicsMode;
     mDropDelay = dropDelay;
-    char name[20];
-    std::snprintf(name, sizeof name, "PBRamp%d", gPBObjectCounters.ramp++);
-    return CreateActor(name, m0, placement);
+    return PBObject_MakeActor(this, "PBRamp%d", gPBObjectCounters.ramp++, m0, placement);
 }
 
 float CPBRamp::CurrentAngle() const {

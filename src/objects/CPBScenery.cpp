@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "objects/CPBBall.h"
+#include "objects/PBObjectActors.h"
 #include "objects/PBObjectGlobals.h"
 #include "platform/FrameTiming.h"
 #include "scene/CActor.h"
@@ -12,27 +13,12 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 
-#include <cstdio>
 
 namespace pb_scenery {
 
 constexpr int32_t kLatchMs = 100;
 constexpr int32_t kSoundTriggerCooldownMs = 1000;
 constexpr int kTriggerCameraMode = 12;
-
-// A sphere on an actor, registered as an active volume.
-void AddSphere(CActor* actor, const float* centre, float radius) {
-    if (!actor) return;
-    CBoundingSphere* sphere = new CBoundingSphere();
-    if (!sphere) return;
-    actor->ReplaceBoundingVolume(sphere);
-    sphere->SetCenter(centre[0], centre[1], centre[2]);
-    sphere->mRadius = sphere->mLocalRadius = radius;
-    sphere->Update();
-    CBoundingVolumeManager* manager = CBoundingVolumeManager::GetInstance();
-    manager->mAllVolumes.push_back(sphere);
-    manager->mActiveVolumes.push_back(sphere);
-}
 
 int Enter(void* object, void* contact) {
     if (!object) return 1;
@@ -53,9 +39,7 @@ int Exit(void* object, void* contact) {
 // ---------------------------------------------------------------------------------------------
 
 int CPBCollision::Create(PBPlacement placement, const PBCollisionDesc& collision) {
-    char name[20];
-    std::snprintf(name, sizeof name, "CollisionActor%d", gPBObjectCounters.collision++);
-    if (!CreateActor(name, nullptr, placement)) return 0;
+    if (!PBObject_MakeActor(this, "CollisionActor%d", gPBObjectCounters.collision++, nullptr, placement)) return 0;
     mSoundLatch = 0;
     mLatchTimer = 0;
     if (!collision.given) return 1;
@@ -110,15 +94,11 @@ int CPBCollision::Update() {
 // ---------------------------------------------------------------------------------------------
 
 int CPBVisual::Create(void* m0, PBPlacement placement) {
-    char name[20];
-    std::snprintf(name, sizeof name, "PBVisual%d", gPBObjectCounters.visual++);
-    return CreateActor(name, m0, placement);
+    return PBObject_MakeActor(this, "PBVisual%d", gPBObjectCounters.visual++, m0, placement);
 }
 
 int CPBFloor::Create(void* m0, PBPlacement placement) {
-    char name[20];
-    std::snprintf(name, sizeof name, "PBFloorActor%d", gPBObjectCounters.floor++);
-    return CreateActor(name, m0, placement);
+    return PBObject_MakeActor(this, "PBFloorActor%d", gPBObjectCounters.floor++, m0, placement);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -127,22 +107,13 @@ int CPBFloor::Create(void* m0, PBPlacement placement) {
 
 int CPBCameraTrigger::Create(void* m0, PBPlacement placement) {
     const int number = gPBObjectCounters.cameraTrigger++;
-    char name[30];
-    std::snprintf(name, sizeof name, "CPBCameraTrigger%d", number);
-    if (!CreateActor(name, m0, placement)) return 0;
-    CActor* entry = mActor;
-    std::snprintf(name, sizeof name, "CPBCameraTriggerExit%d", number);
-    const int made = CreateActor(name, m0, placement);
-    mExitActor = made ? mActor : nullptr;
-    mActor = entry;
-    return made;
+    if (!PBObject_MakeActor(this, "CPBCameraTrigger%d", number, m0, placement, 30)) return 0;
+    mExitActor = PBObject_MakeSecondActor(this, "CPBCameraTriggerExit%d", number, m0, placement, 30);
+    return mExitActor ? 1 : 0;
 }
 
 int CPBCameraTrigger::CreateTriggerVolume(const float* params) {
-    if (!params) return 0;
-    pb_scenery::AddSphere(mActor, params + 0, params[3]);
-    pb_scenery::AddSphere(mExitActor, params + 4, params[7]);
-    return 1;
+    return PBActor_AddTriggerSpheres(mActor, mExitActor, params);
 }
 
 int CPBCameraTrigger::HookActorCallbacks() {
@@ -180,9 +151,7 @@ CPBSoundTrigger::CPBSoundTrigger() {
 int CPBSoundTrigger::Create(void* m0, PBPlacement placement, int direction) {
     mDirection = direction;
     mCooldown = 0;
-    char name[20];
-    std::snprintf(name, sizeof name, "PBSoundTrigger%d", gPBObjectCounters.soundTrigger++);
-    return CreateActor(name, m0, placement);
+    return PBObject_MakeActor(this, "PBSoundTrigger%d", gPBObjectCounters.soundTrigger++, m0, placement);
 }
 
 int CPBSoundTrigger::OnBallContact(const ContactRecord* contact) {

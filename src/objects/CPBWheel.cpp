@@ -1,24 +1,18 @@
 #include "objects/CPBWheel.h"
 
 #include "objects/CPBBall.h"
+#include "objects/PBObjectActors.h"
 #include "objects/PBObjectGlobals.h"
 #include "platform/FrameTiming.h"
 #include "scene/CActor.h"
 #include "scene/CSimObject.h"
 
 #include <cmath>
-#include <cstdio>
 
 int CPBWheel::Create(void* m0, PBPlacement placement, float pushFactor, float spinSpeed, int reverseSolenoid,
                      int coastMs, float slowDown) {
-    char name[20];
-    std::snprintf(name, sizeof name, "PBWheelCollision%d", gPBObjectCounters.wheel++);
-    if (!CreateActor(name, nullptr, placement)) return 0;
-    CActor* collision = mActor;
-    std::snprintf(name, sizeof name, "PBWheelVisible%d", gPBObjectCounters.wheel++);
-    const int made = CreateMovingActor(name, m0, placement);
-    mSecondActor = made ? mActor : nullptr;
-    mActor = collision;
+    if (!PBObject_MakeActor(this, "PBWheelCollision%d", gPBObjectCounters.wheel++, nullptr, placement)) return 0;
+    mSecondActor = PBObject_MakeSecondActor(this, "PBWheelVisible%d", gPBObjectCounters.wheel++, m0, placement, 20, true);
     mModel = m0;
     mPushFactor = pushFactor;
     mSpinSpeed = spinSpeed;
@@ -29,7 +23,7 @@ int CPBWheel::Create(void* m0, PBPlacement placement, float pushFactor, float sp
     mCoastTimer = 0;
     mSpeedChange = 0.0f;
     mAttachOffset = placement.position;
-    return made;
+    return mSecondActor ? 1 : 0;
 }
 
 int CPBWheel::OnBallContact(void* object, void* contact) {

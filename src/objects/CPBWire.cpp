@@ -1,13 +1,13 @@
 #include "objects/CPBWire.h"
 
 #include "objects/CPBPlunger.h"
+#include "objects/PBObjectActors.h"
 #include "objects/PBObjectGlobals.h"
 #include "platform/FrameTiming.h"
 #include "scene/CActor.h"
 #include "scene/CBoundingSphere.h"
 #include "table/TableSound.h"
 
-#include <cstdio>
 
 namespace pb_wire {
 
@@ -27,9 +27,7 @@ int CPBWire::Create(void* m0, PBPlacement placement, float dipZ, float dipX, int
     mWireDisabled = 0;
     mPressTimer = 0;
     if (pulseMs > 0) mPulseTime = pulseMs;
-    char name[20];
-    std::snprintf(name, sizeof name, "PBWire%d", gPBObjectCounters.wire++);
-    return CreateActor(name, m0, placement);
+    return PBObject_MakeActor(this, "PBWire%d", gPBObjectCounters.wire++, m0, placement);
 }
 
 int CPBWire::OnBallContact(void* object, void* contact) {

@@ -1,7 +1,6 @@
 #include "objects/PBObjectGlobals.h"
 
 #include "engine/Random.h"
-#include "engine/Str.h"
 #include "table/TableGlobals.h"
 
 #include <cstdio>

@@ -125,7 +125,9 @@ TEST_F(BallStepTest, AWallStopsTheBallAtEverySpeedUpToTheCap) {
         }
         ASSERT_LE(furthest, -72.0f + 0.01f) << "speed " << speed;
         // Hits too slow for the material's "RollNormal" press the ball against the wall instead.
-        if (0.8f * speed > 2.0f) ASSERT_LT(ball->mVelocity.x, 0.0f) << "speed " << speed;
+        if (0.8f * speed > 2.0f) {
+            ASSERT_LT(ball->mVelocity.x, 0.0f) << "speed " << speed;
+        }
     }
 }
 

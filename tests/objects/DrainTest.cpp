@@ -51,10 +51,11 @@ TEST_F(DrainTest, TheImmediateDrainReportsAndRemovesTheBall) {
         Touch(drain, CPBBallDrain::OnBallContact, ball);
         EXPECT_EQ(drain->mContact, 1);
         EXPECT_EQ(ball->mState, kPBBallNone);
-        if (c.report)
+        if (c.report) {
             EXPECT_EQ(gEvents, std::vector<std::string>{c.report});
-        else
+        } else {
             EXPECT_TRUE(gEvents.empty());
+        }
         EXPECT_EQ(CountSound(TableSoundId(38)), c.report ? 1 : 0);
     }
 }

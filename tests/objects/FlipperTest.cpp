@@ -205,7 +205,9 @@ TEST_F(FlipperTest, EachResponseKindFromACaseTable) {
         EXPECT_TRUE(Near(ball->mVelocity, c.expected, 1e-3f));
         EXPECT_EQ(gPBLastFlipperHit.kind, c.kind);
         EXPECT_NEAR(gPBLastFlipperHit.percent, 0.5f, 1e-6f);
-        if (c.tilted) EXPECT_TRUE(gEvents.empty()) << "no vibration while tilted";
+        if (c.tilted) {
+            EXPECT_TRUE(gEvents.empty()) << "no vibration while tilted";
+        }
     }
     gTilted = 0;
 }
