@@ -5,7 +5,7 @@
 
 #include "scene/CBoundingSphere.h"
 
-namespace {
+namespace ball_step_test {
 
 using namespace objects_test;
 
@@ -177,4 +177,4 @@ TEST_F(BallStepTest, FrameUpdateCountsDownTrappingAndGuards) {
     EXPECT_EQ(ball->mFloorTouchLastFrame, 0);
 }
 
-} // namespace
+} // namespace ball_step_test

@@ -8,7 +8,7 @@
 #include "scene/CBoundingSphere.h"
 #include "scene/CCollisionModel.h"
 
-namespace {
+namespace contact_test {
 
 using namespace objects_test;
 
@@ -275,4 +275,4 @@ TEST_F(ContactTest, ExclusionAndAffectsPhysicsReachTheContactSearch) {
     }
 }
 
-} // namespace
+} // namespace contact_test

@@ -2,7 +2,7 @@
 
 #include "ObjectsFixture.h"
 
-namespace {
+namespace determinism_test {
 
 using namespace objects_test;
 
@@ -36,4 +36,4 @@ TEST(DeterminismTest, ASeededTenThousandFrameRunHashesTheSameTwice) {
     EXPECT_EQ(inPlaySecond, 3);
 }
 
-} // namespace
+} // namespace determinism_test

@@ -5,7 +5,7 @@
 #include "objects/CPBBallDrain.h"
 #include "objects/PBContact.h"
 
-namespace {
+namespace drain_test {
 
 using namespace objects_test;
 
@@ -112,4 +112,4 @@ TEST_F(DrainTest, AnOutholeWithoutASwitchStillHoldsAndReleases) {
     for (const std::string& e : gEvents) EXPECT_EQ(e.rfind("switch", 0), std::string::npos) << e;
 }
 
-} // namespace
+} // namespace drain_test

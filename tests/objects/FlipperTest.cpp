@@ -9,7 +9,7 @@
 #include "scene/CBoundingSphere.h"
 #include "scene/CSimObject.h"
 
-namespace {
+namespace flipper_test {
 
 using namespace objects_test;
 
@@ -339,4 +339,4 @@ TEST_F(FlipperTest, UnusableTransferPointsLeaveAPlainBounce) {
     }
 }
 
-} // namespace
+} // namespace flipper_test

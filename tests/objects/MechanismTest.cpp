@@ -10,7 +10,7 @@
 #include "objects/PBContact.h"
 #include "scene/CSimObject.h"
 
-namespace {
+namespace mechanism_test {
 
 using namespace objects_test;
 
@@ -225,4 +225,4 @@ TEST_F(MechanismTest, TheWheelDragsTheBallWhileItSpinsAndCoasts) {
     EXPECT_FLOAT_EQ(wheel->mSpeed, 10.0f);
 }
 
-} // namespace
+} // namespace mechanism_test

@@ -6,7 +6,7 @@
 #include "objects/CPBPlunger.h"
 #include "objects/PBContact.h"
 
-namespace {
+namespace plunger_lane_test {
 
 using namespace objects_test;
 
@@ -229,4 +229,4 @@ TEST_F(PlungerLaneTest, TheLaneTriggersLookAtTheBallsDirection) {
     EXPECT_FALSE(Happened("camera 7"));
 }
 
-} // namespace
+} // namespace plunger_lane_test

@@ -6,7 +6,7 @@
 #include "objects/CRopeSimulation.h"
 #include "objects/PBContact.h"
 
-namespace {
+namespace scenery_test {
 
 using namespace objects_test;
 
@@ -165,4 +165,4 @@ TEST(RopeTest, ThePlanesPushBackAndAbsorbOnlyDownwardSpeed) {
     }
 }
 
-} // namespace
+} // namespace scenery_test
