@@ -309,21 +309,21 @@ bool CPBFlipper::Excludes(const CVector3& p) const {
     return e.combine ? held == given : held > 0;
 }
 
-int CPBFlipper::DebugDrawTransferPoints(int index, float scale) {
+int CPBFlipper::DebugDrawTransferPoints(int index, float scale, CVector3* out) {
     const PBFlipperPhysics& f = mFlipperPhysics;
     if (index < 0 || index + 1 >= f.pointCount || index + 1 >= kPBFlipperPoints || !mFlipperActors[0]) return 0;
-    // The base and tip of each point; this platform's reserved triangle slot draws nothing.
+    // A direction at angle a is (-sin a, cos a): the model's length lies along +y at angle 0.
+    auto direction = [](float degrees) {
+        const float a = degrees * kDegToRad;
+        return CVector3{-std::sin(a), std::cos(a), 0.0f};
+    };
     const CVector3 origin = mFlipperActors[0]->GetPosition();
-    const float rest = mRestAngle * kDegToRad;
-    const CVector3 along = {std::cos(rest), std::sin(rest), 0.0f};
-    for (int i = index; i <= index + 1; ++i) {
-        const float* point = f.points[i];
-        const CVector3 base = origin + along * (f.length * point[kPBPointPosition]);
-        float launch = point[kPBPointLaunchAngle] * kDegToRad;
-        if (mIsLeft) launch = -launch;
-        const CVector3 tip = base + CVector3{std::sin(launch), std::cos(launch), 0.0f} *
-                                        (scale * point[kPBPointLaunchSpeed]);
-        (void)tip;
+    for (int i = 0; i < 2; ++i) {
+        const float* point = f.points[index + i];
+        const CVector3 base = origin + direction(mRestAngle) * (f.length * point[kPBPointPosition]);
+        const float launch = mIsLeft ? -point[kPBPointLaunchAngle] : point[kPBPointLaunchAngle];
+        const CVector3 tip = base + direction(launch) * (scale * point[kPBPointLaunchSpeed]);
+        if (out) out[2 * i] = base, out[2 * i + 1] = tip;
     }
     return 1;
 }

@@ -74,8 +74,10 @@ public:
     // Places the flipper at the sub-step's angle and resolves at most one contact with the ball.
     int ResolveBallContact(CPBBall* ball, float t, float startAngle, float endAngle);
     int RespondToContact(ContactRecord* contact);
-    // The base and tip points of transfer points index and index + 1 (debug display).
-    int DebugDrawTransferPoints(int index, float scale);
+    // The base and tip points of transfer points index and index + 1 for the debug display
+    // (base, tip, base, tip into out when given); this platform's reserved triangle slot draws
+    // nothing. 0 when the points do not exist.
+    int DebugDrawTransferPoints(int index, float scale, CVector3* out = nullptr);
 
     // The angle into both actors' rotations (z, or x for an x-axis flipper).
     void ApplyAngle(float angle);

@@ -5,6 +5,8 @@
 // object factory, and balls made as the table load makes them. Header only and free of the test
 // framework, so the benchmark can use it too.
 
+#include "CollisionMeshBytes.h"
+
 #include "engine/CPCHeapManager.h"
 #include "engine/Random.h"
 #include "engine/ResourceArchive.h"
@@ -22,6 +24,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -30,24 +33,9 @@
 
 namespace physics_playfield {
 
-struct Tri {
-    CVector3 a, b, c;
-};
+using Tri = collision_mesh_bytes::Triangle;
 
-inline void PutBytes(std::vector<uint8_t>& b, size_t at, const void* p, size_t n) {
-    if (b.size() < at + n) b.resize(at + n);
-    std::memcpy(b.data() + at, p, n);
-}
-inline void PutFloat(std::vector<uint8_t>& b, size_t at, float f) {
-    PutBytes(b, at, &f, 4);
-}
-inline void PutVector(std::vector<uint8_t>& b, size_t at, const CVector3& v) {
-    PutFloat(b, at, v.x), PutFloat(b, at + 4, v.y), PutFloat(b, at + 8, v.z);
-}
-
-// A collision mesh resource: header (centre, squared radius, face count, face-table field) and
-// 148-byte faces whose normal is (c - a) x (b - a), so a triangle listed counter-clockwise seen
-// from outside faces out. The bound is the sphere around all vertices.
+// A collision mesh resource whose bound is the sphere around all vertices.
 inline std::vector<uint8_t> MeshBytes(const std::vector<Tri>& faces) {
     CVector3 lo = faces.empty() ? CVector3{} : faces[0].a, hi = lo;
     for (const Tri& t : faces)
@@ -56,26 +44,7 @@ inline std::vector<uint8_t> MeshBytes(const std::vector<Tri>& faces) {
             hi = {std::fmax(hi.x, v.x), std::fmax(hi.y, v.y), std::fmax(hi.z, v.z)};
         }
     const CVector3 centre = (lo + hi) * 0.5f;
-    const float radiusSq = (hi - centre).LengthSquared() + 1.0f;
-    std::vector<uint8_t> b(32 + 148 * faces.size(), 0);
-    PutVector(b, 0, centre);
-    PutFloat(b, 12, radiusSq);
-    const uint32_t count = uint32_t(faces.size()), table = 32;
-    PutBytes(b, 16, &count, 4);
-    PutBytes(b, 20, &table, 4);
-    for (size_t i = 0; i < faces.size(); ++i) {
-        const Tri& t = faces[i];
-        const size_t at = 32 + 148 * i;
-        CVector3 n = (t.c - t.a).Cross(t.b - t.a);
-        n.Normalize();
-        PutVector(b, at, (t.a + t.b + t.c) * (1.0f / 3.0f));
-        PutVector(b, at + 16, n);
-        PutFloat(b, at + 28, -n.Dot(t.a));
-        PutVector(b, at + 68, t.a);
-        PutVector(b, at + 80, t.b);
-        PutVector(b, at + 92, t.c);
-    }
-    return b;
+    return collision_mesh_bytes::CollisionMeshBytes(faces, centre, (hi - centre).LengthSquared() + 1.0f);
 }
 
 // A rectangle as two faces: corners in order p0 p1 p2 p3, counter-clockwise seen from the side
