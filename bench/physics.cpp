@@ -44,7 +44,8 @@ void BM_PhysicsFrame(benchmark::State& state) {
     state.counters["balls"] = double(balls);
     state.counters["median_us"] = n ? frameUs[n / 2] : 0.0;
     state.counters["p99_us"] = n ? frameUs[std::min(n - 1, size_t(double(n) * 0.99))] : 0.0;
-    state.counters["ball_s_per_s"] = totalSeconds > 0.0 ? double(balls) * 0.016 * double(n) / totalSeconds : 0.0;
+    state.counters["ball_s_per_s"] =
+        totalSeconds > 0.0 ? double(balls) * 0.016 * double(n) / totalSeconds : 0.0;
     TableSound_SetResourcePlayer(nullptr);
 }
 BENCHMARK(BM_PhysicsFrame)->Arg(1)->Arg(3)->Arg(6)->Arg(10)->MinTime(2.0);

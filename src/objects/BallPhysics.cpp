@@ -117,8 +117,10 @@ int BallObject_Collide(ContactRecord* contact) {
     if (type == PB_OBJECTTYPE_FLOOR) {
         ball->mFloorTouch = 1;
         if (gBallBuiltInFloor) {
-            if (centre.y < gBallFloorLocations[0]) gBallFloorLocations[0] = centre.y, gBallFloorLocations[2] = centre.z;
-            if (centre.y > gBallFloorLocations[1]) gBallFloorLocations[1] = centre.y, gBallFloorLocations[3] = centre.z;
+            if (centre.y < gBallFloorLocations[0])
+                gBallFloorLocations[0] = centre.y, gBallFloorLocations[2] = centre.z;
+            if (centre.y > gBallFloorLocations[1])
+                gBallFloorLocations[1] = centre.y, gBallFloorLocations[3] = centre.z;
         }
         if (object->mSound.kind != kPBSoundIgnore && !ball->mFloorTouchLastFrame && !ball->mYUp &&
             std::fabs(v.z) > kGroundHitSpeed)
@@ -129,8 +131,8 @@ int BallObject_Collide(ContactRecord* contact) {
     if (vn <= 0.0f) {
         CVector3 r;
         float angle = 0.0f;
-        const bool glancing = m.rollTransferAmt > 0.0f && AngleBetween(vc, tangential, &angle) &&
-                              angle < kRollTransferAngle;
+        const bool glancing =
+            m.rollTransferAmt > 0.0f && AngleBetween(vc, tangential, &angle) && angle < kRollTransferAngle;
         if (glancing) {
             const float lc = vc.Length(), lt = tangential.Length();
             r = tangential * (((lc - lt) * m.rollTransferAmt * 0.01f + lt) / lt) - n;
@@ -185,8 +187,8 @@ void BallBall_CollidePair(CPBBall* a, float restitution, CPBBall* b, float massB
     if (b->mSphere) b->mSphere->Update();
 }
 
-void BallBall_CollideFixed(CPBBall* a, float restitution, const CVector3& normal, const CVector3&, float depth,
-                           float mass) {
+void BallBall_CollideFixed(CPBBall* a, float restitution, const CVector3& normal, const CVector3&,
+                           float depth, float mass) {
     const CVector3 p = a->GetPosition() + normal * depth;
     CVector3 v = a->mVelocity;
     const float vn = v.Dot(normal);

@@ -512,7 +512,8 @@ int CPBBall::Step() {
 
     AgeSurfaceNormals();
     manager->GatherCandidates(mSphere);
-    UpdateFaceGridCell(manager->mGridOriginX, manager->mGridOriginY, manager->mCellWidth, manager->mCellHeight);
+    UpdateFaceGridCell(manager->mGridOriginX, manager->mGridOriginY, manager->mCellWidth,
+                       manager->mCellHeight);
 
     const CVector3 moved = p0 + d;
     SetPosition(moved.x, moved.y, moved.z);

@@ -7,7 +7,6 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 
-
 namespace pb_drain {
 
 constexpr int kDrainSound = 38;
@@ -31,7 +30,8 @@ void PBDrain_PlaySound(const CPBTableObject& drain, bool scaled) {
     else if (scaled)
         TableSound_PlayScaled(pb_drain::kDrainSound, 1.0f);
     else
-        TableSound_PlayResource(kTableSoundBase + pb_drain::kDrainSound, uint32_t(TableSound_EffectsVolume()));
+        TableSound_PlayResource(kTableSoundBase + pb_drain::kDrainSound,
+                                uint32_t(TableSound_EffectsVolume()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,7 +20,7 @@
 namespace pb_flipper {
 
 constexpr float kReachScale = 2.2127807f;
-constexpr int kUpSounds = 8;   // generic table sounds 8 to 10
+constexpr int kUpSounds = 8;    // generic table sounds 8 to 10
 constexpr int kDownSounds = 11; // 11 to 13
 
 void SetRotationAngle(CActor* actor, CVector3 rotation) {
@@ -37,8 +37,8 @@ CPBFlipper::CPBFlipper() {
 // Creation
 // ---------------------------------------------------------------------------------------------
 
-int CPBFlipper::Create(void* m0, void* m1, PBPlacement placement, float stroke, float upSpeed, int flipperSteps,
-                       int leftSide, int switchEOS, int specialRotation, int useXAxis) {
+int CPBFlipper::Create(void* m0, void* m1, PBPlacement placement, float stroke, float upSpeed,
+                       int flipperSteps, int leftSide, int switchEOS, int specialRotation, int useXAxis) {
     mFlipperNumber = gPBFlipperCounter;
     if (mFlipperNumber < 0 || mFlipperNumber >= kPBFlipperSlots)
         DebugLog("Flipper '%s' is flipper %d: a table has at most %d flippers", mName, mFlipperNumber,
@@ -303,7 +303,8 @@ bool CPBFlipper::Excludes(const CVector3& p) const {
     for (int axis = 0; axis < 3; ++axis) {
         if (tests[axis] != 1 && tests[axis] != 2) continue;
         ++given;
-        if ((tests[axis] == 1 && coords[axis] < limits[axis]) || (tests[axis] == 2 && coords[axis] > limits[axis]))
+        if ((tests[axis] == 1 && coords[axis] < limits[axis]) ||
+            (tests[axis] == 2 && coords[axis] > limits[axis]))
             ++held;
     }
     return e.combine ? held == given : held > 0;
@@ -311,7 +312,8 @@ bool CPBFlipper::Excludes(const CVector3& p) const {
 
 int CPBFlipper::DebugDrawTransferPoints(int index, float scale, CVector3* out) {
     const PBFlipperPhysics& f = mFlipperPhysics;
-    if (index < 0 || index + 1 >= f.pointCount || index + 1 >= kPBFlipperPoints || !mFlipperActors[0]) return 0;
+    if (index < 0 || index + 1 >= f.pointCount || index + 1 >= kPBFlipperPoints || !mFlipperActors[0])
+        return 0;
     // A direction at angle a is (-sin a, cos a): the model's length lies along +y at angle 0.
     auto direction = [](float degrees) {
         const float a = degrees * kDegToRad;

@@ -14,7 +14,6 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 
-
 namespace pb_plunger {
 
 constexpr float kLaunchPull = 5.0f;
@@ -81,8 +80,7 @@ CPBPlunger::CPBPlunger() {
 int CPBPlunger::Create(void* m0, PBPlacement placement, CVector3, CVector3 minimum, CVector3 maximum,
                        CVector3 autoLaunch, float maxPull, float zTravel) {
     mMinLaunchVelocity = minimum;
-    mMaxLaunchVelocity =
-        maximum.x == 0.0f && maximum.y == 0.0f && maximum.z == 0.0f ? minimum : maximum;
+    mMaxLaunchVelocity = maximum.x == 0.0f && maximum.y == 0.0f && maximum.z == 0.0f ? minimum : maximum;
     mAutoLaunchVelocity = autoLaunch.Length() == 0.0f ? minimum : autoLaunch;
     mMaxPull = maxPull;
     mZTravel = zTravel;
@@ -266,7 +264,8 @@ int CPBPlungerButton::Create(void* m0, PBPlacement placement, CVector3, CVector3
 int CPBPlungerButton::OnBallContact(void* button, void* contact) {
     if (!button || !contact) return 1;
     CPBPlungerButton* self = static_cast<CPBPlungerButton*>(static_cast<CPBTableObject*>(button));
-    if (self->mLaunchCooldown < 1) self->mWaitingBall = Contact_Ball(*static_cast<const ContactRecord*>(contact));
+    if (self->mLaunchCooldown < 1)
+        self->mWaitingBall = Contact_Ball(*static_cast<const ContactRecord*>(contact));
     return 1;
 }
 
@@ -303,7 +302,8 @@ int CPBPlungerButton::OnSolenoid(int state, int solenoid) {
     CPBTableObject::OnSolenoid(state, solenoid);
     if (state != 1 || !mWaitingBall) return 1;
     if (mSolenoidSound.first == 0)
-        TableSound_PlayResource(kTableSoundBase + pb_plunger::kLaunchSound, uint32_t(TableSound_EffectsVolume()));
+        TableSound_PlayResource(kTableSoundBase + pb_plunger::kLaunchSound,
+                                uint32_t(TableSound_EffectsVolume()));
     PBBall_MakeInPlay(mWaitingBall);
     const CVector3 v = PBRandomVector(mMinLaunchVelocity, mMaxLaunchVelocity) * mLaunchScale;
     mWaitingBall->SetVelocity(v);

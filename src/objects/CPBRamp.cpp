@@ -11,7 +11,6 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 
-
 namespace pb_ramp {
 
 void PlayIfGame(int32_t rsid) {

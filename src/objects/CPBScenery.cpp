@@ -13,7 +13,6 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 
-
 namespace pb_scenery {
 
 constexpr int32_t kLatchMs = 100;
@@ -39,7 +38,8 @@ int Exit(void* object, void* contact) {
 // ---------------------------------------------------------------------------------------------
 
 int CPBCollision::Create(PBPlacement placement, const PBCollisionDesc& collision) {
-    if (!PBObject_MakeActor(this, "CollisionActor%d", gPBObjectCounters.collision++, nullptr, placement)) return 0;
+    if (!PBObject_MakeActor(this, "CollisionActor%d", gPBObjectCounters.collision++, nullptr, placement))
+        return 0;
     mSoundLatch = 0;
     mLatchTimer = 0;
     if (!collision.given) return 1;
@@ -124,7 +124,8 @@ int CPBCameraTrigger::HookActorCallbacks() {
 
 int CPBCameraTrigger::OnEnter(const ContactRecord*) {
     CPBTable* table = gCurrentTable;
-    if (table && !table->IsMultiballCameraActive()) table->SelectDefaultCamera(pb_scenery::kTriggerCameraMode, 0);
+    if (table && !table->IsMultiballCameraActive())
+        table->SelectDefaultCamera(pb_scenery::kTriggerCameraMode, 0);
     mContact = 1;
     return 1;
 }
@@ -161,14 +162,30 @@ int CPBSoundTrigger::OnBallContact(const ContactRecord* contact) {
     const CVector3 v = ball->mVelocity;
     bool play;
     switch (mDirection) {
-    case 0: play = true; break;
-    case 1: play = v.z < 0.0f; break;
-    case 2: play = v.z > 0.0f; break;
-    case 3: play = v.y < 0.0f; break;
-    case 4: play = v.y > 0.0f; break;
-    case 5: play = v.x < 0.0f; break;
-    case 6: play = v.x > 0.0f; break;
-    default: play = false; break;
+    case 0:
+        play = true;
+        break;
+    case 1:
+        play = v.z < 0.0f;
+        break;
+    case 2:
+        play = v.z > 0.0f;
+        break;
+    case 3:
+        play = v.y < 0.0f;
+        break;
+    case 4:
+        play = v.y > 0.0f;
+        break;
+    case 5:
+        play = v.x < 0.0f;
+        break;
+    case 6:
+        play = v.x > 0.0f;
+        break;
+    default:
+        play = false;
+        break;
     }
     if (play) {
         TableSound_PlayImpact(&mSound, 100.0f);

@@ -11,8 +11,10 @@
 
 int CPBWheel::Create(void* m0, PBPlacement placement, float pushFactor, float spinSpeed, int reverseSolenoid,
                      int coastMs, float slowDown) {
-    if (!PBObject_MakeActor(this, "PBWheelCollision%d", gPBObjectCounters.wheel++, nullptr, placement)) return 0;
-    mSecondActor = PBObject_MakeSecondActor(this, "PBWheelVisible%d", gPBObjectCounters.wheel++, m0, placement, 20, true);
+    if (!PBObject_MakeActor(this, "PBWheelCollision%d", gPBObjectCounters.wheel++, nullptr, placement))
+        return 0;
+    mSecondActor = PBObject_MakeSecondActor(this, "PBWheelVisible%d", gPBObjectCounters.wheel++, m0,
+                                            placement, 20, true);
     mModel = m0;
     mPushFactor = pushFactor;
     mSpinSpeed = spinSpeed;

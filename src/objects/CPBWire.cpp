@@ -8,7 +8,6 @@
 #include "scene/CBoundingSphere.h"
 #include "table/TableSound.h"
 
-
 namespace pb_wire {
 
 constexpr int32_t kPressMs = 50;
@@ -35,11 +34,13 @@ int CPBWire::OnBallContact(void* object, void* contact) {
     CPBWire* wire = static_cast<CPBWire*>(static_cast<CPBTableObject*>(object));
     const ContactRecord* record = static_cast<const ContactRecord*>(contact);
     wire->mContact = 1;
-    if (!wire->mWireDisabled && wire->mSwitch != kPBNoSwitch) PBTable_PulseSwitch(wire->mSwitch, wire->mPulseTime);
+    if (!wire->mWireDisabled && wire->mSwitch != kPBNoSwitch)
+        PBTable_PulseSwitch(wire->mSwitch, wire->mPulseTime);
     if (wire->mSoundCooldown == 0) TableSound_PlayImpact(&wire->mSound, 100.0f);
     if (CPBPlunger* plunger = dynamic_cast<CPBPlunger*>(wire->mPlunger)) plunger->CaptureBall(record);
     if (CPBPlungerButton* button = dynamic_cast<CPBPlungerButton*>(wire->mLaunchButton))
-        if (button->mLaunchCooldown < 1) CPBPlungerButton::OnBallContact(static_cast<CPBTableObject*>(button), contact);
+        if (button->mLaunchCooldown < 1)
+            CPBPlungerButton::OnBallContact(static_cast<CPBTableObject*>(button), contact);
     if (CActor* actor = wire->mActor) {
         if (actor->mBoundingVolume && actor->mBoundingVolume->mType == kVolumeSphere)
             static_cast<CBoundingSphere*>(actor->mBoundingVolume)->mFixed = 1;

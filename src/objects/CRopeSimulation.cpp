@@ -35,9 +35,9 @@ void CSimulation::Step(float dt) {
     Integrate(dt);
 }
 
-CRopeSimulation::CRopeSimulation(float mass, float stiffness, float restLength, float damping, CVector3 gravity,
-                                 float airDrag, float planeStiffness, float planeFriction, float planeAbsorption,
-                                 float lowerPlane, float upperPlane)
+CRopeSimulation::CRopeSimulation(float mass, float stiffness, float restLength, float damping,
+                                 CVector3 gravity, float airDrag, float planeStiffness, float planeFriction,
+                                 float planeAbsorption, float lowerPlane, float upperPlane)
     : CSimulation(mass), mGravity(gravity), mPlaneStiffness(planeStiffness), mPlaneFriction(planeFriction),
       mPlaneAbsorption(planeAbsorption), mLowerPlane(lowerPlane), mUpperPlane(upperPlane), mAirDrag(airDrag) {
     for (int i = 0; i < kRopeMasses; ++i)

@@ -46,9 +46,9 @@ public:
 
 class CRopeSimulation : public CSimulation {
 public:
-    CRopeSimulation(float mass, float stiffness, float restLength, float damping, CVector3 gravity, float airDrag,
-                    float planeStiffness, float planeFriction, float planeAbsorption, float lowerPlane,
-                    float upperPlane);
+    CRopeSimulation(float mass, float stiffness, float restLength, float damping, CVector3 gravity,
+                    float airDrag, float planeStiffness, float planeFriction, float planeAbsorption,
+                    float lowerPlane, float upperPlane);
     ~CRopeSimulation() override;
 
     void Release() override;

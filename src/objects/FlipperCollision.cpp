@@ -34,7 +34,7 @@ struct MeshHit {
     float best = 0.0f;
     CVector3 centre = {}; // where the ball goes
     CVector3 normal = {};
-    CVector3 point = {};  // the contact point
+    CVector3 point = {}; // the contact point
 };
 
 void FindNearest(const CBoundingMesh& mesh, const CVector3& p, float radius, MeshHit* hit) {
@@ -171,9 +171,9 @@ int CPBFlipper::RespondToContact(ContactRecord* contact) {
     const CVector3 N = Contact_Normal(*contact);
     CVector3 P = {};
     GetPosition(&P);
-    const int second = ball->mYUp ? 2 : 1;         // the ball's second in-plane axis
-    const int kickSecond = mUseXAxis ? 2 : 1;      // the kick's second axis
-    const int vertical = mUseXAxis ? 1 : 2;        // the flipper's vertical axis
+    const int second = ball->mYUp ? 2 : 1;    // the ball's second in-plane axis
+    const int kickSecond = mUseXAxis ? 2 : 1; // the kick's second axis
+    const int vertical = mUseXAxis ? 1 : 2;   // the flipper's vertical axis
     const float length = f.length > 0.0f ? f.length : kDefaultLength;
     const bool power = ball->mPowerBall != 0;
     const bool valid = PointsValid();
@@ -225,7 +225,8 @@ int CPBFlipper::RespondToContact(ContactRecord* contact) {
 
     // 3. Whether the flipper is within its stroke.
     const float reach =
-        (valid ? std::fabs((lastPos - frac) / (lastPos - firstPos) * mEndAngle * 0.66f) : 0.0f) + std::fabs(mStroke);
+        (valid ? std::fabs((lastPos - frac) / (lastPos - firstPos) * mEndAngle * 0.66f) : 0.0f) +
+        std::fabs(mStroke);
     const bool withinStroke = reach >= std::fabs(mRestAngle - mAngle);
 
     // 4. Push-out to one radius from the contact point.
@@ -233,12 +234,14 @@ int CPBFlipper::RespondToContact(ContactRecord* contact) {
     const CVector3 BP = ball->GetPosition();
     const CVector3 out = BP - C;
     const float outLength = out.Length();
-    const CVector3 pushed = outLength > 0.0f ? BP + out * ((radius - outLength) / outLength) : BP - out * radius;
+    const CVector3 pushed =
+        outLength > 0.0f ? BP + out * ((radius - outLength) / outLength) : BP - out * radius;
     ball->SetPosition(pushed.x, pushed.y, pushed.z);
 
     // 5. Velocities relative to the nudge.
     float gx = 0.0f, gy = 0.0f;
-    if (gCurrentTable && !ball->mNudgeImmune) gx = gCurrentTable->mNudgeVelocity[0], gy = gCurrentTable->mNudgeVelocity[1];
+    if (gCurrentTable && !ball->mNudgeImmune)
+        gx = gCurrentTable->mNudgeVelocity[0], gy = gCurrentTable->mNudgeVelocity[1];
     const float g = gx * N.x + gy * N.y;
     const CVector3 gn = ball->mYUp ? CVector3{g * N.x, 0.0f, g * N.z} : CVector3{g * N.x, g * N.y, 0.0f};
     const CVector3 vrel = ball->mVelocity - gn;
@@ -326,7 +329,9 @@ int CPBFlipper::RespondToContact(ContactRecord* contact) {
         kind = kPBFlipperHitDeflection;
         float s = lerp(power ? kPBPointPowerKick : kPBPointKick);
         if (mFeatureMask & kPBFlipperDeflectionMod) {
-            auto clampIndex = [](int i) { return i < 0 ? 0 : (i > kPBDeflectionMods - 1 ? kPBDeflectionMods - 1 : i); };
+            auto clampIndex = [](int i) {
+                return i < 0 ? 0 : (i > kPBDeflectionMods - 1 ? kPBDeflectionMods - 1 : i);
+            };
             const int i = int(incidence * 10.0f);
             const float part = float(int(incidence * 100.0f) % 10) * 0.1f;
             const float m0 = f.deflectionMods[clampIndex(i)], m1 = f.deflectionMods[clampIndex(i + 1)];
@@ -339,9 +344,10 @@ int CPBFlipper::RespondToContact(ContactRecord* contact) {
     } else if (bottom) {
         kind = kPBFlipperHitBottom;
         const int kick = power ? kPBPointPowerKick : kPBPointKick;
-        const float s = valid ? (f.points[nextPoint][kick] + (f.points[segPoint][kick] - f.points[nextPoint][kick]) * u) *
-                                    f.undersideKick
-                              : 0.0f;
+        const float s =
+            valid ? (f.points[nextPoint][kick] + (f.points[segPoint][kick] - f.points[nextPoint][kick]) * u) *
+                        f.undersideKick
+                  : 0.0f;
         K.x = s * N.x;
         Component(K, kickSecond) = s * Component(N, kickSecond);
     } else if (plain && fallingAway) {

@@ -13,7 +13,8 @@ int PBObject_MakeActor(CPBTableObject* object, const char* format, int number, v
     char name[32];
     const int size = nameSize > 0 && nameSize < int(sizeof name) ? nameSize : int(sizeof name);
     std::snprintf(name, size_t(size), format, number);
-    return moving ? object->CreateMovingActor(name, model, placement) : object->CreateActor(name, model, placement);
+    return moving ? object->CreateMovingActor(name, model, placement)
+                  : object->CreateActor(name, model, placement);
 }
 
 CActor* PBObject_MakeSecondActor(CPBTableObject* object, const char* format, int number, void* model,

@@ -48,13 +48,13 @@ extern PBObjectCounters gPBObjectCounters;
 
 // ---- The last flipper hit, shown by the debug display ----
 struct PBFlipperHitRecord {
-    int32_t kind;         // 1 elastic, 2 deflection, 3 rolling, 4 bottom; 0/1 after a near-end or
-                          // falling-away hit (the ball's power-ball flag)
-    float percent;        // contact position along the flipper
-    float distance;       // contact distance from the hinge
-    float transferAngle;  // rolling hits: launch angle (degrees)
-    float transferSpeed;  // rolling hits: launch speed
-    float kick[2];        // kick x and y (or z)
+    int32_t kind;        // 1 elastic, 2 deflection, 3 rolling, 4 bottom; 0/1 after a near-end or
+                         // falling-away hit (the ball's power-ball flag)
+    float percent;       // contact position along the flipper
+    float distance;      // contact distance from the hinge
+    float transferAngle; // rolling hits: launch angle (degrees)
+    float transferSpeed; // rolling hits: launch speed
+    float kick[2];       // kick x and y (or z)
     float finalVelocity[2];
     float deflectionAngle;    // deflection hits: angle of the contact normal in the playfield plane
     float deflectionStrength; // deflection hits: the kick strength
@@ -65,10 +65,10 @@ int PBFlipperHit_Format(const PBFlipperHitRecord& hit, char* out, int size);
 
 // ---- Services of the layers above, installed by them; null members answer as if absent ----
 struct PBBallControlInput {
-    int32_t keyG;      // key G down
-    int32_t keyB;      // key B down
-    uint32_t buttons;  // pad button bits of the controller record
-    float stickX;      // left stick
+    int32_t keyG;     // key G down
+    int32_t keyB;     // key B down
+    uint32_t buttons; // pad button bits of the controller record
+    float stickX;     // left stick
     float stickY;
 };
 

@@ -29,9 +29,24 @@ TEST_F(BallStepTest, AFreeBallFollowsGravityItsBlendAndTheLimits) {
         {"at rest", {0, 0, 0}, g1, g2, 0.0f, 0.0f, 0.02f, 0.0f, g1 * dt * (1.0f - 0.02f * dt)},
         {"halfway through the blend", {0, 0, 0}, g1, g2, 10.0f, 5.0f, 0.0f, 0.0f, (g1 + g2) * 0.5f * dt},
         {"beyond the blend range", {0, 0, 0}, g1, g2, 10.0f, 12.0f, 0.0f, 0.0f, g2 * dt},
-        {"upward speed cut to 5", {0, 0, 12}, g1, g2, 0.0f, 0.0f, 0.1f, 0.0f,
+        {"upward speed cut to 5",
+         {0, 0, 12},
+         g1,
+         g2,
+         0.0f,
+         0.0f,
+         0.1f,
+         0.0f,
          CVector3{0.5f, -1.0f, 5.0f} * (1.0f - 0.1f * dt)},
-        {"upward speed kept in free flight", {0, 0, 12}, g1, g2, 0.0f, 0.0f, 0.0f, 100.0f, {0.5f, -1.0f, 10.0f}},
+        {"upward speed kept in free flight",
+         {0, 0, 12},
+         g1,
+         g2,
+         0.0f,
+         0.0f,
+         0.0f,
+         100.0f,
+         {0.5f, -1.0f, 10.0f}},
         {"falling speed limited to -60", {0, 0, -70}, g1, g2, 0.0f, 0.0f, 0.0f, 0.0f, {0.5f, -1.0f, -60.0f}},
     };
     for (const Case& c : cases) {
@@ -98,7 +113,8 @@ TEST_F(BallStepTest, ABallOnASlopeAcceleratesAsGravityAndDampingGive) {
     for (int frame = 0; frame < 40; ++frame) {
         field->Frame();
         expected = (expected + gAlong * dt) * (1.0f - friction * dt);
-        ASSERT_NEAR(ball->mVelocity.Dot(along), expected, 1e-3f * std::fabs(expected) + 1e-4f) << "frame " << frame;
+        ASSERT_NEAR(ball->mVelocity.Dot(along), expected, 1e-3f * std::fabs(expected) + 1e-4f)
+            << "frame " << frame;
     }
     EXPECT_LT(expected, -4.0f);
     EXPECT_NEAR((ball->GetPosition()).Dot(up), 72.0f, 1.0f);
@@ -110,8 +126,8 @@ TEST_F(BallStepTest, AWallStopsTheBallAtEverySpeedUpToTheCap) {
     field->gravity = {0.0f, 0.0f, 0.0f};
     table->mBallSpeedLimit = 200.0f;
     static const float kHard[4] = {0.8f, 0.0f, 0.0f, 0.0f};
-    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Wall", Box({0.0f, -1000.0f, -1000.0f}, {1.0f, 1000.0f, 1000.0f}),
-                        kHard);
+    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Wall",
+                        Box({0.0f, -1000.0f, -1000.0f}, {1.0f, 1000.0f, 1000.0f}), kHard);
     field->Finish();
     CPBBall* ball = field->AddBall({-200.0f, 0.0f, 0.0f});
     for (float speed = 2.0f; speed <= 200.0f; speed += 2.0f) {

@@ -20,7 +20,8 @@ protected:
         return field->Make(d);
     }
     static int Touch(CPBTableObject* drain, PBContactHandler handler, CPBBall* ball) {
-        ContactRecord contact = Contact_Make(ball->GetPosition(), {0, 0, 1}, ball->BallActor(), drain->GetActor());
+        ContactRecord contact =
+            Contact_Make(ball->GetPosition(), {0, 0, 1}, ball->BallActor(), drain->GetActor());
         return handler(drain, &contact);
     }
 };

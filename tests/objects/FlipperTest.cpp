@@ -168,13 +168,35 @@ TEST_F(FlipperTest, EachResponseKindFromACaseTable) {
     };
     const Case cases[] = {
         {"elastic", -90.0f, 0.0f, true, false, false, {0, -60, 0}, {0, 30, 0}, kPBFlipperHitElastic},
-        {"rolling", -70.0f, 5.0f, true, false, false, {0, 0, 0}, {20.0f, 34.641016f, 0}, kPBFlipperHitRolling},
-        {"deflection", -70.0f, 5.0f, true, false, false, CVector3{std::cos(i), -std::sin(i), 0} * 100.0f,
-         {100.0f * std::cos(i) * 0.7f, 100.0f * std::sin(i) * 0.5f + 50.0f, 0}, kPBFlipperHitDeflection},
+        {"rolling",
+         -70.0f,
+         5.0f,
+         true,
+         false,
+         false,
+         {0, 0, 0},
+         {20.0f, 34.641016f, 0},
+         kPBFlipperHitRolling},
+        {"deflection",
+         -70.0f,
+         5.0f,
+         true,
+         false,
+         false,
+         CVector3{std::cos(i), -std::sin(i), 0} * 100.0f,
+         {100.0f * std::cos(i) * 0.7f, 100.0f * std::sin(i) * 0.5f + 50.0f, 0},
+         kPBFlipperHitDeflection},
         {"bottom", -70.0f, -5.0f, false, false, false, {0, 10, 0}, {0, -55, 0}, kPBFlipperHitBottom},
         {"end-stop boost", 45.0f, 5.0f, true, false, false, {0, -60, 0}, {0, 26.25f, 0}, 0},
         {"live catch", -70.0f, 5.0f, true, true, false, {0, -30, 0}, {0, 0, 0}, 0},
-        {"tilted strikes like a still flipper", -70.0f, 5.0f, true, false, true, {0, -60, 0}, {0, 30, 0},
+        {"tilted strikes like a still flipper",
+         -70.0f,
+         5.0f,
+         true,
+         false,
+         true,
+         {0, -60, 0},
+         {0, 30, 0},
          kPBFlipperHitElastic},
     };
     CPBFlipper* f = LeftFlipper();
@@ -277,7 +299,8 @@ TEST_F(FlipperTest, ACradledBallGetsTheRollingLaunch) {
 // The same side word twice: the later flipper holds the slot and is the only one that collides.
 TEST_F(FlipperTest, TheLaterFlipperOfASideTakesTheSlot) {
     CPBFlipper* first = LeftFlipper();
-    CPBFlipper* second = field->MakeFlipper("Left2", {0.0f, -600.0f, 0.0f}, -90.0f, 45.0f, 20.0f, 10.0f, true, 0);
+    CPBFlipper* second =
+        field->MakeFlipper("Left2", {0.0f, -600.0f, 0.0f}, -90.0f, 45.0f, 20.0f, 10.0f, true, 0);
     EXPECT_EQ(table->mFlippers[0], second);
     EXPECT_NE(first, second);
     EXPECT_EQ(first->mFlipperNumber, 0);
@@ -291,8 +314,8 @@ TEST_F(FlipperTest, SubStepsInterpolateTheAngleOfAFlipperThatMoved) {
     struct Case {
         float a0, a1, t, expected;
     };
-    const Case cases[] = {{-90.0f, -80.0f, 0.5f, -85.0f}, {-90.0f, -80.0f, 1.0f, -80.0f},
-                          {-90.0f, -89.5f, 0.5f, -89.5f}};
+    const Case cases[] = {
+        {-90.0f, -80.0f, 0.5f, -85.0f}, {-90.0f, -80.0f, 1.0f, -80.0f}, {-90.0f, -89.5f, 0.5f, -89.5f}};
     for (const Case& c : cases) {
         f->ResolveBallContact(ball, c.t, c.a0, c.a1);
         EXPECT_FLOAT_EQ(f->mAngle, c.expected) << c.a1 << " " << c.t;
@@ -307,8 +330,8 @@ TEST_F(FlipperTest, TheExclusionTestsOfAFlipper) {
         bool excluded;
     };
     const Case cases[] = {
-        {0, 0, 0, {0, 0, 0}, false},     {1, 0, 0, {-1, 0, 0}, true},  {1, 0, 0, {1, 0, 0}, false},
-        {2, 1, 0, {-1, -1, 0}, true},    {2, 1, 1, {-1, -1, 0}, false}, {2, 1, 1, {1, -1, 0}, true},
+        {0, 0, 0, {0, 0, 0}, false},  {1, 0, 0, {-1, 0, 0}, true},   {1, 0, 0, {1, 0, 0}, false},
+        {2, 1, 0, {-1, -1, 0}, true}, {2, 1, 1, {-1, -1, 0}, false}, {2, 1, 1, {1, -1, 0}, true},
         {0, 0, 1, {0, 0, 0}, true},
     };
     for (const Case& c : cases) {

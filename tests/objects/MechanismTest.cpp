@@ -192,7 +192,8 @@ TEST_F(MechanismTest, TheWheelDragsTheBallWhileItSpinsAndCoasts) {
     EXPECT_STREQ(wheel->GetActor()->mName, "PBWheelCollision0");
     EXPECT_STREQ(wheel->mSecondActor->mName, "PBWheelVisible1");
     CPBBall* ball = field->AddBall({100.0f, 0.0f, 72.0f});
-    ContactRecord contact = Contact_Make(ball->GetPosition(), {0, 0, 1}, ball->BallActor(), wheel->GetActor());
+    ContactRecord contact =
+        Contact_Make(ball->GetPosition(), {0, 0, 1}, ball->BallActor(), wheel->GetActor());
 
     wheel->Update();
     EXPECT_EQ(wheel->mAffectsPhysics, 0) << "a still wheel takes no part";

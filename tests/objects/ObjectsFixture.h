@@ -114,7 +114,8 @@ protected:
 };
 
 inline ::testing::AssertionResult Near(const CVector3& a, const CVector3& b, float tolerance) {
-    if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance)
+    if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
+        std::fabs(a.z - b.z) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within "
                                          << tolerance << " of (" << b.x << ", " << b.y << ", " << b.z << ")";

@@ -118,7 +118,8 @@ TEST_F(SceneryTest, NameCountersRunOnUntilTheProcessReset) {
 }
 
 TEST(RopeTest, ARopeAtRestLengthWithoutForcesStaysStill) {
-    CRopeSimulation rope(1.0f, 50.0f, 10.0f, 0.5f, {0.0f, 0.0f, 0.0f}, 0.0f, 100.0f, 0.2f, 2.0f, -1000.0f, 1000.0f);
+    CRopeSimulation rope(1.0f, 50.0f, 10.0f, 0.5f, {0.0f, 0.0f, 0.0f}, 0.0f, 100.0f, 0.2f, 2.0f, -1000.0f,
+                         1000.0f);
     for (int i = 0; i < 100; ++i) rope.Step(0.01f);
     for (int i = 0; i < kRopeMasses; ++i) {
         EXPECT_FLOAT_EQ(rope.mMassList[i]->position.x, 0.0f);
@@ -127,7 +128,8 @@ TEST(RopeTest, ARopeAtRestLengthWithoutForcesStaysStill) {
 }
 
 TEST(RopeTest, TheAnchorHoldsTheFirstMassAndGravityPullsTheRest) {
-    CRopeSimulation rope(1.0f, 50.0f, 10.0f, 0.5f, {0.0f, -9.8f, 0.0f}, 0.1f, 100.0f, 0.2f, 2.0f, -1000.0f, 1000.0f);
+    CRopeSimulation rope(1.0f, 50.0f, 10.0f, 0.5f, {0.0f, -9.8f, 0.0f}, 0.1f, 100.0f, 0.2f, 2.0f, -1000.0f,
+                         1000.0f);
     rope.mAnchorPosition = {5.0f, 1.0f, 0.0f};
     rope.mAnchorVelocity = {1.0f, 0.0f, 0.0f};
     rope.Step(0.01f);
@@ -139,7 +141,8 @@ TEST(RopeTest, TheAnchorHoldsTheFirstMassAndGravityPullsTheRest) {
 }
 
 TEST(RopeTest, TwoMassesAtOnePointFeelOnlyTheDamping) {
-    CRopeSimulation rope(2.0f, 50.0f, 10.0f, 0.5f, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 0.0f, 0.0f, -1000.0f, 1000.0f);
+    CRopeSimulation rope(2.0f, 50.0f, 10.0f, 0.5f, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 0.0f, 0.0f, -1000.0f,
+                         1000.0f);
     for (RopeMass* m : rope.mMassList) m->position = {};
     rope.mMassList[1]->velocity = {0.0f, 4.0f, 0.0f};
     rope.ClearForces();
@@ -149,7 +152,8 @@ TEST(RopeTest, TwoMassesAtOnePointFeelOnlyTheDamping) {
 }
 
 TEST(RopeTest, ThePlanesPushBackAndAbsorbOnlyDownwardSpeed) {
-    CRopeSimulation rope(1.0f, 0.0f, 10.0f, 0.0f, {0.0f, 0.0f, 0.0f}, 0.0f, 100.0f, 0.5f, 3.0f, 0.0f, 1000.0f);
+    CRopeSimulation rope(1.0f, 0.0f, 10.0f, 0.0f, {0.0f, 0.0f, 0.0f}, 0.0f, 100.0f, 0.5f, 3.0f, 0.0f,
+                         1000.0f);
     RopeMass& m = *rope.mMassList[3];
     struct Case {
         float y, vy, expected;

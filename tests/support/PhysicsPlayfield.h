@@ -265,8 +265,10 @@ inline std::vector<Tri> Slab(float x0, float y0, float x1, float y1, float t, fl
     d.Normalize();
     const CVector3 n = CVector3{-d.y, d.x, 0.0f} * (t * 0.5f);
     const CVector3 up = {0.0f, 0.0f, h};
-    const CVector3 c[8] = {p0 + n, p1 + n, p1 - n, p0 - n, p0 + n + up, p1 + n + up, p1 - n + up, p0 - n + up};
-    const int quads[6][4] = {{4, 5, 6, 7}, {0, 1, 2, 3}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    const CVector3 c[8] = {p0 + n,      p1 + n,      p1 - n,      p0 - n,
+                           p0 + n + up, p1 + n + up, p1 - n + up, p0 - n + up};
+    const int quads[6][4] = {{4, 5, 6, 7}, {0, 1, 2, 3}, {0, 1, 5, 4},
+                             {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
     const CVector3 centre = (p0 + p1) * 0.5f + up * 0.5f;
     std::vector<Tri> faces;
     for (const auto& q : quads) {
@@ -303,7 +305,8 @@ inline void BuildArcade(Playfield& f, int balls) {
     // Bumper stand-ins.
     for (int i = 0; i < 3; ++i) {
         const float x = -400.0f + 400.0f * float(i), y = 800.0f + 250.0f * float(i % 2);
-        f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Bumper", Box({x - 60, y - 60, 0}, {x + 60, y + 60, 150}), kBouncy);
+        f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Bumper", Box({x - 60, y - 60, 0}, {x + 60, y + 60, 150}),
+                       kBouncy);
     }
     f.MakeFlipper("FlipperLeft", {-400.0f, -1800.0f, 0.0f}, -120.0f, 60.0f, 20.0f, 10.0f, true, 0);
     f.MakeFlipper("FlipperRight", {400.0f, -1800.0f, 0.0f}, 120.0f, -60.0f, -20.0f, -10.0f, false, 1);
