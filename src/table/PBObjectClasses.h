@@ -374,6 +374,12 @@ public:
     virtual void AttachTo(CActor* parent) = 0;
     virtual void SetTexture(int index) = 0;
     virtual void SetVisible(int visible) = 0;
+    // The table's per-frame step of every ball (before the balls move).
+    virtual void FrameUpdate() {}
+    // Puts the ball in play at its start position and velocity; answers whether it was in play.
+    virtual int Activate() { return 0; }
+    // Takes the ball out of play, back to its start position.
+    virtual void Deactivate() {}
 
     int32_t mState = kPBBallNone;
     int32_t mKind = 0;
