@@ -228,6 +228,9 @@ struct PBTableDefinition {
 // Clears the values and sets the defaults of a load.
 void PBTableDefinition_Reset(PBTableDefinition* def);
 
+// The definition file name that labels a table's definition text.
+extern char gTableDefinitionFileName[128];
+
 // ---------------------------------------------------------------------------------------------
 // CPBTable
 // ---------------------------------------------------------------------------------------------
@@ -513,6 +516,9 @@ public:
     CMatrix4 mTableMatrix = {};
     CVector3 mTableCentre = {};
     CVector3 mTableHalfExtents = {};
+    // The playfield box of a table that measures no floor (table id 81; its class sets it).
+    CVector3 mFixedPlayfieldMin = {};
+    CVector3 mFixedPlayfieldMax = {};
     CMatrix4 mCaptureProjections[6] = {};
     CVector3 mEyePosTable = {};
     void* mEnvTarget = nullptr;
@@ -529,6 +535,8 @@ public:
     int32_t mCoinDoorType = 0;
     void* mDilData = nullptr;
     void* mDil2Data = nullptr;
+    uint32_t mDilSize = 0;
+    uint32_t mDil2Size = 0;
     int32_t mLuaFlagsActive = 0;
     void* mLuaInstance = nullptr;
     int32_t mEnumFile = -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/SceneGame.h"
 #include "table/CPBObject.h"
 #include "table/PBObjectDef.h"
 
@@ -18,6 +19,17 @@ using PBSwitchCallback = int (*)(void* context, int switchNumber, int state);
 using PBContactHandler = int (*)(void* object, void* contact);
 
 constexpr int kPBLinkNameSlots = 8;
+
+class CPBTableObject;
+
+// What the scene's collision code sees of a table object: the owner pointer of its actors.
+class PBActorOwner : public IActorOwner {
+public:
+    int GetObjectType() override;
+    int IsEnabled() override;
+    const SCollisionFilter* GetCollisionFilter() override;
+    CPBTableObject* mObject = nullptr;
+};
 
 // The base of every playfield object. The object's actor belongs to the actor manager; the
 // object owns its object lamp. Each class appends its fields after these.
@@ -103,6 +115,10 @@ public:
     int32_t mEnabled = 1;
     CVector3 mPosition = {};
     char mLinkNames[kPBLinkNameSlots][kPBNameSize] = {};
+    // The owner record of the object's actors, and the collision filter the contact search reads
+    // (null: every candidate test passes).
+    PBActorOwner mActorOwner;
+    const SCollisionFilter* mCollisionFilter = nullptr;
 
 private:
     int AttachOwnLamp(int number, RSID onTexture, RSID offTexture, uint8_t source);

@@ -7,7 +7,8 @@
 
 class CPBTable;
 
-// The loaded table (null while none exists) and its table id (0 while none).
+// The loaded table (null while none exists; the platform layer holds the pointer, GameLayers.h)
+// and its table id (0 while none).
 extern CPBTable* gCurrentTable;
 extern int32_t gCurrentTableId;
 
@@ -46,6 +47,10 @@ extern int32_t gCameraHeadTracked;
 // The head-tracking camera values the table writes.
 extern float gHeadTrackCamera[8];
 
+// ---- Test mode ----
+// The object the test mode's object page selected; -1 none.
+extern int32_t gTestModeSelectedObject;
+
 // ---- Options ----
 extern int32_t gTiltMeterDisplay;  // the tilt meter shown on the heads-up display
 extern int32_t gCoinDoorControls;  // test option "Coin Door Controls"
@@ -64,10 +69,33 @@ extern int32_t gPBFlipperCounter;
 extern float gBallFloorLocations[4];
 extern int32_t gBallBuiltInFloor;
 
+// The capture points of the environment-map slots (scene/EnvMap.h).
+struct CVector3;
+extern CVector3 gEnvMapProbes[22];
+
 // The pad vibration of the current player (duration in ms, strengths 0 to 1). Installed by the
 // player layer; objects vibrate through it when it is set.
 using PBVibrateFn = int (*)(int durationMs, float left, float right);
 extern PBVibrateFn gPlayerVibrate;
+
+// The application's lighting service (light sets), unless one was set (tests).
+class ILighting;
+ILighting* Table_GetLighting();
+void Table_SetLighting(ILighting* lighting);
+
+// The player's two display-brightness settings in percent (the options screens keep them) and
+// the brightness set-up that the "SPU_FX" row gives the options screens.
+extern int32_t gDisplayBrightnessSetting[2];
+struct PBDisplayBrightness {
+    float sourceLow, sourceHigh, sourceMid;
+    float brightLow, brightHigh, brightMid;
+};
+extern PBDisplayBrightness gDisplayBrightness;
+// Takes the six "SPU_FX" values and sets post-processing parameters 1 and 2.
+void DisplayBrightness_Setup(float source0, float bright0, float sourceLow0, float brightLow0, float sourceHigh0,
+                             float brightHigh0);
+// Parameters 1 and 2 from the set-up and the player's settings.
+void DisplayBrightness_Apply();
 
 // Table ids that offer Pro-mode features: 1, else 0.
 int TableHasProMode(int tableId);

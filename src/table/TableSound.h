@@ -6,6 +6,10 @@
 #include <cstdint>
 
 class CSoundManager;
+struct VoiceRecord;
+
+// The voice of an outside-library table's sound (the sound pause fades only it on those tables).
+extern VoiceRecord* gTableLibraryVoice;
 
 // Sounds of the playfield objects, the table and the table modules that the emulated machine does
 // not make: scaled table sounds, impact sounds that follow the ball's speed, two callback channels
