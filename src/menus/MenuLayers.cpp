@@ -62,6 +62,8 @@ void MenuLayers_InstallGuiHooks() {
     GUISpec_SetFrontEndHooks(&spec);
 
     GUIComponentScreen_InstallSpecification();
+    // The UI files name fonts through the font enum table.
+    GUIEnums_SetFontFileNames();
 }
 
 void MenuGameLayers::MenusCreate() {

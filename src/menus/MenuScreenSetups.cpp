@@ -371,8 +371,11 @@ int CMenuManager::SetupMenuBackground(GUIControlBase* graphic) {
     mBackground.SetWidth(size);
     mBackground.SetHeight(size);
     if (picture != 0) {
-        mBackground.SetPosition(CVector2{0.0f, 0.0f});
-        mBackground.mPanRadius = 40.0f;
+        // The drift swings up to twice the radius either way: the base lies that far up and left
+        // of the screen's corner, so the picture always covers the screen.
+        constexpr float kRadius = 40.0f;
+        mBackground.SetPosition(CVector2{-2.0f * kRadius, -2.0f * kRadius});
+        mBackground.mPanRadius = kRadius;
         mBackground.mPanDrift0 = 0.8f;
         mBackground.mPanDrift1 = 0.3f;
         mBackground.SetPanning(1, float(sw), float(sh));
