@@ -134,12 +134,13 @@ int CMenuManager::PrepareMenu(int id, int rebuilding) {
     case MENU_TYPE_OPTIONS:
     case MENU_TYPE_GAMEPLAY_MENU:
     case MENU_TYPE_TABLE_SELECT:
+        if (!(id == MENU_TYPE_TABLE_SELECT && rebuilding)) {
+            // The menu opens afresh on top of the main menu.
+            MainMenu_GoBack();
+            ChangeState();
+            SetNextState(id);
+        }
         if (id == MENU_TYPE_TABLE_SELECT) mFrontEndMode = kFrontEndTableSelect;
-        if (id == MENU_TYPE_TABLE_SELECT && rebuilding) return 1;
-        // The menu opens afresh on top of the main menu.
-        MainMenu_GoBack();
-        ChangeState();
-        SetNextState(id);
         return 1;
     case MENU_TYPE_HEAD_TO_HEAD:
         if (rebuilding) return 1;

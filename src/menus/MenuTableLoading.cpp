@@ -28,9 +28,13 @@ namespace menu_table_loading {
 constexpr RSID kHudButtonsFirst = 8464, kHudButtonsLast = 8476, kHudButtonsMarker = 8465;
 constexpr RSID kLcdHudPicture = 8441, kDotHudPicture = 8442;
 
+// Releases the table object. The table clears the current table id when it goes; the front end
+// keeps the id of the table the player chose (its sounds stay, choosing it again re-creates it).
 void DeleteCurrentTable() {
+    const int32_t id = gCurrentTableId;
     delete gCurrentTable;
     gCurrentTable = nullptr;
+    gCurrentTableId = id;
 }
 
 } // namespace menu_table_loading

@@ -68,8 +68,8 @@ int GUIComponentScreen::BuildFromSpecification(const char* fileName, RSID rsid) 
     spec.mBackground = nullptr;
     for (GUIControlBase* c : spec.mCreatedControls)
         if (c) AddChild(c);
-    mIsOverlay = spec.GetBool("mIsOverlay");
-    mShiftable = spec.GetBool("mIsShiftableFromAspectRatio");
+    mIsOverlay = GUISpec_ReadNumber(&spec, "mIsOverlay", 0) != 0;
+    mShiftable = GUISpec_ReadNumber(&spec, "mIsShiftableFromAspectRatio", 0) != 0;
     spec.ApplyBaseSettings(this);
     spec.mControlsHandedOver = 1;
     GUIEnums_Close();

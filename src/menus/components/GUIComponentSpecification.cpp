@@ -89,6 +89,35 @@ GUIControlSpecification* MakeScreenSpecification(const XmlElement* element) {
 
 } // namespace gui_component_factory
 
+int GUISpec_ReadNumber(const GUIControlSpecification* spec, const char* key, int fallback) {
+    const DatabaseValue* v = spec ? spec->Find(key) : nullptr;
+    if (!v) return fallback;
+    switch (v->type) {
+    case kDatabaseChar:
+        return int(static_cast<int8_t>(v->payload[0]));
+    case kDatabaseInt: {
+        int32_t n = 0;
+        std::memcpy(&n, v->payload, sizeof n);
+        return n;
+    }
+    case kDatabaseFloat: {
+        float f = 0.0f;
+        std::memcpy(&f, v->payload, sizeof f);
+        return int(f);
+    }
+    case kDatabaseString: {
+        const char* text = reinterpret_cast<const char*>(v->payload);
+        if (StrEqualNoCase(text, "TRUE")) return 1;
+        if (StrEqualNoCase(text, "FALSE")) return 0;
+        const char* cursor = text;
+        int n = 0;
+        return ParseReadInt(&cursor, &n) ? n : fallback;
+    }
+    default:
+        return fallback;
+    }
+}
+
 int GUIComponentFactory_Install(const char* elementName, GUIComponentSpecCreator creator) {
     auto* e = gui_component_factory::Find(gui_component_factory::gComponents, elementName);
     if (!e) return 0;
@@ -248,9 +277,7 @@ int GUIComponentScreenSpecification::ReadBackgroundElement(const XmlElement* ele
 }
 
 int GUIComponentScreenSpecification::ControllerAction() {
-    int value = 0;
-    if (!ReadInt("mControllerAction", &value)) value = GUISpec_DefaultInt("mControllerAction");
-    switch (value) {
+    switch (GUISpec_ReadNumber(this, "mControllerAction", GUISpec_DefaultInt("mControllerAction"))) {
     case 0:
         return 1;
     case 1:
@@ -286,9 +313,9 @@ GUIControlBase* GUIComponentScreenSpecification::CreateControl(GUIControlBase*) 
     mSelectionComponent = nullptr;
     for (GUIControlBase* c : mCreatedControls)
         if (c) screen->AddChild(c);
-    screen->mIsOverlay = GetBool("mIsOverlay");
-    screen->mDoNotClip = GetBool("mDoNotClip");
-    screen->mShiftable = GetBool("mIsShiftableFromAspectRatio");
+    screen->mIsOverlay = GUISpec_ReadNumber(this, "mIsOverlay", 0) != 0;
+    screen->mDoNotClip = GUISpec_ReadNumber(this, "mDoNotClip", 0) != 0;
+    screen->mShiftable = GUISpec_ReadNumber(this, "mIsShiftableFromAspectRatio", 0) != 0;
     ApplyBaseSettings(screen);
     mControlsHandedOver = 1;
     return screen;

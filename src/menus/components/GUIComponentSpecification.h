@@ -90,6 +90,12 @@ public:
     IGUIComponent* mSelectionComponent = nullptr;
 };
 
+// A number or flag of a specification whatever type its text gave it ("1", "1.0", "TRUE"):
+// reading a stored value with the reader of another type is an error of the database, so
+// values whose keys the GUI's conversion does not type are read through this. A missing key,
+// or a text that is no number or flag, answers the fallback.
+int GUISpec_ReadNumber(const GUIControlSpecification* spec, const char* key, int fallback);
+
 // The factories of component and creational element names. The element names are fixed; each
 // component class installs the creator of its specification (the creator answers a new
 // specification made from the element, or null).
