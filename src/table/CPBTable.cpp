@@ -285,10 +285,10 @@ int CPBTable::PlaySound(int kind, int base, int index) {
         TableSound_PlayResource(base + index, static_cast<uint32_t>(TableSound_EffectsVolume()));
         break;
     case 1:
-        TableSound_PlayWithCallback(base + index, 0, nullptr);
+        TableSound_PlayWithCallback(base + index, nullptr, nullptr);
         break;
     case 2:
-        TableSound_PlayOnSecondChannel(base + index, 0, nullptr);
+        TableSound_PlayOnSecondChannel(base + index, nullptr, nullptr);
         break;
     default:
         break;

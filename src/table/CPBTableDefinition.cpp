@@ -84,22 +84,11 @@ int CPBTable::ReadTableSection(CSettingsFile* file, const char* blockName, int* 
 bool CPBTable::ReadTableRow(CSettingsFile* file, int* error) {
     using namespace pb_definition_read;
     using namespace pb_table_block;
-    *error = 0;
-    const char* row = file->NextRow(error);
-    if (!row) return false;
     char key[512];
-    file->ReadString(key, error, sizeof key);
-    if (*error == 0 && key[0] == 0) *error = kPBReadNoKey;
-    if (*error != 0) return false;
-    if (key[0] == '@') {
-        if (!StrEqualNoCase(key, "@PC11XB1")) {
-            file->SkipToLineEnd();
-            return true;
-        }
-        file->ReadString(key, error, sizeof key);
-        if (*error == 0 && key[0] == 0) *error = kPBReadNoKey;
-        if (*error != 0) return false;
-    }
+    const char* row = nullptr;
+    const int kind = pb_definition_read::ReadRowKey(file, key, sizeof key, error, &row);
+    if (kind < 0) return false;
+    if (kind == 0) return true;
 
     auto is = [&](const char* name) { return StrEqualNoCase(key, name); };
 

@@ -161,9 +161,8 @@ template <class Actor> void PlaceActor(Actor* actor, void* model, const PBPlacem
 
 } // namespace pb_table_object
 
-int CPBTableObject::CreateActor(const char* name, void* model, const PBPlacement& placement) {
-    CStaticActor* actor = nullptr;
-    if (!CActorManager::GetInstance()->CreateStaticActor(&actor, name) || !actor) return 0;
+template <class Actor> int CPBTableObject::Adopt(Actor* actor, void* model, const PBPlacement& placement) {
+    if (!actor) return 0;
     pb_table_object::PlaceActor(actor, model, placement);
     actor->mOwner = &mActorOwner;
     actor->mContactOrder = 1;
@@ -173,16 +172,16 @@ int CPBTableObject::CreateActor(const char* name, void* model, const PBPlacement
     return 1;
 }
 
+int CPBTableObject::CreateActor(const char* name, void* model, const PBPlacement& placement) {
+    CStaticActor* actor = nullptr;
+    if (!CActorManager::GetInstance()->CreateStaticActor(&actor, name)) return 0;
+    return Adopt(actor, model, placement);
+}
+
 int CPBTableObject::CreateMovingActor(const char* name, void* model, const PBPlacement& placement) {
     CMovingActor* actor = nullptr;
-    if (!CActorManager::GetInstance()->CreateMovingActor(&actor, name) || !actor) return 0;
-    pb_table_object::PlaceActor(actor, model, placement);
-    actor->mOwner = &mActorOwner;
-    actor->mContactOrder = 1;
-    mActor = actor;
-    mModel = model;
-    mPosition = placement.position;
-    return 1;
+    if (!CActorManager::GetInstance()->CreateMovingActor(&actor, name)) return 0;
+    return Adopt(actor, model, placement);
 }
 
 void CPBTableObject::BindEnvMap(int slot, float x, float y, float z, float strength) {
@@ -222,12 +221,7 @@ void CPBTableObject::PlaceAt(float x, float y, float z) {
 
 void CPBTableObject::SetLinkName(const char* name, int index) {
     if (index < 0 || index >= kPBLinkNameSlots) return;
-    char* slot = mLinkNames[index];
-    slot[0] = 0;
-    if (name) {
-        std::strncpy(slot, name, kPBNameSize - 1);
-        slot[kPBNameSize - 1] = 0;
-    }
+    PBCopyName(mLinkNames[index], kPBNameSize, name);
 }
 
 const char* CPBTableObject::GetLinkName(int index) const {

@@ -121,6 +121,7 @@ public:
     const SCollisionFilter* mCollisionFilter = nullptr;
 
 private:
+    template <class Actor> int Adopt(Actor* actor, void* model, const PBPlacement& placement);
     int AttachOwnLamp(int number, RSID onTexture, RSID offTexture, uint8_t source);
 };
 

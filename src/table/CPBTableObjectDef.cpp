@@ -11,13 +11,6 @@
 
 namespace pb_object_block {
 
-void CopyName(char* dest, const char* source, int size) {
-    dest[0] = 0;
-    if (!source) return;
-    std::strncpy(dest, source, size - 1);
-    dest[size - 1] = 0;
-}
-
 bool IsNumber(const char* word) {
     const char* p = word;
     float value = 0.0f;
@@ -33,7 +26,7 @@ public:
     explicit SubKeys(CSettingsFile* file) : mFile(file) {}
     bool Next(char* word, int size) {
         if (mPending) {
-            CopyName(word, mWord, size);
+            PBCopyName(word, size, mWord);
             mPending = false;
         } else if (!pb_definition_read::Word(mFile, word, size)) {
             return false;
@@ -112,7 +105,7 @@ RSID CPBTable::ReadResourceRef(CSettingsFile* file, int base, int report) {
 
 int CPBTable::ReadObjectSection(CSettingsFile* file, const char* fullName, const char* blockName, int* error) {
     PBObjectDef_Reset(&mObjectDef, mDefaultPhysics);
-    pb_object_block::CopyName(mObjectDef.name, blockName, kPBNameSize);
+    PBCopyName(mObjectDef.name, kPBNameSize, blockName);
     int e = 0;
     int rows = 0;
     if (file->OpenTable(fullName, &e)) rows = file->GetTableRowCount(&e);
@@ -129,22 +122,10 @@ int CPBTable::ReadObjectSection(CSettingsFile* file, const char* fullName, const
 
 bool CPBTable::ReadObjectRow(CSettingsFile* file, int* error) {
     using namespace pb_definition_read;
-    *error = 0;
-    const char* row = file->NextRow(error);
-    if (!row) return false;
     char key[512];
-    file->ReadString(key, error, sizeof key);
-    if (*error == 0 && key[0] == 0) *error = kPBReadNoKey;
-    if (*error != 0) return false;
-    if (key[0] == '@') {
-        if (!StrEqualNoCase(key, "@PC11XB1")) {
-            file->SkipToLineEnd();
-            return true;
-        }
-        file->ReadString(key, error, sizeof key);
-        if (*error == 0 && key[0] == 0) *error = kPBReadNoKey;
-        if (*error != 0) return false;
-    }
+    const int kind = pb_definition_read::ReadRowKey(file, key, sizeof key, error);
+    if (kind < 0) return false;
+    if (kind == 0) return true;
 
     PBObjectDef& d = mObjectDef;
     auto is = [&](const char* name) { return StrEqualNoCase(key, name); };
@@ -266,7 +247,7 @@ bool CPBTable::ReadObjectRow(CSettingsFile* file, int* error) {
         char name[kPBNameSize];
         if (Word(file, name, sizeof name)) {
             d.linkCount = 1;
-            pb_object_block::CopyName(d.links[0], name, kPBNameSize);
+            PBCopyName(d.links[0], kPBNameSize, name);
         }
     } else if (is("Links")) {
         int32_t count = 0;

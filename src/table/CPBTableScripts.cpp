@@ -205,8 +205,7 @@ bool CPBTableScripts::NameMatches(int script, const char* upperName) const {
 int CPBTableScripts::FindScript(const char* name) const {
     if (!mBlob || !name) return -1;
     char upper[256];
-    std::strncpy(upper, name, sizeof upper - 1);
-    upper[sizeof upper - 1] = 0;
+    PBCopyName(upper, sizeof upper, name);
     StrToUpper(upper);
     const int scripts = ScriptCount();
     for (int s = 0; s < scripts; ++s)

@@ -33,7 +33,8 @@ Pair ReadPair(CSettingsFile* file) {
     for (int i = 0; i < 3 && text[i]; ++i) p.initials[i] = text[i];
     if (file->RowHasMoreValues()) {
         p.score = static_cast<uint64_t>(file->ReadInt64(&error));
-        p.hasScore = true;
+        // An empty field gives no score either.
+        p.hasScore = error != kSettingsNoValue;
     }
     return p;
 }

@@ -65,6 +65,25 @@ inline bool Refuse(const char* key, const char* what, int value, int limit) {
     return false;
 }
 
+// Moves to the next row and reads its key, following a "@PC11XB1" platform tag to the key after
+// it. Answers 1 with the key (and the row's start), 0 for a row of another platform (the row is
+// passed over), -1 with *error set (2 for an empty key) when no key could be read.
+inline int ReadRowKey(CSettingsFile* file, char* key, int size, int* error, const char** rowStart = nullptr) {
+    *error = 0;
+    const char* row = file->NextRow(error);
+    if (rowStart) *rowStart = row;
+    if (!row) return -1;
+    for (int tag = 0; tag < 2; ++tag) {
+        file->ReadString(key, error, size);
+        if (*error == 0 && key[0] == 0) *error = 2;
+        if (*error != 0) return -1;
+        if (key[0] != '@' || tag == 1) return 1;
+        if (!StrEqualNoCase(key, "@PC11XB1")) break;
+    }
+    file->SkipToLineEnd();
+    return 0;
+}
+
 // The blend-mode words: "Normal" 0 to "Opaque" 5; -1 for another word.
 inline int BlendModeOf(const char* word) {
     static const char* const kModes[] = {"Normal", "Additive", "Subtractive", "Brighten", "Darken", "Opaque"};

@@ -56,6 +56,14 @@ int PBObjectType_FromName(const char* name) {
     return -1;
 }
 
+void PBCopyName(char* dest, int size, const char* source) {
+    if (!dest || size <= 0) return;
+    int n = 0;
+    if (source)
+        for (; n < size - 1 && source[n]; ++n) dest[n] = source[n];
+    dest[n] = 0;
+}
+
 void PBObjectDef_Reset(PBObjectDef* def, const float defaultPhysics[4]) {
     std::memset(def, 0, sizeof *def);
     for (int32_t& s : def->solenoids) s = -1;

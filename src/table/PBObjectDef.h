@@ -335,6 +335,9 @@ using PBObjectDesc = PBObjectDef;
 using PBSoundDesc = PBSoundDef;
 using PBExclusion = PBExclusionDef;
 
+// Copies a name into a field of size bytes, cut to size - 1 characters (null gives "").
+void PBCopyName(char* dest, int size, const char* source);
+
 // Clears the description and sets its defaults; the physics material starts from the table's
 // four default physics values and the power-ball material is a copy of it.
 void PBObjectDef_Reset(PBObjectDef* def, const float defaultPhysics[4]);

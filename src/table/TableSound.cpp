@@ -18,7 +18,7 @@ TableSoundPlayFn gPlayer = nullptr;
 
 struct Channel {
     TableSoundFinish finish;
-    int32_t context;
+    void* context;
 };
 Channel gFirst = {};
 Channel gSecond = {};
@@ -81,7 +81,7 @@ int TableSound_PlayImpact(const PBSoundDef* sound, float speed) {
     return 1;
 }
 
-int TableSound_PlayWithCallback(RSID rsid, int32_t context, TableSoundFinish finish) {
+int TableSound_PlayWithCallback(RSID rsid, void* context, TableSoundFinish finish) {
     using pb_table_sound_state::gFirst;
     if (gFirst.finish) {
         const auto pending = gFirst;
@@ -93,7 +93,7 @@ int TableSound_PlayWithCallback(RSID rsid, int32_t context, TableSoundFinish fin
     return manager ? manager->PlayEffectVoice(rsid, 1, TableSound_OnReelSoundDone) : 0;
 }
 
-int TableSound_PlayOnSecondChannel(RSID rsid, int32_t context, TableSoundFinish finish) {
+int TableSound_PlayOnSecondChannel(RSID rsid, void* context, TableSoundFinish finish) {
     using pb_table_sound_state::gSecond;
     if (gSecond.finish) {
         const auto pending = gSecond;

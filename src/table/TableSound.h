@@ -19,7 +19,8 @@ extern VoiceRecord* gTableLibraryVoice;
 constexpr RSID kTableSoundBase = 0x970000;
 constexpr int kTableSoundSequenceMax = 10;
 
-using TableSoundFinish = int (*)(int32_t context);
+// A finish function and its context (pointer-sized, so a table module can pass an object).
+using TableSoundFinish = int (*)(void* context);
 
 // The sound manager the table sounds use: the application's unless one was set (tests).
 CSoundManager* TableSound_GetManager();
@@ -34,8 +35,8 @@ void TableSound_SetResourcePlayer(TableSoundPlayFn player);
 
 int TableSound_PlayScaled(int index, float factor);
 int TableSound_PlayImpact(const PBSoundDef* sound, float speed);
-int TableSound_PlayWithCallback(RSID rsid, int32_t context, TableSoundFinish finish);
-int TableSound_PlayOnSecondChannel(RSID rsid, int32_t context, TableSoundFinish finish);
+int TableSound_PlayWithCallback(RSID rsid, void* context, TableSoundFinish finish);
+int TableSound_PlayOnSecondChannel(RSID rsid, void* context, TableSoundFinish finish);
 int TableSound_OnReelSoundDone(int32_t argument);
 int TableSound_OnSecondChannelDone(int32_t argument);
 // The first channel's pending finish function runs now (with its context) and is cleared.

@@ -14,110 +14,9 @@
 
 #include <cmath>
 
-namespace {
+namespace table_load_test {
 
 using namespace table_test;
-
-constexpr RSID kPackage = 3000;
-constexpr RSID kDefinition = kPackage << 16;
-
-const char kDefinitionText[] = R"(// A small table of our own.
-Table = PBTable:TestTable
-Version, 2
-Balls, 3, 3, 7, 10, 20, 30, 0, 0, 0, 4000, 1.5
-Gravity, 0, -9.8, 0, 0, -5, 0, 6.5, 100
-BallRender, Reflection, BlendMode, Additive, End
-DefaultPhysics, 0.5, 0.2, 1, 0.3
-Emulated
-Dil, TestTable, 2
-TableScript, TestScripts, 0
-Controls, FlipperLeft, 11, FlipperRight, 12
-FlipperSteps, 6
-Lamp, 0, 5, 10, 11, TestTable, EmuLamp
-Lamp, 0, 6, -1, 12, 20, TestTable, EmuFlasher, Smoothing, 3
-Lamp, 0, 2, 30, 31, TestTable, EmuGI
-Lamp, 0, 1, 40, 3, TestTable, MultiLamp
-Display, Dot
-MiniDMDColor, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120
-TableEnd = PBTable:TestTable
-
-Table = PBObject:Floor
-Object, PB_OBJECTTYPE_FLOOR, 1
-Pos, 0, 0, 0, 1, 1, 1, 0, 0, 0
-Collision, Mesh, 1, TestTable, 3
-TableEnd = PBObject:Floor
-
-Table = PBObject:LeftFlipper
-Object, PB_OBJECTTYPE_FLIPPER, 3
-Models, 2, TestTable, 5, TestTable, 5
-Pos, -100, -800, 0, 1, 1, 1, 0, 0, 0
-Physics, Left, 450, 10, 0.5, 0.3, 0.1, 0
-Vars, 2, 30, 45
-TableEnd = PBObject:LeftFlipper
-
-Table = PBObject:RightFlipper
-Object, PB_OBJECTTYPE_FLIPPER, 3
-Pos, 100, -800, 0, 1, 1, 1, 0, 0, 0
-Physics, Right, 450, 10, 0.5, 0.3, 0.1, 0
-SwitchEOS, 48
-TableEnd = PBObject:RightFlipper
-
-Table = PBObject:Opto
-Object, PB_OBJECTTYPE_OPTO, 2
-Pos, 0, 500, 0, 1, 1, 1, 0, 0, 0
-Switch, 23
-TableEnd = PBObject:Opto
-
-Table = PBObject:Kicker
-Object, PB_OBJECTTYPE_KICKER, 2
-DilPos, Post, 0
-Solenoid, 5
-Switch, 31
-Vars, 15, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 10, 11, 12, 13, 14
-BallStack, 2, 31, 32, 0, 0
-Collision, Mesh, 1, TestTable, 3
-TableEnd = PBObject:Kicker
-
-Table = PBObject:Drain
-Object, PB_OBJECTTYPE_BALLDRAIN, 1
-Solenoid, 1
-Switch, 9
-GroupNumber, 2
-TableEnd = PBObject:Drain
-
-Table = PBObject:Lamps
-Object, PB_OBJECTTYPE_LAMPSET, 5
-Models, 1, TestTable, 4
-TableEnd = PBObject:Lamps
-
-Table = PBObject:Spinner
-Object, PB_OBJECTTYPE_UNIQUE, 4
-Pos, 50, 60, 0, 1, 1, 1, 0, 0, 0
-Func, CPBTestSpinnerSetCB
-Links, 2, Kicker, Drain
-Switch, 40
-Solenoid, 5
-Vars, 1, 2.5
-Collision, Sphere, Manual, 0, 0, 0, 50
-EnvMapReflection, TRUE
-TableEnd = PBObject:Spinner
-)";
-
-// The playfield: two triangles over x -500..500, y -1000..1000, rising 0.1 per unit of y.
-std::string FloorMesh() {
-    const CVector3 a = {-500, -1000, -100}, b = {500, -1000, -100}, c = {500, 1000, 100}, d = {-500, 1000, 100};
-    return CollisionMesh({a, b, c, a, c, d});
-}
-
-std::string ScriptsOfTheTable() {
-    return ScriptBlob({{"AUTOSTART", {{0, kScriptStepLamp, 5, 1}, {0, kScriptStepEnd}}},
-                       {"TABLE RESET", {{0, kScriptStepLamp, 6, 0}, {50, kScriptStepEnd}}}},
-                      {});
-}
-
-const char kHighScores[] = "Table = HighScoreTable:T5\n"
-                           "TableNum, 5, GC, 5000000, AB, 4000000, CDE, 3000000, FGH, 2000000, IJK, 1000000\n"
-                           "TableEnd = HighScoreTable:T5\n";
 
 struct Archives {
     std::string definition = kDefinitionText;
@@ -134,8 +33,7 @@ protected:
         ASSERT_EQ(InitResourceTables(), 1);
         RegisterDoubles();
         gLog.clear();
-        mDir.Write("PC11/Resource/Tables/TestTable_Enums.csv",
-                   "TestTable, 3000\nTestScripts, " + std::to_string((kPackage << 16) + 1) + "\n");
+        mDir.Write("PC11/Resource/Tables/TestTable_Enums.csv", TestTableEnums());
     }
     void TearDown() override {
         delete mTable;
@@ -151,30 +49,33 @@ protected:
 
     void Open(const std::string& name, const std::string& manifest) {
         ASSERT_TRUE(PackArchive(mDir, name, manifest));
-        const std::string path = mDir.File(name);
+        OpenPath(mDir.File(name));
+    }
+
+    // The archives of the global resources, packed once for every test of the program.
+    static const std::vector<std::string>& SharedArchives() {
+        static TempDir dir;
+        static std::vector<std::string> paths;
+        if (paths.empty()) {
+            for (const auto& [name, bytes] : GlobalFiles()) dir.Write(name, bytes);
+            for (const ArchiveSpec& a : GlobalArchives()) {
+                EXPECT_TRUE(PackArchive(dir, a.name, a.manifest));
+                paths.push_back(dir.File(a.name));
+            }
+        }
+        return paths;
+    }
+
+    void OpenPath(const std::string& path) {
         ASSERT_NE(CResourceManager::Instance()->OpenRezFile(path.c_str()), nullptr);
         mOpened.push_back(path);
     }
 
     void Pack(const Archives& a = {}) {
-        mDir.Write("one", "1");
-        if (a.tableSounds) {
-            Open("gen.rez", "first 150\nentry 1 0 one\npackage\n entry 1 0 one\n entry 1 0 one\nend\n"
-                            "entry 1 0 one\nentry 1 0 one\n");
-            Open("gen2.rez", "first 8505\nentry 1 0 one\nentry 1 0 one\n");
-        }
-        Open("env.rez", "first 1500\nentry 1 0 one\nentry 1 0 one\npackage\n entry 1 0 one\nend\n"
-                        "package\n entry 1 0 one\nend\n");
-        mDir.Write("hs.txt", kHighScores);
-        Open("hs.rez", "first 1601\nentry 1 0 hs.txt\n");
-        mDir.Write("def.txt", a.definition);
-        mDir.Write("script.bin", a.script);
-        mDir.Write("dil.bin", DilBytes({{"Post", {{30, 40, 0, 0, 0, 0, 0, 0, 0}}}}));
-        mDir.Write("floor.bin", FloorMesh());
-        mDir.Write("lamps.bin", MaterialModel({(3000u << 16) + 10, (3000u << 16) + 12, (3000u << 16) + 40}));
-        mDir.Write("flipper.bin", "flipper model");
-        Open("table.rez", "first 3000\npackage\n entry 1 0 def.txt\n entry 1 0 script.bin\n entry 42 0 dil.bin\n"
-                          " entry 1 0 floor.bin\n entry 1 0 lamps.bin\n entry 1 0 flipper.bin lz\nend\n");
+        for (const std::string& path : SharedArchives())
+            if (a.tableSounds || path.substr(path.rfind('/') + 1).rfind("gen", 0) != 0) OpenPath(path);
+        for (const auto& [name, bytes] : TableFiles(a.definition, a.script)) mDir.Write(name, bytes);
+        Open(TableArchive().name, TableArchive().manifest);
     }
 
     int Load(int tableId = 5) {
@@ -356,7 +257,7 @@ TEST_F(LoadTest, AFailedLoadAnswers0WithTheReason) {
         mTable->initResult = c.initResult;
         EXPECT_EQ(mTable->LoadTable(c.definition), 0);
         EXPECT_NE(mTrace.Text().find(c.logged), std::string::npos) << mTrace.Text();
-        if (std::string(c.name) != "init") EXPECT_EQ(mTable->initCalls, 0);
+        EXPECT_EQ(mTable->initCalls, std::string(c.name) == "init" ? 1 : 0);
     }
 }
 
@@ -404,4 +305,4 @@ TEST_F(LoadTest, AFrameWithoutFloorsIsLevelAtTheOrigin) {
     EXPECT_FLOAT_EQ(mTable->mTableHalfExtents.x, 10.0f);
 }
 
-} // namespace
+} // namespace table_load_test

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <functional>
 
-namespace {
+namespace table_readers_test {
 
 using namespace table_test;
 
@@ -531,4 +531,4 @@ TEST_F(ReaderTest, ResourceReferences) {
     }
 }
 
-} // namespace
+} // namespace table_readers_test
