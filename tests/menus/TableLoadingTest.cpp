@@ -7,7 +7,7 @@
 #include "gui/GUIHeadsUpDisplay.h"
 #include "menus/MenuSave.h"
 #include "platform/HeadlessRenderer.h"
-#include "table/TableFixture.h"
+#include "table/TableDoubles.h"
 
 namespace {
 
@@ -80,6 +80,14 @@ TEST_F(TableLoadingTest, LoadingAndReleasingATableLeavesNothingBehind) {
     CMenuManager* menus = Start();
     gCurrentTableId = kTable;
     gGameMode = 1;
+    // A first load makes what lives for the whole program (pools, registries); the count is
+    // taken after it.
+    ASSERT_EQ(menus->LoadSelectedTable(), 1);
+    menus->UnloadTable();
+    menus->CloseAllMenus();
+    menus->mHistoryRequest = 0;
+    gTablesMade = 0;
+    gMenuRec.emptyFrames = 0;
     const uint32_t blocks = ObjectBlocks();
     ASSERT_EQ(menus->LoadSelectedTable(), 1);
     ASSERT_NE(gCurrentTable, nullptr);
@@ -112,9 +120,10 @@ TEST_F(TableLoadingTest, AFailedLoadKeepsNoTableAndReturnsToTheMainMenu) {
     Pack(false);
     CMenuManager* menus = Start();
     gCurrentTableId = kTable;
+    EXPECT_EQ(menus->LoadSelectedTable(), 0);
     const uint32_t blocks = ObjectBlocks();
     EXPECT_EQ(menus->LoadSelectedTable(), 0);
-    EXPECT_EQ(gTablesMade, 1);
+    EXPECT_EQ(gTablesMade, 2);
     EXPECT_EQ(gCurrentTable, nullptr);
     EXPECT_EQ(menus->mNextState, MENU_TYPE_MAIN_MENU);
     EXPECT_EQ(ObjectBlocks(), blocks);
