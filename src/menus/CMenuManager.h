@@ -160,7 +160,7 @@ public:
     int32_t mPlayEntryGuard = 0;       // ms during which play may not start
     int32_t mPlayTableSoundPhase = 0;  // the play-table sound plays before the table menu opens
     int32_t mQuitting = 0;             // the program is ending: screens keep their packages
-    // Which music table the last SetMusicTable loaded (for tests and the sound options).
+    // The newest history entry; -1 when the history is empty.
     int32_t LastHistoryEntry() const { return mHistoryCount > 0 ? mHistory[mHistoryCount - 1] : -1; }
 
 private:

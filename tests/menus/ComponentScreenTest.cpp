@@ -9,7 +9,7 @@
 #include <array>
 #include <memory>
 
-namespace {
+namespace component_screen_test {
 
 using namespace menu_test;
 
@@ -322,4 +322,4 @@ TEST_F(NavigationTest, DestroyingTheFocusedScreenClearsTheFocus) {
     EXPECT_EQ(gFocusedComponentScreen, nullptr);
 }
 
-} // namespace
+} // namespace component_screen_test

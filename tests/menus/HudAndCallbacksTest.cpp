@@ -6,7 +6,7 @@
 #include "gui/GUIHeadsUpDisplay.h"
 #include "menus/components/GUIComponentScreen.h"
 
-namespace {
+namespace hud_and_callbacks_test {
 
 using namespace menu_test;
 
@@ -208,4 +208,4 @@ TEST_F(CallbacksTest, SelectPressesTheNestedScreensSelectedButtonByItsAction) {
     }
 }
 
-} // namespace
+} // namespace hud_and_callbacks_test

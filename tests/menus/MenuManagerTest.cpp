@@ -7,7 +7,7 @@
 #include "menus/TableCatalogue.h"
 #include "table/CPBTable.h"
 
-namespace {
+namespace menu_manager_test {
 
 using namespace menu_test;
 using testing::ElementsAre;
@@ -253,4 +253,4 @@ TEST_F(MenuManagerTest, TransitionEases) {
     EXPECT_FLOAT_EQ(TransitionEase(0, 1, 1.0f, 14), 0.0f);
 }
 
-} // namespace
+} // namespace menu_manager_test

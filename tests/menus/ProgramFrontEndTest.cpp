@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace program_front_end_test {
 
 // The renderer's display settings as the program stores them: per entry the key's bytes, "00",
 // the value as 16 hexadecimal digits and "00".
@@ -79,4 +79,4 @@ TEST(ProgramFrontEndTest, TheProgramOpensTheMainMenu) {
     EXPECT_GT(gold, 300u) << "the main menu's frames and title are missing";
 }
 
-} // namespace
+} // namespace program_front_end_test

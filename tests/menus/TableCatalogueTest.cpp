@@ -8,7 +8,7 @@
 
 #include <set>
 
-namespace {
+namespace table_catalogue_test {
 
 using namespace menu_test;
 
@@ -192,9 +192,9 @@ TEST_F(TableFactoryTest, OnlyPlayableTablesAreOffered) {
     EXPECT_TRUE(gCreated.empty()) << "the test creates nothing";
 }
 
-} // namespace
+} // namespace table_catalogue_test
 
-namespace {
+namespace table_catalogue_test {
 
 TEST(MenuSaveTest, TableIdsFromTheSaveAreChecked) {
     uint8_t* block = SaveBlock_Data();
@@ -213,4 +213,4 @@ TEST(MenuSaveTest, TableIdsFromTheSaveAreChecked) {
     std::memset(block, 0, kSaveBlockSize);
 }
 
-} // namespace
+} // namespace table_catalogue_test

@@ -9,7 +9,7 @@
 #include "platform/HeadlessRenderer.h"
 #include "table/TableDoubles.h"
 
-namespace {
+namespace table_loading_test {
 
 using namespace menu_test;
 
@@ -211,4 +211,4 @@ TEST_F(TableLoadingTest, ADirectStartPlaysAtOnceWithoutTheHistory) {
     EXPECT_EQ(menus->mCurrentState, MENU_TYPE_TITLE);
 }
 
-} // namespace
+} // namespace table_loading_test

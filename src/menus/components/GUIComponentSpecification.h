@@ -63,7 +63,7 @@ public:
     GUIComponentScreenSpecification(const char* fileName, RSID rsid);
     // From an element of another description; the values come from Load.
     explicit GUIComponentScreenSpecification(const XmlElement* element);
-    // Frees the lists, not the objects in them (those that were not taken are the caller's).
+    // Deletes what no screen took (components, creational objects, the background control).
     ~GUIComponentScreenSpecification() override;
 
     const char* GetClassName() const override { return "GUIComponentScreenSpecification"; }
