@@ -1,6 +1,7 @@
 #include "menus/MenuPlatform.h"
 
 #include "engine/Str.h"
+#include "menus/CMenuManager.h"
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
 #include "platform/DynamicLights.h"
@@ -78,6 +79,11 @@ int EffectsVolume() {
     return s ? int(s->mVolumes[1]) : 100;
 }
 
+// Until the online services install theirs, the login button follows the stored account.
+void UpdateLoginButton() {
+    CMenuManager::Instance()->MainMenu_UpdateLoginButton();
+}
+
 int64_t StoredUserId() {
     return PlayerData_GetUserID(nullptr, 0);
 }
@@ -121,7 +127,7 @@ const MenuPlatformHooks kDefaults = {
     .loginSetup = NoUI,
     .emailLoginSetup = NoUI,
     .showFriendsList = Nothing,
-    .updateLoginButtonText = Nothing,
+    .updateLoginButtonText = UpdateLoginButton,
     .storedUserId = StoredUserId,
     .headToHeadReset = Nothing,
     .headToHeadPlayerCount = Nothing,
