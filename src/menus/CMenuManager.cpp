@@ -203,10 +203,7 @@ int CMenuManager::SwitchMenu() {
         };
         if (mPopTwo) popAndShow();
         popAndShow();
-        // Screens that are gone are no longer the manager's.
-        if (!menu_manager::OnStack(mCurrentUI)) mCurrentUI = nullptr;
-        if (!menu_manager::OnStack(mPreviousUI)) mPreviousUI = nullptr;
-        if (mHUD && !menu_manager::OnStack(mHUD)) mHUD = nullptr;
+        ForgetRemovedUIs();
         if (from > MENU_TYPE_NONE) UnloadMenuResources(from);
         if (mReturningToMainMenu) {
             mReturningToMainMenu = 0;
@@ -310,6 +307,12 @@ int CMenuManager::CloseAllMenus() {
     return 1;
 }
 
+void CMenuManager::ForgetRemovedUIs() {
+    if (!menu_manager::OnStack(mCurrentUI)) mCurrentUI = nullptr;
+    if (!menu_manager::OnStack(mPreviousUI)) mPreviousUI = nullptr;
+    if (mHUD && !menu_manager::OnStack(mHUD)) mHUD = nullptr;
+}
+
 void CMenuManager::ClearHistory() {
     for (int32_t& h : mHistory) h = -1;
     mHistoryCount = 0;
@@ -351,7 +354,7 @@ void CMenuManager::UpdateTransition() {
 }
 
 void CMenuManager::FinishTransition() {
-    if (mPreviousUI && !menu_manager::OnStack(mPreviousUI)) mPreviousUI = nullptr;
+    ForgetRemovedUIs();
     if (mTransitionKind >= 7 && mTransitionKind <= 10 && mPreviousUI) mPreviousUI->SetVisible(0);
     mTransitionActive = 0;
     mTransitionKind = 0;

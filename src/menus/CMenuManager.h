@@ -169,6 +169,9 @@ private:
     void UpdateTransition();
     void FinishTransition();
     void ClearHistory();
+    // The screens that are no longer on the GUI manager's stack (a pop or a removal of every UI
+    // deleted them) are forgotten.
+    void ForgetRemovedUIs();
     // The graphic "gblogo" of the current UI is hidden on every screen.
     void HideGlobalLogo();
 };

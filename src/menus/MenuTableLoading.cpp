@@ -148,6 +148,7 @@ int CMenuManager::ReturnToMenus() {
     ClearHistory();
     gGamePaused = 0;
     mHUD = nullptr;
+    ForgetRemovedUIs();
     return 1;
 }
 

@@ -45,6 +45,24 @@ TEST_F(MenuManagerTest, TheTitleLeadsToTheMainMenuAndFromItToTheTableSelect) {
     EXPECT_EQ(gMenuRec.Screens().size(), 4u) << "main menu, table select, main menu again, table select";
 }
 
+TEST_F(MenuManagerTest, LeavingPlayReturnsToTheMenuTheTableWasChosenFrom) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    Go(MENU_TYPE_TABLE_SELECT);
+    // Play ends: the GUI manager leaves its table state, removes every UI and returns to the
+    // menus, which open the table select again on top of the main menu.
+    menus->mCurrentState = menus->mNextState = MENU_TYPE_PLAY_TABLE;
+    GUIManager* gui = GUIManager::Instance();
+    gui->mCurrentState = 0;
+    gui->SetNextState(1);
+    Step();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_TABLE_SELECT);
+    EXPECT_THAT(History(), ElementsAre(MENU_TYPE_MAIN_MENU));
+    ASSERT_EQ(gui->mUICount, 2);
+    EXPECT_EQ(menus->mCurrentUI, gui->GetTopUI());
+    EXPECT_STREQ(menus->mCurrentUI->mName, "S8164");
+}
+
 TEST_F(MenuManagerTest, OneChangePerUpdateAndNoneForTheCurrentMenu) {
     CMenuManager* menus = Start();
     ToMainMenu();
