@@ -509,11 +509,11 @@ TEST_F(TextureLoaderTest, DynamicBitmapKeepsItsPixelsForUpdates) {
 
     BitmapHeader_Pixels(b)[5] = 0x42;
     EXPECT_EQ(Bitmap_UpdateTexture(b), 1);
-    ASSERT_EQ(Slots().updates.size(), 1u);
-    const auto& u = Slots().updates[0];
+    ASSERT_EQ(Slots().pixelUpdates.size(), 1u);
+    const auto& u = Slots().pixelUpdates[0];
     EXPECT_EQ(u.handle, b->textureHandle);
-    EXPECT_EQ(u.w, 4);
-    EXPECT_EQ(u.h, 2);
+    EXPECT_EQ(u.pitch, 16);
+    EXPECT_EQ(u.pixels.size(), pixels.size());
     EXPECT_EQ(u.pixels[5], 0x42);
 
     // A resident record too small for the pixels is refused.

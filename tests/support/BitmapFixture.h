@@ -83,12 +83,19 @@ public:
     void StoreDiffuseLighting(int32_t key, const void* data, int32_t size) override;
     void UpdateTextureRect(int32_t handle, int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels,
                            int32_t byteOffset) override;
+    void UpdateTexturePixels(int32_t handle, const void* pixels, int32_t pitch) override;
 
     std::vector<Slot> slots;
     std::set<int32_t> freeSlots;
     std::vector<int32_t> released;
     std::map<int32_t, Bytes> diffuse;
+    struct PixelUpdate {
+        int32_t handle, pitch;
+        Bytes pixels; // what the renderer reads of level 0
+    };
+
     std::vector<Update> updates;
+    std::vector<PixelUpdate> pixelUpdates;
 };
 
 // Installs a recording table with the loader for the life of the object.
