@@ -133,14 +133,16 @@ bool BuildLevel(int32_t format, const uint8_t* src, int32_t srcW, int32_t srcH, 
             uint8_t* o = dst + (static_cast<size_t>(y) * static_cast<size_t>(dstW) + static_cast<size_t>(x)) *
                                    static_cast<size_t>(bytes);
             if (rgba8) {
-                for (int32_t c = 0; c < 4; ++c) o[c] = static_cast<uint8_t>((p[0][c] + p[1][c] + p[2][c] + p[3][c]) >> 2);
+                for (int32_t c = 0; c < 4; ++c)
+                    o[c] = static_cast<uint8_t>((p[0][c] + p[1][c] + p[2][c] + p[3][c]) >> 2);
                 continue;
             }
             uint32_t v = 0;
             for (int32_t k = 0; k < f.count; ++k) {
                 const uint32_t mask = (1u << f.bits[k]) - 1;
                 uint32_t sum = 0;
-                for (int32_t i = 0; i < 4; ++i) sum += (uint32_t(p[i][0] | p[i][1] << 8) >> f.shift[k]) & mask;
+                for (int32_t i = 0; i < 4; ++i)
+                    sum += (uint32_t(p[i][0] | p[i][1] << 8) >> f.shift[k]) & mask;
                 v |= (sum >> 2) << f.shift[k];
             }
             o[0] = static_cast<uint8_t>(v);
@@ -539,8 +541,8 @@ void LumenorRenderer::CreateTexture(int32_t handle) {
     const TextureSlot rec = mSlots[static_cast<size_t>(handle)];
     // The data is read exactly as the layout says; the texture loader checked it against the same.
     TextureDataLayout layout{};
-    if (!TextureDataLayout_Compute(rec.formatCode, rec.width, rec.height, rec.levelCount, rec.flags, 0, &layout,
-                                   nullptr)) {
+    if (!TextureDataLayout_Compute(rec.formatCode, rec.width, rec.height, rec.levelCount, rec.flags, 0,
+                                   &layout, nullptr)) {
         Error();
         return;
     }
@@ -574,7 +576,8 @@ void LumenorRenderer::CreateTexture(int32_t handle) {
             std::unique_ptr<uint8_t[]> block(new uint8_t[static_cast<size_t>(total)]);
             const auto* above = static_cast<const uint8_t*>(init[static_cast<size_t>(l - 1)].data);
             lumenor_renderer::BuildLevel(format, above, aw, ah, w, h, block.get());
-            init[static_cast<size_t>(l)] = {block.get(), static_cast<uint32_t>(row), static_cast<uint32_t>(total)};
+            init[static_cast<size_t>(l)] = {block.get(), static_cast<uint32_t>(row),
+                                            static_cast<uint32_t>(total)};
             built.push_back(std::move(block));
         }
     }

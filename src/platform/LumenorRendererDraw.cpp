@@ -478,6 +478,7 @@ void LumenorRenderer::UpdateTexturePixels(int32_t texture, const void* pixels, i
     const size_t n = static_cast<size_t>(std::min<uint64_t>(rowBytes, m.rowPitch));
     const auto* src = static_cast<const uint8_t*>(pixels);
     for (uint64_t r = 0; r < rows; ++r)
-        std::memcpy(static_cast<uint8_t*>(m.data) + r * m.rowPitch, src + r * static_cast<uint64_t>(pitch), n);
+        std::memcpy(static_cast<uint8_t*>(m.data) + r * m.rowPitch, src + r * static_cast<uint64_t>(pitch),
+                    n);
     mContext->Unmap(t, 0);
 }

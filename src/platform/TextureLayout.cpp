@@ -25,7 +25,8 @@ int32_t BitsPerPixel(int32_t f) {
     if ((f >= 23 && f <= 47) || (f >= 67 && f <= 69) || (f >= 87 && f <= 93)) return 32;
     // 115: B4G4R4A4, the format of 4-4-4-4 bitmaps.
     if ((f >= 48 && f <= 59) || f == 85 || f == 86 || f == 115) return 16;
-    if ((f >= 60 && f <= 65) || (f >= 73 && f <= 78) || (f >= 82 && f <= 84) || (f >= 94 && f <= 99)) return 8;
+    if ((f >= 60 && f <= 65) || (f >= 73 && f <= 78) || (f >= 82 && f <= 84) || (f >= 94 && f <= 99))
+        return 8;
     if ((f >= 70 && f <= 72) || (f >= 79 && f <= 81)) return 4;
     if (f == 66) return 1;
     return 0;

@@ -285,21 +285,24 @@ int CreateTextureImpl(BitmapHeader* b, uint64_t bytes, BitmapHeader* resident, i
     // What the renderer will read, checked against what is there.
     TextureDataLayout layout{};
     const char* why = nullptr;
-    if (!TextureDataLayout_Compute(slotFormat, int32_t(w), int32_t(h), registered, slotFlags, 0, &layout, &why))
+    if (!TextureDataLayout_Compute(slotFormat, int32_t(w), int32_t(h), registered, slotFlags, 0, &layout,
+                                   &why))
         return RefuseBitmap(b, why);
     const uint64_t need = layout.totalBytes * (pair ? 2 : 1);
     if (sizeKnown && need > available) {
         DebugLog("Bitmap: %dx%d pixel data holds %d of the %d bytes its levels need", int(w), int(h),
-                 int(available > 0x7FFFFFFF ? 0x7FFFFFFF : available), int(need > 0x7FFFFFFF ? 0x7FFFFFFF : need));
+                 int(available > 0x7FFFFFFF ? 0x7FFFFFFF : available),
+                 int(need > 0x7FFFFFFF ? 0x7FFFFFFF : need));
         return 0;
     }
     if ((b->flags2 & kBitmapDynamic) && resident) {
         // Updates read level 0 from the resident pixels, rows pitch bytes apart.
         TextureDataLayout rows{};
-        if (b->pitch == 0 ||
-            !TextureDataLayout_Compute(slotFormat, int32_t(w), int32_t(h), 1, slotFlags, b->pitch, &rows, &why))
+        if (b->pitch == 0 || !TextureDataLayout_Compute(slotFormat, int32_t(w), int32_t(h), 1, slotFlags,
+                                                        b->pitch, &rows, &why))
             return RefuseBitmap(b, "its pitch is shorter than a row");
-        if (rows.updateBytes > uint64_t(b->pitch) * h) return RefuseBitmap(b, "its pitch is shorter than a row");
+        if (rows.updateBytes > uint64_t(b->pitch) * h)
+            return RefuseBitmap(b, "its pitch is shorter than a row");
     }
 
     if (newSlot)
@@ -311,7 +314,8 @@ int CreateTextureImpl(BitmapHeader* b, uint64_t bytes, BitmapHeader* resident, i
 
     for (int32_t l = 0; l < registered; ++l) {
         if (blocks || paletted)
-            Renderer_CompressedTexImage(l, b->pixelFormat, int32_t(LevelDim(w, l)), int32_t(LevelDim(h, l)), data);
+            Renderer_CompressedTexImage(l, b->pixelFormat, int32_t(LevelDim(w, l)), int32_t(LevelDim(h, l)),
+                                        data);
         else
             Renderer_TexImage(l, int32_t(LevelDim(w, l)), int32_t(LevelDim(h, l)), b->formatCode, data);
         if (l != 0 && l == count && LevelDim(w, l) > 1) Renderer_MarkMipGeneration(0);

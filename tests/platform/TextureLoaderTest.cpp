@@ -123,6 +123,49 @@ TEST_F(TextureLoaderTest, RawDataShorterThanItsLevelsIsRefused) {
     EXPECT_EQ(Bitmap_GetLastDecoded(), nullptr);
 }
 
+// Every record the renderer would read past is refused before a slot is taken; the records next
+// to them, which hold what the renderer reads, load.
+TEST_F(TextureLoaderTest, RecordsAreCheckedAgainstWhatTheRendererReads) {
+    struct Case {
+        const char* name;
+        uint16_t w, h;
+        int16_t levels;
+        uint16_t flags2;
+        size_t bytes;
+        const char* refusal; // null: loads, and the renderer reads all `bytes`
+    } cases[] = {
+        // The cube bit makes the renderer read six faces of width x width.
+        {"cube bit on a square", 4, 4, 0, kBitmapCubeMap, 64, "no strip of six square faces"},
+        {"cube bit, built levels", 4, 4, -3, kBitmapCubeMap, 64, "no strip of six square faces"},
+        {"cube bit, wide", 54483, 2, 0, kBitmapCubeMap, 64, "no strip of six square faces"},
+        {"raw strip with the cube bit", 4, 24, 0, kBitmapCubeMap, 384, nullptr},
+        // Sides that halve to 0 are read as 1.
+        {"levels 8x2, 4x1, 2x0", 8, 2, 2, 0, 80, "holds 80 of the 88 bytes"},
+        {"levels 8x2, 4x1, 2x1", 8, 2, 2, 0, 88, nullptr},
+        {"down to 1x1", 8, 2, 3, 0, 92, nullptr},
+        {"past 1x1", 8, 2, 4, 0, 96, "past the 1x1 level"},
+        {"wider than a texture", 16385, 1, 0, 0, 16385 * 4, "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mLog.Clear();
+        Slots().slots.clear();
+        BitmapHeader h =
+            MakeBitmapHeader(c.w, c.h, kFormatUnsignedByte, kPixelFormatRgba, c.levels, c.flags2);
+        h.pitch = uint16_t(c.w * 4);
+        Resident res;
+        const int result = Decode(BitmapRecord(h, Pattern(c.bytes, 9)), res);
+        if (c.refusal) {
+            EXPECT_EQ(result, 0);
+            EXPECT_THAT(mLog.Text(), HasSubstr(c.refusal));
+            EXPECT_TRUE(Slots().slots.empty());
+        } else {
+            ASSERT_EQ(result, 1);
+            EXPECT_EQ(SlotOf(res).createdData, Pattern(c.bytes, 9));
+        }
+    }
+}
+
 TEST_F(TextureLoaderTest, FormatMap) {
     const std::pair<int32_t, int32_t> map[] = {{0, 28},      {0x1401, 28}, {0x902E, 28}, {0x9033, 28},
                                                {0x8363, 85}, {0x9031, 85}, {0x8034, 86}, {0x84F0, 71},
@@ -522,6 +565,29 @@ TEST_F(TextureLoaderTest, DynamicBitmapKeepsItsPixelsForUpdates) {
     EXPECT_THAT(mLog.Text(), HasSubstr("do not fit"));
 }
 
+TEST_F(TextureLoaderTest, DynamicBitmapsAreUpdatedByTheirOwnPitch) {
+    // A PNG flagged dynamic and packed to 16 bits: level 0 keeps rows of 2 x width bytes.
+    const Bytes rgba = Pattern(4 * 2 * 4, 22);
+    BitmapHeader h =
+        MakeBitmapHeader(4, 2, kFormatPngRgba, kPixelFormatRgba, 0, kBitmapDynamic | kBitmapPack16);
+    Resident res(kBitmapHeaderSize + 4 * 2 * 2);
+    ASSERT_EQ(Decode(BitmapRecord(h, EncodePng(4, 2, PNG_COLOR_TYPE_RGBA, 8, rgba)), res), 1);
+    BitmapHeader* b = res.Header();
+    EXPECT_EQ(b->formatCode, kFormat4444);
+    EXPECT_EQ(b->pitch, 8);
+    ASSERT_EQ(Bitmap_UpdateTexture(b), 1);
+    ASSERT_EQ(Slots().pixelUpdates.size(), 1u);
+    EXPECT_EQ(Slots().pixelUpdates[0].pitch, 8);
+    EXPECT_EQ(Slots().pixelUpdates[0].pixels, Bytes(BitmapHeader_Pixels(b), BitmapHeader_Pixels(b) + 16));
+
+    // A pitch shorter than a row of its format cannot be updated: refused at load.
+    BitmapHeader raw = MakeBitmapHeader(4, 2, kFormatUnsignedByte, kPixelFormatRgba, 0, kBitmapDynamic);
+    raw.pitch = 12;
+    Resident res2(kBitmapHeaderSize + 32);
+    EXPECT_EQ(Decode(BitmapRecord(raw, Pattern(32, 4)), res2), 0);
+    EXPECT_THAT(mLog.Text(), HasSubstr("pitch is shorter than a row"));
+}
+
 // ---- Failures ----
 
 TEST_F(TextureLoaderTest, CorruptStreamsAreRefusedWithALogLine) {
@@ -670,6 +736,17 @@ TEST_F(BitmapResourceTest, ACorruptBitmapDoesNotLoad) {
     testing::internal::GetCapturedStdout();
     EXPECT_THAT(mLog.Text(), HasSubstr("does not decode"));
     EXPECT_EQ(IsResourceLoaded(20), 0);
+}
+
+TEST_F(BitmapResourceTest, ACubeBitOnASquareDoesNotLoad) {
+    BitmapHeader h = MakeBitmapHeader(4, 4, kFormatUnsignedByte, kPixelFormatRgba, 0, kBitmapCubeMap);
+    h.pitch = 16;
+    WriteRecord("cube.bmp", BitmapRecord(h, Pattern(64, 3)));
+    ASSERT_TRUE(PackArchive(mDir, "cube.rez", "first 40\nentry 141 0 cube.bmp lz\n"));
+    ASSERT_NE(OpenResourceArchive(mDir.File("cube.rez").c_str()), nullptr);
+    EXPECT_EQ(LoadResource(40), nullptr);
+    EXPECT_THAT(mLog.Text(), HasSubstr("no strip of six square faces"));
+    EXPECT_TRUE(Slots().slots.empty());
 }
 
 TEST_F(BitmapResourceTest, CopiesOfDynamicBitmapsGetTextureOfTheirOwn) {
