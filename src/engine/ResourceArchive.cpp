@@ -13,6 +13,8 @@ constexpr int kArchiveNameBuffer = 124;
 constexpr int kArchiveNameLength = 95;
 // Deepest node nesting that a type-86 tree may have.
 constexpr int kMaxTreeDepth = 1024;
+// The stored header of a bitmap (type 141) record.
+constexpr uint32_t kBitmapRecordHeaderSize = 76;
 
 ResourceRecord* gRecords = nullptr;
 RezDirEntry* gRawDirectory = nullptr;
@@ -635,6 +637,8 @@ int FinalizeResource(void* data, uint32_t size, int type, int isCopy) {
         return FinalizeTreeNode(d, size, &cursor, 0) ? 1 : 0;
     }
     case 141:
+        // Every user of a bitmap reads its whole header.
+        if (size < kBitmapRecordHeaderSize) return Damaged(type);
         if (!isCopy || !gHooks.bitmapCreateTexture) return 1;
         return gHooks.bitmapCreateTexture(data, data);
     case 142:

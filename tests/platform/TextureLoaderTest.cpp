@@ -749,6 +749,16 @@ TEST_F(BitmapResourceTest, ACubeBitOnASquareDoesNotLoad) {
     EXPECT_TRUE(Slots().slots.empty());
 }
 
+TEST_F(BitmapResourceTest, ARecordShorterThanItsHeaderDoesNotLoad) {
+    // Stored as it stands (not through the decoder): unloading would read its texture handle.
+    WriteRecord("short.bmp", Bytes(30, 0));
+    ASSERT_TRUE(PackArchive(mDir, "short.rez", "first 50\nentry 141 0 short.bmp\n"));
+    ASSERT_NE(OpenResourceArchive(mDir.File("short.rez").c_str()), nullptr);
+    EXPECT_EQ(LoadResource(50), nullptr);
+    EXPECT_THAT(mLog.Text(), HasSubstr("type 141 is damaged"));
+    EXPECT_EQ(IsResourceLoaded(50), 0);
+}
+
 TEST_F(BitmapResourceTest, CopiesOfDynamicBitmapsGetTextureOfTheirOwn) {
     BitmapHeader h = MakeBitmapHeader(2, 2, kFormatUnsignedByte, kPixelFormatRgba, 0, kBitmapDynamic);
     h.pitch = 8;
