@@ -39,7 +39,8 @@ void FuzzTarget_Seeds(FuzzSeeds* seeds) {
     if (CameraPath_RebuildTestPath() && CameraPath_WriteTestFiles()) {
         for (uint8_t kind : {0, 1}) {
             FuzzBytes seed{kind};
-            const FuzzBytes file = Fuzz_ReadFile(kind ? "Dev/Camera/TestCameraPath.txt" : "Dev/Camera/TestCameraPath.bin");
+            const FuzzBytes file =
+                Fuzz_ReadFile(kind ? "Dev/Camera/TestCameraPath.txt" : "Dev/Camera/TestCameraPath.bin");
             seed.insert(seed.end(), file.begin(), file.end());
             seeds->push_back(seed);
         }

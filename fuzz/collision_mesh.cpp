@@ -15,9 +15,10 @@ void FuzzTarget_Init() {}
 void FuzzTarget_Seeds(FuzzSeeds* seeds) {
     using collision_fixture::CollisionMeshBytes;
     seeds->push_back(CollisionMeshBytes({{{-10, -10, 0}, {-10, 10, 0}, {10, -10, 0}}}));
-    seeds->push_back(CollisionMeshBytes(
-        {{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, 1, 1}, {1, 0, 1}}, {{5, 5, 0}, {5, 6, 2}, {6, 5, 1}}},
-        {0.3f, 0.3f, 0}, 4.0f));
+    seeds->push_back(CollisionMeshBytes({{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},
+                                         {{0, 0, 1}, {0, 1, 1}, {1, 0, 1}},
+                                         {{5, 5, 0}, {5, 6, 2}, {6, 5, 1}}},
+                                        {0.3f, 0.3f, 0}, 4.0f));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -39,7 +39,8 @@ void FuzzTarget_Init() {
     EmuHW.BoardVariant = 6;
     EmuHW.SaveBoardState = SaveBoard;
     EmuHW.LoadBoardState = LoadBoard;
-    static const EmuLegacyWpcBoard wpc = {&gWpcControl, &gWpcResult, &gWpcTick, gWpcMemory, &gWpcCpu, LoadWpc};
+    static const EmuLegacyWpcBoard wpc = {&gWpcControl, &gWpcResult, &gWpcTick,
+                                          gWpcMemory,   &gWpcCpu,    LoadWpc};
     Emu_SetLegacyWpcBoard(&wpc);
 }
 

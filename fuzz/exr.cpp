@@ -23,13 +23,16 @@ void FuzzTarget_Seeds(FuzzSeeds* seeds) {
         int w, h, tile;
         bool env, mipmaps;
         uint8_t capacity;
-    } kinds[] = {{8, 8, 4, true, true, 3}, {8, 4, 4, false, true, 0}, {2, 12, 4, false, false, 1},
-                 {16, 2, 8, true, false, 0}, {5, 3, 2, true, true, 255}};
+    } kinds[] = {{8, 8, 4, true, true, 3},
+                 {8, 4, 4, false, true, 0},
+                 {2, 12, 4, false, false, 1},
+                 {16, 2, 8, true, false, 0},
+                 {5, 3, 2, true, true, 255}};
     for (const auto& k : kinds) {
         FuzzBytes seed{k.capacity};
         const FuzzBytes exr =
-            EncodeTiledExr(k.w, k.h, k.tile, fuzz_exr::Value, k.env ? std::vector<float>(40, 1.5f) : std::vector<float>{},
-                           k.mipmaps);
+            EncodeTiledExr(k.w, k.h, k.tile, fuzz_exr::Value,
+                           k.env ? std::vector<float>(40, 1.5f) : std::vector<float>{}, k.mipmaps);
         seed.insert(seed.end(), exr.begin(), exr.end());
         seeds->push_back(seed);
     }

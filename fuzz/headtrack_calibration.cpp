@@ -29,7 +29,9 @@ void FuzzTarget_Seeds(FuzzSeeds* seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 8192) return 0;
     const int kind = data[0] % 3;
-    const char* file = kind == 0 ? kHeadTrackCalibrationFile : kind == 1 ? kHeadTrackElevationFile : kHeadTrackEnabledFile;
+    const char* file = kind == 0   ? kHeadTrackCalibrationFile
+                       : kind == 1 ? kHeadTrackElevationFile
+                                   : kHeadTrackEnabledFile;
     Fuzz_WriteFile(Fuzz_SaveFilePath(file).c_str(), data + 1, size - 1);
     if (kind == 0) {
         HeadTrack_LoadCalibration();

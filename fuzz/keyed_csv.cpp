@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char out[64];
         for (int value = -2; value < 20; ++value) {
             KeyedFile_FindNameByValue(record, value, out, int(sizeof out));
-            for (int index = 0; index < 3; ++index) KeyedFile_FindOffsetName(record, value, index, out, int(sizeof out));
+            for (int index = 0; index < 3; ++index)
+                KeyedFile_FindOffsetName(record, value, index, out, int(sizeof out));
         }
         KeyedFile_FindNameByValue(record, 9999, out, 4);
     }

@@ -71,5 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     UnloadResourceRange(10, 11);
     Bitmap_SetLastDecoded(nullptr);
+    Fuzz_ForgetGpuCalls();
     return 0;
 }

@@ -16,7 +16,8 @@ void FuzzTarget_Init() {
 void FuzzTarget_Seeds(FuzzSeeds* seeds) {
     FuzzTarget_Init();
     // Definitions written by the definition writer, one per generator domain.
-    for (int32_t domain : {kDomainBox, kDomainSphere, kDomainCylinder, kDomainPlane, kDomainRect, kDomainLine}) {
+    for (int32_t domain :
+         {kDomainBox, kDomainSphere, kDomainCylinder, kDomainPlane, kDomainRect, kDomainLine}) {
         ParticleSystemDefinition d{};
         d.particleCount = 100 + domain;
         d.generatorType = domain;

@@ -57,5 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     renderer->Initialize(nullptr, kShowNormal, MainWindowProc, 96.0f);
     delete renderer;
     LumenorRenderer::SetCurrent(nullptr);
+    Fuzz_ForgetGpuCalls();
     return 0;
 }

@@ -21,15 +21,16 @@ void Put32(FuzzBytes& b, size_t at, uint32_t v) {
 
 // An archive whose resource at `first` + 1 is a package of the given members, after one plain
 // resource; written with the archive's own record writers.
-FuzzBytes ArchiveWithPackage(int32_t first, const FuzzBytes& plain, const std::vector<FuzzRezEntry>& members) {
+FuzzBytes ArchiveWithPackage(int32_t first, const FuzzBytes& plain,
+                             const std::vector<FuzzRezEntry>& members) {
     FuzzBytes file = plain;
     std::vector<RezDirEntry> dir(2);
     dir[0] = RezDirEntry{0, uint32_t(plain.size()), uint32_t(plain.size()), 1, 0, {}};
     const uint32_t packageAt = uint32_t(file.size());
     std::vector<RezDirEntry> memberDir;
     for (const FuzzRezEntry& m : members) {
-        memberDir.push_back(RezDirEntry{uint32_t(file.size()), uint32_t(m.bytes.size()), uint32_t(m.bytes.size()),
-                                        m.type, 0, {}});
+        memberDir.push_back(RezDirEntry{
+            uint32_t(file.size()), uint32_t(m.bytes.size()), uint32_t(m.bytes.size()), m.type, 0, {}});
         file.insert(file.end(), m.bytes.begin(), m.bytes.end());
     }
     const uint32_t dirSize = kRezPackageHeaderSize + kRezEntrySize * uint32_t(members.size());
@@ -40,7 +41,8 @@ FuzzBytes ArchiveWithPackage(int32_t first, const FuzzBytes& plain, const std::v
     RezPackageHeader_Write(ph, &file[at]);
     for (size_t i = 0; i < memberDir.size(); ++i)
         RezDirEntry_Write(memberDir[i], &file[at + kRezPackageHeaderSize + i * kRezEntrySize]);
-    dir[1] = RezDirEntry{packageAt, uint32_t(file.size() - packageAt), 0, kRezTypePackage, uint16_t(dirSize), {}};
+    dir[1] =
+        RezDirEntry{packageAt, uint32_t(file.size() - packageAt), 0, kRezTypePackage, uint16_t(dirSize), {}};
     const size_t dirAt = file.size();
     const size_t dirBytes = size_t(RoundUpTo2048(2 * kRezEntrySize));
     file.resize(dirAt + dirBytes + kRezTrailerSize, 0);
@@ -84,7 +86,8 @@ void FuzzTarget_Seeds(FuzzSeeds* seeds) {
                                       {143, false, sound}}));
     seeds->push_back(Fuzz_MakeRez(9990, {{141, false, bitmap}, {1, true, FuzzBytes(3000, 7)}}));
     seeds->push_back(fuzz_rez_archive::ArchiveWithPackage(
-        20, Fuzz_Text("first"), {{1, false, Fuzz_Text("member one")}, {141, false, bitmap}, {44, false, t44}}));
+        20, Fuzz_Text("first"),
+        {{1, false, Fuzz_Text("member one")}, {141, false, bitmap}, {44, false, t44}}));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -108,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FreeResourceTables();
     Bitmap_SetLastDecoded(nullptr);
+    Fuzz_ForgetGpuCalls();
     return 0;
 }

@@ -59,8 +59,10 @@ void FuzzTarget_Seeds(FuzzSeeds* seeds) {
     cabinet->mScreens[1][2] = 800.0f;
     cabinet->mSolenoids[3].durationMs = 40;
     cabinet->mLamps[5].colour = 0xFF00FF;
-    if (cabinet->SaveWindows()) seeds->push_back(Seed(kWindows, Fuzz_ReadFile("Dev/VantorWindows.dat"), 1 << 20));
-    if (cabinet->SaveTableMap()) seeds->push_back(Seed(kTableMap, Fuzz_ReadFile("Dev/VantorTable1.dat"), 1 << 20));
+    if (cabinet->SaveWindows())
+        seeds->push_back(Seed(kWindows, Fuzz_ReadFile("Dev/VantorWindows.dat"), 1 << 20));
+    if (cabinet->SaveTableMap())
+        seeds->push_back(Seed(kTableMap, Fuzz_ReadFile("Dev/VantorTable1.dat"), 1 << 20));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (buffer && buffer->mText) {
             buffer->mCursor = buffer->mText;
             char line[512];
-            for (int n = 0; n < 4096 && buffer->ReadLine(&buffer->mCursor, line, int(sizeof line), nullptr); ++n)
+            for (int n = 0; n < 4096 && buffer->ReadLine(&buffer->mCursor, line, int(sizeof line), nullptr);
+                 ++n)
                 buffer->LineHasValue(buffer->mCursor);
             buffer->mCursor = buffer->mText;
             buffer->FindKey("Version", "=", 0);

@@ -58,7 +58,8 @@ void FuzzTarget_Seeds(FuzzSeeds* seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using fuzz_sound_resource::Mix;
     if (size > (1u << 20)) return 0;
-    FuzzArchive archive("sounds.rez", Fuzz_MakeRez(100, {{kSoundResourceType, false, FuzzBytes(data, data + size)}}));
+    FuzzArchive archive("sounds.rez",
+                        Fuzz_MakeRez(100, {{kSoundResourceType, false, FuzzBytes(data, data + size)}}));
     if (!archive.Open()) return 0;
     if (LoadResource(100)) {
         PlaySoundResource(100, 80);

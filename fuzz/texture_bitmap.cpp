@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // layer's do.
     void* stored = nullptr;
     void* resident = nullptr;
-    const uint32_t residentSize = record.size() > kBitmapHeaderSize ? uint32_t(record.size()) : kBitmapHeaderSize;
+    const uint32_t residentSize =
+        record.size() > kBitmapHeaderSize ? uint32_t(record.size()) : kBitmapHeaderSize;
     if (!MTResourceHeap_Alloc(&stored, bytes.size() ? bytes.size() : 1) ||
         !MTResourceHeap_Alloc(&resident, residentSize))
         return 0;
@@ -51,5 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bitmap_SetLastDecoded(nullptr);
     MTResourceHeap_Free(resident);
     MTResourceHeap_Free(stored);
+    Fuzz_ForgetGpuCalls();
     return 0;
 }

@@ -26,7 +26,8 @@ void FuzzTarget_Seeds(FuzzSeeds* seeds) {
             seeds->push_back(seed);
         }
     // Records that name the other two resources.
-    BitmapHeader entry = MakeBitmapHeader(2, 2, kFormatUnsignedByte, kPixelFormatRgba, 0, 0, kBitmapAtlasEntry);
+    BitmapHeader entry =
+        MakeBitmapHeader(2, 2, kFormatUnsignedByte, kPixelFormatRgba, 0, 0, kBitmapAtlasEntry);
     entry.pixels = 11;
     FuzzBytes seed{1};
     const FuzzBytes a = BitmapRecord(entry, {});
@@ -63,5 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     UnloadResourceRange(10, 12);
     Bitmap_SetLastDecoded(nullptr);
+    Fuzz_ForgetGpuCalls();
     return 0;
 }

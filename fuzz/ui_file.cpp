@@ -70,7 +70,8 @@ void FuzzTarget_Init() {
     mkdir("PC11/Resource", 0700);
     mkdir("PC11/Resource/Tables", 0700);
     const std::string names = "BIG_BITMAP, 100\nSMALL_BITMAP, 101\nTEXT_RES, 102\nUNUSED_ENTRY, 9999\n";
-    for (const char* file : {"GUI2_Vantor_Enums.csv", "GUI2_DLC_Enums.csv", "GUI2_SND_Enums.csv", "Font_UTF8_Enums.csv"}) {
+    for (const char* file :
+         {"GUI2_Vantor_Enums.csv", "GUI2_DLC_Enums.csv", "GUI2_SND_Enums.csv", "Font_UTF8_Enums.csv"}) {
         const std::string path = std::string("PC11/Resource/Tables/") + file;
         Fuzz_WriteFile(path.c_str(), names.data(), names.size());
     }
@@ -98,7 +99,8 @@ void FuzzTarget_Seeds(FuzzSeeds* seeds) {
         "<GUICheckBox><mName>Box</mName><mChecked>TRUE</mChecked></GUICheckBox>"
         "<GUISlider><mName>Volume</mName><mMin>0</mMin><mMax>100</mMax><mValue>70</mValue></GUISlider>"
         "<GUITextField><mName>Field</mName><mMaxLength>12</mMaxLength></GUITextField>"
-        "<GUIRadioButtonList><mName>Radio</mName><GUICheckBox><mName>A</mName></GUICheckBox></GUIRadioButtonList>"
+        "<GUIRadioButtonList><mName>Radio</mName><GUICheckBox><mName>A</mName></GUICheckBox></"
+        "GUIRadioButtonList>"
         "<GUIDropDownList><mName>Drop</mName></GUIDropDownList>"
         "<GUIHorizontalTicker><mName>Ticker</mName><mText>News</mText></GUIHorizontalTicker>"
         "</TestUI>"));

@@ -23,10 +23,11 @@ size_t Walk(const XmlElement* e, int depth) {
 void FuzzTarget_Init() {}
 
 void FuzzTarget_Seeds(FuzzSeeds* seeds) {
-    seeds->push_back(Fuzz_Text("<?xml version=\"1.0\"?>\n<GUIScreen name=\"Main\">\n<!-- the title -->\n"
-                               "<mName>MainScreen</mName><mX a='1' b=\"2\">10</mX>\n"
-                               "<GUIOverlay><Empty/><mText>A &amp; B &lt;C&gt; &quot;&apos;</mText></GUIOverlay>"
-                               "</GUIScreen>\n"));
+    seeds->push_back(
+        Fuzz_Text("<?xml version=\"1.0\"?>\n<GUIScreen name=\"Main\">\n<!-- the title -->\n"
+                  "<mName>MainScreen</mName><mX a='1' b=\"2\">10</mX>\n"
+                  "<GUIOverlay><Empty/><mText>A &amp; B &lt;C&gt; &quot;&apos;</mText></GUIOverlay>"
+                  "</GUIScreen>\n"));
     seeds->push_back(Fuzz_Text("\xEF\xBB\xBF<Root><a><b><c>deep</c></b></a><Unclosed></Root>"));
 }
 
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XML_Parser* parser = new XML_Parser;
     if (parser->Load("screen.xml", 0)) {
         fuzz_xml::Walk(&parser->mRoot, 0);
-        for (const char* name : {"GUIScreen", "mName", "Main", "Empty", "c"}) parser->FindElement(&parser->mRoot, name);
+        for (const char* name : {"GUIScreen", "mName", "Main", "Empty", "c"})
+            parser->FindElement(&parser->mRoot, name);
         const XmlAttribute* attributes = nullptr;
         parser->GetAttributes(&parser->mRoot, &attributes);
     }

@@ -54,7 +54,8 @@ void WriteSeeds(const char* folder) {
     for (size_t i = 0; i < seeds.size(); ++i) {
         const std::string path = std::string(folder) + "/seed" + std::to_string(i);
         FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || (!seeds[i].empty() && std::fwrite(seeds[i].data(), 1, seeds[i].size(), f) != seeds[i].size())) {
+        if (!f ||
+            (!seeds[i].empty() && std::fwrite(seeds[i].data(), 1, seeds[i].size(), f) != seeds[i].size())) {
             std::fprintf(stderr, "fuzz: cannot write %s\n", path.c_str());
             std::exit(1);
         }
@@ -144,6 +145,10 @@ LumenorRenderer* Fuzz_NullRenderer() {
     return renderer;
 }
 
+void Fuzz_ForgetGpuCalls() {
+    GpuNull_ClearCalls();
+}
+
 FuzzBytes Fuzz_MakeRez(int32_t first, const std::vector<FuzzRezEntry>& entries) {
     FuzzBytes file;
     std::vector<RezDirEntry> directory;
@@ -154,7 +159,8 @@ FuzzBytes Fuzz_MakeRez(int32_t first, const std::vector<FuzzRezEntry>& entries) 
         d.type = e.type;
         if (e.compress) {
             FuzzBytes packed(LzCompressBound(uint32_t(e.bytes.size())));
-            packed.resize(LzCompress(e.bytes.data(), uint32_t(e.bytes.size()), packed.data(), uint32_t(packed.size())));
+            packed.resize(
+                LzCompress(e.bytes.data(), uint32_t(e.bytes.size()), packed.data(), uint32_t(packed.size())));
             file.insert(file.end(), packed.begin(), packed.end());
             d.storedSize = uint32_t(packed.size());
             d.flags = kRezFlagCompressed;
@@ -167,7 +173,8 @@ FuzzBytes Fuzz_MakeRez(int32_t first, const std::vector<FuzzRezEntry>& entries) 
     const size_t dirBytes = size_t(RoundUpTo2048(uint64_t(directory.size()) * kRezEntrySize));
     const size_t dirAt = file.size();
     file.resize(dirAt + dirBytes + kRezTrailerSize, 0);
-    for (size_t i = 0; i < directory.size(); ++i) RezDirEntry_Write(directory[i], &file[dirAt + i * kRezEntrySize]);
+    for (size_t i = 0; i < directory.size(); ++i)
+        RezDirEntry_Write(directory[i], &file[dirAt + i * kRezEntrySize]);
     RezHeader h{};
     h.firstIndex = first;
     h.count = int32_t(directory.size());

@@ -33,6 +33,9 @@ std::string Fuzz_SaveFilePath(const char* logicalName);
 // the texture targets read through it, so every byte the renderer reads is checked).
 class LumenorRenderer;
 LumenorRenderer* Fuzz_NullRenderer();
+// Forgets the null backend's record of calls; targets that draw call it after every input, so
+// that the record does not grow from run to run.
+void Fuzz_ForgetGpuCalls();
 
 // One resource of an archive made for a run.
 struct FuzzRezEntry {

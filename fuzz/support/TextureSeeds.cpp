@@ -58,9 +58,11 @@ FuzzSeeds TextureSeedRecords() {
     strip.pitch = 8;
     s.push_back(Record(strip, Pattern(2 * 12 * 4, 7)));
     // Block-compressed and paletted levels.
-    s.push_back(Record(MakeBitmapHeader(8, 4, kFormatUnsignedByte, kPixelFormatBc1, 2), Pattern(16 + 8 + 8, 8)));
-    s.push_back(Record(MakeBitmapHeader(4, 4, kFormatUnsignedByte, kPixelFormatPalette16, 0, 0, kBitmapPaletted),
-                       Pattern(64 + 16, 9)));
+    s.push_back(
+        Record(MakeBitmapHeader(8, 4, kFormatUnsignedByte, kPixelFormatBc1, 2), Pattern(16 + 8 + 8, 8)));
+    s.push_back(
+        Record(MakeBitmapHeader(4, 4, kFormatUnsignedByte, kPixelFormatPalette16, 0, 0, kBitmapPaletted),
+               Pattern(64 + 16, 9)));
     // No pixels; an atlas entry with pixels of its own.
     s.push_back(Record(MakeBitmapHeader(4, 4, kFormatNoPixels, 0), {}));
     BitmapHeader atlas = MakeBitmapHeader(2, 2, kFormatUnsignedByte, kPixelFormatRgba, 0, 0,
@@ -70,8 +72,9 @@ FuzzSeeds TextureSeedRecords() {
     // PNG forms: RGBA, palette with tRNS, 16-bit rows of 5-6-5 and 4-4-4-4, a palette plane.
     const FuzzBytes png = EncodePng(8, 8, PNG_COLOR_TYPE_RGBA, 8, rgba);
     s.push_back(Record(MakeBitmapHeader(8, 8, kFormatPngRgba, kPixelFormatRgba, 3), png, true));
-    s.push_back(Record(MakeBitmapHeader(8, 8, kFormatPngRgba, kPixelFormatRgba, 0, kBitmapPack16 | kBitmapDynamic),
-                       png, true));
+    s.push_back(
+        Record(MakeBitmapHeader(8, 8, kFormatPngRgba, kPixelFormatRgba, 0, kBitmapPack16 | kBitmapDynamic),
+               png, true));
     const FuzzBytes rows16 = Pattern(4 * 4 * 2, 11);
     s.push_back(Record(MakeBitmapHeader(4, 4, kFormatPng565, kPixelFormatRgb),
                        EncodePng(2, 4, PNG_COLOR_TYPE_RGBA, 8, rows16), true));
@@ -94,8 +97,8 @@ FuzzSeeds TextureSeedRecords() {
     const FuzzBytes jpeg = EncodeJpeg(8, 8, rgba, 90, false);
     s.push_back(Record(MakeBitmapHeader(8, 8, kFormatJpeg, kPixelFormatRgba, 2), jpeg, true));
     s.push_back(Record(MakeBitmapHeader(8, 8, kFormatJpeg, kPixelFormatRgba, 0, kBitmapPack16), jpeg, true));
-    s.push_back(Record(MakeBitmapHeader(8, 8, kFormatJpegAlpha, kPixelFormatRgba), Concat(Pattern(64, 15), jpeg),
-                       true));
+    s.push_back(Record(MakeBitmapHeader(8, 8, kFormatJpegAlpha, kPixelFormatRgba),
+                       Concat(Pattern(64, 15), jpeg), true));
     s.push_back(Record(MakeBitmapHeader(8, 8, kFormatJpegAlpha, kPixelFormatRgba, 3, 0, kBitmapAlphaLevels),
                        Concat(Pattern(64 + 16 + 4, 16), jpeg), true));
 

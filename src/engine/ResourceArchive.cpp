@@ -27,6 +27,13 @@ bool IsCompressed(const ResourceRecord* r) {
     return r->type != kRezTypePackage && (r->flags & kRezFlagCompressed) != 0;
 }
 
+// Whether the stored bytes go through the decode step: those stored packed, and every bitmap
+// once the platform's decoder is installed (it checks the record and makes its texture, and it
+// reads packed and plain records alike).
+bool NeedsDecode(const ResourceRecord* r) {
+    return IsCompressed(r) || (r->type == 141 && gHooks.bitmapDecode != nullptr);
+}
+
 // The global record of a package index, or null when the index lies outside the table.
 ResourceRecord* GlobalRecord(int64_t index) {
     if (!gRecords || index < 0 || index >= gTableSize) return nullptr;
@@ -63,7 +70,7 @@ bool ReadStored(RSID rsid, ResourceRecord* r, bool asStored, void** out) {
         return false;
     }
     if (!FileSeek(a->stream, r->offset)) return false;
-    const bool packed = !asStored && IsCompressed(r);
+    const bool packed = !asStored && NeedsDecode(r);
     const uint32_t size =
         packed ? r->storedSize : (r->storedSize > r->unpackedSize ? r->storedSize : r->unpackedSize);
     void* buffer = nullptr;
@@ -120,7 +127,7 @@ void* LoadSync(RSID rsid, bool asStored) {
     void* bytes = nullptr;
     if (!ReadStored(rsid, r, asStored, &bytes)) return nullptr;
     void* data = bytes;
-    if (!asStored && IsCompressed(r) && !Unpack(rsid, r, bytes, r->storedSize, &data)) return nullptr;
+    if (!asStored && NeedsDecode(r) && !Unpack(rsid, r, bytes, r->storedSize, &data)) return nullptr;
     const bool ok = Attach(r, data);
     MT_WaitLoadQueueEmpty();
     return ok ? r->data : nullptr;
@@ -414,7 +421,7 @@ void* LoadResourceAsync(RSID rsid) {
         ResourceLoad_SetError(1);
         return nullptr;
     }
-    const bool packed = IsCompressed(r);
+    const bool packed = NeedsDecode(r);
     ResourceJob* job = ResourceJob_Acquire(rsid, r, packed ? nullptr : bytes, packed ? bytes : nullptr,
                                            packed ? r->storedSize : 0);
     MT_SubmitResourceJob(job);

@@ -749,14 +749,34 @@ TEST_F(BitmapResourceTest, ACubeBitOnASquareDoesNotLoad) {
     EXPECT_TRUE(Slots().slots.empty());
 }
 
-TEST_F(BitmapResourceTest, ARecordShorterThanItsHeaderDoesNotLoad) {
-    // Stored as it stands (not through the decoder): unloading would read its texture handle.
+// Every bitmap goes through the decoder, stored packed or plain: a plain record's run-time fields
+// (pixels, texture handle) are then never taken from the file.
+TEST_F(BitmapResourceTest, PlainRecordsAreDecodedLikePackedOnes) {
+    BitmapHeader h = MakeBitmapHeader(2, 2, kFormatUnsignedByte, kPixelFormatRgba, 0, kBitmapDynamic);
+    h.pitch = 8;
+    h.pixels = 0x7FFFFF00; // as a damaged file may hold them
+    h.textureHandle = 0;
+    WriteRecord("plain.bmp", BitmapRecord(h, Pattern(16, 5)));
     WriteRecord("short.bmp", Bytes(30, 0));
-    ASSERT_TRUE(PackArchive(mDir, "short.rez", "first 50\nentry 141 0 short.bmp\n"));
-    ASSERT_NE(OpenResourceArchive(mDir.File("short.rez").c_str()), nullptr);
-    EXPECT_EQ(LoadResource(50), nullptr);
+    ASSERT_TRUE(PackArchive(mDir, "plain.rez", "first 50\nentry 141 0 plain.bmp\nentry 141 0 short.bmp\n"));
+    ASSERT_NE(OpenResourceArchive(mDir.File("plain.rez").c_str()), nullptr);
+    auto* b = static_cast<BitmapHeader*>(LoadResource(50));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->pixels, kBitmapHeaderSize);
+    ASSERT_GE(b->textureHandle, 0);
+    EXPECT_TRUE(Slots().slots[size_t(b->textureHandle)].created);
+    EXPECT_EQ(Bytes(BitmapHeader_Pixels(b), BitmapHeader_Pixels(b) + 16), Pattern(16, 5));
+    void* copy = nullptr;
+    ASSERT_EQ(DuplicateResource(50, &copy), 1);
+    MTResourceHeap_Free(copy);
+
+    // A record shorter than its header: refused by the decoder, and without the decoder too.
+    EXPECT_EQ(LoadResource(51), nullptr);
+    EXPECT_THAT(mLog.Text(), HasSubstr("Resource 51: its stored bytes do not unpack"));
+    Resource_SetTypeHooks(nullptr);
+    EXPECT_EQ(LoadResource(51), nullptr);
     EXPECT_THAT(mLog.Text(), HasSubstr("type 141 is damaged"));
-    EXPECT_EQ(IsResourceLoaded(50), 0);
+    EXPECT_EQ(IsResourceLoaded(51), 0);
 }
 
 TEST_F(BitmapResourceTest, CopiesOfDynamicBitmapsGetTextureOfTheirOwn) {
