@@ -45,8 +45,9 @@ protected:
                 mDir.Write(file + "b", std::string(76, '\xFF')); // a bitmap is at least its header
                 manifest += "package\n entry 1 0 " + file + "\n entry 141 0 " + file + "b \n entry 142 0 " +
                             file + " lz\nend\n";
-            } else
+            } else {
                 manifest += "entry " + std::to_string(type) + " 0 " + file + "\n";
+            }
         }
         if (!PackArchive(mDir, name, manifest)) return nullptr;
         mOpened.push_back(name);
