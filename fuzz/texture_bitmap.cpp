@@ -19,12 +19,7 @@ void FuzzTarget_Init() {
 }
 
 void FuzzTarget_Seeds(FuzzSeeds* seeds) {
-    for (const FuzzBytes& record : TextureSeedRecords())
-        for (uint8_t option : {0, 1}) {
-            FuzzBytes seed{option};
-            seed.insert(seed.end(), record.begin(), record.end());
-            seeds->push_back(seed);
-        }
+    *seeds = TextureSeedsWithOption();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

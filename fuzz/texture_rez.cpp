@@ -19,12 +19,7 @@ void FuzzTarget_Init() {
 }
 
 void FuzzTarget_Seeds(FuzzSeeds* seeds) {
-    for (const FuzzBytes& record : TextureSeedRecords())
-        for (uint8_t option : {0, 1}) {
-            FuzzBytes seed{option};
-            seed.insert(seed.end(), record.begin(), record.end());
-            seeds->push_back(seed);
-        }
+    *seeds = TextureSeedsWithOption();
     // Records that name the other two resources.
     BitmapHeader entry =
         MakeBitmapHeader(2, 2, kFormatUnsignedByte, kPixelFormatRgba, 0, 0, kBitmapAtlasEntry);

@@ -9,40 +9,14 @@
 #include "engine/CResourceManager.h"
 #include "engine/KeyedFile.h"
 #include "engine/ResourceArchive.h"
-#include "gui/GUIControlSpecification.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIScreen.h"
-#include "gui/GUIUserInterface.h"
 #include "support/BitmapFixture.h"
+#include "support/GuiTestUI.h"
 
 #include <sys/stat.h>
 
 namespace fuzz_ui_file {
-
-class AnySpecification : public GUIControlSpecification {
-public:
-    using GUIControlSpecification::GUIControlSpecification;
-    GUIControlBase* CreateControl(GUIControlBase*) override { return nullptr; }
-};
-
-// A user interface made of every control its file names.
-class AnyUI : public GUIUserInterface {
-public:
-    AnyUI() : GUIUserInterface(nullptr) {}
-    GUIControlBase* Clone() override { return new AnyUI(*this); }
-    int Activate() override { return ReloadOnActivate(); }
-    int Render() override { return RenderBackgroundAndChildren(); }
-    int BuildFromSpecification(const char* fileName, RSID rsid) override {
-        if (!GUIEnums_Open()) return 0;
-        AnySpecification spec(fileName, rsid);
-        GUIEnums_Close();
-        if (!spec.HasDocument()) return 0;
-        for (GUIControlBase* c : spec.mCreatedControls) AddChild(c);
-        spec.mControlsHandedOver = 1;
-        spec.ApplyBaseSettings(this);
-        return 1;
-    }
-};
 
 FuzzBytes Bitmap(uint16_t w, uint16_t h) {
     BitmapHeader b = MakeBitmapHeader(w, h, kFormatNoPixels, 0);
@@ -126,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         delete screen;
     }
     {
-        fuzz_ui_file::AnyUI* ui = new fuzz_ui_file::AnyUI();
+        TestUI* ui = new TestUI();
         if (ui->BuildFromSpecification("ui.xml", 0)) {
             ui->Update();
             ui->Render();

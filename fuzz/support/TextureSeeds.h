@@ -8,3 +8,5 @@
 
 // Each record, without the option byte the targets put before it.
 FuzzSeeds TextureSeedRecords();
+// Each record twice, after an option byte of 0 and of 1 (stored plain and LZ-packed).
+FuzzSeeds TextureSeedsWithOption();

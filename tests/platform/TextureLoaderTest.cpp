@@ -51,12 +51,7 @@ protected:
 };
 
 Bytes Pattern(size_t n, uint32_t seed) {
-    Bytes b(n);
-    for (size_t i = 0; i < n; ++i) {
-        seed = seed * 214013 + 2531011;
-        b[i] = uint8_t(seed >> 16);
-    }
-    return b;
+    return PatternBytes(n, seed);
 }
 
 // ---- Raw pixels and sampling ----

@@ -147,6 +147,15 @@ Bytes BitmapRecord(const BitmapHeader& header, const Bytes& payload) {
     return out;
 }
 
+Bytes PatternBytes(size_t n, uint32_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) {
+        seed = seed * 214013 + 2531011;
+        b[i] = uint8_t(seed >> 16);
+    }
+    return b;
+}
+
 Bytes LzPack(const Bytes& bytes) {
     Bytes out(LzCompressBound(uint32_t(bytes.size())));
     const uint32_t n = LzCompress(bytes.data(), uint32_t(bytes.size()), out.data(), uint32_t(out.size()));

@@ -36,6 +36,8 @@ BitmapHeader MakeBitmapHeader(uint16_t width, uint16_t height, uint16_t formatCo
                               int16_t levelCount = 0, uint16_t flags2 = 0, uint32_t flags = 0);
 // The header followed by the payload.
 Bytes BitmapRecord(const BitmapHeader& header, const Bytes& payload);
+// n bytes that differ from their neighbours (the engine's random step from seed).
+Bytes PatternBytes(size_t n, uint32_t seed);
 // The engine's LZ stream of the bytes.
 Bytes LzPack(const Bytes& bytes);
 // The file's bytes (empty when it cannot be read).
