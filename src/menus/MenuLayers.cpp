@@ -8,6 +8,7 @@
 #include "menus/TableCatalogue.h"
 #include "menus/TableClassFactory.h"
 #include "menus/components/GUIComponentSpecification.h"
+#include "menus/screens/ConsoleMainMenu.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 
@@ -62,6 +63,7 @@ void MenuLayers_InstallGuiHooks() {
     GUISpec_SetFrontEndHooks(&spec);
 
     GUIComponentScreen_InstallSpecification();
+    ConsoleMainMenu_InstallSpecification();
     // The UI files name fonts through the font enum table.
     GUIEnums_SetFontFileNames();
 }
