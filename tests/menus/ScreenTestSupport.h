@@ -1,0 +1,121 @@
+#pragma once
+
+// Fixtures shared by the tests of the front end's screens: a table class that records what the
+// menus ask of it, picture packages made with rezpack, and the recording services of the menus.
+
+#include "MenuTestSupport.h"
+
+#include "menus/MenuServices.h"
+
+#include <string>
+#include <vector>
+
+namespace screen_test {
+
+// A table that records the game starts with their player count and answers the menus' questions.
+class PlayTable : public CPBTable {
+public:
+    explicit PlayTable(int id) : CPBTable(id) {}
+    int StartNewGame(int start) override {
+        starts.push_back(gNumPlayers);
+        return start;
+    }
+    int UpdateMachineRestart() override { return restarting; }
+    int UpdateBallVisuals(int texture) override {
+        ballTexture = texture;
+        return 1;
+    }
+    int Disable() override {
+        ++disables;
+        return 1;
+    }
+    int Enable() override {
+        ++enables;
+        return 1;
+    }
+    std::vector<int> starts;
+    int restarting = 0;
+    int ballTexture = -1;
+    int disables = 0, enables = 0;
+};
+
+// What the screens asked of the services.
+struct ServiceRecorder {
+    std::vector<std::string> opened;
+    int tournamentMode = 0;
+    int headToHeadState = 0, headToHeadMode = 0;
+    int32_t timeLimit = 0;
+    int cameraStops = 0, cameraResumes = 0;
+    int windowMoves = 0;
+    int32_t windows[12] = {};
+};
+inline ServiceRecorder gServices;
+
+inline void InstallRecordingServices() {
+    gServices = ServiceRecorder{};
+    MenuServices_SetHooks(nullptr);
+    MenuServiceHooks h{};
+    h.tournamentMode = [] { return gServices.tournamentMode; };
+    h.headToHeadState = [] { return gServices.headToHeadState; };
+    h.headToHeadMatchMode = [] { return gServices.headToHeadMode; };
+    h.headToHeadTimeLimit = []() -> int32_t { return gServices.timeLimit; };
+    h.headToHeadSetTimeLimit = [](int32_t ms) { gServices.timeLimit = ms; };
+    h.deactivatePlayCamera = [](CPBTable*) {
+        ++gServices.cameraStops;
+        return 1;
+    };
+    h.activatePlayCamera = [](CPBTable*) { ++gServices.cameraResumes; };
+    h.moveGameWindows = [](const int32_t r[12]) {
+        ++gServices.windowMoves;
+        for (int i = 0; i < 12; ++i) gServices.windows[i] = r[i];
+        return 1;
+    };
+    h.openExternal = [](const char* target) {
+        gServices.opened.emplace_back(target);
+        return 1;
+    };
+    MenuServices_SetHooks(&h);
+}
+
+// The manifest lines of a package of count pictures (8 x 8 each).
+inline std::string PicturePackage(TempDir& dir, int count) {
+    dir.Write("pic.bmp", BitmapBytes(8, 8));
+    std::string manifest = "package\n";
+    for (int i = 0; i < count; ++i) manifest += " entry 141 0 pic.bmp\n";
+    return manifest + "end\n";
+}
+
+// The base of the screens' tests: the menu manager with recording services.
+class ScreenTest : public menu_test::MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        InstallRecordingServices();
+        gNumPlayers = 1;
+    }
+    void TearDown() override {
+        MenuServices_SetHooks(nullptr);
+        MenuTest::TearDown();
+    }
+
+    PlayTable* LoadTable(int id) {
+        auto* table = new PlayTable(id);
+        gCurrentTable = table;
+        gCurrentTableId = id;
+        return table;
+    }
+    GUIControlBase* Named(const char* name) { return GUIManager::Instance()->FindControlByName(name); }
+    std::string TextOf(const char* name) {
+        GUIControlBase* c = Named(name);
+        const char* t = c ? c->GetText() : nullptr;
+        return t ? t : "<none>";
+    }
+    bool Shown(const char* name) {
+        GUIControlBase* c = Named(name);
+        return c && c->mVisible;
+    }
+    int Current() { return CMenuManager::Instance()->mCurrentState; }
+    int Next() { return CMenuManager::Instance()->mNextState; }
+};
+
+} // namespace screen_test
