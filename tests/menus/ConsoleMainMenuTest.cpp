@@ -68,7 +68,9 @@ protected:
         GUIManager::Instance()->RegisterPressCallback("LowerPressCB", nullptr, [](void*) { ++gLowerPresses; });
         Go(MENU_TYPE_MAIN_MENU_SCROLL);
         auto* menu = dynamic_cast<GUIPinbalConsoleMainMenu*>(Named("PBConsoleMainMenu"));
-        if (menu) EXPECT_TRUE(menu->HasAllParts());
+        if (menu) {
+            EXPECT_TRUE(menu->HasAllParts());
+        }
         return menu;
     }
 

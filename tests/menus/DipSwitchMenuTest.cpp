@@ -13,6 +13,7 @@
 #include "gui/GUIButtonGeneric.h"
 #include "host/DebugOutput.h"
 #include "menus/screens/DipOptionTables.h"
+#include "menus/screens/ScreenSupport.h"
 
 namespace dip_switch_menu_test {
 
@@ -79,7 +80,7 @@ protected:
         gBoardTableLink.GetDipSwitch = LinkedDip;
     }
 
-    GUIContainer* List() { return dynamic_cast<GUIContainer*>(GUIManager::Instance()->FindControlByName("DipList")); }
+    GUIContainer* List() { return dynamic_cast<GUIContainer*>(FindOnScreen(0, "DipList")); }
     std::string Text(int item) {
         GUIControlBase* child = List()->GetChild(item);
         GUIControlBase* label = child ? child->FindControl(kGUITextLabel, "DipButtonText") : nullptr;

@@ -63,8 +63,9 @@ TEST_F(MainMenuTest, TheMainMenusCallbacksOpenTheirScreens) {
         EXPECT_EQ(Current(), c.menu) << c.callback;
         const std::vector<std::string> screens = gMenuRec.Screens();
         const RSID rsid = MenuScreenRsid(c.menu, 1);
-        if (rsid != 0)
+        if (rsid != 0) {
             EXPECT_NE(std::find(screens.begin(), screens.end(), std::to_string(rsid)), screens.end()) << c.callback;
+        }
         menus->CloseAllMenus();
         Go(MENU_TYPE_MAIN_MENU);
         ASSERT_EQ(Current(), MENU_TYPE_MAIN_MENU) << c.callback;

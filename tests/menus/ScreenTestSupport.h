@@ -6,6 +6,7 @@
 #include "MenuTestSupport.h"
 
 #include "menus/MenuServices.h"
+#include "menus/screens/ScreenSupport.h"
 
 #include <string>
 #include <vector>
@@ -104,7 +105,8 @@ protected:
         gCurrentTableId = id;
         return table;
     }
-    GUIControlBase* Named(const char* name) { return GUIManager::Instance()->FindControlByName(name); }
+    // A control of the screen on show (the current screen first).
+    GUIControlBase* Named(const char* name) { return FindOnScreen(0, name); }
     std::string TextOf(const char* name) {
         GUIControlBase* c = Named(name);
         const char* t = c ? c->GetText() : nullptr;

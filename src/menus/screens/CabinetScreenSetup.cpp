@@ -6,6 +6,7 @@
 #include "gui/GUIGraphic.h"
 #include "gui/GUIManager.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/ScreenSupport.h"
 #include "menus/MenuServices.h"
 #include "menus/screens/TableMenuFamily.h"
 #include "platform/CabinetSettings.h"
@@ -46,7 +47,7 @@ int ScreenSetup_Setup(GUIUserInterface*) {
 }
 
 void ScreenSetup_SetButtonState(const char* name, int on) {
-    auto* button = dynamic_cast<GUIButtonGeneric*>(GUIManager::Instance()->FindControl(kGUIButton, name));
+    auto* button = dynamic_cast<GUIButtonGeneric*>(FindOnScreen(kGUIButton, name));
     if (!button) return;
     GUIGraphic* off = button->GetGraphic(0);
     GUIGraphic* lit = button->GetGraphic(1);

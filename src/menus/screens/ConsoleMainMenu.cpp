@@ -6,6 +6,7 @@
 #include "gui/GUILeftRightScroll.h"
 #include "gui/GUIManager.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/ScreenSupport.h"
 #include "platform/FrameTiming.h"
 
 #include <cmath>
@@ -347,6 +348,6 @@ void ConsoleMainMenu_InstallSpecification() {
 }
 
 int ConsoleMainMenu_Refresh() {
-    auto* menu = dynamic_cast<GUIPinbalConsoleMainMenu*>(GUIManager::Instance()->FindControlByName("PBConsoleMainMenu"));
+    auto* menu = dynamic_cast<GUIPinbalConsoleMainMenu*>(FindOnScreen(0, "PBConsoleMainMenu"));
     return menu ? menu->ResetToUpper() : 0;
 }

@@ -125,8 +125,8 @@ void Extras_Back() {
 namespace flyer_zoom {
 
 void Zoom(float direction) {
-    auto* flyer = dynamic_cast<GUIUserControlledGraphic*>(GUIManager::Instance()->FindControl(kGUIGraphic, "flyerGraphic"));
-    if (!flyer) flyer = dynamic_cast<GUIUserControlledGraphic*>(GUIManager::Instance()->FindControlByName("flyerGraphic"));
+    auto* flyer = dynamic_cast<GUIUserControlledGraphic*>(FindOnScreen(kGUIGraphic, "flyerGraphic"));
+    if (!flyer) flyer = dynamic_cast<GUIUserControlledGraphic*>(FindOnScreen(0, "flyerGraphic"));
     if (!flyer) return;
     flyer->ResizeWidth(direction * flyer->mDeltaWidth);
     flyer->ResizeHeight(direction * flyer->mDeltaHeight);

@@ -198,7 +198,7 @@ constexpr DipOption kAshvenna[] = {
            31, {{"2 Times", "2 fois", "2 volte", "2 Mal", "2 veces"}},
            {{"*3 Times", "*3 fois", "*3 volte", "*3 Mal", "*3 veces"}}),
     Switch({{"Energy Level Ball to Ball", "Niveau d'\xE9nergie de bille en bille", "Livello energia tra biglie",
-             "Energiestand von Kugel zu Kugel", "Nivel de energ\xEDa entre bolas"}},
+             "Energiestand von Kugel zu Kugel", "Nivel de energ\xED" "a entre bolas"}},
            32, kRetained, kResetStar),
 };
 

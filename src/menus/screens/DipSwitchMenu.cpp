@@ -21,7 +21,7 @@ constexpr const char* kSelectionName = "DipList_SelectionComponent";
 constexpr int kLabelSize = 260;
 
 GUIContainer* List() {
-    return dynamic_cast<GUIContainer*>(GUIManager::Instance()->FindControlByName(kListName));
+    return dynamic_cast<GUIContainer*>(FindOnScreen(0, kListName));
 }
 
 GUIControlBase* ItemLabel(GUIControlBase* item) {

@@ -50,9 +50,8 @@ bool IsBallTable(int id) {
 }
 
 GUIControlBase* LabelOr(const char* label, const char* button) {
-    GUIManager* gui = GUIManager::Instance();
-    if (GUIControlBase* l = gui->FindControl(kGUITextLabel, label)) return l;
-    auto* b = dynamic_cast<GUIButtonGeneric*>(gui->FindControl(kGUIButton, button));
+    if (GUIControlBase* l = FindOnScreen(kGUITextLabel, label)) return l;
+    auto* b = dynamic_cast<GUIButtonGeneric*>(FindOnScreen(kGUIButton, button));
     return b ? b->mLabel : nullptr;
 }
 
@@ -72,7 +71,7 @@ void WriteBalls() {
 // The player count changes only while the players row is the selected one (or there is no
 // controller UI that selects rows).
 bool PlayersRowSelected() {
-    auto* ui = dynamic_cast<GUIContainer*>(GUIManager::Instance()->FindControl(kGUIControllerInterface, "LocalSetupUI"));
+    auto* ui = dynamic_cast<GUIContainer*>(FindOnScreen(kGUIControllerInterface, "LocalSetupUI"));
     return !ui || (ui->mSelected && std::strcmp(ui->mSelected->mName, "NumPlayersButton") == 0);
 }
 
@@ -88,11 +87,10 @@ void SelectPlayersRow(GUIControlBase* players) {
 
 int GameSetup_Setup(GUIUserInterface*) {
     using namespace game_setup;
-    GUIManager* gui = GUIManager::Instance();
-    GUIControlBase* logo = gui->FindControl(kGUIGraphic, "TableMenuLogo");
-    GUIControlBase* players = gui->FindControl(kGUIButton, "NumPlayersButton");
-    GUIControlBase* balls = gui->FindControl(kGUIButton, "NumBallsButton");
-    GUIControlBase* extra = gui->FindControl(kGUIButton, "ExtraBallsButton");
+    GUIControlBase* logo = FindOnScreen(kGUIGraphic, "TableMenuLogo");
+    GUIControlBase* players = FindOnScreen(kGUIButton, "NumPlayersButton");
+    GUIControlBase* balls = FindOnScreen(kGUIButton, "NumBallsButton");
+    GUIControlBase* extra = FindOnScreen(kGUIButton, "ExtraBallsButton");
     if (!logo || !players || !balls || !extra || !LabelOr("numPlayersLbl", "NumPlayersButton") ||
         !LabelOr("NumBallsLabel", "NumBallsButton") || !LabelOr("ExtraBallsLabel", "ExtraBallsButton"))
         return 1;
@@ -108,7 +106,7 @@ int GameSetup_Setup(GUIUserInterface*) {
         extra->SetActiveAndVisible(0);
         SelectPlayersRow(players);
     }
-    if (auto* screen = dynamic_cast<GUIComponentScreen*>(gui->FindControl(kGUIComponentScreen, "LocalSetupUI")))
+    if (auto* screen = dynamic_cast<GUIComponentScreen*>(FindOnScreen(kGUIComponentScreen, "LocalSetupUI")))
         if (IGUIComponent* icon = screen->FindComponent("LocalSetupMenu_SelectionIcon")) icon->Init(screen);
     return 1;
 }
@@ -144,7 +142,7 @@ void GameSetup_ToggleExtraBalls() {
 
 void GameSetup_UpdateExtraBallsText() {
     using namespace game_setup;
-    auto* button = dynamic_cast<GUIButtonGeneric*>(GUIManager::Instance()->FindControl(kGUIButton, "ExtraBallsButton"));
+    auto* button = dynamic_cast<GUIButtonGeneric*>(FindOnScreen(kGUIButton, "ExtraBallsButton"));
     if (!button) return;
     const int on = gCurrentTable ? Table_ExtraBallsOption(gCurrentTable) : 0;
     button->SetTextf("%s%s", MenuText(kExtraBalls), MenuText(on ? kOn : kOff));
@@ -177,11 +175,11 @@ bool MachineEntry() {
 
 GUIControlBase* Letter(int i) {
     static const char* const kNames[kMaxInitials] = {"letter1", "letter2", "letter3"};
-    return i >= 0 && i < kMaxInitials ? GUIManager::Instance()->FindControlByName(kNames[i]) : nullptr;
+    return i >= 0 && i < kMaxInitials ? FindOnScreen(0, kNames[i]) : nullptr;
 }
 
 GUIControlBase* PlayerNum() {
-    return GUIManager::Instance()->FindControl(kGUITextLabel, "playerNum");
+    return FindOnScreen(kGUITextLabel, "playerNum");
 }
 
 bool Allowed(char c) {
@@ -301,10 +299,9 @@ int EnterName_Setup(GUIUserInterface* ui, int rebuilding) {
         CMenuManager* menus = Menus();
         if (!menus->IsHUDDisplayVisible() && gCurrentTableId != 19) menus->ShowHUDDisplay();
         if (Table_HasDotDisplay(gCurrentTable)) {
-            GUIManager* gui = GUIManager::Instance();
             for (const char* name : {"ENMLeftButton", "ENMLeftButton2", "ENMRightButton", "ENMRightButton2",
                                      "ENMSelectButton"}) {
-                auto* button = dynamic_cast<GUIButtonBase*>(gui->FindControl(kGUIButton, name));
+                auto* button = dynamic_cast<GUIButtonBase*>(FindOnScreen(kGUIButton, name));
                 if (!button) continue;
                 button->mPressSoundRSID = 0;
                 if (Among(kSwappedArrowTables, gCurrentTableId) && std::strcmp(name, "ENMSelectButton") != 0)

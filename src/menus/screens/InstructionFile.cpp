@@ -190,11 +190,13 @@ bool ReadInstructionTable(CSettingsFile* file, const char* block) {
     return !failed;
 }
 
-// The table's English title with every blank replaced by '_'.
-std::string Underscored(const char* text) {
+// The text with every blank replaced by '_'; in a block name also the characters that would end
+// the name when it is read back (',' and the '/' of a comment), so that the pages of a chapter
+// whose title holds them are found again.
+std::string Underscored(const char* text, bool blockName) {
     std::string s = text ? text : "";
     for (char& c : s)
-        if (c == ' ') c = '_';
+        if (c == ' ' || (blockName && (c == ',' || c == '/'))) c = '_';
     return s;
 }
 
@@ -245,7 +247,7 @@ int InstructionFile_Load(RSID rsid, const char* path) {
 int InstructionFile_Write() {
     using namespace instruction_file;
     const InstructionTable& set = InstructionSet;
-    const std::string table = Underscored(GetTableEnglishTitle(gCurrentTableId));
+    const std::string table = Underscored(GetTableEnglishTitle(gCurrentTableId), true);
     std::string out;
     Append(out, "//%s English Instructions\n\n", table.c_str());
     Append(out, "Table = ChapterText:%s\n", table.c_str());
@@ -255,7 +257,7 @@ int InstructionFile_Write() {
     for (int c = 1; c <= set.chapterCount && c <= kInstructionChapters; ++c) {
         const InstructionChapter& chapter = set.chapters[c - 1];
         Append(out, "//////////////////////////////////////////CHAPTER %d\n", c);
-        const std::string block = Underscored(chapter.title);
+        const std::string block = Underscored(chapter.title, true);
         for (int p = 1; p <= chapter.pageCount && p <= kInstructionPages; ++p) {
             const InstructionPage& page = chapter.pages[p - 1];
             const float* k = page.camera;

@@ -41,10 +41,9 @@ struct Controls {
 };
 
 Controls Find() {
-    GUIManager* gui = GUIManager::Instance();
-    return Controls{gui->FindControl(kGUITextLabel, "IMChapterText"), gui->FindControl(kGUIBubble, "IMInstructionBubble"),
-                    gui->FindControl(kGUIButton, "IMLeftButton"), gui->FindControl(kGUIButton, "IMRightButton"),
-                    gui->FindControl(kGUITextLabel, "IMInstructionsLeftText")};
+    return Controls{FindOnScreen(kGUITextLabel, "IMChapterText"), FindOnScreen(kGUIBubble, "IMInstructionBubble"),
+                    FindOnScreen(kGUIButton, "IMLeftButton"), FindOnScreen(kGUIButton, "IMRightButton"),
+                    FindOnScreen(kGUITextLabel, "IMInstructionsLeftText")};
 }
 
 InstructionTable& Set() {
@@ -261,7 +260,7 @@ int InstructionMenu_Update() {
 }
 
 int InstructionMenu_ShowPointer(int on) {
-    if (GUIControlBase* pointer = GUIManager::Instance()->FindControl(kGUIPointer, "IMPointer")) {
+    if (GUIControlBase* pointer = FindOnScreen(kGUIPointer, "IMPointer")) {
         pointer->SetVisible(on ? 1 : 0);
         pointer->SetActive(on ? 1 : 0);
     }
@@ -348,7 +347,7 @@ void ChapterMenu_NextChapter() {
 void InstructionMenu_Close() {
     using namespace instructions_screen;
     InstructionTable& s = Set();
-    if (GUIControlBase* tableMenu = GUIManager::Instance()->FindControlByName("TableMenuScreen")) tableMenu->SetVisible(1);
+    if (GUIControlBase* tableMenu = FindOnScreen(0, "TableMenuScreen")) tableMenu->SetVisible(1);
     if (s.arrow) s.arrow->SetVisible(0);
     s.arrow = nullptr;
     gInstructionScreen.goalJump = 0;

@@ -333,7 +333,7 @@ void MainMenu_ReturnToStart() {
 
 void MainMenu_ToggleCameraLock() {
     const int locked = Save_ToggleCameraLock();
-    if (GUIControlBase* graphic = GUIManager::Instance()->FindControl(kGUIGraphic, "CameraLockGraphic"))
+    if (GUIControlBase* graphic = FindOnScreen(kGUIGraphic, "CameraLockGraphic"))
         graphic->SetRSID(locked ? main_menu_callbacks::kCameraLockedRsid : main_menu_callbacks::kCameraUnlockedRsid);
 }
 

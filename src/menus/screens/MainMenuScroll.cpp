@@ -30,7 +30,7 @@ const MenuText5 kQuit = {{"Quit", "Quitter", "Esci", "Beenden", "Salir"}};
 // The remembered controls, forgotten once the list is no longer on screen.
 MainMenuControls& Controls() {
     if (gMainMenu.scroll &&
-        GUIManager::Instance()->FindControl(kGUILeftRightScroll, "MainMenuScroll") != gMainMenu.scroll) {
+        FindOnScreen(kGUILeftRightScroll, "MainMenuScroll") != gMainMenu.scroll) {
         const int32_t settingUp = gMainMenu.settingUp;
         gMainMenu = MainMenuControls{};
         gMainMenu.settingUp = settingUp;
@@ -40,7 +40,7 @@ MainMenuControls& Controls() {
 
 // The featured table's marker in place of the maker's logo.
 void RefreshMarkers() {
-    GUIControlBase* marker = GUIManager::Instance()->FindControl(kGUIGraphic, "TableOfMonthIcon");
+    GUIControlBase* marker = FindOnScreen(kGUIGraphic, "TableOfMonthIcon");
     if (!marker) return;
     const int featured = gCurrentTableId == kFeaturedTable ? 1 : 0;
     marker->SetActiveAndVisible(featured);

@@ -5,6 +5,7 @@
 #include "gui/GUIGraphic.h"
 #include "gui/GUIManager.h"
 #include "gui/GUITextLabel.h"
+#include "gui/GUIUserInterface.h"
 #include "menus/CMenuManager.h"
 #include "menus/components/GUIComponentScreen.h"
 
@@ -25,24 +26,33 @@ void RequestMenu(int menu) {
     CMenuManager::Instance()->SetNextState(menu);
 }
 
+GUIControlBase* FindOnScreen(int type, const char* name) {
+    if (GUIUserInterface* current = CMenuManager::Instance()->mCurrentUI) {
+        GUIControlBase* found = type ? current->FindControl(type, name) : current->FindControlByName(name);
+        if (found) return found;
+    }
+    GUIManager* gui = GUIManager::Instance();
+    return type ? gui->FindControl(type, name) : gui->FindControlByName(name);
+}
+
 GUIControlBase* FindNamed(const char* name) {
-    return GUIManager::Instance()->FindControlByName(name);
+    return FindOnScreen(0, name);
 }
 
 GUIButtonGeneric* FindButton(const char* name) {
-    return dynamic_cast<GUIButtonGeneric*>(GUIManager::Instance()->FindControl(kGUIButton, name));
+    return dynamic_cast<GUIButtonGeneric*>(FindOnScreen(kGUIButton, name));
 }
 
 GUITextLabel* FindLabel(const char* name) {
-    return dynamic_cast<GUITextLabel*>(GUIManager::Instance()->FindControl(kGUITextLabel, name));
+    return dynamic_cast<GUITextLabel*>(FindOnScreen(kGUITextLabel, name));
 }
 
 GUIGraphic* FindGraphic(const char* name) {
-    return dynamic_cast<GUIGraphic*>(GUIManager::Instance()->FindControl(kGUIGraphic, name));
+    return dynamic_cast<GUIGraphic*>(FindOnScreen(kGUIGraphic, name));
 }
 
 GUIComponentScreen* FindComponentScreen(const char* name) {
-    return dynamic_cast<GUIComponentScreen*>(GUIManager::Instance()->FindControl(kGUIComponentScreen, name));
+    return dynamic_cast<GUIComponentScreen*>(FindOnScreen(kGUIComponentScreen, name));
 }
 
 void ShowControl(GUIControlBase* control, int on) {

@@ -25,8 +25,10 @@ CMenuManager* Menus();
 // Requests a menu: the change happens at the menu manager's next update.
 void RequestMenu(int menu);
 
-// Controls of the screens on the GUI manager's stack, by name or by type and name; null when
-// missing or of another class.
+// A control of the screen on show: the menu manager's current screen first, then the screens on
+// the GUI manager's stack (from the bottom). Type 0 looks by name alone. Null when missing.
+GUIControlBase* FindOnScreen(int type, const char* name);
+// The same, by name or by type and name; null when missing or of another class.
 GUIControlBase* FindNamed(const char* name);
 GUIButtonGeneric* FindButton(const char* name);
 GUITextLabel* FindLabel(const char* name);

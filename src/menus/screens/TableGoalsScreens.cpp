@@ -74,13 +74,12 @@ int TableGoals_FirstGoal(int tableId, int honourJustDone) {
 
 int TableGoals_Setup(GUIUserInterface*) {
     using namespace table_goals_screens;
-    GUIManager* gui = GUIManager::Instance();
-    GUIControlBase* ui = gui->FindControlByName("TableGoalsUI");
+    GUIControlBase* ui = FindOnScreen(0, "TableGoalsUI");
     GUIControlBase* buttons[kShown] = {};
     for (int i = 0; i < kShown; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "Goal%dButton", i + 1);
-        buttons[i] = gui->FindControlByName(name);
+        buttons[i] = FindOnScreen(0, name);
         if (!buttons[i]) return 0;
     }
     if (!ui) return 0;
@@ -95,7 +94,7 @@ int TableGoals_Setup(GUIUserInterface*) {
     }
     const int from = Menus()->mCurrentState;
     if (from == MENU_TYPE_PAUSE || from == MENU_TYPE_TABLE_SELECT) {
-        ShowControl(gui->FindControl(kGUIButton, "SelectButton"), 0);
+        ShowControl(FindOnScreen(kGUIButton, "SelectButton"), 0);
         if (ui->mType == kGUIControllerInterface && container) container->ClearSelection();
     }
     return 1;
@@ -103,12 +102,11 @@ int TableGoals_Setup(GUIUserInterface*) {
 
 int TableGoals_SetupLabels(GUIUserInterface*) {
     using namespace table_goals_screens;
-    GUIManager* gui = GUIManager::Instance();
     GUIControlBase* labels[kShown] = {};
     for (int i = 0; i < kShown; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "Goal%dButton", i + 1);
-        labels[i] = gui->FindControl(kGUITextLabel, name);
+        labels[i] = FindOnScreen(kGUITextLabel, name);
         if (!labels[i]) return 0;
     }
     const int first = TableGoals_FirstGoal(gCurrentTableId, 0);
@@ -133,7 +131,7 @@ void TableGoals_ShowGoalInstruction() {
     set.currentChapter = 0;
     set.currentPage = 0;
     InstructionFile_Load(InstructionFile_TableResource(), "");
-    auto* list = dynamic_cast<GUIContainer*>(GUIManager::Instance()->FindControlByName("TableGoalsButtonsList"));
+    auto* list = dynamic_cast<GUIContainer*>(FindOnScreen(0, "TableGoalsButtonsList"));
     GUIControlBase* selected = list ? list->mSelected : nullptr;
     if (!selected) return;
     const char* text = selected->GetText();

@@ -221,7 +221,7 @@ void TableMenu_Exit() {
 }
 
 void TableMenu_OpenCoinDoor() {
-    if (GUIControlBase* screen = GUIManager::Instance()->FindControlByName("TableMenuScreen")) screen->SetActiveAndVisible(0);
+    if (GUIControlBase* screen = FindOnScreen(0, "TableMenuScreen")) screen->SetActiveAndVisible(0);
     if (!gOperatorMode) return;
     const int type = gCurrentTable ? gCurrentTable->GetCoinDoorType() : 0;
     RequestMenu(type >= 0 && type <= 3 ? MENU_TYPE_COIN_DOOR_1 + type : MENU_TYPE_COIN_DOOR_1);
@@ -248,9 +248,8 @@ void TableMenu_OpenManual() {
 }
 
 void TiltMeter_Refresh() {
-    GUIManager* gui = GUIManager::Instance();
-    if (!gui->FindControl(kGUIButton, "TiltMeterButton")) return;
-    if (auto* graphic = dynamic_cast<GUIGraphic*>(gui->FindControl(kGUIGraphic, "TiltMeterGraphic"))) {
+    if (!FindOnScreen(kGUIButton, "TiltMeterButton")) return;
+    if (auto* graphic = dynamic_cast<GUIGraphic*>(FindOnScreen(kGUIGraphic, "TiltMeterGraphic"))) {
         // The picture is shared: the previous one is not unloaded.
         graphic->mOwnsBitmap = 0;
         graphic->SetRSID(gTiltMeterDisplay ? table_menu::kTiltMeterOn : table_menu::kTiltMeterOff);

@@ -10,6 +10,7 @@
 #include "gui/GUITextLabel.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/ScreenSupport.h"
 #include "menus/screens/VideoScreens.h"
 
 #include <cstring>
@@ -36,7 +37,7 @@ const char* const kTitles[kVideoChapterCount] = {
 };
 
 void PlayCB(void*) {
-    if (auto* list = dynamic_cast<GUILeftRightScroll*>(GUIManager::Instance()->FindControlByName("ChapterList")))
+    if (auto* list = dynamic_cast<GUILeftRightScroll*>(FindOnScreen(0, "ChapterList")))
         gVideoChapters.chapterIndex = list->mSelectedIndex;
 }
 
@@ -72,9 +73,8 @@ int StartVideoChapterMenu(int video) {
     for (int n = 1; n <= kVideoChapterCount; ++n)
         StrPrintf(s.labels[n - 1], int(sizeof s.labels[0]), "%s %i: %s", "Chapter", n, kTitles[n - 1]);
 
-    GUIManager* gui = GUIManager::Instance();
-    auto* list = dynamic_cast<GUILeftRightScroll*>(gui->FindControlByName("ChapterList"));
-    if (GUIControlBase* logo = gui->FindControlByName("VideoLogo")) logo->SetRSID(kTutorialHeaderRsid);
+    auto* list = dynamic_cast<GUILeftRightScroll*>(FindOnScreen(0, "ChapterList"));
+    if (GUIControlBase* logo = FindOnScreen(0, "VideoLogo")) logo->SetRSID(kTutorialHeaderRsid);
     auto* templ = list ? dynamic_cast<GUITextLabel*>(list->GetChild(0)) : nullptr;
     if (!templ) return 0;
     for (int n = 0; n < s.count; ++n) {
