@@ -1,0 +1,63 @@
+#pragma once
+
+#include "objects/CPBBall.h"
+
+#include <cstdint>
+
+class CActor;
+class CPBBallAttachment;
+
+// What the ball render qualities and the special ball share on top of the physics ball: the
+// ball mesh, the creation steps around their own actors, the attachment they own and the
+// release of their actors when they go.
+class CPBBallRendered : public CPBBall {
+public:
+    // Hides the actors and takes their models away (the actor manager keeps the actors until the
+    // table unload) and deletes the attachment.
+    ~CPBBallRendered() override;
+
+    // The quality's creation: start position, start velocity, maximum speed, render settings
+    // (null: all zero). Answers 1.
+    virtual int Create(CVector3 position, CVector3 startVelocity, float maxSpeed, const PBBallRenderDesc* desc) = 0;
+    int Setup(CVector3 start, CVector3 velocity, float speedLimit, const PBBallRenderDesc& render) override {
+        return Create(start, velocity, speedLimit, &render);
+    }
+
+    // The ball actor (actor slot 2).
+    CActor* BallActor() const { return mActors[kPBBallActorSlot]; }
+
+    // ---- Shared creation steps ----
+    // The ball actor "BallActor%d" with the mesh (the number it took is kept in mBallNumber),
+    // with the sphere of radius 72; 0 when the pool is used up.
+    int MakeBallActor(void* mesh);
+    // Hidden at the start position, the sphere placed, the physics state initialised.
+    void FinishCreate();
+    // The owned attachment, made with the ball's number and the mesh.
+    void MakeAttachment(void* mesh);
+    // The ball texture that a new ball starts with (the player's choice or the standard ball).
+    void ApplyStartTexture();
+
+    // ---- Texture steps shared by the qualities ----
+    // Loads 252:index under "Custom Texture" and makes it stage 0 of the mesh (a missing texture
+    // leaves the mesh as it was, with a log line).
+    static void* ShowBallTexture(void* mesh, int index);
+    // Stage 0 of the shadow mesh 255:5: 253:(i - 68) for 68 <= i <= 74, else 254:6.
+    static void ShowShadowTexture(int index);
+
+    void* mBallModel = nullptr;
+    CPBBallAttachment* mOwnAttachment = nullptr;
+    int32_t mBallNumber = -1;
+};
+
+// How a texture index sets up the attachment (the attachment table of the texture choice).
+struct PBAttachmentChoice {
+    int32_t kind;        // attachment kind
+    int32_t ballMesh;    // 1: the ball actor shows the ball mesh, 0: no mesh
+    float envFactor;     // the ball actor's environment strength = envStrength x this; < 0 keeps it
+    int32_t textureItem; // the texture item that is shown: -1 keeps the index
+};
+// The row of an index; low selects the low-detail rows (67 keeps its own texture, 75 to 79 show
+// the ball mesh and texture 75).
+PBAttachmentChoice PBBall_AttachmentChoice(int index, bool low);
+// The specular factor of a requested index.
+float PBBall_SpecularFactor(int index);
