@@ -1,5 +1,6 @@
 #include "objects/PBLightingData.h"
 
+#include "engine/CResourceManager.h"
 #include "engine/CSettingsFile.h"
 #include "engine/FileIO.h"
 #include "engine/KeyedFile.h"
@@ -143,10 +144,11 @@ int PBLighting_Load(CPBTableLighting* lighting, CSettingsFile* file, int* status
     const RSID dil = PBLighting_ReadRsid(file);
     lighting->dil = nullptr;
     lighting->dilSize = 0;
-    if (dil != 0) {
-        lighting->dil = LoadResource(dil);
-        ResourceRecord* record = nullptr;
-        if (lighting->dil && LookupResource(dil, &record) && record) lighting->dilSize = record->unpackedSize;
+    ResourceRecord* record = nullptr;
+    if (dil != 0 && CResourceManager::Instance()->LoadResource(dil, "tableHeader") && LookupResource(dil, &record) &&
+        record && record->data) {
+        lighting->dil = record->data;
+        lighting->dilSize = record->unpackedSize;
     }
 
     RowMemory memory;
@@ -162,7 +164,7 @@ int PBLighting_Load(CPBTableLighting* lighting, CSettingsFile* file, int* status
             break;
         }
         // A block left open must not swallow the rest of the definition.
-        if (StrEqualNoCase(keyword, "TableEnd") || std::strncmp(keyword, "TableEnd", 8) == 0) break;
+        if (std::strncmp(keyword, "TableEnd", 8) == 0) break;
         if (keyword[0] == 0 && local == 0) local = kPBReadNoKey;
         memory.kind = PBLighting_KindOf(keyword, memory.kind);
         if (lighting->recordCount >= kPBLightRecords) {
