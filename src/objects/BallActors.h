@@ -20,13 +20,13 @@ constexpr RSID PBResourceId(int package, int item) {
 }
 
 // The ball packages and the groups they are loaded under.
-constexpr int kPBBallLowPackage = 251;      // Low's ball, shell and power-ball meshes (250 to 251)
-constexpr int kPBBallTexturePackage = 252;  // ball texture of each index
-constexpr int kPBBallShadowTextures = 253;  // shadow textures of indices 68 to 74
-constexpr int kPBBallSkinTextures = 254;    // shadow, blink and light textures of the attachments
-constexpr int kPBBallMeshPackage = 255;     // ball, layer, shadow and attachment meshes
+constexpr int kPBBallLowPackage = 251;     // Low's ball, shell and power-ball meshes (250 to 251)
+constexpr int kPBBallTexturePackage = 252; // ball texture of each index
+constexpr int kPBBallShadowTextures = 253; // shadow textures of indices 68 to 74
+constexpr int kPBBallSkinTextures = 254;   // shadow, blink and light textures of the attachments
+constexpr int kPBBallMeshPackage = 255;    // ball, layer, shadow and attachment meshes
 constexpr int kPBBallReflectionPackage = 257;
-constexpr int kPBBallPreviewPackage = 258; // the ball-select menu's previews
+constexpr int kPBBallPreviewPackage = 258;             // the ball-select menu's previews
 extern const char* const kPBBallAssetsGroup;           // "Ball Assets"
 extern const char* const kPBBallReflectionAssetsGroup; // "Ball Reflection Assets"
 extern const char* const kPBBallHDAssetsGroup;         // "Ball HD Assets"

@@ -70,7 +70,8 @@ int CPBBallAttachment::Create(int ballNumber, CPBBall* owner, void* ballMesh) {
         if (!actors[i]) made = 0;
     }
     kind = 0;
-    for (int i = 0; i < kPBAttachmentActors; ++i) satellites[i].delay = ball_attachment::kSatellitePause * (i + 1);
+    for (int i = 0; i < kPBAttachmentActors; ++i)
+        satellites[i].delay = ball_attachment::kSatellitePause * (i + 1);
     for (int i = 0; i < kPBAttachmentFlipBook; ++i)
         flipBook[i] = LoadResource(PBResourceId(kPBBallMeshPackage, ball_attachment::kFirstFlipBookItem + i));
     return made;

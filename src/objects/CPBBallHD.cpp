@@ -49,7 +49,8 @@ CPBBallHD::~CPBBallHD() {
     SetTexture(-1);
 }
 
-int CPBBallHD::Create(CVector3 position, CVector3 startVelocity, float maxSpeed, const PBBallRenderDesc* desc) {
+int CPBBallHD::Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
+                      const PBBallRenderDesc* desc) {
     const PBBallRenderDesc render = desc ? *desc : PBBallRenderDesc{};
     StoreStart(position, startVelocity, maxSpeed);
     CResourceManager* resources = CResourceManager::Instance();
@@ -67,8 +68,8 @@ int CPBBallHD::Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
         ball->mReflectionBlendMode = render.mainEnvBlendMode;
     }
 
-    CStaticActor* reflection = PBBall_MakeActor(
-        this, {"BallReflectionActor", mBallModel, 1.0f, kPBBallPriorityReflection, kPBBlendAdditive, 3, 0, 1});
+    CStaticActor* reflection = PBBall_MakeActor(this, {"BallReflectionActor", mBallModel, 1.0f,
+                                                       kPBBallPriorityReflection, kPBBlendAdditive, 3, 0, 1});
     if (reflection) {
         reflection->SetBackCull(1);
         reflection->mReflectionAmount = render.environmentBlend;
@@ -78,8 +79,8 @@ int CPBBallHD::Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
     mEnvStrength = render.environmentBlend;
     PBMesh_SetStage0Id(mBallModel, PBResourceId(256, 2));
 
-    mShadow = PBBall_MakeActor(this, {"BallShadowActor", shadowMesh, 1.0f, kPBBallPriorityReflection, kPBBlendNormal,
-                                      -1, kVisNoDepthTest | kVisNoDepthWrite, 1});
+    mShadow = PBBall_MakeActor(this, {"BallShadowActor", shadowMesh, 1.0f, kPBBallPriorityReflection,
+                                      kPBBlendNormal, -1, kVisNoDepthTest | kVisNoDepthWrite, 1});
 
     FinishCreate();
     ApplyStartTexture();

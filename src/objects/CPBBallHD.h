@@ -13,7 +13,8 @@ public:
     // Frees the mesh copy and releases the ball texture.
     ~CPBBallHD() override;
 
-    int Create(CVector3 position, CVector3 startVelocity, float maxSpeed, const PBBallRenderDesc* desc) override;
+    int Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
+               const PBBallRenderDesc* desc) override;
 
     void RenderActors() override;
     void SetEnvMap(uint32_t texture) override;

@@ -25,7 +25,8 @@ CPBBallLow::~CPBBallLow() {
     SetTexture(-1);
 }
 
-int CPBBallLow::Create(CVector3 position, CVector3 startVelocity, float maxSpeed, const PBBallRenderDesc* desc) {
+int CPBBallLow::Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
+                       const PBBallRenderDesc* desc) {
     using namespace ball_low;
     mEnvStrength = desc ? desc->environmentBlend : 0.0f;
     StoreStart(position, startVelocity, maxSpeed);
@@ -46,7 +47,8 @@ int CPBBallLow::Create(CVector3 position, CVector3 startVelocity, float maxSpeed
     mActors[1] = PBBall_MakeActor(
         this, {"BallRefActor", reflectionMesh, 1.0f, kPBBallPriorityReflection, kPBBlendAdditive, 3, 0, -1});
     PBActor_SetAlpha(mActors[1], 0);
-    mActors[3] = PBBall_MakeActor(this, {"BallShadowActor", shadowMesh, 1.0f, 2599, kPBBlendNormal, 3, 0, -1});
+    mActors[3] =
+        PBBall_MakeActor(this, {"BallShadowActor", shadowMesh, 1.0f, 2599, kPBBlendNormal, 3, 0, -1});
     mActors[0] = PBBall_MakeActor(
         this, {"BallShadowActor", shellMesh, kShellScale, kPBBallPriorityShell, kPBBlendNormal, 0, 0, 1});
 
@@ -162,8 +164,10 @@ void CPBBallLow::ShowShellAndTexture(int requested, int shown) {
     void* shellMesh = PBActor_Mesh(shell);
     CResourceManager* resources = CResourceManager::Instance();
     if (ballMesh) {
-        if (!resources->IsLoaded(texture)) ShowBallTexture(ballMesh, shown);
-        else PBMesh_SetStage0(ballMesh, texture, LoadResource(texture));
+        if (!resources->IsLoaded(texture))
+            ShowBallTexture(ballMesh, shown);
+        else
+            PBMesh_SetStage0(ballMesh, texture, LoadResource(texture));
         const RSID preview = PBResourceId(kPBBallPreviewPackage, shown);
         if (!resources->IsLoaded(preview)) PBResource_LoadInGroup(preview, kPBCustomRenderTextureGroup);
     }

@@ -8,7 +8,8 @@ class CPBBallLow : public CPBBallRendered {
 public:
     ~CPBBallLow() override;
 
-    int Create(CVector3 position, CVector3 startVelocity, float maxSpeed, const PBBallRenderDesc* desc) override;
+    int Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
+               const PBBallRenderDesc* desc) override;
 
     void RenderActors() override;
     void SetDrawPriority(int priority) override;

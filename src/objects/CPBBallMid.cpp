@@ -9,7 +9,8 @@ CPBBallMid::~CPBBallMid() {
     SetTexture(-1);
 }
 
-int CPBBallMid::Create(CVector3 position, CVector3 startVelocity, float maxSpeed, const PBBallRenderDesc* desc) {
+int CPBBallMid::Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
+                       const PBBallRenderDesc* desc) {
     const PBBallRenderDesc render = desc ? *desc : PBBallRenderDesc{};
     StoreStart(position, startVelocity, maxSpeed);
     CResourceManager* resources = CResourceManager::Instance();
@@ -22,13 +23,16 @@ int CPBBallMid::Create(CVector3 position, CVector3 startVelocity, float maxSpeed
     mShadowModel = LoadResource(PBResourceId(kPBBallReflectionPackage, 0));
 
     MakeBallActor(mBallModel);
-    mActors[0] = PBBall_MakeActor(this, {"BallShadowActor", mShadowModel, 1.0f, 2595, render.reflectionBlendMode, 3, 0, 1});
-    mActors[1] = PBBall_MakeActor(this, {"BallSpecShadowActor", specular, 1.0f, 2594, kPBBlendAdditive, 3, 0, 1});
+    mActors[0] = PBBall_MakeActor(
+        this, {"BallShadowActor", mShadowModel, 1.0f, 2595, render.reflectionBlendMode, 3, 0, 1});
+    mActors[1] =
+        PBBall_MakeActor(this, {"BallSpecShadowActor", specular, 1.0f, 2594, kPBBlendAdditive, 3, 0, 1});
     mActors[4] = PBBall_MakeActor(
         this, {"BallReflectionTopActor", top, 1.02f, kPBBallPriorityShell, kPBBlendAdditive, 0, 0, 1});
     mActors[5] = PBBall_MakeActor(
         this, {"BallReflectionBotActor", bottom, 1.02f, kPBBallPriorityShell, kPBBlendAdditive, 0, 0, 1});
-    mActors[3] = PBBall_MakeActor(this, {"BallSpecActor", specular, 1.04f, 2450, kPBBlendAdditive, -1, kVisNoDepthTest, 1});
+    mActors[3] = PBBall_MakeActor(
+        this, {"BallSpecActor", specular, 1.04f, 2450, kPBBlendAdditive, -1, kVisNoDepthTest, 1});
     PBMesh_SetStage0Id(mShadowModel, PBResourceId(256, 1));
 
     FinishCreate();

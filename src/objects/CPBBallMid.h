@@ -9,7 +9,8 @@ class CPBBallMid : public CPBBallRendered {
 public:
     ~CPBBallMid() override;
 
-    int Create(CVector3 position, CVector3 startVelocity, float maxSpeed, const PBBallRenderDesc* desc) override;
+    int Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
+               const PBBallRenderDesc* desc) override;
 
     void RenderActors() override;
     // The floor reflections (actors 0 and 1) take the priority; the layers keep theirs.

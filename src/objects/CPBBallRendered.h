@@ -18,7 +18,8 @@ public:
 
     // The quality's creation: start position, start velocity, maximum speed, render settings
     // (null: all zero). Answers 1.
-    virtual int Create(CVector3 position, CVector3 startVelocity, float maxSpeed, const PBBallRenderDesc* desc) = 0;
+    virtual int Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
+                       const PBBallRenderDesc* desc) = 0;
     int Setup(CVector3 start, CVector3 velocity, float speedLimit, const PBBallRenderDesc& render) override {
         return Create(start, velocity, speedLimit, &render);
     }

@@ -13,7 +13,8 @@ CPBBallSpecial::~CPBBallSpecial() {
     CResourceManager::Instance()->UnloadGroup(kPBCustomTextureGroup);
 }
 
-int CPBBallSpecial::Create(CVector3 position, CVector3 startVelocity, float maxSpeed, const PBBallRenderDesc* desc) {
+int CPBBallSpecial::Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
+                           const PBBallRenderDesc* desc) {
     PBSpecialBallDesc special = {};
     special.environmentStrength = desc ? desc->environmentBlend : 0.0f;
     special.ballMesh = PBResourceId(kPBBallMeshPackage, 0);
@@ -22,7 +23,8 @@ int CPBBallSpecial::Create(CVector3 position, CVector3 startVelocity, float maxS
     return Create(position, startVelocity, maxSpeed, &special);
 }
 
-int CPBBallSpecial::Create(CVector3 position, CVector3 startVelocity, float maxSpeed, const PBSpecialBallDesc* desc) {
+int CPBBallSpecial::Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
+                           const PBSpecialBallDesc* desc) {
     const PBSpecialBallDesc d = desc ? *desc : PBSpecialBallDesc{};
     StoreStart(position, startVelocity, maxSpeed);
     mEnvStrength = d.environmentStrength;
@@ -37,13 +39,13 @@ int CPBBallSpecial::Create(CVector3 position, CVector3 startVelocity, float maxS
     }
     if (d.reflectionMesh != 0) {
         mReflectionModel = LoadResource(d.reflectionMesh);
-        mActors[0] = PBBall_MakeActor(this, {"BallReflectionActor", mReflectionModel, 1.0f, kPBBallPriorityReflection,
-                                             kPBBlendAdditive, 3, 0, 1});
+        mActors[0] = PBBall_MakeActor(this, {"BallReflectionActor", mReflectionModel, 1.0f,
+                                             kPBBallPriorityReflection, kPBBlendAdditive, 3, 0, 1});
         if (mActors[0]) mActors[0]->GetVisible()->SetBackCull(0);
     }
     if (d.shellMesh != 0) {
-        mActors[4] = PBBall_MakeActor(this, {"BallShellActor", LoadResource(d.shellMesh), 1.0f, kPBBallPriorityShell,
-                                             kPBBlendAdditive, 3, 0, 1});
+        mActors[4] = PBBall_MakeActor(this, {"BallShellActor", LoadResource(d.shellMesh), 1.0f,
+                                             kPBBallPriorityShell, kPBBlendAdditive, 3, 0, 1});
         if (mActors[4]) mActors[4]->GetVisible()->SetBackCull(0);
     }
     mShadowScale = d.shadowScale;

@@ -30,7 +30,8 @@ class CPBBallSpecial : public CPBBallRendered {
 public:
     ~CPBBallSpecial() override;
 
-    int Create(CVector3 position, CVector3 startVelocity, float maxSpeed, const PBBallRenderDesc* desc) override;
+    int Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
+               const PBBallRenderDesc* desc) override;
     int Create(CVector3 position, CVector3 startVelocity, float maxSpeed, const PBSpecialBallDesc* desc);
 
     void RenderActors() override;

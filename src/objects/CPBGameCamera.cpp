@@ -25,14 +25,13 @@ namespace pb_game_camera {
 
 PBGameCameraHooks gHooks = {};
 
-const char* const kTypeNames[] = {"STATIC",    "FULL",       "CLOSE",        "PLUNGER",     "PLUNGER2",
-                                  "MULTIBALL", "SMART_FULL", "SMART_CLOSE",  "GENERIC",     "INTERP_LOWER",
-                                  "INTERP_UPPER"};
+const char* const kTypeNames[] = {"STATIC",   "FULL",         "CLOSE",       "PLUNGER",
+                                  "PLUNGER2", "MULTIBALL",    "SMART_FULL",  "SMART_CLOSE",
+                                  "GENERIC",  "INTERP_LOWER", "INTERP_UPPER"};
 const char* const kSpecialNames[] = {"SPECIAL", "SPECIAL2", "SPECIAL3", "SPECIAL4", "SPECIAL5"};
-const char* const kAspectNames[kPBCameraAspects] = {"L2:3",   "P3:2",    "L3:4",    "P4:3",     "L3:5",
-                                                    "P5:3",   "L14:25",  "P25:14",  "L5:8",     "P8:5",
-                                                    "L75:128", "P128:75", "L9:16",   "P16:9",    "PS3L9:16",
-                                                    "PS3P16:9", "PS3L3:4", "TouchWizard4:3"};
+const char* const kAspectNames[kPBCameraAspects] = {
+    "L2:3", "P3:2",    "L3:4",    "P4:3",  "L3:5",  "P5:3",     "L14:25",   "P25:14",  "L5:8",
+    "P8:5", "L75:128", "P128:75", "L9:16", "P16:9", "PS3L9:16", "PS3P16:9", "PS3L3:4", "TouchWizard4:3"};
 
 constexpr int kMenuNoCamera = 21;
 constexpr int kMenuInterpForced = 72;
@@ -230,7 +229,8 @@ int CPBGameCamera::ReadCameraFile(CSettingsFile* file) {
                 c.record.portrait = pb_game_camera::IsPortraitVariant(c.variant) ? 1 : 0;
                 for (float& value : c.record.f) Float(file, &value);
                 parsed.push_back(c);
-            } else if (StrEqualNoCase(key, "transition_values") || StrEqualNoCase(key, "transition_values_z")) {
+            } else if (StrEqualNoCase(key, "transition_values") ||
+                       StrEqualNoCase(key, "transition_values_z")) {
                 float v[6] = {};
                 for (float& value : v) Float(file, &value);
                 mPanFrom = v[0], mPanTo = v[1];
@@ -241,8 +241,9 @@ int CPBGameCamera::ReadCameraFile(CSettingsFile* file) {
                 mZBandFrom = z ? v[4] : 0.0f;
                 mZBandTo = z ? v[5] : 0.0f;
                 if (mRangeLeft == 0.0f)
-                    DebugLog("Warning: Divide by 0 eminent!!! Camera Y interp min/max equate to 0, must have a "
-                             "distance that is non 0");
+                    DebugLog(
+                        "Warning: Divide by 0 eminent!!! Camera Y interp min/max equate to 0, must have a "
+                        "distance that is non 0");
             } else if (StrEqualNoCase(key, "transition_values_lr")) {
                 float v[7] = {};
                 for (float& value : v) Float(file, &value);
@@ -254,8 +255,9 @@ int CPBGameCamera::ReadCameraFile(CSettingsFile* file) {
                 mRangeRight = mUpperYRight - mLowerYRight;
                 mZBandFrom = mZBandTo = 0.0f;
                 if (mRangeLeft == 0.0f || mRangeRight == 0.0f)
-                    DebugLog("Warning: Divide by 0 eminent!!! Camera Y interp min/max equate to 0, must have a "
-                             "distance that is non 0");
+                    DebugLog(
+                        "Warning: Divide by 0 eminent!!! Camera Y interp min/max equate to 0, must have a "
+                        "distance that is non 0");
             } else {
                 error = kPBReadUnknownKey;
             }
@@ -276,7 +278,8 @@ int CPBGameCamera::ReadCameraFile(CSettingsFile* file) {
     }
     for (const ParsedCamera& c : parsed) {
         if (!CameraAspectMatchesScreen(c.variant, screen)) continue;
-        if (AddCamera(c.record) && !c.record.portrait && c.record.type < kPBCameraTypes) ++mLandscapeCount[c.record.type];
+        if (AddCamera(c.record) && !c.record.portrait && c.record.type < kPBCameraTypes)
+            ++mLandscapeCount[c.record.type];
     }
 
     error = 0;
@@ -326,7 +329,8 @@ int CPBGameCamera::CurrentPlayer() const {
 }
 
 bool CPBGameCamera::HoldAllows(int type, bool exempt) const {
-    if (exempt && (type == kPBCameraMultiball || (type >= kPBCameraSpecial && type < kPBCameraTypes))) return true;
+    if (exempt && (type == kPBCameraMultiball || (type >= kPBCameraSpecial && type < kPBCameraTypes)))
+        return true;
     const PBGameCameraHooks& hooks = pb_game_camera::gHooks;
     const int hold = pb_game_camera::Hook(hooks.playerCameraHold);
     if (hold == 3 || hold == 7) return false;
@@ -348,7 +352,8 @@ int CPBGameCamera::NthOfType(int type, int n, int orientation) const {
 
 int CPBGameCamera::OrdinalOf(int index) const {
     int ordinal = 1;
-    for (int i = 0; i < index && i < mCameraCount; ++i) ordinal += mCameras[i].record.type == mCameras[index].record.type;
+    for (int i = 0; i < index && i < mCameraCount; ++i)
+        ordinal += mCameras[i].record.type == mCameras[index].record.type;
     return ordinal;
 }
 
@@ -410,8 +415,7 @@ int CPBGameCamera::GetVariantIndex() {
     if (mCurrent < 0) return 0;
     int n = 0;
     const PBCameraRecord& current = mCameras[mCurrent].record;
-    for (int i = 0; i < mCurrent; ++i)
-        n += mCameras[i].record.type == current.type && Oriented(i);
+    for (int i = 0; i < mCurrent; ++i) n += mCameras[i].record.type == current.type && Oriented(i);
     return n;
 }
 
@@ -485,7 +489,8 @@ void CPBGameCamera::PairInterpCameras() {
 void CPBGameCamera::UpdatePlayCamera(CPBBallBase* ball) {
     const int p = CurrentPlayer();
     const int type = CurrentCameraType();
-    if (mCurrent >= 0 && (type == kPBCameraFull || type == kPBCameraClose) && mPlayerMode[p] == kPBCameraSmartFull) {
+    if (mCurrent >= 0 && (type == kPBCameraFull || type == kPBCameraClose) &&
+        mPlayerMode[p] == kPBCameraSmartFull) {
         mPlayerMode[p] = kPBCameraSmartClose;
         mFlyByActive = 0;
         if (HoldAllows(kPBCameraSmartClose, false)) {
@@ -567,7 +572,8 @@ void CPBGameCamera::InterpolateCamera(CPBBallBase* ball) {
         if (ball && gCurrentTableId == 51) t = b.z >= 220.0f ? range : 0.0f;
         float f = 0.0f;
         if (range == 0.0f)
-            DebugLog("About to divide by zero.  Error with interp camera y values being the same or not setup!!!");
+            DebugLog(
+                "About to divide by zero.  Error with interp camera y values being the same or not setup!!!");
         else
             f = t / range;
         if (mOverride) f = f * mOverrideHigh + (1.0f - f) * mOverrideLow;
@@ -580,13 +586,15 @@ void CPBGameCamera::InterpolateCamera(CPBBallBase* ball) {
             const float* uf = mCameras[mUpperCamera].record.f;
             float pan = uf[10];
             if (mPanTo != mPanFrom) {
-                const float x = ball ? Clamp(b.x, std::fmin(mPanFrom, mPanTo), std::fmax(mPanFrom, mPanTo)) : mPanFrom;
+                const float x =
+                    ball ? Clamp(b.x, std::fmin(mPanFrom, mPanTo), std::fmax(mPanFrom, mPanTo)) : mPanFrom;
                 pan = uf[10] + (uf[11] - uf[10]) * (x - mPanFrom) / (mPanTo - mPanFrom);
             }
             goal.angleZ = upper.angleZ + pan;
         }
     }
-    const CVector3 difference = CVector3{goal.x, goal.y, goal.z} - CVector3{mSmoothed.x, mSmoothed.y, mSmoothed.z};
+    const CVector3 difference =
+        CVector3{goal.x, goal.y, goal.z} - CVector3{mSmoothed.x, mSmoothed.y, mSmoothed.z};
     const bool still = difference.Length() < mActive.f[18] && t > 0.0f;
     Spring(goal, mActive.f[16], mActive.f[17], still, {}, false);
 }

@@ -14,13 +14,14 @@
 #include "table/TableSound.h"
 
 const float kPBHeadTurnCurve[kPBHeadTurnSteps] = {
-    0.0f,  0.7f,  1.3f,  2.0f,  2.7f,  3.3f,  4.0f,  4.7f,  5.3f,  6.0f,  6.6f,  7.1f,  7.7f,  8.2f,  8.8f,  9.3f,
-    9.9f,  10.4f, 11.0f, 12.8f, 14.6f, 16.3f, 18.1f, 19.9f, 21.7f, 23.4f, 25.2f, 27.0f, 28.7f, 30.3f, 32.0f, 33.7f,
-    35.3f, 37.0f, 38.7f, 40.3f, 42.0f, 44.0f, 46.0f, 48.0f, 50.0f, 52.0f, 54.0f, 56.0f, 58.0f, 60.0f, 62.4f, 64.9f,
-    67.3f, 69.8f, 72.2f, 74.7f, 77.1f, 79.6f, 82.0f, 82.3f, 82.7f, 83.0f, 83.3f, 83.7f, 84.0f, 84.3f, 84.7f, 85.0f,
-    85.4f, 85.8f, 86.2f, 86.6f, 86.9f, 87.3f, 87.7f, 88.1f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f,
-    88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f,
-    88.5f, 88.5f, 88.5f, 88.5f, 88.6f, 88.6f, 88.7f, 88.7f, 88.8f, 88.8f, 88.9f, 88.9f, 89.0f, 89.1f, 89.2f, 89.3f,
+    0.0f,  0.7f,  1.3f,  2.0f,  2.7f,  3.3f,  4.0f,  4.7f,  5.3f,  6.0f,  6.6f,  7.1f,  7.7f,  8.2f,
+    8.8f,  9.3f,  9.9f,  10.4f, 11.0f, 12.8f, 14.6f, 16.3f, 18.1f, 19.9f, 21.7f, 23.4f, 25.2f, 27.0f,
+    28.7f, 30.3f, 32.0f, 33.7f, 35.3f, 37.0f, 38.7f, 40.3f, 42.0f, 44.0f, 46.0f, 48.0f, 50.0f, 52.0f,
+    54.0f, 56.0f, 58.0f, 60.0f, 62.4f, 64.9f, 67.3f, 69.8f, 72.2f, 74.7f, 77.1f, 79.6f, 82.0f, 82.3f,
+    82.7f, 83.0f, 83.3f, 83.7f, 84.0f, 84.3f, 84.7f, 85.0f, 85.4f, 85.8f, 86.2f, 86.6f, 86.9f, 87.3f,
+    87.7f, 88.1f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f,
+    88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f, 88.5f,
+    88.5f, 88.5f, 88.6f, 88.6f, 88.7f, 88.7f, 88.8f, 88.8f, 88.9f, 88.9f, 89.0f, 89.1f, 89.2f, 89.3f,
     89.4f, 89.6f, 89.7f, 89.8f, 89.9f, 90.0f, 90.0f, 90.0f, 90.0f,
 };
 
@@ -95,8 +96,8 @@ int CPBPalsenorHead::Create(void* m0, void* m1, PBPlacement placement) {
             const int item = palsenor_head::kFirstTexture + 6 * k + 2 * i;
             unlitTextures[k][i] =
                 static_cast<BitmapHeader*>(LoadResource(PBResourceId(palsenor_head::kTexturePackage, item)));
-            litTextures[k][i] =
-                static_cast<BitmapHeader*>(LoadResource(PBResourceId(palsenor_head::kTexturePackage, item + 1)));
+            litTextures[k][i] = static_cast<BitmapHeader*>(
+                LoadResource(PBResourceId(palsenor_head::kTexturePackage, item + 1)));
         }
     for (uint8_t& hold : faceLampHold) hold = 0;
     return 1;
@@ -205,7 +206,8 @@ int CPBPalsenorHead::Update() {
     using namespace palsenor_head;
     PBPalsenorHeadState& head = gPalsenorHead;
     CPBTable* table = mTable ? mTable : gCurrentTable;
-    CVector3 rotation = mActor && mActor->GetTransform() ? *mActor->GetTransform()->GetRotation() : CVector3{};
+    CVector3 rotation =
+        mActor && mActor->GetTransform() ? *mActor->GetTransform()->GetRotation() : CVector3{};
     float a = rotation.y;
 
     if (!head.motorOn) {
@@ -229,7 +231,8 @@ int CPBPalsenorHead::Update() {
             const float travel = motion == 1 ? head.motorAngle - kWindowStart : kWindowEnd - head.motorAngle;
             int index = int(travel);
             if (index >= kPBHeadTurnSteps) index = kPBHeadTurnSteps - 1;
-            a = motion == 1 ? head.headBase + kPBHeadTurnCurve[index] : head.headBase - kPBHeadTurnCurve[index];
+            a = motion == 1 ? head.headBase + kPBHeadTurnCurve[index]
+                            : head.headBase - kPBHeadTurnCurve[index];
             rotation.y = a;
             SetRotation(&rotation);
             a = rotation.y;
@@ -237,7 +240,8 @@ int CPBPalsenorHead::Update() {
                 head.motorSoundPlayed = 1;
                 TableSound_PlayResource(kMotorSound, uint32_t(TableSound_EffectsVolume()));
                 if (mSolenoidVibration.durationMs != 0)
-                    PBVibrate(mSolenoidVibration.durationMs, mSolenoidVibration.left, mSolenoidVibration.right);
+                    PBVibrate(mSolenoidVibration.durationMs, mSolenoidVibration.left,
+                              mSolenoidVibration.right);
             }
         } else {
             head.headBase = a;

@@ -23,9 +23,9 @@ extern const float kPBHeadTurnCurve[kPBHeadTurnSteps];
 // the head's rest angle, the face in front, and the module's inputs (motor on, reverse) and its
 // serial register, which the head's reset clears.
 struct PBPalsenorHeadState {
-    float motorAngle;  // degrees of the cam, 0 <= angle < 360
-    float headBase;    // the head's turn latched outside the turning window
-    int32_t face;      // 0..3
+    float motorAngle; // degrees of the cam, 0 <= angle < 360
+    float headBase;   // the head's turn latched outside the turning window
+    int32_t face;     // 0..3
     int32_t previousFace;
     int32_t motorSoundPlayed;
     int32_t motorOn; // set by the table module while the machine drives the head motor

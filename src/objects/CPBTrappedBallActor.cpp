@@ -15,8 +15,8 @@
 namespace trapped_ball_actor {
 
 void* LoadBallPackages(int first, int mesh) {
-    CResourceManager::Instance()->LoadResourceRange(first, first == 250 ? kPBBallLowPackage : kPBBallMeshPackage,
-                                                    kPBBallAssetsGroup);
+    CResourceManager::Instance()->LoadResourceRange(
+        first, first == 250 ? kPBBallLowPackage : kPBBallMeshPackage, kPBBallAssetsGroup);
     return LoadResource(mesh);
 }
 
@@ -51,9 +51,9 @@ int CPBTrappedBallActor::MakeBallActor(void* mesh) {
 int CPBTrappedBallActorHD::Create() {
     void* mesh = trapped_ball_actor::LoadBallPackages(254, PBResourceId(kPBBallMeshPackage, 0));
     if (!MakeBallActor(mesh)) return 0;
-    secondActor = PBActor_MakeStatic(owner, {"BallShadowActor", LoadResource(PBResourceId(kPBBallMeshPackage, 5)), 1.0f,
-                                             kPBBallPriorityReflection, kPBBlendNormal, -1,
-                                             kVisNoDepthTest | kVisNoDepthWrite, 1});
+    secondActor = PBActor_MakeStatic(
+        owner, {"BallShadowActor", LoadResource(PBResourceId(kPBBallMeshPackage, 5)), 1.0f,
+                kPBBallPriorityReflection, kPBBlendNormal, -1, kVisNoDepthTest | kVisNoDepthWrite, 1});
     return secondActor ? 1 : 0;
 }
 
@@ -101,13 +101,15 @@ CPBTrappedBallActorMid::~CPBTrappedBallActorMid() {
 int CPBTrappedBallActorMid::Create() {
     void* mesh = trapped_ball_actor::LoadBallPackages(254, PBResourceId(kPBBallMeshPackage, 0));
     if (!MakeBallActor(mesh)) return 0;
-    secondActor = PBActor_MakeStatic(owner, {"BallSpecActor", LoadResource(PBResourceId(kPBBallMeshPackage, 3)), 1.04f,
-                                             2450, kPBBlendAdditive, -1, kVisNoDepthTest, 1});
-    reflectionTop = PBActor_MakeStatic(owner, {"BallReflectionTopActor", LoadResource(PBResourceId(kPBBallMeshPackage, 1)),
-                                               1.02f, kPBBallPriorityShell, kPBBlendAdditive, -1, 0, 1});
-    reflectionBottom =
-        PBActor_MakeStatic(owner, {"BallReflectionBotActor", LoadResource(PBResourceId(kPBBallMeshPackage, 2)), 1.02f,
-                                   kPBBallPriorityShell, kPBBlendAdditive, -1, 0, 1});
+    secondActor =
+        PBActor_MakeStatic(owner, {"BallSpecActor", LoadResource(PBResourceId(kPBBallMeshPackage, 3)), 1.04f,
+                                   2450, kPBBlendAdditive, -1, kVisNoDepthTest, 1});
+    reflectionTop = PBActor_MakeStatic(owner, {"BallReflectionTopActor",
+                                               LoadResource(PBResourceId(kPBBallMeshPackage, 1)), 1.02f,
+                                               kPBBallPriorityShell, kPBBlendAdditive, -1, 0, 1});
+    reflectionBottom = PBActor_MakeStatic(owner, {"BallReflectionBotActor",
+                                                  LoadResource(PBResourceId(kPBBallMeshPackage, 2)), 1.02f,
+                                                  kPBBallPriorityShell, kPBBlendAdditive, -1, 0, 1});
     return secondActor && reflectionTop && reflectionBottom ? 1 : 0;
 }
 
@@ -133,8 +135,9 @@ void CPBTrappedBallActorMid::AttachTo(CActor* parent) {
 int CPBTrappedBallActorLow::Create() {
     void* mesh = trapped_ball_actor::LoadBallPackages(250, PBResourceId(kPBBallLowPackage, 5));
     if (!MakeBallActor(mesh)) return 0;
-    secondActor = PBActor_MakeStatic(owner, {"BallShadowActor", LoadResource(PBResourceId(kPBBallLowPackage, 6)), 1.05f,
-                                             kPBBallPriorityShell, kPBBlendNormal, -1, 0, 1});
+    secondActor =
+        PBActor_MakeStatic(owner, {"BallShadowActor", LoadResource(PBResourceId(kPBBallLowPackage, 6)), 1.05f,
+                                   kPBBallPriorityShell, kPBBlendNormal, -1, 0, 1});
     LoadResource(PBResourceId(256, 1));
     return secondActor ? 1 : 0;
 }

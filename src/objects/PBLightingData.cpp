@@ -17,8 +17,9 @@
 
 namespace pb_lighting_data {
 
-const char* const kKindNames[kPBLightKinds] = {"LightLamp", "LightFlasher", "LightGI1",    "LightGI2", "LightGI3",
-                                               "LightGI4",  "LightGI5",     "LightUnique", "LightON"};
+const char* const kKindNames[kPBLightKinds] = {"LightLamp", "LightFlasher", "LightGI1",
+                                               "LightGI2",  "LightGI3",     "LightGI4",
+                                               "LightGI5",  "LightUnique",  "LightON"};
 const char* const kEnd = "EndLightingData";
 constexpr int kGroupNameSize = 129; // names of at most 128 characters
 constexpr int32_t kDefaultRange = 128;
@@ -56,7 +57,8 @@ float ReadFloat(CSettingsFile* file, int* status) {
 }
 
 // One light row (after its keyword) into the record.
-void ReadRow(CPBTableLighting* lighting, CSettingsFile* file, PBLightRecord& r, RowMemory& memory, int* status) {
+void ReadRow(CPBTableLighting* lighting, CSettingsFile* file, PBLightRecord& r, RowMemory& memory,
+             int* status) {
     r = PBLightRecord{};
     r.kind = memory.kind;
     if (HasValue(file)) memory.index = ReadInt(file, status);
@@ -145,8 +147,8 @@ int PBLighting_Load(CPBTableLighting* lighting, CSettingsFile* file, int* status
     lighting->dil = nullptr;
     lighting->dilSize = 0;
     ResourceRecord* record = nullptr;
-    if (dil != 0 && CResourceManager::Instance()->LoadResource(dil, "tableHeader") && LookupResource(dil, &record) &&
-        record && record->data) {
+    if (dil != 0 && CResourceManager::Instance()->LoadResource(dil, "tableHeader") &&
+        LookupResource(dil, &record) && record && record->data) {
         lighting->dil = record->data;
         lighting->dilSize = record->unpackedSize;
     }
@@ -168,7 +170,8 @@ int PBLighting_Load(CPBTableLighting* lighting, CSettingsFile* file, int* status
         if (keyword[0] == 0 && local == 0) local = kPBReadNoKey;
         memory.kind = PBLighting_KindOf(keyword, memory.kind);
         if (lighting->recordCount >= kPBLightRecords) {
-            if (!reportedFull) DebugLog("Lighting data: a table holds %d lights; the rest are skipped", kPBLightRecords);
+            if (!reportedFull)
+                DebugLog("Lighting data: a table holds %d lights; the rest are skipped", kPBLightRecords);
             reportedFull = true;
             file->SkipToLineEnd();
             continue;
@@ -179,7 +182,8 @@ int PBLighting_Load(CPBTableLighting* lighting, CSettingsFile* file, int* status
             if (r.index < kPBLightRecords)
                 lighting->uniqueRecords[r.index] = &r;
             else
-                DebugLog("Lighting data: unique light %d is beyond the last (%d)", r.index, kPBLightRecords - 1);
+                DebugLog("Lighting data: unique light %d is beyond the last (%d)", r.index,
+                         kPBLightRecords - 1);
         }
         file->SkipToLineEnd();
     }
@@ -225,7 +229,8 @@ int PBLighting_WriteInitFile(const CPBTableLighting* lighting, const char* path)
                 case 'L': {
                     const int n = pb_lighting_data::TwoDigits(name + 1);
                     const int lamp = emulated ? n - 2 * (n / 10) - 9 : n - 1;
-                    std::snprintf(line, sizeof line, "\t\tLightLamp,\t\t%d,\t\t%s,%d,%s", lamp, name, i, tail);
+                    std::snprintf(line, sizeof line, "\t\tLightLamp,\t\t%d,\t\t%s,%d,%s", lamp, name, i,
+                                  tail);
                     break;
                 }
                 case 'F':
@@ -234,7 +239,8 @@ int PBLighting_WriteInitFile(const CPBTableLighting* lighting, const char* path)
                     break;
                 case 'G': {
                     const char string = name[1] == 'I' ? name[2] : name[1];
-                    std::snprintf(line, sizeof line, "\t\tLightGI%c,\t\t-1,\t\t%s,%d,%s", string, name, i, tail);
+                    std::snprintf(line, sizeof line, "\t\tLightGI%c,\t\t-1,\t\t%s,%d,%s", string, name, i,
+                                  tail);
                     break;
                 }
                 case 'U':
@@ -260,7 +266,8 @@ int PBLighting_WriteFile(const CPBTableLighting* lighting, const char* path) {
             std::memcpy(name, r.instanceName, sizeof r.instanceName);
             name[sizeof r.instanceName] = 0;
             char line[512];
-            std::snprintf(line, sizeof line, "\t\t%s,\t\t%d,\t\t%s,%d,\t\t\t%0.03f, %0.03f, %0.03f,\t\t%0.03f,\t\t%f,\n",
+            std::snprintf(line, sizeof line,
+                          "\t\t%s,\t\t%d,\t\t%s,%d,\t\t\t%0.03f, %0.03f, %0.03f,\t\t%0.03f,\t\t%f,\n",
                           PBLighting_KindName(r.kind), r.index, name, r.instanceNumber, double(r.colour.x),
                           double(r.colour.y), double(r.colour.z), double(r.baseIntensity), double(r.scale));
             write(line);

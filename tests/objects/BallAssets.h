@@ -132,7 +132,8 @@ public:
         dir.Write("tex.bin", BitmapBytes());
         dir.Write("mesh.bin", MeshBytes(uint32_t(kBaseTexture)));
         ok = renderer.ok && PackArchive(dir, "ball.rez", BallManifest()) &&
-             OpenResourceArchive(dir.File("ball.rez").c_str()) != nullptr && LoadResource(kBaseTexture) != nullptr;
+             OpenResourceArchive(dir.File("ball.rez").c_str()) != nullptr &&
+             LoadResource(kBaseTexture) != nullptr;
         table = new CPBTable(0);
         gCurrentTable = table;
         table->mReflectionAlpha = 255;

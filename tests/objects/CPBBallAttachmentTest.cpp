@@ -120,7 +120,8 @@ TEST(CPBBallAttachmentTest, SatellitesRiseBehindAMovingBallOnly) {
     Rig r(w);
     r.ball->SetTexture(63);
     ASSERT_EQ(r.attachment->kind, 1);
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(PBActor_IsVisible(r.Actor(i))) << "they appear through the updates";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(PBActor_IsVisible(r.Actor(i))) << "they appear through the updates";
     // At rest the first satellite respawns after 200 ms, hidden.
     r.ball->SetPosition(0.0f, 0.0f, 100.0f);
     for (int i = 0; i < 13; ++i) r.attachment->Update(1);
@@ -199,7 +200,7 @@ TEST(CPBBallAttachmentTest, VisibilityAndDrawPriorityByKind) {
         bool firstShown;
     };
     const Case cases[] = {
-        {63, {1000, 1000, 1000}, false}, {64, {1001, -1, -1}, true}, {65, {999, -1, -1}, true},
+        {63, {1000, 1000, 1000}, false}, {64, {1001, -1, -1}, true},      {65, {999, -1, -1}, true},
         {66, {1000, -1, -1}, true},      {62, {1001, 1001, 1001}, false}, {79, {1001, -1, -1}, true},
     };
     for (const Case& c : cases) {
@@ -207,7 +208,8 @@ TEST(CPBBallAttachmentTest, VisibilityAndDrawPriorityByKind) {
         r.ball->SetTexture(c.index);
         EXPECT_EQ(PBActor_IsVisible(r.Actor(0)) != 0, c.firstShown);
         EXPECT_FALSE(PBActor_IsVisible(r.Actor(1)));
-        const uint32_t before[3] = {r.Actor(0)->mDrawPriority, r.Actor(1)->mDrawPriority, r.Actor(2)->mDrawPriority};
+        const uint32_t before[3] = {r.Actor(0)->mDrawPriority, r.Actor(1)->mDrawPriority,
+                                    r.Actor(2)->mDrawPriority};
         r.ball->SetDrawPriority(1000);
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(r.Actor(k)->mDrawPriority, c.priority[k] < 0 ? before[k] : uint32_t(c.priority[k]));

@@ -80,8 +80,10 @@ TEST(CPBBallLowTest, TextureIndicesChooseBallShellAndTheirTextures) {
         int texture; // item of 252 on the ball's mesh, -1 none
     };
     const Case cases[] = {
-        {65, nullptr, nullptr, 3, -1},        {67, ballMesh, shellMesh, 5, 67},
-        {70, glassMesh, nullptr, 0, 70},      {77, ballMesh, nullptr, 9, 75},
+        {65, nullptr, nullptr, 3, -1},
+        {67, ballMesh, shellMesh, 5, 67},
+        {70, glassMesh, nullptr, 0, 70},
+        {77, ballMesh, nullptr, 9, 75},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);

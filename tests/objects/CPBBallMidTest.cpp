@@ -23,9 +23,10 @@ TEST(CPBBallMidTest, LayersAroundASharedMeshThatEveryBallShows) {
         float scale;
         uint32_t priority;
     };
-    for (const Layer& l : {Layer{0, "BallShadowActor", 1.0f, 2595}, Layer{1, "BallSpecShadowActor", 1.0f, 2594},
-                           Layer{3, "BallSpecActor", 1.04f, 2450}, Layer{4, "BallReflectionTopActor", 1.02f, 2451},
-                           Layer{5, "BallReflectionBotActor", 1.02f, 2451}}) {
+    for (const Layer& l :
+         {Layer{0, "BallShadowActor", 1.0f, 2595}, Layer{1, "BallSpecShadowActor", 1.0f, 2594},
+          Layer{3, "BallSpecActor", 1.04f, 2450}, Layer{4, "BallReflectionTopActor", 1.02f, 2451},
+          Layer{5, "BallReflectionBotActor", 1.02f, 2451}}) {
         SCOPED_TRACE(l.name);
         EXPECT_STREQ(a->mActors[l.slot]->mName, l.name);
         EXPECT_FLOAT_EQ(a->mActors[l.slot]->GetVisible()->GetScale()->x, l.scale);

@@ -41,7 +41,8 @@ TEST_P(CPBBallRenderedTest, TheReflectionFadesWithTheHeightAboveTheFloor) {
         int alpha;
     };
     // The floor is at height 0; A = 255 fades to nothing at 60 above and 30 below it.
-    for (const Case& c : {Case{0.0f, 255}, Case{30.0f, 127}, Case{-15.0f, 127}, Case{60.0f, 0}, Case{-30.0f, 0}}) {
+    for (const Case& c :
+         {Case{0.0f, 255}, Case{30.0f, 127}, Case{-15.0f, 127}, Case{60.0f, 0}, Case{-30.0f, 0}}) {
         SCOPED_TRACE(c.z);
         ball->SetPosition(0.0f, 100.0f, c.z);
         if (c.alpha == 0) {
@@ -78,13 +79,15 @@ TEST_P(CPBBallRenderedTest, TheBallTurnsWithTheDistanceItRolls) {
         EXPECT_NEAR(shell.y, PBActor_Orientation(actor).y, 1e-6f) << "the shell turns with the ball";
     } else if (q.mirrored >= 0) {
         const CQuaternion mirror = PBActor_Orientation(ball->mActors[q.mirrored]);
-        EXPECT_NEAR(mirror.y, -PBActor_Orientation(actor).y, 1e-6f) << "the mirrored ball turns the other way";
+        EXPECT_NEAR(mirror.y, -PBActor_Orientation(actor).y, 1e-6f)
+            << "the mirrored ball turns the other way";
     }
 
     // Rolling along y turns it about x; the turns compose in world axes.
     ball->UpdateVisuals({0.0f, 50.0f, 0.0f});
     const CQuaternion after = PBActor_Orientation(actor);
-    const CQuaternion expected = PBBall_RollQuaternion(PBBall_RollQuaternion({0, 0, 0, 1}, 0.0f, k * 100.0f), k * 25.0f, 0.0f);
+    const CQuaternion expected =
+        PBBall_RollQuaternion(PBBall_RollQuaternion({0, 0, 0, 1}, 0.0f, k * 100.0f), k * 25.0f, 0.0f);
     EXPECT_NEAR(after.x, expected.x, 1e-5f);
     EXPECT_NEAR(after.w, expected.w, 1e-5f);
 }

@@ -29,16 +29,17 @@ std::string Camera(const char* type, const char* aspect, std::initializer_list<f
 
 // A following camera: x, y and z ranges, angle-1 range, angles 2 and 3, distance, zoom, the
 // ball offsets, the spring and the dead zone.
-std::string Follow(const char* type, const char* aspect, float x0, float x1, float y0, float y1, float deadZone = 0.0f,
-                   float angle3 = 0.0f) {
+std::string Follow(const char* type, const char* aspect, float x0, float x1, float y0, float y1,
+                   float deadZone = 0.0f, float angle3 = 0.0f) {
     return Camera(type, aspect,
                   {x0, x1, y0, y1, 0, 500, 40, 60, 5, angle3, 0, 0, -2000, 1.5f, 10, 20, 50, 0.5f, deadZone});
 }
 
 // An interpolation camera's values: x, y, z, angles, distance, zoom; the pan of an upper camera.
-std::string Interp(const char* type, float x, float y, float z, float a3, float pan0 = 0.0f, float pan1 = 0.0f,
-                   float deadZone = 0.0f) {
-    return Camera(type, "L9:16", {x, 0, y, 0, z, 0, 30, 0, 4, a3, pan0, pan1, -1500, 1.2f, 0, 0, 50, 0.5f, deadZone});
+std::string Interp(const char* type, float x, float y, float z, float a3, float pan0 = 0.0f,
+                   float pan1 = 0.0f, float deadZone = 0.0f) {
+    return Camera(type, "L9:16",
+                  {x, 0, y, 0, z, 0, 30, 0, 4, a3, pan0, pan1, -1500, 1.2f, 0, 0, 50, 0.5f, deadZone});
 }
 
 class CPBGameCameraTest : public ObjectsTest {
@@ -63,7 +64,8 @@ protected:
     int Load(const std::string& cameras, const std::string& flyBy = "") {
         camera->Reset();
         std::string text = "Table = PBCameras:TestCams\n" + cameras + "TableEnd = PBCameras:TestCams\n";
-        if (!flyBy.empty()) text += "Table = PBFlyByCamera:TestFly\n" + flyBy + "TableEnd = PBFlyByCamera:TestFly\n";
+        if (!flyBy.empty())
+            text += "Table = PBFlyByCamera:TestFly\n" + flyBy + "TableEnd = PBFlyByCamera:TestFly\n";
         dir.Write("cams.txt", text);
         CSettingsFile file;
         EXPECT_TRUE(file.Open(dir.File("cams.txt").c_str(), 0));
@@ -82,17 +84,20 @@ protected:
 
 TEST_F(CPBGameCameraTest, TheFileKeepsTheCamerasOfTheScreensAspectPair) {
     gScreenAspectNumber = 12;
-    Load(Follow("FULL", "L9:16", 0, 0, 0, 0) + Follow("full", "P16:9", 0, 0, 0, 0) + Follow("CLOSE", "L3:4", 0, 0, 0, 0) +
-         Follow("whatever", "L9:16", 0, 0, 0, 0) + Follow("SPECIAL3", "L9:16", 0, 0, 0, 0) +
-         "transition_values, 0, 100, 300, 300\n" + "Bogus, 1\n" + Follow("CLOSE", "L9:16", 0, 0, 0, 0),
-         "CameraPathFile, fly.path, FlyPath\nStart, 1, 2, 3, 4, 5, 6, 7\nWaypoint, 8, 9, 10, 11, 12, 13, 14\n");
+    Load(Follow("FULL", "L9:16", 0, 0, 0, 0) + Follow("full", "P16:9", 0, 0, 0, 0) +
+             Follow("CLOSE", "L3:4", 0, 0, 0, 0) + Follow("whatever", "L9:16", 0, 0, 0, 0) +
+             Follow("SPECIAL3", "L9:16", 0, 0, 0, 0) + "transition_values, 0, 100, 300, 300\n" +
+             "Bogus, 1\n" + Follow("CLOSE", "L9:16", 0, 0, 0, 0),
+         "CameraPathFile, fly.path, FlyPath\nStart, 1, 2, 3, 4, 5, 6, 7\nWaypoint, 8, 9, 10, 11, 12, 13, "
+         "14\n");
     ASSERT_EQ(camera->mCameraCount, 4);
     EXPECT_EQ(camera->mCameras[0].record.type, kPBCameraFull);
     EXPECT_EQ(camera->mCameras[1].record.portrait, 1);
     EXPECT_EQ(camera->mCameras[2].record.type, kPBCameraGeneric);
     EXPECT_EQ(camera->mCameras[3].record.type, kPBCameraSpecial + 2);
     EXPECT_EQ(camera->CountOfType(kPBCameraFull), 1) << "portrait cameras are not counted";
-    EXPECT_EQ(camera->CountOfType(kPBCameraClose), 0) << "other pairs and rows after an unknown key are dropped";
+    EXPECT_EQ(camera->CountOfType(kPBCameraClose), 0)
+        << "other pairs and rows after an unknown key are dropped";
     EXPECT_FLOAT_EQ(camera->mCameras[0].record.f[12], -2000.0f);
     EXPECT_STREQ(camera->mSectionName, "TestCams");
     EXPECT_THAT(log.Text(), HasSubstr("Warning: Divide by 0 eminent!!!"));
@@ -107,8 +112,10 @@ TEST_F(CPBGameCameraTest, TheFileKeepsTheCamerasOfTheScreensAspectPair) {
 
 TEST_F(CPBGameCameraTest, AFileForOtherScreensFallsBackToItsFirstPair) {
     gScreenAspectNumber = 12;
-    Load(Follow("FULL", "L3:4", 1, 1, 2, 2) + Follow("FULL", "P4:3", 3, 3, 4, 4) + Follow("CLOSE", "L5:8", 5, 5, 6, 6));
-    EXPECT_THAT(log.Text(), HasSubstr("no camera for the screen's aspect L9:16; the cameras of L3:4 are used"));
+    Load(Follow("FULL", "L3:4", 1, 1, 2, 2) + Follow("FULL", "P4:3", 3, 3, 4, 4) +
+         Follow("CLOSE", "L5:8", 5, 5, 6, 6));
+    EXPECT_THAT(log.Text(),
+                HasSubstr("no camera for the screen's aspect L9:16; the cameras of L3:4 are used"));
     ASSERT_EQ(camera->mCameraCount, 2);
     EXPECT_EQ(camera->SetCameraType(kPBCameraFull), 1);
     EXPECT_FLOAT_EQ(camera->mActive.f[0], 1.0f);
@@ -172,11 +179,11 @@ TEST_F(CPBGameCameraTest, TheInterpolatedCameraBlendsInTheTransitionRange) {
         float angle3;
     };
     const Case cases[] = {
-        {{0, -300, 72}, {0, -1000, 500}, 0.0f},      // below the range: the lower camera
-        {{0, 250, 72}, {25, -500, 600}, 5.0f},       // a quarter of the way
-        {{0, 1500, 72}, {100, 1000, 900}, 40.0f},    // at the upper end, panned by x: 20 + 0 + 40 x 1/2
-        {{200, 1500, 72}, {100, 1000, 900}, 60.0f},  // x at the pan's end
-        {{900, 1500, 72}, {100, 1000, 900}, 60.0f},  // x beyond it is held there
+        {{0, -300, 72}, {0, -1000, 500}, 0.0f},     // below the range: the lower camera
+        {{0, 250, 72}, {25, -500, 600}, 5.0f},      // a quarter of the way
+        {{0, 1500, 72}, {100, 1000, 900}, 40.0f},   // at the upper end, panned by x: 20 + 0 + 40 x 1/2
+        {{200, 1500, 72}, {100, 1000, 900}, 60.0f}, // x at the pan's end
+        {{900, 1500, 72}, {100, 1000, 900}, 60.0f}, // x beyond it is held there
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ball.y);
@@ -218,9 +225,9 @@ TEST_F(CPBGameCameraTest, TheLeftAndRightRangesAndAnUnsetRange) {
 }
 
 TEST_F(CPBGameCameraTest, ChoicesFollowTypeOrientationAndTheHoldState) {
-    Load(Follow("FULL", "L9:16", 1, 1, 0, 0) + Follow("FULL", "P16:9", 2, 2, 0, 0) + Follow("FULL", "L9:16", 3, 3, 0, 0) +
-         Follow("CLOSE", "L9:16", 4, 4, 0, 0) + Follow("CLOSE", "L9:16", 5, 5, 0, 0) +
-         Follow("MULTIBALL", "L9:16", 6, 6, 0, 0));
+    Load(Follow("FULL", "L9:16", 1, 1, 0, 0) + Follow("FULL", "P16:9", 2, 2, 0, 0) +
+         Follow("FULL", "L9:16", 3, 3, 0, 0) + Follow("CLOSE", "L9:16", 4, 4, 0, 0) +
+         Follow("CLOSE", "L9:16", 5, 5, 0, 0) + Follow("MULTIBALL", "L9:16", 6, 6, 0, 0));
     EXPECT_EQ(camera->SetCameraType(kPBCameraPlunger), 0) << "the table has no plunger camera";
     EXPECT_EQ(camera->CurrentCameraType(), 0);
     ASSERT_EQ(camera->SetCameraType(kPBCameraFull), 1);
@@ -263,7 +270,8 @@ TEST_F(CPBGameCameraTest, ChoicesFollowTypeOrientationAndTheHoldState) {
 }
 
 TEST_F(CPBGameCameraTest, TheFlyByFliesItsWaypointsInALoop) {
-    Load(Follow("FULL", "L9:16", 0, 0, 0, 0), "Start, 0, 0, 0, 0, 0, 0, 1\nWaypoint, 1000, 0, 0, 0, 0, 90, 2\n");
+    Load(Follow("FULL", "L9:16", 0, 0, 0, 0),
+         "Start, 0, 0, 0, 0, 0, 0, 1\nWaypoint, 1000, 0, 0, 0, 0, 90, 2\n");
     ASSERT_EQ(camera->SetCameraType(kPBCameraFlyBy), 1);
     EXPECT_EQ(camera->IsActive(), 1);
     EXPECT_FLOAT_EQ(gViewCamera.x, 0.0f);

@@ -19,8 +19,8 @@ public:
     const char* GetClassName() const override { return "EyeTrap"; }
     int GetObjectType() const override { return PB_OBJECTTYPE_TRAP; }
     int Reset(int) override { return 1; }
-    int Create(void*, PBPlacement, CVector3, CVector3, float, float, int, const PBBallStackDef&, int, CVector3, int,
-               CVector3, int, int) override {
+    int Create(void*, PBPlacement, CVector3, CVector3, float, float, int, const PBBallStackDef&, int,
+               CVector3, int, CVector3, int, int) override {
         return 1;
     }
     int IsHoldingBall() override { return holding; }
@@ -51,8 +51,10 @@ protected:
         gCurrentTable = table;
         left = AddTrap("LeftEyeTrap");
         right = AddTrap("RightEyeTrap");
-        leftPath = field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "LeftEyePathCol", Box({-10, 0, 0}, {0, 10, 10}));
-        rightPath = field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "RightEyePathCol", Box({0, 0, 0}, {10, 10, 10}));
+        leftPath =
+            field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "LeftEyePathCol", Box({-10, 0, 0}, {0, 10, 10}));
+        rightPath =
+            field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "RightEyePathCol", Box({0, 0, 0}, {10, 10, 10}));
 
         PBObjectDef d = Def(PB_OBJECTTYPE_PALSENOR_HEAD, "PalsenorHead");
         d.models[0] = 3204;
@@ -88,7 +90,8 @@ protected:
         for (int i = 0; i < n; ++i) head->Update();
     }
     int FaceTextureItem(int face, int lamp) const {
-        const uint32_t rsid = MeshHeader_MaterialTextureId(static_cast<MeshHeader*>(head->mModel), 3 * face + lamp, 0);
+        const uint32_t rsid =
+            MeshHeader_MaterialTextureId(static_cast<MeshHeader*>(head->mModel), 3 * face + lamp, 0);
         return (rsid >> 16) == kTexturePackage ? int(rsid & 0xFFFF) : -1;
     }
 

@@ -164,17 +164,21 @@ TEST_F(CPBTableLightingTest, RowsTakeKindSourceDilPlaceColourAndRange) {
 
 TEST_F(CPBTableLightingTest, MissingPlacesAndBrokenBlocksAreReported) {
     // An unknown object stays at the origin quietly; an instance beyond its object is reported.
-    ASSERT_EQ(Load("LightingData, Lights, 0\nLightON, -1, Nowhere, 0, 1, 1, 1, 1\nLightON, -1, L12, 3, 1, 1, 1, 1\n"
-                   "EndLightingData\n"),
-              1);
+    ASSERT_EQ(
+        Load("LightingData, Lights, 0\nLightON, -1, Nowhere, 0, 1, 1, 1, 1\nLightON, -1, L12, 3, 1, 1, 1, 1\n"
+             "EndLightingData\n"),
+        1);
     EXPECT_FLOAT_EQ(lighting->records[0].position.x, 0.0f);
     EXPECT_FLOAT_EQ(lighting->records[1].position.x, 0.0f);
-    EXPECT_THAT(log.Text(), HasSubstr("Instance number is greater then the number of instances in Dil file!"));
+    EXPECT_THAT(log.Text(),
+                HasSubstr("Instance number is greater then the number of instances in Dil file!"));
 
     // A group the package does not name: no Dil data, the lights keep the origin.
     std::unique_ptr<CPBTableLighting> other(new CPBTableLighting());
     log.Clear();
-    EXPECT_EQ(Load("LightingData, Nothing, 0\nLightLamp, 12, L12, 0, 1, 1, 1, 1\nEndLightingData\n", other.get()), 1);
+    EXPECT_EQ(
+        Load("LightingData, Nothing, 0\nLightLamp, 12, L12, 0, 1, 1, 1, 1\nEndLightingData\n", other.get()),
+        1);
     EXPECT_THAT(log.Text(), HasSubstr("RSID |-3| does not exist in rez file."));
     EXPECT_EQ(other->dil, nullptr);
     EXPECT_FLOAT_EQ(other->records[0].position.x, 0.0f);
@@ -188,7 +192,8 @@ TEST_F(CPBTableLightingTest, MissingPlacesAndBrokenBlocksAreReported) {
     EXPECT_THAT(log.Text(), HasSubstr("no \"EndLightingData\""));
     std::unique_ptr<CPBTableLighting> bad(new CPBTableLighting());
     status = 0;
-    EXPECT_EQ(Load("LightingData, Lights, 0\nLightLamp, twelve, L12, 0\nEndLightingData\n", bad.get(), &status), 0);
+    EXPECT_EQ(
+        Load("LightingData, Lights, 0\nLightLamp, twelve, L12, 0\nEndLightingData\n", bad.get(), &status), 0);
     EXPECT_EQ(status, kSettingsBadType);
     EXPECT_EQ(bad->records[0].index, 0);
 
@@ -209,7 +214,9 @@ TEST_F(CPBTableLightingTest, ATableHoldsFiveHundredAndTwelveLights) {
     EXPECT_THAT(log.Text(), HasSubstr("the rest are skipped"));
 
     std::unique_ptr<CPBTableLighting> unique(new CPBTableLighting());
-    EXPECT_EQ(Load("LightingData, Lights, 0\nLightUnique, 600, U01, 0, 1, 1, 1, 1\nEndLightingData\n", unique.get()), 1);
+    EXPECT_EQ(Load("LightingData, Lights, 0\nLightUnique, 600, U01, 0, 1, 1, 1, 1\nEndLightingData\n",
+                   unique.get()),
+              1);
     EXPECT_EQ(unique->recordCount, 1);
     EXPECT_THAT(log.Text(), HasSubstr("unique light 600"));
 }
@@ -263,7 +270,9 @@ TEST_F(CPBTableLightingTest, TheInitFileHasARowForEveryDilInstance) {
     }
     // Pasted into a definition, the template reads back as one light per instance.
     std::unique_ptr<CPBTableLighting> pasted(new CPBTableLighting());
-    ASSERT_EQ(Load("LightingData, Lights, 0\n" + dir.Read("LightsInit.txt") + "EndLightingData\n", pasted.get()), 1);
+    ASSERT_EQ(
+        Load("LightingData, Lights, 0\n" + dir.Read("LightsInit.txt") + "EndLightingData\n", pasted.get()),
+        1);
     EXPECT_EQ(pasted->recordCount, 8);
     EXPECT_EQ(pasted->records[1].index, 61);
     EXPECT_FLOAT_EQ(pasted->records[3].position.x, 10.0f);

@@ -30,8 +30,9 @@ int WheelCreate(CPBUnique* toy) {
     WheelState* s = PBUnique_MakeState<WheelState>(toy);
     s->speed = toy->params[0];
     CActor* actor = toy->GetActor();
-    return Call(std::string("create ") + (actor ? actor->mName : "-") + " link " + toy->LinkName(1) + " switch " +
-                std::to_string(toy->mSwitch) + " priority " + std::to_string(actor ? actor->mDrawPriority : 0));
+    return Call(std::string("create ") + (actor ? actor->mName : "-") + " link " + toy->LinkName(1) +
+                " switch " + std::to_string(toy->mSwitch) + " priority " +
+                std::to_string(actor ? actor->mDrawPriority : 0));
 }
 int WheelUpdate(CPBUnique* toy) {
     ++PBUnique_State<WheelState>(toy)->updates;
@@ -147,8 +148,9 @@ TEST_F(CPBUniqueTest, ADefinitionsFuncGivesTheToyItsSixCallbacks) {
 }
 
 TEST_F(CPBUniqueTest, WithoutACallbackSetTheToyIsAPlainObject) {
-    CPBUnique* toy = Read("Object, PB_OBJECTTYPE_UNIQUE, 10\nFunc, CPBNoSuchSetCB\nSolenoid, 6\nMovingActor, TRUE\n"
-                          "Collision, Sphere, Manual, 0, 0, 0, 50\n");
+    CPBUnique* toy =
+        Read("Object, PB_OBJECTTYPE_UNIQUE, 10\nFunc, CPBNoSuchSetCB\nSolenoid, 6\nMovingActor, TRUE\n"
+             "Collision, Sphere, Manual, 0, 0, 0, 50\n");
     ASSERT_NE(toy, nullptr);
     EXPECT_EQ(toy->onUpdate, nullptr);
     EXPECT_EQ(toy->onSolenoid, nullptr);
@@ -169,7 +171,8 @@ TEST_F(CPBUniqueTest, WithoutACallbackSetTheToyIsAPlainObject) {
 
 TEST_F(CPBUniqueTest, TheRegistryHoldsTheSetsOfTheLatestTableOnly) {
     // A later entry of the same name overwrites what the earlier one wrote.
-    const PBCallbackSetEntry twice[] = {{"CPBTestWheelSetCB", WheelSet}, {"CPBTestWheelSetCB", UpdateOnlySet}};
+    const PBCallbackSetEntry twice[] = {{"CPBTestWheelSetCB", WheelSet},
+                                        {"CPBTestWheelSetCB", UpdateOnlySet}};
     PBCallbackSet_Register(twice, 2);
     CPBUnique* toy = Read(kWheel);
     ASSERT_NE(toy, nullptr);
@@ -183,7 +186,8 @@ TEST_F(CPBUniqueTest, TheRegistryHoldsTheSetsOfTheLatestTableOnly) {
     PBCallbackSetEntry eight[8];
     for (PBCallbackSetEntry& e : eight) e = {"CPBAOneSetCB", OtherSet};
     PBCallbackSet_Register(eight, 8);
-    const PBCallbackSetEntry three[] = {{"CPBBOneSetCB", OtherSet}, {"CPBBTwoSetCB", OtherSet}, {nullptr, WheelSet}};
+    const PBCallbackSetEntry three[] = {
+        {"CPBBOneSetCB", OtherSet}, {"CPBBTwoSetCB", OtherSet}, {nullptr, WheelSet}};
     PBCallbackSet_Register(three, 3);
     EXPECT_EQ(PBCallbackSet_Count(), 3);
     EXPECT_EQ(PBCallbackSet_Entry(3), nullptr);
@@ -196,7 +200,8 @@ TEST_F(CPBUniqueTest, TheRegistryHoldsTheSetsOfTheLatestTableOnly) {
     EXPECT_NE(bare.onCreate, nullptr) << "a null name matches only null names";
 
     // A table with more sets than the registry holds is refused.
-    std::vector<PBCallbackSetEntry> many(kPBCallbackSetEntries + 1, PBCallbackSetEntry{"CPBCManySetCB", OtherSet});
+    std::vector<PBCallbackSetEntry> many(kPBCallbackSetEntries + 1,
+                                         PBCallbackSetEntry{"CPBCManySetCB", OtherSet});
     EXPECT_EQ(PBCallbackSet_Register(many.data(), int(many.size())), 0);
     EXPECT_EQ(PBCallbackSet_Count(), 0);
 }
