@@ -35,11 +35,7 @@ void FreeMesh(void* copy) {
 
 } // namespace ball_hd
 
-CPBBallHD::CPBBallHD() = default;
-
 CPBBallHD::~CPBBallHD() {
-    PBActor_Release(mShadow);
-    mShadow = nullptr;
     // The copy goes only once no actor shows it any more.
     PBActor_Release(mActors[0]);
     PBActor_Release(mActors[kPBBallActorSlot]);
@@ -52,10 +48,7 @@ CPBBallHD::~CPBBallHD() {
 int CPBBallHD::Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
                       const PBBallRenderDesc* desc) {
     const PBBallRenderDesc render = desc ? *desc : PBBallRenderDesc{};
-    StoreStart(position, startVelocity, maxSpeed);
-    CResourceManager* resources = CResourceManager::Instance();
-    resources->LoadResourceRange(253, kPBBallMeshPackage, kPBBallAssetsGroup);
-    resources->LoadResourceRange(256, kPBBallReflectionPackage, kPBBallReflectionAssetsGroup);
+    LoadBallPackages(position, startVelocity, maxSpeed, 253, kPBBallMeshPackage);
     mBallModel = ball_hd::CopyMesh(PBResourceId(kPBBallMeshPackage, 0));
     LoadResource(PBResourceId(kPBBallMeshPackage, 3));
     void* shadowMesh = LoadResource(PBResourceId(kPBBallMeshPackage, 5));
@@ -92,40 +85,6 @@ int CPBBallHD::Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
 // Visual operations
 // ---------------------------------------------------------------------------------------------
 
-void CPBBallHD::RenderActors() {
-    PBActor_Render(Reflection());
-    PBActor_Render(BallActor());
-    PBActor_Render(mShadow);
-}
-
-void CPBBallHD::SetEnvMap(uint32_t texture) {
-    if (CActor* ball = BallActor()) ball->mEnvironmentMap = texture;
-    if (CActor* reflection = Reflection()) reflection->mEnvironmentMap = texture;
-}
-
-void CPBBallHD::SetReflection(float value) {
-    if (CActor* ball = BallActor()) ball->mReflectionAmount = value;
-}
-
-float CPBBallHD::GetReflection() {
-    const CActor* ball = BallActor();
-    return ball ? ball->mReflectionAmount : 0.0f;
-}
-
-void CPBBallHD::SetDrawPriority(int priority) {
-    PBActor_SetPriority(Reflection(), priority);
-    PBActor_SetPriority(mShadow, priority);
-    if (mAttachment) mAttachment->SetDrawPriority(priority);
-}
-
-void CPBBallHD::SetVisible(int visible) {
-    mVisible = visible;
-    PBActor_Show(BallActor(), visible);
-    PBActor_Show(mShadow, visible);
-    PBActor_Show(Reflection(), visible);
-    if (mAttachment) mAttachment->SetVisible(visible);
-}
-
 void CPBBallHD::SetPosition(float x, float y, float z) {
     PBActor_SetPosition(BallActor(), {x, y, z});
     PBActor_SetPosition(mShadow, {x, y, z});
@@ -134,24 +93,10 @@ void CPBBallHD::SetPosition(float x, float y, float z) {
     if (mAttachment) mAttachment->Update(0);
 }
 
-void CPBBallHD::SetVisualScale(float scale) {
-    PBActor_SetScale(BallActor(), scale);
-    PBActor_SetScale(Reflection(), scale);
-    PBActor_SetScale(mShadow, scale);
-}
-
 void CPBBallHD::AttachTo(CActor* parent) {
     CPBBall::AttachTo(parent);
     PBActor_SetParent(mShadow, parent);
     PBActor_SetParent(Reflection(), parent);
-}
-
-void CPBBallHD::UpdateVisuals(CVector3 displacement) {
-    float a = 0.0f, b = 0.0f;
-    PBBall_Roll(this, displacement, &a, &b);
-    CActor* reflection = Reflection();
-    PBActor_SetOrientation(reflection, PBBall_RollQuaternion(PBActor_Orientation(reflection), -a, -b));
-    if (mAttachment) mAttachment->Update(0);
 }
 
 void CPBBallHD::UpdateShadow() {
@@ -176,14 +121,7 @@ void CPBBallHD::UpdateShadow() {
 // ---------------------------------------------------------------------------------------------
 
 void CPBBallHD::SetTexture(int index) {
-    CResourceManager* resources = CResourceManager::Instance();
-    if (index == -1) {
-        resources->UnloadGroup(kPBCustomTextureGroup);
-        return;
-    }
-    if (mPowerBall) return;
-    resources->UnloadGroup(kPBCustomTextureGroup);
-    mTextureIndex = index;
+    if (!BeginTextureChoice(index, false)) return;
     mSatellite = 0;
     CActor* ball = BallActor();
 
@@ -225,10 +163,4 @@ void CPBBallHD::ApplySpecular(float factor) {
     mBallLightSet = mDefBallLightSet;
     for (int i = 0; i < 3; ++i) mBallLightSet.lights.specular[i] *= factor;
     lighting->SetLightSet(0, mBallLightSet);
-}
-
-void CPBBallHD::SetCustomTexture(RSID texture, float strength) {
-    PBMesh_SetStage0(mBallModel, texture, LoadResource(texture));
-    mPowerBall = 1;
-    if (CActor* ball = BallActor()) ball->mReflectionAmount = strength;
 }

@@ -29,17 +29,14 @@ int CPBBallLow::Create(CVector3 position, CVector3 startVelocity, float maxSpeed
                        const PBBallRenderDesc* desc) {
     using namespace ball_low;
     mEnvStrength = desc ? desc->environmentBlend : 0.0f;
-    StoreStart(position, startVelocity, maxSpeed);
-    CResourceManager* resources = CResourceManager::Instance();
-    resources->LoadResourceRange(250, kPBBallLowPackage, kPBBallAssetsGroup);
-    resources->LoadResourceRange(256, kPBBallReflectionPackage, kPBBallReflectionAssetsGroup);
+    LoadBallPackages(position, startVelocity, maxSpeed, 250, kPBBallLowPackage);
     LowMesh(0);
     mBallModel = LowMesh(kBallMesh);
     void* shellMesh = LowMesh(kShellMesh);
     LoadResource(PBResourceId(kPBBallReflectionPackage, 0));
 
     MakeBallActor(mBallModel);
-    resources->LoadResourceRange(253, kPBBallMeshPackage, kPBBallHDAssetsGroup);
+    CResourceManager::Instance()->LoadResourceRange(253, kPBBallMeshPackage, kPBBallHDAssetsGroup);
     void* reflectionMesh = LoadResource(PBResourceId(kPBBallMeshPackage, 3));
     void* shadowMesh = LoadResource(PBResourceId(kPBBallMeshPackage, 5));
     LoadResource(PBResourceId(256, 1));
@@ -110,16 +107,7 @@ void CPBBallLow::UpdateVisuals(CVector3 displacement) {
 }
 
 void CPBBallLow::SetTexture(int index) {
-    CResourceManager* resources = CResourceManager::Instance();
-    if (index == -1) {
-        resources->UnloadGroup(kPBCustomTextureGroup);
-        resources->UnloadGroup(kPBCustomRenderTextureGroup);
-        return;
-    }
-    if (mPowerBall) return;
-    resources->UnloadGroup(kPBCustomTextureGroup);
-    resources->UnloadGroup(kPBCustomRenderTextureGroup);
-    mTextureIndex = index;
+    if (!BeginTextureChoice(index, true)) return;
     mSatellite = 0;
     int shown = index;
     if (mAttachment) {

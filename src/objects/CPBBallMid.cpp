@@ -12,10 +12,7 @@ CPBBallMid::~CPBBallMid() {
 int CPBBallMid::Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
                        const PBBallRenderDesc* desc) {
     const PBBallRenderDesc render = desc ? *desc : PBBallRenderDesc{};
-    StoreStart(position, startVelocity, maxSpeed);
-    CResourceManager* resources = CResourceManager::Instance();
-    resources->LoadResourceRange(254, kPBBallMeshPackage, kPBBallAssetsGroup);
-    resources->LoadResourceRange(256, kPBBallReflectionPackage, kPBBallReflectionAssetsGroup);
+    LoadBallPackages(position, startVelocity, maxSpeed, 254, kPBBallMeshPackage);
     mBallModel = LoadResource(PBResourceId(kPBBallMeshPackage, 0));
     void* top = LoadResource(PBResourceId(kPBBallMeshPackage, 1));
     void* bottom = LoadResource(PBResourceId(kPBBallMeshPackage, 2));
@@ -71,15 +68,7 @@ void CPBBallMid::SetVisualScale(float scale) {
 }
 
 void CPBBallMid::SetTexture(int index) {
-    CResourceManager* resources = CResourceManager::Instance();
-    if (index == -1) {
-        resources->UnloadGroup(kPBCustomTextureGroup);
-        return;
-    }
-    if (mPowerBall) return;
-    resources->UnloadGroup(kPBCustomTextureGroup);
-    mTextureIndex = index;
-    ShowBallTexture(mBallModel, index);
+    ApplyPlainTexture(index);
 }
 
 void CPBBallMid::SetCustomTexture(RSID, float) {

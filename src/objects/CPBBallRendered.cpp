@@ -6,12 +6,21 @@
 #include "objects/CPBBallAttachment.h"
 #include "objects/PBObjectGlobals.h"
 #include "scene/CBoundingSphere.h"
+#include "scene/CStaticActor.h"
 
 CPBBallRendered::~CPBBallRendered() {
     if (mAttachment == mOwnAttachment) mAttachment = nullptr;
     delete mOwnAttachment;
     mOwnAttachment = nullptr;
     for (CActor* actor : mActors) PBActor_Release(actor);
+}
+
+void CPBBallRendered::LoadBallPackages(CVector3 position, CVector3 startVelocity, float maxSpeed, int first,
+                                       int last) {
+    StoreStart(position, startVelocity, maxSpeed);
+    CResourceManager* resources = CResourceManager::Instance();
+    resources->LoadResourceRange(first, last, kPBBallAssetsGroup);
+    resources->LoadResourceRange(256, kPBBallReflectionPackage, kPBBallReflectionAssetsGroup);
 }
 
 int CPBBallRendered::MakeBallActor(void* mesh) {
@@ -38,6 +47,20 @@ void CPBBallRendered::ApplyStartTexture() {
     SetTexture(PBBall_StartTexture());
 }
 
+bool CPBBallRendered::BeginTextureChoice(int index, bool renderGroup) {
+    CResourceManager* resources = CResourceManager::Instance();
+    if (index != -1 && mPowerBall) return false;
+    resources->UnloadGroup(kPBCustomTextureGroup);
+    if (renderGroup) resources->UnloadGroup(kPBCustomRenderTextureGroup);
+    if (index == -1) return false;
+    mTextureIndex = index;
+    return true;
+}
+
+void CPBBallRendered::ApplyPlainTexture(int index) {
+    if (BeginTextureChoice(index, false)) ShowBallTexture(mBallModel, index);
+}
+
 void* CPBBallRendered::ShowBallTexture(void* mesh, int index) {
     const RSID rsid = PBResourceId(kPBBallTexturePackage, index);
     void* texture = PBResource_LoadInGroup(rsid, kPBCustomTextureGroup);
@@ -54,6 +77,71 @@ void CPBBallRendered::ShowShadowTexture(int index) {
     const RSID texture = index >= 68 && index <= 74 ? PBResourceId(kPBBallShadowTextures, index - 68)
                                                     : PBResourceId(kPBBallSkinTextures, 6);
     PBMesh_SetStage0Id(shadow, texture);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The mirrored-reflection balls
+// ---------------------------------------------------------------------------------------------
+
+CPBBallMirrored::~CPBBallMirrored() {
+    PBActor_Release(mShadow);
+    mShadow = nullptr;
+}
+
+void CPBBallMirrored::RenderActors() {
+    PBActor_Render(Reflection());
+    PBActor_Render(BallActor());
+    PBActor_Render(mShadow);
+    PBActor_Render(Shell());
+}
+
+void CPBBallMirrored::SetEnvMap(uint32_t texture) {
+    if (CActor* ball = BallActor()) ball->mEnvironmentMap = texture;
+    if (CActor* reflection = Reflection()) reflection->mEnvironmentMap = texture;
+}
+
+void CPBBallMirrored::SetReflection(float value) {
+    if (CActor* ball = BallActor()) ball->mReflectionAmount = value;
+}
+
+float CPBBallMirrored::GetReflection() {
+    const CActor* ball = BallActor();
+    return ball ? ball->mReflectionAmount : 0.0f;
+}
+
+void CPBBallMirrored::SetDrawPriority(int priority) {
+    PBActor_SetPriority(Reflection(), priority);
+    PBActor_SetPriority(mShadow, priority);
+    if (mAttachment) mAttachment->SetDrawPriority(priority);
+}
+
+void CPBBallMirrored::SetVisible(int visible) {
+    mVisible = visible;
+    PBActor_Show(BallActor(), visible);
+    PBActor_Show(mShadow, visible);
+    PBActor_Show(Reflection(), visible);
+    PBActor_Show(Shell(), visible);
+    if (mAttachment) mAttachment->SetVisible(visible);
+}
+
+void CPBBallMirrored::SetVisualScale(float scale) {
+    PBActor_SetScale(BallActor(), scale);
+    PBActor_SetScale(Reflection(), scale);
+    PBActor_SetScale(mShadow, scale * mShadowScale);
+}
+
+void CPBBallMirrored::SetCustomTexture(RSID texture, float strength) {
+    PBMesh_SetStage0(mBallModel, texture, LoadResource(texture));
+    mPowerBall = 1;
+    if (CActor* ball = BallActor()) ball->mReflectionAmount = strength;
+}
+
+void CPBBallMirrored::UpdateVisuals(CVector3 displacement) {
+    float a = 0.0f, b = 0.0f;
+    PBBall_Roll(this, displacement, &a, &b);
+    if (CActor* reflection = Reflection())
+        PBActor_SetOrientation(reflection, PBBall_RollQuaternion(PBActor_Orientation(reflection), -a, -b));
+    if (mAttachment) mAttachment->Update(0);
 }
 
 PBAttachmentChoice PBBall_AttachmentChoice(int index, bool low) {

@@ -6,6 +6,7 @@
 
 class CActor;
 class CPBBallAttachment;
+class CStaticActor;
 
 // What the ball render qualities and the special ball share on top of the physics ball: the
 // ball mesh, the creation steps around their own actors, the attachment they own and the
@@ -28,6 +29,9 @@ public:
     CActor* BallActor() const { return mActors[kPBBallActorSlot]; }
 
     // ---- Shared creation steps ----
+    // Stores the start values and loads the ball packages first..last under "Ball Assets" and
+    // 256..257 under "Ball Reflection Assets" (each range once).
+    void LoadBallPackages(CVector3 position, CVector3 startVelocity, float maxSpeed, int first, int last);
     // The ball actor "BallActor%d" with the mesh (the number it took is kept in mBallNumber),
     // with the sphere of radius 72; 0 when the pool is used up.
     int MakeBallActor(void* mesh);
@@ -39,6 +43,12 @@ public:
     void ApplyStartTexture();
 
     // ---- Texture steps shared by the qualities ----
+    // The start of every texture choice: -1 releases the texture group (and with renderGroup the
+    // render-texture group) and stops, a power ball stops; otherwise the groups are released
+    // and the index recorded. True when the choice goes on.
+    bool BeginTextureChoice(int index, bool renderGroup);
+    // The plain choice: the texture of the index on the ball mesh.
+    void ApplyPlainTexture(int index);
     // Loads 252:index under "Custom Texture" and makes it stage 0 of the mesh (a missing texture
     // leaves the mesh as it was, with a log line).
     static void* ShowBallTexture(void* mesh, int index);
@@ -48,6 +58,38 @@ public:
     void* mBallModel = nullptr;
     CPBBallAttachment* mOwnAttachment = nullptr;
     int32_t mBallNumber = -1;
+};
+
+// The balls whose floor reflection is the mirrored ball (actor 0), with a shadow of their own
+// and the table's environment layer on the ball: the high-detail and the special ball. The shell
+// (actor 4) and the attachment are used when the ball has them.
+class CPBBallMirrored : public CPBBallRendered {
+public:
+    // Releases the shadow as the base releases the slotted actors.
+    ~CPBBallMirrored() override;
+
+    CActor* Reflection() const { return mActors[0]; }
+    CActor* Shell() const { return mActors[4]; }
+
+    void RenderActors() override;
+    // The ball actor and the reflection take the environment texture.
+    void SetEnvMap(uint32_t texture) override;
+    // The ball actor's environment strength.
+    void SetReflection(float value) override;
+    float GetReflection() override;
+    // The reflection and the shadow take the priority, then the attachment.
+    void SetDrawPriority(int priority) override;
+    void SetVisible(int visible) override;
+    // The ball actor and the reflection take the scale, the shadow the scale times its own.
+    void SetVisualScale(float scale) override;
+    // The texture on the ball mesh, the power-ball flag and the ball actor's strength.
+    void SetCustomTexture(RSID texture, float strength) override;
+    // Rolling, the reflection turning the other way, and the attachment.
+    void UpdateVisuals(CVector3 displacement) override;
+
+    float mEnvStrength = 0.0f;
+    CStaticActor* mShadow = nullptr;
+    float mShadowScale = 1.0f;
 };
 
 // How a texture index sets up the attachment (the attachment table of the texture choice).

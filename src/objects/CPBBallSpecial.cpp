@@ -7,8 +7,6 @@
 #include "scene/CVisibleObject.h"
 
 CPBBallSpecial::~CPBBallSpecial() {
-    PBActor_Release(mShadow);
-    mShadow = nullptr;
     mBallModel = nullptr; // a shared resource
     CResourceManager::Instance()->UnloadGroup(kPBCustomTextureGroup);
 }
@@ -65,40 +63,6 @@ int CPBBallSpecial::Create(CVector3 position, CVector3 startVelocity, float maxS
     return 1;
 }
 
-void CPBBallSpecial::RenderActors() {
-    PBActor_Render(Reflection());
-    PBActor_Render(BallActor());
-    PBActor_Render(mShadow);
-    PBActor_Render(Shell());
-}
-
-void CPBBallSpecial::SetEnvMap(uint32_t texture) {
-    if (CActor* ball = BallActor()) ball->mEnvironmentMap = texture;
-    if (CActor* reflection = Reflection()) reflection->mEnvironmentMap = texture;
-}
-
-void CPBBallSpecial::SetReflection(float value) {
-    if (CActor* ball = BallActor()) ball->mReflectionAmount = value;
-}
-
-float CPBBallSpecial::GetReflection() {
-    const CActor* ball = BallActor();
-    return ball ? ball->mReflectionAmount : 0.0f;
-}
-
-void CPBBallSpecial::SetDrawPriority(int priority) {
-    PBActor_SetPriority(Reflection(), priority);
-    PBActor_SetPriority(mShadow, priority);
-}
-
-void CPBBallSpecial::SetVisible(int visible) {
-    mVisible = visible;
-    PBActor_Show(BallActor(), visible);
-    PBActor_Show(mShadow, visible);
-    PBActor_Show(Reflection(), visible);
-    PBActor_Show(Shell(), visible);
-}
-
 void CPBBallSpecial::SetPosition(float x, float y, float z) {
     PBActor_SetPosition(BallActor(), {x, y, z});
     PBActor_SetPosition(Shell(), {x, y, z});
@@ -111,39 +75,12 @@ void CPBBallSpecial::SetRadius(float scale) {
     SetVisualScale(scale);
 }
 
-void CPBBallSpecial::SetVisualScale(float scale) {
-    PBActor_SetScale(BallActor(), scale);
-    PBActor_SetScale(Reflection(), scale);
-    PBActor_SetScale(mShadow, scale * mShadowScale);
-}
-
 void CPBBallSpecial::AttachTo(CActor* parent) {
     CPBBall::AttachTo(parent);
 }
 
 void CPBBallSpecial::SetTexture(int index) {
-    CResourceManager* resources = CResourceManager::Instance();
-    if (index == -1) {
-        resources->UnloadGroup(kPBCustomTextureGroup);
-        return;
-    }
-    if (mPowerBall) return;
-    resources->UnloadGroup(kPBCustomTextureGroup);
-    mTextureIndex = index;
-    ShowBallTexture(mBallModel, index);
-}
-
-void CPBBallSpecial::SetCustomTexture(RSID texture, float strength) {
-    PBMesh_SetStage0(mBallModel, texture, LoadResource(texture));
-    mPowerBall = 1;
-    if (CActor* ball = BallActor()) ball->mReflectionAmount = strength;
-}
-
-void CPBBallSpecial::UpdateVisuals(CVector3 displacement) {
-    float a = 0.0f, b = 0.0f;
-    PBBall_Roll(this, displacement, &a, &b);
-    if (CActor* reflection = Reflection())
-        PBActor_SetOrientation(reflection, PBBall_RollQuaternion(PBActor_Orientation(reflection), -a, -b));
+    ApplyPlainTexture(index);
 }
 
 void CPBBallSpecial::UpdateShadow() {

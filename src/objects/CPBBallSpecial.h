@@ -26,37 +26,27 @@ static_assert(sizeof(PBSpecialBallDesc) == 48, "a special ball's descriptor is t
 // A ball whose look its creator fixes: its own mesh, an optional reflection (actor 0) and shell
 // (actor 4) and a shadow of a given size below it. It is a power ball from its creation, so the
 // player's ball choice never changes it.
-class CPBBallSpecial : public CPBBallRendered {
+class CPBBallSpecial : public CPBBallMirrored {
 public:
     ~CPBBallSpecial() override;
 
+    // The render settings' strength with the standard ball mesh, no reflection and no shell.
     int Create(CVector3 position, CVector3 startVelocity, float maxSpeed,
                const PBBallRenderDesc* desc) override;
     int Create(CVector3 position, CVector3 startVelocity, float maxSpeed, const PBSpecialBallDesc* desc);
 
-    void RenderActors() override;
-    void SetEnvMap(uint32_t texture) override;
-    void SetReflection(float value) override;
-    float GetReflection() override;
-    void SetDrawPriority(int priority) override;
-    void SetVisible(int visible) override;
+    // The shadow sits the descriptor's drop below the ball.
     void SetPosition(float x, float y, float z) override;
     // Scales the ball actor, the reflection and the shadow (the shadow keeps its descriptor
     // size as the unit); the shell and the sphere keep theirs.
     void SetRadius(float scale) override;
-    void SetVisualScale(float scale) override;
+    // The ball's actors only: the shadow keeps its parent.
     void AttachTo(CActor* parent) override;
+    // Only -1 acts: a special ball is a power ball from its creation.
     void SetTexture(int index) override;
-    void SetCustomTexture(RSID texture, float strength) override;
-    void UpdateVisuals(CVector3 displacement) override;
+    // The reflection hangs one diameter below the ball at a fixed faint alpha.
     void UpdateShadow() override;
 
-    CActor* Reflection() const { return mActors[0]; }
-    CActor* Shell() const { return mActors[4]; }
-
     void* mReflectionModel = nullptr;
-    float mEnvStrength = 0.0f;
-    float mShadowScale = 1.0f;
     float mShadowDrop = 0.0f;
-    CStaticActor* mShadow = nullptr;
 };

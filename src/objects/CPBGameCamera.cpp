@@ -80,6 +80,29 @@ CVector3 BallCentre(CPBBallBase* ball) {
     return b ? b->GetPosition() : CVector3{};
 }
 
+// Each row of the first table of the type: its key to row (which answers an error that stops
+// the table, 0 to go on). The table's name part goes into name when one is given.
+template <class Row>
+void ReadTableRows(CSettingsFile* file, const char* type, char* name, int nameSize, Row row) {
+    int error = 0;
+    const char* found = file->FindFirstTableOfType(type, &error);
+    if (!found) return;
+    char full[512], typePart[99], namePart[99];
+    StrPrintf(full, sizeof full, "%s", found);
+    if (name) {
+        SplitTableName(full, typePart, namePart);
+        PBCopyName(name, nameSize, namePart);
+    }
+    int rows = 0;
+    if (file->OpenTable(full, &error)) rows = file->GetTableRowCount(&error);
+    for (int i = 0; i < rows && error == 0; ++i) {
+        char key[64];
+        const int kind = pb_definition_read::ReadRowKey(file, key, sizeof key, &error);
+        if (kind < 0) break;
+        if (kind > 0) error = row(key);
+    }
+}
+
 // A camera row as read, before the aspect filter.
 struct ParsedCamera {
     PBCameraRecord record;
@@ -205,64 +228,20 @@ int CPBGameCamera::ReadCameraFile(CSettingsFile* file) {
     mCurrentWaypoint = 0;
     mFirstLeg = 1;
 
-    int error = 0;
     std::vector<ParsedCamera> parsed;
-    if (const char* found = file->FindFirstTableOfType("PBCameras", &error)) {
-        char full[512], type[99], name[99];
-        StrPrintf(full, sizeof full, "%s", found);
-        SplitTableName(full, type, name);
-        PBCopyName(mSectionName, sizeof mSectionName, name);
-        int rows = 0;
-        if (file->OpenTable(full, &error)) rows = file->GetTableRowCount(&error);
-        for (int i = 0; i < rows && error == 0; ++i) {
-            char key[64];
-            const int row = ReadRowKey(file, key, sizeof key, &error);
-            if (row < 0) break;
-            if (row == 0) continue;
-            if (StrEqualNoCase(key, "Camera")) {
-                char typeName[64], aspect[64];
-                Word(file, typeName, sizeof typeName);
-                Word(file, aspect, sizeof aspect);
-                ParsedCamera c = {};
-                c.record.type = uint16_t(PBCamera_TypeOf(typeName));
-                c.variant = PBCamera_AspectOf(aspect);
-                c.record.portrait = pb_game_camera::IsPortraitVariant(c.variant) ? 1 : 0;
-                for (float& value : c.record.f) Float(file, &value);
-                parsed.push_back(c);
-            } else if (StrEqualNoCase(key, "transition_values") ||
-                       StrEqualNoCase(key, "transition_values_z")) {
-                float v[6] = {};
-                for (float& value : v) Float(file, &value);
-                mPanFrom = v[0], mPanTo = v[1];
-                mLowerYLeft = mLowerYRight = v[2];
-                mUpperYLeft = mUpperYRight = v[3];
-                mRangeLeft = mRangeRight = v[3] - v[2];
-                const bool z = StrEqualNoCase(key, "transition_values_z");
-                mZBandFrom = z ? v[4] : 0.0f;
-                mZBandTo = z ? v[5] : 0.0f;
-                if (mRangeLeft == 0.0f)
-                    DebugLog(
-                        "Warning: Divide by 0 eminent!!! Camera Y interp min/max equate to 0, must have a "
-                        "distance that is non 0");
-            } else if (StrEqualNoCase(key, "transition_values_lr")) {
-                float v[7] = {};
-                for (float& value : v) Float(file, &value);
-                mPanFrom = v[0], mPanTo = v[1];
-                mLowerYLeft = v[2], mLowerYRight = v[3];
-                mUpperYLeft = v[4], mUpperYRight = v[5];
-                mSplitX = v[6];
-                mRangeLeft = mUpperYLeft - mLowerYLeft;
-                mRangeRight = mUpperYRight - mLowerYRight;
-                mZBandFrom = mZBandTo = 0.0f;
-                if (mRangeLeft == 0.0f || mRangeRight == 0.0f)
-                    DebugLog(
-                        "Warning: Divide by 0 eminent!!! Camera Y interp min/max equate to 0, must have a "
-                        "distance that is non 0");
-            } else {
-                error = kPBReadUnknownKey;
-            }
-        }
-    }
+    pb_game_camera::ReadTableRows(file, "PBCameras", mSectionName, sizeof mSectionName, [&](const char* key) {
+        if (!StrEqualNoCase(key, "Camera")) return ReadTransitionRow(file, key) ? 0 : int(kPBReadUnknownKey);
+        char typeName[64], aspect[64];
+        Word(file, typeName, sizeof typeName);
+        Word(file, aspect, sizeof aspect);
+        ParsedCamera c = {};
+        c.record.type = uint16_t(PBCamera_TypeOf(typeName));
+        c.variant = PBCamera_AspectOf(aspect);
+        c.record.portrait = pb_game_camera::IsPortraitVariant(c.variant) ? 1 : 0;
+        for (float& value : c.record.f) Float(file, &value);
+        parsed.push_back(c);
+        return 0;
+    });
 
     // The cameras of the screen's aspect pair; a file made for other screens only falls back to
     // the pair of its first camera rather than leaving the table without a view.
@@ -282,27 +261,40 @@ int CPBGameCamera::ReadCameraFile(CSettingsFile* file) {
             ++mLandscapeCount[c.record.type];
     }
 
-    error = 0;
-    if (const char* found = file->FindFirstTableOfType("PBFlyByCamera", &error)) {
-        char full[512];
-        StrPrintf(full, sizeof full, "%s", found);
-        int rows = 0;
-        if (file->OpenTable(full, &error)) rows = file->GetTableRowCount(&error);
-        for (int i = 0; i < rows && error == 0; ++i) {
-            char key[64];
-            const int row = ReadRowKey(file, key, sizeof key, &error);
-            if (row < 0) break;
-            if (row == 0) continue;
-            ReadFlyByRow(file, key);
-            if (!StrEqualNoCase(key, "CameraPathFile") && !StrEqualNoCase(key, "Start") &&
-                !StrEqualNoCase(key, "Waypoint"))
-                error = kPBReadUnknownKey;
-        }
-    }
+    pb_game_camera::ReadTableRows(file, "PBFlyByCamera", nullptr, 0,
+                                  [&](const char* key) { return ReadFlyByRow(file, key); });
     return 1;
 }
 
-void CPBGameCamera::ReadFlyByRow(CSettingsFile* file, const char* key) {
+int CPBGameCamera::ReadTransitionRow(CSettingsFile* file, const char* key) {
+    using pb_definition_read::Float;
+    const bool plain = StrEqualNoCase(key, "transition_values");
+    const bool z = StrEqualNoCase(key, "transition_values_z");
+    const bool sides = StrEqualNoCase(key, "transition_values_lr");
+    if (!plain && !z && !sides) return 0;
+    float v[7] = {};
+    for (int i = 0; i < (plain ? 4 : z ? 6 : 7); ++i) Float(file, &v[i]);
+    mPanFrom = v[0], mPanTo = v[1];
+    if (sides) {
+        mLowerYLeft = v[2], mLowerYRight = v[3];
+        mUpperYLeft = v[4], mUpperYRight = v[5];
+        mSplitX = v[6];
+    } else {
+        mLowerYLeft = mLowerYRight = v[2];
+        mUpperYLeft = mUpperYRight = v[3];
+    }
+    mRangeLeft = mUpperYLeft - mLowerYLeft;
+    mRangeRight = mUpperYRight - mLowerYRight;
+    mZBandFrom = z ? v[4] : 0.0f;
+    mZBandTo = z ? v[5] : 0.0f;
+    if (mRangeLeft == 0.0f || mRangeRight == 0.0f)
+        DebugLog(
+            "Warning: Divide by 0 eminent!!! Camera Y interp min/max equate to 0, must have a distance that "
+            "is non 0");
+    return 1;
+}
+
+int CPBGameCamera::ReadFlyByRow(CSettingsFile* file, const char* key) {
     using namespace pb_definition_read;
     if (StrEqualNoCase(key, "CameraPathFile")) {
         char resource[128];
@@ -310,13 +302,17 @@ void CPBGameCamera::ReadFlyByRow(CSettingsFile* file, const char* key) {
         Word(file, resource, sizeof resource);
         const int slot = gCurrentTable ? gCurrentTable->mEnumFile : -1;
         mFlyByPath = RSID(KeyedFile_GetValueById(resource, slot));
-    } else if (StrEqualNoCase(key, "Start") || StrEqualNoCase(key, "Waypoint")) {
+        return 0;
+    }
+    if (StrEqualNoCase(key, "Start") || StrEqualNoCase(key, "Waypoint")) {
         PBFlyByWaypoint w = {};
         Vector(file, &w.position);
         Vector(file, &w.angles);
         Float(file, &w.speed);
         AddWaypoint(w);
+        return 0;
     }
+    return kPBReadUnknownKey;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -175,7 +175,10 @@ private:
     // Moves the smoothed camera toward the target with the spring of the record.
     void Spring(const SCameraParams& target, float stiffness, float damping, bool zeroPosition,
                 const CVector3& deadZoneCorrection, bool useCorrection);
-    void ReadFlyByRow(CSettingsFile* file, const char* key);
+    // The rows of the two tables; 0, or the error that stops the table.
+    int ReadFlyByRow(CSettingsFile* file, const char* key);
+    // A transition row: 1 when the key is one.
+    int ReadTransitionRow(CSettingsFile* file, const char* key);
     void SetLeg(int next);
 };
 

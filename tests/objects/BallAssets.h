@@ -21,6 +21,7 @@
 #include "scene/CActorManager.h"
 #include "scene/CBoundingVolumeManager.h"
 #include "scene/RenderServices.h"
+#include "support/PhysicsPlayfield.h"
 #include "table/CPBTable.h"
 #include "table/PBObjectRegistry.h"
 #include "table/TableGlobals.h"
@@ -113,47 +114,31 @@ inline int SinglesIn(const char* group) {
     return n;
 }
 
-// The world: renderer, heaps, resource tables with the ball archive, a table with the render
-// settings, the objects layer registered.
+// The world: a renderer, the playfield's heaps, resource tables, registry and table, and the
+// ball archive.
 class BallWorld {
 public:
     BallWorld() : renderer(kGpuBackendNull) {
-        CPCHeapManager::GetInstance()->PushHeap(kHeapResource);
-        InitResourceTables();
+        field = std::make_unique<physics_playfield::Playfield>();
+        table = field->table;
         MeshModel_InstallResourceHooks();
         Scene_SetServices({nullptr, nullptr, nullptr, &factory});
-        gFrameTimeMs = 16;
-        gFrameScale = 0.5f;
-        PBObjects_ResetProcessState();
-        PBObjects_ClearRegistry();
-        PBObjects_Register();
-        CActorManager::GetInstance()->Reset();
-        CBoundingVolumeManager::GetInstance()->Clear();
         dir.Write("tex.bin", BitmapBytes());
         dir.Write("mesh.bin", MeshBytes(uint32_t(kBaseTexture)));
         ok = renderer.ok && PackArchive(dir, "ball.rez", BallManifest()) &&
              OpenResourceArchive(dir.File("ball.rez").c_str()) != nullptr &&
              LoadResource(kBaseTexture) != nullptr;
-        table = new CPBTable(0);
         gCurrentTable = table;
         table->mReflectionAlpha = 255;
         gBallFloorLocations[0] = -1000.0f, gBallFloorLocations[1] = 1000.0f;
         gBallFloorLocations[2] = gBallFloorLocations[3] = 0.0f;
     }
     ~BallWorld() {
-        delete table;
-        gCurrentTable = nullptr;
         UnloadBallGroups();
-        CActorManager::GetInstance()->Reset();
-        CBoundingVolumeManager::GetInstance()->Clear();
-        FreeResourceTables();
+        field.reset();
         Resource_SetTypeHooks(nullptr);
         MeshModel_ResetForTests();
         Scene_SetServices({});
-        PBObjects_ClearRegistry();
-        Scene_SetGameHooks(nullptr);
-        PBObjects_ResetProcessState();
-        CPCHeapManager::GetInstance()->PopHeap();
     }
     BallWorld(const BallWorld&) = delete;
     BallWorld& operator=(const BallWorld&) = delete;
@@ -170,10 +155,14 @@ public:
         ball->AttachTo(nullptr);
         return ball;
     }
+    template <class T> std::unique_ptr<T> Make(int quality) {
+        return std::unique_ptr<T>(static_cast<T*>(MakeBall(quality)));
+    }
 
     TempDir dir;
     HeadlessRenderer renderer;
     CPCFactory factory;
+    std::unique_ptr<physics_playfield::Playfield> field;
     CPBTable* table = nullptr;
     bool ok = false;
 };

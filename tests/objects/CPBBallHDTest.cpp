@@ -30,15 +30,11 @@ struct Lights : CPCLighting {
     float Specular(int i) { return GetLightSet(0)->lights.specular[i]; }
 };
 
-std::unique_ptr<CPBBallHD> MakeHD(BallWorld& w) {
-    return std::unique_ptr<CPBBallHD>(static_cast<CPBBallHD*>(w.MakeBall(2)));
-}
-
 TEST(CPBBallHDTest, CreatesItsActorsHiddenOnAMeshCopyOfItsOwn) {
     BallWorld w;
     ASSERT_TRUE(w.ok);
-    auto a = MakeHD(w);
-    auto b = MakeHD(w);
+    auto a = w.Make<CPBBallHD>(2);
+    auto b = w.Make<CPBBallHD>(2);
     EXPECT_STREQ(a->BallActor()->mName, "BallActor0");
     EXPECT_STREQ(b->BallActor()->mName, "BallActor1");
     EXPECT_STREQ(a->Reflection()->mName, "BallReflectionActor");
@@ -80,11 +76,11 @@ TEST(CPBBallHDTest, StartsWithThePlayersChoiceUnlessOnlyTheStandardBallMayShow) 
     hooks.standardBallOnly = [] { return standardOnly; };
     hooks.ballChoice = [](int) { return 12; };
     PBBall_SetHooks(hooks);
-    auto chosen = MakeHD(w);
+    auto chosen = w.Make<CPBBallHD>(2);
     EXPECT_EQ(chosen->mTextureIndex, 12);
     EXPECT_EQ(Stage0Item(chosen->mBallModel, 252), 12);
     standardOnly = 1;
-    auto standard = MakeHD(w);
+    auto standard = w.Make<CPBBallHD>(2);
     EXPECT_EQ(standard->mTextureIndex, 0);
     EXPECT_EQ(Stage0Item(standard->mBallModel, 252), 0);
 }
@@ -93,7 +89,7 @@ TEST(CPBBallHDTest, TextureIndicesSetShineAttachmentTextureShadowAndSpecular) {
     BallWorld w;
     ASSERT_TRUE(w.ok);
     Lights lights;
-    auto ball = MakeHD(w);
+    auto ball = w.Make<CPBBallHD>(2);
     struct Case {
         int index;
         bool ballMesh;
@@ -134,7 +130,7 @@ TEST(CPBBallHDTest, TextureIndicesSetShineAttachmentTextureShadowAndSpecular) {
 TEST(CPBBallHDTest, WithoutAnAttachmentTheShadowTexturedBallsDimBothReflections) {
     BallWorld w;
     ASSERT_TRUE(w.ok);
-    auto ball = MakeHD(w);
+    auto ball = w.Make<CPBBallHD>(2);
     ball->mAttachment = nullptr;
     ball->SetTexture(70);
     EXPECT_FLOAT_EQ(ball->GetReflection(), 0.8f * 0.05f);
@@ -147,7 +143,7 @@ TEST(CPBBallHDTest, WithoutAnAttachmentTheShadowTexturedBallsDimBothReflections)
 TEST(CPBBallHDTest, ReleaseAndThePowerBallsCustomTextureLockTheChoice) {
     BallWorld w;
     ASSERT_TRUE(w.ok);
-    auto ball = MakeHD(w);
+    auto ball = w.Make<CPBBallHD>(2);
     ball->SetTexture(12);
     ASSERT_EQ(SinglesIn(kPBCustomTextureGroup), 1);
     ball->SetTexture(-1);
@@ -167,7 +163,7 @@ TEST(CPBBallHDTest, ReleaseAndThePowerBallsCustomTextureLockTheChoice) {
 TEST(CPBBallHDTest, DestructionReleasesTheCopyTheActorsAndTheTexture) {
     BallWorld w;
     ASSERT_TRUE(w.ok);
-    auto ball = MakeHD(w);
+    auto ball = w.Make<CPBBallHD>(2);
     ball->SetVisible(1);
     CActor* actor = ball->BallActor();
     CActor* attached = ball->mOwnAttachment->actors[0];

@@ -9,10 +9,6 @@ namespace ball_low_test {
 
 using namespace ball_assets;
 
-std::unique_ptr<CPBBallLow> MakeLow(BallWorld& w) {
-    return std::unique_ptr<CPBBallLow>(static_cast<CPBBallLow*>(w.MakeBall(0)));
-}
-
 bool PreviewLoaded(int index) {
     for (const auto& entry : CResourceManager::Instance()->Singles())
         if (entry.group == kPBCustomRenderTextureGroup && entry.rsid == Item(258, index)) return true;
@@ -25,8 +21,8 @@ TEST(CPBBallLowTest, SharesItsMeshAndMakesItsAttachmentBeforeTheFirstTexture) {
     PBBallHooks hooks = {};
     hooks.ballChoice = [](int) { return 67; };
     PBBall_SetHooks(hooks);
-    auto a = MakeLow(w);
-    auto b = MakeLow(w);
+    auto a = w.Make<CPBBallLow>(0);
+    auto b = w.Make<CPBBallLow>(0);
     EXPECT_EQ(a->mBallModel, LoadResource(Item(251, 3)));
     EXPECT_EQ(a->mBallModel, b->mBallModel);
     EXPECT_STREQ(a->Shell()->mName, "BallShadowActor");
@@ -44,7 +40,7 @@ TEST(CPBBallLowTest, SharesItsMeshAndMakesItsAttachmentBeforeTheFirstTexture) {
 TEST(CPBBallLowTest, TextureIndicesChooseBallShellAndTheirTextures) {
     BallWorld w;
     ASSERT_TRUE(w.ok);
-    auto ball = MakeLow(w);
+    auto ball = w.Make<CPBBallLow>(0);
     void* ballMesh = LoadResource(Item(251, 3));
     void* glassMesh = LoadResource(Item(251, 8));
     void* shellMesh = LoadResource(Item(251, 6));
@@ -91,7 +87,9 @@ TEST(CPBBallLowTest, TextureIndicesChooseBallShellAndTheirTextures) {
         EXPECT_EQ(PBActor_Mesh(ball->BallActor()), c.ball);
         EXPECT_EQ(PBActor_Mesh(ball->Shell()), c.shell);
         EXPECT_EQ(ball->mOwnAttachment->kind, c.kind);
-        if (c.texture >= 0) EXPECT_EQ(Stage0Item(c.ball, 252), c.texture);
+        if (c.texture >= 0) {
+            EXPECT_EQ(Stage0Item(c.ball, 252), c.texture);
+        }
         const RSID shadow = c.index == 70 ? Item(253, 2) : Item(254, 6);
         EXPECT_EQ(PBMesh_Stage0Id(LoadResource(Item(255, 5))), shadow);
     }
@@ -104,7 +102,7 @@ TEST(CPBBallLowTest, TextureIndicesChooseBallShellAndTheirTextures) {
 TEST(CPBBallLowTest, ThePowerBallTakesItsOwnMeshAndTexture) {
     BallWorld w;
     ASSERT_TRUE(w.ok);
-    auto ball = MakeLow(w);
+    auto ball = w.Make<CPBBallLow>(0);
     ball->SetCustomTexture(Item(256, 2), 0.5f);
     void* power = LoadResource(Item(251, 4));
     EXPECT_EQ(ball->mBallModel, power);

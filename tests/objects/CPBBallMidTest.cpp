@@ -8,15 +8,11 @@ namespace ball_mid_test {
 
 using namespace ball_assets;
 
-std::unique_ptr<CPBBallMid> MakeMid(BallWorld& w) {
-    return std::unique_ptr<CPBBallMid>(static_cast<CPBBallMid*>(w.MakeBall(1)));
-}
-
 TEST(CPBBallMidTest, LayersAroundASharedMeshThatEveryBallShows) {
     BallWorld w;
     ASSERT_TRUE(w.ok);
-    auto a = MakeMid(w);
-    auto b = MakeMid(w);
+    auto a = w.Make<CPBBallMid>(1);
+    auto b = w.Make<CPBBallMid>(1);
     struct Layer {
         int slot;
         const char* name;
@@ -47,7 +43,7 @@ TEST(CPBBallMidTest, LayersAroundASharedMeshThatEveryBallShows) {
 TEST(CPBBallMidTest, TheLayersStayVisibleAndSlideWithThePosition) {
     BallWorld w;
     ASSERT_TRUE(w.ok);
-    auto ball = MakeMid(w);
+    auto ball = w.Make<CPBBallMid>(1);
     ball->SetVisible(0);
     EXPECT_FALSE(PBActor_IsVisible(ball->BallActor()));
     EXPECT_FALSE(PBActor_IsVisible(ball->mActors[3]));
@@ -64,7 +60,7 @@ TEST(CPBBallMidTest, TheLayersStayVisibleAndSlideWithThePosition) {
 TEST(CPBBallMidTest, ThePowerBallKeepsTheSharedLookButCountsAsPowerBall) {
     BallWorld w;
     ASSERT_TRUE(w.ok);
-    auto ball = MakeMid(w);
+    auto ball = w.Make<CPBBallMid>(1);
     ball->SetTexture(20);
     ball->SetCustomTexture(Item(256, 2), 0.5f);
     EXPECT_EQ(ball->mPowerBall, 1);

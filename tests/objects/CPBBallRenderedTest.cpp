@@ -102,8 +102,9 @@ TEST_P(CPBBallRenderedTest, ScaleTwoDoublesTheSphereButNotTheRollFactor) {
     EXPECT_FLOAT_EQ(ball->mSphere->mRadius, 144.0f);
     EXPECT_FLOAT_EQ(ball->mRollFactor, roll);
     EXPECT_FLOAT_EQ(ball->mActors[kPBBallActorSlot]->GetVisible()->GetScale()->x, 2.0f);
-    if (q.shellScale > 0.0f)
+    if (q.shellScale > 0.0f) {
         EXPECT_FLOAT_EQ(ball->mActors[0]->GetVisible()->GetScale()->x, 2.0f * q.shellScale);
+    }
 }
 
 std::string QualityName(const testing::TestParamInfo<Quality>& info) {
