@@ -65,7 +65,7 @@ void* CPBBallRendered::ShowBallTexture(void* mesh, int index) {
     const RSID rsid = PBResourceId(kPBBallTexturePackage, index);
     void* texture = PBResource_LoadInGroup(rsid, kPBCustomTextureGroup);
     if (!texture) {
-        DebugTrace("Ball texture %d is missing (resource %X)\n", index, unsigned(rsid));
+        DebugTrace("Ball texture %d is missing (resource %x)\n", index, unsigned(rsid));
         return nullptr;
     }
     PBMesh_SetStage0(mesh, rsid, texture);

@@ -215,7 +215,7 @@ int CPBGameCamera::LoadCameraFile(RSID rsid) {
     if (file->Open(nullptr, uint32_t(rsid)))
         result = ReadCameraFile(file);
     else
-        DebugLog("Camera file %X could not be read", unsigned(rsid));
+        DebugLog("Camera file %x could not be read", unsigned(rsid));
     delete file;
     return result;
 }
