@@ -5,6 +5,7 @@
 
 #include "MenuTestSupport.h"
 
+#include "engine/SaveFolder.h"
 #include "menus/MenuServices.h"
 #include "menus/screens/ScreenSupport.h"
 
@@ -93,10 +94,30 @@ protected:
         MenuTest::SetUp();
         InstallRecordingServices();
         gNumPlayers = 1;
+        // The progress record is saved inside the test's folder.
+        setenv("HOME", mDir.Path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", mDir.File("config").c_str(), 1);
+        Registry_CloseAppKey();
+        Registry_OpenAppKey();
     }
     void TearDown() override {
+        Registry_CloseAppKey();
         MenuServices_SetHooks(nullptr);
         MenuTest::TearDown();
+    }
+
+    // The progress record as saved in the save folder (empty when never written).
+    std::string SavedProgress() {
+        char name[600];
+        HexEncodeName("save.dat", name);
+        FILE* f = std::fopen((mDir.Path() + "/My Games/Silverdrome/" + name + ".dat").c_str(), "rb");
+        if (!f) return "";
+        std::string bytes;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+        std::fclose(f);
+        return bytes;
     }
 
     PlayTable* LoadTable(int id) {
