@@ -95,6 +95,17 @@ PBHighScoreEntry* Save_HighScores(int tableIndex) {
     return records ? records[tableIndex].entries : nullptr;
 }
 
+static_assert(kSaveHighScores + sizeof(PBHighScoreRecord) * kSaveTables <= kSaveVolumeEffects,
+              "the high scores end before the volumes");
+static_assert(kSaveHighScores % alignof(PBHighScoreRecord) == 0 && kSaveBestScores % alignof(uint64_t) == 0,
+              "the high scores and best scores are aligned in the progress block");
+
+void Save_BindHighScores() {
+    uint8_t* block = SaveBlock_Data();
+    HighScores_BindStore(reinterpret_cast<PBHighScoreRecord*>(block + kSaveHighScores),
+                         reinterpret_cast<uint64_t*>(block + kSaveBestScores));
+}
+
 int Save_ResetHighScores(int tableIndex) {
     PBHighScoreEntry* saved = Save_HighScores(tableIndex);
     if (!saved) return 0;

@@ -2,6 +2,8 @@
 // answers like a screen without content. A screen that is built defines its routine in its own
 // file and deletes its line here.
 
+#include "gui/GUIManager.h"
+#include "menus/CMenuManager.h"
 #include "menus/MenuScreenRoutines.h"
 #include "menus/components/GUIComponentScreen.h"
 
@@ -47,8 +49,17 @@ void Challenge_ConfirmNew() {}
 void Challenge_HighScoresContinue() {}
 int Extras_Refresh() { return 1; }
 
-void OptionsMenu_RegisterCallbacks() {}
-void PauseAndCoinDoor_RegisterCallbacks() {}
+// Of the options and the coin door, the requests of the screens that are built already.
+void OptionsMenu_RegisterCallbacks() {
+    GUIManager::Instance()->RegisterPressCallback("OMScreenSetupCB", nullptr, [](void*) {
+        CMenuManager::Instance()->SetNextState(MENU_TYPE_SCREEN_SETUP);
+    });
+}
+void PauseAndCoinDoor_RegisterCallbacks() {
+    GUIManager::Instance()->RegisterPressCallback("PROCoinEnterDipMenuCB", nullptr, [](void*) {
+        CMenuManager::Instance()->SetNextState(MENU_TYPE_DIP_SWITCHES);
+    });
+}
 void GenericOverlay_RegisterCallbacks() {}
 void DataManagement_RegisterCallbacks() {}
 

@@ -6,8 +6,10 @@
 #include "MenuTestSupport.h"
 
 #include "engine/SaveFolder.h"
+#include "menus/MenuSave.h"
 #include "menus/MenuServices.h"
 #include "menus/screens/ScreenSupport.h"
+#include "table/HighScores.h"
 
 #include <string>
 #include <vector>
@@ -99,8 +101,10 @@ protected:
         setenv("XDG_CONFIG_HOME", mDir.File("config").c_str(), 1);
         Registry_CloseAppKey();
         Registry_OpenAppKey();
+        Save_BindHighScores(); // as the program does when it makes the menus
     }
     void TearDown() override {
+        HighScores_BindStore(nullptr, nullptr);
         Registry_CloseAppKey();
         MenuServices_SetHooks(nullptr);
         MenuTest::TearDown();
