@@ -6,14 +6,9 @@
 
 #include "ScreenTestSupport.h"
 
-#include "gui/GUIButtonBase.h"
 #include "menus/MenuSave.h"
 #include "menus/screens/ConsoleMainMenu.h"
-#include "menus/screens/TableMenuFamily.h"
 #include "table/HighScores.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace demo_screens_test {
 
@@ -22,42 +17,7 @@ using namespace screen_test;
 
 constexpr int kTable = 11;
 
-std::string DemoFile(const std::string& relative) {
-    std::ifstream in(std::string(PB_BINARY_DIR) + "/data/" + relative, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class DemoScreensTest : public ScreenTest {
-protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        WriteEnumTables(mDir, DemoFile("PC11/Resource/Tables/GUI2_Vantor_Enums.csv"), "", "",
-                        DemoFile("PC11/Resource/Tables/Font_UTF8_Enums.csv"));
-        const std::string archive = std::string(PB_BINARY_DIR) + "/data/PC11/Resource/GUI2MenuDefinesVantor2.rez";
-        ASSERT_NE(CResourceManager::Instance()->OpenRezFile(archive.c_str()), nullptr)
-            << "build the demo data first (target demo_data)";
-        mOpened.push_back(archive);
-        CResourceManager::Instance()->LoadResourceRange(8000, 8272, "GUIMenus");
-        MenuLayers_InstallGuiHooks();
-        CMenuManager::Instance()->RegisterMenuCallbacks();
-        gMenuRec.effectStarts = 0; // no play-table sound to wait for
-        EnterName_Reset();
-    }
-    void TearDown() override {
-        EnterName_Reset();
-        ScreenTest::TearDown();
-    }
-
-    // Presses and releases a button of the screen on show, then runs one pass.
-    void Click(const char* name) {
-        auto* button = dynamic_cast<GUIButtonBase*>(Named(name));
-        ASSERT_NE(button, nullptr) << name << " on menu " << Current();
-        button->ReleaseNow();
-        Step();
-    }
-};
+using DemoScreensTest = DemoScreenTest;
 
 TEST_F(DemoScreensTest, TheMainMenuOpensTheConsoleMenuTheVideosAndTheScreenSetUp) {
     Go(MENU_TYPE_MAIN_MENU);
@@ -90,10 +50,7 @@ TEST_F(DemoScreensTest, TheMainMenuOpensTheConsoleMenuTheVideosAndTheScreenSetUp
 }
 
 TEST_F(DemoScreensTest, FromTheTableMenuIntoPlayAndBackAfterGameOver) {
-    Go(MENU_TYPE_MAIN_MENU);
-    PlayTable* table = LoadTable(kTable);
-    Go(MENU_TYPE_TABLE_MENU);
-    Step(); // after the play-table sound
+    PlayTable* table = OpenTableMenu(kTable);
     ASSERT_EQ(Current(), MENU_TYPE_TABLE_MENU);
 
     // Game setup: four players at most, never fewer than one.
@@ -132,9 +89,9 @@ TEST_F(DemoScreensTest, FromTheTableMenuIntoPlayAndBackAfterGameOver) {
     EXPECT_FALSE(Shown("BackButton")) << "after the name entry the way is forward";
     EXPECT_EQ(std::string(Save_HighScores(kTable)[0].initials, 3), "ZAA");
 
-    // Continue: the final scores, then the progress record is written and the table menu opens.
+    // The final scores, then the progress record is written and the table menu opens.
     EXPECT_EQ(SavedProgress(), "");
-    Click("ContinueButton");
+    Click("HighScoreContinue");
     ASSERT_EQ(Current(), MENU_TYPE_GAME_OVER_SCORES);
     Click("FinalScoreContinueButton");
     EXPECT_EQ(Current(), MENU_TYPE_TABLE_MENU);
@@ -149,10 +106,7 @@ TEST_F(DemoScreensTest, FromTheTableMenuIntoPlayAndBackAfterGameOver) {
 }
 
 TEST_F(DemoScreensTest, TheTableMenusScreensOpenWithTheirControls) {
-    Go(MENU_TYPE_MAIN_MENU);
-    LoadTable(kTable);
-    Go(MENU_TYPE_TABLE_MENU);
-    Step(); // after the play-table sound
+    OpenTableMenu(kTable);
     ASSERT_EQ(Current(), MENU_TYPE_TABLE_MENU);
     for (const char* name : {"TableMenuExtrasBtn", "DecrementBallSelect", "IncrementBallSelect"})
         EXPECT_TRUE(Shown(name)) << name;

@@ -5,12 +5,17 @@
 
 #include "MenuTestSupport.h"
 
+#include "gui/GUIButtonBase.h"
+
 #include "engine/SaveFolder.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuServices.h"
 #include "menus/screens/ScreenSupport.h"
+#include "menus/screens/TableMenuFamily.h"
 #include "table/HighScores.h"
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -143,6 +148,54 @@ protected:
     }
     int Current() { return CMenuManager::Instance()->mCurrentState; }
     int Next() { return CMenuManager::Instance()->mNextState; }
+};
+
+// A file of the demo data as the build leaves it.
+inline std::string DemoFile(const std::string& relative) {
+    std::ifstream in(std::string(PB_BINARY_DIR) + "/data/" + relative, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The menus over the UI files of the demo data, as the build packs them.
+class DemoScreenTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        WriteEnumTables(mDir, DemoFile("PC11/Resource/Tables/GUI2_Vantor_Enums.csv"), "", "",
+                        DemoFile("PC11/Resource/Tables/Font_UTF8_Enums.csv"));
+        const std::string archive = std::string(PB_BINARY_DIR) + "/data/PC11/Resource/GUI2MenuDefinesVantor2.rez";
+        ASSERT_NE(CResourceManager::Instance()->OpenRezFile(archive.c_str()), nullptr)
+            << "build the demo data first (target demo_data)";
+        mOpened.push_back(archive);
+        CResourceManager::Instance()->LoadResourceRange(8000, 8272, "GUIMenus");
+        MenuLayers_InstallGuiHooks();
+        CMenuManager::Instance()->RegisterMenuCallbacks();
+        menu_test::gMenuRec.effectStarts = 0; // no play-table sound to wait for
+        EnterName_Reset();
+    }
+    void TearDown() override {
+        EnterName_Reset();
+        ScreenTest::TearDown();
+    }
+
+    // From the main menu to the table menu of a table of ours (the play-table sound takes a pass).
+    PlayTable* OpenTableMenu(int id) {
+        Go(MENU_TYPE_MAIN_MENU);
+        PlayTable* table = LoadTable(id);
+        Go(MENU_TYPE_TABLE_MENU);
+        Step();
+        return table;
+    }
+
+    // Presses and releases a button of the screen on show, then runs one pass.
+    void Click(const char* name) {
+        auto* button = dynamic_cast<GUIButtonBase*>(Named(name));
+        ASSERT_NE(button, nullptr) << name << " on menu " << Current();
+        button->ReleaseNow();
+        Step();
+    }
 };
 
 } // namespace screen_test

@@ -118,7 +118,7 @@ void Extras_Back() {
         Save_WriteProgress();
         gBallChanged = 0;
     }
-    CResourceManager::Instance()->UnloadGroup(custom_ball::kGroup);
+    UnloadWholeResourceGroup(custom_ball::kGroup);
     Menus()->BackToPrevMenu();
 }
 

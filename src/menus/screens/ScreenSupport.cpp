@@ -1,5 +1,6 @@
 #include "menus/screens/ScreenSupport.h"
 
+#include "engine/CResourceManager.h"
 #include "engine/LocalisedStrings.h"
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIGraphic.h"
@@ -84,4 +85,19 @@ void StackListButtons(GUIComponentScreen* list, const char* selectionComponent) 
         child->mIntData = int32_t(i - 1);
     }
     if (IGUIComponent* component = list->FindComponent(selectionComponent)) component->Init(list);
+}
+
+void UnloadWholeResourceGroup(const char* group) {
+    CResourceManager* rm = CResourceManager::Instance();
+    auto held = [rm, group] {
+        size_t n = 0;
+        for (const auto& e : rm->Singles()) n += e.group == group ? 1 : 0;
+        for (const auto& e : rm->Ranges()) n += e.group == group ? 1 : 0;
+        return n;
+    };
+    // Each call takes one entry; a call that takes none (a record that is not loaded) ends it.
+    for (size_t before = held(); before > 0; before = held()) {
+        rm->UnloadGroup(group);
+        if (held() >= before) return;
+    }
 }

@@ -40,6 +40,10 @@ void ShowControl(GUIControlBase* control, int on);
 // Sets the text of a control when there is one.
 void SetControlText(GUIControlBase* control, const char* text);
 
+// Releases every entry the resource manager keeps under a group (its UnloadGroup takes one entry
+// per call).
+void UnloadWholeResourceGroup(const char* group);
+
 // Copies of a list's template button, made on the OBJECT heap; null when none can be made.
 GUIButtonGeneric* CopyTemplateButton(GUIButtonGeneric* templ);
 
