@@ -10,6 +10,7 @@ PACKAGES=(
   liblua5.1-0-dev libcurl4-openssl-dev libssl-dev
   libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri
   fonts-dejavu-core
+  cc65 sdcc binutils-m68k-linux-gnu crasm
 )
 
 missing=()
