@@ -85,6 +85,14 @@ MeshHeader* MeshHeader_FirstChild(const MeshHeader* node);
 MeshHeader* MeshHeader_NextSibling(const MeshHeader* node);
 // Texture 0, 1 or 2 of a material (null when absent or the material lies outside).
 BitmapHeader* MeshHeader_MaterialTexture(const MeshHeader* node, uint32_t material, int which);
+// The 24-byte record of a material (null when the material lies outside the node's table).
+void* MeshHeader_MaterialRecord(const MeshHeader* node, uint32_t material);
+// Texture 0, 1 or 2 of a material record, and what a texture field shows. A field keeps its
+// handle (the mesh's, released with it) and only the bitmap it names changes, so every draw of
+// the mesh shows the new texture; a field without a handle gets one. A null record or bitmap
+// changes nothing.
+BitmapHeader* MeshMaterial_GetTexture(const void* material, int which);
+void MeshMaterial_SetTexture(void* material, int which, BitmapHeader* bitmap);
 
 // ---- Resource steps ----
 // 1 on success; 0 (with a log line) when the layout runs past the block or a texture cannot be
