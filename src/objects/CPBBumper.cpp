@@ -213,7 +213,8 @@ int CPBSlingshot::OnBallContact(const ContactRecord* contact) {
     float weight = 0.0f;
     CVector3 centre = {};
     float radius = 0.0f;
-    if (PBVolume_EnclosingSphere(mActor ? mActor->mBoundingVolume : nullptr, &centre, &radius) && radius > 0.0f) {
+    if (PBVolume_EnclosingSphere(mActor ? mActor->mBoundingVolume : nullptr, &centre, &radius) &&
+        radius > 0.0f) {
         const CVector3 at = ball->GetPosition();
         const float dx = at.x - centre.x, dy = at.y - centre.y;
         weight = 1.0f - (dx * dx + dy * dy) / (radius * radius);

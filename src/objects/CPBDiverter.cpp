@@ -41,8 +41,8 @@ CPBDiverter::CPBDiverter() {
     mAffectsPhysics = 1;
 }
 
-int CPBDiverter::Create(void* m0, PBPlacement placement, float step, float openAngle, float holdFrames, int ownVolume,
-                        int openSwitch, int closedSwitch) {
+int CPBDiverter::Create(void* m0, PBPlacement placement, float step, float openAngle, float holdFrames,
+                        int ownVolume, int openSwitch, int closedSwitch) {
     mHoldFrames = static_cast<int8_t>(static_cast<int>(holdFrames));
     mOpenSwitch = openSwitch;
     mClosedSwitch = closedSwitch;
@@ -167,7 +167,8 @@ CPBDiverterOnOff::CPBDiverterOnOff() {
 }
 
 int CPBDiverterOnOff::Create(void* m0, PBPlacement placement, int delay, int energisedSolid, int immediate) {
-    const int made = PBObject_MakeActor(this, "PBDiverterOnOff%d", gPBObjectCounters.diverterOnOff++, m0, placement);
+    const int made =
+        PBObject_MakeActor(this, "PBDiverterOnOff%d", gPBObjectCounters.diverterOnOff++, m0, placement);
     mEnergised = energisedSolid != 0 ? 1 : 0;
     mDelay = delay != 0 ? delay : 1;
     mImmediate = immediate;

@@ -178,7 +178,8 @@ int CPBGateOneway::SetCollisionModels(RSID front, RSID back, int order) {
     PBActor_RefreshVolume(mActor);
     PBActor_RefreshVolume(mBackActor);
     CBoundingVolume* backVolume = mBackActor ? mBackActor->mBoundingVolume : nullptr;
-    mBackVolume = backVolume && backVolume->mType == kVolumeMesh ? static_cast<CBoundingMesh*>(backVolume) : nullptr;
+    mBackVolume =
+        backVolume && backVolume->mType == kVolumeMesh ? static_cast<CBoundingMesh*>(backVolume) : nullptr;
     mFrontNormal = pb_gate::FirstFaceNormal(front != 0 && mActor ? mActor->mBoundingVolume : nullptr);
     mBackNormal = pb_gate::FirstFaceNormal(mBackVolume);
     return 1;

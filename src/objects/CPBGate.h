@@ -57,8 +57,9 @@ public:
     // swingLimit "Vars" 0, spring 1, damping 2, switchAngle 3, oneWay 4 (0: both ways),
     // noSwingWhenBlocked 5 (1.0), relockFrames 6 (0: 1), backTest 8 (0 against the back normal,
     // 1 only balls with velocity y <= 0, other no test).
-    int Create(void* m0, PBPlacement placement, float swingLimit, float spring, float damping, float switchAngle,
-               float oneWay, float noSwingWhenBlocked, float relockFrames, uint8_t backTest) override;
+    int Create(void* m0, PBPlacement placement, float swingLimit, float spring, float damping,
+               float switchAngle, float oneWay, float noSwingWhenBlocked, float relockFrames,
+               uint8_t backTest) override;
     // The front and back meshes (only one: it is the back mesh), built in the order given (0: the
     // back first), with the contact reactions; then the first faces' normals.
     int SetCollisionModels(RSID front, RSID back, int order) override;

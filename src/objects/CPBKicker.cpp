@@ -9,7 +9,6 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 
-
 namespace pb_kicker {
 
 constexpr float kReleasedRestitution = 0.5f;
@@ -22,9 +21,10 @@ constexpr int kOriginCollisionTable = 16;
 // CPBKicker
 // ---------------------------------------------------------------------------------------------
 
-int CPBKicker::Create(void* m0, PBPlacement placement, CVector3 ejectMin, CVector3 ejectMax, CVector3 kickOffset,
-                      float captureThreshold, int contactsNeeded, float heldRestitution, float freeFlightMs,
-                      const PBBallStackDef& ballStack, int passToLinked, int soundByLoad) {
+int CPBKicker::Create(void* m0, PBPlacement placement, CVector3 ejectMin, CVector3 ejectMax,
+                      CVector3 kickOffset, float captureThreshold, int contactsNeeded, float heldRestitution,
+                      float freeFlightMs, const PBBallStackDef& ballStack, int passToLinked,
+                      int soundByLoad) {
     mEjectMin = ejectMin;
     mEjectMax = ejectMax;
     PBSortBox(&mEjectMin, &mEjectMax);
@@ -142,7 +142,8 @@ CPBKickBack::CPBKickBack() {
     mAffectsPhysics = 0;
 }
 
-int CPBKickBack::Create(void* m0, PBPlacement placement, CVector3 ejectMin, CVector3 ejectMax, CVector3 kickOffset) {
+int CPBKickBack::Create(void* m0, PBPlacement placement, CVector3 ejectMin, CVector3 ejectMax,
+                        CVector3 kickOffset) {
     mEjectMin = ejectMin;
     mEjectMax = ejectMax;
     mKickOffset = kickOffset;

@@ -60,7 +60,8 @@ public:
     int Update() override;
     int OnSolenoid(int state, int solenoid) override;
     // ejectMin "Vars" 0-2, ejectMax 3-5, kickOffset 6-8.
-    int Create(void* m0, PBPlacement placement, CVector3 ejectMin, CVector3 ejectMax, CVector3 kickOffset) override;
+    int Create(void* m0, PBPlacement placement, CVector3 ejectMin, CVector3 ejectMax,
+               CVector3 kickOffset) override;
 
     int OnBallContact(const ContactRecord* contact);
     static int ContactCallback(void* kickBack, void* contact);

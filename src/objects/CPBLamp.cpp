@@ -63,7 +63,8 @@ void CPBLamp::Show(void* texture) const {
 int CPBLamp::Init(int lampNumber, void* materialList, int materialIndex, RSID on, RSID off, uint8_t kind) {
     if (materialList) {
         material = materialIndex >= 0
-                       ? MeshHeader_MaterialRecord(static_cast<const MeshHeader*>(materialList), uint32_t(materialIndex))
+                       ? MeshHeader_MaterialRecord(static_cast<const MeshHeader*>(materialList),
+                                                   uint32_t(materialIndex))
                        : nullptr;
         if (!material) DebugTrace("Lamp %d: the model has no material %d\n", lampNumber, materialIndex);
     }
@@ -179,7 +180,8 @@ int CPBLamp::Update() {
         return 1;
     case kPBLampEmuCombo:
         if (!InRange(number, pb_lamp::kLampBits) || !InRange(secondNumber, pb_lamp::kSolenoidBits)) return 0;
-        Smooth(Bit(EMUIO.Solenoids, secondNumber) ? uint8_t(kPBLampAlternate) : uint8_t(Bit(EMUIO.Lamps, number)));
+        Smooth(Bit(EMUIO.Solenoids, secondNumber) ? uint8_t(kPBLampAlternate)
+                                                  : uint8_t(Bit(EMUIO.Lamps, number)));
         return 1;
     case kPBLampEmuGI: {
         if (!InRange(number, EMU_GI_STRINGS)) return 0;
@@ -241,8 +243,9 @@ int CPBLampSet::AddLamp(int number, int materialIndex, RSID on, RSID off, uint8_
                                  : pb_lamp::Slot(lamps, kPBLampSetLamps, number, "lamp");
     if (!slot) return 0;
     if (*slot) {
-        DebugTrace(flasher ? "This flasher[%d] is already added!" : gi ? "This GI[%d] is already added!"
-                                                                       : "This lamp[%d] is already added!",
+        DebugTrace(flasher ? "This flasher[%d] is already added!"
+                   : gi    ? "This GI[%d] is already added!"
+                           : "This lamp[%d] is already added!",
                    number);
         return 0;
     }

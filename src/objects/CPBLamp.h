@@ -64,8 +64,8 @@ public:
     int Update() override;
 
     int Create(void* model, PBPlacement placement) override;
-    int AddLamp(int number, int materialIndex, RSID onTexture, RSID offTexture, uint8_t kind, uint8_t smoothing,
-                uint8_t giLevel) override;
+    int AddLamp(int number, int materialIndex, RSID onTexture, RSID offTexture, uint8_t kind,
+                uint8_t smoothing, uint8_t giLevel) override;
     int AddComboLamp(int number, int secondNumber, int materialIndex, RSID onTexture, RSID offTexture,
                      RSID comboTexture, uint8_t kind, uint8_t smoothing) override;
     int AddMultiLamp(int number, int materialIndex, RSID textureBase, int frameCount) override;

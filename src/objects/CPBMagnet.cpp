@@ -72,7 +72,8 @@ int CPBMagnet::Update() {
         CVector3 next;
         if (!mDamped) {
             const CVector3 w = v + a;
-            next = {w.x * (1.0f - std::fabs(w.x) / mMaximumSpeed), w.y * (1.0f - std::fabs(w.y) / mMaximumSpeed),
+            next = {w.x * (1.0f - std::fabs(w.x) / mMaximumSpeed),
+                    w.y * (1.0f - std::fabs(w.y) / mMaximumSpeed),
                     w.z * (1.0f - std::fabs(w.z) / mMaximumSpeed)};
         } else {
             const float s = std::max(mMinimumSpeed, v.Length());

@@ -21,8 +21,8 @@ public:
     int OnSolenoid(int state, int solenoid) override;
     // damped "Vars" 0, minimumSpeed 1, maximumSpeed 2, damping 3, strength 4, releaseDelay 6,
     // holdOff 7 (ms). The factory sets mMagnetFlag (stop ball on release) from "Vars" 5.
-    int Create(void* m0, PBPlacement placement, float damped, float minimumSpeed, float maximumSpeed, float damping,
-               float strength, int releaseDelayMs, int holdOffMs) override;
+    int Create(void* m0, PBPlacement placement, float damped, float minimumSpeed, float maximumSpeed,
+               float damping, float strength, int releaseDelayMs, int holdOffMs) override;
 
     int OnBallContact(const ContactRecord* contact);
     static int ContactCallback(void* magnet, void* contact);

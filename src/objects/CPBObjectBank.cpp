@@ -32,9 +32,10 @@ void PBBank_SetSwitch(int number, int state, bool skipHigh) {
     Emu_SetSwitch(number, state);
 }
 
-int CPBObjectBank::Create(void* m0, PBPlacement placement, int downSwitch, int upSwitch, float speed, float travel,
-                          int startsDown, float liftFactor, float switchMargin) {
-    const int made = PBObject_MakeActor(this, "PBObjectBank%d", gPBObjectCounters.objectBank++, m0, placement);
+int CPBObjectBank::Create(void* m0, PBPlacement placement, int downSwitch, int upSwitch, float speed,
+                          float travel, int startsDown, float liftFactor, float switchMargin) {
+    const int made =
+        PBObject_MakeActor(this, "PBObjectBank%d", gPBObjectCounters.objectBank++, m0, placement);
     mDownSwitch = downSwitch;
     mUpSwitch = upSwitch;
     mSpeed = speed;

@@ -15,8 +15,8 @@ CPBStopper::CPBStopper() {
     mAffectsPhysics = 0;
 }
 
-int CPBStopper::Create(void* m0, PBPlacement placement, float travel, float speed, float holdFrames, int downSolenoid,
-                       float offset, int useXAxis, int toggleSwitch) {
+int CPBStopper::Create(void* m0, PBPlacement placement, float travel, float speed, float holdFrames,
+                       int downSolenoid, float offset, int useXAxis, int toggleSwitch) {
     mToggleSwitch = toggleSwitch;
     mUseXAxis = useXAxis;
     if (useXAxis)

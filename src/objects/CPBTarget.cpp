@@ -14,8 +14,8 @@
 // CPBTarget
 // ---------------------------------------------------------------------------------------------
 
-int CPBTarget::Create(void* m0, PBPlacement placement, int mode, int pulseMs, float hitAngle, float maximumAngle,
-                      float returnRate, float hitRate, float minimumSpeed) {
+int CPBTarget::Create(void* m0, PBPlacement placement, int mode, int pulseMs, float hitAngle,
+                      float maximumAngle, float returnRate, float hitRate, float minimumSpeed) {
     mMode = mode;
     mPulseMs = pulseMs < 1 ? 100 : pulseMs;
     mHitAngle = hitAngle;
@@ -77,13 +77,14 @@ int CPBTarget::Update() {
 // CPBTargetPopper
 // ---------------------------------------------------------------------------------------------
 
-int CPBTargetPopper::Create(void* m0, PBPlacement placement, float gravity, float maximumFactor, float minimumSpeed,
-                            int) {
+int CPBTargetPopper::Create(void* m0, PBPlacement placement, float gravity, float maximumFactor,
+                            float minimumSpeed, int) {
     mGravity = gravity;
     mMaximumFactor = maximumFactor;
     mMinimumSpeed = minimumSpeed;
     mRestPosition = placement.position;
-    const int made = PBObject_MakeActor(this, "PBTargetPopper%d", gPBObjectCounters.targetPopper++, m0, placement);
+    const int made =
+        PBObject_MakeActor(this, "PBTargetPopper%d", gPBObjectCounters.targetPopper++, m0, placement);
     Reset(0);
     return made;
 }

@@ -18,7 +18,8 @@ constexpr int32_t kPopUpRaiseLockoutMs = 250;
 // ---------------------------------------------------------------------------------------------
 
 int CPBTile::Create(void* m0, PBPlacement placement, float dropDepth, float dropSpeed, float riseSpeed,
-                    float minimumSpeed, int dropSolenoid, int keepCollision, int direction, int rearmLockoutMs) {
+                    float minimumSpeed, int dropSolenoid, int keepCollision, int direction,
+                    int rearmLockoutMs) {
     mDropDepth = dropDepth;
     mDropSpeed = dropSpeed;
     mRiseSpeed = riseSpeed;
@@ -129,8 +130,9 @@ int CPBTile::Reset(int kind) {
 // CPBPopUpTile
 // ---------------------------------------------------------------------------------------------
 
-int CPBPopUpTile::Create(void* m0, PBPlacement placement, float fullHeight, float lowerSpeed, float raiseSpeed,
-                         float minimumSpeed, int downSolenoid, int keepCollision, int direction) {
+int CPBPopUpTile::Create(void* m0, PBPlacement placement, float fullHeight, float lowerSpeed,
+                         float raiseSpeed, float minimumSpeed, int downSolenoid, int keepCollision,
+                         int direction) {
     mFullHeight = fullHeight;
     mLowerSpeed = lowerSpeed;
     mRaiseSpeed = raiseSpeed;

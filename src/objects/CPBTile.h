@@ -25,8 +25,9 @@ public:
     int OnSolenoid(int state, int solenoid) override;
     // dropDepth "Vars" 0, dropSpeed 1, riseSpeed 2, minimumSpeed 3, dropSolenoid 4,
     // keepCollision 5, direction 6 (0 any, 1 +y, 2 -y, 3 +x, 4 -x), rearmLockout 7 (ms).
-    int Create(void* m0, PBPlacement placement, float dropDepth, float dropSpeed, float riseSpeed, float minimumSpeed,
-               int dropSolenoid, int keepCollision, int direction, int rearmLockoutMs) override;
+    int Create(void* m0, PBPlacement placement, float dropDepth, float dropSpeed, float riseSpeed,
+               float minimumSpeed, int dropSolenoid, int keepCollision, int direction,
+               int rearmLockoutMs) override;
 
     int OnBallContact(const ContactRecord* contact);
     static int ContactCallback(void* tile, void* contact);

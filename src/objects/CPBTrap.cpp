@@ -13,7 +13,6 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 
-
 namespace pb_trap {
 
 constexpr int32_t kSecondLinkRearmMs = 250;
@@ -39,7 +38,8 @@ void PBBallQueue::Build(const PBBallStackDef& desc) {
     if (desc.switchCount <= 0) return;
     BallQueue_Init(&queue, desc.switchCount, desc.switchCount);
     queue.FifoTags = desc.mode == 1 ? 1 : 0;
-    for (int i = 0; i < queue.PositionCount && i < kPBBallStackSwitches; ++i) queue.PositionSwitch[i] = desc.switches[i];
+    for (int i = 0; i < queue.PositionCount && i < kPBBallStackSwitches; ++i)
+        queue.PositionSwitch[i] = desc.switches[i];
     BallQueue_ApplySwitches(&queue);
     hasQueue = 1;
     queue.RollEnabled = desc.values[0];
@@ -122,10 +122,10 @@ void PBTrap_Throw(CPBBall* ball, const CVector3& point, const CVector3& velocity
 
 CPBTrap::CPBTrap() = default;
 
-int CPBTrap::Create(void* m0, PBPlacement placement, CVector3 holdOffset, CVector3 ejectMin, float captureSpeed,
-                    float freeFlightMs, int holdOffMs, const PBBallStackDef& ballStack, int keepSphere,
-                    CVector3 fixedEject, int keepOverResets, CVector3 ejectMax, int singleLinkIsSecond,
-                    int muteEjectSound) {
+int CPBTrap::Create(void* m0, PBPlacement placement, CVector3 holdOffset, CVector3 ejectMin,
+                    float captureSpeed, float freeFlightMs, int holdOffMs, const PBBallStackDef& ballStack,
+                    int keepSphere, CVector3 fixedEject, int keepOverResets, CVector3 ejectMax,
+                    int singleLinkIsSecond, int muteEjectSound) {
     mHoldOffset = holdOffset;
     mEjectMin = ejectMin;
     mEjectMax = ejectMax;
@@ -234,7 +234,8 @@ int CPBTrap::Update() {
             Enqueue(mHeldBall, true);
         }
     }
-    if (mHeldBall && mHeldBall->mState != kPBBallTrapping && mHeldBall->mState != kPBBallCaptive) mHeldBall = nullptr;
+    if (mHeldBall && mHeldBall->mState != kPBBallTrapping && mHeldBall->mState != kPBBallCaptive)
+        mHeldBall = nullptr;
     mContact = 0;
     if (mRearmPending) {
         mAffectsPhysics = 1;
@@ -300,7 +301,8 @@ int CPBTrap::OnSolenoid(int state, int solenoid) {
         PBObject_ReportSwitch(*this, mSwitch, 0);
         mHeldBall = nullptr;
         mSwitchState = 0;
-        if (!mMuteEjectSound && !pb_trap::HasSolenoidSound(*this) && gCurrentTableId != pb_trap::kSilentEjectTable)
+        if (!mMuteEjectSound && !pb_trap::HasSolenoidSound(*this) &&
+            gCurrentTableId != pb_trap::kSilentEjectTable)
             TableSound_PlayScaled(kPBEjectSound, 1.0f);
     }
     mEjectHoldOffLeft = mEjectHoldOff;
@@ -351,8 +353,8 @@ int CPBTrap::Reset(int kind) {
 // CPBCatapult
 // ---------------------------------------------------------------------------------------------
 
-int CPBCatapult::Create(void* m0, PBPlacement placement, float p0, float p1, float p2, float p3, float p4, float p5,
-                        float p6, float p7) {
+int CPBCatapult::Create(void* m0, PBPlacement placement, float p0, float p1, float p2, float p3, float p4,
+                        float p5, float p6, float p7) {
     mHoldOffset = {p0, p1, p2};
     mEjectVelocity = {p3, p4, p5};
     const int made = PBObject_MakeActor(this, "PBTrap%d", gPBObjectCounters.catapult++, m0, placement);
@@ -409,7 +411,8 @@ int CPBCatapult::Update() {
             PBObject_ReportSwitch(*this, mSwitch, 1);
         }
     }
-    if (mHeldBall && mHeldBall->mState != kPBBallTrapping && mHeldBall->mState != kPBBallCaptive) mHeldBall = nullptr;
+    if (mHeldBall && mHeldBall->mState != kPBBallTrapping && mHeldBall->mState != kPBBallCaptive)
+        mHeldBall = nullptr;
     mContact = 0;
     if (mRearmPending) {
         mAffectsPhysics = 1;

@@ -51,9 +51,9 @@ CPBTrappedBall::~CPBTrappedBall() {
     delete mPath;
 }
 
-int CPBTrappedBall::Create(void*, PBPlacement placement, int pointCount, const CVector3* points, float maxHitSpeed,
-                           float switchDistance, float bounceFrames, int restSwitch, float deceleration,
-                           float rollSpeedFactor) {
+int CPBTrappedBall::Create(void*, PBPlacement placement, int pointCount, const CVector3* points,
+                           float maxHitSpeed, float switchDistance, float bounceFrames, int restSwitch,
+                           float deceleration, float rollSpeedFactor) {
     const CVector3& at = placement.position;
     if (mBallActor) {
         mBallActor->Create();
@@ -163,7 +163,8 @@ int CPBTrappedBall::Update() {
 // CPBTrappedBumper
 // ---------------------------------------------------------------------------------------------
 
-CPBTrappedBumper::CPBTrappedBumper(int hideBall) : mBallActor(hideBall ? nullptr : pb_trapped_ball::MakeForTable()) {}
+CPBTrappedBumper::CPBTrappedBumper(int hideBall)
+    : mBallActor(hideBall ? nullptr : pb_trapped_ball::MakeForTable()) {}
 
 CPBTrappedBumper::~CPBTrappedBumper() {
     delete mBallActor;
@@ -175,7 +176,8 @@ int CPBTrappedBumper::Create(CActor*, PBPlacement placement) {
         mBallActor->Create();
         mBallActor->SetPosition(at.x, at.y, at.z);
     }
-    return PBObject_MakeActor(this, "PBTrappedBumper%d", gPBObjectCounters.trappedBumper++, nullptr, placement);
+    return PBObject_MakeActor(this, "PBTrappedBumper%d", gPBObjectCounters.trappedBumper++, nullptr,
+                              placement);
 }
 
 void CPBTrappedBumper::SetBallActorEnvMap(int index, CVector3 position, float value) {

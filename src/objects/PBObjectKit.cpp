@@ -55,7 +55,8 @@ void PBObject_PlayMechOr(const CPBTableObject& object, int index, float speed, i
 }
 
 void PBObject_PlayMech(const CPBTableObject& object, int index, float speed) {
-    if (object.mMechSounds[index].kind != kPBSoundNone) TableSound_PlayImpact(&object.mMechSounds[index], speed);
+    if (object.mMechSounds[index].kind != kPBSoundNone)
+        TableSound_PlayImpact(&object.mMechSounds[index], speed);
 }
 
 void PBObject_ReportSwitch(CPBTableObject& object, int number, int state) {

@@ -16,10 +16,10 @@ class CPBTableObject;
 // ---- Table resets (kinds: 0 new game, 1 machine restart, 2 table initialised, 4 game over,
 // 5 machine restart done) ----
 enum class PBResetRule {
-    Always,   // every kind
-    Usual,    // 0, 1, 2 and 5; 4 while the operator menu is closed
-    Holding,  // 1, 2 and 5; 0 and 4 while the operator menu is closed
-    Kicking,  // 1 and 5; 0 and 4 while the operator menu is closed
+    Always,  // every kind
+    Usual,   // 0, 1, 2 and 5; 4 while the operator menu is closed
+    Holding, // 1, 2 and 5; 0 and 4 while the operator menu is closed
+    Kicking, // 1 and 5; 0 and 4 while the operator menu is closed
 };
 bool PBReset_Acts(int kind, PBResetRule rule);
 

@@ -18,7 +18,8 @@ protected:
     // Ring travel 20 at 5 a frame, minimum impact, push strength 30; "Vars" 3 makes it
     // contact-driven even with a solenoid.
     CPBPopBumper* MakePopBumper(float minimumImpact = 5, int solenoid = -1, float contactDriven = 0) {
-        PBObjectDef d = Describe(PB_OBJECTTYPE_POPBUMPER, "Pop", {20, 5, minimumImpact, contactDriven}, 7, solenoid);
+        PBObjectDef d =
+            Describe(PB_OBJECTTYPE_POPBUMPER, "Pop", {20, 5, minimumImpact, contactDriven}, 7, solenoid);
         d.physics.maxTransferVel = 30.0f;
         d.mechSounds[0] = {kPBSoundGeneric, 21, 21, 1, 0};
         return Make<CPBPopBumper>(d);
@@ -54,7 +55,8 @@ TEST_F(BumperTest, APopBumperKicksRadiallyWithTheSeededRandomPart) {
         RandomSeed(42);
         Touch(CPBPopBumper::ContactCallback, pop, ball);
         EXPECT_EQ(pop->mContact, minimum < 0 ? 1 : 0) << minimum;
-        EXPECT_TRUE(Near(pop->mPushVector, minimum < 0 ? CVector3{-9.893185f, -9.755852f, 0} : CVector3{}, 1e-4f));
+        EXPECT_TRUE(
+            Near(pop->mPushVector, minimum < 0 ? CVector3{-9.893185f, -9.755852f, 0} : CVector3{}, 1e-4f));
     }
 }
 
@@ -98,8 +100,10 @@ TEST_F(BumperTest, TiltKickOffAndTheGameOverPairSwitchKicksOff) {
         bool bumper, pop, sling;
     };
     const Case cases[] = {
-        {0, 0, 0, true, true, true},   {1, 0, 0, true, false, false},
-        {0, 1, 0, true, false, false}, {0, 0, 1, false, false, true},
+        {0, 0, 0, true, true, true},
+        {1, 0, 0, true, false, false},
+        {0, 1, 0, true, false, false},
+        {0, 0, 1, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.tilt << c.kickOff << c.gameOver);

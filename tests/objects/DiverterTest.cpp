@@ -20,7 +20,8 @@ protected:
             field->Make(WithMesh(Def(PB_OBJECTTYPE_COLLISION, "Closed"), Box({0, 0, 0}, {10, 10, 10}))));
         shapes[1] = static_cast<CPBCollision*>(
             field->Make(WithMesh(Def(PB_OBJECTTYPE_COLLISION, "Open"), Box({0, 0, 0}, {10, 10, 10}))));
-        PBObjectDef d = Describe(PB_OBJECTTYPE_DIVERTER, "Diverter", {10, 30, holdFrames, 0, 0, 45, 46}, kPBNoSwitch, 29);
+        PBObjectDef d =
+            Describe(PB_OBJECTTYPE_DIVERTER, "Diverter", {10, 30, holdFrames, 0, 0, 45, 46}, kPBNoSwitch, 29);
         d.rotation = {0, 0, 5};
         if (linked) std::strcpy(d.links[0], "Closed;Open");
         d.linkCount = linked ? 1 : 0;
@@ -124,10 +125,12 @@ TEST_F(DiverterTest, TwoDifferentSolenoidSoundsAreTheOpeningAndClosingSounds) {
 TEST_F(DiverterTest, AFlapWithoutLinksTurnsItsOwnVolume) {
     CPBDiverter* diverter = MakeDiverter(1, false);
     EXPECT_EQ(diverter->mOwnVolume, 1);
-    const CVector3 before = static_cast<CBoundingMesh*>(diverter->GetActor()->mBoundingVolume)->mModel.faces[0].vertices[1];
+    const CVector3 before =
+        static_cast<CBoundingMesh*>(diverter->GetActor()->mBoundingVolume)->mModel.faces[0].vertices[1];
     table->OnSolenoid(29, 1);
     Until(diverter, kPBDiverterOpen);
-    const CVector3 after = static_cast<CBoundingMesh*>(diverter->GetActor()->mBoundingVolume)->mModel.faces[0].vertices[1];
+    const CVector3 after =
+        static_cast<CBoundingMesh*>(diverter->GetActor()->mBoundingVolume)->mModel.faces[0].vertices[1];
     EXPECT_GT((after - before).Length(), 1.0f);
     EXPECT_EQ(Solid(0), 1); // the unlinked shapes are not touched
 }
@@ -135,7 +138,7 @@ TEST_F(DiverterTest, AFlapWithoutLinksTurnsItsOwnVolume) {
 TEST_F(DiverterTest, AnOnOffDiverterFollowsItsSolenoidAfterItsDelay) {
     struct Case {
         float delay, inverted, immediate;
-        int solidOff, solidOn;     // affects physics with the solenoid off, on
+        int solidOff, solidOn; // affects physics with the solenoid off, on
         int framesToOn, framesToOff;
     };
     const Case cases[] = {
@@ -147,8 +150,9 @@ TEST_F(DiverterTest, AnOnOffDiverterFollowsItsSolenoidAfterItsDelay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.delay << c.inverted << c.immediate);
         Reload();
-        CPBDiverterOnOff* onOff = Make<CPBDiverterOnOff>(
-            Describe(PB_OBJECTTYPE_DIVERTER_ONOFF, "OnOff", {0, 0, c.delay, c.inverted, c.immediate}, kPBNoSwitch, 29));
+        CPBDiverterOnOff* onOff =
+            Make<CPBDiverterOnOff>(Describe(PB_OBJECTTYPE_DIVERTER_ONOFF, "OnOff",
+                                            {0, 0, c.delay, c.inverted, c.immediate}, kPBNoSwitch, 29));
         EXPECT_EQ(onOff->mAffectsPhysics, c.solidOff);
         auto framesUntil = [&](int value) {
             int frames = 0;

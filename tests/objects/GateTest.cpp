@@ -25,8 +25,8 @@ protected:
     // damping 0.9, switch angle 20 (which also builds the front volume first).
     CPBGateOneway* MakeOneway(float oneWay = 1, float noSwing = 0, float relock = 3) {
         field->MakeWithMesh(PB_OBJECTTYPE_FLOOR, "Floor", Floor(-2000, -2000, 2000, 2000, 0));
-        PBObjectDef d =
-            Describe(PB_OBJECTTYPE_GATE_ONEWAY, "OneWay", {80, -0.05f, 0.9f, 20, oneWay, noSwing, relock, 0, 0}, 7, 16);
+        PBObjectDef d = Describe(PB_OBJECTTYPE_GATE_ONEWAY, "OneWay",
+                                 {80, -0.05f, 0.9f, 20, oneWay, noSwing, relock, 0, 0}, 7, 16);
         d.collision.given = 1;
         d.collision.shape = kVolumeMesh;
         d.collision.models[0] = field->Mesh(BoxFacing({-150, -20, 0}, {150, 0, 150}, kMinusY));
@@ -84,7 +84,8 @@ TEST_F(GateTest, ABlockedBallSwingsTheFlapHarderUnlessTheGateSaysNot) {
         Reload();
         CPBGateOneway* gate = MakeOneway(1, noSwing);
         CPBBall* ball = BallAt({0, 100, 72}, {0, -20, 0});
-        ContactRecord contact = Contact_Make(ball->GetPosition(), {0, 1, 0}, ball->BallActor(), gate->mBackActor);
+        ContactRecord contact =
+            Contact_Make(ball->GetPosition(), {0, 1, 0}, ball->BallActor(), gate->mBackActor);
         gate->OnBackContact(&contact);
         EXPECT_FLOAT_EQ(gate->mFlap.angularVelocity, noSwing ? 0.0f : 15.0f * 20.0f * 0.5f);
         EXPECT_EQ(gate->mAffectsPhysics, 1);
@@ -128,8 +129,8 @@ TEST_F(GateTest, ASpinnerCountsItsTurns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.switchOffset);
         Reload();
-        CPBSpinner* spinner =
-            Make<CPBSpinner>(Describe(PB_OBJECTTYPE_SPINNER, "Spinner", {0, 1, c.switchOffset, float(c.holdFrames)}));
+        CPBSpinner* spinner = Make<CPBSpinner>(
+            Describe(PB_OBJECTTYPE_SPINNER, "Spinner", {0, 1, c.switchOffset, float(c.holdFrames)}));
         spinner->mAngularVelocity = 30.0f;
         std::vector<std::string> perFrame;
         for (int frame = 0; frame < 24; ++frame) {

@@ -18,10 +18,10 @@ protected:
     // (0, 0, 15), capture threshold 25 (speed 5), contacts needed, restitution 0.2, free flight
     // 150 ms.
     CPBKicker* MakeKicker(int contactsNeeded = 0, int soundByLoad = 0, int positions = 0) {
-        PBObjectDef d = Describe(PB_OBJECTTYPE_KICKER, "Kicker",
-                                 {-5, 30, 0, 0, 0, 15, 25, 5, 40, 10, float(contactsNeeded), 0.2f, 150, 0,
-                                  float(soundByLoad)},
-                                 7, 18);
+        PBObjectDef d = Describe(
+            PB_OBJECTTYPE_KICKER, "Kicker",
+            {-5, 30, 0, 0, 0, 15, 25, 5, 40, 10, float(contactsNeeded), 0.2f, 150, 0, float(soundByLoad)}, 7,
+            18);
         d.position = {0, 500, 0};
         d.ballStack.switchCount = positions;
         for (int i = 0; i < positions; ++i) d.ballStack.switches[i] = 51 + i;

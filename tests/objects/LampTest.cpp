@@ -21,7 +21,8 @@ struct FakeModel {
     }
     void* Model() { return bytes.data(); }
     BitmapHeader* Shown(int material) {
-        return MeshMaterial_GetTexture(MeshHeader_MaterialRecord(static_cast<MeshHeader*>(Model()), material), 0);
+        return MeshMaterial_GetTexture(MeshHeader_MaterialRecord(static_cast<MeshHeader*>(Model()), material),
+                                       0);
     }
     alignas(16) std::array<uint8_t, MeshLayout::kHeaderSize + 3 * MeshLayout::kMaterialSize> bytes = {};
 };
@@ -143,7 +144,7 @@ TEST_F(LampTest, NumbersOutsideTheirSourceLeaveTheLampAlone) {
         uint8_t source;
         int number, second;
     };
-    const Case cases[] = {{kPBLampEmuLamp, 192, 0},  {kPBLampEmuLamp, -1, 0},  {kPBLampEmuFlasher, 64, 0},
+    const Case cases[] = {{kPBLampEmuLamp, 192, 0}, {kPBLampEmuLamp, -1, 0},   {kPBLampEmuFlasher, 64, 0},
                           {kPBLampEmuCombo, 0, 64}, {kPBLampEmuCombo, 192, 0}, {kPBLampEmuGI, 5, 0}};
     std::memset(EMUIO.Lamps, 0xFF, sizeof EMUIO.Lamps);
     std::memset(EMUIO.Solenoids, 0xFF, sizeof EMUIO.Solenoids);
@@ -170,7 +171,7 @@ TEST_F(LampTest, TheLampSetAddsChecksAndSetsItsLamps) {
     EXPECT_EQ(set->AddComboLamp(6, 7, 2, kOn, kOff, kAlternate, kPBLampEmuLamp, 0), 0);
     EXPECT_EQ(set->AddComboLamp(6, 128, 2, kOn, kOff, kAlternate, kPBLampEmuCombo, 0), 0);
     EXPECT_EQ(set->AddLamp(1, 2, kOn, kOff, kPBLampEmuGI, 0, 0), 1);
-    EXPECT_EQ(set->lampCount, 1); // flashers and GI strings are not counted
+    EXPECT_EQ(set->lampCount, 1);       // flashers and GI strings are not counted
     EXPECT_EQ(set->gis[1]->giLevel, 2); // a GI level of 0 stands for 2
 
     EXPECT_EQ(set->SetLampState(9, 1, 1), 0);

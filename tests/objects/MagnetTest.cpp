@@ -11,10 +11,10 @@ using namespace object_kit_test;
 class MagnetTest : public ObjectKitTest {
 protected:
     // On solenoid 22 at the origin: maximum speed 100, strength 100; the rest as given.
-    CPBMagnet* MakeMagnet(float damped = 0, float minimum = 0, float damping = 0, float stop = 0, float delay = 0,
-                          float holdOff = 0) {
-        PBObjectDef d = Describe(PB_OBJECTTYPE_MAGNET, "Magnet", {damped, minimum, 100, damping, 100, stop, delay, holdOff},
-                                 kPBNoSwitch, 22);
+    CPBMagnet* MakeMagnet(float damped = 0, float minimum = 0, float damping = 0, float stop = 0,
+                          float delay = 0, float holdOff = 0) {
+        PBObjectDef d = Describe(PB_OBJECTTYPE_MAGNET, "Magnet",
+                                 {damped, minimum, 100, damping, 100, stop, delay, holdOff}, kPBNoSwitch, 22);
         d.solenoidSound = {kPBSoundGeneric, 24, 24, 1, 0};
         return Make<CPBMagnet>(d);
     }

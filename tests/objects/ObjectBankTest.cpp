@@ -25,8 +25,9 @@ protected:
             d.position = {float(i) * 100.0f, 0, 100};
             targets[i] = Make<CPBTarget>(WithMesh(d, Box({-40, 0, 0}, {40, 20, 60})));
         }
-        PBObjectDef d = Describe(PB_OBJECTTYPE_OBJBANK, "Bank",
-                                 {float(downSwitch), float(upSwitch), 10, 50, float(startsDown), 0.5f, margin}, 20, 25);
+        PBObjectDef d =
+            Describe(PB_OBJECTTYPE_OBJBANK, "Bank",
+                     {float(downSwitch), float(upSwitch), 10, 50, float(startsDown), 0.5f, margin}, 20, 25);
         d.position = {100, 30, 80};
         d.linkCount = 4;
         for (int i = 0; i < 3; ++i) std::snprintf(d.links[i], kPBNameSize, "T%d", i + 1);

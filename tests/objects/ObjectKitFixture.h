@@ -50,8 +50,8 @@ protected:
     }
 
     // A description of the type with its "Vars", switch and first solenoid.
-    static PBObjectDef Describe(int type, const char* name, std::initializer_list<float> vars, int switchNumber = 7,
-                                int solenoid = -1) {
+    static PBObjectDef Describe(int type, const char* name, std::initializer_list<float> vars,
+                                int switchNumber = 7, int solenoid = -1) {
         PBObjectDef d = Def(type, name);
         int i = 0;
         for (float v : vars) d.params[i++] = v;
@@ -80,8 +80,10 @@ protected:
         return ball;
     }
     // Hands the object's handler a contact of the ball with the normal.
-    static int Touch(PBContactHandler handler, CPBTableObject* object, CPBBall* ball, CVector3 normal = {0, -1, 0}) {
-        ContactRecord contact = Contact_Make(ball->GetPosition(), normal, ball->BallActor(), object->GetActor());
+    static int Touch(PBContactHandler handler, CPBTableObject* object, CPBBall* ball,
+                     CVector3 normal = {0, -1, 0}) {
+        ContactRecord contact =
+            Contact_Make(ball->GetPosition(), normal, ball->BallActor(), object->GetActor());
         return handler(object, &contact);
     }
 

@@ -13,9 +13,10 @@ class StopperTest : public ObjectKitTest {
 protected:
     // Solenoid 26 (and 27): travel and speed (both negative: inverted), 3 hold frames, a down
     // solenoid, "Vars" 4 offset 5, toggle switch 33.
-    CPBStopper* MakeStopper(float travel, float speed, int downSolenoid = 0, int useXAxis = 0, bool mesh = false) {
-        PBObjectDef d = Describe(PB_OBJECTTYPE_STOPPER, "Stopper", {travel, speed, 3, float(downSolenoid), 5, 33},
-                                 kPBNoSwitch, 26);
+    CPBStopper* MakeStopper(float travel, float speed, int downSolenoid = 0, int useXAxis = 0,
+                            bool mesh = false) {
+        PBObjectDef d = Describe(PB_OBJECTTYPE_STOPPER, "Stopper",
+                                 {travel, speed, 3, float(downSolenoid), 5, 33}, kPBNoSwitch, 26);
         d.solenoids[1] = 27;
         d.useXAxis = useXAxis;
         d.mechSounds[0] = {kPBSoundGeneric, 30, 30, 1, 0};
@@ -53,8 +54,9 @@ TEST_F(StopperTest, ANormalStopperRisesWhileOnAndSinksHoldFramesAfter) {
     table->OnSolenoid(26, 0);
     EXPECT_EQ(Run(stopper, 3), (std::vector<int32_t>{kPBStopperUp, kPBStopperUp, kPBStopperLowering}));
     EXPECT_FLOAT_EQ(Position(stopper).z, 35.0f); // the frame the wait ends moves nothing
-    EXPECT_EQ(stopper->mAffectsPhysics, 1);       // solid until fully down
-    EXPECT_EQ(Run(stopper, 3), (std::vector<int32_t>{kPBStopperLowering, kPBStopperLowering, kPBStopperDown}));
+    EXPECT_EQ(stopper->mAffectsPhysics, 1);      // solid until fully down
+    EXPECT_EQ(Run(stopper, 3),
+              (std::vector<int32_t>{kPBStopperLowering, kPBStopperLowering, kPBStopperDown}));
     EXPECT_EQ(stopper->mAffectsPhysics, 0);
     EXPECT_FLOAT_EQ(Position(stopper).z, 5.0f);
     EXPECT_EQ(CountSound(TableSoundId(30)), 1);
@@ -72,8 +74,8 @@ TEST_F(StopperTest, AnInvertedStopperRestsUpAndSinksWhileOn) {
     EXPECT_EQ(stopper->mState, kPBStopperDown);
     EXPECT_FLOAT_EQ(Position(stopper).z, -25.0f);
     table->OnSolenoid(26, 0);
-    EXPECT_EQ(Run(stopper, 4), (std::vector<int32_t>{kPBStopperDown, kPBStopperDown, kPBStopperRaising,
-                                                     kPBStopperRaising}));
+    EXPECT_EQ(Run(stopper, 4),
+              (std::vector<int32_t>{kPBStopperDown, kPBStopperDown, kPBStopperRaising, kPBStopperRaising}));
     EXPECT_EQ(stopper->mAffectsPhysics, 0); // solid again only when fully up
     Run(stopper, 2);
     EXPECT_EQ(stopper->mState, kPBStopperUp);

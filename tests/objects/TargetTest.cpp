@@ -17,8 +17,8 @@ protected:
     }
     // Mode, pulse, hit angle 10, maximum 30, return rate -5, hit rate 10, minimum speed.
     CPBTarget* MakeTarget(int mode = 0, int pulse = 0, float minimumSpeed = 0, const char* name = "Target") {
-        return Make<CPBTarget>(Describe(PB_OBJECTTYPE_TARGET, name, {float(mode), float(pulse), 10, 30, -5, 10,
-                                                                     minimumSpeed}));
+        return Make<CPBTarget>(
+            Describe(PB_OBJECTTYPE_TARGET, name, {float(mode), float(pulse), 10, 30, -5, 10, minimumSpeed}));
     }
 };
 

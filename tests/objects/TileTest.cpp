@@ -12,21 +12,23 @@ class TileTest : public ObjectKitTest {
 protected:
     // Drop depth 60, 10 a frame down and up, drop solenoid 30, re-arm lockout 100 ms.
     CPBTile* MakeTile(float minimumSpeed = 0, int direction = 0, int keepCollision = 0) {
-        PBObjectDef d = Describe(PB_OBJECTTYPE_TILE, "Tile",
-                                 {60, 10, 10, minimumSpeed, 30, float(keepCollision), float(direction), 100}, 7, 30);
+        PBObjectDef d =
+            Describe(PB_OBJECTTYPE_TILE, "Tile",
+                     {60, 10, 10, minimumSpeed, 30, float(keepCollision), float(direction), 100}, 7, 30);
         d.solenoids[1] = 31; // the reset coil
         d.position = {0, 0, 100};
         return Make<CPBTile>(WithMesh(d, Box({-50, 0, 0}, {50, 20, 80})));
     }
     // Full height 50, 10 a frame, down solenoid 40, holding coil 41.
     CPBPopUpTile* MakePopUp(int direction = 0) {
-        PBObjectDef d = Describe(PB_OBJECTTYPE_POPUP_TILE, "PopUp", {50, 10, 10, 0, 40, 0, float(direction)}, 7, 40);
+        PBObjectDef d =
+            Describe(PB_OBJECTTYPE_POPUP_TILE, "PopUp", {50, 10, 10, 0, 40, 0, float(direction)}, 7, 40);
         d.solenoids[1] = 41;
         return Make<CPBPopUpTile>(WithMesh(d, Box({-50, 0, 0}, {50, 20, 80})));
     }
     static int Hit(CPBTableObject* tile, CPBBall* ball) {
-        return Touch(dynamic_cast<CPBTile*>(tile) ? CPBTile::ContactCallback : CPBPopUpTile::ContactCallback, tile,
-                     ball);
+        return Touch(dynamic_cast<CPBTile*>(tile) ? CPBTile::ContactCallback : CPBPopUpTile::ContactCallback,
+                     tile, ball);
     }
     static int Enabled(CPBTableObject* o) { return o->GetActor()->mBoundingVolume->mEnabled; }
     int FramesUntil(CPBTile* tile, int32_t state) {
@@ -61,15 +63,15 @@ TEST_F(TileTest, OnlyHitsFromItsDirectionAndAboveItsSpeedDropATile) {
         bool drops;
     };
     const Case cases[] = {
-        {0, 0, {0, -1, 0}, true},   {1, 0, {0, 5, 0}, true},    {1, 0, {0, -5, 0}, false},
-        {2, 0, {0, -5, 0}, true},   {2, 0, {0, 5, 0}, false},   {3, 0, {5, 0, 0}, true},
-        {3, 0, {-5, 0, 0}, false},  {4, 0, {-5, 0, 0}, true},   {4, 0, {5, 0, 0}, false},
+        {0, 0, {0, -1, 0}, true},   {1, 0, {0, 5, 0}, true},      {1, 0, {0, -5, 0}, false},
+        {2, 0, {0, -5, 0}, true},   {2, 0, {0, 5, 0}, false},     {3, 0, {5, 0, 0}, true},
+        {3, 0, {-5, 0, 0}, false},  {4, 0, {-5, 0, 0}, true},     {4, 0, {5, 0, 0}, false},
         {0, 10, {6, 8, 0}, true},   {0, 10, {6, 7.9f, 0}, false}, {1, 10, {30, 9, 0}, false},
         {3, 10, {10, 30, 0}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.direction << " " << c.minimumSpeed << " " << c.velocity.x << ","
-                                          << c.velocity.y);
+        SCOPED_TRACE(::testing::Message()
+                     << c.direction << " " << c.minimumSpeed << " " << c.velocity.x << "," << c.velocity.y);
         Reload();
         CPBTile* tile = MakeTile(c.minimumSpeed, c.direction);
         Hit(tile, BallAt({0, -100, 72}, c.velocity));
@@ -93,7 +95,7 @@ TEST_F(TileTest, TheCoilsDropAndRaiseTheTileAndARaisedTileIgnoresHitsDuringItsLo
     EXPECT_EQ(tile->mState, kPBTileRising);
     for (int i = 0; i < 3; ++i) tile->Update();
     EXPECT_FLOAT_EQ(tile->mDepth, 30.0f);
-    for (int i = 0; i < 4; ++i) tile->Update(); // 112 ms: the lockout is over
+    for (int i = 0; i < 4; ++i) tile->Update();                                 // 112 ms: the lockout is over
     EXPECT_EQ(gEvents, (std::vector<std::string>{"switch 7 1", "switch 7 0"})); // up after 6 frames
     tile->OnSolenoid(1, 30);
     tile->Update();
@@ -146,7 +148,8 @@ TEST_F(TileTest, ABankOfDropTilesIsResetWhenAllAreDown) {
     auto machine = [&]() {
         for (const std::string& e : gEvents) {
             int n = 0, state = 0;
-            if (std::sscanf(e.c_str(), "switch %d %d", &n, &state) == 2 && n >= 1 && n <= 3) closed[n] = state;
+            if (std::sscanf(e.c_str(), "switch %d %d", &n, &state) == 2 && n >= 1 && n <= 3)
+                closed[n] = state;
         }
         gEvents.clear();
         if (closed[1] && closed[2] && closed[3]) {

@@ -194,7 +194,7 @@ TEST_F(TrapTest, ResetsKeepTheBallWhileTheOperatorMenuIsOpen) {
         int kind, operatorMenu, keepOverResets;
         bool released;
     };
-    const Case cases[] = {{0, 0, 0, true}, {0, 1, 0, false}, {4, 1, 0, false},
+    const Case cases[] = {{0, 0, 0, true},  {0, 1, 0, false}, {4, 1, 0, false},
                           {0, 0, 1, false}, {2, 1, 1, true},  {5, 1, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.kind << c.operatorMenu << c.keepOverResets);

@@ -43,7 +43,8 @@ protected:
     // A lane from (0, 0, 0) 101 long toward +y: max hit speed 50, switch distance 40, 10 bounce
     // frames, rest switch 9; deceleration and roll factor for roll mode.
     CPBTrappedBall* MakeBall(float deceleration = 0, float rollFactor = 0) {
-        PBObjectDef d = Describe(PB_OBJECTTYPE_TRAPPED_BALL, "Captive", {50, 40, 10, 9, deceleration, rollFactor});
+        PBObjectDef d =
+            Describe(PB_OBJECTTYPE_TRAPPED_BALL, "Captive", {50, 40, 10, 9, deceleration, rollFactor});
         d.vertCount = 1;
         d.verts[0] = {0, 101, 0};
         d.envMapIndex = 12;
@@ -55,8 +56,12 @@ protected:
         d.linkCount = 1;
         return Make<CPBTrappedBumper>(d);
     }
-    static RecordingBallActor* Actor(CPBTrappedBall* ball) { return static_cast<RecordingBallActor*>(ball->mBallActor); }
-    static void Hit(CPBTrappedBumper* bumper, CPBBall* ball) { Touch(CPBTrappedBumper::ContactCallback, bumper, ball); }
+    static RecordingBallActor* Actor(CPBTrappedBall* ball) {
+        return static_cast<RecordingBallActor*>(ball->mBallActor);
+    }
+    static void Hit(CPBTrappedBumper* bumper, CPBBall* ball) {
+        Touch(CPBTrappedBumper::ContactCallback, bumper, ball);
+    }
 };
 
 TEST_F(TrappedBallTest, ABounceGoesOutToAReachThatGrowsWithTheHitAndBack) {
