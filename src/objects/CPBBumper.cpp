@@ -45,10 +45,8 @@ int CPBBumper::Create(void* m0, PBPlacement placement, float minimumImpact) {
     return PBObject_MakeActor(this, "PBBumper%d", gPBObjectCounters.bumper++, m0, placement);
 }
 
-int CPBBumper::ContactCallback(void* bumper, void* contact) {
-    if (!bumper) return 1;
-    return static_cast<CPBBumper*>(static_cast<CPBTableObject*>(bumper))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBBumper::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBBumper>(object, contact);
 }
 
 int CPBBumper::OnBallContact(const ContactRecord* contact) {
@@ -106,10 +104,8 @@ void CPBPopBumper::SetVisible(int visible) {
     if (mCapActor && mCapActor->GetVisible()) mCapActor->GetVisible()->SetVisible(visible);
 }
 
-int CPBPopBumper::ContactCallback(void* bumper, void* contact) {
-    if (!bumper) return 1;
-    return static_cast<CPBPopBumper*>(static_cast<CPBTableObject*>(bumper))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBPopBumper::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBPopBumper>(object, contact);
 }
 
 int CPBPopBumper::OnBallContact(const ContactRecord* contact) {
@@ -194,10 +190,8 @@ void CPBSlingshot::ShowFired(bool fired) {
         mActor->GetVisible()->SetModel(static_cast<MeshHeader*>(fired ? mFiredModel : mRestModel));
 }
 
-int CPBSlingshot::ContactCallback(void* slingshot, void* contact) {
-    if (!slingshot) return 1;
-    return static_cast<CPBSlingshot*>(static_cast<CPBTableObject*>(slingshot))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBSlingshot::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBSlingshot>(object, contact);
 }
 
 int CPBSlingshot::OnBallContact(const ContactRecord* contact) {

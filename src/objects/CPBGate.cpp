@@ -71,17 +71,8 @@ void Swing(CPBTableObject& gate, PBFlap& flap, bool stopAtLimit, bool mayRest) {
     SetAngle(actor, a);
 }
 
-int FrontContact(void* gate, void* contact) {
-    if (!gate) return 1;
-    return static_cast<CPBGateOneway*>(static_cast<CPBTableObject*>(gate))
-        ->OnFrontContact(static_cast<const ContactRecord*>(contact));
-}
-
-int BackContact(void* gate, void* contact) {
-    if (!gate) return 1;
-    return static_cast<CPBGateOneway*>(static_cast<CPBTableObject*>(gate))
-        ->OnBackContact(static_cast<const ContactRecord*>(contact));
-}
+constexpr PBActorContactFn kFrontContact = PBContact_Forward<CPBGateOneway, &CPBGateOneway::OnFrontContact>;
+constexpr PBActorContactFn kBackContact = PBContact_Forward<CPBGateOneway, &CPBGateOneway::OnBackContact>;
 
 CVector3 FirstFaceNormal(const CBoundingVolume* volume) {
     if (!volume || volume->mType != kVolumeMesh) return {};
@@ -114,10 +105,8 @@ int CPBGate::Create(void* m0, PBPlacement placement, float swingLimit, float spr
     return PBObject_MakeActor(this, "PBGate%d", gPBObjectCounters.gate++, m0, placement);
 }
 
-int CPBGate::ContactCallback(void* gate, void* contact) {
-    if (!gate) return 1;
-    return static_cast<CPBGate*>(static_cast<CPBTableObject*>(gate))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBGate::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBGate>(object, contact);
 }
 
 int CPBGate::OnBallContact(const ContactRecord* contact) {
@@ -172,9 +161,9 @@ int CPBGateOneway::SetCollisionModels(RSID front, RSID back, int order) {
         if (!actor->mBoundingVolume) actor->CreateBoundingMesh(mesh);
         PBActor_SetContactHandler(actor, static_cast<CPBTableObject*>(this), handler);
     };
-    if (order == 0) build(mBackActor, back, pb_gate::BackContact);
-    build(mActor, front, pb_gate::FrontContact);
-    if (order != 0) build(mBackActor, back, pb_gate::BackContact);
+    if (order == 0) build(mBackActor, back, pb_gate::kBackContact);
+    build(mActor, front, pb_gate::kFrontContact);
+    if (order != 0) build(mBackActor, back, pb_gate::kBackContact);
     PBActor_RefreshVolume(mActor);
     PBActor_RefreshVolume(mBackActor);
     CBoundingVolume* backVolume = mBackActor ? mBackActor->mBoundingVolume : nullptr;
@@ -261,10 +250,8 @@ int CPBSpinner::Create(void* m0, PBPlacement placement, float spring, float damp
     return PBObject_MakeActor(this, "PBSpinner%d", gPBObjectCounters.spinner++, m0, placement);
 }
 
-int CPBSpinner::ContactCallback(void* spinner, void* contact) {
-    if (!spinner) return 1;
-    return static_cast<CPBSpinner*>(static_cast<CPBTableObject*>(spinner))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBSpinner::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBSpinner>(object, contact);
 }
 
 int CPBSpinner::OnBallContact(const ContactRecord* contact) {

@@ -52,10 +52,8 @@ int CPBKicker::SetCollisionModel(RSID model) {
     return 1;
 }
 
-int CPBKicker::ContactCallback(void* kicker, void* contact) {
-    if (!kicker) return 1;
-    return static_cast<CPBKicker*>(static_cast<CPBTableObject*>(kicker))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBKicker::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBKicker>(object, contact);
 }
 
 bool CPBKicker::Holds(const CPBBall* ball) const {
@@ -113,7 +111,7 @@ int CPBKicker::OnSolenoid(int state, int) {
         if (!ball) continue;
         ball->mFixedPartnerRestitution = pb_kicker::kReleasedRestitution;
         if (mQueue.hasQueue) mQueue.Eject();
-        if (ball->mState != kPBBallInPlay) ball->mState = kPBBallInPlay;
+        PBBall_MakeInPlay(ball);
         const CVector3 v = PBRandomVector(mEjectMin, mEjectMax);
         ball->SetVelocity(v);
         if (mPassToLinked) ball->PushChainVelocity(v);
@@ -151,10 +149,8 @@ int CPBKickBack::Create(void* m0, PBPlacement placement, CVector3 ejectMin, CVec
     return PBObject_MakeActor(this, "PBKickBack%d", gPBObjectCounters.kickBack++, m0, placement);
 }
 
-int CPBKickBack::ContactCallback(void* kickBack, void* contact) {
-    if (!kickBack) return 1;
-    return static_cast<CPBKickBack*>(static_cast<CPBTableObject*>(kickBack))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBKickBack::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBKickBack>(object, contact);
 }
 
 int CPBKickBack::OnBallContact(const ContactRecord* contact) {

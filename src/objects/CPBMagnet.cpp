@@ -37,10 +37,8 @@ int CPBMagnet::Create(void* m0, PBPlacement placement, float damped, float minim
     return made;
 }
 
-int CPBMagnet::ContactCallback(void* magnet, void* contact) {
-    if (!magnet) return 1;
-    return static_cast<CPBMagnet*>(static_cast<CPBTableObject*>(magnet))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBMagnet::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBMagnet>(object, contact);
 }
 
 int CPBMagnet::OnBallContact(const ContactRecord* contact) {

@@ -76,10 +76,8 @@ void CPBObjectBank::PlaySound(int32_t rsid, bool play) {
     if (play) TableSound_PlayResource(RSID(rsid), uint32_t(TableSound_EffectsVolume()));
 }
 
-int CPBObjectBank::ContactCallback(void* bank, void* contact) {
-    if (!bank) return 1;
-    return static_cast<CPBObjectBank*>(static_cast<CPBTableObject*>(bank))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBObjectBank::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBObjectBank>(object, contact);
 }
 
 int CPBObjectBank::OnBallContact(const ContactRecord* contact) {

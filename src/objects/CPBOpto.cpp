@@ -37,10 +37,8 @@ int CPBOpto::Create(void* m0, RSID onTexture, RSID offTexture, PBPlacement place
     return made;
 }
 
-int CPBOpto::ContactCallback(void* opto, void* contact) {
-    if (!opto) return 1;
-    return static_cast<CPBOpto*>(static_cast<CPBTableObject*>(opto))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBOpto::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBOpto>(object, contact);
 }
 
 int CPBOpto::OnBallContact(const ContactRecord*) {
@@ -78,10 +76,8 @@ int CPBProximity::Create(void* m0, PBPlacement placement) {
     return PBObject_MakeActor(this, "PBProximity%d", gPBObjectCounters.proximity++, m0, placement);
 }
 
-int CPBProximity::ContactCallback(void* proximity, void* contact) {
-    if (!proximity) return 1;
-    return static_cast<CPBProximity*>(static_cast<CPBTableObject*>(proximity))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBProximity::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBProximity>(object, contact);
 }
 
 int CPBProximity::OnBallContact(const ContactRecord* contact) {

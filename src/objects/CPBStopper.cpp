@@ -164,29 +164,19 @@ int CPBRampLift::OnSolenoid(int state, int solenoid) {
 }
 
 int CPBRampLift::Update() {
-    const float k = mSpeed * gFrameScale;
-    CVector3 at = PBActor_Position(mActor);
-    if (mState == kPBLiftRising) {
-        const float z = at.z + k;
-        if ((mSpeed < 0.0f && z <= mHighHeight) || (mSpeed > 0.0f && z >= mHighHeight)) {
-            mState = kPBLiftUp;
-            at.z = mHighHeight;
-            PBActor_MoveTo(mActor, at);
+    if (mState == kPBLiftRising || mState == kPBLiftLowering) {
+        const bool rising = mState == kPBLiftRising;
+        const float k = mSpeed * gFrameScale;
+        const float z = PBActor_Position(mActor).z + (rising ? k : -k);
+        const float end = rising ? mHighHeight : mLowHeight;
+        // Rising moves the way of the speed, lowering against it.
+        const float way = rising ? mSpeed : -mSpeed;
+        if ((way < 0.0f && z <= end) || (way > 0.0f && z >= end)) {
+            mState = rising ? kPBLiftUp : kPBLiftDown;
+            PBActor_PlaceZ(mActor, end);
             PBActor_RefreshVolume(mActor);
         } else {
-            at.z = z;
-            PBActor_MoveTo(mActor, at);
-        }
-    } else if (mState == kPBLiftLowering) {
-        const float z = at.z - k;
-        if ((mSpeed < 0.0f && z >= mLowHeight) || (mSpeed > 0.0f && z <= mLowHeight)) {
-            mState = kPBLiftDown;
-            at.z = mLowHeight;
-            PBActor_MoveTo(mActor, at);
-            PBActor_RefreshVolume(mActor);
-        } else {
-            at.z = z;
-            PBActor_MoveTo(mActor, at);
+            PBActor_PlaceZ(mActor, z);
         }
     }
     mContact = 0;

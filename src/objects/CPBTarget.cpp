@@ -28,10 +28,8 @@ int CPBTarget::Create(void* m0, PBPlacement placement, int mode, int pulseMs, fl
     return PBObject_MakeActor(this, "PBTarget%d", gPBObjectCounters.target++, m0, placement);
 }
 
-int CPBTarget::ContactCallback(void* target, void* contact) {
-    if (!target) return 1;
-    return static_cast<CPBTarget*>(static_cast<CPBTableObject*>(target))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBTarget::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBTarget>(object, contact);
 }
 
 void CPBTarget::ShowSwing() {

@@ -33,10 +33,8 @@ int CPBTile::Create(void* m0, PBPlacement placement, float dropDepth, float drop
     return PBObject_MakeActor(this, "PBTile%d", gPBObjectCounters.tile++, m0, placement);
 }
 
-int CPBTile::ContactCallback(void* tile, void* contact) {
-    if (!tile) return 1;
-    return static_cast<CPBTile*>(static_cast<CPBTableObject*>(tile))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBTile::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBTile>(object, contact);
 }
 
 void CPBTile::Drop() {
@@ -144,10 +142,8 @@ int CPBPopUpTile::Create(void* m0, PBPlacement placement, float fullHeight, floa
     return PBObject_MakeActor(this, "PBPopUpTile%d", gPBObjectCounters.popUpTile++, m0, placement);
 }
 
-int CPBPopUpTile::ContactCallback(void* tile, void* contact) {
-    if (!tile) return 1;
-    return static_cast<CPBPopUpTile*>(static_cast<CPBTableObject*>(tile))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBPopUpTile::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBPopUpTile>(object, contact);
 }
 
 void CPBPopUpTile::Lower(bool keepCollisionCounts) {

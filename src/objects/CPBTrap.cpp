@@ -3,12 +3,12 @@
 #include "emu/core/EmuSwitches.h"
 #include "engine/Log.h"
 #include "objects/CPBBall.h"
+#include "objects/CPBPlunger.h"
 #include "objects/PBObjectActors.h"
 #include "objects/PBObjectGlobals.h"
 #include "objects/PBObjectKit.h"
 #include "platform/FrameTiming.h"
 #include "scene/CActor.h"
-#include "scene/CBoundingSphere.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
@@ -98,6 +98,45 @@ void PBBallQueue::Clear() {
 // Shared forms
 // ---------------------------------------------------------------------------------------------
 
+CPBBall* PBTrap_ContactBall(CPBTableObject& trap, int32_t* rearmPending, const ContactRecord* contact) {
+    if (!trap.mAffectsPhysics) {
+        *rearmPending = 1;
+        return nullptr;
+    }
+    return contact ? Contact_Ball(*contact) : nullptr;
+}
+
+bool PBTrap_ThrowsSecondBall(int32_t* countdown) {
+    if (PBTable_Emulated()) return false;
+    if (*countdown > 0) {
+        --*countdown;
+        return false;
+    }
+    *countdown = 1;
+    return true;
+}
+
+void PBTrap_CloseSwitch(CPBTableObject& trap) {
+    if (trap.mSwitchState != 0 || trap.mSwitch == 0) return;
+    trap.mSwitchState = 1;
+    PBObject_ReportSwitch(trap, trap.mSwitch, 1);
+}
+
+void PBTrap_EndFrame(CPBTableObject& trap, CPBBall** held, int32_t* rearmPending) {
+    if (*held && (*held)->mState != kPBBallTrapping && (*held)->mState != kPBBallCaptive) *held = nullptr;
+    trap.mContact = 0;
+    if (*rearmPending) {
+        trap.mAffectsPhysics = 1;
+        *rearmPending = 0;
+    }
+}
+
+CVector3 PBTrap_HoldPoint(const CPBTableObject& trap, const CVector3& offset) {
+    CVector3 at = {};
+    trap.GetPosition(&at);
+    return at + offset;
+}
+
 void PBTrap_Enter(CPBTableObject& trap, CPBBall* ball) {
     ball->mTrappingFrames = 2;
     ball->mState = kPBBallTrapping;
@@ -145,9 +184,7 @@ int CPBTrap::Create(void* m0, PBPlacement placement, CVector3 holdOffset, CVecto
 }
 
 CVector3 CPBTrap::HoldPoint() const {
-    CVector3 at = {};
-    GetPosition(&at);
-    return at + mHoldOffset;
+    return PBTrap_HoldPoint(*this, mHoldOffset);
 }
 
 CVector3 CPBTrap::EjectVelocity(const CPBBall* ball) const {
@@ -177,29 +214,18 @@ void CPBTrap::Enqueue(CPBBall* ball, bool rolling) {
     SetLink(mFirstLink, 1);
 }
 
-int CPBTrap::ContactCallback(void* trap, void* contact) {
-    if (!trap) return 1;
-    return static_cast<CPBTrap*>(static_cast<CPBTableObject*>(trap))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBTrap::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBTrap>(object, contact);
 }
 
 int CPBTrap::OnBallContact(const ContactRecord* contact) {
-    if (!mAffectsPhysics) {
-        mRearmPending = 1;
-        return 1;
-    }
-    CPBBall* ball = contact ? Contact_Ball(*contact) : nullptr;
+    CPBBall* ball = PBTrap_ContactBall(*this, &mRearmPending, contact);
     if (!ball) return 1;
     if (!mQueue.hasQueue && mHeldBall && ball != mHeldBall) {
-        if (PBTable_Emulated()) return 1;
-        if (mSecondBallCountdown > 0) {
-            --mSecondBallCountdown;
-            return 1;
-        }
+        if (!PBTrap_ThrowsSecondBall(&mSecondBallCountdown)) return 1;
         PBTrap_Throw(ball, HoldPoint(), EjectVelocity(ball));
         if (!mMuteEjectSound && !pb_trap::HasSolenoidSound(*this)) TableSound_PlayScaled(kPBEjectSound, 1.0f);
         PBObject_VibrateSolenoid(*this);
-        mSecondBallCountdown = 1;
         return 1;
     }
     if (!(mHeldBall && mHeldBall->mState == kPBBallTrapping)) TableSound_PlayImpact(&mSound, 100.0f);
@@ -226,21 +252,12 @@ int CPBTrap::Update() {
                 SetLink(mFirstLink, 1);
                 PBBall_SetAllVelocities(mHeldBall, pb_trap::kHeldVelocity);
             }
-            if (mSwitchState == 0 && mSwitch != 0) {
-                mSwitchState = 1;
-                PBObject_ReportSwitch(*this, mSwitch, 1);
-            }
+            PBTrap_CloseSwitch(*this);
         } else if (mQueue.HasRoom(true)) {
             Enqueue(mHeldBall, true);
         }
     }
-    if (mHeldBall && mHeldBall->mState != kPBBallTrapping && mHeldBall->mState != kPBBallCaptive)
-        mHeldBall = nullptr;
-    mContact = 0;
-    if (mRearmPending) {
-        mAffectsPhysics = 1;
-        mRearmPending = 0;
-    }
+    PBTrap_EndFrame(*this, &mHeldBall, &mRearmPending);
     PBCountDown(&mEjectHoldOffLeft);
     return 1;
 }
@@ -292,8 +309,7 @@ int CPBTrap::OnSolenoid(int state, int solenoid) {
         mAffectsPhysics = 0;
         if (mRearmAfterEject) mRearmPending = 1;
         PBTrap_Throw(ball, HoldPoint(), EjectVelocity(ball));
-        ball->mState = kPBBallInPlay;
-        if (PBTable_Emulated() && ball->mSphere) ball->mSphere->mEnabled = 1;
+        PBBall_MakeInPlay(ball);
         SetLink(mFirstLink, 0);
         SetLink(mSecondLink, 0);
         mSecondLinkTimer = pb_trap::kSecondLinkRearmMs;
@@ -364,38 +380,25 @@ int CPBCatapult::Create(void* m0, PBPlacement placement, float p0, float p1, flo
 }
 
 CVector3 CPBCatapult::HoldPoint() const {
-    CVector3 at = {};
-    GetPosition(&at);
-    return at + mHoldOffset;
+    return PBTrap_HoldPoint(*this, mHoldOffset);
 }
 
-int CPBCatapult::ContactCallback(void* catapult, void* contact) {
-    if (!catapult) return 1;
-    return static_cast<CPBCatapult*>(static_cast<CPBTableObject*>(catapult))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBCatapult::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBCatapult>(object, contact);
 }
 
 int CPBCatapult::OnBallContact(const ContactRecord* contact) {
-    if (!mAffectsPhysics) {
-        mRearmPending = 1;
-        return 1;
-    }
-    CPBBall* ball = contact ? Contact_Ball(*contact) : nullptr;
+    CPBBall* ball = PBTrap_ContactBall(*this, &mRearmPending, contact);
     if (!ball) return 1;
     if (!mHeldBall || mHeldBall == ball) {
         mHeldBall = ball;
         PBTrap_Enter(*this, ball);
         return 1;
     }
-    if (PBTable_Emulated()) return 1;
-    if (mSecondBallCountdown > 0) {
-        --mSecondBallCountdown;
-        return 1;
-    }
+    if (!PBTrap_ThrowsSecondBall(&mSecondBallCountdown)) return 1;
     PBTrap_Throw(ball, HoldPoint(), mEjectVelocity);
     if (!pb_trap::HasSolenoidSound(*this)) TableSound_PlayScaled(kPBEjectSound, 1.0f);
     PBObject_VibrateSolenoid(*this);
-    mSecondBallCountdown = 1;
     return 1;
 }
 
@@ -406,18 +409,9 @@ int CPBCatapult::Update() {
             mHeldBall->SetHeld(1);
             PBBall_SetAllVelocities(mHeldBall, pb_trap::kHeldVelocity);
         }
-        if (mSwitchState == 0 && mSwitch != 0) {
-            mSwitchState = 1;
-            PBObject_ReportSwitch(*this, mSwitch, 1);
-        }
+        PBTrap_CloseSwitch(*this);
     }
-    if (mHeldBall && mHeldBall->mState != kPBBallTrapping && mHeldBall->mState != kPBBallCaptive)
-        mHeldBall = nullptr;
-    mContact = 0;
-    if (mRearmPending) {
-        mAffectsPhysics = 1;
-        mRearmPending = 0;
-    }
+    PBTrap_EndFrame(*this, &mHeldBall, &mRearmPending);
     PBCountDown(&mSolenoidSoundGuard);
     return 1;
 }
@@ -428,8 +422,7 @@ int CPBCatapult::OnSolenoid(int state, int solenoid) {
     CPBBall* ball = mHeldBall;
     mAffectsPhysics = 0;
     PBTrap_Throw(ball, HoldPoint(), mEjectVelocity);
-    if (ball->mSphere) ball->mSphere->mEnabled = 1;
-    ball->mState = kPBBallInPlay;
+    PBBall_MakeInPlay(ball);
     ball->mFreeFlightMs = mFreeFlightMs;
     PBObject_ReportSwitch(*this, mSwitch, 0);
     mHeldBall = nullptr;

@@ -131,12 +131,25 @@ public:
 // The generic eject sound (table sound 19).
 constexpr int kPBEjectSound = 19;
 
-// What a trap-like object does with a ball that touches it: the ball is "trapping" for two
-// frames (state 2) and the object's contact flag is set.
+// The forms traps and the catapult share.
+// The ball of a contact, or null when the contact ends there: a trap made passable by an eject
+// only notes that it re-arms, and a record without a ball does nothing.
+CPBBall* PBTrap_ContactBall(CPBTableObject& trap, int32_t* rearmPending, const ContactRecord* contact);
+// Another ball at an occupied trap: true when it is thrown out now, which on a table without
+// emulation happens on every second contact (an emulated table ignores it).
+bool PBTrap_ThrowsSecondBall(int32_t* countdown);
+// A ball that touches a trap is "trapping" for two frames (state 2); the contact flag is set.
 void PBTrap_Enter(CPBTableObject& trap, CPBBall* ball);
 // True while the held ball moves slower than the capture speed in the playfield plane; *slowAll
 // tells whether it also does counting its vertical speed.
 bool PBTrap_IsSlow(const CPBBall* ball, float captureSpeedSq, bool* slowAll);
+// Closes the trap's switch once (while its switch state is open and it has a switch).
+void PBTrap_CloseSwitch(CPBTableObject& trap);
+// The end of a trap's frame: a held ball that left (state neither 2 nor 3) is forgotten, the
+// contact flag cleared, and a pending re-arm makes the trap solid again.
+void PBTrap_EndFrame(CPBTableObject& trap, CPBBall** held, int32_t* rearmPending);
+// Where a ball leaves a trap: the actor's position plus the hold offset.
+CVector3 PBTrap_HoldPoint(const CPBTableObject& trap, const CVector3& offset);
 // Throws a ball out of a trap: moved to the point with the velocity (ball, post-contact record
 // and simulation).
 void PBTrap_Throw(CPBBall* ball, const CVector3& point, const CVector3& velocity);

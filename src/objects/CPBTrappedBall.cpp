@@ -195,10 +195,8 @@ void CPBTrappedBumper::LinkObjects() {
     if (object && !mLinked) DebugTrace("Trapped bumper '%s': '%s' is no trapped ball\n", mName, mLinkedName);
 }
 
-int CPBTrappedBumper::ContactCallback(void* bumper, void* contact) {
-    if (!bumper) return 1;
-    return static_cast<CPBTrappedBumper*>(static_cast<CPBTableObject*>(bumper))
-        ->OnBallContact(static_cast<const ContactRecord*>(contact));
+int CPBTrappedBumper::ContactCallback(void* object, void* contact) {
+    return PBContact_Forward<CPBTrappedBumper>(object, contact);
 }
 
 int CPBTrappedBumper::OnBallContact(const ContactRecord* contact) {

@@ -95,7 +95,9 @@ TEST_F(TargetTest, APopperJumpsWithTheSpeedOfTheBallThatHitsItsTarget) {
     while (popper->mPopping && frames < 20) {
         popper->Update();
         ++frames;
-        if (frames == 4) EXPECT_FLOAT_EQ(Position(popper).z, 2.5f);
+        if (frames == 4) {
+            EXPECT_FLOAT_EQ(Position(popper).z, 2.5f);
+        }
     }
     EXPECT_EQ(frames, 9);
     EXPECT_FLOAT_EQ(Position(popper).z, 0.0f);

@@ -85,7 +85,9 @@ TEST_F(TrappedBallTest, ABounceGoesOutToAReachThatGrowsWithTheHitAndBack) {
             EXPECT_NEAR(Actor(captive)->position.y, 50.0f, 1e-3f);
             EXPECT_EQ(gEvents.back(), "switch 7 1"); // the peak passes the switch distance
         }
-        if (update == 18) EXPECT_NEAR(Actor(captive)->position.y, 10.0f, 1e-3f);
+        if (update == 18) {
+            EXPECT_NEAR(Actor(captive)->position.y, 10.0f, 1e-3f);
+        }
     }
     EXPECT_TRUE(Near(Actor(captive)->position, {0, 0, 0}, 0));
     EXPECT_EQ(gEvents.back(), "switch 9 1");
