@@ -49,9 +49,44 @@ bool Dcs() {
     return Variant() >= 4;
 }
 
+// The memory that each 256-byte page of the address space reads from, where a page reads plain
+// memory: RAM, the display windows and the ROM. Null for the page of the I/O registers (and the
+// banked ROM while there is none); those reads take the full decoding.
+const uint8_t* gReadPage[256];
+
+void MapBank() {
+    for (int page = 0x40; page < 0x80; ++page)
+        gReadPage[page] = gExtra.bankBase ? gExtra.bankBase + (page - 0x40) * 256 : nullptr;
+}
+
+void MapWindows() {
+    for (int page = 0x30; page < 0x3C; ++page)
+        gReadPage[page] =
+            Wpc_Board.DisplayRam + Wpc_Board.WindowOffset[(page - 0x30) >> 1] + ((page & 1) << 8);
+}
+
+void MapPages() {
+    for (int page = 0; page < 256; ++page) gReadPage[page] = WpcAddressSpace + page * 256;
+    gReadPage[0x3F] = nullptr;
+    MapWindows();
+    MapBank();
+}
+
+// The window 0x4000-0x7FFF shows the ROM from the board's bank offset.
+void UseBankOffset() {
+    gExtra.bankBase = Wpc_CpuRom.Data ? Wpc_CpuRom.Data + Wpc_Board.Words[WPC_WORD_BANK_OFFSET] : nullptr;
+    MapBank();
+}
+
+// The bank offset follows from the bank register and the ROM's mask.
 void SelectBank() {
     Wpc_Board.Words[WPC_WORD_BANK_OFFSET] = (Reg(0x3FFC) & Wpc_Board.Words[WPC_WORD_BANK_MASK]) * kBankSize;
-    gExtra.bankBase = Wpc_CpuRom.Data ? Wpc_CpuRom.Data + Wpc_Board.Words[WPC_WORD_BANK_OFFSET] : nullptr;
+    UseBankOffset();
+}
+
+void SetWindow(int window, uint8_t v) {
+    Wpc_Board.WindowOffset[window] = (v & 15u) * WPC_PAGE_SIZE;
+    MapWindows();
 }
 
 uint32_t BankMaskFor(uint32_t romSize) {
@@ -98,22 +133,22 @@ void WriteRegister(uint16_t a, uint8_t v) {
     uint8_t* sol = EMUIO.Solenoids;
     switch (a) {
     case 0x3FB8:
-        Wpc_Board.WindowOffset[1] = (v & 15u) * WPC_PAGE_SIZE;
+        SetWindow(1, v);
         break;
     case 0x3FB9:
-        Wpc_Board.WindowOffset[0] = (v & 15u) * WPC_PAGE_SIZE;
+        SetWindow(0, v);
         break;
     case 0x3FBA:
-        Wpc_Board.WindowOffset[3] = (v & 15u) * WPC_PAGE_SIZE;
+        SetWindow(3, v);
         break;
     case 0x3FBB:
-        Wpc_Board.WindowOffset[2] = (v & 15u) * WPC_PAGE_SIZE;
+        SetWindow(2, v);
         break;
     case 0x3FBC:
-        Wpc_Board.WindowOffset[5] = (v & 15u) * WPC_PAGE_SIZE;
+        SetWindow(5, v);
         break;
     case 0x3FBE:
-        Wpc_Board.WindowOffset[4] = (v & 15u) * WPC_PAGE_SIZE;
+        SetWindow(4, v);
         break;
     case 0x3FD4:
         if (Variant() >= 3 && Variant() <= 5) {
@@ -271,7 +306,8 @@ void ResetCpu() {
 
 void AfterStateLoad() {
     InstallMemory();
-    SelectBank();
+    UseBankOffset();
+    MapPages();
     EmuClock clock;
     if (!Emu_GetRealTimeClock(&clock)) return;
     if (EmuHW.GetClockAddress) Wpc_WriteClock(static_cast<uint16_t>(EmuHW.GetClockAddress()), clock);
@@ -392,6 +428,7 @@ int Refuse(const char* what) {
 // ---------------------------------------------------------------------------------------------
 uint8_t Wpc_ReadByte(uint16_t a) {
     using namespace wpc_board;
+    if (const uint8_t* page = gReadPage[a >> 8]) return page[a & 0xFF];
     if (a >= 0x8000) return WpcAddressSpace[a];
     if (a >= 0x4000) return gExtra.bankBase ? gExtra.bankBase[a - 0x4000] : 0;
     if (a < 0x3000) return WpcAddressSpace[a];
@@ -518,6 +555,7 @@ void Wpc_Reset() {
     Wpc_Board.Words[WPC_WORD_BANK_MASK] = EmuHW.MainRomSize >= kBankSize ? BankMaskFor(EmuHW.MainRomSize) : 0;
     Wpc_Board.ProtectLimit = 0x1000;
     SelectBank();
+    MapPages();
 
     RomAdapter_SetSwitch(24, 1);
     if (EmuHW.GameInit) EmuHW.GameInit();

@@ -288,7 +288,7 @@ int CPBTrap::ReleaseBall() {
     return 1;
 }
 
-int CPBTrap::IsHoldingBall() const {
+int CPBTrap::IsHoldingBall() {
     if (mQueue.hasQueue) return mQueue.queue.BallCount;
     return mHeldBall && (mHeldBall->mState == kPBBallTrapping || mHeldBall->mState == kPBBallCaptive) ? 1 : 0;
 }

@@ -65,7 +65,7 @@ public:
     // Forgets the held ball (or takes the next one out of the queue) without moving it. 1.
     int ReleaseBall();
     // The balls in the queue; without a queue 1 while a ball is held (state 2 or 3).
-    int IsHoldingBall() const;
+    int IsHoldingBall() override;
     // The held ball, or the queue's next ball; it stays in the trap.
     CPBBall* GetTrappedBall() const;
 

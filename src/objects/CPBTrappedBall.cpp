@@ -20,9 +20,17 @@ PBTrappedBallActorMaker gMaker = nullptr;
 
 constexpr int kLaneEndPulseMs = 100;
 
-CPBTrappedBallActorBase* MakeForTable() {
+CPBTrappedBallActor* MakeForTable() {
     const CPBTable* table = PBTable();
     return PBTrappedBallActor_Make(table ? table->mBallQuality : 0);
+}
+
+// Creates the holder's ball actor (its actors carry the holder's owner record) at a point.
+void CreateBallActor(CPBTrappedBallActor* actor, IActorOwner* owner, const CVector3& at) {
+    if (!actor) return;
+    actor->owner = owner;
+    actor->Create();
+    actor->SetPosition(at.x, at.y, at.z);
 }
 
 void SetAnySwitch(int number, int state) {
@@ -35,9 +43,9 @@ void PBTrappedBallActor_SetMaker(PBTrappedBallActorMaker maker) {
     pb_trapped_ball::gMaker = maker;
 }
 
-CPBTrappedBallActorBase* PBTrappedBallActor_Make(int quality) {
-    if (!pb_trapped_ball::gMaker || quality < 0 || quality > 2) return nullptr;
-    return pb_trapped_ball::gMaker(quality);
+CPBTrappedBallActor* PBTrappedBallActor_Make(int quality) {
+    if (quality < 0 || quality > 2) return nullptr;
+    return pb_trapped_ball::gMaker ? pb_trapped_ball::gMaker(quality) : PBTrappedBallActor_New(quality);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -55,10 +63,7 @@ int CPBTrappedBall::Create(void*, PBPlacement placement, int pointCount, const C
                            float maxHitSpeed, float switchDistance, float bounceFrames, int restSwitch,
                            float deceleration, float rollSpeedFactor) {
     const CVector3& at = placement.position;
-    if (mBallActor) {
-        mBallActor->Create();
-        mBallActor->SetPosition(at.x, at.y, at.z);
-    }
+    pb_trapped_ball::CreateBallActor(mBallActor, &mActorOwner, at);
     mRestPosition = at;
     mPosition = at;
     mMaxHitSpeed = maxHitSpeed;
@@ -172,10 +177,7 @@ CPBTrappedBumper::~CPBTrappedBumper() {
 
 int CPBTrappedBumper::Create(CActor*, PBPlacement placement) {
     const CVector3& at = placement.position;
-    if (mBallActor) {
-        mBallActor->Create();
-        mBallActor->SetPosition(at.x, at.y, at.z);
-    }
+    pb_trapped_ball::CreateBallActor(mBallActor, &mActorOwner, at);
     return PBObject_MakeActor(this, "PBTrappedBumper%d", gPBObjectCounters.trappedBumper++, nullptr,
                               placement);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "objects/CPBTrappedBallActor.h"
 #include "objects/PBContact.h"
 #include "table/CPBObject.h"
 #include "table/PBObjectClasses.h"
@@ -9,26 +10,14 @@
 class CActor;
 class CCardinalSpline;
 
-// The visible ball of a mechanism that holds a ball for good, in the table's ball render quality
-// (0 low, 1 mid, 2 high detail), without being a CPBBall. The render qualities derive from it
-// and register their maker below; without a maker a captive ball moves and switches unseen.
-class CPBTrappedBallActorBase : public CPBObject {
-public:
-    const char* GetClassName() const override { return "CPBTrappedBallActor"; }
-    int GetObjectType() const override { return PB_OBJECTTYPE_BALL; }
-    virtual int Create() = 0;
-    // The per-frame refresh (the environment texture of its slot).
-    virtual int Refresh() = 0;
-    virtual int BindEnvMap(int slot, float x, float y, float z, float strength) = 0;
-    virtual int SetPosition(float x, float y, float z) = 0;
-    virtual CActor* GetShadowActor() = 0;
-    virtual int AttachTo(CActor* parent) = 0;
-};
-using PBTrappedBallActorMaker = CPBTrappedBallActorBase* (*)(int quality);
+// Makes the trapped-ball actors of the captive ball and the trapped bumper: PBTrappedBallActor_New
+// for the table's render quality (0 low, 1 mid, 2 high detail) unless another maker is set (null
+// restores it). Any other quality gives no actor: the captive ball then moves and switches unseen.
+using PBTrappedBallActorMaker = CPBTrappedBallActor* (*)(int quality);
 void PBTrappedBallActor_SetMaker(PBTrappedBallActorMaker maker);
-// A trapped-ball actor of the quality (constructed, not yet created); null without a maker or
-// for a quality other than 0, 1 and 2.
-CPBTrappedBallActorBase* PBTrappedBallActor_Make(int quality);
+// A trapped-ball actor of the quality (constructed, not yet created); null for a quality other
+// than 0, 1 and 2.
+CPBTrappedBallActor* PBTrappedBallActor_Make(int quality);
 
 // A captive ball: a ball model moved along a fixed path (a cardinal spline through the object's
 // position and its "Verts"), either out and back over a fixed number of frames with a reach that
@@ -64,7 +53,7 @@ public:
     float mSwitchDistance = 0.0f;
     float mBounceFrames = 0.0f;
     int32_t mFrameCounter = 0;
-    CPBTrappedBallActorBase* mBallActor = nullptr;
+    CPBTrappedBallActor* mBallActor = nullptr;
     CCardinalSpline* mPath = nullptr;
     int32_t mRestSwitch = -1;
     float mDeceleration = 0.0f;
@@ -102,5 +91,5 @@ public:
     static int ContactCallback(void* bumper, void* contact);
 
     CPBTrappedBall* mLinked = nullptr;
-    CPBTrappedBallActorBase* mBallActor = nullptr;
+    CPBTrappedBallActor* mBallActor = nullptr;
 };

@@ -3,15 +3,20 @@
 #include "objects/BallPhysics.h"
 #include "objects/CPBBall.h"
 #include "objects/CPBBallDrain.h"
+#include "objects/CPBBallHD.h"
+#include "objects/CPBBallLow.h"
+#include "objects/CPBBallMid.h"
 #include "objects/CPBBumper.h"
 #include "objects/CPBDiverter.h"
 #include "objects/CPBFlipper.h"
+#include "objects/CPBGameCamera.h"
 #include "objects/CPBGate.h"
 #include "objects/CPBKicker.h"
 #include "objects/CPBLamp.h"
 #include "objects/CPBMagnet.h"
 #include "objects/CPBObjectBank.h"
 #include "objects/CPBOpto.h"
+#include "objects/CPBPalsenorHead.h"
 #include "objects/CPBPlunger.h"
 #include "objects/CPBRamp.h"
 #include "objects/CPBScenery.h"
@@ -20,8 +25,10 @@
 #include "objects/CPBTile.h"
 #include "objects/CPBTrap.h"
 #include "objects/CPBTrappedBall.h"
+#include "objects/CPBUnique.h"
 #include "objects/CPBWheel.h"
 #include "objects/CPBWire.h"
+#include "objects/PBLightingData.h"
 #include "scene/SceneGame.h"
 #include "table/CPBTable.h"
 #include "table/PBObjectRegistry.h"
@@ -60,6 +67,17 @@ int BallBallHook(SContactInfo* contact) {
 
 CPBBallBase* PBObjects_CreatePhysicsBall(int) {
     return new CPBBall();
+}
+
+CPBBallBase* PBObjects_CreateBall(int quality) {
+    switch (quality) {
+    case 0:
+        return new CPBBallLow();
+    case 1:
+        return new CPBBallMid();
+    default:
+        return new CPBBallHD();
+    }
 }
 
 void PBObjects_Register() {
@@ -109,11 +127,16 @@ void PBObjects_Register() {
         {PB_OBJECTTYPE_GATE, Construct<CPBGate>, CPBGate::ContactCallback},
         {PB_OBJECTTYPE_GATE_ONEWAY, Construct<CPBGateOneway>, nullptr},
         {PB_OBJECTTYPE_SPINNER, Construct<CPBSpinner>, CPBSpinner::ContactCallback},
+        {PB_OBJECTTYPE_UNIQUE, Construct<CPBUnique>, nullptr},
+        {PB_OBJECTTYPE_PALSENOR_HEAD, Construct<CPBPalsenorHead>, nullptr},
     };
     for (const Entry& e : entries) PBObjects_RegisterClass(e.slot, e.construct, e.handler);
 
     PBObjectServices services = PBObjects_GetServices();
-    if (!services.createBall) services.createBall = PBObjects_CreatePhysicsBall;
+    if (!services.createBall || services.createBall == PBObjects_CreatePhysicsBall)
+        services.createBall = PBObjects_CreateBall;
+    if (!services.createGameCamera) services.createGameCamera = PBObjects_CreateGameCamera;
+    if (!services.loadLighting) services.loadLighting = PBLighting_Load;
     if (!services.createLamp) services.createLamp = PBLamp_Create;
     PBObjects_SetServices(services);
 

@@ -43,7 +43,7 @@ TEST_F(TrapTest, ATrapCatchesASlowBallAndEjectsItIntoItsBoxOncePerHoldOff) {
     for (int frame = 0; frame < 100 && ball->mState != kPBBallCaptive; ++frame) field->Frame();
     ASSERT_EQ(ball->mState, kPBBallCaptive);
     EXPECT_EQ(ball->mSphere->mEnabled, 0); // held on an emulated table
-    EXPECT_EQ(trap->IsHoldingBall(), 1);
+    EXPECT_EQ(static_cast<CPBTrapBase*>(trap)->IsHoldingBall(), 1); // as the head toy asks its eye traps
     EXPECT_EQ(trap->GetTrappedBall(), ball);
     EXPECT_EQ(gEvents, std::vector<std::string>{"switch 7 1"});
     Frames(5);

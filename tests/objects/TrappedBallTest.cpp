@@ -11,22 +11,18 @@ namespace trapped_ball_test {
 using namespace object_kit_test;
 
 // A trapped-ball actor that remembers where it was put.
-class RecordingBallActor : public CPBTrappedBallActorBase {
+class RecordingBallActor : public CPBTrappedBallActor {
 public:
     int Create() override { return ++created; }
     int Refresh() override { return ++refreshes; }
     int BindEnvMap(int slot, float, float, float, float) override { return envSlot = slot, 1; }
-    int SetPosition(float x, float y, float z) override {
-        position = {x, y, z};
-        return 1;
-    }
-    CActor* GetShadowActor() override { return nullptr; }
-    int AttachTo(CActor*) override { return 1; }
+    void SetPosition(float x, float y, float z) override { position = {x, y, z}; }
+    void AttachTo(CActor*) override {}
     int created = 0, refreshes = 0, envSlot = -1;
     CVector3 position = {};
 };
 
-CPBTrappedBallActorBase* MakeRecordingActor(int) {
+CPBTrappedBallActor* MakeRecordingActor(int) {
     return new RecordingBallActor();
 }
 
