@@ -12,6 +12,7 @@
 // (null when absent), placement the position, scale and rotation.
 
 class CActor;
+class CPBBallBase;
 
 // ---------------------------------------------------------------------------------------------
 // Lamps
@@ -67,6 +68,7 @@ public:
     int32_t number = 0;
     int32_t secondNumber = 0;
     uint8_t source = 0;
+    int32_t userValue = 0; // a value of the table module's own
 };
 
 constexpr int kPBLampSetLamps = 128;
@@ -138,6 +140,10 @@ public:
     PBFlipperAxisLimit mAxisLimits[3] = {};
     int32_t mAnyAxis = 0;
     float mRaiseFraction = 0.0f; // 1.0 = fully raised
+
+    // The flipper's contact test with a ball, and its collision with the ball over a time step.
+    virtual int TestBallContact(CPBBallBase* ball) { return 0; }
+    virtual void CollideWithBall(CPBBallBase* ball, float timeStep) {}
 };
 
 class CPBKickerBase : public CPBTableObject {
@@ -366,6 +372,17 @@ class CPBBallBase : public CPBObject {
 public:
     const char* GetClassName() const override { return "CPBBall"; }
     int GetObjectType() const override { return PB_OBJECTTYPE_BALL; }
+    // What the table's game flow and debug overlay call besides the creation set-up.
+    virtual void SetPosition(float x, float y, float z) {}
+    virtual CVector3 GetPosition() const { return {}; }
+    virtual int IsVisible() const { return 0; }
+    virtual void SetVisualScale(float scale) {}
+    virtual void SilenceRollSound() {}
+    // Clears the ball's stuck-ball mark.
+    virtual void ClearStuckMark() {}
+    // One physics step (the application steps every ball in play after the table's update).
+    virtual int Step() { return 1; }
+
     // The start set-up: start position, start velocity, speed limit, render settings.
     virtual int Setup(CVector3 start, CVector3 velocity, float speedLimit, const PBBallRenderDesc& render) = 0;
     virtual void SetGravity(CVector3 gravity, CVector3 gravity2, float blendRange, float slopeDegrees) = 0;
@@ -374,6 +391,12 @@ public:
     virtual void AttachTo(CActor* parent) = 0;
     virtual void SetTexture(int index) = 0;
     virtual void SetVisible(int visible) = 0;
+    // The table's per-frame step of every ball (before the balls move).
+    virtual void FrameUpdate() {}
+    // Puts the ball in play at its start position and velocity; answers whether it was in play.
+    virtual int Activate() { return 0; }
+    // Takes the ball out of play, back to its start position.
+    virtual void Deactivate() {}
 
     int32_t mState = kPBBallNone;
     int32_t mKind = 0;
@@ -391,5 +414,28 @@ public:
     virtual void Reset() = 0;
     // Loads the camera definition file of the table ("CamerasFile").
     virtual int LoadCameraFile(RSID rsid) = 0;
-    virtual void SetCameraType(int type) = 0;
+    // Switches to the cameras of a type; 0 when the table has none of it.
+    virtual int SetCameraType(int type) {
+        mCurrentType = type;
+        mActive = 0;
+        return 1;
+    }
+    virtual int SelectVariant(int variant) {
+        mVariant = variant;
+        return 1;
+    }
+    // Computes the view (ball: the ball followed, null none).
+    virtual void ApplyToView(CPBBallBase* ball) {}
+    // The type of the current camera (0 when none) and the current variant.
+    virtual int CurrentCameraType() const { return mCurrentType; }
+    virtual int CurrentVariant() const { return mVariant; }
+    // Cameras of a type, and the views of the current camera set.
+    virtual int CameraCount(int type) const { return 0; }
+    virtual int ViewCount() const { return 0; }
+
+    int32_t mCurrentType = 0;
+    int32_t mVariant = 0;
+    int32_t mActive = 0; // set while its fly-by runs
+    // The two camera parameter sets (a new game copies the default parameters into both).
+    float mCameraParams[2][8] = {};
 };
