@@ -364,8 +364,8 @@ int LoadLightingSettings() {
     // At most the block: a longer file is not read past it.
     const size_t got = std::fread(pb_save_data::gLighting, 1, sizeof pb_save_data::gLighting, f);
     if (got == sizeof pb_save_data::gLighting && std::fgetc(f) != EOF)
-        DebugTrace("Lighting file |%s| is longer than %u bytes: the rest is not read\n", path,
-                   unsigned(kLightingBlockSize));
+        DebugTrace("Lighting file |%s| is longer than %d bytes: the rest is not read\n", path,
+                   int(kLightingBlockSize));
     std::fclose(f);
     return 1;
 }

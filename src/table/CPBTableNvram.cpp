@@ -104,7 +104,7 @@ int CPBTable::LoadNvramFile() {
     const bool longer = read && std::fgetc(file) != EOF;
     FileClose(file);
     if (!read || longer) {
-        DebugLog("NVRAM file |%s| is not %u bytes long: not read", path, unsigned(size));
+        DebugTrace("NVRAM file |%s| is not %d bytes long: not read\n", path, int(size));
         return 0;
     }
     std::memcpy(nvram, image.get(), size);
@@ -119,7 +119,7 @@ int CPBTable::SaveNvramBackup() {
     char path[kSavePathMax + 1];
     pb_table_nvram::NvramPath(mTableId, path, sizeof path);
     if (!SaveDirectory_Create() || !WriteFileReplacing(path, nvram, size)) {
-        DebugLog("NVRAM file |%s| could not be written", path);
+        DebugTrace("NVRAM file |%s| could not be written\n", path);
         return 0;
     }
     return 1;

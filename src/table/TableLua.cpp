@@ -45,20 +45,20 @@ CLua* TableLua_OpenShared(RSID script, const char* name, void* owner) {
     ResourceRecord* record = nullptr;
     const char* text = static_cast<const char*>(LoadResource(script));
     if (!text || !LookupResource(script, &record) || !record) {
-        DebugLog("Lua script %x of the table could not be loaded", unsigned(script));
+        DebugTrace("Lua script %x of the table could not be loaded\n", unsigned(script));
         return nullptr;
     }
     size_t size = record->unpackedSize;
     while (size > 0 && text[size - 1] == 0) --size;
     if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
-        DebugLog("Lua script %x of the table is a precompiled chunk: not run", unsigned(script));
+        DebugTrace("Lua script %x of the table is a precompiled chunk: not run\n", unsigned(script));
         return nullptr;
     }
     lua_State* state = NewSandbox();
     if (!state) return nullptr;
     const char* chunk = name && name[0] ? name : "table script";
     if (luaL_loadbuffer(state, text, size, chunk) != 0 || lua_pcall(state, 0, 0, 0) != 0) {
-        DebugLog("Lua script |%s|: %s", chunk, lua_tostring(state, -1) ? lua_tostring(state, -1) : "error");
+        DebugTrace("Lua script |%s|: %s\n", chunk, lua_tostring(state, -1) ? lua_tostring(state, -1) : "error");
         lua_close(state);
         return nullptr;
     }

@@ -59,6 +59,10 @@ protected:
 };
 
 TEST_F(WpcTableTest, PlaysAGameOfTwoPlayersOnTheMachine) {
+    // The frames run the render paths of the table on the recording GPU backend.
+    HeadlessRenderer renderer(kGpuBackendNull);
+    ASSERT_TRUE(renderer.ok);
+    mDir.Enter();
     SaveHighScores();
     PackPlayTable();
     ASSERT_EQ(Load(), 1) << mTrace.Text();

@@ -2,8 +2,9 @@
 
 // The fixture of the tests that play a table: the emulation core and the WPC board back to their
 // start (fixed clock, fake voices), the program's heaps and resource tables, the global archives
-// and the play table's package, the doubles, the recording GPU backend, and frames of 16 ms with
-// the menus' part of a player change (the next-player screen is left at once).
+// and the play table's package, the doubles, and frames of 16 ms with the menus' part of a player
+// change (the next-player screen is left at once). Tests that want the frame's render paths
+// make a renderer on the recording GPU backend (HeadlessRenderer).
 
 #include "PlayTable.h"
 #include "TableFixture.h"
@@ -28,7 +29,6 @@ protected:
         hooks.localTime = FixedTime;
         Emu_SetPlatformHooks(&hooks);
         Emu_SetVoiceLayer(&voices);
-        ASSERT_TRUE(mRenderer.ok);
         mDir.Enter();
         ASSERT_EQ(CPCHeapManager::GetInstance()->PushHeap(kHeapResource), 1);
         ASSERT_EQ(InitResourceTables(), 1);
@@ -73,8 +73,20 @@ protected:
         mOpened.push_back(path);
     }
 
-    // Packs the play table's package with this definition and script.
+    // Packs the play table's package with this definition and script (the plain play table is
+    // packed once for the test program).
     void PackPlayTable(const std::string& definition = kPlayDefinitionText, const std::string& script = "") {
+        if (definition == kPlayDefinitionText && script.empty()) {
+            static TempDir dir;
+            static std::string path;
+            if (path.empty()) {
+                for (const auto& [name, bytes] : PlayTableFiles(definition)) dir.Write(name, bytes);
+                ASSERT_TRUE(PackArchive(dir, PlayTableArchive().name, PlayTableArchive().manifest));
+                path = dir.File(PlayTableArchive().name);
+            }
+            OpenPath(path);
+            return;
+        }
         for (const auto& [name, bytes] : PlayTableFiles(definition, script)) mDir.Write(name, bytes);
         ASSERT_TRUE(PackArchive(mDir, PlayTableArchive().name, PlayTableArchive().manifest));
         OpenPath(mDir.File(PlayTableArchive().name));
@@ -102,7 +114,6 @@ protected:
 
     PlayBall* Ball(int i) { return static_cast<PlayBall*>(mTable->mBalls[i]); }
 
-    HeadlessRenderer mRenderer{kGpuBackendNull};
     TempDir mDir;
     LogCapture mTrace;
     CPBTable* mTable = nullptr;
