@@ -5,7 +5,7 @@
 // double that keeps the ball states, and the reset of the game-wide state of a table at play.
 
 #include "TableDoubles.h"
-#include "fixtures/roms/WpcGameRom.h"
+#include "../fixtures/roms/WpcGameRom.h"
 
 #include "boards/WpcSetup.h"
 #include "platform/CabinetSettings.h"
