@@ -5,41 +5,24 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/table/PlayTable.h"
-#include "engine/CResourceManager.h"
+#include "TableBenchFiles.h"
 #include "table/CPBTableWPC.h"
 #include "table/TableLayers.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
 using namespace table_test;
 using namespace table_play;
 
-std::string gFolder;
+using table_bench::Pack;
+using table_bench::WriteFile;
+
 CPBTable* gTable = nullptr;
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-    const std::string path = gFolder + "/" + name;
-    const size_t slash = path.rfind('/');
-    std::system(("mkdir -p '" + path.substr(0, slash) + "'").c_str());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-bool Pack(const ArchiveSpec& archive) {
-    WriteFile(archive.name + ".manifest", archive.manifest);
-    const std::string command = std::string("\"") + PB_REZPACK + "\" pack '" + gFolder + "/" + archive.name +
-                                ".manifest' '" + gFolder + "/" + archive.name + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0 &&
-           CResourceManager::Instance()->OpenRezFile((gFolder + "/" + archive.name).c_str()) != nullptr;
-}
-
-void RemoveFolder() {
-    if (!gFolder.empty()) std::system(("rm -rf '" + gFolder + "'").c_str());
-}
 
 void DeleteTable() {
     delete gTable;
@@ -54,20 +37,18 @@ std::string Definition() {
 }
 
 bool SetUpOnce() {
-    char pattern[] = "/tmp/tableframe-XXXXXX";
-    if (!mkdtemp(pattern)) return false;
-    gFolder = pattern;
-    std::atexit(RemoveFolder);
-    if (chdir(pattern) != 0) return false;
+    if (!table_bench::EnterFolder("tableframe")) return false;
     CPCHeapManager::GetInstance()->PushHeap(kHeapResource);
     InitResourceTables();
     for (const auto& [name, bytes] : GlobalFiles()) WriteFile(name, bytes);
     for (const auto& [name, bytes] : TableFiles(kDefinitionText, ScriptsOfTheTable())) WriteFile(name, bytes);
     for (const auto& [name, bytes] : PlayTableFiles(Definition())) WriteFile(name, bytes);
     WriteFile(std::string("PC11/Resource/Tables/") + kPlayEnumFile, PlayEnums() + TestTableEnums());
-    for (const ArchiveSpec& a : GlobalArchives())
-        if (!Pack(a)) return false;
-    if (!Pack(TableArchive()) || !Pack(PlayTableArchive())) return false;
+    std::vector<ArchiveSpec> archives = GlobalArchives();
+    archives.push_back(TableArchive());
+    archives.push_back(PlayTableArchive());
+    for (const ArchiveSpec& a : archives)
+        if (!Pack(a.name, a.manifest)) return false;
     RegisterDoubles();
     RegisterPlayBalls();
     ResetPlayState();

@@ -103,74 +103,76 @@ int CPBPlayerInfo::LimitedIndex(int player) const {
     return player < 0 ? 0 : player;
 }
 
-int CPBPlayerInfo::GetCameraType(int player) {
+namespace pb_player_info {
+
+// A camera choice of the player record and its place in the saved camera record.
+struct CameraField {
+    int32_t PBPlayerRecord::*player;
+    uint8_t PBCameraOptionRecord::*saved;
+};
+constexpr CameraField kType = {&PBPlayerRecord::cameraType, &PBCameraOptionRecord::cameraType};
+constexpr CameraField kAngle = {&PBPlayerRecord::cameraAngle, &PBCameraOptionRecord::cameraAngle};
+constexpr CameraField kView = {&PBPlayerRecord::cameraView, &PBCameraOptionRecord::cameraView};
+constexpr CameraField kMode = {&PBPlayerRecord::cameraMode, &PBCameraOptionRecord::cameraMode};
+
+} // namespace pb_player_info
+
+int CPBPlayerInfo::CameraValue(int player, const pb_player_info::CameraField& field) {
     const int p = LimitedIndex(player);
-    if (p == 0) mPlayers[0].cameraType = CPBSaveData::FirstCamera()->cameraType;
-    return mPlayers[p].cameraType;
+    if (p == 0) mPlayers[0].*field.player = CPBSaveData::FirstCamera()->*field.saved;
+    return mPlayers[p].*field.player;
+}
+
+void CPBPlayerInfo::StepCamera(const pb_player_info::CameraField& field, int (*next)(int value, int count),
+                               int count) {
+    const int p = LimitedIndex(gCurrentTable ? gCurrentTable->mCurrentPlayer : 0);
+    mPlayers[p].*field.player = next(CameraValue(p, field), count);
+    if (p == 0) CPBSaveData::FirstCamera()->*field.saved = static_cast<uint8_t>(mPlayers[0].*field.player);
+    pb_player_info::PlayCameraSound();
+}
+
+int CPBPlayerInfo::GetCameraType(int player) {
+    return CameraValue(player, pb_player_info::kType);
 }
 
 int CPBPlayerInfo::GetCameraAngle(int player) {
-    const int p = LimitedIndex(player);
-    if (p == 0) mPlayers[0].cameraAngle = CPBSaveData::FirstCamera()->cameraAngle;
-    return mPlayers[p].cameraAngle;
+    return CameraValue(player, pb_player_info::kAngle);
 }
 
 int CPBPlayerInfo::GetCameraView(int player) {
-    const int p = LimitedIndex(player);
-    if (p == 0) mPlayers[0].cameraView = CPBSaveData::FirstCamera()->cameraView;
-    return mPlayers[p].cameraView;
+    return CameraValue(player, pb_player_info::kView);
 }
 
 int CPBPlayerInfo::GetCameraMode(int player) {
-    const int p = LimitedIndex(player);
-    if (p == 0) mPlayers[0].cameraMode = CPBSaveData::FirstCamera()->cameraMode;
-    return mPlayers[p].cameraMode;
+    return CameraValue(player, pb_player_info::kMode);
 }
 
-void CPBPlayerInfo::StoreFirstCamera(int player) {
-    if (player != 0) return;
-    PBCameraOptionRecord* camera = CPBSaveData::FirstCamera();
-    const PBPlayerRecord& r = mPlayers[0];
-    camera->cameraType = static_cast<uint8_t>(r.cameraType);
-    camera->cameraAngle = static_cast<uint8_t>(r.cameraAngle);
-    camera->cameraView = static_cast<uint8_t>(r.cameraView);
-    camera->cameraMode = static_cast<uint8_t>(r.cameraMode);
+namespace pb_player_info {
+
+int Cycle(int value, int count) {
+    return count > 0 ? (value + 1) % count : 0;
 }
+
+int ToggleLock(int value, int) {
+    return value == 1 ? 9 : 1;
+}
+
+} // namespace pb_player_info
 
 void CPBPlayerInfo::NextCameraType() {
-    const int p = LimitedIndex(gCurrentTable ? gCurrentTable->mCurrentPlayer : 0);
-    PBPlayerRecord& r = mPlayers[p];
-    GetCameraType(p);
-    r.cameraType = (r.cameraType + 1) % 4;
-    StoreFirstCamera(p);
-    pb_player_info::PlayCameraSound();
+    StepCamera(pb_player_info::kType, pb_player_info::Cycle, 4);
 }
 
 void CPBPlayerInfo::NextCameraAngle(int count) {
-    const int p = LimitedIndex(gCurrentTable ? gCurrentTable->mCurrentPlayer : 0);
-    PBPlayerRecord& r = mPlayers[p];
-    GetCameraAngle(p);
-    r.cameraAngle = count > 0 ? (r.cameraAngle + 1) % count : 0;
-    StoreFirstCamera(p);
-    pb_player_info::PlayCameraSound();
+    StepCamera(pb_player_info::kAngle, pb_player_info::Cycle, count);
 }
 
 void CPBPlayerInfo::NextCameraView(int count) {
-    const int p = LimitedIndex(gCurrentTable ? gCurrentTable->mCurrentPlayer : 0);
-    PBPlayerRecord& r = mPlayers[p];
-    GetCameraView(p);
-    r.cameraView = count > 0 ? (r.cameraView + 1) % count : 0;
-    StoreFirstCamera(p);
-    pb_player_info::PlayCameraSound();
+    StepCamera(pb_player_info::kView, pb_player_info::Cycle, count);
 }
 
 void CPBPlayerInfo::ToggleCameraLock() {
-    const int p = LimitedIndex(gCurrentTable ? gCurrentTable->mCurrentPlayer : 0);
-    PBPlayerRecord& r = mPlayers[p];
-    GetCameraMode(p);
-    r.cameraMode = r.cameraMode == 1 ? 9 : 1;
-    StoreFirstCamera(p);
-    pb_player_info::PlayCameraSound();
+    StepCamera(pb_player_info::kMode, pb_player_info::ToggleLock, 0);
 }
 
 int CPBPlayerInfo::Vibrate(int durationMs, int active, float left, float right) {

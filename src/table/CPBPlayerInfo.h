@@ -10,6 +10,10 @@
 // state. The current player is the table's current-player index; an index outside 0 to 3 counts
 // as player 0.
 
+namespace pb_player_info {
+struct CameraField;
+}
+
 constexpr int kPBPlayers = 4;
 constexpr int kPBStoredLamps = kPBLampGroups * 128; // 32 sets of 128
 constexpr int kPBPlayerStateBytes = 1024;
@@ -98,7 +102,8 @@ public:
 
 private:
     int LimitedIndex(int player) const;
-    void StoreFirstCamera(int player);
+    int CameraValue(int player, const pb_player_info::CameraField& field);
+    void StepCamera(const pb_player_info::CameraField& field, int (*next)(int value, int count), int count);
 };
 
 // The pad vibration of the current table (installed as gPlayerVibrate).

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 static_assert(kSaveImageSize == kSaveBlockSize, "the platform and the table agree on the block size");
 
@@ -300,42 +301,41 @@ void CPBSaveData::ResetHighScores(int tableId) {
 // Initials in the machines' character sets
 // ---------------------------------------------------------------------------------------------
 
-void ToMachineInitials(char* initials, int tableId) {
+namespace pb_save_data {
+
+// Character pairs (saved, machine) of a character set; back is the pairs a machine's text is
+// translated back with.
+struct CharPair {
+    char saved, machine;
+};
+constexpr CharPair kBracketBlank[] = {{' ', '['}};
+constexpr CharPair kPunctuationTo[] = {{'+', char(170)}, {' ', ':'}, {'?', ';'}, {'-', '='}};
+constexpr CharPair kPunctuationBack[] = {{' ', ':'}, {'?', ';'}, {'-', '='}};
+
+void Translate(char* initials, std::span<const CharPair> pairs, bool toMachine) {
     if (!initials) return;
+    for (int i = 0; i < 3; ++i)
+        for (const CharPair& pair : pairs)
+            if (initials[i] == (toMachine ? pair.saved : pair.machine)) {
+                initials[i] = toMachine ? pair.machine : pair.saved;
+                break;
+            }
+}
+
+} // namespace pb_save_data
+
+void ToMachineInitials(char* initials, int tableId) {
+    using namespace pb_save_data;
     const PBInitialsCharset charset = TableRules_InitialsCharset(tableId);
-    for (int i = 0; i < 3; ++i) {
-        char& c = initials[i];
-        if (charset == kInitialsBracketBlank) {
-            if (c == ' ') c = '[';
-        } else if (charset == kInitialsPunctuation) {
-            if (c == '+')
-                c = static_cast<char>(170);
-            else if (c == ' ')
-                c = ':';
-            else if (c == '?')
-                c = ';';
-            else if (c == '-')
-                c = '=';
-        }
-    }
+    if (charset == kInitialsBracketBlank) Translate(initials, kBracketBlank, true);
+    if (charset == kInitialsPunctuation) Translate(initials, kPunctuationTo, true);
 }
 
 void FromMachineInitials(char* initials, int tableId) {
-    if (!initials) return;
+    using namespace pb_save_data;
     const PBInitialsCharset charset = TableRules_InitialsCharset(tableId);
-    for (int i = 0; i < 3; ++i) {
-        char& c = initials[i];
-        if (charset == kInitialsBracketBlank) {
-            if (c == '[') c = ' ';
-        } else if (charset == kInitialsPunctuation) {
-            if (c == ':')
-                c = ' ';
-            else if (c == ';')
-                c = '?';
-            else if (c == '=')
-                c = '-';
-        }
-    }
+    if (charset == kInitialsBracketBlank) Translate(initials, kBracketBlank, false);
+    if (charset == kInitialsPunctuation) Translate(initials, kPunctuationBack, false);
 }
 
 // ---------------------------------------------------------------------------------------------

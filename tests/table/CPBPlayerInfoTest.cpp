@@ -12,11 +12,9 @@ using namespace table_play;
 class PlayerInfoTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetPlayState();
-        std::memset(&EmuHW, 0, sizeof EmuHW);
-        std::memset(&EMUIO, 0, sizeof EMUIO);
+        ResetForTableTest();
     }
-    void TearDown() override { ResetPlayState(); }
+    void TearDown() override { ClearAfterTableTest(); }
 };
 
 TEST_F(PlayerInfoTest, ScoresAndBalls) {

@@ -7,7 +7,6 @@
 
 #include "emu/core/EmuHW.h"
 #include "engine/SaveFolder.h"
-#include "host/Registry.h"
 #include "platform/GameLayers.h"
 #include "platform/SaveFiles.h"
 #include "table/TableLayers.h"
@@ -25,25 +24,14 @@ class SaveDataTest : public testing::Test {
 protected:
     void SetUp() override {
         mDir.Enter();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-            const char* value = std::getenv(name);
-            mSavedEnv.emplace_back(name, value ? value : "");
-        }
-        setenv("HOME", mDir.Path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", mDir.File("config").c_str(), 1);
-        Registry_CloseAppKey();
-        ASSERT_EQ(Registry_OpenAppKey(), 1);
-        SaveFolder_SetDirectoryFn(GetSaveDirectory);
-        ResetPlayState();
-        std::memset(&EmuHW, 0, sizeof EmuHW);
-        std::memset(&EMUIO, 0, sizeof EMUIO);
+        mSaveFolder = std::make_unique<table_test::SaveFolderScope>(mDir);
+        ASSERT_TRUE(mSaveFolder->opened);
+        ResetForTableTest();
     }
     void TearDown() override {
-        ResetPlayState();
+        ClearAfterTableTest();
         gCurrentTableId = 0;
-        SaveFolder_SetDirectoryFn(nullptr);
-        Registry_CloseAppKey();
-        for (const auto& [name, value] : mSavedEnv) setenv(name.c_str(), value.c_str(), 1);
+        mSaveFolder.reset();
     }
 
     std::string SaveFolder() const { return mDir.Path() + "/My Games/Silverdrome/"; }
@@ -51,7 +39,7 @@ protected:
 
     TempDir mDir;
     LogCapture mTrace;
-    std::vector<std::pair<std::string, std::string>> mSavedEnv;
+    std::unique_ptr<table_test::SaveFolderScope> mSaveFolder;
 };
 
 uint32_t Le32(const uint8_t* p) {

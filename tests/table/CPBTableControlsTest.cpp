@@ -35,16 +35,14 @@ class ControlsTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(CPCHeapManager::GetInstance()->PushHeap(kHeapObject), 1);
-        ResetPlayState();
-        std::memset(&EmuHW, 0, sizeof EmuHW);
-        std::memset(&EMUIO, 0, sizeof EMUIO);
+        ResetForTableTest();
         mTable = new TiltTable;
         mTable->mGameState = kPBGameBallInPlay;
         CPBPlayerInfo::Instance()->mPlayers[0].controllerIndex = 0;
     }
     void TearDown() override {
         delete mTable;
-        ResetPlayState();
+        ClearAfterTableTest();
         CPCHeapManager::GetInstance()->PopHeap();
     }
 

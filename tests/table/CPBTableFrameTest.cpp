@@ -23,11 +23,7 @@ void CountStep() {
 class FrameTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetPlayState();
-        table_test::RegisterDoubles();
-        RegisterPlayBalls();
-        std::memset(&EmuHW, 0, sizeof EmuHW);
-        std::memset(&EMUIO, 0, sizeof EMUIO);
+        ResetForTableTest();
         EmuHW.Step = CountStep;
         gSteps = 0;
         gEvents.clear();
@@ -37,8 +33,7 @@ protected:
     }
     void TearDown() override {
         mTable.reset();
-        PBObjects_ClearRegistry();
-        ResetPlayState();
+        ClearAfterTableTest();
     }
 
     // Flipper doubles in the slots of the table.

@@ -56,16 +56,11 @@ class GameTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(CPCHeapManager::GetInstance()->PushHeap(kHeapObject), 1);
-        table_test::RegisterDoubles();
-        RegisterPlayBalls();
-        ResetPlayState();
-        std::memset(&EmuHW, 0, sizeof EmuHW);
-        std::memset(&EMUIO, 0, sizeof EMUIO);
+        ResetForTableTest();
     }
     void TearDown() override {
         delete mTable;
-        PBObjects_ClearRegistry();
-        ResetPlayState();
+        ClearAfterTableTest();
         CPCHeapManager::GetInstance()->PopHeap();
     }
 

@@ -4,7 +4,6 @@
 #include "PlayFixture.h"
 
 #include "engine/SaveFolder.h"
-#include "host/Registry.h"
 #include "platform/SaveFiles.h"
 
 #include <sys/stat.h>
@@ -20,15 +19,8 @@ class NvramTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-            const char* value = std::getenv(name);
-            mSavedEnv.emplace_back(name, value ? value : "");
-        }
-        setenv("HOME", mDir.Path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", mDir.File("config").c_str(), 1);
-        Registry_CloseAppKey();
-        ASSERT_EQ(Registry_OpenAppKey(), 1);
-        SaveFolder_SetDirectoryFn(GetSaveDirectory);
+        mSaveFolder = std::make_unique<table_test::SaveFolderScope>(mDir);
+        ASSERT_TRUE(mSaveFolder->opened);
         gSaveBackupFlag = 0;
         PackPlayTable();
         ASSERT_EQ(Load(), 1) << mTrace.Text();
@@ -36,9 +28,7 @@ protected:
     void TearDown() override {
         PlayTest::TearDown();
         gSaveBackupFlag = 0;
-        SaveFolder_SetDirectoryFn(nullptr);
-        Registry_CloseAppKey();
-        for (const auto& [name, value] : mSavedEnv) setenv(name.c_str(), value.c_str(), 1);
+        mSaveFolder.reset();
     }
 
     // The save folder's file of the logical name ("Table61" hex-encoded), with an extension.
@@ -50,7 +40,7 @@ protected:
 
     static std::string Nvram() { return std::string(reinterpret_cast<const char*>(WpcAddressSpace), 0x2000); }
 
-    std::vector<std::pair<std::string, std::string>> mSavedEnv;
+    std::unique_ptr<table_test::SaveFolderScope> mSaveFolder;
 };
 
 TEST_F(NvramTest, BackupAndReloadUseOneFile) {

@@ -29,18 +29,13 @@ public:
 class SwitchesTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetPlayState();
-        table_test::RegisterDoubles();
-        RegisterPlayBalls();
-        std::memset(&EmuHW, 0, sizeof EmuHW);
-        std::memset(&EMUIO, 0, sizeof EMUIO);
+        ResetForTableTest();
         gLog.clear();
         mTable = std::make_unique<SwitchTable>();
     }
     void TearDown() override {
         mTable.reset();
-        PBObjects_ClearRegistry();
-        ResetPlayState();
+        ClearAfterTableTest();
     }
 
     std::unique_ptr<SwitchTable> mTable;

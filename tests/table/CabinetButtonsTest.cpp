@@ -22,16 +22,14 @@ class CabinetTest : public testing::Test {
 protected:
     void SetUp() override {
         mDir.Enter();
-        ResetPlayState();
-        std::memset(&EmuHW, 0, sizeof EmuHW);
-        std::memset(&EMUIO, 0, sizeof EMUIO);
+        ResetForTableTest();
         EmuHW.PressStart = [](int mode, int) { gStarts.emplace_back(gStep, mode); };
         gStarts.clear();
         gStep = 0;
         gEmulatedTable = 1;
     }
     void TearDown() override {
-        ResetPlayState();
+        ClearAfterTableTest();
         gEmulatedTable = 0;
         gCurrentTableId = 0;
     }

@@ -36,7 +36,7 @@ protected:
         RegisterPlayBalls();
         table_test::gLog.clear();
         mDir.Write(std::string("PC11/Resource/Tables/") + kPlayEnumFile, PlayEnums());
-        for (const std::string& path : SharedArchives()) OpenPath(path);
+        for (const std::string& path : table_test::GlobalArchivePaths()) OpenPath(path);
         ResetPlayState();
     }
     void TearDown() override {
@@ -52,20 +52,6 @@ protected:
         ResetPlayState();
         ResetBoardGlobals();
         ResetCoreGlobals();
-    }
-
-    // The global archives, packed once for the test program.
-    static const std::vector<std::string>& SharedArchives() {
-        static TempDir dir;
-        static std::vector<std::string> paths;
-        if (paths.empty()) {
-            for (const auto& [name, bytes] : table_test::GlobalFiles()) dir.Write(name, bytes);
-            for (const ArchiveSpec& a : table_test::GlobalArchives()) {
-                EXPECT_TRUE(PackArchive(dir, a.name, a.manifest));
-                paths.push_back(dir.File(a.name));
-            }
-        }
-        return paths;
     }
 
     void OpenPath(const std::string& path) {

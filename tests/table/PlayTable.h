@@ -8,6 +8,7 @@
 #include "../fixtures/roms/WpcGameRom.h"
 
 #include "boards/WpcSetup.h"
+#include "emu/core/EmuHW.h"
 #include "platform/CabinetSettings.h"
 #include "platform/ControllerState.h"
 #include "platform/FrameTiming.h"
@@ -111,6 +112,21 @@ inline void ResetPlayState() {
     CPBSaveData::Reset();
     CPBPlayerInfo* players = CPBPlayerInfo::Instance();
     for (int i = 0; i < kPBPlayers; ++i) players->ResetPlayer(i);
+}
+
+// What a table test starts from: the play state, the machine's two records, and the doubles as
+// the object classes and balls.
+inline void ResetForTableTest() {
+    ResetPlayState();
+    std::memset(&EmuHW, 0, sizeof EmuHW);
+    std::memset(&EMUIO, 0, sizeof EMUIO);
+    table_test::RegisterDoubles();
+    RegisterPlayBalls();
+}
+
+inline void ClearAfterTableTest() {
+    PBObjects_ClearRegistry();
+    ResetPlayState();
 }
 
 } // namespace table_play
