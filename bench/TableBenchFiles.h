@@ -36,8 +36,8 @@ inline void WriteFile(const std::string& name, const std::string& bytes) {
 
 inline bool Pack(const std::string& name, const std::string& manifest) {
     WriteFile(name + ".manifest", manifest);
-    const std::string command = std::string("\"") + PB_REZPACK + "\" pack '" + gFolder + "/" + name + ".manifest' '" +
-                                gFolder + "/" + name + "' >/dev/null 2>&1";
+    const std::string command = std::string("\"") + PB_REZPACK + "\" pack '" + gFolder + "/" + name +
+                                ".manifest' '" + gFolder + "/" + name + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0 &&
            CResourceManager::Instance()->OpenRezFile((gFolder + "/" + name).c_str()) != nullptr;
 }

@@ -20,11 +20,13 @@ static_assert(kSaveImageSize == kSaveBlockSize, "the platform and the table agre
 namespace pb_save_data {
 
 constexpr uint32_t kDefaultPadBindings[kSaveControlActions] = {
-    0x1000040, 0x1000080, 0x1000010, 0x1000020, 0x1000002, 0x1000001, 0x1000200, 0x1008000, 0x1000004, 0x1000400,
-    0x1000400, 0x1000400, 0x1000400, 0x1000100, 0x1000002, 0x1000004, 0x1000800, 0x1001000, 0x1002000, 0x1004000};
+    0x1000040, 0x1000080, 0x1000010, 0x1000020, 0x1000002, 0x1000001, 0x1000200,
+    0x1008000, 0x1000004, 0x1000400, 0x1000400, 0x1000400, 0x1000400, 0x1000100,
+    0x1000002, 0x1000004, 0x1000800, 0x1001000, 0x1002000, 0x1004000};
 constexpr uint32_t kDefaultKeyBindings[kSaveControlActions] = {
-    0x20000A0, 0x20000A1, 0x20000A2, 0x20000A3, 0x2000043, 0x2000056, 0x2000048, 0x2000020, 0x2000020, 0x2000041,
-    0x2000044, 0x2000057, 0x2000053, 0x200001B, 0x2000008, 0x200000D, 0x2000025, 0x2000027, 0x2000026, 0x2000028};
+    0x20000A0, 0x20000A1, 0x20000A2, 0x20000A3, 0x2000043, 0x2000056, 0x2000048,
+    0x2000020, 0x2000020, 0x2000041, 0x2000044, 0x2000057, 0x2000053, 0x200001B,
+    0x2000008, 0x200000D, 0x2000025, 0x2000027, 0x2000026, 0x2000028};
 
 void Bind(PBSaveImage* image) {
     HighScores_BindStore(image->highScores, image->bestScores);
@@ -214,7 +216,8 @@ void CPBSaveData::WriteHighScoresToMachine(int) {
         std::memset(EMUIO.PlayerScores, 0, sizeof EMUIO.PlayerScores);
     const PBHighScoreRecord& record = Image()->highScores[tableId];
     ToMachine(EMUIO.ChampionInitials, EMUIO.ChampionScore, record.entries[0], tableId);
-    for (int i = 0; i < 4; ++i) ToMachine(EMUIO.HighScoreInitials[i], EMUIO.HighScores[i], record.entries[i + 1], tableId);
+    for (int i = 0; i < 4; ++i)
+        ToMachine(EMUIO.HighScoreInitials[i], EMUIO.HighScores[i], record.entries[i + 1], tableId);
     if (EmuHW.WriteGameStatus) EmuHW.WriteGameStatus();
 }
 
@@ -400,7 +403,8 @@ bool LoadTableSorting(uint32_t* word) {
     if (!f) return false;
     uint8_t bytes[4];
     if (std::fread(bytes, 1, 4, f) == 4)
-        *word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+        *word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                uint32_t(bytes[3]) << 24;
     std::fclose(f);
     return true;
 }

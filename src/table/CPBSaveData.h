@@ -82,12 +82,12 @@ struct PBSaveImage {
     uint8_t pad3[3];
     uint8_t menuSetting; // 10255
     uint8_t pad4;
-    uint8_t optionBytes[3]; // 10257: flipper, plunger and nudge control
-    int32_t vibrationLevel; // 10260: 0 to 10
-    int32_t ballsPerGame;   // 10264
+    uint8_t optionBytes[3];                              // 10257: flipper, plunger and nudge control
+    int32_t vibrationLevel;                              // 10260: 0 to 10
+    int32_t ballsPerGame;                                // 10264
     PBTableOptionRecord tableOptions[kSaveTableRecords]; // 10268
-    int32_t scoreSetting;  // 10908
-    int32_t scoreSetting2; // 10912
+    int32_t scoreSetting;                                // 10908
+    int32_t scoreSetting2;                               // 10912
     uint8_t flag10916;
     uint8_t pad5[3];
     uint32_t goals[kSaveTableRecords]; // 10920: bits 0 to 9, the ten goals of the table
@@ -105,11 +105,11 @@ struct PBSaveImage {
     uint8_t nudgeInverse;                      // 428708
     uint8_t multiballCameraOff;                // 428709: the player's camera stays in multiball
     uint8_t pad8[2];
-    float flipperThreshold;        // 428712: the flipper analog threshold
-    int32_t ints428716[3];         // 428716
-    uint64_t values428728[4];      // 428728
-    uint8_t area428760[80000];     // 428760
-    uint8_t area508760[64];        // 508760
+    float flipperThreshold;                 // 428712: the flipper analog threshold
+    int32_t ints428716[3];                  // 428716
+    uint64_t values428728[4];               // 428728
+    uint8_t area428760[80000];              // 428760
+    uint8_t area508760[64];                 // 508760
     uint64_t bestScores[kSaveTableRecords]; // 508824: by table id
     uint8_t area509848[4104];
     uint8_t area513952[128];

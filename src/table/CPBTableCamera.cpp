@@ -36,7 +36,8 @@ int CPBTable::SelectDefaultCamera(int, int) {
     if (mCameraMode == 9) return 1;
     mCameraMode = 9;
     const int answer = mGameCamera ? mGameCamera->SetCameraType(9) : 0;
-    if (answer) TableMenu_UpdateCameraButton(CPBPlayerInfo::Instance()->Record(mCurrentPlayer).multiballCamera);
+    if (answer)
+        TableMenu_UpdateCameraButton(CPBPlayerInfo::Instance()->Record(mCurrentPlayer).multiballCamera);
     return answer;
 }
 

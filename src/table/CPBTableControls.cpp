@@ -113,8 +113,10 @@ const PBSaveImage& Save() {
 }
 
 int Held(int action) {
-    return CPBTable::IsInputHeld(Save().padBindings[action]) || CPBTable::IsInputHeld(Save().keyBindings[action]) ? 1
-                                                                                                                    : 0;
+    return CPBTable::IsInputHeld(Save().padBindings[action]) ||
+                   CPBTable::IsInputHeld(Save().keyBindings[action])
+               ? 1
+               : 0;
 }
 
 int Beyond(int action) {
@@ -261,7 +263,8 @@ int CPBTable::UpdateNudge() {
     const float meterX = ax * 0.1f, meterY = ay * 0.07f;
     gTiltMeter += meterX > meterY ? meterX : meterY;
     const bool tiltOff = mTiltDisabled != 0;
-    const bool tiltDue = gTiltMeter >= gTiltThreshold && ((!tiltOff && gTiltSuppressed == 0) || gGameMode == 5);
+    const bool tiltDue =
+        gTiltMeter >= gTiltThreshold && ((!tiltOff && gTiltSuppressed == 0) || gGameMode == 5);
 
     // 9.
     n.shakeX = Clamp(n.shakeX + gShakeVelX, -100.0f, 100.0f);

@@ -84,7 +84,6 @@ uint64_t GetSavedMachineScore(int player) {
     return pb_table_frame::gSavedMachineScores[player];
 }
 
-
 CPBBallBase* GetTableBall(int index) {
     CPBTable* t = gCurrentTable;
     if (!t || index < 0 || index >= t->mBallCount || index >= kPBTableBalls) return nullptr;
@@ -241,8 +240,8 @@ int CPBTable::Update() {
 
     // 14, 15. Changed lamps and switches to the cabinet hardware.
     ReportChanges(EMUIO.Lamps, mPrevLamps, EmuHW.LampUnmap, EMU_LAMPS, gCabinetLibrary.lampEvent, mTableId);
-    ReportChanges(EMUIO.Switches, mPrevSwitches, EmuHW.SwitchUnmap, EMU_MATRIX_SWITCHES, gCabinetLibrary.switchEvent,
-                  mTableId);
+    ReportChanges(EMUIO.Switches, mPrevSwitches, EmuHW.SwitchUnmap, EMU_MATRIX_SWITCHES,
+                  gCabinetLibrary.switchEvent, mTableId);
 
     // 16. A machine restart holds the table.
     if (UpdateMachineRestart()) {
@@ -335,7 +334,7 @@ int CPBTable::Update() {
         } else if (gTilted) {
             leftHeld = rightHeld = leftBeyond = rightBeyond = 0;
         }
-        const int follows[kPBFlipperSlots] = {leftHeld,  rightHeld,  leftBeyond, rightBeyond,
+        const int follows[kPBFlipperSlots] = {leftHeld,   rightHeld,   leftBeyond, rightBeyond,
                                               leftBeyond, rightBeyond, leftBeyond, rightBeyond};
         const bool twoSets = TableRules_TwoFlipperSets(mTableId);
         for (int i = 0; i < kPBFlipperSlots; ++i) {
@@ -352,7 +351,8 @@ int CPBTable::Update() {
             const int n = userSwitches[k];
             if (n == 0) continue;
             const int held =
-                IsInputHeld(save->padBindings[actions[k]]) || IsInputHeld(save->keyBindings[actions[k]]) ? 1 : 0;
+                IsInputHeld(save->padBindings[actions[k]]) || IsInputHeld(save->keyBindings[actions[k]]) ? 1
+                                                                                                         : 0;
             if (n < 0)
                 SetDedicatedSwitch(-n, held);
             else
@@ -455,7 +455,8 @@ int CPBTable::Render() {
         for (int i = 0; i < mEnvRenderList.count && i < kPBDrawListSize; ++i)
             if (mEnvRenderList.actors[i]) mEnvRenderList.actors[i]->Render();
     }
-    if (BitmapHeader* bitmap = GetCaptureTargetBitmap(mEnvTargetIndex)) Renderer_GenerateMips(bitmap->textureHandle);
+    if (BitmapHeader* bitmap = GetCaptureTargetBitmap(mEnvTargetIndex))
+        Renderer_GenerateMips(bitmap->textureHandle);
     SetRenderTargets(-1, -1, 0);
     Renderer_ClearDepth();
     Renderer_SetEnvCapture(0);
@@ -473,8 +474,8 @@ int CPBTable::DebugDraw() {
             CPBBallBase* ball = mBalls[i];
             if (!ball) continue;
             const CVector3 p = ball->GetPosition();
-            Font_Printf(x, 50 + 20 * i, "%s vis=%d  %0.0f,%0.0f,%0.0f", ball->GetClassName(), ball->IsVisible(),
-                        double(p.x), double(p.y), double(p.z));
+            Font_Printf(x, 50 + 20 * i, "%s vis=%d  %0.0f,%0.0f,%0.0f", ball->GetClassName(),
+                        ball->IsVisible(), double(p.x), double(p.y), double(p.z));
         }
     }
     return 1;

@@ -102,8 +102,9 @@ int CPBTable::StartNewGame(int start) {
 
     // The play camera starts from the default camera parameters.
     if (mGameCamera) {
-        const float defaults[8] = {kDefaultViewCamera.x,      kDefaultViewCamera.y,      kDefaultViewCamera.z,
-                                   kDefaultViewCamera.angleX, kDefaultViewCamera.angleY, kDefaultViewCamera.angleZ,
+        const float defaults[8] = {kDefaultViewCamera.x,        kDefaultViewCamera.y,
+                                   kDefaultViewCamera.z,        kDefaultViewCamera.angleX,
+                                   kDefaultViewCamera.angleY,   kDefaultViewCamera.angleZ,
                                    kDefaultViewCamera.distance, kDefaultViewCamera.zoom};
         for (float* set : mGameCamera->mCameraParams) std::memcpy(set, defaults, sizeof defaults);
     }
@@ -218,7 +219,8 @@ int CPBTable::OnBallDrained(CPBBallBase* ball) {
     if (q.RollEnabled) {
         q.RollPosition = q.PositionCount - 1;
         q.RollTimer = 100;
-        if (q.RollPosition >= 0 && q.RollPosition < BALLQUEUE_MAX_POSITIONS && q.PositionSwitch[q.RollPosition] >= 0)
+        if (q.RollPosition >= 0 && q.RollPosition < BALLQUEUE_MAX_POSITIONS &&
+            q.PositionSwitch[q.RollPosition] >= 0)
             SetSwitch(q.PositionSwitch[q.RollPosition], 1);
         q.Rolling = 1;
     } else {
@@ -232,7 +234,8 @@ int CPBTable::LaunchBall(CPBBallBase* ball) {
     if (!ball) {
         for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i) {
             const CPBBallBase* b = mBalls[i];
-            if (b && b->mState != kPBBallInPlay && b->mState != kPBBallTrapping && b->mState != kPBBallCaptive) {
+            if (b && b->mState != kPBBallInPlay && b->mState != kPBBallTrapping &&
+                b->mState != kPBBallCaptive) {
                 index = i;
                 break;
             }
@@ -298,7 +301,8 @@ void CPBTable::CollideBallWithFlippers(CPBBallBase* ball, float timeStep) {
         for (int axis = 0; axis < 3; ++axis) {
             const PBFlipperAxisLimit& limit = flipper->mAxisLimits[axis];
             if (limit.mode != 1 && limit.mode != 2) continue;
-            const bool holds = limit.mode == 1 ? coordinates[axis] >= limit.value : coordinates[axis] <= limit.value;
+            const bool holds =
+                limit.mode == 1 ? coordinates[axis] >= limit.value : coordinates[axis] <= limit.value;
             all = all && holds;
             any = any || holds;
         }
@@ -459,7 +463,8 @@ int CPBTable::EndGame(int quiet) {
     if (mBalls[0] && (mBalls[0]->mKind == 61 || mBalls[0]->mKind == 63)) {
         for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i) {
             if (!mBalls[i]) continue;
-            mBalls[i]->SetGravity(mGravity.gravity, mGravity.gravity2, mGravity.blendRange, mGravity.slopeDegrees);
+            mBalls[i]->SetGravity(mGravity.gravity, mGravity.gravity2, mGravity.blendRange,
+                                  mGravity.slopeDegrees);
             mBalls[i]->SetVisualScale(mBallSizeFactor);
         }
     }
@@ -493,7 +498,8 @@ int CPBTable::EndGame(int quiet) {
 
     const bool headToHead = gTableOnlineLink.headToHeadState && gTableOnlineLink.headToHeadState() == 8;
     if (!TournamentActive() && (gGameMode == 1 || gGameMode == 5)) {
-        if (ProcessHighScores() == 0 && !headToHead) TableMenu_SetNextState(gGameMode == 5 ? kMenuAfterChallenge : kMenuGameOver);
+        if (ProcessHighScores() == 0 && !headToHead)
+            TableMenu_SetNextState(gGameMode == 5 ? kMenuAfterChallenge : kMenuGameOver);
     } else if (headToHead && gTableOnlineLink.headToHeadEndScreen) {
         gTableOnlineLink.headToHeadEndScreen(GetPlayerScore(0));
     }
@@ -502,7 +508,8 @@ int CPBTable::EndGame(int quiet) {
     if (gOperatorMode && mEmulated) SaveNvramBackup();
     if (TournamentActive()) {
         mGameState = kPBGameNone;
-        if (gTableOnlineLink.tournamentPostScore) gTableOnlineLink.tournamentPostScore(mTableId, GetPlayerScore(0));
+        if (gTableOnlineLink.tournamentPostScore)
+            gTableOnlineLink.tournamentPostScore(mTableId, GetPlayerScore(0));
         if (gTableOnlineLink.tournamentStop) gTableOnlineLink.tournamentStop();
     }
     if (!mTiltDisabled && !blocked && !mScoreSubmitted) {
@@ -529,7 +536,8 @@ int CPBTable::ProcessHighScores() {
     for (int i = 0; i < gNumPlayers && i < kPBPlayers; ++i) {
         uint64_t score;
         if (mEmulateHighScore) {
-            const uint64_t machine = gGameEndedFromMenu ? GetSavedMachineScore(i) : EMUIO.PlayerScores[i].Value();
+            const uint64_t machine =
+                gGameEndedFromMenu ? GetSavedMachineScore(i) : EMUIO.PlayerScores[i].Value();
             players->mPlayers[i].score = machine;
             score = players->mPlayers[i].score;
         } else {

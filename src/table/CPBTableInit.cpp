@@ -87,7 +87,8 @@ int CPBTable::Init() {
             const void* data = found && record->loaded ? record->data : nullptr;
             const uint32_t size = found ? record->unpackedSize : 0;
             if (!data || !Emu_LoadStateFromBuffer(data, size)) {
-                DebugTrace("Failed to load attractmode_rsid: %d(%x)\n", mAttractStateRsid, unsigned(mAttractStateRsid));
+                DebugTrace("Failed to load attractmode_rsid: %d(%x)\n", mAttractStateRsid,
+                           unsigned(mAttractStateRsid));
                 // The machine was set up: it is stopped again, so that nothing of it keeps running.
                 StopMachine();
                 return 0;

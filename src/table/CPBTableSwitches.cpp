@@ -40,9 +40,13 @@ CPBLampBase* LampOf(const CPBTable& table, int group, int lamp) {
 }
 
 void Store(PBStoredLamp& out, const CPBLampBase& lamp) {
-    out = PBStoredLamp{lamp.value,    lamp.disabled,  lamp.onTime,   lamp.offTime,    lamp.blinkTimer,
-                       lamp.userValue, lamp.holdFrames, lamp.holdLeft, lamp.giLevel,    lamp.state,
-                       lamp.blinkPhase, lamp.override,  lamp.source,   1};
+    out = PBStoredLamp{lamp.value,      lamp.disabled,
+                       lamp.onTime,     lamp.offTime,
+                       lamp.blinkTimer, lamp.userValue,
+                       lamp.holdFrames, lamp.holdLeft,
+                       lamp.giLevel,    lamp.state,
+                       lamp.blinkPhase, lamp.override,
+                       lamp.source,     1};
 }
 
 void Restore(CPBLampBase& lamp, const PBStoredLamp& in) {
@@ -164,7 +168,8 @@ int CPBTable::IsSolenoidOn(int solenoid) {
 
 int CPBTable::MatchAlphaDisplay(const uint16_t* codes, int first, int count, int row) {
     if (count <= 0) return 1;
-    if (!codes || row < 0 || row >= EMU_ALPHA_ROWS || first < 0 || first + count > EMU_ALPHA_POSITIONS) return 0;
+    if (!codes || row < 0 || row >= EMU_ALPHA_ROWS || first < 0 || first + count > EMU_ALPHA_POSITIONS)
+        return 0;
     for (int p = first; p < first + count; ++p)
         if (codes[p] != EMUIO.AlphaSegments[p][row]) return 0;
     return 1;
@@ -190,7 +195,8 @@ int CPBTable::SetObjectGroupParam(int group, float value) {
 // ---------------------------------------------------------------------------------------------
 
 int CPBTable::ResetLamp(int group, int lamp, int flag) {
-    if (CPBLampBase* l = pb_table_switches::LampOf(*this, group, lamp)) pb_table_switches::SwitchOff(*l, flag != 0);
+    if (CPBLampBase* l = pb_table_switches::LampOf(*this, group, lamp))
+        pb_table_switches::SwitchOff(*l, flag != 0);
     return 1;
 }
 

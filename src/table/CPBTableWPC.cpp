@@ -77,17 +77,20 @@ int CPBTableWPC::LoadDmdDisplayList(CSettingsFile* file, const char* row) {
         for (int k = 1; k < kPBStatusTexts; ++k)
             if (n > k && file->RowHasMoreValues()) file->ReadString(texts[k], &error, sizeof texts[k]);
         if (i >= kPBStatusTextRecords) {
-            DebugTrace("DMDDisplayList: record %d beyond the %d records is not kept\n", i, kPBStatusTextRecords);
+            DebugTrace("DMDDisplayList: record %d beyond the %d records is not kept\n", i,
+                       kPBStatusTextRecords);
             continue;
         }
         PBStatusTextRecord& record = mStatusTexts[i];
         if (CopyBounded(record.name, sizeof record.name, name))
-            DebugTrace("DMDDisplayList: the name |%s| is cut to %d characters\n", name, kPBStatusTextNameSize - 1);
+            DebugTrace("DMDDisplayList: the name |%s| is cut to %d characters\n", name,
+                       kPBStatusTextNameSize - 1);
         for (const char* text : texts) {
             if (!text[0]) continue;
             auto& entry = record.texts[record.textCount];
             if (CopyBounded(entry.text, sizeof entry.text, text))
-                DebugTrace("DMDDisplayList: the text |%s| is cut to %d characters\n", text, kPBStatusTextSize - 1);
+                DebugTrace("DMDDisplayList: the text |%s| is cut to %d characters\n", text,
+                           kPBStatusTextSize - 1);
             entry.length = static_cast<int32_t>(std::strlen(entry.text));
             ++record.textCount;
         }
@@ -104,7 +107,8 @@ int CPBTableWPC::MatchStatusText(const char* name) const {
             const auto& entry = record.texts[k];
             bool matches = entry.length > 0;
             for (int c = 0; c < entry.length && matches; ++c)
-                matches = WpcAddressSpace[(mStatusTextAddress + c) & 0xFFFF] == static_cast<uint8_t>(entry.text[c]);
+                matches =
+                    WpcAddressSpace[(mStatusTextAddress + c) & 0xFFFF] == static_cast<uint8_t>(entry.text[c]);
             if (matches) return 1;
         }
         return 0;

@@ -30,7 +30,8 @@ void CoinDoor() {
     const uint16_t h = gMergedController.mButtons;
     const uint16_t pressed = static_cast<uint16_t>(gMergedController.mChanged & gMergedController.mButtons);
     if (EmuHW.SetServiceButtons)
-        EmuHW.SetServiceButtons(h & 0x8000, h & 0x20, h & 1, h == 4 ? 1 : 0, h & 0x200, h & 2, h == 0x14 ? 1 : 0);
+        EmuHW.SetServiceButtons(h & 0x8000, h & 0x20, h & 1, h == 4 ? 1 : 0, h & 0x200, h & 2,
+                                h == 0x14 ? 1 : 0);
     CabinetPresses& p = gCabinetPresses;
     if (pressed & kCabinetSaveStateButton) {
         p.saveKeyPressed = 1;
@@ -111,7 +112,8 @@ void Cabinet_StepCoinPulses() {
         Emu_SetSwitch(44, 1);
         int matrix = 44;
         if (EmuHW.SwitchMap) matrix = EmuHW.SwitchMap[44];
-        if (matrix >= 1 && matrix <= EMU_MATRIX_SWITCHES) EMUIO.SwitchOpenTimer[matrix - 1] = gStartButtonHold;
+        if (matrix >= 1 && matrix <= EMU_MATRIX_SWITCHES)
+            EMUIO.SwitchOpenTimer[matrix - 1] = gStartButtonHold;
     } else if (EmuHW.PressStart) {
         PressStart(2, gStartButtonHold);
         p.releaseMs = gStartButtonHold > 0 ? gStartButtonHold : 1;

@@ -26,11 +26,11 @@ enum PBNewGameBalls : int {
 PBNewGameBalls TableRules_NewGameBalls(int tableId, int operatorMode);
 
 enum PBNewGameTrough : int {
-    kTroughFill,                 // FillTrough
-    kTroughTrapRefillThenFill,   // the table module's trap refill, then FillTrough
-    kTroughTrapRefill,           // the table module's trap refill only
-    kTroughBallBackIntoTrap,     // when the module's ball-in-trap flag is set: the "Trap" object
-                                 // reset, ResetBalls, FillTrough, a ball back into the trap
+    kTroughFill,               // FillTrough
+    kTroughTrapRefillThenFill, // the table module's trap refill, then FillTrough
+    kTroughTrapRefill,         // the table module's trap refill only
+    kTroughBallBackIntoTrap,   // when the module's ball-in-trap flag is set: the "Trap" object
+                               // reset, ResetBalls, FillTrough, a ball back into the trap
     kTroughNothing,
 };
 PBNewGameTrough TableRules_NewGameTrough(int tableId, int operatorMode);

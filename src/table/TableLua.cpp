@@ -58,7 +58,8 @@ CLua* TableLua_OpenShared(RSID script, const char* name, void* owner) {
     if (!state) return nullptr;
     const char* chunk = name && name[0] ? name : "table script";
     if (luaL_loadbuffer(state, text, size, chunk) != 0 || lua_pcall(state, 0, 0, 0) != 0) {
-        DebugTrace("Lua script |%s|: %s\n", chunk, lua_tostring(state, -1) ? lua_tostring(state, -1) : "error");
+        DebugTrace("Lua script |%s|: %s\n", chunk,
+                   lua_tostring(state, -1) ? lua_tostring(state, -1) : "error");
         lua_close(state);
         return nullptr;
     }

@@ -11,9 +11,7 @@ using namespace table_play;
 
 class PlayerInfoTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ResetForTableTest();
-    }
+    void SetUp() override { ResetForTableTest(); }
     void TearDown() override { ClearAfterTableTest(); }
 };
 

@@ -63,8 +63,8 @@ TEST_F(SaveDataTest, ResetGivesTheDefaults) {
         EXPECT_EQ(b[427896 + 5 * i], 1) << i;
         EXPECT_EQ(b[427896 + 5 * i + 1], 9) << i;
     }
-    EXPECT_EQ(Le32(b + 428548), 0x1000040u);  // left flipper: the left trigger
-    EXPECT_EQ(Le32(b + 428628), 0x20000A0u);  // ... and left Shift
+    EXPECT_EQ(Le32(b + 428548), 0x1000040u); // left flipper: the left trigger
+    EXPECT_EQ(Le32(b + 428628), 0x20000A0u); // ... and left Shift
     EXPECT_EQ(Le32(b + 428548 + 4 * 19), 0x1004000u);
     EXPECT_EQ(Le32(b + 428628 + 4 * 19), 0x2000028u);
     EXPECT_EQ(Le32(b + 428712), 0x3DCCCCCDu); // 0.1f
@@ -114,8 +114,11 @@ TEST_F(SaveDataTest, ShortOrForeignFilesAreRefusedAndKept) {
     std::string version0 = good, version19 = good;
     version0[0] = 0;
     version19[0] = 19;
-    const Case cases[] = {{good.substr(0, 1000), false}, {good + "x", false}, {version0, false},
-                          {version19, false},           {good, true}};
+    const Case cases[] = {{good.substr(0, 1000), false},
+                          {good + "x", false},
+                          {version0, false},
+                          {version19, false},
+                          {good, true}};
     for (const Case& c : cases) {
         std::remove(kept.c_str());
         ASSERT_EQ(WriteFileReplacing(file.c_str(), c.bytes.data(), uint32_t(c.bytes.size())), 1);
@@ -212,15 +215,16 @@ TEST_F(SaveDataTest, InitialsInTheMachinesCharacterSets) {
         const char* saved;
         const char* machine;
     };
-    const Case cases[] = {{41, "A-?", "A=;"}, {41, "+ B", "\xAA:B"}, {55, "A B", "A[B"}, {62, " Z ", "[Z["},
-                          {5, "A-?", "A-?"}};
+    const Case cases[] = {
+        {41, "A-?", "A=;"}, {41, "+ B", "\xAA:B"}, {55, "A B", "A[B"}, {62, " Z ", "[Z["}, {5, "A-?", "A-?"}};
     for (const Case& c : cases) {
         char text[4] = {};
         std::memcpy(text, c.saved, 3);
         ToMachineInitials(text, c.table);
         EXPECT_EQ(std::string(text, 3), std::string(c.machine, 3)) << c.table;
         FromMachineInitials(text, c.table);
-        if (std::string(c.saved, 3) != "+ B") EXPECT_EQ(std::string(text, 3), std::string(c.saved, 3)) << c.table;
+        if (std::string(c.saved, 3) != "+ B")
+            EXPECT_EQ(std::string(text, 3), std::string(c.saved, 3)) << c.table;
     }
 }
 
@@ -280,7 +284,8 @@ TEST_F(SaveDataTest, LightingFileReadsAtMostItsBlock) {
     std::string bytes(2000, '\x09');
     bytes[61] = 80;
     bytes[256 + 61] = 101;
-    ASSERT_EQ(WriteFileReplacing((SaveFolder() + "Lighting.dat").c_str(), bytes.data(), uint32_t(bytes.size())), 1);
+    ASSERT_EQ(
+        WriteFileReplacing((SaveFolder() + "Lighting.dat").c_str(), bytes.data(), uint32_t(bytes.size())), 1);
     EXPECT_EQ(LoadLightingSettings(), 1);
     EXPECT_EQ(LightingBlock()[kLightingBlockSize - 1], 9);
     EXPECT_NE(mTrace.Text().find("longer than 1280 bytes"), std::string::npos);

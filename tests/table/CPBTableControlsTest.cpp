@@ -118,7 +118,8 @@ TEST_F(ControlsTest, EmulatedTablePulsesItsTiltSwitchAtMostEverySixtyFrames) {
     mTable->mTiltSwitch = -1; // dedicated switch 0
     for (int i = 0; i < 300; ++i) NudgeFrame(kKeyW, i % 2 == 0);
     ASSERT_GE(mTable->pulses.size(), 2u);
-    for (size_t i = 1; i < mTable->pulses.size(); ++i) EXPECT_GT(mTable->pulses[i] - mTable->pulses[i - 1], 60);
+    for (size_t i = 1; i < mTable->pulses.size(); ++i)
+        EXPECT_GT(mTable->pulses[i] - mTable->pulses[i - 1], 60);
     EXPECT_EQ(EMUIO.SystemSwitches[0] & 1, 1);
     EXPECT_EQ(EMUIO.SystemSwitchOpenTimer[0], 100);
     EXPECT_TRUE(mTable->tilts.empty()) << "the machine counts its own warnings";

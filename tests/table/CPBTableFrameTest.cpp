@@ -103,10 +103,12 @@ TEST_F(FrameTest, ScoreDisplaysThatRollOver) {
 
 TEST_F(FrameTest, ChangedLampsAndSwitchesReachTheCabinet) {
     gCabinetLibrary.lampEvent = [](int32_t table, int32_t lamp, int32_t state) {
-        gEvents.push_back("lamp " + std::to_string(table) + " " + std::to_string(lamp) + " " + std::to_string(state));
+        gEvents.push_back("lamp " + std::to_string(table) + " " + std::to_string(lamp) + " " +
+                          std::to_string(state));
     };
     gCabinetLibrary.switchEvent = [](int32_t table, int32_t n, int32_t state) {
-        gEvents.push_back("switch " + std::to_string(table) + " " + std::to_string(n) + " " + std::to_string(state));
+        gEvents.push_back("switch " + std::to_string(table) + " " + std::to_string(n) + " " +
+                          std::to_string(state));
     };
     EMUIO.Lamps[1] = 0x81;
     EMUIO.Switches[0] = 0x04;

@@ -165,8 +165,7 @@ TEST_F(GameTest, TurnsGoToThePlayersWithBallsLeft) {
         {4, 1, {1, 1, 0, 2}, 3},  // player 2 without balls is skipped
         {2, 1, {0, 0, 0, 0}, -1}, // nobody has a ball left
         {2, 0, {1, 0, 0, 0}, 0},  // only the current player plays on
-        {1, 0, {1, 0, 0, 0}, 0},
-        {1, 0, {0, 0, 0, 0}, -1},
+        {1, 0, {1, 0, 0, 0}, 0},  {1, 0, {0, 0, 0, 0}, -1},
     };
     for (const Case& c : cases) {
         delete mTable;

@@ -92,7 +92,8 @@ TEST_F(GoalsTest, SomeGamesRecordNoGoals) {
         {"tilt off", [](table_test::TestTable* t) { t->mTiltDisabled = 1; }},
         {"operator mode", [](table_test::TestTable*) { gOperatorMode = 1; }},
         {"tournament", [](table_test::TestTable*) { gTableOnlineLink.tournamentActive = [] { return 1; }; }},
-        {"special ball", [](table_test::TestTable* t) {
+        {"special ball",
+         [](table_test::TestTable* t) {
              t->mBalls[0] = new PlayBall;
              t->mBalls[0]->mKind = 59;
          }},

@@ -79,7 +79,9 @@ TEST_F(NvramTest, ShortOrLongFilesLeaveTheNvramAsItWas) {
 
 TEST_F(NvramTest, FailedWriteIsReported) {
     // The save folder cannot be made: a file stands where its parent folder would be.
-    ASSERT_EQ(std::system(("rm -rf '" + mDir.Path() + "/My Games' && touch '" + mDir.Path() + "/My Games'").c_str()), 0);
+    ASSERT_EQ(std::system(
+                  ("rm -rf '" + mDir.Path() + "/My Games' && touch '" + mDir.Path() + "/My Games'").c_str()),
+              0);
     EXPECT_EQ(mTable->SaveNvramBackup(), 0);
     EXPECT_NE(mTrace.Text().find("could not be written"), std::string::npos);
 }

@@ -148,7 +148,8 @@ TEST_F(SwitchesTest, KnockerAndSolenoidObjects) {
     list.count = 3;
     gLog.clear();
     mTable->OnSolenoid(12, 1);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"A OnSolenoid 1 12", "B OnSolenoid 1 12", "A OnSolenoid 1 12"}));
+    EXPECT_EQ(gLog,
+              (std::vector<std::string>{"A OnSolenoid 1 12", "B OnSolenoid 1 12", "A OnSolenoid 1 12"}));
     list = {};
     TableSound_SetResourcePlayer(nullptr);
 }

@@ -55,7 +55,9 @@ protected:
     int BallsInPlay() { return mTable->CountBallsInPlay(); }
 
     static uint8_t Ram(uint16_t a) { return WpcAddressSpace[a]; }
-    static std::string StatusText() { return std::string(reinterpret_cast<const char*>(&WpcAddressSpace[rom::kStatusText])); }
+    static std::string StatusText() {
+        return std::string(reinterpret_cast<const char*>(&WpcAddressSpace[rom::kStatusText]));
+    }
 };
 
 TEST_F(WpcTableTest, PlaysAGameOfTwoPlayersOnTheMachine) {
@@ -71,7 +73,8 @@ TEST_F(WpcTableTest, PlaysAGameOfTwoPlayersOnTheMachine) {
     // The saved high scores are in the machine, and the machine shows its attract state.
     Frames(3);
     EXPECT_EQ(StatusText(), "GAME OVER");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&WpcAddressSpace[rom::kHighScore1Initials]), 3), "AAA");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&WpcAddressSpace[rom::kHighScore1Initials]), 3),
+              "AAA");
     EXPECT_EQ(gGameStarted, 0);
 
     // The menus start a game of two players: the table fills its trough and presses start twice.
@@ -130,7 +133,8 @@ TEST_F(WpcTableTest, PlaysAGameOfTwoPlayersOnTheMachine) {
         Frames(30);
     }
     EXPECT_EQ(StatusText(), "GAME OVER");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&WpcAddressSpace[rom::kHighScore1Initials]), 3), "ABC");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&WpcAddressSpace[rom::kHighScore1Initials]), 3),
+              "ABC");
 
     // The game is over; the machine's new high score went into the save block.
     EXPECT_EQ(gGameStarted, 0);
@@ -148,8 +152,9 @@ TEST_F(WpcTableTest, PlaysAGameOfTwoPlayersOnTheMachine) {
 TEST_F(WpcTableTest, DisplayTextsMatchWithoutCaseAndStayWithinTheirRecords) {
     // Rows of the definition hold at most 511 characters.
     const std::string longName(40, 'N'), longText(70, 'T');
-    std::string row = "DMDDisplayList, 4096, 35, a, 1, gameover, \"GAME\", b, 2, Tilt, \"TILT\", \"SLAM\", c, 1, " +
-                      longName + ", " + longText;
+    std::string row =
+        "DMDDisplayList, 4096, 35, a, 1, gameover, \"GAME\", b, 2, Tilt, \"TILT\", \"SLAM\", c, 1, " +
+        longName + ", " + longText;
     for (int i = 3; i < 35; ++i) row += ",x,1,E,X";
     ASSERT_LT(row.size(), 511u);
     table_test::TextReader reader(mDir, "Table = PBTable:T\n" + row + "\nTableEnd = PBTable:T\n");
@@ -186,7 +191,8 @@ TEST_F(WpcTableTest, LuaScriptRunsWithoutFilesAndItsUpdateTakesTheFrame) {
         function Calls() return calls end
     )";
     std::string definition = kPlayDefinitionText;
-    definition.insert(definition.find("TableEnd"), "Lua, PlayScript, WpcPlay, 2\nLuaFlags, Update, CheckForGoals, End\n");
+    definition.insert(definition.find("TableEnd"),
+                      "Lua, PlayScript, WpcPlay, 2\nLuaFlags, Update, CheckForGoals, End\n");
     PackPlayTable(definition, script);
     ASSERT_EQ(Load(), 1) << mTrace.Text();
     CLua* lua = static_cast<CLua*>(mTable->mLuaInstance);

@@ -61,7 +61,7 @@ inline std::string PlayEnums() {
 // The files and the archive of the play table's package: the definition, the ROM (in the size
 // of table 61's ROM set) and a Lua script.
 inline std::vector<std::pair<std::string, std::string>> PlayTableFiles(const std::string& definition,
-                                                                        const std::string& script = "") {
+                                                                       const std::string& script = "") {
     const WpcTableRow* row = Wpc_FindTableRow(kPlayTableId);
     const std::vector<uint8_t> rom = wpc_game_rom::Build(row ? row->RomKiB * 1024u : 0x40000);
     return {{"play.txt", definition},
@@ -69,7 +69,8 @@ inline std::vector<std::pair<std::string, std::string>> PlayTableFiles(const std
             {"play.lua", script.empty() ? std::string("-- no script\n") : script}};
 }
 inline ArchiveSpec PlayTableArchive() {
-    return {"play.rez", "first 3100\npackage\n entry 1 0 play.txt\n entry 1 0 play.rom\n entry 1 0 play.lua\nend\n"};
+    return {"play.rez",
+            "first 3100\npackage\n entry 1 0 play.txt\n entry 1 0 play.rom\n entry 1 0 play.lua\nend\n"};
 }
 
 // A ball that keeps its state as the objects layer's balls do.
