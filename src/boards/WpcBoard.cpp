@@ -72,11 +72,16 @@ void MapPages() {
     MapBank();
 }
 
-// The bank in the window 0x4000-0x7FFF follows from the bank register and the ROM's mask.
-void SelectBank() {
-    Wpc_Board.Words[WPC_WORD_BANK_OFFSET] = (Reg(0x3FFC) & Wpc_Board.Words[WPC_WORD_BANK_MASK]) * kBankSize;
+// The window 0x4000-0x7FFF shows the ROM from the board's bank offset.
+void UseBankOffset() {
     gExtra.bankBase = Wpc_CpuRom.Data ? Wpc_CpuRom.Data + Wpc_Board.Words[WPC_WORD_BANK_OFFSET] : nullptr;
     MapBank();
+}
+
+// The bank offset follows from the bank register and the ROM's mask.
+void SelectBank() {
+    Wpc_Board.Words[WPC_WORD_BANK_OFFSET] = (Reg(0x3FFC) & Wpc_Board.Words[WPC_WORD_BANK_MASK]) * kBankSize;
+    UseBankOffset();
 }
 
 void SetWindow(int window, uint8_t v) {
@@ -301,7 +306,7 @@ void ResetCpu() {
 
 void AfterStateLoad() {
     InstallMemory();
-    SelectBank();
+    UseBankOffset();
     MapPages();
     EmuClock clock;
     if (!Emu_GetRealTimeClock(&clock)) return;

@@ -306,7 +306,7 @@ public:
     virtual int UpdateBallVisuals(int value);
     virtual int FilterSoundCommand(int command) { return command; }
     virtual int OnSoundCommand(int command) { return 1; }
-    virtual int OnPlungerRelease(int value) { return 1; }
+    virtual int OnPlungerRelease(CPBBallBase* ball) { return 1; }
     virtual int FindHudDisplays();
     virtual int ResetObjects(int kind);
     virtual int GetCoinDoorType() { return mCoinDoorType; }

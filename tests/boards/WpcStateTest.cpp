@@ -106,7 +106,6 @@ Bytes DisplayBlock() {
 Bytes Shadows() {
     Bytes s;
     for (int i = 0; i < WPC_REGISTER_COUNT; ++i) s.push_back(static_cast<uint8_t>(0x80 + i));
-    s[0x3FFC - WPC_REGISTER_BASE] = 3;
     return s;
 }
 
