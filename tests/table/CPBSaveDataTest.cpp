@@ -223,8 +223,9 @@ TEST_F(SaveDataTest, InitialsInTheMachinesCharacterSets) {
         ToMachineInitials(text, c.table);
         EXPECT_EQ(std::string(text, 3), std::string(c.machine, 3)) << c.table;
         FromMachineInitials(text, c.table);
-        if (std::string(c.saved, 3) != "+ B")
-            EXPECT_EQ(std::string(text, 3), std::string(c.saved, 3)) << c.table;
+        // "+" has no way back.
+        const std::string back = std::string(c.saved, 3) == "+ B" ? std::string("\xAA B") : std::string(c.saved, 3);
+        EXPECT_EQ(std::string(text, 3), back) << c.table;
     }
 }
 

@@ -63,7 +63,7 @@ constexpr uint8_t kKeyW = 0x57; // nudge up
 TEST_F(ControlsTest, APushLastsOneFrame) {
     // A digital pad binding: the press of the frame pushes, holding it does not.
     PBSaveImage* save = CPBSaveData::Image();
-    save->padBindings[kActionNudgeLeft] = kBindingPad | BUTTON_LEFT;
+    save->padBindings[kActionNudgeLeft] = kBindingPad | uint32_t(BUTTON_LEFT);
     ControllerState& pad = gControllers[0];
     pad.mButtons = BUTTON_LEFT;
     pad.mChanged = BUTTON_LEFT;
