@@ -3,6 +3,7 @@
 // objects, the balls and the play camera take from the player's controls, the player records
 // and the menus. MenusCreate installs them once; tests install them on their own.
 
+#include "emu/core/EmuHW.h"
 #include "gui/GUIButtonBase.h"
 #include "gui/GUIControlBase.h"
 #include "gui/GUIHeadsUpDisplay.h"
@@ -19,6 +20,7 @@
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBSaveData.h"
 #include "table/CPBTable.h"
+#include "table/CabinetButtons.h"
 #include "table/TableGlobals.h"
 #include "table/TableLinks.h"
 
@@ -147,6 +149,20 @@ void ResetCameraForBall() {
     }
 }
 
+// The automatic start presses of a new game are still being made (the auto-start and
+// auto-credit flags), while the machine runs its game or shows its game over.
+bool StartPressesPending() {
+    return gCurrentTable && gCurrentTable->mEmulated && gCabinetPresses.pressesLeft > 0;
+}
+
+int AutoCreditRunning() {
+    return StartPressesPending() && !EmuHW.MachineGameOver ? 1 : 0;
+}
+
+int AutoStartGameOver() {
+    return StartPressesPending() && EmuHW.MachineGameOver ? 1 : 0;
+}
+
 int StandardBallOnly() {
     return gGameMode == 5 || (gTableOnlineLink.tournamentActive && gTableOnlineLink.tournamentActive()) ? 1
                                                                                                         : 0;
@@ -193,6 +209,8 @@ void MenuLayers_InstallTableLinks() {
     objects.laneCameraHeld = LaneCameraHeld;
     objects.plungerInput = PlungerInput;
     objects.launchKeyHeld = LaunchKeyHeld;
+    objects.autoCreditRunning = AutoCreditRunning;
+    objects.autoStartGameOver = AutoStartGameOver;
     objects.resetCameraForBall = ResetCameraForBall;
     PBObjects_SetHooks(objects);
 

@@ -13,7 +13,9 @@
 #include "objects/PBObjects.h"
 #include "table/CPBSaveData.h"
 #include "table/TableDoubles.h"
+#include "table/CabinetButtons.h"
 #include "table/TableLayers.h"
+#include "emu/core/EmuHW.h"
 #include "table/TableLinks.h"
 
 namespace table_loading_test {
@@ -259,6 +261,18 @@ TEST_F(TableLoadingTest, PlayStartedFromTheFrontEndRunsTheTablesFrameWithTheMenu
     EXPECT_FLOAT_EQ(amount, 0.025f);
     gKeyDown[launchKey] = 0;
     EXPECT_EQ(PBBall_Hooks().standardBallOnly(), 0);
+    // While the automatic start presses of an emulated table run, the machine's game-over flag
+    // tells the flippers' vibration from the launch key's pulse.
+    gCurrentTable->mEmulated = 1;
+    gCabinetPresses.pressesLeft = 2;
+    EmuHW.MachineGameOver = 1;
+    EXPECT_EQ(PBObjects_Hooks().autoStartGameOver(), 1);
+    EXPECT_EQ(PBObjects_Hooks().autoCreditRunning(), 0);
+    EmuHW.MachineGameOver = 0;
+    EXPECT_EQ(PBObjects_Hooks().autoStartGameOver(), 0);
+    EXPECT_EQ(PBObjects_Hooks().autoCreditRunning(), 1);
+    gCabinetPresses.pressesLeft = 0;
+    gCurrentTable->mEmulated = 0;
 
     // Pausing holds the game: no ball moves, the camera keeps its view.
     menus->SetNextState(MENU_TYPE_PAUSE);
