@@ -74,6 +74,7 @@ void MenuGameLayers::MenusCreate() {
     CMenuManager* menus = CMenuManager::Instance();
     MenuLayers_InstallGuiHooks();
     Save_BindHighScores();
+    MenuLayers_InstallTableLinks();
     RegisterTableClasses();
     menus->RegisterMenuCallbacks();
 }

@@ -2,6 +2,7 @@
 
 #include "menus/TableCatalogue.h"
 #include "platform/SaveFiles.h"
+#include "table/CPBSaveData.h"
 #include "table/HighScores.h"
 
 #include <cstring>
@@ -95,15 +96,8 @@ PBHighScoreEntry* Save_HighScores(int tableIndex) {
     return records ? records[tableIndex].entries : nullptr;
 }
 
-static_assert(kSaveHighScores + sizeof(PBHighScoreRecord) * kSaveTables <= kSaveVolumeEffects,
-              "the high scores end before the volumes");
-static_assert(kSaveHighScores % alignof(PBHighScoreRecord) == 0 && kSaveBestScores % alignof(uint64_t) == 0,
-              "the high scores and best scores are aligned in the progress block");
-
 void Save_BindHighScores() {
-    uint8_t* block = SaveBlock_Data();
-    HighScores_BindStore(reinterpret_cast<PBHighScoreRecord*>(block + kSaveHighScores),
-                         reinterpret_cast<uint64_t*>(block + kSaveBestScores));
+    CPBSaveData::Image();
 }
 
 int Save_ResetHighScores(int tableIndex) {

@@ -47,8 +47,8 @@ int Save_IsCameraLocked();
 // The five saved high-score entries of a table index (0 a challenge's list, 1 to 117 table ids);
 // null outside 0 to 127.
 PBHighScoreEntry* Save_HighScores(int tableIndex);
-// Makes the progress block hold the saved high scores and best scores (the table core keeps them
-// in arrays of its own until then, which the progress record would never see).
+// Makes the progress block's image hold the saved high scores and best scores (the table core
+// keeps them in arrays of its own until then, which the progress record would never see).
 void Save_BindHighScores();
 // Replaces the table index's saved entries by the table's defaults; 1 when defaults were found.
 int Save_ResetHighScores(int tableIndex);

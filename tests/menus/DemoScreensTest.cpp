@@ -7,6 +7,7 @@
 #include "ScreenTestSupport.h"
 
 #include "menus/MenuSave.h"
+#include "table/TableLinks.h"
 #include "menus/screens/ConsoleMainMenu.h"
 #include "table/HighScores.h"
 
@@ -70,10 +71,12 @@ TEST_F(DemoScreensTest, FromTheTableMenuIntoPlayAndBackAfterGameOver) {
     ASSERT_EQ(Current(), MENU_TYPE_PLAY_TABLE);
     EXPECT_EQ(table->starts, std::vector<int>{3});
 
-    // Game over: the table core queues the second player's score at rank 0 and asks for the
-    // name entry.
-    ASSERT_EQ(QueueHighScoreEntry(1, 0, 9999999), 1);
-    Go(MENU_TYPE_ENTER_NAME);
+    // Game over: the table core hands over the second player's score at rank 0 and asks for the
+    // name entry, through its links to the menus.
+    MenuLayers_InstallTableLinks();
+    TableMenu_InsertHighScore(1, 0, 9999999);
+    TableMenu_SetNextState(kMenuEnterInitials);
+    Step();
     ASSERT_EQ(Current(), MENU_TYPE_ENTER_NAME);
     EXPECT_EQ(TextOf("playerNum"), "Player 2: 9,999,999");
     Click("ENMLeftButton"); // A -> blank -> Z

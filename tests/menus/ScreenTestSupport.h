@@ -101,6 +101,7 @@ protected:
         MenuTest::SetUp();
         InstallRecordingServices();
         gNumPlayers = 1;
+        gGameRunning = 0;
         // The progress record is saved inside the test's folder.
         setenv("HOME", mDir.Path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", mDir.File("config").c_str(), 1);
@@ -176,6 +177,7 @@ protected:
         EnterName_Reset();
     }
     void TearDown() override {
+        MenuLayers_RemoveTableLinks();
         EnterName_Reset();
         ScreenTest::TearDown();
     }
