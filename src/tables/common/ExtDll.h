@@ -97,4 +97,4 @@ inline std::atomic<SoundPullFn>& ExtSoundPull = gSoundPullFn;
 inline std::atomic<SoundPullFn>& ExtDll_SoundPull = gSoundPullFn;
 inline std::atomic<int32_t>& ExtSoundPullWait = gSoundPullBusy;
 inline std::atomic<int32_t>& ExtDll_SoundReleasePending = gSoundPullBusy;
-constexpr auto& ExtDll_GetSoundBuffer = ExtDll_PullSound;
+inline constexpr auto& ExtDll_GetSoundBuffer = ExtDll_PullSound;
