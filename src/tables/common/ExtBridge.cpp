@@ -443,11 +443,15 @@ void ExtBridge_LinkLampColours(CPBTable* table, uint16_t materialPackage, const 
             ExtLampColours[lamp].row = static_cast<uint8_t>(lamp / 8);
         }
     }
-    for (const int* g = groups; *g >= 0; ++g) {
-        if (*g >= kPBLampGroups || !table->mLampGroups[*g]) continue;
-        void* model = table->mLampGroups[*g]->mModel;
-        if (model) MeshHeader_Write32(model, MeshLayout::kFlags, MeshHeader_Read32(model, MeshLayout::kFlags) | kColourDrivenFlag);
-    }
+    for (const int* g = groups; *g >= 0; ++g) ExtBridge_FlagLampGroupModel(table, *g);
+}
+
+void ExtBridge_FlagLampGroupModel(CPBTable* table, int group) {
+    if (!table || group < 0 || group >= kPBLampGroups || !table->mLampGroups[group]) return;
+    void* model = table->mLampGroups[group]->mModel;
+    if (model)
+        MeshHeader_Write32(model, MeshLayout::kFlags,
+                           MeshHeader_Read32(model, MeshLayout::kFlags) | ext_bridge::kColourDrivenFlag);
 }
 
 void ExtBridge_LinkGiMaterial(const void* material) {

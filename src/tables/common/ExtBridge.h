@@ -131,6 +131,8 @@ extern ExtLampMaterialLists ExtLampMaterials;
 // to its lamp's list, each listed material takes the lamp's record as its colour source and the
 // record learns its column and row, and the groups' models are flagged as colour-driven.
 void ExtBridge_LinkLampColours(CPBTable* table, uint16_t materialPackage, const int* groups);
+// Flags the model of a lamp group (when the group and its model exist) as colour-driven.
+void ExtBridge_FlagLampGroupModel(CPBTable* table, int group);
 // Points one material's colour at the GI records (clearing them) and flags it.
 void ExtBridge_LinkGiMaterial(const void* material);
 // The colour record a material was linked to (null when none).
