@@ -1,6 +1,7 @@
 #include "tables/TableClasses.h"
 
 #include "tables/nonrom/Estrovel.h"
+#include "tables/nonrom/Pellaquin.h"
 #include "tables/nonrom/Penhallow.h"
 
 #include <cstring>
@@ -14,6 +15,7 @@ template <class Table> CPBTable* Create(int tableId) {
 const TableClassEntry kEntries[] = {
     {"CPBTableEstrovel", Create<CPBTableEstrovel>, nullptr},
     {"CPBTablePenhallow", Create<CPBTablePenhallow>, nullptr},
+    {"CPBTablePellaquin", Create<CPBTablePellaquin>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

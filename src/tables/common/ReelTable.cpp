@@ -46,7 +46,8 @@ uint8_t* Block(int player) {
 
 } // namespace reel_table
 
-CPBReelTable::CPBReelTable(int tableId, const ReelTableProfile& profile) : CPBTable(tableId), mProfile(profile) {
+CPBReelTable::CPBReelTable(int tableId, const ReelTableProfile& profile)
+    : CPBTable(tableId), mProfile(profile) {
     PBCallbackSet_Register(profile.toys, profile.toys ? profile.toyCount : 0);
     mTableId = profile.tableId;
     gCurrentTableId = profile.tableId;
@@ -206,7 +207,8 @@ void CPBReelTable::StepReleaseTimers(int first, int last) {
 // ---------------------------------------------------------------------------------------------
 
 int32_t CPBReelTable::CurrentBallsLeft() {
-    return CPBPlayerInfo::Instance()->GetBallsLeft(mCurrentPlayer >= 0 && mCurrentPlayer < 4 ? mCurrentPlayer : 0);
+    return CPBPlayerInfo::Instance()->GetBallsLeft(mCurrentPlayer >= 0 && mCurrentPlayer < 4 ? mCurrentPlayer
+                                                                                             : 0);
 }
 
 void CPBReelTable::ShowBallLamps(int group, int first) {
@@ -328,7 +330,8 @@ int CPBReelTable::SetObjectTexture(const char* name, RSID rsid) {
     if (!object || !object->mModel) return 0;
     BitmapHeader* bitmap = Bitmap(rsid);
     if (!bitmap) return 0;
-    return MeshHeader_SetMaterialTexture(static_cast<MeshHeader*>(object->mModel), 0, 0, uint32_t(rsid), bitmap);
+    return MeshHeader_SetMaterialTexture(static_cast<MeshHeader*>(object->mModel), 0, 0, uint32_t(rsid),
+                                         bitmap);
 }
 
 int CPBReelTable::TrackBall(int32_t& stored, int spare, int heldAnswer) {
@@ -385,8 +388,8 @@ int CPBReelTable::HudFrameNow(ReelHudFrame* out) {
     return 1;
 }
 
-void CPBReelTable::Quad(BitmapHeader* bitmap, float sx, float sy, float sw, float sh, float dx, float dy, float dw,
-                        float dh) {
+void CPBReelTable::Quad(BitmapHeader* bitmap, float sx, float sy, float sw, float sh, float dx, float dy,
+                        float dw, float dh) {
     if (!bitmap) return;
     BitmapQuad quad = {bitmap, sx, sy, sw, sh, dx, dy, dw, dh, 0};
     DrawBitmapQuad(&quad);

@@ -31,11 +31,11 @@ extern const int32_t kReelRowsLow[kReelRows];  // 0, 45, ..., 455
 struct ReelTableProfile {
     int32_t tableId;
     const char* className;
-    const int32_t* reelRows;         // kReelRowsHigh or kReelRowsLow
-    uint64_t reelCap;                // the reels show at most this score (0: no cap)
-    int32_t fastReset;               // the start-of-game fast spin (no timer at the wrap)
-    CVector3 headTracking[2][4];     // the two preset sets, camera types 0..3
-    const PBCallbackSetEntry* toys;  // the toy callback sets the constructor registers
+    const int32_t* reelRows;        // kReelRowsHigh or kReelRowsLow
+    uint64_t reelCap;               // the reels show at most this score (0: no cap)
+    int32_t fastReset;              // the start-of-game fast spin (no timer at the wrap)
+    CVector3 headTracking[2][4];    // the two preset sets, camera types 0..3
+    const PBCallbackSetEntry* toys; // the toy callback sets the constructor registers
     int32_t toyCount;
 };
 
@@ -53,9 +53,9 @@ struct ReelHudFrame {
     int32_t m, base, d;
     int32_t width, height;
     int32_t landscape;
-    float left, top, right;  // Lx, T, R
-    float panelLeft;         // P = R - base / d
-    float centredLeft;       // Cx = W / 2 - base / 2d (portrait), Lx in landscape
+    float left, top, right; // Lx, T, R
+    float panelLeft;        // P = R - base / d
+    float centredLeft;      // Cx = W / 2 - base / 2d (portrait), Lx in landscape
     int32_t S(int32_t v) const { return (m * v) / d; }
     float F(int32_t v) const { return float(S(v)); }
 };
@@ -104,7 +104,9 @@ public:
     int32_t BallsPerGame() const { return mBallsPerGame; }
     bool ThreeBallGame() const { return mBallsPerGame == 3; }
     int32_t CurrentBallsLeft();
-    uint64_t CurrentScore() { return GetPlayerScore(mCurrentPlayer >= 0 && mCurrentPlayer < 4 ? mCurrentPlayer : 0); }
+    uint64_t CurrentScore() {
+        return GetPlayerScore(mCurrentPlayer >= 0 && mCurrentPlayer < 4 ? mCurrentPlayer : 0);
+    }
     // Lamps first..first+4 of the group off, then the first n on (n = 6 - L up to 5 on a 5-ball
     // game, 4 - L up to 3 otherwise).
     void ShowBallLamps(int group, int first);
@@ -146,8 +148,8 @@ public:
     // ---- HUD ----
     // 0 when there is nothing to draw (the HUD is hidden or the screen has no size).
     static int HudFrameNow(ReelHudFrame* out);
-    static void Quad(BitmapHeader* bitmap, float sx, float sy, float sw, float sh, float dx, float dy, float dw,
-                     float dh);
+    static void Quad(BitmapHeader* bitmap, float sx, float sy, float sw, float sh, float dx, float dy,
+                     float dw, float dh);
     static BitmapHeader* Bitmap(RSID rsid);
 
     ReelTableProfile mProfile;

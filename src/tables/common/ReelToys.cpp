@@ -12,9 +12,9 @@ namespace reel_toys {
 constexpr int kPlaces = 5;
 
 struct WheelState {
-    void* places[kPlaces];       // material records, highest place first
+    void* places[kPlaces]; // material records, highest place first
     BitmapHeader* digits[10];
-    int32_t player;              // -1: the current player
+    int32_t player; // -1: the current player
 };
 
 int SetUp(CPBUnique* toy, uint16_t package, bool ownPlayer) {
@@ -24,7 +24,8 @@ int SetUp(CPBUnique* toy, uint16_t package, bool ownPlayer) {
     for (int d = 0; d < 10; ++d)
         state->digits[d] = static_cast<BitmapHeader*>(LoadResource((RSID(package) << 16) + RSID(base + d)));
     const MeshHeader* mesh = static_cast<const MeshHeader*>(toy->mModel);
-    for (int p = 0; p < kPlaces; ++p) state->places[p] = mesh ? MeshHeader_MaterialRecord(mesh, uint32_t(p)) : nullptr;
+    for (int p = 0; p < kPlaces; ++p)
+        state->places[p] = mesh ? MeshHeader_MaterialRecord(mesh, uint32_t(p)) : nullptr;
     state->player = ownPlayer ? int32_t(toy->params[1]) : -1;
     return 1;
 }

@@ -61,8 +61,14 @@ const ReelTableProfile kProfile = {
     kReelRowsHigh,
     199990,
     1,
-    {{{19.0f, -2518.0f, 3500.0f}, {19.0f, -2625.0f, 4500.0f}, {19.0f, -2466.0f, 5500.0f}, {19.0f, -2146.0f, 2500.0f}},
-     {{19.0f, -7809.0f, 767.0f}, {19.0f, -8143.0f, 767.0f}, {19.0f, -7901.0f, 767.0f}, {19.0f, -6916.0f, 767.0f}}},
+    {{{19.0f, -2518.0f, 3500.0f},
+      {19.0f, -2625.0f, 4500.0f},
+      {19.0f, -2466.0f, 5500.0f},
+      {19.0f, -2146.0f, 2500.0f}},
+     {{19.0f, -7809.0f, 767.0f},
+      {19.0f, -8143.0f, 767.0f},
+      {19.0f, -7901.0f, 767.0f},
+      {19.0f, -6916.0f, 767.0f}}},
     kToys,
     2,
 };
@@ -456,7 +462,8 @@ int CPBTableEstrovel::DrawHud() {
     const float P = f.panelLeft, T = f.top, Lx = f.left;
     static const int kReelX[kReelCount] = {0, 70, 139, 208, 278};
     for (int k = 0; k < kReelCount; ++k)
-        Quad(mReelStrip, 15, mReels.shown[k], 48, 47, P + f.F(144 + kReelX[k]), T + f.F(31), f.F(37), f.F(50));
+        Quad(mReelStrip, 15, mReels.shown[k], 48, 47, P + f.F(144 + kReelX[k]), T + f.F(31), f.F(37),
+             f.F(50));
     Quad(mBackglass, 0, 0, 512, 199, P, T, f.F(512), f.F(199));
     if (CurrentScore() >= 100000) Quad(mPlate, 0, 0, 110, 33, P + f.F(128), T + f.F(103), f.F(110), f.F(33));
     Quad(mSideStrip, 0, 0, 64, 426, Lx, T, f.F(64), f.F(426));

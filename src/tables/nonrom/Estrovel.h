@@ -22,16 +22,16 @@ inline constexpr const char* kDropTiles[4] = {"DropTileA", "DropTileB", "DropTil
 inline constexpr const char kBackglass[] = "VisibleBackglass";
 
 // Solenoids the rules fire.
-constexpr int kSolKickBack = 2;  // delayed after switch 8/9 collects lamp 6/12
+constexpr int kSolKickBack = 2; // delayed after switch 8/9 collects lamp 6/12
 constexpr int kSolSwitch5 = 3;
 constexpr int kSolSwitches6And7 = 4;
-constexpr int kSolKickOut = 6;   // the kick-out hole, 1 s after switch 26
+constexpr int kSolKickOut = 6; // the kick-out hole, 1 s after switch 26
 
 // Lamps (group, number).
-constexpr int kLampDoubler = 0;       // 0/0
-constexpr int kLampSpecial = 21;      // 0/21
-constexpr int kGroupFlash = 1;        // 1/28, 1/29
-constexpr int kGroupBackglass = 2;    // 2/30 100,000, 2/31 game over, 2/32 tilt, 2/33 game, 2/34..38 balls
+constexpr int kLampDoubler = 0;    // 0/0
+constexpr int kLampSpecial = 21;   // 0/21
+constexpr int kGroupFlash = 1;     // 1/28, 1/29
+constexpr int kGroupBackglass = 2; // 2/30 100,000, 2/31 game over, 2/32 tilt, 2/33 game, 2/34..38 balls
 
 } // namespace estrovel
 

@@ -35,8 +35,14 @@ const ReelTableProfile kProfile = {
     kReelRowsHigh,
     0,
     1,
-    {{{19.0f, -2518.0f, 3500.0f}, {19.0f, -2625.0f, 4500.0f}, {19.0f, -2466.0f, 5500.0f}, {19.0f, -2146.0f, 2500.0f}},
-     {{19.0f, -7809.0f, 767.0f}, {19.0f, -8143.0f, 767.0f}, {19.0f, -7901.0f, 767.0f}, {19.0f, -6916.0f, 767.0f}}},
+    {{{19.0f, -2518.0f, 3500.0f},
+      {19.0f, -2625.0f, 4500.0f},
+      {19.0f, -2466.0f, 5500.0f},
+      {19.0f, -2146.0f, 2500.0f}},
+     {{19.0f, -7809.0f, 767.0f},
+      {19.0f, -8143.0f, 767.0f},
+      {19.0f, -7901.0f, 767.0f},
+      {19.0f, -6916.0f, 767.0f}}},
     kToys,
     1,
 };
@@ -327,7 +333,8 @@ int CPBTablePenhallow::DrawHud() {
     const float X0 = f.centredLeft, T = f.top;
     static const int kReelX[kReelCount] = {0, 63, 127, 190, 254};
     for (int k = 0; k < kReelCount; ++k)
-        Quad(mReelStrip, 15, mReels.shown[k], 48, 47, X0 + f.F(116 + kReelX[k]), T + f.F(20), f.F(31), f.F(44));
+        Quad(mReelStrip, 15, mReels.shown[k], 48, 47, X0 + f.F(116 + kReelX[k]), T + f.F(20), f.F(31),
+             f.F(44));
     Quad(mBackglass, 0, 0, 512, 128, X0, T, f.F(512), f.F(128));
     if (CurrentScore() >= 100000)
         Quad(mPlate, 0, 0, 110, 33, X0 + f.F(120), T + f.F(103) - f.F(24), f.F(110), f.F(33));

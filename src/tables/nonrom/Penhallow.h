@@ -16,8 +16,9 @@ constexpr RSID kBackglassTexture = (RSID(0x149F) << 16) | 0x26;
 constexpr int kTiles = 9;
 
 // Objects the rules look up: drop tiles A..I on switches 11..19.
-inline constexpr const char* kDropTiles[kTiles] = {"DropTileA", "DropTileB", "DropTileC", "DropTileD", "DropTileE",
-                                                   "DropTileF", "DropTileG", "DropTileH", "DropTileI"};
+inline constexpr const char* kDropTiles[kTiles] = {"DropTileA", "DropTileB", "DropTileC",
+                                                   "DropTileD", "DropTileE", "DropTileF",
+                                                   "DropTileG", "DropTileH", "DropTileI"};
 inline constexpr const char kBackglass[] = "VisibleBackglass";
 
 // Solenoids the rules fire.

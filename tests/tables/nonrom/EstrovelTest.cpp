@@ -205,14 +205,14 @@ TEST_F(EstrovelTest, ReelsStepOneRowPerTickWrapAndSpinBackFast) {
 TEST_F(EstrovelTest, APlayerChangeSavesAndRestoresLampsAndTiles) {
     gNumPlayers = 2;
     Start(3);
-    Hit(22); // player 1 collects lamp 27
+    Hit(22);                                                          // player 1 collects lamp 27
     table->mTiles[1]->OnSolenoid(1, table->mTiles[1]->mDropSolenoid); // knocked down
     table->mTiles[1]->mState = kPBTileDown;
     Drain();
     SettleReels();
     Frames(40);
     ASSERT_EQ(table->mCurrentPlayer, 1);
-    EXPECT_TRUE(Lit(0, 27)); // player 2's own lamps
+    EXPECT_TRUE(Lit(0, 27));                          // player 2's own lamps
     EXPECT_NE(table->mTiles[1]->mState, kPBTileDown); // raised (then rising by its own step)
     Drain();
     SettleReels();

@@ -43,7 +43,8 @@ TEST_F(PenhallowTest, TheFirstPatternScoresItsTilesAdvancesAndResetsTheTiles) {
     KnockSwitch(6); // G completes pattern 0
     EXPECT_EQ(Score(), 7000u);
     EXPECT_FALSE(Lit(0, 0));
-    for (auto [group, lamp] : {std::pair{0, 1}, {1, 16}, {0, 5}, {0, 7}}) EXPECT_TRUE(Lit(group, lamp)) << lamp;
+    for (auto [group, lamp] : {std::pair{0, 1}, {1, 16}, {0, 5}, {0, 7}})
+        EXPECT_TRUE(Lit(group, lamp)) << lamp;
     EXPECT_TRUE(HasGoal(95, 2));
     EXPECT_EQ(table->mResetTimer, 500);
     EXPECT_EQ(table->mPreDropTimer, 0);
