@@ -1,5 +1,6 @@
 #include "tables/TableClasses.h"
 
+#include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Estrovel.h"
 #include "tables/nonrom/Pellaquin.h"
 #include "tables/nonrom/Penhallow.h"
@@ -16,6 +17,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableEstrovel", Create<CPBTableEstrovel>, nullptr},
     {"CPBTablePenhallow", Create<CPBTablePenhallow>, nullptr},
     {"CPBTablePellaquin", Create<CPBTablePellaquin>, nullptr},
+    {"CPBTableAbermoss", Create<CPBTableAbermoss>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
