@@ -1,6 +1,7 @@
 #include "tables/TableClasses.h"
 
 #include "tables/nonrom/Abermoss.h"
+#include "tables/nonrom/Embervick.h"
 #include "tables/nonrom/Estrovel.h"
 #include "tables/nonrom/Pellaquin.h"
 #include "tables/nonrom/Penhallow.h"
@@ -18,6 +19,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTablePenhallow", Create<CPBTablePenhallow>, nullptr},
     {"CPBTablePellaquin", Create<CPBTablePellaquin>, nullptr},
     {"CPBTableAbermoss", Create<CPBTableAbermoss>, nullptr},
+    {"CPBTableEmbervick", Create<CPBTableEmbervick>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
