@@ -3,6 +3,7 @@
 #include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Embervick.h"
 #include "tables/nonrom/Estrovel.h"
+#include "tables/nonrom/ExtLibraryTables.h"
 #include "tables/nonrom/Pellaquin.h"
 #include "tables/nonrom/Penhallow.h"
 
@@ -20,6 +21,9 @@ const TableClassEntry kEntries[] = {
     {"CPBTablePellaquin", Create<CPBTablePellaquin>, nullptr},
     {"CPBTableAbermoss", Create<CPBTableAbermoss>, nullptr},
     {"CPBTableEmbervick", Create<CPBTableEmbervick>, nullptr},
+    {"CPBTableBrisvane", Create<CPBTableBrisvane>, ExtTables_ReadyBrisvane},
+    {"CPBTableOrmsdale", Create<CPBTableOrmsdale>, ExtTables_ReadyOrmsdale},
+    {"CPBTableCadwellin", Create<CPBTableCadwellin>, ExtTables_ReadyCadwellin},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
