@@ -282,6 +282,26 @@ void CPBReelTable::HudAddScore(int32_t points) {
     if (score >= reel_table::kGenericGoal9) Goal(9);
 }
 
+void CPBReelTable::CheckScoreGoals(uint64_t after, uint64_t scoreAtBallStart, const ScoreGoalLevels& levels) {
+    if (after < levels.top) {
+        if (after >= levels.level4) Goal(4);
+    } else {
+        Goal(9);
+    }
+    const int64_t thisBall = int64_t(after - scoreAtBallStart);
+    if (thisBall >= int64_t(levels.ball3)) Goal(3);
+    if (thisBall >= int64_t(levels.ball8)) Goal(8);
+}
+
+const CVector3 CPBReelTable::kSharedHeadTracking[2][4] = {{{19.0f, -2518.0f, 3500.0f},
+                                                           {19.0f, -2625.0f, 4500.0f},
+                                                           {19.0f, -2466.0f, 5500.0f},
+                                                           {19.0f, -2146.0f, 2500.0f}},
+                                                          {{19.0f, -7809.0f, 767.0f},
+                                                           {19.0f, -8143.0f, 767.0f},
+                                                           {19.0f, -7901.0f, 767.0f},
+                                                           {19.0f, -6916.0f, 767.0f}}};
+
 // ---------------------------------------------------------------------------------------------
 // Player block
 // ---------------------------------------------------------------------------------------------

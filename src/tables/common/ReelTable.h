@@ -31,11 +31,11 @@ extern const int32_t kReelRowsLow[kReelRows];  // 0, 45, ..., 455
 struct ReelTableProfile {
     int32_t tableId;
     const char* className;
-    const int32_t* reelRows;        // kReelRowsHigh or kReelRowsLow
-    uint64_t reelCap;               // the reels show at most this score (0: no cap)
-    int32_t fastReset;              // the start-of-game fast spin (no timer at the wrap)
-    CVector3 headTracking[2][4];    // the two preset sets, camera types 0..3
-    const PBCallbackSetEntry* toys; // the toy callback sets the constructor registers
+    const int32_t* reelRows;           // kReelRowsHigh or kReelRowsLow
+    uint64_t reelCap;                  // the reels show at most this score (0: no cap)
+    int32_t fastReset;                 // the start-of-game fast spin (no timer at the wrap)
+    const CVector3 (*headTracking)[4]; // the two preset sets, camera types 0..3
+    const PBCallbackSetEntry* toys;    // the toy callback sets the constructor registers
     int32_t toyCount;
 };
 
@@ -129,6 +129,16 @@ public:
     static void PlayChime(RSID rsid);
     // The points to the current player's record unless tilted, with the generic score goals.
     void HudAddScore(int32_t points);
+    // The score goals of a score N (the score before the points plus the points): below the top
+    // score goal 4 from level4 on, else goal 9; and the per-ball goals 3 and 8 on the points since
+    // the ball began.
+    struct ScoreGoalLevels {
+        uint64_t level4, top, ball3, ball8;
+    };
+    void CheckScoreGoals(uint64_t after, uint64_t scoreAtBallStart, const ScoreGoalLevels& levels);
+
+    // The head-tracking presets that Estrovel, Abermoss and Penhallow share.
+    static const CVector3 kSharedHeadTracking[2][4];
 
     // ---- Player table-state block (32-bit words) ----
     static void PutWord(int player, int word, int32_t value);

@@ -35,16 +35,21 @@ template <uint16_t Package, bool OwnPlayer> int Create(CPBUnique* toy) {
 }
 
 template <uint16_t Package, bool OwnPlayer> int Setter(CPBUnique* toy) {
-    toy->onCreate = Create<Package, OwnPlayer>;
-    toy->onUpdate = ReelToys_UpdateWheel;
-    toy->onActorEvent = nullptr;
+    return ReelToys_Install(toy, Create<Package, OwnPlayer>, ReelToys_UpdateWheel, nullptr);
+}
+
+} // namespace reel_toys
+
+int ReelToys_Install(CPBUnique* toy, int (*create)(CPBUnique*), int (*update)(CPBUnique*),
+                     int (*contact)(CPBUnique*, ContactRecord*)) {
+    toy->onCreate = create;
+    toy->onUpdate = update;
+    toy->onActorEvent = contact;
     toy->onSolenoid = nullptr;
     toy->onDestroy = FreeUniqueState;
     toy->onReset = [](CPBUnique*, int) { return 1; };
     return 1;
 }
-
-} // namespace reel_toys
 
 int ReelToys_UpdateWheel(CPBUnique* toy) {
     const reel_toys::WheelState* state = PBUnique_State<reel_toys::WheelState>(toy);

@@ -7,7 +7,14 @@
 
 #include <cstdint>
 
+#include "objects/PBContact.h"
+
 class CPBUnique;
+
+// Fills a toy's six callbacks: the three given, no solenoid callback, the state block freed on
+// destruction and a reset that changes nothing. Answers 1 (a setter's answer).
+int ReelToys_Install(CPBUnique* toy, int (*create)(CPBUnique*), int (*update)(CPBUnique*),
+                     int (*contact)(CPBUnique*, ContactRecord*));
 
 // The setters the tables register (the package of the digit textures differs per table).
 int ReelToys_ScoreWheelEstrovel(CPBUnique* toy);

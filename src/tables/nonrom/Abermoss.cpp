@@ -81,13 +81,7 @@ int SoundTriggerContact(CPBUnique* toy, ContactRecord* contact) {
     return 1;
 }
 int SoundTriggerSetter(CPBUnique* toy) {
-    toy->onCreate = SoundTriggerCreate;
-    toy->onUpdate = SoundTriggerUpdate;
-    toy->onActorEvent = SoundTriggerContact;
-    toy->onSolenoid = nullptr;
-    toy->onDestroy = FreeUniqueState;
-    toy->onReset = [](CPBUnique*, int) { return 1; };
-    return 1;
+    return ReelToys_Install(toy, SoundTriggerCreate, SoundTriggerUpdate, SoundTriggerContact);
 }
 
 const PBCallbackSetEntry kToys[] = {
@@ -96,21 +90,7 @@ const PBCallbackSetEntry kToys[] = {
 };
 
 const ReelTableProfile kProfile = {
-    kTableId,
-    "CPBTableAbermoss_Quorbit",
-    kReelRowsLow,
-    0,
-    0,
-    {{{19.0f, -2518.0f, 3500.0f},
-      {19.0f, -2625.0f, 4500.0f},
-      {19.0f, -2466.0f, 5500.0f},
-      {19.0f, -2146.0f, 2500.0f}},
-     {{19.0f, -7809.0f, 767.0f},
-      {19.0f, -8143.0f, 767.0f},
-      {19.0f, -7901.0f, 767.0f},
-      {19.0f, -6916.0f, 767.0f}}},
-    kToys,
-    2,
+    kTableId, "CPBTableAbermoss_Quorbit", kReelRowsLow, 0, 0, CPBReelTable::kSharedHeadTracking, kToys, 2,
 };
 
 bool Crossing(int64_t before, int64_t after, int64_t level) {

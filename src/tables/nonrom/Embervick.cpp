@@ -31,22 +31,17 @@ constexpr int kFirstLamp[kBanks] = {3, 8, 13, 18, 23};
 constexpr int kGroupOneLamp[kBanks] = {29, 32, 30, 35, -1};
 constexpr int kBlinkState = 11;
 
+const CVector3 kHeadTracking[2][4] = {{{-1.0f, -3165.0f, 3500.0f},
+                                       {-1.0f, -3252.0f, 4500.0f},
+                                       {-1.0f, -3111.0f, 5500.0f},
+                                       {-1.0f, -2839.0f, 2500.0f}},
+                                      {{-1.0f, -1186.0f, 767.0f},
+                                       {-1.0f, -964.0f, 767.0f},
+                                       {-1.0f, -794.0f, 767.0f},
+                                       {-1.0f, -1489.0f, 767.0f}}};
+
 const ReelTableProfile kProfile = {
-    kTableId,
-    "CPBTableEmbervick",
-    kReelRowsLow,
-    0,
-    0,
-    {{{-1.0f, -3165.0f, 3500.0f},
-      {-1.0f, -3252.0f, 4500.0f},
-      {-1.0f, -3111.0f, 5500.0f},
-      {-1.0f, -2839.0f, 2500.0f}},
-     {{-1.0f, -1186.0f, 767.0f},
-      {-1.0f, -964.0f, 767.0f},
-      {-1.0f, -794.0f, 767.0f},
-      {-1.0f, -1489.0f, 767.0f}}},
-    nullptr,
-    0,
+    kTableId, "CPBTableEmbervick", kReelRowsLow, 0, 0, kHeadTracking, nullptr, 0,
 };
 
 // The six lamps of the restart and one-ball features (group, lamp).

@@ -34,13 +34,7 @@ int ThermometerUpdate(CPBUnique* toy) {
     return 1;
 }
 int ThermometerSetter(CPBUnique* toy) {
-    toy->onCreate = ThermometerCreate;
-    toy->onUpdate = ThermometerUpdate;
-    toy->onActorEvent = nullptr;
-    toy->onSolenoid = nullptr;
-    toy->onDestroy = FreeUniqueState;
-    toy->onReset = [](CPBUnique*, int) { return 1; };
-    return 1;
+    return ReelToys_Install(toy, ThermometerCreate, ThermometerUpdate, nullptr);
 }
 
 RSID Hud(int item) {
@@ -56,21 +50,7 @@ const PBCallbackSetEntry kToys[] = {
 };
 
 const ReelTableProfile kProfile = {
-    kTableId,
-    "CPBTableEstrovel",
-    kReelRowsHigh,
-    199990,
-    1,
-    {{{19.0f, -2518.0f, 3500.0f},
-      {19.0f, -2625.0f, 4500.0f},
-      {19.0f, -2466.0f, 5500.0f},
-      {19.0f, -2146.0f, 2500.0f}},
-     {{19.0f, -7809.0f, 767.0f},
-      {19.0f, -8143.0f, 767.0f},
-      {19.0f, -7901.0f, 767.0f},
-      {19.0f, -6916.0f, 767.0f}}},
-    kToys,
-    2,
+    kTableId, "CPBTableEstrovel", kReelRowsHigh, 199990, 1, CPBReelTable::kSharedHeadTracking, kToys, 2,
 };
 
 } // namespace estrovel
@@ -109,15 +89,7 @@ void CPBTableEstrovel::AddScore(int32_t points) {
     } else if (points == 3000 || points == 4000 || points == 5000) {
         PlayChime(Sound(4));
     }
-    const uint64_t after = before + uint64_t(int64_t(points));
-    if (after < 199990) {
-        if (after >= 100000) Goal(4);
-    } else {
-        Goal(9);
-    }
-    const int64_t thisBall = int64_t(after - mScoreAtBallStart);
-    if (thisBall >= 25000) Goal(3);
-    if (thisBall >= 80000) Goal(8);
+    CheckScoreGoals(before + uint64_t(int64_t(points)), mScoreAtBallStart, {100000, 199990, 25000, 80000});
     HudAddScore(points);
 }
 

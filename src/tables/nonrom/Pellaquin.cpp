@@ -28,19 +28,15 @@ int SecondLamp(int p) {
 
 const PBCallbackSetEntry kToys[] = {{kCBPellaquinScoreWheel, ReelToys_ScoreWheelPellaquin}};
 
+const CVector3 kHeadTracking[2][4] = {
+    {{3.0f, -2650.0f, 4000.0f},
+     {3.0f, -2615.0f, 5000.0f},
+     {3.0f, -2307.0f, 6000.0f},
+     {3.0f, -2427.0f, 3000.0f}},
+    {{3.0f, -431.0f, 767.0f}, {3.0f, -338.0f, 767.0f}, {3.0f, -260.0f, 767.0f}, {3.0f, -581.0f, 767.0f}}};
+
 const ReelTableProfile kProfile = {
-    kTableId,
-    "CPBTablePellaquin",
-    kReelRowsLow,
-    0,
-    0,
-    {{{3.0f, -2650.0f, 4000.0f},
-      {3.0f, -2615.0f, 5000.0f},
-      {3.0f, -2307.0f, 6000.0f},
-      {3.0f, -2427.0f, 3000.0f}},
-     {{3.0f, -431.0f, 767.0f}, {3.0f, -338.0f, 767.0f}, {3.0f, -260.0f, 767.0f}, {3.0f, -581.0f, 767.0f}}},
-    kToys,
-    1,
+    kTableId, "CPBTablePellaquin", kReelRowsLow, 0, 0, kHeadTracking, kToys, 1,
 };
 
 bool Crossing(uint64_t before, uint64_t after, uint64_t level) {

@@ -30,21 +30,7 @@ const Pattern kPatterns[5] = {
 const PBCallbackSetEntry kToys[] = {{kCBPenhallowScoreWheel, ReelToys_ScoreWheelPenhallow}};
 
 const ReelTableProfile kProfile = {
-    kTableId,
-    "CPBTablePenhallow",
-    kReelRowsHigh,
-    0,
-    1,
-    {{{19.0f, -2518.0f, 3500.0f},
-      {19.0f, -2625.0f, 4500.0f},
-      {19.0f, -2466.0f, 5500.0f},
-      {19.0f, -2146.0f, 2500.0f}},
-     {{19.0f, -7809.0f, 767.0f},
-      {19.0f, -8143.0f, 767.0f},
-      {19.0f, -7901.0f, 767.0f},
-      {19.0f, -6916.0f, 767.0f}}},
-    kToys,
-    1,
+    kTableId, "CPBTablePenhallow", kReelRowsHigh, 0, 1, CPBReelTable::kSharedHeadTracking, kToys, 1,
 };
 
 } // namespace penhallow
@@ -64,15 +50,7 @@ void CPBTablePenhallow::AddScore(int32_t points) {
         PlayChime(Sound(3));
     else if (points == 5000)
         PlayChime(Sound(4));
-    const uint64_t after = before + uint64_t(int64_t(points));
-    if (after < 199990) {
-        if (after >= 80000) Goal(4);
-    } else {
-        Goal(9);
-    }
-    const int64_t thisBall = int64_t(after - mScoreAtBallStart);
-    if (thisBall >= 70000) Goal(8);
-    if (thisBall >= 20000) Goal(3);
+    CheckScoreGoals(before + uint64_t(int64_t(points)), mScoreAtBallStart, {80000, 199990, 20000, 70000});
     HudAddScore(points);
 }
 
