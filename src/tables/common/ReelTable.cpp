@@ -382,30 +382,38 @@ int CPBReelTable::TrackBall(int32_t& stored, int spare, int heldAnswer) {
 
 int CPBReelTable::HudFrameNow(ReelHudFrame* out) {
     if (!gFrontEndValues.inPlayHud) return 0;
+    const int32_t width = Renderer_GetTargetWidth(), height = Renderer_GetTargetHeight();
+    if (width <= 0 || height <= 0) return 0;
+    float left = 0.0f, top = 0.0f;
+    GetLayoutOffset(&left, &top);
+    *out = HudFrameFor(width, height, left, top);
+    return 1;
+}
+
+ReelHudFrame CPBReelTable::HudFrameFor(int32_t width, int32_t height, float left, float top) {
     ReelHudFrame f = {};
-    f.width = Renderer_GetTargetWidth();
-    f.height = Renderer_GetTargetHeight();
-    if (f.width <= 0 || f.height <= 0) return 0;
-    f.landscape = f.width >= f.height ? 1 : 0;
+    f.width = width;
+    f.height = height;
+    f.landscape = width >= height ? 1 : 0;
     int32_t span;
     if (f.landscape) {
-        f.m = f.width <= 1920 ? 2 : 3;
+        f.m = width <= 1920 ? 2 : 3;
         f.base = 512 * f.m;
-        span = int32_t(float(f.width) * 0.25f);
+        span = int32_t(float(width) * 0.25f);
     } else {
         f.m = 2;
         f.base = 1024;
-        span = int32_t(float(f.width) * 0.3f);
+        span = int32_t(float(width) * 0.3f);
     }
     // A very wide or very narrow screen would give a divisor of 0: the scale stays at least 1.
     f.d = span > 0 ? f.base / span : f.base;
     if (f.d < 1) f.d = 1;
-    GetLayoutOffset(&f.left, &f.top);
-    f.right = f.left + float(f.width);
+    f.left = left;
+    f.top = top;
+    f.right = left + float(width);
     f.panelLeft = f.right - float(f.base / f.d);
-    f.centredLeft = f.landscape ? f.left : float(f.width / 2 - f.base / (2 * f.d));
-    *out = f;
-    return 1;
+    f.centredLeft = f.landscape ? left : float(width / 2 - f.base / (2 * f.d));
+    return f;
 }
 
 void CPBReelTable::Quad(BitmapHeader* bitmap, float sx, float sy, float sw, float sh, float dx, float dy,

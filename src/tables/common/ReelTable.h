@@ -158,6 +158,8 @@ public:
     // ---- HUD ----
     // 0 when there is nothing to draw (the HUD is hidden or the screen has no size).
     static int HudFrameNow(ReelHudFrame* out);
+    // The scale and anchors for a screen of that size whose layout starts at (left, top).
+    static ReelHudFrame HudFrameFor(int32_t width, int32_t height, float left, float top);
     static void Quad(BitmapHeader* bitmap, float sx, float sy, float sw, float sh, float dx, float dy,
                      float dw, float dh);
     static BitmapHeader* Bitmap(RSID rsid);

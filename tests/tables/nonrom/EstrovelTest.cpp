@@ -224,3 +224,31 @@ TEST_F(EstrovelTest, APlayerChangeSavesAndRestoresLampsAndTiles) {
 }
 
 } // namespace estrovel_test
+
+namespace reel_hud_test {
+
+TEST(ReelHudTest, TheScaleFollowsTheScreenAndNeverDividesByZero) {
+    struct Case {
+        int32_t width, height;
+        int32_t m, d, s512;
+        float panelLeft, centredLeft;
+    };
+    const Case cases[] = {
+        {1920, 1080, 2, 2, 512, 1920 - 512, 0},   // landscape up to 1920: m 2, base 1024
+        {2560, 1440, 3, 2, 768, 2560 - 768, 0},   // wider: m 3
+        {8000, 2000, 3, 1, 1536, 8000 - 1536, 0}, // 1536 / 2000 would be 0
+        {1080, 1920, 2, 3, 341, 1080 - 341, 540 - 170},
+        {2, 4, 2, 1024, 1, 2 - 1, 1}, // a tiny window: the span would be 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const ReelHudFrame f = CPBReelTable::HudFrameFor(c.width, c.height, 0.0f, 0.0f);
+        EXPECT_EQ(f.m, c.m);
+        EXPECT_EQ(f.d, c.d);
+        EXPECT_EQ(f.S(512), c.s512);
+        EXPECT_EQ(f.panelLeft, c.panelLeft);
+        EXPECT_EQ(f.centredLeft, c.centredLeft);
+    }
+}
+
+} // namespace reel_hud_test
