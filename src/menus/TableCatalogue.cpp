@@ -385,6 +385,10 @@ int PickRandomTableId() {
     return id < 0 ? kFallbackSoundTable : id;
 }
 
+int IsTableListed(int id) {
+    return table_catalogue::IsMachineId(id) && GetTablePictureIndex(id) >= 0 && *GetTableTitle(id) ? 1 : 0;
+}
+
 int IsTableAvailable(int id, char* reason, int reasonSize) {
     using namespace table_catalogue;
     if (id == 0) {

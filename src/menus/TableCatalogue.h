@@ -97,3 +97,6 @@ int PickRandomTableId();
 // package file is present and the class finds what it needs (its ROM images). When it is not,
 // the reason (one line for the player) goes to reason when given.
 int IsTableAvailable(int id, char* reason = nullptr, int reasonSize = 0);
+// Whether the table grid lists the table: a machine id (1 to 114) with a title and pictures. A
+// listed table that is not available shows as unavailable.
+int IsTableListed(int id);
