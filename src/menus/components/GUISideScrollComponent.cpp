@@ -138,14 +138,14 @@ void GUISideScrollComponent::StepToTop(GUIComponentScreen* screen) {
     if (!screen || screen->mChildren.empty()) return;
     auto& children = screen->mChildren;
     if (children.front()->mTop > screen->mTop) {
-        mGlideTarget = screen->mScreenGroup ? children.back()->mTop : children.front()->mTop;
+        GlideTo(screen->mScreenGroup ? children.back()->mTop : children.front()->mTop);
         return;
     }
-    mGlideTarget = 0.0f;
+    mGliding = 0;
     MoveContent(screen, mStepFactor * mScrollSpeed);
     for (GUIControlBase* c : children)
         if (c->mType == kGUIButton && c->mBottom > screen->mTop) {
-            mGlideTarget = c->mTop;
+            GlideTo(c->mTop);
             break;
         }
 }
@@ -165,38 +165,38 @@ void GUISideScrollComponent::StepToEnd(GUIComponentScreen* screen) {
             GUIControlBase* reference = nullptr;
             for (GUIControlBase* n : static_cast<GUIComponentScreen*>(last)->mChildren)
                 if (n->mTop > screen->mTop && (!reference || n->mTop < reference->mTop)) reference = n;
-            if (reference) mGlideTarget = reference->mTop;
+            if (reference) GlideTo(reference->mTop);
             return;
         }
         if (last && last->mBottom < screen->mTop) {
             for (size_t i = 0; i + 1 < children.size(); ++i)
                 if (children[i] == last) {
-                    mGlideTarget = children[i + 1]->mTop;
+                    GlideTo(children[i + 1]->mTop);
                     break;
                 }
             return;
         }
     }
-    mGlideTarget = 0.0f;
+    mGliding = 0;
     MoveContent(screen, -mStepFactor * mScrollSpeed);
     for (GUIControlBase* c : children)
         if (c->mType == kGUIButton && c->mTop > screen->mTop) {
-            mGlideTarget = c->mTop;
+            GlideTo(c->mTop);
             break;
         }
 }
 
 bool GUISideScrollComponent::GlideFrame(GUIComponentScreen* screen) {
     if (!screen || screen->mChildren.empty()) return false;
-    if (mGlideTarget == 0.0f) return true;
+    if (!mGliding) return true;
     float d = screen->mTop + mScrollSpeed - mGlideTarget;
     if (FloatNearlyEqual(d, 0.0f, 0.000001f)) {
-        mGlideTarget = 0.0f;
+        mGliding = 0;
         return true;
     }
     if (std::fabs(d) < mScrollSpeed) {
         MoveContent(screen, d);
-        mGlideTarget = 0.0f;
+        mGliding = 0;
         return false;
     }
     d = d > 0.0f ? mScrollSpeed : -mScrollSpeed;

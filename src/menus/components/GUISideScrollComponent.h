@@ -33,10 +33,15 @@ public:
     bool GlideFrame(GUIComponentScreen* screen);
     // Moves the content by dy and updates which controls take input.
     void MoveContent(GUIComponentScreen* screen, float dy);
+    void GlideTo(float target) {
+        mGlideTarget = target;
+        mGliding = 1;
+    }
 
     GUIButtonGeneric* mLeftArrow = nullptr;  // owned
     GUIButtonGeneric* mRightArrow = nullptr; // owned
     float mGlideTarget = 0.0f;
+    int32_t mGliding = 0; // a glide target is set (any place, the top of the screen included)
     float mScrollSpeed = 10.0f;
     float mStepFactor = 1.0f;
     int32_t mState = kGlide;
