@@ -126,13 +126,13 @@ TEST_F(LaunchButtonsTest, OneButtonPerListedTableInIdOrderWithItsLogoAndBadges) 
     EXPECT_FLOAT_EQ(corner->mRight, ButtonFor(s.get(), 80)->mRight);
 }
 
-TEST_F(LaunchButtonsTest, TablesThatCannotBePlayedShowADarkenedLogo) {
+TEST_F(LaunchButtonsTest, TablesThatCannotBePlayedShowFaded) {
     OpenPictures();
     TableFactory_RegisterClass("CPBTableStourvale", [](int) -> CPBTable* { return nullptr; });
     mDir.Write("PC11/Resource/TStourvale.rez", "a package");
     auto s = Grid();
-    EXPECT_EQ(ButtonFor(s.get(), 11)->GetGraphic(0)->mTint, 255);
-    EXPECT_EQ(ButtonFor(s.get(), 12)->GetGraphic(0)->mTint, kUnavailableTableTint);
+    EXPECT_FLOAT_EQ(ButtonFor(s.get(), 11)->mAlpha, 1.0f);
+    EXPECT_FLOAT_EQ(ButtonFor(s.get(), 12)->mAlpha, kUnavailableTableAlpha);
 }
 
 TEST_F(LaunchButtonsTest, AFifthGraphicIsRefusedAndAMissingTemplateMakesNothing) {

@@ -1,13 +1,21 @@
 // Writes the binary files of the built-in demo data into a folder: the glyph page the text
 // renderer draws into, the pictures of the extra screens and the pictures of the front end (menu
-// buttons and panels, the title, the menu background, the heads-up display's pictures and the
-// four pictures of every table picture index), as bitmap records (a 76-byte header followed by
-// the pixels). The data build packs them into the archives with rezpack.
+// buttons and panels, the title, the menu background, the heads-up display's pictures, the table
+// grid's frames, stars and badges, and the four pictures of every table picture index, the logo
+// and the icon with the table's title), as bitmap records (a 76-byte header followed by the
+// pixels). The data build packs them into the archives with rezpack.
+//
+// usage: demodata FOLDER [FONT]   FONT: the TrueType font of the texts (without it, none are drawn)
 
+#include "menus/TableCatalogue.h"
 #include "platform/BitmapHeader.h"
 
-#include <cstdio>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -91,7 +99,98 @@ struct Canvas {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) Put(x, y, r, g, b, a);
     }
+    // A five-pointed star around (cx, cy), filled with the colour and alpha.
+    void Star(float cx, float cy, float outer, const uint8_t colour[3], uint8_t a) {
+        float sx[10], sy[10];
+        for (int i = 0; i < 10; ++i) {
+            const float angle = -1.5707963f + float(i) * 0.6283185f;
+            const float radius = (i % 2) ? outer * 0.42f : outer;
+            sx[i] = cx + radius * std::cos(angle);
+            sy[i] = cy + radius * std::sin(angle);
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
+                bool in = false;
+                for (int i = 0, j = 9; i < 10; j = i++)
+                    if ((sy[i] > fy) != (sy[j] > fy) && fx < (sx[j] - sx[i]) * (fy - sy[i]) / (sy[j] - sy[i]) + sx[i])
+                        in = !in;
+                if (in) Put(x, y, colour[0], colour[1], colour[2], a);
+            }
+    }
+    // Blends one pixel of text coverage over the canvas.
+    void Blend(int x, int y, uint8_t coverage, const uint8_t colour[3]) {
+        if (x < 0 || y < 0 || x >= w || y >= h || coverage == 0) return;
+        uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        const float a = float(coverage) / 255.0f;
+        for (int i = 0; i < 3; ++i) p[i] = uint8_t(float(p[i]) * (1.0f - a) + float(colour[i]) * a);
+        p[3] = std::max(p[3], coverage);
+    }
 };
+
+// The texts on the pictures, drawn with FreeType from one font.
+class TextPainter {
+public:
+    explicit TextPainter(const char* fontPath) {
+        if (!fontPath || FT_Init_FreeType(&mLibrary) != 0) return;
+        if (FT_New_Face(mLibrary, fontPath, 0, &mFace) != 0) mFace = nullptr;
+    }
+    ~TextPainter() {
+        if (mFace) FT_Done_Face(mFace);
+        if (mLibrary) FT_Done_FreeType(mLibrary);
+    }
+    bool Ready() const { return mFace != nullptr; }
+
+    // The width of a text at a pixel size.
+    int Width(const std::string& text, int size) {
+        if (!mFace || FT_Set_Pixel_Sizes(mFace, 0, FT_UInt(size)) != 0) return 0;
+        int width = 0;
+        for (unsigned char c : text)
+            if (FT_Load_Char(mFace, c, FT_LOAD_DEFAULT) == 0) width += int(mFace->glyph->advance.x >> 6);
+        return width;
+    }
+
+    // Draws the text centred on (cx, baseline), shrinking the size until it fits maxWidth.
+    void Centred(Canvas& c, const std::string& text, int size, int cx, int baseline, int maxWidth,
+                 const uint8_t colour[3]) {
+        if (!mFace) return;
+        while (size > 8 && Width(text, size) > maxWidth) --size;
+        int pen = cx - Width(text, size) / 2;
+        FT_Set_Pixel_Sizes(mFace, 0, FT_UInt(size));
+        for (unsigned char ch : text) {
+            if (FT_Load_Char(mFace, ch, FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot g = mFace->glyph;
+            for (unsigned int y = 0; y < g->bitmap.rows; ++y)
+                for (unsigned int x = 0; x < g->bitmap.width; ++x)
+                    c.Blend(pen + g->bitmap_left + int(x), baseline - g->bitmap_top + int(y),
+                            g->bitmap.buffer[y * unsigned(g->bitmap.pitch) + x], colour);
+            pen += int(g->advance.x >> 6);
+        }
+    }
+
+private:
+    FT_Library mLibrary = nullptr;
+    FT_Face mFace = nullptr;
+};
+
+// The title of the table with this picture index; "" when no table has it.
+std::string TitleOfPicture(int index) {
+    for (int id = 0; id < kCatalogueIds; ++id)
+        if (GetTablePictureIndex(id) == index && *GetTableTitle(id)) return GetTableTitle(id);
+    return "";
+}
+
+// Splits a title into at most two lines of about equal length at a blank.
+std::vector<std::string> TwoLines(const std::string& title) {
+    const size_t middle = title.size() / 2;
+    size_t best = std::string::npos;
+    for (size_t i = 0; i < title.size(); ++i)
+        if (title[i] == ' ' && (best == std::string::npos || (i > middle ? i - middle : middle - i) <
+                                                              (best > middle ? best - middle : middle - best)))
+            best = i;
+    if (best == std::string::npos) return {title};
+    return {title.substr(0, best), title.substr(best + 1)};
+}
 
 bool WriteCanvas(const std::string& path, const Canvas& c) {
     return Write(path, Header(uint16_t(c.w), uint16_t(c.h), 0), c.px);
@@ -111,7 +210,7 @@ void IndexColour(int index, uint8_t out[3]) {
 
 // The pictures of the front end: menu buttons and panels, the title, the menu background, the
 // heads-up display's pictures and buttons, and the four pictures of every table picture index.
-bool WriteMenuPictures(const std::string& folder) {
+bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
     static const uint8_t kNavy[3] = {18, 24, 58}, kDeep[3] = {6, 8, 22}, kGold[3] = {255, 198, 0};
     bool ok = true;
     const struct {
@@ -174,6 +273,59 @@ bool WriteMenuPictures(const std::string& folder) {
         c.Frame(3, 230, 230, 240, 255);
         ok = ok && WriteCanvas(folder + h.name + ".bmp", c);
     }
+    // The table grid's highlight frames (normal, hover, selected), drawn around the logos.
+    const struct {
+        const char* name;
+        uint8_t colour[3];
+    } kFrames[] = {{"grid_frame", {40, 48, 80}}, {"grid_frame_hover", {235, 235, 250}}, {"grid_frame_press", {255, 198, 0}}};
+    for (const auto& f : kFrames) {
+        Canvas c(8, 8);
+        c.Box(0, 0, 8, 8, f.colour[0], f.colour[1], f.colour[2], 255);
+        ok = ok && WriteCanvas(folder + f.name + ".bmp", c);
+    }
+    // Stars: goals reached, goals to come, second-level goals; the rating's full and empty star.
+    static const uint8_t kGrey[3] = {120, 124, 140}, kRed[3] = {230, 60, 50};
+    const struct {
+        const char* name;
+        const uint8_t* colour;
+        bool hollow;
+    } kStars[] = {{"star_full", kGold, false}, {"star_empty", kGrey, true}, {"star_second", kRed, false}};
+    for (const auto& st : kStars) {
+        Canvas c(48, 48);
+        c.Star(24.0f, 25.0f, 22.0f, st.colour, 255);
+        if (st.hollow) c.Star(24.0f, 25.0f, 16.0f, st.colour, 0);
+        ok = ok && WriteCanvas(folder + st.name + ".bmp", c);
+    }
+    // Badges: the Pro badge and the two corner badges, and the divider between categories.
+    const struct {
+        const char* name;
+        const char* text;
+        uint8_t colour[3];
+        int w, h;
+        bool corner;
+    } kBadges[] = {{"badge_pro", "PRO", {30, 110, 200}, 96, 48, false},
+                   {"badge_new", "NEW", {200, 40, 40}, 106, 110, true},
+                   {"badge_special", "WTC", {40, 140, 60}, 106, 110, true}};
+    for (const auto& b : kBadges) {
+        Canvas c(b.w, b.h);
+        if (b.corner) {
+            // A corner ribbon: the triangle of the top right corner.
+            for (int y = 0; y < b.h; ++y)
+                for (int x = 0; x < b.w; ++x)
+                    if (x * b.h > y * b.w) c.Put(x, y, b.colour[0], b.colour[1], b.colour[2], 255);
+            text.Centred(c, b.text, 24, b.w * 2 / 3, b.h / 3, b.w / 2, kGold);
+        } else {
+            c.Box(0, 0, b.w, b.h, b.colour[0], b.colour[1], b.colour[2], 255);
+            c.Frame(3, kGold[0], kGold[1], kGold[2], 255);
+            text.Centred(c, b.text, 30, b.w / 2, b.h / 2 + 11, b.w - 12, kGold);
+        }
+        ok = ok && WriteCanvas(folder + b.name + ".bmp", c);
+    }
+    {
+        Canvas c(1100, 3);
+        c.Box(0, 0, 1100, 3, kGold[0], kGold[1], kGold[2], 200);
+        ok = ok && WriteCanvas(folder + "grid_divider.bmp", c);
+    }
     for (int index = 0; index < kTablePictures; ++index) {
         uint8_t colour[3];
         IndexColour(index, colour);
@@ -184,8 +336,17 @@ bool WriteMenuPictures(const std::string& folder) {
         icon.Disc(48, 48, 20, 235, 235, 245, 255);
         icon.Frame(2, 255, 255, 255, 255);
         logo.Gradient(dark, colour, 255);
-        logo.Box(24, 36, 232, 60, 235, 235, 245, 255);
         logo.Frame(3, kGold[0], kGold[1], kGold[2], 255);
+        const std::string title = TitleOfPicture(index);
+        static const uint8_t kWhite[3] = {245, 245, 250};
+        if (text.Ready() && !title.empty()) {
+            text.Centred(logo, title, 34, 128, 60, 232, kWhite);
+            const std::vector<std::string> lines = TwoLines(title);
+            for (size_t l = 0; l < lines.size(); ++l)
+                text.Centred(icon, lines[l], 17, 48, lines.size() == 1 ? 84 : 72 + 16 * int(l), 88, kWhite);
+        } else {
+            logo.Box(24, 36, 232, 60, 235, 235, 245, 255);
+        }
         render.Gradient(colour, dark, 255);
         render.Disc(30, 120, 8, 235, 235, 245, 255);
         render.Disc(66, 120, 8, 235, 235, 245, 255);
@@ -201,10 +362,12 @@ bool WriteMenuPictures(const std::string& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: demodata FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: demodata FOLDER [FONT]\n");
         return 2;
     }
+    TextPainter text(argc == 3 ? argv[2] : nullptr);
+    if (argc == 3 && !text.Ready()) std::fprintf(stderr, "demodata: cannot read the font %s; no texts\n", argv[2]);
     const std::string folder = std::string(argv[1]) + "/";
     constexpr uint16_t kPage = 512;
     bool ok = Write(folder + "glyphpage.bmp", Header(kPage, kPage, kBitmapDynamic),
@@ -221,7 +384,7 @@ int main(int argc, char** argv) {
         ok = ok && Write(folder + "extra" + std::to_string(i) + ".bmp", header,
                          Picture(w, h, kColours[i][0], kColours[i][1], kColours[i][2]));
     }
-    ok = ok && WriteMenuPictures(folder);
+    ok = ok && WriteMenuPictures(folder, text);
     if (!ok) {
         std::fprintf(stderr, "demodata: cannot write into %s\n", argv[1]);
         return 1;

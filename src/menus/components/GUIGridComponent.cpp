@@ -135,6 +135,7 @@ GUIComponentScreen* GUIGrid_BuildCategorySubScreens(const GUIGridCategoriser& ca
         label->SetWidth(screen->GetWidth());
         label->SetHeight(1.0f);
         label->SetY(s->mTop - label->GetHeight());
+        label->mAlignY = 1; // the text stands on the label's bottom edge, above its category
         heading->AddChild(label);
         auto* divider = new GUIGraphic(static_cast<GUIControlBase*>(nullptr));
         divider->SetX(heading->mLeft);

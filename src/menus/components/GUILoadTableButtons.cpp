@@ -67,10 +67,8 @@ int GUILoadTableButtons::Create(GUIContainer* parent) {
             pro->SetAlignY(1);
             AttachGraphic(b, pro);
         }
-        if (logoAttached) {
-            logo->SetRSID(RSID(uint32_t(mLogoBase) + uint32_t(GetTablePictureIndex(t))));
-            if (!IsTableAvailable(t)) logo->mTint = kUnavailableTableTint;
-        }
+        if (logoAttached) logo->SetRSID(RSID(uint32_t(mLogoBase) + uint32_t(GetTablePictureIndex(t))));
+        if (!IsTableAvailable(t)) b->mAlpha = kUnavailableTableAlpha;
         if (t == kSpecialBadgeTable) AttachGraphic(b, MakeCornerBadge(b, kSpecialTableBadgeRsid, mScale));
         if (IsLatestRelease(t)) AttachGraphic(b, MakeCornerBadge(b, kLatestReleaseBadgeRsid, mScale));
         parent->AddChild(b);

@@ -13,14 +13,14 @@ constexpr RSID kProBadgeRsid = 0x20EF0001;
 constexpr RSID kSpecialTableBadgeRsid = 0x20EE000C; // table 80's corner badge
 constexpr RSID kLatestReleaseBadgeRsid = 0x20EE0005;
 constexpr int kSpecialBadgeTable = 80;
-// The logo of a listed table that cannot be played is drawn darkened by this tint.
-constexpr int32_t kUnavailableTableTint = 96;
+// A listed table that cannot be played is drawn faded to this alpha.
+constexpr float kUnavailableTableAlpha = 0.6f;
 
 // The creational element "GUILoadTableButtons": while its screen is built, one copy of the
 // template button (its "GUIButtonGeneric" child) for every table the grid lists, in table id
 // order, each with the table id in its value field, the table's logo ("mRSID" + the table's
 // picture index) inset by 3 pixels, and the Pro and corner badges. "mScale" scales every button
-// (missing: the bitmap size stays). A listed table that cannot be played shows its logo darkened.
+// (missing: the bitmap size stays). A listed table that cannot be played shows faded.
 class GUILoadTableButtons : public IGUICreational {
 public:
     ~GUILoadTableButtons() override;
