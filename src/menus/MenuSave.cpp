@@ -49,8 +49,8 @@ int Save_CountGoals(int tableId) {
 
 int Save_GetCustomBall(int tableId) {
     if (!menu_save::HasSaveSlot(tableId)) return 0;
-    return SaveBlock_Data()[kSaveTableOptions + uint32_t(menu_save::kOptionRecordSize * tableId +
-                                                         menu_save::kCustomBallByte)];
+    return SaveBlock_Data()[kSaveTableOptions +
+                            uint32_t(menu_save::kOptionRecordSize * tableId + menu_save::kCustomBallByte)];
 }
 
 uint64_t Save_GetGrandChampionScore(int tableId) {
@@ -77,7 +77,8 @@ int Save_LoadTableSorting(uint32_t* word) {
     const size_t got = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
     for (size_t i = got; i < sizeof bytes; ++i) bytes[i] = 0x32;
-    *word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    *word =
+        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
     return 1;
 }
 

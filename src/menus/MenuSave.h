@@ -7,10 +7,10 @@
 // value outside 0 to 117 reads as "none".
 enum : uint32_t {
     kSaveTableOptions = 10268,     // 5 bytes by table id 0 to 127: the table's option record
-    kSaveRatings = 616960,        // 128 bytes by table id: the player's rating (0 = none)
-    kSaveHistorySeen = 617088,    // 128 bytes by table id: 1 once the table history was shown
+    kSaveRatings = 616960,         // 128 bytes by table id: the player's rating (0 = none)
+    kSaveHistorySeen = 617088,     // 128 bytes by table id: 1 once the table history was shown
     kSaveLastPlayedTable = 617216, // the last played table id (one byte)
-    kSaveMissionSeen = 617217,    // 1 once the mission screen was shown
+    kSaveMissionSeen = 617217,     // 1 once the mission screen was shown
 };
 
 // The last played table id; 0 when the byte holds no catalogue id.

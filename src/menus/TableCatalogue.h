@@ -79,7 +79,8 @@ const char* GetTableEnglishTitle(int id);
 const char* GetTableHistoryText(int id);
 const char* GetTableLegalText(int id);
 // The text array of a GUI text component's "mTextArray" key ("TableNames", "tableHistoryText",
-// "tableLegalText"); null for another name or an id outside 0 to 117.
+// "tableLegalText", and "tableAvailabilityText": why the table cannot be played, empty when it
+// can); null for another name or an id outside 0 to 117.
 const char* GetTableText(const char* arrayName, int id);
 
 // The packs in release order: one or two table ids each (the second 0 when none).

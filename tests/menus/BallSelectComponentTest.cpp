@@ -25,7 +25,9 @@ protected:
         for (int i = 0; i < 6; ++i) manifest += " entry 141 0 ball.bmp\n";
         Open("balls.rez", manifest + "end\n");
     }
-    static void SetBall(int table, int ball) { SaveBlock_Data()[kSaveTableOptions + 5 * table + 3] = uint8_t(ball); }
+    static void SetBall(int table, int ball) {
+        SaveBlock_Data()[kSaveTableOptions + 5 * table + 3] = uint8_t(ball);
+    }
     static std::string Graphic(const std::string& name, float x) {
         return "<GUIGraphic><mName>" + name + "</mName><mRSID>0</mRSID><mX>" + std::to_string(x) +
                "</mX><mY>0</mY><mWidth>16</mWidth><mHeight>16</mHeight></GUIGraphic>";
@@ -33,9 +35,7 @@ protected:
 };
 
 TEST_F(BallSelectTest, NeighboursWrapAtBothEnds) {
-    const struct {
-        int ball, previous, next;
-    } kCases[] = {{0, 5, 1}, {5, 4, 0}, {2, 1, 3}};
+    const struct { int ball, previous, next; } kCases[] = {{0, 5, 1}, {5, 4, 0}, {2, 1, 3}};
     for (const auto& c : kCases) {
         int previous = -1, next = -1;
         GUIBallSelectComponent::Neighbours(c.ball, 6, &previous, &next);
@@ -52,9 +52,10 @@ TEST_F(BallSelectTest, TheThreePicturesShowTheCustomBallAndItsNeighbours) {
     Push(ScreenAt("Balls", 0, 0, 400, 100,
                   Graphic("CustomBallTextureLeft", 0) + Graphic("CustomBallTexture", 100) +
                       Graphic("CustomBallTextureRight", 200)));
-    GUIComponentScreen* s = Push(ScreenAt("Buttons", 0, 200, 400, 100,
-                                          Component("GUIBallSelectComponent", "Select", {},
-                                                    ButtonAt("Left", 0, 200, 50, 50) + ButtonAt("Right", 300, 200, 50, 50))));
+    GUIComponentScreen* s =
+        Push(ScreenAt("Buttons", 0, 200, 400, 100,
+                      Component("GUIBallSelectComponent", "Select", {},
+                                ButtonAt("Left", 0, 200, 50, 50) + ButtonAt("Right", 300, 200, 50, 50))));
     GUIManager* gui = GUIManager::Instance();
     EXPECT_EQ(gui->FindControl(kGUIGraphic, "CustomBallTexture")->GetRSID(), kBallTextureBase + 5);
     EXPECT_EQ(gui->FindControl(kGUIGraphic, "CustomBallTextureLeft")->GetRSID(), kBallTextureBase + 4);
@@ -62,7 +63,8 @@ TEST_F(BallSelectTest, TheThreePicturesShowTheCustomBallAndItsNeighbours) {
     // Both side textures are loaded under "LeftBallRender".
     std::vector<std::string> groups;
     for (const auto& e : CResourceManager::Instance()->Singles())
-        if (e.rsid == kBallTextureBase + 4 || e.rsid == kBallTextureBase) groups.emplace_back(e.group.c_str());
+        if (e.rsid == kBallTextureBase + 4 || e.rsid == kBallTextureBase)
+            groups.emplace_back(e.group.c_str());
     EXPECT_EQ(groups, (std::vector<std::string>{"LeftBallRender", "LeftBallRender"}));
     ASSERT_EQ(s->GetChildCount(), 2);
     EXPECT_STREQ(s->GetChild(1)->mName, "Right");
@@ -76,9 +78,8 @@ TEST_F(BallSelectTest, WithoutTheBallPackageNothingIsShownAndTwoControlsAreNeede
                                       ButtonAt("Left", 0, 0, 50, 50) + ButtonAt("Right", 300, 0, 50, 50))));
     s->LoadResources();
     EXPECT_EQ(s->GetChildCount(), 2);
-    auto one = Build(ScreenAt("S", 0, 0, 400, 100,
-                              Component("GUIBallSelectComponent", "Select", {}, ButtonAt("Left", 0, 0, 50, 50))));
-    EXPECT_TRUE(one->mComponents.empty());
+    EXPECT_TRUE(
+        MakesNoComponent(Component("GUIBallSelectComponent", "Select", {}, ButtonAt("Left", 0, 0, 50, 50))));
 }
 
 } // namespace ball_select_component_test

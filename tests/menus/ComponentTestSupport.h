@@ -111,7 +111,8 @@ inline SGUIEvent PointerAt(float x, float y) {
 }
 
 // A button element of the given place and size (no picture).
-inline std::string ButtonAt(const std::string& name, float x, float y, float w, float h, const std::string& extra = "") {
+inline std::string ButtonAt(const std::string& name, float x, float y, float w, float h,
+                            const std::string& extra = "") {
     return "<GUIButtonGeneric><mName>" + name + "</mName><mAlignX>LEFT</mAlignX><mX>" + std::to_string(x) +
            "</mX><mY>" + std::to_string(y) + "</mY><mWidth>" + std::to_string(w) + "</mWidth><mHeight>" +
            std::to_string(h) + "</mHeight>" + extra + "</GUIButtonGeneric>";
@@ -127,10 +128,11 @@ inline std::string Component(const std::string& element, const std::string& name
 }
 
 // A screen element of the given rectangle with its elements.
-inline std::string ScreenAt(const std::string& name, float x, float y, float w, float h, const std::string& elements) {
+inline std::string ScreenAt(const std::string& name, float x, float y, float w, float h,
+                            const std::string& elements) {
     return "<GUIComponentScreen><mName>" + name + "</mName><mX>" + std::to_string(x) + "</mX><mY>" +
-           std::to_string(y) + "</mY><mWidth>" + std::to_string(w) + "</mWidth><mHeight>" + std::to_string(h) +
-           "</mHeight>" + elements + "</GUIComponentScreen>";
+           std::to_string(y) + "</mY><mWidth>" + std::to_string(w) + "</mWidth><mHeight>" +
+           std::to_string(h) + "</mHeight>" + elements + "</GUIComponentScreen>";
 }
 
 // The global index of the test logo package (120 small pictures, one per picture index) and of
@@ -179,13 +181,22 @@ protected:
     void WriteSaveFolderFile(const std::string& name, const std::string& bytes) {
         mDir.Write("My Games/Silverdrome/" + name, bytes);
     }
-    std::string ReadSaveFolderFile(const std::string& name) { return mDir.Read("My Games/Silverdrome/" + name); }
+    std::string ReadSaveFolderFile(const std::string& name) {
+        return mDir.Read("My Games/Silverdrome/" + name);
+    }
 
     // A screen built through its specification (the nested-screen path); not on the GUI stack.
     std::unique_ptr<GUIComponentScreen> Build(const std::string& xml) {
         mDir.Write("screen.xml", xml);
         GUIComponentScreenSpecification spec("screen.xml", 0);
-        return std::unique_ptr<GUIComponentScreen>(static_cast<GUIComponentScreen*>(spec.CreateControl(nullptr)));
+        return std::unique_ptr<GUIComponentScreen>(
+            static_cast<GUIComponentScreen*>(spec.CreateControl(nullptr)));
+    }
+
+    // True when the component element makes no component (its specification refuses it).
+    bool MakesNoComponent(const std::string& element) {
+        auto s = Build(ScreenAt("S", 0, 0, 400, 100, element));
+        return s && s->mComponents.empty();
     }
 
     // A screen built the same way and pushed on the GUI manager's stack (which loads it and owns it).

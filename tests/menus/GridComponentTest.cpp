@@ -19,7 +19,8 @@ protected:
     std::unique_ptr<GUIComponentScreen> Buttons(int n, float width, float height) {
         std::string elements;
         for (int i = 0; i < n; ++i)
-            elements += ButtonAt("B" + std::to_string(i), 0, 0, 100, 50, "<mIntData>" + std::to_string(i + 1) + "</mIntData>");
+            elements += ButtonAt("B" + std::to_string(i), 0, 0, 100, 50,
+                                 "<mIntData>" + std::to_string(i + 1) + "</mIntData>");
         elements += Component("GUIGridComponent", "Grid", {{"mSpacingW", "10"}, {"mSpacingH", "10"}});
         return Build(ScreenAt("Screen", 0, 0, width, height, elements));
     }
@@ -40,7 +41,8 @@ TEST_F(GridTest, RowsWrapWhereTheNextButtonWouldCrossTheRightEdge) {
         ASSERT_NE(s, nullptr);
         s->LoadResources();
         EXPECT_EQ(Xs(s.get()), c.xs) << c.width;
-        EXPECT_FLOAT_EQ(s->mChildren.back()->mTop, 70.0f) << "the second row starts one button and a gap lower";
+        EXPECT_FLOAT_EQ(s->mChildren.back()->mTop, 70.0f)
+            << "the second row starts one button and a gap lower";
     }
 }
 
@@ -75,10 +77,11 @@ TEST_F(GridTest, ActivationKeepsTheScrolledPlaceUntilReset) {
 class LaunchButtonsTest : public GridTest {
 protected:
     std::unique_ptr<GUIComponentScreen> Grid(const std::string& extraKeys = "") {
-        return Build(ScreenAt("Grid", 0, 0, 1920, 1080,
-                              "<GUILoadTableButtons><mRSID>" + std::to_string(kTestLogoBase) + "</mRSID>" + extraKeys +
-                                  ButtonAt("Template", 0, 0, 200, 100) + "</GUILoadTableButtons>" +
-                                  Component("GUIGridComponent", "G", {{"mSpacingW", "10"}, {"mSpacingH", "10"}})));
+        return Build(
+            ScreenAt("Grid", 0, 0, 1920, 1080,
+                     "<GUILoadTableButtons><mRSID>" + std::to_string(kTestLogoBase) + "</mRSID>" + extraKeys +
+                         ButtonAt("Template", 0, 0, 200, 100) + "</GUILoadTableButtons>" +
+                         Component("GUIGridComponent", "G", {{"mSpacingW", "10"}, {"mSpacingH", "10"}})));
     }
     static GUIButtonGeneric* ButtonFor(GUIComponentScreen* s, int id) {
         for (GUIControlBase* c : s->mChildren)
@@ -141,8 +144,9 @@ TEST_F(LaunchButtonsTest, AFifthGraphicIsRefusedAndAMissingTemplateMakesNothing)
     EXPECT_EQ(GUILoadTableButtons::AttachGraphic(&button, new GUIGraphic()), 0);
     EXPECT_EQ(button.mNumGraphics, 4);
 
-    auto s = Build(ScreenAt("Grid", 0, 0, 1920, 1080, "<GUILoadTableButtons><mRSID>0</mRSID>" + Label("NotAButton") +
-                                                          "</GUILoadTableButtons>"));
+    auto s = Build(
+        ScreenAt("Grid", 0, 0, 1920, 1080,
+                 "<GUILoadTableButtons><mRSID>0</mRSID>" + Label("NotAButton") + "</GUILoadTableButtons>"));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetChildCount(), 0);
 }
@@ -156,7 +160,8 @@ int32_t ByValue(void*, GUIControlBase* c) {
 TEST_F(GridTest, CategoriesSplitAndDissolveAgain) {
     std::string elements;
     for (int v : {1, 2, 11, 12, 21})
-        elements += ButtonAt("B" + std::to_string(v), 0, 0, 100, 50, "<mIntData>" + std::to_string(v) + "</mIntData>");
+        elements += ButtonAt("B" + std::to_string(v), 0, 0, 100, 50,
+                             "<mIntData>" + std::to_string(v) + "</mIntData>");
     elements += Component("GUISelectionComponent", "TableSelect_SelectionIcon");
     auto s = Build(ScreenAt("Screen", 0, 100, 600, 800, elements));
     s->LoadResources();

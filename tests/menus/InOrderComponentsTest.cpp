@@ -38,8 +38,9 @@ protected:
 };
 
 TEST_F(InOrderTest, TheListWrapsAtBothEndsAndRepeatsAHeldDirection) {
-    mScreen = Build(ScreenAt("S", 0, 0, 800, 600,
-                             Label("A") + Label("B") + Label("C") + Component("GUIInOrderListComponent", "List")));
+    mScreen =
+        Build(ScreenAt("S", 0, 0, 800, 600,
+                       Label("A") + Label("B") + Label("C") + Component("GUIInOrderListComponent", "List")));
     mScreen->LoadResources();
     auto* list = static_cast<GUIInOrderListComponent*>(mScreen->mComponents[0]);
     EXPECT_EQ(Name(list->mCurrent) + Name(list->mNext) + Name(list->mPrevious), "ABC");
@@ -64,10 +65,12 @@ TEST_F(InOrderTest, TheListWrapsAtBothEndsAndRepeatsAHeldDirection) {
 }
 
 TEST_F(InOrderTest, SelectPressesAndReleasesAndAHeldDirectionMovesOnce) {
-    const std::string callbacks = "<mPressCallback>TestPress</mPressCallback><mReleaseCallback>TestRelease</mReleaseCallback>";
+    const std::string callbacks =
+        "<mPressCallback>TestPress</mPressCallback><mReleaseCallback>TestRelease</mReleaseCallback>";
     mScreen = Build(ScreenAt("S", 0, 0, 800, 600,
                              ButtonAt("A", 0, 0, 200, 50, callbacks) + ButtonAt("B", 0, 60, 200, 50) +
-                                 ButtonAt("C", 0, 120, 200, 50) + Component("GUIInOrderSelectionComponent", "Sel")));
+                                 ButtonAt("C", 0, 120, 200, 50) +
+                                 Component("GUIInOrderSelectionComponent", "Sel")));
     mScreen->LoadResources();
     auto* sel = static_cast<GUIInOrderSelectionComponent*>(mScreen->mComponents[0]);
     EXPECT_EQ(Frame(Held(kListSelectBit)), 2);
@@ -98,8 +101,9 @@ TEST_F(InOrderTest, SelectPressesAndReleasesAndAHeldDirectionMovesOnce) {
 TEST_F(InOrderTest, ALongColumnScrollsSoThatTheNextButtonStaysInside) {
     std::string buttons;
     for (int i = 0; i < 6; ++i) buttons += ButtonAt("B" + std::to_string(i), 0, 10.0f + 60.0f * i, 200, 50);
-    mScreen = Build(ScreenAt("S", 0, 0, 800, 180,
-                             buttons + Component("GUIInOrderSelectionComponent", "Sel", {{"mHeightOffset", "10"}})));
+    mScreen = Build(
+        ScreenAt("S", 0, 0, 800, 180,
+                 buttons + Component("GUIInOrderSelectionComponent", "Sel", {{"mHeightOffset", "10"}})));
     mScreen->LoadResources();
     auto* sel = static_cast<GUIInOrderSelectionComponent*>(mScreen->mComponents[0]);
     for (int i = 0; i < 2; ++i) {
@@ -119,9 +123,11 @@ TEST_F(InOrderTest, ALongColumnScrollsSoThatTheNextButtonStaysInside) {
 
 TEST_F(InOrderTest, StackingNumbersTheButtonsUnderTheFirst) {
     std::string buttons;
-    for (int i = 0; i < 5; ++i) buttons += ButtonAt("B" + std::to_string(i), 300.0f + 7 * i, 40.0f * i, 200, 50);
-    mScreen = Build(ScreenAt("S", 0, 0, 800, 600,
-                             buttons + Component("GUIInOrderSelectionComponent", "Sel", {{"mHeightOffset", "5"}})));
+    for (int i = 0; i < 5; ++i)
+        buttons += ButtonAt("B" + std::to_string(i), 300.0f + 7 * i, 40.0f * i, 200, 50);
+    mScreen =
+        Build(ScreenAt("S", 0, 0, 800, 600,
+                       buttons + Component("GUIInOrderSelectionComponent", "Sel", {{"mHeightOffset", "5"}})));
     mScreen->LoadResources();
     auto* sel = static_cast<GUIInOrderSelectionComponent*>(mScreen->mComponents[0]);
     sel->StackButtons(mScreen.get());
@@ -147,7 +153,8 @@ TEST_F(InOrderTest, LeftRightUsesTheSideDirectionsAndNeedsButtonsOnly) {
     Frame(Held(kListRightBit));
     EXPECT_EQ(Name(sel->mCurrent), "B");
     auto mixed = Build(ScreenAt("S", 0, 0, 800, 600,
-                                ButtonAt("A", 0, 0, 100, 50) + Label("L") + Component("GUIInOrderSelectionComponent", "Sel")));
+                                ButtonAt("A", 0, 0, 100, 50) + Label("L") +
+                                    Component("GUIInOrderSelectionComponent", "Sel")));
     mixed->LoadResources();
     auto* none = static_cast<GUIInOrderSelectionComponent*>(mixed->mComponents[0]);
     EXPECT_EQ(none->mCurrent, nullptr);

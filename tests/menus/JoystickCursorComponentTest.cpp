@@ -15,8 +15,9 @@ protected:
         ComponentTest::SetUp();
         gJoystickCursorReentry = false;
         // A button around (110, 79) that the synthetic pointer event hovers.
-        mScreen = Build(ScreenAt("S", 0, 0, 1920, 1080,
-                                 ButtonAt("Target", 105, 74, 10, 10) + Component("GUIJoystickCursorComponent", "Stick")));
+        mScreen = Build(
+            ScreenAt("S", 0, 0, 1920, 1080,
+                     ButtonAt("Target", 105, 74, 10, 10) + Component("GUIJoystickCursorComponent", "Stick")));
         mScreen->LoadResources();
     }
     int Stick(float x, float y) {

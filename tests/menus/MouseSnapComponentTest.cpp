@@ -12,11 +12,12 @@ using namespace component_test;
 class MouseSnapTest : public ComponentTest {
 protected:
     void Make(const std::string& reactivate) {
-        mScreen = Build(ScreenAt("S", 0, 0, 1920, 1080,
-                                 ButtonAt("PlayButton", 100, 100, 200, 100, "<mVisible>FALSE</mVisible>") +
-                                     ButtonAt("BackButton", 1001, 801, 200, 100) +
-                                     Component("GUIMouseSnapComponent", "Snap",
-                                               {{"mButtonName", "PlayButton"}, {"mMoveOnReactivate", reactivate}})));
+        mScreen = Build(
+            ScreenAt("S", 0, 0, 1920, 1080,
+                     ButtonAt("PlayButton", 100, 100, 200, 100, "<mVisible>FALSE</mVisible>") +
+                         ButtonAt("BackButton", 1001, 801, 200, 100) +
+                         Component("GUIMouseSnapComponent", "Snap",
+                                   {{"mButtonName", "PlayButton"}, {"mMoveOnReactivate", reactivate}})));
         mScreen->LoadResources();
         mSnap = static_cast<GUIMouseSnapComponent*>(mScreen->mComponents[0]);
     }

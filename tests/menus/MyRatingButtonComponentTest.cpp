@@ -101,10 +101,8 @@ TEST_F(RatingTest, ARatingIsWrittenToTheProgressFileAndReadBack) {
 }
 
 TEST_F(RatingTest, WithoutAStarButtonThereIsNoComponent) {
-    auto s = Build(ScreenAt("S", 0, 0, 100, 100,
-                            Component("GUIMyRatingButtonComponent", "Rating", {}, ButtonAt("Other", 0, 0, 10, 10))));
-    ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(s->mComponents.empty());
+    EXPECT_TRUE(MakesNoComponent(
+        Component("GUIMyRatingButtonComponent", "Rating", {}, ButtonAt("Other", 0, 0, 10, 10))));
 }
 
 } // namespace my_rating_button_component_test

@@ -34,7 +34,9 @@ protected:
         b->PressNow();
         b->ReleaseNow();
     }
-    GUIButtonGeneric* Named(const char* name) { return ButtonOf(GUIManager::Instance()->FindControlByName(name)); }
+    GUIButtonGeneric* Named(const char* name) {
+        return ButtonOf(GUIManager::Instance()->FindControlByName(name));
+    }
 
     GUIComponentScreen* mOther = nullptr;
     GUIComponentScreen* mPanel = nullptr;

@@ -48,8 +48,9 @@ protected:
         ComponentTest::TearDown();
     }
     std::unique_ptr<GUIComponentScreen> Make(const std::string& name, const std::string& query = "SELECT 1") {
-        auto s = Build(ScreenAt("S", 0, 0, 400, 100,
-                                Component("GUISQLSelectComponent", name, {{"mSQLQuery", query}}, Label("Answer"))));
+        auto s = Build(
+            ScreenAt("S", 0, 0, 400, 100,
+                     Component("GUISQLSelectComponent", name, {{"mSQLQuery", query}}, Label("Answer"))));
         s->LoadResources();
         return s;
     }

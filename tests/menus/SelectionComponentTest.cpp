@@ -27,18 +27,19 @@ protected:
 
     // The table grid: three columns of table buttons 200 x 100 on a screen 660 x 400 at (0, 0),
     // the highlight with pictures, a side scroll of speed 10.
-    GUIComponentScreen* TableGrid(const std::string& templateExtra = "", const std::string& selectionKeys = "") {
-        const std::string xml = ScreenAt(
-            "Grid", 0, 0, 660, 400,
-            "<GUILoadTableButtons><mRSID>" + std::to_string(kTestLogoBase) + "</mRSID>" +
-                ButtonAt("Template", 0, 0, 200, 100, templateExtra) + "</GUILoadTableButtons>" +
-                Component("GUIGridComponent", "G", {{"mSpacingW", "10"}, {"mSpacingH", "10"}}) +
-                Component("GUISelectionComponent", "TableSelect_SelectionIcon",
-                          {{"mRSID", std::to_string(kLookNormal)},
-                           {"mHoverRSID", std::to_string(kLookHover)},
-                           {"mPressRSID", std::to_string(kLookPress)}},
-                          selectionKeys) +
-                Component("GUISideScrollComponent", "Scroll", {{"mScrollSpeed", "10"}}));
+    GUIComponentScreen* TableGrid(const std::string& templateExtra = "",
+                                  const std::string& selectionKeys = "") {
+        const std::string xml =
+            ScreenAt("Grid", 0, 0, 660, 400,
+                     "<GUILoadTableButtons><mRSID>" + std::to_string(kTestLogoBase) + "</mRSID>" +
+                         ButtonAt("Template", 0, 0, 200, 100, templateExtra) + "</GUILoadTableButtons>" +
+                         Component("GUIGridComponent", "G", {{"mSpacingW", "10"}, {"mSpacingH", "10"}}) +
+                         Component("GUISelectionComponent", "TableSelect_SelectionIcon",
+                                   {{"mRSID", std::to_string(kLookNormal)},
+                                    {"mHoverRSID", std::to_string(kLookHover)},
+                                    {"mPressRSID", std::to_string(kLookPress)}},
+                                   selectionKeys) +
+                         Component("GUISideScrollComponent", "Scroll", {{"mScrollSpeed", "10"}}));
         mScreen = Push(xml);
         mSelection = static_cast<GUISelectionComponent*>(mScreen->FindComponent("TableSelect_SelectionIcon"));
         mScreen->Activate();

@@ -13,10 +13,13 @@ using namespace component_test;
 class SideScrollTest : public ComponentTest {
 protected:
     // n buttons 50 high, 60 apart from 10 on a screen 200 high; scroll speed 10.
-    void Make(int n, const std::vector<std::pair<std::string, std::string>>& keys = {{"mScrollSpeed", "10"}}) {
+    void Make(int n,
+              const std::vector<std::pair<std::string, std::string>>& keys = {{"mScrollSpeed", "10"}}) {
         std::string buttons;
-        for (int i = 0; i < n; ++i) buttons += ButtonAt("B" + std::to_string(i), 0, 10.0f + 60.0f * i, 200, 50);
-        mScreen = Build(ScreenAt("S", 0, 0, 400, 200, buttons + Component("GUISideScrollComponent", "Scroll", keys)));
+        for (int i = 0; i < n; ++i)
+            buttons += ButtonAt("B" + std::to_string(i), 0, 10.0f + 60.0f * i, 200, 50);
+        mScreen = Build(
+            ScreenAt("S", 0, 0, 400, 200, buttons + Component("GUISideScrollComponent", "Scroll", keys)));
         mScreen->LoadResources();
         mScroll = static_cast<GUISideScrollComponent*>(mScreen->mComponents[0]);
     }

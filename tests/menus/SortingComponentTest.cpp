@@ -39,12 +39,13 @@ protected:
         Push(ScreenAt("SortButtons", 1680, 0, 240, 1080, buttons));
         std::vector<std::pair<std::string, std::string>> keys;
         for (int i = 0; i < 8; ++i) keys.emplace_back(kNameKeys[i], kButtonNames[i]);
-        mGrid = Push(ScreenAt("Grid", 0, 0, 1660, 1080,
-                              "<GUILoadTableButtons><mRSID>0</mRSID>" + ButtonAt("T", 0, 0, 200, 100) +
-                                  "</GUILoadTableButtons>" +
-                                  Component("GUIGridComponent", "G", {{"mSpacingW", "10"}, {"mSpacingH", "10"}}) +
-                                  Component("GUISelectionComponent", "TableSelect_SelectionIcon") +
-                                  Component("GUISortingComponent", "Sort", keys)));
+        mGrid =
+            Push(ScreenAt("Grid", 0, 0, 1660, 1080,
+                          "<GUILoadTableButtons><mRSID>0</mRSID>" + ButtonAt("T", 0, 0, 200, 100) +
+                              "</GUILoadTableButtons>" +
+                              Component("GUIGridComponent", "G", {{"mSpacingW", "10"}, {"mSpacingH", "10"}}) +
+                              Component("GUISelectionComponent", "TableSelect_SelectionIcon") +
+                              Component("GUISortingComponent", "Sort", keys)));
         mSort = static_cast<GUISortingComponent*>(mGrid->FindComponent("Sort"));
         mGrid->Activate();
     }
@@ -64,7 +65,8 @@ protected:
         for (GUIControlBase* c : mGrid->mChildren) {
             if (c->mIntData == kGridHeadingTag) continue;
             std::vector<int> ids;
-            for (GUIControlBase* b : static_cast<GUIComponentScreen*>(c)->mChildren) ids.push_back(b->mIntData);
+            for (GUIControlBase* b : static_cast<GUIComponentScreen*>(c)->mChildren)
+                ids.push_back(b->mIntData);
             out.push_back(ids);
         }
         return out;
@@ -122,7 +124,8 @@ TEST_F(SortingTest, TheSortFileChoosesTheFirstSortAndAWordAboveElevenGivesRating
     const struct {
         std::string bytes;
         int sort;
-    } kCases[] = {{std::string("\x06\x00\x00\x00", 4), kSortYear}, {std::string("\x0C\x00\x00\x00", 4), kSortRating},
+    } kCases[] = {{std::string("\x06\x00\x00\x00", 4), kSortYear},
+                  {std::string("\x0C\x00\x00\x00", 4), kSortRating},
                   {std::string("\x01", 1), kSortRating}};
     for (const auto& c : kCases) {
         WriteSaveFolderFile("TableSorting.dat", c.bytes);
@@ -167,7 +170,7 @@ TEST_F(SortingTest, TitleYearMakerAndPackOrders) {
             for (int id : ids) {
                 const int a = c.key(gCurrentTableId), b = c.key(id);
                 EXPECT_TRUE(a < b || (a == b && std::strcmp(GetTableEnglishTitle(gCurrentTableId),
-                                                              GetTableEnglishTitle(id)) <= 0))
+                                                            GetTableEnglishTitle(id)) <= 0))
                     << c.button << " " << gCurrentTableId << " " << id;
             }
     }
@@ -211,7 +214,8 @@ TEST_F(SortingTest, DirectionButtonsActOnTheAppliedSort) {
     Click("SortTablePacks_Button");
     EXPECT_EQ(mSort->mRequested, kSortPack) << "a key button asks for its ascending direction";
     Click("SortUp_Button");
-    EXPECT_EQ(mSort->mRequested, kSortYear) << "before the update the up button acts on the applied descending";
+    EXPECT_EQ(mSort->mRequested, kSortYear)
+        << "before the update the up button acts on the applied descending";
     Frame();
     Click("SortUp_Button");
     EXPECT_EQ(mSort->mRequested, kSortYear);

@@ -25,15 +25,17 @@ protected:
         const std::string graphic = "<GUIGraphic><mName>Picture</mName><mRSID offset=\"0\">" +
                                     std::to_string(kTestLogoPackage) +
                                     "</mRSID><mX>0</mX><mY>0</mY></GUIGraphic>";
-        return Build(ScreenAt(
-            "Info", 0, 0, 1920, 1080,
-            Component("GUIDisplayTableTextComponent", "Title", {{"mTextArray", "TableNames"}}, Label("TitleLabel")) +
-                Component("GUIDisplayTableTextComponent", "Other", {{"mTextArray", "Nothing"}}, Label("OtherLabel", "kept")) +
-                Component("GUIDisplayTableManufacturerComponent", "Maker", {}, Label("MakerLabel")) +
-                Component("GUIDisplayTableYearComponent", "Year", {}, Label("YearLabel")) +
-                Component("GUITableHOFScoreComponent", "HOF", {}, Label("HOFLabel")) +
-                Component("GUITableTopScoreComponent", "Top", {}, Label("TopLabel")) +
-                Component("GUITableNumSelectionComponent", "Pic", {}, graphic)));
+        return Build(
+            ScreenAt("Info", 0, 0, 1920, 1080,
+                     Component("GUIDisplayTableTextComponent", "Title", {{"mTextArray", "TableNames"}},
+                               Label("TitleLabel")) +
+                         Component("GUIDisplayTableTextComponent", "Other", {{"mTextArray", "Nothing"}},
+                                   Label("OtherLabel", "kept")) +
+                         Component("GUIDisplayTableManufacturerComponent", "Maker", {}, Label("MakerLabel")) +
+                         Component("GUIDisplayTableYearComponent", "Year", {}, Label("YearLabel")) +
+                         Component("GUITableHOFScoreComponent", "HOF", {}, Label("HOFLabel")) +
+                         Component("GUITableTopScoreComponent", "Top", {}, Label("TopLabel")) +
+                         Component("GUITableNumSelectionComponent", "Pic", {}, graphic)));
     }
     static const char* Text(GUIComponentScreen* s, const char* component) {
         auto* c = static_cast<GUITableInfoComponent*>(s->FindComponent(component));
@@ -101,13 +103,11 @@ TEST_F(TableInfoTest, ScoresGetACommaBetweenGroupsOfThreeDigits) {
 }
 
 TEST_F(TableInfoTest, AnElementWithoutExactlyOneControlOfItsClassMakesNoComponent) {
-    auto s = Build(ScreenAt("S", 0, 0, 100, 100,
-                            Component("GUIDisplayTableYearComponent", "None") +
-                                Component("GUIDisplayTableYearComponent", "Two", {}, Label("A") + Label("B")) +
-                                Component("GUITableNumSelectionComponent", "Label", {}, Label("C")) +
-                                Component("GUITableTopScoreComponent", "Button", {}, ButtonAt("D", 0, 0, 10, 10))));
-    ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(s->mComponents.empty());
+    EXPECT_TRUE(
+        MakesNoComponent(Component("GUIDisplayTableYearComponent", "None") +
+                         Component("GUIDisplayTableYearComponent", "Two", {}, Label("A") + Label("B")) +
+                         Component("GUITableNumSelectionComponent", "Label", {}, Label("C")) +
+                         Component("GUITableTopScoreComponent", "Button", {}, ButtonAt("D", 0, 0, 10, 10))));
 }
 
 // ---- Goals button ----
@@ -137,8 +137,9 @@ TEST_F(GoalsButtonTest, StarsFillWithTheFirstFiveGoalsAndTurnSecondLevelWithTheN
         {1, {kGoalStarReached, kGoalStarEmpty, kGoalStarEmpty, kGoalStarEmpty, kGoalStarEmpty}},
         {5, {kGoalStarReached, kGoalStarReached, kGoalStarReached, kGoalStarReached, kGoalStarReached}},
         {6, {kGoalStarSecondLevel, kGoalStarReached, kGoalStarReached, kGoalStarReached, kGoalStarReached}},
-        {10, {kGoalStarSecondLevel, kGoalStarSecondLevel, kGoalStarSecondLevel, kGoalStarSecondLevel,
-              kGoalStarSecondLevel}},
+        {10,
+         {kGoalStarSecondLevel, kGoalStarSecondLevel, kGoalStarSecondLevel, kGoalStarSecondLevel,
+          kGoalStarSecondLevel}},
     };
     for (const auto& c : kCases) {
         std::vector<RSID> stars;
@@ -150,8 +151,9 @@ TEST_F(GoalsButtonTest, StarsFillWithTheFirstFiveGoalsAndTurnSecondLevelWithTheN
 TEST_F(GoalsButtonTest, TheStarsSitAlongTheButtonAndFollowTheCurrentTable) {
     SetGoals(11, 0x0047); // goals 0, 1, 2 and 6: four done
     gCurrentTableId = 11;
-    const std::string star = "<GUIGraphic><mName>StarGraphic</mName><mRSID offset=\"7\">8430</mRSID><mX>0</mX>"
-                             "<mY>0</mY></GUIGraphic>";
+    const std::string star =
+        "<GUIGraphic><mName>StarGraphic</mName><mRSID offset=\"7\">8430</mRSID><mX>0</mX>"
+        "<mY>0</mY></GUIGraphic>";
     auto s = Build(ScreenAt("S", 0, 0, 1920, 1080,
                             Component("GUITableGoalsButtonComponent", "Goals", {{"mStarSpacing", "4"}},
                                       ButtonAt("GoalsButton", 100, 200, 200, 80) + star)));

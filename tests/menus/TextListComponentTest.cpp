@@ -15,8 +15,9 @@ protected:
     void Make(int n) {
         std::string labels;
         for (int i = 0; i < n; ++i)
-            labels += "<GUITextLabel><mName>L" + std::to_string(i) + "</mName><mText>line</mText><mX>0</mX><mY>" +
-                      std::to_string(30 * i) + "</mY><mWidth>300</mWidth><mHeight>30</mHeight></GUITextLabel>";
+            labels += "<GUITextLabel><mName>L" + std::to_string(i) +
+                      "</mName><mText>line</mText><mX>0</mX><mY>" + std::to_string(30 * i) +
+                      "</mY><mWidth>300</mWidth><mHeight>30</mHeight></GUITextLabel>";
         mScreen = Build(ScreenAt("S", 0, 0, 400, 100,
                                  labels + Component("GUITextListComponent", "List", {},
                                                     ButtonAt("UpArrow", 350, 0, 40, 40) +
@@ -28,7 +29,9 @@ protected:
         mScreen->HandleInput(&e);
         mScreen->Update();
     }
-    std::string Visible() const { return std::string(mList->mFirstVisible->mName) + "-" + mList->mLastVisible->mName; }
+    std::string Visible() const {
+        return std::string(mList->mFirstVisible->mName) + "-" + mList->mLastVisible->mName;
+    }
 
     std::unique_ptr<GUIComponentScreen> mScreen;
     GUITextListComponent* mList = nullptr;
@@ -68,10 +71,8 @@ TEST_F(TextListTest, TextThatFitsDoesNotScroll) {
 }
 
 TEST_F(TextListTest, WithoutBothArrowsThereIsNoComponent) {
-    auto s = Build(ScreenAt("S", 0, 0, 400, 100,
-                            Component("GUITextListComponent", "List", {}, ButtonAt("UpArrow", 0, 0, 10, 10))));
-    ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(s->mComponents.empty());
+    EXPECT_TRUE(
+        MakesNoComponent(Component("GUITextListComponent", "List", {}, ButtonAt("UpArrow", 0, 0, 10, 10))));
 }
 
 } // namespace text_list_component_test

@@ -79,14 +79,18 @@ struct Canvas {
     void Gradient(const uint8_t top[3], const uint8_t bottom[3], uint8_t a) {
         for (int y = 0; y < h; ++y) {
             const float t = h > 1 ? float(y) / float(h - 1) : 0.0f;
-            const auto mix = [t](uint8_t u, uint8_t v) { return uint8_t(float(u) + (float(v) - float(u)) * t); };
-            for (int x = 0; x < w; ++x) Put(x, y, mix(top[0], bottom[0]), mix(top[1], bottom[1]), mix(top[2], bottom[2]), a);
+            const auto mix = [t](uint8_t u, uint8_t v) {
+                return uint8_t(float(u) + (float(v) - float(u)) * t);
+            };
+            for (int x = 0; x < w; ++x)
+                Put(x, y, mix(top[0], bottom[0]), mix(top[1], bottom[1]), mix(top[2], bottom[2]), a);
         }
     }
     void Frame(int thickness, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (x < thickness || y < thickness || x >= w - thickness || y >= h - thickness) Put(x, y, r, g, b, a);
+                if (x < thickness || y < thickness || x >= w - thickness || y >= h - thickness)
+                    Put(x, y, r, g, b, a);
     }
     void Disc(float cx, float cy, float radius, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         for (int y = 0; y < h; ++y)
@@ -113,7 +117,8 @@ struct Canvas {
                 const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
                 bool in = false;
                 for (int i = 0, j = 9; i < 10; j = i++)
-                    if ((sy[i] > fy) != (sy[j] > fy) && fx < (sx[j] - sx[i]) * (fy - sy[i]) / (sy[j] - sy[i]) + sx[i])
+                    if ((sy[i] > fy) != (sy[j] > fy) &&
+                        fx < (sx[j] - sx[i]) * (fy - sy[i]) / (sy[j] - sy[i]) + sx[i])
                         in = !in;
                 if (in) Put(x, y, colour[0], colour[1], colour[2], a);
             }
@@ -185,8 +190,9 @@ std::vector<std::string> TwoLines(const std::string& title) {
     const size_t middle = title.size() / 2;
     size_t best = std::string::npos;
     for (size_t i = 0; i < title.size(); ++i)
-        if (title[i] == ' ' && (best == std::string::npos || (i > middle ? i - middle : middle - i) <
-                                                              (best > middle ? best - middle : middle - best)))
+        if (title[i] == ' ' &&
+            (best == std::string::npos ||
+             (i > middle ? i - middle : middle - i) < (best > middle ? best - middle : middle - best)))
             best = i;
     if (best == std::string::npos) return {title};
     return {title.substr(0, best), title.substr(best + 1)};
@@ -204,7 +210,8 @@ void IndexColour(int index, uint8_t out[3]) {
     const uint8_t hi = 210, lo = 50;
     const auto up = uint8_t(float(lo) + (float(hi) - float(lo)) * f);
     const auto down = uint8_t(float(hi) - (float(hi) - float(lo)) * f);
-    const uint8_t table[6][3] = {{hi, up, lo}, {down, hi, lo}, {lo, hi, up}, {lo, down, hi}, {up, lo, hi}, {hi, lo, down}};
+    const uint8_t table[6][3] = {{hi, up, lo},   {down, hi, lo}, {lo, hi, up},
+                                 {lo, down, hi}, {up, lo, hi},   {hi, lo, down}};
     for (int i = 0; i < 3; ++i) out[i] = table[sector][i];
 }
 
@@ -245,7 +252,8 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
     for (int portrait = 0; portrait < 2; ++portrait) {
         Canvas c(portrait ? 270 : 480, portrait ? 480 : 270);
         c.Gradient(kNavy, kDeep, 255);
-        c.Disc(float(c.w) / 2, float(c.h) / 2, float(std::min(c.w, c.h)) * 0.32f, kGold[0], kGold[1], kGold[2], 255);
+        c.Disc(float(c.w) / 2, float(c.h) / 2, float(std::min(c.w, c.h)) * 0.32f, kGold[0], kGold[1],
+               kGold[2], 255);
         c.Disc(float(c.w) / 2, float(c.h) / 2, float(std::min(c.w, c.h)) * 0.26f, 200, 200, 210, 255);
         c.Disc(float(c.w) / 2 - 8, float(c.h) / 2 - 8, float(std::min(c.w, c.h)) * 0.07f, 250, 250, 255, 255);
         c.Frame(4, kGold[0], kGold[1], kGold[2], 255);
@@ -254,17 +262,19 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
     {
         Canvas c(256, 256);
         c.Gradient(kNavy, kDeep, 255);
-        for (int i = 0; i < 12; ++i) c.Disc(float((i * 71) % 256), float((i * 113) % 256), 6.0f + float(i % 4) * 3.0f, 60, 70, 130, 255);
+        for (int i = 0; i < 12; ++i)
+            c.Disc(float((i * 71) % 256), float((i * 113) % 256), 6.0f + float(i % 4) * 3.0f, 60, 70, 130,
+                   255);
         ok = ok && WriteCanvas(folder + "gui_menubg.bmp", c);
     }
     const struct {
         const char* name;
         int w, h;
         uint8_t colour[3];
-    } kHud[] = {{"hud_lcd", 256, 64, {30, 20, 10}},     {"hud_dmd", 256, 64, {25, 12, 4}},
-                {"hud_tilt", 256, 64, {160, 20, 20}},  {"hud_timesup", 256, 64, {160, 110, 20}},
-                {"hud_camera", 96, 96, {40, 90, 160}}, {"hud_pause", 96, 96, {60, 60, 80}},
-                {"hud_launch", 96, 96, {160, 40, 40}}, {"hud_magnet_l", 96, 96, {40, 140, 60}},
+    } kHud[] = {{"hud_lcd", 256, 64, {30, 20, 10}},      {"hud_dmd", 256, 64, {25, 12, 4}},
+                {"hud_tilt", 256, 64, {160, 20, 20}},    {"hud_timesup", 256, 64, {160, 110, 20}},
+                {"hud_camera", 96, 96, {40, 90, 160}},   {"hud_pause", 96, 96, {60, 60, 80}},
+                {"hud_launch", 96, 96, {160, 40, 40}},   {"hud_magnet_l", 96, 96, {40, 140, 60}},
                 {"hud_magnet_r", 96, 96, {40, 140, 60}}, {"hud_shifter", 96, 96, {120, 80, 160}}};
     for (const auto& h : kHud) {
         Canvas c(h.w, h.h);
@@ -277,7 +287,9 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
     const struct {
         const char* name;
         uint8_t colour[3];
-    } kFrames[] = {{"grid_frame", {40, 48, 80}}, {"grid_frame_hover", {235, 235, 250}}, {"grid_frame_press", {255, 198, 0}}};
+    } kFrames[] = {{"grid_frame", {40, 48, 80}},
+                   {"grid_frame_hover", {235, 235, 250}},
+                   {"grid_frame_press", {255, 198, 0}}};
     for (const auto& f : kFrames) {
         Canvas c(8, 8);
         c.Box(0, 0, 8, 8, f.colour[0], f.colour[1], f.colour[2], 255);
@@ -367,7 +379,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     TextPainter text(argc == 3 ? argv[2] : nullptr);
-    if (argc == 3 && !text.Ready()) std::fprintf(stderr, "demodata: cannot read the font %s; no texts\n", argv[2]);
+    if (argc == 3 && !text.Ready())
+        std::fprintf(stderr, "demodata: cannot read the font %s; no texts\n", argv[2]);
     const std::string folder = std::string(argv[1]) + "/";
     constexpr uint16_t kPage = 512;
     bool ok = Write(folder + "glyphpage.bmp", Header(kPage, kPage, kBitmapDynamic),

@@ -3,8 +3,10 @@
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUITextLabel.h"
 #include "menus/MenuPlatform.h"
+#include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUIComponentSpecification.h"
 
+#include "engine/CResourceManager.h"
 #include "engine/Str.h"
 
 #include <cmath>
@@ -54,6 +56,19 @@ float Component_ReadFloat(GUIControlSpecification* spec, const char* key, float 
 GUIButtonGeneric* Component_AsButton(GUIControlBase* control) {
     if (!control || control->mType != kGUIButton) return nullptr;
     return dynamic_cast<GUIButtonGeneric*>(control);
+}
+
+int Component_ChildIndex(const GUIComponentScreen* screen, const GUIControlBase* control) {
+    if (!screen) return -1;
+    for (size_t i = 0; i < screen->mChildren.size(); ++i)
+        if (screen->mChildren[i] == control) return int(i);
+    return -1;
+}
+
+void Component_ReloadResource(RSID rsid) {
+    CResourceManager* rm = CResourceManager::Instance();
+    if (rm->IsLoaded(rsid)) rm->UnloadResource(rsid);
+    rm->LoadResource(rsid);
 }
 
 CVector2 Component_Centre(const GUIControlBase* c) {
@@ -135,6 +150,7 @@ int Component_ClientToLayout(float* x, float* y) {
 CVector2 Component_SnapCursor(int32_t cx, int32_t cy) {
     int32_t px = cx, py = cy;
     const MenuPlatformHooks& platform = MenuPlatform();
-    if (Component_LayoutToClient(&px, &py) && platform.clientToScreen(&px, &py)) platform.setCursorPos(px, py);
+    if (Component_LayoutToClient(&px, &py) && platform.clientToScreen(&px, &py))
+        platform.setCursorPos(px, py);
     return CVector2{float(cx), float(cy)};
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/ResourceArchive.h"
 #include "engine/Vector.h"
 
 #include <cstdint>
 
 class GUIButtonGeneric;
+class GUIComponentScreen;
 class GUIControlSpecification;
 class GUIControlBase;
 class GUINamedComponent;
@@ -27,11 +29,32 @@ float Component_ReadFloat(GUIControlSpecification* spec, const char* key, float 
 
 // The control as a GUIButtonGeneric (a control of type 19 built as one); null otherwise.
 GUIButtonGeneric* Component_AsButton(GUIControlBase* control);
+// The place of the control among the screen's children; -1 when it is not one of them.
+int Component_ChildIndex(const GUIComponentScreen* screen, const GUIControlBase* control);
+// Loads the resource afresh: unloaded first when it is loaded.
+void Component_ReloadResource(RSID rsid);
 // The centre of the control's rectangle.
 CVector2 Component_Centre(const GUIControlBase* control);
 // Moves a control by (dx, dy): a button with its attachments, a label with its sub-labels, any
 // other control by its position.
 void Component_MoveBy(GUIControlBase* control, float dx, float dy);
+
+// The held-direction repeat of the list components. While the component's direction bits stay the
+// shared repeat bits, the shared countdown runs; when it runs out, both bit words are cleared (the
+// held direction then counts as newly pressed) and the countdown starts again from frames.
+template <class Bits>
+void Component_StepRepeat(Bits* previous, Bits* repeatBits, int32_t* countdown, int32_t frames) {
+    if (*previous == *repeatBits) {
+        if (--*countdown <= 0) {
+            *repeatBits = 0;
+            *previous = 0;
+            *countdown = frames;
+        }
+    } else {
+        *repeatBits = *previous;
+        *countdown = frames;
+    }
+}
 
 // A point of the layout (back-buffer pixels, where the controls and the pointer positions of the
 // GUI events live) to client pixels of the main window and back, through the letterbox that

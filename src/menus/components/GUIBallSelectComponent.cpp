@@ -43,7 +43,9 @@ int GUIBallSelectComponent::Init(GUIComponentScreen* screen) {
         const struct {
             const char* name;
             RSID rsid;
-        } kShown[] = {{"CustomBallTexture", current}, {"CustomBallTextureLeft", left}, {"CustomBallTextureRight", right}};
+        } kShown[] = {{"CustomBallTexture", current},
+                      {"CustomBallTextureLeft", left},
+                      {"CustomBallTextureRight", right}};
         for (const auto& s : kShown)
             if (GUIControlBase* g = gui->FindControl(kGUIGraphic, s.name)) g->SetRSID(s.rsid);
     }

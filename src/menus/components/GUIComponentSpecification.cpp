@@ -176,7 +176,8 @@ bool GUIComponentSpecification::LoadValueFromElement(const XmlElement* element) 
     const int count = element->mChildren ? element->mChildCount : 0;
     for (int i = 0; i < count; ++i) {
         const XmlElement* child = &element->mChildren[i];
-        if (gui_component_factory::HasChildren(child) && !ProcessChildElement(child)) CreateControlByName(child);
+        if (gui_component_factory::HasChildren(child) && !ProcessChildElement(child))
+            CreateControlByName(child);
         GUISpec_ConvertValue(this, child);
     }
     return true;
@@ -367,6 +368,7 @@ int GUICreateComponentScreenFromFile::Create(GUIContainer* parent) {
 IGUICreational* GUICreateComponentScreenFromFileSpecification::CreateCreational() {
     auto* creational = new GUICreateComponentScreenFromFile();
     char name[DATABASE_STRING_LENGTH];
-    if (ReadString("mFileName", name)) StrPrintf(creational->mFileName, int(sizeof creational->mFileName), "%s", name);
+    if (ReadString("mFileName", name))
+        StrPrintf(creational->mFileName, int(sizeof creational->mFileName), "%s", name);
     return creational;
 }

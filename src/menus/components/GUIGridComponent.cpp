@@ -73,7 +73,8 @@ IGUIComponent* GUIGridComponentSpecification::CreateComponent() {
     return grid;
 }
 
-GUIComponentScreen* GUIGrid_BuildCategorySubScreens(const GUIGridCategoriser& cat, GUIComponentScreen* screen) {
+GUIComponentScreen* GUIGrid_BuildCategorySubScreens(const GUIGridCategoriser& cat,
+                                                    GUIComponentScreen* screen) {
     using namespace gui_grid;
     gFirstCategorySeen = 0;
     if (!cat.category || cat.count < 1 || !screen) return nullptr;
@@ -112,7 +113,8 @@ GUIComponentScreen* GUIGrid_BuildCategorySubScreens(const GUIGridCategoriser& ca
         s->CloneComponentsFrom(*screen);
         if (!gFirstCategorySeen && !s->mChildren.empty()) {
             gFirstCategorySeen = 1;
-        } else if (auto* copy = dynamic_cast<GUISelectionComponent*>(s->FindComponent("TableSelect_SelectionIcon_copy"))) {
+        } else if (auto* copy = dynamic_cast<GUISelectionComponent*>(
+                       s->FindComponent("TableSelect_SelectionIcon_copy"))) {
             copy->Suspend();
         }
         const float height = s->mChildren.empty() ? kEmptyCategoryHeight : s->mChildren.back()->mBottom - y;

@@ -55,7 +55,8 @@ constexpr int32_t kGridHeadingTag = -1444444;
 // buttons keeps an active copy of the selection component. Answers the heading screen; null
 // (and nothing changes) for a categoriser without function or categories. A control whose
 // category is outside 0 to count - 1 is dropped.
-GUIComponentScreen* GUIGrid_BuildCategorySubScreens(const GUIGridCategoriser& categoriser, GUIComponentScreen* screen);
+GUIComponentScreen* GUIGrid_BuildCategorySubScreens(const GUIGridCategoriser& categoriser,
+                                                    GUIComponentScreen* screen);
 // Undoes the split made with the same category count: the buttons become the screen's own
 // children again in category order, all active; the sub-screens and the heading screen are
 // deleted.

@@ -14,7 +14,8 @@ namespace in_order_components {
 constexpr int32_t kRepeatFrames = 8;
 
 // The first, second and last active children (the one active child for all three).
-template <class T> bool PickStart(GUIComponentScreen* screen, T** current, T** next, T** previous, T* (*as)(GUIControlBase*)) {
+template <class T>
+bool PickStart(GUIComponentScreen* screen, T** current, T** next, T** previous, T* (*as)(GUIControlBase*)) {
     std::vector<T*> active;
     for (GUIControlBase* c : screen->mChildren)
         if (c && c->mActive) active.push_back(as(c));
@@ -27,12 +28,6 @@ template <class T> bool PickStart(GUIComponentScreen* screen, T** current, T** n
 
 GUIControlBase* AsControl(GUIControlBase* c) {
     return c;
-}
-
-int IndexOf(GUIComponentScreen* screen, const GUIControlBase* c) {
-    for (size_t i = 0; i < screen->mChildren.size(); ++i)
-        if (screen->mChildren[i] == c) return int(i);
-    return -1;
 }
 
 void Unhighlight(GUIButtonGeneric* b) {
@@ -76,22 +71,14 @@ int GUIInOrderListComponent::HandleInput(const SGUIEvent* event) {
 }
 
 int GUIInOrderListComponent::Update(GUIComponentScreen* screen) {
-    if (mPreviousBits == gInOrderRepeatBits) {
-        if (--gInOrderRepeatCountdown <= 0) {
-            gInOrderRepeatBits = 0;
-            mPreviousBits = 0;
-            gInOrderRepeatCountdown = in_order_components::kRepeatFrames;
-        }
-    } else {
-        gInOrderRepeatBits = mPreviousBits;
-        gInOrderRepeatCountdown = in_order_components::kRepeatFrames;
-    }
+    Component_StepRepeat(&mPreviousBits, &gInOrderRepeatBits, &gInOrderRepeatCountdown,
+                         in_order_components::kRepeatFrames);
     if (!mCurrent) return 1;
     mCurrent->SetHighlighted(1);
     if (!mRefreshPending) return 1;
     mRefreshPending = 0;
     const int count = int(screen->mChildren.size());
-    const int at = in_order_components::IndexOf(screen, mCurrent);
+    const int at = Component_ChildIndex(screen, mCurrent);
     if (at < 0) return 1;
     if (!mPrevious) mPrevious = screen->mChildren[size_t(at > 0 ? at - 1 : count - 1)];
     if (!mNext) mNext = screen->mChildren[size_t(at < count - 1 ? at + 1 : 0)];
@@ -115,7 +102,8 @@ IGUIComponent* GUIInOrderListComponentSpecification::CreateComponent() {
 // ---------------------------------------------------------------------------------------------
 
 void GUIInOrderSelectionComponent::SetHorizontal(int horizontal) {
-    mHandledMask = int32_t(kListSelectBit | (horizontal ? kListLeftBit | kListRightBit : kListUpBit | kListDownBit));
+    mHandledMask =
+        int32_t(kListSelectBit | (horizontal ? kListLeftBit | kListRightBit : kListUpBit | kListDownBit));
     mPreviousDirectionBit = int32_t(horizontal ? kListLeftBit : kListUpBit);
     mNextDirectionBit = int32_t(horizontal ? kListRightBit : kListDownBit);
 }
@@ -124,7 +112,8 @@ int GUIInOrderSelectionComponent::Init(GUIComponentScreen* screen) {
     if (!screen || screen->mChildren.empty()) return 1;
     for (GUIControlBase* c : screen->mChildren)
         if (!Component_AsButton(c)) return 1;
-    in_order_components::PickStart<GUIButtonGeneric>(screen, &mCurrent, &mNext, &mPrevious, Component_AsButton);
+    in_order_components::PickStart<GUIButtonGeneric>(screen, &mCurrent, &mNext, &mPrevious,
+                                                     Component_AsButton);
     return 1;
 }
 
@@ -158,7 +147,7 @@ int GUIInOrderSelectionComponent::HandleInput(const SGUIEvent* event) {
 }
 
 void GUIInOrderSelectionComponent::RefreshNeighbours(GUIComponentScreen* screen) {
-    const int at = in_order_components::IndexOf(screen, mCurrent);
+    const int at = Component_ChildIndex(screen, mCurrent);
     if (at < 0) return;
     auto& children = screen->mChildren;
     if (!mPrevious)

@@ -56,8 +56,8 @@ int GUILoadTableButtons::Create(GUIContainer* parent) {
         b->mIntData = t;
         if (mScale > 0.0f) b->SetScale(mScale);
 
-        auto* logo = new GUIGraphic(kTableButtonLogoPlaceholder, b->GetWidth() - 6.0f, b->GetHeight() - 6.0f, nullptr,
-                                    0.0f, 0.0f);
+        auto* logo = new GUIGraphic(kTableButtonLogoPlaceholder, b->GetWidth() - 6.0f, b->GetHeight() - 6.0f,
+                                    nullptr, 0.0f, 0.0f);
         logo->SetPosition(CVector2{b->mLeft + 3.0f, b->mTop + 3.0f});
         const bool logoAttached = AttachGraphic(b, logo) != 0;
         if (TableHasProMode(t)) {

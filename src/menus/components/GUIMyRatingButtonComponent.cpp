@@ -24,11 +24,7 @@ void GUIMyRatingButtonComponent::Refresh(GUIComponentScreen* screen) {
 }
 
 int GUIMyRatingButtonComponent::Init(GUIComponentScreen* screen) {
-    CResourceManager* rm = CResourceManager::Instance();
-    for (RSID rsid : {kRatingStarEmpty, kRatingStarFull, kRatingStarExtra}) {
-        if (rm->IsLoaded(rsid)) rm->UnloadResource(rsid);
-        rm->LoadResource(rsid);
-    }
+    for (RSID rsid : {kRatingStarEmpty, kRatingStarFull, kRatingStarExtra}) Component_ReloadResource(rsid);
     Refresh(screen);
     if (!mStar) return 1;
     mStar->SetPressedCallbackWithPtr(GUICallback(this, ToggleRating));

@@ -45,7 +45,8 @@ int GUIOpenCloseComponent::Init(GUIComponentScreen* screen) {
     if (GUIButtonGeneric* button = Component_AsButton(gui->FindControlByName(mButtonName)))
         button->SetReleaseCallback(GUICallback(this, Toggle));
     GUIControlBase* other = gui->FindControlByName(mScreenName);
-    mOtherScreen = other && other->mType == kGUIComponentScreen ? static_cast<GUIComponentScreen*>(other) : nullptr;
+    mOtherScreen =
+        other && other->mType == kGUIComponentScreen ? static_cast<GUIComponentScreen*>(other) : nullptr;
     if (!screen) return 1;
     if (mOtherScreen) {
         for (GUIButtonGeneric*& c : mCatchers) {
@@ -56,15 +57,17 @@ int GUIOpenCloseComponent::Init(GUIComponentScreen* screen) {
         const GUIControlBase* o = mOtherScreen;
         const float panelHeight = p->mBottom - p->mTop;
         if (p->mLeft > o->mLeft)
-            mCatchers[kLeft] = open_close::MakeCatcher(this, o->mLeft, p->mTop, p->mLeft - o->mLeft, panelHeight);
+            mCatchers[kLeft] =
+                open_close::MakeCatcher(this, o->mLeft, p->mTop, p->mLeft - o->mLeft, panelHeight);
         if (o->mRight > p->mRight)
-            mCatchers[kRight] = open_close::MakeCatcher(this, p->mRight, p->mTop, o->mRight - p->mRight, panelHeight);
+            mCatchers[kRight] =
+                open_close::MakeCatcher(this, p->mRight, p->mTop, o->mRight - p->mRight, panelHeight);
         if (p->mTop > o->mTop)
             mCatchers[kTop] =
                 open_close::MakeCatcher(this, o->mLeft, o->mTop, o->mRight - o->mLeft, p->mTop - o->mTop);
         if (o->mBottom > p->mBottom)
-            mCatchers[kBottom] =
-                open_close::MakeCatcher(this, o->mLeft, p->mBottom, o->mRight - o->mLeft, o->mBottom - p->mBottom);
+            mCatchers[kBottom] = open_close::MakeCatcher(this, o->mLeft, p->mBottom, o->mRight - o->mLeft,
+                                                         o->mBottom - p->mBottom);
     }
     screen->SetActiveAll(0);
     return 1;
@@ -81,7 +84,8 @@ bool GUIOpenCloseComponent::Step(GUIComponentScreen* screen, bool opening) {
     if (opening) {
         dx = mTravelX * mOpenSpeed;
         dy = mTravelY * mOpenSpeed;
-        if (std::fabs(mMovedX + dx) >= std::fabs(mTravelX) && std::fabs(mMovedY + dy) >= std::fabs(mTravelY)) {
+        if (std::fabs(mMovedX + dx) >= std::fabs(mTravelX) &&
+            std::fabs(mMovedY + dy) >= std::fabs(mTravelY)) {
             dx = mTravelX - mMovedX;
             dy = mTravelY - mMovedY;
             mState = kOpen;
@@ -161,8 +165,10 @@ IGUIComponent* GUIOpenCloseComponentSpecification::CreateComponent() {
     Component_ReadString(this, "mButtonName", c->mButtonName, int(sizeof c->mButtonName));
     Component_ReadString(this, "mScreenName", c->mScreenName, int(sizeof c->mScreenName));
     // The positions are already in screen pixels (the UI reader scales them from the layout).
-    c->mTravelX = Component_ReadFloat(this, "mOpenPosX", 0.0f) - Component_ReadFloat(this, "mClosePosX", 0.0f);
-    c->mTravelY = Component_ReadFloat(this, "mOpenPosY", 0.0f) - Component_ReadFloat(this, "mClosePosY", 0.0f);
+    c->mTravelX =
+        Component_ReadFloat(this, "mOpenPosX", 0.0f) - Component_ReadFloat(this, "mClosePosX", 0.0f);
+    c->mTravelY =
+        Component_ReadFloat(this, "mOpenPosY", 0.0f) - Component_ReadFloat(this, "mClosePosY", 0.0f);
     c->mOpenSpeed = Component_ReadFloat(this, "mOpenSpeed", 0.0f);
     c->mCloseSpeed = -Component_ReadFloat(this, "mCloseSpeed", 0.0f);
     return c;

@@ -24,11 +24,7 @@ constexpr float kGroupTopMargin = 100.0f;
 
 void LoadLook(RSID rsid) {
     if (rsid == 0) return;
-    CResourceManager* rm = CResourceManager::Instance();
-    for (int i = 0; i < kLookResources; ++i) {
-        if (rm->IsLoaded(rsid + i)) rm->UnloadResource(rsid + i);
-        rm->LoadResource(rsid + i);
-    }
+    for (int i = 0; i < kLookResources; ++i) Component_ReloadResource(rsid + i);
 }
 
 void UnloadLook(RSID rsid) {
@@ -47,8 +43,8 @@ bool IsScreenGroup(GUIControlBase* c) {
 }
 
 bool IsOurs(const GUICallback& callback, const GUISelectionComponent* self) {
-    return callback.mObject == self &&
-           callback.mFunction == reinterpret_cast<GUICallbackFunction>(&GUISelectionComponent::OnButtonClicked);
+    return callback.mObject == self && callback.mFunction == reinterpret_cast<GUICallbackFunction>(
+                                                                 &GUISelectionComponent::OnButtonClicked);
 }
 
 } // namespace selection_component
@@ -149,7 +145,8 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
         if (mLastPointerX == 0.0f && mLastPointerY == 0.0f) {
             mLastPointerX = x;
             mLastPointerY = y;
-        } else if (!FloatNearlyEqual(x, mLastPointerX, 0.000001f) && !FloatNearlyEqual(y, mLastPointerY, 0.000001f)) {
+        } else if (!FloatNearlyEqual(x, mLastPointerX, 0.000001f) &&
+                   !FloatNearlyEqual(y, mLastPointerY, 0.000001f)) {
             mPointerMoved = 1;
             mControllerMode = 0;
             mLastPointerX = x;
@@ -169,7 +166,10 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
             uint32_t bit;
             GUIControlBase* neighbour;
             int edge;
-        } kMoves[] = {{kListLeftBit, mLeft, 2}, {kListRightBit, mRight, 3}, {kListUpBit, mUp, 0}, {kListDownBit, mDown, 1}};
+        } kMoves[] = {{kListLeftBit, mLeft, 2},
+                      {kListRightBit, mRight, 3},
+                      {kListUpBit, mUp, 0},
+                      {kListDownBit, mDown, 1}};
         for (const auto& m : kMoves) {
             if (!(d & m.bit) || (mPreviousBits & m.bit)) continue;
             if (m.neighbour)
@@ -376,16 +376,7 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
     }
     if (!mActive) return 1;
 
-    if (mPreviousBits == gSelectionRepeatBits) {
-        if (--gSelectionRepeatFrames <= 0) {
-            gSelectionRepeatBits = 0;
-            mPreviousBits = 0;
-            gSelectionRepeatFrames = kRepeatFrames;
-        }
-    } else {
-        gSelectionRepeatBits = mPreviousBits;
-        gSelectionRepeatFrames = kRepeatFrames;
-    }
+    Component_StepRepeat(&mPreviousBits, &gSelectionRepeatBits, &gSelectionRepeatFrames, kRepeatFrames);
     if (!mHoverOnly) SelectCurrentTable(screen);
     if (!mCurrent) return 1;
 

@@ -62,7 +62,7 @@ public:
     GUIControlBase* mRight = nullptr;
     GUIControlBase* mCurrent = nullptr;
     float mLastPointerX = 0.0f, mLastPointerY = 0.0f; // layout pixels
-    int32_t mPendingEdge = 4;                          // 0 up, 1 down, 2 left, 3 right, 4 none
+    int32_t mPendingEdge = 4;                         // 0 up, 1 down, 2 left, 3 right, 4 none
     RSID mRSID = 0;
     RSID mHoverRSID = 0;
     RSID mPressRSID = 0;

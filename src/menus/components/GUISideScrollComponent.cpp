@@ -19,8 +19,8 @@ RSID PackageEntry(int32_t package, int entry) {
     return package != 0 ? RSID((uint32_t(package) << 16) + uint32_t(entry)) : 0;
 }
 
-GUIButtonGeneric* MakeArrow(int32_t normal, int32_t hover, int32_t press, int entry, float x, float y, float width,
-                            float height) {
+GUIButtonGeneric* MakeArrow(int32_t normal, int32_t hover, int32_t press, int entry, float x, float y,
+                            float width, float height) {
     auto* arrow = new GUIButtonGeneric(x, y, width, height, PackageEntry(normal, entry), -1, "", 0, nullptr);
     if (RSID h = PackageEntry(hover, entry)) arrow->SetHoverRSID(h, 0);
     if (RSID p = PackageEntry(press, entry)) arrow->SetPressRSID(p);
@@ -218,14 +218,20 @@ IGUIComponent* GUISideScrollComponentSpecification::CreateComponent() {
         GuiPlatform::ScreenSize(&sw, &sh);
         const bool landscape = sw >= sh;
         const float layoutW = landscape ? 1920.0f : 1080.0f, layoutH = landscape ? 1080.0f : 1920.0f;
-        auto scaleX = [&](const char* key) { return float(sw) * Component_ReadFloat(this, key, 0.0f) / layoutW; };
-        auto scaleY = [&](const char* key) { return float(sh) * Component_ReadFloat(this, key, 0.0f) / layoutH; };
+        auto scaleX = [&](const char* key) {
+            return float(sw) * Component_ReadFloat(this, key, 0.0f) / layoutW;
+        };
+        auto scaleY = [&](const char* key) {
+            return float(sh) * Component_ReadFloat(this, key, 0.0f) / layoutH;
+        };
         const float width = Component_ReadFloat(this, "mWidth", 0.0f);
         const float height = Component_ReadFloat(this, "mHeight", 0.0f);
-        c->mLeftArrow = side_scroll::MakeArrow(normal, hover, press, side_scroll::kLeftArrowEntry,
-                                               scaleX("mLeftButtonPosX"), scaleY("mLeftButtonPosY"), width, height);
-        c->mRightArrow = side_scroll::MakeArrow(normal, hover, press, side_scroll::kRightArrowEntry,
-                                                scaleX("mRightButtonPosX"), scaleY("mRightButtonPosY"), width, height);
+        c->mLeftArrow =
+            side_scroll::MakeArrow(normal, hover, press, side_scroll::kLeftArrowEntry,
+                                   scaleX("mLeftButtonPosX"), scaleY("mLeftButtonPosY"), width, height);
+        c->mRightArrow =
+            side_scroll::MakeArrow(normal, hover, press, side_scroll::kRightArrowEntry,
+                                   scaleX("mRightButtonPosX"), scaleY("mRightButtonPosY"), width, height);
     }
     return c;
 }

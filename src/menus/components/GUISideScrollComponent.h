@@ -16,7 +16,14 @@ class GUIControlBase;
 // visible band take no input. The arrows belong to the component, not to the screen.
 class GUISideScrollComponent : public GUINamedComponent {
 public:
-    enum State : int32_t { kGlide = 0, kStepToTop = 1, kStepToEnd = 2, kRequestUp = 3, kRequestDown = 4, kIdle = 5 };
+    enum State : int32_t {
+        kGlide = 0,
+        kStepToTop = 1,
+        kStepToEnd = 2,
+        kRequestUp = 3,
+        kRequestDown = 4,
+        kIdle = 5
+    };
 
     ~GUISideScrollComponent() override;
     int Init(GUIComponentScreen*) override { return 1; }

@@ -25,23 +25,32 @@ struct IdList {
     std::vector<int> ids;
 };
 const IdList kMakers[] = {
-    {1, {18, 19, 20, 22, 23, 25, 27, 28, 29, 31, 36, 42, 50, 52, 58, 61, 67, 73, 78, 82, 86, 88, 106, 107, 108}},
+    {1,
+     {18, 19, 20, 22, 23, 25, 27, 28, 29, 31, 36, 42, 50, 52, 58, 61, 67, 73, 78, 82, 86, 88, 106, 107, 108}},
     {2, {15, 16, 41, 46, 55, 62, 64, 79, 80, 81, 85, 89, 91, 92, 93, 99, 102, 103, 104, 105}},
-    {3, {17, 24, 26, 30, 33, 37, 38, 39, 44, 47, 48, 56, 63, 69, 71, 74, 76, 77, 87, 94, 95, 96, 97, 98, 100, 110, 113}},
+    {3, {17, 24, 26, 30, 33, 37, 38, 39, 44, 47, 48,  56,  63, 69,
+         71, 74, 76, 77, 87, 94, 95, 96, 97, 98, 100, 110, 113}},
     {4, {90}},
 };
 
 // The table packs (9 for every id not listed).
 const IdList kPacks[] = {
-    {0, {30, 33, 39, 56, 87, 97}}, {1, {17, 37, 38, 77, 94, 110}}, {2, {44, 47, 48, 74, 100}},
-    {3, {24, 26, 69, 95, 96}},     {4, {16, 46, 62, 64, 79, 85}},  {5, {15, 41, 55, 80, 89, 99}},
-    {6, {98, 113}},                {7, {90}},                      {8, {102, 103}},
+    {0, {30, 33, 39, 56, 87, 97}},
+    {1, {17, 37, 38, 77, 94, 110}},
+    {2, {44, 47, 48, 74, 100}},
+    {3, {24, 26, 69, 95, 96}},
+    {4, {16, 46, 62, 64, 79, 85}},
+    {5, {15, 41, 55, 80, 89, 99}},
+    {6, {98, 113}},
+    {7, {90}},
+    {8, {102, 103}},
 };
 constexpr int32_t kOtherPack = 9;
 
 int32_t Lookup(const IdList* lists, size_t n, int id, int32_t fallback) {
     for (size_t i = 0; i < n; ++i)
-        if (std::find(lists[i].ids.begin(), lists[i].ids.end(), id) != lists[i].ids.end()) return lists[i].code;
+        if (std::find(lists[i].ids.begin(), lists[i].ids.end(), id) != lists[i].ids.end())
+            return lists[i].code;
     return fallback;
 }
 
@@ -49,9 +58,9 @@ const char* const kTitleLabels[] = {"A - F", "G - Q", "R - Z"};
 const char* const kMakerLabels[] = {"Williams", "Bally", "Halvard", "Gottlieb", "Lumenor Studios"};
 const char* const kRatingLabels[] = {"Favorites", "Other Tables"};
 const char* const kYearLabels[] = {"60's Era", "70's Era", "80's Era", "90's Era", "00's Era"};
-const char* const kPackLabels[] = {"Gottlieb Pack 1", "Gottlieb Pack 2", "Gottlieb Pack 3",   "Gottlieb EM Pack",
-                                   "Halvard Pack 1",  "Halvard Pack 2",  "Alvin G. and Co. Pack", "Halvercross",
-                                   "Halvard Pack 3",  "Legacy Tables"};
+const char* const kPackLabels[] = {
+    "Gottlieb Pack 1", "Gottlieb Pack 2",       "Gottlieb Pack 3", "Gottlieb EM Pack", "Halvard Pack 1",
+    "Halvard Pack 2",  "Alvin G. and Co. Pack", "Halvercross",     "Halvard Pack 3",   "Legacy Tables"};
 const char* const kGoalLabels[] = {"Wizard Complete", "Wizard", "Standard"};
 
 struct KeyInfo {
@@ -204,11 +213,13 @@ void GUISortingComponent::OnGoals(void* c) {
 }
 void GUISortingComponent::OnAscending(void* c) {
     GUISortingComponent* self = sorting_component::Self(c);
-    if (self->mApplied >= 1 && self->mApplied <= 11 && (self->mApplied & 1)) self->mRequested = self->mApplied - 1;
+    if (self->mApplied >= 1 && self->mApplied <= 11 && (self->mApplied & 1))
+        self->mRequested = self->mApplied - 1;
 }
 void GUISortingComponent::OnDescending(void* c) {
     GUISortingComponent* self = sorting_component::Self(c);
-    if (self->mApplied >= 0 && self->mApplied <= 10 && !(self->mApplied & 1)) self->mRequested = self->mApplied + 1;
+    if (self->mApplied >= 0 && self->mApplied <= 10 && !(self->mApplied & 1))
+        self->mRequested = self->mApplied + 1;
 }
 
 GUIGridCategoriser GUISortingComponent::Categoriser(int sortType, int32_t blockGap) {
@@ -225,15 +236,18 @@ void GUISortingComponent::SortChildren(GUIComponentScreen* screen, int sortType)
     auto& children = screen->mChildren;
     if (sortType == kSortTitle || sortType == kSortTitle + 1) {
         const bool descending = sortType == kSortTitle + 1;
-        std::sort(children.begin(), children.end(), [descending](const GUIControlBase* a, const GUIControlBase* b) {
-            return descending ? sorting_component::TitleBefore(b, a) : sorting_component::TitleBefore(a, b);
-        });
+        std::sort(children.begin(), children.end(),
+                  [descending](const GUIControlBase* a, const GUIControlBase* b) {
+                      return descending ? sorting_component::TitleBefore(b, a)
+                                        : sorting_component::TitleBefore(a, b);
+                  });
         return;
     }
     std::sort(children.begin(), children.end(), sorting_component::TitleBefore);
-    std::stable_sort(children.begin(), children.end(), [sortType](const GUIControlBase* a, const GUIControlBase* b) {
-        return sorting_component::KeyBefore(sortType, a, b);
-    });
+    std::stable_sort(children.begin(), children.end(),
+                     [sortType](const GUIControlBase* a, const GUIControlBase* b) {
+                         return sorting_component::KeyBefore(sortType, a, b);
+                     });
 }
 
 int GUISortingComponent::Init(GUIComponentScreen*) {

@@ -37,11 +37,7 @@ void GUITableGoalsButtonComponent::ShowStars() {
 }
 
 int GUITableGoalsButtonComponent::Init(GUIComponentScreen* screen) {
-    CResourceManager* rm = CResourceManager::Instance();
-    for (RSID rsid : goals_button::kStarPictures) {
-        if (rm->IsLoaded(rsid)) rm->UnloadResource(rsid);
-        rm->LoadResource(rsid);
-    }
+    for (RSID rsid : goals_button::kStarPictures) Component_ReloadResource(rsid);
     if (!mButton) return 1;
     mButton->LoadResources();
     float x = mButton->mLeft + float(mStarSpacing);

@@ -59,13 +59,14 @@ void GUIDisplayTableTextComponent::Fill(int tableId) {
 }
 
 const char* TableInfo_ManufacturerName(int makerCode) {
-    static const char* const kNames[] = {"Williams", "Bally", "Halvard", "Gottlieb", "Lumenor/Williams",
-                                         "Alvin G. and Co."};
+    static const char* const kNames[] = {"Williams",         "Bally",           "Halvard", "Gottlieb",
+                                         "Lumenor/Williams", "Alvin G. and Co."};
     return makerCode >= 0 && makerCode < int(sizeof kNames / sizeof kNames[0]) ? kNames[makerCode] : "";
 }
 
 void GUIDisplayTableManufacturerComponent::Fill(int tableId) {
-    if (GUITextLabel* l = table_info::Label(mControl)) l->SetTextf("%s", TableInfo_ManufacturerName(GetTableMakerCode(tableId)));
+    if (GUITextLabel* l = table_info::Label(mControl))
+        l->SetTextf("%s", TableInfo_ManufacturerName(GetTableMakerCode(tableId)));
 }
 
 void GUIDisplayTableYearComponent::Fill(int tableId) {
@@ -73,7 +74,8 @@ void GUIDisplayTableYearComponent::Fill(int tableId) {
 }
 
 void GUITableHOFScoreComponent::Fill(int tableId) {
-    if (GUITextLabel* l = table_info::Label(mControl)) l->SetTextf("%d", int(HighScores_GetHallOfFameValue(tableId)));
+    if (GUITextLabel* l = table_info::Label(mControl))
+        l->SetTextf("%d", int(HighScores_GetHallOfFameValue(tableId)));
 }
 
 void TableInfo_FormatScore(uint64_t score, char* out, int outSize) {

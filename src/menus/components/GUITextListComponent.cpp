@@ -5,16 +5,6 @@
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUIInOrderComponents.h"
 
-namespace text_list {
-
-int IndexOf(GUIComponentScreen* screen, const GUIControlBase* c) {
-    for (size_t i = 0; i < screen->mChildren.size(); ++i)
-        if (screen->mChildren[i] == c) return int(i);
-    return -1;
-}
-
-} // namespace text_list
-
 GUITextListComponent::~GUITextListComponent() {
     delete mUpArrow;
     delete mDownArrow;
@@ -69,8 +59,8 @@ int GUITextListComponent::Update(GUIComponentScreen* screen) {
     const float h = screen->mChildren.front()->GetHeight();
     for (GUIControlBase* c : screen->mChildren) c->SetY(c->mTop - float(step) * h);
     const int count = int(screen->mChildren.size());
-    const int first = text_list::IndexOf(screen, mFirstVisible) + step;
-    const int last = text_list::IndexOf(screen, mLastVisible) + step;
+    const int first = Component_ChildIndex(screen, mFirstVisible) + step;
+    const int last = Component_ChildIndex(screen, mLastVisible) + step;
     if (first >= 0 && first < count) mFirstVisible = screen->mChildren[size_t(first)];
     if (last >= 0 && last < count) mLastVisible = screen->mChildren[size_t(last)];
     return 1;
