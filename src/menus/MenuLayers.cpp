@@ -3,7 +3,6 @@
 #include "gui/GUIControlSpecification.h"
 #include "gui/GUIManager.h"
 #include "menus/CMenuManager.h"
-#include "menus/MenuKeyBindings.h"
 #include "menus/MenuLeaderboard.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
@@ -123,10 +122,6 @@ void MenuGameLayers::MenusPauseIfPlaying() {
     if (menus->mCurrentState != MENU_TYPE_PLAY_TABLE) return;
     gGamePaused = 1;
     menus->SetNextState(MENU_TYPE_PAUSE);
-}
-
-const uint32_t* MenuGameLayers::KeyBindings() {
-    return MenuKeyBindings_Keyboard();
 }
 
 int MenuGameLayers::SaveLastTableId() {

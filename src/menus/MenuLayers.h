@@ -23,8 +23,6 @@ public:
 
     // The saved last table becomes the current table id (checked: 0 when it is not a table id).
     int SaveLastTableId() override;
-    // The keyboard binding set of the progress record (the default set while it holds none).
-    const uint32_t* KeyBindings() override;
     // Releases the loaded table at exit.
     void TableUnloadAndDestroy() override;
     int TableId() override;

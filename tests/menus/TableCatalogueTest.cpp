@@ -246,26 +246,4 @@ TEST(MenuSaveTest, TableIdsFromTheSaveAreChecked) {
     std::memset(block, 0, kSaveBlockSize);
 }
 
-TEST(MenuSaveTest, TheKeyboardAnswersFromANewRecordAndAStoredSetIsKept) {
-    uint8_t* block = SaveBlock_Data();
-    std::memset(block, 0, kSaveBlockSize);
-    MenuGameLayers layers;
-    // A new record: the default set (menu select Enter, back Backspace, the arrows, pause Escape).
-    const uint32_t* keys = layers.KeyBindings();
-    ASSERT_NE(keys, nullptr);
-    EXPECT_EQ(keys[15], 0x0200000Du);
-    EXPECT_EQ(keys[14], 0x02000008u);
-    EXPECT_EQ(keys[16] & 0xFF, 0x25u);
-    EXPECT_EQ(keys[19] & 0xFF, 0x28u);
-    EXPECT_EQ(keys[13] & 0xFF, 0x1Bu);
-    for (int i = 0; i < 80; ++i) EXPECT_EQ(block[428628 + i], 0) << "nothing is written to the record";
-    // A stored set is read as it stands, little-endian.
-    block[428628 + 4 * 15] = 'Q';
-    block[428628 + 4 * 15 + 3] = 2;
-    keys = layers.KeyBindings();
-    EXPECT_EQ(keys[15], 0x02000051u);
-    EXPECT_EQ(keys[14], 0u) << "the other slots of a stored set stay unbound";
-    std::memset(block, 0, kSaveBlockSize);
-}
-
 } // namespace table_catalogue_test
