@@ -292,8 +292,14 @@ int SettingsIni_Write() {
 
 void LogOut() {
     if (gApp) gApp->PlayerData_ClearUserID();
+    PutLe32(SaveBlock_Data() + kSaveAccount, 0);
+    SaveGame_StoreOptions();
+    SaveGame_Write();
+    GameLayers()->MenusUpdateLoginButton();
+}
+
+void SaveGame_StoreOptions() {
     uint8_t* block = SaveBlock_Data();
-    PutLe32(block + kSaveAccount, 0);
     if (gApp && gApp->mSoundManager) {
         const uint32_t* v = gApp->mSoundManager->mVolumes; // ambient, effects, music
         block[kSaveVolumeEffects] = uint8_t(v[1]);
@@ -301,6 +307,4 @@ void LogOut() {
         block[kSaveVolumeAmbient] = uint8_t(v[0]);
     }
     GameLayers()->MenusBrightness(&block[kSaveRoomBrightness], &block[kSaveBulbBrightness]);
-    SaveGame_Write();
-    GameLayers()->MenusUpdateLoginButton();
 }

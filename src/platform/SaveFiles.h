@@ -74,6 +74,8 @@ int SettingsIni_Write();
 // The front end's log-out: forgets the account, stores the volumes and brightness options and
 // saves.
 void LogOut();
+// Copies the sound manager's three volumes and the room and bulb brightness into the block.
+void SaveGame_StoreOptions();
 
 // Writes size bytes to a temporary file beside path (a path as the game writes it) and renames
 // it over the file; 1 on success. A failure leaves the old file as it was.

@@ -1,5 +1,7 @@
 #include "RendererTestSupport.h"
 
+#include "platform/KeyboardMouse.h"
+
 #include <SDL2/SDL.h>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +156,12 @@ TEST_F(MainWindowProcTest, CharactersMouseAndPaint) {
     Host_SendMessage(main, kMsgMouseMove, 0, Pack(5, 4));
     EXPECT_EQ(gCursorVisible, 1);
     EXPECT_EQ(gLastMousePos, Pack(5, 4));
+    // The wheel's turns are gathered for the pointer provider: one notch away from the player
+    // scrolls toward the start of a list.
+    Pointer_TakeWheel();
+    Host_SendMessage(main, kMsgMouseWheel, uintptr_t(uint32_t(120) << 16), 0);
+    EXPECT_FLOAT_EQ(Pointer_TakeWheel(), -1.0f);
+    EXPECT_FLOAT_EQ(Pointer_TakeWheel(), 0.0f);
     Host_SendMessage(main, kMsgActivate, 1, 0);
     Host_SendMessage(main, kMsgActivateApp, 1, 0);
     EXPECT_EQ(gWindowActive, 1);
