@@ -158,20 +158,33 @@ Entry* FindValue(std::vector<Entry>& entries, const std::string& key, const char
 
 } // namespace
 
-int Host_RegStoreFolder(char* out, int size) {
+namespace {
+
+// $<variable>/Silverdrome when the variable holds an absolute path, else $HOME/<underHome>/Silverdrome.
+int UserFolder(const char* variable, const char* underHome, char* out, int size) {
     if (!out || size <= 0) return 0;
     std::string folder;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* xdg = std::getenv(variable);
     const char* home = std::getenv("HOME");
     if (xdg && xdg[0] == '/')
         folder = std::string(xdg) + "/Silverdrome";
     else if (home && home[0])
-        folder = std::string(home) + "/.config/Silverdrome";
+        folder = std::string(home) + "/" + underHome + "/Silverdrome";
     else
         return 0;
     if (folder.size() + 1 > size_t(size)) return 0;
     std::memcpy(out, folder.c_str(), folder.size() + 1);
     return 1;
+}
+
+} // namespace
+
+int Host_RegStoreFolder(char* out, int size) {
+    return UserFolder("XDG_CONFIG_HOME", ".config", out, size);
+}
+
+int Host_UserDataFolder(char* out, int size) {
+    return UserFolder("XDG_DATA_HOME", ".local/share", out, size);
 }
 
 int Host_RegCreateKey(const char* keyPath, HostRegKey** out, int* created) {

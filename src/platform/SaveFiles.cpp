@@ -105,24 +105,24 @@ char* GetSaveDirectory(char* buffer, int size) {
 }
 
 int SaveDirectory_CreateDefault(char* buffer, int size) {
-    char dir[512 + 64];
+    // The user's data folder; the working folder when the environment names none.
+    char dir[1024 + 64];
+    char folder[1024];
+    const bool haveFolder = Host_UserDataFolder(folder, sizeof folder) != 0;
+    if (haveFolder)
+        StrPrintf(dir, sizeof dir, "%s/", folder);
+    else
+        StrPrintf(dir, sizeof dir, "%s", ".\\");
     int stored = 0;
     const int opened = Registry_OpenAppKey();
     if (opened && Registry_AppKeyWasCreated()) {
-        const char* profile = std::getenv("HOME");
-        if (profile && *profile && std::strlen(profile) < 512)
-            StrPrintf(dir, sizeof dir, "%s\\My Games\\Silverdrome\\", profile);
-        else
-            StrPrintf(dir, sizeof dir, "%s", ".\\");
+        // A first run remembers the folder, so that a later change of the environment keeps it.
         Registry_SetAppKeyCreated(1);
-        if (Registry_WriteSavePath(dir)) {
+        if (haveFolder && Registry_WriteSavePath(dir)) {
             stored = 1;
             const uint32_t zero = 0;
             Host_RegSetValue(Registry_GetAppKey(), "DisplayAdapter", kRegDword, &zero, sizeof zero);
         }
-    } else {
-        // The key existed before this run: the working folder.
-        StrPrintf(dir, sizeof dir, "%s", ".\\");
     }
     const size_t len = std::strlen(dir);
     if (len > 0 && dir[len - 1] != '\\' && dir[len - 1] != '/') StrAppend("\\", dir);

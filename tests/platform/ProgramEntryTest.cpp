@@ -101,8 +101,11 @@ protected:
         std::filesystem::copy(data, mDir.Path(), std::filesystem::copy_options::recursive);
     }
 
-    // Runs the program in the folder; its exit code, or -1 when it did not end in time.
-    int Run(const std::vector<std::string>& extraEnv, const std::vector<std::string>& args = {}) {
+    // Runs the program in the folder; its exit code (128 + the signal when a signal ended it), or
+    // -1 when it did not end in time. With sendSignal, that signal is sent once the program has
+    // read its settings (its handlers and save folder are set up by then).
+    int Run(const std::vector<std::string>& extraEnv, const std::vector<std::string>& args = {},
+            int sendSignal = 0) {
         const std::string program = std::string(PB_BINARY_DIR) + "/pinball";
         if (access(program.c_str(), X_OK) != 0) {
             ADD_FAILURE() << "no program at " << program;
@@ -117,6 +120,7 @@ protected:
         for (char** e = environ; *e; ++e) put(*e);
         for (const std::string& e :
              {"HOME=" + mDir.Path() + "/home", "XDG_CONFIG_HOME=" + mDir.Path() + "/config",
+              "XDG_DATA_HOME=" + mDir.Path() + "/data",
               std::string("SDL_VIDEODRIVER=offscreen"), std::string("SDL_AUDIODRIVER=dummy"),
               std::string("LIBGL_ALWAYS_SOFTWARE=1"),
               // The application object lives until the process ends.
@@ -142,6 +146,10 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
         int status = 0;
         while (waitpid(child, &status, WNOHANG) == 0) {
+            if (sendSignal && std::filesystem::exists(SaveFolder() + "settings.dat")) {
+                kill(child, sendSignal);
+                sendSignal = 0;
+            }
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(child, SIGKILL);
                 waitpid(child, &status, 0);
@@ -153,6 +161,15 @@ protected:
     }
 
     std::string Log() const { return mDir.Read("Log.txt"); }
+    std::string SaveFolder() const { return mDir.File("data/Silverdrome/"); }
+
+    // Every crash report below the test's folder.
+    std::vector<std::string> Dumps() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(mDir.Path()))
+            if (entry.path().filename() == "SDMCrashDump.dmp") found.push_back(entry.path().string());
+        return found;
+    }
 
     TempDir mDir;
 };
@@ -163,13 +180,13 @@ TEST_F(ProgramTest, StartUpLinesComeInOrderUntilTheRendererFails) {
                      "Loading game settings\r\nLoad Window Information\r\nInit Renderer\r\n"
                      "Failed to Init Renderer.  Result = -2147467259\r\n");
     // The settings were missing and there is no configuration tool: the defaults were written.
-    EXPECT_EQ(mDir.Read("home/My Games/Silverdrome/settings.dat").size(), 44u);
+    EXPECT_EQ(mDir.Read("data/Silverdrome/settings.dat").size(), 44u);
 }
 
 TEST_F(ProgramTest, WithoutItsDataTheProgramEndsAfterInit) {
     EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=2"}), 0);
     EXPECT_THAT(Log(), HasSubstr("TableDefines.rez"));
-    EXPECT_THAT(Log(), testing::EndsWith("Init failed: the program ends\r\n"));
+    EXPECT_THAT(Log(), testing::EndsWith("Init failed: the program ends\r\nMain End\r\n"));
 }
 
 TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
@@ -185,8 +202,32 @@ TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
     EXPECT_LT(first, last);
     EXPECT_THAT(log, Not(HasSubstr("Init failed")));
     EXPECT_THAT(log, Not(HasSubstr("Crash")));
-    EXPECT_TRUE(std::filesystem::exists(mDir.File("home/My Games/Silverdrome/settings.dat")));
-    EXPECT_TRUE(std::filesystem::exists(mDir.File("home/My Games/Silverdrome/p.dat")));
+    EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "settings.dat"));
+    EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "p.dat"));
+}
+
+TEST_F(ProgramTest, InterruptAndTerminationQuitAndShutDownInOrder) {
+    CopyDemoData();
+    for (const auto& [signal, line] : {std::pair{SIGINT, "Quit requested by SIGINT"},
+                                       std::pair{SIGTERM, "Quit requested by SIGTERM"}}) {
+        SCOPED_TRACE(line);
+        std::filesystem::remove_all(SaveFolder());
+        std::filesystem::remove(mDir.File("Log.txt"));
+        EXPECT_EQ(Run({}, {}, signal), 0);
+        const std::string log = Log();
+        // The run loop ended on the request and the teardown ran to its end.
+        EXPECT_THAT(log, HasSubstr(std::string(line) + "\r\n"));
+        EXPECT_THAT(log, testing::EndsWith("Main End\r\n"));
+        EXPECT_THAT(log, Not(HasSubstr("Crash")));
+        EXPECT_THAT(Dumps(), testing::IsEmpty());
+    }
+}
+
+TEST_F(ProgramTest, SegmentViolationCrashesWithItsDumpInTheSaveFolder) {
+    CopyDemoData();
+    EXPECT_EQ(Run({}, {}, SIGSEGV), 1);
+    EXPECT_THAT(Log(), testing::EndsWith("Crash: SigsegvHandler() - Invalid storage access (SIGSEGV)\r\n"));
+    EXPECT_THAT(Dumps(), testing::ElementsAre(SaveFolder() + "SDMCrashDump.dmp"));
 }
 
 } // namespace
