@@ -21,8 +21,11 @@ run: build
 	cmake --build build --target demo_data -j $(JOBS)
 	cd build/data && ../pinball
 
+# The test build compiles in unity batches with precompiled test headers (cmake/Unity.cmake) and
+# runs each test program in a few shards (tests/CMakeLists.txt).
 test: setup
-	cmake -S . -B build-test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPB_SANITIZE=ON -DPB_TESTS=ON
+	cmake -S . -B build-test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPB_SANITIZE=ON -DPB_TESTS=ON \
+	  -DPB_UNITY_BUILD=ON -DPB_TEST_SHARDED=ON
 	cmake --build build-test -j $(JOBS)
 	cmake --build build-test -j $(JOBS) --target demo_data
 	cd build-test && $(HEADLESS) ASAN_OPTIONS=detect_leaks=1 \

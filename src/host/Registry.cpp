@@ -102,7 +102,7 @@ std::vector<Entry> Load() {
     return entries;
 }
 
-bool MakeFolders(const std::string& folder) {
+bool MakeStoreFolders(const std::string& folder) {
     for (size_t pos = 1; pos <= folder.size(); ++pos) {
         if (pos != folder.size() && folder[pos] != '/') continue;
         const std::string part = folder.substr(0, pos);
@@ -114,7 +114,7 @@ bool MakeFolders(const std::string& folder) {
 // Written beside the store and renamed over it, so the store is never left half written.
 bool Save(const std::vector<Entry>& entries) {
     char folder[4096];
-    if (!Host_RegStoreFolder(folder, sizeof folder) || !MakeFolders(folder)) return false;
+    if (!Host_RegStoreFolder(folder, sizeof folder) || !MakeStoreFolders(folder)) return false;
     const std::string file = std::string(folder) + "/registry.txt";
     std::string temp = file + ".tmpXXXXXX";
     const int fd = mkstemp(temp.data());

@@ -150,7 +150,8 @@ void TerminateHandler() {
 }
 
 void UnexpectedHandler() {
-    crash_handlers::CrashSynthesised("Crash: UnexpectedHandler() - Unexpected error (unexpected() function was called)");
+    crash_handlers::CrashSynthesised(
+        "Crash: UnexpectedHandler() - Unexpected error (unexpected() function was called)");
 }
 
 void PureCallHandler() {

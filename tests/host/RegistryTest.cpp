@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace registry_test {
 
 // Points HOME and XDG_CONFIG_HOME into a temporary folder for the test.
 class RegistryTest : public testing::Test {
@@ -141,4 +141,4 @@ TEST_F(RegistryTest, AnUnwritableStoreRefusesToCreateAKey) {
     EXPECT_EQ(key, nullptr);
 }
 
-} // namespace
+} // namespace registry_test

@@ -12,7 +12,7 @@
 #include <exception>
 #include <string>
 
-namespace {
+namespace crash_handlers_test {
 
 using testing::ExitedWithCode;
 using testing::HasSubstr;
@@ -105,20 +105,25 @@ TEST_F(CrashHandlersTest, DumpThatCannotBeWrittenStillEndsWithExitCodeOne) {
 
 TEST_F(CrashHandlersTest, DumpGoesIntoItsFolderAndFallsBackToTheWorkingFolder) {
     const std::string folder = mDir.File("saves/Silverdrome");
-    ExpectCrash([&] {
-        CrashHandlers_SetDumpFolder(folder.c_str());
-        raise(SIGSEGV);
-    }, true);
-    EXPECT_THAT(mDir.Read("saves/Silverdrome/SDMCrashDump.dmp"), HasSubstr("Reason: Crash: SigsegvHandler()"));
+    ExpectCrash(
+        [&] {
+            CrashHandlers_SetDumpFolder(folder.c_str());
+            raise(SIGSEGV);
+        },
+        true);
+    EXPECT_THAT(mDir.Read("saves/Silverdrome/SDMCrashDump.dmp"),
+                HasSubstr("Reason: Crash: SigsegvHandler()"));
     EXPECT_EQ(::access("SDMCrashDump.dmp", F_OK), -1);
 
     // A file where the folder should be: the report goes into the working folder.
     mDir.Write("blocked", "x");
     const std::string blocked = mDir.File("blocked/Silverdrome/");
-    ExpectCrash([&] {
-        CrashHandlers_SetDumpFolder(blocked.c_str());
-        raise(SIGABRT);
-    }, true);
+    ExpectCrash(
+        [&] {
+            CrashHandlers_SetDumpFolder(blocked.c_str());
+            raise(SIGABRT);
+        },
+        true);
     EXPECT_THAT(mDir.Read("SDMCrashDump.dmp"), HasSubstr("Reason: Crash: SigabrtHandler()"));
 }
 
@@ -154,4 +159,4 @@ TEST_F(CrashHandlersTest, InterruptAndTerminationAreQuitRequests) {
     EXPECT_EQ(::access("SDMCrashDump.dmp", F_OK), -1);
 }
 
-} // namespace
+} // namespace crash_handlers_test

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <exception>
 
-namespace {
+namespace exr_test {
 
 using testing::HasSubstr;
 
@@ -144,4 +144,4 @@ TEST_F(ExrReadTest, DamagedImagesAreRefused) {
     EXPECT_EQ(Read(kChain, 160, &envSize, Bytes(100, 0x76)), -1);
 }
 
-} // namespace
+} // namespace exr_test

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace lumenor_renderer_null_test {
 
 using renderer_test::RendererFixture;
 
@@ -560,4 +560,4 @@ TEST(RendererFormats, SurfaceSizes) {
     delete[] checker;
 }
 
-} // namespace
+} // namespace lumenor_renderer_null_test

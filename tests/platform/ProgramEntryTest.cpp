@@ -22,7 +22,7 @@
 
 extern char** environ;
 
-namespace {
+namespace program_entry_test {
 
 using testing::HasSubstr;
 using testing::Not;
@@ -120,9 +120,8 @@ protected:
         for (char** e = environ; *e; ++e) put(*e);
         for (const std::string& e :
              {"HOME=" + mDir.Path() + "/home", "XDG_CONFIG_HOME=" + mDir.Path() + "/config",
-              "XDG_DATA_HOME=" + mDir.Path() + "/data",
-              std::string("SDL_VIDEODRIVER=offscreen"), std::string("SDL_AUDIODRIVER=dummy"),
-              std::string("LIBGL_ALWAYS_SOFTWARE=1"),
+              "XDG_DATA_HOME=" + mDir.Path() + "/data", std::string("SDL_VIDEODRIVER=offscreen"),
+              std::string("SDL_AUDIODRIVER=dummy"), std::string("LIBGL_ALWAYS_SOFTWARE=1"),
               // The application object lives until the process ends.
               std::string("ASAN_OPTIONS=detect_leaks=0")})
             put(e);
@@ -208,8 +207,8 @@ TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
 
 TEST_F(ProgramTest, InterruptAndTerminationQuitAndShutDownInOrder) {
     CopyDemoData();
-    for (const auto& [signal, line] : {std::pair{SIGINT, "Quit requested by SIGINT"},
-                                       std::pair{SIGTERM, "Quit requested by SIGTERM"}}) {
+    for (const auto& [signal, line] :
+         {std::pair{SIGINT, "Quit requested by SIGINT"}, std::pair{SIGTERM, "Quit requested by SIGTERM"}}) {
         SCOPED_TRACE(line);
         std::filesystem::remove_all(SaveFolder());
         std::filesystem::remove(mDir.File("Log.txt"));
@@ -230,4 +229,4 @@ TEST_F(ProgramTest, SegmentViolationCrashesWithItsDumpInTheSaveFolder) {
     EXPECT_THAT(Dumps(), testing::ElementsAre(SaveFolder() + "SDMCrashDump.dmp"));
 }
 
-} // namespace
+} // namespace program_entry_test

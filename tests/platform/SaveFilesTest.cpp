@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace save_files_test {
 
 std::string Le32(int32_t v) {
     std::string s(4, '\0');
@@ -229,4 +229,4 @@ TEST_F(SaveFilesTest, InterruptedSaveKeepsThePreviousSave) {
     EXPECT_EQ(system(("test -z \"$(ls '" + SaveFolder() + "' | grep tmp)\"").c_str()), 0);
 }
 
-} // namespace
+} // namespace save_files_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace text_test {
 
 using testing::HasSubstr;
 
@@ -541,4 +541,4 @@ TEST(TextGpuTest, GlyphsReachTheTarget) {
     Layout_SetHooks(nullptr);
 }
 
-} // namespace
+} // namespace text_test
