@@ -709,6 +709,11 @@ bool CSettingsFile::RowHasMoreValues() const {
     return mBuffer->LineHasValue(mReadPos);
 }
 
+void CSettingsFile::SkipToLineEnd() {
+    if (mReadPos == nullptr) return;
+    while (!IsLineEnd(*mReadPos)) ++mReadPos;
+}
+
 bool CSettingsFile::FindTableDeclaration(const char* type) {
     char line[kLineBuf];
     while (mBuffer->FindKey("Table", ":", 0)) {

@@ -106,6 +106,8 @@ public:
     int ReadStrings(int* error, int count, int maxLen, char** buffers, int store, int* longest, int wantNext,
                     const char** next);
     bool RowHasMoreValues() const;
+    // Moves the read position to the end of its line: the next NextRow starts at the next row.
+    void SkipToLineEnd();
 
     const char* FindFirstTableOfType(const char* type, int* error);
     const char* FindNextTableOfType(int* error);

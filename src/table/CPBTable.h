@@ -1,0 +1,558 @@
+#pragma once
+
+#include "emu/core/BallQueue.h"
+#include "engine/ResourceArchive.h"
+#include "engine/Vector.h"
+#include "scene/CEnvData.h"
+#include "table/CPBObject.h"
+#include "table/CPBScoreHud.h"
+#include "table/CPBTableLighting.h"
+#include "table/CPBTableScripts.h"
+#include "table/PBObjectClasses.h"
+#include "table/PBObjectDef.h"
+
+#include <cstdint>
+
+class CActor;
+class CSettingsFile;
+class CStaticActor;
+struct VoiceRecord;
+
+// ---------------------------------------------------------------------------------------------
+// Capacities
+// ---------------------------------------------------------------------------------------------
+constexpr int kPBTableObjects = 200;
+constexpr int kPBSolenoidObjects = 16; // objects per solenoid
+constexpr int kPBTableBalls = 10;
+constexpr int kPBTableFloors = 8;
+constexpr int kPBPlungerSlots = 2;
+constexpr int kPBDrawListSize = 48;
+constexpr int kPBDisplays = 64;
+constexpr int kPBTroughSwitches = 11;
+constexpr int kPBSoundTriggerSolenoids = 64;
+constexpr int kPBSoundTriggerSwitches = 128;
+constexpr int kPBSoundTriggerObjects = 16;
+constexpr int kPBInvertedFlashers = 64;
+constexpr int kPBInvertedLamps = 256;
+constexpr int kPBHeadTrackPresets = 4;
+constexpr int kPBGoals = 10;
+
+// Game states of mGameState.
+enum : uint8_t {
+    kPBGameNone = 0,
+    kPBGameBallInPlay = 1,
+    kPBGameBallDrained = 3,
+    kPBGameSetUp = 4,
+    kPBGameWaitFirstEject = 5,
+};
+
+// Display kinds of mDisplayType, and the segment kinds of the segment displays.
+enum : int32_t {
+    kPBDisplayNone = 0,
+    kPBDisplayLcd = 1,
+    kPBDisplayDot = 2,
+};
+enum : int32_t {
+    kPBSegmentAlpha = 0,
+    kPBSegmentNumeric = 1,
+    kPBSegmentNone = 2,
+};
+
+// Machine generations of the "EmuIDs" row.
+enum : int32_t {
+    kPBGenerationWpc = 1,
+    kPBGenerationCorvexa = 2,
+    kPBGenerationSystem6 = 3,
+    kPBGenerationSystem9 = 4,
+    kPBGenerationSystem11 = 5,
+};
+
+// Coin-door kinds ("CoinDoor").
+enum : int32_t {
+    kPBCoinDoor4Button = 0,
+    kPBCoinDoor3Button = 1,
+    kPBCoinDoorUpDown = 2,
+    kPBCoinDoorDipSwitch = 3,
+};
+
+// Error codes of the definition readers.
+enum : int {
+    kPBReadOk = 0,
+    kPBReadNoKey = 2,
+    kPBReadUnknownKey = 19,
+};
+
+// The global resources every table load takes.
+constexpr RSID kGenTableSoundsFirst = 0x96, kGenTableSoundsLast = 0x99;
+constexpr RSID kGenTableSounds2First = 0x2139, kGenTableSounds2Last = 0x213A;
+constexpr RSID kGenericEnvFirst = 0x5DC, kGenericEnvLast = 0x5DF;
+constexpr RSID kGenericEnvPackage = 1502;   // 0x5DE: "EnvironmentModel"
+constexpr RSID kEnvMapOverridePackage = 1503;
+constexpr RSID kEnvShaderRsid = 0x5DF << 16;
+constexpr RSID kFlipperHoldSound = 0x97002B;
+
+struct PBGravity {
+    CVector3 gravity;
+    CVector3 gravity2;
+    float blendRange;
+    float slopeDegrees;
+};
+
+struct PBResourceRange {
+    RSID first;
+    RSID last;
+};
+
+struct PBSoundTriggerList {
+    int32_t count;
+    RSID sounds[kPBSoundTriggerObjects];
+};
+
+struct PBHeadTrackPreset {
+    CVector3 first;
+    CVector3 second;
+};
+
+struct PBFreeCam {
+    CVector3 halfSize;
+    CVector3 centre;
+    float rangeStart;
+    float rangeSpan;
+};
+
+// The entries of one lamp group's lamp rows.
+struct PBLampGroupDefs {
+    int32_t count;
+    PBLampDef lamps[kPBLampsPerGroup];
+};
+
+// An actor draw list sorted by priority, highest first.
+struct PBDrawList {
+    CActor* actors[kPBDrawListSize];
+    int32_t priorities[kPBDrawListSize];
+    int32_t count;
+};
+
+struct PBSolenoidObjects {
+    CPBTableObject* objects[kPBSolenoidObjects];
+    int32_t count;
+};
+
+struct PBObjectGroup {
+    CPBTableObject* objects[kPBTableObjects];
+    int32_t count;
+};
+
+// The values the "PBTable" block sets, cleared at the start of every load (PBTableDefinition_Reset)
+// before the defaults are set and the block is read. The cameras, head tracking, free camera,
+// the definition version, the coin-door kind and the machine's resource ids are not among them:
+// they keep what the table class's constructor gave them.
+struct PBTableDefinition {
+    // Balls.
+    int32_t mBallCount;
+    int32_t mBallsPerGame;
+    int32_t mTroughEjectSolenoid;
+    CVector3 mBallStart;
+    CVector3 mBallStartVelocity;
+    float mBallSpeedLimit;
+    float mBallSizeFactor; // 1.0
+    float mPowerBallSpeedLimit;
+    float mPowerBallValue;
+    float mBallRollSound; // 100; 0 or less means 100
+    float mBallFriction;
+    PBGravity mGravity;
+    float mDefaultPhysics[4];
+    PBBallRenderDesc mBallRender;
+    uint8_t mReflectionAlpha;
+
+    // Display.
+    int32_t mDisplayType;
+    RSID mDisplayFont;
+    int32_t mDisplayCount;
+    int32_t mDisplayX[kPBDisplays];
+    int32_t mDisplayY[kPBDisplays];
+    int32_t mDisplayKinds[kPBDisplays];
+    int32_t mMixedDisplay;
+
+    // Machine.
+    int32_t mEmulated;
+    int32_t mEmulateHighScore;
+    int32_t mMachineGeneration;
+    int32_t mTiltSwitch;
+    int32_t mKnockerSolenoid;
+    RSID mKnockerSound;
+    int32_t mFlipperButtonSwitches[4]; // left, right, second left, second right
+    int32_t mUserSwitchLeft;
+    int32_t mUserSwitchRight;
+    uint8_t mInvertedFlashers[kPBInvertedFlashers];
+    uint8_t mInvertedLamps[kPBInvertedLamps];
+    int32_t mTroughSwitchCount;
+    int32_t mTroughSwitches[kPBTroughSwitches];
+    float mEjectVibration[2];
+    int32_t mEjectVibrationOn;
+    int32_t mFlipperSteps;
+    float mFlipperCradlePerc; // 0.2
+    int32_t mEmuSoundFadeRestore; // 1000 ms
+    int32_t mPlungeOnFlipper;
+    int32_t mFlipOnlyOnSwitches;
+    int32_t mPlungeOnlyOnBall;
+    float mMipBias;
+    int32_t mSkillShotTime;
+    int32_t mDimensions[2];
+
+    // Lamps.
+    PBLampGroupDefs mLampDefs[kPBLampGroups];
+
+    // Scripts and Lua.
+    RSID mTableScriptRsid;
+    int32_t mTableScriptLampOffset;
+    char mLuaScript[256];
+    RSID mLuaScriptRsid;
+    int32_t mLuaFlags;
+    int32_t mTableNum;
+
+    // Resources.
+    RSID mDilRsid;
+    RSID mDil2Rsid;
+    PBResourceRange mResourceRange;
+    PBSoundTriggerList mSolenoidSoundTriggers[kPBSoundTriggerSolenoids];
+    PBSoundTriggerList mSwitchSoundTriggers[kPBSoundTriggerSwitches];
+    int32_t mVariation;
+
+    // Render.
+    float mTableLightScale;
+    uint32_t mMiniDmdColors[4];
+    int32_t mMiniDmdColorsGiven;
+};
+
+// Clears the values and sets the defaults of a load.
+void PBTableDefinition_Reset(PBTableDefinition* def);
+
+// The definition file name that labels a table's definition text.
+extern char gTableDefinitionFileName[128];
+
+// ---------------------------------------------------------------------------------------------
+// CPBTable
+// ---------------------------------------------------------------------------------------------
+class CPBTable : public CPBObjectNV, public PBTableDefinition {
+public:
+    // tableId: the table id the class factory created the table for.
+    explicit CPBTable(int tableId = 0);
+    // Unloads the table's assets, then destroys the owned sub-objects.
+    ~CPBTable() override;
+
+    // ---- Virtual operations, in order (the first three: class name, type, destructor) ----
+    const char* GetClassName() const override { return "CPBTable"; }
+    int GetObjectType() const override { return 0; }
+    virtual void RefreshLamps() {}
+    virtual int Update();
+    virtual int Render();
+    virtual int RenderExtra() { return 1; }
+    virtual int PostUpdate() { return 1; }
+    virtual int UpdateObjects();
+    virtual int SelectDefaultCamera(int mode, int argument);
+    virtual int OnPlungerExit();
+    virtual int ResetLampGroup0();
+    virtual int IsRightFlipperHeld(const void* input);
+    virtual int IsRightFlipperBeyond(const void* input);
+    virtual int WasRightFlipperPressed(const void* input);
+    virtual int IsLeftFlipperHeld(const void* input);
+    virtual int IsLeftFlipperBeyond(const void* input);
+    virtual int WasLeftFlipperPressed(const void* input);
+    virtual int DebugDraw() { return 1; }
+    virtual int GetBallCount() { return mBallCount; }
+    virtual int Init();
+    virtual int Shutdown();
+    virtual int StartNewGame(int start);
+    virtual int GameOver(int value);
+    virtual int OnBallDrained(CPBBallBase* ball);
+    virtual int SavePlayerState(int player);
+    virtual int RestorePlayerState(int player);
+    virtual int BeginBall(int value);
+    virtual int OnBallLost(int confirm);
+    virtual int TableReset();
+    virtual int OnTilt(int warning) { return 1; }
+    virtual int PulseTiltSwitch();
+    virtual int Reserved32(int value) { return 1; }
+    virtual int DrawHudExtras() { return 1; }
+    virtual int LayoutScoreDisplay() { return 1; }
+    virtual int DrawHud();
+    virtual int DrawDisplayOverlay() { return 1; }
+    virtual int Disable();
+    virtual int Enable();
+    virtual int SetSoundActive(int resume);
+    virtual int IsMultiballCameraActive();
+    virtual int PlaySound(int kind, int base, int index);
+    virtual int OnSolenoid(int solenoid, int state);
+    virtual int OnEmulatorStep() { return 1; }
+    virtual int FillTrough();
+    virtual int LaunchBall(CPBBallBase* ball);
+    virtual int CountBallsInPlay();
+    virtual int CountActiveBalls();
+    virtual CPBBallBase* GetTrackedBall();
+    virtual int SetMultiballCameraDelay(int negative);
+    virtual int SetCameraMode(int mode);
+    virtual int ResetBalls(int value);
+    virtual int RestartGame();
+    virtual int EndGame(int quiet);
+    virtual int UpdateBallVisuals(int value);
+    virtual int FilterSoundCommand(int command) { return command; }
+    virtual int OnSoundCommand(int command) { return 1; }
+    virtual int OnPlungerRelease(CPBBallBase* ball) { return 1; }
+    virtual int FindHudDisplays();
+    virtual int ResetObjects(int kind);
+    virtual int GetCoinDoorType() { return mCoinDoorType; }
+    virtual int AttachLuaScript(const char* scriptName, RSID scriptRsid) { return 1; }
+    virtual int GetDipSwitch(int dipSwitch) { return 0; }
+    virtual void SetDipSwitch(int dipSwitch, int value) {}
+    virtual float GetFlipperCradlePercent() { return mFlipperCradlePerc; }
+    virtual int SetFlipperButtons(int leftHeld, int rightHeld, int leftBeyond, int rightBeyond);
+    virtual int SetCabinetButton(int button, int state);
+    virtual int FilterFlipperButtons(int* left, int* right, int* left2, int* right2);
+    virtual int HasOwnDmd() { return 0; }
+    virtual int GetDisplayRect(float* x, float* y, float* w, float* h);
+    virtual int AfterEmulatorFrame() { return 1; }
+    virtual float GetLightLevel(int kind, int index);
+    virtual int UpdateLightLevels();
+    virtual int CanResetCamera();
+    virtual int SetSwitch(int switchNumber, int closed);
+    virtual int SetDedicatedSwitch(int switchNumber, int closed);
+    virtual int UpdateCurrentPlayer();
+    virtual int StartFlipperHoldSound();
+    virtual int ResetGoalState();
+    virtual int UpdateMachineRestart();
+    virtual int LoadDmdDisplayList(CSettingsFile* file, const char* row) { return 1; }
+
+    // ---- Loading and releasing ----
+    // 1 loaded; 0 when a resource group, the definition text or Init failed (the table keeps
+    // what was loaded so far; the destructor releases it).
+    int LoadTable(RSID definitionRsid);
+    int UnloadTableAssets();
+    int ReadTableSection(CSettingsFile* file, const char* blockName, int* error);
+    int SyncDisplayMode();
+    void ComputePlayfieldFrame();
+    // The environment capture of the playfield frame (captures at once on the first frame).
+    int UpdateEnvironmentCapture();
+    // Makes sure the capture target exists (first call) and loads the environment shader.
+    static void* InitGlobalOnce();
+    // The "MiniDMDColor" colours into the emulation core's shade colours (after its init).
+    void ApplyMiniDmdColors() const;
+
+    // ---- PBObject blocks ----
+    int ReadObjectSection(CSettingsFile* file, const char* fullName, const char* blockName, int* error);
+    bool ReadObjectRow(CSettingsFile* file, int* error);
+    bool ReadObjectType(CSettingsFile* file, int* error);
+    bool ReadObjectPos(CSettingsFile* file, int* error);
+    bool ReadObjectDilPos(CSettingsFile* file, int* error);
+    bool ReadObjectModels(CSettingsFile* file, int* error);
+    bool ReadObjectLowModels(CSettingsFile* file, int* error);
+    bool ReadObjectLua(CSettingsFile* file, int* error);
+    bool ReadObjectLuaFlags(CSettingsFile* file, int* error);
+    RSID ReadResourceRef(CSettingsFile* file, int base, int report);
+
+    // ---- Object description sub-records ----
+    bool ReadCollision(CSettingsFile* file, int* error);
+    bool ReadCollisionModels(CSettingsFile* file, int* error);
+    bool ReadCollisionShape(CSettingsFile* file, int* error);
+    bool ReadVerts(CSettingsFile* file, int* error);
+    bool ReadVars(CSettingsFile* file, int* error);
+    bool ReadAnims(CSettingsFile* file, int* error);
+    bool ReadPhysicsMaterial(CSettingsFile* file, int* error, int powerBall);
+    bool ReadFlipperPhysics(CSettingsFile* file, int* error);
+    bool ReadLiveCatchPhysics(CSettingsFile* file, int* error);
+    bool ReadDeflectionModPhysics(CSettingsFile* file, int* error);
+    bool ReadDownAccelPhysics(CSettingsFile* file, int* error);
+    bool ReadEnablePhysics(CSettingsFile* file, int* error);
+    bool ReadObjectSound(CSettingsFile* file, int* error, int solenoid, int mechIndex);
+    bool ReadVibrate(CSettingsFile* file, int* error);
+    bool ReadExclusion(CSettingsFile* file, int* error);
+    bool ReadBallStack(CSettingsFile* file, int* error, int mode);
+    bool ReadLightSets(CSettingsFile* file, int* error, int list);
+    bool ReadRenderFlags(CSettingsFile* file, int* error);
+
+    // ---- PBTable block ----
+    bool ReadTableRow(CSettingsFile* file, int* error);
+    bool ReadLampRow(CSettingsFile* file, int* error, int combo);
+    bool ReadBumperLampRow(CSettingsFile* file, int* error, int gi);
+    bool ReadObjectLampRow(CSettingsFile* file, int* error, int flasher);
+    bool ReadResourceRange(CSettingsFile* file, int* error);
+    bool ReadControls(CSettingsFile* file, int* error);
+    bool ReadFlipperSolenoids(CSettingsFile* file, int* error);
+    bool ReadMixedDisplays(CSettingsFile* file, int* error);
+    bool ReadSoundTriggerList(CSettingsFile* file, int* error, int switches);
+    bool ReadFreeCam(CSettingsFile* file, int* error);
+    bool ReadBallTrough(CSettingsFile* file, int* error);
+    bool ReadVibrateEject(CSettingsFile* file, int* error);
+    bool ReadEmuIds(CSettingsFile* file, int* error);
+    bool ReadLuaScript(CSettingsFile* file, int* error);
+    bool ReadLuaFlags(CSettingsFile* file, int* error);
+
+    // ---- Render and display-colour keys ----
+    bool ReadSpuFx(CSettingsFile* file, int* error);
+    bool ReadToneMapG(CSettingsFile* file, int* error);
+    bool ReadLightAdjustments(CSettingsFile* file, int* error);
+    bool ReadPbrAdjustments(CSettingsFile* file, int* error);
+    bool ReadHdr(CSettingsFile* file, int* error);
+    bool ReadBallRender(CSettingsFile* file, int* error);
+    bool ReadDmdColor(CSettingsFile* file, int* error);
+    bool ReadMiniDmdColor(CSettingsFile* file, int* error);
+
+    // ---- Object factory ----
+    int CreateObjectFromDef();
+    int ShowOnlyObject(int ignored);
+    int AddToEnvRenderList(CActor* actor, int priority);
+    int AddToPriorityListB(CActor* actor, int priority);
+    // The object of that name among the objects created so far; null when none.
+    CPBTableObject* FindObject(const char* name) const;
+
+    // ---- Other operations ----
+    // Switch routing of the objects: see RouteObjectSwitch.
+    int SetAnySwitch(int switchNumber, int state);
+    void ResetGoalProgress();
+
+    // ---- Owned sub-objects ----
+    CPBGameCameraBase* mGameCamera = nullptr; // made through the object registry; may be null
+    CPBScoreHud mScoreHud;
+    CPBTableScripts mScripts;
+    CPBTableLighting mLighting;
+    CEnvDataMap mEnvData;
+    CStaticActor* mParentActor = nullptr;
+
+    // ---- Playfield ----
+    CPBTableObject* mObjects[kPBTableObjects] = {};
+    int32_t mObjectCount = 0;
+    PBSolenoidObjects mSolenoidObjects[kPBSolenoidNumbers] = {};
+    PBObjectGroup mObjectGroups[kPBObjectGroups] = {};
+    CPBFlipperBase* mFlippers[kPBFlipperSlots] = {};
+    int32_t mFlipperDisabled[kPBFlipperSlots] = {};
+    CPBPlungerBase* mPlungers[kPBPlungerSlots] = {};
+    CPBPlungerButtonBase* mPlungerButtons[kPBPlungerSlots] = {};
+    int32_t mPlungerCount = 0;
+    CPBFloorBase* mFloors[kPBTableFloors] = {};
+    int32_t mFloorCount = 0;
+    CPBLampSetBase* mLampGroups[kPBLampGroups] = {};
+    int32_t mLampGroupCount = 0;
+    PBDrawList mEnvRenderList = {};
+    PBDrawList mPriorityListB = {};
+    PBObjectDef mObjectDef = {}; // the description of the block being read
+
+    // ---- Balls ----
+    CPBBallBase* mBalls[kPBTableBalls] = {};
+    uint8_t mBallQuality = 0; // 0 low, 1 mid, 2 HD
+    BallQueue mTrough = {};
+    int32_t mForcedTrackedBall = -1;
+    int32_t mOneBallHeld = 0;
+    int32_t mLaunchState = 0;
+    int32_t mBallLaunched = 0;
+    int32_t mLaunchCameraFlag = 0;
+
+    // ---- Machine ----
+    int32_t mEmulationRunning = 0;
+    RSID mCpuRomRsid = 0;
+    RSID mCpu2RomRsid = 0;
+    RSID mDmdRomRsid = 0;
+    RSID mThirdRomRsid = 0;
+    RSID mAttractStateRsid = 0;
+    RSID mEmuSamplesRsid = 0;
+    RSID mFifthEmuRsid = 0;
+    RSID mDefaultNvramRsid = 0;
+    int32_t mCpuRomSlot = 0;
+    int32_t mCpu2RomSlot = 0;
+    int32_t mDmdRomSlot = 0;
+    uint8_t mPrevLamps[24] = {};
+    uint8_t mPrevSwitches[12] = {};
+    int32_t mPrevInitialsEntry = 0;
+    int32_t mTroughEjectHoldoff = 0;
+    int32_t mTroughEjectInterval = 100;
+    int32_t mKnockerHoldoff = 0;
+    int32_t mTiltDropsFlippers = 0;
+    int32_t mFlippersBlocked = 0;
+    int32_t mSecondFlipperSet = 0;
+    int32_t mLeftFlipPulse = 0;
+    int32_t mRightFlipPulse = 0;
+    int32_t mSwitchZeroWarning = 1;
+
+    // ---- Nudge, written by the nudge update each frame ----
+    float mNudgeOffset[2] = {};   // position offsets (x, y) that the ball step adds
+    float mNudgeVelocity[2] = {}; // velocity offsets (x, y) that the ball step adds
+    float mShakeVelocity[2] = {}; // the table's shake velocity (x, y)
+
+    // ---- Game ----
+    uint8_t mGameState = kPBGameNone;
+    int32_t mCurrentPlayer = 0;
+    uint64_t mPrevScores[4] = {};
+    int32_t mScoreRollovers[5][4] = {};
+    int32_t mScoreRollsAt1M = 0;
+    int32_t mScoreRollsAt10M = 0;
+    int32_t mScoreRollsAt100M = 0;
+    int32_t mScoreRollsAt1B = 0;
+    int32_t mScoreWatchDelay = 0;
+    int32_t mAddPlayersRequest = 0;
+    int32_t mAddPlayersActive = 0;
+    int32_t mAddPlayersFrames = 0;
+    int32_t mGoalCompleted[kPBGoals] = {};
+    int32_t mGoalProgress = 0;
+    uint64_t mDefaultGrandChampion = 0;
+    uint64_t mDefaultLastHighScore = 0;
+
+    // ---- Camera ----
+    int32_t mCameraMode = 0;
+    int32_t mPendingCameraMode = -1;
+    int32_t mCameraHoldTimer = 0;
+    int32_t mMultiballCameraDelay = 0;
+    int32_t mMultiballCameraDelayLength = 2500;
+    float mBackglassCam[8] = {0, 0, 0, 0, 0, 0, 0, 1.0f};
+    float mBackglassCam2[8] = {0, 0, 0, 0, 0, 0, 0, 1.0f};
+    float mPlayfieldCam[8] = {0, 0, 0, 0, 0, 0, 0, 1.0f};
+    float mOrthoCamera[2] = {5500.0f, 2850.0f};
+    float mOrthoCameraBG[2] = {};
+    float mOrthoCameraBG2[2] = {};
+    PBHeadTrackPreset mHeadTracking[kPBHeadTrackPresets] = {};
+    PBFreeCam mFreeCam = {};
+
+    // ---- Display and render ----
+    int32_t mDisplayMode = 0;
+    int32_t mHudReady = 0;
+    int32_t mEnabled = 1;
+    void* mDmdMaterial = nullptr;
+    void* mHudDmdDisplay = nullptr;
+    void* mHudLcdDisplay = nullptr;
+    float mLightFadeRates[6] = {1.0f, 0.3f, 0.5f, 0.3f, 0.2f, 0.1f};
+    CMatrix4 mTableMatrix = {};
+    CVector3 mTableCentre = {};
+    CVector3 mTableHalfExtents = {};
+    // The playfield box of a table that measures no floor (table id 81; its class sets it).
+    CVector3 mFixedPlayfieldMin = {};
+    CVector3 mFixedPlayfieldMax = {};
+    CMatrix4 mCaptureProjections[6] = {};
+    CVector3 mEyePosTable = {};
+    void* mEnvTarget = nullptr;
+    int32_t mEnvTargetIndex = -1;
+    int32_t mEnvCaptured = 0;
+    int32_t mEnvCaptureCount = 0;
+    VoiceRecord* mFlipperHoldVoice = nullptr;
+    int32_t mSoundMuted = 0;
+    int32_t mH2HFrameStep = 1;
+
+    // ---- Definition ----
+    int32_t mTableId = 0;
+    int32_t mDefinitionVersion = 1;
+    int32_t mCoinDoorType = 0;
+    void* mDilData = nullptr;
+    void* mDil2Data = nullptr;
+    uint32_t mDilSize = 0;
+    uint32_t mDil2Size = 0;
+    int32_t mLuaFlagsActive = 0;
+    void* mLuaInstance = nullptr;
+    int32_t mEnumFile = -1;
+    // The name of the table's enum file under "PC11\Resource\Tables\" (set by the table class).
+    char mEnumFileName[64] = {};
+    // The table's resource-group name ("Resources").
+    char mResourceGroup[64] = {};
+
+private:
+    bool ReadSubKeyWord(CSettingsFile* file, char* word, int size);
+    void RegisterObject(CPBTableObject* object, int ownCollision);
+    void CheckLampSets();
+    void CreateBalls();
+};

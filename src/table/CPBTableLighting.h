@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/Vector.h"
+#include "table/CPBObject.h"
+
+#include <cstdint>
+
+class CSettingsFile;
+
+// Light-source kinds of the table's dynamic lights.
+enum PBLightKind : int32_t {
+    kPBLightLamp = 0,
+    kPBLightFlasher = 1,
+    kPBLightGI1 = 2, // to kPBLightGI1 + 4 for GI strings 1 to 5
+    kPBLightUnique = 7,
+    kPBLightOn = 8,
+};
+
+// One dynamic light of the table. The fields from position to scale are what the table core
+// hands to the renderer each frame.
+struct PBLightRecord {
+    CVector3 position;
+    float intensity;
+    CVector3 colour;
+    int32_t handle;
+    int32_t secondHandle;
+    float baseIntensity;
+    int32_t hasRange;
+    int32_t rangeValue;
+    float rangeNear;
+    float rangeFar;
+    float scaledColour[4];
+    float scale;
+    int32_t index;
+    int32_t kind; // PBLightKind
+    char instanceName[32];
+    int32_t instanceNumber;
+};
+
+constexpr int kPBLightRecords = 512;
+
+// The table's dynamic lights, read from the lighting rows of the "PBTable" block by the objects
+// layer's reader (PBObjectServices::loadLighting).
+class CPBTableLighting : public CPBObject {
+public:
+    CPBTableLighting();
+    const char* GetClassName() const override { return "CPBTableLighting"; }
+    int GetObjectType() const override { return 1; }
+
+    // Hands the reader on the "LightingData" row to the objects layer's lighting reader: 1 when
+    // read (also when no reader is registered), 0 on an error.
+    int Load(CSettingsFile* file, int* status);
+    // The state of a table-specific light; 0 for an index outside the table.
+    int32_t GetUniqueLight(int index) const;
+    // Every record that holds a loaded resource gets its handles back to -1 and loses the mark.
+    void ResetLoadedRecords();
+
+    PBLightRecord records[kPBLightRecords];
+    PBLightRecord* uniqueRecords[kPBLightRecords];
+    int32_t uniqueStates[kPBLightRecords];
+    int32_t recordCount;
+    void* dil;
+    uint32_t dilSize = 0; // bytes of the loaded Dil data
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+
+// Game-wide state shared by the table core, the table modules, the heads-up display and the
+// menus.
+
+class CPBTable;
+
+// The loaded table (null while none exists; the platform layer holds the pointer, GameLayers.h)
+// and its table id (0 while none).
+extern CPBTable* gCurrentTable;
+extern int32_t gCurrentTableId;
+
+// ---- Game state ----
+extern int32_t gNumPlayers; // players chosen, 1 to 4
+extern int32_t gGameMode;
+extern int32_t gGameStarted;
+extern int32_t gGameRunning;
+extern int32_t gGamePaused; // no emulator step, no ball physics, no scripts
+extern int32_t gTilted;
+extern int32_t gScoringEnabled;
+extern int32_t gTiltSuppressed;
+extern int32_t gTiltMeter;
+extern int32_t gTiltWarnings;
+extern int32_t gOperatorMode; // the cabinet's operator mode
+extern int32_t gRecentGoals;
+extern int32_t gFiveGoalsThisGame;
+extern int32_t gTenGoalsThisGame;
+extern int32_t gSpecialBallMode;
+extern int32_t gEmulatedTable; // the loaded table runs an emulated machine
+
+// ---- Nudge and tilt ----
+extern float gShakeSpring;     // 1.5
+extern float gNudgeForce;      // 8.0
+extern float gShakeDamping;    // 0.8
+extern float gNudgeBallFactor; // 10.0
+extern float gTiltThreshold;   // 2.5
+
+// ---- Camera ----
+extern int32_t gIgnoreUpdateCamera;
+// The four camera globals that a new table clears.
+extern int32_t gCameraOverride;
+extern int32_t gCameraOverrideMode;
+extern int32_t gCameraFlyByActive;
+extern int32_t gCameraHeadTracked;
+// The head-tracking camera values the table writes.
+extern float gHeadTrackCamera[8];
+
+// ---- Test mode ----
+// The object the test mode's object page selected; -1 none.
+extern int32_t gTestModeSelectedObject;
+
+// ---- Options ----
+extern int32_t gTiltMeterDisplay;  // the tilt meter shown on the heads-up display
+extern int32_t gCoinDoorControls;  // test option "Coin Door Controls"
+extern int32_t gInstructionsPage;  // the instructions screen's page index
+
+// ---- Flippers ----
+// The flipper coils of the definition's "FlipperSolenoids" row: two per flipper (left, right,
+// second left, second right); 0 at start.
+extern int8_t gFlipperSolenoids[8];
+// Flippers created since the table load began (names of the flipper actors).
+extern int32_t gPBFlipperCounter;
+
+// ---- Ball code ----
+// The definition's "FloorLocations": positions a and b, heights c and d; giving them clears the
+// built-in-floor flag.
+extern float gBallFloorLocations[4];
+extern int32_t gBallBuiltInFloor;
+
+// The capture points of the environment-map slots (scene/EnvMap.h).
+struct CVector3;
+extern CVector3 gEnvMapProbes[22];
+
+// The pad vibration of the current player (duration in ms, strengths 0 to 1). Installed by the
+// player layer; objects vibrate through it when it is set.
+using PBVibrateFn = int (*)(int durationMs, float left, float right);
+extern PBVibrateFn gPlayerVibrate;
+
+// The application's lighting service (light sets), unless one was set (tests).
+class ILighting;
+ILighting* Table_GetLighting();
+void Table_SetLighting(ILighting* lighting);
+
+// The player's two display-brightness settings in percent (the options screens keep them) and
+// the brightness set-up that the "SPU_FX" row gives the options screens.
+extern int32_t gDisplayBrightnessSetting[2];
+struct PBDisplayBrightness {
+    float sourceLow, sourceHigh, sourceMid;
+    float brightLow, brightHigh, brightMid;
+};
+extern PBDisplayBrightness gDisplayBrightness;
+// Takes the six "SPU_FX" values and sets post-processing parameters 1 and 2.
+void DisplayBrightness_Setup(float source0, float bright0, float sourceLow0, float brightLow0, float sourceHigh0,
+                             float brightHigh0);
+// Parameters 1 and 2 from the set-up and the player's settings.
+void DisplayBrightness_Apply();
+
+// Table ids that offer Pro-mode features: 1, else 0.
+int TableHasProMode(int tableId);
