@@ -29,7 +29,9 @@
 
 option(PB_UNITY_BUILD "Compile libraries and programs in unity batches, with precompiled test headers"
        ${PB_SANITIZE})
-set(PB_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+# Large batches: at -O0 with the sanitizers most of a unit's time goes into the code of the inline
+# functions and templates it uses, which every unit emits again.
+set(PB_UNITY_BATCH_SIZE 32 CACHE STRING "Source files per unity batch")
 
 if(PB_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
