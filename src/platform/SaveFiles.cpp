@@ -269,9 +269,9 @@ int SaveGame_Read() {
                             : nullptr;
     if (fault) {
         // The player's file is kept aside, so that the next save does not replace it.
-        char mapped[kPathSize];
+        char mapped[kSavePathSize];
         const std::string kept = std::string(path) + ".refused";
-        char mappedKept[kPathSize];
+        char mappedKept[kSavePathSize];
         if (FileIO_MapPath(path, mapped, sizeof mapped) &&
             FileIO_MapPath(kept.c_str(), mappedKept, sizeof mappedKept))
             std::rename(mapped, mappedKept);
