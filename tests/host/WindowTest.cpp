@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace window_test {
 
 struct Seen {
     uint32_t message;
@@ -245,4 +245,4 @@ TEST_F(WindowTest, CursorCounterAndClose) {
     EXPECT_FALSE(Host_IsWindow(mWindow));
 }
 
-} // namespace
+} // namespace window_test

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <set>
 
-namespace {
+namespace c_input_interface_test {
 
 // One pad and a mouse, as the tests set them.
 struct Devices {
@@ -316,4 +316,4 @@ TEST_F(CInputInterfaceTest, ClearFrameStateKeepsOnlyTheFirstWord) {
     mHub->ClearFrameState();
 }
 
-} // namespace
+} // namespace c_input_interface_test

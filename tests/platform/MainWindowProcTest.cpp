@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace main_window_proc_test {
 
 using renderer_test::DebugText;
 using renderer_test::RendererFixture;
@@ -213,4 +213,4 @@ TEST_F(MainWindowProcTest, TheTextEntryBox) {
     EXPECT_EQ(GetInputBoxText(dst, 8), 0);
 }
 
-} // namespace
+} // namespace main_window_proc_test
