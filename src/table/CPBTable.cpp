@@ -344,9 +344,11 @@ int CPBTable::ResetBalls(int) {
     return 1;
 }
 int CPBTable::RestartGame() {
+    gKickOffFlag = 0;
     return 1;
 }
 int CPBTable::EndGame(int) {
+    gKickOffFlag = 0;
     return 1;
 }
 

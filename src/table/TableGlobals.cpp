@@ -24,6 +24,8 @@ int32_t gFiveGoalsThisGame = 0;
 int32_t gTenGoalsThisGame = 0;
 int32_t gSpecialBallMode = 0;
 int32_t gEmulatedTable = 0;
+int32_t gKickOffFlag = 0;
+int32_t gGameOverDisable = 0;
 
 float gShakeSpring = 1.5f;
 float gNudgeForce = 8.0f;

@@ -29,6 +29,12 @@ extern int32_t gFiveGoalsThisGame;
 extern int32_t gTenGoalsThisGame;
 extern int32_t gSpecialBallMode;
 extern int32_t gEmulatedTable; // the loaded table runs an emulated machine
+// Set by table modules during modes of their own (pop bumpers and slingshots then give no kick);
+// cleared by EndGame and RestartGame.
+extern int32_t gKickOffFlag;
+// While set together with the emulated machine's game-over flag, bumpers and pop bumpers give no
+// kick.
+extern int32_t gGameOverDisable;
 
 // ---- Nudge and tilt ----
 extern float gShakeSpring;     // 1.5
