@@ -161,6 +161,7 @@ TEST_P(TableBuilderTest, TheTableLoadsWithItsObjectsMeshesAndDefaults) {
     }
     if (PBObjects_GetClass(PB_OBJECTTYPE_LAMPSET)) EXPECT_EQ(t.mLampGroupCount, 3);
     EXPECT_EQ(mTrace.Text().find("does not exist in rez file"), std::string::npos) << mTrace.Text();
+    if (getenv("PB_DUMP")) printf("%s\n", mTrace.Text().c_str());
 }
 
 TEST_P(TableBuilderTest, ALaunchedBallReachesTheTopClosesSwitchesAndDrainsInsideThePlayfield) {
@@ -196,6 +197,7 @@ TEST_P(TableBuilderTest, ALaunchedBallReachesTheTopClosesSwitchesAndDrainsInside
         if (mTable->drained > before) drainedAt = launch;
     }
     RandomSeed(saved);
+    if (getenv("PB_DUMP")) for (int n : mTable->closedSwitches) printf("switch %d\n", n);
     EXPECT_GT(highest, 1500.0f) << "the launch reaches the upper playfield";
     EXPECT_GE(drainedAt, 0) << "the ball drains";
     if (PBObjects_GetClass(PB_OBJECTTYPE_PROXIMITY))
