@@ -12,6 +12,8 @@
 
 std::atomic<SoundPullFn> gSoundPullFn{nullptr};
 std::atomic<int32_t> gSoundPullBusy{0};
+// Passes of the end-of-buffer callback that may hold the pull function (0 or 1).
+std::atomic<int32_t> gSoundPullInside{0};
 
 namespace {
 
@@ -664,6 +666,9 @@ int Audio_UpdateStreams() {
 void VoiceCallback::OnBufferEnd(void* context) {
     uint8_t* half = mHalves[mHalf & 1];
     int32_t n = 0;
+    // Marked before the function is read and cleared once its samples are copied: the release
+    // below waits only for such a pass.
+    gSoundPullInside.fetch_add(1);
     const SoundPullFn pull = gSoundPullFn.load();
     if (pull) {
         const int16_t* samples = pull(&n);
@@ -671,6 +676,7 @@ void VoiceCallback::OnBufferEnd(void* context) {
         if (2 * n > 1600) n = kPullMaxValues;
         if (n > 0) std::memcpy(half, samples, size_t(n) * 2);
     }
+    gSoundPullInside.fetch_sub(1);
     if (n < kPullMinValues) {
         n = kPullMinValues;
         std::memset(half, 0, size_t(n) * 2);
@@ -689,9 +695,12 @@ void Audio_ReleaseSoundPull() {
     // The function goes first, then the flag is raised: any pass that still saw the function
     // started before the flag and clears it only after its call, so the flag read clear after
     // being raised means no pass holds the function any more.
+    // The wait ends as soon as no pass is between reading the function and copying its samples
+    // (a pass that starts later reads null), so it lasts one library call at most, also when the
+    // voice is paused or nothing mixes.
     gSoundPullFn.store(nullptr);
     gSoundPullBusy.store(1);
-    while (gSoundPullBusy.load() && gCallbackVoice.load() && Host_AudioIsStarted()) std::this_thread::yield();
+    while (gSoundPullBusy.load() && gSoundPullInside.load() != 0) std::this_thread::yield();
     gSoundPullBusy.store(0);
 }
 

@@ -12,6 +12,7 @@
 // (null when absent), placement the position, scale and rotation.
 
 class CActor;
+class CPBBallBase;
 
 // ---------------------------------------------------------------------------------------------
 // Lamps
@@ -67,6 +68,7 @@ public:
     int32_t number = 0;
     int32_t secondNumber = 0;
     uint8_t source = 0;
+    int32_t userValue = 0; // a value of the table module's own
 };
 
 constexpr int kPBLampSetLamps = 128;
@@ -138,6 +140,10 @@ public:
     PBFlipperAxisLimit mAxisLimits[3] = {};
     int32_t mAnyAxis = 0;
     float mRaiseFraction = 0.0f; // 1.0 = fully raised
+
+    // The flipper's contact test with a ball, and its collision with the ball over a time step.
+    virtual int TestBallContact(CPBBallBase* ball) { return 0; }
+    virtual void CollideWithBall(CPBBallBase* ball, float timeStep) {}
 };
 
 class CPBKickerBase : public CPBTableObject {
@@ -370,6 +376,17 @@ class CPBBallBase : public CPBObject {
 public:
     const char* GetClassName() const override { return "CPBBall"; }
     int GetObjectType() const override { return PB_OBJECTTYPE_BALL; }
+    // What the table's game flow and debug overlay call besides the creation set-up.
+    virtual void SetPosition(float x, float y, float z) {}
+    virtual CVector3 GetPosition() const { return {}; }
+    virtual int IsVisible() const { return 0; }
+    virtual void SetVisualScale(float scale) {}
+    virtual void SilenceRollSound() {}
+    // Clears the ball's stuck-ball mark.
+    virtual void ClearStuckMark() {}
+    // One physics step (the application steps every ball in play after the table's update).
+    virtual int Step() { return 1; }
+
     // The start set-up: start position, start velocity, speed limit, render settings.
     virtual int Setup(CVector3 start, CVector3 velocity, float speedLimit, const PBBallRenderDesc& render) = 0;
     virtual void SetGravity(CVector3 gravity, CVector3 gravity2, float blendRange, float slopeDegrees) = 0;
@@ -403,20 +420,35 @@ public:
     // Loads the camera definition file of the table ("CamerasFile").
     virtual int LoadCameraFile(RSID rsid) = 0;
     // Selects a camera type (11: the fly-by); 0 when the table has no camera of the type.
-    virtual int SetCameraType(int type) = 0;
+    virtual int SetCameraType(int type) {
+        mCurrentType = type;
+        return 1;
+    }
     // The n-th camera of the current camera's type for the screen orientation. 1.
-    virtual int SelectVariant(int n) = 0;
+    virtual int SelectVariant(int n) {
+        mVariant = n;
+        return 1;
+    }
     // Cameras of the current camera's type before the current one; 0 without one.
-    virtual int GetVariantIndex() = 0;
+    virtual int GetVariantIndex() { return mVariant; }
     // One camera step (following the ball, or with null the table's own choice) and the view
     // write; 0 only when the free camera runs without a table.
-    virtual int ApplyToView(CPBBallBase* ball) = 0;
+    virtual int ApplyToView(CPBBallBase* ball) { return 1; }
     // Starts and stops the fly-by; each answers whether the active flag changed.
-    virtual int Activate() = 0;
-    virtual int Deactivate() = 0;
+    virtual int Activate() { return 0; }
+    virtual int Deactivate() { return 0; }
     // The current camera's type (0 without one), the fly-by's active flag, and the landscape
     // cameras of a type that the screen's aspect pair let through.
-    virtual int CurrentCameraType() const = 0;
-    virtual int IsActive() const = 0;
-    virtual int CountOfType(int type) const = 0;
+    virtual int CurrentCameraType() const { return mCurrentType; }
+    virtual int IsActive() const { return 0; }
+    virtual int CountOfType(int type) const { return 0; }
+    // The current variant, the cameras of a type and the views of the current camera set.
+    virtual int CurrentVariant() const { return mVariant; }
+    virtual int CameraCount(int type) const { return CountOfType(type); }
+    virtual int ViewCount() const { return 0; }
+
+    int32_t mCurrentType = 0;
+    int32_t mVariant = 0;
+    // The two camera parameter sets (a new game copies the default parameters into both).
+    float mCameraParams[2][8] = {};
 };

@@ -52,27 +52,13 @@ protected:
         OpenPath(mDir.File(name));
     }
 
-    // The archives of the global resources, packed once for every test of the program.
-    static const std::vector<std::string>& SharedArchives() {
-        static TempDir dir;
-        static std::vector<std::string> paths;
-        if (paths.empty()) {
-            for (const auto& [name, bytes] : GlobalFiles()) dir.Write(name, bytes);
-            for (const ArchiveSpec& a : GlobalArchives()) {
-                EXPECT_TRUE(PackArchive(dir, a.name, a.manifest));
-                paths.push_back(dir.File(a.name));
-            }
-        }
-        return paths;
-    }
-
     void OpenPath(const std::string& path) {
         ASSERT_NE(CResourceManager::Instance()->OpenRezFile(path.c_str()), nullptr);
         mOpened.push_back(path);
     }
 
     void Pack(const Archives& a = {}) {
-        for (const std::string& path : SharedArchives())
+        for (const std::string& path : GlobalArchivePaths())
             if (a.tableSounds || path.substr(path.rfind('/') + 1).rfind("gen", 0) != 0) OpenPath(path);
         for (const auto& [name, bytes] : TableFiles(a.definition, a.script)) mDir.Write(name, bytes);
         Open(TableArchive().name, TableArchive().manifest);
