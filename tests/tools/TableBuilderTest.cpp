@@ -197,7 +197,8 @@ TEST_P(TableBuilderTest, ALaunchedBallReachesTheTopClosesSwitchesAndDrainsInside
         if (mTable->drained > before) drainedAt = launch;
     }
     RandomSeed(saved);
-    if (getenv("PB_DUMP")) for (int n : mTable->closedSwitches) printf("switch %d\n", n);
+    if (getenv("PB_DUMP"))
+        for (int n : mTable->closedSwitches) printf("switch %d\n", n);
     EXPECT_GT(highest, 1500.0f) << "the launch reaches the upper playfield";
     EXPECT_GE(drainedAt, 0) << "the ball drains";
     if (PBObjects_GetClass(PB_OBJECTTYPE_PROXIMITY))
