@@ -1,11 +1,12 @@
 // Table frame: one frame of the table at play without drawing, per frame: the machine's step on
 // the WPC board running our game ROM (a game with a ball in play), the table's update with its
 // passes of lamps, switches, flipper buttons and camera, the eight playfield objects of the test
-// table (recording doubles) and the balls' frame steps. The target is below 250 us.
+// table (recording doubles) and the balls' frame bookkeeping. The target is below 250 us.
 #include <benchmark/benchmark.h>
 
 #include "../tests/table/PlayTable.h"
 #include "TableBenchFiles.h"
+#include "objects/BallPhysics.h"
 #include "table/CPBTableWPC.h"
 #include "table/TableLayers.h"
 
@@ -74,7 +75,7 @@ void BM_TableFrame(benchmark::State& state) {
     }
     for (auto _ : state) {
         TableLayer_Update();
-        TableLayer_StepBalls();
+        if (TableLayer_BallsMayMove()) StepAllBalls();
         gLog.clear();
     }
     state.counters["objects"] = gTable->mObjectCount;

@@ -12,6 +12,7 @@
 #include "gui/GuiPlatformServices.h"
 #include "host/Window.h"
 #include "menus/MenuLayers.h"
+#include "objects/BallPhysics.h"
 #include "platform/AudioVoices.h"
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
@@ -129,7 +130,9 @@ public:
 
     // The loaded table and its save data.
     void TableUpdate() override { TableLayer_Update(); }
-    void TableStepBalls() override { TableLayer_StepBalls(); }
+    void TableStepBalls() override {
+        if (TableLayer_BallsMayMove()) StepAllBalls();
+    }
     void TableRender() override { TableLayer_Render(); }
     void TableRenderExtra() override { TableLayer_RenderExtra(); }
     void TableDrawHud() override { TableLayer_DrawHud(); }

@@ -151,6 +151,6 @@ bool CPBTable::GetOrthoCamera(float* width, float* height) {
     else
         setting = players->GetCameraView(0);
     const int type = mGameCamera ? mGameCamera->CurrentCameraType() : 0;
-    const int count = mGameCamera ? mGameCamera->CameraCount(type) : 0;
+    const int count = mGameCamera ? mGameCamera->CountOfType(type) : 0;
     return setting >= count - 1;
 }

@@ -111,7 +111,7 @@ int CPBTable::Update() {
         if (p0.cameraView != first->cameraView) p0.cameraView = first->cameraView;
     }
     const int view = PreferredView(*this);
-    const int views = mGameCamera ? mGameCamera->ViewCount() : 0;
+    const int views = mGameCamera ? mGameCamera->CountOfType(mGameCamera->CurrentCameraType()) : 0;
     if (views > 0 && view == views - 1) {
         for (int i = 0; i < 8; ++i) gHeadTrackCamera[i] = mPlayfieldCam[i];
         gHeadTrack.fixedCamera = 0;
@@ -262,7 +262,7 @@ int CPBTable::Update() {
             TableMenu_UpdateCameraButton(players->Record(mCurrentPlayer).multiballCamera);
         }
         if (pressed(kActionCamera) && !special) {
-            const int count = mGameCamera ? mGameCamera->ViewCount() : 0;
+            const int count = mGameCamera ? mGameCamera->CountOfType(mGameCamera->CurrentCameraType()) : 0;
             if (mCameraMode == 3 || mCameraMode == 4)
                 players->NextCameraType();
             else if (mCameraMode == 5)
@@ -284,7 +284,7 @@ int CPBTable::Update() {
 
     // 19. The camera variant.
     if (mGameCamera) {
-        const int variant = mGameCamera->CurrentVariant();
+        const int variant = mGameCamera->GetVariantIndex();
         int wanted = variant;
         if (mCameraMode == 5) {
             wanted = players->GetCameraAngle(mCurrentPlayer);

@@ -5,6 +5,7 @@
 #include "emu/core/EmuHW.h"
 #include "emu/core/EmuStateFile.h"
 #include "emu/core/SoundChannels.h"
+#include "emu/core/SoundCommands.h"
 #include "engine/Log.h"
 #include "engine/ResourceArchive.h"
 #include "platform/CabinetSettings.h"
@@ -16,6 +17,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableIdRules.h"
 #include "table/TableLinks.h"
+#include "table/TableRoms.h"
 
 #include <cstring>
 
@@ -29,6 +31,41 @@ int StoreRom(RSID rsid, const PBRomTarget& target) {
     if (!LookupResource(rsid, &record) || !record || !record->loaded || !record->data) return 0;
     if (target.data) *target.data = static_cast<const uint8_t*>(record->data);
     if (target.size) *target.size = record->unpackedSize;
+    return 1;
+}
+
+// The message of a ROM resource that cannot be had.
+void ReportRom(int source, RSID rsid) {
+    if (source == kPBRomSourceDmd)
+        DebugTrace("Failed to load dmd_rom_rsid: %d(%x)\n", rsid, unsigned(rsid));
+    else
+        DebugTrace("Failed to load cpu_rom_rsid: %d(%x)\n", rsid, unsigned(rsid));
+}
+
+// Every ROM image of the table into its board's slots: first the slots the table class names for
+// its three ROM resources, then the routes of the board family that those do not cover. 0 (with
+// the message) when a ROM the table needs cannot be had.
+int StoreRoms(CPBTable& table) {
+    TableRoms_ClearSlots();
+    const RSID sources[3] = {table.mCpuRomRsid, table.mCpu2RomRsid, table.mDmdRomRsid};
+    const PBRomTarget* classSlots[3] = {&table.mCpuRomSlot, &table.mCpu2RomSlot, &table.mDmdRomSlot};
+    for (int s = 0; s < 3; ++s) {
+        if (!StoreRom(sources[s], *classSlots[s])) {
+            ReportRom(s, sources[s]);
+            return 0;
+        }
+    }
+    PBRomRoute routes[kPBRomRoutesMax];
+    const int count = TableRoms_Routes(table.mTableId, routes, kPBRomRoutesMax);
+    for (int i = 0; i < count; ++i) {
+        const PBRomRoute& route = routes[i];
+        if (route.item < 0 && classSlots[route.source]->data) continue;
+        const RSID rsid = TableRoms_RouteRsid(route, sources[route.source]);
+        if (!StoreRom(rsid, route.target) && route.required) {
+            ReportRom(route.source, rsid);
+            return 0;
+        }
+    }
     return 1;
 }
 
@@ -54,20 +91,11 @@ int CPBTable::Init() {
     if (mEmulated) {
         // The machine starts in its attract state.
         EmuHW.MachineGameOver = 1;
-        if (!StoreRom(mCpuRomRsid, mCpuRomSlot)) {
-            DebugTrace("Failed to load cpu_rom_rsid: %d(%x)\n", mCpuRomRsid, unsigned(mCpuRomRsid));
-            return 0;
-        }
-        if (!StoreRom(mCpu2RomRsid, mCpu2RomSlot)) {
-            DebugTrace("Failed to load cpu_rom_rsid: %d(%x)\n", mCpu2RomRsid, unsigned(mCpu2RomRsid));
-            return 0;
-        }
-        if (!StoreRom(mDmdRomRsid, mDmdRomSlot)) {
-            DebugTrace("Failed to load dmd_rom_rsid: %d(%x)\n", mDmdRomRsid, unsigned(mDmdRomRsid));
-            return 0;
-        }
+        if (!StoreRoms(*this)) return 0;
         EmuSetup_TableId = mTableId;
         EmuSetup_EmuSamplesRsid = mEmuSamplesRsid;
+        // A machine set up before and never stopped gives back its voices and sound table.
+        if (Emu_SoundCommands) Emu_StopAllSounds();
         if (!emu_table_setup()) {
             DebugTrace("Failed during emu_table_setup for tablenum = %d\n", mTableId);
             return 0;

@@ -384,8 +384,6 @@ public:
     virtual void SilenceRollSound() {}
     // Clears the ball's stuck-ball mark.
     virtual void ClearStuckMark() {}
-    // One physics step (the application steps every ball in play after the table's update).
-    virtual int Step() { return 1; }
 
     // The start set-up: start position, start velocity, speed limit, render settings.
     virtual int Setup(CVector3 start, CVector3 velocity, float speedLimit, const PBBallRenderDesc& render) = 0;

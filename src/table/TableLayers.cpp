@@ -9,13 +9,8 @@ void TableLayer_Update() {
     if (gCurrentTable) gCurrentTable->Update();
 }
 
-void TableLayer_StepBalls() {
-    CPBTable* t = gCurrentTable;
-    if (!t || gGamePaused) return;
-    for (int i = 0; i < t->mBallCount && i < kPBTableBalls; ++i) {
-        CPBBallBase* ball = t->mBalls[i];
-        if (ball && (ball->mState == kPBBallInPlay || ball->mState == kPBBallTrapping)) ball->Step();
-    }
+int TableLayer_BallsMayMove() {
+    return gCurrentTable && !gGamePaused ? 1 : 0;
 }
 
 void TableLayer_Render() {

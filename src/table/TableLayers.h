@@ -5,9 +5,10 @@
 // The loaded table and its save data as the application reaches them (the table's entries of
 // platform/GameLayers.h): the program's layer set calls these.
 
-// The frame of the loaded table: its update, then one physics step for every ball in play.
+// The frame of the loaded table: its update; the balls take their physics steps after it while
+// the game is not paused.
 void TableLayer_Update();
-void TableLayer_StepBalls();
+int TableLayer_BallsMayMove();
 void TableLayer_Render();
 void TableLayer_RenderExtra();
 void TableLayer_DrawHud();

@@ -22,12 +22,24 @@ public:
     int LoadCameraFile(RSID) override { return 1; }
     int SetCameraType(int type) override {
         gCameraCalls.push_back("type " + std::to_string(type));
-        return CPBGameCameraBase::SetCameraType(type);
+        mType = type;
+        return 1;
     }
     int SelectVariant(int variant) override {
         gCameraCalls.push_back("variant " + std::to_string(variant));
-        return CPBGameCameraBase::SelectVariant(variant);
+        mVariant = variant;
+        return 1;
     }
+    int GetVariantIndex() override { return mVariant; }
+    int ApplyToView(CPBBallBase*) override { return 1; }
+    int Activate() override { return 0; }
+    int Deactivate() override { return 0; }
+    int CurrentCameraType() const override { return mType; }
+    int IsActive() const override { return 0; }
+    int CountOfType(int) const override { return 0; }
+
+    int mType = 0;
+    int mVariant = 0;
 };
 
 class CameraTest : public testing::Test {

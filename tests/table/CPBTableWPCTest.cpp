@@ -5,6 +5,7 @@
 
 #include "emu/core/SoundChannels.h"
 #include "engine/CLuaManager.h"
+#include "engine/MemManager.h"
 #include "emu/core/SoundCommands.h"
 #include "table/TableLua.h"
 
@@ -256,6 +257,25 @@ TEST_F(WpcTableTest, MissingRomOrUnknownMachineFailsInit) {
     EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 203161609(c1c0009)"), std::string::npos)
         << mTrace.Text();
     EXPECT_EQ(mTable->mEmulationRunning, 0);
+}
+
+TEST_F(WpcTableTest, SetUpsWithoutAStopInBetweenGiveBackTheSoundTableOfTheOneBefore) {
+    PackPlayTable();
+    ASSERT_EQ(Load(), 1);
+    auto blocks = [] {
+        MemHeapStats stats = {};
+        MemManager_GetStats(MemManager_GetCurrentHeap(), &stats);
+        return stats.allocatedBlocks;
+    };
+    // The machine is set up again and again without having been stopped: each set-up releases
+    // the working sound table of the one before, so the heap does not grow.
+    ASSERT_EQ(mTable->Init(), 1);
+    const uint32_t settled = blocks();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(mTable->Init(), 1);
+        EXPECT_NE(Emu_SoundCommands, nullptr);
+        EXPECT_EQ(blocks(), settled) << i;
+    }
 }
 
 } // namespace cpb_table_wpc_test

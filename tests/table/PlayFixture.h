@@ -40,15 +40,7 @@ protected:
         ResetPlayState();
     }
     void TearDown() override {
-        delete mTable;
-        mTable = nullptr;
-        CResourceManager* rm = CResourceManager::Instance();
-        for (const std::string& path : mOpened) rm->CloseRezFile(path.c_str());
-        rm->SetCurrentGroup("Unnamed");
-        FreeResourceTables();
-        KeyedFile_CloseAll();
-        PBObjects_ClearRegistry();
-        CPCHeapManager::GetInstance()->PopHeap();
+        table_test::ReleaseTableAndResources(mTable, mOpened);
         ResetPlayState();
         ResetBoardGlobals();
         ResetCoreGlobals();

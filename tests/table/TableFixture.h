@@ -3,6 +3,7 @@
 // Fixtures of the table core's tests: the doubles, and a settings-file reader over a text.
 
 #include "TableDoubles.h"
+#include "engine/CResourceManager.h"
 #include "engine/RezFixture.h"
 #include "engine/SaveFolder.h"
 #include "platform/SaveFiles.h"
@@ -29,6 +30,20 @@ inline const std::vector<std::string>& GlobalArchivePaths() {
         }
     }
     return paths;
+}
+
+// The end of a test that loaded a table: the table goes, then the archives it opened, the
+// resource tables, the keyed files, the object registry and the resource heap pushed at its start.
+template <class Table> void ReleaseTableAndResources(Table*& table, const std::vector<std::string>& opened) {
+    delete table;
+    table = nullptr;
+    CResourceManager* rm = CResourceManager::Instance();
+    for (const std::string& path : opened) rm->CloseRezFile(path.c_str());
+    rm->SetCurrentGroup("Unnamed");
+    FreeResourceTables();
+    KeyedFile_CloseAll();
+    PBObjects_ClearRegistry();
+    CPCHeapManager::GetInstance()->PopHeap();
 }
 
 // A save folder of the test's own for its life: HOME and the registry's folder inside the

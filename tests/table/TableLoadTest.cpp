@@ -35,17 +35,7 @@ protected:
         gLog.clear();
         mDir.Write("PC11/Resource/Tables/TestTable_Enums.csv", TestTableEnums());
     }
-    void TearDown() override {
-        delete mTable;
-        mTable = nullptr;
-        CResourceManager* rm = CResourceManager::Instance();
-        for (const std::string& path : mOpened) rm->CloseRezFile(path.c_str());
-        rm->SetCurrentGroup("Unnamed");
-        FreeResourceTables();
-        KeyedFile_CloseAll();
-        PBObjects_ClearRegistry();
-        CPCHeapManager::GetInstance()->PopHeap();
-    }
+    void TearDown() override { ReleaseTableAndResources(mTable, mOpened); }
 
     void Open(const std::string& name, const std::string& manifest) {
         ASSERT_TRUE(PackArchive(mDir, name, manifest));
