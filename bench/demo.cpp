@@ -1,7 +1,8 @@
 // The demo data played by the whole program, headless on the software renderer, in a copy of the
 // data the build packed into build*/data inside a temporary folder:
 //  - StartToMainMenu: the time from the program's start to its main menu (target: under 1 s);
-//    the program starts once per process, so this is one measured iteration;
+//    the program starts once per process, so this is one measured iteration; the benchmarks run
+//    inside the program, from its run loop's pass hook, once the main menu shows;
 //  - PlayFrameNoDraw: the CPU time of one play frame of the demo table Estrovel with one ball in
 //    play, without drawing: the table's update (objects, lamps, flipper buttons, rules), the ball
 //    steps and the actors' and volumes' update (target: under 250 us). The flippers flip now and
@@ -11,9 +12,11 @@
 #include "menus/MenuIds.h"
 #include "menus/MenuTableLoading.h"
 #include "menus/TableClassFactory.h"
+#include "objects/BallPhysics.h"
 #include "objects/CPBBall.h"
 #include "platform/CPCApp.h"
 #include "platform/ProgramEntry.h"
+#include "platform/RunLoop.h"
 #include "scene/CActorManager.h"
 #include "scene/CBoundingVolumeManager.h"
 #include "table/CPBTable.h"
@@ -55,24 +58,29 @@ bool CopyData() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    return true;
-}
-
-// Starts the program and runs its passes until the main menu is the current menu.
-bool StartToMainMenu() {
-    const auto start = std::chrono::steady_clock::now();
-    char name[] = "pinball";
-    char* argv[] = {name, nullptr};
-    if (!ProgramStartUp(1, argv) || !gApp || !gApp->mRunning) return false;
-    for (int pass = 0; pass < 2000; ++pass) {
-        if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_MAIN_MENU) {
-            gStartSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            return true;
+    // A 960 x 600 window without multisampling and extra screens, as the program tests use: the
+    // software renderer's fill rate does not stand for a player's machine.
+    const std::string settings = gFolder + "/home/My Games/Silverdrome";
+    std::filesystem::create_directories(settings);
+    std::filesystem::create_directories(gFolder + "/Dev");
+    std::string text;
+    char digits[17];
+    const std::pair<const char*, int64_t> entries[] = {
+        {"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}};
+    for (const auto& [key, value] : entries) {
+        for (const char* c = key; *c; ++c) {
+            std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(*c));
+            text += digits;
         }
-        gApp->Render();
-        gApp->UpdateFrame();
+        std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(value));
+        text += std::string("00") + digits + "00";
     }
-    return false;
+    const float windows[12] = {0, 0, 960, 600, 0, 0, 320, 200, 0, 0, 320, 200};
+    FILE* f = std::fopen((settings + "/dx11_settings.dat").c_str(), "wb");
+    if (f) std::fwrite(text.data(), 1, text.size(), f), std::fclose(f);
+    f = std::fopen((gFolder + "/Dev/VantorWindows.dat").c_str(), "wb");
+    if (f) std::fwrite(windows, sizeof windows, 1, f), std::fclose(f);
+    return true;
 }
 
 // The demo table, made by its class (a plain table while the class is not built), loaded from
@@ -90,11 +98,11 @@ bool LoadDemoTable() {
 
 void KeepBallInPlay(int frame) {
     CPBBall* ball = static_cast<CPBBall*>(gTable->mBalls[0]);
-    if (ball->mState != kPBBallInPlay) {
-        ball->Activate();
-        ball->SetPosition(1120.0f, -2000.0f, 72.0f);
-        ball->SetVelocity({0.0f, 100.0f + float(frame % 5) * 6.0f, 0.0f});
-    }
+    if (ball->mState != kPBBallInPlay) gTable->LaunchBall(nullptr);
+    // A ball resting on the plunger is shot by the plunger's solenoid (2 on Estrovel).
+    const CVector3 p = ball->GetPosition();
+    if (p.x > 1040.0f && p.y < -1900.0f && frame % 30 == 0) gTable->OnSolenoid(2, 1);
+    if (frame % 30 == 2) gTable->OnSolenoid(2, 0);
     const int phase = frame % 120;
     for (int side = 0; side < 2; ++side) {
         if (!gTable->mFlippers[side]) continue;
@@ -119,30 +127,57 @@ void BM_PlayFrameNoDraw(benchmark::State& state) {
         state.SkipWithError("the demo table did not load");
         return;
     }
-    int frame = 0;
+    int frame = 0, launches = 0;
+    float lastY = 0.0f;
     for (auto _ : state) {
         KeepBallInPlay(frame++);
+        const float y = gTable->mBalls[0]->GetPosition().y;
+        if (lastY < -1900.0f && y - lastY > 20.0f) ++launches;
+        lastY = y;
         TableLayer_Update();
-        TableLayer_StepBalls();
+        if (TableLayer_BallsMayMove()) StepAllBalls();
         CActorManager::GetInstance()->Update();
         CBoundingVolumeManager::GetInstance()->Update();
     }
     state.counters["objects"] = gTable->mObjectCount;
-    state.counters["ball_y"] = gTable->mBalls[0]->GetPosition().y;
+    state.counters["launches"] = launches;
 }
 BENCHMARK(BM_PlayFrameNoDraw)->Unit(benchmark::kMicrosecond);
 
+std::chrono::steady_clock::time_point gStart;
+
+// Called after every pass of the program's run loop: once the main menu is the current menu, the
+// start time is taken and the benchmarks run; then the process ends.
+void OnPass() {
+    if (CMenuManager::Instance()->mCurrentState != MENU_TYPE_MAIN_MENU) return;
+    gStartSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - gStart).count();
+    gStarted = true;
+    RunLoop_SetPassHook(nullptr);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(gFolder, ignored);
+    // The application object and its services live until the process ends.
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 } // namespace
+
+int PinballMain(int argc, char** argv); // the program's entry (src/main.cpp)
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    gStarted = CopyData() && StartToMainMenu();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!gFolder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(gFolder, ignored);
+    if (!CopyData()) {
+        benchmark::RunSpecifiedBenchmarks();
+        return 0;
     }
-    // The application object and its services live until the process ends.
+    RunLoop_SetPassHook(OnPass);
+    char name[] = "pinball";
+    char* args[] = {name, nullptr};
+    gStart = std::chrono::steady_clock::now();
+    PinballMain(1, args);
+    // The program ended before its main menu.
+    benchmark::RunSpecifiedBenchmarks();
     std::_Exit(0);
 }
