@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "menus/TableCatalogue.h"
 #include "table/CPBTable.h"
+#include "tables/TableClasses.h"
 
 #include <cstring>
 
@@ -82,6 +83,10 @@ CPBTable* TableFactory_Create(int tableId) {
 }
 
 void RegisterTableClasses() {
-    // Each table module registers its class here, the data-driven fallback class under
-    // kFallbackTableClass: TableFactory_RegisterClass("CPBTableName", Create, Ready).
+    // The table modules' classes, from their one list; the data-driven fallback class registers
+    // under kFallbackTableClass: TableFactory_RegisterClass(kFallbackTableClass, Create, Ready).
+    for (int i = 0; i < TableClasses_Count(); ++i) {
+        const TableClassEntry* e = TableClasses_Entry(i);
+        TableFactory_RegisterClass(e->className, e->create, e->ready);
+    }
 }

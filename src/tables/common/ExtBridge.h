@@ -143,3 +143,12 @@ void ExtBridge_ClearLampLinks();
 // The menu step of a player change while initials are being entered: back to the previous menu
 // and one menu update. Installed by the front end; empty: nothing.
 extern void (*gExtBridgeMenuBack)();
+
+// Other names of the same pieces.
+inline constexpr auto& ExtDll_PressButton = ExtBridge_StartButton;
+inline constexpr auto& ExtDll_FlipperInput = ExtBridge_FlipperInput;
+inline constexpr auto& ExtDll_ReadGameStatus = ExtBridge_ReadGameStatus;
+inline constexpr auto& ExtDll_WriteGameStatus = ExtBridge_WriteGameStatus;
+inline constexpr auto& ExtDll_UpdateGameState = ExtBridge_DetectGameState;
+inline constexpr auto& ExtDll_LampColours = ExtLampColours;
+inline constexpr auto& ExtDll_SpecialColours = ExtGiColours;
