@@ -221,6 +221,8 @@ void Script() {
         r.phasePasses = 0;
     };
     if (r.passes > 40000) return Close();
+    // The offscreen video driver reports no activation: the application counts as active.
+    gAppActive = 1;
     switch (r.phase) {
     case 0: // the title, then the main menu by Enter
         if (r.phasePasses == 1) Focus();
@@ -377,6 +379,9 @@ void Finish() {
             r.frames);
         return;
     }
+    std::printf(
+        "Demo play: %d frames, %d drains, score %llu, %zu switches closed, play screen of %zu colours\n",
+        r.frames, r.drains, static_cast<unsigned long long>(r.score), gClosedSwitches.size(), r.playColours);
     EXPECT_TRUE(r.gameOver) << "the game did not end in " << r.frames << " frames";
     EXPECT_GE(r.drains, 3) << "every ball of the game drains";
     EXPECT_GT(r.score, r.startScore) << "the score rose";
