@@ -20,6 +20,7 @@
 #include "platform/RunLoop.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBTable.h"
+#include "support/ProgramRunner.h"
 #include "table/TableGlobals.h"
 
 #include <SDL2/SDL.h>
@@ -323,22 +324,6 @@ void Script() {
     }
 }
 
-// The renderer's display settings as the program stores them: per entry the key's bytes, "00",
-// the value as 16 hexadecimal digits and "00".
-std::string DisplaySettings(const std::vector<std::pair<std::string, int64_t>>& entries) {
-    std::string text;
-    char digits[17];
-    for (const auto& [key, value] : entries) {
-        for (unsigned char c : key) {
-            std::snprintf(digits, sizeof digits, "%02X", c);
-            text += digits;
-        }
-        std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(value));
-        text += std::string("00") + digits + "00";
-    }
-    return text;
-}
-
 void WriteText(const std::string& path, const std::string& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -406,9 +391,9 @@ TEST(DemoPlayTest, ADemoTableIsPlayedFromTheFrontEndToTheEndOfTheGame) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     // A small window without multisampling and extra screens keeps the software renderer quick.
-    WriteText(
-        folder + "/home/My Games/Silverdrome/dx11_settings.dat",
-        DisplaySettings({{"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}}));
+    WriteText(folder + "/home/My Games/Silverdrome/dx11_settings.dat",
+              program_runner::DisplaySettings(
+                  {{"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}}));
     const float windows[12] = {0, 0, 960, 600, 0, 0, 320, 200, 0, 0, 320, 200};
     WriteText(folder + "/Dev/VantorWindows.dat",
               std::string(reinterpret_cast<const char*>(windows), sizeof windows));

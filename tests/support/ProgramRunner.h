@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,6 +22,22 @@
 extern char** environ;
 
 namespace program_runner {
+
+// The renderer's display settings as the program stores them: per entry the key's bytes, "00",
+// the value as 16 hexadecimal digits and "00".
+inline std::string DisplaySettings(const std::vector<std::pair<std::string, int64_t>>& entries) {
+    std::string text;
+    char digits[17];
+    for (const auto& [key, value] : entries) {
+        for (unsigned char c : key) {
+            std::snprintf(digits, sizeof digits, "%02X", c);
+            text += digits;
+        }
+        std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(value));
+        text += std::string("00") + digits + "00";
+    }
+    return text;
+}
 
 // Copies the demo data the build packed beside the program into the folder; false when the
 // data has not been built.
@@ -43,11 +61,11 @@ inline int RunProgram(const std::string& folder, const std::vector<std::string>&
         if (eq != std::string::npos) values[entry.substr(0, eq)] = entry.substr(eq + 1);
     };
     for (char** e = environ; *e; ++e) put(*e);
-    for (const std::string& e :
-         {"HOME=" + folder + "/home", "XDG_CONFIG_HOME=" + folder + "/config", std::string("SDL_VIDEODRIVER=offscreen"),
-          std::string("SDL_AUDIODRIVER=dummy"), std::string("LIBGL_ALWAYS_SOFTWARE=1"),
-          // The application object lives until the process ends.
-          std::string("ASAN_OPTIONS=detect_leaks=0")})
+    for (const std::string& e : {"HOME=" + folder + "/home", "XDG_CONFIG_HOME=" + folder + "/config",
+                                 std::string("SDL_VIDEODRIVER=offscreen"),
+                                 std::string("SDL_AUDIODRIVER=dummy"), std::string("LIBGL_ALWAYS_SOFTWARE=1"),
+                                 // The application object lives until the process ends.
+                                 std::string("ASAN_OPTIONS=detect_leaks=0")})
         put(e);
     for (const std::string& e : extraEnv) put(e);
     std::vector<std::string> env;
