@@ -490,15 +490,17 @@ std::string TableBuilder::CameraFile() const {
         const bool portrait =
             (aspect[0] == 'P' && std::strncmp(aspect, "PS3", 3) != 0) || std::strncmp(aspect, "PS3P", 4) == 0;
         const float distance = portrait ? -6200.0f : -5600.0f;
+        // Angles about x as the play camera takes them (about 119 degrees looks down the table
+        // from its front); the distance is measured back from the followed point.
         const struct {
             const char* type;
             float y0, y1, distance, angle;
-        } kCams[] = {{"STATIC", -hl * 0.35f, -hl * 0.35f, distance, 42.0f},
-                     {"FULL", -hl * 0.45f, -hl * 0.2f, distance, 42.0f},
-                     {"SMART_FULL", -hl * 0.45f, -hl * 0.2f, distance, 42.0f},
-                     {"CLOSE", -hl * 0.6f, hl * 0.2f, distance * 0.7f, 48.0f},
-                     {"SMART_CLOSE", -hl * 0.6f, hl * 0.2f, distance * 0.7f, 48.0f},
-                     {"PLUNGER", -hl * 0.45f, -hl * 0.2f, distance, 42.0f}};
+        } kCams[] = {{"STATIC", -hl * 0.3f, -hl * 0.3f, distance, 122.0f},
+                     {"FULL", -hl * 0.4f, -hl * 0.1f, distance, 122.0f},
+                     {"SMART_FULL", -hl * 0.4f, -hl * 0.1f, distance, 122.0f},
+                     {"CLOSE", -hl * 0.6f, hl * 0.2f, distance * 0.7f, 125.0f},
+                     {"SMART_CLOSE", -hl * 0.6f, hl * 0.2f, distance * 0.7f, 125.0f},
+                     {"PLUNGER", -hl * 0.4f, -hl * 0.1f, distance, 122.0f}};
         for (const auto& c : kCams)
             t += std::string("Camera, ") + c.type + ", " + aspect + ", 0, 0, " + Fmt(c.y0) + ", " +
                  Fmt(c.y1) + ", 0, 0, " + Fmt(c.angle) + ", " + Fmt(c.angle) + ", 0, 0, 0, 0, " +
