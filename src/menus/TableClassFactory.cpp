@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "menus/TableCatalogue.h"
 #include "table/CPBTable.h"
+#include "table/CPBTableWPC.h"
 #include "tables/TableClasses.h"
 
 #include <cstring>
@@ -83,10 +84,10 @@ CPBTable* TableFactory_Create(int tableId) {
 }
 
 void RegisterTableClasses() {
-    // The table modules' classes, from their one list; the data-driven fallback class registers
-    // under kFallbackTableClass: TableFactory_RegisterClass(kFallbackTableClass, Create, Ready).
+    // The table modules' classes, from their one list, and the data-driven fallback class.
     for (int i = 0; i < TableClasses_Count(); ++i) {
         const TableClassEntry* e = TableClasses_Entry(i);
         TableFactory_RegisterClass(e->className, e->create, e->ready);
     }
+    TableFactory_RegisterClass(kFallbackTableClass, CPBTableWPC_Create, CPBTableWPC_Ready);
 }

@@ -452,6 +452,7 @@ uint64_t CPBTable::GetPlayerScore(int player) {
 
 int CPBTable::EndGame(int quiet) {
     using namespace pb_table_game;
+    gKickOffFlag = 0;
     CPBPlayerInfo* players = CPBPlayerInfo::Instance();
     gKickOffFlag = 0; // a table's own no-kick mode ends with the game (and with a restart)
     for (CPBBallBase* ball : mBalls)
@@ -603,6 +604,7 @@ int CPBTable::ProcessHighScores() {
 }
 
 int CPBTable::RestartGame() {
+    gKickOffFlag = 0;
     gTilted = 0;
     gHudStatusFlag2 = 0;
     gGamePaused = 1;

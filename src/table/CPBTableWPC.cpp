@@ -1,5 +1,6 @@
 #include "table/CPBTableWPC.h"
 
+#include "boards/EmuTableSetup.h"
 #include "boards/Wpc.h"
 #include "emu/core/EmuHW.h"
 #include "engine/CLuaManager.h"
@@ -37,6 +38,13 @@ CPBTableWPC::~CPBTableWPC() {
 
 CPBTable* CPBTableWPC_Create(int tableId) {
     return new CPBTableWPC(tableId);
+}
+
+int CPBTableWPC_Ready(int tableId, char* reason, int reasonSize) {
+    if (EmuSetup_FamilyOf(tableId) == EmuFamily::Wpc) return 1;
+    if (reason && reasonSize > 0)
+        StrPrintf(reason, reasonSize, "its machine is not a WPC machine and its own table class is not built yet.");
+    return 0;
 }
 
 int CPBTableWPC::Init() {

@@ -61,3 +61,6 @@ public:
 
 // Creates the class on the OBJECT heap for the class factory (null when that fails).
 CPBTable* CPBTableWPC_Create(int tableId);
+// The class factory's readiness test: the class runs WPC machines only; for a table id of any
+// other board family it answers 0 with the reason for the player.
+int CPBTableWPC_Ready(int tableId, char* reason, int reasonSize);
