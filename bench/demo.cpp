@@ -93,12 +93,15 @@ bool LoadDemoTable() {
     if (!LoadTablePackage(kDemoTableId)) return false;
     gNumPlayers = 1;
     gTable->StartNewGame(1);
+    // The front end holds a game paused while a menu shows; this frame is one of play.
+    gGamePaused = 0;
     return gTable->mBalls[0] != nullptr;
 }
 
 void KeepBallInPlay(int frame) {
+    // A game that ended is followed by the next one, as a player starts it.
+    if (gTable->mGameState == kPBGameNone) gTable->StartNewGame(1);
     CPBBall* ball = static_cast<CPBBall*>(gTable->mBalls[0]);
-    if (ball->mState != kPBBallInPlay) gTable->LaunchBall(nullptr);
     // A ball resting on the plunger is shot by the plunger's solenoid (2 on Estrovel).
     const CVector3 p = ball->GetPosition();
     if (p.x > 1040.0f && p.y < -1900.0f && frame % 30 == 0) gTable->OnSolenoid(2, 1);
@@ -127,9 +130,10 @@ void BM_PlayFrameNoDraw(benchmark::State& state) {
         state.SkipWithError("the demo table did not load");
         return;
     }
-    int frame = 0, launches = 0;
+    int frame = 0, launches = 0, games = 0;
     float lastY = 0.0f;
     for (auto _ : state) {
+        games += gTable->mGameState == kPBGameNone ? 1 : 0;
         KeepBallInPlay(frame++);
         const float y = gTable->mBalls[0]->GetPosition().y;
         if (lastY < -1900.0f && y - lastY > 20.0f) ++launches;
@@ -141,6 +145,7 @@ void BM_PlayFrameNoDraw(benchmark::State& state) {
     }
     state.counters["objects"] = gTable->mObjectCount;
     state.counters["launches"] = launches;
+    state.counters["games"] = games;
 }
 BENCHMARK(BM_PlayFrameNoDraw)->Unit(benchmark::kMicrosecond);
 
