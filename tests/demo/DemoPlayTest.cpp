@@ -196,7 +196,9 @@ void PlayFrame() {
             Key(SDL_SCANCODE_SPACE, true);
             r.plungerHeld = 1;
         }
-        if (!inLane && p.y < -1450.0f && p.y > -2050.0f && ball->mVelocity.y < 0.0f) {
+        // After four minutes of game time the player stops flipping, so the game comes to its end.
+        const bool flipping = r.frames < 4 * 60 * 1000 / 16;
+        if (flipping && !inLane && p.y < -1450.0f && p.y > -2050.0f && ball->mVelocity.y < 0.0f) {
             if (p.x < 0.0f && r.leftHeld == 0) Key(SDL_SCANCODE_LSHIFT, true), r.leftHeld = 1;
             if (p.x >= 0.0f && r.rightHeld == 0) Key(SDL_SCANCODE_RSHIFT, true), r.rightHeld = 1;
         }

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -57,6 +58,10 @@ struct DemoTableCase {
     int32_t package;
 };
 const DemoTableCase kTables[] = {{"Estrovel", 96, 5300}, {"Penhallow", 95, 5275}};
+
+void PrintTo(const DemoTableCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TableBuilderTest : public testing::TestWithParam<DemoTableCase> {
 protected:
