@@ -456,6 +456,15 @@ BitmapHeader* MeshHeader_MaterialTexture(const MeshHeader* node, uint32_t materi
     return record ? TextureOfRef(MeshHeader_Read32(record, 8 * which + 4)) : nullptr;
 }
 
+int MeshHeader_SetMaterialTexture(MeshHeader* node, uint32_t material, int which, BitmapHeader* texture) {
+    if (!node || which < 0 || which > 2) return 0;
+    uint8_t* record = MaterialRecord(node, material);
+    if (!record) return 0;
+    FreeTextureRef(MeshHeader_Read32(record, 8 * which + 4));
+    MeshHeader_Write32(record, 8 * which + 4, texture ? AllocTextureRef(texture) : 0);
+    return 1;
+}
+
 // ---- Resource steps ----
 
 int32_t FixupMeshResource(MeshCursor* cursor) {

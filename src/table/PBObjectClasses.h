@@ -374,10 +374,29 @@ public:
     virtual void AttachTo(CActor* parent) = 0;
     virtual void SetTexture(int index) = 0;
     virtual void SetVisible(int visible) = 0;
+    // The table's per-frame step of every ball (before the balls move).
+    virtual void FrameUpdate() {}
+    // Puts the ball in play at its start position and velocity; answers whether it was in play.
+    virtual int Activate() { return 0; }
+    // Takes the ball out of play, back to its start position.
+    virtual void Deactivate() {}
 
     int32_t mState = kPBBallNone;
     int32_t mKind = 0;
     int32_t mTextureIndex = 0;
+
+    // ---- What the heads-up display and the lighting pass read of a ball ----
+    virtual CVector3 GetPosition() const { return {}; }
+    virtual CVector3 GetVelocity() const { return {}; }
+    // Held in a toy: never marked by the stuck-ball request.
+    virtual int IsHeldByToy() const { return 0; }
+    // The ball's own glow (the special ball kinds 66, 67 and 77 light only while it is on).
+    virtual int HasOwnGlow() const { return 0; }
+    // Zero velocity and a fresh physics body (the stuck-ball reset, before Activate).
+    virtual void ResetPhysics() {}
+    // The stuck-ball request's mark, and where the ball was when it was marked.
+    int32_t mStuckMark = 0;
+    CVector3 mStuckMarkPosition = {};
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -97,5 +97,32 @@ void DisplayBrightness_Setup(float source0, float bright0, float sourceLow0, flo
 // Parameters 1 and 2 from the set-up and the player's settings.
 void DisplayBrightness_Apply();
 
+// ---- Heads-up display ----
+// The stuck-ball request (the player's call for an attendant): the countdown to the ball reset
+// (ms; 15,000 while pending), the cancel message's timer (ms; 3,000 while it shows) and the
+// message it shows (1: the ball is not stuck, 2: the ball is in the plunger lane).
+extern int32_t gStuckBallCountdown;
+extern int32_t gStuckBallMessageTimer;
+extern int32_t gStuckBallMessageKind;
+// Set by the game flow at the start of each ball; cleared by the first points scored.
+extern int32_t gNoScoreThisBall;
+// The tilt meter's pointer blinks (the tilt warning).
+extern int32_t gTiltBlinkVisible;
+// The score display shows the status picture instead of nothing (when not tilted).
+extern int32_t gHudStatusFlag2;
+
+// ---- Light levels ----
+// A table module forces every light source to full level.
+extern int32_t gLightsForcedOn;
+// Ball glows (the renderer enables them when it initialises).
+extern int32_t gBallGlowEnabled;
+// The test mode's light marker: on, the selected light row, and its depth mode (0 not drawn,
+// 1 depth tested, 2 without depth writes).
+extern int32_t gLightDebug;
+extern int32_t gLightDebugIndex;
+extern int32_t gLightDebugDepthMode;
+// The marker model of the selected light (a mesh resource; 0 none), set by the test mode.
+extern int32_t gLightMarkerModelRsid;
+
 // Table ids that offer Pro-mode features: 1, else 0.
 int TableHasProMode(int tableId);
