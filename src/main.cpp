@@ -32,6 +32,7 @@
 #include "scene/ParticleSystemManager.h"
 #include "scene/SceneCamera.h"
 #include "scene/ScenePlatformHooks.h"
+#include "table/TableHud.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +124,13 @@ public:
     // Emulation core.
     void EmuSetDefaultPalette() override { Dmd_SetDefaultPalette(); }
     void EmuDrawDebugMatrices() override { Emu_DrawDebugMatrices(); }
+
+    // The loaded table's displays, lights and extra screens.
+    void TableDrawHud() override { TableHud_Draw(); }
+    int TableLighting() override { return TableHud_Lighting(); }
+    BitmapHeader* TableThirdScreenImage() override { return TableHud_ThirdScreenImage(); }
+    void TableThirdScreenRect(BitmapQuad* quad) override { TableHud_ThirdScreenRect(quad); }
+    void TableDrawPriorityListB() override { TableHud_DrawPriorityListB(); }
 };
 
 ProgramLayers gLayers;

@@ -444,3 +444,35 @@ void TableHud_ThirdScreenRect(BitmapQuad* quad) {
 void TableHud_DrawPriorityListB() {
     if (gCurrentTable) gCurrentTable->DrawPriorityListB();
 }
+
+RSID TableHud_SegmentPackage(int tableId) {
+    switch (tableId) {
+    case 39:
+        return 3817;
+    case 33:
+        return 3191;
+    case 47:
+        return 3841;
+    case 37:
+        return 3866;
+    case 56:
+        return 4117;
+    case 74:
+        return 4640;
+    case 94:
+        return 5146;
+    case 100:
+        return 5391;
+    default:
+        return GUIDuzerizLCDDisplay::kPackageDefault;
+    }
+}
+
+GUIControlBase* TableHud_CreateDisplay(CPBTable* table, int kind, RSID package) {
+    if (!table) return nullptr;
+    if (kind == kPBDisplayDot) return new GUIDuzerizDotDisplay(package);
+    if (kind != kPBDisplayLcd) return nullptr;
+    const int count = std::clamp(table->mDisplayCount, 0, kPBDisplays);
+    return new GUIDuzerizLCDDisplay(package, uint32_t(count), table->mDisplayX, table->mDisplayY,
+                                    table->mDisplayKinds, table->mDisplayFont);
+}
