@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,24 @@ struct HudRecord {
     int align = 0;
     int style = 0;
     uint8_t alpha = 255;
+    // Pictures the GUI's bitmap loader answers by RSID before it asks the resources.
+    std::map<RSID, BitmapHeader> pictures;
+
+    // Gives a picture of that size to an RSID; the quads drawn from it are found with Drawn.
+    void Picture(RSID rsid, uint16_t w, uint16_t h) {
+        BitmapHeader b{};
+        b.width = b.imageWidth = w;
+        b.height = b.imageHeight = h;
+        b.textureHandle = -1;
+        pictures[rsid] = b;
+    }
+    std::vector<BitmapQuad> Drawn(RSID rsid) const {
+        std::vector<BitmapQuad> out;
+        auto it = pictures.find(rsid);
+        for (const Quad& q : quads)
+            if (it != pictures.end() && q.quad.bitmap == &it->second) out.push_back(q.quad);
+        return out;
+    }
 };
 inline HudRecord gHud;
 
@@ -99,6 +118,11 @@ inline void InstallHudRecorder() {
         return 1;
     };
     h.setDrawAlpha = [](uint8_t a) { gHud.alpha = a; };
+    h.loadBitmap = [](RSID rsid) -> BitmapHeader* {
+        auto it = gHud.pictures.find(rsid);
+        if (it != gHud.pictures.end()) return &it->second;
+        return static_cast<BitmapHeader*>(LoadResource(rsid));
+    };
     GuiPlatform_SetHooks(nullptr);
     GuiPlatform_SetHooks(&h);
 }
