@@ -155,6 +155,11 @@ protected:
             rm->UnloadResource(rm->Singles().front().rsid);
             if (rm->Singles().size() == before) break;
         }
+        while (!rm->Ranges().empty()) {
+            const size_t before = rm->Ranges().size();
+            rm->UnloadResourceRange(rm->Ranges().front().first, rm->Ranges().front().last);
+            if (rm->Ranges().size() == before) break;
+        }
         for (const std::string& path : mOpened) rm->CloseRezFile(path.c_str());
         rm->SetCurrentGroup("Unnamed");
         FreeResourceTables();
