@@ -38,10 +38,6 @@ constexpr int kResumeCountdownMs = 3001;
 constexpr int kChallengeMessageMs = 10000;
 constexpr int kGameModeChallenge = 5;
 
-bool IdIn(int id, std::initializer_list<int> ids) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 void Screen(float* w, float* h) {
     uint16_t sw = 0, sh = 0;
     GuiPlatform::ScreenSize(&sw, &sh);
@@ -228,7 +224,7 @@ int CPBTable::Enable() {
 
 int CPBTable::FindHudDisplays() {
     using namespace table_hud;
-    if (IdIn(mTableId, {1, 8, 10, 17, 24, 26, 30, 35, 38, 43})) {
+    if (TableIdIn(mTableId, {1, 8, 10, 17, 24, 26, 30, 35, 38, 43})) {
         mHudDmdDisplay = nullptr;
         mHudLcdDisplay = nullptr;
         mThirdScreenDmd = nullptr;
@@ -266,11 +262,11 @@ int CPBTable::GetDisplayRect(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
         *w = 540, *h = 144;
     } else if (id == 41) {
         *w = 600, *h = 156;
-    } else if (IdIn(id, {65, 70, 101})) {
+    } else if (TableIdIn(id, {65, 70, 101})) {
         *w = 540;
     } else if (id == 7 || id == 60) {
         *w = 598;
-    } else if (IdIn(id, {33, 47, 56, 74, 94, 100})) {
+    } else if (TableIdIn(id, {33, 47, 56, 74, 94, 100})) {
         *w = 684;
     }
     return 1;
@@ -280,7 +276,7 @@ BitmapHeader* CPBTable::GetThirdScreenImage() {
     using namespace table_hud;
     if (mDisplayType == kPBDisplayDot && mThirdScreenDmd) return mThirdScreenDmd->CurrentFrame();
     if (mDisplayType == kPBDisplayLcd && mHudLcdDisplay &&
-        IdIn(mTableId, {51, 14, 57, 60, 4, 74, 6, 33, 7, 94, 101, 65, 70}))
+        TableIdIn(mTableId, {51, 14, 57, 60, 4, 74, 6, 33, 7, 94, 101, 65, 70}))
         return mHudLcdDisplay->mQuadMain.bitmap;
     return nullptr;
 }
@@ -301,12 +297,12 @@ int CPBTable::GetThirdScreenDisplayRect(float* x, float* y, float* w, float* h) 
         {{65, 70, 101}, 548, 156}, {{67}, 1280, 150}, {{74}, 700, 156},
     };
     for (const Size& s : kSizes)
-        if (IdIn(mTableId, s.ids)) {
+        if (TableIdIn(mTableId, s.ids)) {
             *w = s.w;
             *h = s.h;
             return 1;
         }
-    if (IdIn(mTableId, {1, 3, 8, 17})) return 1;
+    if (TableIdIn(mTableId, {1, 3, 8, 17})) return 1;
     if (mHudLcdDisplay && mHudLcdDisplay->mQuadMain.bitmap) {
         *w = mHudLcdDisplay->mQuadMain.bitmap->width;
         *h = mHudLcdDisplay->mQuadMain.bitmap->height;

@@ -30,24 +30,20 @@ namespace lcd_display {
 
 constexpr int kMiddleLeft = 6, kDot = 7, kUpperBar = 9, kMiddleRight = 11, kLowerBar = 13;
 
-bool IdIn(int id, std::initializer_list<int> ids) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 // Reference width of the centred placement and the default size.
 void ReferenceSize(int id, float sx, float sy, float* wref, int* w0, int* h0) {
     *w0 = static_cast<int>(sx * 512.0f);
     *h0 = static_cast<int>(sy * 92.0f);
     *wref = 600.0f;
-    if (IdIn(id, {2, 36, 37, 46, 54, 67, 69, 70, 71, 88, 106, 108}))
+    if (TableIdIn(id, {2, 36, 37, 46, 54, 67, 69, 70, 71, 88, 106, 108}))
         *wref = 706.0f;
-    else if (IdIn(id, {3, 5, 9, 109}))
+    else if (TableIdIn(id, {3, 5, 9, 109}))
         *wref = 646.0f;
-    else if (IdIn(id, {7, 60, 101}))
+    else if (TableIdIn(id, {7, 60, 101}))
         *wref = 436.8f;
-    else if (IdIn(id, {33, 47, 56, 74, 94, 100}))
+    else if (TableIdIn(id, {33, 47, 56, 74, 94, 100}))
         *wref = 544.0f;
-    else if (IdIn(id, {39, 63}))
+    else if (TableIdIn(id, {39, 63}))
         *wref = 624.0f;
     else if (id == 51) {
         *wref = 476.8f;
@@ -71,10 +67,10 @@ void Position(int id, float sx, float wref, int* X, int* Y) {
         *Y = a.top / 2;
     } else if (id == 106) {
         *X = a.left / 2;
-    } else if (IdIn(id, {7, 28, 29, 51, 60, 101})) {
+    } else if (TableIdIn(id, {7, 28, 29, 51, 60, 101})) {
         *X = static_cast<int>(a.left * 0.75f);
         *Y = static_cast<int>(a.top * 0.75f);
-    } else if (IdIn(id, {33, 47, 56, 74, 94, 100})) {
+    } else if (TableIdIn(id, {33, 47, 56, 74, 94, 100})) {
         *X = static_cast<int>(a.left * 0.7f);
         *Y = static_cast<int>(a.top * 0.7f);
     }
@@ -95,7 +91,7 @@ void FreeCopy(BitmapHeader* copy) {
 }
 
 bool SecondQuadHidden(int id) {
-    return IdIn(id, {2,  3,  4,  5,  6,  7,  9,  14, 33, 36, 37,  39,  41,  46,  47,  51,  54, 56,
+    return TableIdIn(id, {2,  3,  4,  5,  6,  7,  9,  14, 33, 36, 37,  39,  41,  46,  47,  51,  54, 56,
                      57, 60, 63, 65, 67, 69, 70, 74, 88, 94, 100, 101, 106, 108, 109, 114});
 }
 
@@ -165,22 +161,22 @@ GUIDuzerizLCDDisplay::GUIDuzerizLCDDisplay(RSID package, uint32_t count, const i
             s.dstX = float(a.right) - s.dstW;
         else
             s.dstY += sy * 65.0f;
-    } else if (gCabinetLayout && IdIn(id, {2, 36, 37, 39, 46, 54, 67, 69, 88, 106, 108})) {
+    } else if (gCabinetLayout && TableIdIn(id, {2, 36, 37, 39, 46, 54, 67, 69, 88, 106, 108})) {
         const float ws = id == 39 ? 312.0f : 353.0f;
         m = {pic, 0, 0, ws, 156, float(a.left), fy + (id == 67 ? 30.0f : 70.0f), sx * ws, sy * 156.0f, 0};
         t = m;
         t.srcU = ws;
         t.dstX = float(a.right) - sx * ws;
-    } else if (IdIn(id, {3, 5, 9, 109}) && gCabinetLayout) {
+    } else if (TableIdIn(id, {3, 5, 9, 109}) && gCabinetLayout) {
         m = {pic, 0, 0, 323, 110, fx, fy, sx * 323.0f, sy * 110.0f, 0};
         t = m;
         t.srcU = 323;
         t.dstX = float(a.right) - sx * 323.0f;
-    } else if (IdIn(id, {3, 5, 9, 109})) {
+    } else if (TableIdIn(id, {3, 5, 9, 109})) {
         m = {pic, 0, 0, 645, 110, fx, fy, sx * 645.0f, sy * 110.0f, 0};
         s = m;
         s.srcV = float(int(ph) / 2);
-    } else if (IdIn(id, {33, 47, 56, 74, 94, 100})) {
+    } else if (TableIdIn(id, {33, 47, 56, 74, 94, 100})) {
         m = Full(pic, fx, fy, float(int(sx * 740.0f)), float(int(sy * 156.0f)));
         s = m;
         s.srcV = float(int(ph) / 2);
@@ -199,9 +195,9 @@ GUIDuzerizLCDDisplay::GUIDuzerizLCDDisplay(RSID package, uint32_t count, const i
     if (pic && DuplicateResource(panel, &copy)) mBuffers[1] = static_cast<BitmapHeader*>(copy);
 
     // Natural sizes.
-    const bool natural = gCabinetLayout ? !IdIn(id, {2,  3,  5,  9,  28, 29, 33, 36, 37,  39,  46, 47,
+    const bool natural = gCabinetLayout ? !TableIdIn(id, {2,  3,  5,  9,  28, 29, 33, 36, 37,  39,  46, 47,
                                                      54, 56, 67, 69, 74, 88, 94, 100, 106, 108, 109})
-                                        : !IdIn(id, {5, 9, 28, 29});
+                                        : !TableIdIn(id, {5, 9, 28, 29});
     if (natural)
         for (BitmapQuad* q : {&m, &s}) {
             q->srcW = pw, q->srcH = ph;
@@ -213,7 +209,7 @@ GUIDuzerizLCDDisplay::GUIDuzerizLCDDisplay(RSID package, uint32_t count, const i
             q->srcW = 598, q->srcH = 155;
             q->dstW = sx * 598.0f, q->dstH = sy * 155.0f;
         }
-    } else if (IdIn(id, {7, 60, 101})) {
+    } else if (TableIdIn(id, {7, 60, 101})) {
         for (BitmapQuad* q : {&m, &s}) q->dstW *= 0.8f, q->dstH *= 0.8f;
     } else if (id == 51) {
         for (BitmapQuad* q : {&m, &s}) {
@@ -221,7 +217,7 @@ GUIDuzerizLCDDisplay::GUIDuzerizLCDDisplay(RSID package, uint32_t count, const i
             q->dstW = sx * 598.0f * 0.8f;
             q->dstH *= 0.8f;
         }
-    } else if (IdIn(id, {33, 47, 56, 74, 94, 100})) {
+    } else if (TableIdIn(id, {33, 47, 56, 74, 94, 100})) {
         for (BitmapQuad* q : {&m, &s}) q->dstW *= 0.8f, q->dstH *= 0.8f;
     }
     if (id == 101) m.srcW -= 2.0f;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 // Game-wide state shared by the table core, the table modules, the heads-up display and the
 // menus.
@@ -123,6 +125,11 @@ extern int32_t gLightDebugIndex;
 extern int32_t gLightDebugDepthMode;
 // The marker model of the selected light (a mesh resource; 0 none), set by the test mode.
 extern int32_t gLightMarkerModelRsid;
+
+// The table id is one of the list (the per-table exceptions of the displays).
+inline bool TableIdIn(int tableId, std::initializer_list<int> ids) {
+    return std::find(ids.begin(), ids.end(), tableId) != ids.end();
+}
 
 // Table ids that offer Pro-mode features: 1, else 0.
 int TableHasProMode(int tableId);

@@ -318,12 +318,8 @@ TEST_F(DotDisplayTest, TheDotsReachTheTexture) {
     ASSERT_GE(frame->textureHandle, 0);
     SetDot(3, 2, 1, 1, 1);
     mDisplay->Render();
-    const std::vector<uint8_t>* data =
-        GpuNull_TextureData(renderer.renderer->mTextures[size_t(frame->textureHandle)].Get(), 0);
-    ASSERT_NE(data, nullptr);
-    ASSERT_EQ(data->size(), size_t(400) * 100 * 4);
-    const uint8_t* p = data->data() + (size_t(31 + 4) * 400 + size_t(126 + 6)) * 4;
-    EXPECT_EQ((Texel{p[0], p[1], p[2], p[3]}), TexelOf(Dmd_Palette4[0][3]));
+    EXPECT_EQ(GpuTexel(renderer.renderer.get(), frame, 126 + 6, 31 + 4), TexelOf(Dmd_Palette4[0][3]));
+    EXPECT_EQ(GpuTexel(renderer.renderer.get(), frame, 126 + 5, 31 + 4), TexelOf(Dmd_Palette4[1][0]));
     delete mDisplay;
     mDisplay = nullptr;
 }

@@ -306,14 +306,7 @@ TEST_F(LcdDisplayTest, TheComposedPanelReachesTheTexture) {
     EMUIO.AlphaSegments[0][0] = 0x0040;
     GpuNull_ClearCalls();
     ASSERT_EQ(mDisplay->Render(), 1);
-    const std::vector<uint8_t>* data =
-        GpuNull_TextureData(renderer.renderer->mTextures[size_t(panel->textureHandle)].Get(), 0);
-    ASSERT_NE(data, nullptr);
-    ASSERT_EQ(data->size(), size_t(256) * 64 * 4);
-    auto texel = [&](int x, int y) {
-        const uint8_t* p = data->data() + (size_t(y) * 256 + size_t(x)) * 4;
-        return Texel{p[0], p[1], p[2], p[3]};
-    };
+    auto texel = [&](int x, int y) { return GpuTexel(renderer.renderer.get(), panel, x, y); };
     EXPECT_EQ(texel(kX[0] + 5, kY[0] + 20), SegmentColour(6));
     EXPECT_EQ(texel(kX[0] + 25, kY[0] + 20), SegmentColour(11));
     EXPECT_EQ(texel(kX[0] + 0, kY[0] + 0), kCell);

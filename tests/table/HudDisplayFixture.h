@@ -10,6 +10,8 @@
 #include "engine/RezFixture.h"
 #include "engine/SafeArea.h"
 #include "gui/GuiPlatformServices.h"
+#include "host/GpuNull.h"
+#include "platform/LumenorRenderer.h"
 #include "platform/FrameTiming.h"
 #include "platform/TextureLoader.h"
 #include "support/BitmapFixture.h"
@@ -59,6 +61,16 @@ inline std::string PlainPicture(uint16_t w, uint16_t h, Texel colour) {
 inline Texel TexelAt(const BitmapHeader* b, int x, int y) {
     const uint8_t* p = BitmapHeader_Pixels(b) + size_t(y) * b->pitch + 4 * size_t(x);
     return {p[0], p[1], p[2], p[3]};
+}
+
+// Texel (x, y) of what a picture's texture received on the recording GPU backend; a texel of
+// zeros when the texture received nothing or is smaller.
+inline Texel GpuTexel(LumenorRenderer* renderer, const BitmapHeader* b, int x, int y) {
+    const std::vector<uint8_t>* data =
+        GpuNull_TextureData(renderer->mTextures[size_t(b->textureHandle)].Get(), 0);
+    const size_t at = (size_t(y) * b->width + size_t(x)) * 4;
+    if (!data || data->size() < at + 4) return {};
+    return {(*data)[at], (*data)[at + 1], (*data)[at + 2], (*data)[at + 3]};
 }
 
 // What the recording GUI platform saw.
