@@ -69,7 +69,7 @@ struct LargeGlyphDef {
     int width, height, x, y;
 };
 constexpr LargeGlyphDef kLargeFont[CPBDotController::kLargeGlyphs] = {
-    {10, 26, 116, 2}, {7, 26, 2, 2},   {10, 26, 12, 2}, {10, 26, 25, 2}, {10, 26, 38, 2}, {10, 26, 51, 2},
+    {10, 26, 116, 2}, {7, 26, 2, 2},   {10, 26, 12, 2}, {10, 26, 25, 2},  {10, 26, 38, 2}, {10, 26, 51, 2},
     {10, 26, 64, 2},  {10, 26, 77, 2}, {10, 26, 90, 2}, {10, 26, 103, 2}, {3, 3, 75, 28},
 };
 
@@ -92,7 +92,8 @@ int GlyphOf(char c) {
 GUIDuzerizDotDisplay* HudDotDisplay() {
     GUIControlBase* hud = PBHudLink().hudContainer();
     GUIControlBase* control = hud ? hud->FindControlByName("DOT MATRIX HUD") : nullptr;
-    return control && control->mType == kGUIDotDisplay ? static_cast<GUIDuzerizDotDisplay*>(control) : nullptr;
+    return control && control->mType == kGUIDotDisplay ? static_cast<GUIDuzerizDotDisplay*>(control)
+                                                       : nullptr;
 }
 
 } // namespace dot_controller
@@ -106,7 +107,8 @@ CPBDotController::CPBDotController() {
         glyph.width = static_cast<uint32_t>(kSmallFont[g].width);
         glyph.height = 5;
         for (int r = 0; r < 5; ++r)
-            for (int c = 0; c < kSmallFont[g].width; ++c) glyph.dots[5 * r + c] = kSmallFont[g].rows[r][c] == '#';
+            for (int c = 0; c < kSmallFont[g].width; ++c)
+                glyph.dots[5 * r + c] = kSmallFont[g].rows[r][c] == '#';
     }
 }
 
@@ -231,7 +233,8 @@ int CPBDotController::DrawText(const char* text, int32_t x, int32_t y) {
         if (mLargeFontOn) {
             const LargeGlyph& g = mLargeFont[glyph];
             width = static_cast<int>(g.width);
-            DrawGlyphDots(g.dots, width, static_cast<int>(g.height), kLargeMaxWidth, x, *c == ',' ? y + 23 : y);
+            DrawGlyphDots(g.dots, width, static_cast<int>(g.height), kLargeMaxWidth, x,
+                          *c == ',' ? y + 23 : y);
         } else {
             const SmallGlyph& g = mSmallFont[glyph];
             width = static_cast<int>(g.width);
@@ -284,7 +287,8 @@ int CPBDotController::CutGlyph(LargeGlyph* glyph, int width, int height, const B
         for (int i = 0; i < width; ++i) {
             const int px = x + i, py = y + j;
             if (px < 0 || py < 0 || px >= picture->width || py >= picture->height) continue;
-            const uint8_t first = pixels[static_cast<size_t>(py) * picture->pitch + 4 * static_cast<size_t>(px)];
+            const uint8_t first =
+                pixels[static_cast<size_t>(py) * picture->pitch + 4 * static_cast<size_t>(px)];
             glyph->dots[kLargeMaxWidth * j + i] = first != 0;
         }
     return 1;

@@ -24,8 +24,8 @@ public:
         uint32_t height;
         uint8_t dots[280]; // up to 28 rows of 10 bytes
     };
-    static constexpr int kSmallGlyphs = 36;  // 0-9, A-Z
-    static constexpr int kLargeGlyphs = 11;  // 0-9, the comma
+    static constexpr int kSmallGlyphs = 36; // 0-9, A-Z
+    static constexpr int kLargeGlyphs = 11; // 0-9, the comma
     static constexpr int kLargeMaxWidth = 10;
     static constexpr int kLargeMaxHeight = 28;
     static constexpr uint32_t kDigitFontPicture = 0x13FF0000;

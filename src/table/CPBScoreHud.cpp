@@ -236,6 +236,7 @@ void CPBScoreHud::DrawPanels() {
     const int players = gCurrentTableId == 2 ? 4 : std::clamp(gNumPlayers, 1, 4);
     const int current = table->mCurrentPlayer;
     const int digits = std::min<int>(mLayout.digitCount, kScorePanelDigits);
+    for (int32_t& drawn : mPanelDrawn) drawn = 0;
     int sweep = -1;
     if (mAnimationClock >= kSweepStartMs + kSweepStepMs * digits) mAnimationClock -= kSweepWrapMs;
     if (mAnimationClock >= kSweepStartMs) sweep = (mAnimationClock - kSweepStartMs) / kSweepStepMs;
@@ -344,7 +345,8 @@ void CPBScoreHud::DrawCameraIndicator() {
             mCameraClock = kCameraFadeMs;
         else if (!mCameraPicture)
             mCameraClock = 0;
-        mCameraPicture = int32_t((mode == 1 || mode == 5 ? kCameraPictures + 1 : kCameraPictures) + 2 * index);
+        mCameraPicture =
+            int32_t((mode == 1 || mode == 5 ? kCameraPictures + 1 : kCameraPictures) + 2 * index);
     }
     mCameraMode = mode;
     mCameraIndex = index;

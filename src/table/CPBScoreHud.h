@@ -16,14 +16,14 @@ constexpr int kScorePanelDigits = 10;
 // source row); the second holds the digits 0 to 9 side by side (digit d at (d x digitWidth, 0),
 // the highlighted digits one digitHeight lower).
 struct PBScorePanelLayout {
-    int16_t x, y, w, h;         // the panel on screen
-    int16_t srcX, srcY;         // the panel in the first panel resource
-    int16_t highlightSrcY;      // the current player's panel
+    int16_t x, y, w, h;                // the panel on screen
+    int16_t srcX, srcY;                // the panel in the first panel resource
+    int16_t highlightSrcY;             // the current player's panel
     int16_t digitX[kScorePanelDigits]; // each digit place (units first), relative to the panel
     int16_t digitY[kScorePanelDigits];
 };
 struct PBScoreLayout {
-    RSID panelRsid; // the first panel resource; the digits are the next resource; 0: no panels
+    RSID panelRsid;      // the first panel resource; the digits are the next resource; 0: no panels
     uint16_t digitCount; // digit places in use (at most 11)
     uint16_t digitWidth, digitHeight;
     PBScorePanelLayout panels[kScorePanels];
@@ -44,12 +44,12 @@ struct PBHudSprite {
 class CPBScoreHud {
 public:
     struct Reel {
-        int32_t pending;        // reel steps still to count
-        int32_t timer;          // ms to the next step; 0 idle
-        uint64_t digitValue;    // 10^k
-        uint16_t interval;      // ms (60)
+        int32_t pending;     // reel steps still to count
+        int32_t timer;       // ms to the next step; 0 idle
+        uint64_t digitValue; // 10^k
+        uint16_t interval;   // ms (60)
         uint16_t currentInterval;
-        int32_t stepLimit;      // most steps counted at once (1)
+        int32_t stepLimit; // most steps counted at once (1)
         int32_t currentStepLimit;
     };
 

@@ -66,8 +66,9 @@ void DrawTiltMeter(const CPBTable& table) {
     if (!table.mEmulated)
         if (BitmapHeader* warning = GuiPlatform::LoadBitmap(kTiltWarning))
             for (int k = 0; k < 2 - gTiltWarnings; ++k)
-                HudPictures_DrawWhole(kTiltWarning, x0 - warning->width, top + sh * s - (k + 1) * warning->height,
-                                      warning->width, warning->height);
+                HudPictures_DrawWhole(kTiltWarning, x0 - warning->width,
+                                      top + sh * s - (k + 1) * warning->height, warning->width,
+                                      warning->height);
     const float level = std::min(gTiltThreshold / 5.0f, 1.0f);
     HudPictures_DrawWhole(pointerRsid, x0 + sw, top + sh * s - level * sh * s - pointer->height / 2.0f,
                           pointer->width, pointer->height);
@@ -127,7 +128,8 @@ int CPBTable::DrawHud() {
     if (h2h >= 1) {
         const bool landscape = GuiPlatform::ScreenIsLandscape() != 0;
         const float left = float(gSafeArea.left), bottom = float(gSafeArea.bottom);
-        HudPictures_DrawWhole(landscape ? kH2HPanelLandscape : kH2HPanelPortrait, left, bottom - 140.0f, 480, 130);
+        HudPictures_DrawWhole(landscape ? kH2HPanelLandscape : kH2HPanelPortrait, left, bottom - 140.0f, 480,
+                              130);
         float wf = 1.0f, hf = 1.0f;
         if (!landscape && H > 1.34f * W) {
             if (W != 1080.0f) wf = W / 1080.0f + 0.35f;
@@ -291,10 +293,20 @@ int CPBTable::GetThirdScreenDisplayRect(float* x, float* y, float* w, float* h) 
         float w, h;
     };
     static const Size kSizes[] = {
-        {{2, 36, 37, 46, 54, 88, 106}, 1280, 156}, {{4, 7, 51, 60}, 608, 156}, {{5}, 1168, 112},
-        {{6, 14}, 600, 156},  {{28, 29}, 970, 140}, {{33, 94}, 694, 150},       {{39}, 1136, 156},
-        {{41}, 1080, 156},    {{47}, 1240, 150},    {{56, 100}, 1240, 140},     {{57}, 548, 140},
-        {{65, 70, 101}, 548, 156}, {{67}, 1280, 150}, {{74}, 700, 156},
+        {{2, 36, 37, 46, 54, 88, 106}, 1280, 156},
+        {{4, 7, 51, 60}, 608, 156},
+        {{5}, 1168, 112},
+        {{6, 14}, 600, 156},
+        {{28, 29}, 970, 140},
+        {{33, 94}, 694, 150},
+        {{39}, 1136, 156},
+        {{41}, 1080, 156},
+        {{47}, 1240, 150},
+        {{56, 100}, 1240, 140},
+        {{57}, 548, 140},
+        {{65, 70, 101}, 548, 156},
+        {{67}, 1280, 150},
+        {{74}, 700, 156},
     };
     for (const Size& s : kSizes)
         if (TableIdIn(mTableId, s.ids)) {

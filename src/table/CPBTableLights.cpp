@@ -41,8 +41,9 @@ float Fall(float level, float rate) {
 void Add(PBFrameLights& lights, const PBLightRecord& r, CVector3 at, float intensity) {
     if (intensity <= 0.0f || lights.count >= kPBFrameLightMax) return;
     PBFrameLight& l = lights.lights[lights.count++];
-    l = {at.x, at.y, at.z, intensity, r.colour.x, r.colour.y, r.colour.z, r.handle,
-         {r.scaledColour[0], r.scaledColour[1], r.scaledColour[2]}};
+    l = {at.x,       at.y,       at.z,
+         intensity,  r.colour.x, r.colour.y,
+         r.colour.z, r.handle,   {r.scaledColour[0], r.scaledColour[1], r.scaledColour[2]}};
 }
 
 // The special ball kinds: colour (or keep the record's), intensity factor, whether the light needs
@@ -56,11 +57,11 @@ struct SpecialGlow {
     bool ahead;
 };
 constexpr SpecialGlow kSpecialGlows[] = {
-    {68, true, 4.0f, 1.5f, 1.0f, 0.5f, false, false},  {69, true, 1.0f, 2.5f, 5.0f, 0.5f, false, false},
-    {70, true, 4.0f, 1.0f, 2.0f, 0.5f, false, false},  {71, true, 2.5f, 2.5f, 1.0f, 0.5f, false, false},
-    {72, true, 0.5f, 4.0f, 0.5f, 0.5f, false, false},  {73, true, 2.0f, 2.0f, 2.0f, 0.5f, false, false},
-    {74, true, 1.0f, 6.0f, 1.0f, 0.4f, false, false},  {77, true, 1.0f, 4.0f, 5.0f, 0.25f, true, true},
-    {67, false, 0.0f, 0.0f, 0.0f, 1.0f, true, false},  {66, false, 0.0f, 0.0f, 0.0f, 0.15f, true, true},
+    {68, true, 4.0f, 1.5f, 1.0f, 0.5f, false, false}, {69, true, 1.0f, 2.5f, 5.0f, 0.5f, false, false},
+    {70, true, 4.0f, 1.0f, 2.0f, 0.5f, false, false}, {71, true, 2.5f, 2.5f, 1.0f, 0.5f, false, false},
+    {72, true, 0.5f, 4.0f, 0.5f, 0.5f, false, false}, {73, true, 2.0f, 2.0f, 2.0f, 0.5f, false, false},
+    {74, true, 1.0f, 6.0f, 1.0f, 0.4f, false, false}, {77, true, 1.0f, 4.0f, 5.0f, 0.25f, true, true},
+    {67, false, 0.0f, 0.0f, 0.0f, 1.0f, true, false}, {66, false, 0.0f, 0.0f, 0.0f, 0.15f, true, true},
 };
 
 } // namespace table_lights
@@ -166,7 +167,8 @@ void CPBTable::UpdateTableLighting() {
     if (gBallGlowEnabled)
         for (int i = 0; i < balls; ++i)
             if (mBalls[i] && mBalls[i]->mState != kPBBallNone)
-                Add(lights, mBallGlowLight, Transform(world, mBalls[i]->GetPosition()), mBallGlowLight.intensity);
+                Add(lights, mBallGlowLight, Transform(world, mBalls[i]->GetPosition()),
+                    mBallGlowLight.intensity);
 
     const int kind = mBalls[0] ? mBalls[0]->mKind : 0;
     for (const SpecialGlow& g : kSpecialGlows) {

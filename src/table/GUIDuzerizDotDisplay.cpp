@@ -77,7 +77,8 @@ GUIDuzerizDotDisplay::GUIDuzerizDotDisplay(const GUIDuzerizDotDisplay& other) : 
 }
 
 GUIDuzerizDotDisplay::~GUIDuzerizDotDisplay() {
-    if (mDotPackageLoaded && mDotPackageRsid != 0) CResourceManager::Instance()->UnloadResource(mDotPackageRsid);
+    if (mDotPackageLoaded && mDotPackageRsid != 0)
+        CResourceManager::Instance()->UnloadResource(mDotPackageRsid);
 }
 
 RSID GUIDuzerizDotDisplay::GetRSID() {
@@ -96,7 +97,8 @@ int GUIDuzerizDotDisplay::SetRSID(RSID rsid) {
     }
     mDotPackageRsid = rsid;
     LoadResources();
-    for (int i = 0; i < 2; ++i) mDotFrames[i] = HudPictures_Bitmap(RSID((uint32_t(rsid) << 16) | uint32_t(i)));
+    for (int i = 0; i < 2; ++i)
+        mDotFrames[i] = HudPictures_Bitmap(RSID((uint32_t(rsid) << 16) | uint32_t(i)));
     mDotFrameIndex = 0;
     return 1;
 }

@@ -21,8 +21,8 @@ int32_t gLcdUploadMarks[2][2] = {};
 int32_t gCabinetLayout = 0;
 
 const int32_t kSegmentRects[GUIDuzerizLCDDisplay::kSegments][4] = {
-    {4, 3, 24, 6},   {22, 3, 9, 22},  {22, 19, 7, 22}, {2, 35, 26, 7},   {1, 20, 7, 20},  {1, 3, 7, 21},
-    {3, 18, 14, 7},  {24, 37, 8, 8},  {3, 4, 14, 20},  {12, 4, 7, 20},   {14, 4, 14, 19}, {12, 18, 16, 7},
+    {4, 3, 24, 6},    {22, 3, 9, 22},  {22, 19, 7, 22}, {2, 35, 26, 7}, {1, 20, 7, 20},  {1, 3, 7, 21},
+    {3, 18, 14, 7},   {24, 37, 8, 8},  {3, 4, 14, 20},  {12, 4, 7, 20}, {14, 4, 14, 19}, {12, 18, 16, 7},
     {14, 20, 14, 20}, {11, 18, 9, 22}, {3, 20, 14, 20}, {24, 38, 8, 8},
 };
 
@@ -91,8 +91,8 @@ void FreeCopy(BitmapHeader* copy) {
 }
 
 bool SecondQuadHidden(int id) {
-    return TableIdIn(id, {2,  3,  4,  5,  6,  7,  9,  14, 33, 36, 37,  39,  41,  46,  47,  51,  54, 56,
-                     57, 60, 63, 65, 67, 69, 70, 74, 88, 94, 100, 101, 106, 108, 109, 114});
+    return TableIdIn(id, {2,  3,  4,  5,  6,  7,  9,  14, 33, 36, 37, 39,  41,  46,  47,  51,  54,
+                          56, 57, 60, 63, 65, 67, 69, 70, 74, 88, 94, 100, 101, 106, 108, 109, 114});
 }
 
 } // namespace lcd_display
@@ -195,8 +195,8 @@ GUIDuzerizLCDDisplay::GUIDuzerizLCDDisplay(RSID package, uint32_t count, const i
     if (pic && DuplicateResource(panel, &copy)) mBuffers[1] = static_cast<BitmapHeader*>(copy);
 
     // Natural sizes.
-    const bool natural = gCabinetLayout ? !TableIdIn(id, {2,  3,  5,  9,  28, 29, 33, 36, 37,  39,  46, 47,
-                                                     54, 56, 67, 69, 74, 88, 94, 100, 106, 108, 109})
+    const bool natural = gCabinetLayout ? !TableIdIn(id, {2,  3,  5,  9,  28, 29, 33, 36,  37,  39,  46, 47,
+                                                          54, 56, 67, 69, 74, 88, 94, 100, 106, 108, 109})
                                         : !TableIdIn(id, {5, 9, 28, 29});
     if (natural)
         for (BitmapQuad* q : {&m, &s}) {
@@ -231,11 +231,11 @@ GUIDuzerizLCDDisplay::GUIDuzerizLCDDisplay(RSID package, uint32_t count, const i
 }
 
 GUIDuzerizLCDDisplay::GUIDuzerizLCDDisplay(const GUIDuzerizLCDDisplay& other)
-    : GUIControlBase(other), mQuadMain{}, mQuadSecond{}, mQuadThird{}, mBuffers{}, mCellImage(nullptr),
-      mSegmentImages{}, mLastWords(nullptr), mPackageLoaded(0), mPackageRsid(other.mPackageRsid),
-      mDigitCount(other.mDigitCount), mBufferIndex(0), mCellWidth(0), mCellHeight(0), mDigitX(nullptr),
-      mDigitY(nullptr), mDigitKind(nullptr), mPanelRsid(0), mSegmentMap{}, mColumnsPerRow(0),
-      mNumericDotAsBar(0), mForceRedraw(0) {}
+    : GUIControlBase(other), mQuadMain{}, mQuadSecond{}, mQuadThird{}, mBuffers{},
+      mCellImage(nullptr), mSegmentImages{}, mLastWords(nullptr), mPackageLoaded(0),
+      mPackageRsid(other.mPackageRsid), mDigitCount(other.mDigitCount), mBufferIndex(0), mCellWidth(0),
+      mCellHeight(0), mDigitX(nullptr), mDigitY(nullptr), mDigitKind(nullptr), mPanelRsid(0), mSegmentMap{},
+      mColumnsPerRow(0), mNumericDotAsBar(0), mForceRedraw(0) {}
 
 GUIDuzerizLCDDisplay::~GUIDuzerizLCDDisplay() {
     if (mLastWords) ObjectHeap_Free(mLastWords);
@@ -331,8 +331,8 @@ int GUIDuzerizLCDDisplay::GetSourceRect(int32_t* x, int32_t* y, int32_t* w, int3
     return 1;
 }
 
-void GUIDuzerizLCDDisplay::BlitMasked(const BitmapHeader* src, BitmapHeader* dst, int x, int y, int sx0, int sy0,
-                                      int w, int h) {
+void GUIDuzerizLCDDisplay::BlitMasked(const BitmapHeader* src, BitmapHeader* dst, int x, int y, int sx0,
+                                      int sy0, int w, int h) {
     if (!HudPictures_Fits(src, sx0, sy0, w, h) || !HudPictures_Fits(dst, x + sx0, y + sy0, w, h)) return;
     const uint8_t* from = BitmapHeader_Pixels(src);
     uint8_t* to = BitmapHeader_Pixels(dst);

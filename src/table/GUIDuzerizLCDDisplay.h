@@ -28,8 +28,8 @@ public:
     // package: the segment package (entry 0 the unlit cell, entries 1 to 16 the segment images);
     // count cells at x[i], y[i] of the panel picture with kinds 0 Alpha, 1 Numeric, 2 None (the
     // arrays stay the caller's); panel: the panel picture (0 leaves the control empty).
-    GUIDuzerizLCDDisplay(RSID package, uint32_t count, const int32_t* x, const int32_t* y, const int32_t* kind,
-                         RSID panel);
+    GUIDuzerizLCDDisplay(RSID package, uint32_t count, const int32_t* x, const int32_t* y,
+                         const int32_t* kind, RSID panel);
     GUIDuzerizLCDDisplay(const GUIDuzerizLCDDisplay& other);
     GUIDuzerizLCDDisplay& operator=(const GUIDuzerizLCDDisplay&) = delete;
     ~GUIDuzerizLCDDisplay() override;

@@ -16,7 +16,8 @@ bool HudPictures_IsPackage(RSID rsid) {
 
 BitmapHeader* HudPictures_Bitmap(RSID rsid) {
     ResourceRecord* record = nullptr;
-    if (!LookupResource(rsid, &record) || !record || record->type != hud_pictures::kBitmapType) return nullptr;
+    if (!LookupResource(rsid, &record) || !record || record->type != hud_pictures::kBitmapType)
+        return nullptr;
     return static_cast<BitmapHeader*>(LoadResource(rsid));
 }
 

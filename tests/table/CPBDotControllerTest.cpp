@@ -75,9 +75,9 @@ TEST_F(DotControllerTest, ClipEncodingsDecodeFrameByFrame) {
     // 256 x 256 dots: the length is r + 65,536 x (low byte of s) and the indicator the high byte.
     std::vector<uint8_t> big(0x020304);
     for (size_t i = 0; i + 1 < big.size(); i += 2) big[i] = 255, big[i + 1] = 0x22;
-    const std::vector<uint8_t> clip = Join({Frame(128, 32, 1, 0, raw), Frame(128, 32, 0, 3, {9, 9, 9}),
-                                            Frame(8, 2, 1, 4, rle), Frame(256, 256, 0x0102, 0x0304, big),
-                                            Frame(0, 0, 0, 0, {})});
+    const std::vector<uint8_t> clip =
+        Join({Frame(128, 32, 1, 0, raw), Frame(128, 32, 0, 3, {9, 9, 9}), Frame(8, 2, 1, 4, rle),
+              Frame(256, 256, 0x0102, 0x0304, big), Frame(0, 0, 0, 0, {})});
     DmdClipCursor cursor{clip.data(), clip.data() + clip.size()};
     int w = 0, h = 0;
 
@@ -158,7 +158,8 @@ TEST_F(DotControllerTest, ClipsPlayFromTheTablesFilesOneFrameInSix) {
     clip = Join({clip, Frame(0, 0, 0, 0, {})});
     Open("clips.rez", "first 5000\npackage\n entry 1 0 intro.bin\nend\n",
          {{"intro.bin", std::string(clip.begin(), clip.end())}});
-    mDir.Write("PC11/Resource/Tables/TestTable_Enums.csv", "RSID_THALVERCROSS_DMD, 5000\n,[Offset],intro,0\n");
+    mDir.Write("PC11/Resource/Tables/TestTable_Enums.csv",
+               "RSID_THALVERCROSS_DMD, 5000\n,[Offset],intro,0\n");
     NewTable(90);
     mTable->mEnumFile = KeyedFile_Open("TestTable_Enums.csv", "PC11\\Resource\\Tables");
     ASSERT_GE(mTable->mEnumFile, 0);
@@ -266,10 +267,10 @@ TEST_F(DotControllerTest, TextInTheSmallAndTheLargeFont) {
     struct Lit {
         int x, y, shade;
     };
-    const Lit ball[] = {{10, 27, 7}, {12, 27, 7}, {11, 28, 0}, {11, 29, 7}, {12, 29, 0}, // B
-                        {13, 27, 0}, {14, 27, 7}, {15, 28, 0}, {16, 31, 7},              // A
-                        {18, 27, 7}, {19, 27, 0}, {20, 31, 7}, {21, 31, 0},              // L
-                        {22, 30, 7}, {24, 31, 7}, {25, 31, 0},                           // L
+    const Lit ball[] = {{10, 27, 7}, {12, 27, 7}, {11, 28, 0}, {11, 29, 7}, {12, 29, 0},  // B
+                        {13, 27, 0}, {14, 27, 7}, {15, 28, 0}, {16, 31, 7},               // A
+                        {18, 27, 7}, {19, 27, 0}, {20, 31, 7}, {21, 31, 0},               // L
+                        {22, 30, 7}, {24, 31, 7}, {25, 31, 0},                            // L
                         {26, 27, 0}, {30, 27, 0}, {31, 27, 7}, {31, 31, 7}, {32, 29, 0}}; // space, 1
     for (const Lit& l : ball) EXPECT_EQ(Shade(l.x, l.y), l.shade) << "dot " << l.x << "," << l.y;
     // Dots off the display are dropped.

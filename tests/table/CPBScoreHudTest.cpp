@@ -148,7 +148,8 @@ TEST_F(ScoreHudTest, CountingToTheScoreGoals) {
 
 TEST_F(ScoreHudTest, PanelsShowTheScoresAndTheBall) {
     Open("hud.rez", "first 9000\nentry 141 0 panels.bmp lz\nentry 141 0 digits.bmp lz\n",
-         {{"panels.bmp", PlainPicture(180, 80, {1, 2, 3, 255})}, {"digits.bmp", PlainPicture(100, 32, {4, 5, 6, 255})}});
+         {{"panels.bmp", PlainPicture(180, 80, {1, 2, 3, 255})},
+          {"digits.bmp", PlainPicture(100, 32, {4, 5, 6, 255})}});
     gNumPlayers = 2;
     mTable->mBallsPerGame = 3;
     mTable->mCurrentPlayer = 1;

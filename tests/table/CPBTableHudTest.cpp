@@ -5,6 +5,7 @@
 #include "HudDisplayFixture.h"
 
 #include "gui/GUIHeadsUpDisplay.h"
+#include "platform/MeshModel.h"
 #include "table/GUIDuzerizDotDisplay.h"
 #include "table/GUIDuzerizLCDDisplay.h"
 #include "table/PBDilData.h"
@@ -329,6 +330,27 @@ TEST_F(TableHudTest, DilInstancesByName) {
     EXPECT_EQ(mTable->FindDilInstance("Nowhere"), nullptr);
     mTable->mDilData = nullptr;
     mTable->mDilSize = 0;
+}
+
+TEST_F(TableHudTest, ObjectTexturesByName) {
+    Open("tex.rez", "first 9100\nentry 141 0 tex.bmp lz\n",
+         {{"tex.bmp", PlainPicture(8, 8, {9, 9, 9, 255})}});
+    std::string model = MaterialModel({1, 2});
+    FloorRec object;
+    std::strcpy(object.mName, "Backboard");
+    object.mModel = model.data();
+    mTable->mObjects[0] = &object;
+    mTable->mObjectCount = 1;
+    EXPECT_EQ(mTable->SetObjectTexture("Backboard", 1, 9100), 1);
+    auto* node = reinterpret_cast<MeshHeader*>(model.data());
+    EXPECT_EQ(MeshHeader_MaterialTexture(node, 1, 0), LoadResource(9100));
+    EXPECT_EQ(MeshHeader_MaterialTexture(node, 0, 0), nullptr);
+    EXPECT_EQ(mTable->SetObjectTexture("Nothing", 1, 9100), 0);
+    object.mModel = nullptr;
+    EXPECT_EQ(mTable->SetObjectTexture("Backboard", 1, 9100), 0);
+    MeshHeader_SetMaterialTexture(node, 1, 0, nullptr);
+    mTable->mObjects[0] = nullptr;
+    mTable->mObjectCount = 0;
 }
 
 TEST_F(TableHudTest, TheApplicationsPassesReachTheTable) {

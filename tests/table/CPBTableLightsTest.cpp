@@ -100,7 +100,8 @@ TEST_F(TableLightsTest, FlashersAndTheirSmoothing) {
     mTable->mInvertedFlashers[1] = 1;
     Step();
     EXPECT_FLOAT_EQ(mTable->mFlasherLevels[0], 0.5f);
-    EXPECT_FLOAT_EQ(mTable->mFlasherLevels[1], 0.5f) << "an inverted flasher is lit while its solenoid is off";
+    EXPECT_FLOAT_EQ(mTable->mFlasherLevels[1], 0.5f)
+        << "an inverted flasher is lit while its solenoid is off";
     Step();
     EXPECT_FLOAT_EQ(mTable->mFlasherLevels[0], 1.0f);
 
@@ -149,10 +150,11 @@ TEST_F(TableLightsTest, TheLevelOfEachKind) {
         int kind, index;
         float level;
     };
-    const Case cases[] = {{kPBLightLamp, 3, 0.25f},   {kPBLightLamp, 4, 1.0f},  {kPBLightLamp, 256, 0.0f},
-                          {kPBLightLamp, -1, 0.0f},   {kPBLightFlasher, 63, 0.5f}, {kPBLightFlasher, 64, 0.0f},
-                          {kPBLightGI1 + 4, 9, 0.75f}, {kPBLightUnique, 2, 1.0f}, {kPBLightUnique, 3, 0.0f},
-                          {kPBLightUnique, -5, 0.0f}, {kPBLightOn, 0, 1.0f},    {9, 0, 0.0f}};
+    const Case cases[] = {
+        {kPBLightLamp, 3, 0.25f},    {kPBLightLamp, 4, 1.0f},     {kPBLightLamp, 256, 0.0f},
+        {kPBLightLamp, -1, 0.0f},    {kPBLightFlasher, 63, 0.5f}, {kPBLightFlasher, 64, 0.0f},
+        {kPBLightGI1 + 4, 9, 0.75f}, {kPBLightUnique, 2, 1.0f},   {kPBLightUnique, 3, 0.0f},
+        {kPBLightUnique, -5, 0.0f},  {kPBLightOn, 0, 1.0f},       {9, 0, 0.0f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(mTable->GetLightLevel(c.kind, c.index), c.level) << c.kind << "/" << c.index;
     gLightsForcedOn = 1;

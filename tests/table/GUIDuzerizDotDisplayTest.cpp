@@ -38,8 +38,7 @@ protected:
     // Packages: 8442 two 400 x 100 frames, 4340 two 720 x 200 frames, 4571 one frame; 9000 a
     // plain picture.
     void OpenPictures() {
-        Open("dots.rez",
-             "first 4340\npackage\n entry 141 0 big.bmp lz\n entry 141 0 big.bmp lz\nend\n",
+        Open("dots.rez", "first 4340\npackage\n entry 141 0 big.bmp lz\n entry 141 0 big.bmp lz\nend\n",
              {{"big.bmp", PlainPicture(720, 200, kBezel)}});
         Open("dots2.rez", "first 4571\npackage\n entry 141 0 frame.bmp lz\n entry 141 0 frame.bmp lz\nend\n",
              {{"frame.bmp", PlainPicture(400, 100, kBezel)}});
@@ -87,8 +86,8 @@ TEST_F(DotDisplayTest, ShadePlanesBecomeDotBlocksByIntensity) {
     Make(20);
     ASSERT_NE(mDisplay->mDotFrames[0], nullptr);
     ASSERT_NE(mDisplay->mDotFrames[1], nullptr);
-    SetDot(0, 0, 1, 1, 1);   // intensity 3
-    SetDot(5, 1, 1, 0, 0);   // 1
+    SetDot(0, 0, 1, 1, 1);    // intensity 3
+    SetDot(5, 1, 1, 0, 0);    // 1
     SetDot(127, 31, 0, 1, 1); // 2
     ASSERT_EQ(mDisplay->Render(), 1);
     const BitmapHeader* frame = mDisplay->mDotFrames[0];
@@ -211,10 +210,14 @@ TEST_F(DotDisplayTest, ClipFramesOfEachDepthBecomeDotBlocks) {
     };
     const Case cases[] = {
         {2, {0x1B, 0xE4, 0xFF, 0x00}, {240, 240, 240, 240, 0, 0, 0, 0}, {0, 80, 160, 240, 240, 160, 80, 0}},
-        {4, {0x01, 0x23, 0x45, 0x67, 0xF0, 0x00, 0x00, 0x0F},
+        {4,
+         {0x01, 0x23, 0x45, 0x67, 0xF0, 0x00, 0x00, 0x0F},
          {255, 0, 0, 0, 0, 0, 0, 255},
          {0, 17, 34, 51, 68, 85, 102, 119}},
-        {8, {0, 1, 2, 3, 4, 5, 6, 7, 200, 0, 0, 0, 0, 0, 0, 100}, {200, 0, 0, 0, 0, 0, 0, 100}, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {8,
+         {0, 1, 2, 3, 4, 5, 6, 7, 200, 0, 0, 0, 0, 0, 0, 100},
+         {200, 0, 0, 0, 0, 0, 0, 100},
+         {0, 1, 2, 3, 4, 5, 6, 7}},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> clip = {8, 0, 2, 0, 1, 0, 0, 0};
@@ -239,8 +242,10 @@ TEST_F(DotDisplayTest, ClipFramesOfEachDepthBecomeDotBlocks) {
                 const int x = 126 + 2 * col, y = 31 + 2 * row;
                 EXPECT_EQ(TexelAt(frame, x, y), (Texel{uint8_t(r), uint8_t(g), uint8_t(b), 255}))
                     << c.bits << " bits, dot " << col << "," << row;
-                EXPECT_EQ(TexelAt(frame, x + 1, y), (Texel{uint8_t(r / 2), uint8_t(g / 2), uint8_t(b / 2), 255}));
-                EXPECT_EQ(TexelAt(frame, x, y + 1), (Texel{uint8_t(r / 2), uint8_t(g / 2), uint8_t(b / 2), 255}));
+                EXPECT_EQ(TexelAt(frame, x + 1, y),
+                          (Texel{uint8_t(r / 2), uint8_t(g / 2), uint8_t(b / 2), 255}));
+                EXPECT_EQ(TexelAt(frame, x, y + 1),
+                          (Texel{uint8_t(r / 2), uint8_t(g / 2), uint8_t(b / 2), 255}));
                 EXPECT_EQ(TexelAt(frame, x + 1, y + 1),
                           (Texel{uint8_t(r / 4), uint8_t(g / 4), uint8_t(b / 4), 255}));
             }

@@ -45,7 +45,8 @@ protected:
 
     void OpenPictures() {
         std::vector<std::pair<std::string, std::string>> files = {
-            {"cell.bmp", PlainPicture(32, 46, kCell)}, {"panel.bmp", PlainPicture(256, 64, kPanelColour)},
+            {"cell.bmp", PlainPicture(32, 46, kCell)},
+            {"panel.bmp", PlainPicture(256, 64, kPanelColour)},
             {"other.bmp", PlainPicture(4, 4, kCell)}};
         std::string manifest = "first 8441\npackage\n entry 141 0 cell.bmp lz\n";
         for (int s = 0; s < 16; ++s) {
