@@ -1,12 +1,17 @@
 # make run    set up, build, pack the demo data into build/data and start the program there
 # make test   set up, build the sanitizer test build and run every test headless
 # make bench  set up, build and run the benchmarks
+# make fuzz   set up clang's libFuzzer, build the fuzz targets (build-fuzz) and run each of them
+#             for SECONDS seconds (default 60), FUZZ_JOBS at a time (default 1); for maintainers
 
 JOBS     ?= $(shell nproc)
 GENERATOR = -G Ninja
 HEADLESS  = SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 
-.PHONY: all setup build run test bench clean
+SECONDS   ?= 60
+FUZZ_JOBS ?= 1
+
+.PHONY: all setup build run test bench fuzz clean
 
 all: build
 
@@ -33,5 +38,12 @@ bench: setup
 	cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPB_TESTS=OFF -DPB_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target run_benchmarks
 
+fuzz:
+	bash scripts/setup.sh --fuzz
+	cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPB_FUZZ=ON -DPB_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	FUZZ_JOBS=$(FUZZ_JOBS) bash fuzz/run.sh build-fuzz $(SECONDS)
+
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-bench build-fuzz

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
+# Installs the Debian packages the build, the tests and the benchmarks need; with --fuzz also
+# clang with libFuzzer and the sanitizer runtimes (make fuzz).
 # Only what is missing is installed; running it again does nothing.
 set -euo pipefail
+
+fuzz=0
+if [ "${1:-}" = "--fuzz" ]; then fuzz=1; fi
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
@@ -10,7 +14,26 @@ PACKAGES=(
   liblua5.1-0-dev libcurl4-openssl-dev libssl-dev
   libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri
   fonts-dejavu-core
+  cc65 sdcc binutils-m68k-linux-gnu crasm
 )
+if [ "$fuzz" = 1 ]; then
+  PACKAGES+=(clang libclang-rt-dev)
+fi
+
+# make fuzz needs clang to link a libFuzzer target.
+check_fuzzer() {
+  [ "$fuzz" = 1 ] || return 0
+  local out
+  out=$(mktemp)
+  if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+      clang++ -x c++ -fsanitize=fuzzer,address,undefined - -o "$out" 2>/dev/null; then
+    rm -f "$out"
+    echo "setup: clang cannot link a libFuzzer target (clang -fsanitize=fuzzer); install the" \
+         "compiler-rt package matching your clang" >&2
+    exit 1
+  fi
+  rm -f "$out"
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -20,6 +43,7 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  check_fuzzer
   exit 0
 fi
 
@@ -29,3 +53,4 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+check_fuzzer

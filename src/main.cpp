@@ -11,6 +11,7 @@
 #include "gui/GUITextField.h"
 #include "gui/GuiPlatformServices.h"
 #include "host/Window.h"
+#include "menus/MenuLayers.h"
 #include "platform/AudioVoices.h"
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
@@ -37,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -44,7 +46,7 @@ int32_t gHeadTrackTextStyle = 79;
 
 // ---- The layers above the platform, as the application reaches them ----
 
-class ProgramLayers : public IGameLayers {
+class ProgramLayers : public MenuGameLayers {
 public:
     // GUI framework.
     void GuiEnsureManager() override { GUIManager::Instance(); }
@@ -168,6 +170,30 @@ int DrawText(int x, int y, const char* text) {
 
 int DefaultTextStyle() {
     return gDebugTextStyle;
+}
+
+int GuiFontLineHeight() {
+    return Font_GetLineHeight();
+}
+
+int GuiFontMeasureLine(const char* text, void* user, GuiInlineCodeHook hook) {
+    return Font_MeasureLine(gTextStyleSlot, text ? text : "", user, hook);
+}
+
+int GuiFontDrawString(int x, int y, const char* text, int align, void* user, GuiInlineCodeHook hook) {
+    return Font_DrawString(gTextStyleSlot, x, y, text ? text : "", align, user, hook) == 0 ? 1 : 0;
+}
+
+void GuiSetDrawAlpha(uint8_t alpha) {
+    SetDrawAlpha(alpha);
+}
+
+int GuiDrawAlpha() {
+    return gDraw2D.alpha;
+}
+
+int GuiDrawScreenRect(float x, float y, float w, float h) {
+    return DrawScreenRect(x, y, w, h);
 }
 
 int PlaySound(RSID rsid, int volume) {
@@ -366,6 +392,12 @@ void InstallLayerServices() {
     gui.defaultTextStyle = DefaultTextStyle;
     gui.playSoundResource = PlaySound;
     gui.effectVolume = EffectVolume;
+    gui.fontLineHeight = GuiFontLineHeight;
+    gui.fontMeasureLine = GuiFontMeasureLine;
+    gui.fontDrawString = GuiFontDrawString;
+    gui.setDrawAlpha = GuiSetDrawAlpha;
+    gui.drawAlpha = GuiDrawAlpha;
+    gui.drawScreenRect = GuiDrawScreenRect;
     GuiPlatform_SetHooks(&gui);
 
     ScenePlatformHooks scene{};
@@ -413,10 +445,36 @@ void InstallLayerServices() {
 // ---- Tests: the program closes its window after a number of passes ----
 
 long gPassesLeft = -1;
+const char* gScreenshotPath = nullptr;
+
+// The main screen's last frame as a file: "PBSHOT", width and height (32-bit), then the pixels
+// (four bytes each, top row first).
+void WriteScreenshot(const char* path) {
+    LumenorRenderer* renderer = LumenorRenderer::Instance();
+    GpuSwapChain* chain = renderer->MainSwapChain();
+    GpuContext* context = renderer->Context();
+    GpuTexture2D* buffer = nullptr;
+    if (!chain || !context || chain->GetBuffer(0, &buffer) != kGpuOk || !buffer) return;
+    const uint32_t w = uint32_t(renderer->SwapChainWidth()), h = uint32_t(renderer->SwapChainHeight());
+    std::vector<uint8_t> pixels(size_t(w) * h * 4);
+    // A failure of an earlier draw may still be pending in the driver's error flag: a second
+    // read reports this one alone.
+    bool read = context->ReadTexture(buffer, 0, pixels.data(), w * 4) == kGpuOk;
+    if (!read) read = context->ReadTexture(buffer, 0, pixels.data(), w * 4) == kGpuOk;
+    buffer->Release();
+    FILE* f = read ? std::fopen(path, "wb") : nullptr;
+    if (!f) return;
+    std::fwrite("PBSHOT", 1, 6, f);
+    std::fwrite(&w, 4, 1, f);
+    std::fwrite(&h, 4, 1, f);
+    std::fwrite(pixels.data(), 1, pixels.size(), f);
+    std::fclose(f);
+}
 
 void CountPass() {
     if (gPassesLeft < 0) return;
     if (gPassesLeft > 0) --gPassesLeft;
+    if (gPassesLeft == 0 && gScreenshotPath) WriteScreenshot(gScreenshotPath);
     if (gPassesLeft == 0 && gMainWindow) {
         // Closing the window ends the program as a player's close would.
         Host_PostMessage(gMainWindow, kMsgClose, 0, 0);
@@ -435,7 +493,9 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     InstallLayerServices();
-    // PINBALL_CLOSE_AFTER_PASSES=N closes the main window after N passes (headless tests).
+    // PINBALL_CLOSE_AFTER_PASSES=N closes the main window after N passes (headless tests), and
+    // PINBALL_SCREENSHOT=FILE then writes the last frame of the main screen to FILE.
+    gScreenshotPath = std::getenv("PINBALL_SCREENSHOT");
     if (const char* passes = std::getenv("PINBALL_CLOSE_AFTER_PASSES")) {
         char* end = nullptr;
         const long n = std::strtol(passes, &end, 10);

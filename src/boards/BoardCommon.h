@@ -3,6 +3,21 @@
 // Helpers that several board families share (prefix Board). Each family's setup or Init places
 // the ones it uses into EmuHW.
 
+#include <cstdint>
+
+// One ROM piece of a board: the image that the table loaded (Data, with its DataSize in bytes)
+// and the size the board's layout takes for the piece (Size, set by the family's setup; 0 when
+// the table's ROM set has no such piece).
+struct BoardRomPiece {
+    const uint8_t* Data;
+    uint32_t DataSize;
+    uint32_t Size;
+};
+
+// 1 when the piece can be copied: no data at all, or DataSize equal to Size. Otherwise logs
+// "<family> ROM piece <index>: <DataSize> bytes, expected <Size>" and answers 0.
+int Board_CheckRomPiece(const char* family, int index, const BoardRomPiece& piece);
+
 // The sample name of a sound command: "S%04X_C%d" with the command and the channel of its row in
 // the command table, or -999 when no table is loaded. text must hold 32 bytes.
 void Board_FormatSampleName(int command, char* text);
@@ -14,9 +29,11 @@ void Board_SetStartButton(int mode, int ms);
 // Bit 6 of the first system-switch byte (the up/down state of the coin door's buttons): 0 or 1.
 int Board_GetUpDownState();
 
-// Diagnostic-switch pulses on PIA 2, in two passes: first with the switch states, then with both
-// lines low. CA1 follows system-switch bit 7 (set: high), CB1 the complement of bit 6. The PIA
-// takes an edge as its control register selects, sets the line's flag and updates its IRQ.
+// Diagnostic-switch pulses on a PIA's CA1 and CB1, in two passes: first with the switch states,
+// then with both lines low. CA1 follows system-switch bit 7 (set: high), CB1 the complement of
+// bit 6. The PIA takes an edge as its control register selects, sets the line's flag and updates
+// its IRQ. Most boards wire them to PIA 2.
+void Board_PulseDiagnosticLines(uint8_t chip);
 void Board_PulseDiagnosticSwitches();
 
 // Plays a sound command as the 6800-generation boards do: follows the duplicate-of links to the

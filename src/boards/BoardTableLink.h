@@ -12,6 +12,8 @@ struct BoardTableLink {
     // Marks the current table enabled after a successful machine set-up (clears the flag that
     // the table's Enable operation clears too). Empty while no table object exists.
     void (*SetTableEnabled)();
+    // The current table's DIP switch n (1-based): 1 on, 0 off. Empty while no table is loaded.
+    int (*GetDipSwitch)(int number);
 };
 
 extern BoardTableLink gBoardTableLink;

@@ -5,7 +5,32 @@
 
 #include <cstring>
 
+#if defined(PB_HEAP_GAPS)
+#include <sanitizer/asan_interface.h>
+#endif
+
 int gHeapManagerDestroyed = 0;
+
+namespace mem_manager {
+
+#if defined(PB_HEAP_GAPS)
+// The fuzz build (PB_HEAP_GAPS, with AddressSanitizer): blocks sit next to each other, so a read
+// past one block would land unseen in the next. Every block is followed by a poisoned gap, and
+// free space is poisoned until it is handed out, so AddressSanitizer reports such reads.
+constexpr uint64_t kGapBytes = 32;
+void Poison(const void* p, uint64_t n) {
+    ASAN_POISON_MEMORY_REGION(p, n);
+}
+void Unpoison(const void* p, uint64_t n) {
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+}
+#else
+constexpr uint64_t kGapBytes = 0;
+void Poison(const void*, uint64_t) {}
+void Unpoison(const void*, uint64_t) {}
+#endif
+
+} // namespace mem_manager
 
 namespace {
 
@@ -25,6 +50,12 @@ uint64_t RoundSize(const MemHeap* heap, uint64_t n) {
     const uint64_t a = heap->alignment ? heap->alignment : 1;
     if (a == 1) return n;
     return (n + a - 1) / a * a;
+}
+
+// The bytes a block of `size` takes: the size rounded, plus the gap of the fuzz build.
+uint64_t BlockSize(const MemHeap* heap, uint64_t size) {
+    if (mem_manager::kGapBytes == 0) return RoundSize(heap, size);
+    return RoundSize(heap, (size + 7) / 8 * 8 + mem_manager::kGapBytes);
 }
 
 MemChunk* TakeSpare(MemHeap* heap) {
@@ -74,7 +105,7 @@ enum class AllocResult { kOk, kNoBlock, kNoChunk };
 
 AllocResult AllocCore(MemHeap* heap, size_t size, void** out) {
     if (!heap || uint64_t(size) > kMaxRequest) return AllocResult::kNoBlock;
-    const uint64_t n = RoundSize(heap, size);
+    const uint64_t n = BlockSize(heap, size);
 
     MemChunk* block = nullptr;
     if (heap->allocMode == kMemAllocLow) {
@@ -117,6 +148,7 @@ AllocResult AllocCore(MemHeap* heap, size_t size, void** out) {
     d->next = heap->allocHead;
     if (heap->allocHead) heap->allocHead->prev = d;
     heap->allocHead = d;
+    mem_manager::Unpoison(address, size);
     *out = address;
     return AllocResult::kOk;
 }
@@ -135,7 +167,15 @@ int FreeCore(MemHeap* heap, void* ptr, size_t size) {
     }
 
     if (uint64_t(size) > kMaxRequest) return 0;
-    const uint64_t n = RoundSize(heap, size);
+    uint64_t n = RoundSize(heap, size);
+    if (mem_manager::kGapBytes != 0) {
+        // A whole block freed by its size takes its gap along.
+        for (MemChunk* w = heap->allocHead; w; w = w->next)
+            if (w->address == p && w->size == BlockSize(heap, size)) {
+                n = w->size;
+                break;
+            }
+    }
     MemChunk* c = heap->allocHead;
     while (c && !(c->address <= p && uint64_t(p - c->address) + n <= c->size)) c = c->next;
     if (!c) return 0;
@@ -192,6 +232,7 @@ int MemManager_InitHeap(MemHeap* heap, void* start, void* end, uint32_t descript
         firstSpare = 1;
     }
     for (uint32_t i = descriptorCount; i > firstSpare; --i) PutSpare(heap, &base[i - 1]);
+    if (space > 0) mem_manager::Poison(s, space);
 
     if (!gCurrentHeap) {
         gCurrentHeap = heap;
@@ -204,6 +245,10 @@ int MemManager_InitHeap(MemHeap* heap, void* start, void* end, uint32_t descript
 int MemManager_ClearHeap(MemHeap* heap) {
     if (!heap) return 0;
     if (!heap->regionStart && !heap->descriptorBase) return 1;
+    // The region goes back to its supplier as it was given.
+    if (heap->regionStart && reinterpret_cast<uint8_t*>(heap->descriptorBase) > heap->regionStart)
+        mem_manager::Unpoison(heap->regionStart,
+                              uint64_t(reinterpret_cast<uint8_t*>(heap->descriptorBase) - heap->regionStart));
     std::memset(heap, 0, sizeof *heap);
     return 1;
 }
@@ -268,6 +313,7 @@ int MemManager_AddFreeRange(MemHeap* heap, void* address, size_t size) {
     if (size == 0) return 1;
     uint8_t* a = static_cast<uint8_t*>(address);
     uint8_t* e = a + size;
+    mem_manager::Poison(a, size);
 
     // The successor is the first free block at or above a. Heaps grow from the top, so the walk
     // starts at the highest block; the block found is the same as from the head.

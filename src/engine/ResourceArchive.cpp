@@ -13,6 +13,8 @@ constexpr int kArchiveNameBuffer = 124;
 constexpr int kArchiveNameLength = 95;
 // Deepest node nesting that a type-86 tree may have.
 constexpr int kMaxTreeDepth = 1024;
+// The stored header of a bitmap (type 141) record.
+constexpr uint32_t kBitmapRecordHeaderSize = 76;
 
 ResourceRecord* gRecords = nullptr;
 RezDirEntry* gRawDirectory = nullptr;
@@ -23,6 +25,13 @@ ResourceTypeHooks gHooks = {};
 
 bool IsCompressed(const ResourceRecord* r) {
     return r->type != kRezTypePackage && (r->flags & kRezFlagCompressed) != 0;
+}
+
+// Whether the stored bytes go through the decode step: those stored packed, and every bitmap
+// once the platform's decoder is installed (it checks the record and makes its texture, and it
+// reads packed and plain records alike).
+bool NeedsDecode(const ResourceRecord* r) {
+    return IsCompressed(r) || (r->type == 141 && gHooks.bitmapDecode != nullptr);
 }
 
 // The global record of a package index, or null when the index lies outside the table.
@@ -61,7 +70,7 @@ bool ReadStored(RSID rsid, ResourceRecord* r, bool asStored, void** out) {
         return false;
     }
     if (!FileSeek(a->stream, r->offset)) return false;
-    const bool packed = !asStored && IsCompressed(r);
+    const bool packed = !asStored && NeedsDecode(r);
     const uint32_t size =
         packed ? r->storedSize : (r->storedSize > r->unpackedSize ? r->storedSize : r->unpackedSize);
     void* buffer = nullptr;
@@ -118,7 +127,7 @@ void* LoadSync(RSID rsid, bool asStored) {
     void* bytes = nullptr;
     if (!ReadStored(rsid, r, asStored, &bytes)) return nullptr;
     void* data = bytes;
-    if (!asStored && IsCompressed(r) && !Unpack(rsid, r, bytes, r->storedSize, &data)) return nullptr;
+    if (!asStored && NeedsDecode(r) && !Unpack(rsid, r, bytes, r->storedSize, &data)) return nullptr;
     const bool ok = Attach(r, data);
     MT_WaitLoadQueueEmpty();
     return ok ? r->data : nullptr;
@@ -412,7 +421,7 @@ void* LoadResourceAsync(RSID rsid) {
         ResourceLoad_SetError(1);
         return nullptr;
     }
-    const bool packed = IsCompressed(r);
+    const bool packed = NeedsDecode(r);
     ResourceJob* job = ResourceJob_Acquire(rsid, r, packed ? nullptr : bytes, packed ? bytes : nullptr,
                                            packed ? r->storedSize : 0);
     MT_SubmitResourceJob(job);
@@ -635,6 +644,8 @@ int FinalizeResource(void* data, uint32_t size, int type, int isCopy) {
         return FinalizeTreeNode(d, size, &cursor, 0) ? 1 : 0;
     }
     case 141:
+        // Every user of a bitmap reads its whole header.
+        if (size < kBitmapRecordHeaderSize) return Damaged(type);
         if (!isCopy || !gHooks.bitmapCreateTexture) return 1;
         return gHooks.bitmapCreateTexture(data, data);
     case 142:

@@ -57,8 +57,9 @@ struct PackageDirectory {
 constexpr int32_t kRsidNone = -1;
 
 // Hooks for the resource types that the renderer finishes: bitmaps (141) and meshes (142).
-// Until the renderer installs them, a compressed bitmap cannot be decoded (the load fails), a
-// bitmap copy gets no texture, a mesh is left as stored, and releases do nothing.
+// Once installed, every bitmap, stored packed or plain, goes through the decoder. Until then a
+// compressed bitmap cannot be decoded (the load fails), a plain one is kept as stored, a bitmap
+// copy gets no texture, a mesh is left as stored, and releases do nothing.
 struct ResourceTypeHooks {
     int (*bitmapDecode)(const ResourceRecord* record, const void* stored, uint32_t storedSize, void* resident,
                         uint32_t residentSize);

@@ -47,6 +47,20 @@ bool ShouldFail(const char* call) {
     return true;
 }
 
+// The bytes a GPU reads from the initial data of one level: whole blocks of a block-compressed
+// format, else rows of the format's pixel size rowPitch apart (the row size when rowPitch is 0 or
+// no whole number of pixels), as the OpenGL backend unpacks them.
+uint64_t InitialReadBytes(const GpuTextureDesc& d, uint32_t level, const GpuSubresourceData& sd) {
+    const uint64_t w = std::max<uint64_t>(d.width >> level, 1), h = std::max<uint64_t>(d.height >> level, 1);
+    if (d.format == kGpuFormatBC1Unorm || d.format == kGpuFormatBC3Unorm)
+        return (w + 3) / 4 * ((h + 3) / 4) * (d.format == kGpuFormatBC1Unorm ? 8 : 16);
+    const uint64_t bytes = static_cast<uint64_t>(Gpu_FormatBitsPerPixel(d.format)) / 8;
+    if (bytes == 0) return sd.slicePitch;
+    const uint64_t row = w * bytes;
+    const uint64_t pitch = sd.rowPitch && sd.rowPitch % bytes == 0 ? sd.rowPitch : row;
+    return pitch * (h - 1) + row;
+}
+
 const char* N(const void* o) {
     static std::string s[4];
     static int i = 0;
@@ -224,7 +238,7 @@ public:
         if (init) {
             for (size_t i = 0; i < t->subs.size(); ++i) {
                 const auto* p = static_cast<const uint8_t*>(init[i].data);
-                if (p) t->subs[i].assign(p, p + init[i].slicePitch);
+                if (p) t->subs[i].assign(p, p + InitialReadBytes(d, uint32_t(i % levels), init[i]));
             }
         }
         Record(Fmt("CreateTexture2D %s %u %u %u %u %d %u %u %d %u %u", N(t), d.width, d.height, d.mipLevels,
@@ -415,7 +429,9 @@ public:
             return kGpuOk;
         }
         auto* t = static_cast<NTexture*>(r);
-        const uint32_t pitch = t->Desc().width * 4;
+        // Rows of the texture's own pixel size, as the OpenGL backend maps them.
+        const int32_t bits = Gpu_FormatBitsPerPixel(t->Desc().format);
+        const uint32_t pitch = t->Desc().width * static_cast<uint32_t>(bits >= 8 ? bits / 8 : 4);
         t->mapped.assign(static_cast<size_t>(pitch) * t->Desc().height, 0);
         out->data = t->mapped.data();
         out->rowPitch = pitch;

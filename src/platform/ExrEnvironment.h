@@ -38,6 +38,12 @@ private:
     char* mData = nullptr;
 };
 
+// Walks the header of a single-part tiled EXR stream as OpenEXR will read it and answers 0 (with
+// the reason in *why) when OpenEXR would size anything past the stream: an attribute longer than
+// the bytes left, a preview or string list whose own sizes run past its attribute, a data window
+// or tile larger than a bitmap can hold, or a tile offset table longer than the rest of the stream.
+int Exr_CheckStream(const void* data, uint64_t size, const char** why);
+
 // Reads the levels of a tiled RGBA image of size bytes into destination, one after another, as
 // long as each fits in capacity bytes. Returns the number of levels read minus 1 (-1 when none,
 // or when the image cannot be read). envSize holds the room in envBlock on entry; on return it

@@ -67,43 +67,6 @@ void Renderer_SetDisplayResolutionFn(DisplayResolutionFn fn) {
     gDisplayResolution = fn ? fn : DefaultDisplayResolution;
 }
 
-// ---- Sizes of formats ----
-
-int32_t BitsPerPixel(int32_t f) {
-    if (f >= 1 && f <= 4) return 128;
-    if (f >= 5 && f <= 8) return 96;
-    if (f >= 9 && f <= 22) return 64;
-    if ((f >= 23 && f <= 47) || (f >= 67 && f <= 69) || (f >= 87 && f <= 93)) return 32;
-    if ((f >= 48 && f <= 59) || f == 85 || f == 86) return 16;
-    if ((f >= 60 && f <= 65) || (f >= 73 && f <= 78) || (f >= 82 && f <= 84) || (f >= 94 && f <= 99))
-        return 8;
-    if ((f >= 70 && f <= 72) || (f >= 79 && f <= 81)) return 4;
-    if (f == 66) return 1;
-    return 0;
-}
-
-void GetSurfaceInfo(int32_t width, int32_t height, int32_t format, int32_t* totalBytes, int32_t* rowBytes,
-                    int32_t* rows) {
-    int32_t row = 0, count = 0;
-    const bool bc = (format >= 70 && format <= 84) || (format >= 94 && format <= 99);
-    if (bc) {
-        const int32_t block = ((format >= 70 && format <= 72) || (format >= 79 && format <= 81)) ? 8 : 16;
-        const int32_t across = width > 0 ? std::max(1, (width + 3) / 4) : 0;
-        const int32_t down = height > 0 ? std::max(1, (height + 3) / 4) : 0;
-        row = across * block;
-        count = down;
-    } else if (format == 68 || format == 69) {
-        row = ((width + 1) / 2) * 4;
-        count = height;
-    } else {
-        row = (width * BitsPerPixel(format) + 7) / 8;
-        count = height;
-    }
-    if (totalBytes) *totalBytes = row * count;
-    if (rowBytes) *rowBytes = row;
-    if (rows) *rows = count;
-}
-
 void HalveImageRgba8(const uint8_t* src, int32_t dstWidth, int32_t dstHeight, uint8_t* dst) {
     const int32_t srcRow = dstWidth * 8;
     for (int32_t y = 0; y < dstHeight; ++y)
@@ -115,25 +78,80 @@ void HalveImageRgba8(const uint8_t* src, int32_t dstWidth, int32_t dstHeight, ui
             }
 }
 
-namespace {
+namespace lumenor_renderer {
 
-// One level down of a 32-bit image whose size does not halve evenly (a side of 1): the 2 x 2
-// block is read within the image.
-void HalveImageClamped(const uint8_t* src, int32_t srcW, int32_t srcH, int32_t dstW, int32_t dstH,
-                       uint8_t* dst) {
-    for (int32_t y = 0; y < dstH; ++y)
-        for (int32_t x = 0; x < dstW; ++x) {
-            const int32_t x0 = std::min(2 * x, srcW - 1), x1 = std::min(2 * x + 1, srcW - 1);
-            const int32_t y0 = std::min(2 * y, srcH - 1), y1 = std::min(2 * y + 1, srcH - 1);
-            for (int32_t c = 0; c < 4; ++c) {
-                const int sum = src[(y0 * srcW + x0) * 4 + c] + src[(y0 * srcW + x1) * 4 + c] +
-                                src[(y1 * srcW + x0) * 4 + c] + src[(y1 * srcW + x1) * 4 + c];
-                dst[(y * dstW + x) * 4 + c] = static_cast<uint8_t>(sum >> 2);
-            }
-        }
+// The channel fields of a 16-bit format: shift and width of each.
+struct PackedFields {
+    int32_t count;
+    int32_t shift[4];
+    int32_t bits[4];
+};
+
+bool PackedFieldsOf(int32_t format, PackedFields* out) {
+    switch (format) {
+    case 85: // B5G6R5
+        *out = {3, {11, 5, 0, 0}, {5, 6, 5, 0}};
+        return true;
+    case 86: // B5G5R5A1
+        *out = {4, {10, 5, 0, 15}, {5, 5, 5, 1}};
+        return true;
+    case 115: // B4G4R4A4
+        *out = {4, {8, 4, 0, 12}, {4, 4, 4, 4}};
+        return true;
+    default:
+        return false;
+    }
 }
 
-} // namespace
+bool BuildsLevels(int32_t format) {
+    PackedFields f{};
+    return format == 28 || PackedFieldsOf(format, &f);
+}
+
+// One level down of an image of RGBA8 or 16-bit pixels of the given GPU format: each pixel is
+// the 2 x 2 box of the level above, read within that level (a side of 1 is read twice). False
+// for formats whose levels are not built.
+bool BuildLevel(int32_t format, const uint8_t* src, int32_t srcW, int32_t srcH, int32_t dstW, int32_t dstH,
+                uint8_t* dst) {
+    PackedFields f{};
+    const bool rgba8 = format == 28;
+    if (!rgba8 && !PackedFieldsOf(format, &f)) return false;
+    if (rgba8 && srcW == 2 * dstW && srcH == 2 * dstH) {
+        HalveImageRgba8(src, dstW, dstH, dst);
+        return true;
+    }
+    const int32_t bytes = rgba8 ? 4 : 2;
+    for (int32_t y = 0; y < dstH; ++y)
+        for (int32_t x = 0; x < dstW; ++x) {
+            const int32_t xs[2] = {std::min(2 * x, srcW - 1), std::min(2 * x + 1, srcW - 1)};
+            const int32_t ys[2] = {std::min(2 * y, srcH - 1), std::min(2 * y + 1, srcH - 1)};
+            const uint8_t* p[4];
+            for (int32_t i = 0; i < 4; ++i)
+                p[i] = src + (static_cast<size_t>(ys[i / 2]) * static_cast<size_t>(srcW) +
+                              static_cast<size_t>(xs[i % 2])) *
+                                 static_cast<size_t>(bytes);
+            uint8_t* o = dst + (static_cast<size_t>(y) * static_cast<size_t>(dstW) + static_cast<size_t>(x)) *
+                                   static_cast<size_t>(bytes);
+            if (rgba8) {
+                for (int32_t c = 0; c < 4; ++c)
+                    o[c] = static_cast<uint8_t>((p[0][c] + p[1][c] + p[2][c] + p[3][c]) >> 2);
+                continue;
+            }
+            uint32_t v = 0;
+            for (int32_t k = 0; k < f.count; ++k) {
+                const uint32_t mask = (1u << f.bits[k]) - 1;
+                uint32_t sum = 0;
+                for (int32_t i = 0; i < 4; ++i)
+                    sum += (uint32_t(p[i][0] | p[i][1] << 8) >> f.shift[k]) & mask;
+                v |= (sum >> 2) << f.shift[k];
+            }
+            o[0] = static_cast<uint8_t>(v);
+            o[1] = static_cast<uint8_t>(v >> 8);
+        }
+    return true;
+}
+
+} // namespace lumenor_renderer
 
 void MakeCheckerboardPixels(uint8_t** out) {
     if (!out) return;
@@ -521,59 +539,46 @@ void LumenorRenderer::SetSlotData(int32_t handle, const void* level0) {
 void LumenorRenderer::CreateTexture(int32_t handle) {
     if (handle < 0 || handle >= SlotCount() || !mDevice) return;
     const TextureSlot rec = mSlots[static_cast<size_t>(handle)];
-    const int32_t format = TextureFormatToDxgi(rec.formatCode);
-    if (format == 0) return;
-    const int32_t storedLevels = std::clamp(rec.levelCount, 1, 9);
-    const bool cube = (rec.flags & kTextureFlagCube) != 0;
-    const int32_t faces = cube ? 6 : 1;
-    const int32_t width = rec.width;
-    const int32_t height = cube ? rec.width : rec.height;
-    if (width <= 0 || height <= 0) {
+    // The data is read exactly as the layout says; the texture loader checked it against the same.
+    TextureDataLayout layout{};
+    if (!TextureDataLayout_Compute(rec.formatCode, rec.width, rec.height, rec.levelCount, rec.flags, 0,
+                                   &layout, nullptr)) {
         Error();
         return;
     }
-    int32_t levels = storedLevels;
-    if (rec.mipMark < 0) {
-        // Built levels stop at 1 x 1: a longer chain cannot exist.
-        int32_t chain = 1;
-        for (int32_t m = std::max(width, height); m > 1; m >>= 1) ++chain;
-        levels = std::min({-rec.mipMark, 9, chain});
-    }
+    const int32_t format = layout.format;
+    const int32_t faces = layout.faces;
+    const int32_t width = layout.width;
+    const int32_t height = layout.height;
+    int32_t levels = layout.levels;
+    // Built levels: only face 0 gets them, and only formats with a box filter; they stop at 1 x 1.
+    const bool build = rec.mipMark < 0 && lumenor_renderer::BuildsLevels(format);
+    if (build)
+        levels = std::min({-rec.mipMark, kTextureMaxLevels,
+                           TextureChainLength(static_cast<uint32_t>(width), static_cast<uint32_t>(height))});
 
     std::vector<GpuSubresourceData> init(static_cast<size_t>(levels * faces),
                                          GpuSubresourceData{nullptr, 0, 0});
     std::vector<std::unique_ptr<uint8_t[]>> built;
     const bool hasData = rec.level0 != nullptr;
     if (hasData) {
-        const uint8_t* cursor = static_cast<const uint8_t*>(rec.level0);
-        for (int32_t l = 0; l < storedLevels; ++l) {
+        const uint8_t* base = static_cast<const uint8_t*>(rec.level0);
+        for (int32_t l = 0; l < std::min(levels, layout.levels); ++l)
+            for (int32_t f = 0; f < faces; ++f)
+                init[static_cast<size_t>(f * levels + l)] = {
+                    base + layout.levelOffset[l] + static_cast<uint64_t>(f) * layout.levelBytes[l],
+                    layout.levelRowBytes[l], layout.levelBytes[l]};
+        for (int32_t l = 1; build && l < levels; ++l) {
             const int32_t w = std::max(width >> l, 1), h = std::max(height >> l, 1);
-            int32_t total = 0, row = 0;
-            GetSurfaceInfo(w, h, format, &total, &row, nullptr);
-            for (int32_t f = 0; f < faces; ++f) {
-                if (l < levels)
-                    init[static_cast<size_t>(f * levels + l)] = {cursor, static_cast<uint32_t>(row),
-                                                                 static_cast<uint32_t>(total)};
-                cursor += total;
-            }
-        }
-        if (rec.mipMark < 0) {
-            for (int32_t l = 1; l < levels; ++l) {
-                const int32_t w = std::max(width >> l, 1), h = std::max(height >> l, 1);
-                std::unique_ptr<uint8_t[]> block(
-                    new uint8_t[static_cast<size_t>(w) * static_cast<size_t>(h) * 4]);
-                const auto* above = static_cast<const uint8_t*>(init[static_cast<size_t>(l - 1)].data);
-                const int32_t aw = std::max(width >> (l - 1), 1), ah = std::max(height >> (l - 1), 1);
-                if (aw == 2 * w && ah == 2 * h)
-                    HalveImageRgba8(above, w, h, block.get());
-                else
-                    HalveImageClamped(above, aw, ah, w, h, block.get());
-                int32_t total = 0, row = 0;
-                GetSurfaceInfo(w, h, format, &total, &row, nullptr);
-                init[static_cast<size_t>(l)] = {block.get(), static_cast<uint32_t>(row),
-                                                static_cast<uint32_t>(total)};
-                built.push_back(std::move(block));
-            }
+            const int32_t aw = std::max(width >> (l - 1), 1), ah = std::max(height >> (l - 1), 1);
+            uint64_t total = 0, row = 0;
+            SurfaceSize(static_cast<uint32_t>(w), static_cast<uint32_t>(h), format, &total, &row, nullptr);
+            std::unique_ptr<uint8_t[]> block(new uint8_t[static_cast<size_t>(total)]);
+            const auto* above = static_cast<const uint8_t*>(init[static_cast<size_t>(l - 1)].data);
+            lumenor_renderer::BuildLevel(format, above, aw, ah, w, h, block.get());
+            init[static_cast<size_t>(l)] = {block.get(), static_cast<uint32_t>(row),
+                                            static_cast<uint32_t>(total)};
+            built.push_back(std::move(block));
         }
     }
 

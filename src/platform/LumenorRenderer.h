@@ -2,6 +2,7 @@
 
 #include "platform/Direct3DBase.h"
 #include "platform/KeyValueFile.h"
+#include "platform/TextureLayout.h"
 #include "platform/TextureLoader.h"
 
 #include <cstdint>
@@ -90,10 +91,6 @@ constexpr int kQuadCapacity = 2000;
 int32_t VertexStride(int32_t format);
 int32_t RingVertexStride();
 
-// Bits per pixel and surface sizes of a GPU format number.
-int32_t BitsPerPixel(int32_t format);
-void GetSurfaceInfo(int32_t width, int32_t height, int32_t format, int32_t* totalBytes, int32_t* rowBytes,
-                    int32_t* rows);
 // One level down of a 32-bit image (2 x 2 box filter, truncating).
 void HalveImageRgba8(const uint8_t* src, int32_t dstWidth, int32_t dstHeight, uint8_t* dst);
 // The transpose of the right-handed off-centre orthographic projection with left 0, right width,
@@ -191,6 +188,7 @@ public:
     void DrawTriangle(const float points[9]);
     void UpdateTextureRect(int32_t texture, int32_t x, int32_t y, int32_t w, int32_t h,
                            const uint32_t* pixels, int32_t byteOffset) override;
+    void UpdateTexturePixels(int32_t texture, const void* pixels, int32_t pitch) override;
 
     // ---- Render targets ----
     int32_t CreateColourTarget(int32_t width, int32_t height, int32_t kind, int32_t samples);

@@ -448,7 +448,8 @@ void LumenorRenderer::UpdateTextureRect(int32_t texture, int32_t x, int32_t y, i
                                         const uint32_t* pixels, int32_t byteOffset) {
     if (texture < 0 || texture >= SlotCount() || !mContext || !pixels) return;
     GpuTexture2D* t = mTextures[static_cast<size_t>(texture)].Get();
-    if (!t) return;
+    // The block is made of 32-bit pixels: a texture of another format would take other rows.
+    if (!t || BitsPerPixel(t->Desc().format) != 32) return;
     GpuMapped m{};
     if (mContext->Map(t, 0, kGpuMapWriteDiscard, 0, &m) < 0 || !m.data) return;
     // The block is kept inside the texture.
@@ -462,5 +463,22 @@ void LumenorRenderer::UpdateTextureRect(int32_t texture, int32_t x, int32_t y, i
                         src + static_cast<size_t>(r) * static_cast<size_t>(w) * 4,
                         static_cast<size_t>(cols) * 4);
     }
+    mContext->Unmap(t, 0);
+}
+
+void LumenorRenderer::UpdateTexturePixels(int32_t texture, const void* pixels, int32_t pitch) {
+    if (texture < 0 || texture >= SlotCount() || !mContext || !pixels || pitch <= 0) return;
+    GpuTexture2D* t = mTextures[static_cast<size_t>(texture)].Get();
+    if (!t) return;
+    uint64_t rowBytes = 0, rows = 0;
+    SurfaceSize(t->Desc().width, t->Desc().height, t->Desc().format, nullptr, &rowBytes, &rows);
+    if (rowBytes == 0 || uint64_t(pitch) < rowBytes) return;
+    GpuMapped m{};
+    if (mContext->Map(t, 0, kGpuMapWriteDiscard, 0, &m) < 0 || !m.data) return;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(rowBytes, m.rowPitch));
+    const auto* src = static_cast<const uint8_t*>(pixels);
+    for (uint64_t r = 0; r < rows; ++r)
+        std::memcpy(static_cast<uint8_t*>(m.data) + r * m.rowPitch, src + r * static_cast<uint64_t>(pitch),
+                    n);
     mContext->Unmap(t, 0);
 }

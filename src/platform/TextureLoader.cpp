@@ -5,6 +5,7 @@
 #include "engine/ResourceArchive.h"
 #include "engine/ResourceJobs.h"
 #include "platform/ExrEnvironment.h"
+#include "platform/TextureLayout.h"
 
 #include <Imath/half.h>
 #include <png.h>
@@ -30,7 +31,6 @@ tjhandle gJpegDecompressors[kJpegThreads] = {};
 
 constexpr uint32_t kPaletteBytes = 1024;
 constexpr uint32_t kPalette16Bytes = 64;
-constexpr int kMaxRendererLevels = 9;
 constexpr int kMaxLevels = 32;
 constexpr uint32_t kEnvBlockBytes = 160;
 
@@ -57,47 +57,6 @@ void RegisterImage(int32_t level, int32_t width, int32_t height, int32_t format,
     }
     if (gSlots->GetSlotWord(gCurrentSlot, kSlotLevelCount) < level + 1)
         gSlots->SetSlotWord(gCurrentSlot, kSlotLevelCount, level + 1);
-}
-
-// ---- What the renderer reads of a slot's data ----
-
-int32_t LoaderBitsPerPixel(int32_t format) {
-    if (format >= 1 && format <= 4) return 128;
-    if (format >= 5 && format <= 8) return 96;
-    if (format >= 9 && format <= 22) return 64;
-    if ((format >= 23 && format <= 47) || (format >= 67 && format <= 69) || (format >= 87 && format <= 93))
-        return 32;
-    if ((format >= 48 && format <= 59) || format == 85 || format == 86 || format == 115) return 16;
-    if ((format >= 60 && format <= 65) || (format >= 73 && format <= 78) || (format >= 82 && format <= 84) ||
-        (format >= 94 && format <= 99))
-        return 8;
-    if ((format >= 70 && format <= 72) || (format >= 79 && format <= 81)) return 4;
-    if (format == 66) return 1;
-    return 0;
-}
-
-uint64_t SurfaceBytes(uint32_t width, uint32_t height, int32_t format) {
-    if ((format >= 70 && format <= 84) || (format >= 94 && format <= 99)) {
-        const uint64_t block = ((format >= 70 && format <= 72) || (format >= 79 && format <= 81)) ? 8 : 16;
-        const uint64_t across = width > 0 ? (width + 3) / 4 : 0;
-        const uint64_t down = height > 0 ? (height + 3) / 4 : 0;
-        return across * block * down;
-    }
-    if (format == 68 || format == 69) return uint64_t((width + 1) / 2) * 4 * height;
-    return (uint64_t(width) * uint64_t(LoaderBitsPerPixel(format)) + 7) / 8 * height;
-}
-
-// Bytes the renderer reads from a slot's level-0 data when it creates the texture.
-uint64_t RendererReadBytes(int32_t formatCode, uint32_t width, uint32_t height, int32_t levels, bool cube) {
-    const int32_t format = TextureFormatToDxgi(formatCode);
-    if (levels < 1) levels = 1;
-    if (levels > kMaxRendererLevels) levels = kMaxRendererLevels;
-    const uint32_t faces = cube ? 6 : 1;
-    if (cube) height = width;
-    uint64_t total = 0;
-    for (int l = 0; l < levels; ++l)
-        total += SurfaceBytes(LevelDim(width, l), LevelDim(height, l), format) * faces;
-    return total;
 }
 
 // ---- Resources named by a bitmap ----
@@ -193,12 +152,22 @@ int CreatePalettePair(BitmapHeader* b, BitmapHeader* resident, uint8_t* pixels) 
     return 1;
 }
 
+// Logs why a bitmap gets no texture and answers 0.
+int RefuseBitmap(const BitmapHeader* b, const char* why) {
+    DebugLog("Bitmap: %dx%d, format %x: refused, %s", int(b->width), int(b->height), int(b->formatCode), why);
+    return 0;
+}
+
 // Bitmap_CreateTexture with what the loader knows: bytes is the size of the block that holds
 // the bitmap record (0: unknown), maxLevels the levels its decoder filled (-1: as stored).
+// Everything the renderer will read is checked before a texture slot is taken.
 int CreateTextureImpl(BitmapHeader* b, uint64_t bytes, BitmapHeader* resident, int32_t maxLevels) {
     if (!b) return 0;
     uint8_t* rec = reinterpret_cast<uint8_t*>(b);
 
+    // The slot: a new one, or the atlas parent's.
+    bool newSlot = true;
+    int32_t parentHandle = -1;
     if (b->flags & kBitmapAtlasEntry) {
         if (!(b->flags & kBitmapAtlasOwnSlot)) {
             if (b->pixels == 0) {
@@ -207,9 +176,8 @@ int CreateTextureImpl(BitmapHeader* b, uint64_t bytes, BitmapHeader* resident, i
             }
             BitmapHeader* parent = FindParent(b->pixels);
             if (!parent) return 0;
-            b->textureHandle = parent->textureHandle;
-        } else {
-            Renderer_GenTexture(&b->textureHandle);
+            parentHandle = parent->textureHandle;
+            newSlot = false;
         }
         b->pixels = 0;
         if (b->flags & kBitmapLinked) {
@@ -218,6 +186,10 @@ int CreateTextureImpl(BitmapHeader* b, uint64_t bytes, BitmapHeader* resident, i
             if (!ResolveResource(b->linked, &data, &size)) return 0;
         }
         if (!(b->flags & kBitmapAtlasOwnPixels)) {
+            if (newSlot)
+                Renderer_GenTexture(&b->textureHandle);
+            else
+                b->textureHandle = parentHandle;
             CopyHeader(b, resident);
             return 1;
         }
@@ -233,15 +205,12 @@ int CreateTextureImpl(BitmapHeader* b, uint64_t bytes, BitmapHeader* resident, i
             CopyHeader(b, resident);
             return 1;
         }
-        Renderer_GenTexture(&b->textureHandle);
         if (b->flags & kBitmapLinked) {
             uint8_t* data = nullptr;
             uint64_t size = 0;
             if (!ResolveResource(b->linked, &data, &size)) return 0;
         }
     }
-
-    Renderer_BindTexture(b->textureHandle);
 
     // Where the levels are, and how many bytes lie there.
     const bool paletted = (b->flags & kBitmapPaletted) != 0;
@@ -286,35 +255,65 @@ int CreateTextureImpl(BitmapHeader* b, uint64_t bytes, BitmapHeader* resident, i
         maxLevels = 1;
     }
 
-    if (b->formatCode == kFormatPalettePair) return CreatePalettePair(b, resident, data);
-
+    // The levels to register, and the slot's format and flags.
     const uint32_t w = b->width, h = b->height;
+    const bool blocks = b->pixelFormat == kPixelFormatBc1 || b->pixelFormat == kPixelFormatBc3;
+    const bool pair = b->formatCode == kFormatPalettePair;
     int32_t count = b->levelCount;
     int32_t last = count > 0 ? count : 0;
     if (maxLevels >= 0 && last > maxLevels - 1) last = maxLevels > 0 ? maxLevels - 1 : 0;
     if (last > kMaxLevels) last = kMaxLevels;
-    const bool cube = w * 6u == h && b->formatCode == kFormatExr;
-
+    if (pair) last = 0;
+    const bool strip = uint64_t(w) * 6 == h;
+    if ((b->flags2 & kBitmapCubeMap) && !strip)
+        return RefuseBitmap(b, "it is flagged as a cube map but is no strip of six square faces");
+    const bool cube = strip && (b->formatCode == kFormatExr || (b->flags2 & kBitmapCubeMap));
+    // An EXR strip's own level chain runs on past the 1x1 faces of its cube: those levels are not read.
+    if (cube && b->formatCode == kFormatExr) {
+        const int32_t faceChain = TextureChainLength(w, w);
+        if (last > faceChain - 1) last = faceChain > 0 ? faceChain - 1 : 0;
+    }
     int32_t registered = 0;
-    int32_t slotFormat = b->formatCode;
-    if (b->pixelFormat == kPixelFormatBc1 || b->pixelFormat == kPixelFormatBc3 || paletted)
-        slotFormat = b->pixelFormat;
     for (int32_t l = 0; l <= last; ++l) {
-        if ((b->pixelFormat == kPixelFormatBc1 || b->pixelFormat == kPixelFormatBc3) && LevelDim(w, l) == 0)
-            break;
+        if (blocks && LevelDim(w, l) == 0) break;
         registered = l + 1;
     }
-    if (sizeKnown) {
-        const uint64_t need = RendererReadBytes(slotFormat, w, h, registered, cube);
-        if (need > available) {
-            DebugLog("Bitmap: %dx%d pixel data holds %d of the %d bytes its levels need", int(w), int(h),
-                     int(available > 0x7FFFFFFF ? 0x7FFFFFFF : available),
-                     int(need > 0x7FFFFFFF ? 0x7FFFFFFF : need));
-            return 0;
-        }
+    int32_t slotFormat = pair ? int32_t(kFormatUnsignedByte) : int32_t(b->formatCode);
+    if (blocks || paletted) slotFormat = b->pixelFormat;
+    const uint16_t slotFlags = uint16_t(b->flags2 | (cube ? uint16_t(kBitmapCubeMap) : uint16_t(0)));
+
+    // What the renderer will read, checked against what is there.
+    TextureDataLayout layout{};
+    const char* why = nullptr;
+    if (!TextureDataLayout_Compute(slotFormat, int32_t(w), int32_t(h), registered, slotFlags, 0, &layout,
+                                   &why))
+        return RefuseBitmap(b, why);
+    const uint64_t need = layout.totalBytes * (pair ? 2 : 1);
+    if (sizeKnown && need > available) {
+        DebugLog("Bitmap: %dx%d pixel data holds %d of the %d bytes its levels need", int(w), int(h),
+                 int(available > 0x7FFFFFFF ? 0x7FFFFFFF : available),
+                 int(need > 0x7FFFFFFF ? 0x7FFFFFFF : need));
+        return 0;
     }
+    if ((b->flags2 & kBitmapDynamic) && resident) {
+        // Updates read level 0 from the resident pixels, rows pitch bytes apart.
+        TextureDataLayout rows{};
+        if (b->pitch == 0 || !TextureDataLayout_Compute(slotFormat, int32_t(w), int32_t(h), 1, slotFlags,
+                                                        b->pitch, &rows, &why))
+            return RefuseBitmap(b, "its pitch is shorter than a row");
+        if (rows.updateBytes > uint64_t(b->pitch) * h)
+            return RefuseBitmap(b, "its pitch is shorter than a row");
+    }
+
+    if (newSlot)
+        Renderer_GenTexture(&b->textureHandle);
+    else
+        b->textureHandle = parentHandle;
+    Renderer_BindTexture(b->textureHandle);
+    if (pair) return CreatePalettePair(b, resident, data);
+
     for (int32_t l = 0; l < registered; ++l) {
-        if (b->pixelFormat == kPixelFormatBc1 || b->pixelFormat == kPixelFormatBc3 || paletted)
+        if (blocks || paletted)
             Renderer_CompressedTexImage(l, b->pixelFormat, int32_t(LevelDim(w, l)), int32_t(LevelDim(h, l)),
                                         data);
         else
@@ -329,11 +328,7 @@ int CreateTextureImpl(BitmapHeader* b, uint64_t bytes, BitmapHeader* resident, i
     }
 
     SetSampling(b, count);
-    uint16_t slotFlags = b->flags2;
-    if (cube) {
-        slotFlags |= kBitmapCubeMap;
-        b->flags2 |= kBitmapCubeMap;
-    }
+    if (cube) b->flags2 |= kBitmapCubeMap;
     Renderer_TexParameter(5, slotFlags);
 
     FinishTexture(b, resident, b->textureHandle);
@@ -882,10 +877,9 @@ int Bitmap_ReleaseTexture(void* bitmap) {
 
 int Bitmap_UpdateTexture(BitmapHeader* b) {
     if (!b || !(b->flags2 & kBitmapDynamic) || b->textureHandle < 0) return 1;
+    // Level 0 as the bitmap holds it: rows pitch bytes apart, in the texture's own format.
     const uint8_t* px = BitmapHeader_Pixels(b);
-    if (px && gSlots)
-        gSlots->UpdateTextureRect(b->textureHandle, 0, 0, b->width, b->height,
-                                  reinterpret_cast<const uint32_t*>(px), 0);
+    if (px && gSlots && b->pitch > 0) gSlots->UpdateTexturePixels(b->textureHandle, px, b->pitch);
     return 1;
 }
 

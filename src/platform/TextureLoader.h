@@ -57,6 +57,10 @@ public:
     virtual void StoreDiffuseLighting(int32_t key, const void* data, int32_t size) = 0;
     virtual void UpdateTextureRect(int32_t handle, int32_t x, int32_t y, int32_t w, int32_t h,
                                    const uint32_t* pixels, int32_t byteOffset) = 0;
+    // Writes the whole of level 0 of a dynamic texture from pixels whose rows lie pitch bytes
+    // apart, each row as long as a row of the texture's own format; a pitch shorter than that
+    // row writes nothing.
+    virtual void UpdateTexturePixels(int32_t handle, const void* pixels, int32_t pitch) = 0;
 };
 
 // Installs the slot table the loader fills (the renderer does at device creation; tests install
@@ -94,7 +98,7 @@ int Bitmap_Decode(const ResourceRecord* record, const void* stored, uint32_t sto
 // bitmap names cannot be found.
 int Bitmap_CreateTexture(void* bitmap, void* resident);
 int Bitmap_ReleaseTexture(void* bitmap);
-// A dynamic bitmap's resident pixels to its texture. Returns 1.
+// A dynamic bitmap's resident level-0 pixels (rows pitch bytes apart) to its texture. Returns 1.
 int Bitmap_UpdateTexture(BitmapHeader* bitmap);
 // The resident record the most recent Bitmap_Decode wrote (null when cleared).
 BitmapHeader* Bitmap_GetLastDecoded();

@@ -301,7 +301,7 @@ public:
     virtual int UpdateBallVisuals(int value);
     virtual int FilterSoundCommand(int command) { return command; }
     virtual int OnSoundCommand(int command) { return 1; }
-    virtual int OnPlungerRelease(int value) { return 1; }
+    virtual int OnPlungerRelease(CPBBallBase* ball) { return 1; }
     virtual int FindHudDisplays();
     virtual int ResetObjects(int kind);
     virtual int GetCoinDoorType() { return mCoinDoorType; }
@@ -474,6 +474,11 @@ public:
     int32_t mLeftFlipPulse = 0;
     int32_t mRightFlipPulse = 0;
     int32_t mSwitchZeroWarning = 1;
+
+    // ---- Nudge, written by the nudge update each frame ----
+    float mNudgeOffset[2] = {};   // position offsets (x, y) that the ball step adds
+    float mNudgeVelocity[2] = {}; // velocity offsets (x, y) that the ball step adds
+    float mShakeVelocity[2] = {}; // the table's shake velocity (x, y)
 
     // ---- Game ----
     uint8_t mGameState = kPBGameNone;

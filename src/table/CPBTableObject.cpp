@@ -31,7 +31,23 @@ int PBActorOwner::IsEnabled() {
 }
 
 const SCollisionFilter* PBActorOwner::GetCollisionFilter() {
-    return mObject ? mObject->mCollisionFilter : nullptr;
+    if (!mObject) return nullptr;
+    if (mObject->mCollisionFilter) return mObject->mCollisionFilter;
+    // An exclusion test names where the object is skipped ("<X": below the limit); the filter
+    // names where it is kept: at or beyond the limit for "<X", at or below it for ">X". Without
+    // "And" every test must keep the ball; with it one is enough.
+    const PBExclusionDef& e = mObject->mExclusion;
+    const int32_t tests[3] = {e.xTest, e.yTest, e.zTest};
+    const float limits[3] = {e.xValue, e.yValue, e.zValue};
+    for (int axis = 0; axis < 3; ++axis) {
+        mFilter.limitMode[axis] = tests[axis] == 1 || tests[axis] == 2 ? tests[axis] : 0;
+        mFilter.limitValue[axis] = limits[axis];
+    }
+    mFilter.anyAxis = e.combine ? 1 : 0;
+    mFilter.onlyBall = e.ball;
+    mFilter.excludedBall = e.ignoreBall;
+    mFilter.reportContacts = mObject->mAffectsPhysics ? 1 : 0;
+    return &mFilter;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,8 +27,11 @@ class PBActorOwner : public IActorOwner {
 public:
     int GetObjectType() override;
     int IsEnabled() override;
+    // The object's own filter when it set one; else the filter of its exclusion and its
+    // affects-physics flag, built afresh on every call (both change while the table runs).
     const SCollisionFilter* GetCollisionFilter() override;
     CPBTableObject* mObject = nullptr;
+    SCollisionFilter mFilter = {};
 };
 
 // The base of every playfield object. The object's actor belongs to the actor manager; the
@@ -107,7 +110,7 @@ public:
     CPBTable* mTable = nullptr;
     int32_t mSolenoidSoundGuard = 0;
     int32_t mEnvMapSlot = -1;
-    PBExclusionDef mExclusion = {};
+    PBExclusionDef mExclusion = {0, 0.0f, 0, 0.0f, 0, 0.0f, 0, -1, -1}; // no tests, any ball
     CLua* mLua = nullptr;
     int32_t mLuaFlags = 0;
     void* mModel = nullptr;

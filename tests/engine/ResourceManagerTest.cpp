@@ -41,11 +41,13 @@ protected:
         for (int i = 0; i < count; ++i) {
             const std::string file = name + std::to_string(i);
             mDir.Write(file, "data " + std::to_string(first + i));
-            if (i == packageAt)
-                manifest += "package\n entry 1 0 " + file + "\n entry 141 0 " + file + " \n entry 142 0 " +
+            if (i == packageAt) {
+                mDir.Write(file + "b", std::string(76, '\xFF')); // a bitmap is at least its header
+                manifest += "package\n entry 1 0 " + file + "\n entry 141 0 " + file + "b \n entry 142 0 " +
                             file + " lz\nend\n";
-            else
+            } else {
                 manifest += "entry " + std::to_string(type) + " 0 " + file + "\n";
+            }
         }
         if (!PackArchive(mDir, name, manifest)) return nullptr;
         mOpened.push_back(name);

@@ -15,6 +15,7 @@
 #include "gui/GUIManager.h"
 #include "gui/GUIUserInterface.h"
 #include "gui/GuiPlatformServices.h"
+#include "support/GuiTestUI.h"
 
 #include <gtest/gtest.h>
 
@@ -154,44 +155,6 @@ public:
     uint32_t mLastPressed = 0;
     int* mDeleted = nullptr;
     void (*mOnInput)(ProbeControl*) = nullptr;
-};
-
-// The specification of a plain UI: every child control of its element.
-class TestUISpecification : public GUIControlSpecification {
-public:
-    using GUIControlSpecification::GUIControlSpecification;
-    GUIControlBase* CreateControl(GUIControlBase*) override { return nullptr; }
-};
-
-// A plain UI that draws its background and children and builds itself from a UI file.
-class TestUI : public GUIUserInterface {
-public:
-    TestUI() : GUIUserInterface(nullptr) {}
-    GUIControlBase* Clone() override { return new TestUI(*this); }
-    int Activate() override { return ReloadOnActivate(); }
-    int Render() override { return RenderBackgroundAndChildren(); }
-    int Update() override {
-        ++mUpdates;
-        if (mUpdateAnswer != 1) return mUpdateAnswer;
-        return GUIUserInterface::Update();
-    }
-    int BuildFromSpecification(const char* fileName, RSID rsid) override {
-        if (!GUIEnums_Open()) return 0;
-        TestUISpecification spec(fileName, rsid);
-        GUIEnums_Close();
-        if (!spec.HasDocument()) return 0;
-        for (GUIControlBase* c : spec.mCreatedControls) AddChild(c);
-        spec.mControlsHandedOver = 1;
-        spec.ApplyBaseSettings(this);
-        return 1;
-    }
-    ~TestUI() override {
-        if (mDeleted) ++*mDeleted;
-    }
-
-    int mUpdates = 0;
-    int mUpdateAnswer = 1;
-    int* mDeleted = nullptr;
 };
 
 // Enum tables under PC11/Resource/Tables/ of the working folder.

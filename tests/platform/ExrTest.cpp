@@ -144,4 +144,96 @@ TEST_F(ExrReadTest, DamagedImagesAreRefused) {
     EXPECT_EQ(Read(kChain, 160, &envSize, Bytes(100, 0x76)), -1);
 }
 
+// A single-part tiled EXR header made by hand: magic, version 2 with the tiled bit, the given
+// attributes (name, type, value) and the end mark, then `tail`.
+struct ExrAttr {
+    std::string name, type;
+    Bytes value;
+};
+void PutI32(Bytes& b, int32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+}
+Bytes HandMadeExr(const std::vector<ExrAttr>& attrs, const Bytes& tail = {}) {
+    Bytes b = {0x76, 0x2F, 0x31, 0x01, 0x02, 0x02, 0x00, 0x00};
+    for (const ExrAttr& a : attrs) {
+        b.insert(b.end(), a.name.begin(), a.name.end());
+        b.push_back(0);
+        b.insert(b.end(), a.type.begin(), a.type.end());
+        b.push_back(0);
+        PutI32(b, int32_t(a.value.size()));
+        b.insert(b.end(), a.value.begin(), a.value.end());
+    }
+    b.push_back(0);
+    b.insert(b.end(), tail.begin(), tail.end());
+    return b;
+}
+Bytes Ints(std::initializer_list<int32_t> v) {
+    Bytes b;
+    for (int32_t x : v) PutI32(b, x);
+    return b;
+}
+Bytes HalfChannels() {
+    Bytes b;
+    for (char c : std::string("ABGR")) {
+        b.push_back(uint8_t(c));
+        b.push_back(0);
+        PutI32(b, 1);            // HALF
+        b.insert(b.end(), 4, 0); // linear flag, reserved
+        PutI32(b, 1);
+        PutI32(b, 1);
+    }
+    b.push_back(0);
+    return b;
+}
+Bytes Tiles(int32_t w, int32_t h, uint8_t mode) {
+    Bytes b = Ints({w, h});
+    b.push_back(mode);
+    return b;
+}
+
+// OpenEXR sizes its buffers by what the header says: every such size is checked against the
+// stream before OpenEXR reads it, and the map is refused.
+TEST_F(ExrReadTest, SizesInTheHeaderAreCheckedAgainstTheStream) {
+    // 44 bytes whose one attribute claims 2,130,706,432 bytes.
+    Bytes claim = HandMadeExr({}, {});
+    claim.pop_back();
+    for (char c : std::string("comments")) claim.push_back(uint8_t(c));
+    claim.push_back(0);
+    for (char c : std::string("string")) claim.push_back(uint8_t(c));
+    claim.push_back(0);
+    PutI32(claim, 0x7F000000);
+    claim.resize(44, 'x');
+
+    const ExrAttr channels{"channels", "chlist", HalfChannels()};
+    const ExrAttr window{"dataWindow", "box2i", Ints({0, 0, 65534, 65534})};
+    struct Case {
+        const char* name;
+        Bytes stream;
+        const char* reason;
+    } cases[] = {
+        {"attribute of 2 GB", claim, "an attribute's size runs past the end of the stream"},
+        {"preview of 65535 x 65535", HandMadeExr({{"preview", "preview", Ints({65535, 65535})}}),
+         "an attribute is damaged"},
+        {"string list entry of 2 GB", HandMadeExr({{"names", "stringvector", Ints({0x7F000000})}}),
+         "an attribute is damaged"},
+        {"1 x 1 tiles over 65535 x 65535 without their offsets",
+         HandMadeExr({channels, window, {"tiles", "tiledesc", Tiles(1, 1, 0)}}, Bytes(64)),
+         "its tile offsets run past the end of the stream"},
+        {"tiles of 65535 x 65535",
+         HandMadeExr({channels, window, {"tiles", "tiledesc", Tiles(65535, 65535, 0)}}),
+         "its tiles are damaged or too large"},
+        {"no tiles", HandMadeExr({channels, window}), "its header lacks the data window, tiles or channels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mLog.Clear();
+        int32_t envSize = 0;
+        EXPECT_EQ(Read(kChain, 160, &envSize, c.stream), -1);
+        EXPECT_THAT(mLog.Text(), HasSubstr(std::string("EXR: refused, ") + c.reason));
+    }
+    const char* why = "unset";
+    EXPECT_EQ(Exr_CheckStream(mExr.data(), mExr.size(), &why), 1);
+    EXPECT_EQ(why, nullptr);
+}
+
 } // namespace

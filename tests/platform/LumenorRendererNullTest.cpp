@@ -3,6 +3,10 @@
 #include "RendererTestSupport.h"
 #include "platform/PostFx.h"
 #include "platform/RendererApi.h"
+#include "engine/ResourceArchive.h"
+#include "support/BitmapFixture.h"
+
+#include <png.h>
 
 #include <chrono>
 #include <cmath>
@@ -525,6 +529,74 @@ TEST_F(RendererNullTest, TexturesFromSlotRecords) {
     mRenderer->CreateTexture(-1);
     mRenderer->CreateTexture(mRenderer->SlotCount());
     EXPECT_TRUE(GpuNull_Calls().empty());
+}
+
+TEST_F(RendererNullTest, SlotsAreReadAsTheirLayoutSays) {
+    const int32_t h = mRenderer->AllocTextureSlot();
+    TextureSlot& s = mRenderer->mSlots[static_cast<size_t>(h)];
+    const auto texture = [&] { return mRenderer->mTextures[static_cast<size_t>(h)].Get(); };
+    // Records the renderer would read past get no texture: a cube bit on a square, a width whose
+    // surface size overflows 32 bits, a level count past 1 x 1.
+    std::vector<uint8_t> px(64, 7);
+    const TextureSlot refused[] = {
+        {0, 4, 4, 0x1401, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, 0},
+        {0, 4, 4, 0x1401, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, -3},
+        {0, 54483, 2, 0x9036, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, 0},
+        {0, 8, 2, 0x1401, 1, 1, 1, 1, 5, px.data(), 0, 0, 0, 0},
+    };
+    for (const TextureSlot& r : refused) {
+        s = r;
+        renderer_test::DebugText().clear();
+        mRenderer->CreateTexture(h);
+        EXPECT_EQ(texture(), nullptr) << r.width << "x" << r.height;
+        EXPECT_EQ(renderer_test::DebugText(), "error\n");
+    }
+    // Sides that halve to 0 are read as 1: levels 8x2, 4x1, 2x1 take 64 + 16 + 8 bytes.
+    std::vector<uint8_t> chain(88);
+    for (size_t i = 0; i < chain.size(); ++i) chain[i] = static_cast<uint8_t>(i);
+    s = TextureSlot{0, 8, 2, 0x1401, 1, 1, 1, 1, 3, chain.data(), 0, 0, 0, 0};
+    mRenderer->CreateTexture(h);
+    ASSERT_NE(texture(), nullptr);
+    EXPECT_EQ(*GpuNull_TextureData(texture(), 2), std::vector<uint8_t>(chain.begin() + 80, chain.end()));
+
+    // 16-bit pixels are read and built as 16-bit pixels: a 2 x 2 5-6-5 image with built levels.
+    const uint16_t p565[4] = {0xF800, 0x0000, 0x07E0, 0x001F}; // red, black, green, blue
+    s = TextureSlot{0, 2, 2, 0x8363, 1, 1, 2, 1, 1, p565, 0, 0, 0, -2};
+    mRenderer->CreateTexture(h);
+    ASSERT_NE(texture(), nullptr);
+    EXPECT_EQ(GpuNull_TextureData(texture(), 0)->size(), 8u);
+    const std::vector<uint8_t>& level1 = *GpuNull_TextureData(texture(), 1);
+    ASSERT_EQ(level1.size(), 2u);
+    EXPECT_EQ(level1[0] | level1[1] << 8, (31 / 4) << 11 | (63 / 4) << 5 | (31 / 4));
+}
+
+TEST_F(RendererNullTest, DynamicBitmapsAreUpdatedByTheirOwnPitchAndFormat) {
+    ResourceHeapScope heap;
+    // A PNG flagged dynamic and packed to 16 bits keeps rows of 2 x width bytes.
+    Bytes rgba(4 * 2 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 8);
+    BitmapHeader h =
+        MakeBitmapHeader(4, 2, kFormatPngRgba, kPixelFormatRgba, 0, kBitmapDynamic | kBitmapPack16);
+    const Bytes stored = BitmapRecord(h, EncodePng(4, 2, PNG_COLOR_TYPE_RGBA, 8, rgba));
+    std::vector<uint64_t> resident((kBitmapHeaderSize + 16 + 7) / 8);
+    ResourceRecord rr{};
+    rr.type = 141;
+    ASSERT_EQ(Bitmap_Decode(&rr, stored.data(), uint32_t(stored.size()), resident.data(),
+                            uint32_t(kBitmapHeaderSize + 16)),
+              1);
+    auto* b = reinterpret_cast<BitmapHeader*>(resident.data());
+    ASSERT_EQ(b->pitch, 8);
+    ASSERT_EQ(Bitmap_UpdateTexture(b), 1);
+    const GpuTexture2D* t = mRenderer->mTextures[static_cast<size_t>(b->textureHandle)].Get();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Desc().format, 115);
+    EXPECT_EQ(*GpuNull_TextureData(t, 0), Bytes(BitmapHeader_Pixels(b), BitmapHeader_Pixels(b) + 16));
+
+    // The 32-bit block update leaves textures of other formats alone.
+    GpuNull_ClearCalls();
+    const uint32_t block[8] = {};
+    mRenderer->UpdateTextureRect(b->textureHandle, 0, 0, 4, 2, block, 0);
+    EXPECT_EQ(Count("Map"), 0);
 }
 
 TEST(RendererFormats, SurfaceSizes) {

@@ -8,6 +8,7 @@
 #include "platform/FrameTiming.h"
 #include "platform/MeshModel.h"
 #include "platform/HeadlessRenderer.h"
+#include "support/MeshFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,87 +20,6 @@
 namespace {
 
 using namespace MeshLayout;
-
-// A mesh node as the tests describe it; Serialize writes the stored layout.
-struct NodeSpec {
-    uint32_t flags = 0;
-    uint8_t format = 1; // 32 bytes per vertex
-    uint8_t stride = 32;
-    uint32_t vertexCount = 0;
-    std::vector<uint16_t> indices;
-    std::vector<std::array<uint32_t, 3>> subMeshes; // material, first index, index count
-    std::vector<std::array<uint32_t, 3>> materials; // texture RSIDs
-    bool skeleton = false;
-    std::vector<NodeSpec> children;
-};
-
-void Put32(std::string& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
-}
-void Append32(std::string& b, uint32_t v) {
-    b.resize(b.size() + 4);
-    Put32(b, b.size() - 4, v);
-}
-
-void Serialize(const NodeSpec& n, std::string& b) {
-    const size_t start = b.size();
-    b.resize(start + kHeaderSize, '\x5A'); // unread bytes are not zero
-    Put32(b, start + kFlags, n.flags);
-    Put32(b, start + kMaterialCount, uint32_t(n.materials.size()));
-    Put32(b, start + kVertexCount, n.vertexCount);
-    b[start + kVertexFormat] = char(n.format);
-    b[start + kVertexStride] = char(n.stride);
-    b[start + kReflectivity] = 50;
-    b[start + kIsotropy] = 20;
-    b[start + kReflectionFactor] = 30;
-    Put32(b, start + kSubMeshCount, uint32_t(n.subMeshes.size()));
-    Put32(b, start + kIndexCount, uint32_t(n.indices.size()));
-    Put32(b, start + kChildCount, uint32_t(n.children.size()));
-    Put32(b, start + kSkeleton, n.skeleton ? 1 : 0);
-    for (uint32_t i = 0; i < n.vertexCount * n.stride / 4; ++i) {
-        float f = float(i);
-        b.append(reinterpret_cast<const char*>(&f), 4);
-    }
-    for (uint16_t i : n.indices) b.append(reinterpret_cast<const char*>(&i), 2);
-    for (const auto& s : n.subMeshes) {
-        if (n.flags & kFlagSkinned) {
-            std::string r(64, '\0');
-            Put32(r, 0, s[1]);
-            Put32(r, 4, s[2]);
-            r[8] = char(s[0]);
-            r[9] = char(s[0] >> 8);
-            r[10] = 2; // bones
-            r[11] = 1; // bone numbers
-            r[12] = 0;
-            b += r;
-        } else {
-            std::string r(16, '\0');
-            r[0] = char(s[0]);
-            r[1] = char(s[0] >> 8);
-            r[2] = char(s[1]);
-            r[3] = char(s[1] >> 8);
-            Put32(r, 12, s[2]);
-            b += r;
-        }
-    }
-    for (const auto& m : n.materials)
-        for (uint32_t rsid : m) {
-            Append32(b, rsid);
-            Append32(b, 0xDEADBEEF);
-        }
-    b.resize((b.size() + 15) & ~size_t(15), '\0');
-    if (n.skeleton) {
-        Append32(b, 2); // two bones
-        for (int i = 0; i < 3; ++i) Append32(b, 0);
-        for (int i = 0; i < 4; ++i) Append32(b, uint32_t(i));
-        for (int bone = 0; bone < 2; ++bone) {
-            std::string r(32, '\0');
-            Put32(r, 16, bone == 0 ? 1 : 0); // the root bone has one child
-            b += r;
-        }
-    }
-    for (const NodeSpec& c : n.children) Serialize(c, b);
-}
 
 // A root with a skeleton and one PBR child with three sub-meshes, the last naming a material that
 // does not exist. Layout: root 0, skeleton 416, bones 448 and 480, child 512, end 1024.
@@ -175,7 +95,7 @@ TEST(MeshModelTest, MeshResourceLoadsFixesUpDrawsAndReleases) {
     dir.Enter();
     MeshResources resources;
     std::string mesh;
-    Serialize(TwoNodeMesh(100), mesh);
+    SerializeMeshNode(TwoNodeMesh(100), mesh);
     ASSERT_EQ(mesh.size(), 1024u);
     dir.Write("tex.bin", BitmapBytes(0, 0, 0));
     dir.Write("mesh.bin", mesh);
@@ -270,7 +190,7 @@ TEST(MeshModelTest, FixupRefusesBlocksThatRunPastTheirEnd) {
     plain.indices = {0, 1, 2};
     plain.subMeshes = {{0, 0, 3}};
     std::string good;
-    Serialize(plain, good);
+    SerializeMeshNode(plain, good);
 
     struct Case {
         const char* what;
@@ -294,7 +214,7 @@ TEST(MeshModelTest, FixupRefusesBlocksThatRunPastTheirEnd) {
         if (c.offset == kVertexFormat)
             bytes[c.offset] = char(c.value);
         else if (c.offset)
-            Put32(bytes, c.offset, c.value);
+            MeshPut32(bytes, c.offset, c.value);
         LogCapture log;
         const int result = MeshResource_Fixup(bytes.data(), uint32_t(c.size));
         const bool whole = c.offset == 0 && c.size == good.size();
@@ -308,7 +228,7 @@ TEST(MeshModelTest, FixupRefusesBlocksThatRunPastTheirEnd) {
     NodeSpec textured = plain;
     textured.materials = {{0x00630005, 0, 0}};
     std::string bytes;
-    Serialize(textured, bytes);
+    SerializeMeshNode(textured, bytes);
     LogCapture log;
     EXPECT_EQ(MeshResource_Fixup(bytes.data(), uint32_t(bytes.size())), 0);
     EXPECT_NE(log.Text().find("texture 630005 not found"), std::string::npos);
@@ -322,7 +242,7 @@ TEST(MeshModelTest, PingPongAnimationCyclesForwardAndBack) {
     node.subMeshes = {};
     node.materials = {{0x00640000, 0, 0}};
     std::string mesh;
-    Serialize(node, mesh);
+    SerializeMeshNode(node, mesh);
     for (int i = 0; i < 3; ++i)
         dir.Write("f" + std::to_string(i) + ".bin", BitmapBytes(100, i == 2 ? 2 : 0, i));
     dir.Write("mesh.bin", mesh);

@@ -2,25 +2,17 @@
 #include "platform/FrameTiming.h"
 #include "platform/MainWindowProc.h"
 #include "platform/ProgramEntry.h"
+#include "support/ProgramRunner.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -95,61 +87,14 @@ class ProgramTest : public testing::Test {
 protected:
     // Copies the demo data that the build packed beside the program.
     void CopyDemoData() {
-        const std::filesystem::path data = std::filesystem::path(PB_BINARY_DIR) / "data";
-        ASSERT_TRUE(std::filesystem::exists(data / "PC11" / "Resource" / "TableDefines.rez"))
-            << "build the demo data first (target demo_data)";
-        std::filesystem::copy(data, mDir.Path(), std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(program_runner::CopyDemoData(mDir.Path())) << "build the demo data first (target demo_data)";
     }
 
     // Runs the program in the folder; its exit code, or -1 when it did not end in time.
     int Run(const std::vector<std::string>& extraEnv, const std::vector<std::string>& args = {}) {
-        const std::string program = std::string(PB_BINARY_DIR) + "/pinball";
-        if (access(program.c_str(), X_OK) != 0) {
-            ADD_FAILURE() << "no program at " << program;
-            return -2;
-        }
-        // The environment of the test, then the program's own settings, then the test's extras.
-        std::map<std::string, std::string> values;
-        auto put = [&](const std::string& entry) {
-            const size_t eq = entry.find('=');
-            if (eq != std::string::npos) values[entry.substr(0, eq)] = entry.substr(eq + 1);
-        };
-        for (char** e = environ; *e; ++e) put(*e);
-        for (const std::string& e :
-             {"HOME=" + mDir.Path() + "/home", "XDG_CONFIG_HOME=" + mDir.Path() + "/config",
-              std::string("SDL_VIDEODRIVER=offscreen"), std::string("SDL_AUDIODRIVER=dummy"),
-              std::string("LIBGL_ALWAYS_SOFTWARE=1"),
-              // The application object lives until the process ends.
-              std::string("ASAN_OPTIONS=detect_leaks=0")})
-            put(e);
-        for (const std::string& e : extraEnv) put(e);
-        std::vector<std::string> env;
-        for (const auto& [name, value] : values) env.push_back(name + "=" + value);
-        std::vector<char*> envp, argv{const_cast<char*>(program.c_str())};
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argCopy = args;
-        for (std::string& a : argCopy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        const pid_t child = fork();
-        if (child < 0) return -2;
-        if (child == 0) {
-            if (chdir(mDir.Path().c_str()) != 0) _exit(120);
-            execve(program.c_str(), argv.data(), envp.data());
-            _exit(121);
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-        int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        const int code = program_runner::RunProgram(mDir.Path(), extraEnv, args);
+        if (code == -2) ADD_FAILURE() << "no program at " << PB_BINARY_DIR << "/pinball";
+        return code;
     }
 
     std::string Log() const { return mDir.Read("Log.txt"); }

@@ -204,10 +204,11 @@ TEST_F(TextTest, GlyphsAreColouredOnTheirPage) {
 
     // The page texture gets the new texels at the end of the frame.
     ASSERT_EQ(Font_FlushQueued(), 1);
-    ASSERT_EQ(mSlots.table.updates.size(), 1u);
-    const auto& u = mSlots.table.updates[0];
+    ASSERT_EQ(mSlots.table.pixelUpdates.size(), 1u);
+    const auto& u = mSlots.table.pixelUpdates[0];
     EXPECT_EQ(u.handle, g->page->textureHandle);
-    EXPECT_EQ(u.w, g->page->width);
+    EXPECT_EQ(u.pitch, g->page->pitch);
+    EXPECT_EQ(u.pixels.size(), size_t(g->page->pitch) * g->page->height);
     EXPECT_EQ(std::memcmp(u.pixels.data(), texels, u.pixels.size()), 0);
     EXPECT_EQ(Font_GetDirtyPages(dirty, kDirtyPageMax), 0);
 }

@@ -51,12 +51,7 @@ protected:
 };
 
 Bytes Pattern(size_t n, uint32_t seed) {
-    Bytes b(n);
-    for (size_t i = 0; i < n; ++i) {
-        seed = seed * 214013 + 2531011;
-        b[i] = uint8_t(seed >> 16);
-    }
-    return b;
+    return PatternBytes(n, seed);
 }
 
 // ---- Raw pixels and sampling ----
@@ -121,6 +116,49 @@ TEST_F(TextureLoaderTest, RawDataShorterThanItsLevelsIsRefused) {
     EXPECT_EQ(Decode(BitmapRecord(h, Pattern(8 * 8 * 4, 3)), res), 0); // level 1 is missing
     EXPECT_THAT(mLog.Text(), HasSubstr("bytes its levels need"));
     EXPECT_EQ(Bitmap_GetLastDecoded(), nullptr);
+}
+
+// Every record the renderer would read past is refused before a slot is taken; the records next
+// to them, which hold what the renderer reads, load.
+TEST_F(TextureLoaderTest, RecordsAreCheckedAgainstWhatTheRendererReads) {
+    struct Case {
+        const char* name;
+        uint16_t w, h;
+        int16_t levels;
+        uint16_t flags2;
+        size_t bytes;
+        const char* refusal; // null: loads, and the renderer reads all `bytes`
+    } cases[] = {
+        // The cube bit makes the renderer read six faces of width x width.
+        {"cube bit on a square", 4, 4, 0, kBitmapCubeMap, 64, "no strip of six square faces"},
+        {"cube bit, built levels", 4, 4, -3, kBitmapCubeMap, 64, "no strip of six square faces"},
+        {"cube bit, wide", 54483, 2, 0, kBitmapCubeMap, 64, "no strip of six square faces"},
+        {"raw strip with the cube bit", 4, 24, 0, kBitmapCubeMap, 384, nullptr},
+        // Sides that halve to 0 are read as 1.
+        {"levels 8x2, 4x1, 2x0", 8, 2, 2, 0, 80, "holds 80 of the 88 bytes"},
+        {"levels 8x2, 4x1, 2x1", 8, 2, 2, 0, 88, nullptr},
+        {"down to 1x1", 8, 2, 3, 0, 92, nullptr},
+        {"past 1x1", 8, 2, 4, 0, 96, "past the 1x1 level"},
+        {"wider than a texture", 16385, 1, 0, 0, 16385 * 4, "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mLog.Clear();
+        Slots().slots.clear();
+        BitmapHeader h =
+            MakeBitmapHeader(c.w, c.h, kFormatUnsignedByte, kPixelFormatRgba, c.levels, c.flags2);
+        h.pitch = uint16_t(c.w * 4);
+        Resident res;
+        const int result = Decode(BitmapRecord(h, Pattern(c.bytes, 9)), res);
+        if (c.refusal) {
+            EXPECT_EQ(result, 0);
+            EXPECT_THAT(mLog.Text(), HasSubstr(c.refusal));
+            EXPECT_TRUE(Slots().slots.empty());
+        } else {
+            ASSERT_EQ(result, 1);
+            EXPECT_EQ(SlotOf(res).createdData, Pattern(c.bytes, 9));
+        }
+    }
 }
 
 TEST_F(TextureLoaderTest, FormatMap) {
@@ -509,17 +547,40 @@ TEST_F(TextureLoaderTest, DynamicBitmapKeepsItsPixelsForUpdates) {
 
     BitmapHeader_Pixels(b)[5] = 0x42;
     EXPECT_EQ(Bitmap_UpdateTexture(b), 1);
-    ASSERT_EQ(Slots().updates.size(), 1u);
-    const auto& u = Slots().updates[0];
+    ASSERT_EQ(Slots().pixelUpdates.size(), 1u);
+    const auto& u = Slots().pixelUpdates[0];
     EXPECT_EQ(u.handle, b->textureHandle);
-    EXPECT_EQ(u.w, 4);
-    EXPECT_EQ(u.h, 2);
+    EXPECT_EQ(u.pitch, 16);
+    EXPECT_EQ(u.pixels.size(), pixels.size());
     EXPECT_EQ(u.pixels[5], 0x42);
 
     // A resident record too small for the pixels is refused.
     Resident small;
     EXPECT_EQ(Decode(BitmapRecord(h, pixels), small), 0);
     EXPECT_THAT(mLog.Text(), HasSubstr("do not fit"));
+}
+
+TEST_F(TextureLoaderTest, DynamicBitmapsAreUpdatedByTheirOwnPitch) {
+    // A PNG flagged dynamic and packed to 16 bits: level 0 keeps rows of 2 x width bytes.
+    const Bytes rgba = Pattern(4 * 2 * 4, 22);
+    BitmapHeader h =
+        MakeBitmapHeader(4, 2, kFormatPngRgba, kPixelFormatRgba, 0, kBitmapDynamic | kBitmapPack16);
+    Resident res(kBitmapHeaderSize + 4 * 2 * 2);
+    ASSERT_EQ(Decode(BitmapRecord(h, EncodePng(4, 2, PNG_COLOR_TYPE_RGBA, 8, rgba)), res), 1);
+    BitmapHeader* b = res.Header();
+    EXPECT_EQ(b->formatCode, kFormat4444);
+    EXPECT_EQ(b->pitch, 8);
+    ASSERT_EQ(Bitmap_UpdateTexture(b), 1);
+    ASSERT_EQ(Slots().pixelUpdates.size(), 1u);
+    EXPECT_EQ(Slots().pixelUpdates[0].pitch, 8);
+    EXPECT_EQ(Slots().pixelUpdates[0].pixels, Bytes(BitmapHeader_Pixels(b), BitmapHeader_Pixels(b) + 16));
+
+    // A pitch shorter than a row of its format cannot be updated: refused at load.
+    BitmapHeader raw = MakeBitmapHeader(4, 2, kFormatUnsignedByte, kPixelFormatRgba, 0, kBitmapDynamic);
+    raw.pitch = 12;
+    Resident res2(kBitmapHeaderSize + 32);
+    EXPECT_EQ(Decode(BitmapRecord(raw, Pattern(32, 4)), res2), 0);
+    EXPECT_THAT(mLog.Text(), HasSubstr("pitch is shorter than a row"));
 }
 
 // ---- Failures ----
@@ -670,6 +731,47 @@ TEST_F(BitmapResourceTest, ACorruptBitmapDoesNotLoad) {
     testing::internal::GetCapturedStdout();
     EXPECT_THAT(mLog.Text(), HasSubstr("does not decode"));
     EXPECT_EQ(IsResourceLoaded(20), 0);
+}
+
+TEST_F(BitmapResourceTest, ACubeBitOnASquareDoesNotLoad) {
+    BitmapHeader h = MakeBitmapHeader(4, 4, kFormatUnsignedByte, kPixelFormatRgba, 0, kBitmapCubeMap);
+    h.pitch = 16;
+    WriteRecord("cube.bmp", BitmapRecord(h, Pattern(64, 3)));
+    ASSERT_TRUE(PackArchive(mDir, "cube.rez", "first 40\nentry 141 0 cube.bmp lz\n"));
+    ASSERT_NE(OpenResourceArchive(mDir.File("cube.rez").c_str()), nullptr);
+    EXPECT_EQ(LoadResource(40), nullptr);
+    EXPECT_THAT(mLog.Text(), HasSubstr("no strip of six square faces"));
+    EXPECT_TRUE(Slots().slots.empty());
+}
+
+// Every bitmap goes through the decoder, stored packed or plain: a plain record's run-time fields
+// (pixels, texture handle) are then never taken from the file.
+TEST_F(BitmapResourceTest, PlainRecordsAreDecodedLikePackedOnes) {
+    BitmapHeader h = MakeBitmapHeader(2, 2, kFormatUnsignedByte, kPixelFormatRgba, 0, kBitmapDynamic);
+    h.pitch = 8;
+    h.pixels = 0x7FFFFF00; // as a damaged file may hold them
+    h.textureHandle = 0;
+    WriteRecord("plain.bmp", BitmapRecord(h, Pattern(16, 5)));
+    WriteRecord("short.bmp", Bytes(30, 0));
+    ASSERT_TRUE(PackArchive(mDir, "plain.rez", "first 50\nentry 141 0 plain.bmp\nentry 141 0 short.bmp\n"));
+    ASSERT_NE(OpenResourceArchive(mDir.File("plain.rez").c_str()), nullptr);
+    auto* b = static_cast<BitmapHeader*>(LoadResource(50));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->pixels, kBitmapHeaderSize);
+    ASSERT_GE(b->textureHandle, 0);
+    EXPECT_TRUE(Slots().slots[size_t(b->textureHandle)].created);
+    EXPECT_EQ(Bytes(BitmapHeader_Pixels(b), BitmapHeader_Pixels(b) + 16), Pattern(16, 5));
+    void* copy = nullptr;
+    ASSERT_EQ(DuplicateResource(50, &copy), 1);
+    MTResourceHeap_Free(copy);
+
+    // A record shorter than its header: refused by the decoder, and without the decoder too.
+    EXPECT_EQ(LoadResource(51), nullptr);
+    EXPECT_THAT(mLog.Text(), HasSubstr("Resource 51: its stored bytes do not unpack"));
+    Resource_SetTypeHooks(nullptr);
+    EXPECT_EQ(LoadResource(51), nullptr);
+    EXPECT_THAT(mLog.Text(), HasSubstr("type 141 is damaged"));
+    EXPECT_EQ(IsResourceLoaded(51), 0);
 }
 
 TEST_F(BitmapResourceTest, CopiesOfDynamicBitmapsGetTextureOfTheirOwn) {

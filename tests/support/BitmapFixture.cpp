@@ -1,6 +1,7 @@
 #include "support/BitmapFixture.h"
 
 #include "engine/Lz.h"
+#include "platform/TextureLayout.h"
 
 #include <ImfHeader.h>
 #include <ImfIO.h>
@@ -146,6 +147,15 @@ Bytes BitmapRecord(const BitmapHeader& header, const Bytes& payload) {
     return out;
 }
 
+Bytes PatternBytes(size_t n, uint32_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) {
+        seed = seed * 214013 + 2531011;
+        b[i] = uint8_t(seed >> 16);
+    }
+    return b;
+}
+
 Bytes LzPack(const Bytes& bytes) {
     Bytes out(LzCompressBound(uint32_t(bytes.size())));
     const uint32_t n = LzCompress(bytes.data(), uint32_t(bytes.size()), out.data(), uint32_t(out.size()));
@@ -185,44 +195,22 @@ int32_t RecordingSlotTable::AllocTextureSlot() {
     return h;
 }
 
-namespace {
-// Bytes per level by the loader's format map, as the renderer sizes them (uncompressed formats).
-uint64_t LevelBytes(int32_t gpuFormat, uint32_t w, uint32_t h) {
-    switch (gpuFormat) {
-    case 10:
-        return uint64_t(w) * h * 8;
-    case 85:
-    case 86:
-    case 115:
-        return uint64_t(w) * h * 2;
-    case 71:
-        return uint64_t((w + 3) / 4) * ((h + 3) / 4) * 8;
-    case 77:
-        return uint64_t((w + 3) / 4) * ((h + 3) / 4) * 16;
-    default:
-        return uint64_t(w) * h * 4;
-    }
-}
-} // namespace
-
 void RecordingSlotTable::CreateTexture(int32_t handle) {
     if (handle < 0 || handle >= SlotCount()) return;
     Slot& s = slots[size_t(handle)];
     s.created = true;
     s.createdData.clear();
     if (!s.level0) return;
-    const int32_t format = TextureFormatToDxgi(s.words[kSlotFormat]);
-    int32_t levels = s.words[kSlotLevelCount] < 1 ? 1 : s.words[kSlotLevelCount];
-    if (levels > 9) levels = 9;
-    const bool cube = (s.words[kSlotFlags] & 0x4000) != 0;
-    const uint32_t w = uint32_t(s.words[kSlotWidth]);
-    const uint32_t h = cube ? w : uint32_t(s.words[kSlotHeight]);
-    uint64_t total = 0;
-    for (int l = 0; l < levels; ++l) total += LevelBytes(format, w >> l, h >> l) * (cube ? 6 : 1);
+    // The bytes the renderer reads, by the same layout it uses.
+    TextureDataLayout layout{};
+    if (!TextureDataLayout_Compute(s.words[kSlotFormat], s.words[kSlotWidth], s.words[kSlotHeight],
+                                   s.words[kSlotLevelCount], s.words[kSlotFlags], 0, &layout, nullptr)) {
+        s.created = false;
+        return;
+    }
     const uint8_t* p = static_cast<const uint8_t*>(s.level0);
-    s.createdData.assign(p, p + total);
+    s.createdData.assign(p, p + layout.totalBytes);
 }
-
 void RecordingSlotTable::ReleaseTexture(int32_t handle) {
     released.push_back(handle);
     if (handle < 0 || handle >= SlotCount() || !slots[size_t(handle)].created) return;
@@ -233,6 +221,17 @@ void RecordingSlotTable::ReleaseTexture(int32_t handle) {
 void RecordingSlotTable::StoreDiffuseLighting(int32_t key, const void* data, int32_t size) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     diffuse[key] = Bytes(p, p + size);
+}
+
+void RecordingSlotTable::UpdateTexturePixels(int32_t handle, const void* pixels, int32_t pitch) {
+    if (handle < 0 || handle >= SlotCount()) return;
+    const Slot& s = slots[size_t(handle)];
+    TextureDataLayout layout{};
+    if (!TextureDataLayout_Compute(s.words[kSlotFormat], s.words[kSlotWidth], s.words[kSlotHeight], 1,
+                                   s.words[kSlotFlags], pitch, &layout, nullptr))
+        return;
+    const uint8_t* p = static_cast<const uint8_t*>(pixels);
+    pixelUpdates.push_back({handle, pitch, Bytes(p, p + layout.updateBytes)});
 }
 
 void RecordingSlotTable::UpdateTextureRect(int32_t handle, int32_t x, int32_t y, int32_t w, int32_t h,

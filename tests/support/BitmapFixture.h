@@ -36,6 +36,8 @@ BitmapHeader MakeBitmapHeader(uint16_t width, uint16_t height, uint16_t formatCo
                               int16_t levelCount = 0, uint16_t flags2 = 0, uint32_t flags = 0);
 // The header followed by the payload.
 Bytes BitmapRecord(const BitmapHeader& header, const Bytes& payload);
+// n bytes that differ from their neighbours (the engine's random step from seed).
+Bytes PatternBytes(size_t n, uint32_t seed);
 // The engine's LZ stream of the bytes.
 Bytes LzPack(const Bytes& bytes);
 // The file's bytes (empty when it cannot be read).
@@ -83,12 +85,19 @@ public:
     void StoreDiffuseLighting(int32_t key, const void* data, int32_t size) override;
     void UpdateTextureRect(int32_t handle, int32_t x, int32_t y, int32_t w, int32_t h, const uint32_t* pixels,
                            int32_t byteOffset) override;
+    void UpdateTexturePixels(int32_t handle, const void* pixels, int32_t pitch) override;
 
     std::vector<Slot> slots;
     std::set<int32_t> freeSlots;
     std::vector<int32_t> released;
     std::map<int32_t, Bytes> diffuse;
+    struct PixelUpdate {
+        int32_t handle, pitch;
+        Bytes pixels; // what the renderer reads of level 0
+    };
+
     std::vector<Update> updates;
+    std::vector<PixelUpdate> pixelUpdates;
 };
 
 // Installs a recording table with the loader for the life of the object.

@@ -1,15 +1,21 @@
 // Writes the binary files of the built-in demo data into a folder: the glyph page the text
-// renderer draws into and the pictures of the extra screens, as bitmap records (a 76-byte header
-// followed by the pixels). The data build packs them into the archives with rezpack.
+// renderer draws into, the pictures of the extra screens and the pictures of the front end (menu
+// buttons and panels, the title, the menu background, the heads-up display's pictures and the
+// four pictures of every table picture index), as bitmap records (a 76-byte header followed by
+// the pixels). The data build packs them into the archives with rezpack.
 
 #include "platform/BitmapHeader.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Table picture indexes 0 to 119 (the catalogue's indexes run to 119).
+constexpr int kTablePictures = 120;
 
 BitmapHeader Header(uint16_t width, uint16_t height, uint16_t flags2) {
     BitmapHeader h{};
@@ -48,6 +54,150 @@ std::vector<uint8_t> Picture(int width, int height, uint8_t r, uint8_t g, uint8_
     return pixels;
 }
 
+// A small RGBA canvas for the menu pictures.
+struct Canvas {
+    int w, h;
+    std::vector<uint8_t> px;
+    Canvas(int width, int height) : w(width), h(height), px(size_t(width) * size_t(height) * 4, 0) {}
+    void Put(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
+        p[3] = a;
+    }
+    // A vertical gradient from the top colour to the bottom colour.
+    void Gradient(const uint8_t top[3], const uint8_t bottom[3], uint8_t a) {
+        for (int y = 0; y < h; ++y) {
+            const float t = h > 1 ? float(y) / float(h - 1) : 0.0f;
+            const auto mix = [t](uint8_t u, uint8_t v) { return uint8_t(float(u) + (float(v) - float(u)) * t); };
+            for (int x = 0; x < w; ++x) Put(x, y, mix(top[0], bottom[0]), mix(top[1], bottom[1]), mix(top[2], bottom[2]), a);
+        }
+    }
+    void Frame(int thickness, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (x < thickness || y < thickness || x >= w - thickness || y >= h - thickness) Put(x, y, r, g, b, a);
+    }
+    void Disc(float cx, float cy, float radius, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+                if (dx * dx + dy * dy <= radius * radius) Put(x, y, r, g, b, a);
+            }
+    }
+    void Box(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) Put(x, y, r, g, b, a);
+    }
+};
+
+bool WriteCanvas(const std::string& path, const Canvas& c) {
+    return Write(path, Header(uint16_t(c.w), uint16_t(c.h), 0), c.px);
+}
+
+// A colour of the table with this picture index (hues around the circle).
+void IndexColour(int index, uint8_t out[3]) {
+    const float hue = float((index * 37) % 360) / 60.0f;
+    const int sector = int(hue) % 6;
+    const float f = hue - float(int(hue));
+    const uint8_t hi = 210, lo = 50;
+    const auto up = uint8_t(float(lo) + (float(hi) - float(lo)) * f);
+    const auto down = uint8_t(float(hi) - (float(hi) - float(lo)) * f);
+    const uint8_t table[6][3] = {{hi, up, lo}, {down, hi, lo}, {lo, hi, up}, {lo, down, hi}, {up, lo, hi}, {hi, lo, down}};
+    for (int i = 0; i < 3; ++i) out[i] = table[sector][i];
+}
+
+// The pictures of the front end: menu buttons and panels, the title, the menu background, the
+// heads-up display's pictures and buttons, and the four pictures of every table picture index.
+bool WriteMenuPictures(const std::string& folder) {
+    static const uint8_t kNavy[3] = {18, 24, 58}, kDeep[3] = {6, 8, 22}, kGold[3] = {255, 198, 0};
+    bool ok = true;
+    const struct {
+        const char* name;
+        uint8_t top[3], bottom[3];
+    } kButtons[] = {{"gui_button", {40, 56, 120}, {20, 28, 70}},
+                    {"gui_button_hover", {90, 110, 190}, {44, 58, 130}},
+                    {"gui_button_press", {150, 120, 20}, {90, 70, 10}}};
+    for (const auto& b : kButtons) {
+        Canvas c(480, 80);
+        c.Gradient(b.top, b.bottom, 235);
+        c.Frame(3, kGold[0], kGold[1], kGold[2], 255);
+        ok = ok && WriteCanvas(folder + b.name + ".bmp", c);
+    }
+    {
+        Canvas c(320, 320);
+        c.Gradient(kNavy, kDeep, 200);
+        c.Frame(3, kGold[0], kGold[1], kGold[2], 255);
+        ok = ok && WriteCanvas(folder + "gui_panel.bmp", c);
+    }
+    {
+        Canvas c(4, 4);
+        c.Box(0, 0, 4, 4, 255, 255, 255, 255);
+        ok = ok && WriteCanvas(folder + "gui_dot.bmp", c);
+    }
+    {
+        Canvas c(32, 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x <= y / 2 + y / 4 && x < 32; ++x) c.Put(x, y, 255, 255, 255, 255);
+        ok = ok && WriteCanvas(folder + "gui_cursor.bmp", c);
+    }
+    for (int portrait = 0; portrait < 2; ++portrait) {
+        Canvas c(portrait ? 270 : 480, portrait ? 480 : 270);
+        c.Gradient(kNavy, kDeep, 255);
+        c.Disc(float(c.w) / 2, float(c.h) / 2, float(std::min(c.w, c.h)) * 0.32f, kGold[0], kGold[1], kGold[2], 255);
+        c.Disc(float(c.w) / 2, float(c.h) / 2, float(std::min(c.w, c.h)) * 0.26f, 200, 200, 210, 255);
+        c.Disc(float(c.w) / 2 - 8, float(c.h) / 2 - 8, float(std::min(c.w, c.h)) * 0.07f, 250, 250, 255, 255);
+        c.Frame(4, kGold[0], kGold[1], kGold[2], 255);
+        ok = ok && WriteCanvas(folder + (portrait ? "gui_title_p.bmp" : "gui_title_l.bmp"), c);
+    }
+    {
+        Canvas c(256, 256);
+        c.Gradient(kNavy, kDeep, 255);
+        for (int i = 0; i < 12; ++i) c.Disc(float((i * 71) % 256), float((i * 113) % 256), 6.0f + float(i % 4) * 3.0f, 60, 70, 130, 255);
+        ok = ok && WriteCanvas(folder + "gui_menubg.bmp", c);
+    }
+    const struct {
+        const char* name;
+        int w, h;
+        uint8_t colour[3];
+    } kHud[] = {{"hud_lcd", 256, 64, {30, 20, 10}},     {"hud_dmd", 256, 64, {25, 12, 4}},
+                {"hud_tilt", 256, 64, {160, 20, 20}},  {"hud_timesup", 256, 64, {160, 110, 20}},
+                {"hud_camera", 96, 96, {40, 90, 160}}, {"hud_pause", 96, 96, {60, 60, 80}},
+                {"hud_launch", 96, 96, {160, 40, 40}}, {"hud_magnet_l", 96, 96, {40, 140, 60}},
+                {"hud_magnet_r", 96, 96, {40, 140, 60}}, {"hud_shifter", 96, 96, {120, 80, 160}}};
+    for (const auto& h : kHud) {
+        Canvas c(h.w, h.h);
+        c.Box(0, 0, h.w, h.h, h.colour[0], h.colour[1], h.colour[2], 220);
+        if (h.w == h.h) c.Disc(float(h.w) / 2, float(h.h) / 2, float(h.w) * 0.3f, 230, 230, 240, 255);
+        c.Frame(3, 230, 230, 240, 255);
+        ok = ok && WriteCanvas(folder + h.name + ".bmp", c);
+    }
+    for (int index = 0; index < kTablePictures; ++index) {
+        uint8_t colour[3];
+        IndexColour(index, colour);
+        const uint8_t dark[3] = {uint8_t(colour[0] / 4), uint8_t(colour[1] / 4), uint8_t(colour[2] / 4)};
+        const std::string n = std::to_string(index);
+        Canvas icon(96, 96), logo(256, 96), render(96, 160), back(64, 64);
+        icon.Gradient(colour, dark, 255);
+        icon.Disc(48, 48, 20, 235, 235, 245, 255);
+        icon.Frame(2, 255, 255, 255, 255);
+        logo.Gradient(dark, colour, 255);
+        logo.Box(24, 36, 232, 60, 235, 235, 245, 255);
+        logo.Frame(3, kGold[0], kGold[1], kGold[2], 255);
+        render.Gradient(colour, dark, 255);
+        render.Disc(30, 120, 8, 235, 235, 245, 255);
+        render.Disc(66, 120, 8, 235, 235, 245, 255);
+        back.Gradient(dark, kDeep, 255);
+        ok = ok && WriteCanvas(folder + "tbl_icon_" + n + ".bmp", icon) &&
+             WriteCanvas(folder + "tbl_logo_" + n + ".bmp", logo) &&
+             WriteCanvas(folder + "tbl_render_" + n + ".bmp", render) &&
+             WriteCanvas(folder + "tbl_bg_" + n + ".bmp", back);
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +221,7 @@ int main(int argc, char** argv) {
         ok = ok && Write(folder + "extra" + std::to_string(i) + ".bmp", header,
                          Picture(w, h, kColours[i][0], kColours[i][1], kColours[i][2]));
     }
+    ok = ok && WriteMenuPictures(folder);
     if (!ok) {
         std::fprintf(stderr, "demodata: cannot write into %s\n", argv[1]);
         return 1;

@@ -181,7 +181,9 @@ struct EmuHardware {
     int32_t SolenoidPortFilter;
     void (*SolenoidBankHook[4])(int value);
     void (*AuxOutputHook)(int word);
-    void (*PortHook[4])(int value);
+    // Further WPC port-write hooks; the first answers 0 to drop its write (the others' answers
+    // are not used).
+    int (*PortHook[4])(int value);
     int32_t SoundSimOption;
     int32_t SoundBoardFlag; // 1: the table uses the sound reply scripts
     int32_t MachineEnterInitials;

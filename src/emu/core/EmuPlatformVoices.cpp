@@ -57,6 +57,13 @@ public:
         voice->mEventDone = 0;
         voice->mEventArgument = argument;
     }
+    void ArmPositionWatch(VoiceRecord* voice, float seconds, EmuVoiceCallback callback,
+                          int argument) override {
+        if (!voice) return;
+        ClearPositionWatch(voice, argument);
+        voice->mOnEvent = callback;
+        voice->mEventTime = seconds;
+    }
     uint32_t SamplesPlayed(VoiceRecord* voice) override { return voice ? voice->mSamplesPlayed : 0; }
     uint32_t SampleRate(VoiceRecord* voice) override {
         return voice && voice->mSound ? voice->mSound->sampleRate : 0;

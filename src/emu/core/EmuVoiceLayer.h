@@ -48,6 +48,16 @@ public:
     virtual void SetProgress(VoiceRecord* voice, float fraction, EmuVoiceCallback callback) = 0;
     // Clears every position-watch field and sets the watch's argument.
     virtual void ClearPositionWatch(VoiceRecord* voice, int argument) = 0;
+    // Clears the position watch as above, then arms it: once seconds of the voice's sound have
+    // played, callback(argument) runs (on the main thread's audio update), and again on later
+    // updates until it answers a negative value. A layer without position watches ignores it.
+    virtual void ArmPositionWatch(VoiceRecord* voice, float seconds, EmuVoiceCallback callback,
+                                  int argument) {
+        (void)voice;
+        (void)seconds;
+        (void)callback;
+        (void)argument;
+    }
     virtual uint32_t SamplesPlayed(VoiceRecord* voice) = 0; // since the source voice last started
     virtual uint32_t SampleRate(VoiceRecord* voice) = 0;    // of the sound it plays; 0 without one
     virtual uint32_t SoundRsid(VoiceRecord* voice) = 0;     // the sound last started

@@ -323,6 +323,14 @@ void Emu_ClearPositionWatch(int channel) {
     if (VoiceRecord* voice = VoiceOf(channel)) Voices()->ClearPositionWatch(voice, channel);
 }
 
+int Emu_ArmPositionWatch(int channel, float seconds, EmuVoiceCallback callback) {
+    if (!ValidChannel(channel)) return 0;
+    VoiceRecord* voice = VoiceOf(channel);
+    if (!voice) return 0;
+    Voices()->ArmPositionWatch(voice, seconds, callback, channel);
+    return 1;
+}
+
 void Emu_ClearAllPositionWatches() {
     for (int c = 0; c < EMU_SOUND_CHANNELS; ++c) Emu_ClearPositionWatch(c);
 }

@@ -65,6 +65,9 @@ void Emu_ResetSoundChannels();
 void Emu_StopAllSounds();
 void Emu_RefreshSoundVolumes();
 void Emu_ClearPositionWatch(int channel);
+// Arms the position watch of a channel's voice (IEmuVoiceLayer::ArmPositionWatch) with the
+// channel as the callback's argument; 0 when the channel has no voice.
+int Emu_ArmPositionWatch(int channel, float seconds, EmuVoiceCallback callback);
 void Emu_ClearAllPositionWatches();
 void Emu_DrawSoundChannels(float x, float y);
 // Into the I/O dump file that Emu_DumpIO has open.

@@ -23,24 +23,26 @@ const uint8_t M6502CycleTable[256] = {
 };
 
 // The same table with counts for the 65C02's further instructions (those of the R65C02 data
-// sheet); the eight entries above among them stay as they are.
+// sheet); the eight entries above among them stay as they are. The opcodes that the chip leaves
+// undefined run as no-operations with the chip's own counts: 2 for the immediate-length ones, 3 for
+// 0x44, 4 for 0x54, 0xD4, 0xF4, 0xDC and 0xFC, 8 for 0x5C and 1 for the 0xX3 and 0xXB columns.
 const uint8_t M65C02CycleTable[256] = {
-    7, 6, 0, 0, 5, 3, 5, 5, 3, 2, 2, 0, 6, 4, 6, 6,  // 0x00
-    2, 5, 5, 0, 5, 4, 6, 6, 2, 4, 2, 0, 6, 5, 7, 7,  // 0x10
-    6, 6, 0, 0, 3, 3, 5, 5, 4, 2, 2, 0, 4, 4, 6, 5,  // 0x20
-    2, 5, 5, 0, 4, 4, 6, 6, 2, 4, 2, 0, 4, 5, 7, 5,  // 0x30
-    6, 6, 0, 0, 0, 3, 5, 5, 3, 2, 2, 0, 3, 4, 6, 5,  // 0x40
-    2, 5, 5, 0, 0, 4, 6, 6, 2, 4, 3, 0, 0, 5, 7, 7,  // 0x50
-    6, 6, 0, 0, 3, 3, 5, 5, 4, 2, 2, 0, 5, 4, 6, 5,  // 0x60
-    2, 5, 5, 0, 4, 4, 6, 5, 2, 4, 4, 0, 6, 5, 7, 5,  // 0x70
-    3, 6, 0, 0, 3, 3, 3, 5, 2, 2, 2, 0, 4, 4, 4, 5,  // 0x80
-    2, 6, 5, 0, 4, 4, 4, 5, 2, 5, 2, 0, 4, 5, 5, 5,  // 0x90
-    2, 6, 2, 0, 3, 3, 3, 5, 2, 2, 2, 0, 4, 4, 4, 5,  // 0xA0
-    2, 5, 5, 0, 4, 4, 4, 5, 2, 4, 2, 0, 4, 4, 4, 5,  // 0xB0
-    2, 6, 0, 0, 3, 3, 5, 5, 2, 2, 2, 0, 4, 4, 6, 5,  // 0xC0
-    2, 5, 5, 0, 0, 4, 6, 5, 2, 4, 3, 0, 0, 5, 7, 5,  // 0xD0
-    2, 6, 0, 0, 3, 3, 5, 5, 2, 2, 2, 0, 4, 4, 6, 5,  // 0xE0
-    2, 5, 5, 0, 0, 4, 6, 5, 2, 4, 4, 0, 0, 5, 7, 5,  // 0xF0
+    7, 6, 2, 1, 5, 3, 5, 5, 3, 2, 2, 1, 6, 4, 6, 6,  // 0x00
+    2, 5, 5, 1, 5, 4, 6, 6, 2, 4, 2, 1, 6, 5, 7, 7,  // 0x10
+    6, 6, 2, 1, 3, 3, 5, 5, 4, 2, 2, 1, 4, 4, 6, 5,  // 0x20
+    2, 5, 5, 1, 4, 4, 6, 6, 2, 4, 2, 1, 4, 5, 7, 5,  // 0x30
+    6, 6, 2, 1, 3, 3, 5, 5, 3, 2, 2, 1, 3, 4, 6, 5,  // 0x40
+    2, 5, 5, 1, 4, 4, 6, 6, 2, 4, 3, 1, 8, 5, 7, 7,  // 0x50
+    6, 6, 2, 1, 3, 3, 5, 5, 4, 2, 2, 1, 5, 4, 6, 5,  // 0x60
+    2, 5, 5, 1, 4, 4, 6, 5, 2, 4, 4, 1, 6, 5, 7, 5,  // 0x70
+    3, 6, 2, 1, 3, 3, 3, 5, 2, 2, 2, 1, 4, 4, 4, 5,  // 0x80
+    2, 6, 5, 1, 4, 4, 4, 5, 2, 5, 2, 1, 4, 5, 5, 5,  // 0x90
+    2, 6, 2, 1, 3, 3, 3, 5, 2, 2, 2, 1, 4, 4, 4, 5,  // 0xA0
+    2, 5, 5, 1, 4, 4, 4, 5, 2, 4, 2, 1, 4, 4, 4, 5,  // 0xB0
+    2, 6, 2, 1, 3, 3, 5, 5, 2, 2, 2, 1, 4, 4, 6, 5,  // 0xC0
+    2, 5, 5, 1, 4, 4, 6, 5, 2, 4, 3, 1, 4, 5, 7, 5,  // 0xD0
+    2, 6, 2, 1, 3, 3, 5, 5, 2, 2, 2, 1, 4, 4, 6, 5,  // 0xE0
+    2, 5, 5, 1, 4, 4, 6, 5, 2, 4, 4, 1, 4, 5, 7, 5,  // 0xF0
 };
 // clang-format on
 
@@ -96,6 +98,14 @@ template <bool CMOS> inline uint8_t ServeInterrupt(M6502Context& c) {
         return 7;
     }
     return 0;
+}
+
+// Operand bytes that the 65C02 skips over for an opcode it leaves undefined.
+inline uint8_t M65C02UndefinedOperandBytes(uint8_t op) {
+    if (op == 0x5C || op == 0xDC || op == 0xFC) return 2;
+    // 0x02, 0x22 ... 0xE2 (0xA2 is LDX #) and four of the 0xX4 column.
+    if ((op & 0x1F) == 0x02 || op == 0x44 || op == 0x54 || op == 0xD4 || op == 0xF4) return 1;
+    return 0; // the 0xX3 and 0xXB columns
 }
 
 template <bool CMOS> int Step(M6502Context& c, uint8_t& counter) {
@@ -534,8 +544,9 @@ template <bool CMOS> int Step(M6502Context& c, uint8_t& counter) {
                 bool set = (c.Read8(c.Read8(pc)) & mask) != 0;
                 bitBranch((op & 0x80) ? set : !set);
             } else {
-                DebugTrace("%04x: Illegal Instruction: %04x\n", opAddr, op);
-                cnt = static_cast<uint8_t>(cnt - 1);
+                // An opcode the chip leaves undefined: a no-operation of the chip's own length
+                // (its cycles are in the table).
+                pc = static_cast<uint16_t>(pc + M65C02UndefinedOperandBytes(op));
             }
             break;
         }

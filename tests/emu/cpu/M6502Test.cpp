@@ -1,7 +1,5 @@
 #include "emu/cpu/M6502.h"
 
-#include "host/DebugOutput.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,10 +22,6 @@ uint16_t Read16(uint16_t a) {
 }
 void Write8(uint16_t a, uint8_t v) {
     gMem[a] = v;
-}
-
-void TraceSink(const char* text, void* user) {
-    static_cast<std::string*>(user)->append(text);
 }
 
 class M6502Test : public ::testing::Test {
@@ -84,23 +78,14 @@ TEST(M6502CycleTable, HoldsTheDocumentedCountsAndTheEightExtras) {
     EXPECT_EQ(M6502CycleTable[0x1E], 7);
 }
 
-TEST(M6502CycleTable, The65C02CopyOnlyAddsCountsAndLeavesTheIllegalOpcodesAtZero) {
-    std::vector<int> zero;
+TEST(M6502CycleTable, The65C02CopyOnlyAddsCounts) {
     for (int op = 0; op < 256; ++op) {
         if (M6502CycleTable[op] != 0) {
             EXPECT_EQ(M65C02CycleTable[op], M6502CycleTable[op]) << std::hex << op;
         }
-        if (M65C02CycleTable[op] == 0) zero.push_back(op);
+        // Every opcode of the 65C02 takes time, the undefined ones included.
+        EXPECT_NE(M65C02CycleTable[op], 0) << std::hex << op;
     }
-    std::vector<int> illegal = {0x02, 0x22, 0x42, 0x62, 0x82, 0xC2, 0xE2,
-                                0x44, 0x54, 0xD4, 0xF4, 0x5C, 0xDC, 0xFC};
-    for (int hi = 0; hi < 16; ++hi) {
-        illegal.push_back(hi * 16 + 3);
-        illegal.push_back(hi * 16 + 0xB);
-    }
-    std::sort(illegal.begin(), illegal.end());
-    EXPECT_EQ(zero, illegal);
-    EXPECT_EQ(zero.size(), 46u);
 }
 
 // Every documented NMOS instruction reports its table count (plus one for a taken branch);
@@ -396,21 +381,6 @@ TEST_F(M6502Test, NmosUndefinedOpcodeMovesOnOneByteAndReportsTheEntryValue) {
     // A counter the board has just cleared still reports a cycle, so a stream of them runs on.
     EXPECT_EQ(Step(false, 0), 1);
     EXPECT_EQ(ctx.PC, 0x0202);
-}
-
-TEST_F(M6502Test, CmosIllegalOpcodeTracesAndMovesOnOneByte) {
-    std::string trace;
-    Host_SetDebugOutputSink(TraceSink, &trace);
-    Load(0x0200, {0xCB, 0x5C, 0x12, 0x34});
-    EXPECT_EQ(Step(true), 1);
-    EXPECT_EQ(ctx.PC, 0x0201);
-    EXPECT_EQ(Step(true), 1);
-    EXPECT_EQ(ctx.PC, 0x0202);
-    Host_SetDebugOutputSink(nullptr, nullptr);
-    // The text is "%04X: Illegal Instruction: %04x\n" as formatted by the engine's printf.
-    size_t first = trace.find("Illegal Instruction");
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_NE(trace.find("Illegal Instruction", first + 1), std::string::npos);
 }
 
 // ---- 65C02 additions ----

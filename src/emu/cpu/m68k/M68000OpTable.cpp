@@ -1905,37 +1905,37 @@ const M68KOpcodeEntry M68KOpcodeTable[M68K_OPCODE_ROWS + 1] = {
     {&M68K_OpIllegal, 0xFFFF, 0x5FFB, {0, 0, 4}, 0}, // TRAPLE (68020)
     {&M68K_OpIllegal, 0xFFFF, 0x5FFC, {0, 0, 4}, 0}, // TRAPLE (68020)
     {&M68K_OpBraW, 0xFFFF, 0x6000, {10, 10, 10}, 0}, // BRA.W
-    {&M68K_OpIllegal, 0xFFFF, 0x60FF, {0, 0, 6}, 0}, // BRA.L (68020)
+    {&M68K_OpBranchFF<0>, 0xFFFF, 0x60FF, {10, 10, 6}, 0}, // BRA.B -1 (68000, 68010); BRA.L (68020)
     {&M68K_OpBsrW, 0xFFFF, 0x6100, {18, 18, 7}, 0}, // BSR.W
-    {&M68K_OpIllegal, 0xFFFF, 0x61FF, {0, 0, 6}, 0}, // BSR.L (68020)
+    {&M68K_OpBranchFF<1>, 0xFFFF, 0x61FF, {18, 18, 6}, 0}, // BSR.B -1 (68000, 68010); BSR.L (68020)
     {&M68K_OpBccW<2>, 0xFFFF, 0x6200, {10, 10, 6}, 0}, // BHI.W
-    {&M68K_OpIllegal, 0xFFFF, 0x62FF, {0, 0, 6}, 0}, // BHI.L (68020)
+    {&M68K_OpBranchFF<2>, 0xFFFF, 0x62FF, {10, 8, 6}, 0}, // BHI.B -1 (68000, 68010); BHI.L (68020)
     {&M68K_OpBccW<3>, 0xFFFF, 0x6300, {10, 10, 6}, 0}, // BLS.W
-    {&M68K_OpIllegal, 0xFFFF, 0x63FF, {0, 0, 6}, 0}, // BLS.L (68020)
+    {&M68K_OpBranchFF<3>, 0xFFFF, 0x63FF, {10, 8, 6}, 0}, // BLS.B -1 (68000, 68010); BLS.L (68020)
     {&M68K_OpBccW<4>, 0xFFFF, 0x6400, {10, 10, 6}, 0}, // BHS.W
-    {&M68K_OpIllegal, 0xFFFF, 0x64FF, {0, 0, 6}, 0}, // BHS.L (68020)
+    {&M68K_OpBranchFF<4>, 0xFFFF, 0x64FF, {10, 8, 6}, 0}, // BHS.B -1 (68000, 68010); BHS.L (68020)
     {&M68K_OpBccW<5>, 0xFFFF, 0x6500, {10, 10, 6}, 0}, // BLO.W
-    {&M68K_OpIllegal, 0xFFFF, 0x65FF, {0, 0, 6}, 0}, // BLO.L (68020)
+    {&M68K_OpBranchFF<5>, 0xFFFF, 0x65FF, {10, 8, 6}, 0}, // BLO.B -1 (68000, 68010); BLO.L (68020)
     {&M68K_OpBccW<6>, 0xFFFF, 0x6600, {10, 10, 6}, 0}, // BNE.W
-    {&M68K_OpIllegal, 0xFFFF, 0x66FF, {0, 0, 6}, 0}, // BNE.L (68020)
+    {&M68K_OpBranchFF<6>, 0xFFFF, 0x66FF, {10, 8, 6}, 0}, // BNE.B -1 (68000, 68010); BNE.L (68020)
     {&M68K_OpBccW<7>, 0xFFFF, 0x6700, {10, 10, 6}, 0}, // BEQ.W
-    {&M68K_OpIllegal, 0xFFFF, 0x67FF, {0, 0, 6}, 0}, // BEQ.L (68020)
+    {&M68K_OpBranchFF<7>, 0xFFFF, 0x67FF, {10, 8, 6}, 0}, // BEQ.B -1 (68000, 68010); BEQ.L (68020)
     {&M68K_OpBccW<8>, 0xFFFF, 0x6800, {10, 10, 6}, 0}, // BVC.W
-    {&M68K_OpIllegal, 0xFFFF, 0x68FF, {0, 0, 6}, 0}, // BVC.L (68020)
+    {&M68K_OpBranchFF<8>, 0xFFFF, 0x68FF, {10, 8, 6}, 0}, // BVC.B -1 (68000, 68010); BVC.L (68020)
     {&M68K_OpBccW<9>, 0xFFFF, 0x6900, {10, 10, 6}, 0}, // BVS.W
-    {&M68K_OpIllegal, 0xFFFF, 0x69FF, {0, 0, 6}, 0}, // BVS.L (68020)
+    {&M68K_OpBranchFF<9>, 0xFFFF, 0x69FF, {10, 8, 6}, 0}, // BVS.B -1 (68000, 68010); BVS.L (68020)
     {&M68K_OpBccW<10>, 0xFFFF, 0x6A00, {10, 10, 6}, 0}, // BPL.W
-    {&M68K_OpIllegal, 0xFFFF, 0x6AFF, {0, 0, 6}, 0}, // BPL.L (68020)
+    {&M68K_OpBranchFF<10>, 0xFFFF, 0x6AFF, {10, 8, 6}, 0}, // BPL.B -1 (68000, 68010); BPL.L (68020)
     {&M68K_OpBccW<11>, 0xFFFF, 0x6B00, {10, 10, 6}, 0}, // BMI.W
-    {&M68K_OpIllegal, 0xFFFF, 0x6BFF, {0, 0, 6}, 0}, // BMI.L (68020)
+    {&M68K_OpBranchFF<11>, 0xFFFF, 0x6BFF, {10, 8, 6}, 0}, // BMI.B -1 (68000, 68010); BMI.L (68020)
     {&M68K_OpBccW<12>, 0xFFFF, 0x6C00, {10, 10, 6}, 0}, // BGE.W
-    {&M68K_OpIllegal, 0xFFFF, 0x6CFF, {0, 0, 6}, 0}, // BGE.L (68020)
+    {&M68K_OpBranchFF<12>, 0xFFFF, 0x6CFF, {10, 8, 6}, 0}, // BGE.B -1 (68000, 68010); BGE.L (68020)
     {&M68K_OpBccW<13>, 0xFFFF, 0x6D00, {10, 10, 6}, 0}, // BLT.W
-    {&M68K_OpIllegal, 0xFFFF, 0x6DFF, {0, 0, 6}, 0}, // BLT.L (68020)
+    {&M68K_OpBranchFF<13>, 0xFFFF, 0x6DFF, {10, 8, 6}, 0}, // BLT.B -1 (68000, 68010); BLT.L (68020)
     {&M68K_OpBccW<14>, 0xFFFF, 0x6E00, {10, 10, 6}, 0}, // BGT.W
-    {&M68K_OpIllegal, 0xFFFF, 0x6EFF, {0, 0, 6}, 0}, // BGT.L (68020)
+    {&M68K_OpBranchFF<14>, 0xFFFF, 0x6EFF, {10, 8, 6}, 0}, // BGT.B -1 (68000, 68010); BGT.L (68020)
     {&M68K_OpBccW<15>, 0xFFFF, 0x6F00, {10, 10, 6}, 0}, // BLE.W
-    {&M68K_OpIllegal, 0xFFFF, 0x6FFF, {0, 0, 6}, 0}, // BLE.L (68020)
+    {&M68K_OpBranchFF<15>, 0xFFFF, 0x6FFF, {10, 8, 6}, 0}, // BLE.B -1 (68000, 68010); BLE.L (68020)
     {&M68K_OpSbcd_Pd7_Pd7, 0xFFFF, 0x8F0F, {18, 18, 16}, 0}, // SBCD -(A7),-(A7)
     {&M68K_OpIllegal, 0xFFFF, 0x8F4F, {0, 0, 13}, 0}, // PACK -(A7),-(A7) (68020)
     {&M68K_OpIllegal, 0xFFFF, 0x8F8F, {0, 0, 13}, 0}, // UNPK -(A7),-(A7) (68020)

@@ -152,8 +152,10 @@ void M68K_OpLink() {
     M68K.regs[15] += M68K_SignExtend16(M68K_Fetch16());
 }
 
+// LINK A7: the chip stacks the stack pointer as it was before the decrement.
 void M68K_OpLinkA7() {
-    M68K.regs[15] -= 4;
-    M68KBus.Write32(M68K.regs[15] & M68K.addressMask, M68K.regs[15]);
+    const uint32_t before = M68K.regs[15];
+    M68K.regs[15] = before - 4;
+    M68KBus.Write32(M68K.regs[15] & M68K.addressMask, before);
     M68K.regs[15] += M68K_SignExtend16(M68K_Fetch16());
 }

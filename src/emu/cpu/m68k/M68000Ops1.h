@@ -150,22 +150,26 @@ template <int Size, int Y7, int X7> void M68K_OpAddxM() {
     M68K_WriteMem<Size>(ea, res);
 }
 
-// Decimal addition of two bytes and X; sets X, C, N, V and clears Z when the result is not 0.
+// Decimal addition of two bytes and X as the chip's adder does it, for any operands: the binary
+// sum, then a correction of 6 for each digit that carried out of its nibble or would carry with
+// 6 added (the upper test sees the lower digit's carry). C and X: a carry out of the binary sum or
+// out of the correction; V: bit 7 turned on by the correction; N: bit 7 of the result; Z cleared
+// when the result is not 0.
 inline uint32_t M68K_AbcdCore(uint32_t src, uint32_t dst) {
-    const uint32_t low = ((M68K.flagX >> 8) & 1) + (src & 0x0F) + (dst & 0x0F);
-    uint32_t v = ~low;
-    uint32_t res = low + (low > 9 ? 6u : 0u);
-    res += (src & 0xF0) + (dst & 0xF0);
-    if (res > 0x99) {
-        M68K.flagX = M68K.flagC = 0x100;
-        res -= 0xA0;
-    } else
-        M68K.flagX = M68K.flagC = 0;
-    v &= res;
-    M68K.flagV = v;
+    const uint32_t s = src & 0xFF;
+    const uint32_t d = dst & 0xFF;
+    const uint32_t sum = (s + d + ((M68K.flagX >> 8) & 1)) & 0xFF;
+    const uint32_t binaryCarry = ((s & d) | (~sum & s) | (~sum & d)) & 0x88;
+    const uint32_t decimalCarry = (((sum + 0x66) ^ sum) & 0x110) >> 1;
+    const uint32_t digits = binaryCarry | decimalCarry;
+    const uint32_t correction = digits - (digits >> 2); // 0x08 -> 6, 0x80 -> 0x60
+    const uint32_t res = (sum + correction) & 0xFF;
+    const uint32_t carry = ((binaryCarry | (sum & ~res)) >> 7) & 1;
+    M68K.flagX = M68K.flagC = carry << 8;
+    M68K.flagV = ~sum & res;
     M68K.flagN = res;
-    M68K.flagNotZ |= res & 0xFF;
-    return res & 0xFF;
+    M68K.flagNotZ |= res;
+    return res;
 }
 
 template <int Y7, int X7> void M68K_OpAbcdM() {
@@ -427,6 +431,23 @@ template <int Cc> void M68K_OpBccB() {
         M68K.pc += M68K_SignExtend8(M68K.ir);
     else
         remainingCycles -= M68K.adjBccByteNotTaken;
+}
+
+// Displacement byte 0xFF. The 68000 and 68010 know no 32-bit displacement: this is a byte branch
+// by -1, to the odd address just before the next instruction, and a false condition simply goes on
+// with the next instruction. The later types read the 32-bit forms, which this core does not run.
+// Cc 0 is BRA and Cc 1 BSR, as in the opcode.
+template <int Cc> void M68K_OpBranchFF() {
+    if (M68K.cpuType > 2) {
+        M68K_OpIllegal();
+        return;
+    }
+    if constexpr (Cc == 0)
+        M68K_OpBraB();
+    else if constexpr (Cc == 1)
+        M68K_OpBsrB();
+    else
+        M68K_OpBccB<Cc>();
 }
 
 template <int Cc> void M68K_OpBccW() {

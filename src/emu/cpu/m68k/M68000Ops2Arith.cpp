@@ -97,58 +97,34 @@ template <int Size, int Ea> inline void Not() {
     });
 }
 
-// NBCD: 0 - d - X in decimal. When d + X is 0 modulo 256 nothing is stored (a memory operand is
-// read but not written), V, C and X are cleared, N is set and Z is left alone.
-template <int Ea> inline void Nbcd() {
-    uint32_t address = 0;
-    uint32_t d;
-    if constexpr (Ea == M68K_EA_D)
-        d = M68K_DY() & 0xFFu;
-    else {
-        address = M68K_EaAddress<Ea, 1>();
-        d = M68K_ReadMem<1>(address);
-    }
-    uint32_t r = (0x9Au - ((M68K.flagX >> 8) & 1u) - d) & 0xFFu;
-    if (r == 0x9A) {
-        M68K.flagV = 0;
-        M68K.flagC = 0;
-        M68K.flagX = 0;
-        M68K.flagN = 0x9A;
-        return;
-    }
-    const uint32_t v = ~r;
-    if ((r & 0x0F) == 0x0A) r = (r & 0xF0) + 0x10;
-    r &= 0xFF;
-    M68K.flagV = v & r;
-    M68K.flagNotZ |= r;
-    M68K.flagN = r;
-    M68K.flagC = 0x100;
-    M68K.flagX = 0x100;
-    if constexpr (Ea == M68K_EA_D)
-        M68K_SetLow<1>(M68K_DY(), r);
-    else
-        M68K_WriteMem<1>(address, r);
+// Decimal subtraction dst - src - X as the chip's adder does it, for any operands: the binary
+// difference, then 6 taken off each digit that borrowed out of its nibble. C and X: a borrow out of
+// the binary difference or out of the correction; V: bit 7 turned off by the correction; N: bit 7
+// of the result; Z cleared when the result is not 0. Returns the result byte.
+inline uint32_t DecimalSubtract(uint32_t src, uint32_t dst) {
+    const uint32_t s = src & 0xFF;
+    const uint32_t d = dst & 0xFF;
+    const uint32_t diff = (d - s - ((M68K.flagX >> 8) & 1u)) & 0xFF;
+    const uint32_t borrow = ((~d & s) | (diff & ~d) | (diff & s)) & 0x88;
+    const uint32_t correction = borrow - (borrow >> 2); // 0x08 -> 6, 0x80 -> 0x60
+    const uint32_t res = (diff - correction) & 0xFF;
+    const uint32_t carry = ((borrow | (~diff & res)) >> 7) & 1;
+    M68K.flagX = M68K.flagC = carry << 8;
+    M68K.flagV = diff & ~res;
+    M68K.flagN = res;
+    M68K.flagNotZ |= res;
+    return res;
 }
 
-// SBCD core: dst - src - X in decimal, flags set; returns the result byte.
-inline uint32_t DecimalSubtract(uint32_t src, uint32_t dst) {
-    const int32_t x = static_cast<int32_t>((M68K.flagX >> 8) & 1u);
-    const int32_t s = static_cast<int32_t>(src & 0xFF);
-    const int32_t d = static_cast<int32_t>(dst & 0xFF);
-    int32_t t = (d & 0x0F) - (s & 0x0F) - x;
-    const uint32_t v = ~static_cast<uint32_t>(t);
-    if (static_cast<uint32_t>(t) > 9) t -= 6;
-    t += (d & 0xF0) - (s & 0xF0);
-    if (static_cast<uint32_t>(t) > 0x99) {
-        M68K.flagX = M68K.flagC = 0x100;
-        t += 0xA0;
-    } else
-        M68K.flagX = M68K.flagC = 0;
-    const uint32_t res = static_cast<uint32_t>(t) & 0xFFu;
-    M68K.flagNotZ |= res;
-    M68K.flagN = res;
-    M68K.flagV = v & res;
-    return res;
+// NBCD: 0 - d - X in decimal, the result always stored.
+template <int Ea> inline void Nbcd() {
+    if constexpr (Ea == M68K_EA_D) {
+        uint32_t& dy = M68K_DY();
+        M68K_SetLow<1>(dy, DecimalSubtract(dy & 0xFFu, 0));
+    } else {
+        const uint32_t address = M68K_EaAddress<Ea, 1>();
+        M68K_WriteMem<1>(address, DecimalSubtract(M68K_ReadMem<1>(address), 0));
+    }
 }
 
 // -(Ay),-(Ax) forms: the source first, then the destination; A7 steps by 2 for a byte.

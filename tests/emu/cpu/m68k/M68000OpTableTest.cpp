@@ -56,15 +56,15 @@ TEST(M68000OpTable, RowsStandInGroupOrderWithTheirCounts) {
         const std::pair<uint32_t, uint32_t> key(M68KOpcodeTable[i].Mask, M68KOpcodeTable[i].Match);
         EXPECT_EQ(++seen[key], 1) << "row " << i << " repeats mask and match";
     }
-    EXPECT_EQ(illegalRows, 273);
+    EXPECT_EQ(illegalRows, 257);
 }
 
 TEST(M68000OpTable, BuiltTableCensus) {
     M68K_Init();
     int handled = 0;
     for (uint32_t p = 0; p < 65536; ++p) handled += M68KDispatchTable[p] != &M68K_OpIllegal;
-    EXPECT_EQ(handled, 53991);
-    EXPECT_EQ(65536 - handled, 11545);
+    EXPECT_EQ(handled, 54007);
+    EXPECT_EQ(65536 - handled, 11529);
 
     std::vector<bool> covered(65536, false);
     for (uint32_t i = 0; i < M68K_OPCODE_ROWS; ++i)
@@ -106,8 +106,9 @@ TEST(M68000OpTable, TellingEntries) {
     const Telling cases[] = {
         {0x0008, &M68K_OpIllegal, 0, 0, 0},             // ORI.B to An: no row
         {0x4AFC, &M68K_OpIllegal, 4, 4, 4},             // ILLEGAL
-        {0x60FF, &M68K_OpIllegal, 0, 0, 6},             // BRA.L
-        {0x67FF, &M68K_OpIllegal, 0, 0, 6},             // BEQ.L
+        {0x60FF, &M68K_OpBranchFF<0>, 10, 10, 6},       // BRA.B -1 / BRA.L
+        {0x61FF, &M68K_OpBranchFF<1>, 18, 18, 6},       // BSR.B -1 / BSR.L
+        {0x67FF, &M68K_OpBranchFF<7>, 10, 8, 6},        // BEQ.B -1 / BEQ.L
         {0x6000, &M68K_OpBraW, 10, 10, 10},             // BRA.W
         {0x6001, &M68K_OpBraB, 10, 10, 10},             // BRA.B
         {0x60FE, &M68K_OpBraB, 10, 10, 10},             //
@@ -149,8 +150,8 @@ TEST(M68000OpTable, TellingEntries) {
         EXPECT_EQ(M68KCycleTables[1][t.opcode], t.c1) << std::hex << t.opcode;
         EXPECT_EQ(M68KCycleTables[2][t.opcode], t.c2) << std::hex << t.opcode;
     }
-    // Every branch with displacement byte 0xFF is illegal; 0x66FE branches.
-    for (uint32_t cc = 0; cc < 16; ++cc) EXPECT_EQ(M68KDispatchTable[0x60FF | (cc << 8)], &M68K_OpIllegal);
+    // Every branch with displacement byte 0xFF has its own handler; 0x66FE branches.
+    for (uint32_t cc = 0; cc < 16; ++cc) EXPECT_NE(M68KDispatchTable[0x60FF | (cc << 8)], &M68K_OpIllegal);
     EXPECT_EQ(M68KDispatchTable[0x66FE], &M68K_OpBccB<6>);
     // UNLK A0..A6 share the general handler.
     for (uint32_t n = 0; n < 7; ++n) EXPECT_EQ(M68KDispatchTable[0x4E58 + n], &M68K_OpUnlk_A);

@@ -439,7 +439,8 @@ TEST_F(M68000Ops1, Branches) {
     EXPECT_EQ(Get32(kStack - 4), kCode + 4);
     EXPECT_EQ(M68K.pc, kCode + 2 + 0x10);
 
-    // Displacement byte 0xFF: illegal on every type, the branch's address stacked.
+    // Displacement byte 0xFF: the 32-bit forms of the 68020, which this core does not run (the
+    // 68000's byte branch by -1 is in the conformance cases).
     for (uint32_t op : {0x60FFu, 0x61FFu, 0x66FFu, 0x6FFFu}) {
         SetUp();
         SelectCpu(3);
@@ -729,7 +730,7 @@ TEST_F(M68000Ops1, JumpsAndAddresses) {
     SetUp();
     A(7) = 0x1000;
     Run({0x4E57, 0x0000});
-    EXPECT_EQ(Get32(0x0FFC), 0x0FFCu);
+    EXPECT_EQ(Get32(0x0FFC), 0x1000u); // the stack pointer before the decrement
     EXPECT_EQ(A(7), 0x0FFCu);
 
     // EXG D0,A0 swaps all 32 bits and no flag.

@@ -138,12 +138,12 @@ TEST_F(Arith68K, NegateComplementAndDecimalNegateOnARegister) {
         {"NOT.B $7F", {0x4600}, 0x1234567F, 0, 0, 0x12345680, N, 4},
         {"NBCD $01", {0x4800}, 0x01, 0, Z, 0x99, X | N | C, 6},
         {"NBCD $00 with X", {0x4800}, 0x00, 0, X, 0x99, X | N | C, 6},
-        {"NBCD $20", {0x4800}, 0x20, 0, 0, 0x80, X | N | V | C, 6},
-        {"NBCD $00, Z set", {0x4800}, 0xAB00, 0, Z | C | V, 0xAB00, N | Z, 6},
-        {"NBCD $00, Z clear", {0x4800}, 0xAB00, 0, 0, 0xAB00, N, 6},
-        {"NBCD $FF with X stores nothing", {0x4800}, 0xFF, 0, X | Z, 0xFF, N | Z, 6},
+        {"NBCD $20", {0x4800}, 0x20, 0, 0, 0x80, X | N | C, 6},
+        {"NBCD $00, Z set", {0x4800}, 0xAB00, 0, Z | C | V, 0xAB00, Z, 6},
+        {"NBCD $00, Z clear", {0x4800}, 0xAB00, 0, 0, 0xAB00, 0, 6},
+        {"NBCD $FF with X", {0x4800}, 0xFF, 0, X | Z, 0x9A, X | N | C, 6},
         {"NBCD $99 with X", {0x4800}, 0x1299, 0, X | Z, 0x1200, X | Z | C, 6},
-        {"NBCD $45", {0x4800}, 0x45, 0, 0, 0x55, X | C, 6},
+        {"NBCD $45", {0x4800}, 0x45, 0, 0, 0x55, X | V | C, 6},
     });
 }
 
@@ -188,13 +188,13 @@ TEST_F(Arith68K, NegateMemoryFormsReadOnceWriteOnceAndStepBySize) {
     EXPECT_EQ(Get32(0x2010), 0xFFFFFFFBu);
 }
 
-TEST_F(Arith68K, NbcdOfAZeroByteInMemoryDoesNotWrite) {
+TEST_F(Arith68K, NbcdInMemoryReadsOnceAndWritesOnce) {
     A(0) = 0x1000;
     Put8(0x1000, 0);
     M68K_SetCCR(0);
     Run({0x4810}); // NBCD (A0)
-    EXPECT_EQ(log, (std::vector<BusCall>{{kR8, 0x1000, 0}}));
-    EXPECT_EQ(Ccr(), N);
+    EXPECT_EQ(log, (std::vector<BusCall>{{kR8, 0x1000, 0}, {kW8, 0x1000, 0}}));
+    EXPECT_EQ(Ccr(), 0);
     Put8(0x1000, 0x99);
     M68K_SetCCR(X | Z);
     Run({0x4810});
@@ -222,11 +222,11 @@ TEST_F(Arith68K, SbcdRegisterForm) {
         {"10 - 01", {0x8101}, 0x10, 0x01, C, 0x09, 0, 6},
         {"10 - 09 - X, Z set", {0x8101}, 0x10, 0x09, X | Z, 0x00, Z, 6},
         {"10 - 09 - X, Z clear", {0x8101}, 0x10, 0x09, X, 0x00, 0, 6},
-        {"80 - 00", {0x8101}, 0x80, 0x00, 0, 0x80, N | V, 6},
-        {"0A - 00", {0x8101}, 0x0A, 0x00, 0, 0x04, 0, 6},
-        {"FF - 00", {0x8101}, 0xFF, 0x00, 0, 0x99, X | N | V | C, 6},
+        {"80 - 00", {0x8101}, 0x80, 0x00, 0, 0x80, N, 6},
+        {"0A - 00", {0x8101}, 0x0A, 0x00, 0, 0x0A, 0, 6},
+        {"FF - 00", {0x8101}, 0xFF, 0x00, 0, 0xFF, N, 6},
         {"45 - 17, upper bits kept", {0x8101}, 0xABCD0045, 0x17, Z, 0xABCD0028, 0, 6},
-        {"23 - 45 - X", {0x8101}, 0x23, 0x45, X, 0x77, X | C, 6},
+        {"23 - 45 - X", {0x8101}, 0x23, 0x45, X, 0x77, X | V | C, 6},
     });
 }
 

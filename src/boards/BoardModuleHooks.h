@@ -1,0 +1,22 @@
+#pragma once
+
+// Hooks that a table module gives its machine: functions of the table's own code (toys driven
+// from solenoid banks or auxiliary outputs, a veto on sound-channel stops, an extra debug
+// drawer) and its sound reply scripts. A table module registers them by table id when it is
+// created; the family set-up of the table id places those that the table's row names into
+// EmuHW. A slot without a registered function stays empty (every caller tests it).
+
+#include "emu/core/EmuHW.h"
+
+struct BoardModuleHooks {
+    void (*SolenoidBank[4])(int value);
+    void (*AuxOutput)(int value);
+    int (*AllowChannelStop)(int channel);
+    void (*DebugDrawExtra)();
+    const EmuSoundReplyScript* ReplyScripts; // ends with a record whose command is 0 or less
+};
+
+// Copies the hooks of a table id (1 to 127); null removes them.
+void Board_SetModuleHooks(int tableId, const BoardModuleHooks* hooks);
+// The registered hooks of a table id, or hooks that are all empty.
+const BoardModuleHooks& Board_GetModuleHooks(int tableId);

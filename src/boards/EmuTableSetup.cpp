@@ -1,0 +1,126 @@
+#include "boards/EmuTableSetup.h"
+#include "boards/BoardTableLink.h"
+#include "boards/FamilySetups.h"
+
+#include "emu/core/EmuCore.h"
+#include "emu/core/EmuHW.h"
+#include "emu/core/EmuHooks.h"
+#include "emu/core/EmuStateFile.h"
+#include "emu/core/SoundCommands.h"
+#include "engine/Log.h"
+#include "engine/ResourceArchive.h"
+#include "engine/Str.h"
+
+#include <cstdarg>
+#include <cstdint>
+
+int32_t EmuSetup_TableId = 0;
+int32_t EmuSetup_EmuSamplesRsid = 0;
+
+namespace emu_table_setup_impl {
+
+constexpr int kFirstTable = 1;
+constexpr int kLastTable = 114;
+
+struct FamilyCase {
+    EmuFamily Family;
+    int (*Setup)(int tableId);
+    uint8_t Tables[40]; // ends with 0
+};
+
+const FamilyCase kFamilies[] = {
+    {EmuFamily::Wpc, Wpc_TableSetup, {4,  11, 12, 13, 14, 18, 19, 20, 21, 22, 23, 25, 27,
+                                      31, 32, 34, 40, 42, 45, 49, 50, 52, 53, 58, 59, 61,
+                                      66, 68, 72, 73, 75, 82, 83, 84, 86, 90, 107}},
+    {EmuFamily::Corvexa, Corvexa_TableSetup, {15, 16, 55, 62}},
+    {EmuFamily::Ravelmark, Ravelmark_TableSetup, {46}},
+    {EmuFamily::Sys6, Sys6_TableSetup, {1}},
+    {EmuFamily::Sys7, Sys7_TableSetup, {3, 109}},
+    {EmuFamily::Sys9, Sys9_TableSetup, {5, 9}},
+    {EmuFamily::Sys11, Sys11_TableSetup, {2, 6, 7, 28, 29, 51, 54, 57, 60, 65, 70, 101, 114}},
+    {EmuFamily::Mpu35, Mpu35_TableSetup, {36, 67, 88, 106, 108}},
+    {EmuFamily::GSys80, GSys80_TableSetup, {17, 33, 37, 38, 39, 63, 74, 94}},
+    {EmuFamily::GSys3, GSys3_TableSetup, {44, 47, 48, 56, 77, 87, 97, 100, 110}},
+    {EmuFamily::DataEast, DataEast_TableSetup, {41, 64, 80}},
+    {EmuFamily::AlvinG, AlvinG_TableSetup, {98, 113}},
+};
+
+// Tables whose machine runs in an outside per-table library.
+constexpr int kOutsideLibrary[] = {79, 85, 89, 91, 92, 93, 99, 102, 103, 104, 105};
+
+const FamilyCase* CaseOf(int tableId) {
+    for (const FamilyCase& f : kFamilies)
+        for (int i = 0; f.Tables[i] != 0; ++i)
+            if (f.Tables[i] == tableId) return &f;
+    return nullptr;
+}
+
+bool OutsideLibrary(int tableId) {
+    for (int id : kOutsideLibrary)
+        if (id == tableId) return true;
+    return false;
+}
+
+// Attaches the table's sound-command table; 0 when its resource cannot be used.
+int AttachSoundCommands() {
+    const int32_t rsid = EmuSetup_EmuSamplesRsid;
+    if (rsid == 0) return 1;
+    ResourceRecord* record = nullptr;
+    if (!LookupResource(rsid, &record) || !record || !record->loaded || !record->data) {
+        DebugTrace("GetResourceHandle() failed to load emuSamplesRSID: %d(%x)\n", rsid, rsid);
+        return 0;
+    }
+    // The core reads 4,096 rows of 80 bytes from it.
+    const uint32_t needed = static_cast<uint32_t>(EMU_SOUND_COMMANDS) * EMU_SOUND_ROW_SIZE;
+    if (record->unpackedSize < needed) {
+        DebugLog("Sound-command table %d refused: %d bytes, %d needed", rsid,
+                 static_cast<int>(record->unpackedSize), static_cast<int>(needed));
+        return 0;
+    }
+    EmuHW.SoundCommandTable = record->data;
+    return 1;
+}
+
+} // namespace emu_table_setup_impl
+
+EmuFamily EmuSetup_FamilyOf(int tableId) {
+    using namespace emu_table_setup_impl;
+    if (const FamilyCase* f = CaseOf(tableId)) return f->Family;
+    return OutsideLibrary(tableId) ? EmuFamily::OutsideLibrary : EmuFamily::None;
+}
+
+int emu_table_setup() {
+    using namespace emu_table_setup_impl;
+    const int tableId = EmuSetup_TableId;
+    EmuHW_ClearFromInitialized();
+    // The legacy state reader belongs to the WPC board, which registers it again in its Init.
+    Emu_SetLegacyWpcBoard(nullptr);
+    if (!AttachSoundCommands()) return 0;
+
+    const FamilyCase* family = tableId >= kFirstTable && tableId <= kLastTable ? CaseOf(tableId) : nullptr;
+    if (!family) return OutsideLibrary(tableId) ? 1 : 0;
+    if (!family->Setup(tableId)) return 0;
+
+    EmuHW.FilterSoundCommand = Board_ForwardFilterSoundCommand;
+    EmuHW.OnSoundCommand = Board_ForwardOnSoundCommand;
+    LampDecayCount = 0;
+    SolenoidDecayCount = 0;
+    if (!Emu_Init()) {
+        DebugLog("Machine set-up of table %d failed: the emulation did not start", tableId);
+        return 0;
+    }
+    if (gBoardTableLink.SetTableEnabled) gBoardTableLink.SetTableEnabled();
+    return 1;
+}
+
+int Emu_DrawTextF(float x, float y, const char* format, ...) {
+    char text[641];
+    va_list args;
+    va_start(args, format);
+    StrPrintfV(text, sizeof(text), format, args);
+    va_end(args);
+    const EmuPlatformHooks& p = Emu_Platform();
+    p.selectDebugTextStyle();
+    p.drawText(x, y, text);
+    return 1;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The per-table machine set-up: turns the loaded table's id into a formed EmuHW and a started
+// emulation core. The table's Init stores the table id and its "emuSamples" resource id here,
+// loads its ROM images into the slots its board family names, and calls emu_table_setup.
+
+#include <cstdint>
+
+// The table id (1 to 114) and the sound-command resource id (0 = none) of the table being set
+// up, written by the table's Init before it calls emu_table_setup.
+extern int32_t EmuSetup_TableId;
+extern int32_t EmuSetup_EmuSamplesRsid;
+
+// 1 on success, 0 on failure. Clears EmuHW (from Initialized on), attaches the sound-command
+// table, lets the family set-up of the table id fill EmuHW, installs the two sound forwarders of
+// the table, starts the core (Emu_Init) and marks the table enabled. A failure leaves the table
+// not enabled. Table ids whose machine runs in an outside per-table library answer 1 once the
+// sound-command table is attached; ids that name no machine answer 0.
+int emu_table_setup();
+
+// The board family that emu_table_setup calls for a table id.
+enum class EmuFamily : int {
+    None,           // no machine of this program
+    OutsideLibrary, // the machine runs in an outside per-table library
+    Wpc,
+    Corvexa,
+    Ravelmark,
+    Sys6,
+    Sys7,
+    Sys9,
+    Sys11,
+    Mpu35,
+    GSys80,
+    GSys3,
+    DataEast,
+    AlvinG,
+};
+EmuFamily EmuSetup_FamilyOf(int tableId);
+
+// Formats at most 640 characters and draws them at (x, y) in the debug text style. Answers 1.
+int Emu_DrawTextF(float x, float y, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -1,8 +1,0 @@
-#include "boards/FamilySetups.h"
-
-// Families whose boards are not built yet: no table id is theirs.
-int Corvexa_TableSetup(int) { return 0; }
-int GSys80_TableSetup(int) { return 0; }
-int GSys3_TableSetup(int) { return 0; }
-int DataEast_TableSetup(int) { return 0; }
-int AlvinG_TableSetup(int) { return 0; }

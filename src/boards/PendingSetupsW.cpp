@@ -1,4 +1,0 @@
-#include "boards/FamilySetups.h"
-
-// Families whose boards are not built yet: no table id is theirs.
-int Wpc_TableSetup(int) { return 0; }

@@ -1,0 +1,45 @@
+// The setup of the Ravelmark table: the board's family values and settings, and the table's ROM
+// adapter in EmuHW and in the board's hook variables.
+
+#include "boards/FamilySetups.h"
+#include "boards/RavelmarkBoard.h"
+
+int Ravelmark_TableSetup(int tableId) {
+    if (tableId != 46) return 0;
+    const RavelmarkAdapter& adapter = Ravelmark_LumbreckAdapter;
+
+    for (BoardRomPiece& piece : Ravelmark_RomPieces) piece.Size = 2048;
+    Ravelmark_DipReader = adapter.DipReader;
+    Ravelmark_RamWriteWatch = adapter.RamWriteWatch;
+    Ravelmark_SoundStatus = adapter.SoundStatus;
+    Ravelmark_SoundBoardPort = adapter.SoundBoardPort;
+    Ravelmark_WriteC0Hook = adapter.WriteC0;
+    Ravelmark_WriteA0Hook = nullptr;
+    Ravelmark_FlipperCoil = 19;
+    Ravelmark_ButtonSwitch = 0;
+    Board6800_SetNames("lumbreck");
+
+    EmuHW.GameInit = adapter.GameInit;
+    EmuHW.ReadGameStatus = adapter.ReadGameStatus;
+    EmuHW.WriteGameStatus = adapter.WriteGameStatus;
+    EmuHW.GetMaxBalls = adapter.GetMaxBalls;
+    EmuHW.GetNumPlayers = adapter.GetNumPlayers;
+    EmuHW.SetAdjustment = adapter.SetAdjustment;
+
+    Board6800_SetupFamily(2, 5, 4, 16, 2, 0);
+    EmuHW.Init = Ravelmark_Init;
+    EmuHW.Reset = Ravelmark_Reset;
+    EmuHW.DisplayReset = Ravelmark_DisplayReset;
+    EmuHW.DisplayUpdate = Ravelmark_DisplayUpdate;
+    EmuHW.SoundInit = RavelmarkSnd_Init;
+    EmuHW.SoundReset = RavelmarkSnd_Reset;
+    EmuHW.FormatSampleName = Board_FormatSampleName;
+    EmuHW.PressStart = Ravelmark_SetStartButton;
+    EmuHW.SetButtonSwitch = Ravelmark_SetButtonSwitch;
+    EmuHW.SetServiceButtons = Ravelmark_SetServiceButtons;
+    EmuHW.FilterFlipperButtons = Ravelmark_FilterFlipperButtons;
+    EmuHW.LoadBoardState = Ravelmark_LoadState;
+    EmuHW.SaveBoardState = Ravelmark_SaveState;
+    EmuHW.GetNvram = Ravelmark_GetNvram;
+    return 1;
+}

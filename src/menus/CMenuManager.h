@@ -1,0 +1,191 @@
+#pragma once
+
+#include "engine/IFiniteStateMachine.h"
+#include "engine/ResourceArchive.h"
+#include "gui/GUIGraphic.h"
+#include "menus/MenuIds.h"
+
+#include <cstdint>
+
+struct BitmapHeader;
+class GUIControlBase;
+class GUIHeadsUpDisplay;
+class GUIUserInterface;
+
+// The front end as one state machine whose state is the current menu id (MenuIds.h). Anything in
+// the program requests a menu with SetNextState; once per frame Update carries out at most one
+// change: it closes or keeps the current screen, keeps a history of up to 15 menus for the way
+// back, loads the next menu's resources, prepares it (loading a table, closing the other menus),
+// opens its screen from its UI file and runs its set-up routine. The manager also owns the menu
+// sounds, the in-game heads-up display and the panning background behind the table-select menus.
+//
+// There is one manager, made on first use by Instance; main thread only.
+class CMenuManager : public IFiniteStateMachine {
+public:
+    static constexpr int kHistorySize = 15;
+    static constexpr RSID kDefaultMainMenuMusic = 8401;
+    static constexpr RSID kDefaultInstructionMusic = 8402;
+    static constexpr RSID kDefaultPlayTableSound = 8407;
+    static constexpr RSID kMenuBackgroundRsid = 8608;
+    static constexpr RSID kCommonSoundsFirst = 8400, kCommonSoundsLast = 8408;
+
+    static CMenuManager* Instance();
+    // Destroys the instance (at exit, and between tests); the next Instance makes a new one.
+    static void Shutdown();
+
+    CMenuManager();
+    ~CMenuManager() override;
+    CMenuManager(const CMenuManager&) = delete;
+    CMenuManager& operator=(const CMenuManager&) = delete;
+
+    const char* GetClassName() const override { return "CMenuManager"; }
+    int GetClassId() const override { return 52; }
+
+    // ---- The state machine ----
+    int Update() override;
+    // 1 when the change was made or waits for the play-table sound, 0 when refused.
+    int ChangeState() override;
+    int SwitchMenu();
+    // Requests the previous menu of the history; the change happens at the next Update.
+    void BackToPrevMenu();
+    int CloseAllMenus();
+    int DrawCreditsAndFade();
+    // The panning background behind the menus, drawn before the GUI while no table is loaded.
+    int RenderBackground();
+
+    // ---- Menu sounds ----
+    int PlayMusic(int slot);
+    int SetMusicTable(int tableId);
+    int ReleaseMusic(int clear);
+    // The effect voice's end: the play-table sound finished.
+    static int OnPlayTableSoundDone(int32_t argument);
+
+    // ---- Tables ----
+    int LoadSelectedTable();
+    int CreateTable();
+    int UnloadTable();
+    int ReturnToMenus();
+    int StartTableDirectly();
+
+    // ---- Screens ----
+    int OpenMenu(int id, int rebuilding, int restoring);
+    int PrepareMenu(int id, int rebuilding);
+    int OpenScreen(RSID rsid);
+    int SetupMenuScreen(int id, int rebuilding, int restoring);
+    int LoadMenuResources(int next);
+    int UnloadMenuResources(int menu);
+    int RebuildScreens();
+
+    // ---- Set-up routines of the manager's own screens ----
+    int SetupTableLogo();
+    int SetupOptionsList();
+    int SetupTitleScreen();
+    int SetupFlyer(GUIControlBase* graphic);
+    int SetupTableHistory();
+    int SetupPlayerTurn();
+    int SetupScoreList();
+    int SetupTableRender();
+    int SetupTableBackground();
+    int SetupMenuBackground(GUIControlBase* graphic);
+    int SetupTournamentSortButtons();
+    int SetupMissionScreen(int rebuilding);
+    int SetupComingSoon();
+    int SetupPostScore();
+    int SetupCoins();
+    int SetupMainMenu(int restoring);
+    int SetupTableSelect();
+    int SetupTableOfMonth();
+    int MainMenu_UpdateLoginButton();
+    int LoadDLCVersion();
+    int AddDLCTableIcons(GUIControlBase* scroll);
+
+    // ---- Heads-up display ----
+    int BuildHUD();
+    int LoadHUDButtons(GUIHeadsUpDisplay* hud);
+    int SetHUDButtonsVisible(int visible);
+    int ShowHUDButtons();
+    int HideHUDButtons();
+    int LayoutHUDButtons();
+    int IsHUDDisplayVisible();
+    int HideHUDDisplay();
+    int ShowHUDDisplay();
+
+    // ---- List navigation and selection (named callbacks) ----
+    void RegisterMenuCallbacks();
+    void ListUpPress();
+    void ListDownPress();
+    void ListUp();
+    void ListDown();
+    void SelectButton();
+    void SelectButtonEx();
+    int LoadMenuCommonSounds();
+
+    // ---- State ----
+    // (current, previous and next menu are the state machine's mCurrentState, mPreviousState and
+    // mNextState)
+    int32_t mListUpDelay = 0;
+    int32_t mListDownDelay = 0;
+    GUIUserInterface* mPreviousUI = nullptr;
+    GUIUserInterface* mCurrentUI = nullptr;
+    GUIHeadsUpDisplay* mHUD = nullptr;
+    int32_t mHistoryRequest = 0;
+    int32_t mGoingBack = 0;
+    int32_t mDisplayNoticeRequest = 0;
+    int32_t mHistoryCount = 0;
+    int32_t mHistory[kHistorySize];
+    int32_t mKeyCaptureActive = 0;
+    int32_t mKeyCaptureTimeout = 0;
+    uint8_t mComingSoonKind = 3;
+    int32_t mBackgroundActive = 0;
+    GUIGraphic mBackground;
+    RSID mBackgroundPicture = 0;
+    int32_t mTransitionActive = 0;
+    float mTransitionProgress = 0.0f;
+    float mTransitionSpeed = 1.0f;
+    BitmapHeader* mTransitionBitmap = nullptr;
+    uint8_t mTransitionKind = 0;
+    RSID mMainMenuMusic = 0;
+    RSID mInstructionMusic = 0;
+    RSID mPlayTableSound = 0;
+    int32_t mMusicTable = 0;
+    RSID mPlayingMusic = 0;
+    GUIControlBase* mMagnetButtonA = nullptr;
+    GUIControlBase* mMagnetButtonB = nullptr;
+
+    // Front-end values that other screens read and write.
+    int32_t mFrontEndMode = kFrontEndMainMenu;
+    int32_t mDirectStart = 0;          // the logo screen's direct start of a table
+    int32_t mReturningToMainMenu = 0;  // going back to the main menu restores the default sounds
+    int32_t mPopTwo = 0;               // going back pops the name entry with the player turn
+    int32_t mPlayEntryGuard = 0;       // ms during which play may not start
+    int32_t mPlayTableSoundPhase = 0;  // the play-table sound plays before the table menu opens
+    int32_t mQuitting = 0;             // the program is ending: screens keep their packages
+    // The newest history entry; -1 when the history is empty.
+    int32_t LastHistoryEntry() const { return mHistoryCount > 0 ? mHistory[mHistoryCount - 1] : -1; }
+
+private:
+    // The default sound set, restored in place (release with clearing, then 8401, 8402, 8407).
+    void RestoreDefaultSoundSet();
+    void UpdateTransition();
+    void FinishTransition();
+    void ClearHistory();
+    // The screens that are no longer on the GUI manager's stack (a pop or a removal of every UI
+    // deleted them) are forgotten.
+    void ForgetRemovedUIs();
+    // The graphic "gblogo" of the current UI is hidden on every screen.
+    void HideGlobalLogo();
+};
+
+// The play-table sound's end, written by the sound system (possibly from another thread) and
+// read once per frame.
+extern volatile int32_t gPlayTableSoundFinished;
+
+// 1 while buttons are selected with the pad or keys (the menus then re-highlight the selection).
+extern int32_t gControllerHighlightMode;
+// The heads-up display's overlay flag: table pictures over the HUD are drawn only while it is 1.
+extern int32_t gHudOverlayFlag;
+// The special button position of the control settings (0.0 to 1.0).
+extern float gSpecialButtonPosition;
+
+// The ease of a menu transition: from + (to - from) x f(progress) by the ease kind.
+float TransitionEase(float from, float to, float progress, int kind);

@@ -1,0 +1,134 @@
+#include "menus/MenuLayers.h"
+
+#include "gui/GUIControlSpecification.h"
+#include "gui/GUIManager.h"
+#include "menus/CMenuManager.h"
+#include "menus/MenuSave.h"
+#include "menus/MenuScreenRoutines.h"
+#include "menus/TableCatalogue.h"
+#include "menus/TableClassFactory.h"
+#include "menus/components/GUIComponentSpecification.h"
+#include "table/CPBTable.h"
+#include "table/TableGlobals.h"
+
+namespace menu_layers {
+
+int CurrentMenu() {
+    return CMenuManager::Instance()->mCurrentState;
+}
+
+void RequestMenu(int menu) {
+    CMenuManager::Instance()->SetNextState(menu);
+}
+
+void ReturnToMenus() {
+    CMenuManager::Instance()->ReturnToMenus();
+}
+
+void ShowInstructionPointer(int on) {
+    InstructionMenu_ShowPointer(on);
+}
+
+void ClearGamePaused() {
+    gGamePaused = 0;
+}
+
+uint32_t TableLogoIndex(int tableId) {
+    const int index = GetTablePictureIndex(tableId);
+    return index < 0 ? 0xFFFFFFFFu : uint32_t(index);
+}
+
+int LastPlayedTableId() {
+    return Save_GetLastPlayedTable();
+}
+
+bool gCreated = false;
+
+} // namespace menu_layers
+
+void MenuLayers_InstallGuiHooks() {
+    GUIManagerHooks gui{};
+    gui.currentMenu = menu_layers::CurrentMenu;
+    gui.requestMenu = menu_layers::RequestMenu;
+    gui.returnToMenus = menu_layers::ReturnToMenus;
+    gui.showInstructionPointer = menu_layers::ShowInstructionPointer;
+    gui.clearGamePaused = menu_layers::ClearGamePaused;
+    GUIManager_SetHooks(&gui);
+
+    GUISpecFrontEndHooks spec{};
+    spec.tableLogoIndex = menu_layers::TableLogoIndex;
+    spec.lastPlayedTableId = menu_layers::LastPlayedTableId;
+    spec.pickRandomTableId = PickRandomTableId;
+    GUISpec_SetFrontEndHooks(&spec);
+
+    GUIComponentScreen_InstallSpecification();
+    // The UI files name fonts through the font enum table.
+    GUIEnums_SetFontFileNames();
+}
+
+void MenuGameLayers::MenusCreate() {
+    if (menu_layers::gCreated) return;
+    menu_layers::gCreated = true;
+    CMenuManager* menus = CMenuManager::Instance();
+    MenuLayers_InstallGuiHooks();
+    RegisterTableClasses();
+    menus->RegisterMenuCallbacks();
+}
+
+int MenuGameLayers::MenusCurrentState() {
+    return CMenuManager::Instance()->mCurrentState;
+}
+
+int MenuGameLayers::MenusNextState() {
+    return CMenuManager::Instance()->mNextState;
+}
+
+void MenuGameLayers::MenusSetNextState(int state) {
+    CMenuManager::Instance()->SetNextState(state);
+}
+
+void MenuGameLayers::MenusUpdate() {
+    CMenuManager::Instance()->Update();
+}
+
+void MenuGameLayers::MenusRenderEmbeddedGraphic() {
+    CMenuManager::Instance()->RenderBackground();
+}
+
+void MenuGameLayers::MenusDrawCreditsAndFade() {
+    CMenuManager::Instance()->DrawCreditsAndFade();
+}
+
+void MenuGameLayers::MenusSetQuitting() {
+    CMenuManager::Instance()->mQuitting = 1;
+}
+
+int MenuGameLayers::MenusTableChosen() {
+    return CMenuManager::Instance()->mDirectStart;
+}
+
+void MenuGameLayers::MenusUpdateLoginButton() {
+    CMenuManager::Instance()->MainMenu_UpdateLoginButton();
+}
+
+void MenuGameLayers::MenusPauseIfPlaying() {
+    CMenuManager* menus = CMenuManager::Instance();
+    if (menus->mCurrentState != MENU_TYPE_PLAY_TABLE) return;
+    gGamePaused = 1;
+    menus->SetNextState(MENU_TYPE_PAUSE);
+}
+
+int MenuGameLayers::SaveLastTableId() {
+    const int id = Save_GetLastPlayedTable();
+    gCurrentTableId = id;
+    return id;
+}
+
+void MenuGameLayers::TableUnloadAndDestroy() {
+    delete gCurrentTable;
+    gCurrentTable = nullptr;
+}
+
+int MenuGameLayers::TableId() {
+    return gCurrentTable ? gCurrentTableId : 0;
+}

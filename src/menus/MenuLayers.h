@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/GameLayers.h"
+
+// The front end as the application reaches it: the menu manager, its callbacks and the GUI
+// framework's hooks into the menus, wired up once by MenusCreate. The program's layer set
+// derives from it and adds the other layers.
+class MenuGameLayers : public IGameLayers {
+public:
+    // Makes the menu manager, installs the component screens and the table classes, hooks the
+    // GUI manager and the UI-file keywords to the menus and registers every menu callback (once).
+    void MenusCreate() override;
+    int MenusCurrentState() override;
+    int MenusNextState() override;
+    void MenusSetNextState(int state) override;
+    void MenusUpdate() override;
+    void MenusRenderEmbeddedGraphic() override;
+    void MenusDrawCreditsAndFade() override;
+    void MenusSetQuitting() override;
+    int MenusTableChosen() override;
+    void MenusUpdateLoginButton() override;
+    void MenusPauseIfPlaying() override;
+
+    // The saved last table becomes the current table id (checked: 0 when it is not a table id).
+    int SaveLastTableId() override;
+    // Releases the loaded table at exit.
+    void TableUnloadAndDestroy() override;
+    int TableId() override;
+};
+
+// Connects the GUI manager and the UI-file keywords to the menus (done by MenusCreate; tests
+// call it on their own).
+void MenuLayers_InstallGuiHooks();

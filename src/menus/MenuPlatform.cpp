@@ -1,0 +1,197 @@
+#include "menus/MenuPlatform.h"
+
+#include "engine/Str.h"
+#include "menus/CMenuManager.h"
+#include "platform/CPCApp.h"
+#include "platform/CSoundManager.h"
+#include "platform/DynamicLights.h"
+#include "platform/FrameTiming.h"
+#include "platform/KeyValueFile.h"
+#include "platform/RenderFrame.h"
+#include "platform/RendererApi.h"
+#include "platform/ScreenTransition.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace menu_platform {
+
+CSoundManager* Sounds() {
+    return gApp ? gApp->mSoundManager : nullptr;
+}
+
+void DrawEmptyFrame() {
+    if (BeginFrame(1)) EndFrame();
+}
+
+void RenderThird(int32_t attract) {
+    RenderThirdScreen(attract);
+}
+
+void FadeWhite(const BitmapHeader* bitmap, float t) {
+    ScreenTransition_FadeWhite(bitmap, t);
+}
+
+BitmapHeader* NoBitmap() {
+    return nullptr;
+}
+
+void PrintConsole(const char* text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+int PlayAmbient(RSID rsid, int32_t repeat, AudioCallback finished) {
+    CSoundManager* s = Sounds();
+    return s ? s->PlayAmbient(rsid, repeat, finished) : 0;
+}
+
+int IsAmbientPlaying() {
+    CSoundManager* s = Sounds();
+    return s && s->IsAmbientPlaying() ? 1 : 0;
+}
+
+int PlayMusic(RSID rsid) {
+    CSoundManager* s = Sounds();
+    return s ? s->PlayMusic(rsid) : 0;
+}
+
+int IsMusicPlaying() {
+    CSoundManager* s = Sounds();
+    return s && s->IsMusicPlaying() ? 1 : 0;
+}
+
+int PlayEffectVoice(RSID rsid, int32_t repeat, AudioCallback finished) {
+    CSoundManager* s = Sounds();
+    return s ? s->PlayEffectVoice(rsid, repeat, finished) : 0;
+}
+
+void StopAllSounds() {
+    if (CSoundManager* s = Sounds()) s->StopAll();
+}
+
+void PauseAllVoices() {
+    Audio_PauseAllVoices();
+}
+
+int EffectsVolume() {
+    CSoundManager* s = Sounds();
+    return s ? int(s->mVolumes[1]) : 100;
+}
+
+// Until the online services install theirs, the login button follows the stored account.
+void UpdateLoginButton() {
+    CMenuManager::Instance()->MainMenu_UpdateLoginButton();
+}
+
+int64_t StoredUserId() {
+    return PlayerData_GetUserID(nullptr, 0);
+}
+
+void NoTable(CPBTable*) {}
+GUIControlBase* NoHudDisplay(CPBTable*, int, RSID) {
+    return nullptr;
+}
+int NoSpecialGames(CPBTable*) {
+    return 0;
+}
+int NoLeaderboards(GUIUserInterface*, int) {
+    return 1;
+}
+void NoUI(GUIUserInterface*) {}
+void Nothing() {}
+
+const MenuPlatformHooks kDefaults = {
+    .setScissorRect = Renderer_SetScissorRect,
+    .clearScissorRect = Renderer_ClearScissorRect,
+    .drawEmptyFrame = DrawEmptyFrame,
+    .renderThirdScreen = RenderThird,
+    .fadeWhite = FadeWhite,
+    .resetSceneColours = PostFx_ResetColourParams,
+    .transitionBitmap = NoBitmap,
+    .printConsole = PrintConsole,
+    .playAmbient = PlayAmbient,
+    .isAmbientPlaying = IsAmbientPlaying,
+    .playMusic = PlayMusic,
+    .isMusicPlaying = IsMusicPlaying,
+    .playEffectVoice = PlayEffectVoice,
+    .stopAllSounds = StopAllSounds,
+    .pauseAllVoices = PauseAllVoices,
+    .playSoundResource = PlaySoundResource,
+    .effectsVolume = EffectsVolume,
+    .activatePlayCamera = NoTable,
+    .createHudDisplay = NoHudDisplay,
+    .specialGamesRemaining = NoSpecialGames,
+    .leaderboardsSetup = NoLeaderboards,
+    .leaderboardsUpdate = Nothing,
+    .loginSetup = NoUI,
+    .emailLoginSetup = NoUI,
+    .showFriendsList = Nothing,
+    .updateLoginButtonText = UpdateLoginButton,
+    .storedUserId = StoredUserId,
+    .headToHeadReset = Nothing,
+    .headToHeadPlayerCount = Nothing,
+    .registerOnlineCallbacks = Nothing,
+    .registerTournamentListCallbacks = Nothing,
+};
+
+MenuPlatformHooks gHooks = kDefaults;
+
+template <class T> void Take(T& target, T value) {
+    if (value) target = value;
+}
+
+} // namespace menu_platform
+
+void MenuPlatform_SetHooks(const MenuPlatformHooks* hooks) {
+    using menu_platform::Take;
+    MenuPlatformHooks& h = menu_platform::gHooks;
+    if (!hooks) {
+        h = menu_platform::kDefaults;
+        return;
+    }
+    Take(h.setScissorRect, hooks->setScissorRect);
+    Take(h.clearScissorRect, hooks->clearScissorRect);
+    Take(h.drawEmptyFrame, hooks->drawEmptyFrame);
+    Take(h.renderThirdScreen, hooks->renderThirdScreen);
+    Take(h.fadeWhite, hooks->fadeWhite);
+    Take(h.resetSceneColours, hooks->resetSceneColours);
+    Take(h.transitionBitmap, hooks->transitionBitmap);
+    Take(h.printConsole, hooks->printConsole);
+    Take(h.playAmbient, hooks->playAmbient);
+    Take(h.isAmbientPlaying, hooks->isAmbientPlaying);
+    Take(h.playMusic, hooks->playMusic);
+    Take(h.isMusicPlaying, hooks->isMusicPlaying);
+    Take(h.playEffectVoice, hooks->playEffectVoice);
+    Take(h.stopAllSounds, hooks->stopAllSounds);
+    Take(h.pauseAllVoices, hooks->pauseAllVoices);
+    Take(h.playSoundResource, hooks->playSoundResource);
+    Take(h.effectsVolume, hooks->effectsVolume);
+    Take(h.activatePlayCamera, hooks->activatePlayCamera);
+    Take(h.createHudDisplay, hooks->createHudDisplay);
+    Take(h.specialGamesRemaining, hooks->specialGamesRemaining);
+    Take(h.leaderboardsSetup, hooks->leaderboardsSetup);
+    Take(h.leaderboardsUpdate, hooks->leaderboardsUpdate);
+    Take(h.loginSetup, hooks->loginSetup);
+    Take(h.emailLoginSetup, hooks->emailLoginSetup);
+    Take(h.showFriendsList, hooks->showFriendsList);
+    Take(h.updateLoginButtonText, hooks->updateLoginButtonText);
+    Take(h.storedUserId, hooks->storedUserId);
+    Take(h.headToHeadReset, hooks->headToHeadReset);
+    Take(h.headToHeadPlayerCount, hooks->headToHeadPlayerCount);
+    Take(h.registerOnlineCallbacks, hooks->registerOnlineCallbacks);
+    Take(h.registerTournamentListCallbacks, hooks->registerTournamentListCallbacks);
+}
+
+const MenuPlatformHooks& MenuPlatform() {
+    return menu_platform::gHooks;
+}
+
+void MenuConsolePrintf(const char* format, ...) {
+    char text[256];
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+    menu_platform::gHooks.printConsole(text);
+}

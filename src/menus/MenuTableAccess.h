@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+class CPBTable;
+
+// The values of the loaded table that the front end reads, in one place: each maps a value the
+// menus need onto the table core's fields. All take a table that is not null.
+
+// 0 none, 1 LCD, 2 dot matrix.
+int Table_HudDisplayKind(CPBTable* table);
+// The table shows its display on the heads-up display; when it does not, its other display flag
+// tells whether a display is shown.
+int Table_HudDisplayFlag(CPBTable* table);
+int Table_OtherDisplayFlag(CPBTable* table);
+// The machine takes high-score initials on its own display.
+int Table_TakesInitialsOnOwnDisplay(CPBTable* table);
+// The current player (0 to 3; any other value reads as 0) and a player's score.
+int Table_CurrentPlayer(CPBTable* table);
+uint64_t Table_PlayerScore(CPBTable* table, int player);
+// The hall-of-fame unit (points = score / unit) and the new-hall-of-fame flag.
+uint64_t Table_HallOfFameUnit(CPBTable* table);
+int Table_NewHallOfFame(CPBTable* table);
+// The mask of collected coins (bit i: coin i + 1).
+uint32_t Table_CollectedCoins(CPBTable* table);
+// The current camera number, its type and the number of cameras of the current view.
+int Table_CurrentCamera(CPBTable* table);
+int Table_CameraType(CPBTable* table, int camera);
+int Table_CameraCount(CPBTable* table);

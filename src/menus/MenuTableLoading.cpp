@@ -1,0 +1,179 @@
+// Turning the current table id into a running table and back: the class factory, the table's
+// package and definition, releasing a table and the way back to the menus.
+
+#include "engine/CResourceManager.h"
+#include "engine/Log.h"
+#include "engine/Str.h"
+#include "gui/GUIManager.h"
+#include "menus/CMenuManager.h"
+#include "menus/MenuPlatform.h"
+#include "menus/MenuSave.h"
+#include "menus/MenuScreenRoutines.h"
+#include "menus/MenuTableAccess.h"
+#include "menus/MenuTableLoading.h"
+#include "menus/TableCatalogue.h"
+#include "menus/TableClassFactory.h"
+#include "platform/CPCApp.h"
+#include "table/CPBTable.h"
+#include "table/TableGlobals.h"
+
+#include <cstring>
+
+char gTablePackagePath[256] = {};
+char gTableDefinitionFile[256] = {};
+char gTableEnumFile[64] = {};
+
+namespace menu_table_loading {
+
+constexpr RSID kHudButtonsFirst = 8464, kHudButtonsLast = 8476, kHudButtonsMarker = 8465;
+constexpr RSID kLcdHudPicture = 8441, kDotHudPicture = 8442;
+
+// Releases the table object. The table clears the current table id when it goes; the front end
+// keeps the id of the table the player chose (its sounds stay, choosing it again re-creates it).
+void DeleteCurrentTable() {
+    const int32_t id = gCurrentTableId;
+    delete gCurrentTable;
+    gCurrentTable = nullptr;
+    gCurrentTableId = id;
+}
+
+} // namespace menu_table_loading
+
+int LoadTablePackage(int tableId) {
+    CPBTable* table = gCurrentTable;
+    const char* packageFile = GetTablePackageFile(tableId);
+    if (!table || !packageFile) {
+        DebugLog("Table %d: nothing to load", tableId);
+        return 0;
+    }
+    StrPrintf(gTablePackagePath, int(sizeof gTablePackagePath), "PC11\\%s", packageFile);
+    if (const char* definition = GetTableDefinitionFile(tableId))
+        StrPrintf(gTableDefinitionFile, int(sizeof gTableDefinitionFile), "%s", definition);
+    if (const char* enumFile = GetTableEnumFile(tableId)) {
+        StrPrintf(gTableEnumFile, int(sizeof gTableEnumFile), "%s", enumFile);
+        if (table->mEnumFileName[0] == '\0')
+            StrPrintf(table->mEnumFileName, int(sizeof table->mEnumFileName), "%s", enumFile);
+    }
+    CResourceManager* rm = CResourceManager::Instance();
+    if (!rm->IsRezFileOpen(gTablePackagePath) && !rm->OpenRezFile(gTablePackagePath)) {
+        DebugLog("Table %d: its package %s cannot be opened", tableId, gTablePackagePath);
+        return 0;
+    }
+    if (!table->LoadTable(GetTableDefinitionRSID(tableId))) {
+        DebugLog("Table %d: %s failed to load", tableId, GetTableTitle(tableId));
+        return 0;
+    }
+    return 1;
+}
+
+int CMenuManager::CreateTable() {
+    if (gCurrentTable) UnloadTable();
+    if (!ChallengePrepareTable()) return 0;
+    const int id = gCurrentTableId;
+    char reason[256] = {};
+    if (!IsTableAvailable(id, reason, int(sizeof reason))) {
+        // Nothing is created for a table that cannot be played, so nothing is half-loaded.
+        DebugLog("Table %d cannot be loaded: %s", id, reason);
+        return 0;
+    }
+    CPBTable* table = TableFactory_Create(id);
+    if (!table) return 0;
+    gCurrentTable = table;
+    return LoadTablePackage(id);
+}
+
+int CMenuManager::LoadSelectedTable() {
+    ReleaseMusic(0);
+    GUIManager::Instance()->SetNextState(0);
+    if (!CreateTable()) {
+        SetMusicTable(gCurrentTableId);
+        SetNextState(MENU_TYPE_MAIN_MENU);
+        menu_table_loading::DeleteCurrentTable();
+        return 0;
+    }
+    BuildHUD();
+    mBackgroundActive = 0;
+    SetMusicTable(gCurrentTableId);
+    PlayMusic(0);
+    if (gGameMode == 1 && !Save_IsHistorySeen(gCurrentTableId)) mHistoryRequest = 1;
+    return 1;
+}
+
+int CMenuManager::UnloadTable() {
+    using namespace menu_table_loading;
+    CPBTable* table = gCurrentTable;
+    if (!table) return 0;
+    const MenuPlatformHooks& platform = MenuPlatform();
+    platform.pauseAllVoices();
+    platform.drawEmptyFrame();
+    platform.drawEmptyFrame();
+    CResourceManager* rm = CResourceManager::Instance();
+    if (rm->IsLoaded(kHudButtonsMarker)) rm->UnloadResourceRange(kHudButtonsFirst, kHudButtonsLast);
+    switch (Table_HudDisplayKind(table)) {
+    case 1:
+        rm->UnloadResource(kLcdHudPicture);
+        break;
+    case 2:
+        rm->UnloadResource(gCurrentTableId == 71 ? 4571 : gCurrentTableId == 64 ? 4340 : kDotHudPicture);
+        break;
+    default:
+        break;
+    }
+    rm->UnloadGroup("TILT HUD");
+    rm->UnloadGroup("TIMES UP HUD");
+    DeleteCurrentTable();
+    platform.resetSceneColours();
+    ReleaseMusic(1);
+    SetMusicTable(gCurrentTableId);
+    PlayMusic(0);
+    return 1;
+}
+
+int CMenuManager::ReturnToMenus() {
+    if (gCurrentTable) UnloadTable();
+    if (GUIManager::Instance()->mCurrentState == 2) mCurrentState = MENU_TYPE_NONE;
+    CResourceManager::Instance()->UnloadGroup("GameMenuResources");
+    switch (mFrontEndMode) {
+    case kFrontEndTableSelect:
+        SetNextState(MENU_TYPE_TABLE_SELECT);
+        break;
+    case kFrontEndTournaments:
+        SetNextState(MENU_TYPE_TOURNAMENT_TABLE_SELECT);
+        break;
+    default:
+        SetNextState(MENU_TYPE_MAIN_MENU);
+        break;
+    }
+    mGoingBack = 0;
+    ClearHistory();
+    gGamePaused = 0;
+    mHUD = nullptr;
+    ForgetRemovedUIs();
+    return 1;
+}
+
+int CMenuManager::StartTableDirectly() {
+    Save_SetHistorySeen(gCurrentTableId);
+    gNumPlayers = 1;
+    mCurrentState = MENU_TYPE_PLAY_TABLE;
+    SetNextState(MENU_TYPE_PLAY_TABLE);
+    GUIManager::Instance()->SetNextState(0);
+    if (!CreateTable()) {
+        // Without a table there is nothing to play: the front end starts at its title instead.
+        menu_table_loading::DeleteCurrentTable();
+        DebugLog("Table %d cannot be started directly", gCurrentTableId);
+        mDirectStart = 0;
+        mCurrentState = MENU_TYPE_NONE;
+        SetNextState(MENU_TYPE_TITLE);
+        return 1;
+    }
+    BuildHUD();
+    if (gCurrentTable) {
+        gCurrentTable->SyncDisplayMode();
+        gCurrentTable->StartNewGame(1);
+    }
+    gGameMode = 1;
+    DebugLog("==== After =========================== \n");
+    if (gApp && gApp->mHeapManager) gApp->mHeapManager->DumpStats();
+    return 1;
+}

@@ -1,0 +1,73 @@
+// Stand-ins for the routines of front-end screens that are not built yet: each does nothing and
+// answers like a screen without content. A screen that is built defines its routine in its own
+// file and deletes its line here.
+
+#include "menus/MenuScreenRoutines.h"
+#include "menus/components/GUIComponentScreen.h"
+
+int MainMenu_Setup(GUIUserInterface*) { return 1; }
+int Challenge_SetupLoad(GUIUserInterface*) { return 1; }
+int Challenge_SetupStart(GUIUserInterface*) { return 1; }
+int Challenge_SetupTable(GUIUserInterface*) { return 1; }
+int Challenge_SetupResult(GUIUserInterface*) { return 1; }
+int ControlsMenu_Setup(GUIUserInterface*) { return 1; }
+int Credits_Setup(GUIUserInterface*) { return 1; }
+int TableCredits_Setup(GUIUserInterface*, int) { return 1; }
+int KeyNames_Build() { return 1; }
+int KeyBinding_RefreshRow(int) { return 1; }
+int GameSetup_Setup(GUIUserInterface*) { return 1; }
+int TableMenu_Setup(GUIUserInterface*) { return 1; }
+int TableSubMenu_Setup(GUIUserInterface*) { return 1; }
+int Extras_Setup(GUIUserInterface*) { return 1; }
+int ChapterMenu_Setup(GUIUserInterface*) { return 1; }
+int InstructionMenu_Setup(GUIUserInterface*) { return 1; }
+int HighScores_Setup(GUIUserInterface*) { return 1; }
+int TableOptionsMenu_Setup(GUIUserInterface*) { return 1; }
+int TableGoals_Setup(GUIUserInterface*) { return 1; }
+int TableGoals_SetupLabels(GUIUserInterface*) { return 1; }
+int UnlockablesMenu_Setup(GUIUserInterface*) { return 1; }
+int EnterName_Setup(GUIUserInterface*, int) { return 1; }
+int PauseMenu_Setup(GUIUserInterface*) { return 1; }
+int GenericOverlay_Setup(GUIUserInterface*) { return 1; }
+int CoinDoor_Setup(GUIUserInterface*) { return 1; }
+int OperatorMenu_Setup(GUIUserInterface*) { return 1; }
+int TableView_Setup(GUIUserInterface*) { return 1; }
+int DataManagement_Setup(GUIUserInterface*) { return 1; }
+int StartVideoChapterMenu(int) { return 1; }
+int StartDipListMenu() { return 1; }
+int SoundMenu_Setup(GUIUserInterface*) { return 1; }
+int SoundButton_Refresh() { return 1; }
+int ScreenSetup_Setup(GUIUserInterface*) { return 1; }
+int iCadeButton_Hide() { return 1; }
+int AppLanguageButton_Hide() { return 1; }
+
+int InstructionMenu_Update() { return 1; }
+int InstructionMenu_ShowPointer(int) { return 1; }
+int Credits_Update() { return 1; }
+int Credits_IsRunning() { return 0; }
+int Credits_Draw() { return 1; }
+int Credits_Relayout(int) { return 1; }
+int KeyBinding_PollCapture() { return 1; }
+int KeyBinding_SetRowHighlight(int) { return 1; }
+int ConsoleMainMenu_Refresh() { return 1; }
+
+int GenericOverlay_SetMessage(const char*, const char*, int, int) { return 1; }
+void GenericOverlay_SetBackAction(void*, GUIPressFunction) {}
+void GenericOverlay_SetContinueAction(void*, GUIPressFunction) {}
+
+int ChallengePrepareTable() { return 1; }
+int Challenge_CurrentTableId() { return -1; }
+
+void RegisterTableMenuCallbacks() {}
+void InstructionMenu_RegisterCallbacks() {}
+void OptionsMenu_RegisterCallbacks() {}
+void PauseAndCoinDoor_RegisterCallbacks() {}
+void GenericOverlay_RegisterCallbacks() {}
+void DataManagement_RegisterCallbacks() {}
+void RegisterVideoChapterCallbacks() {}
+void RegisterDipListMenuCallbacks() {}
+
+// Until their classes exist these screens are plain component screens built from their files.
+GUIUserInterface* CreateCoinDoorScreen() { return new GUIComponentScreen(); }
+GUIUserInterface* CreateMainVideosScreen() { return new GUIComponentScreen(); }
+GUIUserInterface* CreateMainVideosSub1(int) { return new GUIComponentScreen(); }

@@ -1,0 +1,83 @@
+#include "objects/PBObjects.h"
+
+#include "objects/BallPhysics.h"
+#include "objects/CPBBall.h"
+#include "objects/CPBBallDrain.h"
+#include "objects/CPBFlipper.h"
+#include "objects/CPBPlunger.h"
+#include "objects/CPBRamp.h"
+#include "objects/CPBScenery.h"
+#include "objects/CPBWheel.h"
+#include "objects/CPBWire.h"
+#include "scene/SceneGame.h"
+#include "table/CPBTable.h"
+#include "table/PBObjectRegistry.h"
+#include "table/TableGlobals.h"
+
+namespace pb_objects {
+
+template <class T> CPBTableObject* Construct(int) {
+    return new T();
+}
+
+// The ball of table slot i as the scene sees it.
+IActorOwner* BallOwner(int i) {
+    CPBTable* table = gCurrentTable;
+    if (!table || i < 0 || i >= kPBTableBalls) return nullptr;
+    CPBBall* ball = dynamic_cast<CPBBall*>(table->mBalls[i]);
+    return ball ? &ball->mOwnerRecord : nullptr;
+}
+
+IActorOwner* TableBall(int i) {
+    CPBTable* table = gCurrentTable;
+    if (!table || i >= table->mBallCount) return nullptr;
+    return BallOwner(i);
+}
+
+int BallBallHook(SContactInfo* contact) {
+    return BallBall_Collide(contact);
+}
+
+} // namespace pb_objects
+
+CPBBallBase* PBObjects_CreatePhysicsBall(int) {
+    return new CPBBall();
+}
+
+void PBObjects_Register() {
+    using namespace pb_objects;
+    struct Entry {
+        int slot;
+        PBConstructFn construct;
+        PBContactHandler handler;
+    };
+    const Entry entries[] = {
+        {PB_OBJECTTYPE_COLLISION, Construct<CPBCollision>, CPBCollision::OnBallContact},
+        {PB_OBJECTTYPE_VISUAL, Construct<CPBVisual>, PBObject_FlagContact},
+        {PB_OBJECTTYPE_FLOOR, Construct<CPBFloor>, nullptr},
+        {PB_OBJECTTYPE_PLUNGER, Construct<CPBPlunger>, CPBPlunger::ContactCallback},
+        {PB_OBJECTTYPE_PLUNGERBUTTON, Construct<CPBPlungerButton>, CPBPlungerButton::OnBallContact},
+        {PB_OBJECTTYPE_FLIPPER, Construct<CPBFlipper>, nullptr},
+        {PB_OBJECTTYPE_WIRE, Construct<CPBWire>, CPBWire::OnBallContact},
+        {PB_OBJECTTYPE_WHEEL, Construct<CPBWheel>, CPBWheel::OnBallContact},
+        {PB_OBJECTTYPE_RAMP, Construct<CPBRamp>, PBObject_FlagContact},
+        {PB_OBJECTTYPE_BALLDRAIN, Construct<CPBBallDrain>, CPBBallDrain::OnBallContact},
+        {kPBClassBallDrainOld, Construct<CPBBallDrainOld>, CPBBallDrainOld::OnBallContact},
+        {PB_OBJECTTYPE_PLUNGER_EXIT, Construct<CPBPlungerExit>, nullptr},
+        {PB_OBJECTTYPE_CAMERA_TRIGGER, Construct<CPBCameraTrigger>, nullptr},
+        {PB_OBJECTTYPE_SOUND_TRIGGER, Construct<CPBSoundTrigger>, CPBSoundTrigger::ContactCallback},
+    };
+    for (const Entry& e : entries) PBObjects_RegisterClass(e.slot, e.construct, e.handler);
+
+    PBObjectServices services = PBObjects_GetServices();
+    if (!services.createBall) {
+        services.createBall = PBObjects_CreatePhysicsBall;
+        PBObjects_SetServices(services);
+    }
+
+    SceneGameHooks hooks = {};
+    hooks.ball = BallOwner;
+    hooks.getTableBall = TableBall;
+    hooks.ballBallCollide = BallBallHook;
+    Scene_SetGameHooks(&hooks);
+}

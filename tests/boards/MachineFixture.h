@@ -1,0 +1,169 @@
+#pragma once
+
+// Shared pieces of the board tests of the 6502-family, 6809, 68000 and 8051 boards: the emulation
+// core started as the table set-up does it, our own test ROMs built from tests/fixtures/roms/, the
+// 6502-family test monitor, and the board's state section saved to and loaded from memory in
+// either byte order.
+
+#include "boards/BoardTestSupport.h" // StdoutCapture
+#include "emu/core/EmuFixture.h"
+#include "support/TestRomBuilder.h"
+
+#include "boards/BoardTableLink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+inline std::string TestRomSource(const char* name) {
+    return std::string(PB_SOURCE_DIR) + "/tests/fixtures/roms/" + name;
+}
+
+// A command of the 6502-family test monitor (tests/fixtures/roms/monitor6502.inc).
+struct MonitorCommand {
+    uint8_t op;
+    uint16_t address;
+    uint8_t value;
+};
+constexpr uint8_t kMonPoke = 1, kMonPeek = 2, kMonChar = 3, kMonCli = 4, kMonSei = 5;
+
+// The display 6809 program of the Corvexa and Data East 128x32 boards (the same latch at 0x3003
+// and status at 0x4000), for the last 32 KiB of the display ROM:
+//   8000 10 CE 2F FF      LDS #$2FFF
+//   8004 1C AF            ANDCC #$AF     IRQ and FIRQ in
+//   8006 7C 00 10 loop    INC $0010
+//   8009 20 FB            BRA loop
+//   800B B6 30 03 irq     LDA $3003      the command; busy off
+//   800E B7 00 11         STA $0011
+//   8011 B7 40 00         STA $4000      status = command
+//   8014 7C 00 12         INC $0012
+//   8017 3B               RTI
+//   8018 7C 00 13 firq    INC $0013
+//   801B 3B               RTI
+// with FIRQ at 0x8018, IRQ at 0x800B and reset at 0x8000.
+inline std::vector<uint8_t> Display6809Rom(uint32_t size) {
+    static const uint8_t kProgram[] = {0x10, 0xCE, 0x2F, 0xFF, 0x1C, 0xAF, 0x7C, 0x00, 0x10, 0x20,
+                                       0xFB, 0xB6, 0x30, 0x03, 0xB7, 0x00, 0x11, 0xB7, 0x40, 0x00,
+                                       0x7C, 0x00, 0x12, 0x3B, 0x7C, 0x00, 0x13, 0x3B};
+    std::vector<uint8_t> rom(size, 0x12);
+    // Banks of 16 KiB, each with its number at its offset 0x100.
+    for (uint32_t bank = 0; bank < size / 0x4000; ++bank)
+        rom[bank * 0x4000 + 0x100] = static_cast<uint8_t>(bank);
+    uint8_t* fixed = rom.data() + size - 0x8000; // seen at 0x8000
+    std::copy(std::begin(kProgram), std::end(kProgram), fixed);
+    const uint16_t vectors[] = {0x8018, 0x800B, 0x8000, 0x8000, 0x8000}; // 0xFFF6 .. 0xFFFF
+    for (int i = 0; i < 5; ++i) {
+        fixed[0x7FF6 + 2 * i] = static_cast<uint8_t>(vectors[i] >> 8);
+        fixed[0x7FF7 + 2 * i] = static_cast<uint8_t>(vectors[i]);
+    }
+    return rom;
+}
+
+class MachineTest : public EmuTest {
+protected:
+    void SetUp() override {
+        EmuTest::SetUp();
+        ResetBoard();
+    }
+
+    // Puts the family's program-wide values back to their start (each family's fixture).
+    virtual void ResetBoard() {}
+
+    // A fresh start inside one test: the core's globals and the family's values as SetUp leaves
+    // them (the test's heap stays).
+    void Restart() {
+        Emu_StopAllSounds(); // gives the sound-command table back to the test's heap
+        ResetCoreGlobals();
+        Emu_SetVoiceLayer(&voices);
+        Emu_SetCurrentTable(&table);
+        table.steps = 0;
+        table.solenoids.clear();
+        ResetBoard();
+    }
+
+    // Builds one of our ROMs; a failed build fails the test with the tools' output.
+    std::vector<uint8_t> Rom(TestRomCpu cpu, const char* source,
+                             const std::vector<std::pair<std::string, uint32_t>>& segments = {}) {
+        TestRom rom = BuildTestRom(cpu, TestRomSource(source), segments);
+        EXPECT_FALSE(rom.image.empty()) << source << ":\n" << rom.log;
+        if (rom.image.empty()) rom.image.assign(0x10000, 0xFF);
+        return rom.image;
+    }
+
+    // What emu_table_setup does for a family: clear EmuHW, attach the sound-command table, run
+    // the family's set-up, place the sound forwarders and start the core; placeRoms runs between
+    // the set-up and the start, as the table's ROM images are in place by then. 1 when all
+    // succeeded.
+    int SetUpMachine(int (*familySetup)(int), int tableId, const std::function<void()>& placeRoms = {}) {
+        EmuHW_ClearFromInitialized();
+        EmuHW.SoundCommandTable = sounds.Data();
+        if (!familySetup(tableId)) return 0;
+        if (placeRoms) placeRoms();
+        EmuHW.FilterSoundCommand = Board_ForwardFilterSoundCommand;
+        EmuHW.OnSoundCommand = Board_ForwardOnSoundCommand;
+        return Emu_Init();
+    }
+
+    // Runs n steps of the machine.
+    static void Steps(int n) {
+        for (int i = 0; i < n; ++i) EmuHW.Step();
+    }
+
+    // Runs commands through a monitor whose CPU sees `ram` (its count byte and buffer at the
+    // addresses given), stepping the machine until the monitor is done; answers the buffer, with
+    // the values that peeks read.
+    // The 6800 monitor keeps its addresses high byte first (bigEndian).
+    static std::vector<MonitorCommand> RunMonitor(uint8_t* ram, uint16_t countAt, uint16_t bufferAt,
+                                                  std::vector<MonitorCommand> commands,
+                                                  bool bigEndian = false) {
+        for (size_t i = 0; i < commands.size(); ++i) {
+            uint8_t* entry = ram + bufferAt + 4 * i;
+            entry[0] = commands[i].op;
+            entry[bigEndian ? 2 : 1] = static_cast<uint8_t>(commands[i].address);
+            entry[bigEndian ? 1 : 2] = static_cast<uint8_t>(commands[i].address >> 8);
+            entry[3] = commands[i].value;
+        }
+        ram[countAt] = static_cast<uint8_t>(commands.size());
+        for (int i = 0; i < 10 && ram[countAt] != 0; ++i) Steps(1);
+        EXPECT_EQ(ram[countAt], 0) << "the monitor did not finish";
+        for (size_t i = 0; i < commands.size(); ++i) commands[i].value = ram[bufferAt + 4 * i + 3];
+        return commands;
+    }
+
+    // The board's state section as its SaveBoardState writes it.
+    static std::vector<uint8_t> SaveBoard() {
+        char* buffer = nullptr;
+        size_t size = 0;
+        FILE* f = open_memstream(&buffer, &size);
+        const int ok = EmuHW.SaveBoardState(f);
+        std::fclose(f);
+        std::vector<uint8_t> out(buffer, buffer + size);
+        std::free(buffer);
+        EXPECT_EQ(ok, 1);
+        return out;
+    }
+
+    // Loads a section with the byte-order flag given; answers the loader's result. Checks that a
+    // successful load consumed the whole section.
+    static int LoadBoard(const std::vector<uint8_t>& image, bool otherOrder, int version = 10) {
+        EmuHW.StateByteSwapped = otherOrder ? 1 : 0;
+        EmuStateCursor c{image.data(), image.data() + image.size()};
+        const int ok = EmuHW.LoadBoardState(&c, version);
+        EmuHW.StateByteSwapped = 0;
+        if (ok) {
+            EXPECT_EQ(c.Pos, image.data() + image.size());
+        }
+        return ok;
+    }
+
+    // Reverses the bytes of a field of `size` bytes at `at`: the other byte order's form of it.
+    static void Reverse(std::vector<uint8_t>& image, size_t at, size_t size) {
+        ASSERT_LE(at + size, image.size());
+        std::reverse(image.begin() + static_cast<long>(at), image.begin() + static_cast<long>(at + size));
+    }
+};

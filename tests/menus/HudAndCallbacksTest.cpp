@@ -1,0 +1,211 @@
+// The heads-up display's buttons, and the callbacks every menu shares.
+
+#include "MenuTestSupport.h"
+
+#include "gui/GUIButtonGeneric.h"
+#include "gui/GUIHeadsUpDisplay.h"
+#include "menus/components/GUIComponentScreen.h"
+
+namespace hud_and_callbacks_test {
+
+using namespace menu_test;
+
+std::string HudButtons() {
+    std::string xml = "<GUIHeadsUpDisplay><mName>CurrTableHUD</mName>";
+    const struct {
+        const char* name;
+        int y;
+    } kButtons[] = {{"CameraButton", 40}, {"PauseButton", 40}, {"LaunchButton", 900},
+                    {"lMagna", 600},      {"rMagna", 600},      {"shifter", 760}};
+    for (const auto& b : kButtons)
+        xml += "<GUIButtonGeneric><mName>" + std::string(b.name) + "</mName><mAlignX>LEFT</mAlignX><mX>1700</mX><mY>" +
+               std::to_string(b.y) + "</mY><mWidth>96</mWidth><mHeight>96</mHeight></GUIButtonGeneric>";
+    return xml + "</GUIHeadsUpDisplay>";
+}
+
+class HudTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        mScreens[kHudButtonsScreenRsid] = HudButtons();
+    }
+    GUIControlBase* HudButton(const char* name) {
+        return CMenuManager::Instance()->mHUD->FindControl(kGUIButton, name);
+    }
+    bool Shown(const char* name) {
+        GUIControlBase* b = HudButton(name);
+        return b && b->mVisible && b->mActive;
+    }
+};
+
+TEST_F(HudTest, TheHudButtonsLoadHiddenAndShowForPlay) {
+    CMenuManager* menus = Start();
+    gCurrentTableId = 3;
+    ASSERT_EQ(menus->BuildHUD(), 1);
+    ASSERT_NE(menus->mHUD, nullptr);
+    EXPECT_EQ(GUIManager::Instance()->GetTopUI(), static_cast<GUIUserInterface*>(menus->mHUD));
+    EXPECT_EQ(menus->mCurrentUI, static_cast<GUIUserInterface*>(menus->mHUD));
+    EXPECT_STREQ(menus->mHUD->mName, "CurrTableHUD");
+    EXPECT_NE(std::find(gMenuRec.console.begin(), gMenuRec.console.end(), "MENU_TYPE_PLAY_TABLE: 129\n"),
+              gMenuRec.console.end());
+    for (const char* name : {"CameraButton", "PauseButton", "LaunchButton", "lMagna", "rMagna", "shifter"}) {
+        ASSERT_NE(HudButton(name), nullptr) << name;
+        EXPECT_FALSE(Shown(name)) << name;
+    }
+    // A second build keeps the display it has.
+    GUIHeadsUpDisplay* hud = menus->mHUD;
+    menus->BuildHUD();
+    EXPECT_EQ(menus->mHUD, hud);
+
+    // Table 3 has both magnets; the launch button stays hidden.
+    menus->ShowHUDButtons();
+    EXPECT_TRUE(Shown("CameraButton"));
+    EXPECT_TRUE(Shown("PauseButton"));
+    EXPECT_TRUE(Shown("lMagna"));
+    EXPECT_TRUE(Shown("rMagna"));
+    EXPECT_FALSE(Shown("LaunchButton"));
+    EXPECT_FALSE(Shown("shifter"));
+    EXPECT_EQ(menus->mMagnetButtonA, HudButton("lMagna"));
+    EXPECT_EQ(gHudOverlayFlag, 0);
+    menus->HideHUDButtons();
+    EXPECT_FALSE(Shown("lMagna"));
+    EXPECT_FALSE(Shown("CameraButton"));
+
+    // With the pad selecting buttons only the camera button shows.
+    gControllerHighlightMode = 1;
+    menus->ShowHUDButtons();
+    EXPECT_TRUE(Shown("CameraButton"));
+    EXPECT_FALSE(Shown("PauseButton"));
+    EXPECT_EQ(gHudOverlayFlag, 1);
+    EXPECT_EQ(menus->IsHUDDisplayVisible(), 0) << "no table, no display";
+}
+
+TEST_F(HudTest, PlayFromThePauseMenuKeepsTheButtons) {
+    CMenuManager* menus = Start();
+    gCurrentTableId = 40;
+    menus->mCurrentState = MENU_TYPE_PAUSE;
+    menus->mNextState = MENU_TYPE_PLAY_TABLE;
+    menus->BuildHUD();
+    menus->ShowHUDButtons();
+    EXPECT_TRUE(Shown("shifter"));
+    menus->LoadHUDButtons(menus->mHUD);
+    EXPECT_TRUE(Shown("shifter")) << "entering play from pause keeps the buttons";
+    menus->mNextState = MENU_TYPE_OPTIONS;
+    menus->LoadHUDButtons(menus->mHUD);
+    EXPECT_FALSE(Shown("shifter"));
+}
+
+TEST_F(HudTest, TheSpecialButtonPositionSpansTheLowAndHighBounds) {
+    CMenuManager* menus = Start();
+    gCurrentTableId = 12;
+    menus->BuildHUD();
+    GUIControlBase* launch = HudButton("LaunchButton");
+    ASSERT_NE(launch, nullptr);
+    // Landscape on 1920 x 1080 with the viewport the whole screen: low = width, high = 1080 - height.
+    gSpecialButtonPosition = 0.0f;
+    menus->LayoutHUDButtons();
+    EXPECT_FLOAT_EQ(launch->mTop, launch->GetWidth());
+    gSpecialButtonPosition = 1.0f;
+    menus->LayoutHUDButtons();
+    EXPECT_FLOAT_EQ(launch->mTop, 1080.0f - launch->GetHeight());
+    gSpecialButtonPosition = 0.0f;
+
+    // Table 80: the magnet sits over the launch button, centred on it.
+    gCurrentTableId = 80;
+    menus->LayoutHUDButtons();
+    GUIControlBase* magnet = HudButton("rMagna");
+    EXPECT_FLOAT_EQ(launch->mTop, magnet->mTop + magnet->GetHeight() + 10.0f);
+    EXPECT_FLOAT_EQ(magnet->mLeft, launch->mLeft + 2.0f);
+}
+
+TEST_F(HudTest, WithoutAHudTheOperationsAnswer0) {
+    CMenuManager* menus = Start();
+    EXPECT_EQ(menus->LoadHUDButtons(nullptr), 0);
+    EXPECT_EQ(menus->ShowHUDButtons(), 0);
+    EXPECT_EQ(menus->HideHUDButtons(), 0);
+    EXPECT_EQ(menus->LayoutHUDButtons(), 0);
+    EXPECT_EQ(menus->SetHUDButtonsVisible(1), 0);
+    EXPECT_EQ(menus->HideHUDDisplay(), 1);
+}
+
+// ---- The shared callbacks ----
+
+class CallbacksTest : public MenuTest {};
+
+TEST_F(CallbacksTest, TheNavigationCallbacksAreRegisteredByName) {
+    Start();
+    GUIManager* gui = GUIManager::Instance();
+    for (const char* name : {"BackToPrevMenu", "ListUpPress", "ListDownPress", "ListUp", "ListDown", "AltListUp",
+                             "AltListDown", "SelectButtonCB", "SelectButtonCBEx", "TitleScreenCB",
+                             "MMStartMyTableSelectCB", "MMGoBackToMainMenuCB", "MMExitGameButtonCB"})
+        EXPECT_TRUE(gui->FindPressCallback(name).IsSet()) << name;
+}
+
+TEST_F(CallbacksTest, ListMovesGoToTheMenusListControl) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    Go(MENU_TYPE_EXTRAS);
+    // No "ButtonList" on the screen: nothing happens.
+    Press("ListDown");
+    auto* list = new ProbeControl(3);
+    list->SetName("ButtonList");
+    menus->mCurrentUI->AddChild(list);
+    Press("ListDown");
+    Press("ListUp");
+    EXPECT_EQ(list->mInputs, 2);
+    EXPECT_EQ(list->mLastPressed, 0x2000u);
+    // The alternative moves reach no list.
+    Press("AltListDown");
+    EXPECT_EQ(list->mInputs, 2);
+}
+
+TEST_F(CallbacksTest, HeldListMovesOnTheLeaderboardsRepeatAfterADelay) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    Go(MENU_TYPE_LEADERBOARDS);
+    auto* list = new ProbeControl(3);
+    list->SetName("LeaderboardsList");
+    menus->mCurrentUI->AddChild(list);
+    Press("ListDownPress");
+    EXPECT_EQ(list->mInputs, 1);
+    EXPECT_EQ(menus->mListDownDelay, 200);
+    // Held: the next move comes once the 200 ms have run out, then every 50 ms.
+    for (int frame = 0; frame < 13; ++frame) Press("ListDown");
+    EXPECT_EQ(list->mInputs, 1);
+    Press("ListDown");
+    EXPECT_EQ(list->mInputs, 2);
+    EXPECT_EQ(menus->mListDownDelay, 50);
+}
+
+TEST_F(CallbacksTest, SelectPressesTheNestedScreensSelectedButtonByItsAction) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    int presses = 0, releases = 0;
+    GUIManager::Instance()->RegisterPressCallback("CountPress", &presses, [](void* n) { ++*static_cast<int*>(n); });
+    GUIManager::Instance()->RegisterPressCallback("CountRelease", &releases, [](void* n) { ++*static_cast<int*>(n); });
+    auto* nested = new GUIComponentScreen();
+    menus->mCurrentUI->AddChild(nested);
+    auto* label = new ProbeControl();
+    nested->AddChild(label);
+    auto* button = new GUIButtonGeneric(0, 0, 10, 10, 0, -1, "", 0, nullptr);
+    button->SetPressCallback(GUIManager::Instance()->FindPressCallback("CountPress"));
+    button->SetReleaseCallback(GUIManager::Instance()->FindPressCallback("CountRelease"));
+    nested->AddChild(button);
+
+    // A selected control that is not a button: nothing is pressed.
+    nested->mSelected = label;
+    Press("SelectButtonCB");
+    EXPECT_EQ(presses + releases, 0);
+    nested->mSelected = button;
+    const struct {
+        int action, presses, releases;
+    } kCases[] = {{0, 1, 0}, {1, 1, 1}, {2, 1, 1}};
+    for (const auto& c : kCases) {
+        nested->mControllerAction = c.action;
+        Press("SelectButtonCB");
+        EXPECT_EQ(presses, c.presses) << c.action;
+        EXPECT_EQ(releases, c.releases) << c.action;
+    }
+}
+
+} // namespace hud_and_callbacks_test

@@ -1,0 +1,274 @@
+// The menu state machine on headless UI files: the changes, the history, going back, the
+// play-table sound and the menu sounds.
+
+#include "MenuTestSupport.h"
+
+#include "menus/MenuSave.h"
+#include "menus/TableCatalogue.h"
+#include "table/CPBTable.h"
+
+namespace menu_manager_test {
+
+using namespace menu_test;
+using testing::ElementsAre;
+
+class MenuManagerTest : public MenuTest {};
+
+TEST_F(MenuManagerTest, TheTitleLeadsToTheMainMenuAndFromItToTheTableSelect) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_MAIN_MENU);
+    // The title was closed and the main menu opened as the root: nothing to go back to.
+    EXPECT_THAT(gMenuRec.Screens(), ElementsAre("8007", "8160"));
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(GUIManager::Instance()->mUICount, 1);
+    EXPECT_EQ(menus->mFrontEndMode, kFrontEndMainMenu);
+
+    Press("MMStartMyTableSelectCB");
+    Step();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_TABLE_SELECT);
+    EXPECT_EQ(menus->mFrontEndMode, kFrontEndTableSelect);
+    // Opened afresh on top of the main menu, which stays below it hidden.
+    EXPECT_THAT(History(), ElementsAre(MENU_TYPE_MAIN_MENU));
+    ASSERT_EQ(GUIManager::Instance()->mUICount, 2);
+    EXPECT_STREQ(GUIManager::Instance()->mUIStack[0]->mName, "S8160");
+    EXPECT_FALSE(GUIManager::Instance()->mUIStack[0]->mVisible);
+    EXPECT_STREQ(menus->mCurrentUI->mName, "S8164");
+
+    // Back: the kept main menu shows again, without being built anew.
+    menus->BackToPrevMenu();
+    Step();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_MAIN_MENU);
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(GUIManager::Instance()->mUICount, 1);
+    EXPECT_TRUE(menus->mCurrentUI->mVisible);
+    EXPECT_EQ(gMenuRec.Screens().size(), 4u) << "main menu, table select, main menu again, table select";
+}
+
+TEST_F(MenuManagerTest, LeavingPlayReturnsToTheMenuTheTableWasChosenFrom) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    Go(MENU_TYPE_TABLE_SELECT);
+    // Play ends: the GUI manager leaves its table state, removes every UI and returns to the
+    // menus, which open the table select again on top of the main menu.
+    menus->mCurrentState = menus->mNextState = MENU_TYPE_PLAY_TABLE;
+    GUIManager* gui = GUIManager::Instance();
+    gui->mCurrentState = 0;
+    gui->SetNextState(1);
+    Step();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_TABLE_SELECT);
+    EXPECT_THAT(History(), ElementsAre(MENU_TYPE_MAIN_MENU));
+    ASSERT_EQ(gui->mUICount, 2);
+    EXPECT_EQ(menus->mCurrentUI, gui->GetTopUI());
+    EXPECT_STREQ(menus->mCurrentUI->mName, "S8164");
+}
+
+TEST_F(MenuManagerTest, OneChangePerUpdateAndNoneForTheCurrentMenu) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    const size_t screens = gMenuRec.Screens().size();
+    Go(MENU_TYPE_MAIN_MENU);
+    EXPECT_EQ(gMenuRec.Screens().size(), screens);
+
+    // Two requests before an update: the last one wins, and only at the update.
+    menus->SetNextState(MENU_TYPE_CREDITS);
+    menus->SetNextState(MENU_TYPE_EXTRAS);
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_MAIN_MENU);
+    Step();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_EXTRAS);
+    EXPECT_EQ(gMenuRec.Screens().back(), "8037");
+    EXPECT_THAT(History(), ElementsAre(MENU_TYPE_MAIN_MENU));
+}
+
+TEST_F(MenuManagerTest, AFullHistoryHoldsTheRequestUntilThePlayerGoesBack) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    for (int32_t& entry : menus->mHistory) entry = MENU_TYPE_CREDITS;
+    menus->mHistoryCount = CMenuManager::kHistorySize;
+    menus->SetNextState(MENU_TYPE_EXTRAS);
+    Step(3);
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_MAIN_MENU);
+    EXPECT_EQ(menus->mNextState, MENU_TYPE_EXTRAS) << "the request stays pending";
+
+    menus->mHistoryCount = 3;
+    Step();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_EXTRAS);
+    EXPECT_EQ(menus->mHistoryCount, 4);
+}
+
+TEST_F(MenuManagerTest, GoingBackFromThePlayerTurnOverTheNameEntryPopsBoth) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    gCurrentTable = new CPBTable(5);
+    Go(MENU_TYPE_EXTRAS);
+    Go(MENU_TYPE_GAME_OVER_SCORES);
+    Go(MENU_TYPE_ENTER_NAME);
+    Go(MENU_TYPE_PLAYER_TURN);
+    EXPECT_THAT(History(), ElementsAre(MENU_TYPE_MAIN_MENU, MENU_TYPE_EXTRAS, MENU_TYPE_GAME_OVER_SCORES,
+                                       MENU_TYPE_ENTER_NAME));
+    const int uis = GUIManager::Instance()->mUICount;
+    menus->BackToPrevMenu();
+    EXPECT_EQ(menus->mNextState, MENU_TYPE_GAME_OVER_SCORES);
+    Step();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_GAME_OVER_SCORES);
+    EXPECT_THAT(History(), ElementsAre(MENU_TYPE_MAIN_MENU, MENU_TYPE_EXTRAS));
+    EXPECT_EQ(GUIManager::Instance()->mUICount, uis - 2);
+    EXPECT_STREQ(menus->mCurrentUI->mName, "S8077");
+}
+
+TEST_F(MenuManagerTest, TheNameEntryNeedsATable) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    const size_t screens = gMenuRec.Screens().size();
+    Go(MENU_TYPE_ENTER_NAME);
+    // Refused: no screen, no history entry, yet it is the current menu.
+    EXPECT_EQ(gMenuRec.Screens().size(), screens);
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_ENTER_NAME);
+}
+
+TEST_F(MenuManagerTest, BackWithoutHistoryDoesNothingAndBackFromTheLoginReopensTheMenuBelow) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    menus->BackToPrevMenu();
+    EXPECT_EQ(menus->mNextState, MENU_TYPE_MAIN_MENU);
+    EXPECT_EQ(menus->mGoingBack, 0);
+
+    Go(MENU_TYPE_EXTRAS);
+    Go(MENU_TYPE_LOGIN);
+    EXPECT_THAT(History(), ElementsAre(MENU_TYPE_MAIN_MENU, MENU_TYPE_EXTRAS));
+    const size_t screens = gMenuRec.Screens().size();
+    menus->BackToPrevMenu();
+    Step();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_EXTRAS);
+    // The login screen stays; the extras screen is built anew over it, with no new entry.
+    EXPECT_EQ(gMenuRec.Screens().size(), screens + 1);
+    EXPECT_THAT(History(), ElementsAre(MENU_TYPE_MAIN_MENU, MENU_TYPE_EXTRAS));
+    EXPECT_EQ(menus->mGoingBack, 0);
+}
+
+TEST_F(MenuManagerTest, ReopeningTheOptionsReturnsToTheMainMenuFirst) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    Go(MENU_TYPE_OPTIONS);
+    EXPECT_THAT(History(), ElementsAre(MENU_TYPE_MAIN_MENU));
+    // The options requested while they are open.
+    menus->SetNextState(MENU_TYPE_OPTIONS);
+    menus->ChangeState();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_OPTIONS);
+    EXPECT_THAT(History(), ElementsAre(MENU_TYPE_MAIN_MENU));
+    ASSERT_EQ(GUIManager::Instance()->mUICount, 2);
+    EXPECT_STREQ(GUIManager::Instance()->mUIStack[0]->mName, "S8160");
+    EXPECT_STREQ(GUIManager::Instance()->mUIStack[1]->mName, "S8013");
+}
+
+TEST_F(MenuManagerTest, PortraitOpensTheNextResource) {
+    mScreens[8008] = TitleScreen();
+    CMenuManager* menus = Start();
+    GuiPlatformHooks h{};
+    h.screenIsLandscape = [] { return 0; };
+    GuiPlatform_SetHooks(&h);
+    ToMainMenu();
+    Go(MENU_TYPE_EXTRAS);
+    EXPECT_THAT(gMenuRec.Screens(), ElementsAre("8008", "8161", "8038"));
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_EXTRAS);
+}
+
+TEST_F(MenuManagerTest, AFullStackRefusesTheScreenAndDoesNotRecordIt) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    GUIManager* gui = GUIManager::Instance();
+    while (gui->mUICount < GUIManager::kMaxUIs) gui->PushUI(new TestUI());
+    Go(MENU_TYPE_EXTRAS);
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_EXTRAS) << "the menu is current all the same";
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(gui->mUICount, GUIManager::kMaxUIs);
+    EXPECT_EQ(menus->mCurrentUI, gui->GetTopUI());
+}
+
+TEST_F(MenuManagerTest, TheTableMenuWaitsForThePlayTableSound) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    Go(MENU_TYPE_TABLE_SELECT);
+    GUIUserInterface* select = menus->mCurrentUI;
+    gCurrentTableId = 11;
+    menus->SetNextState(MENU_TYPE_TABLE_MENU);
+    Step(3);
+    // The select screen stays, visible and inactive, while the default play-table sound plays.
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_TABLE_SELECT);
+    EXPECT_EQ(menus->mCurrentUI, select);
+    EXPECT_TRUE(select->mVisible);
+    EXPECT_FALSE(select->mActive);
+    ASSERT_EQ(gMenuRec.effects.size(), 1u);
+    EXPECT_EQ(gMenuRec.effects[0], CMenuManager::kDefaultPlayTableSound);
+
+    // The sound ends: the menus close and the table menu is prepared, which loads the table.
+    // Table 11 has no class: the load fails and the main menu follows as the root.
+    gMenuRec.effectDone(0);
+    Step();
+    EXPECT_EQ(Save_GetLastPlayedTable(), 11);
+    EXPECT_EQ(menus->mNextState, MENU_TYPE_MAIN_MENU);
+    EXPECT_EQ(gCurrentTable, nullptr);
+    Step();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_MAIN_MENU);
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(GUIManager::Instance()->mUICount, 1);
+}
+
+TEST_F(MenuManagerTest, APlayTableSoundThatCannotPlayDoesNotHoldTheMenusForever) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    Go(MENU_TYPE_TABLE_SELECT);
+    gMenuRec.effectStarts = 0;
+    menus->SetNextState(MENU_TYPE_TABLE_MENU);
+    Step(3);
+    EXPECT_NE(menus->mCurrentState, MENU_TYPE_TABLE_SELECT);
+}
+
+TEST_F(MenuManagerTest, MenuMusicSlots) {
+    CMenuManager* menus = Start();
+    EXPECT_EQ(menus->PlayMusic(5), 0);
+    EXPECT_EQ(menus->PlayMusic(-1), 1);
+    EXPECT_TRUE(gMenuRec.ambient.empty());
+
+    menus->mMainMenuMusic = 0x1234;
+    menus->PlayMusic(0);
+    ASSERT_EQ(gMenuRec.ambient.size(), 1u);
+    EXPECT_EQ(menus->mPlayingMusic, RSID(0x1234));
+    // The same music, still playing, is not started again; once it stopped it is.
+    gMenuRec.ambientPlaying = 1;
+    menus->PlayMusic(0);
+    EXPECT_EQ(gMenuRec.ambient.size(), 1u);
+    gMenuRec.ambientPlaying = 0;
+    menus->PlayMusic(0);
+    EXPECT_EQ(gMenuRec.ambient.size(), 2u);
+}
+
+TEST_F(MenuManagerTest, SoundsThatCannotLoadFallBackToTheSetOfTable11) {
+    CMenuManager* menus = Start();
+    mDir.Write("one", "1");
+    // Table 11's set in package 2011: entries 64, 39 and 78.
+    std::string manifest = "first 2011\npackage\n";
+    for (int i = 0; i <= 78; ++i) manifest += " entry 1 0 one\n";
+    Open("t11.rez", manifest + "end\n");
+    menus->SetMusicTable(12);
+    EXPECT_EQ(menus->mMusicTable, 12);
+    EXPECT_EQ(menus->mMainMenuMusic, GetTableSoundSet(11).mainMenuMusic);
+    EXPECT_EQ(menus->mPlayTableSound, GetTableSoundSet(11).playTableSound);
+    // The same table again changes nothing; releasing stops the sounds and forgets them.
+    const int stops = gMenuRec.stopAll;
+    menus->SetMusicTable(12);
+    EXPECT_EQ(gMenuRec.stopAll, stops);
+    menus->ReleaseMusic(1);
+    EXPECT_EQ(menus->mMainMenuMusic, 0);
+    EXPECT_EQ(menus->mMusicTable, 0);
+}
+
+TEST_F(MenuManagerTest, TransitionEases) {
+    EXPECT_FLOAT_EQ(TransitionEase(10, 20, 0.5f, 0), 15.0f);
+    EXPECT_FLOAT_EQ(TransitionEase(0, 1, 1.0f, 12), 1.0f);
+    EXPECT_FLOAT_EQ(TransitionEase(0, 1, 0.0f, 13), 0.0f);
+    EXPECT_FLOAT_EQ(TransitionEase(0, 1, 1.0f, 14), 0.0f);
+}
+
+} // namespace menu_manager_test

@@ -1,0 +1,214 @@
+// A table of our own loaded and released through the menu manager: the class factory, the
+// catalogue's package, the heads-up display, the failures and the way into play.
+
+#include "MenuTestSupport.h"
+
+#include "engine/MemManager.h"
+#include "gui/GUIHeadsUpDisplay.h"
+#include "menus/MenuSave.h"
+#include "platform/HeadlessRenderer.h"
+#include "table/TableDoubles.h"
+
+namespace table_loading_test {
+
+using namespace menu_test;
+
+constexpr int kTable = 11; // Stourvale: package 2000, "PC11\Resource\TStourvale.rez"
+constexpr const char* kPackagePath = "PC11\\Resource\\TStourvale.rez";
+
+const char kDefinition[] = "Table = PBTable:Stourvale\n"
+                           "Version, 2\n"
+                           "Balls, 1, 3, 7, 10, 20, 30, 0, 0, 0, 4000, 1.5\n"
+                           "TableEnd = PBTable:Stourvale\n";
+
+int gTablesMade = 0;
+
+CPBTable* MakeStourvale(int id) {
+    ++gTablesMade;
+    return new table_test::TestTable(id);
+}
+
+class TableLoadingTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        ASSERT_TRUE(mRenderer.ok);
+        table_test::RegisterDoubles();
+        gTablesMade = 0;
+        TableFactory_RegisterClass("CPBTableStourvale", MakeStourvale);
+    }
+    void TearDown() override {
+        delete gCurrentTable;
+        gCurrentTable = nullptr;
+        CMenuManager::Shutdown();
+        mOpened.push_back(kPackagePath);
+        MenuTest::TearDown();
+        KeyedFile_CloseAll();
+        PBObjects_ClearRegistry();
+    }
+
+    // The resources every table load takes, and the table's own package.
+    void Pack(bool withDefinition = true) {
+        mDir.Write("one", "1");
+        Open("gen.rez", "first 150\nentry 1 0 one\npackage\n entry 1 0 one\n entry 1 0 one\nend\n"
+                        "entry 1 0 one\nentry 1 0 one\n");
+        Open("gen2.rez", "first 8505\nentry 1 0 one\nentry 1 0 one\n");
+        Open("env.rez", "first 1500\nentry 1 0 one\nentry 1 0 one\npackage\n entry 1 0 one\nend\n"
+                        "package\n entry 1 0 one\nend\n");
+        mDir.Write("hs.txt", "Table = HighScoreTable:T11\nTableNum, 11, GC, 5000, AB, 4000, CDE, 3000, FGH, "
+                             "2000, IJK, 1000\nTableEnd = HighScoreTable:T11\n");
+        Open("hs.rez", "first 1601\nentry 1 0 hs.txt\n");
+        mDir.Write("PC11/Resource/flyer.bmp", BitmapBytes(32, 32));
+        mDir.Write("PC11/Resource/def.txt", kDefinition);
+        mDir.Write("PC11/Resource/Tables/TStourvale_Enums.csv", "Stourvale, 2000\n");
+        ASSERT_TRUE(PackArchive(mDir, "PC11/Resource/TStourvale.rez",
+                                std::string("first 2000\npackage\n entry 141 0 flyer.bmp\n") +
+                                    (withDefinition ? " entry 1 0 def.txt\n" : "") + "end\n"));
+    }
+
+    uint32_t ObjectBlocks() {
+        MemHeapStats stats = {};
+        MemManager_GetStats(CPCHeapManager::GetInstance()->GetHeap(kHeapIndexObject), &stats);
+        return stats.allocatedBlocks;
+    }
+
+    HeadlessRenderer mRenderer{kGpuBackendNull};
+};
+
+TEST_F(TableLoadingTest, LoadingAndReleasingATableLeavesNothingBehind) {
+    Pack();
+    CMenuManager* menus = Start();
+    gCurrentTableId = kTable;
+    gGameMode = 1;
+    // A first load makes what lives for the whole program (pools, registries); the count is
+    // taken after it.
+    ASSERT_EQ(menus->LoadSelectedTable(), 1);
+    menus->UnloadTable();
+    menus->CloseAllMenus();
+    menus->mHistoryRequest = 0;
+    gTablesMade = 0;
+    gMenuRec.emptyFrames = 0;
+    const uint32_t blocks = ObjectBlocks();
+    ASSERT_EQ(menus->LoadSelectedTable(), 1);
+    ASSERT_NE(gCurrentTable, nullptr);
+    EXPECT_EQ(gTablesMade, 1);
+    EXPECT_EQ(gCurrentTable->mTableId, kTable);
+    EXPECT_EQ(gCurrentTable->mBallCount, 1) << "the definition was read";
+    EXPECT_STREQ(gCurrentTable->mEnumFileName, "TestTable_Enums.csv") << "the class's own enum file stays";
+    ASSERT_NE(menus->mHUD, nullptr);
+    EXPECT_EQ(menus->mBackgroundActive, 0);
+    EXPECT_EQ(menus->mMusicTable, kTable);
+    // The first play of a table in normal play shows its history once.
+    EXPECT_EQ(menus->mHistoryRequest, 1);
+    Step();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_TABLE_HISTORY);
+    EXPECT_TRUE(Save_IsHistorySeen(kTable));
+
+    // Choosing the same table again releases and re-creates it.
+    ASSERT_EQ(menus->LoadSelectedTable(), 1);
+    EXPECT_EQ(gTablesMade, 2);
+
+    ASSERT_EQ(menus->UnloadTable(), 1);
+    EXPECT_EQ(gCurrentTable, nullptr);
+    EXPECT_EQ(gMenuRec.emptyFrames, 4);
+    EXPECT_EQ(menus->UnloadTable(), 0) << "nothing left to release";
+    menus->CloseAllMenus();
+    EXPECT_EQ(ObjectBlocks(), blocks);
+}
+
+TEST_F(TableLoadingTest, AFailedLoadKeepsNoTableAndReturnsToTheMainMenu) {
+    Pack(false);
+    CMenuManager* menus = Start();
+    gCurrentTableId = kTable;
+    EXPECT_EQ(menus->LoadSelectedTable(), 0);
+    const uint32_t blocks = ObjectBlocks();
+    EXPECT_EQ(menus->LoadSelectedTable(), 0);
+    EXPECT_EQ(gTablesMade, 2);
+    EXPECT_EQ(gCurrentTable, nullptr);
+    EXPECT_EQ(menus->mNextState, MENU_TYPE_MAIN_MENU);
+    EXPECT_EQ(ObjectBlocks(), blocks);
+}
+
+TEST_F(TableLoadingTest, TablesThatCannotBePlayedAreNotCreated) {
+    Pack();
+    CMenuManager* menus = Start();
+    LogCapture log;
+    for (int id : {0, 12, 118, -5}) {
+        gCurrentTableId = id;
+        EXPECT_EQ(menus->CreateTable(), 0) << id;
+        EXPECT_EQ(gCurrentTable, nullptr) << id;
+    }
+    EXPECT_EQ(gTablesMade, 0);
+    EXPECT_NE(log.Text().find("Table 12 cannot be loaded: Umberlyn is not available yet"), std::string::npos)
+        << log.Text();
+}
+
+TEST_F(TableLoadingTest, TheTableMenuLoadsTheTableAndGuardsTheStartOfPlay) {
+    Pack();
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    gCurrentTableId = kTable;
+    gMenuRec.effectStarts = 0; // no play-table sound to wait for
+    Save_SetHistorySeen(kTable);
+    menus->SetNextState(MENU_TYPE_TABLE_MENU);
+    Step(2);
+    ASSERT_EQ(menus->mCurrentState, MENU_TYPE_TABLE_MENU);
+    ASSERT_NE(gCurrentTable, nullptr);
+    EXPECT_EQ(menus->mPlayEntryGuard, 0);
+    EXPECT_EQ(gGameMode, 1);
+    // The menus were closed: the HUD lies below the table menu.
+    EXPECT_EQ(GUIManager::Instance()->mUICount, 2);
+    EXPECT_EQ(GUIManager::Instance()->mUIStack[0], static_cast<GUIUserInterface*>(menus->mHUD));
+
+    // Entering the table menu again with the table loaded holds play back for 1000 ms.
+    Go(MENU_TYPE_EXTRAS);
+    Go(MENU_TYPE_TABLE_MENU);
+    EXPECT_EQ(menus->mPlayEntryGuard, 1000 - 16) << "one frame has run since";
+    menus->SetNextState(MENU_TYPE_PLAY_TABLE);
+    Step(10);
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_TABLE_MENU);
+    Step(60);
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_PLAY_TABLE);
+    // Play: only the HUD is on the stack, and it is the current UI.
+    EXPECT_EQ(GUIManager::Instance()->mUICount, 1);
+    EXPECT_EQ(menus->mCurrentUI, static_cast<GUIUserInterface*>(menus->mHUD));
+    EXPECT_TRUE(History().empty());
+
+    // Back to the menus: the table goes, the main menu opens as the root.
+    menus->ReturnToMenus();
+    EXPECT_EQ(gCurrentTable, nullptr);
+    Step();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_MAIN_MENU);
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(menus->mHUD, nullptr);
+}
+
+TEST_F(TableLoadingTest, ADirectStartPlaysAtOnceWithoutTheHistory) {
+    Pack();
+    CMenuManager* menus = Start();
+    gCurrentTableId = kTable;
+    menus->mDirectStart = 1;
+    Go(MENU_TYPE_TITLE);
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_PLAY_TABLE);
+    EXPECT_EQ(menus->mNextState, MENU_TYPE_PLAY_TABLE);
+    ASSERT_NE(gCurrentTable, nullptr);
+    EXPECT_EQ(menus->mHistoryRequest, 0);
+    EXPECT_TRUE(Save_IsHistorySeen(kTable));
+    EXPECT_EQ(gNumPlayers, 1);
+
+    // A table that cannot be started directly leaves the front end at its title.
+    delete gCurrentTable;
+    gCurrentTable = nullptr;
+    CMenuManager::Shutdown();
+    menus = CMenuManager::Instance();
+    gCurrentTableId = 12;
+    menus->mDirectStart = 1;
+    menus->SetNextState(MENU_TYPE_TITLE);
+    Step();
+    EXPECT_EQ(gCurrentTable, nullptr);
+    EXPECT_EQ(menus->mNextState, MENU_TYPE_TITLE);
+    Step();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_TITLE);
+}
+
+} // namespace table_loading_test

@@ -1,0 +1,196 @@
+// The ball's physics step: gravity and its blend, damping, the limits, sub-steps against walls,
+// resting on a floor and rolling down a slope.
+
+#include "ObjectsFixture.h"
+
+#include "scene/CBoundingSphere.h"
+
+namespace ball_step_test {
+
+using namespace objects_test;
+
+using BallStepTest = ObjectsTest;
+
+// One step of a ball that touches nothing: v = (v0 + g dt) with the upward cut, then damped by
+// the table's "Friction".
+TEST_F(BallStepTest, AFreeBallFollowsGravityItsBlendAndTheLimits) {
+    struct Case {
+        const char* what;
+        CVector3 v0;
+        CVector3 g1, g2;
+        float blendRange, speed;
+        float friction;
+        float freeFlightMs;
+        CVector3 expected;
+    };
+    const float dt = 0.5f;
+    const CVector3 g1 = {1.0f, -2.0f, -4.0f}, g2 = {3.0f, 0.0f, -8.0f};
+    const Case cases[] = {
+        {"at rest", {0, 0, 0}, g1, g2, 0.0f, 0.0f, 0.02f, 0.0f, g1 * dt * (1.0f - 0.02f * dt)},
+        {"halfway through the blend", {0, 0, 0}, g1, g2, 10.0f, 5.0f, 0.0f, 0.0f, (g1 + g2) * 0.5f * dt},
+        {"beyond the blend range", {0, 0, 0}, g1, g2, 10.0f, 12.0f, 0.0f, 0.0f, g2 * dt},
+        {"upward speed cut to 5",
+         {0, 0, 12},
+         g1,
+         g2,
+         0.0f,
+         0.0f,
+         0.1f,
+         0.0f,
+         CVector3{0.5f, -1.0f, 5.0f} * (1.0f - 0.1f * dt)},
+        {"upward speed kept in free flight",
+         {0, 0, 12},
+         g1,
+         g2,
+         0.0f,
+         0.0f,
+         0.0f,
+         100.0f,
+         {0.5f, -1.0f, 10.0f}},
+        {"falling speed limited to -60", {0, 0, -70}, g1, g2, 0.0f, 0.0f, 0.0f, 0.0f, {0.5f, -1.0f, -60.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        table->mBallFriction = c.friction;
+        CPBBall* ball = field->AddBall({0.0f, 0.0f, 5000.0f});
+        ball->SetGravity(c.g1, c.g2, c.blendRange, 0.0f);
+        ball->mSpeed = c.speed;
+        ball->mFreeFlightMs = c.freeFlightMs;
+        ball->SetVelocity(c.v0);
+        ball->Step();
+        EXPECT_TRUE(Near(ball->mVelocity, c.expected, 1e-4f));
+        ball->Deactivate();
+    }
+}
+
+TEST_F(BallStepTest, TheSlopeTurnsGravityAboutTheXAxis) {
+    CPBBall* ball = field->AddBall({0.0f, 0.0f, 5000.0f});
+    ball->SetGravity({0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, -10.0f}, 0.0f, 30.0f);
+    EXPECT_TRUE(Near(ball->mGravity1, {0.0f, 5.0f, -8.660254f}, 1e-4f));
+}
+
+TEST_F(BallStepTest, ABallDroppedOnAFloorComesToRest) {
+    table->mBallFriction = 0.02f;
+    field->MakeWithMesh(PB_OBJECTTYPE_FLOOR, "Floor", Floor(-2000, -2000, 2000, 2000, 0.0f));
+    field->Finish();
+    CPBBall* ball = field->AddBall({100.0f, 50.0f, 600.0f}, {3.0f, 0.0f, 0.0f});
+    float lowest = 1e9f;
+    for (int frame = 0; frame < 600; ++frame) {
+        field->Frame();
+        lowest = std::fmin(lowest, ball->GetPosition().z);
+    }
+    EXPECT_GT(lowest, 72.0f - 2.0f) << "the ball sank into the floor";
+    const CVector3 rest = ball->GetPosition();
+    for (int frame = 0; frame < 60; ++frame) field->Frame();
+    EXPECT_TRUE(Near(ball->GetPosition(), rest, 0.5f));
+    EXPECT_NEAR(rest.z, 72.0f, 1.0f);
+    // At rest the ball is only pressed into the floor, one unit per step.
+    EXPECT_LT(std::hypot(ball->mVelocity.x, ball->mVelocity.y), 0.01f);
+    EXPECT_EQ(ball->mState, kPBBallInPlay);
+}
+
+// On a slope the ball keeps contact every frame; gravity then runs along the surface only, so
+// the speed along the slope grows as v' = (v + g_t dt)(1 - F dt).
+TEST_F(BallStepTest, ABallOnASlopeAcceleratesAsGravityAndDampingGive) {
+    const float slope = 10.0f * kDegToRad;
+    const float friction = 0.05f, dt = 0.5f;
+    table->mBallFriction = friction;
+    field->gravity = {0.0f, 0.0f, -2.0f};
+    // A plane through the origin rising towards +y.
+    const CVector3 up = {0.0f, -std::sin(slope), std::cos(slope)};
+    const CVector3 along = {0.0f, std::cos(slope), std::sin(slope)};
+    std::vector<Tri> plane;
+    const CVector3 a = along * -4000.0f, b = along * 4000.0f, side = {2000.0f, 0.0f, 0.0f};
+    Quad(plane, a - side, a + side, b + side, b - side);
+    field->MakeWithMesh(PB_OBJECTTYPE_FLOOR, "Slope", plane);
+    field->Finish();
+    CPBBall* ball = field->AddBall(up * 72.0f);
+    // Settle the first contact, then measure.
+    field->Frame();
+    field->Frame();
+    float expected = ball->mVelocity.Dot(along);
+    const float gAlong = field->gravity.Dot(along);
+    for (int frame = 0; frame < 40; ++frame) {
+        field->Frame();
+        expected = (expected + gAlong * dt) * (1.0f - friction * dt);
+        ASSERT_NEAR(ball->mVelocity.Dot(along), expected, 1e-3f * std::fabs(expected) + 1e-4f)
+            << "frame " << frame;
+    }
+    EXPECT_LT(expected, -4.0f);
+    EXPECT_NEAR((ball->GetPosition()).Dot(up), 72.0f, 1.0f);
+}
+
+// A wall one unit thick: the sub-steps keep every move below the radius, so no speed up to the
+// cap carries the ball through.
+TEST_F(BallStepTest, AWallStopsTheBallAtEverySpeedUpToTheCap) {
+    field->gravity = {0.0f, 0.0f, 0.0f};
+    table->mBallSpeedLimit = 200.0f;
+    static const float kHard[4] = {0.8f, 0.0f, 0.0f, 0.0f};
+    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Wall",
+                        Box({0.0f, -1000.0f, -1000.0f}, {1.0f, 1000.0f, 1000.0f}), kHard);
+    field->Finish();
+    CPBBall* ball = field->AddBall({-200.0f, 0.0f, 0.0f});
+    for (float speed = 2.0f; speed <= 200.0f; speed += 2.0f) {
+        ball->SetPosition(-200.0f, 0.0f, 0.0f);
+        ball->mSphere->Update();
+        ball->SetVelocity(speed, 0.0f, 0.0f);
+        float furthest = -1e9f;
+        for (int frame = 0; frame < 200 && ball->mVelocity.x > 0.0f; ++frame) {
+            field->Frame();
+            furthest = std::fmax(furthest, ball->GetPosition().x);
+        }
+        ASSERT_LE(furthest, -72.0f + 0.01f) << "speed " << speed;
+        // Hits too slow for the material's "RollNormal" press the ball against the wall instead.
+        if (0.8f * speed > 2.0f) {
+            ASSERT_LT(ball->mVelocity.x, 0.0f) << "speed " << speed;
+        }
+    }
+}
+
+TEST_F(BallStepTest, ALostBallReturnsToItsStartInPlay) {
+    CPBBall* ball = field->AddBall({10.0f, 20.0f, 300.0f}, {1.0f, 0.0f, 0.0f});
+    ball->SetPosition(0.0f, 0.0f, -1001.0f);
+    ball->SetVelocity(0.0f, 0.0f, -5.0f);
+    ball->mState = kPBBallTrapping;
+    ball->Step();
+    EXPECT_TRUE(Near(ball->GetPosition(), {10.0f, 20.0f, 300.0f}, 1e-4f));
+    EXPECT_TRUE(Near(ball->mVelocity, {1.0f, 0.0f, 0.0f}, 1e-4f)); // Activate's start velocity
+    EXPECT_EQ(ball->mState, kPBBallInPlay);
+    EXPECT_EQ(ball->mSphere->mEnabled, 1);
+}
+
+TEST_F(BallStepTest, AFrozenStepMovesNothing) {
+    CPBBall* ball = field->AddBall({0.0f, 0.0f, 300.0f}, {4.0f, 0.0f, 0.0f});
+    gPhysicsFreeze = 1;
+    field->Frame();
+    EXPECT_TRUE(Near(ball->GetPosition(), {0.0f, 0.0f, 300.0f}, 0.0f));
+    EXPECT_TRUE(Near(ball->mVelocity, {4.0f, 0.0f, 0.0f}, 0.0f));
+}
+
+TEST_F(BallStepTest, SurfaceNormalsPointingDownAreNotRemembered) {
+    CPBBall* ball = field->AddBall({0.0f, 0.0f, 300.0f});
+    ball->RecordSurfaceNormal({0.0f, 0.0f, -1.0f});
+    EXPECT_EQ(ball->mNormalCount, 0);
+    ball->RecordSurfaceNormal({0.0f, 0.6f, 0.8f});
+    EXPECT_EQ(ball->mNormalCount, 1);
+    ball->AgeSurfaceNormals();
+    EXPECT_EQ(ball->mNormalCount, 0);
+}
+
+TEST_F(BallStepTest, FrameUpdateCountsDownTrappingAndGuards) {
+    CPBBall* ball = field->AddBall({0.0f, 0.0f, 300.0f});
+    ball->mState = kPBBallTrapping;
+    ball->mTrappingFrames = 2;
+    ball->mFlipperGuards[3] = 1;
+    ball->mFloorTouch = 1;
+    ball->FrameUpdate();
+    EXPECT_EQ(ball->mState, kPBBallTrapping);
+    EXPECT_EQ(ball->mFlipperGuards[3], 0);
+    EXPECT_EQ(ball->mFloorTouchLastFrame, 1);
+    EXPECT_EQ(ball->mFloorTouch, 0);
+    ball->FrameUpdate();
+    EXPECT_EQ(ball->mState, kPBBallInPlay);
+    EXPECT_EQ(ball->mFloorTouchLastFrame, 0);
+}
+
+} // namespace ball_step_test
