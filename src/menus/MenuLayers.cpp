@@ -1,6 +1,7 @@
 #include "menus/MenuLayers.h"
 
 #include "gui/GUIControlSpecification.h"
+#include "gui/GUIHeadsUpDisplay.h"
 #include "gui/GUIManager.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuSave.h"
@@ -10,6 +11,7 @@
 #include "menus/components/GUIComponentSpecification.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
+#include "table/TableHudLink.h"
 
 namespace menu_layers {
 
@@ -71,6 +73,11 @@ void MenuGameLayers::MenusCreate() {
     menu_layers::gCreated = true;
     CMenuManager* menus = CMenuManager::Instance();
     MenuLayers_InstallGuiHooks();
+    // The table's displays find the HUD and the in-game state here.
+    PBHudLinkHooks hud{};
+    hud.hudContainer = []() -> GUIControlBase* { return CMenuManager::Instance()->mHUD; };
+    hud.menuState = [] { return CMenuManager::Instance()->mCurrentState; };
+    PBHudLink_SetHooks(&hud);
     RegisterTableClasses();
     menus->RegisterMenuCallbacks();
 }

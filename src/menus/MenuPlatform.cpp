@@ -10,6 +10,7 @@
 #include "platform/RenderFrame.h"
 #include "platform/RendererApi.h"
 #include "platform/ScreenTransition.h"
+#include "table/TableHud.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -89,9 +90,6 @@ int64_t StoredUserId() {
 }
 
 void NoTable(CPBTable*) {}
-GUIControlBase* NoHudDisplay(CPBTable*, int, RSID) {
-    return nullptr;
-}
 int NoSpecialGames(CPBTable*) {
     return 0;
 }
@@ -120,7 +118,7 @@ const MenuPlatformHooks kDefaults = {
     .playSoundResource = PlaySoundResource,
     .effectsVolume = EffectsVolume,
     .activatePlayCamera = NoTable,
-    .createHudDisplay = NoHudDisplay,
+    .createHudDisplay = TableHud_CreateDisplay,
     .specialGamesRemaining = NoSpecialGames,
     .leaderboardsSetup = NoLeaderboards,
     .leaderboardsUpdate = Nothing,

@@ -186,13 +186,13 @@ TEST_F(DotDisplayTest, HiddenControlsStillDrawTheirPicture) {
     Make(20);
     SetDot(0, 0, 1, 1, 1);
     mDisplay->mVisible = 0;
-    const size_t uploads = slots.table.updates.size();
+    const size_t uploads = slots.table.pixelUpdates.size();
     mDisplay->Render();
     gCameraFlyByActive = 1;
     mDisplay->mVisible = 1;
     mDisplay->Render();
     EXPECT_TRUE(gHud.quads.empty());
-    EXPECT_EQ(slots.table.updates.size(), uploads + 2) << "the playfield material keeps changing";
+    EXPECT_EQ(slots.table.pixelUpdates.size(), uploads + 2) << "the playfield material keeps changing";
     EXPECT_EQ(TexelAt(mDisplay->mDotFrames[1], 126, 31), TexelOf(Dmd_Palette4[0][3]));
 }
 

@@ -169,7 +169,7 @@ TEST_F(LcdDisplayTest, OnlyChangedCellsAreRedrawnAndUploadedPerBuffer) {
     delete mDisplay;
     auto* display = new Counting(kPackage, 3, kX, kY, kKinds, kPanel);
     mDisplay = display;
-    const auto uploads = [&] { return slots.table.updates.size(); };
+    const auto uploads = [&] { return slots.table.pixelUpdates.size(); };
 
     EMUIO.AlphaSegments[0][0] = 0x0006; // a "1"
     const size_t before = uploads();
