@@ -68,16 +68,19 @@ void MenuLayers_InstallGuiHooks() {
     GUIEnums_SetFontFileNames();
 }
 
+void MenuLayers_InstallTableHudLink() {
+    PBHudLinkHooks hud{};
+    hud.hudContainer = []() -> GUIControlBase* { return CMenuManager::Instance()->mHUD; };
+    hud.menuState = [] { return CMenuManager::Instance()->mCurrentState; };
+    PBHudLink_SetHooks(&hud);
+}
+
 void MenuGameLayers::MenusCreate() {
     if (menu_layers::gCreated) return;
     menu_layers::gCreated = true;
     CMenuManager* menus = CMenuManager::Instance();
     MenuLayers_InstallGuiHooks();
-    // The table's displays find the HUD and the in-game state here.
-    PBHudLinkHooks hud{};
-    hud.hudContainer = []() -> GUIControlBase* { return CMenuManager::Instance()->mHUD; };
-    hud.menuState = [] { return CMenuManager::Instance()->mCurrentState; };
-    PBHudLink_SetHooks(&hud);
+    MenuLayers_InstallTableHudLink();
     RegisterTableClasses();
     menus->RegisterMenuCallbacks();
 }

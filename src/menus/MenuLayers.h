@@ -31,3 +31,6 @@ public:
 // Connects the GUI manager and the UI-file keywords to the menus (done by MenusCreate; tests
 // call it on their own).
 void MenuLayers_InstallGuiHooks();
+// Gives the table's displays the menus' HUD container and the current menu state (done by
+// MenusCreate).
+void MenuLayers_InstallTableHudLink();
