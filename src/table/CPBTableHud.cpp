@@ -476,6 +476,12 @@ RSID TableHud_SegmentPackage(int tableId) {
     }
 }
 
+RSID TableHud_DotPackage(int tableId) {
+    if (tableId == 71) return GUIDuzerizDotDisplay::kPackageTable71;
+    if (tableId == 64) return GUIDuzerizDotDisplay::kPackageTable64;
+    return GUIDuzerizDotDisplay::kPackageDefault;
+}
+
 GUIControlBase* TableHud_CreateDisplay(CPBTable* table, int kind, RSID package) {
     if (!table) return nullptr;
     if (kind == kPBDisplayDot) return new GUIDuzerizDotDisplay(package);

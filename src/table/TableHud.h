@@ -27,5 +27,7 @@ void TableHud_DrawPriorityListB();
 // (cells and panel picture); null for another kind or without a table. The caller names it and
 // adds it to the HUD container, which owns it.
 GUIControlBase* TableHud_CreateDisplay(CPBTable* table, int kind, RSID package);
-// The segment package of a table id (the HUD set-up loads it under "LCD HUD").
+// The segment package of a table id (the HUD set-up loads it under "LCD HUD"), and the picture
+// package of its dot-matrix display.
 RSID TableHud_SegmentPackage(int tableId);
+RSID TableHud_DotPackage(int tableId);
