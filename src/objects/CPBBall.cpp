@@ -356,7 +356,7 @@ void CPBBall::FrameUpdate() {
     if (mState == kPBBallTrapping && --mTrappingFrames <= 0) mState = kPBBallInPlay;
     for (int32_t& guard : mFlipperGuards)
         if (guard > 0) --guard;
-    if (mAttachment) mAttachment->Update(0);
+    if (mAttachment) mAttachment->Update(1);
     mFrameValuePrev = mFrameValue;
     mFrameValue = 0;
 }

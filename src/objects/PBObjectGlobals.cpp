@@ -1,6 +1,10 @@
 #include "objects/PBObjectGlobals.h"
 
 #include "engine/Random.h"
+#include "objects/BallActors.h"
+#include "objects/CPBGameCamera.h"
+#include "objects/CPBPalsenorHead.h"
+#include "objects/PBCallbackSets.h"
 #include "table/TableGlobals.h"
 
 #include <cstdio>
@@ -34,6 +38,10 @@ void PBObjects_ResetProcessState() {
     gPBLastFlipperHit = {};
     gPBFlipperCounter = 0;
     pb_object_globals::gHooks = {};
+    PBCallbackSet_Reset();
+    PBBall_ResetVisualState();
+    PBPalsenorHead_ResetShared();
+    PBGameCamera_ResetGlobals();
 }
 
 int PBFlipperHit_Format(const PBFlipperHitRecord& hit, char* out, int size) {

@@ -25,6 +25,8 @@ extern int32_t gMirroredView;
 // and that one lives with the table core as gPBFlipperCounter) ----
 struct PBObjectCounters {
     int32_t ball;
+    int32_t trappedBall;
+    int32_t unique;
     int32_t plunger;
     int32_t plungerButton;
     int32_t plungerExit;

@@ -3,12 +3,19 @@
 #include "objects/BallPhysics.h"
 #include "objects/CPBBall.h"
 #include "objects/CPBBallDrain.h"
+#include "objects/CPBBallHD.h"
+#include "objects/CPBBallLow.h"
+#include "objects/CPBBallMid.h"
 #include "objects/CPBFlipper.h"
+#include "objects/CPBGameCamera.h"
+#include "objects/CPBPalsenorHead.h"
 #include "objects/CPBPlunger.h"
 #include "objects/CPBRamp.h"
 #include "objects/CPBScenery.h"
+#include "objects/CPBUnique.h"
 #include "objects/CPBWheel.h"
 #include "objects/CPBWire.h"
+#include "objects/PBLightingData.h"
 #include "scene/SceneGame.h"
 #include "table/CPBTable.h"
 #include "table/PBObjectRegistry.h"
@@ -44,6 +51,17 @@ CPBBallBase* PBObjects_CreatePhysicsBall(int) {
     return new CPBBall();
 }
 
+CPBBallBase* PBObjects_CreateBall(int quality) {
+    switch (quality) {
+    case 0:
+        return new CPBBallLow();
+    case 1:
+        return new CPBBallMid();
+    default:
+        return new CPBBallHD();
+    }
+}
+
 void PBObjects_Register() {
     using namespace pb_objects;
     struct Entry {
@@ -66,14 +84,17 @@ void PBObjects_Register() {
         {PB_OBJECTTYPE_PLUNGER_EXIT, Construct<CPBPlungerExit>, nullptr},
         {PB_OBJECTTYPE_CAMERA_TRIGGER, Construct<CPBCameraTrigger>, nullptr},
         {PB_OBJECTTYPE_SOUND_TRIGGER, Construct<CPBSoundTrigger>, CPBSoundTrigger::ContactCallback},
+        {PB_OBJECTTYPE_UNIQUE, Construct<CPBUnique>, nullptr},
+        {PB_OBJECTTYPE_PALSENOR_HEAD, Construct<CPBPalsenorHead>, nullptr},
     };
     for (const Entry& e : entries) PBObjects_RegisterClass(e.slot, e.construct, e.handler);
 
     PBObjectServices services = PBObjects_GetServices();
-    if (!services.createBall) {
-        services.createBall = PBObjects_CreatePhysicsBall;
-        PBObjects_SetServices(services);
-    }
+    if (!services.createBall || services.createBall == PBObjects_CreatePhysicsBall)
+        services.createBall = PBObjects_CreateBall;
+    if (!services.createGameCamera) services.createGameCamera = PBObjects_CreateGameCamera;
+    if (!services.loadLighting) services.loadLighting = PBLighting_Load;
+    PBObjects_SetServices(services);
 
     SceneGameHooks hooks = {};
     hooks.ball = BallOwner;

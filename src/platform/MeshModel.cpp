@@ -456,12 +456,20 @@ BitmapHeader* MeshHeader_MaterialTexture(const MeshHeader* node, uint32_t materi
     return record ? TextureOfRef(MeshHeader_Read32(record, 8 * which + 4)) : nullptr;
 }
 
-int MeshHeader_SetMaterialTexture(MeshHeader* node, uint32_t material, int which, BitmapHeader* texture) {
+uint32_t MeshHeader_MaterialTextureId(const MeshHeader* node, uint32_t material, int which) {
+    if (!node || which < 0 || which > 2) return 0;
+    const uint8_t* record = MaterialRecord(node, material);
+    return record ? MeshHeader_Read32(record, 8 * which) : 0;
+}
+
+int32_t MeshHeader_SetMaterialTexture(MeshHeader* node, uint32_t material, int which, uint32_t rsid,
+                                      BitmapHeader* bitmap) {
     if (!node || which < 0 || which > 2) return 0;
     uint8_t* record = MaterialRecord(node, material);
     if (!record) return 0;
     FreeTextureRef(MeshHeader_Read32(record, 8 * which + 4));
-    MeshHeader_Write32(record, 8 * which + 4, texture ? AllocTextureRef(texture) : 0);
+    MeshHeader_Write32(record, 8 * which, rsid);
+    MeshHeader_Write32(record, 8 * which + 4, bitmap ? AllocTextureRef(bitmap) : 0);
     return 1;
 }
 

@@ -85,9 +85,13 @@ MeshHeader* MeshHeader_FirstChild(const MeshHeader* node);
 MeshHeader* MeshHeader_NextSibling(const MeshHeader* node);
 // Texture 0, 1 or 2 of a material (null when absent or the material lies outside).
 BitmapHeader* MeshHeader_MaterialTexture(const MeshHeader* node, uint32_t material, int which);
-// Makes a loaded bitmap texture 0, 1 or 2 of a material, releasing the reference the field held
-// (null clears it); 0 when the material lies outside the node or which is not 0 to 2.
-int MeshHeader_SetMaterialTexture(MeshHeader* node, uint32_t material, int which, BitmapHeader* texture);
+// The RSID that texture 0, 1 or 2 of a material names (0 when absent or outside).
+uint32_t MeshHeader_MaterialTextureId(const MeshHeader* node, uint32_t material, int which);
+// Gives texture 0, 1 or 2 of a material another loaded bitmap: the RSID goes into the material
+// record and the bitmap gets a handle of its own there; the handle the field held is released.
+// A null bitmap leaves the material without that texture. 1, 0 when the material lies outside.
+int32_t MeshHeader_SetMaterialTexture(MeshHeader* node, uint32_t material, int which, uint32_t rsid,
+                                      BitmapHeader* bitmap);
 
 // ---- Resource steps ----
 // 1 on success; 0 (with a log line) when the layout runs past the block or a texture cannot be

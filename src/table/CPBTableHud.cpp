@@ -394,7 +394,8 @@ int CPBTable::SetObjectTexture(const char* objectName, int material, RSID textur
     CPBTableObject* object = FindObject(objectName);
     if (!object || !object->mModel) return 0;
     auto* bitmap = static_cast<BitmapHeader*>(LoadResource(texture));
-    MeshHeader_SetMaterialTexture(static_cast<MeshHeader*>(object->mModel), uint32_t(material), 0, bitmap);
+    MeshHeader_SetMaterialTexture(static_cast<MeshHeader*>(object->mModel), uint32_t(material), 0, uint32_t(texture),
+                                  bitmap);
     return 1;
 }
 

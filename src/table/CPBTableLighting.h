@@ -88,4 +88,5 @@ public:
     int32_t uniqueStates[kPBLightRecords];
     int32_t recordCount;
     void* dil;
+    uint32_t dilSize = 0; // bytes of the loaded Dil data
 };

@@ -15,3 +15,9 @@ constexpr int kDilInstanceFloats = 9;
 // size bytes. Answers the instance's nine floats; null when the object does not exist (*count
 // -1) or the instance lies beyond its instance count (*count the object's count).
 const float* PBDil_FindInstance(const void* dil, uint32_t size, const char* name, int instance, int* count);
+
+// The number of named objects of a finalized Dil resource (0 when it holds none or is damaged).
+int PBDil_ObjectCount(const void* dil, uint32_t size);
+// Object index of the Dil data: its name (kDilNameSize + 1 bytes, zero-terminated) and instance
+// count. 0 when the index lies outside or the record is damaged.
+int PBDil_Object(const void* dil, uint32_t size, int index, char* name, int* instances);

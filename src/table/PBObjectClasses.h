@@ -213,6 +213,8 @@ public:
 };
 class CPBTrapBase : public CPBTableObject {
 public:
+    // 1 while the trap holds a ball: a ball in its queue, or a held ball in state 2 or 3.
+    virtual int IsHoldingBall() { return 0; }
     virtual int Create(void* m0, PBPlacement placement, CVector3 v0, CVector3 v3, float p6, float p7, int p8,
                        const PBBallStackDef& ballStack, int p9, CVector3 v10, int p13, CVector3 v14, int p17,
                        int p18) = 0;
@@ -330,9 +332,11 @@ public:
     int32_t mHasAnimations = 0;
     RSID mAnimations[kPBObjectAnims] = {};
 };
-class CPBPalsenorHeadBase : public CPBUniqueBase {
+// The head toy (type 42): a table-specific toy (a CPBUniqueBase of the objects layer) that also
+// offers the head's creation steps.
+class CPBPalsenorHeadBase {
 public:
-    using CPBUniqueBase::Create;
+    virtual ~CPBPalsenorHeadBase() = default;
     virtual int Create(void* m0, void* m1, PBPlacement placement) = 0;
     virtual int SetCollisionModels(const RSID* models, int count) = 0;
     virtual int SetParentActor(CActor* parent) = 0;
@@ -407,8 +411,25 @@ class CPBGameCameraBase : public CPBObject {
 public:
     const char* GetClassName() const override { return "CPBGameCamera"; }
     int GetObjectType() const override { return 0; }
+    // A table load's start: no cameras, no choices, no interpolation pair.
     virtual void Reset() = 0;
     // Loads the camera definition file of the table ("CamerasFile").
     virtual int LoadCameraFile(RSID rsid) = 0;
-    virtual void SetCameraType(int type) = 0;
+    // Selects a camera type (11: the fly-by); 0 when the table has no camera of the type.
+    virtual int SetCameraType(int type) = 0;
+    // The n-th camera of the current camera's type for the screen orientation. 1.
+    virtual int SelectVariant(int n) = 0;
+    // Cameras of the current camera's type before the current one; 0 without one.
+    virtual int GetVariantIndex() = 0;
+    // One camera step (following the ball, or with null the table's own choice) and the view
+    // write; 0 only when the free camera runs without a table.
+    virtual int ApplyToView(CPBBallBase* ball) = 0;
+    // Starts and stops the fly-by; each answers whether the active flag changed.
+    virtual int Activate() = 0;
+    virtual int Deactivate() = 0;
+    // The current camera's type (0 without one), the fly-by's active flag, and the landscape
+    // cameras of a type that the screen's aspect pair let through.
+    virtual int CurrentCameraType() const = 0;
+    virtual int IsActive() const = 0;
+    virtual int CountOfType(int type) const = 0;
 };

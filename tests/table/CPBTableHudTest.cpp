@@ -344,11 +344,12 @@ TEST_F(TableHudTest, ObjectTexturesByName) {
     EXPECT_EQ(mTable->SetObjectTexture("Backboard", 1, 9100), 1);
     auto* node = reinterpret_cast<MeshHeader*>(model.data());
     EXPECT_EQ(MeshHeader_MaterialTexture(node, 1, 0), LoadResource(9100));
+    EXPECT_EQ(MeshHeader_MaterialTextureId(node, 1, 0), 9100u);
     EXPECT_EQ(MeshHeader_MaterialTexture(node, 0, 0), nullptr);
     EXPECT_EQ(mTable->SetObjectTexture("Nothing", 1, 9100), 0);
     object.mModel = nullptr;
     EXPECT_EQ(mTable->SetObjectTexture("Backboard", 1, 9100), 0);
-    MeshHeader_SetMaterialTexture(node, 1, 0, nullptr);
+    MeshHeader_SetMaterialTexture(node, 1, 0, 0, nullptr);
     mTable->mObjects[0] = nullptr;
     mTable->mObjectCount = 0;
 }
