@@ -62,6 +62,6 @@ struct PBHudLinkHooks {
     const char* (*goalText)(int tableId, int goal);
 };
 
-// Installs hooks; null members keep their defaults. A null table restores every default.
+// Installs hooks; null members keep their defaults. A null pointer restores every default.
 void PBHudLink_SetHooks(const PBHudLinkHooks* hooks);
 const PBHudLinkHooks& PBHudLink();

@@ -161,17 +161,8 @@ protected:
     void TearDown() override {
         delete mTable;
         mTable = nullptr;
+        UnloadAllResources();
         CResourceManager* rm = CResourceManager::Instance();
-        while (!rm->Singles().empty()) {
-            const size_t before = rm->Singles().size();
-            rm->UnloadResource(rm->Singles().front().rsid);
-            if (rm->Singles().size() == before) break;
-        }
-        while (!rm->Ranges().empty()) {
-            const size_t before = rm->Ranges().size();
-            rm->UnloadResourceRange(rm->Ranges().front().first, rm->Ranges().front().last);
-            if (rm->Ranges().size() == before) break;
-        }
         for (const std::string& path : mOpened) rm->CloseRezFile(path.c_str());
         rm->SetCurrentGroup("Unnamed");
         FreeResourceTables();
