@@ -1,5 +1,5 @@
-// The ball physics on a generated table (floor, walls, inlane guides, two flippers, slingshot and
-// bumper posts) with 1, 3, 6 and 10 balls in play and the flippers flipping: ball-seconds
+// The ball physics on a generated table (floor, walls, inlane guides, two flippers, slingshots and
+// pop bumpers) with 1, 3, 6 and 10 balls in play and the flippers flipping: ball-seconds
 // simulated per host second, and the physics time of one 16 ms frame (median and 99th
 // percentile). Target: 10 balls under 250 us a frame on one core.
 

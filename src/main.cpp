@@ -12,6 +12,7 @@
 #include "gui/GuiPlatformServices.h"
 #include "host/Window.h"
 #include "menus/MenuLayers.h"
+#include "objects/BallPhysics.h"
 #include "platform/AudioVoices.h"
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
@@ -34,6 +35,7 @@
 #include "scene/SceneCamera.h"
 #include "scene/ScenePlatformHooks.h"
 #include "table/TableHud.h"
+#include "table/TableLayers.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -127,8 +129,33 @@ public:
     void EmuSetDefaultPalette() override { Dmd_SetDefaultPalette(); }
     void EmuDrawDebugMatrices() override { Emu_DrawDebugMatrices(); }
 
-    // The loaded table's displays, lights and extra screens.
-    void TableDrawHud() override { TableHud_Draw(); }
+    // The loaded table and its save data.
+    void TableUpdate() override { TableLayer_Update(); }
+    void TableStepBalls() override {
+        if (TableLayer_BallsMayMove()) StepAllBalls();
+    }
+    void TableRender() override { TableLayer_Render(); }
+    void TableRenderExtra() override { TableLayer_RenderExtra(); }
+    void TableDrawHud() override { TableLayer_DrawHud(); }
+    void TableDebugDraw() override { TableLayer_DebugDraw(); }
+    void TableSelectCameraSet() override { TableLayer_SelectCameraSet(); }
+    int TableIsLastCameraView(float* w, float* h) override { return TableLayer_IsLastCameraView(w, h); }
+    int TablePlayState() override { return TableLayer_PlayState(); }
+    int TableCameraMode() override { return TableLayer_CameraMode(); }
+    void SaveReset(uint8_t*) override { TableLayer_SaveReset(); }
+    void SaveUpgrade() override { TableLayer_SaveUpgrade(); }
+    int SaveImageAcceptable(const uint8_t* image) override { return TableLayer_SaveImageAcceptable(image); }
+    void SaveUpdateWizardFlags(int tableId) override { TableLayer_SaveUpdateWizardFlags(tableId); }
+    void SaveRefreshBestScores() override { TableLayer_SaveRefreshBestScores(); }
+    void AudioSettingsApply() override { TableLayer_AudioSettingsApply(); }
+    void LoadLightingSettings() override { TableLayer_LoadLightingSettings(); }
+    void HighScoresLoadDefaults(int clear) override { TableLayer_HighScoresLoadDefaults(clear); }
+    int HighScoresLoadTableDefinition(int table, uint64_t* first, uint64_t* fifth) override {
+        return TableLayer_HighScoresLoadTableDefinition(table, first, fifth);
+    }
+    const uint32_t* KeyBindings() override { return TableLayer_KeyBindings(); }
+    const uint32_t* PadBindings() override { return TableLayer_PadBindings(); }
+    // The loaded table's lights and extra screens.
     int TableLighting() override { return TableHud_Lighting(); }
     BitmapHeader* TableThirdScreenImage() override { return TableHud_ThirdScreenImage(); }
     void TableThirdScreenRect(BitmapQuad* quad) override { TableHud_ThirdScreenRect(quad); }

@@ -80,7 +80,7 @@ void MenuGameLayers::MenusCreate() {
     menu_layers::gCreated = true;
     CMenuManager* menus = CMenuManager::Instance();
     MenuLayers_InstallGuiHooks();
-    MenuLayers_InstallTableHudLink();
+    MenuLayers_InstallTableLinks();
     RegisterTableClasses();
     menus->RegisterMenuCallbacks();
 }

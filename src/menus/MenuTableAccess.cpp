@@ -25,7 +25,7 @@ int Table_CurrentPlayer(CPBTable* table) {
 }
 
 uint64_t Table_PlayerScore(CPBTable* table, int player) {
-    return player >= 0 && player < 4 ? table->mPrevScores[player] : 0;
+    return player >= 0 && player < 4 ? table->GetPlayerScore(player) : 0;
 }
 
 uint64_t Table_HallOfFameUnit(CPBTable*) {

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "menus/TableCatalogue.h"
 #include "table/CPBTable.h"
+#include "table/CPBTableWPC.h"
 
 #include <cstring>
 
@@ -84,4 +85,5 @@ CPBTable* TableFactory_Create(int tableId) {
 void RegisterTableClasses() {
     // Each table module registers its class here, the data-driven fallback class under
     // kFallbackTableClass: TableFactory_RegisterClass("CPBTableName", Create, Ready).
+    TableFactory_RegisterClass(kFallbackTableClass, CPBTableWPC_Create, CPBTableWPC_Ready);
 }

@@ -62,6 +62,14 @@ CPBBall* Contact_Ball(const ContactRecord& c);
 // Binds a contact handler (object, record) to an actor with the object as its context.
 using PBActorContactFn = int (*)(void* object, void* contact);
 void PBActor_SetContactHandler(CActor* actor, void* object, PBActorContactFn handler);
+// The contact handler of a class: the record goes to the object's reaction (OnBallContact unless
+// another is named); the object is the CPBTableObject the handler was bound with.
+template <class T, int (T::*Reaction)(const ContactRecord*) = &T::OnBallContact>
+int PBContact_Forward(void* object, void* contact) {
+    if (!object) return 1;
+    T* self = static_cast<T*>(static_cast<CPBTableObject*>(object));
+    return (self->*Reaction)(static_cast<const ContactRecord*>(contact));
+}
 // A handler that only sets the object's contact flag (visual, ramp); answers 1.
 int PBObject_FlagContact(void* object, void* contact);
 // A handler that does nothing and answers 1 (the flipper's meshes).

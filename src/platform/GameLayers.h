@@ -124,6 +124,9 @@ public:
     // Clears the progress block to its defaults (default: all zero).
     virtual void SaveReset(uint8_t* block);
     virtual void SaveUpgrade() {}
+    // 1 when an image read from the progress file may be taken over the block (a foreign image
+    // is refused and the file is kept aside).
+    virtual int SaveImageAcceptable(const uint8_t* image) { return 1; }
     virtual void SaveUpdateWizardFlags(int tableId) {}
     virtual void SaveRefreshBestScores() {}
     virtual int SaveLastTableId() { return 0; }

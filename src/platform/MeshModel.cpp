@@ -473,6 +473,25 @@ int32_t MeshHeader_SetMaterialTexture(MeshHeader* node, uint32_t material, int w
     return 1;
 }
 
+void* MeshHeader_MaterialRecord(const MeshHeader* node, uint32_t material) {
+    return node ? MaterialRecord(node, material) : nullptr;
+}
+
+BitmapHeader* MeshMaterial_GetTexture(const void* material, int which) {
+    if (!material || which < 0 || which > 2) return nullptr;
+    return TextureOfRef(MeshHeader_Read32(material, 8 * which + 4));
+}
+
+void MeshMaterial_SetTexture(void* material, int which, BitmapHeader* bitmap) {
+    if (!material || !bitmap || which < 0 || which > 2) return;
+    const uint32_t ref = MeshHeader_Read32(material, 8 * which + 4);
+    if (ref != 0 && ref <= gTextureRefs.size() && gTextureRefs[ref - 1]) {
+        gTextureRefs[ref - 1] = bitmap;
+        return;
+    }
+    MeshHeader_Write32(material, 8 * which + 4, AllocTextureRef(bitmap));
+}
+
 // ---- Resource steps ----
 
 int32_t FixupMeshResource(MeshCursor* cursor) {

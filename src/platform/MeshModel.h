@@ -92,6 +92,14 @@ uint32_t MeshHeader_MaterialTextureId(const MeshHeader* node, uint32_t material,
 // A null bitmap leaves the material without that texture. 1, 0 when the material lies outside.
 int32_t MeshHeader_SetMaterialTexture(MeshHeader* node, uint32_t material, int which, uint32_t rsid,
                                       BitmapHeader* bitmap);
+// The 24-byte record of a material (null when the material lies outside the node's table).
+void* MeshHeader_MaterialRecord(const MeshHeader* node, uint32_t material);
+// Texture 0, 1 or 2 of a material record, and what a texture field shows. A field keeps its
+// handle (the mesh's, released with it) and only the bitmap it names changes, so every draw of
+// the mesh shows the new texture; a field without a handle gets one. A null record or bitmap
+// changes nothing.
+BitmapHeader* MeshMaterial_GetTexture(const void* material, int which);
+void MeshMaterial_SetTexture(void* material, int which, BitmapHeader* bitmap);
 
 // ---- Resource steps ----
 // 1 on success; 0 (with a log line) when the layout runs past the block or a texture cannot be

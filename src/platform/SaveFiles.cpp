@@ -258,13 +258,29 @@ int SaveGame_Read() {
     FILE* f = FileIO_OpenMapped(path, "rb");
     if (!f) return 0;
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kSaveBlockSize]);
-    if (!buffer || std::fread(buffer.get(), 1, kSaveBlockSize, f) != kSaveBlockSize) {
-        DebugLog("Save File |%s| is shorter than %d bytes: not read", path, int(kSaveBlockSize));
-        return std::fclose(f) == 0 ? 1 : 0;
+    if (!buffer) return std::fclose(f) == 0 ? 1 : 0;
+    const bool whole = std::fread(buffer.get(), 1, kSaveBlockSize, f) == kSaveBlockSize;
+    const bool longer = whole && std::fgetc(f) != EOF;
+    if (std::fclose(f) != 0) return 0;
+    const char* fault = !whole   ? "shorter than the progress block"
+                        : longer ? "longer than the progress block"
+                        : !GameLayers()->SaveImageAcceptable(buffer.get())
+                            ? "not a progress block of this game"
+                            : nullptr;
+    if (fault) {
+        // The player's file is kept aside, so that the next save does not replace it.
+        char mapped[kPathSize];
+        const std::string kept = std::string(path) + ".refused";
+        char mappedKept[kPathSize];
+        if (FileIO_MapPath(path, mapped, sizeof mapped) &&
+            FileIO_MapPath(kept.c_str(), mappedKept, sizeof mappedKept))
+            std::rename(mapped, mappedKept);
+        DebugLog("Save File |%s| is %s (%d bytes expected): not read, kept as |%s|", path, fault,
+                 int(kSaveBlockSize), kept.c_str());
+        return 1;
     }
     std::memcpy(SaveBlock_Data(), buffer.get(), kSaveBlockSize);
     buffer.reset();
-    if (std::fclose(f) != 0) return 0;
     CloudSave_Read();
     return 1;
 }

@@ -27,7 +27,7 @@ enum : uint32_t {
     kSaveRoomBrightness = 411436, // option bytes
     kSaveBulbBrightness = 411437,
     kSaveThreeBytes = 426864,
-    kSaveBestScores = 426872,  // 128 x 64-bit
+    kSaveBestScores = 508824,  // 128 x 64-bit (the table layer's layout, table/CPBSaveData.h)
     kSaveSettingsIni = 428536, // the six bytes of "Settings.ini"
     kSaveGrid = 428760,        // 100 x 100 64-bit values, row by row
 };

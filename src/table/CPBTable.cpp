@@ -13,6 +13,7 @@
 #include "platform/MeshModel.h"
 #include "table/PBObjectRegistry.h"
 #include "table/TableGlobals.h"
+#include "table/TableIdRules.h"
 #include "table/TableSound.h"
 
 #include <cstring>
@@ -45,12 +46,17 @@ void SetTableEnabled() {
     gCurrentTable->mScoreHud.mResetFlag = 0;
 }
 
+int GetDipSwitch(int number) {
+    return gCurrentTable ? gCurrentTable->GetDipSwitch(number) : 0;
+}
+
 void Install(CPBTable* table) {
     gCurrentTable = table;
     gCurrentTableId = table->mTableId;
     gBoardTableLink.FilterSoundCommand = FilterSoundCommand;
     gBoardTableLink.OnSoundCommand = OnSoundCommand;
     gBoardTableLink.SetTableEnabled = SetTableEnabled;
+    gBoardTableLink.GetDipSwitch = GetDipSwitch;
     Emu_SetCurrentTable(&gEmuTableAdapter);
 }
 
@@ -123,60 +129,10 @@ CPBTable::~CPBTable() {
 // operations are in CPBTableHud.cpp, the light levels in CPBTableLights.cpp.
 // ---------------------------------------------------------------------------------------------
 
-int CPBTable::Update() {
-    return gGameRunning ? 1 : 0;
-}
-
-int CPBTable::Render() {
-    return 1;
-}
-
-int CPBTable::UpdateObjects() {
-    for (CPBTableObject* object : mObjects)
-        if (object) object->Update();
-    return 1;
-}
-
-int CPBTable::SelectDefaultCamera(int mode, int argument) {
-    mCameraMode = mode;
-    return 1;
-}
-
 int CPBTable::OnPlungerExit() {
     mBallLaunched = 0;
     mLaunchCameraFlag = 0;
     if (mCameraHoldTimer > 0) mCameraHoldTimer = 1;
-    return 1;
-}
-
-int CPBTable::IsRightFlipperHeld(const void*) {
-    return 0;
-}
-int CPBTable::IsRightFlipperBeyond(const void*) {
-    return 0;
-}
-int CPBTable::WasRightFlipperPressed(const void*) {
-    return 0;
-}
-int CPBTable::IsLeftFlipperHeld(const void*) {
-    return 0;
-}
-int CPBTable::IsLeftFlipperBeyond(const void*) {
-    return 0;
-}
-int CPBTable::WasLeftFlipperPressed(const void*) {
-    return 0;
-}
-
-int CPBTable::Init() {
-    return 1;
-}
-
-int CPBTable::Shutdown() {
-    return 1;
-}
-
-int CPBTable::StartNewGame(int start) {
     return 1;
 }
 
@@ -186,38 +142,10 @@ int CPBTable::GameOver(int value) {
     return value;
 }
 
-int CPBTable::OnBallDrained(CPBBallBase*) {
-    return 1;
-}
-int CPBTable::SavePlayerState(int) {
-    return 1;
-}
-int CPBTable::RestorePlayerState(int) {
-    return 1;
-}
-int CPBTable::BeginBall(int) {
-    return 1;
-}
-int CPBTable::OnBallLost(int) {
-    return 1;
-}
-
-int CPBTable::TableReset() {
-    mScripts.StartByName("Table Reset", 1, 0, nullptr, nullptr);
-    return 1;
-}
-
-int CPBTable::PulseTiltSwitch() {
-    return 1;
-}
-
 namespace pb_table_sound {
 
 bool FadesLibraryVoiceOnly(const CPBTable& table) {
-    static const int kIds[] = {79, 85, 89, 91, 92, 93, 99, 102, 103, 104, 105};
-    for (int id : kIds)
-        if (table.mTableId == id) return true;
-    return !table.mEmulated;
+    return TableRules_RunsOutsideCore(table.mTableId) || !table.mEmulated;
 }
 
 int Volume(int category) {
@@ -248,10 +176,6 @@ int CPBTable::SetSoundActive(int resume) {
     return 1;
 }
 
-int CPBTable::IsMultiballCameraActive() {
-    return 0;
-}
-
 int CPBTable::PlaySound(int kind, int base, int index) {
     if (mSoundMuted) return 0;
     switch (kind) {
@@ -270,68 +194,11 @@ int CPBTable::PlaySound(int kind, int base, int index) {
     return 1;
 }
 
-int CPBTable::OnSolenoid(int solenoid, int state) {
-    if (solenoid < 0 || solenoid >= kPBSolenoidNumbers) return 1;
-    const PBSolenoidObjects& list = mSolenoidObjects[solenoid];
-    for (int i = 0; i < list.count && i < kPBSolenoidObjects; ++i)
-        if (list.objects[i]) list.objects[i]->OnSolenoid(state, solenoid);
-    return 1;
-}
-
-int CPBTable::FillTrough() {
-    return 1;
-}
-int CPBTable::LaunchBall(CPBBallBase*) {
-    return 1;
-}
-
 int CPBTable::CountBallsInPlay() {
     int n = 0;
     for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i)
         if (mBalls[i] && mBalls[i]->mState != kPBBallNone) ++n;
     return n;
-}
-
-int CPBTable::CountActiveBalls() {
-    int n = 0;
-    for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i)
-        if (mBalls[i] && (mBalls[i]->mState == kPBBallInPlay || mBalls[i]->mState == kPBBallTrapping)) ++n;
-    return n;
-}
-
-CPBBallBase* CPBTable::GetTrackedBall() {
-    if (mForcedTrackedBall >= 0 && mForcedTrackedBall < kPBTableBalls) return mBalls[mForcedTrackedBall];
-    return nullptr;
-}
-
-int CPBTable::SetMultiballCameraDelay(int) {
-    mMultiballCameraDelay = mMultiballCameraDelayLength;
-    return 1;
-}
-
-int CPBTable::SetCameraMode(int mode) {
-    mCameraMode = mode;
-    return 1;
-}
-
-int CPBTable::ResetBalls(int) {
-    return 1;
-}
-int CPBTable::RestartGame() {
-    return 1;
-}
-int CPBTable::EndGame(int) {
-    return 1;
-}
-
-int CPBTable::UpdateBallVisuals(int value) {
-    for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i) {
-        CPBBallBase* ball = mBalls[i];
-        if (!ball) continue;
-        ball->SetTexture(value);
-        if (ball->mState != kPBBallInPlay) ball->SetVisible(0);
-    }
-    return 1;
 }
 
 int CPBTable::ResetObjects(int kind) {
@@ -355,31 +222,6 @@ int CPBTable::FilterFlipperButtons(int* left, int* right, int* left2, int* right
     return 1;
 }
 
-int CPBTable::CanResetCamera() {
-    return CountActiveBalls() == 0 && mCameraHoldTimer == 0 ? 1 : 0;
-}
-
-int CPBTable::SetSwitch(int switchNumber, int closed) {
-    if (mEmulated) Emu_SetSwitch(switchNumber, closed);
-    return 1;
-}
-
-int CPBTable::SetDedicatedSwitch(int switchNumber, int closed) {
-    if (switchNumber < 0 || switchNumber >= EMU_SYSTEM_SWITCHES) return 1;
-    uint8_t& byte = EMUIO.SystemSwitches[switchNumber / 8];
-    const uint8_t bit = static_cast<uint8_t>(1u << (switchNumber % 8));
-    byte = closed ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
-    return 1;
-}
-
-int CPBTable::SetAnySwitch(int switchNumber, int state) {
-    return RouteObjectSwitch(this, switchNumber, state);
-}
-
-int CPBTable::UpdateCurrentPlayer() {
-    return 1;
-}
-
 int CPBTable::StartFlipperHoldSound() {
     if (mFlipperHoldVoice) return 1;
     VoiceRecord* voice = nullptr;
@@ -393,20 +235,12 @@ int CPBTable::StartFlipperHoldSound() {
     return 1;
 }
 
-void CPBTable::ResetGoalProgress() {
-    mGoalProgress = 0;
-}
-
 int CPBTable::ResetGoalState() {
     mPrevInitialsEntry = 0;
     mAddPlayersRequest = 0;
     mAddPlayersActive = 0;
     mAddPlayersFrames = 0;
     ResetGoalProgress();
-    return 1;
-}
-
-int CPBTable::UpdateMachineRestart() {
     return 1;
 }
 

@@ -146,6 +146,14 @@ struct PBObjectGroup {
     int32_t count;
 };
 
+// Where a table's Init stores one ROM image for its board: the board's image pointer and the
+// size of the image in bytes (a WPC ROM slot or a 6800 board's ROM piece). Both empty: the
+// board takes no such ROM.
+struct PBRomTarget {
+    const uint8_t** data;
+    uint32_t* size;
+};
+
 // The values the "PBTable" block sets, cleared at the start of every load (PBTableDefinition_Reset)
 // before the defaults are set and the block is read. The cameras, head tracking, free camera,
 // the definition version, the coin-door kind and the machine's resource ids are not among them:
@@ -262,7 +270,7 @@ public:
     virtual int IsLeftFlipperHeld(const void* input);
     virtual int IsLeftFlipperBeyond(const void* input);
     virtual int WasLeftFlipperPressed(const void* input);
-    virtual int DebugDraw() { return 1; }
+    virtual int DebugDraw();
     virtual int GetBallCount() { return mBallCount; }
     virtual int Init();
     virtual int Shutdown();
@@ -292,7 +300,7 @@ public:
     virtual int LaunchBall(CPBBallBase* ball);
     virtual int CountBallsInPlay();
     virtual int CountActiveBalls();
-    virtual CPBBallBase* GetTrackedBall();
+    virtual int GetTrackedBall();
     virtual int SetMultiballCameraDelay(int negative);
     virtual int SetCameraMode(int mode);
     virtual int ResetBalls(int value);
@@ -459,9 +467,9 @@ public:
     RSID mEmuSamplesRsid = 0;
     RSID mFifthEmuRsid = 0;
     RSID mDefaultNvramRsid = 0;
-    int32_t mCpuRomSlot = 0;
-    int32_t mCpu2RomSlot = 0;
-    int32_t mDmdRomSlot = 0;
+    PBRomTarget mCpuRomSlot = {};
+    PBRomTarget mCpu2RomSlot = {};
+    PBRomTarget mDmdRomSlot = {};
     uint8_t mPrevLamps[24] = {};
     uint8_t mPrevSwitches[12] = {};
     int32_t mPrevInitialsEntry = 0;
@@ -494,7 +502,7 @@ public:
     int32_t mAddPlayersActive = 0;
     int32_t mAddPlayersFrames = 0;
     int32_t mGoalCompleted[kPBGoals] = {};
-    int32_t mGoalProgress = 0;
+    int32_t mGoalProgress[kPBGoals] = {};
     uint64_t mDefaultGrandChampion = 0;
     uint64_t mDefaultLastHighScore = 0;
 
@@ -604,9 +612,102 @@ public:
     // The table's resource-group name ("Resources").
     char mResourceGroup[64] = {};
 
+    // =========================================================================================
+    // The table at play: the frame, switches and solenoids, game flow, controls, machine
+    // restart, goals and cameras
+    // =========================================================================================
+
+    // ---- The frame ----
+    // The renderer's eye position in the playfield frame (mEyePosTable).
+    void StoreTableEyePosition();
+    // One machine step, the scripts and AfterEmulatorFrame; 0 while the game is paused.
+    int RunEmulatorFrame();
+    // A short press of a flipper of the current table (the heads-up buttons).
+    static void PulseLeftFlipper();
+    static void PulseRightFlipper();
+
+    // ---- Switches, solenoids and lamps ----
+    // Acts on the current table: closes the switch now, the machine opens it after ms.
+    static int PulseSwitch(int switchNumber, int ms);
+    static int IsLampOn(int lamp);
+    static int IsSolenoidOn(int solenoid);
+    static int MatchAlphaDisplay(const uint16_t* codes, int first, int count, int row);
+    static int MatchAlphaDisplayExcept(const uint16_t* codes, int skip);
+    int SetObjectGroupParam(int group, float value);
+    int ResetLamp(int group, int lamp, int flag);
+    int SetLampUserValue(int group, int lamp, int value);
+    int SetLampState(int group, int lamp, int value, int includeSecond);
+    int GetLampMode(int group, int lamp);
+    int GetLampSource(int group, int lamp);
+    int SavePlayerLamps(int player);
+    int RestorePlayerLamps(int player);
+
+    // ---- Game flow ----
+    int NextBallOrPlayer();
+    int ProcessHighScores();
+    void ApplyBallKind();
+    int AddMissingPlayers();
+    int UpdateAddPlayers();
+    uint64_t GetPlayerScore(int player);
+    int CountHeldBalls();
+    void CollideBallWithFlippers(CPBBallBase* ball, float timeStep);
+    void ReleaseFlippers();
+    // Opens the tilt switch ("TiltSwitch": -n is dedicated switch n - 1).
+    void OpenTiltSwitch();
+
+    // ---- Controls, nudge and tilt ----
+    static int IsInputHeld(uint32_t binding);
+    static int IsInputBeyond(uint32_t binding, float threshold);
+    static int WasInputPressed(uint32_t binding);
+    int ReadNudgeInput(float* x, float* y);
+    int GetPlungerInput(float* amount);
+    int UpdateNudge();
+
+    // ---- Machine restart and NVRAM ----
+    int RestartMachine(int factoryReset);
+    int LoadNvramFile();
+    // 1 when written; 0 (logged) when the file could not be written.
+    int SaveNvramBackup();
+
+    // ---- Goals ----
+    bool GoalsBlocked();
+    int CompleteGoal(int tableId, int goal);
+    void RefreshGoalFlags();
+
+    // ---- Cameras ----
+    static bool IsSpecialCameraMode(int type);
+    void UpdateMultiballCamera();
+    int SelectCameraSet();
+    bool GetOrthoCamera(float* width, float* height);
+
+    // ---- Members ----
+    int32_t mTiltDisabled = 0;        // tilt switched off for this table (copied at each new game)
+    int32_t mScoreSubmitted = 0;      // the end-of-game score submission ran for this game
+    int32_t mSpecialBallMenuFlag = 0; // the menus' special-ball flag was raised by ball kind 64
+    int32_t mAddPlayersTimer = 0;     // frames until UpdateAddPlayers looks again
+    int32_t mExtraBalls = 0;          // extra balls of the current player
+    int32_t mRestartState = 0;        // 0 idle, 1 restart requested, 2 waiting for the boot
+    int32_t mRestartTimer = 0;        // ms left of the boot wait
+    int32_t mRestartFactory = 0;      // the requested restart loads the factory NVRAM
+    int32_t mMachineScoresSaved = 0;  // the scores were read when the machine first asked for initials
+
 private:
     bool ReadSubKeyWord(CSettingsFile* file, char* word, int size);
     void RegisterObject(CPBTableObject* object, int ownCollision);
     void CheckLampSets();
     void CreateBalls();
 };
+
+// ---- The table at play: plain functions ----
+// The machine scores saved when the machine first asked for initials after a new game (0 for a
+// player outside 0 to gNumPlayers - 1).
+uint64_t GetSavedMachineScore(int player);
+// The current table's ball of that index; null outside 0 to mBallCount - 1.
+CPBBallBase* GetTableBall(int index);
+// The nudge state between frames back to its start (tests).
+void TableNudge_Reset();
+// A ROM target for a WPC ROM slot or a 6800 board's ROM piece.
+struct BoardRomSlot;
+struct BoardRomPiece;
+PBRomTarget PBRomTarget_Of(BoardRomSlot& slot);
+PBRomTarget PBRomTarget_Of(BoardRomPiece& piece);

@@ -253,9 +253,9 @@ int CPBTable::CreateObjectFromDef() {
             void* cap = m1 ? m1 : m0;
             created(o->Create(base, cap, placement, p[0], p[1], p[2]));
             if (o->mCapActor) {
-                o->mCapActor->mLightSet = 1;
-                o->mCapActor->mBlendLightSetA = 1;
-                o->mCapActor->mBlendLightSetB = 1;
+                o->mCapActor->mLightSet = d.lights[1];
+                o->mCapActor->mBlendLightSetA = d.blendLights[1];
+                o->mCapActor->mBlendLightSetB = d.blendLights2[1];
             }
             o->mSolenoidDriven = d.solenoids[0] >= 0 && p[3] == 0.0f ? 1 : 0;
             if (lows[0]) o->SetActorSecondaryModel(lows[0]);

@@ -432,10 +432,6 @@ int CPBTable::ResetCameraIfIdle() {
 // What the application's passes call of the current table
 // ---------------------------------------------------------------------------------------------
 
-void TableHud_Draw() {
-    if (gCurrentTable) gCurrentTable->DrawHud();
-}
-
 int TableHud_Lighting() {
     if (gCurrentTable) gCurrentTable->UpdateTableLighting();
     return 1;

@@ -219,19 +219,6 @@ int CPBTable::ApplyAllLamps() {
     return 1;
 }
 
-int CPBTable::ResetLampGroup0() {
-    CPBLampSetBase* set = mLampGroups[0];
-    if (!set) return 1;
-    for (CPBLampBase* lamp : set->lamps) {
-        if (!lamp) continue;
-        lamp->state = kPBLampOff;
-        lamp->onTime = 0;
-        lamp->offTime = 0;
-        lamp->blinkPhase = 0;
-        lamp->ApplyState();
-    }
-    return 1;
-}
 
 void CPBTable::DebugDrawSelectedLight() {
     using namespace table_lights;

@@ -546,7 +546,11 @@ void CPBTable::ComputePlayfieldFrame() {
 }
 
 int CPBTable::UpdateEnvironmentCapture() {
-    if (mEnvCaptured || !pb_table_load::RendererReady()) return 1;
+    if (!pb_table_load::RendererReady()) return 1;
+    if (mEnvCaptured) {
+        StoreTableEyePosition();
+        return 1;
+    }
     InitGlobalOnce();
     CPBTableObject* environment = FindObject("GenericEnvironment");
     if (environment) environment->SetVisible(0);
@@ -576,5 +580,6 @@ int CPBTable::UpdateEnvironmentCapture() {
     mEnvCaptureCount++;
     Renderer_SetEnvCapture(0);
     if (environment) environment->SetVisible(1);
+    StoreTableEyePosition();
     return 1;
 }

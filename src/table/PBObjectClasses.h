@@ -12,6 +12,7 @@
 // (null when absent), placement the position, scale and rotation.
 
 class CActor;
+class CPBBallBase;
 
 // ---------------------------------------------------------------------------------------------
 // Lamps
@@ -67,6 +68,7 @@ public:
     int32_t number = 0;
     int32_t secondNumber = 0;
     uint8_t source = 0;
+    int32_t userValue = 0; // a value of the table module's own
 };
 
 constexpr int kPBLampSetLamps = 128;
@@ -138,6 +140,10 @@ public:
     PBFlipperAxisLimit mAxisLimits[3] = {};
     int32_t mAnyAxis = 0;
     float mRaiseFraction = 0.0f; // 1.0 = fully raised
+
+    // The flipper's contact test with a ball, and its collision with the ball over a time step.
+    virtual int TestBallContact(CPBBallBase* ball) { return 0; }
+    virtual void CollideWithBall(CPBBallBase* ball, float timeStep) {}
 };
 
 class CPBKickerBase : public CPBTableObject {
@@ -370,6 +376,15 @@ class CPBBallBase : public CPBObject {
 public:
     const char* GetClassName() const override { return "CPBBall"; }
     int GetObjectType() const override { return PB_OBJECTTYPE_BALL; }
+    // What the table's game flow and debug overlay call besides the creation set-up.
+    virtual void SetPosition(float x, float y, float z) {}
+    virtual CVector3 GetPosition() const { return {}; }
+    virtual int IsVisible() const { return 0; }
+    virtual void SetVisualScale(float scale) {}
+    virtual void SilenceRollSound() {}
+    // Clears the ball's stuck-ball mark.
+    virtual void ClearStuckMark() { mStuckMark = 0; }
+
     // The start set-up: start position, start velocity, speed limit, render settings.
     virtual int Setup(CVector3 start, CVector3 velocity, float speedLimit, const PBBallRenderDesc& render) = 0;
     virtual void SetGravity(CVector3 gravity, CVector3 gravity2, float blendRange, float slopeDegrees) = 0;
@@ -389,8 +404,7 @@ public:
     int32_t mKind = 0;
     int32_t mTextureIndex = 0;
 
-    // ---- What the heads-up display and the lighting pass read of a ball ----
-    virtual CVector3 GetPosition() const { return {}; }
+    // ---- What the heads-up display and the lighting pass read of a ball (and GetPosition) ----
     virtual CVector3 GetVelocity() const { return {}; }
     // Held in a toy: never marked by the stuck-ball request.
     virtual int IsHeldByToy() const { return 0; }
@@ -432,4 +446,7 @@ public:
     virtual int CurrentCameraType() const = 0;
     virtual int IsActive() const = 0;
     virtual int CountOfType(int type) const = 0;
+
+    // The two camera parameter sets (a new game copies the default parameters into both).
+    float mCameraParams[2][8] = {};
 };

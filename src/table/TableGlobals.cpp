@@ -5,6 +5,8 @@
 #include "platform/CPCLighting.h"
 #include "platform/PostFx.h"
 #include "scene/EnvMap.h"
+#include "table/CabinetButtons.h"
+#include "table/CPBTable.h"
 
 int32_t gCurrentTableId = 0;
 
@@ -16,14 +18,16 @@ int32_t gGamePaused = 0;
 int32_t gTilted = 0;
 int32_t gScoringEnabled = 0;
 int32_t gTiltSuppressed = 0;
-int32_t gTiltMeter = 0;
+float gTiltMeter = 0.0f;
 int32_t gTiltWarnings = 0;
 int32_t gOperatorMode = 0;
-int32_t gRecentGoals = 0;
+int32_t gRecentGoals[5] = {-1, -1, -1, -1, -1};
 int32_t gFiveGoalsThisGame = 0;
 int32_t gTenGoalsThisGame = 0;
 int32_t gSpecialBallMode = 0;
 int32_t gEmulatedTable = 0;
+int32_t gKickOffFlag = 0;
+int32_t gGameOverDisable = 0;
 
 float gShakeSpring = 1.5f;
 float gNudgeForce = 8.0f;
@@ -54,12 +58,7 @@ static_assert(kEnvMapSlots == 22);
 
 PBVibrateFn gPlayerVibrate = nullptr;
 
-int32_t gStuckBallCountdown = 0;
-int32_t gStuckBallMessageTimer = 0;
-int32_t gStuckBallMessageKind = 0;
 int32_t gNoScoreThisBall = 0;
-int32_t gTiltBlinkVisible = 0;
-int32_t gHudStatusFlag2 = 0;
 
 int32_t gLightsForcedOn = 0;
 int32_t gBallGlowEnabled = 0;
@@ -122,4 +121,51 @@ void DisplayBrightness_Apply() {
     const PBDisplayBrightness& b = gDisplayBrightness;
     PostFx_SetParam(1, b.sourceLow + float(gDisplayBrightnessSetting[0]) / 100.0f * (b.sourceHigh - b.sourceLow));
     PostFx_SetParam(2, b.brightLow + float(gDisplayBrightnessSetting[1]) / 100.0f * (b.brightHigh - b.brightLow));
+}
+
+int32_t gNudgeAllowed = 1;
+int32_t gStartButtonHold = 50;
+int32_t gHudStatusFlag2 = 0;
+int32_t gGameEndedFromMenu = 0;
+int32_t gGameEndedTableId = -1;
+int32_t gBallLostHoldoff = 500;
+int32_t gTiltBlinkVisible = 0;
+float gNudgeBallX = 0.0f, gNudgeBallY = 0.0f;
+float gTableMotionX = 0.0f, gTableMotionY = 0.0f;
+float gShakeVelX = 0.0f, gShakeVelY = 0.0f;
+int32_t gProgressChanged = 0;
+int32_t gTestGoals = 0;
+int32_t gTestSwitchDisplay = 0;
+int32_t gTestShowBallInfo = 0;
+int32_t gStuckBallCountdown = 0;
+int32_t gStuckBallMessageTimer = 0;
+int32_t gStuckBallMessageKind = 0;
+
+void TableGlobals_ResetPlay() {
+    gNumPlayers = 1;
+    gGameMode = 0;
+    gGameStarted = gGameRunning = gGamePaused = 0;
+    gTilted = gScoringEnabled = gTiltSuppressed = 0;
+    gTiltMeter = 0.0f;
+    gTiltWarnings = 0;
+    gOperatorMode = 0;
+    for (int32_t& goal : gRecentGoals) goal = -1;
+    gFiveGoalsThisGame = gTenGoalsThisGame = 0;
+    gSpecialBallMode = 0;
+    gNudgeAllowed = 1;
+    gStartButtonHold = 50;
+    gHudStatusFlag2 = 0;
+    gGameEndedFromMenu = 0;
+    gGameEndedTableId = -1;
+    gBallLostHoldoff = 500;
+    gTiltBlinkVisible = 0;
+    gNudgeBallX = gNudgeBallY = gTableMotionX = gTableMotionY = gShakeVelX = gShakeVelY = 0.0f;
+    gProgressChanged = 0;
+    gTestGoals = 0;
+    gStuckBallCountdown = gStuckBallMessageTimer = gStuckBallMessageKind = 0;
+    gTiltMeterDisplay = 0;
+    gCoinDoorControls = 0;
+    gIgnoreUpdateCamera = 0;
+    TableNudge_Reset();
+    Cabinet_Reset();
 }

@@ -23,14 +23,20 @@ extern int32_t gGamePaused; // no emulator step, no ball physics, no scripts
 extern int32_t gTilted;
 extern int32_t gScoringEnabled;
 extern int32_t gTiltSuppressed;
-extern int32_t gTiltMeter;
+extern float gTiltMeter;
 extern int32_t gTiltWarnings;
 extern int32_t gOperatorMode; // the cabinet's operator mode
-extern int32_t gRecentGoals;
+extern int32_t gRecentGoals[5]; // goals of the current game in order; -1 empty
 extern int32_t gFiveGoalsThisGame;
 extern int32_t gTenGoalsThisGame;
 extern int32_t gSpecialBallMode;
 extern int32_t gEmulatedTable; // the loaded table runs an emulated machine
+// Set by table modules during modes of their own (pop bumpers and slingshots then give no kick);
+// cleared by EndGame and RestartGame.
+extern int32_t gKickOffFlag;
+// While set together with the emulated machine's game-over flag, bumpers and pop bumpers give no
+// kick.
+extern int32_t gGameOverDisable;
 
 // ---- Nudge and tilt ----
 extern float gShakeSpring;     // 1.5
@@ -52,6 +58,9 @@ extern float gHeadTrackCamera[8];
 // ---- Test mode ----
 // The object the test mode's object page selected; -1 none.
 extern int32_t gTestModeSelectedObject;
+// Test options "Switch Display" and "ShowBallInfo" (debug drawing of the table).
+extern int32_t gTestSwitchDisplay;
+extern int32_t gTestShowBallInfo;
 
 // ---- Options ----
 extern int32_t gTiltMeterDisplay;  // the tilt meter shown on the heads-up display
@@ -100,18 +109,11 @@ void DisplayBrightness_Setup(float source0, float bright0, float sourceLow0, flo
 void DisplayBrightness_Apply();
 
 // ---- Heads-up display ----
-// The stuck-ball request (the player's call for an attendant): the countdown to the ball reset
-// (ms; 15,000 while pending), the cancel message's timer (ms; 3,000 while it shows) and the
-// message it shows (1: the ball is not stuck, 2: the ball is in the plunger lane).
-extern int32_t gStuckBallCountdown;
-extern int32_t gStuckBallMessageTimer;
-extern int32_t gStuckBallMessageKind;
+// (The stuck-ball request's countdown (ms; 15,000 while pending), its cancel message's timer (ms;
+// 3,000) and kind (1: the ball is not stuck, 2: it is in the plunger lane), the tilt warning's
+// blink and the second status picture are with the game flow's values below.)
 // Set by the game flow at the start of each ball; cleared by the first points scored.
 extern int32_t gNoScoreThisBall;
-// The tilt meter's pointer blinks (the tilt warning).
-extern int32_t gTiltBlinkVisible;
-// The score display shows the status picture instead of nothing (when not tilted).
-extern int32_t gHudStatusFlag2;
 
 // ---- Light levels ----
 // A table module forces every light source to full level.
@@ -133,3 +135,24 @@ inline bool TableIdIn(int tableId, std::initializer_list<int> ids) {
 
 // Table ids that offer Pro-mode features: 1, else 0.
 int TableHasProMode(int tableId);
+
+// ---- Game flow, nudge, tilt and goals ----
+extern int32_t gNudgeAllowed;      // the frame update runs the nudge handling (1)
+extern int32_t gStartButtonHold;   // the value passed with a start press (50)
+extern int32_t gHudStatusFlag2;    // the score display's second status picture
+extern int32_t gGameEndedFromMenu; // the menus ended the last game early ...
+extern int32_t gGameEndedTableId;  // ... on this table (-1)
+extern int32_t gBallLostHoldoff;   // ms (500)
+extern int32_t gTiltBlinkVisible;
+// The push of this frame and the table's movement in this frame, for the ball physics.
+extern float gNudgeBallX, gNudgeBallY;
+extern float gTableMotionX, gTableMotionY;
+extern float gShakeVelX, gShakeVelY;
+extern int32_t gProgressChanged; // the table's saved progress changed in this game
+extern int32_t gTestGoals;       // test option "Test Goals": goals 5 to 9 at once
+// The stuck-ball watch of the heads-up display, cleared by the game flow.
+extern int32_t gStuckBallCountdown;
+extern int32_t gStuckBallMessageTimer;
+extern int32_t gStuckBallMessageKind;
+// Resets the values above, the game state and the nudge state to their start (tests).
+void TableGlobals_ResetPlay();

@@ -2,6 +2,7 @@
 
 #include "MenuTestSupport.h"
 
+#include "boards/EmuTableSetup.h"
 #include "menus/MenuSave.h"
 #include "menus/TableCatalogue.h"
 #include "table/CPBTable.h"
@@ -190,6 +191,35 @@ TEST_F(TableFactoryTest, OnlyPlayableTablesAreOffered) {
         EXPECT_NE(reason[0], '\0') << id;
     }
     EXPECT_TRUE(gCreated.empty()) << "the test creates nothing";
+}
+
+TEST_F(TableFactoryTest, TheBuiltInFallbackClassPlaysWpcMachinesOnly) {
+    RegisterTableClasses();
+    // A WPC table and a table of another board family, both with their packages; no class of
+    // their own is built, so both are left to the fallback class.
+    int wpc = 0, other = 0;
+    for (int id = 1; id <= 117; ++id) {
+        if (GetTablePackageNumber(id) <= 0 || !GetTablePackageFile(id)) continue;
+        const EmuFamily family = EmuSetup_FamilyOf(id);
+        if (family == EmuFamily::Wpc && !wpc) wpc = id;
+        if (family != EmuFamily::Wpc && family != EmuFamily::None && !other) other = id;
+    }
+    ASSERT_NE(wpc, 0);
+    ASSERT_NE(other, 0);
+    char reason[256];
+    for (int id : {wpc, other}) {
+        std::string file = std::string("PC11/") + GetTablePackageFile(id);
+        for (char& c : file)
+            if (c == '\\') c = '/';
+        mDir.Write(file, "a package");
+    }
+    EXPECT_EQ(IsTableAvailable(wpc, reason, sizeof reason), 1) << reason;
+    CPBTable* table = TableFactory_Create(wpc);
+    ASSERT_NE(table, nullptr);
+    EXPECT_STREQ(table->GetClassName(), "CPBTableWPC");
+    delete table;
+    EXPECT_EQ(IsTableAvailable(other, reason, sizeof reason), 0) << other;
+    EXPECT_NE(std::string(reason).find("not a WPC machine"), std::string::npos) << reason;
 }
 
 } // namespace table_catalogue_test

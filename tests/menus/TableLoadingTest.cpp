@@ -7,7 +7,16 @@
 #include "gui/GUIHeadsUpDisplay.h"
 #include "menus/MenuSave.h"
 #include "platform/HeadlessRenderer.h"
+#include "objects/BallActors.h"
+#include "objects/CPBGameCamera.h"
+#include "objects/PBObjectGlobals.h"
+#include "objects/PBObjects.h"
+#include "table/CPBSaveData.h"
 #include "table/TableDoubles.h"
+#include "table/CabinetButtons.h"
+#include "table/TableLayers.h"
+#include "emu/core/EmuHW.h"
+#include "table/TableLinks.h"
 
 namespace table_loading_test {
 
@@ -38,6 +47,7 @@ protected:
         TableFactory_RegisterClass("CPBTableStourvale", MakeStourvale);
     }
     void TearDown() override {
+        MenuLayers_RemoveTableLinks();
         delete gCurrentTable;
         gCurrentTable = nullptr;
         CMenuManager::Shutdown();
@@ -209,6 +219,74 @@ TEST_F(TableLoadingTest, ADirectStartPlaysAtOnceWithoutTheHistory) {
     EXPECT_EQ(menus->mNextState, MENU_TYPE_TITLE);
     Step();
     EXPECT_EQ(menus->mCurrentState, MENU_TYPE_TITLE);
+}
+
+TEST_F(TableLoadingTest, PlayStartedFromTheFrontEndRunsTheTablesFrameWithTheMenusLinked) {
+    Pack();
+    CMenuManager* menus = Start();
+    MenuLayers_InstallTableLinks();
+    // The objects layer is registered: the table's play camera is the objects layer's.
+    EXPECT_EQ(PBObjects_GetServices().createGameCamera, PBObjects_CreateGameCamera);
+    table_test::RegisterDoubles();
+    ToMainMenu();
+    gCurrentTableId = kTable;
+    gMenuRec.effectStarts = 0;
+    Save_SetHistorySeen(kTable);
+    menus->SetNextState(MENU_TYPE_TABLE_MENU);
+    Step(2);
+    ASSERT_NE(gCurrentTable, nullptr);
+    menus->SetNextState(MENU_TYPE_PLAY_TABLE);
+    Step(80);
+    ASSERT_EQ(menus->mCurrentState, MENU_TYPE_PLAY_TABLE);
+
+    // The game runs; the table core sees the menu manager's state, and so do the objects and the
+    // play camera.
+    EXPECT_EQ(gGameStarted, 1);
+    EXPECT_EQ(gGameRunning, 1);
+    EXPECT_EQ(TableMenu_CurrentState(), kMenuInGame);
+    EXPECT_EQ(TableMenu_CoinDoorScreenShown(), 0);
+    EXPECT_EQ(PBObjects_Hooks().inGameScreenShowing(), 1);
+    EXPECT_EQ(PBGameCamera_Hooks().menuHoldsGame(), 0);
+    EXPECT_EQ(TableLayer_BallsMayMove(), 1);
+    TableLayer_Update();
+
+    // The objects read the player's controls through the table: the launch key and the plunger.
+    CPBSaveData::ResetBindings();
+    const uint32_t launchKey = CPBSaveData::Image()->keyBindings[kActionLaunch] & 0xFF;
+    EXPECT_EQ(PBObjects_Hooks().launchKeyHeld(), 0);
+    gKeyDown[launchKey] = 1;
+    EXPECT_EQ(PBObjects_Hooks().launchKeyHeld(), 1);
+    float amount = -1.0f;
+    EXPECT_EQ(PBObjects_Hooks().plungerInput(&amount), 0) << "a held launch key is a digital pull";
+    EXPECT_FLOAT_EQ(amount, 0.025f);
+    gKeyDown[launchKey] = 0;
+    EXPECT_EQ(PBBall_Hooks().standardBallOnly(), 0);
+    // While the automatic start presses of an emulated table run, the machine's game-over flag
+    // tells the flippers' vibration from the launch key's pulse.
+    gCurrentTable->mEmulated = 1;
+    gCabinetPresses.pressesLeft = 2;
+    EmuHW.MachineGameOver = 1;
+    EXPECT_EQ(PBObjects_Hooks().autoStartGameOver(), 1);
+    EXPECT_EQ(PBObjects_Hooks().autoCreditRunning(), 0);
+    EmuHW.MachineGameOver = 0;
+    EXPECT_EQ(PBObjects_Hooks().autoStartGameOver(), 0);
+    EXPECT_EQ(PBObjects_Hooks().autoCreditRunning(), 1);
+    gCabinetPresses.pressesLeft = 0;
+    gCurrentTable->mEmulated = 0;
+
+    // Pausing holds the game: no ball moves, the camera keeps its view.
+    menus->SetNextState(MENU_TYPE_PAUSE);
+    gGamePaused = 1;
+    Step();
+    EXPECT_EQ(TableLayer_BallsMayMove(), 0);
+    EXPECT_EQ(PBGameCamera_Hooks().menuHoldsGame(), 1);
+    EXPECT_EQ(TableMenu_CurrentState(), menus->mCurrentState);
+
+    // Without the menus the table core falls back to its stand-ins.
+    MenuLayers_RemoveTableLinks();
+    EXPECT_EQ(TableMenu_CurrentState(), gTableMenuStub.state);
+    EXPECT_EQ(PBObjects_Hooks().plungerInput, nullptr);
+    gGamePaused = 0;
 }
 
 } // namespace table_loading_test

@@ -284,8 +284,8 @@ inline std::vector<Tri> Slab(float x0, float y0, float x1, float y1, float t, fl
 }
 
 // The benchmark's and the determinism test's table: a tilted floor inside four walls, inlane
-// guides down to two flippers, slingshot-like posts above the guides and bumper posts in the
-// upper half, balls dropped in a row near the top.
+// guides down to two flippers, slingshots above the guides and pop bumpers in the upper half,
+// balls dropped in a row near the top.
 inline void BuildArcade(Playfield& f, int balls) {
     static const float kBouncy[4] = {0.7f, 0.0f, 0.0f, 0.0f};
     const float w = 1200.0f, l = 2400.0f;
@@ -299,14 +299,29 @@ inline void BuildArcade(Playfield& f, int balls) {
     f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Outlane", Box({-w, -l - 100, 0}, {w, -l, 300}), kBouncy);
     f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "GuideLeft", Slab(-w, -1450, -440, -1760, 40, 200), kBouncy);
     f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "GuideRight", Slab(w, -1450, 440, -1760, 40, 200), kBouncy);
-    // Slingshot stand-ins above the guides.
-    f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "SlingLeft", Slab(-800, -1100, -560, -1480, 60, 150), kBouncy);
-    f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "SlingRight", Slab(800, -1100, 560, -1480, 60, 150), kBouncy);
-    // Bumper stand-ins.
+    // A kicking object with a mesh, the given push strength and switch, at a position.
+    auto kicker = [&f](int type, const char* name, const std::vector<Tri>& faces, float push, CVector3 at,
+                       const float* vars) {
+        PBObjectDef d = Def(type, name, kBouncy);
+        d.position = at;
+        d.physics.maxTransferVel = push;
+        d.switchNumber = 60;
+        for (int i = 0; i < 3; ++i) d.params[i] = vars[i];
+        d.collision.given = 1;
+        d.collision.shape = kVolumeMesh;
+        d.collision.models[0] = f.Mesh(faces);
+        d.collision.modelCount = 1;
+        f.Make(d);
+    };
+    // Slingshots above the guides (minimum impact 5).
+    const float sling[3] = {5.0f, 0.0f, 0.0f};
+    kicker(PB_OBJECTTYPE_SLINGSHOT, "SlingLeft", Slab(-800, -1100, -560, -1480, 60, 150), 25.0f, {}, sling);
+    kicker(PB_OBJECTTYPE_SLINGSHOT, "SlingRight", Slab(800, -1100, 560, -1480, 60, 150), 25.0f, {}, sling);
+    // Pop bumpers (ring travel 20 at 5 a frame, minimum impact 2).
+    const float pop[3] = {20.0f, 5.0f, 2.0f};
     for (int i = 0; i < 3; ++i) {
-        const float x = -400.0f + 400.0f * float(i), y = 800.0f + 250.0f * float(i % 2);
-        f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Bumper", Box({x - 60, y - 60, 0}, {x + 60, y + 60, 150}),
-                       kBouncy);
+        const CVector3 at = {-400.0f + 400.0f * float(i), 800.0f + 250.0f * float(i % 2), 0.0f};
+        kicker(PB_OBJECTTYPE_POPBUMPER, "Bumper", Box({-60, -60, 0}, {60, 60, 150}), 20.0f, at, pop);
     }
     f.MakeFlipper("FlipperLeft", {-400.0f, -1800.0f, 0.0f}, -120.0f, 60.0f, 20.0f, 10.0f, true, 0);
     f.MakeFlipper("FlipperRight", {400.0f, -1800.0f, 0.0f}, 120.0f, -60.0f, -20.0f, -10.0f, false, 1);

@@ -10,6 +10,7 @@
 #include "table/GUIDuzerizLCDDisplay.h"
 #include "table/PBDilData.h"
 #include "table/TableHud.h"
+#include "table/TableLayers.h"
 
 #include <cmath>
 #include <cstring>
@@ -357,7 +358,7 @@ TEST_F(TableHudTest, ObjectTexturesByName) {
 TEST_F(TableHudTest, TheApplicationsPassesReachTheTable) {
     gTilted = 1;
     gHud.Picture(0x20FB, 64, 32);
-    TableHud_Draw();
+    TableLayer_DrawHud();
     ASSERT_EQ(gHud.Drawn(0x20FB).size(), 1u) << "the score display's tilt picture, centred";
     EXPECT_FLOAT_EQ(gHud.Drawn(0x20FB)[0].dstX, (1920.0f - 64.0f) / 2);
     gTilted = 0;
@@ -369,7 +370,7 @@ TEST_F(TableHudTest, TheApplicationsPassesReachTheTable) {
     EXPECT_EQ(TableHud_Lighting(), 1);
     delete mTable;
     mTable = nullptr;
-    TableHud_Draw(); // nothing without a table
+    TableLayer_DrawHud(); // nothing without a table
     EXPECT_EQ(TableHud_ThirdScreenImage(), nullptr);
 }
 

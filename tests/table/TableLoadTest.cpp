@@ -35,35 +35,11 @@ protected:
         gLog.clear();
         mDir.Write("PC11/Resource/Tables/TestTable_Enums.csv", TestTableEnums());
     }
-    void TearDown() override {
-        delete mTable;
-        mTable = nullptr;
-        CResourceManager* rm = CResourceManager::Instance();
-        for (const std::string& path : mOpened) rm->CloseRezFile(path.c_str());
-        rm->SetCurrentGroup("Unnamed");
-        FreeResourceTables();
-        KeyedFile_CloseAll();
-        PBObjects_ClearRegistry();
-        CPCHeapManager::GetInstance()->PopHeap();
-    }
+    void TearDown() override { ReleaseTableAndResources(mTable, mOpened); }
 
     void Open(const std::string& name, const std::string& manifest) {
         ASSERT_TRUE(PackArchive(mDir, name, manifest));
         OpenPath(mDir.File(name));
-    }
-
-    // The archives of the global resources, packed once for every test of the program.
-    static const std::vector<std::string>& SharedArchives() {
-        static TempDir dir;
-        static std::vector<std::string> paths;
-        if (paths.empty()) {
-            for (const auto& [name, bytes] : GlobalFiles()) dir.Write(name, bytes);
-            for (const ArchiveSpec& a : GlobalArchives()) {
-                EXPECT_TRUE(PackArchive(dir, a.name, a.manifest));
-                paths.push_back(dir.File(a.name));
-            }
-        }
-        return paths;
     }
 
     void OpenPath(const std::string& path) {
@@ -72,7 +48,7 @@ protected:
     }
 
     void Pack(const Archives& a = {}) {
-        for (const std::string& path : SharedArchives())
+        for (const std::string& path : GlobalArchivePaths())
             if (a.tableSounds || path.substr(path.rfind('/') + 1).rfind("gen", 0) != 0) OpenPath(path);
         for (const auto& [name, bytes] : TableFiles(a.definition, a.script)) mDir.Write(name, bytes);
         Open(TableArchive().name, TableArchive().manifest);

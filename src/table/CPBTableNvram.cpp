@@ -1,0 +1,126 @@
+// The restart of the emulated machine and its NVRAM file. In the cabinet's operator mode the
+// machine is switched off and on: its NVRAM comes back from the table's NVRAM file (or the
+// factory image), the machine boots while the table waits, and the end of every game writes the
+// NVRAM back. Outside operator mode a restart starts at once from the attract-mode state.
+//
+// The reload and the backup use one file: the save folder's file of the logical name "Table%d"
+// (hex-encoded, ".dat", or ".bac" while the save layer's backup flag is set).
+
+#include "emu/core/EmuCore.h"
+#include "emu/core/EmuHW.h"
+#include "emu/core/EmuStateFile.h"
+#include "emu/core/EmuSwitches.h"
+#include "engine/FileIO.h"
+#include "engine/Log.h"
+#include "engine/SaveFolder.h"
+#include "platform/FrameTiming.h"
+#include "platform/SaveFiles.h"
+#include "table/CPBSaveData.h"
+#include "table/CPBTable.h"
+#include "table/TableGlobals.h"
+#include "table/TableIdRules.h"
+#include "table/TableLinks.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace pb_table_nvram {
+
+// The path of the table's NVRAM file under the save layer's current backup flag. The save
+// layer's current logical name is kept.
+void NvramPath(int tableId, char* out, size_t size) {
+    char kept[kSaveLogicalNameMax + 1];
+    std::snprintf(kept, sizeof kept, "%s", GetSaveLogicalName());
+    char name[32];
+    TableRules_NvramName(tableId, name, sizeof name);
+    SetSavePath(name);
+    std::snprintf(out, size, "%s", GetSaveFilePath());
+    if (gSaveBackupFlag) SetPathExtension(out, "bac");
+    SetSavePath(kept);
+}
+
+} // namespace pb_table_nvram
+
+int CPBTable::RestartMachine(int factoryReset) {
+    if (!mEmulated) return 1;
+    if (gOperatorMode) {
+        mRestartFactory = factoryReset;
+        mRestartState = 1;
+        return 1;
+    }
+    Emu_Reset();
+    if (mAttractStateRsid != 0) Emu_LoadStateFromResource(mAttractStateRsid);
+    CPBSaveData::WriteHighScoresToMachine();
+    ResetObjects(1);
+    ResetBalls(1);
+    FillTrough();
+    return 1;
+}
+
+int CPBTable::UpdateMachineRestart() {
+    if (!mEmulated) return 0;
+    if (mRestartState == 1) {
+        if (mRestartFactory)
+            Emu_LoadDefaultNvram(mDefaultNvramRsid);
+        else
+            LoadNvramFile();
+        Emu_Reset();
+        if (!TableMenu_CoinDoorScreenShown() && EmuHW.SetCoinDoorOpen) EmuHW.SetCoinDoorOpen(0);
+        ResetObjects(5);
+        mRestartState = 2;
+        mRestartTimer = TableRules_BootWaitMs(mTableId);
+    } else if (mRestartState == 2) {
+        mRestartTimer -= gFrameTimeMs;
+        if (mRestartTimer <= 0) {
+            mRestartState = 0;
+            mRestartTimer = 0;
+            return 0;
+        }
+    }
+    return mRestartState != 0 ? 1 : 0;
+}
+
+int CPBTable::LoadNvramFile() {
+    if (!mEmulated) return 1;
+    char path[kSavePathMax + 1];
+    pb_table_nvram::NvramPath(mTableId, path, sizeof path);
+    FILE* file = nullptr;
+    if (!FileOpen(path, &file, 0) || !file) {
+        Emu_LoadDefaultNvram(mDefaultNvramRsid);
+        return 1;
+    }
+    uint8_t* nvram = nullptr;
+    uint32_t size = 0;
+    if (EmuHW.GetNvram) EmuHW.GetNvram(&nvram, &size);
+    if (!nvram || size == 0) {
+        FileClose(file);
+        return 1;
+    }
+    // The whole image or nothing: a short or long file leaves the machine's NVRAM as it was.
+    std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[size]);
+    const bool read = image && FileRead(file, image.get(), size);
+    const bool longer = read && std::fgetc(file) != EOF;
+    FileClose(file);
+    if (!read || longer) {
+        DebugTrace("NVRAM file |%s| is not %d bytes long: not read\n", path, int(size));
+        return 0;
+    }
+    std::memcpy(nvram, image.get(), size);
+    return 1;
+}
+
+int CPBTable::SaveNvramBackup() {
+    uint8_t* nvram = nullptr;
+    uint32_t size = 0;
+    if (EmuHW.GetNvram) EmuHW.GetNvram(&nvram, &size);
+    if (!nvram || size == 0) return 1;
+    char path[kSavePathMax + 1];
+    pb_table_nvram::NvramPath(mTableId, path, sizeof path);
+    if (!SaveDirectory_Create() || !WriteFileReplacing(path, nvram, size)) {
+        DebugTrace("NVRAM file |%s| could not be written\n", path);
+        return 0;
+    }
+    return 1;
+}

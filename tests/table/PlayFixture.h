@@ -1,0 +1,102 @@
+#pragma once
+
+// The fixture of the tests that play a table: the emulation core and the WPC board back to their
+// start (fixed clock, fake voices), the program's heaps and resource tables, the global archives
+// and the play table's package, the doubles, and frames of 16 ms with the menus' part of a player
+// change (the next-player screen is left at once). Tests that want the frame's render paths
+// make a renderer on the recording GPU backend (HeadlessRenderer).
+
+#include "PlayTable.h"
+#include "TableFixture.h"
+#include "boards/WpcFixture.h"
+
+#include "engine/CResourceManager.h"
+#include "platform/HeadlessRenderer.h"
+#include "table/CPBTableWPC.h"
+
+#include <string>
+#include <vector>
+
+namespace table_play {
+
+class PlayTest : public WpcTest {
+protected:
+    // Not the fixture of the board tests: the table works on the program's own heaps.
+    void SetUp() override {
+        ResetCoreGlobals();
+        ResetBoardGlobals();
+        EmuPlatformHooks hooks = {};
+        hooks.localTime = FixedTime;
+        Emu_SetPlatformHooks(&hooks);
+        Emu_SetVoiceLayer(&voices);
+        mDir.Enter();
+        ASSERT_EQ(CPCHeapManager::GetInstance()->PushHeap(kHeapResource), 1);
+        ASSERT_EQ(InitResourceTables(), 1);
+        table_test::RegisterDoubles();
+        RegisterPlayBalls();
+        table_test::gLog.clear();
+        mDir.Write(std::string("PC11/Resource/Tables/") + kPlayEnumFile, PlayEnums());
+        for (const std::string& path : table_test::GlobalArchivePaths()) OpenPath(path);
+        ResetPlayState();
+    }
+    void TearDown() override {
+        table_test::ReleaseTableAndResources(mTable, mOpened);
+        ResetPlayState();
+        ResetBoardGlobals();
+        ResetCoreGlobals();
+    }
+
+    void OpenPath(const std::string& path) {
+        ASSERT_NE(CResourceManager::Instance()->OpenRezFile(path.c_str()), nullptr);
+        mOpened.push_back(path);
+    }
+
+    // Packs the play table's package with this definition and script (the plain play table is
+    // packed once for the test program).
+    void PackPlayTable(const std::string& definition = kPlayDefinitionText, const std::string& script = "") {
+        if (definition == kPlayDefinitionText && script.empty()) {
+            static TempDir dir;
+            static std::string path;
+            if (path.empty()) {
+                for (const auto& [name, bytes] : PlayTableFiles(definition)) dir.Write(name, bytes);
+                ASSERT_TRUE(PackArchive(dir, PlayTableArchive().name, PlayTableArchive().manifest));
+                path = dir.File(PlayTableArchive().name);
+            }
+            OpenPath(path);
+            return;
+        }
+        for (const auto& [name, bytes] : PlayTableFiles(definition, script)) mDir.Write(name, bytes);
+        ASSERT_TRUE(PackArchive(mDir, PlayTableArchive().name, PlayTableArchive().manifest));
+        OpenPath(mDir.File(PlayTableArchive().name));
+    }
+
+    // Creates and loads a table of the class.
+    template <class Table = CPBTableWPC> int Load(int tableId = kPlayTableId) {
+        Table* table = new Table(tableId);
+        std::strcpy(table->mEnumFileName, kPlayEnumFile);
+        mTable = table;
+        return mTable->LoadTable(kPlayDefinition);
+    }
+
+    // Frames of the application: the table's update. A next-player screen is left at once.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            mTable->Update();
+            if (gTableMenuStub.requested == kMenuNextPlayer && gGamePaused) {
+                ++mPlayerChanges;
+                gTableMenuStub.requested = -1;
+                gGamePaused = 0;
+            }
+        }
+    }
+
+    PlayBall* Ball(int i) { return static_cast<PlayBall*>(mTable->mBalls[i]); }
+
+    TempDir mDir;
+    LogCapture mTrace;
+    CPBTable* mTable = nullptr;
+    std::vector<std::string> mOpened;
+    int mPlayerChanges = 0;
+};
+
+} // namespace table_play

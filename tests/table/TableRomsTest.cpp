@@ -1,0 +1,129 @@
+// The table's Init hands its ROM resources to the ROM slots of its board family: the resources
+// themselves or the items of the CPU ROM's package, the table ids of a family that keep their
+// images elsewhere, the ROMs a table cannot run without, and nothing left of the table before.
+
+#include "PlayFixture.h"
+
+#include "boards/AlvinG.h"
+#include "boards/DataEast.h"
+#include "boards/DataEastDmd.h"
+#include "boards/Mpu35Board.h"
+#include "boards/Sys7Board.h"
+#include "boards/Wpc.h"
+#include "engine/CResourceManager.h"
+#include "table/TableRoms.h"
+
+namespace table_roms_test {
+
+using namespace table_play;
+
+constexpr RSID kRomPackage = 3300;
+constexpr RSID kSecondPackage = 3301;
+constexpr RSID kMissingSamples = RSID(0x0BAD0000);
+
+// A table whose machine set-up stops at its missing sound-command table, after the ROMs.
+class RomTable : public CPBTable {
+public:
+    explicit RomTable(int id) : CPBTable(id) { mEmulated = 1; }
+    const char* GetClassName() const override { return "RomTable"; }
+};
+
+class TableRomsTest : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        // Package 3300 holds four ROM pieces of 1, 2, 3 and 4 KiB; package 3301 one of 5 KiB.
+        std::string manifest = "first 3300\npackage\n";
+        for (int i = 0; i < 4; ++i) {
+            const std::string name = "piece" + std::to_string(i) + ".bin";
+            mDir.Write(name, std::string(size_t(i + 1) * 1024, char('A' + i)));
+            manifest += " entry 1 0 " + name + "\n";
+        }
+        mDir.Write("second.bin", std::string(5 * 1024, 'E'));
+        manifest += "end\npackage\n entry 1 0 second.bin\nend\n";
+        ASSERT_TRUE(PackArchive(mDir, "roms.rez", manifest));
+        OpenPath(mDir.File("roms.rez"));
+        CResourceManager* rm = CResourceManager::Instance();
+        for (RSID item = 0; item < 4; ++item) ASSERT_EQ(rm->LoadResource((kRomPackage << 16) + item), 1);
+        ASSERT_EQ(rm->LoadResource(kSecondPackage << 16), 1);
+    }
+
+    // Inits a table of the id with these ROM resources; the answer of Init.
+    int InitWith(int id, RSID cpu, RSID cpu2 = 0, RSID dmd = 0) {
+        delete mTable;
+        auto* table = new RomTable(id);
+        table->mCpuRomRsid = cpu;
+        table->mCpu2RomRsid = cpu2;
+        table->mDmdRomRsid = dmd;
+        table->mEmuSamplesRsid = kMissingSamples;
+        mTable = table;
+        return mTable->Init();
+    }
+
+    static char First(const uint8_t* data) { return data ? char(data[0]) : '\0'; }
+};
+
+TEST_F(TableRomsTest, FamiliesTakeTheirPiecesFromTheTablesResources) {
+    const RSID cpu = kRomPackage << 16, second = kSecondPackage << 16;
+
+    // System 7: items 0 to 3 of the CPU ROM's package, in order.
+    EXPECT_EQ(InitWith(3, cpu), 0);
+    EXPECT_NE(mTrace.Text().find("Failed during emu_table_setup for tablenum = 3"), std::string::npos)
+        << mTrace.Text();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(First(Sys7_RomPieces[i].Data), 'A' + i) << i;
+        EXPECT_EQ(Sys7_RomPieces[i].DataSize, uint32_t(i + 1) * 1024) << i;
+    }
+
+    // Bally MPU35: two tables keep images 1 and 3, two others images 0, 1 and 3.
+    EXPECT_EQ(InitWith(36, cpu), 0);
+    EXPECT_EQ(Mpu35_RomPieces[0].Data, nullptr);
+    EXPECT_EQ(First(Mpu35_RomPieces[1].Data), 'A');
+    EXPECT_EQ(Mpu35_RomPieces[2].Data, nullptr);
+    EXPECT_EQ(First(Mpu35_RomPieces[3].Data), 'B');
+    EXPECT_EQ(InitWith(67, cpu), 0);
+    EXPECT_EQ(First(Mpu35_RomPieces[0].Data), 'A');
+    EXPECT_EQ(First(Mpu35_RomPieces[1].Data), 'B');
+    EXPECT_EQ(First(Mpu35_RomPieces[3].Data), 'C');
+    EXPECT_EQ(Sys7_RomPieces[0].Data, nullptr) << "the table before took its images with it";
+
+    // Data East: the two CPU ROM resources and the display ROM.
+    EXPECT_EQ(InitWith(64, cpu + 3, second, cpu + 1), 0);
+    EXPECT_EQ(First(DataEast_PieceA.Data), 'D');
+    EXPECT_EQ(DataEast_PieceA.Size, 4096u);
+    EXPECT_EQ(First(DataEast_PieceB.Data), 'E');
+    EXPECT_EQ(First(DataEastDmd_Rom.Data), 'B');
+
+    // Alvin G: the CPU ROM, and the display pieces from items 1 to 3 of its package.
+    EXPECT_EQ(InitWith(98, cpu), 0);
+    EXPECT_EQ(First(AlvinG_MainRom.Data), 'A');
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(First(AlvinG_DisplayPieces[i].Data), 'B' + i) << i;
+    EXPECT_EQ(DataEast_PieceA.Data, nullptr);
+
+    // WPC: the CPU ROM resource itself.
+    EXPECT_EQ(InitWith(kPlayTableId, cpu + 2), 0);
+    EXPECT_EQ(First(Wpc_CpuRom.Data), 'C');
+    EXPECT_EQ(Wpc_CpuRom.Size, 3072u);
+}
+
+TEST_F(TableRomsTest, AMissingPieceThatTheBoardNeedsFailsInitBeforeTheSetUp) {
+    // System 7 needs all four items; the second package has one.
+    EXPECT_EQ(InitWith(3, kSecondPackage << 16), 0);
+    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 216334337(ce50001)"), std::string::npos)
+        << mTrace.Text();
+    EXPECT_EQ(mTrace.Text().find("Failed during emu_table_setup"), std::string::npos) << "no set-up ran";
+    EXPECT_EQ(mTable->mEmulationRunning, 0);
+
+    // Alvin G's alphanumeric machines have no display pieces: the CPU ROM alone is enough.
+    EXPECT_EQ(InitWith(98, kSecondPackage << 16), 0);
+    EXPECT_EQ(First(AlvinG_MainRom.Data), 'E');
+    EXPECT_EQ(AlvinG_DisplayPieces[0].Data, nullptr);
+    EXPECT_NE(mTrace.Text().find("Failed during emu_table_setup for tablenum = 98"), std::string::npos);
+
+    // A missing display ROM names the display ROM.
+    EXPECT_EQ(InitWith(64, kRomPackage << 16, kSecondPackage << 16, RSID(0x0BAD0001)), 0);
+    EXPECT_NE(mTrace.Text().find("Failed to load dmd_rom_rsid: 195887105(bad0001)"), std::string::npos)
+        << mTrace.Text();
+}
+
+} // namespace table_roms_test
