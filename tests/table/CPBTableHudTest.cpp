@@ -156,7 +156,7 @@ TEST_F(TableHudTest, MarkedBallsAreResetWhenTheCountdownEnds) {
     EXPECT_TRUE(Logged("Ball reset physics"));
     EXPECT_TRUE(Logged("Ball activate"));
     EXPECT_EQ(free->mStuckMark, 0);
-    EXPECT_EQ(mTable->mCameraMode, 3);
+    EXPECT_EQ(mTable->mCameraMode, 9) << "back to the default camera";
 
     // A marked ball that leaves its mark by more than 500 units cancels the request.
     mTable->StartCallAttendant();
