@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -141,10 +142,12 @@ TEST_F(PackageListTest, GeometryRowsAreReadFromResource241) {
 }
 
 TEST_F(PackageListTest, DemoDataPacksAndReads) {
+    // The archive as the build packed it (some of its members are made at build time).
     mDir.Write("PC11/Resource/.keep", "");
-    ASSERT_EQ(RunRezpack(std::string("pack ") + PB_SOURCE_DIR + "/data/Resource/Debugging/manifest.txt " +
-                         mDir.File("PC11/Resource/Debugging.rez")),
-              0);
+    const std::filesystem::path built =
+        std::filesystem::path(PB_BINARY_DIR) / "data" / "PC11" / "Resource" / "Debugging.rez";
+    ASSERT_TRUE(std::filesystem::exists(built)) << "build the demo data first (target demo_data)";
+    std::filesystem::copy_file(built, mDir.File("PC11/Resource/Debugging.rez"));
     mPacked.push_back("Debugging.rez");
     ASSERT_EQ(OpenResourcePackage("Debugging.rez"), 1);
     EXPECT_EQ(LoadTableScreenGeometry(), 1);

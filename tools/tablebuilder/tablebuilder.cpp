@@ -28,7 +28,7 @@
 #include <set>
 #include <sstream>
 
-namespace {
+namespace tablebuilder_main {
 
 using namespace table_layout;
 using namespace table_resources;
@@ -711,9 +711,10 @@ int Usage() {
     return 2;
 }
 
-} // namespace
+} // namespace tablebuilder_main
 
 int main(int argc, char** argv) {
+    using namespace tablebuilder_main;
     if (argc < 3) return Usage();
     const std::string command = argv[1];
     if (command == "table" && argc == 5) {
