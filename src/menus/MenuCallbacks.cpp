@@ -8,6 +8,7 @@
 #include "menus/CMenuManager.h"
 #include "menus/MenuPlatform.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/PauseMenu.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "platform/FrameTiming.h"
 #include "platform/SGUIEvent.h"
@@ -126,6 +127,7 @@ void CMenuManager::RegisterMenuCallbacks() {
     InstructionMenu_RegisterCallbacks();
     OptionsMenu_RegisterCallbacks();
     PauseAndCoinDoor_RegisterCallbacks();
+    RegisterPauseMenuCallbacks();
     MenuPlatform().registerOnlineCallbacks();
     GenericOverlay_RegisterCallbacks();
     DataManagement_RegisterCallbacks();

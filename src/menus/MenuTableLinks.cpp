@@ -11,6 +11,7 @@
 #include "gui/GUIUserInterface.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuLayers.h"
+#include "menus/screens/PauseMenu.h"
 #include "objects/BallActors.h"
 #include "objects/CPBGameCamera.h"
 #include "objects/PBObjectGlobals.h"
@@ -199,6 +200,7 @@ void MenuLayers_InstallTableLinks() {
     menu.playMusic = PlayMusic;
     menu.launchButtonPressed = LaunchButtonPressed;
     menu.coinDoorScreenShown = CoinDoorScreenShown;
+    menu.updateCameraButton = PauseMenu_UpdateCameraButton;
     gTableMenuLink = menu;
 
     PBObjectHooks objects{};

@@ -27,8 +27,6 @@ int TableGoals_Setup(GUIUserInterface*) { return 1; }
 int TableGoals_SetupLabels(GUIUserInterface*) { return 1; }
 int UnlockablesMenu_Setup(GUIUserInterface*) { return 1; }
 int EnterName_Setup(GUIUserInterface*, int) { return 1; }
-int PauseMenu_Setup(GUIUserInterface*) { return 1; }
-int GenericOverlay_Setup(GUIUserInterface*) { return 1; }
 int CoinDoor_Setup(GUIUserInterface*) { return 1; }
 int OperatorMenu_Setup(GUIUserInterface*) { return 1; }
 int TableView_Setup(GUIUserInterface*) { return 1; }
@@ -51,9 +49,6 @@ int KeyBinding_PollCapture() { return 1; }
 int KeyBinding_SetRowHighlight(int) { return 1; }
 int ConsoleMainMenu_Refresh() { return 1; }
 
-int GenericOverlay_SetMessage(const char*, const char*, int, int) { return 1; }
-void GenericOverlay_SetBackAction(void*, GUIPressFunction) {}
-void GenericOverlay_SetContinueAction(void*, GUIPressFunction) {}
 
 int ChallengePrepareTable() { return 1; }
 int Challenge_CurrentTableId() { return -1; }
@@ -62,7 +57,6 @@ void RegisterTableMenuCallbacks() {}
 void InstructionMenu_RegisterCallbacks() {}
 void OptionsMenu_RegisterCallbacks() {}
 void PauseAndCoinDoor_RegisterCallbacks() {}
-void GenericOverlay_RegisterCallbacks() {}
 void DataManagement_RegisterCallbacks() {}
 void RegisterVideoChapterCallbacks() {}
 void RegisterDipListMenuCallbacks() {}
