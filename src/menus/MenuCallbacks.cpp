@@ -8,6 +8,7 @@
 #include "menus/CMenuManager.h"
 #include "menus/MenuPlatform.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/CoinDoor.h"
 #include "menus/screens/PauseMenu.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "platform/FrameTiming.h"
@@ -128,6 +129,7 @@ void CMenuManager::RegisterMenuCallbacks() {
     OptionsMenu_RegisterCallbacks();
     PauseAndCoinDoor_RegisterCallbacks();
     RegisterPauseMenuCallbacks();
+    RegisterCoinDoorCallbacks();
     MenuPlatform().registerOnlineCallbacks();
     GenericOverlay_RegisterCallbacks();
     DataManagement_RegisterCallbacks();

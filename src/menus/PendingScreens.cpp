@@ -27,9 +27,6 @@ int TableGoals_Setup(GUIUserInterface*) { return 1; }
 int TableGoals_SetupLabels(GUIUserInterface*) { return 1; }
 int UnlockablesMenu_Setup(GUIUserInterface*) { return 1; }
 int EnterName_Setup(GUIUserInterface*, int) { return 1; }
-int CoinDoor_Setup(GUIUserInterface*) { return 1; }
-int OperatorMenu_Setup(GUIUserInterface*) { return 1; }
-int TableView_Setup(GUIUserInterface*) { return 1; }
 int DataManagement_Setup(GUIUserInterface*) { return 1; }
 int StartVideoChapterMenu(int) { return 1; }
 int StartDipListMenu() { return 1; }
@@ -62,6 +59,5 @@ void RegisterVideoChapterCallbacks() {}
 void RegisterDipListMenuCallbacks() {}
 
 // Until their classes exist these screens are plain component screens built from their files.
-GUIUserInterface* CreateCoinDoorScreen() { return new GUIComponentScreen(); }
 GUIUserInterface* CreateMainVideosScreen() { return new GUIComponentScreen(); }
 GUIUserInterface* CreateMainVideosSub1(int) { return new GUIComponentScreen(); }
