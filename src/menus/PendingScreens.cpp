@@ -13,8 +13,6 @@ int Challenge_SetupResult(GUIUserInterface*) { return 1; }
 int ControlsMenu_Setup(GUIUserInterface*) { return 1; }
 int Credits_Setup(GUIUserInterface*) { return 1; }
 int TableCredits_Setup(GUIUserInterface*, int) { return 1; }
-int KeyNames_Build() { return 1; }
-int KeyBinding_RefreshRow(int) { return 1; }
 int GameSetup_Setup(GUIUserInterface*) { return 1; }
 int TableMenu_Setup(GUIUserInterface*) { return 1; }
 int TableSubMenu_Setup(GUIUserInterface*) { return 1; }
@@ -42,8 +40,6 @@ int Credits_Update() { return 1; }
 int Credits_IsRunning() { return 0; }
 int Credits_Draw() { return 1; }
 int Credits_Relayout(int) { return 1; }
-int KeyBinding_PollCapture() { return 1; }
-int KeyBinding_SetRowHighlight(int) { return 1; }
 int ConsoleMainMenu_Refresh() { return 1; }
 
 
@@ -52,7 +48,6 @@ int Challenge_CurrentTableId() { return -1; }
 
 void RegisterTableMenuCallbacks() {}
 void InstructionMenu_RegisterCallbacks() {}
-void OptionsMenu_RegisterCallbacks() {}
 void PauseAndCoinDoor_RegisterCallbacks() {}
 void DataManagement_RegisterCallbacks() {}
 void RegisterVideoChapterCallbacks() {}
