@@ -11,8 +11,6 @@ int Challenge_SetupStart(GUIUserInterface*) { return 1; }
 int Challenge_SetupTable(GUIUserInterface*) { return 1; }
 int Challenge_SetupResult(GUIUserInterface*) { return 1; }
 int ControlsMenu_Setup(GUIUserInterface*) { return 1; }
-int Credits_Setup(GUIUserInterface*) { return 1; }
-int TableCredits_Setup(GUIUserInterface*, int) { return 1; }
 int GameSetup_Setup(GUIUserInterface*) { return 1; }
 int TableMenu_Setup(GUIUserInterface*) { return 1; }
 int TableSubMenu_Setup(GUIUserInterface*) { return 1; }
@@ -36,10 +34,6 @@ int AppLanguageButton_Hide() { return 1; }
 
 int InstructionMenu_Update() { return 1; }
 int InstructionMenu_ShowPointer(int) { return 1; }
-int Credits_Update() { return 1; }
-int Credits_IsRunning() { return 0; }
-int Credits_Draw() { return 1; }
-int Credits_Relayout(int) { return 1; }
 int ConsoleMainMenu_Refresh() { return 1; }
 
 

@@ -4,8 +4,10 @@
 #include "menus/screens/OptionsMenu.h"
 
 #include "gui/GUIManager.h"
+#include "gui/GuiPlatformServices.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/Credits.h"
 #include "menus/screens/KeyBindings.h"
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
@@ -40,6 +42,12 @@ void Nothing(void*) {}
 
 void Commit(void*) {
     CommitOptionsAndSave();
+}
+
+void CreditsBack(void*) {
+    Credits_Stop();
+    GuiPlatform::SetDrawAlpha(255);
+    CMenuManager::Instance()->BackToPrevMenu();
 }
 
 void ControlsBack(void*) {
@@ -110,6 +118,7 @@ void OptionsMenu_RegisterCallbacks() {
         {"OMControlsCB", OpenControlsForInput},
         {"OMBackButtonCB", Commit},
         {"BackFromControlsMenu", ControlsBack},
+        {"OMCreditsBackCB", CreditsBack},
     };
     for (const auto& p : kPress) gui->RegisterPressCallback(p.name, nullptr, p.function);
     // Names the UI files use for buttons without an action here.
