@@ -23,7 +23,6 @@ int TableGoals_Setup(GUIUserInterface*) { return 1; }
 int TableGoals_SetupLabels(GUIUserInterface*) { return 1; }
 int UnlockablesMenu_Setup(GUIUserInterface*) { return 1; }
 int EnterName_Setup(GUIUserInterface*, int) { return 1; }
-int DataManagement_Setup(GUIUserInterface*) { return 1; }
 int StartVideoChapterMenu(int) { return 1; }
 int StartDipListMenu() { return 1; }
 int SoundMenu_Setup(GUIUserInterface*) { return 1; }
@@ -43,7 +42,6 @@ int Challenge_CurrentTableId() { return -1; }
 void RegisterTableMenuCallbacks() {}
 void InstructionMenu_RegisterCallbacks() {}
 void PauseAndCoinDoor_RegisterCallbacks() {}
-void DataManagement_RegisterCallbacks() {}
 void RegisterVideoChapterCallbacks() {}
 void RegisterDipListMenuCallbacks() {}
 
