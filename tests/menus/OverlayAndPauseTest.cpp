@@ -111,8 +111,7 @@ TEST_F(OverlayTest, TheRegisteredCallbacksRunTheCallersActionsAndClearTheFont) {
     Start();
     GenericOverlay_SetMessage("", "Sure?", 1, 3);
     GenericOverlay_SetCallbacks(kBack, BackAction, kCont, ContinueAction);
-    gGenericOverlay.mainTextFontFlag = 1;
-    gGenericOverlay.mainTextFont = 79;
+    GenericOverlay_SetMainTextFont(79);
     Press("GenericOverlayContinueCB");
     EXPECT_EQ(gGenericOverlay.mainTextFontFlag, 0);
     EXPECT_EQ(gGenericOverlay.mainTextFont, 0);

@@ -330,8 +330,7 @@ void OperatorMenu_ToggleMode() {
                               "Changing any Operator\x92s Menu option from the default settings will not allow you to "
                               "achieve any goals, high scores, or post to the Leaderboards.",
                               0, 3);
-    gGenericOverlay.mainTextFontFlag = 1;
-    gGenericOverlay.mainTextFont = coin_door::kWarningFont;
+    GenericOverlay_SetMainTextFont(coin_door::kWarningFont);
     GenericOverlay_SetCallbacks(nullptr, OperatorMenu_ConfirmMode, nullptr, OperatorMenu_ConfirmMode);
     CMenuManager::Instance()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
     OperatorMenu_Refresh();

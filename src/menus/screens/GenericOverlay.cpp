@@ -105,6 +105,11 @@ void GenericOverlay_SetCenterButton(const char* text, void* object, GUIPressFunc
     gGenericOverlay.centre = GUICallback(object, function);
 }
 
+void GenericOverlay_SetMainTextFont(int font) {
+    gGenericOverlay.mainTextFontFlag = 1;
+    gGenericOverlay.mainTextFont = font;
+}
+
 void GenericOverlay_ShowMessage(const char* text) {
     gGenericOverlay.title[0] = 0;
     generic_overlay::CopyText(gGenericOverlay.mainText, text);

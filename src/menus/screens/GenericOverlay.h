@@ -48,6 +48,8 @@ void GenericOverlay_SetBackAction(void* object, GUIPressFunction function);
 void GenericOverlay_SetContinueAction(void* object, GUIPressFunction function);
 // Shows the centre button with the text (null keeps the label) and its callback.
 void GenericOverlay_SetCenterButton(const char* text, void* object, GUIPressFunction function);
+// The main text in its own font until one of the overlay's buttons is pressed.
+void GenericOverlay_SetMainTextFont(int font);
 // Replaces the text of an open overlay: no title, Continue only; callbacks, flags and labels stay.
 void GenericOverlay_ShowMessage(const char* text);
 // Applies the state to the open overlay screen.
