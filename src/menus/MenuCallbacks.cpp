@@ -8,8 +8,6 @@
 #include "menus/CMenuManager.h"
 #include "menus/MenuPlatform.h"
 #include "menus/MenuScreenRoutines.h"
-#include "menus/screens/CoinDoor.h"
-#include "menus/screens/PauseMenu.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "platform/FrameTiming.h"
 #include "platform/SGUIEvent.h"
@@ -128,8 +126,6 @@ void CMenuManager::RegisterMenuCallbacks() {
     InstructionMenu_RegisterCallbacks();
     OptionsMenu_RegisterCallbacks();
     PauseAndCoinDoor_RegisterCallbacks();
-    RegisterPauseMenuCallbacks();
-    RegisterCoinDoorCallbacks();
     MenuPlatform().registerOnlineCallbacks();
     GenericOverlay_RegisterCallbacks();
     DataManagement_RegisterCallbacks();

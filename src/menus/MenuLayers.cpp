@@ -3,11 +3,13 @@
 #include "gui/GUIControlSpecification.h"
 #include "gui/GUIManager.h"
 #include "menus/CMenuManager.h"
+#include "menus/MenuLeaderboard.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
 #include "menus/TableCatalogue.h"
 #include "menus/TableClassFactory.h"
 #include "menus/components/GUIComponentSpecification.h"
+#include "menus/screens/ConsoleMainMenu.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 
@@ -62,6 +64,7 @@ void MenuLayers_InstallGuiHooks() {
     GUISpec_SetFrontEndHooks(&spec);
 
     GUIComponentScreen_InstallSpecification();
+    ConsoleMainMenu_InstallSpecification();
     // The UI files name fonts through the font enum table.
     GUIEnums_SetFontFileNames();
 }
@@ -71,9 +74,14 @@ void MenuGameLayers::MenusCreate() {
     menu_layers::gCreated = true;
     CMenuManager* menus = CMenuManager::Instance();
     MenuLayers_InstallGuiHooks();
+    Save_BindHighScores();
     MenuLayers_InstallTableLinks();
     RegisterTableClasses();
     menus->RegisterMenuCallbacks();
+}
+
+void MenuGameLayers::OnlineCreateLeaderboard() {
+    if (!MenuLeaderboard()) MenuLeaderboard_Set(MenuLeaderboard_StandIn());
 }
 
 int MenuGameLayers::MenusCurrentState() {

@@ -349,7 +349,7 @@ int CMenuManager::SetupMenuScreen(int id, int rebuilding, int restoring) {
         return 1;
     case MENU_TYPE_INSTRUCTION_CHAPTERS:
         SetupTableLogo();
-        if (!ChapterMenu_Setup(ui)) {
+        if (!ChapterMenu_Setup(ui, rebuilding)) {
             GUIManager::Instance()->PopUIAndShowPrevious();
             mCurrentUI = GUIManager::Instance()->GetTopUI();
             SetNextState(mCurrentState);
@@ -358,7 +358,7 @@ int CMenuManager::SetupMenuScreen(int id, int rebuilding, int restoring) {
         return 1;
     case MENU_TYPE_INSTRUCTIONS:
         SetupTableLogo();
-        InstructionMenu_Setup(ui);
+        InstructionMenu_Setup(ui, rebuilding);
         return 1;
     case MENU_TYPE_HIGH_SCORES:
         SetupTableLogo();

@@ -31,8 +31,9 @@ int GameSetup_Setup(GUIUserInterface* ui);
 int TableMenu_Setup(GUIUserInterface* ui);
 int TableSubMenu_Setup(GUIUserInterface* ui);
 int Extras_Setup(GUIUserInterface* ui);
-int ChapterMenu_Setup(GUIUserInterface* ui); // 0: the chapter list cannot be shown
-int InstructionMenu_Setup(GUIUserInterface* ui);
+// reshow: 1 when the screen is built again for a menu that stays (the tutorial is not reloaded).
+int ChapterMenu_Setup(GUIUserInterface* ui, int reshow); // 0: the chapter list cannot be shown
+int InstructionMenu_Setup(GUIUserInterface* ui, int reshow);
 int HighScores_Setup(GUIUserInterface* ui);
 int TableOptionsMenu_Setup(GUIUserInterface* ui);
 int TableGoals_Setup(GUIUserInterface* ui);
@@ -73,12 +74,25 @@ int ConsoleMainMenu_Refresh();
 int GenericOverlay_SetMessage(const char* title, const char* text, int backMode, int continueMode);
 void GenericOverlay_SetBackAction(void* object, GUIPressFunction function);
 void GenericOverlay_SetContinueAction(void* object, GUIPressFunction function);
+// The main text in its own font (until the next SetMessage).
+void GenericOverlay_SetMainTextFont(int font);
 
 // ---- Challenges ----
 // The preparation run before a table is created; 1.
 int ChallengePrepareTable();
 // The table id of the challenge's current step (-1: the challenge keeps its own list).
 int Challenge_CurrentTableId();
+// The challenge actions the main menu and the table menu name: start, continue the saved
+// challenge, confirm a new one, continue after the challenge's high scores.
+void Challenge_Start();
+void Challenge_LoadFromSave();
+void Challenge_ConfirmNew();
+void Challenge_HighScoresContinue();
+
+// ---- Extras ----
+// The extras screen's indicators (operator mode, ball control, tilt meter), table logo and
+// coin-door button.
+int Extras_Refresh();
 
 // ---- Callback registrars of the menu families ----
 void MainMenu_RegisterCallbacks();
@@ -89,7 +103,7 @@ void PauseAndCoinDoor_RegisterCallbacks();
 void GenericOverlay_RegisterCallbacks();
 void DataManagement_RegisterCallbacks();
 void RegisterVideoChapterCallbacks();
-void RegisterDipListMenuCallbacks();
+int RegisterDipListMenuCallbacks();
 
 // ---- Screen classes of special screens (null when none can be made) ----
 GUIUserInterface* CreateCoinDoorScreen();

@@ -51,3 +51,58 @@ int Table_CameraType(CPBTable*, int) {
 int Table_CameraCount(CPBTable*) {
     return 0;
 }
+
+namespace menu_table_access {
+
+constexpr int kDefaultMaxPlayers = 4;
+constexpr int kDefaultStartPressMs = 500;
+
+// The extra-balls option, kept for the table it was set on.
+CPBTable* gExtraBallsTable = nullptr;
+int32_t gExtraBalls = 0;
+
+} // namespace menu_table_access
+
+int Table_MaxPlayers(CPBTable*) {
+    return menu_table_access::kDefaultMaxPlayers;
+}
+
+int Table_BallsPerGame(CPBTable* table) {
+    return table->mBallsPerGame;
+}
+
+void Table_SetBallsPerGame(CPBTable* table, int balls) {
+    table->mBallsPerGame = balls;
+}
+
+int Table_ExtraBallsOption(CPBTable* table) {
+    using namespace menu_table_access;
+    return table == gExtraBallsTable ? gExtraBalls : 0;
+}
+
+void Table_SetExtraBallsOption(CPBTable* table, int on) {
+    menu_table_access::gExtraBallsTable = table;
+    menu_table_access::gExtraBalls = on ? 1 : 0;
+}
+
+int Table_StartPressMs(CPBTable*) {
+    return menu_table_access::kDefaultStartPressMs;
+}
+
+void Table_HoldFlipper(CPBTable* table, int left, int frames) {
+    (left ? table->mLeftFlipPulse : table->mRightFlipPulse) = frames;
+}
+
+int Table_MachineRestarting(CPBTable* table) {
+    return table->UpdateMachineRestart() != 0 ? 1 : 0;
+}
+
+int Table_HasDotDisplay(CPBTable* table) {
+    return table->mDisplayType == kPBDisplayDot ? 1 : 0;
+}
+
+void (*gWriteHighScoresToMachine)() = nullptr;
+
+void Table_WriteHighScoresToMachine() {
+    if (gWriteHighScoresToMachine) gWriteHighScoresToMachine();
+}

@@ -27,3 +27,24 @@ uint32_t Table_CollectedCoins(CPBTable* table);
 int Table_CurrentCamera(CPBTable* table);
 int Table_CameraType(CPBTable* table, int camera);
 int Table_CameraCount(CPBTable* table);
+
+// ---- Values the table menu's family reads and sets ----
+// The most players a game of the table takes (4 unless the table sets another).
+int Table_MaxPlayers(CPBTable* table);
+int Table_BallsPerGame(CPBTable* table);
+void Table_SetBallsPerGame(CPBTable* table, int balls);
+// The extra-balls option of the table (0 off, 1 on); it starts off for every table.
+int Table_ExtraBallsOption(CPBTable* table);
+void Table_SetExtraBallsOption(CPBTable* table, int on);
+// The duration in ms for which the machine's start button is held for one press.
+int Table_StartPressMs(CPBTable* table);
+// Holds the left (or right) flipper for a number of frames; the table counts it down.
+void Table_HoldFlipper(CPBTable* table, int left, int frames);
+// Non-zero while the emulated machine's restart sequence runs.
+int Table_MachineRestarting(CPBTable* table);
+// The machine shows a dot-matrix display.
+int Table_HasDotDisplay(CPBTable* table);
+// The saved high scores of the current table into its emulated machine: the table core's transfer
+// when one is installed (nothing until then).
+extern void (*gWriteHighScoresToMachine)();
+void Table_WriteHighScoresToMachine();

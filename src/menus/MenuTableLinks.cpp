@@ -11,7 +11,11 @@
 #include "gui/GUIUserInterface.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuLayers.h"
+<<<<<<< HEAD
 #include "menus/screens/PauseMenu.h"
+=======
+#include "menus/screens/TableMenuFamily.h"
+>>>>>>> main
 #include "objects/BallActors.h"
 #include "objects/CPBGameCamera.h"
 #include "objects/PBObjectGlobals.h"
@@ -179,6 +183,15 @@ int MenuHoldsGame() {
     return state != MENU_TYPE_PLAY_TABLE && state != MENU_TYPE_ENTER_NAME ? 1 : 0;
 }
 
+// A game-over score that enters the table's high scores waits for its initials.
+void InsertHighScore(int player, int place, uint64_t score) {
+    QueueHighScoreEntry(uint8_t(player), uint8_t(place), score);
+}
+
+void ClearInitialsTimer() {
+    gNameEntry.startPressMs = 0;
+}
+
 int HeadTrackingView() {
     return gIgnoreUpdateCamera ? 1 : 0;
 }
@@ -200,7 +213,13 @@ void MenuLayers_InstallTableLinks() {
     menu.playMusic = PlayMusic;
     menu.launchButtonPressed = LaunchButtonPressed;
     menu.coinDoorScreenShown = CoinDoorScreenShown;
+<<<<<<< HEAD
     menu.updateCameraButton = PauseMenu_UpdateCameraButton;
+=======
+    menu.insertHighScore = InsertHighScore;
+    menu.stepStartPress = EnterName_IsStartHeld;
+    menu.clearInitialsTimer = ClearInitialsTimer;
+>>>>>>> main
     gTableMenuLink = menu;
 
     PBObjectHooks objects{};

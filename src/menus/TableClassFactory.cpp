@@ -4,6 +4,7 @@
 #include "menus/TableCatalogue.h"
 #include "table/CPBTable.h"
 #include "table/CPBTableWPC.h"
+#include "tables/TableClasses.h"
 
 #include <cstring>
 
@@ -83,7 +84,11 @@ CPBTable* TableFactory_Create(int tableId) {
 }
 
 void RegisterTableClasses() {
-    // Each table module registers its class here, the data-driven fallback class under
-    // kFallbackTableClass: TableFactory_RegisterClass("CPBTableName", Create, Ready).
+    // The data-driven WPC table is the fallback class; the table modules' classes come from
+    // their one list.
     TableFactory_RegisterClass(kFallbackTableClass, CPBTableWPC_Create, CPBTableWPC_Ready);
+    for (int i = 0; i < TableClasses_Count(); ++i) {
+        const TableClassEntry* e = TableClasses_Entry(i);
+        TableFactory_RegisterClass(e->className, e->create, e->ready);
+    }
 }

@@ -12,6 +12,8 @@
 
 std::atomic<SoundPullFn> gSoundPullFn{nullptr};
 std::atomic<int32_t> gSoundPullBusy{0};
+// Passes of the end-of-buffer callback that may hold the pull function (0 or 1).
+std::atomic<int32_t> gSoundPullInside{0};
 
 namespace {
 
@@ -81,7 +83,7 @@ int ApplyVolumes(VoiceRecord* voice) {
                                      voice->mChannelVolumes);
 }
 
-void SetGains(VoiceRecord* voice, float gain) {
+void SetVoiceGains(VoiceRecord* voice, float gain) {
     voice->mVolume = gain;
     voice->mChannelVolumes[0] = voice->mChannelVolumes[1] = gain;
     voice->mTargetVolume = gain;
@@ -93,7 +95,7 @@ void ResetTimedEvent(VoiceRecord* voice) {
     voice->mEventDone = 0;
 }
 
-void FreeBlock(void* block, MemHeap* heap) {
+void FreeVoiceBlock(void* block, MemHeap* heap) {
     if (heap)
         MemManager_FreeFromHeap(block, 0, heap);
     else
@@ -216,7 +218,7 @@ int Audio_Shutdown() {
     if (callbackVoice) Host_AudioDestroyVoice(callbackVoice);
     Host_AudioStop();
     if (gVoiceTable) {
-        FreeBlock(gVoiceTable, gVoiceTableHeap);
+        FreeVoiceBlock(gVoiceTable, gVoiceTableHeap);
         gVoiceTable = nullptr;
     }
     gStreams = nullptr;
@@ -233,7 +235,7 @@ int Audio_AllocVoice(VoiceRecord** out) {
         if (v->mInUse) continue;
         std::memset(v, 0, sizeof *v);
         v->mInUse = 1;
-        SetGains(v, 1.0f);
+        SetVoiceGains(v, 1.0f);
         v->mFadeStep = 0.0f;
         v->mRepeatCount = 1;
         *out = v;
@@ -378,7 +380,7 @@ int PlaySoundResource(RSID rsid, uint32_t percent) {
     voice->mRepeatCount = 1;
     voice->mSound = sound;
     voice->mRsid = uint32_t(rsid);
-    SetGains(voice, float(percent) * 0.01f);
+    SetVoiceGains(voice, float(percent) * 0.01f);
     if (CreateSourceVoice(voice, nullptr) && Audio_SubmitAndStart(voice)) return 1;
     // A record that never started would stay in use for ever: give it back.
     VoiceRecord* handle = voice;
@@ -408,7 +410,7 @@ int Audio_PlayOnVoiceFrom(VoiceRecord* voice, RSID rsid, float seconds) {
 
 int Audio_SetVoiceVolume(VoiceRecord* voice, int32_t percent) {
     if (!voice) return 0;
-    SetGains(voice, float(percent) * 0.01f);
+    SetVoiceGains(voice, float(percent) * 0.01f);
     if (voice->mPlaying && voice->mSourceVoice && !ApplyVolumes(voice)) return 0;
     return 1;
 }
@@ -506,7 +508,7 @@ int Audio_CreateStream(StreamRecord** out) {
     StreamRecord* s = static_cast<StreamRecord*>(block);
     s->mHeap = MemManager_GetCurrentHeap();
     if (!Audio_AllocVoice(&s->mVoice)) {
-        FreeBlock(block, s->mHeap);
+        FreeVoiceBlock(block, s->mHeap);
         return 0;
     }
     s->mVoice->mOwnerStream = s;
@@ -542,7 +544,7 @@ int Audio_DestroyStream(StreamRecord** handle) {
             break;
         }
     }
-    FreeBlock(s, s->mHeap);
+    FreeVoiceBlock(s, s->mHeap);
     *handle = nullptr;
     return 1;
 }
@@ -664,6 +666,9 @@ int Audio_UpdateStreams() {
 void VoiceCallback::OnBufferEnd(void* context) {
     uint8_t* half = mHalves[mHalf & 1];
     int32_t n = 0;
+    // Marked before the function is read and cleared once its samples are copied: the release
+    // below waits only for such a pass.
+    gSoundPullInside.fetch_add(1);
     const SoundPullFn pull = gSoundPullFn.load();
     if (pull) {
         const int16_t* samples = pull(&n);
@@ -671,6 +676,7 @@ void VoiceCallback::OnBufferEnd(void* context) {
         if (2 * n > 1600) n = kPullMaxValues;
         if (n > 0) std::memcpy(half, samples, size_t(n) * 2);
     }
+    gSoundPullInside.fetch_sub(1);
     if (n < kPullMinValues) {
         n = kPullMinValues;
         std::memset(half, 0, size_t(n) * 2);
@@ -689,9 +695,12 @@ void Audio_ReleaseSoundPull() {
     // The function goes first, then the flag is raised: any pass that still saw the function
     // started before the flag and clears it only after its call, so the flag read clear after
     // being raised means no pass holds the function any more.
+    // The wait ends as soon as no pass is between reading the function and copying its samples
+    // (a pass that starts later reads null), so it lasts one library call at most, also when the
+    // voice is paused or nothing mixes.
     gSoundPullFn.store(nullptr);
     gSoundPullBusy.store(1);
-    while (gSoundPullBusy.load() && gCallbackVoice.load() && Host_AudioIsStarted()) std::this_thread::yield();
+    while (gSoundPullBusy.load() && gSoundPullInside.load() != 0) std::this_thread::yield();
     gSoundPullBusy.store(0);
 }
 

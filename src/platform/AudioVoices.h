@@ -198,7 +198,8 @@ int Audio_UpdateStreams();
 // returns, the mixing thread has let go of the function it had and will not call it again. A
 // table calls it before it stops its library. (Clearing the function before raising the flag
 // matters: raised first, a pass that started before the flag could lower it and the next pass
-// could still take the old function.) Returns at once when there is no callback voice.
+// could still take the old function.) The wait is bounded: it also ends once no pass is inside
+// the function, so a paused voice, a stopped device or a mixer nobody drives cannot hold it.
 void Audio_ReleaseSoundPull();
 // The callback voice (null when it could not be made).
 HostAudioVoice* Audio_GetCallbackVoice();

@@ -454,6 +454,7 @@ int CPBTable::EndGame(int quiet) {
     using namespace pb_table_game;
     gKickOffFlag = 0;
     CPBPlayerInfo* players = CPBPlayerInfo::Instance();
+    gKickOffFlag = 0; // a table's own no-kick mode ends with the game (and with a restart)
     for (CPBBallBase* ball : mBalls)
         if (ball) ball->SilenceRollSound();
     if (mSpecialBallMenuFlag) {

@@ -116,6 +116,10 @@ int TableSound_FireDone() {
     return pending.finish ? pending.finish(pending.context) : 1;
 }
 
+void TableSound_SetPendingDone(void* context, TableSoundFinish finish) {
+    pb_table_sound_state::gFirst = {finish, context};
+}
+
 int TableSound_OnSecondChannelDone(int32_t) {
     using pb_table_sound_state::gSecond;
     const auto pending = gSecond;

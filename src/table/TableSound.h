@@ -41,6 +41,9 @@ int TableSound_OnReelSoundDone(int32_t argument);
 int TableSound_OnSecondChannelDone(int32_t argument);
 // The first channel's pending finish function runs now (with its context) and is cleared.
 int TableSound_FireDone();
+// Sets (or, with null, clears) the first channel's pending finish function without running the
+// one it replaces (table modules that play on the effect voice themselves).
+void TableSound_SetPendingDone(void* context, TableSoundFinish finish);
 int TableSound_PlaySequence(int count, ...);
 int TableSound_OnSequenceStepDone(int32_t argument);
 // Forgets the channels and the sequence (tests).

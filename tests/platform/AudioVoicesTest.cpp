@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-namespace {
+namespace audio_voices_test {
 
 class AudioVoicesTest : public SoundFixture {};
 
@@ -327,6 +327,21 @@ TEST_F(AudioVoicesTest, PulledSoundIsCappedAndShortDeliveriesBecomeSilence) {
     gLibrary.store(nullptr);
 }
 
+TEST_F(AudioVoicesTest, PullFunctionReleaseDoesNotWaitForAMixerThatIsNotRunning) {
+    // The voice exists but nobody mixes (as with a paused voice or a stalled device): no pass is
+    // inside the function, so the release returns at once and nothing calls the function later.
+    ASSERT_NE(Audio_GetCallbackVoice(), nullptr);
+    Library library;
+    gLibrary.store(&library);
+    gSoundPullFn.store(Pull);
+    Audio_ReleaseSoundPull();
+    EXPECT_EQ(gSoundPullFn.load(), nullptr);
+    EXPECT_EQ(gSoundPullBusy.load(), 0);
+    Audio_GetVoiceCallback()->OnBufferEnd(nullptr);
+    EXPECT_EQ(library.calls.load(), 0);
+    gLibrary.store(nullptr);
+}
+
 TEST_F(AudioVoicesTest, PullFunctionHandOverNeverRacesTheMixingThread) {
     ASSERT_NE(Audio_GetCallbackVoice(), nullptr);
     gPullCount.store(800);
@@ -365,4 +380,4 @@ TEST_F(AudioVoicesTest, PullFunctionHandOverNeverRacesTheMixingThread) {
     EXPECT_EQ(gSoundPullBusy.load(), 0);
 }
 
-} // namespace
+} // namespace audio_voices_test

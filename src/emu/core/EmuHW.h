@@ -214,6 +214,8 @@ struct EmuHardware {
     int32_t LampDecaySteps;     // steps between two clears of the lamps; 0 never
     int32_t SolenoidDecaySteps; // steps between two clears of the solenoids; 0 never
     void (*CoinDoorHook)(int on);
+    // Mutes (1) or unmutes (0) a machine that makes its own sound (an outside library).
+    void (*SoundMute)(int mute);
 };
 
 extern EmuHardware EmuHW;

@@ -13,6 +13,7 @@
 #include "menus/MenuScreenRoutines.h"
 #include "menus/TableCatalogue.h"
 #include "menus/screens/GenericOverlay.h"
+#include "menus/screens/PauseMenu.h"
 #include "objects/PBObjectGlobals.h"
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
@@ -400,4 +401,9 @@ void RegisterCoinDoorCallbacks() {
     gui->RegisterPressCallback("PROCoinResetCB", nullptr, FactoryReset);
     gui->RegisterPressCallback("ProOpMenuToggleCB", nullptr, ToggleMode);
     gui->RegisterPressCallback("PROCoinEnterDipMenuCB", nullptr, EnterDipMenu);
+}
+
+void PauseAndCoinDoor_RegisterCallbacks() {
+    RegisterCoinDoorCallbacks();
+    RegisterPauseMenuCallbacks();
 }

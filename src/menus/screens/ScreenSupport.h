@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+class CMenuManager;
+class GUIButtonGeneric;
+class GUIComponentScreen;
+class GUIControlBase;
+class GUIGraphic;
+class GUITextLabel;
+
+// Helpers that the front-end screens share: the menu manager, texts by interface language and
+// control look-ups that tolerate a missing control.
+
+// A text in the five interface languages (English, French, Italian, German, Spanish).
+struct MenuText5 {
+    const char* text[5];
+};
+// The text of the current interface language; English for a language index outside 0 to 4.
+const char* MenuText(const MenuText5& text);
+// The current interface language as a row index 0 to 4 (English for any other index).
+int MenuLanguageRow();
+
+CMenuManager* Menus();
+// Requests a menu: the change happens at the menu manager's next update.
+void RequestMenu(int menu);
+
+// A control of the screen on show: the menu manager's current screen first, then the screens on
+// the GUI manager's stack (from the bottom). Type 0 looks by name alone. Null when missing.
+GUIControlBase* FindOnScreen(int type, const char* name);
+// The same, by name or by type and name; null when missing or of another class.
+GUIControlBase* FindNamed(const char* name);
+GUIButtonGeneric* FindButton(const char* name);
+GUITextLabel* FindLabel(const char* name);
+GUIGraphic* FindGraphic(const char* name);
+GUIComponentScreen* FindComponentScreen(const char* name);
+
+// Shows (1) or hides (0) a control, activity and visibility together; a null control is skipped.
+void ShowControl(GUIControlBase* control, int on);
+// Sets the text of a control when there is one.
+void SetControlText(GUIControlBase* control, const char* text);
+
+// Releases every entry the resource manager keeps under a group (its UnloadGroup takes one entry
+// per call).
+void UnloadWholeResourceGroup(const char* group);
+
+// Copies of a list's template button, made on the OBJECT heap; null when none can be made.
+GUIButtonGeneric* CopyTemplateButton(GUIButtonGeneric* templ);
+
+// Stacks the list's children into a column under its first child and numbers them (the first 0,
+// child k the value k - 1, so that each copy after the template carries its place in the list
+// counted from 0), then starts the list's selection component (when it has one) on the list.
+void StackListButtons(GUIComponentScreen* list, const char* selectionComponent);

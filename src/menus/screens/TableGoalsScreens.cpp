@@ -1,0 +1,156 @@
+// The goals screens: five of a table's ten goals, each with a check mark or an empty box, on the
+// table goals screen (menu 25, from the table menu and the pause menu) and the goals list (menu
+// 26). Choosing a goal on the goals screen opens the instruction page that teaches it.
+
+#include "engine/CResourceManager.h"
+#include "engine/Str.h"
+#include "gui/GUIContainer.h"
+#include "gui/GUIGraphic.h"
+#include "gui/GUIManager.h"
+#include "menus/CMenuManager.h"
+#include "menus/MenuSave.h"
+#include "menus/MenuScreenRoutines.h"
+#include "menus/screens/InstructionScreens.h"
+#include "menus/screens/ScreenSupport.h"
+#include "table/TableGlobals.h"
+
+#include <cstdio>
+
+namespace table_goals_screens {
+
+constexpr RSID kStandardDone = RSID(0x20EE0010), kFurtherDone = RSID(0x20EE0011);
+constexpr RSID kNotDone = RSID(0x20EE0003);
+constexpr int kShown = 5;
+
+// The goals every table of the demo data shares (goal texts are table data; a table's own texts
+// replace these where it has them).
+const MenuText5 kGoalTexts[10] = {
+    {{"Lock a ball", "Verrouiller une bille", "Blocca una biglia", "Eine Kugel sperren", "Bloquea una bola"}},
+    {{"Light the extra ball", "Allumer la bille suppl\xE9mentaire", "Accendi la biglia extra",
+      "Den Extraball anmachen", "Enciende la bola extra"}},
+    {{"Complete a bank of targets", "Compl\xE9ter une rang\xE9" "e de cibles", "Completa una fila di bersagli",
+      "Eine Zielbank abr\xE4umen", "Completa un banco de dianas"}},
+    {{"Start multiball", "Lancer le multibille", "Avvia il multiball", "Multiball starten", "Inicia el multibola"}},
+    {{"Beat the fourth high score", "Battre le quatri\xE8me record", "Batti il quarto record",
+      "Den vierten Highscore schlagen", "Supera el cuarto r\xE9" "cord"}},
+    {{"Score a replay", "Gagner une partie gratuite", "Vinci una partita gratuita", "Ein Freispiel erzielen",
+      "Consigue una partida gratis"}},
+    {{"Collect an extra ball", "Obtenir une bille suppl\xE9mentaire", "Ottieni una biglia extra",
+      "Einen Extraball holen", "Consigue una bola extra"}},
+    {{"Complete every mode", "Terminer tous les modes", "Completa tutte le modalit\xE0", "Alle Modi abschlie\xDF" "en",
+      "Completa todos los modos"}},
+    {{"Start the wizard mode", "Lancer le mode ultime", "Avvia la modalit\xE0 finale", "Den Meistermodus starten",
+      "Inicia el modo final"}},
+    {{"Beat the grand champion", "Battre le grand champion", "Batti il gran campione", "Den Gro\xDF" "meister schlagen",
+      "Supera al gran campe\xF3n"}},
+};
+
+// The mark of a goal: the set's check mark when done, else the empty box.
+RSID MarkOf(int tableId, int goal, RSID done) {
+    return (Save_GoalMask(tableId) >> goal) & 1u ? done : kNotDone;
+}
+
+GUIGraphic* AddMark(GUIContainer* to, GUIControlBase* parent, RSID rsid, float x, float y) {
+    auto* mark = new GUIGraphic(rsid, parent, x, y);
+    if (!mark) return nullptr;
+    if (to) to->AddChild(mark);
+    mark->SetScale(0.5f);
+    return mark;
+}
+
+} // namespace table_goals_screens
+
+const char* TableGoals_Text(int tableId, int goal) {
+    if (tableId < 0 || tableId >= 118 || goal < 0 || goal >= 10) return "";
+    return MenuText(table_goals_screens::kGoalTexts[goal]);
+}
+
+int TableGoals_FirstGoal(int tableId, int honourJustDone) {
+    const uint8_t* options = Save_TableOptions(tableId);
+    const bool wizard = options && options[kTableOptionWizard1];
+    if (!wizard) return 0;
+    return honourJustDone && gFiveGoalsThisGame ? 0 : 5;
+}
+
+int TableGoals_Setup(GUIUserInterface*) {
+    using namespace table_goals_screens;
+    GUIControlBase* ui = FindOnScreen(0, "TableGoalsUI");
+    GUIControlBase* buttons[kShown] = {};
+    for (int i = 0; i < kShown; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Goal%dButton", i + 1);
+        buttons[i] = FindOnScreen(0, name);
+        if (!buttons[i]) return 0;
+    }
+    if (!ui) return 0;
+    const int first = TableGoals_FirstGoal(gCurrentTableId, 1);
+    const RSID done = first == 0 ? kStandardDone : kFurtherDone;
+    CResourceManager::Instance()->LoadResource(done);
+    auto* container = dynamic_cast<GUIContainer*>(ui);
+    for (int i = 0; i < kShown; ++i) {
+        const int goal = first + i;
+        buttons[i]->SetText(TableGoals_Text(gCurrentTableId, goal));
+        AddMark(container, buttons[i], MarkOf(gCurrentTableId, goal, done), ui->mLeft, buttons[i]->mTop + 2.0f);
+    }
+    const int from = Menus()->mCurrentState;
+    if (from == MENU_TYPE_PAUSE || from == MENU_TYPE_TABLE_SELECT) {
+        ShowControl(FindOnScreen(kGUIButton, "SelectButton"), 0);
+        if (ui->mType == kGUIControllerInterface && container) container->ClearSelection();
+    }
+    return 1;
+}
+
+int TableGoals_SetupLabels(GUIUserInterface*) {
+    using namespace table_goals_screens;
+    GUIControlBase* labels[kShown] = {};
+    for (int i = 0; i < kShown; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Goal%dButton", i + 1);
+        labels[i] = FindOnScreen(kGUITextLabel, name);
+        if (!labels[i]) return 0;
+    }
+    const int first = TableGoals_FirstGoal(gCurrentTableId, 0);
+    const RSID done = first == 0 ? kStandardDone : kFurtherDone;
+    CResourceManager::Instance()->LoadResource(done);
+    for (int i = 0; i < kShown; ++i) {
+        const int goal = first + i;
+        GUIControlBase* label = labels[i];
+        label->SetText(TableGoals_Text(gCurrentTableId, goal));
+        GUIControlBase* parent = label->mParent;
+        AddMark(dynamic_cast<GUIContainer*>(parent), label, MarkOf(gCurrentTableId, goal, done),
+                (parent ? parent->mLeft : 0.0f) + 140.0f, label->mTop + 24.0f);
+    }
+    return 1;
+}
+
+void TableGoals_ShowGoalInstruction() {
+    CMenuManager* menus = Menus();
+    if (menus->LastHistoryEntry() == MENU_TYPE_PAUSE) return;
+    InstructionTable& set = InstructionSet;
+    gInstructionPlayMode = 0;
+    set.currentChapter = 0;
+    set.currentPage = 0;
+    InstructionFile_Load(InstructionFile_TableResource(), "");
+    auto* list = dynamic_cast<GUIContainer*>(FindOnScreen(0, "TableGoalsButtonsList"));
+    GUIControlBase* selected = list ? list->mSelected : nullptr;
+    if (!selected) return;
+    const char* text = selected->GetText();
+    int goal = -1;
+    for (int g = 0; g < 10 && goal < 0; ++g)
+        if (StrEqual(text, TableGoals_Text(gCurrentTableId, g))) goal = g;
+    if (goal < 0) return;
+    for (int c = 0; c < set.chapterCount && c < kInstructionChapters; ++c) {
+        const InstructionChapter& chapter = set.chapters[c];
+        for (int p = 0; p < chapter.pageCount && p < kInstructionPages; ++p) {
+            const InstructionPage& page = chapter.pages[p];
+            for (int i = 0; i < page.goalCount && i < kInstructionGoals; ++i) {
+                if (page.goals[i] != goal) continue;
+                set.currentChapter = int8_t(c);
+                set.currentPage = int8_t(p);
+                gInstructionScreen.goalJump = 1;
+                menus->SetNextState(MENU_TYPE_INSTRUCTIONS);
+                return;
+            }
+        }
+    }
+}

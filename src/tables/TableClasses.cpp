@@ -1,0 +1,46 @@
+#include "tables/TableClasses.h"
+
+#include "tables/nonrom/Abermoss.h"
+#include "tables/nonrom/Embervick.h"
+#include "tables/nonrom/Estrovel.h"
+#include "tables/nonrom/ExtLibraryTables.h"
+#include "tables/nonrom/Pellaquin.h"
+#include "tables/nonrom/Penhallow.h"
+
+#include <cstring>
+
+namespace table_classes {
+
+template <class Table> CPBTable* Create(int tableId) {
+    return new Table(tableId);
+}
+
+const TableClassEntry kEntries[] = {
+    {"CPBTableEstrovel", Create<CPBTableEstrovel>, nullptr},
+    {"CPBTablePenhallow", Create<CPBTablePenhallow>, nullptr},
+    {"CPBTablePellaquin", Create<CPBTablePellaquin>, nullptr},
+    {"CPBTableAbermoss", Create<CPBTableAbermoss>, nullptr},
+    {"CPBTableEmbervick", Create<CPBTableEmbervick>, nullptr},
+    {"CPBTableBrisvane", Create<CPBTableBrisvane>, ExtTables_ReadyBrisvane},
+    {"CPBTableOrmsdale", Create<CPBTableOrmsdale>, ExtTables_ReadyOrmsdale},
+    {"CPBTableCadwellin", Create<CPBTableCadwellin>, ExtTables_ReadyCadwellin},
+};
+
+constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
+
+} // namespace table_classes
+
+int TableClasses_Count() {
+    return table_classes::kEntryCount;
+}
+
+const TableClassEntry* TableClasses_Entry(int i) {
+    return i >= 0 && i < table_classes::kEntryCount ? &table_classes::kEntries[i] : nullptr;
+}
+
+const TableClassEntry* TableClasses_Find(const char* className) {
+    if (!className) return nullptr;
+    for (const TableClassEntry& e : table_classes::kEntries)
+        if (std::strcmp(e.className, className) == 0) return &e;
+    return nullptr;
+}

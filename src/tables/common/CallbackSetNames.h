@@ -1,0 +1,38 @@
+#pragma once
+
+// The names under which the table modules register their toys' callback sets ("CPB", the table's
+// short form, the toy's name, "SetCB"); the toys of a table definition name them.
+
+// Brisvane.
+inline constexpr const char kCBBrisvaneDancer[] = "CPBBrisvaneDancerSetCB";
+inline constexpr const char kCBBrisvaneDancerLeg[] = "CPBBrisvaneDancerLegSetCB";
+inline constexpr const char kCBBrisvaneBell[] = "CPBBrisvaneBellSetCB";
+inline constexpr const char kCBBrisvaneCannon[] = "CPBBrisvaneCannonSetCB";
+inline constexpr const char kCBBrisvaneDiverter[] = "CPBBrisvaneDiverterSetCB";
+inline constexpr const char kCBBrisvaneLowerDrain[] = "CPBBrisvaneLowerDrainSetCB";
+inline constexpr const char kCBBrisvaneFireButton[] = "CPBBrisvaneFireButtonSetCB";
+inline constexpr const char kCBBrisvaneHorns[] = "CPBBrisvaneHornsSetCB";
+
+// Ormsdale.
+inline constexpr const char kCBOrmsdaleTarnSlider[] = "CPBOrmsdaleTarnSliderSetCB";
+inline constexpr const char kCBOrmsdaleRamSlider[] = "CPBOrmsdaleRamSliderSetCB";
+
+// Cadwellin.
+inline constexpr const char kCBCadwellinMoviePlane[] = "CPBCDWLMoviePlaneSetCB";
+inline constexpr const char kCBCadwellinCaptiveBall[] = "CPBCDWCaptiveBallSetCB";
+inline constexpr const char kCBCadwellinCaptiveBumper[] = "CPBCDWCaptiveBumperSetCB";
+inline constexpr const char kCBCadwellinCaptiveMultiBall[] = "CPBCDWCaptiveMultiBallSetCB";
+inline constexpr const char kCBCadwellinCaptiveMultiBumper[] = "CPBCDWCaptiveMultiBumperSetCB";
+inline constexpr const char kCBCadwellinGloamer[] = "CPBCDWGloamerSetCB";
+inline constexpr const char kCBCadwellinGloamerArm[] = "CPBCDWGloamerArmSetCB";
+inline constexpr const char kCBCadwellinThornbry[] = "CPBCDWThornbrySetCB";
+
+// The score-reel tables.
+inline constexpr const char kCBEstrovelScoreWheel[] = "CPBEstrovelScoreWheelSetCB";
+inline constexpr const char kCBEstrovelThermometer[] = "CPBEstrovelThermometerSetCB";
+inline constexpr const char kCBPellaquinScoreWheel[] = "CPBPellaquinScoreWheelSetCB";
+inline constexpr const char kCBAbermossCaptiveBall[] = "CPBAbermossCaptiveBallSetCB";
+inline constexpr const char kCBAbermossCaptiveBumper[] = "CPBAbermossCaptiveBumperSetCB";
+inline constexpr const char kCBAbermossScoreWheel[] = "CPBAbermossScoreWheelSetCB";
+inline constexpr const char kCBAbermossSoundTrigger[] = "CPBAbermossSoundTriggerSetCB";
+inline constexpr const char kCBPenhallowScoreWheel[] = "CPBPenhallowScoreWheelSetCB";

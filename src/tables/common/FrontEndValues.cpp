@@ -1,0 +1,3 @@
+#include "tables/common/FrontEndValues.h"
+
+PBFrontEndValues gFrontEndValues = {};

@@ -1,0 +1,155 @@
+// The UI files of the demo data (the menus' archive as the build packs it): the main menu's buttons
+// open their screens, and a player goes from the table menu through game setup into play, and
+// after game over through name entry, the high scores and the final scores back to the table
+// menu and out to the main menu. Buttons are pressed as the player presses them, so that each
+// file's callback names are checked too.
+
+#include "ScreenTestSupport.h"
+
+#include "menus/MenuSave.h"
+#include "table/TableLinks.h"
+#include "menus/screens/ConsoleMainMenu.h"
+#include "table/HighScores.h"
+
+namespace demo_screens_test {
+
+using namespace menu_test;
+using namespace screen_test;
+
+constexpr int kTable = 11;
+
+using DemoScreensTest = DemoScreenTest;
+
+TEST_F(DemoScreensTest, TheMainMenuOpensTheConsoleMenuTheVideosAndTheScreenSetUp) {
+    Go(MENU_TYPE_MAIN_MENU);
+    ASSERT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+
+    Click("ConsoleMenuButton");
+    ASSERT_EQ(Current(), MENU_TYPE_MAIN_MENU_SCROLL);
+    auto* console = dynamic_cast<GUIPinbalConsoleMainMenu*>(Named("PBConsoleMainMenu"));
+    ASSERT_NE(console, nullptr);
+    EXPECT_TRUE(console->HasAllParts());
+    Click("ConsoleBackButton");
+    ASSERT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+
+    Click("VideosButton");
+    EXPECT_EQ(Current(), MENU_TYPE_VIDEOS);
+    Go(MENU_TYPE_VIDEO_CHAPTERS);
+    EXPECT_NE(Named("ChapterList"), nullptr);
+    Go(MENU_TYPE_MAIN_MENU);
+
+    Click("ScreenSetupButton");
+    ASSERT_EQ(Current(), MENU_TYPE_SCREEN_SETUP);
+    Click("VantorBGButton");
+    EXPECT_EQ(gScreenSetupSelected, 1);
+    Click("VantorSizeDButton");
+    EXPECT_EQ(gServices.windowMoves, 1);
+    Click("VantorUndoButton");
+    EXPECT_EQ(gServices.windowMoves, 2);
+    Click("BackButton");
+    EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+}
+
+TEST_F(DemoScreensTest, FromTheTableMenuIntoPlayAndBackAfterGameOver) {
+    PlayTable* table = OpenTableMenu(kTable);
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_MENU);
+
+    // Game setup: four players at most, never fewer than one.
+    Click("TableMenuGameSetupBtn");
+    ASSERT_EQ(Current(), MENU_TYPE_GAME_SETUP);
+    EXPECT_FALSE(Shown("NumBallsButton")) << "no balls choice on this table";
+    EXPECT_FALSE(Shown("ExtraBallsButton"));
+    for (int i = 0; i < 5; ++i) Click("IncPlayersButton");
+    EXPECT_EQ(gNumPlayers, 4);
+    Click("DecPlayersButton");
+    EXPECT_EQ(gNumPlayers, 3);
+    EXPECT_EQ(TextOf("NumPlayersButton"), "Players: 3");
+
+    // Play starts once the table menu's hold on play has run out.
+    Click("GameSetupPlayButton");
+    Step(70);
+    ASSERT_EQ(Current(), MENU_TYPE_PLAY_TABLE);
+    EXPECT_EQ(table->starts, std::vector<int>{3});
+
+    // Game over: the table core hands over the second player's score at rank 0 and asks for the
+    // name entry, through its links to the menus.
+    MenuLayers_InstallTableLinks();
+    TableMenu_InsertHighScore(1, 0, 9999999);
+    TableMenu_SetNextState(kMenuEnterInitials);
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_ENTER_NAME);
+    EXPECT_EQ(TextOf("playerNum"), "Player 2: 9,999,999");
+    Click("ENMLeftButton"); // A -> blank -> Z
+    Click("ENMLeftButton");
+    Click("ENMSelectButton");
+    Click("ENMRightButton"); // Z -> blank -> A
+    Click("ENMRightButton");
+    Click("ENMSelectButton");
+    Click("ENMSelectButton");
+    ASSERT_EQ(Current(), MENU_TYPE_HIGH_SCORES);
+    EXPECT_EQ(TextOf("HighScoreName1"), "ZAA");
+    EXPECT_EQ(TextOf("HighScore1"), "9,999,999");
+    EXPECT_FALSE(Shown("BackButton")) << "after the name entry the way is forward";
+    EXPECT_EQ(std::string(Save_HighScores(kTable)[0].initials, 3), "ZAA");
+
+    // The final scores, then the progress record is written and the table menu opens.
+    EXPECT_EQ(SavedProgress(), "");
+    Click("HighScoreContinue");
+    ASSERT_EQ(Current(), MENU_TYPE_GAME_OVER_SCORES);
+    Click("FinalScoreContinueButton");
+    EXPECT_EQ(Current(), MENU_TYPE_TABLE_MENU);
+    EXPECT_NE(SavedProgress().find("ZAA"), std::string::npos) << "the entry is in the saved progress";
+    EXPECT_EQ(gNumPlayers, 1) << "the table menu starts with one player again";
+
+    // Leaving the table: back to the menu the table was chosen from.
+    Click("TableMenuLeaveBtn");
+    Step();
+    EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+    EXPECT_EQ(gCurrentTable, nullptr);
+}
+
+TEST_F(DemoScreensTest, TheTableMenusScreensOpenWithTheirControls) {
+    OpenTableMenu(kTable);
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_MENU);
+    for (const char* name : {"TableMenuExtrasBtn", "DecrementBallSelect", "IncrementBallSelect"})
+        EXPECT_TRUE(Shown(name)) << name;
+    EXPECT_FALSE(Shown("PauseMenuButton_PlayASSAULT")) << "only tables 42 and 73 have a special game";
+
+    struct Visit {
+        const char* from;
+        int menu;
+        const char* control;
+    };
+    const Visit steps[] = {
+        {"TableMenuHighScoresBtn", MENU_TYPE_HIGH_SCORES, "HighScoreName5"},
+        {"TableMenuExtrasBtn", MENU_TYPE_EXTRAS, "CustomBallTexture"},
+        {"TableMenuGoalsBtn", MENU_TYPE_TABLE_GOALS, "TableGoalsButtonsList"},
+        {"TableMenuMoreBtn", MENU_TYPE_TABLE_SUB_MENU, "ButtonList"},
+    };
+    for (const Visit& s : steps) {
+        Click(s.from);
+        EXPECT_EQ(Current(), s.menu) << s.from;
+        EXPECT_NE(Named(s.control), nullptr) << s.control;
+        Menus()->BackToPrevMenu();
+        Step();
+        ASSERT_EQ(Current(), MENU_TYPE_TABLE_MENU) << "back from " << s.from;
+    }
+
+    // The extras lead to the flyer.
+    Click("TableMenuExtrasBtn");
+    Click("FlyerButton");
+    ASSERT_EQ(Current(), MENU_TYPE_FLYER);
+    EXPECT_NE(Named("flyerGraphic"), nullptr);
+    Click("BackButton");
+    EXPECT_EQ(Current(), MENU_TYPE_EXTRAS);
+
+    // The coin door's request of the DIP-switch list, and the goals list.
+    GUIManager::Instance()->FindPressCallback("PROCoinEnterDipMenuCB").CallPress();
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_DIP_SWITCHES);
+    EXPECT_NE(Named("DipList"), nullptr);
+    Go(MENU_TYPE_GOALS_SELECT);
+    EXPECT_NE(Named("GoalLabels"), nullptr);
+}
+
+} // namespace demo_screens_test
