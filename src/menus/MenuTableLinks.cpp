@@ -11,11 +11,8 @@
 #include "gui/GUIUserInterface.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuLayers.h"
-<<<<<<< HEAD
 #include "menus/screens/PauseMenu.h"
-=======
 #include "menus/screens/TableMenuFamily.h"
->>>>>>> main
 #include "objects/BallActors.h"
 #include "objects/CPBGameCamera.h"
 #include "objects/PBObjectGlobals.h"
@@ -213,13 +210,10 @@ void MenuLayers_InstallTableLinks() {
     menu.playMusic = PlayMusic;
     menu.launchButtonPressed = LaunchButtonPressed;
     menu.coinDoorScreenShown = CoinDoorScreenShown;
-<<<<<<< HEAD
     menu.updateCameraButton = PauseMenu_UpdateCameraButton;
-=======
     menu.insertHighScore = InsertHighScore;
     menu.stepStartPress = EnterName_IsStartHeld;
     menu.clearInitialsTimer = ClearInitialsTimer;
->>>>>>> main
     gTableMenuLink = menu;
 
     PBObjectHooks objects{};
