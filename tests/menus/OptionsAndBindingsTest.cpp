@@ -38,6 +38,11 @@ class BindingsTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
+        for (int i = 0; i < 2; ++i) {
+            const char* value = std::getenv(kEnvNames[i]);
+            mSavedEnv[i] = value ? value : "";
+            mHadEnv[i] = value != nullptr;
+        }
         setenv("HOME", mDir.Path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", mDir.File("config").c_str(), 1);
         Registry_CloseAppKey();
@@ -60,8 +65,17 @@ protected:
         GenericOverlay_Reset();
         Store_Shutdown();
         Registry_CloseAppKey();
+        for (int i = 0; i < 2; ++i) {
+            if (mHadEnv[i])
+                setenv(kEnvNames[i], mSavedEnv[i].c_str(), 1);
+            else
+                unsetenv(kEnvNames[i]);
+        }
         MenuTest::TearDown();
     }
+    static constexpr const char* kEnvNames[2] = {"HOME", "XDG_CONFIG_HOME"};
+    std::string mSavedEnv[2];
+    bool mHadEnv[2] = {};
     // The options, then the key bindings of the device.
     void OpenBindings(int device) {
         Start();
