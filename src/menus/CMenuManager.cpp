@@ -9,6 +9,7 @@
 #include "menus/MenuPlatform.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/PauseMenu.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
 #include "platform/FrameTiming.h"
@@ -133,6 +134,7 @@ int CMenuManager::Update() {
         if (GUIControlBase* entry = GUIManager::Instance()->FindControl(11, ""))
             entry->SetActiveAndVisible(EmuHW.MachineEnterInitials ? 1 : 0);
     }
+    if (menu == MENU_TYPE_PLAY_TABLE) PauseMenu_StepResume(gFrameTimeMs);
     // 6. The guard against starting play at once.
     if (mPlayEntryGuard > 0) {
         mPlayEntryGuard -= gFrameTimeMs;

@@ -11,6 +11,7 @@
 #include "menus/MenuPlatform.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/CoinDoor.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
 #include "menus/components/GUIComponentScreen.h"
@@ -422,6 +423,7 @@ int CMenuManager::SetupMenuScreen(int id, int rebuilding, int restoring) {
         return 1;
     case MENU_TYPE_OPERATOR_MENU:
         SetupTableLogo();
+        OperatorMenu_Refresh();
         OperatorMenu_Setup(ui);
         return 1;
     case MENU_TYPE_TABLE_VIEW:

@@ -11,6 +11,7 @@
 #include "gui/GUIUserInterface.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuLayers.h"
+#include "menus/screens/PauseMenu.h"
 #include "menus/screens/TableMenuFamily.h"
 #include "objects/BallActors.h"
 #include "objects/CPBGameCamera.h"
@@ -210,6 +211,7 @@ void MenuLayers_InstallTableLinks() {
     menu.playMusic = PlayMusic;
     menu.launchButtonPressed = LaunchButtonPressed;
     menu.coinDoorScreenShown = CoinDoorScreenShown;
+    menu.updateCameraButton = PauseMenu_UpdateCameraButton;
     menu.insertHighScore = InsertHighScore;
     menu.stepStartPress = EnterName_IsStartHeld;
     menu.clearInitialsTimer = ClearInitialsTimer;

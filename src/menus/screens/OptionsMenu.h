@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+// The options screens' shared state and ways out. Option changes raise the change flags; the save
+// data is written only when the player leaves through the commit button (or the key-binding
+// screen's back button), never while an options screen is open.
+
+extern int32_t gOptionsChangedFlag;
+extern int32_t gTableOptionsChangedFlag;
+// Display options that take effect after a restart.
+extern int32_t gGraphicsChangedFlag;
+
+// The usual back button of an options screen: writes the save data when anything changed (and
+// asks for the restart notice after a display change), clears the flags and goes back.
+void CommitOptionsAndSave();
+// Back from the key bindings: writes the save data whatever the flags say and goes back.
+void SaveControlsAndLeave();
