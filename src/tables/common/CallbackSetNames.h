@@ -36,3 +36,7 @@ inline constexpr const char kCBAbermossCaptiveBumper[] = "CPBAbermossCaptiveBump
 inline constexpr const char kCBAbermossScoreWheel[] = "CPBAbermossScoreWheelSetCB";
 inline constexpr const char kCBAbermossSoundTrigger[] = "CPBAbermossSoundTriggerSetCB";
 inline constexpr const char kCBPenhallowScoreWheel[] = "CPBPenhallowScoreWheelSetCB";
+inline constexpr const char kCBFerrowickScoreWheel[] = "CPBFerrowickScoreWheelSetCB";
+inline constexpr const char kCBGaldrunScoreWheel[] = "CPBGaldrunScoreWheelSetCB";
+inline constexpr const char kCBFallowmereScoreWheel[] = "CPBFallowmereScoreWheelSetCB";
+inline constexpr const char kCBGrantholmeScoreWheel[] = "CPBGrantholmeScoreWheelSetCB";
