@@ -14,7 +14,7 @@ inline constexpr const char kCBBrisvaneFireButton[] = "CPBBrisvaneFireButtonSetC
 inline constexpr const char kCBBrisvaneHorns[] = "CPBBrisvaneHornsSetCB";
 
 // Ormsdale.
-inline constexpr const char kCBOrmsdaleTarnSlider[] = "CPBOrmsdaleTarnSliderSetCB";
+inline constexpr const char kCBOrmsdaleKestrinSlider[] = "CPBOrmsdaleKestrinSliderSetCB";
 inline constexpr const char kCBOrmsdaleRamSlider[] = "CPBOrmsdaleRamSliderSetCB";
 
 // Cadwellin.
