@@ -23,9 +23,9 @@ inline constexpr const char kCBCadwellinCaptiveBall[] = "CPBCDWCaptiveBallSetCB"
 inline constexpr const char kCBCadwellinCaptiveBumper[] = "CPBCDWCaptiveBumperSetCB";
 inline constexpr const char kCBCadwellinCaptiveMultiBall[] = "CPBCDWCaptiveMultiBallSetCB";
 inline constexpr const char kCBCadwellinCaptiveMultiBumper[] = "CPBCDWCaptiveMultiBumperSetCB";
-inline constexpr const char kCBCadwellinGloamer[] = "CPBCDWGloamerSetCB";
-inline constexpr const char kCBCadwellinGloamerArm[] = "CPBCDWGloamerArmSetCB";
-inline constexpr const char kCBCadwellinThornbry[] = "CPBCDWThornbrySetCB";
+inline constexpr const char kCBCadwellinVennet[] = "CPBCDWVennetSetCB";
+inline constexpr const char kCBCadwellinVennetArm[] = "CPBCDWVennetArmSetCB";
+inline constexpr const char kCBCadwellinTobrick[] = "CPBCDWTobrickSetCB";
 
 // The score-reel tables.
 inline constexpr const char kCBEstrovelScoreWheel[] = "CPBEstrovelScoreWheelSetCB";
