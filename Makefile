@@ -26,8 +26,12 @@ run: build
 	cmake --build build --target demo_data -j $(JOBS)
 	cd build/data && ../pinball
 
+# The test build compiles in unity batches with precompiled test headers (cmake/Unity.cmake) and
+# runs each test program in a few shards (tests/CMakeLists.txt). Its debug information is line
+# tables only (-g1): enough for the sanitizers' stack traces, and much quicker to build.
 test: setup
-	cmake -S . -B build-test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPB_SANITIZE=ON -DPB_TESTS=ON
+	cmake -S . -B build-test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPB_SANITIZE=ON -DPB_TESTS=ON \
+	  -DPB_UNITY_BUILD=ON -DPB_TEST_SHARDED=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 	cmake --build build-test -j $(JOBS)
 	cmake --build build-test -j $(JOBS) --target demo_data
 	cd build-test && $(HEADLESS) ASAN_OPTIONS=detect_leaks=1 \

@@ -164,7 +164,7 @@ int Succeed() {
 void NoTiming() {}
 
 const FileWaitHooks kDefaultHooks = {NotPaused, NoPauseRequest, Succeed, Succeed, Succeed, NoTiming};
-FileWaitHooks gHooks = kDefaultHooks;
+FileWaitHooks gWaitHooks = kDefaultHooks;
 
 // ---- Pending operations ----
 
@@ -489,29 +489,29 @@ int WaitPendingIO() {
 
 void FileIO_SetWaitHooks(const FileWaitHooks* hooks) {
     if (!hooks) {
-        gHooks = kDefaultHooks;
+        gWaitHooks = kDefaultHooks;
         return;
     }
-    gHooks.overlayPaused = hooks->overlayPaused ? hooks->overlayPaused : kDefaultHooks.overlayPaused;
-    gHooks.raisePauseRequest =
+    gWaitHooks.overlayPaused = hooks->overlayPaused ? hooks->overlayPaused : kDefaultHooks.overlayPaused;
+    gWaitHooks.raisePauseRequest =
         hooks->raisePauseRequest ? hooks->raisePauseRequest : kDefaultHooks.raisePauseRequest;
-    gHooks.inputPoll = hooks->inputPoll ? hooks->inputPoll : kDefaultHooks.inputPoll;
-    gHooks.audioUpdate = hooks->audioUpdate ? hooks->audioUpdate : kDefaultHooks.audioUpdate;
-    gHooks.audioUpdateStreams =
+    gWaitHooks.inputPoll = hooks->inputPoll ? hooks->inputPoll : kDefaultHooks.inputPoll;
+    gWaitHooks.audioUpdate = hooks->audioUpdate ? hooks->audioUpdate : kDefaultHooks.audioUpdate;
+    gWaitHooks.audioUpdateStreams =
         hooks->audioUpdateStreams ? hooks->audioUpdateStreams : kDefaultHooks.audioUpdateStreams;
-    gHooks.updateFrameTiming =
+    gWaitHooks.updateFrameTiming =
         hooks->updateFrameTiming ? hooks->updateFrameTiming : kDefaultHooks.updateFrameTiming;
 }
 
 int FileIO_WaitStep() {
-    if (gHooks.overlayPaused())
-        gHooks.raisePauseRequest();
-    else if (!gHooks.inputPoll())
+    if (gWaitHooks.overlayPaused())
+        gWaitHooks.raisePauseRequest();
+    else if (!gWaitHooks.inputPoll())
         return 0;
     if (!AsyncIO_Service()) return 0;
-    if (!gHooks.audioUpdate()) return 0;
-    if (!gHooks.audioUpdateStreams()) return 0;
-    gHooks.updateFrameTiming();
+    if (!gWaitHooks.audioUpdate()) return 0;
+    if (!gWaitHooks.audioUpdateStreams()) return 0;
+    gWaitHooks.updateFrameTiming();
     return 1;
 }
 

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr int kLineBuf = 511; // lines of at most 509 characters
+constexpr int kKeyedLineBuf = 511; // lines of at most 509 characters
 constexpr int kFieldBuf = 512;
-constexpr int kMaxPath = 500;
+constexpr int kKeyedMaxPath = 500;
 constexpr int kMinLine = 4;
 
 KeyedFile* gSlots[kKeyedFileSlots];
@@ -18,7 +18,7 @@ int gSlotCount = 0;
 bool gSlotsCleared = false;
 char gCurrentName[kKeyedFileNameMax + 1];
 
-bool IsSpaceOrTab(char c) {
+bool IsKeyedBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
@@ -42,7 +42,7 @@ public:
     explicit LineWalker(const KeyedFile* record) : mRecord(record), mCursor(record->mBuffer.mText) {}
     // The next line, or null at the end of the text (or at a line that is too long).
     const char* Next() {
-        while (mCursor != nullptr && mRecord->mBuffer.ReadLine(&mCursor, mLine, kLineBuf, nullptr)) {
+        while (mCursor != nullptr && mRecord->mBuffer.ReadLine(&mCursor, mLine, kKeyedLineBuf, nullptr)) {
             if (std::strlen(mLine) >= static_cast<size_t>(kMinLine)) return mLine;
         }
         return nullptr;
@@ -51,7 +51,7 @@ public:
 private:
     const KeyedFile* mRecord;
     const char* mCursor;
-    char mLine[kLineBuf];
+    char mLine[kKeyedLineBuf];
 };
 
 // The fields of one line, split at ",", blank space around each cut off.
@@ -84,11 +84,11 @@ bool FieldInt(const char* field, int* out) {
 // The value of a line that begins with NAME exactly, optional blank space and ",".
 bool MatchNameLine(const char* line, const char* name, int* value) {
     const char* p = line;
-    while (IsSpaceOrTab(*p)) ++p;
+    while (IsKeyedBlank(*p)) ++p;
     size_t n = std::strlen(name);
     if (std::strncmp(p, name, n) != 0) return false;
     p += n;
-    while (IsSpaceOrTab(*p)) ++p;
+    while (IsKeyedBlank(*p)) ++p;
     if (*p != ',') return false;
     char field[kFieldBuf];
     const char* next = nullptr;
@@ -183,13 +183,13 @@ int KeyedFile_Open(const char* fileName, const char* directory) {
     }
 
     // The path: directory, a "\" unless it already ends in one, and the file name.
-    char path[kMaxPath];
+    char path[kKeyedMaxPath];
     bool ok = fileName != nullptr && directory != nullptr;
     if (ok) {
         size_t dirLen = std::strlen(directory);
         bool hasSeparator = dirLen > 0 && (directory[dirLen - 1] == '\\' || directory[dirLen - 1] == '/');
         size_t total = dirLen + (hasSeparator ? 0 : 1) + std::strlen(fileName);
-        ok = total < static_cast<size_t>(kMaxPath);
+        ok = total < static_cast<size_t>(kKeyedMaxPath);
         if (ok) StrPrintf(path, sizeof path, "%s%s%s", directory, hasSeparator ? "" : "\\", fileName);
     }
     if (!KeyedFile_Load(record, fileName, ok ? path : nullptr)) return kKeyedFileNotLoaded;

@@ -34,10 +34,10 @@ int DefaultLayout(float* width, float* bottom) {
     *bottom = 680.0f;
     return 1;
 }
-int NotPaused() {
+int AssertNotPaused() {
     return 0;
 }
-void NoPauseRequest() {}
+void AssertNoPauseRequest() {}
 int PollNothing() {
     return 1;
 }
@@ -55,10 +55,10 @@ uint32_t NoPadButtons() {
 }
 void DrawNothing(const AssertScreenPage&) {}
 
-const AssertScreenHooks kDefaultHooks = {NoStyle,        DefaultLineHeight, DefaultLayout,    NotPaused,
-                                         NoPauseRequest, PollNothing,       DefaultFrameTime, KeyboardUsable,
-                                         NoKeyDown,      NoPadButtons,      DrawNothing};
-AssertScreenHooks gHooks = kDefaultHooks;
+const AssertScreenHooks kDefaultAssertHooks = {
+    NoStyle,          DefaultLineHeight, DefaultLayout, AssertNotPaused, AssertNoPauseRequest, PollNothing,
+    DefaultFrameTime, KeyboardUsable,    NoKeyDown,     NoPadButtons,    DrawNothing};
+AssertScreenHooks gAssertHooks = kDefaultAssertHooks;
 
 void FormatV(char* buffer, int size, const char* format, va_list args) {
     if (size <= 0) return;
@@ -187,8 +187,8 @@ int AssertFailed(const char* file, int line, int* siteSwitch, const char* format
 
 int ShowAssertScreen(const char* message, const char* file, int line) {
     if (gSwitches.allDisabled) return kAssertDisableAll;
-    if (!gHooks.selectDebugStyle()) return kAssertContinue;
-    const float h = gHooks.lineHeight();
+    if (!gAssertHooks.selectDebugStyle()) return kAssertContinue;
+    const float h = gAssertHooks.lineHeight();
 
     char fileText[640], lineText[640];
     Format(fileText, sizeof fileText, "File: %s", file);
@@ -203,28 +203,28 @@ int ShowAssertScreen(const char* message, const char* file, int line) {
     float elapsedMs = 0.0f;
     int choice = 0;
     for (;;) {
-        if (gHooks.overlayPaused())
-            gHooks.raisePauseRequest();
+        if (gAssertHooks.overlayPaused())
+            gAssertHooks.raisePauseRequest();
         else
-            gHooks.inputPoll();
+            gAssertHooks.inputPoll();
 
         // A key still held from before the assertion must not answer the screen.
-        elapsedMs += gHooks.frameTimeMs();
+        elapsedMs += gAssertHooks.frameTimeMs();
         if (elapsedMs > kChoiceDelayMs) {
-            if (gHooks.keyboardUsable()) {
-                if (gHooks.keyDown(kVkA)) choice = kAssertContinue;
-                if (gHooks.keyDown(kVkB)) choice = kAssertDisableThis;
-                if (gHooks.keyDown(kVkY)) choice = kAssertDisableAll;
-                if (gHooks.keyDown(kVkEscape)) std::_Exit(0);
+            if (gAssertHooks.keyboardUsable()) {
+                if (gAssertHooks.keyDown(kVkA)) choice = kAssertContinue;
+                if (gAssertHooks.keyDown(kVkB)) choice = kAssertDisableThis;
+                if (gAssertHooks.keyDown(kVkY)) choice = kAssertDisableAll;
+                if (gAssertHooks.keyDown(kVkEscape)) std::_Exit(0);
             }
-            const uint32_t pad = gHooks.padPressed();
+            const uint32_t pad = gAssertHooks.padPressed();
             if (pad & kPadContinue) choice = kAssertContinue;
             if (pad & kPadDisableThis) choice = kAssertDisableThis;
             if (pad & kPadDisableAll) choice = kAssertDisableAll;
         }
 
         float width = 0.0f, bottom = 0.0f;
-        gHooks.screenLayout(&width, &bottom);
+        gAssertHooks.screenLayout(&width, &bottom);
         AssertScreenPage page = {128,
                                  0,
                                  0,
@@ -238,7 +238,7 @@ int ShowAssertScreen(const char* message, const char* file, int line) {
                                   {120.0f, bottom, disableAllText},
                                   {width - 400.0f, bottom - h, "Build Date:"},
                                   {width - 400.0f, bottom, kBuildDate}}};
-        gHooks.drawPage(page);
+        gAssertHooks.drawPage(page);
         if (choice) break;
     }
     if (choice == kAssertDisableAll) gSwitches.allDisabled = 1;
@@ -247,22 +247,24 @@ int ShowAssertScreen(const char* message, const char* file, int line) {
 
 void Log_SetAssertScreenHooks(const AssertScreenHooks* hooks) {
     if (!hooks) {
-        gHooks = kDefaultHooks;
+        gAssertHooks = kDefaultAssertHooks;
         return;
     }
-    gHooks.selectDebugStyle =
-        hooks->selectDebugStyle ? hooks->selectDebugStyle : kDefaultHooks.selectDebugStyle;
-    gHooks.lineHeight = hooks->lineHeight ? hooks->lineHeight : kDefaultHooks.lineHeight;
-    gHooks.screenLayout = hooks->screenLayout ? hooks->screenLayout : kDefaultHooks.screenLayout;
-    gHooks.overlayPaused = hooks->overlayPaused ? hooks->overlayPaused : kDefaultHooks.overlayPaused;
-    gHooks.raisePauseRequest =
-        hooks->raisePauseRequest ? hooks->raisePauseRequest : kDefaultHooks.raisePauseRequest;
-    gHooks.inputPoll = hooks->inputPoll ? hooks->inputPoll : kDefaultHooks.inputPoll;
-    gHooks.frameTimeMs = hooks->frameTimeMs ? hooks->frameTimeMs : kDefaultHooks.frameTimeMs;
-    gHooks.keyboardUsable = hooks->keyboardUsable ? hooks->keyboardUsable : kDefaultHooks.keyboardUsable;
-    gHooks.keyDown = hooks->keyDown ? hooks->keyDown : kDefaultHooks.keyDown;
-    gHooks.padPressed = hooks->padPressed ? hooks->padPressed : kDefaultHooks.padPressed;
-    gHooks.drawPage = hooks->drawPage ? hooks->drawPage : kDefaultHooks.drawPage;
+    gAssertHooks.selectDebugStyle =
+        hooks->selectDebugStyle ? hooks->selectDebugStyle : kDefaultAssertHooks.selectDebugStyle;
+    gAssertHooks.lineHeight = hooks->lineHeight ? hooks->lineHeight : kDefaultAssertHooks.lineHeight;
+    gAssertHooks.screenLayout = hooks->screenLayout ? hooks->screenLayout : kDefaultAssertHooks.screenLayout;
+    gAssertHooks.overlayPaused =
+        hooks->overlayPaused ? hooks->overlayPaused : kDefaultAssertHooks.overlayPaused;
+    gAssertHooks.raisePauseRequest =
+        hooks->raisePauseRequest ? hooks->raisePauseRequest : kDefaultAssertHooks.raisePauseRequest;
+    gAssertHooks.inputPoll = hooks->inputPoll ? hooks->inputPoll : kDefaultAssertHooks.inputPoll;
+    gAssertHooks.frameTimeMs = hooks->frameTimeMs ? hooks->frameTimeMs : kDefaultAssertHooks.frameTimeMs;
+    gAssertHooks.keyboardUsable =
+        hooks->keyboardUsable ? hooks->keyboardUsable : kDefaultAssertHooks.keyboardUsable;
+    gAssertHooks.keyDown = hooks->keyDown ? hooks->keyDown : kDefaultAssertHooks.keyDown;
+    gAssertHooks.padPressed = hooks->padPressed ? hooks->padPressed : kDefaultAssertHooks.padPressed;
+    gAssertHooks.drawPage = hooks->drawPage ? hooks->drawPage : kDefaultAssertHooks.drawPage;
 }
 
 AssertSwitches* Log_GetAssertSwitches() {

@@ -8,12 +8,12 @@ uint16_t Get16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
 }
 
-uint32_t Get32(const uint8_t* p) {
+uint32_t RezGet32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 uint64_t Get64(const uint8_t* p) {
-    return uint64_t(Get32(p)) | uint64_t(Get32(p + 4)) << 32;
+    return uint64_t(RezGet32(p)) | uint64_t(RezGet32(p + 4)) << 32;
 }
 
 void Put16(uint8_t* p, uint16_t v) {
@@ -38,10 +38,10 @@ uint64_t RoundUpTo2048(uint64_t n) {
 
 RezHeader RezHeader_Read(const uint8_t* b) {
     RezHeader h{};
-    h.unused0 = Get32(b + 0);
-    h.firstIndex = int32_t(Get32(b + 4));
-    h.count = int32_t(Get32(b + 8));
-    h.value0 = Get32(b + 12);
+    h.unused0 = RezGet32(b + 0);
+    h.firstIndex = int32_t(RezGet32(b + 4));
+    h.count = int32_t(RezGet32(b + 8));
+    h.value0 = RezGet32(b + 12);
     h.value1 = Get64(b + 16);
     h.value2 = Get64(b + 24);
     h.unused1 = Get64(b + 32);
@@ -60,9 +60,9 @@ void RezHeader_Write(const RezHeader& h, uint8_t* b) {
 
 RezDirEntry RezDirEntry_Read(const uint8_t* b) {
     RezDirEntry e{};
-    e.offset = Get32(b + 0);
-    e.storedSize = Get32(b + 4);
-    e.unpackedSize = Get32(b + 8);
+    e.offset = RezGet32(b + 0);
+    e.storedSize = RezGet32(b + 4);
+    e.unpackedSize = RezGet32(b + 8);
     e.type = Get16(b + 12);
     e.flags = Get16(b + 14);
     std::memcpy(e.unused, b + 16, sizeof e.unused);
@@ -80,7 +80,7 @@ void RezDirEntry_Write(const RezDirEntry& e, uint8_t* b) {
 
 RezPackageHeader RezPackageHeader_Read(const uint8_t* b) {
     RezPackageHeader h{};
-    h.memberCount = Get32(b);
+    h.memberCount = RezGet32(b);
     std::memcpy(h.unused, b + 4, sizeof h.unused);
     return h;
 }

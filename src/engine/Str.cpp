@@ -598,7 +598,7 @@ const char* SkipBlanksFrom(const char* p) {
     return p;
 }
 
-bool StartsWith(const char* text, const char* word) {
+bool HasWordPrefix(const char* text, const char* word) {
     while (*word != 0) {
         if (*text != *word) return false;
         ++text;
@@ -608,7 +608,7 @@ bool StartsWith(const char* text, const char* word) {
 }
 
 // Copies [begin, end) into the buffer, cut to bufSize - 1 characters.
-void CopyBounded(const char* begin, const char* end, char* buffer, int bufSize) {
+void CopySpanBounded(const char* begin, const char* end, char* buffer, int bufSize) {
     if (buffer == nullptr || bufSize < 1) return;
     int n = 0;
     while (begin < end && n < bufSize - 1) buffer[n++] = *begin++;
@@ -626,7 +626,7 @@ bool ReadRun(const char** cursor, char* buffer, int bufSize, bool dash, bool plu
     if (*p == 0) return false;
     const char* begin = p;
     while (IsIdentChar(*p) || (dash && *p == '-') || (plus && *p == '+')) ++p;
-    CopyBounded(begin, p, buffer, bufSize);
+    CopySpanBounded(begin, p, buffer, bufSize);
     *cursor = p;
     return true;
 }
@@ -638,7 +638,7 @@ bool ReadQuotedWith(const char** cursor, char* buffer, int bufSize, char quote) 
     const char* begin = ++p;
     while (*p != 0 && *p != quote) ++p;
     if (*p == 0) return false;
-    CopyBounded(begin, p, buffer, bufSize);
+    CopySpanBounded(begin, p, buffer, bufSize);
     *cursor = p + 1;
     return true;
 }
@@ -745,7 +745,7 @@ bool ParseMatch(const char** cursor, const char* word) {
     const char* p = SkipBlanksFrom(*cursor);
     if (*p == 0) return false;
     if (word == nullptr) word = "";
-    if (!StartsWith(p, word)) return false;
+    if (!HasWordPrefix(p, word)) return false;
     *cursor = p + std::strlen(word);
     return true;
 }
@@ -760,7 +760,7 @@ bool ParseIsWaypointLine(const char** cursor) {
     if (cursor == nullptr || *cursor == nullptr) return false;
     const char* p = *cursor;
     ParseSkipBlanksAndComments(&p);
-    return StartsWith(p, "WP:");
+    return HasWordPrefix(p, "WP:");
 }
 
 bool ParseSkipToken(const char** cursor) {
@@ -791,7 +791,7 @@ bool ParseReadToken(const char** cursor, char* buffer, int bufSize) {
     if (*p == 0) return false;
     const char* begin = p;
     while (*p != 0 && !IsBlankChar(*p)) ++p;
-    CopyBounded(begin, p, buffer, bufSize);
+    CopySpanBounded(begin, p, buffer, bufSize);
     *cursor = p;
     return true;
 }
@@ -800,12 +800,12 @@ bool ParseReadLine(const char** cursor, char* buffer, int bufSize) {
     if (cursor == nullptr || *cursor == nullptr) return false;
     const char* p = *cursor;
     if (*p == 0) {
-        CopyBounded(p, p, buffer, bufSize);
+        CopySpanBounded(p, p, buffer, bufSize);
         return false;
     }
     const char* begin = p;
     while (*p != 0 && *p != '\r' && *p != '\n') ++p;
-    CopyBounded(begin, p, buffer, bufSize);
+    CopySpanBounded(begin, p, buffer, bufSize);
     *cursor = p;
     return true;
 }
@@ -832,7 +832,7 @@ bool ParseReadBraced(const char** cursor, char* buffer, int bufSize) {
         }
     }
     if (*p == 0) return false;
-    CopyBounded(begin, p, buffer, bufSize);
+    CopySpanBounded(begin, p, buffer, bufSize);
     *cursor = p + 1;
     return true;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-void CopyPoly(CScreenPoly& to, const CScreenPoly& from) {
+void CopyCheckBoxPoly(CScreenPoly& to, const CScreenPoly& from) {
     to = from;
     for (int i = 0; i < 4; ++i) to.mFullSource[i] = from.mFullSource[i];
     to.mDrawWidth = from.mDrawWidth;
@@ -50,8 +50,8 @@ GUICheckBox::GUICheckBox(float x, const char* text, int font, float y, float wid
 GUICheckBox::GUICheckBox(const GUICheckBox& o)
     : GUIControlBase(o), mBoxRSID(o.mBoxRSID), mCheckRSID(o.mCheckRSID), mChecked(o.mChecked),
       mLabel(nullptr), mBoxLoaded(0), mCheckLoaded(0), mPointerHeld(0) {
-    CopyPoly(mBoxPoly, o.mBoxPoly);
-    CopyPoly(mCheckPoly, o.mCheckPoly);
+    CopyCheckBoxPoly(mBoxPoly, o.mBoxPoly);
+    CopyCheckBoxPoly(mCheckPoly, o.mCheckPoly);
     if (o.mLabel) {
         mLabel = new GUITextLabel(*o.mLabel);
         if (mLabel && o.mLabel->mParent == &o) mLabel->mParent = this;

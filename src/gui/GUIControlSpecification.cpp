@@ -106,7 +106,7 @@ KeyKind KindOfKey(const char* key) {
 // Value readers
 // ---------------------------------------------------------------------------------------------
 
-int AttributeCount(const XmlElement* e) {
+int ControlAttributeCount(const XmlElement* e) {
     int n = e->mAttributeCount;
     if (n < 0) return 0;
     return n > MAX_NUM_ATTRIBUTES ? MAX_NUM_ATTRIBUTES : n;
@@ -125,7 +125,7 @@ bool ReadFloatValue(const char* text, float* out) {
 }
 
 // A whole text that is a decimal integer (blanks around it allowed).
-bool ReadWholeInt(const char* text, int* out) {
+bool ReadControlWholeInt(const char* text, int* out) {
     const char* cursor = text;
     if (!ParseReadInt(&cursor, out)) return false;
     while (ParseIsBlank(*cursor)) ++cursor;
@@ -175,7 +175,7 @@ int ConvertLayoutValue(GUIControlSpecification* spec, const char* key, const Xml
 
     bool noScale = false, haveWidth = false, haveHeight = false;
     float widthAmount = 0.0f, heightAmount = 0.0f;
-    for (int i = 0; i < AttributeCount(e); ++i) {
+    for (int i = 0; i < ControlAttributeCount(e); ++i) {
         const XmlAttribute& a = e->mAttributes[i];
         if (std::strcmp(a.mName, "noScale") == 0) {
             if (StrEqualNoCase(a.mValue, "TRUE")) noScale = true;
@@ -243,7 +243,7 @@ bool ReadResourceOffset(const char* text, int* offset) {
         *offset = int(gFrontEnd.tableLogoIndex(80));
         return true;
     }
-    return ReadWholeInt(text, offset);
+    return ReadControlWholeInt(text, offset);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -383,7 +383,7 @@ int GUIControlSpecification::Load() {
         XmlElement* root = &mParser.mRoot;
         const char* name = mName.c_str();
         bool rootMatches = std::strcmp(root->mName, name) == 0;
-        for (int i = 0; i < AttributeCount(root) && !rootMatches; ++i)
+        for (int i = 0; i < ControlAttributeCount(root) && !rootMatches; ++i)
             rootMatches = std::strcmp(root->mAttributes[i].mName, "name") == 0 &&
                           std::strcmp(root->mAttributes[i].mValue, name) == 0;
         mLoadedElement = rootMatches ? root : mParser.FindElement(root, name);
@@ -486,7 +486,8 @@ int GUISpec_ConvertValue(GUIControlSpecification* spec, const XmlElement* elemen
 
     case kKindFont: {
         int font = 0;
-        if (!ReadWholeInt(text, &font)) font = KeyedFile_GetValueById(text, GUIEnums_GetSlot(kGUIEnumFont));
+        if (!ReadControlWholeInt(text, &font))
+            font = KeyedFile_GetValueById(text, GUIEnums_GetSlot(kGUIEnumFont));
         if (font < 1) return 0;
         spec->SetInt(key, font);
         return 1;
@@ -494,7 +495,7 @@ int GUISpec_ConvertValue(GUIControlSpecification* spec, const XmlElement* elemen
 
     case kKindResource: {
         int offset = -1;
-        if (AttributeCount(element) > 0 && std::strcmp(element->mAttributes[0].mName, "offset") == 0) {
+        if (ControlAttributeCount(element) > 0 && std::strcmp(element->mAttributes[0].mName, "offset") == 0) {
             if (!ReadResourceOffset(element->mAttributes[0].mValue, &offset)) return 0;
         }
         const int tables[] = {kGUIEnumVendor, kGUIEnumDLC, kGUIEnumSound};
@@ -517,7 +518,7 @@ int GUISpec_ConvertValue(GUIControlSpecification* spec, const XmlElement* elemen
 
     case kKindText: {
         const char* value = text;
-        if (AttributeCount(element) > 0) {
+        if (ControlAttributeCount(element) > 0) {
             // A reference into the localised text arrays: "array,index".
             value = "";
             const char* cursor = text;
@@ -604,7 +605,7 @@ int GUISpec_ConvertValue(GUIControlSpecification* spec, const XmlElement* elemen
 bool GUISpec_LookupEnumValue(int slot, const char* text, int offset, int* out) {
     if (!text) return false;
     int value = 0;
-    if (!ReadWholeInt(text, &value)) value = KeyedFile_GetValueById(text, slot);
+    if (!ReadControlWholeInt(text, &value)) value = KeyedFile_GetValueById(text, slot);
     if (value < 1) return false;
     if (offset >= 0) {
         const int32_t rsid = int32_t((uint32_t(value) << 16) + uint32_t(offset));

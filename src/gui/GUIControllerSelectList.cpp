@@ -11,7 +11,7 @@ int GUIControllerSelectList::sRepeatTimer = 200;
 
 namespace {
 
-GUIButtonGeneric* FindArrow(const char* name) {
+GUIButtonGeneric* FindControllerArrow(const char* name) {
     GUIControlBase* control = GUIManager::Instance()->FindUIByName(name);
     return control && control->mType == kGUIButton ? static_cast<GUIButtonGeneric*>(control) : nullptr;
 }
@@ -184,8 +184,8 @@ int GUIControllerSelectList::Update() {
 
 int GUIControllerSelectList::HandleInput(SGUIEvent* event) {
     if (!event) return 1;
-    GUIButtonGeneric* upArrow = FindArrow("ListUpArrow");
-    GUIButtonGeneric* downArrow = FindArrow("ListDownArrow");
+    GUIButtonGeneric* upArrow = FindControllerArrow("ListUpArrow");
+    GUIButtonGeneric* downArrow = FindControllerArrow("ListDownArrow");
     int answer = 1;
     const uint32_t pressed = event->mButtonsPressed, held = event->mButtonsHeld;
     if ((pressed & 0x4000) && !mScrollingDown) {

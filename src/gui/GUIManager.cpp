@@ -39,14 +39,14 @@ int DefaultParticleDomainType(int) {
     return 0;
 }
 
-const GUIManagerHooks kDefaults = {
+const GUIManagerHooks kDefaultManagerHooks = {
     DefaultCurrentMenu,           DefaultRequestMenu,
     DefaultReturnToMenus,         DefaultShowInstructionPointer,
     DefaultClearGamePaused,       DefaultSuspendPlayCamera,
     DefaultCreateTestModeOverlay, DefaultCreateTestMenu,
     DefaultParticleDomainType,
 };
-GUIManagerHooks gHooks = kDefaults;
+GUIManagerHooks gManagerHooks = kDefaultManagerHooks;
 
 alignas(GUIManager) unsigned char gStorage[sizeof(GUIManager)];
 bool gConstructed = false;
@@ -78,18 +78,18 @@ const char* const kLanguageNames[] = {"English", "French", "Italian", "German", 
 
 void GUIManager_SetHooks(const GUIManagerHooks* hooks) {
     if (!hooks) {
-        gHooks = kDefaults;
+        gManagerHooks = kDefaultManagerHooks;
         return;
     }
-    if (hooks->currentMenu) gHooks.currentMenu = hooks->currentMenu;
-    if (hooks->requestMenu) gHooks.requestMenu = hooks->requestMenu;
-    if (hooks->returnToMenus) gHooks.returnToMenus = hooks->returnToMenus;
-    if (hooks->showInstructionPointer) gHooks.showInstructionPointer = hooks->showInstructionPointer;
-    if (hooks->clearGamePaused) gHooks.clearGamePaused = hooks->clearGamePaused;
-    if (hooks->suspendPlayCamera) gHooks.suspendPlayCamera = hooks->suspendPlayCamera;
-    if (hooks->createTestModeOverlay) gHooks.createTestModeOverlay = hooks->createTestModeOverlay;
-    if (hooks->createTestMenu) gHooks.createTestMenu = hooks->createTestMenu;
-    if (hooks->particleDomainType) gHooks.particleDomainType = hooks->particleDomainType;
+    if (hooks->currentMenu) gManagerHooks.currentMenu = hooks->currentMenu;
+    if (hooks->requestMenu) gManagerHooks.requestMenu = hooks->requestMenu;
+    if (hooks->returnToMenus) gManagerHooks.returnToMenus = hooks->returnToMenus;
+    if (hooks->showInstructionPointer) gManagerHooks.showInstructionPointer = hooks->showInstructionPointer;
+    if (hooks->clearGamePaused) gManagerHooks.clearGamePaused = hooks->clearGamePaused;
+    if (hooks->suspendPlayCamera) gManagerHooks.suspendPlayCamera = hooks->suspendPlayCamera;
+    if (hooks->createTestModeOverlay) gManagerHooks.createTestModeOverlay = hooks->createTestModeOverlay;
+    if (hooks->createTestMenu) gManagerHooks.createTestMenu = hooks->createTestMenu;
+    if (hooks->particleDomainType) gManagerHooks.particleDomainType = hooks->particleDomainType;
 }
 
 GUIManager* GUIManager::Instance() {
@@ -209,8 +209,9 @@ void GUIManager::QueueEvent(const SGUIEvent* event) {
 }
 
 int GUIManager::OnEvent(SGUIEvent* event) {
-    if (event && (event->mButtonsReleased & BUTTON_START) && gHooks.currentMenu() == kMenuStartReturns) {
-        gHooks.requestMenu(kMenuAfterStartPause);
+    if (event && (event->mButtonsReleased & BUTTON_START) &&
+        gManagerHooks.currentMenu() == kMenuStartReturns) {
+        gManagerHooks.requestMenu(kMenuAfterStartPause);
         return 2;
     }
     return 1;
@@ -283,7 +284,7 @@ int GUIManager::Render() {
 
 void GUIManager::OpenTestModeOverlay() {
     if (mTestModeOverlay && IsOnStack(mTestModeOverlay)) return;
-    if (!mTestModeOverlay) mTestModeOverlay = gHooks.createTestModeOverlay();
+    if (!mTestModeOverlay) mTestModeOverlay = gManagerHooks.createTestModeOverlay();
     if (!mTestModeOverlay) return;
     if (!PushUI(mTestModeOverlay)) {
         delete mTestModeOverlay;
@@ -294,15 +295,15 @@ void GUIManager::OpenTestModeOverlay() {
 int GUIManager::ChangeState() {
     const int from = mCurrentState;
     const int to = mNextState;
-    const int menu = gHooks.currentMenu();
+    const int menu = gManagerHooks.currentMenu();
     if (from == kStateNew) {
         if (to == kStateMenus)
-            gHooks.requestMenu(kMenuMain);
+            gManagerHooks.requestMenu(kMenuMain);
         else if (to != kStateTable)
             return 0;
     } else if (from == kStateTable && to == kStateMenus) {
         RemoveAllUIs();
-        gHooks.returnToMenus();
+        gManagerHooks.returnToMenus();
     } else if (from == kStateTable && to == kStateTestMode) {
         if (GUIUserInterface* top = GetTopUI()) {
             if (menu == kMenuInstructions)
@@ -311,17 +312,17 @@ int GUIManager::ChangeState() {
                 top->SetActiveAndVisible(0);
         }
         OpenTestModeOverlay();
-        gHooks.suspendPlayCamera();
+        gManagerHooks.suspendPlayCamera();
     } else if (from == kStateMenus && to == kStateTestMode) {
         if (menu == kMenuInstructions)
-            gHooks.showInstructionPointer(0);
+            gManagerHooks.showInstructionPointer(0);
         else
             RemoveAllUIs();
         OpenTestModeOverlay();
     } else if (from == kStateTestMode && to == kStateMenus) {
         if (menu != kMenuInstructions) {
             RemoveAllUIs();
-            gHooks.returnToMenus();
+            gManagerHooks.returnToMenus();
         }
     }
     mCurrentState = to;
@@ -354,12 +355,12 @@ int GUIManager::HandleTestMenuEvent(const GUIMessage& message) {
             PopUI();
             mTestModeOverlay = nullptr;
             if (mPreviousState == kStateMenus) {
-                if (gHooks.currentMenu() == kMenuInstructions) gHooks.showInstructionPointer(1);
+                if (gManagerHooks.currentMenu() == kMenuInstructions) gManagerHooks.showInstructionPointer(1);
                 SetNextState(kStateMenus);
             } else {
                 mCurrentState = kStateTable;
                 mNextState = kStateTable;
-                gHooks.clearGamePaused();
+                gManagerHooks.clearGamePaused();
             }
             if (GUIUserInterface* now = GetTopUI()) now->SetActiveAndVisible(1);
         } else {
@@ -373,14 +374,14 @@ int GUIManager::HandleTestMenuEvent(const GUIMessage& message) {
     if (id == 14 || id == 20 || id == 23 || id == 33) return 1;
     int argument = 0;
     if (id == 2 || id == 3) {
-        argument = gHooks.particleDomainType(id == 2 ? 0 : 1);
+        argument = gManagerHooks.particleDomainType(id == 2 ? 0 : 1);
         if (argument != 0 && argument != 1 && argument != 2 && argument != 5 && argument != 6) return 1;
     } else if (id >= 6 && id <= 9) {
         static const int kAxes[4] = {1, 0, 3, 2};
         argument = kAxes[id - 6];
     }
     if (GUIUserInterface* top = GetTopUI()) top->SetVisible(0);
-    GUIUserInterface* menu = gHooks.createTestMenu(id, argument);
+    GUIUserInterface* menu = gManagerHooks.createTestMenu(id, argument);
     // A menu the full stack does not take is not kept anywhere else.
     if (menu && !PushUI(menu)) delete menu;
     return 1;

@@ -11,7 +11,8 @@
 
 namespace {
 
-const char* const kHotspotWords[] = {"UPPER_LEFT", "UPPER_RIGHT", "LOWER_LEFT", "LOWER_RIGHT", "CENTER"};
+const char* const kStickyHotspotWords[] = {"UPPER_LEFT", "UPPER_RIGHT", "LOWER_LEFT", "LOWER_RIGHT",
+                                           "CENTER"};
 
 CVector2 Add(const CVector2& a, const CVector2& b) {
     return CVector2{a.x + b.x, a.y + b.y};
@@ -265,7 +266,7 @@ int GUIStickyButton::WriteXML(FILE* file, int indent) {
         }
     }
     if (align != 0)
-        WriteDumpLine(file, "%s\t<mHotspotAlign>%s</mHotspotAlign>", prefix, kHotspotWords[align - 1]);
+        WriteDumpLine(file, "%s\t<mHotspotAlign>%s</mHotspotAlign>", prefix, kStickyHotspotWords[align - 1]);
     WriteDumpLine(file, "%s\t<mStickAreaPercentage>%.2f</mStickAreaPercentage>", prefix,
                   GUIDump_Decimal(GetStickAreaRatio(), 2));
     WriteDumpLine(file, "%s\t<mReleaseAreaPercentage>%.2f</mReleaseAreaPercentage>", prefix,

@@ -8,9 +8,7 @@
 #include <mutex>
 #include <thread>
 
-namespace {
-
-struct QueuedBuffer {
+struct HostAudioQueuedBuffer {
     HostAudioBuffer buffer;
     uint32_t playEnd;
     uint32_t loopBegin;
@@ -18,8 +16,6 @@ struct QueuedBuffer {
     uint32_t loopsLeft; // kHostAudioLoopInfinite: for ever
     bool begun;
 };
-
-} // namespace
 
 struct HostAudioVoice {
     bool inUse;
@@ -31,7 +27,7 @@ struct HostAudioVoice {
     float volumes[2];
     float ratio;
     uint64_t step; // source frames per output frame, 32.32 fixed point
-    QueuedBuffer queue[kHostAudioMaxQueued];
+    HostAudioQueuedBuffer queue[kHostAudioMaxQueued];
     uint32_t head;
     uint32_t count;
     uint32_t pos;   // frame of the buffer playing
@@ -90,7 +86,7 @@ void PopBuffer(HostAudioVoice* v) {
 // Handles reaching the end of the loop region or of the play region with `over` frames of
 // advance left past it. Answers false when the voice has nothing more to play in this pass.
 bool CrossBoundary(HostAudioVoice* v, uint64_t over) {
-    QueuedBuffer* q = &v->queue[v->head];
+    HostAudioQueuedBuffer* q = &v->queue[v->head];
     if (q->loopsLeft > 0) {
         if (q->loopsLeft != kHostAudioLoopInfinite) --q->loopsLeft;
         const uint32_t length = q->loopEnd - q->loopBegin;
@@ -115,7 +111,7 @@ bool CrossBoundary(HostAudioVoice* v, uint64_t over) {
 template <class Reader, uint32_t Channels> void MixVoice(HostAudioVoice* v, float* out, uint32_t frames) {
     uint32_t i = 0;
     while (i < frames && v->running && v->count > 0) {
-        QueuedBuffer* q = &v->queue[v->head];
+        HostAudioQueuedBuffer* q = &v->queue[v->head];
         if (!q->begun) {
             q->begun = true;
             uint64_t start = uint64_t(q->buffer.playBegin) + v->carry;
@@ -366,7 +362,7 @@ int Host_AudioVoiceSubmit(HostAudioVoice* voice, const HostAudioBuffer* buffer) 
     const uint64_t playEnd = b.playLength ? uint64_t(b.playBegin) + b.playLength : frames;
     if (playEnd > frames) return 0;
 
-    QueuedBuffer q{};
+    HostAudioQueuedBuffer q{};
     q.buffer = b;
     q.playEnd = uint32_t(playEnd);
     if (b.loopCount > 0) {

@@ -102,7 +102,7 @@ std::vector<Entry> Load() {
     return entries;
 }
 
-bool MakeFolders(const std::string& folder) {
+bool MakeStoreFolders(const std::string& folder) {
     for (size_t pos = 1; pos <= folder.size(); ++pos) {
         if (pos != folder.size() && folder[pos] != '/') continue;
         const std::string part = folder.substr(0, pos);
@@ -114,7 +114,7 @@ bool MakeFolders(const std::string& folder) {
 // Written beside the store and renamed over it, so the store is never left half written.
 bool Save(const std::vector<Entry>& entries) {
     char folder[4096];
-    if (!Host_RegStoreFolder(folder, sizeof folder) || !MakeFolders(folder)) return false;
+    if (!Host_RegStoreFolder(folder, sizeof folder) || !MakeStoreFolders(folder)) return false;
     const std::string file = std::string(folder) + "/registry.txt";
     std::string temp = file + ".tmpXXXXXX";
     const int fd = mkstemp(temp.data());
@@ -158,20 +158,33 @@ Entry* FindValue(std::vector<Entry>& entries, const std::string& key, const char
 
 } // namespace
 
-int Host_RegStoreFolder(char* out, int size) {
+namespace {
+
+// $<variable>/Silverdrome when the variable holds an absolute path, else $HOME/<underHome>/Silverdrome.
+int UserFolder(const char* variable, const char* underHome, char* out, int size) {
     if (!out || size <= 0) return 0;
     std::string folder;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* xdg = std::getenv(variable);
     const char* home = std::getenv("HOME");
     if (xdg && xdg[0] == '/')
         folder = std::string(xdg) + "/Silverdrome";
     else if (home && home[0])
-        folder = std::string(home) + "/.config/Silverdrome";
+        folder = std::string(home) + "/" + underHome + "/Silverdrome";
     else
         return 0;
     if (folder.size() + 1 > size_t(size)) return 0;
     std::memcpy(out, folder.c_str(), folder.size() + 1);
     return 1;
+}
+
+} // namespace
+
+int Host_RegStoreFolder(char* out, int size) {
+    return UserFolder("XDG_CONFIG_HOME", ".config", out, size);
+}
+
+int Host_UserDataFolder(char* out, int size) {
+    return UserFolder("XDG_DATA_HOME", ".local/share", out, size);
 }
 
 int Host_RegCreateKey(const char* keyPath, HostRegKey** out, int* created) {

@@ -29,3 +29,6 @@ int Host_RegDeleteValue(HostRegKey* key, const char* name);
 // The folder of the store ($XDG_CONFIG_HOME/Silverdrome or $HOME/.config/Silverdrome, no
 // trailing "/"); 0 when neither variable is set.
 int Host_RegStoreFolder(char* out, int size);
+// The user's data folder of the program ($XDG_DATA_HOME/Silverdrome or
+// $HOME/.local/share/Silverdrome, no trailing "/"); 0 when neither variable is set.
+int Host_UserDataFolder(char* out, int size);

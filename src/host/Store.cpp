@@ -48,7 +48,7 @@ StoreState& State() {
     return state;
 }
 
-bool PlainName(const char* name) {
+bool PlainStoreName(const char* name) {
     if (!name || !*name || name[0] == '.' || std::strlen(name) > 200) return false;
     for (const char* p = name; *p; ++p) {
         const char c = *p;
@@ -278,13 +278,13 @@ const char* Store_GetAchievementDisplayAttribute(const char* apiName, const char
 
 int Store_FileWrite(const char* name, const void* data, int32_t size) {
     StoreState& s = State();
-    if (!s.running || !PlainName(name) || size < 0 || (size > 0 && !data)) return 0;
+    if (!s.running || !PlainStoreName(name) || size < 0 || (size > 0 && !data)) return 0;
     return WriteFileAtomic(s.folder + "remote/" + name, data, size_t(size)) ? 1 : 0;
 }
 
 int32_t Store_FileRead(const char* name, void* data, int32_t size) {
     StoreState& s = State();
-    if (!s.running || !PlainName(name) || size <= 0 || !data) return 0;
+    if (!s.running || !PlainStoreName(name) || size <= 0 || !data) return 0;
     FILE* f = std::fopen((s.folder + "remote/" + name).c_str(), "rb");
     if (!f) return 0;
     const size_t n = std::fread(data, 1, size_t(size), f);
@@ -294,7 +294,7 @@ int32_t Store_FileRead(const char* name, void* data, int32_t size) {
 
 int Store_FileExists(const char* name) {
     StoreState& s = State();
-    if (!s.running || !PlainName(name)) return 0;
+    if (!s.running || !PlainStoreName(name)) return 0;
     struct stat st;
     return stat((s.folder + "remote/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
 }

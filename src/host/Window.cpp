@@ -1022,6 +1022,46 @@ int Host_GetCursorPos(int32_t* x, int32_t* y) {
     return 1;
 }
 
+int Host_SetCursorPos(int32_t x, int32_t y) {
+    if (!gVideoUp) return 0;
+    return SDL_WarpMouseGlobal(x, y) == 0 ? 1 : 0;
+}
+
+namespace host_window {
+
+// The desktop position of the window's client origin.
+bool ClientOrigin(const HostWindow* w, int32_t* x, int32_t* y) {
+    if (!IsLive(w)) return false;
+    if (w->sdl) {
+        *x = w->x;
+        *y = w->y;
+        return true;
+    }
+    HostRect r{};
+    if (!Host_GetWindowRect(w, &r)) return false;
+    *x = r.left;
+    *y = r.top;
+    return true;
+}
+
+} // namespace host_window
+
+int Host_ClientToScreen(const HostWindow* w, int32_t* x, int32_t* y) {
+    int32_t ox = 0, oy = 0;
+    if (!x || !y || !host_window::ClientOrigin(w, &ox, &oy)) return 0;
+    *x += ox;
+    *y += oy;
+    return 1;
+}
+
+int Host_ScreenToClient(const HostWindow* w, int32_t* x, int32_t* y) {
+    int32_t ox = 0, oy = 0;
+    if (!x || !y || !host_window::ClientOrigin(w, &ox, &oy)) return 0;
+    *x -= ox;
+    *y -= oy;
+    return 1;
+}
+
 uint32_t Host_GetTickCount() {
     return static_cast<uint32_t>(Host_GetTickCount64());
 }

@@ -258,6 +258,12 @@ int16_t Host_GetAsyncKeyState(int32_t virtualKey);
 int32_t Host_ShowCursor(int32_t show);
 // Cursor position on the desktop.
 int Host_GetCursorPos(int32_t* x, int32_t* y);
+// Moves the cursor to a desktop position; 0 when the system cannot place it.
+int Host_SetCursorPos(int32_t x, int32_t y);
+// A point in the window's client coordinates to desktop coordinates, and back; 0 (point
+// unchanged) for a window that no longer exists.
+int Host_ClientToScreen(const HostWindow* window, int32_t* x, int32_t* y);
+int Host_ScreenToClient(const HostWindow* window, int32_t* x, int32_t* y);
 
 // Milliseconds since an arbitrary start (the 32-bit one wraps after 49 days).
 uint32_t Host_GetTickCount();

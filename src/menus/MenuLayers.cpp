@@ -3,6 +3,7 @@
 #include "gui/GUIControlSpecification.h"
 #include "gui/GUIManager.h"
 #include "menus/CMenuManager.h"
+#include "menus/MenuLeaderboard.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
 #include "menus/TableCatalogue.h"
@@ -77,6 +78,10 @@ void MenuGameLayers::MenusCreate() {
     MenuLayers_InstallTableLinks();
     RegisterTableClasses();
     menus->RegisterMenuCallbacks();
+}
+
+void MenuGameLayers::OnlineCreateLeaderboard() {
+    if (!MenuLeaderboard()) MenuLeaderboard_Set(MenuLeaderboard_StandIn());
 }
 
 int MenuGameLayers::MenusCurrentState() {

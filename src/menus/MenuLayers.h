@@ -26,6 +26,9 @@ public:
     // Releases the loaded table at exit.
     void TableUnloadAndDestroy() override;
     int TableId() override;
+
+    // Until the online services create theirs, the front end's stand-in leaderboard worker.
+    void OnlineCreateLeaderboard() override;
 };
 
 // Connects the GUI manager and the UI-file keywords to the menus (done by MenusCreate; tests

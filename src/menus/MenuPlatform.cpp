@@ -1,6 +1,8 @@
 #include "menus/MenuPlatform.h"
 
+#include "engine/SaveFolder.h"
 #include "engine/Str.h"
+#include "host/Window.h"
 #include "menus/CMenuManager.h"
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
@@ -9,6 +11,7 @@
 #include "platform/KeyValueFile.h"
 #include "platform/RenderFrame.h"
 #include "platform/RendererApi.h"
+#include "platform/SaveFiles.h"
 #include "platform/ScreenTransition.h"
 
 #include <cstdarg>
@@ -101,6 +104,68 @@ int NoLeaderboards(GUIUserInterface*, int) {
 void NoUI(GUIUserInterface*) {}
 void Nothing() {}
 
+HostWindow* MainWindow() {
+    return gApp ? Renderer_GetMainWindow() : nullptr;
+}
+
+int WindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+    HostRect r{};
+    if (!Host_GetWindowRect(MainWindow(), &r)) return 0;
+    *left = r.left;
+    *top = r.top;
+    *right = r.right;
+    *bottom = r.bottom;
+    return 1;
+}
+
+int ClientSize(int32_t* width, int32_t* height) {
+    HostRect r{};
+    if (!Host_GetClientRect(MainWindow(), &r)) return 0;
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
+    return 1;
+}
+
+int ClientToScreen(int32_t* x, int32_t* y) {
+    return Host_ClientToScreen(MainWindow(), x, y);
+}
+
+int ScreenToClient(int32_t* x, int32_t* y) {
+    return Host_ScreenToClient(MainWindow(), x, y);
+}
+
+void ShowCursor() {
+    ShowMouseCursor();
+}
+
+void BackBufferSize(int32_t* width, int32_t* height) {
+    if (gApp) {
+        Renderer_GetBackBufferSize(width, height);
+        return;
+    }
+    *width = *height = 0;
+}
+
+int SaveProgress() {
+    SaveGame_StoreOptions();
+    if (!gSaveBackupFlag) return SaveGame_Write();
+    // While the backup flag is set the progress goes to the "bac" file (no cloud copy then).
+    char path[1024];
+    GetSaveGamePath(path, int(sizeof path));
+    SetPathExtension(path, "bac");
+    return WriteFileReplacing(path, SaveBlock_Data(), kSaveBlockSize);
+}
+
+int HasApplication() {
+    return gApp ? 1 : 0;
+}
+
+void RunApplicationFrame() {
+    if (!gApp) return;
+    gApp->UpdateFrame();
+    gApp->Render();
+}
+
 const MenuPlatformHooks kDefaults = {
     .setScissorRect = Renderer_SetScissorRect,
     .clearScissorRect = Renderer_ClearScissorRect,
@@ -133,6 +198,17 @@ const MenuPlatformHooks kDefaults = {
     .headToHeadPlayerCount = Nothing,
     .registerOnlineCallbacks = Nothing,
     .registerTournamentListCallbacks = Nothing,
+    .windowRect = WindowRect,
+    .clientSize = ClientSize,
+    .cursorPos = Host_GetCursorPos,
+    .setCursorPos = Host_SetCursorPos,
+    .clientToScreen = ClientToScreen,
+    .screenToClient = ScreenToClient,
+    .showMouseCursor = ShowCursor,
+    .backBufferSize = BackBufferSize,
+    .saveProgress = SaveProgress,
+    .hasApplication = HasApplication,
+    .runApplicationFrame = RunApplicationFrame,
 };
 
 MenuPlatformHooks gHooks = kDefaults;
@@ -181,6 +257,17 @@ void MenuPlatform_SetHooks(const MenuPlatformHooks* hooks) {
     Take(h.headToHeadPlayerCount, hooks->headToHeadPlayerCount);
     Take(h.registerOnlineCallbacks, hooks->registerOnlineCallbacks);
     Take(h.registerTournamentListCallbacks, hooks->registerTournamentListCallbacks);
+    Take(h.windowRect, hooks->windowRect);
+    Take(h.clientSize, hooks->clientSize);
+    Take(h.cursorPos, hooks->cursorPos);
+    Take(h.setCursorPos, hooks->setCursorPos);
+    Take(h.clientToScreen, hooks->clientToScreen);
+    Take(h.screenToClient, hooks->screenToClient);
+    Take(h.showMouseCursor, hooks->showMouseCursor);
+    Take(h.backBufferSize, hooks->backBufferSize);
+    Take(h.saveProgress, hooks->saveProgress);
+    Take(h.hasApplication, hooks->hasApplication);
+    Take(h.runApplicationFrame, hooks->runApplicationFrame);
 }
 
 const MenuPlatformHooks& MenuPlatform() {

@@ -61,6 +61,25 @@ struct MenuPlatformHooks {
     // Registers the login, friends, online-play and tournament callbacks.
     void (*registerOnlineCallbacks)();
     void (*registerTournamentListCallbacks)();
+
+    // The main window and the system cursor, for the components that place the cursor or read
+    // it. The window's rectangle and the cursor are in desktop coordinates; each call answers 0
+    // when it fails.
+    int (*windowRect)(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+    int (*clientSize)(int32_t* width, int32_t* height);
+    int (*cursorPos)(int32_t* x, int32_t* y);
+    int (*setCursorPos)(int32_t x, int32_t y);
+    int (*clientToScreen)(int32_t* x, int32_t* y);
+    int (*screenToClient)(int32_t* x, int32_t* y);
+    void (*showMouseCursor)();
+    void (*backBufferSize)(int32_t* width, int32_t* height);
+
+    // Writes the whole progress block now, with the option values copied into it; 0 on failure.
+    int (*saveProgress)();
+    // The application object: whether there is one, and one update and render phase of it (the
+    // waits that keep the program drawing).
+    int (*hasApplication)();
+    void (*runApplicationFrame)();
 };
 
 // Installs hooks; null members keep their defaults. A null table restores every default.

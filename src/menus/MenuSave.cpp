@@ -1,10 +1,15 @@
 #include "menus/MenuSave.h"
 
+#include "menus/MenuPlatform.h"
 #include "menus/TableCatalogue.h"
 #include "platform/SaveFiles.h"
 #include "table/CPBSaveData.h"
 #include "table/HighScores.h"
 
+#include "engine/FileIO.h"
+
+#include <bit>
+#include <cstdio>
 #include <cstring>
 
 int32_t gSavingDisabled = 0;
@@ -18,12 +23,65 @@ static_assert(kSaveCameraOptions + 5 * kSaveTables <= kSaveSettingsIni, "the cam
 namespace menu_save {
 
 constexpr uint8_t kCameraLocked = 1, kCameraFollowing = 9;
+constexpr int kOptionRecordSize = 5;
+constexpr int kCustomBallByte = 3;
+constexpr uint16_t kGoalBits = 0x03FF; // the ten goals
 
 bool IsRecordIndex(int index) {
     return index >= 0 && index < kSaveTables;
 }
 
 } // namespace menu_save
+
+int Save_GetRating(int tableId) {
+    if (!menu_save::IsRecordIndex(tableId)) return 0;
+    return SaveBlock_Data()[kSaveRatings + uint32_t(tableId)];
+}
+
+int Save_SetRating(int tableId, int rating) {
+    if (!menu_save::IsRecordIndex(tableId)) return 0;
+    SaveBlock_Data()[kSaveRatings + uint32_t(tableId)] = uint8_t(rating);
+    gSaveDirty = 1;
+    return 1;
+}
+
+int Save_CountGoals(int tableId) {
+    if (!menu_save::IsRecordIndex(tableId)) return 0;
+    const uint8_t* p = SaveBlock_Data() + kSaveGoals + 4u * uint32_t(tableId);
+    const uint16_t mask = uint16_t(p[0] | p[1] << 8) & menu_save::kGoalBits;
+    return std::popcount(mask);
+}
+
+int Save_GetCustomBall(int tableId) {
+    if (!menu_save::IsRecordIndex(tableId)) return 0;
+    return SaveBlock_Data()[kSaveTableOptions +
+                            uint32_t(menu_save::kOptionRecordSize * tableId + menu_save::kCustomBallByte)];
+}
+
+uint64_t Save_GetGrandChampionScore(int tableId) {
+    if (tableId < kFirstMachineId || tableId > kLastMachineId) return 0;
+    const PBHighScoreRecord* records = HighScores_Records();
+    return records ? records[tableId].entries[0].score : 0;
+}
+
+int Save_LoadTableSorting(uint32_t* word) {
+    if (!word) return 0;
+    *word = 0x32323232u;
+    char folder[1024];
+    char path[1100];
+    GetSaveDirectory(folder, int(sizeof folder));
+    std::snprintf(path, sizeof path, "%sTableSorting.dat", folder);
+    FILE* f = FileIO_OpenMapped(path, "rb");
+    if (!f) return 0;
+    // A short file leaves the preset in the bytes it lacks.
+    uint8_t bytes[4] = {0x32, 0x32, 0x32, 0x32};
+    const size_t got = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    for (size_t i = got; i < sizeof bytes; ++i) bytes[i] = 0x32;
+    *word =
+        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    return 1;
+}
 
 int Save_GetLastPlayedTable() {
     const int id = SaveBlock_Data()[kSaveLastPlayedTable];
@@ -115,5 +173,5 @@ int Save_ResetHighScores(int tableIndex) {
 
 int Save_WriteProgress() {
     if (gSavingDisabled) return 0;
-    return SaveGame_Write();
+    return MenuPlatform().saveProgress();
 }

@@ -8,8 +8,8 @@ struct PBHighScoreEntry;
 // access to them. Table ids read from the block are checked before they index anything: a
 // value outside 0 to 117 reads as "none".
 enum : uint32_t {
-    kSaveRatings = 616960,        // 128 bytes by table id: the player's rating (0 = none)
-    kSaveHistorySeen = 617088,    // 128 bytes by table id: 1 once the table history was shown
+    kSaveRatings = 616960,         // 128 bytes by table id: the player's rating (0 = none)
+    kSaveHistorySeen = 617088,     // 128 bytes by table id: 1 once the table history was shown
     kSaveLastPlayedTable = 617216, // the last played table id (one byte)
     kSaveMissionSeen = 617217,    // 1 once the mission screen was shown
     kSaveTableOptions = 10268,    // 128 x 5 bytes by table id (PBTableOptionRecord)
@@ -57,3 +57,17 @@ int Save_ResetHighScores(int tableIndex);
 extern int32_t gSavingDisabled;
 // Writes the progress record unless saving is disabled; 1 when written.
 int Save_WriteProgress();
+// The player's rating of a table (0 = none). Ids outside 0 to 127 have no rating: they read 0
+// and are never written (Save_SetRating answers 0 then).
+int Save_GetRating(int tableId);
+int Save_SetRating(int tableId, int rating);
+// The number of the ten goals completed on the table (0 for ids outside 0 to 127).
+int Save_CountGoals(int tableId);
+// The custom ball number of the table's option record (0 for ids outside 0 to 127).
+int Save_GetCustomBall(int tableId);
+// The saved grand-champion score of a table id 1 to 114; 0 for other ids.
+uint64_t Save_GetGrandChampionScore(int tableId);
+// The initial sort of the table grid: the word is preset with every byte 0x32, then the first
+// four bytes of "TableSorting.dat" in the save folder (little-endian) are read over it. 0 when
+// the file cannot be opened (the word keeps its preset).
+int Save_LoadTableSorting(uint32_t* word);

@@ -362,6 +362,12 @@ const char* GetTableText(const char* arrayName, int id) {
     if (std::strcmp(arrayName, "TableNames") == 0) return GetTableTitle(id);
     if (std::strcmp(arrayName, "tableHistoryText") == 0) return GetTableHistoryText(id);
     if (std::strcmp(arrayName, "tableLegalText") == 0) return GetTableLegalText(id);
+    if (std::strcmp(arrayName, "tableAvailabilityText") == 0) {
+        // Kept until the next call: the one line that says why the table cannot be played.
+        static char reason[256];
+        if (IsTableAvailable(id, reason, int(sizeof reason))) reason[0] = '\0';
+        return reason;
+    }
     return nullptr;
 }
 
@@ -383,6 +389,10 @@ int PickRandomTableId() {
     if (count < 2) return kFallbackSoundTable;
     const int32_t id = list[RandomBelow(count - 1)];
     return id < 0 ? kFallbackSoundTable : id;
+}
+
+int IsTableListed(int id) {
+    return table_catalogue::IsMachineId(id) && GetTablePictureIndex(id) >= 0 && *GetTableTitle(id) ? 1 : 0;
 }
 
 int IsTableAvailable(int id, char* reason, int reasonSize) {

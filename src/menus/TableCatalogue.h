@@ -79,7 +79,8 @@ const char* GetTableEnglishTitle(int id);
 const char* GetTableHistoryText(int id);
 const char* GetTableLegalText(int id);
 // The text array of a GUI text component's "mTextArray" key ("TableNames", "tableHistoryText",
-// "tableLegalText"); null for another name or an id outside 0 to 117.
+// "tableLegalText", and "tableAvailabilityText": why the table cannot be played, empty when it
+// can); null for another name or an id outside 0 to 117.
 const char* GetTableText(const char* arrayName, int id);
 
 // The packs in release order: one or two table ids each (the second 0 when none).
@@ -97,3 +98,6 @@ int PickRandomTableId();
 // package file is present and the class finds what it needs (its ROM images). When it is not,
 // the reason (one line for the player) goes to reason when given.
 int IsTableAvailable(int id, char* reason = nullptr, int reasonSize = 0);
+// Whether the table grid lists the table: a machine id (1 to 114) with a title and pictures. A
+// listed table that is not available shows as unavailable.
+int IsTableListed(int id);

@@ -83,7 +83,7 @@ int ApplyVolumes(VoiceRecord* voice) {
                                      voice->mChannelVolumes);
 }
 
-void SetGains(VoiceRecord* voice, float gain) {
+void SetVoiceGains(VoiceRecord* voice, float gain) {
     voice->mVolume = gain;
     voice->mChannelVolumes[0] = voice->mChannelVolumes[1] = gain;
     voice->mTargetVolume = gain;
@@ -95,7 +95,7 @@ void ResetTimedEvent(VoiceRecord* voice) {
     voice->mEventDone = 0;
 }
 
-void FreeBlock(void* block, MemHeap* heap) {
+void FreeVoiceBlock(void* block, MemHeap* heap) {
     if (heap)
         MemManager_FreeFromHeap(block, 0, heap);
     else
@@ -218,7 +218,7 @@ int Audio_Shutdown() {
     if (callbackVoice) Host_AudioDestroyVoice(callbackVoice);
     Host_AudioStop();
     if (gVoiceTable) {
-        FreeBlock(gVoiceTable, gVoiceTableHeap);
+        FreeVoiceBlock(gVoiceTable, gVoiceTableHeap);
         gVoiceTable = nullptr;
     }
     gStreams = nullptr;
@@ -235,7 +235,7 @@ int Audio_AllocVoice(VoiceRecord** out) {
         if (v->mInUse) continue;
         std::memset(v, 0, sizeof *v);
         v->mInUse = 1;
-        SetGains(v, 1.0f);
+        SetVoiceGains(v, 1.0f);
         v->mFadeStep = 0.0f;
         v->mRepeatCount = 1;
         *out = v;
@@ -380,7 +380,7 @@ int PlaySoundResource(RSID rsid, uint32_t percent) {
     voice->mRepeatCount = 1;
     voice->mSound = sound;
     voice->mRsid = uint32_t(rsid);
-    SetGains(voice, float(percent) * 0.01f);
+    SetVoiceGains(voice, float(percent) * 0.01f);
     if (CreateSourceVoice(voice, nullptr) && Audio_SubmitAndStart(voice)) return 1;
     // A record that never started would stay in use for ever: give it back.
     VoiceRecord* handle = voice;
@@ -410,7 +410,7 @@ int Audio_PlayOnVoiceFrom(VoiceRecord* voice, RSID rsid, float seconds) {
 
 int Audio_SetVoiceVolume(VoiceRecord* voice, int32_t percent) {
     if (!voice) return 0;
-    SetGains(voice, float(percent) * 0.01f);
+    SetVoiceGains(voice, float(percent) * 0.01f);
     if (voice->mPlaying && voice->mSourceVoice && !ApplyVolumes(voice)) return 0;
     return 1;
 }
@@ -508,7 +508,7 @@ int Audio_CreateStream(StreamRecord** out) {
     StreamRecord* s = static_cast<StreamRecord*>(block);
     s->mHeap = MemManager_GetCurrentHeap();
     if (!Audio_AllocVoice(&s->mVoice)) {
-        FreeBlock(block, s->mHeap);
+        FreeVoiceBlock(block, s->mHeap);
         return 0;
     }
     s->mVoice->mOwnerStream = s;
@@ -544,7 +544,7 @@ int Audio_DestroyStream(StreamRecord** handle) {
             break;
         }
     }
-    FreeBlock(s, s->mHeap);
+    FreeVoiceBlock(s, s->mHeap);
     *handle = nullptr;
     return 1;
 }

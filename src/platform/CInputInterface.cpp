@@ -78,6 +78,7 @@ void CInputInterface::ProcessMessages() {
             pending = 1;
             if (m.mPointerFlags & kPointerPressed) e.mButtonsPressed |= BUTTON_RSTICK;
             if (m.mPointerFlags & kPointerReleased) e.mButtonsReleased |= BUTTON_RSTICK;
+            if (m.mPointerFlags & kPointerScroll) e.mScrollAmount += m.mScrollAmount;
             if (m.mPointerFlags & kPointerSwipeVertical) {
                 e.mSwipeDir = m.mSwipeValue < 0.0f ? 1 : 2;
                 e.mRightStickY = std::fabs(m.mSwipeValue);
@@ -124,6 +125,7 @@ void CInputInterface::FlipEventQueues() {
     }
     e.mSwipeDir = 0;
     e.mReserved1 = 0;
+    e.mScrollAmount = 0.0f;
     mCurrentMessages.clear();
     if (mPendingMessages.empty()) {
         IPublisher<SGUIEvent>::mPending = 0;
@@ -151,6 +153,13 @@ void Input_ClearControllerPublishers() {
 void Input_PublishPointer() {
     int32_t pressed = 0, released = 0, held = 0, x = 0, y = 0;
     Pointer_GetState(&pressed, &released, &held, &x, &y);
+    const float wheel = Pointer_TakeWheel();
+    if (wheel != 0.0f) {
+        CInputMessage& m = PublishOn(kSlotPad0);
+        m.mPointerPos = CVector2{float(x), float(y)};
+        m.mPointerFlags |= kPointerScroll;
+        m.mScrollAmount = wheel;
+    }
     PointerGestureState& g = gPointerGesture;
     if (pressed) {
         ++g.tapCount;

@@ -29,12 +29,14 @@ enum : uint32_t {
     kPointerReleased = 2,
     kPointerSwipeVertical = 4,
     kPointerSwipeHorizontal = 8,
+    kPointerScroll = 16, // mScrollAmount holds wheel notches
 };
 
 struct CInputMessage {
     CVector2 mPointerPos; // layout pixels
     uint8_t mTapCount;    // taps of the current chain; 1 while the pointer is held
     float mSwipeValue;    // -1..1
+    float mScrollAmount;  // wheel notches, positive toward the end of a list
     uint32_t mPointerFlags;
     uint8_t mPointerIndex; // 0..3 (always 0 here)
     uint32_t mDirection;   // 1 up, 2 down, 3 left, 4 right

@@ -4,7 +4,9 @@
 #include "host/CrashDump.h"
 #include "platform/GameVersion.h"
 
+#include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,16 +14,33 @@
 #include <exception>
 #include <new>
 
-namespace {
+namespace crash_handlers {
 
 const char kDumpFile[] = "SDMCrashDump.dmp";
 
 const char* gLastReason = nullptr;
 ExceptionPointers gSynthesised{};
 bool gPureCallInstalled = false;
+volatile sig_atomic_t gQuitSignal = 0;
+
+// The report's path in the save folder, made ahead so that a crash allocates nothing.
+char gDumpPath[4096] = {};
+size_t gDumpFolderLength = 0;
 
 // Room for the handlers to run when the stack itself has overflowed.
 alignas(16) unsigned char gAltStack[64 * 1024];
+
+// Creates every missing folder of the report's path, with system calls only.
+void MakeDumpFolder() {
+    char partial[sizeof gDumpPath];
+    std::memcpy(partial, gDumpPath, gDumpFolderLength); // the folder, its "/" last
+    for (size_t i = 1; i < gDumpFolderLength; ++i) {
+        if (partial[i] != '/') continue;
+        partial[i] = 0;
+        mkdir(partial, 0755);
+        partial[i] = '/';
+    }
+}
 
 [[noreturn]] void Crash(const char* text, const ExceptionPointers* pointers) {
     CrashLog(text);
@@ -42,8 +61,10 @@ void OnSignal(int signal, siginfo_t* info, void*) {
         SigabrtHandler(signal);
     case SIGINT:
         SigintHandler(signal);
+        return;
     case SIGTERM:
         SigtermHandler(signal);
+        return;
     case SIGFPE:
         SigfpeHandler(signal, &pointers);
     case SIGILL:
@@ -55,25 +76,47 @@ void OnSignal(int signal, siginfo_t* info, void*) {
     }
 }
 
-void Catch(int signal) {
+// Faults run on the spare stack; the quit requests restart the calls they interrupt.
+void Catch(int signal, bool quitRequest) {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_sigaction = OnSignal;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    action.sa_flags = SA_SIGINFO | (quitRequest ? SA_RESTART : SA_ONSTACK);
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
 }
 
-} // namespace
+void NoteQuitRequest(int signal) {
+    if (!gQuitSignal) {
+        gQuitSignal = signal;
+        return;
+    }
+    if (signal != SIGINT) return;
+    // Asked again while quitting: end now, as an uncaught SIGINT does.
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGINT);
+    _exit(128 + SIGINT);
+}
+
+} // namespace crash_handlers
 
 // The runtime calls this for a call of a pure virtual function. Until the handlers are installed
 // it ends the program as the runtime would.
 extern "C" void __cxa_pure_virtual() {
-    if (gPureCallInstalled) PureCallHandler();
+    if (crash_handlers::gPureCallInstalled) PureCallHandler();
     std::abort();
 }
 
 void InstallCrashHandlers() {
+    using namespace crash_handlers;
     CrashDump_Prepare();
     stack_t stack;
     std::memset(&stack, 0, sizeof stack);
@@ -84,69 +127,93 @@ void InstallCrashHandlers() {
     gPureCallInstalled = true;
     std::set_new_handler(NewHandler);
     std::set_terminate(TerminateHandler);
-    Catch(SIGABRT);
-    Catch(SIGINT);
-    Catch(SIGTERM);
-    Catch(SIGBUS);
+    Catch(SIGABRT, false);
+    Catch(SIGINT, true);
+    Catch(SIGTERM, true);
+    Catch(SIGBUS, false);
 }
 
 void InstallSignalCrashHandlers() {
-    Catch(SIGFPE);
-    Catch(SIGILL);
-    Catch(SIGSEGV);
+    using crash_handlers::Catch;
+    Catch(SIGFPE, false);
+    Catch(SIGILL, false);
+    Catch(SIGSEGV, false);
 }
 
 void SehHandler(const ExceptionPointers* pointers) {
-    Crash("Crash: SehHandler()", pointers);
+    crash_handlers::Crash("Crash: SehHandler()", pointers);
 }
 
 void TerminateHandler() {
-    CrashSynthesised(
+    crash_handlers::CrashSynthesised(
         "Crash: TerminateHandler() - Abnormal program termination (terminate() function was called)");
 }
 
 void UnexpectedHandler() {
-    CrashSynthesised("Crash: UnexpectedHandler() - Unexpected error (unexpected() function was called)");
+    crash_handlers::CrashSynthesised(
+        "Crash: UnexpectedHandler() - Unexpected error (unexpected() function was called)");
 }
 
 void PureCallHandler() {
-    CrashSynthesised("Crash: PureCallHandler() - Pure virtual function call");
+    crash_handlers::CrashSynthesised("Crash: PureCallHandler() - Pure virtual function call");
 }
 
 void InvalidParameterHandler() {
-    CrashSynthesised("Crash: InvalidParameterHandler() - Invalid parameter exception");
+    crash_handlers::CrashSynthesised("Crash: InvalidParameterHandler() - Invalid parameter exception");
 }
 
 void NewHandler() {
-    CrashSynthesised("Crash: NewHandler() - 'new' operator memory allocation exception");
+    crash_handlers::CrashSynthesised("Crash: NewHandler() - 'new' operator memory allocation exception");
 }
 
 void SigabrtHandler(int) {
-    CrashSynthesised("Crash: SigabrtHandler() - Caught SIGABRT C++ signal");
+    crash_handlers::CrashSynthesised("Crash: SigabrtHandler() - Caught SIGABRT C++ signal");
 }
 
 void SigfpeHandler(int, const ExceptionPointers* pointers) {
-    Crash("Crash: SigfpeHandler() - Floating point exception (SIGFPE)", pointers);
+    crash_handlers::Crash("Crash: SigfpeHandler() - Floating point exception (SIGFPE)", pointers);
 }
 
 void SigillHandler(int) {
-    CrashSynthesised("Crash: SigillHandler() - Illegal instruction (SIGILL)");
+    crash_handlers::CrashSynthesised("Crash: SigillHandler() - Illegal instruction (SIGILL)");
 }
 
-void SigintHandler(int) {
-    CrashSynthesised("Crash: SigintHandler() - Interruption (SIGINT)");
+void SigintHandler(int signal) {
+    crash_handlers::NoteQuitRequest(signal);
 }
 
 void SigsegvHandler(int, const ExceptionPointers* pointers) {
-    Crash("Crash: SigsegvHandler() - Invalid storage access (SIGSEGV)", pointers);
+    crash_handlers::Crash("Crash: SigsegvHandler() - Invalid storage access (SIGSEGV)", pointers);
 }
 
-void SigtermHandler(int) {
-    CrashSynthesised("Crash: SigtermHandler() - Termination request (SIGTERM)");
+void SigtermHandler(int signal) {
+    crash_handlers::NoteQuitRequest(signal);
+}
+
+int QuitSignal_Received() {
+    return crash_handlers::gQuitSignal;
+}
+
+void QuitSignal_Clear() {
+    crash_handlers::gQuitSignal = 0;
+}
+
+void CrashHandlers_SetDumpFolder(const char* folder) {
+    using namespace crash_handlers;
+    gDumpPath[0] = 0;
+    gDumpFolderLength = 0;
+    if (!folder || !*folder) return;
+    size_t length = std::strlen(folder);
+    const bool separator = folder[length - 1] == '/';
+    if (length + 1 + sizeof kDumpFile > sizeof gDumpPath) return;
+    std::memcpy(gDumpPath, folder, length);
+    if (!separator) gDumpPath[length++] = '/';
+    gDumpFolderLength = length;
+    std::memcpy(gDumpPath + length, kDumpFile, sizeof kDumpFile);
 }
 
 int CrashLog(const char* text) {
-    gLastReason = text;
+    crash_handlers::gLastReason = text;
     if (!GetLogStream() && OpenLogFile("Log.txt")) {
         DebugLog("%s", kGameVersionText);
         DebugLog("Crashed before Log started");
@@ -157,13 +224,19 @@ int CrashLog(const char* text) {
 }
 
 int WriteMiniDump(const ExceptionPointers* pointers) {
+    using namespace crash_handlers;
     CrashInfo info{};
     if (pointers) info = CrashInfo{pointers->signal, pointers->code, pointers->address};
-    return CrashDump_Write(kDumpFile, gLastReason, pointers ? &info : nullptr);
+    const CrashInfo* given = pointers ? &info : nullptr;
+    if (gDumpPath[0]) {
+        MakeDumpFolder();
+        if (CrashDump_Write(gDumpPath, gLastReason, given)) return 1;
+    }
+    return CrashDump_Write(kDumpFile, gLastReason, given);
 }
 
 __attribute__((noinline)) int GetExceptionPointers(ExceptionPointers** out) {
-    gSynthesised = ExceptionPointers{0, 0, __builtin_return_address(0)};
-    if (out) *out = &gSynthesised;
+    crash_handlers::gSynthesised = ExceptionPointers{0, 0, __builtin_return_address(0)};
+    if (out) *out = &crash_handlers::gSynthesised;
     return 1;
 }

@@ -19,10 +19,6 @@ const float (*gScreenRects)[4] = kDefaultScreenRects;
 const char kClassName[] = "GameWindowClass";
 const char kTitle[] = "Silverdrome DX11";
 
-void Error() {
-    Host_OutputDebugString("error\n");
-}
-
 HostWindow* MakeWindow(void* instance, int32_t show, const float rect[4]) {
     (void)instance;
     HostWindow* w = Host_CreateWindow(kClassName, kTitle, kStylePopup, static_cast<int32_t>(rect[0]),
@@ -53,6 +49,10 @@ GpuSwapChainDesc ChainDesc(HostWindow* window, int32_t w, int32_t h) {
 
 void Direct3DBase_SetScreenRects(const float (*rects)[4]) {
     gScreenRects = rects ? rects : kDefaultScreenRects;
+}
+
+void ReportRendererError() {
+    Host_OutputDebugString("error\n");
 }
 
 const float (*Direct3DBase_GetScreenRects())[4] {
@@ -131,7 +131,7 @@ void Direct3DBase::CreateDeviceResources() {
     int32_t level = 0;
     const GpuResult r = Gpu_CreateDevice(0, kLevels, 6, device.Put(), &level, context.Put());
     if (r < 0) {
-        Error();
+        ReportRendererError();
         mDeviceResult = r;
         mDevice = nullptr;
         mContext = nullptr;
@@ -158,18 +158,18 @@ void Direct3DBase::CreateWindowSizeDependentResources(HostWindow* window) {
     if (mMainSwapChain) {
         if (window == mMainWindow &&
             mMainSwapChain->ResizeBuffers(2, 0, 0, kGpuFormatBGRA8Unorm, kGpuSwapChainAllowModeSwitch) < 0)
-            Error();
+            ReportRendererError();
         if (mSecondSwapChain &&
             mSecondSwapChain->ResizeBuffers(2, 0, 0, kGpuFormatBGRA8Unorm, kGpuSwapChainAllowModeSwitch) < 0)
-            Error();
+            ReportRendererError();
         if (three && mThirdSwapChain &&
             mThirdSwapChain->ResizeBuffers(2, 0, 0, kGpuFormatBGRA8Unorm, kGpuSwapChainAllowModeSwitch) < 0)
-            Error();
+            ReportRendererError();
     } else {
         // A failed swap chain creation writes nothing; that chain stays empty.
         mDevice->CreateSwapChain(ChainDesc(mMainWindow, mSwapChainWidth, mSwapChainHeight),
                                  mMainSwapChain.Put());
-        if (mDevice->SetMaximumFrameLatency(1) < 0) Error();
+        if (mDevice->SetMaximumFrameLatency(1) < 0) ReportRendererError();
         mDevice->CreateSwapChain(ChainDesc(mSecondWindow, mSecondW, mSecondH), mSecondSwapChain.Put());
         if (three && mThirdWindow)
             mDevice->CreateSwapChain(ChainDesc(mThirdWindow, mThirdW, mThirdH), mThirdSwapChain.Put());
@@ -178,10 +178,10 @@ void Direct3DBase::CreateWindowSizeDependentResources(HostWindow* window) {
         if (!chain) return;
         GpuRef<GpuTexture2D> buffer;
         if (chain->GetBuffer(0, buffer.Put()) < 0) {
-            Error();
+            ReportRendererError();
             return;
         }
-        if (mDevice->CreateRenderTargetView(buffer.Get(), nullptr, view.Put()) < 0) Error();
+        if (mDevice->CreateRenderTargetView(buffer.Get(), nullptr, view.Put()) < 0) ReportRendererError();
     };
     makeView(mMainSwapChain.Get(), mMainRtv);
     makeView(mSecondSwapChain.Get(), mSecondRtv);
@@ -201,11 +201,11 @@ void Direct3DBase::CreateWindowSizeDependentResources(HostWindow* window) {
                           0};
         GpuRef<GpuTexture2D> tex;
         if (mDevice->CreateTexture2D(td, nullptr, tex.Put()) < 0) {
-            Error();
+            ReportRendererError();
             return;
         }
         GpuTargetViewDesc vd{kGpuFormatD24UnormS8Uint, kGpuViewTexture2D, 0, 0, 1};
-        if (mDevice->CreateDepthStencilView(tex.Get(), &vd, view.Put()) < 0) Error();
+        if (mDevice->CreateDepthStencilView(tex.Get(), &vd, view.Put()) < 0) ReportRendererError();
     };
     makeDepth(mSwapChainWidth, mSwapChainHeight, mMainDsv);
     makeDepth(mSecondW, mSecondH, mSecondDsv);
@@ -266,7 +266,7 @@ void Direct3DBase::PresentChain(GpuSwapChain* chain, uint32_t syncInterval) {
     if (r == kGpuErrDeviceRemoved)
         HandleDeviceLost();
     else if (r < 0)
-        Error();
+        ReportRendererError();
 }
 
 void Direct3DBase::Present() {

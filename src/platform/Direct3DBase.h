@@ -27,6 +27,8 @@ extern int32_t gThirdSyncInterval;
 // settings hand theirs over they are (0, 0, 1080, 1920), (0, 0, 1920, 1080) and (0, 0, 1280, 720).
 void Direct3DBase_SetScreenRects(const float (*rects)[4]);
 const float (*Direct3DBase_GetScreenRects())[4];
+// The renderer's report of a failed device call: "error" on the debug output.
+void ReportRendererError();
 
 // The performance counter (microsecond ticks of the monotonic clock) the presents are paced by.
 int64_t Platform_QueryPerformanceCounter();

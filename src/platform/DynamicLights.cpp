@@ -21,8 +21,8 @@ int NoHeadTracking(float (*)[3]) {
     return 0;
 }
 
-const DynamicLightHooks kDefaultHooks = {NoOrthoExtents, NoHeadTracking};
-DynamicLightHooks gHooks = kDefaultHooks;
+const DynamicLightHooks kDefaultLightHooks = {NoOrthoExtents, NoHeadTracking};
+DynamicLightHooks gLightHooks = kDefaultLightHooks;
 
 // The scene colour as the light and composite passes read it: resolved when multisampled.
 int32_t SceneColourAsRead(LumenorRenderer* r) {
@@ -64,7 +64,7 @@ void FillFinalBlock(LumenorRenderer* r, bool crossed) {
     std::memcpy(r->mFinalBlock, &gPostFx, sizeof gPostFx);
     float* p = r->mFinalBlock + 28;
     float c[4][3] = {};
-    if (!gHooks.headTrackCorners(c)) {
+    if (!gLightHooks.headTrackCorners(c)) {
         Set4(p + 0, 0, 0, 0, 0);
         Set4(p + 4, 1, 0, 0, 0);
         Set4(p + 8, 1, 1, 0, 0);
@@ -91,11 +91,11 @@ void BindComposite(LumenorRenderer* r) {
 
 void DynamicLights_SetHooks(const DynamicLightHooks* hooks) {
     if (!hooks) {
-        gHooks = kDefaultHooks;
+        gLightHooks = kDefaultLightHooks;
         return;
     }
-    if (hooks->orthoExtents) gHooks.orthoExtents = hooks->orthoExtents;
-    if (hooks->headTrackCorners) gHooks.headTrackCorners = hooks->headTrackCorners;
+    if (hooks->orthoExtents) gLightHooks.orthoExtents = hooks->orthoExtents;
+    if (hooks->headTrackCorners) gLightHooks.headTrackCorners = hooks->headTrackCorners;
 }
 
 float DynamicLightScale(float radius) {
@@ -105,7 +105,7 @@ float DynamicLightScale(float radius) {
 void BeginDynamicLights() {
     LumenorRenderer* r = LumenorRenderer::Instance();
     float w = 0.0f, h = 0.0f;
-    gHooks.orthoExtents(&w, &h);
+    gLightHooks.orthoExtents(&w, &h);
     r->mOrthographic = (w > 0.0f && h > 0.0f) ? 1 : 0;
 
     r->BindBlendStateDirect(0);
@@ -151,7 +151,7 @@ void BuildLightConstants(LumenorRenderer* r, const DynamicLight* light, int32_t 
     auto p = [P](int i, int j) { return P[i * 4 + j]; };
     const bool ortho = p(3, 3) == 1.0f;
     float corners[4][3];
-    const bool tracked = gHooks.headTrackCorners(corners) != 0;
+    const bool tracked = gLightHooks.headTrackCorners(corners) != 0;
     const float e = tracked ? p(2, 3) : p(3, 2);
     const float n = -e / p(2, 2);
     const float f = ortho ? (1.0f - e) / p(2, 2) : -e / (p(2, 2) - 1.0f);

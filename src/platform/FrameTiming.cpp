@@ -50,9 +50,9 @@ int DepthTest() {
     return 1;
 }
 
-const FrameHooks kDefaultHooks = {Font_FlushQueued, Font_SetStyle,       PrintFps,   AsyncIO_Service,
-                                  Audio_Update,     Audio_UpdateStreams, DepthWrite, DepthTest};
-FrameHooks gHooks = kDefaultHooks;
+const FrameHooks kDefaultTimingHooks = {Font_FlushQueued, Font_SetStyle,       PrintFps,   AsyncIO_Service,
+                                        Audio_Update,     Audio_UpdateStreams, DepthWrite, DepthTest};
+FrameHooks gTimingHooks = kDefaultTimingHooks;
 
 const uint16_t* ScreenSizeHook() {
     return gScreenSizePtr;
@@ -111,17 +111,17 @@ void Offset(float* ox, float* oy) {
 
 void FrameTiming_SetHooks(const FrameHooks* hooks) {
     if (!hooks) {
-        gHooks = kDefaultHooks;
+        gTimingHooks = kDefaultTimingHooks;
         return;
     }
-    if (hooks->fontFlushQueued) gHooks.fontFlushQueued = hooks->fontFlushQueued;
-    if (hooks->fontSetStyle) gHooks.fontSetStyle = hooks->fontSetStyle;
-    if (hooks->fontPrintFps) gHooks.fontPrintFps = hooks->fontPrintFps;
-    if (hooks->asyncIOService) gHooks.asyncIOService = hooks->asyncIOService;
-    if (hooks->audioUpdate) gHooks.audioUpdate = hooks->audioUpdate;
-    if (hooks->audioUpdateStreams) gHooks.audioUpdateStreams = hooks->audioUpdateStreams;
-    if (hooks->enableDepthWrite) gHooks.enableDepthWrite = hooks->enableDepthWrite;
-    if (hooks->enableDepthTest) gHooks.enableDepthTest = hooks->enableDepthTest;
+    if (hooks->fontFlushQueued) gTimingHooks.fontFlushQueued = hooks->fontFlushQueued;
+    if (hooks->fontSetStyle) gTimingHooks.fontSetStyle = hooks->fontSetStyle;
+    if (hooks->fontPrintFps) gTimingHooks.fontPrintFps = hooks->fontPrintFps;
+    if (hooks->asyncIOService) gTimingHooks.asyncIOService = hooks->asyncIOService;
+    if (hooks->audioUpdate) gTimingHooks.audioUpdate = hooks->audioUpdate;
+    if (hooks->audioUpdateStreams) gTimingHooks.audioUpdateStreams = hooks->audioUpdateStreams;
+    if (hooks->enableDepthWrite) gTimingHooks.enableDepthWrite = hooks->enableDepthWrite;
+    if (hooks->enableDepthTest) gTimingHooks.enableDepthTest = hooks->enableDepthTest;
 }
 
 void FrameTiming_InstallLayoutHooks() {
@@ -209,7 +209,7 @@ int BeginFrame(int target) {
         gDraw2D.colour[i] = 1.0f;
     }
     r->SetBlendMode(0);
-    if (!gHooks.enableDepthWrite() || !gHooks.enableDepthTest()) return 0;
+    if (!gTimingHooks.enableDepthWrite() || !gTimingHooks.enableDepthTest()) return 0;
     gScreenSize[0] = static_cast<uint16_t>(TargetW());
     gScreenSize[1] = static_cast<uint16_t>(TargetH());
     // The safe area for this size, then the clip rectangle reset to the screen.
@@ -220,12 +220,12 @@ int BeginFrame(int target) {
 namespace {
 
 int EndFrameMain(bool fps) {
-    gHooks.fontFlushQueued();
-    if (fps && gShowFps && gHooks.fontSetStyle(gDebugTextStyle))
-        gHooks.fontPrintFps(gSafeArea.left, gSafeArea.bottom - 22, gFps);
-    if (!gHooks.asyncIOService()) return 0;
-    if (!gHooks.audioUpdate()) return 0;
-    if (!gHooks.audioUpdateStreams()) return 0;
+    gTimingHooks.fontFlushQueued();
+    if (fps && gShowFps && gTimingHooks.fontSetStyle(gDebugTextStyle))
+        gTimingHooks.fontPrintFps(gSafeArea.left, gSafeArea.bottom - 22, gFps);
+    if (!gTimingHooks.asyncIOService()) return 0;
+    if (!gTimingHooks.audioUpdate()) return 0;
+    if (!gTimingHooks.audioUpdateStreams()) return 0;
     UpdateFrameTiming();
     return LumenorRenderer::Instance()->EndFrame(1, 1);
 }
@@ -241,16 +241,16 @@ int EndFrameWithoutFps() {
 }
 
 int EndFrameSecondScreen() {
-    gHooks.fontFlushQueued();
-    if (gShowFps && gHooks.fontSetStyle(gDebugTextStyle))
-        gHooks.fontPrintFps(gSafeArea.left, gSafeArea.bottom - 22, gFps);
+    gTimingHooks.fontFlushQueued();
+    if (gShowFps && gTimingHooks.fontSetStyle(gDebugTextStyle))
+        gTimingHooks.fontPrintFps(gSafeArea.left, gSafeArea.bottom - 22, gFps);
     return Renderer_EndFrameSecond();
 }
 
 int EndFrameThirdScreen() {
-    gHooks.fontFlushQueued();
-    if (gShowFps && gHooks.fontSetStyle(gDebugTextStyle))
-        gHooks.fontPrintFps(gSafeArea.left, gSafeArea.bottom - 22, gFps);
+    gTimingHooks.fontFlushQueued();
+    if (gShowFps && gTimingHooks.fontSetStyle(gDebugTextStyle))
+        gTimingHooks.fontPrintFps(gSafeArea.left, gSafeArea.bottom - 22, gFps);
     return Renderer_EndFrameThird();
 }
 

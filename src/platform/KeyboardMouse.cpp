@@ -342,6 +342,20 @@ int Pointer_GetState(int32_t* pressed, int32_t* released, int32_t* held, int32_t
     return 1;
 }
 
+namespace keyboard_mouse {
+int32_t gWheelUnits = 0;
+} // namespace keyboard_mouse
+
+void Pointer_AddWheel(int32_t units) {
+    keyboard_mouse::gWheelUnits += units;
+}
+
+float Pointer_TakeWheel() {
+    const int32_t units = keyboard_mouse::gWheelUnits;
+    keyboard_mouse::gWheelUnits = 0;
+    return -float(units) / 120.0f;
+}
+
 void SetCameraControlAxes(float x, float y, float z, float zoom) {
     gCameraControl.x = std::clamp(x, -1.0f, 1.0f);
     gCameraControl.y = std::clamp(y, -1.0f, 1.0f);

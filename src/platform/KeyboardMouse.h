@@ -36,6 +36,11 @@ void KeyProvider_ReadBindings(ControllerButtonMask* mask);
 int Pointer_PollMouse(ControllerButtonMask* mask);
 void Cursor_ReadScaled();
 int Pointer_GetState(int32_t* pressed, int32_t* released, int32_t* held, int32_t* x, int32_t* y);
+// The mouse wheel: the window procedure adds each turn (in wheel units of 120 per notch, positive
+// away from the player); the pointer provider takes the notches gathered since the last poll,
+// positive toward the end of a list.
+void Pointer_AddWheel(int32_t units);
+float Pointer_TakeWheel();
 int MouseButton_PickBinding(int32_t button);
 void SetCameraControlAxes(float x, float y, float z, float zoom);
 // Upper-cases the name in place and ORs the bit it names into the mask; 1 when it named one.

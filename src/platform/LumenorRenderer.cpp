@@ -25,10 +25,6 @@ void DefaultDisplayResolution(int32_t* w, int32_t* h) {
 }
 DisplayResolutionFn gDisplayResolution = DefaultDisplayResolution;
 
-void Error() {
-    Host_OutputDebugString("error\n");
-}
-
 // The transposes of the standard right-handed projections.
 void PerspectiveFovRH(float fovY, float aspect, float nearZ, float farZ, float out[16]) {
     const float h = 1.0f / std::tan(fovY * 0.5f);
@@ -240,7 +236,7 @@ void LumenorRenderer::CreateDeviceResources() {
         const char* src = PixelShaderSource(slot);
         mPixelShaders[slot] = nullptr;
         if (!src || mDevice->CreatePixelShader(src, std::strlen(src) + 1, mPixelShaders[slot].Put()) < 0)
-            Error();
+            ReportRendererError();
     }
 
     for (float& c : mCurrentColour) c = 1.0f;
@@ -255,14 +251,14 @@ void LumenorRenderer::CreateDeviceResources() {
         {1, 0, kGpuCompareGreater, 1, 0xFF, 0xFF, front, back}, // test only
     };
     for (int i = 0; i < 4; ++i)
-        if (mDevice->CreateDepthStencilState(states[i], mDepthStates[i].Put()) < 0) Error();
+        if (mDevice->CreateDepthStencilState(states[i], mDepthStates[i].Put()) < 0) ReportRendererError();
 
     const GpuBufferDesc cb288{288, kGpuUsageDynamic, kGpuBindConstantBuffer, kGpuCpuAccessWrite, 0};
     const GpuBufferDesc cb64{64, kGpuUsageDynamic, kGpuBindConstantBuffer, kGpuCpuAccessWrite, 0};
-    if (mDevice->CreateBuffer(cb288, nullptr, mTransform3D.Put()) < 0) Error();
-    if (mDevice->CreateBuffer(cb288, nullptr, mTransform2D.Put()) < 0) Error();
-    if (mDevice->CreateBuffer(cb288, nullptr, mTransformThird.Put()) < 0) Error();
-    if (mDevice->CreateBuffer(cb64, nullptr, mLampBuffer.Put()) < 0) Error();
+    if (mDevice->CreateBuffer(cb288, nullptr, mTransform3D.Put()) < 0) ReportRendererError();
+    if (mDevice->CreateBuffer(cb288, nullptr, mTransform2D.Put()) < 0) ReportRendererError();
+    if (mDevice->CreateBuffer(cb288, nullptr, mTransformThird.Put()) < 0) ReportRendererError();
+    if (mDevice->CreateBuffer(cb64, nullptr, mLampBuffer.Put()) < 0) ReportRendererError();
 
     const int64_t aniso = mDisplayStore.GetValue("ANISO");
     mAnisotropy = (aniso == 1 || aniso == 2 || aniso == 4 || aniso == 8) ? static_cast<int32_t>(aniso) : 16;
@@ -543,7 +539,7 @@ void LumenorRenderer::CreateTexture(int32_t handle) {
     TextureDataLayout layout{};
     if (!TextureDataLayout_Compute(rec.formatCode, rec.width, rec.height, rec.levelCount, rec.flags, 0,
                                    &layout, nullptr)) {
-        Error();
+        ReportRendererError();
         return;
     }
     const int32_t format = layout.format;
@@ -598,11 +594,11 @@ void LumenorRenderer::CreateTexture(int32_t handle) {
     GpuRef<GpuShaderResourceView> view;
     GpuRef<GpuSamplerState> sampler;
     if (mDevice->CreateTexture2D(td, hasData ? init.data() : nullptr, tex.Put()) < 0) {
-        Error();
+        ReportRendererError();
     } else {
         GpuShaderResourceViewDesc vd{format, faces > 1 ? kGpuViewTextureCube : kGpuViewTexture2D, 0,
                                      static_cast<uint32_t>(levels)};
-        if (mDevice->CreateShaderResourceView(tex.Get(), &vd, view.Put()) < 0) Error();
+        if (mDevice->CreateShaderResourceView(tex.Get(), &vd, view.Put()) < 0) ReportRendererError();
     }
     GpuSamplerDesc sd{};
     sd.filter = rec.minification == 16 ? kGpuFilterPoint : kGpuFilterAnisotropic;
@@ -614,7 +610,7 @@ void LumenorRenderer::CreateTexture(int32_t handle) {
     sd.comparison = kGpuCompareNever;
     sd.minLod = 0.0f;
     sd.maxLod = FLT_MAX;
-    if (mDevice->CreateSamplerState(sd, sampler.Put()) < 0) Error();
+    if (mDevice->CreateSamplerState(sd, sampler.Put()) < 0) ReportRendererError();
     const size_t i = static_cast<size_t>(handle);
     mSamplers[i] = sampler;
     mViews[i] = view;
@@ -632,17 +628,17 @@ void LumenorRenderer::CreateCheckerTexture(const uint8_t* pixels) {
     GpuRef<GpuShaderResourceView> view;
     GpuRef<GpuSamplerState> sampler;
     if (mDevice->CreateTexture2D(td, &init, tex.Put()) < 0) {
-        Error();
+        ReportRendererError();
     } else {
         const GpuShaderResourceViewDesc vd{format, kGpuViewTexture2D, 0, 1};
-        if (mDevice->CreateShaderResourceView(tex.Get(), &vd, view.Put()) < 0) Error();
+        if (mDevice->CreateShaderResourceView(tex.Get(), &vd, view.Put()) < 0) ReportRendererError();
     }
     GpuSamplerDesc sd{};
     sd.filter = kGpuFilterLinear;
     sd.addressU = sd.addressV = sd.addressW = kGpuAddressClamp;
     sd.comparison = kGpuCompareNever;
     sd.maxLod = FLT_MAX;
-    if (mDevice->CreateSamplerState(sd, sampler.Put()) < 0) Error();
+    if (mDevice->CreateSamplerState(sd, sampler.Put()) < 0) ReportRendererError();
     const bool appended = mFreeSlots.empty();
     const int32_t h = AllocTextureSlot();
     const size_t i = static_cast<size_t>(h);

@@ -14,10 +14,6 @@
 
 namespace {
 
-void Error() {
-    Host_OutputDebugString("error\n");
-}
-
 int NoHeadTrack(float*) {
     return 0;
 }
@@ -54,13 +50,14 @@ void LumenorRenderer::CreateVertexShaderSlot(int32_t slot, const void* code, uin
     if (!code || slot < 0 || slot >= kVertexFormatCount || !mDevice) return;
     mVertexShaders[slot] = nullptr;
     if (mDevice->CreateVertexShader(code, size, mVertexShaders[slot].Put()) < 0) {
-        Error();
+        ReportRendererError();
         return;
     }
     uint32_t count = 0;
     const GpuInputElement* elements = VertexLayout(slot, &count);
     mLayouts[slot] = nullptr;
-    if (mDevice->CreateInputLayout(elements, count, code, size, mLayouts[slot].Put()) < 0) Error();
+    if (mDevice->CreateInputLayout(elements, count, code, size, mLayouts[slot].Put()) < 0)
+        ReportRendererError();
 }
 
 void LumenorRenderer::CreateConstantBuffers() {
@@ -102,7 +99,7 @@ void LumenorRenderer::CreateBlendStates() {
             t.destBlend = i == 0 ? kGpuBlendInvSrcAlpha : kGpuBlendOne;
         }
         mBlendStates[i] = nullptr;
-        if (mDevice->CreateBlendState(d, mBlendStates[i].Put()) < 0) Error();
+        if (mDevice->CreateBlendState(d, mBlendStates[i].Put()) < 0) ReportRendererError();
     }
 }
 
@@ -116,11 +113,11 @@ int32_t LumenorRenderer::CreateMesh(int32_t format, const void* vertices, int32_
     const uint32_t vbytes = static_cast<uint32_t>(stride) * static_cast<uint32_t>(std::max(vertexCount, 0));
     const GpuBufferDesc vd{vbytes, kGpuUsageDefault, kGpuBindVertexBuffer, 0, 0};
     const GpuSubresourceData vinit{vertices, vbytes, vbytes};
-    if (!vertices || mDevice->CreateBuffer(vd, &vinit, vb.Put()) < 0) Error();
+    if (!vertices || mDevice->CreateBuffer(vd, &vinit, vb.Put()) < 0) ReportRendererError();
     const uint32_t ibytes = static_cast<uint32_t>(std::max(indexCount, 0)) * 2;
     const GpuBufferDesc id{ibytes, kGpuUsageDefault, kGpuBindIndexBuffer, 0, 0};
     const GpuSubresourceData iinit{indices, ibytes, ibytes};
-    if (!indices || mDevice->CreateBuffer(id, &iinit, ib.Put()) < 0) Error();
+    if (!indices || mDevice->CreateBuffer(id, &iinit, ib.Put()) < 0) ReportRendererError();
     if (mFreeMeshes.empty()) {
         mMeshVertexBuffers.push_back(vb);
         mMeshIndexBuffers.push_back(ib);

@@ -11,10 +11,6 @@
 
 namespace {
 
-void Error() {
-    Host_OutputDebugString("error\n");
-}
-
 const float kOpaqueBlack[4] = {0, 0, 0, 1};
 
 } // namespace
@@ -62,17 +58,17 @@ int32_t LumenorRenderer::CreateColourTarget(int32_t width, int32_t height, int32
                                 kGpuBindShaderResource | kGpuBindRenderTarget,
                                 0,
                                 kGpuMiscTextureCube | kGpuMiscGenerateMips};
-        if (mDevice->CreateTexture2D(td, nullptr, tex.Put()) < 0) Error();
+        if (mDevice->CreateTexture2D(td, nullptr, tex.Put()) < 0) ReportRendererError();
         const GpuShaderResourceViewDesc vd{kGpuFormatRGBA8Unorm, kGpuViewTextureCube, 0, 6};
-        if (tex && mDevice->CreateShaderResourceView(tex.Get(), &vd, view.Put()) < 0) Error();
+        if (tex && mDevice->CreateShaderResourceView(tex.Get(), &vd, view.Put()) < 0) ReportRendererError();
     } else {
         const uint32_t s = static_cast<uint32_t>(samples > 0 ? samples : 1);
         const GpuTextureDesc td{
             w, hh, 1, 1, format, s, quality, kGpuUsageDefault, kGpuBindShaderResource | kGpuBindRenderTarget,
             0, 0};
-        if (mDevice->CreateTexture2D(td, nullptr, tex.Put()) < 0) Error();
+        if (mDevice->CreateTexture2D(td, nullptr, tex.Put()) < 0) ReportRendererError();
         const GpuShaderResourceViewDesc vd{format, s != 1 ? kGpuViewTexture2DMS : kGpuViewTexture2D, 0, 1};
-        if (tex && mDevice->CreateShaderResourceView(tex.Get(), &vd, view.Put()) < 0) Error();
+        if (tex && mDevice->CreateShaderResourceView(tex.Get(), &vd, view.Put()) < 0) ReportRendererError();
     }
     GpuSamplerDesc sd{};
     sd.filter = rec.minification == 16 ? kGpuFilterPoint : kGpuFilterAnisotropic;
@@ -80,13 +76,13 @@ int32_t LumenorRenderer::CreateColourTarget(int32_t width, int32_t height, int32
     sd.addressU = sd.addressV = sd.addressW = kGpuAddressClamp;
     sd.comparison = kGpuCompareNever;
     sd.maxLod = FLT_MAX;
-    if (mDevice->CreateSamplerState(sd, sampler.Put()) < 0) Error();
+    if (mDevice->CreateSamplerState(sd, sampler.Put()) < 0) ReportRendererError();
 
     if (kind == 1) {
         for (uint32_t f = 0; f < 6; ++f) {
             GpuRef<GpuRenderTargetView> rtv;
             const GpuTargetViewDesc rd{kGpuFormatRGBA8Unorm, kGpuViewTexture2DArray, 0, f, 1};
-            if (!tex || mDevice->CreateRenderTargetView(tex.Get(), &rd, rtv.Put()) < 0) Error();
+            if (!tex || mDevice->CreateRenderTargetView(tex.Get(), &rd, rtv.Put()) < 0) ReportRendererError();
             if (rtv && mContext) {
                 // Each face starts white.
                 mContext->OMSetRenderTargets(rtv.Get(), nullptr);
@@ -98,7 +94,7 @@ int32_t LumenorRenderer::CreateColourTarget(int32_t width, int32_t height, int32
     } else {
         GpuRef<GpuRenderTargetView> rtv;
         const GpuTargetViewDesc rd{format, samples != 1 ? kGpuViewTexture2DMS : kGpuViewTexture2D, 0, 0, 1};
-        if (!tex || mDevice->CreateRenderTargetView(tex.Get(), &rd, rtv.Put()) < 0) Error();
+        if (!tex || mDevice->CreateRenderTargetView(tex.Get(), &rd, rtv.Put()) < 0) ReportRendererError();
         mTargetViews.push_back(rtv);
     }
     const size_t i = static_cast<size_t>(h);
@@ -143,25 +139,25 @@ int32_t LumenorRenderer::CreateDepthTarget(int32_t width, int32_t height, int32_
                             kGpuBindDepthStencil | kGpuBindShaderResource,
                             0,
                             cube ? kGpuMiscTextureCube : 0u};
-    if (mDevice->CreateTexture2D(td, nullptr, tex.Put()) < 0) Error();
+    if (mDevice->CreateTexture2D(td, nullptr, tex.Put()) < 0) ReportRendererError();
     const GpuShaderResourceViewDesc vd{
         kGpuFormatR32Float, cube ? kGpuViewTextureCube : (s > 1 ? kGpuViewTexture2DMS : kGpuViewTexture2D), 0,
         1};
-    if (tex && mDevice->CreateShaderResourceView(tex.Get(), &vd, view.Put()) < 0) Error();
+    if (tex && mDevice->CreateShaderResourceView(tex.Get(), &vd, view.Put()) < 0) ReportRendererError();
     GpuSamplerDesc sd{};
     sd.filter = kGpuFilterAnisotropic;
     sd.maxAnisotropy = static_cast<uint32_t>(Anisotropy());
     sd.addressU = sd.addressV = sd.addressW = kGpuAddressClamp;
     sd.comparison = kGpuCompareNever;
     sd.maxLod = FLT_MAX;
-    if (mDevice->CreateSamplerState(sd, sampler.Put()) < 0) Error();
+    if (mDevice->CreateSamplerState(sd, sampler.Put()) < 0) ReportRendererError();
     const uint32_t faces = cube ? 6 : 1;
     for (uint32_t f = 0; f < faces; ++f) {
         GpuRef<GpuDepthStencilView> dsv;
         const GpuTargetViewDesc dd{
             kGpuFormatD32Float,
             cube ? kGpuViewTexture2DArray : (s > 1 ? kGpuViewTexture2DMS : kGpuViewTexture2D), 0, f, 1};
-        if (!tex || mDevice->CreateDepthStencilView(tex.Get(), &dd, dsv.Put()) < 0) Error();
+        if (!tex || mDevice->CreateDepthStencilView(tex.Get(), &dd, dsv.Put()) < 0) ReportRendererError();
         mDepthViews.push_back(dsv);
     }
     const size_t i = static_cast<size_t>(h);

@@ -1,6 +1,7 @@
 #include "platform/MainWindowProc.h"
 
 #include "host/DebugOutput.h"
+#include "platform/KeyboardMouse.h"
 #include "platform/LumenorRenderer.h"
 
 #include <algorithm>
@@ -134,6 +135,9 @@ intptr_t MainWindowProc(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) 
             gLastMouseMoveTime = Host_GetTickCount();
             gLastMousePos = lp;
         }
+        return 0;
+    case kMsgMouseWheel:
+        Pointer_AddWheel(int32_t(int16_t(uint16_t(static_cast<uint32_t>(wp) >> 16))));
         return 0;
     case kMsgSizing:
         return Host_DefWindowProc(w, msg, wp, lp);

@@ -16,8 +16,6 @@
 #include <memory>
 #include <vector>
 
-using namespace MeshLayout;
-
 int32_t gDiffuseLightingSet = 0;
 
 namespace {
@@ -98,8 +96,8 @@ bool Refuse(const char* what, uint32_t offset) {
 // The bone tree: each node's children follow it, depth first. *cursor ends after the subtree.
 bool FixupBone(FixupContext& ctx, uint32_t bone, uint32_t* cursor, int depth) {
     if (depth > kMaxTreeDepth) return Refuse("bone tree too deep", bone);
-    if (!Fits(ctx, bone, kBoneSize)) return Refuse("bone past the end", bone);
-    uint32_t next = bone + kBoneSize;
+    if (!Fits(ctx, bone, MeshLayout::kBoneSize)) return Refuse("bone past the end", bone);
+    uint32_t next = bone + MeshLayout::kBoneSize;
     const uint32_t children = MeshHeader_Read32(ctx.root + bone, 16);
     uint32_t previous = 0;
     for (uint32_t i = 0; i < children; ++i) {
@@ -120,43 +118,45 @@ bool FixupBone(FixupContext& ctx, uint32_t bone, uint32_t* cursor, int depth) {
 // Steps 1 to 7 of a node's fix-up (everything but the GPU buffers).
 bool FixupNode(FixupContext& ctx, uint32_t node, uint32_t* end, int depth) {
     if (depth > kMaxTreeDepth) return Refuse("node tree too deep", node);
-    if (!Fits(ctx, node, kHeaderSize)) return Refuse("node header past the end", node);
+    if (!Fits(ctx, node, MeshLayout::kHeaderSize)) return Refuse("node header past the end", node);
     uint8_t* n = ctx.root + node;
-    const uint32_t flags = MeshHeader_Read32(n, kFlags);
-    uint64_t cursor = uint64_t(node) + kHeaderSize;
-    MeshHeader_Write32(n, kNodeOffset, node);
+    const uint32_t flags = MeshHeader_Read32(n, MeshLayout::kFlags);
+    uint64_t cursor = uint64_t(node) + MeshLayout::kHeaderSize;
+    MeshHeader_Write32(n, MeshLayout::kNodeOffset, node);
 
-    const uint32_t vertexCount = MeshHeader_Read32(n, kVertexCount);
+    const uint32_t vertexCount = MeshHeader_Read32(n, MeshLayout::kVertexCount);
     if (vertexCount != 0) {
-        const uint64_t stride = Read8(n, kVertexStride);
+        const uint64_t stride = Read8(n, MeshLayout::kVertexStride);
         const uint64_t bytes = stride * vertexCount;
         if (!Fits(ctx, cursor, bytes)) return Refuse("vertices past the end", node);
         // The renderer reads the vertices at its own stride for the format: that must stay
         // inside the block too.
-        const uint64_t formatBytes = uint64_t(VertexStride(Read8(n, kVertexFormat))) * vertexCount;
+        const uint64_t formatBytes =
+            uint64_t(VertexStride(Read8(n, MeshLayout::kVertexFormat))) * vertexCount;
         if (!Fits(ctx, cursor, formatBytes)) return Refuse("vertices of the format past the end", node);
-        MeshHeader_Write32(n, kVertexData, static_cast<uint32_t>(cursor));
+        MeshHeader_Write32(n, MeshLayout::kVertexData, static_cast<uint32_t>(cursor));
         cursor += bytes;
     }
-    const uint32_t indexCount = MeshHeader_Read32(n, kIndexCount);
+    const uint32_t indexCount = MeshHeader_Read32(n, MeshLayout::kIndexCount);
     if (indexCount != 0) {
         const uint64_t bytes = 2ull * indexCount;
         if (!Fits(ctx, cursor, bytes)) return Refuse("indices past the end", node);
-        MeshHeader_Write32(n, kIndexData, static_cast<uint32_t>(cursor));
+        MeshHeader_Write32(n, MeshLayout::kIndexData, static_cast<uint32_t>(cursor));
         cursor += bytes;
     }
-    const uint64_t subMeshBytes = uint64_t(MeshHeader_Read32(n, kSubMeshCount)) *
-                                  ((flags & kFlagSkinned) ? kSkinnedSubMeshSize : kSubMeshSize);
+    const uint64_t subMeshBytes =
+        uint64_t(MeshHeader_Read32(n, MeshLayout::kSubMeshCount)) *
+        ((flags & MeshLayout::kFlagSkinned) ? MeshLayout::kSkinnedSubMeshSize : MeshLayout::kSubMeshSize);
     if (!Fits(ctx, cursor, subMeshBytes)) return Refuse("sub-meshes past the end", node);
-    MeshHeader_Write32(n, kSubMeshTable, static_cast<uint32_t>(cursor));
+    MeshHeader_Write32(n, MeshLayout::kSubMeshTable, static_cast<uint32_t>(cursor));
     cursor += subMeshBytes;
 
-    const uint32_t materialCount = MeshHeader_Read32(n, kMaterialCount);
-    const uint64_t materialBytes = uint64_t(materialCount) * kMaterialSize;
+    const uint32_t materialCount = MeshHeader_Read32(n, MeshLayout::kMaterialCount);
+    const uint64_t materialBytes = uint64_t(materialCount) * MeshLayout::kMaterialSize;
     if (!Fits(ctx, cursor, materialBytes)) return Refuse("materials past the end", node);
-    MeshHeader_Write32(n, kMaterialTable, static_cast<uint32_t>(cursor));
+    MeshHeader_Write32(n, MeshLayout::kMaterialTable, static_cast<uint32_t>(cursor));
     for (uint32_t m = 0; m < materialCount; ++m) {
-        uint8_t* material = ctx.root + cursor + uint64_t(m) * kMaterialSize;
+        uint8_t* material = ctx.root + cursor + uint64_t(m) * MeshLayout::kMaterialSize;
         for (int k = 0; k < 3; ++k) {
             const uint32_t rsid = MeshHeader_Read32(material, 8 * k);
             MeshHeader_Write32(material, 8 * k + 4, 0);
@@ -175,14 +175,14 @@ bool FixupNode(FixupContext& ctx, uint32_t node, uint32_t* end, int depth) {
     // Filler up to the next multiple of 16 (counted from the start of the block).
     cursor = (cursor + 15) & ~uint64_t(15);
 
-    if (MeshHeader_Read32(n, kSkeleton) != 0) {
-        if (!Fits(ctx, cursor, kSkeletonHeadSize)) return Refuse("skeleton past the end", node);
+    if (MeshHeader_Read32(n, MeshLayout::kSkeleton) != 0) {
+        if (!Fits(ctx, cursor, MeshLayout::kSkeletonHeadSize)) return Refuse("skeleton past the end", node);
         uint8_t* head = ctx.root + cursor;
         const uint64_t count = MeshHeader_Read32(head, 0);
-        const uint64_t arrays = cursor + kSkeletonHeadSize;
+        const uint64_t arrays = cursor + MeshLayout::kSkeletonHeadSize;
         const uint64_t tree = arrays + 8 * count;
         if (!Fits(ctx, arrays, 8 * count)) return Refuse("skeleton arrays past the end", node);
-        MeshHeader_Write32(n, kSkeleton, static_cast<uint32_t>(cursor));
+        MeshHeader_Write32(n, MeshLayout::kSkeleton, static_cast<uint32_t>(cursor));
         MeshHeader_Write32(head, 4, static_cast<uint32_t>(arrays));
         MeshHeader_Write32(head, 8, static_cast<uint32_t>(arrays + 4 * count));
         MeshHeader_Write32(head, 12, static_cast<uint32_t>(tree));
@@ -191,23 +191,23 @@ bool FixupNode(FixupContext& ctx, uint32_t node, uint32_t* end, int depth) {
         cursor = after;
     }
 
-    const uint32_t children = MeshHeader_Read32(n, kChildCount);
-    if (children == 0) MeshHeader_Write32(n, kFirstChild, 0);
+    const uint32_t children = MeshHeader_Read32(n, MeshLayout::kChildCount);
+    if (children == 0) MeshHeader_Write32(n, MeshLayout::kFirstChild, 0);
     uint32_t previous = 0;
     for (uint32_t i = 0; i < children; ++i) {
         if (cursor > ctx.size) return Refuse("child past the end", node);
         const uint32_t child = static_cast<uint32_t>(cursor);
         if (i == 0)
-            MeshHeader_Write32(n, kFirstChild, child);
+            MeshHeader_Write32(n, MeshLayout::kFirstChild, child);
         else
-            MeshHeader_Write32(ctx.root + previous, kNextSibling, child);
+            MeshHeader_Write32(ctx.root + previous, MeshLayout::kNextSibling, child);
         uint32_t childEnd = 0;
         if (!FixupNode(ctx, child, &childEnd, depth + 1)) return false;
         previous = child;
         cursor = childEnd;
     }
-    if (previous) MeshHeader_Write32(ctx.root + previous, kNextSibling, 0);
-    if (depth == 0) MeshHeader_Write32(n, kNextSibling, 0);
+    if (previous) MeshHeader_Write32(ctx.root + previous, MeshLayout::kNextSibling, 0);
+    if (depth == 0) MeshHeader_Write32(n, MeshLayout::kNextSibling, 0);
     *end = static_cast<uint32_t>(cursor);
     return true;
 }
@@ -217,18 +217,19 @@ void CreateBuffers(MeshHeader* node) {
     for (MeshHeader* child = MeshHeader_FirstChild(node); child; child = MeshHeader_NextSibling(child))
         CreateBuffers(child);
     const uint32_t flags = MeshHeader_Flags(node);
-    const int32_t materialFlags = (flags & kFlagPbr) ? (Read8(node, kIsotropy) & 7) : 0;
+    const int32_t materialFlags =
+        (flags & MeshLayout::kFlagPbr) ? (Read8(node, MeshLayout::kIsotropy) & 7) : 0;
     const int32_t meshId = LumenorRenderer::Instance()->CreateMesh(
-        Read8(node, kVertexFormat), MeshHeader_VertexData(node),
+        Read8(node, MeshLayout::kVertexFormat), MeshHeader_VertexData(node),
         static_cast<int32_t>(MeshHeader_VertexCount(node)), MeshHeader_IndexData(node),
-        static_cast<int32_t>(MeshHeader_Read32(node, kIndexCount)), materialFlags);
-    MeshHeader_Write32(node, kMeshId, static_cast<uint32_t>(meshId));
+        static_cast<int32_t>(MeshHeader_Read32(node, MeshLayout::kIndexCount)), materialFlags);
+    MeshHeader_Write32(node, MeshLayout::kMeshId, static_cast<uint32_t>(meshId));
 }
 
 uint8_t* MaterialRecord(const MeshHeader* node, uint32_t material) {
-    if (material >= MeshHeader_Read32(node, kMaterialCount)) return nullptr;
-    return reinterpret_cast<uint8_t*>(MeshHeader_Root(node)) + MeshHeader_Read32(node, kMaterialTable) +
-           material * kMaterialSize;
+    if (material >= MeshHeader_Read32(node, MeshLayout::kMaterialCount)) return nullptr;
+    return reinterpret_cast<uint8_t*>(MeshHeader_Root(node)) +
+           MeshHeader_Read32(node, MeshLayout::kMaterialTable) + material * MeshLayout::kMaterialSize;
 }
 
 void BindStage(int32_t stage, const BitmapHeader* texture) {
@@ -237,15 +238,15 @@ void BindStage(int32_t stage, const BitmapHeader* texture) {
 
 // Sub-mesh i: material index, first index and index count.
 void SubMesh(const MeshHeader* node, uint32_t i, uint32_t* material, uint32_t* first, uint32_t* count) {
-    const uint8_t* table =
-        reinterpret_cast<const uint8_t*>(MeshHeader_Root(node)) + MeshHeader_Read32(node, kSubMeshTable);
-    if (MeshHeader_Flags(node) & kFlagSkinned) {
-        const uint8_t* r = table + uint64_t(i) * kSkinnedSubMeshSize;
+    const uint8_t* table = reinterpret_cast<const uint8_t*>(MeshHeader_Root(node)) +
+                           MeshHeader_Read32(node, MeshLayout::kSubMeshTable);
+    if (MeshHeader_Flags(node) & MeshLayout::kFlagSkinned) {
+        const uint8_t* r = table + uint64_t(i) * MeshLayout::kSkinnedSubMeshSize;
         *first = MeshHeader_Read32(r, 0);
         *count = MeshHeader_Read32(r, 4);
         *material = Read16(r, 8);
     } else {
-        const uint8_t* r = table + uint64_t(i) * kSubMeshSize;
+        const uint8_t* r = table + uint64_t(i) * MeshLayout::kSubMeshSize;
         *material = Read16(r, 0);
         *first = Read16(r, 2);
         *count = MeshHeader_Read32(r, 12);
@@ -254,15 +255,15 @@ void SubMesh(const MeshHeader* node, uint32_t i, uint32_t* material, uint32_t* f
 
 // An indexed draw of a sub-mesh's range; ranges outside the node's indices are not drawn.
 void DrawRange(const MeshHeader* node, uint32_t first, uint32_t count) {
-    const uint64_t total = MeshHeader_Read32(node, kIndexCount);
+    const uint64_t total = MeshHeader_Read32(node, MeshLayout::kIndexCount);
     if (count == 0 || uint64_t(first) + count > total) return;
     Renderer_DrawIndexed(static_cast<int32_t>(first), static_cast<int32_t>(count));
 }
 
 void EnvironmentParameters(const MeshHeader* node) {
-    Renderer_SetReflectivity(static_cast<float>(Read8(node, kReflectivity)) * 0.01f);
-    Renderer_SetIsotropy(static_cast<float>(Read8(node, kIsotropy)) * 0.01f);
-    Renderer_SetReflectionFactor(static_cast<float>(Read8(node, kReflectionFactor)) * 0.1f);
+    Renderer_SetReflectivity(static_cast<float>(Read8(node, MeshLayout::kReflectivity)) * 0.01f);
+    Renderer_SetIsotropy(static_cast<float>(Read8(node, MeshLayout::kIsotropy)) * 0.01f);
+    Renderer_SetReflectionFactor(static_cast<float>(Read8(node, MeshLayout::kReflectionFactor)) * 0.1f);
     LumenorRenderer::Instance()->BindGeometry(MeshHeader_MeshId(node), 0);
 }
 
@@ -272,17 +273,17 @@ const int8_t* LampBytes(const BitmapHeader* texture) {
 
 void DrawNodeMaterials(MeshHeader* node) {
     const uint32_t flags = MeshHeader_Flags(node);
-    const uint32_t subMeshes = MeshHeader_Read32(node, kSubMeshCount);
-    const uint32_t materials = MeshHeader_Read32(node, kMaterialCount);
-    const bool pbr = (flags & kFlagPbr) != 0;
+    const uint32_t subMeshes = MeshHeader_Read32(node, MeshLayout::kSubMeshCount);
+    const uint32_t materials = MeshHeader_Read32(node, MeshLayout::kMaterialCount);
+    const bool pbr = (flags & MeshLayout::kFlagPbr) != 0;
     EnvironmentParameters(node);
     Renderer_SetStageTexture(3, gDiffuseLightingSet > 0 ? gDiffuseLightingSet : Renderer_GetEnvironmentCube(),
                              0);
     if (pbr) SetDiffuseLightingSet(gDiffuseLightingSet);
 
-    bool lamp = (flags & kFlagLampShading) != 0;
-    const bool lampLight = (flags & kFlagLampLightShading) != 0;
-    const uint8_t format = Read8(node, kVertexFormat);
+    bool lamp = (flags & MeshLayout::kFlagLampShading) != 0;
+    const bool lampLight = (flags & MeshLayout::kFlagLampLightShading) != 0;
+    const uint8_t format = Read8(node, MeshLayout::kVertexFormat);
     if (format == 2 || format == 15) {
         if (lamp)
             Renderer_UseLampShader();
@@ -310,7 +311,7 @@ void DrawNodeMaterials(MeshHeader* node) {
                     if (wantDetail)
                         Renderer_UsePbrDetailShader();
                     else
-                        Renderer_SelectPbrShader(Read8(node, kIsotropy));
+                        Renderer_SelectPbrShader(Read8(node, MeshLayout::kIsotropy));
                     detail = wantDetail;
                 }
             }
@@ -348,17 +349,18 @@ void DrawNodeMaterials(MeshHeader* node) {
 void DrawSkinned(MeshHeader* node) {
     LumenorRenderer* r = LumenorRenderer::Instance();
     const uint32_t flags = MeshHeader_Flags(node);
-    const uint32_t subMeshes = MeshHeader_Read32(node, kSubMeshCount);
-    const uint32_t materials = MeshHeader_Read32(node, kMaterialCount);
-    const uint8_t* table =
-        reinterpret_cast<const uint8_t*>(MeshHeader_Root(node)) + MeshHeader_Read32(node, kSubMeshTable);
+    const uint32_t subMeshes = MeshHeader_Read32(node, MeshLayout::kSubMeshCount);
+    const uint32_t materials = MeshHeader_Read32(node, MeshLayout::kMaterialCount);
+    const uint8_t* table = reinterpret_cast<const uint8_t*>(MeshHeader_Root(node)) +
+                           MeshHeader_Read32(node, MeshLayout::kSubMeshTable);
     for (uint32_t i = 0; i < subMeshes; ++i) {
-        const uint8_t* record = table + uint64_t(i) * kSkinnedSubMeshSize;
+        const uint8_t* record = table + uint64_t(i) * MeshLayout::kSkinnedSubMeshSize;
         const uint32_t first = MeshHeader_Read32(record, 0);
         const uint32_t count = MeshHeader_Read32(record, 4);
         const uint32_t m = Read16(record, 8);
         // Bone numbers fill the rest of the 64-byte record.
-        const uint32_t boneCount = std::min<uint32_t>(Read8(record, 10), kSkinnedSubMeshSize - 11);
+        const uint32_t boneCount =
+            std::min<uint32_t>(Read8(record, 10), MeshLayout::kSkinnedSubMeshSize - 11);
         if (m < materials) {
             BitmapHeader* tex[3] = {MeshHeader_MaterialTexture(node, m, 0),
                                     MeshHeader_MaterialTexture(node, m, 1),
@@ -368,7 +370,7 @@ void DrawSkinned(MeshHeader* node) {
                 r->BindTextureAt(k, tex[k]->textureHandle);
                 if (k == 0) r->SetBlendMode((tex[0]->flags2 & 0x4) ? 5 : -1);
             }
-            if ((flags & kFlagPbr) && m + 1 < materials) {
+            if ((flags & MeshLayout::kFlagPbr) && m + 1 < materials) {
                 BitmapHeader* next = MeshHeader_MaterialTexture(node, m + 1, 0);
                 if (next) r->BindTextureAt(4, next->textureHandle);
             }
@@ -409,43 +411,45 @@ void MeshHeader_Write32(void* base, uint32_t byte, uint32_t value) {
 
 MeshHeader* MeshHeader_Root(const MeshHeader* node) {
     if (!node) return nullptr;
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(node) - MeshHeader_Read32(node, kNodeOffset);
+    const uint8_t* p =
+        reinterpret_cast<const uint8_t*>(node) - MeshHeader_Read32(node, MeshLayout::kNodeOffset);
     return reinterpret_cast<MeshHeader*>(const_cast<uint8_t*>(p));
 }
 
 uint32_t MeshHeader_Flags(const MeshHeader* node) {
-    return node ? MeshHeader_Read32(node, kFlags) : 0;
+    return node ? MeshHeader_Read32(node, MeshLayout::kFlags) : 0;
 }
 
 void* MeshHeader_VertexData(const MeshHeader* node) {
-    if (!node || MeshHeader_Read32(node, kVertexCount) == 0) return nullptr;
-    return reinterpret_cast<uint8_t*>(MeshHeader_Root(node)) + MeshHeader_Read32(node, kVertexData);
+    if (!node || MeshHeader_Read32(node, MeshLayout::kVertexCount) == 0) return nullptr;
+    return reinterpret_cast<uint8_t*>(MeshHeader_Root(node)) +
+           MeshHeader_Read32(node, MeshLayout::kVertexData);
 }
 
 uint32_t MeshHeader_VertexCount(const MeshHeader* node) {
-    return node ? MeshHeader_Read32(node, kVertexCount) : 0;
+    return node ? MeshHeader_Read32(node, MeshLayout::kVertexCount) : 0;
 }
 
 const uint16_t* MeshHeader_IndexData(const MeshHeader* node) {
-    if (!node || MeshHeader_Read32(node, kIndexCount) == 0) return nullptr;
+    if (!node || MeshHeader_Read32(node, MeshLayout::kIndexCount) == 0) return nullptr;
     return reinterpret_cast<const uint16_t*>(reinterpret_cast<uint8_t*>(MeshHeader_Root(node)) +
-                                             MeshHeader_Read32(node, kIndexData));
+                                             MeshHeader_Read32(node, MeshLayout::kIndexData));
 }
 
 int32_t MeshHeader_MeshId(const MeshHeader* node) {
-    return node ? static_cast<int32_t>(MeshHeader_Read32(node, kMeshId)) : -1;
+    return node ? static_cast<int32_t>(MeshHeader_Read32(node, MeshLayout::kMeshId)) : -1;
 }
 
 MeshHeader* MeshHeader_FirstChild(const MeshHeader* node) {
-    if (!node || MeshHeader_Read32(node, kChildCount) == 0) return nullptr;
-    const uint32_t offset = MeshHeader_Read32(node, kFirstChild);
+    if (!node || MeshHeader_Read32(node, MeshLayout::kChildCount) == 0) return nullptr;
+    const uint32_t offset = MeshHeader_Read32(node, MeshLayout::kFirstChild);
     return offset ? reinterpret_cast<MeshHeader*>(reinterpret_cast<uint8_t*>(MeshHeader_Root(node)) + offset)
                   : nullptr;
 }
 
 MeshHeader* MeshHeader_NextSibling(const MeshHeader* node) {
     if (!node) return nullptr;
-    const uint32_t offset = MeshHeader_Read32(node, kNextSibling);
+    const uint32_t offset = MeshHeader_Read32(node, MeshLayout::kNextSibling);
     return offset ? reinterpret_cast<MeshHeader*>(reinterpret_cast<uint8_t*>(MeshHeader_Root(node)) + offset)
                   : nullptr;
 }
@@ -512,7 +516,7 @@ int32_t ReleaseMeshBuffers(MeshHeader* node) {
     const int32_t meshId = MeshHeader_MeshId(node);
     if (meshId >= 0) LumenorRenderer::Instance()->ReleaseMesh(meshId);
     // Released once: the id may be given to another mesh afterwards.
-    MeshHeader_Write32(node, kMeshId, 0xFFFFFFFFu);
+    MeshHeader_Write32(node, MeshLayout::kMeshId, 0xFFFFFFFFu);
     return 1;
 }
 
@@ -522,7 +526,7 @@ void ReleaseTree(MeshHeader* node, int depth) {
     if (depth > kMaxTreeDepth) return;
     for (MeshHeader* child = MeshHeader_FirstChild(node); child; child = MeshHeader_NextSibling(child))
         ReleaseTree(child, depth + 1);
-    const uint32_t materials = MeshHeader_Read32(node, kMaterialCount);
+    const uint32_t materials = MeshHeader_Read32(node, MeshLayout::kMaterialCount);
     for (uint32_t m = 0; m < materials; ++m) {
         uint8_t* record = MaterialRecord(node, m);
         for (int k = 0; k < 3; ++k) {
@@ -557,23 +561,25 @@ void MeshModel_InstallResourceHooks() {
 
 int32_t DrawMeshHierarchy(MeshHeader* node) {
     if (!node) return 1;
-    if (MeshHeader_Read32(node, kSubMeshCount) != 0 && MeshHeader_MeshId(node) >= 0) DrawNodeMaterials(node);
+    if (MeshHeader_Read32(node, MeshLayout::kSubMeshCount) != 0 && MeshHeader_MeshId(node) >= 0)
+        DrawNodeMaterials(node);
     for (MeshHeader* child = MeshHeader_FirstChild(node); child; child = MeshHeader_NextSibling(child))
         DrawMeshHierarchy(child);
     return 1;
 }
 
 int32_t DrawMesh(MeshHeader* node) {
-    if (!node || MeshHeader_Read32(node, kSubMeshCount) == 0 || MeshHeader_MeshId(node) < 0) return 1;
+    if (!node || MeshHeader_Read32(node, MeshLayout::kSubMeshCount) == 0 || MeshHeader_MeshId(node) < 0)
+        return 1;
     EnvironmentParameters(node);
     if (gDiffuseLightingSet >= 0) Renderer_SetStageTexture(3, gDiffuseLightingSet, 0);
     const uint32_t flags = MeshHeader_Flags(node);
-    if (flags & kFlagSkinned) {
+    if (flags & MeshLayout::kFlagSkinned) {
         DrawSkinned(node);
         return 1;
     }
-    const uint32_t subMeshes = MeshHeader_Read32(node, kSubMeshCount);
-    const uint32_t materials = MeshHeader_Read32(node, kMaterialCount);
+    const uint32_t subMeshes = MeshHeader_Read32(node, MeshLayout::kSubMeshCount);
+    const uint32_t materials = MeshHeader_Read32(node, MeshLayout::kMaterialCount);
     for (uint32_t i = 0; i < subMeshes; ++i) {
         uint32_t m = 0, first = 0, count = 0;
         SubMesh(node, i, &m, &first, &count);
@@ -582,7 +588,7 @@ int32_t DrawMesh(MeshHeader* node) {
             BitmapHeader* texture = MeshHeader_MaterialTexture(node, m, k);
             if (texture) BindStage(k, texture);
         }
-        if ((flags & kFlagPbr) && m + 1 < materials) {
+        if ((flags & MeshLayout::kFlagPbr) && m + 1 < materials) {
             BitmapHeader* next = MeshHeader_MaterialTexture(node, m + 1, 0);
             if (next) BindStage(4, next);
         }
@@ -593,7 +599,7 @@ int32_t DrawMesh(MeshHeader* node) {
 
 int32_t UpdateMeshTextureAnimation(MeshHeader* node) {
     if (!node) return 1;
-    const uint32_t materials = MeshHeader_Read32(node, kMaterialCount);
+    const uint32_t materials = MeshHeader_Read32(node, MeshLayout::kMaterialCount);
     for (uint32_t m = 0; m < materials; ++m) {
         uint8_t* record = MaterialRecord(node, m);
         BitmapHeader* texture = TextureOfRef(MeshHeader_Read32(record, 4));

@@ -219,6 +219,14 @@ int StartStore() {
     return 1;
 }
 
+// A crash report goes into the save folder.
+void SetCrashDumpFolder() {
+    char dir[256];
+    GetSaveDirectory(dir, sizeof dir);
+    char mapped[1024];
+    CrashHandlers_SetDumpFolder(FileIO_MapPath(dir, mapped, sizeof mapped) ? mapped : nullptr);
+}
+
 void BuildPlayerIds() {
     const int friends = Store_GetFriendCount(kFriendFlags);
     const int count = (friends > 0 ? friends : 0) + 1;
@@ -327,6 +335,7 @@ int ProgramStartUp(int argc, char** argv) {
     DebugLog("Error Handlers Set");
     if (!Registry_OpenAppKey()) return 0;
     InstallPlatformHooks();
+    SetCrashDumpFolder();
     // 7 - 9.
     LoadGameSettings();
     DebugLog("Load Window Information");
@@ -388,6 +397,7 @@ void ProgramShutDown() {
     Store_Shutdown();
     if (gAchievements) Achievements_Destroy();
     if (Registry_GetAppKey()) Registry_CloseAppKey();
+    DebugLog("Main End");
     CloseLogFile();
     delete[] gPlayerIds;
     gPlayerIds = nullptr;

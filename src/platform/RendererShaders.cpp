@@ -542,3 +542,14 @@ const GpuInputElement* VertexLayout(int32_t format, uint32_t* count) {
     if (count) *count = n;
     return e;
 }
+
+#undef PB_VS_HEAD
+#undef PB_PS_HEAD
+#undef PB_MVP_BLOCK
+#undef PB_TRANSFORM_BLOCK
+#undef PB_SCREEN_IN
+#undef PB_LIGHT_COMMON
+#undef PB_FINAL_BLOCK
+#undef PB_DOWNSAMPLE_BLOCK
+#undef PB_PBR_COMMON
+#undef PB_LAMP_COMMON

@@ -14,10 +14,10 @@
 namespace {
 
 constexpr RSID kTableScreenGeometryRsid = 241;
-constexpr int kGeometryValues = 26;
+constexpr int kPackageGeometryValues = 26;
 constexpr int kGeometryLineSize = 512;
 
-using GeometryRow = std::array<float, kGeometryValues>;
+using GeometryRow = std::array<float, kPackageGeometryValues>;
 using GeometryMap =
     std::map<int, GeometryRow, std::less<int>, StlHeapAllocator<std::pair<const int, GeometryRow>>>;
 
@@ -100,7 +100,7 @@ void SetTableScreenGeometryKey(int key) {
 }
 
 float GetTableScreenGeometry(int index) {
-    if (index < 0 || index >= kGeometryValues) return 0.0f;
+    if (index < 0 || index >= kPackageGeometryValues) return 0.0f;
     const GeometryMap& map = Geometry();
     const auto row = map.find(gGeometryKey);
     return row == map.end() ? 0.0f : row->second[index];

@@ -11,6 +11,7 @@
 #include "platform/CSoundManager.h"
 #include "platform/CloudSave.h"
 #include "platform/ControllerState.h"
+#include "platform/CrashHandlers.h"
 #include "platform/Direct3DBase.h"
 #include "platform/DynamicLights.h"
 #include "platform/GameLayers.h"
@@ -21,6 +22,7 @@
 #include "platform/SaveFiles.h"
 #include "platform/StartupGroups.h"
 
+#include <csignal>
 #include <cstring>
 
 int32_t gTableId = 0;
@@ -60,6 +62,14 @@ void RunPass(CPCApp* app) {
     app->UpdateFrame();
     GameLayers()->OnlineStepHeadToHead();
     if (gPassHook) gPassHook();
+}
+
+// SIGINT or SIGTERM asked the program to quit: the loop ends as when the main window closes, and
+// the program shuts down in its order.
+void QuitOnSignal(CPCApp* app) {
+    const int signal = QuitSignal_Received();
+    DebugLog("Quit requested by %s", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    app->RequestQuit();
 }
 
 bool KeyIsDown(int32_t vk) {
@@ -123,6 +133,7 @@ int CPCApp::Run() {
         // B.
         while (!mLeaveLoop) {
             RunPass(this);
+            if (QuitSignal_Received() && mRunning) QuitOnSignal(this);
             if (!mRunning) break;
         }
     }

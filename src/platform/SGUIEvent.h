@@ -20,4 +20,5 @@ struct SGUIEvent {
     uint8_t mPointerState[4]; // tap count on a press, 1 while held, 0 on a release or a move
     uint8_t mSwipeDir;        // 0 none, 1 up, 2 down, 3 left, 4 right
     uint32_t mReserved1;      // only ever cleared by the hub
+    float mScrollAmount;      // mouse-wheel notches this frame, positive toward the end of a list
 };

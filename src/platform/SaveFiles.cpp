@@ -30,7 +30,7 @@ int32_t gSettingsReservedC = 0;
 namespace {
 
 constexpr int kDirectorySize = 255;
-constexpr int kPathSize = 1024;
+constexpr int kSavePathSize = 1024;
 
 alignas(8) uint8_t gOwnBlock[kSaveBlockSize];
 uint8_t* gBlock = gOwnBlock;
@@ -41,12 +41,12 @@ std::string SaveDirectory() {
     return dir;
 }
 
-void PutLe32(uint8_t* p, int32_t value) {
+void PutSaveLe32(uint8_t* p, int32_t value) {
     const uint32_t v = uint32_t(value);
     p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16), p[3] = uint8_t(v >> 24);
 }
 
-int32_t GetLe32(const uint8_t* p) {
+int32_t GetSaveLe32(const uint8_t* p) {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
 
@@ -105,24 +105,24 @@ char* GetSaveDirectory(char* buffer, int size) {
 }
 
 int SaveDirectory_CreateDefault(char* buffer, int size) {
-    char dir[512 + 64];
+    // The user's data folder; the working folder when the environment names none.
+    char dir[1024 + 64];
+    char folder[1024];
+    const bool haveFolder = Host_UserDataFolder(folder, sizeof folder) != 0;
+    if (haveFolder)
+        StrPrintf(dir, sizeof dir, "%s/", folder);
+    else
+        StrPrintf(dir, sizeof dir, "%s", ".\\");
     int stored = 0;
     const int opened = Registry_OpenAppKey();
     if (opened && Registry_AppKeyWasCreated()) {
-        const char* profile = std::getenv("HOME");
-        if (profile && *profile && std::strlen(profile) < 512)
-            StrPrintf(dir, sizeof dir, "%s\\My Games\\Silverdrome\\", profile);
-        else
-            StrPrintf(dir, sizeof dir, "%s", ".\\");
+        // A first run remembers the folder, so that a later change of the environment keeps it.
         Registry_SetAppKeyCreated(1);
-        if (Registry_WriteSavePath(dir)) {
+        if (haveFolder && Registry_WriteSavePath(dir)) {
             stored = 1;
             const uint32_t zero = 0;
             Host_RegSetValue(Registry_GetAppKey(), "DisplayAdapter", kRegDword, &zero, sizeof zero);
         }
-    } else {
-        // The key existed before this run: the working folder.
-        StrPrintf(dir, sizeof dir, "%s", ".\\");
     }
     const size_t len = std::strlen(dir);
     if (len > 0 && dir[len - 1] != '\\' && dir[len - 1] != '/') StrAppend("\\", dir);
@@ -137,7 +137,7 @@ int SaveDirectory_CreateDefault(char* buffer, int size) {
 
 int SaveDirectory_Create() {
     const std::string dir = SaveDirectory();
-    char mapped[kPathSize];
+    char mapped[kSavePathSize];
     int error = ENAMETOOLONG;
     if (FileIO_MapPath(dir.c_str(), mapped, sizeof mapped) && MakeFolders(mapped, &error)) return 1;
     DebugLog("Failed to create directory |%s|", dir.c_str());
@@ -154,7 +154,7 @@ char* GetSaveGamePath(char* buffer, int size) {
 }
 
 int WriteFileReplacing(const char* path, const void* data, uint32_t size) {
-    char mapped[kPathSize];
+    char mapped[kSavePathSize];
     if (!path || (size && !data) || !FileIO_MapPath(path, mapped, sizeof mapped)) return 0;
     std::string temp = std::string(mapped) + ".tmpXXXXXX";
     const int fd = mkstemp(temp.data());
@@ -199,7 +199,7 @@ int SettingsDat_Write() {
                                s.ignoreInputWhenInactive,
                                gSettingsReservedC};
     uint8_t bytes[kSettingsDatSize];
-    for (int i = 0; i < 11; ++i) PutLe32(bytes + 4 * i, words[i]);
+    for (int i = 0; i < 11; ++i) PutSaveLe32(bytes + 4 * i, words[i]);
     const std::string path = SaveDirectory() + "settings.dat";
     return WriteFileReplacing(path.c_str(), bytes, sizeof bytes);
 }
@@ -215,9 +215,9 @@ int SettingsDat_Read() {
         const size_t got = std::fread(bytes, 1, sizeof bytes, f);
         std::fclose(f);
         const size_t wordsRead = got / 4;
-        for (size_t i = 0; i < 10 && i < wordsRead; ++i) words[i] = GetLe32(bytes + 4 * i);
+        for (size_t i = 0; i < 10 && i < wordsRead; ++i) words[i] = GetSaveLe32(bytes + 4 * i);
         if (words[0] >= 6 && wordsRead >= 11) {
-            words[10] = GetLe32(bytes + 40);
+            words[10] = GetSaveLe32(bytes + 40);
             haveReservedC = true;
         }
     }
@@ -239,7 +239,7 @@ int SettingsDat_Read() {
 
 int SaveGame_Write() {
     if (!SaveDirectory_Create()) return 0;
-    char path[kPathSize];
+    char path[kSavePathSize];
     GetSaveGamePath(path, sizeof path);
     DebugLog("Save File |%s|", path);
     if (!WriteFileReplacing(path, SaveBlock_Data(), kSaveBlockSize)) {
@@ -253,7 +253,7 @@ int SaveGame_Write() {
 }
 
 int SaveGame_Read() {
-    char path[kPathSize];
+    char path[kSavePathSize];
     GetSaveGamePath(path, sizeof path);
     FILE* f = FileIO_OpenMapped(path, "rb");
     if (!f) return 0;
@@ -269,9 +269,9 @@ int SaveGame_Read() {
                             : nullptr;
     if (fault) {
         // The player's file is kept aside, so that the next save does not replace it.
-        char mapped[kPathSize];
+        char mapped[kSavePathSize];
         const std::string kept = std::string(path) + ".refused";
-        char mappedKept[kPathSize];
+        char mappedKept[kSavePathSize];
         if (FileIO_MapPath(path, mapped, sizeof mapped) &&
             FileIO_MapPath(kept.c_str(), mappedKept, sizeof mappedKept))
             std::rename(mapped, mappedKept);
@@ -292,8 +292,14 @@ int SettingsIni_Write() {
 
 void LogOut() {
     if (gApp) gApp->PlayerData_ClearUserID();
+    PutSaveLe32(SaveBlock_Data() + kSaveAccount, 0);
+    SaveGame_StoreOptions();
+    SaveGame_Write();
+    GameLayers()->MenusUpdateLoginButton();
+}
+
+void SaveGame_StoreOptions() {
     uint8_t* block = SaveBlock_Data();
-    PutLe32(block + kSaveAccount, 0);
     if (gApp && gApp->mSoundManager) {
         const uint32_t* v = gApp->mSoundManager->mVolumes; // ambient, effects, music
         block[kSaveVolumeEffects] = uint8_t(v[1]);
@@ -301,6 +307,4 @@ void LogOut() {
         block[kSaveVolumeAmbient] = uint8_t(v[0]);
     }
     GameLayers()->MenusBrightness(&block[kSaveRoomBrightness], &block[kSaveBulbBrightness]);
-    SaveGame_Write();
-    GameLayers()->MenusUpdateLoginButton();
 }

@@ -57,7 +57,10 @@ extern int32_t gSettingsReservedC; // the word at offset 40 (versions 6 and up)
 
 // The save folder with its trailing "\"; returns buffer.
 char* GetSaveDirectory(char* buffer, int size);
-// The default folder when no "SavePath" is stored; 1 when it was stored in the registry.
+// The default folder when no "SavePath" is stored: the user's data folder
+// ($XDG_DATA_HOME/Silverdrome/, or ~/.local/share/Silverdrome/), the working folder when the
+// environment names none. A run that created the registry key stores it as "SavePath"; 1 when
+// it was stored. The folder itself is created by the first write into it.
 int SaveDirectory_CreateDefault(char* buffer, int size);
 // Creates the save folder (and any missing parent); 0 with a log line when that fails.
 int SaveDirectory_Create();
@@ -74,6 +77,8 @@ int SettingsIni_Write();
 // The front end's log-out: forgets the account, stores the volumes and brightness options and
 // saves.
 void LogOut();
+// Copies the sound manager's three volumes and the room and bulb brightness into the block.
+void SaveGame_StoreOptions();
 
 // Writes size bytes to a temporary file beside path (a path as the game writes it) and renames
 // it over the file; 1 on success. A failure leaves the old file as it was.

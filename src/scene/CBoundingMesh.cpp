@@ -14,7 +14,7 @@
 
 namespace {
 
-float ReadFloat(const uint8_t* p) {
+float ReadMeshFloat(const uint8_t* p) {
     float f;
     std::memcpy(&f, p, sizeof f);
     return f;
@@ -163,7 +163,7 @@ CBoundingMesh::CBoundingMesh(RSID rsid) {
     }
     CCollisionModel& model = mModel;
     std::memcpy(&model.centre, data, sizeof model.centre);
-    model.radiusSq = ReadFloat(data + 12);
+    model.radiusSq = ReadMeshFloat(data + 12);
     model.radius = std::sqrt(model.radiusSq);
     if (count > 0) {
         model.faces = new CColFace[count];

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kPathPi = 3.1415927f;
+constexpr float kPathDegreesPerRadian = 57.29578f;
 
 const char* const kCurveNames[kTransitionCurveCount] = {"None", "CUT",  "LINEAR",   "SIN", "COS",
                                                         "TAN",  "SQRT", "SIN_WAVE", "TEST"};
@@ -35,7 +35,7 @@ float Lerp(float a, float b, float e) {
 }
 
 // Into [0, 1]; a fraction that cannot be formed (0 / 0) counts as 0.
-float Clamp01(float t) {
+float ClampPathFraction(float t) {
     return t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;
 }
 
@@ -58,12 +58,12 @@ CVector3 FacingAngles(const CVector3& eye, const CVector3& target) {
     CVector3 d = target - eye;
     const float length = d.Length();
     if (d.LengthSquared() != 0.0f) d.Normalize();
-    float angleZ = 90.001f - std::atan2(d.y, d.x) * kDegreesPerRadian;
+    float angleZ = 90.001f - std::atan2(d.y, d.x) * kPathDegreesPerRadian;
     if (angleZ < 0.0f) angleZ += 360.0f;
     // The eye on the target gives a level view; rounding may push the cosine past 1.
     float c = length != 0.0f ? (eye.z - target.z) / length : 0.0f;
     c = c > 1.0f ? 1.0f : (c < -1.0f ? -1.0f : c);
-    const float angleX = 180.0f - std::acos(c) * kDegreesPerRadian;
+    const float angleX = 180.0f - std::acos(c) * kPathDegreesPerRadian;
     return {angleX, 0.0f, angleZ};
 }
 
@@ -138,15 +138,15 @@ bool ReadNumber(const char** cursor, float* out) {
 float ApplyTransitionCurve(int32_t curve, float t) {
     switch (curve) {
     case 3:
-        return std::sin(t * kPi * 0.5f);
+        return std::sin(t * kPathPi * 0.5f);
     case 4:
-        return (std::cos((1.0f - t) * kPi) + 1.0f) * 0.5f;
+        return (std::cos((1.0f - t) * kPathPi) + 1.0f) * 0.5f;
     case 5:
-        return std::sin(t * kPi * 0.25f) / std::cos(t * kPi * 0.25f);
+        return std::sin(t * kPathPi * 0.25f) / std::cos(t * kPathPi * 0.25f);
     case 6:
         return std::sqrt(t);
     case 7:
-        return t + t * std::sin(t * 2.0f * kPi);
+        return t + t * std::sin(t * 2.0f * kPathPi);
     case 8: {
         const float u = t * 2.4422f - 1.0f;
         return (u * u * u + 1.0f) * 0.25f;
@@ -396,7 +396,7 @@ void CCameraPath::Update(float* progress) {
     float t;
     if (next < dEnd) {
         mDistance = next;
-        t = Clamp01((next - dStart) / (dEnd - dStart));
+        t = ClampPathFraction((next - dStart) / (dEnd - dStart));
         CCameraWayPoint& w = mWaypoints[i];
         w.mCurrentSpeed = Lerp(w.mStartSpeed, w.mEndSpeed, ApplyTransitionCurve(w.mSpeedTransition, t));
     } else {
@@ -417,7 +417,7 @@ void CCameraPath::Update(float* progress) {
             }
         }
         const float segmentEnd = (i == last && loop) ? L : Cum(i);
-        t = Clamp01((mDistance - dEnd) / (segmentEnd - dEnd));
+        t = ClampPathFraction((mDistance - dEnd) / (segmentEnd - dEnd));
         CCameraWayPoint& w = mWaypoints[i];
         w.mCurrentSpeed = Lerp(w.mStartSpeed, w.mEndSpeed, ApplyTransitionCurve(w.mSpeedTransition, t));
         if (w.mDirectionTransition == kTransitionCut) BeginCut(w);

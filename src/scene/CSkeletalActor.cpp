@@ -63,14 +63,14 @@ float TableSin(float angle) {
     return ReadTable(Tables().sinTable, angle / kHalfPi * kTableSteps);
 }
 
-float ReadFloat(const uint8_t* p) {
+float ReadSkeletonFloat(const uint8_t* p) {
     float f;
     std::memcpy(&f, p, sizeof f);
     return f;
 }
 
 CVector3 RootPosition(const uint8_t* frame) {
-    return {ReadFloat(frame), ReadFloat(frame + 4), ReadFloat(frame + 8)};
+    return {ReadSkeletonFloat(frame), ReadSkeletonFloat(frame + 4), ReadSkeletonFloat(frame + 8)};
 }
 
 // The bone rotation at a track index; identity for an index beyond the frame.
@@ -108,7 +108,7 @@ CQuaternion PoseRotation(const uint8_t* const frames[2], uint32_t stride, uint32
     return Interpolate(q, DecodeTrack(frames[1], stride, track), t);
 }
 
-CMatrix4 Translation(const CVector3& v) {
+CMatrix4 BoneTranslation(const CVector3& v) {
     CMatrix4 m;
     Matrix4Identity(&m);
     m.m[12] = v.x, m.m[13] = v.y, m.m[14] = v.z;
@@ -144,7 +144,7 @@ bool SkeletalAnimation_Find(RSID rsid, SkeletalAnimation* out) {
     const uint32_t stride = MeshNode_Read32(data, 12);
     const uint32_t offset = MeshNode_Read32(data, 16);
     if (count <= 0 || stride < 12 || uint64_t(offset) + uint64_t(count) * stride > size) return false;
-    *out = {data, count, ReadFloat(data + 8), stride, offset};
+    *out = {data, count, ReadSkeletonFloat(data + 8), stride, offset};
     return true;
 }
 
@@ -374,15 +374,15 @@ void CSkeletalActor::PosePass() {
         const CVector3 position = MeshBone_Translation(v.bone);
         CMatrix4 world;
         if (v.parent < 0) {
-            chain[i] = MatrixProduct(R, Translation(position));
+            chain[i] = MatrixProduct(R, BoneTranslation(position));
             world = MatrixProduct(chain[i], mRotationMatrix);
             offset[i] = -position;
         } else {
-            chain[i] = MatrixProduct(MatrixProduct(R, Translation(position)), chain[v.parent]);
+            chain[i] = MatrixProduct(MatrixProduct(R, BoneTranslation(position)), chain[v.parent]);
             world = MatrixProduct(R, mBoneMatrices[1][v.parent]);
             offset[i] = offset[v.parent] - position;
         }
-        mBoneMatrices[0][i] = MatrixProduct(Translation(offset[i]), chain[i]);
+        mBoneMatrices[0][i] = MatrixProduct(BoneTranslation(offset[i]), chain[i]);
         mBoneMatrices[1][i] = world;
 
         // Children are pushed last first so that the first child is visited next.

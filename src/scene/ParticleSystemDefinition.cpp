@@ -530,3 +530,7 @@ int ParticleDef_Write(int32_t slot) {
     FileClose(stream);
     return ok ? 1 : 0;
 }
+
+#undef PD_FLOAT
+#undef PD_INT
+#undef PD_INT_RANGE

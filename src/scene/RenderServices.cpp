@@ -47,7 +47,7 @@ void DefaultQuaternionSlerp(const CQuaternion* q0, const CQuaternion* q1, CQuate
     *out = {q0->x * wa + b.x * wb, q0->y * wa + b.y * wb, q0->z * wa + b.z * wb, q0->w * wa + b.w * wb};
 }
 
-const SceneRendererHooks kDefaults = {
+const SceneRendererHooks kDefaultRenderHooks = {
     &kFixedFrameTimeScale,        DefaultSetActorDrawMode,
     DefaultGetDiffuseLightingSet, DefaultSetDiffuseLightingSet,
     DefaultTextureOfBitmap,       DefaultResetDrawColour,
@@ -55,7 +55,7 @@ const SceneRendererHooks kDefaults = {
     DefaultDrawMeshHierarchy,     DefaultQuaternionSlerp,
 };
 
-SceneRendererHooks gHooks = kDefaults;
+SceneRendererHooks gRenderHooks = kDefaultRenderHooks;
 
 } // namespace
 
@@ -69,34 +69,34 @@ const SceneServices& Scene_Services() {
 
 void Scene_SetRendererHooks(const SceneRendererHooks* hooks) {
     if (!hooks) {
-        gHooks = kDefaults;
+        gRenderHooks = kDefaultRenderHooks;
         return;
     }
-    if (hooks->frameTimeScale) gHooks.frameTimeScale = hooks->frameTimeScale;
-    if (hooks->setActorDrawMode) gHooks.setActorDrawMode = hooks->setActorDrawMode;
-    if (hooks->getDiffuseLightingSet) gHooks.getDiffuseLightingSet = hooks->getDiffuseLightingSet;
-    if (hooks->setDiffuseLightingSet) gHooks.setDiffuseLightingSet = hooks->setDiffuseLightingSet;
-    if (hooks->textureOfBitmap) gHooks.textureOfBitmap = hooks->textureOfBitmap;
-    if (hooks->resetDrawColour) gHooks.resetDrawColour = hooks->resetDrawColour;
-    if (hooks->setWorldMatrix) gHooks.setWorldMatrix = hooks->setWorldMatrix;
+    if (hooks->frameTimeScale) gRenderHooks.frameTimeScale = hooks->frameTimeScale;
+    if (hooks->setActorDrawMode) gRenderHooks.setActorDrawMode = hooks->setActorDrawMode;
+    if (hooks->getDiffuseLightingSet) gRenderHooks.getDiffuseLightingSet = hooks->getDiffuseLightingSet;
+    if (hooks->setDiffuseLightingSet) gRenderHooks.setDiffuseLightingSet = hooks->setDiffuseLightingSet;
+    if (hooks->textureOfBitmap) gRenderHooks.textureOfBitmap = hooks->textureOfBitmap;
+    if (hooks->resetDrawColour) gRenderHooks.resetDrawColour = hooks->resetDrawColour;
+    if (hooks->setWorldMatrix) gRenderHooks.setWorldMatrix = hooks->setWorldMatrix;
     if (hooks->updateMeshTextureAnimation)
-        gHooks.updateMeshTextureAnimation = hooks->updateMeshTextureAnimation;
-    if (hooks->drawMeshHierarchy) gHooks.drawMeshHierarchy = hooks->drawMeshHierarchy;
-    if (hooks->quaternionSlerp) gHooks.quaternionSlerp = hooks->quaternionSlerp;
+        gRenderHooks.updateMeshTextureAnimation = hooks->updateMeshTextureAnimation;
+    if (hooks->drawMeshHierarchy) gRenderHooks.drawMeshHierarchy = hooks->drawMeshHierarchy;
+    if (hooks->quaternionSlerp) gRenderHooks.quaternionSlerp = hooks->quaternionSlerp;
 }
 
 const SceneRendererHooks& Scene_Renderer() {
-    return gHooks;
+    return gRenderHooks;
 }
 
 float Scene_FrameTimeScale() {
-    return *gHooks.frameTimeScale;
+    return *gRenderHooks.frameTimeScale;
 }
 
 void Scene_SetActorDrawMode(int mode) {
-    gHooks.setActorDrawMode(mode);
+    gRenderHooks.setActorDrawMode(mode);
 }
 
 void Scene_QuaternionSlerp(const CQuaternion* q0, const CQuaternion* q1, CQuaternion* out, float t) {
-    gHooks.quaternionSlerp(q0, q1, out, t);
+    gRenderHooks.quaternionSlerp(q0, q1, out, t);
 }

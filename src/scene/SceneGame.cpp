@@ -14,33 +14,35 @@ int NoCollide(SContactInfo*) {
 void NoOverride(float) {}
 void NoRestore() {}
 
-const SceneGameHooks kDefaults = {
+const SceneGameHooks kDefaultGameHooks = {
     Zero, Zero, Zero, Zero, Zero, Zero, Zero, NoBall, NoBall, NoCollide, NoOverride, NoRestore,
 };
 
-SceneGameHooks gHooks = kDefaults;
+SceneGameHooks gGameHooks = kDefaultGameHooks;
 
 } // namespace
 
 void Scene_SetGameHooks(const SceneGameHooks* hooks) {
     if (!hooks) {
-        gHooks = kDefaults;
+        gGameHooks = kDefaultGameHooks;
         return;
     }
-    if (hooks->appReserved12) gHooks.appReserved12 = hooks->appReserved12;
-    if (hooks->guiManagerState) gHooks.guiManagerState = hooks->guiManagerState;
-    if (hooks->envMapMode) gHooks.envMapMode = hooks->envMapMode;
-    if (hooks->hasTable) gHooks.hasTable = hooks->hasTable;
-    if (hooks->tableId) gHooks.tableId = hooks->tableId;
-    if (hooks->ballCount) gHooks.ballCount = hooks->ballCount;
-    if (hooks->ballArraySize) gHooks.ballArraySize = hooks->ballArraySize;
-    if (hooks->ball) gHooks.ball = hooks->ball;
-    if (hooks->getTableBall) gHooks.getTableBall = hooks->getTableBall;
-    if (hooks->ballBallCollide) gHooks.ballBallCollide = hooks->ballBallCollide;
-    if (hooks->overrideDiffuseIntensity) gHooks.overrideDiffuseIntensity = hooks->overrideDiffuseIntensity;
-    if (hooks->restoreDiffuseIntensities) gHooks.restoreDiffuseIntensities = hooks->restoreDiffuseIntensities;
+    if (hooks->appReserved12) gGameHooks.appReserved12 = hooks->appReserved12;
+    if (hooks->guiManagerState) gGameHooks.guiManagerState = hooks->guiManagerState;
+    if (hooks->envMapMode) gGameHooks.envMapMode = hooks->envMapMode;
+    if (hooks->hasTable) gGameHooks.hasTable = hooks->hasTable;
+    if (hooks->tableId) gGameHooks.tableId = hooks->tableId;
+    if (hooks->ballCount) gGameHooks.ballCount = hooks->ballCount;
+    if (hooks->ballArraySize) gGameHooks.ballArraySize = hooks->ballArraySize;
+    if (hooks->ball) gGameHooks.ball = hooks->ball;
+    if (hooks->getTableBall) gGameHooks.getTableBall = hooks->getTableBall;
+    if (hooks->ballBallCollide) gGameHooks.ballBallCollide = hooks->ballBallCollide;
+    if (hooks->overrideDiffuseIntensity)
+        gGameHooks.overrideDiffuseIntensity = hooks->overrideDiffuseIntensity;
+    if (hooks->restoreDiffuseIntensities)
+        gGameHooks.restoreDiffuseIntensities = hooks->restoreDiffuseIntensities;
 }
 
 const SceneGameHooks& Scene_Game() {
-    return gHooks;
+    return gGameHooks;
 }

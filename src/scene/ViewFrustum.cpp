@@ -11,7 +11,7 @@ FrustumPlane Column(const CMatrix4& v, int c) {
     return {v.m[0 * 4 + c], v.m[1 * 4 + c], v.m[2 * 4 + c], v.m[3 * 4 + c]};
 }
 
-FrustumPlane Add(const FrustumPlane& a, const FrustumPlane& b, float sign) {
+FrustumPlane AddVectors(const FrustumPlane& a, const FrustumPlane& b, float sign) {
     FrustumPlane p{a.nx + sign * b.nx, a.ny + sign * b.ny, a.nz + sign * b.nz, a.d + sign * b.d};
     CVector3 n{p.nx, p.ny, p.nz};
     n.Normalize();
@@ -34,12 +34,12 @@ void ViewFrustum::Update(const SCameraParams& camera, const CMatrix4& view) {
                    cx * cy * cz + sx * sy * sz};
 
     const FrustumPlane c0 = Column(view, 0), c1 = Column(view, 1), c2 = Column(view, 2), c3 = Column(view, 3);
-    planes[0] = Add(c3, c2, 1.0f);
-    planes[1] = Add(c3, c2, -1.0f);
-    planes[2] = Add(c3, c1, -1.0f);
-    planes[3] = Add(c3, c1, 1.0f);
-    planes[4] = Add(c3, c0, 1.0f);
-    planes[5] = Add(c3, c0, -1.0f);
+    planes[0] = AddVectors(c3, c2, 1.0f);
+    planes[1] = AddVectors(c3, c2, -1.0f);
+    planes[2] = AddVectors(c3, c1, -1.0f);
+    planes[3] = AddVectors(c3, c1, 1.0f);
+    planes[4] = AddVectors(c3, c0, 1.0f);
+    planes[5] = AddVectors(c3, c0, -1.0f);
 
     eye[0] -= planes[0].nx * camera.distance;
     eye[1] -= planes[0].ny * camera.distance;

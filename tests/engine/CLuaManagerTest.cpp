@@ -8,7 +8,7 @@
 #include <climits>
 #include <string>
 
-namespace {
+namespace c_lua_manager_test {
 
 struct DebugOutputCapture {
     std::string text;
@@ -67,8 +67,6 @@ uint32_t HoldDown() {
 uint32_t HoldChanged() {
     return gHold.polls % gHold.releaseAtPoll == 0 ? 0x0004u : 0u;
 }
-
-} // namespace
 
 TEST_F(LuaTest, CallsAFunctionByNameWithTypedArguments) {
     Run("function f(a, b) ga, gb = a, b; return 2.6 end");
@@ -256,3 +254,5 @@ TEST(LuaManager, EnumNameTableRegistry) {
     EXPECT_EQ(RegisterEnumNameTable(-9999, gEnumNamesEmpty), 0); // the 257th adds nothing
     EXPECT_EQ(gEnumNameTableCount, ENUM_NAME_TABLE_MAX);
 }
+
+} // namespace c_lua_manager_test

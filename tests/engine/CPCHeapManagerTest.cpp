@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace cpc_heap_manager_test {
 
 class CPCHeapManagerTest : public testing::Test {
 protected:
@@ -198,4 +198,4 @@ TEST_F(CPCHeapManagerTest, ContainersDrawFromTheStlHeap) {
     EXPECT_EQ(after.freeTotal, before.freeTotal);
 }
 
-} // namespace
+} // namespace cpc_heap_manager_test

@@ -1,5 +1,6 @@
 #include "engine/CPCHeapManager.h"
 #include "engine/CScriptSettingsDatabase.h"
+#include "engine/MemManager.h"
 #include "host/DebugOutput.h"
 #include "support/TempDir.h"
 
@@ -8,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace c_script_settings_database_test {
 
 struct DebugOutputCapture {
     std::string text;
@@ -20,9 +21,14 @@ struct DebugOutputCapture {
     bool Has(const std::string& s) const { return text.find(s) != std::string::npos; }
 };
 
+// The values and the loaded texts come from the object heap, whatever earlier tests left current.
 class DatabaseTest : public ::testing::Test {
 protected:
-    void SetUp() override { CPCHeapManager::GetInstance(); }
+    void SetUp() override {
+        MemManager_ResetStackForTests();
+        ASSERT_TRUE(CPCHeapManager::GetInstance()->PushHeap(kHeapObject));
+    }
+    void TearDown() override { MemManager_ResetStackForTests(); }
 };
 
 // Parses a UI file and loads a database from its root, as the GUI *Specification classes do.
@@ -36,8 +42,6 @@ protected:
     TempDir dir;
     XML_Parser parser;
 };
-
-} // namespace
 
 TEST_F(DatabaseTest, FirstValueStoredUnderAKeyWins) {
     CScriptSettingsDatabase db;
@@ -249,3 +253,5 @@ TEST_F(DatabaseTest, EmptyDatabaseLoadsNothing) {
     CScriptSettingsDatabase fromNameless(&nameless);
     EXPECT_TRUE(fromNameless.mName.empty());
 }
+
+} // namespace c_script_settings_database_test

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace {
+namespace c_settings_file_test {
 
 // Each test writes its text into a temp folder and opens it with a CSettingsFile. The texts are
 // loaded into the OBJECT heap, pushed for the whole test.
@@ -470,4 +470,4 @@ TEST_F(SettingsFileTest, DeletingThroughTheBaseFreesIntoTheObjectHeap) {
     EXPECT_EQ(after.allocatedBlocks, before.allocatedBlocks);
 }
 
-} // namespace
+} // namespace c_settings_file_test

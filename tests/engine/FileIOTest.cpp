@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace file_io_test {
 
 struct HookCounts {
     int polls = 0;
@@ -374,4 +374,4 @@ TEST_F(FileIOTest, SaveWritesReplaceTheOldFileOnlyWhenClosed) {
     EXPECT_EQ(entries, 1);
 }
 
-} // namespace
+} // namespace file_io_test

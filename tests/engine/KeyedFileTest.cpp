@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace {
+namespace keyed_file_test {
 
 const char* const kEnums = "// GUI enum table\r\n"
                            "GUI_BUTTON, 10\r\n"
@@ -154,4 +154,4 @@ TEST_F(KeyedFileTest, OffsetSections) {
     EXPECT_EQ(KeyedFile_GetOffsetNameForCurrent(13, 0, name, sizeof name), -4);
 }
 
-} // namespace
+} // namespace keyed_file_test

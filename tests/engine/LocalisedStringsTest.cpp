@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace {
+namespace localised_strings_test {
 
 const char kOutOfRange[] =
     "Trying to access a string outside array size. Check function GetStringArraySize to "
@@ -88,4 +88,4 @@ TEST_F(LocalisedStringsTest, OperatorHelpFollowsTheCoinDoorType) {
     EXPECT_EQ(mTrace, kOutOfRange);
 }
 
-} // namespace
+} // namespace localised_strings_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace log_test {
 
 // The break screen's world, driven by the test: frame time, held keys, pad buttons, drawn pages.
 struct Screen {
@@ -298,4 +298,4 @@ TEST_F(LogTest, EscapeEndsTheProcessWithExitCode0) {
     EXPECT_EXIT(ShowAssertScreen("m", "f", 1), testing::ExitedWithCode(0), "");
 }
 
-} // namespace
+} // namespace log_test

@@ -1,4 +1,5 @@
 #include "engine/CPCHeapManager.h"
+#include "engine/MemManager.h"
 #include "engine/Random.h"
 #include "engine/Vector.h"
 #include "host/DebugOutput.h"
@@ -9,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace math_test {
 
 constexpr float kEps = 1e-5f;
 
@@ -52,8 +53,6 @@ struct DebugOutputCapture {
     }
     ~DebugOutputCapture() { Host_SetDebugOutputSink(nullptr, nullptr); }
 };
-
-} // namespace
 
 TEST(Random, FifteenBitLinearCongruentialSequence) {
     RandomSeed(1);
@@ -386,8 +385,10 @@ TEST(Numbers, RandomRange) {
 }
 
 TEST(Numbers, TrigTablesFromTheCurrentHeap) {
-    CPCHeapManager::GetInstance();
+    MemManager_ResetStackForTests(); // whatever heap an earlier test left current
+    ASSERT_TRUE(CPCHeapManager::GetInstance()->PushHeap(kHeapObject));
     ASSERT_EQ(InitTrigTables(), 1);
+    MemManager_PopHeap();
     ASSERT_NE(gSinTable, nullptr);
     EXPECT_EQ(gCosTable, gSinTable + 360);
     EXPECT_NEAR(gSinTable[0], 0.0f, 1e-6f);
@@ -395,3 +396,5 @@ TEST(Numbers, TrigTablesFromTheCurrentHeap) {
     EXPECT_NEAR(gCosTable[180], -1.0f, 1e-5f);
     EXPECT_NEAR(gSinTable[359], std::sin(359.0f * kDegToRad), 1e-4f);
 }
+
+} // namespace math_test

@@ -3,6 +3,7 @@
 #include "engine/ResourceArchive.h"
 #include "engine/ResourceJobs.h"
 #include "engine/RezFixture.h"
+#include "support/TestHeap.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace resource_archive_test {
 
 std::string Pattern(size_t n, uint32_t seed) {
     std::string s(n, '\0');
@@ -43,16 +44,12 @@ class ResourceArchiveTest : public testing::Test {
 protected:
     void SetUp() override {
         mDir.Enter();
-        mStorage.assign(kHeapBytes / 8, 0);
-        uint8_t* start = reinterpret_cast<uint8_t*>(mStorage.data());
-        ASSERT_EQ(MemManager_InitHeap(&mHeap, start, start + kHeapBytes, 4096, 16), 1);
-        ASSERT_EQ(MemManager_PushHeap(&mHeap), 1);
+        ASSERT_TRUE(mHeap.Ready());
         ASSERT_EQ(InitResourceTables(), 1);
     }
     void TearDown() override {
         FreeResourceTables();
         Resource_SetTypeHooks(nullptr);
-        if (MemManager_GetCurrentHeap() == &mHeap) MemManager_PopHeap();
     }
 
     std::string Path(const std::string& name) const { return mDir.File(name); }
@@ -70,10 +67,8 @@ protected:
         return PackArchive(mDir, name, manifest);
     }
 
-    static constexpr size_t kHeapBytes = 16u << 20;
     TempDir mDir;
-    std::vector<uint64_t> mStorage;
-    MemHeap mHeap;
+    TestHeap mHeap{16u << 20};
 };
 
 TEST_F(ResourceArchiveTest, PackedArchiveOpensListsAndLoadsIdenticalBytes) {
@@ -275,7 +270,7 @@ TEST_F(ResourceArchiveTest, DamagedResourceDataFailsTheLoad) {
     EXPECT_NE(log.Text().find("bad member directory"), std::string::npos) << log.Text();
     EXPECT_EQ(LoadResourceRange(41, 42), 0);
     EXPECT_EQ(IsResourceLoaded(41 << 16), 1);
-    EXPECT_EQ(MemManager_GetCurrentHeap(), &mHeap);
+    EXPECT_EQ(MemManager_GetCurrentHeap(), mHeap.Heap());
 }
 
 TEST_F(ResourceArchiveTest, ResourceThatFailsToFinalizeIsNeverHandedOut) {
@@ -283,7 +278,7 @@ TEST_F(ResourceArchiveTest, ResourceThatFailsToFinalizeIsNeverHandedOut) {
     ASSERT_TRUE(PackArchive(mDir, "a.rez", "first 60\nentry 3 0 img.bin\nentry 1 0 img.bin\n"));
     ASSERT_NE(Open("a.rez"), nullptr);
     MemHeapStats before;
-    MemManager_GetStats(&mHeap, &before);
+    MemManager_GetStats(mHeap.Heap(), &before);
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_EQ(LoadResource(60), nullptr) << attempt;
@@ -299,7 +294,7 @@ TEST_F(ResourceArchiveTest, ResourceThatFailsToFinalizeIsNeverHandedOut) {
     EXPECT_EQ(UnloadResource(61), 1);
 
     MemHeapStats after;
-    MemManager_GetStats(&mHeap, &after);
+    MemManager_GetStats(mHeap.Heap(), &after);
     EXPECT_EQ(after.freeTotal, before.freeTotal); // nothing left behind
 }
 
@@ -456,11 +451,11 @@ TEST_F(ResourceArchiveTest, JobsRunAtOnceOnTheCallingThread) {
     ASSERT_EQ(MTResourceHeap_Alloc(&high, 64), 1);
     ASSERT_EQ(MTResourceHeap_AllocLow(&low, 64), 1);
     EXPECT_LT(low, high);
-    EXPECT_EQ(static_cast<uint8_t*>(low), reinterpret_cast<uint8_t*>(mStorage.data()) + 0);
-    EXPECT_EQ(mHeap.allocMode, uint32_t(kMemAllocHigh));
+    EXPECT_EQ(static_cast<uint8_t*>(low), mHeap.Start() + 0);
+    EXPECT_EQ(mHeap.Heap()->allocMode, uint32_t(kMemAllocHigh));
     EXPECT_EQ(MTResourceHeap_FreeRange(static_cast<uint8_t*>(high) + 32, 32), 1);
     EXPECT_EQ(MTResourceHeap_Free(high), 1);
     EXPECT_EQ(MTResourceHeap_Free(low), 1);
 }
 
-} // namespace
+} // namespace resource_archive_test

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace {
+namespace resource_manager_test {
 
 // The resource manager is a process-wide singleton: every test leaves it as it found it.
 class ResourceManagerTest : public testing::Test {
@@ -166,4 +166,4 @@ TEST_F(ResourceManagerTest, PackageMembersKeepTheirPackageWhileReferenced) {
     EXPECT_EQ(mRm->IsMainMenuGroupLoaded(), 0);
 }
 
-} // namespace
+} // namespace resource_manager_test

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace {
+namespace safe_area_test {
 
 uint16_t gTestScreen[2];
 float gTestOffset[2];
@@ -40,8 +40,6 @@ protected:
     }
     void TearDown() override { Layout_SetHooks(nullptr); }
 };
-
-} // namespace
 
 TEST_F(SafeAreaTest, FullHdScreen) {
     EXPECT_EQ(Layout_ComputeSafeArea(), 1);
@@ -114,3 +112,5 @@ TEST_F(SafeAreaTest, DrawBitmapRegionClipped) {
     gDrawResult = 0;
     EXPECT_EQ(DrawBitmapRegionClipped(nullptr, 0, 0, 150, 60, 10, 10), 0);
 }
+
+} // namespace safe_area_test

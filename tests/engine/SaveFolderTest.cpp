@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace save_folder_test {
 
 std::string* gFolder = nullptr;
 
@@ -199,4 +199,4 @@ TEST_F(SaveFolderTest, DefaultFolderIsTheRegistrySavePathWithASeparator) {
     EXPECT_EQ(mDir.Read("My Games/Silverdrome/736176652E646174.dat"), "x");
 }
 
-} // namespace
+} // namespace save_folder_test

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace spline_test {
 
 void ExpectVec(const CVector3& v, float x, float y, float z, float eps = 1e-4f) {
     EXPECT_NEAR(v.x, x, eps);
@@ -36,8 +36,6 @@ const CVector3 kSquare[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
 // Arc length of one side of the closed square (the chord-scaled Hermite segment with tangents
 // (1, -1) / sqrt 2 and (1, 1) / sqrt 2), integrated by hand with Simpson's rule.
 constexpr float kSquareSide = 1.0869899f;
-
-} // namespace
 
 TEST_F(SplineTest, OpenStraightLineMeasuresOneSegment) {
     CCardinalSpline s;
@@ -202,3 +200,5 @@ TEST_F(SplineTest, ArraysComeFromTheObjectHeapWhateverIsPushed) {
     }
     MemManager_PopHeap();
 }
+
+} // namespace spline_test

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace xml_parser_test {
 
 struct DebugOutputCapture {
     std::string text;
@@ -45,10 +45,13 @@ uint32_t ObjectAllocations() {
 
 class XmlTest : public ::testing::Test {
 protected:
+    // The texts are read into the object heap, whatever earlier tests left current.
     void SetUp() override {
-        CPCHeapManager::GetInstance();
+        MemManager_ResetStackForTests();
+        ASSERT_TRUE(CPCHeapManager::GetInstance()->PushHeap(kHeapObject));
         dir.Enter();
     }
+    void TearDown() override { MemManager_ResetStackForTests(); }
     // Writes the text to a file and loads it.
     bool LoadText(XML_Parser& p, const std::string& text, const char* name = "t.xml") {
         dir.Write(name, text);
@@ -74,8 +77,6 @@ const char kScreenTree[] = "GUIScreen[name=Main mRSID=0x10002]("
                            "Button[name=play](mX[]\"12\"/mX,mText[]\"  Play <b> & &#65;\"/mText)/Button,"
                            "Spacer[]\"\"/Spacer/,"
                            "mNote[]\"\n      indented\"/mNote)/GUIScreen";
-
-} // namespace
 
 TEST_F(XmlTest, ReadsAScreenFromDisk) {
     XML_Parser p;
@@ -320,3 +321,5 @@ TEST_F(XmlTest, ReadsFromAnArchiveResource) {
     MemManager_PopHeap();
 #endif
 }
+
+} // namespace xml_parser_test

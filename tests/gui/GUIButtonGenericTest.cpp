@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace gui_button_generic_test {
 
 // What the callbacks of the buttons under test did, in order.
 std::string gLog;
@@ -659,4 +659,4 @@ TEST_F(GUIButtonFileTest, DumpedButtonsReadBackIdentically) {
     }
 }
 
-} // namespace
+} // namespace gui_button_generic_test

@@ -3,7 +3,7 @@
 
 #include "GuiTestSupport.h"
 
-namespace {
+namespace gui_container_test {
 
 using GUIContainerTest = GuiTest;
 
@@ -167,4 +167,4 @@ TEST_F(GUIContainerTest, ACopyOwnsCopiesOfTheChildren) {
     EXPECT_EQ(deleted, 4);
 }
 
-} // namespace
+} // namespace gui_container_test

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
+namespace gui_control_base_test {
 
 // A control with the base class's own render.
 class PlainControl : public GUIControlBase {
@@ -212,4 +212,4 @@ TEST_F(GUIControlBaseTest, BitmapQuadHelpersReportMissingQuadsAndBitmaps) {
     EXPECT_NE(log.Text().find("Assert(poly != NULL && poly->bitmap != NULL) failed"), std::string::npos);
 }
 
-} // namespace
+} // namespace gui_control_base_test

@@ -6,7 +6,7 @@
 
 #include "GuiTestSupport.h"
 
-namespace {
+namespace gui_control_specification_test {
 
 class GUISpecTest : public GuiTest {
 protected:
@@ -313,4 +313,4 @@ TEST_F(GUISpecTest, TextArrayNames) {
     EXPECT_EQ(GUISpec_TextArrayName(-1), nullptr);
 }
 
-} // namespace
+} // namespace gui_control_specification_test

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace {
+namespace gui_controller_interface_test {
 
 constexpr RSID kBig = 100;   // 64 x 32
 constexpr RSID kSmall = 101; // 16 x 8
@@ -165,4 +165,4 @@ TEST_F(GUIControllerInterfaceTest, AClonedInterfaceOwnsItsButtonsAndGraphics) {
     EXPECT_EQ(clone->Render(), 1);
 }
 
-} // namespace
+} // namespace gui_controller_interface_test

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace gui_controller_select_list_test {
 
 int gFrameMs = 16;
 
@@ -156,4 +156,4 @@ TEST_F(GUIControllerSelectListTest, TheDumpClosesItsElementWithoutABackground) {
     EXPECT_EQ(text.substr(text.size() - 27), "\n</GUIControllerSelectList>");
 }
 
-} // namespace
+} // namespace gui_controller_select_list_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gui_drop_down_list_test {
 
 constexpr int kGroup = 8; // the five pictures of the list, each 32 x 32
 constexpr int kFont = 5;  // line height 24
@@ -234,4 +234,4 @@ TEST_F(GUIDropDownListTest, TheElementGivesTheCountAndTheTexts) {
     GUIEnums_Close();
 }
 
-} // namespace
+} // namespace gui_drop_down_list_test

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-namespace {
+namespace gui_graphic_test {
 
 constexpr RSID kBig = 100;              // 64 x 32
 constexpr RSID kSmall = 101;            // 16 x 8
@@ -283,4 +283,4 @@ TEST_F(GUIGraphicTest, InlineIcons) {
     EXPECT_FALSE(Held(kSmall));
 }
 
-} // namespace
+} // namespace gui_graphic_test

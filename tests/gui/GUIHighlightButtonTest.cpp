@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gui_highlight_button_test {
 
 std::string gLog;
 
@@ -321,4 +321,4 @@ TEST_F(GUIHighlightButtonFileTest, KeysOfTheElement) {
     EXPECT_EQ(ReadWholeFile(mDir.File("dump.xml")).rfind("\n<GUIButtonGeneric>", 0), 0u);
 }
 
-} // namespace
+} // namespace gui_highlight_button_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gui_horizontal_ticker_test {
 
 constexpr RSID kPanel = 9; // 64 x 32
 BitmapHeader gPanel{};
@@ -212,4 +212,4 @@ TEST_F(GUIHorizontalTickerTest, ABubbleDrawsItsTextOnlyAfterItsBitmap) {
     EXPECT_STREQ(clone->GetText(), "text");
 }
 
-} // namespace
+} // namespace gui_horizontal_ticker_test

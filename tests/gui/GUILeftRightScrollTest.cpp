@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gui_left_right_scroll_test {
 
 constexpr RSID kBig = 100; // 64 x 32
 
@@ -526,4 +526,4 @@ TEST_F(GUILeftRightScrollTest, ADragMovesTheRowOnceAndHandsTheSelectionOver) {
     EXPECT_EQ(gScrolls, std::vector<int>{1});
 }
 
-} // namespace
+} // namespace gui_left_right_scroll_test

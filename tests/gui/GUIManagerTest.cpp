@@ -4,7 +4,7 @@
 
 #include "GuiTestSupport.h"
 
-namespace {
+namespace gui_manager_test {
 
 // A publisher standing in for the input hub.
 struct FakeHub : IPublisher<SGUIEvent> {
@@ -540,4 +540,4 @@ TEST_F(GUIManagerFileTest, MalformedUIFilesAreRefusedWithALogLine) {
     EXPECT_EQ(ui.BuildFromSpecification(nullptr, 4321), 0); // no such resource
 }
 
-} // namespace
+} // namespace gui_manager_test

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace gui_radio_button_list_test {
 
 constexpr RSID kBox = 9;    // 20 x 20
 constexpr RSID kCheck = 10; // 20 x 20
@@ -155,4 +155,4 @@ TEST_F(GUIRadioButtonListTest, ItemsComeFromTheItemListOfTheElement) {
     EXPECT_STREQ(list->GetText(), "Choose");
 }
 
-} // namespace
+} // namespace gui_radio_button_list_test

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace gui_screen_test {
 
 constexpr RSID kBig = 100;   // 64 x 32
 constexpr RSID kSmall = 101; // 16 x 8
@@ -429,4 +429,4 @@ TEST_F(GUIScreenTest, TheHeadsUpDisplayCoversTheSafeAreaAndKeepsABackgroundItDid
     GUIHeadsUpDisplay::sOnDestroyed = nullptr;
 }
 
-} // namespace
+} // namespace gui_screen_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace gui_selectable_list_test {
 
 int gFrameMs = 16;
 std::vector<int> gScrolls, gEnds;
@@ -325,4 +325,4 @@ TEST_F(GUISelectableListTest, BackClosesTheMenuAndNothingRunsOnItAfterwards) {
     EXPECT_EQ(closed, 1);
 }
 
-} // namespace
+} // namespace gui_selectable_list_test

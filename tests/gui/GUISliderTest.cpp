@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace {
+namespace gui_slider_test {
 
 constexpr RSID kBar = 100;    // 64 x 32
 constexpr RSID kMarker = 101; // 16 x 8
@@ -205,4 +205,4 @@ TEST_F(GUISliderTest, FromTheUIFile) {
         "\n\t<mMarkerRSID>MARK</mMarkerRSID>\n</GUISlider>");
 }
 
-} // namespace
+} // namespace gui_slider_test

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace {
+namespace gui_splash_screen_test {
 
 constexpr RSID kBig = 100;   // 64 x 32
 constexpr RSID kSmall = 101; // 16 x 8
@@ -176,4 +176,4 @@ TEST_F(GUISplashScreenTest, AClonedSplashScreenKeepsItsSequenceAndTimes) {
     EXPECT_NE(clone->mOverlay, splash->mOverlay);
 }
 
-} // namespace
+} // namespace gui_splash_screen_test

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace gui_text_field_test {
 
 std::string gLog;
 
@@ -223,4 +223,4 @@ TEST_F(GUITextFieldTest, FromTheUIFile) {
     EXPECT_STREQ(f->GetText(), "abc");
 }
 
-} // namespace
+} // namespace gui_text_field_test

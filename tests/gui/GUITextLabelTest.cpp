@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace {
+namespace gui_text_label_test {
 
 using Lines = std::vector<std::string>;
 
@@ -471,4 +471,4 @@ TEST_F(GUITextLabelFileTest, DumpedLabelsReadBackIdentically) {
     EXPECT_EQ(ReadWholeFile(mDir.File("deep.xml")), "");
 }
 
-} // namespace
+} // namespace gui_text_label_test

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace {
+namespace gui_user_controlled_graphic_test {
 
 class GUIUserControlledGraphicTest : public GuiTextTest {
 protected:
@@ -141,4 +141,4 @@ TEST_F(GUIUserControlledGraphicTest, FromTheUIFile) {
     EXPECT_EQ(g->mDragStart, 1);
 }
 
-} // namespace
+} // namespace gui_user_controlled_graphic_test

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace sticky_pointer_test {
 
 constexpr RSID kBig = 100; // 64 x 32, in the archive
 constexpr int kPointerPackage = 7;
@@ -331,4 +331,4 @@ TEST_F(StickyPointerTest, AStickyInterfaceTakesItsSizeFromItsBackgroundAndItsBut
     EXPECT_EQ(text.find("</GUIStickyInterface>"), std::string::npos);
 }
 
-} // namespace
+} // namespace sticky_pointer_test

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace audio_test {
 
 constexpr uint32_t kRate = 8000;
 
@@ -290,4 +290,4 @@ TEST(HostAudioDeviceTest, DummyDeviceMixesOnItsOwnThread) {
     EXPECT_EQ(Host_AudioIsStarted(), 0);
 }
 
-} // namespace
+} // namespace audio_test

@@ -5,14 +5,12 @@
 #include <climits>
 #include <string>
 
-namespace {
+namespace dyn_lib_test {
 
 class DynLibTest : public ::testing::Test {
 protected:
     void TearDown() override { DynLib_SetFolder(nullptr); }
 };
-
-} // namespace
 
 TEST_F(DynLibTest, LibrariesAreNamedByPlainNamesInTheLibraryFolder) {
     char path[PATH_MAX];
@@ -51,3 +49,5 @@ TEST_F(DynLibTest, OpensTheTestLibraryAndResolvesItsEntryPoints) {
     DynLib_SetFolder("/nonexistent-folder");
     EXPECT_EQ(DynLib_Open("LumenorFaceTrackerKV2"), nullptr);
 }
+
+} // namespace dyn_lib_test

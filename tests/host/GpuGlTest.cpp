@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace gpu_gl_test {
 
 const char kVs[] = R"(#version 450 core
 layout(location = 0) in vec3 inPos;
@@ -193,4 +193,4 @@ TEST_F(GpuGlTest, RefusesAContextOlderThanRequired) {
     GpuGl_SetRequiredVersion(45);
 }
 
-} // namespace
+} // namespace gpu_gl_test

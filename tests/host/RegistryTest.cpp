@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace registry_test {
 
 // Points HOME and XDG_CONFIG_HOME into a temporary folder for the test.
 class RegistryTest : public testing::Test {
@@ -38,19 +38,37 @@ protected:
     bool mHadHome = false, mHadXdg = false;
 };
 
-TEST_F(RegistryTest, StoreFolderFollowsXdgThenHome) {
-    char folder[512];
-    ASSERT_EQ(Host_RegStoreFolder(folder, sizeof folder), 1);
-    EXPECT_EQ(std::string(folder), mDir.Path() + "/xdg/Silverdrome");
-    unsetenv("XDG_CONFIG_HOME");
-    ASSERT_EQ(Host_RegStoreFolder(folder, sizeof folder), 1);
-    EXPECT_EQ(std::string(folder), mDir.Path() + "/.config/Silverdrome");
-    setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
-    ASSERT_EQ(Host_RegStoreFolder(folder, sizeof folder), 1);
-    EXPECT_EQ(std::string(folder), mDir.Path() + "/.config/Silverdrome");
-    unsetenv("HOME");
-    unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(Host_RegStoreFolder(folder, sizeof folder), 0);
+TEST_F(RegistryTest, UserFoldersFollowXdgThenHome) {
+    const struct {
+        int (*folder)(char*, int);
+        const char* variable;
+        const char* underHome;
+    } cases[] = {
+        {Host_RegStoreFolder, "XDG_CONFIG_HOME", "/.config/Silverdrome"},
+        {Host_UserDataFolder, "XDG_DATA_HOME", "/.local/share/Silverdrome"},
+    };
+    std::string oldData;
+    bool hadData = false;
+    Save("XDG_DATA_HOME", oldData, hadData);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        char folder[512];
+        setenv("HOME", mDir.Path().c_str(), 1);
+        setenv(c.variable, (mDir.Path() + "/xdg").c_str(), 1);
+        ASSERT_EQ(c.folder(folder, sizeof folder), 1);
+        EXPECT_EQ(std::string(folder), mDir.Path() + "/xdg/Silverdrome");
+        unsetenv(c.variable);
+        ASSERT_EQ(c.folder(folder, sizeof folder), 1);
+        EXPECT_EQ(std::string(folder), mDir.Path() + c.underHome);
+        setenv(c.variable, "relative/ignored", 1);
+        ASSERT_EQ(c.folder(folder, sizeof folder), 1);
+        EXPECT_EQ(std::string(folder), mDir.Path() + c.underHome);
+        EXPECT_EQ(c.folder(folder, int(mDir.Path().size() + 5)), 0) << "too long for the buffer";
+        unsetenv("HOME");
+        unsetenv(c.variable);
+        EXPECT_EQ(c.folder(folder, sizeof folder), 0);
+    }
+    Restore("XDG_DATA_HOME", oldData, hadData);
 }
 
 TEST_F(RegistryTest, KeysAreCreatedOnceAndValuesPersist) {
@@ -123,4 +141,4 @@ TEST_F(RegistryTest, AnUnwritableStoreRefusesToCreateAKey) {
     EXPECT_EQ(key, nullptr);
 }
 
-} // namespace
+} // namespace registry_test

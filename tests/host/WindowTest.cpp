@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace window_test {
 
 struct Seen {
     uint32_t message;
@@ -205,6 +205,32 @@ TEST_F(WindowTest, ChildControlsOfAPlainWindow) {
     Host_UnregisterWindowClass("Plain");
 }
 
+TEST_F(WindowTest, ClientAndDesktopPointsOfTopLevelAndChildWindows) {
+    // A popup has no frame: its client origin is its position.
+    int32_t x = 5, y = 6;
+    ASSERT_EQ(Host_ClientToScreen(mWindow, &x, &y), 1);
+    EXPECT_EQ(x, 15);
+    EXPECT_EQ(y, 26);
+    ASSERT_EQ(Host_ScreenToClient(mWindow, &x, &y), 1);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 6);
+    const HostWindowClass plain{"Plain", Record, 0};
+    Host_RegisterWindowClass(&plain);
+    HostWindow* box = Host_CreateWindow("Plain", "box", kStylePopup, 100, 50, 200, 100, nullptr, 0);
+    HostWindow* child = Host_CreateWindow("STATIC", "", kStyleChild | kStyleVisible, 7, 8, 20, 10, box, 1);
+    ASSERT_NE(child, nullptr);
+    x = 1;
+    y = 2;
+    ASSERT_EQ(Host_ClientToScreen(child, &x, &y), 1);
+    EXPECT_EQ(x, 108);
+    EXPECT_EQ(y, 60);
+    Host_DestroyWindow(box);
+    Host_UnregisterWindowClass("Plain");
+    // A window that is gone converts nothing.
+    EXPECT_EQ(Host_ClientToScreen(child, &x, &y), 0);
+    EXPECT_EQ(x, 108);
+}
+
 TEST_F(WindowTest, CursorCounterAndClose) {
     EXPECT_EQ(Host_ShowCursor(0), -1);
     EXPECT_EQ(Host_ShowCursor(1), 0);
@@ -219,4 +245,4 @@ TEST_F(WindowTest, CursorCounterAndClose) {
     EXPECT_FALSE(Host_IsWindow(mWindow));
 }
 
-} // namespace
+} // namespace window_test

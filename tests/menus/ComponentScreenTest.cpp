@@ -130,9 +130,10 @@ TEST_F(ComponentScreenTest, AComponentWhoseControlIsMissingIsLeftOut) {
     ASSERT_EQ(screen->mComponents.size(), 1u);
     EXPECT_STREQ(screen->mComponents[0]->GetName(), "Sel");
     EXPECT_EQ(screen->GetChildCount(), 1);
-    // A component element whose class is not built is consumed and adds nothing.
-    auto unbuilt = Build("<GUIComponentScreen><GUISortingComponent><mName>Sort</mName>" + Button("B") +
-                         "</GUISortingComponent></GUIComponentScreen>");
+    // A component element whose specification refuses it is consumed and adds nothing (the ball
+    // select component needs two controls).
+    auto unbuilt = Build("<GUIComponentScreen><GUIBallSelectComponent><mName>Balls</mName>" + Button("B") +
+                         "</GUIBallSelectComponent></GUIComponentScreen>");
     ASSERT_NE(unbuilt, nullptr);
     EXPECT_TRUE(unbuilt->mComponents.empty());
     EXPECT_EQ(unbuilt->GetChildCount(), 0);

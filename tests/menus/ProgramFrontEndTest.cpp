@@ -41,7 +41,7 @@ TEST(ProgramFrontEndTest, TheProgramOpensTheMainMenu) {
     TempDir dir;
     ASSERT_TRUE(program_runner::CopyDemoData(dir.Path())) << "build the demo data first (target demo_data)";
     // A small window without multisampling and extra screens keeps the software renderer quick.
-    dir.Write("home/My Games/Silverdrome/dx11_settings.dat",
+    dir.Write("data/Silverdrome/dx11_settings.dat",
               DisplaySettings({{"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}}));
     dir.Write("Dev/VantorWindows.dat", Floats({0, 0, 960, 600, 0, 0, 320, 200, 0, 0, 320, 200}));
     const int code = program_runner::RunProgram(

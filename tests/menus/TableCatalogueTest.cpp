@@ -175,10 +175,13 @@ TEST_F(TableFactoryTest, OnlyPlayableTablesAreOffered) {
     TableFactory_RegisterClass(kStourvale, Make<kStourvale>);
     EXPECT_EQ(IsTableAvailable(11, reason, sizeof reason), 0);
     EXPECT_NE(std::string(reason).find("PC11\\Resource\\TStourvale.rez"), std::string::npos) << reason;
+    // The table select screen shows the same line through the text array.
+    EXPECT_STREQ(GetTableText("tableAvailabilityText", 11), reason);
 
     mDir.Write("PC11/Resource/TStourvale.rez", "a package");
     EXPECT_EQ(IsTableAvailable(11, reason, sizeof reason), 1);
     EXPECT_STREQ(reason, "");
+    EXPECT_STREQ(GetTableText("tableAvailabilityText", 11), "") << "nothing to say for a playable table";
 
     TableFactory_RegisterClass(kStourvale, Make<kStourvale>, NoRoms);
     EXPECT_EQ(IsTableAvailable(11, reason, sizeof reason), 0);

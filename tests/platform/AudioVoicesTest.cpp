@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-namespace {
+namespace audio_voices_test {
 
 class AudioVoicesTest : public SoundFixture {};
 
@@ -380,4 +380,4 @@ TEST_F(AudioVoicesTest, PullFunctionHandOverNeverRacesTheMixingThread) {
     EXPECT_EQ(gSoundPullBusy.load(), 0);
 }
 
-} // namespace
+} // namespace audio_voices_test

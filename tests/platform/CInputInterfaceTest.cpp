@@ -12,7 +12,7 @@
 #include <cmath>
 #include <set>
 
-namespace {
+namespace c_input_interface_test {
 
 // One pad and a mouse, as the tests set them.
 struct Devices {
@@ -241,6 +241,22 @@ TEST_F(CInputInterfaceTest, HeldPointerSendsItsPositionEveryFrame) {
     ASSERT_NE(e, nullptr) << "held without moving: still a position message";
 }
 
+TEST_F(CInputInterfaceTest, TheWheelReachesTheEventAsAScrollAmountForOneFrame) {
+    // Two notches toward the player (the window procedure's units, negative) scroll toward the
+    // end of a list; the amount comes with the pointer's position and lasts one frame.
+    Pointer_AddWheel(-240);
+    const SGUIEvent* e = Frame();
+    ASSERT_NE(e, nullptr);
+    EXPECT_FLOAT_EQ(e->mScrollAmount, 2.0f);
+    EXPECT_EQ(e->mPointerPos[0].x, 100.0f);
+    e = Frame();
+    EXPECT_TRUE(e == nullptr || e->mScrollAmount == 0.0f);
+    Pointer_AddWheel(120);
+    e = Frame();
+    ASSERT_NE(e, nullptr);
+    EXPECT_FLOAT_EQ(e->mScrollAmount, -1.0f);
+}
+
 TEST_F(CInputInterfaceTest, MessagesArrivingAfterTheFoldWaitForTheNextFrame) {
     CInputMessage m{};
     m.mKind = kInputKindDirection | kInputKindMiniGame;
@@ -300,4 +316,4 @@ TEST_F(CInputInterfaceTest, ClearFrameStateKeepsOnlyTheFirstWord) {
     mHub->ClearFrameState();
 }
 
-} // namespace
+} // namespace c_input_interface_test

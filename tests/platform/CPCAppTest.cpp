@@ -19,7 +19,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace cpc_app_test {
 
 TEST(CPCAppTest, DisplayClassFollowsTheShorterSide) {
     const struct {
@@ -174,4 +174,4 @@ TEST(RenderFrameTest, HeadTrackingBarsScaleWithTheTarget) {
     RenderFrame_ResetState();
 }
 
-} // namespace
+} // namespace cpc_app_test

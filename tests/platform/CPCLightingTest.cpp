@@ -1,5 +1,6 @@
 #include "platform/CPCLighting.h"
 #include "platform/GlareDef.h"
+#include "support/BitmapFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace cpc_lighting_test {
 
 LightSet MakeSet(const char* name, float base) {
     LightSet s{};
@@ -33,9 +34,13 @@ std::string Rows(int count) {
     return t;
 }
 
-} // namespace
+// The light-set files are read into the current heap.
+class CPCLightingTest : public testing::Test {
+protected:
+    ResourceHeapScope mHeap;
+};
 
-TEST(CPCLightingTest, SavedSetsReadBackRoundedToTwoDecimals) {
+TEST_F(CPCLightingTest, SavedSetsReadBackRoundedToTwoDecimals) {
     TempDir dir;
     dir.Enter();
     CPCLighting lighting;
@@ -72,7 +77,7 @@ TEST(CPCLightingTest, SavedSetsReadBackRoundedToTwoDecimals) {
     EXPECT_EQ(loaded.GetLightSetCount(), 4);
 }
 
-TEST(CPCLightingTest, ReadingStopsAtATableWithoutNineRows) {
+TEST_F(CPCLightingTest, ReadingStopsAtATableWithoutNineRows) {
     TempDir dir;
     dir.Enter();
     const std::string name32(32, 'n');
@@ -94,7 +99,7 @@ TEST(CPCLightingTest, ReadingStopsAtATableWithoutNineRows) {
     EXPECT_EQ(lighting.GetLightSetCount(), 0);
 }
 
-TEST(CPCLightingTest, ApplyFindAndBlend) {
+TEST_F(CPCLightingTest, ApplyFindAndBlend) {
     CPCLighting lighting;
     LightSet day = MakeSet("Day", 1.0f);
     day.lights.light2Colour[3] = 0.0f;
@@ -140,7 +145,7 @@ TEST(CPCLightingTest, ApplyFindAndBlend) {
     EXPECT_EQ(lighting.GetLightSetCount(), 0);
 }
 
-TEST(CPCLightingTest, InterfaceDefaultsAnswerConstants) {
+TEST_F(CPCLightingTest, InterfaceDefaultsAnswerConstants) {
     ILighting base;
     LightSet s = MakeSet("x", 0.0f);
     base.AddLightSet(&s);
@@ -183,3 +188,5 @@ TEST(GlareDefTest, RowsSelectTheirStarDefinitions) {
     EXPECT_EQ(g.Init(12), 0);
     EXPECT_STREQ(g.name, "Spectral Sunny Cross");
 }
+
+} // namespace cpc_lighting_test

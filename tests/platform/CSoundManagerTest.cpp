@@ -2,7 +2,7 @@
 
 #include "SoundFixture.h"
 
-namespace {
+namespace c_sound_manager_test {
 
 class CSoundManagerTest : public SoundFixture {
 protected:
@@ -173,4 +173,4 @@ TEST_F(CSoundManagerTest, DelayedMusicStopCountsDownTheFrameTime) {
     EXPECT_EQ(m->mMusicStopDelay.pending, 0u);
 }
 
-} // namespace
+} // namespace c_sound_manager_test

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace cabinet_settings_test {
 
 class CabinetSettingsTest : public testing::Test {
 protected:
@@ -115,4 +115,4 @@ TEST_F(CabinetSettingsTest, WindowsFileReplacesTheDefaultRectangles) {
     EXPECT_EQ(s->mScreens[0][3], 1920.0f);
 }
 
-} // namespace
+} // namespace cabinet_settings_test

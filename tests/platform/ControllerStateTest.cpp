@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace {
+namespace controller_state_test {
 
 // A pad fed with synthetic SDL states through the host layer's source.
 struct FakePad {
@@ -289,4 +289,4 @@ TEST_F(ControllerStateTest, InputModesChooseTheDevices) {
     EXPECT_EQ(gCursorCalls, 1);
 }
 
-} // namespace
+} // namespace controller_state_test

@@ -7,11 +7,12 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <exception>
 #include <string>
 
-namespace {
+namespace crash_handlers_test {
 
 using testing::ExitedWithCode;
 using testing::HasSubstr;
@@ -65,8 +66,6 @@ TEST_F(CrashHandlersTest, FatalSignalWritesItsLineAndTheDump) {
         {SIGFPE, "Crash: SigfpeHandler() - Floating point exception (SIGFPE)", true},
         {SIGILL, "Crash: SigillHandler() - Illegal instruction (SIGILL)", false},
         {SIGABRT, "Crash: SigabrtHandler() - Caught SIGABRT C++ signal", false},
-        {SIGINT, "Crash: SigintHandler() - Interruption (SIGINT)", false},
-        {SIGTERM, "Crash: SigtermHandler() - Termination request (SIGTERM)", false},
         {SIGBUS, "Crash: SehHandler()", true},
     };
     for (const auto& c : cases) {
@@ -100,8 +99,64 @@ TEST_F(CrashHandlersTest, RuntimeHandlersCrashWithTheirLines) {
 
 TEST_F(CrashHandlersTest, DumpThatCannotBeWrittenStillEndsWithExitCodeOne) {
     ASSERT_EQ(::mkdir(mDir.File("SDMCrashDump.dmp").c_str(), 0755), 0);
-    ExpectCrash([] { raise(SIGTERM); }, false);
-    EXPECT_THAT(Log(), testing::EndsWith("Crash: SigtermHandler() - Termination request (SIGTERM)\r\n"));
+    ExpectCrash([] { raise(SIGILL); }, false);
+    EXPECT_THAT(Log(), testing::EndsWith("Crash: SigillHandler() - Illegal instruction (SIGILL)\r\n"));
 }
 
-} // namespace
+TEST_F(CrashHandlersTest, DumpGoesIntoItsFolderAndFallsBackToTheWorkingFolder) {
+    const std::string folder = mDir.File("saves/Silverdrome");
+    ExpectCrash(
+        [&] {
+            CrashHandlers_SetDumpFolder(folder.c_str());
+            raise(SIGSEGV);
+        },
+        true);
+    EXPECT_THAT(mDir.Read("saves/Silverdrome/SDMCrashDump.dmp"),
+                HasSubstr("Reason: Crash: SigsegvHandler()"));
+    EXPECT_EQ(::access("SDMCrashDump.dmp", F_OK), -1);
+
+    // A file where the folder should be: the report goes into the working folder.
+    mDir.Write("blocked", "x");
+    const std::string blocked = mDir.File("blocked/Silverdrome/");
+    ExpectCrash(
+        [&] {
+            CrashHandlers_SetDumpFolder(blocked.c_str());
+            raise(SIGABRT);
+        },
+        true);
+    EXPECT_THAT(mDir.Read("SDMCrashDump.dmp"), HasSubstr("Reason: Crash: SigabrtHandler()"));
+}
+
+// SIGINT and SIGTERM only note the request to quit; the program goes on.
+TEST_F(CrashHandlersTest, InterruptAndTerminationAreQuitRequests) {
+    EXPECT_EXIT(
+        {
+            InstallCrashHandlers();
+            InstallSignalCrashHandlers();
+            if (QuitSignal_Received() != 0) _exit(10);
+            raise(SIGTERM);
+            if (QuitSignal_Received() != SIGTERM) _exit(11);
+            raise(SIGTERM); // asked again: still quitting
+            if (QuitSignal_Received() != SIGTERM) _exit(12);
+            QuitSignal_Clear();
+            raise(SIGINT);
+            if (QuitSignal_Received() != SIGINT) _exit(13);
+            _exit(0);
+        },
+        ExitedWithCode(0), "");
+    // A SIGINT while quitting ends the process at once, as an uncaught SIGINT does.
+    for (int first : {SIGINT, SIGTERM}) {
+        EXPECT_EXIT(
+            {
+                InstallCrashHandlers();
+                raise(first);
+                raise(SIGINT);
+                _exit(0);
+            },
+            testing::KilledBySignal(SIGINT), "");
+    }
+    EXPECT_EQ(::access("Log.txt", F_OK), -1);
+    EXPECT_EQ(::access("SDMCrashDump.dmp", F_OK), -1);
+}
+
+} // namespace crash_handlers_test

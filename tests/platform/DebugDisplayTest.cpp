@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace debug_display_test {
 
 struct Region {
     int dstX, dstY, w;
@@ -72,8 +72,6 @@ protected:
     TempDir mDir;
 };
 
-} // namespace
-
 TEST_F(DebugDisplayTest, LinesStackUpFromTheSafeAreaBottom) {
     CDebugDisplay* display = DebugDisplay_Instance();
     ASSERT_EQ(display, DebugDisplay_Instance());
@@ -116,3 +114,5 @@ TEST_F(DebugDisplayTest, LinesStackUpFromTheSafeAreaBottom) {
     display->Render();
     EXPECT_TRUE(gRegions.empty());
 }
+
+} // namespace debug_display_test

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <exception>
 
-namespace {
+namespace exr_test {
 
 using testing::HasSubstr;
 
@@ -236,4 +236,4 @@ TEST_F(ExrReadTest, SizesInTheHeaderAreCheckedAgainstTheStream) {
     EXPECT_EQ(why, nullptr);
 }
 
-} // namespace
+} // namespace exr_test

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace frame_timing_test {
 
 using renderer_test::RendererFixture;
 
@@ -179,4 +179,4 @@ TEST(QuaternionSlerpTest, ShorterArcAndEnds) {
     EXPECT_FLOAT_EQ(out.w, 1.0f);
 }
 
-} // namespace
+} // namespace frame_timing_test

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace {
+namespace gpu_profiler_test {
 
 using renderer_test::RendererFixture;
 
@@ -64,4 +64,4 @@ TEST_F(GpuProfilerTest, OffMeasuresNothingOnMeasuresFiveFramesLate) {
     EXPECT_NE(log.find("Time spent waiting for queries: "), std::string::npos);
 }
 
-} // namespace
+} // namespace gpu_profiler_test

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace key_value_file_test {
 
 std::string gFolder;
 char* Folder(char* buffer, int size) {
@@ -122,4 +122,4 @@ TEST_F(KeyValueFileTest, UserIdIsStoredAsANumberAndRemoved) {
     EXPECT_EQ(mDir.Read("p.dat"), "");
 }
 
-} // namespace
+} // namespace key_value_file_test

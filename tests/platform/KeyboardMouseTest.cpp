@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-namespace {
+namespace keyboard_mouse_test {
 
 // The keyboard, mouse, window and table as the tests set them.
 struct World {
@@ -286,4 +286,4 @@ TEST(PadButtonNameTest, NamesParseIntoOneBitEach) {
     EXPECT_STREQ(a, "START");
 }
 
-} // namespace
+} // namespace keyboard_mouse_test

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace lumenor_renderer_null_test {
 
 using renderer_test::RendererFixture;
 
@@ -632,4 +632,4 @@ TEST(RendererFormats, SurfaceSizes) {
     delete[] checker;
 }
 
-} // namespace
+} // namespace lumenor_renderer_null_test

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace lumenor_renderer_test {
 
 using renderer_test::DebugText;
 using renderer_test::RendererFixture;
@@ -185,4 +185,4 @@ TEST(LumenorRendererNoGl, NoGlVideoDriverFailsRendererCreation) {
         testing::ExitedWithCode(3), "Failed to Init Renderer.  Result = -");
 }
 
-} // namespace
+} // namespace lumenor_renderer_test

@@ -1,10 +1,12 @@
 #include "RendererTestSupport.h"
 
+#include "platform/KeyboardMouse.h"
+
 #include <SDL2/SDL.h>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace main_window_proc_test {
 
 using renderer_test::DebugText;
 using renderer_test::RendererFixture;
@@ -154,6 +156,12 @@ TEST_F(MainWindowProcTest, CharactersMouseAndPaint) {
     Host_SendMessage(main, kMsgMouseMove, 0, Pack(5, 4));
     EXPECT_EQ(gCursorVisible, 1);
     EXPECT_EQ(gLastMousePos, Pack(5, 4));
+    // The wheel's turns are gathered for the pointer provider: one notch away from the player
+    // scrolls toward the start of a list.
+    Pointer_TakeWheel();
+    Host_SendMessage(main, kMsgMouseWheel, uintptr_t(uint32_t(120) << 16), 0);
+    EXPECT_FLOAT_EQ(Pointer_TakeWheel(), -1.0f);
+    EXPECT_FLOAT_EQ(Pointer_TakeWheel(), 0.0f);
     Host_SendMessage(main, kMsgActivate, 1, 0);
     Host_SendMessage(main, kMsgActivateApp, 1, 0);
     EXPECT_EQ(gWindowActive, 1);
@@ -205,4 +213,4 @@ TEST_F(MainWindowProcTest, TheTextEntryBox) {
     EXPECT_EQ(GetInputBoxText(dst, 8), 0);
 }
 
-} // namespace
+} // namespace main_window_proc_test

@@ -8,6 +8,7 @@
 #include "platform/FrameTiming.h"
 #include "platform/MeshModel.h"
 #include "platform/HeadlessRenderer.h"
+#include "support/TestHeap.h"
 #include "support/MeshFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace mesh_model_test {
 
 using namespace MeshLayout;
 
@@ -67,26 +68,18 @@ std::vector<std::string> Draws() {
 class MeshResources {
 public:
     MeshResources() {
-        mStorage.assign((32u << 20) / 8, 0);
-        uint8_t* start = reinterpret_cast<uint8_t*>(mStorage.data());
-        MemManager_InitHeap(&mHeap, start, start + (32u << 20), 4096, 16);
-        MemManager_PushHeap(&mHeap);
         InitResourceTables();
         MeshModel_InstallResourceHooks();
     }
     ~MeshResources() {
         FreeResourceTables();
         Resource_SetTypeHooks(nullptr);
-        if (MemManager_GetCurrentHeap() == &mHeap) MemManager_PopHeap();
         MeshModel_ResetForTests();
     }
 
 private:
-    MemHeap mHeap{};
-    std::vector<uint64_t> mStorage;
+    TestHeap mHeap{32u << 20};
 };
-
-} // namespace
 
 TEST(MeshModelTest, MeshResourceLoadsFixesUpDrawsAndReleases) {
     HeadlessRenderer hr(kGpuBackendNull);
@@ -351,3 +344,5 @@ TEST(MeshModelTest, CubeMapCrossDrawsSixTintedFaces) {
     EXPECT_EQ(gDraw2D.colour[1], 1.9921875f);
     EXPECT_EQ(gDraw2D.colourBytes[0], 255);
 }
+
+} // namespace mesh_model_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace package_list_test {
 
 const std::vector<std::string> kRequired = {
     "Debugging.rez",       "TestFX.rez",         "BallObject.rez",
@@ -156,4 +156,4 @@ TEST_F(PackageListTest, DemoDataPacksAndReads) {
     EXPECT_EQ(GetPackageResourceCount(240), -1);
 }
 
-} // namespace
+} // namespace package_list_test

@@ -1,7 +1,7 @@
 #include "RendererTestSupport.h"
 #include "platform/PostFx.h"
 
-namespace {
+namespace post_fx_test {
 
 using renderer_test::RendererFixture;
 
@@ -80,4 +80,4 @@ TEST_F(PostFxTest, GaussKernelAndUploads) {
     EXPECT_EQ(renderer_test::DebugText(), "error\n");
 }
 
-} // namespace
+} // namespace post_fx_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace program_entry_test {
 
 using testing::HasSubstr;
 using testing::Not;
@@ -90,14 +90,27 @@ protected:
         ASSERT_TRUE(program_runner::CopyDemoData(mDir.Path())) << "build the demo data first (target demo_data)";
     }
 
-    // Runs the program in the folder; its exit code, or -1 when it did not end in time.
-    int Run(const std::vector<std::string>& extraEnv, const std::vector<std::string>& args = {}) {
-        const int code = program_runner::RunProgram(mDir.Path(), extraEnv, args);
+    // Runs the program in the folder; its exit code (128 + the signal when a signal ended it), or
+    // -1 when it did not end in time. With sendSignal, that signal is sent once the program has
+    // read its settings (its handlers and save folder are set up by then).
+    int Run(const std::vector<std::string>& extraEnv, const std::vector<std::string>& args = {},
+            int sendSignal = 0) {
+        const int code = program_runner::RunProgram(mDir.Path(), extraEnv, args, "",
+                                                    {sendSignal, SaveFolder() + "settings.dat"});
         if (code == -2) ADD_FAILURE() << "no program at " << PB_BINARY_DIR << "/pinball";
         return code;
     }
 
     std::string Log() const { return mDir.Read("Log.txt"); }
+    std::string SaveFolder() const { return mDir.File("data/Silverdrome/"); }
+
+    // Every crash report below the test's folder.
+    std::vector<std::string> Dumps() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(mDir.Path()))
+            if (entry.path().filename() == "SDMCrashDump.dmp") found.push_back(entry.path().string());
+        return found;
+    }
 
     TempDir mDir;
 };
@@ -108,13 +121,13 @@ TEST_F(ProgramTest, StartUpLinesComeInOrderUntilTheRendererFails) {
                      "Loading game settings\r\nLoad Window Information\r\nInit Renderer\r\n"
                      "Failed to Init Renderer.  Result = -2147467259\r\n");
     // The settings were missing and there is no configuration tool: the defaults were written.
-    EXPECT_EQ(mDir.Read("home/My Games/Silverdrome/settings.dat").size(), 44u);
+    EXPECT_EQ(mDir.Read("data/Silverdrome/settings.dat").size(), 44u);
 }
 
 TEST_F(ProgramTest, WithoutItsDataTheProgramEndsAfterInit) {
     EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=2"}), 0);
     EXPECT_THAT(Log(), HasSubstr("TableDefines.rez"));
-    EXPECT_THAT(Log(), testing::EndsWith("Init failed: the program ends\r\n"));
+    EXPECT_THAT(Log(), testing::EndsWith("Init failed: the program ends\r\nMain End\r\n"));
 }
 
 TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
@@ -130,8 +143,32 @@ TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
     EXPECT_LT(first, last);
     EXPECT_THAT(log, Not(HasSubstr("Init failed")));
     EXPECT_THAT(log, Not(HasSubstr("Crash")));
-    EXPECT_TRUE(std::filesystem::exists(mDir.File("home/My Games/Silverdrome/settings.dat")));
-    EXPECT_TRUE(std::filesystem::exists(mDir.File("home/My Games/Silverdrome/p.dat")));
+    EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "settings.dat"));
+    EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "p.dat"));
 }
 
-} // namespace
+TEST_F(ProgramTest, InterruptAndTerminationQuitAndShutDownInOrder) {
+    CopyDemoData();
+    for (const auto& [signal, line] :
+         {std::pair{SIGINT, "Quit requested by SIGINT"}, std::pair{SIGTERM, "Quit requested by SIGTERM"}}) {
+        SCOPED_TRACE(line);
+        std::filesystem::remove_all(SaveFolder());
+        std::filesystem::remove(mDir.File("Log.txt"));
+        EXPECT_EQ(Run({}, {}, signal), 0);
+        const std::string log = Log();
+        // The run loop ended on the request and the teardown ran to its end.
+        EXPECT_THAT(log, HasSubstr(std::string(line) + "\r\n"));
+        EXPECT_THAT(log, testing::EndsWith("Main End\r\n"));
+        EXPECT_THAT(log, Not(HasSubstr("Crash")));
+        EXPECT_THAT(Dumps(), testing::IsEmpty());
+    }
+}
+
+TEST_F(ProgramTest, SegmentViolationCrashesWithItsDumpInTheSaveFolder) {
+    CopyDemoData();
+    EXPECT_EQ(Run({}, {}, SIGSEGV), 1);
+    EXPECT_THAT(Log(), testing::EndsWith("Crash: SigsegvHandler() - Invalid storage access (SIGSEGV)\r\n"));
+    EXPECT_THAT(Dumps(), testing::ElementsAre(SaveFolder() + "SDMCrashDump.dmp"));
+}
+
+} // namespace program_entry_test

@@ -17,10 +17,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace {
+namespace save_files_test {
 
 std::string Le32(int32_t v) {
     std::string s(4, '\0');
@@ -34,13 +35,15 @@ std::string SettingsBytes(const std::vector<int32_t>& words) {
     return s;
 }
 
-// A save folder of the test's own: HOME and the registry's folder inside the temporary folder.
+// A save folder of the test's own: HOME, the data folder and the registry's folder inside the
+// temporary folder.
 class SaveFilesTest : public testing::Test {
 protected:
     void SetUp() override {
         mDir.Enter();
         setenv("HOME", mDir.Path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", mDir.File("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", mDir.File("data").c_str(), 1);
         Registry_CloseAppKey();
         ASSERT_EQ(Registry_OpenAppKey(), 1);
         GameSettings = GameSettingsBlock{0, 0, 640, 480, 0, 1, 0, 0, 1};
@@ -54,11 +57,11 @@ protected:
     }
 
     // The save folder as a path of this system.
-    std::string SaveFolder() const { return mDir.Path() + "/My Games/Silverdrome/"; }
-    std::string Read(const std::string& name) const { return mDir.Read("My Games/Silverdrome/" + name); }
+    std::string SaveFolder() const { return mDir.Path() + "/data/Silverdrome/"; }
+    std::string Read(const std::string& name) const { return mDir.Read("data/Silverdrome/" + name); }
     void WriteSave(const std::string& name, const std::string& bytes) const {
         ASSERT_EQ(system(("mkdir -p '" + SaveFolder() + "'").c_str()), 0);
-        mDir.Write("My Games/Silverdrome/" + name, bytes);
+        mDir.Write("data/Silverdrome/" + name, bytes);
     }
     std::string ProgressFileName() const {
         char hex[600];
@@ -68,15 +71,53 @@ protected:
     TempDir mDir;
 };
 
-TEST_F(SaveFilesTest, SaveFolderComesFromTheRegistry) {
+TEST_F(SaveFilesTest, FirstRunStoresTheDataFolderAndAStoredFolderWins) {
     char dir[256];
     GetSaveDirectory(dir, sizeof dir);
-    EXPECT_EQ(std::string(dir), mDir.Path() + "\\My Games\\Silverdrome\\");
-    // A stored folder without its separator gets one before the file name.
+    EXPECT_EQ(std::string(dir), SaveFolder());
+    // The first run stored it: a later change of the environment keeps the folder.
+    setenv("XDG_DATA_HOME", mDir.File("other").c_str(), 1);
+    GetSaveDirectory(dir, sizeof dir);
+    EXPECT_EQ(std::string(dir), SaveFolder());
+    EXPECT_FALSE(std::filesystem::exists(SaveFolder())) << "created by the first write, not before";
+    EXPECT_EQ(SettingsDat_Write(), 1);
+    EXPECT_EQ(Read("settings.dat").size(), 44u);
+
+    // A folder stored by an earlier version, without its separator, gets one before the file name.
     ASSERT_EQ(Registry_WriteSavePath("/elsewhere/saves"), 1);
     char path[1024];
     GetSaveGamePath(path, sizeof path);
     EXPECT_EQ(std::string(path), "/elsewhere/saves\\" + ProgressFileName());
+}
+
+TEST_F(SaveFilesTest, DefaultFolderWithoutStoredPath) {
+    // The key of an earlier run without "SavePath": the default folder, and nothing is stored.
+    Registry_CloseAppKey();
+    Registry_SetAppKeyCreated(0);
+    ASSERT_EQ(Registry_OpenAppKey(), 1);
+    ASSERT_EQ(Registry_AppKeyWasCreated(), 0);
+    const struct {
+        std::string xdg; // "": unset
+        std::string folder;
+    } cases[] = {
+        {mDir.File("data"), SaveFolder()},
+        {"", mDir.Path() + "/.local/share/Silverdrome/"},
+        {"relative", mDir.Path() + "/.local/share/Silverdrome/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("XDG_DATA_HOME=" + c.xdg);
+        c.xdg.empty() ? unsetenv("XDG_DATA_HOME") : setenv("XDG_DATA_HOME", c.xdg.c_str(), 1);
+        char dir[256];
+        GetSaveDirectory(dir, sizeof dir);
+        EXPECT_EQ(std::string(dir), c.folder);
+        EXPECT_EQ(Registry_ReadSavePath(dir, sizeof dir), nullptr);
+    }
+    // Without HOME too, the working folder.
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    char dir[256];
+    GetSaveDirectory(dir, sizeof dir);
+    EXPECT_EQ(std::string(dir), ".\\");
 }
 
 TEST_F(SaveFilesTest, MissingOrWrongSizedSettingsLeadToDefaults) {
@@ -188,4 +229,4 @@ TEST_F(SaveFilesTest, InterruptedSaveKeepsThePreviousSave) {
     EXPECT_EQ(system(("test -z \"$(ls '" + SaveFolder() + "' | grep tmp)\"").c_str()), 0);
 }
 
-} // namespace
+} // namespace save_files_test

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace store_achievements_test {
 
 // A table layer whose high-score definitions give every table a fifth score of 1,000.
 class HighScoreLayers : public IGameLayers {
@@ -130,4 +130,4 @@ TEST_F(StoreAchievementsTest, OverlayNotificationSetsThePauseFlag) {
     EXPECT_EQ(gOverlayPaused, 0);
 }
 
-} // namespace
+} // namespace store_achievements_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace text_test {
 
 using testing::HasSubstr;
 
@@ -542,4 +542,4 @@ TEST(TextGpuTest, GlyphsReachTheTarget) {
     Layout_SetHooks(nullptr);
 }
 
-} // namespace
+} // namespace text_test

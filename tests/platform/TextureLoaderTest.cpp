@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+namespace texture_loader_test {
 
 using testing::HasSubstr;
 
@@ -802,4 +802,4 @@ TEST_F(BitmapResourceTest, CopiesOfDynamicBitmapsGetTextureOfTheirOwn) {
     MTResourceHeap_Free(copy2);
 }
 
-} // namespace
+} // namespace texture_loader_test

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace actor_test {
 
 using namespace scene_test;
 
@@ -390,4 +390,4 @@ TEST_F(ActorTest, MovingActorsHoldAndIntegrate) {
     EXPECT_FLOAT_EQ(asActor.GetPosition().x, 5.0f);
 }
 
-} // namespace
+} // namespace actor_test

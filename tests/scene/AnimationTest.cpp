@@ -3,7 +3,7 @@
 
 #include "SceneFixture.h"
 
-namespace {
+namespace animation_test {
 
 using namespace scene_test;
 
@@ -261,4 +261,4 @@ TEST_F(AnimationTest, SkeletonsAndTracksBeyondTheArraysAreBounded) {
     EXPECT_FLOAT_EQ(actor.mFrame, 3.0f);
 }
 
-} // namespace
+} // namespace animation_test

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace camera_controller_test {
 
 namespace rec = platform_recorder;
 
@@ -66,8 +66,6 @@ protected:
     }
     static CCameraController& C() { return GetCameraControllers()[0]; }
 };
-
-} // namespace
 
 TEST_F(CameraControllerTest, TransitionLastsSixtySevenFramesAndEndsOnTheTarget) {
     C().SetCamera({0, 0, 0, 10, 0, 0, 100, 1});
@@ -232,3 +230,5 @@ TEST(CameraParamsTest, NotEqualComparesEveryField) {
         EXPECT_TRUE(SCameraParams_NotEqual(a, b)) << k;
     }
 }
+
+} // namespace camera_controller_test

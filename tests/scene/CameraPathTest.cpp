@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace camera_path_test {
 
 namespace rec = platform_recorder;
 
@@ -62,8 +62,6 @@ protected:
         ScenePlatform_SetHooks(nullptr);
     }
 };
-
-} // namespace
 
 TEST_F(CameraPathTest, TransitionCurves) {
     struct Case {
@@ -416,3 +414,5 @@ TEST_F(CameraPathTest, RebuildTakesOneToThirtyEditorPoints) {
     EXPECT_EQ(CameraPath_TestPath()->mCurrentIndex, 1);
     editor->spline.Clear();
 }
+
+} // namespace camera_path_test

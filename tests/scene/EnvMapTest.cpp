@@ -4,7 +4,7 @@
 
 #include "SceneFixture.h"
 
-namespace {
+namespace env_map_test {
 
 using namespace scene_test;
 
@@ -120,4 +120,4 @@ TEST_F(EnvMapTest, ObjectSlotsRefreshForThreeFramesAfterALoad) {
     EXPECT_EQ(holder.mTables[3][249], 0u);
 }
 
-} // namespace
+} // namespace env_map_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace head_track_test {
 
 namespace rec = platform_recorder;
 
@@ -106,8 +106,6 @@ protected:
     TempDir dir;
     FakeTracker tracker;
 };
-
-} // namespace
 
 TEST_F(HeadTrackTest, MissingLibraryCostsFourLoadsAndItsFilesAreReadOnce) {
     const std::string empty = dir.Path() + "/nolib";
@@ -408,8 +406,6 @@ TEST_F(HeadTrackTest, EditingStartsTheEditorWithThePathAsItsOnlyArgument) {
     }
 }
 
-namespace {
-
 CVector3 TransformRow(const CVector3& p, const CMatrix4& m, float* w = nullptr) {
     const float x = p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12];
     const float y = p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13];
@@ -422,8 +418,6 @@ CVector3 Unit(CVector3 v) {
     v.Normalize();
     return v;
 }
-
-} // namespace
 
 TEST_F(HeadTrackTest, OffAxisViewLooksThroughTheDisplay) {
     HeadTrack_ComputeCalibration();
@@ -541,3 +535,5 @@ TEST_F(HeadTrackTest, OverlayShowsTheCalibrationStepAndTheTrackerStatus) {
     EXPECT_TRUE(has("text 50 275 Warning more than one body detected!"));
     EXPECT_TRUE(has("rect 928 687.28 64 64"));
 }
+
+} // namespace head_track_test

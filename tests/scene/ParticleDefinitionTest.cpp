@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace {
+namespace particle_definition_test {
 
 class ParticleDefinitionTest : public ::testing::Test {
 protected:
@@ -151,8 +151,6 @@ void ExpectSame(const ParticleSystemDefinition& a, const ParticleSystemDefinitio
     EXPECT_EQ(a.containerBounce, e.containerBounce);
 }
 
-} // namespace
-
 TEST_F(ParticleDefinitionTest, WrittenDefinitionsReadBack) {
     struct Case {
         int32_t generator, container;
@@ -262,3 +260,5 @@ TEST_F(ParticleDefinitionTest, WriterRefusesDomainsWithoutParameterKeys) {
     ASSERT_EQ(mkdir("Dev/TestMode/TestSystem.txt", 0755), 0);
     EXPECT_EQ(ParticleDef_Write(0), 0); // cannot be opened
 }
+
+} // namespace particle_definition_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace particle_system_test {
 
 namespace rec = platform_recorder;
 
@@ -92,8 +92,6 @@ protected:
         ScenePlatform_SetHooks(nullptr);
     }
 };
-
-} // namespace
 
 TEST_F(ParticleSystemTest, DomainsGenerateFromTheSeededGenerator) {
     const float box[6] = {5, 1, 0, 10, 10, 0}; // minimum x above maximum x
@@ -466,3 +464,5 @@ TEST_F(ParticleSystemTest, DyingParticlesReEmitOncePerParticleCount) {
     EXPECT_EQ(system->mAliveCount, 2); // each death emitted a new particle
     EXPECT_EQ(static_cast<TestParticleSystem*>(manager->mSlots[1])->mReEmitDepth, 0);
 }
+
+} // namespace particle_system_test

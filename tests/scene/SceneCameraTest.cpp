@@ -7,7 +7,7 @@
 #include <cfloat>
 #include <cmath>
 
-namespace {
+namespace scene_camera_test {
 
 namespace rec = platform_recorder;
 
@@ -31,8 +31,6 @@ void Transform4(const float p[4], const CMatrix4& m, float out[4]) {
     for (int c = 0; c < 4; ++c)
         out[c] = p[0] * m.m[c] + p[1] * m.m[4 + c] + p[2] * m.m[8 + c] + p[3] * m.m[12 + c];
 }
-
-} // namespace
 
 TEST_F(SceneCameraTest, ScreenShapesGiveTheShorterSideFourThirds) {
     struct Case {
@@ -146,3 +144,5 @@ TEST_F(SceneCameraTest, RendererMatricesOfTheCallerLeaveTheGlobalOnesAlone) {
     EXPECT_EQ(rec::gLastProjection[1], a.m[4]); // projection = transpose of a
     EXPECT_EQ(std::memcmp(&view, &gSceneProjection.view, sizeof view), 0);
 }
+
+} // namespace scene_camera_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace sim_object_test {
 
 using namespace scene_test;
 
@@ -137,4 +137,4 @@ TEST_F(ModelTest, ModelRsidsLoadAndPlacementIsNormalised) {
     EXPECT_EQ(v.mDetailCount, kMaxDetailLevels);
 }
 
-} // namespace
+} // namespace sim_object_test

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace sphere_collision_test {
 
 using namespace scene_test;
 
@@ -288,4 +288,4 @@ TEST_F(SphereCollisionTest, ParallelCylindersCollideWithoutDividingByZero) {
     EXPECT_TRUE(std::isfinite(a.mContact.depth));
 }
 
-} // namespace
+} // namespace sphere_collision_test

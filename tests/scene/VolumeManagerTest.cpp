@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace {
+namespace volume_manager_test {
 
 using namespace scene_test;
 
@@ -348,4 +348,4 @@ TEST_F(VolumeManagerTest, MeshFacesFollowTheOwnerOnlyWhenItMoves) {
     EXPECT_FLOAT_EQ(mesh->mModel.faces[0].vertices[2].x, 21.0f);
 }
 
-} // namespace
+} // namespace volume_manager_test

@@ -174,14 +174,8 @@ Bytes ReadFileBytes(const std::string& path) {
     return out;
 }
 
-ResourceHeapScope::ResourceHeapScope(size_t bytes) : mStorage(new uint64_t[bytes / 8]) {
-    uint8_t* start = reinterpret_cast<uint8_t*>(mStorage.get());
-    if (!MemManager_InitHeap(&mHeap, start, start + bytes, 8192, 16) || !MemManager_PushHeap(&mHeap))
-        throw std::runtime_error("no test heap");
-}
-
-ResourceHeapScope::~ResourceHeapScope() {
-    if (MemManager_GetCurrentHeap() == &mHeap) MemManager_PopHeap();
+ResourceHeapScope::ResourceHeapScope(size_t bytes) : TestHeap(bytes, 8192, 16, false) {
+    if (!Ready()) throw std::runtime_error("no test heap");
 }
 
 int32_t RecordingSlotTable::AllocTextureSlot() {

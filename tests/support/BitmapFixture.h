@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestHeap.h"
+
 // Fixtures for bitmap resources and the texture loader: PNG, JPEG and tiled EXR streams written
 // with libpng, TurboJPEG and OpenEXR; 76-byte bitmap records; LZ packing; a resource heap for one
 // test; and a texture slot table that records what the loader registers.
@@ -44,16 +46,9 @@ Bytes LzPack(const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& path);
 
 // A heap of its own made current for the life of the object (the resource heap of a test).
-class ResourceHeapScope {
+class ResourceHeapScope : public TestHeap {
 public:
     explicit ResourceHeapScope(size_t bytes = 16u << 20);
-    ~ResourceHeapScope();
-    ResourceHeapScope(const ResourceHeapScope&) = delete;
-    ResourceHeapScope& operator=(const ResourceHeapScope&) = delete;
-
-private:
-    MemHeap mHeap{};
-    std::unique_ptr<uint64_t[]> mStorage; // left uninitialised: the heap hands out what it is given
 };
 
 // A slot table that records: slots as the loader fills them, a copy of the data each texture was

@@ -1,8 +1,9 @@
 #pragma once
 
 // Starting the built program headless in a folder of a test's own: the demo data copied there,
-// the program run with the test's environment (its own home and configuration folders, the
-// offscreen video and dummy audio drivers, software OpenGL) and awaited. Header-only: the
+// the program run with the test's environment (its own home, configuration and data folders
+// "home", "config" and "data", the offscreen video and dummy audio drivers, software OpenGL) and
+// awaited, optionally sent a signal while it runs. Header-only: the
 // program's place comes from the including test's PB_BINARY_DIR.
 
 #include <signal.h>
@@ -30,10 +31,18 @@ inline bool CopyDemoData(const std::string& folder) {
     return true;
 }
 
-// Runs the program in the folder; its exit code, -1 when it did not end in time, -2 when it
-// could not be started. The standard output goes to stdoutFile when one is named.
+// A signal to send to the running program once a file exists (it has set itself up by then).
+struct SignalWhen {
+    int signal = 0;
+    std::string file;
+};
+
+// Runs the program in the folder; its exit code (128 + the signal when a signal ended it), -1
+// when it did not end in time, -2 when it could not be started. The standard output goes to
+// stdoutFile when one is named.
 inline int RunProgram(const std::string& folder, const std::vector<std::string>& extraEnv,
-                      const std::vector<std::string>& args = {}, const std::string& stdoutFile = "") {
+                      const std::vector<std::string>& args = {}, const std::string& stdoutFile = "",
+                      SignalWhen send = {}) {
     const std::string program = std::string(PB_BINARY_DIR) + "/pinball";
     if (access(program.c_str(), X_OK) != 0) return -2;
     // The environment of the test, then the program's own settings, then the test's extras.
@@ -44,7 +53,8 @@ inline int RunProgram(const std::string& folder, const std::vector<std::string>&
     };
     for (char** e = environ; *e; ++e) put(*e);
     for (const std::string& e :
-         {"HOME=" + folder + "/home", "XDG_CONFIG_HOME=" + folder + "/config", std::string("SDL_VIDEODRIVER=offscreen"),
+         {"HOME=" + folder + "/home", "XDG_CONFIG_HOME=" + folder + "/config", "XDG_DATA_HOME=" + folder + "/data",
+          std::string("SDL_VIDEODRIVER=offscreen"),
           std::string("SDL_AUDIODRIVER=dummy"), std::string("LIBGL_ALWAYS_SOFTWARE=1"),
           // The application object lives until the process ends.
           std::string("ASAN_OPTIONS=detect_leaks=0")})
@@ -74,6 +84,10 @@ inline int RunProgram(const std::string& folder, const std::vector<std::string>&
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
+        if (send.signal && std::filesystem::exists(send.file)) {
+            kill(child, send.signal);
+            send.signal = 0;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);

@@ -46,7 +46,7 @@ bool Run(const std::vector<std::string>& argv, const std::string& workDir, std::
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::vector<uint8_t> Bytes(const std::string& s) {
+std::vector<uint8_t> BytesOf(const std::string& s) {
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
@@ -102,7 +102,7 @@ TestRom BuildTestRom(TestRomCpu cpu, const std::string& sourcePath,
         if (cpu == TestRomCpu::M65C02) as.insert(as.begin() + 1, {"--cpu", "65C02"});
         ok = Run(as, d, rom.log) &&
              Run({"ld65", "-C", d + "/rom.cfg", "-o", d + "/rom.bin", d + "/rom.o"}, d, rom.log);
-        if (ok) rom.image = Bytes(dir.Read("rom.bin"));
+        if (ok) rom.image = BytesOf(dir.Read("rom.bin"));
         break;
     }
     case TestRomCpu::I8051:
@@ -115,7 +115,7 @@ TestRom BuildTestRom(TestRomCpu cpu, const std::string& sourcePath,
              Run({"m68k-linux-gnu-ld", "-Ttext=0", "--entry=0", "-o", d + "/rom.elf", d + "/rom.o"}, d,
                  rom.log) &&
              Run({"m68k-linux-gnu-objcopy", "-O", "binary", d + "/rom.elf", d + "/rom.bin"}, d, rom.log);
-        if (ok) rom.image = Bytes(dir.Read("rom.bin"));
+        if (ok) rom.image = BytesOf(dir.Read("rom.bin"));
         break;
     }
     if (!ok) rom.image.clear();

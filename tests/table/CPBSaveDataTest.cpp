@@ -34,7 +34,7 @@ protected:
         mSaveFolder.reset();
     }
 
-    std::string SaveFolder() const { return mDir.Path() + "/My Games/Silverdrome/"; }
+    std::string SaveFolder() const { return mDir.Path() + "/data/Silverdrome/"; }
     static uint8_t* Block() { return SaveBlock_Data(); }
 
     TempDir mDir;
@@ -297,7 +297,7 @@ TEST_F(SaveDataTest, LightingFileReadsAtMostItsBlock) {
     EXPECT_EQ(gDisplayBrightnessSetting[1], 50);
     // The block is written whole.
     ASSERT_EQ(SaveLightingSettings(), 1);
-    EXPECT_EQ(mDir.Read("My Games/Silverdrome/Lighting.dat"), bytes.substr(0, kLightingBlockSize));
+    EXPECT_EQ(mDir.Read("data/Silverdrome/Lighting.dat"), bytes.substr(0, kLightingBlockSize));
 
     uint32_t word = 0;
     EXPECT_FALSE(LoadTableSorting(&word));

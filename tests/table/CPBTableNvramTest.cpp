@@ -35,7 +35,7 @@ protected:
     std::string NvramFile(const char* extension = "dat") const {
         char hex[64];
         HexEncodeName("Table61", hex);
-        return mDir.Path() + "/My Games/Silverdrome/" + hex + "." + extension;
+        return mDir.Path() + "/data/Silverdrome/" + hex + "." + extension;
     }
 
     static std::string Nvram() { return std::string(reinterpret_cast<const char*>(WpcAddressSpace), 0x2000); }
@@ -80,7 +80,7 @@ TEST_F(NvramTest, ShortOrLongFilesLeaveTheNvramAsItWas) {
 TEST_F(NvramTest, FailedWriteIsReported) {
     // The save folder cannot be made: a file stands where its parent folder would be.
     ASSERT_EQ(std::system(
-                  ("rm -rf '" + mDir.Path() + "/My Games' && touch '" + mDir.Path() + "/My Games'").c_str()),
+                  ("rm -rf '" + mDir.Path() + "/data' && touch '" + mDir.Path() + "/data'").c_str()),
               0);
     EXPECT_EQ(mTable->SaveNvramBackup(), 0);
     EXPECT_NE(mTrace.Text().find("could not be written"), std::string::npos);

@@ -46,18 +46,19 @@ template <class Table> void ReleaseTableAndResources(Table*& table, const std::v
     CPCHeapManager::GetInstance()->PopHeap();
 }
 
-// A save folder of the test's own for its life: HOME and the registry's folder inside the
-// folder given, the engine's save files in the platform's save folder; the environment is put
+// A save folder of the test's own for its life: HOME, the registry's folder and the data folder
+// (the save folder is its "Silverdrome") inside the folder given, the engine's save files in the platform's save folder; the environment is put
 // back afterwards.
 class SaveFolderScope {
 public:
     explicit SaveFolderScope(const TempDir& dir) {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
             const char* value = std::getenv(name);
             mSaved.emplace_back(name, value ? value : "");
         }
         setenv("HOME", dir.Path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
         Registry_CloseAppKey();
         opened = Registry_OpenAppKey() == 1;
         SaveFolder_SetDirectoryFn(GetSaveDirectory);

@@ -1,13 +1,21 @@
 // Writes the binary files of the built-in demo data into a folder: the glyph page the text
 // renderer draws into, the pictures of the extra screens and the pictures of the front end (menu
-// buttons and panels, the title, the menu background, the heads-up display's pictures and the
-// four pictures of every table picture index), as bitmap records (a 76-byte header followed by
-// the pixels). The data build packs them into the archives with rezpack.
+// buttons and panels, the title, the menu background, the heads-up display's pictures, the table
+// grid's frames, stars and badges, and the four pictures of every table picture index, the logo
+// and the icon with the table's title), as bitmap records (a 76-byte header followed by the
+// pixels). The data build packs them into the archives with rezpack.
+//
+// usage: demodata FOLDER [FONT]   FONT: the TrueType font of the texts (without it, none are drawn)
 
+#include "menus/TableCatalogue.h"
 #include "platform/BitmapHeader.h"
 
-#include <cstdio>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -71,14 +79,18 @@ struct Canvas {
     void Gradient(const uint8_t top[3], const uint8_t bottom[3], uint8_t a) {
         for (int y = 0; y < h; ++y) {
             const float t = h > 1 ? float(y) / float(h - 1) : 0.0f;
-            const auto mix = [t](uint8_t u, uint8_t v) { return uint8_t(float(u) + (float(v) - float(u)) * t); };
-            for (int x = 0; x < w; ++x) Put(x, y, mix(top[0], bottom[0]), mix(top[1], bottom[1]), mix(top[2], bottom[2]), a);
+            const auto mix = [t](uint8_t u, uint8_t v) {
+                return uint8_t(float(u) + (float(v) - float(u)) * t);
+            };
+            for (int x = 0; x < w; ++x)
+                Put(x, y, mix(top[0], bottom[0]), mix(top[1], bottom[1]), mix(top[2], bottom[2]), a);
         }
     }
     void Frame(int thickness, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (x < thickness || y < thickness || x >= w - thickness || y >= h - thickness) Put(x, y, r, g, b, a);
+                if (x < thickness || y < thickness || x >= w - thickness || y >= h - thickness)
+                    Put(x, y, r, g, b, a);
     }
     void Disc(float cx, float cy, float radius, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         for (int y = 0; y < h; ++y)
@@ -91,7 +103,100 @@ struct Canvas {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) Put(x, y, r, g, b, a);
     }
+    // A five-pointed star around (cx, cy), filled with the colour and alpha.
+    void Star(float cx, float cy, float outer, const uint8_t colour[3], uint8_t a) {
+        float sx[10], sy[10];
+        for (int i = 0; i < 10; ++i) {
+            const float angle = -1.5707963f + float(i) * 0.6283185f;
+            const float radius = (i % 2) ? outer * 0.42f : outer;
+            sx[i] = cx + radius * std::cos(angle);
+            sy[i] = cy + radius * std::sin(angle);
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
+                bool in = false;
+                for (int i = 0, j = 9; i < 10; j = i++)
+                    if ((sy[i] > fy) != (sy[j] > fy) &&
+                        fx < (sx[j] - sx[i]) * (fy - sy[i]) / (sy[j] - sy[i]) + sx[i])
+                        in = !in;
+                if (in) Put(x, y, colour[0], colour[1], colour[2], a);
+            }
+    }
+    // Blends one pixel of text coverage over the canvas.
+    void Blend(int x, int y, uint8_t coverage, const uint8_t colour[3]) {
+        if (x < 0 || y < 0 || x >= w || y >= h || coverage == 0) return;
+        uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        const float a = float(coverage) / 255.0f;
+        for (int i = 0; i < 3; ++i) p[i] = uint8_t(float(p[i]) * (1.0f - a) + float(colour[i]) * a);
+        p[3] = std::max(p[3], coverage);
+    }
 };
+
+// The texts on the pictures, drawn with FreeType from one font.
+class TextPainter {
+public:
+    explicit TextPainter(const char* fontPath) {
+        if (!fontPath || FT_Init_FreeType(&mLibrary) != 0) return;
+        if (FT_New_Face(mLibrary, fontPath, 0, &mFace) != 0) mFace = nullptr;
+    }
+    ~TextPainter() {
+        if (mFace) FT_Done_Face(mFace);
+        if (mLibrary) FT_Done_FreeType(mLibrary);
+    }
+    bool Ready() const { return mFace != nullptr; }
+
+    // The width of a text at a pixel size.
+    int Width(const std::string& text, int size) {
+        if (!mFace || FT_Set_Pixel_Sizes(mFace, 0, FT_UInt(size)) != 0) return 0;
+        int width = 0;
+        for (unsigned char c : text)
+            if (FT_Load_Char(mFace, c, FT_LOAD_DEFAULT) == 0) width += int(mFace->glyph->advance.x >> 6);
+        return width;
+    }
+
+    // Draws the text centred on (cx, baseline), shrinking the size until it fits maxWidth.
+    void Centred(Canvas& c, const std::string& text, int size, int cx, int baseline, int maxWidth,
+                 const uint8_t colour[3]) {
+        if (!mFace) return;
+        while (size > 8 && Width(text, size) > maxWidth) --size;
+        int pen = cx - Width(text, size) / 2;
+        FT_Set_Pixel_Sizes(mFace, 0, FT_UInt(size));
+        for (unsigned char ch : text) {
+            if (FT_Load_Char(mFace, ch, FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot g = mFace->glyph;
+            for (unsigned int y = 0; y < g->bitmap.rows; ++y)
+                for (unsigned int x = 0; x < g->bitmap.width; ++x)
+                    c.Blend(pen + g->bitmap_left + int(x), baseline - g->bitmap_top + int(y),
+                            g->bitmap.buffer[y * unsigned(g->bitmap.pitch) + x], colour);
+            pen += int(g->advance.x >> 6);
+        }
+    }
+
+private:
+    FT_Library mLibrary = nullptr;
+    FT_Face mFace = nullptr;
+};
+
+// The title of the table with this picture index; "" when no table has it.
+std::string TitleOfPicture(int index) {
+    for (int id = 0; id < kCatalogueIds; ++id)
+        if (GetTablePictureIndex(id) == index && *GetTableTitle(id)) return GetTableTitle(id);
+    return "";
+}
+
+// Splits a title into at most two lines of about equal length at a blank.
+std::vector<std::string> TwoLines(const std::string& title) {
+    const size_t middle = title.size() / 2;
+    size_t best = std::string::npos;
+    for (size_t i = 0; i < title.size(); ++i)
+        if (title[i] == ' ' &&
+            (best == std::string::npos ||
+             (i > middle ? i - middle : middle - i) < (best > middle ? best - middle : middle - best)))
+            best = i;
+    if (best == std::string::npos) return {title};
+    return {title.substr(0, best), title.substr(best + 1)};
+}
 
 bool WriteCanvas(const std::string& path, const Canvas& c) {
     return Write(path, Header(uint16_t(c.w), uint16_t(c.h), 0), c.px);
@@ -105,13 +210,14 @@ void IndexColour(int index, uint8_t out[3]) {
     const uint8_t hi = 210, lo = 50;
     const auto up = uint8_t(float(lo) + (float(hi) - float(lo)) * f);
     const auto down = uint8_t(float(hi) - (float(hi) - float(lo)) * f);
-    const uint8_t table[6][3] = {{hi, up, lo}, {down, hi, lo}, {lo, hi, up}, {lo, down, hi}, {up, lo, hi}, {hi, lo, down}};
+    const uint8_t table[6][3] = {{hi, up, lo},   {down, hi, lo}, {lo, hi, up},
+                                 {lo, down, hi}, {up, lo, hi},   {hi, lo, down}};
     for (int i = 0; i < 3; ++i) out[i] = table[sector][i];
 }
 
 // The pictures of the front end: menu buttons and panels, the title, the menu background, the
 // heads-up display's pictures and buttons, and the four pictures of every table picture index.
-bool WriteMenuPictures(const std::string& folder) {
+bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
     static const uint8_t kNavy[3] = {18, 24, 58}, kDeep[3] = {6, 8, 22}, kGold[3] = {255, 198, 0};
     bool ok = true;
     const struct {
@@ -146,7 +252,8 @@ bool WriteMenuPictures(const std::string& folder) {
     for (int portrait = 0; portrait < 2; ++portrait) {
         Canvas c(portrait ? 270 : 480, portrait ? 480 : 270);
         c.Gradient(kNavy, kDeep, 255);
-        c.Disc(float(c.w) / 2, float(c.h) / 2, float(std::min(c.w, c.h)) * 0.32f, kGold[0], kGold[1], kGold[2], 255);
+        c.Disc(float(c.w) / 2, float(c.h) / 2, float(std::min(c.w, c.h)) * 0.32f, kGold[0], kGold[1],
+               kGold[2], 255);
         c.Disc(float(c.w) / 2, float(c.h) / 2, float(std::min(c.w, c.h)) * 0.26f, 200, 200, 210, 255);
         c.Disc(float(c.w) / 2 - 8, float(c.h) / 2 - 8, float(std::min(c.w, c.h)) * 0.07f, 250, 250, 255, 255);
         c.Frame(4, kGold[0], kGold[1], kGold[2], 255);
@@ -155,17 +262,19 @@ bool WriteMenuPictures(const std::string& folder) {
     {
         Canvas c(256, 256);
         c.Gradient(kNavy, kDeep, 255);
-        for (int i = 0; i < 12; ++i) c.Disc(float((i * 71) % 256), float((i * 113) % 256), 6.0f + float(i % 4) * 3.0f, 60, 70, 130, 255);
+        for (int i = 0; i < 12; ++i)
+            c.Disc(float((i * 71) % 256), float((i * 113) % 256), 6.0f + float(i % 4) * 3.0f, 60, 70, 130,
+                   255);
         ok = ok && WriteCanvas(folder + "gui_menubg.bmp", c);
     }
     const struct {
         const char* name;
         int w, h;
         uint8_t colour[3];
-    } kHud[] = {{"hud_lcd", 256, 64, {30, 20, 10}},     {"hud_dmd", 256, 64, {25, 12, 4}},
-                {"hud_tilt", 256, 64, {160, 20, 20}},  {"hud_timesup", 256, 64, {160, 110, 20}},
-                {"hud_camera", 96, 96, {40, 90, 160}}, {"hud_pause", 96, 96, {60, 60, 80}},
-                {"hud_launch", 96, 96, {160, 40, 40}}, {"hud_magnet_l", 96, 96, {40, 140, 60}},
+    } kHud[] = {{"hud_lcd", 256, 64, {30, 20, 10}},      {"hud_dmd", 256, 64, {25, 12, 4}},
+                {"hud_tilt", 256, 64, {160, 20, 20}},    {"hud_timesup", 256, 64, {160, 110, 20}},
+                {"hud_camera", 96, 96, {40, 90, 160}},   {"hud_pause", 96, 96, {60, 60, 80}},
+                {"hud_launch", 96, 96, {160, 40, 40}},   {"hud_magnet_l", 96, 96, {40, 140, 60}},
                 {"hud_magnet_r", 96, 96, {40, 140, 60}}, {"hud_shifter", 96, 96, {120, 80, 160}}};
     for (const auto& h : kHud) {
         Canvas c(h.w, h.h);
@@ -173,6 +282,61 @@ bool WriteMenuPictures(const std::string& folder) {
         if (h.w == h.h) c.Disc(float(h.w) / 2, float(h.h) / 2, float(h.w) * 0.3f, 230, 230, 240, 255);
         c.Frame(3, 230, 230, 240, 255);
         ok = ok && WriteCanvas(folder + h.name + ".bmp", c);
+    }
+    // The table grid's highlight frames (normal, hover, selected), drawn around the logos.
+    const struct {
+        const char* name;
+        uint8_t colour[3];
+    } kFrames[] = {{"grid_frame", {40, 48, 80}},
+                   {"grid_frame_hover", {235, 235, 250}},
+                   {"grid_frame_press", {255, 198, 0}}};
+    for (const auto& f : kFrames) {
+        Canvas c(8, 8);
+        c.Box(0, 0, 8, 8, f.colour[0], f.colour[1], f.colour[2], 255);
+        ok = ok && WriteCanvas(folder + f.name + ".bmp", c);
+    }
+    // Stars: goals reached, goals to come, second-level goals; the rating's full and empty star.
+    static const uint8_t kGrey[3] = {120, 124, 140}, kRed[3] = {230, 60, 50};
+    const struct {
+        const char* name;
+        const uint8_t* colour;
+        bool hollow;
+    } kStars[] = {{"star_full", kGold, false}, {"star_empty", kGrey, true}, {"star_second", kRed, false}};
+    for (const auto& st : kStars) {
+        Canvas c(48, 48);
+        c.Star(24.0f, 25.0f, 22.0f, st.colour, 255);
+        if (st.hollow) c.Star(24.0f, 25.0f, 16.0f, st.colour, 0);
+        ok = ok && WriteCanvas(folder + st.name + ".bmp", c);
+    }
+    // Badges: the Pro badge and the two corner badges, and the divider between categories.
+    const struct {
+        const char* name;
+        const char* text;
+        uint8_t colour[3];
+        int w, h;
+        bool corner;
+    } kBadges[] = {{"badge_pro", "PRO", {30, 110, 200}, 96, 48, false},
+                   {"badge_new", "NEW", {200, 40, 40}, 106, 110, true},
+                   {"badge_special", "WTC", {40, 140, 60}, 106, 110, true}};
+    for (const auto& b : kBadges) {
+        Canvas c(b.w, b.h);
+        if (b.corner) {
+            // A corner ribbon: the triangle of the top right corner.
+            for (int y = 0; y < b.h; ++y)
+                for (int x = 0; x < b.w; ++x)
+                    if (x * b.h > y * b.w) c.Put(x, y, b.colour[0], b.colour[1], b.colour[2], 255);
+            text.Centred(c, b.text, 24, b.w * 2 / 3, b.h / 3, b.w / 2, kGold);
+        } else {
+            c.Box(0, 0, b.w, b.h, b.colour[0], b.colour[1], b.colour[2], 255);
+            c.Frame(3, kGold[0], kGold[1], kGold[2], 255);
+            text.Centred(c, b.text, 30, b.w / 2, b.h / 2 + 11, b.w - 12, kGold);
+        }
+        ok = ok && WriteCanvas(folder + b.name + ".bmp", c);
+    }
+    {
+        Canvas c(1100, 3);
+        c.Box(0, 0, 1100, 3, kGold[0], kGold[1], kGold[2], 200);
+        ok = ok && WriteCanvas(folder + "grid_divider.bmp", c);
     }
     for (int index = 0; index < kTablePictures; ++index) {
         uint8_t colour[3];
@@ -184,8 +348,17 @@ bool WriteMenuPictures(const std::string& folder) {
         icon.Disc(48, 48, 20, 235, 235, 245, 255);
         icon.Frame(2, 255, 255, 255, 255);
         logo.Gradient(dark, colour, 255);
-        logo.Box(24, 36, 232, 60, 235, 235, 245, 255);
         logo.Frame(3, kGold[0], kGold[1], kGold[2], 255);
+        const std::string title = TitleOfPicture(index);
+        static const uint8_t kWhite[3] = {245, 245, 250};
+        if (text.Ready() && !title.empty()) {
+            text.Centred(logo, title, 34, 128, 60, 232, kWhite);
+            const std::vector<std::string> lines = TwoLines(title);
+            for (size_t l = 0; l < lines.size(); ++l)
+                text.Centred(icon, lines[l], 17, 48, lines.size() == 1 ? 84 : 72 + 16 * int(l), 88, kWhite);
+        } else {
+            logo.Box(24, 36, 232, 60, 235, 235, 245, 255);
+        }
         render.Gradient(colour, dark, 255);
         render.Disc(30, 120, 8, 235, 235, 245, 255);
         render.Disc(66, 120, 8, 235, 235, 245, 255);
@@ -201,10 +374,13 @@ bool WriteMenuPictures(const std::string& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: demodata FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: demodata FOLDER [FONT]\n");
         return 2;
     }
+    TextPainter text(argc == 3 ? argv[2] : nullptr);
+    if (argc == 3 && !text.Ready())
+        std::fprintf(stderr, "demodata: cannot read the font %s; no texts\n", argv[2]);
     const std::string folder = std::string(argv[1]) + "/";
     constexpr uint16_t kPage = 512;
     bool ok = Write(folder + "glyphpage.bmp", Header(kPage, kPage, kBitmapDynamic),
@@ -221,7 +397,7 @@ int main(int argc, char** argv) {
         ok = ok && Write(folder + "extra" + std::to_string(i) + ".bmp", header,
                          Picture(w, h, kColours[i][0], kColours[i][1], kColours[i][2]));
     }
-    ok = ok && WriteMenuPictures(folder);
+    ok = ok && WriteMenuPictures(folder, text);
     if (!ok) {
         std::fprintf(stderr, "demodata: cannot write into %s\n", argv[1]);
         return 1;

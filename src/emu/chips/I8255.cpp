@@ -10,7 +10,7 @@ I8255Handlers I8255HandlerTable[I8255_MAX_CHIPS];
 
 namespace {
 
-bool BadChip(int chip) {
+bool BadPpiChip(int chip) {
     if (chip >= 0 && chip < I8255_MAX_CHIPS) return false;
     FilePrintf(stderr, "Error - 8255 Chip # > I8255_MAX_CHIPS: chip = %x Max = %x\n",
                static_cast<unsigned>(chip), I8255_MAX_CHIPS);
@@ -109,7 +109,7 @@ void I8255_Init() {
 }
 
 uint8_t I8255_Read(int chip, int address) {
-    if (BadChip(chip)) return 0xFF;
+    if (BadPpiChip(chip)) return 0xFF;
     const I8255State& s = I8255Chips[chip];
     const I8255Handlers& h = I8255HandlerTable[chip];
     switch (address) {
@@ -136,7 +136,7 @@ uint8_t I8255_Read(int chip, int address) {
 }
 
 void I8255_Write(int chip, int address, uint8_t value) {
-    if (BadChip(chip)) return;
+    if (BadPpiChip(chip)) return;
     I8255State& s = I8255Chips[chip];
     const I8255Handlers& h = I8255HandlerTable[chip];
     switch (address) {

@@ -9,25 +9,25 @@ M6522Handlers M6522HandlerTable[M6522_MAX_CHIPS];
 
 namespace {
 
-bool BadChip(int chip) {
+bool BadViaChip(int chip) {
     if (chip >= 0 && chip < M6522_MAX_CHIPS) return false;
     FilePrintf(stderr, "Error - 6522 Chip # > M6522_MAX_CHIPS: chip = %x Max = %x\n",
                static_cast<unsigned>(chip), M6522_MAX_CHIPS);
     return true;
 }
 
-uint8_t PortIn(uint8_t out, uint8_t ddr, uint8_t (*in)()) {
+uint8_t ViaPortIn(uint8_t out, uint8_t ddr, uint8_t (*in)()) {
     uint8_t value = out & ddr;
     if (static_cast<uint8_t>(~ddr) != 0 && in) value += in() & static_cast<uint8_t>(~ddr);
     return value;
 }
 
-void OutputA(int chip) {
+void ViaOutputA(int chip) {
     const M6522State& s = M6522Chips[chip];
     if (s.DDRA != 0 && M6522HandlerTable[chip].PortAOut) M6522HandlerTable[chip].PortAOut(s.ORA & s.DDRA);
 }
 
-void OutputB(int chip) {
+void ViaOutputB(int chip) {
     const M6522State& s = M6522Chips[chip];
     if (s.DDRB != 0 && M6522HandlerTable[chip].PortBOut) M6522HandlerTable[chip].PortBOut(s.ORB & s.DDRB);
 }
@@ -67,7 +67,7 @@ int M6522_ClearHandlers() {
 }
 
 void M6522_UpdateIrq(int chip) {
-    if (BadChip(chip)) return;
+    if (BadViaChip(chip)) return;
     M6522State& s = M6522Chips[chip];
     uint8_t irq = (s.IER & s.IFR & 0x7F) != 0 ? 1 : 0;
     if (M6522HandlerTable[chip].NotifyAlways != 0 || irq != s.IrqOut) {
@@ -78,18 +78,18 @@ void M6522_UpdateIrq(int chip) {
 }
 
 uint8_t M6522_Read(int chip, int reg) {
-    if (BadChip(chip)) return 0xFF;
+    if (BadViaChip(chip)) return 0xFF;
     M6522State& s = M6522Chips[chip];
     const M6522Handlers& h = M6522HandlerTable[chip];
     uint8_t value = 0;
     switch (reg) {
     case 0:
-        value = PortIn(s.ORB, s.DDRB, h.PortBIn);
+        value = ViaPortIn(s.ORB, s.DDRB, h.PortBIn);
         ClearPortBFlags(s);
         M6522_UpdateIrq(chip);
         break;
     case 1:
-        value = PortIn(s.ORA, s.DDRA, h.PortAIn);
+        value = ViaPortIn(s.ORA, s.DDRA, h.PortAIn);
         ClearPortAFlags(s);
         M6522_UpdateIrq(chip);
         break;
@@ -144,7 +144,7 @@ uint8_t M6522_Read(int chip, int reg) {
         value = s.IER | 0x80;
         break;
     case 15:
-        value = PortIn(s.ORA, s.DDRA, h.PortAIn);
+        value = ViaPortIn(s.ORA, s.DDRA, h.PortAIn);
         break;
     default:
         FilePrintf(stderr, "Error - 6522 Invalid Address : chip = %x Addr = %x\n",
@@ -155,32 +155,32 @@ uint8_t M6522_Read(int chip, int reg) {
 }
 
 void M6522_Write(int chip, int reg, uint8_t value) {
-    if (BadChip(chip)) return;
+    if (BadViaChip(chip)) return;
     M6522State& s = M6522Chips[chip];
     const M6522Handlers& h = M6522HandlerTable[chip];
     switch (reg) {
     case 0:
         s.ORB = value;
-        OutputB(chip);
+        ViaOutputB(chip);
         ClearPortBFlags(s);
         M6522_UpdateIrq(chip);
         break;
     case 1:
         s.ORA = value;
-        OutputA(chip);
+        ViaOutputA(chip);
         ClearPortAFlags(s);
         M6522_UpdateIrq(chip);
         break;
     case 2:
         if (value != s.DDRB) {
             s.DDRB = value;
-            OutputB(chip);
+            ViaOutputB(chip);
         }
         break;
     case 3:
         if (value != s.DDRA) {
             s.DDRA = value;
-            OutputA(chip);
+            ViaOutputA(chip);
         }
         break;
     case 4:
@@ -192,7 +192,7 @@ void M6522_Write(int chip, int reg, uint8_t value) {
         s.T1CounterLow = s.T1LatchLow;
         if ((s.ACR >> 6) == 2) {
             s.ORB &= 0x7F;
-            OutputB(chip);
+            ViaOutputB(chip);
         }
         s.IFR &= ~M6522_INT_T1;
         M6522_UpdateIrq(chip);
@@ -224,7 +224,7 @@ void M6522_Write(int chip, int reg, uint8_t value) {
             StartTimer(chip, 1, Timer1Latch(s));
         } else if (oldMode == 2) {
             s.ORB = (s.ORB & 0x7F) | ((s.IFR & M6522_INT_T1) ? 0x80 : 0);
-            OutputB(chip);
+            ViaOutputB(chip);
         }
         break;
     }
@@ -256,7 +256,7 @@ void M6522_Write(int chip, int reg, uint8_t value) {
         break;
     case 15:
         s.ORA = value;
-        OutputA(chip);
+        ViaOutputA(chip);
         break;
     default:
         FilePrintf(stderr, "Error - 6522 Invalid Address : chip = %x Addr = %x\n",
@@ -266,16 +266,16 @@ void M6522_Write(int chip, int reg, uint8_t value) {
 }
 
 void M6522_Timer1Expired(int chip) {
-    if (BadChip(chip)) return;
+    if (BadViaChip(chip)) return;
     M6522State& s = M6522Chips[chip];
     uint8_t mode = s.ACR >> 6;
     if (mode == 1 || mode == 3) StartTimer(chip, 1, Timer1Latch(s));
     if (mode == 3) {
         s.ORB ^= 0x80;
-        OutputB(chip);
+        ViaOutputB(chip);
     } else if (mode == 2) {
         s.ORB |= 0x80;
-        OutputB(chip);
+        ViaOutputB(chip);
     }
     if ((s.IFR & M6522_INT_T1) == 0) {
         s.IFR |= M6522_INT_T1;
@@ -284,7 +284,7 @@ void M6522_Timer1Expired(int chip) {
 }
 
 void M6522_Timer2Expired(int chip) {
-    if (BadChip(chip)) return;
+    if (BadViaChip(chip)) return;
     M6522State& s = M6522Chips[chip];
     if (ShiftByTimer2(s)) {
         uint8_t leaving = s.SR >> 7;

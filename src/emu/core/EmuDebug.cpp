@@ -29,7 +29,7 @@ uint32_t LevelColour(int level) {
     return (level >= 0 && level <= 8) ? kLevelColours[level] : 0xFFFFFF;
 }
 
-float S() {
+float SizeClass() {
     return static_cast<float>(Emu_DisplaySizeClass());
 }
 
@@ -77,7 +77,7 @@ void Emu_DebugFillRect(float x, float y, uint32_t colour, float w, float h) {
 
 void Emu_DebugDrawBits(float x, float y, const uint8_t* bytes, int count) {
     if (!bytes || count <= 0) return;
-    const float s = S();
+    const float s = SizeClass();
     const float step = 5 * s + 5;
     Emu_DebugFillRect(x, y, 0x000000, step * count - 2 * s - 2, 40 * (s + 1) - 2 * s - 2);
     for (int j = 0; j < count; ++j)
@@ -87,7 +87,7 @@ void Emu_DebugDrawBits(float x, float y, const uint8_t* bytes, int count) {
 }
 
 void Emu_DebugDrawGi(float x, float y) {
-    const float s = S();
+    const float s = SizeClass();
     for (int i = 0; i < EMU_GI_STRINGS; ++i)
         Emu_DebugFillRect(x + i * (4 * s + 4), y, LevelColour(EMUIO.GI[i]), 3 * s + 3, 3 * s + 3);
 }
@@ -96,7 +96,7 @@ void Emu_DrawDebugMatrices() {
     if (Emu_DebugOptions.ShowMatrixes) {
         float w, h;
         ScreenSize(&w, &h);
-        const float s = S();
+        const float s = SizeClass();
         const float y = h - 40 * (s + 1);
         float x = w - 300 * (s + 1);
         Emu_DebugDrawBits(x, y, EMUIO.SystemSwitches, sizeof(EMUIO.SystemSwitches));
@@ -128,7 +128,7 @@ void Emu_DebugDrawDmd() {
 
 void Dmd_DebugDrawDotChar(float x, float y, int character) {
     if (character < 0 || character >= EMU_DOT_CHARACTERS) return;
-    const float s = S();
+    const float s = SizeClass();
     const float step = 5 * s + 5;
     Emu_DebugFillRect(x, y, 0x000000, 25 * (s + 1) - 2 * s - 2, 35 * (s + 1) - 2 * s - 2);
     for (int col = 0; col < EMU_DOT_COLUMNS; ++col) {
@@ -142,7 +142,7 @@ void Dmd_DebugDrawDotChar(float x, float y, int character) {
 void Dmd_DebugDrawDotChars() {
     float w, h;
     ScreenSize(&w, &h);
-    const float s = S();
+    const float s = SizeClass();
     const float y = h - 40 * (s + 1);
     Dmd_DebugDrawDotChar(260, y, 2);
     Dmd_DebugDrawDotChar(295 + 25 * s, y, 1);
@@ -153,7 +153,7 @@ void Emu_DebugDrawLampLevels() {
     if (!Emu_DebugLampLevels) return;
     float w, h;
     ScreenSize(&w, &h);
-    const float s = S();
+    const float s = SizeClass();
     const float x = w - 300 * (s + 1);
     const float y = h - 50 * (s + 1);
     for (int i = 0; i < 128; ++i)

@@ -84,7 +84,7 @@ inline void SetAcc(unsigned v) {
     UpdateParity();
 }
 
-inline bool Carry() {
+inline bool CarrySet() {
     return (S.Sfr[SFR_PSW] & I8051_PSW_CY) != 0;
 }
 
@@ -161,25 +161,25 @@ inline void WriteBit(uint8_t bit, bool on) {
     WriteDirect(address, on ? static_cast<uint8_t>(v | mask) : static_cast<uint8_t>(v & ~mask));
 }
 
-inline void Push(uint8_t v) {
+inline void PushStack(uint8_t v) {
     S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] + 1);
     RamWrite(S.Sfr[SFR_SP], v);
 }
 
-inline uint8_t Pull() {
+inline uint8_t PullStack() {
     uint8_t v = RamRead(S.Sfr[SFR_SP]);
     S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] - 1);
     return v;
 }
 
 inline void PushPC() {
-    Push(static_cast<uint8_t>(S.PC));
-    Push(static_cast<uint8_t>(S.PC >> 8));
+    PushStack(static_cast<uint8_t>(S.PC));
+    PushStack(static_cast<uint8_t>(S.PC >> 8));
 }
 
 inline void PullPC() {
-    uint8_t hi = Pull();
-    uint8_t lo = Pull();
+    uint8_t hi = PullStack();
+    uint8_t lo = PullStack();
     S.PC = static_cast<uint16_t>((hi << 8) | lo);
 }
 
@@ -202,9 +202,9 @@ inline uint32_t ExternalAddress(uint16_t address) {
     return (0x10000 + a) & 0x1FFFFF;
 }
 
-void Add(uint8_t m, bool withCarry) {
+void AddToA(uint8_t m, bool withCarry) {
     const unsigned a = Acc();
-    const unsigned c = withCarry && Carry() ? 1 : 0;
+    const unsigned c = withCarry && CarrySet() ? 1 : 0;
     const unsigned sum = a + m + c;
     const int ssum = static_cast<int8_t>(a) + static_cast<int8_t>(m) + static_cast<int>(c);
     SetPswBit(I8051_PSW_CY, (sum & 0x100) != 0);
@@ -215,7 +215,7 @@ void Add(uint8_t m, bool withCarry) {
 
 void Subb(uint8_t m) {
     const int a = Acc();
-    const int c = Carry() ? 1 : 0;
+    const int c = CarrySet() ? 1 : 0;
     const int diff = a - m - c;
     const int sdiff = static_cast<int8_t>(a) - static_cast<int8_t>(m) - c;
     SetPswBit(I8051_PSW_CY, (diff & 0x100) != 0);
@@ -336,8 +336,8 @@ void ExecuteOpcode(uint8_t op) {
         break;
     case 0x73: S.PC = static_cast<uint16_t>(Dptr() + Acc()); break; // JMP @A+DPTR
     case 0x80: RelJump(Arg()); break;                                 // SJMP
-    case 0x40: { uint8_t r = Arg(); if (Carry()) RelJump(r); break; }    // JC
-    case 0x50: { uint8_t r = Arg(); if (!Carry()) RelJump(r); break; }   // JNC
+    case 0x40: { uint8_t r = Arg(); if (CarrySet()) RelJump(r); break; }    // JC
+    case 0x50: { uint8_t r = Arg(); if (!CarrySet()) RelJump(r); break; }   // JNC
     case 0x60: { uint8_t r = Arg(); if (Acc() == 0) RelJump(r); break; } // JZ
     case 0x70: { uint8_t r = Arg(); if (Acc() != 0) RelJump(r); break; } // JNZ
     case 0x10: { // JBC
@@ -424,14 +424,14 @@ void ExecuteOpcode(uint8_t op) {
     case 0x23: SetAcc(static_cast<uint8_t>((Acc() << 1) | (Acc() >> 7))); break; // RL
     case 0x13: { // RRC
         uint8_t a = Acc();
-        uint8_t in = Carry() ? 0x80 : 0;
+        uint8_t in = CarrySet() ? 0x80 : 0;
         SetPswBit(I8051_PSW_CY, a & 1);
         SetAcc(static_cast<uint8_t>((a >> 1) | in));
         break;
     }
     case 0x33: { // RLC
         uint8_t a = Acc();
-        uint8_t in = Carry() ? 1 : 0;
+        uint8_t in = CarrySet() ? 1 : 0;
         SetPswBit(I8051_PSW_CY, (a & 0x80) != 0);
         SetAcc(static_cast<uint8_t>((a << 1) | in));
         break;
@@ -442,7 +442,7 @@ void ExecuteOpcode(uint8_t op) {
     case 0xD4: { // DA A
         unsigned v = Acc();
         if ((S.Sfr[SFR_PSW] & I8051_PSW_AC) || (v & 0x0F) > 9) v += 0x06;
-        if (Carry() || (v >> 4) > 9) v += 0x60;
+        if (CarrySet() || (v >> 4) > 9) v += 0x60;
         SetAcc(v);
         if (v > 0x99) SetPswBit(I8051_PSW_CY, true);
         break;
@@ -470,14 +470,14 @@ void ExecuteOpcode(uint8_t op) {
     }
 
     // Arithmetic
-    case 0x24: Add(Arg(), false); break;
-    case 0x25: Add(ReadDirect(Arg()), false); break;
-    case 0x26: case 0x27: Add(RamRead(Reg(op & 1)), false); break;
-    case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: Add(Reg(op & 7), false); break;
-    case 0x34: Add(Arg(), true); break;
-    case 0x35: Add(ReadDirect(Arg()), true); break;
-    case 0x36: case 0x37: Add(RamRead(Reg(op & 1)), true); break;
-    case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C: case 0x3D: case 0x3E: case 0x3F: Add(Reg(op & 7), true); break;
+    case 0x24: AddToA(Arg(), false); break;
+    case 0x25: AddToA(ReadDirect(Arg()), false); break;
+    case 0x26: case 0x27: AddToA(RamRead(Reg(op & 1)), false); break;
+    case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: AddToA(Reg(op & 7), false); break;
+    case 0x34: AddToA(Arg(), true); break;
+    case 0x35: AddToA(ReadDirect(Arg()), true); break;
+    case 0x36: case 0x37: AddToA(RamRead(Reg(op & 1)), true); break;
+    case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C: case 0x3D: case 0x3E: case 0x3F: AddToA(Reg(op & 7), true); break;
     case 0x94: Subb(Arg()); break;
     case 0x95: Subb(ReadDirect(Arg())); break;
     case 0x96: case 0x97: Subb(RamRead(Reg(op & 1))); break;
@@ -513,20 +513,20 @@ void ExecuteOpcode(uint8_t op) {
     }
 
     // Boolean operations
-    case 0x72: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, Carry() || ReadBit(b)); break; }  // ORL C,bit
-    case 0x82: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, Carry() && ReadBit(b)); break; }  // ANL C,bit
-    case 0xA0: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, Carry() || !ReadBit(b)); break; } // ORL C,/bit
-    case 0xB0: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, Carry() && !ReadBit(b)); break; } // ANL C,/bit
+    case 0x72: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, CarrySet() || ReadBit(b)); break; }  // ORL C,bit
+    case 0x82: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, CarrySet() && ReadBit(b)); break; }  // ANL C,bit
+    case 0xA0: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, CarrySet() || !ReadBit(b)); break; } // ORL C,/bit
+    case 0xB0: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, CarrySet() && !ReadBit(b)); break; } // ANL C,/bit
     case 0xA2: SetPswBit(I8051_PSW_CY, ReadBit(Arg())); break;                                // MOV C,bit
     case 0x92: case 0xB2: case 0xC2: case 0xD2: { // MOV bit,C  CPL bit  CLR bit  SETB bit
         uint8_t b = Arg();
         S.ReadLatch = 1;
-        bool v = op == 0x92 ? Carry() : op == 0xB2 ? !ReadBit(b) : op == 0xD2;
+        bool v = op == 0x92 ? CarrySet() : op == 0xB2 ? !ReadBit(b) : op == 0xD2;
         WriteBit(b, v);
         S.ReadLatch = 0;
         break;
     }
-    case 0xB3: SetPswBit(I8051_PSW_CY, !Carry()); break; // CPL C
+    case 0xB3: SetPswBit(I8051_PSW_CY, !CarrySet()); break; // CPL C
     case 0xC3: SetPswBit(I8051_PSW_CY, false); break;    // CLR C
     case 0xD3: SetPswBit(I8051_PSW_CY, true); break;     // SETB C
 
@@ -557,8 +557,8 @@ void ExecuteOpcode(uint8_t op) {
     case 0xF5: WriteDirect(Arg(), Acc()); break;
     case 0xF6: case 0xF7: RamWrite(Reg(op & 1), Acc()); break;
     case 0xF8: case 0xF9: case 0xFA: case 0xFB: case 0xFC: case 0xFD: case 0xFE: case 0xFF: Reg(op & 7) = Acc(); break;
-    case 0xC0: Push(ReadDirect(Arg())); break;                        // PUSH
-    case 0xD0: { uint8_t a = Arg(); WriteDirect(a, Pull()); break; } // POP
+    case 0xC0: PushStack(ReadDirect(Arg())); break;                        // PUSH
+    case 0xD0: { uint8_t a = Arg(); WriteDirect(a, PullStack()); break; } // POP
     case 0xC5: { // XCH A,direct
         uint8_t a = Arg();
         uint8_t m = ReadDirect(a);

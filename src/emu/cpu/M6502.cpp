@@ -58,7 +58,7 @@ inline uint8_t Pull(M6502Context& c) {
     return c.Read8(static_cast<uint16_t>(0x0100 + c.S));
 }
 
-inline void SetNZ(M6502Context& c, uint8_t v) {
+inline void SetFlagsNZ(M6502Context& c, uint8_t v) {
     c.P = static_cast<uint8_t>((c.P & ~(M6502_FLAG_N | M6502_FLAG_Z)) | (v & M6502_FLAG_N) |
                                (v == 0 ? M6502_FLAG_Z : 0));
 }
@@ -146,12 +146,12 @@ template <bool CMOS> int Step(M6502Context& c, uint8_t& counter) {
         }
     };
 
-    auto ora = [&](uint8_t m) { SetNZ(c, c.A |= m); };
-    auto andOp = [&](uint8_t m) { SetNZ(c, c.A &= m); };
-    auto eor = [&](uint8_t m) { SetNZ(c, c.A ^= m); };
+    auto ora = [&](uint8_t m) { SetFlagsNZ(c, c.A |= m); };
+    auto andOp = [&](uint8_t m) { SetFlagsNZ(c, c.A &= m); };
+    auto eor = [&](uint8_t m) { SetFlagsNZ(c, c.A ^= m); };
     auto compare = [&](uint8_t reg, uint8_t m) {
         SetFlag(c, M6502_FLAG_C, reg >= m);
-        SetNZ(c, static_cast<uint8_t>(reg - m));
+        SetFlagsNZ(c, static_cast<uint8_t>(reg - m));
     };
     auto bit = [&](uint8_t m) {
         SetFlag(c, M6502_FLAG_Z, (c.A & m) == 0);
@@ -166,7 +166,7 @@ template <bool CMOS> int Step(M6502Context& c, uint8_t& counter) {
             SetFlag(c, M6502_FLAG_C, sum > 0xFF);
             SetFlag(c, M6502_FLAG_V, (~(a ^ m) & (a ^ sum) & 0x80) != 0);
             c.A = static_cast<uint8_t>(sum);
-            SetNZ(c, c.A);
+            SetFlagsNZ(c, c.A);
         } else if (!CMOS) {
             c.P &= static_cast<uint8_t>(~(M6502_FLAG_N | M6502_FLAG_V | M6502_FLAG_Z));
             if (((a + m + carry) & 0xFF) == 0) c.P |= M6502_FLAG_Z;
@@ -190,7 +190,7 @@ template <bool CMOS> int Step(M6502Context& c, uint8_t& counter) {
             if (hs > 0x90) hs += 0x60;
             if (hs >= 0x100) c.P |= M6502_FLAG_C;
             c.A = static_cast<uint8_t>((hs & 0xF0) | (lo & 0x0F));
-            SetNZ(c, c.A);
+            SetFlagsNZ(c, c.A);
             cnt = static_cast<uint8_t>(cnt - 1);
         }
     };
@@ -202,7 +202,7 @@ template <bool CMOS> int Step(M6502Context& c, uint8_t& counter) {
             SetFlag(c, M6502_FLAG_C, (d & 0x100) == 0);
             SetFlag(c, M6502_FLAG_V, ((a ^ d) & (a ^ m) & 0x80) != 0);
             c.A = static_cast<uint8_t>(d);
-            SetNZ(c, c.A);
+            SetFlagsNZ(c, c.A);
         } else if (!CMOS) {
             c.P &= static_cast<uint8_t>(~(M6502_FLAG_N | M6502_FLAG_V | M6502_FLAG_Z | M6502_FLAG_C));
             if ((a ^ d) & (a ^ m) & 0x80) c.P |= M6502_FLAG_V;
@@ -224,44 +224,44 @@ template <bool CMOS> int Step(M6502Context& c, uint8_t& counter) {
             if (hd & 0x0F00) hd = (hd - 0x60) & 0xFFFF;
             if ((d & 0xFF00) == 0) c.P |= M6502_FLAG_C;
             c.A = static_cast<uint8_t>((hd & 0xF0) | (lo & 0x0F));
-            SetNZ(c, c.A);
+            SetFlagsNZ(c, c.A);
             cnt = static_cast<uint8_t>(cnt - 1);
         }
     };
     auto asl = [&](uint8_t v) -> uint8_t {
         SetFlag(c, M6502_FLAG_C, (v & 0x80) != 0);
         v = static_cast<uint8_t>(v << 1);
-        SetNZ(c, v);
+        SetFlagsNZ(c, v);
         return v;
     };
     auto lsr = [&](uint8_t v) -> uint8_t {
         SetFlag(c, M6502_FLAG_C, (v & 0x01) != 0);
         v = static_cast<uint8_t>(v >> 1);
-        SetNZ(c, v);
+        SetFlagsNZ(c, v);
         return v;
     };
     auto rol = [&](uint8_t v) -> uint8_t {
         uint8_t in = c.P & M6502_FLAG_C;
         SetFlag(c, M6502_FLAG_C, (v & 0x80) != 0);
         v = static_cast<uint8_t>((v << 1) | in);
-        SetNZ(c, v);
+        SetFlagsNZ(c, v);
         return v;
     };
     auto ror = [&](uint8_t v) -> uint8_t {
         uint8_t in = (c.P & M6502_FLAG_C) ? 0x80 : 0;
         SetFlag(c, M6502_FLAG_C, (v & 0x01) != 0);
         v = static_cast<uint8_t>((v >> 1) | in);
-        SetNZ(c, v);
+        SetFlagsNZ(c, v);
         return v;
     };
     auto inc = [&](uint8_t v) -> uint8_t {
         v = static_cast<uint8_t>(v + 1);
-        SetNZ(c, v);
+        SetFlagsNZ(c, v);
         return v;
     };
     auto dec = [&](uint8_t v) -> uint8_t {
         v = static_cast<uint8_t>(v - 1);
-        SetNZ(c, v);
+        SetFlagsNZ(c, v);
         return v;
     };
     auto rmw = [&](uint16_t a, auto fn) { c.Write8(a, fn(c.Read8(a))); };
@@ -284,24 +284,24 @@ template <bool CMOS> int Step(M6502Context& c, uint8_t& counter) {
     bool undefined = false;
     switch (op) {
     // Loads and stores
-    case 0xA9: SetNZ(c, c.A = imm()); break;
-    case 0xA5: SetNZ(c, c.A = c.Read8(zp())); break;
-    case 0xB5: SetNZ(c, c.A = c.Read8(zpx())); break;
-    case 0xAD: SetNZ(c, c.A = c.Read8(abs())); break;
-    case 0xBD: SetNZ(c, c.A = c.Read8(absx())); break;
-    case 0xB9: SetNZ(c, c.A = c.Read8(absy())); break;
-    case 0xA1: SetNZ(c, c.A = c.Read8(indx())); break;
-    case 0xB1: SetNZ(c, c.A = c.Read8(indy())); break;
-    case 0xA2: SetNZ(c, c.X = imm()); break;
-    case 0xA6: SetNZ(c, c.X = c.Read8(zp())); break;
-    case 0xB6: SetNZ(c, c.X = c.Read8(zpy())); break;
-    case 0xAE: SetNZ(c, c.X = c.Read8(abs())); break;
-    case 0xBE: SetNZ(c, c.X = c.Read8(absy())); break;
-    case 0xA0: SetNZ(c, c.Y = imm()); break;
-    case 0xA4: SetNZ(c, c.Y = c.Read8(zp())); break;
-    case 0xB4: SetNZ(c, c.Y = c.Read8(zpx())); break;
-    case 0xAC: SetNZ(c, c.Y = c.Read8(abs())); break;
-    case 0xBC: SetNZ(c, c.Y = c.Read8(absx())); break;
+    case 0xA9: SetFlagsNZ(c, c.A = imm()); break;
+    case 0xA5: SetFlagsNZ(c, c.A = c.Read8(zp())); break;
+    case 0xB5: SetFlagsNZ(c, c.A = c.Read8(zpx())); break;
+    case 0xAD: SetFlagsNZ(c, c.A = c.Read8(abs())); break;
+    case 0xBD: SetFlagsNZ(c, c.A = c.Read8(absx())); break;
+    case 0xB9: SetFlagsNZ(c, c.A = c.Read8(absy())); break;
+    case 0xA1: SetFlagsNZ(c, c.A = c.Read8(indx())); break;
+    case 0xB1: SetFlagsNZ(c, c.A = c.Read8(indy())); break;
+    case 0xA2: SetFlagsNZ(c, c.X = imm()); break;
+    case 0xA6: SetFlagsNZ(c, c.X = c.Read8(zp())); break;
+    case 0xB6: SetFlagsNZ(c, c.X = c.Read8(zpy())); break;
+    case 0xAE: SetFlagsNZ(c, c.X = c.Read8(abs())); break;
+    case 0xBE: SetFlagsNZ(c, c.X = c.Read8(absy())); break;
+    case 0xA0: SetFlagsNZ(c, c.Y = imm()); break;
+    case 0xA4: SetFlagsNZ(c, c.Y = c.Read8(zp())); break;
+    case 0xB4: SetFlagsNZ(c, c.Y = c.Read8(zpx())); break;
+    case 0xAC: SetFlagsNZ(c, c.Y = c.Read8(abs())); break;
+    case 0xBC: SetFlagsNZ(c, c.Y = c.Read8(absx())); break;
     case 0x85: c.Write8(zp(), c.A); break;
     case 0x95: c.Write8(zpx(), c.A); break;
     case 0x8D: c.Write8(abs(), c.A); break;
@@ -317,14 +317,14 @@ template <bool CMOS> int Step(M6502Context& c, uint8_t& counter) {
     case 0x8C: c.Write8(abs(), c.Y); break;
 
     // Transfers and stack
-    case 0xAA: SetNZ(c, c.X = c.A); break;
-    case 0xA8: SetNZ(c, c.Y = c.A); break;
-    case 0x8A: SetNZ(c, c.A = c.X); break;
-    case 0x98: SetNZ(c, c.A = c.Y); break;
-    case 0xBA: SetNZ(c, c.X = c.S); break;
+    case 0xAA: SetFlagsNZ(c, c.X = c.A); break;
+    case 0xA8: SetFlagsNZ(c, c.Y = c.A); break;
+    case 0x8A: SetFlagsNZ(c, c.A = c.X); break;
+    case 0x98: SetFlagsNZ(c, c.A = c.Y); break;
+    case 0xBA: SetFlagsNZ(c, c.X = c.S); break;
     case 0x9A: c.S = c.X; break;
     case 0x48: Push(c, c.A); break;
-    case 0x68: SetNZ(c, c.A = Pull(c)); break;
+    case 0x68: SetFlagsNZ(c, c.A = Pull(c)); break;
     case 0x08: Push(c, static_cast<uint8_t>(c.P | M6502_FLAG_B | M6502_FLAG_5)); break;
     case 0x28: c.P = Pull(c); break;
 
@@ -395,10 +395,10 @@ template <bool CMOS> int Step(M6502Context& c, uint8_t& counter) {
     case 0xD6: rmw(zpx(), dec); break;
     case 0xCE: rmw(abs(), dec); break;
     case 0xDE: rmw(absx(), dec); break;
-    case 0xE8: SetNZ(c, ++c.X); break;
-    case 0xC8: SetNZ(c, ++c.Y); break;
-    case 0xCA: SetNZ(c, --c.X); break;
-    case 0x88: SetNZ(c, --c.Y); break;
+    case 0xE8: SetFlagsNZ(c, ++c.X); break;
+    case 0xC8: SetFlagsNZ(c, ++c.Y); break;
+    case 0xCA: SetFlagsNZ(c, --c.X); break;
+    case 0x88: SetFlagsNZ(c, --c.Y); break;
     case 0x0A: c.A = asl(c.A); break;
     case 0x06: rmw(zp(), asl); break;
     case 0x16: rmw(zpx(), asl); break;
@@ -509,18 +509,18 @@ template <bool CMOS> int Step(M6502Context& c, uint8_t& counter) {
         case 0x52: eor(c.Read8(zpind())); break;
         case 0x72: adc(c.Read8(zpind())); break;
         case 0x92: c.Write8(zpind(), c.A); break;
-        case 0xB2: SetNZ(c, c.A = c.Read8(zpind())); break;
+        case 0xB2: SetFlagsNZ(c, c.A = c.Read8(zpind())); break;
         case 0xD2: compare(c.A, c.Read8(zpind())); break;
         case 0xF2: sbc(c.Read8(zpind())); break;
-        case 0x1A: SetNZ(c, ++c.A); break;
-        case 0x3A: SetNZ(c, --c.A); break;
+        case 0x1A: SetFlagsNZ(c, ++c.A); break;
+        case 0x3A: SetFlagsNZ(c, --c.A); break;
         case 0x34: bit(c.Read8(zpx())); break;
         case 0x3C: bit(c.Read8(absx())); break;
         case 0x89: SetFlag(c, M6502_FLAG_Z, (c.A & imm()) == 0); break;
         case 0x5A: Push(c, c.Y); break;
-        case 0x7A: SetNZ(c, c.Y = Pull(c)); break;
+        case 0x7A: SetFlagsNZ(c, c.Y = Pull(c)); break;
         case 0xDA: Push(c, c.X); break;
-        case 0xFA: SetNZ(c, c.X = Pull(c)); break;
+        case 0xFA: SetFlagsNZ(c, c.X = Pull(c)); break;
         case 0x64: c.Write8(zp(), 0); break;
         case 0x74: c.Write8(zpx(), 0); break;
         case 0x9C: c.Write8(abs(), 0); break;

@@ -24,60 +24,51 @@ const uint8_t M6800CycleTable[256] = {
 
 namespace {
 
-constexpr uint8_t CC_C = M6800_CC_C;
-constexpr uint8_t CC_V = M6800_CC_V;
-constexpr uint8_t CC_Z = M6800_CC_Z;
-constexpr uint8_t CC_N = M6800_CC_N;
-constexpr uint8_t CC_I = M6800_CC_I;
-constexpr uint8_t CC_H = M6800_CC_H;
-
 struct NZTable {
     uint8_t v[256];
     constexpr NZTable() : v() {
-        for (int i = 0; i < 256; i++) v[i] = i == 0 ? CC_Z : (i & 0x80) ? CC_N : 0;
+        for (int i = 0; i < 256; i++) v[i] = i == 0 ? M6800_CC_Z : (i & 0x80) ? M6800_CC_N : 0;
     }
 };
 constexpr NZTable kNZ;
 
-using Ctx = M6800Context;
-
-inline uint8_t Fetch8(Ctx* c) {
+inline uint8_t Fetch8(M6800Context* c) {
     return c->Read8(c->PC++);
 }
 
-inline uint16_t Fetch16(Ctx* c) {
+inline uint16_t Fetch16(M6800Context* c) {
     uint16_t v = c->Read16(c->PC);
     c->PC = static_cast<uint16_t>(c->PC + 2);
     return v;
 }
 
-inline uint16_t AddrDirect(Ctx* c) {
+inline uint16_t AddrDirect(M6800Context* c) {
     return Fetch8(c);
 }
-inline uint16_t AddrIndexed(Ctx* c) {
+inline uint16_t AddrIndexed(M6800Context* c) {
     return static_cast<uint16_t>(c->X + Fetch8(c));
 }
-inline uint16_t AddrExtended(Ctx* c) {
+inline uint16_t AddrExtended(M6800Context* c) {
     return Fetch16(c);
 }
 
-inline void Push8(Ctx* c, uint8_t v) {
+inline void Push8(M6800Context* c, uint8_t v) {
     c->Write8(c->SP, v);
     c->SP--;
 }
 
-inline uint8_t Pull8(Ctx* c) {
+inline uint8_t Pull8(M6800Context* c) {
     c->SP++;
     return c->Read8(c->SP);
 }
 
-inline void PushWord(Ctx* c, uint16_t v) {
+inline void PushWord(M6800Context* c, uint16_t v) {
     Push8(c, static_cast<uint8_t>(v));
     Push8(c, static_cast<uint8_t>(v >> 8));
 }
 
 // Interrupt entry and SWI: the CCR written is the value before I is set.
-void StackRegisters(Ctx* c) {
+void StackRegisters(M6800Context* c) {
     PushWord(c, c->PC);
     PushWord(c, c->X);
     Push8(c, c->A);
@@ -85,124 +76,130 @@ void StackRegisters(Ctx* c) {
     Push8(c, c->CCR);
 }
 
-inline void SetNZ(Ctx* c, uint8_t r) {
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(CC_N | CC_Z)) | kNZ.v[r]);
+inline void SetNZ(M6800Context* c, uint8_t r) {
+    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z)) | kNZ.v[r]);
 }
 
 // N and Z from the value, V cleared: loads, stores, logical operations.
-inline uint8_t Logic(Ctx* c, uint8_t r) {
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(CC_N | CC_Z | CC_V)) | kNZ.v[r]);
+inline uint8_t Logic(M6800Context* c, uint8_t r) {
+    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V)) | kNZ.v[r]);
     return r;
 }
 
-inline void Logic16(Ctx* c, uint16_t r) {
-    uint8_t f = r == 0 ? CC_Z : (r & 0x8000) ? CC_N : 0;
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(CC_N | CC_Z | CC_V)) | f);
+inline void Logic16(M6800Context* c, uint16_t r) {
+    uint8_t f = r == 0 ? M6800_CC_Z : (r & 0x8000) ? M6800_CC_N : 0;
+    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V)) | f);
 }
 
-inline uint8_t Add(Ctx* c, uint8_t a, uint8_t b, unsigned carry) {
+inline uint8_t Add(M6800Context* c, uint8_t a, uint8_t b, unsigned carry) {
     unsigned r = a + b + carry;
     unsigned t = a ^ b ^ r;
     uint8_t f = static_cast<uint8_t>(((t & 0x10) << 1) | kNZ.v[r & 0xFF] | ((r >> 8) & 1) |
                                      ((((r >> 8) ^ (t >> 7)) & 1) << 1));
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(CC_H | CC_N | CC_Z | CC_V | CC_C)) | f);
+    c->CCR = static_cast<uint8_t>(
+        (c->CCR & ~(M6800_CC_H | M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | f);
     return static_cast<uint8_t>(r);
 }
 
 // H is left as it was.
-inline uint8_t Sub(Ctx* c, uint8_t a, uint8_t b, unsigned carry) {
+inline uint8_t Sub(M6800Context* c, uint8_t a, uint8_t b, unsigned carry) {
     unsigned r = (a - b - carry) & 0x1FF;
     unsigned t = a ^ b ^ r;
     uint8_t f = static_cast<uint8_t>(kNZ.v[r & 0xFF] | ((r >> 8) & 1) | ((((r >> 8) ^ (t >> 7)) & 1) << 1));
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(CC_N | CC_Z | CC_V | CC_C)) | f);
+    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | f);
     return static_cast<uint8_t>(r);
 }
 
-inline unsigned Carry(const Ctx* c) {
-    return c->CCR & CC_C;
+inline unsigned CarryBit(const M6800Context* c) {
+    return c->CCR & M6800_CC_C;
 }
 
 // Shifts and rotates: N Z from the result, C the bit shifted out, V = N xor C.
-inline uint8_t ShiftFlags(Ctx* c, uint8_t r, unsigned carry) {
+inline uint8_t ShiftFlags(M6800Context* c, uint8_t r, unsigned carry) {
     unsigned n = r >> 7;
-    c->CCR =
-        static_cast<uint8_t>((c->CCR & ~(CC_N | CC_Z | CC_V | CC_C)) | kNZ.v[r] | carry | ((n ^ carry) << 1));
+    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | kNZ.v[r] |
+                                  carry | ((n ^ carry) << 1));
     return r;
 }
 
-inline uint8_t Neg(Ctx* c, uint8_t v) {
+inline uint8_t Neg(M6800Context* c, uint8_t v) {
     uint8_t r = static_cast<uint8_t>(0 - v);
-    uint8_t f = static_cast<uint8_t>(kNZ.v[r] | (r == 0x80 ? CC_V : 0) | (r != 0 ? CC_C : 0));
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(CC_N | CC_Z | CC_V | CC_C)) | f);
+    uint8_t f = static_cast<uint8_t>(kNZ.v[r] | (r == 0x80 ? M6800_CC_V : 0) | (r != 0 ? M6800_CC_C : 0));
+    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | f);
     return r;
 }
 
-inline uint8_t Com(Ctx* c, uint8_t v) {
+inline uint8_t Com(M6800Context* c, uint8_t v) {
     uint8_t r = static_cast<uint8_t>(~v);
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(CC_N | CC_Z | CC_V | CC_C)) | kNZ.v[r] | CC_C);
+    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | kNZ.v[r] |
+                                  M6800_CC_C);
     return r;
 }
 
-inline uint8_t Lsr(Ctx* c, uint8_t v) {
+inline uint8_t Lsr(M6800Context* c, uint8_t v) {
     return ShiftFlags(c, static_cast<uint8_t>(v >> 1), v & 1);
 }
-inline uint8_t Ror(Ctx* c, uint8_t v) {
-    return ShiftFlags(c, static_cast<uint8_t>((v >> 1) | (Carry(c) << 7)), v & 1);
+inline uint8_t Ror(M6800Context* c, uint8_t v) {
+    return ShiftFlags(c, static_cast<uint8_t>((v >> 1) | (CarryBit(c) << 7)), v & 1);
 }
-inline uint8_t Asr(Ctx* c, uint8_t v) {
+inline uint8_t Asr(M6800Context* c, uint8_t v) {
     return ShiftFlags(c, static_cast<uint8_t>((v >> 1) | (v & 0x80)), v & 1);
 }
-inline uint8_t Asl(Ctx* c, uint8_t v) {
+inline uint8_t Asl(M6800Context* c, uint8_t v) {
     return ShiftFlags(c, static_cast<uint8_t>(v << 1), v >> 7);
 }
-inline uint8_t Rol(Ctx* c, uint8_t v) {
-    return ShiftFlags(c, static_cast<uint8_t>((v << 1) | Carry(c)), v >> 7);
+inline uint8_t Rol(M6800Context* c, uint8_t v) {
+    return ShiftFlags(c, static_cast<uint8_t>((v << 1) | CarryBit(c)), v >> 7);
 }
 
-inline uint8_t Dec(Ctx* c, uint8_t v) {
+inline uint8_t Dec(M6800Context* c, uint8_t v) {
     uint8_t r = static_cast<uint8_t>(v - 1);
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(CC_N | CC_Z | CC_V)) | kNZ.v[r] | (r == 0x7F ? CC_V : 0));
+    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V)) | kNZ.v[r] |
+                                  (r == 0x7F ? M6800_CC_V : 0));
     return r;
 }
 
-inline uint8_t Inc(Ctx* c, uint8_t v) {
+inline uint8_t Inc(M6800Context* c, uint8_t v) {
     uint8_t r = static_cast<uint8_t>(v + 1);
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(CC_N | CC_Z | CC_V)) | kNZ.v[r] | (r == 0x80 ? CC_V : 0));
+    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V)) | kNZ.v[r] |
+                                  (r == 0x80 ? M6800_CC_V : 0));
     return r;
 }
 
-inline void Tst(Ctx* c, uint8_t v) {
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(CC_N | CC_Z | CC_V | CC_C)) | kNZ.v[v]);
+inline void Tst(M6800Context* c, uint8_t v) {
+    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | kNZ.v[v]);
 }
 
-inline uint8_t Clr(Ctx* c) {
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(CC_N | CC_Z | CC_V | CC_C)) | CC_Z);
+inline uint8_t Clr(M6800Context* c) {
+    c->CCR =
+        static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | M6800_CC_Z);
     return 0;
 }
 
 // CPX: the 16-bit compare; C is left as it was.
-inline void Cpx(Ctx* c, uint16_t m) {
+inline void Cpx(M6800Context* c, uint16_t m) {
     uint32_t x = c->X;
     uint32_t r = (x - m) & 0x1FFFF;
     unsigned v = ((r >> 16) ^ (r >> 15) ^ (x >> 15) ^ (m >> 15u)) & 1;
-    uint8_t f = static_cast<uint8_t>(((r & 0xFFFF) == 0 ? CC_Z : 0) | ((r & 0x8000) ? CC_N : 0) | (v << 1));
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(CC_N | CC_Z | CC_V)) | f);
+    uint8_t f = static_cast<uint8_t>(((r & 0xFFFF) == 0 ? M6800_CC_Z : 0) | ((r & 0x8000) ? M6800_CC_N : 0) |
+                                     (v << 1));
+    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V)) | f);
 }
 
-inline uint8_t Daa(Ctx* c, uint8_t a) {
+inline uint8_t Daa(M6800Context* c, uint8_t a) {
     unsigned lo = a & 0x0F, hi = a >> 4;
     unsigned corr = 0;
-    if (lo > 9 || (c->CCR & CC_H)) corr |= 0x06;
-    if (hi > 9 || (hi > 8 && lo > 9) || (c->CCR & CC_C)) corr |= 0x60;
+    if (lo > 9 || (c->CCR & M6800_CC_H)) corr |= 0x06;
+    if (hi > 9 || (hi > 8 && lo > 9) || (c->CCR & M6800_CC_C)) corr |= 0x60;
     unsigned sum = a + corr;
     uint8_t r = static_cast<uint8_t>(sum);
-    uint8_t f = static_cast<uint8_t>(kNZ.v[r] | (sum > 0xFF ? CC_C : (c->CCR & CC_C)));
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(CC_N | CC_Z | CC_V | CC_C)) | f);
+    uint8_t f = static_cast<uint8_t>(kNZ.v[r] | (sum > 0xFF ? M6800_CC_C : (c->CCR & M6800_CC_C)));
+    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | f);
     return r;
 }
 
-inline bool BranchTaken(uint8_t op, uint8_t cc) {
-    const bool C = cc & CC_C, V = cc & CC_V, Z = cc & CC_Z, N = cc & CC_N;
+inline bool BranchCondition(uint8_t op, uint8_t cc) {
+    const bool C = cc & M6800_CC_C, V = cc & M6800_CC_V, Z = cc & M6800_CC_Z, N = cc & M6800_CC_N;
     switch (op & 0x0F) {
     case 0x0:
         return true; // BRA
@@ -238,7 +235,7 @@ inline bool BranchTaken(uint8_t op, uint8_t cc) {
 }
 
 // An entry that ends a wait in WAI returns to the instruction after it, as on the chip.
-void EnterInterrupt(Ctx* c) {
+void EnterInterrupt(M6800Context* c) {
     if (c->Waiting) {
         c->PC++;
         c->Waiting = 0;
@@ -248,18 +245,18 @@ void EnterInterrupt(Ctx* c) {
 
 // Takes a deliverable interrupt request; returns the cycles charged (19, or 0 when nothing was
 // taken). A masked IRQ stays requested.
-uint8_t TakeInterrupt(Ctx* c) {
+uint8_t TakeInterrupt(M6800Context* c) {
     if (c->NmiLine) {
         EnterInterrupt(c);
-        c->CCR |= CC_I;
+        c->CCR |= M6800_CC_I;
         c->PC = c->Read16(M6800_VECTOR_NMI);
         c->NmiLine = 0;
         c->IntFlags = static_cast<uint8_t>((c->IntFlags & ~INT_PENDING) | (c->IrqLine ? INT_PENDING : 0));
         return M6800_INTERRUPT_CYCLES;
     }
-    if (c->IrqLine && !(c->CCR & CC_I)) {
+    if (c->IrqLine && !(c->CCR & M6800_CC_I)) {
         EnterInterrupt(c);
-        c->CCR |= CC_I;
+        c->CCR |= M6800_CC_I;
         c->PC = c->Read16(M6800_VECTOR_IRQ);
         if (!(c->IntFlags & IRQ_HELD)) {
             c->IrqLine = 0;
@@ -305,20 +302,20 @@ uint8_t TakeInterrupt(Ctx* c) {
 #define ACC_OPS(base, acc)                                                                        \
     ALU(base + 0x0, c->acc = Sub(c, c->acc, m, 0))                                                \
     ALU(base + 0x1, Sub(c, c->acc, m, 0))                                                         \
-    ALU(base + 0x2, c->acc = Sub(c, c->acc, m, Carry(c)))                                         \
+    ALU(base + 0x2, c->acc = Sub(c, c->acc, m, CarryBit(c)))                                         \
     ALU(base + 0x4, c->acc = Logic(c, c->acc & m))                                                \
     ALU(base + 0x5, Logic(c, c->acc & m))                                                         \
     ALU(base + 0x6, c->acc = Logic(c, m))                                                         \
     STORE8(base + 0x7, acc)                                                                       \
     ALU(base + 0x8, c->acc = Logic(c, c->acc ^ m))                                                \
-    ALU(base + 0x9, c->acc = Add(c, c->acc, m, Carry(c)))                                         \
+    ALU(base + 0x9, c->acc = Add(c, c->acc, m, CarryBit(c)))                                         \
     ALU(base + 0xA, c->acc = Logic(c, c->acc | m))                                                \
     ALU(base + 0xB, c->acc = Add(c, c->acc, m, 0))
 // clang-format on
 
 // Carries out the instruction of an opcode already fetched and charged. Undefined opcodes are
 // one-byte no-ops, except 0x21, which skips the byte that follows it.
-void Dispatch(Ctx* c, uint8_t op) {
+void Dispatch(M6800Context* c, uint8_t op) {
     switch (op) {
     case 0x01:
         break; // NOP
@@ -330,29 +327,29 @@ void Dispatch(Ctx* c, uint8_t op) {
         break; // TPA
     case 0x08:
         c->X++;
-        c->CCR = static_cast<uint8_t>((c->CCR & ~CC_Z) | (c->X == 0 ? CC_Z : 0));
+        c->CCR = static_cast<uint8_t>((c->CCR & ~M6800_CC_Z) | (c->X == 0 ? M6800_CC_Z : 0));
         break;
     case 0x09:
         c->X--;
-        c->CCR = static_cast<uint8_t>((c->CCR & ~CC_Z) | (c->X == 0 ? CC_Z : 0));
+        c->CCR = static_cast<uint8_t>((c->CCR & ~M6800_CC_Z) | (c->X == 0 ? M6800_CC_Z : 0));
         break;
     case 0x0A:
-        c->CCR &= ~CC_V;
+        c->CCR &= ~M6800_CC_V;
         break;
     case 0x0B:
-        c->CCR |= CC_V;
+        c->CCR |= M6800_CC_V;
         break;
     case 0x0C:
-        c->CCR &= ~CC_C;
+        c->CCR &= ~M6800_CC_C;
         break;
     case 0x0D:
-        c->CCR |= CC_C;
+        c->CCR |= M6800_CC_C;
         break;
     case 0x0E:
-        c->CCR &= ~CC_I;
+        c->CCR &= ~M6800_CC_I;
         break;
     case 0x0F:
-        c->CCR |= CC_I;
+        c->CCR |= M6800_CC_I;
         break;
     case 0x10:
         c->A = Sub(c, c->A, c->B, 0);
@@ -388,7 +385,7 @@ void Dispatch(Ctx* c, uint8_t op) {
     case 0x2E:
     case 0x2F: {
         int8_t off = static_cast<int8_t>(Fetch8(c));
-        if (BranchTaken(op, c->CCR)) c->PC = static_cast<uint16_t>(c->PC + off);
+        if (BranchCondition(op, c->CCR)) c->PC = static_cast<uint16_t>(c->PC + off);
         break;
     }
     case 0x21:
@@ -435,7 +432,7 @@ void Dispatch(Ctx* c, uint8_t op) {
     }
     case 0x3F: // SWI
         StackRegisters(c);
-        c->CCR |= CC_I;
+        c->CCR |= M6800_CC_I;
         c->PC = c->Read16(M6800_VECTOR_SWI);
         break;
 

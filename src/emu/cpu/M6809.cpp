@@ -7,8 +7,6 @@
 
 namespace {
 
-using Ctx = M6809Context;
-
 // Place of each TFR/EXG register code: D X Y U S PC, two spare codes, A B CCR DP, four more
 // spare codes.
 constexpr uint8_t kTransferPlaces[16] = {
@@ -22,51 +20,51 @@ constexpr uint8_t kIndexPlaces[4] = {M6809_PLACE_X, M6809_PLACE_Y, M6809_PLACE_U
 
 // Pushes lower the stack pointer and then write; pulls read and then raise it. A 16-bit register
 // goes low byte first, so it lies high byte first in memory.
-inline void Push8(Ctx* c, int sp, uint8_t v) {
+inline void PushByte(M6809Context* c, int sp, uint8_t v) {
     uint16_t p = static_cast<uint16_t>(c->Get16(sp) - 1);
     c->Set16(sp, p);
     c->Write8(p, v);
 }
 
-inline void Push16(Ctx* c, int sp, uint16_t v) {
-    Push8(c, sp, static_cast<uint8_t>(v));
-    Push8(c, sp, static_cast<uint8_t>(v >> 8));
+inline void Push16(M6809Context* c, int sp, uint16_t v) {
+    PushByte(c, sp, static_cast<uint8_t>(v));
+    PushByte(c, sp, static_cast<uint8_t>(v >> 8));
 }
 
-inline uint8_t Pull8(Ctx* c, int sp) {
+inline uint8_t PullByte(M6809Context* c, int sp) {
     uint16_t p = c->Get16(sp);
     uint8_t v = c->Read8(p);
     c->Set16(sp, static_cast<uint16_t>(p + 1));
     return v;
 }
 
-inline uint16_t Pull16(Ctx* c, int sp) {
-    uint16_t hi = Pull8(c, sp);
-    return static_cast<uint16_t>((hi << 8) | Pull8(c, sp));
+inline uint16_t Pull16(M6809Context* c, int sp) {
+    uint16_t hi = PullByte(c, sp);
+    return static_cast<uint16_t>((hi << 8) | PullByte(c, sp));
 }
 
-inline uint16_t ReadVector(Ctx* c, uint16_t address) {
+inline uint16_t ReadVector(M6809Context* c, uint16_t address) {
     uint16_t hi = c->Read8(address);
     return static_cast<uint16_t>((hi << 8) | c->Read8(static_cast<uint16_t>(address + 1)));
 }
 
 // The postbyte bits from 7 down to 0: PC, the other stack pointer, Y, X, DP, B, A, CCR.
-void PushRegisters(Ctx* c, int sp, int other, uint8_t postbyte) {
+void PushRegisters(M6809Context* c, int sp, int other, uint8_t postbyte) {
     if (postbyte & 0x80) Push16(c, sp, c->PC());
     if (postbyte & 0x40) Push16(c, sp, c->Get16(other));
     if (postbyte & 0x20) Push16(c, sp, c->Y());
     if (postbyte & 0x10) Push16(c, sp, c->X());
-    if (postbyte & 0x08) Push8(c, sp, c->DP());
-    if (postbyte & 0x04) Push8(c, sp, c->B());
-    if (postbyte & 0x02) Push8(c, sp, c->A());
-    if (postbyte & 0x01) Push8(c, sp, c->CCR());
+    if (postbyte & 0x08) PushByte(c, sp, c->DP());
+    if (postbyte & 0x04) PushByte(c, sp, c->B());
+    if (postbyte & 0x02) PushByte(c, sp, c->A());
+    if (postbyte & 0x01) PushByte(c, sp, c->CCR());
 }
 
-void PullRegisters(Ctx* c, int sp, int other, uint8_t postbyte) {
-    if (postbyte & 0x01) c->SetCCR(Pull8(c, sp));
-    if (postbyte & 0x02) c->SetA(Pull8(c, sp));
-    if (postbyte & 0x04) c->SetB(Pull8(c, sp));
-    if (postbyte & 0x08) c->SetDP(Pull8(c, sp));
+void PullRegisters(M6809Context* c, int sp, int other, uint8_t postbyte) {
+    if (postbyte & 0x01) c->SetCCR(PullByte(c, sp));
+    if (postbyte & 0x02) c->SetA(PullByte(c, sp));
+    if (postbyte & 0x04) c->SetB(PullByte(c, sp));
+    if (postbyte & 0x08) c->SetDP(PullByte(c, sp));
     if (postbyte & 0x10) c->SetX(Pull16(c, sp));
     if (postbyte & 0x20) c->SetY(Pull16(c, sp));
     if (postbyte & 0x40) c->Set16(other, Pull16(c, sp));

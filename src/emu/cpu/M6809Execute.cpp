@@ -796,3 +796,11 @@ int M6809_RunUntil(M6809Context* ctx, uint32_t threshold, uint32_t maxCalls) {
     }
     return 0;
 }
+
+#undef RMW
+#undef ALU8
+#undef ALU16
+#undef STORE8
+#undef STORE16
+#undef LOAD16
+#undef ACC_OPS

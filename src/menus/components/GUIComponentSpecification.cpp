@@ -3,7 +3,22 @@
 #include "engine/Str.h"
 #include "gui/GUIButtonSpecification.h"
 #include "gui/GUIControlBase.h"
+#include "menus/components/GUIBallSelectComponent.h"
 #include "menus/components/GUIComponentScreen.h"
+#include "menus/components/GUIGridComponent.h"
+#include "menus/components/GUIInOrderComponents.h"
+#include "menus/components/GUIJoystickCursorComponent.h"
+#include "menus/components/GUILoadTableButtons.h"
+#include "menus/components/GUIMouseSnapComponent.h"
+#include "menus/components/GUIMyRatingButtonComponent.h"
+#include "menus/components/GUIOpenCloseComponent.h"
+#include "menus/components/GUISQLSelectComponent.h"
+#include "menus/components/GUISelectionComponent.h"
+#include "menus/components/GUISideScrollComponent.h"
+#include "menus/components/GUISortingComponent.h"
+#include "menus/components/GUITableGoalsButtonComponent.h"
+#include "menus/components/GUITableInfoComponents.h"
+#include "menus/components/GUITextListComponent.h"
 
 #include <cstring>
 
@@ -23,33 +38,44 @@ template <class Spec> GUICreationalSpecification* MakeCreational(const XmlElemen
     return new Spec(element);
 }
 
+template <class Spec> GUIComponentSpecification* MakeComponent(const XmlElement* element) {
+    return new Spec(element);
+}
+
+template <GUITableInfoComponentSpecification::Kind kKind>
+GUIComponentSpecification* MakeTableInfo(const XmlElement* element) {
+    return new GUITableInfoComponentSpecification(element, kKind);
+}
+
+using Info = GUITableInfoComponentSpecification;
+
 // The component element names in the order they are tested.
 const ComponentEntry kComponentDefaults[] = {
-    {"GUIGridComponent", nullptr},
-    {"GUISideScrollComponent", nullptr},
-    {"GUISelectionComponent", nullptr},
-    {"GUIDisplayTableTextComponent", nullptr},
-    {"GUITableHOFScoreComponent", nullptr},
-    {"GUITableTopScoreComponent", nullptr},
-    {"GUIBallSelectComponent", nullptr},
-    {"GUIInOrderSelectionComponent", nullptr},
-    {"GUITextListComponent", nullptr},
-    {"GUITableGoalsButtonComponent", nullptr},
-    {"GUISortingComponent", nullptr},
-    {"GUIOpenCloseComponent", nullptr},
-    {"GUIDisplayTableYearComponent", nullptr},
-    {"GUIDisplayTableManufacturerComponent", nullptr},
-    {"GUIMyRatingButtonComponent", nullptr},
-    {"GUISQLSelectComponent", nullptr},
-    {"GUIInOrderListComponent", nullptr},
-    {"GUITableNumSelectionComponent", nullptr},
-    {"GUIJoystickCursorComponent", nullptr},
-    {"GUIMouseSnapComponent", nullptr},
+    {"GUIGridComponent", MakeComponent<GUIGridComponentSpecification>},
+    {"GUISideScrollComponent", MakeComponent<GUISideScrollComponentSpecification>},
+    {"GUISelectionComponent", MakeComponent<GUISelectionComponentSpecification>},
+    {"GUIDisplayTableTextComponent", MakeTableInfo<Info::kText>},
+    {"GUITableHOFScoreComponent", MakeTableInfo<Info::kHallOfFame>},
+    {"GUITableTopScoreComponent", MakeTableInfo<Info::kTopScore>},
+    {"GUIBallSelectComponent", MakeComponent<GUIBallSelectComponentSpecification>},
+    {"GUIInOrderSelectionComponent", MakeComponent<GUIInOrderSelectionComponentSpecification>},
+    {"GUITextListComponent", MakeComponent<GUITextListComponentSpecification>},
+    {"GUITableGoalsButtonComponent", MakeComponent<GUITableGoalsButtonComponentSpecification>},
+    {"GUISortingComponent", MakeComponent<GUISortingComponentSpecification>},
+    {"GUIOpenCloseComponent", MakeComponent<GUIOpenCloseComponentSpecification>},
+    {"GUIDisplayTableYearComponent", MakeTableInfo<Info::kYear>},
+    {"GUIDisplayTableManufacturerComponent", MakeTableInfo<Info::kManufacturer>},
+    {"GUIMyRatingButtonComponent", MakeComponent<GUIMyRatingButtonComponentSpecification>},
+    {"GUISQLSelectComponent", MakeComponent<GUISQLSelectComponentSpecification>},
+    {"GUIInOrderListComponent", MakeComponent<GUIInOrderListComponentSpecification>},
+    {"GUITableNumSelectionComponent", MakeTableInfo<Info::kNumSelection>},
+    {"GUIJoystickCursorComponent", MakeComponent<GUIJoystickCursorComponentSpecification>},
+    {"GUIMouseSnapComponent", MakeComponent<GUIMouseSnapComponentSpecification>},
 };
 constexpr size_t kComponentCount = sizeof kComponentDefaults / sizeof kComponentDefaults[0];
 
 const CreationalEntry kCreationalDefaults[] = {
-    {"GUILoadTableButtons", nullptr},
+    {"GUILoadTableButtons", MakeCreational<GUILoadTableButtonsSpecification>},
     {"GUICreateComponentScreenFromFile", MakeCreational<GUICreateComponentScreenFromFileSpecification>},
 };
 constexpr size_t kCreationalCount = sizeof kCreationalDefaults / sizeof kCreationalDefaults[0];
@@ -150,7 +176,8 @@ bool GUIComponentSpecification::LoadValueFromElement(const XmlElement* element) 
     const int count = element->mChildren ? element->mChildCount : 0;
     for (int i = 0; i < count; ++i) {
         const XmlElement* child = &element->mChildren[i];
-        if (gui_component_factory::HasChildren(child) && !ProcessChildElement(child)) CreateControlByName(child);
+        if (gui_component_factory::HasChildren(child) && !ProcessChildElement(child))
+            CreateControlByName(child);
         GUISpec_ConvertValue(this, child);
     }
     return true;
@@ -341,6 +368,7 @@ int GUICreateComponentScreenFromFile::Create(GUIContainer* parent) {
 IGUICreational* GUICreateComponentScreenFromFileSpecification::CreateCreational() {
     auto* creational = new GUICreateComponentScreenFromFile();
     char name[DATABASE_STRING_LENGTH];
-    if (ReadString("mFileName", name)) StrPrintf(creational->mFileName, int(sizeof creational->mFileName), "%s", name);
+    if (ReadString("mFileName", name))
+        StrPrintf(creational->mFileName, int(sizeof creational->mFileName), "%s", name);
     return creational;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace hc4094_test {
 
 std::vector<uint8_t> gParallel, gQS, gQSPrime;
 
@@ -120,4 +120,4 @@ TEST_F(HC4094Test, StateImageRoundTripAndShortImage) {
     EXPECT_EQ(HC4094Chips[11].ShiftedOut, 1);
 }
 
-} // namespace
+} // namespace hc4094_test

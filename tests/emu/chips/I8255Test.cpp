@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace i8255_test {
 
 struct Record {
     std::vector<uint8_t> a, b, c, cl, cu;
@@ -188,4 +188,4 @@ TEST_F(I8255Test, StateImageRoundTripAndShortImage) {
     EXPECT_EQ(I8255Chips[3].HasPortCOut, 1);
 }
 
-} // namespace
+} // namespace i8255_test

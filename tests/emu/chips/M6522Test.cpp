@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace m6522_test {
 
 struct Record {
     std::vector<uint8_t> portA, portB, ca2, cb2;
@@ -261,4 +261,4 @@ TEST_F(M6522Test, StateImageRoundTripAndShortImage) {
     EXPECT_EQ(M6522Chips[5].IER, 0x45);
 }
 
-} // namespace
+} // namespace m6522_test

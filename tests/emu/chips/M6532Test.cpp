@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace m6532_test {
 
 struct Record {
     std::vector<uint8_t> portA, portB;
@@ -178,4 +178,4 @@ TEST_F(M6532Test, ShortImagesAndBadPrescalesAreRefused) {
     EXPECT_EQ(chip().ORA, 0x99);
 }
 
-} // namespace
+} // namespace m6532_test

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace m6845_test {
 
 class M6845Test : public ::testing::Test {
 protected:
@@ -108,4 +108,4 @@ TEST_F(M6845Test, ShortImagesAreRefusedAndLeaveTheRecordCleared) {
     EXPECT_EQ(M6845.R[3], 0);
 }
 
-} // namespace
+} // namespace m6845_test

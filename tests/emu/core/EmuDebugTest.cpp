@@ -2,7 +2,7 @@
 
 #include "support/TempDir.h"
 
-namespace {
+namespace emu_debug_test {
 
 struct Drawn {
     std::vector<std::string> texts;
@@ -49,8 +49,6 @@ void Screen(float* w, float* h) {
 void StatusText(char* text, int size) {
     std::snprintf(text, static_cast<size_t>(size), "%s", gStatusText);
 }
-
-} // namespace
 
 class EmuDebugTest : public EmuTest {
 protected:
@@ -221,7 +219,7 @@ TEST_F(EmuDebugTest, DumpFilesAreNumberedAndListTheBlock) {
     const int before = Emu_DumpIndex;
     ASSERT_EQ(Emu_DumpIO(), 0);
     ASSERT_EQ(Emu_DumpIO(), 0);
-    char name[64];
+    char name[96];
     std::snprintf(name, sizeof(name), "tst.dumpio_%04d.txt", before + 1);
     const std::string text = dir.Read(name);
     std::snprintf(name, sizeof(name), "tst.dumpio_%04d.txt", before + 2);
@@ -307,3 +305,5 @@ TEST_F(EmuDebugTest, DisplayViewAndLevelsUseTheirColours) {
     EXPECT_FLOAT_EQ(gDrawn.rects[72].x, 330);
     EXPECT_FLOAT_EQ(gDrawn.rects[0].y, 460);
 }
+
+} // namespace emu_debug_test

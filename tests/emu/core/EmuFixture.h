@@ -17,6 +17,7 @@
 
 #include "engine/MemManager.h"
 #include "host/DebugOutput.h"
+#include "support/TestHeap.h"
 
 #include <gtest/gtest.h>
 
@@ -196,18 +197,12 @@ private:
 class EmuTest : public testing::Test {
 protected:
     void SetUp() override {
-        mStorage.assign(kHeapBytes / 8, 0);
-        uint8_t* start = reinterpret_cast<uint8_t*>(mStorage.data());
-        ASSERT_EQ(MemManager_InitHeap(&mHeap, start, start + kHeapBytes, 1024, 16), 1);
-        ASSERT_EQ(MemManager_PushHeap(&mHeap), 1);
+        ASSERT_TRUE(mHeap.Ready());
         ResetCoreGlobals();
         Emu_SetVoiceLayer(&voices);
         Emu_SetCurrentTable(&table);
     }
-    void TearDown() override {
-        ResetCoreGlobals();
-        if (MemManager_GetCurrentHeap() == &mHeap) MemManager_PopHeap();
-    }
+    void TearDown() override { ResetCoreGlobals(); }
 
     static void ResetCoreGlobals() {
         std::memset(&EmuHW, 0, sizeof(EmuHW));
@@ -248,9 +243,7 @@ protected:
 
     FakeVoice& VoiceOf(int channel) { return *FakeVoiceLayer::F(Emu_SoundChannels[channel].Voice); }
 
-    static constexpr size_t kHeapBytes = 4u << 20;
-    std::vector<uint64_t> mStorage;
-    MemHeap mHeap;
+    TestHeap mHeap{4u << 20, 1024};
     FakeVoiceLayer voices;
     RecordingTable table;
     SoundTableResource sounds;

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-namespace {
+namespace emu_state_file_test {
 
 // A board whose own section is 64 bytes of RAM, read in two halves (so a short section leaves it
 // half loaded).
@@ -224,8 +224,6 @@ void WriteFile(const std::string& path, const Bytes& b) {
     if (!b.empty()) std::fwrite(b.data(), 1, b.size(), f);
     std::fclose(f);
 }
-
-} // namespace
 
 class EmuStateFileTest : public EmuTest {
 protected:
@@ -555,3 +553,5 @@ TEST_F(EmuStateFileTest, LoadingStopsTheSoundChannels) {
     EXPECT_EQ(Emu_SoundEndWatch.Command, 0);
     Emu_StopAllSounds();
 }
+
+} // namespace emu_state_file_test

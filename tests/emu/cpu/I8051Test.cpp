@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace i8051_test {
 
 uint8_t gCode[0x10000];
 uint8_t gXdata[0x10000];
@@ -599,4 +599,4 @@ TEST_F(I8051Test, ShortOrForeignStateImagesAreRefused) {
     EXPECT_EQ(I8051.PC, 0x0777);
 }
 
-} // namespace
+} // namespace i8051_test

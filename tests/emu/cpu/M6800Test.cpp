@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace m6800_test {
 
 // A flat 64 KiB memory that records every callback.
 struct Access {
@@ -738,4 +738,4 @@ TEST_F(M6800Core, ProgramServesPiaInterrupt) {
     M6821_ClearHandlers();
 }
 
-} // namespace
+} // namespace m6800_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace m6809_test {
 
 // A flat 64 KiB memory that records every callback.
 struct Access {
@@ -891,4 +891,4 @@ TEST_F(M6809Core, ProgramWithPeriodicInterrupts) {
     EXPECT_GT(c.X(), 5000);
 }
 
-} // namespace
+} // namespace m6809_test

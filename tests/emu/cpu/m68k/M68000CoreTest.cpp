@@ -6,7 +6,7 @@
 #include "M68000Ops2Test.h"
 #include "emu/cpu/m68k/M68000.h"
 
-namespace {
+namespace m68000_core_test {
 
 using m68k_test::kCode;
 using m68k_test::kStack;
@@ -336,4 +336,4 @@ TEST_F(M68000Core, LoadedCpuTypeChoosesItsCycleTables) {
     EXPECT_EQ(M68K.exceptionCycleTable, M68KExceptionCycleTables[1]);
 }
 
-} // namespace
+} // namespace m68000_core_test

@@ -7,7 +7,7 @@
 #include "M68000Ops2Test.h"
 #include "emu/cpu/m68k/M68000.h"
 
-namespace {
+namespace m68000_disasm_test {
 
 using m68k_test::M68KBench;
 
@@ -146,4 +146,4 @@ TEST_F(M68000Disasm, EveryOpcodeGivesALine) {
         }
 }
 
-} // namespace
+} // namespace m68000_disasm_test

@@ -6,7 +6,7 @@
 #include "M68000Ops2Test.h"
 #include "emu/cpu/m68k/M68000.h"
 
-namespace {
+namespace m68000_ops1_test {
 
 using m68k_test::C;
 using m68k_test::kCode;
@@ -750,4 +750,4 @@ TEST_F(M68000Ops1, JumpsAndAddresses) {
     EXPECT_EQ(A(0), 0x87654321u);
 }
 
-} // namespace
+} // namespace m68000_ops1_test

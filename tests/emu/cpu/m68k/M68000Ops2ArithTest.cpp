@@ -1,9 +1,9 @@
 // MULU and MULS, the zero-divide exception, NEG, NEGX, NOT, NBCD, SBCD and the subtraction family.
 #include "M68000Ops2Test.h"
 
-using namespace m68k_test;
+namespace m68000_ops2_arith_test {
 
-namespace {
+using namespace m68k_test;
 
 class Arith68K : public M68KBench {};
 
@@ -379,4 +379,4 @@ TEST_F(Arith68K, SubtractionPcRelativeSourceAndIllegalForms) {
     }
 }
 
-} // namespace
+} // namespace m68000_ops2_arith_test

@@ -2,9 +2,9 @@
 // A7 byte forms and shared rows reach.
 #include "M68000Ops2Test.h"
 
-using namespace m68k_test;
+namespace m68000_ops2_cycles_test {
 
-namespace {
+using namespace m68k_test;
 
 class Cycles68K : public M68KBench {};
 
@@ -240,4 +240,4 @@ TEST_F(Cycles68K, A7ByteFormsAndSharedRowsReachTheirHandlers) {
     for (const auto& c : cases) EXPECT_EQ(M68KDispatchTable[c.opcode], c.handler) << std::hex << c.opcode;
 }
 
-} // namespace
+} // namespace m68000_ops2_cycles_test

@@ -1,9 +1,9 @@
 // RTS, RTR, RTE, STOP, RESET, PEA, TRAP, TRAPV and UNLK.
 #include "M68000Ops2Test.h"
 
-using namespace m68k_test;
+namespace m68000_ops2_flow_test {
 
-namespace {
+using namespace m68k_test;
 
 class Flow68K : public M68KBench {};
 
@@ -275,4 +275,4 @@ TEST_F(Flow68K, ASubroutineWithAFrameRunsToStop) {
     EXPECT_EQ(M68K_GetSR(), 0x2700u);
 }
 
-} // namespace
+} // namespace m68000_ops2_flow_test

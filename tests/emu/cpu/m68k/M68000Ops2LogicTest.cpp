@@ -1,9 +1,9 @@
 // OR and ORI, the rotates, Scc, TST, TAS and SWAP.
 #include "M68000Ops2Test.h"
 
-using namespace m68k_test;
+namespace m68000_ops2_logic_test {
 
-namespace {
+using namespace m68k_test;
 
 class Logic68K : public M68KBench {};
 
@@ -311,4 +311,4 @@ TEST_F(Logic68K, TestAndTasMemoryForms) {
     }
 }
 
-} // namespace
+} // namespace m68000_ops2_logic_test

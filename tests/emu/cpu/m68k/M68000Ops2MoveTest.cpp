@@ -1,9 +1,9 @@
 // MOVE, MOVEA, the status-register and user-stack moves, MOVEM, MOVEP and MOVEQ.
 #include "M68000Ops2Test.h"
 
-using namespace m68k_test;
+namespace m68000_ops2_move_test {
 
-namespace {
+using namespace m68k_test;
 
 // MOVE opcode: size 1 byte, 3 word, 2 long; modes as the instruction encodes them.
 constexpr uint32_t Move(uint32_t size, uint32_t dm, uint32_t dr, uint32_t sm, uint32_t sr) {
@@ -459,4 +459,4 @@ TEST_F(Move68K, MoveqSignExtendsTheByte) {
     EXPECT_EQ(M68K.pc, Vector(4));
 }
 
-} // namespace
+} // namespace m68000_ops2_move_test

@@ -4,7 +4,7 @@
 #include "M68000Ops2Test.h"
 #include "emu/cpu/m68k/M68000.h"
 
-namespace {
+namespace m68000_program_test {
 
 using m68k_test::M68KBench;
 
@@ -64,4 +64,4 @@ TEST_F(M68000Program, RunsFromResetToStop) {
     EXPECT_LT(cycles, 514 + 30);
 }
 
-} // namespace
+} // namespace m68000_program_test

@@ -1,0 +1,439 @@
+#include "menus/components/GUISelectionComponent.h"
+
+#include "engine/CResourceManager.h"
+#include "gui/GUIButtonGeneric.h"
+#include "menus/CMenuManager.h"
+#include "menus/MenuPlatform.h"
+#include "menus/components/ComponentSupport.h"
+#include "menus/components/GUIInOrderComponents.h"
+#include "table/TableGlobals.h"
+
+#include <cfloat>
+#include <cstdio>
+#include <cstring>
+
+uint32_t gSelectionRepeatBits = 0;
+int32_t gSelectionRepeatFrames = 7;
+
+namespace selection_component {
+
+constexpr int32_t kRepeatFrames = 7;
+constexpr uint32_t kDirectionBits = kListLeftBit | kListRightBit | kListUpBit | kListDownBit;
+constexpr int kLookResources = 4;
+constexpr float kGroupTopMargin = 100.0f;
+
+void LoadLook(RSID rsid) {
+    if (rsid == 0) return;
+    for (int i = 0; i < kLookResources; ++i) Component_ReloadResource(rsid + i);
+}
+
+void UnloadLook(RSID rsid) {
+    if (rsid == 0) return;
+    CResourceManager* rm = CResourceManager::Instance();
+    for (int i = 0; i < kLookResources; ++i) rm->UnloadResource(rsid + i);
+}
+
+// A look picture; a look without a picture leaves the control's own.
+void SetPicture(GUIControlBase* control, RSID rsid) {
+    if (control && rsid != 0) control->SetRSID(rsid);
+}
+
+bool IsScreenGroup(GUIControlBase* c) {
+    return c && c->mType == kGUIComponentScreen && static_cast<GUIComponentScreen*>(c)->mScreenGroup;
+}
+
+bool IsOurs(const GUICallback& callback, const GUISelectionComponent* self) {
+    return callback.mObject == self && callback.mFunction == reinterpret_cast<GUICallbackFunction>(
+                                                                 &GUISelectionComponent::OnButtonClicked);
+}
+
+} // namespace selection_component
+
+GUISelectionComponent::~GUISelectionComponent() {
+    if (!mOwnsResources) return;
+    for (RSID rsid : {mRSID, mHoverRSID, mPressRSID}) selection_component::UnloadLook(rsid);
+}
+
+void GUISelectionComponent::ShowNormal(GUIControlBase* control) {
+    if (!control) return;
+    if (mHoverRSID != 0)
+        selection_component::SetPicture(control, mRSID);
+    else if (GUIButtonGeneric* b = Component_AsButton(control))
+        b->HoverOff();
+}
+
+void GUISelectionComponent::ShowHover(GUIControlBase* control) {
+    if (!control) return;
+    if (mHoverRSID != 0)
+        selection_component::SetPicture(control, mHoverRSID);
+    else if (GUIButtonGeneric* b = Component_AsButton(control))
+        b->HoverOn();
+}
+
+void GUISelectionComponent::ShowSelected(GUIControlBase* control) {
+    if (!control) return;
+    selection_component::SetPicture(control, mPressRSID);
+    control->SetHighlighted(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start
+// ---------------------------------------------------------------------------------------------
+
+void GUISelectionComponent::TakeOverButtonCallbacks(GUIComponentScreen* screen) {
+    for (GUIControlBase* c : screen->mChildren) {
+        GUIButtonGeneric* b = Component_AsButton(c);
+        // A button whose click already comes here (a second start) keeps it.
+        if (!b || selection_component::IsOurs(b->mReleasedCallbackWithPtr, this)) continue;
+        mTakenOver = b->mReleasedCallbackWithPtr;
+        if (mTakenOver.IsSet()) b->SetReleasedCallbackWithPtr(GUICallback(this, OnButtonClicked));
+    }
+}
+
+int GUISelectionComponent::Init(GUIComponentScreen* screen) {
+    if (!screen || screen->mChildren.empty()) {
+        mActive = 0;
+        return 1;
+    }
+    mCurrent = mSelected = nullptr;
+    TakeOverButtonCallbacks(screen);
+    for (RSID rsid : {mRSID, mHoverRSID, mPressRSID}) selection_component::LoadLook(rsid);
+    if (mActive) gFocusedComponentScreen = screen;
+    return 1;
+}
+
+int GUISelectionComponent::Activate(GUIComponentScreen* screen) {
+    if (!screen || screen->mScreenGroup || screen->mChildren.empty()) {
+        mActive = 0;
+        return 1;
+    }
+    auto& children = screen->mChildren;
+    size_t start = children.size();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i]->mHighlighted) {
+            ShowHover(children[i]);
+            start = i;
+            break;
+        }
+        ShowNormal(children[i]);
+    }
+    if (start == children.size()) {
+        start = 0;
+        for (size_t i = 0; i < children.size(); ++i)
+            if (children[i]->mVisible) {
+                start = i;
+                break;
+            }
+    }
+    GUIControlBase* startControl = children[start];
+    if (!mHoverOnly && !mSelected) mSelected = startControl;
+    mCurrent = mSelected ? mSelected : startControl;
+    for (size_t i = start; i < children.size(); ++i) ShowNormal(children[i]);
+    if (!mHoverOnly) selection_component::SetPicture(mSelected, mPressRSID);
+    mNeighboursDirty = 1;
+    if (mActive) gFocusedComponentScreen = screen;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------------------------
+
+int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
+    const float x = event->mPointerPos[0].x, y = event->mPointerPos[0].y;
+    if (x != 0.0f || y != 0.0f) {
+        if (mLastPointerX == 0.0f && mLastPointerY == 0.0f) {
+            mLastPointerX = x;
+            mLastPointerY = y;
+        } else if (!FloatNearlyEqual(x, mLastPointerX, 0.000001f) &&
+                   !FloatNearlyEqual(y, mLastPointerY, 0.000001f)) {
+            mPointerMoved = 1;
+            mControllerMode = 0;
+            mLastPointerX = x;
+            mLastPointerY = y;
+        }
+    }
+    if (!mActive) return 1;
+
+    int answer = 3;
+    const uint32_t d = event->mButtonsHeld & selection_component::kDirectionBits;
+    if (d != 0) {
+        answer = 2;
+        mControllerMode = 1;
+        mNeighboursDirty = 1;
+        if (mCurrent != mSelected) ShowNormal(mCurrent);
+        const struct {
+            uint32_t bit;
+            GUIControlBase* neighbour;
+            int edge;
+        } kMoves[] = {{kListLeftBit, mLeft, 2},
+                      {kListRightBit, mRight, 3},
+                      {kListUpBit, mUp, 0},
+                      {kListDownBit, mDown, 1}};
+        for (const auto& m : kMoves) {
+            if (!(d & m.bit) || (mPreviousBits & m.bit)) continue;
+            if (m.neighbour)
+                mCurrent = m.neighbour;
+            else
+                mPendingEdge = m.edge;
+            break;
+        }
+        if (mCurrent != mSelected) ShowHover(mCurrent);
+    }
+    if ((event->mButtonsHeld & kListSelectBit) && InControllerMode()) {
+        if (mHoverOnly) {
+            Press(mCurrent);
+        } else if (mCurrent != mSelected) {
+            ShowNormal(mSelected);
+            mSelected = mCurrent;
+            Press(mCurrent);
+            answer = 2;
+        }
+    }
+    mPreviousBits = d;
+    if (!mHoverOnly) {
+        if (!mSelected) return answer;
+        mSelected->SetHighlighted(1);
+    }
+    if (!FloatNearlyEqual(event->mScrollAmount, 0.0f, 0.000001f)) mControllerMode = 0;
+    return answer;
+}
+
+void GUISelectionComponent::OnButtonClicked(void* component, GUIControlBase* button) {
+    static_cast<GUISelectionComponent*>(component)->Press(button);
+}
+
+void GUISelectionComponent::Press(GUIControlBase* control) {
+    if (!control) return;
+    GUIButtonGeneric* own = Component_AsButton(control);
+    const bool ownCallbacks = own && (own->mReleaseCallback.IsSet() || own->mPressCallback.IsSet());
+    if (!mHoverOnly && !ownCallbacks) {
+        if (!mTakenOver.IsSet()) {
+            ChooseTable(control);
+            return;
+        }
+        GUIControlBase* target = InControllerMode() && mCurrent ? mCurrent : control;
+        if (GUIButtonGeneric* b = Component_AsButton(target))
+            if (b->mPressSoundRSID != 0) {
+                const MenuPlatformHooks& platform = MenuPlatform();
+                platform.playSoundResource(b->mPressSoundRSID, uint32_t(platform.effectsVolume()));
+            }
+        mTakenOver.CallWithPointer(target);
+    } else if (mTakenOver.IsSet()) {
+        mTakenOver.CallWithPointer(control);
+    }
+}
+
+void GUISelectionComponent::ChooseTable(GUIControlBase* control) {
+    GUIControlBase* target = InControllerMode() && mCurrent ? mCurrent : control;
+    if (!target) return;
+    gCurrentTableId = target->mIntData;
+    if (target != mSelected) {
+        ShowNormal(mSelected);
+        mSelected = target;
+    }
+    CMenuManager* menus = CMenuManager::Instance();
+    menus->SetMusicTable(gCurrentTableId);
+    menus->PlayMusic(0);
+    selection_component::SetPicture(target, mPressRSID);
+}
+
+void GUISelectionComponent::SetCurrentFromNavigation(int direction, GUIControlBase* control, int active) {
+    mActive = active;
+    if (control) {
+        mUp = mDown = mLeft = mRight = nullptr;
+        mNeighboursDirty = 1;
+        mCurrent = control;
+        mPendingEdge = 4;
+    }
+    static const uint32_t kTravel[4] = {kListUpBit, kListDownBit, kListLeftBit, kListRightBit};
+    mPreviousBits = direction >= 0 && direction < 4 ? kTravel[direction] : 0;
+}
+
+void GUISelectionComponent::Suspend() {
+    mActive = 0;
+    mPreviousBits = kListUpBit;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per frame
+// ---------------------------------------------------------------------------------------------
+
+void GUISelectionComponent::FollowHoveredButton(GUIComponentScreen* screen) {
+    mPointerMoved = 0;
+    GUIButtonGeneric* hovered = nullptr;
+    for (GUIControlBase* c : screen->mChildren)
+        if (GUIButtonGeneric* b = Component_AsButton(c))
+            if (b->IsHovered()) hovered = b;
+    if (!hovered) {
+        // The pointer left the buttons: the current one loses its hover.
+        if (!mControllerMode && mCurrent != mSelected && mSelected) ShowNormal(mCurrent);
+        return;
+    }
+    if (hovered == mCurrent) return;
+    if (mCurrent != mSelected && mCurrent) {
+        ShowNormal(mCurrent);
+        mCurrent->ResetState();
+    }
+    mCurrent = hovered;
+    if (hovered != mSelected) ShowHover(hovered);
+    mControllerMode = 0;
+    mNeighboursDirty = 1;
+}
+
+void GUISelectionComponent::HoverUnderCursor(GUIComponentScreen* screen) {
+    const MenuPlatformHooks& platform = MenuPlatform();
+    int32_t x = 0, y = 0;
+    if (!platform.cursorPos(&x, &y) || !platform.screenToClient(&x, &y)) return;
+    float px = float(x), py = float(y);
+    Component_ClientToLayout(&px, &py);
+    GUIControlBase* under = nullptr;
+    for (GUIControlBase* c : screen->mChildren)
+        if (px >= c->mLeft && px <= c->mRight && py >= c->mTop && py <= c->mBottom) under = c;
+    if (!under) return;
+    if (mCurrent != mSelected) ShowNormal(mCurrent);
+    mCurrent = under;
+    if (under != mSelected) ShowHover(under);
+}
+
+void GUISelectionComponent::SnapCursor() {
+    if (!mCurrent) return;
+    const CVector2 centre = Component_Centre(mCurrent);
+    const CVector2 at = Component_SnapCursor(int32_t(centre.x), int32_t(centre.y));
+    mLastPointerX = at.x;
+    mLastPointerY = at.y;
+}
+
+void GUISelectionComponent::SelectCurrentTable(GUIComponentScreen* screen) {
+    for (GUIControlBase* c : screen->mChildren) {
+        if (c->mIntData != gCurrentTableId || c == mSelected) continue;
+        if (mSelected) {
+            mSelected->SetHighlighted(0);
+            ShowNormal(mSelected);
+        }
+        mSelected = c;
+        return;
+    }
+}
+
+void GUISelectionComponent::FindNeighbours(GUIComponentScreen* screen) {
+    mUp = mDown = mLeft = mRight = nullptr;
+    if (!mCurrent) return;
+    float bestUp = -FLT_MAX, bestLeft = -FLT_MAX, bestDown = FLT_MAX, bestRight = FLT_MAX;
+    const CVector2 centre = Component_Centre(mCurrent);
+    for (GUIControlBase* c : screen->mChildren) {
+        if (c == mCurrent || !c->mVisible || (c->mType != kGUIButton && c->mType != kGUITextLabel)) continue;
+        const CVector2 p = Component_Centre(c);
+        if (FloatNearlyEqual(p.y, centre.y, 0.01f)) {
+            if (p.x < centre.x && p.x > bestLeft) {
+                mLeft = c;
+                bestLeft = p.x;
+            } else if (p.x >= centre.x && p.x < bestRight) {
+                mRight = c;
+                bestRight = p.x;
+            }
+        } else if (FloatNearlyEqual(p.x, centre.x, 0.01f)) {
+            if (p.y < centre.y && p.y > bestUp) {
+                mUp = c;
+                bestUp = p.y;
+            } else if (p.y >= centre.y && p.y < bestDown) {
+                mDown = c;
+                bestDown = p.y;
+            }
+        }
+    }
+}
+
+int GUISelectionComponent::Update(GUIComponentScreen* screen) {
+    using namespace selection_component;
+    if (!screen || screen->mScreenGroup) return 1;
+    if (screen->mChildren.empty()) {
+        mActive = 0;
+        return 1;
+    }
+    if (!mCurrent) Activate(screen);
+    if (mPointerMoved) {
+        mActive = 1;
+        FollowHoveredButton(screen);
+        gSelectionRepeatBits = 0;
+        mPreviousBits = 0;
+        gSelectionRepeatFrames = kRepeatFrames;
+    }
+    if (mPendingEdge != 4) {
+        const int r = screen->NavigateFrom(mPendingEdge, mCurrent);
+        mActive = r;
+        mPendingEdge = 4;
+        if (r == 0) {
+            ShowNormal(mSelected);
+            ShowNormal(mCurrent);
+        }
+    }
+    if (gFocusedComponentScreen && gFocusedComponentScreen != screen) SetActive(0);
+    const bool inGroup = IsScreenGroup(screen->mParent);
+    if (inGroup && mSelected && mSelected->mIntData != gCurrentTableId) {
+        ShowNormal(mSelected);
+        mSelected = nullptr;
+    }
+    if (!mActive) return 1;
+
+    Component_StepRepeat(&mPreviousBits, &gSelectionRepeatBits, &gSelectionRepeatFrames, kRepeatFrames);
+    if (!mHoverOnly) SelectCurrentTable(screen);
+    if (!mCurrent) return 1;
+
+    // The visible area: the screen, or the whole grid around a category sub-screen (below its
+    // headings); a scroll request goes to the components of that screen.
+    GUIComponentScreen* area = inGroup ? static_cast<GUIComponentScreen*>(screen->mParent) : screen;
+    const float margin = inGroup ? kGroupTopMargin : 0.0f;
+    CVector2 at{};
+    mCurrent->GetPosition(&at);
+    const float h = mCurrent->GetHeight();
+    if (mControllerMode) {
+        mScrollFinished = 0;
+        if (at.y + h > area->mBottom)
+            area->NotifyComponents(3);
+        else if (at.y - margin < area->mTop)
+            area->NotifyComponents(2);
+        else
+            mNeighboursDirty = 1;
+    } else if (mScrollFinished) {
+        mScrollFinished = 0;
+        mNeighboursDirty = 1;
+    }
+    if (mNeighboursDirty) {
+        if (at.y >= area->mTop && at.y + h <= area->mBottom) {
+            if (mControllerMode) SnapCursor();
+        } else if (!mControllerMode) {
+            HoverUnderCursor(screen);
+        }
+        FindNeighbours(screen);
+        mNeighboursDirty = 0;
+    }
+    return 1;
+}
+
+IGUIComponent* GUISelectionComponent::Clone() {
+    auto* copy = new GUISelectionComponent();
+    copy->mTakenOver = mTakenOver;
+    copy->mRSID = mRSID;
+    copy->mHoverRSID = mHoverRSID;
+    copy->mPressRSID = mPressRSID;
+    copy->mActive = mActive;
+    copy->mHoverOnly = mHoverOnly;
+    copy->mScrollFinished = mScrollFinished;
+    char name[kGUIComponentNameSize + 8];
+    std::snprintf(name, sizeof name, "%s_copy", mName);
+    copy->SetComponentName(name);
+    return copy;
+}
+
+IGUIComponent* GUISelectionComponentSpecification::CreateComponent() {
+    auto* c = new GUISelectionComponent();
+    Component_ReadName(this, c);
+    c->mRSID = RSID(Component_ReadInt(this, "mRSID", 0));
+    c->mHoverRSID = RSID(Component_ReadInt(this, "mHoverRSID", 0));
+    c->mPressRSID = RSID(Component_ReadInt(this, "mPressRSID", 0));
+    c->mHoverOnly = Component_ReadInt(this, "mHoverOnly", 0);
+    c->mActive = Component_ReadInt(this, "mActive", 1);
+    c->mOwnsResources = 1;
+    return c;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/ResourceArchive.h"
+#include "gui/GUICallback.h"
+#include "menus/components/GUIComponentScreen.h"
+#include "menus/components/GUIComponentSpecification.h"
+
+#include <cstdint>
+
+class GUIControlBase;
+
+// The highlight that moves over the buttons of a component screen, above all over the table
+// icons of the grid. It keeps the current control (under the highlight, moved by the pad or
+// keyboard directions and by the mouse) apart from the selected one (the chosen table, shown with
+// the selected look). Its neighbours are found on screen by row and column; when the current
+// control leaves the visible area the screen is asked to scroll, and a direction without a
+// neighbour hands the focus to the nearest nested screen that way. Confirming activates the
+// control: the click callback the buttons were built with, or, without one, choosing the table
+// the control carries.
+//
+// Looks: with "mHoverRSID" set, the normal, hover and selected looks are the pictures "mRSID",
+// "mHoverRSID" and "mPressRSID" (each the first of four resources loaded together); without it
+// the buttons show their own highlight. Two modes alternate: controller mode (directions and
+// select drive the current control, the system cursor follows it) and pointer mode (the current
+// control follows the mouse; select is ignored).
+class GUISelectionComponent : public GUINamedComponent, public IGUINavigationTarget {
+public:
+    ~GUISelectionComponent() override;
+    int Init(GUIComponentScreen* screen) override;
+    int Activate(GUIComponentScreen* screen) override;
+    int Update(GUIComponentScreen* screen) override;
+    void SetActive(int active) override { mActive = active; }
+    void Reset() override { mCurrent = mSelected = nullptr; }
+    int CanClone() override { return 1; }
+    IGUIComponent* Clone() override;
+    int HandleInput(const SGUIEvent* event) override;
+    void OnNavigate(int direction) override {
+        if (direction == 4) mScrollFinished = 1;
+    }
+
+    // The focus arrives from a neighbouring screen, travelling in the direction.
+    void SetCurrentFromNavigation(int direction, GUIControlBase* control, int active) override;
+    // Inactive until pointer motion or the navigation wakes it, with the up direction counted as
+    // held.
+    void Suspend();
+    // The click callback the component installs on the buttons.
+    static void OnButtonClicked(void* component, GUIControlBase* button);
+    void Press(GUIControlBase* control);
+    void ChooseTable(GUIControlBase* control);
+    // Puts the system cursor on the centre of the current control.
+    void SnapCursor();
+
+    void ShowNormal(GUIControlBase* control);
+    void ShowHover(GUIControlBase* control);
+    void ShowSelected(GUIControlBase* control);
+
+    GUICallback mTakenOver;
+    GUIControlBase* mSelected = nullptr;
+    GUIControlBase* mUp = nullptr;
+    GUIControlBase* mDown = nullptr;
+    GUIControlBase* mLeft = nullptr;
+    GUIControlBase* mRight = nullptr;
+    GUIControlBase* mCurrent = nullptr;
+    float mLastPointerX = 0.0f, mLastPointerY = 0.0f; // layout pixels
+    int32_t mPendingEdge = 4;                         // 0 up, 1 down, 2 left, 3 right, 4 none
+    RSID mRSID = 0;
+    RSID mHoverRSID = 0;
+    RSID mPressRSID = 0;
+    uint32_t mPreviousBits = 0;
+    int32_t mNeighboursDirty = 0;
+    int32_t mScrollFinished = 0;
+    int32_t mControllerMode = 0;
+    int32_t mPointerMoved = 0;
+    int32_t mActive = 1;
+    int32_t mHoverOnly = 0;
+    int32_t mOwnsResources = 0;
+
+private:
+    void TakeOverButtonCallbacks(GUIComponentScreen* screen);
+    void FollowHoveredButton(GUIComponentScreen* screen);
+    void HoverUnderCursor(GUIComponentScreen* screen);
+    void SelectCurrentTable(GUIComponentScreen* screen);
+    void FindNeighbours(GUIComponentScreen* screen);
+    bool InControllerMode() const { return mPointerMoved == 0 && mControllerMode == 1; }
+};
+
+// The held-direction repeat that every selection component shares.
+extern uint32_t gSelectionRepeatBits;
+extern int32_t gSelectionRepeatFrames;
+
+class GUISelectionComponentSpecification : public GUIComponentSpecification {
+public:
+    using GUIComponentSpecification::GUIComponentSpecification;
+    const char* GetClassName() const override { return "GUISelectionComponentSpecification"; }
+    IGUIComponent* CreateComponent() override;
+};

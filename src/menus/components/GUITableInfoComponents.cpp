@@ -1,0 +1,150 @@
+#include "menus/components/GUITableInfoComponents.h"
+
+#include "engine/LocalisedStrings.h"
+#include "gui/GUIGraphic.h"
+#include "gui/GUITextLabel.h"
+#include "menus/MenuSave.h"
+#include "menus/TableCatalogue.h"
+#include "menus/components/ComponentSupport.h"
+#include "menus/components/GUIComponentScreen.h"
+#include "table/HighScores.h"
+#include "table/TableGlobals.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+namespace table_info {
+
+GUITextLabel* Label(GUIControlBase* c) {
+    return c && c->mType == kGUITextLabel ? dynamic_cast<GUITextLabel*>(c) : nullptr;
+}
+
+} // namespace table_info
+
+GUITableInfoComponent::~GUITableInfoComponent() {
+    // A label that never reached its screen is still the component's.
+    if (mOwnsControl || (mControl && !mControl->mParent)) delete mControl;
+}
+
+void GUITableInfoComponent::Show() {
+    mShownTable = gCurrentTableId;
+    Fill(mShownTable);
+}
+
+int GUITableInfoComponent::Init(GUIComponentScreen* screen) {
+    Show();
+    if (!mOwnsControl && screen && mControl && !mControl->mParent) screen->AddChild(mControl);
+    return 1;
+}
+
+int GUITableInfoComponent::Activate(GUIComponentScreen*) {
+    Show();
+    return 1;
+}
+
+int GUITableInfoComponent::Update(GUIComponentScreen*) {
+    if (gCurrentTableId != mShownTable) Show();
+    return 1;
+}
+
+int GUITableInfoComponent::Render(GUIComponentScreen*) {
+    if (mOwnsControl && mControl) mControl->Render();
+    return 1;
+}
+
+void GUIDisplayTableTextComponent::Fill(int tableId) {
+    const char* text = GetTableText(mTextArray, tableId);
+    if (text && mControl) mControl->SetText(text);
+}
+
+const char* TableInfo_ManufacturerName(int makerCode) {
+    static const char* const kNames[] = {"Williams",         "Bally",           "Halvard", "Gottlieb",
+                                         "Lumenor/Williams", "Alvin G. and Co."};
+    return makerCode >= 0 && makerCode < int(sizeof kNames / sizeof kNames[0]) ? kNames[makerCode] : "";
+}
+
+void GUIDisplayTableManufacturerComponent::Fill(int tableId) {
+    if (GUITextLabel* l = table_info::Label(mControl))
+        l->SetTextf("%s", TableInfo_ManufacturerName(GetTableMakerCode(tableId)));
+}
+
+void GUIDisplayTableYearComponent::Fill(int tableId) {
+    if (GUITextLabel* l = table_info::Label(mControl)) l->SetTextf("%d", GetTableReleaseYear(tableId));
+}
+
+void GUITableHOFScoreComponent::Fill(int tableId) {
+    if (GUITextLabel* l = table_info::Label(mControl))
+        l->SetTextf("%d", int(HighScores_GetHallOfFameValue(tableId)));
+}
+
+void TableInfo_FormatScore(uint64_t score, char* out, int outSize) {
+    if (!out || outSize <= 0) return;
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%" PRIu64, score);
+    const int length = int(std::strlen(digits));
+    int firstGroup = length % 3;
+    if (firstGroup == 0) firstGroup = 3;
+    int o = 0;
+    for (int i = 0; i < length && o < outSize - 1; ++i) {
+        if (i > 0 && (i - firstGroup) % 3 == 0) {
+            out[o++] = ',';
+            if (o >= outSize - 1) break;
+        }
+        out[o++] = digits[i];
+    }
+    out[o] = '\0';
+}
+
+void GUITableTopScoreComponent::Fill(int tableId) {
+    TableInfo_FormatScore(Save_GetGrandChampionScore(tableId), mScoreText, int(sizeof mScoreText));
+    if (GUITextLabel* l = table_info::Label(mControl)) l->SetTextf("%s", mScoreText);
+}
+
+void GUITableNumSelectionComponent::Fill(int tableId) {
+    const int index = GetTablePictureIndex(tableId);
+    if (mControl && index >= 0) mControl->SetRSID(RSID(uint32_t(mBaseRsid) + uint32_t(index)));
+}
+
+IGUIComponent* GUITableInfoComponentSpecification::CreateComponent() {
+    const int wanted = mKind == kNumSelection ? kGUIGraphic : kGUITextLabel;
+    int count = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < mCreatedControls.size(); ++i)
+        if (mCreatedControls[i]) {
+            ++count;
+            at = i;
+        }
+    if (count != 1 || mCreatedControls[at]->mType != wanted) return nullptr;
+
+    GUITableInfoComponent* c = nullptr;
+    switch (mKind) {
+    case kText: {
+        auto* text = new GUIDisplayTableTextComponent();
+        Component_ReadString(this, "mTextArray", text->mTextArray, int(sizeof text->mTextArray));
+        c = text;
+        break;
+    }
+    case kManufacturer:
+        c = new GUIDisplayTableManufacturerComponent();
+        break;
+    case kYear:
+        c = new GUIDisplayTableYearComponent();
+        break;
+    case kHallOfFame:
+        c = new GUITableHOFScoreComponent();
+        break;
+    case kTopScore:
+        c = new GUITableTopScoreComponent();
+        break;
+    case kNumSelection: {
+        auto* pictures = new GUITableNumSelectionComponent();
+        pictures->mBaseRsid = mCreatedControls[at]->GetRSID();
+        c = pictures;
+        break;
+    }
+    }
+    Component_ReadName(this, c);
+    c->mControl = TakeControl(at, wanted);
+    return c;
+}

@@ -1,0 +1,214 @@
+// The selection component over the table grid: the pad and the keys move the highlight by row and
+// column (no wrap at the ends of a row), a held direction repeats, the content pages when the
+// highlight leaves the screen, the system cursor snaps to it; the mouse takes the highlight with
+// it and clicks go through the buttons' own callback; choosing a table changes the current table.
+
+#include "ComponentTestSupport.h"
+
+#include "menus/components/GUISideScrollComponent.h"
+#include "table/TableGlobals.h"
+
+namespace selection_component_test {
+
+using namespace component_test;
+
+std::vector<int> gPicked;
+void Pick(void*, GUIControlBase* c) {
+    gPicked.push_back(c ? c->mIntData : -1);
+}
+
+class SelectionTest : public ComponentTest {
+protected:
+    void SetUp() override {
+        ComponentTest::SetUp();
+        gPicked.clear();
+        OpenPictures();
+    }
+
+    // The table grid: three columns of table buttons 200 x 100 on a screen 660 x 400 at (0, 0),
+    // the highlight with pictures, a side scroll of speed 10.
+    GUIComponentScreen* TableGrid(const std::string& templateExtra = "",
+                                  const std::string& selectionKeys = "") {
+        const std::string xml =
+            ScreenAt("Grid", 0, 0, 660, 400,
+                     "<GUILoadTableButtons><mRSID>" + std::to_string(kTestLogoBase) + "</mRSID>" +
+                         ButtonAt("Template", 0, 0, 200, 100, templateExtra) + "</GUILoadTableButtons>" +
+                         Component("GUIGridComponent", "G", {{"mSpacingW", "10"}, {"mSpacingH", "10"}}) +
+                         Component("GUISelectionComponent", "TableSelect_SelectionIcon",
+                                   {{"mRSID", std::to_string(kLookNormal)},
+                                    {"mHoverRSID", std::to_string(kLookHover)},
+                                    {"mPressRSID", std::to_string(kLookPress)}},
+                                   selectionKeys) +
+                         Component("GUISideScrollComponent", "Scroll", {{"mScrollSpeed", "10"}}));
+        mScreen = Push(xml);
+        mSelection = static_cast<GUISelectionComponent*>(mScreen->FindComponent("TableSelect_SelectionIcon"));
+        mScreen->Activate();
+        return mScreen;
+    }
+
+    // One frame: the event through the screen, then its update.
+    void Frame(SGUIEvent e) {
+        mScreen->HandleInput(&e);
+        mScreen->Update();
+    }
+    int Index(GUIControlBase* c) const {
+        for (size_t i = 0; i < mScreen->mChildren.size(); ++i)
+            if (mScreen->mChildren[i] == c) return int(i);
+        return -1;
+    }
+    int Current() const { return Index(mSelection->mCurrent); }
+
+    GUIComponentScreen* mScreen = nullptr;
+    GUISelectionComponent* mSelection = nullptr;
+};
+
+TEST_F(SelectionTest, DirectionsMoveByRowAndColumnAndStopAtTheEnds) {
+    TableGrid();
+    Frame(SGUIEvent{});
+    EXPECT_EQ(Current(), 0);
+    EXPECT_EQ(mSelection->mSelected, mScreen->mChildren[0]) << "the first button starts selected";
+    EXPECT_EQ(mSelection->mSelected->GetRSID(), kLookPress);
+    const struct {
+        uint32_t bits;
+        int index;
+    } kMoves[] = {{kListRightBit, 1}, {kListRightBit, 2}, {kListRightBit, 2}, {kListDownBit, 5},
+                  {kListLeftBit, 4},  {kListUpBit, 1},    {kListUpBit, 1}};
+    for (const auto& m : kMoves) {
+        Frame(Held(m.bits));
+        Frame(SGUIEvent{}); // released
+        EXPECT_EQ(Current(), m.index) << m.bits;
+    }
+    // The highlight shows the hover picture; the selected button keeps its own.
+    EXPECT_EQ(mSelection->mCurrent->GetRSID(), kLookHover);
+    EXPECT_EQ(mScreen->mChildren[0]->GetRSID(), kLookPress);
+    EXPECT_EQ(mScreen->mChildren[4]->GetRSID(), kLookNormal);
+}
+
+TEST_F(SelectionTest, AHeldDirectionMovesOnceThenEveryEighthFrame) {
+    TableGrid();
+    Frame(SGUIEvent{});
+    std::vector<int> moves;
+    int last = Current();
+    for (int frame = 1; frame <= 17; ++frame) {
+        Frame(Held(kListDownBit));
+        if (Current() != last) moves.push_back(frame);
+        last = Current();
+    }
+    EXPECT_EQ(moves, (std::vector<int>{1, 9, 17}));
+}
+
+TEST_F(SelectionTest, LeavingTheScreenPagesTheContentAndTheCursorSnapsToTheHighlight) {
+    // The window shows the back buffer at half size, 100 and 50 pixels from the desktop's corner.
+    gCursor.window[0] = 100;
+    gCursor.window[1] = 50;
+    gCursor.client[0] = 960;
+    gCursor.client[1] = 540;
+    TableGrid();
+    Frame(SGUIEvent{});
+    for (int i = 0; i < 3; ++i) {
+        Frame(Held(kListDownBit));
+        Frame(SGUIEvent{});
+    }
+    // Row 4 starts at 340 and reaches below 400: the content steps and glides until it fits.
+    GUIControlBase* current = mSelection->mCurrent;
+    EXPECT_EQ(Current(), 9);
+    for (int i = 0; i < 40; ++i) Frame(SGUIEvent{});
+    EXPECT_LE(current->mBottom, 400.0f);
+    EXPECT_GE(current->mTop, 0.0f);
+    EXPECT_EQ(current->mActive, 1);
+    EXPECT_EQ(mScreen->mChildren[0]->mActive, 0) << "the rows scrolled out take no input";
+    // The cursor sits on the highlight's centre, in desktop pixels.
+    ASSERT_FALSE(gCursor.warps.empty());
+    const CVector2 centre{(current->mLeft + current->mRight) / 2, (current->mTop + current->mBottom) / 2};
+    EXPECT_EQ(gCursor.warps.back(), std::make_pair(100 + int32_t(int32_t(centre.x) * 0.5f),
+                                                   50 + int32_t(int32_t(centre.y) * 0.5f)));
+}
+
+TEST_F(SelectionTest, TheMouseTakesTheHighlightAndSelectWaitsForADirection) {
+    TableGrid();
+    Frame(SGUIEvent{});
+    Frame(Held(kListRightBit));
+    Frame(SGUIEvent{});
+    ASSERT_EQ(mSelection->mControllerMode, 1);
+    // The cursor snapped to the highlight; a motion along one axis alone is no pointer motion.
+    Frame(PointerAt(mSelection->mLastPointerX + 50, mSelection->mLastPointerY));
+    EXPECT_EQ(mSelection->mControllerMode, 1);
+    EXPECT_EQ(Current(), 1);
+    GUIControlBase* target = mScreen->mChildren[4]; // row 2, column 2
+    const CVector2 c{(target->mLeft + target->mRight) / 2, (target->mTop + target->mBottom) / 2};
+    Frame(PointerAt(c.x + 1, c.y));
+    EXPECT_EQ(Current(), 4);
+    EXPECT_EQ(target->GetRSID(), kLookHover);
+    // Select after pointer motion does nothing; after a direction it chooses the table.
+    const int before = gCurrentTableId;
+    Frame(Held(kListSelectBit));
+    EXPECT_EQ(gCurrentTableId, before);
+    Frame(SGUIEvent{});
+    Frame(Held(kListRightBit));
+    Frame(SGUIEvent{});
+    EXPECT_EQ(Current(), 5);
+    Frame(Held(kListSelectBit));
+    EXPECT_EQ(gCurrentTableId, mScreen->mChildren[5]->mIntData);
+    EXPECT_EQ(CMenuManager::Instance()->mMusicTable, gCurrentTableId);
+    EXPECT_EQ(mSelection->mSelected, mScreen->mChildren[5]);
+    EXPECT_EQ(mScreen->mChildren[5]->GetRSID(), kLookPress);
+}
+
+TEST_F(SelectionTest, ClicksGoThroughTheButtonsCallbackWithTheClickedButton) {
+    GUIManager::Instance()->RegisterCallbackWithPtr("TestPick", nullptr, Pick);
+    TableGrid("<mReleasedCallbackWithPtr>TestPick</mReleasedCallbackWithPtr>");
+    Frame(SGUIEvent{});
+    GUIControlBase* b = mScreen->mChildren[2];
+    SGUIEvent press = PointerAt(b->mLeft + 20, b->mTop + 20);
+    press.mPointerState[0] = 1;
+    Frame(press);
+    Frame(PointerAt(b->mLeft + 20, b->mTop + 20));
+    EXPECT_EQ(gPicked, std::vector<int>{b->mIntData});
+    // With the pad, select calls it with the highlighted button.
+    gPicked.clear();
+    Frame(Held(kListDownBit));
+    Frame(Held(kListSelectBit));
+    ASSERT_EQ(gPicked.size(), 1u);
+    EXPECT_EQ(gPicked[0], mSelection->mCurrent->mIntData);
+}
+
+TEST_F(SelectionTest, HoverOnlyPressesAtEveryEventAndKeepsNoSelection) {
+    GUIManager::Instance()->RegisterCallbackWithPtr("TestPick", nullptr, Pick);
+    TableGrid("<mReleasedCallbackWithPtr>TestPick</mReleasedCallbackWithPtr>", "<mHoverOnly>1</mHoverOnly>");
+    Frame(SGUIEvent{});
+    EXPECT_EQ(mSelection->mSelected, nullptr);
+    Frame(Held(kListRightBit));
+    for (int i = 0; i < 3; ++i) Frame(Held(kListSelectBit));
+    EXPECT_EQ(gPicked.size(), 3u);
+    EXPECT_EQ(mSelection->mSelected, nullptr);
+}
+
+TEST_F(SelectionTest, NeighboursShareARowOrAColumnAndTiesKeepTheEarlierChild) {
+    auto s = Build(ScreenAt("S", 0, 0, 1000, 1000,
+                            ButtonAt("A", 100, 100, 50, 50) + ButtonAt("R1", 300, 100, 50, 50) +
+                                ButtonAt("R2", 300, 100, 50, 50) + ButtonAt("Far", 500, 100, 50, 50) +
+                                ButtonAt("Off", 200, 400, 50, 50) + ButtonAt("D", 100, 300, 50, 50) +
+                                Component("GUISelectionComponent", "Sel", {{"mHoverOnly", "1"}})));
+    s->LoadResources();
+    auto* sel = static_cast<GUISelectionComponent*>(s->mSelectionComponent);
+    s->Update();
+    ASSERT_STREQ(sel->mCurrent->mName, "A");
+    EXPECT_STREQ(sel->mRight->mName, "R1");
+    EXPECT_STREQ(sel->mDown->mName, "D");
+    EXPECT_EQ(sel->mLeft, nullptr);
+    EXPECT_EQ(sel->mUp, nullptr) << "Off is neither in the row nor in the column";
+}
+
+TEST_F(SelectionTest, ACloneNeverUnloadsTheSharedPictures) {
+    TableGrid();
+    CResourceManager* rm = CResourceManager::Instance();
+    ASSERT_TRUE(rm->IsLoaded(kLookHover));
+    IGUIComponent* copy = mSelection->Clone();
+    EXPECT_STREQ(copy->GetName(), "TableSelect_SelectionIcon_copy");
+    delete copy;
+    EXPECT_TRUE(rm->IsLoaded(kLookHover));
+    GUIManager::Instance()->RemoveAllUIs();
+    EXPECT_FALSE(rm->IsLoaded(kLookHover)) << "the original unloads them";
+}
+
+} // namespace selection_component_test

@@ -1,0 +1,276 @@
+// The sorting component over the grid of every listed table: the first sort (the save folder's
+// file, else by rating), the orders and categories of the title, year, maker and pack sorts, the
+// direction buttons, and the highlight that follows into the categories.
+
+#include "ComponentTestSupport.h"
+
+#include "menus/MenuSave.h"
+#include "menus/TableCatalogue.h"
+#include "menus/components/GUIGridComponent.h"
+#include "menus/components/GUISortingComponent.h"
+#include "table/TableGlobals.h"
+
+#include <cstring>
+#include <functional>
+
+namespace sorting_component_test {
+
+using namespace component_test;
+
+constexpr const char* kButtonNames[] = {"SortAZ_Button",   "SortManufacturer_Button", "SortMyTables_Button",
+                                        "SortYear_Button", "SortTablePacks_Button",   "SortTableGoals_Button",
+                                        "SortUp_Button",   "SortDown_Button"};
+constexpr const char* kNameKeys[] = {"mAlphabeticalSortButtonName", "mManufacturerSortButtonName",
+                                     "mMyRatingSortButtonName",     "mReleaseYearSortButtonName",
+                                     "mTablePacksSortButtonName",   "mTableGoalsSortButtonName",
+                                     "sortAscendingButtonName",     "sortDescendingButtonName"};
+
+class SortingTest : public ComponentTest {
+protected:
+    void SetUp() override {
+        ComponentTest::SetUp();
+        UseTempSaveFolder();
+    }
+
+    // The sort buttons on a screen of their own, then the grid of all listed tables.
+    void Start() {
+        std::string buttons;
+        for (int i = 0; i < 8; ++i) buttons += ButtonAt(kButtonNames[i], 1700, 100 + 60.0f * i, 150, 50);
+        Push(ScreenAt("SortButtons", 1680, 0, 240, 1080, buttons));
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (int i = 0; i < 8; ++i) keys.emplace_back(kNameKeys[i], kButtonNames[i]);
+        mGrid =
+            Push(ScreenAt("Grid", 0, 0, 1660, 1080,
+                          "<GUILoadTableButtons><mRSID>0</mRSID>" + ButtonAt("T", 0, 0, 200, 100) +
+                              "</GUILoadTableButtons>" +
+                              Component("GUIGridComponent", "G", {{"mSpacingW", "10"}, {"mSpacingH", "10"}}) +
+                              Component("GUISelectionComponent", "TableSelect_SelectionIcon") +
+                              Component("GUISortingComponent", "Sort", keys)));
+        mSort = static_cast<GUISortingComponent*>(mGrid->FindComponent("Sort"));
+        mGrid->Activate();
+    }
+    void Frame(SGUIEvent e = SGUIEvent{}) {
+        mGrid->HandleInput(&e);
+        mGrid->Update();
+    }
+    void Click(const char* name) {
+        auto* b = ButtonOf(GUIManager::Instance()->FindControlByName(name));
+        ASSERT_NE(b, nullptr) << name;
+        b->PressNow();
+        b->ReleaseNow();
+    }
+    // The table ids of each category, in order.
+    std::vector<std::vector<int>> Categories() const {
+        std::vector<std::vector<int>> out;
+        for (GUIControlBase* c : mGrid->mChildren) {
+            if (c->mIntData == kGridHeadingTag) continue;
+            std::vector<int> ids;
+            for (GUIControlBase* b : static_cast<GUIComponentScreen*>(c)->mChildren)
+                ids.push_back(b->mIntData);
+            out.push_back(ids);
+        }
+        return out;
+    }
+    std::vector<std::string> Labels() const {
+        std::vector<std::string> out;
+        for (GUIControlBase* c : mGrid->mChildren)
+            if (c->mIntData == kGridHeadingTag)
+                for (GUIControlBase* l : static_cast<GUIComponentScreen*>(c)->mChildren)
+                    if (l->mType == kGUITextLabel) out.emplace_back(l->GetText());
+        return out;
+    }
+    // Every category in order of the key (before is strict), ties in title order; answers the
+    // number of tables seen.
+    size_t CheckOrder(const std::function<int(int)>& key, bool descending) const {
+        size_t seen = 0;
+        for (const auto& ids : Categories()) {
+            seen += ids.size();
+            for (size_t i = 1; i < ids.size(); ++i) {
+                const int a = key(ids[i - 1]), b = key(ids[i]);
+                if (a == b)
+                    EXPECT_LE(std::strcmp(GetTableEnglishTitle(ids[i - 1]), GetTableEnglishTitle(ids[i])), 0)
+                        << ids[i - 1] << " " << ids[i];
+                else
+                    EXPECT_TRUE(descending ? a > b : a < b) << ids[i - 1] << " " << ids[i];
+            }
+        }
+        return seen;
+    }
+    static size_t ListedCount() {
+        size_t n = 0;
+        for (int id = 1; id <= 114; ++id) n += IsTableListed(id);
+        return n;
+    }
+
+    GUIComponentScreen* mGrid = nullptr;
+    GUISortingComponent* mSort = nullptr;
+};
+
+TEST_F(SortingTest, WithoutASortFileTheRatedTablesComeFirstInTitleOrder) {
+    for (int id : {80, 5, 33}) Save_SetRating(id, 1);
+    Start();
+    Frame();
+    EXPECT_EQ(mSort->mApplied, kSortRating);
+    const auto cats = Categories();
+    ASSERT_EQ(cats.size(), 2u);
+    EXPECT_EQ(cats[0], (std::vector<int>{33, 5, 80})) << "Brackenfold, Millbrecken, Salvington";
+    EXPECT_EQ(cats[1].size(), ListedCount() - 3);
+    EXPECT_EQ(Labels()[0], "Favorites");
+    EXPECT_EQ(gCurrentTableId, 33) << "the first table of the new order becomes the current table";
+    EXPECT_EQ(mGrid->mScreenGroup, 1);
+}
+
+TEST_F(SortingTest, TheSortFileChoosesTheFirstSortAndAWordAboveElevenGivesRating) {
+    const struct {
+        std::string bytes;
+        int sort;
+    } kCases[] = {{std::string("\x06\x00\x00\x00", 4), kSortYear},
+                  {std::string("\x0C\x00\x00\x00", 4), kSortRating},
+                  {std::string("\x01", 1), kSortRating}};
+    for (const auto& c : kCases) {
+        WriteSaveFolderFile("TableSorting.dat", c.bytes);
+        uint32_t word = 0;
+        ASSERT_EQ(Save_LoadTableSorting(&word), 1);
+        GUISortingComponent sort;
+        sort.Init(nullptr);
+        EXPECT_EQ(sort.mRequested, c.sort) << word;
+    }
+}
+
+TEST_F(SortingTest, TitleYearMakerAndPackOrders) {
+    Start();
+    Frame();
+    const size_t all = ListedCount();
+    const auto title = [](int) { return 0; };
+    const auto year = [](int id) { return GetTableReleaseYear(id); };
+    const auto maker = [](int id) { return Sorting_ManufacturerCode(id); };
+    const auto pack = [](int id) { return GetTablePackSortKey(id); };
+    const struct {
+        const char* button;
+        int sort;
+        std::function<int(int)> key;
+        size_t categories;
+        std::vector<std::string> firstLabels;
+    } kCases[] = {
+        {"SortAZ_Button", kSortTitle, title, 3, {"A - F", "G - Q", "R - Z"}},
+        {"SortYear_Button", kSortYear, year, 5, {"60's Era", "70's Era"}},
+        {"SortManufacturer_Button", kSortManufacturer, maker, 5, {"Williams", "Bally", "Halvard"}},
+        {"SortTablePacks_Button", kSortPack, pack, 10, {"Gottlieb Pack 1", "Gottlieb Pack 2"}},
+    };
+    for (const auto& c : kCases) {
+        Click(c.button);
+        Frame();
+        EXPECT_EQ(mSort->mApplied, c.sort) << c.button;
+        EXPECT_EQ(Categories().size(), c.categories) << c.button;
+        EXPECT_EQ(CheckOrder(c.key, false), all) << c.button << ": every table once";
+        const auto labels = Labels();
+        for (size_t i = 0; i < c.firstLabels.size(); ++i) EXPECT_EQ(labels[i], c.firstLabels[i]) << c.button;
+        // The current table is the first of the sorted list (not always of the first category).
+        for (const auto& ids : Categories())
+            for (int id : ids) {
+                const int a = c.key(gCurrentTableId), b = c.key(id);
+                EXPECT_TRUE(a < b || (a == b && std::strcmp(GetTableEnglishTitle(gCurrentTableId),
+                                                            GetTableEnglishTitle(id)) <= 0))
+                    << c.button << " " << gCurrentTableId << " " << id;
+            }
+    }
+    // Descending keeps the categories in their order and reverses the tables inside them.
+    Click("SortDown_Button");
+    Frame();
+    EXPECT_EQ(mSort->mApplied, kSortPack + 1);
+    EXPECT_EQ(CheckOrder(pack, true), all);
+}
+
+TEST_F(SortingTest, CategoriesOfTitlesAndYears) {
+    Start();
+    Frame();
+    Click("SortYear_Button");
+    Frame();
+    const auto cats = Categories();
+    // The tables without a year (the limited editions) open the 60's category.
+    EXPECT_EQ(GetTableReleaseYear(cats[0].front()), 0);
+    for (int id : cats[0]) EXPECT_LT(GetTableReleaseYear(id), 1970) << id;
+    for (int id : cats[4]) EXPECT_GE(GetTableReleaseYear(id), 2000) << id;
+    Click("SortAZ_Button");
+    Frame();
+    const auto titles = Categories();
+    for (int id : titles[1]) {
+        const char first = GetTableEnglishTitle(id)[0];
+        EXPECT_TRUE(first >= 'G' && first < 'R') << id;
+    }
+}
+
+TEST_F(SortingTest, DirectionButtonsActOnTheAppliedSort) {
+    Start();
+    Frame();
+    Click("SortYear_Button");
+    Frame();
+    Click("SortDown_Button");
+    Click("SortDown_Button"); // acts on the applied type, which is still ascending
+    EXPECT_EQ(mSort->mRequested, kSortYear + 1);
+    Frame();
+    Click("SortDown_Button");
+    EXPECT_EQ(mSort->mRequested, kSortYear + 1) << "already descending";
+    Click("SortTablePacks_Button");
+    EXPECT_EQ(mSort->mRequested, kSortPack) << "a key button asks for its ascending direction";
+    Click("SortUp_Button");
+    EXPECT_EQ(mSort->mRequested, kSortYear)
+        << "before the update the up button acts on the applied descending";
+    Frame();
+    Click("SortUp_Button");
+    EXPECT_EQ(mSort->mRequested, kSortYear);
+}
+
+TEST_F(SortingTest, ManufacturerAscendingClosesUpItsCategoriesAndDropsEmptyOnes) {
+    Start();
+    Frame();
+    // Without table 90 the "Lumenor Studios" category is empty.
+    Click("SortAZ_Button");
+    Frame();
+    for (GUIControlBase* c : mGrid->mChildren)
+        if (c->mType == kGUIComponentScreen)
+            for (GUIControlBase* b : static_cast<GUIComponentScreen*>(c)->mChildren)
+                if (b->mIntData == 90) {
+                    static_cast<GUIComponentScreen*>(c)->RemoveChild(b);
+                    break;
+                }
+    Click("SortManufacturer_Button");
+    Frame();
+    ASSERT_EQ(mGrid->GetChildCount(), 5) << "four categories and the headings";
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Williams", "Bally", "Halvard", "Gottlieb"}));
+    // Each category starts 150 below the end of the one before; labels 60 above their category.
+    auto sub = [&](int i) { return mGrid->GetChild(i); };
+    EXPECT_FLOAT_EQ(sub(1)->mTop, sub(0)->mBottom + 150.0f);
+    EXPECT_FLOAT_EQ(sub(3)->mTop, sub(2)->mBottom + 150.0f);
+    auto* heading = static_cast<GUIComponentScreen*>(sub(4));
+    EXPECT_FLOAT_EQ(heading->GetChild(2)->mTop, sub(1)->mTop - 60.0f);
+    EXPECT_FLOAT_EQ(heading->GetChild(3)->mTop, sub(1)->mTop);
+}
+
+TEST_F(SortingTest, TheHighlightFollowsIntoTheCategoriesAndAcrossThem) {
+    Start();
+    Frame();
+    Click("SortYear_Button");
+    Frame();
+    auto* first = static_cast<GUIComponentScreen*>(mGrid->GetChild(0));
+    auto* second = static_cast<GUIComponentScreen*>(mGrid->GetChild(1));
+    auto* sel0 = static_cast<GUISelectionComponent*>(first->mSelectionComponent);
+    auto* sel1 = static_cast<GUISelectionComponent*>(second->mSelectionComponent);
+    ASSERT_NE(sel0, nullptr);
+    EXPECT_EQ(gFocusedComponentScreen, first);
+    Frame();
+    EXPECT_EQ(sel0->mCurrent, first->GetChild(0));
+    EXPECT_EQ(sel0->mCurrent->mIntData, gCurrentTableId);
+    // Down out of the first category's last row moves the focus to the next category.
+    for (int i = 0; i < 4 && gFocusedComponentScreen == first; ++i) {
+        Frame(Held(kListDownBit));
+        Frame();
+    }
+    EXPECT_EQ(gFocusedComponentScreen, second);
+    EXPECT_EQ(sel1->mActive, 1);
+    EXPECT_EQ(sel0->mActive, 0);
+    ASSERT_NE(sel1->mCurrent, nullptr);
+    EXPECT_EQ(sel1->mCurrent->mParent, second);
+}
+
+} // namespace sorting_component_test
