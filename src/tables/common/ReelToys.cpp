@@ -6,6 +6,7 @@
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
+#include "table/TableLinks.h"
 #include "scene/CActor.h"
 #include "scene/CSimObject.h"
 
@@ -122,6 +123,11 @@ int ReelToys_Install(CPBUnique* toy, int (*create)(CPBUnique*), int (*update)(CP
     toy->onDestroy = FreeUniqueState;
     toy->onReset = [](CPBUnique*, int) { return 1; };
     return 1;
+}
+
+int ReelToys_ResetKind(int kind) {
+    if (kind == 1 || kind == 2 || kind == 5) return 2;
+    return (kind == 0 || kind == 4) && !TableMenu_CoinDoorScreenShown() ? 1 : 0;
 }
 
 int ReelToys_WheelDigits(CPBUnique* toy, int* digits) {

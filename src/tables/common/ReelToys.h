@@ -17,6 +17,11 @@ class CPBUnique;
 int ReelToys_Install(CPBUnique* toy, int (*create)(CPBUnique*), int (*update)(CPBUnique*),
                      int (*contact)(CPBUnique*, ContactRecord*));
 
+// How a toy that keeps balls or positions takes a reset of that kind: 2 for the machine's resets
+// (1, 2 and 5, always), 1 for a new game or game over (0 and 4) while the coin-door screen is not
+// open, 0 for none.
+int ReelToys_ResetKind(int kind);
+
 // The setters the tables register (the package of the digit textures differs per table).
 int ReelToys_ScoreWheelEstrovel(CPBUnique* toy);
 int ReelToys_ScoreWheelPellaquin(CPBUnique* toy);

@@ -9,7 +9,6 @@
 #include "table/CPBPlayerInfo.h"
 #include "table/CabinetButtons.h"
 #include "table/TableGlobals.h"
-#include "table/TableLinks.h"
 #include "scene/CActor.h"
 #include "scene/CSimObject.h"
 #include "table/TableSound.h"
@@ -146,13 +145,12 @@ int CaptiveBallTouch(CPBUnique* toy, ContactRecord* contact) {
 int CaptiveBallReset(CPBUnique* toy, int kind) {
     CaptiveBallState* state = PBUnique_State<CaptiveBallState>(toy);
     if (!state) return 1;
-    const bool machine = kind == 1 || kind == 2 || kind == 5;
-    const bool game = (kind == 0 || kind == 4) && !TableMenu_CoinDoorScreenShown();
-    if (!machine && !game) return 1;
+    const int reset = ReelToys_ResetKind(kind);
+    if (!reset) return 1;
     state->struck = 0;
     state->holdOff = 0;
     SendHome(state);
-    if (machine) state->captureDelay = kCaptureDelayMs;
+    if (reset == 2) state->captureDelay = kCaptureDelayMs;
     return 1;
 }
 int CaptiveBallSetter(CPBUnique* toy) {

@@ -10,7 +10,6 @@
 #include "scene/CActor.h"
 #include "scene/CBoundingVolume.h"
 #include "scene/CSimObject.h"
-#include "table/TableLinks.h"
 #include "table/TableSound.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/ExtDll.h"
@@ -191,9 +190,7 @@ int RamSolenoid(CPBUnique* toy, int on, int solenoid) {
 int RamReset(CPBUnique* toy, int kind) {
     RamState* state = PBUnique_State<RamState>(toy);
     if (!state) return 1;
-    const bool machine = kind == 1 || kind == 2 || kind == 5;
-    const bool game = (kind == 0 || kind == 4) && !TableMenu_CoinDoorScreenShown();
-    if (!machine && !game) return 1;
+    if (!ReelToys_ResetKind(kind)) return 1;
     state->active = 0;
     state->direction = 0;
     if (CSimObject* sim = Sim(toy->GetActor())) sim->SetPosition(state->a);

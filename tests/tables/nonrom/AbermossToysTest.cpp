@@ -33,14 +33,7 @@ protected:
         striker = static_cast<CPBBall*>(table->mBalls[0]);
     }
     CPBUnique* Toy(const char* name, const char* set, CVector3 at, std::vector<float> vars) {
-        PBObjectDef d = Def(PB_OBJECTTYPE_UNIQUE, name);
-        if (set) std::strncpy(d.callbackSet, set, kPBNameSize - 1);
-        for (size_t i = 0; i < vars.size(); ++i) d.params[i] = vars[i];
-        d.position = at;
-        d.collision.given = 1;
-        d.collision.shape = kVolumeSphere;
-        d.collision.manual[3] = 50.0f;
-        return dynamic_cast<CPBUnique*>(field->Make(d));
+        return MakeToy(name, set, at, vars);
     }
     void ToyFrames(int n) {
         for (int i = 0; i < n; ++i) table->UpdateObjects();

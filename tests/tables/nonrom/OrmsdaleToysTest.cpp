@@ -56,16 +56,7 @@ protected:
         gExtDll.halvard_get_motor_dir_fn = nullptr;
         ReelTableTest::TearDown();
     }
-    CPBUnique* Toy(const char* set, CVector3 at, std::vector<float> vars) {
-        PBObjectDef d = Def(PB_OBJECTTYPE_UNIQUE, "Slider");
-        std::strncpy(d.callbackSet, set, kPBNameSize - 1);
-        for (size_t i = 0; i < vars.size(); ++i) d.params[i] = vars[i];
-        d.position = at;
-        d.collision.given = 1;
-        d.collision.shape = kVolumeSphere;
-        d.collision.manual[3] = 50.0f;
-        return dynamic_cast<CPBUnique*>(field->Make(d));
-    }
+    CPBUnique* Toy(const char* set, CVector3 at, std::vector<float> vars) { return MakeToy("Slider", set, at, vars); }
     static CVector3 At(CPBUnique* toy) { return toy->GetActor()->GetTransform()->GetPosition(); }
     void Contact(CPBUnique* toy, CVector3 velocity) {
         ball->mVelocity = velocity;

@@ -31,14 +31,7 @@ protected:
         ASSERT_EQ(PBCallbackSet_Register(kSets, int(sizeof kSets / sizeof kSets[0])), 1);
     }
     CPBUnique* Toy(const char* set, float first, float second = 0.0f) {
-        PBObjectDef d = Def(PB_OBJECTTYPE_UNIQUE, "Toy");
-        std::strncpy(d.callbackSet, set, kPBNameSize - 1);
-        d.params[0] = first;
-        d.params[1] = second;
-        d.collision.given = 1;
-        d.collision.shape = kVolumeSphere;
-        d.collision.manual[3] = 50.0f;
-        return dynamic_cast<CPBUnique*>(field->Make(d));
+        return MakeToy("Toy", set, {}, {first, second});
     }
     static std::vector<int> Digits(CPBUnique* toy) {
         int digits[5] = {};
