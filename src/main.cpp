@@ -34,6 +34,7 @@
 #include "scene/ParticleSystemManager.h"
 #include "scene/SceneCamera.h"
 #include "scene/ScenePlatformHooks.h"
+#include "table/TableHud.h"
 #include "table/TableLayers.h"
 
 #include <cstdlib>
@@ -154,6 +155,11 @@ public:
     }
     const uint32_t* KeyBindings() override { return TableLayer_KeyBindings(); }
     const uint32_t* PadBindings() override { return TableLayer_PadBindings(); }
+    // The loaded table's lights and extra screens.
+    int TableLighting() override { return TableHud_Lighting(); }
+    BitmapHeader* TableThirdScreenImage() override { return TableHud_ThirdScreenImage(); }
+    void TableThirdScreenRect(BitmapQuad* quad) override { TableHud_ThirdScreenRect(quad); }
+    void TableDrawPriorityListB() override { TableHud_DrawPriorityListB(); }
 };
 
 ProgramLayers gLayers;

@@ -12,6 +12,7 @@
 #include "menus/MenuTableAccess.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
+#include "table/TableHud.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -19,7 +20,7 @@
 namespace menu_hud {
 
 constexpr RSID kTiltPicture = 8443, kTimesUpPicture = 8444;
-constexpr RSID kLcdPicture = 8441, kDotPicture = 8442;
+constexpr RSID kLcdPicture = 8441;
 constexpr RSID kButtonsFirst = 8464, kButtonsLast = 8476, kButtonsMarker = 8465;
 constexpr RSID kReferencePicture = 8473;
 
@@ -28,30 +29,11 @@ bool IdIn(int id, std::initializer_list<int> ids) {
 }
 
 RSID LcdPicture(int tableId) {
-    switch (tableId) {
-    case 39:
-        return 3817;
-    case 33:
-        return 3191;
-    case 47:
-        return 3841;
-    case 37:
-        return 3866;
-    case 56:
-        return 4117;
-    case 74:
-        return 4640;
-    case 94:
-        return 5146;
-    case 100:
-        return 5391;
-    default:
-        return kLcdPicture;
-    }
+    return TableHud_SegmentPackage(tableId);
 }
 
 RSID DotPicture(int tableId) {
-    return tableId == 71 ? 4571 : tableId == 64 ? 4340 : kDotPicture;
+    return TableHud_DotPackage(tableId);
 }
 
 // The table's own HUD buttons.

@@ -1,6 +1,7 @@
 #include "menus/MenuLayers.h"
 
 #include "gui/GUIControlSpecification.h"
+#include "gui/GUIHeadsUpDisplay.h"
 #include "gui/GUIManager.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuLeaderboard.h"
@@ -12,6 +13,7 @@
 #include "menus/screens/ConsoleMainMenu.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
+#include "table/TableHudLink.h"
 
 namespace menu_layers {
 
@@ -67,6 +69,13 @@ void MenuLayers_InstallGuiHooks() {
     ConsoleMainMenu_InstallSpecification();
     // The UI files name fonts through the font enum table.
     GUIEnums_SetFontFileNames();
+}
+
+void MenuLayers_InstallTableHudLink() {
+    PBHudLinkHooks hud{};
+    hud.hudContainer = []() -> GUIControlBase* { return CMenuManager::Instance()->mHUD; };
+    hud.menuState = [] { return CMenuManager::Instance()->mCurrentState; };
+    PBHudLink_SetHooks(&hud);
 }
 
 void MenuGameLayers::MenusCreate() {

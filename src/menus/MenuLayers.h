@@ -34,6 +34,9 @@ public:
 // Connects the GUI manager and the UI-file keywords to the menus (done by MenusCreate; tests
 // call it on their own).
 void MenuLayers_InstallGuiHooks();
+// Gives the table's displays the menus' HUD container and the current menu state (part of
+// MenuLayers_InstallTableLinks).
+void MenuLayers_InstallTableHudLink();
 
 // Connects the table at play: registers the playfield objects' classes, and installs the
 // table core's entries into the menu manager and the services that the objects, the balls and

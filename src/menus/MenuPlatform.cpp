@@ -13,6 +13,7 @@
 #include "platform/RendererApi.h"
 #include "platform/SaveFiles.h"
 #include "platform/ScreenTransition.h"
+#include "table/TableHud.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -92,9 +93,6 @@ int64_t StoredUserId() {
 }
 
 void NoTable(CPBTable*) {}
-GUIControlBase* NoHudDisplay(CPBTable*, int, RSID) {
-    return nullptr;
-}
 int NoSpecialGames(CPBTable*) {
     return 0;
 }
@@ -185,7 +183,7 @@ const MenuPlatformHooks kDefaults = {
     .playSoundResource = PlaySoundResource,
     .effectsVolume = EffectsVolume,
     .activatePlayCamera = NoTable,
-    .createHudDisplay = NoHudDisplay,
+    .createHudDisplay = TableHud_CreateDisplay,
     .specialGamesRemaining = NoSpecialGames,
     .leaderboardsSetup = NoLeaderboards,
     .leaderboardsUpdate = Nothing,

@@ -23,6 +23,7 @@
 #include "table/CPBTable.h"
 #include "table/CabinetButtons.h"
 #include "table/TableGlobals.h"
+#include "table/TableHudLink.h"
 #include "table/TableLinks.h"
 
 namespace menu_table_links {
@@ -236,6 +237,8 @@ void MenuLayers_InstallTableLinks() {
     camera.menuHoldsGame = MenuHoldsGame;
     camera.headTrackingView = HeadTrackingView;
     PBGameCamera_SetHooks(camera);
+
+    MenuLayers_InstallTableHudLink();
 }
 
 void MenuLayers_RemoveTableLinks() {
@@ -243,4 +246,5 @@ void MenuLayers_RemoveTableLinks() {
     PBObjects_SetHooks(PBObjectHooks{});
     PBBall_SetHooks(PBBallHooks{});
     PBGameCamera_SetHooks(PBGameCameraHooks{});
+    PBHudLink_SetHooks(nullptr);
 }

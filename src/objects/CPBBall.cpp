@@ -24,7 +24,6 @@ constexpr float kUpwardLimit = 5.0f;
 constexpr float kFallLimit = -60.0f;
 constexpr float kSteerRate = 5.0f;
 constexpr float kRollSilentSpeed = 7.5f;
-constexpr float kWatchDistanceSq = 250000.0f;
 constexpr float kLostBallHeight = -1000.0f;
 constexpr int kRollSound = 14;
 constexpr int32_t kBallActorPriority = 2452;
@@ -310,8 +309,14 @@ int CPBBall::Activate() {
     return wasInPlay;
 }
 
+void CPBBall::ResetPhysics() {
+    SetPosition(mStartPosition.x, mStartPosition.y, mStartPosition.z);
+    SetVelocity(0.0f, 0.0f, 0.0f);
+    if (mSphere) mSphere->Update();
+}
+
 void CPBBall::Deactivate() {
-    mWatched = 0;
+    mStuckMark = 0;
     if (mSphere) mSphere->mEnabled = 0;
     SetVisible(0);
     SetPosition(mStartPosition.x, mStartPosition.y, mStartPosition.z);
@@ -419,14 +424,6 @@ int CPBBall::SubstepCount(int count, int* nearFlipper) {
         return flipper->mFlipperSteps;
     }
     return count;
-}
-
-void CPBBall::CheckAttendantWatch() {
-    mWatched = 0;
-    gAttendantWatchMs = 0;
-    gAttendantFollowUpMs = 3000;
-    gPhysicsFreeze = 1;
-    gAttendantWatchResult = 1;
 }
 
 int CPBBall::Step() {
@@ -612,8 +609,7 @@ int CPBBall::Step() {
     mLastPosition = p;
     mSphere->Update();
 
-    if (gAttendantWatchMs > 0 && mWatched && (p - mWatchPosition).LengthSquared() > kWatchDistanceSq)
-        CheckAttendantWatch();
+    CPBTable::CheckStuckBallMoved(this);
 
     if (p.z < kLostBallHeight) {
         SetPosition(mStartPosition.x, mStartPosition.y, mStartPosition.z);

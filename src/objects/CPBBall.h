@@ -109,10 +109,12 @@ public:
     // The sub-step count near a flipper: the first slotted flipper that has the ball in reach
     // answers its steps and sets *nearFlipper; otherwise count unchanged.
     int SubstepCount(int count, int* nearFlipper);
-    void CheckAttendantWatch();
 
     CMovingActor* BallActor() const;
-    CVector3 GetPosition() const;
+    CVector3 GetPosition() const override;
+    CVector3 GetVelocity() const override { return mVelocity; }
+    // The stuck-ball reset before Activate: the start position, no velocity.
+    void ResetPhysics() override;
     // The effective gravity of the next step.
     CVector3 EffectiveGravity() const;
 
@@ -140,8 +142,6 @@ public:
     int32_t mOnFloor = 0;
     float mRadius = 0.0f;
     float mReflectionOffset = 0.0f;
-    int32_t mWatched = 0;
-    CVector3 mWatchPosition = {};
     float mRollFullVolumeSpeed = 100.0f;
     int32_t mNudgeImmune = 0;
     int32_t mSatellite = 0;

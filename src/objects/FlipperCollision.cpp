@@ -154,7 +154,8 @@ int CPBFlipper::ResolveBallContact(CPBBall* ball, float t, float a0, float a1) {
         ball->SetPosition(centre.x, centre.y, centre.z);
         if (ball->mSphere) ball->mSphere->Update();
         ContactRecord contact = Contact_Make(point, normal, ball->BallActor(), mesh->mOwner);
-        if (gAttendantWatchMs > 0 && ball->mWatched) ball->CheckAttendantWatch();
+        // A flipper striking a ball marked by the stuck-ball request cancels the request.
+        if (gStuckBallCountdown > 0 && ball->mStuckMark) CPBTable::CancelStuckBallRequest(ball);
         RespondToContact(&contact);
     }
     if (t >= 1.0f) mAngle = a1;

@@ -10,9 +10,6 @@
 #include <cstdio>
 
 int32_t gPhysicsFreeze = 0;
-int32_t gAttendantWatchMs = 0;
-int32_t gAttendantFollowUpMs = 0;
-int32_t gAttendantWatchResult = 0;
 int32_t gBallControlMode = 0;
 int32_t gMirroredView = 0;
 PBObjectCounters gPBObjectCounters = {};
@@ -32,9 +29,9 @@ const PBObjectHooks& PBObjects_Hooks() {
 
 void PBObjects_ResetProcessState() {
     gPhysicsFreeze = 0;
-    gAttendantWatchMs = 0;
-    gAttendantFollowUpMs = 0;
-    gAttendantWatchResult = 0;
+    gStuckBallCountdown = 0;
+    gStuckBallMessageTimer = 0;
+    gStuckBallMessageKind = 0;
     gBallControlMode = 0;
     gMirroredView = 0;
     gPBObjectCounters = {};

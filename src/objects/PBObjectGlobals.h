@@ -16,11 +16,6 @@ class GUIButtonBase;
 // While set, ball steps only silence the roll sound and the plunger and launch button do nothing
 // (set by the table core and the front end: attendant call, end of a head-to-head game).
 extern int32_t gPhysicsFreeze;
-// The attendant-call watch: countdown (ms) while watched balls are followed, the follow-up timer
-// (ms) started when a watched ball runs away, and the watch-result flag.
-extern int32_t gAttendantWatchMs;
-extern int32_t gAttendantFollowUpMs;
-extern int32_t gAttendantWatchResult;
 // The pause menu's "Ball Control" switch: the player steers the ball.
 extern int32_t gBallControlMode;
 // 1 while the view is mirrored left-right (ball-control steering turns round).

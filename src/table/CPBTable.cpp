@@ -43,7 +43,7 @@ void OnSoundCommand(int command) {
 void SetTableEnabled() {
     if (!gCurrentTable) return;
     gCurrentTable->mEnabled = 1;
-    gCurrentTable->mScoreHud.mSuppressed = 0;
+    gCurrentTable->mScoreHud.mResetFlag = 0;
 }
 
 int GetDipSwitch(int number) {
@@ -124,8 +124,9 @@ CPBTable::~CPBTable() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Base operations. The frame, game-flow, camera, HUD and light operations below answer as a
-// table without rules of its own; the table classes and the later parts of the core fill them.
+// Base operations. The frame, game-flow and camera operations below answer as a table without
+// rules of its own; the table classes and the later parts of the core fill them. The HUD
+// operations are in CPBTableHud.cpp, the light levels in CPBTableLights.cpp.
 // ---------------------------------------------------------------------------------------------
 
 int CPBTable::OnPlungerExit() {
@@ -139,25 +140,6 @@ int CPBTable::GameOver(int value) {
     gGameRunning = 0;
     EndGame(0);
     return value;
-}
-
-int CPBTable::DrawHud() {
-    return 1;
-}
-
-int CPBTable::Disable() {
-    const int previous = mScoreHud.mVisible;
-    mEnabled = 0;
-    mScoreHud.mVisible = 0;
-    return previous;
-}
-
-int CPBTable::Enable() {
-    const int previous = mScoreHud.mVisible;
-    mEnabled = 1;
-    mScoreHud.mVisible = 1;
-    mScoreHud.mSuppressed = 0;
-    return previous;
 }
 
 namespace pb_table_sound {
@@ -219,10 +201,6 @@ int CPBTable::CountBallsInPlay() {
     return n;
 }
 
-int CPBTable::FindHudDisplays() {
-    return 1;
-}
-
 int CPBTable::ResetObjects(int kind) {
     for (CPBTableObject* object : mObjects)
         if (object) object->Reset(kind);
@@ -241,18 +219,6 @@ int CPBTable::SetCabinetButton(int button, int state) {
 
 int CPBTable::FilterFlipperButtons(int* left, int* right, int* left2, int* right2) {
     if (EmuHW.FilterFlipperButtons) EmuHW.FilterFlipperButtons(left, right, left2, right2);
-    return 1;
-}
-
-int CPBTable::GetDisplayRect(float* x, float* y, float* w, float* h) {
-    return 0;
-}
-
-float CPBTable::GetLightLevel(int kind, int index) {
-    return 0.0f;
-}
-
-int CPBTable::UpdateLightLevels() {
     return 1;
 }
 

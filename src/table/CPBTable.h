@@ -16,6 +16,9 @@
 class CActor;
 class CSettingsFile;
 class CStaticActor;
+class GUIDuzerizDotDisplay;
+class GUIDuzerizLCDDisplay;
+struct BitmapHeader;
 struct VoiceRecord;
 
 // ---------------------------------------------------------------------------------------------
@@ -318,7 +321,7 @@ public:
     virtual int SetCabinetButton(int button, int state);
     virtual int FilterFlipperButtons(int* left, int* right, int* left2, int* right2);
     virtual int HasOwnDmd() { return 0; }
-    virtual int GetDisplayRect(float* x, float* y, float* w, float* h);
+    virtual int GetDisplayRect(int32_t* x, int32_t* y, int32_t* w, int32_t* h);
     virtual int AfterEmulatorFrame() { return 1; }
     virtual float GetLightLevel(int kind, int index);
     virtual int UpdateLightLevels();
@@ -523,8 +526,8 @@ public:
     int32_t mHudReady = 0;
     int32_t mEnabled = 1;
     void* mDmdMaterial = nullptr;
-    void* mHudDmdDisplay = nullptr;
-    void* mHudLcdDisplay = nullptr;
+    GUIDuzerizDotDisplay* mHudDmdDisplay = nullptr;
+    GUIDuzerizLCDDisplay* mHudLcdDisplay = nullptr;
     float mLightFadeRates[6] = {1.0f, 0.3f, 0.5f, 0.3f, 0.2f, 0.1f};
     CMatrix4 mTableMatrix = {};
     CVector3 mTableCentre = {};
@@ -541,6 +544,57 @@ public:
     VoiceRecord* mFlipperHoldVoice = nullptr;
     int32_t mSoundMuted = 0;
     int32_t mH2HFrameStep = 1;
+
+    // ---- Heads-up display and extra screens (CPBTableHud.cpp) ----
+    int DrawHeadToHeadIndicator();
+    // The countdown after the pause menu (show: count down unless the camera is the plunger's).
+    void StartResumeCountdown(int show);
+    // The third screen's picture: the dot-matrix control's last completed frame, or the segment
+    // display's panel for the tables that show it there; null for none.
+    BitmapHeader* GetThirdScreenImage();
+    // The third screen's source rectangle of an LCD table; 1.
+    int GetThirdScreenDisplayRect(float* x, float* y, float* w, float* h);
+    int DrawEnvRenderList();
+    int DrawPriorityListB();
+    // The player's stuck-ball request, and the reset of the marked balls when its countdown ends.
+    void StartCallAttendant();
+    int ResetStuckBalls();
+    // The request ends with the cancel message and the game paused (a flipper struck a marked
+    // ball); the ball step calls the check after moving a ball (1 when it cancelled).
+    static void CancelStuckBallRequest(CPBBallBase* ball);
+    static int CheckStuckBallMoved(CPBBallBase* ball);
+    // The texture of one material of a named object's model; 0 without the object or its model.
+    int SetObjectTexture(const char* objectName, int material, RSID texture);
+    // The first instance of a named object of the Dil data (its position, rotation in degrees
+    // and scale go to mDilInstance*); null when there is none.
+    const float* FindDilInstance(const char* name);
+    int ResetCameraIfIdle();
+
+    GUIDuzerizDotDisplay* mThirdScreenDmd = nullptr;
+    int32_t mResumeCountdown = 0;
+    int32_t mResumeTextX = 0;
+    int32_t mResumeTextY = 0;
+    int32_t mChallengeMessageTimer = 0;
+    int32_t mH2HFrame = 0;
+    int32_t mH2HFrameTimer = 0;
+    CVector3 mDilInstancePos = {};
+    CVector3 mDilInstanceRot = {};
+    CVector3 mDilInstanceScale = {1.0f, 1.0f, 1.0f};
+
+    // ---- Light levels and the lighting pass (CPBTableLights.cpp) ----
+    // Levels, the dynamic lights of the frame and their draw.
+    void UpdateTableLighting();
+    int ApplyAllLamps();
+    void DebugDrawSelectedLight();
+
+    float mLampLevels[kPBLightLamps] = {};
+    float mFlasherLevels[kPBLightFlashers] = {};
+    float mGILevels[kPBLightGIStrings] = {};
+    int32_t mFlasherHold[kPBLightFlashers] = {};
+    int32_t mFlasherSmoothing = 0;
+    PBLightRecord mBallGlowLight = PBLight_DefaultBallGlow();
+    PBLightRecord mSpecialBallLight = PBLight_DefaultSpecialBall();
+    PBFrameLights mFrameLights = {};
 
     // ---- Definition ----
     int32_t mTableId = 0;

@@ -543,23 +543,26 @@ void CPBTable::RegisterObject(CPBTableObject* object, int ownCollision) {
 
 namespace pb_factory {
 
-// Inserts by priority, highest first; newestFirst puts a new entry before equal priorities.
+// Inserts by priority, highest first: the new entry takes the first slot whose priority is at
+// most (newestFirst) or below the new one, or the first empty slot, or the last slot; the entries
+// from there move down and the last falls off a full list.
 int InsertSorted(PBDrawList& list, CActor* actor, int priority, bool newestFirst) {
-    if (list.count >= kPBDrawListSize) {
-        DebugTrace("Draw list full (%d entries)\n", kPBDrawListSize);
-        return 0;
+    const int count = list.count < 0 ? 0 : list.count > kPBDrawListSize ? kPBDrawListSize : list.count;
+    int at = kPBDrawListSize - 1;
+    for (int i = 0; i < kPBDrawListSize; ++i) {
+        const int p = list.priorities[i];
+        if (i >= count || (newestFirst ? p <= priority : p < priority)) {
+            at = i;
+            break;
+        }
     }
-    int at = 0;
-    while (at < list.count &&
-           (list.priorities[at] > priority || (!newestFirst && list.priorities[at] == priority)))
-        ++at;
-    for (int i = list.count; i > at; --i) {
+    for (int i = kPBDrawListSize - 1; i > at; --i) {
         list.actors[i] = list.actors[i - 1];
         list.priorities[i] = list.priorities[i - 1];
     }
     list.actors[at] = actor;
     list.priorities[at] = priority;
-    ++list.count;
+    list.count = count < kPBDrawListSize ? count + 1 : kPBDrawListSize;
     return 1;
 }
 

@@ -39,6 +39,34 @@ struct PBLightRecord {
 
 constexpr int kPBLightRecords = 512;
 
+// The light sources the machine drives: lamps 0..255 (0..191 follow the machine), flashers (one
+// per solenoid) and GI strings.
+constexpr int kPBLightLamps = 256;
+constexpr int kPBLightFlashers = 64;
+constexpr int kPBLightGIStrings = 5;
+
+// One light that the lighting pass hands to the renderer: position, radius (the current
+// intensity), colour, the renderer light slot (-1: none) and the three colour limits.
+struct PBFrameLight {
+    float x, y, z;
+    float radius;
+    float r, g, b;
+    int32_t slot;
+    float limits[3];
+};
+// The lights of one frame: the lighting rows that are lit, the ball glows and the special-ball
+// glows.
+constexpr int kPBFrameLightMax = kPBLightRecords + 32;
+struct PBFrameLights {
+    int32_t count;
+    PBFrameLight lights[kPBFrameLightMax];
+};
+
+// The start values of the two glow lights of the lighting pass: the glow of each ball, and the
+// glow of the special ball kinds.
+PBLightRecord PBLight_DefaultBallGlow();
+PBLightRecord PBLight_DefaultSpecialBall();
+
 // The table's dynamic lights, read from the lighting rows of the "PBTable" block by the objects
 // layer's reader (PBObjectServices::loadLighting).
 class CPBTableLighting : public CPBObject {

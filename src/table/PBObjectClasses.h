@@ -383,7 +383,7 @@ public:
     virtual void SetVisualScale(float scale) {}
     virtual void SilenceRollSound() {}
     // Clears the ball's stuck-ball mark.
-    virtual void ClearStuckMark() {}
+    virtual void ClearStuckMark() { mStuckMark = 0; }
 
     // The start set-up: start position, start velocity, speed limit, render settings.
     virtual int Setup(CVector3 start, CVector3 velocity, float speedLimit, const PBBallRenderDesc& render) = 0;
@@ -403,6 +403,18 @@ public:
     int32_t mState = kPBBallNone;
     int32_t mKind = 0;
     int32_t mTextureIndex = 0;
+
+    // ---- What the heads-up display and the lighting pass read of a ball (and GetPosition) ----
+    virtual CVector3 GetVelocity() const { return {}; }
+    // Held in a toy: never marked by the stuck-ball request.
+    virtual int IsHeldByToy() const { return 0; }
+    // The ball's own glow (the special ball kinds 66, 67 and 77 light only while it is on).
+    virtual int HasOwnGlow() const { return 0; }
+    // Zero velocity and a fresh physics body (the stuck-ball reset, before Activate).
+    virtual void ResetPhysics() {}
+    // The stuck-ball request's mark, and where the ball was when it was marked.
+    int32_t mStuckMark = 0;
+    CVector3 mStuckMarkPosition = {};
 };
 
 // ---------------------------------------------------------------------------------------------

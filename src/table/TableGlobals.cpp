@@ -58,6 +58,14 @@ static_assert(kEnvMapSlots == 22);
 
 PBVibrateFn gPlayerVibrate = nullptr;
 
+int32_t gNoScoreThisBall = 0;
+
+int32_t gLightsForcedOn = 0;
+int32_t gBallGlowEnabled = 0;
+int32_t gLightDebug = 0;
+int32_t gLightDebugIndex = 0;
+int32_t gLightDebugDepthMode = 0;
+
 int TableHasProMode(int tableId) {
     static const int kSingles[] = {2,  3,  7,  9,  11, 12, 20, 22, 23, 25, 27, 28, 31, 32, 34, 38,
                                    40, 41, 42, 77, 78, 80, 82, 86, 87, 88, 90, 100, 101};

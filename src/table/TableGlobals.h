@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 // Game-wide state shared by the table core, the table modules, the heads-up display and the
 // menus.
@@ -105,6 +107,31 @@ void DisplayBrightness_Setup(float source0, float bright0, float sourceLow0, flo
                              float brightHigh0);
 // Parameters 1 and 2 from the set-up and the player's settings.
 void DisplayBrightness_Apply();
+
+// ---- Heads-up display ----
+// (The stuck-ball request's countdown (ms; 15,000 while pending), its cancel message's timer (ms;
+// 3,000) and kind (1: the ball is not stuck, 2: it is in the plunger lane), the tilt warning's
+// blink and the second status picture are with the game flow's values below.)
+// Set by the game flow at the start of each ball; cleared by the first points scored.
+extern int32_t gNoScoreThisBall;
+
+// ---- Light levels ----
+// A table module forces every light source to full level.
+extern int32_t gLightsForcedOn;
+// Ball glows (the renderer enables them when it initialises).
+extern int32_t gBallGlowEnabled;
+// The test mode's light marker: on, the selected light row, and its depth mode (0 not drawn,
+// 1 depth tested, 2 without depth writes).
+extern int32_t gLightDebug;
+extern int32_t gLightDebugIndex;
+extern int32_t gLightDebugDepthMode;
+// The marker model of the selected light (a mesh resource; 0 none), set by the test mode.
+extern int32_t gLightMarkerModelRsid;
+
+// The table id is one of the list (the per-table exceptions of the displays).
+inline bool TableIdIn(int tableId, std::initializer_list<int> ids) {
+    return std::find(ids.begin(), ids.end(), tableId) != ids.end();
+}
 
 // Table ids that offer Pro-mode features: 1, else 0.
 int TableHasProMode(int tableId);

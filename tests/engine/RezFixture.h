@@ -2,6 +2,7 @@
 
 // Helpers for tests that build resource archives with rezpack and watch the log.
 
+#include "engine/CResourceManager.h"
 #include "host/DebugOutput.h"
 #include "support/TempDir.h"
 
@@ -55,3 +56,19 @@ public:
 private:
     std::string mText;
 };
+
+// Unloads every resource the resource manager holds, the single ones first, then the ranges; stops
+// early when an unload makes no progress.
+inline void UnloadAllResources() {
+    CResourceManager* rm = CResourceManager::Instance();
+    while (!rm->Singles().empty()) {
+        const size_t before = rm->Singles().size();
+        rm->UnloadResource(rm->Singles().front().rsid);
+        if (rm->Singles().size() == before) break;
+    }
+    while (!rm->Ranges().empty()) {
+        const size_t before = rm->Ranges().size();
+        rm->UnloadResourceRange(rm->Ranges().front().first, rm->Ranges().front().last);
+        if (rm->Ranges().size() == before) break;
+    }
+}

@@ -206,14 +206,8 @@ protected:
     }
     void TearDown() override {
         GUIManager::Shutdown();
+        UnloadAllResources();
         CResourceManager* rm = CResourceManager::Instance();
-        while (!rm->Singles().empty()) {
-            const size_t before = rm->Singles().size();
-            rm->UnloadResource(rm->Singles().front().rsid);
-            if (rm->Singles().size() == before) break;
-        }
-        while (!rm->Ranges().empty())
-            rm->UnloadResourceRange(rm->Ranges().front().first, rm->Ranges().front().last);
         rm->CloseRezFile(mDir.File("gui.rez").c_str());
         rm->SetCurrentGroup("Unnamed");
         FreeResourceTables();

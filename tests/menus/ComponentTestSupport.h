@@ -167,22 +167,23 @@ protected:
         MenuTest::TearDown();
     }
 
-    // The save folder inside the temporary folder: HOME and the registry's folder there.
+    // The save folder inside the temporary folder: HOME, the data folder and the registry's folder there.
     void UseTempSaveFolder() {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
             const char* old = std::getenv(name);
             mSavedEnv.emplace_back(name, std::make_pair(old != nullptr, std::string(old ? old : "")));
         }
         setenv("HOME", mDir.Path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", mDir.File("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", mDir.File("data").c_str(), 1);
         Registry_CloseAppKey();
         ASSERT_EQ(Registry_OpenAppKey(), 1);
     }
     void WriteSaveFolderFile(const std::string& name, const std::string& bytes) {
-        mDir.Write("My Games/Silverdrome/" + name, bytes);
+        mDir.Write("data/Silverdrome/" + name, bytes);
     }
     std::string ReadSaveFolderFile(const std::string& name) {
-        return mDir.Read("My Games/Silverdrome/" + name);
+        return mDir.Read("data/Silverdrome/" + name);
     }
 
     // A screen built through its specification (the nested-screen path); not on the GUI stack.

@@ -15,22 +15,6 @@
 
 namespace program_front_end_test {
 
-// The renderer's display settings as the program stores them: per entry the key's bytes, "00",
-// the value as 16 hexadecimal digits and "00".
-std::string DisplaySettings(const std::vector<std::pair<std::string, int64_t>>& entries) {
-    std::string text;
-    char digits[17];
-    for (const auto& [key, value] : entries) {
-        for (unsigned char c : key) {
-            std::snprintf(digits, sizeof digits, "%02X", c);
-            text += digits;
-        }
-        std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(value));
-        text += std::string("00") + digits + "00";
-    }
-    return text;
-}
-
 std::string Floats(const std::vector<float>& values) {
     std::string bytes(values.size() * 4, '\0');
     std::memcpy(bytes.data(), values.data(), bytes.size());
@@ -42,7 +26,8 @@ TEST(ProgramFrontEndTest, TheProgramOpensTheMainMenu) {
     ASSERT_TRUE(program_runner::CopyDemoData(dir.Path())) << "build the demo data first (target demo_data)";
     // A small window without multisampling and extra screens keeps the software renderer quick.
     dir.Write("data/Silverdrome/dx11_settings.dat",
-              DisplaySettings({{"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}}));
+              program_runner::DisplaySettings(
+                  {{"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}}));
     dir.Write("Dev/VantorWindows.dat", Floats({0, 0, 960, 600, 0, 0, 320, 200, 0, 0, 320, 200}));
     const int code = program_runner::RunProgram(
         dir.Path(), {"PINBALL_CLOSE_AFTER_PASSES=130", "PINBALL_SCREENSHOT=" + dir.File("frame.bin")}, {},

@@ -105,6 +105,7 @@ protected:
         // The progress record is saved inside the test's folder.
         setenv("HOME", mDir.Path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", mDir.File("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", mDir.File("data").c_str(), 1);
         Registry_CloseAppKey();
         Registry_OpenAppKey();
         Save_BindHighScores(); // as the program does when it makes the menus
@@ -120,7 +121,7 @@ protected:
     std::string SavedProgress() {
         char name[600];
         HexEncodeName("save.dat", name);
-        FILE* f = std::fopen((mDir.Path() + "/My Games/Silverdrome/" + name + ".dat").c_str(), "rb");
+        FILE* f = std::fopen((mDir.Path() + "/data/Silverdrome/" + name + ".dat").c_str(), "rb");
         if (!f) return "";
         std::string bytes;
         char buffer[4096];

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -21,6 +23,22 @@
 extern char** environ;
 
 namespace program_runner {
+
+// The renderer's display settings as the program stores them: per entry the key's bytes, "00",
+// the value as 16 hexadecimal digits and "00".
+inline std::string DisplaySettings(const std::vector<std::pair<std::string, int64_t>>& entries) {
+    std::string text;
+    char digits[17];
+    for (const auto& [key, value] : entries) {
+        for (unsigned char c : key) {
+            std::snprintf(digits, sizeof digits, "%02X", c);
+            text += digits;
+        }
+        std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(value));
+        text += std::string("00") + digits + "00";
+    }
+    return text;
+}
 
 // Copies the demo data the build packed beside the program into the folder; false when the
 // data has not been built.

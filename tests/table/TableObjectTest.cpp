@@ -82,11 +82,11 @@ TEST_F(TableObjectTest, TheBoardsReachTheCurrentTable) {
     Board_ForwardOnSoundCommand(9);
     EXPECT_TRUE(Logged("sound 9"));
     mTable->Disable();
-    mTable->mScoreHud.mSuppressed = 1;
+    mTable->mScoreHud.mResetFlag = 1;
     ASSERT_NE(gBoardTableLink.SetTableEnabled, nullptr);
     gBoardTableLink.SetTableEnabled();
     EXPECT_EQ(mTable->mEnabled, 1);
-    EXPECT_EQ(mTable->mScoreHud.mSuppressed, 0);
+    EXPECT_EQ(mTable->mScoreHud.mResetFlag, 0);
 
     delete mTable;
     mTable = nullptr;

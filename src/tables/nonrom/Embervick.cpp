@@ -536,7 +536,7 @@ int CPBTableEmbervick::StartNewGame(int start) {
     mAllBanks = 0;
     mEnabled = 1;
     mScoreHud.mVisible = 1;
-    mScoreHud.mSuppressed = 0;
+    mScoreHud.mResetFlag = 0;
     mGameState = kPBGameSetUp;
     StopAllSounds();
     mAmbient = SoundId(kSoundAmbient);

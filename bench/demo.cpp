@@ -1,0 +1,189 @@
+// The demo data played by the whole program, headless on the software renderer, in a copy of the
+// data the build packed into build*/data inside a temporary folder:
+//  - StartToMainMenu: the time from the program's start to its main menu (target: under 1 s);
+//    the program starts once per process, so this is one measured iteration; the benchmarks run
+//    inside the program, from its run loop's pass hook, once the main menu shows;
+//  - PlayFrameNoDraw: the CPU time of one play frame of the demo table Estrovel with one ball in
+//    play, without drawing: the table's update (objects, lamps, flipper buttons, rules), the ball
+//    steps and the actors' and volumes' update (target: under 250 us). The flippers flip now and
+//    then and a drained ball is launched again, so the frame stays one of play.
+
+#include "menus/CMenuManager.h"
+#include "menus/MenuIds.h"
+#include "menus/MenuTableLoading.h"
+#include "menus/TableClassFactory.h"
+#include "objects/BallPhysics.h"
+#include "objects/CPBBall.h"
+#include "platform/CPCApp.h"
+#include "platform/ProgramEntry.h"
+#include "platform/RunLoop.h"
+#include "scene/CActorManager.h"
+#include "scene/CBoundingVolumeManager.h"
+#include "table/CPBTable.h"
+#include "table/TableGlobals.h"
+#include "table/TableLayers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int kDemoTableId = 96; // Estrovel
+
+std::string gFolder;
+bool gStarted = false;
+double gStartSeconds = 0.0;
+CPBTable* gTable = nullptr;
+
+bool CopyData() {
+    const std::filesystem::path data = std::filesystem::current_path() / "data";
+    if (!std::filesystem::exists(data / "PC11" / "Resource" / "TEstrovel.rez")) {
+        std::fprintf(stderr, "demo: no demo data in %s (build the target demo_data)\n", data.c_str());
+        return false;
+    }
+    char pattern[] = "/tmp/pbdemobench.XXXXXX";
+    if (!mkdtemp(pattern)) return false;
+    gFolder = pattern;
+    std::filesystem::copy(data, gFolder, std::filesystem::copy_options::recursive);
+    if (chdir(gFolder.c_str()) != 0) return false;
+    setenv("HOME", (gFolder + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (gFolder + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (gFolder + "/share").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // A 960 x 600 window without multisampling and extra screens, as the program tests use: the
+    // software renderer's fill rate does not stand for a player's machine.
+    const std::string settings = gFolder + "/share/Silverdrome";
+    std::filesystem::create_directories(settings);
+    std::filesystem::create_directories(gFolder + "/Dev");
+    std::string text;
+    char digits[17];
+    const std::pair<const char*, int64_t> entries[] = {
+        {"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}};
+    for (const auto& [key, value] : entries) {
+        for (const char* c = key; *c; ++c) {
+            std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(*c));
+            text += digits;
+        }
+        std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(value));
+        text += std::string("00") + digits + "00";
+    }
+    const float windows[12] = {0, 0, 960, 600, 0, 0, 320, 200, 0, 0, 320, 200};
+    FILE* f = std::fopen((settings + "/dx11_settings.dat").c_str(), "wb");
+    if (f) std::fwrite(text.data(), 1, text.size(), f), std::fclose(f);
+    f = std::fopen((gFolder + "/Dev/VantorWindows.dat").c_str(), "wb");
+    if (f) std::fwrite(windows, sizeof windows, 1, f), std::fclose(f);
+    return true;
+}
+
+// The demo table, made by its class (a plain table while the class is not built), loaded from
+// its package, with a game started and its ball in play.
+bool LoadDemoTable() {
+    gCurrentTableId = kDemoTableId;
+    gTable = TableFactory_Create(kDemoTableId);
+    if (!gTable) gTable = new CPBTable(kDemoTableId);
+    gCurrentTable = gTable;
+    if (!LoadTablePackage(kDemoTableId)) return false;
+    gNumPlayers = 1;
+    gTable->StartNewGame(1);
+    // The front end holds a game paused while a menu shows; this frame is one of play.
+    gGamePaused = 0;
+    return gTable->mBalls[0] != nullptr;
+}
+
+void KeepBallInPlay(int frame) {
+    // A game that ended is followed by the next one, as a player starts it.
+    if (gTable->mGameState == kPBGameNone) gTable->StartNewGame(1);
+    CPBBall* ball = static_cast<CPBBall*>(gTable->mBalls[0]);
+    // A ball resting on the plunger is shot by the plunger's solenoid (2 on Estrovel).
+    const CVector3 p = ball->GetPosition();
+    if (p.x > 1040.0f && p.y < -1900.0f && frame % 30 == 0) gTable->OnSolenoid(2, 1);
+    if (frame % 30 == 2) gTable->OnSolenoid(2, 0);
+    const int phase = frame % 120;
+    for (int side = 0; side < 2; ++side) {
+        if (!gTable->mFlippers[side]) continue;
+        if (phase == 40 * side) gTable->mFlippers[side]->OnSolenoid(1, -1);
+        if (phase == 40 * side + 15) gTable->mFlippers[side]->OnSolenoid(0, -1);
+    }
+}
+
+void BM_StartToMainMenu(benchmark::State& state) {
+    if (!gStarted) {
+        state.SkipWithError("the program did not reach its main menu");
+        return;
+    }
+    for (auto _ : state) state.SetIterationTime(gStartSeconds);
+    state.counters["target_ratio"] = gStartSeconds / 1.0;
+}
+BENCHMARK(BM_StartToMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PlayFrameNoDraw(benchmark::State& state) {
+    static const bool ready = gStarted && LoadDemoTable();
+    if (!ready) {
+        state.SkipWithError("the demo table did not load");
+        return;
+    }
+    int frame = 0, launches = 0, games = 0;
+    float lastY = 0.0f;
+    for (auto _ : state) {
+        games += gTable->mGameState == kPBGameNone ? 1 : 0;
+        KeepBallInPlay(frame++);
+        const float y = gTable->mBalls[0]->GetPosition().y;
+        if (lastY < -1900.0f && y - lastY > 20.0f) ++launches;
+        lastY = y;
+        TableLayer_Update();
+        if (TableLayer_BallsMayMove()) StepAllBalls();
+        CActorManager::GetInstance()->Update();
+        CBoundingVolumeManager::GetInstance()->Update();
+    }
+    state.counters["objects"] = gTable->mObjectCount;
+    state.counters["launches"] = launches;
+    state.counters["games"] = games;
+}
+BENCHMARK(BM_PlayFrameNoDraw)->Unit(benchmark::kMicrosecond);
+
+std::chrono::steady_clock::time_point gStart;
+
+// Called after every pass of the program's run loop: once the main menu is the current menu, the
+// start time is taken and the benchmarks run; then the process ends.
+void OnPass() {
+    if (CMenuManager::Instance()->mCurrentState != MENU_TYPE_MAIN_MENU) return;
+    gStartSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - gStart).count();
+    gStarted = true;
+    RunLoop_SetPassHook(nullptr);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(gFolder, ignored);
+    // The application object and its services live until the process ends.
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+} // namespace
+
+int PinballMain(int argc, char** argv); // the program's entry (src/main.cpp)
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!CopyData()) {
+        benchmark::RunSpecifiedBenchmarks();
+        return 0;
+    }
+    RunLoop_SetPassHook(OnPass);
+    char name[] = "pinball";
+    char* args[] = {name, nullptr};
+    gStart = std::chrono::steady_clock::now();
+    PinballMain(1, args);
+    // The program ended before its main menu.
+    benchmark::RunSpecifiedBenchmarks();
+    std::_Exit(0);
+}

@@ -1,0 +1,231 @@
+// The score-reel display: points counted reel by reel to the players' scores and the score
+// goals, its panels, and its messages (goal, camera).
+
+#include "HudDisplayFixture.h"
+
+#include "gui/GUIButtonGeneric.h"
+#include "gui/GUITextLabel.h"
+#include "table/CPBScoreHud.h"
+
+#include <cstring>
+
+namespace score_hud_test {
+
+using namespace table_test;
+
+uint64_t gScores[4];
+std::vector<std::pair<int, int>> gGoals;
+std::vector<uint64_t> gHooked;
+int gBlocked = 0;
+int gCameraMode = 0, gCameraIndex = -1;
+
+// A table that lays its score display out: two panels of six digits.
+class ReelTable : public TestTable {
+public:
+    using TestTable::TestTable;
+    int LayoutScoreDisplay() override {
+        PBScoreLayout& l = mScoreHud.mLayout;
+        l.panelRsid = 9000;
+        l.digitCount = 6;
+        l.digitWidth = 10;
+        l.digitHeight = 16;
+        for (int p = 0; p < kScorePanels; ++p) {
+            l.panels[p] = {int16_t(100 + 200 * p), 900, 180, 40, 0, 0, 40, {}, {}};
+            for (int k = 0; k < kScorePanelDigits; ++k) l.panels[p].digitX[k] = int16_t(150 - 12 * k);
+        }
+        l.ballX = 20, l.ballY = 20, l.creditX = 60, l.creditY = 20;
+        return 1;
+    }
+};
+
+class ScoreHudTest : public HudDisplayTest {
+protected:
+    void SetUp() override {
+        HudDisplayTest::SetUp();
+        std::memset(gScores, 0, sizeof gScores);
+        gGoals.clear();
+        gHooked.clear();
+        gBlocked = 0;
+        gCameraMode = 0, gCameraIndex = -1;
+        for (int32_t& g : gRecentGoalList) g = -1;
+        gRecentGoalClock = 0;
+        PBHudLinkHooks hooks{};
+        hooks.playerScoreRecord = [](int p) -> uint64_t* { return p >= 0 && p < 4 ? &gScores[p] : nullptr; };
+        hooks.playerScore = [](int p) -> uint64_t { return gScores[p & 3]; };
+        hooks.playerBallsLeft = [](int) { return 2; };
+        hooks.completeGoal = [](int id, int goal) {
+            gGoals.emplace_back(id, goal);
+            return 1;
+        };
+        hooks.goalsBlocked = [] { return gBlocked; };
+        hooks.scoreHook = [](uint64_t points) { gHooked.push_back(points); };
+        hooks.playerCameraMode = [] { return gCameraMode; };
+        hooks.playerCameraIndex = [] { return gCameraIndex; };
+        hooks.goalText = [](int, int goal) { return goal == 6 ? "Lit the lane" : ""; };
+        PBHudLink_SetHooks(&hooks);
+        mTable = new ReelTable(20);
+    }
+    CPBScoreHud& Hud() { return mTable->mScoreHud; }
+    // Frames of reel counting; the amounts added, in order.
+    std::vector<uint64_t> Count(int frames) {
+        std::vector<uint64_t> added;
+        for (int i = 0; i < frames; ++i) {
+            const uint64_t before = gScores[0];
+            Hud().StepReels();
+            if (gScores[0] != before) added.push_back(gScores[0] - before);
+        }
+        return added;
+    }
+};
+
+TEST_F(ScoreHudTest, ReelsCountTheHighestPlaceFirstOneStepAnInterval) {
+    Hud().QueueScore(1250);
+    EXPECT_EQ(Hud().mReels[3].pending, 1);
+    EXPECT_EQ(Hud().mReels[2].pending, 2);
+    EXPECT_EQ(Hud().mReels[1].pending, 5);
+    EXPECT_EQ(Hud().mReels[0].pending, 0);
+    std::vector<int> frames;
+    for (int f = 1; f <= 60; ++f) {
+        const uint64_t before = gScores[0];
+        Hud().StepReels();
+        if (gScores[0] != before) frames.push_back(f);
+    }
+    EXPECT_EQ(gScores[0], 1250u);
+    ASSERT_EQ(frames.size(), 8u);
+    EXPECT_EQ(frames[0], 1) << "the thousand at once";
+    EXPECT_EQ(frames[1], 5) << "the hundreds once the thousands reel is idle";
+    EXPECT_GE(frames[2] - frames[1], 3) << "one interval of 60 ms between steps";
+    EXPECT_LE(frames[2] - frames[1], 4);
+
+    // Points for a higher place while a lower one counts: the higher place goes first.
+    std::memset(gScores, 0, sizeof gScores);
+    Hud().QueueScore(20);
+    std::vector<uint64_t> added = Count(1);
+    Hud().QueueScore(300);
+    const std::vector<uint64_t> rest = Count(60);
+    added.insert(added.end(), rest.begin(), rest.end());
+    EXPECT_EQ(added, (std::vector<uint64_t>{10, 100, 100, 100, 10}));
+
+    // A step limit counts several steps of a place at once.
+    std::memset(gScores, 0, sizeof gScores);
+    Hud().mReels[1].stepLimit = 3;
+    Hud().QueueScore(70);
+    EXPECT_EQ(Count(30), (std::vector<uint64_t>{30, 30, 10}));
+}
+
+TEST_F(ScoreHudTest, CountingToTheScoreGoals) {
+    NewTable(1);
+    gNoScoreThisBall = 1;
+    Hud().QueueScore(300000);
+    Count(10);
+    EXPECT_EQ(gScores[0], 300000u);
+    EXPECT_EQ(gNoScoreThisBall, 0);
+    EXPECT_EQ(gHooked, (std::vector<uint64_t>{100000, 100000, 100000})) << "table 1's scoring hook";
+    ASSERT_EQ(gGoals.size(), 1u);
+    EXPECT_EQ(gGoals[0], std::make_pair(1, 4)) << "goal 4 when the score reaches 300,000";
+
+    gBlocked = 1;
+    Hud().AddScore(250000);
+    EXPECT_EQ(gGoals.size(), 2u) << "goal 9 waits while goals are blocked";
+    gBlocked = 0;
+    Hud().AddScore(10);
+    ASSERT_EQ(gGoals.size(), 4u);
+    EXPECT_EQ(gGoals[3], std::make_pair(1, 9));
+
+    // A tilted table adds nothing.
+    gTilted = 1;
+    Hud().AddScore(5000);
+    EXPECT_EQ(gScores[0], 550010u);
+    gTilted = 0;
+
+    // Other tables have their own levels.
+    uint64_t four = 0, nine = 0;
+    ScoreHud_GoalLevels(10, &four, &nine);
+    EXPECT_EQ(four, 100000u);
+    ScoreHud_GoalLevels(77, &four, &nine);
+    EXPECT_EQ(nine, 99999999u);
+}
+
+TEST_F(ScoreHudTest, PanelsShowTheScoresAndTheBall) {
+    Open("hud.rez", "first 9000\nentry 141 0 panels.bmp lz\nentry 141 0 digits.bmp lz\n",
+         {{"panels.bmp", PlainPicture(180, 80, {1, 2, 3, 255})},
+          {"digits.bmp", PlainPicture(100, 32, {4, 5, 6, 255})}});
+    gNumPlayers = 2;
+    mTable->mBallsPerGame = 3;
+    mTable->mCurrentPlayer = 1;
+    ASSERT_TRUE(Hud().Init());
+    EXPECT_EQ(Hud().mPanelRsids[1], 9001);
+    gScores[0] = 1234;
+    gScores[1] = 90;
+    Hud().Draw(0);
+    std::vector<BitmapQuad> panels, digits;
+    for (const HudRecord::Quad& q : gHud.quads) {
+        if (q.quad.bitmap == LoadResource(9000)) panels.push_back(q.quad);
+        if (q.quad.bitmap == LoadResource(9001)) digits.push_back(q.quad);
+    }
+    ASSERT_EQ(panels.size(), 3u) << "two panels and the ball sprite";
+    EXPECT_FLOAT_EQ(panels[0].srcV, 0.0f);
+    EXPECT_FLOAT_EQ(panels[1].srcV, 40.0f) << "the current player's panel is highlighted";
+    EXPECT_FLOAT_EQ(panels[1].dstX, 300.0f);
+    EXPECT_FLOAT_EQ(panels[2].srcW, 16.0f);
+    ASSERT_EQ(digits.size(), 6u + 6u + 2u) << "six digits a panel, the ball and the credits";
+    EXPECT_FLOAT_EQ(digits[0].srcU, 40.0f) << "player 1's units digit: 4";
+    EXPECT_FLOAT_EQ(digits[0].dstX, 100.0f + 150.0f);
+    EXPECT_FLOAT_EQ(digits[3].srcU, 10.0f) << "its thousands digit: 1";
+    EXPECT_FLOAT_EQ(digits[7].srcU, 90.0f) << "player 2's tens digit: 9";
+    EXPECT_FLOAT_EQ(digits[12].srcU, 20.0f) << "ball 3 - 2 + 1 = 2";
+
+    // A table that gives no panel resources has no panels.
+    NewTable(22);
+    EXPECT_FALSE(Hud().Init());
+    gHud.quads.clear();
+    Hud().Draw(0);
+    EXPECT_TRUE(gHud.quads.empty());
+}
+
+TEST_F(ScoreHudTest, GoalNotificationAndCameraIndicator) {
+    gRecentGoalList[0] = 6;
+    gRecentGoalList[1] = 2;
+    Hud().Draw(1);
+    GUIButtonGeneric* button = Hud().mGoalButton;
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->mNumAttachedLabels, 2);
+    EXPECT_STREQ(button->mAttachedLabels[0]->GetText(), "Goal 2 Complete");
+    EXPECT_STREQ(button->mAttachedLabels[1]->GetText(), "Lit the lane");
+    EXPECT_EQ(button->mAttachedLabels[0]->mVisible, 0) << "the labels wait 960 ms";
+    for (int f = 0; f < 60; ++f) Hud().Draw(1); // 976 ms
+    EXPECT_EQ(button->mAttachedLabels[0]->mVisible, 1);
+    for (int f = 0; f < 95; ++f) Hud().Draw(1); // 2,496 ms
+    EXPECT_EQ(button->mAttachedLabels[0]->mVisible, 0);
+    for (int f = 0; f < 25; ++f) Hud().Draw(1); // 2,896 ms: the next goal
+    EXPECT_EQ(gRecentGoalList[0], 2);
+    EXPECT_EQ(gRecentGoalList[1], -1);
+    Hud().Draw(1);
+    EXPECT_STREQ(button->mAttachedLabels[0]->GetText(), "Goal 3 Complete");
+
+    // The camera indicator fades in over 500 ms, shows, and fades out over the last 500 ms.
+    for (int32_t& g : gRecentGoalList) g = -1;
+    gHud.Picture(0x2111 + 4, 64, 64);
+    gHud.Picture(0x2112 + 2, 64, 64);
+    gCameraIndex = 2;
+    std::vector<int> alphas;
+    for (int f = 0; f < 200; ++f) {
+        gHud.quads.clear();
+        Hud().Draw(1);
+        const auto drawn = gHud.Drawn(0x2111 + 4);
+        alphas.push_back(drawn.empty() ? -1 : gHud.quads.back().alpha);
+    }
+    EXPECT_EQ(alphas[0], 0);
+    EXPECT_EQ(alphas[16], 255 * 256 / 500);
+    EXPECT_EQ(alphas[100], 255);
+    EXPECT_LT(alphas[185], 255);
+    EXPECT_EQ(alphas[199], -1) << "gone after 3,000 ms";
+    // Modes 1 and 5 show the other picture of the index.
+    gCameraMode = 1;
+    gCameraIndex = 1;
+    gHud.quads.clear();
+    Hud().Draw(1);
+    EXPECT_EQ(gHud.Drawn(0x2112 + 2).size(), 1u);
+}
+
+} // namespace score_hud_test

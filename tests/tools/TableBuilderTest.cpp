@@ -1,0 +1,216 @@
+// The demo tables that tablebuilder makes at build time, loaded from the packed data with the
+// table core's own loader and played with the real objects and ball physics.
+
+#include "engine/CPCHeapManager.h"
+#include "engine/CResourceManager.h"
+#include "engine/KeyedFile.h"
+#include "engine/Random.h"
+#include "engine/RezFixture.h"
+#include "objects/CPBBall.h"
+#include "objects/BallPhysics.h"
+#include "objects/PBObjectGlobals.h"
+#include "objects/PBObjects.h"
+#include "platform/CPCFactory.h"
+#include "platform/FrameTiming.h"
+#include "platform/HeadlessRenderer.h"
+#include "platform/MeshModel.h"
+#include "platform/TextureLoader.h"
+#include "scene/CActorManager.h"
+#include "scene/CBoundingMesh.h"
+#include "scene/CBoundingVolumeManager.h"
+#include "scene/RenderServices.h"
+#include "scene/SceneGame.h"
+#include "table/CPBTable.h"
+#include "table/HighScores.h"
+#include "table/PBObjectRegistry.h"
+#include "table/TableGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace table_builder_test {
+
+// A table that keeps the switches its objects close and the balls that drain.
+class DemoTable : public CPBTable {
+public:
+    explicit DemoTable(int id) : CPBTable(id) {}
+    int SetSwitch(int n, int closed) override {
+        if (closed) closedSwitches.insert(n);
+        return 1;
+    }
+    int OnBallDrained(CPBBallBase*) override {
+        ++drained;
+        return 1;
+    }
+    std::set<int> closedSwitches;
+    int drained = 0;
+};
+
+struct DemoTableCase {
+    const char* name;
+    int id;
+    int32_t package;
+};
+const DemoTableCase kTables[] = {{"Estrovel", 96, 5300}, {"Penhallow", 95, 5275}};
+
+void PrintTo(const DemoTableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TableBuilderTest : public testing::TestWithParam<DemoTableCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mRenderer.ok);
+        ASSERT_EQ(chdir(PB_BINARY_DIR "/data"), 0) << "the demo data is packed by the demo_data target";
+        ASSERT_EQ(CPCHeapManager::GetInstance()->PushHeap(kHeapResource), 1);
+        ASSERT_EQ(InitResourceTables(), 1);
+        TextureLoader_InstallResourceHooks();
+        MeshModel_InstallResourceHooks();
+        Scene_SetServices({nullptr, nullptr, nullptr, &mFactory});
+        gFrameTimeMs = 16;
+        gFrameScale = 0.5f;
+        PBObjects_ResetProcessState();
+        PBObjects_ClearRegistry();
+        PBObjects_Register();
+        CActorManager::GetInstance()->Reset();
+        CBoundingVolumeManager::GetInstance()->Clear();
+        const std::string table = std::string("T") + GetParam().name + ".rez";
+        for (const char* name : {"Debugging.rez", "GenericEnv.rez", "GUI_LCD.rez", "Objects.rez",
+                                 "GenTableSounds.rez", table.c_str()}) {
+            const std::string path = std::string("PC11/Resource/") + name;
+            ASSERT_NE(CResourceManager::Instance()->OpenRezFile(path.c_str()), nullptr) << path;
+            mOpened.push_back(path);
+        }
+    }
+    void TearDown() override {
+        delete mTable;
+        mTable = nullptr;
+        gCurrentTable = nullptr;
+        CResourceManager* rm = CResourceManager::Instance();
+        for (const std::string& path : mOpened) rm->CloseRezFile(path.c_str());
+        rm->SetCurrentGroup("Unnamed");
+        FreeResourceTables();
+        KeyedFile_CloseAll();
+        PBObjects_ClearRegistry();
+        Scene_SetGameHooks(nullptr);
+        PBObjects_ResetProcessState();
+        Scene_SetServices({});
+        Resource_SetTypeHooks(nullptr);
+        MeshModel_ResetForTests();
+        CPCHeapManager::GetInstance()->PopHeap();
+    }
+
+    int Load() {
+        mTable = new DemoTable(GetParam().id);
+        gCurrentTable = mTable;
+        std::snprintf(mTable->mEnumFileName, sizeof mTable->mEnumFileName, "T%s_Enums.csv", GetParam().name);
+        return mTable->LoadTable(RSID((uint32_t(GetParam().package) << 16) + 1u));
+    }
+
+    // The faces of an object's collision mesh (0 when it has none).
+    static int MeshFaces(CPBTableObject* object) {
+        if (!object || !object->GetActor()) return 0;
+        CBoundingVolume* volume = object->GetActor()->mBoundingVolume;
+        if (!volume || volume->mType != kVolumeMesh) return 0;
+        return static_cast<CBoundingMesh*>(volume)->mModel.faceCount;
+    }
+
+    // One frame of the objects and the ball physics.
+    void Frame() {
+        for (int i = 0; i < mTable->mObjectCount; ++i) mTable->mObjects[i]->Update();
+        for (int i = 0; i < mTable->mBallCount; ++i)
+            if (mTable->mBalls[i]) mTable->mBalls[i]->FrameUpdate();
+        StepAllBalls();
+        CBoundingVolumeManager::GetInstance()->Update();
+    }
+
+    HeadlessRenderer mRenderer{kGpuBackendNull};
+    CPCFactory mFactory;
+    LogCapture mTrace;
+    DemoTable* mTable = nullptr;
+    std::vector<std::string> mOpened;
+};
+
+TEST_P(TableBuilderTest, TheTableLoadsWithItsObjectsMeshesAndDefaults) {
+    ASSERT_EQ(Load(), 1) << mTrace.Text();
+    CPBTable& t = *mTable;
+    // The playfield, the walls and the flippers, with their collision meshes read back.
+    ASSERT_EQ(t.mFloorCount, 1);
+    EXPECT_EQ(MeshFaces(t.FindObject("Playfield")), 2);
+    EXPECT_GT(MeshFaces(t.FindObject("Walls")), 100);
+    ASSERT_NE(t.mFlippers[0], nullptr);
+    ASSERT_NE(t.mFlippers[1], nullptr);
+    EXPECT_STREQ(t.mFlippers[0]->mName, "FlipperLeft");
+    EXPECT_FLOAT_EQ(t.mFlippers[0]->mFlipperPhysics.length, 330.0f);
+    EXPECT_NE(t.FindObject("Plunger"), nullptr);
+    EXPECT_NE(t.FindObject("Drain"), nullptr);
+    EXPECT_NE(t.FindObject("VisibleBackglass"), nullptr);
+    // The playfield frame measured from the floor: the layout's 2400 x 4800 and a margin.
+    EXPECT_NEAR(t.mTableHalfExtents.x, 1400.0f * 0.9f, 1.0f);
+    // Balls, gravity and the table's high-score defaults.
+    ASSERT_NE(t.mBalls[0], nullptr);
+    EXPECT_EQ(t.mBallsPerGame, 3);
+    EXPECT_LT(t.mGravity.gravity.z, 0.0f);
+    EXPECT_GT(t.mDefaultGrandChampion, t.mDefaultLastHighScore);
+    EXPECT_GT(t.mDefaultLastHighScore, 0u);
+    // The objects of the rules: the drop tiles and the lamp groups (where their classes exist).
+    if (PBObjects_GetClass(PB_OBJECTTYPE_TILE)) {
+        EXPECT_NE(t.FindObject("DropTileA"), nullptr);
+        EXPECT_NE(t.FindObject("DropTileD"), nullptr);
+    }
+    if (PBObjects_GetClass(PB_OBJECTTYPE_LAMPSET)) EXPECT_EQ(t.mLampGroupCount, 3);
+    EXPECT_EQ(mTrace.Text().find("does not exist in rez file"), std::string::npos) << mTrace.Text();
+    if (getenv("PB_DUMP")) printf("%s\n", mTrace.Text().c_str());
+}
+
+TEST_P(TableBuilderTest, ALaunchedBallReachesTheTopClosesSwitchesAndDrainsInsideThePlayfield) {
+    ASSERT_EQ(Load(), 1) << mTrace.Text();
+    CPBBall* ball = static_cast<CPBBall*>(mTable->mBalls[0]);
+    ASSERT_NE(ball, nullptr);
+    const uint32_t saved = RandomGetState();
+    RandomSeed(7);
+    int drainedAt = -1;
+    float highest = -1e9f;
+    for (int launch = 0; launch < 6 && mTable->closedSwitches.size() < 3; ++launch) {
+        // The ball goes up the plunger lane as pulls of different lengths send it.
+        ball->Activate();
+        ball->SetPosition(1120.0f, -2000.0f, 72.0f);
+        ball->SetVelocity({0.0f, 100.0f + 6.0f * float(launch), 0.0f});
+        const int before = mTable->drained;
+        for (int frame = 0; frame < 4000 && mTable->drained == before; ++frame) {
+            // Both flippers flip now and then to keep the ball in play.
+            const int phase = frame % 120;
+            for (int side = 0; side < 2; ++side)
+                if (phase == 40 * side)
+                    mTable->mFlippers[side]->OnSolenoid(1, -1);
+                else if (phase == 40 * side + 15)
+                    mTable->mFlippers[side]->OnSolenoid(0, -1);
+            Frame();
+            const CVector3 p = ball->GetPosition();
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "frame " << frame;
+            ASSERT_TRUE(std::fabs(p.x) < 1300.0f && p.y > -2800.0f && p.y < 2500.0f && p.z > -10.0f &&
+                        p.z < 400.0f)
+                << "frame " << frame << ": (" << p.x << ", " << p.y << ", " << p.z << ")";
+            highest = std::fmax(highest, p.y);
+        }
+        if (mTable->drained > before) drainedAt = launch;
+    }
+    RandomSeed(saved);
+    if (getenv("PB_DUMP"))
+        for (int n : mTable->closedSwitches) printf("switch %d\n", n);
+    EXPECT_GT(highest, 1500.0f) << "the launch reaches the upper playfield";
+    EXPECT_GE(drainedAt, 0) << "the ball drains";
+    if (PBObjects_GetClass(PB_OBJECTTYPE_PROXIMITY))
+        EXPECT_FALSE(mTable->closedSwitches.empty()) << "switches close on the way";
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoTables, TableBuilderTest, testing::ValuesIn(kTables),
+                         [](const testing::TestParamInfo<DemoTableCase>& info) { return info.param.name; });
+
+} // namespace table_builder_test

@@ -1,0 +1,108 @@
+#pragma once
+
+// The layout description of a demo table (data/tables/<Name>/layout.txt) as the table builder
+// reads it. One statement per line, words separated by blanks, '#' starts a comment. Lengths are
+// playfield units (a ball is 144 across); x runs from -width/2 (left) to width/2, y from -length/2
+// (the flippers' end) to length/2; angles are degrees about z, 0 along +y, counter-clockwise.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace table_layout {
+
+struct Point {
+    float x = 0.0f, y = 0.0f;
+};
+
+struct LampRef {
+    int group = -1; // -1: none
+    int number = 0;
+};
+
+// A lamp of a lamp group: an insert on the playfield (or on the backbox strip when it has no
+// place of its own).
+struct Lamp {
+    int group = 0;
+    int number = 0;
+    bool placed = false;
+    Point at;
+    uint8_t colour[3] = {255, 220, 120};
+};
+
+enum class Kind {
+    Wall,      // polyline of slabs (points, height)
+    Post,      // round post (at, radius)
+    Flipper,   // side, at (hinge), rest angle, stroke, length
+    Plunger,   // at (rod tip), lane exit trigger (point)
+    Drain,     // box between two points across the outhole
+    Slingshot, // the kicking side from a to b (switch, solenoid)
+    Bumper,    // pop bumper (at, radius, switch, solenoid, lamp)
+    Rubber,    // passive rubber post that scores (at, radius, switch)
+    Target,    // stand-up target (at, angle, switch)
+    DropTile,  // drop target (at, angle, switch, reset solenoid, drop solenoid)
+    Rollover,  // proximity switch (at, switch)
+    Kickout,   // kick-out hole (at, switch, solenoid, eject direction)
+    Backglass, // the backglass picture's object "VisibleBackglass" (at, texture package and item)
+};
+
+struct Object {
+    Kind kind = Kind::Wall;
+    std::string name;
+    std::vector<Point> points; // walls; a, b of slingshots and drains
+    Point at;
+    float radius = 0.0f;
+    float height = 0.0f;
+    float angle = 0.0f;
+    float stroke = 0.0f;
+    float length = 0.0f;
+    bool left = true;
+    int switchNumber = -1;
+    int solenoid = -1;
+    int solenoid2 = -1;
+    LampRef lamp;
+    Point eject;               // kick-out: eject velocity (x, y); plunger: exit trigger
+    int package = 0, item = 0; // backglass texture
+};
+
+// A generated picture at a package item: a style word, its size and its title text.
+struct Picture {
+    int package = 0;
+    int item = 0;
+    std::string style; // backglass, reels, plate, ball1..ball5, strip, column, special, flyer
+    int width = 64, height = 64;
+};
+
+// A synthesised sound at a package item: a chime (a decaying tone), a bell, a thump or a buzz.
+struct Sound {
+    int package = 0;
+    int item = 0;
+    std::string wave; // chime, bell, thump, buzz, noise
+    float frequency = 440.0f;
+    int milliseconds = 300;
+};
+
+struct Layout {
+    std::string name; // the machine's word: T<name>.rez, T<name>_Enums.csv
+    std::string title;
+    int tableId = 0;
+    int package = 0; // the table's own package (entry 1: the definition)
+    float width = 2400.0f, length = 4800.0f;
+    float gravity[3] = {0.0f, -1.5f, -4.0f};
+    float slope = 6.5f;
+    int ballsPerGame = 3;
+    Point ballStart;
+    int leftFlipperButton = 1, rightFlipperButton = 3;
+    uint64_t highScores[5] = {150000, 120000, 90000, 60000, 30000};
+    uint8_t floorColour[3] = {40, 70, 140};
+    uint8_t accentColour[3] = {230, 180, 40};
+    std::vector<Object> objects;
+    std::vector<Lamp> lamps;
+    std::vector<Picture> pictures;
+    std::vector<Sound> sounds;
+};
+
+// Reads a layout; false with a message (file:line: what) in *error.
+bool ReadLayout(const std::string& path, Layout* layout, std::string* error);
+
+} // namespace table_layout

@@ -1,0 +1,125 @@
+#pragma once
+
+// The resource formats the table builder writes, byte by byte: bitmap records (type 141), mesh
+// resources (type 142: one node, 32-byte vertices of position, normal and texture coordinates),
+// collision meshes (type 44: a 32-byte header and 148-byte faces), sound resources (type 143) and
+// the manifest that rezpack packs.
+
+#include "engine/Vector.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace table_resources {
+
+using Bytes = std::string;
+
+// ---- Pictures ----
+
+struct Canvas {
+    int w, h;
+    std::vector<uint8_t> px;
+    Canvas(int width, int height);
+    void Put(int x, int y, const uint8_t rgb[3], uint8_t a = 255);
+    void Fill(const uint8_t rgb[3], uint8_t a = 255);
+    void Gradient(const uint8_t top[3], const uint8_t bottom[3]);
+    void Box(int x0, int y0, int x1, int y1, const uint8_t rgb[3], uint8_t a = 255);
+    void Frame(int thickness, const uint8_t rgb[3]);
+    void Disc(float cx, float cy, float radius, const uint8_t rgb[3], uint8_t a = 255);
+    // Text in a 5 x 7 block font, each dot `scale` pixels, starting at (x, y); upper case,
+    // digits and a few signs.
+    void Text(int x, int y, int scale, const std::string& text, const uint8_t rgb[3]);
+    static int TextWidth(const std::string& text, int scale);
+};
+
+// A bitmap record: the 76-byte header and RGBA pixels.
+Bytes BitmapRecord(const Canvas& c);
+
+// ---- Meshes ----
+
+struct CollisionTriangle {
+    CVector3 a, b, c; // the face looks along (c - a) x (b - a)
+};
+
+// A render mesh under construction: triangles grouped by material (one texture each).
+class MeshBuilder {
+public:
+    // Starts (or returns to) the material with this texture.
+    void Material(uint32_t textureRsid);
+    // A triangle seen from both sides; uv from the planar mapping of the current material.
+    void Triangle(CVector3 a, CVector3 b, CVector3 c);
+    void Quad(CVector3 p0, CVector3 p1, CVector3 p2, CVector3 p3);
+    bool Empty() const { return mVertices.empty(); }
+    size_t VertexCount() const { return mVertices.size() / 8; }
+    Bytes Serialize() const;
+    float uvScale = 1.0f / 256.0f; // texture repeats per unit in x and y (planar mapping)
+    CVector3 uvOrigin = {0.0f, 0.0f, 0.0f};
+
+private:
+    struct Sub {
+        uint32_t material;
+        std::vector<uint16_t> indices;
+    };
+    void Vertex(CVector3 p, CVector3 n);
+    std::vector<float> mVertices;
+    std::vector<uint32_t> mMaterials;
+    std::vector<Sub> mSubs;
+    int mCurrent = -1;
+};
+
+// The collision mesh resource of the triangles, bound by the sphere around all vertices.
+Bytes CollisionMesh(const std::vector<CollisionTriangle>& faces);
+
+// Shapes, added to a render mesh and/or a collision list (either may be null). A prism stands on
+// the polygon (counter-clockwise seen from above) from z0 to z1, with its top and sides; floors
+// look up.
+void AddPrism(const std::vector<CVector3>& polygon, float z0, float z1, MeshBuilder* mesh,
+              std::vector<CollisionTriangle>* faces, bool withBottom = false);
+void AddFloor(float x0, float y0, float x1, float y1, float z, MeshBuilder* mesh,
+              std::vector<CollisionTriangle>* faces, bool facingDown = false);
+// The polygon of a slab of thickness t along a segment, of a circle (n corners) and of a box
+// turned by angle degrees about (cx, cy).
+std::vector<CVector3> SlabPolygon(CVector3 p0, CVector3 p1, float thickness);
+std::vector<CVector3> CirclePolygon(CVector3 centre, float radius, int corners);
+std::vector<CVector3> BoxPolygon(CVector3 centre, float halfWidth, float halfDepth, float angleDegrees);
+
+// ---- Sounds ----
+
+// A 16-bit mono sound resource at 22,050 Hz.
+Bytes SoundResource(const std::vector<int16_t>& samples, bool loops = false);
+// Waveforms: "chime" (a decaying sine with an overtone), "bell" (two inharmonic partials),
+// "thump" (low sine sweep under a noise burst), "buzz" (a square wave), "noise" (a noise burst
+// with a fast attack), "click" (a few ms of noise).
+std::vector<int16_t> Synthesize(const std::string& wave, float frequency, int milliseconds, uint32_t seed);
+
+// ---- Archives ----
+
+// A manifest for rezpack: globals from `first`, each a single file or a package of members.
+class Manifest {
+public:
+    explicit Manifest(int first) : mFirst(first) {}
+    struct Member {
+        int type;
+        std::string file; // "-": no bytes
+        bool lz;
+    };
+    // Adds the global `index` (consecutive; gaps are filled with empty entries).
+    void Single(int index, Member m);
+    void Package(int index, const std::vector<Member>& members);
+    std::string Text(const std::string& comment) const;
+    int Last() const { return mFirst + int(mGlobals.size()) - 1; }
+
+private:
+    void Reach(int index);
+    int mFirst;
+    struct Global {
+        bool package = false;
+        std::vector<Member> members;
+    };
+    std::vector<Global> mGlobals;
+};
+
+bool WriteFile(const std::string& path, const Bytes& bytes);
+
+} // namespace table_resources
