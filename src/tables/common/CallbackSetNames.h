@@ -14,7 +14,7 @@ inline constexpr const char kCBBrisvaneFireButton[] = "CPBBrisvaneFireButtonSetC
 inline constexpr const char kCBBrisvaneHorns[] = "CPBBrisvaneHornsSetCB";
 
 // Ormsdale.
-inline constexpr const char kCBOrmsdaleTarnSlider[] = "CPBOrmsdaleTarnSliderSetCB";
+inline constexpr const char kCBOrmsdaleKestrinSlider[] = "CPBOrmsdaleKestrinSliderSetCB";
 inline constexpr const char kCBOrmsdaleRamSlider[] = "CPBOrmsdaleRamSliderSetCB";
 
 // Cadwellin.
@@ -23,9 +23,9 @@ inline constexpr const char kCBCadwellinCaptiveBall[] = "CPBCDWCaptiveBallSetCB"
 inline constexpr const char kCBCadwellinCaptiveBumper[] = "CPBCDWCaptiveBumperSetCB";
 inline constexpr const char kCBCadwellinCaptiveMultiBall[] = "CPBCDWCaptiveMultiBallSetCB";
 inline constexpr const char kCBCadwellinCaptiveMultiBumper[] = "CPBCDWCaptiveMultiBumperSetCB";
-inline constexpr const char kCBCadwellinGloamer[] = "CPBCDWGloamerSetCB";
-inline constexpr const char kCBCadwellinGloamerArm[] = "CPBCDWGloamerArmSetCB";
-inline constexpr const char kCBCadwellinThornbry[] = "CPBCDWThornbrySetCB";
+inline constexpr const char kCBCadwellinVennet[] = "CPBCDWVennetSetCB";
+inline constexpr const char kCBCadwellinVennetArm[] = "CPBCDWVennetArmSetCB";
+inline constexpr const char kCBCadwellinTobrick[] = "CPBCDWTobrickSetCB";
 
 // The score-reel tables.
 inline constexpr const char kCBEstrovelScoreWheel[] = "CPBEstrovelScoreWheelSetCB";
@@ -36,3 +36,7 @@ inline constexpr const char kCBAbermossCaptiveBumper[] = "CPBAbermossCaptiveBump
 inline constexpr const char kCBAbermossScoreWheel[] = "CPBAbermossScoreWheelSetCB";
 inline constexpr const char kCBAbermossSoundTrigger[] = "CPBAbermossSoundTriggerSetCB";
 inline constexpr const char kCBPenhallowScoreWheel[] = "CPBPenhallowScoreWheelSetCB";
+inline constexpr const char kCBFerrowickScoreWheel[] = "CPBFerrowickScoreWheelSetCB";
+inline constexpr const char kCBGaldrunScoreWheel[] = "CPBGaldrunScoreWheelSetCB";
+inline constexpr const char kCBFallowmereScoreWheel[] = "CPBFallowmereScoreWheelSetCB";
+inline constexpr const char kCBGrantholmeScoreWheel[] = "CPBGrantholmeScoreWheelSetCB";

@@ -1,5 +1,7 @@
 #include "tables/common/ExtLibraryTable.h"
 
+#include "tables/common/TableForms.h"
+
 #include "emu/core/BallQueue.h"
 #include "emu/core/EmuHW.h"
 #include "engine/Log.h"
@@ -174,43 +176,21 @@ int CPBExtLibraryTable::PlayableBalls() const {
 
 int CPBExtLibraryTable::FillTrough() {
     const int n = mProfile.troughPositions;
-    if (n <= 0) return CPBTable::FillTrough();
-    BallQueue_Init(&mTrough, n, n);
-    for (int i = 0; i < n && i < BALLQUEUE_MAX_POSITIONS && i < kPBTroughSwitches; ++i)
-        mTrough.PositionSwitch[i] = mTroughSwitches[i];
-    while (mTrough.BallCount < mTrough.Capacity && mTrough.BallCount < BALLQUEUE_MAX_POSITIONS) {
-        mTrough.Occupied[mTrough.BallCount] = 1;
-        mTrough.Tag[mTrough.BallCount] = 0;
-        ++mTrough.BallCount;
-        BallQueue_ApplySwitches(&mTrough);
-    }
-    return 1;
+    return n > 0 ? TableForm_FillTrough(this, n) : CPBTable::FillTrough();
 }
 
 int CPBExtLibraryTable::ResetBalls(int) {
-    const int n = mBallCount - mProfile.spareBallsReset;
-    for (int i = 0; i < n && i < kPBTableBalls; ++i) {
-        CPBBallBase* ball = mBalls[i];
-        if (!ball) continue;
-        ball->Deactivate();
-        ball->mState = kPBBallNone;
-    }
-    FillTrough();
-    return 1;
+    return TableForm_ResetBallsSpare(this, mProfile.spareBallsReset);
 }
 
 int CPBExtLibraryTable::CountBallsInPlay() {
     if (!mProfile.spareBallsCounted) return CPBTable::CountBallsInPlay();
-    int n = 0;
-    for (int i = 0; i < PlayableBalls(); ++i) n += mBalls[i] && mBalls[i]->mState != kPBBallNone;
-    return n;
+    return TableForm_CountBallsInPlaySpare(this, mProfile.spareBallsCounted);
 }
 
 int CPBExtLibraryTable::CountActiveBalls() {
     if (!mProfile.spareBallsCounted) return CPBTable::CountActiveBalls();
-    int n = 0;
-    for (int i = 0; i < PlayableBalls(); ++i) n += mBalls[i] && mBalls[i]->mState == kPBBallInPlay;
-    return n;
+    return TableForm_CountActiveBallsSpare(this, mProfile.spareBallsCounted);
 }
 
 int CPBExtLibraryTable::CanResetCamera() {

@@ -1,5 +1,7 @@
 #include "tables/common/ReelTable.h"
 
+#include "tables/common/TableForms.h"
+
 #include "engine/ResourceArchive.h"
 #include "objects/CPBTile.h"
 #include "objects/PBObjectKit.h"
@@ -78,24 +80,7 @@ int CPBReelTable::OnBallLost(int confirm) {
 }
 
 float CPBReelTable::GetLightLevel(int kind, int index) {
-    if (gTilted) return 0.0f;
-    switch (kind) {
-    case 0:
-        if (index == -1) return 1.0f;
-        return GetLampMode(LightGroupOf(index), index) != 0 ? 1.0f : 0.0f;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-        return 1.0f;
-    case 7:
-        return mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
-    default:
-        return 0.0f;
-    }
+    return TableForm_LightLevelRules(this, kind, index, kind == 0 ? LightGroupOf(index) : 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "table/CPBPlayerInfo.h"
 #include "table/CabinetButtons.h"
 #include "table/TableGlobals.h"
+#include "scene/CActor.h"
+#include "scene/CSimObject.h"
 #include "table/TableSound.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/ReelToys.h"
@@ -84,13 +86,115 @@ int SoundTriggerSetter(CPBUnique* toy) {
     return ReelToys_Install(toy, SoundTriggerCreate, SoundTriggerUpdate, SoundTriggerContact);
 }
 
+// The captive ball: the table's fourth ball, kept at the home position "CaptiveBallLocation" and
+// kicked away by the bumper when the ball in play strikes it while the captive ball rests
+// against this toy ("CaptiveBallBack").
+struct CaptiveBallState {
+    CPBBall* ball;
+    int32_t struck;   // the captive ball touched the toy since the last kick
+    int32_t holdOff;  // ms after a kick in which no touch counts
+    CVector3 home;
+    int32_t captureDelay; // ms until the fourth ball is taken
+    CVector3 kick;
+    float speedScale;
+};
+constexpr int kCaptureDelayMs = 100;
+
+void SendHome(CaptiveBallState* state) {
+    if (state->ball) state->ball->SetPosition(state->home.x, state->home.y, state->home.z);
+}
+int CaptiveBallCreate(CPBUnique* toy) {
+    CaptiveBallState* state = PBUnique_MakeState<CaptiveBallState>(toy);
+    if (!state) return 0;
+    CPBTableObject* location = gCurrentTable ? gCurrentTable->FindObject("CaptiveBallLocation") : nullptr;
+    CActor* actor = location ? location->GetActor() : nullptr;
+    CSimObject* sim = actor ? actor->GetTransform() : nullptr;
+    if (sim) state->home = sim->GetPosition();
+    state->speedScale = toy->params[0];
+    state->kick = {toy->params[1], toy->params[2], toy->params[3]};
+    state->captureDelay = kCaptureDelayMs;
+    return 1;
+}
+int CaptiveBallUpdate(CPBUnique* toy) {
+    CaptiveBallState* state = PBUnique_State<CaptiveBallState>(toy);
+    if (!state) return 1;
+    if (state->ball && state->ball->GetPosition().z < -500.0f) SendHome(state);
+    if (state->holdOff > 0) state->holdOff = state->holdOff > gFrameTimeMs ? state->holdOff - gFrameTimeMs : 0;
+    if (state->captureDelay <= 0) return 1;
+    state->captureDelay -= gFrameTimeMs;
+    if (state->captureDelay > 0) return 1;
+    state->captureDelay = 0;
+    if (!gCurrentTable || gCurrentTable->GetBallCount() <= 3) return 1;
+    CPBBall* ball = dynamic_cast<CPBBall*>(gCurrentTable->mBalls[3]);
+    if (!ball) return 1;
+    ball->mBallSoundCooldownMs = 2000;
+    ball->Activate();
+    ball->mControlLock = 1; // left out of the test-mode steering
+    ball->SetPosition(state->home.x, state->home.y, state->home.z);
+    ball->SetVelocity(0.0f, 0.0f, 0.0f);
+    state->ball = ball;
+    ball->mNotWatchable = 1; // the attendant's ball-position reset passes it by
+    return 1;
+}
+int CaptiveBallTouch(CPBUnique* toy, ContactRecord* contact) {
+    CaptiveBallState* state = PBUnique_State<CaptiveBallState>(toy);
+    if (!state || !contact || !state->ball) return 1;
+    if (Contact_Ball(*contact) == state->ball && state->holdOff == 0) state->struck = 1;
+    return 1;
+}
+int CaptiveBallReset(CPBUnique* toy, int kind) {
+    CaptiveBallState* state = PBUnique_State<CaptiveBallState>(toy);
+    if (!state) return 1;
+    const int reset = ReelToys_ResetKind(kind);
+    if (!reset) return 1;
+    state->struck = 0;
+    state->holdOff = 0;
+    SendHome(state);
+    if (reset == 2) state->captureDelay = kCaptureDelayMs;
+    return 1;
+}
+int CaptiveBallSetter(CPBUnique* toy) {
+    ReelToys_Install(toy, CaptiveBallCreate, CaptiveBallUpdate, CaptiveBallTouch);
+    toy->onReset = CaptiveBallReset;
+    return 1;
+}
+
+// The bumper that kicks the captive ball: the kick vector scaled by the striking ball's speed
+// along y over the speed scale (0 to 1).
+struct CaptiveBumperState {
+    CPBUnique* back; // the captive-ball toy
+};
+int CaptiveBumperCreate(CPBUnique* toy) {
+    CaptiveBumperState* state = PBUnique_MakeState<CaptiveBumperState>(toy);
+    if (!state) return 0;
+    state->back = gCurrentTable ? dynamic_cast<CPBUnique*>(gCurrentTable->FindObject("CaptiveBallBack")) : nullptr;
+    return 1;
+}
+int CaptiveBumperStrike(CPBUnique* toy, ContactRecord* contact) {
+    const CaptiveBumperState* bumper = PBUnique_State<CaptiveBumperState>(toy);
+    CaptiveBallState* state = bumper ? PBUnique_State<CaptiveBallState>(bumper->back) : nullptr;
+    if (!state || !contact || !state->ball || !state->struck) return 1;
+    state->struck = 0;
+    state->holdOff = 100;
+    const CPBBall* striker = PBBallOfActor(Contact_FirstActor(*contact));
+    float f = striker && state->speedScale != 0.0f ? striker->mVelocity.y / state->speedScale : 0.0f;
+    f = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+    state->ball->SetVelocity(state->kick.x * f, state->kick.y * f, state->kick.z * f);
+    return 1;
+}
+int CaptiveBumperSetter(CPBUnique* toy) {
+    return ReelToys_Install(toy, CaptiveBumperCreate, [](CPBUnique*) { return 1; }, CaptiveBumperStrike);
+}
+
 const PBCallbackSetEntry kToys[] = {
     {kCBAbermossScoreWheel, ReelToys_ScoreWheelAbermoss},
     {kCBAbermossSoundTrigger, SoundTriggerSetter},
+    {kCBAbermossCaptiveBall, CaptiveBallSetter},
+    {kCBAbermossCaptiveBumper, CaptiveBumperSetter},
 };
 
 const ReelTableProfile kProfile = {
-    kTableId, "CPBTableAbermoss_Quorbit", kReelRowsLow, 0, 0, CPBReelTable::kSharedHeadTracking, kToys, 2,
+    kTableId, "CPBTableAbermoss_Quorbit", kReelRowsLow, 0, 0, CPBReelTable::kSharedHeadTracking, kToys, 4,
 };
 
 bool Crossing(int64_t before, int64_t after, int64_t level) {

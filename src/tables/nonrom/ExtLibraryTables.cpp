@@ -7,6 +7,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 #include "tables/common/FrontEndValues.h"
+#include "tables/nonrom/OrmsdaleToys.h"
 
 #include <algorithm>
 
@@ -93,8 +94,8 @@ const ExtTableProfile kOrmsdale = {"CPBTableOrmsdale",
                                    0,
                                    0,
                                    0,
-                                   nullptr,
-                                   0,
+                                   kOrmsdaleToys,
+                                   2,
                                    -1,
                                    0,
                                    -1,

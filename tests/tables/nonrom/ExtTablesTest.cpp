@@ -4,6 +4,8 @@
 
 #include "ExtLibraryFixture.h"
 
+#include "objects/PBCallbackSets.h"
+
 #include "emu/core/EmuHW.h"
 #include "engine/CPCHeapManager.h"
 #include "platform/FrameTiming.h"
@@ -149,6 +151,9 @@ TEST_F(ExtTablesTest, OrmsdaleWritesTwoFlipperBitsAndItsOwnVolume) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(gCurrentTableId, 103);
     EXPECT_EQ(s->volumes[3], 28);
+    ASSERT_EQ(PBCallbackSet_Count(), 2); // its two sliders
+    EXPECT_STREQ(PBCallbackSet_Entry(0)->name, "CPBOrmsdaleKestrinSliderSetCB");
+    EXPECT_STREQ(PBCallbackSet_Entry(1)->name, "CPBOrmsdaleRamSliderSetCB");
     mTable->SetFlipperButtons(1, 1, 1, 1);
     EXPECT_NE(EMUIO.Switches[72 / 8] & (1 << 0), 0);
     EXPECT_NE(EMUIO.Switches[74 / 8] & (1 << 2), 0);

@@ -8,6 +8,7 @@
 #include "support/PhysicsPlayfield.h"
 
 #include "objects/CPBTile.h"
+#include "objects/CPBUnique.h"
 #include "scene/CBoundingVolume.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBSaveData.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +87,17 @@ protected:
         d.collision.models[0] = field->Mesh(Box({-50, 0, 0}, {50, 20, 80}));
         d.collision.modelCount = 1;
         return dynamic_cast<CPBTile*>(field->Make(d));
+    }
+    // A toy at a place, with its callback set ("Func", none for null) and its first values.
+    CPBUnique* MakeToy(const char* name, const char* set, CVector3 at = {}, std::vector<float> vars = {}) {
+        PBObjectDef d = Def(PB_OBJECTTYPE_UNIQUE, name);
+        if (set) std::strncpy(d.callbackSet, set, kPBNameSize - 1);
+        for (size_t i = 0; i < vars.size() && i < size_t(kPBObjectParams); ++i) d.params[i] = vars[i];
+        d.position = at;
+        d.collision.given = 1;
+        d.collision.shape = kVolumeSphere;
+        d.collision.manual[3] = 50.0f;
+        return dynamic_cast<CPBUnique*>(field->Make(d));
     }
     // A ball out of play at the start position.
     void MakeBall() {

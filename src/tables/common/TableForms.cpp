@@ -1,0 +1,120 @@
+#include "tables/common/TableForms.h"
+
+#include "platform/AudioVoices.h"
+#include "platform/CSoundManager.h"
+#include "table/CPBPlayerInfo.h"
+#include "table/CPBTable.h"
+#include "table/TableGlobals.h"
+#include "table/TableSound.h"
+#include "tables/common/ExtBridge.h"
+
+namespace table_forms {
+
+int PlayableBalls(const CPBTable* table, int spare) {
+    const int n = table->mBallCount - (spare > 0 ? spare : 0);
+    return n > 0 ? (n < kPBTableBalls ? n : kPBTableBalls) : 0;
+}
+
+} // namespace table_forms
+
+int TableForm_FillTrough(CPBTable* table, int positions) {
+    BallQueue& trough = table->mTrough;
+    BallQueue_Init(&trough, positions, positions);
+    for (int i = 0; i < positions && i < BALLQUEUE_MAX_POSITIONS && i < kPBTroughSwitches; ++i)
+        trough.PositionSwitch[i] = table->mTroughSwitches[i];
+    while (trough.BallCount < trough.Capacity && trough.BallCount < BALLQUEUE_MAX_POSITIONS) {
+        trough.Occupied[trough.BallCount] = 1;
+        trough.Tag[trough.BallCount] = 0;
+        ++trough.BallCount;
+        BallQueue_ApplySwitches(&trough);
+    }
+    return 1;
+}
+
+int TableForm_ResetBallsSpare(CPBTable* table, int spare) {
+    const int n = table_forms::PlayableBalls(table, spare);
+    for (int i = 0; i < n; ++i) {
+        CPBBallBase* ball = table->mBalls[i];
+        if (!ball) continue;
+        ball->Deactivate();
+        ball->mState = kPBBallNone;
+    }
+    table->FillTrough();
+    return 1;
+}
+
+int TableForm_CountBallsInPlaySpare(CPBTable* table, int spare) {
+    int n = 0;
+    for (int i = 0; i < table_forms::PlayableBalls(table, spare); ++i)
+        n += table->mBalls[i] && table->mBalls[i]->mState != kPBBallNone;
+    return n;
+}
+
+int TableForm_CountActiveBallsSpare(CPBTable* table, int spare) {
+    int n = 0;
+    for (int i = 0; i < table_forms::PlayableBalls(table, spare); ++i)
+        n += table->mBalls[i] && table->mBalls[i]->mState == kPBBallInPlay;
+    return n;
+}
+
+int TableForm_CanResetCameraNoBallInPlay(CPBTable* table) {
+    int player = gCurrentTable ? gCurrentTable->mCurrentPlayer : 0;
+    if (player < 0 || player > 3) player = 0;
+    return table->CountBallsInPlay() == 0 && CPBPlayerInfo::Instance()->GetMultiballCamera(player) != 1 ? 1 : 0;
+}
+
+int TableForm_GameOverRules(CPBTable* table, int arg) {
+    table->mGameState = kPBGameNone;
+    gGameRunning = 0;
+    table->EndGame(0);
+    return arg;
+}
+
+float TableForm_LightLevelRules(CPBTable* table, int kind, int index, int lampGroup) {
+    if (gTilted) return 0.0f;
+    switch (kind) {
+    case 0:
+        if (index == -1) return 1.0f;
+        return table->GetLampMode(lampGroup, index) != 0 ? 1.0f : 0.0f;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+        return 1.0f;
+    case 7:
+        return table->mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
+    default:
+        return 0.0f;
+    }
+}
+
+int TableForm_SetSoundActiveFading(CPBTable* table, int resume, int32_t* soundResumed) {
+    if (resume) {
+        *soundResumed = 1;
+    } else if (CSoundManager* sounds = TableSound_GetManager()) {
+        if (sounds->mEffectVoice) Audio_FadeVolume(sounds->mEffectVoice, 0, 500);
+    }
+    return table->CPBTable::SetSoundActive(resume);
+}
+
+void TableForm_FadeSoundBack(int32_t* soundResumed) {
+    if (!*soundResumed) return;
+    *soundResumed = 0;
+    CSoundManager* sounds = TableSound_GetManager();
+    if (sounds && sounds->mEffectVoice) Audio_FadeVolume(sounds->mEffectVoice, int32_t(sounds->mVolumes[1]), 100);
+}
+
+int TableForm_InitNormalised(CPBTable* table) {
+    return table->CPBTable::Init() ? 1 : 0;
+}
+
+int TableForm_SetFlipperButtonsLibrary(int rightHeld, int leftHeld, int rightBeyond, int leftBeyond) {
+    ExtBridge_SetSwitchBit(72, rightHeld);
+    ExtBridge_SetSwitchBit(74, leftHeld);
+    ExtBridge_SetSwitchBit(76, rightBeyond);
+    ExtBridge_SetSwitchBit(78, leftBeyond);
+    return 1;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The override bodies that several table classes share, once each: a table class's override calls
+// the form it takes and keeps only what is its own. The trivial forms (no effect, answer 1; or
+// the CPBTable operation itself) need no body here.
+
+#include <cstdint>
+
+class CPBTable;
+
+// The trough of exactly `positions` places (4 or 6), filled: the first trough switches of the
+// definition become the places' switches whatever the definition's trough size. 1.
+int TableForm_FillTrough(CPBTable* table, int positions);
+
+// The ball forms of tables whose last `spare` balls belong to a toy and never enter play.
+// ResetBalls: every other ball back to its start, out of play; then the table's FillTrough. 1.
+int TableForm_ResetBallsSpare(CPBTable* table, int spare = 1);
+int TableForm_CountBallsInPlaySpare(CPBTable* table, int spare = 1); // state not 0
+int TableForm_CountActiveBallsSpare(CPBTable* table, int spare = 1); // state 1
+
+// 1 when no ball is in play (the table's CountBallsInPlay) and the current player's multiball
+// camera flag is not 1.
+int TableForm_CanResetCameraNoBallInPlay(CPBTable* table);
+
+// The game of a rules-in-code table ends: no game, the game-running flag cleared, EndGame(0).
+// Answers arg.
+int TableForm_GameOverRules(CPBTable* table, int arg);
+
+// The light level of a rules-in-code table: 0 while tilted; lamps by their mode (of lampGroup),
+// flashers, GI strings and always-on lights full, unique lights by their state.
+float TableForm_LightLevelRules(CPBTable* table, int kind, int index, int lampGroup = 0);
+
+// The fading pause: a pause fades the sound-effect voice out over 500 ms, a resume sets
+// *soundResumed; both then run the CPBTable operation, whose answer this is.
+int TableForm_SetSoundActiveFading(CPBTable* table, int resume, int32_t* soundResumed);
+// The class's frame half of it: after a resume the sound-effect voice fades back to the sound
+// effects' volume over 100 ms and *soundResumed is cleared.
+void TableForm_FadeSoundBack(int32_t* soundResumed);
+
+// Init, normalised: the CPBTable Init's answer as 1 or 0.
+int TableForm_InitNormalised(CPBTable* table);
+
+// The library's flipper buttons: (right held, left held, right beyond, left beyond) written
+// straight into switch bits 72, 74, 76 and 78. 1.
+int TableForm_SetFlipperButtonsLibrary(int rightHeld, int leftHeld, int rightBeyond, int leftBeyond);
