@@ -86,7 +86,7 @@ protected:
         MenuTest::TearDown();
     }
 
-    // A screen built through its specification from a file (the nested-screen path).
+    // A screen built through its control records from a file (the nested-screen path).
     std::unique_ptr<GUIComponentScreen> Build(const std::string& xml) {
         mDir.Write("screen.xml", xml);
         GUIComponentScreenSpecification spec("screen.xml", 0);
@@ -130,7 +130,7 @@ TEST_F(ComponentScreenTest, AComponentWhoseControlIsMissingIsLeftOut) {
     ASSERT_EQ(screen->mComponents.size(), 1u);
     EXPECT_STREQ(screen->mComponents[0]->GetName(), "Sel");
     EXPECT_EQ(screen->GetChildCount(), 1);
-    // A component element whose specification refuses it is consumed and adds nothing (the ball
+    // A component element whose control record refuses it is consumed and adds nothing (the ball
     // select component needs two controls).
     auto unbuilt = Build("<GUIComponentScreen><GUIBallSelectComponent><mName>Balls</mName>" + Button("B") +
                          "</GUIBallSelectComponent></GUIComponentScreen>");

@@ -186,7 +186,7 @@ protected:
         return mDir.Read("data/Silverdrome/" + name);
     }
 
-    // A screen built through its specification (the nested-screen path); not on the GUI stack.
+    // A screen built through its control records (the nested-screen path); not on the GUI stack.
     std::unique_ptr<GUIComponentScreen> Build(const std::string& xml) {
         mDir.Write("screen.xml", xml);
         GUIComponentScreenSpecification spec("screen.xml", 0);
@@ -194,7 +194,7 @@ protected:
             static_cast<GUIComponentScreen*>(spec.CreateControl(nullptr)));
     }
 
-    // True when the component element makes no component (its specification refuses it).
+    // True when the component element makes no component (its control record refuses it).
     bool MakesNoComponent(const std::string& element) {
         auto s = Build(ScreenAt("S", 0, 0, 400, 100, element));
         return s && s->mComponents.empty();

@@ -18,9 +18,9 @@ class GUINamedComponent;
 // or column).
 bool FloatNearlyEqual(float a, float b, float tolerance);
 
-// Reads "mName" of the specification into the component (a missing name is the empty text).
+// Reads "mName" of the control record into the component (a missing name is the empty text).
 void Component_ReadName(GUIControlSpecification* spec, GUINamedComponent* component);
-// A string key of the specification into a buffer; a missing key gives what GetString gives
+// A string key of the control record into a buffer; a missing key gives what GetString gives
 // ("" for mName and mText, "Bad Value" for others).
 void Component_ReadString(GUIControlSpecification* spec, const char* key, char* out, int outSize);
 // An int or float key; the fallback when the key is missing.

@@ -84,7 +84,7 @@ const char* TableInfo_ManufacturerName(int makerCode);
 // The decimal text of the score with "," before each group of three digits from the right.
 void TableInfo_FormatScore(uint64_t score, char* out, int outSize);
 
-// One specification serves the six components: the component class and the control type it
+// One control record serves the six components: the component class and the control type it
 // needs (exactly one control of that type among the element's controls).
 class GUITableInfoComponentSpecification : public GUIComponentSpecification {
 public:
