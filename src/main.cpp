@@ -32,6 +32,7 @@
 #include "scene/EnvMap.h"
 #include "scene/HeadTrack.h"
 #include "scene/ParticleSystemManager.h"
+#include "scene/RenderServices.h"
 #include "scene/SceneCamera.h"
 #include "scene/ScenePlatformHooks.h"
 #include "table/TableHud.h"
@@ -64,6 +65,10 @@ public:
 
     // Scene.
     void SceneEnsureActorManager() override { CActorManager::GetInstance(); }
+    void SceneInstallServices(IRenderState* state, IRenderingInterface* rendering, ILighting* lighting,
+                              IFactory* factory) override {
+        Scene_SetServices(SceneServices{state, rendering, lighting, factory});
+    }
     void SceneSetDefaultView(const DefaultViewSetup& v) override {
         SceneProjection& s = gSceneProjection;
         s.horizontalFactor = v.scaleB;

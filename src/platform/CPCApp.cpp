@@ -83,6 +83,7 @@ CPCApp::CPCApp() {
 }
 
 CPCApp::~CPCApp() {
+    GameLayers()->SceneInstallServices(nullptr, nullptr, nullptr, nullptr);
     CloseLogFile();
     Audio_Shutdown();
     delete mSoundManager;
@@ -226,6 +227,8 @@ int CPCApp::Init() {
     // 18, 19.
     mRenderInterface = new (std::nothrow) CPCRenderInterface(mRenderState);
     CPCModel_SetRenderingInterface(mRenderInterface);
+    // The scene makes its actors' models through the factory and draws them through these.
+    GameLayers()->SceneInstallServices(mRenderState, mRenderInterface, mLighting, mFactory);
     App_SetHudLayout(Renderer_GetTargetWidth(), Renderer_GetTargetHeight());
     // 20.
     GameLayers()->OnlineInitLeaderboard();

@@ -7,6 +7,10 @@
 
 struct BitmapQuad;
 struct BitmapHeader;
+class IFactory;
+class ILighting;
+class IRenderState;
+class IRenderingInterface;
 
 // What the application object reaches of the layers above the platform: the GUI manager, the
 // scene, the emulation core, the loaded table with its save data, the front-end menus, the online
@@ -50,6 +54,10 @@ public:
 
     // ---- Scene ----
     virtual void SceneEnsureActorManager() {}
+    // Hands the scene the services it draws through (render state, rendering interface,
+    // lighting, model factory); called with nulls before they are destroyed.
+    virtual void SceneInstallServices(IRenderState* state, IRenderingInterface* rendering, ILighting* lighting,
+                                      IFactory* factory) {}
     virtual void SceneSetDefaultView(const DefaultViewSetup& view) {}
     // 0 when the camera's work buffer cannot be had.
     virtual int SceneCameraInitDefaults() { return 1; }

@@ -62,7 +62,7 @@ struct ScriptRun {
     int passes = 0;
     bool reachedMainMenu = false, reachedTableSelect = false, classMissing = false, tablePlayed = false;
     std::string missingClass, unavailable;
-    size_t selectColours = 0, playColours = 0;
+    size_t selectColours = 0, playColours = 0, playfieldColours = 0;
     int drains = 0, frames = 0;
     bool wasInPlay = false, gameOver = false, highScoreStep = false, outside = false, launched = false;
     std::string outsideAt;
@@ -130,17 +130,26 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, uint32_
     return std::fclose(f) == 0 && ok;
 }
 
-// The number of distinct colours of a PNG file (0 when it cannot be read).
-size_t PngColours(const std::string& path) {
+// The number of distinct colours of a PNG file (0 when it cannot be read). With centreOnly, only
+// the middle of the picture counts (15%-85% across, 25%-95% down): the playfield, clear of the
+// heads-up buttons along the edges and at the top.
+size_t PngColours(const std::string& path, bool centreOnly = false) {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return 0;
     image.format = PNG_FORMAT_RGBA;
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return 0;
+    const uint32_t w = image.width, h = image.height;
+    const uint32_t x0 = centreOnly ? w * 15 / 100 : 0, x1 = centreOnly ? w * 85 / 100 : w;
+    const uint32_t y0 = centreOnly ? h * 25 / 100 : 0, y1 = centreOnly ? h * 95 / 100 : h;
     std::set<uint32_t> colours;
-    for (size_t i = 0; i + 4 <= pixels.size(); i += 4)
-        colours.insert(uint32_t(pixels[i]) | uint32_t(pixels[i + 1]) << 8 | uint32_t(pixels[i + 2]) << 16);
+    for (uint32_t y = y0; y < y1; ++y) {
+        for (uint32_t x = x0; x < x1; ++x) {
+            const uint8_t* p = pixels.data() + (size_t(y) * w + x) * 4;
+            colours.insert(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
+        }
+    }
     return colours.size();
 }
 
@@ -305,7 +314,10 @@ void Script() {
             gApp->UpdateFrame();
             PlayFrame();
         }
-        if (r.frames == 800) r.playColours = SaveScreen("play.png");
+        if (r.frames == 800) {
+            r.playColours = SaveScreen("play.png");
+            r.playfieldColours = PngColours(std::string(PB_BINARY_DIR) + "/tests/demo_output/play.png", true);
+        }
         const bool ended = r.frames > 200 && r.table->mGameState == 0;
         if (ended) {
             r.gameOver = true;
@@ -358,6 +370,8 @@ void Finish() {
     ASSERT_TRUE(r.tablePlayed) << "the table did not load or start";
     EXPECT_FALSE(r.outside) << "the ball left the playfield at " << r.outsideAt;
     EXPECT_GT(r.playColours, 50u) << "the play screen is one flat colour";
+    // The heads-up buttons alone give the screen many colours; the table itself fills the middle.
+    EXPECT_GT(r.playfieldColours, 50u) << "the playfield (table and balls) is not drawn";
     if (!r.launched) {
         // Known gap: the plunger key pulls the plunger but the live program's plunger does not
         // launch the ball yet, so the rest of the game cannot be checked.
@@ -367,8 +381,9 @@ void Finish() {
         return;
     }
     std::printf(
-        "Demo play: %d frames, %d drains, score %llu, %zu switches closed, play screen of %zu colours\n",
-        r.frames, r.drains, static_cast<unsigned long long>(r.score), gClosedSwitches.size(), r.playColours);
+        "Demo play: %d frames, %d drains, score %llu, %zu switches closed, play screen of %zu colours, playfield of %zu\n",
+        r.frames, r.drains, static_cast<unsigned long long>(r.score), gClosedSwitches.size(), r.playColours,
+        r.playfieldColours);
     EXPECT_TRUE(r.gameOver) << "the game did not end in " << r.frames << " frames";
     EXPECT_GE(r.drains, 3) << "every ball of the game drains";
     EXPECT_GT(r.score, r.startScore) << "the score rose";
