@@ -5,7 +5,7 @@
 #include "gui/GUIControlSpecification.h"
 #include "gui/GUIUserInterface.h"
 
-// The specification of a plain UI: every child control of its element.
+// The element record of a plain UI: every child control of its element.
 class TestUISpecification : public GUIControlSpecification {
 public:
     using GUIControlSpecification::GUIControlSpecification;

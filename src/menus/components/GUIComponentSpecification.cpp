@@ -168,7 +168,7 @@ void GUIComponentScreen_InstallSpecification() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Component and creational specifications
+// Component and creational element records
 // ---------------------------------------------------------------------------------------------
 
 bool GUIComponentSpecification::LoadValueFromElement(const XmlElement* element) {

@@ -7,12 +7,12 @@
 
 class GUIControlBase;
 
-// The specification of one component element of a component screen's UI file. Each component
+// The element record of one component element of a component screen's UI file. Each component
 // class has one derived from it; it lives only while its component is made.
 //
 // CreateComponent convention: read "mName" into the component's name, read the other keys with
 // the GUI framework's defaults, then take the controls the component needs from the created
-// control list in element order, setting each taken entry to null (the specification no longer
+// control list in element order, setting each taken entry to null (the element record no longer
 // deletes it). When the list lacks what the component needs (count or control type), answer null:
 // nothing is added to the screen. The controls taken are not yet children of any screen; a
 // component usually hands them to its screen in Init.
@@ -51,7 +51,7 @@ public:
     virtual IGUICreational* CreateCreational() = 0;
 };
 
-// The specification of a whole component screen: its keys, its components and creational
+// The element record of a whole component screen: its keys, its components and creational
 // objects in element order, its background control and its selection component.
 class GUIComponentScreenSpecification : public GUIControlSpecification {
 public:
@@ -68,7 +68,7 @@ public:
 
     const char* GetClassName() const override { return "GUIComponentScreenSpecification"; }
     bool LoadValueFromElement(const XmlElement* element) override;
-    // Builds a new screen from the specification (the parent is not used).
+    // Builds a new screen from the element record (the parent is not used).
     GUIControlBase* CreateControl(GUIControlBase* parent) override;
 
     // The component factory; 1 for a known element name (also when nothing could be made).
@@ -90,15 +90,15 @@ public:
     IGUIComponent* mSelectionComponent = nullptr;
 };
 
-// A number or flag of a specification whatever type its text gave it ("1", "1.0", "TRUE"):
+// A number or flag of an element record whatever type its text gave it ("1", "1.0", "TRUE"):
 // reading a stored value with the reader of another type is an error of the database, so
 // values whose keys the GUI's conversion does not type are read through this. A missing key,
 // or a text that is no number or flag, answers the fallback.
 int GUISpec_ReadNumber(const GUIControlSpecification* spec, const char* key, int fallback);
 
 // The factories of component and creational element names. The element names are fixed; each
-// component class installs the creator of its specification (the creator answers a new
-// specification made from the element, or null).
+// component class installs the creator of its element record (the creator answers a new
+// element record made from the element, or null).
 using GUIComponentSpecCreator = GUIComponentSpecification* (*)(const XmlElement* element);
 using GUICreationalSpecCreator = GUICreationalSpecification* (*)(const XmlElement* element);
 // 0 for a name that is not a component (creational) element name.

@@ -9,7 +9,7 @@ class GUIContainer;
 
 // A component of a component screen: a small object that owns a few controls of its screen and
 // gives them behaviour (the table grid, the selection cursor, sorting, lists...). Components come
-// from the general-purpose allocator, are made by their specification while the screen is built
+// from the general-purpose allocator, are made by their element record while the screen is built
 // and are deleted by the screen that holds them.
 //
 // The answers of Init, Activate, Update and Render are ignored. HandleInput answers 2 when it
