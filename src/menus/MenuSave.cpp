@@ -23,9 +23,7 @@ static_assert(kSaveCameraOptions + 5 * kSaveTables <= kSaveSettingsIni, "the cam
 namespace menu_save {
 
 constexpr uint8_t kCameraLocked = 1, kCameraFollowing = 9;
-constexpr int kOptionRecordSize = 5;
-constexpr int kCustomBallByte = 3;
-constexpr uint16_t kGoalBits = 0x03FF; // the ten goals
+constexpr uint32_t kGoalBits = 0x03FF; // the ten goals
 
 bool IsRecordIndex(int index) {
     return index >= 0 && index < kSaveTables;
@@ -46,16 +44,12 @@ int Save_SetRating(int tableId, int rating) {
 }
 
 int Save_CountGoals(int tableId) {
-    if (!menu_save::IsRecordIndex(tableId)) return 0;
-    const uint8_t* p = SaveBlock_Data() + kSaveGoals + 4u * uint32_t(tableId);
-    const uint16_t mask = uint16_t(p[0] | p[1] << 8) & menu_save::kGoalBits;
-    return std::popcount(mask);
+    return std::popcount(Save_GoalMask(tableId) & menu_save::kGoalBits);
 }
 
 int Save_GetCustomBall(int tableId) {
-    if (!menu_save::IsRecordIndex(tableId)) return 0;
-    return SaveBlock_Data()[kSaveTableOptions +
-                            uint32_t(menu_save::kOptionRecordSize * tableId + menu_save::kCustomBallByte)];
+    const uint8_t* options = Save_TableOptions(tableId);
+    return options ? options[kTableOptionCustomBall] : 0;
 }
 
 uint64_t Save_GetGrandChampionScore(int tableId) {
