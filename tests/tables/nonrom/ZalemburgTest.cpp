@@ -5,6 +5,8 @@
 #include "ReelTableFixture.h"
 
 #include "emu/core/EmuHW.h"
+#include "objects/PBCallbackSets.h"
+#include "tables/TableClasses.h"
 #include "tables/nonrom/Zalemburg.h"
 
 #include <cstring>
@@ -196,6 +198,7 @@ TEST_F(ZalemburgTest, ATiltedDrainCountsNoBonusAndTheNextBallComesAfterTheHoldOf
     for (int i = 0; i < 5; ++i) table->AdvanceBonus();
     table->AdvanceMultiplier();
     gTilted = 1;
+    gTiltWarnings = 3; // the third warning tilts a table whose rules run in code
     const uint64_t before = Score();
     Hit(38); // closures score nothing while tilted
     EXPECT_EQ(Score(), before);
@@ -340,6 +343,15 @@ TEST_F(ZalemburgTest, LightLevelsReadLampsFromGroupZeroAndFlashersFromGroupOneWh
                           {0, 100, 1.0f}, {3, 0, 1.0f}, {8, 0, 1.0f}, {7, -1, 0.0f}, {9, 0, 0.0f}};
     for (const Case& c : cases)
         EXPECT_EQ(table->GetLightLevel(c.kind, c.index), c.level) << c.kind << "/" << c.index;
+}
+
+TEST_F(ZalemburgTest, TheClassIsListedForTableThirtyAndRegistersNoToys) {
+    EXPECT_STREQ(table->GetClassName(), "CPBTableZalemburg");
+    EXPECT_EQ(table->mTableId, 30);
+    EXPECT_EQ(PBCallbackSet_Count(), 0);
+    const TableClassEntry* entry = TableClasses_Find("CPBTableZalemburg");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->ready, nullptr);
 }
 
 } // namespace zalemburg_test
