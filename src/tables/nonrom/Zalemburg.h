@@ -101,7 +101,8 @@ public:
     void LightExtraBall();
     int32_t StepDelay() const;
     int32_t SoundPeriod() const;
-    // The segment code of a digit (0 for a digit out of range).
+    // Writes the segment code of a digit to an alphanumeric position (blank for a digit out of
+    // range).
     static void WritePosition(int position, int digit);
 
     // ---- Members ----

@@ -5,6 +5,7 @@
 #include "ReelTableFixture.h"
 
 #include "emu/core/EmuHW.h"
+#include "table/GUIDuzerizLCDDisplay.h"
 #include "objects/PBCallbackSets.h"
 #include "tables/TableClasses.h"
 #include "tables/nonrom/Zalemburg.h"
@@ -304,6 +305,17 @@ TEST_F(ZalemburgTest, TheDisplayShowsTheSixLowDigitsOfEachPlayerAndTheBallInPlay
     EXPECT_EQ(ScoreDigits(24), (std::vector<int>{0, 0, 0, 0, 4, 2}));
     EXPECT_EQ(Digit(1), -1); // player 3's places stay blank with two players
     for (int position : {2, 5, 11}) EXPECT_EQ(Digit(position), 0);
+    // The display's 48 cells: the drawn ones where the codes above are shown.
+    ASSERT_NE(table->mLcdDisplay, nullptr);
+    EXPECT_EQ(table->mLcdDisplay->mDigitCount, 48u);
+    int drawn = 0;
+    for (int i = 0; i < 49; ++i) drawn += table->mLcdCellKind[i] == 1;
+    EXPECT_EQ(drawn, 28);
+    EXPECT_EQ(table->mLcdCellKind[34], 2);
+    EXPECT_EQ(table->mLcdCellKind[48], 2);
+    EXPECT_EQ(table->mLcdCellX[36], 357);
+    EXPECT_EQ(table->mLcdCellY[29], 99);
+    EXPECT_EQ(table->mLcdDisplay->GetSegmentWord(5), EMUIO.AlphaSegments[5][0]); // position 15
     struct Case {
         int balls, left, shown;
     };
@@ -352,6 +364,10 @@ TEST_F(ZalemburgTest, TheClassIsListedForTableThirtyAndRegistersNoToys) {
     const TableClassEntry* entry = TableClasses_Find("CPBTableZalemburg");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->ready, nullptr);
+    // Shutdown and then the destructor release the display once.
+    EXPECT_EQ(table->Shutdown(), 1);
+    EXPECT_EQ(table->mLcdDisplay, nullptr);
+    EXPECT_EQ(table->ReleaseLcdDisplay(), 1);
 }
 
 } // namespace zalemburg_test
