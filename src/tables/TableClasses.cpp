@@ -4,8 +4,10 @@
 #include "tables/nonrom/Embervick.h"
 #include "tables/nonrom/Estrovel.h"
 #include "tables/nonrom/ExtLibraryTables.h"
+#include "tables/nonrom/Ferrowick.h"
 #include "tables/nonrom/Pellaquin.h"
 #include "tables/nonrom/Penhallow.h"
+#include "tables/nonrom/Zalemburg.h"
 
 #include <cstring>
 
@@ -24,6 +26,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableBrisvane", Create<CPBTableBrisvane>, ExtTables_ReadyBrisvane},
     {"CPBTableOrmsdale", Create<CPBTableOrmsdale>, ExtTables_ReadyOrmsdale},
     {"CPBTableCadwellin", Create<CPBTableCadwellin>, ExtTables_ReadyCadwellin},
+    {"CPBTableZalemburg", Create<CPBTableZalemburg>, nullptr},
+    {"CPBTableFerrowick", Create<CPBTableFerrowick>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

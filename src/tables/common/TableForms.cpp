@@ -118,3 +118,23 @@ int TableForm_SetFlipperButtonsLibrary(int rightHeld, int leftHeld, int rightBey
     ExtBridge_SetSwitchBit(78, leftBeyond);
     return 1;
 }
+
+float TableForm_LightLevelTwoGroups(CPBTable* table, int kind, int index) {
+    switch (kind) {
+    case 0:
+    case 1:
+        if (index == -1) return 1.0f;
+        return table->GetLampMode(kind, index) != 0 ? 1.0f : 0.0f;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+        return 1.0f;
+    case 7:
+        return index >= 0 && table->mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
+    default:
+        return 0.0f;
+    }
+}

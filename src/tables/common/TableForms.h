@@ -43,3 +43,8 @@ int TableForm_InitNormalised(CPBTable* table);
 // The library's flipper buttons: (right held, left held, right beyond, left beyond) written
 // straight into switch bits 72, 74, 76 and 78. 1.
 int TableForm_SetFlipperButtonsLibrary(int rightHeld, int leftHeld, int rightBeyond, int leftBeyond);
+
+// The light level of a rules-in-code table with its lamps in lamp group 0 and its flashers in
+// lamp group 1: lamps and flashers by their mode (a missing one counts as lit, index -1 is lit),
+// GI strings and always-on lights full, unique lights by their state. The tilt changes nothing.
+float TableForm_LightLevelTwoGroups(CPBTable* table, int kind, int index);

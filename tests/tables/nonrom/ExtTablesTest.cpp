@@ -169,8 +169,10 @@ TEST_F(ExtTablesTest, EveryBuiltInClassIsListedOnce) {
         ASSERT_NE(e, nullptr) << name;
         EXPECT_STREQ(e->className, name);
     }
-    EXPECT_EQ(TableClasses_Count(), 8);
-    EXPECT_EQ(TableClasses_Entry(8), nullptr);
+    // Every entry is found by its own name (no name is listed twice), and the list ends there.
+    for (int i = 0; i < TableClasses_Count(); ++i)
+        EXPECT_EQ(TableClasses_Find(TableClasses_Entry(i)->className), TableClasses_Entry(i)) << i;
+    EXPECT_EQ(TableClasses_Entry(TableClasses_Count()), nullptr);
     EXPECT_EQ(TableClasses_Find("CPBTableNone"), nullptr);
 }
 
