@@ -4,6 +4,7 @@
 #include "tables/nonrom/Embervick.h"
 #include "tables/nonrom/Estrovel.h"
 #include "tables/nonrom/ExtLibraryTables.h"
+#include "tables/nonrom/Grisselby.h"
 #include "tables/nonrom/Pellaquin.h"
 #include "tables/nonrom/Penhallow.h"
 
@@ -24,6 +25,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableBrisvane", Create<CPBTableBrisvane>, ExtTables_ReadyBrisvane},
     {"CPBTableOrmsdale", Create<CPBTableOrmsdale>, ExtTables_ReadyOrmsdale},
     {"CPBTableCadwellin", Create<CPBTableCadwellin>, ExtTables_ReadyCadwellin},
+    {"CPBTableGrisselby", Create<CPBTableGrisselby>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
