@@ -420,7 +420,8 @@ void CPBTableGrisselby::BonusStep() {
     if (mBonus > 0) {
         AddPoints(1000);
         mBonusCounted += 1000;
-        if (mBonusCounted > 145000) Goal(8);
+        // The largest bonus (29 at 5X) pays exactly 145,000: the goal is reached there.
+        if (mBonusCounted >= 145000) Goal(8);
         if (--mBonusShown <= 0) {
             if (mBonusCounted >= mBonusTotal)
                 mBonus = 0;
