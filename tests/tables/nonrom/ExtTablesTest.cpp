@@ -164,13 +164,18 @@ TEST_F(ExtTablesTest, OrmsdaleWritesTwoFlipperBitsAndItsOwnVolume) {
 TEST_F(ExtTablesTest, EveryBuiltInClassIsListedOnce) {
     for (const char* name :
          {"CPBTableEstrovel", "CPBTablePenhallow", "CPBTablePellaquin", "CPBTableAbermoss",
-          "CPBTableEmbervick", "CPBTableBrisvane", "CPBTableOrmsdale", "CPBTableCadwellin"}) {
+          "CPBTableEmbervick", "CPBTableBrisvane", "CPBTableOrmsdale", "CPBTableCadwellin",
+          "CPBTableGrisselby"}) {
         const TableClassEntry* e = TableClasses_Find(name);
         ASSERT_NE(e, nullptr) << name;
         EXPECT_STREQ(e->className, name);
     }
-    EXPECT_EQ(TableClasses_Count(), 8);
-    EXPECT_EQ(TableClasses_Entry(8), nullptr);
+    // Each entry is the one its name finds: no class is listed twice.
+    const int count = TableClasses_Count();
+    EXPECT_GE(count, 9);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(TableClasses_Find(TableClasses_Entry(i)->className), TableClasses_Entry(i)) << i;
+    EXPECT_EQ(TableClasses_Entry(count), nullptr);
     EXPECT_EQ(TableClasses_Find("CPBTableNone"), nullptr);
 }
 
