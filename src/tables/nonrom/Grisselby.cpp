@@ -100,17 +100,14 @@ CPBTableGrisselby::~CPBTableGrisselby() {
 // ---------------------------------------------------------------------------------------------
 
 void CPBTableGrisselby::LampOn(int group, int lamp) {
-    using namespace grisselby;
     grisselby::SetLampMode(grisselby::LampAt(*this, group, lamp), 1);
 }
 
 void CPBTableGrisselby::LampOff(int group, int lamp) {
-    using namespace grisselby;
     grisselby::SetLampMode(grisselby::LampAt(*this, group, lamp), 0);
 }
 
 void CPBTableGrisselby::Blink(int group, int lamp, int onMs, int offMs) {
-    using namespace grisselby;
     CPBLampBase* l = grisselby::LampAt(*this, group, lamp);
     if (!l) return;
     l->value = 1;
@@ -123,12 +120,10 @@ void CPBTableGrisselby::Blink(int group, int lamp, int onMs, int offMs) {
 }
 
 void CPBTableGrisselby::SetLampHold(int group, int lamp, int hold) {
-    using namespace grisselby;
     if (CPBLampBase* l = grisselby::LampAt(*this, group, lamp)) l->disabled = hold;
 }
 
 void CPBTableGrisselby::BallLampsOff() {
-    using namespace grisselby;
     for (int lamp = 1; lamp <= 20; ++lamp) LampOff(0, lamp);
     LampOff(0, 42);
     LampOff(0, 43);
@@ -136,7 +131,6 @@ void CPBTableGrisselby::BallLampsOff() {
 }
 
 void CPBTableGrisselby::RefreshBonusLamps() {
-    using namespace grisselby;
     for (int lamp = 9; lamp <= 19; ++lamp) LampOff(0, lamp);
     const int v = mBonusShown > 9 ? mBonusShown % 10 : mBonusShown;
     for (int lamp = 9; lamp <= 8 + v; ++lamp) LampOn(0, lamp);
@@ -147,7 +141,6 @@ void CPBTableGrisselby::RefreshBonusLamps() {
 }
 
 void CPBTableGrisselby::ShowAwardLamps() {
-    using namespace grisselby;
     switch (mAwardLevel) {
     case 1:
         LampOn(0, 25);
@@ -170,7 +163,6 @@ void CPBTableGrisselby::ShowAwardLamps() {
 }
 
 int CPBTableGrisselby::ResetLampGroup0() {
-    using namespace grisselby;
     BallLampsOff();
     LampOn(0, 9);
     if (mExtraBallsPending >= 1)
@@ -181,23 +173,19 @@ int CPBTableGrisselby::ResetLampGroup0() {
 }
 
 void CPBTableGrisselby::StartScript(const char* name, int passes) {
-    using namespace grisselby;
     const int script = mScripts.FindScript(name);
     if (script >= 0) mScripts.Start(script, passes, 1, nullptr, nullptr, 0);
 }
 
 void CPBTableGrisselby::StopScript(const char* name) {
-    using namespace grisselby;
     mScripts.StopByName(name);
 }
 
 bool CPBTableGrisselby::ScriptRuns(const char* name) const {
-    using namespace grisselby;
     return mScripts.IsRunning(name);
 }
 
 void CPBTableGrisselby::PulseSolenoid(int n) {
-    using namespace grisselby;
     OnSolenoid(n, 1);
     if (n >= 1 && n <= grisselby::kSolenoids) mSolenoidTimers[n - 1] = 100;
 }
@@ -268,7 +256,6 @@ int CPBTableGrisselby::Update() {
 // ---------------------------------------------------------------------------------------------
 
 int CPBTableGrisselby::Init() {
-    using namespace grisselby;
     if (!CPBTable::Init()) return 0;
     return InitRules();
 }
@@ -298,7 +285,6 @@ int CPBTableGrisselby::InitRules() {
 }
 
 int CPBTableGrisselby::Shutdown() {
-    using namespace grisselby;
     ReleaseScoreDisplay();
     CPBTable::Shutdown();
     return 1;
@@ -309,7 +295,6 @@ int CPBTableGrisselby::Shutdown() {
 // ---------------------------------------------------------------------------------------------
 
 void CPBTableGrisselby::ClearPerBall() {
-    using namespace grisselby;
     mNewBallTimer = 0;
     mLeftTrapTimer = mRightTrapTimer = mTopTrapTimer = 0;
     mBonusStepTimer = 0;
@@ -370,7 +355,6 @@ int CPBTableGrisselby::StartNewGame(int start) {
 }
 
 int CPBTableGrisselby::BeginBall(int) {
-    using namespace grisselby;
     ClearPerBall();
     gTiltSuppressed = 0;
     ResetLampGroup0();
@@ -439,7 +423,6 @@ void CPBTableGrisselby::BonusStep() {
 }
 
 int CPBTableGrisselby::OnBallLost(int) {
-    using namespace grisselby;
     if (gBallLostHoldoff > 0) {
         gBallLostHoldoff -= gFrameTimeMs;
         return 0;
@@ -450,7 +433,6 @@ int CPBTableGrisselby::OnBallLost(int) {
 }
 
 int CPBTableGrisselby::GameOver(int value) {
-    using namespace grisselby;
     static const RSID kBefore[5] = {0x0E4C000E, 0x0E4C0014, 0x0E4C000C, 0x0E4C0054, 0x0E4C0084};
     static const RSID kAfter[5] = {0x0E4C0086, 0x0E4C0088, 0x0E4C008A, 0x0E4C008A, 0x0E4C008B};
     mGameRunning = 0;
@@ -469,7 +451,6 @@ int CPBTableGrisselby::GameOver(int value) {
 }
 
 void CPBTableGrisselby::TiltStep() {
-    using namespace grisselby;
     if (!mSpeechLocked) ForcedCall(grisselby::kCallTilt);
     StopScript("Drop Target Light Sequence");
     for (int i = 0; i < grisselby::kTargets; ++i) {
@@ -483,7 +464,6 @@ void CPBTableGrisselby::TiltStep() {
 }
 
 int CPBTableGrisselby::ResetGoalState() {
-    using namespace grisselby;
     CPBTable::ResetGoalState();
     mRightFlipperWasHeld = 0;
     return 1;
@@ -504,7 +484,6 @@ void CPBTableGrisselby::WritePlayerStore(int player) {
 }
 
 int CPBTableGrisselby::SavePlayerState(int player) {
-    using namespace grisselby;
     WritePlayerStore(player);
     return 1;
 }
@@ -585,7 +564,6 @@ int CPBTableGrisselby::RestorePlayerState(int player) {
 // ---------------------------------------------------------------------------------------------
 
 float CPBTableGrisselby::GetLightLevel(int kind, int index) {
-    using namespace grisselby;
     switch (kind) {
     case 0: {
         const CPBLampBase* lamp = grisselby::LampAt(*this, index >= 46 && index <= 49 ? 1 : 0, index);

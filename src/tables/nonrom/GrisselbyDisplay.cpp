@@ -74,7 +74,6 @@ void CPBTableGrisselby::CreateScoreDisplay() {
 }
 
 void CPBTableGrisselby::ReleaseScoreDisplay() {
-    using namespace grisselby;
     if (mDisplayLoaded) {
         CResourceManager::Instance()->UnloadResource(grisselby::kDisplayPackage);
         mDisplayLoaded = 0;
@@ -85,7 +84,6 @@ void CPBTableGrisselby::ReleaseScoreDisplay() {
 }
 
 void CPBTableGrisselby::RefreshScoreDisplay() {
-    using namespace grisselby;
     const int players = gNumPlayers < 1 ? 1 : (gNumPlayers > 4 ? 4 : gNumPlayers);
     for (int p = 0; p < players; ++p) {
         uint64_t score = GetPlayerScore(p);

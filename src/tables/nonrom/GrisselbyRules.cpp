@@ -12,13 +12,11 @@
 
 namespace grisselby_rules {
 
-using namespace grisselby;
-
-const char* const kTrapFlickers[kTraps] = {"Flicker Left Trap", "Flicker Right Trap", "Flicker Top Trap"};
-constexpr int kTrapLockLamps[kTraps] = {35, 45, 44};
-constexpr int kTrapSolenoids[kTraps] = {8, 9, 10};
+const char* const kTrapFlickers[grisselby::kTraps] = {"Flicker Left Trap", "Flicker Right Trap", "Flicker Top Trap"};
+constexpr int kTrapLockLamps[grisselby::kTraps] = {35, 45, 44};
+constexpr int kTrapSolenoids[grisselby::kTraps] = {8, 9, 10};
 // The multiplier lamps of 2X to 5X.
-constexpr int kMultiplierLamps[kMultiplierMax + 1] = {-1, -1, 2, 1, 8, 7};
+constexpr int kMultiplierLamps[grisselby::kMultiplierMax + 1] = {-1, -1, 2, 1, 8, 7};
 // The bumper lamps (group 1) of switches 3 to 6.
 constexpr int kBumperLamps[4] = {47, 46, 49, 48};
 
@@ -37,6 +35,7 @@ bool Crosses(uint64_t before, int32_t points, uint64_t level) {
 // ---------------------------------------------------------------------------------------------
 
 void CPBTableGrisselby::AddPoints(int32_t points) {
+    using namespace grisselby;
     using namespace grisselby_rules;
     // A tilted table scores nothing, so no score level is reached either.
     if (gTilted || points <= 0) return;
@@ -67,7 +66,6 @@ void CPBTableGrisselby::AddPoints(int32_t points) {
 }
 
 bool CPBTableGrisselby::AwardExtraBall() {
-    using namespace grisselby_rules;
     if (mExtraBallsEarned > 1) {
         LampOff(0, 3);
         LampOff(0, 6);
@@ -81,13 +79,13 @@ bool CPBTableGrisselby::AwardExtraBall() {
 }
 
 void CPBTableGrisselby::BonusAdvance() {
-    using namespace grisselby_rules;
     if (mBonus < grisselby::kBonusMax) ++mBonus;
     mBonusShown = mBonus;
     RefreshBonusLamps();
 }
 
 void CPBTableGrisselby::MultiplierAdvance() {
+    using namespace grisselby;
     using namespace grisselby_rules;
     if (mBonusMultiplier < kMultiplierMax) {
         ++mBonusMultiplier;
@@ -106,7 +104,6 @@ void CPBTableGrisselby::MultiplierAdvance() {
 // ---------------------------------------------------------------------------------------------
 
 int CPBTableGrisselby::SetSwitch(int switchNumber, int closed) {
-    using namespace grisselby_rules;
     if (closed == 1) {
         if (!gTilted)
             SwitchClosed(switchNumber);
@@ -117,6 +114,7 @@ int CPBTableGrisselby::SetSwitch(int switchNumber, int closed) {
 }
 
 void CPBTableGrisselby::SwitchClosed(int w) {
+    using namespace grisselby;
     using namespace grisselby_rules;
     bool nextTrack = true;
     switch (w) {
@@ -222,6 +220,7 @@ void CPBTableGrisselby::SwitchClosed(int w) {
 }
 
 void CPBTableGrisselby::BumperAlternation() {
+    using namespace grisselby;
     using namespace grisselby_rules;
     int on = 0;
     for (int lamp : kBumperLamps) on += LampIsOn(1, lamp) ? 1 : 0;
@@ -235,6 +234,7 @@ void CPBTableGrisselby::BumperAlternation() {
 }
 
 void CPBTableGrisselby::Outlane(int w) {
+    using namespace grisselby;
     using namespace grisselby_rules;
     const int lamp = w == 7 ? 3 : 6;
     if (!LampIsOn(0, lamp)) {
@@ -258,6 +258,7 @@ void CPBTableGrisselby::Outlane(int w) {
 }
 
 void CPBTableGrisselby::TopLane(int w) {
+    using namespace grisselby;
     using namespace grisselby_rules;
     const int lamp = w + 17;
     RSID call = kCallHit;
@@ -286,7 +287,6 @@ void CPBTableGrisselby::TopLane(int w) {
 }
 
 void CPBTableGrisselby::RotateTopLanes() {
-    using namespace grisselby_rules;
     int modes[4];
     for (int i = 0; i < 4; ++i) modes[i] = LampMode(0, 28 + i);
     // Lane i takes the mode of the lane before it; the first lane takes the last one's.
@@ -302,6 +302,7 @@ void CPBTableGrisselby::RotateTopLanes() {
 }
 
 void CPBTableGrisselby::ThreeTarget(int w) {
+    using namespace grisselby;
     using namespace grisselby_rules;
     const int lamp = 42 - w;
     RSID call = kCallThreeTargets;
@@ -336,6 +337,7 @@ void CPBTableGrisselby::ThreeTarget(int w) {
 }
 
 void CPBTableGrisselby::SixTarget(int n) {
+    using namespace grisselby;
     using namespace grisselby_rules;
     const int i = n - 1, lamp = 35 + n;
     RSID call = kCallTargetAgain;
@@ -377,7 +379,6 @@ void CPBTableGrisselby::SixTarget(int n) {
 }
 
 void CPBTableGrisselby::ResetSixTargets() {
-    using namespace grisselby_rules;
     for (int i = 0; i < grisselby::kTargets; ++i) {
         mTargetDown[i] = 0;
         LampOff(0, 36 + i);
@@ -390,6 +391,7 @@ void CPBTableGrisselby::ResetSixTargets() {
 // ---------------------------------------------------------------------------------------------
 
 void CPBTableGrisselby::Spinner() {
+    using namespace grisselby;
     using namespace grisselby_rules;
     if (!LampIsOn(0, 43)) {
         DirectCall(kCallSpinnerUnlit);
@@ -407,6 +409,7 @@ void CPBTableGrisselby::Spinner() {
 }
 
 void CPBTableGrisselby::CountUpStep() {
+    using namespace grisselby;
     using namespace grisselby_rules;
     if (mSpinnerThousands == 0) {
         mCountUpTimer = 0;
@@ -423,32 +426,30 @@ void CPBTableGrisselby::CountUpStep() {
 // ---------------------------------------------------------------------------------------------
 
 int32_t& CPBTableGrisselby::TrapTimer(int trap) {
-    using namespace grisselby_rules;
     return trap == grisselby::kTrapLeft ? mLeftTrapTimer : (trap == grisselby::kTrapRight ? mRightTrapTimer : mTopTrapTimer);
 }
 
 CPBTableObject* CPBTableGrisselby::TrapWall(int trap) const {
-    using namespace grisselby_rules;
     return trap == grisselby::kTrapLeft ? mLeftTrapWall : (trap == grisselby::kTrapRight ? mRightTrapWall : mTopTrapWall);
 }
 
 // A raised wall is solid and holds the ball in its trap; a lowered one lets it pass.
 void CPBTableGrisselby::RaiseWall(int trap, int raised) {
-    using namespace grisselby_rules;
     if (CPBTableObject* wall = TrapWall(trap)) wall->SetEnabled(raised ? 1 : 0);
 }
 
 bool CPBTableGrisselby::TrapActive(int trap) {
+    using namespace grisselby;
     using namespace grisselby_rules;
     return LampIsOn(0, kTrapLockLamps[trap]) || ScriptRuns(kTrapFlickers[trap]);
 }
 
 void CPBTableGrisselby::StartFlicker(int trap) {
-    using namespace grisselby_rules;
     StartScript(grisselby_rules::kTrapFlickers[trap], 0);
 }
 
 void CPBTableGrisselby::TrapEntered(int trap) {
+    using namespace grisselby;
     using namespace grisselby_rules;
     const bool scoring = !gTilted;
     if (ScriptRuns(kTrapFlickers[trap])) {
@@ -470,6 +471,7 @@ void CPBTableGrisselby::TrapEntered(int trap) {
 }
 
 void CPBTableGrisselby::TrapRelease(int trap) {
+    using namespace grisselby;
     using namespace grisselby_rules;
     RaiseWall(trap, 0);
     TrapTimer(trap) = 0;
@@ -491,7 +493,6 @@ void CPBTableGrisselby::TrapRelease(int trap) {
 }
 
 bool CPBTableGrisselby::AwardCheck() {
-    using namespace grisselby_rules;
     if (!LampIsOn(0, 33) || !LampIsOn(0, 34)) return false;
     switch (mAwardLevel) {
     case 1:
@@ -525,6 +526,7 @@ bool CPBTableGrisselby::AwardCheck() {
 }
 
 void CPBTableGrisselby::LockLighting() {
+    using namespace grisselby;
     using namespace grisselby_rules;
     bool active[kTraps];
     int A = 0, H = 0;
@@ -580,6 +582,7 @@ void CPBTableGrisselby::LockLighting() {
 }
 
 void CPBTableGrisselby::LockCheck() {
+    using namespace grisselby;
     using namespace grisselby_rules;
     bool all = true;
     for (int t = 0; t < kTraps; ++t) all = all && mTrapHeld[t] && LampIsOn(0, kTrapLockLamps[t]);

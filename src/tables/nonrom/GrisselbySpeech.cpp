@@ -9,8 +9,6 @@
 
 namespace grisselby_speech {
 
-using namespace grisselby;
-
 void ManagerStopAll() {
     if (CSoundManager* sounds = TableSound_GetManager()) sounds->StopAll();
 }
@@ -41,20 +39,20 @@ void Speak(CPBTableGrisselby* table, RSID sound, TableSoundFinish handler) {
 }
 
 bool IsCountCall(RSID sound) {
-    return sound >= kCallCountFirst && sound < kCallCountFirst + kCountCalls;
+    return sound >= grisselby::kCallCountFirst && sound < grisselby::kCallCountFirst + grisselby::kCountCalls;
 }
 
 TableSoundFinish HandlerOf(RSID sound) {
     switch (sound) {
-    case kCallMultiball:
+    case grisselby::kCallMultiball:
         return CPBTableGrisselby::OnMultiballCallEnded;
-    case kCallTopReleased:
+    case grisselby::kCallTopReleased:
         return CPBTableGrisselby::OnTopReleased;
-    case kCallOutlaneExtraBall:
+    case grisselby::kCallOutlaneExtraBall:
         return CPBTableGrisselby::OnAwardCallEnded;
-    case kCallLeftReleased:
+    case grisselby::kCallLeftReleased:
         return CPBTableGrisselby::OnLeftReleased;
-    case kCallRightReleased:
+    case grisselby::kCallRightReleased:
         return CPBTableGrisselby::OnRightReleased;
     default:
         return CPBTableGrisselby::OnCallEnded;
@@ -68,7 +66,6 @@ void Grisselby_SetSoundPort(const GrisselbySoundPort* port) {
 }
 
 void CPBTableGrisselby::PlayEffect(RSID rsid, float volume) {
-    using namespace grisselby_speech;
     if (grisselby_speech::gPort.playSound) grisselby_speech::gPort.playSound(rsid, volume);
 }
 
@@ -77,6 +74,7 @@ void CPBTableGrisselby::PlayEffect(RSID rsid, float volume) {
 // ---------------------------------------------------------------------------------------------
 
 void CPBTableGrisselby::DirectCall(RSID sound) {
+    using namespace grisselby;
     using namespace grisselby_speech;
     if (mSpeechLocked || mSpeechPriority) return;
     ClearChannel();
@@ -85,6 +83,7 @@ void CPBTableGrisselby::DirectCall(RSID sound) {
 }
 
 int CPBTableGrisselby::RequestCall(RSID sound, int priority, int lock) {
+    using namespace grisselby;
     using namespace grisselby_speech;
     if (mSpeechLocked || (mSpeechPriority && !priority)) return 0;
     ClearChannel();
@@ -103,6 +102,7 @@ int CPBTableGrisselby::RequestCall(RSID sound, int priority, int lock) {
 }
 
 void CPBTableGrisselby::ForcedCall(RSID sound) {
+    using namespace grisselby;
     using namespace grisselby_speech;
     if (mSpeechLocked) return;
     ClearChannel();
@@ -115,7 +115,6 @@ void CPBTableGrisselby::ForcedCall(RSID sound) {
 }
 
 void CPBTableGrisselby::SettleCountUp() {
-    using namespace grisselby_speech;
     if (!mCountUpPending) return;
     mCountUpPending = 0;
     AddPoints(mSpinnerThousands * 1000);
@@ -124,7 +123,6 @@ void CPBTableGrisselby::SettleCountUp() {
 }
 
 void CPBTableGrisselby::BackgroundAfterBonus() {
-    using namespace grisselby_speech;
     if (mSpeechPriority || mSpeechLocked) return;
     RequestCall(mMusicBase, 0, 0);
 }
@@ -134,6 +132,7 @@ void CPBTableGrisselby::BackgroundAfterBonus() {
 // ---------------------------------------------------------------------------------------------
 
 int CPBTableGrisselby::OnCallEnded(void* context) {
+    using namespace grisselby;
     using namespace grisselby_speech;
     auto* table = static_cast<CPBTableGrisselby*>(context);
     if (!table) return 1;
@@ -159,7 +158,6 @@ int CPBTableGrisselby::OnCallEnded(void* context) {
 }
 
 int CPBTableGrisselby::OnCountCallEnded(void* context) {
-    using namespace grisselby_speech;
     auto* table = static_cast<CPBTableGrisselby*>(context);
     if (!table) return 1;
     table->mSpeechPriority = table->mSpeechLocked = 0;
@@ -169,7 +167,6 @@ int CPBTableGrisselby::OnCountCallEnded(void* context) {
 }
 
 int CPBTableGrisselby::OnMultiballCallEnded(void* context) {
-    using namespace grisselby_speech;
     auto* table = static_cast<CPBTableGrisselby*>(context);
     if (!table) return 1;
     table->mSpeechPriority = table->mSpeechLocked = 0;
@@ -178,7 +175,6 @@ int CPBTableGrisselby::OnMultiballCallEnded(void* context) {
 }
 
 int CPBTableGrisselby::OnTopReleased(void* context) {
-    using namespace grisselby_speech;
     auto* table = static_cast<CPBTableGrisselby*>(context);
     if (!table) return 1;
     table->mSpeechPriority = table->mSpeechLocked = 0;
@@ -188,7 +184,6 @@ int CPBTableGrisselby::OnTopReleased(void* context) {
 }
 
 int CPBTableGrisselby::OnRightReleased(void* context) {
-    using namespace grisselby_speech;
     auto* table = static_cast<CPBTableGrisselby*>(context);
     if (!table) return 1;
     table->mSpeechPriority = table->mSpeechLocked = 0;
@@ -198,7 +193,6 @@ int CPBTableGrisselby::OnRightReleased(void* context) {
 }
 
 int CPBTableGrisselby::OnLeftReleased(void* context) {
-    using namespace grisselby_speech;
     auto* table = static_cast<CPBTableGrisselby*>(context);
     if (!table) return 1;
     table->mSpeechPriority = table->mSpeechLocked = 0;
@@ -215,7 +209,6 @@ int CPBTableGrisselby::OnLeftReleased(void* context) {
 }
 
 int CPBTableGrisselby::OnAwardCallEnded(void* context) {
-    using namespace grisselby_speech;
     auto* table = static_cast<CPBTableGrisselby*>(context);
     if (!table) return 1;
     table->mSpeechPriority = table->mSpeechLocked = 0;
