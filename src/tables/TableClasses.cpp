@@ -5,6 +5,7 @@
 #include "tables/nonrom/Estrovel.h"
 #include "tables/nonrom/ExtLibraryTables.h"
 #include "tables/nonrom/Ferrowick.h"
+#include "tables/nonrom/Grisselby.h"
 #include "tables/nonrom/Pellaquin.h"
 #include "tables/nonrom/Penhallow.h"
 #include "tables/nonrom/Zalemburg.h"
@@ -28,6 +29,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableCadwellin", Create<CPBTableCadwellin>, ExtTables_ReadyCadwellin},
     {"CPBTableZalemburg", Create<CPBTableZalemburg>, nullptr},
     {"CPBTableFerrowick", Create<CPBTableFerrowick>, nullptr},
+    {"CPBTableGrisselby", Create<CPBTableGrisselby>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

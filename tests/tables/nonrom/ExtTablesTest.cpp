@@ -164,7 +164,8 @@ TEST_F(ExtTablesTest, OrmsdaleWritesTwoFlipperBitsAndItsOwnVolume) {
 TEST_F(ExtTablesTest, EveryBuiltInClassIsListedOnce) {
     for (const char* name :
          {"CPBTableEstrovel", "CPBTablePenhallow", "CPBTablePellaquin", "CPBTableAbermoss",
-          "CPBTableEmbervick", "CPBTableBrisvane", "CPBTableOrmsdale", "CPBTableCadwellin"}) {
+          "CPBTableEmbervick", "CPBTableBrisvane", "CPBTableOrmsdale", "CPBTableCadwellin",
+          "CPBTableGrisselby"}) {
         const TableClassEntry* e = TableClasses_Find(name);
         ASSERT_NE(e, nullptr) << name;
         EXPECT_STREQ(e->className, name);
