@@ -7,6 +7,8 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 #include "tables/common/FrontEndValues.h"
+#include "tables/nonrom/BrisvaneToys.h"
+#include "tables/nonrom/CadwellinToys.h"
 #include "tables/nonrom/OrmsdaleToys.h"
 
 #include <algorithm>
@@ -56,7 +58,6 @@ const ExtBridgeProfile kCadwellinBridge = {"HalvardCDW.dll",
 const int kBrisvaneLampGroups[] = {0, 1, 2, 5, -1};
 const int kCadwellinLampGroups[] = {5, -1};
 
-// The toy callback sets of these tables are registered by their toy modules.
 const ExtTableProfile kBrisvane = {"CPBTableBrisvane",
                                    79,
                                    &kBrisvaneBridge,
@@ -69,8 +70,8 @@ const ExtTableProfile kBrisvane = {"CPBTableBrisvane",
                                    4,
                                    1,
                                    0,
-                                   nullptr,
-                                   0,
+                                   kBrisvaneToys,
+                                   8,
                                    1,
                                    80,
                                    127,
@@ -119,8 +120,8 @@ const ExtTableProfile kCadwellin = {"CPBTableCadwellin",
                                     6,
                                     4,
                                     4,
-                                    nullptr,
-                                    0,
+                                    kCadwellinToys,
+                                    8,
                                     1,
                                     107,
                                     109,
