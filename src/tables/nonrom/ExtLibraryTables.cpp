@@ -2,6 +2,7 @@
 
 #include "boards/GSys3.h"
 #include "emu/core/EmuHW.h"
+#include "emu/core/EmuHooks.h"
 #include "emu/core/EmuSwitches.h"
 #include "emu/core/SoundChannels.h"
 #include "engine/ResourceArchive.h"
@@ -313,6 +314,7 @@ CPBTableOrmsdale::~CPBTableOrmsdale() {
 
 int CPBTableOrmsdale::Init() {
     if (!CPBExtLibraryTable::Init()) return 0;
+    Emu_DebugOptions.ShowMatrixes = 0;
     TakeObjects();
     return 1;
 }
