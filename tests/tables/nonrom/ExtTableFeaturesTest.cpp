@@ -1,7 +1,8 @@
 // What the outside-library tables add to the frame, on a fixture playfield with the stand-in
 // library: Ormsdale's playfield fade and texture swaps with solenoid 6, its fade-out command and
 // its display ratio reset at shutdown; Cadwellin's start switches and goggles objects, its held
-// balls and tracked ball; the music and ambient fades of a pause and a resume.
+// balls and tracked ball; the music and ambient fades of a pause and a resume; the table's own
+// looped hold sound.
 
 #include "ExtLibraryFixture.h"
 #include "ReelTableFixture.h"
@@ -13,6 +14,7 @@
 #include "objects/CPBBall.h"
 #include "objects/CPBKicker.h"
 #include "platform/CSoundManager.h"
+#include "platform/SoundFixture.h"
 #include "scene/CActor.h"
 #include "scene/CVisibleObject.h"
 #include "tables/common/FrontEndValues.h"
@@ -229,6 +231,37 @@ TEST_F(CadwellinFeaturesTest, HeldAndTrackedBallsLeaveOutTheSpareBallsAndTheKick
     table->mForcedTrackedBall = 1;
     EXPECT_EQ(table->GetTrackedBall(), 1);
     table->mForcedTrackedBall = -1;
+}
+
+// The hold sound from the table's sound package: package 5737 with 24 sounds, Ormsdale's item 23.
+class ExtHoldSoundTest : public SoundFixture {};
+
+TEST_F(ExtHoldSoundTest, TheTableLoopsItsOwnHoldSoundSilently) {
+    SoundSpec sound;
+    sound.samples = SoundRamp(400);
+    mDir.Write("hold.bin", SoundBytes(sound));
+    std::string manifest = "first 5737\npackage\n";
+    for (int i = 0; i < 24; ++i) manifest += "entry 143 0 hold.bin\n";
+    manifest += "end\n";
+    ASSERT_TRUE(PackArchive(mDir, "sounds.rez", manifest));
+    mArchive = OpenResourceArchive(mDir.File("sounds.rez").c_str());
+    ASSERT_NE(mArchive, nullptr);
+    const RSID hold = (RSID(5737) << 16) | 23;
+    ASSERT_EQ(LoadPackage(5737), 1);
+    ASSERT_NE(LoadResource(hold), nullptr);
+
+    ASSERT_EQ(CPCHeapManager::GetInstance()->PushHeap(kHeapObject), 1);
+    CPBTableOrmsdale* table = new CPBTableOrmsdale(103);
+    EXPECT_EQ(table->StartFlipperHoldSound(), 1);
+    ASSERT_NE(table->mFlipperHoldVoice, nullptr);
+    EXPECT_EQ(table->mFlipperHoldVoice->mRsid, hold);
+    EXPECT_EQ(table->mFlipperHoldVoice->mRepeatCount, 0) << "for ever";
+    EXPECT_EQ(table->mFlipperHoldVoice->mChannelVolumes[0], 0.0f);
+    VoiceRecord* voice = table->mFlipperHoldVoice;
+    EXPECT_EQ(table->StartFlipperHoldSound(), 1);
+    EXPECT_EQ(table->mFlipperHoldVoice, voice) << "started once";
+    delete table;
+    CPCHeapManager::GetInstance()->PopHeap();
 }
 
 } // namespace ext_table_features_test
