@@ -89,4 +89,6 @@ public:
     int32_t recordCount;
     void* dil;
     uint32_t dilSize = 0; // bytes of the loaded Dil data
+    // The lighting's position; a toy that carries the table's light moves it.
+    CVector3 position = {};
 };

@@ -86,6 +86,7 @@ int CPBExtLibraryTable::StartLibrary() {
     if (gExtDll.halvard_init_fn) gExtDll.halvard_init_fn();
     if (gExtDll.halvard_set_free_play_fn) gExtDll.halvard_set_free_play_fn();
     ExtBridge_WarmUp(1);
+    StartFlipperHoldSound();
     CollectLights();
     mLibraryStarted = 1;
     return 1;
@@ -146,7 +147,7 @@ int CPBExtLibraryTable::Update() {
     ColourLights();
     if (!CPBTable::Update()) return 0;
     PollGoal();
-    mSoundResumed = 0;
+    FadeSoundBack();
     ExtBridge_DetectGameState(this);
     return 1;
 }
@@ -154,6 +155,20 @@ int CPBExtLibraryTable::Update() {
 int CPBExtLibraryTable::SetSoundActive(int resume) {
     if (resume) mSoundResumed = 1;
     return CPBTable::SetSoundActive(resume);
+}
+
+int CPBExtLibraryTable::StartFlipperHoldSound() {
+    if (mProfile.soundActorItem <= 0 || !mProfile.soundPackage) return CPBTable::StartFlipperHoldSound();
+    if (mFlipperHoldVoice) return 1;
+    VoiceRecord* voice = nullptr;
+    if (!Audio_AllocVoice(&voice) || !voice) return 0;
+    mFlipperHoldVoice = voice;
+    voice->mRepeatCount = 0;
+    Audio_PlayOnVoice(voice, (RSID(mProfile.soundPackage) << 16) | RSID(mProfile.soundActorItem));
+    voice->mChannelVolumes[0] = 0.0f;
+    voice->mChannelVolumes[1] = 0.0f;
+    Audio_SetVoiceVolume(voice, 0);
+    return 1;
 }
 
 int CPBExtLibraryTable::StartNewGame(int start) {

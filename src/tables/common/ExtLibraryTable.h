@@ -65,6 +65,9 @@ public:
     int FilterFlipperButtons(int* left, int* right, int* left2, int* right2) override;
     int UpdateCurrentPlayer() override { return ExtBridge_PlayerChange(this); }
     int CanResetCamera() override;
+    // The table's own looped hold sound (item soundActorItem of its sound package) at volume 0;
+    // the table core's when the profile names none.
+    int StartFlipperHoldSound() override;
 
     // The library's part of Init (after the base Init).
     int StartLibrary();
@@ -73,6 +76,8 @@ public:
     void ColourLights();
     void PollGoal();
     int PlayableBalls() const;
+    // The frame's answer to a resumed sound (the flag cleared); a table may fade voices back.
+    virtual void FadeSoundBack() { mSoundResumed = 0; }
 
     ExtTableProfile mProfile;
     PBLightRecord* mLights[kExtTableLights] = {};

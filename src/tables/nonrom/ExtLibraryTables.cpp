@@ -1,12 +1,26 @@
 #include "tables/nonrom/ExtLibraryTables.h"
 
+#include "boards/GSys3.h"
 #include "emu/core/EmuHW.h"
+#include "emu/core/EmuHooks.h"
+#include "emu/core/EmuSwitches.h"
+#include "emu/core/SoundChannels.h"
+#include "engine/ResourceArchive.h"
+#include "objects/CPBBall.h"
+#include "objects/CPBKicker.h"
+#include "objects/CPBTrap.h"
+#include "platform/CSoundManager.h"
+#include "platform/MeshModel.h"
+#include "platform/LumenorRenderer.h"
+#include "scene/CActor.h"
 #include "platform/RendererApi.h"
 #include "platform/FrameTiming.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 #include "tables/common/FrontEndValues.h"
+#include "tables/nonrom/BrisvaneToys.h"
+#include "tables/nonrom/CadwellinToys.h"
 #include "tables/nonrom/OrmsdaleToys.h"
 
 #include <algorithm>
@@ -56,7 +70,6 @@ const ExtBridgeProfile kCadwellinBridge = {"HalvardCDW.dll",
 const int kBrisvaneLampGroups[] = {0, 1, 2, 5, -1};
 const int kCadwellinLampGroups[] = {5, -1};
 
-// The toy callback sets of these tables are registered by their toy modules.
 const ExtTableProfile kBrisvane = {"CPBTableBrisvane",
                                    79,
                                    &kBrisvaneBridge,
@@ -69,8 +82,8 @@ const ExtTableProfile kBrisvane = {"CPBTableBrisvane",
                                    4,
                                    1,
                                    0,
-                                   nullptr,
-                                   0,
+                                   kBrisvaneToys,
+                                   8,
                                    1,
                                    80,
                                    127,
@@ -119,8 +132,8 @@ const ExtTableProfile kCadwellin = {"CPBTableCadwellin",
                                     6,
                                     4,
                                     4,
-                                    nullptr,
-                                    0,
+                                    kCadwellinToys,
+                                    8,
                                     1,
                                     107,
                                     109,
@@ -141,6 +154,41 @@ ExtTableProfile CadwellinFor(int tableId) {
     if (tableId == 99 || gCurrentTableId == 99) gCadwellinRomPackage = 5409;
     profile.romPackage = gCadwellinRomPackage;
     return profile;
+}
+
+// The sound manager's music and ambient voices (null when there is none).
+VoiceRecord* MusicVoice(const CSoundManager* sounds) {
+    return sounds && sounds->mMusicStream ? sounds->mMusicStream->mVoice : nullptr;
+}
+VoiceRecord* AmbientVoice(const CSoundManager* sounds) {
+    if (!sounds) return nullptr;
+    if (sounds->mAmbientOnStream) return sounds->mAmbientStream ? sounds->mAmbientStream->mVoice : nullptr;
+    return sounds->mAmbientVoice;
+}
+
+// A pause fades the music (and with ambient the ambient sound) out over 500 ms.
+void FadeOut(bool ambient) {
+    const CSoundManager* sounds = TableSound_GetManager();
+    if (VoiceRecord* music = MusicVoice(sounds)) Audio_FadeVolume(music, 0, 500);
+    if (!ambient) return;
+    if (VoiceRecord* voice = AmbientVoice(sounds)) Audio_FadeVolume(voice, 0, 500);
+}
+
+// The frame after a resume fades them back over 100 ms: the music to its volume, the ambient
+// sound to full.
+void FadeBack(bool ambient) {
+    const CSoundManager* sounds = TableSound_GetManager();
+    if (ambient)
+        if (VoiceRecord* voice = AmbientVoice(sounds)) Audio_FadeVolume(voice, 100, 100);
+    if (VoiceRecord* music = MusicVoice(sounds)) Audio_FadeVolume(music, int32_t(sounds->mVolumes[2]), 100);
+}
+
+// Shows texture item of a package on material 0 of an object's model.
+void ShowTexture(const CPBTableObject* object, uint16_t package, int item) {
+    const MeshHeader* mesh = object ? static_cast<const MeshHeader*>(object->mModel) : nullptr;
+    void* material = mesh ? MeshHeader_MaterialRecord(mesh, 0) : nullptr;
+    auto* picture = static_cast<BitmapHeader*>(LoadResource((RSID(package) << 16) | RSID(item)));
+    if (material && picture) MeshMaterial_SetTexture(material, 0, picture);
 }
 
 bool BallInPlay(const CPBTable& table, int first, int count) {
@@ -179,9 +227,25 @@ int CPBTableBrisvane::Update() {
         SetCameraMode(CPBPlayerInfo::Instance()->GetCameraMode(mCurrentPlayer));
     }
     PollGoal();
-    mSoundResumed = 0;
+    FadeSoundBack();
     ExtBridge_DetectGameState(this);
     return 1;
+}
+
+int CPBTableBrisvane::StartNewGame(int start) {
+    CPBExtLibraryTable::StartNewGame(start);
+    gFrontEndValues.startRequest = 0;
+    return 1;
+}
+
+int CPBTableBrisvane::SetSoundActive(int resume) {
+    if (!resume) ext_tables::FadeOut(false);
+    return CPBExtLibraryTable::SetSoundActive(resume);
+}
+
+void CPBTableBrisvane::FadeSoundBack() {
+    if (mSoundResumed) ext_tables::FadeBack(false);
+    mSoundResumed = 0;
 }
 
 int CPBTableBrisvane::OnSolenoid(int solenoid, int state) {
@@ -244,6 +308,77 @@ int CPBTableBrisvane::DrawHud() {
 
 CPBTableOrmsdale::CPBTableOrmsdale(int tableId) : CPBExtLibraryTable(tableId, ext_tables::kOrmsdale) {}
 
+CPBTableOrmsdale::~CPBTableOrmsdale() {
+    GSys3_DmdRatio = 0;
+}
+
+int CPBTableOrmsdale::Init() {
+    if (!CPBExtLibraryTable::Init()) return 0;
+    Emu_DebugOptions.ShowMatrixes = 0;
+    TakeObjects();
+    return 1;
+}
+
+void CPBTableOrmsdale::TakeObjects() {
+    for (int n = 18; n <= 21; ++n) SetSwitch(n, 1);
+    const CPBTableObject* playfield = FindObject("Playfield");
+    mPlayfieldActor = playfield ? playfield->GetActor() : nullptr;
+    mDiverter = FindObject("Diverter");
+    mRamSlider = FindObject("RamSlider");
+}
+
+int CPBTableOrmsdale::Shutdown() {
+    GSys3_DmdRatio = 0;
+    return CPBExtLibraryTable::Shutdown();
+}
+
+void CPBTableOrmsdale::FollowSolenoid6() {
+    const int on = Emu_GetSolenoid(6) ? 1 : 0;
+    const float before = mFadeLevel;
+    if (on) {
+        mFadeLevel -= 0.34f;
+        if (mFadeLevel < 0.0f) mFadeLevel = 0.0f;
+    } else {
+        mFadeLevel += 0.34f;
+        if (mFadeLevel > 1.0f) mFadeLevel = 1.0f;
+    }
+    if (mFadeLevel != before)
+        for (int i = 0; i < mObjectCount && i < kPBTableObjects; ++i)
+            if (mObjects[i]) mObjects[i]->SetActorFloat(1.0f - mFadeLevel, 1);
+    if (on == mSwapShown) return;
+    mSwapShown = on;
+    ext_tables::ShowTexture(mDiverter, 5729, on ? 111 : 110);
+    ext_tables::ShowTexture(mRamSlider, 5729, on ? 113 : 112);
+}
+
+int CPBTableOrmsdale::Update() {
+    PollGoal();
+    FadeSoundBack();
+    FollowSolenoid6();
+    if (!CPBTable::Update()) return 0;
+    ExtBridge_DetectGameState(this);
+    return 1;
+}
+
+int CPBTableOrmsdale::SetSoundActive(int resume) {
+    if (!resume) ext_tables::FadeOut(true);
+    return CPBExtLibraryTable::SetSoundActive(resume);
+}
+
+void CPBTableOrmsdale::FadeSoundBack() {
+    if (mSoundResumed) ext_tables::FadeBack(true);
+    mSoundResumed = 0;
+}
+
+int CPBTableOrmsdale::FilterSoundCommand(int command) {
+    if (command != 136 || Emu_MusicChannel < 1 || Emu_MusicChannel >= EMU_SOUND_CHANNELS) return command;
+    EmuSoundChannel& music = Emu_SoundChannels[Emu_MusicChannel];
+    if (music.FadeHold) return command;
+    music.FadeHold = 1;
+    if (music.Voice) Audio_FadeVolume(music.Voice, 0, 15000);
+    return command;
+}
+
 void CPBTableOrmsdale::RefreshLamps() {
     ExtBridge_ClearLampLinks();
     ExtBridge_FlagLampGroupModel(this, 3);
@@ -266,6 +401,106 @@ int CPBTableOrmsdale::ResetGoalState() {
 
 CPBTableCadwellin::CPBTableCadwellin(int tableId)
     : CPBExtLibraryTable(tableId, ext_tables::CadwellinFor(tableId)) {}
+
+int CPBTableCadwellin::Init() {
+    if (!CPBExtLibraryTable::Init()) return 0;
+    TakeObjects();
+    return 1;
+}
+
+void CPBTableCadwellin::TakeObjects() {
+    static const char* const kNames[kObjectCount] = {
+        "PlayfieldVexo", "VisibleMetal_PostsVexo", "VisibleMetal_Walls_BVexo", "VisiblePlastic_05Vexo", "MoviePlane",
+        "VisibleVexogogglesVexo", "VisibleVexogogglesGlass", "RTBallKick", "LTBallKick"};
+    for (int n = 15; n <= 20; ++n) SetSwitch(n, 1);
+    for (int i = 0; i < kObjectCount; ++i) {
+        mObjects9[i] = FindObject(kNames[i]);
+        if (i < kGogglesObjects && mObjects9[i]) mObjects9[i]->SetVisible(0);
+    }
+}
+
+int CPBTableCadwellin::StartNewGame(int start) {
+    CPBExtLibraryTable::StartNewGame(start);
+    if (gFrontEndValues.startRequest) gFrontEndValues.startRequest2 = 1;
+    gFrontEndValues.startRequest = 0;
+    return 1;
+}
+
+int CPBTableCadwellin::SetSoundActive(int resume) {
+    if (!resume) ext_tables::FadeOut(false);
+    return CPBExtLibraryTable::SetSoundActive(resume);
+}
+
+void CPBTableCadwellin::FadeSoundBack() {
+    if (mSoundResumed) ext_tables::FadeBack(false);
+    mSoundResumed = 0;
+}
+
+// The goggles pass: the playfield seen through the goggles, drawn over the frame with the balls
+// and the movie screen, then the glass over it.
+int CPBTableCadwellin::RenderExtra() {
+    for (int i = 0; i < kGogglesObjects; ++i)
+        if (mObjects9[i]) mObjects9[i]->SetVisible(1);
+    LumenorRenderer* renderer = LumenorRenderer::Instance();
+    renderer->mDepthTest = 1;
+    renderer->mDepthWrite = 1;
+    renderer->ApplyDepthState();
+    auto draw = [](const CPBTableObject* object) {
+        if (object && object->GetActor()) object->GetActor()->Render();
+    };
+    for (int i = kPlayfieldVexo; i <= kPlasticVexo; ++i) draw(mObjects9[i]);
+    for (int i = 0; i < PlayableBalls(); ++i)
+        if (auto* ball = dynamic_cast<CPBBall*>(mBalls[i]); ball && ball->mState != kPBBallNone) ball->RenderActors();
+    draw(mObjects9[kMoviePlane]);
+    Renderer_ClearDepth();
+    draw(mObjects9[kGogglesGlass]);
+    for (int i = 0; i < kGogglesObjects; ++i)
+        if (mObjects9[i]) mObjects9[i]->SetVisible(0);
+    return 1;
+}
+
+int CPBTableCadwellin::CountHeldBalls() {
+    int n = 0;
+    for (int i = 0; i < PlayableBalls(); ++i)
+        if (mBalls[i] && (mBalls[i]->mState == kPBBallTrapping || mBalls[i]->mState == kPBBallCaptive)) ++n;
+    return n;
+}
+
+namespace ext_tables {
+
+// Whether the kicker or trap object holds the ball.
+bool HeldBy(const CPBTableObject* object, const CPBBallBase* ball) {
+    if (const auto* kicker = dynamic_cast<const CPBKicker*>(object)) {
+        for (int i = 0; i < kicker->mHeldCount && i < kPBTableBalls; ++i)
+            if (kicker->mHeld[i] == ball) return true;
+        return false;
+    }
+    if (const auto* trap = dynamic_cast<const CPBTrap*>(object)) return trap->GetTrappedBall() == ball;
+    return false;
+}
+
+} // namespace ext_tables
+
+int CPBTableCadwellin::GetTrackedBall() {
+    const int count = PlayableBalls();
+    if (mForcedTrackedBall >= 0 && mForcedTrackedBall < count) return mForcedTrackedBall;
+    int candidates = 0, last = -1, held = 0;
+    for (int i = 0; i < count; ++i) {
+        const CPBBallBase* ball = mBalls[i];
+        if (!ball) continue;
+        const bool resting = ball->mState == kPBBallTrapping || ball->mState == kPBBallCaptive;
+        held += resting ? 1 : 0;
+        if (ball->mState == kPBBallInPlay ||
+            (resting && !ext_tables::HeldBy(mObjects9[kRightKick], ball) &&
+             !ext_tables::HeldBy(mObjects9[kLeftKick], ball))) {
+            ++candidates;
+            last = i;
+        }
+    }
+    if (candidates == 1) return mTrackedBall = last;
+    if (candidates > 1) return mTrackedBall = -1;
+    return held < 2 ? -2 : mTrackedBall;
+}
 
 int CPBTableCadwellin::OnSolenoid(int solenoid, int state) {
     if (state && solenoid == 18)
