@@ -196,8 +196,7 @@ float ChallengePoints(int32_t tableId, uint64_t score) {
         bonus = float(10 * billions);
         score -= billions * kBillion;
     }
-    if (score < target) return bonus;
-    const float points = float(score - target) / float(step) + (bonus + 1.0f);
+    const float points = score < target ? bonus : float(score - target) / float(step) + (bonus + 1.0f);
     return points > kMaxTablePoints ? kMaxTablePoints : points;
 }
 
