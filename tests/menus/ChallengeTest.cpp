@@ -194,17 +194,21 @@ protected:
         Step();
         ASSERT_EQ(Current(), MENU_TYPE_CHALLENGE_RESULT);
     }
-    // Row i of the table list: its title and its points.
-    std::string Row(int i) {
+    // Row i of the table list, and its title and points.
+    GUITextLabel* RowLabel(int i) {
         auto* list = dynamic_cast<GUIComponentScreen*>(Named("ChallengeTableList"));
-        if (!list) return "<no list>";
+        if (!list) return nullptr;
         int n = 0;
         for (GUIControlBase* child : list->mChildren) {
             auto* row = dynamic_cast<GUITextLabel*>(child);
-            if (!row || std::strcmp(row->mName, "TableMasterLabel") != 0) continue;
-            if (n++ == i) return std::string(row->mAttachedLabels[0]->mText) + "|" + row->mAttachedLabels[1]->mText;
+            if (row && std::strcmp(row->mName, "TableMasterLabel") == 0 && n++ == i) return row;
         }
-        return "<no row>";
+        return nullptr;
+    }
+    std::string Row(int i) {
+        GUITextLabel* row = RowLabel(i);
+        if (!row) return "<no row>";
+        return std::string(row->mAttachedLabels[0]->mText) + "|" + row->mAttachedLabels[1]->mText;
     }
     int Rows() {
         auto* list = dynamic_cast<GUIComponentScreen*>(Named("ChallengeTableList"));
@@ -269,6 +273,15 @@ TEST_F(ChallengeRunTest, TheChallengeScreenShowsStatesTotalsAndRank) {
     EXPECT_EQ(Rows(), 5);
     EXPECT_EQ(Row(0), "Mirendal|Next Up");
     EXPECT_EQ(Row(4), "Ferrowick|");
+    // The rows stack under the first, their texts with them; the next table stands out.
+    GUITextLabel* first = RowLabel(0);
+    GUITextLabel* fifth = RowLabel(4);
+    ASSERT_TRUE(first && fifth);
+    EXPECT_FLOAT_EQ(fifth->mTop, first->mTop + 4 * first->GetHeight());
+    EXPECT_FLOAT_EQ(fifth->mAttachedLabels[0]->mTop - fifth->mTop, first->mAttachedLabels[0]->mTop - first->mTop);
+    EXPECT_EQ(first->mAttachedLabels[0]->GetFont(), 86);
+    EXPECT_EQ(first->mAttachedLabels[1]->GetFont(), 85);
+    EXPECT_EQ(fifth->mAttachedLabels[0]->GetFont(), 80);
     EXPECT_EQ(TextOf("TotalLabel"), "Total: 0.0");
     EXPECT_EQ(TextOf("ScoreTitle"), "Season 1: Gottlieb & Halvard");
 
