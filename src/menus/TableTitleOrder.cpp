@@ -28,12 +28,23 @@ constexpr int kSortedTables = 114;
 void SortKey(int32_t tableId, char (&key)[256]) {
     int text = -1;
     switch (tableId) {
-    case 14: text = 0; break;
-    case 27: text = 5; break;
-    case 58: text = 6; break;
-    case 40: text = 7; break;
-    case 64: text = 8; break;
-    default: break;
+    case 14:
+        text = 0;
+        break;
+    case 27:
+        text = 5;
+        break;
+    case 58:
+        text = 6;
+        break;
+    case 40:
+        text = 7;
+        break;
+    case 64:
+        text = 8;
+        break;
+    default:
+        break;
     }
     const int language = gLanguageIndex >= 0 && gLanguageIndex < kSortKeyLanguages ? gLanguageIndex : 0;
     const char* source = text >= 0 ? kLocalisedSortKeys[language][text] : GetTableTitle(tableId);

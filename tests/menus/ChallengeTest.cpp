@@ -52,11 +52,22 @@ TEST_F(ChallengeArithmeticTest, PointsOfAScore) {
         uint64_t score;
         float points;
     };
+    // Table 10 and ids outside the table have no target.
     const Case cases[] = {
-        {1, 299999, 0.0f},     {1, 300000, 1.0f},          {1, 360000, 2.0f},         {1, 330000, 1.5f},
-        {1, 6240000, 100.0f},  {1, 90000000, 100.0f},      {14, 1000005000, 10.0f},   {14, 1000000000, 100.0f},
-        {14, 2007000000, 21.0f}, {14, 7000000, 1.0f}, {14, 50000000000ull, 100.0f},      {10, 5000000, 0.0f}, // no target
-        {-1, 5000000, 0.0f},   {200, 5000000, 0.0f},
+        {1, 299999, 0.0f},
+        {1, 300000, 1.0f},
+        {1, 360000, 2.0f},
+        {1, 330000, 1.5f},
+        {1, 6240000, 100.0f},
+        {1, 90000000, 100.0f},
+        {14, 1000005000, 10.0f},
+        {14, 1000000000, 100.0f},
+        {14, 2007000000, 21.0f},
+        {14, 7000000, 1.0f},
+        {14, 50000000000ull, 100.0f},
+        {10, 5000000, 0.0f},
+        {-1, 5000000, 0.0f},
+        {200, 5000000, 0.0f},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(ChallengePoints(c.table, c.score), c.points) << c.table << " " << c.score;
@@ -68,7 +79,8 @@ TEST_F(ChallengeArithmeticTest, DefinitionsHoldEveryTableTwiceWithATarget) {
     int slots = 0;
     for (const ChallengeDefinition& def : kChallengeDefinitions) {
         slots += def.tableCount;
-        for (int i = 0; i < def.tableCount; ++i) EXPECT_GT(ChallengeTargetScore(def.tables[i]), 0u) << def.tables[i];
+        for (int i = 0; i < def.tableCount; ++i)
+            EXPECT_GT(ChallengeTargetScore(def.tables[i]), 0u) << def.tables[i];
     }
     EXPECT_EQ(slots, 168);
     EXPECT_STREQ(kChallengeDefinitions[20].buttonName, "Season6_Main");
@@ -92,8 +104,8 @@ TEST_F(ChallengeArithmeticTest, RankByTotal) {
     struct Case {
         int total, rank;
     };
-    for (const Case c : {Case{0, 0}, Case{1259, 0}, Case{1260, 1}, Case{7559, 5}, Case{7560, 6}, Case{8819, 6},
-                         Case{8820, 7}}) {
+    for (const Case c : {Case{0, 0}, Case{1259, 0}, Case{1260, 1}, Case{7559, 5}, Case{7560, 6},
+                         Case{8819, 6}, Case{8820, 7}}) {
         CPBSaveData::Reset();
         FillBestRuns(c.total);
         EXPECT_FLOAT_EQ(ChallengeTotalPoints(), float(c.total));
@@ -135,7 +147,9 @@ void InstallRecordingLeaderboard() {
         gPosted.boards[1] = b;
         gPosted.boards[2] = c;
     };
-    h.updateBestScores = [](const int64_t scores[8]) { std::memcpy(gPosted.scores, scores, sizeof gPosted.scores); };
+    h.updateBestScores = [](const int64_t scores[8]) {
+        std::memcpy(gPosted.scores, scores, sizeof gPosted.scores);
+    };
     Challenge_SetLeaderboard(&h);
 }
 
@@ -278,7 +292,8 @@ TEST_F(ChallengeRunTest, TheChallengeScreenShowsStatesTotalsAndRank) {
     GUITextLabel* fifth = RowLabel(4);
     ASSERT_TRUE(first && fifth);
     EXPECT_FLOAT_EQ(fifth->mTop, first->mTop + 4 * first->GetHeight());
-    EXPECT_FLOAT_EQ(fifth->mAttachedLabels[0]->mTop - fifth->mTop, first->mAttachedLabels[0]->mTop - first->mTop);
+    EXPECT_FLOAT_EQ(fifth->mAttachedLabels[0]->mTop - fifth->mTop,
+                    first->mAttachedLabels[0]->mTop - first->mTop);
     EXPECT_EQ(first->mAttachedLabels[0]->GetFont(), 86);
     EXPECT_EQ(first->mAttachedLabels[1]->GetFont(), 85);
     EXPECT_EQ(fifth->mAttachedLabels[0]->GetFont(), 80);
@@ -417,8 +432,9 @@ TEST_F(ChallengeRunTest, AFailedChallengeKeepsItsRunAsBestAndEnds) {
     PlayFromTarget({3000, 0, 0});
     EXPECT_EQ(gChallengeRun.credits, 0);
     EXPECT_FALSE(Shown("RetryButton"));
-    EXPECT_EQ(TextOf("ScoreMessage"),
-              "Nice effort, but you have run out of credits and failed the Challenge. Better luck next time!");
+    EXPECT_EQ(
+        TextOf("ScoreMessage"),
+        "Nice effort, but you have run out of credits and failed the Challenge. Better luck next time!");
     // A run of 0 points equals the empty best run: it replaces it.
     EXPECT_EQ(Challenge_BestRunScore(kGottlieb5, 0), 3000u);
     EXPECT_EQ(Challenge_InProgress(kGottlieb5), 0);
@@ -431,6 +447,32 @@ TEST_F(ChallengeRunTest, AFailedChallengeKeepsItsRunAsBestAndEnds) {
     Click("Season5_Gottlieb");
     EXPECT_EQ(Current(), MENU_TYPE_CHALLENGE_START);
     EXPECT_EQ(gChallengeRun.scores[0], 0u);
+}
+
+TEST_F(ChallengeRunTest, TheLegacyRecordMovesIntoItsSlotAndABadRecordIsNotContinued) {
+    for (int k : {5, 100}) {
+        uint8_t* legacy = Challenge_LegacyRecord();
+        legacy[0] = uint8_t(k);
+        legacy[1] = 1;
+        legacy[2] = 2;
+        OpenChallengeScreen();
+        EXPECT_EQ(legacy[2], 0) << "cleared on entering challenge mode";
+        Go(MENU_TYPE_MAIN_MENU);
+    }
+    // Challenge 5's record was moved; one of challenge 100 has no slot to go to.
+    EXPECT_EQ(Challenge_InProgress(5), 1);
+    EXPECT_EQ(Challenge_Record(5)[1], 1);
+
+    // A record that names no challenge is not applied: the challenge screen opens again.
+    uint8_t* record = Challenge_Record(3);
+    record[0] = 25;
+    record[2] = 1;
+    OpenChallengeScreen();
+    Click("Season1_Main");
+    ASSERT_EQ(Current(), MENU_TYPE_CHALLENGE_INFO);
+    Click("ContinueChallenge");
+    EXPECT_EQ(Current(), MENU_TYPE_CHALLENGE_LOAD);
+    EXPECT_EQ(gChallengeRun.tables, nullptr);
 }
 
 TEST_F(ChallengeRunTest, MaximumPointsAreAnnouncedOnceAfterTheHoldOff) {

@@ -37,8 +37,8 @@ TEST(TableTitleOrderTest, CompareAnswersTheSignOfTheKeysComparison) {
         int result;
     };
     // 78 Abermoss, 65 Arkenfell, 14 Palsenor (its key from the key table), 10 no title.
-    for (const Case c : {Case{78, 65, -1}, Case{65, 78, 1}, Case{14, 14, 0}, Case{10, 43, 0}, Case{10, 78, -1},
-                         Case{14, 65, 1}})
+    for (const Case c : {Case{78, 65, -1}, Case{65, 78, 1}, Case{14, 14, 0}, Case{10, 43, 0},
+                         Case{10, 78, -1}, Case{14, 65, 1}})
         EXPECT_EQ(CompareTableTitles(&c.a, &c.b), c.result) << c.a << " " << c.b;
 }
 

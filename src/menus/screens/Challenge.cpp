@@ -22,7 +22,8 @@ namespace challenge {
 constexpr int32_t kS1Williams[] = {11, 12, 14, 4, 13, 21, 6, 3, 1, 32};
 constexpr int32_t kS1Bally[] = {18, 19, 20, 31, 29, 22, 23};
 constexpr int32_t kS1GottliebHalvard[] = {17, 15, 16, 30, 24};
-constexpr int32_t kS1Main[] = {11, 16, 18, 17, 14, 12, 19, 4, 1, 21, 20, 3, 15, 6, 29, 13, 24, 31, 22, 32, 23, 30};
+constexpr int32_t kS1Main[] = {11, 16, 18, 17, 14, 12, 19, 4,  1,  21, 20,
+                               3,  15, 6,  29, 13, 24, 31, 22, 32, 23, 30};
 constexpr int32_t kS2Williams[] = {8, 5, 2, 7, 45, 34};
 constexpr int32_t kS2Gottlieb[] = {26, 39, 38, 37, 33, 47, 48, 44};
 constexpr int32_t kS2BallyHalvard[] = {46, 36, 28, 27, 25};
@@ -41,7 +42,8 @@ constexpr int32_t kS6WilliamsBally[] = {86, 88, 82, 90, 101};
 constexpr int32_t kS6Gottlieb[] = {87, 94, 95, 96, 98, 97, 100};
 constexpr int32_t kS6Main[] = {86, 87, 88, 82, 94, 95, 96, 98, 97, 90, 100, 101};
 
-template <size_t N> constexpr ChallengeDefinition Def(const char* name, int season, const int32_t (&tables)[N]) {
+template <size_t N>
+constexpr ChallengeDefinition Def(const char* name, int season, const int32_t (&tables)[N]) {
     return {name, season, int32_t(N), tables};
 }
 
@@ -115,6 +117,7 @@ const ChallengeDefinition kChallengeDefinitions[kChallengeCount] = {
     challenge::Def("Season6_Main", 6, challenge::kS6Main),
 };
 
+// clang-format off
 const uint64_t kChallengeTargetScores[kChallengeTargetIds] = {
     0, 300000ull, 1400000ull, 1000000ull, 7200000ull, 1200000ull, // 0 - 5
     2200000ull, 4600000ull, 100000ull, 67200ull, 0, 8000000ull, // 6 - 11
@@ -137,11 +140,12 @@ const uint64_t kChallengeTargetScores[kChallengeTargetIds] = {
     200000ull, 150000ull, 40000000ull, 20000ull, 70000ull, 14440000ull, // 108 - 113
     168200ull, 0, 0, 0, // 114 - 117
 };
+// clang-format on
 
 // Steps of 0.15 up to 0.9; the sixth bracket keeps that width and the top rank is given from
 // 1.05 on.
 const ChallengeRankBracket kChallengeRankBrackets[kChallengeRanks] = {
-    {0.0f, 0.15f}, {0.15f, 0.3f}, {0.3f, 0.45f},  {0.45f, 0.6f},
+    {0.0f, 0.15f}, {0.15f, 0.3f}, {0.3f, 0.45f}, {0.45f, 0.6f},
     {0.6f, 0.75f}, {0.75f, 0.9f}, {0.9f, 1.05f}, {1.05f, 1.05f},
 };
 
@@ -204,7 +208,8 @@ float ChallengeBestPoints(int k) {
     if (!challenge::ValidChallenge(k)) return 0.0f;
     const ChallengeDefinition& def = kChallengeDefinitions[k];
     float sum = 0.0f;
-    for (int i = 0; i < def.tableCount; ++i) sum += ChallengePoints(def.tables[i], Challenge_BestRunScore(k, i));
+    for (int i = 0; i < def.tableCount; ++i)
+        sum += ChallengePoints(def.tables[i], Challenge_BestRunScore(k, i));
     return sum;
 }
 
@@ -276,7 +281,7 @@ void MMStartChallengeMode() {
 }
 
 void ChallengeSelect(int k) {
-    challenge::SetRun(k);
+    gChallengeRun.challenge = k;
     if (Challenge_InProgress(k))
         CMenuManager::Instance()->SetNextState(MENU_TYPE_CHALLENGE_INFO);
     else
@@ -395,7 +400,8 @@ int ChallengeCheckMaxPoints() {
     if (gChallengeRun.attemptCountdownMs > 0) gChallengeRun.attemptCountdownMs -= gFrameTimeMs;
     const uint64_t score = gCurrentTable ? gCurrentTable->GetPlayerScore(0) : 0;
     const float points = ChallengePoints(gCurrentTableId, score);
-    if (points >= challenge::kMaxTablePoints && !gChallengeRun.maxAnnounced && gChallengeRun.attemptCountdownMs <= 0) {
+    if (points >= challenge::kMaxTablePoints && !gChallengeRun.maxAnnounced &&
+        gChallengeRun.attemptCountdownMs <= 0) {
         gChallengeRun.maxAnnounced = 1;
         return 1;
     }

@@ -137,7 +137,8 @@ void Finish(void*) {
 template <int K> void Select(void*) {
     ChallengeSelect(K);
 }
-template <int... K> constexpr std::array<ChallengeHandler, sizeof...(K)> MakeHandlers(std::integer_sequence<int, K...>) {
+template <int... K>
+constexpr std::array<ChallengeHandler, sizeof...(K)> MakeHandlers(std::integer_sequence<int, K...>) {
     return {Select<K>...};
 }
 constexpr std::array<ChallengeHandler, kChallengeCount> kHandlers =
@@ -145,7 +146,8 @@ constexpr std::array<ChallengeHandler, kChallengeCount> kHandlers =
 
 } // namespace challenge_screens
 
-GUIButtonBase* ChallengeButton_Bind(GUIUserInterface* ui, const char* buttonName, int k, ChallengeHandler handler) {
+GUIButtonBase* ChallengeButton_Bind(GUIUserInterface* ui, const char* buttonName, int k,
+                                    ChallengeHandler handler) {
     using namespace challenge_screens;
     GUIButtonBase* button = Button(ui, buttonName);
     if (!button) return nullptr;
@@ -177,10 +179,12 @@ int ChallengeMenu_Setup(GUIUserInterface* ui) {
         SetText(Anywhere(kGUITextLabel, set[0]), Text(kTournamentText, kTournamentPoints));
         if (GUIControlBase* rank = Anywhere(kGUITextLabel, set[1])) {
             char text[64];
-            StrPrintf(text, int(sizeof text), Challenge(kRowCurrentRank), Challenge(kRowFirstRank + ChallengeRank()));
+            StrPrintf(text, int(sizeof text), Challenge(kRowCurrentRank),
+                      Challenge(kRowFirstRank + ChallengeRank()));
             rank->SetText(text);
         }
-        if (GUIControlBase* total = Anywhere(kGUITextLabel, set[2])) total->SetText(Points(ChallengeTotalPoints()).text);
+        if (GUIControlBase* total = Anywhere(kGUITextLabel, set[2]))
+            total->SetText(Points(ChallengeTotalPoints()).text);
     }
     for (int k = 0; k < kChallengeCount; ++k)
         ChallengeButton_Bind(ui, kChallengeDefinitions[k].buttonName, k, kHandlers[size_t(k)]);
@@ -266,11 +270,13 @@ int ChallengeTarget_Setup(GUIUserInterface* ui) {
     SetTitle(Anywhere(kGUITextLabel, "Title"));
     char text[256];
     if (GUIControlBase* target = InScreen(ui, kGUITextLabel, "TargetScore")) {
-        StrPrintf(text, int(sizeof text), Challenge(kRowTargetScore), Score(ChallengeTargetScore(gCurrentTableId)).text);
+        StrPrintf(text, int(sizeof text), Challenge(kRowTargetScore),
+                  Score(ChallengeTargetScore(gCurrentTableId)).text);
         target->SetText(text);
     }
     if (GUIControlBase* step = InScreen(ui, kGUITextLabel, "IncPointsScore")) {
-        StrPrintf(text, int(sizeof text), Challenge(kRowPointsStep), Score(ChallengePointsStep(gCurrentTableId)).text);
+        StrPrintf(text, int(sizeof text), Challenge(kRowPointsStep),
+                  Score(ChallengePointsStep(gCurrentTableId)).text);
         step->SetText(text);
     }
     CMenuManager::Instance()->SetupTableLogo();
