@@ -9,7 +9,9 @@
 #include "menus/MenuScreenRoutines.h"
 #include "menus/TableCatalogue.h"
 #include "menus/TableClassFactory.h"
+#include "menus/TableTitleOrder.h"
 #include "menus/components/GUIComponentSpecification.h"
+#include "menus/screens/Challenge.h"
 #include "menus/screens/ConsoleMainMenu.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
@@ -75,6 +77,9 @@ void MenuLayers_InstallTableHudLink() {
     PBHudLinkHooks hud{};
     hud.hudContainer = []() -> GUIControlBase* { return CMenuManager::Instance()->mHUD; };
     hud.menuState = [] { return CMenuManager::Instance()->mCurrentState; };
+    hud.challengeTargetScore = [] { return ChallengeTargetScore(gCurrentTableId); };
+    hud.challengePoints = [](uint64_t score) { return ChallengePoints(gCurrentTableId, score); };
+    hud.challengeMaxReached = ChallengeCheckMaxPoints;
     PBHudLink_SetHooks(&hud);
 }
 
@@ -149,4 +154,8 @@ void MenuGameLayers::TableUnloadAndDestroy() {
 
 int MenuGameLayers::TableId() {
     return gCurrentTable ? gCurrentTableId : 0;
+}
+
+void MenuGameLayers::ResetAppStateVariables() {
+    SortTablesByTitle();
 }

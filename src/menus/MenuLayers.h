@@ -29,6 +29,9 @@ public:
 
     // Until the online services create theirs, the front end's stand-in leaderboard worker.
     void OnlineCreateLeaderboard() override;
+
+    // The state reset before the run loop: the tables' order by title is built.
+    void ResetAppStateVariables() override;
 };
 
 // Connects the GUI manager and the UI-file keywords to the menus (done by MenusCreate; tests

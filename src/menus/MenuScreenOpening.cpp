@@ -11,6 +11,7 @@
 #include "menus/MenuPlatform.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/Challenge.h"
 #include "menus/screens/CoinDoor.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
@@ -232,17 +233,17 @@ int CMenuManager::SetupMenuScreen(int id, int rebuilding, int restoring) {
         SetupComingSoon();
         return 1;
     case MENU_TYPE_CHALLENGE_LOAD:
-        Challenge_SetupLoad(ui);
+        ChallengeMenu_Setup(ui);
         return 1;
     case MENU_TYPE_CHALLENGE_START:
-        Challenge_SetupStart(ui);
+        ChallengeHS_Setup(ui);
         return 1;
     case MENU_TYPE_CHALLENGE_TABLE:
-        Challenge_SetupTable(ui);
+        ChallengeTarget_Setup(ui);
         SetupTableLogo();
         return 0;
     case MENU_TYPE_CHALLENGE_RESULT:
-        Challenge_SetupResult(ui);
+        ChallengeScore_Setup(ui);
         SetupTableLogo();
         return 1;
     case MENU_TYPE_OPTIONS:

@@ -18,10 +18,6 @@ class GUIUserInterface;
 
 // ---- Set-up routines (each answers 1 unless its screen says otherwise) ----
 int MainMenu_Setup(GUIUserInterface* ui);
-int Challenge_SetupLoad(GUIUserInterface* ui);
-int Challenge_SetupStart(GUIUserInterface* ui);
-int Challenge_SetupTable(GUIUserInterface* ui);
-int Challenge_SetupResult(GUIUserInterface* ui);
 int ControlsMenu_Setup(GUIUserInterface* ui);
 int Credits_Setup(GUIUserInterface* ui);
 int TableCredits_Setup(GUIUserInterface* ui, int credits); // credits 1 to 5
@@ -78,16 +74,7 @@ void GenericOverlay_SetContinueAction(void* object, GUIPressFunction function);
 void GenericOverlay_SetMainTextFont(int font);
 
 // ---- Challenges ----
-// The preparation run before a table is created; 1.
-int ChallengePrepareTable();
-// The table id of the challenge's current step (-1: the challenge keeps its own list).
-int Challenge_CurrentTableId();
-// The challenge actions the main menu and the table menu name: start, continue the saved
-// challenge, confirm a new one, continue after the challenge's high scores.
-void Challenge_Start();
-void Challenge_LoadFromSave();
-void Challenge_ConfirmNew();
-void Challenge_HighScoresContinue();
+// The challenge screens, their operations and the run's table id: menus/screens/Challenge.h.
 
 // ---- Extras ----
 // The extras screen's indicators (operator mode, ball control, tilt meter), table logo and

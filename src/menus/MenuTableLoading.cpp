@@ -9,6 +9,7 @@
 #include "menus/MenuPlatform.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/Challenge.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/MenuTableLoading.h"
 #include "menus/TableCatalogue.h"
@@ -68,7 +69,7 @@ int LoadTablePackage(int tableId) {
 
 int CMenuManager::CreateTable() {
     if (gCurrentTable) UnloadTable();
-    if (!ChallengePrepareTable()) return 0;
+    if (!ChallengeResetMenuMusic()) return 0;
     const int id = gCurrentTableId;
     char reason[256] = {};
     if (!IsTableAvailable(id, reason, int(sizeof reason))) {

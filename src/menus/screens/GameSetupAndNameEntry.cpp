@@ -14,6 +14,7 @@
 #include "menus/CMenuManager.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/Challenge.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
 #include "menus/components/GUIComponentScreen.h"

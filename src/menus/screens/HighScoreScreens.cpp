@@ -9,6 +9,7 @@
 #include "menus/CMenuManager.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/Challenge.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
 #include "menus/screens/MainMenuScreens.h"

@@ -10,6 +10,7 @@
 #include "menus/MenuPlatform.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/Challenge.h"
 #include "menus/TableCatalogue.h"
 #include "menus/screens/MainMenuScreens.h"
 #include "menus/screens/ScreenSupport.h"
@@ -400,9 +401,9 @@ void MainMenu_RegisterCallbacks() {
     press("MMStartGoalsTableSelectCB", [](void*) { RequestCB(MENU_TYPE_GOALS_SELECT); });
     press("MMOpenHelpOverlay", [](void*) { RequestCB(MENU_TYPE_WELCOME); });
     press("MMGoBackToMainMenuCB", [](void*) { MainMenu_GoBack(); });
-    press("MMStartChallengeMode", [](void*) { Challenge_Start(); });
-    press("LoadChallengeFromSave", [](void*) { Challenge_LoadFromSave(); });
-    press("StartNewChallengeContinue", [](void*) { Challenge_ConfirmNew(); });
+    press("MMStartChallengeMode", [](void*) { MMStartChallengeMode(); });
+    press("LoadChallengeFromSave", [](void*) { LoadChallengeFromSave(); });
+    press("StartNewChallengeContinue", [](void*) { StartNewChallengeContinue(); });
     press("MMStartFriends", StartFriends);
     press("GMStartHead2Head", [](void*) { Menu_ShowMessage("Coming Soon"); });
     press("GMStartHead2HeadCB", [](void*) { Menu_ShowMessage("Coming Soon"); });

@@ -14,6 +14,7 @@
 #include "menus/MenuPlatform.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/Challenge.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
 #include "menus/screens/MainMenuScreens.h"
@@ -347,7 +348,7 @@ void RegisterTableMenuCallbacks() {
     press("TMHelpCB", [](void*) { RequestMenu(MENU_TYPE_TABLE_HELP); });
     press("TMManualCB", [](void*) { TableMenu_OpenManual(); });
     press("EnterNameSkip", [](void*) { EnterName_Skip(); });
-    press("ChallengeHSContinue", [](void*) { Challenge_HighScoresContinue(); });
+    press("ChallengeHSContinue", [](void*) { ChallengeHSContinue(); });
     press("HSTableChangeLeftCB", [](void*) { HighScores_PrevTable(); });
     press("HSTableChangeRightCB", [](void*) { HighScores_NextTable(); });
     press("TMTiltTestingMeterCB", [](void*) {
