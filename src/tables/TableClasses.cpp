@@ -5,8 +5,10 @@
 #include "tables/nonrom/Estrovel.h"
 #include "tables/nonrom/ExtLibraryTables.h"
 #include "tables/nonrom/Ferrowick.h"
+#include "tables/nonrom/Galdrun.h"
 #include "tables/nonrom/Pellaquin.h"
 #include "tables/nonrom/Penhallow.h"
+#include "tables/nonrom/Quenly.h"
 #include "tables/nonrom/Zalemburg.h"
 
 #include <cstring>
@@ -28,6 +30,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableCadwellin", Create<CPBTableCadwellin>, ExtTables_ReadyCadwellin},
     {"CPBTableZalemburg", Create<CPBTableZalemburg>, nullptr},
     {"CPBTableFerrowick", Create<CPBTableFerrowick>, nullptr},
+    {"CPBTableGaldrun", Create<CPBTableGaldrun>, nullptr},
+    {"CPBTableQuenly", Create<CPBTableQuenly>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
