@@ -4,6 +4,7 @@
 
 #include "ReelTableFixture.h"
 
+#include "tables/TableClasses.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/FrontEndValues.h"
 #include "tables/common/ReelToys.h"
@@ -72,6 +73,8 @@ protected:
 };
 
 TEST_F(GaldrunTest, AScriptedGameScoresAdvancesALadderAndChangesBallsOnlyWhenReelsAndCountdownsAreDone) {
+    EXPECT_STREQ(table->GetClassName(), "CPBTableGaldrun");
+    EXPECT_EQ(table->mTableId, 26);
     EXPECT_EQ(table->mExtraBallsOption, 1);
     Start();
     ASSERT_EQ(table->mGameState, kPBGameBallInPlay);
@@ -410,6 +413,13 @@ TEST_F(GaldrunTest, EachPlayerKeepsBanksLaddersAndSpecials) {
     EXPECT_TRUE(Lamp(9));
     EXPECT_FALSE(Lamp(7));
     EXPECT_TRUE(Lamp(0));
+}
+
+TEST(GaldrunClassTest, TheClassIsBuiltIn) {
+    const TableClassEntry* e = TableClasses_Find("CPBTableGaldrun");
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(e->create, nullptr);
+    EXPECT_EQ(e->ready, nullptr);
 }
 
 } // namespace galdrun_test

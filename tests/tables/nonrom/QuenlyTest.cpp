@@ -4,6 +4,7 @@
 
 #include "ReelTableFixture.h"
 
+#include "tables/TableClasses.h"
 #include "tables/nonrom/Quenly.h"
 
 namespace quenly_test {
@@ -43,6 +44,8 @@ protected:
 };
 
 TEST_F(QuenlyTest, AScriptedGameScoresLightsEjectsAndEndsAfterTheLastBall) {
+    EXPECT_STREQ(table->GetClassName(), "CPBTableQuenly");
+    EXPECT_EQ(table->mTableId, 35);
     Start();
     ASSERT_EQ(table->mGameState, kPBGameBallInPlay);
     EXPECT_EQ(table->mBalls[0]->mState, kPBBallInPlay);
@@ -226,6 +229,13 @@ TEST_F(QuenlyTest, LampsAreTableWideAcrossAPlayerChange) {
     ASSERT_EQ(table->mCurrentPlayer, 1);
     EXPECT_TRUE(Lamp(5));
     EXPECT_TRUE(Lamp(19));
+}
+
+TEST(QuenlyClassTest, TheClassIsBuiltIn) {
+    const TableClassEntry* e = TableClasses_Find("CPBTableQuenly");
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(e->create, nullptr);
+    EXPECT_EQ(e->ready, nullptr);
 }
 
 } // namespace quenly_test
