@@ -192,6 +192,11 @@ TEST_F(QuenlyTest, AHeldSwitchSoundIsNeverCutOff) {
     EXPECT_EQ(table->mVoiceHeld, 0);
     gSoundAnswer = 1;
     EXPECT_EQ(table->PlaySwitchSound(quenly::kSoundSpinner, 0), 1);
+    // A table released while its sound plays leaves no end registration behind.
+    field.reset();
+    table = nullptr;
+    gCurrentTable = nullptr;
+    EXPECT_EQ(TableSound_FireDone(), 1);
 }
 
 TEST_F(QuenlyTest, WhileTiltedOnlyThePointsAreLost) {
