@@ -57,10 +57,6 @@ namespace menu_table_access {
 constexpr int kDefaultMaxPlayers = 4;
 constexpr int kDefaultStartPressMs = 500;
 
-// The extra-balls option, kept for the table it was set on.
-CPBTable* gExtraBallsTable = nullptr;
-int32_t gExtraBalls = 0;
-
 } // namespace menu_table_access
 
 int Table_MaxPlayers(CPBTable*) {
@@ -76,13 +72,11 @@ void Table_SetBallsPerGame(CPBTable* table, int balls) {
 }
 
 int Table_ExtraBallsOption(CPBTable* table) {
-    using namespace menu_table_access;
-    return table == gExtraBallsTable ? gExtraBalls : 0;
+    return table->mExtraBallsOption ? 1 : 0;
 }
 
 void Table_SetExtraBallsOption(CPBTable* table, int on) {
-    menu_table_access::gExtraBallsTable = table;
-    menu_table_access::gExtraBalls = on ? 1 : 0;
+    table->mExtraBallsOption = on ? 1 : 0;
 }
 
 int Table_StartPressMs(CPBTable*) {

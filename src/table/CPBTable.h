@@ -690,6 +690,7 @@ public:
     int32_t mRestartTimer = 0;        // ms left of the boot wait
     int32_t mRestartFactory = 0;      // the requested restart loads the factory NVRAM
     int32_t mMachineScoresSaved = 0;  // the scores were read when the machine first asked for initials
+    int32_t mExtraBallsOption = 0;    // the table menu's "Extra Balls: " entry (cleared by Init)
 
 private:
     bool ReadSubKeyWord(CSettingsFile* file, char* word, int size);

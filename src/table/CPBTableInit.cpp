@@ -87,6 +87,7 @@ int CPBTable::Init() {
     for (int i = 0; i < kPBPlayers; ++i) players->SetBallsLeft(i, mBallsPerGame);
     for (int32_t& goal : gRecentGoals) goal = -1;
     TableReset();
+    mExtraBallsOption = 0;
 
     if (mEmulated) {
         // The machine starts in its attract state.

@@ -6,8 +6,10 @@
 #include "tables/nonrom/ExtLibraryTables.h"
 #include "tables/nonrom/Ferrowick.h"
 #include "tables/nonrom/Grisselby.h"
+#include "tables/nonrom/Galdrun.h"
 #include "tables/nonrom/Pellaquin.h"
 #include "tables/nonrom/Penhallow.h"
+#include "tables/nonrom/Quenly.h"
 #include "tables/nonrom/Zalemburg.h"
 
 #include <cstring>
@@ -30,6 +32,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableZalemburg", Create<CPBTableZalemburg>, nullptr},
     {"CPBTableFerrowick", Create<CPBTableFerrowick>, nullptr},
     {"CPBTableGrisselby", Create<CPBTableGrisselby>, nullptr},
+    {"CPBTableGaldrun", Create<CPBTableGaldrun>, nullptr},
+    {"CPBTableQuenly", Create<CPBTableQuenly>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

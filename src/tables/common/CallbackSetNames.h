@@ -40,3 +40,6 @@ inline constexpr const char kCBFerrowickScoreWheel[] = "CPBFerrowickScoreWheelSe
 inline constexpr const char kCBGaldrunScoreWheel[] = "CPBGaldrunScoreWheelSetCB";
 inline constexpr const char kCBFallowmereScoreWheel[] = "CPBFallowmereScoreWheelSetCB";
 inline constexpr const char kCBGrantholmeScoreWheel[] = "CPBGrantholmeScoreWheelSetCB";
+
+// Galdrun's monkey.
+inline constexpr const char kCBGaldrunMonkey[] = "CPBGaldrunMonkeySetCB";

@@ -54,7 +54,7 @@ CPBReelTable::CPBReelTable(int tableId, const ReelTableProfile& profile)
     mTableId = profile.tableId;
     gCurrentTableId = profile.tableId;
     mEmulationRunning = 0;
-    for (int t = 0; t < kPBHeadTrackPresets; ++t) {
+    for (int t = 0; t < kPBHeadTrackPresets && profile.headTracking; ++t) {
         mHeadTracking[t].first = profile.headTracking[0][t];
         mHeadTracking[t].second = profile.headTracking[1][t];
     }
@@ -118,6 +118,13 @@ void CPBReelTable::RestoreLamp(int group, int lamp, int32_t word) {
         LampOff(group, lamp);
 }
 
+void CPBReelTable::SetLampModeWord(int group, int lamp, int32_t word) {
+    CPBLampBase* l = reel_table::LampAt(*this, group, lamp);
+    if (!l) return;
+    if (word >= 0 && word <= 11) l->state = uint8_t(word);
+    l->ApplyState();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Score reels
 // ---------------------------------------------------------------------------------------------
@@ -138,7 +145,8 @@ void CPBReelTable::StepScoreReels() {
     mReels.settled = 1;
     bool stepped = false;
     uint64_t divisor = 1;
-    for (int k = kReelCount - 1; k >= 0; --k, divisor *= 10) {
+    const int lowest = mReelPlaces > 0 && mReelPlaces < kReelCount ? kReelCount - mReelPlaces : 0;
+    for (int k = kReelCount - 1; k >= lowest; --k, divisor *= 10) {
         const int digit = int((score / divisor) % 10);
         if (mReels.shown[k] == float(rows[digit])) continue;
         mReels.settled = 0;

@@ -34,7 +34,7 @@ struct ReelTableProfile {
     const int32_t* reelRows;           // kReelRowsHigh or kReelRowsLow
     uint64_t reelCap;                  // the reels show at most this score (0: no cap)
     int32_t fastReset;                 // the start-of-game fast spin (no timer at the wrap)
-    const CVector3 (*headTracking)[4]; // the two preset sets, camera types 0..3
+    const CVector3 (*headTracking)[4]; // the two preset sets, camera types 0..3 (null: none set)
     const PBCallbackSetEntry* toys;    // the toy callback sets the constructor registers
     int32_t toyCount;
 };
@@ -88,6 +88,9 @@ public:
     int32_t LampWord(int group, int lamp);
     // On when the word is 1, else off.
     void RestoreLamp(int group, int lamp, int32_t word);
+    // The lamp's mode becomes the word when it lies from 0 to 11 (nothing else of the lamp
+    // changes); the lamp is re-applied.
+    void SetLampModeWord(int group, int lamp, int32_t word);
 
     // ---- Reels ----
     void StepScoreReels();
@@ -167,4 +170,7 @@ public:
     ReelTableProfile mProfile;
     ScoreReels mReels = {};
     int32_t mRelease[kReelReleaseTimers] = {};
+    // The places the reels show, the units last: reels kReelCount - mReelPlaces .. 4 step, the
+    // higher ones stay as they are.
+    int32_t mReelPlaces = kReelCount;
 };
