@@ -134,8 +134,10 @@ int CPBTableFallowmere::Shutdown() {
 int CPBTableFallowmere::Update() {
     UpdateScoreReels();
     if (mHudMode != kFallowmereHudDmd) HideDisplayControl();
-    if (!CPBTable::Update()) return 0;
+    // The reels' step timer runs in every frame, so that the reels also settle while no ball is in
+    // play (after the last ball, between balls).
     if (mReelTimer > 0) mReelTimer -= gFrameTimeMs;
+    if (!CPBTable::Update()) return 0;
     if (gExtDll.halvard_get_goal_complete_fn && gExtDll.halvard_get_goal_complete_fn(mGoalPoll))
         CompleteGoal(fallowmere::kTableId, mGoalPoll);
     mGoalPoll = (mGoalPoll + 1) % kPBGoals;

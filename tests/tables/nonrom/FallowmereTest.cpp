@@ -4,9 +4,11 @@
 // button and the enter-name screen, the one-player game and the solenoid-16 sound.
 
 #include "ExtTableRig.h"
+#include "ExtToyFixture.h"
 
 #include "emu/core/EmuHooks.h"
 #include "emu/core/EmuSwitches.h"
+#include "tables/common/ReelToys.h"
 #include "tables/nonrom/Fallowmere.h"
 
 #include <string>
@@ -183,6 +185,30 @@ TEST_F(FallowmereTest, PlayersSolenoid16AndGoalsOfTable102) {
     table->OnSolenoid(16, 0);
     table->OnSolenoid(15, 1);
     EXPECT_EQ(Played((RSID(5712) << 16) | 4), 2) << "on and off both sound";
+}
+
+} // namespace fallowmere_test
+
+namespace fallowmere_test {
+
+// The class's frame on a fixture table, without its library.
+class FallowmereFrameTest : public ext_toy_fixture::ExtToyTest<CPBTableFallowmere> {};
+
+TEST_F(FallowmereFrameTest, FramesTurnTheReelsAndKeepTheDisplayHiddenUnlessShown) {
+    MakeBall();
+    CPBUnique* reel = Toy("Reel", "CPBFallowmereScoreWheelSetCB", {1.0f});
+    ASSERT_NE(reel, nullptr);
+    field->Finish();
+    EXPECT_EQ(PBCallbackSet_Count(), 1);
+    CPBPlayerInfo::Instance()->Record(0).score = 30;
+    const int hides = gTableMenuStub.displayControlHides;
+    Frames(30);
+    EXPECT_EQ(gTableMenuStub.displayControlHides, hides + 30);
+    EXPECT_FLOAT_EQ(table->mReelPos[2], 261.0f) << "the tens reel shows 3";
+    EXPECT_EQ(PBUnique_State<ReelToysTurningReel>(reel)->target, 3);
+    table->mHudMode = kFallowmereHudDmd;
+    Frames(3);
+    EXPECT_EQ(gTableMenuStub.displayControlHides, hides + 30);
 }
 
 } // namespace fallowmere_test
