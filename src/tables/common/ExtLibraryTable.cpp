@@ -163,7 +163,8 @@ int CPBExtLibraryTable::SetSoundActive(int resume) {
 
 int CPBExtLibraryTable::StartFlipperHoldSound() {
     if (mProfile.soundActorItem <= 0 || !mProfile.soundPackage) return CPBTable::StartFlipperHoldSound();
-    return ExtLibraryTable_StartHoldSound(this, (RSID(mProfile.soundPackage) << 16) | RSID(mProfile.soundActorItem));
+    return ExtLibraryTable_StartHoldSound(this, (RSID(mProfile.soundPackage) << 16) |
+                                                    RSID(mProfile.soundActorItem));
 }
 
 int CPBExtLibraryTable::StartNewGame(int start) {

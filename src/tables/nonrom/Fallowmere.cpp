@@ -109,7 +109,8 @@ int CPBTableFallowmere::Init() {
 }
 
 int CPBTableFallowmere::StartTable() {
-    for (int i = 0; i < 3; ++i) mHudTextures[i] = LoadResource(fallowmere::Resource(fallowmere::kHudPackage, i));
+    for (int i = 0; i < 3; ++i)
+        mHudTextures[i] = LoadResource(fallowmere::Resource(fallowmere::kHudPackage, i));
     RefreshLamps();
     Emu_DebugOptions.ShowMatrixes = 0;
     StartLibrary(); // with the held-flipper sound
@@ -264,15 +265,16 @@ int CPBTableFallowmere::DrawHud() {
     auto* indicators = static_cast<BitmapHeader*>(mHudTextures[2]);
     const float reelHeight = float(f.m) * 87.0f / float(f.d);
     for (int i = 0; i < fallowmere::kReels; ++i)
-        CPBReelTable::Quad(strip, 9.0f, mReelPos[i] + 7.0f, 49.0f, 87.0f, left + f.F(27 + 95 * i), top + f.F(27),
-                           f.F(49), reelHeight);
+        CPBReelTable::Quad(strip, 9.0f, mReelPos[i] + 7.0f, 49.0f, 87.0f, left + f.F(27 + 95 * i),
+                           top + f.F(27), f.F(49), reelHeight);
     CPBReelTable::Quad(frame, 0.0f, 0.0f, 416.0f, 143.0f, left, top, f.F(416), f.F(143));
-    const int ball = gExtDll.halvard_get_current_ball_in_play_fn ? gExtDll.halvard_get_current_ball_in_play_fn() : 0;
-    CPBReelTable::Quad(indicators, 0.0f, float(30 * ball - 30), 30.0f, 30.0f, left + f.F(118), top + f.F(101), f.F(30),
-                       f.F(30));
+    const int ball =
+        gExtDll.halvard_get_current_ball_in_play_fn ? gExtDll.halvard_get_current_ball_in_play_fn() : 0;
+    CPBReelTable::Quad(indicators, 0.0f, float(30 * ball - 30), 30.0f, 30.0f, left + f.F(118), top + f.F(101),
+                       f.F(30), f.F(30));
     const int player = fallowmere::CurrentPlayer(gCurrentTable);
-    CPBReelTable::Quad(indicators, 0.0f, float(30 * player), 30.0f, 30.0f, left + f.F(275), top + f.F(101), f.F(30),
-                       f.F(30));
+    CPBReelTable::Quad(indicators, 0.0f, float(30 * player), 30.0f, 30.0f, left + f.F(275), top + f.F(101),
+                       f.F(30), f.F(30));
     return 1;
 }
 

@@ -34,8 +34,8 @@ const ExtBridgeProfile kBridge = [] {
 }();
 
 // Every lamp group but 1, 3, 4 and 5; the models of groups 0 and 2 are flagged.
-const int kLampGroups[] = {0, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                           21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, -1};
+const int kLampGroups[] = {0,  2,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                           19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, -1};
 const int kFlaggedGroups[] = {0, 2, -1};
 static_assert(kPBLampGroups == 32, "the lamp group list covers every group");
 
@@ -89,7 +89,8 @@ CPBTableOrrisford::CPBTableOrrisford(int tableId) : CPBExtLibraryTable(tableId, 
 // ---------------------------------------------------------------------------------------------
 
 void CPBTableOrrisford::RefreshLamps() {
-    ExtBridge_LinkLampColours(this, orrisford::kLampPackage, orrisford::kLampGroups, orrisford::kFlaggedGroups);
+    ExtBridge_LinkLampColours(this, orrisford::kLampPackage, orrisford::kLampGroups,
+                              orrisford::kFlaggedGroups);
 }
 
 int CPBTableOrrisford::Init() {

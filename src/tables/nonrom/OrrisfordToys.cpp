@@ -311,7 +311,8 @@ int ShipLampsUpdate(CPBUnique* toy) {
 
 void LaserShow(const OrrisfordLaserState* s, int entry) {
     if (s->material)
-        MeshMaterial_SetTexture(s->material, 0, static_cast<BitmapHeader*>(LoadResource(s->textureBase + entry)));
+        MeshMaterial_SetTexture(s->material, 0,
+                                static_cast<BitmapHeader*>(LoadResource(s->textureBase + entry)));
 }
 
 int LaserCreate(CPBUnique* toy) {
@@ -322,7 +323,8 @@ int LaserCreate(CPBUnique* toy) {
     s->offTime = int32_t(toy->params[2]);
     s->frameCount = kLaserFrameCount;
     s->countdown = s->period;
-    s->material = toy->mModel ? MeshHeader_MaterialRecord(static_cast<const MeshHeader*>(toy->mModel), 0) : nullptr;
+    s->material =
+        toy->mModel ? MeshHeader_MaterialRecord(static_cast<const MeshHeader*>(toy->mModel), 0) : nullptr;
     s->textureBase = (RSID(OrrisfordToys_Packages().pictures) << 16) | kLaserFrames;
     toy->SetVisible(1);
     return 1;
@@ -353,7 +355,8 @@ int LaserUpdate(CPBUnique* toy) {
             s->on = 0;
         }
     }
-    s->intensity = s->on ? std::fmin(s->intensity + s->fadeStep, 1.0f) : std::fmax(s->intensity - s->fadeStep, 0.0f);
+    s->intensity =
+        s->on ? std::fmin(s->intensity + s->fadeStep, 1.0f) : std::fmax(s->intensity - s->fadeStep, 0.0f);
     toy->SetVisible(s->intensity > 0.0f ? 1 : 0);
     if (s->intensity <= 0.0f) LaserShow(s, s->frameCount);
     return 1;

@@ -51,7 +51,12 @@ struct OrrisfordKickerState {
     int32_t countdown;
     int32_t fire;
 };
-enum : int32_t { kOrrisfordScoopDown = 0, kOrrisfordScoopLowering = 1, kOrrisfordScoopUp = 2, kOrrisfordScoopRaising = 3 };
+enum : int32_t {
+    kOrrisfordScoopDown = 0,
+    kOrrisfordScoopLowering = 1,
+    kOrrisfordScoopUp = 2,
+    kOrrisfordScoopRaising = 3
+};
 struct OrrisfordScoopState {
     int32_t phase;
     CActor* actor;

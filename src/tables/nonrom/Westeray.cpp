@@ -161,7 +161,8 @@ int CPBTableWesteray::CanResetCamera() {
 // ---------------------------------------------------------------------------------------------
 
 int CPBTableWesteray::DrawHudExtras() {
-    ExtLibraryTable_DrawIndicator(westeray::Resource(westeray::kIndicatorPackage, 51 + Westeray_ColourIndex()));
+    ExtLibraryTable_DrawIndicator(
+        westeray::Resource(westeray::kIndicatorPackage, 51 + Westeray_ColourIndex()));
     return 1;
 }
 

@@ -237,7 +237,10 @@ int WesterayToys_Diverter(CPBUnique* toy) {
 }
 
 const PBCallbackSetEntry kWesterayToys[kWesterayToyCount] = {
-    {kCBWesterayCaptiveBall, CaptiveBall_Set},       {kCBWesterayCaptiveBumper, CaptiveBumper_Set},
-    {kCBWesterayCarPlatform, WesterayToys_CarPlatform}, {kCBWesterayFireButton, WesterayToys_FireButton},
-    {kCBWesterayCarMechanical, WesterayToys_CarMechanical}, {kCBWesterayDiverter, WesterayToys_Diverter},
+    {kCBWesterayCaptiveBall, CaptiveBall_Set},
+    {kCBWesterayCaptiveBumper, CaptiveBumper_Set},
+    {kCBWesterayCarPlatform, WesterayToys_CarPlatform},
+    {kCBWesterayFireButton, WesterayToys_FireButton},
+    {kCBWesterayCarMechanical, WesterayToys_CarMechanical},
+    {kCBWesterayDiverter, WesterayToys_Diverter},
 };

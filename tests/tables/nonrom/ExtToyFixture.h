@@ -30,8 +30,8 @@ protected:
         reel_table_test::gChimes.clear();
     }
     // A toy with its set ("Func"), its values and the object its first link names.
-    CPBUnique* Toy(const char* name, const char* set, std::vector<float> vars = {}, const char* link = nullptr,
-                   CVector3 at = {}) {
+    CPBUnique* Toy(const char* name, const char* set, std::vector<float> vars = {},
+                   const char* link = nullptr, CVector3 at = {}) {
         PBObjectDef d = reel_table_test::Def(PB_OBJECTTYPE_UNIQUE, name);
         if (set) std::strncpy(d.callbackSet, set, kPBNameSize - 1);
         for (size_t i = 0; i < vars.size() && i < size_t(kPBObjectParams); ++i) d.params[i] = vars[i];

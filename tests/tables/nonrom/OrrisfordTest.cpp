@@ -24,11 +24,11 @@ TEST_F(OrrisfordTest, LampsLightByTheirColourChannelAndFadeByFour) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(gCurrentTableId, 85);
     EXPECT_EQ(s->stepCalls, 300);
-    SetRgb(50, 0, 0, 20);   // mode 2: blue lights it
-    SetRgb(55, 90, 90, 0);  // mode 2: red and green do not
-    SetRgb(10, 1, 0, 0);    // mode 0: red lights it
-    SetRgb(11, 0, 100, 0);  // mode 0: green does not
-    SetRgb(66, 100, 0, 0);  // the RGB lamp's outputs take no colour test
+    SetRgb(50, 0, 0, 20);       // mode 2: blue lights it
+    SetRgb(55, 90, 90, 0);      // mode 2: red and green do not
+    SetRgb(10, 1, 0, 0);        // mode 0: red lights it
+    SetRgb(11, 0, 100, 0);      // mode 0: green does not
+    SetRgb(66, 100, 0, 0);      // the RGB lamp's outputs take no colour test
     SetRgb(140, 100, 100, 100); // no mode beyond lamp 126
     s->giRgb[0][0] = 50;
     Light(20, true);

@@ -11,7 +11,6 @@
 
 namespace orrisford_toys_test {
 
-
 class OrrisfordToysTest : public ext_toy_fixture::ExtToyTest<CPBTableOrrisford> {
 protected:
     void SetUp() override {
@@ -22,14 +21,16 @@ protected:
     }
     static RSID Sound(int item) { return (RSID(4962) << 16) | RSID(item); }
     static void Lamp(int n, bool on) {
-        EMUIO.Lamps[n / 8] = uint8_t(on ? EMUIO.Lamps[n / 8] | (1 << (n % 8)) : EMUIO.Lamps[n / 8] & ~(1 << (n % 8)));
+        EMUIO.Lamps[n / 8] =
+            uint8_t(on ? EMUIO.Lamps[n / 8] | (1 << (n % 8)) : EMUIO.Lamps[n / 8] & ~(1 << (n % 8)));
     }
     CPBBall* ball = nullptr;
 };
 
 TEST_F(OrrisfordToysTest, TheRegistrarNamesItsSevenSets) {
-    const char* names[] = {"CPBOrrisfordShipSetCB",      "CPBOrrisfordKickerSetCB",    "CPBOrrisfordScoopSetCB",
-                           "CPBOrrisfordFireButtonSetCB", "CPBOrrisfordShipLampsSetCB", "CPBOrrisfordLaserShowSetCB",
+    const char* names[] = {"CPBOrrisfordShipSetCB",      "CPBOrrisfordKickerSetCB",
+                           "CPBOrrisfordScoopSetCB",     "CPBOrrisfordFireButtonSetCB",
+                           "CPBOrrisfordShipLampsSetCB", "CPBOrrisfordLaserShowSetCB",
                            "CPBOrrisfordTrenchColSetCB"};
     ASSERT_EQ(PBCallbackSet_Count(), 7);
     for (int i = 0; i < 7; ++i) EXPECT_STREQ(PBCallbackSet_Entry(i)->name, names[i]);

@@ -39,8 +39,9 @@ TEST_F(WesterayTest, TheFactoryMakesEachTableOfAnOutsideLibraryAsItsClass) {
         EXPECT_EQ(gCurrentTableId, c.currentId) << c.id;
         char reason[128] = {};
         EXPECT_EQ(TableFactory_ClassReady(c.id, reason, sizeof reason), 0) << "no library here";
-        EXPECT_NE(std::string(reason).find(static_cast<CPBExtLibraryTable*>(table)->mProfile.bridge->libraryFile),
-                  std::string::npos);
+        EXPECT_NE(
+            std::string(reason).find(static_cast<CPBExtLibraryTable*>(table)->mProfile.bridge->libraryFile),
+            std::string::npos);
         delete table;
     }
     TableFactory_ClearClasses();
@@ -60,7 +61,8 @@ TEST_F(WesterayTest, WithoutItsLibraryEachTablePlaysDarkAndSilent) {
         if (auto* f = dynamic_cast<CPBTableFallowmere*>(table)) {
             EXPECT_EQ(f->StartTable(), 1);
         }
-        EXPECT_NE(mTrace.Text().find(std::string("Failed to load DLL |") + file + "|"), std::string::npos) << file;
+        EXPECT_NE(mTrace.Text().find(std::string("Failed to load DLL |") + file + "|"), std::string::npos)
+            << file;
         for (int i = 0; i < 10; ++i) {
             EmuHW.Step();
             table->PollGoal();
@@ -109,8 +111,8 @@ TEST_F(WesterayTest, StartsItsLibraryWarmsItUpMutedAndClosesItsSwitches) {
 TEST_F(WesterayTest, EachStepBringsLampsCoilsAndScoresAndTheFrameGoalsAndGameOver) {
     CPBTableWesteray* table = Start<CPBTableWesteray>(89);
     ASSERT_NE(s, nullptr);
-    s->lampOn[3][5] = 1;  // lamp 43, a dim row
-    s->lampOn[2][15] = 1; // lamp 122, a bright row
+    s->lampOn[3][5] = 1;      // lamp 43, a dim row
+    s->lampOn[2][15] = 1;     // lamp 122, a bright row
     s->coilsNextStep[17] = 1; // solenoid 18
     s->coilsNextStep[14] = 1;
     s->scores[0] = 123456;
