@@ -54,6 +54,18 @@ void SetHudDisplayVisible(int visible) {
         Menus()->HideHUDDisplay();
 }
 
+int NextState() {
+    return Menus()->mNextState;
+}
+void HideDisplayControl() {
+    GUIHeadsUpDisplay* hud = Menus()->mHUD;
+    if (!hud) return;
+    for (GUIControlBase* child : hud->mChildren)
+        if (child && (child->mType == kGUILCDDisplay || child->mType == kGUIDotDisplay)) {
+            child->SetActiveAndVisible(0);
+            return;
+        }
+}
 int HudDisplayVisible() {
     return Menus()->IsHUDDisplayVisible();
 }
@@ -215,6 +227,8 @@ void MenuLayers_InstallTableLinks() {
     menu.insertHighScore = InsertHighScore;
     menu.stepStartPress = EnterName_IsStartHeld;
     menu.clearInitialsTimer = ClearInitialsTimer;
+    menu.nextState = NextState;
+    menu.hideDisplayControl = HideDisplayControl;
     gTableMenuLink = menu;
 
     PBObjectHooks objects{};

@@ -125,6 +125,17 @@ void TableMenu_SetHallOfFameRaised(int raised) {
         gTableMenuStub.hallOfFameRaised = raised;
 }
 
+int TableMenu_NextState() {
+    return gTableMenuLink.nextState ? gTableMenuLink.nextState() : gTableMenuStub.requested;
+}
+
+void TableMenu_HideDisplayControl() {
+    if (gTableMenuLink.hideDisplayControl)
+        gTableMenuLink.hideDisplayControl();
+    else
+        ++gTableMenuStub.displayControlHides;
+}
+
 int TableMenu_CoinDoorScreenShown() {
     if (gTableMenuLink.coinDoorScreenShown) return gTableMenuLink.coinDoorScreenShown();
     const int s = TableMenu_CurrentState();

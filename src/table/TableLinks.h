@@ -50,6 +50,10 @@ struct TableMenuLink {
     void (*setHallOfFameRaised)(int raised);
     // The coin-door screens are showing (menu states 66 to 69 and 91).
     int (*coinDoorScreenShown)();
+    // The menu state requested for the next menu update.
+    int (*nextState)();
+    // Hides the heads-up display's LCD or dot-matrix control without calling the table's Disable.
+    void (*hideDisplayControl)();
 };
 extern TableMenuLink gTableMenuLink;
 
@@ -67,6 +71,7 @@ struct TableMenuStub {
     int32_t insertedCount;
     int32_t inserted[5][2]; // player, place
     uint64_t insertedScore[5];
+    int32_t displayControlHides = 0;
 };
 extern TableMenuStub gTableMenuStub;
 void TableMenuStub_Reset();
@@ -96,6 +101,9 @@ int TableMenu_LaunchButtonPressed();
 void TableMenu_SetGameType(int type);
 void TableMenu_SetHallOfFameRaised(int raised);
 int TableMenu_CoinDoorScreenShown();
+// The requested menu state (the stub's last request).
+int TableMenu_NextState();
+void TableMenu_HideDisplayControl();
 
 // ---- Online services ----
 struct TableOnlineLink {

@@ -4,12 +4,15 @@
 #include "tables/nonrom/Embervick.h"
 #include "tables/nonrom/Estrovel.h"
 #include "tables/nonrom/ExtLibraryTables.h"
+#include "tables/nonrom/Fallowmere.h"
 #include "tables/nonrom/Ferrowick.h"
-#include "tables/nonrom/Grisselby.h"
 #include "tables/nonrom/Galdrun.h"
+#include "tables/nonrom/Grisselby.h"
+#include "tables/nonrom/Orrisford.h"
 #include "tables/nonrom/Pellaquin.h"
 #include "tables/nonrom/Penhallow.h"
 #include "tables/nonrom/Quenly.h"
+#include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
 
 #include <cstring>
@@ -34,6 +37,10 @@ const TableClassEntry kEntries[] = {
     {"CPBTableGrisselby", Create<CPBTableGrisselby>, nullptr},
     {"CPBTableGaldrun", Create<CPBTableGaldrun>, nullptr},
     {"CPBTableQuenly", Create<CPBTableQuenly>, nullptr},
+    // The outside-library tables Westeray, Orrisford and Fallowmere.
+    {"CPBTableWesteray", Create<CPBTableWesteray>, Westeray_Ready},
+    {"CPBTableOrrisford", Create<CPBTableOrrisford>, Orrisford_Ready},
+    {"CPBTableFallowmere", Create<CPBTableFallowmere>, Fallowmere_Ready},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -43,3 +43,20 @@ inline constexpr const char kCBGrantholmeScoreWheel[] = "CPBGrantholmeScoreWheel
 
 // Galdrun's monkey.
 inline constexpr const char kCBGaldrunMonkey[] = "CPBGaldrunMonkeySetCB";
+
+// Westeray.
+inline constexpr const char kCBWesterayCaptiveBall[] = "CPBWesterayCaptiveBallSetCB";
+inline constexpr const char kCBWesterayCaptiveBumper[] = "CPBWesterayCaptiveBumperSetCB";
+inline constexpr const char kCBWesterayCarPlatform[] = "CPBWesterayCarPlatformSetCB";
+inline constexpr const char kCBWesterayFireButton[] = "CPBWesterayFireButtonSetCB";
+inline constexpr const char kCBWesterayCarMechanical[] = "CPBWesterayCarMechanicalSetCB";
+inline constexpr const char kCBWesterayDiverter[] = "CPBWesterayDiverterSetCB";
+
+// Orrisford.
+inline constexpr const char kCBOrrisfordShip[] = "CPBOrrisfordShipSetCB";
+inline constexpr const char kCBOrrisfordKicker[] = "CPBOrrisfordKickerSetCB";
+inline constexpr const char kCBOrrisfordScoop[] = "CPBOrrisfordScoopSetCB";
+inline constexpr const char kCBOrrisfordFireButton[] = "CPBOrrisfordFireButtonSetCB";
+inline constexpr const char kCBOrrisfordShipLamps[] = "CPBOrrisfordShipLampsSetCB";
+inline constexpr const char kCBOrrisfordLaserShow[] = "CPBOrrisfordLaserShowSetCB";
+inline constexpr const char kCBOrrisfordTrenchCol[] = "CPBOrrisfordTrenchColSetCB";

@@ -7,6 +7,7 @@
 #include "platform/MeshModel.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
+#include "table/TableLinks.h"
 #include "table/TableSound.h"
 #include "tables/common/ExtDll.h"
 
@@ -60,8 +61,9 @@ void SendSwitches(const ExtBridgeProfile& p) {
                     dedicated(index, group, 1 - Bit(EMUIO.Switches, 64 + group * 16 + index));
         return;
     }
+    const int groups = p.switches == ExtSwitchHandover::kDirect64And16 ? 4 : 6;
     if (matrix)
-        for (int group = 0; group < 6; ++group)
+        for (int group = 0; group < groups; ++group)
             for (int index = 0; index < 16; ++index) matrix(index, group, Bit(EMUIO.Switches, group * 16 + index));
     if (dedicated)
         for (int index = 0; index < 16; ++index) dedicated(index, 0, Bit(EMUIO.SystemSwitches, index));
@@ -85,20 +87,30 @@ void TakeLamps(const ExtBridgeProfile& p) {
         for (int row = 0; row < rows; ++row)
             for (int column = 0; column < 8; ++column)
                 colour(column, row, reinterpret_cast<uint8_t*>(&ExtLampColours[row * 8 + column].red));
-        for (int column = 0; column < kExtGiRecords; ++column)
-            colour(column, 12, reinterpret_cast<uint8_t*>(&ExtGiColours[column].red));
+        if (p.giColours)
+            for (int column = 0; column < kExtGiRecords; ++column)
+                colour(column, 12, reinterpret_cast<uint8_t*>(&ExtGiColours[column].red));
     }
     const auto state = gExtDll.halvard_get_lamp_state_fn;
     for (int column = 0; column < 8; ++column) {
         for (int row = 0; row < rows; ++row) {
             ExtLampColour& record = ExtLampColours[row * 8 + column];
-            const int decay = row < 10 ? 32 : 4;
+            const int decay = row < 10 ? p.darkRowDecay : 4;
             record.intensity = static_cast<int8_t>(record.intensity > decay ? record.intensity - decay : 0);
             if (state && state(column, row)) {
                 SetBit(EMUIO.Lamps, row * 8 + column, 1);
                 record.intensity = static_cast<int8_t>(row >= p.firstBrightRow ? 127 : 32);
             }
         }
+    }
+    if (!p.lampColourModes) return;
+    const int modeCount = p.lampColourModeCount < rows * 8 ? p.lampColourModeCount : rows * 8;
+    for (int lamp = 0; lamp < modeCount; ++lamp) {
+        if (lamp >= 65 && lamp <= 67) continue;
+        const ExtLampColour& c = ExtLampColours[lamp];
+        const int mode = p.lampColourModes[lamp];
+        const int channel = mode == 0 ? c.red : mode == 1 ? c.green : mode == 2 ? c.blue : 0;
+        if (channel > 0) SetBit(EMUIO.Lamps, lamp, 1);
     }
 }
 
@@ -121,8 +133,23 @@ void NoFlipperInput(int, int) {}
 // The saved grand champion and high scores of the table into the machine.
 void WriteSavedHighScores() {}
 
+void WarmUpSteps(int steps, int initOrder) {
+    ExtDll_SoundMute(1);
+    for (int i = 0; i < steps; ++i) ExtBridge_Step();
+    if (initOrder) {
+        WriteSavedHighScores();
+        ExtBridge_SetVolumes();
+        ExtDll_SoundMute(0);
+    } else {
+        ExtDll_SoundMute(0);
+        ExtBridge_SetVolumes();
+    }
+}
+
 // The player-turn screen (menu state 34) of the front end.
-void RequestPlayerTurnScreen() {}
+void RequestPlayerTurnScreen() {
+    TableMenu_SetNextState(kMenuNextPlayer);
+}
 
 int MachineVolume() {
     CSoundManager* manager = TableSound_GetManager();
@@ -178,11 +205,14 @@ void ExtBridge_Install(const ExtBridgeProfile* profile) {
     EmuHW.WriteGameStatus = ExtBridge_WriteGameStatus;
     EmuHW.PressStart = ExtBridge_StartButton;
     EmuHW.SetServiceButtons = ExtBridge_ServiceButtons;
-    EmuHW.FlipperInput = profile->flipperInput ? ExtBridge_FlipperInput : NoFlipperInput;
+    EmuHW.FlipperInput = profile->flipperInput == kExtFlipperInputLibrary    ? ExtBridge_FlipperInput
+                         : profile->flipperInput == kExtFlipperInputSwitches ? ExtBridge_FlipperInputSwitches
+                                                                             : NoFlipperInput;
     EmuHW.SoundMute = ExtDll_SoundMute;
     EmuHW.DmdWidth = 128;
     EmuHW.DmdHeight = 32;
-    if (profile->switches == ExtSwitchHandover::kDirect96And16) {
+    if (profile->switches == ExtSwitchHandover::kDirect96And16 ||
+        profile->switches == ExtSwitchHandover::kDirect64And16) {
         for (int n = 0; n < EMU_SWITCH_MAP_SIZE; ++n) gIdentityMap[n] = n + 1;
         for (int i = 0; i < EMU_MATRIX_SWITCHES; ++i) gIdentityUnmap[i] = i;
         EmuHW.SwitchMap = gIdentityMap;
@@ -241,28 +271,20 @@ void ExtBridge_SetVolumes() {
 void ExtBridge_WarmUp(int initOrder) {
     const ExtBridgeProfile* p = ext_bridge::gProfile;
     if (!p) return;
-    ExtDll_SoundMute(1);
-    for (int i = 0; i < p->warmupSteps; ++i) ExtBridge_Step();
-    if (initOrder) {
-        ext_bridge::WriteSavedHighScores();
-        ExtBridge_SetVolumes();
-        ExtDll_SoundMute(0);
-    } else {
-        ExtDll_SoundMute(0);
-        ExtBridge_SetVolumes();
-    }
+    ext_bridge::WarmUpSteps(p->warmupSteps, initOrder);
 }
 
 void ExtBridge_MachineReset() {
     const ExtBridgeProfile* p = ext_bridge::gProfile;
     if (!p) return;
     ExtDll_QuiesceSound();
-    ExtBridge_HandOverResource(1);
+    ExtBridge_HandOverResource(p->resetPersistentItem);
     if (gExtDll.halvard_reset_fn) gExtDll.halvard_reset_fn(gOperatorMode ? 0 : 1);
     if (gExtDll.halvard_set_free_play_fn) gExtDll.halvard_set_free_play_fn();
     if (p->clearsSystemSwitches) std::memset(EMUIO.SystemSwitches, 0, sizeof EMUIO.SystemSwitches);
+    if (p->resetRefillFlag) *p->resetRefillFlag = 1;
     if (gCurrentTable) gCurrentTable->FillTrough();
-    ExtBridge_WarmUp(0);
+    ext_bridge::WarmUpSteps(p->resetWarmupSteps > 0 ? p->resetWarmupSteps : p->warmupSteps, 0);
     ExtDll_ResumeSound();
 }
 
@@ -328,8 +350,14 @@ void ExtBridge_ServiceButtons(int b0, int b1, int b2, int b3, int b4, int b5, in
         Emu_SetSwitch(65, b1 ? 1 : 0);
         break;
     case ExtServiceButtons::kSwitch78And81:
-        Emu_SetSwitch(78, b0 ? 1 : 0);
-        Emu_SetSwitch(81, b1 ? 1 : 0);
+    case ExtServiceButtons::kSwitch52And53:
+        if (p->serviceButtons == ExtServiceButtons::kSwitch52And53) {
+            Emu_SetSwitch(52, b0 ? 1 : 0);
+            Emu_SetSwitch(53, b1 ? 1 : 0);
+        } else {
+            Emu_SetSwitch(78, b0 ? 1 : 0);
+            Emu_SetSwitch(81, b1 ? 1 : 0);
+        }
         SetSystemBitOnChange(1, b2, 3);
         SetSystemBitOnChange(2, b3, 2);
         SetSystemBitOnChange(3, b4, 1);
@@ -349,6 +377,11 @@ void ExtBridge_FlipperInput(int left, int right) {
     }
     if (left) Emu_PulseSwitch(73, 50);
     if (right) Emu_PulseSwitch(75, 50);
+}
+
+void ExtBridge_FlipperInputSwitches(int left, int right) {
+    if (left) Emu_PulseSwitch(3, 50);
+    if (right) Emu_PulseSwitch(4, 50);
 }
 
 void ExtBridge_SetSwitchBit(int bit, int state) {
@@ -416,7 +449,8 @@ void ExtBridge_ClearLampLinks() {
     ext_bridge::gColourLinkCount = 0;
 }
 
-void ExtBridge_LinkLampColours(CPBTable* table, uint16_t materialPackage, const int* groups) {
+void ExtBridge_LinkLampColours(CPBTable* table, uint16_t materialPackage, const int* groups,
+                               const int* flagGroups) {
     using namespace ext_bridge;
     std::memset(&ExtLampMaterials, 0, sizeof ExtLampMaterials);
     if (!table || !groups) return;
@@ -443,7 +477,7 @@ void ExtBridge_LinkLampColours(CPBTable* table, uint16_t materialPackage, const 
             ExtLampColours[lamp].row = static_cast<uint8_t>(lamp / 8);
         }
     }
-    for (const int* g = groups; *g >= 0; ++g) ExtBridge_FlagLampGroupModel(table, *g);
+    for (const int* g = flagGroups ? flagGroups : groups; *g >= 0; ++g) ExtBridge_FlagLampGroupModel(table, *g);
 }
 
 void ExtBridge_FlagLampGroupModel(CPBTable* table, int group) {

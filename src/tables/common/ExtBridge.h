@@ -27,6 +27,8 @@ enum class ExtSwitchHandover : int32_t {
     // 96 matrix bits (groups 0..5) and system switches 0..15 (dedicated group 0), level as
     // stored (1 = closed); the identity switch map.
     kDirect96And16,
+    // As kDirect96And16 with 64 matrix bits (groups 0..3).
+    kDirect64And16,
 };
 
 // What the seven service-button states do.
@@ -38,6 +40,8 @@ enum class ExtServiceButtons : int32_t {
     // b0 sets switch 78, b1 switch 81 each call; b2..b5 set bits 3, 2, 1, 0 of system-switch
     // byte 1 on a change.
     kSwitch78And81,
+    // b0 sets switch 52, b1 switch 53 each call; b2..b5 as kSwitch78And81.
+    kSwitch52And53,
 };
 
 struct ExtBridgeProfile {
@@ -54,6 +58,23 @@ struct ExtBridgeProfile {
     int32_t flipperCoils[4];    // captured coils that replace the four flipper states (-1: 0)
     int32_t clearsSystemSwitches; // a reset (and Init) clears the four system-switch bytes
     int32_t warmupSteps;        // 300
+    // ---- Values that most libraries share ----
+    int32_t resetWarmupSteps = 0;    // the warm-up of a machine reset (0: warmupSteps)
+    int32_t resetPersistentItem = 1; // the item a machine reset hands over as persistent data
+    int32_t* resetRefillFlag = nullptr; // raised by a machine reset before the table's FillTrough
+    int32_t darkRowDecay = 32;       // the intensity a dark lamp of rows 0..9 loses a step
+    int32_t giColours = 1;           // the four GI colours are read each step
+    // A lamp is also lit while the colour channel of its mode is above 0 (mode 0 red, 1 green,
+    // 2 blue, others never); lamps from lampColourModeCount on and 65..67 take no colour test.
+    const uint8_t* lampColourModes = nullptr;
+    int32_t lampColourModeCount = 0;
+};
+
+// Flipper input kinds of ExtBridgeProfile::flipperInput.
+enum : int32_t {
+    kExtFlipperInputNone = 0,
+    kExtFlipperInputLibrary = 1,  // dedicated switches 8 and 10 at once, switches 73 and 75 pulsed
+    kExtFlipperInputSwitches = 2, // switches 3 (left) and 4 (right) pulsed, no library call
 };
 
 // One colour record per library lamp (index row x 8 + column).
@@ -95,6 +116,7 @@ void ExtBridge_WriteGameStatus();
 void ExtBridge_StartButton(int action, int ms);
 void ExtBridge_ServiceButtons(int b0, int b1, int b2, int b3, int b4, int b5, int b6);
 void ExtBridge_FlipperInput(int left, int right);
+void ExtBridge_FlipperInputSwitches(int left, int right);
 
 // ---- Pieces the table classes use ----
 // Hands item (the ROM 0, the persistent data 1) of the profile's package to the library when the
@@ -129,8 +151,10 @@ extern ExtLampMaterialLists ExtLampMaterials;
 // Links the lamp materials of the table's lamp groups to the colour records: every lamp entry of
 // the groups named (a list ending in -1) adds its two material items of the lamp-material package
 // to its lamp's list, each listed material takes the lamp's record as its colour source and the
-// record learns its column and row, and the groups' models are flagged as colour-driven.
-void ExtBridge_LinkLampColours(CPBTable* table, uint16_t materialPackage, const int* groups);
+// record learns its column and row, and the groups' models are flagged as colour-driven (those of
+// flagGroups instead, a list ending in -1, when given).
+void ExtBridge_LinkLampColours(CPBTable* table, uint16_t materialPackage, const int* groups,
+                               const int* flagGroups = nullptr);
 // Flags the model of a lamp group (when the group and its model exist) as colour-driven.
 void ExtBridge_FlagLampGroupModel(CPBTable* table, int group);
 // Points one material's colour at the GI records (clearing them) and flags it.

@@ -6,6 +6,9 @@
 #include "emu/core/EmuHW.h"
 #include "engine/Log.h"
 #include "host/DynLib.h"
+#include "platform/AudioVoices.h"
+#include "platform/FrameTiming.h"
+#include "platform/RendererApi.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CabinetButtons.h"
 #include "table/TableGlobals.h"
@@ -13,6 +16,7 @@
 #include "table/TableSound.h"
 #include "tables/common/ExtDll.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -159,16 +163,8 @@ int CPBExtLibraryTable::SetSoundActive(int resume) {
 
 int CPBExtLibraryTable::StartFlipperHoldSound() {
     if (mProfile.soundActorItem <= 0 || !mProfile.soundPackage) return CPBTable::StartFlipperHoldSound();
-    if (mFlipperHoldVoice) return 1;
-    VoiceRecord* voice = nullptr;
-    if (!Audio_AllocVoice(&voice) || !voice) return 0;
-    mFlipperHoldVoice = voice;
-    voice->mRepeatCount = 0;
-    Audio_PlayOnVoice(voice, (RSID(mProfile.soundPackage) << 16) | RSID(mProfile.soundActorItem));
-    voice->mChannelVolumes[0] = 0.0f;
-    voice->mChannelVolumes[1] = 0.0f;
-    Audio_SetVoiceVolume(voice, 0);
-    return 1;
+    return ExtLibraryTable_StartHoldSound(this, (RSID(mProfile.soundPackage) << 16) |
+                                                    RSID(mProfile.soundActorItem));
 }
 
 int CPBExtLibraryTable::StartNewGame(int start) {
@@ -233,4 +229,32 @@ int CPBExtLibraryTable::SetCabinetButton(int button, int state) {
 int CPBExtLibraryTable::FilterFlipperButtons(int* left, int* right, int* left2, int* right2) {
     ExtBridge_FilterFlipperButtons(left, right, left2, right2);
     return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pieces several tables share
+// ---------------------------------------------------------------------------------------------
+
+int ExtLibraryTable_StartHoldSound(CPBTable* table, RSID sound) {
+    if (!table) return 0;
+    if (table->mFlipperHoldVoice) return 1;
+    VoiceRecord* voice = nullptr;
+    if (!Audio_AllocVoice(&voice) || !voice) return 0;
+    table->mFlipperHoldVoice = voice;
+    voice->mRepeatCount = 0;
+    Audio_PlayOnVoice(voice, sound);
+    voice->mChannelVolumes[0] = 0.0f;
+    voice->mChannelVolumes[1] = 0.0f;
+    Audio_SetVoiceVolume(voice, 0);
+    return 1;
+}
+
+void ExtLibraryTable_DrawIndicator(RSID picture) {
+    BitmapHeader* bitmap = static_cast<BitmapHeader*>(LoadResource(picture));
+    const int32_t w = Renderer_GetTargetWidth(), h = Renderer_GetTargetHeight();
+    if (!bitmap || w <= 0 || h <= 0) return;
+    const float width = float(std::max(w, h)) / 1920.0f * 128.0f;
+    const float height = float(std::min(w, h)) / 1080.0f * 128.0f;
+    BitmapQuad quad = {bitmap, 0, 0, 1024, 1024, float(w) - width, float(h) * 0.25f, width, height, 0};
+    DrawBitmapQuad(&quad);
 }

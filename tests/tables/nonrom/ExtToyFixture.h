@@ -1,0 +1,60 @@
+#pragma once
+
+// The toys of an outside-library table made from their definitions' "Func" on a small playfield
+// of the table's class (whose constructor registers the sets): toys with links, balls, contacts,
+// and the emulated switches read back without a switch map.
+
+#include "ReelTableFixture.h"
+
+#include "emu/core/EmuHW.h"
+#include "emu/core/EmuSwitches.h"
+#include "objects/CPBBall.h"
+#include "objects/PBContact.h"
+#include "scene/CActor.h"
+#include "scene/CSimObject.h"
+
+#include <cstring>
+#include <vector>
+
+namespace ext_toy_fixture {
+
+template <class Table> class ExtToyTest : public reel_table_test::ReelTableTest<Table> {
+protected:
+    using Base = reel_table_test::ReelTableTest<Table>;
+    void SetUp() override {
+        Base::SetUp();
+        this->table->mEmulated = 1;
+        std::memset(&EMUIO, 0, sizeof EMUIO);
+        std::memset(EmuHW.SwitchPolarity, 0, sizeof EmuHW.SwitchPolarity);
+        EmuHW.SwitchMap = nullptr;
+        reel_table_test::gChimes.clear();
+    }
+    // A toy with its set ("Func"), its values and the object its first link names.
+    CPBUnique* Toy(const char* name, const char* set, std::vector<float> vars = {},
+                   const char* link = nullptr, CVector3 at = {}) {
+        PBObjectDef d = reel_table_test::Def(PB_OBJECTTYPE_UNIQUE, name);
+        if (set) std::strncpy(d.callbackSet, set, kPBNameSize - 1);
+        for (size_t i = 0; i < vars.size() && i < size_t(kPBObjectParams); ++i) d.params[i] = vars[i];
+        if (link) {
+            std::strncpy(d.links[0], link, kPBNameSize - 1);
+            d.linkCount = 1;
+        }
+        d.position = at;
+        d.collision.given = 1;
+        d.collision.shape = kVolumeSphere;
+        d.collision.manual[3] = 50.0f;
+        return dynamic_cast<CPBUnique*>(this->field->Make(d));
+    }
+    // The ball touches the toy (the ball's actor first).
+    static void Touch(CPBUnique* toy, CPBBall* ball) {
+        ContactRecord c = Contact_Make({}, {0, 0, 1}, ball->BallActor(), toy->GetActor());
+        toy->onActorEvent(toy, &c);
+    }
+    static CSimObject* Sim(CPBTableObject* object) { return object->GetActor()->GetTransform(); }
+    static CVector3 Rotation(CPBTableObject* object) { return *Sim(object)->GetRotation(); }
+    static void Updates(CPBUnique* toy, int n) {
+        for (int i = 0; i < n; ++i) toy->onUpdate(toy);
+    }
+};
+
+} // namespace ext_toy_fixture
