@@ -5,6 +5,7 @@
 #include "emu/core/EmuSwitches.h"
 #include "platform/CSoundManager.h"
 #include "platform/MeshModel.h"
+#include "table/CPBSaveData.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableLinks.h"
@@ -131,7 +132,9 @@ void SetSystemBitOnChange(int latch, int value, int bit) {
 void NoFlipperInput(int, int) {}
 
 // The saved grand champion and high scores of the table into the machine.
-void WriteSavedHighScores() {}
+void WriteSavedHighScores() {
+    CPBSaveData::WriteHighScoresToMachine();
+}
 
 void WarmUpSteps(int steps, int initOrder) {
     ExtDll_SoundMute(1);

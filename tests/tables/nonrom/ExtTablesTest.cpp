@@ -178,3 +178,25 @@ TEST_F(ExtTablesTest, EveryBuiltInClassIsListedOnce) {
 }
 
 } // namespace ext_tables_test
+
+namespace ext_tables_test {
+
+// A table that keeps its high scores in the machine hands the saved ones to the library when it
+// starts, after the warm-up.
+TEST_F(ExtTablesTest, TheSavedHighScoresReachTheLibraryAtStart) {
+    const char* file = CPBTableOrmsdale(103).mProfile.bridge->libraryFile;
+    mFolder.Provide(file);
+    FakeHalvardState* s = mFolder.State(file);
+    ASSERT_NE(s, nullptr);
+    PBHighScoreRecord& saved = CPBSaveData::Image()->highScores[103];
+    saved.entries[0].score = 9000000;
+    for (int i = 1; i < 5; ++i) saved.entries[i].score = 1000000u * uint64_t(6 - i);
+    auto* table = new CPBTableOrmsdale(103);
+    mTable = table;
+    table->mEmulateHighScore = 1;
+    ASSERT_EQ(table->StartLibrary(), 1);
+    EXPECT_EQ(s->writtenChampion, 9000000u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(s->writtenHighScores[i], 1000000u * uint64_t(5 - i)) << i;
+}
+
+} // namespace ext_tables_test
