@@ -75,6 +75,7 @@ void MenuLayers_InstallTableHudLink() {
     PBHudLinkHooks hud{};
     hud.hudContainer = []() -> GUIControlBase* { return CMenuManager::Instance()->mHUD; };
     hud.menuState = [] { return CMenuManager::Instance()->mCurrentState; };
+    PBHudLink_FillTablePlay(&hud);
     PBHudLink_SetHooks(&hud);
 }
 

@@ -127,7 +127,8 @@ public:
     void Goal(int goal) { CompleteGoal(mProfile.tableId, goal); }
     // The chime (package << 16 | item) at the effects volume.
     static void PlayChime(RSID rsid);
-    // The points to the current player's record unless tilted, with the generic score goals.
+    // The points through the table's score display: to the current player's record unless
+    // tilted, with the score display's goals.
     void HudAddScore(int32_t points);
     // The score goals of a score N (the score before the points plus the points): below the top
     // score goal 4 from level4 on, else goal 9; and the per-ball goals 3 and 8 on the points since
