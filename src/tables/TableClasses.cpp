@@ -10,6 +10,9 @@
 #include "tables/nonrom/Penhallow.h"
 #include "tables/nonrom/Zalemburg.h"
 
+#include "tables/nonrom/Grantholme.h"
+#include "tables/nonrom/Nettlevane.h"
+
 #include <cstring>
 
 namespace table_classes {
@@ -30,6 +33,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableZalemburg", Create<CPBTableZalemburg>, nullptr},
     {"CPBTableFerrowick", Create<CPBTableFerrowick>, nullptr},
     {"CPBTableGrisselby", Create<CPBTableGrisselby>, nullptr},
+    {"CPBTableNettlevane", Create<CPBTableNettlevane>, nullptr},
+    {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -50,7 +50,8 @@ CPBReelTable::CPBReelTable(int tableId, const ReelTableProfile& profile)
     mTableId = profile.tableId;
     gCurrentTableId = profile.tableId;
     mEmulationRunning = 0;
-    for (int t = 0; t < kPBHeadTrackPresets; ++t) {
+    // A table without presets of its own keeps the core's.
+    for (int t = 0; profile.headTracking && t < kPBHeadTrackPresets; ++t) {
         mHeadTracking[t].first = profile.headTracking[0][t];
         mHeadTracking[t].second = profile.headTracking[1][t];
     }

@@ -34,7 +34,7 @@ struct ReelTableProfile {
     const int32_t* reelRows;           // kReelRowsHigh or kReelRowsLow
     uint64_t reelCap;                  // the reels show at most this score (0: no cap)
     int32_t fastReset;                 // the start-of-game fast spin (no timer at the wrap)
-    const CVector3 (*headTracking)[4]; // the two preset sets, camera types 0..3
+    const CVector3 (*headTracking)[4]; // the two preset sets, camera types 0..3 (null: the core's)
     const PBCallbackSetEntry* toys;    // the toy callback sets the constructor registers
     int32_t toyCount;
 };
