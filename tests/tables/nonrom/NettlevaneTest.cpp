@@ -169,9 +169,11 @@ TEST_F(NettlevaneTest, ReelsStepOneAtATimeWithClicksAndCarryThroughAFullTurn) {
     EXPECT_EQ(Chimes(kLowStep), 0);
 
     // 9,990 to 10,000: the tens wraps and carries, the hundreds and the thousands follow in the
-    // same frame, each with its click; the ten-thousands reel (silent) reaches 1 later.
+    // same frame, each with its click, even while their own timers run; the ten-thousands reel
+    // (silent) reaches 1 later.
     gChimes.clear();
     ShowOnReels(9990);
+    for (int i = 0; i <= 2; ++i) table->mReelTimer[i] = 50; // a carry does not wait for them
     CPBPlayerInfo::Instance()->mPlayers[0].score = 10000;
     Frames(1);
     EXPECT_EQ(Reels(), (std::vector<int>{0, 0, 0, 0, 0}));
