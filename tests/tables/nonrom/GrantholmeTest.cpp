@@ -4,6 +4,8 @@
 
 #include "ReelTableFixture.h"
 
+#include "tables/TableClasses.h"
+
 #include "tables/common/CallbackSetNames.h"
 #include "tables/nonrom/Grantholme.h"
 
@@ -41,6 +43,9 @@ TEST_F(GrantholmeTest, AScriptedGameWithCardAwardsBonusAndCollectEndsAfterTheLas
     ASSERT_NE(wheel->onUpdate, nullptr);
     EXPECT_EQ(wheel->onUpdate(wheel), 0);
 
+    // The class factory's list holds the class under its name.
+    ASSERT_NE(TableClasses_Find("CPBTableGrantholme"), nullptr);
+    EXPECT_STREQ(table->GetClassName(), "CPBTableGrantholme");
     Start();
     ASSERT_EQ(table->mGameState, kPBGameBallInPlay);
     for (int lamp : {23, 24, 25, 26, 30, 31, 32, 33, 37, 3}) EXPECT_TRUE(On(lamp)) << lamp;

@@ -3,6 +3,8 @@
 
 #include "ReelTableFixture.h"
 
+#include "tables/TableClasses.h"
+
 #include "tables/nonrom/Nettlevane.h"
 
 namespace nettlevane_test {
@@ -47,6 +49,9 @@ protected:
 };
 
 TEST_F(NettlevaneTest, AScriptedGameScoresLampsGoalsAndEndsAfterTheLastBall) {
+    // The class factory's list holds the class under its name.
+    ASSERT_NE(TableClasses_Find("CPBTableNettlevane"), nullptr);
+    EXPECT_STREQ(table->GetClassName(), "CPBTableNettlevane");
     Start();
     ASSERT_EQ(table->mGameState, kPBGameBallInPlay);
     EXPECT_EQ(table->mBalls[0]->mState, kPBBallInPlay);
