@@ -6,7 +6,9 @@
 
 #include "emu/core/EmuHW.h"
 #include "engine/RezFixture.h"
+#include "engine/SafeArea.h"
 #include "platform/BitmapHeader.h"
+#include "platform/CPCApp.h"
 #include "platform/TextureLoader.h"
 #include "support/BitmapFixture.h"
 #include "table/GUIDuzerizLCDDisplay.h"
@@ -138,6 +140,28 @@ TEST_F(EmbervickTest, TwoBallsAndOneHundredSeventyNineSecondsGiveTheClockGoal) {
     Hit(15);
     EXPECT_TRUE(HasGoal(38, 1));
     EXPECT_EQ(table->mClock, 181000);
+}
+
+TEST_F(EmbervickTest, TheScoreHudTakesThePictureOfTheDisplayClassAndSixPlaces) {
+    struct Case {
+        int32_t displayClass;
+        RSID picture;
+        int16_t scale;
+    };
+    const Case cases[] = {{0, 3361, 1}, {1, 3362, 2}, {2, 3363, 4}};
+    const int32_t saved = gDisplayClass;
+    for (const Case& c : cases) {
+        gDisplayClass = c.displayClass;
+        ASSERT_EQ(table->LayoutScoreDisplay(), 1);
+        const PBScoreLayout& l = table->mScoreHud.mLayout;
+        EXPECT_EQ(l.panelRsid, c.picture) << c.displayClass;
+        EXPECT_EQ(l.digitCount, 6) << c.displayClass;
+        EXPECT_EQ(l.panels[0].w, 160 * c.scale) << c.displayClass;
+        EXPECT_EQ(l.digitHeight, 26 * c.scale) << c.displayClass;
+        // The second player's panel is measured from the right edge.
+        EXPECT_EQ(l.panels[1].x + l.panels[1].w, gSafeArea.right) << c.displayClass;
+    }
+    gDisplayClass = saved;
 }
 
 // ---- The LCD over its pictures ----
