@@ -1,5 +1,9 @@
 #include "table/TableHudLink.h"
 
+#include "table/CPBPlayerInfo.h"
+#include "table/CPBTable.h"
+#include "table/TableGlobals.h"
+
 namespace table_hud_link {
 
 GUIControlBase* NoContainer() {
@@ -116,4 +120,18 @@ void PBHudLink_SetHooks(const PBHudLinkHooks* hooks) {
 
 const PBHudLinkHooks& PBHudLink() {
     return table_hud_link::gHooks;
+}
+
+void PBHudLink_FillTablePlay(PBHudLinkHooks* hooks) {
+    if (!hooks) return;
+    hooks->playerScore = [](int player) { return CPBPlayerInfo::Instance()->GetScore(player); };
+    hooks->playerScoreRecord = [](int player) -> uint64_t* {
+        if (player < 0 || player >= kPBPlayers) return nullptr;
+        return &CPBPlayerInfo::Instance()->mPlayers[player].score;
+    };
+    hooks->playerBallsLeft = [](int player) { return CPBPlayerInfo::Instance()->GetBallsLeft(player); };
+    hooks->completeGoal = [](int tableId, int goal) {
+        return gCurrentTable ? gCurrentTable->CompleteGoal(tableId, goal) : 0;
+    };
+    hooks->goalsBlocked = [] { return gCurrentTable && gCurrentTable->GoalsBlocked() ? 1 : 0; };
 }

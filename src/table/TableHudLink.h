@@ -65,3 +65,8 @@ struct PBHudLinkHooks {
 // Installs hooks; null members keep their defaults. A null pointer restores every default.
 void PBHudLink_SetHooks(const PBHudLinkHooks* hooks);
 const PBHudLinkHooks& PBHudLink();
+
+// Fills the table-at-play members that the table core serves itself: the player records
+// (scores, the score fields and balls left) and the current table's goals. The layer that
+// installs the hooks passes its set through this first.
+void PBHudLink_FillTablePlay(PBHudLinkHooks* hooks);

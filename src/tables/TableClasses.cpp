@@ -7,7 +7,9 @@
 #include "tables/nonrom/Fallowmere.h"
 #include "tables/nonrom/Ferrowick.h"
 #include "tables/nonrom/Galdrun.h"
+#include "tables/nonrom/Grantholme.h"
 #include "tables/nonrom/Grisselby.h"
+#include "tables/nonrom/Nettlevane.h"
 #include "tables/nonrom/Orrisford.h"
 #include "tables/nonrom/Pellaquin.h"
 #include "tables/nonrom/Penhallow.h"
@@ -41,6 +43,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableWesteray", Create<CPBTableWesteray>, Westeray_Ready},
     {"CPBTableOrrisford", Create<CPBTableOrrisford>, Orrisford_Ready},
     {"CPBTableFallowmere", Create<CPBTableFallowmere>, Fallowmere_Ready},
+    {"CPBTableNettlevane", Create<CPBTableNettlevane>, nullptr},
+    {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -22,10 +22,6 @@ const int32_t kReelRowsLow[kReelRows] = {0, 45, 92, 136, 182, 229, 274, 320, 365
 
 namespace reel_table {
 
-// The generic score levels of the score display for tables without levels of their own.
-constexpr uint64_t kGenericGoal4 = 9999999ull;
-constexpr uint64_t kGenericGoal9 = 99999999ull;
-
 void SetLamp(CPBLampBase* lamp, int on) {
     if (!lamp) return;
     lamp->value = on;
@@ -54,7 +50,8 @@ CPBReelTable::CPBReelTable(int tableId, const ReelTableProfile& profile)
     mTableId = profile.tableId;
     gCurrentTableId = profile.tableId;
     mEmulationRunning = 0;
-    for (int t = 0; t < kPBHeadTrackPresets && profile.headTracking; ++t) {
+    // A table without presets of its own keeps the core's.
+    for (int t = 0; profile.headTracking && t < kPBHeadTrackPresets; ++t) {
         mHeadTracking[t].first = profile.headTracking[0][t];
         mHeadTracking[t].second = profile.headTracking[1][t];
     }
@@ -268,11 +265,7 @@ void CPBReelTable::PlayChime(RSID rsid) {
 }
 
 void CPBReelTable::HudAddScore(int32_t points) {
-    if (gTilted) return;
-    CPBPlayerInfo::Instance()->AddScore(points);
-    const uint64_t score = CurrentScore();
-    if (score >= reel_table::kGenericGoal4) Goal(4);
-    if (score >= reel_table::kGenericGoal9) Goal(9);
+    mScoreHud.AddScore(static_cast<uint64_t>(static_cast<int64_t>(points)));
 }
 
 void CPBReelTable::CheckScoreGoals(uint64_t after, uint64_t scoreAtBallStart, const ScoreGoalLevels& levels) {

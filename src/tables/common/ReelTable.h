@@ -34,7 +34,7 @@ struct ReelTableProfile {
     const int32_t* reelRows;           // kReelRowsHigh or kReelRowsLow
     uint64_t reelCap;                  // the reels show at most this score (0: no cap)
     int32_t fastReset;                 // the start-of-game fast spin (no timer at the wrap)
-    const CVector3 (*headTracking)[4]; // the two preset sets, camera types 0..3 (null: none set)
+    const CVector3 (*headTracking)[4]; // the two preset sets, camera types 0..3 (null: the core's)
     const PBCallbackSetEntry* toys;    // the toy callback sets the constructor registers
     int32_t toyCount;
 };
@@ -130,7 +130,8 @@ public:
     void Goal(int goal) { CompleteGoal(mProfile.tableId, goal); }
     // The chime (package << 16 | item) at the effects volume.
     static void PlayChime(RSID rsid);
-    // The points to the current player's record unless tilted, with the generic score goals.
+    // The points through the table's score display: to the current player's record unless
+    // tilted, with the score display's goals.
     void HudAddScore(int32_t points);
     // The score goals of a score N (the score before the points plus the points): below the top
     // score goal 4 from level4 on, else goal 9; and the per-ball goals 3 and 8 on the points since

@@ -1,6 +1,13 @@
 #include "tables/nonrom/Embervick.h"
 
 #include "emu/core/EmuHW.h"
+#include "engine/CResourceManager.h"
+#include "engine/SafeArea.h"
+#include "platform/BitmapHeader.h"
+#include "platform/CPCApp.h"
+#include "platform/MeshModel.h"
+#include "platform/TextureLoader.h"
+#include "table/GUIDuzerizLCDDisplay.h"
 #include "platform/CSoundManager.h"
 #include "platform/FrameTiming.h"
 #include "table/CPBPlayerInfo.h"
@@ -615,6 +622,20 @@ void CPBTableEmbervick::BuildLcd() {
     digits(35, 1, kZero, 99);
     digits(36, 1, kBalls, 99);
     digits(38, 3, kClockX, 22);
+
+    if (mLcd) ReleaseLcd();
+    CResourceManager* resources = CResourceManager::Instance();
+    if (!resources->IsLoaded(kLcdPackage))
+        mLcdPackageLoaded = resources->LoadResource(kLcdPackage, kLcdName) ? 1 : 0;
+    mLcd = new GUIDuzerizLCDDisplay(kLcdPackage, kLcdCells, mLcdX, mLcdY, mLcdKind, kLcdPanel);
+    if (mLcd) {
+        mLcd->SetName(kLcdName);
+        mLcd->LoadResources();
+    }
+    mLcdMaterial = nullptr;
+    CPBTableObject* display = FindObject(kDisplay);
+    if (display && display->GetActor() && display->mModel)
+        mLcdMaterial = MeshHeader_MaterialRecord(static_cast<MeshHeader*>(display->mModel), 0);
 }
 
 void CPBTableEmbervick::WriteCell(int cell, int digit) {
@@ -635,6 +656,73 @@ void CPBTableEmbervick::UpdateLcd() {
     const int left = CurrentBallsLeft();
     WriteCell(36, left > 9 ? 9 : (left < 0 ? 0 : left));
     for (int cell : {32, 33, 35}) WriteCell(cell, 0);
+    if (!mLcd) return;
+
+    // The two pictures by turns; a full turn toggles the displays' blink phase.
+    const int b = mLcd->mBufferIndex;
+    if (b <= 1 && mLcd->mBuffers[b]) mLcd->mQuadMain.bitmap = mLcd->mBuffers[b];
+    mLcd->mBufferIndex = uint8_t(b + 1);
+    if (mLcd->mBufferIndex >= 2) {
+        mLcd->mBufferIndex = 0;
+        gLcdBlinkPhase = gLcdBlinkPhase ? 0 : 1;
+    }
+    mLcd->ComposeDigits();
+    BitmapHeader* target = mLcd->mQuadMain.bitmap;
+    if (!target) return;
+    if ((target->flags & kBitmapDynamic) && target->textureHandle >= 0) Bitmap_UpdateTexture(target);
+    if (mLcdMaterial) MeshMaterial_SetTexture(mLcdMaterial, 0, target);
 }
 
-void CPBTableEmbervick::ReleaseLcd() {}
+void CPBTableEmbervick::ReleaseLcd() {
+    using namespace embervick;
+    // The display's material must not keep a picture of the control: it shows its own texture
+    // again.
+    if (mLcdMaterial) {
+        if (BitmapHeader* own = Bitmap(kDisplayTexture)) MeshMaterial_SetTexture(mLcdMaterial, 0, own);
+        mLcdMaterial = nullptr;
+    }
+    if (mLcdPackageLoaded) {
+        CResourceManager::Instance()->UnloadResource(kLcdPackage);
+        mLcdPackageLoaded = 0;
+    }
+    delete mLcd;
+    mLcd = nullptr;
+}
+
+// The digit score HUD: six places per player, the players' panels two on the left and two on the
+// right of the safe area, the ball and credit digits between them; class 1 doubles and class 2
+// quadruples the class-0 sizes.
+int CPBTableEmbervick::LayoutScoreDisplay() {
+    using namespace embervick;
+    const int displayClass = gDisplayClass >= 0 && gDisplayClass <= 2 ? gDisplayClass : 0;
+    const int16_t f = int16_t(1 << displayClass);
+    PBScoreLayout& l = mScoreHud.mLayout;
+    l = {};
+    l.panelRsid = kScoreHudPictures[displayClass];
+    l.digitCount = 6;
+    l.digitWidth = int16_t(20 * f);
+    l.digitHeight = int16_t(26 * f);
+    const int16_t w = int16_t(160 * f), h = int16_t(33 * f);
+    const SafeAreaRect& a = gSafeArea;
+    for (int p = 0; p < 4; ++p) {
+        PBScorePanelLayout& panel = l.panels[p];
+        panel.x = int16_t(p % 2 == 0 ? a.left : a.right - w);
+        panel.y = int16_t(a.top + (p / 2) * (h + 4 * f));
+        panel.w = w;
+        panel.h = h;
+        panel.srcX = 0;
+        panel.srcY = int16_t(p * 33);
+        panel.highlightSrcY = int16_t(4 * 33 + p * 33);
+        for (int k = 0; k < 6; ++k) {
+            panel.digitX[k] = int16_t((20 + (5 - k) * 20) * f);
+            panel.digitY[k] = int16_t(4 * f);
+        }
+    }
+    l.ballX = int16_t(a.centreX - 40 * f);
+    l.ballY = int16_t(a.top);
+    l.creditX = int16_t(a.centreX + 20 * f);
+    l.creditY = int16_t(a.top);
+    const int players = gNumPlayers < 4 ? gNumPlayers : 4;
+    for (int p = 0; p < players; ++p) mScoreHud.mPanelDrawn[p] = 0;
+    return 1;
+}

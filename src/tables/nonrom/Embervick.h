@@ -8,6 +8,8 @@
 
 #include "tables/common/ReelTable.h"
 
+class GUIDuzerizLCDDisplay;
+
 namespace embervick {
 
 constexpr int kTableId = 38;
@@ -20,6 +22,12 @@ constexpr int kSolenoids = 19;
 constexpr int32_t kClockMax = 990000; // ms
 constexpr int kLcdCells = 48;
 constexpr int kLcdSlots = 64;
+// The LCD's segment package and its panel picture.
+constexpr RSID kLcdPackage = 3645;
+constexpr RSID kLcdPanel = 3644;
+inline constexpr const char kLcdName[] = "LCD HUD";
+// The score HUD's pictures by display class 0, 1 and 2.
+constexpr RSID kScoreHudPictures[3] = {3361, 3362, 3363};
 
 // Sound items of package 3360.
 enum Sound : int {
@@ -72,6 +80,7 @@ public:
     int RestorePlayerState(int player) override;
     int BeginBall(int value) override;
     int BallChangeReady() override;
+    int LayoutScoreDisplay() override;
     int DrawHud() override { return CPBTable::DrawHud(), 1; }
     float GetLightLevel(int kind, int index) override;
     int CanResetCamera() override { return 0; }
@@ -97,8 +106,11 @@ public:
     static int OnIntroSoundDone(void* table);
 
     // ---- LCD ----
+    // The cell layout, the control over the segment package and the display's material.
     void BuildLcd();
-    // The segment words of every frame: the players' scores, the clock and the balls left.
+    // Every frame: the segment words of the players' scores, the clock and the balls left, then
+    // the changed cells drawn into the next of the control's two pictures, which goes to the
+    // texture and onto the display's material.
     void UpdateLcd();
     void ReleaseLcd();
     static void WriteCell(int cell, int digit);
@@ -126,4 +138,7 @@ public:
     int32_t mLcdX[embervick::kLcdSlots] = {};
     int32_t mLcdY[embervick::kLcdSlots] = {};
     int32_t mLcdKind[embervick::kLcdSlots] = {};
+    GUIDuzerizLCDDisplay* mLcd = nullptr;
+    void* mLcdMaterial = nullptr;  // material 0 of the display's model; null without one
+    int32_t mLcdPackageLoaded = 0; // BuildLcd loaded the segment package
 };

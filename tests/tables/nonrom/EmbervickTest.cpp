@@ -5,6 +5,13 @@
 #include "ReelTableFixture.h"
 
 #include "emu/core/EmuHW.h"
+#include "engine/RezFixture.h"
+#include "engine/SafeArea.h"
+#include "platform/BitmapHeader.h"
+#include "platform/CPCApp.h"
+#include "platform/TextureLoader.h"
+#include "support/BitmapFixture.h"
+#include "table/GUIDuzerizLCDDisplay.h"
 #include "tables/nonrom/Embervick.h"
 
 #include <cstring>
@@ -133,6 +140,130 @@ TEST_F(EmbervickTest, TwoBallsAndOneHundredSeventyNineSecondsGiveTheClockGoal) {
     Hit(15);
     EXPECT_TRUE(HasGoal(38, 1));
     EXPECT_EQ(table->mClock, 181000);
+}
+
+TEST_F(EmbervickTest, TheScoreHudTakesThePictureOfTheDisplayClassAndSixPlaces) {
+    struct Case {
+        int32_t displayClass;
+        RSID picture;
+        int16_t scale;
+    };
+    const Case cases[] = {{0, 3361, 1}, {1, 3362, 2}, {2, 3363, 4}};
+    const int32_t saved = gDisplayClass;
+    for (const Case& c : cases) {
+        gDisplayClass = c.displayClass;
+        ASSERT_EQ(table->LayoutScoreDisplay(), 1);
+        const PBScoreLayout& l = table->mScoreHud.mLayout;
+        EXPECT_EQ(l.panelRsid, c.picture) << c.displayClass;
+        EXPECT_EQ(l.digitCount, 6) << c.displayClass;
+        EXPECT_EQ(l.panels[0].w, 160 * c.scale) << c.displayClass;
+        EXPECT_EQ(l.digitHeight, 26 * c.scale) << c.displayClass;
+        // The second player's panel is measured from the right edge.
+        EXPECT_EQ(l.panels[1].x + l.panels[1].w, gSafeArea.right) << c.displayClass;
+    }
+    gDisplayClass = saved;
+}
+
+// ---- The LCD over its pictures ----
+
+// A one-colour RGBA picture as a dynamic bitmap resource; the colour is told by its red.
+std::string Picture(uint16_t w, uint16_t h, uint8_t red) {
+    BitmapHeader header = MakeBitmapHeader(w, h, kFormatUnsignedByte, kPixelFormatRgba, 0, kBitmapDynamic);
+    header.pitch = uint16_t(w * 4);
+    Bytes texels(size_t(w) * h * 4);
+    for (size_t i = 0; i < texels.size(); i += 4) texels[i] = red, texels[i + 3] = 255;
+    const Bytes record = BitmapRecord(header, texels);
+    return std::string(record.begin(), record.end());
+}
+
+// The panel 3644 and the segment package 3645 (the unlit cell, then segment s as a picture of red
+// 100 + s all over, of which the display copies only the segment's own rectangle), packed and
+// opened; the table's LCD is built again over them.
+class EmbervickLcdTest : public EmbervickTest {
+protected:
+    void SetUp() override {
+        mDir.Enter();
+        EmbervickTest::SetUp();
+        TextureLoader_InstallResourceHooks();
+        mDir.Write("panel.bmp", Picture(660, 150, 50));
+        mDir.Write("cell.bmp", Picture(32, 46, 10));
+        std::string manifest = "first 3644\nentry 141 0 panel.bmp lz\npackage\n entry 141 0 cell.bmp lz\n";
+        for (int seg = 0; seg < 16; ++seg) {
+            const std::string name = "seg" + std::to_string(seg) + ".bmp";
+            mDir.Write(name, Picture(32, 46, uint8_t(100 + seg)));
+            manifest += " entry 141 0 " + name + " lz\n";
+        }
+        manifest += "end\n";
+        ASSERT_TRUE(PackArchive(mDir, "lcd.rez", manifest));
+        ASSERT_NE(CResourceManager::Instance()->OpenRezFile(mDir.File("lcd.rez").c_str()), nullptr);
+        table->BuildLcd();
+        ASSERT_NE(table->mLcd, nullptr);
+    }
+    void TearDown() override {
+        table->ReleaseLcd();
+        UnloadAllResources();
+        CResourceManager::Instance()->CloseRezFile(mDir.File("lcd.rez").c_str());
+        Resource_SetTypeHooks(nullptr);
+        EmbervickTest::TearDown();
+    }
+    // The digit that cell c of the picture shows, read from one texel inside each of the seven
+    // segments (-1 for another pattern, -2 for no picture).
+    int Shown(const BitmapHeader* picture, int cell) const {
+        if (!picture) return -2;
+        static const int kProbe[7][2] = {{15, 5}, {26, 12}, {25, 30}, {15, 38}, {3, 30}, {3, 12}, {10, 21}};
+        uint16_t mask = 0;
+        for (int seg = 0; seg < 7; ++seg) {
+            const int x = table->mLcdX[cell] + kProbe[seg][0], y = table->mLcdY[cell] + kProbe[seg][1];
+            const uint8_t red = BitmapHeader_Pixels(picture)[size_t(y) * picture->pitch + 4 * size_t(x)];
+            if (red == 100 + seg) mask |= uint16_t(1u << seg);
+        }
+        for (int d = 0; d < 10; ++d)
+            if (kEmbervickDigitSegments[d] == mask) return d;
+        return -1;
+    }
+    std::vector<int> ShownCells(int first, int count) const {
+        std::vector<int> digits;
+        for (int c = first; c < first + count; ++c) digits.push_back(Shown(table->mLcd->mQuadMain.bitmap, c));
+        return digits;
+    }
+
+    TempDir mDir;
+};
+
+TEST_F(EmbervickLcdTest, TheDisplayShowsTheScoresTheClockAndTheBallsLeft) {
+    EXPECT_EQ(table->mLcd->mName, std::string("LCD HUD"));
+    ASSERT_NE(table->mLcd->mBuffers[0], nullptr);
+    ASSERT_NE(table->mLcd->mBuffers[1], nullptr);
+    gNumPlayers = 2;
+    Start();
+    CPBPlayerInfo* players = CPBPlayerInfo::Instance();
+    players->mPlayers[0].score = 1234567; // the six lowest digits
+    players->mPlayers[1].score = 42;      // leading zeros
+    table->mClock = 125400;
+    players->mPlayers[0].ballsLeft = 12; // at most 9
+    Frames(1);
+    const BitmapHeader* first = table->mLcd->mQuadMain.bitmap;
+    EXPECT_EQ(ShownCells(0, 6), (std::vector<int>{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(ShownCells(8, 6), (std::vector<int>{0, 0, 0, 0, 4, 2}));
+    EXPECT_EQ(ShownCells(38, 3), (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(ShownCells(36, 1), (std::vector<int>{9}));
+    EXPECT_EQ(ShownCells(32, 4), (std::vector<int>{0, 0, -1, 0})); // cell 34 is never drawn
+    EXPECT_EQ(ShownCells(16, 1), (std::vector<int>{-1}));          // no third player
+
+    // Scoring: the next frame draws into the other picture, which catches up on every cell.
+    table->AddScore(10);
+    Frames(1);
+    EXPECT_NE(table->mLcd->mQuadMain.bitmap, first);
+    EXPECT_EQ(ShownCells(0, 6), (std::vector<int>{2, 3, 4, 5, 7, 7}));
+    EXPECT_EQ(ShownCells(8, 6), (std::vector<int>{0, 0, 0, 0, 4, 2}));
+    Frames(1);
+    EXPECT_EQ(table->mLcd->mQuadMain.bitmap, first);
+    EXPECT_EQ(ShownCells(0, 6), (std::vector<int>{2, 3, 4, 5, 7, 7}));
+
+    // Released, the control is gone and the segment package unloaded.
+    table->ReleaseLcd();
+    EXPECT_EQ(table->mLcd, nullptr);
+    EXPECT_FALSE(CResourceManager::Instance()->IsLoaded(embervick::kLcdPackage));
 }
 
 } // namespace embervick_test

@@ -14,6 +14,7 @@
 #include "table/CPBSaveData.h"
 #include "table/TableGlobals.h"
 #include "table/TableLinks.h"
+#include "table/TableHudLink.h"
 #include "table/TableSound.h"
 #include "tables/common/ReelTable.h"
 
@@ -46,10 +47,15 @@ protected:
         gCurrentTable = table;
         table->mBallsPerGame = 3;
         table->mDefinitionVersion = 2;
+        // The score display reaches the player records and the goals as in the program.
+        PBHudLinkHooks hooks{};
+        PBHudLink_FillTablePlay(&hooks);
+        PBHudLink_SetHooks(&hooks);
     }
     void TearDown() override {
         field.reset();
         gCurrentTable = nullptr;
+        PBHudLink_SetHooks(nullptr);
         ResetPlay();
     }
     static void ResetPlay() {
