@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -189,9 +190,13 @@ TEST_F(LogTest, BreakScreenPageLayout) {
                                                "A - Continue",
                                                "B - Disable this breakpoint",
                                                "Y - Disable ALL breakpoints",
-                                               "Build Date:",
-                                               __DATE__};
-    EXPECT_EQ(mScreen.lastTexts, expected);
+                                               "Build Date:"};
+    ASSERT_EQ(mScreen.lastTexts.size(), expected.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(mScreen.lastTexts.begin(), mScreen.lastTexts.end() - 1), expected);
+    // The program's build date, as the compiler writes it ("Dec 14 2026"); the test itself may be
+    // compiled on another day than the library.
+    EXPECT_TRUE(std::regex_match(mScreen.lastTexts.back(), std::regex("[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}")))
+        << mScreen.lastTexts.back();
     const float ys[] = {130, 155, 180, 925, 950, 975, 1000, 975, 1000};
     for (int i = 0; i < 9; ++i) {
         EXPECT_FLOAT_EQ(p.texts[i].y, ys[i]) << i;
