@@ -358,7 +358,8 @@ int ControlsMenu_Setup(GUIUserInterface*) {
     if (GUIButtonGeneric* lighting = OptionButton("LightingButton"))
         lighting->SetText(kLightingTexts[language]);
 
-    const int menu = CMenuManager::Instance()->mCurrentState;
+    // The menu being opened (the current state is still the menu left until the change ends).
+    const int menu = CMenuManager::Instance()->mNextState;
     if (menu == MENU_TYPE_SETTINGS || menu == MENU_TYPE_CAMERA_SETTINGS) SetupTableOptions();
     return 1;
 }

@@ -73,7 +73,7 @@ void TableMusicSliderChanged(void*) {
     if (!slider || !sound) return;
     const int value = SliderPercent(slider);
     SetMusic(sound, value);
-    CPBSaveData::Image()->musicVolume = uint8_t(value);
+    // The saved byte keeps the value that a cancel puts back; the commit stores the new one.
     if (gExtDll.halvard_set_volume_fn) gExtDll.halvard_set_volume_fn(0, value);
     gOptionsChangedFlag = 1;
 }
