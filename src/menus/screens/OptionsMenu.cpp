@@ -4,6 +4,7 @@
 #include "menus/screens/OptionsMenu.h"
 
 #include "engine/LocalisedStrings.h"
+#include "engine/SaveFolder.h"
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIManager.h"
 #include "gui/GuiPlatformServices.h"
@@ -16,6 +17,7 @@
 #include "platform/AudioVoices.h"
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
+#include "platform/CloudSave.h"
 #include "platform/ControllerState.h"
 #include "platform/GameLayers.h"
 #include "platform/SaveFiles.h"
@@ -53,6 +55,20 @@ void StoreVolumesAndBrightness() {
     }
     block[kSaveRoomBrightness] = uint8_t(RoomBrightness());
     block[kSaveBulbBrightness] = uint8_t(BulbBrightness());
+}
+
+// The whole save block; while the save backup mode is on it goes to the "bac" file, then the
+// cloud copy.
+void WriteSave() {
+    if (!gSaveBackupFlag) {
+        SaveGame_Write();
+        return;
+    }
+    char path[1024];
+    GetSaveGamePath(path, int(sizeof path));
+    SetPathExtension(path, "bac");
+    WriteFileReplacing(path, SaveBlock_Data(), kSaveBlockSize);
+    CloudSave_Write();
 }
 
 template <int Menu> void Request(void*) {
@@ -218,7 +234,7 @@ int AppLanguageButton_Hide() {
 void CommitOptionsAndSave() {
     if (gOptionsChangedFlag || gGraphicsChangedFlag || gTableOptionsChangedFlag) {
         options_menu::StoreVolumesAndBrightness();
-        SaveGame_Write();
+        options_menu::WriteSave();
         if (gGraphicsChangedFlag) CMenuManager::Instance()->mDisplayNoticeRequest = 1;
         gOptionsChangedFlag = gGraphicsChangedFlag = gTableOptionsChangedFlag = 0;
     }
