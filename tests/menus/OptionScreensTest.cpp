@@ -126,7 +126,11 @@ protected:
 };
 
 TEST_F(OptionScreensTest, ControlSettingsStoreTheirValuesAndACommitMakesThemSurviveARestart) {
+    // The check images: package 8432, off then on.
+    mDir.Write("check.bmp", BitmapBytes(8, 8));
+    Open("checks.rez", "first 8432\npackage\n entry 141 0 check.bmp\n entry 141 0 check.bmp\nend\n");
     OpenFromOptions(MENU_TYPE_SETTINGS);
+    EXPECT_EQ(Control("RumbleGraphic")->GetRSID(), RSID(kCheckImageOn)) << "rumble is on by default";
     EXPECT_EQ(Text("FlipperButton"), "Flipper Control: LB/RB");
     EXPECT_EQ(Text("PlungerButton"), "Plunger Control: Right Stick Only");
     EXPECT_EQ(Text("NudgeButton"), "Nudge: Left Stick Only");
@@ -156,6 +160,7 @@ TEST_F(OptionScreensTest, ControlSettingsStoreTheirValuesAndACommitMakesThemSurv
     }
     EXPECT_EQ(gOptionsChangedFlag, 1);
     EXPECT_EQ(gTableOptionsChangedFlag, 1);
+    EXPECT_EQ(Control("RumbleGraphic")->GetRSID(), RSID(kCheckImageOff));
 
     Press("OMBackButtonCB");
     Step();
