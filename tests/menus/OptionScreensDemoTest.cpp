@@ -110,6 +110,17 @@ TEST_F(OptionScreensDemoTest, TheTablesSubMenuOpensTheInTableOptions) {
     Click("BackButton");
     EXPECT_EQ(Current(), MENU_TYPE_TABLE_SUB_MENU);
     EXPECT_FALSE(SavedProgress().empty());
+
+    // With all ten goals done the custom ball opens the unlockables over the in-table options:
+    // its buttons, named as the ones below, show their own values.
+    *CPBSaveData::Goals(42) = 0x3FF;
+    Click("SubOptionsButton");
+    EXPECT_EQ(TextOf("MirrorButton"), "Mirror Mode: Off");
+    Click("CustomBallButton");
+    ASSERT_EQ(Current(), MENU_TYPE_UNLOCKABLES);
+    Click("MirrorButton");
+    EXPECT_EQ(TextOf("MirrorButton"), "Mirror Mode: On");
+    EXPECT_EQ(CPBSaveData::TableOptions(42)->mirror, 1);
 }
 
 } // namespace option_screens_demo_test

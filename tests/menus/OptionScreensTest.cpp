@@ -12,6 +12,7 @@
 #include "menus/screens/GenericOverlay.h"
 #include "menus/screens/OptionScreens.h"
 #include "menus/screens/OptionsMenu.h"
+#include "menus/screens/ScreenSupport.h"
 #include "objects/PBObjectGlobals.h"
 #include "platform/CSoundManager.h"
 #include "platform/PostFx.h"
@@ -111,9 +112,7 @@ protected:
         Go(menu);
         ASSERT_EQ(CMenuManager::Instance()->mCurrentState, menu);
     }
-    static GUIControlBase* Control(const char* name) {
-        return GUIManager::Instance()->FindControlByName(name);
-    }
+    static GUIControlBase* Control(const char* name) { return FindOnScreen(0, name); }
     static std::string Text(const char* name) {
         GUIControlBase* c = Control(name);
         return c && c->GetText() ? c->GetText() : "(none)";

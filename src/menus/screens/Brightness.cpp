@@ -10,6 +10,7 @@
 #include "engine/LocalisedStrings.h"
 #include "menus/screens/OptionScreens.h"
 #include "menus/screens/OptionsMenu.h"
+#include "menus/screens/ScreenSupport.h"
 #include "platform/PostFx.h"
 #include "table/TableGlobals.h"
 
@@ -44,7 +45,7 @@ int32_t Clamp(int32_t value) {
 }
 
 void SliderChanged(const char* name, int32_t& setting) {
-    auto* slider = dynamic_cast<GUISlider*>(GUIManager::Instance()->FindControl(kGUISlider, name));
+    auto* slider = dynamic_cast<GUISlider*>(FindOnScreen(kGUISlider, name));
     if (!slider) return;
     const float value = slider->mValue;
     setting = value >= 100.0f ? 100 : value > 0.0f ? int32_t(value) : 0;

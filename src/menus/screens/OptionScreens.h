@@ -41,7 +41,8 @@ extern OptionButtonCacheRecord OptionButtonCache;
 const char* OptionText(int array, int index, const char* english);
 // "On" or "Off" (1/24, 1/25).
 const char* OptionOnOff(int on);
-// A button or graphic of the screen on show, looked up by name (null when missing).
+// A button or graphic of the screen on show, looked up by name (null when missing): the current
+// screen first, so that a screen opened over another with the same names finds its own.
 GUIButtonGeneric* OptionButton(const char* name);
 GUIControlBase* OptionGraphic(const char* name);
 // Shows the on (1) or off (0) check image in a graphic; a null graphic is skipped.

@@ -2,6 +2,7 @@
 // actions, and the ways out that store the options.
 
 #include "menus/screens/OptionsMenu.h"
+#include "menus/screens/ScreenSupport.h"
 
 #include "engine/LocalisedStrings.h"
 #include "engine/SaveFolder.h"
@@ -166,8 +167,7 @@ void ReloadCalibration(void*) {
 }
 
 void Hide(const char* name) {
-    if (GUIControlBase* button = GUIManager::Instance()->FindControl(kGUIButton, name))
-        button->SetActiveAndVisible(0);
+    if (GUIControlBase* button = FindOnScreen(kGUIButton, name)) button->SetActiveAndVisible(0);
 }
 
 // A volume back from the save data: stored in the sound manager without applying, then put on
@@ -189,11 +189,11 @@ const char* OptionOnOff(int on) {
 }
 
 GUIButtonGeneric* OptionButton(const char* name) {
-    return dynamic_cast<GUIButtonGeneric*>(GUIManager::Instance()->FindControl(kGUIButton, name));
+    return dynamic_cast<GUIButtonGeneric*>(FindOnScreen(kGUIButton, name));
 }
 
 GUIControlBase* OptionGraphic(const char* name) {
-    return GUIManager::Instance()->FindControl(kGUIGraphic, name);
+    return FindOnScreen(kGUIGraphic, name);
 }
 
 void SetCheckImage(GUIControlBase* graphic, int on) {

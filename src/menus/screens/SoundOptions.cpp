@@ -8,9 +8,11 @@
 #include "gui/GUIManager.h"
 #include "gui/GUISlider.h"
 #include "menus/CMenuManager.h"
+#include "menus/MenuPlatform.h"
 #include "menus/MenuScreenRoutines.h"
 #include "menus/screens/OptionScreens.h"
 #include "menus/screens/OptionsMenu.h"
+#include "menus/screens/ScreenSupport.h"
 #include "platform/AudioVoices.h"
 #include "platform/CSoundManager.h"
 #include "platform/KeyValueFile.h"
@@ -28,7 +30,7 @@ constexpr RSID kMenuMusicSwitchSound = 8402;
 constexpr int kAmbient = 0, kEffects = 1, kMusic = 2;
 
 GUISlider* Slider(const char* name) {
-    return dynamic_cast<GUISlider*>(GUIManager::Instance()->FindControl(kGUISlider, name));
+    return dynamic_cast<GUISlider*>(FindOnScreen(kGUISlider, name));
 }
 
 int SliderPercent(GUISlider* slider) {
@@ -108,7 +110,7 @@ void SetSliderFromVolume(GUISlider* slider, uint32_t volume) {
 }
 
 void Caption(const char* button, const char* text) {
-    if (GUIControlBase* control = GUIManager::Instance()->FindControlByName(button)) control->SetText(text);
+    if (GUIControlBase* control = FindOnScreen(0, button)) control->SetText(text);
 }
 
 } // namespace sound_options
@@ -176,7 +178,7 @@ void RefreshMenuMusicSwitch() {
         menus->mPlayingMusic = 0;
         gMenuMusicMuted = 1;
     }
-    if (CSoundManager* sound = Options_SoundManager()) sound->PlayAmbient(kMenuMusicSwitchSound, -1, nullptr);
+    MenuPlatform().playAmbient(kMenuMusicSwitchSound, -1, nullptr);
     if (GUIButtonGeneric* button = OptionButton("PBWizardMuteButton")) {
         char text[1280];
         StrPrintf(text, int(sizeof text), "%s %s", OptionText(1, 197, "Menu Music:"), on ? "On" : "Off");

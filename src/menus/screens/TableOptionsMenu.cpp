@@ -15,6 +15,7 @@
 #include "menus/components/IGUIComponent.h"
 #include "menus/screens/OptionScreens.h"
 #include "menus/screens/OptionsMenu.h"
+#include "menus/screens/ScreenSupport.h"
 #include "table/CPBSaveData.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
@@ -60,7 +61,7 @@ void LabelGold() {
 }
 
 void SetSlider(const char* name, int32_t value) {
-    if (auto* slider = dynamic_cast<GUISlider*>(GUIManager::Instance()->FindControl(kGUISlider, name)))
+    if (auto* slider = dynamic_cast<GUISlider*>(FindOnScreen(kGUISlider, name)))
         slider->SetValue(float(value), 1);
 }
 
