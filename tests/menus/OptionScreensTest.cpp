@@ -10,6 +10,8 @@
 #include "host/Registry.h"
 #include "host/Store.h"
 #include "menus/screens/GenericOverlay.h"
+#include "menus/screens/KeyBindings.h"
+#include "platform/ControllerState.h"
 #include "menus/screens/OptionScreens.h"
 #include "menus/screens/OptionsMenu.h"
 #include "menus/screens/ScreenSupport.h"
@@ -476,6 +478,43 @@ TEST_F(TableOptionsTest, GoldModeHidesDuringAGameAndRefusesDuringATournament) {
     Step();
     Go(MENU_TYPE_HELP_AND_OPTIONS);
     EXPECT_FALSE(Shown("goldButton"));
+}
+
+} // namespace option_screens_test
+
+namespace option_screens_test {
+
+TEST_F(OptionScreensTest, TheControlsFollowTheInputModeAndTheCabinetNoticeGoesBack) {
+    OpenFromOptions(MENU_TYPE_SETTINGS);
+    const struct {
+        int mode, menu, device;
+    } kCases[] = {{0, MENU_TYPE_CONTROLS, -1},
+                  {1, MENU_TYPE_KEY_BINDINGS, 0},
+                  {2, MENU_TYPE_KEY_BINDINGS, 1},
+                  {3, MENU_TYPE_SETTINGS, -1}};
+    for (const auto& c : kCases) {
+        gInputMode = c.mode;
+        gBindingDevice = -1;
+        Press("OMControlsCB");
+        Step();
+        EXPECT_EQ(CMenuManager::Instance()->mCurrentState, c.menu) << c.mode;
+        EXPECT_EQ(gBindingDevice, c.device) << c.mode;
+        if (c.menu != MENU_TYPE_SETTINGS) {
+            CMenuManager::Instance()->BackToPrevMenu();
+            Step();
+        }
+    }
+    gInputMode = 0;
+    gBindingDevice = 0;
+
+    Press("OMWhereTablesButtonCB");
+    Step();
+    ASSERT_EQ(CMenuManager::Instance()->mCurrentState, MENU_TYPE_GENERIC_OVERLAY);
+    EXPECT_EQ(std::string(gGenericOverlay.mainText).rfind("Halvard Duzeriz and Season 7 tables", 0), 0u);
+    EXPECT_EQ(gGenericOverlay.mainTextFont, 79);
+    Press("GenericOverlayContinueCB");
+    Step();
+    EXPECT_EQ(CMenuManager::Instance()->mCurrentState, MENU_TYPE_SETTINGS);
 }
 
 } // namespace option_screens_test
