@@ -157,7 +157,9 @@ TEST_F(OptionScreensTest, ControlSettingsStoreTheirValuesAndACommitMakesThemSurv
     };
     for (const auto& c : kCases) {
         for (int i = 0; i < c.presses; ++i) Press(c.callback);
-        if (c.control) EXPECT_EQ(Text(c.control), c.label) << c.callback;
+        if (c.control) {
+            EXPECT_EQ(Text(c.control), c.label) << c.callback;
+        }
     }
     EXPECT_EQ(gOptionsChangedFlag, 1);
     EXPECT_EQ(gTableOptionsChangedFlag, 1);

@@ -120,12 +120,13 @@ extern int (*gTournamentActive)();
 void HudButton_Refresh();
 void TableOptions_RegisterCallbacks();
 // What the in-table options ask of the table modules with a shaker, a gold cabinet or a display
-// HUD; null members do nothing (the HUD mode then reads 0).
+// HUD. By default nothing stops a shaker or applies the gold mode (those table modules install
+// theirs), and the HUD mode is read from table 102's module.
 class CPBTable;
 struct TableOptionHooks {
     void (*stopShaker)(CPBTable* table);    // stops a running shaker motor at once
     void (*applyGoldMode)(CPBTable* table); // applies gTable58GoldMode to the table
     int (*hudMode)(CPBTable* table);        // 0 score reels, 1 operator screen
 };
-// A null table restores the defaults.
+// Null members (and a null table) keep the defaults.
 void TableOptions_SetHooks(const TableOptionHooks* hooks);

@@ -20,6 +20,7 @@
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableIdRules.h"
+#include "tables/nonrom/Fallowmere.h"
 
 #include <algorithm>
 
@@ -35,7 +36,14 @@ constexpr int kLaunchButtonTables[] = {3,  12, 15, 21, 23, 27, 32, 40, 45, 50, 5
                                        79, 80, 82, 85, 86, 89, 90, 91, 92, 93, 94, 98, 99, 104, 105, 107};
 constexpr const char* kTournamentGoldNotice = "Cannot change Gold Mode while in Tournament.";
 
-TableOptionHooks gHooks = {};
+// The table module of table 102 keeps its heads-up mode itself.
+int TableHudMode(CPBTable* table) {
+    auto* fallowmere = dynamic_cast<CPBTableFallowmere*>(table);
+    return fallowmere ? fallowmere->mHudMode : 0;
+}
+
+const TableOptionHooks kDefaultHooks = {nullptr, nullptr, TableHudMode};
+TableOptionHooks gHooks = kDefaultHooks;
 
 template <size_t N> bool In(const int (&ids)[N], int id) {
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
@@ -104,7 +112,12 @@ void HudButton(void*) {
 } // namespace table_options
 
 void TableOptions_SetHooks(const TableOptionHooks* hooks) {
-    table_options::gHooks = hooks ? *hooks : TableOptionHooks{};
+    using namespace table_options;
+    gHooks = kDefaultHooks;
+    if (!hooks) return;
+    if (hooks->stopShaker) gHooks.stopShaker = hooks->stopShaker;
+    if (hooks->applyGoldMode) gHooks.applyGoldMode = hooks->applyGoldMode;
+    if (hooks->hudMode) gHooks.hudMode = hooks->hudMode;
 }
 
 void HudButton_Refresh() {
@@ -116,7 +129,7 @@ void HudButton_Refresh() {
         Hide(button);
         return;
     }
-    const int mode = gCurrentTable && gHooks.hudMode ? gHooks.hudMode(gCurrentTable) : 0;
+    const int mode = gCurrentTable ? gHooks.hudMode(gCurrentTable) : 0;
     button->SetText(mode == 0 ? OptionText(35, 22, "Display HUD: Score Reels")
                               : OptionText(35, 23, "Display HUD: Operator Screen"));
 }
