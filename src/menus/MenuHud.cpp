@@ -10,6 +10,7 @@
 #include "menus/CMenuManager.h"
 #include "menus/MenuPlatform.h"
 #include "menus/MenuTableAccess.h"
+#include "menus/screens/OptionScreens.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableHud.h"
@@ -86,6 +87,7 @@ void PictureSize(RSID rsid, float* w, float* h) {
 int CMenuManager::BuildHUD() {
     using namespace menu_hud;
     if (mHUD) return 1;
+    gSpecialButtonPosition = Options_SpecialButtonPosition();
     GUIHeadsUpDisplay* hud = new GUIHeadsUpDisplay();
     mHUD = hud;
     CResourceManager* rm = CResourceManager::Instance();

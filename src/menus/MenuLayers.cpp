@@ -13,9 +13,11 @@
 #include "menus/components/GUIComponentSpecification.h"
 #include "menus/screens/Challenge.h"
 #include "menus/screens/ConsoleMainMenu.h"
+#include "menus/screens/OptionScreens.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableHudLink.h"
+#include "table/TableIdRules.h"
 
 namespace menu_layers {
 
@@ -159,4 +161,14 @@ int MenuGameLayers::TableId() {
 
 void MenuGameLayers::ResetAppStateVariables() {
     SortTablesByTitle();
+}
+
+void MenuGameLayers::MenusBrightness(uint8_t* room, uint8_t* bulb) {
+    if (room) *room = uint8_t(RoomBrightness());
+    if (bulb) *bulb = uint8_t(BulbBrightness());
+}
+
+void MenuGameLayers::ResetGameOptionVariables() {
+    ShakerEnabled = 1;
+    gTable58GoldMode = 0;
 }

@@ -32,6 +32,10 @@ public:
 
     // The state reset before the run loop: the tables' order by title is built.
     void ResetAppStateVariables() override;
+    // The room and bulb brightness in force, for the save data.
+    void MenusBrightness(uint8_t* room, uint8_t* bulb) override;
+    // The shaker on and the gold cabinet off, before the run loop starts.
+    void ResetGameOptionVariables() override;
 };
 
 // Connects the GUI manager and the UI-file keywords to the menus (done by MenusCreate; tests

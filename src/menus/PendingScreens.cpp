@@ -5,12 +5,4 @@
 #include "menus/MenuScreenRoutines.h"
 #include "menus/components/GUIComponentScreen.h"
 
-int ControlsMenu_Setup(GUIUserInterface*) { return 1; }
-int TableOptionsMenu_Setup(GUIUserInterface*) { return 1; }
-int UnlockablesMenu_Setup(GUIUserInterface*) { return 1; }
-int SoundMenu_Setup(GUIUserInterface*) { return 1; }
-int SoundButton_Refresh() { return 1; }
-int iCadeButton_Hide() { return 1; }
-int AppLanguageButton_Hide() { return 1; }
-
 int Extras_Refresh() { return 1; }

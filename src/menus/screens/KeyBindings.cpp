@@ -58,14 +58,27 @@ const Row kRowTable[kRows] = {
     {"CustomMenuDown", 19, 39, "Menu Down", ""},
 };
 
-const char* const kPadNames[16] = {"X",  "B",  "A",     "Back", "LB",        "RB",         "LT",          "RT",
-                                   "Start", "Y", "Left Joystick", "D-Pad Left", "D-Pad Right", "D-Pad Up",
-                                   "D-Pad Down", "Right Joystick"};
+const char* const kPadNames[16] = {"X",
+                                   "B",
+                                   "A",
+                                   "Back",
+                                   "LB",
+                                   "RB",
+                                   "LT",
+                                   "RT",
+                                   "Start",
+                                   "Y",
+                                   "Left Joystick",
+                                   "D-Pad Left",
+                                   "D-Pad Right",
+                                   "D-Pad Up",
+                                   "D-Pad Down",
+                                   "Right Joystick"};
 
 const char* gKeyNames[256] = {};
 
 void BuildKeyNames() {
-    static char digits[10][2], letters[26][2], numpad[10][16], functions[24][8];
+    static char digits[10][2], letters[26][2], numpad[10][24], functions[24][16];
     for (int i = 0; i < 10; ++i) {
         digits[i][0] = char('0' + i);
         gKeyNames[0x30 + i] = digits[i];
@@ -83,17 +96,18 @@ void BuildKeyNames() {
     const struct {
         int code;
         const char* name;
-    } kNamed[] = {{0x08, "Backspace"},    {0x09, "Tab"},         {0x0D, "Enter"},         {0x13, "Pause/Break"},
-                  {0x14, "Caps Lock"},    {0x1B, "Escape"},      {0x20, "Space"},         {0x21, "Page Up"},
-                  {0x22, "Page Down"},    {0x23, "End"},         {0x24, "Home"},          {0x25, "Left Arrow"},
-                  {0x26, "Up Arrow"},     {0x27, "Right Arrow"}, {0x28, "Down Arrow"},    {0x2C, "Print Screen"},
-                  {0x2D, "Insert"},       {0x2E, "Delete"},      {0x6A, "Numpad *"},      {0x6B, "Numpad +"},
-                  {0x6D, "Numpad -"},     {0x6E, "Numpad ."},    {0x6F, "Numpad /"},      {0x90, "Num Lock"},
-                  {0x91, "Scroll Lock"},  {0xA0, "Left Shift"},  {0xA1, "Right Shift"},   {0xA2, "Left Control"},
-                  {0xA3, "Right Control"}, {0xA4, "Left Alt"},   {0xA5, "Right Alt"},     {0xBA, "; :"},
-                  {0xBB, "= +"},          {0xBC, ", <"},         {0xBD, "- _"},           {0xBE, ". >"},
-                  {0xBF, "/ ?"},          {0xC0, "` ~"},         {0xDB, "[ {"},           {0xDC, "\\ |"},
-                  {0xDD, "] }"},          {0xDE, "' \""}};
+    } kNamed[] = {
+        {0x08, "Backspace"},     {0x09, "Tab"},         {0x0D, "Enter"},       {0x13, "Pause/Break"},
+        {0x14, "Caps Lock"},     {0x1B, "Escape"},      {0x20, "Space"},       {0x21, "Page Up"},
+        {0x22, "Page Down"},     {0x23, "End"},         {0x24, "Home"},        {0x25, "Left Arrow"},
+        {0x26, "Up Arrow"},      {0x27, "Right Arrow"}, {0x28, "Down Arrow"},  {0x2C, "Print Screen"},
+        {0x2D, "Insert"},        {0x2E, "Delete"},      {0x6A, "Numpad *"},    {0x6B, "Numpad +"},
+        {0x6D, "Numpad -"},      {0x6E, "Numpad ."},    {0x6F, "Numpad /"},    {0x90, "Num Lock"},
+        {0x91, "Scroll Lock"},   {0xA0, "Left Shift"},  {0xA1, "Right Shift"}, {0xA2, "Left Control"},
+        {0xA3, "Right Control"}, {0xA4, "Left Alt"},    {0xA5, "Right Alt"},   {0xBA, "; :"},
+        {0xBB, "= +"},           {0xBC, ", <"},         {0xBD, "- _"},         {0xBE, ". >"},
+        {0xBF, "/ ?"},           {0xC0, "` ~"},         {0xDB, "[ {"},         {0xDC, "\\ |"},
+        {0xDD, "] }"},           {0xDE, "' \""}};
     for (const auto& n : kNamed) gKeyNames[n.code] = n.name;
     const struct {
         int first, last;
@@ -106,13 +120,13 @@ void BuildKeyNames() {
 
 // The order in which the capture tests the keys: the first one held is taken.
 const uint8_t kKeyPollOrder[] = {
-    0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0x25, 0x26, 0x27, 0x28, 0x20, 0x0D, 0x30, 0x31, 0x32, 0x33, 0x34,
-    0x35, 0x36, 0x37, 0x38, 0x39, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C,
-    0x4D, 0x4E, 0x4F, 0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0xBA, 0xBB, 0xBC,
-    0xBD, 0xBE, 0xBF, 0xC0, 0xDB, 0xDC, 0xDD, 0xDE, 0x1B, 0x08, 0x09, 0x60, 0x61, 0x62, 0x63, 0x64, 0x65,
-    0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6D, 0x6E, 0x6F, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77,
-    0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F, 0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x21,
-    0x22, 0x23, 0x24, 0x2D, 0x2E, 0x13, 0x2C, 0x14, 0x90, 0x91};
+    0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0x25, 0x26, 0x27, 0x28, 0x20, 0x0D, 0x30, 0x31, 0x32, 0x33,
+    0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A,
+    0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A,
+    0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0, 0xDB, 0xDC, 0xDD, 0xDE, 0x1B, 0x08, 0x09, 0x60, 0x61,
+    0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6D, 0x6E, 0x6F, 0x70, 0x71, 0x72,
+    0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F, 0x80, 0x81, 0x82,
+    0x83, 0x84, 0x85, 0x86, 0x87, 0x21, 0x22, 0x23, 0x24, 0x2D, 0x2E, 0x13, 0x2C, 0x14, 0x90, 0x91};
 static_assert(sizeof kKeyPollOrder == 112, "the capture polls 112 keys");
 
 int HostKeyState(int virtualKey) {
@@ -153,8 +167,8 @@ bool Usable(uint32_t code) {
 
 void Refuse(uint32_t code) {
     char text[256];
-    std::snprintf(text, sizeof text,
-                  "That %s cannot be bound. The action keeps its binding.", gBindingDevice == 0 ? "button" : "key");
+    std::snprintf(text, sizeof text, "That %s cannot be bound. The action keeps its binding.",
+                  gBindingDevice == 0 ? "button" : "key");
     (void)code;
     GenericOverlay_SetMessage("", text, 0, 3);
     GenericOverlay_SetContinueAction(nullptr, [](void*) { CMenuManager::Instance()->BackToPrevMenu(); });
@@ -266,7 +280,9 @@ int KeyBinding_SetRowHighlight(int capturing) {
     using namespace key_bindings;
     auto* label = static_cast<GUITextLabel*>(RowLabel(gSelectedBindingRow));
     if (!label) return 1;
-    const int font = capturing ? kCapturingFont : GuiPlatform::ScreenIsLandscape() ? kLandscapeFont : kPortraitFont;
+    const int font = capturing                          ? kCapturingFont
+                     : GuiPlatform::ScreenIsLandscape() ? kLandscapeFont
+                                                        : kPortraitFont;
     label->SetSelectedFont(font);
     return 1;
 }
@@ -326,13 +342,15 @@ int KeyBinding_PollCapture() {
     for (uint16_t bit : {uint16_t(0x0001), uint16_t(0x0002), uint16_t(0x0004)})
         if (held(bit)) return KeyBinding_AssignCode(uint8_t(bit)), done();
     if (held(0x0200)) return KeyBinding_AssignPadCode(0x0200), done();
-    for (uint16_t bit : {uint16_t(0x0008), uint16_t(0x0040), uint16_t(0x0080), uint16_t(0x0010), uint16_t(0x0020)})
+    for (uint16_t bit :
+         {uint16_t(0x0008), uint16_t(0x0040), uint16_t(0x0080), uint16_t(0x0010), uint16_t(0x0020)})
         if (held(bit)) return KeyBinding_AssignCode(uint8_t(bit)), done();
     if (held(kRightStick) || pad.mRightStick[0] != 0.0f || pad.mRightStick[1] != 0.0f)
         return KeyBinding_AssignPadCode(kRightStick), done();
     if (held(kLeftStick) || pad.mLeftStick[0] != 0.0f || pad.mLeftStick[1] != 0.0f)
         return KeyBinding_AssignPadCode(kLeftStick), done();
-    for (uint16_t bit : {uint16_t(0x0100), uint16_t(0x0800), uint16_t(0x1000), uint16_t(0x2000), uint16_t(0x4000)})
+    for (uint16_t bit :
+         {uint16_t(0x0100), uint16_t(0x0800), uint16_t(0x1000), uint16_t(0x2000), uint16_t(0x4000)})
         if (held(bit)) return KeyBinding_AssignPadCode(bit), done();
     return 0;
 }

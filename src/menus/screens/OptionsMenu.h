@@ -16,3 +16,11 @@ extern int32_t gGraphicsChangedFlag;
 void CommitOptionsAndSave();
 // Back from the key bindings: writes the save data whatever the flags say and goes back.
 void SaveControlsAndLeave();
+// Cancel on the sound screen: the saved volumes come back (faded where music plays), then
+// LeaveSoundMenu.
+void RestoreVolumesAndLeave();
+// Back from the sound screen: the music starts again for where the player is, then the commit.
+void LeaveSoundMenu();
+// Back from a screen with the brightness controls: the current table's pair is stored in the
+// lighting block and written when it changed.
+void OptionsBackWithLighting();
