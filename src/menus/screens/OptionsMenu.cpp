@@ -9,9 +9,9 @@
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIManager.h"
 #include "gui/GuiPlatformServices.h"
-#include "host/Process.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/MenuServices.h"
 #include "menus/screens/Credits.h"
 #include "menus/screens/KeyBindings.h"
 #include "menus/screens/OptionScreens.h"
@@ -138,8 +138,7 @@ void ShowCabinetTablesNotice(void*) {
 }
 
 void OpenHeadTrackingGuide(void*) {
-    const char* args[] = {kHeadTrackingGuideUrl};
-    Process_Start("xdg-open", args, 1);
+    MenuServices().openExternal(kHeadTrackingGuideUrl);
 }
 
 void CalibrateStart(void*) {
