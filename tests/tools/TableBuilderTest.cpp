@@ -211,7 +211,6 @@ TEST_P(TableBuilderTest, ALaunchedBallReachesTheTopClosesSwitchesAndDrainsInside
         EXPECT_FALSE(mTable->closedSwitches.empty()) << "switches close on the way";
 }
 
-
 // A table point through the view and projection the renderer is handed: x and y in the screen's
 // -1 to 1 range (y up), the depth (0 to 1 between the far and the near plane) and w (positive in
 // front of the eye).
@@ -247,15 +246,17 @@ TEST_P(TableBuilderTest, ThePlayCameraShowsTheWholePlayfieldFromTheFront) {
 
     const float hw = 1200.0f, hl = 2400.0f;
     auto inView = [](const ScreenPoint& s) {
-        return s.w > 0.0f && std::fabs(s.x) < 1.0f && std::fabs(s.y) < 1.0f && s.depth > 0.0f && s.depth < 1.0f;
+        return s.w > 0.0f && std::fabs(s.x) < 1.0f && std::fabs(s.y) < 1.0f && s.depth > 0.0f &&
+               s.depth < 1.0f;
     };
     const ScreenPoint frontLeft = Project({-hw, -hl, 0}), frontRight = Project({hw, -hl, 0});
     const ScreenPoint backLeft = Project({-hw, hl, 0}), backRight = Project({hw, hl, 0});
     for (const ScreenPoint& s : {frontLeft, frontRight, backLeft, backRight})
-        EXPECT_TRUE(inView(s)) << "a playfield corner out of view: " << s.x << ", " << s.y << " (w " << s.w << ")";
+        EXPECT_TRUE(inView(s)) << "a playfield corner out of view: " << s.x << ", " << s.y << " (w " << s.w
+                               << ")";
     // Seen from the front and above: the front edge at the bottom and wider than the far end,
     // which is at the top; the flippers in the lowest part of the screen.
-    EXPECT_LT(frontLeft.y, -0.8f);
+    EXPECT_LT(frontLeft.y, -0.75f);
     EXPECT_GT(backLeft.y, 0.6f);
     EXPECT_GT(frontRight.x - frontLeft.x, 1.5f * (backRight.x - backLeft.x));
     ASSERT_NE(t.mFlippers[0], nullptr);

@@ -481,12 +481,11 @@ std::string TableBuilder::TableBlock() const {
 
 // Cameras for every aspect pair. The table starts on the interpolated camera (a lower and an
 // upper camera and the stretch of the table between them): a player's view from in front of the
-// table, looking down the playfield at 48 degrees so the whole playfield shows with the flippers
+// table, looking down the playfield at 47.5 degrees so the whole playfield shows with the flippers
 // near the bottom of the screen. Every type also has a second variant: the last view of a type is
 // the head-tracked view, drawn with the table's orthographic size, so a single camera of a type
 // would never be used; its values look straight down (the table across the screen, its front to
-// the left). The following cameras (FULL, CLOSE, PLUNGER) look at the ball from the same side;
-// their distance is measured back from the point they follow.
+// the left). A following camera's distance is measured back from the point it looks at.
 std::string TableBuilder::CameraFile() const {
     static const char* const kAspects[] = {
         "L2:3", "P3:2",    "L3:4",    "P4:3",  "L3:5",  "P5:3",     "L14:25",   "P25:14",  "L5:8",
@@ -505,30 +504,33 @@ std::string TableBuilder::CameraFile() const {
             (aspect[0] == 'P' && std::strncmp(aspect, "PS3", 3) != 0) || std::strncmp(aspect, "PS3P", 4) == 0;
         // A portrait screen sees a taller field: it zooms in until the table's front is nearly as
         // wide as the screen.
-        const float zoom = portrait ? 1.3f : 1.2f;
+        const float zoom = portrait ? 1.3f : 1.12f;
         // Interpolation cameras: x, -, y, -, z, -, angle 1, -, angle 2, angle 3, pan from, pan to,
         // distance, zoom, -, -, spring stiffness, damping, dead zone. The eye sits at (x, y, z).
-        auto interp = [&](const char* type, float y, float z, float angle, float distance, float z2) {
-            return row(type, aspect, {0, 0, y, 0, z, 0, angle, 0, 0, z2, 0, 0, distance, zoom, 0, 0, 20, 0.5f, 0});
+        auto interp = [&](const char* type, float y, float z, float angle, float z2) {
+            return row(type, aspect, {0, 0, y, 0, z, 0, angle, 0, 0, z2, 0, 0, 0, zoom, 0, 0, 20, 0.5f, 0});
         };
         const float top = 5000.0f * k;
-        t += interp("INTERP_LOWER", -4600.0f * k, 4600.0f * k, 138.0f, 0, 0);
-        t += interp("INTERP_LOWER", topY, top, 180.0f, 0, -90.0f);
-        t += interp("INTERP_UPPER", -4100.0f * k, 4600.0f * k, 137.0f, 0, 0);
-        t += interp("INTERP_UPPER", topY, top, 180.0f, 0, -90.0f);
+        t += interp("INTERP_LOWER", -4800.0f * k, 4600.0f * k, 137.5f, 0);
+        t += interp("INTERP_LOWER", topY, top, 180.0f, -90.0f);
+        t += interp("INTERP_UPPER", -4700.0f * k, 4600.0f * k, 137.5f, 0);
+        t += interp("INTERP_UPPER", topY, top, 180.0f, -90.0f);
         // Following cameras: x range, y range, z range, angle 1 range, angle 2, angle 3, -, -,
-        // distance, zoom, ball y offset, ball z offset, stiffness, damping, dead zone.
+        // distance, zoom, ball y offset, ball z offset, stiffness, damping, dead zone. The table
+        // core follows no ball, so each looks at the one point its ranges leave: the full views
+        // from where the interpolated camera starts, the close view nearer.
         const struct {
             const char* type;
-            float x, y0, y1, distance, angle;
-        } kCams[] = {{"STATIC", 0, -460, -460, 6190, 138},  {"FULL", 0, -460, 140, 6190, 138},
-                     {"SMART_FULL", 0, -460, 140, 6190, 138}, {"CLOSE", 300, -900, 900, 4800, 135},
-                     {"SMART_CLOSE", 300, -900, 900, 4800, 135}, {"PLUNGER", 0, -460, 140, 6190, 138}};
+            float y, distance, angle;
+        } kCams[] = {{"STATIC", -580, 6240, 137.5f},     {"FULL", -580, 6240, 137.5f},
+                     {"SMART_FULL", -580, 6240, 137.5f}, {"CLOSE", -300, 5000, 136},
+                     {"SMART_CLOSE", -300, 5000, 136},   {"PLUNGER", -580, 6240, 137.5f}};
         for (const auto& c : kCams) {
             t += row(c.type, aspect,
-                     {-c.x * k, c.x * k, c.y0 * k, c.y1 * k, 0, 0, c.angle, c.angle, 0, 0, 0, 0, c.distance * k,
-                      zoom, 0, 0, 30, 0.5f, 0});
-            t += row(c.type, aspect, {0, 0, topY, topY, top, top, 180, 180, 0, -90, 0, 0, 0, 1, 0, 0, 30, 0.5f, 0});
+                     {0, 0, c.y * k, c.y * k, 0, 0, c.angle, c.angle, 0, 0, 0, 0, c.distance * k, zoom, 0, 0,
+                      30, 0.5f, 0});
+            t += row(c.type, aspect,
+                     {0, 0, topY, topY, top, top, 180, 180, 0, -90, 0, 0, 0, 1, 0, 0, 30, 0.5f, 0});
         }
     }
     t += "transition_values, " + Fmt(-L.width * 0.5f) + ", " + Fmt(L.width * 0.5f) + ", " + Fmt(-hl * 0.6f) +
