@@ -15,6 +15,7 @@
 #include "objects/BallPhysics.h"
 #include "objects/CPBBall.h"
 #include "platform/CPCApp.h"
+#include "platform/KeyValueFile.h"
 #include "platform/ProgramEntry.h"
 #include "platform/RunLoop.h"
 #include "scene/CActorManager.h"
@@ -64,18 +65,8 @@ bool CopyData() {
     const std::string settings = gFolder + "/share/Silverdrome";
     std::filesystem::create_directories(settings);
     std::filesystem::create_directories(gFolder + "/Dev");
-    std::string text;
-    char digits[17];
-    const std::pair<const char*, int64_t> entries[] = {
-        {"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}};
-    for (const auto& [key, value] : entries) {
-        for (const char* c = key; *c; ++c) {
-            std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(*c));
-            text += digits;
-        }
-        std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(value));
-        text += std::string("00") + digits + "00";
-    }
+    const std::string text =
+        KeyValueFile::Text({{"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}});
     const float windows[12] = {0, 0, 960, 600, 0, 0, 320, 200, 0, 0, 320, 200};
     FILE* f = std::fopen((settings + "/dx11_settings.dat").c_str(), "wb");
     if (f) std::fwrite(text.data(), 1, text.size(), f), std::fclose(f);

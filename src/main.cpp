@@ -14,11 +14,13 @@
 #include "menus/MenuLayers.h"
 #include "objects/BallPhysics.h"
 #include "platform/AudioVoices.h"
+#include "platform/BitmapHeader.h"
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
 #include "platform/DynamicLights.h"
 #include "platform/FontRenderer.h"
 #include "platform/FrameTiming.h"
+#include "platform/MeshModel.h"
 #include "platform/GameLayers.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/MainWindowProc.h"
@@ -403,6 +405,10 @@ public:
 
 VoiceLayer gVoiceLayer;
 
+int BitmapTextureHandle(void* bitmap) {
+    return bitmap ? static_cast<BitmapHeader*>(bitmap)->textureHandle : 0;
+}
+
 void InstallLayerServices() {
     GameLayers_Set(&gLayers);
     WindowProc_SetCharHook(HandleChar);
@@ -451,6 +457,18 @@ void InstallLayerServices() {
     scene.defaultTextStyle = DefaultTextStyle;
     scene.keyState = KeyState;
     ScenePlatform_SetHooks(&scene);
+
+    // The renderer's calls that the actors draw through; the renderer keeps no actor draw mode.
+    SceneRendererHooks renderer{};
+    renderer.frameTimeScale = &gFrameScale;
+    renderer.getDiffuseLightingSet = GetDiffuseLightingSet;
+    renderer.setDiffuseLightingSet = SetDiffuseLightingSet;
+    renderer.textureOfBitmap = BitmapTextureHandle;
+    renderer.resetDrawColour = ResetDrawColour;
+    renderer.setWorldMatrix = SetWorldMatrix;
+    renderer.updateMeshTextureAnimation = UpdateMeshTextureAnimation;
+    renderer.drawMeshHierarchy = DrawMeshHierarchy;
+    Scene_SetRendererHooks(&renderer);
 
     DynamicLightHooks lights{};
     lights.orthoExtents = OrthoExtents;

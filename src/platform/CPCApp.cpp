@@ -90,6 +90,8 @@ CPCApp::~CPCApp() {
     delete mLighting;
     delete mRenderState;
     delete mRenderInterface;
+    CPCModel_SetRenderingInterface(nullptr);
+    delete mFactory;
     while (RezArchive* archive = GetOpenArchives()) CloseResourceArchive(archive);
 }
 

@@ -119,6 +119,21 @@ void KeyValueFile::Load() {
     }
 }
 
+std::string KeyValueFile::Text(const Map& entries) {
+    std::string out;
+    for (const auto& [key, value] : entries) {
+        for (unsigned char b : key) {
+            out.push_back(kHex[b >> 4]);
+            out.push_back(kHex[b & 15]);
+        }
+        out += "00";
+        const uint64_t u = static_cast<uint64_t>(value);
+        for (int shift = 60; shift >= 0; shift -= 4) out.push_back(kHex[(u >> shift) & 15]);
+        out += "00";
+    }
+    return out;
+}
+
 void KeyValueFile::Save() {
     // Written beside the old file and renamed over it, so a crash never leaves half a store.
     char mapped[2048];
@@ -133,17 +148,7 @@ void KeyValueFile::Save() {
         unlink(temp.c_str());
         return;
     }
-    std::string out;
-    for (const auto& [key, value] : mEntries) {
-        for (unsigned char b : key) {
-            out.push_back(kHex[b >> 4]);
-            out.push_back(kHex[b & 15]);
-        }
-        out += "00";
-        const uint64_t u = static_cast<uint64_t>(value);
-        for (int shift = 60; shift >= 0; shift -= 4) out.push_back(kHex[(u >> shift) & 15]);
-        out += "00";
-    }
+    const std::string out = Text(mEntries);
     bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     if (std::fclose(f) != 0) ok = false;
     if (!ok || std::rename(temp.c_str(), mapped) != 0) unlink(temp.c_str());

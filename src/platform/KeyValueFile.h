@@ -22,6 +22,8 @@ public:
     void Load();
     // Writes every entry; nothing happens when the file cannot be written.
     void Save();
+    // The text the file holds for the entries.
+    static std::string Text(const Map& entries);
     // 0 for a key that is absent.
     int64_t GetValue(const char* key) const;
     // The entry of a key, created (0) when absent; callers assign and then Save.

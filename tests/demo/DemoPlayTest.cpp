@@ -1,17 +1,18 @@
 // The whole program, started headless (offscreen OpenGL, dummy audio) on the packed demo data, is
 // played as a player would: key events pushed into SDL's queue take it from the title through the
-// main menu to the table select screen and, once a demo table is chosen, launch and flip for a
-// few minutes of game time at the fixed 16 ms step until the game ends with its high-score step.
+// main menu to the table select screen, move the grid's highlight to a demo table, choose it, play
+// it from its overlay and its table menu, then launch and flip for a few minutes of game time at the fixed 16 ms step until the game ends with its high-score step.
 // Every frame the ball must stay inside the playfield and hold no NaN. The play screen and the
 // table select screen are read back through the GPU layer and saved as PNG files in the test's
 // folder; neither may be one flat colour.
 
-#include "gui/GUIManager.h"
 #include "host/Window.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
 #include "menus/TableCatalogue.h"
 #include "menus/TableClassFactory.h"
+#include "menus/components/GUIComponentScreen.h"
+#include "menus/components/GUISelectionComponent.h"
 #include "objects/CPBBall.h"
 #include "platform/CPCApp.h"
 #include "platform/LumenorRenderer.h"
@@ -32,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -68,6 +70,8 @@ struct ScriptRun {
     std::string outsideAt;
     uint64_t startScore = 0, score = 0;
     int plungerHeld = 0, leftHeld = 0, rightHeld = 0;
+    SDL_Scancode heldKey = SDL_SCANCODE_UNKNOWN;
+    int gridKeys = 0;
     CPBTable* table = nullptr;
 };
 ScriptRun gRun;
@@ -171,6 +175,23 @@ int Menu() {
     return CMenuManager::Instance()->mCurrentState;
 }
 
+// The launch button of a table in the grid on show (found by the table id it carries), or null.
+GUIControlBase* GridButton(GUIControlBase* c, int table) {
+    if (!c) return nullptr;
+    if (c->mType == kGUIButton && c->mIntData == table && std::strcmp(c->mName, "TableButton") == 0) return c;
+    auto* container = dynamic_cast<GUIContainer*>(c);
+    for (int i = 0; container && i < container->GetChildCount(); ++i)
+        if (GUIControlBase* found = GridButton(container->GetChild(i), table)) return found;
+    return nullptr;
+}
+
+// The grid button that the highlight of the selection stands on, or null.
+GUIControlBase* HighlightedGridButton() {
+    GUIComponentScreen* screen = gFocusedComponentScreen;
+    auto* selection = screen ? dynamic_cast<GUISelectionComponent*>(screen->mSelectionComponent) : nullptr;
+    return selection ? selection->mCurrent : nullptr;
+}
+
 void Finish();
 
 void Close() {
@@ -248,47 +269,86 @@ void Script() {
         }
         if (r.phasePasses > 1200) Close();
         break;
-    case 1: // "Play a Table": Enter, or the button's own release when the keys do not reach it
+    case 1: // "Play a Table", the main menu's first button, by Enter
         if (Menu() == MENU_TYPE_TABLE_SELECT) {
             r.reachedTableSelect = true;
             next(2);
-        } else if (r.phasePasses == 20) {
+        } else if (r.phasePasses % 40 == 20) {
             Key(SDL_SCANCODE_RETURN, true);
-        } else if (r.phasePasses == 24) {
+        } else if (r.phasePasses % 40 == 24) {
             Key(SDL_SCANCODE_RETURN, false);
-        } else if (r.phasePasses == 80) {
-            GUIManager::Instance()->FindPressCallback("MMStartMyTableSelectCB").CallPress();
         }
         if (r.phasePasses > 600) Close();
         break;
-    case 2: { // the table grid shown, then the demo table chosen as its launch button does
+    case 2: { // the table grid shown, then the demo table chosen with the arrow keys and Enter
         if (r.phasePasses < 30) break;
-        r.selectColours = SaveScreen("table_select.png");
-        const char* className = nullptr;
-        char reason[256] = {};
-        if (!TableFactory_FindClass(kDemoTableId, &className)) {
-            r.classMissing = true;
-            r.missingClass = className ? className : "";
-            return Close();
+        if (r.phasePasses == 30) {
+            r.selectColours = SaveScreen("table_select.png");
+            const char* className = nullptr;
+            char reason[256] = {};
+            if (!TableFactory_FindClass(kDemoTableId, &className)) {
+                r.classMissing = true;
+                r.missingClass = className ? className : "";
+                return Close();
+            }
+            if (!IsTableAvailable(kDemoTableId, reason, int(sizeof reason))) {
+                r.unavailable = reason;
+                return Close();
+            }
         }
-        if (!IsTableAvailable(kDemoTableId, reason, int(sizeof reason))) {
-            r.unavailable = reason;
-            return Close();
+        if (Menu() == MENU_TYPE_TABLE_OVERLAY) {
+            if (r.heldKey != SDL_SCANCODE_UNKNOWN) Key(r.heldKey, false);
+            r.heldKey = SDL_SCANCODE_UNKNOWN;
+            std::printf("Demo play: the demo table chosen in the grid with %d keys\n", r.gridKeys);
+            next(3);
+            break;
         }
-        // The grid's launch: the table becomes the current one and its table menu opens.
-        gCurrentTableId = kDemoTableId;
-        GUIManager::Instance()->FindPressCallback("MMPlayTableButtonCB").CallPress();
-        next(3);
+        if (r.phasePasses > 900) return Close();
+        // A key goes down on one pass and up two passes later; the next waits for the grid to
+        // scroll.
+        const int beat = r.phasePasses % 8;
+        if (beat == 2 && r.heldKey != SDL_SCANCODE_UNKNOWN) {
+            Key(r.heldKey, false);
+            r.heldKey = SDL_SCANCODE_UNKNOWN;
+        }
+        if (beat != 0) break;
+        GUIControlBase* current = HighlightedGridButton();
+        GUIControlBase* target = GridButton(CMenuManager::Instance()->mCurrentUI, kDemoTableId);
+        if (!target) return Close();
+        SDL_Scancode key = SDL_SCANCODE_DOWN;
+        if (current == target) {
+            key = SDL_SCANCODE_RETURN;
+        } else if (current) {
+            const float dy = (target->mTop + target->mBottom - current->mTop - current->mBottom) * 0.5f;
+            const float dx = (target->mLeft + target->mRight - current->mLeft - current->mRight) * 0.5f;
+            if (std::fabs(dy) > (current->mBottom - current->mTop) * 0.5f)
+                key = dy > 0.0f ? SDL_SCANCODE_DOWN : SDL_SCANCODE_UP;
+            else
+                key = dx > 0.0f ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
+        }
+        Key(key, true);
+        r.heldKey = key;
+        ++r.gridKeys;
         break;
     }
-    case 3: // the table menu (or the table's history, shown the first time), then play
-        if ((Menu() == MENU_TYPE_TABLE_MENU || Menu() == MENU_TYPE_TABLE_HISTORY) && gCurrentTable) {
-            CMenuManager::Instance()->SetNextState(MENU_TYPE_PLAY_TABLE);
+    case 3: // the table's overlay: Enter plays it, which opens its table menu (or first its history)
+    case 4: // the table's history, then the table menu: Enter goes on, then plays
+        if (r.phase == 3 && (Menu() == MENU_TYPE_TABLE_MENU || Menu() == MENU_TYPE_TABLE_HISTORY)) {
             next(4);
+            break;
+        }
+        if (r.phase == 4 && Menu() == MENU_TYPE_PLAY_TABLE && gCurrentTable) {
+            next(5);
+            break;
+        }
+        if (r.phasePasses % 40 == 20) {
+            Key(SDL_SCANCODE_RETURN, true);
+        } else if (r.phasePasses % 40 == 24) {
+            Key(SDL_SCANCODE_RETURN, false);
         }
         if (r.phasePasses > 600) Close();
         break;
-    case 4: // the game starts: the switches of the objects are watched
+    case 5: // the game starts: the switches of the objects are watched
         if (Menu() == MENU_TYPE_PLAY_TABLE && gCurrentTable) {
             r.table = gCurrentTable;
             r.tablePlayed = true;
@@ -299,11 +359,11 @@ void Script() {
                 o->mSwitchCallback = RecordSwitch;
             }
             r.startScore = CPBPlayerInfo::Instance()->GetScore(0);
-            next(5);
+            next(6);
         }
         if (r.phasePasses > 600) Close();
         break;
-    case 5: { // play, fifteen more game frames between drawn frames, for at most ten minutes
+    case 6: { // play, fifteen more game frames between drawn frames, for at most ten minutes
         PlayFrame();
         for (int i = 0; i < 15 && gCurrentTable == r.table; ++i) {
             HostMessage msg{};
@@ -321,12 +381,12 @@ void Script() {
         const bool ended = r.frames > 200 && r.table->mGameState == 0;
         if (ended) {
             r.gameOver = true;
-            next(6);
+            next(7);
         }
         if (r.frames > 10 * 60 * 1000 / 16 || (!r.launched && r.frames > 3000)) Close();
         break;
     }
-    case 6: // the high-score step after the game
+    case 7: // the high-score step after the game
         if (Menu() == MENU_TYPE_ENTER_NAME) {
             r.highScoreStep = true;
             Close();

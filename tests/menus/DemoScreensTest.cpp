@@ -11,6 +11,8 @@
 #include "menus/screens/ConsoleMainMenu.h"
 #include "table/HighScores.h"
 
+#include <cstring>
+
 namespace demo_screens_test {
 
 using namespace menu_test;
@@ -106,6 +108,47 @@ TEST_F(DemoScreensTest, FromTheTableMenuIntoPlayAndBackAfterGameOver) {
     Step();
     EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU);
     EXPECT_EQ(gCurrentTable, nullptr);
+}
+
+// The first launch button of the grid on show that a player can reach (active), or null.
+GUIControlBase* GridButton(GUIControlBase* c) {
+    if (!c) return nullptr;
+    if (c->mType == kGUIButton && c->mActive && std::strcmp(c->mName, "TableButton") == 0) return c;
+    auto* container = dynamic_cast<GUIContainer*>(c);
+    for (int i = 0; container && i < container->GetChildCount(); ++i)
+        if (GUIControlBase* found = GridButton(container->GetChild(i))) return found;
+    return nullptr;
+}
+
+TEST_F(DemoScreensTest, ATableChosenInTheGridOpensItsOverlayAndFromThereItsTableMenu) {
+    Go(MENU_TYPE_MAIN_MENU);
+    Go(MENU_TYPE_TABLE_SELECT);
+    Step(3); // the grid sorts itself into its categories
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_SELECT);
+    int table = -1;
+    auto choose = [this, &table]() {
+        auto* button = dynamic_cast<GUIButtonBase*>(GridButton(Menus()->mCurrentUI));
+        ASSERT_NE(button, nullptr) << "the grid holds launch buttons";
+        table = button->mIntData;
+        button->ReleaseNow();
+        Step();
+    };
+    choose();
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_OVERLAY);
+    EXPECT_EQ(gCurrentTableId, table);
+    EXPECT_TRUE(Shown("TableOverlayPlayButton"));
+
+    // Back to the grid, and once more into the overlay and on to the table menu.
+    Click("backButton");
+    Step(3);
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_SELECT);
+    choose();
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_OVERLAY);
+    LoadTable(table);
+    Click("TableOverlayPlayButton");
+    Step();
+    EXPECT_EQ(Current(), MENU_TYPE_TABLE_MENU);
+    EXPECT_EQ(gCurrentTableId, table);
 }
 
 TEST_F(DemoScreensTest, TheTableMenusScreensOpenWithTheirControls) {

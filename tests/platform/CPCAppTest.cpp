@@ -5,6 +5,7 @@
 #include "host/Registry.h"
 #include "engine/SaveFolder.h"
 #include "platform/CPCApp.h"
+#include "platform/CPCFactory.h"
 #include "platform/FrameTiming.h"
 #include "platform/GameLayers.h"
 #include "platform/KeyValueFile.h"
@@ -71,6 +72,8 @@ TEST(CPCAppTest, ApplicationObjectAndItsStates) {
     EXPECT_EQ(app->mCurrentState, 1);
     EXPECT_EQ(app->mPreviousState, -1);
     app->mHeapManager->PopHeap();
+    // The services the application made go with it (the leak checker sees one left behind).
+    app->mFactory = new CPCFactory();
     delete app;
 }
 

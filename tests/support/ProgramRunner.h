@@ -6,6 +6,8 @@
 // awaited, optionally sent a signal while it runs. Header-only: the
 // program's place comes from the including test's PB_BINARY_DIR.
 
+#include "platform/KeyValueFile.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -24,20 +26,9 @@ extern char** environ;
 
 namespace program_runner {
 
-// The renderer's display settings as the program stores them: per entry the key's bytes, "00",
-// the value as 16 hexadecimal digits and "00".
+// The renderer's display settings as the program stores them.
 inline std::string DisplaySettings(const std::vector<std::pair<std::string, int64_t>>& entries) {
-    std::string text;
-    char digits[17];
-    for (const auto& [key, value] : entries) {
-        for (unsigned char c : key) {
-            std::snprintf(digits, sizeof digits, "%02X", c);
-            text += digits;
-        }
-        std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(value));
-        text += std::string("00") + digits + "00";
-    }
-    return text;
+    return KeyValueFile::Text(KeyValueFile::Map(entries.begin(), entries.end()));
 }
 
 // Copies the demo data the build packed beside the program into the folder; false when the

@@ -19,6 +19,7 @@
 #include "scene/CBoundingMesh.h"
 #include "scene/CBoundingVolumeManager.h"
 #include "scene/RenderServices.h"
+#include "scene/SceneCamera.h"
 #include "scene/SceneGame.h"
 #include "table/CPBTable.h"
 #include "table/HighScores.h"
@@ -208,6 +209,59 @@ TEST_P(TableBuilderTest, ALaunchedBallReachesTheTopClosesSwitchesAndDrainsInside
     EXPECT_GE(drainedAt, 0) << "the ball drains";
     if (PBObjects_GetClass(PB_OBJECTTYPE_PROXIMITY))
         EXPECT_FALSE(mTable->closedSwitches.empty()) << "switches close on the way";
+}
+
+// A table point through the view and projection the renderer is handed: x and y in the screen's
+// -1 to 1 range (y up), the depth (0 to 1 between the far and the near plane) and w (positive in
+// front of the eye).
+struct ScreenPoint {
+    float x, y, depth, w;
+};
+ScreenPoint Project(const CVector3& p) {
+    const float in[4] = {p.x, p.y, p.z, 1.0f};
+    float view[4], clip[4];
+    const CMatrix4& v = gSceneProjection.view;
+    const CMatrix4& m = gSceneProjection.projection;
+    for (int c = 0; c < 4; ++c)
+        view[c] = in[0] * v.m[c] + in[1] * v.m[4 + c] + in[2] * v.m[8 + c] + in[3] * v.m[12 + c];
+    for (int c = 0; c < 4; ++c)
+        clip[c] = view[0] * m.m[c] + view[1] * m.m[4 + c] + view[2] * m.m[8 + c] + view[3] * m.m[12 + c];
+    return {clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3], clip[3]};
+}
+
+// The view the table's own frames give the renderer: the table's frame steps the play camera,
+// which writes the view camera; the matrices are built from it as the render pass builds them.
+TEST_P(TableBuilderTest, ThePlayCameraShowsTheWholePlayfieldFromTheFront) {
+    ASSERT_EQ(Load(), 1) << mTrace.Text();
+    CPBTable& t = *mTable;
+    for (int frame = 0; frame < 200; ++frame) t.Update();
+    // The last view of a camera type is the head-tracked one (drawn with the orthographic size,
+    // the play camera left out); the player's first view must not be it.
+    EXPECT_GE(t.mGameCamera->CountOfType(t.mGameCamera->CurrentCameraType()), 2);
+    EXPECT_EQ(gIgnoreUpdateCamera, 0);
+    ASSERT_FALSE(t.GetOrthoCamera(nullptr, nullptr)) << "the first view is a perspective one";
+    gSceneProjection.orthoWidth = gSceneProjection.orthoHeight = 0.0f;
+    Camera_SetScreenProjection(1.0f, 1.0f, 1.0f, 50000.0f);
+    Camera_UpdateMatrices();
+
+    const float hw = 1200.0f, hl = 2400.0f;
+    auto inView = [](const ScreenPoint& s) {
+        return s.w > 0.0f && std::fabs(s.x) < 1.0f && std::fabs(s.y) < 1.0f && s.depth > 0.0f &&
+               s.depth < 1.0f;
+    };
+    const ScreenPoint frontLeft = Project({-hw, -hl, 0}), frontRight = Project({hw, -hl, 0});
+    const ScreenPoint backLeft = Project({-hw, hl, 0}), backRight = Project({hw, hl, 0});
+    for (const ScreenPoint& s : {frontLeft, frontRight, backLeft, backRight})
+        EXPECT_TRUE(inView(s)) << "a playfield corner out of view: " << s.x << ", " << s.y << " (w " << s.w
+                               << ")";
+    // Seen from the front and above: the front edge at the bottom and wider than the far end,
+    // which is at the top; the flippers in the lowest part of the screen.
+    EXPECT_LT(frontLeft.y, -0.75f);
+    EXPECT_GT(backLeft.y, 0.6f);
+    EXPECT_GT(frontRight.x - frontLeft.x, 1.5f * (backRight.x - backLeft.x));
+    ASSERT_NE(t.mFlippers[0], nullptr);
+    const CVector3 flipper = t.mFlippers[0]->GetActor()->GetPosition();
+    EXPECT_LT(Project(flipper).y, -0.45f);
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoTables, TableBuilderTest, testing::ValuesIn(kTables),

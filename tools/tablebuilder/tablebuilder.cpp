@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <sstream>
@@ -478,34 +479,62 @@ std::string TableBuilder::TableBlock() const {
     return t;
 }
 
-// Cameras for every aspect pair: a still view of the whole playfield, a following full view
-// and a closer one.
+// Cameras for every aspect pair. The table starts on the interpolated camera (a lower and an
+// upper camera and the stretch of the table between them): a player's view from in front of the
+// table, looking down the playfield at 47.5 degrees so the whole playfield shows with the flippers
+// near the bottom of the screen. Every type also has a second variant: the last view of a type is
+// the head-tracked view, drawn with the table's orthographic size, so a single camera of a type
+// would never be used; its values look straight down (the table across the screen, its front to
+// the left). A following camera's distance is measured back from the point it looks at.
 std::string TableBuilder::CameraFile() const {
     static const char* const kAspects[] = {
         "L2:3", "P3:2",    "L3:4",    "P4:3",  "L3:5",  "P5:3",     "L14:25",   "P25:14",  "L5:8",
         "P8:5", "L75:128", "P128:75", "L9:16", "P16:9", "PS3L9:16", "PS3P16:9", "PS3L3:4", "TouchWizard4:3"};
-    const float hl = L.length * 0.5f;
+    const float hl = L.length * 0.5f, k = L.length / 4800.0f;
+    const float topY = (-hl - 300.0f + hl) * 0.5f; // the middle of playfield and apron
+    // f0 to f18 of a row, written after the type and aspect names.
+    auto row = [](const char* type, const char* aspect, std::initializer_list<float> f) {
+        std::string t = std::string("Camera, ") + type + ", " + aspect;
+        for (float v : f) t += ", " + Fmt(v);
+        return t + "\n";
+    };
     std::string t = "Table = PBCameras:" + Prefix() + "Cameras\n";
     for (const char* aspect : kAspects) {
         const bool portrait =
             (aspect[0] == 'P' && std::strncmp(aspect, "PS3", 3) != 0) || std::strncmp(aspect, "PS3P", 4) == 0;
-        const float distance = portrait ? -6200.0f : -5600.0f;
-        // Angles about x as the play camera takes them (about 119 degrees looks down the table
-        // from its front); the distance is measured back from the followed point.
+        // A portrait screen sees a taller field: it zooms in until the table's front is nearly as
+        // wide as the screen.
+        const float zoom = portrait ? 1.3f : 1.12f;
+        // Interpolation cameras: x, -, y, -, z, -, angle 1, -, angle 2, angle 3, pan from, pan to,
+        // distance, zoom, -, -, spring stiffness, damping, dead zone. The eye sits at (x, y, z).
+        auto interp = [&](const char* type, float y, float z, float angle, float z2) {
+            return row(type, aspect, {0, 0, y, 0, z, 0, angle, 0, 0, z2, 0, 0, 0, zoom, 0, 0, 20, 0.5f, 0});
+        };
+        const float top = 5000.0f * k;
+        t += interp("INTERP_LOWER", -4800.0f * k, 4600.0f * k, 137.5f, 0);
+        t += interp("INTERP_LOWER", topY, top, 180.0f, -90.0f);
+        t += interp("INTERP_UPPER", -4700.0f * k, 4600.0f * k, 137.5f, 0);
+        t += interp("INTERP_UPPER", topY, top, 180.0f, -90.0f);
+        // Following cameras: x range, y range, z range, angle 1 range, angle 2, angle 3, -, -,
+        // distance, zoom, ball y offset, ball z offset, stiffness, damping, dead zone. The table
+        // core follows no ball, so each looks at the one point its ranges leave: the full views
+        // from where the interpolated camera starts, the close view nearer.
         const struct {
             const char* type;
-            float y0, y1, distance, angle;
-        } kCams[] = {{"STATIC", -hl * 0.3f, -hl * 0.3f, distance, 122.0f},
-                     {"FULL", -hl * 0.4f, -hl * 0.1f, distance, 122.0f},
-                     {"SMART_FULL", -hl * 0.4f, -hl * 0.1f, distance, 122.0f},
-                     {"CLOSE", -hl * 0.6f, hl * 0.2f, distance * 0.7f, 125.0f},
-                     {"SMART_CLOSE", -hl * 0.6f, hl * 0.2f, distance * 0.7f, 125.0f},
-                     {"PLUNGER", -hl * 0.4f, -hl * 0.1f, distance, 122.0f}};
-        for (const auto& c : kCams)
-            t += std::string("Camera, ") + c.type + ", " + aspect + ", 0, 0, " + Fmt(c.y0) + ", " +
-                 Fmt(c.y1) + ", 0, 0, " + Fmt(c.angle) + ", " + Fmt(c.angle) + ", 0, 0, 0, 0, " +
-                 Fmt(c.distance) + ", 1, 0, 0, 30, 0.5, 0\n";
+            float y, distance, angle;
+        } kCams[] = {{"STATIC", -580, 6240, 137.5f},     {"FULL", -580, 6240, 137.5f},
+                     {"SMART_FULL", -580, 6240, 137.5f}, {"CLOSE", -300, 5000, 136},
+                     {"SMART_CLOSE", -300, 5000, 136},   {"PLUNGER", -580, 6240, 137.5f}};
+        for (const auto& c : kCams) {
+            t += row(c.type, aspect,
+                     {0, 0, c.y * k, c.y * k, 0, 0, c.angle, c.angle, 0, 0, 0, 0, c.distance * k, zoom, 0, 0,
+                      30, 0.5f, 0});
+            t += row(c.type, aspect,
+                     {0, 0, topY, topY, top, top, 180, 180, 0, -90, 0, 0, 0, 1, 0, 0, 30, 0.5f, 0});
+        }
     }
+    t += "transition_values, " + Fmt(-L.width * 0.5f) + ", " + Fmt(L.width * 0.5f) + ", " + Fmt(-hl * 0.6f) +
+         ", " + Fmt(hl * 0.75f) + "\n";
     t += "TableEnd = PBCameras:" + Prefix() + "Cameras\n";
     return t;
 }
