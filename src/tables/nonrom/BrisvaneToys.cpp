@@ -61,10 +61,6 @@ int LampBit(int lamp) {
     return (EMUIO.Lamps[lamp / 8] >> (lamp % 8)) & 1;
 }
 
-int NoReset(CPBUnique*, int) {
-    return 1;
-}
-
 // ---- Dancer and DancerLeg ----
 
 enum Phase : int32_t { kDown = 0, kFalling = 1, kUp = 2, kRising = 3 };
@@ -651,64 +647,43 @@ int BrisvaneToys_PictureIndex(const CPBUnique* toy) {
 
 int BrisvaneToys_Dancer(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, DancerCreate, DancerUpdate, nullptr);
-    toy->onSolenoid = DancerSolenoid;
-    toy->onReset = DancerReset;
-    return 1;
+    return ReelToys_Install(toy, {DancerCreate, DancerUpdate, nullptr, DancerSolenoid, DancerReset});
 }
 
 int BrisvaneToys_DancerLeg(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, DancerLegCreate, DancerUpdate, nullptr);
-    toy->onSolenoid = DancerLegSolenoid;
-    toy->onReset = DancerReset;
-    return 1;
+    return ReelToys_Install(toy, {DancerLegCreate, DancerUpdate, nullptr, DancerLegSolenoid, DancerReset});
 }
 
 int BrisvaneToys_Bell(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, BellCreate, BellUpdate, BellTouch);
-    toy->onSolenoid = BellSolenoid;
-    toy->onReset = NoReset;
-    return 1;
+    return ReelToys_Install(toy, {BellCreate, BellUpdate, BellTouch, BellSolenoid});
 }
 
 int BrisvaneToys_Cannon(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, CannonCreate, CannonUpdate, CannonTouch);
-    toy->onSolenoid = CannonSolenoid;
-    toy->onReset = CannonReset;
-    return 1;
+    return ReelToys_Install(toy, {CannonCreate, CannonUpdate, CannonTouch, CannonSolenoid, CannonReset});
 }
 
 int BrisvaneToys_Diverter(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, DiverterCreate, DiverterUpdate, nullptr);
-    toy->onSolenoid = DiverterSolenoid;
-    toy->onReset = DiverterReset;
-    return 1;
+    return ReelToys_Install(toy, {DiverterCreate, DiverterUpdate, nullptr, DiverterSolenoid, DiverterReset});
 }
 
 int BrisvaneToys_LowerDrain(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, LowerDrainCreate, LowerDrainUpdate, LowerDrainTouch);
-    toy->onSolenoid = LowerDrainSolenoid;
-    toy->onReset = LowerDrainReset;
-    return 1;
+    return ReelToys_Install(
+        toy, {LowerDrainCreate, LowerDrainUpdate, LowerDrainTouch, LowerDrainSolenoid, LowerDrainReset});
 }
 
 int BrisvaneToys_FireButton(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, FireButtonCreate, FireButtonUpdate, nullptr);
-    toy->onReset = NoReset;
-    return 1;
+    return ReelToys_Install(toy, {FireButtonCreate, FireButtonUpdate});
 }
 
 int BrisvaneToys_Horns(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, HornsCreate, HornsUpdate, nullptr);
-    toy->onReset = NoReset;
-    return 1;
+    return ReelToys_Install(toy, {HornsCreate, HornsUpdate});
 }
 
 const PBCallbackSetEntry kBrisvaneToys[8] = {

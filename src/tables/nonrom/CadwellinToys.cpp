@@ -60,9 +60,6 @@ void SetTableSwitch(int number, int state) {
 int Answer1(CPBUnique*) {
     return 1;
 }
-int Answer1Reset(CPBUnique*, int) {
-    return 1;
-}
 int Answer1Solenoid(CPBUnique*, int, int) {
     return 1;
 }
@@ -450,52 +447,38 @@ int CadwellinToys_MovieFrame(const CPBUnique* toy) {
 
 int CadwellinToys_MoviePlane(CPBUnique* toy) {
     using namespace cadwellin_toys;
-    ReelToys_Install(toy, MovieCreate, MovieUpdate, nullptr);
-    toy->onReset = MovieReset;
-    return 1;
+    return ReelToys_Install(toy, {MovieCreate, MovieUpdate, nullptr, nullptr, MovieReset});
 }
 
 int CadwellinToys_CaptiveBall(CPBUnique* toy) {
-    ReelToys_Install(toy, CaptiveBall_OnCreate, [](CPBUnique* t) { return CaptiveBall_Step(t, true); },
-                     CaptiveBall_OnActorEvent);
-    toy->onReset = CaptiveBall_OnReset;
-    return 1;
+    return ReelToys_Install(toy,
+                            {CaptiveBall_OnCreate, [](CPBUnique* t) { return CaptiveBall_Step(t, true); },
+                             CaptiveBall_OnActorEvent, nullptr, CaptiveBall_OnReset});
 }
 
 int CadwellinToys_CaptiveMultiBall(CPBUnique* toy) {
     using namespace cadwellin_toys;
-    ReelToys_Install(toy, LaneCreate, LaneUpdate, LaneTouch);
-    toy->onReset = LaneReset;
-    return 1;
+    return ReelToys_Install(toy, {LaneCreate, LaneUpdate, LaneTouch, nullptr, LaneReset});
 }
 
 int CadwellinToys_CaptiveMultiBumper(CPBUnique* toy) {
     using namespace cadwellin_toys;
-    ReelToys_Install(toy, LinkedToy_OnCreate, Answer1, LaneBumperTouch);
-    toy->onReset = Answer1Reset;
-    return 1;
+    return ReelToys_Install(toy, {LinkedToy_OnCreate, Answer1, LaneBumperTouch});
 }
 
 int CadwellinToys_Vennet(CPBUnique* toy) {
     using namespace cadwellin_toys;
-    ReelToys_Install(toy, VennetCreate, VennetUpdate, VennetHit);
-    toy->onReset = VennetReset;
-    return 1;
+    return ReelToys_Install(toy, {VennetCreate, VennetUpdate, VennetHit, nullptr, VennetReset});
 }
 
 int CadwellinToys_VennetArm(CPBUnique* toy) {
     using namespace cadwellin_toys;
-    ReelToys_Install(toy, ArmCreate, ArmUpdate, nullptr);
-    toy->onSolenoid = Answer1Solenoid;
-    toy->onReset = ArmReset;
-    return 1;
+    return ReelToys_Install(toy, {ArmCreate, ArmUpdate, nullptr, Answer1Solenoid, ArmReset});
 }
 
 int CadwellinToys_Tobrick(CPBUnique* toy) {
     using namespace cadwellin_toys;
-    ReelToys_Install(toy, TobrickCreate, TobrickUpdate, nullptr);
-    toy->onReset = Answer1Reset;
-    return 1;
+    return ReelToys_Install(toy, {TobrickCreate, TobrickUpdate});
 }
 
 const PBCallbackSetEntry kCadwellinToys[8] = {

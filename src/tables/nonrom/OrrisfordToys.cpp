@@ -47,10 +47,6 @@ void SetTableSwitch(int n, int closed) {
     if (gCurrentTable) gCurrentTable->SetSwitch(n, closed);
 }
 
-int Answer1(CPBUnique*, int) {
-    return 1;
-}
-
 int AnswerContact1(CPBUnique*, ContactRecord*) {
     return 1;
 }
@@ -411,57 +407,38 @@ OrrisfordToyPackages OrrisfordToys_Packages() {
 
 int OrrisfordToys_Ship(CPBUnique* toy) {
     using namespace orrisford_toys;
-    ReelToys_Install(toy, ShipCreate, ShipUpdate, nullptr);
-    toy->onSolenoid = ShipSolenoid;
-    toy->onReset = ShipReset;
-    return 1;
+    return ReelToys_Install(toy, {ShipCreate, ShipUpdate, nullptr, ShipSolenoid, ShipReset});
 }
 
 int OrrisfordToys_Kicker(CPBUnique* toy) {
     using namespace orrisford_toys;
-    ReelToys_Install(toy, KickerCreate, KickerUpdate, KickerTouch);
-    toy->onSolenoid = KickerSolenoid;
-    toy->onReset = KickerReset;
-    return 1;
+    return ReelToys_Install(toy, {KickerCreate, KickerUpdate, KickerTouch, KickerSolenoid, KickerReset});
 }
 
 int OrrisfordToys_Scoop(CPBUnique* toy) {
     using namespace orrisford_toys;
-    ReelToys_Install(toy, ScoopCreate, ScoopUpdate, nullptr);
-    toy->onSolenoid = ScoopSolenoid;
-    toy->onReset = ScoopReset;
-    return 1;
+    return ReelToys_Install(toy, {ScoopCreate, ScoopUpdate, nullptr, ScoopSolenoid, ScoopReset});
 }
 
 int OrrisfordToys_FireButton(CPBUnique* toy) {
     using namespace orrisford_toys;
-    ReelToys_Install(toy, FireCreate, FireUpdate, nullptr);
-    toy->onDestroy = LampToyDestroy;
-    toy->onReset = Answer1;
-    return 1;
+    return ReelToys_Install(toy, {FireCreate, FireUpdate, nullptr, nullptr, nullptr, LampToyDestroy});
 }
 
 int OrrisfordToys_ShipLamps(CPBUnique* toy) {
     using namespace orrisford_toys;
-    ReelToys_Install(toy, ShipLampsCreate, ShipLampsUpdate, nullptr);
-    toy->onDestroy = LampToyDestroy;
-    toy->onReset = Answer1;
-    return 1;
+    return ReelToys_Install(toy,
+                            {ShipLampsCreate, ShipLampsUpdate, nullptr, nullptr, nullptr, LampToyDestroy});
 }
 
 int OrrisfordToys_LaserShow(CPBUnique* toy) {
     using namespace orrisford_toys;
-    ReelToys_Install(toy, LaserCreate, LaserUpdate, AnswerContact1);
-    toy->onSolenoid = LaserSolenoid;
-    toy->onReset = LaserReset;
-    return 1;
+    return ReelToys_Install(toy, {LaserCreate, LaserUpdate, AnswerContact1, LaserSolenoid, LaserReset});
 }
 
 int OrrisfordToys_TrenchCol(CPBUnique* toy) {
     using namespace orrisford_toys;
-    ReelToys_Install(toy, TrenchCreate, TrenchUpdate, TrenchHit);
-    toy->onReset = TrenchReset;
-    return 1;
+    return ReelToys_Install(toy, {TrenchCreate, TrenchUpdate, TrenchHit, nullptr, TrenchReset});
 }
 
 const PBCallbackSetEntry kOrrisfordToys[kOrrisfordToyCount] = {

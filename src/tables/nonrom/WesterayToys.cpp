@@ -38,10 +38,6 @@ float Advance(float angle, float speed) {
     return angle;
 }
 
-int Answer1(CPBUnique*, int) {
-    return 1;
-}
-
 // ---- Car platform ----
 
 // The home switch (53) opens below 15 degrees; the index switch (52) closes in seven windows of
@@ -206,34 +202,22 @@ int DiverterReset(CPBUnique* toy, int kind) {
 
 int WesterayToys_CarPlatform(CPBUnique* toy) {
     using namespace westeray_toys;
-    ReelToys_Install(toy, PlatformCreate, PlatformUpdate, nullptr);
-    toy->onSolenoid = PlatformSolenoid;
-    toy->onReset = PlatformReset;
-    return 1;
+    return ReelToys_Install(toy, {PlatformCreate, PlatformUpdate, nullptr, PlatformSolenoid, PlatformReset});
 }
 
 int WesterayToys_FireButton(CPBUnique* toy) {
     using namespace westeray_toys;
-    ReelToys_Install(toy, FireCreate, FireUpdate, nullptr);
-    toy->onDestroy = FireDestroy;
-    toy->onReset = Answer1;
-    return 1;
+    return ReelToys_Install(toy, {FireCreate, FireUpdate, nullptr, nullptr, nullptr, FireDestroy});
 }
 
 int WesterayToys_CarMechanical(CPBUnique* toy) {
     using namespace westeray_toys;
-    ReelToys_Install(toy, CarCreate, CarUpdate, nullptr);
-    toy->onSolenoid = CarSolenoid;
-    toy->onReset = CarReset;
-    return 1;
+    return ReelToys_Install(toy, {CarCreate, CarUpdate, nullptr, CarSolenoid, CarReset});
 }
 
 int WesterayToys_Diverter(CPBUnique* toy) {
     using namespace westeray_toys;
-    ReelToys_Install(toy, DiverterCreate, DiverterUpdate, nullptr);
-    toy->onSolenoid = DiverterSolenoid;
-    toy->onReset = DiverterReset;
-    return 1;
+    return ReelToys_Install(toy, {DiverterCreate, DiverterUpdate, nullptr, DiverterSolenoid, DiverterReset});
 }
 
 const PBCallbackSetEntry kWesterayToys[kWesterayToyCount] = {
