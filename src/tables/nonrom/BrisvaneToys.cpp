@@ -17,6 +17,7 @@
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/CaptiveBallToys.h"
 #include "tables/common/ExtDll.h"
+#include "tables/common/LampPictureToy.h"
 #include "tables/common/ReelToys.h"
 
 #include <cmath>
@@ -587,45 +588,17 @@ int LowerDrainReset(CPBUnique* toy, int kind) {
 
 // ---- FireButton and Horns ----
 
-struct LampPictureState {
-    CPBMultiLamp* lamp;
-    int32_t index;
-    ~LampPictureState() { delete lamp; }
-};
-
-int LampPictureCreate(CPBUnique* toy, int base, int count) {
-    LampPictureState* s = PBUnique_MakeState<LampPictureState>(toy);
-    if (!s) return 0;
-    s->lamp = new CPBMultiLamp();
-    if (!s->lamp) return 0;
-    const RSID b = Resource(0, base);
-    s->lamp->textureBase = int32_t(b);
-    s->lamp->textureCount = uint8_t(count);
-    s->lamp->Init(0, toy->mModel, 0, b + 1, b, kPBLampMultiLamp);
-    return 1;
-}
-
-int LampPictureShow(CPBUnique* toy, int index) {
-    LampPictureState* s = PBUnique_State<LampPictureState>(toy);
-    if (!s || !s->lamp) return 1;
-    s->index = index;
-    s->lamp->state = uint8_t(index);
-    s->lamp->ApplyState();
-    s->lamp->Update();
-    return 1;
-}
-
 int FireButtonCreate(CPBUnique* toy) {
-    return LampPictureCreate(toy, 0xD0, 8);
+    return LampPicture_Create(toy, Resource(0, 0xD0), 8);
 }
 int HornsCreate(CPBUnique* toy) {
-    return LampPictureCreate(toy, 0x68, 4);
+    return LampPicture_Create(toy, Resource(0, 0x68), 4);
 }
 int FireButtonUpdate(CPBUnique* toy) {
-    return LampPictureShow(toy, LampBit(58) + 2 * LampBit(59) + 4 * LampBit(60));
+    return LampPicture_Show(toy, LampBit(58) + 2 * LampBit(59) + 4 * LampBit(60));
 }
 int HornsUpdate(CPBUnique* toy) {
-    return LampPictureShow(toy, LampBit(52) + 2 * LampBit(53));
+    return LampPicture_Show(toy, LampBit(52) + 2 * LampBit(53));
 }
 
 } // namespace brisvane_toys
@@ -641,7 +614,7 @@ const uint8_t* BrisvaneToys_BellSamples() {
 }
 
 int BrisvaneToys_PictureIndex(const CPBUnique* toy) {
-    const auto* s = PBUnique_State<brisvane_toys::LampPictureState>(toy);
+    const auto* s = PBUnique_State<LampPictureState>(toy);
     return s ? s->index : -1;
 }
 

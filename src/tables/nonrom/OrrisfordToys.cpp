@@ -15,6 +15,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 #include "tables/common/CallbackSetNames.h"
+#include "tables/common/LampPictureToy.h"
 #include "tables/common/ReelToys.h"
 
 #include <cmath>
@@ -253,34 +254,8 @@ int ScoopReset(CPBUnique* toy, int kind) {
 
 // ---- Fire button and ship lamps ----
 
-int LampToyCreate(CPBUnique* toy, int firstTexture, int count) {
-    OrrisfordLampToyState* s = PBUnique_MakeState<OrrisfordLampToyState>(toy);
-    if (!s) return 0;
-    const RSID base = (RSID(OrrisfordToys_Packages().textures) << 16) | RSID(firstTexture);
-    CPBMultiLamp* lamp = new CPBMultiLamp();
-    lamp->textureBase = int32_t(base);
-    lamp->textureCount = uint8_t(count);
-    lamp->Init(0, toy->mModel, 0, base + 1, base, kPBLampMultiLamp);
-    s->lamp = lamp;
-    return 1;
-}
-
-int LampToyShow(CPBUnique* toy, int index) {
-    OrrisfordLampToyState* s = PBUnique_State<OrrisfordLampToyState>(toy);
-    if (!s || !s->lamp) return 1;
-    s->index = index;
-    s->lamp->state = uint8_t(index);
-    s->lamp->ApplyState();
-    s->lamp->Update();
-    return 1;
-}
-
-int LampToyDestroy(CPBUnique* toy) {
-    if (OrrisfordLampToyState* s = PBUnique_State<OrrisfordLampToyState>(toy)) {
-        delete s->lamp;
-        s->lamp = nullptr;
-    }
-    return FreeUniqueState(toy);
+RSID Texture(int entry) {
+    return (RSID(OrrisfordToys_Packages().textures) << 16) | RSID(entry);
 }
 
 int Lit(int lamp) {
@@ -288,19 +263,19 @@ int Lit(int lamp) {
 }
 
 int FireCreate(CPBUnique* toy) {
-    return LampToyCreate(toy, kFireButtonTextures, 8);
+    return LampPicture_Create(toy, Texture(kFireButtonTextures), 8);
 }
 
 int FireUpdate(CPBUnique* toy) {
-    return LampToyShow(toy, Lit(65) + 2 * Lit(66) + 4 * Lit(67));
+    return LampPicture_Show(toy, Lit(65) + 2 * Lit(66) + 4 * Lit(67));
 }
 
 int ShipLampsCreate(CPBUnique* toy) {
-    return LampToyCreate(toy, kShipLampTextures, 3);
+    return LampPicture_Create(toy, Texture(kShipLampTextures), 3);
 }
 
 int ShipLampsUpdate(CPBUnique* toy) {
-    return LampToyShow(toy, Lit(55) ? 2 : Lit(56) ? 1 : 0);
+    return LampPicture_Show(toy, Lit(55) ? 2 : Lit(56) ? 1 : 0);
 }
 
 // ---- Laser show ----
@@ -422,13 +397,12 @@ int OrrisfordToys_Scoop(CPBUnique* toy) {
 
 int OrrisfordToys_FireButton(CPBUnique* toy) {
     using namespace orrisford_toys;
-    return ReelToys_Install(toy, {FireCreate, FireUpdate, nullptr, nullptr, nullptr, LampToyDestroy});
+    return ReelToys_Install(toy, {FireCreate, FireUpdate});
 }
 
 int OrrisfordToys_ShipLamps(CPBUnique* toy) {
     using namespace orrisford_toys;
-    return ReelToys_Install(toy,
-                            {ShipLampsCreate, ShipLampsUpdate, nullptr, nullptr, nullptr, LampToyDestroy});
+    return ReelToys_Install(toy, {ShipLampsCreate, ShipLampsUpdate});
 }
 
 int OrrisfordToys_LaserShow(CPBUnique* toy) {

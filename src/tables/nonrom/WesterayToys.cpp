@@ -136,33 +136,11 @@ int CarReset(CPBUnique* toy, int kind) {
 constexpr int kFireBase = 250;
 
 int FireCreate(CPBUnique* toy) {
-    WesterayLampToyState* s = PBUnique_MakeState<WesterayLampToyState>(toy);
-    if (!s) return 0;
-    CPBMultiLamp* lamp = new CPBMultiLamp();
-    const RSID package = RSID(westeray::kLampPackage) << 16;
-    lamp->textureBase = int32_t(package | kFireBase);
-    lamp->textureCount = 9;
-    lamp->Init(0, toy->mModel, 0, package | (kFireBase + 1), package | kFireBase, kPBLampMultiLamp);
-    s->lamp = lamp;
-    return 1;
+    return LampPicture_Create(toy, (RSID(westeray::kLampPackage) << 16) | kFireBase, 9);
 }
 
 int FireUpdate(CPBUnique* toy) {
-    WesterayLampToyState* s = PBUnique_State<WesterayLampToyState>(toy);
-    if (!s || !s->lamp) return 1;
-    s->index = Westeray_ColourIndex();
-    s->lamp->state = uint8_t(s->index);
-    s->lamp->ApplyState();
-    s->lamp->Update();
-    return 1;
-}
-
-int FireDestroy(CPBUnique* toy) {
-    if (WesterayLampToyState* s = PBUnique_State<WesterayLampToyState>(toy)) {
-        delete s->lamp;
-        s->lamp = nullptr;
-    }
-    return FreeUniqueState(toy);
+    return LampPicture_Show(toy, Westeray_ColourIndex());
 }
 
 // ---- Diverter ----
@@ -207,7 +185,7 @@ int WesterayToys_CarPlatform(CPBUnique* toy) {
 
 int WesterayToys_FireButton(CPBUnique* toy) {
     using namespace westeray_toys;
-    return ReelToys_Install(toy, {FireCreate, FireUpdate, nullptr, nullptr, nullptr, FireDestroy});
+    return ReelToys_Install(toy, {FireCreate, FireUpdate});
 }
 
 int WesterayToys_CarMechanical(CPBUnique* toy) {
