@@ -95,14 +95,21 @@ void DancerHome(CPBUnique* toy, DancerState* s) {
     DancerPose(toy, s);
 }
 
-int DancerCreate(CPBUnique* toy) {
+// The state block of a dancer or its leg, turning at Vars[0] up to Vars[1] degrees.
+DancerState* DancerMake(CPBUnique* toy, int direction) {
     DancerState* s = PBUnique_MakeState<DancerState>(toy);
-    if (!s) return 0;
+    if (!s) return nullptr;
     s->actor = toy->GetActor();
     s->rest = PBActor_Rotation(s->actor);
     s->speed = toy->params[0];
     s->maximum = toy->params[1];
-    s->direction = int32_t(toy->params[2]);
+    s->direction = direction;
+    return s;
+}
+
+int DancerCreate(CPBUnique* toy) {
+    DancerState* s = DancerMake(toy, int32_t(toy->params[2]));
+    if (!s) return 0;
     s->own = ObjectPosition(toy);
     if (toy->LinkName(0)[0] && gCurrentTable) {
         s->linked = gCurrentTable->FindObject(toy->LinkName(0));
@@ -113,13 +120,8 @@ int DancerCreate(CPBUnique* toy) {
 }
 
 int DancerLegCreate(CPBUnique* toy) {
-    DancerState* s = PBUnique_MakeState<DancerState>(toy);
+    DancerState* s = DancerMake(toy, 1); // the leg always turns by +angle about y
     if (!s) return 0;
-    s->actor = toy->GetActor();
-    s->rest = PBActor_Rotation(s->actor);
-    s->speed = toy->params[0];
-    s->maximum = toy->params[1];
-    s->direction = 1; // the leg always turns by +angle about y
     DancerHome(toy, s);
     return 1;
 }
