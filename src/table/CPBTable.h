@@ -301,6 +301,10 @@ public:
     virtual int CountBallsInPlay();
     virtual int CountActiveBalls();
     virtual int GetTrackedBall();
+    // GetTrackedBall's choice, the forced ball aside, among the first `balls` balls: the one ball in
+    // play, -1 for two or more (either kept in *tracked), else *tracked while two or more balls
+    // rest in traps or captive, or -2.
+    int TrackedBallAmong(int balls, int32_t* tracked);
     virtual int SetMultiballCameraDelay(int negative);
     virtual int SetCameraMode(int mode);
     virtual int ResetBalls(int value);

@@ -198,22 +198,7 @@ int CPBTableFallowmere::FillTrough() {
 }
 
 int CPBTableFallowmere::GetTrackedBall() {
-    if (mForcedTrackedBall >= 0 && mForcedTrackedBall < mBallCount) return mForcedTrackedBall;
-    if (mBallCount <= 0) return -2;
-    int inPlay = 0, last = -1, resting = 0;
-    for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i) {
-        if (!mBalls[i]) continue;
-        const int state = mBalls[i]->mState;
-        if (state == kPBBallInPlay) {
-            ++inPlay;
-            last = i;
-        } else if (state == kPBBallTrapping || state == kPBBallCaptive) {
-            ++resting;
-        }
-    }
-    if (inPlay == 1) return sTrackedBall = last;
-    if (inPlay > 1) return sTrackedBall = -1;
-    return resting >= 2 ? sTrackedBall : -2;
+    return TrackedBallAmong(mBallCount, &sTrackedBall);
 }
 
 int CPBTableFallowmere::UpdateCurrentPlayer() {

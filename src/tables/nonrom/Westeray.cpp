@@ -177,21 +177,5 @@ int CPBTableWesteray::DrawHud() {
 // ---------------------------------------------------------------------------------------------
 
 int CPBTableWesteray::GetTrackedBall() {
-    if (mForcedTrackedBall >= 0 && mForcedTrackedBall < mBallCount) return mForcedTrackedBall;
-    if (mBallCount < 2) return -2;
-    const int balls = mBallCount - 1 < kPBTableBalls ? mBallCount - 1 : kPBTableBalls;
-    int inPlay = 0, last = -1, resting = 0;
-    for (int i = 0; i < balls; ++i) {
-        if (!mBalls[i]) continue;
-        const int state = mBalls[i]->mState;
-        if (state == kPBBallInPlay) {
-            ++inPlay;
-            last = i;
-        } else if (state == kPBBallTrapping || state == kPBBallCaptive) {
-            ++resting;
-        }
-    }
-    if (inPlay == 1) return sTrackedBall = last;
-    if (inPlay > 1) return sTrackedBall = -1;
-    return resting >= 2 ? sTrackedBall : -2;
+    return TrackedBallAmong(mBallCount - 1, &sTrackedBall); // the last ball is the captive ball's
 }
