@@ -72,23 +72,8 @@ int TableForm_GameOverRules(CPBTable* table, int arg) {
 
 float TableForm_LightLevelRules(CPBTable* table, int kind, int index, int lampGroup) {
     if (gTilted) return 0.0f;
-    switch (kind) {
-    case 0:
-        if (index == -1) return 1.0f;
-        return table->GetLampMode(lampGroup, index) != 0 ? 1.0f : 0.0f;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-        return 1.0f;
-    case 7:
-        return table->mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
-    default:
-        return 0.0f;
-    }
+    if (kind == 0) return index == -1 || table->GetLampMode(lampGroup, index) != 0 ? 1.0f : 0.0f;
+    return kind == 1 ? 1.0f : TableForm_LightLevelFixed(table, kind, index);
 }
 
 int TableForm_SetSoundActiveFading(CPBTable* table, int resume, int32_t* soundResumed) {
@@ -120,20 +105,22 @@ int TableForm_SetFlipperButtonsLibrary(int rightHeld, int leftHeld, int rightBey
 }
 
 float TableForm_LightLevelTwoGroups(CPBTable* table, int kind, int index) {
+    if (kind == 0 || kind == 1) return index == -1 || table->GetLampMode(kind, index) != 0 ? 1.0f : 0.0f;
+    return TableForm_LightLevelFixed(table, kind, index);
+}
+
+float TableForm_LightLevelFixed(CPBTable* table, int kind, int index, bool giTilts) {
     switch (kind) {
-    case 0:
-    case 1:
-        if (index == -1) return 1.0f;
-        return table->GetLampMode(kind, index) != 0 ? 1.0f : 0.0f;
     case 2:
     case 3:
+        return giTilts && gTilted ? 0.0f : 1.0f;
     case 4:
     case 5:
     case 6:
     case 8:
         return 1.0f;
     case 7:
-        return index >= 0 && table->mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
+        return table->mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
     default:
         return 0.0f;
     }

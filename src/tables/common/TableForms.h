@@ -48,3 +48,8 @@ int TableForm_SetFlipperButtonsLibrary(int rightHeld, int leftHeld, int rightBey
 // lamp group 1: lamps and flashers by their mode (a missing one counts as lit, index -1 is lit),
 // GI strings and always-on lights full, unique lights by their state. The tilt changes nothing.
 float TableForm_LightLevelTwoGroups(CPBTable* table, int kind, int index);
+
+// The light level of the kinds past the lamps and flashers: GI strings (2, 3) full, or dark while
+// tilted when giTilts is set; always-on lights (4, 5, 6, 8) full; unique lights (7) by their
+// state; 0 for any other kind.
+float TableForm_LightLevelFixed(CPBTable* table, int kind, int index, bool giTilts = false);

@@ -576,17 +576,7 @@ float CPBTableGrisselby::GetLightLevel(int kind, int index) {
         const CPBLampBase* lamp = grisselby::LampAt(*this, 1, index);
         return lamp && lamp->state != kPBLampOff ? 1.0f : 0.0f;
     }
-    case 2:
-    case 3:
-        return gTilted ? 0.0f : 1.0f;
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-        return 1.0f;
-    case 7:
-        return index >= 0 && mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
     default:
-        return 0.0f;
+        return TableForm_LightLevelFixed(this, kind, index, true);
     }
 }
