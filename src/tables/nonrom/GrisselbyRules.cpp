@@ -276,14 +276,7 @@ void CPBTableGrisselby::TopLane(int w) {
         call = kCallLanesComplete;
         priority = 1;
     }
-    if (AwardCheck()) {
-        call = kCallAward;
-        priority = 1;
-        StartScript("Flash Grisselby", 3);
-    } else {
-        AddPoints(1000);
-    }
-    RequestCall(call, priority, 0);
+    AwardOrPoints(call, priority);
 }
 
 void CPBTableGrisselby::RotateTopLanes() {
@@ -326,14 +319,7 @@ void CPBTableGrisselby::ThreeTarget(int w) {
         call = kCallThreeTargetsDone;
         priority = 1;
     }
-    if (AwardCheck()) {
-        call = kCallAward;
-        priority = 1;
-        StartScript("Flash Grisselby", 3);
-    } else {
-        AddPoints(1000);
-    }
-    RequestCall(call, priority, 0);
+    AwardOrPoints(call, priority);
 }
 
 void CPBTableGrisselby::SixTarget(int n) {
@@ -490,6 +476,17 @@ void CPBTableGrisselby::TrapRelease(int trap) {
     else
         RequestCall(kCallTopReleased, 1, 1);
     StartScript("Flicker All Lights", 1);
+}
+
+void CPBTableGrisselby::AwardOrPoints(RSID call, int priority) {
+    if (AwardCheck()) {
+        call = grisselby::kCallAward;
+        priority = 1;
+        StartScript("Flash Grisselby", 3);
+    } else {
+        AddPoints(1000);
+    }
+    RequestCall(call, priority, 0);
 }
 
 bool CPBTableGrisselby::AwardCheck() {
