@@ -92,6 +92,14 @@ void TableForm_FadeSoundBack(int32_t* soundResumed) {
     if (sounds && sounds->mEffectVoice) Audio_FadeVolume(sounds->mEffectVoice, int32_t(sounds->mVolumes[1]), 100);
 }
 
+void TableForm_ClearScores() {
+    CPBPlayerInfo* players = CPBPlayerInfo::Instance();
+    for (int p = 0; p < kPBPlayers; ++p) {
+        players->mPlayers[p].score = 0;
+        players->mPlayers[p].stateSaved = 0;
+    }
+}
+
 int TableForm_InitNormalised(CPBTable* table) {
     return table->CPBTable::Init() ? 1 : 0;
 }

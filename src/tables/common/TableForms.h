@@ -37,6 +37,9 @@ int TableForm_SetSoundActiveFading(CPBTable* table, int resume, int32_t* soundRe
 // effects' volume over 100 ms and *soundResumed is cleared.
 void TableForm_FadeSoundBack(int32_t* soundResumed);
 
+// Every player's score 0 and no player's state saved.
+void TableForm_ClearScores();
+
 // Init, normalised: the CPBTable Init's answer as 1 or 0.
 int TableForm_InitNormalised(CPBTable* table);
 

@@ -263,11 +263,7 @@ int CPBTableGrisselby::Init() {
 int CPBTableGrisselby::InitRules() {
     using namespace grisselby;
     mScoreHud.Init();
-    CPBPlayerInfo* players = CPBPlayerInfo::Instance();
-    for (int p = 0; p < kPBPlayers; ++p) {
-        players->mPlayers[p].score = 0;
-        players->mPlayers[p].stateSaved = 0;
-    }
+    TableForm_ClearScores();
     mSoundMuted = 1;
     mLeftTrapWall = FindObject("LeftTrapWall");
     mRightTrapWall = FindObject("RightTrapWall");
