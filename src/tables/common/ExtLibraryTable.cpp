@@ -111,17 +111,11 @@ int CPBExtLibraryTable::Shutdown() {
 // ---------------------------------------------------------------------------------------------
 
 void CPBExtLibraryTable::CollectLights() {
-    mLightCount = 0;
     const int limit = mProfile.maxLights < kExtTableLights ? mProfile.maxLights : kExtTableLights;
-    for (int i = 0; i < mLighting.recordCount && i < kPBLightRecords && mLightCount < limit; ++i) {
-        PBLightRecord& light = mLighting.records[i];
-        if (light.kind != kPBLightLamp || light.index < mProfile.lightFirstLamp ||
-            light.index > mProfile.lightLastLamp)
-            continue;
-        mLights[mLightCount] = &light;
-        mLightBase[mLightCount] = light.colour;
-        ++mLightCount;
-    }
+    mLightCount = CollectLightsWhere(mLights, mLightBase, limit, [this](const PBLightRecord& light) {
+        return light.kind == kPBLightLamp && light.index >= mProfile.lightFirstLamp &&
+               light.index <= mProfile.lightLastLamp;
+    });
 }
 
 void CPBExtLibraryTable::ColourLights() {

@@ -74,6 +74,10 @@ public:
     // Lights of the qualifying lamps, with their colour at Init as the base colour.
     void CollectLights();
     void ColourLights();
+    // Collects into lights and bases (at most max) the lights of the lighting data that takes(light)
+    // accepts, in their order, each with its colour now as its base colour. The count.
+    template <class Takes>
+    int CollectLightsWhere(PBLightRecord** lights, CVector3* bases, int max, Takes takes);
     void PollGoal();
     int PlayableBalls() const;
     // The frame's answer to a resumed sound (the flag cleared); a table may fade voices back.
@@ -87,6 +91,19 @@ public:
     int32_t mSoundResumed = 0;
     int32_t mLibraryStarted = 0;
 };
+
+template <class Takes>
+int CPBExtLibraryTable::CollectLightsWhere(PBLightRecord** lights, CVector3* bases, int max, Takes takes) {
+    int count = 0;
+    for (int i = 0; i < mLighting.recordCount && i < kPBLightRecords && count < max; ++i) {
+        PBLightRecord& light = mLighting.records[i];
+        if (!takes(light)) continue;
+        lights[count] = &light;
+        bases[count] = light.colour;
+        ++count;
+    }
+    return count;
+}
 
 // Whether the table's library file is in the program's folder: 1, else 0 with the reason.
 int ExtLibraryTable_Ready(const char* libraryFile, char* reason, int reasonSize);

@@ -108,15 +108,9 @@ int CPBTableOrrisford::StartTable() {
 }
 
 void CPBTableOrrisford::CollectColouredLights() {
-    mColouredCount = 0;
-    for (int i = 0; i < mLighting.recordCount && i < kPBLightRecords; ++i) {
-        PBLightRecord& light = mLighting.records[i];
-        if (light.kind != kPBLightLamp) continue;
-        if (mColouredCount >= orrisford::kColouredLights) break;
-        mColouredLights[mColouredCount] = &light;
-        mColouredBase[mColouredCount] = light.colour;
-        ++mColouredCount;
-    }
+    mColouredCount =
+        CollectLightsWhere(mColouredLights, mColouredBase, orrisford::kColouredLights,
+                           [](const PBLightRecord& light) { return light.kind == kPBLightLamp; });
 }
 
 void CPBTableOrrisford::ColourLights() {

@@ -100,15 +100,9 @@ int CPBTableWesteray::StartTable() {
 }
 
 void CPBTableWesteray::CollectColouredLights() {
-    mColouredCount = 0;
-    for (int i = 0; i < mLighting.recordCount && i < kPBLightRecords; ++i) {
-        PBLightRecord& light = mLighting.records[i];
-        if (light.index < westeray::kFirstColouredLight) continue;
-        if (mColouredCount >= westeray::kColouredLights) break;
-        mColouredLights[mColouredCount] = &light;
-        mColouredBase[mColouredCount] = light.colour;
-        ++mColouredCount;
-    }
+    mColouredCount = CollectLightsWhere(
+        mColouredLights, mColouredBase, westeray::kColouredLights,
+        [](const PBLightRecord& light) { return light.index >= westeray::kFirstColouredLight; });
 }
 
 void CPBTableWesteray::ColourLights() {
