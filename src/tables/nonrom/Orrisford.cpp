@@ -108,16 +108,15 @@ int CPBTableOrrisford::StartTable() {
 }
 
 void CPBTableOrrisford::CollectColouredLights() {
-    mColouredCount =
-        CollectLightsWhere(mColouredLights, mColouredBase, orrisford::kColouredLights,
-                           [](const PBLightRecord& light) { return light.kind == kPBLightLamp; });
+    mLightCount = CollectLightsWhere(mLights, mLightBase, orrisford::kColouredLights,
+                                     [](const PBLightRecord& light) { return light.kind == kPBLightLamp; });
 }
 
 void CPBTableOrrisford::ColourLights() {
     using orrisford::Lit;
-    for (int i = 0; i < mColouredCount; ++i) {
-        PBLightRecord* light = mColouredLights[i];
-        const CVector3& base = mColouredBase[i];
+    for (int i = 0; i < mLightCount; ++i) {
+        PBLightRecord* light = mLights[i];
+        const CVector3& base = mLightBase[i];
         const int lamp = light->index;
         if (lamp == 65) {
             light->colour = {Lit(65) ? base.x : 0.0f, Lit(66) ? base.y : 0.0f, Lit(67) ? base.z : 0.0f};

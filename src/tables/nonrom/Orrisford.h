@@ -41,14 +41,12 @@ public:
     int CanResetCamera() override;
 
     int StartTable();
+    // The library table's lights: those of the lighting data lit by a lamp, with their colour as
+    // given.
     void CollectColouredLights();
     void ColourLights();
     // The indicator picture of colour index k: entry (entry count - 8 + k) of the package.
     static RSID IndicatorPicture(int k);
-
-    PBLightRecord* mColouredLights[orrisford::kColouredLights] = {};
-    CVector3 mColouredBase[orrisford::kColouredLights] = {};
-    int32_t mColouredCount = 0;
 };
 
 int Orrisford_Ready(int tableId, char* reason, int reasonSize);

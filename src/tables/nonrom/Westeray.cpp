@@ -100,25 +100,26 @@ int CPBTableWesteray::StartTable() {
 }
 
 void CPBTableWesteray::CollectColouredLights() {
-    mColouredCount = CollectLightsWhere(
-        mColouredLights, mColouredBase, westeray::kColouredLights,
-        [](const PBLightRecord& light) { return light.index >= westeray::kFirstColouredLight; });
+    mLightCount =
+        CollectLightsWhere(mLights, mLightBase, westeray::kColouredLights, [](const PBLightRecord& light) {
+            return light.index >= westeray::kFirstColouredLight;
+        });
 }
 
 void CPBTableWesteray::ColourLights() {
-    for (int i = 0; i < mColouredCount; ++i) {
-        PBLightRecord* light = mColouredLights[i];
+    for (int i = 0; i < mLightCount; ++i) {
+        PBLightRecord* light = mLights[i];
         // Lights beyond the library's lamps have no colour record.
         if (light->index < 0 || light->index >= kExtLampRecords) continue;
         const ExtLampColour& c = ExtLampColours[light->index];
-        const CVector3& base = mColouredBase[i];
+        const CVector3& base = mLightBase[i];
         light->colour = {base.x * float(c.red) / 128.0f, base.y * float(c.green) / 128.0f,
                          base.z * float(c.blue) / 128.0f};
     }
 }
 
 int CPBTableWesteray::Update() {
-    if (mColouredCount > 0) ColourLights();
+    if (mLightCount > 0) ColourLights();
     if (!CPBTable::Update()) return 0;
     PollGoal();
     TableForm_FadeSoundBack(&mSoundResumed);

@@ -43,13 +43,11 @@ public:
 
     // What Init does once the table core's Init succeeded.
     int StartTable();
-    // The lights of the lighting data from index 108 on, with their colour as given.
+    // The library table's lights: those of the lighting data from index 108 on, with their colour
+    // as given.
     void CollectColouredLights();
     void ColourLights();
 
-    PBLightRecord* mColouredLights[westeray::kColouredLights] = {};
-    CVector3 mColouredBase[westeray::kColouredLights] = {};
-    int32_t mColouredCount = 0;
     static int32_t sTrackedBall; // the ball the camera last tracked (-1 at the start)
 };
 
