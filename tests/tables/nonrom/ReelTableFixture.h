@@ -15,6 +15,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableLinks.h"
 #include "table/TableSound.h"
+#include "tables/TableClasses.h"
 #include "tables/common/ReelTable.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,12 @@ protected:
             }
         }
     }
+    // A new game of ballsPerGame balls, then that many frames.
+    void Start(int ballsPerGame = 3, int frames = 1) {
+        table->mBallsPerGame = ballsPerGame;
+        table->StartNewGame(1);
+        Frames(frames);
+    }
     // Frames until the reels show the score (at most n); the frames taken.
     int SettleReels(int n = 400) {
         for (int i = 1; i <= n; ++i) {
@@ -164,5 +171,13 @@ protected:
     Table* table = nullptr;
     int playerChanges = 0;
 };
+
+// The class is in the built-in list, with a maker and no readiness check.
+inline void ExpectBuiltInClass(const char* className) {
+    const TableClassEntry* e = TableClasses_Find(className);
+    ASSERT_NE(e, nullptr) << className;
+    EXPECT_NE(e->create, nullptr);
+    EXPECT_EQ(e->ready, nullptr);
+}
 
 } // namespace reel_table_test
