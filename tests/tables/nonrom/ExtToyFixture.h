@@ -32,18 +32,7 @@ protected:
     // A toy with its set ("Func"), its values, the objects its links name, its place and its switch.
     CPBUnique* ToyWith(const char* name, const char* set, std::vector<float> vars,
                        std::vector<const char*> links, CVector3 at = {}, int switchNumber = kPBNoSwitch) {
-        PBObjectDef d = reel_table_test::Def(PB_OBJECTTYPE_UNIQUE, name);
-        if (set) std::strncpy(d.callbackSet, set, kPBNameSize - 1);
-        for (size_t i = 0; i < vars.size() && i < size_t(kPBObjectParams); ++i) d.params[i] = vars[i];
-        for (size_t i = 0; i < links.size() && i < size_t(kPBObjectLinks); ++i)
-            std::strncpy(d.links[i], links[i], kPBNameSize - 1);
-        d.linkCount = int32_t(links.size());
-        d.position = at;
-        d.collision.given = 1;
-        d.collision.shape = kVolumeSphere;
-        d.collision.manual[3] = 50.0f;
-        d.switchNumber = switchNumber;
-        return dynamic_cast<CPBUnique*>(this->field->Make(d));
+        return this->MakeToy(name, set, at, vars, links, switchNumber);
     }
     // A toy with its set ("Func"), its values and the object its first link names.
     CPBUnique* Toy(const char* name, const char* set, std::vector<float> vars = {},

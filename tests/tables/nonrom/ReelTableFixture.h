@@ -89,15 +89,21 @@ protected:
         d.collision.modelCount = 1;
         return dynamic_cast<CPBTile*>(field->Make(d));
     }
-    // A toy at a place, with its callback set ("Func", none for null) and its first values.
-    CPBUnique* MakeToy(const char* name, const char* set, CVector3 at = {}, std::vector<float> vars = {}) {
+    // A toy at a place, with its callback set ("Func", none for null), its first values, the
+    // objects its links name and its switch.
+    CPBUnique* MakeToy(const char* name, const char* set, CVector3 at = {}, std::vector<float> vars = {},
+                       std::vector<const char*> links = {}, int switchNumber = kPBNoSwitch) {
         PBObjectDef d = Def(PB_OBJECTTYPE_UNIQUE, name);
         if (set) std::strncpy(d.callbackSet, set, kPBNameSize - 1);
         for (size_t i = 0; i < vars.size() && i < size_t(kPBObjectParams); ++i) d.params[i] = vars[i];
+        for (size_t i = 0; i < links.size() && i < size_t(kPBObjectLinks); ++i)
+            std::strncpy(d.links[i], links[i], kPBNameSize - 1);
+        d.linkCount = int32_t(links.size());
         d.position = at;
         d.collision.given = 1;
         d.collision.shape = kVolumeSphere;
         d.collision.manual[3] = 50.0f;
+        d.switchNumber = switchNumber;
         return dynamic_cast<CPBUnique*>(field->Make(d));
     }
     // A ball out of play at the start position.
