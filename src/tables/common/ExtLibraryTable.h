@@ -73,7 +73,9 @@ public:
     int StartLibrary();
     // Lights of the qualifying lamps, with their colour at Init as the base colour.
     void CollectLights();
-    void ColourLights();
+    // Each frame before the table core's: the lights take their lamps' colours (a table with its own
+    // colour rule gives its own).
+    virtual void ColourLights();
     // Collects into lights and bases (at most max) the lights of the lighting data that takes(light)
     // accepts, in their order, each with its colour now as its base colour. The count.
     template <class Takes>

@@ -130,13 +130,8 @@ void CPBTableOrrisford::ColourLights() {
     }
 }
 
-int CPBTableOrrisford::Update() {
-    ColourLights();
-    if (!CPBTable::Update()) return 0;
-    PollGoal();
+void CPBTableOrrisford::FadeSoundBack() {
     TableForm_FadeSoundBack(&mSoundResumed);
-    ExtBridge_DetectGameState(this);
-    return 1;
 }
 
 int CPBTableOrrisford::DebugDraw() {

@@ -30,7 +30,6 @@ public:
     explicit CPBTableOrrisford(int tableId = 85);
 
     void RefreshLamps() override;
-    int Update() override;
     int DebugDraw() override;
     int Init() override;
     int DrawHudExtras() override;
@@ -44,7 +43,8 @@ public:
     // The library table's lights: those of the lighting data lit by a lamp, with their colour as
     // given.
     void CollectColouredLights();
-    void ColourLights();
+    void ColourLights() override;
+    void FadeSoundBack() override;
     // The indicator picture of colour index k: entry (entry count - 8 + k) of the package.
     static RSID IndicatorPicture(int k);
 };

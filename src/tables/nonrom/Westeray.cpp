@@ -118,13 +118,8 @@ void CPBTableWesteray::ColourLights() {
     }
 }
 
-int CPBTableWesteray::Update() {
-    if (mLightCount > 0) ColourLights();
-    if (!CPBTable::Update()) return 0;
-    PollGoal();
+void CPBTableWesteray::FadeSoundBack() {
     TableForm_FadeSoundBack(&mSoundResumed);
-    ExtBridge_DetectGameState(this);
-    return 1;
 }
 
 int CPBTableWesteray::DebugDraw() {

@@ -30,7 +30,6 @@ public:
     explicit CPBTableWesteray(int tableId = 89);
 
     void RefreshLamps() override;
-    int Update() override;
     int DebugDraw() override;
     int Init() override;
     int DrawHudExtras() override;
@@ -46,7 +45,8 @@ public:
     // The library table's lights: those of the lighting data from index 108 on, with their colour
     // as given.
     void CollectColouredLights();
-    void ColourLights();
+    void ColourLights() override;
+    void FadeSoundBack() override;
 
     static int32_t sTrackedBall; // the ball the camera last tracked (-1 at the start)
 };
