@@ -135,16 +135,20 @@ void CPBExtLibraryTable::ColourLights() {
     }
 }
 
-void CPBExtLibraryTable::PollGoal() {
+void CPBExtLibraryTable::PollGoal(int tableId) {
     if (gExtDll.halvard_get_goal_complete_fn && gExtDll.halvard_get_goal_complete_fn(mGoalPoll))
-        CompleteGoal(gCurrentTableId, mGoalPoll);
+        CompleteGoal(tableId >= 0 ? tableId : gCurrentTableId, mGoalPoll);
     mGoalPoll = (mGoalPoll + 1) % kPBGoals;
 }
 
 int CPBExtLibraryTable::Update() {
     ColourLights();
+    return LibraryFrame();
+}
+
+int CPBExtLibraryTable::LibraryFrame(int goalTableId) {
     if (!CPBTable::Update()) return 0;
-    PollGoal();
+    PollGoal(goalTableId);
     FadeSoundBack();
     ExtBridge_DetectGameState(this);
     return 1;

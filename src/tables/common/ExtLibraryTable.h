@@ -80,7 +80,11 @@ public:
     // accepts, in their order, each with its colour now as its base colour. The count.
     template <class Takes>
     int CollectLightsWhere(PBLightRecord** lights, CVector3* bases, int max, Takes takes);
-    void PollGoal();
+    // One goal polled a frame, completed for the table id given (-1: the current table id).
+    void PollGoal(int tableId = -1);
+    // The frame after the lights: the table core's frame, then one goal polled (for goalTableId as
+    // PollGoal), the sound faded back and the game state watched. 0 when the core's frame fails.
+    int LibraryFrame(int goalTableId = -1);
     int PlayableBalls() const;
     // The frame's answer to a resumed sound (the flag cleared); a table may fade voices back.
     virtual void FadeSoundBack() { mSoundResumed = 0; }

@@ -138,13 +138,11 @@ int CPBTableFallowmere::Update() {
     // The reels' step timer runs in every frame, so that the reels also settle while no ball is in
     // play (after the last ball, between balls).
     if (mReelTimer > 0) mReelTimer -= gFrameTimeMs;
-    if (!CPBTable::Update()) return 0;
-    if (gExtDll.halvard_get_goal_complete_fn && gExtDll.halvard_get_goal_complete_fn(mGoalPoll))
-        CompleteGoal(fallowmere::kTableId, mGoalPoll);
-    mGoalPoll = (mGoalPoll + 1) % kPBGoals;
+    return LibraryFrame(fallowmere::kTableId);
+}
+
+void CPBTableFallowmere::FadeSoundBack() {
     TableForm_FadeSoundBack(&mSoundResumed);
-    ExtBridge_DetectGameState(this);
-    return 1;
 }
 
 int CPBTableFallowmere::DebugDraw() {

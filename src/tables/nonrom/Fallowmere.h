@@ -48,6 +48,7 @@ public:
     int Disable() override;
     int Enable() override;
     int SetSoundActive(int resume) override;
+    void FadeSoundBack() override;
     int OnSolenoid(int solenoid, int state) override;
     int FillTrough() override;
     int GetTrackedBall() override;
