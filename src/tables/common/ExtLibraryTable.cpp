@@ -159,6 +159,19 @@ int CPBExtLibraryTable::SetSoundActive(int resume) {
     return CPBTable::SetSoundActive(resume);
 }
 
+int CPBFadingLibraryTable::DebugDraw() {
+    CPBTable::DebugDraw();
+    return 1;
+}
+
+int CPBFadingLibraryTable::SetSoundActive(int resume) {
+    return TableForm_SetSoundActiveFading(this, resume, &mSoundResumed);
+}
+
+void CPBFadingLibraryTable::FadeSoundBack() {
+    TableForm_FadeSoundBack(&mSoundResumed);
+}
+
 int CPBExtLibraryTable::StartFlipperHoldSound() {
     if (mProfile.soundActorItem <= 0 || !mProfile.soundPackage) return CPBTable::StartFlipperHoldSound();
     return ExtLibraryTable_StartHoldSound(this, (RSID(mProfile.soundPackage) << 16) |

@@ -111,6 +111,17 @@ int CPBExtLibraryTable::CollectLightsWhere(PBLightRecord** lights, CVector3* bas
     return count;
 }
 
+// The library tables whose pause fades the sound-effect voice out and whose resume fades it back
+// (the fading table form), and whose debug drawing answers 1.
+class CPBFadingLibraryTable : public CPBExtLibraryTable {
+public:
+    using CPBExtLibraryTable::CPBExtLibraryTable;
+
+    int DebugDraw() override;
+    int SetSoundActive(int resume) override;
+    void FadeSoundBack() override;
+};
+
 // Whether the table's library file is in the program's folder: 1, else 0 with the reason.
 int ExtLibraryTable_Ready(const char* libraryFile, char* reason, int reasonSize);
 

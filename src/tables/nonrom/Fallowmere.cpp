@@ -87,7 +87,7 @@ int Fallowmere_Ready(int, char* reason, int reasonSize) {
     return ExtLibraryTable_Ready(fallowmere::kBridge.libraryFile, reason, reasonSize);
 }
 
-CPBTableFallowmere::CPBTableFallowmere(int tableId) : CPBExtLibraryTable(tableId, fallowmere::kTable) {}
+CPBTableFallowmere::CPBTableFallowmere(int tableId) : CPBFadingLibraryTable(tableId, fallowmere::kTable) {}
 
 CPBTableFallowmere::~CPBTableFallowmere() {
     Shutdown();
@@ -141,15 +141,6 @@ int CPBTableFallowmere::Update() {
     return LibraryFrame(fallowmere::kTableId);
 }
 
-void CPBTableFallowmere::FadeSoundBack() {
-    TableForm_FadeSoundBack(&mSoundResumed);
-}
-
-int CPBTableFallowmere::DebugDraw() {
-    CPBTable::DebugDraw();
-    return 1;
-}
-
 int CPBTableFallowmere::StartNewGame(int start) {
     CPBExtLibraryTable::StartNewGame(start);
     CPBTable::Enable();
@@ -159,10 +150,6 @@ int CPBTableFallowmere::StartNewGame(int start) {
 int CPBTableFallowmere::ResetBalls(int value) {
     CPBTable::ResetBalls(value);
     return 1;
-}
-
-int CPBTableFallowmere::SetSoundActive(int resume) {
-    return TableForm_SetSoundActiveFading(this, resume, &mSoundResumed);
 }
 
 int CPBTableFallowmere::OnSolenoid(int solenoid, int state) {

@@ -82,7 +82,7 @@ int Orrisford_Ready(int, char* reason, int reasonSize) {
     return ExtLibraryTable_Ready(orrisford::kBridge.libraryFile, reason, reasonSize);
 }
 
-CPBTableOrrisford::CPBTableOrrisford(int tableId) : CPBExtLibraryTable(tableId, orrisford::kTable) {}
+CPBTableOrrisford::CPBTableOrrisford(int tableId) : CPBFadingLibraryTable(tableId, orrisford::kTable) {}
 
 // ---------------------------------------------------------------------------------------------
 // Init and the frame
@@ -128,19 +128,6 @@ void CPBTableOrrisford::ColourLights() {
                              base.z * float(c.blue) / 256.0f};
         }
     }
-}
-
-void CPBTableOrrisford::FadeSoundBack() {
-    TableForm_FadeSoundBack(&mSoundResumed);
-}
-
-int CPBTableOrrisford::DebugDraw() {
-    CPBTable::DebugDraw();
-    return 1;
-}
-
-int CPBTableOrrisford::SetSoundActive(int resume) {
-    return TableForm_SetSoundActiveFading(this, resume, &mSoundResumed);
 }
 
 int CPBTableOrrisford::ResetBalls(int value) {

@@ -25,16 +25,14 @@ extern uint8_t gLampColourModes[kLampModes];
 // The colour index of the RGB lamp: lamp 65 lit + 2 x lamp 66 lit + 4 x lamp 67 lit.
 int Orrisford_ColourIndex();
 
-class CPBTableOrrisford : public CPBExtLibraryTable {
+class CPBTableOrrisford : public CPBFadingLibraryTable {
 public:
     explicit CPBTableOrrisford(int tableId = 85);
 
     void RefreshLamps() override;
-    int DebugDraw() override;
     int Init() override;
     int DrawHudExtras() override;
     int DrawHud() override;
-    int SetSoundActive(int resume) override;
     int ResetBalls(int value) override;
     int UpdateLightLevels() override;
     int CanResetCamera() override;
@@ -44,7 +42,6 @@ public:
     // given.
     void CollectColouredLights();
     void ColourLights() override;
-    void FadeSoundBack() override;
     // The indicator picture of colour index k: entry (entry count - 8 + k) of the package.
     static RSID IndicatorPicture(int k);
 };

@@ -76,7 +76,7 @@ int Westeray_Ready(int, char* reason, int reasonSize) {
     return ExtLibraryTable_Ready(westeray::kBridge.libraryFile, reason, reasonSize);
 }
 
-CPBTableWesteray::CPBTableWesteray(int tableId) : CPBExtLibraryTable(tableId, westeray::kTable) {}
+CPBTableWesteray::CPBTableWesteray(int tableId) : CPBFadingLibraryTable(tableId, westeray::kTable) {}
 
 // ---------------------------------------------------------------------------------------------
 // Init and the frame
@@ -116,19 +116,6 @@ void CPBTableWesteray::ColourLights() {
         light->colour = {base.x * float(c.red) / 128.0f, base.y * float(c.green) / 128.0f,
                          base.z * float(c.blue) / 128.0f};
     }
-}
-
-void CPBTableWesteray::FadeSoundBack() {
-    TableForm_FadeSoundBack(&mSoundResumed);
-}
-
-int CPBTableWesteray::DebugDraw() {
-    CPBTable::DebugDraw();
-    return 1;
-}
-
-int CPBTableWesteray::SetSoundActive(int resume) {
-    return TableForm_SetSoundActiveFading(this, resume, &mSoundResumed);
 }
 
 int CPBTableWesteray::OnSolenoid(int solenoid, int state) {

@@ -25,16 +25,14 @@ extern const ExtBridgeProfile kBridge;
 // above 0), and 8 for red and green without blue with red the stronger.
 int Westeray_ColourIndex();
 
-class CPBTableWesteray : public CPBExtLibraryTable {
+class CPBTableWesteray : public CPBFadingLibraryTable {
 public:
     explicit CPBTableWesteray(int tableId = 89);
 
     void RefreshLamps() override;
-    int DebugDraw() override;
     int Init() override;
     int DrawHudExtras() override;
     int DrawHud() override;
-    int SetSoundActive(int resume) override;
     int OnSolenoid(int solenoid, int state) override;
     int GetTrackedBall() override;
     int CanResetCamera() override;
@@ -46,7 +44,6 @@ public:
     // as given.
     void CollectColouredLights();
     void ColourLights() override;
-    void FadeSoundBack() override;
 
     static int32_t sTrackedBall; // the ball the camera last tracked (-1 at the start)
 };
