@@ -92,6 +92,21 @@ void TableForm_FadeSoundBack(int32_t* soundResumed) {
     if (sounds && sounds->mEffectVoice) Audio_FadeVolume(sounds->mEffectVoice, int32_t(sounds->mVolumes[1]), 100);
 }
 
+CPBLampBase* TableForm_LampAt(CPBTable& table, int group, int lamp) {
+    if (group < 0 || group >= kPBLampGroups || lamp < 0 || lamp >= kPBLampSetLamps) return nullptr;
+    CPBLampSetBase* set = table.mLampGroups[group];
+    return set ? set->lamps[lamp] : nullptr;
+}
+
+void TableForm_SetLampState(CPBLampBase* lamp, int mode) {
+    if (!lamp) return;
+    lamp->state = uint8_t(mode);
+    lamp->value = mode ? 1 : 0;
+    lamp->blinkPhase = 0;
+    lamp->onTime = lamp->offTime = 0;
+    lamp->ApplyState();
+}
+
 void TableForm_ClearScores() {
     CPBPlayerInfo* players = CPBPlayerInfo::Instance();
     for (int p = 0; p < kPBPlayers; ++p) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class CPBLampBase;
 class CPBTable;
 
 // The trough of exactly `positions` places (4 or 6), filled: the first trough switches of the
@@ -36,6 +37,12 @@ int TableForm_SetSoundActiveFading(CPBTable* table, int resume, int32_t* soundRe
 // The class's frame half of it: after a resume the sound-effect voice fades back to the sound
 // effects' volume over 100 ms and *soundResumed is cleared.
 void TableForm_FadeSoundBack(int32_t* soundResumed);
+
+// A lamp of the table's lamp groups; null for a group or lamp out of range or missing.
+CPBLampBase* TableForm_LampAt(CPBTable& table, int group, int lamp);
+// The lamp (null: nothing) steady in `mode`: its value 1 for any mode but off, its blinking and
+// timing cleared, the state applied.
+void TableForm_SetLampState(CPBLampBase* lamp, int mode);
 
 // Every player's score 0 and no player's state saved.
 void TableForm_ClearScores();

@@ -7,6 +7,7 @@
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBTableObject.h"
 #include "table/TableGlobals.h"
+#include "tables/common/TableForms.h"
 
 #include <cstdlib>
 
@@ -286,8 +287,7 @@ void CPBTableGrisselby::RotateTopLanes() {
     for (int i = 0; i < 4; ++i) {
         const int from = modes[(i + 3) % 4];
         if (from < 0 || from >= kPBLampAlternate) continue;
-        CPBLampSetBase* set = mLampGroups[0];
-        CPBLampBase* lamp = set ? set->lamps[28 + i] : nullptr;
+        CPBLampBase* lamp = TableForm_LampAt(*this, 0, 28 + i);
         if (!lamp) continue;
         lamp->state = uint8_t(from);
         lamp->ApplyState();
