@@ -334,6 +334,9 @@ public:
     virtual int SetDedicatedSwitch(int switchNumber, int closed);
     virtual int UpdateCurrentPlayer();
     virtual int StartFlipperHoldSound();
+    // The held-flipper sound: the sound-actor voice, not looping, plays the sound at volume 0 (raised
+    // while a flipper stands fully raised). 1 (also when the voice is there already), 0 without one.
+    int StartHoldSound(RSID sound);
     virtual int ResetGoalState();
     virtual int UpdateMachineRestart();
     virtual int LoadDmdDisplayList(CSettingsFile* file, const char* row) { return 1; }

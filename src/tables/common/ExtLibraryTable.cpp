@@ -174,8 +174,7 @@ void CPBFadingLibraryTable::FadeSoundBack() {
 
 int CPBExtLibraryTable::StartFlipperHoldSound() {
     if (mProfile.soundActorItem <= 0 || !mProfile.soundPackage) return CPBTable::StartFlipperHoldSound();
-    return ExtLibraryTable_StartHoldSound(this, (RSID(mProfile.soundPackage) << 16) |
-                                                    RSID(mProfile.soundActorItem));
+    return StartHoldSound((RSID(mProfile.soundPackage) << 16) | RSID(mProfile.soundActorItem));
 }
 
 int CPBExtLibraryTable::StartNewGame(int start) {
@@ -245,20 +244,6 @@ int CPBExtLibraryTable::FilterFlipperButtons(int* left, int* right, int* left2, 
 // ---------------------------------------------------------------------------------------------
 // Pieces several tables share
 // ---------------------------------------------------------------------------------------------
-
-int ExtLibraryTable_StartHoldSound(CPBTable* table, RSID sound) {
-    if (!table) return 0;
-    if (table->mFlipperHoldVoice) return 1;
-    VoiceRecord* voice = nullptr;
-    if (!Audio_AllocVoice(&voice) || !voice) return 0;
-    table->mFlipperHoldVoice = voice;
-    voice->mRepeatCount = 0;
-    Audio_PlayOnVoice(voice, sound);
-    voice->mChannelVolumes[0] = 0.0f;
-    voice->mChannelVolumes[1] = 0.0f;
-    Audio_SetVoiceVolume(voice, 0);
-    return 1;
-}
 
 void ExtLibraryTable_DrawIndicator(RSID picture) {
     BitmapHeader* bitmap = static_cast<BitmapHeader*>(LoadResource(picture));

@@ -125,9 +125,6 @@ public:
 // Whether the table's library file is in the program's folder: 1, else 0 with the reason.
 int ExtLibraryTable_Ready(const char* libraryFile, char* reason, int reasonSize);
 
-// The held-flipper sound of a table: its sound-actor voice, not looping, plays the sound at
-// volume 0 (the table core raises it while a flipper stands fully raised). 0 without a voice.
-int ExtLibraryTable_StartHoldSound(CPBTable* table, RSID sound);
 // The on-screen colour indicator: the picture's 1024 x 1024 texels drawn 128 x 128, scaled by the
 // screen's longer side against 1920 and its shorter against 1080, at the right edge a quarter of
 // the screen height down. Nothing for a missing picture.

@@ -126,7 +126,7 @@ int CPBTableWesteray::OnSolenoid(int solenoid, int state) {
 }
 
 int CPBTableWesteray::StartFlipperHoldSound() {
-    return ExtLibraryTable_StartHoldSound(this, westeray::Resource(westeray::kSoundPackage, 0));
+    return StartHoldSound(westeray::Resource(westeray::kSoundPackage, 0));
 }
 
 int CPBTableWesteray::CanResetCamera() {
