@@ -2,6 +2,7 @@
 
 #include "objects/CPBLamp.h"
 #include "objects/CPBUnique.h"
+#include "objects/PBObjectKit.h"
 #include "platform/MeshModel.h"
 #include "scene/CActor.h"
 #include "scene/CSimObject.h"
@@ -13,19 +14,6 @@
 #include "tables/nonrom/Westeray.h"
 
 namespace westeray_toys {
-
-CSimObject* Sim(CActor* actor) {
-    return actor ? actor->GetTransform() : nullptr;
-}
-
-CVector3 RotationOf(CActor* actor) {
-    CSimObject* sim = Sim(actor);
-    return sim && sim->GetRotation() ? *sim->GetRotation() : CVector3{};
-}
-
-void Turn(CActor* actor, const CVector3& rotation) {
-    if (CSimObject* sim = Sim(actor)) sim->SetRotation(rotation);
-}
 
 void SetTableSwitch(int n, int closed) {
     if (gCurrentTable) gCurrentTable->SetSwitch(n, closed);
@@ -51,19 +39,19 @@ void PlatformSwitches(const WesterayCarPlatformState& s) {
 }
 
 void PlatformPose(WesterayCarPlatformState& s) {
-    Turn(s.actor, {s.rest.x, s.rest.y, s.rest.z - s.angle});
-    Turn(s.second, {s.secondRest.x, s.secondRest.y, s.secondRest.z - s.angle});
+    PBActor_TurnTo(s.actor, {s.rest.x, s.rest.y, s.rest.z - s.angle});
+    PBActor_TurnTo(s.second, {s.secondRest.x, s.secondRest.y, s.secondRest.z - s.angle});
 }
 
 int PlatformCreate(CPBUnique* toy) {
     WesterayCarPlatformState* s = PBUnique_MakeState<WesterayCarPlatformState>(toy);
     if (!s) return 0;
     s->actor = toy->GetActor();
-    s->rest = RotationOf(s->actor);
+    s->rest = PBActor_Rotation(s->actor);
     s->rest.z += 51.0f;
     CPBTableObject* second = toy->LinkedObject(0);
     s->second = second ? second->GetActor() : nullptr;
-    s->secondRest = RotationOf(s->second);
+    s->secondRest = PBActor_Rotation(s->second);
     s->secondRest.z += 51.0f;
     s->speed = toy->params[0];
     PlatformPose(*s);
@@ -102,9 +90,9 @@ int CarCreate(CPBUnique* toy) {
     WesterayCarState* s = PBUnique_MakeState<WesterayCarState>(toy);
     if (!s) return 0;
     s->actor = toy->GetActor();
-    s->rest = RotationOf(s->actor);
+    s->rest = PBActor_Rotation(s->actor);
     s->speed = toy->params[0];
-    Turn(s->actor, s->rest);
+    PBActor_TurnTo(s->actor, s->rest);
     return 1;
 }
 
@@ -112,7 +100,7 @@ int CarUpdate(CPBUnique* toy) {
     WesterayCarState* s = PBUnique_State<WesterayCarState>(toy);
     if (!s || !s->running) return 1;
     s->angle = Advance(s->angle, s->speed);
-    Turn(s->actor, {s->rest.x, s->rest.y, s->rest.z + s->angle});
+    PBActor_TurnTo(s->actor, {s->rest.x, s->rest.y, s->rest.z + s->angle});
     return 1;
 }
 
@@ -127,7 +115,7 @@ int CarReset(CPBUnique* toy, int kind) {
     if (!s || !ReelToys_ResetKind(kind)) return 1;
     s->running = 0;
     s->angle = 0.0f;
-    Turn(s->actor, s->rest);
+    PBActor_TurnTo(s->actor, s->rest);
     return 1;
 }
 
