@@ -86,6 +86,11 @@ CVector3 PBActor_Rotation(const CActor* actor) {
     return sim ? *sim->GetRotation() : CVector3{};
 }
 
+CQuaternion PBActor_Orientation(const CActor* actor) {
+    CSimObject* sim = actor ? const_cast<CActor*>(actor)->GetTransform() : nullptr;
+    return sim ? *sim->GetOrientation() : CQuaternion{0.0f, 0.0f, 0.0f, 1.0f};
+}
+
 void PBActor_MoveTo(CActor* actor, const CVector3& position) {
     if (actor) actor->SetPosition(position);
 }

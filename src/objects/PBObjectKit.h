@@ -50,6 +50,8 @@ void PBObject_ClearPush(CPBTableObject& object);
 // The actor's position and rotation (degrees); zero without an actor.
 CVector3 PBActor_Position(const CActor* actor);
 CVector3 PBActor_Rotation(const CActor* actor);
+// The actor's orientation; the identity without an actor.
+CQuaternion PBActor_Orientation(const CActor* actor);
 // Moves or turns the actor's simulation object, without touching its volume.
 void PBActor_MoveTo(CActor* actor, const CVector3& position);
 void PBActor_TurnTo(CActor* actor, const CVector3& rotation);

@@ -32,12 +32,6 @@ CSimObject* Sim(CActor* actor) {
     return actor ? actor->GetTransform() : nullptr;
 }
 
-CQuaternion Orientation(CActor* actor) {
-    CSimObject* sim = Sim(actor);
-    const CQuaternion* q = sim ? sim->GetOrientation() : nullptr;
-    return q ? *q : CQuaternion{0.0f, 0.0f, 0.0f, 1.0f};
-}
-
 // rest ⊗ a turn by -degrees about the figure's own z axis.
 CQuaternion TurnedAboutZ(const CQuaternion& rest, float degrees) {
     const float h = -degrees * kDegToRad * 0.5f;
@@ -233,7 +227,7 @@ int VennetCreate(CPBUnique* toy) {
     if (!s) return 0;
     s->actor = toy->GetActor();
     s->rest = PBActor_Rotation(s->actor);
-    s->restOrientation = Orientation(s->actor);
+    s->restOrientation = PBActor_Orientation(s->actor);
     s->damping = toy->params[0];
     s->spring = toy->params[1];
     s->hitStrength = toy->params[2];
@@ -322,7 +316,7 @@ int ArmCreate(CPBUnique* toy) {
     if (!s) return 0;
     s->actor = toy->GetActor();
     s->rest = PBActor_Rotation(s->actor);
-    s->restOrientation = Orientation(s->actor);
+    s->restOrientation = PBActor_Orientation(s->actor);
     s->position = PBActor_Position(s->actor);
     s->degreesPer92 = toy->params[0];
     s->axis = kSwingAxis;
@@ -397,7 +391,7 @@ struct TobrickState {
 int TobrickCreate(CPBUnique* toy) {
     TobrickState* s = PBUnique_MakeState<TobrickState>(toy);
     if (!s) return 0;
-    s->restOrientation = s->orientation = Orientation(toy->GetActor());
+    s->restOrientation = s->orientation = PBActor_Orientation(toy->GetActor());
     s->damping = toy->params[0];
     s->spring = toy->params[1];
     return 1;

@@ -59,8 +59,7 @@ int ShipCreate(CPBUnique* toy) {
     if (!s) return 0;
     CPBTableObject* second = toy->LinkedObject(0);
     s->second = second ? second->GetActor() : nullptr;
-    CSimObject* sim = Sim(toy->GetActor());
-    s->rest = sim && sim->GetOrientation() ? *sim->GetOrientation() : CQuaternion{0.0f, 0.0f, 0.0f, 1.0f};
+    s->rest = PBActor_Orientation(toy->GetActor());
     s->current = s->rest;
     s->damping = toy->params[0];
     s->stiffness = toy->params[1];
