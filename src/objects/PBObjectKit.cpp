@@ -35,6 +35,10 @@ CPBTable* PBTable() {
     return gCurrentTable;
 }
 
+void PBTable_SetSwitch(int number, int closed) {
+    if (gCurrentTable) gCurrentTable->SetSwitch(number, closed);
+}
+
 bool PBTable_Emulated() {
     return gCurrentTable && gCurrentTable->mEmulated != 0;
 }

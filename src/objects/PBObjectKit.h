@@ -27,6 +27,8 @@ bool PBReset_Acts(int kind, PBResetRule rule);
 // The current table (null while none is loaded) and whether it runs an emulated machine.
 CPBTable* PBTable();
 bool PBTable_Emulated();
+// The current table's switch set (closed 1) or cleared; nothing without a table.
+void PBTable_SetSwitch(int number, int closed);
 // 1 while the machine is tilted or a table mode switched the kicks off.
 bool PBKicksOff();
 // 1 while the table's game-over disable flag and the machine's game-over flag are both set.

@@ -47,10 +47,6 @@ CVector3 RowTimes(const CVector3& v, const CMatrix4& m) {
             v.x * m(0, 2) + v.y * m(1, 2) + v.z * m(2, 2)};
 }
 
-void SetTableSwitch(int number, int state) {
-    if (gCurrentTable) gCurrentTable->SetSwitch(number, state);
-}
-
 int Answer1(CPBUnique*) {
     return 1;
 }
@@ -232,7 +228,7 @@ int VennetCreate(CPBUnique* toy) {
     s->spring = toy->params[1];
     s->hitStrength = toy->params[2];
     s->hitScale = toy->params[3];
-    SetTableSwitch(kVennetSwitch, 0);
+    PBTable_SetSwitch(kVennetSwitch, 0);
     return 1;
 }
 
@@ -243,7 +239,7 @@ int VennetUpdate(CPBUnique* toy) {
         s->switchTimer -= gFrameTimeMs;
         if (s->switchTimer < 1) {
             s->switchTimer = 0;
-            SetTableSwitch(kVennetSwitch, 0);
+            PBTable_SetSwitch(kVennetSwitch, 0);
         }
     }
     VennetMotion(s, s->tilt);
@@ -254,7 +250,7 @@ int VennetHit(CPBUnique* toy, ContactRecord* contact) {
     VennetState* s = PBUnique_State<VennetState>(toy);
     if (!s) return 1;
     s->switchTimer = 100;
-    SetTableSwitch(kVennetSwitch, 1);
+    PBTable_SetSwitch(kVennetSwitch, 1);
     const CPBBall* ball = contact ? PBBallOfActor(Contact_FirstActor(*contact)) : nullptr;
     const CVector3 v = ball ? ball->mVelocity : CVector3{};
     const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -277,7 +273,7 @@ int VennetReset(CPBUnique* toy, int kind) {
     if (!s || !ReelToys_ResetKind(kind)) return 1;
     s->tilt = 0.0f;
     s->switchTimer = 0;
-    SetTableSwitch(kVennetSwitch, 0);
+    PBTable_SetSwitch(kVennetSwitch, 0);
     return 1;
 }
 
@@ -331,10 +327,10 @@ void ArmEncoder(int m) {
     static const int kEncoder[4][2] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
     const int phase = m % 4;
     if (phase >= 0) {
-        SetTableSwitch(71, kEncoder[phase][0]);
-        SetTableSwitch(72, kEncoder[phase][1]);
+        PBTable_SetSwitch(71, kEncoder[phase][0]);
+        PBTable_SetSwitch(72, kEncoder[phase][1]);
     }
-    SetTableSwitch(73, m < 1 ? 1 : 0);
+    PBTable_SetSwitch(73, m < 1 ? 1 : 0);
 }
 
 int ArmUpdate(CPBUnique* toy) {

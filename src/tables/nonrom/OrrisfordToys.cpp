@@ -44,10 +44,6 @@ void PlaySound(int item) {
                             uint32_t(TableSound_EffectsVolume()));
 }
 
-void SetTableSwitch(int n, int closed) {
-    if (gCurrentTable) gCurrentTable->SetSwitch(n, closed);
-}
-
 int AnswerContact1(CPBUnique*, ContactRecord*) {
     return 1;
 }
@@ -116,10 +112,10 @@ int ShipUpdate(CPBUnique* toy) {
         body->SetPosition(position);
     }
     if (s->offset.y >= h) {
-        SetTableSwitch(kShipSwitch, 1);
+        PBTable_SetSwitch(kShipSwitch, 1);
         if (s->armed) s->latched = 1;
     } else {
-        SetTableSwitch(kShipSwitch, 0);
+        PBTable_SetSwitch(kShipSwitch, 0);
     }
     return 1;
 }

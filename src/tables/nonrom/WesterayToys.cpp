@@ -15,10 +15,6 @@
 
 namespace westeray_toys {
 
-void SetTableSwitch(int n, int closed) {
-    if (gCurrentTable) gCurrentTable->SetSwitch(n, closed);
-}
-
 // One turn of the angle; 360 takes it back to 0.
 float Advance(float angle, float speed) {
     angle += speed;
@@ -31,11 +27,11 @@ float Advance(float angle, float speed) {
 // The home switch (53) opens below 15 degrees; the index switch (52) closes in seven windows of
 // 24 degrees, every 48 from 24.
 void PlatformSwitches(const WesterayCarPlatformState& s) {
-    SetTableSwitch(53, s.angle >= 15.0f ? 1 : 0);
+    PBTable_SetSwitch(53, s.angle >= 15.0f ? 1 : 0);
     int index = 0;
     for (int start = 24; start < 360; start += 48)
         if (s.angle >= float(start) && s.angle < float(start + 24)) index = 1;
-    SetTableSwitch(52, index);
+    PBTable_SetSwitch(52, index);
 }
 
 void PlatformPose(WesterayCarPlatformState& s) {
