@@ -35,6 +35,10 @@ CPBTable* PBTable() {
     return gCurrentTable;
 }
 
+void PBTable_SetSwitch(int number, int closed) {
+    if (gCurrentTable) gCurrentTable->SetSwitch(number, closed);
+}
+
 bool PBTable_Emulated() {
     return gCurrentTable && gCurrentTable->mEmulated != 0;
 }
@@ -84,6 +88,11 @@ CVector3 PBActor_Position(const CActor* actor) {
 CVector3 PBActor_Rotation(const CActor* actor) {
     CSimObject* sim = actor ? const_cast<CActor*>(actor)->GetTransform() : nullptr;
     return sim ? *sim->GetRotation() : CVector3{};
+}
+
+CQuaternion PBActor_Orientation(const CActor* actor) {
+    CSimObject* sim = actor ? const_cast<CActor*>(actor)->GetTransform() : nullptr;
+    return sim ? *sim->GetOrientation() : CQuaternion{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 void PBActor_MoveTo(CActor* actor, const CVector3& position) {

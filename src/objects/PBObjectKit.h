@@ -27,6 +27,8 @@ bool PBReset_Acts(int kind, PBResetRule rule);
 // The current table (null while none is loaded) and whether it runs an emulated machine.
 CPBTable* PBTable();
 bool PBTable_Emulated();
+// The current table's switch set (closed 1) or cleared; nothing without a table.
+void PBTable_SetSwitch(int number, int closed);
 // 1 while the machine is tilted or a table mode switched the kicks off.
 bool PBKicksOff();
 // 1 while the table's game-over disable flag and the machine's game-over flag are both set.
@@ -50,6 +52,8 @@ void PBObject_ClearPush(CPBTableObject& object);
 // The actor's position and rotation (degrees); zero without an actor.
 CVector3 PBActor_Position(const CActor* actor);
 CVector3 PBActor_Rotation(const CActor* actor);
+// The actor's orientation; the identity without an actor.
+CQuaternion PBActor_Orientation(const CActor* actor);
 // Moves or turns the actor's simulation object, without touching its volume.
 void PBActor_MoveTo(CActor* actor, const CVector3& position);
 void PBActor_TurnTo(CActor* actor, const CVector3& rotation);

@@ -223,12 +223,16 @@ int CPBTable::FilterFlipperButtons(int* left, int* right, int* left2, int* right
 }
 
 int CPBTable::StartFlipperHoldSound() {
+    return StartHoldSound(kFlipperHoldSound);
+}
+
+int CPBTable::StartHoldSound(RSID sound) {
     if (mFlipperHoldVoice) return 1;
     VoiceRecord* voice = nullptr;
     if (!Audio_AllocVoice(&voice) || !voice) return 0;
     mFlipperHoldVoice = voice;
     voice->mRepeatCount = 0;
-    Audio_PlayOnVoice(voice, kFlipperHoldSound);
+    Audio_PlayOnVoice(voice, sound);
     voice->mChannelVolumes[0] = 0.0f;
     voice->mChannelVolumes[1] = 0.0f;
     Audio_SetVoiceVolume(voice, 0);

@@ -301,6 +301,10 @@ public:
     virtual int CountBallsInPlay();
     virtual int CountActiveBalls();
     virtual int GetTrackedBall();
+    // GetTrackedBall's choice, the forced ball aside, among the first `balls` balls: the one ball in
+    // play, -1 for two or more (either kept in *tracked), else *tracked while two or more balls
+    // rest in traps or captive, or -2.
+    int TrackedBallAmong(int balls, int32_t* tracked);
     virtual int SetMultiballCameraDelay(int negative);
     virtual int SetCameraMode(int mode);
     virtual int ResetBalls(int value);
@@ -330,6 +334,9 @@ public:
     virtual int SetDedicatedSwitch(int switchNumber, int closed);
     virtual int UpdateCurrentPlayer();
     virtual int StartFlipperHoldSound();
+    // The held-flipper sound: the sound-actor voice, not looping, plays the sound at volume 0 (raised
+    // while a flipper stands fully raised). 1 (also when the voice is there already), 0 without one.
+    int StartHoldSound(RSID sound);
     virtual int ResetGoalState();
     virtual int UpdateMachineRestart();
     virtual int LoadDmdDisplayList(CSettingsFile* file, const char* row) { return 1; }

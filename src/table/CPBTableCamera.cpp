@@ -67,10 +67,13 @@ int CPBTable::SetCameraMode(int mode) {
 }
 
 int CPBTable::GetTrackedBall() {
-    using pb_table_camera::gTrackedBall;
+    return TrackedBallAmong(mBallCount, &pb_table_camera::gTrackedBall);
+}
+
+int CPBTable::TrackedBallAmong(int balls, int32_t* tracked) {
     if (mForcedTrackedBall >= 0 && mForcedTrackedBall < mBallCount) return mForcedTrackedBall;
     int inPlay = 0, last = -1, resting = 0;
-    for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i) {
+    for (int i = 0; i < balls && i < kPBTableBalls; ++i) {
         if (!mBalls[i]) continue;
         const int state = mBalls[i]->mState;
         if (state == kPBBallInPlay) {
@@ -80,9 +83,9 @@ int CPBTable::GetTrackedBall() {
             ++resting;
         }
     }
-    if (inPlay == 1) return gTrackedBall = last;
-    if (inPlay >= 2) return gTrackedBall = -1;
-    return resting >= 2 ? gTrackedBall : -2;
+    if (inPlay == 1) return *tracked = last;
+    if (inPlay >= 2) return *tracked = -1;
+    return resting >= 2 ? *tracked : -2;
 }
 
 int CPBTable::IsMultiballCameraActive() {

@@ -111,17 +111,11 @@ int CPBExtLibraryTable::Shutdown() {
 // ---------------------------------------------------------------------------------------------
 
 void CPBExtLibraryTable::CollectLights() {
-    mLightCount = 0;
     const int limit = mProfile.maxLights < kExtTableLights ? mProfile.maxLights : kExtTableLights;
-    for (int i = 0; i < mLighting.recordCount && i < kPBLightRecords && mLightCount < limit; ++i) {
-        PBLightRecord& light = mLighting.records[i];
-        if (light.kind != kPBLightLamp || light.index < mProfile.lightFirstLamp ||
-            light.index > mProfile.lightLastLamp)
-            continue;
-        mLights[mLightCount] = &light;
-        mLightBase[mLightCount] = light.colour;
-        ++mLightCount;
-    }
+    mLightCount = CollectLightsWhere(mLights, mLightBase, limit, [this](const PBLightRecord& light) {
+        return light.kind == kPBLightLamp && light.index >= mProfile.lightFirstLamp &&
+               light.index <= mProfile.lightLastLamp;
+    });
 }
 
 void CPBExtLibraryTable::ColourLights() {
@@ -141,16 +135,20 @@ void CPBExtLibraryTable::ColourLights() {
     }
 }
 
-void CPBExtLibraryTable::PollGoal() {
+void CPBExtLibraryTable::PollGoal(int tableId) {
     if (gExtDll.halvard_get_goal_complete_fn && gExtDll.halvard_get_goal_complete_fn(mGoalPoll))
-        CompleteGoal(gCurrentTableId, mGoalPoll);
+        CompleteGoal(tableId >= 0 ? tableId : gCurrentTableId, mGoalPoll);
     mGoalPoll = (mGoalPoll + 1) % kPBGoals;
 }
 
 int CPBExtLibraryTable::Update() {
     ColourLights();
+    return LibraryFrame();
+}
+
+int CPBExtLibraryTable::LibraryFrame(int goalTableId) {
     if (!CPBTable::Update()) return 0;
-    PollGoal();
+    PollGoal(goalTableId);
     FadeSoundBack();
     ExtBridge_DetectGameState(this);
     return 1;
@@ -161,10 +159,22 @@ int CPBExtLibraryTable::SetSoundActive(int resume) {
     return CPBTable::SetSoundActive(resume);
 }
 
+int CPBFadingLibraryTable::DebugDraw() {
+    CPBTable::DebugDraw();
+    return 1;
+}
+
+int CPBFadingLibraryTable::SetSoundActive(int resume) {
+    return TableForm_SetSoundActiveFading(this, resume, &mSoundResumed);
+}
+
+void CPBFadingLibraryTable::FadeSoundBack() {
+    TableForm_FadeSoundBack(&mSoundResumed);
+}
+
 int CPBExtLibraryTable::StartFlipperHoldSound() {
     if (mProfile.soundActorItem <= 0 || !mProfile.soundPackage) return CPBTable::StartFlipperHoldSound();
-    return ExtLibraryTable_StartHoldSound(this, (RSID(mProfile.soundPackage) << 16) |
-                                                    RSID(mProfile.soundActorItem));
+    return StartHoldSound((RSID(mProfile.soundPackage) << 16) | RSID(mProfile.soundActorItem));
 }
 
 int CPBExtLibraryTable::StartNewGame(int start) {
@@ -234,20 +244,6 @@ int CPBExtLibraryTable::FilterFlipperButtons(int* left, int* right, int* left2, 
 // ---------------------------------------------------------------------------------------------
 // Pieces several tables share
 // ---------------------------------------------------------------------------------------------
-
-int ExtLibraryTable_StartHoldSound(CPBTable* table, RSID sound) {
-    if (!table) return 0;
-    if (table->mFlipperHoldVoice) return 1;
-    VoiceRecord* voice = nullptr;
-    if (!Audio_AllocVoice(&voice) || !voice) return 0;
-    table->mFlipperHoldVoice = voice;
-    voice->mRepeatCount = 0;
-    Audio_PlayOnVoice(voice, sound);
-    voice->mChannelVolumes[0] = 0.0f;
-    voice->mChannelVolumes[1] = 0.0f;
-    Audio_SetVoiceVolume(voice, 0);
-    return 1;
-}
 
 void ExtLibraryTable_DrawIndicator(RSID picture) {
     BitmapHeader* bitmap = static_cast<BitmapHeader*>(LoadResource(picture));

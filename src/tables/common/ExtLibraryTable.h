@@ -73,8 +73,18 @@ public:
     int StartLibrary();
     // Lights of the qualifying lamps, with their colour at Init as the base colour.
     void CollectLights();
-    void ColourLights();
-    void PollGoal();
+    // Each frame before the table core's: the lights take their lamps' colours (a table with its own
+    // colour rule gives its own).
+    virtual void ColourLights();
+    // Collects into lights and bases (at most max) the lights of the lighting data that takes(light)
+    // accepts, in their order, each with its colour now as its base colour. The count.
+    template <class Takes>
+    int CollectLightsWhere(PBLightRecord** lights, CVector3* bases, int max, Takes takes);
+    // One goal polled a frame, completed for the table id given (-1: the current table id).
+    void PollGoal(int tableId = -1);
+    // The frame after the lights: the table core's frame, then one goal polled (for goalTableId as
+    // PollGoal), the sound faded back and the game state watched. 0 when the core's frame fails.
+    int LibraryFrame(int goalTableId = -1);
     int PlayableBalls() const;
     // The frame's answer to a resumed sound (the flag cleared); a table may fade voices back.
     virtual void FadeSoundBack() { mSoundResumed = 0; }
@@ -88,12 +98,33 @@ public:
     int32_t mLibraryStarted = 0;
 };
 
+template <class Takes>
+int CPBExtLibraryTable::CollectLightsWhere(PBLightRecord** lights, CVector3* bases, int max, Takes takes) {
+    int count = 0;
+    for (int i = 0; i < mLighting.recordCount && i < kPBLightRecords && count < max; ++i) {
+        PBLightRecord& light = mLighting.records[i];
+        if (!takes(light)) continue;
+        lights[count] = &light;
+        bases[count] = light.colour;
+        ++count;
+    }
+    return count;
+}
+
+// The library tables whose pause fades the sound-effect voice out and whose resume fades it back
+// (the fading table form), and whose debug drawing answers 1.
+class CPBFadingLibraryTable : public CPBExtLibraryTable {
+public:
+    using CPBExtLibraryTable::CPBExtLibraryTable;
+
+    int DebugDraw() override;
+    int SetSoundActive(int resume) override;
+    void FadeSoundBack() override;
+};
+
 // Whether the table's library file is in the program's folder: 1, else 0 with the reason.
 int ExtLibraryTable_Ready(const char* libraryFile, char* reason, int reasonSize);
 
-// The held-flipper sound of a table: its sound-actor voice, not looping, plays the sound at
-// volume 0 (the table core raises it while a flipper stands fully raised). 0 without a voice.
-int ExtLibraryTable_StartHoldSound(CPBTable* table, RSID sound);
 // The on-screen colour indicator: the picture's 1024 x 1024 texels drawn 128 x 128, scaled by the
 // screen's longer side against 1920 and its shorter against 1080, at the right edge a quarter of
 // the screen height down. Nothing for a missing picture.

@@ -125,6 +125,14 @@ int ReelToys_Install(CPBUnique* toy, int (*create)(CPBUnique*), int (*update)(CP
     return 1;
 }
 
+int ReelToys_Install(CPBUnique* toy, const ReelToysCallbacks& callbacks) {
+    ReelToys_Install(toy, callbacks.create, callbacks.update, callbacks.contact);
+    toy->onSolenoid = callbacks.solenoid;
+    if (callbacks.reset) toy->onReset = callbacks.reset;
+    if (callbacks.destroy) toy->onDestroy = callbacks.destroy;
+    return 1;
+}
+
 int ReelToys_ResetKind(int kind) {
     if (kind == 1 || kind == 2 || kind == 5) return 2;
     return (kind == 0 || kind == 4) && !TableMenu_CoinDoorScreenShown() ? 1 : 0;

@@ -7,15 +7,27 @@
 
 #include <cstdint>
 
-#include "objects/PBContact.h"
+#include "objects/CPBUnique.h"
 
 class CActor;
-class CPBUnique;
 
 // Fills a toy's six callbacks: the three given, no solenoid callback, the state block freed on
 // destruction and a reset that changes nothing. Answers 1 (a setter's answer).
 int ReelToys_Install(CPBUnique* toy, int (*create)(CPBUnique*), int (*update)(CPBUnique*),
                      int (*contact)(CPBUnique*, ContactRecord*));
+
+// A toy's callbacks as one set, in this order (a setter lists them up to its last one): a null
+// contact or solenoid is none, a null reset changes nothing and answers 1, a null destroy frees
+// the state block.
+struct ReelToysCallbacks {
+    PBUniqueFn create = nullptr;
+    PBUniqueFn update = nullptr;
+    PBUniqueContactFn contact = nullptr;
+    PBUniqueSolenoidFn solenoid = nullptr;
+    PBUniqueResetFn reset = nullptr;
+    PBUniqueFn destroy = nullptr;
+};
+int ReelToys_Install(CPBUnique* toy, const ReelToysCallbacks& callbacks);
 
 // How a toy that keeps balls or positions takes a reset of that kind: 2 for the machine's resets
 // (1, 2 and 5, always), 1 for a new game or game over (0 and 4) while the coin-door screen is not

@@ -72,23 +72,8 @@ int TableForm_GameOverRules(CPBTable* table, int arg) {
 
 float TableForm_LightLevelRules(CPBTable* table, int kind, int index, int lampGroup) {
     if (gTilted) return 0.0f;
-    switch (kind) {
-    case 0:
-        if (index == -1) return 1.0f;
-        return table->GetLampMode(lampGroup, index) != 0 ? 1.0f : 0.0f;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-        return 1.0f;
-    case 7:
-        return table->mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
-    default:
-        return 0.0f;
-    }
+    if (kind == 0) return index == -1 || table->GetLampMode(lampGroup, index) != 0 ? 1.0f : 0.0f;
+    return kind == 1 ? 1.0f : TableForm_LightLevelFixed(table, kind, index);
 }
 
 int TableForm_SetSoundActiveFading(CPBTable* table, int resume, int32_t* soundResumed) {
@@ -107,6 +92,29 @@ void TableForm_FadeSoundBack(int32_t* soundResumed) {
     if (sounds && sounds->mEffectVoice) Audio_FadeVolume(sounds->mEffectVoice, int32_t(sounds->mVolumes[1]), 100);
 }
 
+CPBLampBase* TableForm_LampAt(CPBTable& table, int group, int lamp) {
+    if (group < 0 || group >= kPBLampGroups || lamp < 0 || lamp >= kPBLampSetLamps) return nullptr;
+    CPBLampSetBase* set = table.mLampGroups[group];
+    return set ? set->lamps[lamp] : nullptr;
+}
+
+void TableForm_SetLampState(CPBLampBase* lamp, int mode) {
+    if (!lamp) return;
+    lamp->state = uint8_t(mode);
+    lamp->value = mode ? 1 : 0;
+    lamp->blinkPhase = 0;
+    lamp->onTime = lamp->offTime = 0;
+    lamp->ApplyState();
+}
+
+void TableForm_ClearScores() {
+    CPBPlayerInfo* players = CPBPlayerInfo::Instance();
+    for (int p = 0; p < kPBPlayers; ++p) {
+        players->mPlayers[p].score = 0;
+        players->mPlayers[p].stateSaved = 0;
+    }
+}
+
 int TableForm_InitNormalised(CPBTable* table) {
     return table->CPBTable::Init() ? 1 : 0;
 }
@@ -120,20 +128,22 @@ int TableForm_SetFlipperButtonsLibrary(int rightHeld, int leftHeld, int rightBey
 }
 
 float TableForm_LightLevelTwoGroups(CPBTable* table, int kind, int index) {
+    if (kind == 0 || kind == 1) return index == -1 || table->GetLampMode(kind, index) != 0 ? 1.0f : 0.0f;
+    return TableForm_LightLevelFixed(table, kind, index);
+}
+
+float TableForm_LightLevelFixed(CPBTable* table, int kind, int index, bool giTilts) {
     switch (kind) {
-    case 0:
-    case 1:
-        if (index == -1) return 1.0f;
-        return table->GetLampMode(kind, index) != 0 ? 1.0f : 0.0f;
     case 2:
     case 3:
+        return giTilts && gTilted ? 0.0f : 1.0f;
     case 4:
     case 5:
     case 6:
     case 8:
         return 1.0f;
     case 7:
-        return index >= 0 && table->mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
+        return table->mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
     default:
         return 0.0f;
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class CPBLampBase;
 class CPBTable;
 
 // The trough of exactly `positions` places (4 or 6), filled: the first trough switches of the
@@ -37,6 +38,15 @@ int TableForm_SetSoundActiveFading(CPBTable* table, int resume, int32_t* soundRe
 // effects' volume over 100 ms and *soundResumed is cleared.
 void TableForm_FadeSoundBack(int32_t* soundResumed);
 
+// A lamp of the table's lamp groups; null for a group or lamp out of range or missing.
+CPBLampBase* TableForm_LampAt(CPBTable& table, int group, int lamp);
+// The lamp (null: nothing) steady in `mode`: its value 1 for any mode but off, its blinking and
+// timing cleared, the state applied.
+void TableForm_SetLampState(CPBLampBase* lamp, int mode);
+
+// Every player's score 0 and no player's state saved.
+void TableForm_ClearScores();
+
 // Init, normalised: the CPBTable Init's answer as 1 or 0.
 int TableForm_InitNormalised(CPBTable* table);
 
@@ -48,3 +58,8 @@ int TableForm_SetFlipperButtonsLibrary(int rightHeld, int leftHeld, int rightBey
 // lamp group 1: lamps and flashers by their mode (a missing one counts as lit, index -1 is lit),
 // GI strings and always-on lights full, unique lights by their state. The tilt changes nothing.
 float TableForm_LightLevelTwoGroups(CPBTable* table, int kind, int index);
+
+// The light level of the kinds past the lamps and flashers: GI strings (2, 3) full, or dark while
+// tilted when giTilts is set; always-on lights (4, 5, 6, 8) full; unique lights (7) by their
+// state; 0 for any other kind.
+float TableForm_LightLevelFixed(CPBTable* table, int kind, int index, bool giTilts = false);

@@ -154,9 +154,8 @@ int CaptiveBallReset(CPBUnique* toy, int kind) {
     return 1;
 }
 int CaptiveBallSetter(CPBUnique* toy) {
-    ReelToys_Install(toy, CaptiveBallCreate, CaptiveBallUpdate, CaptiveBallTouch);
-    toy->onReset = CaptiveBallReset;
-    return 1;
+    return ReelToys_Install(
+        toy, {CaptiveBallCreate, CaptiveBallUpdate, CaptiveBallTouch, nullptr, CaptiveBallReset});
 }
 
 // The bumper that kicks the captive ball: the kick vector scaled by the striking ball's speed

@@ -17,6 +17,7 @@
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/CaptiveBallToys.h"
 #include "tables/common/ExtDll.h"
+#include "tables/common/LampPictureToy.h"
 #include "tables/common/ReelToys.h"
 
 #include <cmath>
@@ -61,10 +62,6 @@ int LampBit(int lamp) {
     return (EMUIO.Lamps[lamp / 8] >> (lamp % 8)) & 1;
 }
 
-int NoReset(CPBUnique*, int) {
-    return 1;
-}
-
 // ---- Dancer and DancerLeg ----
 
 enum Phase : int32_t { kDown = 0, kFalling = 1, kUp = 2, kRising = 3 };
@@ -98,14 +95,21 @@ void DancerHome(CPBUnique* toy, DancerState* s) {
     DancerPose(toy, s);
 }
 
-int DancerCreate(CPBUnique* toy) {
+// The state block of a dancer or its leg, turning at Vars[0] up to Vars[1] degrees.
+DancerState* DancerMake(CPBUnique* toy, int direction) {
     DancerState* s = PBUnique_MakeState<DancerState>(toy);
-    if (!s) return 0;
+    if (!s) return nullptr;
     s->actor = toy->GetActor();
     s->rest = PBActor_Rotation(s->actor);
     s->speed = toy->params[0];
     s->maximum = toy->params[1];
-    s->direction = int32_t(toy->params[2]);
+    s->direction = direction;
+    return s;
+}
+
+int DancerCreate(CPBUnique* toy) {
+    DancerState* s = DancerMake(toy, int32_t(toy->params[2]));
+    if (!s) return 0;
     s->own = ObjectPosition(toy);
     if (toy->LinkName(0)[0] && gCurrentTable) {
         s->linked = gCurrentTable->FindObject(toy->LinkName(0));
@@ -116,13 +120,8 @@ int DancerCreate(CPBUnique* toy) {
 }
 
 int DancerLegCreate(CPBUnique* toy) {
-    DancerState* s = PBUnique_MakeState<DancerState>(toy);
+    DancerState* s = DancerMake(toy, 1); // the leg always turns by +angle about y
     if (!s) return 0;
-    s->actor = toy->GetActor();
-    s->rest = PBActor_Rotation(s->actor);
-    s->speed = toy->params[0];
-    s->maximum = toy->params[1];
-    s->direction = 1; // the leg always turns by +angle about y
     DancerHome(toy, s);
     return 1;
 }
@@ -591,45 +590,17 @@ int LowerDrainReset(CPBUnique* toy, int kind) {
 
 // ---- FireButton and Horns ----
 
-struct LampPictureState {
-    CPBMultiLamp* lamp;
-    int32_t index;
-    ~LampPictureState() { delete lamp; }
-};
-
-int LampPictureCreate(CPBUnique* toy, int base, int count) {
-    LampPictureState* s = PBUnique_MakeState<LampPictureState>(toy);
-    if (!s) return 0;
-    s->lamp = new CPBMultiLamp();
-    if (!s->lamp) return 0;
-    const RSID b = Resource(0, base);
-    s->lamp->textureBase = int32_t(b);
-    s->lamp->textureCount = uint8_t(count);
-    s->lamp->Init(0, toy->mModel, 0, b + 1, b, kPBLampMultiLamp);
-    return 1;
-}
-
-int LampPictureShow(CPBUnique* toy, int index) {
-    LampPictureState* s = PBUnique_State<LampPictureState>(toy);
-    if (!s || !s->lamp) return 1;
-    s->index = index;
-    s->lamp->state = uint8_t(index);
-    s->lamp->ApplyState();
-    s->lamp->Update();
-    return 1;
-}
-
 int FireButtonCreate(CPBUnique* toy) {
-    return LampPictureCreate(toy, 0xD0, 8);
+    return LampPicture_Create(toy, Resource(0, 0xD0), 8);
 }
 int HornsCreate(CPBUnique* toy) {
-    return LampPictureCreate(toy, 0x68, 4);
+    return LampPicture_Create(toy, Resource(0, 0x68), 4);
 }
 int FireButtonUpdate(CPBUnique* toy) {
-    return LampPictureShow(toy, LampBit(58) + 2 * LampBit(59) + 4 * LampBit(60));
+    return LampPicture_Show(toy, LampBit(58) + 2 * LampBit(59) + 4 * LampBit(60));
 }
 int HornsUpdate(CPBUnique* toy) {
-    return LampPictureShow(toy, LampBit(52) + 2 * LampBit(53));
+    return LampPicture_Show(toy, LampBit(52) + 2 * LampBit(53));
 }
 
 } // namespace brisvane_toys
@@ -645,70 +616,49 @@ const uint8_t* BrisvaneToys_BellSamples() {
 }
 
 int BrisvaneToys_PictureIndex(const CPBUnique* toy) {
-    const auto* s = PBUnique_State<brisvane_toys::LampPictureState>(toy);
+    const auto* s = PBUnique_State<LampPictureState>(toy);
     return s ? s->index : -1;
 }
 
 int BrisvaneToys_Dancer(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, DancerCreate, DancerUpdate, nullptr);
-    toy->onSolenoid = DancerSolenoid;
-    toy->onReset = DancerReset;
-    return 1;
+    return ReelToys_Install(toy, {DancerCreate, DancerUpdate, nullptr, DancerSolenoid, DancerReset});
 }
 
 int BrisvaneToys_DancerLeg(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, DancerLegCreate, DancerUpdate, nullptr);
-    toy->onSolenoid = DancerLegSolenoid;
-    toy->onReset = DancerReset;
-    return 1;
+    return ReelToys_Install(toy, {DancerLegCreate, DancerUpdate, nullptr, DancerLegSolenoid, DancerReset});
 }
 
 int BrisvaneToys_Bell(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, BellCreate, BellUpdate, BellTouch);
-    toy->onSolenoid = BellSolenoid;
-    toy->onReset = NoReset;
-    return 1;
+    return ReelToys_Install(toy, {BellCreate, BellUpdate, BellTouch, BellSolenoid});
 }
 
 int BrisvaneToys_Cannon(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, CannonCreate, CannonUpdate, CannonTouch);
-    toy->onSolenoid = CannonSolenoid;
-    toy->onReset = CannonReset;
-    return 1;
+    return ReelToys_Install(toy, {CannonCreate, CannonUpdate, CannonTouch, CannonSolenoid, CannonReset});
 }
 
 int BrisvaneToys_Diverter(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, DiverterCreate, DiverterUpdate, nullptr);
-    toy->onSolenoid = DiverterSolenoid;
-    toy->onReset = DiverterReset;
-    return 1;
+    return ReelToys_Install(toy, {DiverterCreate, DiverterUpdate, nullptr, DiverterSolenoid, DiverterReset});
 }
 
 int BrisvaneToys_LowerDrain(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, LowerDrainCreate, LowerDrainUpdate, LowerDrainTouch);
-    toy->onSolenoid = LowerDrainSolenoid;
-    toy->onReset = LowerDrainReset;
-    return 1;
+    return ReelToys_Install(
+        toy, {LowerDrainCreate, LowerDrainUpdate, LowerDrainTouch, LowerDrainSolenoid, LowerDrainReset});
 }
 
 int BrisvaneToys_FireButton(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, FireButtonCreate, FireButtonUpdate, nullptr);
-    toy->onReset = NoReset;
-    return 1;
+    return ReelToys_Install(toy, {FireButtonCreate, FireButtonUpdate});
 }
 
 int BrisvaneToys_Horns(CPBUnique* toy) {
     using namespace brisvane_toys;
-    ReelToys_Install(toy, HornsCreate, HornsUpdate, nullptr);
-    toy->onReset = NoReset;
-    return 1;
+    return ReelToys_Install(toy, {HornsCreate, HornsUpdate});
 }
 
 const PBCallbackSetEntry kBrisvaneToys[8] = {

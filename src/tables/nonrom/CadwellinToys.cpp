@@ -32,12 +32,6 @@ CSimObject* Sim(CActor* actor) {
     return actor ? actor->GetTransform() : nullptr;
 }
 
-CQuaternion Orientation(CActor* actor) {
-    CSimObject* sim = Sim(actor);
-    const CQuaternion* q = sim ? sim->GetOrientation() : nullptr;
-    return q ? *q : CQuaternion{0.0f, 0.0f, 0.0f, 1.0f};
-}
-
 // rest ⊗ a turn by -degrees about the figure's own z axis.
 CQuaternion TurnedAboutZ(const CQuaternion& rest, float degrees) {
     const float h = -degrees * kDegToRad * 0.5f;
@@ -53,14 +47,7 @@ CVector3 RowTimes(const CVector3& v, const CMatrix4& m) {
             v.x * m(0, 2) + v.y * m(1, 2) + v.z * m(2, 2)};
 }
 
-void SetTableSwitch(int number, int state) {
-    if (gCurrentTable) gCurrentTable->SetSwitch(number, state);
-}
-
 int Answer1(CPBUnique*) {
-    return 1;
-}
-int Answer1Reset(CPBUnique*, int) {
     return 1;
 }
 int Answer1Solenoid(CPBUnique*, int, int) {
@@ -236,12 +223,12 @@ int VennetCreate(CPBUnique* toy) {
     if (!s) return 0;
     s->actor = toy->GetActor();
     s->rest = PBActor_Rotation(s->actor);
-    s->restOrientation = Orientation(s->actor);
+    s->restOrientation = PBActor_Orientation(s->actor);
     s->damping = toy->params[0];
     s->spring = toy->params[1];
     s->hitStrength = toy->params[2];
     s->hitScale = toy->params[3];
-    SetTableSwitch(kVennetSwitch, 0);
+    PBTable_SetSwitch(kVennetSwitch, 0);
     return 1;
 }
 
@@ -252,7 +239,7 @@ int VennetUpdate(CPBUnique* toy) {
         s->switchTimer -= gFrameTimeMs;
         if (s->switchTimer < 1) {
             s->switchTimer = 0;
-            SetTableSwitch(kVennetSwitch, 0);
+            PBTable_SetSwitch(kVennetSwitch, 0);
         }
     }
     VennetMotion(s, s->tilt);
@@ -263,7 +250,7 @@ int VennetHit(CPBUnique* toy, ContactRecord* contact) {
     VennetState* s = PBUnique_State<VennetState>(toy);
     if (!s) return 1;
     s->switchTimer = 100;
-    SetTableSwitch(kVennetSwitch, 1);
+    PBTable_SetSwitch(kVennetSwitch, 1);
     const CPBBall* ball = contact ? PBBallOfActor(Contact_FirstActor(*contact)) : nullptr;
     const CVector3 v = ball ? ball->mVelocity : CVector3{};
     const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -286,7 +273,7 @@ int VennetReset(CPBUnique* toy, int kind) {
     if (!s || !ReelToys_ResetKind(kind)) return 1;
     s->tilt = 0.0f;
     s->switchTimer = 0;
-    SetTableSwitch(kVennetSwitch, 0);
+    PBTable_SetSwitch(kVennetSwitch, 0);
     return 1;
 }
 
@@ -325,7 +312,7 @@ int ArmCreate(CPBUnique* toy) {
     if (!s) return 0;
     s->actor = toy->GetActor();
     s->rest = PBActor_Rotation(s->actor);
-    s->restOrientation = Orientation(s->actor);
+    s->restOrientation = PBActor_Orientation(s->actor);
     s->position = PBActor_Position(s->actor);
     s->degreesPer92 = toy->params[0];
     s->axis = kSwingAxis;
@@ -340,10 +327,10 @@ void ArmEncoder(int m) {
     static const int kEncoder[4][2] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
     const int phase = m % 4;
     if (phase >= 0) {
-        SetTableSwitch(71, kEncoder[phase][0]);
-        SetTableSwitch(72, kEncoder[phase][1]);
+        PBTable_SetSwitch(71, kEncoder[phase][0]);
+        PBTable_SetSwitch(72, kEncoder[phase][1]);
     }
-    SetTableSwitch(73, m < 1 ? 1 : 0);
+    PBTable_SetSwitch(73, m < 1 ? 1 : 0);
 }
 
 int ArmUpdate(CPBUnique* toy) {
@@ -400,7 +387,7 @@ struct TobrickState {
 int TobrickCreate(CPBUnique* toy) {
     TobrickState* s = PBUnique_MakeState<TobrickState>(toy);
     if (!s) return 0;
-    s->restOrientation = s->orientation = Orientation(toy->GetActor());
+    s->restOrientation = s->orientation = PBActor_Orientation(toy->GetActor());
     s->damping = toy->params[0];
     s->spring = toy->params[1];
     return 1;
@@ -450,52 +437,38 @@ int CadwellinToys_MovieFrame(const CPBUnique* toy) {
 
 int CadwellinToys_MoviePlane(CPBUnique* toy) {
     using namespace cadwellin_toys;
-    ReelToys_Install(toy, MovieCreate, MovieUpdate, nullptr);
-    toy->onReset = MovieReset;
-    return 1;
+    return ReelToys_Install(toy, {MovieCreate, MovieUpdate, nullptr, nullptr, MovieReset});
 }
 
 int CadwellinToys_CaptiveBall(CPBUnique* toy) {
-    ReelToys_Install(toy, CaptiveBall_OnCreate, [](CPBUnique* t) { return CaptiveBall_Step(t, true); },
-                     CaptiveBall_OnActorEvent);
-    toy->onReset = CaptiveBall_OnReset;
-    return 1;
+    return ReelToys_Install(toy,
+                            {CaptiveBall_OnCreate, [](CPBUnique* t) { return CaptiveBall_Step(t, true); },
+                             CaptiveBall_OnActorEvent, nullptr, CaptiveBall_OnReset});
 }
 
 int CadwellinToys_CaptiveMultiBall(CPBUnique* toy) {
     using namespace cadwellin_toys;
-    ReelToys_Install(toy, LaneCreate, LaneUpdate, LaneTouch);
-    toy->onReset = LaneReset;
-    return 1;
+    return ReelToys_Install(toy, {LaneCreate, LaneUpdate, LaneTouch, nullptr, LaneReset});
 }
 
 int CadwellinToys_CaptiveMultiBumper(CPBUnique* toy) {
     using namespace cadwellin_toys;
-    ReelToys_Install(toy, LinkedToy_OnCreate, Answer1, LaneBumperTouch);
-    toy->onReset = Answer1Reset;
-    return 1;
+    return ReelToys_Install(toy, {LinkedToy_OnCreate, Answer1, LaneBumperTouch});
 }
 
 int CadwellinToys_Vennet(CPBUnique* toy) {
     using namespace cadwellin_toys;
-    ReelToys_Install(toy, VennetCreate, VennetUpdate, VennetHit);
-    toy->onReset = VennetReset;
-    return 1;
+    return ReelToys_Install(toy, {VennetCreate, VennetUpdate, VennetHit, nullptr, VennetReset});
 }
 
 int CadwellinToys_VennetArm(CPBUnique* toy) {
     using namespace cadwellin_toys;
-    ReelToys_Install(toy, ArmCreate, ArmUpdate, nullptr);
-    toy->onSolenoid = Answer1Solenoid;
-    toy->onReset = ArmReset;
-    return 1;
+    return ReelToys_Install(toy, {ArmCreate, ArmUpdate, nullptr, Answer1Solenoid, ArmReset});
 }
 
 int CadwellinToys_Tobrick(CPBUnique* toy) {
     using namespace cadwellin_toys;
-    ReelToys_Install(toy, TobrickCreate, TobrickUpdate, nullptr);
-    toy->onReset = Answer1Reset;
-    return 1;
+    return ReelToys_Install(toy, {TobrickCreate, TobrickUpdate});
 }
 
 const PBCallbackSetEntry kCadwellinToys[8] = {

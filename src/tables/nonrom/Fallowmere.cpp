@@ -87,7 +87,7 @@ int Fallowmere_Ready(int, char* reason, int reasonSize) {
     return ExtLibraryTable_Ready(fallowmere::kBridge.libraryFile, reason, reasonSize);
 }
 
-CPBTableFallowmere::CPBTableFallowmere(int tableId) : CPBExtLibraryTable(tableId, fallowmere::kTable) {}
+CPBTableFallowmere::CPBTableFallowmere(int tableId) : CPBFadingLibraryTable(tableId, fallowmere::kTable) {}
 
 CPBTableFallowmere::~CPBTableFallowmere() {
     Shutdown();
@@ -138,18 +138,7 @@ int CPBTableFallowmere::Update() {
     // The reels' step timer runs in every frame, so that the reels also settle while no ball is in
     // play (after the last ball, between balls).
     if (mReelTimer > 0) mReelTimer -= gFrameTimeMs;
-    if (!CPBTable::Update()) return 0;
-    if (gExtDll.halvard_get_goal_complete_fn && gExtDll.halvard_get_goal_complete_fn(mGoalPoll))
-        CompleteGoal(fallowmere::kTableId, mGoalPoll);
-    mGoalPoll = (mGoalPoll + 1) % kPBGoals;
-    TableForm_FadeSoundBack(&mSoundResumed);
-    ExtBridge_DetectGameState(this);
-    return 1;
-}
-
-int CPBTableFallowmere::DebugDraw() {
-    CPBTable::DebugDraw();
-    return 1;
+    return LibraryFrame(fallowmere::kTableId);
 }
 
 int CPBTableFallowmere::StartNewGame(int start) {
@@ -161,10 +150,6 @@ int CPBTableFallowmere::StartNewGame(int start) {
 int CPBTableFallowmere::ResetBalls(int value) {
     CPBTable::ResetBalls(value);
     return 1;
-}
-
-int CPBTableFallowmere::SetSoundActive(int resume) {
-    return TableForm_SetSoundActiveFading(this, resume, &mSoundResumed);
 }
 
 int CPBTableFallowmere::OnSolenoid(int solenoid, int state) {
@@ -198,22 +183,7 @@ int CPBTableFallowmere::FillTrough() {
 }
 
 int CPBTableFallowmere::GetTrackedBall() {
-    if (mForcedTrackedBall >= 0 && mForcedTrackedBall < mBallCount) return mForcedTrackedBall;
-    if (mBallCount <= 0) return -2;
-    int inPlay = 0, last = -1, resting = 0;
-    for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i) {
-        if (!mBalls[i]) continue;
-        const int state = mBalls[i]->mState;
-        if (state == kPBBallInPlay) {
-            ++inPlay;
-            last = i;
-        } else if (state == kPBBallTrapping || state == kPBBallCaptive) {
-            ++resting;
-        }
-    }
-    if (inPlay == 1) return sTrackedBall = last;
-    if (inPlay > 1) return sTrackedBall = -1;
-    return resting >= 2 ? sTrackedBall : -2;
+    return TrackedBallAmong(mBallCount, &sTrackedBall);
 }
 
 int CPBTableFallowmere::UpdateCurrentPlayer() {

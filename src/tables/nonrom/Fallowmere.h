@@ -32,14 +32,13 @@ enum : int32_t {
     kFallowmereHudNone = 2,
 };
 
-class CPBTableFallowmere : public CPBExtLibraryTable {
+class CPBTableFallowmere : public CPBFadingLibraryTable {
 public:
     explicit CPBTableFallowmere(int tableId = fallowmere::kTableId);
     ~CPBTableFallowmere() override;
 
     void RefreshLamps() override;
     int Update() override;
-    int DebugDraw() override;
     int Init() override;
     int Shutdown() override;
     int StartNewGame(int start) override;
@@ -47,7 +46,6 @@ public:
     int DrawHud() override;
     int Disable() override;
     int Enable() override;
-    int SetSoundActive(int resume) override;
     int OnSolenoid(int solenoid, int state) override;
     int FillTrough() override;
     int GetTrackedBall() override;

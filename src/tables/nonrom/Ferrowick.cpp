@@ -30,13 +30,6 @@ const ReelTableProfile kProfile = {
     kTableId, "CPBTableFerrowick", kReelRowsLow, 0, 0, kHeadTracking, kToys, 1,
 };
 
-// A lamp of the table's lamp groups; null when the definition lacks it.
-CPBLampBase* LampOf(CPBTable& table, int group, int lamp) {
-    if (group < 0 || group >= kPBLampGroups || lamp < 0 || lamp >= kPBLampSetLamps) return nullptr;
-    CPBLampSetBase* set = table.mLampGroups[group];
-    return set ? set->lamps[lamp] : nullptr;
-}
-
 // The sound choice: 0 to 100.
 int Roll() {
     return std::abs(std::rand()) % 101;
@@ -66,17 +59,12 @@ bool CPBTableFerrowick::AllLit(int first, int last) {
 
 void CPBTableFerrowick::SwapLampPairs() {
     for (int pair = 0; pair < 2; ++pair) {
-        CPBLampBase* a = ferrowick::LampOf(*this, 0, 18 + 2 * pair);
-        CPBLampBase* b = ferrowick::LampOf(*this, 0, 19 + 2 * pair);
+        CPBLampBase* a = TableForm_LampAt(*this, 0, 18 + 2 * pair);
+        CPBLampBase* b = TableForm_LampAt(*this, 0, 19 + 2 * pair);
         if (!a || !b) continue;
         const uint8_t modeA = a->state, modeB = b->state;
         auto take = [](CPBLampBase* lamp, uint8_t mode) {
-            if (mode >= 12) return;
-            lamp->state = mode;
-            lamp->value = mode ? 1 : 0;
-            lamp->blinkPhase = 0;
-            lamp->onTime = lamp->offTime = 0;
-            lamp->ApplyState();
+            if (mode < 12) TableForm_SetLampState(lamp, mode);
         };
         take(a, modeB);
         take(b, modeA);

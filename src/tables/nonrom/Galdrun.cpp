@@ -12,6 +12,7 @@
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/FrontEndValues.h"
 #include "tables/common/ReelToys.h"
+#include "tables/common/TableForms.h"
 
 namespace galdrun {
 
@@ -553,17 +554,8 @@ float CPBTableGaldrun::GetLightLevel(int kind, int index) {
     }
     case 1:
         return GetLampMode(1, index) != 0 ? 1.0f : 0.0f;
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-        return 1.0f;
-    case 7:
-        return index >= 0 && mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
     default:
-        return 0.0f;
+        return TableForm_LightLevelFixed(this, kind, index);
     }
 }
 

@@ -47,21 +47,6 @@ bool RunsOut(int32_t& timer) {
     return true;
 }
 
-CPBLampBase* LampAt(CPBTable& table, int group, int lamp) {
-    if (group < 0 || group >= kPBLampGroups || lamp < 0 || lamp >= kPBLampSetLamps) return nullptr;
-    CPBLampSetBase* set = table.mLampGroups[group];
-    return set ? set->lamps[lamp] : nullptr;
-}
-
-void SetLampMode(CPBLampBase* lamp, int on) {
-    if (!lamp) return;
-    lamp->value = on;
-    lamp->state = uint8_t(on ? kPBLampOn : kPBLampOff);
-    lamp->blinkPhase = 0;
-    lamp->onTime = lamp->offTime = 0;
-    lamp->ApplyState();
-}
-
 void PutStoreWord(int player, int word, int32_t value) {
     if (player < 0 || player >= kPBPlayers || word < 0 || (word + 1) * 4 > kPBPlayerStateBytes) return;
     std::memcpy(CPBPlayerInfo::Instance()->mPlayers[player].tableState + 4 * word, &value, 4);
@@ -100,15 +85,15 @@ CPBTableGrisselby::~CPBTableGrisselby() {
 // ---------------------------------------------------------------------------------------------
 
 void CPBTableGrisselby::LampOn(int group, int lamp) {
-    grisselby::SetLampMode(grisselby::LampAt(*this, group, lamp), 1);
+    TableForm_SetLampState(TableForm_LampAt(*this, group, lamp), kPBLampOn);
 }
 
 void CPBTableGrisselby::LampOff(int group, int lamp) {
-    grisselby::SetLampMode(grisselby::LampAt(*this, group, lamp), 0);
+    TableForm_SetLampState(TableForm_LampAt(*this, group, lamp), kPBLampOff);
 }
 
 void CPBTableGrisselby::Blink(int group, int lamp, int onMs, int offMs) {
-    CPBLampBase* l = grisselby::LampAt(*this, group, lamp);
+    CPBLampBase* l = TableForm_LampAt(*this, group, lamp);
     if (!l) return;
     l->value = 1;
     l->state = kPBLampBlinking;
@@ -120,7 +105,7 @@ void CPBTableGrisselby::Blink(int group, int lamp, int onMs, int offMs) {
 }
 
 void CPBTableGrisselby::SetLampHold(int group, int lamp, int hold) {
-    if (CPBLampBase* l = grisselby::LampAt(*this, group, lamp)) l->disabled = hold;
+    if (CPBLampBase* l = TableForm_LampAt(*this, group, lamp)) l->disabled = hold;
 }
 
 void CPBTableGrisselby::BallLampsOff() {
@@ -263,11 +248,7 @@ int CPBTableGrisselby::Init() {
 int CPBTableGrisselby::InitRules() {
     using namespace grisselby;
     mScoreHud.Init();
-    CPBPlayerInfo* players = CPBPlayerInfo::Instance();
-    for (int p = 0; p < kPBPlayers; ++p) {
-        players->mPlayers[p].score = 0;
-        players->mPlayers[p].stateSaved = 0;
-    }
+    TableForm_ClearScores();
     mSoundMuted = 1;
     mLeftTrapWall = FindObject("LeftTrapWall");
     mRightTrapWall = FindObject("RightTrapWall");
@@ -566,27 +547,17 @@ int CPBTableGrisselby::RestorePlayerState(int player) {
 float CPBTableGrisselby::GetLightLevel(int kind, int index) {
     switch (kind) {
     case 0: {
-        const CPBLampBase* lamp = grisselby::LampAt(*this, index >= 46 && index <= 49 ? 1 : 0, index);
+        const CPBLampBase* lamp = TableForm_LampAt(*this, index >= 46 && index <= 49 ? 1 : 0, index);
         if (!lamp) return 0.0f;
         const bool dark =
             lamp->state == kPBLampOff && (lamp->override == kPBLampScriptNone || lamp->override == kPBLampScriptOff);
         return dark ? 0.0f : 1.0f;
     }
     case 1: {
-        const CPBLampBase* lamp = grisselby::LampAt(*this, 1, index);
+        const CPBLampBase* lamp = TableForm_LampAt(*this, 1, index);
         return lamp && lamp->state != kPBLampOff ? 1.0f : 0.0f;
     }
-    case 2:
-    case 3:
-        return gTilted ? 0.0f : 1.0f;
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-        return 1.0f;
-    case 7:
-        return index >= 0 && mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
     default:
-        return 0.0f;
+        return TableForm_LightLevelFixed(this, kind, index, true);
     }
 }

@@ -156,6 +156,9 @@ public:
     void TrapEntered(int trap);
     void TrapRelease(int trap);
     bool AwardCheck();
+    // A completed lane or target set: the award when AwardCheck gives one (its call at priority 1,
+    // the flashing script), else 1000 points; then the call.
+    void AwardOrPoints(RSID call, int priority);
     void LockLighting();
     void LockCheck();
     void ResetSixTargets();

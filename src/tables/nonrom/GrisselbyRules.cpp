@@ -7,6 +7,7 @@
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBTableObject.h"
 #include "table/TableGlobals.h"
+#include "tables/common/TableForms.h"
 
 #include <cstdlib>
 
@@ -276,14 +277,7 @@ void CPBTableGrisselby::TopLane(int w) {
         call = kCallLanesComplete;
         priority = 1;
     }
-    if (AwardCheck()) {
-        call = kCallAward;
-        priority = 1;
-        StartScript("Flash Grisselby", 3);
-    } else {
-        AddPoints(1000);
-    }
-    RequestCall(call, priority, 0);
+    AwardOrPoints(call, priority);
 }
 
 void CPBTableGrisselby::RotateTopLanes() {
@@ -293,8 +287,7 @@ void CPBTableGrisselby::RotateTopLanes() {
     for (int i = 0; i < 4; ++i) {
         const int from = modes[(i + 3) % 4];
         if (from < 0 || from >= kPBLampAlternate) continue;
-        CPBLampSetBase* set = mLampGroups[0];
-        CPBLampBase* lamp = set ? set->lamps[28 + i] : nullptr;
+        CPBLampBase* lamp = TableForm_LampAt(*this, 0, 28 + i);
         if (!lamp) continue;
         lamp->state = uint8_t(from);
         lamp->ApplyState();
@@ -326,14 +319,7 @@ void CPBTableGrisselby::ThreeTarget(int w) {
         call = kCallThreeTargetsDone;
         priority = 1;
     }
-    if (AwardCheck()) {
-        call = kCallAward;
-        priority = 1;
-        StartScript("Flash Grisselby", 3);
-    } else {
-        AddPoints(1000);
-    }
-    RequestCall(call, priority, 0);
+    AwardOrPoints(call, priority);
 }
 
 void CPBTableGrisselby::SixTarget(int n) {
@@ -490,6 +476,17 @@ void CPBTableGrisselby::TrapRelease(int trap) {
     else
         RequestCall(kCallTopReleased, 1, 1);
     StartScript("Flicker All Lights", 1);
+}
+
+void CPBTableGrisselby::AwardOrPoints(RSID call, int priority) {
+    if (AwardCheck()) {
+        call = grisselby::kCallAward;
+        priority = 1;
+        StartScript("Flash Grisselby", 3);
+    } else {
+        AddPoints(1000);
+    }
+    RequestCall(call, priority, 0);
 }
 
 bool CPBTableGrisselby::AwardCheck() {

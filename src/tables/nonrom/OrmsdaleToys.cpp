@@ -206,10 +206,9 @@ int OrmsdaleToys_KestrinSlider(CPBUnique* toy) {
 }
 
 int OrmsdaleToys_RamSlider(CPBUnique* toy) {
-    ReelToys_Install(toy, ormsdale_toys::RamCreate, ormsdale_toys::RamUpdate, ormsdale_toys::RamContact);
-    toy->onSolenoid = ormsdale_toys::RamSolenoid;
-    toy->onReset = ormsdale_toys::RamReset;
-    return 1;
+    return ReelToys_Install(toy,
+                            {ormsdale_toys::RamCreate, ormsdale_toys::RamUpdate, ormsdale_toys::RamContact,
+                             ormsdale_toys::RamSolenoid, ormsdale_toys::RamReset});
 }
 
 const PBCallbackSetEntry kOrmsdaleToys[2] = {

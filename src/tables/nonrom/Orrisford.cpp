@@ -82,7 +82,7 @@ int Orrisford_Ready(int, char* reason, int reasonSize) {
     return ExtLibraryTable_Ready(orrisford::kBridge.libraryFile, reason, reasonSize);
 }
 
-CPBTableOrrisford::CPBTableOrrisford(int tableId) : CPBExtLibraryTable(tableId, orrisford::kTable) {}
+CPBTableOrrisford::CPBTableOrrisford(int tableId) : CPBFadingLibraryTable(tableId, orrisford::kTable) {}
 
 // ---------------------------------------------------------------------------------------------
 // Init and the frame
@@ -108,22 +108,15 @@ int CPBTableOrrisford::StartTable() {
 }
 
 void CPBTableOrrisford::CollectColouredLights() {
-    mColouredCount = 0;
-    for (int i = 0; i < mLighting.recordCount && i < kPBLightRecords; ++i) {
-        PBLightRecord& light = mLighting.records[i];
-        if (light.kind != kPBLightLamp) continue;
-        if (mColouredCount >= orrisford::kColouredLights) break;
-        mColouredLights[mColouredCount] = &light;
-        mColouredBase[mColouredCount] = light.colour;
-        ++mColouredCount;
-    }
+    mLightCount = CollectLightsWhere(mLights, mLightBase, orrisford::kColouredLights,
+                                     [](const PBLightRecord& light) { return light.kind == kPBLightLamp; });
 }
 
 void CPBTableOrrisford::ColourLights() {
     using orrisford::Lit;
-    for (int i = 0; i < mColouredCount; ++i) {
-        PBLightRecord* light = mColouredLights[i];
-        const CVector3& base = mColouredBase[i];
+    for (int i = 0; i < mLightCount; ++i) {
+        PBLightRecord* light = mLights[i];
+        const CVector3& base = mLightBase[i];
         const int lamp = light->index;
         if (lamp == 65) {
             light->colour = {Lit(65) ? base.x : 0.0f, Lit(66) ? base.y : 0.0f, Lit(67) ? base.z : 0.0f};
@@ -135,24 +128,6 @@ void CPBTableOrrisford::ColourLights() {
                              base.z * float(c.blue) / 256.0f};
         }
     }
-}
-
-int CPBTableOrrisford::Update() {
-    ColourLights();
-    if (!CPBTable::Update()) return 0;
-    PollGoal();
-    TableForm_FadeSoundBack(&mSoundResumed);
-    ExtBridge_DetectGameState(this);
-    return 1;
-}
-
-int CPBTableOrrisford::DebugDraw() {
-    CPBTable::DebugDraw();
-    return 1;
-}
-
-int CPBTableOrrisford::SetSoundActive(int resume) {
-    return TableForm_SetSoundActiveFading(this, resume, &mSoundResumed);
 }
 
 int CPBTableOrrisford::ResetBalls(int value) {

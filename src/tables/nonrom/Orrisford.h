@@ -25,30 +25,25 @@ extern uint8_t gLampColourModes[kLampModes];
 // The colour index of the RGB lamp: lamp 65 lit + 2 x lamp 66 lit + 4 x lamp 67 lit.
 int Orrisford_ColourIndex();
 
-class CPBTableOrrisford : public CPBExtLibraryTable {
+class CPBTableOrrisford : public CPBFadingLibraryTable {
 public:
     explicit CPBTableOrrisford(int tableId = 85);
 
     void RefreshLamps() override;
-    int Update() override;
-    int DebugDraw() override;
     int Init() override;
     int DrawHudExtras() override;
     int DrawHud() override;
-    int SetSoundActive(int resume) override;
     int ResetBalls(int value) override;
     int UpdateLightLevels() override;
     int CanResetCamera() override;
 
     int StartTable();
+    // The library table's lights: those of the lighting data lit by a lamp, with their colour as
+    // given.
     void CollectColouredLights();
-    void ColourLights();
+    void ColourLights() override;
     // The indicator picture of colour index k: entry (entry count - 8 + k) of the package.
     static RSID IndicatorPicture(int k);
-
-    PBLightRecord* mColouredLights[orrisford::kColouredLights] = {};
-    CVector3 mColouredBase[orrisford::kColouredLights] = {};
-    int32_t mColouredCount = 0;
 };
 
 int Orrisford_Ready(int tableId, char* reason, int reasonSize);

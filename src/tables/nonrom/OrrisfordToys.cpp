@@ -15,6 +15,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 #include "tables/common/CallbackSetNames.h"
+#include "tables/common/LampPictureToy.h"
 #include "tables/common/ReelToys.h"
 
 #include <cmath>
@@ -43,14 +44,6 @@ void PlaySound(int item) {
                             uint32_t(TableSound_EffectsVolume()));
 }
 
-void SetTableSwitch(int n, int closed) {
-    if (gCurrentTable) gCurrentTable->SetSwitch(n, closed);
-}
-
-int Answer1(CPBUnique*, int) {
-    return 1;
-}
-
 int AnswerContact1(CPBUnique*, ContactRecord*) {
     return 1;
 }
@@ -62,8 +55,7 @@ int ShipCreate(CPBUnique* toy) {
     if (!s) return 0;
     CPBTableObject* second = toy->LinkedObject(0);
     s->second = second ? second->GetActor() : nullptr;
-    CSimObject* sim = Sim(toy->GetActor());
-    s->rest = sim && sim->GetOrientation() ? *sim->GetOrientation() : CQuaternion{0.0f, 0.0f, 0.0f, 1.0f};
+    s->rest = PBActor_Orientation(toy->GetActor());
     s->current = s->rest;
     s->damping = toy->params[0];
     s->stiffness = toy->params[1];
@@ -120,10 +112,10 @@ int ShipUpdate(CPBUnique* toy) {
         body->SetPosition(position);
     }
     if (s->offset.y >= h) {
-        SetTableSwitch(kShipSwitch, 1);
+        PBTable_SetSwitch(kShipSwitch, 1);
         if (s->armed) s->latched = 1;
     } else {
-        SetTableSwitch(kShipSwitch, 0);
+        PBTable_SetSwitch(kShipSwitch, 0);
     }
     return 1;
 }
@@ -257,34 +249,8 @@ int ScoopReset(CPBUnique* toy, int kind) {
 
 // ---- Fire button and ship lamps ----
 
-int LampToyCreate(CPBUnique* toy, int firstTexture, int count) {
-    OrrisfordLampToyState* s = PBUnique_MakeState<OrrisfordLampToyState>(toy);
-    if (!s) return 0;
-    const RSID base = (RSID(OrrisfordToys_Packages().textures) << 16) | RSID(firstTexture);
-    CPBMultiLamp* lamp = new CPBMultiLamp();
-    lamp->textureBase = int32_t(base);
-    lamp->textureCount = uint8_t(count);
-    lamp->Init(0, toy->mModel, 0, base + 1, base, kPBLampMultiLamp);
-    s->lamp = lamp;
-    return 1;
-}
-
-int LampToyShow(CPBUnique* toy, int index) {
-    OrrisfordLampToyState* s = PBUnique_State<OrrisfordLampToyState>(toy);
-    if (!s || !s->lamp) return 1;
-    s->index = index;
-    s->lamp->state = uint8_t(index);
-    s->lamp->ApplyState();
-    s->lamp->Update();
-    return 1;
-}
-
-int LampToyDestroy(CPBUnique* toy) {
-    if (OrrisfordLampToyState* s = PBUnique_State<OrrisfordLampToyState>(toy)) {
-        delete s->lamp;
-        s->lamp = nullptr;
-    }
-    return FreeUniqueState(toy);
+RSID Texture(int entry) {
+    return (RSID(OrrisfordToys_Packages().textures) << 16) | RSID(entry);
 }
 
 int Lit(int lamp) {
@@ -292,19 +258,19 @@ int Lit(int lamp) {
 }
 
 int FireCreate(CPBUnique* toy) {
-    return LampToyCreate(toy, kFireButtonTextures, 8);
+    return LampPicture_Create(toy, Texture(kFireButtonTextures), 8);
 }
 
 int FireUpdate(CPBUnique* toy) {
-    return LampToyShow(toy, Lit(65) + 2 * Lit(66) + 4 * Lit(67));
+    return LampPicture_Show(toy, Lit(65) + 2 * Lit(66) + 4 * Lit(67));
 }
 
 int ShipLampsCreate(CPBUnique* toy) {
-    return LampToyCreate(toy, kShipLampTextures, 3);
+    return LampPicture_Create(toy, Texture(kShipLampTextures), 3);
 }
 
 int ShipLampsUpdate(CPBUnique* toy) {
-    return LampToyShow(toy, Lit(55) ? 2 : Lit(56) ? 1 : 0);
+    return LampPicture_Show(toy, Lit(55) ? 2 : Lit(56) ? 1 : 0);
 }
 
 // ---- Laser show ----
@@ -411,57 +377,37 @@ OrrisfordToyPackages OrrisfordToys_Packages() {
 
 int OrrisfordToys_Ship(CPBUnique* toy) {
     using namespace orrisford_toys;
-    ReelToys_Install(toy, ShipCreate, ShipUpdate, nullptr);
-    toy->onSolenoid = ShipSolenoid;
-    toy->onReset = ShipReset;
-    return 1;
+    return ReelToys_Install(toy, {ShipCreate, ShipUpdate, nullptr, ShipSolenoid, ShipReset});
 }
 
 int OrrisfordToys_Kicker(CPBUnique* toy) {
     using namespace orrisford_toys;
-    ReelToys_Install(toy, KickerCreate, KickerUpdate, KickerTouch);
-    toy->onSolenoid = KickerSolenoid;
-    toy->onReset = KickerReset;
-    return 1;
+    return ReelToys_Install(toy, {KickerCreate, KickerUpdate, KickerTouch, KickerSolenoid, KickerReset});
 }
 
 int OrrisfordToys_Scoop(CPBUnique* toy) {
     using namespace orrisford_toys;
-    ReelToys_Install(toy, ScoopCreate, ScoopUpdate, nullptr);
-    toy->onSolenoid = ScoopSolenoid;
-    toy->onReset = ScoopReset;
-    return 1;
+    return ReelToys_Install(toy, {ScoopCreate, ScoopUpdate, nullptr, ScoopSolenoid, ScoopReset});
 }
 
 int OrrisfordToys_FireButton(CPBUnique* toy) {
     using namespace orrisford_toys;
-    ReelToys_Install(toy, FireCreate, FireUpdate, nullptr);
-    toy->onDestroy = LampToyDestroy;
-    toy->onReset = Answer1;
-    return 1;
+    return ReelToys_Install(toy, {FireCreate, FireUpdate});
 }
 
 int OrrisfordToys_ShipLamps(CPBUnique* toy) {
     using namespace orrisford_toys;
-    ReelToys_Install(toy, ShipLampsCreate, ShipLampsUpdate, nullptr);
-    toy->onDestroy = LampToyDestroy;
-    toy->onReset = Answer1;
-    return 1;
+    return ReelToys_Install(toy, {ShipLampsCreate, ShipLampsUpdate});
 }
 
 int OrrisfordToys_LaserShow(CPBUnique* toy) {
     using namespace orrisford_toys;
-    ReelToys_Install(toy, LaserCreate, LaserUpdate, AnswerContact1);
-    toy->onSolenoid = LaserSolenoid;
-    toy->onReset = LaserReset;
-    return 1;
+    return ReelToys_Install(toy, {LaserCreate, LaserUpdate, AnswerContact1, LaserSolenoid, LaserReset});
 }
 
 int OrrisfordToys_TrenchCol(CPBUnique* toy) {
     using namespace orrisford_toys;
-    ReelToys_Install(toy, TrenchCreate, TrenchUpdate, TrenchHit);
-    toy->onReset = TrenchReset;
-    return 1;
+    return ReelToys_Install(toy, {TrenchCreate, TrenchUpdate, TrenchHit, nullptr, TrenchReset});
 }
 
 const PBCallbackSetEntry kOrrisfordToys[kOrrisfordToyCount] = {

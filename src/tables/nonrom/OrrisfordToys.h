@@ -8,12 +8,12 @@
 #include "engine/ResourceArchive.h"
 #include "engine/Vector.h"
 #include "objects/PBCallbackSets.h"
+#include "tables/common/LampPictureToy.h"
 
 #include <cstdint>
 
 class CActor;
 class CPBBall;
-class CPBLampBase;
 class CPBTrap;
 
 int OrrisfordToys_Ship(CPBUnique* toy);
@@ -67,10 +67,7 @@ struct OrrisfordScoopState {
     CVector3 rest;
     CPBTrap* trap;
 };
-struct OrrisfordLampToyState {
-    CPBLampBase* lamp;
-    int32_t index;
-};
+using OrrisfordLampToyState = LampPictureState;
 struct OrrisfordLaserState {
     int32_t frame;
     int32_t period;

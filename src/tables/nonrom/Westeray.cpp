@@ -76,7 +76,7 @@ int Westeray_Ready(int, char* reason, int reasonSize) {
     return ExtLibraryTable_Ready(westeray::kBridge.libraryFile, reason, reasonSize);
 }
 
-CPBTableWesteray::CPBTableWesteray(int tableId) : CPBExtLibraryTable(tableId, westeray::kTable) {}
+CPBTableWesteray::CPBTableWesteray(int tableId) : CPBFadingLibraryTable(tableId, westeray::kTable) {}
 
 // ---------------------------------------------------------------------------------------------
 // Init and the frame
@@ -100,45 +100,22 @@ int CPBTableWesteray::StartTable() {
 }
 
 void CPBTableWesteray::CollectColouredLights() {
-    mColouredCount = 0;
-    for (int i = 0; i < mLighting.recordCount && i < kPBLightRecords; ++i) {
-        PBLightRecord& light = mLighting.records[i];
-        if (light.index < westeray::kFirstColouredLight) continue;
-        if (mColouredCount >= westeray::kColouredLights) break;
-        mColouredLights[mColouredCount] = &light;
-        mColouredBase[mColouredCount] = light.colour;
-        ++mColouredCount;
-    }
+    mLightCount =
+        CollectLightsWhere(mLights, mLightBase, westeray::kColouredLights, [](const PBLightRecord& light) {
+            return light.index >= westeray::kFirstColouredLight;
+        });
 }
 
 void CPBTableWesteray::ColourLights() {
-    for (int i = 0; i < mColouredCount; ++i) {
-        PBLightRecord* light = mColouredLights[i];
+    for (int i = 0; i < mLightCount; ++i) {
+        PBLightRecord* light = mLights[i];
         // Lights beyond the library's lamps have no colour record.
         if (light->index < 0 || light->index >= kExtLampRecords) continue;
         const ExtLampColour& c = ExtLampColours[light->index];
-        const CVector3& base = mColouredBase[i];
+        const CVector3& base = mLightBase[i];
         light->colour = {base.x * float(c.red) / 128.0f, base.y * float(c.green) / 128.0f,
                          base.z * float(c.blue) / 128.0f};
     }
-}
-
-int CPBTableWesteray::Update() {
-    if (mColouredCount > 0) ColourLights();
-    if (!CPBTable::Update()) return 0;
-    PollGoal();
-    TableForm_FadeSoundBack(&mSoundResumed);
-    ExtBridge_DetectGameState(this);
-    return 1;
-}
-
-int CPBTableWesteray::DebugDraw() {
-    CPBTable::DebugDraw();
-    return 1;
-}
-
-int CPBTableWesteray::SetSoundActive(int resume) {
-    return TableForm_SetSoundActiveFading(this, resume, &mSoundResumed);
 }
 
 int CPBTableWesteray::OnSolenoid(int solenoid, int state) {
@@ -149,7 +126,7 @@ int CPBTableWesteray::OnSolenoid(int solenoid, int state) {
 }
 
 int CPBTableWesteray::StartFlipperHoldSound() {
-    return ExtLibraryTable_StartHoldSound(this, westeray::Resource(westeray::kSoundPackage, 0));
+    return StartHoldSound(westeray::Resource(westeray::kSoundPackage, 0));
 }
 
 int CPBTableWesteray::CanResetCamera() {
@@ -177,21 +154,5 @@ int CPBTableWesteray::DrawHud() {
 // ---------------------------------------------------------------------------------------------
 
 int CPBTableWesteray::GetTrackedBall() {
-    if (mForcedTrackedBall >= 0 && mForcedTrackedBall < mBallCount) return mForcedTrackedBall;
-    if (mBallCount < 2) return -2;
-    const int balls = mBallCount - 1 < kPBTableBalls ? mBallCount - 1 : kPBTableBalls;
-    int inPlay = 0, last = -1, resting = 0;
-    for (int i = 0; i < balls; ++i) {
-        if (!mBalls[i]) continue;
-        const int state = mBalls[i]->mState;
-        if (state == kPBBallInPlay) {
-            ++inPlay;
-            last = i;
-        } else if (state == kPBBallTrapping || state == kPBBallCaptive) {
-            ++resting;
-        }
-    }
-    if (inPlay == 1) return sTrackedBall = last;
-    if (inPlay > 1) return sTrackedBall = -1;
-    return resting >= 2 ? sTrackedBall : -2;
+    return TrackedBallAmong(mBallCount - 1, &sTrackedBall); // the last ball is the captive ball's
 }

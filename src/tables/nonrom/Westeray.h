@@ -25,17 +25,14 @@ extern const ExtBridgeProfile kBridge;
 // above 0), and 8 for red and green without blue with red the stronger.
 int Westeray_ColourIndex();
 
-class CPBTableWesteray : public CPBExtLibraryTable {
+class CPBTableWesteray : public CPBFadingLibraryTable {
 public:
     explicit CPBTableWesteray(int tableId = 89);
 
     void RefreshLamps() override;
-    int Update() override;
-    int DebugDraw() override;
     int Init() override;
     int DrawHudExtras() override;
     int DrawHud() override;
-    int SetSoundActive(int resume) override;
     int OnSolenoid(int solenoid, int state) override;
     int GetTrackedBall() override;
     int CanResetCamera() override;
@@ -43,13 +40,11 @@ public:
 
     // What Init does once the table core's Init succeeded.
     int StartTable();
-    // The lights of the lighting data from index 108 on, with their colour as given.
+    // The library table's lights: those of the lighting data from index 108 on, with their colour
+    // as given.
     void CollectColouredLights();
-    void ColourLights();
+    void ColourLights() override;
 
-    PBLightRecord* mColouredLights[westeray::kColouredLights] = {};
-    CVector3 mColouredBase[westeray::kColouredLights] = {};
-    int32_t mColouredCount = 0;
     static int32_t sTrackedBall; // the ball the camera last tracked (-1 at the start)
 };
 

@@ -2,6 +2,7 @@
 
 #include "objects/CPBLamp.h"
 #include "objects/CPBUnique.h"
+#include "objects/PBObjectKit.h"
 #include "platform/MeshModel.h"
 #include "scene/CActor.h"
 #include "scene/CSimObject.h"
@@ -14,23 +15,6 @@
 
 namespace westeray_toys {
 
-CSimObject* Sim(CActor* actor) {
-    return actor ? actor->GetTransform() : nullptr;
-}
-
-CVector3 RotationOf(CActor* actor) {
-    CSimObject* sim = Sim(actor);
-    return sim && sim->GetRotation() ? *sim->GetRotation() : CVector3{};
-}
-
-void Turn(CActor* actor, const CVector3& rotation) {
-    if (CSimObject* sim = Sim(actor)) sim->SetRotation(rotation);
-}
-
-void SetTableSwitch(int n, int closed) {
-    if (gCurrentTable) gCurrentTable->SetSwitch(n, closed);
-}
-
 // One turn of the angle; 360 takes it back to 0.
 float Advance(float angle, float speed) {
     angle += speed;
@@ -38,36 +22,32 @@ float Advance(float angle, float speed) {
     return angle;
 }
 
-int Answer1(CPBUnique*, int) {
-    return 1;
-}
-
 // ---- Car platform ----
 
 // The home switch (53) opens below 15 degrees; the index switch (52) closes in seven windows of
 // 24 degrees, every 48 from 24.
 void PlatformSwitches(const WesterayCarPlatformState& s) {
-    SetTableSwitch(53, s.angle >= 15.0f ? 1 : 0);
+    PBTable_SetSwitch(53, s.angle >= 15.0f ? 1 : 0);
     int index = 0;
     for (int start = 24; start < 360; start += 48)
         if (s.angle >= float(start) && s.angle < float(start + 24)) index = 1;
-    SetTableSwitch(52, index);
+    PBTable_SetSwitch(52, index);
 }
 
 void PlatformPose(WesterayCarPlatformState& s) {
-    Turn(s.actor, {s.rest.x, s.rest.y, s.rest.z - s.angle});
-    Turn(s.second, {s.secondRest.x, s.secondRest.y, s.secondRest.z - s.angle});
+    PBActor_TurnTo(s.actor, {s.rest.x, s.rest.y, s.rest.z - s.angle});
+    PBActor_TurnTo(s.second, {s.secondRest.x, s.secondRest.y, s.secondRest.z - s.angle});
 }
 
 int PlatformCreate(CPBUnique* toy) {
     WesterayCarPlatformState* s = PBUnique_MakeState<WesterayCarPlatformState>(toy);
     if (!s) return 0;
     s->actor = toy->GetActor();
-    s->rest = RotationOf(s->actor);
+    s->rest = PBActor_Rotation(s->actor);
     s->rest.z += 51.0f;
     CPBTableObject* second = toy->LinkedObject(0);
     s->second = second ? second->GetActor() : nullptr;
-    s->secondRest = RotationOf(s->second);
+    s->secondRest = PBActor_Rotation(s->second);
     s->secondRest.z += 51.0f;
     s->speed = toy->params[0];
     PlatformPose(*s);
@@ -106,9 +86,9 @@ int CarCreate(CPBUnique* toy) {
     WesterayCarState* s = PBUnique_MakeState<WesterayCarState>(toy);
     if (!s) return 0;
     s->actor = toy->GetActor();
-    s->rest = RotationOf(s->actor);
+    s->rest = PBActor_Rotation(s->actor);
     s->speed = toy->params[0];
-    Turn(s->actor, s->rest);
+    PBActor_TurnTo(s->actor, s->rest);
     return 1;
 }
 
@@ -116,7 +96,7 @@ int CarUpdate(CPBUnique* toy) {
     WesterayCarState* s = PBUnique_State<WesterayCarState>(toy);
     if (!s || !s->running) return 1;
     s->angle = Advance(s->angle, s->speed);
-    Turn(s->actor, {s->rest.x, s->rest.y, s->rest.z + s->angle});
+    PBActor_TurnTo(s->actor, {s->rest.x, s->rest.y, s->rest.z + s->angle});
     return 1;
 }
 
@@ -131,7 +111,7 @@ int CarReset(CPBUnique* toy, int kind) {
     if (!s || !ReelToys_ResetKind(kind)) return 1;
     s->running = 0;
     s->angle = 0.0f;
-    Turn(s->actor, s->rest);
+    PBActor_TurnTo(s->actor, s->rest);
     return 1;
 }
 
@@ -140,33 +120,11 @@ int CarReset(CPBUnique* toy, int kind) {
 constexpr int kFireBase = 250;
 
 int FireCreate(CPBUnique* toy) {
-    WesterayLampToyState* s = PBUnique_MakeState<WesterayLampToyState>(toy);
-    if (!s) return 0;
-    CPBMultiLamp* lamp = new CPBMultiLamp();
-    const RSID package = RSID(westeray::kLampPackage) << 16;
-    lamp->textureBase = int32_t(package | kFireBase);
-    lamp->textureCount = 9;
-    lamp->Init(0, toy->mModel, 0, package | (kFireBase + 1), package | kFireBase, kPBLampMultiLamp);
-    s->lamp = lamp;
-    return 1;
+    return LampPicture_Create(toy, (RSID(westeray::kLampPackage) << 16) | kFireBase, 9);
 }
 
 int FireUpdate(CPBUnique* toy) {
-    WesterayLampToyState* s = PBUnique_State<WesterayLampToyState>(toy);
-    if (!s || !s->lamp) return 1;
-    s->index = Westeray_ColourIndex();
-    s->lamp->state = uint8_t(s->index);
-    s->lamp->ApplyState();
-    s->lamp->Update();
-    return 1;
-}
-
-int FireDestroy(CPBUnique* toy) {
-    if (WesterayLampToyState* s = PBUnique_State<WesterayLampToyState>(toy)) {
-        delete s->lamp;
-        s->lamp = nullptr;
-    }
-    return FreeUniqueState(toy);
+    return LampPicture_Show(toy, Westeray_ColourIndex());
 }
 
 // ---- Diverter ----
@@ -206,34 +164,22 @@ int DiverterReset(CPBUnique* toy, int kind) {
 
 int WesterayToys_CarPlatform(CPBUnique* toy) {
     using namespace westeray_toys;
-    ReelToys_Install(toy, PlatformCreate, PlatformUpdate, nullptr);
-    toy->onSolenoid = PlatformSolenoid;
-    toy->onReset = PlatformReset;
-    return 1;
+    return ReelToys_Install(toy, {PlatformCreate, PlatformUpdate, nullptr, PlatformSolenoid, PlatformReset});
 }
 
 int WesterayToys_FireButton(CPBUnique* toy) {
     using namespace westeray_toys;
-    ReelToys_Install(toy, FireCreate, FireUpdate, nullptr);
-    toy->onDestroy = FireDestroy;
-    toy->onReset = Answer1;
-    return 1;
+    return ReelToys_Install(toy, {FireCreate, FireUpdate});
 }
 
 int WesterayToys_CarMechanical(CPBUnique* toy) {
     using namespace westeray_toys;
-    ReelToys_Install(toy, CarCreate, CarUpdate, nullptr);
-    toy->onSolenoid = CarSolenoid;
-    toy->onReset = CarReset;
-    return 1;
+    return ReelToys_Install(toy, {CarCreate, CarUpdate, nullptr, CarSolenoid, CarReset});
 }
 
 int WesterayToys_Diverter(CPBUnique* toy) {
     using namespace westeray_toys;
-    ReelToys_Install(toy, DiverterCreate, DiverterUpdate, nullptr);
-    toy->onSolenoid = DiverterSolenoid;
-    toy->onReset = DiverterReset;
-    return 1;
+    return ReelToys_Install(toy, {DiverterCreate, DiverterUpdate, nullptr, DiverterSolenoid, DiverterReset});
 }
 
 const PBCallbackSetEntry kWesterayToys[kWesterayToyCount] = {

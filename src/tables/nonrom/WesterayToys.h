@@ -7,11 +7,11 @@
 #include "objects/PBCallbackSets.h"
 
 #include "engine/Vector.h"
+#include "tables/common/LampPictureToy.h"
 
 #include <cstdint>
 
 class CActor;
-class CPBLampBase;
 
 int WesterayToys_CarPlatform(CPBUnique* toy);
 int WesterayToys_FireButton(CPBUnique* toy);
@@ -39,10 +39,7 @@ struct WesterayCarState {
     float angle;
     float speed;
 };
-struct WesterayLampToyState {
-    CPBLampBase* lamp;
-    int32_t index;
-};
+using WesterayLampToyState = LampPictureState;
 struct WesterayDiverterState {
     int32_t countdown;
     int32_t holdFrames;

@@ -3,7 +3,7 @@
 // kick and switch samples for the library, the cannon's turn, capture and shot, the diverter's
 // collision swap, the lower drain's fifth ball and the lamp-chosen pictures.
 
-#include "ReelTableFixture.h"
+#include "ExtToyFixture.h"
 
 #include "emu/core/EmuHW.h"
 #include "emu/core/EmuSwitches.h"
@@ -21,8 +21,6 @@
 
 namespace brisvane_toys_test {
 
-using namespace reel_table_test;
-
 int gHpCalls = 0;
 int gHpArgs[4] = {};
 void RecordHp(int a, int b, int c, int d, const uint8_t*) {
@@ -30,56 +28,27 @@ void RecordHp(int a, int b, int c, int d, const uint8_t*) {
     gHpArgs[0] = a, gHpArgs[1] = b, gHpArgs[2] = c, gHpArgs[3] = d;
 }
 
-class BrisvaneToysTest : public ReelTableTest<CPBTableBrisvane> {
+class BrisvaneToysTest : public ext_toy_fixture::ExtToyTest<CPBTableBrisvane> {
 protected:
     void SetUp() override {
-        ReelTableTest::SetUp();
-        table->mEmulated = 1; // the toys' switches reach the machine's switch bits
-        std::memset(EMUIO.Switches, 0, sizeof EMUIO.Switches);
-        std::memset(EMUIO.Lamps, 0, sizeof EMUIO.Lamps);
-        std::memset(EmuHW.SwitchPolarity, 0, sizeof EmuHW.SwitchPolarity);
-        EmuHW.SwitchMap = nullptr;
+        ExtToyTest::SetUp();
         gHpCalls = 0;
         gExtDll.halvard_set_hp_switch_entry = RecordHp;
     }
     void TearDown() override {
         gExtDll.halvard_set_hp_switch_entry = nullptr;
-        ReelTableTest::TearDown();
+        ExtToyTest::TearDown();
     }
     // A toy with its set, place, values, first link and switch.
     CPBUnique* Toy(const char* name, const char* set, CVector3 at, std::vector<float> vars = {},
                    const char* link = nullptr, int switchNumber = kPBNoSwitch) {
-        PBObjectDef d = Def(PB_OBJECTTYPE_UNIQUE, name);
-        if (set) std::strncpy(d.callbackSet, set, kPBNameSize - 1);
-        for (size_t i = 0; i < vars.size() && i < size_t(kPBObjectParams); ++i) d.params[i] = vars[i];
-        d.position = at;
-        d.collision.given = 1;
-        d.collision.shape = kVolumeSphere;
-        d.collision.manual[3] = 50.0f;
-        if (link) {
-            std::strncpy(d.links[0], link, kPBNameSize - 1);
-            d.linkCount = 1;
-        }
-        d.switchNumber = switchNumber;
-        CPBUnique* toy = dynamic_cast<CPBUnique*>(field->Make(d));
+        CPBUnique* toy =
+            ToyWith(name, set, vars, link ? std::vector<const char*>{link} : std::vector<const char*>{}, at,
+                    switchNumber);
         EXPECT_NE(toy, nullptr) << name;
         return toy;
     }
-    CPBBall* Ball(CVector3 at) {
-        CPBBall* ball = field->AddBall(at);
-        ball->Deactivate();
-        return ball;
-    }
-    static CVector3 At(CPBUnique* toy) { return toy->GetActor()->GetTransform()->GetPosition(); }
-    static CVector3 Turn(CPBUnique* toy) { return *toy->GetActor()->GetTransform()->GetRotation(); }
-    static void Touch(CPBUnique* toy, CPBBall* ball, CVector3 velocity) {
-        ball->SetVelocity(velocity);
-        ContactRecord c = Contact_Make({}, {0, 0, 1}, ball->BallActor(), toy->GetActor());
-        toy->onActorEvent(toy, &c);
-    }
-    static void Frames(CPBUnique* toy, int n) {
-        for (int i = 0; i < n; ++i) toy->onUpdate(toy);
-    }
+    static CVector3 Turn(CPBUnique* toy) { return Rotation(toy); }
     static void SetLamp(int lamp, int on) {
         const uint8_t bit = uint8_t(1u << (lamp % 8));
         EMUIO.Lamps[lamp / 8] = on ? uint8_t(EMUIO.Lamps[lamp / 8] | bit) : uint8_t(EMUIO.Lamps[lamp / 8] & ~bit);
@@ -96,21 +65,21 @@ TEST_F(BrisvaneToysTest, TheTableRegistersItsSetsAndTheDancerCarriesItsLinkedPar
     CPBUnique* hat = Toy("Hat", nullptr, {0, 100, 0});
     CPBUnique* dancer = Toy("Dancer", "CPBBrisvaneDancerSetCB", {0, 0, 0}, {10, 25, 0}, "Hat");
     dancer->onSolenoid(dancer, 1, 7);
-    Frames(dancer, 2);
+    Updates(dancer, 2);
     EXPECT_FLOAT_EQ(Turn(dancer).y, -20.0f);
     const float a = 20.0f * 0.017453292f;
     EXPECT_NEAR(At(hat).y, 100.0f * std::cos(a), 1e-3f);
     EXPECT_NEAR(At(hat).z, 100.0f * std::sin(a), 1e-3f);
     // Off while rising: it falls back from the angle it reached.
     dancer->onSolenoid(dancer, 0, 7);
-    Frames(dancer, 1);
+    Updates(dancer, 1);
     EXPECT_FLOAT_EQ(Turn(dancer).y, -10.0f);
-    Frames(dancer, 2);
+    Updates(dancer, 2);
     EXPECT_FLOAT_EQ(Turn(dancer).y, 0.0f);
     EXPECT_NEAR(At(hat).y, 100.0f, 1e-3f);
     // Up to its maximum, then a machine reset brings it and its part down.
     dancer->onSolenoid(dancer, 1, 7);
-    Frames(dancer, 5);
+    Updates(dancer, 5);
     EXPECT_FLOAT_EQ(Turn(dancer).y, -25.0f);
     dancer->onReset(dancer, 1);
     EXPECT_FLOAT_EQ(Turn(dancer).y, 0.0f);
@@ -119,7 +88,7 @@ TEST_F(BrisvaneToysTest, TheTableRegistersItsSetsAndTheDancerCarriesItsLinkedPar
     // The leg turns the other way and sounds on both edges, from the package of the table id.
     CPBUnique* leg = Toy("Leg", "CPBBrisvaneDancerLegSetCB", {0, 0, 0}, {10, 25});
     leg->onSolenoid(leg, 1, 8);
-    Frames(leg, 1);
+    Updates(leg, 1);
     EXPECT_FLOAT_EQ(Turn(leg).y, 10.0f);
     table->mTableId = 93;
     leg->onSolenoid(leg, 0, 8);
@@ -130,7 +99,7 @@ TEST_F(BrisvaneToysTest, TheTableRegistersItsSetsAndTheDancerCarriesItsLinkedPar
 TEST_F(BrisvaneToysTest, TheBellSwingsSamplesItsSwitchesAndTakesOneKickASecond) {
     // No spring, no damping: the bell keeps the speed a kick gives it.
     CPBUnique* bell = Toy("Bell", "CPBBrisvaneBellSetCB", {0, 0, 0}, {1, 0, 5, 10, -10, 10, 22, 0});
-    Frames(bell, 1);
+    Updates(bell, 1);
     EXPECT_EQ(gHpCalls, 1);
     EXPECT_EQ(gHpArgs[0], 0);
     EXPECT_EQ(gHpArgs[1], 1);
@@ -140,10 +109,10 @@ TEST_F(BrisvaneToysTest, TheBellSwingsSamplesItsSwitchesAndTakesOneKickASecond) 
     for (int i = 0; i < kBrisvaneBellSamples; ++i) EXPECT_EQ(samples[i], 1) << "at rest, sample " << i;
 
     bell->onSolenoid(bell, 1, 3); // from 0 half way between -10 and 10: +11
-    Frames(bell, 2);
+    Updates(bell, 2);
     EXPECT_FLOAT_EQ(Turn(bell).x, 22.0f);
     bell->onSolenoid(bell, 1, 3); // within a second: ignored
-    Frames(bell, 1); // 22 to 33 in 66 samples of 1/6 degree
+    Updates(bell, 1);             // 22 to 33 in 66 samples of 1/6 degree
     EXPECT_FLOAT_EQ(Turn(bell).x, 33.0f);
     int open = 0;
     for (int i = 0; i < kBrisvaneBellSamples; ++i) open += samples[i];
@@ -151,16 +120,16 @@ TEST_F(BrisvaneToysTest, TheBellSwingsSamplesItsSwitchesAndTakesOneKickASecond) 
     for (int i : {5, 22, 32, 49}) EXPECT_EQ(samples[i], 1) << i;
     for (int i : {6, 21, 33, 48}) EXPECT_EQ(samples[i], 0) << i;
 
-    Frames(bell, 60); // the second is over: the next kick counts, limited to 30
+    Updates(bell, 60); // the second is over: the next kick counts, limited to 30
     bell->onSolenoid(bell, 1, 3);
     const float before = Turn(bell).x;
-    Frames(bell, 1);
+    Updates(bell, 1);
     EXPECT_FLOAT_EQ(Turn(bell).x - before, 30.0f);
 
     // A ball touching a bell at rest swings it by the gain.
     CPBUnique* second = Toy("Bell2", "CPBBrisvaneBellSetCB", {500, 0, 0}, {1, 0, 5, 10, -10, 10, 22, 0});
     Touch(second, Ball({500, -100, 30}), {0, 20, 0});
-    Frames(second, 1);
+    Updates(second, 1);
     EXPECT_FLOAT_EQ(Turn(second).x, 5.0f);
 }
 
@@ -174,25 +143,25 @@ TEST_F(BrisvaneToysTest, TheCannonTurnsOnItsMotorCarriesACapturedBallAndFiresIt)
     EXPECT_EQ(Emu_GetSwitch(41), 0) << "reported open at creation whatever it was";
 
     cannon->onSolenoid(cannon, 1, 32);
-    Frames(cannon, 1);
+    Updates(cannon, 1);
     EXPECT_NEAR(Turn(cannon).z, 0.5f * 0.5f, 1e-4f) << "slow from home";
     int frames = 1;
-    while (Emu_GetSwitch(40) && frames < 100) Frames(cannon, 1), ++frames;
+    while (Emu_GetSwitch(40) && frames < 100) Updates(cannon, 1), ++frames;
     EXPECT_GT(Turn(cannon).z, 0.5f * 5.0f);
-    while (!Emu_GetSwitch(41) && frames < 200) Frames(cannon, 1), ++frames;
+    while (!Emu_GetSwitch(41) && frames < 200) Updates(cannon, 1), ++frames;
     EXPECT_GE(Turn(cannon).z, 0.5f * 90.0f);
 
     // Off and on again within three frames keeps it turning; off for three frames stops it.
     cannon->onSolenoid(cannon, 0, 32);
-    Frames(cannon, 2);
+    Updates(cannon, 2);
     cannon->onSolenoid(cannon, 1, 32);
     float z = Turn(cannon).z;
-    Frames(cannon, 2);
+    Updates(cannon, 2);
     EXPECT_NE(Turn(cannon).z, z);
     cannon->onSolenoid(cannon, 0, 32);
-    Frames(cannon, 3);
+    Updates(cannon, 3);
     z = Turn(cannon).z;
-    Frames(cannon, 2);
+    Updates(cannon, 2);
     EXPECT_EQ(Turn(cannon).z, z);
 
     // A ball that touches it is held on its switch and turned with it; another coil fires it along
@@ -212,11 +181,11 @@ TEST_F(BrisvaneToysTest, TheCannonTurnsOnItsMotorCarriesACapturedBallAndFiresIt)
     EXPECT_NEAR(ball->mVelocity.x, std::sin(-b) * 20.0f, 1e-3f);
     EXPECT_NEAR(ball->mVelocity.y, std::cos(-b) * 20.0f, 1e-3f);
     // Within 100 ms of the shot a touch neither captures nor switches.
-    Frames(cannon, 6);
+    Updates(cannon, 6);
     Touch(cannon, ball, {0, 5, 0});
     EXPECT_EQ(ball->mState, kPBBallInPlay);
     EXPECT_EQ(Emu_GetSwitch(42), 0);
-    Frames(cannon, 1);
+    Updates(cannon, 1);
     Touch(cannon, ball, {0, 5, 0});
     EXPECT_EQ(ball->mState, kPBBallCaptive);
 
@@ -246,19 +215,19 @@ TEST_F(BrisvaneToysTest, TheDiverterSwapsCollisionWhenOpenAndClosesAfterItsHold)
     EXPECT_EQ(flap->mAffectsPhysics, 1);
     EXPECT_EQ(wall->mAffectsPhysics, 0);
     flap->onSolenoid(flap, 1, 9);
-    Frames(flap, 2);
+    Updates(flap, 2);
     EXPECT_FLOAT_EQ(Turn(flap).x, -20.0f);
     EXPECT_EQ(flap->mAffectsPhysics, 1);
-    Frames(flap, 1);
+    Updates(flap, 1);
     EXPECT_FLOAT_EQ(Turn(flap).x, -30.0f);
     EXPECT_EQ(flap->mAffectsPhysics, 0);
     EXPECT_EQ(wall->mAffectsPhysics, 1);
     flap->onSolenoid(flap, 0, 9);
-    Frames(flap, 1);
+    Updates(flap, 1);
     EXPECT_FLOAT_EQ(Turn(flap).x, -30.0f) << "held open";
-    Frames(flap, 1);
+    Updates(flap, 1);
     EXPECT_FLOAT_EQ(Turn(flap).x, -20.0f);
-    Frames(flap, 2);
+    Updates(flap, 2);
     EXPECT_FLOAT_EQ(Turn(flap).x, 0.0f);
     EXPECT_EQ(flap->mAffectsPhysics, 1);
     EXPECT_EQ(wall->mAffectsPhysics, 0);
@@ -267,14 +236,14 @@ TEST_F(BrisvaneToysTest, TheDiverterSwapsCollisionWhenOpenAndClosesAfterItsHold)
 TEST_F(BrisvaneToysTest, TheLowerDrainKeepsTheFifthBallAndKicksItBack) {
     for (int i = 0; i < 4; ++i) Ball({float(i) * 200, -500, 30});
     CPBUnique* drain = Toy("Drain", "CPBBrisvaneLowerDrainSetCB", {0, 0, 0}, {0, 50, 0, 100, 200, -300});
-    Frames(drain, 7);
+    Updates(drain, 7);
     EXPECT_EQ(Emu_GetSwitch(49), 0) << "no fifth ball to take";
 
     CPBBall* fifth = Ball({1000, -500, 30});
     drain->onReset(drain, 1);
-    Frames(drain, 6);
+    Updates(drain, 6);
     EXPECT_EQ(fifth->mState, kPBBallNone);
-    Frames(drain, 1);
+    Updates(drain, 1);
     EXPECT_EQ(fifth->mState, kPBBallCaptive);
     EXPECT_EQ(Emu_GetSwitch(49), 1);
     EXPECT_FLOAT_EQ(fifth->GetPosition().y, 200.0f);
@@ -296,7 +265,7 @@ TEST_F(BrisvaneToysTest, TheLowerDrainKeepsTheFifthBallAndKicksItBack) {
     gFrameScale = 0.5f;
     // A ball lost under the table goes back to the drain.
     fifth->SetPosition(0, 0, -600);
-    Frames(drain, 1);
+    Updates(drain, 1);
     EXPECT_FLOAT_EQ(fifth->GetPosition().z, -300.0f);
 }
 
@@ -314,8 +283,8 @@ TEST_F(BrisvaneToysTest, ThePicturesFollowTheirLamps) {
             SetLamp(58 + k, c.lamps[k]);
             SetLamp(52 + k, c.lamps[k]);
         }
-        Frames(fire, 1);
-        Frames(horns, 1);
+        Updates(fire, 1);
+        Updates(horns, 1);
         EXPECT_EQ(BrisvaneToys_PictureIndex(fire), c.fire);
         EXPECT_EQ(BrisvaneToys_PictureIndex(horns), c.horns);
     }

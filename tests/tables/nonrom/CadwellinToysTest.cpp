@@ -3,7 +3,7 @@
 // the movie screen, the captive ball and its bumper, the three-ball lane, the arm that swings the
 // Vennet and the table's light, and the figures' jiggle.
 
-#include "ReelTableFixture.h"
+#include "ExtToyFixture.h"
 
 #include "emu/core/EmuHW.h"
 #include "emu/core/EmuSwitches.h"
@@ -22,8 +22,6 @@
 
 namespace cadwellin_toys_test {
 
-using namespace reel_table_test;
-
 int gLcdFrame = 0;
 int gMotor = 0;
 int LcdFrame(int) {
@@ -33,14 +31,10 @@ int MotorPos(int) {
     return gMotor;
 }
 
-class CadwellinToysTest : public ReelTableTest<CPBTableCadwellin> {
+class CadwellinToysTest : public ext_toy_fixture::ExtToyTest<CPBTableCadwellin> {
 protected:
     void SetUp() override {
-        ReelTableTest::SetUp();
-        table->mEmulated = 1;
-        std::memset(EMUIO.Switches, 0, sizeof EMUIO.Switches);
-        std::memset(EmuHW.SwitchPolarity, 0, sizeof EmuHW.SwitchPolarity);
-        EmuHW.SwitchMap = nullptr;
+        ExtToyTest::SetUp();
         gLcdFrame = gMotor = 0;
         gExtDll.halvard_get_lcd_frame_fn = LcdFrame;
         gExtDll.halvard_get_motor_pos_fn = MotorPos;
@@ -48,37 +42,13 @@ protected:
     void TearDown() override {
         gExtDll.halvard_get_lcd_frame_fn = nullptr;
         gExtDll.halvard_get_motor_pos_fn = nullptr;
-        ReelTableTest::TearDown();
+        ExtToyTest::TearDown();
     }
     CPBUnique* Toy(const char* name, const char* set, CVector3 at, std::vector<float> vars = {},
                    std::vector<const char*> links = {}) {
-        PBObjectDef d = Def(PB_OBJECTTYPE_UNIQUE, name);
-        if (set) std::strncpy(d.callbackSet, set, kPBNameSize - 1);
-        for (size_t i = 0; i < vars.size() && i < size_t(kPBObjectParams); ++i) d.params[i] = vars[i];
-        d.position = at;
-        d.collision.given = 1;
-        d.collision.shape = kVolumeSphere;
-        d.collision.manual[3] = 50.0f;
-        for (size_t i = 0; i < links.size(); ++i) std::strncpy(d.links[i], links[i], kPBNameSize - 1);
-        d.linkCount = int32_t(links.size());
-        CPBUnique* toy = dynamic_cast<CPBUnique*>(field->Make(d));
+        CPBUnique* toy = ToyWith(name, set, vars, links, at);
         EXPECT_NE(toy, nullptr) << name;
         return toy;
-    }
-    CPBBall* Ball(CVector3 at = {0, -500, 30}) {
-        CPBBall* ball = field->AddBall(at);
-        ball->Deactivate();
-        return ball;
-    }
-    static CVector3 At(CPBUnique* toy) { return toy->GetActor()->GetTransform()->GetPosition(); }
-    static CQuaternion Facing(CPBUnique* toy) { return *toy->GetActor()->GetTransform()->GetOrientation(); }
-    static void Touch(CPBUnique* toy, CPBBall* ball, CVector3 velocity) {
-        ball->SetVelocity(velocity);
-        ContactRecord c = Contact_Make({}, {0, 0, 1}, ball->BallActor(), toy->GetActor());
-        toy->onActorEvent(toy, &c);
-    }
-    static void Frames(CPBUnique* toy, int n) {
-        for (int i = 0; i < n; ++i) toy->onUpdate(toy);
     }
 };
 
@@ -92,17 +62,17 @@ TEST_F(CadwellinToysTest, TheTableRegistersItsSetsAndTheMovieScreenFollowsTheLib
 
     CPBUnique* movie = Toy("MoviePlane", "CPBCDWLMoviePlaneSetCB", {0, 0, 0});
     EXPECT_EQ(CadwellinToys_MovieFrame(movie), -1);
-    Frames(movie, 1);
+    Updates(movie, 1);
     EXPECT_EQ(CadwellinToys_MovieFrame(movie), 0);
     gLcdFrame = 12;
-    Frames(movie, 1);
+    Updates(movie, 1);
     EXPECT_EQ(CadwellinToys_MovieFrame(movie), 12);
     movie->onReset(movie, 1);
     EXPECT_EQ(CadwellinToys_MovieFrame(movie), -1) << "the next frame sets the picture again";
-    Frames(movie, 1);
+    Updates(movie, 1);
     EXPECT_EQ(CadwellinToys_MovieFrame(movie), 12);
     gExtDll.halvard_get_lcd_frame_fn = nullptr;
-    Frames(movie, 1);
+    Updates(movie, 1);
     EXPECT_EQ(CadwellinToys_MovieFrame(movie), 0);
 }
 
@@ -114,9 +84,9 @@ TEST_F(CadwellinToysTest, TheCaptiveBallIsTakenKeptAndKickedByItsBumper) {
     CPBUnique* lane = Toy("CaptiveBall", "CPBCDWCaptiveBallSetCB", {300, 450, 20}, {10, 0, -40, 0, 1},
                           {"CaptiveHome"});
     CPBUnique* bumper = Toy("CaptiveBumper", "CPBCDWCaptiveBumperSetCB", {300, 350, 20}, {}, {"CaptiveBall"});
-    Frames(lane, 6);
+    Updates(lane, 6);
     EXPECT_EQ(captive->mState, kPBBallNone);
-    Frames(lane, 1);
+    Updates(lane, 1);
     EXPECT_EQ(captive->mState, kPBBallInPlay);
     EXPECT_FLOAT_EQ(captive->GetPosition().y, 400.0f);
     EXPECT_EQ(captive->mControlLock + captive->mNotWatchable + captive->mNudgeImmune, 3);
@@ -147,7 +117,7 @@ TEST_F(CadwellinToysTest, TheCaptiveBallIsTakenKeptAndKickedByItsBumper) {
     // A slot beyond the table's balls holds nothing; its bumper does nothing.
     CPBUnique* empty = Toy("Empty", "CPBCDWCaptiveBallSetCB", {0, 0, 0}, {10, 0, -40, 0, 5}, {"CaptiveHome"});
     CPBUnique* emptyBumper = Toy("EmptyBumper", "CPBCDWCaptiveBumperSetCB", {0, 0, 0}, {}, {"Empty"});
-    Frames(empty, 8);
+    Updates(empty, 8);
     Touch(empty, captive, {0, 0, 0});
     Touch(emptyBumper, player, {0, 5, 0});
     EXPECT_EQ(captive->mVelocity.y, 0.0f);
@@ -162,7 +132,7 @@ TEST_F(CadwellinToysTest, TheLaneKicksItsLowestBallBelowTheTopAndSoftensThoseBal
     CPBUnique* lane =
         Toy("Lane", "CPBCDWCaptiveMultiBallSetCB", {0, 1200, 20}, {10, 0, 40, 0, 1}, {"LaneA", "LaneB", "LaneC"});
     CPBUnique* bumper = Toy("LaneBumper", "CPBCDWCaptiveMultiBumperSetCB", {0, 900, 20}, {}, {"Lane"});
-    Frames(lane, 8);
+    Updates(lane, 8);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(balls[i]->mState, kPBBallInPlay) << i;
         EXPECT_EQ(balls[i]->mCollision.skipAsPartner, 0) << "lane balls meet each other";
@@ -193,13 +163,13 @@ TEST_F(CadwellinToysTest, TheArmFollowsTheMotorWithItsEncoderAndCarriesTheVennet
         Emu_SetSwitch(71, 0);
         Emu_SetSwitch(72, 0);
         gMotor = c.motor;
-        Frames(arm, 1);
+        Updates(arm, 1);
         EXPECT_EQ(Emu_GetSwitch(71), c.s71) << c.motor;
         EXPECT_EQ(Emu_GetSwitch(72), c.s72) << c.motor;
         EXPECT_EQ(Emu_GetSwitch(73), c.s73) << c.motor;
     }
     gMotor = 30; // 30 degrees about the swing axis
-    Frames(arm, 1);
+    Updates(arm, 1);
     const CVector3 placed = At(vennet);
     const CVector3 light = table->mLighting.position;
     const float d = std::sqrt(placed.x * placed.x + placed.y * placed.y + placed.z * placed.z);
@@ -210,12 +180,12 @@ TEST_F(CadwellinToysTest, TheArmFollowsTheMotorWithItsEncoderAndCarriesTheVennet
     // A motor that stands still leaves the Vennet and the light where they are.
     vennet->GetActor()->GetTransform()->SetPosition({9, 9, 9});
     table->mLighting.position = {1, 2, 3};
-    Frames(arm, 1);
+    Updates(arm, 1);
     EXPECT_FLOAT_EQ(At(vennet).x, 9.0f);
     EXPECT_FLOAT_EQ(table->mLighting.position.z, 3.0f);
     // Back to 0: the Vennet returns to its place.
     gMotor = 0;
-    Frames(arm, 1);
+    Updates(arm, 1);
     EXPECT_NEAR(At(vennet).y, 300.0f, 1e-2f);
     EXPECT_NEAR(At(vennet).x, 0.0f, 1e-2f);
 }
@@ -226,19 +196,19 @@ TEST_F(CadwellinToysTest, TheFiguresJiggleFromHitsAndNudges) {
     CPBBall* ball = Ball();
     Touch(vennet, ball, {0, 10, 0});
     EXPECT_EQ(Emu_GetSwitch(68), 1);
-    Frames(vennet, 1);
+    Updates(vennet, 1);
     EXPECT_FLOAT_EQ(Facing(vennet).x, -1.0f) << "a hit within its strength is not scaled";
     Touch(vennet, ball, {0, 10, 0}); // the jiggle speed would reach 2: scaled back to 1
-    Frames(vennet, 1);
+    Updates(vennet, 1);
     EXPECT_FLOAT_EQ(Facing(vennet).x, -2.0f);
-    Frames(vennet, 5);
+    Updates(vennet, 5);
     EXPECT_EQ(Emu_GetSwitch(68), 1);
-    Frames(vennet, 1);
+    Updates(vennet, 1);
     EXPECT_EQ(Emu_GetSwitch(68), 0) << "open 100 ms after the hit";
 
     CPBUnique* tobrick = Toy("Tobrick", "CPBCDWTobrickSetCB", {500, 0, 0}, {1, 0});
     table->mNudgeOffset[1] = 1000.0f;
-    Frames(tobrick, 2);
+    Updates(tobrick, 2);
     EXPECT_NEAR(Facing(tobrick).y, 0.04f + 0.08f, 1e-5f);
     EXPECT_FLOAT_EQ(At(tobrick).x, 500.0f);
     table->mNudgeOffset[1] = 0.0f;

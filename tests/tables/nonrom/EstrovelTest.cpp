@@ -24,11 +24,6 @@ protected:
         field->Finish();
         ASSERT_EQ(table->InitRules(), 1);
     }
-    void Start(int ballsPerGame = 3) {
-        table->mBallsPerGame = ballsPerGame;
-        table->StartNewGame(1);
-        Frames(1);
-    }
 };
 
 TEST_F(EstrovelTest, AScriptedGameScoresCollectsAndChangesBallsOnlyAfterTheReelsSettle) {

@@ -29,27 +29,35 @@ protected:
         EmuHW.SwitchMap = nullptr;
         reel_table_test::gChimes.clear();
     }
+    // A toy with its set ("Func"), its values, the objects its links name, its place and its switch.
+    CPBUnique* ToyWith(const char* name, const char* set, std::vector<float> vars,
+                       std::vector<const char*> links, CVector3 at = {}, int switchNumber = kPBNoSwitch) {
+        return this->MakeToy(name, set, at, vars, links, switchNumber);
+    }
     // A toy with its set ("Func"), its values and the object its first link names.
     CPBUnique* Toy(const char* name, const char* set, std::vector<float> vars = {},
                    const char* link = nullptr, CVector3 at = {}) {
-        PBObjectDef d = reel_table_test::Def(PB_OBJECTTYPE_UNIQUE, name);
-        if (set) std::strncpy(d.callbackSet, set, kPBNameSize - 1);
-        for (size_t i = 0; i < vars.size() && i < size_t(kPBObjectParams); ++i) d.params[i] = vars[i];
-        if (link) {
-            std::strncpy(d.links[0], link, kPBNameSize - 1);
-            d.linkCount = 1;
-        }
-        d.position = at;
-        d.collision.given = 1;
-        d.collision.shape = kVolumeSphere;
-        d.collision.manual[3] = 50.0f;
-        return dynamic_cast<CPBUnique*>(this->field->Make(d));
+        return ToyWith(name, set, vars, link ? std::vector<const char*>{link} : std::vector<const char*>{},
+                       at);
+    }
+    // A ball out of play.
+    CPBBall* Ball(CVector3 at = {0, -500, 30}) {
+        CPBBall* ball = this->field->AddBall(at);
+        ball->Deactivate();
+        return ball;
     }
     // The ball touches the toy (the ball's actor first).
     static void Touch(CPBUnique* toy, CPBBall* ball) {
         ContactRecord c = Contact_Make({}, {0, 0, 1}, ball->BallActor(), toy->GetActor());
         toy->onActorEvent(toy, &c);
     }
+    // The ball, at this velocity, touches the toy.
+    static void Touch(CPBUnique* toy, CPBBall* ball, CVector3 velocity) {
+        ball->SetVelocity(velocity);
+        Touch(toy, ball);
+    }
+    static CVector3 At(CPBTableObject* object) { return Sim(object)->GetPosition(); }
+    static CQuaternion Facing(CPBTableObject* object) { return *Sim(object)->GetOrientation(); }
     static CSimObject* Sim(CPBTableObject* object) { return object->GetActor()->GetTransform(); }
     static CVector3 Rotation(CPBTableObject* object) { return *Sim(object)->GetRotation(); }
     static void Updates(CPBUnique* toy, int n) {

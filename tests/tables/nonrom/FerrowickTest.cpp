@@ -29,11 +29,6 @@ protected:
         field->Finish();
         ASSERT_EQ(table->InitRules(), 1);
     }
-    void Start(int ballsPerGame = 3) {
-        table->mBallsPerGame = ballsPerGame;
-        table->StartNewGame(1);
-        Frames(1);
-    }
     // Frames until the next ball is in play or the game has ended (at most n); the frames taken.
     int BallEnd(int n = 400) {
         for (int i = 1; i <= n; ++i) {

@@ -47,11 +47,6 @@ protected:
         d.collision.manual[3] = 50.0f;
         return dynamic_cast<CPBUnique*>(field->Make(d));
     }
-    void Start(int ballsPerGame = 3) {
-        table->mBallsPerGame = ballsPerGame;
-        table->StartNewGame(1);
-        Frames(1);
-    }
     void SetScore(uint64_t score, int player = 0) { CPBPlayerInfo::Instance()->mPlayers[player].score = score; }
     bool Lamp(int lamp) { return table->Lit(lamp); }
     // A frame with the heads-up panel drawn after it.
@@ -416,10 +411,7 @@ TEST_F(GaldrunTest, EachPlayerKeepsBanksLaddersAndSpecials) {
 }
 
 TEST(GaldrunClassTest, TheClassIsBuiltIn) {
-    const TableClassEntry* e = TableClasses_Find("CPBTableGaldrun");
-    ASSERT_NE(e, nullptr);
-    EXPECT_NE(e->create, nullptr);
-    EXPECT_EQ(e->ready, nullptr);
+    ExpectBuiltInClass("CPBTableGaldrun");
 }
 
 } // namespace galdrun_test

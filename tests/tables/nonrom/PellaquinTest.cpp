@@ -23,11 +23,7 @@ protected:
         field->Finish();
         ASSERT_EQ(table->InitRules(), 1);
     }
-    void Start(int ballsPerGame) {
-        table->mBallsPerGame = ballsPerGame;
-        table->StartNewGame(1);
-        Frames(2);
-    }
+    void Start(int ballsPerGame) { ReelTableTest::Start(ballsPerGame, 2); }
 };
 
 TEST_F(PellaquinTest, TheFirstBallWaitsUntilTheReelsShowZero) {

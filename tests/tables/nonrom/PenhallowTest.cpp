@@ -24,11 +24,7 @@ protected:
         field->Finish();
         ASSERT_EQ(table->InitRules(), 1);
     }
-    void Start(int ballsPerGame) {
-        table->mBallsPerGame = ballsPerGame;
-        table->StartNewGame(1);
-        Frames(10);
-    }
+    void Start(int ballsPerGame) { ReelTableTest::Start(ballsPerGame, 10); }
     // Tile t (0 = A) closes its switch.
     void KnockSwitch(int t) { Hit(11 + t); }
 

@@ -237,10 +237,7 @@ TEST_F(QuenlyTest, LampsAreTableWideAcrossAPlayerChange) {
 }
 
 TEST(QuenlyClassTest, TheClassIsBuiltIn) {
-    const TableClassEntry* e = TableClasses_Find("CPBTableQuenly");
-    ASSERT_NE(e, nullptr);
-    EXPECT_NE(e->create, nullptr);
-    EXPECT_EQ(e->ready, nullptr);
+    ExpectBuiltInClass("CPBTableQuenly");
 }
 
 } // namespace quenly_test

@@ -16,6 +16,7 @@
 #include "table/TableLinks.h"
 #include "table/TableHudLink.h"
 #include "table/TableSound.h"
+#include "tables/TableClasses.h"
 #include "tables/common/ReelTable.h"
 
 #include <gtest/gtest.h>
@@ -94,15 +95,21 @@ protected:
         d.collision.modelCount = 1;
         return dynamic_cast<CPBTile*>(field->Make(d));
     }
-    // A toy at a place, with its callback set ("Func", none for null) and its first values.
-    CPBUnique* MakeToy(const char* name, const char* set, CVector3 at = {}, std::vector<float> vars = {}) {
+    // A toy at a place, with its callback set ("Func", none for null), its first values, the
+    // objects its links name and its switch.
+    CPBUnique* MakeToy(const char* name, const char* set, CVector3 at = {}, std::vector<float> vars = {},
+                       std::vector<const char*> links = {}, int switchNumber = kPBNoSwitch) {
         PBObjectDef d = Def(PB_OBJECTTYPE_UNIQUE, name);
         if (set) std::strncpy(d.callbackSet, set, kPBNameSize - 1);
         for (size_t i = 0; i < vars.size() && i < size_t(kPBObjectParams); ++i) d.params[i] = vars[i];
+        for (size_t i = 0; i < links.size() && i < size_t(kPBObjectLinks); ++i)
+            std::strncpy(d.links[i], links[i], kPBNameSize - 1);
+        d.linkCount = int32_t(links.size());
         d.position = at;
         d.collision.given = 1;
         d.collision.shape = kVolumeSphere;
         d.collision.manual[3] = 50.0f;
+        d.switchNumber = switchNumber;
         return dynamic_cast<CPBUnique*>(field->Make(d));
     }
     // A ball out of play at the start position.
@@ -120,6 +127,12 @@ protected:
                 ++playerChanges;
             }
         }
+    }
+    // A new game of ballsPerGame balls, then that many frames.
+    void Start(int ballsPerGame = 3, int frames = 1) {
+        table->mBallsPerGame = ballsPerGame;
+        table->StartNewGame(1);
+        Frames(frames);
     }
     // Frames until the reels show the score (at most n); the frames taken.
     int SettleReels(int n = 400) {
@@ -170,5 +183,13 @@ protected:
     Table* table = nullptr;
     int playerChanges = 0;
 };
+
+// The class is in the built-in list, with a maker and no readiness check.
+inline void ExpectBuiltInClass(const char* className) {
+    const TableClassEntry* e = TableClasses_Find(className);
+    ASSERT_NE(e, nullptr) << className;
+    EXPECT_NE(e->create, nullptr);
+    EXPECT_EQ(e->ready, nullptr);
+}
 
 } // namespace reel_table_test

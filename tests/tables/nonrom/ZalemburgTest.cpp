@@ -35,11 +35,6 @@ protected:
         ReelTableTest::TearDown();
         TableSound_Reset();
     }
-    void Start(int ballsPerGame = 3) {
-        table->mBallsPerGame = ballsPerGame;
-        table->StartNewGame(1);
-        Frames(1);
-    }
     // Frames until the bonus count has ended (at most n); the frames taken.
     int CountBonus(int n = 2000) {
         for (int i = 1; i <= n; ++i) {
