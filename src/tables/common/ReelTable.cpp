@@ -22,21 +22,6 @@ const int32_t kReelRowsLow[kReelRows] = {0, 45, 92, 136, 182, 229, 274, 320, 365
 
 namespace reel_table {
 
-void SetLamp(CPBLampBase* lamp, int on) {
-    if (!lamp) return;
-    lamp->value = on;
-    lamp->state = uint8_t(on ? kPBLampOn : kPBLampOff);
-    lamp->blinkPhase = 0;
-    lamp->onTime = lamp->offTime = 0;
-    lamp->ApplyState();
-}
-
-CPBLampBase* LampAt(CPBTable& table, int group, int lamp) {
-    if (group < 0 || group >= kPBLampGroups || lamp < 0 || lamp >= kPBLampSetLamps) return nullptr;
-    CPBLampSetBase* set = table.mLampGroups[group];
-    return set ? set->lamps[lamp] : nullptr;
-}
-
 uint8_t* Block(int player) {
     if (player < 0 || player >= kPBPlayers) return nullptr;
     return CPBPlayerInfo::Instance()->mPlayers[player].tableState;
@@ -85,11 +70,11 @@ float CPBReelTable::GetLightLevel(int kind, int index) {
 // ---------------------------------------------------------------------------------------------
 
 void CPBReelTable::LampOn(int group, int lamp) {
-    reel_table::SetLamp(reel_table::LampAt(*this, group, lamp), 1);
+    TableForm_SetLampState(TableForm_LampAt(*this, group, lamp), kPBLampOn);
 }
 
 void CPBReelTable::LampOff(int group, int lamp) {
-    reel_table::SetLamp(reel_table::LampAt(*this, group, lamp), 0);
+    TableForm_SetLampState(TableForm_LampAt(*this, group, lamp), kPBLampOff);
 }
 
 bool CPBReelTable::LampLit(int group, int lamp) {
@@ -104,7 +89,7 @@ void CPBReelTable::ToggleLamp(int group, int lamp) {
 }
 
 int32_t CPBReelTable::LampWord(int group, int lamp) {
-    const CPBLampBase* l = reel_table::LampAt(*this, group, lamp);
+    const CPBLampBase* l = TableForm_LampAt(*this, group, lamp);
     return l ? int32_t(l->state) : -1;
 }
 
@@ -116,7 +101,7 @@ void CPBReelTable::RestoreLamp(int group, int lamp, int32_t word) {
 }
 
 void CPBReelTable::SetLampModeWord(int group, int lamp, int32_t word) {
-    CPBLampBase* l = reel_table::LampAt(*this, group, lamp);
+    CPBLampBase* l = TableForm_LampAt(*this, group, lamp);
     if (!l) return;
     if (word >= 0 && word <= 11) l->state = uint8_t(word);
     l->ApplyState();

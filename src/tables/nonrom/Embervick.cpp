@@ -1,5 +1,7 @@
 #include "tables/nonrom/Embervick.h"
 
+#include "tables/common/TableForms.h"
+
 #include "emu/core/EmuHW.h"
 #include "engine/CResourceManager.h"
 #include "engine/SafeArea.h"
@@ -510,11 +512,7 @@ int CPBTableEmbervick::Init() {
 
 int CPBTableEmbervick::InitRules() {
     using namespace embervick;
-    CPBPlayerInfo* players = CPBPlayerInfo::Instance();
-    for (int p = 0; p < kPBPlayers; ++p) {
-        players->mPlayers[p].score = 0;
-        players->mPlayers[p].stateSaved = 0;
-    }
+    TableForm_ClearScores();
     mEnabled = 0;
     mScoreHud.mVisible = 0;
     BuildLcd();
@@ -578,18 +576,8 @@ float CPBTableEmbervick::GetLightLevel(int kind, int index) {
         return GetLampMode(index >= 29 && index <= 35 ? 1 : 0, index) != 0 ? 1.0f : 0.0f;
     case 1:
         return GetLampMode(1, index) != 0 ? 1.0f : 0.0f;
-    case 2:
-    case 3:
-        return gTilted ? 0.0f : 1.0f;
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-        return 1.0f;
-    case 7:
-        return index >= 0 && mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
     default:
-        return 0.0f;
+        return TableForm_LightLevelFixed(this, kind, index, true);
     }
 }
 
