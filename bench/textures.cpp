@@ -61,6 +61,7 @@ public:
     }
     void StoreDiffuseLighting(int32_t, const void*, int32_t) override {}
     void UpdateTextureRect(int32_t, int32_t, int32_t, int32_t, int32_t, const uint32_t*, int32_t) override {}
+    void UpdateTexturePixels(int32_t, const void*, int32_t) override {}
 
 private:
     struct Words {

@@ -24,6 +24,7 @@
 #include "platform/SaveFiles.h"
 #include "scene/HeadTrack.h"
 #include "table/CPBSaveData.h"
+#include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "tables/common/ExtDll.h"
 
