@@ -24,6 +24,8 @@
 #include "table/TableGlobals.h"
 #include "table/TableLayers.h"
 
+#include "DemoFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -38,40 +40,20 @@ namespace {
 
 constexpr int kDemoTableId = 96; // Estrovel
 
-std::string gFolder;
 bool gStarted = false;
 double gStartSeconds = 0.0;
 CPBTable* gTable = nullptr;
 
 bool CopyData() {
-    const std::filesystem::path data = std::filesystem::current_path() / "data";
-    if (!std::filesystem::exists(data / "PC11" / "Resource" / "TEstrovel.rez")) {
-        std::fprintf(stderr, "demo: no demo data in %s (build the target demo_data)\n", data.c_str());
-        return false;
-    }
-    char pattern[] = "/tmp/pbdemobench.XXXXXX";
-    if (!mkdtemp(pattern)) return false;
-    gFolder = pattern;
-    std::filesystem::copy(data, gFolder, std::filesystem::copy_options::recursive);
-    if (chdir(gFolder.c_str()) != 0) return false;
-    setenv("HOME", (gFolder + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (gFolder + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (gFolder + "/share").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (!table_bench::EnterDemoFolder("pbdemobench", "PC11/Resource/TEstrovel.rez")) return false;
     // A 960 x 600 window without multisampling and extra screens, as the program tests use: the
     // software renderer's fill rate does not stand for a player's machine.
-    const std::string settings = gFolder + "/share/Silverdrome";
-    std::filesystem::create_directories(settings);
-    std::filesystem::create_directories(gFolder + "/Dev");
-    const std::string text =
-        KeyValueFile::Text({{"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}});
+    table_bench::WriteFile(
+        "share/Silverdrome/dx11_settings.dat",
+        KeyValueFile::Text({{"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}}));
     const float windows[12] = {0, 0, 960, 600, 0, 0, 320, 200, 0, 0, 320, 200};
-    FILE* f = std::fopen((settings + "/dx11_settings.dat").c_str(), "wb");
-    if (f) std::fwrite(text.data(), 1, text.size(), f), std::fclose(f);
-    f = std::fopen((gFolder + "/Dev/VantorWindows.dat").c_str(), "wb");
-    if (f) std::fwrite(windows, sizeof windows, 1, f), std::fclose(f);
+    table_bench::WriteFile("Dev/VantorWindows.dat",
+                           std::string(reinterpret_cast<const char*>(windows), sizeof windows));
     return true;
 }
 
@@ -152,8 +134,7 @@ void OnPass() {
     RunLoop_SetPassHook(nullptr);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(gFolder, ignored);
+    table_bench::RemoveFolder();
     // The application object and its services live until the process ends.
     std::fflush(stdout);
     std::_Exit(0);

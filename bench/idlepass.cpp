@@ -7,6 +7,8 @@
 #include "platform/CPCApp.h"
 #include "platform/ProgramEntry.h"
 
+#include "DemoFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -19,24 +21,9 @@
 namespace {
 
 bool gReady = false;
-std::string gFolder;
 
 bool StartProgram() {
-    const std::filesystem::path data = std::filesystem::current_path() / "data";
-    if (!std::filesystem::exists(data / "PC11" / "Resource" / "TableDefines.rez")) {
-        std::fprintf(stderr, "idlepass: no demo data in %s (build the target demo_data)\n", data.c_str());
-        return false;
-    }
-    char pattern[] = "/tmp/pbidlepass.XXXXXX";
-    if (!mkdtemp(pattern)) return false;
-    gFolder = pattern;
-    std::filesystem::copy(data, gFolder, std::filesystem::copy_options::recursive);
-    if (chdir(gFolder.c_str()) != 0) return false;
-    setenv("HOME", (gFolder + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (gFolder + "/config").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (!table_bench::EnterDemoFolder("pbidlepass", "PC11/Resource/TableDefines.rez")) return false;
     char name[] = "pinball";
     char* argv[] = {name, nullptr};
     if (!ProgramStartUp(1, argv) || !gApp || !gApp->mRunning) return false;
@@ -69,10 +56,7 @@ int main(int argc, char** argv) {
     gReady = StartProgram();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!gFolder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(gFolder, ignored);
-    }
+    table_bench::RemoveFolder();
     // The application object and its services live until the process ends.
     std::_Exit(0);
 }
