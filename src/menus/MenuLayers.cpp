@@ -82,7 +82,6 @@ void MenuLayers_InstallTableHudLink() {
     hud.challengeTargetScore = [] { return ChallengeTargetScore(gCurrentTableId); };
     hud.challengePoints = [](uint64_t score) { return ChallengePoints(gCurrentTableId, score); };
     hud.challengeMaxReached = ChallengeCheckMaxPoints;
-    PBHudLink_FillTablePlay(&hud);
     PBHudLink_SetHooks(&hud);
 }
 

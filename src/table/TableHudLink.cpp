@@ -25,16 +25,24 @@ const char* EmptyName() {
 int32_t* NoTimer() {
     return nullptr;
 }
-uint64_t NoPlayerScore(int) {
-    return 0;
+// The table at play, as the table core keeps it: the player records and the current table's goals.
+uint64_t PlayerScore(int player) {
+    return CPBPlayerInfo::Instance()->GetScore(player);
 }
-uint64_t* NoScoreRecord(int) {
-    return nullptr;
+uint64_t* PlayerScoreRecord(int player) {
+    if (player < 0 || player >= kPBPlayers) return nullptr;
+    return &CPBPlayerInfo::Instance()->mPlayers[player].score;
+}
+int PlayerBallsLeft(int player) {
+    return CPBPlayerInfo::Instance()->GetBallsLeft(player);
+}
+int CompleteGoal(int tableId, int goal) {
+    return gCurrentTable ? gCurrentTable->CompleteGoal(tableId, goal) : 0;
+}
+int GoalsBlocked() {
+    return gCurrentTable && gCurrentTable->GoalsBlocked() ? 1 : 0;
 }
 int NoPlayerValue(int) {
-    return 0;
-}
-int NoGoal(int, int) {
     return 0;
 }
 void NoDotFrame(uint8_t*, int, int, int) {}
@@ -60,14 +68,14 @@ constexpr PBHudLinkHooks kDefaults = {
     .headToHeadMatchTimer = NoTimer,
     .headToHeadIndicator = Zero,
     .headToHeadDrawMatchTime = Nothing,
-    .playerScore = NoPlayerScore,
-    .playerScoreRecord = NoScoreRecord,
-    .playerBallsLeft = NoPlayerValue,
+    .playerScore = PlayerScore,
+    .playerScoreRecord = PlayerScoreRecord,
+    .playerBallsLeft = PlayerBallsLeft,
     .playerCounter = NoPlayerValue,
     .playerCameraMode = Zero,
     .playerCameraIndex = Zero,
-    .completeGoal = NoGoal,
-    .goalsBlocked = Zero,
+    .completeGoal = CompleteGoal,
+    .goalsBlocked = GoalsBlocked,
     .convertLibraryDotFrame = NoDotFrame,
     .scoreHook = NoScoreHook,
     .goalText = NoGoalText,
@@ -120,18 +128,4 @@ void PBHudLink_SetHooks(const PBHudLinkHooks* hooks) {
 
 const PBHudLinkHooks& PBHudLink() {
     return table_hud_link::gHooks;
-}
-
-void PBHudLink_FillTablePlay(PBHudLinkHooks* hooks) {
-    if (!hooks) return;
-    hooks->playerScore = [](int player) { return CPBPlayerInfo::Instance()->GetScore(player); };
-    hooks->playerScoreRecord = [](int player) -> uint64_t* {
-        if (player < 0 || player >= kPBPlayers) return nullptr;
-        return &CPBPlayerInfo::Instance()->mPlayers[player].score;
-    };
-    hooks->playerBallsLeft = [](int player) { return CPBPlayerInfo::Instance()->GetBallsLeft(player); };
-    hooks->completeGoal = [](int tableId, int goal) {
-        return gCurrentTable ? gCurrentTable->CompleteGoal(tableId, goal) : 0;
-    };
-    hooks->goalsBlocked = [] { return gCurrentTable && gCurrentTable->GoalsBlocked() ? 1 : 0; };
 }

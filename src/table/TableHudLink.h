@@ -8,7 +8,8 @@ class GUIControlBase;
 // layers above the table core (the front end and the online services) and of the table at play
 // (player records, goals, the outside library's dot frames). Each layer installs its members
 // once it exists; until then a service answers as a layer that is not there: no HUD container,
-// no menu state, no challenge, no tournament or head-to-head match, no player records, no goals.
+// no menu state, no challenge, no tournament or head-to-head match. The table at play answers
+// from the table core's own player records and current table.
 struct PBHudLinkHooks {
     // ---- Front end ----
     // The menu manager's HUD container (the in-game heads-up display); null when there is none.
@@ -65,8 +66,3 @@ struct PBHudLinkHooks {
 // Installs hooks; null members keep their defaults. A null pointer restores every default.
 void PBHudLink_SetHooks(const PBHudLinkHooks* hooks);
 const PBHudLinkHooks& PBHudLink();
-
-// Fills the table-at-play members that the table core serves itself: the player records
-// (scores, the score fields and balls left) and the current table's goals. The layer that
-// installs the hooks passes its set through this first.
-void PBHudLink_FillTablePlay(PBHudLinkHooks* hooks);

@@ -48,10 +48,8 @@ protected:
         gCurrentTable = table;
         table->mBallsPerGame = 3;
         table->mDefinitionVersion = 2;
-        // The score display reaches the player records and the goals as in the program.
-        PBHudLinkHooks hooks{};
-        PBHudLink_FillTablePlay(&hooks);
-        PBHudLink_SetHooks(&hooks);
+        // The score display reaches the player records and the goals through the core's defaults.
+        PBHudLink_SetHooks(nullptr);
     }
     void TearDown() override {
         field.reset();
