@@ -278,12 +278,14 @@ protected:
     }
     Table* T() { return static_cast<Table*>(mTable); }
 
-    // The machine's step becomes the timeline's; its game-status reader and the decay of lamps
-    // and solenoids go (the timeline owns the I/O block's scores, lamps and solenoids).
+    // The machine's step becomes the timeline's; its game-status reader, its display update and
+    // the decay of lamps and solenoids go (the timeline owns the I/O block's scores, displays,
+    // lamps and solenoids).
     void UseTimeline() {
         Timeline::gCurrent = &timeline;
         EmuHW.Step = Timeline::StepCurrent;
         EmuHW.ReadGameStatus = nullptr;
+        EmuHW.NoDisplayStep = 1;
         EmuHW.LampDecaySteps = 0;
         EmuHW.SolenoidDecaySteps = 0;
     }

@@ -89,12 +89,15 @@ int CPBRomTable::Init() {
 int CPBRomTable::StartNewGame(int start) {
     CPBTable::StartNewGame(start);
     Cabinet_ArmCoinPulses(gNumPlayers);
-    if (mRom.addPlayers && gNumPlayers > 1) {
-        mAddPlayersRequest = 1;
-        mAddPlayersActive = gNumPlayers - 1;
-    }
+    RequestAddPlayers();
     OnNewGame();
     return 1;
+}
+
+void CPBRomTable::RequestAddPlayers() {
+    if (!mRom.addPlayers || gNumPlayers <= 1) return;
+    mAddPlayersRequest = 1;
+    mAddPlayersActive = gNumPlayers - 1;
 }
 
 int CPBRomTable::SetSwitch(int switchNumber, int closed) {

@@ -206,6 +206,9 @@ public:
     virtual bool TiltGuardAllows() { return true; }
     virtual bool GameOverGuardAllows() { return true; }
 
+    // The profile's add-players request for a game of more than one player.
+    void RequestAddPlayers();
+
     // ---- The follower ----
     // Tilt, game over and initials from ShowsState under the profile's gate, then the end-of-game
     // work once when the game over is first seen (FollowMachineGameOver).

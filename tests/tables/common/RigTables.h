@@ -6,6 +6,7 @@
 
 #include "table/TimelineRig.h"
 
+#include "tables/common/GottliebTable.h"
 #include "tables/common/RomTable.h"
 #include "tables/common/SoundTriggers.h"
 #include "tables/common/WpcTable.h"
@@ -109,6 +110,124 @@ public:
     int soundCommands = 0;
     int gameOvers = 0;
     bool waitingGameOver = false;
+};
+
+} // namespace rig_tables
+
+namespace rig_tables {
+
+// ---- Gottlieb ----
+
+constexpr auto kInitialsSegments = GottliebSegments("ENTER INITIALS");
+
+// System 80: table 33 (a System 80B machine of two ROM pieces), package 3160.
+constexpr GottliebTableProfile kSys80Profile = {
+    .rom = {.className = "CPBTableRigSys80",
+            .tableId = 33,
+            .cpuRom = RomRsid(3160, 0),
+            .attractState = RomRsid(3160, 2),
+            .emuSamples = 3165,
+            .defaultNvram = RomRsid(3160, 3),
+            .freeCam = &kRomFreeCamStandard,
+            .startPressMs = 125,
+            .rollovers = kRollover100M,
+            .addPlayers = 1},
+    .board = kGottliebSys80,
+    .schedule = {.gaps = {270, 90, 90}, .length = 150, .addPlayersDelay = 510},
+    .forms = kGtbDrainClearsInitials | kGtbCountFourBalls | kGtbAddPlayersEveryFrame,
+    .camera = kGtbCameraNoActiveBall,
+    .playerChange = kGtbPlayerChangeB,
+    .initialsSegments = kInitialsSegments.data(),
+    .initialsCount = int32_t(kInitialsSegments.size()),
+};
+
+// The game over: lamp 5 lit. Goals: 0 switch 45 closing while lamp 21 is lit; 1 sound 0x20.
+class CPBTableRigSys80 : public CPBGottliebTable {
+public:
+    explicit CPBTableRigSys80(int = 0) : CPBGottliebTable(kSys80Profile) {}
+    int ShowsState(int kind) override {
+        if (kind == kRomStateGameOver) return IsLampOn(5);
+        return CPBGottliebTable::ShowsState(kind);
+    }
+    int FilterSoundCommand(int command) override { return FilterSys80Prefix(command); }
+    int OnSoundCommand(int command) override {
+        heard.push_back(command);
+        if (command == 0x20) Goal(1);
+        return 1;
+    }
+    void CheckForGoals(int argument) override {
+        if (argument == 45 && IsLampOn(21)) Goal(0);
+    }
+    std::vector<int> heard;
+};
+
+// System 3: table 100 (an alphanumeric machine without a display CPU), package 3170.
+constexpr GottliebTableProfile kSys3Profile = {
+    .rom = {.className = "CPBTableRigSys3",
+            .tableId = 100,
+            .cpuRom = RomRsid(3170, 0),
+            .attractState = RomRsid(3170, 1),
+            .emuSamples = 3175,
+            .defaultNvram = RomRsid(3170, 2),
+            .launchSound = RomRsid(3173, 2),
+            .addPlayers = 1},
+    .board = kGottliebSys3,
+    .schedule = {.gaps = {180, 60, 60}, .length = 50, .addPlayersDelay = 420},
+    .forms = kGtbShutdownRatio | kGtbThreeBallTrough | kGtbMusicFade | kGtbGiAtStart | kGtbNoPlayersHook |
+             kGtbDrainClearsInitials,
+    .camera = kGtbCameraNoBallInPlay,
+    .playerChange = kGtbPlayerChangeA,
+};
+
+// The game over: sound command 0x70.
+class CPBTableRigSys3 : public CPBGottliebTable {
+public:
+    explicit CPBTableRigSys3(int = 0) : CPBGottliebTable(kSys3Profile) {}
+    int FilterSoundCommand(int command) override { return FilterSys3MusicFade(command); }
+    int OnSoundCommand(int command) override {
+        if (command == 0x70 && !EmuHW.MachineGameOver) {
+            EmuHW.MachineGameOver = 1;
+            EmuHW.MachineEnterInitials = 0;
+        }
+        return 1;
+    }
+    int GameOver(int value) override {
+        ++gameOvers;
+        return CPBGottliebTable::GameOver(value);
+    }
+    int gameOvers = 0;
+};
+
+} // namespace rig_tables
+
+namespace rig_tables {
+
+// ---- The second WPC frame: an alphanumeric machine ----
+constexpr WpcTableProfile kWpcAlphaProfile = {
+    .rom = {.className = "CPBTableRigWpcAlpha",
+            .tableId = 61,
+            .cpuRom = RomRsid(kWpcPackage, 0),
+            .emuSamples = kWpcPackage + 5,
+            .addPlayers = 1},
+    .textAddress = 0x385,
+    .gameOverTextAddress = 0x386,
+    .forms = kWpcUntaggedDrain,
+    .follow = kWpcFollowAlways,
+};
+
+// Goal 0: both segment rows show "JACKPOT" (32 positions, 16 a row).
+constexpr auto kJackpotRows = [] {
+    std::array<uint16_t, 32> rows{};
+    const auto word = GottliebSegments("JACKPOT");
+    for (size_t i = 0; i < word.size(); ++i) rows[i] = rows[16 + i] = uint16_t(word[i] | 0x4000);
+    return rows;
+}();
+class CPBTableRigWpcAlpha : public CPBWpcTable {
+public:
+    explicit CPBTableRigWpcAlpha(int = 0) : CPBWpcTable(kWpcAlphaProfile) {}
+    void CheckForGoals(int argument) override {
+        if (argument < 0 && Emu_AlphaMatches(kJackpotRows.data(), 0, 32, 16)) Goal(0);
+    }
 };
 
 } // namespace rig_tables

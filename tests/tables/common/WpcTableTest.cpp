@@ -197,3 +197,41 @@ TEST_F(WpcTableTest, PlaysAGameOnTheMachineAndEndsItOnce) {
 }
 
 } // namespace wpc_table_test
+
+namespace wpc_table_test {
+
+class WpcAlphaTest : public RigTest<rig_tables::CPBTableRigWpcAlpha> {};
+
+// The second group of WPC tables: texts at 0x385 and the game over at 0x386, followed also
+// without a game, a drained ball recorded without its tag, and goals from both segment rows.
+TEST_F(WpcAlphaTest, TheSecondFrameFollowsAlwaysAndReadsItsSegmentRows) {
+    ASSERT_EQ(LoadClass(), 1) << mTrace.Text();
+    UseTimeline();
+    std::memcpy(&WpcAddressSpace[0x385], "TILT", 4);
+    T()->FollowGameState();
+    EXPECT_EQ(gTilted, 1) << "no game needed";
+    std::memcpy(&WpcAddressSpace[0x385], " GAME OVER", 10);
+    T()->FollowGameState();
+    EXPECT_EQ(EmuHW.MachineGameOver, 1);
+
+    std::memset(&WpcAddressSpace[0x380], ' ', 0x20);
+    StartGame();
+    std::vector<uint16_t> rows(rig_tables::kJackpotRows.begin(), rig_tables::kJackpotRows.end());
+    rows[20] = 0;
+    timeline.Alpha(0, 0, std::vector<uint16_t>(rows.begin(), rows.begin() + 16));
+    timeline.Alpha(0, 1, std::vector<uint16_t>(rows.begin() + 16, rows.end()));
+    Frames(1);
+    EXPECT_FALSE(HasGoal(0)) << "one position of the second row differs";
+    timeline.Alpha(1, 1, {rig_tables::kJackpotRows[20]}, 4);
+    Frames(1);
+    EXPECT_TRUE(HasGoal(0));
+
+    mTable->FillTrough();
+    const int before = mTable->mTrough.BallCount;
+    mTable->mTrough.BallCount = 0;
+    mTable->OnBallDrained(mTable->mBalls[1]);
+    EXPECT_EQ(mTable->mTrough.Tag[0], 0) << "no tag";
+    EXPECT_GT(before, 0);
+}
+
+} // namespace wpc_table_test
