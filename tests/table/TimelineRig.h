@@ -290,12 +290,28 @@ protected:
         EmuHW.SolenoidDecaySteps = 0;
     }
 
+    // The class loaded (the smoke test of a class: it loads and inits), its machine step the
+    // timeline's, and a game of that many players started.
+    void Play(int players = 1, const std::string& definitionRows = "") {
+        ASSERT_EQ(LoadClass(definitionRows), 1) << mTrace.Text();
+        UseTimeline();
+        StartGame(players);
+    }
+
     // A new game of that many players whose first ball the machine has served.
     void StartGame(int players = 1) {
         gNumPlayers = players;
         gGameMode = 1;
         ASSERT_EQ(mTable->StartNewGame(1), 1);
         mTable->mGameState = kPBGameBallInPlay;
+    }
+
+    // The table's goals so far forgotten, with its goal windows and counters (a case of its own
+    // on the same loaded table).
+    void ForgetGoals() {
+        if (uint32_t* goals = CPBSaveData::Goals(mTable->mTableId)) *goals = 0;
+        mTable->RefreshGoalFlags();
+        mTable->ResetGoalState();
     }
 
     bool HasGoal(int goal) const {

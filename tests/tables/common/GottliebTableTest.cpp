@@ -12,16 +12,8 @@ namespace gottlieb_table_test {
 using namespace rig_tables;
 using table_rig::RigTest;
 
-template <class Table> class GottliebTest : public RigTest<Table> {
-protected:
-    void Play(int players = 1) {
-        ASSERT_EQ(this->LoadClass(), 1) << this->mTrace.Text();
-        this->UseTimeline();
-        this->StartGame(players);
-    }
-};
-using Sys80Test = GottliebTest<CPBTableRigSys80>;
-using Sys3Test = GottliebTest<CPBTableRigSys3>;
+using Sys80Test = RigTest<CPBTableRigSys80>;
+using Sys3Test = RigTest<CPBTableRigSys3>;
 
 TEST_F(Sys80Test, AMissingRomPieceFailsInitBeforeTheMachineIsSetUp) {
     auto* table = new CPBTableRigSys80();

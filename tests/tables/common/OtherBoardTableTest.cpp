@@ -13,11 +13,6 @@ using table_rig::RigTest;
 
 template <class Table> class OtherBoardTest : public RigTest<Table> {
 protected:
-    void Play(int players = 1) {
-        ASSERT_EQ(this->LoadClass(), 1) << this->mTrace.Text();
-        this->UseTimeline();
-        this->StartGame(players);
-    }
     // The state the follower takes from the machine now, from a clear start.
     void Follow() {
         gTilted = 0;
@@ -73,9 +68,7 @@ TEST_F(SegmentsTest, AnArmedWindowAndAValueFromLamps) {
     };
     for (const Case& c : {Case{0, true}, Case{89, true}, Case{90, false}}) {
         SCOPED_TRACE(c.litAfter);
-        *CPBSaveData::Goals(54) = 0;
-        mTable->RefreshGoalFlags();
-        mTable->ResetGoalState();
+        ForgetGoals();
         const int armed = timeline.Frame();
         timeline.At(armed, [this] { mTable->SetSwitch(20, 1); });
         timeline.Lamp(armed + c.litAfter, 30, true);

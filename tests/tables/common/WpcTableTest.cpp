@@ -10,11 +10,6 @@ using table_rig::RigTest;
 
 class WpcTableTest : public RigTest<CPBTableRigWpc> {
 protected:
-    void Play(int players = 1) {
-        ASSERT_EQ(LoadClass(), 1) << mTrace.Text();
-        UseTimeline();
-        StartGame(players);
-    }
     static void Write(uint16_t address, const std::string& text) {
         std::memcpy(&WpcAddressSpace[address], text.data(), text.size());
     }
@@ -181,13 +176,7 @@ TEST_F(WpcTableTest, PlaysAGameOnTheMachineAndEndsItOnce) {
     for (int ball = 0; ball < 2; ++ball) {
         // A ball stays in play longer than the trough's eject hold-off (500 ms).
         Frames(40);
-        ASSERT_EQ(mTable->CountBallsInPlay(), 1) << ball;
-        for (int i = 0; i < mTable->mBallCount; ++i) {
-            if (Ball(i)->mState != kPBBallInPlay) continue;
-            Ball(i)->mState = kPBBallNone;
-            mTable->OnBallDrained(Ball(i));
-            break;
-        }
+        ASSERT_EQ(DrainBall(), 1) << ball;
     }
     Frames(100);
     EXPECT_EQ(EmuHW.MachineGameOver, 1);
