@@ -275,6 +275,19 @@ TEST_F(RomTableTest, PatchedSoundRowsSurviveAMachineReset) {
     EXPECT_EQ(RomTable_BoundCommand(4095), 4095);
 }
 
+// The rig's dot pictures reach the display as the machine leaves them.
+TEST_F(RomTableTest, TheTimelineDrawsDotPicturesTheMatchersSee) {
+    std::vector<uint8_t> picture(DMD_REFERENCE_SIZE, 0);
+    picture[0] = 0x81;       // plane 0, row 0: dots 0 and 7
+    picture[512 + 17] = 0x3; // plane 1, row 1: dots 8 and 9
+    picture[1024 + 17] = 0x1;
+    timeline.Dots(0, picture);
+    timeline.Step();
+    EXPECT_EQ(Emu_DmdFrameMatches(EMUIO.DmdShades, picture.data(), DMD_REFERENCE_SIZE), 1);
+    picture[1024 + 17] = 0x2; // the same dots, another intensity
+    EXPECT_EQ(Emu_DmdFrameMatches(EMUIO.DmdShades, picture.data(), DMD_REFERENCE_SIZE), 0);
+}
+
 TEST_F(RomTableTest, TotalsAreParsedIntoSixtyFourBitsOrRefused) {
     struct Case {
         const char* text;

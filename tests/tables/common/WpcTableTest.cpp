@@ -117,6 +117,17 @@ TEST_F(WpcTableTest, OnePlayerAddsNoneAndFourPlayersAddThree) {
     }
 }
 
+TEST_F(WpcTableTest, Command0xFFStopsTheMusicChannel) {
+    Play();
+    Emu_PlaySoundCmd(0x50, 3, 31);
+    ASSERT_EQ(Emu_IsChannelBusy(3), 1);
+    EXPECT_EQ(CPBWpcTable::FilterMusicStop(0x51), 0x51);
+    EXPECT_EQ(Emu_IsChannelBusy(3), 1);
+    EXPECT_EQ(CPBWpcTable::FilterMusicStop(0xFF), 0);
+    EXPECT_EQ(Emu_IsChannelBusy(3), 0);
+    EXPECT_EQ(Emu_SoundChannels[3].Command, 0);
+}
+
 TEST_F(WpcTableTest, TheLampPassOf128LampsUsesOneRateAndSomeLampsSwitchAtOnce) {
     WpcTableProfile profile = kWpcProfile;
     profile.forms = kWpcLampLevels128;
@@ -141,7 +152,7 @@ TEST_F(WpcTableTest, TheLampPassOf128LampsUsesOneRateAndSomeLampsSwitchAtOnce) {
 // Three tagged balls in a trough of the definition's size.
 const WpcTableProfile kTaggedProfile = [] {
     WpcTableProfile p = kWpcProfile;
-    p.forms = kWpcTaggedTrough;
+    p.forms = kWpcTaggedTrough | kWpcCameraResetWithoutHold;
     return p;
 }();
 class TaggedTroughTable : public CPBWpcTable {
@@ -158,6 +169,17 @@ TEST_F(TaggedTroughTest, TheTroughHoldsTheFirstThreeBallsTagged) {
     EXPECT_EQ(mTable->mTrough.PositionCount, 4);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(mTable->mTrough.Tag[i], i + 1) << i;
     EXPECT_EQ(mTable->mTrough.PositionSwitch[3], 34);
+
+    // The camera resets while no ball is active and the multiball camera is off, whatever the
+    // camera hold timer; a player index outside 0 to 3 reads player 0.
+    mTable->mCameraHoldTimer = 2000;
+    mTable->mCurrentPlayer = 7;
+    EXPECT_EQ(mTable->CanResetCamera(), 1);
+    CPBPlayerInfo::Instance()->Record(0).multiballCamera = 1;
+    EXPECT_EQ(mTable->CanResetCamera(), 0);
+    CPBPlayerInfo::Instance()->Record(0).multiballCamera = 0;
+    mTable->mBalls[2]->mState = kPBBallInPlay;
+    EXPECT_EQ(mTable->CanResetCamera(), 0);
 }
 
 // A game of our game ROM on the real board: the table starts it, the machine serves the balls and
