@@ -3,8 +3,7 @@
 // The other-board layer of the ROM-table frame (RomTable.h), for the System 6, 7, 9 and 11, Bally
 // MPU-35, Data East, Alvin G, Corvexa and Ravelmark machines: the machine-state detector of the
 // table's board kind and the free-camera volumes these tables name. The goal building blocks are
-// the base's (windows, held counts, score crossings) and the helpers below (lamp values, machine
-// memory).
+// the base's: windows, held counts, score crossings, lamp values and machine memory (RomTable.h).
 //
 // One detector per board kind (the profile's `detector`):
 //   kDetectSegments   row 0 of the segment display shows a pattern (16 or 20 positions, the
