@@ -11,9 +11,7 @@
 //
 //   class MytableTest : public table_rig::RigTest<CPBTableMytable> {};
 //   TEST_F(MytableTest, JackpotTextRecordsGoal0) {
-//       ASSERT_EQ(LoadClass(), 1) << mTrace.Text();
-//       UseTimeline();
-//       StartGame();
+//       Play();                                      // load, the timeline's step, a game
 //       timeline.Text(5, WpcAddressSpace, 0x386, "JACKPOT");
 //       Frames(6);
 //       EXPECT_TRUE(HasGoal(0));

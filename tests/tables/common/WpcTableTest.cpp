@@ -207,6 +207,24 @@ TEST_F(WpcTableTest, PlaysAGameOnTheMachineAndEndsItOnce) {
     EXPECT_EQ(mTable->mGameState, kPBGameNone);
 }
 
+// On the real board the start presses of a two-player game make the machine count both players;
+// the request to add players then settles.
+TEST_F(WpcTableTest, TheMachineCountsThePlayersTheTableAdds) {
+    balls = 2;
+    ASSERT_EQ(LoadClass(), 1) << mTrace.Text();
+    Frames(3);
+    gNumPlayers = 2;
+    gGameMode = 1;
+    mTable->StartNewGame(1);
+    EXPECT_EQ(mTable->mAddPlayersRequest, 1);
+    EXPECT_EQ(mTable->mAddPlayersActive, 1);
+    Frames(60);
+    EXPECT_EQ(WpcAddressSpace[wpc_game_rom::kPlayers], 2);
+    Frames(70);
+    EXPECT_EQ(mTable->mAddPlayersActive, 0) << "settled once the machine counted both";
+    EXPECT_EQ(gCabinetPresses.pressesLeft, 0);
+}
+
 } // namespace wpc_table_test
 
 namespace wpc_table_test {
