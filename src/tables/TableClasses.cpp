@@ -1,5 +1,6 @@
 #include "tables/TableClasses.h"
 
+#include "tables/gottlieb/Mondrasse.h"
 #include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Embervick.h"
 #include "tables/nonrom/Estrovel.h"
@@ -45,6 +46,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableFallowmere", Create<CPBTableFallowmere>, Fallowmere_Ready},
     {"CPBTableNettlevane", Create<CPBTableNettlevane>, nullptr},
     {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
+    // Gottlieb System 80 and System 3 tables.
+    {"CPBTableMondrasse", Create<CPBTableMondrasse>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
