@@ -230,6 +230,21 @@ int CPBGottliebTable::FilterSys3MusicFade(int command) {
     return command;
 }
 
+int CPBGottliebTable::CameraSwitch(int switchNumber, int closed) {
+    if (switchNumber != 1001 && switchNumber != 1002) return 0;
+    CPBPlayerInfo* players = CPBPlayerInfo::Instance();
+    const int player = mCurrentPlayer >= 0 && mCurrentPlayer < kPBPlayers ? mCurrentPlayer : 0;
+    if (!closed || players->GetMultiballCamera(player) == 1 || CountBallsInPlay() != 1) return 1;
+    if (switchNumber == 1001 && !mCameraSwitched) {
+        mCameraSwitched = 1;
+        SelectDefaultCamera(12, 0);
+    } else if (switchNumber == 1002 && mCameraSwitched) {
+        mCameraSwitched = 0;
+        SetCameraMode(players->GetCameraMode(player));
+    }
+    return 1;
+}
+
 int CPBGottliebTable::Sys80TiltShowing() {
     for (uint16_t address : {2, 14, 22, 34})
         if (GSys80_TextIsTilt(address)) return 1;
@@ -244,4 +259,20 @@ int CPBGottliebTable::Sys3TextShowing(int kind) {
         return 0;
     }
     return kind == 2 && Text(GSys3_Memory, 0x29, "ENTER INITIALS") ? 1 : 0;
+}
+
+void Gottlieb_SetSolenoid(int solenoid, int on) {
+    int m = solenoid;
+    if (EmuHW.SolenoidMap) {
+        if (solenoid < 0 || solenoid >= EMU_SOLENOID_MAP_SIZE) return;
+        m = EmuHW.SolenoidMap[solenoid];
+    }
+    if (m < 1 || m > EMU_SOLENOIDS) return;
+    uint8_t& byte = EMUIO.Solenoids[(m - 1) / 8];
+    const uint8_t mask = uint8_t(1u << ((m - 1) % 8));
+    byte = on ? uint8_t(byte | mask) : uint8_t(byte & ~mask);
+}
+
+void Gottlieb_CopyLampsToSolenoids(const GottliebLampCopy* copies, int count) {
+    for (int i = 0; copies && i < count; ++i) Gottlieb_SetSolenoid(copies[i].solenoid, Emu_GetLamp(copies[i].lamp));
 }

@@ -164,6 +164,12 @@ public:
     // Answers the command.
     static int FilterSys3MusicFade(int command);
 
+    // The camera switches that only the definition's objects close, 1001 and 1002 (a class's
+    // SetSwitch asks first): with one ball in play and the player's multiball camera off, a closing
+    // 1001 selects the default camera, a closing 1002 after it the player's own camera again. 1
+    // when the switch was one of the two (the machine never sees them), else 0.
+    int CameraSwitch(int switchNumber, int closed);
+
     // "TILT" in the System 80 machine's RAM at 2, 14, 22 or 34.
     static int Sys80TiltShowing();
     // The System 3 texts in the main CPU's RAM: kind 0 "TILT" at 0x2B, 0x37, 0x3F or 0x4B; kind 2
@@ -173,7 +179,18 @@ public:
     GottliebTableProfile mGottlieb;
     int32_t mSoundPrefix = 0;
     int32_t mSoundResumed = 0;
+    int32_t mCameraSwitched = 0; // 1001 switched the camera, 1002 not yet back
 
 protected:
     void LayerFrame() override;
 };
+
+// A logical solenoid of the I/O block on or off (through the solenoid map; without one solenoid n
+// is bit n - 1); a number that names no solenoid is skipped.
+void Gottlieb_SetSolenoid(int solenoid, int on);
+// Logical solenoids that follow logical lamps (a machine step's output copies).
+struct GottliebLampCopy {
+    int16_t lamp;
+    int16_t solenoid;
+};
+void Gottlieb_CopyLampsToSolenoids(const GottliebLampCopy* copies, int count);
