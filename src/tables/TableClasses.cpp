@@ -1,5 +1,6 @@
 #include "tables/TableClasses.h"
 
+#include "tables/gottlieb/Brackenfold.h"
 #include "tables/gottlieb/Mondrasse.h"
 #include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Embervick.h"
@@ -47,6 +48,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableNettlevane", Create<CPBTableNettlevane>, nullptr},
     {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
     // Gottlieb System 80 and System 3 tables.
+    {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},
     {"CPBTableMondrasse", Create<CPBTableMondrasse>, nullptr},
 };
 

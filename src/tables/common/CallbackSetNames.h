@@ -60,3 +60,18 @@ inline constexpr const char kCBOrrisfordFireButton[] = "CPBOrrisfordFireButtonSe
 inline constexpr const char kCBOrrisfordShipLamps[] = "CPBOrrisfordShipLampsSetCB";
 inline constexpr const char kCBOrrisfordLaserShow[] = "CPBOrrisfordLaserShowSetCB";
 inline constexpr const char kCBOrrisfordTrenchCol[] = "CPBOrrisfordTrenchColSetCB";
+
+// The Gottlieb tables (by table id).
+inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";
+inline constexpr const char kCBIvorstaneTubeGravity[] = "CPBVSTTubeGravitySetCB";
+inline constexpr const char kCBIvorstaneTrapDoor[] = "CPBVSTTrapDoorSetCB";
+inline constexpr const char kCBIvorstaneTargetTrapDoor[] = "CPBVSTTargetTrapDoorSetCB";
+inline constexpr const char kCBIvorstaneScoreDisplay[] = "CPBVSTScoreDisplaySetCB";
+inline constexpr const char kCBIvorstaneSoundTrigger[] = "CPBVSTSoundTriggerSetCB";
+inline constexpr const char kCBAshvennaFlipperCatch[] = "CPBAshvennaFlipperCatchSetCB";
+inline constexpr const char kCBAshvennaRampLamps[] = "CPBAshvennaRampLampsSetCB";
+inline constexpr const char kCBWynholmCaptiveBall[] = "CPBWynholmCaptiveBallSetCB";
+inline constexpr const char kCBWynholmCaptiveBumper[] = "CPBWynholmCaptiveBumperSetCB";
+inline constexpr const char kCBHeskarraHole[] = "CPBHeskarraHoleSetCB";
+inline constexpr const char kCBHeskarraVoskel[] = "CPBHeskarraVoskelSetCB";
+inline constexpr const char kCBHeskarraPopBumperVoskel[] = "CPBHeskarraPopBumperVoskelSetCB";

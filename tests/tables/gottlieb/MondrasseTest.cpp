@@ -2,6 +2,7 @@
 // the bonus lamps, the score (also above the knocker's), two lamps and the lamp windows of two
 // switch groups.
 
+#include "GottliebRig.h"
 #include "support/tables/RomTableRig.h"
 
 #include "table/CPBPlayerInfo.h"
@@ -11,9 +12,10 @@ namespace mondrasse_test {
 
 class MondrasseTest : public rom_table_rig::RomRigTest<CPBTableMondrasse> {
 protected:
-    void Lamps(std::initializer_list<int> lit) {
+    // Only these lamps lit.
+    static void Lamps(std::initializer_list<int> lit) {
         std::memset(EMUIO.Lamps, 0, sizeof EMUIO.Lamps);
-        for (int n : lit) EMUIO.Lamps[n / 8] |= uint8_t(1u << (n % 8));
+        gottlieb_rig::Lamps(lit);
     }
 };
 
@@ -65,7 +67,7 @@ TEST_F(MondrasseTest, ADrainedBallsBonusAwardsGoals3And8) {
         SCOPED_TRACE(i);
         ForgetGoals();
         std::memset(EMUIO.Lamps, 0, sizeof EMUIO.Lamps);
-        for (int n : c.lamps) EMUIO.Lamps[n / 8] |= uint8_t(1u << (n % 8));
+        for (int n : c.lamps) gottlieb_rig::Lamp(n, true);
         T()->CheckForGoals(-2);
         EXPECT_EQ(GoalMask(), c.goals) << CPBTableMondrasse::DrainBonus();
     }
