@@ -26,6 +26,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableHudLink.h"
 #include "table/TableLinks.h"
+#include "tables/common/ExtBridge.h"
 
 namespace menu_table_links {
 
@@ -206,6 +207,13 @@ int HeadTrackingView() {
     return gIgnoreUpdateCamera ? 1 : 0;
 }
 
+// A table module closes the front end's initials entry: back to the previous menu at once.
+void MenuBack() {
+    CMenuManager* menus = CMenuManager::Instance();
+    menus->BackToPrevMenu();
+    menus->Update();
+}
+
 } // namespace menu_table_links
 
 void MenuLayers_InstallTableLinks() {
@@ -230,6 +238,7 @@ void MenuLayers_InstallTableLinks() {
     menu.nextState = NextState;
     menu.hideDisplayControl = HideDisplayControl;
     gTableMenuLink = menu;
+    gExtBridgeMenuBack = MenuBack;
 
     PBObjectHooks objects{};
     objects.readBallControl = ReadBallControl;
@@ -259,6 +268,7 @@ void MenuLayers_InstallTableLinks() {
 
 void MenuLayers_RemoveTableLinks() {
     gTableMenuLink = TableMenuLink{};
+    gExtBridgeMenuBack = nullptr;
     PBObjects_SetHooks(PBObjectHooks{});
     PBBall_SetHooks(PBBallHooks{});
     PBGameCamera_SetHooks(PBGameCameraHooks{});
