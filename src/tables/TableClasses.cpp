@@ -1,6 +1,7 @@
 #include "tables/TableClasses.h"
 
 #include "tables/gottlieb/Brackenfold.h"
+#include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Mondrasse.h"
 #include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Embervick.h"
@@ -50,6 +51,7 @@ const TableClassEntry kEntries[] = {
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},
     {"CPBTableMondrasse", Create<CPBTableMondrasse>, nullptr},
+    {"CPBTableHeskarra", Create<CPBTableHeskarra>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
