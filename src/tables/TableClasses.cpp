@@ -3,6 +3,7 @@
 #include "tables/gottlieb/Brackenfold.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Mondrasse.h"
+#include "tables/gottlieb/Wynholm.h"
 #include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Embervick.h"
 #include "tables/nonrom/Estrovel.h"
@@ -51,6 +52,7 @@ const TableClassEntry kEntries[] = {
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},
     {"CPBTableMondrasse", Create<CPBTableMondrasse>, nullptr},
+    {"CPBTableWynholm", Create<CPBTableWynholm>, nullptr},
     {"CPBTableHeskarra", Create<CPBTableHeskarra>, nullptr},
 };
 

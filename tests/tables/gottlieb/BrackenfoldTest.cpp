@@ -177,7 +177,7 @@ TEST_F(BrackenfoldTest, TheSoundRowsContinueRowsEightAndNineAfterEveryReset) {
 class BrackenfoldToyTest : public rom_table_rig::RomRigTest<CPBTableBrackenfold> {};
 
 TEST_F(BrackenfoldToyTest, TheRunwayChasesTwoLampsFromPositionFourDown) {
-    PBObjects_Register();
+    gottlieb_rig::UsePlayfieldObjects();
     Play(1, gottlieb_rig::ToyRows("Runway", kCBBrackenfoldRunwayLamps, {100}));
     auto* toy = dynamic_cast<CPBUnique*>(mTable->FindObject("Runway"));
     ASSERT_NE(toy, nullptr);

@@ -5,6 +5,8 @@
 // of the I/O block written at once.
 
 #include "emu/core/EmuHW.h"
+#include "objects/PBObjects.h"
+#include "table/PBObjectRegistry.h"
 
 #include <initializer_list>
 #include <string>
@@ -38,6 +40,15 @@ inline std::string ToyRows(const std::string& name, const std::string& set, cons
 inline std::string ObjectRows(const std::string& name, const std::string& type, const std::vector<float>& vars = {},
                               int solenoid = -1) {
     return ToyRows(name, "", vars, {}, solenoid, -1, type);
+}
+
+// The playfield's own object classes and balls (a table loaded after it makes real objects, and
+// balls that traps and toys can hold and move).
+inline void UsePlayfieldObjects() {
+    PBObjects_Register();
+    PBObjectServices services = PBObjects_GetServices();
+    services.createBall = PBObjects_CreateBall;
+    PBObjects_SetServices(services);
 }
 
 inline void SetBit(uint8_t* bytes, int n, bool on) {

@@ -164,10 +164,7 @@ TEST_F(HeskarraTest, TheMachinesOutputDimsTheTableAndTheFiguresChooseTheMusic) {
 }
 
 TEST_F(HeskarraTest, Switch21AwardsGoal2WhenTheTrapHoldsThePlungedBallAlone) {
-    PBObjects_Register();
-    PBObjectServices services = PBObjects_GetServices();
-    services.createBall = PBObjects_CreateBall; // balls a trap can hold
-    PBObjects_SetServices(services);
+    gottlieb_rig::UsePlayfieldObjects();
     Play(1, gottlieb_rig::ObjectRows("Trap", "PB_OBJECTTYPE_TRAP"));
     auto* trap = dynamic_cast<CPBTrap*>(mTable->FindObject("Trap"));
     ASSERT_NE(trap, nullptr);
