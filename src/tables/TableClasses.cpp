@@ -1,5 +1,6 @@
 #include "tables/TableClasses.h"
 
+#include "tables/gottlieb/Ashvenna.h"
 #include "tables/gottlieb/Brackenfold.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
@@ -54,6 +55,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},
     {"CPBTableMondrasse", Create<CPBTableMondrasse>, nullptr},
     {"CPBTableIvorstane", Create<CPBTableIvorstane>, nullptr},
+    {"CPBTableAshvenna", Create<CPBTableAshvenna>, nullptr},
     {"CPBTableWynholm", Create<CPBTableWynholm>, nullptr},
     {"CPBTableHeskarra", Create<CPBTableHeskarra>, nullptr},
 };
