@@ -4,6 +4,7 @@
 #include "tables/gottlieb/Brackenfold.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
+#include "tables/gottlieb/Mirendal.h"
 #include "tables/gottlieb/Mondrasse.h"
 #include "tables/gottlieb/Wynholm.h"
 #include "tables/nonrom/Abermoss.h"
@@ -52,6 +53,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableNettlevane", Create<CPBTableNettlevane>, nullptr},
     {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
     // Gottlieb System 80 and System 3 tables.
+    {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},
     {"CPBTableMondrasse", Create<CPBTableMondrasse>, nullptr},
     {"CPBTableIvorstane", Create<CPBTableIvorstane>, nullptr},
