@@ -256,10 +256,9 @@ int CPBTableAshvenna::ResetBalls(int value) {
 
 int CPBTableAshvenna::ResetObjects(int kind) {
     CPBGottliebTable::ResetObjects(kind);
-    if (kind == 5 || kind == 2) {
-        FillTrough();
-        PlaceTrappedBall();
-    }
+    // A set-up or a restart fills the trough and the trap again: balls still on the playfield go
+    // back first (else they would be counted twice).
+    if (kind == 5 || kind == 2) ResetBalls(1);
     return 1;
 }
 
