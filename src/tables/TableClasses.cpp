@@ -16,6 +16,8 @@
 #include "tables/nonrom/Quenly.h"
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
+#include "tables/wpc/Elmsworth.h"
+#include "tables/wpc/Outrell.h"
 
 #include <cstring>
 
@@ -45,6 +47,9 @@ const TableClassEntry kEntries[] = {
     {"CPBTableFallowmere", Create<CPBTableFallowmere>, Fallowmere_Ready},
     {"CPBTableNettlevane", Create<CPBTableNettlevane>, nullptr},
     {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
+    // WPC tables.
+    {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
+    {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

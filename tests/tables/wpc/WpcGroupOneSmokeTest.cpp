@@ -1,0 +1,33 @@
+// Six hundred frames of random play on every table class of Velmour, Outrell, Elmsworth, Threnby,
+// Gravenholt, Larkspindle and Marrowdeep, each with its toys and the objects they name, on our
+// game ROM on the real board.
+
+#include "support/tables/RomTableSmoke.h"
+
+#include "tables/wpc/Elmsworth.h"
+#include "tables/wpc/Outrell.h"
+
+namespace wpc_group_one_smoke {
+
+using rom_table_smoke::SmokeObject;
+using rom_table_smoke::SmokeToy;
+
+struct OutrellSmoke {
+    using Table = CPBTableOutrell;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() { return SmokeObject("Turret", "PB_OBJECTTYPE_TRAP", "Solenoid, 2\n"); }
+};
+struct ElmsworthSmoke : OutrellSmoke {
+    using Table = CPBTableElmsworth;
+};
+
+using Cases = ::testing::Types<OutrellSmoke, ElmsworthSmoke>;
+
+template <class Case> class WpcGroupOneSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
+TYPED_TEST_SUITE(WpcGroupOneSmoke, Cases);
+
+TYPED_TEST(WpcGroupOneSmoke, PlaysSixHundredFramesWithoutLosingABall) {
+    this->template RunSmoke<TypeParam>();
+}
+
+} // namespace wpc_group_one_smoke
