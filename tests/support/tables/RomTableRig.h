@@ -16,7 +16,9 @@
 #include "table/TimelineRig.h"
 
 #include "boards/Wpc.h"
+#include "platform/CSoundManager.h"
 #include "table/CPBSaveData.h"
+#include "table/TableSound.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +26,35 @@
 
 namespace rom_table_rig {
 
+// A sound manager of an ambient voice and a sound-effect voice only (sound effects at 80 %),
+// the table's for the object's life: the voices show what a pause and a resume fade.
+struct FadeVoices {
+    FadeVoices() {
+        manager.mAmbientOnStream = 0;
+        manager.mAmbientVoice = &ambientVoice;
+        manager.mEffectVoice = &effectVoice;
+        manager.mVolumes[1] = 80;
+        ambientVoice.mVolume = effectVoice.mVolume = 1.0f;
+        TableSound_SetManager(&manager);
+    }
+    ~FadeVoices() {
+        TableSound_SetManager(nullptr);
+        manager.mAmbientVoice = manager.mEffectVoice = nullptr;
+    }
+    FadeVoices(const FadeVoices&) = delete;
+    FadeVoices& operator=(const FadeVoices&) = delete;
+    CSoundManagerVolleyball manager;
+    VoiceRecord ambientVoice = {};
+    VoiceRecord effectVoice = {};
+};
+
 template <class Table> class RomRigTest : public table_rig::RigTest<Table> {
 protected:
     // Loads the class (with the definition rows given), replaces the machine's step and starts a
-    // game of that many players.
+    // game of that many players. The goal test option is on (wizard goals count at once) unless
+    // testGoals is false.
     void Play(int players = 1, const std::string& rows = "") {
+        gTestGoals = testGoals ? 1 : 0;
         ASSERT_EQ(this->LoadClass(rows), 1) << this->mTrace.Text();
         this->UseTimeline();
         this->StartGame(players);
@@ -47,6 +73,8 @@ protected:
         gFiveGoalsThisGame = 0;
         gTenGoalsThisGame = 0;
     }
+
+    bool testGoals = true;
 };
 
 } // namespace rom_table_rig

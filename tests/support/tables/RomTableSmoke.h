@@ -44,11 +44,12 @@
 
 namespace rom_table_smoke {
 
-// The rows of a toy object: its set, its values, its links, its solenoid and switch (none when
-// below 0).
+// The rows of a toy object: its set (none: a plain object), its values, its links, its solenoid
+// and switch (none when below 0).
 inline std::string SmokeToy(const std::string& name, const std::string& set, const std::vector<float>& vars = {},
                             const std::vector<std::string>& links = {}, int solenoid = -1, int switchNumber = -1) {
-    std::string rows = "Table = PBObject:" + name + "\nObject, PB_OBJECTTYPE_UNIQUE, 1\nFunc, " + set + "\n";
+    std::string rows = "Table = PBObject:" + name + "\nObject, PB_OBJECTTYPE_UNIQUE, 1\n";
+    if (!set.empty()) rows += "Func, " + set + "\n";
     if (!vars.empty()) {
         rows += "Vars";
         for (float v : vars) rows += ", " + std::to_string(v);
