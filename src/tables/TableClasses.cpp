@@ -18,6 +18,7 @@
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Outrell.h"
+#include "tables/wpc/Threnby.h"
 
 #include <cstring>
 
@@ -48,6 +49,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableNettlevane", Create<CPBTableNettlevane>, nullptr},
     {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
     // WPC tables.
+    {"CPBTableThrenby", Create<CPBTableThrenby>, nullptr},
     {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
     {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},
 };

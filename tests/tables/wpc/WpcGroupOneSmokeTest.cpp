@@ -6,6 +6,7 @@
 
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Outrell.h"
+#include "tables/wpc/Threnby.h"
 
 namespace wpc_group_one_smoke {
 
@@ -21,7 +22,18 @@ struct ElmsworthSmoke : OutrellSmoke {
     using Table = CPBTableElmsworth;
 };
 
-using Cases = ::testing::Types<OutrellSmoke, ElmsworthSmoke>;
+struct ThrenbySmoke {
+    using Table = CPBTableThrenby;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("CannonDoor", "CPBThrenbyCannonDoorSetCB", {3}, {}, 20) + SmokeToy("FrontCannonPos", "") +
+               SmokeObject("TrenchBallDrain", "PB_OBJECTTYPE_TRAP", "Solenoid, 8\n") +
+               SmokeToy("Cannon", "CPBThrenbyCannonSetCB", {2, 12, 0, 30, 5}, {}, 9) +
+               SmokeToy("Trench", "CPBThrenbyTrenchColSetCB") + SmokeToy("VanishRamp", "CPBThrenbyVanishRampSetCB", {40, 20});
+    }
+};
+
+using Cases = ::testing::Types<OutrellSmoke, ElmsworthSmoke, ThrenbySmoke>;
 
 template <class Case> class WpcGroupOneSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupOneSmoke, Cases);
