@@ -122,6 +122,11 @@ int CPBWpcTable::OnBallDrained(CPBBallBase* ball) {
     return CPBTable::OnBallDrained(mWpc.forms & kWpcUntaggedDrain ? nullptr : ball);
 }
 
+int CPBWpcTable::OnPlungerExit() {
+    if (mWpc.forms & kWpcPlungerCamera) SelectDefaultCamera(0, 0);
+    return CPBTable::OnPlungerExit();
+}
+
 int CPBWpcTable::FillTrough() {
     if (!(mWpc.forms & kWpcTaggedTrough)) return CPBTable::FillTrough();
     return TableForm_FillTroughTagged(this, BALLQUEUE_MAX_POSITIONS, wpc_table::kTaggedTroughBalls);

@@ -40,6 +40,8 @@ enum : uint16_t {
     // FillTrough: the trough of the definition's size holds exactly the table's first three
     // balls, each tagged with its ball.
     kWpcTaggedTrough = 64,
+    // OnPlungerExit: the table's default camera first, then the core's.
+    kWpcPlungerCamera = 128,
 };
 
 // Head-tracking presets that several WPC tables share.
@@ -81,6 +83,7 @@ public:
     int UpdateLightLevels() override;
     int FillTrough() override;
     int OnBallDrained(CPBBallBase* ball) override;
+    int OnPlungerExit() override;
 
     // The display text at the address begins with the literal (its bytes, no terminating zero).
     static int TextShows(uint16_t address, const char* literal);
