@@ -17,6 +17,7 @@
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/wpc/Elmsworth.h"
+#include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Threnby.h"
 
@@ -50,6 +51,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
     // WPC tables.
     {"CPBTableThrenby", Create<CPBTableThrenby>, nullptr},
+    {"CPBTableGravenholt", Create<CPBTableGravenholt>, nullptr},
     {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
     {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},
 };

@@ -5,6 +5,7 @@
 #include "support/tables/RomTableSmoke.h"
 
 #include "tables/wpc/Elmsworth.h"
+#include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Threnby.h"
 
@@ -33,7 +34,25 @@ struct ThrenbySmoke {
     }
 };
 
-using Cases = ::testing::Types<OutrellSmoke, ElmsworthSmoke, ThrenbySmoke>;
+struct GravenholtSmoke {
+    using Table = CPBTableGravenholt;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        std::string rows;
+        for (const char* flap : {"FlapTargetA", "FlapTargetB", "FlapTargetC"})
+            rows += SmokeToy(flap, "CPBGRVFlapTargetSetCB", {0.5f, 60, 1});
+        for (const char* name : {"OrbTargetA", "OrbTargetB", "OrbTargetC", "OrbTargetD", "OrbTargetE", "RoundTarget",
+                                 "Col1stFloorFloor", "Col2ndFloorTargetWall", "Col3rdFloorScoopA", "LightCutouts2",
+                                 "SkyrnellVisual", "SkyrnellLamps"})
+            rows += SmokeToy(name, "");
+        rows += SmokeObject("TrapA", "PB_OBJECTTYPE_TRAP", "Solenoid, 6\n") +
+                SmokeObject("TrapB", "PB_OBJECTTYPE_TRAP", "Solenoid, 7\n");
+        return rows + SmokeToy("Skyrnell", "CPBGRVSkyrnellSetCB", {12, 300}) +
+               SmokeToy("TrapDoor", "CPBGRVTrapDoorSetCB", {5, 45, 47}, {}, 12);
+    }
+};
+
+using Cases = ::testing::Types<OutrellSmoke, ElmsworthSmoke, ThrenbySmoke, GravenholtSmoke>;
 
 template <class Case> class WpcGroupOneSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupOneSmoke, Cases);
