@@ -90,8 +90,12 @@ void CPBWpcTable::FollowGiLight(float* level, int string) {
     else if (*level > target)
         *level = std::max(*level - wpc_table::kGiLightStep, target);
     *level = std::clamp(*level, 0.0f, 1.0f);
+    ApplyLightLevel(*level);
+}
+
+void CPBWpcTable::ApplyLightLevel(float level) {
     for (int i = 0; i < mObjectCount && i < kPBTableObjects; ++i)
-        if (mObjects[i]) mObjects[i]->SetActorFloat(1.0f - *level, 1);
+        if (mObjects[i]) mObjects[i]->SetActorFloat(1.0f - level, 1);
 }
 
 void CPBWpcTable::LayerFrame() {

@@ -103,6 +103,8 @@ public:
     // level (0 to 8, times 0.125) by 0.34 an update without passing it, and every object of the
     // table takes 1 - level as its actor's first float.
     void FollowGiLight(float* level, int string);
+    // Every object of the table takes 1 - level as its actor's first float.
+    void ApplyLightLevel(float level);
 
     WpcTableProfile mWpc;
     int32_t mLaunchTimer = 0; // updates
