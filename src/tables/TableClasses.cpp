@@ -20,6 +20,7 @@
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Threnby.h"
+#include "tables/wpc/Velmour.h"
 
 #include <cstring>
 
@@ -51,6 +52,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
     // WPC tables.
     {"CPBTableThrenby", Create<CPBTableThrenby>, nullptr},
+    {"CPBTableVelmour", Create<CPBTableVelmour>, nullptr},
     {"CPBTableGravenholt", Create<CPBTableGravenholt>, nullptr},
     {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
     {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},

@@ -8,6 +8,7 @@
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Threnby.h"
+#include "tables/wpc/Velmour.h"
 
 namespace wpc_group_one_smoke {
 
@@ -52,7 +53,24 @@ struct GravenholtSmoke {
     }
 };
 
-using Cases = ::testing::Types<OutrellSmoke, ElmsworthSmoke, ThrenbySmoke, GravenholtSmoke>;
+struct VelmourSmoke {
+    using Table = CPBTableVelmour;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        std::string rows;
+        for (const char* name : {"Bookcase_TargetA", "Bookcase_TargetB", "Bookcase_TargetC", "Bookcase_TargetD",
+                                 "VisibleBookcasePins", "VisiblePinkBoxTop", "SkitterMagnetLoc", "Popbumpers",
+                                 "PopbumpersGold", "VorelLamps2"})
+            rows += SmokeToy(name, "");
+        rows += SmokeObject("TrapA", "PB_OBJECTTYPE_TRAP", "Solenoid, 21\n") +
+                SmokeObject("UndertableTrapC", "PB_OBJECTTYPE_TRAP", "Solenoid, 22\n");
+        return rows + SmokeToy("VisibleBookcase", "CPBVLMBookShelfSetCB", {40, 12, 30, 5}, {}, 27) +
+               SmokeToy("VisibleSkitter", "CPBVLMSkitterSetCB", {60, 10, 50, 5, 40, 20, 7, 8, 9, 80, 0.5f}, {}, 25) +
+               SmokeToy("Trigger", "CPBVLMSoundTriggerSetCB");
+    }
+};
+
+using Cases = ::testing::Types<OutrellSmoke, ElmsworthSmoke, ThrenbySmoke, GravenholtSmoke, VelmourSmoke>;
 
 template <class Case> class WpcGroupOneSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupOneSmoke, Cases);
