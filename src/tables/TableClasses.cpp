@@ -18,6 +18,7 @@
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Threnby.h"
 #include "tables/wpc/Velmour.h"
@@ -51,6 +52,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableNettlevane", Create<CPBTableNettlevane>, nullptr},
     {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
     // WPC tables.
+    {"CPBTableLarkspindle", Create<CPBTableLarkspindle>, nullptr},
     {"CPBTableThrenby", Create<CPBTableThrenby>, nullptr},
     {"CPBTableVelmour", Create<CPBTableVelmour>, nullptr},
     {"CPBTableGravenholt", Create<CPBTableGravenholt>, nullptr},

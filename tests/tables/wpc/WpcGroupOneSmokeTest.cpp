@@ -6,6 +6,7 @@
 
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Threnby.h"
 #include "tables/wpc/Velmour.h"
@@ -70,7 +71,24 @@ struct VelmourSmoke {
     }
 };
 
-using Cases = ::testing::Types<OutrellSmoke, ElmsworthSmoke, ThrenbySmoke, GravenholtSmoke, VelmourSmoke>;
+struct LarkspindleSmoke {
+    using Table = CPBTableLarkspindle;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("ColMetalRamp", "") + SmokeToy("ColMetalRampHole", "") +
+               SmokeToy("Magnet", "CPBLarkspindleMagnetSetCB", {100, 200}, {}, 7) +
+               SmokeToy("PlungerLever", "CPBLarkspindlePlungerLeverSetCB", {48, 20, 5}) +
+               SmokeToy("VanishTrigger", "CPBLarkspindleVanishTriggerSetCB", {30, 160}) +
+               SmokeToy("VanishRampA", "CPBLarkspindleVanishRampSetCB", {10, 5}) +
+               SmokeToy("Toggle", "CPBLarkspindleToggleRampSetCB", {30, 4}) +
+               SmokeToy("Trigger", "CPBLarkspindleSoundTriggerSetCB", {3}) +
+               SmokeToy("LoopStart", "CPBLarkspindleLoopTriggerSetCB", {1}) +
+               SmokeToy("LoopEnd", "CPBLarkspindleLoopTriggerSetCB", {0});
+    }
+};
+
+using Cases = ::testing::Types<OutrellSmoke, ElmsworthSmoke, ThrenbySmoke, GravenholtSmoke, VelmourSmoke,
+                               LarkspindleSmoke>;
 
 template <class Case> class WpcGroupOneSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupOneSmoke, Cases);
