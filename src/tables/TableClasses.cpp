@@ -19,6 +19,7 @@
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Larkspindle.h"
+#include "tables/wpc/Marrowdeep.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Threnby.h"
 #include "tables/wpc/Velmour.h"
@@ -55,6 +56,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableLarkspindle", Create<CPBTableLarkspindle>, nullptr},
     {"CPBTableThrenby", Create<CPBTableThrenby>, nullptr},
     {"CPBTableVelmour", Create<CPBTableVelmour>, nullptr},
+    {"CPBTableMarrowdeep", Create<CPBTableMarrowdeep>, nullptr},
     {"CPBTableGravenholt", Create<CPBTableGravenholt>, nullptr},
     {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
     {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},

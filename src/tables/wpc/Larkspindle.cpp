@@ -333,12 +333,8 @@ int CPBTableLarkspindle::OnSolenoid(int solenoid, int state) {
 
 int CPBTableLarkspindle::LaunchBall(CPBBallBase* ball) {
     mBallEnded = 0;
-    if (!ball) {
-        for (int i = 0; i < mBallCount && i < kPBTableBalls && !ball; ++i)
-            if (mBalls[i] && mBalls[i]->mState != kPBBallInPlay && mBalls[i]->mState != kPBBallCaptive)
-                ball = mBalls[i];
-        if (!ball) return 1;
-    }
+    if (!ball) ball = LaunchableBall();
+    if (!ball) return 1;
     return CPBWpcTable::LaunchBall(ball);
 }
 

@@ -211,7 +211,7 @@ TEST_F(OutrellTest, TheTurretTakesTheCameraUntilItFiresAndThenRestsAWhile) {
 
 TEST_F(OutrellTest, TheTestOptionsAreOnWhileTheTablePlaysAndBackWhenItGoes) {
     gCoinDoorControls = 0;
-    gTestGoals = 0;
+    testGoals = false;
     Emu_DebugOptions.ShowMatrixes = 0;
     Emu_DebugOptions.ShowSoundCalls = 1; // already on: stays on
     Emu_DebugOptions.ShowSoundChannelInfo = 0;
@@ -232,7 +232,7 @@ TEST_F(OutrellTest, TheTestOptionsAreOnWhileTheTablePlaysAndBackWhenItGoes) {
 class ElmsworthTest : public RomRigTest<CPBTableElmsworth> {};
 
 TEST_F(ElmsworthTest, ItsGoalsAreTable83sAndItsInitSwitchesTheOptionsOnToo) {
-    gTestGoals = 0;
+    testGoals = false;
     Play();
     EXPECT_STREQ(T()->GetClassName(), "CPBTableElmsworth");
     EXPECT_EQ(T()->mCpuRomRsid, RomRsid(0x12E2, 0));

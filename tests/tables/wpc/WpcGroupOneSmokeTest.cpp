@@ -7,6 +7,7 @@
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Larkspindle.h"
+#include "tables/wpc/Marrowdeep.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Threnby.h"
 #include "tables/wpc/Velmour.h"
@@ -87,8 +88,19 @@ struct LarkspindleSmoke {
     }
 };
 
-using Cases = ::testing::Types<OutrellSmoke, ElmsworthSmoke, ThrenbySmoke, GravenholtSmoke, VelmourSmoke,
-                               LarkspindleSmoke>;
+struct MarrowdeepSmoke {
+    using Table = CPBTableMarrowdeep;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeObject("TrapA", "PB_OBJECTTYPE_TRAP", "Solenoid, 4\n") +
+               SmokeToy("Wheel", "CPBMarrowdeepWheelSetCB", {0, 1, 3}, {}, 15) +
+               SmokeToy("BackglassWheel", "CPBMarrowdeepBGWheelSetCB", {1}, {}, 16) +
+               SmokeToy("Trigger", "CPBMarrowdeepSoundTriggerSetCB");
+    }
+};
+
+using Cases = ::testing::Types<VelmourSmoke, OutrellSmoke, ElmsworthSmoke, ThrenbySmoke, GravenholtSmoke,
+                               LarkspindleSmoke, MarrowdeepSmoke>;
 
 template <class Case> class WpcGroupOneSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupOneSmoke, Cases);
