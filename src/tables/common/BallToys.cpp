@@ -57,6 +57,6 @@ int BallBrake_OnActorEvent(CPBUnique* toy, ContactRecord* contact) {
 }
 
 int BallBrakeSet(CPBUnique* toy) {
-    return ReelToys_Install(
-        toy, {SoundTrigger_OnCreate, SoundTrigger_OnUpdate, BallBrake_OnActorEvent, nullptr, HoldOffTimer_Reset});
+    return ReelToys_Install(toy, {SoundTrigger_OnCreate, SoundTrigger_OnUpdate, BallBrake_OnActorEvent,
+                                  nullptr, HoldOffTimer_Reset});
 }

@@ -77,7 +77,8 @@ int DotPicture_Text(DotPicture& picture, const char* text, int x, int y, int sca
 }
 
 void DotPicture_CentredText(DotPicture& picture, const char* text, int y, int scale, int shade) {
-    DotPicture_Text(picture, text, (dot_pictures::kWidth - DotPicture_TextWidth(text, scale)) / 2, y, scale, shade);
+    DotPicture_Text(picture, text, (dot_pictures::kWidth - DotPicture_TextWidth(text, scale)) / 2, y, scale,
+                    shade);
 }
 
 int DotPicture_Shade(const DotPicture& picture, int x, int y) {
@@ -85,6 +86,7 @@ int DotPicture_Shade(const DotPicture& picture, int x, int y) {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
     const int at = y * kRowBytes + x / 8;
     int shade = 0;
-    for (int plane = 0; plane < 3; ++plane) shade += (picture[size_t(plane * kPlaneBytes + at)] >> (x % 8)) & 1;
+    for (int plane = 0; plane < 3; ++plane)
+        shade += (picture[size_t(plane * kPlaneBytes + at)] >> (x % 8)) & 1;
     return shade;
 }

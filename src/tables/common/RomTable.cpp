@@ -106,7 +106,8 @@ void CPBRomTable::RestorePlayerCamera() {
 
 CPBBallBase* CPBRomTable::LaunchableBall() const {
     for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i)
-        if (mBalls[i] && mBalls[i]->mState != kPBBallInPlay && mBalls[i]->mState != kPBBallCaptive) return mBalls[i];
+        if (mBalls[i] && mBalls[i]->mState != kPBBallInPlay && mBalls[i]->mState != kPBBallCaptive)
+            return mBalls[i];
     return nullptr;
 }
 

@@ -153,8 +153,8 @@ int CPBWpcTable::UpdateLightLevels() {
 int WpcReplyScript::Create(const SoundEventStep* steps, int count) {
     Destroy();
     mScript = std::make_unique<CSoundEventScript>(steps, count, wpc_table::kReplyKeys, wpc_table::QueueReply,
-                                                  SoundEventScript_BindChannel, SoundEventScript_UnbindChannel,
-                                                  Emu_GetCommandChannel);
+                                                  SoundEventScript_BindChannel,
+                                                  SoundEventScript_UnbindChannel, Emu_GetCommandChannel);
     mIndex = std::make_unique<int32_t[]>(wpc_table::kReplyKeys);
     mScript->mIndex = mIndex.get();
     mScript->BuildIndex();

@@ -165,8 +165,8 @@ void CPBTableGravenholt::CheckForGoals(int argument) {
     if (Shows("Video Mode") && !Shows("Video Mode Lit")) Goal(1);
     if (Shows("Zenthaporing")) Goal(2);
     if (Emu_DmdRowsMatch(EMUIO.DmdShades, WordPicture().data(), DMD_REFERENCE_SIZE, 0, 6)) Goal(3);
-    if (gravenholt::ShowsAny({"High 50 Loops", "High 51 Loops", "High 52 Loops", "High 53 Loops", "High 54 Loops",
-                              "High 55 Loops"}))
+    if (gravenholt::ShowsAny({"High 50 Loops", "High 51 Loops", "High 52 Loops", "High 53 Loops",
+                              "High 54 Loops", "High 55 Loops"}))
         Goal(7);
     if (Shows("Targets 2,000,000")) Goal(5);
     if (Shows("7 Valmers, Same Ball")) Goal(9);
@@ -195,7 +195,7 @@ int CPBTableGravenholt::OnSoundCommand(int command) {
 }
 
 std::vector<BitmapQuad> CPBTableGravenholt::LampStripQuads(float x, float y, float w, float, float screenW,
-                                                          float screenH) {
+                                                           float screenH) {
     using namespace gravenholt;
     const bool landscape = screenW >= screenH;
     const float shrink = landscape ? 0.8f : 0.7f;
@@ -203,7 +203,8 @@ std::vector<BitmapQuad> CPBTableGravenholt::LampStripQuads(float x, float y, flo
     const float v = std::min(screenW, screenH) / 1080.0f * shrink;
     const float left = landscape ? x : x + (x + w - kStripWidth * h) / 2.0f;
     std::vector<BitmapQuad> quads;
-    quads.push_back({nullptr, 0, 0, kStripWidth, kStripHeight, left, y, kStripWidth * h, kStripHeight * v, 0});
+    quads.push_back(
+        {nullptr, 0, 0, kStripWidth, kStripHeight, left, y, kStripWidth * h, kStripHeight * v, 0});
     for (const StripLamp& lamp : kStrip)
         if (IsLampOn(lamp.lamp - 1))
             quads.push_back({nullptr, lamp.x, kStripHeight, kLampWidth, kStripHeight, left + lamp.x * h,
@@ -218,8 +219,9 @@ int CPBTableGravenholt::DrawHudExtras() {
     auto* strip = static_cast<BitmapHeader*>(LoadResource(gravenholt::kLampStrip));
     if (!control || !strip) return 1;
     const float width = control->mRight - control->mLeft, height = control->mBottom - control->mTop;
-    for (BitmapQuad quad : LampStripQuads(control->mLeft, control->mTop + height, width, height,
-                                          float(Renderer_GetTargetWidth()), float(Renderer_GetTargetHeight()))) {
+    for (BitmapQuad quad :
+         LampStripQuads(control->mLeft, control->mTop + height, width, height,
+                        float(Renderer_GetTargetWidth()), float(Renderer_GetTargetHeight()))) {
         quad.bitmap = strip;
         DrawBitmapQuad(&quad);
     }

@@ -31,7 +31,8 @@ public:
     static const DotPicture& WordPicture();
     // The lamp strip's quads below a display control at (x, y) of size (w, h) on a screen of that
     // size: the unlit strip, then each lit lamp's image (bitmap left to the caller).
-    static std::vector<BitmapQuad> LampStripQuads(float x, float y, float w, float h, float screenW, float screenH);
+    static std::vector<BitmapQuad> LampStripQuads(float x, float y, float w, float h, float screenW,
+                                                  float screenH);
 
     int32_t mTiltSoundHeard = 0; // sound command 135: picture D then takes the tilt
     float mLightLevel = 0.0f;

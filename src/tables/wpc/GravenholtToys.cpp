@@ -33,9 +33,9 @@ CPBUnique* gTower = nullptr;
 
 constexpr const char* kFlapNames[3] = {"FlapTargetA", "FlapTargetB", "FlapTargetC"};
 constexpr const char* kOrbNames[5] = {"OrbTargetA", "OrbTargetB", "OrbTargetC", "OrbTargetD", "OrbTargetE"};
-constexpr const char* kCollisionNames[8] = {"Col1stFloorFloor",      "Col1stFloorRubbers", "Col1stFloorWalls",
-                                            "Col2ndFloorTargetWall", "Col3rdFloorRubbers", "Col3rdFloorScoopA",
-                                            "Col3rdFloorScoopB",     "Col3rdFloorScoopC"};
+constexpr const char* kCollisionNames[8] = {
+    "Col1stFloorFloor",   "Col1stFloorRubbers", "Col1stFloorWalls",  "Col2ndFloorTargetWall",
+    "Col3rdFloorRubbers", "Col3rdFloorScoopA",  "Col3rdFloorScoopB", "Col3rdFloorScoopC"};
 
 CVector3 Lifted(const CVector3& p, float h) {
     return {p.x, p.y, p.z + h};
@@ -341,12 +341,12 @@ void GRVSkyrnellMotorHook(int value) {
 
 void GRVSkyrnell_UpdateCamSwitch(GravenholtTowerState& s) {
     const float a = s.cam.angle;
-    const bool open = (a >= 10.0f && a < 90.0f) || (a >= 170.0f && a < 180.0f) || (a >= 210.0f && a < 270.0f) ||
-                      (a >= 330.0f && a < 360.0f);
+    const bool open = (a >= 10.0f && a < 90.0f) || (a >= 170.0f && a < 180.0f) ||
+                      (a >= 210.0f && a < 270.0f) || (a >= 330.0f && a < 360.0f);
     Emu_SetSwitch(gravenholt_toys::kCamSwitch, open ? 0 : 1);
-    const int level = s.height < gravenholt_toys::kFirstFloorHeight ? 1
+    const int level = s.height < gravenholt_toys::kFirstFloorHeight  ? 1
                       : s.height >= gravenholt_toys::kTopFloorHeight ? 3
-                                                                      : 2;
+                                                                     : 2;
     GRVSkyrnell_SetFloorLevel(s, level);
 }
 
@@ -371,7 +371,8 @@ int GRVSkyrnell_SetFloorLevel(GravenholtTowerState& s, int level) {
 
 int GravenholtSkyrnellSet(CPBUnique* toy) {
     using namespace gravenholt_toys;
-    return ReelToys_Install(toy, {TowerCreate, TowerUpdate, AnswerContact, NoDefaultSolenoid, TowerReset, TowerDestroy});
+    return ReelToys_Install(
+        toy, {TowerCreate, TowerUpdate, AnswerContact, NoDefaultSolenoid, TowerReset, TowerDestroy});
 }
 
 int GravenholtFlapTargetSet(CPBUnique* toy) {

@@ -43,21 +43,21 @@ struct GravenholtTowerState {
 
 struct GravenholtFlapState {
     CActor* actor;
-    CVector3 pos;     // at creation; the tower lifts the target from there
+    CVector3 pos; // at creation; the tower lifts the target from there
     CVector3 restRot;
-    float decay;      // value 2: taken off the swing speed every update
+    float decay; // value 2: taken off the swing speed every update
     float swingSpeed;
-    float hitFactor;  // value 0: swing speed per unit of the ball's y velocity
-    float maxAngle;   // value 1: the angle at which the target stays
+    float hitFactor; // value 0: swing speed per unit of the ball's y velocity
+    float maxAngle;  // value 1: the angle at which the target stays
     float angle;
     uint32_t latched;
 };
 
 struct GravenholtTrapDoorState {
-    float speed;     // value 0, degrees an update
-    float openAngle; // value 1
-    float angle;     // 0 closed .. openAngle open
-    CVector3 baseRot; // the closed pose (the rotation at creation is the open one)
+    float speed;       // value 0, degrees an update
+    float openAngle;   // value 1
+    float angle;       // 0 closed .. openAngle open
+    CVector3 baseRot;  // the closed pose (the rotation at creation is the open one)
     int32_t doorState; // 0 closed, 1 opening, 2 open, 3 closing
     CActor* actor;
     int32_t switchNumber; // value 2: closed while the door is fully open

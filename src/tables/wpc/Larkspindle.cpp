@@ -77,12 +77,13 @@ bool ShowsPlayer() {
 }
 
 bool Frame(char which) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableLarkspindle::Picture(which).data(), DMD_REFERENCE_SIZE) != 0;
+    return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableLarkspindle::Picture(which).data(),
+                               DMD_REFERENCE_SIZE) != 0;
 }
 
 bool Top(char which) {
-    return Emu_DmdRowsMatch(EMUIO.DmdShades, CPBTableLarkspindle::Picture(which).data(), DMD_REFERENCE_SIZE, 0, 15) !=
-           0;
+    return Emu_DmdRowsMatch(EMUIO.DmdShades, CPBTableLarkspindle::Picture(which).data(), DMD_REFERENCE_SIZE,
+                            0, 15) != 0;
 }
 
 float DistanceSq(const CVector3& a, const CVector3& b) {
@@ -124,7 +125,8 @@ const ControllerState& Pad(int player) {
 
 bool Held(int action) {
     const PBSaveImage* save = CPBSaveData::Image();
-    return CPBTable::IsInputHeld(save->padBindings[action]) || CPBTable::IsInputHeld(save->keyBindings[action]);
+    return CPBTable::IsInputHeld(save->padBindings[action]) ||
+           CPBTable::IsInputHeld(save->keyBindings[action]);
 }
 
 } // namespace larkspindle
@@ -132,41 +134,42 @@ bool Held(int action) {
 CPBTableLarkspindle::CPBTableLarkspindle(int) : CPBWpcTable(larkspindle::kProfile) {}
 
 const DotPicture& CPBTableLarkspindle::Picture(char which) {
-    static const DotPicture pictures[4] = {
-        [] {
-            DotPicture p{};
-            DotPicture_Frame(p, 0, 0, 127, 31, 1, 1);
-            DotPicture_CentredText(p, "LARKSPINDLE", 6, 2, 3);
-            DotPicture_Frame(p, 4, 4, 123, 27, 1, 2);
-            return p;
-        }(),
-        [] {
-            DotPicture p{};
-            DotPicture_CentredText(p, "KICKBACK", 1, 2, 3);
-            DotPicture_CentredText(p, "LIT", 16, 3, 3);
-            return p;
-        }(),
-        [] {
-            DotPicture p{};
-            DotPicture_CentredText(p, "SUPERCHARGER", 2, 2, 3);
-            return p;
-        }(),
-        [] {
-            DotPicture p{};
-            DotPicture_CentredText(p, "SECRET", 2, 2, 3);
-            return p;
-        }()};
+    static const DotPicture pictures[4] = {[] {
+                                               DotPicture p{};
+                                               DotPicture_Frame(p, 0, 0, 127, 31, 1, 1);
+                                               DotPicture_CentredText(p, "LARKSPINDLE", 6, 2, 3);
+                                               DotPicture_Frame(p, 4, 4, 123, 27, 1, 2);
+                                               return p;
+                                           }(),
+                                           [] {
+                                               DotPicture p{};
+                                               DotPicture_CentredText(p, "KICKBACK", 1, 2, 3);
+                                               DotPicture_CentredText(p, "LIT", 16, 3, 3);
+                                               return p;
+                                           }(),
+                                           [] {
+                                               DotPicture p{};
+                                               DotPicture_CentredText(p, "SUPERCHARGER", 2, 2, 3);
+                                               return p;
+                                           }(),
+                                           [] {
+                                               DotPicture p{};
+                                               DotPicture_CentredText(p, "SECRET", 2, 2, 3);
+                                               return p;
+                                           }()};
     const int i = which >= 'A' && which <= 'D' ? which - 'A' : 0;
     return pictures[i];
 }
 
 bool CPBTableLarkspindle::Parked(const CVector3& position) {
     using namespace larkspindle;
-    return DistanceSq(position, kSpheres[0]) < kSphereRadiusSq || DistanceSq(position, kSpheres[1]) < kSphereRadiusSq;
+    return DistanceSq(position, kSpheres[0]) < kSphereRadiusSq ||
+           DistanceSq(position, kSpheres[1]) < kSphereRadiusSq;
 }
 
 bool CPBTableLarkspindle::InPowerZone(const CVector3& p) {
-    return p.x >= -1100.0f && p.x <= 1200.0f && p.y >= 700.0f && p.y <= 2700.0f && p.z >= -1350.0f && p.z <= 1700.0f;
+    return p.x >= -1100.0f && p.x <= 1200.0f && p.y >= 700.0f && p.y <= 2700.0f && p.z >= -1350.0f &&
+           p.z <= 1700.0f;
 }
 
 uint64_t CPBTableLarkspindle::DisplayTotal() {
@@ -354,7 +357,8 @@ int CPBTableLarkspindle::GetTrackedBall() {
     return TrackBall(
         [this](int i) {
             const CPBBallBase* ball = mBalls[i];
-            if (Parked(ball->GetPosition()) || ball->mState == kPBBallTrapping || ball->mState == kPBBallCaptive)
+            if (Parked(ball->GetPosition()) || ball->mState == kPBBallTrapping ||
+                ball->mState == kPBBallCaptive)
                 return kRomBallHeld;
             return ball->mState == kPBBallInPlay ? kRomBallFree : kRomBallOut;
         },

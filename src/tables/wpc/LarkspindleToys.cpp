@@ -359,8 +359,9 @@ int LarkspindleToggleRampSet(CPBUnique* toy) {
 }
 
 int LarkspindleSoundTriggerSet(CPBUnique* toy) {
-    ReelToys_Install(toy, {DirectionalSoundTrigger_OnCreate, SoundTrigger_CountDown<DirectionalSoundTriggerState>,
-                           larkspindle_toys::SoundTouch});
+    ReelToys_Install(toy,
+                     {DirectionalSoundTrigger_OnCreate, SoundTrigger_CountDown<DirectionalSoundTriggerState>,
+                      larkspindle_toys::SoundTouch});
     toy->onReset = nullptr;
     return 1;
 }

@@ -14,7 +14,7 @@ class CPBUnique;
 
 struct LarkspindleMagnetState {
     int32_t magnetOn;
-    CPBBall* ball; // the ball that touched it since the last update
+    CPBBall* ball;  // the ball that touched it since the last update
     float strength; // value 0
     int32_t holdMs;
     int32_t intervalMs; // value 1: between two kicks
@@ -25,9 +25,9 @@ struct LarkspindleMagnetState {
 enum : int32_t {
     kLeverRest = 0,
     kLeverReturning = 1,
-    kLeverPulling = 2,  // toward +limit (switch 34)
-    kLeverPulled = 3,   // held there
-    kLeverPushing = 4,  // toward -limit (switch 33)
+    kLeverPulling = 2, // toward +limit (switch 34)
+    kLeverPulled = 3,  // held there
+    kLeverPushing = 4, // toward -limit (switch 33)
     kLeverPushed = 5,
 };
 struct LarkspindleLeverState {

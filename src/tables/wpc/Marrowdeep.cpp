@@ -22,7 +22,7 @@ constexpr PBCallbackSetEntry kToys[] = {{kCBMarrowdeepWheel, MarrowdeepWheelSet}
 
 // Commands that repeat the music of others (command, the one it repeats).
 void LinkRows() {
-    constexpr std::pair<int, int> kLinks[] = {{17, 1}, {19, 5},  {20, 4},  {21, 3}, {22, 7},
+    constexpr std::pair<int, int> kLinks[] = {{17, 1}, {19, 5}, {20, 4},  {21, 3}, {22, 7},
                                               {23, 2}, {24, 8}, {25, 10}, {26, 11}};
     for (const auto& [command, of] : kLinks)
         if (EmuSoundCommand* row = RomTable_SoundRow(command)) row->DuplicateOf = of;
@@ -95,7 +95,8 @@ bool Shows(const char* text) {
 }
 
 bool Whole(CPBTableMarrowdeep::PictureId which) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableMarrowdeep::Picture(which).data(), DMD_REFERENCE_SIZE) != 0;
+    return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableMarrowdeep::Picture(which).data(),
+                               DMD_REFERENCE_SIZE) != 0;
 }
 
 bool LeftHalf(CPBTableMarrowdeep::PictureId which) {
@@ -282,7 +283,8 @@ int CPBTableMarrowdeep::GetTrackedBall() {
         [this](int i) {
             const CPBBallBase* ball = mBalls[i];
             if (ball->mState == kPBBallInPlay) return ball == mEjectedBall ? kRomBallHeld : kRomBallFree;
-            return ball->mState == kPBBallTrapping || ball->mState == kPBBallCaptive ? kRomBallHeld : kRomBallOut;
+            return ball->mState == kPBBallTrapping || ball->mState == kPBBallCaptive ? kRomBallHeld
+                                                                                     : kRomBallOut;
         },
         2, false, &mTrackedBall);
 }

@@ -35,8 +35,8 @@ public:
     static const SoundEventStep* ReplySteps(int* count);
 
     int32_t mGameFlag = 0;
-    int32_t mNoBallFeature = 0; // switch 56 closed while no ball was active
-    int32_t mFeatureCamera = 0; // the feature camera (solenoid 1) is in force
+    int32_t mNoBallFeature = 0;          // switch 56 closed while no ball was active
+    int32_t mFeatureCamera = 0;          // the feature camera (solenoid 1) is in force
     CPBBallBase* mEjectedBall = nullptr; // thrown out of "TrapA": not followed until solenoid 5
     CPBTrap* mTrapA = nullptr;
     int32_t mTrackedBall = -1;

@@ -201,7 +201,8 @@ int MarrowdeepWheelSet(CPBUnique* toy) {
 
 int MarrowdeepBGWheelSet(CPBUnique* toy) {
     using namespace marrowdeep_toys;
-    return ReelToys_Install(toy, {BackglassCreate, BackglassUpdate, nullptr, BackglassSolenoid, BackglassReset});
+    return ReelToys_Install(toy,
+                            {BackglassCreate, BackglassUpdate, nullptr, BackglassSolenoid, BackglassReset});
 }
 
 int MarrowdeepSoundTriggerSet(CPBUnique* toy) {

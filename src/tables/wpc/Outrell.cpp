@@ -72,8 +72,12 @@ CPBTableOutrell::~CPBTableOutrell() {
 
 int CPBTableOutrell::OnInit() {
     if (!mSavedOptions.saved)
-        mSavedOptions = {1, gCoinDoorControls, gTestGoals, Emu_DebugOptions.ShowMatrixes,
-                         Emu_DebugOptions.ShowSoundCalls, Emu_DebugOptions.ShowSoundChannelInfo};
+        mSavedOptions = {1,
+                         gCoinDoorControls,
+                         gTestGoals,
+                         Emu_DebugOptions.ShowMatrixes,
+                         Emu_DebugOptions.ShowSoundCalls,
+                         Emu_DebugOptions.ShowSoundChannelInfo};
     gCoinDoorControls = 1;
     gTestGoals = 1;
     Emu_DebugOptions.ShowMatrixes = 1;
@@ -104,7 +108,8 @@ int CPBTableOutrell::SetSwitch(int switchNumber, int closed) {
 }
 
 int CPBTableOutrell::OnSolenoid(int solenoid, int state) {
-    if (state == 1 && solenoid == outrell::kTurretSolenoid && mTurretCameraOn) mCameraRestoreMs = outrell::kCameraMs;
+    if (state == 1 && solenoid == outrell::kTurretSolenoid && mTurretCameraOn)
+        mCameraRestoreMs = outrell::kCameraMs;
     return CPBWpcTable::OnSolenoid(solenoid, state);
 }
 

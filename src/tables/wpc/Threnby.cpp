@@ -37,10 +37,11 @@ constexpr WpcTableProfile kProfile = {
             .headTracking = kHead,
             .toys = kToys,
             .toyCount = 4,
-            .patchSoundRows = [] {
-                for (int command : {151, 164, 175, 185})
-                    if (EmuSoundCommand* row = RomTable_SoundRow(command)) row->Loop = 0; // played once
-            },
+            .patchSoundRows =
+                [] {
+                    for (int command : {151, 164, 175, 185})
+                        if (EmuSoundCommand* row = RomTable_SoundRow(command)) row->Loop = 0; // played once
+                },
             .switchGoals = 1,
             .addPlayers = 1},
     .textAddress = kText,
@@ -57,19 +58,20 @@ constexpr uint64_t kJackpotTotal = 10000000;
 
 // The reply sequences by music state: delays in updates, -1 the end (0, 3, 14 and 19 send
 // nothing). Several states share a sequence.
-constexpr int32_t kSeq1[kSequenceLength] = {1, 4, 8, 7, 7, 8, 7, 7, 7, 9, 7, 8, 8, 8,  7, 10, 6, 8,
+constexpr int32_t kSeq1[kSequenceLength] = {1, 4, 8,  7, 7, 8, 7, 7, 7, 9, 7, 8, 8, 8, 7, 10, 6, 8,
                                             7, 7, 15, 9, 7, 8, 7, 7, 7, 7, 7, 7, 9, 7, 7, 7,  -1};
 constexpr int32_t kSeq2[kSequenceLength] = {1, 12, 12, 12, 12, 24, 12, 12, 12, 12, 24, -1};
 constexpr int32_t kSeq4[kSequenceLength] = {1, 10, 10, 10, 10, 10, 10, 10, 10, -1};
-constexpr int32_t kSeq5[kSequenceLength] = {1, 6, 9, 9, 9, 9, 9, 9, 9, 8, 10, 9, 9, 9, 9, 9, 9, 14, 3, 16, -1};
+constexpr int32_t kSeq5[kSequenceLength] = {1, 6, 9, 9, 9, 9, 9,  9, 9,  8, 10,
+                                            9, 9, 9, 9, 9, 9, 14, 3, 16, -1};
 constexpr int32_t kSeq6[kSequenceLength] = {1, 8, 8, 8, 8, 16, -1};
 constexpr int32_t kSeq9[kSequenceLength] = {1, 15, 15, 15, 15, -1};
 constexpr int32_t kSeq11[kSequenceLength] = {1, 11, 11, 11, 22, 11, -1};
 constexpr int32_t kSeq13[kSequenceLength] = {1, 9, 9, 18, -1};
 constexpr int32_t kSilent[kSequenceLength] = {-1};
 constexpr const int32_t* kSequenceOf[kSequences] = {
-    kSilent, kSeq1, kSeq2,  kSilent, kSeq4,  kSeq5, kSeq6, kSeq6,   kSeq6,  kSeq9, kSeq5,  kSeq11, kSeq11,
-    kSeq13,  kSilent, kSeq4, kSeq6,  kSeq6,  kSeq6, kSilent, kSeq9, kSeq11, kSeq13, kSeq1, kSeq2};
+    kSilent, kSeq1,   kSeq2, kSilent, kSeq4, kSeq5, kSeq6,   kSeq6, kSeq6,  kSeq9,  kSeq5, kSeq11, kSeq11,
+    kSeq13,  kSilent, kSeq4, kSeq6,   kSeq6, kSeq6, kSilent, kSeq9, kSeq11, kSeq13, kSeq1, kSeq2};
 
 constexpr uint8_t kReplyBeat = 1;
 constexpr uint8_t kReplyEnd = 5;
@@ -155,7 +157,9 @@ int CPBTableThrenby::ShowsState(int kind) {
         return ShowsAny(kOver) ? 1 : 0;
     case kRomStateInitials:
         if (ShowsAny(kInitials)) return 1;
-        return CountBallsInPlay() == 0 && (threnby::Shows("MOST SHIPS SUNK") || threnby::Shows("BATEAUX C")) ? 1 : 0;
+        return CountBallsInPlay() == 0 && (threnby::Shows("MOST SHIPS SUNK") || threnby::Shows("BATEAUX C"))
+                   ? 1
+                   : 0;
     default:
         return 0;
     }
@@ -266,8 +270,8 @@ int CPBTableThrenby::FilterSoundCommand(int command) {
         return threnby::MusicCommand(m);
     }
     default:
-        if ((command >= 1 && command <= 3) || (command >= 5 && command <= 14) || (command >= 18 && command <= 20) ||
-            (command >= 22 && command <= 26))
+        if ((command >= 1 && command <= 3) || (command >= 5 && command <= 14) ||
+            (command >= 18 && command <= 20) || (command >= 22 && command <= 26))
             r.musicState = command;
         return command;
     }

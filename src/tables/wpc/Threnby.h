@@ -28,9 +28,9 @@ public:
     // The delays of a music state's reply sequence (-1 ends it); null for a state without one.
     static const int32_t* ReplySequence(int musicState);
 
-    int32_t mTiltPending = 0;        // sound command 220; the next detection takes the tilt
+    int32_t mTiltPending = 0;         // sound command 220; the next detection takes the tilt
     int32_t mJackpotScorePending = 0; // the jackpot picture was seen: the status text decides goal 5
-    int32_t mInitialsShown = 0;      // the launch button no longer drives its switch
+    int32_t mInitialsShown = 0;       // the launch button no longer drives its switch
     int32_t mTrackedBall = -1;
 
 private:

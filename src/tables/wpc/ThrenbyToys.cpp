@@ -135,7 +135,8 @@ void Place(ThrenbyCannonState& s) {
     FindDoor(s, gCurrentTable);
     PBActor_TurnTo(s.actor, {s.rest.x, s.rest.y, s.rest.z + s.yaw});
     PBActor_RefreshVolume(s.actor);
-    ThrenbyCannonDoor_Follow(dynamic_cast<CPBUnique*>(s.door), s.yaw, Plus(s.position, Turned(s.doorOffset, s.yaw)));
+    ThrenbyCannonDoor_Follow(dynamic_cast<CPBUnique*>(s.door), s.yaw,
+                             Plus(s.position, Turned(s.doorOffset, s.yaw)));
     if (s.trap) {
         // The ball leaves from the muzzle (the trap's hold point) along the aim.
         const CVector3 muzzle = Plus(s.position, Turned(s.muzzleOffset, s.yaw));
@@ -197,7 +198,8 @@ int CannonSolenoid(CPBUnique* toy, int state, int) {
     if (!s || !state) return 1;
     const CPBTable* table = TableOf(toy);
     if (s->runCountdown == 0 && table && table->mGameState != kPBGameNone)
-        if (CSoundManager* sounds = TableSound_GetManager()) sounds->PlayEffectVoice(kMotorSound, -1, nullptr);
+        if (CSoundManager* sounds = TableSound_GetManager())
+            sounds->PlayEffectVoice(kMotorSound, -1, nullptr);
     s->runCountdown = kMotorUpdates;
     return 1;
 }
@@ -261,6 +263,6 @@ int ThrenbyCannonSet(CPBUnique* toy) {
 }
 
 int ThrenbyVanishRampSet(CPBUnique* toy) {
-    return ReelToys_Install(
-        toy, {VanishRamp_OnCreate, threnby_toys::RampUpdate, VanishRamp_OnActorEvent, nullptr, VanishRamp_OnReset});
+    return ReelToys_Install(toy, {VanishRamp_OnCreate, threnby_toys::RampUpdate, VanishRamp_OnActorEvent,
+                                  nullptr, VanishRamp_OnReset});
 }

@@ -16,14 +16,14 @@ class CPBTrap;
 class CPBUnique;
 
 struct ThrenbyDoorState {
-    CVector3 rest;       // the door actor's rotation at creation
+    CVector3 rest; // the door actor's rotation at creation
     CActor* actor;
-    float yaw;           // the cannon's turn, added to the rest z rotation
-    float angle;         // 0 to 15: the door's whole x rotation
-    float speed;         // change of the angle an update
-    float kickSpeed;     // the toy's first value
+    float yaw;             // the cannon's turn, added to the rest z rotation
+    float angle;           // 0 to 15: the door's whole x rotation
+    float speed;           // change of the angle an update
+    float kickSpeed;       // the toy's first value
     int32_t kickCountdown; // updates before the door falls back
-    CPBLampBase* lamp;   // on material 0, following solenoid 26
+    CPBLampBase* lamp;     // on material 0, following solenoid 26
     ~ThrenbyDoorState();
 };
 
@@ -31,10 +31,10 @@ struct ThrenbyCannonState {
     int32_t runCountdown; // updates the motor still runs
     CActor* actor;
     CVector3 rest;
-    float yaw;       // -limit .. limit
-    float direction; // +1 or -1
-    float limit;     // the toy's second value
-    float speed;     // the first: the swing an update away from the ends
+    float yaw;            // -limit .. limit
+    float direction;      // +1 or -1
+    float limit;          // the toy's second value
+    float speed;          // the first: the swing an update away from the ends
     CPBTableObject* door; // "CannonDoor"
     CVector3 position;
     CVector3 doorOffset;   // the door's position from the cannon's

@@ -32,7 +32,8 @@ constexpr uint16_t kText = 0x386;
 // The standard and the gold variant: ROM, first attract state, NVRAM.
 constexpr RSID kStandardRom = RomRsid(kPackage, 0), kStandardAttract = RomRsid(kPackage, 1),
                kStandardNvram = RomRsid(kPackage, 4);
-constexpr RSID kGoldRom = RomRsid(kPackage, 5), kGoldAttract = RomRsid(kPackage, 6), kGoldNvram = RomRsid(kPackage, 9);
+constexpr RSID kGoldRom = RomRsid(kPackage, 5), kGoldAttract = RomRsid(kPackage, 6),
+               kGoldNvram = RomRsid(kPackage, 9);
 constexpr RSID kDisplayTexture = RomRsid(0x1021, 0x5D);
 constexpr RSID kIconBase = RomRsid(0x1020, 0xA0);
 
@@ -171,17 +172,21 @@ struct GoldObject {
     const char* name;
     int materials;
 };
-constexpr GoldObject kGoldObjects[] = {{"VisibleApron", 1},        {"VisibleCabinet", 2},     {"VisibleCabinet_Metal", -1},
-                                       {"VisibleHabitrail", -1},   {"VisiblePinkBox", -1},    {"VisibleRails", -1},
-                                       {"VisibleBookcase", 1},     {"VisiblePinkBoxTop", -1}, {"VisibleBookcasePins", 1}};
+constexpr GoldObject kGoldObjects[] = {
+    {"VisibleApron", 1},      {"VisibleCabinet", 2},     {"VisibleCabinet_Metal", -1},
+    {"VisibleHabitrail", -1}, {"VisiblePinkBox", -1},    {"VisibleRails", -1},
+    {"VisibleBookcase", 1},   {"VisiblePinkBoxTop", -1}, {"VisibleBookcasePins", 1}};
 constexpr uint32_t kMaterialsAtMost = 64;
 
 struct Colour {
     float r, g, b;
 };
 constexpr Colour kGoldColour = {11.93f, 2.37f, 0.5f};
-constexpr Colour kStandardColours[5] = {
-    {10.19f, 1.53f, 0.5f}, {10.1f, 8.72f, 8.18f}, {0.5f, 2.54f, 10.98f}, {11.22f, 9.86f, 0.5f}, {11.93f, 2.37f, 0.5f}};
+constexpr Colour kStandardColours[5] = {{10.19f, 1.53f, 0.5f},
+                                        {10.1f, 8.72f, 8.18f},
+                                        {0.5f, 2.54f, 10.98f},
+                                        {11.22f, 9.86f, 0.5f},
+                                        {11.93f, 2.37f, 0.5f}};
 
 } // namespace velmour
 
@@ -283,7 +288,8 @@ int CPBTableVelmour::ApplyGoldMode() {
         }
     }
     if (mAttractStateRsid != 0 && !Emu_LoadStateFromResource(int32_t(mAttractStateRsid))) {
-        DebugLog("Failed to load attractmode_rsid: %d(%x)\n", int(mAttractStateRsid), unsigned(mAttractStateRsid));
+        DebugLog("Failed to load attractmode_rsid: %d(%x)\n", int(mAttractStateRsid),
+                 unsigned(mAttractStateRsid));
         return 0;
     }
     CPBSaveData::WriteHighScoresToMachine();
@@ -329,8 +335,7 @@ void CPBTableVelmour::FollowGameState() {
     if (CountActiveBalls() != 0) return;
     if (!EmuHW.MachineGameOver) {
         if (Shows("MATCH")) gTilted = 0;
-        if ((gGameStarted && ShowsState(kRomStateGameOver)) ||
-            velmour::Rows(GameOverPicture(), 0, 31)) {
+        if ((gGameStarted && ShowsState(kRomStateGameOver)) || velmour::Rows(GameOverPicture(), 0, 31)) {
             gTilted = 0;
             EmuHW.MachineGameOver = 1;
             EmuHW.MachineEnterInitials = 0;
@@ -432,17 +437,20 @@ std::vector<CPBTableVelmour::LampIcon> CPBTableVelmour::LampIcons(float screenW,
     const float y = portrait ? 168.0f * v : 0.0f;
     std::vector<LampIcon> icons;
     for (int i = 0; i < 7; ++i)
-        icons.push_back({velmour::kIconBase + RSID(2 * i + IsLampOn(56 + i)), x + float(i) * w, y, w, height});
+        icons.push_back(
+            {velmour::kIconBase + RSID(2 * i + IsLampOn(56 + i)), x + float(i) * w, y, w, height});
     return icons;
 }
 
 int CPBTableVelmour::DrawHud() {
     CPBTable::DrawHud();
     if (!TableMenu_HudDisplayVisible() && !mEnabled) return 1;
-    for (const LampIcon& icon : LampIcons(float(Renderer_GetTargetWidth()), float(Renderer_GetTargetHeight()))) {
+    for (const LampIcon& icon :
+         LampIcons(float(Renderer_GetTargetWidth()), float(Renderer_GetTargetHeight()))) {
         auto* bitmap = static_cast<BitmapHeader*>(LoadResource(icon.bitmap));
         if (!bitmap) continue;
-        BitmapQuad quad = {bitmap, 0, 0, float(bitmap->width), float(bitmap->height), icon.x, icon.y, icon.w, icon.h, 0};
+        BitmapQuad quad = {bitmap, 0,      0, float(bitmap->width), float(bitmap->height), icon.x, icon.y,
+                           icon.w, icon.h, 0};
         DrawBitmapQuad(&quad);
     }
     return 1;

@@ -301,7 +301,8 @@ int VLMSkitterHasTrapBall() {
 
 int VelmourBookShelfSet(CPBUnique* toy) {
     using namespace velmour_toys;
-    return ReelToys_Install(toy, {BookcaseCreate, BookcaseUpdate, AnswerContact, BookcaseSolenoid, BookcaseReset});
+    return ReelToys_Install(toy,
+                            {BookcaseCreate, BookcaseUpdate, AnswerContact, BookcaseSolenoid, BookcaseReset});
 }
 
 int VelmourSkitterSet(CPBUnique* toy) {

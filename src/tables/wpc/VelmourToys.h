@@ -17,19 +17,19 @@ class CPBTrap;
 class CPBUnique;
 
 struct VelmourBookcaseState {
-    ToyCam cam;         // the motor's angle
-    float step;         // value 1: the angle an update while the motor runs
-    float swing;        // the turn away from the rest rotation
-    float amplitude;    // value 0: the largest swing
+    ToyCam cam;      // the motor's angle
+    float step;      // value 1: the angle an update while the motor runs
+    float swing;     // the turn away from the rest rotation
+    float amplitude; // value 0: the largest swing
     CVector3 rest;
     CActor* actor;
     int32_t running;
     float openThreshold;   // value 2: switch 81 closed above it
     float closedThreshold; // value 3: switch 82 closed below it
     int32_t stopCountdown;
-    CActor* targets[4];    // "Bookcase_TargetA" to "D"
-    int32_t targetsKnown;  // their volumes are refreshed from the first update on
-    CActor* pins;          // "VisibleBookcasePins"
+    CActor* targets[4];   // "Bookcase_TargetA" to "D"
+    int32_t targetsKnown; // their volumes are refreshed from the first update on
+    CActor* pins;         // "VisibleBookcasePins"
 };
 
 struct VelmourHandState {

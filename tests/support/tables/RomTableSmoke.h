@@ -46,8 +46,9 @@ namespace rom_table_smoke {
 
 // The rows of a toy object: its set (none: a plain object), its values, its links, its solenoid
 // and switch (none when below 0).
-inline std::string SmokeToy(const std::string& name, const std::string& set, const std::vector<float>& vars = {},
-                            const std::vector<std::string>& links = {}, int solenoid = -1, int switchNumber = -1) {
+inline std::string SmokeToy(const std::string& name, const std::string& set,
+                            const std::vector<float>& vars = {}, const std::vector<std::string>& links = {},
+                            int solenoid = -1, int switchNumber = -1) {
     std::string rows = "Table = PBObject:" + name + "\nObject, PB_OBJECTTYPE_UNIQUE, 1\n";
     if (!set.empty()) rows += "Func, " + set + "\n";
     if (!vars.empty()) {
@@ -66,7 +67,8 @@ inline std::string SmokeToy(const std::string& name, const std::string& set, con
 }
 
 // The rows of a plain object of a type (a trap, a visual) with a sphere of its own.
-inline std::string SmokeObject(const std::string& name, const std::string& type, const std::string& more = "") {
+inline std::string SmokeObject(const std::string& name, const std::string& type,
+                               const std::string& more = "") {
     return "Table = PBObject:" + name + "\nObject, " + type + ", 1\n" + more +
            "Collision, Sphere, Manual, 0, 0, 0, 40\nTableEnd = PBObject:" + name + "\n";
 }
@@ -113,7 +115,8 @@ protected:
             // Any switch but the trough's, whose balls the machine counts.
             const int n = 1 + Below(88);
             bool trough = false;
-            for (int i = 0; i < t->mTroughSwitchCount && i < kPBTroughSwitches; ++i) trough |= t->mTroughSwitches[i] == n;
+            for (int i = 0; i < t->mTroughSwitchCount && i < kPBTroughSwitches; ++i)
+                trough |= t->mTroughSwitches[i] == n;
             if (!trough) t->SetSwitch(n, Below(2));
         }
         if (roll >= 30 && roll < 40) {

@@ -24,9 +24,9 @@ TEST_F(GravenholtTest, TextGoalsReadTheMixedCaseDisplay) {
         bool recorded;
     };
     const Case cases[] = {
-        {"Video Mode", 1, true},          {"Video Mode Lit", 1, false}, {"VIDEO MODE", 1, false},
-        {"Zenthaporing", 2, true},        {"High 50 Loops", 7, true},   {"High 55 Loops", 7, true},
-        {"High 56 Loops", 7, false},      {"Targets 2,000,000", 5, true}, {"7 Valmers, Same Ball", 9, true},
+        {"Video Mode", 1, true},      {"Video Mode Lit", 1, false},   {"VIDEO MODE", 1, false},
+        {"Zenthaporing", 2, true},    {"High 50 Loops", 7, true},     {"High 55 Loops", 7, true},
+        {"High 56 Loops", 7, false},  {"Targets 2,000,000", 5, true}, {"7 Valmers, Same Ball", 9, true},
         {"Last Wave Bonus", 6, true},
     };
     Play();
@@ -134,10 +134,11 @@ TEST_F(GravenholtTest, GameOverAndInitialsInMixedCase) {
 }
 
 TEST_F(GravenholtTest, SixteenMusicCommandsAreRenumbered) {
-    const std::pair<int, int> cases[] = {{63, 63}, {64, 1},  {70, 7},  {74, 11}, {75, 14}, {76, 12},
+    const std::pair<int, int> cases[] = {{63, 63}, {64, 1},  {70, 7},  {74, 11}, {75, 14},  {76, 12},
                                          {77, 13}, {78, 15}, {79, 16}, {80, 80}, {135, 135}};
     Play();
-    for (const auto& [command, answer] : cases) EXPECT_EQ(T()->FilterSoundCommand(command), answer) << command;
+    for (const auto& [command, answer] : cases)
+        EXPECT_EQ(T()->FilterSoundCommand(command), answer) << command;
 }
 
 TEST_F(GravenholtTest, TheLightFollowsTheThirdGIStringAlsoWhilePaused) {

@@ -40,11 +40,12 @@ protected:
     // The tower of speed 30 degrees an update to a lift of 300, with its floors, targets, traps and
     // flap targets.
     CPBUnique* Tower() {
-        for (const char* name : {"Col1stFloorFloor", "Col1stFloorRubbers", "Col1stFloorWalls",
-                                 "Col2ndFloorTargetWall", "Col3rdFloorRubbers", "Col3rdFloorScoopA",
-                                 "Col3rdFloorScoopB", "Col3rdFloorScoopC"})
+        for (const char* name :
+             {"Col1stFloorFloor", "Col1stFloorRubbers", "Col1stFloorWalls", "Col2ndFloorTargetWall",
+              "Col3rdFloorRubbers", "Col3rdFloorScoopA", "Col3rdFloorScoopB", "Col3rdFloorScoopC"})
             floors.push_back(Floor(name));
-        for (const char* name : {"OrbTargetA", "OrbTargetB", "OrbTargetC", "OrbTargetD", "OrbTargetE", "RoundTarget"})
+        for (const char* name :
+             {"OrbTargetA", "OrbTargetB", "OrbTargetC", "OrbTargetD", "OrbTargetE", "RoundTarget"})
             targets.push_back(Toy(name, nullptr));
         trapA = Trap("TrapA", {0, 0, 100});
         flap = Toy("FlapTargetA", "CPBGRVFlapTargetSetCB", {0.5f, 60.0f, 1.0f}, nullptr, {0, 50, 20});

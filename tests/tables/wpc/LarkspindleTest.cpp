@@ -44,8 +44,8 @@ TEST_F(LarkspindleTest, SoundCommands192To197PlayOnlyAfter180) {
     struct Case {
         int command, answer;
     };
-    const Case cases[] = {{192, 0}, {196, 0}, {197, 0}, {180, 180}, {192, 192}, {196, 196},
-                          {197, 197}, {193, 0},   {191, 191}, {198, 198}};
+    const Case cases[] = {{192, 0},   {196, 0},   {197, 0}, {180, 180}, {192, 192},
+                          {196, 196}, {197, 197}, {193, 0}, {191, 191}, {198, 198}};
     Play();
     for (const Case& c : cases) EXPECT_EQ(T()->FilterSoundCommand(c.command), c.answer) << c.command;
 }

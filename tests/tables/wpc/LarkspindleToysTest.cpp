@@ -29,9 +29,9 @@ protected:
 };
 
 TEST_F(LarkspindleToysTest, TheRegistrarNamesItsSevenSets) {
-    const char* names[] = {"CPBLarkspindleMagnetSetCB",        "CPBLarkspindlePlungerLeverSetCB",
-                           "CPBLarkspindleVanishRampSetCB",    "CPBLarkspindleVanishTriggerSetCB",
-                           "CPBLarkspindleToggleRampSetCB",    "CPBLarkspindleSoundTriggerSetCB",
+    const char* names[] = {"CPBLarkspindleMagnetSetCB",     "CPBLarkspindlePlungerLeverSetCB",
+                           "CPBLarkspindleVanishRampSetCB", "CPBLarkspindleVanishTriggerSetCB",
+                           "CPBLarkspindleToggleRampSetCB", "CPBLarkspindleSoundTriggerSetCB",
                            "CPBLarkspindleLoopTriggerSetCB"};
     ASSERT_EQ(PBCallbackSet_Count(), 7);
     for (int i = 0; i < 7; ++i) EXPECT_STREQ(PBCallbackSet_Entry(i)->name, names[i]);
@@ -204,9 +204,9 @@ TEST_F(LarkspindleToysTest, ParkedBallsAreHiddenFromTheCountAndTheCamera) {
     auto* third = static_cast<CPBBall*>(table->mBalls[2]);
     second->Activate();
     third->Activate();
-    ball->SetPosition(1279.1f, -230.5f, 1244.9f);   // in the first sphere
+    ball->SetPosition(1279.1f, -230.5f, 1244.9f);          // in the first sphere
     second->SetPosition(1279.1f, 89.6f + 200.0f, 1244.9f); // in the second, near its edge
-    third->SetPosition(0, 1000, 0);                  // free, in the power zone
+    third->SetPosition(0, 1000, 0);                        // free, in the power zone
     table->mBallSpeedLimit = 200.0f;
     table->mPowerBallSpeedLimit = 300.0f;
     EXPECT_EQ(table->CountActiveBalls(), 1);

@@ -64,7 +64,7 @@ TEST_F(MarrowdeepTest, TheReplyScriptHoldsItsKeys) {
 
 TEST_F(MarrowdeepTest, NineCommandsRepeatOthersAfterEveryObjectsReset) {
     Play();
-    const std::pair<int, int> links[] = {{17, 1}, {19, 5}, {20, 4}, {21, 3}, {22, 7},
+    const std::pair<int, int> links[] = {{17, 1}, {19, 5}, {20, 4},  {21, 3}, {22, 7},
                                          {23, 2}, {24, 8}, {25, 10}, {26, 11}};
     for (const auto& [command, of] : links) EXPECT_EQ(RomTable_SoundRow(command)->DuplicateOf, of) << command;
     RomTable_SoundRow(24)->DuplicateOf = 0;
@@ -165,8 +165,9 @@ TEST_F(MarrowdeepTest, TotalsAfterTheClownAndAfterSound190) {
         int counterAfter;
     };
     const Total totals[] = {
-        {0, "20,000,000", true, 0},  {0, "10,000,000", false, 0}, // the chance used up
-        {0, "5,000,000", false, 1},                                 // still open
+        {0, "20,000,000", true, 0},
+        {0, "10,000,000", false, 0}, // the chance used up
+        {0, "5,000,000", false, 1},  // still open
         {77, "20,000,000", false, 0},
     };
     for (const Total& t : totals) {

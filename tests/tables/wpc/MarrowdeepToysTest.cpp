@@ -38,7 +38,8 @@ protected:
 };
 
 TEST_F(MarrowdeepToysTest, TheRegistrarNamesItsThreeSets) {
-    const char* names[] = {"CPBMarrowdeepWheelSetCB", "CPBMarrowdeepBGWheelSetCB", "CPBMarrowdeepSoundTriggerSetCB"};
+    const char* names[] = {"CPBMarrowdeepWheelSetCB", "CPBMarrowdeepBGWheelSetCB",
+                           "CPBMarrowdeepSoundTriggerSetCB"};
     ASSERT_EQ(PBCallbackSet_Count(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_STREQ(PBCallbackSet_Entry(i)->name, names[i]);
 }

@@ -114,8 +114,8 @@ TEST_F(OutrellTest, SoundCommandsAreRewrittenByWhatTheChannelsPlay) {
         int answer;
     };
     const Case cases[] = {
-        {544, 0, 16, 515}, {545, 0, 16, 518}, {7, 0, 16, 519}, {0, 0, 16, 16},
-        {4, 0, 3, 544},    {545, 0, 6, 545},  {4, 0, 33, 33},  {9, 0, 3, 3},
+        {544, 0, 16, 515}, {545, 0, 16, 518},  {7, 0, 16, 519},  {0, 0, 16, 16},
+        {4, 0, 3, 544},    {545, 0, 6, 545},   {4, 0, 33, 33},   {9, 0, 3, 3},
         {0, 561, 171, 0},  {0, 563, 171, 171}, {0, 560, 176, 0}, {0, 561, 177, 177},
     };
     Play();
@@ -139,12 +139,12 @@ TEST_F(OutrellTest, Command177BecomesTheSoundOfTheScoresLength) {
         int answer;
     };
     const Case cases[] = {
-        {1, 0x57C, {0x00, 0x00, 0x12, 0x34, 0x56}, 562},     // six digits
-        {0, 0x5DB, {0x00, 0x00, 0x00, 0x12, 0x34}, 560},     // four
-        {0, 0x5DB, {0x00, 0x00, 0x01, 0x23, 0x45}, 561},     // five
-        {1, 0x57C, {0x00, 0x12, 0x34, 0x56, 0x78}, 177},     // eight
-        {0, 0x5DB, {0x00, 0x00, 0x00, 0x00, 0x99}, 177},     // two
-        {0, 0x57C, {0x00, 0x00, 0x12, 0x34, 0x56}, 177},     // the other score is read
+        {1, 0x57C, {0x00, 0x00, 0x12, 0x34, 0x56}, 562}, // six digits
+        {0, 0x5DB, {0x00, 0x00, 0x00, 0x12, 0x34}, 560}, // four
+        {0, 0x5DB, {0x00, 0x00, 0x01, 0x23, 0x45}, 561}, // five
+        {1, 0x57C, {0x00, 0x12, 0x34, 0x56, 0x78}, 177}, // eight
+        {0, 0x5DB, {0x00, 0x00, 0x00, 0x00, 0x99}, 177}, // two
+        {0, 0x57C, {0x00, 0x00, 0x12, 0x34, 0x56}, 177}, // the other score is read
     };
     Play();
     for (const Case& c : cases) {

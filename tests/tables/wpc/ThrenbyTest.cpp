@@ -78,9 +78,9 @@ TEST_F(ThrenbyTest, MusicCommandsAreRenamedByTheMusicState) {
         int state, command, answer, stateAfter;
     };
     const Case cases[] = {
-        {10, 17, 529, 5}, {1, 17, 5, 5},    {26, 17, 5, 5},  {2, 17, 528, 5},  {3, 21, 1, 21},
-        {2, 21, 7, 21},   {9, 528, 528, 5}, {9, 529, 529, 5}, {9, 7, 7, 7},     {9, 4, 4, 9},
-        {9, 15, 15, 9},   {9, 26, 26, 26},  {17, 16, 517, 17}, {18, 16, 521, 18}, {22, 16, 522, 22},
+        {10, 17, 529, 5},  {1, 17, 5, 5},    {26, 17, 5, 5},    {2, 17, 528, 5},   {3, 21, 1, 21},
+        {2, 21, 7, 21},    {9, 528, 528, 5}, {9, 529, 529, 5},  {9, 7, 7, 7},      {9, 4, 4, 9},
+        {9, 15, 15, 9},    {9, 26, 26, 26},  {17, 16, 517, 17}, {18, 16, 521, 18}, {22, 16, 522, 22},
         {24, 16, 526, 24}, {9, 300, 300, 9},
     };
     Play();
@@ -132,7 +132,7 @@ TEST_F(ThrenbyTest, GameOverAndInitialsFollowTheDisplayInThreeLanguages) {
         int initials;
     };
     const Case cases[] = {
-        {"GREAT SCORE", 1, 1},     {"BIEN JOUE", 1, 1},      {"ENTREZ INITIAL.", 1, 1},
+        {"GREAT SCORE", 1, 1},     {"BIEN JOUE", 1, 1},       {"ENTREZ INITIAL.", 1, 1},
         {"MOST SHIPS SUNK", 1, 0}, {"MOST SHIPS SUNK", 0, 1}, {"BATEAUX COULES", 0, 1},
         {"BATEAUX", 0, 0},
     };
@@ -175,9 +175,11 @@ TEST_F(ThrenbyTest, TextGoalsAndTheirWindows) {
         bool recorded;
     };
     const Case cases[] = {
-        {31, "SKILL SHOT", 100, 0, true},    {33, "SKILL SHOT", 101, 0, false}, {0, "SKILL SHOT", 1, 0, false},
-        {0, "3 BANK RICOCHET", 1, 6, true},  {0, "SNEAK ATTACK!", 1, 3, true},   {0, "SHIP #5 SUNK", 1, 9, true},
-        {0, "2 WAY COMBO!", 1, 1, true},     {0, "3 WAY COMBO!", 1, 1, true},    {0, "4 WAY COMBO!", 1, 1, false},
+        {31, "SKILL SHOT", 100, 0, true}, {33, "SKILL SHOT", 101, 0, false},
+        {0, "SKILL SHOT", 1, 0, false},   {0, "3 BANK RICOCHET", 1, 6, true},
+        {0, "SNEAK ATTACK!", 1, 3, true}, {0, "SHIP #5 SUNK", 1, 9, true},
+        {0, "2 WAY COMBO!", 1, 1, true},  {0, "3 WAY COMBO!", 1, 1, true},
+        {0, "4 WAY COMBO!", 1, 1, false},
     };
     Play();
     for (const Case& c : cases) {

@@ -174,7 +174,9 @@ TEST_F(ThrenbyToysTest, ASlowBallFallsThroughTheVanishingRamp) {
         bool hides;
     };
     const Case cases[] = {
-        {{0, -60, 0}, false}, {{0, -40, 0}, true}, {{60, 0, 0}, true}, // moving in +x needs twice the speed
+        {{0, -60, 0}, false},
+        {{0, -40, 0}, true},
+        {{60, 0, 0}, true}, // moving in +x needs twice the speed
         {{110, 0, 0}, false},
     };
     for (const Case& c : cases) {

@@ -231,9 +231,9 @@ TEST_F(VelmourTest, TheReplyScriptHoldsItsKeysInOrder) {
     ASSERT_EQ(count, 282);
     std::map<int, int> perKey;
     for (int i = 0; i < count; ++i) ++perKey[steps[i].Key];
-    const std::map<int, int> expected = {{9, 45},  {15, 2},   {17, 146}, {64, 10}, {67, 49}, {69, 2},
-                                         {70, 2},  {135, 1},  {178, 4},  {201, 1}, {216, 9}, {217, 1},
-                                         {517, 4}, {519, 2},  {520, 2},  {522, 2}};
+    const std::map<int, int> expected = {{9, 45},  {15, 2},  {17, 146}, {64, 10}, {67, 49}, {69, 2},
+                                         {70, 2},  {135, 1}, {178, 4},  {201, 1}, {216, 9}, {217, 1},
+                                         {517, 4}, {519, 2}, {520, 2},  {522, 2}};
     EXPECT_EQ(perKey, expected);
     EXPECT_EQ(steps[0].Value, 90);
     EXPECT_FLOAT_EQ(steps[0].Time, 0.444f);

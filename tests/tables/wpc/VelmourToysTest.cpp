@@ -24,8 +24,8 @@ protected:
     }
     // The bookcase: amplitude 40, 30 degrees a turn step, switch 81 above 30, 82 below 5.
     CPBUnique* Bookcase() {
-        for (const char* name : {"Bookcase_TargetA", "Bookcase_TargetB", "Bookcase_TargetC", "Bookcase_TargetD",
-                                 "VisibleBookcasePins"})
+        for (const char* name : {"Bookcase_TargetA", "Bookcase_TargetB", "Bookcase_TargetC",
+                                 "Bookcase_TargetD", "VisibleBookcasePins"})
             parts.push_back(Toy(name, nullptr));
         return Toy("Bookcase", "CPBVLMBookShelfSetCB", {40.0f, 30.0f, 30.0f, 5.0f});
     }
@@ -41,7 +41,8 @@ protected:
         lid = Toy("VisiblePinkBoxTop", nullptr);
         Toy("SkitterMagnetLoc", nullptr, {}, nullptr, {10, 100, 0});
         return Toy("VisibleSkitter", "CPBVLMSkitterSetCB",
-                   {60.0f, 30.0f, 50.0f, 5.0f, 40.0f, 20.0f, 7.0f, 8.0f, 9.0f, 80.0f, 0.5f}, nullptr, {10, 0, 0});
+                   {60.0f, 30.0f, 50.0f, 5.0f, 40.0f, 20.0f, 7.0f, 8.0f, 9.0f, 80.0f, 0.5f}, nullptr,
+                   {10, 0, 0});
     }
     CPBBall* ball = nullptr;
     CPBTrap* trap = nullptr;
@@ -155,7 +156,7 @@ TEST_F(VelmourToysTest, TheMagnetTakesTheTrapsBallHighCarriesItAndDropsIt) {
     hand->onSolenoid(hand, 1, 25);
     EXPECT_EQ(VLMSkitterHasTrapBall(), 1);
     hand->onSolenoid(hand, 1, 26); // the magnet
-    Updates(hand, 3);               // lift 30 at 90 degrees: below the grab lift
+    Updates(hand, 3);              // lift 30 at 90 degrees: below the grab lift
     EXPECT_EQ(s->heldBall, nullptr);
     Updates(hand, 1); // lift 45
     EXPECT_EQ(s->heldBall, ball);

@@ -30,10 +30,12 @@ struct ThrenbySmoke {
     using Table = CPBTableThrenby;
     static constexpr bool kRealMachine = true;
     static std::string Rows() {
-        return SmokeToy("CannonDoor", "CPBThrenbyCannonDoorSetCB", {3}, {}, 20) + SmokeToy("FrontCannonPos", "") +
+        return SmokeToy("CannonDoor", "CPBThrenbyCannonDoorSetCB", {3}, {}, 20) +
+               SmokeToy("FrontCannonPos", "") +
                SmokeObject("TrenchBallDrain", "PB_OBJECTTYPE_TRAP", "Solenoid, 8\n") +
                SmokeToy("Cannon", "CPBThrenbyCannonSetCB", {2, 12, 0, 30, 5}, {}, 9) +
-               SmokeToy("Trench", "CPBThrenbyTrenchColSetCB") + SmokeToy("VanishRamp", "CPBThrenbyVanishRampSetCB", {40, 20});
+               SmokeToy("Trench", "CPBThrenbyTrenchColSetCB") +
+               SmokeToy("VanishRamp", "CPBThrenbyVanishRampSetCB", {40, 20});
     }
 };
 
@@ -44,9 +46,9 @@ struct GravenholtSmoke {
         std::string rows;
         for (const char* flap : {"FlapTargetA", "FlapTargetB", "FlapTargetC"})
             rows += SmokeToy(flap, "CPBGRVFlapTargetSetCB", {0.5f, 60, 1});
-        for (const char* name : {"OrbTargetA", "OrbTargetB", "OrbTargetC", "OrbTargetD", "OrbTargetE", "RoundTarget",
-                                 "Col1stFloorFloor", "Col2ndFloorTargetWall", "Col3rdFloorScoopA", "LightCutouts2",
-                                 "SkyrnellVisual", "SkyrnellLamps"})
+        for (const char* name : {"OrbTargetA", "OrbTargetB", "OrbTargetC", "OrbTargetD", "OrbTargetE",
+                                 "RoundTarget", "Col1stFloorFloor", "Col2ndFloorTargetWall",
+                                 "Col3rdFloorScoopA", "LightCutouts2", "SkyrnellVisual", "SkyrnellLamps"})
             rows += SmokeToy(name, "");
         rows += SmokeObject("TrapA", "PB_OBJECTTYPE_TRAP", "Solenoid, 6\n") +
                 SmokeObject("TrapB", "PB_OBJECTTYPE_TRAP", "Solenoid, 7\n");
@@ -60,14 +62,15 @@ struct VelmourSmoke {
     static constexpr bool kRealMachine = true;
     static std::string Rows() {
         std::string rows;
-        for (const char* name : {"Bookcase_TargetA", "Bookcase_TargetB", "Bookcase_TargetC", "Bookcase_TargetD",
-                                 "VisibleBookcasePins", "VisiblePinkBoxTop", "SkitterMagnetLoc", "Popbumpers",
-                                 "PopbumpersGold", "VorelLamps2"})
+        for (const char* name : {"Bookcase_TargetA", "Bookcase_TargetB", "Bookcase_TargetC",
+                                 "Bookcase_TargetD", "VisibleBookcasePins", "VisiblePinkBoxTop",
+                                 "SkitterMagnetLoc", "Popbumpers", "PopbumpersGold", "VorelLamps2"})
             rows += SmokeToy(name, "");
         rows += SmokeObject("TrapA", "PB_OBJECTTYPE_TRAP", "Solenoid, 21\n") +
                 SmokeObject("UndertableTrapC", "PB_OBJECTTYPE_TRAP", "Solenoid, 22\n");
         return rows + SmokeToy("VisibleBookcase", "CPBVLMBookShelfSetCB", {40, 12, 30, 5}, {}, 27) +
-               SmokeToy("VisibleSkitter", "CPBVLMSkitterSetCB", {60, 10, 50, 5, 40, 20, 7, 8, 9, 80, 0.5f}, {}, 25) +
+               SmokeToy("VisibleSkitter", "CPBVLMSkitterSetCB", {60, 10, 50, 5, 40, 20, 7, 8, 9, 80, 0.5f},
+                        {}, 25) +
                SmokeToy("Trigger", "CPBVLMSoundTriggerSetCB");
     }
 };
