@@ -104,6 +104,13 @@ void CPBRomTable::RestorePlayerCamera() {
     SetCameraMode(CPBPlayerInfo::Instance()->GetCameraMode(mCurrentPlayer));
 }
 
+int CPBRomTable::BallKindByState(int slot) const {
+    const CPBBallBase* ball = slot >= 0 && slot < kPBTableBalls ? mBalls[slot] : nullptr;
+    if (!ball) return kRomBallOut;
+    if (ball->mState == kPBBallInPlay) return kRomBallFree;
+    return ball->mState == kPBBallTrapping || ball->mState == kPBBallCaptive ? kRomBallHeld : kRomBallOut;
+}
+
 CPBBallBase* CPBRomTable::LaunchableBall() const {
     for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i)
         if (mBalls[i] && mBalls[i]->mState != kPBBallInPlay && mBalls[i]->mState != kPBBallCaptive)

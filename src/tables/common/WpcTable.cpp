@@ -51,6 +51,12 @@ int CPBWpcTable::TextShows(uint16_t address, const char* literal) {
     return Wpc_RamMatches(address, reinterpret_cast<const uint8_t*>(literal), int(std::strlen(literal)));
 }
 
+int CPBWpcTable::ShowsAny(std::initializer_list<const char*> literals) const {
+    for (const char* literal : literals)
+        if (Shows(literal)) return 1;
+    return 0;
+}
+
 int CPBWpcTable::IsDisplayTextShowing(int kind) {
     return wpc_table::Shows(kWpcStandardTexts, wpc_table::kDotMatrixText, kind);
 }

@@ -17,6 +17,7 @@
 #include "tables/common/RomTable.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 // The override forms (bits of WpcTableProfile::forms).
@@ -87,6 +88,9 @@ public:
 
     // The display text at the address begins with the literal (its bytes, no terminating zero).
     static int TextShows(uint16_t address, const char* literal);
+    // The table's display text (at its text address) begins with the literal, or with any of them.
+    int Shows(const char* literal) const { return TextShows(mWpc.textAddress, literal); }
+    int ShowsAny(std::initializer_list<const char*> literals) const;
     // The standard detector at 0x326 and at 0x386 (kinds 0 tilt, 1 game over, 2 initials; any
     // other kind 0). Also named CPBTableVelmour::IsDisplayTextShowing (the one at 0x386).
     static int IsDisplayTextShowing(int kind);

@@ -16,6 +16,8 @@
 #include "table/TimelineRig.h"
 
 #include "boards/Wpc.h"
+#include "emu/core/SoundChannels.h"
+#include "tables/common/DotPictures.h"
 #include "platform/CSoundManager.h"
 #include "table/CPBSaveData.h"
 #include "table/TableSound.h"
@@ -64,6 +66,17 @@ protected:
         std::string padded = text;
         if (int(padded.size()) < width) padded += std::string(size_t(width) - padded.size(), ' ');
         this->timeline.Text(frame, WpcAddressSpace, address, padded);
+    }
+    // A dot picture on the display from that frame on, or the display dark.
+    void ShowPicture(int frame, const DotPicture& picture) {
+        this->timeline.Dots(frame, std::vector<uint8_t>(picture.begin(), picture.end()));
+    }
+    void DarkDisplay(int frame) { this->timeline.Dots(frame, std::vector<uint8_t>(DMD_REFERENCE_SIZE, 0)); }
+    // A sound channel plays the command (0: the channel is stopped).
+    static void SetChannel(int channel, int command) {
+        Emu_SoundChannels[channel] = {};
+        Emu_SoundChannels[channel].Command = command;
+        Emu_SoundChannels[channel].Stopped = command == 0 ? 1 : 0;
     }
     // The table's goals forgotten (its mask, flags, windows and counters) for the next case.
     void ForgetGoals() {
