@@ -2,20 +2,7 @@
 
 namespace elmsworth {
 
-constexpr RSID kPackage = 0x12E2;
-constexpr WpcTableProfile kProfile = {
-    .rom = {.className = "CPBTableElmsworth",
-            .tableId = 83,
-            .cpuRom = RomRsid(kPackage, 0),
-            .emuSamples = 4839,
-            .defaultNvram = RomRsid(kPackage, 10),
-            .freeCam = &kRomFreeCamStandard,
-            .headTracking = kWpcSharedHeadTracking,
-            .nudgeScale = 8.0f,
-            .tiltThreshold = 2.25f,
-            .addPlayers = 1},
-    .forms = kWpcTwoVoiceFade,
-};
+constexpr WpcTableProfile kProfile = OutrellProfile("CPBTableElmsworth", 83, 0x12E2, 4839);
 
 } // namespace elmsworth
 

@@ -55,16 +55,6 @@ struct StripLamp {
 constexpr StripLamp kStrip[7] = {{32, 1}, {22, 74}, {58, 147}, {49, 219}, {47, 291}, {50, 363}, {11, 435}};
 constexpr float kStripWidth = 512.0f, kStripHeight = 128.0f, kLampWidth = 73.0f, kLampTop = 19.0f;
 
-bool Shows(const char* text) {
-    return CPBWpcTable::TextShows(kText, text);
-}
-
-bool ShowsAny(std::initializer_list<const char*> texts) {
-    for (const char* text : texts)
-        if (Shows(text)) return true;
-    return false;
-}
-
 bool Display(const DotPicture& picture) {
     return Emu_DmdFrameMatches(EMUIO.DmdShades, picture.data(), DMD_REFERENCE_SIZE) != 0;
 }
@@ -128,7 +118,6 @@ int CPBTableGravenholt::Update() {
 }
 
 int CPBTableGravenholt::ShowsState(int kind) {
-    using gravenholt::ShowsAny;
     if (!gGameStarted) return 0;
     switch (kind) {
     case kRomStateTilt:
@@ -151,7 +140,7 @@ void CPBTableGravenholt::FollowGameState() {
     if (!EmuHW.MachineGameOver && ShowsState(kRomStateGameOver)) {
         EmuHW.MachineGameOver = 1;
         EmuHW.MachineEnterInitials = 0;
-    } else if (EmuHW.MachineEnterInitials && gravenholt::Shows("Lord")) {
+    } else if (EmuHW.MachineEnterInitials && Shows("Lord")) {
         EmuHW.MachineEnterInitials = 0;
     }
     if (ShowsState(kRomStateInitials)) EmuHW.MachineEnterInitials = 1;
@@ -159,14 +148,13 @@ void CPBTableGravenholt::FollowGameState() {
 }
 
 void CPBTableGravenholt::CheckForGoals(int argument) {
-    using gravenholt::Shows;
     if (argument == 64 || argument == 67) Goal(4);
     if (argument >= 0) return;
     if (Shows("Video Mode") && !Shows("Video Mode Lit")) Goal(1);
     if (Shows("Zenthaporing")) Goal(2);
     if (Emu_DmdRowsMatch(EMUIO.DmdShades, WordPicture().data(), DMD_REFERENCE_SIZE, 0, 6)) Goal(3);
-    if (gravenholt::ShowsAny({"High 50 Loops", "High 51 Loops", "High 52 Loops", "High 53 Loops",
-                              "High 54 Loops", "High 55 Loops"}))
+    if (ShowsAny({"High 50 Loops", "High 51 Loops", "High 52 Loops", "High 53 Loops", "High 54 Loops",
+                  "High 55 Loops"}))
         Goal(7);
     if (Shows("Targets 2,000,000")) Goal(5);
     if (Shows("7 Valmers, Same Ball")) Goal(9);

@@ -62,18 +62,8 @@ constexpr int kLampHeld = 180;
 constexpr uint64_t kAfterTextTotal = 10000000;
 constexpr int kStatusTextSize = 19;
 
-bool Shows(const char* text) {
-    return CPBWpcTable::TextShows(kText, text);
-}
-
-bool ShowsAny(std::initializer_list<const char*> texts) {
-    for (const char* text : texts)
-        if (Shows(text)) return true;
-    return false;
-}
-
-bool ShowsPlayer() {
-    return ShowsAny({"PLAYER 1", "PLAYER 2", "PLAYER 3", "PLAYER 4"});
+bool ShowsPlayer(const CPBWpcTable& t) {
+    return t.ShowsAny({"PLAYER 1", "PLAYER 2", "PLAYER 3", "PLAYER 4"});
 }
 
 bool Frame(char which) {
@@ -92,22 +82,22 @@ float DistanceSq(const CVector3& a, const CVector3& b) {
 }
 
 // Two texts right after each other: 1 when the second follows the first.
-bool Sequence(int32_t& counter, const char* first, const char* second) {
+bool Sequence(const CPBWpcTable& t, int32_t& counter, const char* first, const char* second) {
     if (counter != 1) {
-        counter = Shows(first) ? 1 : 0;
+        counter = t.Shows(first) ? 1 : 0;
         return false;
     }
-    if (Shows(second)) {
+    if (t.Shows(second)) {
         counter = 0;
         return true;
     }
-    if (!Shows(first)) counter = 0;
+    if (!t.Shows(first)) counter = 0;
     return false;
 }
 
 // A text, then the total the display shows next: 1 when it is at least ten million.
-bool AfterText(int32_t& counter, const char* text) {
-    if (Shows(text)) {
+bool AfterText(const CPBWpcTable& t, int32_t& counter, const char* text) {
+    if (t.Shows(text)) {
         counter = 1;
         return false;
     }
@@ -173,7 +163,7 @@ bool CPBTableLarkspindle::InPowerZone(const CVector3& p) {
 }
 
 uint64_t CPBTableLarkspindle::DisplayTotal() {
-    return StatusTotal(larkspindle::kStatusTextSize, larkspindle::Shows("TOTAL =") ? 8 : 0);
+    return StatusTotal(larkspindle::kStatusTextSize, TextShows(larkspindle::kText, "TOTAL =") ? 8 : 0);
 }
 
 int CPBTableLarkspindle::OnInit() {
@@ -234,7 +224,6 @@ void CPBTableLarkspindle::BallPass() {
 }
 
 void CPBTableLarkspindle::VideoModeCamera() {
-    using larkspindle::Shows;
     if (CountActiveBalls() != 0 || mVideoModeCamera) return;
     bool wanted = Shows("STEER LEFT AND RIGHT");
     if (Shows("VIDEO MODE")) {
@@ -249,7 +238,6 @@ void CPBTableLarkspindle::VideoModeCamera() {
 }
 
 int CPBTableLarkspindle::ShowsState(int kind) {
-    using larkspindle::ShowsAny;
     switch (kind) {
     case kRomStateTilt:
         return ShowsAny({"TILT"}) ? 1 : 0;
@@ -278,12 +266,12 @@ void CPBTableLarkspindle::FollowGameState() {
     if (mBallEnded) {
         if (gGameStarted && ShowsState(kRomStateInitials)) EmuHW.MachineEnterInitials = 1;
         if (!mPlayerTextSeen) {
-            mPlayerTextSeen = ShowsPlayer() ? 1 : 0;
+            mPlayerTextSeen = ShowsPlayer(*this) ? 1 : 0;
         } else if (Shows("LOOP CHAMPION")) {
             EmuHW.MachineEnterInitials = 1;
             mPlayerTextSeen = 0;
             Goal(2);
-        } else if (!ShowsPlayer()) {
+        } else if (!ShowsPlayer(*this)) {
             mPlayerTextSeen = 0;
         }
     }
@@ -307,12 +295,12 @@ void CPBTableLarkspindle::CheckForGoals(int argument) {
     int32_t& lamp = mGoalProgress[3];
     lamp = IsLampOn(33) ? lamp + 1 : 0;
     if (lamp > kLampHeld) Goal(3);
-    if (Sequence(mGoalProgress[2], "YOU ARE THE", "LOOP CHAMPION")) Goal(2);
-    if (AfterText(mGoalProgress[8], "TWO-WAY COMBO")) Goal(8);
-    if (Sequence(mGoalProgress[9], "SUPER JACKPOT", "150,000,000")) Goal(9);
+    if (Sequence(*this, mGoalProgress[2], "YOU ARE THE", "LOOP CHAMPION")) Goal(2);
+    if (AfterText(*this, mGoalProgress[8], "TWO-WAY COMBO")) Goal(8);
+    if (Sequence(*this, mGoalProgress[9], "SUPER JACKPOT", "150,000,000")) Goal(9);
     if (mHelicopterWindow > 0) {
         --mHelicopterWindow;
-        if (AfterText(mGoalProgress[7], "HELICOPTER BONUS")) {
+        if (AfterText(*this, mGoalProgress[7], "HELICOPTER BONUS")) {
             Goal(7);
             mHelicopterWindow = 0;
         }
@@ -355,13 +343,7 @@ int CPBTableLarkspindle::CountActiveBalls() {
 
 int CPBTableLarkspindle::GetTrackedBall() {
     return TrackBall(
-        [this](int i) {
-            const CPBBallBase* ball = mBalls[i];
-            if (Parked(ball->GetPosition()) || ball->mState == kPBBallTrapping ||
-                ball->mState == kPBBallCaptive)
-                return kRomBallHeld;
-            return ball->mState == kPBBallInPlay ? kRomBallFree : kRomBallOut;
-        },
+        [this](int i) { return Parked(mBalls[i]->GetPosition()) ? int(kRomBallHeld) : BallKindByState(i); },
         1, false, &mTrackedBall);
 }
 

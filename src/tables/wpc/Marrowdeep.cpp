@@ -86,14 +86,6 @@ constexpr std::array<SoundEventStep, kReplySteps> BuildReplies() {
 constexpr std::array<SoundEventStep, kReplySteps> kReplies = BuildReplies();
 static_assert(kReplies[kReplySteps - 1].Key == 300, "the script's 2033 steps end with key 300");
 
-bool Shows(uint16_t address, const char* text) {
-    return CPBWpcTable::TextShows(address, text);
-}
-
-bool Shows(const char* text) {
-    return Shows(kText, text);
-}
-
 bool Whole(CPBTableMarrowdeep::PictureId which) {
     return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableMarrowdeep::Picture(which).data(),
                                DMD_REFERENCE_SIZE) != 0;
@@ -158,15 +150,14 @@ void CPBTableMarrowdeep::OnFrame() {
 }
 
 int CPBTableMarrowdeep::ShowsState(int kind) {
-    using marrowdeep::Shows;
     if (!gGameStarted) return 0;
     switch (kind) {
     case kRomStateTilt:
         return marrowdeep::Whole(kTiltPicture) ? 1 : 0;
     case kRomStateGameOver:
-        return Shows("GAME OVER") || Shows("SPIELENDE") || Shows("FIN DE PARTIE") ? 1 : 0;
+        return ShowsAny({"GAME OVER", "SPIELENDE", "FIN DE PARTIE"});
     case kRomStateInitials:
-        return Shows("GREAT SCORE") || Shows("SUPER-SCORE") || Shows("BIEN JOUE") ||
+        return ShowsAny({"GREAT SCORE", "SUPER-SCORE", "BIEN JOUE"}) ||
                        (Shows("NEW RECORD") && CountActiveBalls() < 1)
                    ? 1
                    : 0;
@@ -176,7 +167,6 @@ int CPBTableMarrowdeep::ShowsState(int kind) {
 }
 
 void CPBTableMarrowdeep::FollowGameState() {
-    using marrowdeep::Shows;
     if (!gTilted && gGameStarted && ShowsState(kRomStateTilt)) {
         gTilted = 1;
         if (mAddPlayersRequest) AddMissingPlayers();
@@ -186,8 +176,8 @@ void CPBTableMarrowdeep::FollowGameState() {
         EmuHW.MachineEnterInitials = 0;
     }
     if (ShowsState(kRomStateInitials) || EmuHW.MachineEnterInitials)
-        EmuHW.MachineEnterInitials = Shows(marrowdeep::kHighScoreText, "HIGH SCORE") ||
-                                             Shows(marrowdeep::kHighScoreText, "GRAND CHAMPION")
+        EmuHW.MachineEnterInitials = TextShows(marrowdeep::kHighScoreText, "HIGH SCORE") ||
+                                             TextShows(marrowdeep::kHighScoreText, "GRAND CHAMPION")
                                          ? 0
                                          : 1;
     FollowMachineGameOver();
@@ -281,10 +271,8 @@ int CPBTableMarrowdeep::LaunchBall(CPBBallBase* ball) {
 int CPBTableMarrowdeep::GetTrackedBall() {
     return TrackBall(
         [this](int i) {
-            const CPBBallBase* ball = mBalls[i];
-            if (ball->mState == kPBBallInPlay) return ball == mEjectedBall ? kRomBallHeld : kRomBallFree;
-            return ball->mState == kPBBallTrapping || ball->mState == kPBBallCaptive ? kRomBallHeld
-                                                                                     : kRomBallOut;
+            const int kind = BallKindByState(i);
+            return kind == kRomBallFree && mBalls[i] == mEjectedBall ? int(kRomBallHeld) : kind;
         },
         2, false, &mTrackedBall);
 }

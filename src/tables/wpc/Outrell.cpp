@@ -10,20 +10,7 @@
 
 namespace outrell {
 
-constexpr RSID kPackage = 0x1314;
-constexpr WpcTableProfile kProfile = {
-    .rom = {.className = "CPBTableOutrell",
-            .tableId = 84,
-            .cpuRom = RomRsid(kPackage, 0),
-            .emuSamples = 4889,
-            .defaultNvram = RomRsid(kPackage, 10),
-            .freeCam = &kRomFreeCamStandard,
-            .headTracking = kWpcSharedHeadTracking,
-            .nudgeScale = 8.0f,
-            .tiltThreshold = 2.25f,
-            .addPlayers = 1},
-    .forms = kWpcTwoVoiceFade,
-};
+constexpr WpcTableProfile kProfile = OutrellProfile("CPBTableOutrell", 84, 0x1314, 4889);
 
 constexpr int kTurretSwitch = 31;
 constexpr int kTurretSolenoid = 2;

@@ -2,6 +2,23 @@
 
 #include "tables/common/WpcTable.h"
 
+// The profile of Outrell's module for a machine: its class, table id, resource package (ROM at
+// item 0, default NVRAM at item 10) and sound-command table.
+constexpr WpcTableProfile OutrellProfile(const char* className, int32_t tableId, uint32_t package,
+                                         RSID samples) {
+    return {.rom = {.className = className,
+                    .tableId = tableId,
+                    .cpuRom = RomRsid(package, 0),
+                    .emuSamples = samples,
+                    .defaultNvram = RomRsid(package, 10),
+                    .freeCam = &kRomFreeCamStandard,
+                    .headTracking = kWpcSharedHeadTracking,
+                    .nudgeScale = 8.0f,
+                    .tiltThreshold = 2.25f,
+                    .addPlayers = 1},
+            .forms = kWpcTwoVoiceFade};
+}
+
 // Table 84, and the base of table 83 (Elmsworth): a turret that takes the camera while it fires,
 // goals from sound commands and from texts the ROM keeps at the start of its RAM in windows that
 // sound commands open, and rewritten sound commands. Its Init switches on five test-mode options,

@@ -76,16 +76,6 @@ constexpr const int32_t* kSequenceOf[kSequences] = {
 constexpr uint8_t kReplyBeat = 1;
 constexpr uint8_t kReplyEnd = 5;
 
-bool Shows(const char* text) {
-    return CPBWpcTable::TextShows(kText, text);
-}
-
-template <size_t N> bool ShowsAny(const char* const (&texts)[N]) {
-    for (const char* text : texts)
-        if (Shows(text)) return true;
-    return false;
-}
-
 // The command a music command 16 plays in a music state.
 int MusicCommand(int state) {
     if (state <= 16) return 512 + state;
@@ -145,21 +135,17 @@ void CPBTableThrenby::StepReplies() {
 }
 
 int CPBTableThrenby::ShowsState(int kind) {
-    using threnby::ShowsAny;
     if (!gGameStarted) return 0;
-    static const char* const kOver[] = {"GAME OVER", "SPIELENDE", "FIN DE PARTIE"};
-    static const char* const kInitials[] = {"ENTER INITIALS", "INITIAL. EINGEBN", "ENTREZ INITIAL.",
-                                            "GREAT SCORE",    "SUPER-SCORE",      "BIEN JOUE"};
     switch (kind) {
     case kRomStateTilt:
         return mTiltPending ? 1 : 0;
     case kRomStateGameOver:
-        return ShowsAny(kOver) ? 1 : 0;
+        return ShowsAny({"GAME OVER", "SPIELENDE", "FIN DE PARTIE"});
     case kRomStateInitials:
-        if (ShowsAny(kInitials)) return 1;
-        return CountBallsInPlay() == 0 && (threnby::Shows("MOST SHIPS SUNK") || threnby::Shows("BATEAUX C"))
-                   ? 1
-                   : 0;
+        if (ShowsAny({"ENTER INITIALS", "INITIAL. EINGEBN", "ENTREZ INITIAL.", "GREAT SCORE", "SUPER-SCORE",
+                      "BIEN JOUE"}))
+            return 1;
+        return CountBallsInPlay() == 0 && (Shows("MOST SHIPS SUNK") || Shows("BATEAUX C")) ? 1 : 0;
     default:
         return 0;
     }
@@ -183,19 +169,17 @@ void CPBTableThrenby::FollowGameState() {
         FollowMachineGameOver();
         return;
     }
-    if (EmuHW.MachineEnterInitials &&
-        (threnby::Shows("FREE PLAY") || threnby::Shows("BALL 1") || threnby::Shows("BALL PLAY")))
+    if (EmuHW.MachineEnterInitials && (Shows("FREE PLAY") || Shows("BALL 1") || Shows("BALL PLAY")))
         EmuHW.MachineEnterInitials = 0;
     if (ShowsState(kRomStateInitials)) initials();
     FollowMachineGameOver();
 }
 
 void CPBTableThrenby::CheckForGoals(int argument) {
-    using threnby::Shows;
     if (argument == 44) ArmGoalWindow(5, threnby::kJackpotWindow);
     if (argument >= 31 && argument <= 33) ArmGoalWindow(0, threnby::kSkillShotWindow);
     if (argument >= 0) return;
-    StepGoalWindow(0, [] { return Shows("SKILL SHOT"); });
+    StepGoalWindow(0, [this] { return Shows("SKILL SHOT"); });
     if (Shows("3 BANK RICOCHET")) Goal(6);
     if (Shows("SNEAK ATTACK!")) Goal(3);
     if (Shows("SHIP #5 SUNK")) Goal(9);
@@ -237,13 +221,7 @@ int CPBTableThrenby::OnSolenoid(int solenoid, int state) {
 }
 
 int CPBTableThrenby::GetTrackedBall() {
-    return TrackBall(
-        [this](int i) {
-            const int state = mBalls[i]->mState;
-            if (state == kPBBallInPlay) return kRomBallFree;
-            return state == kPBBallTrapping || state == kPBBallCaptive ? kRomBallHeld : kRomBallOut;
-        },
-        2, true, &mTrackedBall);
+    return TrackBall([this](int i) { return BallKindByState(i); }, 2, true, &mTrackedBall);
 }
 
 int CPBTableThrenby::FilterSoundCommand(int command) {

@@ -144,20 +144,16 @@ constexpr std::array<SoundEventStep, kReplySteps> BuildReplies() {
 constexpr std::array<SoundEventStep, kReplySteps> kReplies = BuildReplies();
 static_assert(kReplies[kReplySteps - 1].Key == 522, "the script's 282 steps end with key 522");
 
-bool Shows(const char* text) {
-    return CPBWpcTable::TextShows(kText, text);
-}
-
 // The display's rows equal a picture's.
 bool Rows(const DotPicture& picture, int first, int last) {
     return Emu_DmdRowsMatch(EMUIO.DmdShades, picture.data(), DMD_REFERENCE_SIZE, first, last) != 0;
 }
 
 // A text, then another right after it (the counter remembers the first).
-void Sequence(int32_t& counter, const char* first, const char* second, CPBRomTable& table, int goal) {
-    if (Shows(first))
+void Sequence(int32_t& counter, const char* first, const char* second, CPBWpcTable& table, int goal) {
+    if (table.Shows(first))
         counter = 1;
-    else if (Shows(second) && counter == 1)
+    else if (table.Shows(second) && counter == 1)
         table.Goal(goal);
     else
         counter = 0;
@@ -327,7 +323,6 @@ void CPBTableVelmour::OnFrame() {
 }
 
 void CPBTableVelmour::FollowGameState() {
-    using velmour::Shows;
     if (!gTilted && gGameStarted && mLaunchTimer == 0 && ShowsState(kRomStateTilt)) {
         gTilted = 1;
         if (mAddPlayersRequest) AddMissingPlayers();
@@ -352,7 +347,6 @@ void CPBTableVelmour::FollowGameState() {
 }
 
 void CPBTableVelmour::CheckForGoals(int argument) {
-    using velmour::Shows;
     if (argument == velmour::kTrainSwitch) mGoalProgress[1] = velmour::kTrainWindowMs;
     if (argument >= 0) return;
     if (Shows("SKILL SHOT")) Goal(0);
@@ -412,13 +406,7 @@ int CPBTableVelmour::ResetBalls(int value) {
 }
 
 int CPBTableVelmour::GetTrackedBall() {
-    return TrackBall(
-        [this](int i) {
-            const int state = mBalls[i]->mState;
-            if (state == kPBBallInPlay) return kRomBallFree;
-            return state == kPBBallTrapping || state == kPBBallCaptive ? kRomBallHeld : kRomBallOut;
-        },
-        1, false, &mTrackedBall);
+    return TrackBall([this](int i) { return BallKindByState(i); }, 1, false, &mTrackedBall);
 }
 
 int CPBTableVelmour::FilterSoundCommand(int command) {

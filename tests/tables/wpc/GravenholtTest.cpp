@@ -11,10 +11,6 @@ namespace gravenholt_test {
 class GravenholtTest : public rom_table_rig::RomRigTest<CPBTableGravenholt> {
 protected:
     void Show(int frame, const std::string& text) { ShowAt(frame, 0x326, text); }
-    void Picture(int frame, const DotPicture& picture) {
-        timeline.Dots(frame, std::vector<uint8_t>(picture.begin(), picture.end()));
-    }
-    void Dark(int frame) { timeline.Dots(frame, std::vector<uint8_t>(DMD_REFERENCE_SIZE, 0)); }
 };
 
 TEST_F(GravenholtTest, TextGoalsReadTheMixedCaseDisplay) {
@@ -66,12 +62,12 @@ TEST_F(GravenholtTest, PictureSwitchAndBallGoals) {
     // Goal 3 compares the top seven rows only.
     DotPicture top = CPBTableGravenholt::WordPicture();
     DotPicture_Box(top, 0, 20, 127, 31, 1);
-    Picture(0, top);
+    ShowPicture(0, top);
     Frames(1);
     EXPECT_TRUE(HasGoal(3));
     ForgetGoals();
     DotPicture_Dot(top, 64, 3, 0);
-    Picture(1, top);
+    ShowPicture(1, top);
     Frames(1);
     EXPECT_FALSE(HasGoal(3));
     for (int sw : {64, 67}) {
@@ -93,15 +89,15 @@ TEST_F(GravenholtTest, PictureSwitchAndBallGoals) {
 
 TEST_F(GravenholtTest, TheTiltNeedsItsSoundAndItsPicture) {
     Play(2);
-    Picture(0, CPBTableGravenholt::TiltPicture());
+    ShowPicture(0, CPBTableGravenholt::TiltPicture());
     Frames(2);
     EXPECT_EQ(gTilted, 0) << "the picture without the sound";
-    Dark(2);
+    DarkDisplay(2);
     timeline.Sound(2, 135);
     Frames(2);
     EXPECT_EQ(gTilted, 0) << "the sound without the picture";
     EXPECT_EQ(T()->mTiltSoundHeard, 1);
-    Picture(4, CPBTableGravenholt::TiltPicture());
+    ShowPicture(4, CPBTableGravenholt::TiltPicture());
     Frames(1);
     EXPECT_EQ(gTilted, 1);
     EXPECT_EQ(T()->mTiltSoundHeard, 0);

@@ -21,9 +21,7 @@ class GravenholtToysTest : public ext_toy_fixture::ExtToyTest<CPBTableGravenholt
 protected:
     void SetUp() override {
         ExtToyTest::SetUp();
-        MakeBall();
-        ball = static_cast<CPBBall*>(table->mBalls[0]);
-        ball->Activate();
+        ball = BallInPlay();
     }
     CPBCollision* Floor(const char* name) {
         return dynamic_cast<CPBCollision*>(

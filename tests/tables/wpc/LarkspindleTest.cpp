@@ -25,19 +25,12 @@ protected:
         RomRigTest::TearDown();
     }
     void Show(int frame, const std::string& text) { ShowAt(frame, 0x386, text); }
-    void Picture(int frame, const DotPicture& picture) {
-        timeline.Dots(frame, std::vector<uint8_t>(picture.begin(), picture.end()));
-    }
     // Shows a text and runs one update.
     void Step(const char* text) {
         Show(timeline.Frame(), text);
         Frames(1);
     }
-    static void Music(int command) {
-        Emu_SoundChannels[3] = {};
-        Emu_SoundChannels[3].Command = command;
-        Emu_SoundChannels[3].Stopped = command == 0;
-    }
+    static void Music(int command) { SetChannel(3, command); }
 };
 
 TEST_F(LarkspindleTest, SoundCommands192To197PlayOnlyAfter180) {
@@ -114,10 +107,10 @@ TEST_F(LarkspindleTest, TheVideoModeTakesTheCameraUntilSolenoid9) {
 
 TEST_F(LarkspindleTest, PicturesTotalsAndALampRecordGoals) {
     Play();
-    Picture(0, CPBTableLarkspindle::Picture('A'));
+    ShowPicture(0, CPBTableLarkspindle::Picture('A'));
     Frames(1);
     EXPECT_TRUE(HasGoal(0));
-    Picture(1, CPBTableLarkspindle::Picture('B'));
+    ShowPicture(1, CPBTableLarkspindle::Picture('B'));
     Frames(1);
     EXPECT_TRUE(HasGoal(1));
     struct Case {
@@ -135,7 +128,7 @@ TEST_F(LarkspindleTest, PicturesTotalsAndALampRecordGoals) {
         ForgetGoals();
         DotPicture top = CPBTableLarkspindle::Picture(c.picture);
         DotPicture_Text(top, "TOTAL", 10, 20, 1, 2); // the total line below is not compared
-        Picture(timeline.Frame(), top);
+        ShowPicture(timeline.Frame(), top);
         Show(timeline.Frame(), c.total);
         Frames(1);
         EXPECT_EQ(HasGoal(c.goal), c.recorded) << c.picture << " " << c.total;

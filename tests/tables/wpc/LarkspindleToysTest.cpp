@@ -20,9 +20,7 @@ class LarkspindleToysTest : public ext_toy_fixture::ExtToyTest<CPBTableLarkspind
 protected:
     void SetUp() override {
         ExtToyTest::SetUp();
-        MakeBall();
-        ball = static_cast<CPBBall*>(table->mBalls[0]);
-        ball->Activate();
+        ball = BallInPlay();
         gLarkLoopSoundOn = 0;
     }
     CPBBall* ball = nullptr;

@@ -18,15 +18,7 @@ protected:
         Show(timeline.Frame(), text);
         Frames(1);
     }
-    void Picture(int frame, const DotPicture& picture) {
-        timeline.Dots(frame, std::vector<uint8_t>(picture.begin(), picture.end()));
-    }
-    void Dark(int frame) { timeline.Dots(frame, std::vector<uint8_t>(DMD_REFERENCE_SIZE, 0)); }
-    static void Music(int command) {
-        Emu_SoundChannels[3] = {};
-        Emu_SoundChannels[3].Command = command;
-        Emu_SoundChannels[3].Stopped = command == 0;
-    }
+    static void Music(int command) { SetChannel(3, command); }
 };
 
 TEST_F(MarrowdeepTest, Command16FollowsTheMusicAndStartsItsReplies) {
@@ -105,26 +97,26 @@ TEST_F(MarrowdeepTest, WindowGoalsOfSwitchesAndSounds) {
     T()->SetSwitch(31, 1);
     DotPicture quick = CPBTableMarrowdeep::Picture(CPBTableMarrowdeep::kQuick2);
     DotPicture_Box(quick, 80, 0, 127, 31, 3);
-    Picture(timeline.Frame() + 359, quick);
+    ShowPicture(timeline.Frame() + 359, quick);
     Frames(360);
     EXPECT_TRUE(HasGoal(1));
     ForgetGoals();
-    Dark(timeline.Frame());
+    DarkDisplay(timeline.Frame());
     T()->SetSwitch(31, 1);
-    Picture(timeline.Frame() + 360, quick);
+    ShowPicture(timeline.Frame() + 360, quick);
     Frames(361);
     EXPECT_FALSE(HasGoal(1));
 }
 
 TEST_F(MarrowdeepTest, PictureAndLampGoals) {
     Play();
-    Picture(0, CPBTableMarrowdeep::Picture(CPBTableMarrowdeep::kMillion));
+    ShowPicture(0, CPBTableMarrowdeep::Picture(CPBTableMarrowdeep::kMillion));
     Frames(1);
     EXPECT_TRUE(HasGoal(3));
-    Picture(1, CPBTableMarrowdeep::Picture(CPBTableMarrowdeep::kAward2));
+    ShowPicture(1, CPBTableMarrowdeep::Picture(CPBTableMarrowdeep::kAward2));
     Frames(1);
     EXPECT_TRUE(HasGoal(6));
-    Dark(2);
+    DarkDisplay(2);
     timeline.Lamp(2, 37, true);
     Frames(120);
     EXPECT_FALSE(HasGoal(4));
@@ -213,11 +205,11 @@ TEST_F(MarrowdeepTest, TheFeatureCameraComesWithSolenoid1AfterSwitch56AndGoesWit
 
 TEST_F(MarrowdeepTest, TiltGameOverAndInitials) {
     Play(2);
-    Picture(0, CPBTableMarrowdeep::Picture(CPBTableMarrowdeep::kTiltPicture));
+    ShowPicture(0, CPBTableMarrowdeep::Picture(CPBTableMarrowdeep::kTiltPicture));
     Frames(1);
     EXPECT_EQ(gTilted, 1);
     EXPECT_EQ(T()->mAddPlayersRequest, 0);
-    Dark(1);
+    DarkDisplay(1);
     Step("NEW RECORD");
     EXPECT_EQ(EmuHW.MachineEnterInitials, 1) << "no ball active";
     ShowAt(timeline.Frame(), 0x383, "HIGH SCORE #1");

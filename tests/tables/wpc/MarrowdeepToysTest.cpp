@@ -17,9 +17,7 @@ class MarrowdeepToysTest : public ext_toy_fixture::ExtToyTest<CPBTableMarrowdeep
 protected:
     void SetUp() override {
         ExtToyTest::SetUp();
-        MakeBall();
-        ball = static_cast<CPBBall*>(table->mBalls[0]);
-        ball->Activate();
+        ball = BallInPlay();
         sounds.mEffectVoice = &effect;
         sounds.mAmbientVoice = &ambient;
         sounds.mAmbientOnStream = 0;

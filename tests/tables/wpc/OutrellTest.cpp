@@ -121,12 +121,8 @@ TEST_F(OutrellTest, SoundCommandsAreRewrittenByWhatTheChannelsPlay) {
     Play();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.command) + " music " + std::to_string(c.music));
-        Emu_SoundChannels[3] = {};
-        Emu_SoundChannels[3].Command = c.music;
-        Emu_SoundChannels[3].Stopped = c.music == 0;
-        Emu_SoundChannels[5] = {};
-        Emu_SoundChannels[5].Command = c.effect;
-        Emu_SoundChannels[5].Stopped = c.effect == 0;
+        SetChannel(3, c.music);
+        SetChannel(5, c.effect);
         EXPECT_EQ(T()->FilterSoundCommand(c.command), c.answer);
     }
 }

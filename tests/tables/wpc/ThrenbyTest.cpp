@@ -224,11 +224,10 @@ TEST_F(ThrenbyTest, TheJackpotPictureLetsTheStatusTextDecideGoal5) {
         ForgetGoals();
         Show(timeline.Frame(), "");
         T()->SetSwitch(44, 1);
-        timeline.Dots(timeline.Frame(), std::vector<uint8_t>(CPBTableThrenby::JackpotPicture().begin(),
-                                                             CPBTableThrenby::JackpotPicture().end()));
+        ShowPicture(timeline.Frame(), CPBTableThrenby::JackpotPicture());
         Frames(1);
         EXPECT_EQ(T()->mJackpotScorePending, 1);
-        timeline.Dots(timeline.Frame(), std::vector<uint8_t>(1536, 0));
+        DarkDisplay(timeline.Frame());
         Show(timeline.Frame(), c.status);
         Frames(1);
         EXPECT_EQ(HasGoal(5), c.recorded);
@@ -236,8 +235,7 @@ TEST_F(ThrenbyTest, TheJackpotPictureLetsTheStatusTextDecideGoal5) {
     }
     // Without switch 44 the picture counts for nothing.
     ForgetGoals();
-    timeline.Dots(timeline.Frame(), std::vector<uint8_t>(CPBTableThrenby::JackpotPicture().begin(),
-                                                         CPBTableThrenby::JackpotPicture().end()));
+    ShowPicture(timeline.Frame(), CPBTableThrenby::JackpotPicture());
     Frames(1);
     EXPECT_EQ(T()->mJackpotScorePending, 0);
 }

@@ -19,9 +19,7 @@ class ThrenbyToysTest : public ext_toy_fixture::ExtToyTest<CPBTableThrenby> {
 protected:
     void SetUp() override {
         ExtToyTest::SetUp();
-        MakeBall();
-        ball = static_cast<CPBBall*>(table->mBalls[0]);
-        ball->Activate();
+        ball = BallInPlay();
     }
     // A plain object at a place (the cannon's muzzle marker, its trap).
     CPBTableObject* Marker(int type, const char* name, CVector3 at) {

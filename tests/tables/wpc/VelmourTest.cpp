@@ -21,10 +21,6 @@ protected:
         RomRigTest::TearDown();
     }
     void Show(int frame, const std::string& text) { ShowAt(frame, 0x386, text); }
-    void Picture(int frame, const DotPicture& picture) {
-        timeline.Dots(frame, std::vector<uint8_t>(picture.begin(), picture.end()));
-    }
-    void Dark(int frame) { timeline.Dots(frame, std::vector<uint8_t>(DMD_REFERENCE_SIZE, 0)); }
 };
 
 // The Init turns the gold variant on; the rig packs only the standard ROM, so the switch is logged
@@ -173,7 +169,7 @@ TEST_F(VelmourTest, TiltMatchGameOverAndInitialsFromTheDisplay) {
     EXPECT_EQ(T()->mAddPlayersRequest, 0);
     // With a ball active the pictures and the initials are not looked at.
     Ball(1)->mState = kPBBallInPlay;
-    Picture(timeline.Frame(), CPBTableVelmour::InitialsPicture());
+    ShowPicture(timeline.Frame(), CPBTableVelmour::InitialsPicture());
     Frames(1);
     EXPECT_EQ(EmuHW.MachineEnterInitials, 0);
     Ball(1)->mState = kPBBallNone;
@@ -181,7 +177,7 @@ TEST_F(VelmourTest, TiltMatchGameOverAndInitialsFromTheDisplay) {
     EXPECT_EQ(EmuHW.MachineEnterInitials, 1);
     EXPECT_EQ(gTilted, 0) << "the initials clear the tilt";
     // The initials hold five updates after their picture went.
-    Dark(timeline.Frame());
+    DarkDisplay(timeline.Frame());
     Frames(4);
     EXPECT_EQ(EmuHW.MachineEnterInitials, 1);
     Frames(1);
@@ -191,7 +187,7 @@ TEST_F(VelmourTest, TiltMatchGameOverAndInitialsFromTheDisplay) {
     Frames(1);
     EXPECT_EQ(gTilted, 0);
     // The game-over picture ends the game.
-    Picture(timeline.Frame(), CPBTableVelmour::GameOverPicture());
+    ShowPicture(timeline.Frame(), CPBTableVelmour::GameOverPicture());
     Frames(1);
     EXPECT_EQ(EmuHW.MachineGameOver, 1);
     EXPECT_EQ(gGameStarted, 0);
@@ -212,8 +208,7 @@ TEST_F(VelmourTest, MusicCommandsStopRemapAndStartTheReplyScript) {
         int answer;
     };
     for (const Case& c : {Case{67, 64}, Case{5, 517}, Case{0, 64}}) {
-        Emu_SoundChannels[3].Command = c.music;
-        Emu_SoundChannels[3].Stopped = c.music == 0;
+        SetChannel(3, c.music);
         EXPECT_EQ(T()->FilterSoundCommand(64), c.answer) << c.music;
     }
     // The command passed on starts its replies on its channel's slot (the rig's channel 1).

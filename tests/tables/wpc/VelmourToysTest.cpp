@@ -18,9 +18,7 @@ class VelmourToysTest : public ext_toy_fixture::ExtToyTest<CPBTableVelmour> {
 protected:
     void SetUp() override {
         ExtToyTest::SetUp();
-        MakeBall();
-        ball = static_cast<CPBBall*>(table->mBalls[0]);
-        ball->Activate();
+        ball = BallInPlay();
     }
     // The bookcase: amplitude 40, 30 degrees a turn step, switch 81 above 30, 82 below 5.
     CPBUnique* Bookcase() {
