@@ -15,12 +15,12 @@
 
 #include "table/TimelineRig.h"
 
+#include "support/tables/TableVoices.h"
+
 #include "boards/Wpc.h"
 #include "emu/core/SoundChannels.h"
 #include "tables/common/DotPictures.h"
-#include "platform/CSoundManager.h"
 #include "table/CPBSaveData.h"
-#include "table/TableSound.h"
 
 #include <gtest/gtest.h>
 
@@ -28,27 +28,7 @@
 
 namespace rom_table_rig {
 
-// A sound manager of an ambient voice and a sound-effect voice only (sound effects at 80 %),
-// the table's for the object's life: the voices show what a pause and a resume fade.
-struct FadeVoices {
-    FadeVoices() {
-        manager.mAmbientOnStream = 0;
-        manager.mAmbientVoice = &ambientVoice;
-        manager.mEffectVoice = &effectVoice;
-        manager.mVolumes[1] = 80;
-        ambientVoice.mVolume = effectVoice.mVolume = 1.0f;
-        TableSound_SetManager(&manager);
-    }
-    ~FadeVoices() {
-        TableSound_SetManager(nullptr);
-        manager.mAmbientVoice = manager.mEffectVoice = nullptr;
-    }
-    FadeVoices(const FadeVoices&) = delete;
-    FadeVoices& operator=(const FadeVoices&) = delete;
-    CSoundManagerVolleyball manager;
-    VoiceRecord ambientVoice = {};
-    VoiceRecord effectVoice = {};
-};
+using FadeVoices = table_voices::TableVoices;
 
 template <class Table> class RomRigTest : public table_rig::RigTest<Table> {
 protected:

@@ -5,7 +5,7 @@
 
 #include "support/tables/ExtToyFixture.h"
 
-#include "platform/CSoundManager.h"
+#include "support/tables/TableVoices.h"
 #include "table/TableSound.h"
 #include "tables/common/BallToys.h"
 #include "tables/common/SoundTriggers.h"
@@ -175,11 +175,8 @@ TEST_F(LarkspindleToysTest, TheLoopSoundStartsOnceAndItsEndStopsIt) {
     CPBUnique* start = Toy("LoopStart", "CPBLarkspindleLoopTriggerSetCB", {1.0f});
     CPBUnique* end = Toy("LoopEnd", "CPBLarkspindleLoopTriggerSetCB", {0.0f});
     field->Finish();
-    CSoundManagerVolleyball sounds;
-    VoiceRecord effect = {};
-    effect.mRepeatCount = 7;
-    sounds.mEffectVoice = &effect;
-    TableSound_SetManager(&sounds);
+    table_voices::TableVoices voices;
+    VoiceRecord& effect = voices.effectVoice;
     Touch(start, ball);
     EXPECT_EQ(gLarkLoopSoundOn, 1);
     EXPECT_EQ(effect.mRepeatCount, 1);
@@ -191,8 +188,6 @@ TEST_F(LarkspindleToysTest, TheLoopSoundStartsOnceAndItsEndStopsIt) {
     Touch(start, ball);
     start->onReset(start, 0);
     EXPECT_EQ(gLarkLoopSoundOn, 0);
-    TableSound_SetManager(nullptr);
-    sounds.mEffectVoice = nullptr;
 }
 
 TEST_F(LarkspindleToysTest, ParkedBallsAreHiddenFromTheCountAndTheCamera) {

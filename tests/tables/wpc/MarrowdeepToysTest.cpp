@@ -5,11 +5,13 @@
 #include "support/tables/ExtToyFixture.h"
 
 #include "objects/CPBTrap.h"
-#include "platform/CSoundManager.h"
+#include "support/tables/TableVoices.h"
 #include "table/TableSound.h"
 #include "tables/common/SoundTriggers.h"
 #include "tables/wpc/Marrowdeep.h"
 #include "tables/wpc/MarrowdeepToys.h"
+
+#include <memory>
 
 namespace marrowdeep_toys_test {
 
@@ -18,21 +20,14 @@ protected:
     void SetUp() override {
         ExtToyTest::SetUp();
         ball = BallInPlay();
-        sounds.mEffectVoice = &effect;
-        sounds.mAmbientVoice = &ambient;
-        sounds.mAmbientOnStream = 0;
-        effect.mRepeatCount = ambient.mRepeatCount = 7;
-        TableSound_SetManager(&sounds);
+        voices = std::make_unique<table_voices::TableVoices>();
     }
     void TearDown() override {
-        TableSound_SetManager(nullptr);
-        sounds.mEffectVoice = sounds.mAmbientVoice = nullptr;
+        voices.reset();
         ExtToyTest::TearDown();
     }
     CPBBall* ball = nullptr;
-    CSoundManagerVolleyball sounds;
-    VoiceRecord effect = {};
-    VoiceRecord ambient = {};
+    std::unique_ptr<table_voices::TableVoices> voices;
 };
 
 TEST_F(MarrowdeepToysTest, TheRegistrarNamesItsThreeSets) {
@@ -50,7 +45,7 @@ TEST_F(MarrowdeepToysTest, TheWheelTurnsWhileDrivenAndAHundredUpdatesMore) {
     wheel->onSolenoid(wheel, 1, 15);
     Updates(wheel, 1);
     EXPECT_NEAR(Rotation(wheel).y, 0.0654f * 16.0f, 1e-4f);
-    EXPECT_EQ(ambient.mRepeatCount, 0) << "its sound starts with it";
+    EXPECT_EQ(voices->ambientVoice.mRepeatCount, 0) << "its sound starts with it";
     wheel->onSolenoid(wheel, 0, 15);
     Updates(wheel, 99);
     EXPECT_EQ(PBUnique_State<MarrowdeepWheelState>(wheel)->running, 1);
@@ -83,7 +78,7 @@ TEST_F(MarrowdeepToysTest, ABallOnTheFarSideIsSteeredHarderForFiveUpdates) {
     // A silent wheel plays nothing.
     wheel->onSolenoid(wheel, 1, 15);
     Updates(wheel, 1);
-    EXPECT_EQ(ambient.mRepeatCount, 7);
+    EXPECT_EQ(voices->ambientVoice.mRepeatCount, 7);
 }
 
 TEST_F(MarrowdeepToysTest, TheBackglassWheelSpinsUpOnEachPulseAndCoastsDown) {
@@ -97,7 +92,7 @@ TEST_F(MarrowdeepToysTest, TheBackglassWheelSpinsUpOnEachPulseAndCoastsDown) {
     Updates(wheel, 1);
     EXPECT_FLOAT_EQ(s->speed, 0.9f);
     EXPECT_FLOAT_EQ(Rotation(wheel).y, -0.9f) << "it turns backwards";
-    EXPECT_EQ(effect.mRepeatCount, -1) << "its sound loops";
+    EXPECT_EQ(voices->effectVoice.mRepeatCount, -1) << "its sound loops";
     wheel->onSolenoid(wheel, 0, 16);
     Updates(wheel, 5);
     EXPECT_EQ(s->driven, 0);

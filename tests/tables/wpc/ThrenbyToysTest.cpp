@@ -5,7 +5,7 @@
 #include "support/tables/ExtToyFixture.h"
 
 #include "objects/CPBTrap.h"
-#include "platform/CSoundManager.h"
+#include "support/tables/TableVoices.h"
 #include "table/TableSound.h"
 #include "tables/common/SoundTriggers.h"
 #include "tables/wpc/Threnby.h"
@@ -125,11 +125,8 @@ TEST_F(ThrenbyToysTest, TheCannonSwingsBetweenItsLimitsSlowingNearEachEndAndAims
 TEST_F(ThrenbyToysTest, TheMotorSoundsOnlyWhileAGameRuns) {
     CPBUnique* cannon = Toy("Cannon", "CPBThrenbyCannonSetCB", {2.0f, 10.0f});
     field->Finish();
-    CSoundManagerVolleyball sounds;
-    VoiceRecord effect = {};
-    effect.mRepeatCount = 7;
-    sounds.mEffectVoice = &effect;
-    TableSound_SetManager(&sounds);
+    table_voices::TableVoices voices;
+    VoiceRecord& effect = voices.effectVoice;
     table->mGameState = kPBGameNone;
     cannon->onSolenoid(cannon, 1, 9);
     EXPECT_EQ(effect.mRepeatCount, 7) << "silent without a game";
@@ -140,8 +137,6 @@ TEST_F(ThrenbyToysTest, TheMotorSoundsOnlyWhileAGameRuns) {
     effect.mRepeatCount = 7;
     cannon->onSolenoid(cannon, 1, 9);
     EXPECT_EQ(effect.mRepeatCount, 7) << "once per pulse train";
-    TableSound_SetManager(nullptr);
-    sounds.mEffectVoice = nullptr;
 }
 
 TEST_F(ThrenbyToysTest, TheTrenchBrakeSlowsOneBallASecond) {
