@@ -43,12 +43,7 @@ protected:
     // The ball in play drains into the trough (what the drain object does), and the machine
     // serves the next one.
     void Drain() {
-        for (int i = 0; i < mTable->mBallCount; ++i) {
-            if (Ball(i)->mState != kPBBallInPlay) continue;
-            Ball(i)->mState = kPBBallNone;
-            mTable->OnBallDrained(Ball(i));
-            break;
-        }
+        DrainBall();
         // A ball stays in play longer than the trough's eject hold-off.
         Frames(10);
     }

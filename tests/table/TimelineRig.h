@@ -11,9 +11,7 @@
 //
 //   class MytableTest : public table_rig::RigTest<CPBTableMytable> {};
 //   TEST_F(MytableTest, JackpotTextRecordsGoal0) {
-//       ASSERT_EQ(LoadClass(), 1) << mTrace.Text();
-//       UseTimeline();
-//       StartGame();
+//       Play();                                      // load, the timeline's step, a game
 //       timeline.Text(5, WpcAddressSpace, 0x386, "JACKPOT");
 //       Frames(6);
 //       EXPECT_TRUE(HasGoal(0));
@@ -290,12 +288,28 @@ protected:
         EmuHW.SolenoidDecaySteps = 0;
     }
 
+    // The class loaded (the smoke test of a class: it loads and inits), its machine step the
+    // timeline's, and a game of that many players started.
+    void Play(int players = 1, const std::string& definitionRows = "") {
+        ASSERT_EQ(LoadClass(definitionRows), 1) << mTrace.Text();
+        UseTimeline();
+        StartGame(players);
+    }
+
     // A new game of that many players whose first ball the machine has served.
     void StartGame(int players = 1) {
         gNumPlayers = players;
         gGameMode = 1;
         ASSERT_EQ(mTable->StartNewGame(1), 1);
         mTable->mGameState = kPBGameBallInPlay;
+    }
+
+    // The table's goals so far forgotten, with its goal windows and counters (a case of its own
+    // on the same loaded table).
+    void ForgetGoals() {
+        if (uint32_t* goals = CPBSaveData::Goals(mTable->mTableId)) *goals = 0;
+        mTable->RefreshGoalFlags();
+        mTable->ResetGoalState();
     }
 
     bool HasGoal(int goal) const {
@@ -314,41 +328,56 @@ protected:
     int balls = 3; // of the definition LoadClass packs
 
 private:
+    // An archive of these files and this manifest (whose FILE words name them), packed once for the
+    // test program: tests that load the same fixture share it.
+    std::string CachedArchive(std::string manifest,
+                              const std::vector<std::pair<std::string, std::string>>& files) {
+        static TempDir dir;
+        static std::map<size_t, std::string> packed;
+        std::string all = manifest;
+        for (const auto& [name, bytes] : files) all += name + '\n' + bytes;
+        const size_t key = std::hash<std::string>{}(all);
+        if (const auto it = packed.find(key); it != packed.end()) return it->second;
+        const std::string prefix = "a" + std::to_string(packed.size()) + "_";
+        for (const auto& [name, bytes] : files) {
+            dir.Write(prefix + name, bytes);
+            for (size_t at = manifest.find(" " + name + "\n"); at != std::string::npos;
+                 at = manifest.find(" " + name + "\n", at + 1))
+                manifest.insert(at + 1, prefix);
+        }
+        const std::string archive = prefix + "rig.rez";
+        EXPECT_TRUE(PackArchive(dir, archive, manifest));
+        return packed[key] = dir.File(archive);
+    }
+
     void PackFor(const Table& table, const std::string& definitionRows) {
         // The ROM images by package, the sound-command table, the definition.
         std::map<RSID, std::map<int, std::string>> packages;
         for (const auto& [rsid, bytes] :
              FixtureRoms(table.mTableId, table.mCpuRomRsid, table.mCpu2RomRsid, table.mDmdRomRsid))
             packages[rsid >> 16][int(rsid & 0xFFFF)] = bytes;
-        int archive = 0;
-        auto pack = [&](const std::string& manifest) {
-            const std::string name = "rig" + std::to_string(archive++) + ".rez";
-            ASSERT_TRUE(PackArchive(mDir, name, manifest));
-            OpenPath(mDir.File(name));
-        };
         for (const auto& [package, items] : packages) {
             std::string manifest = "first " + std::to_string(package) + "\npackage\n";
-            const int last = items.rbegin()->first;
-            for (int item = 0; item <= last; ++item) {
+            std::vector<std::pair<std::string, std::string>> files;
+            for (int item = 0; item <= items.rbegin()->first; ++item) {
                 const auto it = items.find(item);
                 if (it == items.end()) {
                     manifest += " entry 1 0 -\n";
                     continue;
                 }
-                const std::string file =
-                    "rom" + std::to_string(package) + "_" + std::to_string(item) + ".bin";
-                mDir.Write(file, it->second);
-                manifest += " entry 1 0 " + file + "\n";
+                files.emplace_back("rom" + std::to_string(item) + ".bin", it->second);
+                manifest += " entry 1 0 " + files.back().first + "\n";
             }
-            pack(manifest + "end\n");
+            OpenPath(CachedArchive(manifest + "end\n", files));
         }
         if (table.mEmuSamplesRsid != 0) {
             const char* bytes = static_cast<const char*>(sounds.Data());
-            mDir.Write("samples.bin", std::string(bytes, size_t(EMU_SOUND_COMMANDS) * EMU_SOUND_ROW_SIZE));
-            pack("first " + std::to_string(table.mEmuSamplesRsid) + "\nentry 1 0 samples.bin\n");
+            OpenPath(CachedArchive(
+                "first " + std::to_string(table.mEmuSamplesRsid) + "\nentry 1 0 samples.bin\n",
+                {{"samples.bin", std::string(bytes, size_t(EMU_SOUND_COMMANDS) * EMU_SOUND_ROW_SIZE)}}));
         }
-        mDir.Write("rig.txt", RigDefinition(table.mTableId, balls, definitionRows));
-        pack("first 9900\npackage\n entry 1 0 rig.txt\nend\n");
+        OpenPath(CachedArchive("first 9900\npackage\n entry 1 0 rig.txt\nend\n",
+                               {{"rig.txt", RigDefinition(table.mTableId, balls, definitionRows)}}));
         CResourceManager* rm = CResourceManager::Instance();
         for (const auto& [package, items] : packages)
             for (const auto& item : items) rm->LoadResource((package << 16) | RSID(item.first));

@@ -53,8 +53,7 @@ bool Sys80PiecesLoaded(int tableId, RSID cpuRom) {
 CPBGottliebTable::CPBGottliebTable(const GottliebTableProfile& profile)
     : CPBRomTable(profile.rom), mGottlieb(profile) {
     mRom.switchGoals = 1;
-    mRom.followGate =
-        mGottlieb.board == kGottliebSys3 ? kFollowTiltInGame | kFollowInitialsInGame : kFollowTiltInGame;
+    mRom.followGate = mGottlieb.board == kGottliebSys3 ? kFollowAllInGame : kFollowTiltInGame;
 }
 
 CPBGottliebTable::~CPBGottliebTable() {
@@ -181,6 +180,14 @@ int CPBGottliebTable::FindHudDisplays() {
 
 int CPBGottliebTable::ShowsState(int kind) {
     const bool sys3 = mGottlieb.board == kGottliebSys3;
+    if (sys3 && mGottlieb.texts) {
+        if (kind < 0 || kind > 2) return 0;
+        if (kind == kRomStateTilt && !Emu_GetSolenoid(gottlieb_table::kTiltSolenoid)) return 0;
+        const uint8_t* memory = mGottlieb.texts->displayCpu ? GSys3Dmd_Memory : GSys3_Memory;
+        for (const GottliebText& t : mGottlieb.texts->texts[kind])
+            if (t.text && gottlieb_table::Text(memory, t.address, t.text)) return 1;
+        return 0;
+    }
     switch (kind) {
     case kRomStateTilt:
         return sys3 ? Emu_GetSolenoid(gottlieb_table::kTiltSolenoid) && Sys3TextShowing(0)

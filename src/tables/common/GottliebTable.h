@@ -4,7 +4,8 @@
 // the System 80 ROM pieces checked before the machine is set up, the game start with the
 // machine's players hook and the table's pulse schedule, the two followers (System 80: tilt lamp
 // and tilt text in RAM, initials from the segment rows; System 3: tilt solenoid and the texts in
-// RAM from 0x29), the System 80 sound-command prefixes and the System 3 music fade, and the slot
+// RAM from 0x29, or the table's own texts in the main or the display CPU's RAM), the System 80
+// sound-command prefixes and the System 3 music fade, and the slot
 // bodies several Gottlieb classes share (named in the profile's forms).
 //
 //   constexpr GottliebTableProfile kProfile = {
@@ -75,6 +76,17 @@ struct GottliebPulseSchedule {
     int32_t addPlayersDelay = 0; // frames until UpdateAddPlayers looks first
 };
 
+// A System 3 table's own state texts (at most four a kind, a null text ends a list), in the main
+// CPU's RAM or in the display CPU's (machines with a dot-matrix display keep their texts there).
+struct GottliebText {
+    uint16_t address = 0;
+    const char* text = nullptr;
+};
+struct GottliebStateTexts {
+    GottliebText texts[3][4] = {}; // tilt, game over, initials
+    uint8_t displayCpu = 0;
+};
+
 struct GottliebTableProfile {
     RomTableProfile rom = {};
     uint8_t board = kGottliebSys80;
@@ -85,6 +97,8 @@ struct GottliebTableProfile {
     // System 80: the initials text on the segment rows (20 a row, from position 0); null: none.
     const uint16_t* initialsSegments = nullptr;
     int32_t initialsCount = 0;
+    // System 3: the table's own texts; null: Sys3TextShowing (tilt and initials at RAM 0x29 on).
+    const GottliebStateTexts* texts = nullptr;
 };
 
 // The 16-segment codes of the letters the Gottlieb tables compare (0 for any other character).

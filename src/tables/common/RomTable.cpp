@@ -254,6 +254,13 @@ int RomTable_HighestLitLamp(const int* lamps, int count) {
     return highest;
 }
 
+uint32_t RomTable_MemoryValue(const uint8_t* memory, uint32_t address, int count) {
+    if (!memory || count < 1 || count > 4 || address + uint32_t(count) > 0x10000u) return 0;
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | memory[address + uint32_t(i)];
+    return value;
+}
+
 int RomTable_MemoryMatches(const uint8_t* memory, uint32_t address, const uint8_t* pattern, int count) {
     if (!memory || !pattern || count < 0 || address + uint32_t(count) > 0x10000u) return 0;
     return std::memcmp(memory + address, pattern, size_t(count)) == 0 ? 1 : 0;

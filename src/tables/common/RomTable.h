@@ -321,5 +321,8 @@ uint64_t RomTable_DisplayTotal(const char* text, int size);
 // of lamps shows as a counter.
 int RomTable_HighestLitLamp(const int* lamps, int count);
 
-// A run of bytes of a machine's memory equals the pattern.
+// A run of bytes of a machine's memory (a 64 KiB image) equals the pattern.
 int RomTable_MemoryMatches(const uint8_t* memory, uint32_t address, const uint8_t* pattern, int count);
+// The value of count (1 to 4) bytes of a machine's memory, the first the most significant (a mode
+// number or a counter the ROM keeps); 0 for a run outside the memory.
+uint32_t RomTable_MemoryValue(const uint8_t* memory, uint32_t address, int count);

@@ -12,16 +12,8 @@ namespace gottlieb_table_test {
 using namespace rig_tables;
 using table_rig::RigTest;
 
-template <class Table> class GottliebTest : public RigTest<Table> {
-protected:
-    void Play(int players = 1) {
-        ASSERT_EQ(this->LoadClass(), 1) << this->mTrace.Text();
-        this->UseTimeline();
-        this->StartGame(players);
-    }
-};
-using Sys80Test = GottliebTest<CPBTableRigSys80>;
-using Sys3Test = GottliebTest<CPBTableRigSys3>;
+using Sys80Test = RigTest<CPBTableRigSys80>;
+using Sys3Test = RigTest<CPBTableRigSys3>;
 
 TEST_F(Sys80Test, AMissingRomPieceFailsInitBeforeTheMachineIsSetUp) {
     auto* table = new CPBTableRigSys80();
@@ -169,6 +161,39 @@ TEST_F(Sys3Test, TheFollowerNeedsTheTiltSolenoidAndTextAndTheGameOverEndsTheGame
     Frames(600);
     EXPECT_EQ(T()->gameOvers, 1);
     EXPECT_EQ(gGameStarted, 0);
+}
+
+// A table with a display CPU reads its own texts in that CPU's RAM.
+TEST_F(Sys3Test, ATablesOwnTextsInTheDisplayCpusRam) {
+    static const GottliebStateTexts texts = {.texts = {{{0x28E, "TILT"}},
+                                                       {{0x26E, "GAME OVER"}},
+                                                       {{0x26E, "Enter Initials"}, {0x258, "INITIALS"}}},
+                                             .displayCpu = 1};
+    GottliebTableProfile profile = kSys3Profile;
+    profile.texts = &texts;
+    CPBGottliebTable table(profile);
+    struct Case {
+        uint16_t address;
+        const char* text;
+        bool solenoid;
+        int kind;
+        int shows;
+    };
+    const Case cases[] = {
+        {0x28E, "TILT", true, kRomStateTilt, 1},
+        {0x28E, "TILT", false, kRomStateTilt, 0},
+        {0x26E, "GAME OVER", false, kRomStateGameOver, 1},
+        {0x26E, "Enter Initials", false, kRomStateInitials, 1},
+        {0x258, "INITIALS", false, kRomStateInitials, 1},
+        {0x26E, "ENTER INITIALS", false, kRomStateInitials, 0},
+    };
+    for (const Case& c : cases) {
+        std::memset(&GSys3Dmd_Memory[0x250], ' ', 0x50);
+        std::memcpy(&GSys3Dmd_Memory[c.address], c.text, std::strlen(c.text));
+        // No machine is set up: without its solenoid map, logical solenoid 30 is bit 29.
+        EMUIO.Solenoids[29 / 8] = uint8_t(c.solenoid ? 1 << (29 % 8) : 0);
+        EXPECT_EQ(table.ShowsState(c.kind), c.shows) << c.text;
+    }
 }
 
 TEST_F(Sys3Test, TheMusicFadeAndTheSharedSlots) {

@@ -231,3 +231,107 @@ public:
 };
 
 } // namespace rig_tables
+
+#include "boards/Corvexa.h"
+#include "tables/common/OtherBoardTable.h"
+
+namespace rig_tables {
+
+// ---- Other boards ----
+// A row of 16 segment positions: a blank for ' ', another code for every other character.
+constexpr std::array<uint16_t, 16> SegmentRow(const char (&text)[17]) {
+    std::array<uint16_t, 16> row{};
+    for (int i = 0; i < 16; ++i) row[size_t(i)] = text[i] == ' ' ? 0 : uint16_t(0x4000 | text[i]);
+    return row;
+}
+constexpr auto kRowTilt = SegmentRow("      TILT      ");
+constexpr auto kRowGameOver = SegmentRow("   GAME  OVER   ");
+constexpr auto kRowInitials = SegmentRow(" ENTER INITIALS ");
+
+// Segments: table 54 (System 11), package 3180.
+constexpr OtherBoardTableProfile kSegmentsProfile = {
+    .rom = {.className = "CPBTableRigSegments",
+            .tableId = 54,
+            .cpuRom = RomRsid(3180, 0),
+            .cpu2Rom = RomRsid(3180, 1),
+            .attractState = RomRsid(3180, 2),
+            .emuSamples = 3185,
+            .defaultNvram = RomRsid(3180, 3),
+            .freeCam = &kFreeCamA,
+            .rollovers = kRollover10M,
+            .switchGoals = 1},
+    .detector = kDetectSegments,
+    .segments = {.tilt = kRowTilt.data(), .gameOver = kRowGameOver.data(), .initials = kRowInitials.data()},
+};
+
+// Goals: 0 lamp 30 lit while the window that switch 20 opens (90 updates) runs; 1 the lamp value
+// (tens: lamps 45 to 47, units: lamps 40 to 44) of at least 23.
+class CPBTableRigSegments : public CPBOtherBoardTable {
+public:
+    explicit CPBTableRigSegments(int = 0) : CPBOtherBoardTable(kSegmentsProfile) {}
+    void CheckForGoals(int argument) override {
+        if (argument == 20) ArmGoalWindow(0, 90);
+        if (argument >= 0) return;
+        StepGoalWindow(0, [] { return IsLampOn(30) != 0; });
+        static constexpr int kUnits[] = {40, 41, 42, 43, 44}, kTens[] = {45, 46, 47};
+        if (RomTable_HighestLitLamp(kTens, 3) * 10 + RomTable_HighestLitLamp(kUnits, 5) >= 23) Goal(1);
+    }
+};
+
+// Display RAM: table 15 (Corvexa), package 3190.
+constexpr uint8_t kRamTilt[] = {0x02, 0x9B, 0xE1}, kRamGameOver[] = {0x02, 0x9B, 0xF8},
+                  kRamInitials[] = {0x02, 0x9B, 0xDD}, kRamJackpot[] = {0x03, 0x7A, 0x11};
+constexpr OtherBoardTableProfile kDisplayRamProfile = {
+    .rom = {.className = "CPBTableRigDisplayRam",
+            .tableId = 15,
+            .cpuRom = RomRsid(3190, 0),
+            .dmdRom = RomRsid(3190, 1),
+            .attractState = RomRsid(3190, 2),
+            .emuSamples = 3195,
+            .freeCam = &kFreeCamD},
+    .detector = kDetectDisplayRam,
+    .displayRam = {.memory = CorvexaDmd_Memory,
+                   .tilt = kRamTilt,
+                   .gameOver = kRamGameOver,
+                   .initials = kRamInitials},
+};
+
+// Goals: 0 the machine's mode byte pair at 0x0540 reaches 0x0105; 1 the display's run 03 7A 11.
+class CPBTableRigDisplayRam : public CPBOtherBoardTable {
+public:
+    explicit CPBTableRigDisplayRam(int = 0) : CPBOtherBoardTable(kDisplayRamProfile) {}
+    void CheckForGoals(int argument) override {
+        if (argument >= 0) return;
+        if (RomTable_MemoryValue(Corvexa_Memory, 0x0540, 2) >= 0x0105) Goal(0);
+        if (RomTable_MemoryMatches(CorvexaDmd_Memory, 0x100, kRamJackpot, 3)) Goal(1);
+    }
+};
+
+// Lamps: table 5 (System 9), package 3200.
+constexpr OtherBoardTableProfile kLampsProfile = {
+    .rom = {.className = "CPBTableRigLamps",
+            .tableId = 5,
+            .cpuRom = RomRsid(3200, 0),
+            .attractState = RomRsid(3200, 1),
+            .attractChoices = 4,
+            .emuSamples = 3205,
+            .tiltThreshold = 3.5f,
+            .addPlayers = 1},
+    .detector = kDetectLamps,
+};
+
+// Goal 0: a score of 1,000,000.
+class CPBTableRigLamps : public CPBOtherBoardTable {
+public:
+    explicit CPBTableRigLamps(int = 0) : CPBOtherBoardTable(kLampsProfile) {}
+    void CheckForGoals(int argument) override {
+        if (argument < 0 && ScoreAtLeast(1000000)) Goal(0);
+    }
+    int GameOver(int value) override {
+        ++gameOvers;
+        return CPBOtherBoardTable::GameOver(value);
+    }
+    int gameOvers = 0;
+};
+
+} // namespace rig_tables

@@ -13,21 +13,12 @@ using table_rig::RigTest;
 
 class RomTableTest : public RigTest<CPBTableRigWpc> {
 protected:
-    // Loads the fixture class with its machine step replaced and starts a game.
-    void Play(int players = 1) {
-        ASSERT_EQ(LoadClass(), 1) << mTrace.Text();
-        UseTimeline();
-        StartGame(players);
-    }
     static void Show(table_rig::Timeline& t, int frame, const char* text) {
         t.Text(frame, WpcAddressSpace, wpc_game_rom::kStatusText, std::string(text) + std::string(16, ' '));
     }
-    // The table's goals so far forgotten and its display cleared (a case of its own on the same
-    // table).
-    void ForgetGoals() {
-        if (uint32_t* goals = CPBSaveData::Goals(mTable->mTableId)) *goals = 0;
-        mTable->RefreshGoalFlags();
-        mTable->ResetGoalState();
+    // A case of its own on the same table: no goals, a blank display.
+    void NextCase() {
+        ForgetGoals();
         Show(timeline, timeline.Frame(), "");
     }
 };
@@ -134,7 +125,7 @@ TEST_F(RomTableTest, GoalWindowsCountTheUpdatesOrMillisecondsTheyWereArmedFor) {
     Play();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " after " + std::to_string(c.shownAfter));
-        ForgetGoals();
+        NextCase();
         const int armed = timeline.Frame() + 10;
         timeline.Sound(armed, c.command);
         Show(timeline, armed + c.shownAfter, c.text);
@@ -282,6 +273,19 @@ TEST_F(RomTableTest, PatchedSoundRowsSurviveAMachineReset) {
     EXPECT_EQ(RomTable_LoadedSoundRow(4096, &loaded), 0);
     EXPECT_EQ(RomTable_BoundCommand(4096), -1);
     EXPECT_EQ(RomTable_BoundCommand(4095), 4095);
+}
+
+// The rig's dot pictures reach the display as the machine leaves them.
+TEST_F(RomTableTest, TheTimelineDrawsDotPicturesTheMatchersSee) {
+    std::vector<uint8_t> picture(DMD_REFERENCE_SIZE, 0);
+    picture[0] = 0x81;       // plane 0, row 0: dots 0 and 7
+    picture[512 + 17] = 0x3; // plane 1, row 1: dots 8 and 9
+    picture[1024 + 17] = 0x1;
+    timeline.Dots(0, picture);
+    timeline.Step();
+    EXPECT_EQ(Emu_DmdFrameMatches(EMUIO.DmdShades, picture.data(), DMD_REFERENCE_SIZE), 1);
+    picture[1024 + 17] = 0x2; // the same dots, another intensity
+    EXPECT_EQ(Emu_DmdFrameMatches(EMUIO.DmdShades, picture.data(), DMD_REFERENCE_SIZE), 0);
 }
 
 TEST_F(RomTableTest, TotalsAreParsedIntoSixtyFourBitsOrRefused) {

@@ -10,11 +10,6 @@ using table_rig::RigTest;
 
 class WpcTableTest : public RigTest<CPBTableRigWpc> {
 protected:
-    void Play(int players = 1) {
-        ASSERT_EQ(LoadClass(), 1) << mTrace.Text();
-        UseTimeline();
-        StartGame(players);
-    }
     static void Write(uint16_t address, const std::string& text) {
         std::memcpy(&WpcAddressSpace[address], text.data(), text.size());
     }
@@ -122,6 +117,17 @@ TEST_F(WpcTableTest, OnePlayerAddsNoneAndFourPlayersAddThree) {
     }
 }
 
+TEST_F(WpcTableTest, Command0xFFStopsTheMusicChannel) {
+    Play();
+    Emu_PlaySoundCmd(0x50, 3, 31);
+    ASSERT_EQ(Emu_IsChannelBusy(3), 1);
+    EXPECT_EQ(CPBWpcTable::FilterMusicStop(0x51), 0x51);
+    EXPECT_EQ(Emu_IsChannelBusy(3), 1);
+    EXPECT_EQ(CPBWpcTable::FilterMusicStop(0xFF), 0);
+    EXPECT_EQ(Emu_IsChannelBusy(3), 0);
+    EXPECT_EQ(Emu_SoundChannels[3].Command, 0);
+}
+
 TEST_F(WpcTableTest, TheLampPassOf128LampsUsesOneRateAndSomeLampsSwitchAtOnce) {
     WpcTableProfile profile = kWpcProfile;
     profile.forms = kWpcLampLevels128;
@@ -146,7 +152,7 @@ TEST_F(WpcTableTest, TheLampPassOf128LampsUsesOneRateAndSomeLampsSwitchAtOnce) {
 // Three tagged balls in a trough of the definition's size.
 const WpcTableProfile kTaggedProfile = [] {
     WpcTableProfile p = kWpcProfile;
-    p.forms = kWpcTaggedTrough;
+    p.forms = kWpcTaggedTrough | kWpcCameraResetWithoutHold;
     return p;
 }();
 class TaggedTroughTable : public CPBWpcTable {
@@ -163,6 +169,17 @@ TEST_F(TaggedTroughTest, TheTroughHoldsTheFirstThreeBallsTagged) {
     EXPECT_EQ(mTable->mTrough.PositionCount, 4);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(mTable->mTrough.Tag[i], i + 1) << i;
     EXPECT_EQ(mTable->mTrough.PositionSwitch[3], 34);
+
+    // The camera resets while no ball is active and the multiball camera is off, whatever the
+    // camera hold timer; a player index outside 0 to 3 reads player 0.
+    mTable->mCameraHoldTimer = 2000;
+    mTable->mCurrentPlayer = 7;
+    EXPECT_EQ(mTable->CanResetCamera(), 1);
+    CPBPlayerInfo::Instance()->Record(0).multiballCamera = 1;
+    EXPECT_EQ(mTable->CanResetCamera(), 0);
+    CPBPlayerInfo::Instance()->Record(0).multiballCamera = 0;
+    mTable->mBalls[2]->mState = kPBBallInPlay;
+    EXPECT_EQ(mTable->CanResetCamera(), 0);
 }
 
 // A game of our game ROM on the real board: the table starts it, the machine serves the balls and
@@ -181,19 +198,31 @@ TEST_F(WpcTableTest, PlaysAGameOnTheMachineAndEndsItOnce) {
     for (int ball = 0; ball < 2; ++ball) {
         // A ball stays in play longer than the trough's eject hold-off (500 ms).
         Frames(40);
-        ASSERT_EQ(mTable->CountBallsInPlay(), 1) << ball;
-        for (int i = 0; i < mTable->mBallCount; ++i) {
-            if (Ball(i)->mState != kPBBallInPlay) continue;
-            Ball(i)->mState = kPBBallNone;
-            mTable->OnBallDrained(Ball(i));
-            break;
-        }
+        ASSERT_EQ(DrainBall(), 1) << ball;
     }
     Frames(100);
     EXPECT_EQ(EmuHW.MachineGameOver, 1);
     EXPECT_EQ(T()->gameOvers, 1);
     EXPECT_EQ(gGameStarted, 0);
     EXPECT_EQ(mTable->mGameState, kPBGameNone);
+}
+
+// On the real board the start presses of a two-player game make the machine count both players;
+// the request to add players then settles.
+TEST_F(WpcTableTest, TheMachineCountsThePlayersTheTableAdds) {
+    balls = 2;
+    ASSERT_EQ(LoadClass(), 1) << mTrace.Text();
+    Frames(3);
+    gNumPlayers = 2;
+    gGameMode = 1;
+    mTable->StartNewGame(1);
+    EXPECT_EQ(mTable->mAddPlayersRequest, 1);
+    EXPECT_EQ(mTable->mAddPlayersActive, 1);
+    Frames(60);
+    EXPECT_EQ(WpcAddressSpace[wpc_game_rom::kPlayers], 2);
+    Frames(70);
+    EXPECT_EQ(mTable->mAddPlayersActive, 0) << "settled once the machine counted both";
+    EXPECT_EQ(gCabinetPresses.pressesLeft, 0);
 }
 
 } // namespace wpc_table_test
