@@ -1,9 +1,8 @@
 #pragma once
 
-// The fixture of the tests of single ROM table classes on the timeline rig: the class loaded on its
-// fixture package with the machine's step replaced, a game of its first ball in play, display texts
-// written where the class reads them, and a table's goals forgotten between the cases of one test
-// (one load per test).
+// What the tests of single ROM table classes add to the timeline rig (its Play, ForgetGoals and
+// spies): the goal test option on, and display texts, dot pictures and sound channels written
+// where the class reads them.
 //
 //   class MytableTest : public rom_table_rig::RomRigTest<CPBTableMytable> {};
 //   TEST_F(MytableTest, ...) {
@@ -15,12 +14,11 @@
 
 #include "table/TimelineRig.h"
 
-#include "support/tables/TableVoices.h"
-
 #include "boards/Wpc.h"
 #include "emu/core/SoundChannels.h"
-#include "tables/common/DotPictures.h"
+#include "support/tables/TableVoices.h"
 #include "table/CPBSaveData.h"
+#include "tables/common/DotPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +30,11 @@ using FadeVoices = table_voices::TableVoices;
 
 template <class Table> class RomRigTest : public table_rig::RigTest<Table> {
 protected:
-    // Loads the class (with the definition rows given), replaces the machine's step and starts a
-    // game of that many players. The goal test option is on (wizard goals count at once) unless
-    // testGoals is false.
-    void Play(int players = 1, const std::string& rows = "") {
-        gTestGoals = testGoals ? 1 : 0;
-        ASSERT_EQ(this->LoadClass(rows), 1) << this->mTrace.Text();
-        this->UseTimeline();
-        this->StartGame(players);
+    // The goal test option on: wizard goals count at once (a test that wants it off sets
+    // gTestGoals before its Play).
+    void SetUp() override {
+        table_rig::RigTest<Table>::SetUp();
+        gTestGoals = 1;
     }
     // A WPC display text at the address from that frame on, padded with spaces.
     void ShowAt(int frame, uint16_t address, const std::string& text, int width = 20) {
@@ -58,16 +53,6 @@ protected:
         Emu_SoundChannels[channel].Command = command;
         Emu_SoundChannels[channel].Stopped = command == 0 ? 1 : 0;
     }
-    // The table's goals forgotten (its mask, flags, windows and counters) for the next case.
-    void ForgetGoals() {
-        if (uint32_t* goals = CPBSaveData::Goals(this->mTable->mTableId)) *goals = 0;
-        this->mTable->RefreshGoalFlags();
-        this->mTable->ResetGoalState();
-        gFiveGoalsThisGame = 0;
-        gTenGoalsThisGame = 0;
-    }
-
-    bool testGoals = true;
 };
 
 } // namespace rom_table_rig

@@ -207,7 +207,7 @@ TEST_F(OutrellTest, TheTurretTakesTheCameraUntilItFiresAndThenRestsAWhile) {
 
 TEST_F(OutrellTest, TheTestOptionsAreOnWhileTheTablePlaysAndBackWhenItGoes) {
     gCoinDoorControls = 0;
-    testGoals = false;
+    gTestGoals = 0;
     Emu_DebugOptions.ShowMatrixes = 0;
     Emu_DebugOptions.ShowSoundCalls = 1; // already on: stays on
     Emu_DebugOptions.ShowSoundChannelInfo = 0;
@@ -228,7 +228,7 @@ TEST_F(OutrellTest, TheTestOptionsAreOnWhileTheTablePlaysAndBackWhenItGoes) {
 class ElmsworthTest : public RomRigTest<CPBTableElmsworth> {};
 
 TEST_F(ElmsworthTest, ItsGoalsAreTable83sAndItsInitSwitchesTheOptionsOnToo) {
-    testGoals = false;
+    gTestGoals = 0;
     Play();
     EXPECT_STREQ(T()->GetClassName(), "CPBTableElmsworth");
     EXPECT_EQ(T()->mCpuRomRsid, RomRsid(0x12E2, 0));
