@@ -183,6 +183,25 @@ TEST_F(VelmourToysTest, TheMagnetTakesTheTrapsBallHighCarriesItAndDropsIt) {
     EXPECT_EQ(Chimes(RomRsid(4137, 10)), 0);
 }
 
+// A second ball that lands in the trap while the hand carries one stays there: the hand holds one
+// ball, and the one it carries is not let go of in the air.
+TEST_F(VelmourToysTest, TheHandKeepsItsBallWhenASecondLandsInTheTrap) {
+    CPBUnique* hand = Hand();
+    field->Finish();
+    auto* s = PBUnique_State<VelmourHandState>(hand);
+    CPBBall* second = BallInPlay();
+    trap->TrapBall(ball);
+    hand->onSolenoid(hand, 1, 25);
+    hand->onSolenoid(hand, 1, 26);
+    Updates(hand, 4);
+    ASSERT_EQ(s->heldBall, ball);
+    trap->TrapBall(second);
+    Updates(hand, 1);
+    EXPECT_EQ(s->heldBall, ball);
+    EXPECT_EQ(trap->GetTrappedBall(), second);
+    EXPECT_EQ(ball->mState, kPBBallCaptive);
+}
+
 TEST_F(VelmourToysTest, ABallDroppedLowGoesToTheDropPointAndTheCameraComesBack) {
     CPBUnique* hand = Hand();
     field->Finish();
