@@ -25,6 +25,9 @@ constexpr float kFallLimit = -60.0f;
 constexpr float kSteerRate = 5.0f;
 constexpr float kRollSilentSpeed = 7.5f;
 constexpr float kLostBallHeight = -1000.0f;
+// The least upward part of a contact normal that makes the face a surface the ball rolls on
+// (steeper than about 84 degrees it is a wall).
+constexpr float kRollingSurfaceMinZ = 0.1f;
 constexpr int kRollSound = 14;
 constexpr int32_t kBallActorPriority = 2452;
 
@@ -384,7 +387,8 @@ void CPBBall::UpdateFaceGridCell(float originX, float originY, float cellWidth, 
 // ---------------------------------------------------------------------------------------------
 
 void CPBBall::RecordSurfaceNormal(const CVector3& normal) {
-    if (normal.z < 0.0f) return;
+    // Only a face the ball can roll on: a wall or a post does not take the slope's pull away.
+    if (normal.z < pb_ball::kRollingSurfaceMinZ) return;
     mSurfaceNormals[0] = normal;
     mNormalAges[0] = 1;
     mNormalCount = 1;

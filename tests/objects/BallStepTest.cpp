@@ -84,9 +84,22 @@ TEST_F(BallStepTest, ABallDroppedOnAFloorComesToRest) {
     for (int frame = 0; frame < 60; ++frame) field->Frame();
     EXPECT_TRUE(Near(ball->GetPosition(), rest, 0.5f));
     EXPECT_NEAR(rest.z, 72.0f, 1.0f);
-    // At rest the ball is only pressed into the floor, one unit per step.
+    // At rest: not pressed into the floor (the damping slows what is left of the roll).
+    EXPECT_EQ(ball->mVelocity.z, 0.0f);
     EXPECT_LT(std::hypot(ball->mVelocity.x, ball->mVelocity.y), 0.01f);
     EXPECT_EQ(ball->mState, kPBBallInPlay);
+}
+
+// A slow ball that touches the lower side of a box (a face that looks down the slope) rolls away
+// from it, on a gentle slope too: the slow contact does not press it into the face.
+TEST_F(BallStepTest, ASlowBallUnderAFaceRollsAwayDownTheSlope) {
+    field->gravity = {0.0f, -1.0f, -4.0f};
+    field->MakeWithMesh(PB_OBJECTTYPE_FLOOR, "Floor", Floor(-2000, -2000, 2000, 2000, 0.0f));
+    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Block", Box({-100, 0, 0}, {100, 40, 150}));
+    field->Finish();
+    CPBBall* ball = field->AddBall({0.0f, -71.7f, 72.0f}, {0.0f, 2.0f, 0.0f}); // touching it
+    for (int frame = 0; frame < 60; ++frame) field->Frame();
+    EXPECT_LT(ball->GetPosition().y, -72.0f - 150.0f);
 }
 
 // On a slope the ball keeps contact every frame; gravity then runs along the surface only, so
@@ -167,9 +180,12 @@ TEST_F(BallStepTest, AFrozenStepMovesNothing) {
     EXPECT_TRUE(Near(ball->mVelocity, {4.0f, 0.0f, 0.0f}, 0.0f));
 }
 
-TEST_F(BallStepTest, SurfaceNormalsPointingDownAreNotRemembered) {
+// Only a face the ball can roll on is remembered: not one that looks down, nor a wall's.
+TEST_F(BallStepTest, OnlySurfacesToRollOnAreRemembered) {
     CPBBall* ball = field->AddBall({0.0f, 0.0f, 300.0f});
     ball->RecordSurfaceNormal({0.0f, 0.0f, -1.0f});
+    EXPECT_EQ(ball->mNormalCount, 0);
+    ball->RecordSurfaceNormal({0.0f, -1.0f, 0.0f});
     EXPECT_EQ(ball->mNormalCount, 0);
     ball->RecordSurfaceNormal({0.0f, 0.6f, 0.8f});
     EXPECT_EQ(ball->mNormalCount, 1);
