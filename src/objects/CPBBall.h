@@ -106,9 +106,10 @@ public:
     int OnContact(ContactRecord* contact);
     void RecordSurfaceNormal(const CVector3& normal);
     void AgeSurfaceNormals();
-    // The sub-step count near a flipper: the first slotted flipper that has the ball in reach
-    // answers its steps and sets *nearFlipper; otherwise count unchanged.
-    int SubstepCount(int count, int* nearFlipper);
+    // Whether a move from one point to another comes into the reach of a flipper: the first
+    // slotted flipper it reaches writes the larger of count and its steps into *steps; 0 when
+    // none is reached (*steps unchanged).
+    int SubstepCount(int count, const CVector3& from, const CVector3& to, int* steps);
 
     CMovingActor* BallActor() const;
     CVector3 GetPosition() const override;
