@@ -171,9 +171,10 @@ public:
         return Make(d);
     }
 
-    // A flipper with the given hinge, rest angle and stroke; its meshes are boxes along its length.
+    // A flipper with the given hinge, rest angle and stroke; its meshes are boxes along its length
+    // (400 long, 120 high).
     CPBFlipper* MakeFlipper(const char* name, CVector3 hinge, float rest, float stroke, float upSpeed,
-                            float fallSpeed, bool left, int slot) {
+                            float fallSpeed, bool left, int slot, float halfWidth = 25.0f) {
         PBObjectDef d = Def(PB_OBJECTTYPE_FLIPPER, name);
         d.position = hinge;
         d.rotation = {0.0f, 0.0f, rest};
@@ -190,7 +191,7 @@ public:
         d.flipperIndex = uint8_t(slot);
         d.collision.given = 1;
         d.collision.shape = kVolumeMesh;
-        const RSID mesh = Mesh(FlipperBox(400.0f, 25.0f, 120.0f));
+        const RSID mesh = Mesh(FlipperBox(400.0f, halfWidth, 120.0f));
         d.collision.models[0] = mesh;
         d.collision.models[1] = mesh;
         d.collision.modelCount = 2;
