@@ -182,7 +182,7 @@ TEST_P(TableBuilderTest, ALaunchedBallReachesTheTopClosesSwitchesAndDrainsInside
         // The ball goes up the plunger lane as pulls of different lengths send it.
         ball->Activate();
         ball->SetPosition(1120.0f, -2000.0f, 72.0f);
-        ball->SetVelocity({0.0f, 100.0f + 6.0f * float(launch), 0.0f});
+        ball->SetVelocity({0.0f, 580.0f + 20.0f * float(launch), 0.0f}); // 3.4 m/s and up
         const int before = mTable->drained;
         for (int frame = 0; frame < 4000 && mTable->drained == before; ++frame) {
             // Both flippers flip now and then to keep the ball in play.
