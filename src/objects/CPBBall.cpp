@@ -417,15 +417,13 @@ CVector3 CPBBall::EffectiveGravity() const {
     return mGravity1 - (mGravity1 - mGravity2) * (mSpeed / mBlendRange);
 }
 
-int CPBBall::SubstepCount(int count, const CVector3& from, const CVector3& to, int* steps) {
+int CPBBall::SubstepCount(const CVector3& from, const CVector3& to) {
     CPBTable* table = gCurrentTable;
     if (!table) return 0;
     for (CPBFlipperBase* slot : table->mFlippers) {
         CPBFlipper* flipper = dynamic_cast<CPBFlipper*>(slot);
         if (!flipper || flipper->mDisabled) continue;
-        if (!flipper->IsPathInReach(from, to)) continue;
-        if (steps) *steps = count > flipper->mFlipperSteps ? count : flipper->mFlipperSteps;
-        return 1;
+        if (flipper->IsPathInReach(from, to)) return flipper->mFlipperSteps;
     }
     return 0;
 }
@@ -511,14 +509,14 @@ int CPBBall::Step() {
     AgeSurfaceNormals();
     mRadius = mSphere->mRadius;
 
-    // The frame's move in sub-steps of equal time, none longer than two thirds of the radius, so
+    // The frame's move in sub-steps of equal time, none longer than a third of the radius, so
     // that the contact tests see everything the ball passes; near a flipper at least the table's
     // flipper steps. After a hit the rest of the frame is planned again with the new velocity.
     int nearFlipper = 0;
     auto plan = [&](const CVector3& from, const CVector3& move, float share) {
         const int count = mRadius > 0.0f ? int(move.Length() / mRadius * 3.0f + 1.0f) : 1;
-        int flipperSteps = 0;
-        if (!SubstepCount(0, from, from + move, &flipperSteps)) return count;
+        const int flipperSteps = SubstepCount(from, from + move);
+        if (flipperSteps == 0) return count;
         nearFlipper = 1;
         const int steps = int(std::ceil(float(flipperSteps) * share));
         return count > steps ? count : steps;

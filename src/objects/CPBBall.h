@@ -106,10 +106,9 @@ public:
     int OnContact(ContactRecord* contact);
     void RecordSurfaceNormal(const CVector3& normal);
     void AgeSurfaceNormals();
-    // Whether a move from one point to another comes into the reach of a flipper: the first
-    // slotted flipper it reaches writes the larger of count and its steps into *steps; 0 when
-    // none is reached (*steps unchanged).
-    int SubstepCount(int count, const CVector3& from, const CVector3& to, int* steps);
+    // The sub-steps near a flipper: the "FlipperSteps" of the first slotted flipper whose reach a
+    // move from one point to another comes into; 0 when it comes into none.
+    int SubstepCount(const CVector3& from, const CVector3& to);
 
     CMovingActor* BallActor() const;
     CVector3 GetPosition() const override;

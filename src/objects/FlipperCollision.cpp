@@ -24,7 +24,7 @@ namespace flipper_collision {
 constexpr float kRadToDegExact = 57.29578f;
 constexpr float kDefaultLength = 400.0f;
 constexpr int kGuardFrames = 8;
-constexpr int kHitSound = 20; // generic table sounds 20 and 21
+constexpr int kHitSound = 20;       // generic table sounds 20 and 21
 constexpr float kAtEndStop = 0.01f; // degrees
 constexpr float kUpwardFace = 0.5f; // the least upward part of a top face's normal
 

@@ -166,8 +166,10 @@ TEST_F(BallStepTest, AWallStopsTheBallAtEverySpeedUpToTheCap) {
 TEST_F(BallStepTest, AFastBallStaysBetweenTwoCloseWalls) {
     field->gravity = {0.0f, 0.0f, 0.0f};
     table->mBallSpeedLimit = 2048.0f;
-    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Left", Box({-140.0f, -5000.0f, 0.0f}, {-110.0f, 5000.0f, 150.0f}));
-    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Right", Box({110.0f, -5000.0f, 0.0f}, {140.0f, 5000.0f, 150.0f}));
+    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Left",
+                        Box({-140.0f, -5000.0f, 0.0f}, {-110.0f, 5000.0f, 150.0f}));
+    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Right",
+                        Box({110.0f, -5000.0f, 0.0f}, {140.0f, 5000.0f, 150.0f}));
     field->Finish();
     CPBBall* ball = field->AddBall({0.0f, 0.0f, 72.0f});
     for (float speed : {300.0f, 1000.0f, 1707.0f, 2048.0f}) {
@@ -222,8 +224,8 @@ int (*gBallBallResponse)(SContactInfo*) = nullptr;
 float gFarthestMeeting = 0.0f;
 int WatchBallBall(SContactInfo* contact) {
     if (contact && contact->ownerA && contact->ownerB)
-        gFarthestMeeting =
-            std::fmax(gFarthestMeeting, (contact->ownerA->GetPosition() - contact->ownerB->GetPosition()).Length());
+        gFarthestMeeting = std::fmax(
+            gFarthestMeeting, (contact->ownerA->GetPosition() - contact->ownerB->GetPosition()).Length());
     return gBallBallResponse ? gBallBallResponse(contact) : 1;
 }
 

@@ -189,7 +189,15 @@ TEST_F(FlipperTest, EachResponseKindFromACaseTable) {
          kPBFlipperHitDeflection},
         {"bottom", -70.0f, -5.0f, false, false, false, {0, 10, 0}, {0, -55, 0}, kPBFlipperHitBottom},
         {"end-stop boost", -45.0f, 5.0f, true, false, false, {-10, -60, 0}, {-3.5f, 26.25f, 0}, 0},
-        {"held at its end stop", -45.0f, 0.0f, true, false, false, {0, -60, 0}, {0, 18, 0}, kPBFlipperHitElastic},
+        {"held at its end stop",
+         -45.0f,
+         0.0f,
+         true,
+         false,
+         false,
+         {0, -60, 0},
+         {0, 18, 0},
+         kPBFlipperHitElastic},
         // Steep and slow (incidence 1.52): the shaping leaves no launch, and never a backward one.
         {"steep slow hit", -70.0f, 5.0f, true, false, false, {1, -20, 0}, {1, 10, 0}, kPBFlipperHitRolling},
         {"live catch", -70.0f, 5.0f, true, true, false, {0, -30, 0}, {0, 0, 0}, 0},
@@ -383,7 +391,8 @@ TEST_F(FlipperTest, ARaisedFlippersRestPlaceIsClear) {
 // below the top): the side pushes it out across the playfield; the top never lifts it over the
 // flipper towards the glass.
 TEST_F(FlipperTest, ABallInsideTheFlipperIsPushedOutSidewaysNotOverTheTop) {
-    CPBFlipper* f = field->MakeFlipper("Wide", {0.0f, 0.0f, 0.0f}, -90.0f, 45.0f, 20.0f, 10.0f, true, 0, 60.0f);
+    CPBFlipper* f =
+        field->MakeFlipper("Wide", {0.0f, 0.0f, 0.0f}, -90.0f, 45.0f, 20.0f, 10.0f, true, 0, 60.0f);
     ASSERT_NE(f, nullptr);
     CPBBall* ball = field->AddBall({200.0f, 1.0f, 72.0f});
     f->ResolveBallContact(ball, 1.0f, -90.0f, -90.0f);

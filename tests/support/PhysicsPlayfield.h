@@ -98,6 +98,18 @@ inline void TwoTransferPoints(PBFlipperPhysics& f) {
     std::memcpy(f.points, points, sizeof points);
 }
 
+// The objects' world as a table load finds it: the fixed 16 ms step, the object classes
+// registered afresh, no actors and no volumes.
+inline void ResetObjectsWorld() {
+    gFrameTimeMs = 16;
+    gFrameScale = 0.5f;
+    PBObjects_ResetProcessState();
+    PBObjects_ClearRegistry();
+    PBObjects_Register();
+    CActorManager::GetInstance()->Reset();
+    CBoundingVolumeManager::GetInstance()->Clear();
+}
+
 // The table, its objects and balls. Construct after the heaps exist; the destructor takes
 // everything down again.
 class Playfield {
@@ -107,13 +119,7 @@ public:
     explicit Playfield(CPBTable* (*makeTable)() = nullptr) {
         CPCHeapManager::GetInstance()->PushHeap(kHeapResource);
         InitResourceTables();
-        gFrameTimeMs = 16;
-        gFrameScale = 0.5f;
-        PBObjects_ResetProcessState();
-        PBObjects_ClearRegistry();
-        PBObjects_Register();
-        CActorManager::GetInstance()->Reset();
-        CBoundingVolumeManager::GetInstance()->Clear();
+        ResetObjectsWorld();
         table = makeTable ? makeTable() : new CPBTable(0);
         table->mBallSpeedLimit = 200.0f;
         table->mBallFriction = 0.0f;
@@ -330,8 +336,9 @@ inline void BuildArcade(Playfield& f, int balls) {
                                 {0.9f, 28.0f, 819.0f, 683.0f, 10.0f, 0.0f, 819.0f, 683.0f}};
     for (int side = 0; side < 2; ++side) {
         const float s = side == 0 ? 1.0f : -1.0f;
-        CPBFlipper* flipper = f.MakeFlipper(side == 0 ? "FlipperLeft" : "FlipperRight", {-400.0f * s, -1800.0f, 0.0f},
-                                            -120.0f * s, 60.0f * s, 50.0f * s, 25.0f * s, side == 0, side);
+        CPBFlipper* flipper =
+            f.MakeFlipper(side == 0 ? "FlipperLeft" : "FlipperRight", {-400.0f * s, -1800.0f, 0.0f},
+                          -120.0f * s, 60.0f * s, 50.0f * s, 25.0f * s, side == 0, side);
         if (flipper) std::memcpy(flipper->mFlipperPhysics.points, points, sizeof points);
     }
     f.Finish();

@@ -4,6 +4,8 @@
 // table core's own loader, with the real objects and ball physics: the fixture of the tests that
 // load and play them.
 
+#include "support/PhysicsPlayfield.h"
+
 #include "engine/CPCHeapManager.h"
 #include "engine/CResourceManager.h"
 #include "engine/KeyedFile.h"
@@ -78,13 +80,7 @@ protected:
         TextureLoader_InstallResourceHooks();
         MeshModel_InstallResourceHooks();
         Scene_SetServices({nullptr, nullptr, nullptr, &mFactory});
-        gFrameTimeMs = 16;
-        gFrameScale = 0.5f;
-        PBObjects_ResetProcessState();
-        PBObjects_ClearRegistry();
-        PBObjects_Register();
-        CActorManager::GetInstance()->Reset();
-        CBoundingVolumeManager::GetInstance()->Clear();
+        physics_playfield::ResetObjectsWorld();
         const std::string table = std::string("T") + GetParam().name + ".rez";
         for (const char* name : {"Debugging.rez", "GenericEnv.rez", "GUI_LCD.rez", "Objects.rez",
                                  "GenTableSounds.rez", table.c_str()}) {

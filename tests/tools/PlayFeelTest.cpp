@@ -31,10 +31,6 @@ float ToUnits(float mps) {
 int Frames(float seconds) {
     return int(seconds / kFrameSeconds + 0.5f);
 }
-float Planar(const CVector3& v) {
-    return std::hypot(v.x, v.y);
-}
-
 // Prints a measured figure when PB_FIGURES is set (the figures of the play-feel notes).
 void Figure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Figure(const char* format, ...) {
@@ -97,7 +93,8 @@ protected:
 // A rolling ball: 5/7 g sin(slope) down the 6.5 degree playfield, about 0.79 m/s^2.
 TEST_P(PlayFeelTest, ABallOnTheOpenPlayfieldSpeedsUpLikeARollingBall) {
     const float rolling = 5.0f / 7.0f * 9.81f * std::sin(6.5f * kDegToRad);
-    const CVector3 starts[] = {{0.0f, -300.0f, kRadius}, {300.0f, -600.0f, kRadius}, {-300.0f, -600.0f, kRadius}};
+    const CVector3 starts[] = {
+        {0.0f, -300.0f, kRadius}, {300.0f, -600.0f, kRadius}, {-300.0f, -600.0f, kRadius}};
     CPBBall* ball = Ball(0);
     for (const CVector3& start : starts) {
         Place(ball, start);
@@ -105,8 +102,8 @@ TEST_P(PlayFeelTest, ABallOnTheOpenPlayfieldSpeedsUpLikeARollingBall) {
         const float v0 = ball->mVelocity.y;
         Run(30);
         const float a = -ToMps(ball->mVelocity.y - v0) / (30.0f * kFrameSeconds);
-        Figure("%s downhill acceleration from (%.0f, %.0f): %.3f m/s^2 (rolling %.3f)", GetParam().name, start.x,
-               start.y, a, rolling);
+        Figure("%s downhill acceleration from (%.0f, %.0f): %.3f m/s^2 (rolling %.3f)", GetParam().name,
+               start.x, start.y, a, rolling);
         EXPECT_NEAR(a, rolling, rolling * 0.1f) << "from " << start.x << ", " << start.y;
         EXPECT_NEAR(ball->GetPosition().z, kRadius, 0.5f) << "the ball rolls on the playfield";
     }
@@ -122,7 +119,10 @@ TEST_P(PlayFeelTest, BallsComeToRestAgainstFacesAndRollAwayFromFacesAbove) {
     };
     const Case cases[] = {
         {"on the plunger at the foot of its lane", {1120.0f, -2100.0f, kRadius}, {}, true},
-        {"under the foot of a top lane guide", {-600.0f, 1780.0f - kRadius - 0.5f, kRadius}, {0, 1, 0}, false},
+        {"under the foot of a top lane guide",
+         {-600.0f, 1780.0f - kRadius - 0.5f, kRadius},
+         {0, 1, 0},
+         false},
     };
     CPBBall* ball = Ball(0);
     for (const Case& c : cases) {
@@ -167,7 +167,8 @@ TEST_P(PlayFeelTest, ACradledBallFlippedReachesTheUpperThird) {
     for (int slot = 0; slot < 2; ++slot) {
         int shots = 0, reached = 0;
         for (int wait = 4; wait <= 30; wait += 2) {
-            SCOPED_TRACE(testing::Message() << "flipper " << slot << ", fired " << wait << " frames after the drop");
+            SCOPED_TRACE(testing::Message()
+                         << "flipper " << slot << ", fired " << wait << " frames after the drop");
             ASSERT_GE(Cradle(slot), 0);
             Flipper(slot)->OnSolenoid(0, -1);
             Run(wait);
@@ -214,17 +215,9 @@ TEST_P(PlayFeelTest, ARaisedFlipperLeavesItsRestPlaceClear) {
         const CVector3 free = {start.x + velocity.x * t, start.y + 0.5f * g * t * t, kRadius};
         worst = std::fmax(worst, (ball->GetPosition() - free).Length());
     }
-    Figure("%s through the raised flipper's rest place: off the free path by %.1f units", GetParam().name, worst);
+    Figure("%s through the raised flipper's rest place: off the free path by %.1f units", GetParam().name,
+           worst);
     EXPECT_LT(worst, 2.0f);
-}
-
-// The nearest point of a segment to a point.
-CVector3 NearestOnSegment(const CVector3& a, const CVector3& b, const CVector3& p) {
-    const CVector3 d = b - a;
-    const float length2 = d.LengthSquared();
-    float u = length2 > 0.0f ? (p - a).Dot(d) / length2 : 0.0f;
-    u = u < 0.0f ? 0.0f : (u > 1.0f ? 1.0f : u);
-    return a + d * u;
 }
 
 // Balls at 3 and 10 m/s against a flipper, a wall and a post, from head-on to a graze: each
@@ -253,7 +246,12 @@ TEST_P(PlayFeelTest, NoFastBallPassesThroughAFlipperAWallOrAPost) {
     post.z = kRadius;
     const Target targets[] = {
         {"the left flipper", mid + up * 33.5f, up, along, 0.0f, 60.0f, nullptr},
-        {"the plunger lane's wall", {1000.0f, -1000.0f, kRadius}, {-1, 0, 0}, {0, 1, 0}, 0.0f, 400.0f,
+        {"the plunger lane's wall",
+         {1000.0f, -1000.0f, kRadius},
+         {-1, 0, 0},
+         {0, 1, 0},
+         0.0f,
+         400.0f,
          mTable->FindObject("Walls")},
         {"a rubber post", post, {0, -1, 0}, {1, 0, 0}, 40.0f, 0.0f, mTable->FindObject("Rubbers")},
     };
@@ -271,7 +269,8 @@ TEST_P(PlayFeelTest, NoFastBallPassesThroughAFlipperAWallOrAPost) {
                 CVector3 touch = target.aim + n * kRadius;
                 if (target.reach > 0.0f) {
                     travel = -n;
-                    touch = target.aim + (n * std::cos(a) + target.along * std::sin(a)) * (target.reach + kRadius);
+                    touch = target.aim +
+                            (n * std::cos(a) + target.along * std::sin(a)) * (target.reach + kRadius);
                 }
                 Place(ball, touch - travel * 150.0f, travel * ToUnits(speed));
                 gPBLastFlipperHit = {};
@@ -369,7 +368,8 @@ TEST_P(PlayFeelTest, NoBallComesToRestOnTheOpenPlayfield) {
                 if (w.done) continue;
                 CPBBall* ball = Ball(i);
                 const CVector3 p = ball->GetPosition();
-                const bool rests = ball->mState != kPBBallInPlay || p.x > 1000.0f || (p - hole).Length() < 120.0f;
+                const bool rests =
+                    ball->mState != kPBBallInPlay || p.x > 1000.0f || (p - hole).Length() < 120.0f;
                 w.still = (p - w.at).Length() < 2.0f ? w.still + 1 : 0;
                 w.at = p;
                 if (!rests && w.still < Frames(1.0f)) continue;
@@ -377,14 +377,14 @@ TEST_P(PlayFeelTest, NoBallComesToRestOnTheOpenPlayfield) {
                 --left;
                 if (!rests) {
                     ++held;
-                    ADD_FAILURE() << "a ball let go at (" << starts[first + i].x << ", " << starts[first + i].y
-                                  << ") is held at (" << p.x << ", " << p.y << ")";
+                    ADD_FAILURE() << "a ball let go at (" << starts[first + i].x << ", "
+                                  << starts[first + i].y << ") is held at (" << p.x << ", " << p.y << ")";
                 }
             }
         }
     }
-    Figure("%s: %d of %zu balls let go over the playfield are held outside the hole and the lane", GetParam().name,
-           held, starts.size());
+    Figure("%s: %d of %zu balls let go over the playfield are held outside the hole and the lane",
+           GetParam().name, held, starts.size());
 }
 
 // Ten balls flipped about at random for a long time: none goes up into the glass or leaves the
@@ -427,22 +427,24 @@ TEST_P(PlayFeelTest, TenBallsFlippedAtRandomStayOnThePlayfieldAndKeepMoving) {
             Watch& w = watch[i];
             const CVector3 p = ball->GetPosition();
             const bool lane = p.x > 1000.0f, hole = (p - kicker).Length() < 150.0f;
-            if (ball->mState == kPBBallNone || ((lane || hole || ball->mState != kPBBallInPlay) && ++w.waiting > 120)) {
+            if (ball->mState == kPBBallNone ||
+                ((lane || hole || ball->mState != kPBBallInPlay) && ++w.waiting > 120)) {
                 feed(ball);
                 w = {ball->GetPosition(), frame, 0};
                 continue;
             }
             highest = std::fmax(highest, p.z);
             if (p.z + kRadius > kGlass + 1.0f) ++glass;
-            if (std::fabs(p.x) > kHalfWidth || p.y > kHalfLength || p.y < -kHalfLength - 300.0f || p.z < kRadius - 10.0f)
+            if (std::fabs(p.x) > kHalfWidth || p.y > kHalfLength || p.y < -kHalfLength - 300.0f ||
+                p.z < kRadius - 10.0f)
                 ++outside;
             if ((p - w.at).Length() > 10.0f || lane || hole) {
                 w.at = p;
                 w.since = frame;
             } else if (frame - w.since > Frames(10.0f)) {
                 ++still;
-                ADD_FAILURE() << "ball " << i << " still at (" << p.x << ", " << p.y << ", " << p.z << ") from frame "
-                              << w.since;
+                ADD_FAILURE() << "ball " << i << " still at (" << p.x << ", " << p.y << ", " << p.z
+                              << ") from frame " << w.since;
                 w.since = frame;
             }
         }
