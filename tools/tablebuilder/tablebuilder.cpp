@@ -72,16 +72,16 @@ constexpr Material kPopBumper = {0.6f, 2.0f, 2.3f * kSpeedUnit};
 // strikes where it lies or rolls leaves along the flipper's aim at that place: across the table
 // from the tip, up its middle from the centre, towards the near side from the base, faster the
 // farther out it lies; a ball it meets coming in is knocked off along the face.
-constexpr float kFlipperUpSpeed = 50.0f;   // degrees per step (25 a frame)
+constexpr float kFlipperUpSpeed = 50.0f; // degrees per step (25 a frame)
 constexpr float kFlipperFallSpeed = 25.0f;
 constexpr float kFlipperBounce = 0.6f;     // the rubber of a flipper at rest
 constexpr float kFlipperHeldBounce = 0.2f; // held against its stop: it takes the ball's speed
 constexpr float kFlipperUnderKick = 0.2f;  // the falling underside's share of the kick
 struct TransferPoint {
-    float position;    // share of the length from the hinge
-    float angle;       // degrees from straight up the table, towards the far side
-    float launch;      // m/s
-    float kick;        // m/s
+    float position; // share of the length from the hinge
+    float angle;    // degrees from straight up the table, towards the far side
+    float launch;   // m/s
+    float kick;     // m/s
 };
 constexpr TransferPoint kTransferPoints[] = {
     {0.15f, -15.0f, 3.2f, 2.8f}, {0.5f, 5.0f, 4.0f, 3.4f}, {0.9f, 28.0f, 4.8f, 4.0f}};
@@ -186,8 +186,8 @@ private:
     // proportion), the machine's own kick at 3.8 m/s; pulled 100 units, sinking 10.
     static std::string PlungerVars() {
         const float low = 3.4f * kSpeedUnit, high = 4.2f * kSpeedUnit, kick = 3.8f * kSpeedUnit;
-        return "Vars, 14, 0, 0, 0, -5, " + Fmt(low) + ", 0, 100, 10, 0, " + Fmt(kick) + ", 0, 5, " + Fmt(high) +
-               ", 0\n";
+        return "Vars, 14, 0, 0, 0, -5, " + Fmt(low) + ", 0, 100, 10, 0, " + Fmt(kick) + ", 0, 5, " +
+               Fmt(high) + ", 0\n";
     }
     static std::string SwitchRow(int n) { return n >= 0 ? "Switch, " + std::to_string(n) + "\n" : ""; }
     static std::string Physics(const Material& m) {
@@ -210,11 +210,11 @@ private:
     std::map<std::string, Bytes> mFiles;
     std::vector<Manifest::Member> mTextureFiles, mMeshFiles;
     std::vector<std::vector<std::pair<const Lamp*, int>>> mLampMeshes; // lamp, texture item of "on"
-    MeshBuilder mScenery; // walls, posts, apron: one visual object
+    MeshBuilder mScenery;                        // walls, posts, apron: one visual object
     std::vector<CollisionTriangle> mWallFaces;   // the walls' metal
     std::vector<CollisionTriangle> mRubberFaces; // the posts' and rubbers' rubber
-    std::string mObjects;  // the object blocks
-    std::string mLampRows; // the "Lamp" rows of the table block
+    std::string mObjects;                        // the object blocks
+    std::string mLampRows;                       // the "Lamp" rows of the table block
 };
 
 void TableBuilder::MakeTextures() {
@@ -289,9 +289,10 @@ void TableBuilder::MakePlayfield() {
     std::vector<CollisionTriangle> floorFaces, glass;
     AddFloor(-hw - 200.0f, -hl - 400.0f, hw + 200.0f, hl + 200.0f, 0.0f, nullptr, &floorFaces);
     AddFloor(-hw - 200.0f, -hl - 400.0f, hw + 200.0f, hl + 200.0f, kGlassHeight, nullptr, &glass, true);
-    mObjects += Block("Playfield", "Object, PB_OBJECTTYPE_FLOOR, 0\n" + Pos({0, 0, 0}) + "Models, 1, " +
-                                       MeshRef(AddRender(floor)) + "\nCollision, Mesh, 1, " +
-                                       MeshRef(AddCollision(floorFaces)) + "\n" + Physics(materials::kPlayfield));
+    mObjects +=
+        Block("Playfield", "Object, PB_OBJECTTYPE_FLOOR, 0\n" + Pos({0, 0, 0}) + "Models, 1, " +
+                               MeshRef(AddRender(floor)) + "\nCollision, Mesh, 1, " +
+                               MeshRef(AddCollision(floorFaces)) + "\n" + Physics(materials::kPlayfield));
     mObjects +=
         Block("Glass", "Object, PB_OBJECTTYPE_COLLISION, 0\n" + Pos({0, 0, 0}) + "Collision, Mesh, 1, " +
                            MeshRef(AddCollision(glass)) + "\n" + Physics(materials::kGlass));
@@ -357,8 +358,9 @@ void TableBuilder::MakeObject(const Object& o) {
         // ball's launch speed and kick (the same).
         for (const TransferPoint& p : kTransferPoints)
             physics += ", TransferPoint2, " + Fmt(p.position) + ", " + Fmt(p.angle) + ", " +
-                       Fmt(p.launch * kSpeedUnit) + ", " + Fmt(p.kick * kSpeedUnit) + ", " + Fmt(kEndStopBoost) +
-                       ", 0, " + Fmt(p.launch * kSpeedUnit) + ", " + Fmt(p.kick * kSpeedUnit);
+                       Fmt(p.launch * kSpeedUnit) + ", " + Fmt(p.kick * kSpeedUnit) + ", " +
+                       Fmt(kEndStopBoost) + ", 0, " + Fmt(p.launch * kSpeedUnit) + ", " +
+                       Fmt(p.kick * kSpeedUnit);
         mObjects += Block(n, "Object, PB_OBJECTTYPE_FLIPPER, 0\nModels, 1, " + MeshRef(render) + "\n" +
                                  Pos(V(o.at), o.angle) + physics + "\nVars, 2, " + Fmt(o.stroke) + ", " +
                                  Fmt(sign * kFlipperUpSpeed) + "\nEnablePhysics, DeflectionMod, End\n" +
@@ -371,11 +373,11 @@ void TableBuilder::MakeObject(const Object& o) {
         m.Material(Texture(kTexMetal));
         std::vector<CollisionTriangle> faces;
         AddPrism(BoxPolygon({0, -60, 0}, 30.0f, 60.0f, 0.0f), 0.0f, 100.0f, &m, &faces);
-        mObjects +=
-            Block(n, "Object, PB_OBJECTTYPE_PLUNGER, 0\nModels, 1, " + MeshRef(AddRender(m)) + "\n" +
-                         Pos(V(o.at)) + PlungerVars() +
-                         (o.solenoid >= 0 ? "Solenoid, " + std::to_string(o.solenoid) + "\n" : "") +
-                         "Collision, Mesh, 1, " + MeshRef(AddCollision(faces)) + "\n" + Physics(materials::kPlungerTip));
+        mObjects += Block(n, "Object, PB_OBJECTTYPE_PLUNGER, 0\nModels, 1, " + MeshRef(AddRender(m)) + "\n" +
+                                 Pos(V(o.at)) + PlungerVars() +
+                                 (o.solenoid >= 0 ? "Solenoid, " + std::to_string(o.solenoid) + "\n" : "") +
+                                 "Collision, Mesh, 1, " + MeshRef(AddCollision(faces)) + "\n" +
+                                 Physics(materials::kPlungerTip));
         // The lane exit: leaving through the exit sphere puts the ball in play.
         mObjects +=
             Block(n + "Exit", "Object, PB_OBJECTTYPE_PLUNGER_EXIT, 0\n" + Pos({0, 0, 0}) + "Vars, 10, " +
@@ -474,12 +476,13 @@ void TableBuilder::MakeObject(const Object& o) {
         // The hole is no bump on the playfield: its disc only senses the ball, and takes one that
         // rolls over it slower than 1 m/s (the threshold is a squared speed).
         const float capture = kHoleCaptureSpeed * kSpeedUnit;
-        mObjects += Block(n, "Object, PB_OBJECTTYPE_KICKER, 0\nModels, 1, " + MeshRef(AddRender(m)) + "\n" +
-                                 Pos(V(o.at)) + SwitchRow(o.switchNumber) + "Solenoid, " +
-                                 std::to_string(o.solenoid) + "\nVars, 15, " + Fmt(ex * 0.9f) + ", " +
-                                 Fmt(ey * 0.9f) + ", 2, 0, 0, 20, " + Fmt(capture * capture) + ", " +
-                                 Fmt(ex * 1.1f) + ", " + Fmt(ey * 1.1f) + ", 3, 1, 0.2, 300, 0, 0\nCollision, Mesh, 1, " +
-                                 MeshRef(AddCollision(faces)) + "\nAffectPhysics, FALSE\n");
+        mObjects +=
+            Block(n, "Object, PB_OBJECTTYPE_KICKER, 0\nModels, 1, " + MeshRef(AddRender(m)) + "\n" +
+                         Pos(V(o.at)) + SwitchRow(o.switchNumber) + "Solenoid, " +
+                         std::to_string(o.solenoid) + "\nVars, 15, " + Fmt(ex * 0.9f) + ", " +
+                         Fmt(ey * 0.9f) + ", 2, 0, 0, 20, " + Fmt(capture * capture) + ", " + Fmt(ex * 1.1f) +
+                         ", " + Fmt(ey * 1.1f) + ", 3, 1, 0.2, 300, 0, 0\nCollision, Mesh, 1, " +
+                         MeshRef(AddCollision(faces)) + "\nAffectPhysics, FALSE\n");
         break;
     }
     case Kind::Backglass: {
