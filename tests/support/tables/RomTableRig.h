@@ -1,9 +1,8 @@
 #pragma once
 
-// The fixture of the tests of single ROM table classes on the timeline rig: the class loaded on its
-// fixture package with the machine's step replaced, a game of its first ball in play, display texts
-// written where the class reads them, and a table's goals forgotten between the cases of one test
-// (one load per test).
+// What the tests of single ROM table classes add to the timeline rig (its Play, ForgetGoals and
+// spies): the goal test option on, and display texts, dot pictures and sound channels written
+// where the class reads them.
 //
 //   class MytableTest : public rom_table_rig::RomRigTest<CPBTableMytable> {};
 //   TEST_F(MytableTest, ...) {
@@ -16,9 +15,10 @@
 #include "table/TimelineRig.h"
 
 #include "boards/Wpc.h"
-#include "platform/CSoundManager.h"
+#include "emu/core/SoundChannels.h"
+#include "support/tables/TableVoices.h"
 #include "table/CPBSaveData.h"
-#include "table/TableSound.h"
+#include "tables/common/DotPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -26,38 +26,15 @@
 
 namespace rom_table_rig {
 
-// A sound manager of an ambient voice and a sound-effect voice only (sound effects at 80 %),
-// the table's for the object's life: the voices show what a pause and a resume fade.
-struct FadeVoices {
-    FadeVoices() {
-        manager.mAmbientOnStream = 0;
-        manager.mAmbientVoice = &ambientVoice;
-        manager.mEffectVoice = &effectVoice;
-        manager.mVolumes[1] = 80;
-        ambientVoice.mVolume = effectVoice.mVolume = 1.0f;
-        TableSound_SetManager(&manager);
-    }
-    ~FadeVoices() {
-        TableSound_SetManager(nullptr);
-        manager.mAmbientVoice = manager.mEffectVoice = nullptr;
-    }
-    FadeVoices(const FadeVoices&) = delete;
-    FadeVoices& operator=(const FadeVoices&) = delete;
-    CSoundManagerVolleyball manager;
-    VoiceRecord ambientVoice = {};
-    VoiceRecord effectVoice = {};
-};
+using FadeVoices = table_voices::TableVoices;
 
 template <class Table> class RomRigTest : public table_rig::RigTest<Table> {
 protected:
-    // Loads the class (with the definition rows given), replaces the machine's step and starts a
-    // game of that many players. The goal test option is on (wizard goals count at once) unless
-    // testGoals is false.
-    void Play(int players = 1, const std::string& rows = "") {
-        gTestGoals = testGoals ? 1 : 0;
-        ASSERT_EQ(this->LoadClass(rows), 1) << this->mTrace.Text();
-        this->UseTimeline();
-        this->StartGame(players);
+    // The goal test option on: wizard goals count at once (a test that wants it off sets
+    // gTestGoals before its Play).
+    void SetUp() override {
+        table_rig::RigTest<Table>::SetUp();
+        gTestGoals = 1;
     }
     // A WPC display text at the address from that frame on, padded with spaces.
     void ShowAt(int frame, uint16_t address, const std::string& text, int width = 20) {
@@ -65,16 +42,17 @@ protected:
         if (int(padded.size()) < width) padded += std::string(size_t(width) - padded.size(), ' ');
         this->timeline.Text(frame, WpcAddressSpace, address, padded);
     }
-    // The table's goals forgotten (its mask, flags, windows and counters) for the next case.
-    void ForgetGoals() {
-        if (uint32_t* goals = CPBSaveData::Goals(this->mTable->mTableId)) *goals = 0;
-        this->mTable->RefreshGoalFlags();
-        this->mTable->ResetGoalState();
-        gFiveGoalsThisGame = 0;
-        gTenGoalsThisGame = 0;
+    // A dot picture on the display from that frame on, or the display dark.
+    void ShowPicture(int frame, const DotPicture& picture) {
+        this->timeline.Dots(frame, std::vector<uint8_t>(picture.begin(), picture.end()));
     }
-
-    bool testGoals = true;
+    void DarkDisplay(int frame) { this->timeline.Dots(frame, std::vector<uint8_t>(DMD_REFERENCE_SIZE, 0)); }
+    // A sound channel plays the command (0: the channel is stopped).
+    static void SetChannel(int channel, int command) {
+        Emu_SoundChannels[channel] = {};
+        Emu_SoundChannels[channel].Command = command;
+        Emu_SoundChannels[channel].Stopped = command == 0 ? 1 : 0;
+    }
 };
 
 } // namespace rom_table_rig

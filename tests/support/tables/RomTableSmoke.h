@@ -96,17 +96,6 @@ protected:
         this->mTable->StartNewGame(1);
     }
 
-    void Drain() {
-        for (int i = 0; i < this->mTable->mBallCount; ++i) {
-            CPBBallBase* ball = this->mTable->mBalls[i];
-            if (!ball || ball->mState != kPBBallInPlay) continue;
-            ball->Deactivate();
-            ball->mState = kPBBallNone;
-            this->mTable->OnBallDrained(ball);
-            return;
-        }
-    }
-
     // What one frame of random play does before the table's update.
     void Stir() {
         CPBTable* t = this->mTable;
@@ -130,7 +119,7 @@ protected:
             if (EmuHW.AuxOutputHook) EmuHW.AuxOutputHook(Below(256));
         }
         if (roll >= 60 && roll < 72) Board_PlaySoundCommand(Below(2) ? Below(600) : Below(4096));
-        if (roll >= 72 && roll < 75) Drain();
+        if (roll >= 72 && roll < 75) this->DrainBall();
         if (roll == 75) {
             t->SetSoundActive(0);
             t->SetSoundActive(1);
