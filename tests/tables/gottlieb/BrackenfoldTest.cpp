@@ -178,7 +178,7 @@ class BrackenfoldToyTest : public rom_table_rig::RomRigTest<CPBTableBrackenfold>
 
 TEST_F(BrackenfoldToyTest, TheRunwayChasesTwoLampsFromPositionFourDown) {
     gottlieb_rig::UsePlayfieldObjects();
-    Play(1, gottlieb_rig::ToyRows("Runway", kCBBrackenfoldRunwayLamps, {100}));
+    Play(1, gottlieb_rig::SmokeToy("Runway", kCBBrackenfoldRunwayLamps, {100}));
     auto* toy = dynamic_cast<CPBUnique*>(mTable->FindObject("Runway"));
     ASSERT_NE(toy, nullptr);
     auto* s = PBUnique_State<brackenfold::RunwayState>(toy);

@@ -1,8 +1,9 @@
 #pragma once
 
-// Pieces the Gottlieb table tests share: definition rows of a toy or a plain object (their
-// "Vars" row with its count first, as the definition reader wants it), and lamp and solenoid bits
-// of the I/O block written at once.
+// Pieces the Gottlieb table tests share: definition rows of a plain object, the playfield's own
+// object classes, and lamp and solenoid bits of the I/O block written at once.
+
+#include "support/tables/RomTableSmoke.h"
 
 #include "emu/core/EmuHW.h"
 #include "objects/PBObjects.h"
@@ -14,32 +15,14 @@
 
 namespace gottlieb_rig {
 
-// The rows of a toy object: its set (none: a plain toy), values, links, solenoid and switch (none
-// below 0), a sphere of its own at a place.
-inline std::string ToyRows(const std::string& name, const std::string& set, const std::vector<float>& vars = {},
-                           const std::vector<std::string>& links = {}, int solenoid = -1, int switchNumber = -1,
-                           const std::string& type = "PB_OBJECTTYPE_UNIQUE") {
-    std::string rows = "Table = PBObject:" + name + "\nObject, " + type + ", 1\n";
-    if (!set.empty()) rows += "Func, " + set + "\n";
-    if (!vars.empty()) {
-        rows += "Vars, " + std::to_string(vars.size());
-        for (float v : vars) rows += ", " + std::to_string(v);
-        rows += "\n";
-    }
-    if (!links.empty()) {
-        rows += "Links, " + std::to_string(links.size());
-        for (const std::string& link : links) rows += ", " + link;
-        rows += "\n";
-    }
-    if (solenoid >= 0) rows += "Solenoid, " + std::to_string(solenoid) + "\n";
-    if (switchNumber >= 0) rows += "Switch, " + std::to_string(switchNumber) + "\n";
-    return rows + "Collision, Sphere, Manual, 0, 0, 0, 50\nTableEnd = PBObject:" + name + "\n";
-}
+using rom_table_smoke::SmokeToy;
 
-// A plain object of a type (a trap, a flipper) with its values and solenoid.
+// A plain object of a type (a trap, a drop target) with its values and solenoid.
 inline std::string ObjectRows(const std::string& name, const std::string& type, const std::vector<float>& vars = {},
                               int solenoid = -1) {
-    return ToyRows(name, "", vars, {}, solenoid, -1, type);
+    std::string rows = rom_table_smoke::SmokeVars(vars);
+    if (solenoid >= 0) rows += "Solenoid, " + std::to_string(solenoid) + "\n";
+    return rom_table_smoke::SmokeObject(name, type, rows);
 }
 
 // The playfield's own object classes and balls (a table loaded after it makes real objects, and

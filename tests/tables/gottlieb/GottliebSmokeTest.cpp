@@ -18,7 +18,7 @@
 namespace gottlieb_smoke {
 
 using gottlieb_rig::ObjectRows;
-using gottlieb_rig::ToyRows;
+using gottlieb_rig::SmokeToy;
 
 // A trough eject solenoid of the table's own where solenoid 1 reaches the playfield renamed.
 const std::string kEjectOn4 = "Balls, 2, 2, 4, 0, 0, 0, 0, 0, 0, 4000, 1\n";
@@ -52,15 +52,15 @@ struct MondrasseSmoke {
 struct BrackenfoldSmoke {
     using Table = CPBTableBrackenfold;
     static constexpr bool kRealMachine = false;
-    static std::string Rows() { return ToyRows("Runway", kCBBrackenfoldRunwayLamps, {100}); }
+    static std::string Rows() { return SmokeToy("Runway", kCBBrackenfoldRunwayLamps, {100}); }
 };
 struct IvorstaneSmoke {
     using Table = CPBTableIvorstane;
     static constexpr bool kRealMachine = false;
     static std::string Rows() {
-        return ToyRows("Tube", kCBIvorstaneTubeGravity) + ToyRows("TrapDoor", kCBIvorstaneTrapDoor, {10, 45}, {}, 12) +
-               ToyRows("Target", kCBIvorstaneTargetTrapDoor, {1, 80, 2}) +
-               ToyRows("Display", kCBIvorstaneScoreDisplay) + ToyRows("Trigger", kCBIvorstaneSoundTrigger) +
+        return SmokeToy("Tube", kCBIvorstaneTubeGravity) + SmokeToy("TrapDoor", kCBIvorstaneTrapDoor, {10, 45}, {}, 12) +
+               SmokeToy("Target", kCBIvorstaneTargetTrapDoor, {1, 80, 2}) +
+               SmokeToy("Display", kCBIvorstaneScoreDisplay) + SmokeToy("Trigger", kCBIvorstaneSoundTrigger) +
                ObjectRows("DropTargetA", "PB_OBJECTTYPE_TILE", {60, 10, 10}, 13);
     }
 };
@@ -69,16 +69,16 @@ struct AshvennaSmoke {
     static constexpr bool kRealMachine = false;
     static std::string Rows() {
         return kEjectOn4 + ObjectRows("TrapA", "PB_OBJECTTYPE_TRAP", {}, 7) +
-               ToyRows("Catch", kCBAshvennaFlipperCatch, {1, 2, 3}) + ToyRows("RampLamps", kCBAshvennaRampLamps);
+               SmokeToy("Catch", kCBAshvennaFlipperCatch, {1, 2, 3}) + SmokeToy("RampLamps", kCBAshvennaRampLamps);
     }
 };
 struct WynholmSmoke {
     using Table = CPBTableWynholm;
     static constexpr bool kRealMachine = false;
     static std::string Rows() {
-        return kEjectOn4 + ToyRows("CaptiveRest", "") +
-               ToyRows("CaptiveBall", kCBWynholmCaptiveBall, {100, 0, 200, 0, 1}, {"CaptiveRest"}) +
-               ToyRows("CaptiveBumper", kCBWynholmCaptiveBumper, {}, {"CaptiveBall"}) +
+        return kEjectOn4 + SmokeToy("CaptiveRest", "") +
+               SmokeToy("CaptiveBall", kCBWynholmCaptiveBall, {100, 0, 200, 0, 1}, {"CaptiveRest"}) +
+               SmokeToy("CaptiveBumper", kCBWynholmCaptiveBumper, {}, {"CaptiveBall"}) +
                ObjectRows("DropTargetA", "PB_OBJECTTYPE_TILE", {60, 10, 10}, 9);
     }
 };
@@ -87,9 +87,9 @@ struct HeskarraSmoke {
     static constexpr bool kRealMachine = false;
     static std::string Rows() {
         return ObjectRows("Trap", "PB_OBJECTTYPE_TRAP", {}, 8) +
-               ToyRows("Hole", kCBHeskarraHole, {0, 0, 0, 50, 40, 2, 500}) +
-               ToyRows("Voskel", kCBHeskarraVoskel, {0, 0, 32, 1}, {}, 5) +
-               ToyRows("Figure", kCBHeskarraPopBumperVoskel, {0.9f, 0.1f, 0.05f}, {}, 6);
+               SmokeToy("Hole", kCBHeskarraHole, {0, 0, 0, 50, 40, 2, 500}) +
+               SmokeToy("Voskel", kCBHeskarraVoskel, {0, 0, 32, 1}, {}, 5) +
+               SmokeToy("Figure", kCBHeskarraPopBumperVoskel, {0.9f, 0.1f, 0.05f}, {}, 6);
     }
 };
 
@@ -124,8 +124,9 @@ public:
             // No ball is lost: while a ball is in play after its light show, one is on the table
             // or the next one is on its way.
             if (table->mGameState == kPBGameBallInPlay && mirendal::gModule.ballStartDelay == 0 &&
-                !table->mCalloutFollowUp && !gGamePaused)
+                !table->mCalloutFollowUp && !gGamePaused) {
                 ASSERT_GT(BallsInPlay(), 0) << "frame " << f;
+            }
             framesInPlay += BallsInPlay() > 0;
         }
         EXPECT_GT(framesInPlay, 60) << "the run played";
