@@ -14,6 +14,7 @@
 #include "objects/CPBTrap.h"
 #include "platform/CabinetSettings.h"
 #include "tables/common/CallbackSetNames.h"
+#include "tables/common/ExtBridge.h"
 #include "tables/common/FlipperCatchToy.h"
 #include "tables/common/LampPictureToy.h"
 #include "tables/gottlieb/Ashvenna.h"
@@ -29,6 +30,7 @@ class AshvennaTest : public rom_table_rig::RomRigTest<CPBTableAshvenna> {
 protected:
     void TearDown() override {
         gCabinetLibrary.solenoidEvent = nullptr;
+        gExtBridgeMenuBack = nullptr;
         RomRigTest::TearDown();
     }
     CPBBall* PhysicalBall(int i) { return dynamic_cast<CPBBall*>(mTable->mBalls[i]); }
@@ -72,6 +74,24 @@ TEST_F(AshvennaTest, TheRelayLampCopiesAndTheObjectLevelBetweenGames) {
     Frames(1);
     EXPECT_FLOAT_EQ(T()->mObjectLevel, 1.0f);
     EXPECT_EQ(EMUIO.GI[0], 0);
+}
+
+// The front end's initials screen is closed once, when the machine's initials text leaves the
+// display, not on every frame of play without it.
+TEST_F(AshvennaTest, TheInitialsScreenClosesOnceWhenItsTextLeavesTheDisplay) {
+    static int backs;
+    backs = 0;
+    gExtBridgeMenuBack = [] { ++backs; };
+    Play();
+    const auto text = GottliebSegments("ENTER INITIALS  ");
+    timeline.Alpha(timeline.Frame(), 0, std::vector<uint16_t>(text.begin(), text.end()));
+    Frames(3);
+    EXPECT_EQ(EmuHW.MachineEnterInitials, 1);
+    EXPECT_EQ(backs, 0);
+    timeline.Alpha(timeline.Frame(), 0, std::vector<uint16_t>(text.size(), 0));
+    Frames(3);
+    EXPECT_EQ(EmuHW.MachineEnterInitials, 0);
+    EXPECT_EQ(backs, 1);
 }
 
 TEST_F(AshvennaTest, TheTroughHoldsTwoBallsAndTrapAHoldsTheThird) {
