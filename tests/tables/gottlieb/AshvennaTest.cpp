@@ -107,6 +107,16 @@ TEST_F(AshvennaTest, TheTroughHoldsTwoBallsAndTrapAHoldsTheThird) {
     EXPECT_EQ(trap->GetTrappedBall(), PhysicalBall(2));
     EXPECT_EQ(mTable->ResetBalls(0), 1);
     EXPECT_EQ(mTable->mTrough.BallCount, 2);
+    // A restart with a ball on the playfield takes it back: two in the trough, one in the trap.
+    mTable->OnSolenoid(12, 1); // the relay passes the eject solenoid on
+    mTable->mTroughEjectHoldoff = 0;
+    mTable->OnSolenoid(mTable->mTroughEjectSolenoid, 1);
+    ASSERT_EQ(mTable->mTrough.BallCount, 1);
+    mTable->ResetObjects(2);
+    EXPECT_EQ(mTable->mTrough.BallCount, 2);
+    EXPECT_EQ(PhysicalBall(0)->mState, kPBBallNone);
+    EXPECT_EQ(PhysicalBall(1)->mState, kPBBallNone);
+    EXPECT_EQ(trap->GetTrappedBall(), PhysicalBall(2));
 }
 
 TEST_F(AshvennaTest, BallZonesSteerTheCameraTheSteeringAndGoals3And5) {
