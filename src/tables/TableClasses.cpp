@@ -16,6 +16,7 @@
 #include "tables/nonrom/Quenly.h"
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
+#include "tables/other/Strevenna.h"
 
 #include <cstring>
 
@@ -45,6 +46,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableFallowmere", Create<CPBTableFallowmere>, Fallowmere_Ready},
     {"CPBTableNettlevane", Create<CPBTableNettlevane>, nullptr},
     {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
+    // The other-board tables.
+    {"CPBTableStrevenna", Create<CPBTableStrevenna>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
