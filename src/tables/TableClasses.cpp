@@ -16,6 +16,7 @@
 #include "tables/nonrom/Quenly.h"
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
+#include "tables/other/Hobbrenna.h"
 #include "tables/other/Strevenna.h"
 
 #include <cstring>
@@ -48,6 +49,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
     // The other-board tables.
     {"CPBTableStrevenna", Create<CPBTableStrevenna>, nullptr},
+    {"CPBTableHobbrenna", Create<CPBTableHobbrenna>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

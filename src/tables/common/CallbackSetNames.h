@@ -60,3 +60,7 @@ inline constexpr const char kCBOrrisfordFireButton[] = "CPBOrrisfordFireButtonSe
 inline constexpr const char kCBOrrisfordShipLamps[] = "CPBOrrisfordShipLampsSetCB";
 inline constexpr const char kCBOrrisfordLaserShow[] = "CPBOrrisfordLaserShowSetCB";
 inline constexpr const char kCBOrrisfordTrenchCol[] = "CPBOrrisfordTrenchColSetCB";
+
+// The other-board tables: Jasperholm (55), Owlsmere (64), Hobbrenna (109), Foxendale (113).
+inline constexpr const char kCBHobbrennaGateFront[] = "CPBHobbrennaGateFrontSetCB";
+inline constexpr const char kCBHobbrennaDiverterGate[] = "CPBHobbrennaDiverterGateSetCB";
