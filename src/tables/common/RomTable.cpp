@@ -105,6 +105,13 @@ void CPBRomTable::RestorePlayerCamera() {
     SetCameraMode(CPBPlayerInfo::Instance()->GetCameraMode(mCurrentPlayer));
 }
 
+int CPBRomTable::BallKindByState(int slot) const {
+    const CPBBallBase* ball = slot >= 0 && slot < kPBTableBalls ? mBalls[slot] : nullptr;
+    if (!ball) return kRomBallOut;
+    if (ball->mState == kPBBallInPlay) return kRomBallFree;
+    return ball->mState == kPBBallTrapping || ball->mState == kPBBallCaptive ? kRomBallHeld : kRomBallOut;
+}
+
 int CPBRomTable::SetSwitch(int switchNumber, int closed) {
     if (closed && mRom.switchGoals) CheckForGoals(switchNumber);
     return CPBTable::SetSwitch(switchNumber, closed);

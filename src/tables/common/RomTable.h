@@ -217,6 +217,8 @@ public:
     // is and `oneHeldTracked`, else -2.
     template <class KindOf>
     int TrackBall(KindOf kindOf, int heldForRemembered, bool oneHeldTracked, int32_t* remembered);
+    // The reading of a ball slot by its state alone: in play free, trapping or captive held.
+    int BallKindByState(int slot) const;
 
     // ---- The follower ----
     // Tilt, game over and initials from ShowsState under the profile's gate, then the end-of-game
