@@ -17,6 +17,7 @@
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/other/Hobbrenna.h"
+#include "tables/other/Kilnavar.h"
 #include "tables/other/Strevenna.h"
 
 #include <cstring>
@@ -48,6 +49,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableNettlevane", Create<CPBTableNettlevane>, nullptr},
     {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
     // The other-board tables.
+    {"CPBTableKilnavar", Create<CPBTableKilnavar>, nullptr},
     {"CPBTableStrevenna", Create<CPBTableStrevenna>, nullptr},
     {"CPBTableHobbrenna", Create<CPBTableHobbrenna>, nullptr},
 };
