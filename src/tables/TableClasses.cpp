@@ -17,6 +17,7 @@
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/other/Hobbrenna.h"
+#include "tables/other/Jasperholm.h"
 #include "tables/other/Kilnavar.h"
 #include "tables/other/Strevenna.h"
 
@@ -50,6 +51,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
     // The other-board tables.
     {"CPBTableKilnavar", Create<CPBTableKilnavar>, nullptr},
+    {"CPBTableJasperholm", Create<CPBTableJasperholm>, nullptr},
     {"CPBTableStrevenna", Create<CPBTableStrevenna>, nullptr},
     {"CPBTableHobbrenna", Create<CPBTableHobbrenna>, nullptr},
 };

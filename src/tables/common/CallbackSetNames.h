@@ -62,5 +62,9 @@ inline constexpr const char kCBOrrisfordLaserShow[] = "CPBOrrisfordLaserShowSetC
 inline constexpr const char kCBOrrisfordTrenchCol[] = "CPBOrrisfordTrenchColSetCB";
 
 // The other-board tables: Jasperholm (55), Owlsmere (64), Hobbrenna (109), Foxendale (113).
+inline constexpr const char kCBJasperholmCoinRamp[] = "CPBJSPCoinRampSetCB";
+inline constexpr const char kCBJasperholmRouletteWheel[] = "CPBJSPRouletteWheelSetCB";
+inline constexpr const char kCBJasperholmSlotHandle[] = "CPBJSPSlotHandleSetCB";
+inline constexpr const char kCBJasperholmSoundTrigger[] = "CPBJSPSoundTriggerSetCB";
 inline constexpr const char kCBHobbrennaGateFront[] = "CPBHobbrennaGateFrontSetCB";
 inline constexpr const char kCBHobbrennaDiverterGate[] = "CPBHobbrennaDiverterGateSetCB";
