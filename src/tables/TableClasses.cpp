@@ -20,6 +20,13 @@
 #include "tables/other/Jasperholm.h"
 #include "tables/other/Kilnavar.h"
 #include "tables/other/Strevenna.h"
+#include "tables/wpc/Elmsworth.h"
+#include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Larkspindle.h"
+#include "tables/wpc/Marrowdeep.h"
+#include "tables/wpc/Outrell.h"
+#include "tables/wpc/Threnby.h"
+#include "tables/wpc/Velmour.h"
 
 #include <cstring>
 
@@ -49,6 +56,14 @@ const TableClassEntry kEntries[] = {
     {"CPBTableFallowmere", Create<CPBTableFallowmere>, Fallowmere_Ready},
     {"CPBTableNettlevane", Create<CPBTableNettlevane>, nullptr},
     {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
+    // WPC tables.
+    {"CPBTableLarkspindle", Create<CPBTableLarkspindle>, nullptr},
+    {"CPBTableThrenby", Create<CPBTableThrenby>, nullptr},
+    {"CPBTableVelmour", Create<CPBTableVelmour>, nullptr},
+    {"CPBTableMarrowdeep", Create<CPBTableMarrowdeep>, nullptr},
+    {"CPBTableGravenholt", Create<CPBTableGravenholt>, nullptr},
+    {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
+    {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},
     // The other-board tables.
     {"CPBTableKilnavar", Create<CPBTableKilnavar>, nullptr},
     {"CPBTableJasperholm", Create<CPBTableJasperholm>, nullptr},

@@ -112,6 +112,13 @@ int CPBRomTable::BallKindByState(int slot) const {
     return ball->mState == kPBBallTrapping || ball->mState == kPBBallCaptive ? kRomBallHeld : kRomBallOut;
 }
 
+CPBBallBase* CPBRomTable::LaunchableBall() const {
+    for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i)
+        if (mBalls[i] && mBalls[i]->mState != kPBBallInPlay && mBalls[i]->mState != kPBBallCaptive)
+            return mBalls[i];
+    return nullptr;
+}
+
 int CPBRomTable::SetSwitch(int switchNumber, int closed) {
     if (closed && mRom.switchGoals) CheckForGoals(switchNumber);
     return CPBTable::SetSwitch(switchNumber, closed);

@@ -210,6 +210,9 @@ public:
     void RequestAddPlayers();
     // The camera back to the current player's own mode (CPBPlayerInfo::GetCameraMode).
     void RestorePlayerCamera();
+    // The first ball neither in play nor held (a ball a trap is taking may be launched); null
+    // when there is none.
+    CPBBallBase* LaunchableBall() const;
     // The ball the camera follows, by the class's own reading of its balls: kindOf(slot) answers
     // kRomBallFree, kRomBallHeld or kRomBallOut. A valid forced index wins; -2 without balls. One
     // free ball: its index; several: -1 (both remembered in *remembered). None: the remembered

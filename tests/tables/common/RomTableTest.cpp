@@ -321,10 +321,10 @@ TEST_F(RomTableTest, DisplayTotalsReadTheLeadingNumberWithItsCommas) {
     };
     const Case cases[] = {
         {"12,500,000 ", 19, 12500000},
-        {"  9,999,999", 19, 9999999},        // spaces before the number
+        {"  9,999,999", 19, 9999999},         // spaces before the number
         {"5,000,000 JACKPOT 7", 19, 5000000}, // digits after a word are not the number's
         {"JACKPOT 5,000,000", 19, 0},
-        {"0,500,000", 19, 0}, // a number that begins with 0
+        {"0,500,000", 19, 0},   // a number that begins with 0
         {"12,500,000", 4, 125}, // the first four characters
         {"", 19, 0},
         {"99999999999999999999", 20, 0}, // does not fit
