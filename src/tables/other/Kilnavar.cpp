@@ -24,7 +24,7 @@ void PatchRows() {
 }
 
 constexpr BoardModuleHooks kHooks = {
-    {nullptr, CPBTableKilnavar::OnSolenoidPortWrite, nullptr, nullptr}, nullptr, nullptr, nullptr, nullptr};
+    {nullptr, KilnavarGiHook, nullptr, nullptr}, nullptr, nullptr, nullptr, nullptr};
 
 constexpr uint16_t kGameOver[16] = {0x0000, 0x0000, 0x083D, 0x0877, 0x0536, 0x0079, 0x0000, 0x0000,
                                     0x0000, 0x0000, 0x003F, 0x4430, 0x0079, 0x1873, 0x0000, 0x0000};
@@ -86,7 +86,7 @@ CPBTableKilnavar::~CPBTableKilnavar() {
     if (Emu_SoundEndWatch.Callback == ResumeMusic) Emu_ClearSoundEndWatch();
 }
 
-void CPBTableKilnavar::OnSolenoidPortWrite(int value) {
+void KilnavarGiHook(int value) {
     EMUIO.GI[0] = (value & 0x04) ? 0 : 8;
 }
 

@@ -31,8 +31,6 @@ public:
     static int IsTiltAt(int k);
     // The bonus the lamps count: (units + tens) x the multiplier.
     static int BonusValue();
-    // The first GI string's line is bit 2 of the port of solenoids 8 to 15 (the board's hook).
-    static void OnSolenoidPortWrite(int value);
     // Channel 1's music stopped with its place kept (when it plays), and picked up again.
     static void StopMusicKeepPosition();
     static void ResumeMusic(int command);
@@ -50,3 +48,7 @@ struct KilnavarMusic {
     void Reset() { *this = {0, 0, -1, 0, -1.0f}; }
 };
 extern KilnavarMusic gKilnavarMusic;
+
+// The board's hook of the port of solenoids 8 to 15: bit 2 is the first GI string's line, the
+// string lit while the line is low.
+void KilnavarGiHook(int value);
