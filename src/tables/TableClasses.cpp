@@ -19,6 +19,7 @@
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Jasperholm.h"
 #include "tables/other/Kilnavar.h"
+#include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
@@ -67,6 +68,7 @@ const TableClassEntry kEntries[] = {
     // The other-board tables.
     {"CPBTableKilnavar", Create<CPBTableKilnavar>, nullptr},
     {"CPBTableJasperholm", Create<CPBTableJasperholm>, nullptr},
+    {"CPBTableOwlsmere", Create<CPBTableOwlsmere>, nullptr},
     {"CPBTableStrevenna", Create<CPBTableStrevenna>, nullptr},
     {"CPBTableHobbrenna", Create<CPBTableHobbrenna>, nullptr},
 };

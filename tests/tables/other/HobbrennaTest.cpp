@@ -36,7 +36,9 @@ TEST_F(HobbrennaTest, CommandNineSpeaksTheNumberInTheMachinesRamOnceASecond) {
         Ram(0x12, c.b);
         Ram(0x11, c.c);
         EXPECT_EQ(mTable->FilterSoundCommand(9), c.sample ? 9 : -1) << int(c.b);
-        if (c.sample) EXPECT_EQ(Spoken(), c.sample) << int(c.b);
+        if (c.sample) {
+            EXPECT_EQ(Spoken(), c.sample) << int(c.b);
+        }
     }
     // A second number while one is spoken is dropped and holds the lock for another 60 updates.
     Ram(0x12, 0x04);

@@ -21,6 +21,11 @@ namespace jasperholm_test {
 
 class JasperholmTest : public other_rig::OtherRigTest<CPBTableJasperholm> {
 protected:
+    // The display's bytes outlive a test: each starts on a blank screen.
+    void SetUp() override {
+        OtherRigTest::SetUp();
+        Display(0, 0, 0);
+    }
     static void Display(uint8_t a, uint8_t b, uint8_t c) {
         CorvexaDmd_Memory[0x100] = a;
         CorvexaDmd_Memory[0x101] = b;
@@ -84,9 +89,10 @@ TEST_F(JasperholmTest, GoalsFromTheDisplay) {
         uint8_t a, b, c;
         int goal; // -1: none
     };
-    const Case cases[] = {{0x02, 0x9B, 0xBE, 0}, {0x03, 0x9B, 0x55, 1}, {0x08, 0x9B, 0xAC, 3}, {0x0A, 0x9B, 0x20, 4},
-                          {0x08, 0x9B, 0x6D, 5}, {0x02, 0x9B, 0x87, 6}, {0x02, 0x9B, 0x5B, 6}, {0x08, 0x9B, 0xA8, 6},
-                          {0x08, 0x9B, 0x6C, 7}, {0x08, 0x9A, 0x6C, -1}, {0x09, 0x9B, 0x6C, -1}};
+    const Case cases[] = {{0x02, 0x9B, 0xBE, 0},  {0x03, 0x9B, 0x55, 1}, {0x08, 0x9B, 0xAC, 3},
+                          {0x0A, 0x9B, 0x20, 4},  {0x08, 0x9B, 0x6D, 5}, {0x02, 0x9B, 0x87, 6},
+                          {0x02, 0x9B, 0x5B, 6},  {0x08, 0x9B, 0xA8, 6}, {0x08, 0x9B, 0x6C, 7},
+                          {0x08, 0x9A, 0x6C, -1}, {0x09, 0x9B, 0x6C, -1}};
     for (const Case& c : cases) {
         ForgetGoals();
         Display(c.a, c.b, c.c);
@@ -106,10 +112,10 @@ TEST_F(JasperholmTest, GoalsFromSoundsInTheirWindowsAndALampHeld) {
     auto sound = [](int command) { return [command](CPBTable* t) { t->OnSoundCommand(command); }; };
     auto closing = [](int sw) { return [sw](CPBTable* t) { t->SetSwitch(sw, 1); }; };
     const Case cases[] = {
-        {sound(0x16), 0x137, 119, 1, true},    {sound(0x16), 0x137, 120, 1, false},
-        {sound(0x20), 0x136, 0, 1, false},     {closing(10), 0x16A, 119, 2, true},
-        {closing(10), 0x190, 120, 2, false},   {sound(0x8D), 0x7F, 59, 8, true},
-        {sound(0x8C), 0x7F, 60, 8, false},     {sound(0x20), 0x18E, 0, 0, true},
+        {sound(0x16), 0x137, 119, 1, true},  {sound(0x16), 0x137, 120, 1, false},
+        {sound(0x20), 0x136, 0, 1, false},   {closing(10), 0x16A, 119, 2, true},
+        {closing(10), 0x190, 120, 2, false}, {sound(0x8D), 0x7F, 59, 8, true},
+        {sound(0x8C), 0x7F, 60, 8, false},   {sound(0x20), 0x18E, 0, 0, true},
         {sound(0x20), 0xDB, 0, 9, true},
     };
     for (const Case& c : cases) {
@@ -134,7 +140,8 @@ TEST_F(JasperholmTest, GoalsFromSoundsInTheirWindowsAndALampHeld) {
 
 TEST_F(JasperholmTest, SoundRowsTheCameraAndTheTrackedBall) {
     Play();
-    for (int command : {0x6C, 0x6F, 0x78, 0x8A, 0x95}) EXPECT_EQ(Emu_GetCommandChannel(command), 0) << command;
+    for (int command : {0x6C, 0x6F, 0x78, 0x8A, 0x95})
+        EXPECT_EQ(Emu_GetCommandChannel(command), 0) << command;
     EXPECT_EQ(Emu_GetCommandChannel(0x8B), -1);
     EXPECT_EQ(Emu_GetCommandChannel(0x8C), 1) << "others as the table has them";
     mTable->OnSoundCommand(0x16D);
@@ -166,7 +173,9 @@ TEST_F(JasperholmTest, TheMiniMatrixIsDrawnIntoABitmapBigEnoughForIt) {
     EMUIO.DotCharacters[2][0][1] |= 0x01;
     EMUIO.DotCharacters[0][4][0] = EMUIO.DotCharacters[0][4][2] = 0x08;
     T()->RenderMiniMatrix();
-    auto pixel = [&](int x, int y) { return reinterpret_cast<uint32_t*>(record.data() + kBitmapHeaderSize)[y * 16 + x]; };
+    auto pixel = [&](int x, int y) {
+        return reinterpret_cast<uint32_t*>(record.data() + kBitmapHeaderSize)[y * 16 + x];
+    };
     EXPECT_EQ(pixel(0, 0), 0xFF0046FFu);
     EXPECT_EQ(pixel(0, 6), 0xFF003C96u);
     EXPECT_EQ(pixel(14, 3), 0xFF003CC8u);
@@ -191,7 +200,8 @@ TEST_F(JasperholmTest, TheMiniMatrixIsDrawnIntoABitmapBigEnoughForIt) {
 class JasperholmToysTest : public ext_toy_fixture::ExtToyTest<CPBTableJasperholm> {
 protected:
     CPBUnique* Ramp(float speed = 5.0f) {
-        field->MakeWithMesh(PB_OBJECTTYPE_OPTO, "OpticB", physics_playfield::Box({-10, -10, 0}, {10, 10, 10}));
+        field->MakeWithMesh(PB_OBJECTTYPE_OPTO, "OpticB",
+                            physics_playfield::Box({-10, -10, 0}, {10, 10, 10}));
         target = field->MakeWithMesh(PB_OBJECTTYPE_TARGET, "Metal_Target",
                                      physics_playfield::Box({-10, -10, 0}, {10, 10, 10}));
         return Toy("CoinRamp", kCBJasperholmCoinRamp, {speed, 8.0f, 12.0f, 15.0f});
@@ -316,11 +326,11 @@ TEST_F(JasperholmToysTest, TheRampsSoundTriggerSoundsOnlyWithTheRampUpAndOnceASe
 }
 
 TEST_F(JasperholmToysTest, SwitchesTwoHundredAndTwoHundredOneSetTheRouletteRampAndTheBallLockHoldsItsBall) {
-    auto* ramp = dynamic_cast<CPBRamp*>(
-        field->MakeWithMesh(PB_OBJECTTYPE_RAMP, "ColRouletteRamp", physics_playfield::Box({-10, -10, 0}, {10, 10, 10})));
+    auto* ramp = dynamic_cast<CPBRamp*>(field->MakeWithMesh(
+        PB_OBJECTTYPE_RAMP, "ColRouletteRamp", physics_playfield::Box({-10, -10, 0}, {10, 10, 10})));
     ASSERT_NE(ramp, nullptr);
-    auto* lock = dynamic_cast<CPBKicker*>(
-        field->MakeWithMesh(PB_OBJECTTYPE_KICKER, "BallLock", physics_playfield::Box({-10, -10, 0}, {10, 10, 10})));
+    auto* lock = dynamic_cast<CPBKicker*>(field->MakeWithMesh(
+        PB_OBJECTTYPE_KICKER, "BallLock", physics_playfield::Box({-10, -10, 0}, {10, 10, 10})));
     ramp->mDownAngle = 3.0f;
     ramp->mUpAngle = 30.0f;
     ramp->mSpeed = 1.5f;
