@@ -16,6 +16,7 @@
 #include "tables/nonrom/Quenly.h"
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
+#include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Jasperholm.h"
 #include "tables/other/Kilnavar.h"
@@ -71,6 +72,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableOwlsmere", Create<CPBTableOwlsmere>, nullptr},
     {"CPBTableStrevenna", Create<CPBTableStrevenna>, nullptr},
     {"CPBTableHobbrenna", Create<CPBTableHobbrenna>, nullptr},
+    {"CPBTableFoxendale", Create<CPBTableFoxendale>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -95,3 +95,5 @@ inline constexpr const char kCBOwlsmereLever[] = "CPBOwlsmereLeverSetCB";
 inline constexpr const char kCBOwlsmereHead[] = "CPBOwlsmereHeadSetCB";
 inline constexpr const char kCBHobbrennaGateFront[] = "CPBHobbrennaGateFrontSetCB";
 inline constexpr const char kCBHobbrennaDiverterGate[] = "CPBHobbrennaDiverterGateSetCB";
+inline constexpr const char kCBFoxendaleGateFront[] = "CPBFoxendaleGateFrontSetCB";
+inline constexpr const char kCBFoxendaleDiverterGate[] = "CPBFoxendaleDiverterGateSetCB";
