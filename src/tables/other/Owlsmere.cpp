@@ -309,6 +309,9 @@ int CPBTableOwlsmere::OnSolenoid(int solenoid, int state) {
 }
 
 int CPBTableOwlsmere::FillTrough() {
+    // Every ball goes back into the trough, the one the shooter hold kept with them.
+    ClearShooterHold();
+    Emu_SetSwitch(owlsmere::kShooterSwitch, 0);
     TableForm_FillTroughTagged(this, BALLQUEUE_MAX_POSITIONS, mTroughSwitchCount);
     mTrough.FifoTags = 1;
     return 1;

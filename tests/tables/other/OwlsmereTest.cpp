@@ -62,6 +62,16 @@ TEST_F(OwlsmereTest, SolenoidOneHoldsTheNextBallAndSolenoidTwoLaunchesIt) {
     mTable->EndGame(1);
     EXPECT_EQ(T()->mBallHeld, 0);
     EXPECT_EQ(Emu_GetSwitch(15), 0);
+    // A new game puts every ball back into the trough, the held one too: the hold forgets it.
+    mTable->mTroughEjectHoldoff = 0;
+    mTable->mGameState = kPBGameBallInPlay;
+    mTable->OnSolenoid(1, 1);
+    ASSERT_EQ(T()->mBallHeld, 1);
+    StartGame();
+    EXPECT_EQ(T()->mBallHeld, 0);
+    EXPECT_EQ(T()->mHeldBall, nullptr);
+    EXPECT_EQ(Emu_GetSwitch(15), 0);
+    EXPECT_EQ(mTable->mTrough.BallCount, inTrough);
 }
 
 TEST_F(OwlsmereTest, AScreenChangeCompletesItsGoalOnce) {
