@@ -29,6 +29,8 @@ public:
     int OnSoundCommand(int command) override;
     int ResetObjects(int kind) override;
     int CanResetCamera() override;
+    // The machine's current player is not followed.
+    int UpdateCurrentPlayer() override { return 1; }
     int SetSwitch(int switchNumber, int closed) override;
     void ResetOwnGoals() override;
     // The goal checker (the argument is not read): the display board's scenes, then the camera
