@@ -80,6 +80,35 @@ TEST_F(FoxendaleTest, ScenesCompleteTheirGoalsAndSwitchTheCameraUntilSolenoidTwe
     EXPECT_EQ(T()->mCameraSwitched, 0);
 }
 
+TEST_F(FoxendaleTest, SceneGoalsFromFiveOnWaitForTheFirstFiveOfAnEarlierGame) {
+    gTestGoals = 0;
+    Play();
+    struct Case {
+        std::vector<uint8_t> scene;
+        int goal;
+        uint8_t wizard1;
+        int fiveThisGame;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {{0xB0, 0x01}, 1, 0, 0, true},  {{0x83, 0xAA}, 7, 0, 0, false}, {{0x83, 0xAA}, 7, 1, 0, true},
+        {{0x83, 0xAA}, 7, 1, 1, false}, {{0x9E, 0x0D}, 5, 1, 0, true},
+    };
+    PBTableOptionRecord* options = CPBSaveData::TableOptions(113);
+    ASSERT_NE(options, nullptr);
+    for (const Case& c : cases) {
+        ForgetGoals();
+        options->wizard1 = c.wizard1;
+        gFiveGoalsThisGame = c.fiveThisGame;
+        Scene(c.scene);
+        Frames(1);
+        EXPECT_EQ(HasGoal(c.goal), c.recorded) << c.goal << " " << int(c.wizard1) << c.fiveThisGame;
+        Scene({});
+    }
+    options->wizard1 = 0;
+    gFiveGoalsThisGame = 0;
+}
+
 TEST_F(FoxendaleTest, GoalZeroNeedsSolenoidThirtyAndNoOtherSwitchSince) {
     Play();
     struct Case {
