@@ -5,6 +5,7 @@
 #include "platform/CSoundManager.h"
 #include "table/CPBTable.h"
 #include "table/CPBTableObject.h"
+#include "table/TableGlobals.h"
 #include "table/TableSound.h"
 #include "tables/common/ReelToys.h"
 #include "tables/common/SoundTriggers.h"
