@@ -572,10 +572,10 @@ TEST_F(RendererNullTest, SlotsAreReadAsTheirLayoutSays) {
     // surface size overflows 32 bits, a level count past 1 x 1.
     std::vector<uint8_t> px(64, 7);
     const TextureSlot refused[] = {
-        {0, 4, 4, 0x1401, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, 0},
-        {0, 4, 4, 0x1401, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, -3},
-        {0, 54483, 2, 0x9036, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, 0},
-        {0, 8, 2, 0x1401, 1, 1, 1, 1, 5, px.data(), 0, 0, 0, 0},
+        {0, 4, 4, 0x1401, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, 0, 0, 0},
+        {0, 4, 4, 0x1401, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, -3, 0, 0},
+        {0, 54483, 2, 0x9036, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, 0, 0, 0},
+        {0, 8, 2, 0x1401, 1, 1, 1, 1, 5, px.data(), 0, 0, 0, 0, 0, 0},
     };
     for (const TextureSlot& r : refused) {
         s = r;
