@@ -1,8 +1,10 @@
-// Table definitions: the definition of the demo table Estrovel (table 96, the first entry of its
-// package) replaced by the input, packed into its package with the rest of what the table
-// builder made for it, and loaded through the front end's table load (the class factory's table
-// class, LoadTablePackage) with the demo data's shared packages open and the renderer on the null
-// GPU backend; then the table is released.
+// Table definitions: the definition of the demo table Estrovel (table 96, the second member of
+// its own package) replaced by the input, packed with the rest of what the table builder made for
+// the table, and loaded through the front end's table load (the class factory's table class,
+// LoadTablePackage) with the demo data's shared packages open and the renderer on the null GPU
+// backend; then the table is released. The table's own package (with the definition) is packed
+// for every input; the packages after it in the table's archive (meshes, textures, sounds) are
+// packed once, into an archive of their own from the next global index on, and stay open.
 // Input: the definition text.
 
 #include "FuzzSupport.h"
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -38,6 +41,7 @@ namespace fuzz_table_definition {
 constexpr int kTable = 96;
 constexpr const char* kStage = "stage";
 constexpr const char* kPackage = "PC11/Resource/TEstrovel.rez";
+constexpr const char* kOthers = "PC11/Resource/TEstrovelOthers.rez";
 // The shared packages a table load reads from.
 constexpr const char* kShared[] = {"Debugging.rez", "GenericEnv.rez", "GUI_LCD.rez", "Objects.rez",
                                    "GenTableSounds.rez"};
@@ -45,14 +49,44 @@ constexpr const char* kShared[] = {"Debugging.rez", "GenericEnv.rez", "GUI_LCD.r
 CPCFactory gFactory;
 bool gReady = false;
 
-// Packs the stage folder, whose definition is the given text, into the table's package.
-bool PackTable(const uint8_t* definition, size_t size) {
-    Fuzz_WriteFile((std::string(kStage) + "/definition.txt").c_str(), definition, size);
-    std::string manifest = std::string(kStage) + "/manifest.txt", archive = kPackage;
+// Packs an archive from a manifest of the stage folder.
+bool Pack(const char* manifestName, const char* archivePath) {
+    std::string manifest = std::string(kStage) + "/" + manifestName, archive = archivePath;
     char name[] = "rezpack", pack[] = "pack";
     char* argv[] = {name, pack, manifest.data(), archive.data(), nullptr};
     std::fflush(stdout);
     return RezpackMain(4, argv) == 0;
+}
+
+// Packs the table's own package, whose definition is the given text.
+bool PackTable(const uint8_t* definition, size_t size) {
+    Fuzz_WriteFile((std::string(kStage) + "/definition.txt").c_str(), definition, size);
+    return Pack("manifest.txt", kPackage);
+}
+
+// Splits the manifest of the table's archive after its first package: that one stays in the
+// table's archive, the rest (numbered from the next global index on) goes to the other manifest.
+bool SplitManifest(const std::string& text, std::string* own, std::string* others) {
+    std::istringstream in(text);
+    std::string line, rest;
+    long first = -1;
+    int stage = 0; // 0 before the first package, 1 in it, 2 after it
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (stage == 2) {
+            rest += line + "\n";
+            continue;
+        }
+        *own += line + "\n";
+        if (word == "first") words >> first;
+        if (word == "package") stage = 1;
+        if (word == "end" && stage == 1) stage = 2;
+    }
+    if (first < 0 || stage != 2) return false;
+    *others = "first " + std::to_string(first + 1) + "\n" + rest;
+    return true;
 }
 
 // The table loaded from the packed definition and released; whether it loaded.
@@ -80,11 +114,20 @@ void FuzzTarget_Init() {
     std::filesystem::copy(build / "data", ".", std::filesystem::copy_options::recursive, error);
     std::filesystem::copy(build / "data_stage/table_Estrovel", kStage,
                           std::filesystem::copy_options::recursive, error);
-    if (!std::filesystem::exists(kPackage) ||
-        !std::filesystem::exists(std::string(kStage) + "/manifest.txt")) {
+    const std::string manifestPath = std::string(kStage) + "/manifest.txt";
+    const FuzzBytes manifest = Fuzz_ReadFile(manifestPath.c_str());
+    if (!std::filesystem::exists(kPackage) || manifest.empty()) {
         std::fprintf(stderr, "fuzz: no demo data in %s (build the target demo_data)\n", PB_BINARY_DIR);
         return;
     }
+    std::string own, others;
+    if (!SplitManifest(std::string(manifest.begin(), manifest.end()), &own, &others)) {
+        std::fprintf(stderr, "fuzz: the demo table's manifest has no package of its own\n");
+        return;
+    }
+    Fuzz_WriteFile(manifestPath.c_str(), own.data(), own.size());
+    Fuzz_WriteFile((std::string(kStage) + "/others.txt").c_str(), others.data(), others.size());
+    if (!Pack("others.txt", kOthers)) return;
     Fuzz_NullRenderer();
     InitResourceTables();
     TextureLoader_InstallResourceHooks();
@@ -99,9 +142,10 @@ void FuzzTarget_Init() {
     for (const char* name : kShared)
         if (!CResourceManager::Instance()->OpenRezFile((std::string("PC11/Resource/") + name).c_str()))
             return;
+    if (!CResourceManager::Instance()->OpenRezFile(kOthers)) return;
     gReady = true;
-    const FuzzBytes own = Fuzz_ReadFile((std::string(kStage) + "/definition.txt").c_str());
-    if (!LoadAndRelease(own.data(), own.size()))
+    const FuzzBytes definition = Fuzz_ReadFile((std::string(kStage) + "/definition.txt").c_str());
+    if (!LoadAndRelease(definition.data(), definition.size()))
         std::fprintf(stderr, "fuzz: the demo table does not load with its own definition\n");
 }
 
