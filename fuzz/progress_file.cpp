@@ -16,7 +16,10 @@
 #include "table/CPBTable.h"
 #include "table/HighScores.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace fuzz_progress_file {
 
@@ -87,7 +90,11 @@ void ReadFields() {
 void ReadChallenges() {
     float points = ChallengeTotalPoints() + float(ChallengeRank());
     for (int season = 0; season <= 7; ++season) points += ChallengeSeasonPoints(season);
+    // The legacy record goes into its challenge's record: the block's other fields stay.
+    const uint8_t* block = SaveBlock_Data();
+    const std::vector<uint8_t> others(block + kSaveRatings, block + kSaveMissionSeen + 1);
     MMStartChallengeMode();
+    if (!std::equal(others.begin(), others.end(), block + kSaveRatings)) std::abort();
     for (int k = -1; k <= kChallengeCount; ++k) {
         points += ChallengeBestPoints(k);
         if (!Challenge_InProgress(k)) continue;
