@@ -2,7 +2,7 @@
 // the family's tables is started on our ROM, then a state file is loaded into it (the state
 // file's reader with the family's own section), or an NVRAM file is taken as the table core
 // takes it (its whole image, then a reset). The machine then runs a few steps from what was
-// loaded, its adapters read and write the game's status, and its state is saved again.
+// loaded, its adapters read and write the game's status, and its board section is written again.
 // Before a state file is loaded whole, it is loaded cut inside each of the pieces its board
 // section is written in, as a failed write or a damaged resource leaves it: the pieces are those
 // the family's writer writes for the running machine, counted from the end of the "HWID" tag.
@@ -42,12 +42,9 @@ const TestBoardFamily* Start(const uint8_t* data, int* tableId) {
     return TestBoard_Start(family.board, *tableId, nullptr) ? &family : nullptr;
 }
 
-// The ends of the pieces the running machine's board section is written in, from its start
-// (made once per table: the section's writer writes into a stream that records each write).
-const std::vector<size_t>& PieceEnds(int tableId) {
-    static std::map<int, std::vector<size_t>> known;
-    auto it = known.find(tableId);
-    if (it != known.end()) return it->second;
+// Writes the running machine's board section into a stream that records the end of each write
+// (from the section's start) and keeps nothing else: no file, so a save costs no disk write.
+std::vector<size_t> SaveBoardSection() {
     std::vector<size_t> ends;
     cookie_io_functions_t io{};
     io.write = [](void* cookie, const char*, size_t n) -> ssize_t {
@@ -60,7 +57,15 @@ const std::vector<size_t>& PieceEnds(int tableId) {
         if (EmuHW.SaveBoardState) EmuHW.SaveBoardState(f);
         std::fclose(f);
     }
-    return known.emplace(tableId, std::move(ends)).first->second;
+    return ends;
+}
+
+// The ends of the pieces the running machine's board section is written in (made once per table).
+const std::vector<size_t>& PieceEnds(int tableId) {
+    static std::map<int, std::vector<size_t>> known;
+    auto it = known.find(tableId);
+    if (it == known.end()) it = known.emplace(tableId, SaveBoardSection()).first;
+    return it->second;
 }
 
 // Loads the state file from a block of its own size, so that a read past its end is seen.
@@ -85,7 +90,7 @@ void LoadCut(uint8_t fraction, const uint8_t* file, size_t length, int tableId) 
 }
 
 // What a running table asks of its machine: the status the adapters read and write, the program
-// counters, the status text, a few steps, and a state save.
+// counters, the status text, a few steps, and the board section of a state save.
 void Run() {
     for (int step = 0; step < kSteps; ++step) EmuHW.Step();
     if (EmuHW.ReadGameStatus) EmuHW.ReadGameStatus();
@@ -98,7 +103,7 @@ void Run() {
         EmuHW.GetStatusText(text, int(sizeof text));
     }
     EmuHW.Step();
-    Emu_SaveState();
+    SaveBoardSection();
 }
 
 } // namespace fuzz_board_state
