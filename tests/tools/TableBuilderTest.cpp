@@ -1,39 +1,9 @@
 // The demo tables that tablebuilder makes at build time, loaded from the packed data with the
 // table core's own loader and played with the real objects and ball physics.
 
-#include "engine/CPCHeapManager.h"
-#include "engine/CResourceManager.h"
-#include "engine/KeyedFile.h"
-#include "engine/Random.h"
-#include "engine/RezFixture.h"
-#include "objects/CPBBall.h"
-#include "objects/BallPhysics.h"
-#include "objects/PBObjectGlobals.h"
-#include "objects/PBObjects.h"
-#include "platform/CPCFactory.h"
-#include "platform/FrameTiming.h"
-#include "platform/HeadlessRenderer.h"
-#include "platform/MeshModel.h"
-#include "platform/TextureLoader.h"
-#include "scene/CActorManager.h"
-#include "scene/CBoundingMesh.h"
-#include "scene/CBoundingVolumeManager.h"
-#include "scene/RenderServices.h"
-#include "scene/SceneCamera.h"
-#include "scene/SceneGame.h"
-#include "table/CPBTable.h"
-#include "table/HighScores.h"
-#include "table/PBObjectRegistry.h"
-#include "table/TableGlobals.h"
+#include "DemoTableFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
 #include <ostream>
-#include <set>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace table_builder_test {
 
@@ -64,78 +34,18 @@ void PrintTo(const DemoTableCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class TableBuilderTest : public testing::TestWithParam<DemoTableCase> {
+class TableBuilderTest : public demo_table_fixture::DemoTableTest,
+                         public testing::WithParamInterface<DemoTableCase> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(mRenderer.ok);
-        ASSERT_EQ(chdir(PB_BINARY_DIR "/data"), 0) << "the demo data is packed by the demo_data target";
-        ASSERT_EQ(CPCHeapManager::GetInstance()->PushHeap(kHeapResource), 1);
-        ASSERT_EQ(InitResourceTables(), 1);
-        TextureLoader_InstallResourceHooks();
-        MeshModel_InstallResourceHooks();
-        Scene_SetServices({nullptr, nullptr, nullptr, &mFactory});
-        gFrameTimeMs = 16;
-        gFrameScale = 0.5f;
-        PBObjects_ResetProcessState();
-        PBObjects_ClearRegistry();
-        PBObjects_Register();
-        CActorManager::GetInstance()->Reset();
-        CBoundingVolumeManager::GetInstance()->Clear();
-        const std::string table = std::string("T") + GetParam().name + ".rez";
-        for (const char* name : {"Debugging.rez", "GenericEnv.rez", "GUI_LCD.rez", "Objects.rez",
-                                 "GenTableSounds.rez", table.c_str()}) {
-            const std::string path = std::string("PC11/Resource/") + name;
-            ASSERT_NE(CResourceManager::Instance()->OpenRezFile(path.c_str()), nullptr) << path;
-            mOpened.push_back(path);
-        }
+        DemoTableTest::SetUp();
+        Open(GetParam().name);
     }
-    void TearDown() override {
-        delete mTable;
-        mTable = nullptr;
-        gCurrentTable = nullptr;
-        CResourceManager* rm = CResourceManager::Instance();
-        for (const std::string& path : mOpened) rm->CloseRezFile(path.c_str());
-        rm->SetCurrentGroup("Unnamed");
-        FreeResourceTables();
-        KeyedFile_CloseAll();
-        PBObjects_ClearRegistry();
-        Scene_SetGameHooks(nullptr);
-        PBObjects_ResetProcessState();
-        Scene_SetServices({});
-        Resource_SetTypeHooks(nullptr);
-        MeshModel_ResetForTests();
-        CPCHeapManager::GetInstance()->PopHeap();
-    }
-
     int Load() {
-        mTable = new DemoTable(GetParam().id);
-        gCurrentTable = mTable;
-        std::snprintf(mTable->mEnumFileName, sizeof mTable->mEnumFileName, "T%s_Enums.csv", GetParam().name);
-        return mTable->LoadTable(RSID((uint32_t(GetParam().package) << 16) + 1u));
+        mDemo = new DemoTable(GetParam().id);
+        return DemoTableTest::Load(mDemo, GetParam().name, GetParam().package);
     }
-
-    // The faces of an object's collision mesh (0 when it has none).
-    static int MeshFaces(CPBTableObject* object) {
-        if (!object || !object->GetActor()) return 0;
-        CBoundingVolume* volume = object->GetActor()->mBoundingVolume;
-        if (!volume || volume->mType != kVolumeMesh) return 0;
-        return static_cast<CBoundingMesh*>(volume)->mModel.faceCount;
-    }
-
-    // One frame of the objects and the ball physics.
-    void Frame() {
-        for (int i = 0; i < mTable->mObjectCount; ++i) mTable->mObjects[i]->Update();
-        for (int i = 0; i < mTable->mBallCount; ++i)
-            if (mTable->mBalls[i]) mTable->mBalls[i]->FrameUpdate();
-        StepAllBalls();
-        CBoundingVolumeManager::GetInstance()->Update();
-    }
-
-    HeadlessRenderer mRenderer{kGpuBackendNull};
-    CPCFactory mFactory;
-    LogCapture mTrace;
-    DemoTable* mTable = nullptr;
-    std::vector<std::string> mOpened;
+    DemoTable* mDemo = nullptr;
 };
 
 TEST_P(TableBuilderTest, TheTableLoadsWithItsObjectsMeshesAndDefaults) {
@@ -178,13 +88,13 @@ TEST_P(TableBuilderTest, ALaunchedBallReachesTheTopClosesSwitchesAndDrainsInside
     RandomSeed(7);
     int drainedAt = -1;
     float highest = -1e9f;
-    for (int launch = 0; launch < 6 && mTable->closedSwitches.size() < 3; ++launch) {
+    for (int launch = 0; launch < 6 && mDemo->closedSwitches.size() < 3; ++launch) {
         // The ball goes up the plunger lane as pulls of different lengths send it.
         ball->Activate();
         ball->SetPosition(1120.0f, -2000.0f, 72.0f);
         ball->SetVelocity({0.0f, 100.0f + 6.0f * float(launch), 0.0f});
-        const int before = mTable->drained;
-        for (int frame = 0; frame < 4000 && mTable->drained == before; ++frame) {
+        const int before = mDemo->drained;
+        for (int frame = 0; frame < 4000 && mDemo->drained == before; ++frame) {
             // Both flippers flip now and then to keep the ball in play.
             const int phase = frame % 120;
             for (int side = 0; side < 2; ++side)
@@ -200,15 +110,15 @@ TEST_P(TableBuilderTest, ALaunchedBallReachesTheTopClosesSwitchesAndDrainsInside
                 << "frame " << frame << ": (" << p.x << ", " << p.y << ", " << p.z << ")";
             highest = std::fmax(highest, p.y);
         }
-        if (mTable->drained > before) drainedAt = launch;
+        if (mDemo->drained > before) drainedAt = launch;
     }
     RandomSeed(saved);
     if (getenv("PB_DUMP"))
-        for (int n : mTable->closedSwitches) printf("switch %d\n", n);
+        for (int n : mDemo->closedSwitches) printf("switch %d\n", n);
     EXPECT_GT(highest, 1500.0f) << "the launch reaches the upper playfield";
     EXPECT_GE(drainedAt, 0) << "the ball drains";
     if (PBObjects_GetClass(PB_OBJECTTYPE_PROXIMITY))
-        EXPECT_FALSE(mTable->closedSwitches.empty()) << "switches close on the way";
+        EXPECT_FALSE(mDemo->closedSwitches.empty()) << "switches close on the way";
 }
 
 // A table point through the view and projection the renderer is handed: x and y in the screen's
