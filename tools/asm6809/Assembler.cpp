@@ -133,21 +133,19 @@ const std::vector<Op>& Ops() {
                         {"ROLB", 0x59},   {"DECB", 0x5A}, {"INCB", 0x5C}, {"TSTB", 0x5D}, {"CLRB", 0x5F}};
         for (const auto& i : inherent) v.push_back(One(i.name, Kind::Inherent, i.code));
         // The conditional branches, short (0x20 to 0x2F) and long (0x1021 to 0x102F).
-        const char* const conditions[16] = {"RA", "RN", "HI", "LS", "HS", "LO", "NE", "EQ",
-                                            "VC", "VS", "PL", "MI", "GE", "LT", "GT", "LE"};
-        static std::vector<std::string> names; // the Op records keep pointers into it
-        names.reserve(64);
-        for (int c = 0; c < 16; ++c) {
-            names.push_back(std::string("B") + conditions[c]);
-            v.push_back(One(names.back().c_str(), Kind::Branch, 0x20 + c));
-            if (c == 0) continue; // LBRA has its own opcode
-            names.push_back(std::string("LB") + conditions[c]);
-            v.push_back(One(names.back().c_str(), Kind::LongBranch, 0x1020 + c));
-        }
-        for (const auto& [alias, code] : {std::pair<const char*, int>{"BCC", 0x24}, {"BCS", 0x25}}) {
-            v.push_back(One(alias, Kind::Branch, code));
-            names.push_back(std::string("L") + alias);
-            v.push_back(One(names.back().c_str(), Kind::LongBranch, 0x1000 + code));
+        const struct {
+            const char* name;
+            const char* longName;
+            int code;
+        } branches[] = {{"BRA", nullptr, 0x20}, {"BRN", "LBRN", 0x21}, {"BHI", "LBHI", 0x22},
+                        {"BLS", "LBLS", 0x23},  {"BHS", "LBHS", 0x24}, {"BCC", "LBCC", 0x24},
+                        {"BLO", "LBLO", 0x25},  {"BCS", "LBCS", 0x25}, {"BNE", "LBNE", 0x26},
+                        {"BEQ", "LBEQ", 0x27},  {"BVC", "LBVC", 0x28}, {"BVS", "LBVS", 0x29},
+                        {"BPL", "LBPL", 0x2A},  {"BMI", "LBMI", 0x2B}, {"BGE", "LBGE", 0x2C},
+                        {"BLT", "LBLT", 0x2D},  {"BGT", "LBGT", 0x2E}, {"BLE", "LBLE", 0x2F}};
+        for (const auto& b : branches) {
+            v.push_back(One(b.name, Kind::Branch, b.code));
+            if (b.longName) v.push_back(One(b.longName, Kind::LongBranch, 0x1000 + b.code));
         }
         return v;
     }();
