@@ -6,8 +6,15 @@
 //  - PlayFrameNoDraw: the CPU time of one play frame of the demo table Estrovel with one ball in
 //    play, without drawing: the table's update (objects, lamps, flipper buttons, rules), the ball
 //    steps and the actors' and volumes' update (target: under 250 us). The flippers flip now and
-//    then and a drained ball is launched again, so the frame stays one of play.
+//    then and a drained ball is launched again, so the frame stays one of play;
+//  - MachinePlayFrameNoDraw: the same for the demo WPC machine Belvardine, whose frame also runs
+//    the machine's step (the 6809 running our ROM program, its board and sound board): the
+//    machine serves the balls and flips its flippers as the buttons are pressed (target: under
+//    250 us);
+//  - MachineStep: the WPC machine's step alone on that program, in emulated seconds per host
+//    second (a step is one display frame, 1/60 s of machine time; target: above 100).
 
+#include "emu/core/EmuHW.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
 #include "menus/MenuTableLoading.h"
@@ -38,7 +45,8 @@
 
 namespace {
 
-constexpr int kDemoTableId = 96; // Estrovel
+constexpr int kDemoTableId = 96;    // Estrovel
+constexpr int kMachineTableId = 61; // Belvardine
 
 bool gStarted = false;
 double gStartSeconds = 0.0;
@@ -57,19 +65,30 @@ bool CopyData() {
     return true;
 }
 
-// The demo table, made by its class (a plain table while the class is not built), loaded from
-// its package, with a game started and its ball in play.
-bool LoadDemoTable() {
-    gCurrentTableId = kDemoTableId;
-    gTable = TableFactory_Create(kDemoTableId);
-    if (!gTable) gTable = new CPBTable(kDemoTableId);
+// A demo table, made by its class (a plain table while the class is not built), loaded from its
+// package, with a game started and its ball in play. The table loaded before is released.
+bool LoadDemoTable(int id = kDemoTableId) {
+    if (gCurrentTable) CMenuManager::Instance()->UnloadTable();
+    gCurrentTableId = id;
+    gTable = TableFactory_Create(id);
+    if (!gTable) gTable = new CPBTable(id);
     gCurrentTable = gTable;
-    if (!LoadTablePackage(kDemoTableId)) return false;
+    if (!LoadTablePackage(id)) return false;
     gNumPlayers = 1;
     gTable->StartNewGame(1);
     // The front end holds a game paused while a menu shows; this frame is one of play.
     gGamePaused = 0;
     return gTable->mBalls[0] != nullptr;
+}
+
+// The flippers rise now and then, each for a quarter second.
+void FlipNowAndThen(int frame) {
+    const int phase = frame % 120;
+    for (int side = 0; side < 2; ++side) {
+        if (!gTable->mFlippers[side]) continue;
+        if (phase == 40 * side) gTable->mFlippers[side]->OnSolenoid(1, -1);
+        if (phase == 40 * side + 15) gTable->mFlippers[side]->OnSolenoid(0, -1);
+    }
 }
 
 void KeepBallInPlay(int frame) {
@@ -80,12 +99,15 @@ void KeepBallInPlay(int frame) {
     const CVector3 p = ball->GetPosition();
     if (p.x > 1040.0f && p.y < -1900.0f && frame % 30 == 0) gTable->OnSolenoid(2, 1);
     if (frame % 30 == 2) gTable->OnSolenoid(2, 0);
-    const int phase = frame % 120;
-    for (int side = 0; side < 2; ++side) {
-        if (!gTable->mFlippers[side]) continue;
-        if (phase == 40 * side) gTable->mFlippers[side]->OnSolenoid(1, -1);
-        if (phase == 40 * side + 15) gTable->mFlippers[side]->OnSolenoid(0, -1);
-    }
+    FlipNowAndThen(frame);
+}
+
+// One play frame without drawing: the table's update, the ball steps, the actors and volumes.
+void PlayFrame() {
+    TableLayer_Update();
+    if (TableLayer_BallsMayMove()) StepAllBalls();
+    CActorManager::GetInstance()->Update();
+    CBoundingVolumeManager::GetInstance()->Update();
 }
 
 void BM_StartToMainMenu(benchmark::State& state) {
@@ -112,16 +134,65 @@ void BM_PlayFrameNoDraw(benchmark::State& state) {
         const float y = gTable->mBalls[0]->GetPosition().y;
         if (lastY < -1900.0f && y - lastY > 20.0f) ++launches;
         lastY = y;
-        TableLayer_Update();
-        if (TableLayer_BallsMayMove()) StepAllBalls();
-        CActorManager::GetInstance()->Update();
-        CBoundingVolumeManager::GetInstance()->Update();
+        PlayFrame();
     }
     state.counters["objects"] = gTable->mObjectCount;
     state.counters["launches"] = launches;
     state.counters["games"] = games;
 }
 BENCHMARK(BM_PlayFrameNoDraw)->Unit(benchmark::kMicrosecond);
+
+// The machine table: its program serves the ball (the table launches it onto the plunger) and
+// fires the flippers' coils while the machine's flipper buttons are held; a ball resting on the
+// plunger is shot up the lane.
+void KeepMachineBallInPlay(int frame) {
+    if (gTable->mGameState == kPBGameNone) gTable->StartNewGame(1);
+    for (int i = 0; i < gTable->mBallCount; ++i) {
+        auto* ball = static_cast<CPBBall*>(gTable->mBalls[i]);
+        if (!ball || ball->mState != kPBBallInPlay) continue;
+        const CVector3 p = ball->GetPosition();
+        if (p.x > 1040.0f && p.y < -1900.0f && frame % 30 == 0) ball->SetVelocity({0.0f, 110.0f, 0.0f});
+    }
+    // The machine's flipper buttons (1 left, 3 right) with the flippers.
+    const int phase = frame % 120;
+    for (int side = 0; side < 2 && EmuHW.SetButtonSwitch; ++side) {
+        if (phase == 40 * side) EmuHW.SetButtonSwitch(side == 0 ? 1 : 3, 1);
+        if (phase == 40 * side + 15) EmuHW.SetButtonSwitch(side == 0 ? 1 : 3, 0);
+    }
+    FlipNowAndThen(frame);
+}
+
+bool gMachineReady = false;
+
+void BM_MachinePlayFrameNoDraw(benchmark::State& state) {
+    static const bool ready = gStarted && LoadDemoTable(kMachineTableId) && gTable->mEmulationRunning;
+    gMachineReady = ready;
+    if (!gMachineReady) {
+        state.SkipWithError("the machine table did not load");
+        return;
+    }
+    int frame = 0, games = 0;
+    for (auto _ : state) {
+        games += gTable->mGameState == kPBGameNone ? 1 : 0;
+        KeepMachineBallInPlay(frame++);
+        PlayFrame();
+    }
+    state.counters["objects"] = gTable->mObjectCount;
+    state.counters["games"] = games;
+}
+BENCHMARK(BM_MachinePlayFrameNoDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_MachineStep(benchmark::State& state) {
+    if (!gMachineReady || !EmuHW.Step) {
+        state.SkipWithError("the machine table did not load");
+        return;
+    }
+    for (auto _ : state) EmuHW.Step();
+    // A step is one display frame: 1/60 s of machine time.
+    state.counters["emulated_s_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MachineStep)->Unit(benchmark::kMicrosecond);
 
 std::chrono::steady_clock::time_point gStart;
 
