@@ -850,6 +850,8 @@ void RunProgram(bool restart) {
     if (!restart && getenv("PB_DEMO_MACHINE_ONLY")) gRun.tables = {kBelvardine};
     for (int id : gRun.tables) gRun.runs[id].id = id;
     RunLoop_SetPassHook(Script);
+    // The script counts passes as game frames: one update step each, whatever the clock says.
+    RunLoop_SetFixedSteps(1);
     char name[] = "pinball";
     char* argv[] = {name, nullptr};
     PinballMain(1, argv);

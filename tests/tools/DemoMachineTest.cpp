@@ -26,10 +26,11 @@ constexpr int32_t kPackage = 4275;
 // Where the program keeps its game (the table's ROM adapter reads the same places).
 constexpr uint16_t kStatus = 0x0383, kBall = 0x040D, kHighScores = 0x1C4D, kHighScoreSum = 0x1C6D;
 
-class DemoMachineTest : public demo_table_fixture::DemoTableTest {
+class DemoMachineTest : public demo_table_fixture::DemoTableFrame<CPBTable> {
 protected:
     void SetUp() override {
-        DemoTableTest::SetUp();
+        DemoTableFrame::SetUp();
+        if (HasFatalFailure()) return;
         Open("Belvardine");
         RegisterTableClasses();
         gNumPlayers = 1;
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override {
         Emu_StopAllSounds();
-        DemoTableTest::TearDown();
+        DemoTableFrame::TearDown();
     }
 
     void LoadMachine() {

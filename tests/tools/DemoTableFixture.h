@@ -1,16 +1,19 @@
 #pragma once
 
-// The fixture of the tests that load the demo tables tablebuilder packed into the build's data
-// folder (build/data): the program's heaps and resource tables, the texture and mesh hooks, the
-// real object classes and ball physics, the shared archives and the table's own package.
+// The demo tables that tablebuilder makes at build time, loaded from the packed data with the
+// table core's own loader, with the real objects and ball physics: the fixtures of the tests that
+// load and play them (the score-reel tables as cases of one suite, a machine table on its own).
+
+#include "support/PhysicsPlayfield.h"
 
 #include "engine/CPCHeapManager.h"
 #include "engine/CResourceManager.h"
 #include "engine/KeyedFile.h"
 #include "engine/Random.h"
 #include "engine/RezFixture.h"
-#include "objects/CPBBall.h"
 #include "objects/BallPhysics.h"
+#include "objects/CPBBall.h"
+#include "objects/CPBFlipper.h"
 #include "objects/PBObjectGlobals.h"
 #include "objects/PBObjects.h"
 #include "platform/CPCFactory.h"
@@ -19,10 +22,10 @@
 #include "platform/MeshModel.h"
 #include "platform/TextureLoader.h"
 #include "scene/CActorManager.h"
+#include "scene/CStaticActor.h"
 #include "scene/CBoundingMesh.h"
 #include "scene/CBoundingVolumeManager.h"
 #include "scene/RenderServices.h"
-#include "scene/SceneCamera.h"
 #include "scene/SceneGame.h"
 #include "table/CPBTable.h"
 #include "table/HighScores.h"
@@ -40,7 +43,38 @@
 
 namespace demo_table_fixture {
 
-class DemoTableTest : public testing::Test {
+// A table that keeps the switches its objects close and the balls that drain.
+class DemoTable : public CPBTable {
+public:
+    explicit DemoTable(int id) : CPBTable(id) {}
+    int SetSwitch(int n, int closed) override {
+        if (closed) closedSwitches.insert(n);
+        return 1;
+    }
+    int OnBallDrained(CPBBallBase*) override {
+        ++drained;
+        return 1;
+    }
+    std::set<int> closedSwitches;
+    int drained = 0;
+};
+
+struct DemoTableCase {
+    const char* name;
+    int id;
+    int32_t package;
+};
+inline const DemoTableCase kTables[] = {{"Estrovel", 96, 5300}, {"Penhallow", 95, 5275}};
+
+inline void PrintTo(const DemoTableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The program's heaps and resource tables, the texture and mesh hooks, the real object classes
+// and ball physics, the shared archives and a table's own package; `Table` is the table class the
+// tests load.
+template <class Table>
+class DemoTableFrame : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mRenderer.ok);
@@ -50,13 +84,7 @@ protected:
         TextureLoader_InstallResourceHooks();
         MeshModel_InstallResourceHooks();
         Scene_SetServices({nullptr, nullptr, nullptr, &mFactory});
-        gFrameTimeMs = 16;
-        gFrameScale = 0.5f;
-        PBObjects_ResetProcessState();
-        PBObjects_ClearRegistry();
-        PBObjects_Register();
-        CActorManager::GetInstance()->Reset();
-        CBoundingVolumeManager::GetInstance()->Clear();
+        physics_playfield::ResetObjectsWorld();
     }
     void TearDown() override {
         delete mTable;
@@ -89,7 +117,7 @@ protected:
 
     // Loads the table object from the definition of T<name>.rez (package `package`); it becomes
     // the current table and the fixture's to delete.
-    int Load(CPBTable* table, const std::string& name, int32_t package) {
+    int Load(Table* table, const std::string& name, int32_t package) {
         mTable = table;
         gCurrentTable = mTable;
         std::snprintf(mTable->mEnumFileName, sizeof mTable->mEnumFileName, "T%s_Enums.csv", name.c_str());
@@ -104,6 +132,34 @@ protected:
         return static_cast<CBoundingMesh*>(volume)->mModel.faceCount;
     }
 
+    // Balls up to the count, made as the table load makes its own; none in play yet.
+    void AddBalls(int count) {
+        const int first = mTable->mBallCount;
+        mTable->mBallCount = count;
+        for (int i = first; i < count; ++i) {
+            CPBBallBase* ball = PBObjects_GetServices().createBall(mTable->mBallQuality);
+            ASSERT_NE(ball, nullptr);
+            mTable->mBalls[i] = ball;
+            ball->Setup(mTable->mBallStart, mTable->mBallStartVelocity, mTable->mBallSpeedLimit,
+                        mTable->mBallRender);
+            ball->SetGravity(mTable->mGravity.gravity, mTable->mGravity.gravity2, mTable->mGravity.blendRange,
+                             mTable->mGravity.slopeDegrees);
+            ball->SetRadius(mTable->mBallSizeFactor);
+            ball->AttachTo(mTable->mParentActor);
+        }
+    }
+    CPBBall* Ball(int i) const { return static_cast<CPBBall*>(mTable->mBalls[i]); }
+    CPBFlipper* Flipper(int slot) const { return static_cast<CPBFlipper*>(mTable->mFlippers[slot]); }
+    // Puts a ball in play at a place with a velocity.
+    static void Place(CPBBall* ball, CVector3 at, CVector3 velocity = {}) {
+        if (ball->mState != kPBBallInPlay) ball->Activate();
+        ball->SetPosition(at.x, at.y, at.z);
+        ball->SetVelocity(velocity);
+        ball->mLastPosition = at;
+        ball->mNormalCount = 0;
+        if (ball->mSphere) ball->mSphere->Update();
+    }
+
     // One frame of the objects and the ball physics.
     void Frame() {
         for (int i = 0; i < mTable->mObjectCount; ++i) mTable->mObjects[i]->Update();
@@ -116,8 +172,23 @@ protected:
     HeadlessRenderer mRenderer{kGpuBackendNull};
     CPCFactory mFactory;
     LogCapture mTrace;
-    CPBTable* mTable = nullptr;
+    Table* mTable = nullptr;
     std::vector<std::string> mOpened;
 };
+
+// The score-reel demo tables, one case each.
+class DemoTableTest : public DemoTableFrame<DemoTable>, public testing::WithParamInterface<DemoTableCase> {
+protected:
+    void SetUp() override {
+        DemoTableFrame::SetUp();
+        if (!HasFatalFailure()) Open(GetParam().name);
+    }
+    int Load() { return DemoTableFrame::Load(new DemoTable(GetParam().id), GetParam().name, GetParam().package); }
+};
+
+// The test name of a table case.
+inline std::string TableName(const testing::TestParamInfo<DemoTableCase>& info) {
+    return info.param.name;
+}
 
 } // namespace demo_table_fixture

@@ -3,50 +3,16 @@
 
 #include "DemoTableFixture.h"
 
+#include "scene/SceneCamera.h"
+
+#include <cmath>
 #include <ostream>
 
 namespace table_builder_test {
 
-// A table that keeps the switches its objects close and the balls that drain.
-class DemoTable : public CPBTable {
-public:
-    explicit DemoTable(int id) : CPBTable(id) {}
-    int SetSwitch(int n, int closed) override {
-        if (closed) closedSwitches.insert(n);
-        return 1;
-    }
-    int OnBallDrained(CPBBallBase*) override {
-        ++drained;
-        return 1;
-    }
-    std::set<int> closedSwitches;
-    int drained = 0;
-};
+using namespace demo_table_fixture;
 
-struct DemoTableCase {
-    const char* name;
-    int id;
-    int32_t package;
-};
-const DemoTableCase kTables[] = {{"Estrovel", 96, 5300}, {"Penhallow", 95, 5275}};
-
-void PrintTo(const DemoTableCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class TableBuilderTest : public demo_table_fixture::DemoTableTest,
-                         public testing::WithParamInterface<DemoTableCase> {
-protected:
-    void SetUp() override {
-        DemoTableTest::SetUp();
-        Open(GetParam().name);
-    }
-    int Load() {
-        mDemo = new DemoTable(GetParam().id);
-        return DemoTableTest::Load(mDemo, GetParam().name, GetParam().package);
-    }
-    DemoTable* mDemo = nullptr;
-};
+class TableBuilderTest : public DemoTableTest {};
 
 TEST_P(TableBuilderTest, TheTableLoadsWithItsObjectsMeshesAndDefaults) {
     ASSERT_EQ(Load(), 1) << mTrace.Text();
@@ -88,13 +54,13 @@ TEST_P(TableBuilderTest, ALaunchedBallReachesTheTopClosesSwitchesAndDrainsInside
     RandomSeed(7);
     int drainedAt = -1;
     float highest = -1e9f;
-    for (int launch = 0; launch < 6 && mDemo->closedSwitches.size() < 3; ++launch) {
+    for (int launch = 0; launch < 6 && mTable->closedSwitches.size() < 3; ++launch) {
         // The ball goes up the plunger lane as pulls of different lengths send it.
         ball->Activate();
         ball->SetPosition(1120.0f, -2000.0f, 72.0f);
-        ball->SetVelocity({0.0f, 100.0f + 6.0f * float(launch), 0.0f});
-        const int before = mDemo->drained;
-        for (int frame = 0; frame < 4000 && mDemo->drained == before; ++frame) {
+        ball->SetVelocity({0.0f, 580.0f + 20.0f * float(launch), 0.0f}); // 3.4 m/s and up
+        const int before = mTable->drained;
+        for (int frame = 0; frame < 4000 && mTable->drained == before; ++frame) {
             // Both flippers flip now and then to keep the ball in play.
             const int phase = frame % 120;
             for (int side = 0; side < 2; ++side)
@@ -110,15 +76,15 @@ TEST_P(TableBuilderTest, ALaunchedBallReachesTheTopClosesSwitchesAndDrainsInside
                 << "frame " << frame << ": (" << p.x << ", " << p.y << ", " << p.z << ")";
             highest = std::fmax(highest, p.y);
         }
-        if (mDemo->drained > before) drainedAt = launch;
+        if (mTable->drained > before) drainedAt = launch;
     }
     RandomSeed(saved);
     if (getenv("PB_DUMP"))
-        for (int n : mDemo->closedSwitches) printf("switch %d\n", n);
+        for (int n : mTable->closedSwitches) printf("switch %d\n", n);
     EXPECT_GT(highest, 1500.0f) << "the launch reaches the upper playfield";
     EXPECT_GE(drainedAt, 0) << "the ball drains";
     if (PBObjects_GetClass(PB_OBJECTTYPE_PROXIMITY))
-        EXPECT_FALSE(mDemo->closedSwitches.empty()) << "switches close on the way";
+        EXPECT_FALSE(mTable->closedSwitches.empty()) << "switches close on the way";
 }
 
 // A table point through the view and projection the renderer is handed: x and y in the screen's
@@ -174,7 +140,6 @@ TEST_P(TableBuilderTest, ThePlayCameraShowsTheWholePlayfieldFromTheFront) {
     EXPECT_LT(Project(flipper).y, -0.45f);
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoTables, TableBuilderTest, testing::ValuesIn(kTables),
-                         [](const testing::TestParamInfo<DemoTableCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(DemoTables, TableBuilderTest, testing::ValuesIn(kTables), TableName);
 
 } // namespace table_builder_test
