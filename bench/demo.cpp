@@ -54,6 +54,14 @@ bool CopyData() {
     return true;
 }
 
+// One play frame without drawing: the table's update, the ball steps, the actors and volumes.
+void PlayFrame() {
+    TableLayer_Update();
+    if (TableLayer_BallsMayMove()) StepAllBalls();
+    CActorManager::GetInstance()->Update();
+    CBoundingVolumeManager::GetInstance()->Update();
+}
+
 void BM_PlayFrameNoDraw(benchmark::State& state) {
     using namespace demo_table;
     static const bool ready = gStarted && LoadDemoTable();
@@ -81,8 +89,7 @@ bool gMachineReady = false;
 
 void BM_MachinePlayFrameNoDraw(benchmark::State& state) {
     using namespace demo_table;
-    static const bool ready =
-        gStarted && LoadDemoTable(kMachineTableId) && gTable->mEmulationRunning;
+    static const bool ready = gStarted && LoadDemoTable(kMachineTableId) && gTable->mEmulationRunning;
     gMachineReady = ready;
     if (!gMachineReady) {
         state.SkipWithError("the machine table did not load");
@@ -92,10 +99,7 @@ void BM_MachinePlayFrameNoDraw(benchmark::State& state) {
     for (auto _ : state) {
         games += gTable->mGameState == kPBGameNone ? 1 : 0;
         KeepMachineBallInPlay(gTable, frame++);
-        TableLayer_Update();
-        if (TableLayer_BallsMayMove()) StepAllBalls();
-        CActorManager::GetInstance()->Update();
-        CBoundingVolumeManager::GetInstance()->Update();
+        PlayFrame();
     }
     state.counters["objects"] = gTable->mObjectCount;
     state.counters["games"] = games;
