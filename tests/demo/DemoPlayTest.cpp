@@ -2,14 +2,15 @@
 // played as a player would: key events pushed into SDL's queue take it from the title through the
 // main menu to the table select screen, move the grid's highlight to a demo table, choose it, play
 // it from its overlay and its table menu, then launch and flip at the fixed 16 ms step until the
-// game ends with its high-score step, and go back to the table select screen for the next table:
+// game ends with its high-score step. Each table is played by a run of its own, in a child
+// process, on one save folder:
 //  - Estrovel, whose rules run in code, for a few minutes of game time;
 //  - Belvardine, a WPC machine run by our own ROM program: the program scores, serves three balls,
 //    asks for initials (entered with the machine's flipper buttons and start) and keeps the high
-//    score in its NVRAM. Its dot-matrix display is read back from the display's rendered frame
-//    picture and must show the program's texts and score in the program's own font.
-// The program runs twice on the same save folder: the first run in a child process, then a second
-// one that loads Belvardine again and finds the high score in the machine's NVRAM.
+//    score in its NVRAM; the screens after the game lead back to the table's menu. Its dot-matrix
+//    display is read back from the display's rendered frame picture and must show the program's
+//    texts and score in the program's own font.
+// A last run loads Belvardine again and finds the high score in the machine's NVRAM.
 // Every frame the ball must stay inside the playfield and hold no NaN. The play and table select
 // screens are read back through the GPU layer and saved as PNG files in the test's folder; neither
 // may be one flat colour.
@@ -18,7 +19,6 @@
 #include "emu/core/EmuDisplay.h"
 #include "emu/core/EmuHW.h"
 #include "engine/Random.h"
-#include "gui/GUIControllerInterface.h"
 #include "host/Window.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
@@ -52,7 +52,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -100,15 +99,13 @@ struct TableRun {
 
 // What the run loop's pass hook records for the checks after the program ended.
 struct ScriptRun {
-    bool restart = false; // the second run: Belvardine's NVRAM after the restart
-    std::vector<int> tables;
-    size_t tableIndex = 0;
+    bool restart = false; // Belvardine's NVRAM after the restart
     int phase = 0;
     int phasePasses = 0;
     int passes = 0;
-    bool reachedMainMenu = false, reachedTableSelect = false, classMissing = false, backToSelect = false;
+    bool reachedMainMenu = false, reachedTableSelect = false, classMissing = false, backToMenu = false;
     size_t selectColours = 0;
-    std::map<int, TableRun> runs;
+    TableRun run; // the table this run plays
     bool wasInPlay = false;
     int plungerHeld = 0, leftHeld = 0, rightHeld = 0;
     SDL_Scancode heldKey = SDL_SCANCODE_UNKNOWN;
@@ -122,10 +119,10 @@ struct ScriptRun {
 ScriptRun gRun;
 
 int CurrentId() {
-    return gRun.tables[gRun.tableIndex];
+    return gRun.run.id;
 }
 TableRun& Current() {
-    return gRun.runs[CurrentId()];
+    return gRun.run;
 }
 
 void Key(SDL_Scancode scancode, bool down) {
@@ -384,21 +381,9 @@ GUIControlBase* HighlightedGridButton() {
     return selection ? selection->mCurrent : nullptr;
 }
 
-// The button a list of buttons on the screen (such as the table menu) has selected, or null.
-GUIControlBase* ListSelection(GUIControlBase* c) {
-    if (!c) return nullptr;
-    if (auto* list = dynamic_cast<GUIControllerInterface*>(c); list && list->mSelected) return list->mSelected;
-    auto* container = dynamic_cast<GUIContainer*>(c);
-    for (int i = 0; container && i < container->GetChildCount(); ++i)
-        if (GUIControlBase* found = ListSelection(container->GetChild(i))) return found;
-    return nullptr;
-}
-
-// The key that moves the highlight towards the control (the grid's selection, else a list's),
-// Enter once it is there.
+// The key that moves the grid's highlight towards the button, Enter once it is there.
 SDL_Scancode KeyTowards(GUIControlBase* target) {
     GUIControlBase* current = HighlightedGridButton();
-    if (!current) current = ListSelection(CMenuManager::Instance()->mCurrentUI);
     if (current == target) return SDL_SCANCODE_RETURN;
     if (!current) return SDL_SCANCODE_DOWN;
     const float dy = (target->mTop + target->mBottom - current->mTop - current->mBottom) * 0.5f;
@@ -491,31 +476,16 @@ void CheckMachineDisplayInPlay() {
     }
 }
 
-// The steps that take the program from one table's game back to the table select screen.
-void BackToTableSelect() {
+// After the machine's game the program goes on through its screens (the high scores) with Enter
+// until it is back at the table's menu.
+void BackToTableMenu() {
     ScriptRun& r = gRun;
-    const int menu = Menu();
-    if (menu == MENU_TYPE_TABLE_SELECT) {
-        if (r.heldKey != SDL_SCANCODE_UNKNOWN) Key(r.heldKey, false);
-        r.heldKey = SDL_SCANCODE_UNKNOWN;
-        r.backToSelect = true;
-        ++r.tableIndex;
-        if (r.tableIndex >= r.tables.size()) return Close();
-        std::printf("Demo play: back at the table select screen for table %d\n", CurrentId());
-        r.phase = 2;
-        r.phasePasses = 0;
-        return;
+    if (Menu() == MENU_TYPE_TABLE_MENU) {
+        r.backToMenu = true;
+        return Close();
     }
     if (r.phasePasses > 1200) return Close();
-    if (menu == MENU_TYPE_MAIN_MENU) return Pulse(SDL_SCANCODE_RETURN, 40);
-    // The table menu is left by its last button; the screens after a game go on with Enter.
-    GUIControlBase* leave = menu == MENU_TYPE_TABLE_MENU
-                                ? Named(CMenuManager::Instance()->mCurrentUI, "TableMenuLeaveBtn")
-                                : nullptr;
-    if (!leave) return Pulse(SDL_SCANCODE_RETURN, 40);
-    const int beat = r.phasePasses % 12;
-    if (beat == 2 && r.heldKey != SDL_SCANCODE_UNKNOWN) Key(r.heldKey, false);
-    if (beat == 0) Key(r.heldKey = KeyTowards(leave), true);
+    Pulse(SDL_SCANCODE_RETURN, 40);
 }
 
 // Called after every pass of the run loop: the test's script.
@@ -559,7 +529,7 @@ void Script() {
         if (r.phasePasses < 30) break;
         const int id = CurrentId();
         if (r.phasePasses == 30) {
-            if (r.tableIndex == 0) r.selectColours = SaveScreen("table_select.png");
+            r.selectColours = SaveScreen("table_select.png");
             const char* className = nullptr;
             char reason[256] = {};
             if (!TableFactory_FindClass(id, &className)) {
@@ -666,13 +636,10 @@ void Script() {
         }
         if (!t.launched && t.frames > 3000) return Close();
         if (t.frames > 10 * 60 * 1000 / 16) {
-            // A game that does not end: its checks fail, and the tables after it are still
-            // played, from the menus the program returns to.
+            // A game that does not end: its checks fail.
             ReleaseKeys();
             t.switches = gClosedSwitches.size();
-            std::printf("Demo play: table %d: no end of the game in %d frames\n", CurrentId(), t.frames);
-            CMenuManager::Instance()->ReturnToMenus();
-            next(9);
+            return Close();
         }
         break;
     }
@@ -681,7 +648,7 @@ void Script() {
         if (CurrentId() != kBelvardine) {
             if (Menu() == MENU_TYPE_ENTER_NAME) {
                 t.highScoreStep = true;
-                next(9);
+                Close();
             }
             if (r.phasePasses > 600) Close();
             break;
@@ -727,8 +694,8 @@ void Script() {
         }
         break;
     }
-    case 9: // back to the table select screen for the next table
-        BackToTableSelect();
+    case 9: // back to the table's menu
+        BackToTableMenu();
         break;
     case 10: { // the second run: the machine booted with the NVRAM the first run left
         if (r.phasePasses < 60) break;
@@ -814,25 +781,17 @@ void Finish() {
         return;
     }
     if (r.restart) {
-        ASSERT_TRUE(r.runs.count(kBelvardine) && r.runs.at(kBelvardine).played)
-            << "Belvardine did not load again";
+        ASSERT_TRUE(r.run.played) << "Belvardine did not load again";
         EXPECT_TRUE(r.nvramRead) << "the first run left no high score to look for";
         EXPECT_TRUE(r.nvramHolds) << "after the restart the NVRAM does not hold the high score "
                                   << r.nvramText;
         return;
     }
     EXPECT_GT(r.selectColours, 50u) << "the table select screen is one flat colour";
-    for (int id : r.tables) {
-        if (!r.runs.count(id)) {
-            ADD_FAILURE() << "table " << id << " was not reached";
-            continue;
-        }
-        CheckTable(r.runs.at(id));
-    }
-    EXPECT_TRUE(r.backToSelect) << "the game did not lead back to the table select screen";
-    if (!r.runs.count(kBelvardine)) return;
-    const TableRun& m = r.runs.at(kBelvardine);
-    if (!m.launched) return;
+    CheckTable(r.run);
+    const TableRun& m = r.run;
+    if (m.id != kBelvardine || !m.launched) return;
+    EXPECT_TRUE(r.backToMenu) << "the game did not lead back to the table's menu";
     ASSERT_TRUE(gFonts.ok) << "the program's listing names no fonts";
     EXPECT_TRUE(m.playerShown) << "the display did not show PLAYER 1";
     EXPECT_TRUE(m.scoreShown) << "the display did not show the score " << m.scoreText;
@@ -841,14 +800,11 @@ void Finish() {
     EXPECT_TRUE(m.gameOverShown) << "the display did not show GAME OVER and the score";
 }
 
-// One run of the program in the folder.
-void RunProgram(bool restart) {
+// One run of the program in the folder, playing one table (or, on the restart, loading it).
+void RunProgram(int tableId, bool restart) {
     gRun = ScriptRun{};
     gRun.restart = restart;
-    gRun.tables = restart ? std::vector<int>{kBelvardine} : std::vector<int>{kEstrovel, kBelvardine};
-    // PB_DEMO_MACHINE_ONLY (scripts/screenshots.sh): the machine table alone.
-    if (!restart && getenv("PB_DEMO_MACHINE_ONLY")) gRun.tables = {kBelvardine};
-    for (int id : gRun.tables) gRun.runs[id].id = id;
+    gRun.run.id = tableId;
     RunLoop_SetPassHook(Script);
     // The script counts passes as game frames: one update step each, whatever the clock says.
     RunLoop_SetFixedSteps(1);
@@ -881,22 +837,28 @@ TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {
     WriteText(folder + "/Dev/VantorWindows.dat",
               std::string(reinterpret_cast<const char*>(windows), sizeof windows));
     // Objects of the program may outlive its shut-down: each run ends its process with the
-    // result. The first runs in a child; the second, in this process, starts the program again.
-    std::fflush(stdout);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    // result. The games run in children, one table each; the last run, in this process, starts
+    // the program again on the save folder they left. PB_DEMO_MACHINE_ONLY (scripts/screenshots.sh):
+    // the machine table alone.
     std::atexit(ExitWithTheResult);
-    if (child == 0) {
-        gKeepFolder = true;
-        RunProgram(false);
-        ADD_FAILURE() << "the program ended without closing its window";
-        std::exit(1);
+    std::vector<int> games = {kEstrovel, kBelvardine};
+    if (getenv("PB_DEMO_MACHINE_ONLY")) games = {kBelvardine};
+    for (int id : games) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            gKeepFolder = true;
+            RunProgram(id, false);
+            ADD_FAILURE() << "the program ended without closing its window";
+            std::exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the game of table " << id << " failed (status " << status << ")";
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the first run failed (status " << status << ")";
-    RunProgram(true);
+    RunProgram(kBelvardine, true);
     ADD_FAILURE() << "the program ended without closing its window";
 }
 
