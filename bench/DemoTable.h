@@ -65,7 +65,8 @@ inline void KeepMachineBallInPlay(CPBTable* table, int frame) {
         auto* ball = static_cast<CPBBall*>(table->mBalls[i]);
         if (!ball || ball->mState != kPBBallInPlay) continue;
         const CVector3 p = ball->GetPosition();
-        if (p.x > 1040.0f && p.y < -1900.0f && frame % 30 == 0) ball->SetVelocity({0.0f, 600.0f, 0.0f}); // 3.5 m/s
+        if (p.x > 1040.0f && p.y < -1900.0f && frame % 30 == 0)
+            ball->SetVelocity({0.0f, 600.0f, 0.0f}); // 3.5 m/s
     }
     const int phase = frame % 120;
     for (int side = 0; side < 2 && EmuHW.SetButtonSwitch; ++side) {

@@ -71,7 +71,7 @@ constexpr float kMaxX = 1200.0f, kMinY = -2720.0f, kMaxY = 2440.0f, kMaxZ = 2.0f
 constexpr uint16_t kHighScores = 0x1C4D; // four entries: three initials, five BCD bytes
 constexpr uint16_t kHighScoreSum = 0x1C6D;
 constexpr uint16_t kBall = 0x040D;
-const char kInitials[] = "CAB"; // entered in the first run, found in the second
+const char kInitials[] = "CAB"; // entered in Belvardine's game, found after the restart
 
 std::set<int> gClosedSwitches;
 PBSwitchCallback gTableRoute = nullptr;
@@ -112,7 +112,7 @@ struct ScriptRun {
     int gridKeys = 0;
     int entryStep = 0; // the pass the initials entry began
     CPBTable* table = nullptr;
-    // The second run.
+    // The restart.
     bool nvramRead = false, nvramHolds = false;
     std::string nvramText;
 };
@@ -340,7 +340,8 @@ void SaveDisplay(const std::string& name) {
     std::vector<uint8_t> rgba(size_t(kW * kScale) * kH * kScale * 4);
     for (uint32_t y = 0; y < kH * kScale; ++y)
         for (uint32_t x = 0; x < kW * kScale; ++x) {
-            const uint8_t* p = pixels + size_t(kY + y / kScale) * picture->pitch + size_t(kX + x / kScale) * 4;
+            const uint8_t* p =
+                pixels + size_t(kY + y / kScale) * picture->pitch + size_t(kX + x / kScale) * 4;
             uint8_t* q = rgba.data() + (size_t(y) * kW * kScale + x) * 4;
             std::memcpy(q, p, 3);
             q[3] = 255;
@@ -687,7 +688,7 @@ void Script() {
             SaveDisplay("machine_game_over.png");
         }
         if ((t.gameOverShown && t.initialsStored) || r.phasePasses > 2400) {
-            // The score and the initials the second run must find.
+            // The score and the initials the restart must find.
             std::ofstream(std::filesystem::current_path() / "expected_high_score.txt")
                 << kInitials << " " << MachineScore() << "\n";
             next(9);
@@ -697,7 +698,7 @@ void Script() {
     case 9: // back to the table's menu
         BackToTableMenu();
         break;
-    case 10: { // the second run: the machine booted with the NVRAM the first run left
+    case 10: { // the restart: the machine booted with the NVRAM the game left
         if (r.phasePasses < 60) break;
         std::ifstream in(std::filesystem::current_path() / "expected_high_score.txt");
         std::string initials;
@@ -734,7 +735,7 @@ void WriteText(const std::string& path, const std::string& bytes) {
 }
 
 std::string gFolder;
-bool gKeepFolder = false; // the first run leaves the folder to the second
+bool gKeepFolder = false; // the games leave the folder to the restart
 
 void ExitWithTheResult() {
     std::fflush(stdout);
@@ -782,7 +783,7 @@ void Finish() {
     }
     if (r.restart) {
         ASSERT_TRUE(r.run.played) << "Belvardine did not load again";
-        EXPECT_TRUE(r.nvramRead) << "the first run left no high score to look for";
+        EXPECT_TRUE(r.nvramRead) << "the game left no high score to look for";
         EXPECT_TRUE(r.nvramHolds) << "after the restart the NVRAM does not hold the high score "
                                   << r.nvramText;
         return;

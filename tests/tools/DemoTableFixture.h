@@ -73,8 +73,7 @@ inline void PrintTo(const DemoTableCase& c, std::ostream* out) {
 // The program's heaps and resource tables, the texture and mesh hooks, the real object classes
 // and ball physics, the shared archives and a table's own package; `Table` is the table class the
 // tests load.
-template <class Table>
-class DemoTableFrame : public testing::Test {
+template <class Table> class DemoTableFrame : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mRenderer.ok);
@@ -183,7 +182,9 @@ protected:
         DemoTableFrame::SetUp();
         if (!HasFatalFailure()) Open(GetParam().name);
     }
-    int Load() { return DemoTableFrame::Load(new DemoTable(GetParam().id), GetParam().name, GetParam().package); }
+    int Load() {
+        return DemoTableFrame::Load(new DemoTable(GetParam().id), GetParam().name, GetParam().package);
+    }
 };
 
 // The test name of a table case.
