@@ -57,6 +57,20 @@ int CPBWpcTable::ShowsAny(std::initializer_list<const char*> literals) const {
     return 0;
 }
 
+bool CPBWpcTable::TextsInTurn(int32_t& counter, const char* first, const char* second, uint16_t address) const {
+    if (!address) address = mWpc.textAddress;
+    if (counter != 1) {
+        counter = TextShows(address, first) ? 1 : 0;
+        return false;
+    }
+    if (TextShows(address, second)) {
+        counter = 0;
+        return true;
+    }
+    if (!TextShows(address, first)) counter = 0;
+    return false;
+}
+
 int CPBWpcTable::IsDisplayTextShowing(int kind) {
     return wpc_table::Shows(kWpcStandardTexts, wpc_table::kDotMatrixText, kind);
 }

@@ -91,6 +91,10 @@ public:
     // The table's display text (at its text address) begins with the literal, or with any of them.
     int Shows(const char* literal) const { return TextShows(mWpc.textAddress, literal); }
     int ShowsAny(std::initializer_list<const char*> literals) const;
+    // Two texts in turn at the address (0: the table's text address): while the counter is not 1
+    // it becomes 1 when the first shows (else 0); at 1 the second answers true (the counter back
+    // to 0), and a text that is neither ends the wait.
+    bool TextsInTurn(int32_t& counter, const char* first, const char* second, uint16_t address = 0) const;
     // The standard detector at 0x326 and at 0x386 (kinds 0 tilt, 1 game over, 2 initials; any
     // other kind 0). Also named CPBTableVelmour::IsDisplayTextShowing (the one at 0x386).
     static int IsDisplayTextShowing(int kind);
