@@ -88,7 +88,8 @@ int CPBWpcTable::ShowsAny(std::initializer_list<const char*> literals) const {
     return 0;
 }
 
-bool CPBWpcTable::TextsInTurn(int32_t& counter, const char* first, const char* second, uint16_t address) const {
+bool CPBWpcTable::TextsInTurn(int32_t& counter, const char* first, const char* second,
+                              uint16_t address) const {
     if (!address) address = mWpc.textAddress;
     if (counter != 1) {
         counter = TextShows(address, first) ? 1 : 0;
@@ -191,21 +192,26 @@ int CPBWpcTable::FillTrough() {
 int CPBWpcTable::ResetBalls(int value) {
     if (!mWpc.trapBall) return CPBTable::ResetBalls(value);
     if (value == 0) return 1;
-    for (int i = 0; i < wpc_table::kTrapBallSlot && i < mBallCount; ++i)
-        if (mBalls[i]) mBalls[i]->Deactivate();
-    FillTrough();
-    PlaceTrapBall();
+    RefillTroughAndTrap();
     mTrapBallPlaced = 1;
     return 1;
 }
 
 int CPBWpcTable::ResetObjects(int kind) {
     CPBRomTable::ResetObjects(kind);
-    if (mWpc.trapBall && (kind == 2 || kind == 5)) {
-        FillTrough();
-        PlaceTrapBall();
-    }
+    if (mWpc.trapBall && (kind == 2 || kind == 5)) RefillTroughAndTrap();
     return 1;
+}
+
+void CPBWpcTable::RefillTroughAndTrap() {
+    // The trough takes the first three balls: none of them may stay on the playfield as well.
+    for (int i = 0; i < wpc_table::kTrapBallSlot && i < mBallCount && i < kPBTableBalls; ++i)
+        if (CPBBallBase* ball = mBalls[i]) {
+            ball->Deactivate();
+            ball->mState = kPBBallNone;
+        }
+    FillTrough();
+    PlaceTrapBall();
 }
 
 int CPBWpcTable::PlaceTrapBall() {
@@ -214,7 +220,8 @@ int CPBWpcTable::PlaceTrapBall() {
     auto* trap = dynamic_cast<CPBTrap*>(FindObject(mWpc.trapBall->trap));
     CPBBall* ball = mBallCount > kTrapBallSlot ? dynamic_cast<CPBBall*>(mBalls[kTrapBallSlot]) : nullptr;
     if (!trap || !ball) {
-        DebugLog("%s: no %s to hold the fourth ball\n", mRom.className, trap ? "fourth ball" : mWpc.trapBall->trap);
+        DebugLog("%s: no %s to hold the fourth ball\n", mRom.className,
+                 trap ? "fourth ball" : mWpc.trapBall->trap);
         return 1;
     }
     ball->Activate();
@@ -228,7 +235,8 @@ int CPBWpcTable::PlaceTrapBall() {
 }
 
 CPBBall* CPBWpcTable::TrapBallHeld() const {
-    const auto* trap = mWpc.trapBall ? dynamic_cast<const CPBTrap*>(FindObject(mWpc.trapBall->trap)) : nullptr;
+    const auto* trap =
+        mWpc.trapBall ? dynamic_cast<const CPBTrap*>(FindObject(mWpc.trapBall->trap)) : nullptr;
     return trap ? trap->GetTrappedBall() : nullptr;
 }
 

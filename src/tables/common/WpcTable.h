@@ -80,9 +80,9 @@ struct WpcTableProfile {
     uint8_t follow = kWpcFollowInGame;    // kWpcFollow*
     const WpcStateTexts* texts = nullptr; // null: kWpcStandardTexts
     // The trap-ball form (null: none): ResetBalls with 0 does nothing, otherwise the first three
-    // balls go back to the trough and the fourth into the trap; ResetObjects of kinds 2 and 5 fill
-    // the trough and hold the fourth ball again; CanResetCamera counts no ball the trap holds; the
-    // table core puts the ball back at a game start through the module link (ballInTrap while
+    // balls go back to the trough and the fourth into the trap; ResetObjects of kinds 2 and 5 do
+    // the same (without marking the ball for the next game start); CanResetCamera counts no ball the trap
+    // holds; the table core puts the ball back at a game start through the module link (ballInTrap while
     // mTrapBallPlaced is set).
     const WpcTrapBall* trapBall = nullptr;
 };
@@ -148,6 +148,9 @@ public:
     int32_t mTrapBallPlaced = 0;
 
 protected:
+    // The trap-ball form's refill: the first three balls out of play and into the trough, the
+    // fourth into the trap.
+    void RefillTroughAndTrap();
     void LayerFrame() override;
 };
 
