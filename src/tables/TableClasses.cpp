@@ -23,6 +23,7 @@
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Threnby.h"
 #include "tables/wpc/Velmour.h"
+#include "tables/wpc/Ysolvane.h"
 
 #include <cstring>
 
@@ -60,6 +61,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableGravenholt", Create<CPBTableGravenholt>, nullptr},
     {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
     {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},
+    // WPC tables II.
+    {"CPBTableYsolvane", Create<CPBTableYsolvane>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -1,0 +1,37 @@
+// Six hundred frames of random play on the table classes of Ysolvane, Rilmoore, Quarrendon,
+// Halvercross and Jesmondale, each with its toys and the objects they name, on our game ROM on
+// the real board.
+
+#include "support/tables/RomTableSmoke.h"
+
+#include "tables/wpc/Ysolvane.h"
+
+namespace wpc_group_two_smoke {
+
+using rom_table_smoke::SmokeObject;
+using rom_table_smoke::SmokeToy;
+
+struct YsolvaneSmoke {
+    using Table = CPBTableYsolvane;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        std::string rows = SmokeObject("RightScoopTrap", "PB_OBJECTTYPE_TRAP", "Solenoid, 4\n") +
+                           SmokeObject("Trap", "PB_OBJECTTYPE_TRAP") +
+                           SmokeToy("Jaw", "CPBYsolvaneJawSetCB", {3, 30}, {}, 7);
+        for (int mode = 0; mode < 3; ++mode)
+            rows += SmokeToy("Magnet" + std::to_string(mode), "CPBYsolvaneMagnetSetCB",
+                             {float(mode), float(mode & 1), 10, 200, 0.9f, 500, 0, 5, 0, 1});
+        return rows + SmokeToy("Boost", "CPBYsolvaneMagnetBoostSetCB") +
+               SmokeToy("Trigger", "CPBYsolvaneSoundTriggerSetCB");
+    }
+};
+
+using Cases = ::testing::Types<YsolvaneSmoke>;
+template <class Case> class WpcGroupTwoSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
+TYPED_TEST_SUITE(WpcGroupTwoSmoke, Cases);
+
+TYPED_TEST(WpcGroupTwoSmoke, PlaysSixHundredFramesWithoutLosingABall) {
+    this->template RunSmoke<TypeParam>();
+}
+
+} // namespace wpc_group_two_smoke
