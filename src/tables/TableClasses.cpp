@@ -21,6 +21,7 @@
 #include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Marrowdeep.h"
 #include "tables/wpc/Outrell.h"
+#include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Threnby.h"
 #include "tables/wpc/Velmour.h"
 #include "tables/wpc/Ysolvane.h"
@@ -62,6 +63,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
     {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},
     // WPC tables II.
+    {"CPBTableRilmoore", Create<CPBTableRilmoore>, nullptr},
     {"CPBTableYsolvane", Create<CPBTableYsolvane>, nullptr},
 };
 

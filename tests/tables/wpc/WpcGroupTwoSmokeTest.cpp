@@ -4,6 +4,7 @@
 
 #include "support/tables/RomTableSmoke.h"
 
+#include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Ysolvane.h"
 
 namespace wpc_group_two_smoke {
@@ -26,7 +27,27 @@ struct YsolvaneSmoke {
     }
 };
 
-using Cases = ::testing::Types<YsolvaneSmoke>;
+struct RilmooreSmoke {
+    using Table = CPBTableRilmoore;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        std::string rows = SmokeObject("Trap", "PB_OBJECTTYPE_TRAP", "Solenoid, 4\n") +
+                           SmokeObject("DiverterRamp", "PB_OBJECTTYPE_DIVERTER_ONOFF", "Solenoid, 11\n") +
+                           SmokeToy("Crane", "CPBRilmooreCraneSetCB", {3}, {}, 5);
+        for (const char* chain : {"ChainA", "ChainB", "ChainC", "ChainD", "ChainE", "ChainF"})
+            rows += SmokeToy(chain, "");
+        for (int car = 0; car < 5; ++car)
+            rows +=
+                SmokeToy(std::string("Car") + char('A' + car), "CPBRilmooreCarSetCB", {}, {}, -1, 61 + car);
+        return rows +
+               SmokeToy("WreckingBall", "CPBRilmooreBallSetCB",
+                        {1, 3, 400, 0.1f, 2, -9.8f, 0.05f, 100, 0.2f, 2, -4, 4, 0, 30, 1, 3, 0.5f, 0.016f}) +
+               SmokeToy("Dog", "CPBRilmooreDogSetCB", {5, 30, 2}, {}, 9) +
+               SmokeToy("RampSound", "CPBRilmooreRampSoundSetCB");
+    }
+};
+
+using Cases = ::testing::Types<YsolvaneSmoke, RilmooreSmoke>;
 template <class Case> class WpcGroupTwoSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupTwoSmoke, Cases);
 
