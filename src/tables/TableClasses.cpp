@@ -21,6 +21,7 @@
 #include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Marrowdeep.h"
 #include "tables/wpc/Outrell.h"
+#include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Threnby.h"
 #include "tables/wpc/Velmour.h"
@@ -65,6 +66,7 @@ const TableClassEntry kEntries[] = {
     // WPC tables II.
     {"CPBTableRilmoore", Create<CPBTableRilmoore>, nullptr},
     {"CPBTableYsolvane", Create<CPBTableYsolvane>, nullptr},
+    {"CPBTableQuarrendon", Create<CPBTableQuarrendon>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

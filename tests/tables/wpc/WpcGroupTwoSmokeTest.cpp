@@ -4,6 +4,7 @@
 
 #include "support/tables/RomTableSmoke.h"
 
+#include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Ysolvane.h"
 
@@ -47,7 +48,17 @@ struct RilmooreSmoke {
     }
 };
 
-using Cases = ::testing::Types<YsolvaneSmoke, RilmooreSmoke>;
+struct QuarrendonSmoke {
+    using Table = CPBTableQuarrendon;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeObject("PlungerB", "PB_OBJECTTYPE_PLUNGERBUTTON") + SmokeToy("CaptiveRest", "") +
+               SmokeToy("CaptiveBall", "CPBQRDCaptiveBallSetCB", {100, 0, 50, 0, 1}, {"CaptiveRest"}) +
+               SmokeToy("CaptiveBumper", "CPBQRDCaptiveBumperSetCB", {}, {"CaptiveBall"});
+    }
+};
+
+using Cases = ::testing::Types<YsolvaneSmoke, RilmooreSmoke, QuarrendonSmoke>;
 template <class Case> class WpcGroupTwoSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupTwoSmoke, Cases);
 
