@@ -9,6 +9,7 @@
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/CaptiveBallToys.h"
 #include "tables/common/TableForms.h"
+#include "tables/wpc/QuarrendonToys.h"
 
 #include <array>
 
@@ -18,8 +19,10 @@ namespace quarrendon {
 
 constexpr RSID kPackage = 0x1201;
 constexpr uint16_t kText = 0x386;
-constexpr PBCallbackSetEntry kToys[] = {{kCBQuarrendonCaptiveBall, CaptiveBall_Set},
-                                        {kCBQuarrendonCaptiveBumper, CaptiveBumper_Set}};
+constexpr PBCallbackSetEntry kToys[] = {
+    {kCBQuarrendonCaptiveBall, CaptiveBall_Set}, {kCBQuarrendonCaptiveBumper, CaptiveBumper_Set},
+    {kCBQuarrendonMorlith, QuarrendonPlanetSet}, {kCBQuarrendonMorlithLock, QuarrendonLockSet},
+    {kCBQuarrendonCrane, QuarrendonCraneSet},    {kCBQuarrendonComboLamp, QuarrendonComboLampSet}};
 constexpr PBHeadTrackPreset kHead[4] = {{{-13, -2099, 4000}, {-13, -28, 767}},
                                         {{-13, -2205, 5000}, {-13, -97, 767}},
                                         {{-13, -2069, 6000}, {-13, -164, 767}},
@@ -41,7 +44,7 @@ constexpr WpcTableProfile kProfile = {
             .headTracking = kHead,
             .ejectHoldoff = 500,
             .toys = kToys,
-            .toyCount = 2,
+            .toyCount = 6,
             .switchGoals = 1},
     .textAddress = kText,
     .forms = kWpcTwoVoiceFade,

@@ -52,9 +52,17 @@ struct QuarrendonSmoke {
     using Table = CPBTableQuarrendon;
     static constexpr bool kRealMachine = true;
     static std::string Rows() {
-        return SmokeObject("PlungerB", "PB_OBJECTTYPE_PLUNGERBUTTON") + SmokeToy("CaptiveRest", "") +
-               SmokeToy("CaptiveBall", "CPBQRDCaptiveBallSetCB", {100, 0, 50, 0, 1}, {"CaptiveRest"}) +
-               SmokeToy("CaptiveBumper", "CPBQRDCaptiveBumperSetCB", {}, {"CaptiveBall"});
+        std::string rows =
+            SmokeObject("PlungerB", "PB_OBJECTTYPE_PLUNGERBUTTON") + SmokeToy("CaptiveRest", "") +
+            SmokeToy("CaptiveBall", "CPBQRDCaptiveBallSetCB", {100, 0, 50, 0, 1}, {"CaptiveRest"}) +
+            SmokeToy("CaptiveBumper", "CPBQRDCaptiveBumperSetCB", {}, {"CaptiveBall"});
+        for (const char* name : {"Inner", "Gate", "Pickup"}) rows += SmokeToy(name, "");
+        for (const char* lock : {"LockA", "LockB", "LockC"}) rows += SmokeToy(lock, "CPBQRDMorlithLockSetCB");
+        return rows +
+               SmokeToy("Planet", "CPBQRDMorlithSetCB", {6}, {"Inner", "LockA", "LockB", "LockC", "Gate"},
+                        7) +
+               SmokeToy("Crane", "CPBQRDCraneSetCB", {40, 4, 5, 50, 1}, {"Planet", "Pickup"}, 4) +
+               SmokeToy("Combo", "CPBQRDComboLampSetCB", {10, 11, 12, 13, 20});
     }
 };
 
