@@ -8,7 +8,9 @@
 #include "gui/GUIGraphic.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
+#include "menus/screens/TableMenuState.h"
 #include "platform/CabinetSettings.h"
+#include "tables/wpc/Quarrendon.h"
 
 #include <cstring>
 
@@ -402,6 +404,20 @@ TEST_F(TableMenuFamilyTest, TheScreenSetUpMovesOneWindowAndUndoesToTheOpening) {
     mDir.Write("Dev/keep", "");
     Click("VantorSaveButton");
     EXPECT_EQ(mDir.Read("Dev/VantorWindows.dat").size(), 48u);
+}
+
+} // namespace table_menu_family_test
+
+namespace table_menu_family_test {
+
+TEST_F(TableMenuFamilyTest, TheSuperGameChoiceReachesTheTableModule) {
+    TableMenu_SetSpecialMode(73, 1);
+    EXPECT_EQ(gTableSpecialModes.table73[0], 1);
+    EXPECT_EQ(gSuperGameMode, 1);
+    TableMenu_SetSpecialMode(42, 0);
+    EXPECT_EQ(gSuperGameMode, 1) << "another table's variant";
+    TableMenu_SetSpecialMode(73, 0);
+    EXPECT_EQ(gSuperGameMode, 0);
 }
 
 } // namespace table_menu_family_test
