@@ -1,5 +1,12 @@
 #include "tables/TableClasses.h"
 
+#include "tables/gottlieb/Ashvenna.h"
+#include "tables/gottlieb/Brackenfold.h"
+#include "tables/gottlieb/Heskarra.h"
+#include "tables/gottlieb/Ivorstane.h"
+#include "tables/gottlieb/Mirendal.h"
+#include "tables/gottlieb/Mondrasse.h"
+#include "tables/gottlieb/Wynholm.h"
 #include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Embervick.h"
 #include "tables/nonrom/Estrovel.h"
@@ -67,6 +74,14 @@ const TableClassEntry kEntries[] = {
     {"CPBTableRilmoore", Create<CPBTableRilmoore>, nullptr},
     {"CPBTableYsolvane", Create<CPBTableYsolvane>, nullptr},
     {"CPBTableQuarrendon", Create<CPBTableQuarrendon>, nullptr},
+    // Gottlieb System 80 and System 3 tables.
+    {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
+    {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},
+    {"CPBTableMondrasse", Create<CPBTableMondrasse>, nullptr},
+    {"CPBTableIvorstane", Create<CPBTableIvorstane>, nullptr},
+    {"CPBTableAshvenna", Create<CPBTableAshvenna>, nullptr},
+    {"CPBTableWynholm", Create<CPBTableWynholm>, nullptr},
+    {"CPBTableHeskarra", Create<CPBTableHeskarra>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

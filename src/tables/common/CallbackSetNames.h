@@ -116,3 +116,17 @@ inline constexpr const char kCBHalvercrossMagnetOpto[] = "CPBHVCMagnetOptoSetCB"
 inline constexpr const char kCBHalvercrossOmbrelDoor[] = "CPBHVCOmbrelDoorSetCB";
 inline constexpr const char kCBHalvercrossSoundTrigger[] = "CPBHVCSoundTriggerSetCB";
 inline constexpr const char kCBHalvercrossPopBumper[] = "CPBHVCPopBumperSetCB";
+// The Gottlieb tables (by table id).
+inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";
+inline constexpr const char kCBIvorstaneTubeGravity[] = "CPBVSTTubeGravitySetCB";
+inline constexpr const char kCBIvorstaneTrapDoor[] = "CPBVSTTrapDoorSetCB";
+inline constexpr const char kCBIvorstaneTargetTrapDoor[] = "CPBVSTTargetTrapDoorSetCB";
+inline constexpr const char kCBIvorstaneScoreDisplay[] = "CPBVSTScoreDisplaySetCB";
+inline constexpr const char kCBIvorstaneSoundTrigger[] = "CPBVSTSoundTriggerSetCB";
+inline constexpr const char kCBAshvennaFlipperCatch[] = "CPBAshvennaFlipperCatchSetCB";
+inline constexpr const char kCBAshvennaRampLamps[] = "CPBAshvennaRampLampsSetCB";
+inline constexpr const char kCBWynholmCaptiveBall[] = "CPBWynholmCaptiveBallSetCB";
+inline constexpr const char kCBWynholmCaptiveBumper[] = "CPBWynholmCaptiveBumperSetCB";
+inline constexpr const char kCBHeskarraHole[] = "CPBHeskarraHoleSetCB";
+inline constexpr const char kCBHeskarraVoskel[] = "CPBHeskarraVoskelSetCB";
+inline constexpr const char kCBHeskarraPopBumperVoskel[] = "CPBHeskarraPopBumperVoskelSetCB";

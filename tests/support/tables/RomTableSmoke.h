@@ -27,8 +27,8 @@
 // kRealMachine false (every board but WPC, whose rig ROMs are empty) replaces the machine's step
 // with a timeline that writes nothing; the table then sees only what the run itself does.
 // Definition rows of a toy: "Table = PBObject:Name\nObject, PB_OBJECTTYPE_UNIQUE, 1\nFunc, ...\n
-// Vars, ...\nCollision, Sphere, Manual, 0, 0, 0, 50\nTableEnd = PBObject:Name\n" (SmokeToy makes
-// them).
+// Vars, count, ...\nCollision, Sphere, Manual, 0, 0, 0, 50\nTableEnd = PBObject:Name\n"
+// (SmokeToy makes them).
 
 #include "table/TimelineRig.h"
 
@@ -44,6 +44,14 @@
 
 namespace rom_table_smoke {
 
+// A "Vars" row: the number of values, then the values (none for no values).
+inline std::string SmokeVars(const std::vector<float>& vars) {
+    if (vars.empty()) return "";
+    std::string row = "Vars, " + std::to_string(vars.size());
+    for (float v : vars) row += ", " + std::to_string(v);
+    return row + "\n";
+}
+
 // The rows of a toy object: its set (none: a plain object), its values, its links, its solenoid
 // and switch (none when below 0).
 inline std::string SmokeToy(const std::string& name, const std::string& set,
@@ -51,11 +59,7 @@ inline std::string SmokeToy(const std::string& name, const std::string& set,
                             int solenoid = -1, int switchNumber = -1) {
     std::string rows = "Table = PBObject:" + name + "\nObject, PB_OBJECTTYPE_UNIQUE, 1\n";
     if (!set.empty()) rows += "Func, " + set + "\n";
-    if (!vars.empty()) {
-        rows += "Vars";
-        for (float v : vars) rows += ", " + std::to_string(v);
-        rows += "\n";
-    }
+    rows += SmokeVars(vars);
     if (!links.empty()) {
         rows += "Links, " + std::to_string(links.size());
         for (const std::string& link : links) rows += ", " + link;
