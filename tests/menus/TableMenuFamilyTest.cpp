@@ -9,6 +9,7 @@
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
 #include "menus/screens/TableMenuState.h"
+#include "table/CPBSaveData.h"
 #include "platform/CabinetSettings.h"
 #include "tables/wpc/Quarrendon.h"
 
@@ -418,6 +419,16 @@ TEST_F(TableMenuFamilyTest, TheSuperGameChoiceReachesTheTableModule) {
     EXPECT_EQ(gSuperGameMode, 1) << "another table's variant";
     TableMenu_SetSpecialMode(73, 0);
     EXPECT_EQ(gSuperGameMode, 0);
+}
+
+TEST_F(TableMenuFamilyTest, TheCoinsShownAreTheSavedCollectionOfTable42) {
+    PlayTable* table = OpenTableMenu(kTable);
+    CPBSaveData::SetCoinCollection(0x2000005u, 3);
+    EXPECT_EQ(Table_CollectedCoins(table), 0u) << "another table";
+    table->mTableId = 42;
+    EXPECT_EQ(Table_CollectedCoins(table), 0x2000005u);
+    table->mTableId = kTable;
+    CPBSaveData::SetCoinCollection(0, 0);
 }
 
 } // namespace table_menu_family_test
