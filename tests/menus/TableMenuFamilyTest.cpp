@@ -10,8 +10,8 @@
 #include "menus/TableCatalogue.h"
 #include "menus/screens/TableMenuState.h"
 #include "table/CPBSaveData.h"
+#include "table/TableIdRules.h"
 #include "platform/CabinetSettings.h"
-#include "tables/wpc/Quarrendon.h"
 
 #include <cstring>
 
@@ -414,11 +414,11 @@ namespace table_menu_family_test {
 TEST_F(TableMenuFamilyTest, TheSuperGameChoiceReachesTheTableModule) {
     TableMenu_SetSpecialMode(73, 1);
     EXPECT_EQ(gTableSpecialModes.table73[0], 1);
-    EXPECT_EQ(gSuperGameMode, 1);
+    EXPECT_EQ(gTable73GameOption, 1);
     TableMenu_SetSpecialMode(42, 0);
-    EXPECT_EQ(gSuperGameMode, 1) << "another table's variant";
+    EXPECT_EQ(gTable73GameOption, 1) << "another table's variant";
     TableMenu_SetSpecialMode(73, 0);
-    EXPECT_EQ(gSuperGameMode, 0);
+    EXPECT_EQ(gTable73GameOption, 0);
 }
 
 TEST_F(TableMenuFamilyTest, TheCoinsShownAreTheSavedCollectionOfTable42) {

@@ -6,14 +6,13 @@
 #include "objects/CPBPlunger.h"
 #include "table/CabinetButtons.h"
 #include "table/TableGlobals.h"
+#include "table/TableIdRules.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/CaptiveBallToys.h"
 #include "tables/common/TableForms.h"
 #include "tables/wpc/QuarrendonToys.h"
 
 #include <array>
-
-int32_t gSuperGameMode = 0;
 
 namespace quarrendon {
 
@@ -77,7 +76,7 @@ bool Whole(CPBTableQuarrendon::PictureId which) {
 } // namespace quarrendon
 
 CPBTableQuarrendon::CPBTableQuarrendon(int) : CPBWpcTable(quarrendon::kProfile) {
-    gSuperGameMode = 0;
+    gTable73GameOption = 0;
 }
 
 const DotPicture& CPBTableQuarrendon::Picture(PictureId which) {
@@ -100,11 +99,11 @@ int CPBTableQuarrendon::OnInit() {
 }
 
 void CPBTableQuarrendon::OnNewGame() {
-    if (gSuperGameMode) {
+    if (gTable73GameOption) {
         gNumPlayers = 1;
         Cabinet_ArmCoinPulses(gNumPlayers);
     }
-    RomTable_ScheduleStartPresses(gSuperGameMode ? 120 : 60, 90, 50);
+    RomTable_ScheduleStartPresses(gTable73GameOption ? 120 : 60, 90, 50);
 }
 
 void CPBTableQuarrendon::ArmLaunchBoost() {

@@ -5,13 +5,11 @@
 
 class CPBPlungerButton;
 
-// The super-game variant of table 73 is being played (the table menu's start action sets it; the
-// class's constructor clears it).
-extern int32_t gSuperGameMode;
-
 // Table 73: a launch button whose strength follows a trigger, two capture spheres in which resting
 // balls become fixed posts, the super game (one player, later start presses), ball counting over
-// six slots, a sound-command sequence goal and nine display goals.
+// six slots, a sound-command sequence goal and nine display goals. The super game is played while
+// the core's gTable73GameOption is set (the table menu's start action sets it; the constructor
+// clears it).
 class CPBTableQuarrendon : public CPBWpcTable {
 public:
     explicit CPBTableQuarrendon(int tableId = 0);

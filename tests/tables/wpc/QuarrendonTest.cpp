@@ -7,6 +7,7 @@
 #include "objects/CPBBall.h"
 #include "objects/CPBPlunger.h"
 #include "table/CabinetButtons.h"
+#include "table/TableIdRules.h"
 #include "tables/wpc/Quarrendon.h"
 
 namespace quarrendon_test {
@@ -128,16 +129,16 @@ TEST_F(QuarrendonTest, RestingBallsInTheSpheresBecomeFixedPosts) {
 TEST_F(QuarrendonTest, TheSuperGameIsForOnePlayerWithALaterFirstPress) {
     ASSERT_EQ(LoadClass(), 1) << mTrace.Text();
     UseTimeline();
-    EXPECT_EQ(gSuperGameMode, 0) << "the class clears it";
+    EXPECT_EQ(gTable73GameOption, 0) << "the class clears it";
     for (int super : {0, 1}) {
-        gSuperGameMode = super;
+        gTable73GameOption = super;
         StartGame(3);
         EXPECT_EQ(gNumPlayers, super ? 1 : 3);
         EXPECT_EQ(gCabinetPresses.delayFrames, super ? 120 : 60);
         EXPECT_EQ(gCabinetPresses.perPressDelay[0], 90);
         EXPECT_EQ(gStartButtonHold, 50);
     }
-    gSuperGameMode = 0;
+    gTable73GameOption = 0;
 }
 
 TEST_F(QuarrendonTest, TheInitialsEndWithTheAwardText) {
