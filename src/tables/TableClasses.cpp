@@ -34,8 +34,11 @@
 #include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Marrowdeep.h"
 #include "tables/wpc/Outrell.h"
+#include "tables/wpc/Quarrendon.h"
+#include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Threnby.h"
 #include "tables/wpc/Velmour.h"
+#include "tables/wpc/Ysolvane.h"
 
 #include <cstring>
 
@@ -73,6 +76,10 @@ const TableClassEntry kEntries[] = {
     {"CPBTableGravenholt", Create<CPBTableGravenholt>, nullptr},
     {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
     {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},
+    // WPC tables II.
+    {"CPBTableRilmoore", Create<CPBTableRilmoore>, nullptr},
+    {"CPBTableYsolvane", Create<CPBTableYsolvane>, nullptr},
+    {"CPBTableQuarrendon", Create<CPBTableQuarrendon>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},

@@ -90,3 +90,22 @@ int DotPicture_Shade(const DotPicture& picture, int x, int y) {
         shade += (picture[size_t(plane * kPlaneBytes + at)] >> (x % 8)) & 1;
     return shade;
 }
+
+DotShades DotPicture_Shades(const DotPicture& picture) {
+    DotShades shades{};
+    for (int plane = 0; plane < 3; ++plane)
+        for (int at = 0; at < 512; ++at) shades[size_t(3 * at + plane)] = picture[size_t(plane * 512 + at)];
+    return shades;
+}
+
+const DotShades& DotPictures_PromotionScreen() {
+    static const DotShades shades = [] {
+        DotPicture p{};
+        DotPicture_CentredText(p, "SILVERDROME", 1, 1, 3);
+        DotPicture_CentredText(p, "EVERY TABLE", 9, 1, 2);
+        DotPicture_CentredText(p, "ON YOUR PC", 17, 1, 2);
+        DotPicture_CentredText(p, "AND CABINET", 25, 1, 3);
+        return DotPicture_Shades(p);
+    }();
+    return shades;
+}
