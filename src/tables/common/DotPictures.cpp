@@ -1,5 +1,7 @@
 #include "tables/common/DotPictures.h"
 
+#include "emu/core/EmuHW.h"
+#include "engine/Log.h"
 #include "table/CPBDotController.h"
 
 namespace dot_pictures {
@@ -89,4 +91,16 @@ int DotPicture_Shade(const DotPicture& picture, int x, int y) {
     for (int plane = 0; plane < 3; ++plane)
         shade += (picture[size_t(plane * kPlaneBytes + at)] >> (x % 8)) & 1;
     return shade;
+}
+
+bool DotPictureRef::Matches(int first, int last) {
+    if (!picture) {
+        if (!missingLogged)
+            DebugTrace("Reference picture %s is missing: its goal never matches\n", name ? name : "?");
+        missingLogged = 1;
+        return false;
+    }
+    if (first <= 0 && last >= 31)
+        return Emu_DmdFrameMatches(EMUIO.DmdShades, picture, DMD_REFERENCE_SIZE) != 0;
+    return Emu_DmdRowsMatch(EMUIO.DmdShades, picture, DMD_REFERENCE_SIZE, first, last) != 0;
 }
