@@ -6,6 +6,7 @@
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mirendal.h"
 #include "tables/gottlieb/Mondrasse.h"
+#include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
 #include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Embervick.h"
@@ -75,6 +76,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableAshvenna", Create<CPBTableAshvenna>, nullptr},
     {"CPBTableWynholm", Create<CPBTableWynholm>, nullptr},
     {"CPBTableHeskarra", Create<CPBTableHeskarra>, nullptr},
+    {"CPBTableUlverwick", Create<CPBTableUlverwick>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -1,7 +1,8 @@
 // Six hundred frames of random play on every table class of Heskarra, Mirendal, Wynholm,
-// Ivorstane, Ashvenna, Brackenfold and Mondrasse with their toys and the objects they name: the
-// ROM tables through the timeline rig (their machines write nothing, the run drives the table),
-// Mirendal on its own playfield. Nothing may fault and no ball may leave the count.
+// Ivorstane, Ashvenna, Brackenfold, Mondrasse, Ulverwick, Plimvarr and Glimmerholt with their
+// toys and the objects they name: the ROM tables through the timeline rig (their machines write
+// nothing, the run drives the table), Mirendal on its own playfield. Nothing may fault and no ball
+// may leave the count.
 
 #include "GottliebRig.h"
 #include "MirendalFixture.h"
@@ -13,6 +14,7 @@
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mondrasse.h"
+#include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
 
 namespace gottlieb_smoke {
@@ -93,6 +95,19 @@ struct HeskarraSmoke {
     }
 };
 
+struct UlverwickSmoke {
+    using Table = CPBTableUlverwick;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Slot1G", kCBUlverwickWheelSlot, {}, {}, -1, 40) +
+               SmokeToy("Wheel", kCBUlverwickGopherWheel, {1, 10, 500, 1}, {}, 9) +
+               SmokeToy("CaptiveBallStart", "") +
+               SmokeToy("CaptiveBallBack", kCBUlverwickCaptiveBall, {100, 50}) +
+               SmokeToy("Bumper", kCBUlverwickCaptiveBumper) + SmokeToy("Flasher", kCBUlverwickFlasher1314) +
+               ObjectRows("TrapB", "PB_OBJECTTYPE_TRAP", {}, 24);
+    }
+};
+
 // ---- Mirendal: random play on its playfield ----
 
 template <class Case> class MirendalSmokeRun : public mirendal_fixture::MirendalTest {
@@ -148,7 +163,7 @@ template <> struct SmokeOf<MirendalSmoke> {
 
 template <class Case> class GottliebSmoke : public SmokeOf<Case>::Fixture {};
 using Cases = ::testing::Types<HeskarraSmoke, MirendalSmoke, WynholmSmoke, IvorstaneSmoke, AshvennaSmoke,
-                               BrackenfoldSmoke, MondrasseSmoke>;
+                               BrackenfoldSmoke, MondrasseSmoke, UlverwickSmoke>;
 TYPED_TEST_SUITE(GottliebSmoke, Cases);
 
 TYPED_TEST(GottliebSmoke, PlaysSixHundredFramesWithoutLosingABall) {
