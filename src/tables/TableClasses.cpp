@@ -6,6 +6,7 @@
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mirendal.h"
 #include "tables/gottlieb/Mondrasse.h"
+#include "tables/gottlieb/Plimvarr.h"
 #include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
 #include "tables/nonrom/Abermoss.h"
@@ -77,6 +78,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableWynholm", Create<CPBTableWynholm>, nullptr},
     {"CPBTableHeskarra", Create<CPBTableHeskarra>, nullptr},
     {"CPBTableUlverwick", Create<CPBTableUlverwick>, nullptr},
+    {"CPBTablePlimvarr", Create<CPBTablePlimvarr>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -102,3 +102,5 @@ inline constexpr const char kCBUlverwickGopherWheel[] = "CPBLVRGopherWheelSetCB"
 inline constexpr const char kCBUlverwickCaptiveBall[] = "CPBLVRCaptiveBallSetCB";
 inline constexpr const char kCBUlverwickCaptiveBumper[] = "CPBLVRCaptiveBumperSetCB";
 inline constexpr const char kCBUlverwickFlasher1314[] = "CPBLVRFlasher1314SetCB";
+inline constexpr const char kCBPlimvarrPoolStick[] = "CPBPLMPoolStickSetCB";
+inline constexpr const char kCBPlimvarrPoolStickPlastic[] = "CPBPLMPoolStickPlasticSetCB";

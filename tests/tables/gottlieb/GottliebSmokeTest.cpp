@@ -14,6 +14,7 @@
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mondrasse.h"
+#include "tables/gottlieb/Plimvarr.h"
 #include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
 
@@ -107,6 +108,14 @@ struct UlverwickSmoke {
                ObjectRows("TrapB", "PB_OBJECTTYPE_TRAP", {}, 24);
     }
 };
+struct PlimvarrSmoke {
+    using Table = CPBTablePlimvarr;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("VisiblePoolstick", kCBPlimvarrPoolStick, {}, {}, 10) +
+               SmokeToy("VisiblePoolstickPlastic", kCBPlimvarrPoolStickPlastic, {1, 30, 100}, {}, 9);
+    }
+};
 
 // ---- Mirendal: random play on its playfield ----
 
@@ -163,7 +172,7 @@ template <> struct SmokeOf<MirendalSmoke> {
 
 template <class Case> class GottliebSmoke : public SmokeOf<Case>::Fixture {};
 using Cases = ::testing::Types<HeskarraSmoke, MirendalSmoke, WynholmSmoke, IvorstaneSmoke, AshvennaSmoke,
-                               BrackenfoldSmoke, MondrasseSmoke, UlverwickSmoke>;
+                               BrackenfoldSmoke, MondrasseSmoke, UlverwickSmoke, PlimvarrSmoke>;
 TYPED_TEST_SUITE(GottliebSmoke, Cases);
 
 TYPED_TEST(GottliebSmoke, PlaysSixHundredFramesWithoutLosingABall) {
