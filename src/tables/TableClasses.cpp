@@ -2,6 +2,7 @@
 
 #include "tables/gottlieb/Ashvenna.h"
 #include "tables/gottlieb/Brackenfold.h"
+#include "tables/gottlieb/Glimmerholt.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mirendal.h"
@@ -79,6 +80,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableHeskarra", Create<CPBTableHeskarra>, nullptr},
     {"CPBTableUlverwick", Create<CPBTableUlverwick>, nullptr},
     {"CPBTablePlimvarr", Create<CPBTablePlimvarr>, nullptr},
+    {"CPBTableGlimmerholt", Create<CPBTableGlimmerholt>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

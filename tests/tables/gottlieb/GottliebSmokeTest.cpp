@@ -11,6 +11,7 @@
 #include "tables/common/CallbackSetNames.h"
 #include "tables/gottlieb/Ashvenna.h"
 #include "tables/gottlieb/Brackenfold.h"
+#include "tables/gottlieb/Glimmerholt.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mondrasse.h"
@@ -116,6 +117,25 @@ struct PlimvarrSmoke {
                SmokeToy("VisiblePoolstickPlastic", kCBPlimvarrPoolStickPlastic, {1, 30, 100}, {}, 9);
     }
 };
+struct GlimmerholtSmoke {
+    using Table = CPBTableGlimmerholt;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        const std::vector<float> captive = {36,  0.01f, 0.5f, 0.25f, 0.1f, 0.5f, 0.5f, -10,
+                                            0,   10,    100,  0,     0,    2,    1};
+        return SmokeToy("CaptiveBallA", kCBGlimmerholtCaptiveBall, captive) +
+               SmokeToy("CaptiveBallB", kCBGlimmerholtCaptiveBall, captive) +
+               SmokeToy("CaptiveBallC", kCBGlimmerholtCaptiveBall, captive) +
+               SmokeToy("CaptiveBumper", kCBGlimmerholtCaptiveBumper, {}, {"CaptiveBallA"}) +
+               SmokeToy("Rotor", kCBGlimmerholtRotor, {30}, {}, 23) +
+               SmokeToy("Heli", kCBGlimmerholtHelicopter, {}, {"Rotor", "Rotor"}) +
+               ObjectRows("PostTrap", "PB_OBJECTTYPE_TRAP") +
+               SmokeToy("Post", kCBGlimmerholtHeliPost, {0, 50, 0, 10, 100}, {"PostTrap"}, 8) +
+               SmokeToy("Arm", kCBGlimmerholtArm, {20, 0, 170, 60, 61, 15}, {"Heli", "Post"}, 23) +
+               SmokeToy("Trigger", kCBGlimmerholtSoundTriggerInit, {3}) +
+               SmokeToy("Catch", kCBGlimmerholtFlipperCatch, {1, 2, 3});
+    }
+};
 
 // ---- Mirendal: random play on its playfield ----
 
@@ -172,7 +192,8 @@ template <> struct SmokeOf<MirendalSmoke> {
 
 template <class Case> class GottliebSmoke : public SmokeOf<Case>::Fixture {};
 using Cases = ::testing::Types<HeskarraSmoke, MirendalSmoke, WynholmSmoke, IvorstaneSmoke, AshvennaSmoke,
-                               BrackenfoldSmoke, MondrasseSmoke, UlverwickSmoke, PlimvarrSmoke>;
+                               BrackenfoldSmoke, MondrasseSmoke, UlverwickSmoke, PlimvarrSmoke,
+                               GlimmerholtSmoke>;
 TYPED_TEST_SUITE(GottliebSmoke, Cases);
 
 TYPED_TEST(GottliebSmoke, PlaysSixHundredFramesWithoutLosingABall) {
