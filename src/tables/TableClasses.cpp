@@ -2,6 +2,7 @@
 
 #include "tables/gottlieb/Ashvenna.h"
 #include "tables/gottlieb/Brackenfold.h"
+#include "tables/gottlieb/Brenfallow.h"
 #include "tables/gottlieb/Glimmerholt.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
@@ -81,6 +82,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableUlverwick", Create<CPBTableUlverwick>, nullptr},
     {"CPBTablePlimvarr", Create<CPBTablePlimvarr>, nullptr},
     {"CPBTableGlimmerholt", Create<CPBTableGlimmerholt>, nullptr},
+    {"CPBTableBrenfallow", Create<CPBTableBrenfallow>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -1,8 +1,8 @@
 // Six hundred frames of random play on every table class of Heskarra, Mirendal, Wynholm,
-// Ivorstane, Ashvenna, Brackenfold, Mondrasse, Ulverwick, Plimvarr and Glimmerholt with their
-// toys and the objects they name: the ROM tables through the timeline rig (their machines write
-// nothing, the run drives the table), Mirendal on its own playfield. Nothing may fault and no ball
-// may leave the count.
+// Ivorstane, Ashvenna, Brackenfold, Mondrasse, Ulverwick, Plimvarr, Glimmerholt and Brenfallow
+// with their toys and the objects they name: the ROM tables through the timeline rig (their
+// machines write nothing, the run drives the table), Mirendal on its own playfield. Nothing may
+// fault and no ball may leave the count.
 
 #include "GottliebRig.h"
 #include "MirendalFixture.h"
@@ -11,6 +11,7 @@
 #include "tables/common/CallbackSetNames.h"
 #include "tables/gottlieb/Ashvenna.h"
 #include "tables/gottlieb/Brackenfold.h"
+#include "tables/gottlieb/Brenfallow.h"
 #include "tables/gottlieb/Glimmerholt.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
@@ -136,6 +137,23 @@ struct GlimmerholtSmoke {
                SmokeToy("Catch", kCBGlimmerholtFlipperCatch, {1, 2, 3});
     }
 };
+struct BrenfallowSmoke {
+    using Table = CPBTableBrenfallow;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Tube", kCBBrenfallowTubeGravity) +
+               SmokeToy("TrapDoor", kCBBrenfallowTrapDoor, {10, 45}, {}, 12) +
+               SmokeToy("Target", kCBBrenfallowTargetTrapDoor, {1, 80, 2}) +
+               SmokeToy("StrengthDisplay", kCBBrenfallowScoreDisplay) +
+               SmokeToy("Trigger", kCBBrenfallowSoundTrigger, {4, 8}) +
+               SmokeToy("VisibleMardle", kCBBrenfallowMardle, {0, 0, 0, 0, 0.9f, 0.1f, 0.05f, 100}) +
+               SmokeToy("VisibleWorvel", kCBBrenfallowWorvel, {100, 0, 0, 50, 0.9f, 0.1f, 0.05f, 100}, {}, 13) +
+               SmokeToy("Lid", kCBBrenfallowLid, {5, 2, 20}, {}, 14) +
+               SmokeToy("Counter", kCBBrenfallowCounterDisplay, {1}) +
+               SmokeToy("Slow", kCBBrenfallowTrapSlow, {10}) +
+               ObjectRows("DropTargetA", "PB_OBJECTTYPE_TILE", {60, 10, 10}, 15);
+    }
+};
 
 // ---- Mirendal: random play on its playfield ----
 
@@ -193,7 +211,7 @@ template <> struct SmokeOf<MirendalSmoke> {
 template <class Case> class GottliebSmoke : public SmokeOf<Case>::Fixture {};
 using Cases = ::testing::Types<HeskarraSmoke, MirendalSmoke, WynholmSmoke, IvorstaneSmoke, AshvennaSmoke,
                                BrackenfoldSmoke, MondrasseSmoke, UlverwickSmoke, PlimvarrSmoke,
-                               GlimmerholtSmoke>;
+                               GlimmerholtSmoke, BrenfallowSmoke>;
 TYPED_TEST_SUITE(GottliebSmoke, Cases);
 
 TYPED_TEST(GottliebSmoke, PlaysSixHundredFramesWithoutLosingABall) {
