@@ -27,6 +27,12 @@
 #include "tables/nonrom/Quenly.h"
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
+#include "tables/other/Foxendale.h"
+#include "tables/other/Hobbrenna.h"
+#include "tables/other/Jasperholm.h"
+#include "tables/other/Kilnavar.h"
+#include "tables/other/Owlsmere.h"
+#include "tables/other/Strevenna.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Larkspindle.h"
@@ -83,6 +89,13 @@ const TableClassEntry kEntries[] = {
     {"CPBTablePlimvarr", Create<CPBTablePlimvarr>, nullptr},
     {"CPBTableGlimmerholt", Create<CPBTableGlimmerholt>, nullptr},
     {"CPBTableBrenfallow", Create<CPBTableBrenfallow>, nullptr},
+    // The other-board tables.
+    {"CPBTableKilnavar", Create<CPBTableKilnavar>, nullptr},
+    {"CPBTableJasperholm", Create<CPBTableJasperholm>, nullptr},
+    {"CPBTableOwlsmere", Create<CPBTableOwlsmere>, nullptr},
+    {"CPBTableStrevenna", Create<CPBTableStrevenna>, nullptr},
+    {"CPBTableHobbrenna", Create<CPBTableHobbrenna>, nullptr},
+    {"CPBTableFoxendale", Create<CPBTableFoxendale>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

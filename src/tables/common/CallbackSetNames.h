@@ -122,3 +122,18 @@ inline constexpr const char kCBBrenfallowWorvel[] = "CPBBRNWorvelSetCB";
 inline constexpr const char kCBBrenfallowLid[] = "CPBBRNLidSetCB";
 inline constexpr const char kCBBrenfallowCounterDisplay[] = "CPBBRNCounterDisplaySetCB";
 inline constexpr const char kCBBrenfallowTrapSlow[] = "CPBBRNTrapSlowSetCB";
+
+// The other-board tables: Jasperholm (55), Owlsmere (64), Hobbrenna (109), Foxendale (113).
+inline constexpr const char kCBJasperholmCoinRamp[] = "CPBJSPCoinRampSetCB";
+inline constexpr const char kCBJasperholmRouletteWheel[] = "CPBJSPRouletteWheelSetCB";
+inline constexpr const char kCBJasperholmSlotHandle[] = "CPBJSPSlotHandleSetCB";
+inline constexpr const char kCBJasperholmSoundTrigger[] = "CPBJSPSoundTriggerSetCB";
+inline constexpr const char kCBOwlsmereArms[] = "CPBOwlsmereArmsSetCB";
+inline constexpr const char kCBOwlsmereDiverterGate[] = "CPBOwlsmereDiverterGateSetCB";
+inline constexpr const char kCBOwlsmereSoundTrigger[] = "CPBOwlsmereSoundTriggerSetCB";
+inline constexpr const char kCBOwlsmereLever[] = "CPBOwlsmereLeverSetCB";
+inline constexpr const char kCBOwlsmereHead[] = "CPBOwlsmereHeadSetCB";
+inline constexpr const char kCBHobbrennaGateFront[] = "CPBHobbrennaGateFrontSetCB";
+inline constexpr const char kCBHobbrennaDiverterGate[] = "CPBHobbrennaDiverterGateSetCB";
+inline constexpr const char kCBFoxendaleGateFront[] = "CPBFoxendaleGateFrontSetCB";
+inline constexpr const char kCBFoxendaleDiverterGate[] = "CPBFoxendaleDiverterGateSetCB";
