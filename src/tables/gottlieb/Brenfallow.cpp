@@ -14,6 +14,8 @@
 #include "platform/CSoundManager.h"
 #include "platform/RendererApi.h"
 #include "scene/CActor.h"
+#include "table/CPBPlayerInfo.h"
+#include "table/TableGlobals.h"
 #include "table/TableLinks.h"
 #include "table/TableSound.h"
 #include "tables/common/CallbackSetNames.h"

@@ -17,6 +17,7 @@
 #include "platform/AudioVoices.h"
 #include "platform/CSoundManager.h"
 #include "table/CPBPlayerInfo.h"
+#include "table/TableGlobals.h"
 #include "table/TableSound.h"
 #include "tables/common/ReelToys.h"
 

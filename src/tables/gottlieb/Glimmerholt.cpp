@@ -6,6 +6,8 @@
 #include "emu/core/EmuSwitches.h"
 #include "engine/Log.h"
 #include "objects/CPBBall.h"
+#include "objects/PBObjectKit.h"
+#include "table/TableGlobals.h"
 #include "table/TableLinks.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/ExtBridge.h"

@@ -6,6 +6,7 @@
 #include "emu/core/EmuSwitches.h"
 #include "objects/CPBBall.h"
 #include "objects/CPBTrap.h"
+#include "objects/PBObjectKit.h"
 #include "scene/CActor.h"
 #include "tables/common/CallbackSetNames.h"
 
