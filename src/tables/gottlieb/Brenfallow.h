@@ -102,9 +102,6 @@ int WorvelSet(CPBUnique* toy);
 int ScoreDisplaySet(CPBUnique* toy);
 int CounterDisplaySet(CPBUnique* toy);
 
-// A direction trigger's match of a ball's velocity (0 always, 1 vz < 0 ... 6 vx > 0).
-bool DirectionMatches(int direction, const CVector3& v);
-
 } // namespace brenfallow
 
 class CPBTableBrenfallow : public CPBGottliebTable {

@@ -127,27 +127,6 @@ int TrapSlowReset(CPBUnique* toy, int kind) {
 
 // ---- The direction triggers ----
 
-bool DirectionMatches(int direction, const CVector3& v) {
-    switch (direction) {
-    case 0:
-        return true;
-    case 1:
-        return v.z < 0.0f;
-    case 2:
-        return v.z > 0.0f;
-    case 3:
-        return v.y < 0.0f;
-    case 4:
-        return v.y > 0.0f;
-    case 5:
-        return v.x < 0.0f;
-    case 6:
-        return v.x > 0.0f;
-    default:
-        return false;
-    }
-}
-
 int TriggerCreate(CPBUnique* toy) {
     DirectionTriggerState* s = PBUnique_MakeState<DirectionTriggerState>(toy);
     if (!s) return 0;
@@ -172,7 +151,7 @@ int TriggerContact(CPBUnique* toy, ContactRecord* contact) {
         return 1;
     }
     if (s->holdoff != 0 || !ball) return 1;
-    const bool match = DirectionMatches(s->direction, ball->GetVelocity());
+    const bool match = SoundTrigger_DirectionMatches(s->direction, ball->GetVelocity());
     if (s->kind == 8) {
         table->StartLampShow(match ? 1 : 3);
         if (!match) return 1;
