@@ -55,9 +55,6 @@ constexpr GottliebTableProfile kProfile = {
     .texts = &kTexts,
 };
 
-constexpr CVector3 kLockCentre = {1027.7f, 1583.3f, 274.2f};
-constexpr float kLockRadiusSq = 33124.0f;
-
 bool Shows(uint32_t address, const char* text) {
     return RomTable_MemoryMatches(GSys3Dmd_Memory, address, reinterpret_cast<const uint8_t*>(text),
                                   int(std::strlen(text))) != 0;

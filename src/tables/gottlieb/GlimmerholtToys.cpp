@@ -28,6 +28,7 @@ constexpr RSID kPostSound = 0x12680000;
 constexpr int kFarEndSwitch = 96;
 constexpr int kPostDownSwitch = 34, kPostTopSwitch = 24, kPostEmptySwitch = 80;
 
+// The lock: a sphere of radius 182 (squared 33124) in the upper playfield.
 bool InLockSphere(const CVector3& at) {
     const CVector3 d = at - CVector3{1027.7f, 1583.3f, 274.2f};
     return d.x * d.x + d.y * d.y + d.z * d.z < 33124.0f;
