@@ -2,10 +2,14 @@
 
 #include "tables/gottlieb/Ashvenna.h"
 #include "tables/gottlieb/Brackenfold.h"
+#include "tables/gottlieb/Brenfallow.h"
+#include "tables/gottlieb/Glimmerholt.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mirendal.h"
 #include "tables/gottlieb/Mondrasse.h"
+#include "tables/gottlieb/Plimvarr.h"
+#include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
 #include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Embervick.h"
@@ -88,6 +92,10 @@ const TableClassEntry kEntries[] = {
     {"CPBTableAshvenna", Create<CPBTableAshvenna>, nullptr},
     {"CPBTableWynholm", Create<CPBTableWynholm>, nullptr},
     {"CPBTableHeskarra", Create<CPBTableHeskarra>, nullptr},
+    {"CPBTableUlverwick", Create<CPBTableUlverwick>, nullptr},
+    {"CPBTablePlimvarr", Create<CPBTablePlimvarr>, nullptr},
+    {"CPBTableGlimmerholt", Create<CPBTableGlimmerholt>, nullptr},
+    {"CPBTableBrenfallow", Create<CPBTableBrenfallow>, nullptr},
     // The other-board tables.
     {"CPBTableKilnavar", Create<CPBTableKilnavar>, nullptr},
     {"CPBTableJasperholm", Create<CPBTableJasperholm>, nullptr},

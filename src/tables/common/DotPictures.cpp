@@ -1,5 +1,7 @@
 #include "tables/common/DotPictures.h"
 
+#include "emu/core/EmuHW.h"
+#include "engine/Log.h"
 #include "table/CPBDotController.h"
 
 namespace dot_pictures {
@@ -108,4 +110,16 @@ const DotShades& DotPictures_PromotionScreen() {
         return DotPicture_Shades(p);
     }();
     return shades;
+}
+
+bool DotPictureRef::Matches(int first, int last) {
+    if (!picture) {
+        if (!missingLogged)
+            DebugTrace("Reference picture %s is missing: its goal never matches\n", name ? name : "?");
+        missingLogged = 1;
+        return false;
+    }
+    if (first <= 0 && last >= 31)
+        return Emu_DmdFrameMatches(EMUIO.DmdShades, picture, DMD_REFERENCE_SIZE) != 0;
+    return Emu_DmdRowsMatch(EMUIO.DmdShades, picture, DMD_REFERENCE_SIZE, first, last) != 0;
 }

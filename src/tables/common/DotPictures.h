@@ -38,3 +38,14 @@ DotShades DotPicture_Shades(const DotPicture& picture);
 const DotShades& DotPictures_PromotionScreen();
 // The shade of a dot (0 outside the picture).
 int DotPicture_Shade(const DotPicture& picture, int x, int y);
+
+// A reference picture a table compares with the display, which may be missing (null): a missing
+// one never matches, and says so in the log once.
+struct DotPictureRef {
+    const char* name;
+    const uint8_t* picture; // DMD_REFERENCE_SIZE bytes, or null
+    int32_t missingLogged;
+
+    // The display's rows first..last (0..31: the whole frame) equal the picture's.
+    bool Matches(int first = 0, int last = 31);
+};
