@@ -124,12 +124,7 @@ void OnPass() {
     if (CMenuManager::Instance()->mCurrentState != MENU_TYPE_MAIN_MENU) return;
     gStarted = true;
     RunLoop_SetPassHook(nullptr);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    table_bench::RemoveFolder();
-    // The application object and its services live until the process ends.
-    std::fflush(stdout);
-    std::_Exit(0);
+    table_bench::RunBenchmarksAndExit();
 }
 
 } // namespace
