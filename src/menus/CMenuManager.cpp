@@ -21,7 +21,7 @@
 #include <new>
 
 volatile int32_t gPlayTableSoundFinished = 0;
-int32_t gControllerHighlightMode = 0;
+int32_t gControllerHighlightMode = 1;
 int32_t gHudOverlayFlag = 0;
 float gSpecialButtonPosition = 0.0f;
 
@@ -99,6 +99,7 @@ int CMenuManager::Update() {
             }
         }
     }
+    FollowInputDevice();
     // 2. At most one requested change.
     if (mCurrentState != mNextState) {
         mPreviousState = mCurrentState;

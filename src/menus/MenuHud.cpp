@@ -11,6 +11,9 @@
 #include "menus/MenuPlatform.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/screens/OptionScreens.h"
+#include "platform/ControllerState.h"
+#include "platform/KeyboardMouse.h"
+#include "platform/ProgramEntry.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableHud.h"
@@ -194,6 +197,22 @@ int CMenuManager::ShowHUDButtons() {
         mMagnetButtonA = nullptr;
     }
     return 1;
+}
+
+void CMenuManager::FollowInputDevice() {
+    const int32_t before = gControllerHighlightMode;
+    const bool pointed =
+        gPointerDown || gPointerPos[0] != gPointerPrevPos[0] || gPointerPos[1] != gPointerPrevPos[1];
+    bool pressed = (gControllers[kSlotPad0].mButtons & gControllers[kSlotPad0].mChanged) != 0;
+    for (int key = 0; key < 256 && !pressed; ++key) pressed = gKeyDown[key] && !gKeyDownPrev[key];
+    if (pointed)
+        gControllerHighlightMode = 0;
+    else if (pressed)
+        gControllerHighlightMode = 1;
+    if (gControllerHighlightMode != before && mCurrentState == MENU_TYPE_PLAY_TABLE && mHUD) {
+        HideHUDButtons();
+        ShowHUDButtons();
+    }
 }
 
 int CMenuManager::LayoutHUDButtons() {

@@ -5,6 +5,9 @@
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIHeadsUpDisplay.h"
 #include "menus/components/GUIComponentScreen.h"
+#include "platform/ControllerState.h"
+#include "platform/KeyboardMouse.h"
+#include "platform/ProgramEntry.h"
 
 namespace hud_and_callbacks_test {
 
@@ -116,6 +119,47 @@ TEST_F(HudTest, TheSpecialButtonPositionSpansTheLowAndHighBounds) {
     GUIControlBase* magnet = HudButton("rMagna");
     EXPECT_FLOAT_EQ(launch->mTop, magnet->mTop + magnet->GetHeight() + 10.0f);
     EXPECT_FLOAT_EQ(magnet->mLeft, launch->mLeft + 2.0f);
+}
+
+TEST_F(HudTest, DuringPlayThePauseButtonShowsForThePointerAndHidesForKeysAndPads) {
+    CMenuManager* menus = Start();
+    gCurrentTableId = 96;
+    menus->BuildHUD();
+    menus->mCurrentState = menus->mNextState = MENU_TYPE_PLAY_TABLE;
+    gControllerHighlightMode = 1;
+    menus->ShowHUDButtons();
+    EXPECT_TRUE(Shown("CameraButton"));
+    EXPECT_FALSE(Shown("PauseButton"));
+    struct Step {
+        const char* what;
+        bool move, key, pad;
+        int mode;
+    } const kSteps[] = {{"the pointer moves", true, false, false, 0},
+                        {"a key goes down", false, true, false, 1},
+                        {"nothing happens", false, false, false, 1},
+                        {"the pointer moves again", true, false, false, 0},
+                        {"a pad button goes down", false, false, true, 1}};
+    for (const Step& step : kSteps) {
+        gPointerPrevPos[0] = gPointerPos[0];
+        gPointerPrevPos[1] = gPointerPos[1];
+        if (step.move) gPointerPos[0] += 25;
+        gKeyDown[0x20] = step.key ? 1 : 0;
+        gKeyDownPrev[0x20] = 0;
+        gControllers[kSlotPad0].mButtons = gControllers[kSlotPad0].mChanged = step.pad ? BUTTON_A : 0;
+        menus->FollowInputDevice();
+        EXPECT_EQ(gControllerHighlightMode, step.mode) << step.what;
+        EXPECT_EQ(Shown("PauseButton"), step.mode == 0) << step.what;
+        EXPECT_TRUE(Shown("CameraButton")) << step.what;
+    }
+    gKeyDown[0x20] = 0;
+    gControllers[kSlotPad0].mButtons = gControllers[kSlotPad0].mChanged = 0;
+    // Outside play the buttons keep what they show.
+    menus->mCurrentState = MENU_TYPE_PAUSE;
+    menus->HideHUDButtons();
+    gPointerPos[0] += 25;
+    menus->FollowInputDevice();
+    EXPECT_EQ(gControllerHighlightMode, 0);
+    EXPECT_FALSE(Shown("PauseButton"));
 }
 
 TEST_F(HudTest, WithoutAHudTheOperationsAnswer0) {
