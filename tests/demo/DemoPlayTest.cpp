@@ -1,10 +1,14 @@
 // The whole program, started headless (offscreen OpenGL, dummy audio) on the packed demo data, is
 // played as a player would: key events pushed into SDL's queue take it from the title through the
 // main menu to the table select screen, move the grid's highlight to a demo table, choose it, play
-// it from its overlay and its table menu, then launch and flip for a few minutes of game time at the fixed 16 ms step until the game ends with its high-score step.
-// Every frame the ball must stay inside the playfield and hold no NaN. The play screen and the
-// table select screen are read back through the GPU layer and saved as PNG files in the test's
-// folder; neither may be one flat colour.
+// it from its overlay and its table menu, then launch and flip for a few minutes of game time at the fixed 16
+// ms step until the game ends with its high-score step. Every frame the ball must stay inside the playfield
+// and hold no NaN. The play screen and the table select screen are read back through the GPU layer and saved
+// as PNG files in the test's folder; neither may be one flat colour. The play screen's look is measured as a
+// player sees it: the default camera fills the window's height with the playfield, the playfield shows the
+// table builder's painting where the camera puts it, a lamp's insert lit and dark differ clearly, the ball
+// stands out from the playfield around it all along its launch, and with the keyboard in the player's hands
+// no pause or table button covers the play.
 
 #include "host/Window.h"
 #include "menus/CMenuManager.h"
@@ -22,6 +26,10 @@
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBTable.h"
 #include "support/ProgramRunner.h"
+#include "support/ScreenProjection.h"
+#include "tables/common/TableForms.h"
+#include "gui/GUIHeadsUpDisplay.h"
+#include "platform/MeshModel.h"
 #include "table/TableGlobals.h"
 
 #include <SDL2/SDL.h>
@@ -35,6 +43,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,6 +83,19 @@ struct ScriptRun {
     SDL_Scancode heldKey = SDL_SCANCODE_UNKNOWN;
     int gridKeys = 0;
     CPBTable* table = nullptr;
+    // The play screen's look.
+    float fill = 0.0f;
+    int artPoints = 0, artMatches = 0;
+    float lampDifference = -1.0f;
+    int ballSamples = 0;
+    float ballContrast = 1e9f;
+    std::string ballWorst;
+    CVector3 ballDrawn = {};
+    bool ballDrawnKnown = false, sampling = true, pauseShown = true, cameraShown = false;
+    int lamp = -1;
+    CVector3 lampAt = {};
+    float lampRadius = 0.0f;
+    float lampLit[3] = {};
 };
 ScriptRun gRun;
 
@@ -173,6 +196,188 @@ size_t SaveScreen(const std::string& name) {
 
 int Menu() {
     return CMenuManager::Instance()->mCurrentState;
+}
+
+// ---- The play screen's look ----
+
+using screen_projection::Project;
+using screen_projection::ScreenPoint;
+
+// The main screen's last frame as RGBA.
+struct Picture {
+    std::vector<uint8_t> rgba;
+    uint32_t w = 0, h = 0;
+    // The mean colour of the pixels whose distance from (cx, cy) lies in [r0, r1); false when
+    // none lies on the picture.
+    bool Mean(float cx, float cy, float r0, float r1, float out[3]) const {
+        double sum[3] = {};
+        int n = 0;
+        for (int y = int(cy - r1) - 1; y <= int(cy + r1) + 1; ++y)
+            for (int x = int(cx - r1) - 1; x <= int(cx + r1) + 1; ++x) {
+                if (x < 0 || y < 0 || x >= int(w) || y >= int(h)) continue;
+                const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+                if (d < r0 || d >= r1) continue;
+                const uint8_t* p = &rgba[(size_t(y) * w + size_t(x)) * 4];
+                for (int c = 0; c < 3; ++c) sum[c] += p[c];
+                ++n;
+            }
+        for (int c = 0; c < 3; ++c) out[c] = n ? float(sum[c] / n) : 0.0f;
+        return n > 0;
+    }
+};
+
+Picture Grab() {
+    Picture p;
+    p.rgba = ReadFrame(&p.w, &p.h);
+    for (size_t i = 0; i + 4 <= p.rgba.size(); i += 4) std::swap(p.rgba[i], p.rgba[i + 2]); // BGRA
+    return p;
+}
+
+float Distance3(const float a[3], const float b[3]) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The demo layout's size and its group-0 lamps with a place on the playfield.
+struct LayoutFacts {
+    float width = 2400.0f, length = 4800.0f;
+    std::vector<std::pair<int, CVector3>> lamps;
+};
+
+LayoutFacts ReadLayout() {
+    LayoutFacts facts;
+    std::ifstream in(std::string(PB_SOURCE_DIR) + "/data/tables/Estrovel/layout.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "size") {
+            words >> facts.width >> facts.length;
+        } else if (key == "lamp") {
+            int group = -1, number = -1;
+            std::string at;
+            CVector3 p = {};
+            if (words >> group >> number >> at && group == 0 && at == "at" && words >> p.x >> p.y)
+                facts.lamps.push_back({number, p});
+        }
+    }
+    return facts;
+}
+
+// The playfield's painting as the GPU holds it (level 0, RGBA); empty when it cannot be read.
+std::vector<uint8_t> PlayfieldTexture(CPBTable* table, uint32_t* w, uint32_t* h) {
+    CPBTableObject* playfield = table->FindObject("Playfield");
+    auto* mesh = playfield ? static_cast<MeshHeader*>(playfield->mModel) : nullptr;
+    BitmapHeader* bitmap = mesh ? MeshHeader_MaterialTexture(mesh, 0, 0) : nullptr;
+    LumenorRenderer* renderer = LumenorRenderer::Instance();
+    if (!bitmap || bitmap->textureHandle < 0 || size_t(bitmap->textureHandle) >= renderer->mTextures.size())
+        return {};
+    GpuTexture2D* texture = renderer->mTextures[size_t(bitmap->textureHandle)].Get();
+    *w = bitmap->width, *h = bitmap->height;
+    std::vector<uint8_t> pixels(size_t(*w) * *h * 4);
+    if (!texture || renderer->Context()->ReadTexture(texture, 0, pixels.data(), *w * 4) != kGpuOk) return {};
+    return pixels;
+}
+
+// With the table settled in play, before the launch: how much of the window's height the
+// playfield fills, whether the screen shows the painting where the camera puts each point of it
+// (points whose neighbourhood in the painting is one colour, so that filtering does not matter),
+// and which lamp's insert to light and darken.
+void MeasurePlayScreen(ScriptRun& r) {
+    const LayoutFacts facts = ReadLayout();
+    const float hw = facts.width * 0.5f, hl = facts.length * 0.5f;
+    const Picture shot = Grab();
+    if (shot.rgba.empty()) return;
+    float top = 1e9f, bottom = -1e9f;
+    for (float x : {-hw, hw})
+        for (float y : {-hl, hl}) {
+            const float row = Project({x, y, 0.0f}).Row(float(shot.h));
+            top = std::fmin(top, row), bottom = std::fmax(bottom, row);
+        }
+    r.fill = (std::fmin(bottom, float(shot.h)) - std::fmax(top, 0.0f)) / float(shot.h);
+
+    uint32_t tw = 0, th = 0;
+    const std::vector<uint8_t> paint = PlayfieldTexture(r.table, &tw, &th);
+    for (int j = 1; j < 40 && !paint.empty(); ++j)
+        for (int i = 1; i < 20; ++i) {
+            const int u = int(tw) * i / 20, v = int(th) * j / 40;
+            const uint8_t* c = &paint[(size_t(v) * tw + size_t(u)) * 4];
+            bool even = true;
+            for (int dv = -3; dv <= 3 && even; ++dv)
+                for (int du = -3; du <= 3 && even; ++du) {
+                    const uint8_t* n = &paint[(size_t(v + dv) * tw + size_t(u + du)) * 4];
+                    for (int k = 0; k < 3; ++k) even = even && std::abs(int(n[k]) - int(c[k])) <= 6;
+                }
+            if (!even) continue;
+            const ScreenPoint s = Project({-hw + (float(u) + 0.5f) / float(tw) * facts.width,
+                                           hl - (float(v) + 0.5f) / float(th) * facts.length, 0.0f});
+            const int x = int(s.Column(float(shot.w))), y = int(s.Row(float(shot.h)));
+            if (x < 0 || y < 0 || x >= int(shot.w) || y >= int(shot.h)) continue;
+            const uint8_t* seen = &shot.rgba[(size_t(y) * shot.w + size_t(x)) * 4];
+            ++r.artPoints;
+            bool same = true;
+            for (int k = 0; k < 3; ++k) same = same && std::abs(int(seen[k]) - int(c[k])) <= 40;
+            if (same) ++r.artMatches;
+        }
+
+    // The lamp nearest the middle of the screen.
+    float best = 1e9f;
+    for (const auto& [number, at] : facts.lamps) {
+        const ScreenPoint s = Project(at);
+        const float d = std::hypot(s.x, s.y);
+        if (d < best) best = d, r.lamp = number, r.lampAt = at;
+    }
+    const ScreenPoint centre = Project(r.lampAt), edge = Project(r.lampAt + CVector3{20.0f, 0.0f, 0.0f});
+    r.lampRadius = std::fabs(edge.Column(float(shot.w)) - centre.Column(float(shot.w)));
+
+    GUIHeadsUpDisplay* hud = CMenuManager::Instance()->mHUD;
+    auto shown = [hud](const char* name) {
+        GUIControlBase* b = hud ? hud->FindControl(kGUIButton, name) : nullptr;
+        return b && b->mVisible;
+    };
+    r.pauseShown = shown("PauseButton") || shown("LaunchButton") || shown("lMagna") || shown("rMagna") ||
+                   shown("shifter");
+    r.cameraShown = shown("CameraButton");
+}
+
+CPBLampBase* DemoLamp(const ScriptRun& r) {
+    CPBLampSetBase* set = r.table ? r.table->mLampGroups[0] : nullptr;
+    return set && r.lamp >= 0 && r.lamp < kPBLampSetLamps ? set->lamps[r.lamp] : nullptr;
+}
+
+// The mean colour of the lamp's insert on the last frame.
+bool LampColour(const ScriptRun& r, float out[3]) {
+    const Picture shot = Grab();
+    const ScreenPoint s = Project(r.lampAt);
+    return !shot.rgba.empty() &&
+           shot.Mean(s.Column(float(shot.w)), s.Row(float(shot.h)), 0.0f, std::fmax(1.5f, r.lampRadius), out);
+}
+
+// One frame of the launch: the ball as the last frame drew it against the playfield around it.
+void SampleBall(ScriptRun& r) {
+    if (!r.ballDrawnKnown) return;
+    const Picture shot = Grab();
+    if (shot.rgba.empty()) return;
+    const CVector3 p = r.ballDrawn;
+    const ScreenPoint c = Project(p);
+    float radius = 0.0f;
+    for (const CVector3& d : {CVector3{72, 0, 0}, CVector3{0, 0, 72}}) {
+        const ScreenPoint e = Project(p + d);
+        radius = std::fmax(radius, std::hypot(e.Column(float(shot.w)) - c.Column(float(shot.w)),
+                                              e.Row(float(shot.h)) - c.Row(float(shot.h))));
+    }
+    float ball[3], around[3];
+    const float cx = c.Column(float(shot.w)), cy = c.Row(float(shot.h));
+    if (radius < 2.0f || !shot.Mean(cx, cy, 0.0f, radius * 0.6f, ball) ||
+        !shot.Mean(cx, cy, radius * 1.4f, radius * 2.0f, around))
+        return;
+    const float contrast = Distance3(ball, around);
+    ++r.ballSamples;
+    if (contrast < r.ballContrast) {
+        r.ballContrast = contrast;
+        r.ballWorst = "(" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.y)) + ")";
+    }
 }
 
 // The launch button of a table in the grid on show (found by the table id it carries), or null.
@@ -359,13 +564,17 @@ void Script() {
                 o->mSwitchCallback = RecordSwitch;
             }
             r.startScore = CPBPlayerInfo::Instance()->GetScore(0);
-            next(6);
+            next(10);
         }
         if (r.phasePasses > 600) Close();
         break;
     case 6: { // play, fifteen more game frames between drawn frames, for at most ten minutes
+        // The first launch goes slower, the ball measured on every drawn frame until it is high up
+        // the playfield.
+        if (r.sampling) SampleBall(r);
         PlayFrame();
-        for (int i = 0; i < 15 && gCurrentTable == r.table; ++i) {
+        const int more = r.sampling ? 1 : 15;
+        for (int i = 0; i < more && gCurrentTable == r.table; ++i) {
             HostMessage msg{};
             while (Host_PeekMessage(&msg, 1)) {
                 Host_TranslateMessage(&msg);
@@ -374,6 +583,14 @@ void Script() {
             gApp->UpdateFrame();
             PlayFrame();
         }
+        r.ballDrawnKnown = false;
+        for (int i = 0; r.sampling && i < r.table->mBallCount; ++i)
+            if (r.table->mBalls[i] && r.table->mBalls[i]->mState == kPBBallInPlay) {
+                r.ballDrawn = r.table->mBalls[i]->GetPosition();
+                r.ballDrawnKnown = true;
+                if (r.ballDrawn.y > 1500.0f || r.ballSamples >= 60) r.sampling = false;
+            }
+        if (r.frames > 1500) r.sampling = false;
         if (r.frames == 800) {
             r.playColours = SaveScreen("play.png");
             r.playfieldColours = PngColours(std::string(PB_BINARY_DIR) + "/tests/demo_output/play.png", true);
@@ -386,6 +603,19 @@ void Script() {
         if (r.frames > 10 * 60 * 1000 / 16 || (!r.launched && r.frames > 3000)) Close();
         break;
     }
+    case 10: // the play screen's look, the ball still in the plunger lane: a lamp lit, then dark
+        if (r.phasePasses == 40) {
+            MeasurePlayScreen(r);
+            TableForm_SetLampState(DemoLamp(r), kPBLampOn);
+        } else if (r.phasePasses == 41) {
+            LampColour(r, r.lampLit);
+            TableForm_SetLampState(DemoLamp(r), kPBLampOff);
+        } else if (r.phasePasses == 42) {
+            float dark[3];
+            if (DemoLamp(r) && LampColour(r, dark)) r.lampDifference = Distance3(r.lampLit, dark);
+            next(6);
+        }
+        break;
     case 7: // the high-score step after the game
         if (Menu() == MENU_TYPE_ENTER_NAME) {
             r.highScoreStep = true;
@@ -432,6 +662,17 @@ void Finish() {
     EXPECT_GT(r.playColours, 50u) << "the play screen is one flat colour";
     // The heads-up buttons alone give the screen many colours; the table itself fills the middle.
     EXPECT_GT(r.playfieldColours, 50u) << "the playfield (table and balls) is not drawn";
+    std::printf(
+        "Demo play: the playfield fills %.2f of the height; %d of %d painted points seen; lamp lit and dark "
+        "differ by %.1f; ball against the playfield at least %.1f over %d frames (worst at %s)\n",
+        double(r.fill), r.artMatches, r.artPoints, double(r.lampDifference), double(r.ballContrast),
+        r.ballSamples, r.ballWorst.c_str());
+    EXPECT_GE(r.fill, 0.7f) << "the default camera's playfield fills the window's height";
+    EXPECT_GE(r.artPoints, 100) << "the playfield's painting could not be read";
+    EXPECT_GE(r.artMatches, r.artPoints * 3 / 4) << "the screen does not show the playfield's painting";
+    EXPECT_GE(r.lampDifference, 60.0f) << "lamp " << r.lamp << ": its insert looks the same lit and dark";
+    EXPECT_TRUE(r.cameraShown) << "the camera button shows in play";
+    EXPECT_FALSE(r.pauseShown) << "with keys in hand, only the camera button shows over the play";
     if (!r.launched) {
         // Known gap: the plunger key pulls the plunger but the live program's plunger does not
         // launch the ball yet, so the rest of the game cannot be checked.
@@ -440,10 +681,12 @@ void Finish() {
             r.frames);
         return;
     }
-    std::printf(
-        "Demo play: %d frames, %d drains, score %llu, %zu switches closed, play screen of %zu colours, playfield of %zu\n",
-        r.frames, r.drains, static_cast<unsigned long long>(r.score), gClosedSwitches.size(), r.playColours,
-        r.playfieldColours);
+    std::printf("Demo play: %d frames, %d drains, score %llu, %zu switches closed, play screen of %zu "
+                "colours, playfield of %zu\n",
+                r.frames, r.drains, static_cast<unsigned long long>(r.score), gClosedSwitches.size(),
+                r.playColours, r.playfieldColours);
+    EXPECT_GE(r.ballSamples, 8) << "the launch was not seen";
+    EXPECT_GE(r.ballContrast, 40.0f) << "the ball is hard to tell from the playfield at " << r.ballWorst;
     EXPECT_TRUE(r.gameOver) << "the game did not end in " << r.frames << " frames";
     EXPECT_GE(r.drains, 3) << "every ball of the game drains";
     EXPECT_GT(r.score, r.startScore) << "the score rose";
