@@ -57,8 +57,11 @@ TEST_F(FrameTimingTest, TheCounterAdvancesAFixedSixteenMilliseconds) {
     EXPECT_FLOAT_EQ(gFrameScale, 0.5f);
     EXPECT_EQ(gFrameClockMs, 16);
     EXPECT_EQ(gFps, 0.0);
+    // The step stays 16 ms however long the frames take (the texture clock follows the wall
+    // clock: RunLoopTest).
     for (int i = 0; i < 50; ++i) UpdateFrameTiming();
-    EXPECT_EQ(gFrameClockMs, 16 * 51);
+    EXPECT_EQ(gFrameTimeMs, 16);
+    EXPECT_GE(gFrameClockMs, 16);
     EXPECT_GT(gFps, 0.0);
     EXPECT_LE(gFps, 2048.0); // a burst of very short frames is capped
 
