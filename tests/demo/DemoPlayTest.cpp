@@ -588,10 +588,10 @@ void Script() {
             if (r.table->mBalls[i] && r.table->mBalls[i]->mState == kPBBallInPlay) {
                 r.ballDrawn = r.table->mBalls[i]->GetPosition();
                 r.ballDrawnKnown = true;
-                if (r.ballDrawn.y > 1500.0f || r.ballSamples >= 60) r.sampling = false;
+                if (r.ballDrawn.y > 1500.0f || r.ballSamples >= 150) r.sampling = false;
             }
         if (r.frames > 1500) r.sampling = false;
-        if (r.frames == 800) {
+        if (r.frames >= 800 && r.playColours == 0) {
             r.playColours = SaveScreen("play.png");
             r.playfieldColours = PngColours(std::string(PB_BINARY_DIR) + "/tests/demo_output/play.png", true);
         }

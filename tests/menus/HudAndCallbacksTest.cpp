@@ -5,6 +5,7 @@
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIHeadsUpDisplay.h"
 #include "menus/components/GUIComponentScreen.h"
+#include "platform/CInputInterface.h"
 #include "platform/ControllerState.h"
 #include "platform/KeyboardMouse.h"
 #include "platform/ProgramEntry.h"
@@ -130,19 +131,40 @@ TEST_F(HudTest, DuringPlayThePauseButtonShowsForThePointerAndHidesForKeysAndPads
     menus->ShowHUDButtons();
     EXPECT_TRUE(Shown("CameraButton"));
     EXPECT_FALSE(Shown("PauseButton"));
+    // The cursor as the window reports it.
+    static int32_t cursor[2] = {300, 200};
+    InputHooks hooks{};
+    hooks.cursorPos = [](int32_t* x, int32_t* y) {
+        *x = cursor[0], *y = cursor[1];
+        return int32_t(1);
+    };
+    Input_SetHooks(&hooks);
+    menus->FollowInputDevice(); // where the cursor is
+    gControllerHighlightMode = 1;
+    menus->HideHUDButtons();
+    menus->ShowHUDButtons();
+    menus->FollowInputDevice();
+    EXPECT_EQ(gControllerHighlightMode, 1) << "a cursor that stays put is no pointer play";
+    // A key or a pad button that stands for A also holds the pointer down, as the input poll does.
     struct Step {
         const char* what;
-        bool move, key, pad;
+        int move;
+        bool click, key, pad, fromA;
         int mode;
-    } const kSteps[] = {{"the pointer moves", true, false, false, 0},
-                        {"a key goes down", false, true, false, 1},
-                        {"nothing happens", false, false, false, 1},
-                        {"the pointer moves again", true, false, false, 0},
-                        {"a pad button goes down", false, false, true, 1}};
+    } const kSteps[] = {{"the pointer moves", 25, false, false, false, false, 0},
+                        {"a key goes down", 0, false, true, false, false, 1},
+                        {"nothing happens", 0, false, false, false, false, 1},
+                        {"the pointer trembles", 1, false, false, false, false, 1},
+                        {"a mouse button goes down", 0, true, false, false, false, 0},
+                        {"a key that stands for A goes down", 0, false, true, false, true, 1},
+                        {"the pointer moves again", -25, false, false, false, false, 0},
+                        {"a pad's A button goes down", 0, false, false, true, true, 1}};
+    CInputInterface* input = CInputInterface::GetInstance();
     for (const Step& step : kSteps) {
-        gPointerPrevPos[0] = gPointerPos[0];
-        gPointerPrevPos[1] = gPointerPos[1];
-        if (step.move) gPointerPos[0] += 25;
+        cursor[0] += step.move;
+        gPointerWasDown = 0;
+        gPointerDown = step.click || step.fromA ? 1 : 0;
+        input->mPointerFromA = step.fromA ? 1 : 0;
         gKeyDown[0x20] = step.key ? 1 : 0;
         gKeyDownPrev[0x20] = 0;
         gControllers[kSlotPad0].mButtons = gControllers[kSlotPad0].mChanged = step.pad ? BUTTON_A : 0;
@@ -152,14 +174,17 @@ TEST_F(HudTest, DuringPlayThePauseButtonShowsForThePointerAndHidesForKeysAndPads
         EXPECT_TRUE(Shown("CameraButton")) << step.what;
     }
     gKeyDown[0x20] = 0;
+    gPointerDown = 0;
+    input->mPointerFromA = 0;
     gControllers[kSlotPad0].mButtons = gControllers[kSlotPad0].mChanged = 0;
     // Outside play the buttons keep what they show.
     menus->mCurrentState = MENU_TYPE_PAUSE;
     menus->HideHUDButtons();
-    gPointerPos[0] += 25;
+    cursor[0] += 25;
     menus->FollowInputDevice();
     EXPECT_EQ(gControllerHighlightMode, 0);
     EXPECT_FALSE(Shown("PauseButton"));
+    Input_SetHooks(nullptr);
 }
 
 TEST_F(HudTest, WithoutAHudTheOperationsAnswer0) {
