@@ -15,6 +15,7 @@
 #include "platform/FrameTiming.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
+#include "tables/common/FrontEndValues.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,7 +23,7 @@
 
 volatile int32_t gPlayTableSoundFinished = 0;
 int32_t gControllerHighlightMode = 1;
-int32_t gHudOverlayFlag = 0;
+int32_t& gHudOverlayFlag = gFrontEndValues.inPlayHud;
 float gSpecialButtonPosition = 0.0f;
 
 namespace menu_manager {

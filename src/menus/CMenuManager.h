@@ -188,7 +188,8 @@ extern volatile int32_t gPlayTableSoundFinished;
 // the keyboard is taken to be in the player's hands until the pointer is used.
 extern int32_t gControllerHighlightMode;
 // The heads-up display's overlay flag: table pictures over the HUD are drawn only while it is 1.
-extern int32_t gHudOverlayFlag;
+// It is the front end's in-play HUD flag that the table modules read.
+extern int32_t& gHudOverlayFlag;
 // The special button position of the control settings (0.0 to 1.0).
 extern float gSpecialButtonPosition;
 

@@ -6,6 +6,7 @@
 #include "gui/GUIHeadsUpDisplay.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "platform/CInputInterface.h"
+#include "tables/common/FrontEndValues.h"
 #include "platform/ControllerState.h"
 #include "platform/KeyboardMouse.h"
 #include "platform/ProgramEntry.h"
@@ -81,6 +82,10 @@ TEST_F(HudTest, TheHudButtonsLoadHiddenAndShowForPlay) {
     EXPECT_TRUE(Shown("CameraButton"));
     EXPECT_FALSE(Shown("PauseButton"));
     EXPECT_EQ(gHudOverlayFlag, 1);
+    EXPECT_EQ(gFrontEndValues.inPlayHud, 1) << "the tables draw their score pictures over the HUD";
+    menus->HideHUDButtons();
+    EXPECT_EQ(gFrontEndValues.inPlayHud, 0);
+    menus->ShowHUDButtons();
     EXPECT_EQ(menus->IsHUDDisplayVisible(), 0) << "no table, no display";
 }
 
