@@ -642,11 +642,18 @@ Canvas PaintPicture(const table_layout::Picture& p, const Layout& l, TextPainter
                 top = std::min(top, win.y), bottom = std::max(bottom, win.y + win.h);
                 left = std::min(left, win.x), right = std::max(right, win.x + win.w);
             }
-            // The title above the reels when there is room, else below them.
+            // The title in its box, else above the reels when there is room, else below them.
+            const table_layout::Picture::Window& box = p.title;
             const bool above = top > c.h * 30 / 100;
-            const int titleSize = std::max(12, above ? top * 70 / 100 : (c.h - bottom) * 62 / 100);
-            const int baseline = above ? top - top * 22 / 100 : bottom + (c.h - bottom) * 72 / 100;
-            text.Centred(c, title, titleSize, c.w / 2, baseline, c.w - 8 * border, pal.accentLight,
+            const int titleSize = std::max(12, box.w > 0 ? box.h * 80 / 100
+                                               : above   ? top * 70 / 100
+                                                         : (c.h - bottom) * 62 / 100);
+            const int baseline = box.w > 0 ? box.y + box.h * 86 / 100
+                                 : above   ? top - top * 22 / 100
+                                           : bottom + (c.h - bottom) * 72 / 100;
+            const int centre = box.w > 0 ? box.x + box.w / 2 : c.w / 2;
+            const int width = box.w > 0 ? box.w : c.w - 8 * border;
+            text.Centred(c, title, titleSize, centre, baseline, width, pal.accentLight,
                          std::max(1, titleSize / 14), kInk);
             // The reels' bezel, the windows themselves (clear, or the reels at zero on a picture
             // that stands for the backbox), and "SCORE" beside them.

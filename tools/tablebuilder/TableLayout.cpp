@@ -221,6 +221,13 @@ bool ReadStatement(Line& l, Layout* layout, std::string* what) {
         p.height = l.Int();
         if (p.width < 1 || p.height < 1 || p.width > 1024 || p.height > 1024)
             return *what = "bad picture size", false;
+        // "title X Y W H": the box of the title, clear of what the table draws over the picture.
+        if (l.More() && l.words[l.next] == "title") {
+            ++l.next;
+            p.title = {l.Int(), l.Int(), l.Int(), l.Int()};
+            if (l.failed || p.title.w < 1 || p.title.h < 1)
+                return *what = "a title needs its x, y, width and height", false;
+        }
         // "reels X1 .. Xn Y W H": the windows the score reels show through.
         if (l.More() && l.words[l.next] == "reels") {
             ++l.next;

@@ -75,6 +75,7 @@ struct Picture {
         int x, y, w, h;
     };
     std::vector<Window> reels; // a backglass's windows for the score reels (pixels)
+    Window title{};            // where a backglass's title goes (width 0: beside the reels)
 };
 
 // A synthesised sound at a package item: a chime (a decaying tone), a bell, a thump or a buzz.
