@@ -700,6 +700,22 @@ Canvas PaintPicture(const table_layout::Picture& p, const Layout& l, TextPainter
         c.Fill(Rgb{{200, 30, 30}});
         c.Frame(2, kWhite);
         text.Centred(c, "SPECIAL", c.h * 4 / 10, c.w / 2, c.h * 64 / 100, c.w - 6, kWhite);
+    } else if (s == "strip") {
+        // A thermometer's glass beside the playfield: the column (12 wide, up to 282 high, its foot
+        // 375 down at x 31) fills it, with a mark every 12 texels and a bulb at its foot.
+        const float k = float(c.w) / 64.0f;
+        auto at = [k](int v) { return int(float(v) * k); };
+        c.Gradient(pal.deep, pal.floor);
+        c.Frame(std::max(2, at(3)), pal.accent);
+        text.Centred(c, "SPECIAL", at(13), c.w / 2, at(50), c.w - at(10), pal.accentLight);
+        c.Box(at(27), at(89), at(47), at(379), kWhite, 110);
+        c.Box(at(30), at(92), at(44), at(376), kInk);
+        for (int m = 0; m <= 23; ++m) {
+            const float y = float(at(375 - 12 * m));
+            c.Line(float(at(m % 4 == 0 ? 14 : 19)), y, float(at(26)), y, std::max(1.0f, k), pal.paper);
+        }
+        c.Disc(float(at(37)), float(at(394)), float(at(15)), kWhite, 110);
+        c.Disc(float(at(37)), float(at(394)), float(at(12)), Rgb{{210, 35, 35}});
     } else if (s == "column") {
         c.Gradient(Rgb{{230, 40, 40}}, Rgb{{120, 10, 10}});
     } else {
