@@ -28,6 +28,7 @@
 #include "support/ProgramRunner.h"
 #include "support/ScreenProjection.h"
 #include "tables/common/TableForms.h"
+#include "../../tools/screenshots/ProgramDriver.h"
 #include "gui/GUIHeadsUpDisplay.h"
 #include "platform/MeshModel.h"
 #include "table/TableGlobals.h"
@@ -99,45 +100,9 @@ struct ScriptRun {
 };
 ScriptRun gRun;
 
-void Key(SDL_Scancode scancode, bool down) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    if (SDL_Window* w = static_cast<SDL_Window*>(Host_GetNativeWindow(gMainWindow)))
-        e.key.windowID = SDL_GetWindowID(w);
-    SDL_PushEvent(&e);
-}
-
-// The window takes the keyboard focus, as a player's click on it gives it; the offscreen video
-// driver never reports the application active, so the flag that activation sets is set too.
-void Focus() {
-    gAppActive = 1;
-    SDL_Window* w = static_cast<SDL_Window*>(Host_GetNativeWindow(gMainWindow));
-    if (!w) return;
-    SDL_Event e = {};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    e.window.windowID = SDL_GetWindowID(w);
-    SDL_PushEvent(&e);
-}
-
-// The main screen's last frame through the GPU layer, as RGBA rows; empty when it cannot be read.
-std::vector<uint8_t> ReadFrame(uint32_t* width, uint32_t* height) {
-    LumenorRenderer* renderer = LumenorRenderer::Instance();
-    GpuSwapChain* chain = renderer->MainSwapChain();
-    GpuContext* context = renderer->Context();
-    GpuTexture2D* buffer = nullptr;
-    if (!chain || !context || chain->GetBuffer(0, &buffer) != kGpuOk || !buffer) return {};
-    *width = uint32_t(renderer->SwapChainWidth());
-    *height = uint32_t(renderer->SwapChainHeight());
-    std::vector<uint8_t> pixels(size_t(*width) * *height * 4);
-    bool read = context->ReadTexture(buffer, 0, pixels.data(), *width * 4) == kGpuOk;
-    if (!read) read = context->ReadTexture(buffer, 0, pixels.data(), *width * 4) == kGpuOk;
-    buffer->Release();
-    return read ? pixels : std::vector<uint8_t>{};
-}
+using program_driver::Focus;
+using program_driver::Key;
+using program_driver::ReadFrame;
 
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -185,12 +150,9 @@ size_t SaveScreen(const std::string& name) {
     const std::string folder = std::string(PB_BINARY_DIR) + "/tests/demo_output";
     std::filesystem::create_directories(folder);
     uint32_t w = 0, h = 0;
-    const std::vector<uint8_t> frame = ReadFrame(&w, &h);
-    // The swap chain holds BGRA.
-    std::vector<uint8_t> rgba = frame;
-    for (size_t i = 0; i + 4 <= rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
+    const std::vector<uint8_t> rgba = ReadFrame(&w, &h);
     const std::string path = folder + "/" + name;
-    if (frame.empty() || !WritePng(path, rgba, w, h)) return 0;
+    if (rgba.empty() || !WritePng(path, rgba, w, h)) return 0;
     return PngColours(path);
 }
 
@@ -229,7 +191,6 @@ struct Picture {
 Picture Grab() {
     Picture p;
     p.rgba = ReadFrame(&p.w, &p.h);
-    for (size_t i = 0; i + 4 <= p.rgba.size(); i += 4) std::swap(p.rgba[i], p.rgba[i + 2]); // BGRA
     return p;
 }
 

@@ -16,6 +16,7 @@
 #include "../../src/main.cpp"
 #undef main
 
+#include "ProgramDriver.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
 #include "menus/components/GUIComponentScreen.h"
@@ -50,27 +51,8 @@ struct Run {
 };
 Run gRun;
 
-void Key(SDL_Scancode scancode, bool down) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    if (SDL_Window* w = static_cast<SDL_Window*>(Host_GetNativeWindow(gMainWindow)))
-        e.key.windowID = SDL_GetWindowID(w);
-    SDL_PushEvent(&e);
-}
-
-// The window takes the keyboard focus, as a player's click on it gives it.
-void Focus() {
-    SDL_Window* w = static_cast<SDL_Window*>(Host_GetNativeWindow(gMainWindow));
-    if (!w) return;
-    SDL_Event e = {};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    e.window.windowID = SDL_GetWindowID(w);
-    SDL_PushEvent(&e);
-}
+using program_driver::Focus;
+using program_driver::Key;
 
 // A key held for a few passes; the next one waits until it is up again.
 void Press(SDL_Scancode scancode, int passes = 3) {
@@ -88,22 +70,9 @@ void ReleaseHeldKey() {
 
 // The main screen's last frame as a PNG file.
 bool SavePng(const std::string& path) {
-    LumenorRenderer* renderer = LumenorRenderer::Instance();
-    GpuSwapChain* chain = renderer->MainSwapChain();
-    GpuContext* context = renderer->Context();
-    GpuTexture2D* buffer = nullptr;
-    if (!chain || !context || chain->GetBuffer(0, &buffer) != kGpuOk || !buffer) return false;
-    const uint32_t w = uint32_t(renderer->SwapChainWidth()), h = uint32_t(renderer->SwapChainHeight());
-    std::vector<uint8_t> pixels(size_t(w) * h * 4);
-    bool read = context->ReadTexture(buffer, 0, pixels.data(), w * 4) == kGpuOk;
-    if (!read) read = context->ReadTexture(buffer, 0, pixels.data(), w * 4) == kGpuOk;
-    buffer->Release();
-    if (!read) return false;
-    // The swap chain holds BGRA; the picture is opaque.
-    for (size_t i = 0; i + 4 <= pixels.size(); i += 4) {
-        std::swap(pixels[i], pixels[i + 2]);
-        pixels[i + 3] = 255;
-    }
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> pixels = program_driver::ReadFrame(&w, &h);
+    if (pixels.empty()) return false;
     // Scaled down: each pixel the mean of the window's pixels it covers.
     uint32_t ow = w, oh = h;
     if (gRun.pictureWidth > 0 && uint32_t(gRun.pictureWidth) < w) {
