@@ -275,7 +275,6 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
         uint8_t colour[3];
         const char* word;
     } kHud[] = {{"hud_lcd", 256, 64, {30, 20, 10}, ""},
-                {"hud_dmd", 256, 64, {25, 12, 4}, ""},
                 {"hud_tilt", 256, 64, {160, 20, 20}, ""},
                 {"hud_timesup", 256, 64, {160, 110, 20}, ""},
                 {"hud_camera", 96, 96, {40, 90, 160}, "VIEW"},
@@ -298,6 +297,16 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
         }
         c.Frame(3, 230, 230, 240, 255);
         ok = ok && WriteCanvas(folder + h.name + ".bmp", c);
+    }
+    // The dot-matrix display's frame picture (both pictures of package 8442): the display draws
+    // its 128 x 32 dots, two texels each, from texel (126, 31) and shows the texels (116, 23) to
+    // (394, 108); it changes every frame, so its texture is updated from its pixels.
+    {
+        Canvas c(512, 128);
+        c.Box(0, 0, 512, 128, 8, 8, 10, 255);
+        c.Box(112, 19, 400, 113, 70, 70, 78, 255);
+        c.Box(118, 25, 392, 104, 0, 0, 0, 255);
+        ok = ok && Write(folder + "hud_dmd.bmp", Header(512, 128, kBitmapDynamic), c.px);
     }
     // The table grid's highlight frames (normal, hover, selected), drawn around the logos.
     const struct {
