@@ -150,7 +150,10 @@ TableRun& Current() {
 }
 
 using program_driver::Focus;
+using program_driver::GridButton;
 using program_driver::Key;
+using program_driver::KeyTowards;
+using program_driver::Menu;
 using program_driver::ReadFrame;
 
 // A key pressed every `period` passes (down at `at`, up four passes later).
@@ -216,9 +219,6 @@ size_t SaveScreen(const std::string& name) {
     return PngColours(path);
 }
 
-int Menu() {
-    return CMenuManager::Instance()->mCurrentState;
-}
 
 // ---- Belvardine's dot-matrix display, as its rendered frame picture shows it ----
 
@@ -521,16 +521,6 @@ void SampleBall(ScriptRun& r) {
 
 // ---- The script ----
 
-// The launch button of a table in the grid on show (found by the table id it carries), or null.
-GUIControlBase* GridButton(GUIControlBase* c, int table) {
-    if (!c) return nullptr;
-    if (c->mType == kGUIButton && c->mIntData == table && std::strcmp(c->mName, "TableButton") == 0) return c;
-    auto* container = dynamic_cast<GUIContainer*>(c);
-    for (int i = 0; container && i < container->GetChildCount(); ++i)
-        if (GUIControlBase* found = GridButton(container->GetChild(i), table)) return found;
-    return nullptr;
-}
-
 // The control of that name on the screen, or null.
 GUIControlBase* Named(GUIControlBase* c, const char* name) {
     if (!c) return nullptr;
@@ -539,25 +529,6 @@ GUIControlBase* Named(GUIControlBase* c, const char* name) {
     for (int i = 0; container && i < container->GetChildCount(); ++i)
         if (GUIControlBase* found = Named(container->GetChild(i), name)) return found;
     return nullptr;
-}
-
-// The grid button that the highlight of the selection stands on, or null.
-GUIControlBase* HighlightedGridButton() {
-    GUIComponentScreen* screen = gFocusedComponentScreen;
-    auto* selection = screen ? dynamic_cast<GUISelectionComponent*>(screen->mSelectionComponent) : nullptr;
-    return selection ? selection->mCurrent : nullptr;
-}
-
-// The key that moves the grid's highlight towards the button, Enter once it is there.
-SDL_Scancode KeyTowards(GUIControlBase* target) {
-    GUIControlBase* current = HighlightedGridButton();
-    if (current == target) return SDL_SCANCODE_RETURN;
-    if (!current) return SDL_SCANCODE_DOWN;
-    const float dy = (target->mTop + target->mBottom - current->mTop - current->mBottom) * 0.5f;
-    const float dx = (target->mLeft + target->mRight - current->mLeft - current->mRight) * 0.5f;
-    if (std::fabs(dy) > (current->mBottom - current->mTop) * 0.5f)
-        return dy > 0.0f ? SDL_SCANCODE_DOWN : SDL_SCANCODE_UP;
-    return dx > 0.0f ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
 }
 
 void Finish();

@@ -52,7 +52,10 @@ struct Run {
 Run gRun;
 
 using program_driver::Focus;
+using program_driver::GridButton;
 using program_driver::Key;
+using program_driver::KeyTowards;
+using program_driver::Menu;
 
 // A key held for a few passes; the next one waits until it is up again.
 void Press(SDL_Scancode scancode, int passes = 3) {
@@ -102,38 +105,10 @@ bool SavePng(const std::string& path) {
     return written;
 }
 
-int Menu() {
-    return CMenuManager::Instance()->mCurrentState;
-}
-
-// The launch button of a table in the grid on show, or null.
-GUIControlBase* GridButton(GUIControlBase* c, int table) {
-    if (!c) return nullptr;
-    if (c->mType == kGUIButton && c->mIntData == table && std::strcmp(c->mName, "TableButton") == 0) return c;
-    auto* container = dynamic_cast<GUIContainer*>(c);
-    for (int i = 0; container && i < container->GetChildCount(); ++i)
-        if (GUIControlBase* found = GridButton(container->GetChild(i), table)) return found;
-    return nullptr;
-}
-
-GUIControlBase* HighlightedGridButton() {
-    GUIComponentScreen* screen = gFocusedComponentScreen;
-    auto* selection = screen ? dynamic_cast<GUISelectionComponent*>(screen->mSelectionComponent) : nullptr;
-    return selection ? selection->mCurrent : nullptr;
-}
-
 // The arrow key that moves the grid's highlight toward the table's button, or Enter on it.
 SDL_Scancode GridKey() {
-    GUIControlBase* current = HighlightedGridButton();
     GUIControlBase* target = GridButton(CMenuManager::Instance()->mCurrentUI, gRun.table);
-    if (!target) return SDL_SCANCODE_UNKNOWN;
-    if (current == target) return SDL_SCANCODE_RETURN;
-    if (!current) return SDL_SCANCODE_DOWN;
-    const float dy = (target->mTop + target->mBottom - current->mTop - current->mBottom) * 0.5f;
-    const float dx = (target->mLeft + target->mRight - current->mLeft - current->mRight) * 0.5f;
-    if (std::fabs(dy) > (current->mBottom - current->mTop) * 0.5f)
-        return dy > 0.0f ? SDL_SCANCODE_DOWN : SDL_SCANCODE_UP;
-    return dx > 0.0f ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
+    return target ? KeyTowards(target) : SDL_SCANCODE_UNKNOWN;
 }
 
 // The ball in play, or null.
