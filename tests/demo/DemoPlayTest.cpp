@@ -13,12 +13,17 @@
 // A last run loads Belvardine again and finds the high score in the machine's NVRAM.
 // Every frame the ball must stay inside the playfield and hold no NaN. The play and table select
 // screens are read back through the GPU layer and saved as PNG files in the test's folder; neither
-// may be one flat colour.
+// may be one flat colour. Estrovel's play screen is measured as a player sees it: the default
+// camera fills the window's height with the playfield, the playfield shows the table builder's
+// painting where the camera puts it, a lamp's insert lit and dark differ clearly, the ball stands
+// out from the playfield around it all along its launch, and with the keyboard in the player's
+// hands no pause or table button covers the play.
 
 #include "boards/Wpc.h"
 #include "emu/core/EmuDisplay.h"
 #include "emu/core/EmuHW.h"
 #include "engine/Random.h"
+#include "gui/GUIHeadsUpDisplay.h"
 #include "host/Window.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
@@ -31,13 +36,17 @@
 #include "platform/CPCApp.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/MainWindowProc.h"
+#include "platform/MeshModel.h"
 #include "platform/ProgramEntry.h"
 #include "platform/RunLoop.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBTable.h"
 #include "table/GUIDuzerizDotDisplay.h"
 #include "support/ProgramRunner.h"
+#include "support/ScreenProjection.h"
 #include "table/TableGlobals.h"
+#include "tables/common/TableForms.h"
+#include "../../tools/screenshots/ProgramDriver.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -115,6 +124,21 @@ struct ScriptRun {
     // The restart.
     bool nvramRead = false, nvramHolds = false;
     std::string nvramText;
+    // Estrovel's play screen: its look before the launch, the ball measured on every drawn frame
+    // of the launch (while `sampling`).
+    bool looked = false;
+    float fill = 0.0f;
+    int artPoints = 0, artMatches = 0;
+    float lampDifference = -1.0f;
+    int ballSamples = 0;
+    float ballContrast = 1e9f;
+    std::string ballWorst;
+    CVector3 ballDrawn = {};
+    bool ballDrawnKnown = false, sampling = false, pauseShown = true, cameraShown = false;
+    int lamp = -1;
+    CVector3 lampAt = {};
+    float lampRadius = 0.0f;
+    float lampLit[3] = {};
 };
 ScriptRun gRun;
 
@@ -125,51 +149,18 @@ TableRun& Current() {
     return gRun.run;
 }
 
-void Key(SDL_Scancode scancode, bool down) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    if (SDL_Window* w = static_cast<SDL_Window*>(Host_GetNativeWindow(gMainWindow)))
-        e.key.windowID = SDL_GetWindowID(w);
-    SDL_PushEvent(&e);
-}
+using program_driver::Focus;
+using program_driver::GridButton;
+using program_driver::Key;
+using program_driver::KeyTowards;
+using program_driver::Menu;
+using program_driver::ReadFrame;
 
 // A key pressed every `period` passes (down at `at`, up four passes later).
 void Pulse(SDL_Scancode key, int period, int at = 20) {
     const int beat = gRun.phasePasses % period;
     if (beat == at) Key(key, true);
     if (beat == at + 4) Key(key, false);
-}
-
-// The window takes the keyboard focus, as a player's click on it gives it; the offscreen video
-// driver never reports the application active, so the flag that activation sets is set too.
-void Focus() {
-    gAppActive = 1;
-    SDL_Window* w = static_cast<SDL_Window*>(Host_GetNativeWindow(gMainWindow));
-    if (!w) return;
-    SDL_Event e = {};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    e.window.windowID = SDL_GetWindowID(w);
-    SDL_PushEvent(&e);
-}
-
-// The main screen's last frame through the GPU layer, as RGBA rows; empty when it cannot be read.
-std::vector<uint8_t> ReadFrame(uint32_t* width, uint32_t* height) {
-    LumenorRenderer* renderer = LumenorRenderer::Instance();
-    GpuSwapChain* chain = renderer->MainSwapChain();
-    GpuContext* context = renderer->Context();
-    GpuTexture2D* buffer = nullptr;
-    if (!chain || !context || chain->GetBuffer(0, &buffer) != kGpuOk || !buffer) return {};
-    *width = uint32_t(renderer->SwapChainWidth());
-    *height = uint32_t(renderer->SwapChainHeight());
-    std::vector<uint8_t> pixels(size_t(*width) * *height * 4);
-    bool read = context->ReadTexture(buffer, 0, pixels.data(), *width * 4) == kGpuOk;
-    if (!read) read = context->ReadTexture(buffer, 0, pixels.data(), *width * 4) == kGpuOk;
-    buffer->Release();
-    return read ? pixels : std::vector<uint8_t>{};
 }
 
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h) {
@@ -222,18 +213,12 @@ std::string OutputFolder() {
 // Saves the screen as a PNG in the test's output folder; the number of colours the file holds.
 size_t SaveScreen(const std::string& name) {
     uint32_t w = 0, h = 0;
-    const std::vector<uint8_t> frame = ReadFrame(&w, &h);
-    // The swap chain holds BGRA.
-    std::vector<uint8_t> rgba = frame;
-    for (size_t i = 0; i + 4 <= rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
+    const std::vector<uint8_t> rgba = ReadFrame(&w, &h);
     const std::string path = OutputFolder() + "/" + name;
-    if (frame.empty() || !WritePng(path, rgba, w, h)) return 0;
+    if (rgba.empty() || !WritePng(path, rgba, w, h)) return 0;
     return PngColours(path);
 }
 
-int Menu() {
-    return CMenuManager::Instance()->mCurrentState;
-}
 
 // ---- Belvardine's dot-matrix display, as its rendered frame picture shows it ----
 
@@ -353,17 +338,188 @@ uint64_t MachineScore() {
     return EMUIO.PlayerScores[0].Value();
 }
 
-// ---- The script ----
+// ---- The play screen's look ----
 
-// The launch button of a table in the grid on show (found by the table id it carries), or null.
-GUIControlBase* GridButton(GUIControlBase* c, int table) {
-    if (!c) return nullptr;
-    if (c->mType == kGUIButton && c->mIntData == table && std::strcmp(c->mName, "TableButton") == 0) return c;
-    auto* container = dynamic_cast<GUIContainer*>(c);
-    for (int i = 0; container && i < container->GetChildCount(); ++i)
-        if (GUIControlBase* found = GridButton(container->GetChild(i), table)) return found;
-    return nullptr;
+using screen_projection::Project;
+using screen_projection::ScreenPoint;
+
+// The main screen's last frame as RGBA.
+struct Picture {
+    std::vector<uint8_t> rgba;
+    uint32_t w = 0, h = 0;
+    // The mean colour of the pixels whose distance from (cx, cy) lies in [r0, r1); false when
+    // none lies on the picture.
+    bool Mean(float cx, float cy, float r0, float r1, float out[3]) const {
+        double sum[3] = {};
+        int n = 0;
+        for (int y = int(cy - r1) - 1; y <= int(cy + r1) + 1; ++y)
+            for (int x = int(cx - r1) - 1; x <= int(cx + r1) + 1; ++x) {
+                if (x < 0 || y < 0 || x >= int(w) || y >= int(h)) continue;
+                const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+                if (d < r0 || d >= r1) continue;
+                const uint8_t* p = &rgba[(size_t(y) * w + size_t(x)) * 4];
+                for (int c = 0; c < 3; ++c) sum[c] += p[c];
+                ++n;
+            }
+        for (int c = 0; c < 3; ++c) out[c] = n ? float(sum[c] / n) : 0.0f;
+        return n > 0;
+    }
+};
+
+Picture Grab() {
+    Picture p;
+    p.rgba = ReadFrame(&p.w, &p.h);
+    return p;
 }
+
+float Distance3(const float a[3], const float b[3]) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// Estrovel's layout: its size and its group-0 lamps with a place on the playfield.
+struct LayoutFacts {
+    float width = 2400.0f, length = 4800.0f;
+    std::vector<std::pair<int, CVector3>> lamps;
+};
+
+LayoutFacts ReadLayout() {
+    LayoutFacts facts;
+    std::ifstream in(std::string(PB_SOURCE_DIR) + "/data/tables/Estrovel/layout.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "size") {
+            words >> facts.width >> facts.length;
+        } else if (key == "lamp") {
+            int group = -1, number = -1;
+            std::string at;
+            CVector3 p = {};
+            if (words >> group >> number >> at && group == 0 && at == "at" && words >> p.x >> p.y)
+                facts.lamps.push_back({number, p});
+        }
+    }
+    return facts;
+}
+
+// The playfield's painting as the GPU holds it (level 0, RGBA); empty when it cannot be read.
+std::vector<uint8_t> PlayfieldTexture(CPBTable* table, uint32_t* w, uint32_t* h) {
+    CPBTableObject* playfield = table->FindObject("Playfield");
+    auto* mesh = playfield ? static_cast<MeshHeader*>(playfield->mModel) : nullptr;
+    BitmapHeader* bitmap = mesh ? MeshHeader_MaterialTexture(mesh, 0, 0) : nullptr;
+    LumenorRenderer* renderer = LumenorRenderer::Instance();
+    if (!bitmap || bitmap->textureHandle < 0 || size_t(bitmap->textureHandle) >= renderer->mTextures.size())
+        return {};
+    GpuTexture2D* texture = renderer->mTextures[size_t(bitmap->textureHandle)].Get();
+    *w = bitmap->width, *h = bitmap->height;
+    std::vector<uint8_t> pixels(size_t(*w) * *h * 4);
+    if (!texture || renderer->Context()->ReadTexture(texture, 0, pixels.data(), *w * 4) != kGpuOk) return {};
+    return pixels;
+}
+
+// With the table settled in play, before the launch: how much of the window's height the
+// playfield fills, whether the screen shows the painting where the camera puts each point of it
+// (points whose neighbourhood in the painting is one colour, so that filtering does not matter),
+// and which lamp's insert to light and darken.
+void MeasurePlayScreen(ScriptRun& r) {
+    const LayoutFacts facts = ReadLayout();
+    const float hw = facts.width * 0.5f, hl = facts.length * 0.5f;
+    const Picture shot = Grab();
+    if (shot.rgba.empty()) return;
+    float top = 1e9f, bottom = -1e9f;
+    for (float x : {-hw, hw})
+        for (float y : {-hl, hl}) {
+            const float row = Project({x, y, 0.0f}).Row(float(shot.h));
+            top = std::fmin(top, row), bottom = std::fmax(bottom, row);
+        }
+    r.fill = (std::fmin(bottom, float(shot.h)) - std::fmax(top, 0.0f)) / float(shot.h);
+
+    uint32_t tw = 0, th = 0;
+    const std::vector<uint8_t> paint = PlayfieldTexture(r.table, &tw, &th);
+    for (int j = 1; j < 40 && !paint.empty(); ++j)
+        for (int i = 1; i < 20; ++i) {
+            const int u = int(tw) * i / 20, v = int(th) * j / 40;
+            const uint8_t* c = &paint[(size_t(v) * tw + size_t(u)) * 4];
+            bool even = true;
+            for (int dv = -3; dv <= 3 && even; ++dv)
+                for (int du = -3; du <= 3 && even; ++du) {
+                    const uint8_t* n = &paint[(size_t(v + dv) * tw + size_t(u + du)) * 4];
+                    for (int k = 0; k < 3; ++k) even = even && std::abs(int(n[k]) - int(c[k])) <= 6;
+                }
+            if (!even) continue;
+            const ScreenPoint s = Project({-hw + (float(u) + 0.5f) / float(tw) * facts.width,
+                                           hl - (float(v) + 0.5f) / float(th) * facts.length, 0.0f});
+            const int x = int(s.Column(float(shot.w))), y = int(s.Row(float(shot.h)));
+            if (x < 0 || y < 0 || x >= int(shot.w) || y >= int(shot.h)) continue;
+            const uint8_t* seen = &shot.rgba[(size_t(y) * shot.w + size_t(x)) * 4];
+            ++r.artPoints;
+            bool same = true;
+            for (int k = 0; k < 3; ++k) same = same && std::abs(int(seen[k]) - int(c[k])) <= 40;
+            if (same) ++r.artMatches;
+        }
+
+    // The lamp nearest the middle of the screen.
+    float best = 1e9f;
+    for (const auto& [number, at] : facts.lamps) {
+        const ScreenPoint s = Project(at);
+        const float d = std::hypot(s.x, s.y);
+        if (d < best) best = d, r.lamp = number, r.lampAt = at;
+    }
+    const ScreenPoint centre = Project(r.lampAt), edge = Project(r.lampAt + CVector3{20.0f, 0.0f, 0.0f});
+    r.lampRadius = std::fabs(edge.Column(float(shot.w)) - centre.Column(float(shot.w)));
+
+    GUIHeadsUpDisplay* hud = CMenuManager::Instance()->mHUD;
+    auto shown = [hud](const char* name) {
+        GUIControlBase* b = hud ? hud->FindControl(kGUIButton, name) : nullptr;
+        return b && b->mVisible;
+    };
+    r.pauseShown = shown("PauseButton") || shown("LaunchButton") || shown("lMagna") || shown("rMagna") ||
+                   shown("shifter");
+    r.cameraShown = shown("CameraButton");
+}
+
+CPBLampBase* DemoLamp(const ScriptRun& r) {
+    CPBLampSetBase* set = r.table ? r.table->mLampGroups[0] : nullptr;
+    return set && r.lamp >= 0 && r.lamp < kPBLampSetLamps ? set->lamps[r.lamp] : nullptr;
+}
+
+// The mean colour of the lamp's insert on the last frame.
+bool LampColour(const ScriptRun& r, float out[3]) {
+    const Picture shot = Grab();
+    const ScreenPoint s = Project(r.lampAt);
+    return !shot.rgba.empty() &&
+           shot.Mean(s.Column(float(shot.w)), s.Row(float(shot.h)), 0.0f, std::fmax(1.5f, r.lampRadius), out);
+}
+
+// One frame of the launch: the ball as the last frame drew it against the playfield around it.
+void SampleBall(ScriptRun& r) {
+    if (!r.ballDrawnKnown) return;
+    const Picture shot = Grab();
+    if (shot.rgba.empty()) return;
+    const CVector3 p = r.ballDrawn;
+    const ScreenPoint c = Project(p);
+    float radius = 0.0f;
+    for (const CVector3& d : {CVector3{72, 0, 0}, CVector3{0, 0, 72}}) {
+        const ScreenPoint e = Project(p + d);
+        radius = std::fmax(radius, std::hypot(e.Column(float(shot.w)) - c.Column(float(shot.w)),
+                                              e.Row(float(shot.h)) - c.Row(float(shot.h))));
+    }
+    float ball[3], around[3];
+    const float cx = c.Column(float(shot.w)), cy = c.Row(float(shot.h));
+    if (radius < 2.0f || !shot.Mean(cx, cy, 0.0f, radius * 0.6f, ball) ||
+        !shot.Mean(cx, cy, radius * 1.4f, radius * 2.0f, around))
+        return;
+    const float contrast = Distance3(ball, around);
+    ++r.ballSamples;
+    if (contrast < r.ballContrast) {
+        r.ballContrast = contrast;
+        r.ballWorst = "(" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.y)) + ")";
+    }
+}
+
+// ---- The script ----
 
 // The control of that name on the screen, or null.
 GUIControlBase* Named(GUIControlBase* c, const char* name) {
@@ -373,25 +529,6 @@ GUIControlBase* Named(GUIControlBase* c, const char* name) {
     for (int i = 0; container && i < container->GetChildCount(); ++i)
         if (GUIControlBase* found = Named(container->GetChild(i), name)) return found;
     return nullptr;
-}
-
-// The grid button that the highlight of the selection stands on, or null.
-GUIControlBase* HighlightedGridButton() {
-    GUIComponentScreen* screen = gFocusedComponentScreen;
-    auto* selection = screen ? dynamic_cast<GUISelectionComponent*>(screen->mSelectionComponent) : nullptr;
-    return selection ? selection->mCurrent : nullptr;
-}
-
-// The key that moves the grid's highlight towards the button, Enter once it is there.
-SDL_Scancode KeyTowards(GUIControlBase* target) {
-    GUIControlBase* current = HighlightedGridButton();
-    if (current == target) return SDL_SCANCODE_RETURN;
-    if (!current) return SDL_SCANCODE_DOWN;
-    const float dy = (target->mTop + target->mBottom - current->mTop - current->mBottom) * 0.5f;
-    const float dx = (target->mLeft + target->mRight - current->mLeft - current->mRight) * 0.5f;
-    if (std::fabs(dy) > (current->mBottom - current->mTop) * 0.5f)
-        return dy > 0.0f ? SDL_SCANCODE_DOWN : SDL_SCANCODE_UP;
-    return dx > 0.0f ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
 }
 
 void Finish();
@@ -595,7 +732,7 @@ void Script() {
             t.startScore = CPBPlayerInfo::Instance()->GetScore(0);
             r.wasInPlay = false;
             if (CurrentId() == kBelvardine) FindFonts();
-            next(r.restart ? 10 : 6);
+            next(r.restart ? 10 : CurrentId() == kEstrovel ? 11 : 6);
         }
         if (r.phasePasses > 600) Close();
         break;
@@ -609,8 +746,12 @@ void Script() {
             else
                 PlayFrame(t.frames < 4 * 60 * 1000 / 16, true);
         };
+        // Estrovel's first launch goes slower, the ball measured on every drawn frame until it is
+        // high up the playfield.
+        if (r.sampling) SampleBall(r);
         frame();
-        for (int i = 0; i < 15 && gCurrentTable == r.table; ++i) {
+        const int more = r.sampling ? 1 : 15;
+        for (int i = 0; i < more && gCurrentTable == r.table; ++i) {
             HostMessage msg{};
             while (Host_PeekMessage(&msg, 1)) {
                 Host_TranslateMessage(&msg);
@@ -620,6 +761,14 @@ void Script() {
             frame();
         }
         if (machine) CheckMachineDisplayInPlay();
+        r.ballDrawnKnown = false;
+        for (int i = 0; r.sampling && i < r.table->mBallCount; ++i)
+            if (r.table->mBalls[i] && r.table->mBalls[i]->mState == kPBBallInPlay) {
+                r.ballDrawn = r.table->mBalls[i]->GetPosition();
+                r.ballDrawnKnown = true;
+                if (r.ballDrawn.y > 1500.0f || r.ballSamples >= 150) r.sampling = false;
+            }
+        if (t.frames > 1500) r.sampling = false;
         if (t.frames >= 800 && t.playColours == 0) {
             const std::string name = machine ? "play_machine.png" : "play.png";
             t.playColours = SaveScreen(name);
@@ -644,6 +793,21 @@ void Script() {
         }
         break;
     }
+    case 11: // Estrovel's look, the ball still in the plunger lane: a lamp lit, then dark
+        if (r.phasePasses == 40) {
+            MeasurePlayScreen(r);
+            r.looked = true;
+            TableForm_SetLampState(DemoLamp(r), kPBLampOn);
+        } else if (r.phasePasses == 41) {
+            LampColour(r, r.lampLit);
+            TableForm_SetLampState(DemoLamp(r), kPBLampOff);
+        } else if (r.phasePasses == 42) {
+            float dark[3];
+            if (DemoLamp(r) && LampColour(r, dark)) r.lampDifference = Distance3(r.lampLit, dark);
+            r.sampling = true;
+            next(6);
+        }
+        break;
     case 7: { // the high-score step after the game
         TableRun& t = Current();
         if (CurrentId() != kBelvardine) {
@@ -744,6 +908,25 @@ void ExitWithTheResult() {
     std::_Exit(testing::Test::HasFailure() || testing::UnitTest::GetInstance()->Failed() ? 1 : 0);
 }
 
+// Estrovel's play screen as the player sees it.
+void CheckLook(const ScriptRun& r) {
+    ASSERT_TRUE(r.looked) << "the play screen was not measured";
+    std::printf(
+        "Demo play: the playfield fills %.2f of the height; %d of %d painted points seen; lamp lit and dark "
+        "differ by %.1f; ball against the playfield at least %.1f over %d frames (worst at %s)\n",
+        double(r.fill), r.artMatches, r.artPoints, double(r.lampDifference), double(r.ballContrast),
+        r.ballSamples, r.ballWorst.c_str());
+    EXPECT_GE(r.fill, 0.7f) << "the default camera's playfield fills the window's height";
+    EXPECT_GE(r.artPoints, 100) << "the playfield's painting could not be read";
+    EXPECT_GE(r.artMatches, r.artPoints * 3 / 4) << "the screen does not show the playfield's painting";
+    EXPECT_GE(r.lampDifference, 60.0f) << "lamp " << r.lamp << ": its insert looks the same lit and dark";
+    EXPECT_TRUE(r.cameraShown) << "the camera button shows in play";
+    EXPECT_FALSE(r.pauseShown) << "with keys in hand, only the camera button shows over the play";
+    if (!r.run.launched) return;
+    EXPECT_GE(r.ballSamples, 8) << "the launch was not seen";
+    EXPECT_GE(r.ballContrast, 40.0f) << "the ball is hard to tell from the playfield at " << r.ballWorst;
+}
+
 void CheckTable(const TableRun& t) {
     SCOPED_TRACE("table " + std::to_string(t.id));
     ASSERT_TRUE(t.unavailable.empty()) << t.unavailable;
@@ -752,6 +935,7 @@ void CheckTable(const TableRun& t) {
     EXPECT_GT(t.playColours, 50u) << "the play screen is one flat colour";
     // The heads-up buttons alone give the screen many colours; the table itself fills the middle.
     EXPECT_GT(t.playfieldColours, 50u) << "the playfield (table and balls) is not drawn";
+    if (t.id == kEstrovel) CheckLook(gRun);
     if (!t.launched) {
         // Known gap: the plunger key pulls the plunger but the live program's plunger does not
         // launch the ball yet, so the rest of the game cannot be checked.

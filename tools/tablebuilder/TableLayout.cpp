@@ -226,6 +226,23 @@ bool ReadStatement(Line& l, Layout* layout, std::string* what) {
         p.height = l.Int();
         if (p.width < 1 || p.height < 1 || p.width > 1024 || p.height > 1024)
             return *what = "bad picture size", false;
+        // "title X Y W H": the box of the title, clear of what the table draws over the picture.
+        if (l.More() && l.words[l.next] == "title") {
+            ++l.next;
+            p.title = {l.Int(), l.Int(), l.Int(), l.Int()};
+            if (l.failed || p.title.w < 1 || p.title.h < 1)
+                return *what = "a title needs its x, y, width and height", false;
+        }
+        // "reels X1 .. Xn Y W H": the windows the score reels show through.
+        if (l.More() && l.words[l.next] == "reels") {
+            ++l.next;
+            std::vector<int> values;
+            while (l.More()) values.push_back(l.Int());
+            if (values.size() < 4 || l.failed)
+                return *what = "reels need each window's x, then y, width and height", false;
+            const int y = values[values.size() - 3], w = values[values.size() - 2], h = values.back();
+            for (size_t i = 0; i + 3 < values.size(); ++i) p.reels.push_back({values[i], y, w, h});
+        }
         layout->pictures.push_back(p);
     } else if (key == "machine") {
         Machine& m = layout->machine;

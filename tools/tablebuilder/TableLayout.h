@@ -72,6 +72,11 @@ struct Picture {
     int item = 0;
     std::string style; // backglass, reels, plate, ball1..ball5, strip, column, special, flyer
     int width = 64, height = 64;
+    struct Window {
+        int x, y, w, h;
+    };
+    std::vector<Window> reels; // a backglass's windows for the score reels (pixels)
+    Window title{};            // where a backglass's title goes (width 0: beside the reels)
 };
 
 // A synthesised sound at a package item: a chime (a decaying tone), a bell, a thump or a buzz.
