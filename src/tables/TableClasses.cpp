@@ -27,6 +27,7 @@
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Jasperholm.h"
 #include "tables/other/Kilnavar.h"
+#include "tables/other/Millbrecken.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
 #include "tables/wpc/Elmsworth.h"
@@ -88,6 +89,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableStrevenna", Create<CPBTableStrevenna>, nullptr},
     {"CPBTableHobbrenna", Create<CPBTableHobbrenna>, nullptr},
     {"CPBTableFoxendale", Create<CPBTableFoxendale>, nullptr},
+    // The other-board tables of the second group.
+    {"CPBTableMillbrecken", Create<CPBTableMillbrecken>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
