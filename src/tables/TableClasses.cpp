@@ -27,6 +27,7 @@
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Jasperholm.h"
 #include "tables/other/Kilnavar.h"
+#include "tables/other/Kingsvarrow.h"
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
 #include "tables/other/Owlsmere.h"
@@ -93,6 +94,7 @@ const TableClassEntry kEntries[] = {
     // The other-board tables of the second group.
     {"CPBTableMillbrecken", Create<CPBTableMillbrecken>, nullptr},
     {"CPBTableLumbreck", Create<CPBTableLumbreck>, nullptr},
+    {"CPBTableKingsvarrow", Create<CPBTableKingsvarrow>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
