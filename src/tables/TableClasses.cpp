@@ -23,6 +23,7 @@
 #include "tables/nonrom/Quenly.h"
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
+#include "tables/other/Abbotsreach.h"
 #include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Jasperholm.h"
@@ -95,6 +96,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableMillbrecken", Create<CPBTableMillbrecken>, nullptr},
     {"CPBTableLumbreck", Create<CPBTableLumbreck>, nullptr},
     {"CPBTableKingsvarrow", Create<CPBTableKingsvarrow>, nullptr},
+    {"CPBTableAbbotsreach", Create<CPBTableAbbotsreach>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
