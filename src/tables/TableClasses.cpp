@@ -33,6 +33,7 @@
 #include "tables/other/Millbrecken.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
+#include "tables/other/Vorlisse.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Larkspindle.h"
@@ -97,6 +98,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableLumbreck", Create<CPBTableLumbreck>, nullptr},
     {"CPBTableKingsvarrow", Create<CPBTableKingsvarrow>, nullptr},
     {"CPBTableAbbotsreach", Create<CPBTableAbbotsreach>, nullptr},
+    {"CPBTableVorlisse", Create<CPBTableVorlisse>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
