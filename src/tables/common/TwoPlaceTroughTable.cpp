@@ -21,18 +21,25 @@ int CPBTwoPlaceTroughTable::FillTrough() {
     BallQueue_Init(&mTrough, n, n);
     for (int i = 0; i < mTrough.PositionCount && i < BALLQUEUE_MAX_POSITIONS && i < kPBTroughSwitches; ++i)
         mTrough.PositionSwitch[i] = mTroughSwitches[i];
-    if (mTrough.Capacity >= 1) {
-        mTrough.Occupied[0] = 1;
-        mTrough.Tag[0] = 0;
-        mTrough.BallCount = 1;
+    auto intoTrough = [this] {
+        if (mTrough.BallCount + 1 > mTrough.Capacity) return;
+        const int position = mTrough.BallCount++;
+        mTrough.Occupied[position] = 1;
+        mTrough.Tag[position] = 0;
         BallQueue_ApplySwitches(&mTrough);
-    }
+    };
+    intoTrough();
     auto* drain = dynamic_cast<CPBBallDrainOld*>(FindObject("Ball_Drain"));
-    if (!drain) return 0;
-    drain->Reset(0);
-    if (mBallCount >= 2)
-        if (auto* ball = dynamic_cast<CPBBall*>(mBalls[1])) drain->AddBall(ball);
-    return 1;
+    auto* second = mBallCount >= 2 ? dynamic_cast<CPBBall*>(mBalls[1]) : nullptr;
+    if (drain) drain->Reset(0);
+    if (drain && second) {
+        drain->AddBall(second);
+    } else if (mBallCount >= 2) {
+        // A second ball the outhole cannot take waits in the trough: no ball leaves the count.
+        intoTrough();
+    }
+    for (int i = 2; i < mBallCount; ++i) intoTrough(); // a definition of more balls than the machine's two
+    return drain ? 1 : 0;
 }
 
 int CPBTwoPlaceTroughTable::ResetBalls(int) {

@@ -18,7 +18,8 @@ public:
     using CPBOtherBoardTable::CPBOtherBoardTable;
 
     // Ball 0 into the trough queue (its switches applied), ball 1 (when the table has two) into
-    // the outhole, which is reset first. 0 without an outhole.
+    // the outhole, which is reset first. 0 without an outhole; the second ball then waits in the
+    // trough too, as it does when the outhole cannot hold it (and so do balls beyond two).
     int FillTrough() override;
     // The outhole reset (kind 2; 0 without one), every ball out of play, then FillTrough. 1.
     int ResetBalls(int value) override;

@@ -86,4 +86,11 @@ TEST_F(KingsvarrowTest, SwitchGoalsAndTheSoundRowsOfTheTwoPlaceTrough) {
         }
 }
 
+TEST_F(KingsvarrowTest, WithoutAnOutholeEveryBallWaitsInTheTrough) {
+    ASSERT_EQ(LoadClass(), 1) << mTrace.Text();
+    EXPECT_EQ(mTable->FillTrough(), 0);
+    EXPECT_EQ(mTable->mTrough.BallCount, 3);
+    EXPECT_EQ(mTable->ResetBalls(0), 0);
+}
+
 } // namespace kingsvarrow_test
