@@ -33,6 +33,7 @@
 #include "tables/other/Millbrecken.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
+#include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
@@ -99,6 +100,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableKingsvarrow", Create<CPBTableKingsvarrow>, nullptr},
     {"CPBTableAbbotsreach", Create<CPBTableAbbotsreach>, nullptr},
     {"CPBTableVorlisse", Create<CPBTableVorlisse>, nullptr},
+    {"CPBTableUstavel", Create<CPBTableUstavel>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

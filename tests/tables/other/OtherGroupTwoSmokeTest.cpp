@@ -1,5 +1,5 @@
 // Six hundred frames of random play on the table classes of Millbrecken, Lumbreck, Kingsvarrow,
-// Abbotsreach and Vorlisse, with the objects they name, on empty ROM images whose machine step
+// Abbotsreach, Vorlisse and Ustavel, with the objects they name, on empty ROM images whose machine step
 // writes nothing.
 
 #include "support/tables/RomTableSmoke.h"
@@ -8,6 +8,7 @@
 #include "tables/other/Kingsvarrow.h"
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
+#include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
 
 namespace other_group_two_smoke {
@@ -37,8 +38,14 @@ struct KingsvarrowSmoke {
 struct AbbotsreachSmoke : KingsvarrowSmoke {
     using Table = CPBTableAbbotsreach;
 };
+struct UstavelSmoke {
+    using Table = CPBTableUstavel;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() { return SmokeToy("MagnetA", "") + SmokeToy("MagnetB", ""); }
+};
 
-using Cases = ::testing::Types<MillbreckenSmoke, LumbreckSmoke, KingsvarrowSmoke, AbbotsreachSmoke, VorlisseSmoke>;
+using Cases = ::testing::Types<MillbreckenSmoke, LumbreckSmoke, KingsvarrowSmoke, AbbotsreachSmoke, VorlisseSmoke,
+                               UstavelSmoke>;
 template <class Case> class OtherGroupTwoSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(OtherGroupTwoSmoke, Cases);
 
