@@ -6,6 +6,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 #include "tables/common/CallbackSetNames.h"
+#include "tables/common/GateToys.h"
 
 
 HobbrennaSpeech gHobbrennaSpeech = {0, 0, -1, -1};
@@ -13,7 +14,7 @@ HobbrennaSpeech gHobbrennaSpeech = {0, 0, -1, -1};
 namespace hobbrenna {
 
 constexpr RSID kPackage = 0x1585;
-constexpr PBCallbackSetEntry kToys[] = {{kCBHobbrennaGateFront, HobbrennaFrontGateSet},
+constexpr PBCallbackSetEntry kToys[] = {{kCBHobbrennaGateFront, GateToys_FrontGateSet},
                                         {kCBHobbrennaDiverterGate, HobbrennaDiverterGateSet}};
 constexpr BoardModuleHooks kHooks = {{nullptr, CPBTableHobbrenna::OnSolenoidPortWrite, nullptr, nullptr}, nullptr, nullptr, nullptr, nullptr};
 

@@ -57,19 +57,5 @@ struct HobbrennaSpeech {
 };
 extern HobbrennaSpeech gHobbrennaSpeech;
 
-// The toys: the front gate that lets the diverter's ball through, and the sinking diverter gate.
-struct HobbrennaFrontGateState {
-    CPBBall* passingBall;
-    int32_t countdown; // updates
-};
-struct HobbrennaDiverterState {
-    CActor* actor;
-    CVector3 startRotation;
-    CPBTableObject* frontGate;
-    CActor* frontGateActor;
-    int32_t hit;
-    float depth;
-    float speed;
-};
-int HobbrennaFrontGateSet(CPBUnique* toy);
+// The toys: the sinking diverter gate (GateToys.h; the front gate is the shared one).
 int HobbrennaDiverterGateSet(CPBUnique* toy);
