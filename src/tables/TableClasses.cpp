@@ -29,6 +29,7 @@
 #include "tables/other/Jasperholm.h"
 #include "tables/other/Kilnavar.h"
 #include "tables/other/Kingsvarrow.h"
+#include "tables/other/Lambrecourt.h"
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
 #include "tables/other/Owlsmere.h"
@@ -95,12 +96,13 @@ const TableClassEntry kEntries[] = {
     {"CPBTableHobbrenna", Create<CPBTableHobbrenna>, nullptr},
     {"CPBTableFoxendale", Create<CPBTableFoxendale>, nullptr},
     // The other-board tables of the second group.
+    {"CPBTableUstavel", Create<CPBTableUstavel>, nullptr},
     {"CPBTableMillbrecken", Create<CPBTableMillbrecken>, nullptr},
+    {"CPBTableLambrecourt", Create<CPBTableLambrecourt>, nullptr},
     {"CPBTableLumbreck", Create<CPBTableLumbreck>, nullptr},
     {"CPBTableKingsvarrow", Create<CPBTableKingsvarrow>, nullptr},
     {"CPBTableAbbotsreach", Create<CPBTableAbbotsreach>, nullptr},
     {"CPBTableVorlisse", Create<CPBTableVorlisse>, nullptr},
-    {"CPBTableUstavel", Create<CPBTableUstavel>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -112,3 +112,8 @@ inline constexpr const char kCBHobbrennaGateFront[] = "CPBHobbrennaGateFrontSetC
 inline constexpr const char kCBHobbrennaDiverterGate[] = "CPBHobbrennaDiverterGateSetCB";
 inline constexpr const char kCBFoxendaleGateFront[] = "CPBFoxendaleGateFrontSetCB";
 inline constexpr const char kCBFoxendaleDiverterGate[] = "CPBFoxendaleDiverterGateSetCB";
+
+// The other-board tables of the second group: Lambrecourt (9), Morvane (36).
+inline constexpr const char kCBLambrecourtGateFront[] = "CPBLambrecourtGateFrontSetCB";
+inline constexpr const char kCBLambrecourtDiverterGate[] = "CPBLambrecourtDiverterGateSetCB";
+inline constexpr const char kCBLambrecourtFlasher1[] = "CPBLambrecourtFlasher1SetCB";

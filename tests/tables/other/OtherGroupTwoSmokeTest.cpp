@@ -1,11 +1,12 @@
 // Six hundred frames of random play on the table classes of Millbrecken, Lumbreck, Kingsvarrow,
-// Abbotsreach, Vorlisse and Ustavel, with the objects they name, on empty ROM images whose machine step
+// Abbotsreach, Vorlisse, Ustavel and Lambrecourt, with the objects they name, on empty ROM images whose machine step
 // writes nothing.
 
 #include "support/tables/RomTableSmoke.h"
 
 #include "tables/other/Abbotsreach.h"
 #include "tables/other/Kingsvarrow.h"
+#include "tables/other/Lambrecourt.h"
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
 #include "tables/other/Ustavel.h"
@@ -38,6 +39,15 @@ struct KingsvarrowSmoke {
 struct AbbotsreachSmoke : KingsvarrowSmoke {
     using Table = CPBTableAbbotsreach;
 };
+struct LambrecourtSmoke {
+    using Table = CPBTableLambrecourt;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Playfield", "") + SmokeToy("FrontGate", "CPBLambrecourtGateFrontSetCB") +
+               SmokeToy("DiverterGate", "CPBLambrecourtDiverterGateSetCB", {}, {"FrontGate"}) +
+               SmokeToy("Flashers", "CPBLambrecourtFlasher1SetCB");
+    }
+};
 struct UstavelSmoke {
     using Table = CPBTableUstavel;
     static constexpr bool kRealMachine = false;
@@ -45,7 +55,7 @@ struct UstavelSmoke {
 };
 
 using Cases = ::testing::Types<MillbreckenSmoke, LumbreckSmoke, KingsvarrowSmoke, AbbotsreachSmoke, VorlisseSmoke,
-                               UstavelSmoke>;
+                               UstavelSmoke, LambrecourtSmoke>;
 template <class Case> class OtherGroupTwoSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(OtherGroupTwoSmoke, Cases);
 
