@@ -32,6 +32,7 @@
 #include "tables/other/Lambrecourt.h"
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
+#include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
 #include "tables/other/Ustavel.h"
@@ -99,6 +100,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableUstavel", Create<CPBTableUstavel>, nullptr},
     {"CPBTableMillbrecken", Create<CPBTableMillbrecken>, nullptr},
     {"CPBTableLambrecourt", Create<CPBTableLambrecourt>, nullptr},
+    {"CPBTableMorvane", Create<CPBTableMorvane>, nullptr},
     {"CPBTableLumbreck", Create<CPBTableLumbreck>, nullptr},
     {"CPBTableKingsvarrow", Create<CPBTableKingsvarrow>, nullptr},
     {"CPBTableAbbotsreach", Create<CPBTableAbbotsreach>, nullptr},

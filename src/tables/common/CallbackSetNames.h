@@ -117,3 +117,7 @@ inline constexpr const char kCBFoxendaleDiverterGate[] = "CPBFoxendaleDiverterGa
 inline constexpr const char kCBLambrecourtGateFront[] = "CPBLambrecourtGateFrontSetCB";
 inline constexpr const char kCBLambrecourtDiverterGate[] = "CPBLambrecourtDiverterGateSetCB";
 inline constexpr const char kCBLambrecourtFlasher1[] = "CPBLambrecourtFlasher1SetCB";
+inline constexpr const char kCBMorvaneMetalPlate[] = "CPBMorvaneMetalPlateSetCB";
+inline constexpr const char kCBMorvaneCaptiveBall[] = "CPBMorvaneCaptiveBallSetCB";
+inline constexpr const char kCBMorvaneCaptiveBumper[] = "CPBMorvaneCaptiveBumperSetCB";
+inline constexpr const char kCBMorvaneLightSequence[] = "CPBMorvaneLightSequenceSetCB";

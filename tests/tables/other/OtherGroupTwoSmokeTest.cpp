@@ -1,5 +1,5 @@
 // Six hundred frames of random play on the table classes of Millbrecken, Lumbreck, Kingsvarrow,
-// Abbotsreach, Vorlisse, Ustavel and Lambrecourt, with the objects they name, on empty ROM images whose machine step
+// Abbotsreach, Vorlisse, Ustavel, Lambrecourt and Morvane, with the objects they name, on empty ROM images whose machine step
 // writes nothing.
 
 #include "support/tables/RomTableSmoke.h"
@@ -9,6 +9,7 @@
 #include "tables/other/Lambrecourt.h"
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
+#include "tables/other/Morvane.h"
 #include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
 
@@ -48,6 +49,48 @@ struct LambrecourtSmoke {
                SmokeToy("Flashers", "CPBLambrecourtFlasher1SetCB");
     }
 };
+struct MorvaneSmoke {
+    using Table = CPBTableMorvane;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        // The plate fires with solenoid 15, which hands it the ball of the upper queue.
+        return SmokeToy("Plate", "CPBMorvaneMetalPlateSetCB", {0, 5, 0, 200}, {}, 15) +
+               SmokeToy("CaptiveBallLocation", "") + SmokeToy("CaptiveBallBack", "CPBMorvaneCaptiveBallSetCB", {10, 0, 5, 0}) +
+               SmokeToy("CaptiveBumper", "CPBMorvaneCaptiveBumperSetCB") +
+               SmokeToy("Lights", "CPBMorvaneLightSequenceSetCB", {0});
+    }
+    static int Aside(const CPBTableMorvane& table) { return table.BallsAside(); }
+};
+
+// Morvane's machine hands the served ball to the player through the upper queue and solenoid 15:
+// the run fires solenoid 15 whenever a ball waits there, as the machine would, and plays as the others.
+class MorvaneSmokeRun : public rom_table_smoke::SmokeTest<CPBTableMorvane> {
+protected:
+    void Run(int frames = 600) {
+        this->balls = 2;
+        PBObjects_Register();
+        ASSERT_EQ(LoadClass(MorvaneSmoke::Rows()), 1) << mTrace.Text();
+        UseTimeline();
+        mServeBalls = true;
+        NewGame();
+        int framesInPlay = 0;
+        for (int f = 0; f < frames; ++f) {
+            Stir();
+            if (T()->mUpper.BallCount > 0 && !T()->mHeldBall) {
+                mTable->OnSolenoid(15, 1);
+                mTable->OnSolenoid(15, 0);
+            }
+            Frames(1);
+            ASSERT_EQ(BallsCounted() + MorvaneSmoke::Aside(*T()), mTable->mBallCount) << "frame " << f;
+            framesInPlay += BallsOnTheTable() > 0;
+        }
+        EXPECT_GT(framesInPlay, frames / 10) << "the run played: balls were on the table";
+    }
+};
+
+TEST_F(MorvaneSmokeRun, PlaysSixHundredFramesWithoutLosingABall) {
+    Run();
+}
 struct UstavelSmoke {
     using Table = CPBTableUstavel;
     static constexpr bool kRealMachine = false;
