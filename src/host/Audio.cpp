@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -199,17 +200,32 @@ void SDLCALL DeviceCallback(void*, Uint8* stream, int length) {
     for (uint32_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
-bool StartSdlAudio() {
-    if (gSdlAudioStarted) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    gSdlAudioStarted = true;
-    return true;
-}
-
 void StopSdlAudio() {
     if (!gSdlAudioStarted) return;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     gSdlAudioStarted = false;
+}
+
+// SDL's silent dummy output in place of a sound device: it consumes the mix at the real rate, so
+// voices still end and their events still come.
+bool StartSilentOutput() {
+    StopSdlAudio();
+    std::fprintf(stderr, "Audio: no sound device (%s): playing without sound\n", SDL_GetError());
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    gSdlAudioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return gSdlAudioStarted;
+}
+
+// SDL's audio layer on the machine's sound output, or the silent one where the machine has none
+// (no driver starts, or the one that starts lists no device).
+bool StartSdlAudio() {
+    if (gSdlAudioStarted) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        gSdlAudioStarted = true;
+        if (SDL_GetNumAudioDevices(0) != 0) return true;
+    }
+    return StartSilentOutput();
 }
 
 bool OnMixThread() {
@@ -237,17 +253,16 @@ int Host_AudioStart(uint32_t outputRate, int openDevice) {
 
     // The device is opened and started without the lock: its thread takes the lock in the
     // callback while SDL holds the device's own lock.
-    SDL_AudioDeviceID device = 0;
     SDL_AudioSpec want{}, have{};
-    if (StartSdlAudio()) {
-        want.freq = int(outputRate ? outputRate : kDefaultRate);
-        want.format = AUDIO_F32SYS;
-        want.channels = 2;
-        want.samples = 512;
-        want.callback = DeviceCallback;
-        device =
-            SDL_OpenAudioDevice(nullptr, 0, &want, &have, outputRate ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    }
+    want.freq = int(outputRate ? outputRate : kDefaultRate);
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 512;
+    want.callback = DeviceCallback;
+    const int changes = outputRate ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE;
+    SDL_AudioDeviceID device = StartSdlAudio() ? SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes) : 0;
+    // The device listed could not be opened (taken by another program, or gone).
+    if (device == 0 && StartSilentOutput()) device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
     if (device == 0) {
         Host_AudioStop();
         return 0;

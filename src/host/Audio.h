@@ -80,8 +80,9 @@ struct HostAudioVoice;
 // Number of output devices SDL offers (starting SDL's audio layer when needed); -1 on failure.
 int Host_AudioDeviceCount();
 // Starts the mixer at the given output rate (0: the device's preferred rate, or 48,000 Hz).
-// With openDevice set, an SDL audio device (stereo float) is opened and its callback mixes;
-// otherwise nothing mixes until Host_AudioMix is called.
+// With openDevice set, an SDL audio device (stereo float) is opened and its callback mixes (SDL's
+// silent dummy output when the machine has no sound device); otherwise nothing mixes until
+// Host_AudioMix is called.
 int Host_AudioStart(uint32_t outputRate, int openDevice);
 // Closes the device and destroys every voice.
 void Host_AudioStop();

@@ -2,10 +2,14 @@
 
 #include "tables/gottlieb/Ashvenna.h"
 #include "tables/gottlieb/Brackenfold.h"
+#include "tables/gottlieb/Brenfallow.h"
+#include "tables/gottlieb/Glimmerholt.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mirendal.h"
 #include "tables/gottlieb/Mondrasse.h"
+#include "tables/gottlieb/Plimvarr.h"
+#include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
 #include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Embervick.h"
@@ -42,8 +46,11 @@
 #include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Marrowdeep.h"
 #include "tables/wpc/Outrell.h"
+#include "tables/wpc/Quarrendon.h"
+#include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Threnby.h"
 #include "tables/wpc/Velmour.h"
+#include "tables/wpc/Ysolvane.h"
 
 #include <cstring>
 
@@ -81,6 +88,10 @@ const TableClassEntry kEntries[] = {
     {"CPBTableGravenholt", Create<CPBTableGravenholt>, nullptr},
     {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
     {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},
+    // WPC tables II.
+    {"CPBTableRilmoore", Create<CPBTableRilmoore>, nullptr},
+    {"CPBTableYsolvane", Create<CPBTableYsolvane>, nullptr},
+    {"CPBTableQuarrendon", Create<CPBTableQuarrendon>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},
@@ -89,6 +100,10 @@ const TableClassEntry kEntries[] = {
     {"CPBTableAshvenna", Create<CPBTableAshvenna>, nullptr},
     {"CPBTableWynholm", Create<CPBTableWynholm>, nullptr},
     {"CPBTableHeskarra", Create<CPBTableHeskarra>, nullptr},
+    {"CPBTableUlverwick", Create<CPBTableUlverwick>, nullptr},
+    {"CPBTablePlimvarr", Create<CPBTablePlimvarr>, nullptr},
+    {"CPBTableGlimmerholt", Create<CPBTableGlimmerholt>, nullptr},
+    {"CPBTableBrenfallow", Create<CPBTableBrenfallow>, nullptr},
     // The other-board tables.
     {"CPBTableKilnavar", Create<CPBTableKilnavar>, nullptr},
     {"CPBTableJasperholm", Create<CPBTableJasperholm>, nullptr},

@@ -8,7 +8,13 @@
 #include "gui/GUIGraphic.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
+#include "menus/screens/TableMenuState.h"
+#include "table/CPBSaveData.h"
+#include "table/TableIdRules.h"
 #include "platform/CabinetSettings.h"
+#include "platform/Direct3DBase.h"
+#include "platform/LumenorRenderer.h"
+#include "platform/WindowPlacement.h"
 
 #include <cstring>
 
@@ -402,6 +408,56 @@ TEST_F(TableMenuFamilyTest, TheScreenSetUpMovesOneWindowAndUndoesToTheOpening) {
     mDir.Write("Dev/keep", "");
     Click("VantorSaveButton");
     EXPECT_EQ(mDir.Read("Dev/VantorWindows.dat").size(), 48u);
+}
+
+TEST_F(TableMenuFamilyTest, TheScreenSetUpSwitchesTheCabinetScreensForTheNextStart) {
+    KeyValueFile& store = LumenorRenderer::Instance()->DisplayStore();
+    store.Entries().erase("CabinetScreens");
+    gCabinetScreens = 0;
+    Go(MENU_TYPE_MAIN_MENU);
+    Click("ScreenSetupButton");
+    ASSERT_EQ(Current(), MENU_TYPE_SCREEN_SETUP);
+    GUIControlBase* button = Named("CabinetScreensButton");
+    ASSERT_NE(button, nullptr);
+    // Left to the displays (one here), then on, off and back: a value that opens other screens
+    // than those open now says it waits for the next start.
+    const struct {
+        const char* label;
+        int64_t setting;
+    } cases[] = {{"Cabinet Screens: On (next start)", kCabinetScreensOn},
+                 {"Cabinet Screens: Off", kCabinetScreensOff},
+                 {"Cabinet Screens: Auto", kCabinetScreensAuto}};
+    EXPECT_STREQ(button->GetText(), "Cabinet Screens: Auto");
+    for (const auto& c : cases) {
+        Click("CabinetScreensButton");
+        EXPECT_STREQ(button->GetText(), c.label);
+        EXPECT_EQ(store.GetValue("CabinetScreens"), c.setting);
+    }
+    store.Entries().erase("CabinetScreens");
+}
+
+} // namespace table_menu_family_test
+
+namespace table_menu_family_test {
+
+TEST_F(TableMenuFamilyTest, TheSuperGameChoiceReachesTheTableModule) {
+    TableMenu_SetSpecialMode(73, 1);
+    EXPECT_EQ(gTableSpecialModes.table73[0], 1);
+    EXPECT_EQ(gTable73GameOption, 1);
+    TableMenu_SetSpecialMode(42, 0);
+    EXPECT_EQ(gTable73GameOption, 1) << "another table's variant";
+    TableMenu_SetSpecialMode(73, 0);
+    EXPECT_EQ(gTable73GameOption, 0);
+}
+
+TEST_F(TableMenuFamilyTest, TheCoinsShownAreTheSavedCollectionOfTable42) {
+    PlayTable* table = OpenTableMenu(kTable);
+    CPBSaveData::SetCoinCollection(0x2000005u, 3);
+    EXPECT_EQ(Table_CollectedCoins(table), 0u) << "another table";
+    table->mTableId = 42;
+    EXPECT_EQ(Table_CollectedCoins(table), 0x2000005u);
+    table->mTableId = kTable;
+    CPBSaveData::SetCoinCollection(0, 0);
 }
 
 } // namespace table_menu_family_test

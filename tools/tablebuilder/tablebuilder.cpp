@@ -10,10 +10,16 @@
 //       generic table sounds and the default high scores of the tables whose layouts are given.
 //
 // The table's package number P (the catalogue's) holds: P the package of the flyer, the
-// definition text, the three menu sounds and the camera file; P + 1 the textures; the packages
-// the layout's pictures and sounds name; and after them the meshes (render and collision), so
-// that the definition's "Resources" row loads every texture before the meshes that name them.
+// definition text, the three menu sounds and the camera file (and on a machine table the ROM
+// image, the sound-command table and the samples of the sound commands); P + 1 the textures; the
+// packages the layout's pictures and sounds name; and after them the meshes (render and
+// collision), so that the definition's "Resources" row loads every texture before the meshes
+// that name them.
+//
+// A machine table's program (the layout's "machine" statement) is assembled with the 6809
+// assembler of tools/asm6809 into the ROM image, and its listing is left beside it in STAGE.
 
+#include "Assembler.h"
 #include "TableLayout.h"
 #include "TableResources.h"
 
@@ -24,6 +30,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -200,6 +207,8 @@ private:
     void MakePlayfield();
     void MakeObject(const Object& o);
     void MakeLamps();
+    bool MakeMachine(std::vector<Manifest::Member>* members);
+    std::string MachineRows() const;
     std::string TableBlock() const;
     std::string CameraFile() const;
     bool WriteAll(const std::string& data);
@@ -523,9 +532,13 @@ void TableBuilder::MakeLamps() {
                 a.z = b.z = 1.5f;
                 m.Triangle({at.x, at.y, 1.5f}, a, b);
             }
-            mLampRows += "Lamp, " + std::to_string(g) + ", " + std::to_string(lamp->number) + ", " +
+            // A machine's lamp follows its bit in the lamp matrix: WPC lamp 10 x column + row is
+            // matrix bit 8 x (column - 1) + row - 1.
+            const bool machine = !L.machine.generation.empty();
+            const int number = machine ? 8 * (lamp->number / 10 - 1) + lamp->number % 10 - 1 : lamp->number;
+            mLampRows += "Lamp, " + std::to_string(g) + ", " + std::to_string(number) + ", " +
                          std::to_string(item) + ", " + std::to_string(item + 1) + ", " + Prefix() +
-                         "Textures, Scripted\n";
+                         "Textures, " + (machine ? "EmuLamp" : "Scripted") + "\n";
         }
         if (m.Empty()) m.Triangle({0, 0, -10}, {1, 0, -10}, {0, 1, -10}); // a group without lamps
         mObjects += Block("Lamps" + std::to_string(g), "Object, PB_OBJECTTYPE_LAMPSET, 0\nModels, 1, " +
@@ -534,6 +547,78 @@ void TableBuilder::MakeLamps() {
     // The apron under the lamp rows.
     mScenery.Material(Texture(kTexPlastic));
     AddFloor(-hw, -hl - 300.0f, hw, -hl - 20.0f, 0.5f, &mScenery, nullptr);
+}
+
+// The rows of a machine table: the machine and its resources, the display and the texts that
+// tell its state, the trough, the tilt switch and the coils of the flippers.
+std::string TableBuilder::MachineRows() const {
+    const Machine& m = L.machine;
+    if (m.generation.empty()) return "";
+    const std::string p = Prefix(), none = p + "None, 0";
+    std::string t = "Emulated\n";
+    // CPU ROM, display ROM, third ROM, sound-command table, fifth resource.
+    t += "EmuIDs, " + m.generation + ", " + p + ", 6, " + none + ", " + none + ", " + p + ", 7, " + none +
+         "\n";
+    t += "Display, Dot\n";
+    if (!m.statusTexts.empty()) {
+        t += "DMDDisplayList, " + std::to_string(m.statusAddress) + ", " +
+             std::to_string(m.statusTexts.size());
+        for (const StatusText& s : m.statusTexts)
+            t += ", " + s.name + ", 1, " + s.name + ", \"" + s.text + "\"";
+        t += "\n";
+    }
+    t += "BallTrough, " + std::to_string(m.troughSwitches.size());
+    for (int n : m.troughSwitches) t += ", " + std::to_string(n);
+    t += "\n";
+    if (m.tiltSwitch >= 0) t += "TiltSwitch, " + std::to_string(m.tiltSwitch) + "\n";
+    std::string coils;
+    for (const Object& o : L.objects)
+        if (o.kind == Kind::Flipper && o.coils[0] > 0)
+            coils += std::string(", ") + (o.left ? "FlipperLeft" : "FlipperRight") + ", " +
+                     std::to_string(o.coils[0]) + ", " + std::to_string(o.coils[1]);
+    if (!coils.empty()) t += "FlipperSolenoids" + coils + "\n";
+    return t;
+}
+
+// The machine's resources in the table's own package from item 6: the ROM image, the
+// sound-command table (4,096 rows of 80 bytes) and the samples its rows name.
+bool TableBuilder::MakeMachine(std::vector<Manifest::Member>* members) {
+    const Machine& m = L.machine;
+    if (m.generation.empty()) return true;
+    const std::string source = L.folder + "/" + m.program;
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "tablebuilder: %s cannot be read\n", source.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const asm6809::Program program = asm6809::Assemble(text.str());
+    if (!program.Ok()) {
+        std::fputs(program.ErrorText(source).c_str(), stderr);
+        return false;
+    }
+    const std::vector<uint8_t> image = asm6809::Image(program, 0x8000, 0x10000, m.romSize, 0xFF);
+    const std::string rom = Prefix() + ".rom";
+    mFiles[rom] = Bytes(image.begin(), image.end());
+    mFiles[Prefix() + ".lst"] = program.listing;
+    members->push_back({1, rom, false});
+    Bytes table(size_t(4096) * 80, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) table[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+    };
+    members->push_back({1, "emusamples.bin", true});
+    uint32_t seed = 500;
+    for (const MachineSound& s : m.sounds) {
+        const std::string file = "msnd" + std::to_string(s.command) + ".bin";
+        mFiles[file] = SoundResource(Synthesize(s.wave, s.frequency, s.milliseconds, seed++));
+        const size_t row = size_t(s.command) * 80;
+        put32(row + 0, (uint32_t(L.package) << 16) + uint32_t(members->size()));
+        put32(row + 8, uint32_t(s.channel));
+        members->push_back({143, file, false});
+    }
+    mFiles["emusamples.bin"] = table;
+    return true;
 }
 
 std::string TableBuilder::TableBlock() const {
@@ -547,8 +632,12 @@ std::string TableBuilder::TableBlock() const {
     t += "Table = PBTable:" + p + "\n";
     t += "Version, 2\nTableNum, " + std::to_string(L.tableId) + "\n";
     t += "Resources, " + p + ", " + p + "Last\n";
-    t += "Balls, 1, " + std::to_string(L.ballsPerGame) + ", 1, " + Fmt(start.x) + ", " + Fmt(start.y) + ", " +
-         Fmt(kBallRadius) + ", 0, 0, 0, " + Fmt(kSpeedLimit) + ", 1\n";
+    // A machine's balls wait in its trough, one on each trough switch.
+    const Machine& m = L.machine;
+    const size_t balls = m.generation.empty() ? 1 : m.troughSwitches.size();
+    t += "Balls, " + std::to_string(balls) + ", " + std::to_string(L.ballsPerGame) + ", " +
+         std::to_string(m.generation.empty() ? 1 : m.troughEject) + ", " + Fmt(start.x) + ", " +
+         Fmt(start.y) + ", " + Fmt(kBallRadius) + ", 0, 0, 0, " + Fmt(kSpeedLimit) + ", 1\n";
     // Straight down, turned about x by the slope (negative: the top of the playfield, +y, up).
     const float g = L.gravity * kRollingShare * kGravityUnit;
     t += "Gravity, 0, 0, " + Fmt(-g) + ", 0, 0, " + Fmt(-g) + ", " + Fmt(-L.slope) + ", 0\n";
@@ -557,6 +646,7 @@ std::string TableBuilder::TableBlock() const {
          std::to_string(L.rightFlipperButton) + "\n";
     t += "FlipperSteps, 10\n";
     t += "CamerasFile, cameras.txt, " + p + "Cameras\n";
+    t += MachineRows();
     t += mLampRows;
     t += "TableEnd = PBTable:" + p + "\n";
     return t;
@@ -675,12 +765,12 @@ bool TableBuilder::WriteAll(const std::string& data) {
     mFiles["music_instructions.bin"] = SoundResource(Synthesize("chime", 392.0f, 600, 2));
     mFiles["play.bin"] = SoundResource(Synthesize("bell", 659.25f, 500, 3));
     Manifest manifest(L.package);
-    manifest.Package(L.package, {{141, "flyer.bin", true},
-                                 {1, "definition.txt", true},
-                                 {143, "music_menu.bin", false},
-                                 {143, "music_instructions.bin", false},
-                                 {143, "play.bin", false},
-                                 {1, "cameras.txt", false}});
+    std::vector<Manifest::Member> own = {
+        {141, "flyer.bin", true},       {1, "definition.txt", true},
+        {143, "music_menu.bin", false}, {143, "music_instructions.bin", false},
+        {143, "play.bin", false},       {1, "cameras.txt", false}};
+    if (!MakeMachine(&own)) return false;
+    manifest.Package(L.package, own);
     manifest.Package(mTextures, mTextureFiles);
     // The packages of the layout's pictures and sounds, in number order.
     std::map<int, std::map<int, Manifest::Member>> extra;
@@ -724,6 +814,7 @@ bool TableBuilder::WriteAll(const std::string& data) {
     enums += p + "Meshes, " + std::to_string(mMeshes) + "\n";
     enums += p + "Last, " + std::to_string(manifest.Last()) + "\n";
     enums += p + "Cameras, " + std::to_string((uint32_t(L.package) << 16) + 5u) + "\n";
+    if (!L.machine.generation.empty()) enums += p + "None, 0\n"; // an empty slot of "EmuIDs"
     return WriteFile(tables + "/" + p + "_Enums.csv", enums) &&
            WriteFile(dev + "/PBT" + L.name + ".csv", mFiles["definition.txt"]);
 }

@@ -65,3 +65,24 @@ int ImpactSoundTriggerSet(CPBUnique* toy) {
     toy->onReset = nullptr;
     return 1;
 }
+
+bool SoundTrigger_DirectionMatches(int direction, const CVector3& v) {
+    switch (direction) {
+    case 0:
+        return true;
+    case 1:
+        return v.z < 0.0f;
+    case 2:
+        return v.z > 0.0f;
+    case 3:
+        return v.y < 0.0f;
+    case 4:
+        return v.y > 0.0f;
+    case 5:
+        return v.x < 0.0f;
+    case 6:
+        return v.x > 0.0f;
+    default:
+        return false;
+    }
+}
