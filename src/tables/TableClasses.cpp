@@ -27,12 +27,20 @@
 #include "tables/nonrom/Quenly.h"
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
+#include "tables/other/Abbotsreach.h"
 #include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Jasperholm.h"
 #include "tables/other/Kilnavar.h"
+#include "tables/other/Kingsvarrow.h"
+#include "tables/other/Lambrecourt.h"
+#include "tables/other/Lumbreck.h"
+#include "tables/other/Millbrecken.h"
+#include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
+#include "tables/other/Ustavel.h"
+#include "tables/other/Vorlisse.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Larkspindle.h"
@@ -103,6 +111,15 @@ const TableClassEntry kEntries[] = {
     {"CPBTableStrevenna", Create<CPBTableStrevenna>, nullptr},
     {"CPBTableHobbrenna", Create<CPBTableHobbrenna>, nullptr},
     {"CPBTableFoxendale", Create<CPBTableFoxendale>, nullptr},
+    // The other-board tables of the second group.
+    {"CPBTableUstavel", Create<CPBTableUstavel>, nullptr},
+    {"CPBTableMillbrecken", Create<CPBTableMillbrecken>, nullptr},
+    {"CPBTableLambrecourt", Create<CPBTableLambrecourt>, nullptr},
+    {"CPBTableMorvane", Create<CPBTableMorvane>, nullptr},
+    {"CPBTableLumbreck", Create<CPBTableLumbreck>, nullptr},
+    {"CPBTableKingsvarrow", Create<CPBTableKingsvarrow>, nullptr},
+    {"CPBTableAbbotsreach", Create<CPBTableAbbotsreach>, nullptr},
+    {"CPBTableVorlisse", Create<CPBTableVorlisse>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

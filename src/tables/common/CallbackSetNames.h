@@ -170,3 +170,12 @@ inline constexpr const char kCBHobbrennaGateFront[] = "CPBHobbrennaGateFrontSetC
 inline constexpr const char kCBHobbrennaDiverterGate[] = "CPBHobbrennaDiverterGateSetCB";
 inline constexpr const char kCBFoxendaleGateFront[] = "CPBFoxendaleGateFrontSetCB";
 inline constexpr const char kCBFoxendaleDiverterGate[] = "CPBFoxendaleDiverterGateSetCB";
+
+// The other-board tables of the second group: Lambrecourt (9), Morvane (36).
+inline constexpr const char kCBLambrecourtGateFront[] = "CPBLambrecourtGateFrontSetCB";
+inline constexpr const char kCBLambrecourtDiverterGate[] = "CPBLambrecourtDiverterGateSetCB";
+inline constexpr const char kCBLambrecourtFlasher1[] = "CPBLambrecourtFlasher1SetCB";
+inline constexpr const char kCBMorvaneMetalPlate[] = "CPBMorvaneMetalPlateSetCB";
+inline constexpr const char kCBMorvaneCaptiveBall[] = "CPBMorvaneCaptiveBallSetCB";
+inline constexpr const char kCBMorvaneCaptiveBumper[] = "CPBMorvaneCaptiveBumperSetCB";
+inline constexpr const char kCBMorvaneLightSequence[] = "CPBMorvaneLightSequenceSetCB";
