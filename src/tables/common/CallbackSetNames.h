@@ -83,6 +83,10 @@ inline constexpr const char kCBGravenholtSkyrnell[] = "CPBGRVSkyrnellSetCB";
 inline constexpr const char kCBGravenholtFlapTarget[] = "CPBGRVFlapTargetSetCB";
 inline constexpr const char kCBGravenholtTrapDoor[] = "CPBGRVTrapDoorSetCB";
 
+// The third group of WPC tables (by table id).
+inline constexpr const char kCBOskadaleVisor[] = "CPBOskadaleVisorSetCB";
+inline constexpr const char kCBOskadaleSoundTrigger[] = "CPBOskadaleSoundTriggerSetCB";
+
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";
 inline constexpr const char kCBIvorstaneTubeGravity[] = "CPBVSTTubeGravitySetCB";

@@ -1,0 +1,33 @@
+// Six hundred frames of random play on every table class of the third group of WPC tables, each
+// with its toys and the objects they name, on our game ROM on the real board.
+
+#include "support/tables/RomTableSmoke.h"
+
+#include "tables/wpc/Oskadale.h"
+
+namespace wpc_group_three_smoke {
+
+using rom_table_smoke::SmokeObject;
+using rom_table_smoke::SmokeToy;
+
+struct OskadaleSmoke {
+    using Table = CPBTableOskadale;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeObject("TargetBank", "PB_OBJECTTYPE_OBJBANK",
+                           "Vars, 7, 21, 22, 10, 50, 0, 0.5, 2\nSolenoid, 5\n") +
+               SmokeToy("Visor", "CPBOskadaleVisorSetCB", {30}) +
+               SmokeToy("Trigger", "CPBOskadaleSoundTriggerSetCB");
+    }
+};
+
+using Cases = ::testing::Types<OskadaleSmoke>;
+
+template <class Case> class WpcGroupThreeSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
+TYPED_TEST_SUITE(WpcGroupThreeSmoke, Cases);
+
+TYPED_TEST(WpcGroupThreeSmoke, PlaysSixHundredFramesWithoutLosingABall) {
+    this->template RunSmoke<TypeParam>();
+}
+
+} // namespace wpc_group_three_smoke
