@@ -31,6 +31,7 @@
 #include "tables/other/Strevenna.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Jorvanel.h"
 #include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Marrowdeep.h"
 #include "tables/wpc/Oskadale.h"
@@ -75,6 +76,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
     {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},
     // The third group of WPC tables (by table id).
+    {"CPBTableJorvanel", Create<CPBTableJorvanel>, nullptr},
     {"CPBTableOskadale", Create<CPBTableOskadale>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},

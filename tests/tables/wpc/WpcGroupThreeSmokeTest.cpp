@@ -3,12 +3,22 @@
 
 #include "support/tables/RomTableSmoke.h"
 
+#include "tables/wpc/Jorvanel.h"
 #include "tables/wpc/Oskadale.h"
 
 namespace wpc_group_three_smoke {
 
 using rom_table_smoke::SmokeObject;
 using rom_table_smoke::SmokeToy;
+
+struct JorvanelSmoke {
+    using Table = CPBTableJorvanel;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("Reel", "CPBJorvanelReelSetCB", {}, {}, 25) +
+               SmokeToy("ReelSlot", "CPBJorvanelReelSlotSetCB");
+    }
+};
 
 struct OskadaleSmoke {
     using Table = CPBTableOskadale;
@@ -21,7 +31,7 @@ struct OskadaleSmoke {
     }
 };
 
-using Cases = ::testing::Types<OskadaleSmoke>;
+using Cases = ::testing::Types<JorvanelSmoke, OskadaleSmoke>;
 
 template <class Case> class WpcGroupThreeSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupThreeSmoke, Cases);
