@@ -37,6 +37,7 @@
 #include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Threnby.h"
+#include "tables/wpc/Vantelmoor.h"
 #include "tables/wpc/Velmour.h"
 
 #include <cstring>
@@ -76,6 +77,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
     {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},
     // The third group of WPC tables (by table id).
+    {"CPBTableVantelmoor", Create<CPBTableVantelmoor>, nullptr},
     {"CPBTableJorvanel", Create<CPBTableJorvanel>, nullptr},
     {"CPBTableOskadale", Create<CPBTableOskadale>, nullptr},
     // Gottlieb System 80 and System 3 tables.

@@ -84,6 +84,8 @@ inline constexpr const char kCBGravenholtFlapTarget[] = "CPBGRVFlapTargetSetCB";
 inline constexpr const char kCBGravenholtTrapDoor[] = "CPBGRVTrapDoorSetCB";
 
 // The third group of WPC tables (by table id).
+inline constexpr const char kCBVantelmoorTurret[] = "VNTTurretSetCB";
+inline constexpr const char kCBVantelmoorBallCradle[] = "VNTBallCradleSetCB";
 inline constexpr const char kCBJorvanelReel[] = "CPBJorvanelReelSetCB";
 inline constexpr const char kCBJorvanelReelSlot[] = "CPBJorvanelReelSlotSetCB";
 inline constexpr const char kCBOskadaleVisor[] = "CPBOskadaleVisorSetCB";

@@ -5,11 +5,22 @@
 
 #include "tables/wpc/Jorvanel.h"
 #include "tables/wpc/Oskadale.h"
+#include "tables/wpc/Vantelmoor.h"
 
 namespace wpc_group_three_smoke {
 
 using rom_table_smoke::SmokeObject;
 using rom_table_smoke::SmokeToy;
+
+struct VantelmoorSmoke {
+    using Table = CPBTableVantelmoor;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeObject("TrapTurretWall", "PB_OBJECTTYPE_TRAP") +
+               SmokeToy("Turret", "VNTTurretSetCB", {40, 2, 1, 20, 71, 72, 2, 50, 150, 0, 50}, {}, 9, 73) +
+               SmokeToy("Cradle", "VNTBallCradleSetCB");
+    }
+};
 
 struct JorvanelSmoke {
     using Table = CPBTableJorvanel;
@@ -31,7 +42,7 @@ struct OskadaleSmoke {
     }
 };
 
-using Cases = ::testing::Types<JorvanelSmoke, OskadaleSmoke>;
+using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, OskadaleSmoke>;
 
 template <class Case> class WpcGroupThreeSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupThreeSmoke, Cases);
