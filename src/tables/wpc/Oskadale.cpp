@@ -24,11 +24,6 @@ constexpr int kDiceStep = 5, kCasinoRun = 8;
 
 constexpr PBCallbackSetEntry kToys[] = {{kCBOskadaleVisor, VisorToySet},
                                         {kCBOskadaleSoundTrigger, ImpactSoundTriggerSet}};
-constexpr PBHeadTrackPreset kHead[4] = {{{21, -2707, 3500}, {21, -168, 767}},
-                                        {{21, -2871, 4500}, {21, -98, 767}},
-                                        {{21, -2789, 5500}, {21, -44, 767}},
-                                        {{21, -2248, 2500}, {21, -272, 767}}};
-
 // Many commands play on channels 4, 5 and 6 (the next two rows repeat the command), some duck the
 // music more or less, and three rows repeat another's sound.
 void PatchRows() {
@@ -76,7 +71,7 @@ constexpr WpcTableProfile kProfile = {
             .emuSamples = 0x1125,
             .defaultNvram = RomRsid(kPackage, 2),
             .freeCam = &kRomFreeCamStandard,
-            .headTracking = kHead,
+            .headTracking = kWpcMiddleHeadTracking,
             .toys = kToys,
             .toyCount = 2,
             .patchSoundRows = PatchRows,
