@@ -34,6 +34,7 @@
 #include "tables/wpc/Jorvanel.h"
 #include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Marrowdeep.h"
+#include "tables/wpc/Norrvasset.h"
 #include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Threnby.h"
@@ -80,6 +81,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableVantelmoor", Create<CPBTableVantelmoor>, nullptr},
     {"CPBTableJorvanel", Create<CPBTableJorvanel>, nullptr},
     {"CPBTableOskadale", Create<CPBTableOskadale>, nullptr},
+    {"CPBTableNorrvasset", Create<CPBTableNorrvasset>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},

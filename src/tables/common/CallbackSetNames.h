@@ -90,6 +90,11 @@ inline constexpr const char kCBJorvanelReel[] = "CPBJorvanelReelSetCB";
 inline constexpr const char kCBJorvanelReelSlot[] = "CPBJorvanelReelSlotSetCB";
 inline constexpr const char kCBOskadaleVisor[] = "CPBOskadaleVisorSetCB";
 inline constexpr const char kCBOskadaleSoundTrigger[] = "CPBOskadaleSoundTriggerSetCB";
+inline constexpr const char kCBNorrvassetTurboWheel[] = "CPBNorrvassetTurboWheelSetCB";
+inline constexpr const char kCBNorrvassetRaceCar[] = "CPBNorrvassetRaceCarSetCB";
+inline constexpr const char kCBNorrvassetSoundTrigger[] = "CPBNorrvassetSoundTriggerSetCB";
+inline constexpr const char kCBNorrvassetTurboWheelCol[] = "CPBNorrvassetTurboWheelColSetCB";
+inline constexpr const char kCBNorrvassetHole[] = "CPBNorrvassetHoleSetCB";
 
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";

@@ -4,6 +4,7 @@
 #include "support/tables/RomTableSmoke.h"
 
 #include "tables/wpc/Jorvanel.h"
+#include "tables/wpc/Norrvasset.h"
 #include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Vantelmoor.h"
 
@@ -42,7 +43,19 @@ struct OskadaleSmoke {
     }
 };
 
-using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, OskadaleSmoke>;
+struct NorrvassetSmoke {
+    using Table = CPBTableNorrvasset;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("TurboWheel", "CPBNorrvassetTurboWheelSetCB", {0, 0, 80, 10, 5, 0, 1, 0}) +
+               SmokeToy("Entry", "CPBNorrvassetTurboWheelColSetCB") +
+               SmokeToy("RaceCar", "CPBNorrvassetRaceCarSetCB", {10, 0.9f}, {}, 20) +
+               SmokeToy("Trigger", "CPBNorrvassetSoundTriggerSetCB", {1}) +
+               SmokeToy("Hole", "CPBNorrvassetHoleSetCB", {0, 0, 30});
+    }
+};
+
+using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, OskadaleSmoke, NorrvassetSmoke>;
 
 template <class Case> class WpcGroupThreeSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupThreeSmoke, Cases);
