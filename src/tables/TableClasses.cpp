@@ -31,6 +31,7 @@
 #include "tables/other/Strevenna.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Ironvale.h"
 #include "tables/wpc/Jorvanel.h"
 #include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Marrowdeep.h"
@@ -82,6 +83,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableJorvanel", Create<CPBTableJorvanel>, nullptr},
     {"CPBTableOskadale", Create<CPBTableOskadale>, nullptr},
     {"CPBTableNorrvasset", Create<CPBTableNorrvasset>, nullptr},
+    {"CPBTableIronvale", Create<CPBTableIronvale>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},

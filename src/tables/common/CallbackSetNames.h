@@ -95,6 +95,9 @@ inline constexpr const char kCBNorrvassetRaceCar[] = "CPBNorrvassetRaceCarSetCB"
 inline constexpr const char kCBNorrvassetSoundTrigger[] = "CPBNorrvassetSoundTriggerSetCB";
 inline constexpr const char kCBNorrvassetTurboWheelCol[] = "CPBNorrvassetTurboWheelColSetCB";
 inline constexpr const char kCBNorrvassetHole[] = "CPBNorrvassetHoleSetCB";
+inline constexpr const char kCBIronvaleGoalie[] = "CPBIronvaleGoalieSetCB";
+inline constexpr const char kCBIronvaleSoccerBall[] = "CPBIronvaleSoccerBallSetCB";
+inline constexpr const char kCBIronvaleSoccerBallCol[] = "CPBIronvaleSoccerBallColSetCB";
 
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";
