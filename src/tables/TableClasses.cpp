@@ -43,12 +43,17 @@
 #include "tables/other/Vorlisse.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Ironvale.h"
+#include "tables/wpc/Jorvanel.h"
 #include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Marrowdeep.h"
+#include "tables/wpc/Norrvasset.h"
+#include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Threnby.h"
+#include "tables/wpc/Vantelmoor.h"
 #include "tables/wpc/Velmour.h"
 #include "tables/wpc/Ysolvane.h"
 
@@ -92,6 +97,12 @@ const TableClassEntry kEntries[] = {
     {"CPBTableRilmoore", Create<CPBTableRilmoore>, nullptr},
     {"CPBTableYsolvane", Create<CPBTableYsolvane>, nullptr},
     {"CPBTableQuarrendon", Create<CPBTableQuarrendon>, nullptr},
+    // The third group of WPC tables (by table id).
+    {"CPBTableVantelmoor", Create<CPBTableVantelmoor>, nullptr},
+    {"CPBTableJorvanel", Create<CPBTableJorvanel>, nullptr},
+    {"CPBTableOskadale", Create<CPBTableOskadale>, nullptr},
+    {"CPBTableNorrvasset", Create<CPBTableNorrvasset>, nullptr},
+    {"CPBTableIronvale", Create<CPBTableIronvale>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},

@@ -116,6 +116,23 @@ inline constexpr const char kCBHalvercrossMagnetOpto[] = "CPBHVCMagnetOptoSetCB"
 inline constexpr const char kCBHalvercrossOmbrelDoor[] = "CPBHVCOmbrelDoorSetCB";
 inline constexpr const char kCBHalvercrossSoundTrigger[] = "CPBHVCSoundTriggerSetCB";
 inline constexpr const char kCBHalvercrossPopBumper[] = "CPBHVCPopBumperSetCB";
+
+// The third group of WPC tables (by table id).
+inline constexpr const char kCBVantelmoorTurret[] = "VNTTurretSetCB";
+inline constexpr const char kCBVantelmoorBallCradle[] = "VNTBallCradleSetCB";
+inline constexpr const char kCBJorvanelReel[] = "CPBJorvanelReelSetCB";
+inline constexpr const char kCBJorvanelReelSlot[] = "CPBJorvanelReelSlotSetCB";
+inline constexpr const char kCBOskadaleVisor[] = "CPBOskadaleVisorSetCB";
+inline constexpr const char kCBOskadaleSoundTrigger[] = "CPBOskadaleSoundTriggerSetCB";
+inline constexpr const char kCBNorrvassetTurboWheel[] = "CPBNorrvassetTurboWheelSetCB";
+inline constexpr const char kCBNorrvassetRaceCar[] = "CPBNorrvassetRaceCarSetCB";
+inline constexpr const char kCBNorrvassetSoundTrigger[] = "CPBNorrvassetSoundTriggerSetCB";
+inline constexpr const char kCBNorrvassetTurboWheelCol[] = "CPBNorrvassetTurboWheelColSetCB";
+inline constexpr const char kCBNorrvassetHole[] = "CPBNorrvassetHoleSetCB";
+inline constexpr const char kCBIronvaleGoalie[] = "CPBIronvaleGoalieSetCB";
+inline constexpr const char kCBIronvaleSoccerBall[] = "CPBIronvaleSoccerBallSetCB";
+inline constexpr const char kCBIronvaleSoccerBallCol[] = "CPBIronvaleSoccerBallColSetCB";
+
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";
 inline constexpr const char kCBIvorstaneTubeGravity[] = "CPBVSTTubeGravitySetCB";

@@ -46,6 +46,26 @@ int DirectionalSoundTrigger_OnCreate(CPBUnique* toy) {
     return 1;
 }
 
+int DirectionalSoundTrigger_OnActorEvent(CPBUnique* toy, ContactRecord* contact) {
+    DirectionalSoundTriggerState* s = PBUnique_State<DirectionalSoundTriggerState>(toy);
+    const CPBBall* ball = contact ? Contact_Ball(*contact) : nullptr;
+    if (!s || s->holdOff != 0 || !ball) return 1;
+    const CVector3 v = ball->mVelocity;
+    const bool moves[7] = {true, v.z<0.0f, v.z> 0.0f, v.y<0.0f, v.y> 0.0f, v.x<0.0f, v.x> 0.0f};
+    if (s->direction < 0 || s->direction > 6 || !moves[s->direction]) return 1;
+    TableSound_PlayImpact(&toy->mSound, sound_triggers::kImpactSpeed);
+    s->holdOff = kSoundTriggerHoldOffMs;
+    return 1;
+}
+
+int DirectionalSoundTriggerSet(CPBUnique* toy) {
+    ReelToys_Install(toy,
+                     {DirectionalSoundTrigger_OnCreate, SoundTrigger_CountDown<DirectionalSoundTriggerState>,
+                      DirectionalSoundTrigger_OnActorEvent});
+    toy->onReset = nullptr;
+    return 1;
+}
+
 int FallSoundTrigger_OnActorEvent(CPBUnique* toy, ContactRecord* contact) {
     return sound_triggers::Sound(toy, contact, true);
 }

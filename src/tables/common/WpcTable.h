@@ -53,6 +53,12 @@ inline constexpr PBHeadTrackPreset kWpcSharedHeadTracking[4] = {{{-128, -2650, 2
                                                                 {{-128, -2397, 4500}, {-128, -1141, 767}},
                                                                 {{-128, -2386, 1500}, {-128, -2660, 767}}};
 
+// The presets of the tables whose camera sits on the middle of the table (x 21).
+inline constexpr PBHeadTrackPreset kWpcMiddleHeadTracking[4] = {{{21, -2707, 3500}, {21, -168, 767}},
+                                                                {{21, -2871, 4500}, {21, -98, 767}},
+                                                                {{21, -2789, 5500}, {21, -44, 767}},
+                                                                {{21, -2248, 2500}, {21, -272, 767}}};
+
 // When the detector follows the machine.
 enum : uint8_t {
     kWpcFollowInGame = 0, // tilt, game over and initials only while a game is started
