@@ -50,9 +50,7 @@ int DirectionalSoundTrigger_OnActorEvent(CPBUnique* toy, ContactRecord* contact)
     DirectionalSoundTriggerState* s = PBUnique_State<DirectionalSoundTriggerState>(toy);
     const CPBBall* ball = contact ? Contact_Ball(*contact) : nullptr;
     if (!s || s->holdOff != 0 || !ball) return 1;
-    const CVector3 v = ball->mVelocity;
-    const bool moves[7] = {true, v.z<0.0f, v.z> 0.0f, v.y<0.0f, v.y> 0.0f, v.x<0.0f, v.x> 0.0f};
-    if (s->direction < 0 || s->direction > 6 || !moves[s->direction]) return 1;
+    if (!SoundTrigger_DirectionMatches(s->direction, ball->mVelocity)) return 1;
     TableSound_PlayImpact(&toy->mSound, sound_triggers::kImpactSpeed);
     s->holdOff = kSoundTriggerHoldOffMs;
     return 1;
