@@ -3,6 +3,7 @@
 #include "tables/gottlieb/Ashvenna.h"
 #include "tables/gottlieb/Brackenfold.h"
 #include "tables/gottlieb/Brenfallow.h"
+#include "tables/gottlieb/Drosselmay.h"
 #include "tables/gottlieb/Glimmerholt.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
@@ -115,6 +116,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTablePlimvarr", Create<CPBTablePlimvarr>, nullptr},
     {"CPBTableGlimmerholt", Create<CPBTableGlimmerholt>, nullptr},
     {"CPBTableBrenfallow", Create<CPBTableBrenfallow>, nullptr},
+    // The Gottlieb tables of the third group (by table id).
+    {"CPBTableDrosselmay", Create<CPBTableDrosselmay>, nullptr},
     // The other-board tables.
     {"CPBTableKilnavar", Create<CPBTableKilnavar>, nullptr},
     {"CPBTableJasperholm", Create<CPBTableJasperholm>, nullptr},

@@ -173,6 +173,10 @@ inline constexpr const char kCBBrenfallowLid[] = "CPBBRNLidSetCB";
 inline constexpr const char kCBBrenfallowCounterDisplay[] = "CPBBRNCounterDisplaySetCB";
 inline constexpr const char kCBBrenfallowTrapSlow[] = "CPBBRNTrapSlowSetCB";
 
+// The Gottlieb tables of the third group: Yarrowind (47), Thistlegate (56), Samvrey (87),
+// Drosselmay (97), Heatherwick (110).
+inline constexpr const char kCBDrosselmayArm[] = "CPBDrosselmayArmSetCB";
+
 // The other-board tables: Jasperholm (55), Owlsmere (64), Hobbrenna (109), Foxendale (113).
 inline constexpr const char kCBJasperholmCoinRamp[] = "CPBJSPCoinRampSetCB";
 inline constexpr const char kCBJasperholmRouletteWheel[] = "CPBJSPRouletteWheelSetCB";

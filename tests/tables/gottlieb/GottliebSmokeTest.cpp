@@ -1,8 +1,6 @@
-// Six hundred frames of random play on every table class of Heskarra, Mirendal, Wynholm,
-// Ivorstane, Ashvenna, Brackenfold, Mondrasse, Ulverwick, Plimvarr, Glimmerholt and Brenfallow
-// with their toys and the objects they name: the ROM tables through the timeline rig (their
-// machines write nothing, the run drives the table), Mirendal on its own playfield. Nothing may
-// fault and no ball may leave the count.
+// Six hundred frames of random play on every Gottlieb table class with its toys and the objects
+// they name: the ROM tables through the timeline rig (their machines write nothing, the run drives
+// the table), Mirendal on its own playfield. Nothing may fault and no ball may leave the count.
 
 #include "GottliebRig.h"
 #include "MirendalFixture.h"
@@ -12,6 +10,7 @@
 #include "tables/gottlieb/Ashvenna.h"
 #include "tables/gottlieb/Brackenfold.h"
 #include "tables/gottlieb/Brenfallow.h"
+#include "tables/gottlieb/Drosselmay.h"
 #include "tables/gottlieb/Glimmerholt.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
@@ -155,6 +154,12 @@ struct BrenfallowSmoke {
     }
 };
 
+struct DrosselmaySmoke {
+    using Table = CPBTableDrosselmay;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() { return SmokeToy("Arm", kCBDrosselmayArm, {10, -20, 70}, {}, 9); }
+};
+
 // ---- Mirendal: random play on its playfield ----
 
 template <class Case> class MirendalSmokeRun : public mirendal_fixture::MirendalTest {
@@ -211,7 +216,7 @@ template <> struct SmokeOf<MirendalSmoke> {
 template <class Case> class GottliebSmoke : public SmokeOf<Case>::Fixture {};
 using Cases = ::testing::Types<HeskarraSmoke, MirendalSmoke, WynholmSmoke, IvorstaneSmoke, AshvennaSmoke,
                                BrackenfoldSmoke, MondrasseSmoke, UlverwickSmoke, PlimvarrSmoke,
-                               GlimmerholtSmoke, BrenfallowSmoke>;
+                               GlimmerholtSmoke, BrenfallowSmoke, DrosselmaySmoke>;
 TYPED_TEST_SUITE(GottliebSmoke, Cases);
 
 TYPED_TEST(GottliebSmoke, PlaysSixHundredFramesWithoutLosingABall) {
