@@ -4,6 +4,7 @@
 #include "tables/gottlieb/Brackenfold.h"
 #include "tables/gottlieb/Brenfallow.h"
 #include "tables/gottlieb/Drosselmay.h"
+#include "tables/gottlieb/Heatherwick.h"
 #include "tables/gottlieb/Glimmerholt.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
@@ -118,6 +119,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableBrenfallow", Create<CPBTableBrenfallow>, nullptr},
     // The Gottlieb tables of the third group (by table id).
     {"CPBTableDrosselmay", Create<CPBTableDrosselmay>, nullptr},
+    {"CPBTableHeatherwick", Create<CPBTableHeatherwick>, nullptr},
     // The other-board tables.
     {"CPBTableKilnavar", Create<CPBTableKilnavar>, nullptr},
     {"CPBTableJasperholm", Create<CPBTableJasperholm>, nullptr},

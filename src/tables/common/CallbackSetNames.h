@@ -176,6 +176,8 @@ inline constexpr const char kCBBrenfallowTrapSlow[] = "CPBBRNTrapSlowSetCB";
 // The Gottlieb tables of the third group: Yarrowind (47), Thistlegate (56), Samvrey (87),
 // Drosselmay (97), Heatherwick (110).
 inline constexpr const char kCBDrosselmayArm[] = "CPBDrosselmayArmSetCB";
+inline constexpr const char kCBHeatherwickConveyor[] = "CPBHeatherwickConveyorSetCB";
+inline constexpr const char kCBHeatherwickSlalom[] = "CPBHeatherwickSlalomSetCB";
 
 // The other-board tables: Jasperholm (55), Owlsmere (64), Hobbrenna (109), Foxendale (113).
 inline constexpr const char kCBJasperholmCoinRamp[] = "CPBJSPCoinRampSetCB";

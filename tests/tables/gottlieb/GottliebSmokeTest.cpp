@@ -11,6 +11,7 @@
 #include "tables/gottlieb/Brackenfold.h"
 #include "tables/gottlieb/Brenfallow.h"
 #include "tables/gottlieb/Drosselmay.h"
+#include "tables/gottlieb/Heatherwick.h"
 #include "tables/gottlieb/Glimmerholt.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
@@ -160,6 +161,16 @@ struct DrosselmaySmoke {
     static std::string Rows() { return SmokeToy("Arm", kCBDrosselmayArm, {10, -20, 70}, {}, 9); }
 };
 
+struct HeatherwickSmoke {
+    using Table = CPBTableHeatherwick;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("BeltA", "") + SmokeToy("BeltB", "") + SmokeToy("PointA", "") + SmokeToy("PointB", "") +
+               SmokeToy("Conveyor", kCBHeatherwickConveyor, {0.004f, 0.25f, 30}, {"BeltA", "BeltB", "PointA", "PointB"}, 5) +
+               SmokeToy("Slalom", kCBHeatherwickSlalom, {5, 3, -20, 30}, {"BeltA"}, 7);
+    }
+};
+
 // ---- Mirendal: random play on its playfield ----
 
 template <class Case> class MirendalSmokeRun : public mirendal_fixture::MirendalTest {
@@ -216,7 +227,8 @@ template <> struct SmokeOf<MirendalSmoke> {
 template <class Case> class GottliebSmoke : public SmokeOf<Case>::Fixture {};
 using Cases = ::testing::Types<HeskarraSmoke, MirendalSmoke, WynholmSmoke, IvorstaneSmoke, AshvennaSmoke,
                                BrackenfoldSmoke, MondrasseSmoke, UlverwickSmoke, PlimvarrSmoke,
-                               GlimmerholtSmoke, BrenfallowSmoke, DrosselmaySmoke>;
+                               GlimmerholtSmoke, BrenfallowSmoke, DrosselmaySmoke,
+                               HeatherwickSmoke>;
 TYPED_TEST_SUITE(GottliebSmoke, Cases);
 
 TYPED_TEST(GottliebSmoke, PlaysSixHundredFramesWithoutLosingABall) {
