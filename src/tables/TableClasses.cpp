@@ -13,6 +13,7 @@
 #include "tables/gottlieb/Plimvarr.h"
 #include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
+#include "tables/gottlieb/Yarrowind.h"
 #include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Embervick.h"
 #include "tables/nonrom/Estrovel.h"
@@ -118,6 +119,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableGlimmerholt", Create<CPBTableGlimmerholt>, nullptr},
     {"CPBTableBrenfallow", Create<CPBTableBrenfallow>, nullptr},
     // The Gottlieb tables of the third group (by table id).
+    {"CPBTableYarrowind", Create<CPBTableYarrowind>, nullptr},
     {"CPBTableDrosselmay", Create<CPBTableDrosselmay>, nullptr},
     {"CPBTableHeatherwick", Create<CPBTableHeatherwick>, nullptr},
     // The other-board tables.

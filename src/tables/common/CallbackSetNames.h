@@ -175,6 +175,8 @@ inline constexpr const char kCBBrenfallowTrapSlow[] = "CPBBRNTrapSlowSetCB";
 
 // The Gottlieb tables of the third group: Yarrowind (47), Thistlegate (56), Samvrey (87),
 // Drosselmay (97), Heatherwick (110).
+inline constexpr const char kCBYarrowindTeeth[] = "CPBYRWTeethSetCB";
+inline constexpr const char kCBYarrowindHeart[] = "CPBYRWHeartSetCB";
 inline constexpr const char kCBDrosselmayArm[] = "CPBDrosselmayArmSetCB";
 inline constexpr const char kCBHeatherwickConveyor[] = "CPBHeatherwickConveyorSetCB";
 inline constexpr const char kCBHeatherwickSlalom[] = "CPBHeatherwickSlalomSetCB";

@@ -11,14 +11,15 @@
 #include "tables/gottlieb/Brackenfold.h"
 #include "tables/gottlieb/Brenfallow.h"
 #include "tables/gottlieb/Drosselmay.h"
-#include "tables/gottlieb/Heatherwick.h"
 #include "tables/gottlieb/Glimmerholt.h"
+#include "tables/gottlieb/Heatherwick.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mondrasse.h"
 #include "tables/gottlieb/Plimvarr.h"
 #include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
+#include "tables/gottlieb/Yarrowind.h"
 
 namespace gottlieb_smoke {
 
@@ -155,6 +156,15 @@ struct BrenfallowSmoke {
     }
 };
 
+struct YarrowindSmoke {
+    using Table = CPBTableYarrowind;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Teeth", kCBYarrowindTeeth, {5, 20}, {}, 9) + SmokeToy("Heart", kCBYarrowindHeart, {100}, {}, 10) +
+               ObjectRows("DropTargetA", "PB_OBJECTTYPE_TILE", {60, 10, 10}, 11);
+    }
+};
+
 struct DrosselmaySmoke {
     using Table = CPBTableDrosselmay;
     static constexpr bool kRealMachine = false;
@@ -227,8 +237,7 @@ template <> struct SmokeOf<MirendalSmoke> {
 template <class Case> class GottliebSmoke : public SmokeOf<Case>::Fixture {};
 using Cases = ::testing::Types<HeskarraSmoke, MirendalSmoke, WynholmSmoke, IvorstaneSmoke, AshvennaSmoke,
                                BrackenfoldSmoke, MondrasseSmoke, UlverwickSmoke, PlimvarrSmoke,
-                               GlimmerholtSmoke, BrenfallowSmoke, DrosselmaySmoke,
-                               HeatherwickSmoke>;
+                               GlimmerholtSmoke, BrenfallowSmoke, YarrowindSmoke, DrosselmaySmoke, HeatherwickSmoke>;
 TYPED_TEST_SUITE(GottliebSmoke, Cases);
 
 TYPED_TEST(GottliebSmoke, PlaysSixHundredFramesWithoutLosingABall) {
