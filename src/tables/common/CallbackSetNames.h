@@ -177,6 +177,10 @@ inline constexpr const char kCBBrenfallowTrapSlow[] = "CPBBRNTrapSlowSetCB";
 // Drosselmay (97), Heatherwick (110).
 inline constexpr const char kCBYarrowindTeeth[] = "CPBYRWTeethSetCB";
 inline constexpr const char kCBYarrowindHeart[] = "CPBYRWHeartSetCB";
+inline constexpr const char kCBThistlegateRotatingPlayfield[] = "CPBTSGRotatingPlayfieldSetCB";
+inline constexpr const char kCBThistlegateTrapPlate[] = "CPBTSGTrapPlateSetCB";
+inline constexpr const char kCBThistlegateGun[] = "CPBTSGGunSetCB";
+inline constexpr const char kCBThistlegateHole[] = "CPBTSGHoleSetCB";
 inline constexpr const char kCBDrosselmayArm[] = "CPBDrosselmayArmSetCB";
 inline constexpr const char kCBHeatherwickConveyor[] = "CPBHeatherwickConveyorSetCB";
 inline constexpr const char kCBHeatherwickSlalom[] = "CPBHeatherwickSlalomSetCB";

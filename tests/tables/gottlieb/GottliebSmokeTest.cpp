@@ -17,6 +17,7 @@
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mondrasse.h"
 #include "tables/gottlieb/Plimvarr.h"
+#include "tables/gottlieb/Thistlegate.h"
 #include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
 #include "tables/gottlieb/Yarrowind.h"
@@ -165,6 +166,18 @@ struct YarrowindSmoke {
     }
 };
 
+struct ThistlegateSmoke {
+    using Table = CPBTableThistlegate;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("PieceA", "") + SmokeToy("PieceB", "") +
+               SmokeToy("Piece", kCBThistlegateRotatingPlayfield, {10}, {"PieceA", "PieceB"}, 6) +
+               SmokeToy("Plate", kCBThistlegateTrapPlate, {5, 1, 0, -5, 3, 0, 250}) +
+               SmokeToy("Gun", kCBThistlegateGun, {2, 30, 0.5f}, {}, 9) +
+               SmokeToy("Hole", kCBThistlegateHole, {0, 0, 0, 50, 40, 2, 500});
+    }
+};
+
 struct DrosselmaySmoke {
     using Table = CPBTableDrosselmay;
     static constexpr bool kRealMachine = false;
@@ -237,7 +250,7 @@ template <> struct SmokeOf<MirendalSmoke> {
 template <class Case> class GottliebSmoke : public SmokeOf<Case>::Fixture {};
 using Cases = ::testing::Types<HeskarraSmoke, MirendalSmoke, WynholmSmoke, IvorstaneSmoke, AshvennaSmoke,
                                BrackenfoldSmoke, MondrasseSmoke, UlverwickSmoke, PlimvarrSmoke,
-                               GlimmerholtSmoke, BrenfallowSmoke, YarrowindSmoke, DrosselmaySmoke, HeatherwickSmoke>;
+                               GlimmerholtSmoke, BrenfallowSmoke, YarrowindSmoke, ThistlegateSmoke, DrosselmaySmoke, HeatherwickSmoke>;
 TYPED_TEST_SUITE(GottliebSmoke, Cases);
 
 TYPED_TEST(GottliebSmoke, PlaysSixHundredFramesWithoutLosingABall) {
