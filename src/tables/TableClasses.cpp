@@ -11,6 +11,7 @@
 #include "tables/gottlieb/Mirendal.h"
 #include "tables/gottlieb/Mondrasse.h"
 #include "tables/gottlieb/Plimvarr.h"
+#include "tables/gottlieb/Samvrey.h"
 #include "tables/gottlieb/Thistlegate.h"
 #include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
@@ -122,6 +123,7 @@ const TableClassEntry kEntries[] = {
     // The Gottlieb tables of the third group (by table id).
     {"CPBTableYarrowind", Create<CPBTableYarrowind>, nullptr},
     {"CPBTableThistlegate", Create<CPBTableThistlegate>, nullptr},
+    {"CPBTableSamvrey", Create<CPBTableSamvrey>, nullptr},
     {"CPBTableDrosselmay", Create<CPBTableDrosselmay>, nullptr},
     {"CPBTableHeatherwick", Create<CPBTableHeatherwick>, nullptr},
     // The other-board tables.

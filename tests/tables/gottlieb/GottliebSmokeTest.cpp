@@ -17,6 +17,7 @@
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mondrasse.h"
 #include "tables/gottlieb/Plimvarr.h"
+#include "tables/gottlieb/Samvrey.h"
 #include "tables/gottlieb/Thistlegate.h"
 #include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
@@ -178,6 +179,16 @@ struct ThistlegateSmoke {
     }
 };
 
+struct SamvreySmoke {
+    using Table = CPBTableSamvrey;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Pivot", "") + SmokeToy("Arm", "") +
+               SmokeToy("Glove", kCBSamvreyGlove, {30, 20, 9, 10, 1, 40}, {"Pivot", "Arm"}, 5) +
+               SmokeToy("Combo", kCBSamvreyComboLamp, {3, 5, 10});
+    }
+};
+
 struct DrosselmaySmoke {
     using Table = CPBTableDrosselmay;
     static constexpr bool kRealMachine = false;
@@ -250,7 +261,8 @@ template <> struct SmokeOf<MirendalSmoke> {
 template <class Case> class GottliebSmoke : public SmokeOf<Case>::Fixture {};
 using Cases = ::testing::Types<HeskarraSmoke, MirendalSmoke, WynholmSmoke, IvorstaneSmoke, AshvennaSmoke,
                                BrackenfoldSmoke, MondrasseSmoke, UlverwickSmoke, PlimvarrSmoke,
-                               GlimmerholtSmoke, BrenfallowSmoke, YarrowindSmoke, ThistlegateSmoke, DrosselmaySmoke, HeatherwickSmoke>;
+                               GlimmerholtSmoke, BrenfallowSmoke, YarrowindSmoke, ThistlegateSmoke,
+                               SamvreySmoke, DrosselmaySmoke, HeatherwickSmoke>;
 TYPED_TEST_SUITE(GottliebSmoke, Cases);
 
 TYPED_TEST(GottliebSmoke, PlaysSixHundredFramesWithoutLosingABall) {
