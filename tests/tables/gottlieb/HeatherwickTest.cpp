@@ -15,6 +15,7 @@
 #include "tables/common/CallbackSetNames.h"
 #include "tables/gottlieb/Heatherwick.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace heatherwick_test {
