@@ -5,6 +5,7 @@
 #include "emu/core/EmuDisplay.h"
 #include "emu/core/EmuHW.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "gui/GUIControlBase.h"
 #include "objects/CPBBall.h"
 #include "platform/BitmapHeader.h"
