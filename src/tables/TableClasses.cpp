@@ -43,6 +43,7 @@
 #include "tables/other/Vorlisse.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Inglevarre.h"
 #include "tables/wpc/Ironvale.h"
 #include "tables/wpc/Jorvanel.h"
 #include "tables/wpc/Larkspindle.h"
@@ -101,6 +102,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableVantelmoor", Create<CPBTableVantelmoor>, nullptr},
     {"CPBTableJorvanel", Create<CPBTableJorvanel>, nullptr},
     {"CPBTableOskadale", Create<CPBTableOskadale>, nullptr},
+    {"CPBTableInglevarre", Create<CPBTableInglevarre>, nullptr},
     {"CPBTableNorrvasset", Create<CPBTableNorrvasset>, nullptr},
     {"CPBTableIronvale", Create<CPBTableIronvale>, nullptr},
     // Gottlieb System 80 and System 3 tables.

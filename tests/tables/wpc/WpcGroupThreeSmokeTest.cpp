@@ -3,6 +3,7 @@
 
 #include "support/tables/RomTableSmoke.h"
 
+#include "tables/wpc/Inglevarre.h"
 #include "tables/wpc/Jorvanel.h"
 #include "tables/wpc/Norrvasset.h"
 #include "tables/wpc/Oskadale.h"
@@ -55,7 +56,21 @@ struct NorrvassetSmoke {
     }
 };
 
-using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, OskadaleSmoke, NorrvassetSmoke>;
+struct InglevarreSmoke {
+    using Table = CPBTableInglevarre;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("Eyes", "CPBInglevarreEyesSetCB", {0, -10, 10, 2, 0, 5}, {}, 5) +
+               SmokeToy("Lids", "CPBInglevarreEyelidsSetCB", {1, -10, 10, 2, 0, 6}, {}, 6) +
+               SmokeToy("Chin", "CPBInglevarreChinSetCB", {0, -20, 3}) +
+               SmokeToy("Dozer", "CPBInglevarreDozerSetCB", {15, 2, 45, 46}) +
+               SmokeToy("Catch", "CPBInglevarreFlipperCatchSetCB") +
+               SmokeToy("Lamps", "CPBInglevarreLampsSetCB", {250}) +
+               SmokeToy("Trigger", "CPBInglevarreSoundTriggerSetCB");
+    }
+};
+
+using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, OskadaleSmoke, InglevarreSmoke, NorrvassetSmoke>;
 
 template <class Case> class WpcGroupThreeSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupThreeSmoke, Cases);
