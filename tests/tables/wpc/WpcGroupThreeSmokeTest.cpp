@@ -3,11 +3,19 @@
 
 #include "support/tables/RomTableSmoke.h"
 
+#include <map>
+#include <string>
+
 #include "tables/wpc/Inglevarre.h"
+#include "tables/wpc/Ironvale.h"
 #include "tables/wpc/Jorvanel.h"
 #include "tables/wpc/Norrvasset.h"
 #include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Vantelmoor.h"
+
+namespace ironvale_test {
+std::map<RSID, std::string> BlankingPictures(); // IronvaleTest.cpp
+} // namespace ironvale_test
 
 namespace wpc_group_three_smoke {
 
@@ -70,7 +78,20 @@ struct InglevarreSmoke {
     }
 };
 
-using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, OskadaleSmoke, InglevarreSmoke, NorrvassetSmoke>;
+struct IronvaleSmoke {
+    using Table = CPBTableIronvale;
+    static constexpr bool kRealMachine = true;
+    static std::map<RSID, std::string> Resources() { return ironvale_test::BlankingPictures(); }
+    static std::string Rows() {
+        return SmokeToy("Goalie", "CPBIronvaleGoalieSetCB", {10, -20, 20, 0.1f, 0.9f}) +
+               SmokeToy("SoccerBall", "CPBIronvaleSoccerBallSetCB", {4, 0.9f, 2}) +
+               SmokeToy("SoccerBallCol", "CPBIronvaleSoccerBallColSetCB", {}, {"SoccerBall"}) +
+               SmokeObject("MagnetA", "PB_OBJECTTYPE_MAGNET");
+    }
+};
+
+using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, OskadaleSmoke, InglevarreSmoke, NorrvassetSmoke,
+                               IronvaleSmoke>;
 
 template <class Case> class WpcGroupThreeSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupThreeSmoke, Cases);
