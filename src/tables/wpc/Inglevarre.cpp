@@ -60,27 +60,6 @@ constexpr WpcTableProfile kProfile = {
     .forms = kWpcEffectVoiceFade,
 };
 
-// The reply script: per command, the bytes the sound board sends back and when (0x200 and 0x100
-// close a key's list: the music keys run again from their first step).
-constexpr int kReplySteps = 64;
-constexpr SoundEventStep kReplies[kReplySteps] = {
-    {3, 1, 0.006623f},    {3, 2, 7.463853f},    {3, 3, 13.500333f},   {3, 4, 19.360184f},
-    {3, 4, 25.811384f},   {3, 512, 0.000001f},  {3, 256, 0.0f},       {14, 10, 0.005088f},
-    {14, 11, 1.963376f},  {19, 12, 2.708915f},  {19, 13, 3.077533f},  {19, 14, 3.200413f},
-    {19, 12, 3.615133f},  {19, 16, 6.687155f},  {19, 17, 6.994333f},  {19, 18, 7.293853f},
-    {19, 15, 7.593373f},  {19, 16, 7.946653f},  {19, 17, 8.253853f},  {19, 18, 8.553373f},
-    {19, 12, 11.556275f}, {19, 13, 11.924893f}, {19, 14, 12.047773f}, {19, 12, 12.462493f},
-    {19, 16, 15.534515f}, {19, 17, 15.841693f}, {19, 18, 16.141212f}, {19, 15, 16.440733f},
-    {19, 16, 16.794012f}, {19, 17, 17.101213f}, {19, 18, 17.400734f}, {19, 512, 0.000001f},
-    {19, 256, 0.0f},      {21, 12, 0.006852f},  {21, 13, 0.375453f},  {21, 14, 0.498333f},
-    {21, 12, 0.913053f},  {21, 16, 1.281693f},  {21, 17, 1.588893f},  {21, 18, 1.888413f},
-    {21, 15, 2.187933f},  {21, 16, 2.541213f},  {21, 17, 2.848413f},  {21, 18, 3.147933f},
-    {23, 1, 24.836399f},  {23, 2, 32.293678f},  {23, 3, 38.330158f},  {23, 4, 44.19001f},
-    {23, 4, 50.641209f},  {23, 512, 0.000001f}, {23, 256, 0.0f},      {24, 4, 0.0017f},
-    {24, 4, 6.452851f},   {24, 1, 38.724201f},  {24, 2, 46.18148f},   {24, 3, 52.21796f},
-    {24, 512, 0.000001f}, {24, 256, 0.0f},      {541, 10, 0.006779f}, {542, 10, 0.004485f},
-    {543, 10, 0.000752f}, {544, 10, 0.005285f}, {545, 10, 0.005579f}, {999, 1, 0.0f}};
-
 bool Displays(char which) {
     return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableInglevarre::Picture(which).data(),
                                DMD_REFERENCE_SIZE) != 0;
@@ -146,13 +125,8 @@ const DotPicture& CPBTableInglevarre::Picture(char which) {
     return which == 'A' ? a : which == 'B' ? b : c;
 }
 
-const SoundEventStep* CPBTableInglevarre::ReplySteps(int* count) {
-    if (count) *count = inglevarre::kReplySteps;
-    return inglevarre::kReplies;
-}
-
 int CPBTableInglevarre::OnInit() {
-    mSoundScript.Create(inglevarre::kReplies, inglevarre::kReplySteps);
+    mSoundScript.Create(kWpcShakerBoardReplies, kWpcShakerBoardReplySteps);
     SetObjectTexture("VisibleDMD", 1, inglevarre::kDisplayTexture);
     return 1;
 }

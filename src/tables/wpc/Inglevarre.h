@@ -31,8 +31,6 @@ public:
     int SetShaker(int on);
     // The reference pictures of goals 4 ('A'), 6 ('B') and 8 ('C').
     static const DotPicture& Picture(char which);
-    // The reply script's steps (64).
-    static const SoundEventStep* ReplySteps(int* count);
 
     int32_t mShakerStopTimer = 0; // updates after solenoid 28 went off
     int32_t mShakerVibrating = 0;
