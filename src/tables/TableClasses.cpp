@@ -43,6 +43,7 @@
 #include "tables/other/Vorlisse.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Ilvesmark.h"
 #include "tables/wpc/Inglevarre.h"
 #include "tables/wpc/Ironvale.h"
 #include "tables/wpc/Jorvanel.h"
@@ -101,6 +102,7 @@ const TableClassEntry kEntries[] = {
     // The third group of WPC tables (by table id).
     {"CPBTableVantelmoor", Create<CPBTableVantelmoor>, nullptr},
     {"CPBTableJorvanel", Create<CPBTableJorvanel>, nullptr},
+    {"CPBTableIlvesmark", Create<CPBTableIlvesmark>, nullptr},
     {"CPBTableOskadale", Create<CPBTableOskadale>, nullptr},
     {"CPBTableInglevarre", Create<CPBTableInglevarre>, nullptr},
     {"CPBTableNorrvasset", Create<CPBTableNorrvasset>, nullptr},

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "tables/wpc/Ilvesmark.h"
 #include "tables/wpc/Inglevarre.h"
 #include "tables/wpc/Ironvale.h"
 #include "tables/wpc/Jorvanel.h"
@@ -78,6 +79,21 @@ struct InglevarreSmoke {
     }
 };
 
+struct IlvesmarkSmoke {
+    using Table = CPBTableIlvesmark;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("MagnetLamps", "CPBIlvesmarkMagnetLampsSetCB") + SmokeToy("MagnetHome", "") +
+               SmokeToy("MagnetFar", "") +
+               SmokeToy("Magnet", "CPBIlvesmarkMagnetSetCB", {1400, 100, 50}, {"MagnetHome", "MagnetFar"}, 27) +
+               SmokeToy("Gate", "CPBIlvesmarkGateSetCB", {10, 25}, {}, 9) +
+               SmokeToy("Habit", "CPBIlvesmarkHabitCollisionCB") +
+               SmokeToy("Trigger", "CPBIlvesmarkSoundTriggerSetCB") +
+               SmokeToy("Limit", "CPBIlvesmarkBallSpeedChangeSetCB", {5}) +
+               SmokeToy("Opto", "CPBIlvesmarkMagnetOptoSetCB", {}, {}, -1, 55);
+    }
+};
+
 struct IronvaleSmoke {
     using Table = CPBTableIronvale;
     static constexpr bool kRealMachine = true;
@@ -90,8 +106,8 @@ struct IronvaleSmoke {
     }
 };
 
-using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, OskadaleSmoke, InglevarreSmoke, NorrvassetSmoke,
-                               IronvaleSmoke>;
+using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, IlvesmarkSmoke, OskadaleSmoke, InglevarreSmoke,
+                               NorrvassetSmoke, IronvaleSmoke>;
 
 template <class Case> class WpcGroupThreeSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupThreeSmoke, Cases);
