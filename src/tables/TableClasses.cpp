@@ -49,6 +49,8 @@
 #include "tables/other/Vorlisse.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Ilvesmark.h"
+#include "tables/wpc/Inglevarre.h"
 #include "tables/wpc/Ironvale.h"
 #include "tables/wpc/Jesmondale.h"
 #include "tables/wpc/Jorvanel.h"
@@ -108,7 +110,9 @@ const TableClassEntry kEntries[] = {
     // The third group of WPC tables (by table id).
     {"CPBTableVantelmoor", Create<CPBTableVantelmoor>, nullptr},
     {"CPBTableJorvanel", Create<CPBTableJorvanel>, nullptr},
+    {"CPBTableIlvesmark", Create<CPBTableIlvesmark>, nullptr},
     {"CPBTableOskadale", Create<CPBTableOskadale>, nullptr},
+    {"CPBTableInglevarre", Create<CPBTableInglevarre>, nullptr},
     {"CPBTableNorrvasset", Create<CPBTableNorrvasset>, nullptr},
     {"CPBTableIronvale", Create<CPBTableIronvale>, nullptr},
     // Gottlieb System 80 and System 3 tables.
