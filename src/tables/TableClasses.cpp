@@ -41,6 +41,7 @@
 #include "tables/other/Strevenna.h"
 #include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
+#include "tables/wpc/Draxholt.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Ironvale.h"
@@ -103,6 +104,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableOskadale", Create<CPBTableOskadale>, nullptr},
     {"CPBTableNorrvasset", Create<CPBTableNorrvasset>, nullptr},
     {"CPBTableIronvale", Create<CPBTableIronvale>, nullptr},
+    // The fourth group of WPC tables (by table id).
+    {"CPBTableDraxholt", Create<CPBTableDraxholt>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},

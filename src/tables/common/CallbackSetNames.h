@@ -133,6 +133,11 @@ inline constexpr const char kCBIronvaleGoalie[] = "CPBIronvaleGoalieSetCB";
 inline constexpr const char kCBIronvaleSoccerBall[] = "CPBIronvaleSoccerBallSetCB";
 inline constexpr const char kCBIronvaleSoccerBallCol[] = "CPBIronvaleSoccerBallColSetCB";
 
+// The fourth group of WPC tables (by table id).
+inline constexpr const char kCBDraxholtAlien[] = "CPBDRXAlienSetCB";
+inline constexpr const char kCBDraxholtMainUfo[] = "CPBDRXMainUFOSetCB";
+inline constexpr const char kCBDraxholtSoundTrigger[] = "CPBDRXSoundTriggerSetCB";
+
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";
 inline constexpr const char kCBIvorstaneTubeGravity[] = "CPBVSTTubeGravitySetCB";

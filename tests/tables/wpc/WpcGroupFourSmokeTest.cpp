@@ -1,0 +1,34 @@
+// Six hundred frames of random play on every table class of the fourth group of WPC tables, each
+// with its toys and the objects they name, on our game ROM on the real board.
+
+#include "support/tables/RomTableSmoke.h"
+
+#include "tables/wpc/Draxholt.h"
+
+namespace wpc_group_four_smoke {
+
+using rom_table_smoke::SmokeObject;
+using rom_table_smoke::SmokeToy;
+
+struct DraxholtSmoke {
+    using Table = CPBTableDraxholt;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("EchoA", "") + SmokeToy("EchoB", "") +
+               SmokeToy("Alien", "CPBDRXAlienSetCB", {40, 4, 0, 2, 2, 3}, {"EchoA", "EchoB"}, 5) +
+               SmokeToy("SaucerTop", "") +
+               SmokeToy("Saucer", "CPBDRXMainUFOSetCB", {0.9f, 0.1f, 0.02f, 0.5f}, {"SaucerTop"}, 6) +
+               SmokeToy("Trigger", "CPBDRXSoundTriggerSetCB");
+    }
+};
+
+using Cases = ::testing::Types<DraxholtSmoke>;
+
+template <class Case> class WpcGroupFourSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
+TYPED_TEST_SUITE(WpcGroupFourSmoke, Cases);
+
+TYPED_TEST(WpcGroupFourSmoke, PlaysSixHundredFramesWithoutLosingABall) {
+    this->template RunSmoke<TypeParam>();
+}
+
+} // namespace wpc_group_four_smoke
