@@ -47,6 +47,7 @@
 #include "tables/wpc/Ironvale.h"
 #include "tables/wpc/Jorvanel.h"
 #include "tables/wpc/Larkspindle.h"
+#include "tables/wpc/Lindqvor.h"
 #include "tables/wpc/Marrowdeep.h"
 #include "tables/wpc/Norrvasset.h"
 #include "tables/wpc/Oskadale.h"
@@ -106,6 +107,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableIronvale", Create<CPBTableIronvale>, nullptr},
     // The fourth group of WPC tables (by table id).
     {"CPBTableDraxholt", Create<CPBTableDraxholt>, nullptr},
+    {"CPBTableLindqvor", Create<CPBTableLindqvor>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},

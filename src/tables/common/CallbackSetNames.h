@@ -137,6 +137,11 @@ inline constexpr const char kCBIronvaleSoccerBallCol[] = "CPBIronvaleSoccerBallC
 inline constexpr const char kCBDraxholtAlien[] = "CPBDRXAlienSetCB";
 inline constexpr const char kCBDraxholtMainUfo[] = "CPBDRXMainUFOSetCB";
 inline constexpr const char kCBDraxholtSoundTrigger[] = "CPBDRXSoundTriggerSetCB";
+inline constexpr const char kCBLindqvorCowboy[] = "CPBLQVCowboySetCB";
+inline constexpr const char kCBLindqvorCowboyBase[] = "CPBLQVCowboyBaseSetCB";
+inline constexpr const char kCBLindqvorCowboyHat[] = "CPBLQVCowboyHatSetCB";
+inline constexpr const char kCBLindqvorMine[] = "CPBLQVMineSetCB";
+inline constexpr const char kCBLindqvorTrain[] = "CPBLQVTrainSetCB";
 
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";

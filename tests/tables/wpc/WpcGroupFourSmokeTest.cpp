@@ -4,6 +4,7 @@
 #include "support/tables/RomTableSmoke.h"
 
 #include "tables/wpc/Draxholt.h"
+#include "tables/wpc/Lindqvor.h"
 
 namespace wpc_group_four_smoke {
 
@@ -22,7 +23,19 @@ struct DraxholtSmoke {
     }
 };
 
-using Cases = ::testing::Types<DraxholtSmoke>;
+struct LindqvorSmoke {
+    using Table = CPBTableLindqvor;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("CowboyHat", "CPBLQVCowboyHatSetCB", {10, 2, 30}, {}, 3) +
+               SmokeToy("Cowboy", "CPBLQVCowboySetCB", {5, 2, 15}, {}, -1, 40) +
+               SmokeToy("Base", "CPBLQVCowboyBaseSetCB", {6, 18}, {}, 4) + SmokeToy("KeepOut_Sign", "") +
+               SmokeToy("Mine", "CPBLQVMineSetCB", {0, 20, 61, 62}) +
+               SmokeToy("Train", "CPBLQVTrainSetCB", {0.05f, 71, 72});
+    }
+};
+
+using Cases = ::testing::Types<DraxholtSmoke, LindqvorSmoke>;
 
 template <class Case> class WpcGroupFourSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupFourSmoke, Cases);
