@@ -52,6 +52,7 @@
 #include "tables/wpc/Norrvasset.h"
 #include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Outrell.h"
+#include "tables/wpc/Palsenor.h"
 #include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Threnby.h"
@@ -106,6 +107,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableNorrvasset", Create<CPBTableNorrvasset>, nullptr},
     {"CPBTableIronvale", Create<CPBTableIronvale>, nullptr},
     // The fourth group of WPC tables (by table id).
+    {"CPBTablePalsenor", Create<CPBTablePalsenor>, nullptr},
     {"CPBTableDraxholt", Create<CPBTableDraxholt>, nullptr},
     {"CPBTableLindqvor", Create<CPBTableLindqvor>, nullptr},
     // Gottlieb System 80 and System 3 tables.

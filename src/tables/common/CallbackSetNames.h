@@ -134,6 +134,9 @@ inline constexpr const char kCBIronvaleSoccerBall[] = "CPBIronvaleSoccerBallSetC
 inline constexpr const char kCBIronvaleSoccerBallCol[] = "CPBIronvaleSoccerBallColSetCB";
 
 // The fourth group of WPC tables (by table id).
+inline constexpr const char kCBPalsenorHeadLamps[] = "CPBPalsenorHeadLampsSetCB";
+inline constexpr const char kCBPalsenorSpecialCamExit[] = "CPBPalsenorSpecialCamExitSetCB";
+inline constexpr const char kCBPalsenorHeadGate[] = "CPBPalsenorHeadGateSetCB";
 inline constexpr const char kCBDraxholtAlien[] = "CPBDRXAlienSetCB";
 inline constexpr const char kCBDraxholtMainUfo[] = "CPBDRXMainUFOSetCB";
 inline constexpr const char kCBDraxholtSoundTrigger[] = "CPBDRXSoundTriggerSetCB";

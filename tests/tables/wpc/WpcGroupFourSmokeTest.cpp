@@ -5,11 +5,23 @@
 
 #include "tables/wpc/Draxholt.h"
 #include "tables/wpc/Lindqvor.h"
+#include "tables/wpc/Palsenor.h"
 
 namespace wpc_group_four_smoke {
 
 using rom_table_smoke::SmokeObject;
 using rom_table_smoke::SmokeToy;
+
+struct PalsenorSmoke {
+    using Table = CPBTablePalsenor;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeObject("LeftEyeTrap", "PB_OBJECTTYPE_TRAP") + SmokeObject("RightEyeTrap", "PB_OBJECTTYPE_TRAP") +
+               SmokeToy("HeadLamps", "CPBPalsenorHeadLampsSetCB") +
+               SmokeToy("CamExit", "CPBPalsenorSpecialCamExitSetCB") +
+               SmokeToy("Gate", "CPBPalsenorHeadGateSetCB", {}, {}, -1, 45);
+    }
+};
 
 struct DraxholtSmoke {
     using Table = CPBTableDraxholt;
@@ -35,7 +47,7 @@ struct LindqvorSmoke {
     }
 };
 
-using Cases = ::testing::Types<DraxholtSmoke, LindqvorSmoke>;
+using Cases = ::testing::Types<PalsenorSmoke, DraxholtSmoke, LindqvorSmoke>;
 
 template <class Case> class WpcGroupFourSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupFourSmoke, Cases);
