@@ -49,6 +49,7 @@
 #include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Lindqvor.h"
 #include "tables/wpc/Marrowdeep.h"
+#include "tables/wpc/Nethrecomb.h"
 #include "tables/wpc/Norrvasset.h"
 #include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Outrell.h"
@@ -108,6 +109,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableIronvale", Create<CPBTableIronvale>, nullptr},
     // The fourth group of WPC tables (by table id).
     {"CPBTablePalsenor", Create<CPBTablePalsenor>, nullptr},
+    {"CPBTableNethrecomb", Create<CPBTableNethrecomb>, nullptr},
     {"CPBTableDraxholt", Create<CPBTableDraxholt>, nullptr},
     {"CPBTableLindqvor", Create<CPBTableLindqvor>, nullptr},
     // Gottlieb System 80 and System 3 tables.

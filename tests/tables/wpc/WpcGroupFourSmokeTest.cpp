@@ -5,6 +5,7 @@
 
 #include "tables/wpc/Draxholt.h"
 #include "tables/wpc/Lindqvor.h"
+#include "tables/wpc/Nethrecomb.h"
 #include "tables/wpc/Palsenor.h"
 
 namespace wpc_group_four_smoke {
@@ -20,6 +21,14 @@ struct PalsenorSmoke {
                SmokeToy("HeadLamps", "CPBPalsenorHeadLampsSetCB") +
                SmokeToy("CamExit", "CPBPalsenorSpecialCamExitSetCB") +
                SmokeToy("Gate", "CPBPalsenorHeadGateSetCB", {}, {}, -1, 45);
+    }
+};
+
+struct NethrecombSmoke {
+    using Table = CPBTableNethrecomb;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("Chaser", "CPBNHBChaserLampsSetCB") + SmokeToy("Hologram", "CPBNHBHologramSetCB", {3, 0.1f, 500}, {}, 9);
     }
 };
 
@@ -47,7 +56,7 @@ struct LindqvorSmoke {
     }
 };
 
-using Cases = ::testing::Types<PalsenorSmoke, DraxholtSmoke, LindqvorSmoke>;
+using Cases = ::testing::Types<PalsenorSmoke, NethrecombSmoke, DraxholtSmoke, LindqvorSmoke>;
 
 template <class Case> class WpcGroupFourSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupFourSmoke, Cases);
