@@ -42,6 +42,7 @@
 #include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
 #include "tables/wpc/Draxholt.h"
+#include "tables/wpc/Easthollow.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Ironvale.h"
@@ -112,6 +113,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableNethrecomb", Create<CPBTableNethrecomb>, nullptr},
     {"CPBTableDraxholt", Create<CPBTableDraxholt>, nullptr},
     {"CPBTableLindqvor", Create<CPBTableLindqvor>, nullptr},
+    {"CPBTableEasthollow", Create<CPBTableEasthollow>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},

@@ -147,6 +147,8 @@ inline constexpr const char kCBLindqvorCowboyBase[] = "CPBLQVCowboyBaseSetCB";
 inline constexpr const char kCBLindqvorCowboyHat[] = "CPBLQVCowboyHatSetCB";
 inline constexpr const char kCBLindqvorMine[] = "CPBLQVMineSetCB";
 inline constexpr const char kCBLindqvorTrain[] = "CPBLQVTrainSetCB";
+inline constexpr const char kCBEasthollowYetiHead[] = "CPBSHWYetiHeadSetCB";
+inline constexpr const char kCBEasthollowYetiArm[] = "CPBSHWYetiArmSetCB";
 
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";

@@ -4,6 +4,7 @@
 #include "support/tables/RomTableSmoke.h"
 
 #include "tables/wpc/Draxholt.h"
+#include "tables/wpc/Easthollow.h"
 #include "tables/wpc/Lindqvor.h"
 #include "tables/wpc/Nethrecomb.h"
 #include "tables/wpc/Palsenor.h"
@@ -56,7 +57,15 @@ struct LindqvorSmoke {
     }
 };
 
-using Cases = ::testing::Types<PalsenorSmoke, NethrecombSmoke, DraxholtSmoke, LindqvorSmoke>;
+struct EasthollowSmoke {
+    using Table = CPBTableEasthollow;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("Head", "CPBSHWYetiHeadSetCB", {1, 3}) + SmokeToy("Arm", "CPBSHWYetiArmSetCB", {1, 2, 3, 1}, {}, 4);
+    }
+};
+
+using Cases = ::testing::Types<PalsenorSmoke, NethrecombSmoke, DraxholtSmoke, LindqvorSmoke, EasthollowSmoke>;
 
 template <class Case> class WpcGroupFourSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupFourSmoke, Cases);
