@@ -70,14 +70,6 @@ bool StartSound(int command) {
     return command == 352 || command == 353 || command == 956 || command == 957;
 }
 
-// One of the three newest commands of the sound history is the command.
-bool RecentlyPlayed(int command) {
-    const int count = std::clamp(Emu_SoundHistory.Count, 0, EMU_SOUND_HISTORY);
-    for (int i = count - 1; i >= 0 && i >= count - 3; --i)
-        if (Emu_SoundHistory.Commands[i] == command) return true;
-    return false;
-}
-
 } // namespace draxholt
 
 CPBTableDraxholt::CPBTableDraxholt(int) : CPBWpcTable(draxholt::kProfile) {}
@@ -172,7 +164,7 @@ int CPBTableDraxholt::FilterSoundCommand(int command) {
     using namespace draxholt;
     if (command == 80) command = 3;
     if (command == 81) command = 4;
-    if (command == 2 && mMatchSeen && RecentlyPlayed(kMatchCall)) EmuHW.MachineGameOver = 1;
+    if (command == 2 && mMatchSeen && RomTable_RecentCommand(kMatchCall, 3)) EmuHW.MachineGameOver = 1;
     if (mAddPlayersActive > 0 && StartSound(command)) {
         if (!mStartSoundPassed) {
             mStartSoundPassed = 1;

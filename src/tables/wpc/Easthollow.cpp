@@ -2,12 +2,10 @@
 
 #include "boards/Wpc.h"
 #include "emu/core/EmuHW.h"
-#include "emu/core/SoundCommands.h"
 #include "table/TableGlobals.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/wpc/EasthollowToys.h"
 
-#include <algorithm>
 
 namespace easthollow {
 
@@ -45,12 +43,6 @@ constexpr WpcTableProfile kProfile = {
     .textAddress = 0x386,
     .texts = &kTexts,
 };
-
-// The newest command of the sound history (0 when it is empty).
-int NewestCommand() {
-    const int count = std::clamp(Emu_SoundHistory.Count, 0, EMU_SOUND_HISTORY);
-    return count > 0 ? Emu_SoundHistory.Commands[count - 1] : 0;
-}
 
 } // namespace easthollow
 
@@ -90,13 +82,9 @@ int CPBTableEasthollow::OnSoundCommand(int command) {
     case 72:
     case 73:
     case 316: Goal(1); break;
-    case 180: {
-        const int count = std::clamp(Emu_SoundHistory.Count, 0, EMU_SOUND_HISTORY);
-        if (std::find(Emu_SoundHistory.Commands, Emu_SoundHistory.Commands + count, 134) !=
-            Emu_SoundHistory.Commands + count)
-            Goal(2);
+    case 180:
+        if (RomTable_RecentCommand(134)) Goal(2);
         break;
-    }
     case 185: Goal(6); break;
     case 232: Goal(3); break;
     case 281: Goal(7); break;
@@ -122,10 +110,10 @@ int CPBTableEasthollow::FilterSoundCommand(int command) {
         --mAddPlayersActive;
         return 0;
     }
-    if (gNumPlayers < 2 && command == 2 && easthollow::NewestCommand() == 58) return 0;
+    if (gNumPlayers < 2 && command == 2 && RomTable_NewestCommand() == 58) return 0;
     return command;
 }
 
 int SHWAllowChannelStop(int channel) {
-    return channel == -1 && easthollow::NewestCommand() == 58 ? 0 : 1;
+    return channel == -1 && RomTable_NewestCommand() == 58 ? 0 : 1;
 }

@@ -186,10 +186,7 @@ int CPBTableLindqvor::FilterSoundCommand(int command) {
         --mAddPlayersActive;
         return command == 856 ? PickRandomSoundCommand() : 0;
     }
-    if (command == 73) {
-        const int count = std::clamp(Emu_SoundHistory.Count, 0, EMU_SOUND_HISTORY);
-        return count > 0 && Emu_SoundHistory.Commands[count - 1] == 72 ? 22 : command;
-    }
+    if (command == 73) return RomTable_NewestCommand() == 72 ? 22 : command;
     if (command == 990) EmuHW.MachineEnterInitials = 0;
     return command;
 }

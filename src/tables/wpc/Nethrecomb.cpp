@@ -1,11 +1,9 @@
 #include "tables/wpc/Nethrecomb.h"
 
 #include "emu/core/EmuHW.h"
-#include "emu/core/SoundCommands.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/wpc/NethrecombToys.h"
 
-#include <algorithm>
 
 namespace nethrecomb {
 
@@ -36,13 +34,6 @@ constexpr WpcTableProfile kProfile = {
             .addPlayers = 1},
     .textAddress = 0x386,
 };
-
-// One of the ten newest commands of the sound history is the command.
-bool InHistory(int command) {
-    const int count = std::clamp(Emu_SoundHistory.Count, 0, EMU_SOUND_HISTORY);
-    return std::find(Emu_SoundHistory.Commands, Emu_SoundHistory.Commands + count, command) !=
-           Emu_SoundHistory.Commands + count;
-}
 
 } // namespace nethrecomb
 
@@ -79,7 +70,7 @@ int CPBTableNethrecomb::OnSoundCommand(int command) {
     switch (command) {
     case 66:
         Goal(0);
-        if (nethrecomb::InHistory(340)) Goal(6);
+        if (RomTable_RecentCommand(340)) Goal(6);
         break;
     case 172: Goal(1); break;
     case 150: ArmGoalWindow(2, 60); break;

@@ -2,7 +2,6 @@
 
 #include "emu/core/EmuDisplay.h"
 #include "emu/core/EmuHW.h"
-#include "emu/core/SoundCommands.h"
 #include "objects/CPBBall.h"
 #include "platform/Direct3DBase.h"
 #include "table/CPBPlayerInfo.h"
@@ -11,7 +10,6 @@
 #include "tables/common/TableForms.h"
 #include "tables/wpc/PalsenorToys.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace palsenor {
@@ -180,11 +178,9 @@ int CPBTablePalsenor::OnSoundCommand(int command) {
     case 319: ArmGoalWindow(5, 30); break;
     case 170: ArmGoalWindow(6, 75); break;
     case 128: ArmGoalWindow(7, 45); break;
-    case 207: {
-        const int count = std::clamp(Emu_SoundHistory.Count, 0, EMU_SOUND_HISTORY);
-        if (count > 0 && Emu_SoundHistory.Commands[count - 1] == 10) Goal(8);
+    case 207:
+        if (RomTable_NewestCommand() == 10) Goal(8);
         break;
-    }
     case 12:
         if (mInitialsLatch || EmuHW.MachineEnterInitials || GoalDone(9)) break;
         if (ShowsGoalLine(9))
