@@ -47,6 +47,8 @@
 #include "tables/other/Strevenna.h"
 #include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
+#include "tables/wpc/Draxholt.h"
+#include "tables/wpc/Easthollow.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Ilvesmark.h"
@@ -55,10 +57,13 @@
 #include "tables/wpc/Jesmondale.h"
 #include "tables/wpc/Jorvanel.h"
 #include "tables/wpc/Larkspindle.h"
+#include "tables/wpc/Lindqvor.h"
 #include "tables/wpc/Marrowdeep.h"
+#include "tables/wpc/Nethrecomb.h"
 #include "tables/wpc/Norrvasset.h"
 #include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Outrell.h"
+#include "tables/wpc/Palsenor.h"
 #include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Threnby.h"
@@ -115,6 +120,12 @@ const TableClassEntry kEntries[] = {
     {"CPBTableInglevarre", Create<CPBTableInglevarre>, nullptr},
     {"CPBTableNorrvasset", Create<CPBTableNorrvasset>, nullptr},
     {"CPBTableIronvale", Create<CPBTableIronvale>, nullptr},
+    // The fourth group of WPC tables (by table id).
+    {"CPBTablePalsenor", Create<CPBTablePalsenor>, nullptr},
+    {"CPBTableNethrecomb", Create<CPBTableNethrecomb>, nullptr},
+    {"CPBTableDraxholt", Create<CPBTableDraxholt>, nullptr},
+    {"CPBTableLindqvor", Create<CPBTableLindqvor>, nullptr},
+    {"CPBTableEasthollow", Create<CPBTableEasthollow>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},

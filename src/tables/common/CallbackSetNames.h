@@ -147,6 +147,23 @@ inline constexpr const char kCBIronvaleGoalie[] = "CPBIronvaleGoalieSetCB";
 inline constexpr const char kCBIronvaleSoccerBall[] = "CPBIronvaleSoccerBallSetCB";
 inline constexpr const char kCBIronvaleSoccerBallCol[] = "CPBIronvaleSoccerBallColSetCB";
 
+// The fourth group of WPC tables (by table id).
+inline constexpr const char kCBPalsenorHeadLamps[] = "CPBPalsenorHeadLampsSetCB";
+inline constexpr const char kCBPalsenorSpecialCamExit[] = "CPBPalsenorSpecialCamExitSetCB";
+inline constexpr const char kCBPalsenorHeadGate[] = "CPBPalsenorHeadGateSetCB";
+inline constexpr const char kCBNethrecombChaserLamps[] = "CPBNHBChaserLampsSetCB";
+inline constexpr const char kCBNethrecombHologram[] = "CPBNHBHologramSetCB";
+inline constexpr const char kCBDraxholtAlien[] = "CPBDRXAlienSetCB";
+inline constexpr const char kCBDraxholtMainUfo[] = "CPBDRXMainUFOSetCB";
+inline constexpr const char kCBDraxholtSoundTrigger[] = "CPBDRXSoundTriggerSetCB";
+inline constexpr const char kCBLindqvorCowboy[] = "CPBLQVCowboySetCB";
+inline constexpr const char kCBLindqvorCowboyBase[] = "CPBLQVCowboyBaseSetCB";
+inline constexpr const char kCBLindqvorCowboyHat[] = "CPBLQVCowboyHatSetCB";
+inline constexpr const char kCBLindqvorMine[] = "CPBLQVMineSetCB";
+inline constexpr const char kCBLindqvorTrain[] = "CPBLQVTrainSetCB";
+inline constexpr const char kCBEasthollowYetiHead[] = "CPBSHWYetiHeadSetCB";
+inline constexpr const char kCBEasthollowYetiArm[] = "CPBSHWYetiArmSetCB";
+
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";
 inline constexpr const char kCBIvorstaneTubeGravity[] = "CPBVSTTubeGravitySetCB";

@@ -1,6 +1,7 @@
 #include "tables/common/ToyMotion.h"
 
 #include "emu/core/EmuSwitches.h"
+#include "objects/CPBGameCamera.h"
 
 #include <cmath>
 
@@ -38,6 +39,28 @@ void ToyCam::Turn(float step, bool forward, bool wrapToZero) {
 float ToyCam::Lift(float travel) const {
     constexpr float kRadians = 0.017453292f;
     return (1.0f - std::cos(angle * kRadians)) * 0.5f * travel;
+}
+
+CQuaternion ToySwing::Step() {
+    velocity.x += gTableShake[1] * 0.00004f;
+    velocity.y += gTableShake[0] * 0.00004f;
+    velocity = velocity - offset * spring;
+    velocity = velocity * damping;
+    offset = offset + velocity;
+    return Orientation();
+}
+
+CQuaternion ToySwing::Orientation() const {
+    CQuaternion q = rest;
+    q.x += offset.x;
+    q.y += offset.y;
+    return q;
+}
+
+void ToySwing::ScaleVelocity(float length) {
+    const float lengthSq = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
+    if (lengthSq != 0.0f) velocity = velocity * (1.0f / std::sqrt(lengthSq));
+    velocity = velocity * length;
 }
 
 CQuaternion ToyQuat_Product(const CQuaternion& p, const CQuaternion& q) {
