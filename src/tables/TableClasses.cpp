@@ -42,6 +42,7 @@
 #include "tables/other/Strevenna.h"
 #include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
+#include "tables/other/Yellowmere.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Ironvale.h"
@@ -133,6 +134,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableAbbotsreach", Create<CPBTableAbbotsreach>, nullptr},
     {"CPBTableVorlisse", Create<CPBTableVorlisse>, nullptr},
     {"CPBTableFenwarrick", Create<CPBTableFenwarrick>, nullptr},
+    // The System 11 group.
+    {"CPBTableYellowmere", Create<CPBTableYellowmere>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
