@@ -37,6 +37,7 @@
 #include "tables/other/Lambrecourt.h"
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
+#include "tables/other/Rossendrel.h"
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
@@ -136,6 +137,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableFenwarrick", Create<CPBTableFenwarrick>, nullptr},
     // The System 11 group.
     {"CPBTableYellowmere", Create<CPBTableYellowmere>, nullptr},
+    {"CPBTableRossendrel", Create<CPBTableRossendrel>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -3,6 +3,7 @@
 
 #include "support/tables/RomTableSmoke.h"
 
+#include "tables/other/Rossendrel.h"
 #include "tables/other/Yellowmere.h"
 
 namespace other_sys11_smoke {
@@ -15,7 +16,16 @@ struct YellowmereSmoke {
     static std::string Rows() { return SmokeToy("DiverterA", "") + SmokeToy("DiverterB", ""); }
 };
 
-using Cases = ::testing::Types<YellowmereSmoke>;
+struct RossendrelSmoke {
+    using Table = CPBTableRossendrel;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("DiverterA", "") + SmokeToy("DiverterB", "") +
+               SmokeToy("Gate", "CPBRossendrelGateSetCB", {61, 62});
+    }
+};
+
+using Cases = ::testing::Types<YellowmereSmoke, RossendrelSmoke>;
 template <class Case> class OtherSys11Smoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(OtherSys11Smoke, Cases);
 
