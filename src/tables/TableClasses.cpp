@@ -42,11 +42,13 @@
 #include "tables/other/Lambrecourt.h"
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
+#include "tables/other/Rossendrel.h"
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
 #include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
+#include "tables/other/Yellowmere.h"
 #include "tables/wpc/Draxholt.h"
 #include "tables/wpc/Easthollow.h"
 #include "tables/wpc/Elmsworth.h"
@@ -161,6 +163,9 @@ const TableClassEntry kEntries[] = {
     {"CPBTableAbbotsreach", Create<CPBTableAbbotsreach>, nullptr},
     {"CPBTableVorlisse", Create<CPBTableVorlisse>, nullptr},
     {"CPBTableFenwarrick", Create<CPBTableFenwarrick>, nullptr},
+    // The System 11 group.
+    {"CPBTableYellowmere", Create<CPBTableYellowmere>, nullptr},
+    {"CPBTableRossendrel", Create<CPBTableRossendrel>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -241,3 +241,6 @@ inline constexpr const char kCBMorvaneMetalPlate[] = "CPBMorvaneMetalPlateSetCB"
 inline constexpr const char kCBMorvaneCaptiveBall[] = "CPBMorvaneCaptiveBallSetCB";
 inline constexpr const char kCBMorvaneCaptiveBumper[] = "CPBMorvaneCaptiveBumperSetCB";
 inline constexpr const char kCBMorvaneLightSequence[] = "CPBMorvaneLightSequenceSetCB";
+
+// The System 11 group: Rossendrel (101).
+inline constexpr const char kCBRossendrelGate[] = "CPBRossendrelGateSetCB";

@@ -1,0 +1,36 @@
+// Six hundred frames of random play on the System 11 table classes, with the objects they name,
+// on empty ROM images whose machine step writes nothing.
+
+#include "support/tables/RomTableSmoke.h"
+
+#include "tables/other/Rossendrel.h"
+#include "tables/other/Yellowmere.h"
+
+namespace other_sys11_smoke {
+
+using rom_table_smoke::SmokeToy;
+
+struct YellowmereSmoke {
+    using Table = CPBTableYellowmere;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() { return SmokeToy("DiverterA", "") + SmokeToy("DiverterB", ""); }
+};
+
+struct RossendrelSmoke {
+    using Table = CPBTableRossendrel;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("DiverterA", "") + SmokeToy("DiverterB", "") +
+               SmokeToy("Gate", "CPBRossendrelGateSetCB", {61, 62});
+    }
+};
+
+using Cases = ::testing::Types<YellowmereSmoke, RossendrelSmoke>;
+template <class Case> class OtherSys11Smoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
+TYPED_TEST_SUITE(OtherSys11Smoke, Cases);
+
+TYPED_TEST(OtherSys11Smoke, PlaysSixHundredFramesWithoutLosingABall) {
+    this->template RunSmoke<TypeParam>();
+}
+
+} // namespace other_sys11_smoke
