@@ -8,6 +8,7 @@
 #include "platform/CSoundManager.h"
 #include "table/TableLinks.h"
 #include "table/TableSound.h"
+#include "table/TableGlobals.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/ExtBridge.h"
 #include "tables/common/ReelToys.h"

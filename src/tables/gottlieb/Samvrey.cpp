@@ -6,6 +6,7 @@
 #include "emu/core/EmuSwitches.h"
 #include "table/TableLinks.h"
 #include "table/TableSound.h"
+#include "table/TableGlobals.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/ExtBridge.h"
 

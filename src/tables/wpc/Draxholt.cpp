@@ -4,6 +4,7 @@
 #include "emu/core/EmuHW.h"
 #include "platform/CSoundManager.h"
 #include "table/TableSound.h"
+#include "table/TableGlobals.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/SoundTriggers.h"
 #include "tables/wpc/DraxholtToys.h"

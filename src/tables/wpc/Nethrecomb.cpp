@@ -1,6 +1,7 @@
 #include "tables/wpc/Nethrecomb.h"
 
 #include "emu/core/EmuHW.h"
+#include "table/TableGlobals.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/wpc/NethrecombToys.h"
 
