@@ -100,6 +100,12 @@ TEST_F(HalvercrossClipsTest, RecordsMustHoldTheirRectangleInsideTheDisplay) {
         EXPECT_EQ(clips.mFrameRecords[3] != nullptr, c.accepted == 1);
     }
     EXPECT_EQ(clips.SetFrame(3, nullptr, 0), 0);
+    // Before any clip the current clip is -1: its row is that of no clip.
+    for (int clip : {-1, 133}) {
+        EXPECT_STREQ(HalvercrossClip(clip).name, "") << clip;
+        EXPECT_EQ(HalvercrossClip(clip).sound, -1) << clip;
+        EXPECT_EQ(HalvercrossClip(clip).kind, 0) << clip;
+    }
     EXPECT_EQ(clips.SetFrame(133, records[0].data(), 0), 0);
     EXPECT_EQ(clips.LoadFrames(), 0) << "no frame package";
 }
