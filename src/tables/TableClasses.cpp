@@ -33,6 +33,7 @@
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/other/Abbotsreach.h"
+#include "tables/other/Fenwarrick.h"
 #include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Jasperholm.h"
@@ -142,6 +143,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableKingsvarrow", Create<CPBTableKingsvarrow>, nullptr},
     {"CPBTableAbbotsreach", Create<CPBTableAbbotsreach>, nullptr},
     {"CPBTableVorlisse", Create<CPBTableVorlisse>, nullptr},
+    {"CPBTableFenwarrick", Create<CPBTableFenwarrick>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
