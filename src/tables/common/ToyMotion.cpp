@@ -72,3 +72,9 @@ CVector3 ToyQuat_Rotate(const CQuaternion& q, const CVector3& v) {
     const CQuaternion turned = ToyQuat_Product(ToyQuat_Product(q, {v.x, v.y, v.z, 0.0f}), {-q.x, -q.y, -q.z, q.w});
     return {turned.x, turned.y, turned.z};
 }
+
+CVector3 ToyTurnZ(const CVector3& v, double degrees) {
+    const double a = degrees * 0.017453292;
+    const float c = float(std::cos(a)), n = float(std::sin(a));
+    return {v.x * c - v.y * n, v.x * n + v.y * c, v.z};
+}

@@ -70,6 +70,10 @@ struct ToySwing {
     void ScaleVelocity(float length);
 };
 
+// A vector turned by `degrees` about the vertical (z) axis: the offset of a part that swings with
+// its pivot.
+CVector3 ToyTurnZ(const CVector3& v, double degrees);
+
 // Quaternions of toys that turn parts: the Hamilton product p q (q turned first) and a vector
 // turned by q (q v q*).
 CQuaternion ToyQuat_Product(const CQuaternion& p, const CQuaternion& q);

@@ -15,6 +15,7 @@
 #include "tables/common/CaptiveBallToys.h"
 #include "tables/common/GottliebTable.h"
 #include "tables/common/ReelToys.h"
+#include "tables/common/ToyMotion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,12 +152,6 @@ SlalomState::~SlalomState() {
     for (CPBLampBase* lamp : lamps) delete lamp;
 }
 
-CVector3 TurnZ(const CVector3& v, float degrees) {
-    const double a = double(degrees) * 0.017453292;
-    const float c = float(std::cos(a)), n = float(std::sin(a));
-    return {v.x * c - v.y * n, v.x * n + v.y * c, v.z};
-}
-
 PBLightRecord* TableLight(int i) {
     CPBTable* table = gCurrentTable;
     if (!table || i < 0 || i >= table->mLighting.recordCount || i >= kPBLightRecords) return nullptr;
@@ -170,11 +165,11 @@ void SlalomApply(SlalomState* s) {
         if (!s->parts[i]) continue;
         const CVector3& r = s->partRotations[i];
         PBActor_TurnTo(s->partActors[i], {r.x, r.y, r.z + s->angle});
-        const CVector3 at = s->pivot + TurnZ(s->partOffsets[i], s->angle);
+        const CVector3 at = s->pivot + ToyTurnZ(s->partOffsets[i], s->angle);
         s->parts[i]->SetPosition(at.x, at.y, at.z);
     }
     for (int i = 0; i < s->lightCount; ++i)
-        if (PBLightRecord* light = TableLight(i)) light->position = s->pivot + TurnZ(s->lightOffsets[i], s->angle);
+        if (PBLightRecord* light = TableLight(i)) light->position = s->pivot + ToyTurnZ(s->lightOffsets[i], s->angle);
 }
 
 RSID LampTexture(int i, bool on) {

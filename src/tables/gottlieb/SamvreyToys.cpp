@@ -24,12 +24,6 @@ constexpr int kLiftedSwitch = 23;
 constexpr int kTopSwitch = 117;
 constexpr int kTopPulseMs = 150;
 
-CVector3 TurnZ(const CVector3& v, float degrees) {
-    const double a = double(degrees) * 0.017453292;
-    const float c = float(std::cos(a)), n = float(std::sin(a));
-    return {v.x * c - v.y * n, v.x * n + v.y * c, v.z};
-}
-
 // ---- The glove ----
 
 // Without its first link the glove swings about its own place; without its second it carries
@@ -87,9 +81,9 @@ int GloveUpdate(CPBUnique* toy) {
     if (s->coilOn == 1) {
         s->swing.Turn(s->swingRate);
         s->swingAngle = float(std::sin(double(s->swing.angle) * 0.017453292)) * s->swingAmplitude;
-        PBActor_MoveTo(s->actor, s->pivot + TurnZ(s->pivotOffset, s->swingAngle));
+        PBActor_MoveTo(s->actor, s->pivot + ToyTurnZ(s->pivotOffset, s->swingAngle));
         if (s->link2Actor) {
-            PBActor_MoveTo(s->link2Actor, s->pivot + TurnZ(s->link2Offset, s->swingAngle));
+            PBActor_MoveTo(s->link2Actor, s->pivot + ToyTurnZ(s->link2Offset, s->swingAngle));
             PBActor_RefreshVolume(s->link2Actor);
         }
         moved = true;

@@ -10,6 +10,7 @@
 #include "emu/core/EmuSwitches.h"
 #include "objects/CPBBall.h"
 #include "objects/CPBBallDrain.h"
+#include "support/TestBoards.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/ExtBridge.h"
 #include "tables/gottlieb/Drosselmay.h"
@@ -162,6 +163,44 @@ TEST_F(DrosselmayTest, TextsPicturesSoundsAndLampSequencesAwardTheGoals) {
         mTable->SetSwitch(22, 0);
         EXPECT_EQ(HasGoal(4), c.recorded) << c.lit << " " << c.dark94;
     }
+}
+
+// The real board on our own programs: the display CPU's monitor writes the texts into its RAM and
+// the follower reads them there.
+TEST_F(DrosselmayTest, TheFollowerReadsWhatTheDisplayCpuWrites) {
+    ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::GSys3, 97));
+    for (auto [item, slot] : {std::pair{0, &GSys3_MainRom}, std::pair{1, &GSys3_DmdRom}})
+        extraResources[RomRsid(0x14D6, RSID(item))] =
+            std::string(reinterpret_cast<const char*>(slot->Data), slot->Size);
+    ASSERT_EQ(LoadClass(), 1) << mTrace.Text();
+    StartGame();
+    gGameRunning = 1;
+    Frames(10); // the display program past its start (which clears the monitor's count)
+    const uint8_t loops = GSys3Dmd_Memory[0x81];
+    Frames(1);
+    ASSERT_NE(GSys3Dmd_Memory[0x81], loops) << "the display program runs";
+    // The display program's monitor: commands of four bytes at 0x200, their count at 0x80.
+    auto write = [this](uint16_t address, const std::string& text) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            uint8_t* entry = &GSys3Dmd_Memory[0x200 + 4 * i];
+            entry[0] = 1; // poke
+            entry[1] = uint8_t(address + i);
+            entry[2] = uint8_t((address + i) >> 8);
+            entry[3] = uint8_t(text[i]);
+        }
+        GSys3Dmd_Memory[0x80] = uint8_t(text.size());
+        for (int i = 0; i < 10 && GSys3Dmd_Memory[0x80] != 0; ++i) Frames(1);
+        ASSERT_EQ(GSys3Dmd_Memory[0x80], 0) << "the display program ran the writes";
+        Frames(1);
+    };
+    write(0x26E, "Enter Initials");
+    EXPECT_EQ(EmuHW.MachineEnterInitials, 1);
+    EXPECT_EQ(EmuHW.MachineGameOver, 0);
+    write(0x26E, "Player 1      ");
+    EXPECT_EQ(EmuHW.MachineEnterInitials, 1) << "a player's name keeps the entry";
+    write(0x26E, "GAME OVER     ");
+    EXPECT_EQ(EmuHW.MachineGameOver, 1);
+    EXPECT_EQ(EmuHW.MachineEnterInitials, 0);
 }
 
 // ---- The arm ----
