@@ -56,7 +56,7 @@ int ReelUpdate(CPBUnique* toy) {
 
 int ReelReset(CPBUnique* toy, int kind) {
     auto* s = PBUnique_State<ColvenhurstReelState>(toy);
-    if (s && (kind == 1 || kind == 2 || kind == 5)) Start(s);
+    if (s && ReelToys_ResetKind(kind) == 2) Start(s);
     return 1;
 }
 
