@@ -53,6 +53,7 @@
 #include "tables/wpc/Easthollow.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Colvenhurst.h"
 #include "tables/wpc/Ilvesmark.h"
 #include "tables/wpc/Inglevarre.h"
 #include "tables/wpc/Ironvale.h"
@@ -117,6 +118,7 @@ const TableClassEntry kEntries[] = {
     // The third group of WPC tables (by table id).
     {"CPBTableVantelmoor", Create<CPBTableVantelmoor>, nullptr},
     {"CPBTableJorvanel", Create<CPBTableJorvanel>, nullptr},
+    {"CPBTableColvenhurst", Create<CPBTableColvenhurst>, nullptr},
     {"CPBTableIlvesmark", Create<CPBTableIlvesmark>, nullptr},
     {"CPBTableOskadale", Create<CPBTableOskadale>, nullptr},
     {"CPBTableInglevarre", Create<CPBTableInglevarre>, nullptr},

@@ -300,3 +300,9 @@ void WpcReplyScript::Reset() {
 void WpcReplyScript::Start(int key) {
     if (mScript) mScript->Start(key);
 }
+
+int WpcReplyScript::Filter(int command) {
+    command = CPBWpcTable::FilterMusicStop(command);
+    Start(command);
+    return command;
+}

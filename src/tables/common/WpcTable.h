@@ -177,6 +177,10 @@ public:
     void Destroy();
     void Reset();
     void Start(int key);
+    // The common sound-command filter of the tables with a script: 0xFF stops the music channel
+    // and becomes 0 (CPBWpcTable::FilterMusicStop); the command then starts its replies. The
+    // command to play.
+    int Filter(int command);
     CSoundEventScript* Get() const { return mScript.get(); }
 
 private:

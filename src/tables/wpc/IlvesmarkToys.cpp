@@ -229,7 +229,7 @@ int MagnetSolenoid(CPBUnique* toy, int state, int solenoid) {
 
 int MagnetReset(CPBUnique* toy, int kind) {
     auto* s = PBUnique_State<IlvesmarkMagnetState>(toy);
-    if (s && (kind == 1 || kind == 2 || kind == 5)) MagnetHome(s);
+    if (s && ReelToys_ResetKind(kind) == 2) MagnetHome(s);
     return 1;
 }
 
@@ -333,7 +333,7 @@ int LimitUpdate(CPBUnique* toy) {
 
 int LimitReset(CPBUnique* toy, int kind) {
     auto* s = PBUnique_State<IlvesmarkSpeedLimitState>(toy);
-    if (s && (kind == 1 || kind == 2 || kind == 5)) {
+    if (s && ReelToys_ResetKind(kind) == 2) {
         s->balls = {};
         s->count = 0;
     }
@@ -387,7 +387,7 @@ int OptoUpdate(CPBUnique* toy) {
 
 int OptoReset(CPBUnique* toy, int kind) {
     auto* s = PBUnique_State<IlvesmarkOptoState>(toy);
-    if (s && (kind == 1 || kind == 2 || kind == 5)) OptoArm(s);
+    if (s && ReelToys_ResetKind(kind) == 2) OptoArm(s);
     return 1;
 }
 

@@ -230,9 +230,7 @@ int CPBTableInglevarre::GetTrackedBall() {
 }
 
 int CPBTableInglevarre::FilterSoundCommand(int command) {
-    command = FilterMusicStop(command);
-    mSoundScript.Start(command);
-    return command;
+    return mSoundScript.Filter(command);
 }
 
 int CPBTableInglevarre::OnSoundCommand(int command) {

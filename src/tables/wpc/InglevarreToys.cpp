@@ -58,17 +58,23 @@ CVector3 Rotation(CPBUnique* toy) {
     return PBActor_Rotation(toy->GetActor());
 }
 
+// The values the eyes and the eyelids share: head, offsets, speed and solenoid A (the fifth is
+// not read).
+template <class State> void ReadHeadValues(State* s, const CPBUnique* toy) {
+    s->head = int32_t(toy->params[0]);
+    s->minOffset = toy->params[1];
+    s->maxOffset = toy->params[2];
+    s->speed = toy->params[3];
+    s->solenoidA = int32_t(toy->params[5]);
+}
+
 // ---- Eyes ----
 
 int EyesCreate(CPBUnique* toy) {
     auto* s = PBUnique_MakeState<InglevarreEyesState>(toy);
     if (!s) return 0;
     s->baseZ = Rotation(toy).z;
-    s->head = int32_t(toy->params[0]);
-    s->minOffset = toy->params[1];
-    s->maxOffset = toy->params[2];
-    s->speed = toy->params[3];
-    s->solenoidA = int32_t(toy->params[5]);
+    ReadHeadValues(s, toy);
     return 1;
 }
 
@@ -101,11 +107,7 @@ int EyelidsCreate(CPBUnique* toy) {
     auto* s = PBUnique_MakeState<InglevarreEyelidsState>(toy);
     if (!s) return 0;
     s->baseX = Rotation(toy).x;
-    s->head = int32_t(toy->params[0]);
-    s->minOffset = toy->params[1];
-    s->maxOffset = toy->params[2];
-    s->speed = toy->params[3];
-    s->solenoidA = int32_t(toy->params[5]);
+    ReadHeadValues(s, toy);
     return 1;
 }
 

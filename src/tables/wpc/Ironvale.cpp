@@ -309,8 +309,7 @@ int CPBTableIronvale::EndGame(int quiet) {
 }
 
 int CPBTableIronvale::FilterSoundCommand(int command) {
-    mSoundScript.Start(command);
-    return command;
+    return mSoundScript.Filter(command);
 }
 
 int CPBTableIronvale::OnSoundCommand(int command) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "tables/wpc/Colvenhurst.h"
 #include "tables/wpc/Ilvesmark.h"
 #include "tables/wpc/Inglevarre.h"
 #include "tables/wpc/Ironvale.h"
@@ -79,6 +80,18 @@ struct InglevarreSmoke {
     }
 };
 
+struct ColvenhurstSmoke {
+    using Table = CPBTableColvenhurst;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("SlotReelA", "CPBColvenhurstReelSetCB", {30, 44, 0, 0, 10, 11, 20}) +
+               SmokeToy("SlotReelB", "CPBColvenhurstReelSetCB", {30, 45, 1, 0, 10, 11, 21}) +
+               SmokeToy("SlotReelC", "CPBColvenhurstReelSetCB", {30, 46, 2, 0, 10, 11, 22}) +
+               SmokeToy("Limit", "CPBColvenhurstBallSpeedChangeSetCB", {5}) +
+               SmokeObject("TroughTrap", "PB_OBJECTTYPE_TRAP");
+    }
+};
+
 struct IlvesmarkSmoke {
     using Table = CPBTableIlvesmark;
     static constexpr bool kRealMachine = true;
@@ -106,7 +119,7 @@ struct IronvaleSmoke {
     }
 };
 
-using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, IlvesmarkSmoke, OskadaleSmoke, InglevarreSmoke,
+using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, ColvenhurstSmoke, IlvesmarkSmoke, OskadaleSmoke, InglevarreSmoke,
                                NorrvassetSmoke, IronvaleSmoke>;
 
 template <class Case> class WpcGroupThreeSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
