@@ -1,6 +1,7 @@
 #include "tables/common/TableForms.h"
 
 #include "emu/core/EmuHW.h"
+#include "objects/CPBBumper.h"
 #include "platform/AudioVoices.h"
 #include "platform/CSoundManager.h"
 #include "table/CPBPlayerInfo.h"
@@ -73,6 +74,15 @@ int TableForm_CountActiveBallsSpare(CPBTable* table, int spare) {
 
 bool TableForm_MultiballCameraOn() {
     return table_forms::MultiballCameraOn();
+}
+
+void TableForm_BumpersKickOnContact(CPBTable* table) {
+    for (const char* name : {"PopBumperA", "PopBumperB", "PopBumperC"})
+        if (auto* bumper = dynamic_cast<CPBPopBumperBase*>(table->FindObject(name)))
+            bumper->mSolenoidDriven = 0;
+    for (const char* name : {"SlingShotLeft", "SlingShotRight"})
+        if (auto* sling = dynamic_cast<CPBSlingshotBase*>(table->FindObject(name)))
+            sling->mSolenoidDriven = 0;
 }
 
 int TableForm_CanResetCameraNoBallInPlay(CPBTable* table) {

@@ -27,6 +27,10 @@ bool TableForm_MultiballCameraOn();
 int TableForm_CanResetCameraNoBallInPlay(CPBTable* table);
 // The same with no active ball (the table's CountActiveBalls).
 int TableForm_CanResetCameraNoActiveBall(CPBTable* table);
+// The pop bumpers "PopBumperA" to "PopBumperC" and the slingshots "SlingShotLeft" and
+// "SlingShotRight" kick (and sound) on a ball's contact by themselves rather than from the
+// machine's solenoids; missing ones are skipped.
+void TableForm_BumpersKickOnContact(CPBTable* table);
 
 // The trough of the definition's size (its first `switches` trough switches at most) holding the
 // table's first `balls` balls in order, each tagged with its ball (index + 1), the switches
