@@ -28,6 +28,7 @@
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/other/Abbotsreach.h"
+#include "tables/other/Dunmarrow.h"
 #include "tables/other/Fenwarrick.h"
 #include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
@@ -41,6 +42,7 @@
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
+#include "tables/other/Tolmere.h"
 #include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
 #include "tables/other/Yellowmere.h"
@@ -138,6 +140,8 @@ const TableClassEntry kEntries[] = {
     // The System 11 group.
     {"CPBTableYellowmere", Create<CPBTableYellowmere>, nullptr},
     {"CPBTableRossendrel", Create<CPBTableRossendrel>, nullptr},
+    {"CPBTableDunmarrow", Create<CPBTableDunmarrow>, nullptr},
+    {"CPBTableTolmere", Create<CPBTableTolmere>, Tolmere_Ready},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

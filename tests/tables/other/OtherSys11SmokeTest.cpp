@@ -3,11 +3,13 @@
 
 #include "support/tables/RomTableSmoke.h"
 
+#include "tables/other/Dunmarrow.h"
 #include "tables/other/Rossendrel.h"
 #include "tables/other/Yellowmere.h"
 
 namespace other_sys11_smoke {
 
+using rom_table_smoke::SmokeObject;
 using rom_table_smoke::SmokeToy;
 
 struct YellowmereSmoke {
@@ -25,7 +27,17 @@ struct RossendrelSmoke {
     }
 };
 
-using Cases = ::testing::Types<YellowmereSmoke, RossendrelSmoke>;
+// Tolmere shares Dunmarrow's rules but has no board set-up to load on.
+struct DunmarrowSmoke {
+    using Table = CPBTableDunmarrow;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeObject("PopBumperA", "PB_OBJECTTYPE_VISUAL") +
+               SmokeToy("Visor", "CPBDunmarrowVisorSetCB", {30});
+    }
+};
+
+using Cases = ::testing::Types<YellowmereSmoke, RossendrelSmoke, DunmarrowSmoke>;
 template <class Case> class OtherSys11Smoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(OtherSys11Smoke, Cases);
 
