@@ -28,6 +28,7 @@
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/other/Abbotsreach.h"
+#include "tables/other/Dapplemere.h"
 #include "tables/other/Dunmarrow.h"
 #include "tables/other/Fenwarrick.h"
 #include "tables/other/Foxendale.h"
@@ -142,6 +143,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableRossendrel", Create<CPBTableRossendrel>, nullptr},
     {"CPBTableDunmarrow", Create<CPBTableDunmarrow>, nullptr},
     {"CPBTableTolmere", Create<CPBTableTolmere>, Tolmere_Ready},
+    {"CPBTableDapplemere", Create<CPBTableDapplemere>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

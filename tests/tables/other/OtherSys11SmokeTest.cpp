@@ -3,6 +3,7 @@
 
 #include "support/tables/RomTableSmoke.h"
 
+#include "tables/other/Dapplemere.h"
 #include "tables/other/Dunmarrow.h"
 #include "tables/other/Rossendrel.h"
 #include "tables/other/Yellowmere.h"
@@ -37,7 +38,16 @@ struct DunmarrowSmoke {
     }
 };
 
-using Cases = ::testing::Types<YellowmereSmoke, RossendrelSmoke, DunmarrowSmoke>;
+struct DapplemereSmoke {
+    using Table = CPBTableDapplemere;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Lights", "CPBDapplemereLightSequenceSetCB", {0}, {}, 20) +
+               SmokeObject("BackglassLamps", "PB_OBJECTTYPE_VISUAL");
+    }
+};
+
+using Cases = ::testing::Types<YellowmereSmoke, RossendrelSmoke, DunmarrowSmoke, DapplemereSmoke>;
 template <class Case> class OtherSys11Smoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(OtherSys11Smoke, Cases);
 
