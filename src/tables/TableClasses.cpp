@@ -46,6 +46,7 @@
 #include "tables/other/Tolmere.h"
 #include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
+#include "tables/other/Wendlebury.h"
 #include "tables/other/Yellowmere.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
@@ -144,6 +145,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableDunmarrow", Create<CPBTableDunmarrow>, nullptr},
     {"CPBTableTolmere", Create<CPBTableTolmere>, Tolmere_Ready},
     {"CPBTableDapplemere", Create<CPBTableDapplemere>, nullptr},
+    {"CPBTableWendlebury", Create<CPBTableWendlebury>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

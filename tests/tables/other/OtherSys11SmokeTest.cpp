@@ -6,6 +6,7 @@
 #include "tables/other/Dapplemere.h"
 #include "tables/other/Dunmarrow.h"
 #include "tables/other/Rossendrel.h"
+#include "tables/other/Wendlebury.h"
 #include "tables/other/Yellowmere.h"
 
 namespace other_sys11_smoke {
@@ -47,7 +48,18 @@ struct DapplemereSmoke {
     }
 };
 
-using Cases = ::testing::Types<YellowmereSmoke, RossendrelSmoke, DunmarrowSmoke, DapplemereSmoke>;
+struct WendleburySmoke {
+    using Table = CPBTableWendlebury;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeObject("TrapA", "PB_OBJECTTYPE_TRAP", "Solenoid, 5\n") +
+               SmokeObject("TrapB", "PB_OBJECTTYPE_TRAP", "Solenoid, 6\n") +
+               SmokeToy("TrapTrigger", "CPBWendleburyTrapTriggerSetCB");
+    }
+};
+
+using Cases =
+    ::testing::Types<YellowmereSmoke, RossendrelSmoke, DunmarrowSmoke, DapplemereSmoke, WendleburySmoke>;
 template <class Case> class OtherSys11Smoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(OtherSys11Smoke, Cases);
 
