@@ -19,10 +19,6 @@ namespace dapplemere_test {
 
 class DapplemereTest : public other_rig::OtherRigTest<CPBTableDapplemere> {
 protected:
-    static void Row(const std::vector<uint16_t>& codes, int row = 0) {
-        for (int p = 0; p < 16; ++p)
-            EMUIO.AlphaSegments[p][row] = p < int(codes.size()) ? codes[size_t(p)] : 0;
-    }
     // Lamp n changes state every `every` updates, `changes` times.
     void Blink(int lamp, int changes, int every) {
         for (int i = 0; i < changes; ++i) {

@@ -35,10 +35,7 @@ protected:
         if (mTable) T()->mBank = nullptr;
         OtherRigTest::TearDown();
     }
-    static void Row(const std::vector<uint16_t>& codes, int row = 0) {
-        for (int p = 0; p < 20; ++p)
-            EMUIO.AlphaSegments[p][row] = p < int(codes.size()) ? codes[size_t(p)] : 0;
-    }
+    static void Row(const std::vector<uint16_t>& codes, int row = 0) { OtherRigTest::Row(codes, row, 20); }
     static void GridOff() {
         for (int lamp = 27; lamp <= 63; ++lamp) SetLamp(lamp, false);
     }

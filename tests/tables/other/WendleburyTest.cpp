@@ -18,10 +18,6 @@ namespace wendlebury_test {
 
 class WendleburyTest : public other_rig::OtherRigTest<CPBTableWendlebury> {
 protected:
-    static void Row(const std::vector<uint16_t>& codes, int row = 0) {
-        for (int p = 0; p < 16; ++p)
-            EMUIO.AlphaSegments[p][row] = p < int(codes.size()) ? codes[size_t(p)] : 0;
-    }
     static void History(std::initializer_list<int> commands) {
         Emu_ClearSoundHistory();
         int i = 0;
