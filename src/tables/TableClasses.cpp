@@ -3,14 +3,19 @@
 #include "tables/gottlieb/Ashvenna.h"
 #include "tables/gottlieb/Brackenfold.h"
 #include "tables/gottlieb/Brenfallow.h"
+#include "tables/gottlieb/Drosselmay.h"
+#include "tables/gottlieb/Heatherwick.h"
 #include "tables/gottlieb/Glimmerholt.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mirendal.h"
 #include "tables/gottlieb/Mondrasse.h"
 #include "tables/gottlieb/Plimvarr.h"
+#include "tables/gottlieb/Samvrey.h"
+#include "tables/gottlieb/Thistlegate.h"
 #include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
+#include "tables/gottlieb/Yarrowind.h"
 #include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Embervick.h"
 #include "tables/nonrom/Estrovel.h"
@@ -122,6 +127,12 @@ const TableClassEntry kEntries[] = {
     {"CPBTablePlimvarr", Create<CPBTablePlimvarr>, nullptr},
     {"CPBTableGlimmerholt", Create<CPBTableGlimmerholt>, nullptr},
     {"CPBTableBrenfallow", Create<CPBTableBrenfallow>, nullptr},
+    // The Gottlieb tables of the third group (by table id).
+    {"CPBTableYarrowind", Create<CPBTableYarrowind>, nullptr},
+    {"CPBTableThistlegate", Create<CPBTableThistlegate>, nullptr},
+    {"CPBTableSamvrey", Create<CPBTableSamvrey>, nullptr},
+    {"CPBTableDrosselmay", Create<CPBTableDrosselmay>, nullptr},
+    {"CPBTableHeatherwick", Create<CPBTableHeatherwick>, nullptr},
     // The other-board tables.
     {"CPBTableKilnavar", Create<CPBTableKilnavar>, nullptr},
     {"CPBTableJasperholm", Create<CPBTableJasperholm>, nullptr},

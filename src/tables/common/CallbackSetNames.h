@@ -173,6 +173,20 @@ inline constexpr const char kCBBrenfallowLid[] = "CPBBRNLidSetCB";
 inline constexpr const char kCBBrenfallowCounterDisplay[] = "CPBBRNCounterDisplaySetCB";
 inline constexpr const char kCBBrenfallowTrapSlow[] = "CPBBRNTrapSlowSetCB";
 
+// The Gottlieb tables of the third group: Yarrowind (47), Thistlegate (56), Samvrey (87),
+// Drosselmay (97), Heatherwick (110).
+inline constexpr const char kCBYarrowindTeeth[] = "CPBYRWTeethSetCB";
+inline constexpr const char kCBYarrowindHeart[] = "CPBYRWHeartSetCB";
+inline constexpr const char kCBThistlegateRotatingPlayfield[] = "CPBTSGRotatingPlayfieldSetCB";
+inline constexpr const char kCBThistlegateTrapPlate[] = "CPBTSGTrapPlateSetCB";
+inline constexpr const char kCBThistlegateGun[] = "CPBTSGGunSetCB";
+inline constexpr const char kCBThistlegateHole[] = "CPBTSGHoleSetCB";
+inline constexpr const char kCBSamvreyGlove[] = "CPBSamvreyGloveSetCB";
+inline constexpr const char kCBSamvreyComboLamp[] = "CPBSamvreyComboLampSetCB";
+inline constexpr const char kCBDrosselmayArm[] = "CPBDrosselmayArmSetCB";
+inline constexpr const char kCBHeatherwickConveyor[] = "CPBHeatherwickConveyorSetCB";
+inline constexpr const char kCBHeatherwickSlalom[] = "CPBHeatherwickSlalomSetCB";
+
 // The other-board tables: Jasperholm (55), Owlsmere (64), Hobbrenna (109), Foxendale (113).
 inline constexpr const char kCBJasperholmCoinRamp[] = "CPBJSPCoinRampSetCB";
 inline constexpr const char kCBJasperholmRouletteWheel[] = "CPBJSPRouletteWheelSetCB";
