@@ -33,6 +33,8 @@
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/other/Abbotsreach.h"
+#include "tables/other/Dapplemere.h"
+#include "tables/other/Dunmarrow.h"
 #include "tables/other/Fenwarrick.h"
 #include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
@@ -46,8 +48,10 @@
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
+#include "tables/other/Tolmere.h"
 #include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
+#include "tables/other/Wendlebury.h"
 #include "tables/other/Yellowmere.h"
 #include "tables/wpc/Draxholt.h"
 #include "tables/wpc/Easthollow.h"
@@ -168,6 +172,10 @@ const TableClassEntry kEntries[] = {
     // The System 11 group.
     {"CPBTableYellowmere", Create<CPBTableYellowmere>, nullptr},
     {"CPBTableRossendrel", Create<CPBTableRossendrel>, nullptr},
+    {"CPBTableDunmarrow", Create<CPBTableDunmarrow>, nullptr},
+    {"CPBTableTolmere", Create<CPBTableTolmere>, Tolmere_Ready},
+    {"CPBTableDapplemere", Create<CPBTableDapplemere>, nullptr},
+    {"CPBTableWendlebury", Create<CPBTableWendlebury>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -244,5 +244,8 @@ inline constexpr const char kCBMorvaneCaptiveBall[] = "CPBMorvaneCaptiveBallSetC
 inline constexpr const char kCBMorvaneCaptiveBumper[] = "CPBMorvaneCaptiveBumperSetCB";
 inline constexpr const char kCBMorvaneLightSequence[] = "CPBMorvaneLightSequenceSetCB";
 
-// The System 11 group: Rossendrel (101).
+// The System 11 group: Rossendrel (101), Dunmarrow (2), Dapplemere (7), Wendlebury (6).
 inline constexpr const char kCBRossendrelGate[] = "CPBRossendrelGateSetCB";
+inline constexpr const char kCBDunmarrowVisor[] = "CPBDunmarrowVisorSetCB";
+inline constexpr const char kCBDapplemereLightSequence[] = "CPBDapplemereLightSequenceSetCB";
+inline constexpr const char kCBWendleburyTrapTrigger[] = "CPBWendleburyTrapTriggerSetCB";

@@ -4,6 +4,7 @@
 // special solenoid lines, and the ball the camera follows when one held ball is enough to keep
 // the ball it followed last.
 
+#include "engine/ResourceArchive.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 
@@ -28,3 +29,8 @@ template <class Table, int BitA, int BitB> void Sys11_DivertersHook(int byte) {
     if (auto* table = dynamic_cast<Table*>(gCurrentTable))
         table->mDiverters.Set((byte >> BitA) & 1, (byte >> BitB) & 1);
 }
+
+// Where a backbox picture goes on the heads-up display: at three quarters of the layout offset,
+// 150 pixels of a 1080-line screen lower, three quarters of its size scaled with the screen
+// (the larger side over 1920, the smaller over 1080). 0 (rect untouched) without the picture.
+int Sys11_HudPictureRect(RSID picture, float rect[4]);

@@ -2,8 +2,6 @@
 
 #include "emu/core/EmuDisplay.h"
 #include "emu/core/EmuHW.h"
-#include "gui/GuiPlatformServices.h"
-#include "platform/BitmapHeader.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/HudPictures.h"
 #include "table/TableGlobals.h"
@@ -190,20 +188,13 @@ int CPBTableRossendrel::DrawHud() {
     using namespace rossendrel;
     CPBOtherBoardTable::DrawHud();
     if (!TableMenu_HudDisplayVisible() && !mEnabled) return 1;
-    const BitmapHeader* panel = HudPictures_Bitmap(kPanel);
-    if (!panel) return 1;
-    uint16_t w = 0, h = 0;
-    GuiPlatform::ScreenSize(&w, &h);
-    float ox = 0.0f, oy = 0.0f;
-    GuiPlatform::GetLayoutOffset(&ox, &oy);
-    const float sx = float(std::max(w, h)) / 1920.0f, sy = float(std::min(w, h)) / 1080.0f;
-    const float x = ox * 0.75f, y = oy * 0.75f + 150.0f * sy;
-    const float dw = float(panel->width) * sx * 0.75f, dh = float(panel->height) * sy * 0.75f;
-    HudPictures_DrawWhole(kPanel, x, y, dw, dh);
+    float r[4];
+    if (!Sys11_HudPictureRect(kPanel, r)) return 1;
+    HudPictures_DrawWhole(kPanel, r[0], r[1], r[2], r[3]);
     for (int i = 0; i < kPanelLampCount; ++i) {
         if (!IsLampOn(kPanelLampFirst + i)) continue;
-        HudPictures_DrawWhole(kPanelLamps + RSID(i), x, y, dw, dh);
-        if (i == 0) HudPictures_DrawWhole(kPanelFirstLamp, x, y, dw, dh);
+        HudPictures_DrawWhole(kPanelLamps + RSID(i), r[0], r[1], r[2], r[3]);
+        if (i == 0) HudPictures_DrawWhole(kPanelFirstLamp, r[0], r[1], r[2], r[3]);
     }
     return 1;
 }

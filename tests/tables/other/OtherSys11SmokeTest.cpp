@@ -3,11 +3,15 @@
 
 #include "support/tables/RomTableSmoke.h"
 
+#include "tables/other/Dapplemere.h"
+#include "tables/other/Dunmarrow.h"
 #include "tables/other/Rossendrel.h"
+#include "tables/other/Wendlebury.h"
 #include "tables/other/Yellowmere.h"
 
 namespace other_sys11_smoke {
 
+using rom_table_smoke::SmokeObject;
 using rom_table_smoke::SmokeToy;
 
 struct YellowmereSmoke {
@@ -25,7 +29,37 @@ struct RossendrelSmoke {
     }
 };
 
-using Cases = ::testing::Types<YellowmereSmoke, RossendrelSmoke>;
+// Tolmere shares Dunmarrow's rules but has no board set-up to load on.
+struct DunmarrowSmoke {
+    using Table = CPBTableDunmarrow;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeObject("PopBumperA", "PB_OBJECTTYPE_VISUAL") +
+               SmokeToy("Visor", "CPBDunmarrowVisorSetCB", {30});
+    }
+};
+
+struct DapplemereSmoke {
+    using Table = CPBTableDapplemere;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Lights", "CPBDapplemereLightSequenceSetCB", {0}, {}, 20) +
+               SmokeObject("BackglassLamps", "PB_OBJECTTYPE_VISUAL");
+    }
+};
+
+struct WendleburySmoke {
+    using Table = CPBTableWendlebury;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeObject("TrapA", "PB_OBJECTTYPE_TRAP", "Solenoid, 5\n") +
+               SmokeObject("TrapB", "PB_OBJECTTYPE_TRAP", "Solenoid, 6\n") +
+               SmokeToy("TrapTrigger", "CPBWendleburyTrapTriggerSetCB");
+    }
+};
+
+using Cases =
+    ::testing::Types<YellowmereSmoke, RossendrelSmoke, DunmarrowSmoke, DapplemereSmoke, WendleburySmoke>;
 template <class Case> class OtherSys11Smoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(OtherSys11Smoke, Cases);
 

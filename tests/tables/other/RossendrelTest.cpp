@@ -26,13 +26,7 @@ const std::vector<uint16_t> kInitials = {0, 0x0079, 0x1136, 0x2201, 0x0079, 0x18
 const std::vector<uint16_t> kInitialsEnd = {0x0876, 0x2209, 0x083D, 0x0876, 0x0079, 0x086D, 0x2201, 0,
                                             0,      0,      0x086D, 0x0039, 0x003F, 0x1873, 0x0079, 0};
 
-class RossendrelTest : public other_rig::OtherRigTest<CPBTableRossendrel> {
-protected:
-    static void Row(const std::vector<uint16_t>& codes, int row = 0) {
-        for (int p = 0; p < 16; ++p)
-            EMUIO.AlphaSegments[p][row] = p < int(codes.size()) ? codes[size_t(p)] : 0;
-    }
-};
+class RossendrelTest : public other_rig::OtherRigTest<CPBTableRossendrel> {};
 
 TEST_F(RossendrelTest, CommandSixtyFourPlaysAsAnotherAndTheSoundRowsAreReworked) {
     sounds.SetRow(10, table_rig::RigSample(10), 0, 1, 0, 45);

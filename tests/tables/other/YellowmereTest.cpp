@@ -28,13 +28,7 @@ const std::vector<uint16_t> kGameOver = {0, 0x0071, 0x1873, 0x0079, 0x0079, 0,  
 const std::vector<uint16_t> kInitials = {0, 0x0079, 0x1136, 0x2201, 0x0079, 0x1873, 0,      0,
                                          0, 0x2209, 0x1136, 0x2209, 0x2201, 0x2209, 0x0877, 0x0038};
 
-class YellowmereTest : public other_rig::OtherRigTest<CPBTableYellowmere> {
-protected:
-    static void Row(const std::vector<uint16_t>& codes, int row = 0) {
-        for (int p = 0; p < 16; ++p)
-            EMUIO.AlphaSegments[p][row] = p < int(codes.size()) ? codes[size_t(p)] : 0;
-    }
-};
+class YellowmereTest : public other_rig::OtherRigTest<CPBTableYellowmere> {};
 
 TEST_F(YellowmereTest, GoalsCountFromTheGamesStartUntilItsGameOverOrInitials) {
     ASSERT_EQ(LoadClass(), 1) << mTrace.Text();
