@@ -63,6 +63,7 @@
 #include "tables/wpc/Ironvale.h"
 #include "tables/wpc/Jesmondale.h"
 #include "tables/wpc/Jorvanel.h"
+#include "tables/wpc/Kettlewick.h"
 #include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Lindqvor.h"
 #include "tables/wpc/Marrowdeep.h"
@@ -134,6 +135,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableDraxholt", Create<CPBTableDraxholt>, nullptr},
     {"CPBTableLindqvor", Create<CPBTableLindqvor>, nullptr},
     {"CPBTableEasthollow", Create<CPBTableEasthollow>, nullptr},
+    // The fifth group of WPC tables.
+    {"CPBTableKettlewick", Create<CPBTableKettlewick>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},
