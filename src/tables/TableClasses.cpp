@@ -64,6 +64,7 @@
 #include "tables/wpc/Ironvale.h"
 #include "tables/wpc/Jesmondale.h"
 #include "tables/wpc/Jorvanel.h"
+#include "tables/wpc/Kettlewick.h"
 #include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Lindqvor.h"
 #include "tables/wpc/Marrowdeep.h"
@@ -136,6 +137,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableDraxholt", Create<CPBTableDraxholt>, nullptr},
     {"CPBTableLindqvor", Create<CPBTableLindqvor>, nullptr},
     {"CPBTableEasthollow", Create<CPBTableEasthollow>, nullptr},
+    // The fifth group of WPC tables.
+    {"CPBTableKettlewick", Create<CPBTableKettlewick>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},

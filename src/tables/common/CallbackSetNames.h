@@ -166,6 +166,16 @@ inline constexpr const char kCBLindqvorTrain[] = "CPBLQVTrainSetCB";
 inline constexpr const char kCBEasthollowYetiHead[] = "CPBSHWYetiHeadSetCB";
 inline constexpr const char kCBEasthollowYetiArm[] = "CPBSHWYetiArmSetCB";
 
+// The fifth group of WPC tables: Kettlewick (31), Wethercote (18), Zennorvale (22), Trevanick (4).
+inline constexpr const char kCBKettlewickCoffin[] = "CPBKTWCoffinSetCB";
+inline constexpr const char kCBKettlewickCoffinGate[] = "CPBKTWCoffinGateSetCB";
+inline constexpr const char kCBKettlewickCrateGate[] = "CPBKTWCrateGateSetCB";
+inline constexpr const char kCBKettlewickFrog[] = "CPBKTWFrogSetCB";
+inline constexpr const char kCBKettlewickFrogTarget[] = "CPBKTWFrogTargetSetCB";
+inline constexpr const char kCBKettlewickDiverterTrap[] = "CPBKTWDiverterTrapSetCB";
+inline constexpr const char kCBKettlewickSpiderWheel[] = "CPBKTWSpiderWheelSetCB";
+inline constexpr const char kCBKettlewickCrateLamps[] = "CPBKTWCrateLampsSetCB";
+
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";
 inline constexpr const char kCBIvorstaneTubeGravity[] = "CPBVSTTubeGravitySetCB";

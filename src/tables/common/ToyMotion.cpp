@@ -41,6 +41,22 @@ float ToyCam::Lift(float travel) const {
     return (1.0f - std::cos(angle * kRadians)) * 0.5f * travel;
 }
 
+int ToyStepper::PhaseOf(int a, int b) {
+    if (a) return b ? 2 : 1;
+    return b ? 3 : 0;
+}
+
+int ToyStepper::Follow(int a, int b, int steps) {
+    const int next = PhaseOf(a, b);
+    int moved = 0;
+    if ((phase == 3 && next == 0) || (phase < next && !(phase == 0 && next == 3))) moved = 1;
+    else if ((phase == 0 && next == 3) || next < phase) moved = -1;
+    if (!moved || steps <= 0) return 0;
+    phase = (phase + moved) & 3;
+    position = ((position + moved) % steps + steps) % steps;
+    return moved;
+}
+
 CQuaternion ToySwing::Step() {
     velocity.x += gTableShake[1] * 0.00004f;
     velocity.y += gTableShake[0] * 0.00004f;

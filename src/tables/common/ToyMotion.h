@@ -8,7 +8,9 @@
 //   ToyCam      a motor's cam: the angle a running motor turns and the half-cosine lift it gives
 //               a part (out and back once a turn);
 //   ToySwing    a part that hangs on a spring: the table's shake and coil kicks set it swinging,
-//               the spring pulls it back and the damping calms it.
+//               the spring pulls it back and the damping calms it;
+//   ToyStepper  a stepper motor that the ROM turns through the four phases of its two drive
+//               lines: a step forward or back per change of phase, the position kept in a turn.
 // A toy that keeps balls or positions takes its resets by ReelToys_ResetKind (ReelToys.h).
 
 #include "engine/Vector.h"
@@ -68,6 +70,19 @@ struct ToySwing {
     CQuaternion Orientation() const;
     // The velocity scaled to the length; a zero velocity stays zero.
     void ScaleVelocity(float length);
+};
+
+struct ToyStepper {
+    int32_t position; // steps, 0 .. steps - 1
+    int32_t phase;    // the last phase followed, 0 .. 3
+
+    // The phase of the lines (A, B): (0, 0) 0, (1, 0) 1, (1, 1) 2, (0, 1) 3.
+    static int PhaseOf(int a, int b);
+    // Follows the lines by at most one step: toward a later phase forward (3 to 0 counts as
+    // later), toward an earlier one back (0 to 3 as earlier); the phase moves one on, so a line
+    // pattern two phases away is reached in two writes. The position wraps within `steps`
+    // (nothing moves for steps 0 or less); the same phase moves nothing. Answers +1, -1 or 0.
+    int Follow(int a, int b, int steps);
 };
 
 // A vector turned by `degrees` about the vertical (z) axis: the offset of a part that swings with
