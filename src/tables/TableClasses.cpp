@@ -39,6 +39,7 @@
 #include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Jasperholm.h"
+#include "tables/other/Kestrabel.h"
 #include "tables/other/Kilnavar.h"
 #include "tables/other/Kingsvarrow.h"
 #include "tables/other/Lambrecourt.h"
@@ -181,6 +182,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableTolmere", Create<CPBTableTolmere>, Tolmere_Ready},
     {"CPBTableDapplemere", Create<CPBTableDapplemere>, nullptr},
     {"CPBTableWendlebury", Create<CPBTableWendlebury>, nullptr},
+    // The System 11 group: Kestrabel, Corvallen, Kelvarn.
+    {"CPBTableKestrabel", Create<CPBTableKestrabel>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
