@@ -2,6 +2,7 @@
 
 #include "emu/core/EmuSwitches.h"
 #include "objects/CPBGameCamera.h"
+#include "objects/CPBLamp.h"
 
 #include <cmath>
 
@@ -44,10 +45,14 @@ float ToyCam::Lift(float travel) const {
 CQuaternion ToySwing::Step() {
     velocity.x += gTableShake[1] * 0.00004f;
     velocity.y += gTableShake[0] * 0.00004f;
+    Spring();
+    return Orientation();
+}
+
+void ToySwing::Spring() {
     velocity = velocity - offset * spring;
     velocity = velocity * damping;
     offset = offset + velocity;
-    return Orientation();
 }
 
 CQuaternion ToySwing::Orientation() const {
@@ -77,4 +82,18 @@ CVector3 ToyTurnZ(const CVector3& v, double degrees) {
     const double a = degrees * 0.017453292;
     const float c = float(std::cos(a)), n = float(std::sin(a));
     return {v.x * c - v.y * n, v.x * n + v.y * c, v.z};
+}
+
+CPBLampBase* ToyLamp_Make(int number, void* materials, int material, RSID on, RSID off) {
+    auto* lamp = new CPBLamp();
+    lamp->Init(number, materials, material, on, off, kPBLampScripted);
+    return lamp;
+}
+
+void ToyLamp_Show(CPBLampBase* lamp, int on) {
+    if (!lamp) return;
+    lamp->state = uint8_t(on ? kPBLampOn : kPBLampOff);
+    lamp->value = on;
+    lamp->ApplyState();
+    lamp->Update();
 }
