@@ -55,6 +55,7 @@
 #include "tables/other/Yellowmere.h"
 #include "tables/wpc/Draxholt.h"
 #include "tables/wpc/Easthollow.h"
+#include "tables/wpc/Felmarch.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Colvenhurst.h"
@@ -130,6 +131,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableIronvale", Create<CPBTableIronvale>, nullptr},
     // The fourth group of WPC tables (by table id).
     {"CPBTablePalsenor", Create<CPBTablePalsenor>, nullptr},
+    {"CPBTableFelmarch", Create<CPBTableFelmarch>, nullptr},
     {"CPBTableNethrecomb", Create<CPBTableNethrecomb>, nullptr},
     {"CPBTableDraxholt", Create<CPBTableDraxholt>, nullptr},
     {"CPBTableLindqvor", Create<CPBTableLindqvor>, nullptr},

@@ -5,6 +5,7 @@
 
 #include "tables/wpc/Draxholt.h"
 #include "tables/wpc/Easthollow.h"
+#include "tables/wpc/Felmarch.h"
 #include "tables/wpc/Lindqvor.h"
 #include "tables/wpc/Nethrecomb.h"
 #include "tables/wpc/Palsenor.h"
@@ -65,7 +66,26 @@ struct EasthollowSmoke {
     }
 };
 
-using Cases = ::testing::Types<PalsenorSmoke, NethrecombSmoke, DraxholtSmoke, LindqvorSmoke, EasthollowSmoke>;
+struct FelmarchSmoke {
+    using Table = CPBTableFelmarch;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeObject("HeadTrap", "PB_OBJECTTYPE_TRAP") + SmokeObject("LeftTrap", "PB_OBJECTTYPE_TRAP") +
+               SmokeToy("RingmasterMagnet", "") + SmokeToy("BoomBumper_MetalB", "") + SmokeToy("VisibleRampB", "") +
+               SmokeObject("BackglassPins", "PB_OBJECTTYPE_COLLISION") +
+               SmokeObject("BackglassCollisionFloor", "PB_OBJECTTYPE_COLLISION") +
+               SmokeToy("Ringmaster", "CPBFelmarchRingMasterSetCB", {0, 100, 145, 0, 0.9f, 0.1f, 2, 10, 3}) +
+               SmokeToy("Pop", "CPBFelmarchPopBumperSetCB", {30, 10}, {}, 7) +
+               SmokeToy("Trapped", "CPBFelmarchTrappedBallSetCB", {10, 26, 0.1f, 0.5f, 0.25f, 0.01f, 0.1f, 0.5f}) +
+               SmokeToy("Neon", "CPBFelmarchNeonLightSetCB", {0.1f}, {}, 20) +
+               SmokeToy("BackglassBall", "CPBFelmarchBackglassBallSetCB", {12, -10, 1, 0.9f, 20}, {}, 12) +
+               SmokeToy("CamTrigger", "CPBFelmarchRingmasterCamTriggerSetCB") +
+               SmokeToy("HighWireTrap", "CPBFelmarchHighWireSetCB", {100}, {}, 9);
+    }
+};
+
+using Cases = ::testing::Types<PalsenorSmoke, NethrecombSmoke, DraxholtSmoke, LindqvorSmoke, EasthollowSmoke,
+                               FelmarchSmoke>;
 
 template <class Case> class WpcGroupFourSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupFourSmoke, Cases);
