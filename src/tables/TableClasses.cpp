@@ -72,6 +72,7 @@
 #include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Palsenor.h"
+#include "tables/wpc/Rothwyn.h"
 #include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Threnby.h"
@@ -135,6 +136,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableNethrecomb", Create<CPBTableNethrecomb>, nullptr},
     {"CPBTableDraxholt", Create<CPBTableDraxholt>, nullptr},
     {"CPBTableLindqvor", Create<CPBTableLindqvor>, nullptr},
+    {"CPBTableRothwyn", Create<CPBTableRothwyn>, nullptr},
     {"CPBTableEasthollow", Create<CPBTableEasthollow>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},

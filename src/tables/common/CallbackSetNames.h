@@ -170,6 +170,17 @@ inline constexpr const char kCBLindqvorCowboyBase[] = "CPBLQVCowboyBaseSetCB";
 inline constexpr const char kCBLindqvorCowboyHat[] = "CPBLQVCowboyHatSetCB";
 inline constexpr const char kCBLindqvorMine[] = "CPBLQVMineSetCB";
 inline constexpr const char kCBLindqvorTrain[] = "CPBLQVTrainSetCB";
+inline constexpr const char kCBRothwynJumpRopeGravity[] = "CPBRTWJumpRopeGravitySetCB";
+inline constexpr const char kCBRothwynJumpRope[] = "CPBRTWJumpRopeSetCB";
+inline constexpr const char kCBRothwynJumpRopeTrap[] = "CPBRTWJumpRopeTrapSetCB";
+inline constexpr const char kCBRothwynJumpRopeMagnet[] = "CPBRTWJumpRopeMagnetSetCB";
+inline constexpr const char kCBRothwynFists[] = "CPBRTWFistsSetCB";
+inline constexpr const char kCBRothwynJabScoop[] = "CPBRTWJabScoopSetCB";
+inline constexpr const char kCBRothwynFighter[] = "CPBRTWFighterSetCB";
+inline constexpr const char kCBRothwynFighterHead[] = "CPBRTWFighterHeadSetCB";
+inline constexpr const char kCBRothwynFighterArm[] = "CPBRTWFighterArmSetCB";
+inline constexpr const char kCBRothwynPunchingBag[] = "CPBRTWPunchingBagSetCB";
+inline constexpr const char kCBRothwynFighterBase[] = "CPBRTWFighterBaseSetCB";
 inline constexpr const char kCBEasthollowYetiHead[] = "CPBSHWYetiHeadSetCB";
 inline constexpr const char kCBEasthollowYetiArm[] = "CPBSHWYetiArmSetCB";
 

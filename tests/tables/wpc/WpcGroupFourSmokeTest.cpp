@@ -9,6 +9,7 @@
 #include "tables/wpc/Lindqvor.h"
 #include "tables/wpc/Nethrecomb.h"
 #include "tables/wpc/Palsenor.h"
+#include "tables/wpc/Rothwyn.h"
 
 namespace wpc_group_four_smoke {
 
@@ -84,8 +85,27 @@ struct FelmarchSmoke {
     }
 };
 
+struct RothwynSmoke {
+    using Table = CPBTableRothwyn;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeObject("Stopper", "PB_OBJECTTYPE_COLLISION") + SmokeToy("Gravity", "CPBRTWJumpRopeGravitySetCB") +
+               SmokeToy("Rope", "CPBRTWJumpRopeSetCB", {4}) +
+               SmokeToy("RopeTrap", "CPBRTWJumpRopeTrapSetCB", {0, 10, 5, 200}, {}, 5) +
+               SmokeToy("RopeMagnet", "CPBRTWJumpRopeMagnetSetCB", {}, {}, 6) +
+               SmokeToy("FistLeft", "CPBRTWFistsSetCB", {30, 10, 5}, {}, 35) +
+               SmokeToy("Scoop", "CPBRTWJabScoopSetCB", {3, 2, 20, 30, 0.5f, 55}, {}, 3) +
+               SmokeToy("Fighter", "CPBRTWFighterSetCB", {1, 20, 10, 0.5f}) +
+               SmokeToy("FighterHead", "CPBRTWFighterHeadSetCB", {1, 20, 10, 0.5f}) +
+               SmokeToy("PunchingBag", "CPBRTWPunchingBagSetCB", {1, 20, 10, 0.5f}) +
+               SmokeToy("FighterLeftArm", "CPBRTWFighterArmSetCB", {10, 25, 2}, {}, 13) +
+               SmokeToy("FighterRightArm", "CPBRTWFighterArmSetCB", {10, 25, 2}, {}, 14) +
+               SmokeToy("FighterBase", "CPBRTWFighterBaseSetCB", {1});
+    }
+};
+
 using Cases = ::testing::Types<PalsenorSmoke, NethrecombSmoke, DraxholtSmoke, LindqvorSmoke, EasthollowSmoke,
-                               FelmarchSmoke>;
+                               FelmarchSmoke, RothwynSmoke>;
 
 template <class Case> class WpcGroupFourSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupFourSmoke, Cases);
