@@ -56,6 +56,7 @@
 #include "tables/other/Yellowmere.h"
 #include "tables/wpc/Draxholt.h"
 #include "tables/wpc/Easthollow.h"
+#include "tables/wpc/Felmarch.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Halvercross.h"
@@ -74,6 +75,7 @@
 #include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Palsenor.h"
+#include "tables/wpc/Rothwyn.h"
 #include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Threnby.h"
@@ -134,9 +136,11 @@ const TableClassEntry kEntries[] = {
     {"CPBTableIronvale", Create<CPBTableIronvale>, nullptr},
     // The fourth group of WPC tables (by table id).
     {"CPBTablePalsenor", Create<CPBTablePalsenor>, nullptr},
+    {"CPBTableFelmarch", Create<CPBTableFelmarch>, nullptr},
     {"CPBTableNethrecomb", Create<CPBTableNethrecomb>, nullptr},
     {"CPBTableDraxholt", Create<CPBTableDraxholt>, nullptr},
     {"CPBTableLindqvor", Create<CPBTableLindqvor>, nullptr},
+    {"CPBTableRothwyn", Create<CPBTableRothwyn>, nullptr},
     {"CPBTableEasthollow", Create<CPBTableEasthollow>, nullptr},
     // The fifth group of WPC tables.
     {"CPBTableKettlewick", Create<CPBTableKettlewick>, nullptr},

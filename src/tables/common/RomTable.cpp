@@ -71,7 +71,9 @@ CPBRomTable::~CPBRomTable() {
 
 void CPBRomTable::DrawAttractState() {
     mAttractStateRsid = mRom.attractState;
-    if (mRom.attractChoices > 1) mAttractStateRsid += RSID(RandomNext() % mRom.attractChoices);
+    if (mRom.attractChoices <= 1) return;
+    const int pick = RandomNext() % mRom.attractChoices;
+    mAttractStateRsid = mRom.attractStates ? mRom.attractStates[pick] : mRom.attractState + RSID(pick);
 }
 
 int CPBRomTable::Update() {

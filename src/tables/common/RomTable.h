@@ -130,6 +130,8 @@ struct RomTableProfile {
     // Above 1: the attract state is attractState + a random 0 .. attractChoices - 1, drawn at
     // construction and again at every quiet EndGame.
     int32_t attractChoices = 0;
+    // With attractChoices above 1: the states to draw from, in place of consecutive items.
+    const RSID* attractStates = nullptr;
     RSID emuSamples = 0;
     RSID defaultNvram = 0;
     // Tuning; 0 (or null) keeps the table core's value.

@@ -2,6 +2,7 @@
 
 #include "emu/core/EmuSwitches.h"
 #include "objects/CPBGameCamera.h"
+#include "objects/CPBLamp.h"
 
 #include <cmath>
 
@@ -60,10 +61,14 @@ int ToyStepper::Follow(int a, int b, int steps) {
 CQuaternion ToySwing::Step() {
     velocity.x += gTableShake[1] * 0.00004f;
     velocity.y += gTableShake[0] * 0.00004f;
+    Spring();
+    return Orientation();
+}
+
+void ToySwing::Spring() {
     velocity = velocity - offset * spring;
     velocity = velocity * damping;
     offset = offset + velocity;
-    return Orientation();
 }
 
 CQuaternion ToySwing::Orientation() const {
@@ -97,4 +102,17 @@ CVector3 ToyTurnZ(const CVector3& v, double degrees) {
 
 CVector3 ToySpinPush(const CVector3& n, const CVector3& d, float spin) {
     return {spin * (n.y * d.z - n.z * d.y), spin * (n.z * d.x - n.x * d.z), 0.0f};
+
+CPBLampBase* ToyLamp_Make(int number, void* materials, int material, RSID on, RSID off) {
+    auto* lamp = new CPBLamp();
+    lamp->Init(number, materials, material, on, off, kPBLampScripted);
+    return lamp;
+}
+
+void ToyLamp_Show(CPBLampBase* lamp, int on) {
+    if (!lamp) return;
+    lamp->state = uint8_t(on ? kPBLampOn : kPBLampOff);
+    lamp->value = on;
+    lamp->ApplyState();
+    lamp->Update();
 }

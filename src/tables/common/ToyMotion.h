@@ -13,6 +13,7 @@
 //               lines: a step forward or back per change of phase, the position kept in a turn.
 // A toy that keeps balls or positions takes its resets by ReelToys_ResetKind (ReelToys.h).
 
+#include "engine/ResourceArchive.h"
 #include "engine/Vector.h"
 
 #include <cstdint>
@@ -67,6 +68,9 @@ struct ToySwing {
     // then velocity -= spring x offset, velocity *= damping, offset += velocity. Answers the
     // orientation.
     CQuaternion Step();
+    // The spring's part of an update alone (a toy that takes the shake its own way first):
+    // velocity -= spring x offset, velocity *= damping, offset += velocity.
+    void Spring();
     CQuaternion Orientation() const;
     // The velocity scaled to the length; a zero velocity stays zero.
     void ScaleVelocity(float length);
@@ -84,6 +88,12 @@ struct ToyStepper {
     // (nothing moves for steps 0 or less); the same phase moves nothing. Answers +1, -1 or 0.
     int Follow(int a, int b, int steps);
 };
+
+// A toy's own lamp on a material of a model (a table object's mModel), scripted by the toy; and
+// the lamp shown on or off (nothing for a null lamp).
+class CPBLampBase;
+CPBLampBase* ToyLamp_Make(int number, void* materials, int material, RSID on, RSID off);
+void ToyLamp_Show(CPBLampBase* lamp, int on);
 
 // A vector turned by `degrees` about the vertical (z) axis: the offset of a part that swings with
 // its pivot.
