@@ -45,6 +45,7 @@
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
 #include "tables/other/Rossendrel.h"
+#include "tables/other/Sarnhollow.h"
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
@@ -176,6 +177,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableTolmere", Create<CPBTableTolmere>, Tolmere_Ready},
     {"CPBTableDapplemere", Create<CPBTableDapplemere>, nullptr},
     {"CPBTableWendlebury", Create<CPBTableWendlebury>, nullptr},
+    // The System 11 group: Sarnhollow, Tessmoor, Qualmbury, Arkenfell.
+    {"CPBTableSarnhollow", Create<CPBTableSarnhollow>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -249,3 +249,9 @@ inline constexpr const char kCBRossendrelGate[] = "CPBRossendrelGateSetCB";
 inline constexpr const char kCBDunmarrowVisor[] = "CPBDunmarrowVisorSetCB";
 inline constexpr const char kCBDapplemereLightSequence[] = "CPBDapplemereLightSequenceSetCB";
 inline constexpr const char kCBWendleburyTrapTrigger[] = "CPBWendleburyTrapTriggerSetCB";
+
+// The System 11 group: Sarnhollow (29), Tessmoor (57), Qualmbury (60), Arkenfell (65).
+inline constexpr const char kCBSarnhollowFlipTarget[] = "CPBSRHFlipTargetSetCB";
+inline constexpr const char kCBSarnhollowTarget[] = "CPBSRHTargetSetCB";
+inline constexpr const char kCBSarnhollowHole[] = "CPBSRHHoleSetCB";
+inline constexpr const char kCBSarnhollowThrummock[] = "CPBSRHThrummockSetCB";

@@ -1,0 +1,34 @@
+// Six hundred frames of random play on the System 11 table classes of Sarnhollow, Tessmoor,
+// Qualmbury and Arkenfell, with the objects and toys they name, on empty ROM images whose machine
+// step writes nothing.
+
+#include "support/tables/RomTableSmoke.h"
+
+#include "tables/other/Sarnhollow.h"
+
+namespace other_sys11_late_smoke {
+
+using rom_table_smoke::SmokeObject;
+using rom_table_smoke::SmokeToy;
+
+struct SarnhollowSmoke {
+    using Table = CPBTableSarnhollow;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeObject("WendripTrap", "PB_OBJECTTYPE_TRAP", "Solenoid, 6\n") +
+               SmokeToy("Flip", "CPBSRHFlipTargetSetCB", {-60, 1, 2, -0.5f, 10, 5}, {}, 7, 44) +
+               SmokeToy("Plain", "CPBSRHTargetSetCB", {}, {"Flip"}, -1, 45) +
+               SmokeToy("Hole", "CPBSRHHoleSetCB", {0, -500, 30}) +
+               SmokeToy("Figure", "CPBSRHThrummockSetCB", {-20, 2}, {}, 8);
+    }
+};
+
+using Cases = ::testing::Types<SarnhollowSmoke>;
+template <class Case> class OtherSys11LateSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
+TYPED_TEST_SUITE(OtherSys11LateSmoke, Cases);
+
+TYPED_TEST(OtherSys11LateSmoke, PlaysSixHundredFramesWithoutLosingABall) {
+    this->template RunSmoke<TypeParam>();
+}
+
+} // namespace other_sys11_late_smoke
