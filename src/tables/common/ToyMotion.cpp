@@ -78,3 +78,19 @@ CVector3 ToyTurnZ(const CVector3& v, double degrees) {
     const float c = float(std::cos(a)), n = float(std::sin(a));
     return {v.x * c - v.y * n, v.x * n + v.y * c, v.z};
 }
+
+int ToyStepper::Drive(int a, int b, int steps) {
+    static constexpr int32_t kPhaseOf[2][2] = {{0, 3}, {1, 2}}; // [a][b]
+    const int32_t target = kPhaseOf[a ? 1 : 0][b ? 1 : 0];
+    int step = 0;
+    if (phase == 3 && target == 0)
+        step = 1;
+    else if (phase == 0 && target == 3)
+        step = -1;
+    else if (target != phase)
+        step = target > phase ? 1 : -1;
+    if (step == 0) return 0;
+    phase = (phase + step + 4) % 4;
+    if (steps > 0) counter = ((counter + step) % steps + steps) % steps;
+    return step;
+}

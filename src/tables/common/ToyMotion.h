@@ -8,7 +8,8 @@
 //   ToyCam      a motor's cam: the angle a running motor turns and the half-cosine lift it gives
 //               a part (out and back once a turn);
 //   ToySwing    a part that hangs on a spring: the table's shake and coil kicks set it swinging,
-//               the spring pulls it back and the damping calms it.
+//               the spring pulls it back and the damping calms it;
+//   ToyStepper  a stepper motor on two of the machine's phase lines, counting its steps round.
 // A toy that keeps balls or positions takes its resets by ReelToys_ResetKind (ReelToys.h).
 
 #include "engine/Vector.h"
@@ -68,6 +69,18 @@ struct ToySwing {
     CQuaternion Orientation() const;
     // The velocity scaled to the length; a zero velocity stays zero.
     void ScaleVelocity(float length);
+};
+
+struct ToyStepper {
+    int32_t phase;   // 0 to 3
+    int32_t counter; // 0 to steps - 1
+
+    // The lines (a, b) written: their phase is 0 for (0, 0), 1 for (1, 0), 2 for (1, 1) and 3 for
+    // (0, 1). From phase 3 to 0 is a step forward and from 0 to 3 one back; otherwise a higher
+    // phase is one step forward and a lower one step back (a jump of two still moves one step).
+    // The phase and the counter follow the step, the counter modulo `steps` (above 0). Answers
+    // the step: 1, -1, or 0 when the phase is the same.
+    int Drive(int a, int b, int steps);
 };
 
 // A vector turned by `degrees` about the vertical (z) axis: the offset of a part that swings with
