@@ -49,6 +49,7 @@
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
+#include "tables/other/Tessmoor.h"
 #include "tables/other/Tolmere.h"
 #include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
@@ -179,6 +180,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableWendlebury", Create<CPBTableWendlebury>, nullptr},
     // The System 11 group: Sarnhollow, Tessmoor, Qualmbury, Arkenfell.
     {"CPBTableSarnhollow", Create<CPBTableSarnhollow>, nullptr},
+    {"CPBTableTessmoor", Create<CPBTableTessmoor>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -255,3 +255,6 @@ inline constexpr const char kCBSarnhollowFlipTarget[] = "CPBSRHFlipTargetSetCB";
 inline constexpr const char kCBSarnhollowTarget[] = "CPBSRHTargetSetCB";
 inline constexpr const char kCBSarnhollowHole[] = "CPBSRHHoleSetCB";
 inline constexpr const char kCBSarnhollowThrummock[] = "CPBSRHThrummockSetCB";
+inline constexpr const char kCBTessmoorMetalPlate[] = "CPBTessmoorMetalPlateSetCB";
+inline constexpr const char kCBTessmoorClock[] = "CPBTessmoorClockSetCB";
+inline constexpr const char kCBTessmoorSoundTrigger[] = "CPBTessmoorSoundTriggerSetCB";

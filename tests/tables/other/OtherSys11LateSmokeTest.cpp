@@ -5,6 +5,7 @@
 #include "support/tables/RomTableSmoke.h"
 
 #include "tables/other/Sarnhollow.h"
+#include "tables/other/Tessmoor.h"
 
 namespace other_sys11_late_smoke {
 
@@ -23,7 +24,19 @@ struct SarnhollowSmoke {
     }
 };
 
-using Cases = ::testing::Types<SarnhollowSmoke>;
+struct TessmoorSmoke {
+    using Table = CPBTableTessmoor;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeObject("Trap_Teleport", "PB_OBJECTTYPE_TRAP", "Solenoid, 9\n") +
+               SmokeObject("BallWarpLocation", "PB_OBJECTTYPE_VISUAL") + SmokeObject("Lock", "PB_OBJECTTYPE_TRAP") +
+               SmokeToy("Rest", "") + SmokeToy("Raised", "") +
+               SmokeToy("Plate", "CPBTessmoorMetalPlateSetCB", {300}, {"Rest", "Raised", "Lock"}, 10) +
+               SmokeToy("Clock", "CPBTessmoorClockSetCB") + SmokeToy("Bell", "CPBTessmoorSoundTriggerSetCB");
+    }
+};
+
+using Cases = ::testing::Types<SarnhollowSmoke, TessmoorSmoke>;
 template <class Case> class OtherSys11LateSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(OtherSys11LateSmoke, Cases);
 
