@@ -33,6 +33,7 @@
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/other/Abbotsreach.h"
+#include "tables/other/Arkenfell.h"
 #include "tables/other/Dapplemere.h"
 #include "tables/other/Dunmarrow.h"
 #include "tables/other/Fenwarrick.h"
@@ -181,6 +182,7 @@ const TableClassEntry kEntries[] = {
     // The System 11 group: Sarnhollow, Tessmoor, Qualmbury, Arkenfell.
     {"CPBTableSarnhollow", Create<CPBTableSarnhollow>, nullptr},
     {"CPBTableTessmoor", Create<CPBTableTessmoor>, nullptr},
+    {"CPBTableArkenfell", Create<CPBTableArkenfell>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

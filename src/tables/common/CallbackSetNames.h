@@ -258,3 +258,7 @@ inline constexpr const char kCBSarnhollowThrummock[] = "CPBSRHThrummockSetCB";
 inline constexpr const char kCBTessmoorMetalPlate[] = "CPBTessmoorMetalPlateSetCB";
 inline constexpr const char kCBTessmoorClock[] = "CPBTessmoorClockSetCB";
 inline constexpr const char kCBTessmoorSoundTrigger[] = "CPBTessmoorSoundTriggerSetCB";
+inline constexpr const char kCBArkenfellWheel[] = "CPBArkenfellWheelSetCB";
+inline constexpr const char kCBArkenfellTrap[] = "CPBArkenfellTrapSetCB";
+inline constexpr const char kCBArkenfellBGWheel[] = "CPBArkenfellBGWheelSetCB";
+inline constexpr const char kCBArkenfellSoundTrigger[] = "CPBArkenfellSoundTriggerSetCB";

@@ -4,6 +4,7 @@
 
 #include "support/tables/RomTableSmoke.h"
 
+#include "tables/other/Arkenfell.h"
 #include "tables/other/Sarnhollow.h"
 #include "tables/other/Tessmoor.h"
 
@@ -36,7 +37,20 @@ struct TessmoorSmoke {
     }
 };
 
-using Cases = ::testing::Types<SarnhollowSmoke, TessmoorSmoke>;
+struct ArkenfellSmoke {
+    using Table = CPBTableArkenfell;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeObject("Trap_Trough", "PB_OBJECTTYPE_TRAP", "Solenoid, 9\n") +
+               SmokeObject("Trap_Back", "PB_OBJECTTYPE_TRAP", "Solenoid, 10\n") +
+               SmokeToy("Wheel", "CPBArkenfellWheelSetCB", {}, {}, 11) +
+               SmokeToy("Launcher", "CPBArkenfellTrapSetCB", {0, -500, 30, 0, -20, 0}) +
+               SmokeToy("BackglassWheel", "CPBArkenfellBGWheelSetCB") +
+               SmokeToy("Bell", "CPBArkenfellSoundTriggerSetCB");
+    }
+};
+
+using Cases = ::testing::Types<SarnhollowSmoke, TessmoorSmoke, ArkenfellSmoke>;
 template <class Case> class OtherSys11LateSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(OtherSys11LateSmoke, Cases);
 
