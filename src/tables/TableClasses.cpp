@@ -33,6 +33,7 @@
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/other/Abbotsreach.h"
+#include "tables/other/Arkenfell.h"
 #include "tables/other/Dapplemere.h"
 #include "tables/other/Dunmarrow.h"
 #include "tables/other/Fenwarrick.h"
@@ -46,9 +47,11 @@
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
 #include "tables/other/Rossendrel.h"
+#include "tables/other/Sarnhollow.h"
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
+#include "tables/other/Tessmoor.h"
 #include "tables/other/Tolmere.h"
 #include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
@@ -188,6 +191,11 @@ const TableClassEntry kEntries[] = {
     {"CPBTableWendlebury", Create<CPBTableWendlebury>, nullptr},
     // The System 11 group: Kestrabel, Corvallen, Kelvarn.
     {"CPBTableKestrabel", Create<CPBTableKestrabel>, nullptr},
+
+    // The System 11 group: Sarnhollow, Tessmoor, Qualmbury, Arkenfell.
+    {"CPBTableSarnhollow", Create<CPBTableSarnhollow>, nullptr},
+    {"CPBTableTessmoor", Create<CPBTableTessmoor>, nullptr},
+    {"CPBTableArkenfell", Create<CPBTableArkenfell>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

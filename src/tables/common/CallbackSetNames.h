@@ -282,3 +282,16 @@ inline constexpr const char kCBWendleburyTrapTrigger[] = "CPBWendleburyTrapTrigg
 inline constexpr const char kCBKestrabelTurnTable[] = "CPBKestrabelTurnTableSetCB";
 inline constexpr const char kCBKestrabelTurnTablePost[] = "CPBKestrabelTurnTablePostSetCB";
 inline constexpr const char kCBKestrabelCharacter[] = "CPBKestrabelCharacterSetCB";
+
+// The System 11 group: Sarnhollow (29), Tessmoor (57), Qualmbury (60), Arkenfell (65).
+inline constexpr const char kCBSarnhollowFlipTarget[] = "CPBSRHFlipTargetSetCB";
+inline constexpr const char kCBSarnhollowTarget[] = "CPBSRHTargetSetCB";
+inline constexpr const char kCBSarnhollowHole[] = "CPBSRHHoleSetCB";
+inline constexpr const char kCBSarnhollowThrummock[] = "CPBSRHThrummockSetCB";
+inline constexpr const char kCBTessmoorMetalPlate[] = "CPBTessmoorMetalPlateSetCB";
+inline constexpr const char kCBTessmoorClock[] = "CPBTessmoorClockSetCB";
+inline constexpr const char kCBTessmoorSoundTrigger[] = "CPBTessmoorSoundTriggerSetCB";
+inline constexpr const char kCBArkenfellWheel[] = "CPBArkenfellWheelSetCB";
+inline constexpr const char kCBArkenfellTrap[] = "CPBArkenfellTrapSetCB";
+inline constexpr const char kCBArkenfellBGWheel[] = "CPBArkenfellBGWheelSetCB";
+inline constexpr const char kCBArkenfellSoundTrigger[] = "CPBArkenfellSoundTriggerSetCB";
