@@ -1,9 +1,13 @@
 #include "tables/common/ToyMotion.h"
 
 #include "emu/core/EmuSwitches.h"
+#include "engine/Random.h"
 #include "objects/CPBGameCamera.h"
+#include "platform/FrameTiming.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 int ToyTravel::Step(bool driven) {
     const float target = driven ? end : start;
@@ -77,4 +81,23 @@ CVector3 ToyTurnZ(const CVector3& v, double degrees) {
     const double a = degrees * 0.017453292;
     const float c = float(std::cos(a)), n = float(std::sin(a));
     return {v.x * c - v.y * n, v.x * n + v.y * c, v.z};
+}
+
+void ToyShake::Step(bool shaking, float gain) {
+    if (!shaking) {
+        kickTimer = 0;
+        for (float& shake : gTableShake) shake = std::fabs(shake) <= 0.1f ? 0.0f : shake * 0.9f;
+        return;
+    }
+    float kick[2] = {0.0f, 0.0f};
+    kickTimer -= gFrameTimeMs;
+    if (kickTimer < 1) {
+        kickTimer = 50 + std::abs(RandomNext()) % 151;
+        for (float& k : kick) k = float(RandomNext()) * 0.28f / 32767.0f - 0.14f;
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        velocity[axis] = (kick[axis] * gain - 0.03f * offset[axis]) * gain * 0.8f + 0.8f * velocity[axis];
+        offset[axis] = std::clamp(offset[axis] + velocity[axis], -100.0f, 100.0f);
+        gTableShake[axis] = -(offset[axis] * gFrameScale);
+    }
 }

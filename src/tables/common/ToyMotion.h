@@ -8,7 +8,8 @@
 //   ToyCam      a motor's cam: the angle a running motor turns and the half-cosine lift it gives
 //               a part (out and back once a turn);
 //   ToySwing    a part that hangs on a spring: the table's shake and coil kicks set it swinging,
-//               the spring pulls it back and the damping calms it.
+//               the spring pulls it back and the damping calms it;
+//   ToyShake    a shaker motor's shake of the play camera: a damped spring kicked at random.
 // A toy that keeps balls or positions takes its resets by ReelToys_ResetKind (ReelToys.h).
 
 #include "engine/Vector.h"
@@ -68,6 +69,21 @@ struct ToySwing {
     CQuaternion Orientation() const;
     // The velocity scaled to the length; a zero velocity stays zero.
     void ScaleVelocity(float length);
+};
+
+struct ToyShake {
+    float velocity[2]; // x, y
+    float offset[2];   // kept within -100 .. 100
+    int32_t kickTimer; // ms to the next kick
+
+    // One update. While shaking: the kick timer runs down by the frame time and, once out, starts
+    // again at 50 to 200 ms with a random kick of -0.14 .. 0.14 on each axis; each axis then
+    // springs (velocity = (gain x kick - 0.03 x offset) x gain x 0.8 + 0.8 x velocity, offset +=
+    // velocity) and the camera's shake (gTableShake) is -(offset x frame factor). Not shaking: the
+    // kick timer is 0 and the camera's shake dies away (x 0.9 an update, 0 once within 0.1); the
+    // spring keeps its values.
+    void Step(bool shaking, float gain);
+    void Reset() { *this = ToyShake{}; }
 };
 
 // A vector turned by `degrees` about the vertical (z) axis: the offset of a part that swings with
