@@ -45,6 +45,7 @@
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
 #include "tables/other/Rossendrel.h"
+#include "tables/other/Salvington.h"
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
@@ -176,6 +177,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableTolmere", Create<CPBTableTolmere>, Tolmere_Ready},
     {"CPBTableDapplemere", Create<CPBTableDapplemere>, nullptr},
     {"CPBTableWendlebury", Create<CPBTableWendlebury>, nullptr},
+    // The Data East, Corvexa and Alvin G group.
+    {"CPBTableSalvington", Create<CPBTableSalvington>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -249,3 +249,9 @@ inline constexpr const char kCBRossendrelGate[] = "CPBRossendrelGateSetCB";
 inline constexpr const char kCBDunmarrowVisor[] = "CPBDunmarrowVisorSetCB";
 inline constexpr const char kCBDapplemereLightSequence[] = "CPBDapplemereLightSequenceSetCB";
 inline constexpr const char kCBWendleburyTrapTrigger[] = "CPBWendleburyTrapTriggerSetCB";
+
+// The Data East, Corvexa and Alvin G tables: Salvington (80).
+inline constexpr const char kCBSalvingtonCrane[] = "CPBSalvingtonCraneSetCB";
+inline constexpr const char kCBSalvingtonCaptiveBall[] = "CPBSalvingtonCaptiveBallSetCB";
+inline constexpr const char kCBSalvingtonCaptiveBumper[] = "CPBSalvingtonCaptiveBumperSetCB";
+inline constexpr const char kCBSalvingtonSoundTrigger[] = "CPBSalvingtonSoundTriggerSetCB";

@@ -1,0 +1,34 @@
+// Six hundred frames of random play on the table classes of Salvington, with the toys and
+// objects they name, on empty ROM images whose machine step writes nothing.
+
+#include "support/tables/RomTableSmoke.h"
+
+#include "tables/other/Salvington.h"
+
+namespace data_east_corvexa_alvin_smoke {
+
+using rom_table_smoke::SmokeToy;
+
+struct SalvingtonSmoke {
+    using Table = CPBTableSalvington;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("CraneHook", "") + SmokeToy("Crane", "CPBSalvingtonCraneSetCB", {5, 90, 2}, {"CraneHook"}, 11) +
+               SmokeToy("CaptiveBallLocation", "") +
+               SmokeToy("CaptiveBall", "CPBSalvingtonCaptiveBallSetCB", {10, 0, 5, 0, 1}, {"CaptiveBallLocation"}) +
+               SmokeToy("CaptiveBumper", "CPBSalvingtonCaptiveBumperSetCB", {}, {"CaptiveBall"}) +
+               SmokeToy("RampSound", "CPBSalvingtonSoundTriggerSetCB", {1});
+    }
+    // The ball waiting in the shooter hold.
+    static int Aside(const CPBTableSalvington& table) { return table.BallsHeldAside(); }
+};
+
+using Cases = ::testing::Types<SalvingtonSmoke>;
+template <class Case> class DataEastCorvexaAlvinSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
+TYPED_TEST_SUITE(DataEastCorvexaAlvinSmoke, Cases);
+
+TYPED_TEST(DataEastCorvexaAlvinSmoke, PlaysSixHundredFramesWithoutLosingABall) {
+    this->template RunSmoke<TypeParam>();
+}
+
+} // namespace data_east_corvexa_alvin_smoke
