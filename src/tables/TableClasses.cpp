@@ -33,6 +33,7 @@
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/other/Abbotsreach.h"
+#include "tables/other/Cresswater.h"
 #include "tables/other/Dapplemere.h"
 #include "tables/other/Dunmarrow.h"
 #include "tables/other/Fenwarrick.h"
@@ -179,6 +180,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableWendlebury", Create<CPBTableWendlebury>, nullptr},
     // The Data East, Corvexa and Alvin G group.
     {"CPBTableSalvington", Create<CPBTableSalvington>, nullptr},
+    {"CPBTableCresswater", Create<CPBTableCresswater>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -255,3 +255,7 @@ inline constexpr const char kCBSalvingtonCrane[] = "CPBSalvingtonCraneSetCB";
 inline constexpr const char kCBSalvingtonCaptiveBall[] = "CPBSalvingtonCaptiveBallSetCB";
 inline constexpr const char kCBSalvingtonCaptiveBumper[] = "CPBSalvingtonCaptiveBumperSetCB";
 inline constexpr const char kCBSalvingtonSoundTrigger[] = "CPBSalvingtonSoundTriggerSetCB";
+// Cresswater (41).
+inline constexpr const char kCBCresswaterRamp[] = "CPBCRSWQuennickRampSetCB";
+inline constexpr const char kCBCresswaterSoundTrigger[] = "CPBCRSWSoundTriggerSetCB";
+inline constexpr const char kCBCresswaterRampLights[] = "CPBCRSWRampLightsSetCB";

@@ -1,8 +1,9 @@
-// Six hundred frames of random play on the table classes of Salvington, with the toys and
+// Six hundred frames of random play on the table classes of Salvington, Cresswater, with the toys and
 // objects they name, on empty ROM images whose machine step writes nothing.
 
 #include "support/tables/RomTableSmoke.h"
 
+#include "tables/other/Cresswater.h"
 #include "tables/other/Salvington.h"
 
 namespace data_east_corvexa_alvin_smoke {
@@ -23,7 +24,16 @@ struct SalvingtonSmoke {
     static int Aside(const CPBTableSalvington& table) { return table.BallsHeldAside(); }
 };
 
-using Cases = ::testing::Types<SalvingtonSmoke>;
+struct CresswaterSmoke {
+    using Table = CPBTableCresswater;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Ramp", "CPBCRSWQuennickRampSetCB", {20, 2, 15, 5}, {}, 12) +
+               SmokeToy("RampLights", "CPBCRSWRampLightsSetCB", {4}) + SmokeToy("DropSound", "CPBCRSWSoundTriggerSetCB");
+    }
+};
+
+using Cases = ::testing::Types<SalvingtonSmoke, CresswaterSmoke>;
 template <class Case> class DataEastCorvexaAlvinSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(DataEastCorvexaAlvinSmoke, Cases);
 
