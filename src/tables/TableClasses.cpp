@@ -39,6 +39,7 @@
 #include "tables/other/Fenwarrick.h"
 #include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
+#include "tables/other/Hollistrand.h"
 #include "tables/other/Jasperholm.h"
 #include "tables/other/Kilnavar.h"
 #include "tables/other/Kingsvarrow.h"
@@ -181,6 +182,7 @@ const TableClassEntry kEntries[] = {
     // The Data East, Corvexa and Alvin G group.
     {"CPBTableSalvington", Create<CPBTableSalvington>, nullptr},
     {"CPBTableCresswater", Create<CPBTableCresswater>, nullptr},
+    {"CPBTableHollistrand", Create<CPBTableHollistrand>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -259,3 +259,6 @@ inline constexpr const char kCBSalvingtonSoundTrigger[] = "CPBSalvingtonSoundTri
 inline constexpr const char kCBCresswaterRamp[] = "CPBCRSWQuennickRampSetCB";
 inline constexpr const char kCBCresswaterSoundTrigger[] = "CPBCRSWSoundTriggerSetCB";
 inline constexpr const char kCBCresswaterRampLights[] = "CPBCRSWRampLightsSetCB";
+// Hollistrand (16).
+inline constexpr const char kCBHollistrandHammer[] = "CPBHollistrandHammerSetCB";
+inline constexpr const char kCBHollistrandDiverterA[] = "CPBHollistrandDiverterASetCB";
