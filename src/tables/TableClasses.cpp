@@ -34,11 +34,13 @@
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/other/Abbotsreach.h"
 #include "tables/other/Arkenfell.h"
+#include "tables/other/Cresswater.h"
 #include "tables/other/Dapplemere.h"
 #include "tables/other/Dunmarrow.h"
 #include "tables/other/Fenwarrick.h"
 #include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
+#include "tables/other/Hollistrand.h"
 #include "tables/other/Jasperholm.h"
 #include "tables/other/Kestrabel.h"
 #include "tables/other/Kilnavar.h"
@@ -48,6 +50,7 @@
 #include "tables/other/Millbrecken.h"
 #include "tables/other/Rossendrel.h"
 #include "tables/other/Sarnhollow.h"
+#include "tables/other/Salvington.h"
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
@@ -196,6 +199,11 @@ const TableClassEntry kEntries[] = {
     {"CPBTableSarnhollow", Create<CPBTableSarnhollow>, nullptr},
     {"CPBTableTessmoor", Create<CPBTableTessmoor>, nullptr},
     {"CPBTableArkenfell", Create<CPBTableArkenfell>, nullptr},
+
+    // The Data East, Corvexa and Alvin G group.
+    {"CPBTableSalvington", Create<CPBTableSalvington>, nullptr},
+    {"CPBTableCresswater", Create<CPBTableCresswater>, nullptr},
+    {"CPBTableHollistrand", Create<CPBTableHollistrand>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

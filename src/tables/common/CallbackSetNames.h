@@ -295,3 +295,16 @@ inline constexpr const char kCBArkenfellWheel[] = "CPBArkenfellWheelSetCB";
 inline constexpr const char kCBArkenfellTrap[] = "CPBArkenfellTrapSetCB";
 inline constexpr const char kCBArkenfellBGWheel[] = "CPBArkenfellBGWheelSetCB";
 inline constexpr const char kCBArkenfellSoundTrigger[] = "CPBArkenfellSoundTriggerSetCB";
+
+// The Data East, Corvexa and Alvin G tables: Salvington (80).
+inline constexpr const char kCBSalvingtonCrane[] = "CPBSalvingtonCraneSetCB";
+inline constexpr const char kCBSalvingtonCaptiveBall[] = "CPBSalvingtonCaptiveBallSetCB";
+inline constexpr const char kCBSalvingtonCaptiveBumper[] = "CPBSalvingtonCaptiveBumperSetCB";
+inline constexpr const char kCBSalvingtonSoundTrigger[] = "CPBSalvingtonSoundTriggerSetCB";
+// Cresswater (41).
+inline constexpr const char kCBCresswaterRamp[] = "CPBCRSWQuennickRampSetCB";
+inline constexpr const char kCBCresswaterSoundTrigger[] = "CPBCRSWSoundTriggerSetCB";
+inline constexpr const char kCBCresswaterRampLights[] = "CPBCRSWRampLightsSetCB";
+// Hollistrand (16).
+inline constexpr const char kCBHollistrandHammer[] = "CPBHollistrandHammerSetCB";
+inline constexpr const char kCBHollistrandDiverterA[] = "CPBHollistrandDiverterASetCB";

@@ -1,10 +1,14 @@
 #include "tables/common/ToyMotion.h"
 
 #include "emu/core/EmuSwitches.h"
+#include "engine/Random.h"
 #include "objects/CPBGameCamera.h"
 #include "objects/CPBLamp.h"
+#include "platform/FrameTiming.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 int ToyTravel::Step(bool driven) {
     const float target = driven ? end : start;
@@ -102,6 +106,7 @@ CVector3 ToyTurnZ(const CVector3& v, double degrees) {
 
 CVector3 ToySpinPush(const CVector3& n, const CVector3& d, float spin) {
     return {spin * (n.y * d.z - n.z * d.y), spin * (n.z * d.x - n.x * d.z), 0.0f};
+}
 
 CPBLampBase* ToyLamp_Make(int number, void* materials, int material, RSID on, RSID off) {
     auto* lamp = new CPBLamp();
@@ -115,4 +120,23 @@ void ToyLamp_Show(CPBLampBase* lamp, int on) {
     lamp->value = on;
     lamp->ApplyState();
     lamp->Update();
+}
+
+void ToyShake::Step(bool shaking, float gain) {
+    if (!shaking) {
+        kickTimer = 0;
+        for (float& shake : gTableShake) shake = std::fabs(shake) <= 0.1f ? 0.0f : shake * 0.9f;
+        return;
+    }
+    float kick[2] = {0.0f, 0.0f};
+    kickTimer -= gFrameTimeMs;
+    if (kickTimer < 1) {
+        kickTimer = 50 + std::abs(RandomNext()) % 151;
+        for (float& k : kick) k = float(RandomNext()) * 0.28f / 32767.0f - 0.14f;
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        velocity[axis] = (kick[axis] * gain - 0.03f * offset[axis]) * gain * 0.8f + 0.8f * velocity[axis];
+        offset[axis] = std::clamp(offset[axis] + velocity[axis], -100.0f, 100.0f);
+        gTableShake[axis] = -(offset[axis] * gFrameScale);
+    }
 }

@@ -10,7 +10,8 @@
 //   ToySwing    a part that hangs on a spring: the table's shake and coil kicks set it swinging,
 //               the spring pulls it back and the damping calms it;
 //   ToyStepper  a stepper motor that the ROM turns through the four phases of its two drive
-//               lines: a step forward or back per change of phase, the position kept in a turn.
+//               lines: a step forward or back per change of phase, the position kept in a turn;
+//   ToyShake    a shaker motor's shake of the play camera: a damped spring kicked at random.
 // A toy that keeps balls or positions takes its resets by ReelToys_ResetKind (ReelToys.h).
 
 #include "engine/ResourceArchive.h"
@@ -94,6 +95,21 @@ struct ToyStepper {
 class CPBLampBase;
 CPBLampBase* ToyLamp_Make(int number, void* materials, int material, RSID on, RSID off);
 void ToyLamp_Show(CPBLampBase* lamp, int on);
+
+struct ToyShake {
+    float velocity[2]; // x, y
+    float offset[2];   // kept within -100 .. 100
+    int32_t kickTimer; // ms to the next kick
+
+    // One update. While shaking: the kick timer runs down by the frame time and, once out, starts
+    // again at 50 to 200 ms with a random kick of -0.14 .. 0.14 on each axis; each axis then
+    // springs (velocity = (gain x kick - 0.03 x offset) x gain x 0.8 + 0.8 x velocity, offset +=
+    // velocity) and the camera's shake (gTableShake) is -(offset x frame factor). Not shaking: the
+    // kick timer is 0 and the camera's shake dies away (x 0.9 an update, 0 once within 0.1); the
+    // spring keeps its values.
+    void Step(bool shaking, float gain);
+    void Reset() { *this = ToyShake{}; }
+};
 
 // A vector turned by `degrees` about the vertical (z) axis: the offset of a part that swings with
 // its pivot.

@@ -171,8 +171,9 @@ public:
     WpcReplyScript(const WpcReplyScript&) = delete;
     WpcReplyScript& operator=(const WpcReplyScript&) = delete;
 
-    // The script of these steps (keys below 4096), its key index built. 1.
-    int Create(const SoundEventStep* steps, int count);
+    // The script of these steps (keys below 4096), its key index built; its bytes go to the
+    // machine through `reply` (null: the WPC sound board's reply queue). 1.
+    int Create(const SoundEventStep* steps, int count, SoundEventAction reply = nullptr);
     // Stops its running steps and frees it.
     void Destroy();
     void Reset();
