@@ -89,7 +89,7 @@ void Turn(const TessmoorClockState* s) {
 
 // The clock at its start: counter 11 with the lines at (0, 1), switch 59 open.
 void ClockStart(TessmoorClockState* s) {
-    s->motor = {3, 11};
+    s->motor = {11, 3}; // position 11, phase 3
     s->angle = float(s->motor.position) * 360.0f / float(kClockSteps);
     Emu_SetSwitch(kClockSwitch, 0);
     Turn(s);
