@@ -185,10 +185,10 @@ void TestContacts(FelmarchBackglassBallState* s) {
     for (int i = 0; i < FelmarchBackglassBallState::kVolumes; ++i) {
         CBoundingVolume* volume = s->volumes[i];
         if (!volume || !s->sphere->Intersects(volume)) continue;
-        const ContactRecord c = s->sphere->mContact;
+        ContactRecord c = s->sphere->mContact;
         switch (kSurfaces[i].kind) {
         case kSwitch:
-            if (dynamic_cast<CPBWire*>(s->objects[i])) CPBWire::OnBallContact(s->objects[i], const_cast<ContactRecord*>(&c));
+            if (dynamic_cast<CPBWire*>(s->objects[i])) CPBWire::OnBallContact(s->objects[i], &c);
             break;
         case kSpinner: PushSpinner(s, c); break;
         default:
