@@ -66,6 +66,7 @@
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Halvercross.h"
+#include "tables/wpc/Belvardine.h"
 #include "tables/wpc/Colvenhurst.h"
 #include "tables/wpc/Ilvesmark.h"
 #include "tables/wpc/Inglevarre.h"
@@ -136,6 +137,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableJorvanel", Create<CPBTableJorvanel>, nullptr},
     {"CPBTableColvenhurst", Create<CPBTableColvenhurst>, nullptr},
     {"CPBTableIlvesmark", Create<CPBTableIlvesmark>, nullptr},
+    {"CPBTableBelvardine", Create<CPBTableBelvardine>, nullptr},
     {"CPBTableOskadale", Create<CPBTableOskadale>, nullptr},
     {"CPBTableInglevarre", Create<CPBTableInglevarre>, nullptr},
     {"CPBTableNorrvasset", Create<CPBTableNorrvasset>, nullptr},

@@ -4,6 +4,7 @@
 #include "engine/Str.h"
 #include "objects/CPBTile.h"
 #include "platform/FrameTiming.h"
+#include "table/CPBPlayerInfo.h"
 #include "tables/common/CallbackSetNames.h"
 
 #include <algorithm>
