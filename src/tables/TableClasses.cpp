@@ -76,6 +76,7 @@
 #include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Threnby.h"
 #include "tables/wpc/Vantelmoor.h"
+#include "tables/wpc/Wethercote.h"
 #include "tables/wpc/Velmour.h"
 #include "tables/wpc/Ysolvane.h"
 
@@ -137,6 +138,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableEasthollow", Create<CPBTableEasthollow>, nullptr},
     // The fifth group of WPC tables.
     {"CPBTableKettlewick", Create<CPBTableKettlewick>, nullptr},
+    {"CPBTableWethercote", Create<CPBTableWethercote>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},
