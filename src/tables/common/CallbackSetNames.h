@@ -180,6 +180,10 @@ inline constexpr const char kCBWethercoteChestMagnet[] = "CPBWethercoteChestMagn
 inline constexpr const char kCBWethercoteRingMagnet[] = "CPBWethercoteRingMagnetSetCB";
 inline constexpr const char kCBWethercoteTrapDoor[] = "CPBWethercoteTrapDoorSetCB";
 inline constexpr const char kCBWethercotePlungeExit[] = "CPBWethercotePlungeExitCB";
+inline constexpr const char kCBTrevanickZeboEyes[] = "CPBTrevanickZeboEyesSetCB";
+inline constexpr const char kCBTrevanickZeboEyelids[] = "CPBTrevanickZeboEyelidsSetCB";
+inline constexpr const char kCBTrevanickZeboChin[] = "CPBTrevanickZeboChinSetCB";
+inline constexpr const char kCBTrevanickTrapDoor[] = "CPBTrevanickTrapDoorSetCB";
 
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";

@@ -4,6 +4,7 @@
 #include "support/tables/RomTableSmoke.h"
 
 #include "tables/wpc/Kettlewick.h"
+#include "tables/wpc/Trevanick.h"
 #include "tables/wpc/Wethercote.h"
 
 namespace wpc_group_five_smoke {
@@ -42,7 +43,18 @@ struct WethercoteSmoke {
     }
 };
 
-using Cases = ::testing::Types<KettlewickSmoke, WethercoteSmoke>;
+struct TrevanickSmoke {
+    using Table = CPBTableTrevanick;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("Eyes", "CPBTrevanickZeboEyesSetCB", {-10, 10, 2, 0}, {}, 25) +
+               SmokeToy("Eyelids", "CPBTrevanickZeboEyelidsSetCB", {-6, 6, 1, 1}, {}, 26) +
+               SmokeToy("Chin", "CPBTrevanickZeboChinSetCB", {-9, 1.5f}) +
+               SmokeToy("TrapDoor", "CPBTrevanickTrapDoorSetCB", {-30, -3, 44}, {}, 5);
+    }
+};
+
+using Cases = ::testing::Types<KettlewickSmoke, WethercoteSmoke, TrevanickSmoke>;
 
 template <class Case> class WpcGroupFiveSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupFiveSmoke, Cases);
