@@ -86,7 +86,9 @@
 #include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Threnby.h"
+#include "tables/wpc/Trevanick.h"
 #include "tables/wpc/Vantelmoor.h"
+#include "tables/wpc/Wethercote.h"
 #include "tables/wpc/Velmour.h"
 #include "tables/wpc/Ysolvane.h"
 
@@ -152,6 +154,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableEasthollow", Create<CPBTableEasthollow>, nullptr},
     // The fifth group of WPC tables.
     {"CPBTableKettlewick", Create<CPBTableKettlewick>, nullptr},
+    {"CPBTableWethercote", Create<CPBTableWethercote>, nullptr},
+    {"CPBTableTrevanick", Create<CPBTableTrevanick>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},

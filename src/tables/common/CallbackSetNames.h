@@ -197,6 +197,15 @@ inline constexpr const char kCBKettlewickFrogTarget[] = "CPBKTWFrogTargetSetCB";
 inline constexpr const char kCBKettlewickDiverterTrap[] = "CPBKTWDiverterTrapSetCB";
 inline constexpr const char kCBKettlewickSpiderWheel[] = "CPBKTWSpiderWheelSetCB";
 inline constexpr const char kCBKettlewickCrateLamps[] = "CPBKTWCrateLampsSetCB";
+inline constexpr const char kCBWethercoteChest[] = "CPBWethercoteChestSetCB";
+inline constexpr const char kCBWethercoteChestMagnet[] = "CPBWethercoteChestMagnetSetCB";
+inline constexpr const char kCBWethercoteRingMagnet[] = "CPBWethercoteRingMagnetSetCB";
+inline constexpr const char kCBWethercoteTrapDoor[] = "CPBWethercoteTrapDoorSetCB";
+inline constexpr const char kCBWethercotePlungeExit[] = "CPBWethercotePlungeExitCB";
+inline constexpr const char kCBTrevanickZeboEyes[] = "CPBTrevanickZeboEyesSetCB";
+inline constexpr const char kCBTrevanickZeboEyelids[] = "CPBTrevanickZeboEyelidsSetCB";
+inline constexpr const char kCBTrevanickZeboChin[] = "CPBTrevanickZeboChinSetCB";
+inline constexpr const char kCBTrevanickTrapDoor[] = "CPBTrevanickTrapDoorSetCB";
 
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";

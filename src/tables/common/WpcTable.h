@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class CPBBall;
 
@@ -159,6 +160,13 @@ protected:
     void RefillTroughAndTrap();
     void LayerFrame() override;
 };
+
+// The alphanumeric machines' display (two rows of sixteen positions, Emu_AlphaMatches): the
+// segment word of a character of their font (0 for a blank and for a character the goal texts do
+// not use), and a row of segment words from a text, `columns` positions (cut or filled with
+// blanks), a comma joined to the position before it.
+uint16_t WpcAlpha_Segments(char c);
+void WpcAlpha_AddRow(std::vector<uint16_t>& line, const char* text, int columns = 16);
 
 // The timed replies of a sound board that is not emulated (CSoundEventScript): each step's byte
 // goes to the machine as the board's reply (WpcSnd_QueueReply). The table creates it in its Init,

@@ -4,6 +4,8 @@
 #include "support/tables/RomTableSmoke.h"
 
 #include "tables/wpc/Kettlewick.h"
+#include "tables/wpc/Trevanick.h"
+#include "tables/wpc/Wethercote.h"
 
 namespace wpc_group_five_smoke {
 
@@ -24,7 +26,35 @@ struct KettlewickSmoke {
     }
 };
 
-using Cases = ::testing::Types<KettlewickSmoke>;
+struct WethercoteSmoke {
+    using Table = CPBTableWethercote;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        std::string rows = SmokeToy("Mirror", "");
+        for (const char* part : {"MirrorFloor", "MirrorVisibleLights", "MirrorPop_Bumpers", "MirrorMetal_Pieces",
+                                 "MirrorMetal_Walls", "MirrorPlastic_Posts", "MirrorRubbers", "MirrorPlastics",
+                                 "MirrorLeft_Ramp", "MirrorFlashers"})
+            rows += SmokeToy(part, "");
+        return rows + SmokeToy("Chest", "CPBWethercoteChestSetCB") +
+               SmokeToy("ChestMagnet", "CPBWethercoteChestMagnetSetCB", {}, {}, 20, 45) +
+               SmokeToy("Ring", "CPBWethercoteRingMagnetSetCB", {}, {}, 8) +
+               SmokeToy("TrapDoor", "CPBWethercoteTrapDoorSetCB", {3, 25}, {}, 3) +
+               SmokeToy("PlungeExit", "CPBWethercotePlungeExitCB");
+    }
+};
+
+struct TrevanickSmoke {
+    using Table = CPBTableTrevanick;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("Eyes", "CPBTrevanickZeboEyesSetCB", {-10, 10, 2, 0}, {}, 25) +
+               SmokeToy("Eyelids", "CPBTrevanickZeboEyelidsSetCB", {-6, 6, 1, 1}, {}, 26) +
+               SmokeToy("Chin", "CPBTrevanickZeboChinSetCB", {-9, 1.5f}) +
+               SmokeToy("TrapDoor", "CPBTrevanickTrapDoorSetCB", {-30, -3, 44}, {}, 5);
+    }
+};
+
+using Cases = ::testing::Types<KettlewickSmoke, WethercoteSmoke, TrevanickSmoke>;
 
 template <class Case> class WpcGroupFiveSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupFiveSmoke, Cases);
