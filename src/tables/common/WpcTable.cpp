@@ -275,9 +275,10 @@ int CPBWpcTable::UpdateLightLevels() {
     return 1;
 }
 
-int WpcReplyScript::Create(const SoundEventStep* steps, int count) {
+int WpcReplyScript::Create(const SoundEventStep* steps, int count, SoundEventAction action) {
     Destroy();
-    mScript = std::make_unique<CSoundEventScript>(steps, count, wpc_table::kReplyKeys, wpc_table::QueueReply,
+    mScript = std::make_unique<CSoundEventScript>(steps, count, wpc_table::kReplyKeys,
+                                                  action ? action : wpc_table::QueueReply,
                                                   SoundEventScript_BindChannel,
                                                   SoundEventScript_UnbindChannel, Emu_GetCommandChannel);
     mIndex = std::make_unique<int32_t[]>(wpc_table::kReplyKeys);
