@@ -33,6 +33,7 @@
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/other/Abbotsreach.h"
+#include "tables/other/Corvallen.h"
 #include "tables/other/Dapplemere.h"
 #include "tables/other/Dunmarrow.h"
 #include "tables/other/Fenwarrick.h"
@@ -179,6 +180,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableWendlebury", Create<CPBTableWendlebury>, nullptr},
     // The System 11 group: Kestrabel, Corvallen, Kelvarn.
     {"CPBTableKestrabel", Create<CPBTableKestrabel>, nullptr},
+    {"CPBTableCorvallen", Create<CPBTableCorvallen>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

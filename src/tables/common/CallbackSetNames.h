@@ -254,3 +254,4 @@ inline constexpr const char kCBWendleburyTrapTrigger[] = "CPBWendleburyTrapTrigg
 inline constexpr const char kCBKestrabelTurnTable[] = "CPBKestrabelTurnTableSetCB";
 inline constexpr const char kCBKestrabelTurnTablePost[] = "CPBKestrabelTurnTablePostSetCB";
 inline constexpr const char kCBKestrabelCharacter[] = "CPBKestrabelCharacterSetCB";
+inline constexpr const char kCBCorvallenTeleport[] = "CPBCRVTeleportSetCB";

@@ -3,6 +3,7 @@
 
 #include "support/tables/RomTableSmoke.h"
 
+#include "tables/other/Corvallen.h"
 #include "tables/other/Dapplemere.h"
 #include "tables/other/Dunmarrow.h"
 #include "tables/other/Kestrabel.h"
@@ -71,8 +72,19 @@ struct KestrabelSmoke {
     }
 };
 
+struct CorvallenSmoke {
+    using Table = CPBTableCorvallen;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeObject("HoldwickMagnet", "PB_OBJECTTYPE_MAGNET") +
+               SmokeObject("TrapA", "PB_OBJECTTYPE_TRAP", "Solenoid, 5\n") +
+               SmokeObject("TrapB", "PB_OBJECTTYPE_TRAP", "Solenoid, 6\n") + SmokeToy("TeleportToPos", "") +
+               SmokeToy("Teleport", "CPBCRVTeleportSetCB", {0, 1, 0, 1});
+    }
+};
+
 using Cases = ::testing::Types<YellowmereSmoke, RossendrelSmoke, DunmarrowSmoke, DapplemereSmoke, WendleburySmoke,
-                               KestrabelSmoke>;
+                               KestrabelSmoke, CorvallenSmoke>;
 template <class Case> class OtherSys11Smoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(OtherSys11Smoke, Cases);
 
