@@ -40,6 +40,7 @@
 #include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Jasperholm.h"
+#include "tables/other/Kelvarn.h"
 #include "tables/other/Kestrabel.h"
 #include "tables/other/Kilnavar.h"
 #include "tables/other/Kingsvarrow.h"
@@ -181,6 +182,7 @@ const TableClassEntry kEntries[] = {
     // The System 11 group: Kestrabel, Corvallen, Kelvarn.
     {"CPBTableKestrabel", Create<CPBTableKestrabel>, nullptr},
     {"CPBTableCorvallen", Create<CPBTableCorvallen>, nullptr},
+    {"CPBTableKelvarn", Create<CPBTableKelvarn>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -255,3 +255,7 @@ inline constexpr const char kCBKestrabelTurnTable[] = "CPBKestrabelTurnTableSetC
 inline constexpr const char kCBKestrabelTurnTablePost[] = "CPBKestrabelTurnTablePostSetCB";
 inline constexpr const char kCBKestrabelCharacter[] = "CPBKestrabelCharacterSetCB";
 inline constexpr const char kCBCorvallenTeleport[] = "CPBCRVTeleportSetCB";
+inline constexpr const char kCBKelvarnMagnet[] = "CPBKelvarnMagnetSetCB";
+inline constexpr const char kCBKelvarnCaptiveBall[] = "CPBKelvarnCaptiveBallSetCB";
+inline constexpr const char kCBKelvarnCaptiveBumper[] = "CPBKelvarnCaptiveBumperSetCB";
+inline constexpr const char kCBKelvarnLowerDrain[] = "CPBKelvarnLowerDrainSetCB";
