@@ -34,6 +34,7 @@
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/other/Abbotsreach.h"
 #include "tables/other/Arkenfell.h"
+#include "tables/other/Corvallen.h"
 #include "tables/other/Cresswater.h"
 #include "tables/other/Dapplemere.h"
 #include "tables/other/Dunmarrow.h"
@@ -42,6 +43,7 @@
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Hollistrand.h"
 #include "tables/other/Jasperholm.h"
+#include "tables/other/Kelvarn.h"
 #include "tables/other/Kestrabel.h"
 #include "tables/other/Kilnavar.h"
 #include "tables/other/Kingsvarrow.h"
@@ -200,6 +202,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableWendlebury", Create<CPBTableWendlebury>, nullptr},
     // The System 11 group: Kestrabel, Corvallen, Kelvarn.
     {"CPBTableKestrabel", Create<CPBTableKestrabel>, nullptr},
+    {"CPBTableCorvallen", Create<CPBTableCorvallen>, nullptr},
+    {"CPBTableKelvarn", Create<CPBTableKelvarn>, nullptr},
 
     // The System 11 group: Sarnhollow, Tessmoor, Qualmbury, Arkenfell.
     {"CPBTableSarnhollow", Create<CPBTableSarnhollow>, nullptr},

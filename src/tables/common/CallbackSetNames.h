@@ -295,6 +295,11 @@ inline constexpr const char kCBWendleburyTrapTrigger[] = "CPBWendleburyTrapTrigg
 inline constexpr const char kCBKestrabelTurnTable[] = "CPBKestrabelTurnTableSetCB";
 inline constexpr const char kCBKestrabelTurnTablePost[] = "CPBKestrabelTurnTablePostSetCB";
 inline constexpr const char kCBKestrabelCharacter[] = "CPBKestrabelCharacterSetCB";
+inline constexpr const char kCBCorvallenTeleport[] = "CPBCRVTeleportSetCB";
+inline constexpr const char kCBKelvarnMagnet[] = "CPBKelvarnMagnetSetCB";
+inline constexpr const char kCBKelvarnCaptiveBall[] = "CPBKelvarnCaptiveBallSetCB";
+inline constexpr const char kCBKelvarnCaptiveBumper[] = "CPBKelvarnCaptiveBumperSetCB";
+inline constexpr const char kCBKelvarnLowerDrain[] = "CPBKelvarnLowerDrainSetCB";
 
 // The System 11 group: Sarnhollow (29), Tessmoor (57), Qualmbury (60), Arkenfell (65).
 inline constexpr const char kCBSarnhollowFlipTarget[] = "CPBSRHFlipTargetSetCB";
