@@ -42,6 +42,7 @@
 #include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Hollistrand.h"
+#include "tables/other/Jadevarn.h"
 #include "tables/other/Jasperholm.h"
 #include "tables/other/Kelvarn.h"
 #include "tables/other/Kestrabel.h"
@@ -214,6 +215,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableSalvington", Create<CPBTableSalvington>, nullptr},
     {"CPBTableCresswater", Create<CPBTableCresswater>, nullptr},
     {"CPBTableHollistrand", Create<CPBTableHollistrand>, nullptr},
+    {"CPBTableJadevarn", Create<CPBTableJadevarn>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

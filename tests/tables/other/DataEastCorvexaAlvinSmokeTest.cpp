@@ -1,10 +1,11 @@
-// Six hundred frames of random play on the table classes of Salvington, Cresswater, Hollistrand, with the toys and
+// Six hundred frames of random play on the table classes of Salvington, Cresswater, Hollistrand, Jadevarn, with the toys and
 // objects they name, on empty ROM images whose machine step writes nothing.
 
 #include "support/tables/RomTableSmoke.h"
 
 #include "tables/other/Cresswater.h"
 #include "tables/other/Hollistrand.h"
+#include "tables/other/Jadevarn.h"
 #include "tables/other/Salvington.h"
 
 namespace data_east_corvexa_alvin_smoke {
@@ -44,7 +45,21 @@ struct HollistrandSmoke {
     }
 };
 
-using Cases = ::testing::Types<SalvingtonSmoke, CresswaterSmoke, HollistrandSmoke>;
+// The mirror's objects, which the table needs.
+struct JadevarnSmoke {
+    using Table = CPBTableJadevarn;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        std::string rows;
+        for (const char* name : {"VisibleMirror", "Mirror_Playfield", "Mirror_Gatar", "Mirror_Habitrails",
+                                 "Mirror_metalwalls", "Mirror_Plastics", "Mirror_PopbumperBase",
+                                 "Mirror_Scoop_stickers", "Mirror_VerticalPlastics", "LightCutouts"})
+            rows += SmokeToy(name, "");
+        return rows;
+    }
+};
+
+using Cases = ::testing::Types<SalvingtonSmoke, CresswaterSmoke, HollistrandSmoke, JadevarnSmoke>;
 template <class Case> class DataEastCorvexaAlvinSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(DataEastCorvexaAlvinSmoke, Cases);
 
