@@ -99,7 +99,8 @@ int mySQLParseResult() {
     // Every field takes at least four characters of the reply ("" and a comma, and the next
     // quote or the end): counts the reply cannot hold are refused before anything is sized.
     const int64_t room = int64_t(gWebReply.length) / 3 + 1;
-    if (columns < 0 || rows < 0 || columns > room || rows > room || columns * rows > room) {
+    // (An empty result may name any number of columns.)
+    if (columns < 0 || rows < 0 || (rows > 0 && (columns > room || rows > room || columns * rows > room))) {
         char counts[64];
         std::snprintf(counts, sizeof counts, "%lld x %lld", (long long)columns, (long long)rows);
         DebugLog("mySQLParseResult: counts %s do not fit the reply; result dropped", counts);

@@ -38,6 +38,13 @@ TEST_F(SqlReply, ParsesTheGridAndReadsTypedFields) {
     mySQLParseResult();
     EXPECT_EQ(mySQLRowCount, 0);
     EXPECT_EQ(mySQLGetFieldString(0, 0), nullptr);
+
+    // No rows of many columns is a valid empty result.
+    Reply("13,0,");
+    mySQLParseResult();
+    EXPECT_EQ(mySQLColumnCount, 13);
+    EXPECT_EQ(mySQLRowCount, 0);
+    EXPECT_EQ(mySQLGetFieldString(0, 0), nullptr);
 }
 
 TEST_F(SqlReply, RefusesRepliesOutsideTheGrammar) {

@@ -375,7 +375,10 @@ def main():
         os.replace(partial, args.config)
         threading.Thread(target=server.serve_forever, daemon=True).start()
         print("ready %d" % port, flush=True)
+        parent = os.getppid()
         while not stopping.wait(0.2):
+            if os.getppid() != parent:
+                break  # the program that started the service has ended
             if db.process.poll() is not None:
                 print("the database server ended", file=sys.stderr)
                 break
