@@ -141,8 +141,7 @@ int CPBWpcTable::FilterMusicStop(int command) {
 }
 
 int CPBWpcTable::ChannelCommand(int channel) {
-    if (channel < 0 || channel >= EMU_SOUND_CHANNELS || Emu_SoundChannels[channel].Stopped) return 0;
-    return Emu_SoundChannels[channel].Command;
+    return RomTable_ChannelCommand(channel);
 }
 
 uint64_t CPBWpcTable::StatusTotal(int size, int skip) {
@@ -275,10 +274,10 @@ int CPBWpcTable::UpdateLightLevels() {
     return 1;
 }
 
-int WpcReplyScript::Create(const SoundEventStep* steps, int count, SoundEventAction action) {
+int WpcReplyScript::Create(const SoundEventStep* steps, int count, SoundEventAction reply) {
     Destroy();
     mScript = std::make_unique<CSoundEventScript>(steps, count, wpc_table::kReplyKeys,
-                                                  action ? action : wpc_table::QueueReply,
+                                                  reply ? reply : wpc_table::QueueReply,
                                                   SoundEventScript_BindChannel,
                                                   SoundEventScript_UnbindChannel, Emu_GetCommandChannel);
     mIndex = std::make_unique<int32_t[]>(wpc_table::kReplyKeys);

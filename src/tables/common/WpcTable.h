@@ -161,8 +161,7 @@ protected:
 };
 
 // The timed replies of a sound board that is not emulated (CSoundEventScript): each step's byte
-// goes to the machine as the board's reply (WpcSnd_QueueReply, or the action given: the System 11
-// tables pass Sys11_SendSoundReply). The table creates it in its Init,
+// goes to the machine as the board's reply (WpcSnd_QueueReply). The table creates it in its Init,
 // starts it with every command it passes on and resets it at every new game; it goes with the
 // table.
 class WpcReplyScript {
@@ -172,8 +171,9 @@ public:
     WpcReplyScript(const WpcReplyScript&) = delete;
     WpcReplyScript& operator=(const WpcReplyScript&) = delete;
 
-    // The script of these steps (keys below 4096), its key index built. 1.
-    int Create(const SoundEventStep* steps, int count, SoundEventAction action = nullptr);
+    // The script of these steps (keys below 4096), its key index built; its bytes go to the
+    // machine through `reply` (null: the WPC sound board's reply queue). 1.
+    int Create(const SoundEventStep* steps, int count, SoundEventAction reply = nullptr);
     // Stops its running steps and frees it.
     void Destroy();
     void Reset();
