@@ -157,10 +157,10 @@ TEST_F(ArkenfellTest, ThePortDrivesTheLightAndTheBackglassWheel) {
     static const int lines[4] = {0x00, 0x10, 0x30, 0x20};
     for (int i = 1; i <= 200; ++i) {
         ArkenfellSolenoidPortHook(lines[i % 4]);
-        if (wheel->motor.counter == 100) EXPECT_EQ(Emu_GetSwitch(41), 1);
-        if (wheel->motor.counter == 101) EXPECT_EQ(Emu_GetSwitch(41), 0);
+        if (wheel->motor.position == 100) EXPECT_EQ(Emu_GetSwitch(41), 1);
+        if (wheel->motor.position == 101) EXPECT_EQ(Emu_GetSwitch(41), 0);
     }
-    EXPECT_EQ(wheel->motor.counter, 0) << "round once";
+    EXPECT_EQ(wheel->motor.position, 0) << "round once";
     EXPECT_EQ(Emu_GetSwitch(41), 1);
 }
 

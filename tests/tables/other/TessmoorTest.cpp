@@ -47,7 +47,7 @@ protected:
         static const int lines[4] = {0x00, 0x40, 0xC0, 0x80}; // phases 0 to 3 on bits 6 and 7
         CPBUnique* clock = dynamic_cast<CPBUnique*>(gCurrentTable->FindObject("Clock"));
         auto* s = PBUnique_State<TessmoorClockState>(clock);
-        for (int i = 0; s && s->motor.counter != counter && i < 400; ++i)
+        for (int i = 0; s && s->motor.position != counter && i < 400; ++i)
             TessmoorSolenoidPortHook(lines[(s->motor.phase + 1) % 4]);
     }
 };
@@ -168,16 +168,16 @@ TEST_F(TessmoorToyTest, TheClockStartsAtElevenAndGoesBackThereOnMachineResets) {
     CPBUnique* clock = Toy("Clock", kCBTessmoorClock);
     auto* s = PBUnique_State<TessmoorClockState>(clock);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->motor.counter, 11);
+    EXPECT_EQ(s->motor.position, 11);
     EXPECT_NEAR(s->angle, 19.8f, 1e-4);
     EXPECT_NEAR(Rotation(clock).y, -27.8f, 1e-4);
     TessmoorClock_Drive(s, 0, 0); // 3 to 0: forward
-    EXPECT_EQ(s->motor.counter, 12);
+    EXPECT_EQ(s->motor.position, 12);
     EXPECT_NEAR(Rotation(clock).y, -(12 * 1.8f + 8.0f), 1e-4);
     clock->onReset(clock, 0);
-    EXPECT_EQ(s->motor.counter, 12) << "a new game leaves it";
+    EXPECT_EQ(s->motor.position, 12) << "a new game leaves it";
     clock->onReset(clock, 2);
-    EXPECT_EQ(s->motor.counter, 11);
+    EXPECT_EQ(s->motor.position, 11);
 }
 
 TEST_F(TessmoorToyTest, TheMetalPlateFiresEveryBallOfItsTrapAndRestsAfterItsDelay) {
