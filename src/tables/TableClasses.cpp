@@ -39,6 +39,7 @@
 #include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Jasperholm.h"
+#include "tables/other/Kestrabel.h"
 #include "tables/other/Kilnavar.h"
 #include "tables/other/Kingsvarrow.h"
 #include "tables/other/Lambrecourt.h"
@@ -57,6 +58,7 @@
 #include "tables/wpc/Easthollow.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Halvercross.h"
 #include "tables/wpc/Colvenhurst.h"
 #include "tables/wpc/Ilvesmark.h"
 #include "tables/wpc/Inglevarre.h"
@@ -122,6 +124,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableRilmoore", Create<CPBTableRilmoore>, nullptr},
     {"CPBTableYsolvane", Create<CPBTableYsolvane>, nullptr},
     {"CPBTableQuarrendon", Create<CPBTableQuarrendon>, nullptr},
+    {"CPBTableHalvercross", Create<CPBTableHalvercross>, nullptr},
     // The third group of WPC tables (by table id).
     {"CPBTableVantelmoor", Create<CPBTableVantelmoor>, nullptr},
     {"CPBTableJorvanel", Create<CPBTableJorvanel>, nullptr},
@@ -183,6 +186,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableTolmere", Create<CPBTableTolmere>, Tolmere_Ready},
     {"CPBTableDapplemere", Create<CPBTableDapplemere>, nullptr},
     {"CPBTableWendlebury", Create<CPBTableWendlebury>, nullptr},
+    // The System 11 group: Kestrabel, Corvallen, Kelvarn.
+    {"CPBTableKestrabel", Create<CPBTableKestrabel>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

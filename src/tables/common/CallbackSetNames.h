@@ -268,3 +268,8 @@ inline constexpr const char kCBRossendrelGate[] = "CPBRossendrelGateSetCB";
 inline constexpr const char kCBDunmarrowVisor[] = "CPBDunmarrowVisorSetCB";
 inline constexpr const char kCBDapplemereLightSequence[] = "CPBDapplemereLightSequenceSetCB";
 inline constexpr const char kCBWendleburyTrapTrigger[] = "CPBWendleburyTrapTriggerSetCB";
+
+// The System 11 group: Kestrabel (28), Corvallen (51), Kelvarn (114).
+inline constexpr const char kCBKestrabelTurnTable[] = "CPBKestrabelTurnTableSetCB";
+inline constexpr const char kCBKestrabelTurnTablePost[] = "CPBKestrabelTurnTablePostSetCB";
+inline constexpr const char kCBKestrabelCharacter[] = "CPBKestrabelCharacterSetCB";

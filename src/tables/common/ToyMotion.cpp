@@ -94,3 +94,7 @@ CVector3 ToyTurnZ(const CVector3& v, double degrees) {
     const float c = float(std::cos(a)), n = float(std::sin(a));
     return {v.x * c - v.y * n, v.x * n + v.y * c, v.z};
 }
+
+CVector3 ToySpinPush(const CVector3& n, const CVector3& d, float spin) {
+    return {spin * (n.y * d.z - n.z * d.y), spin * (n.z * d.x - n.x * d.z), 0.0f};
+}

@@ -89,6 +89,10 @@ struct ToyStepper {
 // its pivot.
 CVector3 ToyTurnZ(const CVector3& v, double degrees);
 
+// The push a spinning part gives a ball that touches it: the contact normal crossed with the
+// ball's offset from the part's centre, times the spin (z left 0).
+CVector3 ToySpinPush(const CVector3& normal, const CVector3& offset, float spin);
+
 // Quaternions of toys that turn parts: the Hamilton product p q (q turned first) and a vector
 // turned by q (q v q*).
 CQuaternion ToyQuat_Product(const CQuaternion& p, const CQuaternion& q);
