@@ -45,6 +45,25 @@ bool CLumenorLeaderboardInterface::BoardPreconditions(int64_t* userId) const {
     return mBoardName && mGameKey && *userId != 0;
 }
 
+int CLumenorLeaderboardInterface::RankRowStatement(char* out, size_t size, int64_t userId) const {
+    return SqlFormat(out, size,
+                     "SELECT userid,hiscore,1 + (SELECT COUNT(*) FROM %s_fwd a WHERE (a.hiscore>b.hiscore or "
+                     "(a.hiscore=b.hiscore and a.time<b.time))) AS RANK FROM %s_fwd b WHERE userid=%lld; ",
+                     mBoardName, mBoardName, (long long)userId);
+}
+
+bool CLumenorLeaderboardInterface::BeginFriendsRead(int board, int64_t* userId) {
+    ClearRequestStatus();
+    mBoardSize = mPlayerRank = 0;
+    mMode = 1;
+    SelectLeaderboard(board);
+    if (!BoardPreconditions(userId)) {
+        mRequestFailed = 1;
+        return false;
+    }
+    return ConnectLeaderboards() != 0;
+}
+
 int CLumenorLeaderboardInterface::WriteScore() {
     ClearRequestStatus();
     const int64_t userId = leaderboard_queries::PlayerId();
