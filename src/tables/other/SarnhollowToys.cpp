@@ -250,14 +250,15 @@ int SarnhollowTargetSet(CPBUnique* toy) {
 
 int SarnhollowHoleSet(CPBUnique* toy) {
     using namespace sarnhollow_toys;
-    return ReelToys_Install(
-        toy, {.create = HoleCreate, .update = HoleSwirl_OnUpdate, .contact = HoleContact, .reset = HoleSwirl_OnReset});
+    return ReelToys_Install(toy, {.create = HoleCreate,
+                                  .update = HoleSwirl_OnUpdate,
+                                  .contact = HoleContact,
+                                  .reset = HoleSwirl_OnReset});
 }
 
 int SarnhollowThrummockSet(CPBUnique* toy) {
     using namespace sarnhollow_toys;
-    return ReelToys_Install(toy, {.create = FigureCreate,
-                                  .update = FigureUpdate,
-                                  .solenoid = FigureSolenoid,
-                                  .reset = FigureReset});
+    return ReelToys_Install(
+        toy,
+        {.create = FigureCreate, .update = FigureUpdate, .solenoid = FigureSolenoid, .reset = FigureReset});
 }
