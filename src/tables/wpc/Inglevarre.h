@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tables/common/DotPictures.h"
+#include "tables/common/ShakerShake.h"
 #include "tables/common/WpcTable.h"
 
 // Table 68: a sound reply script that answers twelve sound commands as the sound board would, a
@@ -34,10 +35,8 @@ public:
 
     int32_t mShakerStopTimer = 0; // updates after solenoid 28 went off
     int32_t mShakerVibrating = 0;
-    float mShakeVelocityX = 0.0f, mShakeVelocityY = 0.0f;
-    float mShakeOffsetX = 0.0f, mShakeOffsetY = 0.0f;
     int32_t mShaking = 0;
-    int32_t mShakeImpulseTimer = 0; // ms
+    ShakerShake mShake = {};
     int32_t mJackpotSeen = 0;
     int32_t mGameStartTimer = 0; // ms
     int32_t mTrackedBall = -1;
@@ -45,5 +44,4 @@ public:
     WpcReplyScript mSoundScript;
 
 private:
-    void ShakeCamera();
 };
