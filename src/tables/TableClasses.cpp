@@ -56,6 +56,7 @@
 #include "tables/other/Salvington.h"
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
+#include "tables/other/Qualmbury.h"
 #include "tables/other/Strevenna.h"
 #include "tables/other/Tessmoor.h"
 #include "tables/other/Tolmere.h"
@@ -209,6 +210,7 @@ const TableClassEntry kEntries[] = {
     // The System 11 group: Sarnhollow, Tessmoor, Qualmbury, Arkenfell.
     {"CPBTableSarnhollow", Create<CPBTableSarnhollow>, nullptr},
     {"CPBTableTessmoor", Create<CPBTableTessmoor>, nullptr},
+    {"CPBTableQualmbury", Create<CPBTableQualmbury>, nullptr},
     {"CPBTableArkenfell", Create<CPBTableArkenfell>, nullptr},
 
     // The Data East, Corvexa and Alvin G group.

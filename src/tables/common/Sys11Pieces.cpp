@@ -1,5 +1,6 @@
 #include "tables/common/Sys11Pieces.h"
 
+#include "emu/core/EmuDisplay.h"
 #include "emu/core/SoundChannels.h"
 #include "gui/GuiPlatformServices.h"
 #include "platform/BitmapHeader.h"
@@ -38,4 +39,8 @@ int Sys11_HudPictureRect(RSID picture, float rect[4]) {
     rect[2] = float(bitmap->width) * sx * 0.75f;
     rect[3] = float(bitmap->height) * sy * 0.75f;
     return 1;
+}
+
+bool Sys11_Shows(const Sys11TwoRows& pattern) {
+    return Emu_AlphaMatches(pattern.codes, 0, 40, 20) != 0;
 }
