@@ -2,6 +2,9 @@
 
 #include "emu/core/EmuHW.h"
 #include "engine/Log.h"
+#include "objects/CPBKicker.h"
+#include "table/CPBTable.h"
+#include "tables/common/TableForms.h"
 #include "platform/BitmapHeader.h"
 #include "platform/LumenorRenderer.h"
 
@@ -41,4 +44,10 @@ void CorvexaMiniMatrix::Render() {
     if (bitmap->textureHandle >= 0 && LumenorRenderer::Instance()->IsDeviceReady())
         LumenorRenderer::Instance()->UpdateTextureRect(bitmap->textureHandle, 0, 0, bitmap->width, bitmap->height,
                                                        reinterpret_cast<uint32_t*>(pixels), 0);
+}
+
+int Corvexa_CanResetCamera(CPBTable& table, const CPBTableObject* ballLock) {
+    int balls = table.CountBallsInPlay();
+    if (const auto* lock = dynamic_cast<const CPBKicker*>(ballLock)) balls -= lock->mHeldCount;
+    return balls == 0 && !TableForm_MultiballCameraOn() ? 1 : 0;
 }

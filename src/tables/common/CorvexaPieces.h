@@ -1,11 +1,13 @@
 #pragma once
 
 // What the Corvexa tables share: the machine's small 15 x 7 dot matrix drawn into a bitmap and its
-// texture every frame.
+// texture every frame, and the camera's reset beside a ball lock.
 
 #include <cstdint>
 
 struct BitmapHeader;
+class CPBTable;
+class CPBTableObject;
 
 struct CorvexaMiniMatrix {
     BitmapHeader* bitmap = nullptr;
@@ -19,3 +21,7 @@ struct CorvexaMiniMatrix {
     // light it) and the bitmap into its texture; nothing without a bitmap.
     void Render();
 };
+
+// 1 when no ball is in play but those the ball lock (a kicker; may be null) holds, and the
+// player's multiball camera is off.
+int Corvexa_CanResetCamera(CPBTable& table, const CPBTableObject* ballLock);

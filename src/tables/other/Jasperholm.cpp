@@ -267,9 +267,7 @@ int CPBTableJasperholm::FilterSoundCommand(int command) {
 }
 
 int CPBTableJasperholm::CanResetCamera() {
-    int balls = CountBallsInPlay();
-    if (const auto* lock = dynamic_cast<const CPBKicker*>(mBallLock)) balls -= lock->mHeldCount;
-    return balls == 0 && !TableForm_MultiballCameraOn() ? 1 : 0;
+    return Corvexa_CanResetCamera(*this, mBallLock);
 }
 
 int CPBTableJasperholm::GetTrackedBall() {
