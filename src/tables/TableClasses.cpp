@@ -47,6 +47,7 @@
 #include "tables/other/Lambrecourt.h"
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
+#include "tables/other/Quillmere.h"
 #include "tables/other/Rossendrel.h"
 #include "tables/other/Salvington.h"
 #include "tables/other/Morvane.h"
@@ -185,6 +186,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableCresswater", Create<CPBTableCresswater>, nullptr},
     {"CPBTableHollistrand", Create<CPBTableHollistrand>, nullptr},
     {"CPBTableJadevarn", Create<CPBTableJadevarn>, nullptr},
+    {"CPBTableQuillmere", Create<CPBTableQuillmere>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);
