@@ -141,8 +141,7 @@ int CPBWpcTable::FilterMusicStop(int command) {
 }
 
 int CPBWpcTable::ChannelCommand(int channel) {
-    if (channel < 0 || channel >= EMU_SOUND_CHANNELS || Emu_SoundChannels[channel].Stopped) return 0;
-    return Emu_SoundChannels[channel].Command;
+    return RomTable_ChannelCommand(channel);
 }
 
 uint64_t CPBWpcTable::StatusTotal(int size, int skip) {

@@ -5,6 +5,7 @@
 
 #include "tables/other/Dapplemere.h"
 #include "tables/other/Dunmarrow.h"
+#include "tables/other/Kestrabel.h"
 #include "tables/other/Rossendrel.h"
 #include "tables/other/Wendlebury.h"
 #include "tables/other/Yellowmere.h"
@@ -58,8 +59,20 @@ struct WendleburySmoke {
     }
 };
 
-using Cases =
-    ::testing::Types<YellowmereSmoke, RossendrelSmoke, DunmarrowSmoke, DapplemereSmoke, WendleburySmoke>;
+// The System 11 group: Kestrabel, Corvallen, Kelvarn.
+struct KestrabelSmoke {
+    using Table = CPBTableKestrabel;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Post", "CPBKestrabelTurnTablePostSetCB", {2, 0, 0}) +
+               SmokeToy("TurnTable", "CPBKestrabelTurnTableSetCB", {3, 0.5f}, {"Post"}) +
+               SmokeToy("Character", "CPBKestrabelCharacterSetCB", {4, 30}, {}, 12) +
+               SmokeObject("XRayLamps", "PB_OBJECTTYPE_VISUAL");
+    }
+};
+
+using Cases = ::testing::Types<YellowmereSmoke, RossendrelSmoke, DunmarrowSmoke, DapplemereSmoke, WendleburySmoke,
+                               KestrabelSmoke>;
 template <class Case> class OtherSys11Smoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(OtherSys11Smoke, Cases);
 
