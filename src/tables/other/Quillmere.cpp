@@ -58,13 +58,7 @@ constexpr OtherBoardTableProfile kProfile = {
     .presses = {.addPlayersDelay = 240},
 };
 
-constexpr RSID kCommand31Sound = 0x00970020;
 constexpr int kTiltCommand = 0x60;
-constexpr uint8_t kTilt[3] = {0x02, 0x9B, 0xE1};
-constexpr uint8_t kInitials[3] = {0x02, 0x9B, 0xDD};
-constexpr uint8_t kInitials2[3] = {0x03, 0x9B, 0xDE};
-constexpr uint8_t kInitialsEnd[3] = {0x0C, 0x9B, 0xE4};
-constexpr uint8_t kGameOver[3] = {0x02, 0x9B, 0xF8};
 
 struct DisplayGoal {
     int goal;
@@ -92,10 +86,6 @@ constexpr ModeMusicRules kMusic = {
     .popsAny = 0,
     .neverPlayed = 0};
 
-bool Shows(const uint8_t* pattern, int count = 3) {
-    return RomTable_MemoryMatches(CorvexaDmd_Memory, 0x100, pattern, count) != 0;
-}
-
 } // namespace quillmere
 
 CPBTableQuillmere::CPBTableQuillmere(int) : CPBOtherBoardTable(quillmere::kProfile) {}
@@ -121,7 +111,7 @@ void CPBTableQuillmere::OnNewGame() {
 
 void CPBTableQuillmere::FollowGameState() {
     using namespace quillmere;
-    if (Shows(kTilt)) {
+    if (Corvexa_Shows(kCorvexaTilt)) {
         mTiltPending = 1;
         if (RomTable_RecentCommand(kTiltCommand, 3)) {
             mTiltPending = 0;
@@ -130,20 +120,21 @@ void CPBTableQuillmere::FollowGameState() {
     } else {
         gTilted = 0;
     }
-    if (!mInitialsEnded && (Shows(kInitials) || Shows(kInitials2))) EmuHW.MachineEnterInitials = 1;
-    if (Shows(kInitialsEnd)) {
+    if (!mInitialsEnded && (Corvexa_Shows(kCorvexaInitials) || Corvexa_Shows(kCorvexaInitials2)))
+        EmuHW.MachineEnterInitials = 1;
+    if (Corvexa_Shows(kCorvexaInitialsEnd)) {
         mInitialsEnded = 1;
         gTilted = 0;
     }
     if (mInitialsEnded && EmuHW.MachineEnterInitials) EmuHW.MachineEnterInitials = 0;
-    if (Shows(kGameOver)) EmuHW.MachineGameOver = 1;
+    if (Corvexa_Shows(kCorvexaGameOver)) EmuHW.MachineGameOver = 1;
     FollowMachineGameOver();
 }
 
 void CPBTableQuillmere::CheckForGoals(int argument) {
     if (argument != -1) return;
     for (const quillmere::DisplayGoal& g : quillmere::kGoals)
-        if (quillmere::Shows(g.pattern, g.count)) Goal(g.goal);
+        if (Corvexa_Shows(g.pattern, g.count)) Goal(g.goal);
 }
 
 int CPBTableQuillmere::OnSoundCommand(int command) {
@@ -159,8 +150,7 @@ int CPBTableQuillmere::OnSoundCommand(int command) {
 
 int CPBTableQuillmere::FilterSoundCommand(int command) {
     if (command == 31) {
-        EmuHW.MachineEnterInitials = 0;
-        TableSound_PlayResource(quillmere::kCommand31Sound, uint32_t(TableSound_EffectsVolume()));
+        Corvexa_InitialsOver();
         return command;
     }
     return mMusic.Filter(quillmere::kMusic, command);
