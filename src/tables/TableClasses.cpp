@@ -51,6 +51,7 @@
 #include "tables/other/Lambrecourt.h"
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
+#include "tables/other/Quillmere.h"
 #include "tables/other/Rossendrel.h"
 #include "tables/other/Sarnhollow.h"
 #include "tables/other/Salvington.h"
@@ -218,6 +219,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableCresswater", Create<CPBTableCresswater>, nullptr},
     {"CPBTableHollistrand", Create<CPBTableHollistrand>, nullptr},
     {"CPBTableJadevarn", Create<CPBTableJadevarn>, nullptr},
+    {"CPBTableQuillmere", Create<CPBTableQuillmere>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

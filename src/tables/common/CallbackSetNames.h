@@ -329,3 +329,8 @@ inline constexpr const char kCBCresswaterRampLights[] = "CPBCRSWRampLightsSetCB"
 // Hollistrand (16).
 inline constexpr const char kCBHollistrandHammer[] = "CPBHollistrandHammerSetCB";
 inline constexpr const char kCBHollistrandDiverterA[] = "CPBHollistrandDiverterASetCB";
+// Quillmere (62).
+inline constexpr const char kCBQuillmereVellox[] = "CPBQuillmereVelloxSetCB";
+inline constexpr const char kCBQuillmereTarget[] = "CPBQuillmereTargetSetCB";
+inline constexpr const char kCBQuillmereCord[] = "CPBQuillmereCordSetCB";
+inline constexpr const char kCBQuillmereSoundTrigger[] = "CPBQuillmereSoundTriggerSetCB";

@@ -62,7 +62,7 @@ public:
 // The table's state outside its object.
 struct OwlsmereGlobals {
     int32_t lastScreenId;
-    DataEastMusic music;
+    ModeMusicStack music;
     int32_t trackedBall;
     void Reset() {
         lastScreenId = 0;

@@ -66,7 +66,7 @@ public:
 // The table's state outside its object.
 struct SalvingtonGlobals {
     int32_t lastScreenId;
-    DataEastMusic music;
+    ModeMusicStack music;
     int32_t trackedBall;
     void Reset() {
         lastScreenId = 0;
