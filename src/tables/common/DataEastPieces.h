@@ -14,6 +14,18 @@
 class CPBBallBase;
 class CPBTable;
 
+// ---- A table's state outside its object ----
+struct DataEastGlobals {
+    int32_t lastScreenId;
+    ModeMusicStack music;
+    int32_t trackedBall;
+    void Reset() {
+        lastScreenId = 0;
+        music = {};
+        trackedBall = -1;
+    }
+};
+
 // ---- The shooter hold ----
 struct DataEastShooter {
     CPBBallBase* ball = nullptr; // the ball waiting for solenoid 2 (null when its tag had none)

@@ -8,6 +8,7 @@
 #include "table/TableGlobals.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/SoundTriggers.h"
+#include "tables/common/Sys11Pieces.h"
 
 #include <algorithm>
 
@@ -237,7 +238,7 @@ int CPBTableArkenfell::OnSolenoid(int solenoid, int state) {
 
 void CPBTableArkenfell::ResumeMusicRow(int c) {
     using namespace arkenfell;
-    int m = RomTable_ChannelCommand(3);
+    int m = Sys11_MusicCommand();
     if (m == 4 || m == 10 || m == 15) m = gArkenfell.rememberedMusic;
     EmuSoundCommand* row = RomTable_SoundRow(c);
     if (row) {

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
-OwlsmereGlobals gOwlsmere;
+DataEastGlobals gOwlsmere;
 
 namespace owlsmere {
 

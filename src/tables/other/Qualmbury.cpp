@@ -182,7 +182,7 @@ int CPBTableQualmbury::OnSolenoid(int solenoid, int state) {
 int CPBTableQualmbury::FilterSoundCommand(int c) {
     if (c == 385) Goal(3);
     if (c != 64) return c;
-    const int m = RomTable_ChannelCommand(3);
+    const int m = Sys11_MusicCommand();
     if (m < 1 || m > 10) return m;
     if (qualmbury::kMusic64[m] < 0) {
         Emu_StopSoundChannel(3);

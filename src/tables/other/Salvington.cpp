@@ -14,7 +14,7 @@
 #include <cstring>
 #include <utility>
 
-SalvingtonGlobals gSalvington;
+DataEastGlobals gSalvington;
 
 namespace salvington {
 

@@ -8,6 +8,7 @@
 #include "platform/ControllerState.h"
 #include "table/TableGlobals.h"
 #include "tables/common/CallbackSetNames.h"
+#include "tables/common/Sys11Pieces.h"
 #include "tables/common/TableForms.h"
 
 SarnhollowModule gSarnhollow;
@@ -165,7 +166,7 @@ void CPBTableSarnhollow::CheckForGoals(int s) {
 
 void CPBTableSarnhollow::ThrummockGoalCheck() {
     if (GoalDone(1)) return;
-    const int music = RomTable_ChannelCommand(3);
+    const int music = Sys11_MusicCommand();
     if (TableForm_MultiballCameraOn() || sarnhollow::MusicIs(music, {4, 5, 67, 68, 69})) {
         mGoalProgress[1] = 0;
         Goal(1);
@@ -187,7 +188,7 @@ int CPBTableSarnhollow::OnSolenoid(int solenoid, int state) {
 
 int CPBTableSarnhollow::FilterSoundCommand(int c) {
     using sarnhollow::MusicIs;
-    const int m = RomTable_ChannelCommand(3);
+    const int m = Sys11_MusicCommand();
     switch (c) {
     case 64:
         gSarnhollow.replyCountdown = 1;
