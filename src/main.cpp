@@ -63,7 +63,10 @@ public:
         GUIManager::Instance()->Subscribe(publisher);
     }
     void GuiSetNextState(int state) override { GUIManager::Instance()->SetNextState(state); }
-    int GuiUpdate() override { return GUIManager::Instance()->Update(); }
+    int GuiUpdate() override {
+        TestMode_PollOpenKey(Host_GetAsyncKeyState(kVkF1 + 9) != 0); // F10 opens the test mode
+        return GUIManager::Instance()->Update();
+    }
     int GuiRender() override { return GUIManager::Instance()->Render(); }
     void GuiRegisterEnumFileNames() override { GUIEnums_SetFileNames(); }
 
