@@ -40,6 +40,7 @@
 #include "scene/ScenePlatformHooks.h"
 #include "table/TableHud.h"
 #include "table/TableLayers.h"
+#include "testmode/TestDebugViews.h"
 #include "testmode/TestMenu.h"
 
 #include <cstdlib>
@@ -68,6 +69,7 @@ public:
         return GUIManager::Instance()->Update();
     }
     int GuiRender() override { return GUIManager::Instance()->Render(); }
+    int TestCollisionPanel(CollisionDebug* out) override { return TestDebugViews_FlipperReadout(out); }
     void GuiRegisterEnumFileNames() override { GUIEnums_SetFileNames(); }
 
     // Online services.

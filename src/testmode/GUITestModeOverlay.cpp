@@ -7,6 +7,7 @@
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "testmode/TestCamera.h"
+#include "testmode/TestDebugViews.h"
 #include "testmode/TestLines.h"
 
 namespace test_mode_overlay {
@@ -82,6 +83,7 @@ void GUITestModeOverlay::AddGameLines() {
     Add<TestSubMenuLine>("GUI MENU", 21);
     Add<TestSubMenuLine>("DEBUG LAMPS MENU", 23);
     Add<TestSubMenuLine>("EMULATION MENU", 24);
+    TestDebugViews_AddLines(*this);
     Add<TestSubMenuLine>("Vantor Sol/Lamps", 34);
     Add<TestSubMenuLine>("GPU FX", 32);
 }
