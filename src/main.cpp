@@ -40,6 +40,7 @@
 #include "scene/ScenePlatformHooks.h"
 #include "table/TableHud.h"
 #include "table/TableLayers.h"
+#include "testmode/TestMenu.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -497,6 +498,9 @@ void InstallLayerServices() {
     emu.drawText = EmuDrawText;
     Emu_SetPlatformHooks(&emu);
     Emu_SetVoiceLayer(&gVoiceLayer);
+
+    // The test mode's menus and its root list.
+    TestMode_Install();
 }
 
 // ---- Tests: the program closes its window after a number of passes ----

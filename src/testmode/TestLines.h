@@ -1,0 +1,178 @@
+#pragma once
+
+// The few kinds of line every test menu is made of. Each takes a small description: the text
+// format, how to read and write the value it edits (usually lambdas over a global or an engine
+// object) and its limits. A line re-reads its value each time it formats, so it never shows a
+// stale copy, and it never writes a value outside its limits.
+
+#include "testmode/TestFile.h"
+#include "testmode/TestMenu.h"
+
+#include <functional>
+#include <type_traits>
+
+// How a number or a choice behaves at its ends.
+enum class TestRange {
+    kClamp, // stops at the end
+    kWrap,  // goes round to the other end
+};
+
+// The value a format's conversion takes: int for "%d", double for "%f".
+template <typename T> auto TestFormatArg(T value) {
+    if constexpr (std::is_floating_point_v<T>)
+        return double(value);
+    else
+        return int(value);
+}
+
+// A number: right adds the step, left subtracts it (or the stepper decides), accept sets the
+// reset value when there is one. A clamped number stays in [min, max]; a wrapped integer goes
+// from max to min and back, a wrapped float stays in [min, max) (an angle in [0, 360)).
+template <typename T> class TestNumberLine : public GUITestModeItem {
+public:
+    struct Spec {
+        const char* format; // one conversion for the value, e.g. "Mipmap bias: %.2f"
+        std::function<T()> get;
+        std::function<void(T)> set;
+        T step = T(1);
+        T min = T(0);
+        T max = T(0);
+        TestRange range = TestRange::kClamp;
+        bool resettable = false; // accept sets reset
+        T reset = T(0);
+        // Irregular steps: the value after one step (direction +1 or -1), before the limits.
+        std::function<T(T value, int direction)> stepper = nullptr;
+        // The number shown in place of the value.
+        std::function<T(T value)> shown = nullptr;
+    };
+
+    TestNumberLine(GUIControlBase* menu, Spec spec) : GUITestModeItem(menu, ""), mSpec(std::move(spec)) {}
+
+    int AdjustValue(int action) override {
+        T value = mSpec.get();
+        if (action == kTestRight || action == kTestLeft) {
+            const int direction = action == kTestRight ? 1 : -1;
+            value = mSpec.stepper ? mSpec.stepper(value, direction)
+                                  : T(direction > 0 ? value + mSpec.step : value - mSpec.step);
+            value = Limit(value);
+            mSpec.set(value);
+        } else if (action == kTestAccept && mSpec.resettable) {
+            value = mSpec.reset;
+            mSpec.set(value);
+        }
+        Printf(mSpec.format, TestFormatArg(mSpec.shown ? mSpec.shown(value) : value));
+        return 1;
+    }
+
+    T Limit(T value) const {
+        if (mSpec.range == TestRange::kClamp)
+            return value < mSpec.min ? mSpec.min : value > mSpec.max ? mSpec.max : value;
+        if constexpr (std::is_floating_point_v<T>) {
+            const T span = mSpec.max - mSpec.min;
+            if (!(span > T(0))) return mSpec.min;
+            while (value >= mSpec.max) value -= span;
+            while (value < mSpec.min) value += span;
+            return value;
+        } else {
+            return value > mSpec.max ? mSpec.min : value < mSpec.min ? mSpec.max : value;
+        }
+    }
+
+    Spec mSpec;
+};
+
+using TestIntLine = TestNumberLine<int32_t>;
+using TestFloatLine = TestNumberLine<float>;
+
+// One of a list of named choices whose number may change while the menu is open (light sets,
+// objects, volumes). Right and left move the index; a stored index beyond the list is pulled
+// back inside before it is used or shown. With first = -1 the index -1 is a choice too ("All").
+class TestChoiceLine : public GUITestModeItem {
+public:
+    struct Spec {
+        const char* format; // one "%s" for the chosen name, e.g. "Light Set: %s"
+        std::function<int()> get;
+        std::function<void(int)> set;
+        std::function<int()> count;
+        std::function<const char*(int index)> name;
+        TestRange range = TestRange::kWrap;
+        int first = 0;
+        const char* none = "none"; // shown while the list is empty
+        // While it answers false (no table loaded) the line answers 0 and changes nothing.
+        std::function<bool()> available = nullptr;
+        // Accept: acts on the chosen index (load it, apply it); answers the line's answer.
+        std::function<int(int index)> accept = nullptr;
+    };
+
+    TestChoiceLine(GUIControlBase* menu, Spec spec);
+    int AdjustValue(int action) override;
+    // The stored index pulled inside the current list; first - 1 when the list is empty.
+    int CheckedIndex() const;
+
+    Spec mSpec;
+};
+
+// An on/off switch. By default right switches on, left off and accept switches it over; a line
+// whose adjust buttons switch either way sets kEitherSwitches.
+class TestToggleLine : public GUITestModeItem {
+public:
+    enum Keys { kRightOnLeftOff, kEitherSwitches };
+    struct Spec {
+        const char* format; // one "%s" for the state, e.g. "Flipper Info: %s"
+        std::function<int()> get;
+        std::function<void(int)> set;
+        const char* on = "On";
+        const char* off = "Off";
+        Keys keys = kRightOnLeftOff;
+        bool acceptSwitches = true;
+    };
+
+    TestToggleLine(GUIControlBase* menu, Spec spec);
+    int AdjustValue(int action) override;
+
+    Spec mSpec;
+};
+
+// A line that acts on accept (reset, load, apply). Its text is fixed unless it has a show step.
+class TestActionLine : public GUITestModeItem {
+public:
+    struct Spec {
+        const char* text;
+        std::function<int()> act; // the line's answer
+        std::function<void(GUITestModeItem& line)> show = nullptr;
+        bool refresh = false; // the action changes other lines' values
+    };
+
+    TestActionLine(GUIControlBase* menu, Spec spec);
+    int AdjustValue(int action) override;
+
+    Spec mSpec;
+};
+
+// A line that opens another test menu on accept; its text never changes.
+class TestSubMenuLine : public GUITestModeItem {
+public:
+    TestSubMenuLine(GUIControlBase* menu, const char* text, int eventId, int32_t data0 = 0,
+                    int32_t data1 = 0);
+    int AdjustValue(int action) override;
+
+    int32_t mEventId;
+    int32_t mData[2];
+};
+
+// A line that writes a file on accept, through a temporary file renamed over the old one. The
+// line then shows whether the file was written; after a failure the old file is still there.
+class TestFileLine : public GUITestModeItem {
+public:
+    struct Spec {
+        const char* label;                 // "Save Path"
+        std::function<const char*()> path; // the file written (read at each save)
+        std::function<bool(TestFileWriter& file)> write;
+    };
+
+    TestFileLine(GUIControlBase* menu, Spec spec);
+    int AdjustValue(int action) override;
+
+    Spec mSpec;
+    int32_t mResult = -1; // -1 not saved yet, 0 failed, 1 written
+};
