@@ -40,6 +40,7 @@
 #include "scene/ScenePlatformHooks.h"
 #include "table/TableHud.h"
 #include "table/TableLayers.h"
+#include "testmode/EmulationMenu.h"
 #include "testmode/TestMenu.h"
 
 #include <cstdlib>
@@ -141,6 +142,9 @@ public:
     // Emulation core.
     void EmuSetDefaultPalette() override { Dmd_SetDefaultPalette(); }
     void EmuDrawDebugMatrices() override { Emu_DrawDebugMatrices(); }
+
+    // The test mode's overlay of the emulation switches.
+    void TestDrawCoinDoorOverlay() override { CoinDoor_DrawOverlay(); }
 
     // The loaded table and its save data.
     void TableUpdate() override { TableLayer_Update(); }

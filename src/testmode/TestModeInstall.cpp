@@ -3,12 +3,14 @@
 
 #include "gui/GUIManager.h"
 #include "testmode/TestMenu.h"
+#include "testmode/ToolMenus.h"
 
 void TestMode_Install() {
     // ---- The root list, its camera and its editors ----
 
     // ---- Cabinet outputs, lights, actors, balls, camera paths and triggers, emulation,
     //      post-processing, GPU effects and the path editor ----
+    TestMode_RegisterToolMenus();
 
     GUIManagerHooks hooks{};
     hooks.createTestModeOverlay = TestMode_CreateOverlay;
