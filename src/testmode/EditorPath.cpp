@@ -136,7 +136,8 @@ int EditorPath_Load() {
         total += got;
     SysFile_Close(id);
     if (total != kEditorPathFileSize) {
-        DebugLog("Path.bin: %d bytes instead of %d, the path is unchanged\n", int(total), int(kEditorPathFileSize));
+        DebugLog("Path.bin: %d bytes instead of %d, the path is unchanged\n", int(total),
+                 int(kEditorPathFileSize));
         return 0;
     }
     const int32_t count = int32_t(GetWord(bytes + 4));

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-float StickEdit_Factor(uint16_t fastButton, float fast, uint16_t slowButton) {
+float StickEdit_Factor(uint16_t fastButton, float fast, uint16_t slowButton, float base, float slow) {
     const uint16_t held = gMergedController.mButtons;
-    float k = 1.0f;
+    float k = base;
     if (held & fastButton) k = fast;
-    if (held & slowButton) k = 0.1f;
+    if (held & slowButton) k = slow;
     return k;
 }
 

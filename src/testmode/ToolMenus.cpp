@@ -3,6 +3,7 @@
 
 #include "testmode/ToolMenus.h"
 
+#include "testmode/ActorMenu.h"
 #include "testmode/BallInfoMenu.h"
 #include "testmode/CabinetMenu.h"
 #include "testmode/CameraTriggerMenu.h"
@@ -26,6 +27,7 @@ void TestMode_RegisterToolMenus() {
     TestMode_RegisterMenu(16, Make<CameraTriggerMenu>);
     TestMode_RegisterMenu(17, Make<CameraMenu>);
     TestMode_RegisterMenu(18, Make<PostProcessingMenu>);
+    TestMode_RegisterMenu(19, Make<ActorMenu>);
     TestMode_RegisterMenu(22, Make<CBallInfoMenu>);
     TestMode_RegisterMenu(24, Make<CEmulationMenu>);
     TestMode_RegisterMenu(32, Make<CGPUFxMenu>);
