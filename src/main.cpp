@@ -41,6 +41,7 @@
 #include "table/TableHud.h"
 #include "table/TableLayers.h"
 #include "testmode/TestDebugViews.h"
+#include "testmode/EmulationMenu.h"
 #include "testmode/TestMenu.h"
 
 #include <cstdlib>
@@ -146,6 +147,9 @@ public:
     // Emulation core.
     void EmuSetDefaultPalette() override { Dmd_SetDefaultPalette(); }
     void EmuDrawDebugMatrices() override { Emu_DrawDebugMatrices(); }
+
+    // The test mode's overlay of the emulation switches.
+    void TestDrawCoinDoorOverlay() override { CoinDoor_DrawOverlay(); }
 
     // The loaded table and its save data.
     void TableUpdate() override { TableLayer_Update(); }
