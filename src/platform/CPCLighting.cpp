@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -49,12 +50,6 @@ const char* const kRowFormats[kLightSetRows] = {
     "\t%0.2f, %0.2f, %0.2f, %0.2f\t  //\tspecular_x, specular_y, specular_z, specular_w;\t// position, not "
     "direction\n",
 };
-
-// Writes one formatted piece; false when nothing was written.
-bool WritePiece(FILE* stream, const char* text) {
-    const size_t length = std::strlen(text);
-    return std::fwrite(text, length, 1, stream) == 1 || length == 0;
-}
 
 } // namespace
 
@@ -151,26 +146,25 @@ int32_t CPCLighting::LoadLightSetsFrom(int32_t rsid, const char* path, int32_t a
 }
 
 int32_t CPCLighting::SaveLightSets(const char* path) {
-    FILE* stream = nullptr;
-    if (!FileOpen(path, &stream, 1) || !stream) return 0;
+    std::string text = "//Light Sets\n\n";
     char buffer[1024];
-    bool ok = WritePiece(stream, "//Light Sets\n\n");
-    for (size_t i = 0; ok && i < mSets.size(); ++i) {
-        LightSet& set = mSets[i];
+    for (LightSet& set : mSets) {
         std::snprintf(buffer, sizeof buffer, "Table = LightSet:%s\n", set.name);
-        ok = WritePiece(stream, buffer);
-        for (int row = 0; ok && row < kLightSetRows; ++row) {
+        text += buffer;
+        for (int row = 0; row < kLightSetRows; ++row) {
             const float* v = Row(set.lights, row);
             std::snprintf(buffer, sizeof buffer, kRowFormats[row], v[0], v[1], v[2], v[3]);
-            ok = WritePiece(stream, buffer);
+            text += buffer;
         }
-        if (!ok) break;
         std::snprintf(buffer, sizeof buffer, "TableEnd = LightSet:%s\n\n", set.name);
-        ok = WritePiece(stream, buffer);
+        text += buffer;
     }
-    if (!ok || !WaitPendingIO()) {
-        std::fclose(stream);
+    // Written beside the old file and renamed over it, so a failed save keeps the old sets.
+    uint32_t id = 0, written = 0;
+    if (!path || !SysFile_Open(path, 1, &id)) return 0;
+    if (!SysFile_Write(id, text.data(), uint32_t(text.size()), &written) || written != text.size()) {
+        SysFile_Discard(id);
         return 0;
     }
-    return FileClose(stream);
+    return SysFile_Close(id);
 }

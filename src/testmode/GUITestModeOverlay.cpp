@@ -1,5 +1,7 @@
 #include "testmode/GUITestModeOverlay.h"
 
+#include "menus/CMenuManager.h"
+#include "menus/MenuIds.h"
 #include "platform/ControllerState.h"
 #include "platform/SGUIEvent.h"
 #include "scene/ParticleSystemManager.h"
@@ -8,6 +10,7 @@
 #include "table/TableGlobals.h"
 #include "testmode/TestCamera.h"
 #include "testmode/TestDebugViews.h"
+#include "testmode/TestInstructionEditor.h"
 #include "testmode/TestLines.h"
 
 namespace test_mode_overlay {
@@ -17,6 +20,10 @@ constexpr uint32_t kStickFlags = 0x2 | 0x4;
 uint32_t gSavedFlags[kControllerSlots] = {};
 
 constexpr uint32_t kLeftStickPress = 0x0400;
+
+bool OnInstructionsScreen() {
+    return CMenuManager::Instance()->mCurrentState == MENU_TYPE_INSTRUCTIONS;
+}
 
 TestFloatLine::Spec RateLine(const char* format, float* rate, float max, float* follower) {
     TestFloatLine::Spec spec{format,
@@ -44,7 +51,10 @@ GUITestModeOverlay::GUITestModeOverlay() : TestMenu(15.0f) {
     gTestCameraPanLocked = 0;
     gTestModeState = {};
 
-    AddGameLines();
+    if (OnInstructionsScreen())
+        TestInstructionEditor_Open(*this);
+    else
+        AddGameLines();
     if (gCurrentTable) gCurrentTable->Disable();
     Finish();
 
@@ -60,6 +70,7 @@ GUITestModeOverlay::~GUITestModeOverlay() {
     using namespace test_mode_overlay;
     ParticleSystemManager::Instance()->RemoveTestSystems();
     if (gCurrentTable) gCurrentTable->Enable();
+    gOverlayArrowActor = nullptr;
     for (int i = 0; i < kControllerSlots; ++i) gControllers[i].mFlags |= gSavedFlags[i];
 }
 
@@ -100,6 +111,12 @@ int GUITestModeOverlay::Render() {
     TestCamera_DrawReadout();
     GUISelectableList::Render();
     return 1;
+}
+
+int GUITestModeOverlay::Update() {
+    if (!test_mode_overlay::OnInstructionsScreen()) return 1;
+    TestInstructionEditor_Update(*this);
+    return TestMenu::Update();
 }
 
 GUIUserInterface* GUITestModeOverlay_Create() {

@@ -2,9 +2,9 @@
 
 // The root list of the test mode: built when the test mode opens, deleted when back is pressed
 // on it. Over a table or a front-end menu it shows the camera rates, the entries of the other
-// test menus and the debug views; it flies the view camera with the sticks on every input, also
-// while another test menu is open above it, and shows the camera's values beside its lines.
-// Pressing the left stick hides or shows it.
+// test menus and the debug views; over the instructions screen it is the instruction editor; it flies the
+// view camera with the sticks on every input, also while another test menu is open above it, and shows the
+// camera's values beside its lines. Pressing the left stick hides or shows it.
 
 #include "testmode/TestMenu.h"
 
@@ -15,6 +15,7 @@ public:
 
     int HandleInput(SGUIEvent* event) override;
     int Render() override;
+    int Update() override;
 
 private:
     void AddGameLines();

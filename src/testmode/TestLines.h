@@ -54,11 +54,11 @@ public:
             const int direction = action == kTestRight ? 1 : -1;
             value = mSpec.stepper ? mSpec.stepper(value, direction)
                                   : T(direction > 0 ? value + mSpec.step : value - mSpec.step);
-            value = Limit(value);
-            mSpec.set(value);
+            mSpec.set(Limit(value));
+            value = mSpec.get(); // what the edited object took
         } else if (action == kTestAccept && mSpec.resettable) {
-            value = mSpec.reset;
-            mSpec.set(value);
+            mSpec.set(mSpec.reset);
+            value = mSpec.get();
         }
         Printf(mSpec.format, TestFormatArg(mSpec.shown ? mSpec.shown(value) : value));
         return 1;

@@ -4,6 +4,7 @@
 #include "gui/GUIManager.h"
 #include "scene/CCameraController.h"
 #include "testmode/GUITestModeOverlay.h"
+#include "testmode/LightsMenu.h"
 #include "testmode/TestMenu.h"
 #include "testmode/ToolMenus.h"
 
@@ -17,6 +18,7 @@ int gOpenKeyWasDown = 0;
 void TestMode_Install() {
     // ---- The root list, its camera and its editors ----
     TestMode_SetOverlayFactory(GUITestModeOverlay_Create);
+    TestMode_RegisterMenu(12, LightsMenu_Create);
 
     // ---- Cabinet outputs, lights, actors, balls, camera paths and triggers, emulation,
     //      post-processing, GPU effects and the path editor ----

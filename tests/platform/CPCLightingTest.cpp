@@ -1,3 +1,4 @@
+#include "engine/FileIO.h"
 #include "platform/CPCLighting.h"
 #include "platform/GlareDef.h"
 #include "support/BitmapFixture.h"
@@ -43,6 +44,7 @@ protected:
 TEST_F(CPCLightingTest, SavedSetsReadBackRoundedToTwoDecimals) {
     TempDir dir;
     dir.Enter();
+    SysFile_SetStarted(1);
     CPCLighting lighting;
     LightSet a = MakeSet("Evening", 0.5f), b = MakeSet("NightBlue", -0.25f);
     lighting.AddLightSet(&a);
@@ -75,6 +77,9 @@ TEST_F(CPCLightingTest, SavedSetsReadBackRoundedToTwoDecimals) {
     // Appending keeps what is there.
     EXPECT_EQ(loaded.LoadLightSets("LightSets.txt", 1), 2);
     EXPECT_EQ(loaded.GetLightSetCount(), 4);
+
+    // A save that cannot be written answers 0.
+    EXPECT_EQ(lighting.SaveLightSets("Missing/LightSets.txt"), 0);
 }
 
 TEST_F(CPCLightingTest, ReadingStopsAtATableWithoutNineRows) {

@@ -255,7 +255,8 @@ int InstructionMenu_Update() {
     // The arrow shows again once the camera has arrived.
     if (gInstructionScreen.arrowHidden && GetCameraControllers()[0].mMode != CCameraController::kModeTransition)
         OnCameraArrived();
-    Pulse();
+    // While the test mode edits the page, the arrow keeps the scale it is given.
+    if (!GUIManager::Instance()->mTestModeOverlay) Pulse();
     return 1;
 }
 
