@@ -91,6 +91,7 @@
 #include "tables/wpc/Rothwyn.h"
 #include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
+#include "tables/wpc/Stourvale.h"
 #include "tables/wpc/Threnby.h"
 #include "tables/wpc/Trevanick.h"
 #include "tables/wpc/Vantelmoor.h"
@@ -160,6 +161,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableEasthollow", Create<CPBTableEasthollow>, nullptr},
     // The fifth group of WPC tables, second half.
     {"CPBTablePemberlow", Create<CPBTablePemberlow>, nullptr},
+    {"CPBTableStourvale", Create<CPBTableStourvale>, nullptr},
     // The fifth group of WPC tables.
     {"CPBTableKettlewick", Create<CPBTableKettlewick>, nullptr},
     {"CPBTableWethercote", Create<CPBTableWethercote>, nullptr},

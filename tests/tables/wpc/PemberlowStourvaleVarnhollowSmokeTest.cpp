@@ -4,6 +4,7 @@
 #include "support/tables/RomTableSmoke.h"
 
 #include "tables/wpc/Pemberlow.h"
+#include "tables/wpc/Stourvale.h"
 
 namespace pemberlow_stourvale_varnhollow_smoke {
 
@@ -25,7 +26,21 @@ struct PemberlowSmoke {
     }
 };
 
-using Cases = ::testing::Types<PemberlowSmoke>;
+struct StourvaleSmoke {
+    using Table = CPBTableStourvale;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeObject("TrapB", "PB_OBJECTTYPE_TRAP") + SmokeToy("GenericR", "") +
+               SmokeToy("Lamp", "CPBStourvaleLampSetCB") + SmokeToy("Figure", "CPBStourvaleZalemburgSetCB", {}, {}, 27, 48) +
+               SmokeToy("MagnetA", "CPBStourvaleMagnetASetCB", {1, 2, 0, 0.9f, 30}, {}, 10) +
+               SmokeToy("DropMagnet", "CPBStourvaleDropMagnetSetCB", {}, {}, 11) +
+               SmokeToy("Ring", "CPBStourvaleRingMagnetSetCB", {}, {}, 12) +
+               SmokeToy("MagnetC", "CPBStourvaleMagnetCSetCB", {}, {}, 13) +
+               SmokeToy("Ramp", "CPBStourvaleVanishRampSetCB", {40, 20});
+    }
+};
+
+using Cases = ::testing::Types<PemberlowSmoke, StourvaleSmoke>;
 
 template <class Case> class PemberlowStourvaleVarnhollowSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(PemberlowStourvaleVarnhollowSmoke, Cases);
