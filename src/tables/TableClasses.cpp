@@ -95,6 +95,7 @@
 #include "tables/wpc/Threnby.h"
 #include "tables/wpc/Trevanick.h"
 #include "tables/wpc/Vantelmoor.h"
+#include "tables/wpc/Varnhollow.h"
 #include "tables/wpc/Wethercote.h"
 #include "tables/wpc/Velmour.h"
 #include "tables/wpc/Ysolvane.h"
@@ -162,6 +163,7 @@ const TableClassEntry kEntries[] = {
     // The fifth group of WPC tables, second half.
     {"CPBTablePemberlow", Create<CPBTablePemberlow>, nullptr},
     {"CPBTableStourvale", Create<CPBTableStourvale>, nullptr},
+    {"CPBTableVarnhollow", Create<CPBTableVarnhollow>, nullptr},
     // The fifth group of WPC tables.
     {"CPBTableKettlewick", Create<CPBTableKettlewick>, nullptr},
     {"CPBTableWethercote", Create<CPBTableWethercote>, nullptr},

@@ -5,6 +5,7 @@
 
 #include "tables/wpc/Pemberlow.h"
 #include "tables/wpc/Stourvale.h"
+#include "tables/wpc/Varnhollow.h"
 
 namespace pemberlow_stourvale_varnhollow_smoke {
 
@@ -40,7 +41,20 @@ struct StourvaleSmoke {
     }
 };
 
-using Cases = ::testing::Types<PemberlowSmoke, StourvaleSmoke>;
+struct VarnhollowSmoke {
+    using Table = CPBTableVarnhollow;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("Owlsmere_Bracket", "") + SmokeToy("Owlsmere_Arms", "") + SmokeToy("VisibleScientist", "") +
+               SmokeToy("VisiblePalsenor", "") + SmokeToy("VisibleOrvik", "") +
+               SmokeToy("Rotator", "CPBVarnhollowIlvesmarkSetCB", {0, 0, 10, 20, 30, 40, 61, 62, 63, 64, 65, 66, 1}) +
+               SmokeToy("Bracket", "CPBVarnhollowOwlsmereSetCB", {71, 72, 73, 20, 5, 2, 10, 30, 10, 0}, {}, 8) +
+               SmokeToy("Lift", "CPBVarnhollowPalsenorSetCB", {4, 10, 0.5f, 0.25f}, {}, 2) +
+               SmokeToy("Coffin", "CPBVarnhollowCoffinSetCB", {10, 30, 5}, {}, 7);
+    }
+};
+
+using Cases = ::testing::Types<PemberlowSmoke, StourvaleSmoke, VarnhollowSmoke>;
 
 template <class Case> class PemberlowStourvaleVarnhollowSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(PemberlowStourvaleVarnhollowSmoke, Cases);
