@@ -9,7 +9,6 @@
 #include "objects/PBContact.h"
 #include "objects/PBObjectKit.h"
 #include "platform/FrameTiming.h"
-#include "platform/MeshModel.h"
 #include "scene/RenderServices.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
@@ -17,6 +16,7 @@
 #include "tables/common/BallToys.h"
 #include "tables/common/ReelToys.h"
 #include "tables/common/RomTable.h"
+#include "tables/common/ToyMotion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,16 +49,6 @@ void PlaySound(RSID rsid) {
 
 float Length(const CVector3& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-int ReturnOne(CPBUnique*) {
-    return 1;
-}
-int ReturnOne(CPBUnique*, ContactRecord*) {
-    return 1;
-}
-int ReturnOne(CPBUnique*, int, int) {
-    return 1;
 }
 
 // ---- Spinning lamp ----
@@ -134,10 +124,7 @@ int FigureUpdate(CPBUnique* toy) {
     const int lit = Emu_GetSolenoid(kFigureFlasher) ? 1 : 0;
     if (lit != s->flasher) {
         s->flasher = lit;
-        const RSID rsid = lit ? s->lit : s->unlit;
-        auto* bitmap = static_cast<BitmapHeader*>(LoadResource(rsid));
-        if (toy->mModel && bitmap)
-            MeshHeader_SetMaterialTexture(static_cast<MeshHeader*>(toy->mModel), 0, 0, uint32_t(rsid), bitmap);
+        ToyModel_ShowTexture(toy->mModel, 0, lit ? s->lit : s->unlit);
     }
     return 1;
 }
@@ -371,7 +358,6 @@ int StourvaleLampSet(CPBUnique* toy) {
     return ReelToys_Install(toy, {.create = LampCreate,
                                   .update = LampUpdate,
                                   .contact = LampContact,
-                                  .solenoid = ReturnOne,
                                   .reset = LampStop});
 }
 
@@ -380,17 +366,12 @@ int StourvaleZalemburgSet(CPBUnique* toy) {
     return ReelToys_Install(toy, {.create = FigureCreate,
                                   .update = FigureUpdate,
                                   .contact = FigureContact,
-                                  .solenoid = ReturnOne,
                                   .reset = FigureReset});
 }
 
 int StourvaleDropMagnetSet(CPBUnique* toy) {
     using namespace stourvale_toys;
-    return ReelToys_Install(toy, {.create = DropCreate,
-                                  .update = ReturnOne,
-                                  .contact = ReturnOne,
-                                  .solenoid = DropSolenoid,
-                                  .reset = DropReset});
+    return ReelToys_Install(toy, {.create = DropCreate, .solenoid = DropSolenoid, .reset = DropReset});
 }
 
 int StourvaleMagnetASet(CPBUnique* toy) {
@@ -403,8 +384,7 @@ int StourvaleMagnetASet(CPBUnique* toy) {
 }
 
 int StourvaleRingMagnetSet(CPBUnique* toy) {
-    using namespace stourvale_toys;
-    return ReelToys_Install(toy, {.create = ReturnOne, .update = ReturnOne, .contact = ReturnOne, .solenoid = ReturnOne});
+    return ReelToys_Inert(toy);
 }
 
 int StourvaleMagnetCSet(CPBUnique* toy) {

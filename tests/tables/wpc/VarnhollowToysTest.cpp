@@ -163,13 +163,18 @@ TEST_F(VarnhollowToysTest, TheCoffinClosesItsDelayAfterTheCoilAndLightsLampCClos
     ASSERT_NE(s, nullptr);
     coffin->onSolenoid(coffin, 1, 22);
     Updates(coffin, 1);
-    for (CPBLampBase* lamp : s->lamps)
-        if (lamp) EXPECT_EQ(lamp->state, kPBLampOn);
+    for (CPBLampBase* lamp : s->lamps) {
+        if (lamp) {
+            EXPECT_EQ(lamp->state, kPBLampOn);
+        }
+    }
     coffin->onSolenoid(coffin, 1, 7);
     Updates(coffin, 4);
     EXPECT_EQ(s->mode, 2);
     EXPECT_EQ(Rotation(coffin).y, 30.0f);
-    if (s->lamps[2]) EXPECT_EQ(s->lamps[2]->state, kPBLampOff) << "lamp C only while closed";
+    if (s->lamps[2]) {
+        EXPECT_EQ(s->lamps[2]->state, kPBLampOff) << "lamp C only while closed";
+    }
     coffin->onSolenoid(coffin, 0, 7);
     Updates(coffin, 2);
     coffin->onSolenoid(coffin, 1, 7); // on again during the delay: the countdown goes on
