@@ -91,9 +91,11 @@
 #include "tables/wpc/Rothwyn.h"
 #include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
+#include "tables/wpc/Stourvale.h"
 #include "tables/wpc/Threnby.h"
 #include "tables/wpc/Trevanick.h"
 #include "tables/wpc/Vantelmoor.h"
+#include "tables/wpc/Varnhollow.h"
 #include "tables/wpc/Wethercote.h"
 #include "tables/wpc/Velmour.h"
 #include "tables/wpc/Ysolvane.h"
@@ -160,6 +162,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableEasthollow", Create<CPBTableEasthollow>, nullptr},
     // The fifth group of WPC tables, second half.
     {"CPBTablePemberlow", Create<CPBTablePemberlow>, nullptr},
+    {"CPBTableStourvale", Create<CPBTableStourvale>, nullptr},
+    {"CPBTableVarnhollow", Create<CPBTableVarnhollow>, nullptr},
     // The fifth group of WPC tables.
     {"CPBTableKettlewick", Create<CPBTableKettlewick>, nullptr},
     {"CPBTableWethercote", Create<CPBTableWethercote>, nullptr},

@@ -188,13 +188,24 @@ inline constexpr const char kCBRothwynFighterBase[] = "CPBRTWFighterBaseSetCB";
 inline constexpr const char kCBEasthollowYetiHead[] = "CPBSHWYetiHeadSetCB";
 inline constexpr const char kCBEasthollowYetiArm[] = "CPBSHWYetiArmSetCB";
 
-// The fifth group of WPC tables, second half: Pemberlow (32).
+// The fifth group of WPC tables, second half: Pemberlow (32), Stourvale (11), Varnhollow (21).
 inline constexpr const char kCBPemberlowTroughDiverter[] = "PMBLTroughDiverterSetCB";
 inline constexpr const char kCBPemberlowTurret[] = "PMBLTurretSetCB";
 inline constexpr const char kCBPemberlowThrusterGI[] = "PMBLThrusterGISetCB";
 inline constexpr const char kCBPemberlowSoundTrigger[] = "PMBLSoundTriggerSetCB";
 inline constexpr const char kCBPemberlowKessarinTarget[] = "PMBLKessarinTargetSetCB";
 inline constexpr const char kCBPemberlowMainShip[] = "PMBLMainShipSetCB";
+inline constexpr const char kCBStourvaleLamp[] = "CPBStourvaleLampSetCB";
+inline constexpr const char kCBStourvaleZalemburg[] = "CPBStourvaleZalemburgSetCB";
+inline constexpr const char kCBStourvaleDropMagnet[] = "CPBStourvaleDropMagnetSetCB";
+inline constexpr const char kCBStourvaleMagnetA[] = "CPBStourvaleMagnetASetCB";
+inline constexpr const char kCBStourvaleRingMagnet[] = "CPBStourvaleRingMagnetSetCB";
+inline constexpr const char kCBStourvaleMagnetC[] = "CPBStourvaleMagnetCSetCB";
+inline constexpr const char kCBStourvaleVanishRamp[] = "CPBStourvaleVanishRampSetCB";
+inline constexpr const char kCBVarnhollowIlvesmark[] = "CPBVarnhollowIlvesmarkSetCB";
+inline constexpr const char kCBVarnhollowOwlsmere[] = "CPBVarnhollowOwlsmereSetCB";
+inline constexpr const char kCBVarnhollowPalsenor[] = "CPBVarnhollowPalsenorSetCB";
+inline constexpr const char kCBVarnhollowCoffin[] = "CPBVarnhollowCoffinSetCB";
 
 // The fifth group of WPC tables: Kettlewick (31), Wethercote (18), Zennorvale (22), Trevanick (4).
 inline constexpr const char kCBKettlewickCoffin[] = "CPBKTWCoffinSetCB";

@@ -5,6 +5,7 @@
 #include "objects/CPBGameCamera.h"
 #include "objects/CPBLamp.h"
 #include "platform/FrameTiming.h"
+#include "platform/MeshModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +122,12 @@ void ToyLamp_Show(CPBLampBase* lamp, int on) {
     lamp->value = on;
     lamp->ApplyState();
     lamp->Update();
+}
+
+void ToyModel_ShowTexture(void* model, int material, RSID rsid) {
+    auto* bitmap = model ? static_cast<BitmapHeader*>(LoadResource(rsid)) : nullptr;
+    if (bitmap && material >= 0)
+        MeshHeader_SetMaterialTexture(static_cast<MeshHeader*>(model), uint32_t(material), 0, uint32_t(rsid), bitmap);
 }
 
 void ToyShake::Step(bool shaking, float gain) {

@@ -95,6 +95,9 @@ struct ToyStepper {
 class CPBLampBase;
 CPBLampBase* ToyLamp_Make(int number, void* materials, int material, RSID on, RSID off);
 void ToyLamp_Show(CPBLampBase* lamp, int on);
+// Texture 0 of a material of a model (a table object's mModel) becomes the texture resource
+// (nothing when the model, the material or the resource is missing).
+void ToyModel_ShowTexture(void* model, int material, RSID rsid);
 
 struct ToyShake {
     float velocity[2]; // x, y

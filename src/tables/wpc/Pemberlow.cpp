@@ -29,8 +29,8 @@ constexpr PBCallbackSetEntry kToys[] = {{kCBPemberlowTroughDiverter, PemberlowTr
                                         {kCBPemberlowSoundTrigger, ImpactSoundTriggerSet},
                                         {kCBPemberlowKessarinTarget, PemberlowKessarinTargetSet},
                                         {kCBPemberlowMainShip, PemberlowMainShipSet}};
-constexpr BoardModuleHooks kHooks = {.AuxOutput = Pemberlow_OnAuxOutput};
-constexpr TableModuleLink kLink = {.trapRefill = CPBTablePemberlow::RestoreLockedBalls};
+constexpr BoardModuleHooks kHooks = {{}, Pemberlow_OnAuxOutput, nullptr, nullptr, nullptr};
+constexpr TableModuleLink kLink = {CPBTablePemberlow::RestoreLockedBalls, nullptr, nullptr, nullptr, nullptr};
 constexpr PBHeadTrackPreset kHead[4] = {{{-24, -3172, 2500}, {-24, -2256, 767}},
                                         {{-24, -3240, 3500}, {-24, -1782, 767}},
                                         {{-24, -3137, 4500}, {-24, -1386, 767}},

@@ -10,7 +10,6 @@
 #include "objects/PBObjectKit.h"
 #include "platform/CSoundManager.h"
 #include "platform/FrameTiming.h"
-#include "platform/MeshModel.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
@@ -372,10 +371,7 @@ int ShipCreate(CPBUnique* toy) {
 void ShowShipTexture(PemberlowMainShipState* s, int material, int texture) {
     if (!s->model || s->shown[size_t(material)] == texture) return;
     s->shown[size_t(material)] = texture;
-    const RSID rsid = s->textures[size_t(texture)];
-    auto* bitmap = static_cast<BitmapHeader*>(LoadResource(rsid));
-    if (bitmap)
-        MeshHeader_SetMaterialTexture(static_cast<MeshHeader*>(s->model), uint32_t(material), 0, uint32_t(rsid), bitmap);
+    ToyModel_ShowTexture(s->model, material, s->textures[size_t(texture)]);
 }
 
 int ShipUpdate(CPBUnique* toy) {

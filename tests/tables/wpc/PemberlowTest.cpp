@@ -12,6 +12,7 @@
 #include "objects/CPBTrap.h"
 #include "objects/CPBUnique.h"
 #include "objects/PBContact.h"
+#include "platform/CPCLighting.h"
 #include "table/TableGlobals.h"
 #include "table/TableLinks.h"
 #include "tables/wpc/Pemberlow.h"
@@ -231,6 +232,46 @@ TEST_F(PemberlowTest, TheAuxiliaryOutputDrivesSolenoids37To44AndTheNinthColumn) 
     EMUIO.Solenoids[4] = 0x20;
     Pemberlow_OnAuxOutput(0x01);
     EXPECT_EQ(EMUIO.Solenoids[4], 0x30);
+}
+
+TEST_F(PemberlowTest, TheLightSetsTurnGrey) {
+    CPCLighting lighting;
+    for (int i = 0; i < 60; ++i) {
+        LightSet set = {};
+        for (float* colour : {set.lights.ambient, set.lights.light1Colour, set.lights.light2Colour,
+                              set.lights.light3Colour}) {
+            colour[0] = 0.3f;
+            colour[1] = 0.6f;
+            colour[2] = 0.9f;
+            colour[3] = 0.5f;
+        }
+        lighting.AddLightSet(&set);
+    }
+    Table_SetLighting(&lighting);
+    Play();
+    struct Case {
+        int set;
+        float light1, light2, light3, ambientRed;
+    };
+    // Light 1's red, light 2's green, light 3's red and the ambient red of a set.
+    const Case cases[] = {{0, 0.3f, 0.6f, 0.3f, 0.3f},  {11, 0.9f, 0.6f, 0.6f, 0.3f}, {14, 1.0f, 0.6f, 0.6f, 0.3f},
+                          {17, 2.0f, 0.6f, 0.3f, 0.3f}, {23, 0.3f, 0.3f, 0.6f, 0.3f}, {27, 0.3f, 0.6f, 0.6f, 0.1f},
+                          {38, 1.0f, 0.6f, 0.6f, 0.3f}, {53, 0.6f, 0.6f, 0.6f, 0.3f}, {54, 0.3f, 0.6f, 0.3f, 0.3f}};
+    for (const Case& c : cases) {
+        const LightBlock& b = lighting.GetLightSet(c.set)->lights;
+        EXPECT_NEAR(b.light1Colour[0], c.light1, 1e-5f) << c.set;
+        EXPECT_NEAR(b.light1Colour[2], c.set == 0 || c.set == 54 ? 0.9f : c.light1, 1e-5f) << c.set;
+        EXPECT_NEAR(b.light2Colour[1], c.light2, 1e-5f) << c.set;
+        EXPECT_NEAR(b.light3Colour[0], c.light3, 1e-5f) << c.set;
+        EXPECT_NEAR(b.ambient[0], c.ambientRed, 1e-5f) << c.set;
+        EXPECT_EQ(b.light1Colour[3], 0.5f) << "the fourth component stays";
+    }
+    // A lighting of fewer sets is changed as far as it goes.
+    lighting.ClearLightSets();
+    LightSet one = {};
+    lighting.AddLightSet(&one);
+    EXPECT_EQ(T()->OnInit(), 1);
+    Table_SetLighting(nullptr);
 }
 
 } // namespace pemberlow_test
