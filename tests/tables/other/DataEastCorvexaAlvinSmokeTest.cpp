@@ -1,9 +1,10 @@
-// Six hundred frames of random play on the table classes of Salvington, Cresswater, Hollistrand, Jadevarn, Quillmere, with the toys and
+// Six hundred frames of random play on the table classes of Salvington, Cresswater, Hollistrand, Jadevarn, Quillmere, Gilmorrow, with the toys and
 // objects they name, on empty ROM images whose machine step writes nothing.
 
 #include "support/tables/RomTableSmoke.h"
 
 #include "tables/other/Cresswater.h"
+#include "tables/other/Gilmorrow.h"
 #include "tables/other/Hollistrand.h"
 #include "tables/other/Jadevarn.h"
 #include "tables/other/Quillmere.h"
@@ -71,8 +72,27 @@ struct QuillmereSmoke {
     }
 };
 
-using Cases =
-    ::testing::Types<SalvingtonSmoke, CresswaterSmoke, HollistrandSmoke, JadevarnSmoke, QuillmereSmoke>;
+// The drop targets, the stopper, the trap and the bike's companions, which the table and its toys
+// look up.
+struct GilmorrowSmoke {
+    using Table = CPBTableGilmorrow;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        std::string rows;
+        for (int i = 1; i <= 8; ++i)
+            rows += rom_table_smoke::SmokeObject("DropTarget" + std::to_string(i), "PB_OBJECTTYPE_TILE",
+                                                 rom_table_smoke::SmokeVars({60, 10, 10}) + "Switch, " +
+                                                     std::to_string(40 + i) + "\n");
+        return rows + rom_table_smoke::SmokeObject("Stopper", "PB_OBJECTTYPE_COLLISION") +
+               rom_table_smoke::SmokeObject("TrapB", "PB_OBJECTTYPE_TRAP", "Solenoid, 5\n") +
+               SmokeToy("UniqueGilmorrowBrace", "") + rom_table_smoke::SmokeObject("BigBikeFront_Col", "PB_OBJECTTYPE_COLLISION") +
+               SmokeToy("Bike", "CPBGilmorrowBikeSetCB", {10, 50, 0, 21, 22, 0.5f, 0, 2}, {}, 16) +
+               SmokeToy("Trap", "CPBGilmorrowTrapSetCB", {31, 32, 33, 34, 26, 0, 10, 0, 0, 500, 20, 1, 2, 3, 4}, {}, 17);
+    }
+};
+
+using Cases = ::testing::Types<SalvingtonSmoke, CresswaterSmoke, HollistrandSmoke, JadevarnSmoke, QuillmereSmoke,
+                               GilmorrowSmoke>;
 template <class Case> class DataEastCorvexaAlvinSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(DataEastCorvexaAlvinSmoke, Cases);
 
