@@ -17,7 +17,8 @@ GilmorrowGlobals gGilmorrow = {0};
 namespace gilmorrow {
 
 constexpr RSID kPackage = 0x0D51;
-constexpr PBCallbackSetEntry kToys[] = {{kCBGilmorrowBike, GilmorrowBikeSet}, {kCBGilmorrowTrap, GilmorrowTrapSet}};
+constexpr PBCallbackSetEntry kToys[] = {{kCBGilmorrowBike, GilmorrowBikeSet},
+                                        {kCBGilmorrowTrap, GilmorrowTrapSet}};
 
 constexpr OtherBoardTableProfile kProfile = {
     .rom = {.className = "CPBTableGilmorrow",

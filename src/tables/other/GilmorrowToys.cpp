@@ -205,7 +205,8 @@ int TrapContact(CPBUnique* toy, ContactRecord* contact) {
     if (v.x * v.x + v.y * v.y >= s->speedLimit) return 1;
     // A ball resting against a full trap touches it every update: it is listed once, and the list
     // never holds more than its entries.
-    if (!Listed(s, ball) && s->listedCount < GilmorrowTrapState::kListSize) s->listed[s->listedCount++] = ball;
+    if (!Listed(s, ball) && s->listedCount < GilmorrowTrapState::kListSize)
+        s->listed[s->listedCount++] = ball;
     BallQueue& q = s->queue;
     if (q.BallCount + 1 <= q.Capacity) {
         q.Occupied[q.BallCount] = 1;

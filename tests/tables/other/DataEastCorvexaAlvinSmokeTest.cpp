@@ -1,5 +1,8 @@
-// Six hundred frames of random play on the table classes of Salvington, Cresswater, Hollistrand, Jadevarn, Quillmere, Gilmorrow, with the toys and
-// objects they name, on empty ROM images whose machine step writes nothing.
+// Six hundred frames of random play on the table classes of Salvington, Cresswater, Hollistrand,
+// Jadevarn, Quillmere and Gilmorrow, with the toys and objects they name, on empty ROM images whose
+// machine step writes nothing.
+
+#include "GilmorrowRows.h"
 
 #include "support/tables/RomTableSmoke.h"
 
@@ -72,22 +75,16 @@ struct QuillmereSmoke {
     }
 };
 
-// The drop targets, the stopper, the trap and the bike's companions, which the table and its toys
-// look up.
+// The objects the table looks up and the bike's companions.
 struct GilmorrowSmoke {
     using Table = CPBTableGilmorrow;
     static constexpr bool kRealMachine = false;
     static std::string Rows() {
-        std::string rows;
-        for (int i = 1; i <= 8; ++i)
-            rows += rom_table_smoke::SmokeObject("DropTarget" + std::to_string(i), "PB_OBJECTTYPE_TILE",
-                                                 rom_table_smoke::SmokeVars({60, 10, 10}) + "Switch, " +
-                                                     std::to_string(40 + i) + "\n");
-        return rows + rom_table_smoke::SmokeObject("Stopper", "PB_OBJECTTYPE_COLLISION") +
-               rom_table_smoke::SmokeObject("TrapB", "PB_OBJECTTYPE_TRAP", "Solenoid, 5\n") +
-               SmokeToy("UniqueGilmorrowBrace", "") + rom_table_smoke::SmokeObject("BigBikeFront_Col", "PB_OBJECTTYPE_COLLISION") +
+        return gilmorrow_rows::Objects() + SmokeToy("UniqueGilmorrowBrace", "") +
+               rom_table_smoke::SmokeObject("BigBikeFront_Col", "PB_OBJECTTYPE_COLLISION") +
                SmokeToy("Bike", "CPBGilmorrowBikeSetCB", {10, 50, 0, 21, 22, 0.5f, 0, 2}, {}, 16) +
-               SmokeToy("Trap", "CPBGilmorrowTrapSetCB", {31, 32, 33, 34, 26, 0, 10, 0, 0, 500, 20, 1, 2, 3, 4}, {}, 17);
+               SmokeToy("Trap", "CPBGilmorrowTrapSetCB", {31, 32, 33, 34, 26, 0, 10, 0, 0, 500, 20, 1, 2, 3, 4}, {},
+                        17);
     }
 };
 

@@ -3,6 +3,7 @@
 // command ends, the drop targets' switches sent again, switch 36 at a new game, the stopper's
 // light and the camera that waits for the trap; the bike and the four-ball trap.
 
+#include "GilmorrowRows.h"
 #include "OtherRig.h"
 
 #include "boards/Corvexa.h"
@@ -17,7 +18,6 @@
 #include "scene/CBoundingMesh.h"
 #include "support/PhysicsPlayfield.h"
 #include "support/tables/ExtToyFixture.h"
-#include "support/tables/RomTableSmoke.h"
 #include "table/CPBPlayerInfo.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/other/Gilmorrow.h"
@@ -34,16 +34,8 @@ protected:
         OtherRigTest::SetUp();
         Screen({0, 0, 0});
     }
-    static void Screen(std::vector<uint8_t> bytes) { std::memcpy(CorvexaDmd_Memory + 0x100, bytes.data(), 3); }
-    // Eight drop targets on switches 41 to 48, the stopper and the trap.
-    static std::string Objects() {
-        std::string rows;
-        for (int i = 1; i <= 8; ++i)
-            rows += rom_table_smoke::SmokeObject("DropTarget" + std::to_string(i), "PB_OBJECTTYPE_TILE",
-                                                 rom_table_smoke::SmokeVars({60, 10, 10}) + "Switch, " +
-                                                     std::to_string(40 + i) + "\n");
-        return rows + rom_table_smoke::SmokeObject("Stopper", "PB_OBJECTTYPE_COLLISION") +
-               rom_table_smoke::SmokeObject("TrapB", "PB_OBJECTTYPE_TRAP");
+    static void Screen(std::vector<uint8_t> bytes) {
+        std::memcpy(CorvexaDmd_Memory + 0x100, bytes.data(), 3);
     }
     rom_table_rig::FadeVoices voices;
 };
@@ -106,8 +98,8 @@ TEST_F(GilmorrowTest, SoundCommandsCompleteGoalsGoalTwoWithOneBallAndNoMultiball
         int command;
         int goal;
     };
-    for (const Case& c : {Case{0x149, 0}, Case{0x70, 1}, Case{0x15B, 4}, Case{0x1B0, 4}, Case{0x71, 5}, Case{0x78, 6},
-                          Case{0x82, 7}, Case{0x80, 8}, Case{0x83, 9}, Case{0x84, -1}}) {
+    for (const Case& c : {Case{0x149, 0}, Case{0x70, 1}, Case{0x15B, 4}, Case{0x1B0, 4}, Case{0x71, 5},
+                          Case{0x78, 6}, Case{0x82, 7}, Case{0x80, 8}, Case{0x83, 9}, Case{0x84, -1}}) {
         ForgetGoals();
         mTable->OnSoundCommand(c.command);
         EXPECT_EQ(GoalMask(), c.goal < 0 ? 0u : 1u << c.goal) << c.command;
@@ -134,8 +126,10 @@ TEST_F(GilmorrowTest, TheMusicStackAndTheClosingSequence) {
         std::vector<int> sent;
         std::vector<int> played;
     };
-    for (const Case& c : {Case{{0x2A, 0x16, 0x2B}, {0x2A, 0, 0x16}}, Case{{0x28, 0x2C, 0x29, 0x2D}, {0x28, 0x2C, 0, 7}},
-                          Case{{0x29, 0x54, 0x64, 0x97, 0x0B}, {0, 0, 0, 0, 0x0B}}, Case{{0x36, 0x28, 0x37}, {0x36, 0x28, 0}}}) {
+    for (const Case& c :
+         {Case{{0x2A, 0x16, 0x2B}, {0x2A, 0, 0x16}}, Case{{0x28, 0x2C, 0x29, 0x2D}, {0x28, 0x2C, 0, 7}},
+          Case{{0x29, 0x54, 0x64, 0x97, 0x0B}, {0, 0, 0, 0, 0x0B}},
+          Case{{0x36, 0x28, 0x37}, {0x36, 0x28, 0}}}) {
         T()->mMusic = {};
         T()->mMusic.background = 7;
         std::vector<int> played;
@@ -174,7 +168,7 @@ TEST_F(GilmorrowTest, TheMusicStackAndTheClosingSequence) {
 }
 
 TEST_F(GilmorrowTest, DropTargetsAreSentAgainTheStopperCarriesItsLightTheTrapHoldsTheCamera) {
-    ASSERT_EQ(LoadWithRealBalls(2, Objects()), 1) << mTrace.Text();
+    ASSERT_EQ(LoadWithRealBalls(2, gilmorrow_rows::Objects()), 1) << mTrace.Text();
     UseTimeline();
     Emu_SetSwitch(36, 0);
     StartGame();
@@ -235,9 +229,10 @@ protected:
     // factor 0.5, kick 2.
     CPBUnique* Bike() {
         Toy("UniqueGilmorrowBrace", nullptr);
-        front = dynamic_cast<CPBCollision*>(
-            field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "BigBikeFront_Col", physics_playfield::Box({0, 0, 0}, {10, 10, 10})));
-        CPBUnique* bike = Toy("Bike", kCBGilmorrowBike, {10, 50, 0, 21, 22, 0.5f, 0, 2}, nullptr, {100, 7, 3});
+        front = dynamic_cast<CPBCollision*>(field->MakeWithMesh(
+            PB_OBJECTTYPE_COLLISION, "BigBikeFront_Col", physics_playfield::Box({0, 0, 0}, {10, 10, 10})));
+        CPBUnique* bike =
+            Toy("Bike", kCBGilmorrowBike, {10, 50, 0, 21, 22, 0.5f, 0, 2}, nullptr, {100, 7, 3});
         bikeState = PBUnique_State<GilmorrowBikeState>(bike);
         return bike;
     }
@@ -246,7 +241,8 @@ protected:
     // The trap: switches 31 to 34, speed limit 26, spacing (0, 10, 0), last place (0, 500, 20),
     // speed factors 1 to 4.
     CPBUnique* Trap() {
-        CPBUnique* trap = Toy("Trap", kCBGilmorrowTrap, {31, 32, 33, 34, 26, 0, 10, 0, 0, 500, 20, 1, 2, 3, 4});
+        CPBUnique* trap =
+            Toy("Trap", kCBGilmorrowTrap, {31, 32, 33, 34, 26, 0, 10, 0, 0, 500, 20, 1, 2, 3, 4});
         trapState = PBUnique_State<GilmorrowTrapState>(trap);
         return trap;
     }
