@@ -40,6 +40,7 @@
 #include "tables/other/Dunmarrow.h"
 #include "tables/other/Fenwarrick.h"
 #include "tables/other/Foxendale.h"
+#include "tables/other/Gilmorrow.h"
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Hollistrand.h"
 #include "tables/other/Jadevarn.h"
@@ -227,6 +228,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableHollistrand", Create<CPBTableHollistrand>, nullptr},
     {"CPBTableJadevarn", Create<CPBTableJadevarn>, nullptr},
     {"CPBTableQuillmere", Create<CPBTableQuillmere>, nullptr},
+    {"CPBTableGilmorrow", Create<CPBTableGilmorrow>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

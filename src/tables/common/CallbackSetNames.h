@@ -353,3 +353,6 @@ inline constexpr const char kCBQuillmereVellox[] = "CPBQuillmereVelloxSetCB";
 inline constexpr const char kCBQuillmereTarget[] = "CPBQuillmereTargetSetCB";
 inline constexpr const char kCBQuillmereCord[] = "CPBQuillmereCordSetCB";
 inline constexpr const char kCBQuillmereSoundTrigger[] = "CPBQuillmereSoundTriggerSetCB";
+// Gilmorrow (15).
+inline constexpr const char kCBGilmorrowBike[] = "CPBGilmorrowBikeSetCB";
+inline constexpr const char kCBGilmorrowTrap[] = "CPBGilmorrowTrapSetCB";

@@ -1,9 +1,13 @@
-// Six hundred frames of random play on the table classes of Salvington, Cresswater, Hollistrand, Jadevarn, Quillmere, with the toys and
-// objects they name, on empty ROM images whose machine step writes nothing.
+// Six hundred frames of random play on the table classes of Salvington, Cresswater, Hollistrand,
+// Jadevarn, Quillmere and Gilmorrow, with the toys and objects they name, on empty ROM images whose
+// machine step writes nothing.
+
+#include "GilmorrowRows.h"
 
 #include "support/tables/RomTableSmoke.h"
 
 #include "tables/other/Cresswater.h"
+#include "tables/other/Gilmorrow.h"
 #include "tables/other/Hollistrand.h"
 #include "tables/other/Jadevarn.h"
 #include "tables/other/Quillmere.h"
@@ -71,8 +75,21 @@ struct QuillmereSmoke {
     }
 };
 
-using Cases =
-    ::testing::Types<SalvingtonSmoke, CresswaterSmoke, HollistrandSmoke, JadevarnSmoke, QuillmereSmoke>;
+// The objects the table looks up and the bike's companions.
+struct GilmorrowSmoke {
+    using Table = CPBTableGilmorrow;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return gilmorrow_rows::Objects() + SmokeToy("UniqueGilmorrowBrace", "") +
+               rom_table_smoke::SmokeObject("BigBikeFront_Col", "PB_OBJECTTYPE_COLLISION") +
+               SmokeToy("Bike", "CPBGilmorrowBikeSetCB", {10, 50, 0, 21, 22, 0.5f, 0, 2}, {}, 16) +
+               SmokeToy("Trap", "CPBGilmorrowTrapSetCB", {31, 32, 33, 34, 26, 0, 10, 0, 0, 500, 20, 1, 2, 3, 4}, {},
+                        17);
+    }
+};
+
+using Cases = ::testing::Types<SalvingtonSmoke, CresswaterSmoke, HollistrandSmoke, JadevarnSmoke, QuillmereSmoke,
+                               GilmorrowSmoke>;
 template <class Case> class DataEastCorvexaAlvinSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(DataEastCorvexaAlvinSmoke, Cases);
 
