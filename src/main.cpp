@@ -41,6 +41,7 @@
 #include "table/TableHud.h"
 #include "table/TableLayers.h"
 #include "testmode/TestDebugViews.h"
+#include "testmode/EmulationMenu.h"
 #include "testmode/TestMenu.h"
 
 #include <cstdlib>
@@ -75,6 +76,7 @@ public:
     // Online services.
     void OnlineCreateLeaderboard() override { Online_Install(); }
     void OnlineUpdateFrame() override { Online_UpdateFrame(); }
+    void OnlineStepHeadToHead() override { Online_StepHeadToHead(); }
 
     // Scene.
     void SceneEnsureActorManager() override { CActorManager::GetInstance(); }
@@ -146,6 +148,9 @@ public:
     // Emulation core.
     void EmuSetDefaultPalette() override { Dmd_SetDefaultPalette(); }
     void EmuDrawDebugMatrices() override { Emu_DrawDebugMatrices(); }
+
+    // The test mode's overlay of the emulation switches.
+    void TestDrawCoinDoorOverlay() override { CoinDoor_DrawOverlay(); }
 
     // The loaded table and its save data.
     void TableUpdate() override { TableLayer_Update(); }

@@ -625,3 +625,13 @@ int SysFile_FindSlot(uint32_t id, uint16_t* slot) {
 int SysFile_Count() {
     return gSysFileCount;
 }
+
+int SysFile_WriteWhole(const char* path, const void* data, uint32_t size) {
+    uint32_t id = 0;
+    if ((size && !data) || !SysFile_Open(path, 1, &id)) return 0;
+    uint32_t written = size;
+    // A short write marks the entry failed, so the close below drops the temporary file.
+    if (size) SysFile_Write(id, data, size, &written);
+    const int closed = SysFile_Close(id);
+    return closed && written == size ? 1 : 0;
+}

@@ -104,3 +104,7 @@ int SysFile_Write(uint32_t id, const void* buffer, uint32_t n, uint32_t* written
 int SysFile_GetHandle(uint32_t id, SysFileHandle* out);
 int SysFile_FindSlot(uint32_t id, uint16_t* slot);
 int SysFile_Count();
+// Writes a whole file through the table: the bytes go to a temporary file beside it that
+// replaces the old file only when everything was written and closed. 1 on success; 0 leaves the
+// old file as it was.
+int SysFile_WriteWhole(const char* path, const void* data, uint32_t size);

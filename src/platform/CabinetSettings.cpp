@@ -5,7 +5,6 @@
 #include "host/DynLib.h"
 #include "platform/Direct3DBase.h"
 #include "platform/RunLoop.h"
-#include "platform/SaveFiles.h"
 
 #include <cstring>
 
@@ -82,8 +81,7 @@ int CabinetSettings::LoadWindows() {
 int CabinetSettings::SaveWindows() {
     uint8_t bytes[kCabinetWindowsSize];
     for (int i = 0; i < 12; ++i) PutFloat(bytes + 4 * i, mScreens[i / 4][i % 4]);
-    WriteFileReplacing("Dev\\VantorWindows.dat", bytes, sizeof bytes);
-    return 1;
+    return SysFile_WriteWhole("Dev\\VantorWindows.dat", bytes, sizeof bytes);
 }
 
 int CabinetSettings::LoadTableMap() {
@@ -126,8 +124,7 @@ int CabinetSettings::SaveTableMap() {
     }
     char path[kPathSize];
     TableMapPath(path);
-    WriteFileReplacing(path, bytes, sizeof bytes);
-    return 1;
+    return SysFile_WriteWhole(path, bytes, sizeof bytes);
 }
 
 int LoadVendorLibrary() {

@@ -12,8 +12,11 @@
 #include "scene/ScenePlatformHooks.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -591,14 +594,14 @@ int CameraPath_RebuildTestPath() {
 
 namespace {
 
-// Writes the whole buffer; false on a failed write.
-bool WriteAll(FILE* stream, const void* data, uint32_t size) {
-    uint32_t written = 0;
-    return FileWrite(stream, data, size, &written) && written == size;
-}
-
-bool WriteText(FILE* stream, const char* text) {
-    return WriteAll(stream, text, static_cast<uint32_t>(std::strlen(text)));
+// Appends one formatted line to a text being built.
+__attribute__((format(printf, 2, 3))) void AppendPathLine(std::string& text, const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    StrPrintfV(line, sizeof line, format, args);
+    va_end(args);
+    text += line;
 }
 
 } // namespace
@@ -608,17 +611,12 @@ int CameraPath_WriteTestFiles() {
     const int32_t n = path->GetWaypointCount();
     const uint32_t loop = (path->mSpline && path->mSpline->mLoop) ? 1u : 0u;
 
-    char name[300];
-    StrPrintf(name, sizeof name, "%s.bin", kTestCameraPathBase);
-    FILE* stream = nullptr;
-    if (!FileOpen(name, &stream, 1) || !stream) return 0;
-    uint8_t header[kCameraPathHeaderSize];
-    PutU32(header, loop);
-    PutU32(header + 4, static_cast<uint32_t>(n));
-    bool ok = WriteAll(stream, header, sizeof header);
-    for (int32_t k = 0; ok && k < n; ++k) {
+    std::vector<uint8_t> records(kCameraPathHeaderSize + kCameraPathRecordSize * size_t(n), 0);
+    PutU32(records.data(), loop);
+    PutU32(records.data() + 4, static_cast<uint32_t>(n));
+    for (int32_t k = 0; k < n; ++k) {
         const CCameraWayPoint& w = path->mWaypoints[k];
-        uint8_t r[kCameraPathRecordSize] = {};
+        uint8_t* r = records.data() + kCameraPathHeaderSize + kCameraPathRecordSize * size_t(k);
         CVector3 v = {0.0f, 0.0f, 0.0f};
         path->mSpline->GetVertex(k, &v);
         PutF32(r, v.x), PutF32(r + 4, v.y), PutF32(r + 8, v.z);
@@ -632,57 +630,40 @@ int CameraPath_WriteTestFiles() {
         PutU32(r + 300, static_cast<uint32_t>(w.mZoomTransition));
         PutU32(r + 304, static_cast<uint32_t>(w.mCutTransition));
         PutU32(r + 308, static_cast<uint32_t>(w.mTextureRsid));
-        ok = WriteAll(stream, r, sizeof r);
     }
-    FileClose(stream);
-    if (!ok) return 0;
+    char name[300];
+    StrPrintf(name, sizeof name, "%s.bin", kTestCameraPathBase);
+    if (!SysFile_WriteWhole(name, records.data(), static_cast<uint32_t>(records.size()))) return 0;
 
-    StrPrintf(name, sizeof name, "%s.txt", kTestCameraPathBase);
-    stream = nullptr;
-    if (!FileOpen(name, &stream, 1) || !stream) return 0;
-    char line[512];
-    StrPrintf(line, sizeof line, "Looping = %d\n", static_cast<int>(loop));
-    ok = WriteText(stream, line);
-    StrPrintf(line, sizeof line, "Number_of_Waypoints = %d\n", static_cast<int>(n));
-    ok = ok && WriteText(stream, line);
-    for (int32_t k = 0; ok && k < n; ++k) {
+    std::string text;
+    AppendPathLine(text, "Looping = %d\n", static_cast<int>(loop));
+    AppendPathLine(text, "Number_of_Waypoints = %d\n", static_cast<int>(n));
+    for (int32_t k = 0; k < n; ++k) {
         const CCameraWayPoint& w = path->mWaypoints[k];
         CVector3 v = {0.0f, 0.0f, 0.0f};
         path->mSpline->GetVertex(k, &v);
         char actor[kCameraPathNameSize];
         ActorName(w.mLookAtActor, actor, sizeof actor);
-        StrPrintf(line, sizeof line, "WP: %d\n", static_cast<int>(k));
-        ok = ok && WriteText(stream, line);
-        StrPrintf(line, sizeof line, "\tPosition = {%0.2f, %0.2f, %0.2f}\n", v.x, v.y, v.z);
-        ok = ok && WriteText(stream, line);
-        StrPrintf(line, sizeof line, "\tDirection = {%0.2f, %0.2f, %0.2f}\n", w.mDirection.x, w.mDirection.y,
-                  w.mDirection.z);
-        ok = ok && WriteText(stream, line);
-        StrPrintf(line, sizeof line, "\tDirection_Transition = %d //%s\n",
-                  static_cast<int>(w.mDirectionTransition), TransitionCurveName(w.mDirectionTransition));
-        ok = ok && WriteText(stream, line);
-        StrPrintf(line, sizeof line, "\tLook_At_Actor = %s\n", actor);
-        ok = ok && WriteText(stream, line);
-        StrPrintf(line, sizeof line, "\tStart_Speed = %0.2f\n", w.mStartSpeed);
-        ok = ok && WriteText(stream, line);
-        StrPrintf(line, sizeof line, "\tEnd_Speed = %0.2f\n", w.mEndSpeed);
-        ok = ok && WriteText(stream, line);
-        StrPrintf(line, sizeof line, "\tSpeed_Transition = %d //%s\n", static_cast<int>(w.mSpeedTransition),
-                  TransitionCurveName(w.mSpeedTransition));
-        ok = ok && WriteText(stream, line);
-        StrPrintf(line, sizeof line, "\tZoom = %0.2f\n", w.mZoom);
-        ok = ok && WriteText(stream, line);
-        StrPrintf(line, sizeof line, "\tZoom_Transition = %d //%s\n", static_cast<int>(w.mZoomTransition),
-                  TransitionCurveName(w.mZoomTransition));
-        ok = ok && WriteText(stream, line);
-        StrPrintf(line, sizeof line, "\tCut_Transition = %d //%s\n", static_cast<int>(w.mCutTransition),
-                  CutTransitionName(w.mCutTransition));
-        ok = ok && WriteText(stream, line);
-        StrPrintf(line, sizeof line, "\tTexture_RSID = %d\n", static_cast<int>(w.mTextureRsid));
-        ok = ok && WriteText(stream, line);
+        AppendPathLine(text, "WP: %d\n", static_cast<int>(k));
+        AppendPathLine(text, "\tPosition = {%0.2f, %0.2f, %0.2f}\n", v.x, v.y, v.z);
+        AppendPathLine(text, "\tDirection = {%0.2f, %0.2f, %0.2f}\n", w.mDirection.x, w.mDirection.y,
+                       w.mDirection.z);
+        AppendPathLine(text, "\tDirection_Transition = %d //%s\n", static_cast<int>(w.mDirectionTransition),
+                       TransitionCurveName(w.mDirectionTransition));
+        AppendPathLine(text, "\tLook_At_Actor = %s\n", actor);
+        AppendPathLine(text, "\tStart_Speed = %0.2f\n", w.mStartSpeed);
+        AppendPathLine(text, "\tEnd_Speed = %0.2f\n", w.mEndSpeed);
+        AppendPathLine(text, "\tSpeed_Transition = %d //%s\n", static_cast<int>(w.mSpeedTransition),
+                       TransitionCurveName(w.mSpeedTransition));
+        AppendPathLine(text, "\tZoom = %0.2f\n", w.mZoom);
+        AppendPathLine(text, "\tZoom_Transition = %d //%s\n", static_cast<int>(w.mZoomTransition),
+                       TransitionCurveName(w.mZoomTransition));
+        AppendPathLine(text, "\tCut_Transition = %d //%s\n", static_cast<int>(w.mCutTransition),
+                       CutTransitionName(w.mCutTransition));
+        AppendPathLine(text, "\tTexture_RSID = %d\n", static_cast<int>(w.mTextureRsid));
     }
-    FileClose(stream);
-    return ok ? 1 : 0;
+    StrPrintf(name, sizeof name, "%s.txt", kTestCameraPathBase);
+    return SysFile_WriteWhole(name, text.data(), static_cast<uint32_t>(text.size()));
 }
 
 namespace {

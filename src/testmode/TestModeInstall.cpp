@@ -6,6 +6,7 @@
 #include "testmode/GUITestModeOverlay.h"
 #include "testmode/LightsMenu.h"
 #include "testmode/TestMenu.h"
+#include "testmode/ToolMenus.h"
 
 namespace test_mode_install {
 
@@ -21,6 +22,7 @@ void TestMode_Install() {
 
     // ---- Cabinet outputs, lights, actors, balls, camera paths and triggers, emulation,
     //      post-processing, GPU effects and the path editor ----
+    TestMode_RegisterToolMenus();
 
     GUIManagerHooks hooks{};
     hooks.createTestModeOverlay = TestMode_CreateOverlay;

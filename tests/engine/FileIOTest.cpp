@@ -1,5 +1,6 @@
 #include "engine/FileIO.h"
 #include "engine/MemManager.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -345,6 +346,26 @@ TEST_F(FileIOTest, IdsWrapAfter65535SkippingIdsInUse) {
     EXPECT_EQ(id, keep == 0 ? 1u : 0u);
     SysFile_Close(id);
     SysFile_Close(keep);
+}
+
+TEST_F(FileIOTest, WholeFileWritesReplaceTheOldFileOrLeaveIt) {
+    SysFile_SetStarted(1);
+    mDir.Write("a.txt", "old");
+    EXPECT_EQ(SysFile_WriteWhole("a.txt", "replaced", 8), 1);
+    EXPECT_EQ(mDir.Read("a.txt"), "replaced");
+    EXPECT_EQ(SysFile_WriteWhole("empty.txt", nullptr, 0), 1);
+    EXPECT_EQ(mDir.Read("empty.txt"), "");
+    {
+        // A write cut short by a full disk keeps the old file.
+        FileSizeLimit limit(4);
+        EXPECT_EQ(SysFile_WriteWhole("a.txt", "longer than four", 16), 0);
+    }
+    EXPECT_EQ(mDir.Read("a.txt"), "replaced");
+    EXPECT_EQ(SysFile_WriteWhole("no/such/folder.txt", "x", 1), 0);
+    EXPECT_EQ(SysFile_Count(), 0);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u); // no temporary file left behind
 }
 
 TEST_F(FileIOTest, SaveWritesReplaceTheOldFileOnlyWhenClosed) {

@@ -3,6 +3,7 @@
 #include "platform/CabinetSettings.h"
 #include "platform/Direct3DBase.h"
 #include "platform/RunLoop.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ class CabinetSettingsTest : public testing::Test {
 protected:
     void SetUp() override {
         mDir.Enter();
+        SysFile_SetStarted(1);
         *CabinetSettings::Instance() = CabinetSettings();
     }
     void TearDown() override {
@@ -85,6 +87,16 @@ TEST_F(CabinetSettingsTest, TableMapRoundTripsThroughItsFile) {
     *s = CabinetSettings();
     EXPECT_EQ(s->LoadTableMap(), 1);
     EXPECT_EQ(std::memcmp(s->mSolenoids, saved.mSolenoids, sizeof saved.mSolenoids), 0);
+    EXPECT_EQ(std::memcmp(s->mLamps, saved.mLamps, sizeof saved.mLamps), 0);
+
+    // A save cut short keeps the old file.
+    s->mLamps[3].colour = 77;
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_EQ(s->SaveTableMap(), 0);
+    }
+    s->mLamps[3].colour = 0;
+    EXPECT_EQ(s->LoadTableMap(), 1);
     EXPECT_EQ(std::memcmp(s->mLamps, saved.mLamps, sizeof saved.mLamps), 0);
 
     // Another table's file is missing: the maps stay as they are.

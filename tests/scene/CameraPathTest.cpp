@@ -1,3 +1,4 @@
+#include "engine/FileIO.h"
 #include "engine/Random.h"
 #include "scene/CActor.h"
 #include "scene/CActorManager.h"
@@ -283,6 +284,7 @@ TEST_F(CameraPathTest, RandomCutsNeverUseNoneOrFadeWhite) {
 TEST_F(CameraPathTest, RecordsAndTextRoundTrip) {
     TempDir dir;
     dir.Enter();
+    SysFile_SetStarted(1);
     ASSERT_EQ(mkdir("Dev", 0755), 0);
     ASSERT_EQ(mkdir("Dev/Camera", 0755), 0);
 
