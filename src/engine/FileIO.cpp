@@ -575,14 +575,6 @@ int SysFile_Close(uint32_t id) {
     return ok;
 }
 
-int SysFile_Discard(uint32_t id) {
-    const int slot = FindSysFile(id);
-    if (slot < 0) return 0;
-    gSysFiles[slot].failed = true;
-    SysFile_Close(id);
-    return 1;
-}
-
 int SysFile_Read(uint32_t id, void* buffer, uint32_t n, uint32_t* read) {
     const int slot = FindSysFile(id);
     if (read) *read = 0;

@@ -96,9 +96,6 @@ constexpr int kSysFileMax = 256;
 void SysFile_SetStarted(int started);
 int SysFile_Open(const char* path, int mode, uint32_t* id);
 int SysFile_Close(uint32_t id);
-// Closes a file without putting a write in place: the temporary file is removed and the old
-// file stays as it was. 0 for an unknown id.
-int SysFile_Discard(uint32_t id);
 int SysFile_Read(uint32_t id, void* buffer, uint32_t n, uint32_t* read);
 int SysFile_Write(uint32_t id, const void* buffer, uint32_t n, uint32_t* written);
 int SysFile_GetHandle(uint32_t id, SysFileHandle* out);

@@ -160,11 +160,5 @@ int32_t CPCLighting::SaveLightSets(const char* path) {
         text += buffer;
     }
     // Written beside the old file and renamed over it, so a failed save keeps the old sets.
-    uint32_t id = 0, written = 0;
-    if (!path || !SysFile_Open(path, 1, &id)) return 0;
-    if (!SysFile_Write(id, text.data(), uint32_t(text.size()), &written) || written != text.size()) {
-        SysFile_Discard(id);
-        return 0;
-    }
-    return SysFile_Close(id);
+    return path ? SysFile_WriteWhole(path, text.data(), uint32_t(text.size())) : 0;
 }

@@ -8,6 +8,7 @@
 #include "scene/SceneCamera.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
+#include "testmode/EditorPath.h"
 #include "testmode/TestCamera.h"
 #include "testmode/TestDebugViews.h"
 #include "testmode/TestInstructionEditor.h"
@@ -50,6 +51,7 @@ GUITestModeOverlay::GUITestModeOverlay() : TestMenu(15.0f) {
     gTestCameraFlyEnabled = 1;
     gTestCameraPanLocked = 0;
     gTestModeState = {};
+    EditorPath_ClearEditState();
 
     if (OnInstructionsScreen())
         TestInstructionEditor_Open(*this);

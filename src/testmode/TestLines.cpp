@@ -1,5 +1,8 @@
 #include "testmode/TestLines.h"
 
+#include "engine/FileIO.h"
+#include "engine/Log.h"
+
 // ---- Choice ----
 
 TestChoiceLine::TestChoiceLine(GUIControlBase* menu, Spec spec)
@@ -100,7 +103,13 @@ TestFileLine::TestFileLine(GUIControlBase* menu, Spec spec)
     : GUITestModeItem(menu, spec.label), mSpec(std::move(spec)) {}
 
 int TestFileLine::AdjustValue(int action) {
-    if (action == kTestAccept) mResult = TestFile_Save(mSpec.path(), mSpec.write);
+    if (action == kTestAccept) {
+        std::string bytes;
+        const char* path = mSpec.path();
+        mResult =
+            mSpec.write(bytes) && SysFile_WriteWhole(path, bytes.data(), uint32_t(bytes.size())) ? 1 : 0;
+        if (!mResult) DebugLog("Test mode: \"%s\" not written; the old file is kept", path ? path : "");
+    }
     if (mResult < 0)
         Printf("%s", mSpec.label);
     else if (mResult)

@@ -5,10 +5,11 @@
 // object) and its limits. A line re-reads its value each time it formats, so it never shows a
 // stale copy, and it never writes a value outside its limits.
 
-#include "testmode/TestFile.h"
 #include "testmode/TestMenu.h"
 
+#include <cmath>
 #include <functional>
+#include <string>
 #include <type_traits>
 
 // How a number or a choice behaves at its ends.
@@ -69,7 +70,7 @@ public:
             return value < mSpec.min ? mSpec.min : value > mSpec.max ? mSpec.max : value;
         if constexpr (std::is_floating_point_v<T>) {
             const T span = mSpec.max - mSpec.min;
-            if (!(span > T(0))) return mSpec.min;
+            if (!(span > T(0)) || !std::isfinite(value)) return mSpec.min;
             while (value >= mSpec.max) value -= span;
             while (value < mSpec.min) value += span;
             return value;
@@ -178,14 +179,15 @@ public:
     int32_t mData[2];
 };
 
-// A line that writes a file on accept, through a temporary file renamed over the old one. The
-// line then shows whether the file was written; after a failure the old file is still there.
+// A line that writes a file on accept: write composes the file's bytes, which go to a temporary
+// file renamed over the old one. The line then shows whether the file was written; after a
+// failure the old file is still there.
 class TestFileLine : public GUITestModeItem {
 public:
     struct Spec {
-        const char* label;                 // "Save Path"
-        std::function<const char*()> path; // the file written (read at each save)
-        std::function<bool(TestFileWriter& file)> write;
+        const char* label;                             // "Save Path"
+        std::function<const char*()> path;             // the file written (read at each save)
+        std::function<bool(std::string& bytes)> write; // false abandons the save
     };
 
     TestFileLine(GUIControlBase* menu, Spec spec);

@@ -17,13 +17,17 @@
 // camera fills the window's height with the playfield, the playfield shows the table builder's
 // painting where the camera puts it, a lamp's insert lit and dark differ clearly, the ball stands
 // out from the playfield around it all along its launch, and with the keyboard in the player's
-// hands no pause or table button covers the play.
+// hands no pause or table button covers the play. Before its launch the test mode is opened with
+// F10, four entries of its root list (the light-set editor among them) are opened and closed
+// again (lights, path, emulation, GPU effects), and back returns to the game, which then plays on.
 
 #include "boards/Wpc.h"
 #include "emu/core/EmuDisplay.h"
 #include "emu/core/EmuHW.h"
 #include "engine/Random.h"
 #include "gui/GUIHeadsUpDisplay.h"
+#include "gui/GUIManager.h"
+#include "gui/GUIUserInterface.h"
 #include "host/Window.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
@@ -46,6 +50,7 @@
 #include "support/ScreenProjection.h"
 #include "table/TableGlobals.h"
 #include "tables/common/TableForms.h"
+#include "testmode/LightsMenu.h"
 #include "../../tools/screenshots/ProgramDriver.h"
 
 #include <SDL2/SDL.h>
@@ -139,6 +144,12 @@ struct ScriptRun {
     CVector3 lampAt = {};
     float lampRadius = 0.0f;
     float lampLit[3] = {};
+    // The test mode over Estrovel's play: F10 opens its root list, four of its entries are opened
+    // and closed again, back closes it and the game goes on.
+    int testStep = 0;
+    bool testModeOpened = false, testModeClosed = false, lightsOpened = false;
+    int testMenusOpened = 0, testMenusClosed = 0;
+    size_t lightsColours = 0;
 };
 ScriptRun gRun;
 
@@ -804,10 +815,51 @@ void Script() {
         } else if (r.phasePasses == 42) {
             float dark[3];
             if (DemoLamp(r) && LampColour(r, dark)) r.lampDifference = Distance3(r.lampLit, dark);
-            r.sampling = true;
-            next(6);
+            next(12);
         }
         break;
+    case 12: { // the test mode, the ball still in the plunger lane
+        // One key every 12 passes: F10; then for each of the root list's entries LIGHTS (line 3),
+        // PATH (6), EMULATION MENU (13) and GPU FX (22) the down keys to it, Enter and Backspace;
+        // last Backspace on the root list.
+        static std::vector<SDL_Scancode> keys;
+        if (r.phasePasses == 1) {
+            keys = {SDL_SCANCODE_F10};
+            int line = 0;
+            for (int target : {3, 6, 13, 22}) {
+                for (; line < target; ++line) keys.push_back(SDL_SCANCODE_DOWN);
+                keys.push_back(SDL_SCANCODE_RETURN);
+                keys.push_back(SDL_SCANCODE_BACKSPACE);
+            }
+            keys.push_back(SDL_SCANCODE_BACKSPACE);
+        }
+        GUIManager* gui = GUIManager::Instance();
+        const int beat = (r.phasePasses - 1) % 12;
+        const size_t step = size_t((r.phasePasses - 1) / 12);
+        if (step >= keys.size()) {
+            r.testModeClosed =
+                !gui->mTestModeOverlay && Menu() == MENU_TYPE_PLAY_TABLE && gCurrentTable == r.table;
+            r.sampling = true;
+            next(6);
+            break;
+        }
+        const SDL_Scancode key = keys[step];
+        if (beat == 0) Key(key, true);
+        if (beat == 4) Key(key, false);
+        if (beat != 10) break;
+        GUIUserInterface* top = gui->GetTopUI();
+        const bool onRoot = gui->mTestModeOverlay && top == gui->mTestModeOverlay;
+        if (key == SDL_SCANCODE_F10) r.testModeOpened = onRoot;
+        if (key == SDL_SCANCODE_RETURN && gui->mTestModeOverlay && !onRoot) {
+            ++r.testMenusOpened;
+            if (dynamic_cast<LightsMenu*>(top)) {
+                r.lightsOpened = true;
+                r.lightsColours = SaveScreen("testmode_lights.png");
+            }
+        }
+        if (key == SDL_SCANCODE_BACKSPACE && step + 1 < keys.size() && onRoot) ++r.testMenusClosed;
+        break;
+    }
     case 7: { // the high-score step after the game
         TableRun& t = Current();
         if (CurrentId() != kBelvardine) {
@@ -922,6 +974,14 @@ void CheckLook(const ScriptRun& r) {
     EXPECT_GE(r.lampDifference, 60.0f) << "lamp " << r.lamp << ": its insert looks the same lit and dark";
     EXPECT_TRUE(r.cameraShown) << "the camera button shows in play";
     EXPECT_FALSE(r.pauseShown) << "with keys in hand, only the camera button shows over the play";
+    std::printf("Demo play: the test mode opened %d of its menus and closed %d\n", r.testMenusOpened,
+                r.testMenusClosed);
+    EXPECT_TRUE(r.testModeOpened) << "F10 did not open the test mode over the play";
+    EXPECT_TRUE(r.lightsOpened) << "the root list's LIGHTS entry did not open the light-set editor";
+    EXPECT_GT(r.lightsColours, 50u) << "the light-set editor's screen is one flat colour";
+    EXPECT_EQ(r.testMenusOpened, 4) << "the lights, path, emulation and GPU effects entries open their menus";
+    EXPECT_EQ(r.testMenusClosed, 4) << "back did not return from every entry to the root list";
+    EXPECT_TRUE(r.testModeClosed) << "back on the root list did not return to the game";
     if (!r.run.launched) return;
     EXPECT_GE(r.ballSamples, 8) << "the launch was not seen";
     EXPECT_GE(r.ballContrast, 40.0f) << "the ball is hard to tell from the playfield at " << r.ballWorst;

@@ -221,13 +221,12 @@ TEST_F(TestLinesTest, AFileLineSavesInPlaceAndAFailedSaveKeepsTheOldFile) {
     bool fail = false;
     std::string path = "LightSets.txt";
     TestMenu menu;
-    auto* line =
-        menu.Add<TestFileLine>(TestFileLine::Spec{"SAVE", [&] { return path.c_str(); },
-                                                  [&](TestFileWriter& file) {
-                                                      file.Printf("//Light Sets\n\n");
-                                                      if (fail) return false;
-                                                      return file.Printf("Table = LightSet:%s\n", "Day");
-                                                  }});
+    auto* line = menu.Add<TestFileLine>(TestFileLine::Spec{"SAVE", [&] { return path.c_str(); },
+                                                           [&](std::string& bytes) {
+                                                               bytes =
+                                                                   "//Light Sets\n\nTable = LightSet:Day\n";
+                                                               return !fail;
+                                                           }});
     EXPECT_EQ(Text(line), "SAVE");
 
     EXPECT_EQ(line->AdjustValue(kTestAccept), 1);
