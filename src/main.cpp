@@ -41,6 +41,7 @@
 #include "table/TableHud.h"
 #include "table/TableLayers.h"
 #include "testmode/EmulationMenu.h"
+#include "testmode/TestDebugViews.h"
 #include "testmode/TestMenu.h"
 
 #include <cstdlib>
@@ -64,8 +65,12 @@ public:
         GUIManager::Instance()->Subscribe(publisher);
     }
     void GuiSetNextState(int state) override { GUIManager::Instance()->SetNextState(state); }
-    int GuiUpdate() override { return GUIManager::Instance()->Update(); }
+    int GuiUpdate() override {
+        TestMode_PollOpenKey(Host_GetAsyncKeyState(kVkF1 + 9) != 0); // F10 opens the test mode
+        return GUIManager::Instance()->Update();
+    }
     int GuiRender() override { return GUIManager::Instance()->Render(); }
+    int TestCollisionPanel(CollisionDebug* out) override { return TestDebugViews_FlipperReadout(out); }
     void GuiRegisterEnumFileNames() override { GUIEnums_SetFileNames(); }
 
     // Online services.

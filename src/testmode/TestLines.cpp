@@ -3,7 +3,7 @@
 // ---- Choice ----
 
 TestChoiceLine::TestChoiceLine(GUIControlBase* menu, Spec spec)
-    : GUITestModeItem(menu, ""), mSpec(std::move(spec)) {}
+    : GUITestModeItem(menu, spec.text), mSpec(std::move(spec)) {}
 
 int TestChoiceLine::CheckedIndex() const {
     const int last = mSpec.count() - 1;
@@ -26,8 +26,9 @@ int TestChoiceLine::AdjustValue(int action) {
         if (index > top) index = mSpec.range == TestRange::kWrap ? mSpec.first : top;
         if (index < mSpec.first) index = mSpec.range == TestRange::kWrap ? top : mSpec.first;
     }
-    // A stale index (the list shrank since it was stored) is written back inside the list.
-    if (index != mSpec.get()) mSpec.set(index);
+    // A stale index (the list shrank since it was stored) is shown inside the list and written
+    // back by the first action on the line; showing changes nothing.
+    if (action != kTestShow && index != mSpec.get()) mSpec.set(index);
     int answer = 1;
     if (action == kTestAccept && mSpec.accept) answer = mSpec.accept(index);
     const char* name = mSpec.name(index);
@@ -68,6 +69,17 @@ int TestActionLine::AdjustValue(int action) {
         if (mSpec.refresh) RequestRefresh();
     }
     if (mSpec.show) mSpec.show(*this);
+    return answer;
+}
+
+// ---- Custom ----
+
+TestCustomLine::TestCustomLine(GUIControlBase* menu, Spec spec)
+    : GUITestModeItem(menu, spec.text), mSpec(std::move(spec)) {}
+
+int TestCustomLine::AdjustValue(int action) {
+    const int answer = mSpec.apply(action);
+    if (answer && mSpec.show) mSpec.show(*this);
     return answer;
 }
 

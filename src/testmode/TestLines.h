@@ -86,7 +86,8 @@ using TestFloatLine = TestNumberLine<float>;
 
 // One of a list of named choices whose number may change while the menu is open (light sets,
 // objects, volumes). Right and left move the index; a stored index beyond the list is pulled
-// back inside before it is used or shown. With first = -1 the index -1 is a choice too ("All").
+// back inside before it is used or shown (and written back by an action other than showing).
+// With first = -1 the index -1 is a choice too ("All").
 class TestChoiceLine : public GUITestModeItem {
 public:
     struct Spec {
@@ -102,6 +103,7 @@ public:
         std::function<bool()> available = nullptr;
         // Accept: acts on the chosen index (load it, apply it); answers the line's answer.
         std::function<int(int index)> accept = nullptr;
+        const char* text = ""; // shown until the line first formats
     };
 
     TestChoiceLine(GUIControlBase* menu, Spec spec);
@@ -144,6 +146,22 @@ public:
     };
 
     TestActionLine(GUIControlBase* menu, Spec spec);
+    int AdjustValue(int action) override;
+
+    Spec mSpec;
+};
+
+// A line with rules of its own: apply gets every action (0 included) and answers the line's
+// answer; show then writes the text, unless apply answered 0 (the text stays as it was).
+class TestCustomLine : public GUITestModeItem {
+public:
+    struct Spec {
+        const char* text; // shown until the first show
+        std::function<int(int action)> apply;
+        std::function<void(GUITestModeItem& line)> show;
+    };
+
+    TestCustomLine(GUIControlBase* menu, Spec spec);
     int AdjustValue(int action) override;
 
     Spec mSpec;

@@ -82,3 +82,6 @@ GUIUserInterface* TestMode_CreateOverlay();
 
 // Registers every test menu and installs the test mode's hooks into the GUI manager.
 void TestMode_Install();
+// The key that opens the test mode, polled once per frame (down: held now): a new press over a
+// table or the front-end menus asks the GUI manager for the test mode.
+void TestMode_PollOpenKey(int down);

@@ -69,8 +69,10 @@ TEST_F(TestLinesTest, AChoiceKeepsItsIndexInsideAListThatChanges) {
     auto* line = menu.Add<TestChoiceLine>(
         TestChoiceLine::Spec{"Light Set: %s", [&] { return current; }, [&](int v) { current = v; },
                              [&] { return int(sets.size()); }, [&](int i) { return sets[size_t(i)]; }});
-    EXPECT_EQ(Text(line), "Light Set: Dusk");
-    EXPECT_EQ(current, 2); // the stale index is written back inside the list
+    EXPECT_EQ(Text(line), "Light Set: Dusk"); // shown inside the list, changed by no showing
+    EXPECT_EQ(current, 7);
+    RunSteps(line, {{kTestAccept, "Light Set: Dusk"}});
+    EXPECT_EQ(current, 2); // the first action writes the stale index back inside the list
     RunSteps(
         line,
         {{kTestRight, "Light Set: Day"}, {kTestLeft, "Light Set: Dusk"}, {kTestLeft, "Light Set: Night"}});
