@@ -76,6 +76,7 @@ public:
     // Online services.
     void OnlineCreateLeaderboard() override { Online_Install(); }
     void OnlineUpdateFrame() override { Online_UpdateFrame(); }
+    void OnlineStepHeadToHead() override { Online_StepHeadToHead(); }
 
     // Scene.
     void SceneEnsureActorManager() override { CActorManager::GetInstance(); }

@@ -44,6 +44,29 @@ extern int32_t LeaderboardFriendCount;
 // name empty.
 void LeaderboardFriends_EnsureMe(int withName = 1);
 
+// The account that the login screens fill. The typed password stays here only until the login's
+// worker has scrambled it: the worker wipes it.
+struct LeaderboardAccountRecord {
+    char name[64];
+    char email[2048];
+    char password[64];
+    char gcid[64];
+    char fbid[64];
+    char token[64];
+};
+extern LeaderboardAccountRecord gLeaderboardAccount;
+// The password as the service stores it: XORed with the two credential keys of the settings,
+// every byte's bits reversed, written as lower-case hexadecimal. 0 (out empty) without the keys or
+// when out (at least 2 x the length + 1 bytes) is too small.
+int ScrambleCredential(const char* password, char* out, size_t outSize);
+
+// The login's answers in mLoginMessage.
+extern const char* const kLoginBadEmail;
+extern const char* const kLoginNotRegistered;
+extern const char* const kLoginNotActivated;
+extern const char* const kLoginBadPassword;
+extern const char* const kLoginTooManyTries;
+
 enum LeaderboardRequest : int32_t {
     kLbSubmitScore = 0,
     kLbScorePage = 1,
@@ -145,8 +168,19 @@ public:
     // The board's name with the variant suffix of its table (menu or in-game flag).
     void FormatBoardName(int board, int inGame, char out[64]) const;
 
+    // Queues the login of gLeaderboardAccount; the worker sets *userId (0 until it succeeds; an
+    // account of users_other has its id negated). 0 when the worker is busy.
+    int RequestLogin(int64_t* userId);
+    // Queues the look-up of the store platform's friends among the service's users.
+    int RequestStoreFriends();
+    // Fills the names of the friends-list entries [first, last) from the service (the caller's
+    // thread).
+    int ReadUserNames(int first, int last);
+
     // Worker handlers.
     int Run() override;
+    int Login();
+    int ReadStoreFriends(int first, int count);
     int WriteScore();
     int ReadScorePage(int firstRow, int lastRow, int board);
     int ReadFriendScores(int board, int allFriends);
@@ -174,6 +208,13 @@ public:
     void (*mOnScorePosted)() = nullptr;
     Task mQueuedTask = nullptr;
     IMemoryInterface mOnlineHeap;
+    // The account request: the record's buffers and the caller's user-id variable.
+    struct AccountRequest {
+        LeaderboardAccountRecord* record = nullptr;
+        int32_t emailLength = 0;
+        int32_t passwordLength = 0;
+        int64_t* userId = nullptr;
+    } mAccount;
     int64_t mPageCount = 0;
     LeaderboardPageEntry mPage[kLeaderboardPageSize] = {};
     char mScoreText[32] = {};

@@ -195,6 +195,8 @@ int CLumenorLeaderboardInterface::Run() {
     case kLbScorePage: ReadScorePage(mArg0, mArg1, mArg2); break;
     case kLbFriendScores: ReadFriendScores(mArg0, mArg1); break;
     case kLbAroundPlayer: ReadOwnRankEntry(mArg0); break;
+    case kLbLogin: Login(); break;
+    case kLbStoreFriends: ReadStoreFriends(mArg0, mArg1); break;
     case kLbQueuedTask:
         if (mQueuedTask) {
             Task task = mQueuedTask;
@@ -204,7 +206,7 @@ int CLumenorLeaderboardInterface::Run() {
         }
         mQueuedTask = nullptr;
         break;
-    default: break; // the account requests are not built: the request only ends
+    default: break;
     }
     mRequestDone = 1;
     return 1;

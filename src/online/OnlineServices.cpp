@@ -1,9 +1,14 @@
 #include "online/OnlineServices.h"
 
+#include "menus/CMenuManager.h"
+#include "menus/MenuIds.h"
 #include "menus/MenuLeaderboard.h"
+#include "menus/MenuPlatform.h"
 #include "menus/MenuServices.h"
 #include "menus/screens/Challenge.h"
 #include "menus/screens/OptionScreens.h"
+#include "gui/GuiPlatformServices.h"
+#include "online/Head2Head.h"
 #include "online/Leaderboard.h"
 #include "online/TournamentManager.h"
 #include "online/WebClient.h"
@@ -21,6 +26,14 @@ void ScorePosted() {}
 TournamentManager* Tm() {
     return TournamentManager::GetInstance();
 }
+
+Head2HeadFSM* H2h() {
+    return Head2HeadFSM::GetInstance();
+}
+
+// The score last sent to the opponent and the passes since the queue was last looked at.
+uint64_t gSentScore = 0;
+int gQueuePasses = 0;
 
 } // namespace online_services
 
@@ -42,8 +55,12 @@ void Online_Install() {
     challenge.setActiveUser = [](int user) { Leaderboard_Instance()->SetActiveUser(user); };
     challenge.isOnline = [] { return Leaderboard_Instance()->IsOnline(); };
     challenge.startScorePost = [] { LeaderboardPostState = 1; };
-    challenge.setTableLeaderboards = [](int a, int b, int c) { Leaderboard_Instance()->SetTableLeaderboards(a, b, c); };
-    challenge.updateBestScores = [](const int64_t scores[8]) { Leaderboard_Instance()->UpdateBestScores(scores); };
+    challenge.setTableLeaderboards = [](int a, int b, int c) {
+        Leaderboard_Instance()->SetTableLeaderboards(a, b, c);
+    };
+    challenge.updateBestScores = [](const int64_t scores[8]) {
+        Leaderboard_Instance()->UpdateBestScores(scores);
+    };
     Challenge_SetLeaderboard(&challenge);
 
     TableOnlineLink& link = gTableOnlineLink;
@@ -68,22 +85,66 @@ void Online_Install() {
         Tm()->mTimerRunning = 0;
     };
     link.submitScore = [](int, uint64_t) { Leaderboard_PostTableScore(); };
+    link.headToHeadState = [] { return H2h()->mStateAtLastStep; };
+    link.headToHeadEndScreen = [](uint64_t score) { H2h()->LaunchEndOfH2HScreen(score); };
     gTournamentActive = [] { return Tm()->mInTournamentGame; };
     PBHudLinkHooks hud = PBHudLink();
     hud.tournamentActive = [] { return Tm()->mInTournamentGame; };
     hud.tournamentState = [] { return Tm()->mGameType == 1 ? 1 : 0; };
     hud.drawTournamentTime = [] { Tm()->DrawTimeRemaining(); };
+    hud.headToHeadState = [] { return H2h()->mStateAtLastStep; };
+    hud.headToHeadOpponentName = []() -> const char* { return H2h()->mOpponentName; };
+    hud.headToHeadOpponentScore = [] { return H2h()->mOpponentScore; };
+    hud.headToHeadMatchKind = [] { return H2h()->mGameMode; };
+    hud.headToHeadMatchTimer = [] { return &H2h()->mMatchTime; };
+    hud.headToHeadDrawMatchTime = [] { H2h()->DrawMatchTime(); };
     PBHudLink_SetHooks(&hud);
 
     MenuServiceHooks services{};
     services.tournamentMode = [] { return Tm()->mInTournamentGame; };
     services.tournamentInit = [] { Tm()->InitTournament(); };
     services.tournamentEndGame = [] { Tm()->EndTournamentGame(); };
-    services.leaderboardsOnline = [] { return Leaderboard_Instance() ? Leaderboard_Instance()->IsOnline() : 0; };
+    services.leaderboardsOnline = [] {
+        return Leaderboard_Instance() ? Leaderboard_Instance()->IsOnline() : 0;
+    };
     services.leaderboardsSetActiveUser = [](int controller) {
         if (Leaderboard_Instance()) Leaderboard_Instance()->SetActiveUser(controller);
     };
+    services.headToHeadState = [] { return H2h()->mStateAtLastStep; };
+    services.headToHeadMatchMode = [] { return H2h()->mGameMode; };
+    services.headToHeadTimeLimit = [] { return H2h()->mMatchTime; };
+    services.headToHeadSetTimeLimit = [](int32_t ms) { H2h()->mMatchTime = ms; };
     MenuServices_SetHooks(&services);
+
+    MenuPlatformHooks platform = MenuPlatform();
+    platform.headToHeadReset = [] { H2h()->Reset(); };
+    platform.headToHeadPlayerCount = [] { H2h()->SQLPlayerCount(); };
+    MenuPlatform_SetHooks(&platform);
+
+    GuiPlatformHooks gui{}; // null members keep what is installed
+    gui.drawMatchTime = [] { H2h()->DrawMatchTime(); };
+    GuiPlatform_SetHooks(&gui);
+}
+
+void Online_StepHeadToHead() {
+    using namespace online_services;
+    if (!online_services::gLeaderboard) return;
+    Head2HeadFSM* h = H2h();
+    h->RegisterCallbacks();
+    if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_HEAD_TO_HEAD && !h->mSocket) h->InitNetwork();
+    // The queue is looked at once a second; during a match the own score goes to the opponent
+    // when it changes and the opponent's scores are taken.
+    if (h->mState == HEAD2HEAD_STATE_IN_QUEUE && h->mMatchFoundCount == 0 && ++gQueuePasses >= 60) {
+        gQueuePasses = 0;
+        h->PollMatch();
+    }
+    if (h->mStateAtLastStep == HEAD2HEAD_STATE_SEND_RECEIVE_SCORE) {
+        const uint64_t score = h->OwnScore();
+        if (score != gSentScore && h->SendScore(score)) gSentScore = score;
+        h->PollOpponent();
+    } else {
+        gSentScore = 0;
+    }
 }
 
 void Online_UpdateFrame() {

@@ -8,3 +8,6 @@
 void Online_Install();
 // The per-frame leaderboard phase of the application.
 void Online_UpdateFrame();
+// The head-to-head mode's part of each update pass: its callbacks registered, its network started
+// once the player is in the head-to-head menu, the queue looked at and scores exchanged in a match.
+void Online_StepHeadToHead();

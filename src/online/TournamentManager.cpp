@@ -594,8 +594,15 @@ void TournamentManager::PostScore() {
                   "UPDATE TournamentEntries SET score=%lld, timeStamp=NOW()  WHERE tournamentId=%lld AND userId=%lld AND "
                   "tableId=%i AND score<%lld;",
                   score, (long long)mTournamentId, (long long)mUserId, int(mTableIdToPost), score);
-        WebPostRequest(OnlineConfig_Url("/verify/post_s.php").c_str(), statement);
+        const bool posted = WebPostRequest(OnlineConfig_Url("/verify/post_s.php").c_str(), statement) &&
+                            gWebReply.state == kWebReplyVerified;
         WebReply_Release(gWebReply);
+        if (!posted) {
+            // Only a post the service took is reported as posted: otherwise the player may retry.
+            lock.unlock();
+            ShowConnectionRetryOverlay(this, RestartAdapter, this, PostAdapter);
+            return;
+        }
     }
     GenericOverlay_SetMessage(
         "", Text(32, 51, "Your score has been posted.  Tournament standings are updated every five minutes."), 0, 3);

@@ -127,6 +127,12 @@ OnlineConfig OnlineConfig_Parse(const char* text) {
             config.cipherIv = value;
         } else if (name == "TrustedCertificates") {
             config.trustedCertificates = value;
+        } else if (name == "CredentialKey") {
+            config.credentialKey = value;
+        } else if (name == "CredentialDigits") {
+            config.credentialDigits = value;
+        } else if (name == "HeadToHeadAddress") {
+            config.headToHeadAddress = value;
         } else if (name == "TimeoutSeconds") {
             const long t = std::strtol(value.c_str(), nullptr, 10);
             if (t > 0) config.timeoutSeconds = t;
@@ -165,6 +171,14 @@ const OnlineConfig& OnlineConfig_Get() {
 void OnlineConfig_Set(const OnlineConfig& config) {
     web_client::gConfig = config;
     web_client::gConfigSet = true;
+}
+
+std::string OnlineConfig_Host() {
+    std::string host = OnlineConfig_Get().serviceAddress;
+    if (host.rfind("https://", 0) == 0) host.erase(0, 8);
+    host = host.substr(0, host.find('/'));
+    if (!host.empty() && host[0] == '[') return host.substr(1, host.find(']') - 1);
+    return host.substr(0, host.find(':'));
 }
 
 std::string OnlineConfig_Url(const char* path) {

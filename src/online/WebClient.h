@@ -14,8 +14,11 @@
 // The service's settings, read from "online.cfg" in the program's settings folder: one
 // "Name=Value" a line ("#" starts a comment). ServiceAddress (https://host[:port], no trailing
 // "/"), AccessToken (64 hexadecimal digits), CipherKey (32 characters), CipherIv (16 characters),
-// TrustedCertificates (a PEM file; empty: the system's), TimeoutSeconds (default 10). Without an
-// address, token, key and IV the services are offline.
+// TrustedCertificates (a PEM file; empty: the system's), TimeoutSeconds (default 10),
+// CredentialKey and CredentialDigits (the two 8-character keys of the login's password scrambling,
+// shared with the service; without them no login is tried), HeadToHeadAddress (the local IPv4
+// address the head-to-head socket binds to; default any). Without an address, token, key and IV
+// the services are offline.
 struct OnlineConfig {
     std::string serviceAddress;
     std::string accessToken;
@@ -23,6 +26,9 @@ struct OnlineConfig {
     std::string cipherIv;
     std::string trustedCertificates;
     long timeoutSeconds = 10;
+    std::string credentialKey;
+    std::string credentialDigits;
+    std::string headToHeadAddress = "0.0.0.0";
 
     bool Complete() const;
 };
@@ -34,6 +40,8 @@ OnlineConfig OnlineConfig_Load();
 // The settings in use; tests and the program's start-up install them.
 const OnlineConfig& OnlineConfig_Get();
 void OnlineConfig_Set(const OnlineConfig& config);
+// The host name or address of the service's address.
+std::string OnlineConfig_Host();
 // The service's address followed by a path.
 std::string OnlineConfig_Url(const char* path);
 

@@ -87,6 +87,7 @@
 #include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Palsenor.h"
+#include "tables/wpc/Pemberlow.h"
 #include "tables/wpc/Rothwyn.h"
 #include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
@@ -157,6 +158,8 @@ const TableClassEntry kEntries[] = {
     {"CPBTableLindqvor", Create<CPBTableLindqvor>, nullptr},
     {"CPBTableRothwyn", Create<CPBTableRothwyn>, nullptr},
     {"CPBTableEasthollow", Create<CPBTableEasthollow>, nullptr},
+    // The fifth group of WPC tables, second half.
+    {"CPBTablePemberlow", Create<CPBTablePemberlow>, nullptr},
     // The fifth group of WPC tables.
     {"CPBTableKettlewick", Create<CPBTableKettlewick>, nullptr},
     {"CPBTableWethercote", Create<CPBTableWethercote>, nullptr},

@@ -146,10 +146,13 @@ TEST(RemoteSql, EveryFaultOfTheServiceIsAClearFailure) {
 
 TEST(RemoteSql, ScrambledAndRankingRequestsReachTheService) {
     REQUIRE_STANDIN(service);
-    ASSERT_TRUE(WebPostScrambled(OnlineConfig_Url("/verify/post_h2h.php").c_str(), "SELECT 'x y', 5"));
+    ASSERT_TRUE(WebPostScrambled(OnlineConfig_Url("/verify/post_lb_s.php").c_str(), "SELECT 'x y', 5"));
     EXPECT_EQ(gScrambledReply.text, "2,1,\"x y\",\"5\",");
-    ASSERT_TRUE(WebGetRequest("gameId=1&result=win"));
-    EXPECT_EQ(gGetReply.text, "ok");
+    // The head-to-head endpoint answers with the first field alone.
+    ASSERT_TRUE(WebPostScrambled(OnlineConfig_Url("/verify/post_h2h.php").c_str(), "SELECT 'x y', 5"));
+    EXPECT_EQ(gScrambledReply.text, "x y");
+    ASSERT_TRUE(WebGetRequest("userIdA=0&command='confirmMyInfoUpdate'"));
+    EXPECT_EQ(gGetReply.text, "error: no such player");
     // A wrong token is refused by the service, and an unreachable one is a failed request.
     OnlineConfig wrong = service->Config();
     wrong.accessToken = std::string(64, '0');

@@ -85,6 +85,15 @@ TEST(Tournament, JoinsEveryListedTableOnceAndKeepsTheBestScore) {
     EXPECT_EQ(service->Sql("Tournaments", "SELECT score FROM TournamentEntries WHERE tableId=17"), "9000");
     EXPECT_STREQ(gGenericOverlay.mainText,
                  "Your score has been posted.  Tournament standings are updated every five minutes.");
+
+    // A post the service refuses is not reported as posted: the player is offered a retry.
+    ASSERT_TRUE(service->SetFault("error"));
+    w.tm->mScoreToPost = 12000;
+    w.tm->PostScore();
+    service->SetFault("none");
+    EXPECT_EQ(service->Sql("Tournaments", "SELECT score FROM TournamentEntries WHERE tableId=17"), "9000");
+    EXPECT_STREQ(gGenericOverlay.mainText,
+                 "You have been disconnected from the network.  Please check your connection and press retry.");
 }
 
 TEST(Tournament, StatusMessagesFollowTheRows) {

@@ -47,8 +47,12 @@ DATABASES = {
     "/verify/post_zide.php": "ZideTest",
     "/cloud/cmd_ss.php": "LMCloud",
     "/verify/post_s.php": "Tournaments",
+    "/verify/post_lb_s.php": "leaderboards",
 }
+# Endpoints of XOR-scrambled statements; post_lb_s.php takes both forms (scrambled without
+# postValue3). The head-to-head endpoint answers with the first field of the first row only.
 SCRAMBLED = {"/verify/post_h2h.php": "leaderboards", "/verify/post_lb_s.php": "leaderboards"}
+FIRST_FIELD = {"/verify/post_h2h.php"}
 
 GROUP_KEYS = (
     "HOF Challenge_S1_Williams Challenge_S1_Bally Challenge_S1_Halvard_Gottlieb Challenge_S1_All "
@@ -114,6 +118,19 @@ def schema():
            "o.tournamentId = e.tournamentId AND o.tableId = e.tableId AND o.score > e.score) AS rank "
            "FROM Tournaments.TournamentEntries e")
     yield "CREATE VIEW Tournaments.messages AS SELECT * FROM leaderboards.messages"
+    yield "CREATE DATABASE HeadToHead_SDM"
+    yield ("CREATE TABLE HeadToHead_SDM.SearchQueue (userId BIGINT PRIMARY KEY, userId2 BIGINT DEFAULT 0, "
+           "packet VARCHAR(1024) DEFAULT '', ready VARCHAR(4) DEFAULT '0', address VARCHAR(64) DEFAULT '') ENGINE=Aria")
+    yield ("CREATE TABLE HeadToHead_SDM.SessionActivity (userId BIGINT PRIMARY KEY, friendRequest BIGINT DEFAULT 0, "
+           "friendMode INT DEFAULT 0) ENGINE=Aria")
+    yield ("CREATE TABLE HeadToHead_SDM.users (userid BIGINT PRIMARY KEY, rating INT DEFAULT 1000, wins INT DEFAULT 0, "
+           "losses INT DEFAULT 0, numGames INT DEFAULT 0, tokens INT DEFAULT 1000, first8Opponents VARCHAR(255) "
+           "DEFAULT '') ENGINE=Aria")
+    yield ("CREATE TABLE HeadToHead_SDM.GameEntries (id INT PRIMARY KEY AUTO_INCREMENT, userId1 BIGINT, score1 BIGINT, "
+           "score2 BIGINT, scoreTime1 DATETIME, scoreTime2 DATETIME, userName1 VARCHAR(65), userName2 VARCHAR(65), "
+           "userId2 BIGINT, status VARCHAR(32)) ENGINE=Aria")
+    yield ("CREATE TABLE leaderboards.friends (userid BIGINT, friendid BIGINT, marked INT DEFAULT 0, "
+           "PRIMARY KEY (userid, friendid)) ENGINE=Aria")
 
 
 class Database:
@@ -235,12 +252,42 @@ class Service:
         self.envelope = envelope
         self.fault = "none"
 
-    def run_sql(self, database, statement):
+    def run_sql(self, database, statement, first_field=False):
         conn = self.db.connect(database)
         try:
             with conn.cursor() as cur:
                 cur.execute(statement)
+                if first_field:
+                    row = cur.fetchone() if cur.description else None
+                    return "" if not row or row[0] is None else str(row[0])
                 return result_text(cur)
+        finally:
+            conn.close()
+
+    def rank_game_entry(self, values):
+        """The rating update of one player (A) after a game against B: an Elo step whose result is
+        A's share of the two players' wins; A's first eight opponents' ratings are kept."""
+        def number(name):
+            return int(str(values.get(name, "0")).strip("'") or 0)
+        user, rating_b = number("userIdA"), number("ratingB")
+        conn = self.db.connect("HeadToHead_SDM")
+        try:
+            with conn.cursor() as cur:
+                cur.execute("SELECT rating, first8Opponents FROM users WHERE userid=%s", (user,))
+                row = cur.fetchone()
+                if not row:
+                    return "error: no such player"
+                rating, firsts = row[0], row[1] or ""
+                wins_a, wins_b = number("scoreA"), number("scoreB")
+                share = 0.5 if wins_a + wins_b == 0 else wins_a / (wins_a + wins_b)
+                expected = 1 / (1 + 10 ** ((rating_b - rating) / 400))
+                rating = int(round(rating + 32 * (share - expected)))
+                listed = [x for x in firsts.split(",") if x]
+                if len(listed) < 8:
+                    listed.append(str(rating_b))
+                cur.execute("UPDATE users SET rating=%s, first8Opponents=%s WHERE userid=%s",
+                            (rating, ",".join(listed), user))
+                return "ok"
         finally:
             conn.close()
 
@@ -265,6 +312,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if pieces > 1:
                 time.sleep(0.05)
 
+    def unscramble(self, text):
+        raw = bytes.fromhex(text)
+        key, iv = self.service.envelope.key, self.service.envelope.iv
+        return bytes(b ^ iv[i % 15] ^ key[i % 15] for i, b in enumerate(raw)).decode()
+
     def do_GET(self):
         url = urllib.parse.urlsplit(self.path)
         query = urllib.parse.parse_qs(url.query, keep_blank_values=True)
@@ -276,15 +328,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if url.path == "/login/register.php":
             return self.reply("<html><body>Register</body></html>")
         if url.path == "/ranking/rank_game_entry.php":
-            return self.reply("ok")
-        if url.path in SCRAMBLED:
+            if first("postValue1"):
+                if first("postValue2") != service.token:
+                    return self.reply("error: access denied")
+                text = self.unscramble(first("postValue1"))
+                values = dict(part.split("=", 1) for part in text.split(",") if "=" in part)
+            else:
+                values = {name: items[0] for name, items in query.items()}
+            return self.reply(service.rank_game_entry(values))
+        if url.path in SCRAMBLED and not first("postValue3"):
             if first("postValue2") != service.token:
                 return self.reply("error: access denied")
-            raw = bytes.fromhex(first("postValue1"))
-            key, iv = service.envelope.key, service.envelope.iv
-            statement = bytes(b ^ iv[i % 15] ^ key[i % 15] for i, b in enumerate(raw)).decode()
+            statement = self.unscramble(first("postValue1"))
             try:
-                return self.reply(service.run_sql(SCRAMBLED[url.path], statement))
+                return self.reply(service.run_sql(SCRAMBLED[url.path], statement, url.path in FIRST_FIELD))
             except pymysql.MySQLError as e:
                 return self.reply("error: %s" % e.args[-1])
         if url.path not in DATABASES:
@@ -358,6 +415,8 @@ def main():
         alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
         key = "".join(secrets.choice(alphabet) for _ in range(32))
         iv = "".join(secrets.choice(alphabet) for _ in range(16))
+        credential_key = "".join(secrets.choice(alphabet) for _ in range(8))
+        credential_digits = "".join(secrets.choice("123456789") for _ in range(8))
         cert, private = make_certificate(args.dir)
         Handler.service = Service(db, token, Envelope(key, iv))
         server = Server(("127.0.0.1", args.port), Handler)
@@ -372,6 +431,7 @@ def main():
             f.write("ServiceAddress=https://127.0.0.1:%d\n" % port)
             f.write("AccessToken=%s\nCipherKey=%s\nCipherIv=%s\n" % (token, key, iv))
             f.write("TrustedCertificates=%s\nTimeoutSeconds=%d\n" % (cert, args.timeout))
+            f.write("CredentialKey=%s\nCredentialDigits=%s\n" % (credential_key, credential_digits))
         os.replace(partial, args.config)
         threading.Thread(target=server.serve_forever, daemon=True).start()
         print("ready %d" % port, flush=True)

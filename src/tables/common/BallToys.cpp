@@ -6,6 +6,8 @@
 #include "tables/common/ReelToys.h"
 #include "tables/common/SoundTriggers.h"
 
+#include <cmath>
+
 namespace ball_toys {
 
 constexpr float kBrakeFactor = 0.2f;
@@ -38,6 +40,31 @@ int VanishRamp_OnReset(CPBUnique* toy, int kind) {
     s->ball = nullptr;
     toy->mAffectsPhysics = 1;
     return 1;
+}
+
+int VanishRamp_SlowBallUpdate(CPBUnique* toy) {
+    VanishRampState* s = PBUnique_State<VanishRampState>(toy);
+    if (!s) return 1;
+    if (s->ball) {
+        const CVector3 v = s->ball->mVelocity;
+        const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        const float threshold = v.x > 0.0f ? s->slowSpeed * 2.0f : s->slowSpeed;
+        if (speed < threshold) {
+            s->hideCountdown = s->hideTime;
+            toy->mAffectsPhysics = 0;
+        }
+    } else if (s->hideCountdown < 1) {
+        toy->mAffectsPhysics = 1;
+    } else {
+        --s->hideCountdown;
+    }
+    s->ball = nullptr;
+    return 1;
+}
+
+int SlowBallVanishRampSet(CPBUnique* toy) {
+    return ReelToys_Install(toy, {VanishRamp_OnCreate, VanishRamp_SlowBallUpdate, VanishRamp_OnActorEvent, nullptr,
+                                  VanishRamp_OnReset});
 }
 
 int HoldOffTimer_Reset(CPBUnique* toy, int kind) {

@@ -29,6 +29,10 @@ int VanishRamp_OnCreate(CPBUnique* toy);
 int VanishRamp_OnActorEvent(CPBUnique* toy, ContactRecord* contact);
 // Machine resets: colliding again, nothing kept. 1.
 int VanishRamp_OnReset(CPBUnique* toy, int kind);
+// The ramp of slow balls: a ball that touched it slower than the first value (twice that while
+// it moves toward +x) makes it let balls through for the second value's updates. 1.
+int VanishRamp_SlowBallUpdate(CPBUnique* toy);
+int SlowBallVanishRampSet(CPBUnique* toy);
 
 // The hold-off of a toy whose state is a SoundTriggerState (a millisecond count first) back to 0
 // on the machine's resets. 1.

@@ -188,6 +188,14 @@ inline constexpr const char kCBRothwynFighterBase[] = "CPBRTWFighterBaseSetCB";
 inline constexpr const char kCBEasthollowYetiHead[] = "CPBSHWYetiHeadSetCB";
 inline constexpr const char kCBEasthollowYetiArm[] = "CPBSHWYetiArmSetCB";
 
+// The fifth group of WPC tables, second half: Pemberlow (32).
+inline constexpr const char kCBPemberlowTroughDiverter[] = "PMBLTroughDiverterSetCB";
+inline constexpr const char kCBPemberlowTurret[] = "PMBLTurretSetCB";
+inline constexpr const char kCBPemberlowThrusterGI[] = "PMBLThrusterGISetCB";
+inline constexpr const char kCBPemberlowSoundTrigger[] = "PMBLSoundTriggerSetCB";
+inline constexpr const char kCBPemberlowKessarinTarget[] = "PMBLKessarinTargetSetCB";
+inline constexpr const char kCBPemberlowMainShip[] = "PMBLMainShipSetCB";
+
 // The fifth group of WPC tables: Kettlewick (31), Wethercote (18), Zennorvale (22), Trevanick (4).
 inline constexpr const char kCBKettlewickCoffin[] = "CPBKTWCoffinSetCB";
 inline constexpr const char kCBKettlewickCoffinGate[] = "CPBKTWCoffinGateSetCB";

@@ -55,6 +55,7 @@ void QueueReply(uint8_t value) {
 }
 
 constexpr int kTrapBallSlot = 3;
+constexpr const char* kTrapBallOrdinals[] = {"fourth", "fifth", "sixth"};
 constexpr int32_t kTrapBallQuietMs = 2000;
 
 // The module link of the trap-ball form: the table core asks whether the ball waits to be put
@@ -233,20 +234,28 @@ void CPBWpcTable::RefillTroughAndTrap() {
 int CPBWpcTable::PlaceTrapBall() {
     using namespace wpc_table;
     if (!mWpc.trapBall) return 1;
-    auto* trap = dynamic_cast<CPBTrap*>(FindObject(mWpc.trapBall->trap));
-    CPBBall* ball = mBallCount > kTrapBallSlot ? dynamic_cast<CPBBall*>(mBalls[kTrapBallSlot]) : nullptr;
-    if (!trap || !ball) {
-        DebugLog("%s: no %s to hold the fourth ball\n", mRom.className,
-                 trap ? "fourth ball" : mWpc.trapBall->trap);
-        return 1;
+    const int rows = std::max<int>(mWpc.trapBallCount, 1);
+    for (int row = 0; row < rows; ++row) {
+        const WpcTrapBall& place = mWpc.trapBall[row];
+        const int slot = kTrapBallSlot + row;
+        auto* trap = dynamic_cast<CPBTrap*>(FindObject(place.trap));
+        CPBBall* ball = slot < mBallCount && slot < kPBTableBalls ? dynamic_cast<CPBBall*>(mBalls[slot]) : nullptr;
+        const char* ordinal = row < 3 ? kTrapBallOrdinals[row] : "next";
+        if (!trap) {
+            DebugLog("%s: no %s to hold the %s ball\n", mRom.className, place.trap, ordinal);
+            continue;
+        }
+        if (!ball) {
+            DebugLog("%s: no %s ball for %s\n", mRom.className, ordinal, place.trap);
+            continue;
+        }
+        ball->Activate();
+        ball->mBallSoundCooldownMs = kTrapBallQuietMs;
+        ball->SetPosition(place.start.x, place.start.y, place.start.z);
+        PBBall_SetAllVelocities(ball, {});
+        trap->Reset(1);
+        trap->TrapBall(ball);
     }
-    ball->Activate();
-    ball->mBallSoundCooldownMs = kTrapBallQuietMs;
-    const CVector3& at = mWpc.trapBall->start;
-    ball->SetPosition(at.x, at.y, at.z);
-    PBBall_SetAllVelocities(ball, {});
-    trap->Reset(1);
-    trap->TrapBall(ball);
     return 1;
 }
 

@@ -92,6 +92,8 @@ struct WpcTableProfile {
     // holds; the table core puts the ball back at a game start through the module link (ballInTrap while
     // mTrapBallPlaced is set).
     const WpcTrapBall* trapBall = nullptr;
+    // The rows of trapBall (0: one): row i holds ball 3 + i.
+    uint8_t trapBallCount = 0;
 };
 
 class CPBWpcTable : public CPBRomTable {

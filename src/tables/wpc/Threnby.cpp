@@ -7,6 +7,7 @@
 #include "table/CPBSaveData.h"
 #include "table/TableGlobals.h"
 #include "table/TableLinks.h"
+#include "tables/common/BallToys.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/wpc/ThrenbyToys.h"
 
@@ -21,7 +22,7 @@ constexpr uint16_t kText = 0x386;
 constexpr PBCallbackSetEntry kToys[] = {{kCBThrenbyCannonDoor, ThrenbyCannonDoorSet},
                                         {kCBThrenbyCannon, ThrenbyCannonSet},
                                         {kCBThrenbyTrenchCol, BallBrakeSet},
-                                        {kCBThrenbyVanishRamp, ThrenbyVanishRampSet}};
+                                        {kCBThrenbyVanishRamp, SlowBallVanishRampSet}};
 constexpr PBHeadTrackPreset kHead[4] = {{{-117, -2789, 2500}, {-117, -2047, 767}},
                                         {{-117, -2822, 3500}, {-117, -1562, 767}},
                                         {{-117, -2595, 4500}, {-117, -1213, 767}},

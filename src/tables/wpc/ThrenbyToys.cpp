@@ -212,28 +212,6 @@ int CannonReset(CPBUnique* toy, int kind) {
     return 1;
 }
 
-// ---- Vanishing ramp ----
-
-int RampUpdate(CPBUnique* toy) {
-    VanishRampState* s = PBUnique_State<VanishRampState>(toy);
-    if (!s) return 1;
-    if (s->ball) {
-        const CVector3 v = s->ball->mVelocity;
-        const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-        const float threshold = v.x > 0.0f ? s->slowSpeed * 2.0f : s->slowSpeed;
-        if (speed < threshold) {
-            s->hideCountdown = s->hideTime;
-            toy->mAffectsPhysics = 0;
-        }
-    } else if (s->hideCountdown < 1) {
-        toy->mAffectsPhysics = 1;
-    } else {
-        --s->hideCountdown;
-    }
-    s->ball = nullptr;
-    return 1;
-}
-
 } // namespace threnby_toys
 
 ThrenbyDoorState::~ThrenbyDoorState() {
@@ -262,7 +240,3 @@ int ThrenbyCannonSet(CPBUnique* toy) {
     return ReelToys_Install(toy, {CannonCreate, CannonUpdate, AnswerContact, CannonSolenoid, CannonReset});
 }
 
-int ThrenbyVanishRampSet(CPBUnique* toy) {
-    return ReelToys_Install(toy, {VanishRamp_OnCreate, threnby_toys::RampUpdate, VanishRamp_OnActorEvent,
-                                  nullptr, VanishRamp_OnReset});
-}

@@ -2,7 +2,7 @@
 
 // The toys of table 50 (Threnby): the cannon that a motor swings between two limits and that aims
 // the trap firing balls out of it, the flap at its mouth that a coil kicks up, the trench brake
-// (BallToys.h) and the vanishing ramp that lets a slow ball through.
+// and the vanishing ramp that lets a slow ball through (both BallToys.h).
 
 #include "engine/Vector.h"
 #include "tables/common/BallToys.h"
@@ -47,7 +47,6 @@ struct ThrenbyCannonState {
 
 int ThrenbyCannonDoorSet(CPBUnique* toy);
 int ThrenbyCannonSet(CPBUnique* toy);
-int ThrenbyVanishRampSet(CPBUnique* toy);
 
 // The cannon turns the door with it: its yaw and its place (the door's own code does not).
 void ThrenbyCannonDoor_Follow(CPBUnique* door, float yaw, const CVector3& position);

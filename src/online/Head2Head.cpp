@@ -1,0 +1,527 @@
+#include "online/Head2Head.h"
+
+#include "engine/LocalisedStrings.h"
+#include "engine/Log.h"
+#include "engine/Str.h"
+#include "menus/CMenuManager.h"
+#include "menus/MenuIds.h"
+#include "menus/screens/GenericOverlay.h"
+#include "objects/PBObjectGlobals.h"
+#include "online/Leaderboard.h"
+#include "online/RemoteSql.h"
+#include "online/TournamentManager.h"
+#include "online/WebClient.h"
+#include "platform/FontRenderer.h"
+#include "platform/RendererApi.h"
+#include "table/CPBTable.h"
+#include "table/TableGlobals.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+namespace head2head {
+
+constexpr const char* kFallbackPath = "/verify/post_lb_s.php";
+constexpr const char* kConnectFailed = "mySQLConnect failed in Head2HeadFSM::QueryNewGame().\n";
+constexpr int kScorePacket = 9;
+
+const char* const kStateTexts[12] = {
+    "no State",
+    "You have entered the queue...please wait",
+    "Your invite has been sent. Waiting for a response...",
+    "An invite has been recieved from: %s.",
+    "NAT Punchthrough 1 to 2\n\n",
+    "NAT Punchthrough Response 2 to 1",
+    "NAT Punchthrough Response Acknowledged 1 to 2",
+    "Table: %s \n Opponent: %s \n Game Starting in %i ...",
+    "HEAD2HEAD_STATE_SEND_RECEIVE_SCORE",
+    "HEAD2HEAD_STATE_GAME_OVER",
+    "HEAD2HEAD_STATE_GAME_END",
+    "HEAD2HEAD_STATE_OPPONENT_FINISHED",
+};
+
+const char* PacketWord(int kind) {
+    switch (kind) {
+    case 4:
+        return "natpunchthrough";
+    case 5:
+        return "natpunchthrough response";
+    case 6:
+        return "natpunchthrough response ack";
+    case 7:
+        return "countdown";
+    case 8:
+        return "rating updated";
+    case 9:
+        return "score";
+    case 11:
+        return "opponent lost";
+    case 12:
+        return "opponent finished";
+    default:
+        return "";
+    }
+}
+
+// The English text of the mode's localised array (entry 4 is the end-of-game message).
+const char* Text(int index) {
+    static const char* const kEnglish[] = {
+        "Leave Queue",
+        "Game Starting in %i ...",
+        "Time limit reached, you won! your score was %s.  Your opponent's score was %s.",
+        "Time limit reached, you lost, your score was %s.  Your opponent's score was %s.",
+        "Your game has ended and your score is %s.  Your opponent's score is %s.",
+    };
+    return kEnglish[index];
+}
+
+CMenuManager* Menus() {
+    return CMenuManager::Instance();
+}
+
+uint64_t TableScore() {
+    return gCurrentTable ? gCurrentTable->GetPlayerScore(0) : 0;
+}
+
+// Formats a statement; "" (and nothing sent) when it would not fit.
+template <typename... Args> std::string Statement(const char* format, Args... args) {
+    char buffer[1024];
+    return SqlFormat(buffer, sizeof buffer, format, args...) ? std::string(buffer) : std::string();
+}
+
+// Reads "0,<kind>,<word>[,<score>]"; false for any other text.
+bool ParsePacket(const char* text, int* kind, uint64_t* score) {
+    int zero = -1, k = 0, used = 0;
+    if (std::sscanf(text, "%d,%d,%n", &zero, &k, &used) < 2 || zero != 0 || used == 0) return false;
+    *kind = k;
+    const char* comma = std::strrchr(text + used, ',');
+    *score = 0;
+    if (comma) {
+        char* end = nullptr;
+        const unsigned long long v = std::strtoull(comma + 1, &end, 10);
+        if (end == comma + 1 || *end) return false;
+        *score = v;
+    }
+    return true;
+}
+
+} // namespace head2head
+
+Head2HeadFSM* Head2HeadFSM::GetInstance() {
+    static Head2HeadFSM* instance = new Head2HeadFSM();
+    return instance;
+}
+
+Head2HeadFSM::Head2HeadFSM() = default;
+
+Head2HeadFSM::~Head2HeadFSM() {
+    StopWorker();
+    JoinPost();
+    delete mSocket;
+}
+
+const char* Head2HeadFSM::StateText(int state) {
+    return state >= 0 && state < 12 ? head2head::kStateTexts[state] : head2head::kStateTexts[0];
+}
+
+uint64_t Head2HeadFSM::OwnScore() const {
+    return mOwnScoreSource ? mOwnScoreSource() : head2head::TableScore();
+}
+
+void Head2HeadFSM::RegisterCallbacks() {}
+
+void Head2HeadFSM::InitNetwork() {
+    if (mSocket) return;
+    if (head2head::Menus()->mCurrentState != MENU_TYPE_HEAD_TO_HEAD) return;
+    mCarouselBuilt = 1;
+    Reset();
+    WebPlayerCount();
+    mSocket = new UDPSocket();
+    mSocket->Bind(mLocalPort);
+    mSocket->ResolveServer();
+    if (!mSocket->mReady) mSocket->mReady = 1;
+}
+
+int Head2HeadFSM::Reset() {
+    TournamentManager::GetInstance()->mInTournamentGame = 0;
+    mState = mStateAtLastStep = mStateBeforeLastStep = 0;
+    mMatchTime = mRole = mPlayerSlot = 0;
+    mOpponentUserId = 0;
+    mOpponentName[0] = '\0';
+    mOpponentScore = 0;
+    mOpponentFinished = 0;
+    mMatchFoundCount = 0;
+    mOwnUserId[0] = '\0';
+    mOwn = mOpponent = {};
+    mScoreA = mScoreB = 0;
+    mPrevOpponents.clear();
+    mHasPrevOpponents = false;
+    mOpponentPrevOpponents.clear();
+    mStatement[0] = mPacket[0] = '\0';
+    if (mSocket) {
+        mSocket->mTexts.clear();
+        mSocket->SetPeer({});
+    }
+    if (head2head::Menus()->mCurrentState == MENU_TYPE_HEAD_TO_HEAD && gCurrentTable)
+        gCurrentTable->Shutdown();
+    return 1;
+}
+
+void Head2HeadFSM::PreparePacket(int kind) {
+    std::snprintf(mPacket, sizeof mPacket, "%i,%i,%s", 0, kind, head2head::PacketWord(kind));
+    if (mOpponentUserId == 0) return;
+    const std::string packet = SqlEscape(mPacket);
+    const long long opponent = mOpponentUserId;
+    const char* pattern = kind == 4 ? "UPDATE HeadToHead_SDM.SearchQueue SET packet='%s' WHERE userId=%lld "
+                          : kind == 7
+                              ? "UPDATE HeadToHead_SDM.SearchQueue SET packet='%s' WHERE userId='%lld'"
+                              : "UPDATE HeadToHead_SDM.SearchQueue SET packet='%s' WHERE userId=%lld";
+    if (kind == 5)
+        SqlFormat(mStatement, sizeof mStatement,
+                  "UPDATE HeadToHead_SDM.SearchQueue SET packet='%s',userId2='%s' WHERE userId=%lld",
+                  packet.c_str(), mOwnUserId, opponent);
+    else
+        SqlFormat(mStatement, sizeof mStatement, pattern, packet.c_str(), opponent);
+}
+
+void Head2HeadFSM::Update() {
+    mTimeout = 15000;
+    switch (mState) {
+    case HEAD2HEAD_STATE_IN_QUEUE:
+        PollMatch();
+        break;
+    case HEAD2HEAD_STATE_INVITE_SENT:
+        MarkReady();
+        if (mRole == 1) mState = HEAD2HEAD_STATE_NAT_PUNCHTHROUGH;
+        break;
+    case HEAD2HEAD_STATE_NAT_PUNCHTHROUGH:
+        MarkReady();
+        PreparePacket(4);
+        break;
+    case HEAD2HEAD_STATE_NAT_PUNCHTHROUGH_RESPONSE:
+        MarkReady();
+        PreparePacket(5);
+        break;
+    case HEAD2HEAD_STATE_NAT_PUNCHTHROUGH_ACK:
+        PreparePacket(6);
+        break;
+    case HEAD2HEAD_STATE_COUNTDOWN:
+        mCountdown = 3000;
+        mOpponentScore = 0;
+        PreparePacket(7);
+        break;
+    case HEAD2HEAD_STATE_SEND_RECEIVE_SCORE:
+        if (OwnScore() == 0) mOpponentScore = 0;
+        break;
+    case HEAD2HEAD_STATE_GAME_OVER:
+        ShowFinalScore();
+        break;
+    case HEAD2HEAD_STATE_GAME_END:
+        Reset();
+        break;
+    default:
+        break;
+    }
+    mStateBeforeLastStep = mStateAtLastStep;
+    mStateAtLastStep = mState;
+}
+
+void Head2HeadFSM::ShowFinalScore() {
+    const uint64_t own = OwnScore();
+    if (own == 0) return;
+    char a[32], b[32], text[512];
+    StrFormatThousands(a, 32, own);
+    StrFormatThousands(b, 32, mOpponentScore);
+    std::snprintf(text, sizeof text, head2head::Text(4), a, b);
+    GenericOverlay_ShowMessage(text);
+}
+
+void Head2HeadFSM::returnToTableMenu() {
+    CMenuManager* menus = head2head::Menus();
+    if (gCurrentTable) {
+        gCurrentTable->EndGame(1);
+        menus->UnloadTable();
+        menus->CloseAllMenus();
+    }
+    if (mStateAtLastStep == HEAD2HEAD_STATE_SEND_RECEIVE_SCORE) {
+        mState = HEAD2HEAD_STATE_GAME_END;
+        Update();
+        SendOpponentFinished();
+    }
+    LeaveQueue();
+    if (mSocket) {
+        mSocket->Close();
+        delete mSocket;
+        mSocket = nullptr;
+    }
+    if (menus->LastHistoryEntry() != MENU_TYPE_HEAD_TO_HEAD) {
+        Reset();
+        if (mOpponentScore > 0) {
+            DebugLog("Cleanup failed in returnToTableMenu");
+            mOpponentScore = 0;
+        }
+    } else {
+        menus->CloseAllMenus();
+        Reset();
+    }
+    menus->SetNextState(MENU_TYPE_HEAD_TO_HEAD);
+}
+
+void Head2HeadFSM::LaunchEndOfH2HScreen(uint64_t ownScore) {
+    PollOpponent();
+    const uint64_t opponentScore = mOpponentScore;
+    DebugLog("in LaunchEndOfH2HScreen");
+    gPhysicsFreeze = 1;
+    // The own final score goes to the opponent's game at once.
+    if (mSocket) {
+        char packet[64];
+        std::snprintf(packet, sizeof packet, "0,12,%s,%" PRIu64, head2head::PacketWord(12), ownScore);
+        mSocket->SendPacket(packet);
+    }
+    if (mPlayerSlot == 0) {
+        DebugLog("in LaunchEndOfH2HScreen cond 1");
+        // One retry: an unreachable service must not hold the end of the game.
+        if (!SendOpponentFinished()) SendOpponentFinished();
+        mPacketSent = 1;
+    }
+    if (ownScore < opponentScore && mGameMode == 0) {
+        DebugLog("in LaunchEndOfH2HScreen cond 2");
+        std::snprintf(mPacket, sizeof mPacket, "%i,%i,%s", 0, 11, head2head::PacketWord(11));
+        SqlFormat(mStatement, sizeof mStatement,
+                  "UPDATE HeadToHead_SDM.SearchQueue SET packet='%s' WHERE userId='%s'",
+                  SqlEscape(mPacket).c_str(), mOwnUserId);
+    }
+    // Each player's game writes its own record, tokens and rating request; the opponent's game
+    // writes the opponent's.
+    DebugLog("in LaunchEndOfH2HScreen cond 3");
+    GetwinLossRecord();
+    GetOpponentWinLossRecord();
+    UpdateWinLossRecord();
+    UpdateTokens();
+    if (mOwn.games > 8 && mOpponent.games > 8)
+        PostRatingUpdate();
+    else
+        RequestRatingUpdate(mOwn.games < 8, mOpponent.games < 8);
+
+    char a[32], b[32], text[512];
+    StrFormatThousands(a, 32, ownScore);
+    StrFormatThousands(b, 32, opponentScore);
+    DebugLog("in LaunchEndOfH2HScreen post cond 3");
+    std::snprintf(text, sizeof text, head2head::Text(4), a, b);
+    GenericOverlay_SetMessage("", text, 0, 3);
+    GenericOverlay_SetCallbacks(nullptr, nullptr, this,
+                                [](void* o) { static_cast<Head2HeadFSM*>(o)->returnToTableMenu(); });
+    head2head::Menus()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
+
+    DebugLog("in LaunchEndOfH2HScreen pre postscore");
+    JoinPost();
+    mPostThread = std::thread([entry = GameEntry(ownScore)] { PostScoreAsync(entry); });
+
+    char line[96];
+    if (opponentScore > ownScore) {
+        DebugLog("in LaunchEndOfH2HScreen cond 4");
+        std::snprintf(line, sizeof line, "%s,LOST", mOpponentName);
+    } else {
+        DebugLog("in LaunchEndOfH2HScreen cond 5");
+        std::snprintf(line, sizeof line, "%s,WON", mOpponentName);
+    }
+    if (mResults.size() >= kHead2HeadResultLines) mResults.pop_back();
+    mResults.push_front(line);
+    DebugLog("in LaunchEndOfH2HScreen post cond 5");
+    if (mSocket) mSocket->mReady = 0;
+}
+
+void Head2HeadFSM::DrawMatchTime() {
+    const int seconds = mMatchTime / 1000;
+    const int minutes = seconds / 60, rest = seconds % 60;
+    char text[32];
+    std::snprintf(text, sizeof text, rest <= 9 ? "%i:0%i" : "%i:%i", minutes, rest);
+    Font_Printf(42, Renderer_GetTargetHeight() - 105, "%s", text);
+}
+
+int Head2HeadFSM::SendOpponentFinished() {
+    OnlineLock lock(Online_ServiceMutex());
+    mySQLFreeResult();
+    mPacketSent = 1;
+    std::snprintf(mPacket, sizeof mPacket, "%i,%i,%s", 0, 12, head2head::PacketWord(12));
+    if (!mOwnUserId[0]) return 0;
+    SqlFormat(mStatement, sizeof mStatement,
+              "UPDATE HeadToHead_SDM.SearchQueue SET packet='%s' WHERE userid = %s",
+              SqlEscape(mPacket).c_str(), mOwnUserId);
+    const std::string fallback = OnlineConfig_Url(head2head::kFallbackPath);
+    if (!mySQLConnect("leaderboards")) {
+        DebugLog("%s", head2head::kConnectFailed);
+        WebPostRequest(fallback.c_str(), mStatement);
+    }
+    mySQLFreeResult();
+    if (!mySQLQuery(mStatement)) {
+        DebugLog("mySQLQuery failed in Head2HeadFSM::QueryNewGame().\n");
+        if (!WebPostRequest(fallback.c_str(), mStatement) || gWebReply.state != kWebReplyVerified) return 0;
+    }
+    mySQLParseResult();
+    mySQLFreeResult();
+    mySQLCurrentDb = -1;
+    return 1;
+}
+
+// ---- Matching ----
+
+int Head2HeadFSM::EnterQueue() {
+    const int64_t own = Leaderboard_UserId();
+    if (own == 0) return 0;
+    std::snprintf(mOwnUserId, sizeof mOwnUserId, "%lld", (long long)own);
+    char address[48] = "";
+    if (mSocket && mSocket->mSocket.IsOpen()) {
+        const UdpEndpoint local = mSocket->mLocalAddress;
+        char ip[32];
+        if (local.address)
+            Host_UdpFormatAddress(local.address, ip, sizeof ip);
+        else
+            std::snprintf(ip, sizeof ip, "%s", mSocket->mLocalIp);
+        std::snprintf(address, sizeof address, "%s:%d", ip, int(local.port));
+    }
+    const std::string a = SqlEscape(address);
+    const std::string statement =
+        head2head::Statement("INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,address) "
+                             "VALUES (%s,0,'','0','%s') "
+                             "ON DUPLICATE KEY UPDATE userId2=0,packet='',ready='0',address='%s';",
+                             mOwnUserId, a.c_str(), a.c_str());
+    const int ok = RunSql(statement.c_str());
+    mySQLFreeResult();
+    if (ok && mState < HEAD2HEAD_STATE_IN_QUEUE) mState = HEAD2HEAD_STATE_IN_QUEUE;
+    return ok;
+}
+
+int Head2HeadFSM::LeaveQueue() {
+    if (!mOwnUserId[0]) return 0;
+    const std::string statement =
+        head2head::Statement("DELETE FROM HeadToHead_SDM.SearchQueue WHERE userId=%s;", mOwnUserId);
+    const int ok = RunSql(statement.c_str());
+    mySQLFreeResult();
+    return ok;
+}
+
+int Head2HeadFSM::PollMatch() {
+    if (mMatchFoundCount > 0) return 1;
+    if (!mOwnUserId[0]) return 0;
+    auto first = [this](const std::string& statement, int64_t* value) {
+        const int ok = RunSql(statement.c_str()) && mySQLRowCount > 0 && mySQLColumnCount > 0;
+        *value = ok ? mySQLGetFieldInt64(0, 0) : 0;
+        mySQLFreeResult();
+        return ok;
+    };
+    int64_t opponent = 0;
+    // Claimed by a waiting player with a lower id?
+    first(head2head::Statement("SELECT userId2 FROM HeadToHead_SDM.SearchQueue WHERE userId=%s;", mOwnUserId),
+          &opponent);
+    int role = 2;
+    if (opponent == 0) {
+        int64_t candidate = 0;
+        if (!first(head2head::Statement(
+                       "SELECT userId FROM HeadToHead_SDM.SearchQueue WHERE ready='0' AND userId2=0 "
+                       "AND userId>%s ORDER BY userId LIMIT 1;",
+                       mOwnUserId),
+                   &candidate) ||
+            candidate == 0)
+            return 0;
+        RunSql(head2head::Statement(
+                   "UPDATE HeadToHead_SDM.SearchQueue SET userId2=%s WHERE userId=%lld AND userId2=0;",
+                   mOwnUserId, (long long)candidate)
+                   .c_str());
+        mySQLFreeResult();
+        int64_t claimedBy = 0;
+        first(head2head::Statement("SELECT userId2 FROM HeadToHead_SDM.SearchQueue WHERE userId=%lld;",
+                                   (long long)candidate),
+              &claimedBy);
+        if (claimedBy != Leaderboard_UserId()) return 0;
+        RunSql(head2head::Statement("UPDATE HeadToHead_SDM.SearchQueue SET userId2=%lld WHERE userId=%s;",
+                                    (long long)candidate, mOwnUserId)
+                   .c_str());
+        mySQLFreeResult();
+        opponent = candidate;
+        role = 1;
+    }
+    // The opponent's socket address, copied out of the reply.
+    std::string address;
+    {
+        OnlineLock lock(Online_ServiceMutex());
+        if (RunSql(head2head::Statement("SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=%lld;",
+                                        (long long)opponent)
+                       .c_str()) &&
+            mySQLRowCount > 0)
+            if (const char* text = mySQLGetFieldString(0, 0)) address = text;
+        mySQLFreeResult();
+    }
+    mOpponentUserId = opponent;
+    mRole = role;
+    mPlayerSlot = role == 1 ? 1 : 0;
+    ReadOpponentName();
+    if (mSocket) {
+        const size_t colon = address.rfind(':');
+        uint32_t ip = 0;
+        const long port =
+            colon == std::string::npos ? 0 : std::strtol(address.c_str() + colon + 1, nullptr, 10);
+        if (colon != std::string::npos && Host_UdpParseAddress(address.substr(0, colon).c_str(), &ip) &&
+            port > 0 && port < 65536)
+            mSocket->SetPeer({ip, uint16_t(port)});
+        else
+            DebugLog("Head2Head: the opponent's queue row holds no usable address");
+    }
+    MarkReady();
+    mMatchFoundCount = 1;
+    mOpponentScore = 0;
+    mState = HEAD2HEAD_STATE_SEND_RECEIVE_SCORE;
+    mStateBeforeLastStep = mStateAtLastStep;
+    mStateAtLastStep = mState;
+    return 1;
+}
+
+int Head2HeadFSM::ReadOpponentName() {
+    OnlineLock lock(Online_ServiceMutex());
+    mOpponentName[0] = '\0';
+    int ok = 0;
+    const std::string statement =
+        head2head::Statement("SELECT userid,name FROM users WHERE userid=%lld OR userid=%s;",
+                             (long long)mOpponentUserId, mOwnUserId);
+    if (RunSql(statement.c_str())) {
+        for (int r = 0; r < mySQLRowCount; ++r) {
+            const int64_t id = mySQLGetFieldInt64(r, 0);
+            const char* name = mySQLGetFieldString(r, 1);
+            if (!name) continue;
+            if (id == mOpponentUserId) {
+                std::snprintf(mOpponentName, sizeof mOpponentName, "%s", name);
+                ok = 1;
+            } else {
+                std::snprintf(mOwnName, sizeof mOwnName, "%s", name);
+            }
+        }
+    }
+    mySQLFreeResult();
+    return ok;
+}
+
+int Head2HeadFSM::SendScore(uint64_t score) {
+    if (!mSocket) return 0;
+    char packet[64];
+    std::snprintf(packet, sizeof packet, "0,%d,%s,%" PRIu64, head2head::kScorePacket,
+                  head2head::PacketWord(head2head::kScorePacket), score);
+    return mSocket->SendPacket(packet);
+}
+
+int Head2HeadFSM::PollOpponent() {
+    if (!mSocket) return 0;
+    int taken = 0;
+    char text[UDPSocket::kPacketMax + 1];
+    while (mSocket->ReceivePacket(text, sizeof text)) {
+        int kind = 0;
+        uint64_t score = 0;
+        if (!head2head::ParsePacket(text, &kind, &score)) continue;
+        if (kind == head2head::kScorePacket || kind == 12) {
+            mOpponentScore = score;
+            if (kind == 12) mOpponentFinished = 1;
+            ++taken;
+        }
+    }
+    return taken;
+}
