@@ -40,8 +40,8 @@
 #include "scene/ScenePlatformHooks.h"
 #include "table/TableHud.h"
 #include "table/TableLayers.h"
-#include "testmode/TestDebugViews.h"
 #include "testmode/EmulationMenu.h"
+#include "testmode/TestDebugViews.h"
 #include "testmode/TestMenu.h"
 
 #include <cstdlib>

@@ -434,8 +434,8 @@ int WayPointActor::Render() {
         m(3, 0) = mPosition.x, m(3, 1) = mPosition.y, m(3, 2) = mPosition.z, m(3, 3) = 1.0f;
         mWorldMatrix = m;
         services.renderState->SetWorldMatrix(&mWorldMatrix);
-        MeshHeader* model = GetModel() ? nullptr : gBody;
-        if (model) services.renderInterface->DrawMeshHierarchy(model);
+        // Every marker shows the marker body, whatever model its visible part was given.
+        if (gBody) services.renderInterface->DrawMeshHierarchy(gBody);
     }
     return 1;
 }

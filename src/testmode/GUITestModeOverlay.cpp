@@ -2,6 +2,7 @@
 
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
+
 #include "platform/ControllerState.h"
 #include "platform/SGUIEvent.h"
 #include "scene/ParticleSystemManager.h"
@@ -51,6 +52,7 @@ GUITestModeOverlay::GUITestModeOverlay() : TestMenu(15.0f) {
     gTestCameraFlyEnabled = 1;
     gTestCameraPanLocked = 0;
     gTestModeState = {};
+    // The editor path's waypoints start afresh with the test mode.
     EditorPath_ClearEditState();
 
     if (OnInstructionsScreen())
