@@ -14,6 +14,7 @@
 #include "menus/screens/Challenge.h"
 #include "menus/screens/ConsoleMainMenu.h"
 #include "menus/screens/OptionScreens.h"
+#include "table/CPBPlayerInfo.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableHudLink.h"
@@ -83,6 +84,13 @@ void MenuLayers_InstallTableHudLink() {
     hud.challengeTargetScore = [] { return ChallengeTargetScore(gCurrentTableId); };
     hud.challengePoints = [](uint64_t score) { return ChallengePoints(gCurrentTableId, score); };
     hud.challengeMaxReached = ChallengeCheckMaxPoints;
+    // The camera notice follows the current player's camera: its lock (mode) and its view.
+    hud.playerCameraMode = [] {
+        return CPBPlayerInfo::Instance()->GetCameraMode(gCurrentTable ? gCurrentTable->mCurrentPlayer : 0);
+    };
+    hud.playerCameraIndex = [] {
+        return CPBPlayerInfo::Instance()->GetCameraView(gCurrentTable ? gCurrentTable->mCurrentPlayer : 0);
+    };
     PBHudLink_SetHooks(&hud);
 }
 
