@@ -108,6 +108,15 @@ TEST_F(TableHudLinkTest, TheCameraNoticeFollowsThePlayersCameraAndNotTheInputDev
     hud.Draw(0);
     const int mode = players->GetCameraMode(0);
     EXPECT_EQ(hud.mCameraPicture, (mode == 1 ? 0x2112 : 0x2111) + 2 * view);
+    runOut();
+
+    // With the ball in the plunger lane the camera key steps the plunger view's type.
+    table->mCameraMode = 3;
+    hud.Draw(0);
+    runOut();
+    players->NextCameraType();
+    hud.Draw(0);
+    EXPECT_EQ(hud.mCameraPicture, 0x2111 + 2 * players->GetCameraType(0)) << "the plunger view's type";
 }
 
 } // namespace table_hud_link_test
