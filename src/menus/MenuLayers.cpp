@@ -14,6 +14,7 @@
 #include "menus/screens/Challenge.h"
 #include "menus/screens/ConsoleMainMenu.h"
 #include "menus/screens/OptionScreens.h"
+#include "table/CPBPlayerInfo.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableHudLink.h"
@@ -83,6 +84,20 @@ void MenuLayers_InstallTableHudLink() {
     hud.challengeTargetScore = [] { return ChallengeTargetScore(gCurrentTableId); };
     hud.challengePoints = [](uint64_t score) { return ChallengePoints(gCurrentTableId, score); };
     hud.challengeMaxReached = ChallengeCheckMaxPoints;
+    // The camera notice follows the current player's camera: its lock (mode), and the choice the
+    // camera key steps (the camera button's rule): the plunger view's type, the multiball angle or
+    // the view.
+    hud.playerCameraMode = [] {
+        return CPBPlayerInfo::Instance()->GetCameraMode(gCurrentTable ? gCurrentTable->mCurrentPlayer : 0);
+    };
+    hud.playerCameraIndex = [] {
+        CPBPlayerInfo* players = CPBPlayerInfo::Instance();
+        const int player = gCurrentTable ? gCurrentTable->mCurrentPlayer : 0;
+        const int forced = gCurrentTable ? gCurrentTable->mCameraMode : 0;
+        if (forced == 3 || forced == 4) return players->GetCameraType(player);
+        if (forced == 5) return players->GetCameraAngle(player);
+        return players->GetCameraView(player);
+    };
     PBHudLink_SetHooks(&hud);
 }
 

@@ -1075,19 +1075,21 @@ TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     // A small window without multisampling and extra screens keeps the software renderer quick.
-    WriteText(folder + "/share/Silverdrome/dx11_settings.dat",
-              program_runner::DisplaySettings(
-                  {{"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}}));
+    // PB_DEMO_MACHINE_ONLY (scripts/screenshots.sh): the machine table alone, its pictures drawn at
+    // the window's full pixels.
+    const bool machineOnly = getenv("PB_DEMO_MACHINE_ONLY") != nullptr;
+    KeyValueFile::Map display{{"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}};
+    if (machineOnly) display["RenderScale"] = 100;
+    WriteText(folder + "/share/Silverdrome/dx11_settings.dat", KeyValueFile::Text(display));
     const float windows[12] = {0, 0, 960, 600, 0, 0, 320, 200, 0, 0, 320, 200};
     WriteText(folder + "/Dev/VantorWindows.dat",
               std::string(reinterpret_cast<const char*>(windows), sizeof windows));
     // Objects of the program may outlive its shut-down: each run ends its process with the
     // result. The games run in children, one table each; the last run, in this process, starts
-    // the program again on the save folder they left. PB_DEMO_MACHINE_ONLY (scripts/screenshots.sh):
-    // the machine table alone.
+    // the program again on the save folder they left.
     std::atexit(ExitWithTheResult);
     std::vector<int> games = {kEstrovel, kBelvardine};
-    if (getenv("PB_DEMO_MACHINE_ONLY")) games = {kBelvardine};
+    if (machineOnly) games = {kBelvardine};
     for (int id : games) {
         std::fflush(stdout);
         const pid_t child = fork();

@@ -4,6 +4,10 @@
 
 #include "gui/GUIHeadsUpDisplay.h"
 #include "menus/MenuLayers.h"
+#include "platform/CInputInterface.h"
+#include "platform/ControllerState.h"
+#include "platform/KeyboardMouse.h"
+#include "table/CPBPlayerInfo.h"
 #include "table/GUIDuzerizDotDisplay.h"
 #include "table/GUIDuzerizLCDDisplay.h"
 #include "table/TableHudLink.h"
@@ -49,6 +53,70 @@ TEST_F(TableHudLinkTest, SegmentTablesGetTheSegmentDisplay) {
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->mType, kGUILCDDisplay);
     EXPECT_EQ(static_cast<GUIControlBase*>(table->mHudLcdDisplay), display);
+}
+
+TEST_F(TableHudLinkTest, TheCameraNoticeFollowsThePlayersCameraAndNotTheInputDevice) {
+    CMenuManager* menus = Start();
+    MenuLayers_InstallTableHudLink();
+    auto* table = new CPBTable(20);
+    gCurrentTableId = 20;
+    menus->BuildHUD();
+    menus->mCurrentState = menus->mNextState = MENU_TYPE_PLAY_TABLE;
+    CPBPlayerInfo* players = CPBPlayerInfo::Instance();
+    CPBScoreHud& hud = table->mScoreHud;
+    // Frames until the notice has gone (it shows for 3 s).
+    auto runOut = [&] {
+        for (int i = 0; i < 400 && hud.mCameraPicture; ++i) hud.Draw(0);
+    };
+    hud.Draw(0);
+    EXPECT_NE(hud.mCameraPicture, 0) << "the camera play starts with is shown";
+    runOut();
+    ASSERT_EQ(hud.mCameraPicture, 0);
+
+    // Play changes between keys and the pointer: the camera is the same, no notice.
+    static int32_t cursor[2] = {300, 200};
+    InputHooks hooks{};
+    hooks.cursorPos = [](int32_t* x, int32_t* y) {
+        *x = cursor[0], *y = cursor[1];
+        return int32_t(1);
+    };
+    Input_SetHooks(&hooks);
+    menus->FollowInputDevice();
+    for (int round = 0; round < 2; ++round) {
+        cursor[0] += 40;
+        menus->FollowInputDevice();
+        EXPECT_EQ(gControllerHighlightMode, 0);
+        hud.Draw(0);
+        EXPECT_EQ(hud.mCameraPicture, 0) << "after a pointer move";
+        gKeyDown[0x20] = 1;
+        gKeyDownPrev[0x20] = 0;
+        menus->FollowInputDevice();
+        gKeyDown[0x20] = 0;
+        EXPECT_EQ(gControllerHighlightMode, 1);
+        hud.Draw(0);
+        EXPECT_EQ(hud.mCameraPicture, 0) << "after a key press";
+    }
+    Input_SetHooks(nullptr);
+
+    // The next view, then the lock: each shows its plate (the locked ones follow the scrolling).
+    players->NextCameraView(3);
+    hud.Draw(0);
+    const int view = players->GetCameraView(0);
+    EXPECT_EQ(hud.mCameraPicture, 0x2111 + 2 * view);
+    runOut();
+    players->ToggleCameraLock();
+    hud.Draw(0);
+    const int mode = players->GetCameraMode(0);
+    EXPECT_EQ(hud.mCameraPicture, (mode == 1 ? 0x2112 : 0x2111) + 2 * view);
+    runOut();
+
+    // With the ball in the plunger lane the camera key steps the plunger view's type.
+    table->mCameraMode = 3;
+    hud.Draw(0);
+    runOut();
+    players->NextCameraType();
+    hud.Draw(0);
+    EXPECT_EQ(hud.mCameraPicture, 0x2111 + 2 * players->GetCameraType(0)) << "the plunger view's type";
 }
 
 } // namespace table_hud_link_test
