@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -47,6 +49,13 @@ bool gStarted = false;
 bool gSdlAudioStarted = false;
 SDL_AudioDeviceID gDevice = 0;
 std::atomic<std::thread::id> gMixThread{};
+
+// Without a sound device the mixer runs all the same, silent: a thread of ours mixes at the
+// output rate and drops what it mixed, so voices play, end and call back on time.
+std::thread gSilentThread;
+std::mutex gSilentLock;
+std::condition_variable gSilentWake;
+bool gSilentStop = false;
 
 constexpr uint32_t kDefaultRate = 48000;
 
@@ -212,6 +221,39 @@ void StopSdlAudio() {
     gSdlAudioStarted = false;
 }
 
+constexpr uint32_t kSilentPassFrames = 512;
+
+void SilentMixLoop(uint32_t rate) {
+    static float scratch[kSilentPassFrames * 2];
+    const auto pass = std::chrono::microseconds(uint64_t(kSilentPassFrames) * 1000000u / rate);
+    auto next = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> wait(gSilentLock);
+    while (!gSilentStop) {
+        next += pass;
+        if (gSilentWake.wait_until(wait, next, [] { return gSilentStop; })) break;
+        wait.unlock();
+        {
+            std::lock_guard<std::recursive_mutex> guard(gLock);
+            MixLocked(scratch, kSilentPassFrames);
+        }
+        wait.lock();
+        // After a long stall the silent device does not race to catch up.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - next > pass * 8) next = now;
+    }
+}
+
+void StopSilentThread() {
+    if (!gSilentThread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> guard(gSilentLock);
+        gSilentStop = true;
+    }
+    gSilentWake.notify_all();
+    gSilentThread.join();
+    gSilentStop = false;
+}
+
 bool OnMixThread() {
     return gMixThread.load() == std::this_thread::get_id();
 }
@@ -232,6 +274,11 @@ int Host_AudioStart(uint32_t outputRate, int openDevice) {
         std::memset(static_cast<void*>(gVoices), 0, sizeof(HostAudioVoice) * kHostAudioVoicePool);
         gRate = outputRate ? outputRate : kDefaultRate;
         gStarted = true;
+    }
+    if (openDevice == kHostAudioSilentDevice) {
+        gSilentStop = false;
+        gSilentThread = std::thread(SilentMixLoop, gRate);
+        return 1;
     }
     if (!openDevice) return 1;
 
@@ -270,6 +317,7 @@ void Host_AudioStop() {
         gDevice = 0;
     }
     if (device) SDL_CloseAudioDevice(device);
+    StopSilentThread();
     std::lock_guard<std::recursive_mutex> guard(gLock);
     delete[] gVoices;
     gVoices = nullptr;
@@ -291,7 +339,7 @@ uint32_t Host_AudioOutputRate() {
 void Host_AudioMix(float* out, uint32_t frames) {
     if (!out) return;
     std::lock_guard<std::recursive_mutex> guard(gLock);
-    if (gDevice) return;
+    if (gDevice || gSilentThread.joinable()) return;
     MixLocked(out, frames);
 }
 

@@ -80,8 +80,10 @@ struct HostAudioVoice;
 // Number of output devices SDL offers (starting SDL's audio layer when needed); -1 on failure.
 int Host_AudioDeviceCount();
 // Starts the mixer at the given output rate (0: the device's preferred rate, or 48,000 Hz).
-// With openDevice set, an SDL audio device (stereo float) is opened and its callback mixes;
-// otherwise nothing mixes until Host_AudioMix is called.
+// With openDevice 1, an SDL audio device (stereo float) is opened and its callback mixes; with
+// kHostAudioSilentDevice a thread mixes at the output rate and drops the sound (no device: the
+// voices still play and end in real time); with 0 nothing mixes until Host_AudioMix is called.
+constexpr int kHostAudioSilentDevice = 2;
 int Host_AudioStart(uint32_t outputRate, int openDevice);
 // Closes the device and destroys every voice.
 void Host_AudioStop();
