@@ -161,14 +161,8 @@ void UpdateFrameTiming() {
     if (gHasPerfCounter) {
         const int64_t now = Platform_QueryPerformanceCounter();
         if (gLastPerfCount != 0) {
-            int64_t delta = now - gLastPerfCount;
-            if (delta <= 0) delta = 1;
-            const double rate = gPerfFrequency / static_cast<double>(delta);
-            gFps = (gFps * 9.0 + rate) / 10.0;
-            if (gFps > 2048.0) gFps = 2048.0;
             gFrameClockMs += 16;
         } else {
-            gFps = 0.0;
             gFrameClockMs = 16;
         }
         gLastPerfCount = now;
@@ -181,7 +175,6 @@ void UpdateFrameTiming() {
     if (gLastTickCount != 0) {
         delta = static_cast<uint32_t>(now) - static_cast<uint32_t>(gLastTickCount);
         if (delta == 0) delta = 1;
-        gFps = (gFps * 9.0 + 1000.0 / static_cast<double>(delta)) / 10.0;
     } else {
         gFrameClockMs = 0;
     }
@@ -189,7 +182,20 @@ void UpdateFrameTiming() {
     gFrameScale = static_cast<float>(delta) * 0.03f;
     gLastTickCount = now;
     gFrameClockMs += static_cast<int32_t>(delta);
-    if (gFps > 2048.0) gFps = 2048.0;
+}
+
+void CountDrawnFrame() {
+    // Measured between two presents of the main screen: the time steps of the waits (which
+    // advance the game clock without drawing) are no frames.
+    static int64_t last = 0;
+    const int64_t now = Platform_QueryPerformanceCounter();
+    const double frequency = static_cast<double>(Platform_QueryPerformanceFrequency());
+    if (last != 0 && now > last && frequency > 0.0) {
+        const double rate = frequency / static_cast<double>(now - last);
+        gFps = gFps == 0.0 ? rate : (gFps * 9.0 + rate) / 10.0;
+        if (gFps > 2048.0) gFps = 2048.0;
+    }
+    last = now;
 }
 
 float GetSecondsSinceStart() {
@@ -227,6 +233,7 @@ int EndFrameMain(bool fps) {
     if (!gTimingHooks.audioUpdate()) return 0;
     if (!gTimingHooks.audioUpdateStreams()) return 0;
     UpdateFrameTiming();
+    CountDrawnFrame();
     return LumenorRenderer::Instance()->EndFrame(1, 1);
 }
 

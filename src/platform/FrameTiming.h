@@ -24,7 +24,7 @@ extern uint64_t gLastTickCount;
 extern int32_t gFrameTimeMs;  // how far the game advances this pass (16 with a counter)
 extern float gFrameScale;     // the same in units of about 1/30 s
 extern int32_t gFrameClockMs; // running sum of gFrameTimeMs
-extern double gFps;           // smoothed frame rate, never above 2048
+extern double gFps;           // smoothed rate of drawn main-screen frames, never above 2048
 extern int32_t gShowFps;      // draw the frame-rate text ("fps" on the command line)
 extern int32_t gDebugTextStyle;
 
@@ -72,6 +72,8 @@ void FrameTiming_SetHooks(const FrameHooks* hooks);
 int InitPerformanceCounter();
 int InitScreenSize();
 void UpdateFrameTiming();
+// Counts a drawn main-screen frame into gFps (EndFrame does this before its present).
+void CountDrawnFrame();
 float GetSecondsSinceStart();
 int BeginFrame(int target);
 int EndFrame();
