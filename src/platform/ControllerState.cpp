@@ -305,6 +305,7 @@ int Input_PollPointerProvider(ControllerState* record) {
 
 int Input_Poll() {
     if (!gAppActive) return 1;
+    Host_NextKeyStates();
     ControllerState* pad0 = &gControllers[kSlotPad0];
     switch (gInputMode) {
     case 0:
@@ -319,7 +320,9 @@ int Input_Poll() {
             PollKeyboardAndPointer();
             ControllerState_Merge(pad0, &gControllers[kSlotPointer]);
         }
-        if (gMergedController.mButtons & BUTTON_A) {
+        // A presses at the pointer only while the pointer shows: a cursor hidden for lack of
+        // mouse movement (the keyboard or the pad in use) clicks nothing under it.
+        if ((gMergedController.mButtons & BUTTON_A) && gCursorVisible) {
             CInputInterface* hub = CInputInterface::GetInstance();
             if (hub->mPointerFromA) gPointerWasDown = 1;
             hub->mPointerFromA = 1;
