@@ -247,9 +247,20 @@ TEST_F(ControllerStateTest, KeyboardAndPointerJoinTheMergedRecordAndSlot0) {
     EXPECT_EQ(Input_PollKeyProvider(&gControllers[kSlotKeyboard]), 0);
 }
 
-TEST_F(ControllerStateTest, ButtonAActsAsAPointerPress) {
+TEST_F(ControllerStateTest, ButtonAActsAsAPointerPressWhileThePointerShows) {
     mPad.state.buttons[SDL_CONTROLLER_BUTTON_A] = 1;
     CInputInterface* hub = CInputInterface::GetInstance();
+    // The cursor hidden after a while without mouse movement: A (Enter, the pad's A) only selects
+    // what has the focus, it clicks nothing under the hidden cursor.
+    gCursorVisible = 0;
+    Input_Poll();
+    EXPECT_EQ(gPointerDown, 0);
+    EXPECT_EQ(hub->mPointerFromA, 0);
+    mPad.state.buttons[SDL_CONTROLLER_BUTTON_A] = 0;
+    Input_Poll();
+
+    gCursorVisible = 1;
+    mPad.state.buttons[SDL_CONTROLLER_BUTTON_A] = 1;
     Input_Poll();
     EXPECT_EQ(gPointerDown, 1);
     EXPECT_EQ(gPointerWasDown, 0);
