@@ -199,6 +199,9 @@ void InstallPlatformHooks() {
     MeshModel_InstallResourceHooks();
 
     InputHooks input{};
+    // The cursor and the client size are the main window's: a click maps through the window's
+    // own size onto the render target, whatever size the window has.
+    input.mainWindow = [] { return gMainWindow; };
     input.overlayShown = OverlayShownHook;
     input.tableState = TableStateHook;
     input.padBindings = PadBindingsHook;
