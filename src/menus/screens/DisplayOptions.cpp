@@ -71,16 +71,19 @@ void DisplayResRight(void*) {
 void LevelOfDetail(void*) {
     ToggleByte(kSaveLowDetail);
     LODButton_Refresh();
+    gOptionsChangedFlag = 1; // kept when the options are left, as every other option
 }
 
 void LockFPS(void*) {
     ToggleByte(kSaveFrameLock);
     LockFPSButton_Refresh();
+    gOptionsChangedFlag = 1; // kept when the options are left, as every other option
 }
 
 void ImmediateMode(void*) {
     ToggleByte(kSaveImmediateMode);
     ImmediateModeButton_Refresh();
+    gOptionsChangedFlag = 1; // kept when the options are left, as every other option
 }
 
 } // namespace display_options
