@@ -15,6 +15,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri
   fonts-dejavu-core
   cc65 sdcc binutils-m68k-linux-gnu crasm
+  xvfb xdotool imagemagick
 )
 if [ "$fuzz" = 1 ]; then
   PACKAGES+=(clang libclang-rt-dev)

@@ -1,0 +1,329 @@
+// The real program played as a person plays it: on a virtual X server of the test's own with one
+// 1920x1080 screen, no sound device and software OpenGL, by real X key and mouse events (keys held
+// 100 ms), with a screenshot checked at every step. The path: the title, the main menu (the focus
+// moves with the arrows), Play a Table, the grid (arrows, Enter), the demo table Estrovel, its table
+// menu, Play, the plunger, both flippers, Esc to pause and Enter to resume, every ball drained (the
+// nudge keys tilt the table), game over, the initials, back to the main menu, Options, Sound and
+// back, and Exit with exit code 0. Then the same path by mouse clicks in a 960x540 window.
+//
+// The menu on show is read from the program's console ("Menu: N"); which table was loaded from its
+// log. Screenshots and the program's output stay in the test's folder when a step fails.
+
+#include "support/ProgramRunner.h"
+#include "support/XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace player_path_test {
+
+using namespace x_session;
+
+// Menu ids as the console names them.
+constexpr int kMainMenu = 74, kTableSelect = 76, kTableOverlay = 115, kTableMenu = 18, kTableHistory = 28;
+constexpr int kPlay = 129, kPause = 40, kEnterName = 35, kOptions = 11, kSound = 93;
+
+// The game's end may take a while of game time: the balls must roll down.
+constexpr int kGameSeconds = 600;
+
+class PlayerPathTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing: run scripts/setup.sh";
+        char pattern[] = "/tmp/pbplayer.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mFolder = pattern;
+        ASSERT_TRUE(program_runner::CopyDemoData(mFolder)) << "build the target demo_data";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!HasFailure() && !mFolder.empty()) std::filesystem::remove_all(mFolder, ignored);
+        else if (!mFolder.empty()) std::printf("The program's folder, shots and output: %s\n", mFolder.c_str());
+    }
+
+    // One window of the given size at the screen's top left (without a window manager windows stay
+    // where the program puts them), no extra screens. The picture is drawn at 1920x1080 whatever
+    // the window's size, and shown scaled into it.
+    void WriteWindow(int width, int height) {
+        WriteFile(mFolder + "/data/Silverdrome/dx11_settings.dat",
+                  program_runner::DisplaySettings({{"BackBufferW", 1920}, {"BackBufferH", 1080}, {"MultiScreen", 1}}));
+        // The extra screens' windows stay out of the way in the screen's corner.
+        const float windows[12] = {0, 0, float(width), float(height), 1900, 1070, 16, 8, 1880, 1070, 16, 8};
+        WriteFile(mFolder + "/Dev/VantorWindows.dat",
+                  std::string(reinterpret_cast<const char*>(windows), sizeof windows));
+    }
+
+    std::string mFolder;
+};
+
+// The last menu the console named, or -1.
+int MenuOnShow(const Player& p) {
+    const std::string text = p.Console();
+    const size_t at = text.rfind("Menu: ");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 6);
+}
+
+bool WaitForMenu(Player& p, int menu, int seconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline) {
+        if (MenuOnShow(p) == menu) return true;
+        if (!p.Running()) return false;
+        Sleep(200);
+    }
+    return false;
+}
+
+// A screen worth the name: not one flat colour.
+void ExpectDrawn(const Picture& shot, const char* what) {
+    ASSERT_FALSE(shot.Empty()) << "no screenshot of " << what;
+    EXPECT_GT(Colours(shot), 20u) << what << " is flat";
+}
+
+// The player's hands: keys, or clicks at points of the 1920x1080 layout scaled into the window.
+struct Hands {
+    Player& p;
+    bool mouse;
+    float scale; // window pixels per layout pixel
+    void Key(const std::string& name) const { p.Key(name), Sleep(400); }
+    void ClickLayout(float x, float y) const { p.Click(int(x * scale), int(y * scale)), Sleep(400); }
+};
+
+// Where the centre of a block of one colour lies in a rectangle of the picture; false when it does
+// not show there (fewer than 80 pixels of it).
+bool FindColour(const Picture& shot, const uint8_t rgb[3], uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                int* cx, int* cy) {
+    double sx = 0, sy = 0;
+    size_t n = 0;
+    for (uint32_t y = y0; y < std::min(y1, shot.height); ++y)
+        for (uint32_t x = x0; x < std::min(x1, shot.width); ++x) {
+            const uint8_t* c = shot.At(x, y);
+            if (std::abs(c[0] - rgb[0]) < 10 && std::abs(c[1] - rgb[1]) < 10 && std::abs(c[2] - rgb[2]) < 10) {
+                sx += x, sy += y, ++n;
+            }
+        }
+    if (n < 80) return false;
+    *cx = int(sx / double(n));
+    *cy = int(sy / double(n));
+    return true;
+}
+
+// The whole path. With the mouse, every choice is a click on its button; the grid's demo table is
+// found by its logo's colour, as seen on the table's overlay in the keyboard pass (logoColour).
+void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
+    const float s = h.scale;
+    ASSERT_TRUE(WaitForMenu(p, kMainMenu, 180)) << "no main menu: " << p.Log();
+    Sleep(1500);
+    const Picture menu = p.Screenshot(h.mouse ? "m_main" : "k_main");
+    ExpectDrawn(menu, "the main menu");
+    // The button column of the main menu.
+    const uint32_t bx0 = uint32_t(700 * s), bx1 = uint32_t(1220 * s), by0 = uint32_t(320 * s), by1 = uint32_t(960 * s);
+    if (!h.mouse) {
+        h.Key("Down");
+        Sleep(1000);
+        const Picture moved = p.Screenshot("k_main_down");
+        EXPECT_GT(Changed(menu, moved, bx0, by0, bx1, by1), 0.01) << "Down moved no focus";
+        h.Key("Up");
+        Sleep(1000);
+        const Picture back = p.Screenshot("k_main_up");
+        EXPECT_LT(Changed(menu, back, bx0, by0, bx1, by1), 0.01) << "Up did not bring the focus back";
+        h.Key("Return");
+    } else {
+        h.ClickLayout(960, 380); // Play a Table
+    }
+    ASSERT_TRUE(WaitForMenu(p, kTableSelect, 60));
+    Sleep(2500);
+    ExpectDrawn(p.Screenshot(h.mouse ? "m_grid" : "k_grid"), "the table grid");
+
+    // The grid: Estrovel is the sixth row's first table in title order.
+    if (!h.mouse) {
+        for (int i = 0; i < 5; ++i) h.Key("Down");
+        Sleep(1500);
+        const Picture focused = p.Screenshot("k_grid_focus");
+        ExpectDrawn(focused, "the grid after the arrows");
+        h.Key("Return");
+    } else {
+        int x = 0, y = 0;
+        bool found = false;
+        for (int scroll = 0; scroll < 12 && !found; ++scroll) {
+            const Picture grid = p.Screenshot("m_grid_" + std::to_string(scroll));
+            found = FindColour(grid, logoColour, uint32_t(60 * s), uint32_t(150 * s), uint32_t(1240 * s),
+                               uint32_t(930 * s), &x, &y);
+            if (!found) {
+                p.MoveMouse(int(640 * s), int(600 * s));
+                p.Tool({"click", "--repeat", "3", "--delay", "200", "5"}); // the wheel, down
+                Sleep(1500);
+            }
+        }
+        ASSERT_TRUE(found) << "the demo table's tile was not found in the grid";
+        p.Click(x, y);
+        Sleep(400);
+    }
+    ASSERT_TRUE(WaitForMenu(p, kTableOverlay, 60)) << "the grid's choice opened nothing";
+    Sleep(1500);
+    const Picture overlay = p.Screenshot(h.mouse ? "m_overlay" : "k_overlay");
+    ExpectDrawn(overlay, "the table's overlay");
+    if (!h.mouse) {
+        // The logo on the overlay: its colour finds the tile in the mouse pass.
+        const uint8_t* c = overlay.At(uint32_t(960 * s), uint32_t(300 * s));
+        for (int i = 0; i < 3; ++i) logoColour[i] = c[i];
+        h.Key("Return");
+    } else {
+        h.ClickLayout(960, 660); // Play
+    }
+    // The table's history the first time, then its table menu.
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (Clock::now() < deadline && MenuOnShow(p) != kTableMenu) {
+        if (MenuOnShow(p) == kTableHistory) {
+            Sleep(1500);
+            if (h.mouse)
+                h.ClickLayout(960, 833); // Continue
+            else
+                h.Key("Return");
+            Sleep(1500);
+        }
+        Sleep(300);
+    }
+    ASSERT_EQ(MenuOnShow(p), kTableMenu);
+    EXPECT_NE(p.Log().find("TEstrovel.rez"), std::string::npos) << "another table was chosen";
+    Sleep(2500);
+    ExpectDrawn(p.Screenshot(h.mouse ? "m_table_menu" : "k_table_menu"), "the table menu");
+    if (h.mouse)
+        h.ClickLayout(960, 260); // Play
+    else
+        h.Key("Return");
+    ASSERT_TRUE(WaitForMenu(p, kPlay, 120)) << "Play did not start the game";
+    Sleep(3000);
+
+    // The plunger, then both flippers.
+    const Picture before = p.Screenshot(h.mouse ? "m_play" : "k_play");
+    ExpectDrawn(before, "the play screen");
+    p.KeyDown("space");
+    Sleep(1500);
+    p.KeyUp("space");
+    Sleep(1500);
+    p.Key("Shift_L", 300);
+    p.Key("Shift_R", 300);
+    Sleep(1000);
+    const Picture after = p.Screenshot(h.mouse ? "m_play_flip" : "k_play_flip");
+    EXPECT_GT(Changed(before, after), 0.001) << "the plunger and the flippers changed nothing on the screen";
+
+    // Esc pauses; Resume (Enter, or its click) goes on.
+    p.Key("Escape");
+    ASSERT_TRUE(WaitForMenu(p, kPause, 60)) << "Esc did not pause";
+    Sleep(1500);
+    ExpectDrawn(p.Screenshot(h.mouse ? "m_pause" : "k_pause"), "the pause menu");
+    if (h.mouse)
+        h.ClickLayout(960, 260); // Resume
+    else
+        h.Key("Return");
+    ASSERT_TRUE(WaitForMenu(p, kPlay, 60)) << "the pause menu did not resume";
+
+    // Every ball: launched, nudged until the table tilts, drained; the game ends with the initials.
+    const auto gameEnd = Clock::now() + std::chrono::seconds(kGameSeconds);
+    int round = 0;
+    while (Clock::now() < gameEnd && MenuOnShow(p) == kPlay) {
+        p.KeyDown("space");
+        Sleep(1200);
+        p.KeyUp("space");
+        for (int i = 0; i < 6 && MenuOnShow(p) == kPlay; ++i) p.Key(i % 2 ? "a" : "d", 150), Sleep(250);
+        Sleep(1000);
+        ++round;
+    }
+    ASSERT_TRUE(WaitForMenu(p, kEnterName, 30)) << "the game did not end with the initials after " << round
+                                                 << " rounds (menu " << MenuOnShow(p) << ")";
+    Sleep(1500);
+    ExpectDrawn(p.Screenshot(h.mouse ? "m_initials" : "k_initials"), "the name entry");
+    // The initials, then on through the scores until the table menu, and out to the main menu.
+    for (const char* letter : {"p", "l", "y"}) p.Key(letter);
+    const auto out = Clock::now() + std::chrono::seconds(180);
+    while (Clock::now() < out && MenuOnShow(p) != kMainMenu) {
+        const int m = MenuOnShow(p);
+        if (m == kTableMenu) {
+            if (h.mouse)
+                h.ClickLayout(960, 925); // Leave Table
+            else
+                h.Key("Up"), h.Key("Return"); // Leave Table, the last button
+        } else if (m == kTableSelect) {
+            if (h.mouse)
+                h.ClickLayout(1580, 1018); // Back
+            else
+                h.Key("BackSpace");
+        } else {
+            h.Key("Return");
+        }
+        Sleep(1500);
+    }
+    ASSERT_EQ(MenuOnShow(p), kMainMenu) << "no way back to the main menu";
+    Sleep(1500);
+
+    // Options, Sound and back.
+    if (h.mouse) {
+        h.ClickLayout(960, 805); // Options
+    } else {
+        for (int i = 0; i < 5; ++i) h.Key("Down");
+        h.Key("Return");
+    }
+    ASSERT_TRUE(WaitForMenu(p, kOptions, 60));
+    Sleep(1500);
+    ExpectDrawn(p.Screenshot(h.mouse ? "m_options" : "k_options"), "the options");
+    if (h.mouse) {
+        h.ClickLayout(540, 540); // Sound
+    } else {
+        for (int i = 0; i < 3; ++i) h.Key("Down");
+        h.Key("Return");
+    }
+    ASSERT_TRUE(WaitForMenu(p, kSound, 60)) << "Sound did not open (menu " << MenuOnShow(p) << ")";
+    Sleep(1500);
+    ExpectDrawn(p.Screenshot(h.mouse ? "m_sound" : "k_sound"), "the sound options");
+    EXPECT_EQ(p.Log().find("Type incorrect"), std::string::npos) << "a UI file fault";
+    if (h.mouse)
+        h.ClickLayout(1560, 1000); // Back
+    else
+        h.Key("BackSpace");
+    ASSERT_TRUE(WaitForMenu(p, kOptions, 60));
+    if (h.mouse)
+        h.ClickLayout(260, 1000); // Back
+    else
+        h.Key("BackSpace");
+    ASSERT_TRUE(WaitForMenu(p, kMainMenu, 60));
+    Sleep(1500);
+
+    // Exit.
+    if (h.mouse) {
+        h.ClickLayout(960, 890);
+    } else {
+        h.Key("Up"); // from Play a Table to Exit, the last button
+        h.Key("Return");
+    }
+    ASSERT_TRUE(p.WaitForExit(60)) << "Exit did not end the program";
+    EXPECT_EQ(p.ExitCode(), 0);
+}
+
+TEST_F(PlayerPathTest, ByKeyboardOnAFullScreenAndByMouseInASmallWindow) {
+    uint8_t logo[3] = {0, 0, 0};
+    {
+        XServer server;
+        ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
+        WriteWindow(1920, 1080);
+        Player p(server, mFolder);
+        ASSERT_TRUE(p.Start());
+        PlayThePath(p, Hands{p, false, 1.0f}, logo);
+        EXPECT_NE(p.Log().find("No sound device: the game runs without sound"), std::string::npos);
+        if (HasFatalFailure()) return;
+    }
+    // The mouse, in a window of half the size: clicks must land on what the layout shows there.
+    {
+        XServer server;
+        ASSERT_TRUE(server.Start(1920, 1080));
+        WriteWindow(960, 540);
+        Player p(server, mFolder);
+        ASSERT_TRUE(p.Start());
+        PlayThePath(p, Hands{p, true, 0.5f}, logo);
+    }
+}
+
+} // namespace player_path_test
