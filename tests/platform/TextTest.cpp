@@ -290,6 +290,25 @@ TEST_F(TextTest, DrawingPlacesGlyphsAtThePen) {
     ResetClipRect();
 }
 
+// A glyph that a text needs for the first time is on the GPU before the text is drawn: no draw of
+// a text meets a page that still waits for its upload (the first frame of a screen draws whole).
+TEST_F(TextTest, NewGlyphsReachTheirPageTexturesBeforeTheyAreDrawn) {
+    const int32_t s = Style(20.0f);
+    Font_SetStyle(72);
+    static int dirtyAtDraw = 0;
+    LayoutHooks hooks{};
+    hooks.drawBitmapRegion = [](BitmapHeader* page, int sx, int sy, int dx, int dy, int w, int h) {
+        BitmapHeader* dirty[kDirtyPageMax];
+        dirtyAtDraw += Font_GetDirtyPages(dirty, kDirtyPageMax);
+        return CanvasDraw(page, sx, sy, dx, dy, w, h);
+    };
+    Layout_SetHooks(&hooks);
+    gCanvas.Clear();
+    ASSERT_EQ(Font_DrawString(s, 10, 20, "Choose a Table", 0, nullptr, nullptr), 0);
+    EXPECT_EQ(gCanvas.draws.size(), 12u);
+    EXPECT_EQ(dirtyAtDraw, 0);
+}
+
 TEST_F(TextTest, KerningMovesThePen) {
     const int32_t s = Style(20.0f);
     Font_DrawString(s, 0, 0, "T", 0, nullptr, nullptr);
