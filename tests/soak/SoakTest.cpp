@@ -132,6 +132,14 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
         ASSERT_TRUE(p.Running()) << "the program ended (exit " << p.ExitCode() << ") after " << presses
                                  << " presses; its log:\n" << p.Log();
         const double silent = std::chrono::duration<double>(Clock::now() - lastFrame).count();
+        if (silent >= double(kWatchdogSeconds) && OnPath("gdb")) {
+            // Where every thread of the program stands, for the report.
+            const std::string stacks = folder + "/stacks.txt";
+            const pid_t gdb = Spawn({"gdb", "-p", std::to_string(p.Pid()), "-batch", "-ex", "thread apply all bt 12"},
+                                    nullptr, stacks, "/dev/null");
+            if (gdb > 0) waitpid(gdb, nullptr, 0);
+            std::printf("The program's threads when the frames stopped:\n%s\n", ReadFile(stacks).c_str());
+        }
         ASSERT_LT(silent, double(kWatchdogSeconds))
             << "no frame drawn for " << silent << " s after " << frames << " frames; the log ends:\n"
             << p.Log().substr(p.Log().size() > 2000 ? p.Log().size() - 2000 : 0);

@@ -238,12 +238,17 @@ public:
              {"DISPLAY=" + mDisplay, "HOME=" + mFolder + "/home", "XDG_CONFIG_HOME=" + mFolder + "/config",
               "XDG_DATA_HOME=" + mFolder + "/data", "XDG_RUNTIME_DIR=" + mFolder + "/run",
               // No sound device: no sound server to reach, whatever the machine has.
-              "PULSE_SERVER=unix:" + mFolder + "/no-sound-server", "AUDIODEV=/dev/null/none",
+              "PULSE_SERVER=unix:" + mFolder + "/no-sound-server", std::string("AUDIODEV=/dev/null/none"),
               std::string("LIBGL_ALWAYS_SOFTWARE=1"),
               // The application object lives until the process ends; the program's exit code is the check.
               std::string("ASAN_OPTIONS=detect_leaks=0")})
             env.push_back(e);
-        for (const std::string& e : extraEnv) env.push_back(e);
+        // The extras replace what stands above under the same name.
+        for (const std::string& e : extraEnv) {
+            const std::string name = e.substr(0, e.find('=') + 1);
+            std::erase_if(env, [&](const std::string& have) { return have.rfind(name, 0) == 0; });
+            env.push_back(e);
+        }
         std::filesystem::create_directories(mFolder + "/run");
         std::vector<std::string> argv = {std::string(PB_BINARY_DIR) + "/pinball"};
         for (const std::string& a : args) argv.push_back(a);
