@@ -217,10 +217,13 @@ int GUIHighlightButton::HandleInput(SGUIEvent* event) {
 
     if (mState == kHighlightedState) {
         const uint32_t mask = ControllerMask();
-        if (event->mButtonsPressed & mask)
+        if (event->mButtonsPressed & mask) {
             Press();
-        else if (event->mButtonsReleased & mask)
+            mControllerPressSeen = 1;
+        } else if ((event->mButtonsReleased & mask) && mControllerPressSeen) {
+            mControllerPressSeen = 0;
             Release();
+        }
         for (GUIButtonGeneric* b : mAttachedButtons)
             if (b) b->HandleInput(event);
         if ((event->mButtonsHeld | event->mButtonsPressed | event->mButtonsReleased) != 0 && mSlider) {

@@ -235,6 +235,22 @@ TEST_F(GUIHighlightButtonTest, ControllerPressKeepsTheHighlight) {
     EXPECT_EQ(b->mReleaseFlash, 1);
 }
 
+// A key that went down on the screen before (whose press opened this one) must not act here with
+// its release: only a release after the button's own press does.
+TEST_F(GUIHighlightButtonTest, AReleaseWithoutItsPressDoesNothing) {
+    auto b = Make(10, 11);
+    b->mControllerButtons = 0x0004;
+    b->mIgnorePulseOnRelease = 1;
+    b->SetHighlighted(1);
+    SGUIEvent release = ButtonEvent(0, 0, 4);
+    b->HandleInput(&release);
+    EXPECT_EQ(gLog, "") << "no release callback";
+    SGUIEvent press = ButtonEvent(4, 4, 0);
+    b->HandleInput(&press);
+    b->HandleInput(&release);
+    EXPECT_EQ(gLog, "PR");
+}
+
 TEST_F(GUIHighlightButtonTest, DescriptionMatchTimeCloneAndSearch) {
     auto* ui = new TestUI;
     auto* description = new GUITextLabel("", 0, nullptr, 0, 0);
