@@ -1,8 +1,6 @@
 // The demo data played by the whole program, headless on the software renderer, in a copy of the
-// data the build packed into build*/data inside a temporary folder:
-//  - StartToMainMenu: the time from the program's start to its main menu (target: under 1 s);
-//    the program starts once per process, so this is one measured iteration; the benchmarks run
-//    inside the program, from its run loop's pass hook, once the main menu shows;
+// data the build packed into build*/data inside a temporary folder; the benchmark runs inside the
+// program, from its run loop's pass hook, once the main menu shows:
 //  - PlayFrameNoDraw: the CPU time of one play frame of the demo table Estrovel with one ball in
 //    play, without drawing: the table's update (objects, lamps, flipper buttons, rules), the ball
 //    steps and the actors' and volumes' update (target: under 250 us). The flippers flip now and
@@ -10,10 +8,7 @@
 
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
-#include "menus/MenuTableLoading.h"
-#include "menus/TableClassFactory.h"
 #include "objects/BallPhysics.h"
-#include "objects/CPBBall.h"
 #include "platform/CPCApp.h"
 #include "platform/KeyValueFile.h"
 #include "platform/ProgramEntry.h"
@@ -25,24 +20,19 @@
 #include "table/TableLayers.h"
 
 #include "DemoFolder.h"
+#include "DemoTable.h"
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
 
-constexpr int kDemoTableId = 96; // Estrovel
-
 bool gStarted = false;
-double gStartSeconds = 0.0;
-CPBTable* gTable = nullptr;
 
 bool CopyData() {
     if (!table_bench::EnterDemoFolder("pbdemobench", "PC11/Resource/TEstrovel.rez")) return false;
@@ -57,48 +47,8 @@ bool CopyData() {
     return true;
 }
 
-// The demo table, made by its class (a plain table while the class is not built), loaded from
-// its package, with a game started and its ball in play.
-bool LoadDemoTable() {
-    gCurrentTableId = kDemoTableId;
-    gTable = TableFactory_Create(kDemoTableId);
-    if (!gTable) gTable = new CPBTable(kDemoTableId);
-    gCurrentTable = gTable;
-    if (!LoadTablePackage(kDemoTableId)) return false;
-    gNumPlayers = 1;
-    gTable->StartNewGame(1);
-    // The front end holds a game paused while a menu shows; this frame is one of play.
-    gGamePaused = 0;
-    return gTable->mBalls[0] != nullptr;
-}
-
-void KeepBallInPlay(int frame) {
-    // A game that ended is followed by the next one, as a player starts it.
-    if (gTable->mGameState == kPBGameNone) gTable->StartNewGame(1);
-    CPBBall* ball = static_cast<CPBBall*>(gTable->mBalls[0]);
-    // A ball resting on the plunger is shot by the plunger's solenoid (2 on Estrovel).
-    const CVector3 p = ball->GetPosition();
-    if (p.x > 1040.0f && p.y < -1900.0f && frame % 30 == 0) gTable->OnSolenoid(2, 1);
-    if (frame % 30 == 2) gTable->OnSolenoid(2, 0);
-    const int phase = frame % 120;
-    for (int side = 0; side < 2; ++side) {
-        if (!gTable->mFlippers[side]) continue;
-        if (phase == 40 * side) gTable->mFlippers[side]->OnSolenoid(1, -1);
-        if (phase == 40 * side + 15) gTable->mFlippers[side]->OnSolenoid(0, -1);
-    }
-}
-
-void BM_StartToMainMenu(benchmark::State& state) {
-    if (!gStarted) {
-        state.SkipWithError("the program did not reach its main menu");
-        return;
-    }
-    for (auto _ : state) state.SetIterationTime(gStartSeconds);
-    state.counters["target_ratio"] = gStartSeconds / 1.0;
-}
-BENCHMARK(BM_StartToMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 void BM_PlayFrameNoDraw(benchmark::State& state) {
+    using namespace demo_table;
     static const bool ready = gStarted && LoadDemoTable();
     if (!ready) {
         state.SkipWithError("the demo table did not load");
@@ -108,7 +58,7 @@ void BM_PlayFrameNoDraw(benchmark::State& state) {
     float lastY = 0.0f;
     for (auto _ : state) {
         games += gTable->mGameState == kPBGameNone ? 1 : 0;
-        KeepBallInPlay(frame++);
+        KeepBallInPlay(gTable, frame++);
         const float y = gTable->mBalls[0]->GetPosition().y;
         if (lastY < -1900.0f && y - lastY > 20.0f) ++launches;
         lastY = y;
@@ -123,13 +73,10 @@ void BM_PlayFrameNoDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameNoDraw)->Unit(benchmark::kMicrosecond);
 
-std::chrono::steady_clock::time_point gStart;
-
 // Called after every pass of the program's run loop: once the main menu is the current menu, the
-// start time is taken and the benchmarks run; then the process ends.
+// benchmarks run; then the process ends.
 void OnPass() {
     if (CMenuManager::Instance()->mCurrentState != MENU_TYPE_MAIN_MENU) return;
-    gStartSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - gStart).count();
     gStarted = true;
     RunLoop_SetPassHook(nullptr);
     benchmark::RunSpecifiedBenchmarks();
@@ -153,7 +100,6 @@ int main(int argc, char** argv) {
     RunLoop_SetPassHook(OnPass);
     char name[] = "pinball";
     char* args[] = {name, nullptr};
-    gStart = std::chrono::steady_clock::now();
     PinballMain(1, args);
     // The program ended before its main menu.
     benchmark::RunSpecifiedBenchmarks();

@@ -611,6 +611,9 @@ protected:
 class GpuDevice : public GpuObject {
 public:
     virtual int32_t GetFeatureLevel() = 0;
+    // The name of the adapter that draws (OpenGL's renderer string, such as "llvmpipe (LLVM 15.0.6,
+    // 256 bits)"); never null.
+    virtual const char* AdapterName() { return ""; }
     virtual GpuResult CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial,
                                    GpuBuffer** out) = 0;
     // initial: null, or one entry per subresource (level + slice x levels).

@@ -360,6 +360,8 @@ public:
         glNamedFramebufferParameteri(mEmptyFbo, GL_FRAMEBUFFER_DEFAULT_WIDTH, 16);
         glNamedFramebufferParameteri(mEmptyFbo, GL_FRAMEBUFFER_DEFAULT_HEIGHT, 16);
         glCreateVertexArrays(1, &mEmptyVao);
+        if (const GLubyte* name = glGetString(GL_RENDERER))
+            mAdapterName = reinterpret_cast<const char*>(name);
     }
     ~GlDevice() override {
         MakeCurrent();
@@ -419,6 +421,7 @@ public:
     GLuint EmptyVao() const { return mEmptyVao; }
 
     int32_t GetFeatureLevel() override { return mLevel; }
+    const char* AdapterName() override { return mAdapterName.c_str(); }
     GpuResult CreateBuffer(const GpuBufferDesc& desc, const GpuSubresourceData* initial,
                            GpuBuffer** out) override;
     GpuResult CreateTexture2D(const GpuTextureDesc& desc, const GpuSubresourceData* initial,
@@ -464,6 +467,7 @@ public:
 
     bool mHasAniso = false;
     float mMaxAniso = 1.0f;
+    std::string mAdapterName;
 
 private:
     SDL_Window* mHidden;

@@ -210,6 +210,7 @@ public:
     explicit NDevice(int32_t level) : mLevel(level) { Name(this); }
     ~NDevice() override { Forget(this); }
     int32_t GetFeatureLevel() override { return mLevel; }
+    const char* AdapterName() override { return "null"; }
 
     GpuResult CreateBuffer(const GpuBufferDesc& d, const GpuSubresourceData* init, GpuBuffer** out) override {
         if (!out) return kGpuErrPointer;

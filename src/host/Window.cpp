@@ -798,6 +798,20 @@ int Host_GetDesktopSize(int32_t* width, int32_t* height) {
     return 1;
 }
 
+int32_t Host_GetDisplayCount() {
+    if (!Host_InitVideo()) return 0;
+    const int n = SDL_GetNumVideoDisplays();
+    return n > 0 ? n : 0;
+}
+
+int Host_GetDisplayRect(int32_t index, int32_t usable, HostRect* out) {
+    if (!out || index < 0 || index >= Host_GetDisplayCount()) return 0;
+    SDL_Rect r{};
+    if ((usable ? SDL_GetDisplayUsableBounds(index, &r) : SDL_GetDisplayBounds(index, &r)) != 0) return 0;
+    *out = {r.x, r.y, r.x + r.w, r.y + r.h};
+    return 1;
+}
+
 // ---- Messages ----
 
 intptr_t Host_DefWindowProc(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {

@@ -219,6 +219,11 @@ int Host_GetDrawableSize(const HostWindow* window, int32_t* width, int32_t* heig
 void* Host_GetNativeWindow(const HostWindow* window);
 // Desktop size of the first display.
 int Host_GetDesktopSize(int32_t* width, int32_t* height);
+// The displays: how many there are (0 when the video system cannot start), and the desktop
+// rectangle of one (usable: without the desktop's panels and docks). 0 for a display that does
+// not exist.
+int32_t Host_GetDisplayCount();
+int Host_GetDisplayRect(int32_t index, int32_t usable, HostRect* out);
 
 // ---- Messages ----
 

@@ -74,7 +74,8 @@ int CabinetSettings::LoadWindows() {
         for (uint32_t i = 0; i < 12 && 4 * i + 4 <= got; ++i)
             mScreens[i / 4][i % 4] = GetFloat(bytes + 4 * i);
     }
-    Direct3DBase_SetScreenRects(mScreens);
+    // Without the file the windows go where the displays ask.
+    Direct3DBase_SetScreenRects(got > 0 ? mScreens : nullptr);
     return 1;
 }
 

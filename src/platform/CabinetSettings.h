@@ -52,7 +52,7 @@ public:
     // Read or write the rectangle file "Dev\VantorWindows.dat" and the map file of the current
     // table id "Dev\VantorTable%d.dat". A file that cannot be opened leaves the settings as they
     // were. They return 1 in every case. Loading the rectangles hands them to the renderer's
-    // window placement.
+    // window placement when the file was there (else the placement follows the displays).
     int LoadWindows();
     int SaveWindows();
     int LoadTableMap();

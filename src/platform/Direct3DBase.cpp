@@ -2,11 +2,13 @@
 
 #include "host/DebugOutput.h"
 #include "platform/GpuProfiler.h"
+#include "platform/WindowPlacement.h"
 
 #include <cmath>
 #include <ctime>
 
 int32_t gMultiScreen = 0;
+int32_t gCabinetScreens = 0;
 int64_t gLastFullscreenPresent = 0;
 int32_t gSecondSyncInterval = 0;
 int32_t gThirdSyncInterval = 0;
@@ -19,13 +21,21 @@ const float (*gScreenRects)[4] = kDefaultScreenRects;
 const char kClassName[] = "GameWindowClass";
 const char kTitle[] = "Silverdrome DX11";
 
-HostWindow* MakeWindow(void* instance, int32_t show, const float rect[4]) {
-    (void)instance;
-    HostWindow* w = Host_CreateWindow(kClassName, kTitle, kStylePopup, static_cast<int32_t>(rect[0]),
-                                      static_cast<int32_t>(rect[1]), static_cast<int32_t>(rect[2]),
-                                      static_cast<int32_t>(rect[3]), nullptr, 0);
+HostWindow* MakeWindow(uint32_t style, int32_t show, const ScreenRect& r) {
+    HostWindow* w = Host_CreateWindow(kClassName, kTitle, style, r.x, r.y, r.w, r.h, nullptr, 0);
     if (w) Host_ShowWindow(w, show);
     return w;
+}
+
+// The displays as the system reports them (whole or usable areas); their count.
+int32_t Displays(bool usable, ScreenRect out[8]) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < Host_GetDisplayCount() && n < 8; ++i) {
+        HostRect r{};
+        if (Host_GetDisplayRect(i, usable ? 1 : 0, &r))
+            out[n++] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    }
+    return n;
 }
 
 GpuSwapChainDesc ChainDesc(HostWindow* window, int32_t w, int32_t h) {
@@ -94,17 +104,30 @@ HResult Direct3DBase::CreateWindows(void* instance, int32_t show, HostWndProc pr
     if (!Host_RegisterWindowClass(&wc)) return kResultFail;
     mRegisteredClass = true;
     mInstance = instance;
-    const float(*rects)[4] = gScreenRects;
-    mMainWindow = MakeWindow(instance, show, rects[0]);
+    const bool setUp = gScreenRects != kDefaultScreenRects;
+    ScreenRect displays[8];
+    if (!gCabinetScreens) {
+        // A desktop: the main window alone, framed, where the player left it or fitted to the display.
+        const float* r = gScreenRects[0];
+        const ScreenRect wanted = setUp
+                                      ? ScreenRect{int32_t(r[0]), int32_t(r[1]), int32_t(r[2]), int32_t(r[3])}
+                                      : mStoredWindowRect;
+        mMainWindow = MakeWindow(kStyleOverlappedWindow, show,
+                                 PlaceDesktopWindow(wanted, displays, Displays(true, displays)));
+        return mMainWindow ? kResultOk : kResultFail;
+    }
+    ScreenRect placed[3];
+    PlaceCabinetWindows(gScreenRects, setUp, displays, Displays(false, displays), placed);
+    mMainWindow = MakeWindow(kStylePopup, show, placed[0]);
     if (!mMainWindow) return kResultFail;
-    mSecondW = static_cast<int32_t>(rects[1][2]);
-    mSecondH = static_cast<int32_t>(rects[1][3]);
-    mSecondWindow = MakeWindow(instance, show, rects[1]);
+    mSecondW = placed[1].w;
+    mSecondH = placed[1].h;
+    mSecondWindow = MakeWindow(kStylePopup, show, placed[1]);
     if (!mSecondWindow) return kResultFail;
     if (gMultiScreen != 0) return kResultOk;
-    mThirdW = static_cast<int32_t>(rects[2][2]);
-    mThirdH = static_cast<int32_t>(rects[2][3]);
-    mThirdWindow = MakeWindow(instance, show, rects[2]);
+    mThirdW = placed[2].w;
+    mThirdH = placed[2].h;
+    mThirdWindow = MakeWindow(kStylePopup, show, placed[2]);
     if (!mThirdWindow) return kResultFail;
     return kResultOk;
 }
@@ -170,7 +193,8 @@ void Direct3DBase::CreateWindowSizeDependentResources(HostWindow* window) {
         mDevice->CreateSwapChain(ChainDesc(mMainWindow, mSwapChainWidth, mSwapChainHeight),
                                  mMainSwapChain.Put());
         if (mDevice->SetMaximumFrameLatency(1) < 0) ReportRendererError();
-        mDevice->CreateSwapChain(ChainDesc(mSecondWindow, mSecondW, mSecondH), mSecondSwapChain.Put());
+        if (mSecondWindow)
+            mDevice->CreateSwapChain(ChainDesc(mSecondWindow, mSecondW, mSecondH), mSecondSwapChain.Put());
         if (three && mThirdWindow)
             mDevice->CreateSwapChain(ChainDesc(mThirdWindow, mThirdW, mThirdH), mThirdSwapChain.Put());
     }
@@ -208,7 +232,7 @@ void Direct3DBase::CreateWindowSizeDependentResources(HostWindow* window) {
         if (mDevice->CreateDepthStencilView(tex.Get(), &vd, view.Put()) < 0) ReportRendererError();
     };
     makeDepth(mSwapChainWidth, mSwapChainHeight, mMainDsv);
-    makeDepth(mSecondW, mSecondH, mSecondDsv);
+    if (mSecondWindow) makeDepth(mSecondW, mSecondH, mSecondDsv);
 
     mContext->RSSetViewport(
         {0, 0, static_cast<float>(mSwapChainWidth), static_cast<float>(mSwapChainHeight), 0.0f, 1.0f});

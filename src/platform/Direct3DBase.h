@@ -2,6 +2,7 @@
 
 #include "host/Gpu.h"
 #include "host/Window.h"
+#include "platform/WindowPlacement.h"
 
 #include <cstdint>
 
@@ -17,14 +18,21 @@ constexpr HResult kResultFail = kGpuErrFail;
 
 // The "MultiScreen" setting: 0 three screens; any other value two (no third window).
 extern int32_t gMultiScreen;
+// 1 while the cabinet's extra screens are open (the second window, and the third with
+// "MultiScreen" 0); 0 on a desktop, where the main window is the only one. Set from the
+// "CabinetScreens" setting and the displays before the windows are made.
+extern int32_t gCabinetScreens;
 // Performance-counter value of the last full-screen present of the main screen.
 extern int64_t gLastFullscreenPresent;
 // Present sync intervals of the second and third screens (0: no wait).
 extern int32_t gSecondSyncInterval;
 extern int32_t gThirdSyncInterval;
 
-// The three screen rectangles (x, y, width, height) the windows are placed at. Until the cabinet
-// settings hand theirs over they are (0, 0, 1080, 1920), (0, 0, 1920, 1080) and (0, 0, 1280, 720).
+// The three screen rectangles (x, y, width, height) the cabinet's windows are placed at. Until
+// the cabinet settings hand theirs over they are (0, 0, 1080, 1920), (0, 0, 1920, 1080) and (0, 0,
+// 1280, 720), which only say the windows' sizes: each goes to a display of its own. Rectangles
+// handed over (set up by an operator) are kept where they are while a display shows them; the
+// first also sizes the desktop's one window.
 void Direct3DBase_SetScreenRects(const float (*rects)[4]);
 const float (*Direct3DBase_GetScreenRects())[4];
 // The renderer's report of a failed device call: "error" on the debug output.
@@ -83,6 +91,9 @@ public:
     int32_t SecondHeight() const { return mSecondH; }
     int32_t ThirdWidth() const { return mThirdW; }
     int32_t ThirdHeight() const { return mThirdH; }
+    // Where the desktop's window was left last time (client area, desktop coordinates; zero size
+    // when not known), for CreateWindows.
+    void SetStoredWindowRect(const ScreenRect& r) { mStoredWindowRect = r; }
 
 protected:
     // Presents one swap chain; a removed device is rebuilt, other failures write "error\n".
@@ -107,4 +118,5 @@ protected:
     // Result of the last device creation (kResultOk once a device exists).
     HResult mDeviceResult = kResultOk;
     bool mRegisteredClass = false;
+    ScreenRect mStoredWindowRect{0, 0, 0, 0};
 };

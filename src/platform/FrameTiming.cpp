@@ -11,6 +11,7 @@
 #include "platform/RendererApi.h"
 
 #include <cmath>
+#include <ctime>
 #include <utility>
 
 int32_t gHasPerfCounter = 0;
@@ -53,6 +54,22 @@ int DepthTest() {
 const FrameHooks kDefaultTimingHooks = {Font_FlushQueued, Font_SetStyle,       PrintFps,   AsyncIO_Service,
                                         Audio_Update,     Audio_UpdateStreams, DepthWrite, DepthTest};
 FrameHooks gTimingHooks = kDefaultTimingHooks;
+
+void SleepMicroseconds(int64_t us) {
+    if (us <= 0) return;
+    timespec t{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
+    nanosleep(&t, nullptr);
+}
+
+const TimingClock kDefaultClock = {Platform_QueryPerformanceCounter, SleepMicroseconds};
+TimingClock gClock = kDefaultClock;
+
+// The update steps' account of wall time: the clock at the last account and the time not yet
+// spent in steps (microseconds).
+int64_t gStepClockUs = 0;
+int64_t gStepPendingUs = 0;
+// Microseconds of the texture clock below one millisecond, carried to the next timing step.
+int64_t gFrameClockRestUs = 0;
 
 const uint16_t* ScreenSizeHook() {
     return gScreenSizePtr;
@@ -124,6 +141,48 @@ void FrameTiming_SetHooks(const FrameHooks* hooks) {
     if (hooks->enableDepthTest) gTimingHooks.enableDepthTest = hooks->enableDepthTest;
 }
 
+void FrameTiming_SetClock(const TimingClock* clock) {
+    if (!clock) {
+        gClock = kDefaultClock;
+        return;
+    }
+    if (clock->nowUs) gClock.nowUs = clock->nowUs;
+    if (clock->sleepUs) gClock.sleepUs = clock->sleepUs;
+}
+
+int TakeUpdateSteps() {
+    if (!gHasPerfCounter) return 1;
+    constexpr int64_t step = int64_t(kUpdateStepMs) * 1000;
+    int64_t now = gClock.nowUs();
+    if (gStepClockUs == 0) {
+        gStepClockUs = now;
+        gStepPendingUs = 0;
+        return 1;
+    }
+    gStepPendingUs += now - gStepClockUs;
+    gStepClockUs = now;
+    // A frame that came sooner than a step waits for it: the game never runs ahead of the clock.
+    while (gStepPendingUs < step) {
+        gClock.sleepUs(step - gStepPendingUs);
+        now = gClock.nowUs();
+        gStepPendingUs += now - gStepClockUs;
+        gStepClockUs = now;
+    }
+    int64_t steps = gStepPendingUs / step;
+    if (steps > kMaxUpdateStepsPerFrame) {
+        steps = kMaxUpdateStepsPerFrame;
+        gStepPendingUs %= step;
+    } else {
+        gStepPendingUs -= steps * step;
+    }
+    return static_cast<int>(steps);
+}
+
+void ResetUpdateSteps() {
+    gStepClockUs = 0;
+    gStepPendingUs = 0;
+}
+
 void FrameTiming_InstallLayoutHooks() {
     LayoutHooks h{};
     h.screenSize = ScreenSizeHook;
@@ -159,11 +218,17 @@ void UpdateFrameTiming() {
         gPerfPeriod = 1.0 / gPerfFrequency;
     }
     if (gHasPerfCounter) {
-        const int64_t now = Platform_QueryPerformanceCounter();
+        const int64_t now = gClock.nowUs();
         if (gLastPerfCount != 0) {
-            gFrameClockMs += 16;
+            int64_t delta = now - gLastPerfCount;
+            if (delta <= 0) delta = 1;
+            // The texture clock follows the wall clock, also while a loading wait spins.
+            gFrameClockRestUs += delta * 1000000 / static_cast<int64_t>(gPerfFrequency);
+            gFrameClockMs += static_cast<int32_t>(gFrameClockRestUs / 1000);
+            gFrameClockRestUs %= 1000;
         } else {
             gFrameClockMs = 16;
+            gFrameClockRestUs = 0;
         }
         gLastPerfCount = now;
         gFrameTimeMs = 16;
@@ -188,7 +253,7 @@ void CountDrawnFrame() {
     // Measured between two presents of the main screen: the time steps of the waits (which
     // advance the game clock without drawing) are no frames.
     static int64_t last = 0;
-    const int64_t now = Platform_QueryPerformanceCounter();
+    const int64_t now = gClock.nowUs();
     const double frequency = static_cast<double>(Platform_QueryPerformanceFrequency());
     if (last != 0 && now > last && frequency > 0.0) {
         const double rate = frequency / static_cast<double>(now - last);
@@ -199,8 +264,7 @@ void CountDrawnFrame() {
 }
 
 float GetSecondsSinceStart() {
-    if (gHasPerfCounter)
-        return static_cast<float>(static_cast<double>(Platform_QueryPerformanceCounter()) * gPerfPeriod);
+    if (gHasPerfCounter) return static_cast<float>(static_cast<double>(gClock.nowUs()) * gPerfPeriod);
     return static_cast<float>(static_cast<double>(Host_GetTickCount64()) / 1000.0);
 }
 

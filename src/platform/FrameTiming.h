@@ -21,9 +21,10 @@ extern double gPerfFrequency;
 extern double gPerfPeriod;
 extern int64_t gLastPerfCount;
 extern uint64_t gLastTickCount;
-extern int32_t gFrameTimeMs;  // how far the game advances this pass (16 with a counter)
+extern int32_t gFrameTimeMs;  // how far the game advances in one update step (16 with a counter)
 extern float gFrameScale;     // the same in units of about 1/30 s
-extern int32_t gFrameClockMs; // running sum of gFrameTimeMs
+extern int32_t gFrameClockMs; // milliseconds of wall time the timing steps have seen: the clock
+                              // of texture animations
 extern double gFps;           // smoothed rate of drawn main-screen frames, never above 2048
 extern int32_t gShowFps;      // draw the frame-rate text ("fps" on the command line)
 extern int32_t gDebugTextStyle;
@@ -68,6 +69,29 @@ struct FrameHooks {
 };
 // Null members keep their defaults; a null table restores every default.
 void FrameTiming_SetHooks(const FrameHooks* hooks);
+
+// Game time follows the wall clock: the game advances in fixed update steps of gFrameTimeMs, and
+// each drawn frame runs as many of them as the time since the last frame asks.
+constexpr int32_t kUpdateStepMs = 16;
+constexpr int kMaxUpdateStepsPerFrame = 4;
+
+// The clock the timing reads (microseconds) and the wait of an update step that is not due yet.
+// The defaults are the performance counter and a sleep; tests install a clock of their own.
+struct TimingClock {
+    int64_t (*nowUs)();
+    void (*sleepUs)(int64_t microseconds);
+};
+// Null members keep their defaults; a null table restores both.
+void FrameTiming_SetClock(const TimingClock* clock);
+
+// The update steps the run loop runs after a drawn frame: the whole steps of wall time since the
+// last call, at least 1 (waiting for the clock when the frame came sooner than one step) and at
+// most kMaxUpdateStepsPerFrame; time beyond that is dropped, so a machine too slow to keep up
+// plays slower instead of falling ever further behind. The first call answers 1. Without a
+// performance counter every frame runs one step of the measured time.
+int TakeUpdateSteps();
+// Forgets the time not yet used (after a wait that is not game time, and in tests).
+void ResetUpdateSteps();
 
 int InitPerformanceCounter();
 int InitScreenSize();

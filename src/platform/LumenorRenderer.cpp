@@ -187,6 +187,12 @@ LumenorRenderer::~LumenorRenderer() {
 
 HResult LumenorRenderer::Initialize(void* instance, int32_t show, HostWndProc procedure, float dpi) {
     gMultiScreen = static_cast<int32_t>(mDisplayStore.GetValue("MultiScreen"));
+    gCabinetScreens =
+        CabinetScreensWanted(mDisplayStore.GetValue("CabinetScreens"), Host_GetDisplayCount()) ? 1 : 0;
+    SetStoredWindowRect({static_cast<int32_t>(mDisplayStore.GetValue("WindowX")),
+                         static_cast<int32_t>(mDisplayStore.GetValue("WindowY")),
+                         static_cast<int32_t>(mDisplayStore.GetValue("WindowW")),
+                         static_cast<int32_t>(mDisplayStore.GetValue("WindowH"))});
     gBallBrighten = static_cast<int32_t>(mDisplayStore.GetValue("BallBrighten"));
     SetFullscreenModeSize(static_cast<int32_t>(mDisplayStore.GetValue("BackBufferW")),
                           static_cast<int32_t>(mDisplayStore.GetValue("BackBufferH")));

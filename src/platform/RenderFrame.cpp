@@ -383,7 +383,7 @@ int RenderSecondScreen() {
 }
 
 int RenderThirdScreen(int32_t attractMode) {
-    if (gMultiScreen != 0) return 1;
+    if (gMultiScreen != 0 || !gCabinetScreens) return 1;
     if (!BeginFrame(3)) return 0;
     const float W = float(Renderer_GetTargetWidth());
     BitmapQuad quad{ExtraScreenPicture(0), 0, 0, 1024, 312, 0, 0, W, 1920, 0};

@@ -17,7 +17,7 @@ extern float gHeadTrackSideBar;
 
 // 1 when drawn, 0 when the picture's quad was clipped away (the frame stays open).
 int RenderSecondScreen();
-// Returns 1 at once while "MultiScreen" is not 0.
+// Returns 1 at once while "MultiScreen" is not 0 or the cabinet's extra screens are not open.
 int RenderThirdScreen(int32_t attractMode);
 
 // The bars of the head-tracking record for a target size, as (x, y, w, h) rectangles; the count.

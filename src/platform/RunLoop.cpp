@@ -14,6 +14,7 @@
 #include "platform/CrashHandlers.h"
 #include "platform/Direct3DBase.h"
 #include "platform/DynamicLights.h"
+#include "platform/FrameTiming.h"
 #include "platform/GameLayers.h"
 #include "platform/KeyboardMouse.h"
 #include "platform/MainWindowProc.h"
@@ -27,10 +28,12 @@
 
 int32_t gTableId = 0;
 int32_t gPassParity = 0;
+int64_t gUpdateSteps = 0;
 
 namespace {
 
 void (*gPassHook)() = nullptr;
+int gFixedStepsPerPass = 0;
 
 constexpr uint32_t kIdleCursorMs = 2500;
 
@@ -48,19 +51,26 @@ void SetSecondScreenOrthoSize() {
 }
 
 void RunPass(CPCApp* app) {
-    std::memcpy(gKeyDownPrev, gKeyDown, sizeof gKeyDown);
     gPassParity ^= 1;
-    if (gPassParity == 1) {
+    // The cabinet's extra screens (a desktop has none).
+    if (gCabinetScreens && gPassParity == 1) {
         SetSecondScreenOrthoSize();
         RenderSecondScreen();
     }
-    if (gMultiScreen == 0) {
+    if (gCabinetScreens && gMultiScreen == 0) {
         GameLayers()->SceneSetOrthoSize(0.0f, 0.0f);
         RenderThirdScreen(0);
     }
     app->Render();
-    app->UpdateFrame();
-    GameLayers()->OnlineStepHeadToHead();
+    // As many fixed update steps as the wall clock gives this frame. A step that asks to leave
+    // the loop is the last.
+    const int steps = gFixedStepsPerPass > 0 ? gFixedStepsPerPass : TakeUpdateSteps();
+    for (int i = 0; i < steps && app->mRunning && !app->mLeaveLoop; ++i) {
+        std::memcpy(gKeyDownPrev, gKeyDown, sizeof gKeyDown);
+        app->UpdateFrame();
+        GameLayers()->OnlineStepHeadToHead();
+        ++gUpdateSteps;
+    }
     if (gPassHook) gPassHook();
 }
 
@@ -80,6 +90,14 @@ bool KeyIsDown(int32_t vk) {
 
 void RunLoop_SetPassHook(void (*hook)()) {
     gPassHook = hook;
+}
+
+void RunLoop_SetFixedSteps(int steps) {
+    gFixedStepsPerPass = steps > 0 ? steps : 0;
+}
+
+void RunLoop_RunPass() {
+    if (gApp) RunPass(gApp);
 }
 
 int HideIdleCursor() {

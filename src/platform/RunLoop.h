@@ -9,6 +9,8 @@
 extern int32_t gTableId;
 // Alternates 1, 0, 1, ... starting with 1 on the first pass; the second screen is drawn on 1.
 extern int32_t gPassParity;
+// Update steps run since the start: the game's clock in steps of kUpdateStepMs.
+extern int64_t gUpdateSteps;
 
 // The extra-screen pictures: entry 0 the third screen's default picture, 1 the second screen's,
 // 2 to 4 the third screen's attract pictures.
@@ -19,3 +21,8 @@ int HideIdleCursor();
 
 // Called after every pass of the run loop (null: nothing).
 void RunLoop_SetPassHook(void (*hook)());
+// Every pass runs this many update steps whatever the clock says (0, the default: as many as
+// the wall clock gives). Tests and benchmarks that script the game pass by pass use 1.
+void RunLoop_SetFixedSteps(int steps);
+// One pass of the run loop, as the loop runs it (benchmarks that drive the program pass by pass).
+void RunLoop_RunPass();

@@ -477,6 +477,8 @@ TEST(DemoPlayTest, ADemoTableIsPlayedFromTheFrontEndToTheEndOfTheGame) {
     // Objects of the program may outlive its shut-down: the process ends with the result.
     std::atexit(ExitWithTheResult);
     RunLoop_SetPassHook(Script);
+    // The script counts passes as game frames: one update step each, whatever the clock says.
+    RunLoop_SetFixedSteps(1);
     char name[] = "pinball";
     char* argv[] = {name, nullptr};
     PinballMain(1, argv);

@@ -85,7 +85,9 @@ TEST(RendererSettings, FallbacksAndLimitsOfTheDisplaySettings) {
             using RendererFixture::Start;
             using RendererFixture::TearDown;
         } f;
-        f.Start(kGpuBackendNull, c.settings);
+        std::vector<std::pair<std::string, int64_t>> settings = c.settings;
+        settings.push_back({"CabinetScreens", 1});
+        f.Start(kGpuBackendNull, settings);
         LumenorRenderer* r = f.mRenderer;
         EXPECT_EQ(r->RenderWidth(), c.renderW);
         EXPECT_EQ(r->RenderHeight(), c.renderH);
@@ -97,6 +99,37 @@ TEST(RendererSettings, FallbacksAndLimitsOfTheDisplaySettings) {
         EXPECT_EQ(gMultiScreen, c.multiScreen);
         EXPECT_EQ(r->ThirdWindow() != nullptr, c.multiScreen == 0);
         EXPECT_EQ(r->ThirdSwapChain() != nullptr, c.multiScreen == 0);
+        f.TearDown();
+        gMultiScreen = 0;
+    }
+}
+
+TEST(RendererSettings, ADesktopHasTheMainWindowAlone) {
+    // Left to the displays (one here) or switched off, the cabinet's screens stay closed.
+    for (const int64_t cabinet : {int64_t(0), int64_t(2)}) {
+        class Fixture : public RendererFixture {
+        public:
+            void TestBody() override {}
+            using RendererFixture::mRenderer;
+            using RendererFixture::Start;
+            using RendererFixture::TearDown;
+        } f;
+        f.Start(kGpuBackendNull, {{"MSAAS", 1}, {"MultiScreen", 0}, {"CabinetScreens", cabinet}});
+        LumenorRenderer* r = f.mRenderer;
+        EXPECT_EQ(gCabinetScreens, 0);
+        ASSERT_TRUE(r->MainWindow());
+        EXPECT_FALSE(r->SecondWindow());
+        EXPECT_FALSE(r->ThirdWindow());
+        EXPECT_FALSE(r->SecondSwapChain());
+        EXPECT_FALSE(r->SecondDepthView());
+        // The set-up rectangle of the main screen sizes the one window, which has a frame.
+        EXPECT_EQ(r->WindowWidth(), 64);
+        EXPECT_EQ(r->WindowHeight(), 64);
+        // Frames of the missing screens present nothing.
+        GpuNull_ClearCalls();
+        r->BeginFrame(2);
+        r->EndFrame(0, 2);
+        EXPECT_EQ(Count("Present"), 0);
         f.TearDown();
         gMultiScreen = 0;
     }

@@ -37,12 +37,16 @@ inline void DebugSink(const char* text, void*) {
 // Small windows so that the software renderer stays quick.
 inline const float kSmallRects[3][4] = {{0, 0, 64, 64}, {0, 0, 48, 32}, {0, 0, 32, 16}};
 
-// A renderer made current for one test, on the chosen GPU backend, with settings written first.
+// A renderer made current for one test, on the chosen GPU backend, with settings written first
+// (by default the cabinet's two screens, so that both windows' paths are there to test).
 class RendererFixture : public testing::Test {
 protected:
     void Start(int32_t backend,
-               const std::vector<std::pair<std::string, int64_t>>& settings = {
-                   {"BackBufferW", 600}, {"BackBufferH", 600}, {"MSAAS", 1}, {"MultiScreen", 1}}) {
+               const std::vector<std::pair<std::string, int64_t>>& settings = {{"BackBufferW", 600},
+                                                                               {"BackBufferH", 600},
+                                                                               {"MSAAS", 1},
+                                                                               {"MultiScreen", 1},
+                                                                               {"CabinetScreens", 1}}) {
         mDir.Enter();
         SaveFolder() = mDir.Path();
         KeyValueFile_SetDirectoryFn(SaveFolderFn);

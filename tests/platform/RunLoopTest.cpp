@@ -1,0 +1,169 @@
+// The run loop's clock: the game advances in fixed steps of 16 ms, as many per drawn frame as the
+// wall clock gives (at most four), so it plays at real speed on a slow renderer and on a fast
+// display alike.
+
+#include "RendererTestSupport.h"
+#include "engine/CPCHeapManager.h"
+#include "platform/CPCApp.h"
+#include "platform/FrameTiming.h"
+#include "platform/GameLayers.h"
+#include "platform/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+namespace run_loop_test {
+
+// A clock of the test's own: the test moves it, and a sleep moves it on by the time asked.
+int64_t gNowUs = 0;
+std::vector<int64_t> gSleeps;
+int64_t Now() {
+    return gNowUs;
+}
+void Sleep(int64_t us) {
+    gSleeps.push_back(us);
+    gNowUs += us;
+}
+
+class UpdateStepsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        InitPerformanceCounter();
+        const TimingClock clock{Now, Sleep};
+        FrameTiming_SetClock(&clock);
+        ResetUpdateSteps();
+        gNowUs = 5000000;
+    }
+    void TearDown() override {
+        FrameTiming_SetClock(nullptr);
+        ResetUpdateSteps();
+    }
+};
+
+TEST_F(UpdateStepsTest, FramesRunTheStepsTheirTimeGives) {
+    EXPECT_EQ(TakeUpdateSteps(), 1); // the first frame starts the clock
+    const struct {
+        int64_t frameUs;
+        int steps;
+        int64_t sleptUs;
+    } cases[] = {
+        {16000, 1, 0},   // 62.5 frames a second: one step each
+        {33000, 2, 0},   // a 30 Hz frame: two steps, 1 ms left over
+        {15000, 1, 0},   // the millisecond left over makes this one a whole step
+        {7000, 1, 9000}, // a 144 Hz frame waits until its step is due
+        {40000, 2, 0},   // 8 ms left over
+        {100000, 4, 0},  // too slow to keep up: four steps; the whole steps beyond are dropped...
+        {3000, 1, 1000}, // ... the 12 ms of a step left over are not
+    };
+    for (const auto& c : cases) {
+        gSleeps.clear();
+        gNowUs += c.frameUs;
+        EXPECT_EQ(TakeUpdateSteps(), c.steps) << c.frameUs << " us";
+        EXPECT_EQ(std::accumulate(gSleeps.begin(), gSleeps.end(), int64_t(0)), c.sleptUs)
+            << c.frameUs << " us";
+    }
+}
+
+TEST_F(UpdateStepsTest, TheTextureClockFollowsTheWallClock) {
+    gLastPerfCount = 0;
+    UpdateFrameTiming();
+    EXPECT_EQ(gFrameClockMs, 16);
+    gNowUs += 40000; // a slow frame
+    UpdateFrameTiming();
+    EXPECT_EQ(gFrameClockMs, 56);
+    for (int i = 0; i < 3; ++i) {
+        gNowUs += 500; // a loading wait spinning quickly: its half milliseconds add up
+        UpdateFrameTiming();
+    }
+    EXPECT_EQ(gFrameClockMs, 57);
+    // The step stays the fixed one that physics, emulation and sound are made for.
+    EXPECT_EQ(gFrameTimeMs, 16);
+}
+
+// The layers of the program as far as the loop needs them: drawing takes the time the test asks
+// and the quit flag is the test's.
+class TimedLayers final : public IGameLayers {
+public:
+    int GuiQuitRequested() override { return mQuit; }
+    void GuiSetQuitFlag() override { mQuit = 1; }
+    int GuiRender() override {
+        std::this_thread::sleep_for(std::chrono::microseconds(mDrawUs));
+        return 1;
+    }
+    int mQuit = 0;
+    int64_t mDrawUs = 0;
+};
+
+struct Measure {
+    bool started = false;
+    std::chrono::steady_clock::time_point first;
+    int64_t firstSteps = 0;
+    double wallMs = 0, gameMs = 0;
+};
+Measure gMeasure;
+
+// After every pass: game time (update steps) against wall time from the first pass on, for 0.6 s.
+void OnPass() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!gMeasure.started) {
+        gMeasure = {true, now, gUpdateSteps, 0, 0};
+        return;
+    }
+    gMeasure.wallMs = std::chrono::duration<double, std::milli>(now - gMeasure.first).count();
+    gMeasure.gameMs = double(gUpdateSteps - gMeasure.firstSteps) * kUpdateStepMs;
+    if (gMeasure.wallMs >= 600.0) gApp->RequestQuit();
+}
+
+int Ok() {
+    return 1;
+}
+int Style(int32_t) {
+    return 0;
+}
+int PrintFps(int, int, double) {
+    return 1;
+}
+
+class RunLoopTest : public renderer_test::RendererFixture {};
+
+TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
+    Start(kGpuBackendNull);
+    ASSERT_EQ(mResult, kResultOk);
+    const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
+    FrameTiming_SetHooks(&hooks);
+    InitPerformanceCounter();
+    TimedLayers layers;
+    GameLayers_Set(&layers);
+    RunLoop_SetPassHook(OnPass);
+    const struct {
+        const char* what;
+        int64_t drawUs;
+    } cases[] = {
+        {"a software renderer drawing 30 frames a second", 30000},
+        {"a 144 Hz display", 7000},
+    };
+    for (const auto& c : cases) {
+        layers.mQuit = 0;
+        layers.mDrawUs = c.drawUs;
+        gMeasure = {};
+        ResetUpdateSteps();
+        CPCApp* app = new CPCApp();
+        gApp = app;
+        app->mRunning = 1;
+        app->Run();
+        EXPECT_GE(gMeasure.wallMs, 600.0) << c.what;
+        EXPECT_NEAR(gMeasure.gameMs, gMeasure.wallMs, gMeasure.wallMs * 0.05) << c.what;
+        app->mHeapManager->PopHeap();
+        gApp = nullptr;
+        delete app;
+    }
+    RunLoop_SetPassHook(nullptr);
+    GameLayers_Set(nullptr);
+    FrameTiming_SetHooks(nullptr);
+}
+
+} // namespace run_loop_test
