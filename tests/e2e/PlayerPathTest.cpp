@@ -60,23 +60,6 @@ protected:
     std::string mFolder;
 };
 
-// The last menu the console named, or -1.
-int MenuOnShow(const Player& p) {
-    const std::string text = p.Console();
-    const size_t at = text.rfind("Menu: ");
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 6);
-}
-
-bool WaitForMenu(Player& p, int menu, int seconds) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < deadline) {
-        if (MenuOnShow(p) == menu) return true;
-        if (!p.Running()) return false;
-        Sleep(200);
-    }
-    return false;
-}
-
 // A screen worth the name: not one flat colour.
 void ExpectDrawn(const Picture& shot, const char* what) {
     ASSERT_FALSE(shot.Empty()) << "no screenshot of " << what;
@@ -115,7 +98,7 @@ bool FindColour(const Picture& shot, const uint8_t rgb[3], uint32_t x0, uint32_t
 // found by its logo's colour, as seen on the table's overlay in the keyboard pass (logoColour).
 void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     const float s = h.scale;
-    ASSERT_TRUE(WaitForMenu(p, kMainMenu, 180)) << "no main menu: " << p.Log();
+    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 180)) << "no main menu: " << p.Log();
     Sleep(1500);
     const Picture menu = p.Screenshot(h.mouse ? "m_main" : "k_main");
     ExpectDrawn(menu, "the main menu");
@@ -134,7 +117,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     } else {
         h.ClickLayout(960, 380); // Play a Table
     }
-    ASSERT_TRUE(WaitForMenu(p, kTableSelect, 60));
+    ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60));
     Sleep(2500);
     ExpectDrawn(p.Screenshot(h.mouse ? "m_grid" : "k_grid"), "the table grid");
 
@@ -162,7 +145,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         p.Click(x, y);
         Sleep(400);
     }
-    ASSERT_TRUE(WaitForMenu(p, kTableOverlay, 60)) << "the grid's choice opened nothing";
+    ASSERT_TRUE(p.WaitForMenu(kTableOverlay, 60)) << "the grid's choice opened nothing";
     Sleep(1500);
     const Picture overlay = p.Screenshot(h.mouse ? "m_overlay" : "k_overlay");
     ExpectDrawn(overlay, "the table's overlay");
@@ -176,8 +159,8 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     }
     // The table's history the first time, then its table menu.
     const auto deadline = Clock::now() + std::chrono::seconds(120);
-    while (Clock::now() < deadline && MenuOnShow(p) != kTableMenu) {
-        if (MenuOnShow(p) == kTableHistory) {
+    while (Clock::now() < deadline && p.Menu() != kTableMenu) {
+        if (p.Menu() == kTableHistory) {
             Sleep(1500);
             if (h.mouse)
                 h.ClickLayout(960, 833); // Continue
@@ -187,7 +170,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         }
         Sleep(300);
     }
-    ASSERT_EQ(MenuOnShow(p), kTableMenu);
+    ASSERT_EQ(p.Menu(), kTableMenu);
     EXPECT_NE(p.Log().find("TEstrovel.rez"), std::string::npos) << "another table was chosen";
     Sleep(2500);
     ExpectDrawn(p.Screenshot(h.mouse ? "m_table_menu" : "k_table_menu"), "the table menu");
@@ -195,7 +178,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         h.ClickLayout(960, 260); // Play
     else
         h.Key("Return");
-    ASSERT_TRUE(WaitForMenu(p, kPlay, 120)) << "Play did not start the game";
+    ASSERT_TRUE(p.WaitForMenu(kPlay, 120)) << "Play did not start the game";
     Sleep(3000);
 
     // The plunger, then both flippers.
@@ -213,35 +196,35 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
 
     // Esc pauses; Resume (Enter, or its click) goes on.
     p.Key("Escape");
-    ASSERT_TRUE(WaitForMenu(p, kPause, 60)) << "Esc did not pause";
+    ASSERT_TRUE(p.WaitForMenu(kPause, 60)) << "Esc did not pause";
     Sleep(1500);
     ExpectDrawn(p.Screenshot(h.mouse ? "m_pause" : "k_pause"), "the pause menu");
     if (h.mouse)
         h.ClickLayout(960, 260); // Resume
     else
         h.Key("Return");
-    ASSERT_TRUE(WaitForMenu(p, kPlay, 60)) << "the pause menu did not resume";
+    ASSERT_TRUE(p.WaitForMenu(kPlay, 60)) << "the pause menu did not resume";
 
     // Every ball: launched, nudged until the table tilts, drained; the game ends with the initials.
     const auto gameEnd = Clock::now() + std::chrono::seconds(kGameSeconds);
     int round = 0;
-    while (Clock::now() < gameEnd && MenuOnShow(p) == kPlay) {
+    while (Clock::now() < gameEnd && p.Menu() == kPlay) {
         p.KeyDown("space");
         Sleep(1200);
         p.KeyUp("space");
-        for (int i = 0; i < 6 && MenuOnShow(p) == kPlay; ++i) p.Key(i % 2 ? "a" : "d", 150), Sleep(250);
+        for (int i = 0; i < 6 && p.Menu() == kPlay; ++i) p.Key(i % 2 ? "a" : "d", 150), Sleep(250);
         Sleep(1000);
         ++round;
     }
-    ASSERT_TRUE(WaitForMenu(p, kEnterName, 30)) << "the game did not end with the initials after " << round
-                                                 << " rounds (menu " << MenuOnShow(p) << ")";
+    ASSERT_TRUE(p.WaitForMenu(kEnterName, 30)) << "the game did not end with the initials after " << round
+                                                 << " rounds (menu " << p.Menu() << ")";
     Sleep(1500);
     ExpectDrawn(p.Screenshot(h.mouse ? "m_initials" : "k_initials"), "the name entry");
     // The initials, then on through the scores until the table menu, and out to the main menu.
     for (const char* letter : {"p", "l", "y"}) p.Key(letter);
     const auto out = Clock::now() + std::chrono::seconds(180);
-    while (Clock::now() < out && MenuOnShow(p) != kMainMenu) {
-        const int m = MenuOnShow(p);
+    while (Clock::now() < out && p.Menu() != kMainMenu) {
+        const int m = p.Menu();
         if (m == kTableMenu) {
             if (h.mouse)
                 h.ClickLayout(960, 925); // Leave Table
@@ -257,7 +240,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         }
         Sleep(1500);
     }
-    ASSERT_EQ(MenuOnShow(p), kMainMenu) << "no way back to the main menu";
+    ASSERT_EQ(p.Menu(), kMainMenu) << "no way back to the main menu";
     Sleep(1500);
 
     // Options, Sound and back.
@@ -267,7 +250,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         for (int i = 0; i < 5; ++i) h.Key("Down");
         h.Key("Return");
     }
-    ASSERT_TRUE(WaitForMenu(p, kOptions, 60));
+    ASSERT_TRUE(p.WaitForMenu(kOptions, 60));
     Sleep(1500);
     ExpectDrawn(p.Screenshot(h.mouse ? "m_options" : "k_options"), "the options");
     if (h.mouse) {
@@ -276,7 +259,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         for (int i = 0; i < 3; ++i) h.Key("Down");
         h.Key("Return");
     }
-    ASSERT_TRUE(WaitForMenu(p, kSound, 60)) << "Sound did not open (menu " << MenuOnShow(p) << ")";
+    ASSERT_TRUE(p.WaitForMenu(kSound, 60)) << "Sound did not open (menu " << p.Menu() << ")";
     Sleep(1500);
     ExpectDrawn(p.Screenshot(h.mouse ? "m_sound" : "k_sound"), "the sound options");
     EXPECT_EQ(p.Log().find("Type incorrect"), std::string::npos) << "a UI file fault";
@@ -284,12 +267,12 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         h.ClickLayout(1560, 1000); // Back
     else
         h.Key("BackSpace");
-    ASSERT_TRUE(WaitForMenu(p, kOptions, 60));
+    ASSERT_TRUE(p.WaitForMenu(kOptions, 60));
     if (h.mouse)
         h.ClickLayout(260, 1000); // Back
     else
         h.Key("BackSpace");
-    ASSERT_TRUE(WaitForMenu(p, kMainMenu, 60));
+    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
     Sleep(1500);
 
     // Exit.

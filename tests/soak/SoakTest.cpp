@@ -23,22 +23,6 @@ constexpr int kMainMenu = 74, kTableSelect = 76, kTableOverlay = 115, kTableMenu
 constexpr int kPlay = 129;
 constexpr int kWatchdogSeconds = 5;
 
-int MenuOnShow(const Player& p) {
-    const std::string text = p.Console();
-    const size_t at = text.rfind("Menu: ");
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 6);
-}
-
-bool WaitForMenu(Player& p, int menu, int seconds) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < deadline) {
-        if (MenuOnShow(p) == menu) return true;
-        if (!p.Running()) return false;
-        Sleep(200);
-    }
-    return false;
-}
-
 // Frames presented so far, as the frame-counting library keeps them.
 uint64_t FramesDrawn(const std::string& counter) {
     const std::string bytes = ReadFile(counter);
@@ -84,28 +68,28 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
                          "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"}));
 
     // To the table by keys.
-    ASSERT_TRUE(WaitForMenu(p, kMainMenu, 180)) << p.Log();
+    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 180)) << p.Log();
     Sleep(1500);
     p.Key("Return");
-    ASSERT_TRUE(WaitForMenu(p, kTableSelect, 60));
+    ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60));
     Sleep(2500);
     for (int i = 0; i < table.downs; ++i) p.Key("Down"), Sleep(400);
     for (int i = 0; i < table.rights; ++i) p.Key("Right"), Sleep(400);
     Sleep(1000);
     p.Key("Return");
-    ASSERT_TRUE(WaitForMenu(p, kTableOverlay, 60));
+    ASSERT_TRUE(p.WaitForMenu(kTableOverlay, 60));
     Sleep(1500);
     p.Key("Return");
     const auto toMenu = Clock::now() + std::chrono::seconds(120);
-    while (Clock::now() < toMenu && MenuOnShow(p) != kTableMenu) {
-        if (MenuOnShow(p) == kTableHistory) Sleep(1500), p.Key("Return"), Sleep(1500);
+    while (Clock::now() < toMenu && p.Menu() != kTableMenu) {
+        if (p.Menu() == kTableHistory) Sleep(1500), p.Key("Return"), Sleep(1500);
         Sleep(300);
     }
-    ASSERT_EQ(MenuOnShow(p), kTableMenu);
+    ASSERT_EQ(p.Menu(), kTableMenu);
     ASSERT_NE(p.Log().find(std::string("T") + table.name + ".rez"), std::string::npos) << "another table was chosen";
     Sleep(2500);
     p.Key("Return");
-    ASSERT_TRUE(WaitForMenu(p, kPlay, 120));
+    ASSERT_TRUE(p.WaitForMenu(kPlay, 120));
 
     // Random play under the watchdog.
     std::mt19937 random(uint32_t(table.downs) * 7919u);
@@ -119,7 +103,7 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
         p.Key(key, std::strcmp(key, "space") == 0 ? 1200 : 80 + int(random() % 200));
         ++presses;
         // After game over the menus come back: a new game from the table menu, whatever shows.
-        const int menu = MenuOnShow(p);
+        const int menu = p.Menu();
         if (menu != kPlay && menu != -1 && presses % 10 == 0) {
             p.Key("Return");
             if (menu == kTableMenu) ++newGames;

@@ -280,32 +280,16 @@ public:
     std::string Console() const { return ReadFile(mFolder + "/stdout.txt"); }
     std::string Log() const { return ReadFile(mFolder + "/Log.txt"); }
 
-    // Waits until the console holds the text more often than it did (count: the times seen
-    // before), the program running; false after the time.
-    bool WaitForConsole(const std::string& text, int seconds, size_t seen = 0) {
-        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < deadline) {
-            if (Count(Console(), text) > seen) return true;
-            if (!Running()) return false;
-            Sleep(200);
-        }
-        return false;
-    }
-    static size_t Count(const std::string& haystack, const std::string& needle) {
-        size_t n = 0;
-        for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
-        return n;
-    }
-    // The last screen resource the menus opened ("ScreenRSID: N" on the console), or -1.
-    int LastScreen() const {
+    // The menu on show, as the program's console last named it ("Menu: N"), or -1.
+    int Menu() const {
         const std::string text = Console();
-        const size_t at = text.rfind("ScreenRSID: ");
-        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 12);
+        const size_t at = text.rfind("Menu: ");
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 6);
     }
-    bool WaitForScreen(int rsid, int seconds) {
+    bool WaitForMenu(int menu, int seconds) {
         const auto deadline = Clock::now() + std::chrono::seconds(seconds);
         while (Clock::now() < deadline) {
-            if (LastScreen() == rsid) return true;
+            if (Menu() == menu) return true;
             if (!Running()) return false;
             Sleep(200);
         }
