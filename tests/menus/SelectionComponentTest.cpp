@@ -78,6 +78,9 @@ TEST_F(SelectionTest, DirectionsMoveByRowAndColumnAndStopAtTheEnds) {
         Frame(SGUIEvent{}); // released
         EXPECT_EQ(Current(), m.index) << m.bits;
     }
+    // The table information follows the highlight before a table is chosen.
+    EXPECT_EQ(gHighlightedTableId, mSelection->mCurrent->mIntData);
+    EXPECT_GT(gHighlightedTableId, 0);
     // The highlight shows the hover picture; the selected button keeps its own.
     EXPECT_EQ(mSelection->mCurrent->GetRSID(), kLookHover);
     EXPECT_EQ(mScreen->mChildren[0]->GetRSID(), kLookPress);

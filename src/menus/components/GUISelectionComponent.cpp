@@ -13,6 +13,7 @@
 #include <cstring>
 
 uint32_t gSelectionRepeatBits = 0;
+int32_t gHighlightedTableId = 0;
 int32_t gSelectionRepeatFrames = 7;
 
 namespace selection_component {
@@ -96,6 +97,7 @@ int GUISelectionComponent::Init(GUIComponentScreen* screen) {
         return 1;
     }
     mCurrent = mSelected = nullptr;
+    gHighlightedTableId = 0;
     TakeOverButtonCallbacks(screen);
     for (RSID rsid : {mRSID, mHoverRSID, mPressRSID}) selection_component::LoadLook(rsid);
     if (mActive) gFocusedComponentScreen = screen;
@@ -191,6 +193,8 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
         }
     }
     mPreviousBits = d;
+    // The focus moved by the keys: the information shows the table it stands on.
+    if (d != 0 && mCurrent && !mHoverOnly) gHighlightedTableId = mCurrent->mIntData > 0 ? mCurrent->mIntData : 0;
     if (!mHoverOnly) {
         if (!mSelected) return answer;
         mSelected->SetHighlighted(1);
@@ -205,6 +209,7 @@ void GUISelectionComponent::OnButtonClicked(void* component, GUIControlBase* but
 
 void GUISelectionComponent::Press(GUIControlBase* control) {
     if (!control) return;
+    gHighlightedTableId = 0; // a choice: the information follows the chosen table again
     GUIButtonGeneric* own = Component_AsButton(control);
     const bool ownCallbacks = own && (own->mReleaseCallback.IsSet() || own->mPressCallback.IsSet());
     if (!mHoverOnly && !ownCallbacks) {
