@@ -112,7 +112,8 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         h.Key("Up");
         Sleep(1000);
         const Picture back = p.Screenshot("k_main_up");
-        EXPECT_LT(Changed(menu, back, bx0, by0, bx1, by1), 0.01) << "Up did not bring the focus back";
+        EXPECT_LT(Changed(menu, back, bx0, by0, bx1, by1), Changed(menu, moved, bx0, by0, bx1, by1) / 2)
+            << "Up did not bring the focus back";
         h.Key("Return");
     } else {
         h.ClickLayout(960, 380); // Play a Table

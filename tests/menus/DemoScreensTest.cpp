@@ -242,6 +242,7 @@ TEST_F(DemoScreensTest, TheArrowsMoveTheFocusAndEnterChoosesTheFocusedButton) {
     PressKey(BUTTON_UP);
     EXPECT_EQ(NameOf(Focused("MainMenuButtons")), "OptionsButton");
     PressKey(BUTTON_A);
+    Step(6); // the button's release flash
     ASSERT_EQ(Current(), MENU_TYPE_OPTIONS) << "Enter chose the focused button";
     PressKey(BUTTON_B);
     ASSERT_EQ(Current(), MENU_TYPE_MAIN_MENU);
@@ -263,7 +264,7 @@ TEST_F(DemoScreensTest, ThePauseMenuResumesOrQuitsAfterTheQuestion) {
     EXPECT_EQ(NameOf(Focused("PauseMenu")), "ResumeButton");
     EXPECT_EQ(gGamePaused, 1);
     PressKey(BUTTON_A);
-    Step();
+    Step(6); // the button's release flash
     EXPECT_EQ(Current(), MENU_TYPE_PLAY_TABLE);
 
     Go(MENU_TYPE_PAUSE);
