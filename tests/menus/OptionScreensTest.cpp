@@ -272,14 +272,14 @@ TEST_F(OptionScreensTest, DisplayOptionsCycleAndOnlyRestartChangesAskForTheNotic
     EXPECT_EQ(CMenuManager::Instance()->mCurrentState, MENU_TYPE_GENERIC_OVERLAY);
     EXPECT_NE(std::string(gGenericOverlay.mainText).find("restart"), std::string::npos);
 
-    // The level of detail alone raises no flag: leaving writes nothing and asks nothing.
+    // The level of detail alone needs no restart: leaving asks nothing, and keeps it.
     Go(MENU_TYPE_SETTINGS);
     Press("OMLODCB");
     EXPECT_EQ(Text("LODButton"), "Level Of Detail: Low");
     Press("OMBackButtonCB");
     EXPECT_EQ(CMenuManager::Instance()->mDisplayNoticeRequest, 0);
     Restart();
-    EXPECT_EQ(SaveBlock_Data()[kSaveSettingsIni + 2], 0) << "the low-detail byte was not saved";
+    EXPECT_EQ(SaveBlock_Data()[kSaveSettingsIni + 2], 1) << "the low-detail byte was saved";
     EXPECT_EQ(SaveBlock_Data()[kSaveSettingsIni + 1], 0) << "the anti-aliasing level came round to off";
 }
 
