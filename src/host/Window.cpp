@@ -1023,6 +1023,16 @@ int32_t Host_VirtualKeyFromScancode(int32_t sc) {
     }
 }
 
+namespace {
+
+// Down now (a modifier read while the pump runs, as Alt with Enter) or down for the polls (a press
+// not yet seen, however short).
+bool HostKeyReadsDown(int32_t vk) {
+    return gKeyState[vk] || gKeyLatched[vk];
+}
+
+} // namespace
+
 void Host_NextKeyStates() {
     for (int vk = 0; vk < 256; ++vk) {
         KeyQueue& q = gKeyQueues[vk];
@@ -1037,16 +1047,16 @@ int16_t Host_GetAsyncKeyState(int32_t vk) {
     bool down = false;
     switch (vk) {
     case kVkShift:
-        down = gKeyLatched[kVkLShift] || gKeyLatched[kVkRShift];
+        down = HostKeyReadsDown(kVkLShift) || HostKeyReadsDown(kVkRShift);
         break;
     case kVkControl:
-        down = gKeyLatched[kVkLControl] || gKeyLatched[kVkRControl];
+        down = HostKeyReadsDown(kVkLControl) || HostKeyReadsDown(kVkRControl);
         break;
     case kVkMenu:
-        down = gKeyLatched[kVkLMenu] || gKeyLatched[kVkRMenu];
+        down = HostKeyReadsDown(kVkLMenu) || HostKeyReadsDown(kVkRMenu);
         break;
     default:
-        down = vk > 0 && vk < 256 && gKeyLatched[vk];
+        down = vk > 0 && vk < 256 && HostKeyReadsDown(vk);
         break;
     }
     return down ? static_cast<int16_t>(0x8000) : 0;

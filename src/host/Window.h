@@ -254,8 +254,8 @@ void Host_SetKeyboardHook(HostKeyboardHook hook);
 
 // Virtual key of an SDL scancode (0 when it has none); left- and right-hand keys stay apart.
 int32_t Host_VirtualKeyFromScancode(int32_t scancode);
-// State of a key (either hand for kVkShift, kVkControl, kVkMenu; mouse buttons too) as the input
-// polls read it: non-zero while it is down. The state moves on only at Host_NextKeyStates.
+// State of a key (either hand for kVkShift, kVkControl, kVkMenu; mouse buttons too): non-zero
+// while it is down, and also while a press of it waits for the input polls (Host_NextKeyStates).
 int16_t Host_GetAsyncKeyState(int32_t virtualKey);
 // An input poll begins: every key takes its next change since the last poll, one at most, so
 // that a press shorter than a frame is seen down by one poll and up by the next, and quick

@@ -114,7 +114,7 @@ TEST_F(WindowTest, KeysReachTheHookThenTheWindow) {
     const auto chars = Of(kMsgChar);
     ASSERT_EQ(chars.size(), 1u);
     EXPECT_EQ(chars[0].wParam, 8u);
-    EXPECT_FALSE(Host_GetAsyncKeyState(kVkShift)) << "until a poll begins";
+    EXPECT_TRUE(Host_GetAsyncKeyState(kVkShift)) << "down at once, for the pump's own readers";
     Host_NextKeyStates();
     EXPECT_TRUE(Host_GetAsyncKeyState(kVkShift));
     EXPECT_TRUE(Host_GetAsyncKeyState(kVkMenu));
