@@ -99,6 +99,9 @@ bool FindColour(const Picture& shot, const uint8_t rgb[3], uint32_t x0, uint32_t
 void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     const float s = h.scale;
     ASSERT_TRUE(p.WaitForMenu(kMainMenu, 180)) << "no main menu: " << p.Log();
+    // Without a window manager the keys go to the window under the pointer: the player's hand
+    // rests on the game's window first.
+    p.MoveMouse(int(200 * s), int(200 * s));
     Sleep(1500);
     const Picture menu = p.Screenshot(h.mouse ? "m_main" : "k_main");
     ExpectDrawn(menu, "the main menu");

@@ -67,8 +67,10 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
                          // The counting library is not built first in the sanitizers' order.
                          "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"}));
 
-    // To the table by keys.
+    // To the table by keys. Without a window manager the keys go to the window under the pointer:
+    // the player's hand rests on the game's window first.
     ASSERT_TRUE(p.WaitForMenu(kMainMenu, 180)) << p.Log();
+    p.MoveMouse(480, 270);
     Sleep(1500);
     p.Key("Return");
     ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60));
