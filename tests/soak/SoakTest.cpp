@@ -121,7 +121,7 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
         if (silent >= double(kWatchdogSeconds) && OnPath("gdb")) {
             // Where every thread of the program stands, for the report.
             const std::string stacks = folder + "/stacks.txt";
-            const pid_t gdb = Spawn({"gdb", "-p", std::to_string(p.Pid()), "-batch", "-ex", "thread apply all bt 12"},
+            const pid_t gdb = Spawn({"gdb", "-p", std::to_string(p.Pid()), "-batch", "-ex", "thread apply all bt 40"},
                                     nullptr, stacks, "/dev/null");
             if (gdb > 0) waitpid(gdb, nullptr, 0);
             std::printf("The program's threads when the frames stopped:\n%s\n", ReadFile(stacks).c_str());
