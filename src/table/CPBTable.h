@@ -655,6 +655,10 @@ public:
     void ApplyBallKind();
     int AddMissingPlayers();
     int UpdateAddPlayers();
+    // The machine's game over as a table's follower sees it: GameOver(1) once per game, in the
+    // first update in which the machine's game-over flag is set while the game's end is pending
+    // (a new game makes it pending, EndGame ends it). 1 when GameOver ran.
+    int FollowMachineGameOver();
     uint64_t GetPlayerScore(int player);
     int CountHeldBalls();
     void CollideBallWithFlippers(CPBBallBase* ball, float timeStep);
@@ -698,6 +702,8 @@ public:
     int32_t mRestartFactory = 0;      // the requested restart loads the factory NVRAM
     int32_t mMachineScoresSaved = 0;  // the scores were read when the machine first asked for initials
     int32_t mExtraBallsOption = 0;    // the table menu's "Extra Balls: " entry (cleared by Init)
+    int32_t mGameEndPending = 0;      // a game began whose end has not run yet (FollowMachineGameOver)
+    RSID mLaunchSoundRsid = 0;        // the sound of a ball launch; 0: the table sounds' first
 
 private:
     bool ReadSubKeyWord(CSettingsFile* file, char* word, int size);

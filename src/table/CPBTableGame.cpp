@@ -86,6 +86,7 @@ int CPBTable::StartNewGame(int start) {
         if (CSoundManager* manager = TableSound_GetManager()) manager->StopAll();
     }
     mBallLaunched = 1;
+    mGameEndPending = 1;
     TableMenu_SetGameType(gGameMode == 5 ? 4 : (gGameMode == 2 ? 3 : (gNumPlayers > 1 ? 2 : 1)));
     mScripts.StartByName("Game Start", 1, 1, nullptr, nullptr);
     gTiltSuppressed = 0;
@@ -248,7 +249,8 @@ int CPBTable::LaunchBall(CPBBallBase* ball) {
     mLaunchState = index;
     if (mEjectVibrationOn)
         CPBPlayerInfo::Instance()->Vibrate(0, mEjectVibrationOn, mEjectVibration[0], mEjectVibration[1]);
-    TableSound_PlayResource(kTableSoundBase, static_cast<uint32_t>(TableSound_EffectsVolume()));
+    TableSound_PlayResource(mLaunchSoundRsid ? mLaunchSoundRsid : kTableSoundBase,
+                            static_cast<uint32_t>(TableSound_EffectsVolume()));
     if (CanResetCamera()) SelectDefaultCamera(3, 0);
     ball->Activate();
     mLaunchCameraFlag = 1;
@@ -418,6 +420,13 @@ int CPBTable::AddMissingPlayers() {
     return 1;
 }
 
+int CPBTable::FollowMachineGameOver() {
+    if (!EmuHW.MachineGameOver || !mGameEndPending) return 0;
+    mGameEndPending = 0;
+    GameOver(1);
+    return 1;
+}
+
 int CPBTable::UpdateAddPlayers() {
     if (mAddPlayersTimer <= 0) return 1;
     if (--mAddPlayersTimer > 0) return 1;
@@ -475,6 +484,7 @@ int CPBTable::EndGame(int quiet) {
     gStuckBallCountdown = 0;
     gStuckBallMessageTimer = 0;
     mGameState = kPBGameNone;
+    mGameEndPending = 0;
     ResetObjects(4);
     if (!TableRules_EndGameKeepsBalls(mTableId)) ResetBalls(quiet);
 

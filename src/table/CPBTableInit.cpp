@@ -88,6 +88,8 @@ int CPBTable::Init() {
     for (int32_t& goal : gRecentGoals) goal = -1;
     TableReset();
     mExtraBallsOption = 0;
+    // The machine starts in its attract state: no game's end is pending.
+    mGameEndPending = 0;
 
     if (mEmulated) {
         // The machine starts in its attract state.

@@ -140,7 +140,7 @@ int CPBTableWPC::Update() {
             EmuHW.MachineEnterInitials = 0;
         }
         if (MatchStatusText("EnterInitials")) EmuHW.MachineEnterInitials = 1;
-        if (EmuHW.MachineGameOver) GameOver(1);
+        FollowMachineGameOver();
     }
     if (lua && (mLuaFlagsActive & kLuaFlagCheckForGoals)) lua->CallFunction("CheckForGoals", "");
     return 1;

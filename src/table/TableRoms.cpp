@@ -89,11 +89,16 @@ int TableRoms_Routes(int tableId, PBRomRoute* out, int max) {
     case EmuFamily::Mpu35:
         AddMpu35(list, tableId);
         break;
-    case EmuFamily::GSys80:
-        // The ROM sets have one to four pieces: the first is needed, the board checks the sizes.
-        for (int i = 0; i < 4; ++i)
-            list.Add(kPBRomSourceCpu, int8_t(i), i == 0, PBRomTarget_Of(GSys80_RomPieces.Image[i]));
+    case EmuFamily::GSys80: {
+        // The System 80 and 80A sets are three pieces, for images 0, 2 and 3; the 80B sets two,
+        // for images 0 and 1. The table needs every piece of its set.
+        const bool threePieces = IdIn(tableId, {17, 37, 38, 39, 63});
+        const int images[2][3] = {{0, 1, -1}, {0, 2, 3}};
+        for (int item = 0; item < 3 && images[threePieces][item] >= 0; ++item)
+            list.Add(kPBRomSourceCpu, int8_t(item), true,
+                     PBRomTarget_Of(GSys80_RomPieces.Image[images[threePieces][item]]));
         break;
+    }
     case EmuFamily::GSys3:
         list.Add(kPBRomSourceCpu, -1, true, PBRomTarget_Of(GSys3_MainRom));
         list.Add(kPBRomSourceDmd, -1, true, PBRomTarget_Of(GSys3_DmdRom));

@@ -6,6 +6,7 @@
 #include "menus/MenuSave.h"
 #include "menus/TableCatalogue.h"
 #include "table/CPBTable.h"
+#include "table/CPBTableWPC.h"
 
 #include <set>
 
@@ -197,9 +198,9 @@ TEST_F(TableFactoryTest, OnlyPlayableTablesAreOffered) {
 }
 
 TEST_F(TableFactoryTest, TheBuiltInFallbackClassPlaysWpcMachinesOnly) {
-    RegisterTableClasses();
-    // A WPC table and a table of another board family, both with their packages; no class of
-    // their own is built, so both are left to the fallback class.
+    // Only the fallback class is registered, as it is for every table whose class is not built:
+    // a WPC table and a table of another board family, both with their packages, are left to it.
+    TableFactory_RegisterClass(kFallbackTableClass, CPBTableWPC_Create, CPBTableWPC_Ready);
     int wpc = 0, other = 0;
     for (int id = 1; id <= 117; ++id) {
         if (GetTablePackageNumber(id) <= 0 || !GetTablePackageFile(id)) continue;

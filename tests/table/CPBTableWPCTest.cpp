@@ -43,12 +43,7 @@ protected:
     // The ball in play drains into the trough (what the drain object does), and the machine
     // serves the next one.
     void Drain() {
-        for (int i = 0; i < mTable->mBallCount; ++i) {
-            if (Ball(i)->mState != kPBBallInPlay) continue;
-            Ball(i)->mState = kPBBallNone;
-            mTable->OnBallDrained(Ball(i));
-            break;
-        }
+        DrainBall();
         // A ball stays in play longer than the trough's eject hold-off.
         Frames(10);
     }
@@ -225,6 +220,33 @@ TEST_F(WpcTableTest, PrecompiledOrFailingScriptsAreNotRun) {
         CResourceManager::Instance()->CloseRezFile(mDir.File("s.rez").c_str());
         mOpened.pop_back();
     }
+}
+
+// A table whose game over waits (the game goes on): the frame still ends the game only once.
+class WaitingGameOverTable : public CPBTableWPC {
+public:
+    explicit WaitingGameOverTable(int id) : CPBTableWPC(id) {}
+    int GameOver(int value) override {
+        ++gameOvers;
+        return value;
+    }
+    int gameOvers = 0;
+};
+
+TEST_F(WpcTableTest, TheGameOverTextEndsTheGameOncePerGame) {
+    PackPlayTable();
+    ASSERT_EQ(Load<WaitingGameOverTable>(), 1) << mTrace.Text();
+    auto* table = static_cast<WaitingGameOverTable*>(mTable);
+    Frames(3);
+    EXPECT_EQ(table->gameOvers, 0) << "the attract mode's text ends no game";
+    gNumPlayers = 1;
+    mTable->StartNewGame(1);
+    Frames(2);
+    ASSERT_EQ(mTable->mGameState, kPBGameBallInPlay);
+    std::memcpy(&WpcAddressSpace[rom::kStatusText], "GAME OVER", 10);
+    Frames(600);
+    EXPECT_EQ(EmuHW.MachineGameOver, 1);
+    EXPECT_EQ(table->gameOvers, 1);
 }
 
 // A table whose attract-mode state is not a machine state, and whose display ROM has no slot.

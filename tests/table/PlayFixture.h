@@ -92,6 +92,18 @@ protected:
 
     PlayBall* Ball(int i) { return static_cast<PlayBall*>(mTable->mBalls[i]); }
 
+    // The first ball in play drains into the trough (what the drain object does); 0 when no
+    // ball is in play.
+    int DrainBall() {
+        for (int i = 0; i < mTable->mBallCount; ++i) {
+            if (Ball(i)->mState != kPBBallInPlay) continue;
+            Ball(i)->mState = kPBBallNone;
+            mTable->OnBallDrained(Ball(i));
+            return 1;
+        }
+        return 0;
+    }
+
     TempDir mDir;
     LogCapture mTrace;
     CPBTable* mTable = nullptr;

@@ -7,6 +7,7 @@
 #include "boards/AlvinG.h"
 #include "boards/DataEast.h"
 #include "boards/DataEastDmd.h"
+#include "boards/GSys80.h"
 #include "boards/Mpu35Board.h"
 #include "boards/Sys7Board.h"
 #include "boards/Wpc.h"
@@ -100,6 +101,16 @@ TEST_F(TableRomsTest, FamiliesTakeTheirPiecesFromTheTablesResources) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(First(AlvinG_DisplayPieces[i].Data), 'B' + i) << i;
     EXPECT_EQ(DataEast_PieceA.Data, nullptr);
 
+    // System 80: a set of three pieces fills images 0, 2 and 3, a set of two images 0 and 1.
+    EXPECT_EQ(InitWith(37, cpu), 0);
+    EXPECT_EQ(First(GSys80_RomPieces.Image[0].Data), 'A');
+    EXPECT_EQ(GSys80_RomPieces.Image[1].Data, nullptr);
+    EXPECT_EQ(First(GSys80_RomPieces.Image[2].Data), 'B');
+    EXPECT_EQ(First(GSys80_RomPieces.Image[3].Data), 'C');
+    EXPECT_EQ(InitWith(33, cpu), 0);
+    EXPECT_EQ(First(GSys80_RomPieces.Image[1].Data), 'B');
+    EXPECT_EQ(GSys80_RomPieces.Image[2].Data, nullptr);
+
     // WPC: the CPU ROM resource itself.
     EXPECT_EQ(InitWith(kPlayTableId, cpu + 2), 0);
     EXPECT_EQ(First(Wpc_CpuRom.Data), 'C');
@@ -113,6 +124,12 @@ TEST_F(TableRomsTest, AMissingPieceThatTheBoardNeedsFailsInitBeforeTheSetUp) {
         << mTrace.Text();
     EXPECT_EQ(mTrace.Text().find("Failed during emu_table_setup"), std::string::npos) << "no set-up ran";
     EXPECT_EQ(mTable->mEmulationRunning, 0);
+
+    // A System 80 table needs every piece of its set.
+    mTrace.Clear();
+    EXPECT_EQ(InitWith(37, kSecondPackage << 16), 0);
+    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 216334337(ce50001)"), std::string::npos)
+        << mTrace.Text();
 
     // Alvin G's alphanumeric machines have no display pieces: the CPU ROM alone is enough.
     EXPECT_EQ(InitWith(98, kSecondPackage << 16), 0);

@@ -17,6 +17,8 @@ namespace {
 // own takes it again.
 const EmuSoundReplyScript* gLastReplyScripts = nullptr;
 
+EmuSoundRowPatch gRowPatch = nullptr;
+
 uint32_t ReadU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -49,6 +51,15 @@ void Emu_CopySoundCommandTable() {
     if (!EmuHW.SoundCommandTable) return;
     for (int n = 0; n < EMU_SOUND_COMMANDS; ++n)
         Emu_ReadSoundCommandRow(ResourceRow(n), &Emu_SoundCommands[n]);
+    if (gRowPatch) gRowPatch();
+}
+
+void Emu_SetSoundRowPatch(EmuSoundRowPatch patch) {
+    gRowPatch = patch;
+}
+
+EmuSoundRowPatch Emu_GetSoundRowPatch() {
+    return gRowPatch;
 }
 
 int32_t Emu_GetCommandChannel(int command) {

@@ -43,7 +43,14 @@ struct EmuSoundHistory {
 };
 extern EmuSoundHistory Emu_SoundHistory;
 
+// Refills the working rows from the loaded table (at every machine reset), then runs the row
+// patch of the loaded table module, so that what it rewrote survives the reset.
 void Emu_CopySoundCommandTable();
+// The loaded table module's rewrite of working rows (null: none). It runs after every refill;
+// setting it does not run it.
+using EmuSoundRowPatch = void (*)();
+void Emu_SetSoundRowPatch(EmuSoundRowPatch patch);
+EmuSoundRowPatch Emu_GetSoundRowPatch();
 // The row's Channel; -999 without a command table or for a command outside 0..4095.
 int32_t Emu_GetCommandChannel(int command);
 // The command at the end of the DuplicateOf chain; -1 for a command outside 0..4095 or a chain

@@ -423,10 +423,8 @@ void ExtBridge_DetectGameState(CPBTable* table) {
     if (gExtDll.halvard_is_game_over_fn && gExtDll.halvard_is_game_over_fn()) {
         EmuHW.MachineEnterInitials = 0;
         EmuHW.MachineGameOver = 1;
-        if (table) table->GameOver(1);
-        return;
     }
-    if (EmuHW.MachineGameOver && table) table->GameOver(1);
+    if (table) table->FollowMachineGameOver();
 }
 
 int ExtBridge_PlayerChange(CPBTable* table) {

@@ -133,7 +133,7 @@ void ExtBridge_SetFlipperButtons(int first, int second, int third, int fourth);
 // The four flipper states replaced by the profile's captured coils (0 without the entry point).
 void ExtBridge_FilterFlipperButtons(int* first, int* second, int* third, int* fourth);
 // The game-state watch of every frame: initials entry, match and game over of the library
-// (GameOver(1) on the table every frame while the machine's game-over latch is set).
+// (GameOver(1) on the table once, when the game's game over is first seen).
 void ExtBridge_DetectGameState(CPBTable* table);
 // The library's player change (multi-player games only): 0 on the frame the player changed (the
 // table's current player and the player-turn screen follow), else 1.

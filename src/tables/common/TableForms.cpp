@@ -15,6 +15,19 @@ int PlayableBalls(const CPBTable* table, int spare) {
     return n > 0 ? (n < kPBTableBalls ? n : kPBTableBalls) : 0;
 }
 
+bool MultiballCameraOn() {
+    int player = gCurrentTable ? gCurrentTable->mCurrentPlayer : 0;
+    if (player < 0 || player > 3) player = 0;
+    return CPBPlayerInfo::Instance()->GetMultiballCamera(player) == 1;
+}
+
+// The voice faded beside the sound-effect voice (null when there is none).
+VoiceRecord* SecondVoice(const CSoundManager& sounds, bool music) {
+    if (music && sounds.mMusicPlaying && sounds.mMusicStream) return sounds.mMusicStream->mVoice;
+    if (sounds.mAmbientOnStream) return sounds.mAmbientStream ? sounds.mAmbientStream->mVoice : nullptr;
+    return sounds.mAmbientVoice;
+}
+
 } // namespace table_forms
 
 int TableForm_FillTrough(CPBTable* table, int positions) {
@@ -58,9 +71,27 @@ int TableForm_CountActiveBallsSpare(CPBTable* table, int spare) {
 }
 
 int TableForm_CanResetCameraNoBallInPlay(CPBTable* table) {
-    int player = gCurrentTable ? gCurrentTable->mCurrentPlayer : 0;
-    if (player < 0 || player > 3) player = 0;
-    return table->CountBallsInPlay() == 0 && CPBPlayerInfo::Instance()->GetMultiballCamera(player) != 1 ? 1 : 0;
+    return table->CountBallsInPlay() == 0 && !table_forms::MultiballCameraOn() ? 1 : 0;
+}
+
+int TableForm_CanResetCameraNoActiveBall(CPBTable* table) {
+    return table->CountActiveBalls() == 0 && !table_forms::MultiballCameraOn() ? 1 : 0;
+}
+
+int TableForm_FillTroughTagged(CPBTable* table, int switches, int balls) {
+    BallQueue& trough = table->mTrough;
+    const int positions = table->mTroughSwitchCount;
+    BallQueue_Init(&trough, positions, positions);
+    for (int i = 0; i < trough.PositionCount && i < switches && i < kPBTroughSwitches; ++i)
+        trough.PositionSwitch[i] = table->mTroughSwitches[i];
+    for (int b = 0; b < balls && b < table->mBallCount && b < kPBTableBalls; ++b) {
+        if (!table->mBalls[b] || trough.BallCount >= trough.Capacity) continue;
+        const int position = trough.BallCount++;
+        trough.Occupied[position] = 1;
+        trough.Tag[position] = b + 1;
+        BallQueue_ApplySwitches(&trough);
+    }
+    return 1;
 }
 
 int TableForm_GameOverRules(CPBTable* table, int arg) {
@@ -90,6 +121,20 @@ void TableForm_FadeSoundBack(int32_t* soundResumed) {
     *soundResumed = 0;
     CSoundManager* sounds = TableSound_GetManager();
     if (sounds && sounds->mEffectVoice) Audio_FadeVolume(sounds->mEffectVoice, int32_t(sounds->mVolumes[1]), 100);
+}
+
+int TableForm_SetSoundActiveTwoVoices(CPBTable* table, int resume, int32_t* soundResumed, bool music) {
+    if (!resume)
+        if (CSoundManager* sounds = TableSound_GetManager())
+            if (VoiceRecord* voice = table_forms::SecondVoice(*sounds, music)) Audio_FadeVolume(voice, 0, 500);
+    return TableForm_SetSoundActiveFading(table, resume, soundResumed);
+}
+
+void TableForm_FadeTwoVoicesBack(int32_t* soundResumed, bool music) {
+    if (!*soundResumed) return;
+    if (CSoundManager* sounds = TableSound_GetManager())
+        if (VoiceRecord* voice = table_forms::SecondVoice(*sounds, music)) Audio_FadeVolume(voice, 100, 100);
+    TableForm_FadeSoundBack(soundResumed);
 }
 
 CPBLampBase* TableForm_LampAt(CPBTable& table, int group, int lamp) {

@@ -22,6 +22,13 @@ int TableForm_CountActiveBallsSpare(CPBTable* table, int spare = 1); // state 1
 // 1 when no ball is in play (the table's CountBallsInPlay) and the current player's multiball
 // camera flag is not 1.
 int TableForm_CanResetCameraNoBallInPlay(CPBTable* table);
+// The same with no active ball (the table's CountActiveBalls).
+int TableForm_CanResetCameraNoActiveBall(CPBTable* table);
+
+// The trough of the definition's size (its first `switches` trough switches at most) holding the
+// table's first `balls` balls in order, each tagged with its ball (index + 1), the switches
+// applied after each. 1.
+int TableForm_FillTroughTagged(CPBTable* table, int switches, int balls);
 
 // The game of a rules-in-code table ends: no game, the game-running flag cleared, EndGame(0).
 // Answers arg.
@@ -37,6 +44,13 @@ int TableForm_SetSoundActiveFading(CPBTable* table, int resume, int32_t* soundRe
 // The class's frame half of it: after a resume the sound-effect voice fades back to the sound
 // effects' volume over 100 ms and *soundResumed is cleared.
 void TableForm_FadeSoundBack(int32_t* soundResumed);
+
+// The two-voice fade: as the fading form, with a second voice faded beside the sound-effect
+// voice: the ambient sound's (its stream's voice when the ambient plays as a stream), or with
+// music set the music stream's voice while music plays, else the ambient voice. Its frame half
+// fades that voice back to 100 % over 100 ms.
+int TableForm_SetSoundActiveTwoVoices(CPBTable* table, int resume, int32_t* soundResumed, bool music = false);
+void TableForm_FadeTwoVoicesBack(int32_t* soundResumed, bool music = false);
 
 // A lamp of the table's lamp groups; null for a group or lamp out of range or missing.
 CPBLampBase* TableForm_LampAt(CPBTable& table, int group, int lamp);

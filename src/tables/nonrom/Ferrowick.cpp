@@ -1,5 +1,6 @@
 #include "tables/nonrom/Ferrowick.h"
 
+#include "engine/Random.h"
 #include "platform/FrameTiming.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CabinetButtons.h"
@@ -8,8 +9,6 @@
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/ReelToys.h"
 #include "tables/common/TableForms.h"
-
-#include <cstdlib>
 
 namespace ferrowick {
 
@@ -32,7 +31,7 @@ const ReelTableProfile kProfile = {
 
 // The sound choice: 0 to 100.
 int Roll() {
-    return std::abs(std::rand()) % 101;
+    return RandomNext() % 101;
 }
 
 } // namespace ferrowick

@@ -1,5 +1,6 @@
 #include "tables/nonrom/Grisselby.h"
 
+#include "engine/Random.h"
 #include "objects/PBCallbackSets.h"
 #include "platform/FrameTiming.h"
 #include "table/CPBPlayerInfo.h"
@@ -8,7 +9,6 @@
 #include "table/TableGlobals.h"
 #include "tables/common/TableForms.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace grisselby {
@@ -421,8 +421,7 @@ int CPBTableGrisselby::GameOver(int value) {
     LampOn(2, 59);
     mGameOver = 1;
     if (!mGameOverSpeech) {
-        int r = std::rand();
-        r = (r < 0 ? -r : r) % 5;
+        const int r = RandomNext() % 5;
         if (!mSpeechLocked) ForcedCall(mMultiballPlayed ? kAfter[r] : kBefore[r]);
         mGameOverSpeech = 1;
     }

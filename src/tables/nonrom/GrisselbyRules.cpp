@@ -3,13 +3,12 @@
 
 #include "tables/nonrom/Grisselby.h"
 
+#include "engine/Random.h"
 #include "engine/Vector.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBTableObject.h"
 #include "table/TableGlobals.h"
 #include "tables/common/TableForms.h"
-
-#include <cstdlib>
 
 namespace grisselby_rules {
 
@@ -573,7 +572,7 @@ void CPBTableGrisselby::LockLighting() {
         int others[2], k = 0;
         for (int t = 0; t < kTraps; ++t)
             if (!active[t]) others[k++] = t;
-        const int c = std::abs(std::rand()) % 2;
+        const int c = RandomNext() % 2;
         StartFlicker(others[c]);
     }
 }

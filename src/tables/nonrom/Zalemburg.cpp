@@ -2,6 +2,7 @@
 
 #include "emu/core/EmuHW.h"
 #include "engine/CResourceManager.h"
+#include "engine/Random.h"
 #include "platform/BitmapHeader.h"
 #include "platform/CPCApp.h"
 #include "platform/FrameTiming.h"
@@ -13,8 +14,6 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 #include "tables/common/TableForms.h"
-
-#include <cstdlib>
 
 namespace zalemburg {
 
@@ -193,7 +192,7 @@ void CPBTableZalemburg::ScoreLane(int lampA, int lampB) {
         LampOff(0, lampA);
         LampOff(0, lampB);
     } else {
-        PlayItem(kSoundLaneA + std::abs(std::rand()) % 2);
+        PlayItem(kSoundLaneA + RandomNext() % 2);
         AddPoints(mGameBalls == 3 ? 2000 : 500);
     }
     AdvanceBonus();

@@ -225,6 +225,7 @@ protected:
         Emu_SoundCommands = nullptr;
         std::memset(Emu_SoundReplyScriptIndex, 0, sizeof(Emu_SoundReplyScriptIndex));
         Emu_ClearSoundHistory();
+        Emu_SetSoundRowPatch(nullptr);
         std::memset(&Emu_PausedSounds, 0, sizeof(Emu_PausedSounds));
         std::memset(&Emu_InfoLines, 0, sizeof(Emu_InfoLines));
         Emu_StateReservedByte = 0;

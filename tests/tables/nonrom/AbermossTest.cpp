@@ -1,7 +1,7 @@
 // The Abermoss table on a fixture of its lamps, its four flippers, two balls and the captive
 // ball: the holes and the multiball, the zipper, the value chase and the ball change.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "objects/CPBFlipper.h"
 #include "tables/nonrom/Abermoss.h"

@@ -1,7 +1,7 @@
 // The Abermoss captive ball and its bumper, made from their definitions' "Func" on a fixture of
 // four balls, the home marker, the captive ball's back and the bumper.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "objects/CPBBall.h"
 #include "objects/CPBUnique.h"

@@ -3,7 +3,7 @@
 // kick and switch samples for the library, the cannon's turn, capture and shot, the diverter's
 // collision swap, the lower drain's fifth ball and the lamp-chosen pictures.
 
-#include "ExtToyFixture.h"
+#include "support/tables/ExtToyFixture.h"
 
 #include "emu/core/EmuHW.h"
 #include "emu/core/EmuSwitches.h"

@@ -3,7 +3,7 @@
 // the movie screen, the captive ball and its bumper, the three-ball lane, the arm that swings the
 // Vennet and the table's light, and the figures' jiggle.
 
-#include "ExtToyFixture.h"
+#include "support/tables/ExtToyFixture.h"
 
 #include "emu/core/EmuHW.h"
 #include "emu/core/EmuSwitches.h"

@@ -2,7 +2,7 @@
 // countdown, bank targets and the clock, drains down to the end-of-ball bonus, and the LCD's
 // segment words.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "emu/core/EmuHW.h"
 #include "engine/RezFixture.h"

@@ -1,7 +1,7 @@
 // The Estrovel table on a fixture of its lamps, drop tiles and one ball: a scripted game, the
 // thermometer, the alternating lamp pairs, the kick-out hole and its score reels.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "tables/nonrom/Estrovel.h"
 

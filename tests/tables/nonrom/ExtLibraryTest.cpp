@@ -349,13 +349,19 @@ TEST_F(ExtLibraryTest, TheGameStateWatchFollowsInitialsMatchAndGameOver) {
     ExtBridge_DetectGameState(mTable);
     EXPECT_EQ(EmuHW.MachineEnterInitials, 0);
     s->match = 0;
+    // The library's attract mode: its game over ends no game.
     s->gameOver = 1;
     ExtBridge_DetectGameState(mTable);
     EXPECT_EQ(EmuHW.MachineGameOver, 1);
+    EXPECT_EQ(mTable->gameOvers, 0);
+    // A game runs; its game over ends it once, however long the latch stays set.
+    EmuHW.MachineGameOver = 0;
+    mTable->mGameEndPending = 1;
+    for (int frame = 0; frame < 600; ++frame) ExtBridge_DetectGameState(mTable);
     s->gameOver = 0;
     ExtBridge_DetectGameState(mTable);
-    ExtBridge_DetectGameState(mTable);
-    EXPECT_EQ(mTable->gameOvers, 3) << "game over repeats every frame while latched";
+    EXPECT_EQ(EmuHW.MachineGameOver, 1);
+    EXPECT_EQ(mTable->gameOvers, 1);
 }
 
 TEST_F(ExtLibraryTest, APlayerChangeCountsOnlyInMultiPlayerGames) {

@@ -5,7 +5,7 @@
 // looped hold sound.
 
 #include "ExtLibraryFixture.h"
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "boards/GSys3.h"
 #include "emu/core/EmuHW.h"

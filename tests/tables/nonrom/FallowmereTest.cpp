@@ -4,7 +4,7 @@
 // button and the enter-name screen, the one-player game and the solenoid-16 sound.
 
 #include "ExtTableRig.h"
-#include "ExtToyFixture.h"
+#include "support/tables/ExtToyFixture.h"
 
 #include "emu/core/EmuHooks.h"
 #include "emu/core/EmuSwitches.h"

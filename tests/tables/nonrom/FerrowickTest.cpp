@@ -2,7 +2,7 @@
 // scripted game to game over, the rollover bonus, the special and its extra ball, the hold coil,
 // the score reels and what a tilt leaves working.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "objects/PBCallbackSets.h"
 #include "tables/TableClasses.h"

@@ -2,7 +2,7 @@
 // ball: a scripted game, the switch rules, the ladders and extra balls, the countdowns, the
 // turning reels and the heads-up panel.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "tables/TableClasses.h"
 #include "tables/common/CallbackSetNames.h"

@@ -2,7 +2,7 @@
 // to game over with both card awards and the collect, the bonus paid at the ball's end, per-player
 // cards, a tilted kick-out, the six reels' clicks and the reel panel.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "tables/TableClasses.h"
 

@@ -3,7 +3,7 @@
 // extra balls, the speech channel and its music, locks and the multiball release chain, tilt,
 // two players' turns and the segment score display.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "emu/core/EmuHW.h"
 #include "table/TableDoubles.h"

@@ -1,7 +1,7 @@
 // The Nettlevane table on a fixture of its three lamp groups and one ball: a scripted game to game
 // over, the reels that click and carry, their run back at a new game, and the reel panel.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "tables/TableClasses.h"
 

@@ -2,7 +2,7 @@
 // motor played by the test: the Kestrin slider's travel, end and encoder switches and its hits, and
 // the ram's run, kick and resets.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "emu/core/EmuHW.h"
 #include "emu/core/EmuSwitches.h"

@@ -2,7 +2,7 @@
 // ship's kick, latch and release, the kicker's three-frame touch, the scoop's phases and sounds,
 // the lamp toys, the laser show's frames and fade, and the trench's once-a-second slow-down.
 
-#include "ExtToyFixture.h"
+#include "support/tables/ExtToyFixture.h"
 
 #include "objects/CPBLamp.h"
 #include "objects/CPBTrap.h"

@@ -1,7 +1,7 @@
 // The Pellaquin table on a fixture of its lamp groups and one ball: the first ball waits for the
 // reels, targets and the feature position, target sets and credits, a tilt that ends the game.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "tables/nonrom/Pellaquin.h"
 

@@ -1,7 +1,7 @@
 // The Penhallow table on a fixture of its lamps, its nine drop tiles (B, D, F and H with the
 // pre-drop solenoid of their own) and one ball: patterns, collects, tile values and a game.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "tables/nonrom/Penhallow.h"
 

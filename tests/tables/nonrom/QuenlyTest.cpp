@@ -2,7 +2,7 @@
 // lamps, the ladders and collect lamps, the saucers, the top lamps, the held switch sound and the
 // score line.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "tables/TableClasses.h"
 #include "tables/nonrom/Quenly.h"

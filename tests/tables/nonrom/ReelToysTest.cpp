@@ -1,7 +1,7 @@
 // The score wheels, turning reels and the inert toy, each made from a definition's "Func" on a
 // fixture table: whose score they show, how many places, and how a reel turns.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "objects/CPBUnique.h"
 #include "objects/PBCallbackSets.h"

@@ -2,7 +2,7 @@
 // reset, the camera reset with no ball in play, the rules-in-code game over and light levels, and
 // the library's flipper switch bits.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "emu/core/EmuHW.h"
 #include "tables/common/TableForms.h"

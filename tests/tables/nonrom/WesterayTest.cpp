@@ -134,19 +134,21 @@ TEST_F(WesterayTest, EachStepBringsLampsCoilsAndScoresAndTheFrameGoalsAndGameOve
     EXPECT_EQ(ExtLampColours[122].intensity, 123) << "a bright row fades by 4";
     EXPECT_EQ(Played((RSID(5087) << 16) | 17), 1) << "nothing when it turns off";
 
-    // One goal is asked a frame; the machine's game over calls GameOver every frame after.
+    // One goal is asked a frame; the machine's game over ends the game once.
     s->goals[2] = 1;
     for (int i = 0; i < 10; ++i) table->PollGoal();
     EXPECT_EQ(s->goalQueries[2], 1);
     EXPECT_TRUE(*CPBSaveData::Goals(89) >> 2 & 1u);
     gGameRunning = 1;
+    table->mGameEndPending = 1; // a game runs
     s->gameOver = 1;
     ExtBridge_DetectGameState(table);
     EXPECT_EQ(EmuHW.MachineGameOver, 1);
+    EXPECT_EQ(gGameRunning, 0);
     s->gameOver = 0;
     gGameRunning = 1;
     ExtBridge_DetectGameState(table);
-    EXPECT_EQ(gGameRunning, 0) << "GameOver again while the latch is set";
+    EXPECT_EQ(gGameRunning, 1) << "no second end while the latch stays set";
 }
 
 TEST_F(WesterayTest, LampOneFortyGivesTheColourIndexAndLightsFromRow108TakeTheirLampsColour) {

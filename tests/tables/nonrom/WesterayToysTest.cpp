@@ -3,7 +3,7 @@
 // fire button, and the captive ball taken from the last ball slot, armed by its ball and kicked by
 // its bumper, with that ball left out of the table's counts and camera tracking.
 
-#include "ExtToyFixture.h"
+#include "support/tables/ExtToyFixture.h"
 
 #include "objects/CPBLamp.h"
 #include "tables/common/CaptiveBallToys.h"

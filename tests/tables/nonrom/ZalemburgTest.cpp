@@ -2,7 +2,7 @@
 // over, the bonus count and its multiplier, the saucer, the banks and extra balls, the voice that
 // one sound cuts and the game-over sound locks, and the segment display's codes.
 
-#include "ReelTableFixture.h"
+#include "support/tables/ReelTableFixture.h"
 
 #include "emu/core/EmuHW.h"
 #include "table/GUIDuzerizLCDDisplay.h"

@@ -1,0 +1,221 @@
+#include "tables/common/RomTable.h"
+
+#include "emu/core/EmuHW.h"
+#include "engine/Random.h"
+#include "table/CPBPlayerInfo.h"
+#include "table/CabinetButtons.h"
+#include "table/TableGlobals.h"
+
+#include <cstring>
+
+namespace rom_table {
+
+constexpr int32_t kDefaultStartPressMs = 500;
+
+bool SameLink(const TableModuleLink& a, const TableModuleLink& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace rom_table
+
+CPBRomTable::CPBRomTable(const RomTableProfile& profile) : CPBTable(profile.tableId), mRom(profile) {
+    PBCallbackSet_Register(mRom.toys, mRom.toyCount);
+    mEmulationRunning = 0;
+    gCurrentTableId = mRom.tableId;
+
+    mCpuRomRsid = mRom.cpuRom;
+    mCpu2RomRsid = mRom.cpu2Rom;
+    mDmdRomRsid = mRom.dmdRom;
+    DrawAttractState();
+    mEmuSamplesRsid = mRom.emuSamples;
+    mDefaultNvramRsid = mRom.defaultNvram;
+
+    if (mRom.freeCam) mFreeCam = *mRom.freeCam;
+    if (mRom.headTracking)
+        for (int i = 0; i < kPBHeadTrackPresets; ++i) mHeadTracking[i] = mRom.headTracking[i];
+    mLaunchSoundRsid = mRom.launchSound;
+    if (mRom.nudgeScale > 0.0f) gNudgeBallFactor = mRom.nudgeScale;
+    if (mRom.tiltThreshold > 0.0f) gTiltThreshold = mRom.tiltThreshold;
+    if (mRom.ejectHoldoff > 0) mTroughEjectInterval = mRom.ejectHoldoff;
+    if (mRom.multiballCameraDelay > 0) mMultiballCameraDelayLength = mRom.multiballCameraDelay;
+    gStartPressLength = mRom.startPressMs > 0 ? mRom.startPressMs : rom_table::kDefaultStartPressMs;
+    mScoreRollsAt1M = mRom.rollovers & kRollover1M ? 1 : 0;
+    mScoreRollsAt10M = mRom.rollovers & kRollover10M ? 1 : 0;
+    mScoreRollsAt100M = mRom.rollovers & kRollover100M ? 1 : 0;
+    mScoreRollsAt1B = mRom.rollovers & kRollover1B ? 1 : 0;
+    mFlasherSmoothing = mRom.flasherSmoothing;
+    mTiltDropsFlippers = mRom.tiltDropsFlippers;
+    for (int i = 0; i < kPBFlipperSlots && i < 8; ++i)
+        mFlipperDisabled[i] = (mRom.tableDrivenFlippers >> i) & 1;
+
+    if (mRom.boardHooks) Board_SetModuleHooks(mRom.tableId, mRom.boardHooks);
+    if (mRom.moduleLink) gTableModuleLink = *mRom.moduleLink;
+    Emu_SetSoundRowPatch(mRom.patchSoundRows);
+}
+
+CPBRomTable::~CPBRomTable() {
+    // Only the current table's hooks are its own: a table made after this one keeps its.
+    if (gCurrentTable != this) return;
+    if (mRom.boardHooks) Board_SetModuleHooks(mRom.tableId, nullptr);
+    if (mRom.moduleLink && rom_table::SameLink(gTableModuleLink, *mRom.moduleLink)) gTableModuleLink = {};
+    if (Emu_GetSoundRowPatch() == mRom.patchSoundRows) Emu_SetSoundRowPatch(nullptr);
+    gStartPressLength = rom_table::kDefaultStartPressMs;
+}
+
+void CPBRomTable::DrawAttractState() {
+    mAttractStateRsid = mRom.attractState;
+    if (mRom.attractChoices > 1) mAttractStateRsid += RSID(RandomNext() % mRom.attractChoices);
+}
+
+int CPBRomTable::Update() {
+    if (!CPBTable::Update()) return 0;
+    LayerFrame();
+    OnFrame();
+    FollowGameState();
+    CheckForGoals(-1);
+    return 1;
+}
+
+int CPBRomTable::DebugDraw() {
+    CPBTable::DebugDraw();
+    return 1;
+}
+
+int CPBRomTable::Init() {
+    if (!CPBTable::Init()) return 0;
+    return OnInit() ? 1 : 0;
+}
+
+int CPBRomTable::StartNewGame(int start) {
+    CPBTable::StartNewGame(start);
+    Cabinet_ArmCoinPulses(gNumPlayers);
+    RequestAddPlayers();
+    OnNewGame();
+    return 1;
+}
+
+void CPBRomTable::RequestAddPlayers() {
+    if (!mRom.addPlayers || gNumPlayers <= 1) return;
+    mAddPlayersRequest = 1;
+    mAddPlayersActive = gNumPlayers - 1;
+}
+
+int CPBRomTable::SetSwitch(int switchNumber, int closed) {
+    if (closed && mRom.switchGoals) CheckForGoals(switchNumber);
+    return CPBTable::SetSwitch(switchNumber, closed);
+}
+
+int CPBRomTable::EndGame(int quiet) {
+    if (quiet) DrawAttractState();
+    return CPBTable::EndGame(quiet);
+}
+
+int CPBRomTable::ResetObjects(int kind) {
+    CPBTable::ResetObjects(kind);
+    if (mRom.patchSoundRows && Emu_SoundCommands) mRom.patchSoundRows();
+    return 1;
+}
+
+int CPBRomTable::ResetGoalState() {
+    CPBTable::ResetGoalState();
+    std::memset(mGoalWindowUnit, 0, sizeof mGoalWindowUnit);
+    ResetOwnGoals();
+    return 1;
+}
+
+void CPBRomTable::FollowGameState() {
+    const uint8_t gate = mRom.followGate;
+    const bool inGame = (gate & kFollowGameStarted) ? gGameStarted != 0 : gGameRunning != 0;
+    auto open = [&](uint8_t step) { return !(gate & step) || inGame; };
+    if (!gTilted && open(kFollowTiltInGame) && TiltGuardAllows() && ShowsState(kRomStateTilt)) {
+        gTilted = 1;
+        if (mAddPlayersRequest) AddMissingPlayers();
+    }
+    if (!EmuHW.MachineGameOver && open(kFollowOverInGame) && GameOverGuardAllows() &&
+        ShowsState(kRomStateGameOver)) {
+        EmuHW.MachineGameOver = 1;
+        EmuHW.MachineEnterInitials = 0;
+    }
+    if (open(kFollowInitialsInGame) && ShowsState(kRomStateInitials)) EmuHW.MachineEnterInitials = 1;
+    FollowMachineGameOver();
+}
+
+void CPBRomTable::ArmGoalWindow(int goal, int length, uint8_t unit) {
+    if (goal < 0 || goal >= kPBGoals || mGoalCompleted[goal]) return;
+    mGoalProgress[goal] = length;
+    mGoalWindowUnit[goal] = unit;
+}
+
+void CPBRomTable::HeldGoal(int goal, bool holds, int updates) {
+    if (goal < 0 || goal >= kPBGoals) return;
+    int32_t& count = mGoalProgress[goal];
+    if (!holds) {
+        count = 0;
+        return;
+    }
+    if (count < INT32_MAX) ++count;
+    if (count == updates) Goal(goal);
+}
+
+bool CPBRomTable::ScoreAtLeast(uint64_t threshold) {
+    const int player = mCurrentPlayer >= 0 && mCurrentPlayer < kPBPlayers ? mCurrentPlayer : 0;
+    return GetPlayerScore(player) >= threshold;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pieces outside the table object
+// ---------------------------------------------------------------------------------------------
+
+EmuSoundCommand* RomTable_SoundRow(int command) {
+    if (!Emu_SoundCommands || command < 0 || command >= EMU_SOUND_COMMANDS) return nullptr;
+    return &Emu_SoundCommands[command];
+}
+
+int RomTable_LoadedSoundRow(int command, EmuSoundCommand* out) {
+    if (!out || !EmuHW.SoundCommandTable || command < 0 || command >= EMU_SOUND_COMMANDS) return 0;
+    *out = EmuSoundCommand{};
+    Emu_ReadSoundCommandRow(static_cast<const uint8_t*>(EmuHW.SoundCommandTable) +
+                                static_cast<size_t>(command) * EMU_SOUND_ROW_SIZE,
+                            out);
+    return 1;
+}
+
+int RomTable_BoundCommand(int command) {
+    return command >= 0 && command < EMU_SOUND_COMMANDS ? command : -1;
+}
+
+int RomTable_ParseDigits(const char* text, int size, uint64_t* value) {
+    if (!text || !value) return 0;
+    uint64_t v = 0;
+    bool any = false;
+    for (int i = 0; i < size && text[i]; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') continue;
+        const uint64_t digit = uint64_t(c - '0');
+        if (v > (UINT64_MAX - digit) / 10) return 0;
+        v = v * 10 + digit;
+        any = true;
+    }
+    if (!any) return 0;
+    *value = v;
+    return 1;
+}
+
+int RomTable_HighestLitLamp(const int* lamps, int count) {
+    int highest = 0;
+    for (int i = 0; lamps && i < count; ++i)
+        if (CPBTable::IsLampOn(lamps[i])) highest = i + 1;
+    return highest;
+}
+
+uint32_t RomTable_MemoryValue(const uint8_t* memory, uint32_t address, int count) {
+    if (!memory || count < 1 || count > 4 || address + uint32_t(count) > 0x10000u) return 0;
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | memory[address + uint32_t(i)];
+    return value;
+}
+
+int RomTable_MemoryMatches(const uint8_t* memory, uint32_t address, const uint8_t* pattern, int count) {
+    if (!memory || !pattern || count < 0 || address + uint32_t(count) > 0x10000u) return 0;
+    return std::memcmp(memory + address, pattern, size_t(count)) == 0 ? 1 : 0;
+}

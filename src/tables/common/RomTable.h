@@ -1,0 +1,281 @@
+#pragma once
+
+// The frame every table class of an emulated machine stands on: one board-neutral base and a thin
+// layer per board (WpcTable.h for the WPC machines, GottliebTable.h for System 80 and System 3,
+// OtherBoardTable.h for the System 6/7/9/11, MPU-35, Data East, Alvin G, Corvexa and Ravelmark
+// machines). A class file keeps only what differs: its profile row, its own members and its own
+// rules.
+//
+// How a class file uses it (a full example is in the table engineers' guide):
+//
+//   namespace mytable {                       // file-local names live in the table's namespace
+//   int MotorSet(CPBUnique* toy);             // toy setters (ToyMotion.h has the mechanisms)
+//   int BellSet(CPBUnique* toy);
+//   constexpr PBCallbackSetEntry kToys[] = {{"CPBMYTMotorSetCB", MotorSet}, {"CPBMYTBellSetCB", BellSet}};
+//   constexpr PBHeadTrackPreset kHead[4] = {...};
+//   constexpr WpcTableProfile kProfile = {
+//       .rom = {.className = "CPBTableMytable", .tableId = 45,
+//               .cpuRom = RomRsid(0xE97, 0), .attractState = RomRsid(0xE97, 2), .attractChoices = 8,
+//               .emuSamples = 3740, .defaultNvram = RomRsid(0xE97, 10),
+//               .freeCam = &kRomFreeCamStandard, .headTracking = kHead,
+//               .toys = kToys, .toyCount = 2, .addPlayers = 1},
+//       .textAddress = 0x386, .forms = kWpcLaunchTimer | kWpcTwoVoiceFade};
+//   }
+//   class CPBTableMytable : public CPBWpcTable {
+//   public:
+//       explicit CPBTableMytable(int = 0) : CPBWpcTable(mytable::kProfile) {}
+//       void CheckForGoals(int argument) override;   // goal checker: -1 each frame, or a switch
+//       int OnSoundCommand(int command) override;     // sound-call goals and windows
+//   };
+//
+// - The profile row is constexpr data: ids, ROM, state, sound-table and NVRAM resources, tuning
+//   values, the attract range, the toys' callback sets, the board hooks, the follower's gate and
+//   the sound-row patch. The constructor writes all of it; 0 keeps the table core's value. The ROM
+//   images reach their board's slots through the table core's routes (TableRoms_Routes): no class
+//   names a slot.
+// - The registrar: the constructor registers the profile's callback sets (PBCallbackSet_Register),
+//   replacing the previous table's; a list longer than the 128 entries is refused whole.
+// - Hooks: the profile's board hooks (Board_SetModuleHooks) and module-link entries
+//   (gTableModuleLink) and its sound-row patch are installed when the table is created and removed
+//   when it is deleted; no hook outlives its table.
+// - Standard overrides (a class overrides what its rules need and calls the frame's body first):
+//   Update = the core's update (0 ends the frame), the layer's frame work, OnFrame, the game-state
+//   follower, CheckForGoals(-1); SetSwitch runs CheckForGoals(switch) first for a closing switch
+//   when the profile asks; EndGame(quiet) draws the attract state again; ResetObjects re-applies
+//   the sound-row patch; ResetGoalState clears the goal windows and calls ResetOwnGoals; Shutdown,
+//   ResetLampGroup0, SavePlayerState, RestorePlayerState, BeginBall and OnBallLost answer 1 (the
+//   ROM keeps the game).
+// - The game-state follower reads ShowsState(kind) (the layer's detector: a display text, segment
+//   patterns, display RAM or lamps) and latches the tilt, the machine's game over and its initials
+//   entry; the profile's gate says which steps wait for a game. The end-of-game work (GameOver) runs
+//   once, when the machine's game over is first seen.
+// - Goals: Goal(g) records goal g through the table core's goal step (CompleteGoal). The building
+//   blocks below keep their counters in the core's goal progress counters (mGoalProgress): goal
+//   windows in updates or milliseconds, held-for counts, score crossings, lamp values and RAM
+//   patterns.
+//
+// Names used for the same things elsewhere: the goal step `CompleteGoal` (also "goal award",
+// "recording goal g"); `mGoalCompleted` (mGoalDone, GoalCompleted), `mGoalProgress` (mGoalCounter,
+// GoalTimer, goal progress counters); `mEmulationRunning` (emulation-started flag,
+// EmuInitialised); `EmuHW.MachineGameOver` (GameOverSeen) and `EmuHW.MachineEnterInitials`
+// (InitialsSeen, InitialsEntry); `gFiveGoalsThisGame` (StandardGoalsReachedThisGame,
+// StandardGoalsNotice, unlocked-this-game flag); `gTenGoalsThisGame` (AllGoalsReachedThisGame,
+// WizardGoalsNotice); `gGameStarted` (the game-started flag, GameRunning of the WPC detectors);
+// `gTilted` (Tilted, TiltSeen); `mAddPlayersActive` (mAddPlayersCount, PlayersToAdd);
+// `mAddPlayersFrames` (mAddPlayersSettleFrames, AddPlayersSettle); `mAddPlayersTimer`
+// (AddPlayersDelay); `gNudgeBallFactor` (NudgeShakeScale, nudge displacement scale);
+// `gStartPressLength` (InitialsKeyTime, automatic start-press length); `mTroughEjectInterval`
+// (trough eject hold-off); `mFlipperDisabled` (table-driven flipper flags); `mTiltDropsFlippers`
+// (TiltDisablesFlippers); `mLaunchSoundRsid` (eject_sound_rsid, mEjectSoundRsid, launch sound);
+// `EmuHW.SetAdjustment` (SetPlayers, the per-game players hook).
+
+#include "boards/BoardModuleHooks.h"
+#include "emu/core/SoundCommands.h"
+#include "engine/ResourceArchive.h"
+#include "objects/PBCallbackSets.h"
+#include "platform/FrameTiming.h"
+#include "table/CPBTable.h"
+#include "table/TableLinks.h"
+
+#include <cstdint>
+
+// A package item's resource id.
+constexpr RSID RomRsid(uint32_t package, uint32_t item) {
+    return RSID((package << 16) | item);
+}
+
+// A free-camera volume from its centre, half extents and the two angles (the order the tables give).
+constexpr PBFreeCam RomFreeCam(CVector3 centre, CVector3 halfSize, float angle, float range) {
+    return PBFreeCam{halfSize, centre, angle, range};
+}
+// The volume most ROM tables give: centre (0, -700, 3100), half extents (1500, 2700, 1300), 90, 90.
+inline constexpr PBFreeCam kRomFreeCamStandard = RomFreeCam({0, -700, 3100}, {1500, 2700, 1300}, 90, 90);
+
+// Score roll-over counting (the unit added per roll-over of the machine's score).
+enum : uint8_t {
+    kRollover1M = 1,   // above 600,000 to below 400,000
+    kRollover10M = 2,  // above 8,000,000 to below 2,000,000
+    kRollover100M = 4, // above 80,000,000 to below 20,000,000
+    kRollover1B = 8,   // above 800,000,000 to below 200,000,000
+};
+
+// The game-state follower's gate: the steps that wait for a game.
+enum : uint8_t {
+    kFollowTiltInGame = 1,
+    kFollowOverInGame = 2,
+    kFollowInitialsInGame = 4,
+    kFollowAllInGame = 7,
+    // The game a step waits for is the game-started flag (gGameStarted); without it the
+    // game-running flag (gGameRunning).
+    kFollowGameStarted = 8,
+};
+
+// The machine states the follower reads.
+enum : int {
+    kRomStateTilt = 0,
+    kRomStateGameOver = 1,
+    kRomStateInitials = 2,
+};
+
+struct RomTableProfile {
+    const char* className = nullptr; // "CPBTable" and the table word
+    int32_t tableId = 0;
+    // Resources: package << 16 | item (RomRsid); the sound-command table is a global index. 0: none.
+    RSID cpuRom = 0;
+    RSID cpu2Rom = 0;
+    RSID dmdRom = 0;
+    RSID attractState = 0;
+    // Above 1: the attract state is attractState + a random 0 .. attractChoices - 1, drawn at
+    // construction and again at every quiet EndGame.
+    int32_t attractChoices = 0;
+    RSID emuSamples = 0;
+    RSID defaultNvram = 0;
+    // Tuning; 0 (or null) keeps the table core's value.
+    const PBFreeCam* freeCam = nullptr;
+    const PBHeadTrackPreset* headTracking = nullptr; // four presets
+    RSID launchSound = 0;
+    float nudgeScale = 0.0f;
+    float tiltThreshold = 0.0f;
+    int32_t ejectHoldoff = 0;         // ms
+    int32_t multiballCameraDelay = 0; // ms
+    int32_t startPressMs = 0;         // the start press and the initials key time (500)
+    uint8_t rollovers = 0;            // kRollover*
+    uint8_t flasherSmoothing = 0;
+    uint8_t tiltDropsFlippers = 0;
+    uint8_t tableDrivenFlippers = 0; // bit n: the table drives flipper slot n
+    // Toys.
+    const PBCallbackSetEntry* toys = nullptr;
+    int32_t toyCount = 0;
+    // Hooks installed for the table's life (null: none).
+    const BoardModuleHooks* boardHooks = nullptr;
+    const TableModuleLink* moduleLink = nullptr;
+    // Rewrites rows of the working sound-command table: after every reset of the machine (the rows
+    // are refilled then) and at every ResetObjects.
+    void (*patchSoundRows)() = nullptr;
+    // The follower's gate (kFollow*) and whether a closing switch reaches CheckForGoals.
+    uint8_t followGate = 0;
+    uint8_t switchGoals = 0;
+    // A new game of more than one player sets the add-players request (players - 1 to add): the
+    // machine's start is pressed again until it counts them.
+    uint8_t addPlayers = 0;
+};
+
+// The frame's countdowns are in updates or in milliseconds.
+enum : uint8_t { kWindowFrames = 0, kWindowMs = 1 };
+
+class CPBRomTable : public CPBTable {
+public:
+    explicit CPBRomTable(const RomTableProfile& profile);
+    // Removes the table's hooks, sound-row patch and start-press length.
+    ~CPBRomTable() override;
+
+    const char* GetClassName() const override { return mRom.className; }
+
+    // ---- Standard overrides ----
+    int Update() override;
+    int ResetLampGroup0() override { return 1; }
+    int DebugDraw() override;
+    // The core's Init (0 ends it); then the attract state counts as the machine's game over already
+    // seen, and OnInit (whose answer this is).
+    int Init() override;
+    int Shutdown() override { return 1; }
+    int StartNewGame(int start) override;
+    int SavePlayerState(int) override { return 1; }
+    int RestorePlayerState(int) override { return 1; }
+    int BeginBall(int) override { return 1; }
+    int OnBallLost(int) override { return 1; }
+    int SetSwitch(int switchNumber, int closed) override;
+    int EndGame(int quiet) override;
+    int ResetObjects(int kind) override;
+    int ResetGoalState() override;
+
+    // ---- What a class gives the frame ----
+    // After the core's Init succeeded: named objects, textures, start values. 1, or 0 to fail.
+    virtual int OnInit() { return 1; }
+    // The class's own per-frame work (timers, animations, toys) before the follower and the goals.
+    virtual void OnFrame() {}
+    // The goal checker: -1 each frame, else the switch that has just closed.
+    virtual void CheckForGoals(int argument) {}
+    // The class's goal members of a game back to their start (the counters are cleared already).
+    virtual void ResetOwnGoals() {}
+    // The class's part of a new game (after the frame's).
+    virtual void OnNewGame() {}
+    // 1 while the machine shows the state of that kind (kRomState*); the layer's detector.
+    virtual int ShowsState(int kind) { return 0; }
+    // Guards of the follower (a hold-off after a launch, a wait after a new game).
+    virtual bool TiltGuardAllows() { return true; }
+    virtual bool GameOverGuardAllows() { return true; }
+
+    // The profile's add-players request for a game of more than one player.
+    void RequestAddPlayers();
+
+    // ---- The follower ----
+    // Tilt, game over and initials from ShowsState under the profile's gate, then the end-of-game
+    // work once when the game over is first seen (FollowMachineGameOver).
+    void FollowGameState();
+
+    // ---- Goals ----
+    void Goal(int goal) { CompleteGoal(mRom.tableId, goal); }
+    bool GoalDone(int goal) const { return goal >= 0 && goal < kPBGoals && mGoalCompleted[goal] != 0; }
+    // A window of `length` updates (kWindowFrames) or ms (kWindowMs) opens for the goal unless it is
+    // done; a trigger while it runs restarts it at its full length.
+    void ArmGoalWindow(int goal, int length, uint8_t unit = kWindowFrames);
+    bool GoalWindowOpen(int goal) const { return goal >= 0 && goal < kPBGoals && mGoalProgress[goal] > 0; }
+    // One update of a goal's window: while it runs it is counted down, then `holds` is asked; when
+    // it holds the window closes and the goal is recorded (a match closes it also when the goal is
+    // then refused). 1 when it held.
+    template <class Holds> int StepGoalWindow(int goal, Holds holds);
+    // Held for `updates` updates: the counter counts the updates in a row in which `holds` is true
+    // (0 when it is not); the goal is recorded in the update in which it reaches `updates`.
+    void HeldGoal(int goal, bool holds, int updates);
+    // The current player's score (with the roll-over counts) is at least the threshold.
+    bool ScoreAtLeast(uint64_t threshold);
+
+    RomTableProfile mRom;
+    // The unit of each goal's window.
+    uint8_t mGoalWindowUnit[kPBGoals] = {};
+
+protected:
+    // The layer's frame work before the class's OnFrame.
+    virtual void LayerFrame() {}
+
+private:
+    void DrawAttractState();
+};
+
+template <class Holds> int CPBRomTable::StepGoalWindow(int goal, Holds holds) {
+    if (!GoalWindowOpen(goal)) return 0;
+    int32_t& window = mGoalProgress[goal];
+    window -= mGoalWindowUnit[goal] == kWindowMs ? gFrameTimeMs : 1;
+    if (window < 0) window = 0;
+    if (!holds()) return 0;
+    window = 0;
+    Goal(goal);
+    return 1;
+}
+
+// ---- Pieces a class uses outside its table object ----
+
+// The working row of a sound command; null without a working table or for a command outside
+// 0 .. 4095 (table code computes command numbers: every index goes through here).
+EmuSoundCommand* RomTable_SoundRow(int command);
+// The row of the loaded "emuSamples" table (as the resource holds it, whatever was patched);
+// 0 without one or for a command outside 0 .. 4095.
+int RomTable_LoadedSoundRow(int command, EmuSoundCommand* out);
+// A command number for the sound path: the command, or -1 (play nothing) outside 0 .. 4095.
+int RomTable_BoundCommand(int command);
+
+// The decimal digits among the first `size` characters of the text (up to its end), in their
+// order, every other character skipped, as one number. 1 with the value; 0 when there is no digit
+// or the number does not fit in 64 bits.
+int RomTable_ParseDigits(const char* text, int size, uint64_t* value);
+
+// The position (1-based) of the last lit lamp of the list, 0 when none is lit: the value a group
+// of lamps shows as a counter.
+int RomTable_HighestLitLamp(const int* lamps, int count);
+
+// A run of bytes of a machine's memory (a 64 KiB image) equals the pattern.
+int RomTable_MemoryMatches(const uint8_t* memory, uint32_t address, const uint8_t* pattern, int count);
+// The value of count (1 to 4) bytes of a machine's memory, the first the most significant (a mode
+// number or a counter the ROM keeps); 0 for a run outside the memory.
+uint32_t RomTable_MemoryValue(const uint8_t* memory, uint32_t address, int count);

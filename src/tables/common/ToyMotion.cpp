@@ -1,0 +1,28 @@
+#include "tables/common/ToyMotion.h"
+
+#include "emu/core/EmuSwitches.h"
+
+int ToyTravel::Step(bool driven) {
+    const float target = driven ? end : start;
+    if (position == target) return 0;
+    const float step = speed > 0.0f ? speed : 0.0f;
+    if (target > position)
+        position = position + step >= target ? target : position + step;
+    else
+        position = position - step <= target ? target : position - step;
+    if (position != target) return 0;
+    return driven ? 1 : -1;
+}
+
+bool ToyMark::Closed(float position) const {
+    const bool inside = position >= from && position <= to;
+    return inverted ? !inside : inside;
+}
+
+int ToyMark::Report(float position) {
+    const int state = Closed(position) ? 1 : 0;
+    if (state == reported) return 0;
+    reported = state;
+    if (switchNumber != -1000) Emu_SetSwitch(switchNumber, state);
+    return 1;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// The mechanisms that toys of several tables repeat, written once. A toy keeps them in its typed
+// state block (PBUnique_MakeState<T>) and steps them in its update:
+//   ToyTravel   a coil-driven part: toward its end while its solenoid is on, back while it is off;
+//   ToyMark     a position switch: closed while the position lies in a range, reported to the
+//               machine when it changes (home, middle and end marks of a motor-driven part).
+// A toy that keeps balls or positions takes its resets by ReelToys_ResetKind (ReelToys.h).
+
+#include <cstdint>
+
+struct ToyTravel {
+    float position; // from start to end
+    float start;
+    float end;
+    float speed; // per update, > 0
+
+    // One update: toward the end while driven, else back toward the start, never beyond them.
+    // Answers 1 in the update in which the end is reached, -1 when the start is, else 0.
+    int Step(bool driven);
+    bool AtEnd() const { return position == end; }
+    bool AtStart() const { return position == start; }
+};
+
+struct ToyMark {
+    float from; // the range in which the switch reads closed (inclusive)
+    float to;
+    int32_t switchNumber; // a matrix switch; -1000 for none
+    int32_t inverted;     // closed outside the range instead
+    int32_t reported;     // the state last told the machine; -1 none yet
+
+    bool Closed(float position) const;
+    // Tells the machine (Emu_SetSwitch) the switch's state when it differs from the last one told
+    // (always the first time). 1 when it told.
+    int Report(float position);
+    // The next Report tells the state again (a reset).
+    void Forget() { reported = -1; }
+};

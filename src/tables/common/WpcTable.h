@@ -1,0 +1,93 @@
+#pragma once
+
+// The WPC layer of the ROM-table frame (RomTable.h): the machine's display text in its RAM, the
+// display-state detector read from it, and the override forms the WPC classes share. A class
+// names its forms in its profile and overrides only what is its own.
+//
+//   constexpr WpcTableProfile kProfile = {.rom = {...}, .textAddress = 0x386,
+//                                         .forms = kWpcLaunchTimer | kWpcTwoVoiceFade};
+//
+// The detector (ShowsState) compares the text at textAddress with the standard texts of each
+// kind (a table may give its own); the first group of WPC tables follows it only while a game is
+// started (kWpcFollowInGame, the default), the second group always (kWpcFollowAlways).
+// Alphanumeric machines keep their tilt and initials texts at 0x385 and their game-over word at
+// 0x386 (.textAddress = 0x385, .gameOverTextAddress = 0x386).
+
+#include "tables/common/RomTable.h"
+
+#include <cstdint>
+
+// The override forms (bits of WpcTableProfile::forms).
+enum : uint16_t {
+    // LaunchBall: mLaunchTimer = 300 updates, then the core's launch; the detector takes no tilt
+    // text while the timer runs.
+    kWpcLaunchTimer = 1,
+    // OnBallDrained: the trough records no ball (the second group of WPC tables).
+    kWpcUntaggedDrain = 2,
+    // SetSoundActive: a pause fades the ambient and the sound-effect voices out over 500 ms; the
+    // update after a resume fades them back over 100 ms.
+    kWpcTwoVoiceFade = 4,
+    // SetSoundActive: the same with the sound-effect voice alone.
+    kWpcEffectVoiceFade = 8,
+    // CanResetCamera: no active ball and the current player's multiball camera not 1 (the camera
+    // hold timer is not looked at).
+    kWpcCameraResetWithoutHold = 16,
+    // UpdateLightLevels: the lamp pass covers lamps 0 to 127 with one rate both ways (lamps 47 to
+    // 51 at once); the flashers and the GI as the core has them.
+    kWpcLampLevels128 = 32,
+    // FillTrough: the trough of the definition's size holds exactly the table's first three
+    // balls, each tagged with its ball.
+    kWpcTaggedTrough = 64,
+};
+
+// When the detector follows the machine.
+enum : uint8_t {
+    kWpcFollowInGame = 0, // tilt, game over and initials only while a game is started
+    kWpcFollowAlways = 1, // also in attract mode
+};
+
+// Texts of the three states (a null text ends a list; at most four each).
+struct WpcStateTexts {
+    const char* texts[3][4];
+};
+extern const WpcStateTexts kWpcStandardTexts;
+
+struct WpcTableProfile {
+    RomTableProfile rom = {};
+    uint16_t textAddress = 0;             // the display text; 0: 0x326
+    uint16_t gameOverTextAddress = 0;     // the game-over text; 0: textAddress
+    uint16_t forms = 0;                   // kWpc*
+    uint8_t follow = kWpcFollowInGame;    // kWpcFollow*
+    const WpcStateTexts* texts = nullptr; // null: kWpcStandardTexts
+};
+
+class CPBWpcTable : public CPBRomTable {
+public:
+    explicit CPBWpcTable(const WpcTableProfile& profile);
+
+    int ShowsState(int kind) override;
+    bool TiltGuardAllows() override { return mLaunchTimer <= 0; }
+    int SetSoundActive(int resume) override;
+    int LaunchBall(CPBBallBase* ball) override;
+    int CanResetCamera() override;
+    int UpdateLightLevels() override;
+    int FillTrough() override;
+    int OnBallDrained(CPBBallBase* ball) override;
+
+    // The display text at the address begins with the literal (its bytes, no terminating zero).
+    static int TextShows(uint16_t address, const char* literal);
+    // The standard detector at 0x326 and at 0x386 (kinds 0 tilt, 1 game over, 2 initials; any
+    // other kind 0). Also named CPBTableVelmour::IsDisplayTextShowing (the one at 0x386).
+    static int IsDisplayTextShowing(int kind);
+    static int IsDisplayTextShowing386(int kind);
+    // Sound command 0xFF stops the music channel (its ducking given back) and becomes 0; any other
+    // command is answered as it is.
+    static int FilterMusicStop(int command);
+
+    WpcTableProfile mWpc;
+    int32_t mLaunchTimer = 0; // updates
+    int32_t mSoundResumed = 0;
+
+protected:
+    void LayerFrame() override;
+};
