@@ -11,6 +11,7 @@
 #include "gui/GUIUserInterface.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuLayers.h"
+#include "menus/screens/OptionScreens.h"
 #include "menus/screens/PauseMenu.h"
 #include "menus/screens/TableMenuFamily.h"
 #include "objects/BallActors.h"
@@ -26,6 +27,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableHudLink.h"
 #include "table/TableLinks.h"
+#include "tables/wpc/Velmour.h"
 
 namespace menu_table_links {
 
@@ -206,6 +208,11 @@ int HeadTrackingView() {
     return gIgnoreUpdateCamera ? 1 : 0;
 }
 
+// The in-table options' gold button: the gold cabinet of the table that has one.
+void ApplyGoldMode(CPBTable* table) {
+    if (auto* velmour = dynamic_cast<CPBTableVelmour*>(table)) velmour->ApplyGoldMode();
+}
+
 } // namespace menu_table_links
 
 void MenuLayers_InstallTableLinks() {
@@ -255,6 +262,11 @@ void MenuLayers_InstallTableLinks() {
     PBGameCamera_SetHooks(camera);
 
     MenuLayers_InstallTableHudLink();
+
+    // What the in-table options ask of the table modules (one set for all of them).
+    TableOptionHooks options{};
+    options.applyGoldMode = ApplyGoldMode;
+    TableOptions_SetHooks(&options);
 }
 
 void MenuLayers_RemoveTableLinks() {
@@ -263,4 +275,5 @@ void MenuLayers_RemoveTableLinks() {
     PBBall_SetHooks(PBBallHooks{});
     PBGameCamera_SetHooks(PBGameCameraHooks{});
     PBHudLink_SetHooks(nullptr);
+    TableOptions_SetHooks(nullptr);
 }

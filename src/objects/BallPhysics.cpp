@@ -142,7 +142,9 @@ int BallObject_Collide(ContactRecord* contact) {
             else
                 r = tangential - normalPart * m.elasticity;
         } else {
-            r = tangential - n;
+            // Too slow to bounce: the ball goes on along the face. It is not pressed into the
+            // face: the slope's pull alone keeps it there or takes it away.
+            r = tangential;
         }
         result = {push.x + damping.x * r.x, push.y + damping.y * r.y, push.z + damping.z * r.z};
     }

@@ -25,6 +25,9 @@ constexpr float kFallLimit = -60.0f;
 constexpr float kSteerRate = 5.0f;
 constexpr float kRollSilentSpeed = 7.5f;
 constexpr float kLostBallHeight = -1000.0f;
+// The least upward part of a contact normal that makes the face a surface the ball rolls on
+// (steeper than about 84 degrees it is a wall).
+constexpr float kRollingSurfaceMinZ = 0.1f;
 constexpr int kRollSound = 14;
 constexpr int32_t kBallActorPriority = 2452;
 
@@ -384,7 +387,8 @@ void CPBBall::UpdateFaceGridCell(float originX, float originY, float cellWidth, 
 // ---------------------------------------------------------------------------------------------
 
 void CPBBall::RecordSurfaceNormal(const CVector3& normal) {
-    if (normal.z < 0.0f) return;
+    // Only a face the ball can roll on: a wall or a post does not take the slope's pull away.
+    if (normal.z < pb_ball::kRollingSurfaceMinZ) return;
     mSurfaceNormals[0] = normal;
     mNormalAges[0] = 1;
     mNormalCount = 1;
@@ -413,17 +417,15 @@ CVector3 CPBBall::EffectiveGravity() const {
     return mGravity1 - (mGravity1 - mGravity2) * (mSpeed / mBlendRange);
 }
 
-int CPBBall::SubstepCount(int count, int* nearFlipper) {
+int CPBBall::SubstepCount(const CVector3& from, const CVector3& to) {
     CPBTable* table = gCurrentTable;
-    if (!table) return count;
+    if (!table) return 0;
     for (CPBFlipperBase* slot : table->mFlippers) {
         CPBFlipper* flipper = dynamic_cast<CPBFlipper*>(slot);
         if (!flipper || flipper->mDisabled) continue;
-        if (!flipper->IsBallInReach(this)) continue;
-        if (nearFlipper) *nearFlipper = 1;
-        return flipper->mFlipperSteps;
+        if (flipper->IsPathInReach(from, to)) return flipper->mFlipperSteps;
     }
-    return count;
+    return 0;
 }
 
 int CPBBall::Step() {
@@ -503,86 +505,49 @@ int CPBBall::Step() {
     if (fall < kFallLimit) fall = kFallLimit;
 
     SetVelocity(v);
-    const CVector3 p0 = p;
-    const CVector3 d = v * dt;
     mGravityOverrideSet = 0;
-
     AgeSurfaceNormals();
-    manager->GatherCandidates(mSphere);
-    UpdateFaceGridCell(manager->mGridOriginX, manager->mGridOriginY, manager->mCellWidth,
-                       manager->mCellHeight);
-
-    const CVector3 moved = p0 + d;
-    SetPosition(moved.x, moved.y, moved.z);
-    mSphere->Update();
     mRadius = mSphere->mRadius;
-    int n = mRadius > 0.0f ? int(d.Length() / mRadius * 1.5f + 1.0f) : 1;
-    int nearFlipper = 0;
-    n = SubstepCount(n, &nearFlipper);
 
-    auto refreshCell = [&] {
+    // The frame's move in sub-steps of equal time, none longer than a third of the radius, so
+    // that the contact tests see everything the ball passes; near a flipper at least the table's
+    // flipper steps. After a hit the rest of the frame is planned again with the new velocity.
+    int nearFlipper = 0;
+    auto plan = [&](const CVector3& from, const CVector3& move, float share) {
+        const int count = mRadius > 0.0f ? int(move.Length() / mRadius * 3.0f + 1.0f) : 1;
+        const int flipperSteps = SubstepCount(from, from + move);
+        if (flipperSteps == 0) return count;
+        nearFlipper = 1;
+        const int steps = int(std::ceil(float(flipperSteps) * share));
+        return count > steps ? count : steps;
+    };
+    float t = 0.0f;
+    float f = 1.0f / float(plan(p, v * dt, 1.0f));
+    for (;;) {
+        const bool last = t + f >= 0.9999f;
+        const float share = last ? 1.0f - t : f;
+        t = last ? 1.0f : t + f;
+        p = p + v * (dt * share);
+        SetPosition(p.x, p.y, p.z);
+        // The actor's velocity is the sub-step's move while the contact tests run.
+        actor->SetVelocity(v * (share * dt));
+        mSphere->Update();
+        manager->GatherCandidates(mSphere);
         UpdateFaceGridCell(manager->mGridOriginX, manager->mGridOriginY, manager->mCellWidth,
                            manager->mCellHeight);
-    };
-
-    if (n <= 1) {
-        refreshCell();
-        manager->TestContacts(mSphere, 0);
-        if (nearFlipper) CollideBallWithFlippers(this, 1.0f);
+        const int hit = manager->TestContacts(mSphere, 0);
+        if (hit != -1) actor->SetVelocity(mVelocity * (share * dt));
+        if (nearFlipper) CollideBallWithFlippers(this, t);
         manager->TestContacts(mSphere, 1);
         p = actor->mPosition;
         v = mVelocity;
-    } else {
-        const float f = 1.0f / float(n);
-        float t = f;
-        p = p0 + d * f;
-        bool solid = false;
-        for (;;) {
-            SetPosition(p.x, p.y, p.z);
-            actor->SetVelocity(v * (f * dt));
-            mSphere->Update();
-            manager->GatherCandidates(mSphere);
-            refreshCell();
-            const int hit = manager->TestContacts(mSphere, 0);
-            if (hit != -1) actor->SetVelocity(mVelocity * (f * dt));
-            if (nearFlipper) CollideBallWithFlippers(this, t);
-            manager->TestContacts(mSphere, 1);
-            p = actor->mPosition;
-            v = mVelocity;
-            actor->SetVelocity(v);
-            if (hit == -1 || hit == PB_OBJECTTYPE_FLOOR) {
-                t += f;
-                if (t >= 1.0f) break;
-                p = p + v * (dt * f);
-                continue;
-            }
-            // A solid hit: the rest of the frame in one move with the new velocity.
-            p = p + v * dt;
-            SetPosition(p.x, p.y, p.z);
-            mVelocity = v;
-            mSphere->Update();
-            if (manager->TestContacts(mSphere, 0) != -1) actor->SetVelocity(mVelocity * (f * dt));
-            if (nearFlipper) CollideBallWithFlippers(this, t);
-            manager->TestContacts(mSphere, 1);
-            p = actor->mPosition;
-            v = mVelocity;
-            SetVelocity(v);
-            solid = true;
-            break;
-        }
-        if (!solid) {
-            p = p0 + v * dt;
-            SetPosition(p.x, p.y, p.z);
-            mVelocity = v;
-            mSphere->Update();
-            if (manager->TestContacts(mSphere, 0) != -1) actor->SetVelocity(mVelocity * (f * dt));
-            if (nearFlipper) CollideBallWithFlippers(this, 1.0f);
-            manager->TestContacts(mSphere, 1);
-            p = actor->mPosition;
-            v = mVelocity;
-            SetVelocity(v);
+        if (last) break;
+        if (hit != -1 && hit != PB_OBJECTTYPE_FLOOR) {
+            const float rest = 1.0f - t;
+            f = rest / float(plan(p, v * (dt * rest), rest));
         }
     }
+    SetVelocity(v);
 
     // Speed limit.
     float s = v.Length();

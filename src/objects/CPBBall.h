@@ -106,9 +106,9 @@ public:
     int OnContact(ContactRecord* contact);
     void RecordSurfaceNormal(const CVector3& normal);
     void AgeSurfaceNormals();
-    // The sub-step count near a flipper: the first slotted flipper that has the ball in reach
-    // answers its steps and sets *nearFlipper; otherwise count unchanged.
-    int SubstepCount(int count, int* nearFlipper);
+    // The sub-steps near a flipper: the "FlipperSteps" of the first slotted flipper whose reach a
+    // move from one point to another comes into; 0 when it comes into none.
+    int SubstepCount(const CVector3& from, const CVector3& to);
 
     CMovingActor* BallActor() const;
     CVector3 GetPosition() const override;

@@ -283,15 +283,29 @@ void CPBFlipper::SetAngles(float rest, float end) {
     ApplyAngle(mRestAngle);
 }
 
+float CPBFlipper::ReachSquared() const {
+    const CBoundingSphere& bound = mTopMesh->mBoundSphere;
+    const float r2 = bound.mRadius * bound.mRadius;
+    return mState != kPBFlipperFalling ? r2 * pb_flipper::kReachScale : r2;
+}
+
 bool CPBFlipper::IsBallInReach(const CPBBall* ball) const {
     if (mDisabled || !mTopMesh) return false;
-    const CBoundingSphere& bound = mTopMesh->mBoundSphere;
-    float r2 = bound.mRadius * bound.mRadius;
-    if (mState != kPBFlipperFalling) r2 *= pb_flipper::kReachScale;
     if (!ball) return true;
     const CVector3 p = ball->GetPosition();
-    const float dx = p.x - bound.mCenter.x, dy = p.y - bound.mCenter.y;
-    return dx * dx + dy * dy <= r2;
+    return IsPathInReach(p, p);
+}
+
+bool CPBFlipper::IsPathInReach(const CVector3& from, const CVector3& to) const {
+    if (mDisabled || !mTopMesh) return false;
+    // The point of the move nearest the centre of the reach, across the playfield (x, y).
+    const CVector3& c = mTopMesh->mBoundSphere.mCenter;
+    const float mx = to.x - from.x, my = to.y - from.y;
+    const float length2 = mx * mx + my * my;
+    float u = length2 > 0.0f ? ((c.x - from.x) * mx + (c.y - from.y) * my) / length2 : 0.0f;
+    u = u < 0.0f ? 0.0f : (u > 1.0f ? 1.0f : u);
+    const float dx = from.x + mx * u - c.x, dy = from.y + my * u - c.y;
+    return dx * dx + dy * dy <= ReachSquared();
 }
 
 bool CPBFlipper::Excludes(const CVector3& p) const {

@@ -71,6 +71,10 @@ public:
 
     int SetAnglePercent(float fraction);
     bool IsBallInReach(const CPBBall* ball) const;
+    // Whether any point of a straight move comes into reach (x and y only, as IsBallInReach).
+    bool IsPathInReach(const CVector3& from, const CVector3& to) const;
+    // The squared reach: the top mesh's bound, widened unless the flipper is falling.
+    float ReachSquared() const;
     // Places the flipper at the sub-step's angle and resolves at most one contact with the ball.
     int ResolveBallContact(CPBBall* ball, float t, float startAngle, float endAngle);
     int RespondToContact(ContactRecord* contact);

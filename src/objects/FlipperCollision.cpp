@@ -24,7 +24,9 @@ namespace flipper_collision {
 constexpr float kRadToDegExact = 57.29578f;
 constexpr float kDefaultLength = 400.0f;
 constexpr int kGuardFrames = 8;
-constexpr int kHitSound = 20; // generic table sounds 20 and 21
+constexpr int kHitSound = 20;       // generic table sounds 20 and 21
+constexpr float kAtEndStop = 0.01f; // degrees
+constexpr float kUpwardFace = 0.5f; // the least upward part of a top face's normal
 
 enum class MeshMode { Single, TwoPass, Radial };
 
@@ -44,6 +46,9 @@ void FindNearest(const CBoundingMesh& mesh, const CVector3& p, float radius, Mes
         if ((p - face.centre).LengthSquared() > face.radiusSq) continue;
         const float dist = face.normal.Dot(p) - face.planeD;
         if (!(std::fabs(dist) < radius)) continue;
+        // A face that looks up with the ball's centre below it is the flipper's top, reached
+        // through the flipper's side: the side answers, the ball must not be lifted over the top.
+        if (dist < 0.0f && face.normal.z > kUpwardFace) continue;
         const CVector3 q = p - face.normal * dist;
         if (std::fabs(dist) < hit->best &&
             Vec3PointInTriangle(&q, &face.vertices[0], &face.vertices[1], &face.vertices[2])) {
@@ -269,7 +274,8 @@ int CPBFlipper::RespondToContact(ContactRecord* contact) {
     const bool positive = mStroke > 0.0f;
     const bool launchFlag = (mIsLeft && mStroke <= 0.0f) || (!mIsLeft && mStroke > 0.0f);
     const bool window = f.liveCatch[2] < mRaiseFraction && mRaiseFraction < 1.0f;
-    const bool heldAtEnd = step == 0.0f && mRestAngle + mAngle == mEndAngle;
+    // At the end stop: the angle itself (rest and end angles are both angles of the actors).
+    const bool heldAtEnd = step == 0.0f && std::fabs(mEndAngle - mAngle) < kAtEndStop;
     const bool onTop = Contact_SecondActor(*contact) == mFlipperActors[0];
 
     // 9. Classification.
@@ -286,7 +292,7 @@ int CPBFlipper::RespondToContact(ContactRecord* contact) {
         transfer = true;
     } else if ((positive ? step > 0.0f : step < 0.0f) && onTop) {
         transfer = true;
-        nearEnd = std::fabs(mEndAngle - (mRestAngle + mAngle)) < 1.0f;
+        nearEnd = std::fabs(mEndAngle - mAngle) < 1.0f;
     } else if (positive ? step < 0.0f : step > 0.0f) {
         if (!onTop)
             bottom = true;
@@ -383,8 +389,11 @@ int CPBFlipper::RespondToContact(ContactRecord* contact) {
             V = VT;
         if (transfer && !mAtRest && (!(mFeatureMask & kPBFlipperDeflectionMod) || soft) &&
             (frac > (gCurrentTable ? gCurrentTable->GetFlipperCradlePercent() : 0.0f) || speed > 10.0f) &&
-            incidence >= 0.6f)
-            K = K * (((1.0f - incidence) / 0.1f) * 0.05f + 0.05f);
+            incidence >= 0.6f) {
+            // The kick fades as the hit steepens, down to none: it never turns against the ball.
+            const float share = ((1.0f - incidence) / 0.1f) * 0.05f + 0.05f;
+            K = K * (share > 0.0f ? share : 0.0f);
+        }
         // The kick lies in x and one second axis; the remaining axis is the bounce's.
         final = V + K;
 

@@ -51,11 +51,15 @@ struct SphereMeshHit {
     float plane = 0.0f;
 };
 
+// A sphere this close to a face still touches it, so that a ball that rests on a face or rolls
+// along it keeps its contact without being pressed into the face.
+constexpr float kContactSkin = 0.5f;
+
 void TestFace(const CColFace& face, const CVector3& c, float r, SphereMeshHit* h) {
     if ((face.centre - c).LengthSquared() > face.radiusSq) return;
     const float s = face.normal.Dot(c) - face.planeD;
     const float distance = std::fabs(s);
-    if (distance >= r) return;
+    if (distance >= r + kContactSkin) return;
     const CVector3 q = c - face.normal * s;
     if (distance < h->best &&
         Vec3PointInTriangle(&q, &face.vertices[0], &face.vertices[1], &face.vertices[2])) {
@@ -74,7 +78,7 @@ void TestFace(const CColFace& face, const CVector3& c, float r, SphereMeshHit* h
     }
     CVector3 edgePoint;
     float edgeSq = 0.0f;
-    if (Vec3SphereTouchesTriangleEdge(&c, face.vertices, r, &edgePoint, &edgeSq) &&
+    if (Vec3SphereTouchesTriangleEdge(&c, face.vertices, r + kContactSkin, &edgePoint, &edgeSq) &&
         edgeSq < h->best * h->best) {
         h->hit = true;
         h->kind = 1;
@@ -113,7 +117,7 @@ int SphereVsMesh(CBoundingSphere* sphere, CBoundingMesh* mesh) {
     if (!SphereReachesMesh(sphere, mesh)) return 0;
     mesh->TransformFaces();
     SphereMeshHit h;
-    h.best = sphere->mRadius;
+    h.best = sphere->mRadius + kContactSkin;
     const CCollisionModel& model = mesh->mModel;
     for (int f = 0; f < model.faceCount; ++f) TestFace(model.faces[f], sphere->mCenter, sphere->mRadius, &h);
     return h.hit ? ReportSphereMeshHit(sphere, mesh, h) : 0;
@@ -130,7 +134,7 @@ int SphereVsMeshCell(CBoundingSphere* sphere, CBoundingMesh* mesh) {
     if (!SphereReachesMesh(sphere, mesh)) return 0;
     mesh->TransformFaces();
     SphereMeshHit h;
-    h.best = sphere->mRadius;
+    h.best = sphere->mRadius + kContactSkin;
     const CCollisionModel& model = mesh->mModel;
     for (int32_t index : cell) {
         if (index < 0 || index >= model.faceCount) continue;

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kExcludedPairSlots = 16;
+constexpr int kFlipperObjectType = 9;
 
 void RemoveFirst(CBoundingVolumeManager::VolumeList& list, CBoundingVolume* volume) {
     auto it = std::find(list.begin(), list.end(), volume);
@@ -162,6 +163,9 @@ int CBoundingVolumeManager::GatherCandidates(CBoundingSphere* sphere) {
                 mBallCandidates[mBallCandidateCount++] = volume;
             continue;
         }
+        // A flipper's meshes hold its rest pose whatever its angle: the flipper tests the ball
+        // against them itself, turned into that pose.
+        if (object->GetObjectType() == kFlipperObjectType) continue;
         const SCollisionFilter* filter = object->GetCollisionFilter();
         bool ok = filter ? AxisLimitsAccept(*filter, c) : true;
         if (ballState && ballState->ignoreVolumes) ok = false;

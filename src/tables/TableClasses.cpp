@@ -16,6 +16,13 @@
 #include "tables/nonrom/Quenly.h"
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
+#include "tables/wpc/Elmsworth.h"
+#include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Larkspindle.h"
+#include "tables/wpc/Marrowdeep.h"
+#include "tables/wpc/Outrell.h"
+#include "tables/wpc/Threnby.h"
+#include "tables/wpc/Velmour.h"
 
 #include <cstring>
 
@@ -45,6 +52,14 @@ const TableClassEntry kEntries[] = {
     {"CPBTableFallowmere", Create<CPBTableFallowmere>, Fallowmere_Ready},
     {"CPBTableNettlevane", Create<CPBTableNettlevane>, nullptr},
     {"CPBTableGrantholme", Create<CPBTableGrantholme>, nullptr},
+    // WPC tables.
+    {"CPBTableLarkspindle", Create<CPBTableLarkspindle>, nullptr},
+    {"CPBTableThrenby", Create<CPBTableThrenby>, nullptr},
+    {"CPBTableVelmour", Create<CPBTableVelmour>, nullptr},
+    {"CPBTableMarrowdeep", Create<CPBTableMarrowdeep>, nullptr},
+    {"CPBTableGravenholt", Create<CPBTableGravenholt>, nullptr},
+    {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
+    {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -9,6 +9,7 @@
 #include "gui/GUISlider.h"
 #include "host/Registry.h"
 #include "host/Store.h"
+#include "menus/MenuLayers.h"
 #include "menus/screens/GenericOverlay.h"
 #include "menus/screens/KeyBindings.h"
 #include "platform/ControllerState.h"
@@ -20,6 +21,7 @@
 #include "platform/PostFx.h"
 #include "table/CPBSaveData.h"
 #include "table/TableIdRules.h"
+#include "tables/wpc/Velmour.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -480,6 +482,28 @@ TEST_F(TableOptionsTest, GoldModeHidesDuringAGameAndRefusesDuringATournament) {
     Step();
     Go(MENU_TYPE_HELP_AND_OPTIONS);
     EXPECT_FALSE(Shown("goldButton"));
+}
+
+// The gold button reaches the gold cabinet's table module: its variant, and with it the name of
+// its NVRAM file.
+TEST_F(TableOptionsTest, TheGoldButtonAppliesTheVariantToTheTable) {
+    MenuLayers_InstallTableLinks();
+    OpenTableOptions(58);
+    delete gCurrentTable;
+    auto* velmour = new CPBTableVelmour(58);
+    gCurrentTable = velmour;
+    Press("goldButtonCB");
+    EXPECT_EQ(velmour->mGoldMode, 1);
+    EXPECT_EQ(velmour->mCpuRomRsid, 0x10260005u);
+    char name[32];
+    TableRules_NvramName(58, name, sizeof name);
+    EXPECT_STREQ(name, "TableGold58");
+    Press("goldButtonCB");
+    EXPECT_EQ(velmour->mGoldMode, 0);
+    EXPECT_EQ(velmour->mCpuRomRsid, 0x10260000u);
+    TableRules_NvramName(58, name, sizeof name);
+    EXPECT_STREQ(name, "Table58");
+    MenuLayers_RemoveTableLinks();
 }
 
 } // namespace option_screens_test

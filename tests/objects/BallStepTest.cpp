@@ -84,9 +84,22 @@ TEST_F(BallStepTest, ABallDroppedOnAFloorComesToRest) {
     for (int frame = 0; frame < 60; ++frame) field->Frame();
     EXPECT_TRUE(Near(ball->GetPosition(), rest, 0.5f));
     EXPECT_NEAR(rest.z, 72.0f, 1.0f);
-    // At rest the ball is only pressed into the floor, one unit per step.
+    // At rest: not pressed into the floor (the damping slows what is left of the roll).
+    EXPECT_EQ(ball->mVelocity.z, 0.0f);
     EXPECT_LT(std::hypot(ball->mVelocity.x, ball->mVelocity.y), 0.01f);
     EXPECT_EQ(ball->mState, kPBBallInPlay);
+}
+
+// A slow ball that touches the lower side of a box (a face that looks down the slope) rolls away
+// from it, on a gentle slope too: the slow contact does not press it into the face.
+TEST_F(BallStepTest, ASlowBallUnderAFaceRollsAwayDownTheSlope) {
+    field->gravity = {0.0f, -1.0f, -4.0f};
+    field->MakeWithMesh(PB_OBJECTTYPE_FLOOR, "Floor", Floor(-2000, -2000, 2000, 2000, 0.0f));
+    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Block", Box({-100, 0, 0}, {100, 40, 150}));
+    field->Finish();
+    CPBBall* ball = field->AddBall({0.0f, -71.7f, 72.0f}, {0.0f, 2.0f, 0.0f}); // touching it
+    for (int frame = 0; frame < 60; ++frame) field->Frame();
+    EXPECT_LT(ball->GetPosition().y, -72.0f - 150.0f);
 }
 
 // On a slope the ball keeps contact every frame; gravity then runs along the surface only, so
@@ -147,6 +160,102 @@ TEST_F(BallStepTest, AWallStopsTheBallAtEverySpeedUpToTheCap) {
     }
 }
 
+// A ball at up to 12 m/s between two walls a ball and a half apart, from head-on to a graze:
+// after a hit the rest of the frame is sub-stepped like its start, so the ball never leaves the
+// channel through the other wall.
+TEST_F(BallStepTest, AFastBallStaysBetweenTwoCloseWalls) {
+    field->gravity = {0.0f, 0.0f, 0.0f};
+    table->mBallSpeedLimit = 2048.0f;
+    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Left",
+                        Box({-140.0f, -5000.0f, 0.0f}, {-110.0f, 5000.0f, 150.0f}));
+    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Right",
+                        Box({110.0f, -5000.0f, 0.0f}, {140.0f, 5000.0f, 150.0f}));
+    field->Finish();
+    CPBBall* ball = field->AddBall({0.0f, 0.0f, 72.0f});
+    for (float speed : {300.0f, 1000.0f, 1707.0f, 2048.0f}) {
+        for (float angle : {0.0f, 30.0f, 60.0f, 80.0f}) {
+            const float a = angle * kDegToRad;
+            ball->SetPosition(0.0f, 0.0f, 72.0f);
+            ball->mSphere->Update();
+            ball->SetVelocity(speed * std::cos(a), speed * std::sin(a), 0.0f);
+            for (int frame = 0; frame < 3; ++frame) {
+                field->Frame();
+                ASSERT_LT(std::fabs(ball->GetPosition().x), 110.0f - 72.0f + 0.6f)
+                    << speed << " at " << angle << " degrees, frame " << frame;
+            }
+        }
+    }
+}
+
+// A fast ball that grazes a thin round post is deflected by it: the sub-steps are short enough
+// (a third of the radius) that a graze of 4 units (0.75 mm) is met before its deepest place.
+TEST_F(BallStepTest, AFastBallGrazingAThinPostIsDeflected) {
+    field->gravity = {0.0f, 0.0f, 0.0f};
+    table->mBallSpeedLimit = 2048.0f;
+    std::vector<Tri> post;
+    const int sides = 24;
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = 6.2831853f * float(i) / float(sides), a1 = 6.2831853f * float(i + 1) / float(sides);
+        const CVector3 p0 = {24.0f * std::cos(a0), 24.0f * std::sin(a0), 0.0f};
+        const CVector3 p1 = {24.0f * std::cos(a1), 24.0f * std::sin(a1), 0.0f};
+        Quad(post, p0, p1, p1 + CVector3{0, 0, 150}, p0 + CVector3{0, 0, 150});
+    }
+    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Post", post);
+    field->Finish();
+    CPBBall* ball = field->AddBall({0.0f, -1000.0f, 72.0f});
+    for (float depth : {4.0f, 8.0f, 16.0f, 32.0f}) {
+        for (float phase = 0.0f; phase < 1.0f; phase += 0.125f) {
+            // Passing the post with its rim this far into the ball; the frame's end lands at any
+            // place of the pass.
+            const float offset = 24.0f + 72.0f - depth;
+            ball->SetPosition(offset, -600.0f - 100.0f * phase, 72.0f);
+            ball->mSphere->Update();
+            ball->SetVelocity(0.0f, 1707.0f, 0.0f);
+            field->Frame();
+            field->Frame();
+            ASSERT_GT(ball->mVelocity.x, 1.0f) << "a graze " << depth << " deep, phase " << phase;
+        }
+    }
+}
+
+// Two balls at 10 m/s off the floor, meeting head-on and passing near or apart: the ball-ball
+// response runs only while they touch, never for a meeting still ahead.
+int (*gBallBallResponse)(SContactInfo*) = nullptr;
+float gFarthestMeeting = 0.0f;
+int WatchBallBall(SContactInfo* contact) {
+    if (contact && contact->ownerA && contact->ownerB)
+        gFarthestMeeting = std::fmax(
+            gFarthestMeeting, (contact->ownerA->GetPosition() - contact->ownerB->GetPosition()).Length());
+    return gBallBallResponse ? gBallBallResponse(contact) : 1;
+}
+
+TEST_F(BallStepTest, FastBallsMeetOnlyWhileTheyTouch) {
+    field->gravity = {0.0f, 0.0f, 0.0f};
+    table->mBallSpeedLimit = 2048.0f;
+    field->Finish();
+    CPBBall* a = field->AddBall({-700.0f, 0.0f, 200.0f});
+    CPBBall* b = field->AddBall({700.0f, 0.0f, 200.0f});
+    SceneGameHooks hooks = Scene_Game();
+    gBallBallResponse = hooks.ballBallCollide;
+    gFarthestMeeting = 0.0f;
+    hooks.ballBallCollide = WatchBallBall;
+    Scene_SetGameHooks(&hooks);
+    for (float gap : {0.0f, 100.0f, 300.0f, 600.0f}) {
+        a->SetPosition(-700.0f, 0.0f, 200.0f);
+        b->SetPosition(700.0f, gap, 200.0f);
+        a->SetVelocity(1707.0f, 0.0f, 0.0f);
+        b->SetVelocity(-1707.0f, 0.0f, 0.0f);
+        a->mSphere->Update();
+        b->mSphere->Update();
+        field->Frame();
+        field->Frame();
+    }
+    hooks.ballBallCollide = gBallBallResponse;
+    Scene_SetGameHooks(&hooks);
+    EXPECT_GT(gFarthestMeeting, 0.0f) << "the balls on one line meet";
+    EXPECT_LE(gFarthestMeeting, 144.0f + 1.0f);
+}
+
 TEST_F(BallStepTest, ALostBallReturnsToItsStartInPlay) {
     CPBBall* ball = field->AddBall({10.0f, 20.0f, 300.0f}, {1.0f, 0.0f, 0.0f});
     ball->SetPosition(0.0f, 0.0f, -1001.0f);
@@ -167,9 +276,12 @@ TEST_F(BallStepTest, AFrozenStepMovesNothing) {
     EXPECT_TRUE(Near(ball->mVelocity, {4.0f, 0.0f, 0.0f}, 0.0f));
 }
 
-TEST_F(BallStepTest, SurfaceNormalsPointingDownAreNotRemembered) {
+// Only a face the ball can roll on is remembered: not one that looks down, nor a wall's.
+TEST_F(BallStepTest, OnlySurfacesToRollOnAreRemembered) {
     CPBBall* ball = field->AddBall({0.0f, 0.0f, 300.0f});
     ball->RecordSurfaceNormal({0.0f, 0.0f, -1.0f});
+    EXPECT_EQ(ball->mNormalCount, 0);
+    ball->RecordSurfaceNormal({0.0f, -1.0f, 0.0f});
     EXPECT_EQ(ball->mNormalCount, 0);
     ball->RecordSurfaceNormal({0.0f, 0.6f, 0.8f});
     EXPECT_EQ(ball->mNormalCount, 1);

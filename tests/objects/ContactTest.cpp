@@ -30,7 +30,7 @@ TEST_F(ContactTest, TheResponseFollowsTheMaterial) {
     const CVector3 one = {1.0f, 1.0f, 1.0f};
     const Case cases[] = {
         {"bounce", PB_OBJECTTYPE_FLOOR, 0.5f, 1.0f, 0.0f, 0.0f, {1, 1, 0.9f}, {}, {0, 0, -10}, {0, 0, 4.5f}},
-        {"too slow to bounce",
+        {"too slow to bounce: rolls on, not pressed into the face",
          PB_OBJECTTYPE_FLOOR,
          0.5f,
          1.0f,
@@ -38,8 +38,8 @@ TEST_F(ContactTest, TheResponseFollowsTheMaterial) {
          0.0f,
          {1, 1, 0.9f},
          {},
-         {0, 0, -1.5f},
-         {0, 0, -0.9f}},
+         {2, 0, -1.5f},
+         {2, 0, 0}},
         {"true elasticity reflects all",
          PB_OBJECTTYPE_FLOOR,
          0.5f,

@@ -156,7 +156,8 @@ TEST_F(FlipperTest, ADisabledFlipperIsFrozenAndOutOfReach) {
 }
 
 // The responses by kind, each from a contact half-way along the flipper (transfer points at 0.1
-// and 0.9: angle 30, speed 40, kick 50, end boost 7.5 there; bounce 0.5, held bounce 0.3).
+// and 0.9: angle 30, speed 40, kick 50, end boost 7.5 there; bounce 0.5, held bounce 0.3). The
+// flipper rests at -90 degrees and stops at -45.
 TEST_F(FlipperTest, EachResponseKindFromACaseTable) {
     const float i = 0.55f; // incidence of a hard glancing hit, radians
     struct Case {
@@ -187,7 +188,18 @@ TEST_F(FlipperTest, EachResponseKindFromACaseTable) {
          {100.0f * std::cos(i) * 0.7f, 100.0f * std::sin(i) * 0.5f + 50.0f, 0},
          kPBFlipperHitDeflection},
         {"bottom", -70.0f, -5.0f, false, false, false, {0, 10, 0}, {0, -55, 0}, kPBFlipperHitBottom},
-        {"end-stop boost", 45.0f, 5.0f, true, false, false, {0, -60, 0}, {0, 26.25f, 0}, 0},
+        {"end-stop boost", -45.0f, 5.0f, true, false, false, {-10, -60, 0}, {-3.5f, 26.25f, 0}, 0},
+        {"held at its end stop",
+         -45.0f,
+         0.0f,
+         true,
+         false,
+         false,
+         {0, -60, 0},
+         {0, 18, 0},
+         kPBFlipperHitElastic},
+        // Steep and slow (incidence 1.52): the shaping leaves no launch, and never a backward one.
+        {"steep slow hit", -70.0f, 5.0f, true, false, false, {1, -20, 0}, {1, 10, 0}, kPBFlipperHitRolling},
         {"live catch", -70.0f, 5.0f, true, true, false, {0, -30, 0}, {0, 0, 0}, 0},
         {"tilted strikes like a still flipper",
          -70.0f,
@@ -341,6 +353,51 @@ TEST_F(FlipperTest, TheExclusionTestsOfAFlipper) {
         f->mExclusion.combine = c.combine;
         EXPECT_EQ(f->Excludes(c.p), c.excluded) << c.xTest << c.yTest << c.combine;
     }
+}
+
+// A ball fast enough to cross the flipper's whole reach in one frame meets the flipper all the
+// same: the reach is tested along the frame's move, not only where the move ends.
+TEST_F(FlipperTest, ABallCrossingTheWholeReachInOneFrameMeetsTheFlipper) {
+    field->gravity = {0.0f, 0.0f, 0.0f};
+    table->mBallSpeedLimit = 2048.0f;
+    CPBFlipper* f = LeftFlipper();
+    field->Finish();
+    for (float x : {100.0f, 200.0f, 350.0f}) {
+        CPBBall* ball = field->AddBall({x, 400.0f, 60.0f}, {0.0f, -1600.0f, 0.0f}); // 800 a frame
+        ASSERT_FALSE(f->IsBallInReach(ball));
+        field->Frame();
+        EXPECT_GT(ball->GetPosition().y, 25.0f + 72.0f - 0.5f) << x;
+        EXPECT_GT(ball->mVelocity.y, 0.0f) << x;
+        ball->Deactivate();
+    }
+}
+
+// A raised flipper is only where it is: its meshes, which hold the rest pose, take no part in the
+// contact search, and a ball rolls through the place it left as over open floor.
+TEST_F(FlipperTest, ARaisedFlippersRestPlaceIsClear) {
+    field->gravity = {0.0f, 0.0f, 0.0f};
+    CPBFlipper* f = LeftFlipper();
+    field->Finish();
+    f->OnSolenoid(1, -1);
+    FramesUntil(f, kPBFlipperHeld);
+    CPBBall* ball = field->AddBall({450.0f, 0.0f, 60.0f}, {-40.0f, 0.0f, 0.0f});
+    for (int frame = 1; frame <= 14; ++frame) {
+        field->Frame();
+        ASSERT_TRUE(Near(ball->GetPosition(), {450.0f - 20.0f * float(frame), 0.0f, 60.0f}, 1e-2f)) << frame;
+    }
+}
+
+// A ball driven into a flipper wider than its top is high (its centre 59 inside a side and 48
+// below the top): the side pushes it out across the playfield; the top never lifts it over the
+// flipper towards the glass.
+TEST_F(FlipperTest, ABallInsideTheFlipperIsPushedOutSidewaysNotOverTheTop) {
+    CPBFlipper* f =
+        field->MakeFlipper("Wide", {0.0f, 0.0f, 0.0f}, -90.0f, 45.0f, 20.0f, 10.0f, true, 0, 60.0f);
+    ASSERT_NE(f, nullptr);
+    CPBBall* ball = field->AddBall({200.0f, 1.0f, 72.0f});
+    f->ResolveBallContact(ball, 1.0f, -90.0f, -90.0f);
+    EXPECT_NEAR(ball->GetPosition().z, 72.0f, 1e-3f);
+    EXPECT_GT(ball->GetPosition().y, 60.0f);
 }
 
 // Transfer points the array cannot hold, or too few of them: the flipper only bounces the ball.

@@ -32,6 +32,13 @@ public:
         store["BackBufferW"] = 640;
         store["BackBufferH"] = 600;
         LumenorRenderer::SetCurrent(renderer.get());
+        // The 2D draw state a frame starts with: an earlier test may have left a tint behind.
+        gDraw2D.alpha = 255;
+        for (int i = 0; i < 4; ++i) {
+            gDraw2D.fillColour[i] = 255;
+            gDraw2D.colourBytes[i] = 255;
+            gDraw2D.colour[i] = 1.0f;
+        }
         ok = renderer->Initialize(nullptr, 0, Proc, 96.0f) == kResultOk && renderer->Device() != nullptr;
     }
     ~HeadlessRenderer() {

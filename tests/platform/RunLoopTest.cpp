@@ -11,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 namespace run_loop_test {
@@ -84,14 +82,14 @@ TEST_F(UpdateStepsTest, TheTextureClockFollowsTheWallClock) {
     EXPECT_EQ(gFrameTimeMs, 16);
 }
 
-// The layers of the program as far as the loop needs them: drawing takes the time the test asks
-// and the quit flag is the test's.
+// The layers of the program as far as the loop needs them: drawing moves the test's clock on by
+// the time the test asks, and the quit flag is the test's.
 class TimedLayers final : public IGameLayers {
 public:
     int GuiQuitRequested() override { return mQuit; }
     void GuiSetQuitFlag() override { mQuit = 1; }
     int GuiRender() override {
-        std::this_thread::sleep_for(std::chrono::microseconds(mDrawUs));
+        gNowUs += mDrawUs;
         return 1;
     }
     int mQuit = 0;
@@ -100,7 +98,7 @@ public:
 
 struct Measure {
     bool started = false;
-    std::chrono::steady_clock::time_point first;
+    int64_t firstUs = 0;
     int64_t firstSteps = 0;
     double wallMs = 0, gameMs = 0;
 };
@@ -108,12 +106,11 @@ Measure gMeasure;
 
 // After every pass: game time (update steps) against wall time from the first pass on, for 0.6 s.
 void OnPass() {
-    const auto now = std::chrono::steady_clock::now();
     if (!gMeasure.started) {
-        gMeasure = {true, now, gUpdateSteps, 0, 0};
+        gMeasure = {true, gNowUs, gUpdateSteps, 0, 0};
         return;
     }
-    gMeasure.wallMs = std::chrono::duration<double, std::milli>(now - gMeasure.first).count();
+    gMeasure.wallMs = double(gNowUs - gMeasure.firstUs) / 1000.0;
     gMeasure.gameMs = double(gUpdateSteps - gMeasure.firstSteps) * kUpdateStepMs;
     if (gMeasure.wallMs >= 600.0) gApp->RequestQuit();
 }
@@ -136,6 +133,9 @@ TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
     const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
     FrameTiming_SetHooks(&hooks);
     InitPerformanceCounter();
+    const TimingClock clock{Now, Sleep};
+    FrameTiming_SetClock(&clock);
+    gNowUs = 5000000;
     TimedLayers layers;
     GameLayers_Set(&layers);
     RunLoop_SetPassHook(OnPass);
@@ -164,6 +164,8 @@ TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
     RunLoop_SetPassHook(nullptr);
     GameLayers_Set(nullptr);
     FrameTiming_SetHooks(nullptr);
+    FrameTiming_SetClock(nullptr);
+    ResetUpdateSteps();
 }
 
 } // namespace run_loop_test

@@ -98,6 +98,18 @@ inline void TwoTransferPoints(PBFlipperPhysics& f) {
     std::memcpy(f.points, points, sizeof points);
 }
 
+// The objects' world as a table load finds it: the fixed 16 ms step, the object classes
+// registered afresh, no actors and no volumes.
+inline void ResetObjectsWorld() {
+    gFrameTimeMs = 16;
+    gFrameScale = 0.5f;
+    PBObjects_ResetProcessState();
+    PBObjects_ClearRegistry();
+    PBObjects_Register();
+    CActorManager::GetInstance()->Reset();
+    CBoundingVolumeManager::GetInstance()->Clear();
+}
+
 // The table, its objects and balls. Construct after the heaps exist; the destructor takes
 // everything down again.
 class Playfield {
@@ -107,13 +119,7 @@ public:
     explicit Playfield(CPBTable* (*makeTable)() = nullptr) {
         CPCHeapManager::GetInstance()->PushHeap(kHeapResource);
         InitResourceTables();
-        gFrameTimeMs = 16;
-        gFrameScale = 0.5f;
-        PBObjects_ResetProcessState();
-        PBObjects_ClearRegistry();
-        PBObjects_Register();
-        CActorManager::GetInstance()->Reset();
-        CBoundingVolumeManager::GetInstance()->Clear();
+        ResetObjectsWorld();
         table = makeTable ? makeTable() : new CPBTable(0);
         table->mBallSpeedLimit = 200.0f;
         table->mBallFriction = 0.0f;
@@ -171,9 +177,10 @@ public:
         return Make(d);
     }
 
-    // A flipper with the given hinge, rest angle and stroke; its meshes are boxes along its length.
+    // A flipper with the given hinge, rest angle and stroke; its meshes are boxes along its length
+    // (400 long, 120 high).
     CPBFlipper* MakeFlipper(const char* name, CVector3 hinge, float rest, float stroke, float upSpeed,
-                            float fallSpeed, bool left, int slot) {
+                            float fallSpeed, bool left, int slot, float halfWidth = 25.0f) {
         PBObjectDef d = Def(PB_OBJECTTYPE_FLIPPER, name);
         d.position = hinge;
         d.rotation = {0.0f, 0.0f, rest};
@@ -190,7 +197,7 @@ public:
         d.flipperIndex = uint8_t(slot);
         d.collision.given = 1;
         d.collision.shape = kVolumeMesh;
-        const RSID mesh = Mesh(FlipperBox(400.0f, 25.0f, 120.0f));
+        const RSID mesh = Mesh(FlipperBox(400.0f, halfWidth, 120.0f));
         d.collision.models[0] = mesh;
         d.collision.models[1] = mesh;
         d.collision.modelCount = 2;
@@ -283,15 +290,16 @@ inline std::vector<Tri> Slab(float x0, float y0, float x1, float y1, float t, fl
     return faces;
 }
 
-// The benchmark's and the determinism test's table: a tilted floor inside four walls, inlane
-// guides down to two flippers, slingshots above the guides and pop bumpers in the upper half,
-// balls dropped in a row near the top.
+// The benchmark's and the determinism test's table: a floor inside four walls, inlane guides down
+// to two flippers, slingshots above the guides and pop bumpers in the upper half, balls dropped in
+// a row near the top. Its physics is a real machine's: a rolling ball's pull down a 6.5 degree
+// slope, shots of up to 12 m/s, kicks of about 2 m/s.
 inline void BuildArcade(Playfield& f, int balls) {
     static const float kBouncy[4] = {0.7f, 0.0f, 0.0f, 0.0f};
     const float w = 1200.0f, l = 2400.0f;
-    f.gravity = {0.0f, -1.5f, -4.0f};
-    f.table->mBallSpeedLimit = 150.0f;
-    f.table->mBallFriction = 0.01f;
+    f.gravity = {0.0f, -4.332f, -38.022f};
+    f.table->mBallSpeedLimit = 2048.0f;
+    f.table->mBallFriction = 0.0f;
     f.MakeWithMesh(PB_OBJECTTYPE_FLOOR, "Floor", Floor(-w, -l, w, l, 0.0f));
     f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "WallLeft", Box({-w - 100, -l, 0}, {-w, l, 300}), kBouncy);
     f.MakeWithMesh(PB_OBJECTTYPE_COLLISION, "WallRight", Box({w, -l, 0}, {w + 100, l, 300}), kBouncy);
@@ -315,16 +323,24 @@ inline void BuildArcade(Playfield& f, int balls) {
     };
     // Slingshots above the guides (minimum impact 5).
     const float sling[3] = {5.0f, 0.0f, 0.0f};
-    kicker(PB_OBJECTTYPE_SLINGSHOT, "SlingLeft", Slab(-800, -1100, -560, -1480, 60, 150), 25.0f, {}, sling);
-    kicker(PB_OBJECTTYPE_SLINGSHOT, "SlingRight", Slab(800, -1100, 560, -1480, 60, 150), 25.0f, {}, sling);
+    kicker(PB_OBJECTTYPE_SLINGSHOT, "SlingLeft", Slab(-800, -1100, -560, -1480, 60, 150), 340.0f, {}, sling);
+    kicker(PB_OBJECTTYPE_SLINGSHOT, "SlingRight", Slab(800, -1100, 560, -1480, 60, 150), 340.0f, {}, sling);
     // Pop bumpers (ring travel 20 at 5 a frame, minimum impact 2).
     const float pop[3] = {20.0f, 5.0f, 2.0f};
     for (int i = 0; i < 3; ++i) {
         const CVector3 at = {-400.0f + 400.0f * float(i), 800.0f + 250.0f * float(i % 2), 0.0f};
-        kicker(PB_OBJECTTYPE_POPBUMPER, "Bumper", Box({-60, -60, 0}, {60, 60, 150}), 20.0f, at, pop);
+        kicker(PB_OBJECTTYPE_POPBUMPER, "Bumper", Box({-60, -60, 0}, {60, 60, 150}), 390.0f, at, pop);
     }
-    f.MakeFlipper("FlipperLeft", {-400.0f, -1800.0f, 0.0f}, -120.0f, 60.0f, 20.0f, 10.0f, true, 0);
-    f.MakeFlipper("FlipperRight", {400.0f, -1800.0f, 0.0f}, 120.0f, -60.0f, -20.0f, -10.0f, false, 1);
+    // Flippers of 40 ms up and 80 ms down, launching at 3.2 to 4.8 m/s.
+    const float points[2][8] = {{0.1f, -15.0f, 546.0f, 478.0f, 10.0f, 0.0f, 546.0f, 478.0f},
+                                {0.9f, 28.0f, 819.0f, 683.0f, 10.0f, 0.0f, 819.0f, 683.0f}};
+    for (int side = 0; side < 2; ++side) {
+        const float s = side == 0 ? 1.0f : -1.0f;
+        CPBFlipper* flipper =
+            f.MakeFlipper(side == 0 ? "FlipperLeft" : "FlipperRight", {-400.0f * s, -1800.0f, 0.0f},
+                          -120.0f * s, 60.0f * s, 50.0f * s, 25.0f * s, side == 0, side);
+        if (flipper) std::memcpy(flipper->mFlipperPhysics.points, points, sizeof points);
+    }
     f.Finish();
     for (int i = 0; i < balls; ++i) f.AddBall({-900.0f + 190.0f * float(i), 2000.0f, 72.0f});
 }
@@ -343,7 +359,7 @@ inline void PlayArcade(Playfield& f, int frame) {
         CPBBall* ball = f.Ball(i);
         if (ball->GetPosition().y > -2150.0f) continue;
         ball->SetPosition(900.0f - 150.0f * float(i), 2100.0f, 72.0f);
-        ball->SetVelocity(PBRandomVector({-20.0f, -10.0f, 0.0f}, {20.0f, 0.0f, 0.0f}));
+        ball->SetVelocity(PBRandomVector({-300.0f, -300.0f, 0.0f}, {300.0f, 0.0f, 0.0f}));
     }
     f.Frame();
 }

@@ -1,142 +1,18 @@
 // The demo tables that tablebuilder makes at build time, loaded from the packed data with the
 // table core's own loader and played with the real objects and ball physics.
 
-#include "engine/CPCHeapManager.h"
-#include "engine/CResourceManager.h"
-#include "engine/KeyedFile.h"
-#include "engine/Random.h"
-#include "engine/RezFixture.h"
-#include "objects/CPBBall.h"
-#include "objects/BallPhysics.h"
-#include "objects/PBObjectGlobals.h"
-#include "objects/PBObjects.h"
-#include "platform/CPCFactory.h"
-#include "platform/FrameTiming.h"
-#include "platform/HeadlessRenderer.h"
-#include "platform/MeshModel.h"
-#include "platform/TextureLoader.h"
-#include "scene/CActorManager.h"
-#include "scene/CBoundingMesh.h"
-#include "scene/CBoundingVolumeManager.h"
-#include "scene/RenderServices.h"
-#include "scene/SceneCamera.h"
-#include "scene/SceneGame.h"
-#include "table/CPBTable.h"
-#include "table/HighScores.h"
-#include "table/PBObjectRegistry.h"
-#include "table/TableGlobals.h"
+#include "DemoTableFixture.h"
 
-#include <gtest/gtest.h>
+#include "scene/SceneCamera.h"
 
 #include <cmath>
 #include <ostream>
-#include <set>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace table_builder_test {
 
-// A table that keeps the switches its objects close and the balls that drain.
-class DemoTable : public CPBTable {
-public:
-    explicit DemoTable(int id) : CPBTable(id) {}
-    int SetSwitch(int n, int closed) override {
-        if (closed) closedSwitches.insert(n);
-        return 1;
-    }
-    int OnBallDrained(CPBBallBase*) override {
-        ++drained;
-        return 1;
-    }
-    std::set<int> closedSwitches;
-    int drained = 0;
-};
+using namespace demo_table_fixture;
 
-struct DemoTableCase {
-    const char* name;
-    int id;
-    int32_t package;
-};
-const DemoTableCase kTables[] = {{"Estrovel", 96, 5300}, {"Penhallow", 95, 5275}};
-
-void PrintTo(const DemoTableCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class TableBuilderTest : public testing::TestWithParam<DemoTableCase> {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(mRenderer.ok);
-        ASSERT_EQ(chdir(PB_BINARY_DIR "/data"), 0) << "the demo data is packed by the demo_data target";
-        ASSERT_EQ(CPCHeapManager::GetInstance()->PushHeap(kHeapResource), 1);
-        ASSERT_EQ(InitResourceTables(), 1);
-        TextureLoader_InstallResourceHooks();
-        MeshModel_InstallResourceHooks();
-        Scene_SetServices({nullptr, nullptr, nullptr, &mFactory});
-        gFrameTimeMs = 16;
-        gFrameScale = 0.5f;
-        PBObjects_ResetProcessState();
-        PBObjects_ClearRegistry();
-        PBObjects_Register();
-        CActorManager::GetInstance()->Reset();
-        CBoundingVolumeManager::GetInstance()->Clear();
-        const std::string table = std::string("T") + GetParam().name + ".rez";
-        for (const char* name : {"Debugging.rez", "GenericEnv.rez", "GUI_LCD.rez", "Objects.rez",
-                                 "GenTableSounds.rez", table.c_str()}) {
-            const std::string path = std::string("PC11/Resource/") + name;
-            ASSERT_NE(CResourceManager::Instance()->OpenRezFile(path.c_str()), nullptr) << path;
-            mOpened.push_back(path);
-        }
-    }
-    void TearDown() override {
-        delete mTable;
-        mTable = nullptr;
-        gCurrentTable = nullptr;
-        CResourceManager* rm = CResourceManager::Instance();
-        for (const std::string& path : mOpened) rm->CloseRezFile(path.c_str());
-        rm->SetCurrentGroup("Unnamed");
-        FreeResourceTables();
-        KeyedFile_CloseAll();
-        PBObjects_ClearRegistry();
-        Scene_SetGameHooks(nullptr);
-        PBObjects_ResetProcessState();
-        Scene_SetServices({});
-        Resource_SetTypeHooks(nullptr);
-        MeshModel_ResetForTests();
-        CPCHeapManager::GetInstance()->PopHeap();
-    }
-
-    int Load() {
-        mTable = new DemoTable(GetParam().id);
-        gCurrentTable = mTable;
-        std::snprintf(mTable->mEnumFileName, sizeof mTable->mEnumFileName, "T%s_Enums.csv", GetParam().name);
-        return mTable->LoadTable(RSID((uint32_t(GetParam().package) << 16) + 1u));
-    }
-
-    // The faces of an object's collision mesh (0 when it has none).
-    static int MeshFaces(CPBTableObject* object) {
-        if (!object || !object->GetActor()) return 0;
-        CBoundingVolume* volume = object->GetActor()->mBoundingVolume;
-        if (!volume || volume->mType != kVolumeMesh) return 0;
-        return static_cast<CBoundingMesh*>(volume)->mModel.faceCount;
-    }
-
-    // One frame of the objects and the ball physics.
-    void Frame() {
-        for (int i = 0; i < mTable->mObjectCount; ++i) mTable->mObjects[i]->Update();
-        for (int i = 0; i < mTable->mBallCount; ++i)
-            if (mTable->mBalls[i]) mTable->mBalls[i]->FrameUpdate();
-        StepAllBalls();
-        CBoundingVolumeManager::GetInstance()->Update();
-    }
-
-    HeadlessRenderer mRenderer{kGpuBackendNull};
-    CPCFactory mFactory;
-    LogCapture mTrace;
-    DemoTable* mTable = nullptr;
-    std::vector<std::string> mOpened;
-};
+class TableBuilderTest : public DemoTableTest {};
 
 TEST_P(TableBuilderTest, TheTableLoadsWithItsObjectsMeshesAndDefaults) {
     ASSERT_EQ(Load(), 1) << mTrace.Text();
@@ -182,7 +58,7 @@ TEST_P(TableBuilderTest, ALaunchedBallReachesTheTopClosesSwitchesAndDrainsInside
         // The ball goes up the plunger lane as pulls of different lengths send it.
         ball->Activate();
         ball->SetPosition(1120.0f, -2000.0f, 72.0f);
-        ball->SetVelocity({0.0f, 100.0f + 6.0f * float(launch), 0.0f});
+        ball->SetVelocity({0.0f, 580.0f + 20.0f * float(launch), 0.0f}); // 3.4 m/s and up
         const int before = mTable->drained;
         for (int frame = 0; frame < 4000 && mTable->drained == before; ++frame) {
             // Both flippers flip now and then to keep the ball in play.
@@ -264,7 +140,6 @@ TEST_P(TableBuilderTest, ThePlayCameraShowsTheWholePlayfieldFromTheFront) {
     EXPECT_LT(Project(flipper).y, -0.45f);
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoTables, TableBuilderTest, testing::ValuesIn(kTables),
-                         [](const testing::TestParamInfo<DemoTableCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(DemoTables, TableBuilderTest, testing::ValuesIn(kTables), TableName);
 
 } // namespace table_builder_test

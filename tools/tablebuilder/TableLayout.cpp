@@ -173,8 +173,10 @@ bool ReadStatement(Line& l, Layout* layout, std::string* what) {
         if (layout->width < 500.0f || layout->length < 500.0f)
             return *what = "the playfield is too small", false;
     } else if (key == "gravity") {
-        for (float& g : layout->gravity) g = l.Float();
+        layout->gravity = l.Float();
         layout->slope = l.Float();
+        if (layout->gravity <= 0.0f || layout->slope < 0.0f || layout->slope >= 45.0f)
+            return *what = "gravity in m/s^2 above 0, slope 0 to 45 degrees", false;
     } else if (key == "balls") {
         layout->ballsPerGame = l.Int();
         if (layout->ballsPerGame != 3 && layout->ballsPerGame != 5)

@@ -42,7 +42,7 @@ enum class Kind {
     Target,    // stand-up target (at, angle, switch)
     DropTile,  // drop target (at, angle, switch, reset solenoid, drop solenoid)
     Rollover,  // proximity switch (at, switch)
-    Kickout,   // kick-out hole (at, switch, solenoid, eject direction)
+    Kickout,   // kick-out hole (at, switch, solenoid, eject velocity in m/s)
     Backglass, // the backglass picture's object "VisibleBackglass" (at, texture package and item)
 };
 
@@ -61,7 +61,7 @@ struct Object {
     int solenoid = -1;
     int solenoid2 = -1;
     LampRef lamp;
-    Point eject;               // kick-out: eject velocity (x, y); plunger: exit trigger
+    Point eject;               // kick-out: eject velocity (x, y) in m/s; plunger: exit trigger
     int package = 0, item = 0; // backglass texture
 };
 
@@ -88,8 +88,8 @@ struct Layout {
     int tableId = 0;
     int package = 0; // the table's own package (entry 1: the definition)
     float width = 2400.0f, length = 4800.0f;
-    float gravity[3] = {0.0f, -1.5f, -4.0f};
-    float slope = 6.5f;
+    float gravity = 9.81f; // m/s^2
+    float slope = 6.5f;    // degrees: the playfield's top (+y) is that much higher than its front
     int ballsPerGame = 3;
     Point ballStart;
     int leftFlipperButton = 1, rightFlipperButton = 3;

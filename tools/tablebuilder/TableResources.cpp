@@ -322,6 +322,24 @@ std::vector<CVector3> SlabPolygon(CVector3 p0, CVector3 p1, float thickness) {
     return {p0 - e - n, p1 + e - n, p1 + e + n, p0 - e + n};
 }
 
+std::vector<CVector3> RoundedSlabPolygon(CVector3 p0, CVector3 p1, float thickness, int capCorners) {
+    CVector3 d = p1 - p0;
+    d.z = 0.0f;
+    if (d.LengthSquared() <= 0.0f) d = {1.0f, 0.0f, 0.0f};
+    const float along = std::atan2(d.y, d.x), r = thickness * 0.5f;
+    std::vector<CVector3> p;
+    // Counter-clockwise: the cap round p1 from its right side to its left, then the cap round p0.
+    for (int end = 0; end < 2; ++end) {
+        const CVector3 c = end == 0 ? p1 : p0;
+        const float from = along - 1.5707963f + 3.1415927f * float(end);
+        for (int i = 0; i <= capCorners; ++i) {
+            const float a = from + 3.1415927f * float(i) / float(capCorners);
+            p.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a), 0.0f});
+        }
+    }
+    return p;
+}
+
 std::vector<CVector3> CirclePolygon(CVector3 centre, float radius, int corners) {
     std::vector<CVector3> p;
     for (int i = 0; i < corners; ++i) {

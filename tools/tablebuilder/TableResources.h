@@ -81,6 +81,9 @@ void AddFloor(float x0, float y0, float x1, float y1, float z, MeshBuilder* mesh
 // The polygon of a slab of thickness t along a segment, of a circle (n corners) and of a box
 // turned by angle degrees about (cx, cy).
 std::vector<CVector3> SlabPolygon(CVector3 p0, CVector3 p1, float thickness);
+// The same slab with round ends (half circles of capCorners edges about p0 and p1): a ball that
+// comes to its end rolls off it instead of resting on a flat end.
+std::vector<CVector3> RoundedSlabPolygon(CVector3 p0, CVector3 p1, float thickness, int capCorners);
 std::vector<CVector3> CirclePolygon(CVector3 centre, float radius, int corners);
 std::vector<CVector3> BoxPolygon(CVector3 centre, float halfWidth, float halfDepth, float angleDegrees);
 

@@ -35,6 +35,59 @@ using namespace table_layout;
 using namespace table_resources;
 
 constexpr float kBallRadius = 72.0f;
+// Physics units: lengths in playfield units of 0.1875 mm (the 27 mm ball is 144 across), speeds in
+// units per step of 32 ms (a 16 ms frame is half a step), accelerations in units per step squared.
+constexpr float kUnitMetres = 0.0001875f, kStepSeconds = 0.032f;
+constexpr float kSpeedUnit = kStepSeconds / kUnitMetres;                  // m/s to units per step
+constexpr float kGravityUnit = kStepSeconds * kStepSeconds / kUnitMetres; // m/s^2 to units per step^2
+// The ball moves as a point that slides; a real ball rolls, and a rolling ball's moment of inertia
+// leaves it 5/7 of the pull along the slope. The definition's gravity is that share of the real
+// one, so the ball speeds up and slows down on the slope as a rolling ball does.
+constexpr float kRollingShare = 5.0f / 7.0f;
+// The speed limit: above the fastest shots of a real machine (about 10 m/s).
+constexpr float kSpeedLimit = 12.0f * kSpeedUnit;
+
+// How the playfield's parts give the ball back: the share of the speed into a face that a hit
+// returns, the speed into the face below which the ball does not bounce but rolls on, and the kick
+// of a part that fires at the ball (units per step).
+struct Material {
+    float elasticity;
+    float rollNormal = 2.0f;
+    float kick = 0.0f;
+};
+namespace materials {
+// The playfield: a steel ball hardly bounces on lacquered wood. Below a bounce of 10 (0.06 m/s,
+// more than a frame of falling gives) the ball stays on the playfield.
+constexpr Material kPlayfield = {0.3f, 10.0f};
+constexpr Material kGlass = {0.2f};
+constexpr Material kMetal = {0.5f};   // guides, walls and the plunger lane
+constexpr Material kRubber = {0.8f};  // rubber rings round posts
+constexpr Material kPlastic = {0.5f}; // targets and drop tiles
+constexpr Material kPlungerTip = {0.1f};
+constexpr Material kSlingshot = {0.8f, 2.0f, 2.0f * kSpeedUnit};
+constexpr Material kPopBumper = {0.6f, 2.0f, 2.3f * kSpeedUnit};
+} // namespace materials
+
+// The flippers: about 40 ms from rest to the end stop and 80 ms back. A ball the rising flipper
+// strikes where it lies or rolls leaves along the flipper's aim at that place: across the table
+// from the tip, up its middle from the centre, towards the near side from the base, faster the
+// farther out it lies; a ball it meets coming in is knocked off along the face.
+constexpr float kFlipperUpSpeed = 50.0f; // degrees per step (25 a frame)
+constexpr float kFlipperFallSpeed = 25.0f;
+constexpr float kFlipperBounce = 0.6f;     // the rubber of a flipper at rest
+constexpr float kFlipperHeldBounce = 0.2f; // held against its stop: it takes the ball's speed
+constexpr float kFlipperUnderKick = 0.2f;  // the falling underside's share of the kick
+struct TransferPoint {
+    float position; // share of the length from the hinge
+    float angle;    // degrees from straight up the table, towards the far side
+    float launch;   // m/s
+    float kick;     // m/s
+};
+constexpr TransferPoint kTransferPoints[] = {
+    {0.15f, -15.0f, 3.2f, 2.8f}, {0.5f, 5.0f, 4.0f, 3.4f}, {0.9f, 28.0f, 4.8f, 4.0f}};
+constexpr float kEndStopBoost = 10.0f; // units per step: the last degree of the stroke
+
+constexpr float kHoleCaptureSpeed = 1.0f; // m/s: a kick-out hole takes a slower ball
 constexpr float kWallThickness = 40.0f;
 constexpr float kGlassHeight = 2.0f * kBallRadius + 30.0f;
 
@@ -129,10 +182,17 @@ private:
         return "Pos, " + Fmt(p.x) + ", " + Fmt(p.y) + ", " + Fmt(p.z) + ", 1, 1, 1, 0, 0, " + Fmt(angle) +
                "\n";
     }
+    // The plunger: a full pull sends the ball up its lane at 3.4 to 4.2 m/s (weaker pulls in
+    // proportion), the machine's own kick at 3.8 m/s; pulled 100 units, sinking 10.
+    static std::string PlungerVars() {
+        const float low = 3.4f * kSpeedUnit, high = 4.2f * kSpeedUnit, kick = 3.8f * kSpeedUnit;
+        return "Vars, 14, 0, 0, 0, -5, " + Fmt(low) + ", 0, 100, 10, 0, " + Fmt(kick) + ", 0, 5, " +
+               Fmt(high) + ", 0\n";
+    }
     static std::string SwitchRow(int n) { return n >= 0 ? "Switch, " + std::to_string(n) + "\n" : ""; }
-    static std::string Physics(float elasticity, float friction, float push = 0.0f) {
-        std::string row = "Physics, Elasticity, " + Fmt(elasticity) + ", Friction, " + Fmt(friction);
-        if (push > 0.0f) row += ", MaxTransferVel, " + Fmt(push);
+    static std::string Physics(const Material& m) {
+        std::string row = "Physics, Elasticity, " + Fmt(m.elasticity) + ", RollNormal, " + Fmt(m.rollNormal);
+        if (m.kick > 0.0f) row += ", MaxTransferVel, " + Fmt(m.kick);
         return row + ", End\n";
     }
 
@@ -150,10 +210,11 @@ private:
     std::map<std::string, Bytes> mFiles;
     std::vector<Manifest::Member> mTextureFiles, mMeshFiles;
     std::vector<std::vector<std::pair<const Lamp*, int>>> mLampMeshes; // lamp, texture item of "on"
-    MeshBuilder mScenery; // walls, posts, apron: one visual object
-    std::vector<CollisionTriangle> mWallFaces;
-    std::string mObjects;  // the object blocks
-    std::string mLampRows; // the "Lamp" rows of the table block
+    MeshBuilder mScenery;                        // walls, posts, apron: one visual object
+    std::vector<CollisionTriangle> mWallFaces;   // the walls' metal
+    std::vector<CollisionTriangle> mRubberFaces; // the posts' and rubbers' rubber
+    std::string mObjects;                        // the object blocks
+    std::string mLampRows;                       // the "Lamp" rows of the table block
 };
 
 void TableBuilder::MakeTextures() {
@@ -228,12 +289,13 @@ void TableBuilder::MakePlayfield() {
     std::vector<CollisionTriangle> floorFaces, glass;
     AddFloor(-hw - 200.0f, -hl - 400.0f, hw + 200.0f, hl + 200.0f, 0.0f, nullptr, &floorFaces);
     AddFloor(-hw - 200.0f, -hl - 400.0f, hw + 200.0f, hl + 200.0f, kGlassHeight, nullptr, &glass, true);
-    mObjects += Block("Playfield", "Object, PB_OBJECTTYPE_FLOOR, 0\n" + Pos({0, 0, 0}) + "Models, 1, " +
-                                       MeshRef(AddRender(floor)) + "\nCollision, Mesh, 1, " +
-                                       MeshRef(AddCollision(floorFaces)) + "\n" + Physics(0.3f, 0.0f));
+    mObjects +=
+        Block("Playfield", "Object, PB_OBJECTTYPE_FLOOR, 0\n" + Pos({0, 0, 0}) + "Models, 1, " +
+                               MeshRef(AddRender(floor)) + "\nCollision, Mesh, 1, " +
+                               MeshRef(AddCollision(floorFaces)) + "\n" + Physics(materials::kPlayfield));
     mObjects +=
         Block("Glass", "Object, PB_OBJECTTYPE_COLLISION, 0\n" + Pos({0, 0, 0}) + "Collision, Mesh, 1, " +
-                           MeshRef(AddCollision(glass)) + "\n" + Physics(0.2f, 0.0f));
+                           MeshRef(AddCollision(glass)) + "\n" + Physics(materials::kGlass));
     // The cabinet's sides around the playfield.
     mScenery.Material(Texture(kTexWall));
     // Their inner faces lie on the playfield's edges.
@@ -252,13 +314,16 @@ void TableBuilder::MakeObject(const Object& o) {
     switch (o.kind) {
     case Kind::Wall:
         mScenery.Material(Texture(kTexWall));
-        for (size_t i = 0; i + 1 < o.points.size(); ++i)
-            AddPrism(SlabPolygon(V(o.points[i]), V(o.points[i + 1]), kWallThickness), 0.0f, o.height,
-                     &mScenery, &mWallFaces);
+        // Round ends for the ball (no flat end for it to rest on); the model keeps its square ones.
+        for (size_t i = 0; i + 1 < o.points.size(); ++i) {
+            const CVector3 a = V(o.points[i]), b = V(o.points[i + 1]);
+            AddPrism(SlabPolygon(a, b, kWallThickness), 0.0f, o.height, &mScenery, nullptr);
+            AddPrism(RoundedSlabPolygon(a, b, kWallThickness, 6), 0.0f, o.height, nullptr, &mWallFaces);
+        }
         break;
     case Kind::Post:
         mScenery.Material(Texture(kTexRubber));
-        AddPrism(CirclePolygon(V(o.at), o.radius, 12), 0.0f, 120.0f, &mScenery, &mWallFaces);
+        AddPrism(CirclePolygon(V(o.at), o.radius, 12), 0.0f, 120.0f, &mScenery, &mRubberFaces);
         break;
     case Kind::Flipper: {
         // Along +y from the hinge: a rounded base tapering to the tip.
@@ -279,19 +344,28 @@ void TableBuilder::MakeObject(const Object& o) {
         for (int i = 0; i <= 6; ++i) ccw.push_back(shape[size_t(i)]);
         for (int i = 0; i <= 6; ++i) ccw.push_back(shape[size_t(7 + i)]);
         std::vector<CollisionTriangle> top, bottom;
+        // Both sides of the flipper are the whole solid: a ball meets the same face above and
+        // below the flipper's line.
         AddPrism(ccw, 0.0f, 110.0f, &m, &top);
-        AddPrism(ccw, 0.0f, 60.0f, nullptr, &bottom, true);
+        AddPrism(ccw, 0.0f, 110.0f, nullptr, &bottom, true);
         const int render = AddRender(m);
-        const float up = o.left ? 20.0f : -20.0f;
-        mObjects +=
-            Block(n, "Object, PB_OBJECTTYPE_FLIPPER, 0\nModels, 1, " + MeshRef(render) + "\n" +
-                         Pos(V(o.at), o.angle) + "Physics, " + std::string(o.left ? "Left" : "Right") + ", " +
-                         Fmt(len) + ", " + Fmt(up * 0.5f) +
-                         ", 0.5, 0.3, 1, 2, TransferPoint2, 0.1, 20, 30, 40, 5, 0, 35, 45, TransferPoint2, "
-                         "0.9, 40, 50, 60, "
-                         "10, 0, 55, 65\n" +
-                         "Vars, 2, " + Fmt(o.stroke) + ", " + Fmt(up) + "\nCollision, Mesh, 2, " +
-                         MeshRef(AddCollision(top)) + ", " + MeshRef(AddCollision(bottom)) + "\n");
+        const float sign = o.left ? 1.0f : -1.0f;
+        std::string physics = "Physics, " + std::string(o.left ? "Left" : "Right") + ", " + Fmt(len) + ", " +
+                              Fmt(sign * kFlipperFallSpeed) + ", " + Fmt(kFlipperBounce) + ", " +
+                              Fmt(kFlipperHeldBounce) + ", " + Fmt(kFlipperUnderKick) + ", " +
+                              std::to_string(std::size(kTransferPoints));
+        // Position, launch angle, launch speed, kick, end-stop boost, a spare value and the power
+        // ball's launch speed and kick (the same).
+        for (const TransferPoint& p : kTransferPoints)
+            physics += ", TransferPoint2, " + Fmt(p.position) + ", " + Fmt(p.angle) + ", " +
+                       Fmt(p.launch * kSpeedUnit) + ", " + Fmt(p.kick * kSpeedUnit) + ", " +
+                       Fmt(kEndStopBoost) + ", 0, " + Fmt(p.launch * kSpeedUnit) + ", " +
+                       Fmt(p.kick * kSpeedUnit);
+        mObjects += Block(n, "Object, PB_OBJECTTYPE_FLIPPER, 0\nModels, 1, " + MeshRef(render) + "\n" +
+                                 Pos(V(o.at), o.angle) + physics + "\nVars, 2, " + Fmt(o.stroke) + ", " +
+                                 Fmt(sign * kFlipperUpSpeed) + "\nEnablePhysics, DeflectionMod, End\n" +
+                                 "Collision, Mesh, 2, " + MeshRef(AddCollision(top)) + ", " +
+                                 MeshRef(AddCollision(bottom)) + "\n");
         break;
     }
     case Kind::Plunger: {
@@ -299,11 +373,11 @@ void TableBuilder::MakeObject(const Object& o) {
         m.Material(Texture(kTexMetal));
         std::vector<CollisionTriangle> faces;
         AddPrism(BoxPolygon({0, -60, 0}, 30.0f, 60.0f, 0.0f), 0.0f, 100.0f, &m, &faces);
-        mObjects +=
-            Block(n, "Object, PB_OBJECTTYPE_PLUNGER, 0\nModels, 1, " + MeshRef(AddRender(m)) + "\n" +
-                         Pos(V(o.at)) + "Vars, 14, 0, 0, 0, -0.5, 60, 0, 100, 10, 0, 120, 0, 0.5, 130, 0\n" +
-                         (o.solenoid >= 0 ? "Solenoid, " + std::to_string(o.solenoid) + "\n" : "") +
-                         "Collision, Mesh, 1, " + MeshRef(AddCollision(faces)) + "\n" + Physics(0.1f, 0.0f));
+        mObjects += Block(n, "Object, PB_OBJECTTYPE_PLUNGER, 0\nModels, 1, " + MeshRef(AddRender(m)) + "\n" +
+                                 Pos(V(o.at)) + PlungerVars() +
+                                 (o.solenoid >= 0 ? "Solenoid, " + std::to_string(o.solenoid) + "\n" : "") +
+                                 "Collision, Mesh, 1, " + MeshRef(AddCollision(faces)) + "\n" +
+                                 Physics(materials::kPlungerTip));
         // The lane exit: leaving through the exit sphere puts the ball in play.
         mObjects +=
             Block(n + "Exit", "Object, PB_OBJECTTYPE_PLUNGER_EXIT, 0\n" + Pos({0, 0, 0}) + "Vars, 10, " +
@@ -330,7 +404,7 @@ void TableBuilder::MakeObject(const Object& o) {
         mObjects += Block(n, "Object, PB_OBJECTTYPE_SLINGSHOT, 0\nModels, 1, " + MeshRef(AddRender(m)) +
                                  "\n" + Pos({0, 0, 0}) + SwitchRow(o.switchNumber) + "Solenoid, " +
                                  std::to_string(o.solenoid) + "\nVars, 2, 20, 1\nCollision, Mesh, 1, " +
-                                 MeshRef(AddCollision(faces)) + "\n" + Physics(0.7f, 0.0f, 25.0f));
+                                 MeshRef(AddCollision(faces)) + "\n" + Physics(materials::kSlingshot));
         break;
     }
     case Kind::Bumper: {
@@ -343,12 +417,12 @@ void TableBuilder::MakeObject(const Object& o) {
         mObjects += Block(n, "Object, PB_OBJECTTYPE_POPBUMPER, 0\nModels, 1, " + MeshRef(AddRender(m)) +
                                  "\n" + Pos(V(o.at)) + SwitchRow(o.switchNumber) + "Solenoid, " +
                                  std::to_string(o.solenoid) + "\nVars, 4, 20, 5, 2, 1\nCollision, Mesh, 1, " +
-                                 MeshRef(AddCollision(faces)) + "\n" + Physics(0.7f, 0.0f, 30.0f));
+                                 MeshRef(AddCollision(faces)) + "\n" + Physics(materials::kPopBumper));
         break;
     }
     case Kind::Rubber: {
         mScenery.Material(Texture(kTexRubber));
-        AddPrism(CirclePolygon(V(o.at), o.radius, 12), 0.0f, 110.0f, &mScenery, &mWallFaces);
+        AddPrism(CirclePolygon(V(o.at), o.radius, 12), 0.0f, 110.0f, &mScenery, &mRubberFaces);
         // The switch: a sensing ring around the post.
         mObjects += Block(n, "Object, PB_OBJECTTYPE_PROXIMITY, 0\n" + Pos(V(o.at)) +
                                  SwitchRow(o.switchNumber) + "Collision, Sphere, Manual, 0, 0, 72, " +
@@ -361,7 +435,12 @@ void TableBuilder::MakeObject(const Object& o) {
         MeshBuilder m;
         m.Material(Texture(tile ? kTexTile : kTexTarget));
         std::vector<CollisionTriangle> faces;
-        AddPrism(BoxPolygon({0, 0, 0}, 60.0f, 12.0f, 0.0f), 0.0f, 130.0f, &m, &faces);
+        // For the ball the face is flat but the ends are round and the back a low ridge, so that
+        // no ball comes to rest on an end or on the back; the model keeps its box.
+        AddPrism(BoxPolygon({0, 0, 0}, 60.0f, 12.0f, 0.0f), 0.0f, 130.0f, &m, nullptr);
+        std::vector<CVector3> outline = RoundedSlabPolygon({-48, 0, 0}, {48, 0, 0}, 24.0f, 6);
+        outline.insert(outline.begin() + 7, CVector3{0.0f, 22.0f, 0.0f}); // between the ends' caps
+        AddPrism(outline, 0.0f, 130.0f, nullptr, &faces);
         std::string rows = "Object, " + std::string(tile ? "PB_OBJECTTYPE_TILE" : "PB_OBJECTTYPE_TARGET") +
                            ", 0\nModels, 1, " + MeshRef(AddRender(m)) + "\n" + Pos(V(o.at), o.angle) +
                            SwitchRow(o.switchNumber) + "Collision, Mesh, 1, " + MeshRef(AddCollision(faces)) +
@@ -371,9 +450,9 @@ void TableBuilder::MakeObject(const Object& o) {
             rows += o.solenoid2 >= 0 ? "Solenoids, 2, " + std::to_string(o.solenoid) + ", " +
                                            std::to_string(o.solenoid2) + "\n"
                                      : "Solenoid, " + std::to_string(o.solenoid) + "\n";
-            rows += Physics(0.4f, 0.0f);
+            rows += Physics(materials::kPlastic);
         } else {
-            rows += "Vars, 7, 0, 100, 10, 20, 1, 2, 1\n" + Physics(0.5f, 0.0f);
+            rows += "Vars, 7, 0, 100, 10, 20, 1, 2, 1\n" + Physics(materials::kPlastic);
         }
         mObjects += Block(n, rows);
         break;
@@ -393,13 +472,17 @@ void TableBuilder::MakeObject(const Object& o) {
         AddPrism(CirclePolygon({0, 0, 0}, 80.0f, 16), 0.0f, 2.0f, &m, nullptr);
         std::vector<CollisionTriangle> faces;
         AddPrism(CirclePolygon({0, 0, 0}, 40.0f, 8), 0.0f, 12.0f, nullptr, &faces);
-        const float ex = o.eject.x, ey = o.eject.y;
-        mObjects += Block(n, "Object, PB_OBJECTTYPE_KICKER, 0\nModels, 1, " + MeshRef(AddRender(m)) + "\n" +
-                                 Pos(V(o.at)) + SwitchRow(o.switchNumber) + "Solenoid, " +
-                                 std::to_string(o.solenoid) + "\nVars, 15, " + Fmt(ex * 0.9f) + ", " +
-                                 Fmt(ey * 0.9f) + ", 2, 0, 0, 20, 400, " + Fmt(ex * 1.1f) + ", " +
-                                 Fmt(ey * 1.1f) + ", 3, 1, 0.2, 300, 0, 0\nCollision, Mesh, 1, " +
-                                 MeshRef(AddCollision(faces)) + "\n");
+        const float ex = o.eject.x * kSpeedUnit, ey = o.eject.y * kSpeedUnit; // m/s in the layout
+        // The hole is no bump on the playfield: its disc only senses the ball, and takes one that
+        // rolls over it slower than 1 m/s (the threshold is a squared speed).
+        const float capture = kHoleCaptureSpeed * kSpeedUnit;
+        mObjects +=
+            Block(n, "Object, PB_OBJECTTYPE_KICKER, 0\nModels, 1, " + MeshRef(AddRender(m)) + "\n" +
+                         Pos(V(o.at)) + SwitchRow(o.switchNumber) + "Solenoid, " +
+                         std::to_string(o.solenoid) + "\nVars, 15, " + Fmt(ex * 0.9f) + ", " +
+                         Fmt(ey * 0.9f) + ", 2, 0, 0, 20, " + Fmt(capture * capture) + ", " + Fmt(ex * 1.1f) +
+                         ", " + Fmt(ey * 1.1f) + ", 3, 1, 0.2, 300, 0, 0\nCollision, Mesh, 1, " +
+                         MeshRef(AddCollision(faces)) + "\nAffectPhysics, FALSE\n");
         break;
     }
     case Kind::Backglass: {
@@ -465,10 +548,10 @@ std::string TableBuilder::TableBlock() const {
     t += "Version, 2\nTableNum, " + std::to_string(L.tableId) + "\n";
     t += "Resources, " + p + ", " + p + "Last\n";
     t += "Balls, 1, " + std::to_string(L.ballsPerGame) + ", 1, " + Fmt(start.x) + ", " + Fmt(start.y) + ", " +
-         Fmt(kBallRadius) + ", 0, 0, 0, 150, 1\n";
-    t += "Gravity, " + Fmt(L.gravity[0]) + ", " + Fmt(L.gravity[1]) + ", " + Fmt(L.gravity[2]) + ", " +
-         Fmt(L.gravity[0]) + ", " + Fmt(L.gravity[1]) + ", " + Fmt(L.gravity[2]) + ", " + Fmt(L.slope) +
-         ", 0\n";
+         Fmt(kBallRadius) + ", 0, 0, 0, " + Fmt(kSpeedLimit) + ", 1\n";
+    // Straight down, turned about x by the slope (negative: the top of the playfield, +y, up).
+    const float g = L.gravity * kRollingShare * kGravityUnit;
+    t += "Gravity, 0, 0, " + Fmt(-g) + ", 0, 0, " + Fmt(-g) + ", " + Fmt(-L.slope) + ", 0\n";
     t += "DefaultPhysics, 0.5, 0, 0, 0\n";
     t += "Controls, FlipperLeft, " + std::to_string(L.leftFlipperButton) + ", FlipperRight, " +
          std::to_string(L.rightFlipperButton) + "\n";
@@ -654,7 +737,9 @@ bool TableBuilder::Build(const std::string& data) {
         Block("Scenery", "Object, PB_OBJECTTYPE_VISUAL, 0\nModels, 1, " + MeshRef(AddRender(mScenery)) +
                              "\n" + Pos({0, 0, 0})) +
         Block("Walls", "Object, PB_OBJECTTYPE_COLLISION, 0\n" + Pos({0, 0, 0}) + "Collision, Mesh, 1, " +
-                           MeshRef(AddCollision(mWallFaces)) + "\n" + Physics(0.6f, 0.05f)) +
+                           MeshRef(AddCollision(mWallFaces)) + "\n" + Physics(materials::kMetal)) +
+        Block("Rubbers", "Object, PB_OBJECTTYPE_COLLISION, 0\n" + Pos({0, 0, 0}) + "Collision, Mesh, 1, " +
+                             MeshRef(AddCollision(mRubberFaces)) + "\n" + Physics(materials::kRubber)) +
         mObjects;
     return WriteAll(data);
 }

@@ -60,3 +60,25 @@ inline constexpr const char kCBOrrisfordFireButton[] = "CPBOrrisfordFireButtonSe
 inline constexpr const char kCBOrrisfordShipLamps[] = "CPBOrrisfordShipLampsSetCB";
 inline constexpr const char kCBOrrisfordLaserShow[] = "CPBOrrisfordLaserShowSetCB";
 inline constexpr const char kCBOrrisfordTrenchCol[] = "CPBOrrisfordTrenchColSetCB";
+
+// The WPC tables Larkspindle, Threnby, Velmour, Marrowdeep and Gravenholt.
+inline constexpr const char kCBLarkspindleMagnet[] = "CPBLarkspindleMagnetSetCB";
+inline constexpr const char kCBLarkspindlePlungerLever[] = "CPBLarkspindlePlungerLeverSetCB";
+inline constexpr const char kCBLarkspindleVanishRamp[] = "CPBLarkspindleVanishRampSetCB";
+inline constexpr const char kCBLarkspindleVanishTrigger[] = "CPBLarkspindleVanishTriggerSetCB";
+inline constexpr const char kCBLarkspindleToggleRamp[] = "CPBLarkspindleToggleRampSetCB";
+inline constexpr const char kCBLarkspindleSoundTrigger[] = "CPBLarkspindleSoundTriggerSetCB";
+inline constexpr const char kCBLarkspindleLoopTrigger[] = "CPBLarkspindleLoopTriggerSetCB";
+inline constexpr const char kCBThrenbyCannonDoor[] = "CPBThrenbyCannonDoorSetCB";
+inline constexpr const char kCBThrenbyCannon[] = "CPBThrenbyCannonSetCB";
+inline constexpr const char kCBThrenbyTrenchCol[] = "CPBThrenbyTrenchColSetCB";
+inline constexpr const char kCBThrenbyVanishRamp[] = "CPBThrenbyVanishRampSetCB";
+inline constexpr const char kCBVelmourBookShelf[] = "CPBVLMBookShelfSetCB";
+inline constexpr const char kCBVelmourSkitter[] = "CPBVLMSkitterSetCB";
+inline constexpr const char kCBVelmourSoundTrigger[] = "CPBVLMSoundTriggerSetCB";
+inline constexpr const char kCBMarrowdeepWheel[] = "CPBMarrowdeepWheelSetCB";
+inline constexpr const char kCBMarrowdeepBGWheel[] = "CPBMarrowdeepBGWheelSetCB";
+inline constexpr const char kCBMarrowdeepSoundTrigger[] = "CPBMarrowdeepSoundTriggerSetCB";
+inline constexpr const char kCBGravenholtSkyrnell[] = "CPBGRVSkyrnellSetCB";
+inline constexpr const char kCBGravenholtFlapTarget[] = "CPBGRVFlapTargetSetCB";
+inline constexpr const char kCBGravenholtTrapDoor[] = "CPBGRVTrapDoorSetCB";

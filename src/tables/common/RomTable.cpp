@@ -100,6 +100,24 @@ void CPBRomTable::RequestAddPlayers() {
     mAddPlayersActive = gNumPlayers - 1;
 }
 
+void CPBRomTable::RestorePlayerCamera() {
+    SetCameraMode(CPBPlayerInfo::Instance()->GetCameraMode(mCurrentPlayer));
+}
+
+int CPBRomTable::BallKindByState(int slot) const {
+    const CPBBallBase* ball = slot >= 0 && slot < kPBTableBalls ? mBalls[slot] : nullptr;
+    if (!ball) return kRomBallOut;
+    if (ball->mState == kPBBallInPlay) return kRomBallFree;
+    return ball->mState == kPBBallTrapping || ball->mState == kPBBallCaptive ? kRomBallHeld : kRomBallOut;
+}
+
+CPBBallBase* CPBRomTable::LaunchableBall() const {
+    for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i)
+        if (mBalls[i] && mBalls[i]->mState != kPBBallInPlay && mBalls[i]->mState != kPBBallCaptive)
+            return mBalls[i];
+    return nullptr;
+}
+
 int CPBRomTable::SetSwitch(int switchNumber, int closed) {
     if (closed && mRom.switchGoals) CheckForGoals(switchNumber);
     return CPBTable::SetSwitch(switchNumber, closed);
@@ -199,6 +217,34 @@ int RomTable_ParseDigits(const char* text, int size, uint64_t* value) {
     if (!any) return 0;
     *value = v;
     return 1;
+}
+
+int RomTable_LeadingNumber(const char* text, int size, uint64_t* value) {
+    if (!text || !value) return 0;
+    int i = 0;
+    while (i < size && text[i] == ' ') ++i;
+    uint64_t v = 0;
+    bool any = false;
+    for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const uint64_t digit = uint64_t(text[i] - '0');
+        if (v > (UINT64_MAX - digit) / 10) return 0;
+        v = v * 10 + digit;
+        any = true;
+    }
+    if (!any) return 0;
+    *value = v;
+    return 1;
+}
+
+uint64_t RomTable_DisplayTotal(const char* text, int size) {
+    uint64_t first = 0;
+    if (!text || size <= 0 || !RomTable_LeadingNumber(text, size, &first) || first == 0) return 0;
+    char bare[64];
+    int n = 0;
+    for (int i = 0; i < size && text[i] && n < int(sizeof bare); ++i)
+        if (text[i] != ',') bare[n++] = text[i];
+    uint64_t total = 0;
+    return RomTable_LeadingNumber(bare, n, &total) ? total : 0;
 }
 
 int RomTable_HighestLitLamp(const int* lamps, int count) {

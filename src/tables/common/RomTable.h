@@ -208,11 +208,26 @@ public:
 
     // The profile's add-players request for a game of more than one player.
     void RequestAddPlayers();
+    // The camera back to the current player's own mode (CPBPlayerInfo::GetCameraMode).
+    void RestorePlayerCamera();
+    // The first ball neither in play nor held (a ball a trap is taking may be launched); null
+    // when there is none.
+    CPBBallBase* LaunchableBall() const;
+    // The ball the camera follows, by the class's own reading of its balls: kindOf(slot) answers
+    // kRomBallFree, kRomBallHeld or kRomBallOut. A valid forced index wins; -2 without balls. One
+    // free ball: its index; several: -1 (both remembered in *remembered). None: the remembered
+    // index when at least `heldForRemembered` balls are held, the held ball itself when exactly one
+    // is and `oneHeldTracked`, else -2.
+    template <class KindOf>
+    int TrackBall(KindOf kindOf, int heldForRemembered, bool oneHeldTracked, int32_t* remembered);
+    // The reading of a ball slot by its state alone: in play free, trapping or captive held.
+    int BallKindByState(int slot) const;
 
     // ---- The follower ----
     // Tilt, game over and initials from ShowsState under the profile's gate, then the end-of-game
-    // work once when the game over is first seen (FollowMachineGameOver).
-    void FollowGameState();
+    // work once when the game over is first seen (FollowMachineGameOver). A class whose machine
+    // shows its states in steps of its own replaces it (and ends with FollowMachineGameOver).
+    virtual void FollowGameState();
 
     // ---- Goals ----
     void Goal(int goal) { CompleteGoal(mRom.tableId, goal); }
@@ -238,10 +253,34 @@ public:
 protected:
     // The layer's frame work before the class's OnFrame.
     virtual void LayerFrame() {}
-
-private:
+    // The attract state from the profile's (attractState, attractChoices), drawn again.
     void DrawAttractState();
 };
+
+// How TrackBall's reader sees a ball slot.
+enum : int { kRomBallOut = 0, kRomBallFree = 1, kRomBallHeld = 2 };
+
+template <class KindOf>
+int CPBRomTable::TrackBall(KindOf kindOf, int heldForRemembered, bool oneHeldTracked, int32_t* remembered) {
+    if (mForcedTrackedBall >= 0 && mForcedTrackedBall < mBallCount) return mForcedTrackedBall;
+    if (mBallCount <= 0) return -2;
+    int free = 0, lastFree = -1, held = 0, lastHeld = -1;
+    for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i) {
+        if (!mBalls[i]) continue;
+        const int kind = kindOf(i);
+        if (kind == kRomBallFree) {
+            ++free;
+            lastFree = i;
+        } else if (kind == kRomBallHeld) {
+            ++held;
+            lastHeld = i;
+        }
+    }
+    if (free == 1) return *remembered = lastFree;
+    if (free >= 2) return *remembered = -1;
+    if (oneHeldTracked && held == 1) return lastHeld;
+    return held >= heldForRemembered && held > 0 ? *remembered : -2;
+}
 
 template <class Holds> int CPBRomTable::StepGoalWindow(int goal, Holds holds) {
     if (!GoalWindowOpen(goal)) return 0;
@@ -269,6 +308,14 @@ int RomTable_BoundCommand(int command);
 // order, every other character skipped, as one number. 1 with the value; 0 when there is no digit
 // or the number does not fit in 64 bits.
 int RomTable_ParseDigits(const char* text, int size, uint64_t* value);
+
+// The number a text begins with, as a machine's display writes it (spaces before it skipped, the
+// digits up to the first other character). 1 with the value; 0 when the text does not begin with
+// a digit or the number does not fit in 64 bits.
+int RomTable_LeadingNumber(const char* text, int size, uint64_t* value);
+// A total as a display shows it ("12,500,000"): 0 when the text does not begin with a number (or
+// begins with 0); else the leading number of the text with every comma taken out.
+uint64_t RomTable_DisplayTotal(const char* text, int size);
 
 // The position (1-based) of the last lit lamp of the list, 0 when none is lit: the value a group
 // of lamps shows as a counter.

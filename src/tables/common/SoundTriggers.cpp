@@ -40,6 +40,12 @@ int SoundTrigger_OnUpdate(CPBUnique* toy) {
     return SoundTrigger_CountDown<SoundTriggerState>(toy);
 }
 
+int DirectionalSoundTrigger_OnCreate(CPBUnique* toy) {
+    if (DirectionalSoundTriggerState* state = PBUnique_MakeState<DirectionalSoundTriggerState>(toy))
+        state->direction = int32_t(toy->params[0]);
+    return 1;
+}
+
 int FallSoundTrigger_OnActorEvent(CPBUnique* toy, ContactRecord* contact) {
     return sound_triggers::Sound(toy, contact, true);
 }

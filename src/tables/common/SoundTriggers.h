@@ -30,6 +30,15 @@ int ImpactSoundTrigger_OnActorEvent(CPBUnique* toy, ContactRecord* contact);
 int FallSoundTriggerSet(CPBUnique* toy);
 int ImpactSoundTriggerSet(CPBUnique* toy);
 
+// The state of a sound trigger that sounds for balls moving one way: its hold-off and the
+// direction (the toy's first value, whole: 0 any, 1 falling, 2 rising, 3 toward -y, 4 toward +y,
+// 5 toward -x, 6 toward +x). Its create callback makes it with the hold-off at 0.
+struct DirectionalSoundTriggerState {
+    int32_t holdOff;
+    int32_t direction;
+};
+int DirectionalSoundTrigger_OnCreate(CPBUnique* toy);
+
 // The update of a toy whose state block of type T keeps a millisecond hold-off `holdOff`.
 void SoundTrigger_CountDownMs(int32_t& holdOff);
 template <class T> int SoundTrigger_CountDown(CPBUnique* toy);

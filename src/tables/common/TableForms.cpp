@@ -70,6 +70,10 @@ int TableForm_CountActiveBallsSpare(CPBTable* table, int spare) {
     return n;
 }
 
+bool TableForm_MultiballCameraOn() {
+    return table_forms::MultiballCameraOn();
+}
+
 int TableForm_CanResetCameraNoBallInPlay(CPBTable* table) {
     return table->CountBallsInPlay() == 0 && !table_forms::MultiballCameraOn() ? 1 : 0;
 }

@@ -19,6 +19,9 @@ int TableForm_ResetBallsSpare(CPBTable* table, int spare = 1);
 int TableForm_CountBallsInPlaySpare(CPBTable* table, int spare = 1); // state not 0
 int TableForm_CountActiveBallsSpare(CPBTable* table, int spare = 1); // state 1
 
+// The current player's multiball-camera flag is 1 (a player index outside 0 to 3 reads player 0).
+bool TableForm_MultiballCameraOn();
+
 // 1 when no ball is in play (the table's CountBallsInPlay) and the current player's multiball
 // camera flag is not 1.
 int TableForm_CanResetCameraNoBallInPlay(CPBTable* table);

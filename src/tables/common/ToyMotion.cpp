@@ -2,6 +2,8 @@
 
 #include "emu/core/EmuSwitches.h"
 
+#include <cmath>
+
 int ToyTravel::Step(bool driven) {
     const float target = driven ? end : start;
     if (position == target) return 0;
@@ -25,4 +27,15 @@ int ToyMark::Report(float position) {
     reported = state;
     if (switchNumber != -1000) Emu_SetSwitch(switchNumber, state);
     return 1;
+}
+
+void ToyCam::Turn(float step, bool forward, bool wrapToZero) {
+    angle = forward ? angle + step : angle - step;
+    if (angle >= 360.0f) angle = wrapToZero ? 0.0f : angle - 360.0f;
+    if (angle < 0.0f) angle += 360.0f;
+}
+
+float ToyCam::Lift(float travel) const {
+    constexpr float kRadians = 0.017453292f;
+    return (1.0f - std::cos(angle * kRadians)) * 0.5f * travel;
 }

@@ -4,7 +4,9 @@
 // state block (PBUnique_MakeState<T>) and steps them in its update:
 //   ToyTravel   a coil-driven part: toward its end while its solenoid is on, back while it is off;
 //   ToyMark     a position switch: closed while the position lies in a range, reported to the
-//               machine when it changes (home, middle and end marks of a motor-driven part).
+//               machine when it changes (home, middle and end marks of a motor-driven part);
+//   ToyCam      a motor's cam: the angle a running motor turns and the half-cosine lift it gives
+//               a part (out and back once a turn).
 // A toy that keeps balls or positions takes its resets by ReelToys_ResetKind (ReelToys.h).
 
 #include <cstdint>
@@ -35,4 +37,15 @@ struct ToyMark {
     int Report(float position);
     // The next Report tells the state again (a reset).
     void Forget() { reported = -1; }
+};
+
+struct ToyCam {
+    float angle; // degrees, in [0, 360)
+
+    // One step of the motor: forward adds `step`, back takes it off. A turn that reaches 360
+    // starts again at 0 with wrapToZero (the rest of the step is lost), else 360 is taken off; a
+    // turn below 0 gains 360.
+    void Turn(float step, bool forward = true, bool wrapToZero = false);
+    // The lift at the angle: (1 - cos angle) / 2 of the travel (0 at 0, all of it at 180).
+    float Lift(float travel) const;
 };

@@ -1,8 +1,11 @@
 #include "tables/common/WpcTable.h"
 
 #include "boards/Wpc.h"
+#include "boards/WpcSound.h"
 #include "emu/core/EmuHW.h"
 #include "emu/core/SoundChannels.h"
+#include "emu/core/SoundCommands.h"
+#include "table/CPBTableObject.h"
 #include "tables/common/TableForms.h"
 
 #include <algorithm>
@@ -20,6 +23,12 @@ constexpr uint16_t kDotMatrixText = 0x326;
 constexpr int32_t kLaunchTimerFrames = 300;
 constexpr int kLevelLamps = 128;
 constexpr int kTaggedTroughBalls = 3;
+constexpr float kGiLightStep = 0.34f;
+constexpr int kReplyKeys = EMU_SOUND_COMMANDS;
+
+void QueueReply(uint8_t value) {
+    WpcSnd_QueueReply(value);
+}
 
 int Shows(const WpcStateTexts& texts, uint16_t address, int kind) {
     if (kind < 0 || kind > 2) return 0;
@@ -42,6 +51,12 @@ int CPBWpcTable::TextShows(uint16_t address, const char* literal) {
     return Wpc_RamMatches(address, reinterpret_cast<const uint8_t*>(literal), int(std::strlen(literal)));
 }
 
+int CPBWpcTable::ShowsAny(std::initializer_list<const char*> literals) const {
+    for (const char* literal : literals)
+        if (Shows(literal)) return 1;
+    return 0;
+}
+
 int CPBWpcTable::IsDisplayTextShowing(int kind) {
     return wpc_table::Shows(kWpcStandardTexts, wpc_table::kDotMatrixText, kind);
 }
@@ -59,6 +74,34 @@ int CPBWpcTable::FilterMusicStop(int command) {
     if (command != 0xFF) return command;
     Emu_StopSoundChannel(3);
     return 0;
+}
+
+int CPBWpcTable::ChannelCommand(int channel) {
+    if (channel < 0 || channel >= EMU_SOUND_CHANNELS || Emu_SoundChannels[channel].Stopped) return 0;
+    return Emu_SoundChannels[channel].Command;
+}
+
+uint64_t CPBWpcTable::StatusTotal(int size, int skip) {
+    char text[64] = {};
+    if (size <= 0 || size >= int(sizeof text) || skip < 0 || skip >= size) return 0;
+    Wpc_GetStatusText(text, size);
+    return RomTable_DisplayTotal(text + skip, size - skip);
+}
+
+void CPBWpcTable::FollowGiLight(float* level, int string) {
+    if (!level || string < 0 || string >= EMU_GI_STRINGS) return;
+    const float target = float(EMUIO.GI[string]) * 0.125f;
+    if (*level < target)
+        *level = std::min(*level + wpc_table::kGiLightStep, target);
+    else if (*level > target)
+        *level = std::max(*level - wpc_table::kGiLightStep, target);
+    *level = std::clamp(*level, 0.0f, 1.0f);
+    ApplyLightLevel(*level);
+}
+
+void CPBWpcTable::ApplyLightLevel(float level) {
+    for (int i = 0; i < mObjectCount && i < kPBTableObjects; ++i)
+        if (mObjects[i]) mObjects[i]->SetActorFloat(1.0f - level, 1);
 }
 
 void CPBWpcTable::LayerFrame() {
@@ -89,6 +132,11 @@ int CPBWpcTable::OnBallDrained(CPBBallBase* ball) {
     return CPBTable::OnBallDrained(mWpc.forms & kWpcUntaggedDrain ? nullptr : ball);
 }
 
+int CPBWpcTable::OnPlungerExit() {
+    if (mWpc.forms & kWpcPlungerCamera) SelectDefaultCamera(0, 0);
+    return CPBTable::OnPlungerExit();
+}
+
 int CPBWpcTable::FillTrough() {
     if (!(mWpc.forms & kWpcTaggedTrough)) return CPBTable::FillTrough();
     return TableForm_FillTroughTagged(this, BALLQUEUE_MAX_POSITIONS, wpc_table::kTaggedTroughBalls);
@@ -106,4 +154,30 @@ int CPBWpcTable::UpdateLightLevels() {
         mLampLevels[i] = std::clamp(mLampLevels[i] + step, 0.0f, 1.0f);
     }
     return 1;
+}
+
+int WpcReplyScript::Create(const SoundEventStep* steps, int count) {
+    Destroy();
+    mScript = std::make_unique<CSoundEventScript>(steps, count, wpc_table::kReplyKeys, wpc_table::QueueReply,
+                                                  SoundEventScript_BindChannel,
+                                                  SoundEventScript_UnbindChannel, Emu_GetCommandChannel);
+    mIndex = std::make_unique<int32_t[]>(wpc_table::kReplyKeys);
+    mScript->mIndex = mIndex.get();
+    mScript->BuildIndex();
+    return 1;
+}
+
+void WpcReplyScript::Destroy() {
+    if (!mScript) return;
+    mScript->Reset();
+    mScript.reset();
+    mIndex.reset();
+}
+
+void WpcReplyScript::Reset() {
+    if (mScript) mScript->Reset();
+}
+
+void WpcReplyScript::Start(int key) {
+    if (mScript) mScript->Start(key);
 }

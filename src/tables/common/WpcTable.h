@@ -13,9 +13,12 @@
 // Alphanumeric machines keep their tilt and initials texts at 0x385 and their game-over word at
 // 0x386 (.textAddress = 0x385, .gameOverTextAddress = 0x386).
 
+#include "boards/SoundEventScript.h"
 #include "tables/common/RomTable.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 
 // The override forms (bits of WpcTableProfile::forms).
 enum : uint16_t {
@@ -38,7 +41,15 @@ enum : uint16_t {
     // FillTrough: the trough of the definition's size holds exactly the table's first three
     // balls, each tagged with its ball.
     kWpcTaggedTrough = 64,
+    // OnPlungerExit: the table's default camera first, then the core's.
+    kWpcPlungerCamera = 128,
 };
+
+// Head-tracking presets that several WPC tables share.
+inline constexpr PBHeadTrackPreset kWpcSharedHeadTracking[4] = {{{-128, -2650, 2500}, {-128, -1976, 767}},
+                                                                {{-128, -2673, 3500}, {-128, -1509, 767}},
+                                                                {{-128, -2397, 4500}, {-128, -1141, 767}},
+                                                                {{-128, -2386, 1500}, {-128, -2660, 767}}};
 
 // When the detector follows the machine.
 enum : uint8_t {
@@ -73,9 +84,13 @@ public:
     int UpdateLightLevels() override;
     int FillTrough() override;
     int OnBallDrained(CPBBallBase* ball) override;
+    int OnPlungerExit() override;
 
     // The display text at the address begins with the literal (its bytes, no terminating zero).
     static int TextShows(uint16_t address, const char* literal);
+    // The table's display text (at its text address) begins with the literal, or with any of them.
+    int Shows(const char* literal) const { return TextShows(mWpc.textAddress, literal); }
+    int ShowsAny(std::initializer_list<const char*> literals) const;
     // The standard detector at 0x326 and at 0x386 (kinds 0 tilt, 1 game over, 2 initials; any
     // other kind 0). Also named CPBTableVelmour::IsDisplayTextShowing (the one at 0x386).
     static int IsDisplayTextShowing(int kind);
@@ -83,6 +98,17 @@ public:
     // Sound command 0xFF stops the music channel (its ducking given back) and becomes 0; any other
     // command is answered as it is.
     static int FilterMusicStop(int command);
+    // The command a sound channel plays; 0 while it is stopped (and for a channel outside 0..11).
+    static int ChannelCommand(int channel);
+    // The machine's status text (Wpc_GetStatusText, `size` characters, at most 63) from character
+    // `skip` on, read as a display total (RomTable_DisplayTotal).
+    static uint64_t StatusTotal(int size, int skip = 0);
+    // A light level that follows a general-illumination string: it moves toward the string's
+    // level (0 to 8, times 0.125) by 0.34 an update without passing it, and every object of the
+    // table takes 1 - level as its actor's first float.
+    void FollowGiLight(float* level, int string);
+    // Every object of the table takes 1 - level as its actor's first float.
+    void ApplyLightLevel(float level);
 
     WpcTableProfile mWpc;
     int32_t mLaunchTimer = 0; // updates
@@ -90,4 +116,28 @@ public:
 
 protected:
     void LayerFrame() override;
+};
+
+// The timed replies of a sound board that is not emulated (CSoundEventScript): each step's byte
+// goes to the machine as the board's reply (WpcSnd_QueueReply). The table creates it in its Init,
+// starts it with every command it passes on and resets it at every new game; it goes with the
+// table.
+class WpcReplyScript {
+public:
+    WpcReplyScript() = default;
+    ~WpcReplyScript() { Destroy(); }
+    WpcReplyScript(const WpcReplyScript&) = delete;
+    WpcReplyScript& operator=(const WpcReplyScript&) = delete;
+
+    // The script of these steps (keys below 4096), its key index built. 1.
+    int Create(const SoundEventStep* steps, int count);
+    // Stops its running steps and frees it.
+    void Destroy();
+    void Reset();
+    void Start(int key);
+    CSoundEventScript* Get() const { return mScript.get(); }
+
+private:
+    std::unique_ptr<CSoundEventScript> mScript;
+    std::unique_ptr<int32_t[]> mIndex;
 };

@@ -40,6 +40,13 @@ protected:
         return ToyWith(name, set, vars, link ? std::vector<const char*>{link} : std::vector<const char*>{},
                        at);
     }
+    // A ball in play at the start position.
+    CPBBall* BallInPlay() {
+        this->MakeBall();
+        auto* ball = static_cast<CPBBall*>(this->table->mBalls[this->table->mBallCount - 1]);
+        ball->Activate();
+        return ball;
+    }
     // A ball out of play.
     CPBBall* Ball(CVector3 at = {0, -500, 30}) {
         CPBBall* ball = this->field->AddBall(at);

@@ -311,4 +311,55 @@ TEST_F(RomTableTest, TotalsAreParsedIntoSixtyFourBitsOrRefused) {
     }
 }
 
+// A display total reads the number the text begins with, and its commas only when that number is
+// not 0; a text that does not begin with a number reads 0.
+TEST_F(RomTableTest, DisplayTotalsReadTheLeadingNumberWithItsCommas) {
+    struct Case {
+        const char* text;
+        int size;
+        uint64_t total;
+    };
+    const Case cases[] = {
+        {"12,500,000 ", 19, 12500000},
+        {"  9,999,999", 19, 9999999},         // spaces before the number
+        {"5,000,000 JACKPOT 7", 19, 5000000}, // digits after a word are not the number's
+        {"JACKPOT 5,000,000", 19, 0},
+        {"0,500,000", 19, 0},   // a number that begins with 0
+        {"12,500,000", 4, 125}, // the first four characters
+        {"", 19, 0},
+        {"99999999999999999999", 20, 0}, // does not fit
+    };
+    for (const Case& c : cases) EXPECT_EQ(RomTable_DisplayTotal(c.text, c.size), c.total) << c.text;
+    uint64_t value = 0;
+    EXPECT_EQ(RomTable_LeadingNumber("-5", 2, &value), 0);
+    EXPECT_EQ(RomTable_LeadingNumber("42,7", 4, &value), 1);
+    EXPECT_EQ(value, 42u);
+}
+
+// The ball the camera follows by a class's own reading of its slots.
+TEST_F(RomTableTest, TheTrackedBallFollowsTheFreeBallsAndRemembersTheLastOne) {
+    ASSERT_EQ(LoadClass(), 1) << mTrace.Text();
+    CPBTableRigWpc* t = T();
+    std::vector<int> kinds(size_t(t->mBallCount), kRomBallOut);
+    auto kindOf = [&](int i) { return kinds[size_t(i)]; };
+    int32_t remembered = -1;
+    EXPECT_EQ(t->TrackBall(kindOf, 1, false, &remembered), -2) << "nothing free, nothing held";
+    kinds[1] = kRomBallFree;
+    EXPECT_EQ(t->TrackBall(kindOf, 1, false, &remembered), 1);
+    kinds[1] = kRomBallHeld;
+    EXPECT_EQ(t->TrackBall(kindOf, 1, false, &remembered), 1) << "one held ball keeps the last";
+    EXPECT_EQ(t->TrackBall(kindOf, 2, false, &remembered), -2) << "two are needed";
+    kinds[2] = kRomBallHeld;
+    EXPECT_EQ(t->TrackBall(kindOf, 2, false, &remembered), 1);
+    kinds[2] = kRomBallOut;
+    EXPECT_EQ(t->TrackBall(kindOf, 2, true, &remembered), 1) << "the one held ball itself";
+    kinds[0] = kinds[2] = kRomBallFree;
+    EXPECT_EQ(t->TrackBall(kindOf, 1, false, &remembered), -1);
+    EXPECT_EQ(remembered, -1);
+    t->mForcedTrackedBall = 2;
+    EXPECT_EQ(t->TrackBall(kindOf, 1, false, &remembered), 2);
+    t->mForcedTrackedBall = t->mBallCount; // not a ball of the table
+    EXPECT_EQ(t->TrackBall(kindOf, 1, false, &remembered), -1);
+}
+
 } // namespace rom_table_test

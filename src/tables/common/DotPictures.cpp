@@ -1,0 +1,92 @@
+#include "tables/common/DotPictures.h"
+
+#include "table/CPBDotController.h"
+
+namespace dot_pictures {
+
+constexpr int kWidth = 128;
+constexpr int kHeight = 32;
+constexpr int kRowBytes = kWidth / 8;
+constexpr int kPlaneBytes = kRowBytes * kHeight;
+
+// The display's small font (digits, then letters); null for a character it lacks.
+const CPBDotController::SmallGlyph* Glyph(char c) {
+    static const CPBDotController font;
+    int g = -1;
+    if (c >= '0' && c <= '9') g = c - '0';
+    if (c >= 'A' && c <= 'Z') g = 10 + (c - 'A');
+    if (c >= 'a' && c <= 'z') g = 10 + (c - 'a');
+    return g >= 0 ? &font.mSmallFont[g] : nullptr;
+}
+
+constexpr int kGap = 3; // the width of a character the font lacks (a space)
+
+} // namespace dot_pictures
+
+void DotPicture_Dot(DotPicture& picture, int x, int y, int shade) {
+    using namespace dot_pictures;
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
+    const int at = y * kRowBytes + x / 8;
+    const uint8_t bit = uint8_t(1u << (x % 8));
+    for (int plane = 0; plane < 3; ++plane) {
+        uint8_t& byte = picture[size_t(plane * kPlaneBytes + at)];
+        byte = plane < shade ? uint8_t(byte | bit) : uint8_t(byte & ~bit);
+    }
+}
+
+void DotPicture_Box(DotPicture& picture, int x0, int y0, int x1, int y1, int shade) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) DotPicture_Dot(picture, x, y, shade);
+}
+
+void DotPicture_Frame(DotPicture& picture, int x0, int y0, int x1, int y1, int thickness, int shade) {
+    const int t = thickness > 0 ? thickness - 1 : 0;
+    DotPicture_Box(picture, x0, y0, x1, y0 + t, shade);
+    DotPicture_Box(picture, x0, y1 - t, x1, y1, shade);
+    DotPicture_Box(picture, x0, y0, x0 + t, y1, shade);
+    DotPicture_Box(picture, x1 - t, y0, x1, y1, shade);
+}
+
+int DotPicture_TextWidth(const char* text, int scale) {
+    using namespace dot_pictures;
+    if (!text || scale < 1) return 0;
+    int width = 0;
+    for (const char* c = text; *c; ++c) {
+        const CPBDotController::SmallGlyph* glyph = Glyph(*c);
+        width += (glyph ? int(glyph->width) : kGap) * scale;
+        if (c[1]) width += scale;
+    }
+    return width;
+}
+
+int DotPicture_Text(DotPicture& picture, const char* text, int x, int y, int scale, int shade) {
+    using namespace dot_pictures;
+    if (!text || scale < 1) return 0;
+    int at = x;
+    for (const char* c = text; *c; ++c) {
+        const CPBDotController::SmallGlyph* glyph = Glyph(*c);
+        const int width = glyph ? int(glyph->width) : kGap;
+        for (int r = 0; glyph && r < 5; ++r)
+            for (int col = 0; col < width; ++col)
+                if (glyph->dots[5 * r + col])
+                    DotPicture_Box(picture, at + col * scale, y + r * scale, at + (col + 1) * scale - 1,
+                                   y + (r + 1) * scale - 1, shade);
+        at += width * scale + (c[1] ? scale : 0);
+    }
+    return at - x;
+}
+
+void DotPicture_CentredText(DotPicture& picture, const char* text, int y, int scale, int shade) {
+    DotPicture_Text(picture, text, (dot_pictures::kWidth - DotPicture_TextWidth(text, scale)) / 2, y, scale,
+                    shade);
+}
+
+int DotPicture_Shade(const DotPicture& picture, int x, int y) {
+    using namespace dot_pictures;
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
+    const int at = y * kRowBytes + x / 8;
+    int shade = 0;
+    for (int plane = 0; plane < 3; ++plane)
+        shade += (picture[size_t(plane * kPlaneBytes + at)] >> (x % 8)) & 1;
+    return shade;
+}

@@ -1,0 +1,9 @@
+#include "tables/wpc/Elmsworth.h"
+
+namespace elmsworth {
+
+constexpr WpcTableProfile kProfile = OutrellProfile("CPBTableElmsworth", 83, 0x12E2, 4839);
+
+} // namespace elmsworth
+
+CPBTableElmsworth::CPBTableElmsworth(int) : CPBTableOutrell(elmsworth::kProfile) {}

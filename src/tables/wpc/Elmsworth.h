@@ -1,0 +1,9 @@
+#pragma once
+
+#include "tables/wpc/Outrell.h"
+
+// Table 83: Outrell's module for another machine (its own resources and goals).
+class CPBTableElmsworth : public CPBTableOutrell {
+public:
+    explicit CPBTableElmsworth(int tableId = 0);
+};

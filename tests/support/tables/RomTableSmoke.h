@@ -1,0 +1,161 @@
+#pragma once
+
+// The smoke run of a ROM table class: the class loads on its fixture package through the timeline
+// rig, with the playfield's own object classes (so its toys and the objects they name are made
+// from the definition rows a case gives), a game starts, and 600 frames run with random switch
+// closures, flipper presses, solenoid changes, board hook writes, sound commands, pauses and
+// drains (a new game follows a game's end, or a second without a ball on the table). The table
+// has two balls, the ones our game ROM counts in its trough, whose switches the run leaves alone.
+// Nothing may fault (the sanitizers watch), no ball may leave the count (every ball is in the
+// trough or on the playfield), and balls must have been on the table (the run played).
+//
+// A test program runs it over a list of classes as a typed test; a case names its class and its
+// definition rows:
+//
+//   struct VelmourSmoke {
+//       using Table = CPBTableVelmour;
+//       static std::string Rows() { return velmour_fixture::Toys(); }
+//       static constexpr bool kRealMachine = true; // WPC: our game ROM runs on the real board
+//   };
+//   using Cases = ::testing::Types<VelmourSmoke, ...>;
+//   template <class Case> class MySmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
+//   TYPED_TEST_SUITE(MySmoke, Cases);
+//   TYPED_TEST(MySmoke, PlaysSixHundredFramesWithoutLosingABall) {
+//       this->template RunSmoke<TypeParam>();
+//   }
+//
+// kRealMachine false (every board but WPC, whose rig ROMs are empty) replaces the machine's step
+// with a timeline that writes nothing; the table then sees only what the run itself does.
+// Definition rows of a toy: "Table = PBObject:Name\nObject, PB_OBJECTTYPE_UNIQUE, 1\nFunc, ...\n
+// Vars, ...\nCollision, Sphere, Manual, 0, 0, 0, 50\nTableEnd = PBObject:Name\n" (SmokeToy makes
+// them).
+
+#include "table/TimelineRig.h"
+
+#include "boards/BoardCommon.h"
+#include "emu/core/EmuHW.h"
+#include "objects/PBObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rom_table_smoke {
+
+// The rows of a toy object: its set (none: a plain object), its values, its links, its solenoid
+// and switch (none when below 0).
+inline std::string SmokeToy(const std::string& name, const std::string& set,
+                            const std::vector<float>& vars = {}, const std::vector<std::string>& links = {},
+                            int solenoid = -1, int switchNumber = -1) {
+    std::string rows = "Table = PBObject:" + name + "\nObject, PB_OBJECTTYPE_UNIQUE, 1\n";
+    if (!set.empty()) rows += "Func, " + set + "\n";
+    if (!vars.empty()) {
+        rows += "Vars";
+        for (float v : vars) rows += ", " + std::to_string(v);
+        rows += "\n";
+    }
+    if (!links.empty()) {
+        rows += "Links, " + std::to_string(links.size());
+        for (const std::string& link : links) rows += ", " + link;
+        rows += "\n";
+    }
+    if (solenoid >= 0) rows += "Solenoid, " + std::to_string(solenoid) + "\n";
+    if (switchNumber >= 0) rows += "Switch, " + std::to_string(switchNumber) + "\n";
+    return rows + "Collision, Sphere, Manual, 0, 0, 0, 50\nTableEnd = PBObject:" + name + "\n";
+}
+
+// The rows of a plain object of a type (a trap, a visual) with a sphere of its own.
+inline std::string SmokeObject(const std::string& name, const std::string& type,
+                               const std::string& more = "") {
+    return "Table = PBObject:" + name + "\nObject, " + type + ", 1\n" + more +
+           "Collision, Sphere, Manual, 0, 0, 0, 40\nTableEnd = PBObject:" + name + "\n";
+}
+
+template <class Table> class SmokeTest : public table_rig::RigTest<Table> {
+protected:
+    // A generator of our own (the engine's is the table's).
+    uint32_t Next() {
+        mSeed = mSeed * 1103515245u + 12345u;
+        return (mSeed >> 8) & 0xFFFFFF;
+    }
+    int Below(int n) { return n > 0 ? int(Next() % uint32_t(n)) : 0; }
+
+    int BallsOnTheTable() {
+        int n = 0;
+        for (int i = 0; i < this->mTable->mBallCount; ++i)
+            n += this->mTable->mBalls[i] && this->mTable->mBalls[i]->mState != kPBBallNone;
+        return n;
+    }
+    int BallsCounted() { return this->mTable->mTrough.BallCount + BallsOnTheTable(); }
+
+    void NewGame() {
+        gNumPlayers = 1 + Below(2);
+        gGameMode = 1;
+        this->mTable->StartNewGame(1);
+    }
+
+    // What one frame of random play does before the table's update.
+    void Stir() {
+        CPBTable* t = this->mTable;
+        const int roll = Below(100);
+        if (roll < 30) {
+            // Any switch but the trough's, whose balls the machine counts.
+            const int n = 1 + Below(88);
+            bool trough = false;
+            for (int i = 0; i < t->mTroughSwitchCount && i < kPBTroughSwitches; ++i)
+                trough |= t->mTroughSwitches[i] == n;
+            if (!trough) t->SetSwitch(n, Below(2));
+        }
+        if (roll >= 30 && roll < 40) {
+            const int held = Below(4);
+            t->SetFlipperButtons(held & 1, (held >> 1) & 1, 0, 0);
+        }
+        if (roll >= 40 && roll < 52) t->OnSolenoid(1 + Below(40), Below(2));
+        if (roll >= 52 && roll < 60) {
+            const int bank = Below(4);
+            if (EmuHW.SolenoidBankHook[bank]) EmuHW.SolenoidBankHook[bank](Below(256));
+            if (EmuHW.AuxOutputHook) EmuHW.AuxOutputHook(Below(256));
+        }
+        if (roll >= 60 && roll < 72) Board_PlaySoundCommand(Below(2) ? Below(600) : Below(4096));
+        if (roll >= 72 && roll < 75) this->DrainBall();
+        if (roll == 75) {
+            t->SetSoundActive(0);
+            t->SetSoundActive(1);
+        }
+        if (roll >= 76 && roll < 80) t->ResetObjects(Below(6));
+        // A game that ended (or a machine that stopped serving balls) is followed by a new one.
+        mIdleFrames = BallsOnTheTable() ? 0 : mIdleFrames + 1;
+        if ((t->mGameState == kPBGameNone && Below(20) == 0) || mIdleFrames > 60) {
+            mIdleFrames = 0;
+            NewGame();
+        }
+    }
+
+    // Loads the case's class and plays it; failures are reported through the test.
+    template <class Case> void RunSmoke(int frames = 600, uint32_t seed = 45) {
+        mSeed = seed;
+        this->balls = 2; // our game ROM counts two balls in the trough
+        PBObjects_Register();
+        ASSERT_EQ(this->LoadClass(Case::Rows()), 1) << this->mTrace.Text();
+        if (!Case::kRealMachine) this->UseTimeline();
+        const int balls = this->mTable->mBallCount;
+        ASSERT_GT(balls, 0);
+        NewGame();
+        int framesInPlay = 0;
+        for (int f = 0; f < frames; ++f) {
+            Stir();
+            this->Frames(1);
+            ASSERT_EQ(BallsCounted(), balls) << "frame " << f;
+            framesInPlay += BallsOnTheTable() > 0;
+        }
+        EXPECT_EQ(gCurrentTable, this->mTable);
+        EXPECT_GT(framesInPlay, frames / 10) << "the run played: balls were on the table";
+    }
+
+    uint32_t mSeed = 45;
+    int mIdleFrames = 0;
+};
+
+} // namespace rom_table_smoke
