@@ -349,8 +349,14 @@ public:
         GLint v = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &v);
         mMaxSamples = std::max(v, 1);
-        mHasAniso = epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") ||
-                    epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+        if (const GLubyte* name = glGetString(GL_RENDERER))
+            mAdapterName = reinterpret_cast<const char*>(name);
+        // The software rasterisers' anisotropic filter visits every texel under a pixel's
+        // footprint: on a far, minified texture one draw can take minutes. They filter linearly.
+        const bool software =
+            mAdapterName.rfind("llvmpipe", 0) == 0 || mAdapterName.rfind("softpipe", 0) == 0;
+        mHasAniso = !software && (epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") ||
+                                  epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"));
         if (mHasAniso) {
             GLfloat a = 1;
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &a);
@@ -360,8 +366,6 @@ public:
         glNamedFramebufferParameteri(mEmptyFbo, GL_FRAMEBUFFER_DEFAULT_WIDTH, 16);
         glNamedFramebufferParameteri(mEmptyFbo, GL_FRAMEBUFFER_DEFAULT_HEIGHT, 16);
         glCreateVertexArrays(1, &mEmptyVao);
-        if (const GLubyte* name = glGetString(GL_RENDERER))
-            mAdapterName = reinterpret_cast<const char*>(name);
     }
     ~GlDevice() override {
         MakeCurrent();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace gpu_gl_test {
@@ -182,6 +183,62 @@ TEST_F(GpuGlTest, ScissorClipsDrawsButNotClears) {
     mContext->ClearRenderTargetView(mRtv.Get(), blue);
     px = Read();
     EXPECT_EQ(At(px, 60, 60)[2], 255);
+}
+
+// The software rasteriser's anisotropic filter visits every texel under a pixel's footprint at the
+// level it samples: far off on a texture without smaller levels (or at a cube's smallest one), one
+// pixel can walk millions of texels, and one draw takes minutes. On it a sampler asked for
+// anisotropic filtering filters as a linear one does.
+TEST_F(GpuGlTest, OnTheSoftwareRasteriserAnAnisotropicSamplerFiltersAsALinearOne) {
+    const std::string adapter = mDevice->AdapterName();
+    if (adapter.rfind("llvmpipe", 0) != 0 && adapter.rfind("softpipe", 0) != 0)
+        GTEST_SKIP() << "not the software rasteriser: " << adapter;
+    static const char kTexturedPs[] = R"(#version 450 core
+layout(location = 1) in vec4 vColour;
+layout(location = 0) out vec4 outColour;
+layout(binding = 0) uniform sampler2D tex;
+void main() { outColour = texture(tex, vColour.xy); }
+)";
+    GpuRef<GpuPixelShader> ps;
+    ASSERT_EQ(mDevice->CreatePixelShader(kTexturedPs, sizeof kTexturedPs, ps.Put()), kGpuOk);
+    // A 4 x 4 checker of one level.
+    uint32_t texels[16];
+    for (int i = 0; i < 16; ++i) texels[i] = ((i + i / 4) % 2) ? 0xFFFFFFFFu : 0xFF000000u;
+    GpuTextureDesc td{4, 4, 1, 1, kGpuFormatRGBA8Unorm, 1, 0, kGpuUsageDefault, kGpuBindShaderResource, 0, 0};
+    GpuSubresourceData init{texels, 16, sizeof texels};
+    GpuRef<GpuTexture2D> tex;
+    ASSERT_EQ(mDevice->CreateTexture2D(td, &init, tex.Put()), kGpuOk);
+    GpuRef<GpuShaderResourceView> srv;
+    ASSERT_EQ(mDevice->CreateShaderResourceView(tex.Get(), nullptr, srv.Put()), kGpuOk);
+    GpuDepthStencilDesc off{};
+    GpuRef<GpuDepthStencilState> ds;
+    ASSERT_EQ(mDevice->CreateDepthStencilState(off, ds.Put()), kGpuOk);
+    mContext->OMSetDepthStencilState(ds.Get(), 0);
+    GpuRasterizerDesc none{kGpuFillSolid, kGpuCullNone, 0, 0, 0, 0, 1, 0, 0, 0};
+    GpuRef<GpuRasterizerState> rs;
+    ASSERT_EQ(mDevice->CreateRasterizerState(none, rs.Put()), kGpuOk);
+    mContext->RSSetState(rs.Get());
+    mContext->PSSetShader(ps.Get());
+    mContext->PSSetShaderResource(0, srv.Get());
+
+    // The texture repeated tens of thousands of times across 64 pixels: a footprint of thousands of
+    // texels a pixel, far longer one way than the other.
+    auto drawWith = [&](int32_t filter) {
+        GpuSamplerDesc sd{
+            filter, kGpuAddressWrap, kGpuAddressWrap, kGpuAddressWrap, 0, 16, kGpuCompareNever, {}, 0, 1000};
+        GpuRef<GpuSamplerState> sampler;
+        EXPECT_EQ(mDevice->CreateSamplerState(sd, sampler.Put()), kGpuOk);
+        mContext->PSSetSampler(0, sampler.Get());
+        const float u = 60000.0f, v = 700.0f;
+        Draw({{-1, 1, 0, 0, 0, 0, 1},
+              {1, 1, 0, u, 0, 0, 1},
+              {-1, -1, 0, 0, v, 0, 1},
+              {1, 1, 0, u, 0, 0, 1},
+              {1, -1, 0, u, v, 0, 1},
+              {-1, -1, 0, 0, v, 0, 1}});
+        return Read();
+    };
+    EXPECT_EQ(drawWith(kGpuFilterAnisotropic), drawWith(kGpuFilterLinear));
 }
 
 TEST_F(GpuGlTest, RefusesAContextOlderThanRequired) {
