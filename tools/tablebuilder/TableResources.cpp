@@ -201,14 +201,26 @@ void MeshBuilder::Quad(CVector3 p0, CVector3 p1, CVector3 p2, CVector3 p3) {
     Triangle(p0, p2, p3);
 }
 
+// The renderer draws meshes as triangle strips: each triangle of the list becomes a strip of its
+// own, ended by the strip-restart index (so a mesh holds fewer than 0xFFFF vertices).
+constexpr uint16_t kStripRestart = 0xFFFF;
+
+static std::vector<uint16_t> StripsOfTriangles(const std::vector<uint16_t>& list) {
+    std::vector<uint16_t> strips;
+    for (size_t t = 0; t + 2 < list.size(); t += 3)
+        strips.insert(strips.end(), {list[t], list[t + 1], list[t + 2], kStripRestart});
+    return strips;
+}
+
 Bytes MeshBuilder::Serialize() const {
     using namespace MeshLayout;
     Bytes b(kHeaderSize, '\0');
     std::vector<uint16_t> indices;
     std::vector<std::array<uint32_t, 3>> subs;
     for (const Sub& s : mSubs) {
-        subs.push_back({s.material, uint32_t(indices.size()), uint32_t(s.indices.size())});
-        indices.insert(indices.end(), s.indices.begin(), s.indices.end());
+        const std::vector<uint16_t> strip = StripsOfTriangles(s.indices);
+        subs.push_back({s.material, uint32_t(indices.size()), uint32_t(strip.size())});
+        indices.insert(indices.end(), strip.begin(), strip.end());
     }
     Put32(b, kMaterialCount, uint32_t(mMaterials.size()));
     Put32(b, kVertexCount, uint32_t(VertexCount()));
