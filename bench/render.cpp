@@ -11,6 +11,8 @@
 // frames/s, the drawn frames per second of real time (targets on an idle 8-core
 // machine: the menu 60 or more, play 30 or more), and cpu_ms, the CPU time of the whole process
 // (the rasterizer's threads included) per drawn frame. The label names the GL renderer.
+// PB_RENDER_DETAIL=1 (high) or 2 (low) in the environment chooses the quality profile, as the
+// display options' level of detail does; unset, the program chooses.
 
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
@@ -18,6 +20,7 @@
 #include "platform/KeyValueFile.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/RunLoop.h"
+#include "platform/WindowPlacement.h"
 #include "table/CPBTable.h"
 
 #include "DemoFolder.h"
@@ -30,7 +33,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -144,12 +146,10 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks();
         return 0;
     }
-    // One 960 x 600 window. Where the extra screens cannot be switched off, they are made small.
-    table_bench::WriteFile("share/Silverdrome/dx11_settings.dat",
-                           KeyValueFile::Text({{"MultiScreen", 1}, {"WindowH", 600}, {"WindowW", 960}}));
-    const float windows[12] = {0, 0, 960, 600, 0, 0, 320, 200, 0, 0, 320, 200};
-    table_bench::WriteFile("Dev/VantorWindows.dat",
-                           std::string(reinterpret_cast<const char*>(windows), sizeof windows));
+    // One 960 x 600 window: the cabinet's extra screens off.
+    KeyValueFile::Map display{{"CabinetScreens", kCabinetScreensOff}, {"WindowH", 600}, {"WindowW", 960}};
+    if (const char* detail = std::getenv("PB_RENDER_DETAIL")) display["Detail"] = std::atoi(detail);
+    table_bench::WriteFile("share/Silverdrome/dx11_settings.dat", KeyValueFile::Text(display));
     RunLoop_SetPassHook(OnPass);
     // One update step per drawn frame: the rate measured is that of drawing, not of the clock.
     RunLoop_SetFixedSteps(1);

@@ -25,6 +25,7 @@
 namespace {
 
 double gStartSeconds = -1.0;
+double gFirstFrameSeconds = -1.0;
 bool gMainMenuShown = false;
 // The process's age when its entry was called, and the clock at that moment.
 double gSecondsBeforeEntry = 0.0;
@@ -54,6 +55,8 @@ void BM_StartToMainMenu(benchmark::State& state) {
     }
     for (auto _ : state) state.SetIterationTime(gStartSeconds);
     state.counters["target_ratio"] = gStartSeconds / 1.0;
+    // The first frame the run loop drew (the title), from the start.
+    state.counters["first_frame_ms"] = gFirstFrameSeconds * 1000.0;
     state.SetLabel(LumenorRenderer::Instance()->Device()
                        ? LumenorRenderer::Instance()->Device()->AdapterName()
                        : "no device");
@@ -62,15 +65,20 @@ BENCHMARK(BM_StartToMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 
 // After every pass of the run loop: the pass after the one that made the main menu current has
 // drawn it.
+double SecondsSinceStart() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return gSecondsBeforeEntry + double(now.tv_sec - gEntry.tv_sec) +
+           double(now.tv_nsec - gEntry.tv_nsec) * 1e-9;
+}
+
 void OnPass() {
+    if (gFirstFrameSeconds < 0.0) gFirstFrameSeconds = SecondsSinceStart();
     if (!gMainMenuShown) {
         gMainMenuShown = CMenuManager::Instance()->mCurrentState == MENU_TYPE_MAIN_MENU;
         return;
     }
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    gStartSeconds = gSecondsBeforeEntry + double(now.tv_sec - gEntry.tv_sec) +
-                    double(now.tv_nsec - gEntry.tv_nsec) * 1e-9;
+    gStartSeconds = SecondsSinceStart();
     RunLoop_SetPassHook(nullptr);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -28,7 +28,6 @@ void FuzzTarget_Init() {
 }
 
 void FuzzTarget_Seeds(FuzzSeeds* seeds) {
-    FuzzTarget_Init();
     // The editor's own files, written by the path writer.
     CameraPathEditor* editor = CameraPath_Editor();
     CVector3 points[6];

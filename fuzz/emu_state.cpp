@@ -45,7 +45,6 @@ void FuzzTarget_Init() {
 }
 
 void FuzzTarget_Seeds(FuzzSeeds* seeds) {
-    FuzzTarget_Init();
     // Images written by the state file's own writer.
     for (int i = 0; i < 2; ++i) {
         uint8_t* io = reinterpret_cast<uint8_t*>(&EMUIO);

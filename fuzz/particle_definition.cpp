@@ -14,7 +14,6 @@ void FuzzTarget_Init() {
 }
 
 void FuzzTarget_Seeds(FuzzSeeds* seeds) {
-    FuzzTarget_Init();
     // Definitions written by the definition writer, one per generator domain.
     for (int32_t domain :
          {kDomainBox, kDomainSphere, kDomainCylinder, kDomainPlane, kDomainRect, kDomainLine}) {

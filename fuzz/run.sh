@@ -2,7 +2,9 @@
 # Runs the fuzz targets of a fuzz build (make fuzz) for a given time each and prints the
 # executions of every target. A target whose corpus folder is empty first writes its seeds
 # (made with the project's own writers). Findings (crash-*, leak-*, timeout-*, oom-* inputs) go to
-# BUILD/fuzz-findings/TARGET/, the output of each run to BUILD/fuzz-logs/TARGET.log.
+# BUILD/fuzz-findings/TARGET/, the output of each run to BUILD/fuzz-logs/TARGET.log. A finding,
+# once mended, is kept (minimised, named after what it shows) in fuzz/regressions/TARGET/: the
+# replay test fuzz_replay_TARGET of the test build runs it again on every `make test`.
 #
 # usage: fuzz/run.sh BUILD SECONDS [TARGET...]     (TARGET without the fuzz_ prefix)
 #        FUZZ_JOBS=N runs N targets at a time (default 1).

@@ -44,7 +44,6 @@ void FuzzTarget_Init() {
 
 void FuzzTarget_Seeds(FuzzSeeds* seeds) {
     using namespace fuzz_save_files;
-    FuzzTarget_Init();
     // Each file as its own writer writes it.
     GameSettings.backBufferWidth = 1280;
     GameSettings.backBufferHeight = 720;

@@ -2,8 +2,9 @@
 // LZ-packed or plain, as the option byte says), beside a 4 x 4 RGBA bitmap (11) and raw bytes (12)
 // that the record may name as its atlas parent, its pixel resource or its linked resource. It is
 // loaded, copied, updated (dynamic bitmaps) and unloaded through the resource layer, with the
-// renderer on the null GPU backend.
-// Input: one option byte (bit 0: stored LZ-packed), then the record.
+// renderer on the null GPU backend. A record may also be loaded as stored, before the renderer's
+// hooks are installed (as a bitmap the program loads before its renderer exists), and copied after.
+// Input: one option byte (bit 0: stored LZ-packed; bit 1: loaded as stored), then the record.
 
 #include "FuzzSupport.h"
 #include "TextureSeeds.h"
@@ -36,6 +37,13 @@ void FuzzTarget_Seeds(FuzzSeeds* seeds) {
     const FuzzBytes b = BitmapRecord(elsewhere, {});
     seed.insert(seed.end(), b.begin(), b.end());
     seeds->push_back(seed);
+    // A dynamic bitmap loaded as stored, then copied.
+    BitmapHeader dynamic = MakeBitmapHeader(2, 2, kFormatUnsignedByte, kPixelFormatRgba, 0, kBitmapDynamic);
+    dynamic.pitch = 8;
+    seed = {2};
+    const FuzzBytes c = BitmapRecord(dynamic, FuzzBytes(16, 0x33));
+    seed.insert(seed.end(), c.begin(), c.end());
+    seeds->push_back(seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,8 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                           {141, false, parentRecord},
                                           {1, false, FuzzBytes(256, 0x40)}}));
     if (!archive.Open()) return 0;
-    if (auto* b = static_cast<BitmapHeader*>(LoadResource(10))) {
-        Bitmap_UpdateTexture(b);
+    const bool asStored = (data[0] & 2) != 0;
+    if (asStored) Resource_SetTypeHooks(nullptr);
+    void* loaded = LoadResource(10);
+    TextureLoader_InstallResourceHooks();
+    if (auto* b = static_cast<BitmapHeader*>(loaded)) {
+        if (!asStored) Bitmap_UpdateTexture(b);
         void* copy = nullptr;
         if (DuplicateResource(10, &copy) && copy) {
             Bitmap_UpdateTexture(static_cast<BitmapHeader*>(copy));
@@ -57,7 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             MTResourceHeap_Free(copy);
         }
     }
-    UnloadResourceRange(10, 12);
+    // A record loaded as stored holds no texture of ours: it goes without the renderer's hooks.
+    if (asStored) Resource_SetTypeHooks(nullptr);
+    UnloadResourceRange(10, 10);
+    TextureLoader_InstallResourceHooks();
+    UnloadResourceRange(11, 12);
     Bitmap_SetLastDecoded(nullptr);
     Fuzz_ForgetGpuCalls();
     return 0;

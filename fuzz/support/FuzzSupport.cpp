@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,12 +89,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Host_SetDebugOutputSink(fuzz_support::DiscardDebugOutput, nullptr);
     Log_GetAssertSwitches()->allDisabled = 1;
 
+    FuzzTarget_Init();
     if (seedsFolder) {
         fuzz_support::WriteSeeds(seedsFolder[0] == '/' ? seedsFolder : (caller + "/" + seedsFolder).c_str());
         std::exit(0);
     }
-    FuzzTarget_Init();
     return 0;
+}
+
+void Fuzz_RemoveWorkFolder() {
+    if (fuzz_support::gWorkFolder.empty()) return;
+    std::error_code ignored;
+    std::filesystem::current_path(std::filesystem::temp_directory_path(ignored), ignored);
+    std::filesystem::remove_all(fuzz_support::gWorkFolder, ignored);
+    fuzz_support::gWorkFolder.clear();
 }
 
 std::string Fuzz_SaveFilePath(const char* logicalName) {
@@ -111,6 +120,15 @@ FuzzBytes Fuzz_ReadFile(const char* path) {
         std::fclose(f);
     }
     return out;
+}
+
+void Fuzz_Keep(uint64_t value) {
+    static volatile uint64_t kept;
+    kept = kept + value;
+}
+
+FuzzBytes Fuzz_DemoFile(const char* relative) {
+    return Fuzz_ReadFile((std::string(PB_BINARY_DIR) + "/" + relative).c_str());
 }
 
 FuzzBytes Fuzz_Text(const std::string& text) {

@@ -4,9 +4,10 @@
 // output, a private working folder, the null GPU backend), writing inputs into files, packing
 // them into .rez archives, and the seed corpus each target writes with our own writers.
 //
-// Each target defines FuzzTarget_Init (once per process), FuzzTarget_Seeds (the seed inputs)
-// and LLVMFuzzerTestOneInput. Run a target with --write-seeds=FOLDER to write its seeds there
-// and end; fuzz/run.sh does that for an empty corpus.
+// Each target defines FuzzTarget_Init (once per process, before anything else of the target),
+// FuzzTarget_Seeds (the seed inputs) and LLVMFuzzerTestOneInput. Run a target with
+// --write-seeds=FOLDER to write its seeds there and end; fuzz/run.sh does that for an empty
+// corpus. In the test build the driver of fuzz/replay/ runs the seeds and the kept findings.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,12 @@ using FuzzSeeds = std::vector<FuzzBytes>;
 void FuzzTarget_Init();
 void FuzzTarget_Seeds(FuzzSeeds* seeds);
 
+// Removes the private working folder of the process (the replay driver does at its end).
+void Fuzz_RemoveWorkFolder();
+
+// Keeps a value the target read, so that the reads are not optimised away.
+void Fuzz_Keep(uint64_t value);
+
 // Text as bytes.
 FuzzBytes Fuzz_Text(const std::string& text);
 
@@ -26,6 +33,10 @@ FuzzBytes Fuzz_Text(const std::string& text);
 // (empty when it cannot be read).
 void Fuzz_WriteFile(const char* path, const void* data, size_t size);
 FuzzBytes Fuzz_ReadFile(const char* path);
+// A file of the build's demo data, named from the build folder ("data/PC11/...",
+// "data_stage/table_Estrovel/cameras.txt"); empty when the demo data was not made. Targets that
+// take seeds or fixtures from it depend on the demo data target.
+FuzzBytes Fuzz_DemoFile(const char* relative);
 // The path of a save file by its logical name (the save folder is the working folder).
 std::string Fuzz_SaveFilePath(const char* logicalName);
 

@@ -17,3 +17,9 @@ const BoardModuleHooks& Board_GetModuleHooks(int tableId) {
     if (tableId < 1 || tableId >= kTables) return kNone;
     return gHooks[tableId];
 }
+
+BoardByteHook Board_SolenoidBankHook(int tableId, int bank, BoardByteHook boardOwn) {
+    if (bank < 0 || bank > 3) return boardOwn;
+    const BoardByteHook own = Board_GetModuleHooks(tableId).SolenoidBank[bank];
+    return own ? own : boardOwn;
+}

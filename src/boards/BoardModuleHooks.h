@@ -20,3 +20,7 @@ struct BoardModuleHooks {
 void Board_SetModuleHooks(int tableId, const BoardModuleHooks* hooks);
 // The registered hooks of a table id, or hooks that are all empty.
 const BoardModuleHooks& Board_GetModuleHooks(int tableId);
+// The function of a solenoid bank (0 to 3) that a family's set-up places for a table whose row
+// hooks that bank: the table module's own when it registered one, else the board's own forwarder.
+using BoardByteHook = void (*)(int value);
+BoardByteHook Board_SolenoidBankHook(int tableId, int bank, BoardByteHook boardOwn);

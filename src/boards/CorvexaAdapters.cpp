@@ -1,5 +1,6 @@
 // The Corvexa tables: their ROM sets and board settings, and the ROM adapters that read and
 // write their scores, players, balls and adjustments.
+#include "boards/BoardModuleHooks.h"
 #include "boards/Corvexa.h"
 #include "boards/FamilySetups.h"
 
@@ -175,8 +176,8 @@ int Corvexa_TableSetup(int tableId) {
         EmuHW.DotDisplayWrite = Corvexa_OnAuxControl;
         EmuHW.DebugDrawExtra = Dmd_DebugDrawDotChars;
     }
-    if (tableId == 55) EmuHW.SolenoidBankHook[3] = Corvexa_ForwardSolenoidBank3;
-    if (tableId == 62) EmuHW.SolenoidBankHook[2] = Corvexa_ForwardSolenoidBank2;
+    if (tableId == 55) EmuHW.SolenoidBankHook[3] = Board_SolenoidBankHook(tableId, 3, Corvexa_ForwardSolenoidBank3);
+    if (tableId == 62) EmuHW.SolenoidBankHook[2] = Board_SolenoidBankHook(tableId, 2, Corvexa_ForwardSolenoidBank2);
 
     EmuHW.MakerId = 2;
     EmuHW.DmdWidth = 128;

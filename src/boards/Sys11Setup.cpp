@@ -2,6 +2,7 @@
 // high scores, initials, players and balls, which switches start closed, and the hooks of the
 // tables whose modules follow solenoid writes.
 
+#include "boards/BoardModuleHooks.h"
 #include "boards/FamilySetups.h"
 #include "boards/Sys11Adapters.h"
 #include "boards/Sys11Board.h"
@@ -168,13 +169,13 @@ int Sys11_TableSetup(int tableId) {
     EmuHW.GetNumPlayers = sys11_setup::GetNumPlayers;
     switch (row->SolenoidHook) {
     case sys11_setup::Hook::SolenoidPort:
-        EmuHW.SolenoidBankHook[1] = Board6800_ForwardSolenoidPort;
+        EmuHW.SolenoidBankHook[1] = Board_SolenoidBankHook(tableId, 1, Board6800_ForwardSolenoidPort);
         break;
     case sys11_setup::Hook::PortFlags:
         EmuHW.SolenoidBankHook[1] = sys11_setup::PortFlags;
         break;
     case sys11_setup::Hook::SpecialSolenoids:
-        EmuHW.SolenoidBankHook[2] = Board6800_ForwardSpecialSolenoids;
+        EmuHW.SolenoidBankHook[2] = Board_SolenoidBankHook(tableId, 2, Board6800_ForwardSpecialSolenoids);
         break;
     case sys11_setup::Hook::None:
         break;

@@ -1,6 +1,7 @@
 // The per-table setup of the System 7 tables and their ROM adapters. The adapters reach RAM
 // only through the board's byte handlers, which know its 4-bit memory.
 
+#include "boards/BoardModuleHooks.h"
 #include "boards/FamilySetups.h"
 #include "boards/Sys7Board.h"
 
@@ -83,7 +84,7 @@ int Sys7_TableSetup(int tableId) {
     EmuHW.GetMaxBalls = sys7_setup::GetMaxBalls;
     EmuHW.GetNumPlayers = sys7_setup::GetNumPlayers;
     EmuHW.SetAdjustment = sys7_setup::SetAdjustment;
-    EmuHW.SolenoidBankHook[1] = Board6800_ForwardSolenoidPort;
+    EmuHW.SolenoidBankHook[1] = Board_SolenoidBankHook(tableId, 1, Board6800_ForwardSolenoidPort);
 
     Board6800_SetupSystemFamily(0, 4, 2, 2);
     EmuHW.Init = Sys7_Init;

@@ -765,7 +765,7 @@ int Wpc_LoadState(EmuStateCursor* cursor, int version) {
         l->memory.resize(sizeof(WpcAddressSpace));
         r.Bytes(l->memory.data(), l->memory.size());
         const uint8_t* p = r.Position();
-        if (r.Ok() && M6809_LoadState(&p, p + M6809_STATE_SIZE, &l->cpu, other)) l->hasCpu = true;
+        if (r.Ok() && M6809_LoadState(&p, cursor->End, &l->cpu, other)) l->hasCpu = true;
         r.Skip(M6809_STATE_SIZE);
         ReadBoard(r, l->board);
         if (!r.Ok()) return Refuse("the board section is short");
@@ -776,7 +776,7 @@ int Wpc_LoadState(EmuStateCursor* cursor, int version) {
         l->memory.resize(sizeof(WpcAddressSpace));
         r.Bytes(l->memory.data(), l->memory.size());
         const uint8_t* p = r.Position();
-        if (r.Ok() && M6809_LoadState(&p, p + M6809_STATE_SIZE, &l->cpu, other)) l->hasCpu = true;
+        if (r.Ok() && M6809_LoadState(&p, cursor->End, &l->cpu, other)) l->hasCpu = true;
         r.Skip(M6809_STATE_SIZE);
         ReadOldRecord(r, l->board, WPC_WORD_COUNT);
         r.Bytes(l->board.Registers, sizeof(l->board.Registers));

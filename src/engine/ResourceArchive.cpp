@@ -647,7 +647,7 @@ int FinalizeResource(void* data, uint32_t size, int type, int isCopy) {
         // Every user of a bitmap reads its whole header.
         if (size < kBitmapRecordHeaderSize) return Damaged(type);
         if (!isCopy || !gHooks.bitmapCreateTexture) return 1;
-        return gHooks.bitmapCreateTexture(data, data);
+        return gHooks.bitmapCreateTexture(data, data, size);
     case 142:
         return gHooks.fixupMesh ? gHooks.fixupMesh(data, size) : 1;
     case 143:

@@ -63,7 +63,7 @@ constexpr int32_t kRsidNone = -1;
 struct ResourceTypeHooks {
     int (*bitmapDecode)(const ResourceRecord* record, const void* stored, uint32_t storedSize, void* resident,
                         uint32_t residentSize);
-    int (*bitmapCreateTexture)(void* bitmap, void* resident);
+    int (*bitmapCreateTexture)(void* bitmap, void* resident, uint32_t size); // size: the bitmap's block
     int (*bitmapReleaseTexture)(void* bitmap);
     int (*fixupMesh)(void* data, uint32_t size);
     int (*releaseMesh)(void* data);

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -47,15 +46,10 @@ HostAudioVoice* gVoices = nullptr;
 uint32_t gRate = 0;
 bool gStarted = false;
 bool gSdlAudioStarted = false;
+// SDL's audio layer runs on its silent dummy output in place of a missing sound device.
+bool gSilentOutput = false;
 SDL_AudioDeviceID gDevice = 0;
 std::atomic<std::thread::id> gMixThread{};
-
-// Without a sound device the mixer runs all the same, silent: a thread of ours mixes at the
-// output rate and drops what it mixed, so voices play, end and call back on time.
-std::thread gSilentThread;
-std::mutex gSilentLock;
-std::condition_variable gSilentWake;
-bool gSilentStop = false;
 
 constexpr uint32_t kDefaultRate = 48000;
 
@@ -208,50 +202,34 @@ void SDLCALL DeviceCallback(void*, Uint8* stream, int length) {
     for (uint32_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
-bool StartSdlAudio() {
-    if (gSdlAudioStarted) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    gSdlAudioStarted = true;
-    return true;
-}
-
 void StopSdlAudio() {
     if (!gSdlAudioStarted) return;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     gSdlAudioStarted = false;
+    gSilentOutput = false;
 }
 
-constexpr uint32_t kSilentPassFrames = 512;
-
-void SilentMixLoop(uint32_t rate) {
-    static float scratch[kSilentPassFrames * 2];
-    const auto pass = std::chrono::microseconds(uint64_t(kSilentPassFrames) * 1000000u / rate);
-    auto next = std::chrono::steady_clock::now();
-    std::unique_lock<std::mutex> wait(gSilentLock);
-    while (!gSilentStop) {
-        next += pass;
-        if (gSilentWake.wait_until(wait, next, [] { return gSilentStop; })) break;
-        wait.unlock();
-        {
-            std::lock_guard<std::recursive_mutex> guard(gLock);
-            MixLocked(scratch, kSilentPassFrames);
-        }
-        wait.lock();
-        // After a long stall the silent device does not race to catch up.
-        const auto now = std::chrono::steady_clock::now();
-        if (now - next > pass * 8) next = now;
-    }
+// SDL's silent dummy output in place of a sound device: it consumes the mix at the real rate, so
+// voices still end and their events still come.
+bool StartSilentOutput() {
+    StopSdlAudio();
+    std::fprintf(stderr, "Audio: no sound device (%s): playing without sound\n", SDL_GetError());
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    gSdlAudioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    gSilentOutput = gSdlAudioStarted;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return gSdlAudioStarted;
 }
 
-void StopSilentThread() {
-    if (!gSilentThread.joinable()) return;
-    {
-        std::lock_guard<std::mutex> guard(gSilentLock);
-        gSilentStop = true;
+// SDL's audio layer on the machine's sound output, or the silent one where the machine has none
+// (no driver starts, or the one that starts lists no device).
+bool StartSdlAudio() {
+    if (gSdlAudioStarted) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        gSdlAudioStarted = true;
+        if (SDL_GetNumAudioDevices(0) != 0) return true;
     }
-    gSilentWake.notify_all();
-    gSilentThread.join();
-    gSilentStop = false;
+    return StartSilentOutput();
 }
 
 bool OnMixThread() {
@@ -275,26 +253,20 @@ int Host_AudioStart(uint32_t outputRate, int openDevice) {
         gRate = outputRate ? outputRate : kDefaultRate;
         gStarted = true;
     }
-    if (openDevice == kHostAudioSilentDevice) {
-        gSilentStop = false;
-        gSilentThread = std::thread(SilentMixLoop, gRate);
-        return 1;
-    }
     if (!openDevice) return 1;
 
     // The device is opened and started without the lock: its thread takes the lock in the
     // callback while SDL holds the device's own lock.
-    SDL_AudioDeviceID device = 0;
     SDL_AudioSpec want{}, have{};
-    if (StartSdlAudio()) {
-        want.freq = int(outputRate ? outputRate : kDefaultRate);
-        want.format = AUDIO_F32SYS;
-        want.channels = 2;
-        want.samples = 512;
-        want.callback = DeviceCallback;
-        device =
-            SDL_OpenAudioDevice(nullptr, 0, &want, &have, outputRate ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    }
+    want.freq = int(outputRate ? outputRate : kDefaultRate);
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 512;
+    want.callback = DeviceCallback;
+    const int changes = outputRate ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE;
+    SDL_AudioDeviceID device = StartSdlAudio() ? SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes) : 0;
+    // The device listed could not be opened (taken by another program, or gone).
+    if (device == 0 && StartSilentOutput()) device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
     if (device == 0) {
         Host_AudioStop();
         return 0;
@@ -317,13 +289,17 @@ void Host_AudioStop() {
         gDevice = 0;
     }
     if (device) SDL_CloseAudioDevice(device);
-    StopSilentThread();
     std::lock_guard<std::recursive_mutex> guard(gLock);
     delete[] gVoices;
     gVoices = nullptr;
     gStarted = false;
     gRate = 0;
     StopSdlAudio();
+}
+
+int Host_AudioIsSilent() {
+    std::lock_guard<std::recursive_mutex> guard(gLock);
+    return gDevice && gSilentOutput ? 1 : 0;
 }
 
 int Host_AudioIsStarted() {
@@ -339,7 +315,7 @@ uint32_t Host_AudioOutputRate() {
 void Host_AudioMix(float* out, uint32_t frames) {
     if (!out) return;
     std::lock_guard<std::recursive_mutex> guard(gLock);
-    if (gDevice || gSilentThread.joinable()) return;
+    if (gDevice) return;
     MixLocked(out, frames);
 }
 

@@ -80,13 +80,14 @@ struct HostAudioVoice;
 // Number of output devices SDL offers (starting SDL's audio layer when needed); -1 on failure.
 int Host_AudioDeviceCount();
 // Starts the mixer at the given output rate (0: the device's preferred rate, or 48,000 Hz).
-// With openDevice 1, an SDL audio device (stereo float) is opened and its callback mixes; with
-// kHostAudioSilentDevice a thread mixes at the output rate and drops the sound (no device: the
-// voices still play and end in real time); with 0 nothing mixes until Host_AudioMix is called.
-constexpr int kHostAudioSilentDevice = 2;
+// With openDevice set, an SDL audio device (stereo float) is opened and its callback mixes (SDL's
+// silent dummy output when the machine has no sound device); otherwise nothing mixes until
+// Host_AudioMix is called.
 int Host_AudioStart(uint32_t outputRate, int openDevice);
 // Closes the device and destroys every voice.
 void Host_AudioStop();
+// 1 while the device open is SDL's silent output standing in for a missing sound device.
+int Host_AudioIsSilent();
 int Host_AudioIsStarted();
 uint32_t Host_AudioOutputRate();
 // Mixes the next frames of every running voice into out (interleaved stereo, overwritten).

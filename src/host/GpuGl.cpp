@@ -526,6 +526,13 @@ GlQuery::~GlQuery() {
     if (name) glDeleteQueries(1, &name);
 }
 
+// Gives a buffer a new store of its size (with data, or undefined), leaving the old one to the
+// draws already queued.
+void Orphan(GlBuffer* b, const void* data) {
+    glNamedBufferData(b->name, b->Desc().byteWidth, data,
+                      b->Desc().usage == kGpuUsageDynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+}
+
 void DrainErrors() {
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
@@ -1113,7 +1120,11 @@ public:
             GLbitfield access = 0;
             switch (type) {
             case kGpuMapWriteDiscard:
-                access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+                // A fresh store for the buffer (the old one lives on while queued draws read it),
+                // so the map never waits for them: a software rasterizer would otherwise draw
+                // everything queued so far at each upload of a draw's constants.
+                Orphan(b, nullptr);
+                access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
                 break;
             case kGpuMapWriteNoOverwrite:
                 access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
@@ -1164,8 +1175,8 @@ public:
         if (!res || !data) return;
         Cur();
         if (res->Kind() == kGpuResourceBuffer) {
-            auto* b = static_cast<GlBuffer*>(res);
-            glNamedBufferSubData(b->name, 0, b->Desc().byteWidth, data);
+            // The whole buffer is replaced: a fresh store, as for a discarding map.
+            Orphan(static_cast<GlBuffer*>(res), data);
             return;
         }
         auto* t = static_cast<GlTexture*>(res);

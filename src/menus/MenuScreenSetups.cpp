@@ -19,6 +19,7 @@
 #include "menus/MenuTableAccess.h"
 #include "menus/screens/OptionScreens.h"
 #include "menus/TableCatalogue.h"
+#include "menus/screens/OptionScreens.h"
 #include "platform/CPCApp.h"
 #include "platform/ProgramEntry.h"
 #include "platform/SaveFiles.h"
@@ -121,6 +122,7 @@ int CMenuManager::SetupOptionsList() {
     MainMenu_UpdateLoginButton();
     StrPrintf(text, int(sizeof text), "%s%s", Text(1, 64, "Level Of Detail: "), save[kSaveLowDetail] ? "2" : "1");
     SetButtonText(ui, "LODButton", text);
+    DisplayResButton_Refresh();
     StrPrintf(text, int(sizeof text), "%s%s", Text(1, 65, "Lock To 30fps: "), OnOff(save[kSaveFrameLock]));
     SetButtonText(ui, "LockFPSButton", text);
     StrPrintf(text, int(sizeof text), "%s%s", Text(1, 66, "Immediate Mode: "), OnOff(save[kSaveImmediateMode]));

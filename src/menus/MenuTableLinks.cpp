@@ -27,6 +27,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableHudLink.h"
 #include "table/TableLinks.h"
+#include "tables/common/ExtBridge.h"
 #include "tables/wpc/Velmour.h"
 
 namespace menu_table_links {
@@ -208,6 +209,13 @@ int HeadTrackingView() {
     return gIgnoreUpdateCamera ? 1 : 0;
 }
 
+// A table module closes the front end's initials entry: back to the previous menu at once.
+void MenuBack() {
+    CMenuManager* menus = CMenuManager::Instance();
+    menus->BackToPrevMenu();
+    menus->Update();
+}
+
 // The in-table options' gold button: the gold cabinet of the table that has one.
 void ApplyGoldMode(CPBTable* table) {
     if (auto* velmour = dynamic_cast<CPBTableVelmour*>(table)) velmour->ApplyGoldMode();
@@ -237,6 +245,7 @@ void MenuLayers_InstallTableLinks() {
     menu.nextState = NextState;
     menu.hideDisplayControl = HideDisplayControl;
     gTableMenuLink = menu;
+    gExtBridgeMenuBack = MenuBack;
 
     PBObjectHooks objects{};
     objects.readBallControl = ReadBallControl;
@@ -271,6 +280,7 @@ void MenuLayers_InstallTableLinks() {
 
 void MenuLayers_RemoveTableLinks() {
     gTableMenuLink = TableMenuLink{};
+    gExtBridgeMenuBack = nullptr;
     PBObjects_SetHooks(PBObjectHooks{});
     PBBall_SetHooks(PBBallHooks{});
     PBGameCamera_SetHooks(PBGameCameraHooks{});

@@ -411,6 +411,7 @@ void CPBBall::AgeSurfaceNormals() {
 // ---------------------------------------------------------------------------------------------
 
 CVector3 CPBBall::EffectiveGravity() const {
+    if (mGravityOff) return {};
     if (mGravityOverrideSet) return mGravityOverride;
     if (mBlendRange == 0.0f) return mGravity1;
     if (mSpeed > mBlendRange) return mGravity2;

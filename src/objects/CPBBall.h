@@ -134,6 +134,8 @@ public:
     CVector3 mGravity1 = {};
     CVector3 mGravityOverride = {};
     int32_t mGravityOverrideSet = 0;
+    // A table module's weightless ball: no gravity in its step while set.
+    int32_t mGravityOff = 0;
     CVector3 mGravity2 = {};
     float mBlendRange = 0.0f;
     int32_t mTrappingFrames = 0;

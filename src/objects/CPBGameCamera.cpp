@@ -60,19 +60,35 @@ SCameraParams FromArray(const float v[8]) {
     return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
 }
 
-// An angle difference taken the short way round, in [-180, 180].
-float WrapDifference(float d) {
-    if (!std::isfinite(d)) return 0.0f;
-    if (std::fabs(d) > 180.0f) d += d > 0.0f ? -360.0f : 360.0f;
-    while (d > 180.0f) d -= 360.0f;
-    while (d < -180.0f) d += 360.0f;
-    return d;
-}
-
 float Clamp(float v, float lo, float hi) {
     if (v < lo) v = lo;
     if (v > hi) v = hi;
     return v;
+}
+
+// An angle difference taken the short way round, in [-180, 180] (folded in one step, however
+// far the angles have run apart).
+float WrapDifference(float d) {
+    if (!std::isfinite(d)) return 0.0f;
+    d = std::fmod(d, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d < -180.0f) d += 360.0f;
+    return d;
+}
+
+// The spring of a camera record (stiffness f16, damping f17) brought to values that settle. Each
+// step is velocity := (difference x 0.01 x stiffness + velocity) x (1 - damping): it comes to
+// rest only with damping in [0, 1] and stiffness in [0, 200 x (2 - damping) / (1 - damping));
+// outside, every frame throws the view further. Answers whether the values were changed.
+bool SettleSpring(float& stiffness, float& damping) {
+    const float wasStiffness = stiffness, wasDamping = damping;
+    damping = std::isfinite(damping) ? Clamp(damping, 0.0f, 1.0f) : 1.0f;
+    if (!std::isfinite(stiffness) || stiffness < 0.0f) stiffness = 0.0f;
+    if (damping < 1.0f) {
+        const float limit = 0.99f * 200.0f * (2.0f - damping) / (1.0f - damping);
+        if (stiffness > limit) stiffness = limit;
+    }
+    return !(stiffness == wasStiffness && damping == wasDamping);
 }
 
 CVector3 BallCentre(CPBBallBase* ball) {
@@ -239,6 +255,14 @@ int CPBGameCamera::ReadCameraFile(CSettingsFile* file) {
         c.variant = PBCamera_AspectOf(aspect);
         c.record.portrait = pb_game_camera::IsPortraitVariant(c.variant) ? 1 : 0;
         for (float& value : c.record.f) Float(file, &value);
+        float& stiffness = c.record.f[16];
+        float& damping = c.record.f[17];
+        const float stiffnessRead = stiffness, dampingRead = damping;
+        if (pb_game_camera::SettleSpring(stiffness, damping))
+            DebugLog(
+                "Camera %s %s: a spring of stiffness %g and damping %g cannot settle; %g and %g are used",
+                typeName, aspect, double(stiffnessRead), double(dampingRead), double(stiffness),
+                double(damping));
         parsed.push_back(c);
         return 0;
     });

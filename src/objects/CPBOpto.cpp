@@ -57,14 +57,13 @@ int CPBOpto::Update() {
 
 int CPBOpto::OnSolenoid(int state, int solenoid) {
     if (state == 1) CPBTableObject::OnSolenoid(state, solenoid);
-    if (state == 0) {
-        if (mHasTextures) pb_opto::Show(mTextureSlot, mOffTexture);
-        mBlocked = 1;
-    } else if (state == 1) {
-        if (mHasTextures) pb_opto::Show(mTextureSlot, mOnTexture);
-        mBlocked = 0;
-    }
+    if (state == 0 || state == 1) SetBeam(state);
     return 1;
+}
+
+void CPBOpto::SetBeam(int powered) {
+    if (mHasTextures) pb_opto::Show(mTextureSlot, powered ? mOnTexture : mOffTexture);
+    mBlocked = powered ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,6 +19,9 @@ public:
 
     int OnBallContact(const ContactRecord* contact);
     static int ContactCallback(void* opto, void* contact);
+    // The beam powered (the on texture, hits reported) or not (the off texture, no hits), as its
+    // solenoid sets it, without the solenoid's sound.
+    void SetBeam(int powered);
 
     void* mTextureSlot = nullptr;
     void* mOnTexture = nullptr;

@@ -164,10 +164,10 @@ namespace {
 
 int Audio_CreateMasteringVoice() {
     if (gManualMixRate) return Host_AudioStart(gManualMixRate, 0);
-    if (Host_AudioDeviceCount() >= 1 && Host_AudioStart(0, 1)) return 1;
+    if (!Host_AudioStart(0, 1)) return 0;
     // A game runs without sound hardware: silent, and the log says so.
-    DebugLog("No sound device: the game runs without sound");
-    return Host_AudioStart(0, kHostAudioSilentDevice);
+    if (Host_AudioIsSilent()) DebugLog("No sound device: the game runs without sound");
+    return 1;
 }
 
 int Audio_CreateCallbackVoice() {

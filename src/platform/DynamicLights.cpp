@@ -142,8 +142,10 @@ void BuildLightConstants(LumenorRenderer* r, const DynamicLight* light, int32_t 
 
     Set4(out->position, light->x, light->y, light->z, 0.0f);
     Set4(out->colour, light->r, light->g, light->b, 1.0f);
-    const float tw = static_cast<float>(Renderer_GetTargetWidth());
-    const float th = static_cast<float>(Renderer_GetTargetHeight());
+    // The shader turns its pixel position into the target's coordinates.
+    int32_t pw = 0, ph = 0;
+    r->BoundTargetPixels(&pw, &ph);
+    const float tw = static_cast<float>(pw), th = static_cast<float>(ph);
     Set4(out->size2i, light->radius * 512.0f - 1.0f, light->radius * 8000.0f, tw > 0 ? 1.0f / tw : 0.0f,
          th > 0 ? 1.0f / th : 0.0f);
 

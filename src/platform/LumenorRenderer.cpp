@@ -5,6 +5,7 @@
 #include "host/DebugOutput.h"
 #include "platform/GpuProfiler.h"
 #include "platform/PostFx.h"
+#include "platform/RenderQuality.h"
 #include "platform/RendererShaders.h"
 
 #include <algorithm>
@@ -223,6 +224,9 @@ void LumenorRenderer::CreateDeviceResources() {
     Direct3DBase::CreateDeviceResources();
     if (!mDevice) return;
     TextureLoader_SetSlotTable(this);
+    // The quality profile and the player's choices (RenderQuality.h): the shaders, the samples
+    // and the part of the render size drawn.
+    gRenderQuality = ChooseRenderQuality(mDisplayStore, IsSoftwareRenderer(mDevice->AdapterName()));
 
     for (int s = 0; s < 2; ++s) {
         const GpuRasterizerDesc rd{kGpuFillSolid, kGpuCullNone, 1, 0, 0.0f, 0.0f, 1, s, 1, 0};
@@ -239,7 +243,7 @@ void LumenorRenderer::CreateDeviceResources() {
         CreateVertexShaderSlot(slot, src, src ? static_cast<uint32_t>(std::strlen(src) + 1) : 0);
     }
     for (int slot = 0; slot < kPixelShaderCount; ++slot) {
-        const char* src = PixelShaderSource(slot);
+        const char* src = PixelShaderSource(slot, gRenderQuality.lowDetail);
         mPixelShaders[slot] = nullptr;
         if (!src || mDevice->CreatePixelShader(src, std::strlen(src) + 1, mPixelShaders[slot].Put()) < 0)
             ReportRendererError();
@@ -266,8 +270,7 @@ void LumenorRenderer::CreateDeviceResources() {
     if (mDevice->CreateBuffer(cb288, nullptr, mTransformThird.Put()) < 0) ReportRendererError();
     if (mDevice->CreateBuffer(cb64, nullptr, mLampBuffer.Put()) < 0) ReportRendererError();
 
-    const int64_t aniso = mDisplayStore.GetValue("ANISO");
-    mAnisotropy = (aniso == 1 || aniso == 2 || aniso == 4 || aniso == 8) ? static_cast<int32_t>(aniso) : 16;
+    mAnisotropy = gRenderQuality.anisotropy;
 
     // The unit cube: corner i has x from bit 2, y from bit 1, z from bit 0; its colour is its
     // position plus 0.5.
@@ -294,20 +297,26 @@ void LumenorRenderer::CreateDeviceResources() {
 
     CreateBlendStates();
 
-    const int64_t bw = mDisplayStore.GetValue("BackBufferW"), bh = mDisplayStore.GetValue("BackBufferH");
-    mRenderWidth = bw >= 600 ? static_cast<int32_t>(bw) : 1920;
-    mRenderHeight = bh >= 600 ? static_cast<int32_t>(bh) : 1080;
-    const int64_t ms = mDisplayStore.GetValue("MSAAS"), mq = mDisplayStore.GetValue("MSAAQ");
-    mSampleCount = (ms == 1 || ms == 4 || ms == 8) ? static_cast<int32_t>(ms) : 4;
+    // The scene is laid out at the render size and drawn at the quality's part of it.
+    RenderSizeOf(mDisplayStore, 100, &mRenderWidth, &mRenderHeight);
+    RenderSizeOf(mDisplayStore, gRenderQuality.scalePercent, &mPixelWidth, &mPixelHeight);
+    const int64_t mq = mDisplayStore.GetValue("MSAAQ");
+    mSampleCount = gRenderQuality.samples;
     mSampleQuality = (mq >= 0 && mq <= 100) ? static_cast<int32_t>(mq) : 0;
 
-    const int32_t w = mRenderWidth, h = mRenderHeight, w8 = w / 8, h8 = h / 8;
+    const int32_t w = mPixelWidth, h = mPixelHeight, w8 = w / 8, h8 = h / 8;
     mSceneColour = CreateColourTarget(w, h, 0, mSampleCount);
     mSceneDepth = CreateDepthTarget(w, h, 0, mSampleCount);
     mResolveTarget = CreateColourTarget(w, h, 0, 1);
     mBloomResult = CreateColourTarget(w, h, 0, 1);
     mPlainDepth = CreateDepthTarget(w, h, 0, 1);
     mHdrTarget = CreateColourTarget(w, h, -1, 1);
+    for (int32_t target :
+         {mSceneColour, mSceneDepth, mResolveTarget, mBloomResult, mPlainDepth, mHdrTarget}) {
+        TextureSlot& slot = mSlots[static_cast<size_t>(target)];
+        slot.layoutWidth = mRenderWidth;
+        slot.layoutHeight = mRenderHeight;
+    }
     mHdrEighthA = CreateColourTarget(w8, h8, -1, 1);
     mHdrEighthB = CreateColourTarget(w8, h8, -1, 1);
 

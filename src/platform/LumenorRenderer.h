@@ -43,6 +43,10 @@ struct TextureSlot {
     int32_t rtvIndex;
     int32_t dsvIndex;
     int32_t mipMark; // negative: build that many levels at creation
+    // A target drawn at less than the render size: the size its 2D drawing is laid out at (the
+    // render size), which its pixels cover; 0 when that is its own size.
+    int32_t layoutWidth;
+    int32_t layoutHeight;
 };
 
 enum : int32_t {
@@ -210,8 +214,17 @@ public:
     int32_t FullscreenSetting() const { return mFullscreenSetting; }
     KeyValueFile& DisplayStore() { return mDisplayStore; }
     KeyValueFile& PlayerStore() { return mPlayerStore; }
+    // The render size: what the scene and the 2D drawing on it are laid out at (the layout the
+    // GUI, the HUD and the pointer see).
     int32_t RenderWidth() const { return mRenderWidth; }
     int32_t RenderHeight() const { return mRenderHeight; }
+    // The pixels the scene targets have: the render size at the quality's render scale.
+    int32_t PixelWidth() const { return mPixelWidth; }
+    int32_t PixelHeight() const { return mPixelHeight; }
+    // The pixel size of the colour target bound (the main window's when none is bound).
+    void BoundTargetPixels(int32_t* width, int32_t* height) const;
+    // A rectangle in the bound target's layout turned into its pixels.
+    void LayoutToPixels(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const;
     int32_t SampleCount() const { return mSampleCount; }
     int32_t SampleQuality() const { return mSampleQuality; }
     int32_t Anisotropy() const { return mAnisotropy; }
@@ -300,6 +313,7 @@ private:
     int32_t mFullscreenSetting = 0;
     int32_t mAnisotropy = 16;
     int32_t mRenderWidth = 1920, mRenderHeight = 1080;
+    int32_t mPixelWidth = 1920, mPixelHeight = 1080;
     int32_t mSampleCount = 4, mSampleQuality = 0;
     KeyValueFile mDisplayStore{"dx11_settings.dat"};
     KeyValueFile mPlayerStore{"p.dat"};

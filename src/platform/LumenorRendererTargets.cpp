@@ -239,10 +239,34 @@ void LumenorRenderer::SetRenderTargets(int32_t colour, int32_t depth, int32_t fa
 void LumenorRenderer::Update2DProjection() {
     float w = static_cast<float>(mWindowWidth), h = static_cast<float>(mWindowHeight);
     if (mBoundView >= 0 && mBoundColour >= 0 && mBoundColour < SlotCount()) {
-        w = static_cast<float>(mSlots[static_cast<size_t>(mBoundColour)].width);
-        h = static_cast<float>(mSlots[static_cast<size_t>(mBoundColour)].height);
+        const TextureSlot& slot = mSlots[static_cast<size_t>(mBoundColour)];
+        w = static_cast<float>(slot.layoutWidth ? slot.layoutWidth : slot.width);
+        h = static_cast<float>(slot.layoutHeight ? slot.layoutHeight : slot.height);
     }
     OrthoOffCenterRHTransposed(w, h, mBlock2D.projection);
+}
+
+void LumenorRenderer::BoundTargetPixels(int32_t* width, int32_t* height) const {
+    int32_t w = mWindowWidth, h = mWindowHeight;
+    if (mBoundView >= 0 && mBoundColour >= 0 && mBoundColour < SlotCount()) {
+        w = mSlots[static_cast<size_t>(mBoundColour)].width;
+        h = mSlots[static_cast<size_t>(mBoundColour)].height;
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
+void LumenorRenderer::LayoutToPixels(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const {
+    if (mBoundView < 0 || mBoundColour < 0 || mBoundColour >= SlotCount()) return;
+    const TextureSlot& slot = mSlots[static_cast<size_t>(mBoundColour)];
+    if (!slot.layoutWidth || !slot.layoutHeight) return;
+    auto scale = [](int32_t* v, int32_t pixels, int32_t layout) {
+        if (v) *v = static_cast<int32_t>(static_cast<int64_t>(*v) * pixels / layout);
+    };
+    scale(left, slot.width, slot.layoutWidth);
+    scale(right, slot.width, slot.layoutWidth);
+    scale(top, slot.height, slot.layoutHeight);
+    scale(bottom, slot.height, slot.layoutHeight);
 }
 
 void LumenorRenderer::ResolveTarget(int32_t destination, int32_t source) {

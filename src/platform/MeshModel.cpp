@@ -9,6 +9,7 @@
 #include "platform/FrameTiming.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/PostFx.h"
+#include "platform/RenderQuality.h"
 #include "platform/RendererApi.h"
 
 #include <algorithm>
@@ -699,19 +700,20 @@ int32_t SelectRenderTarget(int32_t index, int32_t flags) {
 
 int32_t CreateOffscreenTarget512() {
     LumenorRenderer* r = LumenorRenderer::Instance();
-    const int32_t depth = r->CreateDepthTarget(512, 512, 1, 1);
-    const int32_t colour = r->CreateColourTarget(512, 512, 1, 1);
+    const int32_t size = gRenderQuality.envMapSize;
+    const int32_t depth = r->CreateDepthTarget(size, size, 1, 1);
+    const int32_t colour = r->CreateColourTarget(size, size, 1, 1);
     gCaptureDepth.push_back(depth);
     gCaptureColour.push_back(colour);
     r->mEnvReplacedHandle = colour;
     auto bitmap = std::make_unique<BitmapHeader>();
     std::memset(bitmap.get(), 0, sizeof(BitmapHeader));
-    bitmap->width = 512;
-    bitmap->height = 512;
-    bitmap->pitch = 0x800;
-    bitmap->texelFactorX = 0.001953125f;
-    bitmap->texelFactorY = 0.001953125f;
-    bitmap->dataSize = 512 * 512;
+    bitmap->width = size;
+    bitmap->height = size;
+    bitmap->pitch = size * 4;
+    bitmap->texelFactorX = 1.0f / float(size);
+    bitmap->texelFactorY = 1.0f / float(size);
+    bitmap->dataSize = size * size;
     bitmap->textureHandle = colour;
     gCaptureBitmaps.push_back(std::move(bitmap));
     gNewestCaptureTarget = static_cast<int32_t>(gCaptureColour.size()) - 1;

@@ -134,6 +134,7 @@ int32_t SetBlendMode(int32_t mode);
 int32_t SetUVOffset(float u, float v);
 int32_t ResetUVOffset();
 int32_t SelectRenderTarget(int32_t index, int32_t flags);
+// The environment-map capture target: a cube of the quality's map size (512 x 512 at full quality).
 int32_t CreateOffscreenTarget512();
 // Number of capture targets and the bitmap record of one (null outside).
 int32_t GetCaptureTargetCount();

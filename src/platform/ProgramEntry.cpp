@@ -31,6 +31,8 @@
 #include "platform/StoreAchievements.h"
 #include "platform/TextureLoader.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -321,6 +323,12 @@ void LoadGameSettings() {
 }
 
 int ProgramStartUp(int argc, char** argv) {
+    // Blocks of a frame's drawing that are freed again within the frame (the software
+    // rasterizer's vertex arrays of each draw) stay in the heap: above these sizes the C
+    // library would map and unmap them, or give the heap's top back, at every draw, paying
+    // thousands of page faults a frame.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     static char commandLine[kCommandLineMax];
     JoinCommandLine(argc, argv, commandLine, sizeof commandLine);
 

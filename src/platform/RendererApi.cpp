@@ -1,6 +1,7 @@
 #include "platform/RendererApi.h"
 
 #include "platform/LumenorRenderer.h"
+#include "platform/RenderQuality.h"
 
 namespace {
 
@@ -17,15 +18,19 @@ const GpuContext* gAnnotationContext = nullptr;
 
 int32_t Renderer_GetTargetWidth() {
     LumenorRenderer* r = R();
-    if (r->mBoundView >= 0 && r->mBoundColour >= 0 && r->mBoundColour < r->SlotCount())
-        return r->mSlots[static_cast<size_t>(r->mBoundColour)].width;
+    if (r->mBoundView >= 0 && r->mBoundColour >= 0 && r->mBoundColour < r->SlotCount()) {
+        const TextureSlot& slot = r->mSlots[static_cast<size_t>(r->mBoundColour)];
+        return slot.layoutWidth ? slot.layoutWidth : slot.width;
+    }
     return r->RenderWidth();
 }
 
 int32_t Renderer_GetTargetHeight() {
     LumenorRenderer* r = R();
-    if (r->mBoundView >= 0 && r->mBoundColour >= 0 && r->mBoundColour < r->SlotCount())
-        return r->mSlots[static_cast<size_t>(r->mBoundColour)].height;
+    if (r->mBoundView >= 0 && r->mBoundColour >= 0 && r->mBoundColour < r->SlotCount()) {
+        const TextureSlot& slot = r->mSlots[static_cast<size_t>(r->mBoundColour)];
+        return slot.layoutHeight ? slot.layoutHeight : slot.height;
+    }
     return r->RenderHeight();
 }
 
@@ -76,7 +81,8 @@ void Renderer_ClearDepth() {
 }
 
 void Renderer_SetViewport512() {
-    R()->SetViewport(512.0f, 512.0f);
+    const float size = static_cast<float>(gRenderQuality.envMapSize);
+    R()->SetViewport(size, size);
 }
 
 void Renderer_GenerateMips(int32_t handle) {
@@ -176,6 +182,8 @@ void Renderer_SetScissorRect(int32_t left, int32_t top, int32_t right, int32_t b
         r->mScissorOn = 1;
         if (c) c->RSSetState(r->mCullNone[1].Get());
     }
+    // Given in the layout of the target, set in its pixels.
+    r->LayoutToPixels(&left, &top, &right, &bottom);
     if (c) c->RSSetScissorRect({left, top, right, bottom});
 }
 

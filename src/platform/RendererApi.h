@@ -8,7 +8,9 @@ struct HostWindow;
 // (LumenorRenderer::Instance): one member call, one field, or one call on the immediate context.
 
 // ---- Sizes and coordinates ----
-// Pixels of what is drawn to: the bound off-screen colour target, else the render size.
+// The size what is drawn to is laid out at (2D coordinates): the bound off-screen colour target's
+// pixels, the render size for the scene's targets (drawn at fewer pixels at a render scale), else
+// the render size. Scissor rectangles are given in this layout too.
 int32_t Renderer_GetTargetWidth();
 int32_t Renderer_GetTargetHeight();
 void Renderer_GetBackBufferSize(int32_t* w, int32_t* h);
@@ -23,6 +25,7 @@ int32_t Renderer_EndFrameThird();
 // colour -1 with depth -1: the renderer's scene colour and depth targets, flags 0.
 void SetRenderTargets(int32_t colour, int32_t depth, int32_t flags);
 void Renderer_ClearDepth();
+// The viewport of the environment-map faces (512 x 512 at full quality).
 void Renderer_SetViewport512();
 void Renderer_GenerateMips(int32_t handle);
 int32_t Renderer_ClearCurrentTarget();

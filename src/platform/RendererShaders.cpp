@@ -309,25 +309,30 @@ void main() {
 )";
 
 // Environment-mapped mesh: diffuse texture blended with the reflection in the environment cube.
-const char kPsEnvMapped[] = PB_PS_HEAD R"(
-layout(location = 0) in vec2 vUv;
-layout(location = 1) in vec4 vColour;
-layout(location = 2) in vec3 vWorldPos;
-layout(location = 3) in vec3 vNormal;
-layout(location = 4) in vec3 vBoxPos;
-layout(location = 5) in vec3 vEye;
-layout(std140, binding = 8) uniform cbEnv { vec4 reflectivity; vec4 isotropy; vec4 dummy_eye; };
-layout(binding = 0) uniform sampler2D texDiffuse;
-layout(binding = 3) uniform samplerCube texEnv;
-void main() {
-    vec4 diffuse = texture(texDiffuse, vUv) * vColour;
-    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    vec3 r = reflect(normalize(vWorldPos - vEye), n);
-    vec3 env = texture(texEnv, r, isotropy.x).rgb;
-    float k = clamp(reflectivity.x, 0.0, 1.0);
-    outColour = vec4(mix(diffuse.rgb, env * max(reflectivity.y, 1.0), k), diffuse.a);
-}
-)";
+// At low detail the cube is read at its top level: a level of detail that varies from pixel to
+// pixel makes a software rasterizer sample one pixel at a time.
+#define PB_ENV_MAPPED_HEAD                                                                                   \
+    "layout(location = 0) in vec2 vUv;\n"                                                                    \
+    "layout(location = 1) in vec4 vColour;\n"                                                                \
+    "layout(location = 2) in vec3 vWorldPos;\n"                                                              \
+    "layout(location = 3) in vec3 vNormal;\n"                                                                \
+    "layout(location = 4) in vec3 vBoxPos;\n"                                                                \
+    "layout(location = 5) in vec3 vEye;\n"                                                                   \
+    "layout(std140, binding = 8) uniform cbEnv { vec4 reflectivity; vec4 isotropy; vec4 dummy_eye; };\n"     \
+    "layout(binding = 0) uniform sampler2D texDiffuse;\n"                                                    \
+    "layout(binding = 3) uniform samplerCube texEnv;\n"                                                      \
+    "void main() {\n"                                                                                        \
+    "    vec4 diffuse = texture(texDiffuse, vUv) * vColour;\n"                                               \
+    "    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);\n"                                         \
+    "    vec3 r = reflect(normalize(vWorldPos - vEye), n);\n"
+#define PB_ENV_MAPPED_TAIL                                                                                   \
+    "    float k = clamp(reflectivity.x, 0.0, 1.0);\n"                                                       \
+    "    outColour = vec4(mix(diffuse.rgb, env * max(reflectivity.y, 1.0), k), diffuse.a);\n"                \
+    "}\n"
+const char kPsEnvMapped[] =
+    PB_PS_HEAD PB_ENV_MAPPED_HEAD "    vec3 env = texture(texEnv, r, isotropy.x).rgb;\n" PB_ENV_MAPPED_TAIL;
+const char kPsEnvMappedLow[] =
+    PB_PS_HEAD PB_ENV_MAPPED_HEAD "    vec3 env = textureLod(texEnv, r, 0.0).rgb;\n" PB_ENV_MAPPED_TAIL;
 
 // Physically based mesh shading. Bit 0 of the variant: normal map; bit 1: light map (second
 // texture coordinates); the detail variant adds both and a detail layer.
@@ -366,7 +371,11 @@ void main() {
     "    vec3 v = normalize(s_eye.xyz - vWorldPos);\n"                                                       \
     "    vec3 r = reflect(-v, n);\n"                                                                         \
     "    float rough = clamp(1.0 - spec.a, 0.0, 1.0);\n"                                                     \
+    "#ifdef PB_LOW_DETAIL\n"                                                                                 \
+    "    vec3 env = Irradiance(r);\n"                                                                        \
+    "#else\n"                                                                                                \
     "    vec3 env = textureLod(texEnv, r, rough * 6.0 + s_isotropy.x * 0.1).rgb;\n"                          \
+    "#endif\n"                                                                                               \
     "    float fresnel = s_reflectivity.x + (1.0 - s_reflectivity.x) * pow(1.0 - max(dot(n, v), 0.0), "      \
     "5.0);\n"                                                                                                \
     "    vec3 light = Irradiance(n);\n"                                                                      \
@@ -382,6 +391,23 @@ const char kPsPbr2[] = PB_PS_HEAD PB_PBR_COMMON "void main() { outColour = Shade
 const char kPsPbr3[] = PB_PS_HEAD PB_PBR_COMMON "void main() { outColour = Shade(true, true, false); }\n";
 const char kPsPbrDetail[] =
     PB_PS_HEAD PB_PBR_COMMON "void main() { outColour = Shade(false, true, true); }\n";
+
+// The same at low detail: the reflection is the ambient light in the reflected direction, not a
+// lookup in the environment cube (whose per-pixel level of detail a software rasterizer samples
+// one pixel at a time).
+#define PB_PS_HEAD_LOW                                                                                       \
+    "#version 450 core\n#define PB_LOW_DETAIL 1\nlayout(location = 0) out vec4 outColour;\n"
+const char kPsPbr0Low[] =
+    PB_PS_HEAD_LOW PB_PBR_COMMON "void main() { outColour = Shade(false, false, false); }\n";
+const char kPsPbr1Low[] =
+    PB_PS_HEAD_LOW PB_PBR_COMMON "void main() { outColour = Shade(false, true, false); }\n";
+const char kPsPbr2Low[] =
+    PB_PS_HEAD_LOW PB_PBR_COMMON "void main() { outColour = Shade(true, false, false); }\n";
+const char kPsPbr3Low[] =
+    PB_PS_HEAD_LOW PB_PBR_COMMON "void main() { outColour = Shade(true, true, false); }\n";
+const char kPsPbrDetailLow[] =
+    PB_PS_HEAD_LOW PB_PBR_COMMON "void main() { outColour = Shade(false, true, true); }\n";
+const char* const kPbrLow[5] = {kPsPbr0Low, kPsPbr1Low, kPsPbr2Low, kPsPbr3Low, kPsPbrDetailLow};
 
 // Downsample that adds a second texture (the light-adjust chain).
 const char kPsDownsampleAdd[] = PB_PS_HEAD PB_SCREEN_IN PB_DOWNSAMPLE_BLOCK R"(
@@ -503,7 +529,9 @@ const char* VertexShaderSource(int32_t slot) {
     return slot >= 0 && slot < 18 ? kVertex[slot] : nullptr;
 }
 
-const char* PixelShaderSource(int32_t slot) {
+const char* PixelShaderSource(int32_t slot, int32_t lowDetail) {
+    if (lowDetail && slot == 8) return kPsEnvMappedLow;
+    if (lowDetail && slot >= 10 && slot <= 14) return kPbrLow[slot - 10];
     return slot >= 0 && slot < 23 ? kPixel[slot] : nullptr;
 }
 
@@ -545,6 +573,9 @@ const GpuInputElement* VertexLayout(int32_t format, uint32_t* count) {
 
 #undef PB_VS_HEAD
 #undef PB_PS_HEAD
+#undef PB_PS_HEAD_LOW
+#undef PB_ENV_MAPPED_HEAD
+#undef PB_ENV_MAPPED_TAIL
 #undef PB_MVP_BLOCK
 #undef PB_TRANSFORM_BLOCK
 #undef PB_SCREEN_IN

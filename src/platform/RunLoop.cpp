@@ -19,6 +19,7 @@
 #include "platform/KeyboardMouse.h"
 #include "platform/MainWindowProc.h"
 #include "platform/ProgramEntry.h"
+#include "platform/RenderQuality.h"
 #include "platform/RenderFrame.h"
 #include "platform/SaveFiles.h"
 #include "platform/StartupGroups.h"
@@ -125,6 +126,8 @@ int CPCApp::Run() {
     layers->SaveReset(SaveBlock_Data());
     SaveGame_Read();
     CloudSave_Read();
+    // The display options show the quality the renderer was made with.
+    RenderQuality_StoreOptions(SaveBlock_Data(), gRenderQuality);
     layers->SaveUpgrade();
     layers->AudioSettingsApply();
     layers->LoadLightingSettings();

@@ -250,7 +250,11 @@ int CreateTextureImpl(BitmapHeader* b, uint64_t bytes, BitmapHeader* resident, i
             b->textureHandle = -1;
             return 1;
         }
+        // Rows pitch bytes apart, all inside the copy's own block.
         available = uint64_t(b->pitch) * b->height;
+        const uint64_t held = bytes > kBitmapHeaderSize ? bytes - kBitmapHeaderSize : 0;
+        if (available > held)
+            return RefuseBitmap(b, "its copy holds fewer pixels than its pitch and height say");
         sizeKnown = true;
         maxLevels = 1;
     }
@@ -863,8 +867,9 @@ int Bitmap_Decode(const ResourceRecord* record, const void* stored, uint32_t sto
     return result;
 }
 
-int Bitmap_CreateTexture(void* bitmap, void* resident) {
-    return CreateTextureImpl(static_cast<BitmapHeader*>(bitmap), 0, static_cast<BitmapHeader*>(resident), -1);
+int Bitmap_CreateTexture(void* bitmap, void* resident, uint32_t bytes) {
+    return CreateTextureImpl(static_cast<BitmapHeader*>(bitmap), bytes, static_cast<BitmapHeader*>(resident),
+                             -1);
 }
 
 int Bitmap_ReleaseTexture(void* bitmap) {

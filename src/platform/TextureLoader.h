@@ -94,9 +94,10 @@ void Renderer_DeleteTexture(int32_t handle);
 int Bitmap_Decode(const ResourceRecord* record, const void* stored, uint32_t storedSize, void* resident,
                   uint32_t residentSize);
 // Registers the bitmap's levels in a texture slot, copies the header into the resident record
-// (unless both are one record) and has the renderer create the texture. 0 when a resource the
-// bitmap names cannot be found.
-int Bitmap_CreateTexture(void* bitmap, void* resident);
+// (unless both are one record) and has the renderer create the texture. bytes: the size of the
+// block that holds the bitmap record (0: unknown; a copy, which is its own resident record, is
+// then refused). 0 when a resource the bitmap names cannot be found or the pixels do not fit.
+int Bitmap_CreateTexture(void* bitmap, void* resident, uint32_t bytes);
 int Bitmap_ReleaseTexture(void* bitmap);
 // A dynamic bitmap's resident level-0 pixels (rows pitch bytes apart) to its texture. Returns 1.
 int Bitmap_UpdateTexture(BitmapHeader* bitmap);

@@ -15,6 +15,7 @@
 #include "platform/LumenorRenderer.h"
 #include "platform/MainWindowProc.h"
 #include "platform/MeshModel.h"
+#include "platform/RenderQuality.h"
 #include "platform/RendererApi.h"
 #include "platform/SaveFiles.h"
 #include "scene/CActor.h"
@@ -443,6 +444,8 @@ int CPBTable::Render() {
     SetWorldMatrix(&identity);
     if (mEnvCaptured != 1 || !LumenorRenderer::Instance()->IsDeviceReady()) return 1;
     if (mEnvTargetIndex < 0 || mEnvTargetIndex >= GetCaptureTargetCount()) return 1;
+    // At low detail the map drawn when the table loaded stands for the rest of the game.
+    if (!gRenderQuality.envMapEveryFrame) return 1;
     InitGlobalOnce();
     Renderer_SetEnvCapture(1);
     SelectRenderTarget(mEnvTargetIndex, 5);

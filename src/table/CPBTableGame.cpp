@@ -209,8 +209,14 @@ int CPBTable::OnBallDrained(CPBBallBase* ball) {
     if (!mEmulated) return 1;
     OpenTiltSwitch();
     BallQueue& q = mTrough;
-    const bool busy = q.RollEnabled && q.Rolling;
-    if (q.BallCount + 1 > q.Capacity || busy) return 1;
+    if (q.BallCount + 1 > q.Capacity) return 1;
+    if (q.RollEnabled && q.Rolling) {
+        // A ball still rolling in lands at once, so that this one is counted and rolls in after it
+        // (refusing it would lose the ball from the table).
+        q.Rolling = 0;
+        q.RollTimer = 0;
+        BallQueue_ApplySwitches(&q);
+    }
     const int position = q.BallCount++;
     if (position < BALLQUEUE_MAX_POSITIONS) {
         q.Occupied[position] = 1;

@@ -9,6 +9,8 @@
 #include "platform/CPCRenderState.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/MeshModel.h"
+#include "platform/RenderQuality.h"
+#include "platform/SaveFiles.h"
 #include "scene/CActorManager.h"
 #include "scene/CStaticActor.h"
 #include "table/CPBTable.h"
@@ -195,6 +197,8 @@ void CPBTable::UpdateTableLighting() {
     }
 
     if (!LumenorRenderer::Instance()->IsDeviceReady()) return;
+    // At low detail the lights' pass and its bloom are post-processing, drawn only when that is on.
+    if (gRenderQuality.lowDetail && !GameSettings.postProcessing) return;
     BeginDynamicLights();
     for (int i = 0; i < lights.count; ++i) {
         const PBFrameLight& l = lights.lights[i];

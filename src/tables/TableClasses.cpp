@@ -1,5 +1,12 @@
 #include "tables/TableClasses.h"
 
+#include "tables/gottlieb/Ashvenna.h"
+#include "tables/gottlieb/Brackenfold.h"
+#include "tables/gottlieb/Heskarra.h"
+#include "tables/gottlieb/Ivorstane.h"
+#include "tables/gottlieb/Mirendal.h"
+#include "tables/gottlieb/Mondrasse.h"
+#include "tables/gottlieb/Wynholm.h"
 #include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Embervick.h"
 #include "tables/nonrom/Estrovel.h"
@@ -16,6 +23,12 @@
 #include "tables/nonrom/Quenly.h"
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
+#include "tables/other/Foxendale.h"
+#include "tables/other/Hobbrenna.h"
+#include "tables/other/Jasperholm.h"
+#include "tables/other/Kilnavar.h"
+#include "tables/other/Owlsmere.h"
+#include "tables/other/Strevenna.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
 #include "tables/wpc/Larkspindle.h"
@@ -60,6 +73,21 @@ const TableClassEntry kEntries[] = {
     {"CPBTableGravenholt", Create<CPBTableGravenholt>, nullptr},
     {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
     {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},
+    // Gottlieb System 80 and System 3 tables.
+    {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
+    {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},
+    {"CPBTableMondrasse", Create<CPBTableMondrasse>, nullptr},
+    {"CPBTableIvorstane", Create<CPBTableIvorstane>, nullptr},
+    {"CPBTableAshvenna", Create<CPBTableAshvenna>, nullptr},
+    {"CPBTableWynholm", Create<CPBTableWynholm>, nullptr},
+    {"CPBTableHeskarra", Create<CPBTableHeskarra>, nullptr},
+    // The other-board tables.
+    {"CPBTableKilnavar", Create<CPBTableKilnavar>, nullptr},
+    {"CPBTableJasperholm", Create<CPBTableJasperholm>, nullptr},
+    {"CPBTableOwlsmere", Create<CPBTableOwlsmere>, nullptr},
+    {"CPBTableStrevenna", Create<CPBTableStrevenna>, nullptr},
+    {"CPBTableHobbrenna", Create<CPBTableHobbrenna>, nullptr},
+    {"CPBTableFoxendale", Create<CPBTableFoxendale>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -24,41 +24,19 @@ protected:
     void ResetBoard() override {
         AlvinG_MainRom = {};
         for (BoardRomSlot& piece : AlvinG_DisplayPieces) piece = {};
-        if (sMain.empty()) {
-            sMain = Rom(TestRomCpu::M65C02, "alving_main.s", {{"CODE", 0x4000}, {"VECTORS", 0xFFFA}});
-            const std::vector<uint8_t> code = Rom(TestRomCpu::I8051, "alving_dmd.s");
-            // Piece 1's second half stands in its first: the program goes there.
-            sPiece1.assign(0x10000, 0xFF);
-            std::copy(code.begin(), code.begin() + 0x8000, sPiece1.begin() + 0x8000);
-            // Pieces 2 and 3: every 32 KiB bank window starts with its number.
-            sPiece2.assign(0x40000, 0);
-            sPiece3.assign(0x40000, 0);
-            for (uint32_t bank = 0; bank < 16; ++bank) {
-                const uint32_t at = (bank + 1) * 0x8000 + 0x8000 - 0x10000; // offset in pieces 2..3
-                (at < 0x40000 ? sPiece2[at] : sPiece3[at - 0x40000]) = static_cast<uint8_t>(0xB0 + bank);
-            }
-        }
     }
 
-    void Place() {
-        AlvinG_MainRom = {sMain.data(), static_cast<uint32_t>(sMain.size())};
-        AlvinG_DisplayPieces[0] = {sPiece1.data(), static_cast<uint32_t>(sPiece1.size())};
-        AlvinG_DisplayPieces[1] = {sPiece2.data(), static_cast<uint32_t>(sPiece2.size())};
-        AlvinG_DisplayPieces[2] = {sPiece3.data(), static_cast<uint32_t>(sPiece3.size())};
-    }
+    static void Place() { ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::AlvinG, 0)); }
 
     void Boot(int tableId) {
-        ASSERT_EQ(SetUpMachine(AlvinG_TableSetup, tableId, [this] { Place(); }), 1) << tableId;
+        ASSERT_EQ(SetUpMachine(AlvinG_TableSetup, tableId, [] { Place(); }), 1) << tableId;
         Steps(1);
     }
 
     std::vector<MonitorCommand> Run(std::vector<MonitorCommand> c) {
         return RunMonitor(AlvinG_Memory, kCount, kBuffer, std::move(c));
     }
-
-    static std::vector<uint8_t> sMain, sPiece1, sPiece2, sPiece3;
 };
-std::vector<uint8_t> AlvinGTest::sMain, AlvinGTest::sPiece1, AlvinGTest::sPiece2, AlvinGTest::sPiece3;
 
 TEST_F(AlvinGTest, BothTablesBootWithTheirClockedInterruptsAndTheDisplayBoard) {
     for (int table : {98, 113}) {
@@ -292,7 +270,7 @@ TEST_F(AlvinGTest, StateSaveAndLoadInBothByteOrdersAndFromTheOlderBlock) {
 TEST_F(AlvinGTest, BadRomPiecesAreRefused) {
     TraceCapture trace;
     EXPECT_EQ(SetUpMachine(AlvinG_TableSetup, 113,
-                           [this] {
+                           [] {
                                Place();
                                AlvinG_DisplayPieces[2].Size = 0x20000;
                            }),

@@ -3,72 +3,22 @@
 #include "boards/Board6800.h"
 #include "boards/BoardTableLink.h"
 #include "emu/chips/M6821.h"
-#include "support/TempDir.h"
+#include "support/TestRomBuilder.h"
 
 #include <cstdio>
-#include <fcntl.h>
-#include <fstream>
 #include <map>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
-
-extern char** environ;
-
-namespace board_test_support {
-
-int Hex(const std::string& line, size_t pos) {
-    return std::stoi(line.substr(pos, 2), nullptr, 16);
-}
-
-// The S1 records of a Motorola S-record file; a record with a bad checksum fails the image.
-bool ReadSRecords(const std::string& path, std::vector<uint8_t>& image) {
-    std::ifstream in(path);
-    std::string line;
-    bool any = false;
-    while (std::getline(in, line)) {
-        if (line.size() < 10 || line[0] != 'S' || line[1] != '1') continue;
-        const int count = Hex(line, 2);
-        if (line.size() < static_cast<size_t>(4 + 2 * count)) return false;
-        int sum = count;
-        for (int i = 0; i < count; i++) sum += Hex(line, 4 + 2 * i);
-        if ((sum & 0xFF) != 0xFF) return false;
-        const int address = (Hex(line, 4) << 8) | Hex(line, 6);
-        for (int i = 0; i < count - 3; i++)
-            image[(address + i) & 0xFFFF] = static_cast<uint8_t>(Hex(line, 8 + 2 * i));
-        any = true;
-    }
-    return any;
-}
-
-RomImage Assemble(const std::string& name) {
-    RomImage rom;
-    rom.Bytes.assign(0x10000, 0xFF);
-    TempDir dir;
-    // Includes are found beside the program: crasm runs in the fixtures folder.
-    const std::string folder = std::string(PB_SOURCE_DIR) + "/tests/fixtures/roms";
-    const std::string output = dir.File("rom.s19");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    const char* argv[] = {"crasm", "-l", "-x", "-o", output.c_str(), name.c_str(), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "crasm", &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return rom;
-    rom.Ok = ReadSRecords(output, rom.Bytes);
-    return rom;
-}
-
-} // namespace board_test_support
 
 const RomImage& AssembleRom(const std::string& name) {
     static std::map<std::string, RomImage> cache;
     auto it = cache.find(name);
-    if (it == cache.end()) it = cache.emplace(name, board_test_support::Assemble(name)).first;
+    if (it == cache.end()) {
+        const TestRom built =
+            BuildTestRom(TestRomCpu::M6800, std::string(PB_SOURCE_DIR) + "/tests/fixtures/roms/" + name);
+        RomImage rom;
+        rom.Ok = !built.image.empty();
+        rom.Bytes = rom.Ok ? built.image : std::vector<uint8_t>(0x10000, 0xFF);
+        it = cache.emplace(name, rom).first;
+    }
     return it->second;
 }
 

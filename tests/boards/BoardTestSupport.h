@@ -1,13 +1,15 @@
 #pragma once
 
-// Shared helpers of the board tests: ROM programs of ours assembled at test time with crasm, a
-// fixture that starts a table's machine on the real board, state images in either byte order,
-// and capture of the boards' standard-output messages.
+// Shared helpers of the board tests: ROM programs of ours assembled at test time with crasm (and
+// placed for a table by support/TestBoards.h), a fixture that starts a table's machine on the
+// real board, state images in either byte order, and capture of the boards' standard-output
+// messages.
 
 #include "emu/core/EmuFixture.h"
 
 #include "boards/BoardCommon.h"
 #include "boards/FamilySetups.h"
+#include "support/TestBoards.h"
 
 #include <cstdint>
 #include <string>

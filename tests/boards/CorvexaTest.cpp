@@ -12,37 +12,7 @@
 
 namespace corvexa_test {
 
-// The main 6809 monitor (commands of 4 bytes: op, address high, address low, value):
-//   8000 10 CE 1F FF         LDS #$1FFF
-//   8004 1C AF               ANDCC #$AF       IRQ and FIRQ in
-//   8006 7C 00 84    main    INC $0084
-//   8009 B6 00 80            LDA $0080        commands waiting
-//   800C 27 F8               BEQ main
-//   800E 8E 01 00            LDX #$0100
-//   8011 A6 84       next    LDA ,X           op
-//   8013 E6 03               LDB 3,X          value
-//   8015 10 AE 01            LDY 1,X          address
-//   8018 81 01               CMPA #1
-//   801A 26 04               BNE notpoke
-//   801C E7 A4               STB ,Y
-//   801E 20 08               BRA done
-//   8020 81 02       notpoke CMPA #2
-//   8022 26 04               BNE done
-//   8024 E6 A4               LDB ,Y
-//   8026 E7 03               STB 3,X
-//   8028 30 04       done    LEAX 4,X
-//   802A 7A 00 80            DEC $0080
-//   802D 26 E2               BNE next
-//   802F 20 D5               BRA main
-//   8031 7C 00 85    firq    INC $0085
-//   8034 3B                  RTI
-//   8035 7C 00 86    irq     INC $0086
-//   8038 3B                  RTI
-const uint8_t kMonitor[] = {0x10, 0xCE, 0x1F, 0xFF, 0x1C, 0xAF, 0x7C, 0x00, 0x84, 0xB6, 0x00, 0x80,
-                            0x27, 0xF8, 0x8E, 0x01, 0x00, 0xA6, 0x84, 0xE6, 0x03, 0x10, 0xAE, 0x01,
-                            0x81, 0x01, 0x26, 0x04, 0xE7, 0xA4, 0x20, 0x08, 0x81, 0x02, 0x26, 0x04,
-                            0xE6, 0xA4, 0xE7, 0x03, 0x30, 0x04, 0x7A, 0x00, 0x80, 0x26, 0xE2, 0x20,
-                            0xD5, 0x7C, 0x00, 0x85, 0x3B, 0x7C, 0x00, 0x86, 0x3B};
+// The main 6809 monitor: support/TestBoards.h (CorvexaMonitorRom).
 constexpr uint16_t kCount = 0x80, kFirqs = 0x85, kBuffer = 0x0100;
 
 class CorvexaTest : public MachineTest {
@@ -51,27 +21,11 @@ protected:
         Corvexa_MainRom = Corvexa_DmdRom = {};
         std::memset(Corvexa_FlipperCoils, 0, sizeof(Corvexa_FlipperCoils));
         Corvexa_TableHooks = {};
-        if (sMain.empty()) {
-            sMain.assign(CORVEXA_MAIN_ROM_SIZE, 0x12);
-            for (uint32_t bank = 0; bank < 8; ++bank)
-                sMain[bank * 0x4000 + 0x100] = static_cast<uint8_t>(0xB0 + bank);
-            uint8_t* fixed = sMain.data() + CORVEXA_MAIN_ROM_SIZE - 0x8000;
-            std::memcpy(fixed, kMonitor, sizeof(kMonitor));
-            const uint16_t vectors[] = {0x8031, 0x8035, 0x8000, 0x8000, 0x8000}; // 0xFFF6 .. 0xFFFF
-            for (int i = 0; i < 5; ++i) {
-                fixed[0x7FF6 + 2 * i] = static_cast<uint8_t>(vectors[i] >> 8);
-                fixed[0x7FF7 + 2 * i] = static_cast<uint8_t>(vectors[i]);
-            }
-            sDmd = Display6809Rom(CORVEXA_DMD_ROM_SIZE);
-        }
     }
 
     void Boot(int tableId) {
         ASSERT_EQ(SetUpMachine(Corvexa_TableSetup, tableId,
-                               [] {
-                                   Corvexa_MainRom = {sMain.data(), CORVEXA_MAIN_ROM_SIZE};
-                                   Corvexa_DmdRom = {sDmd.data(), CORVEXA_DMD_ROM_SIZE};
-                               }),
+                               [] { ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::Corvexa, 0)); }),
                   1)
             << tableId;
         Steps(1);
@@ -81,10 +35,7 @@ protected:
         return RunMonitor(Corvexa_Memory, kCount, kBuffer, std::move(c), true);
     }
     uint8_t Peek(uint16_t address) { return Run({{kMonPeek, address, 0}})[0].value; }
-
-    static std::vector<uint8_t> sMain, sDmd;
 };
-std::vector<uint8_t> CorvexaTest::sMain, CorvexaTest::sDmd;
 
 std::vector<std::pair<int, int>> gBankHooks;
 void RecordBank(int bank, int value) {
@@ -332,8 +283,8 @@ TEST_F(CorvexaTest, BadRomImagesAreRefused) {
     TraceCapture trace;
     EXPECT_EQ(SetUpMachine(Corvexa_TableSetup, 15,
                            [] {
-                               Corvexa_MainRom = {sMain.data(), CORVEXA_MAIN_ROM_SIZE / 2};
-                               Corvexa_DmdRom = {sDmd.data(), CORVEXA_DMD_ROM_SIZE};
+                               ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::Corvexa, 0));
+                               Corvexa_MainRom.Size = CORVEXA_MAIN_ROM_SIZE / 2;
                            }),
               0);
     EXPECT_NE(trace.Text().find("Corvexa main ROM image refused"), std::string::npos) << trace.Text();

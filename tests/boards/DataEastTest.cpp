@@ -29,40 +29,12 @@ protected:
     void ResetBoard() override {
         DataEast_PieceA = DataEast_PieceB = DataEastDmd_Rom = {};
         std::memset(M6821Chips, 0, sizeof(M6821Chips));
-        if (sMain.empty()) {
-            const RomImage& main = AssembleRom("dataeast.asm");
-            EXPECT_TRUE(main.Ok);
-            sMain = main.Bytes;
-            sPieceA16.assign(main.Bytes.begin() + 0x4000, main.Bytes.begin() + 0x8000);
-            sPieceB32.assign(main.Bytes.begin() + 0x8000, main.Bytes.end());
-            sDmd128 = Display6809Rom(DATAEAST_DMD_ROM_SIZE);
-            // The 68000's program split into even bytes (display ROM) and odd bytes (piece A).
-            const std::vector<uint8_t> m68k = Rom(TestRomCpu::M68000, "dataeast192.s");
-            sDmd192.assign(DATAEAST_DMD_ROM_SIZE, 0);
-            sPieceA192.assign(0x80000, 0);
-            for (size_t i = 0; i + 1 < m68k.size() && i / 2 < 0x80000; i += 2) {
-                sDmd192[i / 2] = m68k[i];
-                sPieceA192[i / 2] = m68k[i + 1];
-            }
-        }
     }
 
-    void Place(int tableId) {
-        DataEast_PieceB = {sMain.data(), 0x10000};
-        if (tableId == 41) {
-            DataEast_PieceA = {sPieceA16.data(), static_cast<uint32_t>(sPieceA16.size())};
-            DataEast_PieceB = {sPieceB32.data(), static_cast<uint32_t>(sPieceB32.size())};
-        } else if (tableId == 64) {
-            DataEast_PieceA = {sPieceA192.data(), static_cast<uint32_t>(sPieceA192.size())};
-            DataEastDmd_Rom = {sDmd192.data(), static_cast<uint32_t>(sDmd192.size())};
-        } else {
-            DataEastDmd_Rom = {sDmd128.data(), static_cast<uint32_t>(sDmd128.size())};
-        }
-    }
+    static void Place(int tableId) { ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::DataEast, tableId)); }
 
     void Boot(int tableId) {
-        ASSERT_EQ(SetUpMachine(DataEast_TableSetup, tableId, [this, tableId] { Place(tableId); }), 1)
-            << tableId;
+        ASSERT_EQ(SetUpMachine(DataEast_TableSetup, tableId, [tableId] { Place(tableId); }), 1) << tableId;
         Steps(1);
     }
 
@@ -78,11 +50,7 @@ protected:
         EXPECT_EQ(LoadBoard(first, false), 1);
         return SaveBoard();
     }
-
-    static std::vector<uint8_t> sMain, sPieceA16, sPieceB32, sDmd128, sDmd192, sPieceA192;
 };
-std::vector<uint8_t> DataEastTest::sMain, DataEastTest::sPieceA16, DataEastTest::sPieceB32,
-    DataEastTest::sDmd128, DataEastTest::sDmd192, DataEastTest::sPieceA192;
 
 // Recorders of the solenoid-bank and auxiliary hooks.
 std::vector<std::pair<int, int>> gBankCalls;
@@ -397,14 +365,14 @@ TEST_F(DataEastTest, BadRomPiecesAreRefused) {
     TraceCapture trace;
     // Piece A of the 192x64 table is 512 KiB: a shorter one is refused, not read past its end.
     EXPECT_EQ(SetUpMachine(DataEast_TableSetup, 64,
-                           [this] {
+                           [] {
                                Place(64);
                                DataEast_PieceA.Size = 0x40000;
                            }),
               0);
     EXPECT_NE(trace.Text().find("Data East piece A"), std::string::npos) << trace.Text();
     EXPECT_EQ(SetUpMachine(DataEast_TableSetup, 80,
-                           [this] {
+                           [] {
                                Place(80);
                                DataEastDmd_Rom = {};
                            }),

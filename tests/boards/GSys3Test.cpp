@@ -25,23 +25,11 @@ protected:
         GSys3_MainRom = {};
         GSys3_DmdRom = {};
         GSys3_DmdRatio = 0;
-        if (sMain.empty()) {
-            sMain = Rom(TestRomCpu::M65C02, "gsys3_main.s", {{"CODE", 0x4000}, {"VECTORS", 0xFFFA}});
-            const std::vector<uint8_t> dmd =
-                Rom(TestRomCpu::M65C02, "gsys3_dmd.s", {{"CODE", 0x8000}, {"VECTORS", 0xFFFA}});
-            // 512 KiB: banks of 16 KiB, each starting with its number; the program in the last 32.
-            sDmd.assign(GSYS3_DMD_ROM_SIZE, 0xEA);
-            for (uint32_t bank = 0; bank < 32; ++bank) sDmd[bank * 0x4000] = static_cast<uint8_t>(bank);
-            std::copy(dmd.begin() + 0x8000, dmd.end(), sDmd.end() - 0x8000);
-        }
     }
 
     void Boot(int tableId) {
         ASSERT_EQ(SetUpMachine(GSys3_TableSetup, tableId,
-                               [] {
-                                   GSys3_MainRom = {sMain.data(), static_cast<uint32_t>(sMain.size())};
-                                   GSys3_DmdRom = {sDmd.data(), static_cast<uint32_t>(sDmd.size())};
-                               }),
+                               [] { ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::GSys3, 0)); }),
                   1)
             << tableId;
         Steps(1);
@@ -53,10 +41,7 @@ protected:
     std::vector<MonitorCommand> Dmd(std::vector<MonitorCommand> c) {
         return RunMonitor(GSys3Dmd_Memory, kCount, kBuffer, std::move(c));
     }
-
-    static std::vector<uint8_t> sMain, sDmd;
 };
-std::vector<uint8_t> GSys3Test::sMain, GSys3Test::sDmd;
 
 TEST_F(GSys3Test, BothVariantsBootWithTheirInterruptsPerStep) {
     // The alphanumeric board: 32 ticks per step, each a main NMI and a VIA 0 timer interrupt.
@@ -87,12 +72,8 @@ TEST_F(GSys3Test, BothVariantsBootWithTheirInterruptsPerStep) {
 TEST_F(GSys3Test, CapturesFollowTheTicksMultipleOfSeven) {
     // From the reset the first step runs ticks 1..32 (captures at 7, 14, 21, 28), the second
     // ticks 33..63 and 0 (35, 42, 49, 56, 63 and 0).
-    ASSERT_EQ(SetUpMachine(GSys3_TableSetup, 44,
-                           [] {
-                               GSys3_MainRom = {sMain.data(), static_cast<uint32_t>(sMain.size())};
-                               GSys3_DmdRom = {sDmd.data(), static_cast<uint32_t>(sDmd.size())};
-                           }),
-              1);
+    ASSERT_EQ(
+        SetUpMachine(GSys3_TableSetup, 44, [] { ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::GSys3, 0)); }), 1);
     EXPECT_EQ(GSys3Dmd_Block.RingIndex, 0);
     Steps(1);
     EXPECT_EQ(GSys3_Block.TickCounter, 32);
@@ -308,8 +289,8 @@ TEST_F(GSys3Test, BadRomImagesAreRefused) {
     TraceCapture trace;
     EXPECT_EQ(SetUpMachine(GSys3_TableSetup, 44,
                            [] {
-                               GSys3_MainRom = {sMain.data(), static_cast<uint32_t>(sMain.size())};
-                               GSys3_DmdRom = {sDmd.data(), 0x40000};
+                               ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::GSys3, 0));
+                               GSys3_DmdRom.Size = 0x40000;
                            }),
               0);
     EXPECT_NE(trace.Text().find("System 3 display ROM image refused"), std::string::npos) << trace.Text();

@@ -28,35 +28,13 @@ protected:
         GSys80_DipReader = nullptr;
         GSys80_SoundHandler = nullptr;
         GSys80_FlipperSwitches[0] = GSys80_FlipperSwitches[1] = 0;
-        if (sImage.empty())
-            sImage = Rom(TestRomCpu::M6502, "gsys80.s",
-                         {{"LOW", 0x1000}, {"CODE", 0x2000}, {"VECTORS", 0x3FFA}, {"HIGH", 0x9000}});
     }
 
     // The table's pieces cut from the program's image as its ROM set lays them out.
-    void PlacePieces() {
-        const uint32_t* s = GSys80_RomPieces.Size;
-        auto place = [&](int p, std::vector<uint8_t> bytes) {
-            mPieces[p] = std::move(bytes);
-            GSys80_RomPieces.Image[p] = {mPieces[p].data(), static_cast<uint32_t>(mPieces[p].size())};
-        };
-        if (s[0] == 0x800) {
-            place(0, TestRomSlice(sImage, 0x1000, 0x800));
-            place(2, TestRomSlice(sImage, 0x2000, 0x1000));
-            place(3, TestRomSlice(sImage, 0x3000, 0x1000));
-        } else {
-            place(0, TestRomSlice(sImage, 0x2000, 0x2000));
-            std::vector<uint8_t> second = TestRomSlice(sImage, 0x1000, 0x800);
-            if (s[1] == 0x1000) {
-                const std::vector<uint8_t> high = TestRomSlice(sImage, 0x9000, 0x800);
-                second.insert(second.end(), high.begin(), high.end());
-            }
-            place(1, second);
-        }
-    }
+    static void PlacePieces() { ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::GSys80, 0)); }
 
     void Boot(int tableId) {
-        ASSERT_EQ(SetUpMachine(GSys80_TableSetup, tableId, [this] { PlacePieces(); }), 1) << tableId;
+        ASSERT_EQ(SetUpMachine(GSys80_TableSetup, tableId, [] { PlacePieces(); }), 1) << tableId;
         Steps(1); // the program sets itself up
     }
 
@@ -64,11 +42,7 @@ protected:
         return RunMonitor(GSys80_Memory, kCmdCount, kCmdBuf, std::move(commands));
     }
     uint8_t Peek(uint16_t address) { return Run({{kPeek, address, 0}})[0].value; }
-
-    static std::vector<uint8_t> sImage;
-    std::vector<uint8_t> mPieces[4];
 };
-std::vector<uint8_t> GSys80Test::sImage;
 
 TEST_F(GSys80Test, OurProgramBootsOnEveryVariantAndItsTimerInterruptsEvery512Cycles) {
     struct Case {
@@ -357,7 +331,7 @@ TEST_F(GSys80Test, BadRomPiecesAreRefused) {
     TraceCapture trace;
     // A piece of the wrong size.
     ASSERT_EQ(SetUpMachine(GSys80_TableSetup, 37,
-                           [this] {
+                           [] {
                                PlacePieces();
                                GSys80_RomPieces.Image[2].Size = 0x0FFF;
                            }),
@@ -366,7 +340,7 @@ TEST_F(GSys80Test, BadRomPiecesAreRefused) {
     // A missing piece.
     trace.Clear();
     ASSERT_EQ(SetUpMachine(GSys80_TableSetup, 33,
-                           [this] {
+                           [] {
                                PlacePieces();
                                GSys80_RomPieces.Image[1] = {};
                            }),

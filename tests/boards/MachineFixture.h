@@ -1,13 +1,13 @@
 #pragma once
 
 // Shared pieces of the board tests of the 6502-family, 6809, 68000 and 8051 boards: the emulation
-// core started as the table set-up does it, our own test ROMs built from tests/fixtures/roms/, the
+// core started as the table set-up does it, our own test ROMs (support/TestBoards.h), the
 // 6502-family test monitor, and the board's state section saved to and loaded from memory in
 // either byte order.
 
 #include "boards/BoardTestSupport.h" // StdoutCapture
 #include "emu/core/EmuFixture.h"
-#include "support/TestRomBuilder.h"
+#include "support/TestBoards.h"
 
 #include "boards/BoardTableLink.h"
 
@@ -32,38 +32,6 @@ struct MonitorCommand {
 };
 constexpr uint8_t kMonPoke = 1, kMonPeek = 2, kMonChar = 3, kMonCli = 4, kMonSei = 5;
 
-// The display 6809 program of the Corvexa and Data East 128x32 boards (the same latch at 0x3003
-// and status at 0x4000), for the last 32 KiB of the display ROM:
-//   8000 10 CE 2F FF      LDS #$2FFF
-//   8004 1C AF            ANDCC #$AF     IRQ and FIRQ in
-//   8006 7C 00 10 loop    INC $0010
-//   8009 20 FB            BRA loop
-//   800B B6 30 03 irq     LDA $3003      the command; busy off
-//   800E B7 00 11         STA $0011
-//   8011 B7 40 00         STA $4000      status = command
-//   8014 7C 00 12         INC $0012
-//   8017 3B               RTI
-//   8018 7C 00 13 firq    INC $0013
-//   801B 3B               RTI
-// with FIRQ at 0x8018, IRQ at 0x800B and reset at 0x8000.
-inline std::vector<uint8_t> Display6809Rom(uint32_t size) {
-    static const uint8_t kProgram[] = {0x10, 0xCE, 0x2F, 0xFF, 0x1C, 0xAF, 0x7C, 0x00, 0x10, 0x20,
-                                       0xFB, 0xB6, 0x30, 0x03, 0xB7, 0x00, 0x11, 0xB7, 0x40, 0x00,
-                                       0x7C, 0x00, 0x12, 0x3B, 0x7C, 0x00, 0x13, 0x3B};
-    std::vector<uint8_t> rom(size, 0x12);
-    // Banks of 16 KiB, each with its number at its offset 0x100.
-    for (uint32_t bank = 0; bank < size / 0x4000; ++bank)
-        rom[bank * 0x4000 + 0x100] = static_cast<uint8_t>(bank);
-    uint8_t* fixed = rom.data() + size - 0x8000; // seen at 0x8000
-    std::copy(std::begin(kProgram), std::end(kProgram), fixed);
-    const uint16_t vectors[] = {0x8018, 0x800B, 0x8000, 0x8000, 0x8000}; // 0xFFF6 .. 0xFFFF
-    for (int i = 0; i < 5; ++i) {
-        fixed[0x7FF6 + 2 * i] = static_cast<uint8_t>(vectors[i] >> 8);
-        fixed[0x7FF7 + 2 * i] = static_cast<uint8_t>(vectors[i]);
-    }
-    return rom;
-}
-
 class MachineTest : public EmuTest {
 protected:
     void SetUp() override {
@@ -84,15 +52,6 @@ protected:
         table.steps = 0;
         table.solenoids.clear();
         ResetBoard();
-    }
-
-    // Builds one of our ROMs; a failed build fails the test with the tools' output.
-    std::vector<uint8_t> Rom(TestRomCpu cpu, const char* source,
-                             const std::vector<std::pair<std::string, uint32_t>>& segments = {}) {
-        TestRom rom = BuildTestRom(cpu, TestRomSource(source), segments);
-        EXPECT_FALSE(rom.image.empty()) << source << ":\n" << rom.log;
-        if (rom.image.empty()) rom.image.assign(0x10000, 0xFF);
-        return rom.image;
     }
 
     // What emu_table_setup does for a family: clear EmuHW, attach the sound-command table, run

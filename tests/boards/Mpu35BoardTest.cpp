@@ -31,18 +31,9 @@ protected:
 
     // Our ROM in the table's layout: its sizes come from the setup.
     void Boot(int tableId, bool recordSound = true) {
-        const RomImage& rom = AssembleRom("mpu35.asm");
-        ASSERT_TRUE(rom.Ok);
         EmuHW.SoundCommandTable = sounds.Data();
         ASSERT_EQ(Mpu35_TableSetup(tableId), 1);
-        const uint32_t base[4] = {0x1000, 0x5000, 0, 0};
-        for (int i = 0; i < 4; i++) {
-            const uint32_t size = Mpu35_RomPieces[i].Size;
-            if (!size) continue;
-            const uint32_t at = i == 3 ? 0x10000 - size : base[i];
-            Mpu35_RomPieces[i].Data = rom.At(at);
-            Mpu35_RomPieces[i].DataSize = size;
-        }
+        ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::Mpu35, tableId)); // the sizes come from the set-up
         if (recordSound) Mpu35_SoundOutput = RecordSound;
         ASSERT_EQ(Emu_Init(), 1);
     }

@@ -28,13 +28,10 @@ protected:
         BoardTest::TearDown();
     }
     void Boot() {
-        const RomImage& rom = AssembleRom("ravelmark.asm");
-        ASSERT_TRUE(rom.Ok);
         for (int c = 0; c < 4096; ++c) SoundRow(c, 0);
         EmuHW.SoundCommandTable = sounds.Data();
         ASSERT_EQ(Ravelmark_TableSetup(46), 1);
-        for (int i = 0; i < 3; i++) Ravelmark_RomPieces[i] = RomPiece(rom, 0x1000 + 0x800 * i, 2048);
-        Ravelmark_RomPieces[3] = RomPiece(rom, 0xF800, 2048);
+        ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::Ravelmark, 46));
         ASSERT_EQ(Emu_Init(), 1);
     }
     uint8_t* Ram(uint16_t a) { return Ravelmark_Board.Memory + a; }

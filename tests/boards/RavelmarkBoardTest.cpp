@@ -22,12 +22,9 @@ protected:
         gPortWrites.clear();
     }
     void Boot() {
-        const RomImage& rom = AssembleRom("ravelmark.asm");
-        ASSERT_TRUE(rom.Ok);
         EmuHW.SoundCommandTable = sounds.Data();
         ASSERT_EQ(Ravelmark_TableSetup(46), 1);
-        for (int i = 0; i < 4; i++) Ravelmark_RomPieces[i] = RomPiece(rom, 0x1000 + 0x800 * i, 2048);
-        Ravelmark_RomPieces[3] = RomPiece(rom, 0xF800, 2048);
+        ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::Ravelmark, 46));
         Ravelmark_DipReader = Dips;
         Ravelmark_SoundBoardPort = [](uint8_t ca2, uint8_t a) { gPortWrites.emplace_back(ca2, a); };
         ASSERT_EQ(Emu_Init(), 1);

@@ -18,10 +18,7 @@ protected:
 
     // The table's machine running our ROM.
     void Boot(int tableId) {
-        const RomImage& rom = AssembleRom("sys11.asm");
-        ASSERT_TRUE(rom.Ok);
-        Sys11_RomPieces[0] = RomPiece(rom, 0x4000, 0x4000);
-        Sys11_RomPieces[1] = RomPiece(rom, 0x8000, 0x8000);
+        ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::Sys11, tableId));
         StartTable(Sys11_TableSetup, tableId);
     }
     uint16_t Irqs() const {

@@ -16,9 +16,7 @@ protected:
         Sys6_SoundStepIndex = 0;
     }
     void Boot() {
-        const RomImage& rom = AssembleRom("sys6.asm");
-        ASSERT_TRUE(rom.Ok);
-        Sys6_RomPiece = RomPiece(rom, 0x6000, 0xA000);
+        ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::Sys6, 1));
         StartTable(Sys6_TableSetup, 1);
     }
     uint16_t Irqs() const {

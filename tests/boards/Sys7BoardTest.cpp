@@ -15,14 +15,7 @@ protected:
         std::memset(&Sys7_Block, 0, sizeof(Sys7_Block));
         for (BoardRomPiece& p : Sys7_RomPieces) p = {};
     }
-    void SetPieces() {
-        const RomImage& rom = AssembleRom("sys7.asm");
-        ASSERT_TRUE(rom.Ok);
-        Sys7_RomPieces[0] = RomPiece(rom, 0xE000, 2048);
-        Sys7_RomPieces[1] = RomPiece(rom, 0xF000, 4096);
-        Sys7_RomPieces[2] = RomPiece(rom, 0xE800, 2048);
-        Sys7_RomPieces[3] = RomPiece(rom, 0xD800, 2048);
-    }
+    void SetPieces() { ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::Sys7, 3)); }
     void Boot(int tableId) {
         SetPieces();
         StartTable(Sys7_TableSetup, tableId);

@@ -18,14 +18,7 @@ protected:
 
     // Our ROM in the layout of the table's variant: 16 KiB (variant 1) or 4 + 8 KiB (variant 0).
     void Boot(int tableId) {
-        const RomImage& rom = AssembleRom("sys9.asm");
-        ASSERT_TRUE(rom.Ok);
-        if (tableId == 5) {
-            Sys9_RomPieces[0] = RomPiece(rom, 0xC000, 0x4000);
-        } else {
-            Sys9_RomPieces[0] = RomPiece(rom, 0xD000, 0x1000);
-            Sys9_RomPieces[1] = RomPiece(rom, 0xE000, 0x2000);
-        }
+        ASSERT_TRUE(TestBoard_PlaceRoms(TestBoard::Sys9, tableId));
         StartTable(Sys9_TableSetup, tableId);
     }
     uint16_t Irqs() const {

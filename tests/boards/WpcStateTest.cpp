@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -70,8 +71,11 @@ Bytes Snapshot() {
     return out;
 }
 
+// Loads the image from a block of its own size, so that a read past its end is seen.
 int Load(const Bytes& image) {
-    return Emu_LoadStateFromBuffer(image.data(), static_cast<uint32_t>(image.size()));
+    std::unique_ptr<uint8_t[]> block(new uint8_t[image.size()]);
+    std::copy(image.begin(), image.end(), block.get());
+    return Emu_LoadStateFromBuffer(block.get(), static_cast<uint32_t>(image.size()));
 }
 
 // The record of the state versions 0 to 2: a protect limit, reserved bytes and the board words
@@ -253,6 +257,7 @@ TEST_F(WpcStateTest, OlderStateVersions) {
     uint8_t cpu[M6809_STATE_SIZE] = {};
     cpu[14] = 0x2E; // PC 0x802E
     cpu[15] = 0x80;
+    const size_t cpuAt = v2.size();
     Put(v2, cpu, sizeof(cpu));
     const Bytes record = OldRecord(WPC_WORD_COUNT);
     Put(v2, record.data(), record.size());
@@ -264,6 +269,8 @@ TEST_F(WpcStateTest, OlderStateVersions) {
     sound[0x28] = 1; // one byte expected
     Put(v2, sound.data(), sound.size());
     Put(v2, "ENDEMU", 6);
+    // Cut inside the CPU context: refused, and nothing is read past the image.
+    EXPECT_EQ(Load(Bytes(v2.begin(), v2.begin() + long(cpuAt + 10))), 0);
     ASSERT_EQ(Load(v2), 1);
     EXPECT_EQ(Wpc_Board.Cycles, 0x0B);
     EXPECT_EQ(Wpc_Board.StepResult, 1u);

@@ -404,7 +404,9 @@ TEST_F(ResourceArchiveTest, RendererHooksFinishBitmapsAndMeshes) {
         std::memset(resident, 'B', size);
         return 1;
     };
-    hooks.bitmapCreateTexture = [](void*, void*) { return calls.push_back("texture"), 1; };
+    hooks.bitmapCreateTexture = [](void*, void*, uint32_t size) {
+        return calls.push_back("texture " + std::to_string(size)), 1;
+    };
     hooks.bitmapReleaseTexture = [](void*) { return calls.push_back("release bitmap"), 1; };
     hooks.fixupMesh = [](void*, uint32_t size) { return calls.push_back("mesh " + std::to_string(size)), 1; };
     hooks.releaseMesh = [](void*) { return calls.push_back("release mesh"), 1; };
@@ -421,8 +423,8 @@ TEST_F(ResourceArchiveTest, RendererHooksFinishBitmapsAndMeshes) {
     ASSERT_EQ(DuplicateResource(80, &copy), 1);
     MTResourceHeap_Free(copy);
     EXPECT_EQ(UnloadResourceRange(80, 81), 1);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"decode", "mesh 100", "texture", "release bitmap", "release mesh"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"decode", "mesh 100", "texture 100", "release bitmap",
+                                               "release mesh"}));
 
     // Without a decoder a compressed bitmap does not load.
     Resource_SetTypeHooks(nullptr);

@@ -290,4 +290,14 @@ TEST(HostAudioDeviceTest, DummyDeviceMixesOnItsOwnThread) {
     EXPECT_EQ(Host_AudioIsStarted(), 0);
 }
 
+// A machine without a sound device plays silent: the mixer still runs at a real rate.
+TEST(HostAudioDeviceTest, NoSoundDeviceFallsBackToTheSilentOutput) {
+    setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    ASSERT_EQ(Host_AudioStart(0, 1), 1);
+    EXPECT_GT(Host_AudioOutputRate(), 0u);
+    EXPECT_EQ(Host_AudioIsSilent(), 1);
+    Host_AudioStop();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 } // namespace audio_test

@@ -6,6 +6,7 @@
 #include "ScreenTestSupport.h"
 
 #include "gui/GUITextLabel.h"
+#include "menus/MenuSave.h"
 #include "menus/screens/Challenge.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBSaveData.h"
@@ -462,6 +463,31 @@ TEST_F(ChallengeRunTest, TheLegacyRecordMovesIntoItsSlotAndABadRecordIsNotContin
     // Challenge 5's record was moved; one of challenge 100 has no slot to go to.
     EXPECT_EQ(Challenge_InProgress(5), 1);
     EXPECT_EQ(Challenge_Record(5)[1], 1);
+
+    // Nor has one of a number past the last challenge: the block's room for records 21 to 99
+    // is not theirs (the last overlaps the ratings, the history flags and the last played table).
+    ASSERT_EQ(Save_SetLastPlayedTable(42), 1);
+    ASSERT_EQ(Save_SetHistorySeen(7), 1);
+    ASSERT_EQ(Save_SetRating(3, 4), 1);
+    PBSaveImage* image = CPBSaveData::Image();
+    uint8_t* const tailFrom = image->area514080 + kChallengeCount * kChallengeRecordSize;
+    uint8_t* const tailTo = reinterpret_cast<uint8_t*>(image) + kSaveLastPlayedTable + 1;
+    const std::vector<uint8_t> tail(tailFrom, tailTo);
+    for (int k : {21, 98, 99, 255}) {
+        SCOPED_TRACE(k);
+        uint8_t* legacy = Challenge_LegacyRecord();
+        legacy[0] = uint8_t(k);
+        legacy[1] = 1;
+        legacy[2] = 2;
+        MMStartChallengeMode();
+        EXPECT_EQ(legacy[2], 0);
+        EXPECT_EQ(std::vector<uint8_t>(tailFrom, tailTo), tail);
+    }
+    EXPECT_EQ(Challenge_Record(kChallengeCount), nullptr);
+    EXPECT_EQ(Save_GetLastPlayedTable(), 42);
+    EXPECT_EQ(Save_IsHistorySeen(7), 1);
+    EXPECT_EQ(Save_GetRating(3), 4);
+    Go(MENU_TYPE_MAIN_MENU);
 
     // A record that names no challenge is not applied: the challenge screen opens again.
     uint8_t* record = Challenge_Record(3);

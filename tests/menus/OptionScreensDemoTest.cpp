@@ -53,7 +53,7 @@ TEST_F(OptionScreensDemoTest, TheMainMenusOptionsReachEverySettingsScreen) {
     Click("BackButton");
 
     Click("AntiAliasButton");
-    EXPECT_EQ(TextOf("AntiAliasButton"), "Anti-Alias Mode: 2x");
+    EXPECT_EQ(TextOf("AntiAliasButton"), "Anti-Alias Mode: 4x");
 
     // Pad and keyboard: the choice of set, then the keyboard's bindings.
     gInputMode = 0;

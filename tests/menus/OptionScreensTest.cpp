@@ -18,7 +18,9 @@
 #include "menus/screens/ScreenSupport.h"
 #include "objects/PBObjectGlobals.h"
 #include "platform/CSoundManager.h"
+#include "platform/LumenorRenderer.h"
 #include "platform/PostFx.h"
+#include "platform/RenderQuality.h"
 #include "table/CPBSaveData.h"
 #include "table/TableIdRules.h"
 #include "tables/wpc/Velmour.h"
@@ -69,14 +71,17 @@ protected:
         gOptionsChangedFlag = gTableOptionsChangedFlag = gGraphicsChangedFlag = 0;
         GameSettings.displayMode = 0;
         GameSettings.postProcessing = 0;
+        // The renderer's quality as the display options left it, forgotten.
+        for (const char* key : {"Detail", "MSAAS", "ANISO", "RenderScale"})
+            LumenorRenderer::Instance()->DisplayStore().Entries().erase(key);
         gMirroredView = 0;
         GenericOverlay_Reset();
-        mScreens[kMenuScreenRsids[MENU_TYPE_SETTINGS]] =
-            Screen("Settings", Buttons({"FlipperButton", "PlungerButton", "NudgeButton", "NudgeInverseButton",
-                                        "RumbleButton", "SpecialButtonPositionButton", "CustomBallButton",
-                                        "TiltButton", "MirrorButton", "PostProcessButton",
-                                        "DisplayModeButton", "AntiAliasButton", "LODButton"}) +
-                                   Graphic("RumbleGraphic") + Graphic("TiltDisabledGraphic"));
+        mScreens[kMenuScreenRsids[MENU_TYPE_SETTINGS]] = Screen(
+            "Settings", Buttons({"FlipperButton", "PlungerButton", "NudgeButton", "NudgeInverseButton",
+                                 "RumbleButton", "SpecialButtonPositionButton", "CustomBallButton",
+                                 "TiltButton", "MirrorButton", "PostProcessButton", "DisplayModeButton",
+                                 "AntiAliasButton", "LODButton", "DisplayResButton"}) +
+                            Graphic("RumbleGraphic") + Graphic("TiltDisabledGraphic"));
         mScreens[kMenuScreenRsids[MENU_TYPE_UNLOCKABLES]] =
             Screen("Unlockables", Buttons({"CustomBallButton", "TiltButton", "MirrorButton"}) +
                                       Graphic("TiltDisabledGraphic"));
@@ -255,10 +260,15 @@ TEST_F(OptionScreensTest, DisplayOptionsCycleAndOnlyRestartChangesAskForTheNotic
     GameSettings.displayMode = 2; // from an older settings file
     OpenFromOptions(MENU_TYPE_SETTINGS);
     EXPECT_EQ(Text("DisplayModeButton"), "Display Mode: Windowed");
-    const char* const kLevels[7] = {"2x", "4x", "6x", "8x", "10x", "12x", "Off"};
-    for (const char* level : kLevels) {
+    // The levels the renderer draws, in turn; each is the renderer's sample count from the next start.
+    const struct {
+        const char* level;
+        int64_t samples;
+    } kLevels[3] = {{"4x", 4}, {"8x", 8}, {"Off", 1}};
+    for (const auto& l : kLevels) {
         Press("OMAntiAliasCB");
-        EXPECT_EQ(Text("AntiAliasButton"), std::string("Anti-Alias Mode: ") + level);
+        EXPECT_EQ(Text("AntiAliasButton"), std::string("Anti-Alias Mode: ") + l.level);
+        EXPECT_EQ(LumenorRenderer::Instance()->DisplayStore().GetValue("MSAAS"), l.samples);
     }
     Press("OMDisplayModeCB");
     EXPECT_EQ(GameSettings.displayMode, 1);
@@ -274,15 +284,24 @@ TEST_F(OptionScreensTest, DisplayOptionsCycleAndOnlyRestartChangesAskForTheNotic
     EXPECT_EQ(CMenuManager::Instance()->mCurrentState, MENU_TYPE_GENERIC_OVERLAY);
     EXPECT_NE(std::string(gGenericOverlay.mainText).find("restart"), std::string::npos);
 
-    // The level of detail alone needs no restart: leaving asks nothing, and keeps it.
+    // The level of detail is the renderer's quality profile from the next start: it brings its
+    // anti-aliasing and resolution, and leaving asks for the restart.
     Go(MENU_TYPE_SETTINGS);
+    Press("OMAntiAliasCB");
+    Press("OMDisplayResCB");
+    EXPECT_EQ(Text("DisplayResButton"), "Resolution: 1440 x 810");
     Press("OMLODCB");
     EXPECT_EQ(Text("LODButton"), "Level Of Detail: Low");
+    EXPECT_EQ(Text("AntiAliasButton"), "Anti-Alias Mode: Off");
+    EXPECT_EQ(Text("DisplayResButton"), "Resolution: 960 x 540");
+    EXPECT_EQ(LumenorRenderer::Instance()->DisplayStore().GetValue("Detail"), kDetailLow);
+    Press("OMDisplayResCB"); // the smallest is followed by the largest
+    EXPECT_EQ(Text("DisplayResButton"), "Resolution: 1920 x 1080");
     Press("OMBackButtonCB");
-    EXPECT_EQ(CMenuManager::Instance()->mDisplayNoticeRequest, 0);
+    EXPECT_EQ(CMenuManager::Instance()->mDisplayNoticeRequest, 1);
     Restart();
     EXPECT_EQ(SaveBlock_Data()[kSaveSettingsIni + 2], 1) << "the low-detail byte was saved";
-    EXPECT_EQ(SaveBlock_Data()[kSaveSettingsIni + 1], 0) << "the anti-aliasing level came round to off";
+    EXPECT_EQ(SaveBlock_Data()[kSaveSettingsIni + 1], 0) << "the anti-aliasing level came with the profile";
 }
 
 TEST_F(OptionScreensTest, SoundSlidersActAtOnceAndCancelPutsTheSavedVolumesBack) {

@@ -17,6 +17,7 @@
 #include "table/TableLayers.h"
 #include "emu/core/EmuHW.h"
 #include "table/TableLinks.h"
+#include "tables/common/ExtBridge.h"
 
 namespace table_loading_test {
 
@@ -281,10 +282,17 @@ TEST_F(TableLoadingTest, PlayStartedFromTheFrontEndRunsTheTablesFrameWithTheMenu
     EXPECT_EQ(TableLayer_BallsMayMove(), 0);
     EXPECT_EQ(PBGameCamera_Hooks().menuHoldsGame(), 1);
     EXPECT_EQ(TableMenu_CurrentState(), menus->mCurrentState);
+    // A table module that closes the machine's initials entry goes back a menu at once.
+    ASSERT_NE(gExtBridgeMenuBack, nullptr);
+    gExtBridgeMenuBack();
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_PLAY_TABLE);
+    menus->SetNextState(MENU_TYPE_PAUSE);
+    Step();
 
     // Without the menus the table core falls back to its stand-ins.
     MenuLayers_RemoveTableLinks();
     EXPECT_EQ(TableMenu_CurrentState(), gTableMenuStub.state);
+    EXPECT_EQ(gExtBridgeMenuBack, nullptr);
     EXPECT_EQ(PBObjects_Hooks().plungerInput, nullptr);
     gGamePaused = 0;
 }

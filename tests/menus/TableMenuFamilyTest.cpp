@@ -9,6 +9,9 @@
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
 #include "platform/CabinetSettings.h"
+#include "platform/Direct3DBase.h"
+#include "platform/LumenorRenderer.h"
+#include "platform/WindowPlacement.h"
 
 #include <cstring>
 
@@ -402,6 +405,32 @@ TEST_F(TableMenuFamilyTest, TheScreenSetUpMovesOneWindowAndUndoesToTheOpening) {
     mDir.Write("Dev/keep", "");
     Click("VantorSaveButton");
     EXPECT_EQ(mDir.Read("Dev/VantorWindows.dat").size(), 48u);
+}
+
+TEST_F(TableMenuFamilyTest, TheScreenSetUpSwitchesTheCabinetScreensForTheNextStart) {
+    KeyValueFile& store = LumenorRenderer::Instance()->DisplayStore();
+    store.Entries().erase("CabinetScreens");
+    gCabinetScreens = 0;
+    Go(MENU_TYPE_MAIN_MENU);
+    Click("ScreenSetupButton");
+    ASSERT_EQ(Current(), MENU_TYPE_SCREEN_SETUP);
+    GUIControlBase* button = Named("CabinetScreensButton");
+    ASSERT_NE(button, nullptr);
+    // Left to the displays (one here), then on, off and back: a value that opens other screens
+    // than those open now says it waits for the next start.
+    const struct {
+        const char* label;
+        int64_t setting;
+    } cases[] = {{"Cabinet Screens: On (next start)", kCabinetScreensOn},
+                 {"Cabinet Screens: Off", kCabinetScreensOff},
+                 {"Cabinet Screens: Auto", kCabinetScreensAuto}};
+    EXPECT_STREQ(button->GetText(), "Cabinet Screens: Auto");
+    for (const auto& c : cases) {
+        Click("CabinetScreensButton");
+        EXPECT_STREQ(button->GetText(), c.label);
+        EXPECT_EQ(store.GetValue("CabinetScreens"), c.setting);
+    }
+    store.Entries().erase("CabinetScreens");
 }
 
 } // namespace table_menu_family_test

@@ -22,7 +22,7 @@ using testing::HasSubstr;
 // A "Camera" row: type, aspect and the nineteen values.
 std::string Camera(const char* type, const char* aspect, std::initializer_list<float> values) {
     std::ostringstream row;
-    row << "Camera, " << type << ", " << aspect;
+    row << std::fixed << "Camera, " << type << ", " << aspect;
     for (float v : values) row << ", " << v;
     return row.str() + "\n";
 }
@@ -146,6 +146,35 @@ TEST_F(CPBGameCameraTest, TheFollowingCameraSpringsAfterTheBallWithinItsRanges) 
     camera->ApplyToView(ball);
     EXPECT_NEAR(camera->mOutput.x, 103.0f, 1e-2f);
     gTableShake[0] = 0.0f;
+}
+
+// A spring that would throw the view further each frame (the damping -1 of a damaged file
+// doubles the velocity) is brought to values that settle when the file is read; an angle far out
+// of range is folded in one step.
+TEST_F(CPBGameCameraTest, SpringsThatCannotSettleAreTamedWhenRead) {
+    const struct {
+        float stiffness, damping, angle3;
+        bool logged;
+    } cases[] = {
+        {50, -1, 0, true},  {50, 2.5f, 0, true},      {-10, 0.5f, 0, true},  {100000, 0.5f, 0, true},
+        {2000, 0, 0, true}, {50, 0.5f, 1e12f, false}, {500, 0.5f, 0, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.stiffness << " " << k.damping << " " << k.angle3);
+        log.Clear();
+        Load(Camera("FULL", "L9:16",
+                    {-100, 100, -100, 100, 0, 500, 40, 60, 5, k.angle3, 0, 0, -2000, 1.5f, 10, 20,
+                     k.stiffness, k.damping, 0}));
+        EXPECT_EQ(log.Text().find("cannot settle") != std::string::npos, k.logged) << log.Text();
+        ASSERT_EQ(camera->SetCameraType(kPBCameraFull), 1);
+        ball->SetPosition(80.0f, -80.0f, 72.0f);
+        Settle(600);
+        const SCameraParams& out = camera->mOutput;
+        for (float v : {out.x, out.y, out.z, out.angleX, out.angleY, out.angleZ, out.distance, out.zoom})
+            EXPECT_TRUE(std::isfinite(v));
+        EXPECT_LE(std::fabs(out.x), 100.0f + 1.0f);
+        EXPECT_LE(std::fabs(out.y), 100.0f + 1.0f);
+    }
 }
 
 TEST_F(CPBGameCameraTest, PointRangesAndTheDeadZoneHoldTheCameraStill) {

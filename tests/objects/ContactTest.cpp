@@ -138,6 +138,9 @@ TEST_F(ContactTest, AFloorLandingSoundsOnceAndSetsTheGravityOverride) {
     EXPECT_EQ(ball->mFloorTouch, 1);
     EXPECT_EQ(ball->mGravityOverrideSet, 1);
     EXPECT_TRUE(Near(ball->EffectiveGravity(), {0.0f, -1.0f, -3.0f}, 0.0f));
+    ball->mGravityOff = 1; // a table's weightless ball feels neither
+    EXPECT_TRUE(Near(ball->EffectiveGravity(), {0.0f, 0.0f, 0.0f}, 0.0f));
+    ball->mGravityOff = 0;
     // Rolling on: the floor was touched in the previous frame.
     ball->FrameUpdate();
     ball->SetVelocity(0.0f, 0.0f, -60.0f);

@@ -29,6 +29,7 @@ public:
         KeyValueFile& store = renderer->DisplayStore();
         store["MSAAS"] = samples;
         store["MultiScreen"] = 1;
+        store["Detail"] = 1; // the full profile, whatever the GL renderer
         store["BackBufferW"] = 640;
         store["BackBufferH"] = 600;
         LumenorRenderer::SetCurrent(renderer.get());

@@ -523,7 +523,7 @@ TEST_F(RendererNullTest, TexturesFromSlotRecords) {
     std::vector<uint8_t> px(64 * 64 * 4, 200);
     const int32_t h = mRenderer->AllocTextureSlot();
     TextureSlot& s = mRenderer->mSlots[static_cast<size_t>(h)];
-    s = TextureSlot{0, 64, 64, 0x1401, 1, 2, 2, 1, 1, px.data(), 0, 0, 0, -7};
+    s = TextureSlot{0, 64, 64, 0x1401, 1, 2, 2, 1, 1, px.data(), 0, 0, 0, -7, 0, 0};
     GpuNull_ClearCalls();
     mRenderer->CreateTexture(h);
     const GpuTexture2D* t = mRenderer->mTextures[static_cast<size_t>(h)].Get();
@@ -542,7 +542,7 @@ TEST_F(RendererNullTest, TexturesFromSlotRecords) {
     EXPECT_EQ(mRenderer->mTextures[static_cast<size_t>(h)]->Desc().mipLevels, 9u);
     // An odd chain (3 x 1) is filtered within the image.
     std::vector<uint8_t> odd(3 * 1 * 4, 90);
-    s = TextureSlot{0, 3, 1, 0x1401, 1, 2, 2, 1, 1, odd.data(), 0, 0, 0, -3};
+    s = TextureSlot{0, 3, 1, 0x1401, 1, 2, 2, 1, 1, odd.data(), 0, 0, 0, -3, 0, 0};
     mRenderer->CreateTexture(h);
     EXPECT_EQ((*GpuNull_TextureData(mRenderer->mTextures[static_cast<size_t>(h)].Get(), 1))[0], 90);
 
@@ -550,7 +550,7 @@ TEST_F(RendererNullTest, TexturesFromSlotRecords) {
     std::vector<uint8_t> strip(128 * 768 * 4);
     for (size_t f = 0; f < 6; ++f)
         std::memset(&strip[f * 128 * 128 * 4], static_cast<int>(f + 1), 128 * 128 * 4);
-    s = TextureSlot{0, 128, 768, 0x1401, 2, 2, 2, 1, 1, strip.data(), kTextureFlagCube, 0, 0, 0};
+    s = TextureSlot{0, 128, 768, 0x1401, 2, 2, 2, 1, 1, strip.data(), kTextureFlagCube, 0, 0, 0, 0, 0};
     mRenderer->CreateTexture(h);
     const GpuTexture2D* cube = mRenderer->mTextures[static_cast<size_t>(h)].Get();
     EXPECT_EQ(cube->Desc().height, 128u);
@@ -572,10 +572,10 @@ TEST_F(RendererNullTest, SlotsAreReadAsTheirLayoutSays) {
     // surface size overflows 32 bits, a level count past 1 x 1.
     std::vector<uint8_t> px(64, 7);
     const TextureSlot refused[] = {
-        {0, 4, 4, 0x1401, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, 0},
-        {0, 4, 4, 0x1401, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, -3},
-        {0, 54483, 2, 0x9036, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, 0},
-        {0, 8, 2, 0x1401, 1, 1, 1, 1, 5, px.data(), 0, 0, 0, 0},
+        {0, 4, 4, 0x1401, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, 0, 0, 0},
+        {0, 4, 4, 0x1401, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, -3, 0, 0},
+        {0, 54483, 2, 0x9036, 1, 1, 1, 1, 1, px.data(), kTextureFlagCube, 0, 0, 0, 0, 0},
+        {0, 8, 2, 0x1401, 1, 1, 1, 1, 5, px.data(), 0, 0, 0, 0, 0, 0},
     };
     for (const TextureSlot& r : refused) {
         s = r;
@@ -587,14 +587,14 @@ TEST_F(RendererNullTest, SlotsAreReadAsTheirLayoutSays) {
     // Sides that halve to 0 are read as 1: levels 8x2, 4x1, 2x1 take 64 + 16 + 8 bytes.
     std::vector<uint8_t> chain(88);
     for (size_t i = 0; i < chain.size(); ++i) chain[i] = static_cast<uint8_t>(i);
-    s = TextureSlot{0, 8, 2, 0x1401, 1, 1, 1, 1, 3, chain.data(), 0, 0, 0, 0};
+    s = TextureSlot{0, 8, 2, 0x1401, 1, 1, 1, 1, 3, chain.data(), 0, 0, 0, 0, 0, 0};
     mRenderer->CreateTexture(h);
     ASSERT_NE(texture(), nullptr);
     EXPECT_EQ(*GpuNull_TextureData(texture(), 2), std::vector<uint8_t>(chain.begin() + 80, chain.end()));
 
     // 16-bit pixels are read and built as 16-bit pixels: a 2 x 2 5-6-5 image with built levels.
     const uint16_t p565[4] = {0xF800, 0x0000, 0x07E0, 0x001F}; // red, black, green, blue
-    s = TextureSlot{0, 2, 2, 0x8363, 1, 1, 2, 1, 1, p565, 0, 0, 0, -2};
+    s = TextureSlot{0, 2, 2, 0x8363, 1, 1, 2, 1, 1, p565, 0, 0, 0, -2, 0, 0};
     mRenderer->CreateTexture(h);
     ASSERT_NE(texture(), nullptr);
     EXPECT_EQ(GpuNull_TextureData(texture(), 0)->size(), 8u);

@@ -38,7 +38,8 @@ inline void DebugSink(const char* text, void*) {
 inline const float kSmallRects[3][4] = {{0, 0, 64, 64}, {0, 0, 48, 32}, {0, 0, 32, 16}};
 
 // A renderer made current for one test, on the chosen GPU backend, with settings written first
-// (by default the cabinet's two screens, so that both windows' paths are there to test).
+// (by default the cabinet's two screens, so that both windows' paths are there to test, and high
+// detail whatever the GL renderer).
 class RendererFixture : public testing::Test {
 protected:
     void Start(int32_t backend,
@@ -46,7 +47,8 @@ protected:
                                                                                {"BackBufferH", 600},
                                                                                {"MSAAS", 1},
                                                                                {"MultiScreen", 1},
-                                                                               {"CabinetScreens", 1}}) {
+                                                                               {"CabinetScreens", 1},
+                                                                               {"Detail", 1}}) {
         mDir.Enter();
         SaveFolder() = mDir.Path();
         KeyValueFile_SetDirectoryFn(SaveFolderFn);

@@ -802,4 +802,34 @@ TEST_F(BitmapResourceTest, CopiesOfDynamicBitmapsGetTextureOfTheirOwn) {
     MTResourceHeap_Free(copy2);
 }
 
+// A bitmap loaded as stored (before the renderer's hooks were installed) keeps the header its
+// file gave it: a copy made later takes no more pixels from pitch and height than it holds.
+TEST_F(BitmapResourceTest, CopiesHoldingFewerPixelsThanPitchAndHeightSayAreRefused) {
+    const struct {
+        const char* name;
+        uint32_t height, pitch;
+        int copied;
+    } cases[] = {{"fits.bmp", 2, 8, 1}, {"tall.bmp", 3, 8, 0}, {"wide.bmp", 2, 0x10000, 0}};
+    std::string list = "first 60\n";
+    for (const auto& k : cases) {
+        BitmapHeader h =
+            MakeBitmapHeader(2, k.height, kFormatUnsignedByte, kPixelFormatRgba, 0, kBitmapDynamic);
+        h.pitch = k.pitch;
+        WriteRecord(k.name, BitmapRecord(h, Pattern(16, 3))); // two rows of 8 bytes
+        list += std::string("entry 141 0 ") + k.name + "\n";
+    }
+    ASSERT_TRUE(PackArchive(mDir, "raw.rez", list));
+    ASSERT_NE(OpenResourceArchive(mDir.File("raw.rez").c_str()), nullptr);
+    Resource_SetTypeHooks(nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_NE(LoadResource(60 + i), nullptr);
+    TextureLoader_InstallResourceHooks();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        void* copy = nullptr;
+        EXPECT_EQ(DuplicateResource(60 + i, &copy), cases[i].copied);
+        if (copy) MTResourceHeap_Free(copy);
+    }
+    EXPECT_THAT(mLog.Text(), HasSubstr("its copy holds fewer pixels than its pitch and height say"));
+}
+
 } // namespace texture_loader_test

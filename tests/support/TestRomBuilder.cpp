@@ -22,14 +22,17 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
-// Runs a program (found in PATH, no shell) with its output going to log; true on exit status 0.
-bool Run(const std::vector<std::string>& argv, const std::string& workDir, std::string& log) {
+// Runs a program (found in PATH, no shell; in runDir when one is given) with its output going to
+// log; true on exit status 0.
+bool Run(const std::vector<std::string>& argv, const std::string& workDir, std::string& log,
+         const std::string& runDir = "") {
     const std::string logPath = workDir + "/tool.log";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!runDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, runDir.c_str());
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -52,6 +55,28 @@ std::vector<uint8_t> BytesOf(const std::string& s) {
 
 int Hex(const std::string& s, size_t at, size_t n) {
     return static_cast<int>(std::stoul(s.substr(at, n), nullptr, 16));
+}
+
+// The S1 records of a Motorola S-record file into a 64 KiB image; false for a record with a bad
+// checksum or a file without records.
+bool FromSRecords(const std::string& text, std::vector<uint8_t>& image) {
+    image.assign(0x10000, 0xFF);
+    std::istringstream in(text);
+    std::string line;
+    bool any = false;
+    while (std::getline(in, line)) {
+        if (line.size() < 10 || line[0] != 'S' || line[1] != '1') continue;
+        const int count = Hex(line, 2, 2);
+        if (line.size() < static_cast<size_t>(4 + 2 * count)) return false;
+        int sum = count;
+        for (int i = 0; i < count; i++) sum += Hex(line, 4 + 2 * i, 2);
+        if ((sum & 0xFF) != 0xFF) return false;
+        const int address = Hex(line, 4, 4);
+        for (int i = 0; i < count - 3; i++)
+            image[(address + i) & 0xFFFF] = static_cast<uint8_t>(Hex(line, 8 + 2 * i, 2));
+        any = true;
+    }
+    return any;
 }
 
 // Intel HEX (type 0 data records) into a 64 KiB image.
@@ -83,6 +108,13 @@ TestRom BuildTestRom(TestRomCpu cpu, const std::string& sourcePath,
     const std::string d = dir.Path();
     bool ok = false;
     switch (cpu) {
+    case TestRomCpu::M6800: {
+        const size_t slash = src.find_last_of('/');
+        ok = Run({"crasm", "-l", "-x", "-o", d + "/rom.s19", src.substr(slash + 1)}, d, rom.log,
+                 src.substr(0, slash)) &&
+             FromSRecords(dir.Read("rom.s19"), rom.image);
+        break;
+    }
     case TestRomCpu::M6502:
     case TestRomCpu::M65C02: {
         // ld65 lays the segments of one memory area out in address order.

@@ -118,6 +118,27 @@ TEST_F(SwitchesTest, TroughEjectLaunchesOneBallPerHoldOff) {
     EXPECT_EQ(mTable->mTrough.BallCount, 2);
 }
 
+TEST_F(SwitchesTest, ABallThatDrainsWhileAnotherRollsIntoTheTroughIsCountedToo) {
+    mTable->mBallCount = 2;
+    for (int i = 0; i < 2; ++i) mTable->mBalls[i] = new PlayBall;
+    mTable->mTroughSwitchCount = 3;
+    for (int i = 0; i < 3; ++i) mTable->mTroughSwitches[i] = 31 + i;
+    BallQueue_Init(&mTable->mTrough, 3, 3);
+    for (int i = 0; i < 3; ++i) mTable->mTrough.PositionSwitch[i] = 31 + i;
+    mTable->mTrough.RollEnabled = 1;
+    mTable->mTrough.RollPeriod = 100;
+    mTable->OnBallDrained(mTable->mBalls[0]);
+    EXPECT_EQ(mTable->mTrough.Rolling, 1);
+    EXPECT_EQ(Emu_GetSwitch(33), 1) << "the ball enters at the top";
+    mTable->OnBallDrained(mTable->mBalls[1]);
+    EXPECT_EQ(mTable->mTrough.BallCount, 2);
+    EXPECT_EQ(Emu_GetSwitch(31), 1) << "the first ball landed";
+    EXPECT_EQ(mTable->mTrough.Tag[1], 2);
+    for (int i = 0; i < 20; ++i) BallQueue_Update(&mTable->mTrough);
+    EXPECT_EQ(Emu_GetSwitch(31) + Emu_GetSwitch(32) + Emu_GetSwitch(33), 2);
+    EXPECT_EQ(Emu_GetSwitch(32), 1);
+}
+
 std::vector<int> gPlayed;
 
 TEST_F(SwitchesTest, KnockerAndSolenoidObjects) {

@@ -326,6 +326,8 @@ protected:
     Timeline timeline;
     SoundTableResource sounds;
     int balls = 3; // of the definition LoadClass packs
+    // Further items of the class's ROM packages that LoadClass packs (an overlay, a bitmap).
+    std::map<RSID, std::string> extraResources;
 
 private:
     // An archive of these files and this manifest (whose FILE words name them), packed once for the
@@ -356,6 +358,7 @@ private:
         for (const auto& [rsid, bytes] :
              FixtureRoms(table.mTableId, table.mCpuRomRsid, table.mCpu2RomRsid, table.mDmdRomRsid))
             packages[rsid >> 16][int(rsid & 0xFFFF)] = bytes;
+        for (const auto& [rsid, bytes] : extraResources) packages[rsid >> 16][int(rsid & 0xFFFF)] = bytes;
         for (const auto& [package, items] : packages) {
             std::string manifest = "first " + std::to_string(package) + "\npackage\n";
             std::vector<std::pair<std::string, std::string>> files;

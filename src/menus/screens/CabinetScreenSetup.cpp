@@ -1,6 +1,8 @@
 // The cabinet's screen set-up (menu 123): one of the three windows (playfield, backglass,
 // dot-matrix display) is chosen and moved or resized one pixel per press; the changes can be
-// undone back to the opening of the menu, and saved as the cabinet's window rectangles.
+// undone back to the opening of the menu, and saved as the cabinet's window rectangles. The
+// cabinet's extra screens themselves are switched here: open by the displays (more than one),
+// always or never, from the next start.
 
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIGraphic.h"
@@ -10,6 +12,9 @@
 #include "menus/MenuServices.h"
 #include "menus/screens/TableMenuFamily.h"
 #include "platform/CabinetSettings.h"
+#include "platform/Direct3DBase.h"
+#include "platform/LumenorRenderer.h"
+#include "platform/WindowPlacement.h"
 
 #include <cstring>
 
@@ -32,6 +37,18 @@ void MoveWindows() {
     MenuServices().moveGameWindows(rects);
 }
 
+// The "CabinetScreens" display setting and its label, with a word when it differs from the screens
+// open now.
+void ShowCabinetScreens() {
+    const int64_t setting = LumenorRenderer::Instance()->DisplayStore().GetValue("CabinetScreens");
+    const char* value = setting == kCabinetScreensOn ? "On" : setting == kCabinetScreensOff ? "Off" : "Auto";
+    const bool wanted = CabinetScreensWanted(setting, Host_GetDisplayCount());
+    auto* button = dynamic_cast<GUIButtonGeneric*>(FindOnScreen(kGUIButton, "CabinetScreensButton"));
+    if (button)
+        button->SetTextf("Cabinet Screens: %s%s", value,
+                         wanted != (gCabinetScreens != 0) ? " (next start)" : "");
+}
+
 void ShowButtons() {
     for (int s = 0; s < 3; ++s) ScreenSetup_SetButtonState(kButtons[s], s == gScreenSetupSelected ? 1 : 0);
 }
@@ -43,6 +60,7 @@ int ScreenSetup_Setup(GUIUserInterface*) {
     gScreenSetupSelected = 0;
     ShowButtons();
     std::memcpy(gUndo, Screens(), sizeof gUndo);
+    ShowCabinetScreens();
     return 1;
 }
 
@@ -79,4 +97,14 @@ void ScreenSetup_Undo() {
 
 void ScreenSetup_Save() {
     CabinetSettings::Instance()->SaveWindows();
+}
+
+void ScreenSetup_CycleCabinetScreens() {
+    KeyValueFile& store = LumenorRenderer::Instance()->DisplayStore();
+    const int64_t setting = store.GetValue("CabinetScreens");
+    store["CabinetScreens"] = setting == kCabinetScreensAuto ? kCabinetScreensOn
+                              : setting == kCabinetScreensOn ? kCabinetScreensOff
+                                                             : kCabinetScreensAuto;
+    store.Save();
+    cabinet_screen_setup::ShowCabinetScreens();
 }

@@ -159,7 +159,7 @@ void Challenge_ResetRunState() {
 // ---- Records ----
 
 uint8_t* Challenge_Record(int k) {
-    if (k < 0 || k >= kChallengeSlots) return nullptr;
+    if (!challenge::ValidChallenge(k)) return nullptr;
     return CPBSaveData::Image()->area514080 + size_t(k) * kChallengeRecordSize;
 }
 
@@ -273,7 +273,7 @@ void ChallengeModeEnter() {
 
 void MMStartChallengeMode() {
     const uint8_t* legacy = Challenge_LegacyRecord();
-    if (legacy[2] != 0 && legacy[0] < kChallengeSlots) {
+    if (legacy[2] != 0 && challenge::ValidChallenge(legacy[0])) {
         std::memcpy(Challenge_Record(legacy[0]), legacy, kChallengeRecordSize);
         challenge::SaveProgressNow();
     }

@@ -66,7 +66,9 @@ constexpr uint32_t kChallengeBestRunsOffset = 428760; // 100 best runs of 800 by
 constexpr uint32_t kChallengeRecordsOffset = 514080;  // 100 records of 1,032 bytes
 constexpr uint32_t kChallengeRecordSize = 1032;
 constexpr uint32_t kChallengeBestRunSize = 800;
-// Record k of the progress block's image; null outside 0 to 99.
+// Record k of the progress block's image; null for a number that names no challenge (the room
+// for 100 records is not the records' alone: the last overlaps the ratings, the history flags
+// and the last played table).
 uint8_t* Challenge_Record(int k);
 uint8_t* Challenge_LegacyRecord();
 // Whether record k holds a run in progress (its credits byte is non-zero).

@@ -352,6 +352,7 @@ int ControlsMenu_Setup(GUIUserInterface*) {
     UpperFlipperControlGraphic_Refresh();
     HeadTrackingButton_Hide();
     AntiAliasButton_Refresh();
+    DisplayResButton_Refresh();
     if (c.rumble) RumbleGraphic_Refresh();
 
     const int language = gLanguageIndex >= 0 && gLanguageIndex <= 4 ? gLanguageIndex : 0;

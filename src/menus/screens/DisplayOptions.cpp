@@ -1,6 +1,8 @@
-// The display options: post-processing (at once), the display mode and the anti-aliasing level
-// (after a restart: they raise GraphicsChangedFlag, so that the commit shows the restart notice),
-// the level of detail, the 30-frames lock, the immediate mode and the resolution step.
+// The display options: post-processing (at once), the display mode, the anti-aliasing level, the
+// level of detail and the resolution (after a restart: they raise GraphicsChangedFlag, so that the
+// commit shows the restart notice), the 30-frames lock and the immediate mode. The level of detail
+// is the renderer's quality profile, which brings its anti-aliasing and resolution with it; those
+// two can then be chosen apart (platform/RenderQuality.h).
 
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIManager.h"
@@ -8,7 +10,12 @@
 #include "menus/screens/OptionsMenu.h"
 #include "platform/CPCApp.h"
 #include "platform/CPCRenderState.h"
+#include "platform/LumenorRenderer.h"
+#include "platform/RenderQuality.h"
 #include "platform/SaveFiles.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace display_options {
 
@@ -48,30 +55,54 @@ void DisplayMode(void*) {
     gGraphicsChangedFlag = 1;
 }
 
+// The levels the renderer draws (off, 4x, 8x), in turn.
 void AntiAlias(void*) {
-    SaveByte(kSaveAntiAlias) = uint8_t((SaveByte(kSaveAntiAlias) + 1) % kAntiAliasLevels);
+    const uint8_t level = SaveByte(kSaveAntiAlias);
+    const uint8_t next = level < 2 ? 2 : level < 4 ? 4 : 0;
+    SaveByte(kSaveAntiAlias) = next;
+    RenderQuality_ChooseSamples(next == 0 ? 1 : next == 2 ? 4 : 8);
     AntiAliasButton_Refresh();
     gGraphicsChangedFlag = 1;
 }
 
-void DisplayRes(void*) {
+// The render scale one step smaller (step 1), larger (-1), or the next smaller, the smallest
+// followed by the largest (0).
+void StepResolution(int step) {
+    const int32_t current = RenderQuality_Next().scalePercent;
+    int i = 0;
+    while (i + 1 < kRenderScaleCount && kRenderScales[i] > current) ++i;
+    if (step == 0)
+        i = (i + 1) % kRenderScaleCount;
+    else
+        i = std::clamp(i + step, 0, kRenderScaleCount - 1);
+    RenderQuality_ChooseScale(kRenderScales[i]);
+    DisplayResButton_Refresh();
     gGraphicsChangedFlag = 1;
+}
+
+void DisplayRes(void*) {
+    StepResolution(0);
 }
 
 void DisplayResLeft(void*) {
     gResolutionStep = 0;
-    gGraphicsChangedFlag = 1;
+    StepResolution(1);
 }
 
 void DisplayResRight(void*) {
     gResolutionStep = 1;
-    gGraphicsChangedFlag = 1;
+    StepResolution(-1);
 }
 
+// The quality profile: its anti-aliasing and resolution come with it.
 void LevelOfDetail(void*) {
     ToggleByte(kSaveLowDetail);
+    RenderQuality_ChooseDetail(SaveByte(kSaveLowDetail) != 0);
+    SaveByte(kSaveAntiAlias) = AntiAliasLevelOfSamples(RenderQuality_Next().samples);
     LODButton_Refresh();
-    gOptionsChangedFlag = 1; // kept when the options are left, as every other option
+    AntiAliasButton_Refresh();
+    DisplayResButton_Refresh();
+    gGraphicsChangedFlag = 1;
 }
 
 void LockFPS(void*) {
@@ -114,6 +145,14 @@ void LODButton_Refresh() {
     OptionButton("LODButtonH");
     Label("LODButton", OptionText(1, 64, "Level Of Detail: "),
           SaveByte(kSaveLowDetail) == 0 ? "High" : "Low");
+}
+
+void DisplayResButton_Refresh() {
+    int32_t w = 0, h = 0;
+    RenderSizeOf(LumenorRenderer::Instance()->DisplayStore(), RenderQuality_Next().scalePercent, &w, &h);
+    char value[32];
+    std::snprintf(value, sizeof value, "%d x %d", int(w), int(h));
+    display_options::Label("DisplayResButton", "Resolution: ", value);
 }
 
 void LockFPSButton_Refresh() {

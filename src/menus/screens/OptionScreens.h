@@ -90,6 +90,8 @@ void PostProcessButton_Refresh();
 void DisplayModeButton_Refresh();
 void AntiAliasButton_Refresh();
 void LODButton_Refresh();
+// "Resolution: " and the render size of the next start.
+void DisplayResButton_Refresh();
 void LockFPSButton_Refresh();
 void ImmediateModeButton_Refresh();
 void DisplayOptions_RegisterCallbacks();

@@ -367,6 +367,7 @@ void RegisterTableMenuCallbacks() {
     press("VantorScreenDisplayDMD", [](void*) { ScreenSetup_Select(2); });
     press("VantorScreenSave", [](void*) { ScreenSetup_Save(); });
     press("VantorScreenUndo", [](void*) { ScreenSetup_Undo(); });
+    press("VantorScreenCabinet", [](void*) { ScreenSetup_CycleCabinetScreens(); });
     press("VantorSizeU", [](void*) { ScreenSetup_Adjust(0, 0, 0, -1); });
     press("VantorSizeD", [](void*) { ScreenSetup_Adjust(0, 0, 0, 1); });
     press("VantorSizeR", [](void*) { ScreenSetup_Adjust(0, 0, 1, 0); });

@@ -103,3 +103,5 @@ void ScreenSetup_Adjust(int dx, int dy, int dw, int dh);
 void ScreenSetup_Undo();
 void ScreenSetup_Save();
 void ScreenSetup_SetButtonState(const char* name, int on);
+// The cabinet's extra screens: by the displays, on, off, in turn (from the next start).
+void ScreenSetup_CycleCabinetScreens();

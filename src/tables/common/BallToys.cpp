@@ -10,6 +10,8 @@ namespace ball_toys {
 
 constexpr float kBrakeFactor = 0.2f;
 constexpr int32_t kBrakeHoldOffMs = 1000;
+constexpr float kRestingRestitution = 0.001f, kStandardRestitution = 0.5f;
+constexpr int32_t kRestingQuietMs = 2000;
 
 } // namespace ball_toys
 
@@ -59,4 +61,13 @@ int BallBrake_OnActorEvent(CPBUnique* toy, ContactRecord* contact) {
 int BallBrakeSet(CPBUnique* toy) {
     return ReelToys_Install(toy, {SoundTrigger_OnCreate, SoundTrigger_OnUpdate, BallBrake_OnActorEvent,
                                   nullptr, HoldOffTimer_Reset});
+}
+
+void BallToys_RestInZone(CPBBall* ball, bool inside) {
+    using namespace ball_toys;
+    if (!ball) return;
+    const int32_t flag = inside ? 1 : 0;
+    ball->mGravityOff = ball->mControlLock = ball->mNotWatchable = ball->mImmovable = flag;
+    ball->mFixedPartnerRestitution = inside ? kRestingRestitution : kStandardRestitution;
+    if (inside) ball->mBallSoundCooldownMs = kRestingQuietMs;
 }

@@ -6,6 +6,7 @@
 //                       (VanishRamp_*; the state is VanishRampState);
 //   the ball brake      a ball that touches it loses four fifths of its speed, at most once a
 //                       second (BallBrakeSet).
+// and, for a table's own update, a ball resting in a zone of the table (BallToys_RestInZone).
 // Their resets act on the machine's resets only (kinds 1, 2 and 5).
 
 #include "objects/CPBUnique.h"
@@ -36,3 +37,9 @@ int HoldOffTimer_Reset(CPBUnique* toy, int kind);
 // hold-off's reset. 1.
 int BallBrakeSet(CPBUnique* toy);
 int BallBrake_OnActorEvent(CPBUnique* toy, ContactRecord* contact);
+
+// A ball in play inside a table's rest zone (inside) is weightless, left alone by the ball-control
+// steering and by the attendant's ball rescue, meets other balls softly (restitution 0.001) and
+// makes no ball-to-ball click for 2 s; outside, the flags clear and the restitution is 0.5 again
+// (the quiet time runs out by itself).
+void BallToys_RestInZone(CPBBall* ball, bool inside);

@@ -82,3 +82,33 @@ inline constexpr const char kCBMarrowdeepSoundTrigger[] = "CPBMarrowdeepSoundTri
 inline constexpr const char kCBGravenholtSkyrnell[] = "CPBGRVSkyrnellSetCB";
 inline constexpr const char kCBGravenholtFlapTarget[] = "CPBGRVFlapTargetSetCB";
 inline constexpr const char kCBGravenholtTrapDoor[] = "CPBGRVTrapDoorSetCB";
+
+// The Gottlieb tables (by table id).
+inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";
+inline constexpr const char kCBIvorstaneTubeGravity[] = "CPBVSTTubeGravitySetCB";
+inline constexpr const char kCBIvorstaneTrapDoor[] = "CPBVSTTrapDoorSetCB";
+inline constexpr const char kCBIvorstaneTargetTrapDoor[] = "CPBVSTTargetTrapDoorSetCB";
+inline constexpr const char kCBIvorstaneScoreDisplay[] = "CPBVSTScoreDisplaySetCB";
+inline constexpr const char kCBIvorstaneSoundTrigger[] = "CPBVSTSoundTriggerSetCB";
+inline constexpr const char kCBAshvennaFlipperCatch[] = "CPBAshvennaFlipperCatchSetCB";
+inline constexpr const char kCBAshvennaRampLamps[] = "CPBAshvennaRampLampsSetCB";
+inline constexpr const char kCBWynholmCaptiveBall[] = "CPBWynholmCaptiveBallSetCB";
+inline constexpr const char kCBWynholmCaptiveBumper[] = "CPBWynholmCaptiveBumperSetCB";
+inline constexpr const char kCBHeskarraHole[] = "CPBHeskarraHoleSetCB";
+inline constexpr const char kCBHeskarraVoskel[] = "CPBHeskarraVoskelSetCB";
+inline constexpr const char kCBHeskarraPopBumperVoskel[] = "CPBHeskarraPopBumperVoskelSetCB";
+
+// The other-board tables: Jasperholm (55), Owlsmere (64), Hobbrenna (109), Foxendale (113).
+inline constexpr const char kCBJasperholmCoinRamp[] = "CPBJSPCoinRampSetCB";
+inline constexpr const char kCBJasperholmRouletteWheel[] = "CPBJSPRouletteWheelSetCB";
+inline constexpr const char kCBJasperholmSlotHandle[] = "CPBJSPSlotHandleSetCB";
+inline constexpr const char kCBJasperholmSoundTrigger[] = "CPBJSPSoundTriggerSetCB";
+inline constexpr const char kCBOwlsmereArms[] = "CPBOwlsmereArmsSetCB";
+inline constexpr const char kCBOwlsmereDiverterGate[] = "CPBOwlsmereDiverterGateSetCB";
+inline constexpr const char kCBOwlsmereSoundTrigger[] = "CPBOwlsmereSoundTriggerSetCB";
+inline constexpr const char kCBOwlsmereLever[] = "CPBOwlsmereLeverSetCB";
+inline constexpr const char kCBOwlsmereHead[] = "CPBOwlsmereHeadSetCB";
+inline constexpr const char kCBHobbrennaGateFront[] = "CPBHobbrennaGateFrontSetCB";
+inline constexpr const char kCBHobbrennaDiverterGate[] = "CPBHobbrennaDiverterGateSetCB";
+inline constexpr const char kCBFoxendaleGateFront[] = "CPBFoxendaleGateFrontSetCB";
+inline constexpr const char kCBFoxendaleDiverterGate[] = "CPBFoxendaleDiverterGateSetCB";

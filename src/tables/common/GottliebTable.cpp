@@ -48,12 +48,24 @@ bool Sys80PiecesLoaded(int tableId, RSID cpuRom) {
     return true;
 }
 
+constexpr int kDipBytes = 5;
+constexpr int kDipBanks = 4;
+
+// The board's DIP reader of a table that keeps its DIP store.
+int ReadTableDips(int bank) {
+    const auto* table = dynamic_cast<const CPBGottliebTable*>(gCurrentTable);
+    if (!table || bank < 1 || bank > kDipBanks) return 0;
+    return table->mDips[bank - 1];
+}
+
 } // namespace gottlieb_table
 
 CPBGottliebTable::CPBGottliebTable(const GottliebTableProfile& profile)
     : CPBRomTable(profile.rom), mGottlieb(profile) {
     mRom.switchGoals = 1;
     mRom.followGate = mGottlieb.board == kGottliebSys3 ? kFollowAllInGame : kFollowTiltInGame;
+    if (mGottlieb.dipFactory)
+        for (int i = 0; i < gottlieb_table::kDipBanks; ++i) mDips[i] = mGottlieb.dipFactory[i];
 }
 
 CPBGottliebTable::~CPBGottliebTable() {
@@ -61,10 +73,39 @@ CPBGottliebTable::~CPBGottliebTable() {
 }
 
 int CPBGottliebTable::Init() {
-    if (mGottlieb.board == kGottliebSys80 && mCpuRomRsid != 0 &&
-        !gottlieb_table::Sys80PiecesLoaded(mTableId, mCpuRomRsid))
+    using namespace gottlieb_table;
+    if (mGottlieb.board == kGottliebSys80 && mCpuRomRsid != 0 && !Sys80PiecesLoaded(mTableId, mCpuRomRsid))
         return 0;
-    return CPBRomTable::Init();
+    if (!CPBRomTable::Init()) return 0;
+    if (mGottlieb.dipFactory && mEmulated) {
+        // The machine was set up with the board's bytes: from now on it reads the table's.
+        GSys80_DipReader = ReadTableDips;
+        for (int i = 0; i < kDipBanks; ++i) GSys80_DipBanks[i] = mDips[i];
+    }
+    return 1;
+}
+
+int CPBGottliebTable::GetDipSwitch(int dipSwitch) {
+    if (!mGottlieb.dipFactory || dipSwitch < 1 || (dipSwitch - 1) / 8 >= gottlieb_table::kDipBytes) return 0;
+    return mDips[(dipSwitch - 1) / 8] & (1 << ((dipSwitch - 1) % 8));
+}
+
+void CPBGottliebTable::SetDipSwitch(int dipSwitch, int value) {
+    if (!mGottlieb.dipFactory || dipSwitch < 1 || (dipSwitch - 1) / 8 >= gottlieb_table::kDipBytes) return;
+    const int byte = (dipSwitch - 1) / 8;
+    const uint8_t mask = uint8_t(1u << ((dipSwitch - 1) % 8));
+    mDips[byte] = value ? uint8_t(mDips[byte] | mask) : uint8_t(mDips[byte] & ~mask);
+    if (byte < gottlieb_table::kDipBanks && GSys80_DipReader == gottlieb_table::ReadTableDips)
+        GSys80_DipBanks[byte] = mDips[byte];
+}
+
+int CPBGottliebTable::UpdateMachineRestart() {
+    if (mGottlieb.dipFactory && mRestartState == 1 && mRestartFactory) {
+        for (int i = 0; i < gottlieb_table::kDipBanks; ++i) mDips[i] = mGottlieb.dipFactory[i];
+        if (GSys80_DipReader == gottlieb_table::ReadTableDips)
+            for (int i = 0; i < gottlieb_table::kDipBanks; ++i) GSys80_DipBanks[i] = mDips[i];
+    }
+    return CPBRomTable::UpdateMachineRestart();
 }
 
 int CPBGottliebTable::Shutdown() {
@@ -91,6 +132,10 @@ int CPBGottliebTable::StartNewGame(int start) {
 
 void CPBGottliebTable::LayerFrame() {
     if (mGottlieb.forms & kGtbAddPlayersEveryFrame) UpdateAddPlayers();
+    if ((mGottlieb.forms & kGtbInitialsClose) && EmuHW.MachineEnterInitials && !ShowsState(kRomStateInitials)) {
+        EmuHW.MachineEnterInitials = 0;
+        if (gExtBridgeMenuBack) gExtBridgeMenuBack();
+    }
     if (mGottlieb.forms & kGtbMusicFade) TableForm_FadeTwoVoicesBack(&mSoundResumed, true);
 }
 
@@ -230,6 +275,21 @@ int CPBGottliebTable::FilterSys3MusicFade(int command) {
     return command;
 }
 
+int CPBGottliebTable::CameraSwitch(int switchNumber, int closed) {
+    if (switchNumber != 1001 && switchNumber != 1002) return 0;
+    CPBPlayerInfo* players = CPBPlayerInfo::Instance();
+    const int player = mCurrentPlayer >= 0 && mCurrentPlayer < kPBPlayers ? mCurrentPlayer : 0;
+    if (!closed || players->GetMultiballCamera(player) == 1 || CountBallsInPlay() != 1) return 1;
+    if (switchNumber == 1001 && !mCameraSwitched) {
+        mCameraSwitched = 1;
+        SelectDefaultCamera(12, 0);
+    } else if (switchNumber == 1002 && mCameraSwitched) {
+        mCameraSwitched = 0;
+        SetCameraMode(players->GetCameraMode(player));
+    }
+    return 1;
+}
+
 int CPBGottliebTable::Sys80TiltShowing() {
     for (uint16_t address : {2, 14, 22, 34})
         if (GSys80_TextIsTilt(address)) return 1;
@@ -244,4 +304,20 @@ int CPBGottliebTable::Sys3TextShowing(int kind) {
         return 0;
     }
     return kind == 2 && Text(GSys3_Memory, 0x29, "ENTER INITIALS") ? 1 : 0;
+}
+
+void Gottlieb_SetSolenoid(int solenoid, int on) {
+    int m = solenoid;
+    if (EmuHW.SolenoidMap) {
+        if (solenoid < 0 || solenoid >= EMU_SOLENOID_MAP_SIZE) return;
+        m = EmuHW.SolenoidMap[solenoid];
+    }
+    if (m < 1 || m > EMU_SOLENOIDS) return;
+    uint8_t& byte = EMUIO.Solenoids[(m - 1) / 8];
+    const uint8_t mask = uint8_t(1u << ((m - 1) % 8));
+    byte = on ? uint8_t(byte | mask) : uint8_t(byte & ~mask);
+}
+
+void Gottlieb_CopyLampsToSolenoids(const GottliebLampCopy* copies, int count) {
+    for (int i = 0; copies && i < count; ++i) Gottlieb_SetSolenoid(copies[i].solenoid, Emu_GetLamp(copies[i].lamp));
 }

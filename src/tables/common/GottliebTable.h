@@ -52,6 +52,9 @@ enum : uint16_t {
     // FindHudDisplays: 20 positions a row on the heads-up segment display (System 3: with the
     // System 3 segment map).
     kGtbAlphaHud = 512,
+    // System 80: when the initials text leaves the segment rows, the machine's initials entry ends
+    // and the front end's initials screen closes.
+    kGtbInitialsClose = 1024,
 };
 
 // CanResetCamera forms.
@@ -99,6 +102,11 @@ struct GottliebTableProfile {
     int32_t initialsCount = 0;
     // System 3: the table's own texts; null: Sys3TextShowing (tilt and initials at RAM 0x29 on).
     const GottliebStateTexts* texts = nullptr;
+    // System 80 machines with a DIP-switch menu: the factory setting of the four DIP banks. The
+    // table then keeps the switches (five bytes) that its Get/SetDipSwitch and the board's DIP
+    // reader share, so a change in the menu reaches the machine at once and stays over a machine
+    // restart; a factory reset puts the factory setting back. Null: the board's own DIP bytes.
+    const uint8_t* dipFactory = nullptr;
 };
 
 // The 16-segment codes of the letters the Gottlieb tables compare (0 for any other character).
@@ -155,6 +163,11 @@ public:
     int UpdateCurrentPlayer() override;
     int FindHudDisplays() override;
     int ShowsState(int kind) override;
+    // DIP switch n (1-based) is bit (n - 1) % 8 of byte (n - 1) / 8 of the table's DIP store: the
+    // bit in place (not 0 = on); 0 for a number outside the five bytes, which is not written.
+    int GetDipSwitch(int dipSwitch) override;
+    void SetDipSwitch(int dipSwitch, int value) override;
+    int UpdateMachineRestart() override;
 
     // The System 80 prefixes: 31 resets the channels and plays nothing; 29 and 30 wait for the
     // next command, which becomes the machine's last sound byte + 256 (after 29) or + 512 (after
@@ -163,6 +176,12 @@ public:
     // The System 3 music fade: command 136 fades the music channel out over 15 s (when it plays).
     // Answers the command.
     static int FilterSys3MusicFade(int command);
+
+    // The camera switches that only the definition's objects close, 1001 and 1002 (a class's
+    // SetSwitch asks first): with one ball in play and the player's multiball camera off, a closing
+    // 1001 selects the default camera, a closing 1002 after it the player's own camera again. 1
+    // when the switch was one of the two (the machine never sees them), else 0.
+    int CameraSwitch(int switchNumber, int closed);
 
     // "TILT" in the System 80 machine's RAM at 2, 14, 22 or 34.
     static int Sys80TiltShowing();
@@ -173,7 +192,19 @@ public:
     GottliebTableProfile mGottlieb;
     int32_t mSoundPrefix = 0;
     int32_t mSoundResumed = 0;
+    int32_t mCameraSwitched = 0; // 1001 switched the camera, 1002 not yet back
+    uint8_t mDips[5] = {};       // the DIP store of a table with a DIP-switch menu
 
 protected:
     void LayerFrame() override;
 };
+
+// A logical solenoid of the I/O block on or off (through the solenoid map; without one solenoid n
+// is bit n - 1); a number that names no solenoid is skipped.
+void Gottlieb_SetSolenoid(int solenoid, int on);
+// Logical solenoids that follow logical lamps (a machine step's output copies).
+struct GottliebLampCopy {
+    int16_t lamp;
+    int16_t solenoid;
+};
+void Gottlieb_CopyLampsToSolenoids(const GottliebLampCopy* copies, int count);

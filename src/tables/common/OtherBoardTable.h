@@ -15,6 +15,11 @@
 //   constexpr OtherBoardTableProfile kProfile = {
 //       .rom = {..., .freeCam = &kFreeCamB, .rollovers = kRollover10M, .flasherSmoothing = 1},
 //       .detector = kDetectSegments, .segments = {.tilt = kTilt, .gameOver = kOver, .positions = 16}};
+//
+// Besides the detector the layer gives the forms these tables share (`forms`): the machine's
+// players hook at a new game, the pause that fades the sound-effect voice (and the ambient one),
+// the new game's schedule of automatic start presses (`presses`) and, for a machine with a
+// DIP-switch menu (`dipFactory`), the DIP store that the menu and the board read.
 
 #include "tables/common/RomTable.h"
 
@@ -56,19 +61,72 @@ struct LampStates {
     int32_t gameOver = 0;
 };
 
+// The layer's override forms (bits of OtherBoardTableProfile::forms).
+enum : uint16_t {
+    // StartNewGame: the machine's players hook (EmuHW.SetAdjustment) with the players chosen.
+    kOtherPlayersHook = 1,
+    // SetSoundActive: a pause fades the sound-effect voice out over 500 ms; the first update after
+    // a resume fades it back to the sound effects' volume over 100 ms.
+    kOtherEffectFade = 2,
+    // The same, a pause fading the ambient sound's voice out too (it comes back by itself).
+    kOtherAmbientFade = 4,
+};
+
+// The automatic start presses of a new game when gaps[0] is above 0: the first press after
+// firstDelay updates (60 in game mode 5), the next three after the gaps (updates), each press
+// `length` ms (0: the cabinet's own).
+struct OtherPressSchedule {
+    int32_t firstDelay = 0;
+    int32_t gaps[3] = {};
+    int32_t length = 0;
+};
+
 struct OtherBoardTableProfile {
     RomTableProfile rom = {};
     uint8_t detector = kDetectNone;
     SegmentStates segments = {};
     DisplayRamStates displayRam = {};
     LampStates lamps = {};
+    uint16_t forms = 0; // kOther*
+    OtherPressSchedule presses = {};
+    // MPU-35 machines with a DIP-switch menu: the factory setting of DIP banks 1 to 4. The table
+    // then keeps the five DIP bytes that its Get/SetDipSwitch and the board read, so a change in
+    // the menu reaches the machine at once and stays over a machine restart; a factory reset puts
+    // the factory setting back. Null: the board's own DIP bytes.
+    const uint8_t* dipFactory = nullptr;
 };
 
 class CPBOtherBoardTable : public CPBRomTable {
 public:
     explicit CPBOtherBoardTable(const OtherBoardTableProfile& profile);
+    ~CPBOtherBoardTable() override;
 
     int ShowsState(int kind) override;
+    // The frame's Init, then the board reads the table's DIP store (a table with one).
+    int Init() override;
+    // The frame's new game, then the players hook and the press schedule of the profile.
+    int StartNewGame(int start) override;
+    int SetSoundActive(int resume) override;
+    // DIP switch n (1 to 40) is bit (n - 1) % 8 of byte (n - 1) / 8 of the table's DIP store: the
+    // bit in place (not 0 = on); 0 for any other number, which is not written. Without a store:
+    // 0, nothing written.
+    int GetDipSwitch(int dipSwitch) override;
+    void SetDipSwitch(int dipSwitch, int value) override;
+    // A factory reset's first step puts the factory DIP setting back, then the core's restart.
+    int UpdateMachineRestart() override;
 
     OtherBoardTableProfile mBoard;
+    int32_t mSoundResumed = 0;
+    uint8_t mDips[5] = {};
+
+protected:
+    void LayerFrame() override;
+
+private:
+    // The DIP store into the board's DIP bytes (while the board reads the table's).
+    void HandDipsToBoard();
 };
+
+// One step of a light level that fades in three updates: toward 1 (up) or 0 by 0.34, clamped to
+// 0 .. 1. 1 when the level changed (0 when it already rests at that end).
+int OtherBoard_StepLevel(float* level, bool up);

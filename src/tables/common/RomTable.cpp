@@ -3,6 +3,7 @@
 #include "emu/core/EmuHW.h"
 #include "engine/Random.h"
 #include "table/CPBPlayerInfo.h"
+#include "table/CPBTableObject.h"
 #include "table/CabinetButtons.h"
 #include "table/TableGlobals.h"
 
@@ -173,6 +174,11 @@ void CPBRomTable::HeldGoal(int goal, bool holds, int updates) {
     }
     if (count < INT32_MAX) ++count;
     if (count == updates) Goal(goal);
+}
+
+void CPBRomTable::SetObjectsDarkness(float darkness) {
+    for (int i = 0; i < mObjectCount && i < kPBTableObjects; ++i)
+        if (mObjects[i]) mObjects[i]->SetActorFloat(darkness, 1);
 }
 
 bool CPBRomTable::ScoreAtLeast(uint64_t threshold) {

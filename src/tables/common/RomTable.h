@@ -245,6 +245,8 @@ public:
     void HeldGoal(int goal, bool holds, int updates);
     // The current player's score (with the roll-over counts) is at least the threshold.
     bool ScoreAtLeast(uint64_t threshold);
+    // Every object of the table takes the darkness (0 lit to 1 dark) as its actor's first float.
+    void SetObjectsDarkness(float darkness);
 
     RomTableProfile mRom;
     // The unit of each goal's window.

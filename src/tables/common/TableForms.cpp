@@ -156,6 +156,17 @@ void TableForm_SetLampState(CPBLampBase* lamp, int mode) {
     lamp->ApplyState();
 }
 
+void TableForm_BlinkLamp(CPBLampBase* lamp, int onMs, int offMs) {
+    if (!lamp) return;
+    lamp->value = 1;
+    lamp->state = kPBLampBlinking;
+    lamp->onTime = onMs;
+    lamp->offTime = offMs;
+    lamp->blinkPhase = 1;
+    lamp->blinkTimer = 0;
+    lamp->ApplyState();
+}
+
 void TableForm_ClearScores() {
     CPBPlayerInfo* players = CPBPlayerInfo::Instance();
     for (int p = 0; p < kPBPlayers; ++p) {

@@ -60,6 +60,8 @@ CPBLampBase* TableForm_LampAt(CPBTable& table, int group, int lamp);
 // The lamp (null: nothing) steady in `mode`: its value 1 for any mode but off, its blinking and
 // timing cleared, the state applied.
 void TableForm_SetLampState(CPBLampBase* lamp, int mode);
+// The lamp (null: nothing) blinking from its on half: onMs lit, offMs dark, its value 1.
+void TableForm_BlinkLamp(CPBLampBase* lamp, int onMs, int offMs);
 
 // Every player's score 0 and no player's state saved.
 void TableForm_ClearScores();

@@ -100,8 +100,7 @@ void CPBWpcTable::FollowGiLight(float* level, int string) {
 }
 
 void CPBWpcTable::ApplyLightLevel(float level) {
-    for (int i = 0; i < mObjectCount && i < kPBTableObjects; ++i)
-        if (mObjects[i]) mObjects[i]->SetActorFloat(1.0f - level, 1);
+    SetObjectsDarkness(1.0f - level);
 }
 
 void CPBWpcTable::LayerFrame() {

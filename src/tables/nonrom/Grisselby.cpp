@@ -93,15 +93,7 @@ void CPBTableGrisselby::LampOff(int group, int lamp) {
 }
 
 void CPBTableGrisselby::Blink(int group, int lamp, int onMs, int offMs) {
-    CPBLampBase* l = TableForm_LampAt(*this, group, lamp);
-    if (!l) return;
-    l->value = 1;
-    l->state = kPBLampBlinking;
-    l->onTime = onMs;
-    l->offTime = offMs;
-    l->blinkPhase = 1;
-    l->blinkTimer = 0;
-    l->ApplyState();
+    TableForm_BlinkLamp(TableForm_LampAt(*this, group, lamp), onMs, offMs);
 }
 
 void CPBTableGrisselby::SetLampHold(int group, int lamp, int hold) {

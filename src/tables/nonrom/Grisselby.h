@@ -75,10 +75,6 @@ constexpr int kDisplaySlots = 64;
 
 } // namespace grisselby
 
-// The seven-segment codes of the digits (bit 0 segment a ... bit 6 segment g); the 6 has no top
-// bar and the 9 no bottom bar.
-extern const uint16_t kGrisselbyDigitCodes[10];
-
 // Where the table's sounds go: by default the sound manager (its effect voice, whose end runs the
 // table-sound end slot; its ambient channel, looping; its one-shot effects; StopAll). A test sets
 // its own; null members do nothing, a null port restores the sound manager.

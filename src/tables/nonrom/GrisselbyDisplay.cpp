@@ -14,8 +14,7 @@
 #include "table/CPBTableObject.h"
 #include "table/GUIDuzerizLCDDisplay.h"
 #include "table/TableGlobals.h"
-
-const uint16_t kGrisselbyDigitCodes[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7C, 0x07, 0x7F, 0x67};
+#include "tables/common/LcdScores.h"
 
 namespace grisselby_display {
 
@@ -84,28 +83,7 @@ void CPBTableGrisselby::ReleaseScoreDisplay() {
 }
 
 void CPBTableGrisselby::RefreshScoreDisplay() {
-    const int players = gNumPlayers < 1 ? 1 : (gNumPlayers > 4 ? 4 : gNumPlayers);
-    for (int p = 0; p < players; ++p) {
-        uint64_t score = GetPlayerScore(p);
-        const int row = p / 2, first = (p % 2) * 8;
-        for (int i = 5; i >= 0; --i, score /= 10) EMUIO.AlphaSegments[first + i][row] = kGrisselbyDigitCodes[score % 10];
-    }
-
-    GUIDuzerizLCDDisplay* display = mScoreDisplay;
-    if (!display) return;
-    int frame = display->mBufferIndex;
-    if (frame > 1) frame = 0;
-    if (display->mBuffers[frame]) display->mQuadMain.bitmap = display->mBuffers[frame];
-    if (++frame > 1) {
-        frame = 0;
-        gLcdBlinkPhase = gLcdBlinkPhase ? 0 : 1;
-    }
-    display->mBufferIndex = uint8_t(frame);
-    display->ComposeDigits();
-    BitmapHeader* image = display->mQuadMain.bitmap;
-    if (!image) return;
-    Bitmap_UpdateTexture(image); // a dynamic texture with a handle only
-    if (mBackglassMaterial) MeshMaterial_SetTexture(mBackglassMaterial, 0, image);
+    LcdScores_Refresh(*this, mScoreDisplay, mBackglassMaterial);
 }
 
 int CPBTableGrisselby::LayoutScoreDisplay() {

@@ -329,10 +329,6 @@ void LarkspindleLeverKick(CPBTableObject* lever, int direction) {
     }
 }
 
-void KilnavarGiHook(int value) {
-    EMUIO.GI[0] = (value & 0x04) ? 0 : 8;
-}
-
 int LarkspindleMagnetSet(CPBUnique* toy) {
     using namespace larkspindle_toys;
     return ReelToys_Install(toy, {MagnetCreate, MagnetUpdate, MagnetTouch, MagnetSolenoid, MagnetReset});

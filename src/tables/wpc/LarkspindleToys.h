@@ -3,7 +3,7 @@
 // The toys of table 40 (Larkspindle): a magnet that kicks a touching ball one way, the gear lever
 // the player moves (LarkspindleLeverKick), the vanishing ramp (BallToys.h) with the trigger that
 // brings it, a metal ramp that lets a slow ball through a hole, a sound trigger for balls moving
-// one way, and the triggers of the loop's sound. Also the GI hook of the System 11 table 54.
+// one way, and the triggers of the loop's sound.
 
 #include <cstdint>
 
@@ -66,6 +66,3 @@ void LarkspindleLeverKick(CPBTableObject* lever, int direction);
 // The loop's sound plays (one per program).
 extern int32_t gLarkLoopSoundOn;
 
-// Table 54's hook of the port whose bit 2 is the first GI string's line: lit while the line is
-// low.
-void KilnavarGiHook(int value);

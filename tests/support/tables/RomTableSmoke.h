@@ -24,11 +24,15 @@
 //       this->template RunSmoke<TypeParam>();
 //   }
 //
+// A class that keeps a ball out of the trough and off the playfield (a shooter hold) says how many
+// with `static int Aside(const Table& table)` in its case; they count with the others.
+//
 // kRealMachine false (every board but WPC, whose rig ROMs are empty) replaces the machine's step
-// with a timeline that writes nothing; the table then sees only what the run itself does.
+// with a timeline that writes nothing; the table then sees only what the run itself does, and the
+// run fires the trough's eject solenoid now and then as the machine would.
 // Definition rows of a toy: "Table = PBObject:Name\nObject, PB_OBJECTTYPE_UNIQUE, 1\nFunc, ...\n
-// Vars, ...\nCollision, Sphere, Manual, 0, 0, 0, 50\nTableEnd = PBObject:Name\n" (SmokeToy makes
-// them).
+// Vars, count, ...\nCollision, Sphere, Manual, 0, 0, 0, 50\nTableEnd = PBObject:Name\n"
+// (SmokeToy makes them).
 
 #include "table/TimelineRig.h"
 
@@ -44,6 +48,14 @@
 
 namespace rom_table_smoke {
 
+// A "Vars" row: the number of values, then the values (none for no values).
+inline std::string SmokeVars(const std::vector<float>& vars) {
+    if (vars.empty()) return "";
+    std::string row = "Vars, " + std::to_string(vars.size());
+    for (float v : vars) row += ", " + std::to_string(v);
+    return row + "\n";
+}
+
 // The rows of a toy object: its set (none: a plain object), its values, its links, its solenoid
 // and switch (none when below 0).
 inline std::string SmokeToy(const std::string& name, const std::string& set,
@@ -51,11 +63,7 @@ inline std::string SmokeToy(const std::string& name, const std::string& set,
                             int solenoid = -1, int switchNumber = -1) {
     std::string rows = "Table = PBObject:" + name + "\nObject, PB_OBJECTTYPE_UNIQUE, 1\n";
     if (!set.empty()) rows += "Func, " + set + "\n";
-    if (!vars.empty()) {
-        rows += "Vars";
-        for (float v : vars) rows += ", " + std::to_string(v);
-        rows += "\n";
-    }
+    rows += SmokeVars(vars);
     if (!links.empty()) {
         rows += "Links, " + std::to_string(links.size());
         for (const std::string& link : links) rows += ", " + link;
@@ -125,12 +133,24 @@ protected:
             t->SetSoundActive(1);
         }
         if (roll >= 76 && roll < 80) t->ResetObjects(Below(6));
+        // Without the machine the run serves the balls itself: the trough's eject solenoid fires.
+        if (mServeBalls && roll >= 80 && roll < 88) {
+            t->OnSolenoid(t->mTroughEjectSolenoid, 1);
+            t->OnSolenoid(t->mTroughEjectSolenoid, 0);
+        }
         // A game that ended (or a machine that stopped serving balls) is followed by a new one.
         mIdleFrames = BallsOnTheTable() ? 0 : mIdleFrames + 1;
         if ((t->mGameState == kPBGameNone && Below(20) == 0) || mIdleFrames > 60) {
             mIdleFrames = 0;
             NewGame();
         }
+    }
+
+    // The balls the case's class keeps aside (0 unless the case says how to read them).
+    template <class Case> int BallsAside() {
+        if constexpr (requires(const Table& t) { Case::Aside(t); })
+            return Case::Aside(static_cast<const Table&>(*this->mTable));
+        return 0;
     }
 
     // Loads the case's class and plays it; failures are reported through the test.
@@ -140,6 +160,7 @@ protected:
         PBObjects_Register();
         ASSERT_EQ(this->LoadClass(Case::Rows()), 1) << this->mTrace.Text();
         if (!Case::kRealMachine) this->UseTimeline();
+        mServeBalls = !Case::kRealMachine;
         const int balls = this->mTable->mBallCount;
         ASSERT_GT(balls, 0);
         NewGame();
@@ -147,7 +168,7 @@ protected:
         for (int f = 0; f < frames; ++f) {
             Stir();
             this->Frames(1);
-            ASSERT_EQ(BallsCounted(), balls) << "frame " << f;
+            ASSERT_EQ(BallsCounted() + BallsAside<Case>(), balls) << "frame " << f;
             framesInPlay += BallsOnTheTable() > 0;
         }
         EXPECT_EQ(gCurrentTable, this->mTable);
@@ -156,6 +177,7 @@ protected:
 
     uint32_t mSeed = 45;
     int mIdleFrames = 0;
+    bool mServeBalls = false;
 };
 
 } // namespace rom_table_smoke

@@ -7,6 +7,7 @@
 
 #include "emu/core/EmuHW.h"
 #include "table/TableDoubles.h"
+#include "tables/common/LcdScores.h"
 #include "tables/nonrom/Grisselby.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ protected:
     static int Cell(int column, int row) {
         const uint16_t code = EMUIO.AlphaSegments[column][row];
         for (int d = 0; d < 10; ++d)
-            if (kGrisselbyDigitCodes[d] == code) return d;
+            if (kLcdDigitCodes[d] == code) return d;
         return -1;
     }
     static std::vector<int> Digits(int first, int row) {
@@ -571,8 +572,8 @@ TEST_F(GrisselbyTest, TheDisplayShowsSixDigitsPerPlayerAndTheLanesTurnWithTheFli
     Frames(1);
     EXPECT_EQ(Digits(8, 1), (std::vector<int>{0, 9, 8, 7, 6, 5}));
     EXPECT_EQ(Digits(0, 1), (std::vector<int>{0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(kGrisselbyDigitCodes[6], 0x7C);
-    EXPECT_EQ(kGrisselbyDigitCodes[9], 0x67);
+    EXPECT_EQ(kLcdDigitCodes[6], 0x7C);
+    EXPECT_EQ(kLcdDigitCodes[9], 0x67);
 
     // Drawn cells and their places.
     ASSERT_NE(table->mScoreDisplay, nullptr);

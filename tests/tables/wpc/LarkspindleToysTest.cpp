@@ -228,12 +228,4 @@ TEST_F(LarkspindleToysTest, ParkedBallsAreHiddenFromTheCountAndTheCamera) {
     EXPECT_EQ(table->GetTrackedBall(), -2);
 }
 
-TEST_F(LarkspindleToysTest, Table54sGiFollowsItsLine) {
-    EMUIO.GI[0] = 3;
-    KilnavarGiHook(0xFB);
-    EXPECT_EQ(EMUIO.GI[0], 8);
-    KilnavarGiHook(0x04);
-    EXPECT_EQ(EMUIO.GI[0], 0);
-}
-
 } // namespace larkspindle_toys_test

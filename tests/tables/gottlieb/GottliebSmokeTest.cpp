@@ -1,0 +1,158 @@
+// Six hundred frames of random play on every table class of Heskarra, Mirendal, Wynholm,
+// Ivorstane, Ashvenna, Brackenfold and Mondrasse with their toys and the objects they name: the
+// ROM tables through the timeline rig (their machines write nothing, the run drives the table),
+// Mirendal on its own playfield. Nothing may fault and no ball may leave the count.
+
+#include "GottliebRig.h"
+#include "MirendalFixture.h"
+#include "support/tables/RomTableSmoke.h"
+
+#include "tables/common/CallbackSetNames.h"
+#include "tables/gottlieb/Ashvenna.h"
+#include "tables/gottlieb/Brackenfold.h"
+#include "tables/gottlieb/Heskarra.h"
+#include "tables/gottlieb/Ivorstane.h"
+#include "tables/gottlieb/Mondrasse.h"
+#include "tables/gottlieb/Wynholm.h"
+
+namespace gottlieb_smoke {
+
+using gottlieb_rig::ObjectRows;
+using gottlieb_rig::SmokeToy;
+
+// A trough eject solenoid of the table's own where solenoid 1 reaches the playfield renamed.
+const std::string kEjectOn4 = "Balls, 2, 2, 4, 0, 0, 0, 0, 0, 0, 4000, 1\n";
+
+// ---- The ROM tables: the shared smoke run ----
+
+// The machine's stand-in serves a ball (a pulse of the trough's eject solenoid) whenever a game
+// runs with none on the table.
+template <class Case> class RomSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {
+public:
+    void Run() {
+        for (int f = 0; f < 600; ++f) this->timeline.At(f, [this] { ServeBall(); });
+        this->template RunSmoke<Case>();
+    }
+    void ServeBall() {
+        CPBTable* t = this->mTable;
+        const int eject = t->mTroughEjectSolenoid;
+        const bool serve = !mServing && t->mGameState != kPBGameNone && t->mTrough.BallCount > 0 &&
+                           this->BallsOnTheTable() == 0;
+        mServing = serve;
+        Gottlieb_SetSolenoid(eject, serve ? 1 : 0);
+    }
+    bool mServing = false;
+};
+
+struct MondrasseSmoke {
+    using Table = CPBTableMondrasse;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() { return ""; }
+};
+struct BrackenfoldSmoke {
+    using Table = CPBTableBrackenfold;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() { return SmokeToy("Runway", kCBBrackenfoldRunwayLamps, {100}); }
+};
+struct IvorstaneSmoke {
+    using Table = CPBTableIvorstane;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Tube", kCBIvorstaneTubeGravity) + SmokeToy("TrapDoor", kCBIvorstaneTrapDoor, {10, 45}, {}, 12) +
+               SmokeToy("Target", kCBIvorstaneTargetTrapDoor, {1, 80, 2}) +
+               SmokeToy("Display", kCBIvorstaneScoreDisplay) + SmokeToy("Trigger", kCBIvorstaneSoundTrigger) +
+               ObjectRows("DropTargetA", "PB_OBJECTTYPE_TILE", {60, 10, 10}, 13);
+    }
+};
+struct AshvennaSmoke {
+    using Table = CPBTableAshvenna;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return kEjectOn4 + ObjectRows("TrapA", "PB_OBJECTTYPE_TRAP", {}, 7) +
+               SmokeToy("Catch", kCBAshvennaFlipperCatch, {1, 2, 3}) + SmokeToy("RampLamps", kCBAshvennaRampLamps);
+    }
+};
+struct WynholmSmoke {
+    using Table = CPBTableWynholm;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return kEjectOn4 + SmokeToy("CaptiveRest", "") +
+               SmokeToy("CaptiveBall", kCBWynholmCaptiveBall, {100, 0, 200, 0, 1}, {"CaptiveRest"}) +
+               SmokeToy("CaptiveBumper", kCBWynholmCaptiveBumper, {}, {"CaptiveBall"}) +
+               ObjectRows("DropTargetA", "PB_OBJECTTYPE_TILE", {60, 10, 10}, 9);
+    }
+};
+struct HeskarraSmoke {
+    using Table = CPBTableHeskarra;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return ObjectRows("Trap", "PB_OBJECTTYPE_TRAP", {}, 8) +
+               SmokeToy("Hole", kCBHeskarraHole, {0, 0, 0, 50, 40, 2, 500}) +
+               SmokeToy("Voskel", kCBHeskarraVoskel, {0, 0, 32, 1}, {}, 5) +
+               SmokeToy("Figure", kCBHeskarraPopBumperVoskel, {0.9f, 0.1f, 0.05f}, {}, 6);
+    }
+};
+
+// ---- Mirendal: random play on its playfield ----
+
+template <class Case> class MirendalSmokeRun : public mirendal_fixture::MirendalTest {
+public:
+    void TestBody() override {}
+    uint32_t Next() {
+        mSeed = mSeed * 1103515245u + 12345u;
+        return (mSeed >> 8) & 0xFFFFFF;
+    }
+    int Below(int n) { return n > 0 ? int(Next() % uint32_t(n)) : 0; }
+    int BallsInPlay() {
+        int n = 0;
+        for (int i = 0; i < table->mBallCount; ++i) n += table->mBalls[i] && table->mBalls[i]->mState == kPBBallInPlay;
+        return n;
+    }
+    void Run() {
+        gNumPlayers = 1 + Below(2);
+        Start(gNumPlayers);
+        int framesInPlay = 0;
+        for (int f = 0; f < 600; ++f) {
+            const int roll = Below(100);
+            if (roll < 40) table->SetSwitch(Below(101), 1);
+            if (roll >= 40 && roll < 50) table->SetFlipperButtons(Below(2), Below(2), 0, 0);
+            if (roll >= 50 && roll < 52 && BallInPlay()) Drain();
+            if (roll >= 55 && roll < 70) EndCallout();
+            if (roll == 70) table->SetSoundActive(Below(2));
+            if (table->mGameState == kPBGameNone && Below(10) == 0) Start(1 + Below(2));
+            Frames(1);
+            // No ball is lost: while a ball is in play after its light show, one is on the table
+            // or the next one is on its way.
+            if (table->mGameState == kPBGameBallInPlay && mirendal::gModule.ballStartDelay == 0 &&
+                !table->mCalloutFollowUp && !gGamePaused) {
+                ASSERT_GT(BallsInPlay(), 0) << "frame " << f;
+            }
+            framesInPlay += BallsInPlay() > 0;
+        }
+        EXPECT_GT(framesInPlay, 60) << "the run played";
+    }
+    uint32_t mSeed = 50;
+};
+
+struct MirendalSmoke {
+    using Table = CPBTableMirendal;
+};
+
+// The fixture of a case: the shared ROM-table run, or Mirendal's.
+template <class Case> struct SmokeOf {
+    using Fixture = RomSmoke<Case>;
+};
+template <> struct SmokeOf<MirendalSmoke> {
+    using Fixture = MirendalSmokeRun<MirendalSmoke>;
+};
+
+template <class Case> class GottliebSmoke : public SmokeOf<Case>::Fixture {};
+using Cases = ::testing::Types<HeskarraSmoke, MirendalSmoke, WynholmSmoke, IvorstaneSmoke, AshvennaSmoke,
+                               BrackenfoldSmoke, MondrasseSmoke>;
+TYPED_TEST_SUITE(GottliebSmoke, Cases);
+
+TYPED_TEST(GottliebSmoke, PlaysSixHundredFramesWithoutLosingABall) {
+    this->Run();
+}
+
+} // namespace gottlieb_smoke
