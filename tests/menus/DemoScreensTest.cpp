@@ -257,7 +257,8 @@ TEST_F(DemoScreensTest, TheArrowsMoveTheFocusAndEnterChoosesTheFocusedButton) {
 TEST_F(DemoScreensTest, ThePauseMenuResumesOrQuitsAfterTheQuestion) {
     OpenTableMenu(kTable);
     Go(MENU_TYPE_PLAY_TABLE);
-    Step();
+    Step(70); // the table menu's hold on play
+    ASSERT_EQ(Current(), MENU_TYPE_PLAY_TABLE);
     Go(MENU_TYPE_PAUSE);
     Step();
     ASSERT_EQ(Current(), MENU_TYPE_PAUSE);

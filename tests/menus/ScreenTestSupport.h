@@ -6,6 +6,8 @@
 #include "MenuTestSupport.h"
 
 #include "gui/GUIButtonBase.h"
+#include "gui/GuiPlatformServices.h"
+#include "platform/KeyboardMouse.h"
 
 #include "engine/SaveFolder.h"
 #include "menus/MenuSave.h"
@@ -173,6 +175,10 @@ protected:
         mOpened.push_back(archive);
         CResourceManager::Instance()->LoadResourceRange(8000, 8272, "GUIMenus");
         MenuLayers_InstallGuiHooks();
+        // The demo screens name their keys as the program reads them (XBOX360_A is Enter's A).
+        GuiPlatformHooks names{};
+        names.padButtonParseName = [](char* name, uint16_t* mask) { PadButton_ParseName(name, mask); };
+        GuiPlatform_SetHooks(&names);
         CMenuManager::Instance()->RegisterMenuCallbacks();
         menu_test::gMenuRec.effectStarts = 0; // no play-table sound to wait for
         EnterName_Reset();

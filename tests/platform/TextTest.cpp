@@ -305,7 +305,9 @@ TEST_F(TextTest, NewGlyphsReachTheirPageTexturesBeforeTheyAreDrawn) {
     Layout_SetHooks(&hooks);
     gCanvas.Clear();
     ASSERT_EQ(Font_DrawString(s, 10, 20, "Choose a Table", 0, nullptr, nullptr), 0);
-    EXPECT_EQ(gCanvas.draws.size(), 12u);
+    const auto inked = std::count_if(gCanvas.draws.begin(), gCanvas.draws.end(),
+                                     [](const Draw& d) { return d.w > 0 && d.h > 0; });
+    EXPECT_EQ(inked, 12) << "one draw a letter (the spaces draw nothing)";
     EXPECT_EQ(dirtyAtDraw, 0);
 }
 
