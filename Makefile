@@ -60,4 +60,4 @@ fuzz:
 	FUZZ_JOBS=$(FUZZ_JOBS) bash fuzz/run.sh build-fuzz $(SECONDS)
 
 clean:
-	rm -rf build build-test build-bench build-fuzz
+	rm -rf build build-test build-bench build-fuzz build-shots

@@ -5,6 +5,9 @@
 
 #include "engine/CResourceManager.h"
 
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -40,6 +43,16 @@ inline bool Pack(const std::string& name, const std::string& manifest) {
                                 ".manifest' '" + gFolder + "/" + name + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0 &&
            CResourceManager::Instance()->OpenRezFile((gFolder + "/" + name).c_str()) != nullptr;
+}
+
+// Runs the benchmarks the command line names, removes the folder and ends the process at once: the
+// application object and its services live until the process ends.
+[[noreturn]] inline void RunBenchmarksAndExit() {
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    RemoveFolder();
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
 } // namespace table_bench

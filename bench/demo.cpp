@@ -4,8 +4,15 @@
 //  - PlayFrameNoDraw: the CPU time of one play frame of the demo table Estrovel with one ball in
 //    play, without drawing: the table's update (objects, lamps, flipper buttons, rules), the ball
 //    steps and the actors' and volumes' update (target: under 250 us). The flippers flip now and
-//    then and a drained ball is launched again, so the frame stays one of play.
+//    then and a drained ball is launched again, so the frame stays one of play;
+//  - MachinePlayFrameNoDraw: the same for the demo WPC machine Belvardine, whose frame also runs
+//    the machine's step (the 6809 running our ROM program, its board and sound board): the
+//    machine serves the balls and flips its flippers as the buttons are pressed (target: under
+//    250 us);
+//  - MachineStep: the WPC machine's step alone on that program, in emulated seconds per host
+//    second (a step is one display frame, 1/60 s of machine time; target: above 100).
 
+#include "emu/core/EmuHW.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
 #include "objects/BallPhysics.h"
@@ -47,6 +54,14 @@ bool CopyData() {
     return true;
 }
 
+// One play frame without drawing: the table's update, the ball steps, the actors and volumes.
+void PlayFrame() {
+    TableLayer_Update();
+    if (TableLayer_BallsMayMove()) StepAllBalls();
+    CActorManager::GetInstance()->Update();
+    CBoundingVolumeManager::GetInstance()->Update();
+}
+
 void BM_PlayFrameNoDraw(benchmark::State& state) {
     using namespace demo_table;
     static const bool ready = gStarted && LoadDemoTable();
@@ -62,10 +77,7 @@ void BM_PlayFrameNoDraw(benchmark::State& state) {
         const float y = gTable->mBalls[0]->GetPosition().y;
         if (lastY < -1900.0f && y - lastY > 20.0f) ++launches;
         lastY = y;
-        TableLayer_Update();
-        if (TableLayer_BallsMayMove()) StepAllBalls();
-        CActorManager::GetInstance()->Update();
-        CBoundingVolumeManager::GetInstance()->Update();
+        PlayFrame();
     }
     state.counters["objects"] = gTable->mObjectCount;
     state.counters["launches"] = launches;
@@ -73,18 +85,46 @@ void BM_PlayFrameNoDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameNoDraw)->Unit(benchmark::kMicrosecond);
 
+bool gMachineReady = false;
+
+void BM_MachinePlayFrameNoDraw(benchmark::State& state) {
+    using namespace demo_table;
+    static const bool ready = gStarted && LoadDemoTable(kMachineTableId) && gTable->mEmulationRunning;
+    gMachineReady = ready;
+    if (!gMachineReady) {
+        state.SkipWithError("the machine table did not load");
+        return;
+    }
+    int frame = 0, games = 0;
+    for (auto _ : state) {
+        games += gTable->mGameState == kPBGameNone ? 1 : 0;
+        KeepMachineBallInPlay(gTable, frame++);
+        PlayFrame();
+    }
+    state.counters["objects"] = gTable->mObjectCount;
+    state.counters["games"] = games;
+}
+BENCHMARK(BM_MachinePlayFrameNoDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_MachineStep(benchmark::State& state) {
+    if (!gMachineReady || !EmuHW.Step) {
+        state.SkipWithError("the machine table did not load");
+        return;
+    }
+    for (auto _ : state) EmuHW.Step();
+    // A step is one display frame: 1/60 s of machine time.
+    state.counters["emulated_s_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MachineStep)->Unit(benchmark::kMicrosecond);
+
 // Called after every pass of the program's run loop: once the main menu is the current menu, the
 // benchmarks run; then the process ends.
 void OnPass() {
     if (CMenuManager::Instance()->mCurrentState != MENU_TYPE_MAIN_MENU) return;
     gStarted = true;
     RunLoop_SetPassHook(nullptr);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    table_bench::RemoveFolder();
-    // The application object and its services live until the process ends.
-    std::fflush(stdout);
-    std::_Exit(0);
+    table_bench::RunBenchmarksAndExit();
 }
 
 } // namespace

@@ -54,9 +54,5 @@ BENCHMARK(BM_IdlePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     gReady = StartProgram();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    table_bench::RemoveFolder();
-    // The application object and its services live until the process ends.
-    std::_Exit(0);
+    table_bench::RunBenchmarksAndExit();
 }

@@ -127,12 +127,7 @@ void OnPass() {
     if (CMenuManager::Instance()->mCurrentState != MENU_TYPE_MAIN_MENU) return;
     RunLoop_SetPassHook(nullptr);
     std::printf("GL renderer: %s\n", AdapterName());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    table_bench::RemoveFolder();
-    // The application object and its services live until the process ends.
-    std::fflush(stdout);
-    std::_Exit(0);
+    table_bench::RunBenchmarksAndExit();
 }
 
 } // namespace

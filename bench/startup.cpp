@@ -80,12 +80,7 @@ void OnPass() {
     }
     gStartSeconds = SecondsSinceStart();
     RunLoop_SetPassHook(nullptr);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    table_bench::RemoveFolder();
-    // The application object and its services live until the process ends.
-    std::fflush(stdout);
-    std::_Exit(0);
+    table_bench::RunBenchmarksAndExit();
 }
 
 } // namespace

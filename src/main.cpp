@@ -147,6 +147,8 @@ public:
     void TableDebugDraw() override { TableLayer_DebugDraw(); }
     void TableSelectCameraSet() override { TableLayer_SelectCameraSet(); }
     int TableIsLastCameraView(float* w, float* h) override { return TableLayer_IsLastCameraView(w, h); }
+    int TableHasEnvironmentObject() override { return TableLayer_HasEnvironmentObject(); }
+    void TableSelectEnvironmentLighting() override { TableLayer_SelectEnvironmentLighting(); }
     int TablePlayState() override { return TableLayer_PlayState(); }
     int TableCameraMode() override { return TableLayer_CameraMode(); }
     void SaveReset(uint8_t*) override { TableLayer_SaveReset(); }

@@ -15,14 +15,15 @@
 #include "platform/FrameTiming.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
+#include "tables/common/FrontEndValues.h"
 
 #include <cmath>
 #include <cstring>
 #include <new>
 
 volatile int32_t gPlayTableSoundFinished = 0;
-int32_t gControllerHighlightMode = 0;
-int32_t gHudOverlayFlag = 0;
+int32_t gControllerHighlightMode = 1;
+int32_t& gHudOverlayFlag = gFrontEndValues.inPlayHud;
 float gSpecialButtonPosition = 0.0f;
 
 namespace menu_manager {
@@ -99,6 +100,7 @@ int CMenuManager::Update() {
             }
         }
     }
+    FollowInputDevice();
     // 2. At most one requested change.
     if (mCurrentState != mNextState) {
         mPreviousState = mCurrentState;

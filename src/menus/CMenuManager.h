@@ -106,6 +106,10 @@ public:
     int ShowHUDButtons();
     int HideHUDButtons();
     int LayoutHUDButtons();
+    // The controller-highlight mode follows the player's hands once per frame: keys and pad
+    // buttons select (1), the pointer moving or pressed points (0). While a table is played, a
+    // change shows the heads-up buttons anew for the new mode.
+    void FollowInputDevice();
     int IsHUDDisplayVisible();
     int HideHUDDisplay();
     int ShowHUDDisplay();
@@ -180,10 +184,12 @@ private:
 // read once per frame.
 extern volatile int32_t gPlayTableSoundFinished;
 
-// 1 while buttons are selected with the pad or keys (the menus then re-highlight the selection).
+// 1 while buttons are selected with the pad or keys (the menus then re-highlight the selection);
+// the keyboard is taken to be in the player's hands until the pointer is used.
 extern int32_t gControllerHighlightMode;
 // The heads-up display's overlay flag: table pictures over the HUD are drawn only while it is 1.
-extern int32_t gHudOverlayFlag;
+// It is the front end's in-play HUD flag that the table modules read.
+extern int32_t& gHudOverlayFlag;
 // The special button position of the control settings (0.0 to 1.0).
 extern float gSpecialButtonPosition;
 

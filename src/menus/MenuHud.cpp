@@ -11,11 +11,16 @@
 #include "menus/MenuPlatform.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/screens/OptionScreens.h"
+#include "platform/CInputInterface.h"
+#include "platform/ControllerState.h"
+#include "platform/KeyboardMouse.h"
+#include "platform/ProgramEntry.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableHud.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace menu_hud {
@@ -194,6 +199,46 @@ int CMenuManager::ShowHUDButtons() {
         mMagnetButtonA = nullptr;
     }
     return 1;
+}
+
+namespace menu_hud {
+
+// Where the cursor was at the last look (the main window's client coordinates).
+int32_t gLastCursor[2] = {};
+bool gCursorKnown = false;
+
+// The pointer was used since the last look: the cursor moved (more than a tremble) or a mouse
+// button went down. Its mapped place on the render target is not looked at: it also moves when
+// the window or the target changes size. A press that the A button (a key or a pad) stands in
+// for is no pointer.
+bool PointerUsed() {
+    int32_t x = 0, y = 0;
+    const InputHooks& hooks = Input_GetHooks();
+    const bool cursor = hooks.cursorPos && hooks.cursorPos(&x, &y);
+    const bool moved =
+        cursor && gCursorKnown && (std::abs(x - gLastCursor[0]) > 2 || std::abs(y - gLastCursor[1]) > 2);
+    if (cursor) {
+        gLastCursor[0] = x, gLastCursor[1] = y;
+        gCursorKnown = true;
+    }
+    const bool clicked = gPointerDown && !gPointerWasDown && !CInputInterface::GetInstance()->mPointerFromA;
+    return moved || clicked;
+}
+
+} // namespace menu_hud
+
+void CMenuManager::FollowInputDevice() {
+    const int32_t before = gControllerHighlightMode;
+    bool pressed = (gControllers[kSlotPad0].mButtons & gControllers[kSlotPad0].mChanged) != 0;
+    for (int key = 0; key < 256 && !pressed; ++key) pressed = gKeyDown[key] && !gKeyDownPrev[key];
+    if (menu_hud::PointerUsed())
+        gControllerHighlightMode = 0;
+    else if (pressed)
+        gControllerHighlightMode = 1;
+    if (gControllerHighlightMode != before && mCurrentState == MENU_TYPE_PLAY_TABLE && mHUD) {
+        HideHUDButtons();
+        ShowHUDButtons();
+    }
 }
 
 int CMenuManager::LayoutHUDButtons() {

@@ -18,6 +18,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableHudLink.h"
 #include "table/TableIdRules.h"
+#include "tables/common/FrontEndValues.h"
 
 namespace menu_layers {
 
@@ -159,6 +160,7 @@ int MenuGameLayers::TableId() {
 }
 
 void MenuGameLayers::ResetAppStateVariables() {
+    gFrontEndValues.logoScreenPassed = 0;
     SortTablesByTitle();
 }
 

@@ -1,5 +1,6 @@
 #include "menus/MenuTableAccess.h"
 
+#include "table/CPBSaveData.h"
 #include "table/CPBTable.h"
 
 int Table_HudDisplayKind(CPBTable* table) {
@@ -36,8 +37,9 @@ int Table_NewHallOfFame(CPBTable*) {
     return 0;
 }
 
-uint32_t Table_CollectedCoins(CPBTable*) {
-    return 0;
+uint32_t Table_CollectedCoins(CPBTable* table) {
+    constexpr int kCoinTable = 42;
+    return table && table->mTableId == kCoinTable ? CPBSaveData::CoinKinds() : 0;
 }
 
 int Table_CurrentCamera(CPBTable* table) {

@@ -194,6 +194,10 @@ void LumenorRenderer::BindGeometry(int32_t meshId, int32_t pixelSlot) {
     mContext->VSSetShader(mVertexShaders[vs].Get());
     ApplyTransform(mTransform3D.Get(), mBlock3D);
     if (vs == 17) {
+        // The eye of this view: the one the last physically based draw kept goes stale (or stays
+        // at the origin) in a scene that has no such mesh, which would mirror the surroundings
+        // as seen from elsewhere.
+        GetEyePosition(mPbrEye);
         mWorldEye[0] = mPbrEye[0];
         mWorldEye[1] = mPbrEye[1];
         mWorldEye[2] = mPbrEye[2];

@@ -11,6 +11,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableIdRules.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -18,6 +19,8 @@
 static_assert(kSaveImageSize == kSaveBlockSize, "the platform and the table agree on the block size");
 
 namespace pb_save_data {
+
+constexpr uint32_t kAllCoinKinds = 0x3FFFFFF; // the 26 coin kinds
 
 constexpr uint32_t kDefaultPadBindings[kSaveControlActions] = {
     0x1000040, 0x1000080, 0x1000010, 0x1000020, 0x1000002, 0x1000001, 0x1000200,
@@ -153,7 +156,7 @@ void CPBSaveData::Upgrade() {
         std::memset(s->area514080, 0, sizeof s->area514080);
         [[fallthrough]];
     case 17:
-        std::memset(s->tail617280, 0, sizeof s->tail617280);
+        std::memset(s->coinCollection, 0, sizeof s->coinCollection);
         break;
     default:
         break;
@@ -167,6 +170,19 @@ int CPBSaveData::IsAcceptable(const uint8_t* image) {
 
 uint32_t* CPBSaveData::Goals(int tableId) {
     return pb_save_data::ValidTable(tableId) ? &Image()->goals[tableId] : nullptr;
+}
+
+uint32_t CPBSaveData::CoinKinds() {
+    return uint32_t(Image()->coinCollection[0]) & pb_save_data::kAllCoinKinds;
+}
+
+int32_t CPBSaveData::CoinTokens() {
+    return std::max(Image()->coinCollection[1], 0);
+}
+
+void CPBSaveData::SetCoinCollection(uint32_t kinds, int32_t tokens) {
+    Image()->coinCollection[0] = int32_t(kinds & pb_save_data::kAllCoinKinds);
+    Image()->coinCollection[1] = std::max(tokens, 0);
 }
 
 PBTableOptionRecord* CPBSaveData::TableOptions(int tableId) {

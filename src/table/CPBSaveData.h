@@ -114,7 +114,9 @@ struct PBSaveImage {
     uint8_t area509848[4104];
     uint8_t area513952[128];
     uint8_t area514080[103200];
-    int32_t tail617280[2]; // 617280
+    // 617280: the coin collection of table 42: the mask of the coin kinds collected (bits 0 to
+    // 25), then the token count.
+    int32_t coinCollection[2];
 };
 
 static_assert(sizeof(PBSaveImage) == kSaveImageSize, "the progress block is 617,288 bytes");
@@ -149,7 +151,7 @@ static_assert(offsetof(PBSaveImage, area508760) == 508760);
 static_assert(offsetof(PBSaveImage, bestScores) == 508824);
 static_assert(offsetof(PBSaveImage, area513952) == 513952);
 static_assert(offsetof(PBSaveImage, area514080) == 514080);
-static_assert(offsetof(PBSaveImage, tail617280) == 617280);
+static_assert(offsetof(PBSaveImage, coinCollection) == 617280);
 
 class CPBSaveData : public CObject {
 public:
@@ -174,6 +176,11 @@ public:
     static int CountGoals(int tableId);
     // The goal word, table options and camera record of a table id (null outside 0 to 127).
     static uint32_t* Goals(int tableId);
+    // The coin collection of table 42 (the block's last two words): the coin kinds collected
+    // (26 bits) and the tokens (never below 0).
+    static uint32_t CoinKinds();
+    static int32_t CoinTokens();
+    static void SetCoinCollection(uint32_t kinds, int32_t tokens);
     static PBTableOptionRecord* TableOptions(int tableId);
     static PBCameraOptionRecord* FirstCamera();
 

@@ -92,6 +92,8 @@ constexpr RSID kGenericEnvFirst = 0x5DC, kGenericEnvLast = 0x5DF;
 constexpr RSID kGenericEnvPackage = 1502;   // 0x5DE: "EnvironmentModel"
 constexpr RSID kEnvMapOverridePackage = 1503;
 constexpr RSID kEnvShaderRsid = 0x5DF << 16;
+// The object whose environment map lights and is mirrored by the table's scene.
+constexpr const char* kPBEnvironmentObjectName = "GenericEnvironment";
 constexpr RSID kFlipperHoldSound = 0x97002B;
 
 struct PBGravity {
@@ -353,6 +355,9 @@ public:
     int UpdateEnvironmentCapture();
     // Makes sure the capture target exists (first call) and loads the environment shader.
     static void* InitGlobalOnce();
+    // Makes the environment object's map the renderer's diffuse-lighting set: its own
+    // ("EnvMapOverride"), else the generic environment's first (the environment shader).
+    void SelectEnvironmentLighting();
     // The "MiniDMDColor" colours into the emulation core's shade colours (after its init).
     void ApplyMiniDmdColors() const;
 

@@ -1,5 +1,6 @@
 // The "PBTable" block of a table definition, with its render and display-colour keys.
 
+#include "boards/BoardFlipperCoils.h"
 #include "emu/core/EmuDebug.h"
 #include "emu/core/EmuHooks.h"
 #include "engine/CResourceManager.h"
@@ -446,6 +447,8 @@ bool CPBTable::ReadFlipperSolenoids(CSettingsFile* file, int* error) {
             int32_t coil = gFlipperSolenoids[2 * flipper + k];
             pb_definition_read::Int(file, &coil);
             gFlipperSolenoids[2 * flipper + k] = static_cast<int8_t>(coil);
+            // The boards that move the flippers with the machine's coils read them there.
+            Board_FlipperCoils[flipper][k] = gFlipperSolenoids[2 * flipper + k];
         }
     }
     return *error == 0;

@@ -100,7 +100,7 @@ int CPBTable::Update() {
     CPBPlayerInfo* players = CPBPlayerInfo::Instance();
 
     // 1, 2.
-    for (const char* name : {"GenericEnvironment", "GenericEnvironmentCeiling"}) {
+    for (const char* name : {kPBEnvironmentObjectName, "GenericEnvironmentCeiling"}) {
         CPBTableObject* object = FindObject(name);
         if (object && object->GetActor()) object->SetVisible(0);
     }

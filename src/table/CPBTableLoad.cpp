@@ -419,6 +419,16 @@ void* CPBTable::InitGlobalOnce() {
     return LoadResource(kEnvShaderRsid);
 }
 
+void CPBTable::SelectEnvironmentLighting() {
+    CPBTableObject* environment = FindObject(kPBEnvironmentObjectName);
+    if (!environment) return;
+    void* shader = LoadResource(kEnvShaderRsid);
+    CActor* actor = environment->GetActor();
+    void* own = actor && actor->mLightingTexture != 0 ? LoadResource(actor->mLightingTexture) : nullptr;
+    if (const BitmapHeader* map = static_cast<const BitmapHeader*>(own ? own : shader))
+        SetDiffuseLightingSet(map->textureHandle);
+}
+
 namespace pb_table_load {
 
 bool UsesEveryFloor(int id) {
@@ -552,7 +562,7 @@ int CPBTable::UpdateEnvironmentCapture() {
         return 1;
     }
     InitGlobalOnce();
-    CPBTableObject* environment = FindObject("GenericEnvironment");
+    CPBTableObject* environment = FindObject(kPBEnvironmentObjectName);
     if (environment) environment->SetVisible(0);
     Renderer_SetEnvCapture(1);
     CMatrix4 identity;

@@ -37,6 +37,14 @@ int TableLayer_IsLastCameraView(float* width, float* height) {
     return gCurrentTable && gCurrentTable->GetOrthoCamera(width, height) ? 1 : 0;
 }
 
+int TableLayer_HasEnvironmentObject() {
+    return gCurrentTable && gCurrentTable->FindObject(kPBEnvironmentObjectName) ? 1 : 0;
+}
+
+void TableLayer_SelectEnvironmentLighting() {
+    if (gCurrentTable) gCurrentTable->SelectEnvironmentLighting();
+}
+
 int TableLayer_PlayState() {
     return gCurrentTable ? gCurrentTable->mGameState : 0;
 }

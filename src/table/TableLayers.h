@@ -15,6 +15,10 @@ void TableLayer_DrawHud();
 void TableLayer_DebugDraw();
 void TableLayer_SelectCameraSet();
 int TableLayer_IsLastCameraView(float* width, float* height);
+// The table's environment object ("GenericEnvironment") exists; the frame then makes its diffuse
+// lighting set (its environment map) the current one before the actors are drawn.
+int TableLayer_HasEnvironmentObject();
+void TableLayer_SelectEnvironmentLighting();
 int TableLayer_PlayState();
 int TableLayer_CameraMode();
 

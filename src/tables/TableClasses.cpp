@@ -2,10 +2,14 @@
 
 #include "tables/gottlieb/Ashvenna.h"
 #include "tables/gottlieb/Brackenfold.h"
+#include "tables/gottlieb/Brenfallow.h"
+#include "tables/gottlieb/Glimmerholt.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mirendal.h"
 #include "tables/gottlieb/Mondrasse.h"
+#include "tables/gottlieb/Plimvarr.h"
+#include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
 #include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Embervick.h"
@@ -23,19 +27,35 @@
 #include "tables/nonrom/Quenly.h"
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
+#include "tables/other/Abbotsreach.h"
 #include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Jasperholm.h"
 #include "tables/other/Kilnavar.h"
+#include "tables/other/Kingsvarrow.h"
+#include "tables/other/Lambrecourt.h"
+#include "tables/other/Lumbreck.h"
+#include "tables/other/Millbrecken.h"
+#include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
+#include "tables/other/Ustavel.h"
+#include "tables/other/Vorlisse.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Ironvale.h"
+#include "tables/wpc/Jorvanel.h"
 #include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Marrowdeep.h"
+#include "tables/wpc/Norrvasset.h"
+#include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Outrell.h"
+#include "tables/wpc/Quarrendon.h"
+#include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Threnby.h"
+#include "tables/wpc/Vantelmoor.h"
 #include "tables/wpc/Velmour.h"
+#include "tables/wpc/Ysolvane.h"
 
 #include <cstring>
 
@@ -73,6 +93,16 @@ const TableClassEntry kEntries[] = {
     {"CPBTableGravenholt", Create<CPBTableGravenholt>, nullptr},
     {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
     {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},
+    // WPC tables II.
+    {"CPBTableRilmoore", Create<CPBTableRilmoore>, nullptr},
+    {"CPBTableYsolvane", Create<CPBTableYsolvane>, nullptr},
+    {"CPBTableQuarrendon", Create<CPBTableQuarrendon>, nullptr},
+    // The third group of WPC tables (by table id).
+    {"CPBTableVantelmoor", Create<CPBTableVantelmoor>, nullptr},
+    {"CPBTableJorvanel", Create<CPBTableJorvanel>, nullptr},
+    {"CPBTableOskadale", Create<CPBTableOskadale>, nullptr},
+    {"CPBTableNorrvasset", Create<CPBTableNorrvasset>, nullptr},
+    {"CPBTableIronvale", Create<CPBTableIronvale>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},
@@ -81,6 +111,10 @@ const TableClassEntry kEntries[] = {
     {"CPBTableAshvenna", Create<CPBTableAshvenna>, nullptr},
     {"CPBTableWynholm", Create<CPBTableWynholm>, nullptr},
     {"CPBTableHeskarra", Create<CPBTableHeskarra>, nullptr},
+    {"CPBTableUlverwick", Create<CPBTableUlverwick>, nullptr},
+    {"CPBTablePlimvarr", Create<CPBTablePlimvarr>, nullptr},
+    {"CPBTableGlimmerholt", Create<CPBTableGlimmerholt>, nullptr},
+    {"CPBTableBrenfallow", Create<CPBTableBrenfallow>, nullptr},
     // The other-board tables.
     {"CPBTableKilnavar", Create<CPBTableKilnavar>, nullptr},
     {"CPBTableJasperholm", Create<CPBTableJasperholm>, nullptr},
@@ -88,6 +122,15 @@ const TableClassEntry kEntries[] = {
     {"CPBTableStrevenna", Create<CPBTableStrevenna>, nullptr},
     {"CPBTableHobbrenna", Create<CPBTableHobbrenna>, nullptr},
     {"CPBTableFoxendale", Create<CPBTableFoxendale>, nullptr},
+    // The other-board tables of the second group.
+    {"CPBTableUstavel", Create<CPBTableUstavel>, nullptr},
+    {"CPBTableMillbrecken", Create<CPBTableMillbrecken>, nullptr},
+    {"CPBTableLambrecourt", Create<CPBTableLambrecourt>, nullptr},
+    {"CPBTableMorvane", Create<CPBTableMorvane>, nullptr},
+    {"CPBTableLumbreck", Create<CPBTableLumbreck>, nullptr},
+    {"CPBTableKingsvarrow", Create<CPBTableKingsvarrow>, nullptr},
+    {"CPBTableAbbotsreach", Create<CPBTableAbbotsreach>, nullptr},
+    {"CPBTableVorlisse", Create<CPBTableVorlisse>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -1,11 +1,29 @@
 // The whole program, started headless (offscreen OpenGL, dummy audio) on the packed demo data, is
 // played as a player would: key events pushed into SDL's queue take it from the title through the
 // main menu to the table select screen, move the grid's highlight to a demo table, choose it, play
-// it from its overlay and its table menu, then launch and flip for a few minutes of game time at the fixed 16 ms step until the game ends with its high-score step.
-// Every frame the ball must stay inside the playfield and hold no NaN. The play screen and the
-// table select screen are read back through the GPU layer and saved as PNG files in the test's
-// folder; neither may be one flat colour.
+// it from its overlay and its table menu, then launch and flip at the fixed 16 ms step until the
+// game ends with its high-score step. Each table is played by a run of its own, in a child
+// process, on one save folder:
+//  - Estrovel, whose rules run in code, for a few minutes of game time;
+//  - Belvardine, a WPC machine run by our own ROM program: the program scores, serves three balls,
+//    asks for initials (entered with the machine's flipper buttons and start) and keeps the high
+//    score in its NVRAM; the screens after the game lead back to the table's menu. Its dot-matrix
+//    display is read back from the display's rendered frame picture and must show the program's
+//    texts and score in the program's own font.
+// A last run loads Belvardine again and finds the high score in the machine's NVRAM.
+// Every frame the ball must stay inside the playfield and hold no NaN. The play and table select
+// screens are read back through the GPU layer and saved as PNG files in the test's folder; neither
+// may be one flat colour. Estrovel's play screen is measured as a player sees it: the default
+// camera fills the window's height with the playfield, the playfield shows the table builder's
+// painting where the camera puts it, a lamp's insert lit and dark differ clearly, the ball stands
+// out from the playfield around it all along its launch, and with the keyboard in the player's
+// hands no pause or table button covers the play.
 
+#include "boards/Wpc.h"
+#include "emu/core/EmuDisplay.h"
+#include "emu/core/EmuHW.h"
+#include "engine/Random.h"
+#include "gui/GUIHeadsUpDisplay.h"
 #include "host/Window.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
@@ -14,20 +32,27 @@
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUISelectionComponent.h"
 #include "objects/CPBBall.h"
+#include "platform/BitmapHeader.h"
 #include "platform/CPCApp.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/MainWindowProc.h"
+#include "platform/MeshModel.h"
 #include "platform/ProgramEntry.h"
 #include "platform/RunLoop.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBTable.h"
+#include "table/GUIDuzerizDotDisplay.h"
 #include "support/ProgramRunner.h"
+#include "support/ScreenProjection.h"
 #include "table/TableGlobals.h"
+#include "tables/common/TableForms.h"
+#include "../../tools/screenshots/ProgramDriver.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -35,7 +60,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,10 +70,17 @@ int PinballMain(int argc, char** argv); // the program's entry (src/main.cpp)
 
 namespace demo_play_test {
 
-constexpr int kDemoTableId = 96; // Estrovel
-// The demo layout's playfield: x -1200 to 1200, y -2400 to 2400, and the apron and lane ends
+constexpr int kEstrovel = 96;   // rules in code
+constexpr int kBelvardine = 61; // a WPC machine run by our ROM program
+// The demo layouts' playfield: x -1200 to 1200, y -2400 to 2400, and the apron and lane ends
 // below; a ball never rises above the glass.
 constexpr float kMaxX = 1200.0f, kMinY = -2720.0f, kMaxY = 2440.0f, kMaxZ = 2.0f * 72.0f + 40.0f;
+
+// Belvardine's program keeps its game where a WPC machine's ROM adapter reads it.
+constexpr uint16_t kHighScores = 0x1C4D; // four entries: three initials, five BCD bytes
+constexpr uint16_t kHighScoreSum = 0x1C6D;
+constexpr uint16_t kBall = 0x040D;
+const char kInitials[] = "CAB"; // entered in Belvardine's game, found after the restart
 
 std::set<int> gClosedSwitches;
 PBSwitchCallback gTableRoute = nullptr;
@@ -57,63 +91,76 @@ int RecordSwitch(void* context, int switchNumber, int closed) {
     return gTableRoute ? gTableRoute(context, switchNumber, closed) : 1;
 }
 
+// What one table's play left for the checks.
+struct TableRun {
+    int id = 0;
+    bool played = false, launched = false, outside = false, gameOver = false, highScoreStep = false;
+    std::string outsideAt, unavailable, missingClass;
+    int drains = 0, frames = 0;
+    uint64_t startScore = 0, score = 0;
+    size_t playColours = 0, playfieldColours = 0;
+    size_t switches = 0;
+    // The machine table's display, read from its rendered frame picture.
+    bool playerShown = false, scoreShown = false, initialsAsked = false, gameOverShown = false;
+    std::string scoreText;
+    bool initialsStored = false;
+};
+
 // What the run loop's pass hook records for the checks after the program ended.
 struct ScriptRun {
+    bool restart = false; // Belvardine's NVRAM after the restart
     int phase = 0;
     int phasePasses = 0;
     int passes = 0;
-    bool reachedMainMenu = false, reachedTableSelect = false, classMissing = false, tablePlayed = false;
-    std::string missingClass, unavailable;
-    size_t selectColours = 0, playColours = 0, playfieldColours = 0;
-    int drains = 0, frames = 0;
-    bool wasInPlay = false, gameOver = false, highScoreStep = false, outside = false, launched = false;
-    std::string outsideAt;
-    uint64_t startScore = 0, score = 0;
+    bool reachedMainMenu = false, reachedTableSelect = false, classMissing = false, backToMenu = false;
+    size_t selectColours = 0;
+    TableRun run; // the table this run plays
+    bool wasInPlay = false;
     int plungerHeld = 0, leftHeld = 0, rightHeld = 0;
     SDL_Scancode heldKey = SDL_SCANCODE_UNKNOWN;
     int gridKeys = 0;
+    int entryStep = 0; // the pass the initials entry began
     CPBTable* table = nullptr;
+    // The restart.
+    bool nvramRead = false, nvramHolds = false;
+    std::string nvramText;
+    // Estrovel's play screen: its look before the launch, the ball measured on every drawn frame
+    // of the launch (while `sampling`).
+    bool looked = false;
+    float fill = 0.0f;
+    int artPoints = 0, artMatches = 0;
+    float lampDifference = -1.0f;
+    int ballSamples = 0;
+    float ballContrast = 1e9f;
+    std::string ballWorst;
+    CVector3 ballDrawn = {};
+    bool ballDrawnKnown = false, sampling = false, pauseShown = true, cameraShown = false;
+    int lamp = -1;
+    CVector3 lampAt = {};
+    float lampRadius = 0.0f;
+    float lampLit[3] = {};
 };
 ScriptRun gRun;
 
-void Key(SDL_Scancode scancode, bool down) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    if (SDL_Window* w = static_cast<SDL_Window*>(Host_GetNativeWindow(gMainWindow)))
-        e.key.windowID = SDL_GetWindowID(w);
-    SDL_PushEvent(&e);
+int CurrentId() {
+    return gRun.run.id;
+}
+TableRun& Current() {
+    return gRun.run;
 }
 
-// The window takes the keyboard focus, as a player's click on it gives it; the offscreen video
-// driver never reports the application active, so the flag that activation sets is set too.
-void Focus() {
-    gAppActive = 1;
-    SDL_Window* w = static_cast<SDL_Window*>(Host_GetNativeWindow(gMainWindow));
-    if (!w) return;
-    SDL_Event e = {};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    e.window.windowID = SDL_GetWindowID(w);
-    SDL_PushEvent(&e);
-}
+using program_driver::Focus;
+using program_driver::GridButton;
+using program_driver::Key;
+using program_driver::KeyTowards;
+using program_driver::Menu;
+using program_driver::ReadFrame;
 
-// The main screen's last frame through the GPU layer, as RGBA rows; empty when it cannot be read.
-std::vector<uint8_t> ReadFrame(uint32_t* width, uint32_t* height) {
-    LumenorRenderer* renderer = LumenorRenderer::Instance();
-    GpuSwapChain* chain = renderer->MainSwapChain();
-    GpuContext* context = renderer->Context();
-    GpuTexture2D* buffer = nullptr;
-    if (!chain || !context || chain->GetBuffer(0, &buffer) != kGpuOk || !buffer) return {};
-    *width = uint32_t(renderer->SwapChainWidth());
-    *height = uint32_t(renderer->SwapChainHeight());
-    std::vector<uint8_t> pixels(size_t(*width) * *height * 4);
-    bool read = context->ReadTexture(buffer, 0, pixels.data(), *width * 4) == kGpuOk;
-    if (!read) read = context->ReadTexture(buffer, 0, pixels.data(), *width * 4) == kGpuOk;
-    buffer->Release();
-    return read ? pixels : std::vector<uint8_t>{};
+// A key pressed every `period` passes (down at `at`, up four passes later).
+void Pulse(SDL_Scancode key, int period, int at = 20) {
+    const int beat = gRun.phasePasses % period;
+    if (beat == at) Key(key, true);
+    if (beat == at + 4) Key(key, false);
 }
 
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h) {
@@ -157,39 +204,331 @@ size_t PngColours(const std::string& path, bool centreOnly = false) {
     return colours.size();
 }
 
-// Saves the screen as a PNG in the test's output folder; the number of colours the file holds.
-size_t SaveScreen(const std::string& name) {
+std::string OutputFolder() {
     const std::string folder = std::string(PB_BINARY_DIR) + "/tests/demo_output";
     std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Saves the screen as a PNG in the test's output folder; the number of colours the file holds.
+size_t SaveScreen(const std::string& name) {
     uint32_t w = 0, h = 0;
-    const std::vector<uint8_t> frame = ReadFrame(&w, &h);
-    // The swap chain holds BGRA.
-    std::vector<uint8_t> rgba = frame;
-    for (size_t i = 0; i + 4 <= rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
-    const std::string path = folder + "/" + name;
-    if (frame.empty() || !WritePng(path, rgba, w, h)) return 0;
+    const std::vector<uint8_t> rgba = ReadFrame(&w, &h);
+    const std::string path = OutputFolder() + "/" + name;
+    if (rgba.empty() || !WritePng(path, rgba, w, h)) return 0;
     return PngColours(path);
 }
 
-int Menu() {
-    return CMenuManager::Instance()->mCurrentState;
+
+// ---- Belvardine's dot-matrix display, as its rendered frame picture shows it ----
+
+// The program's fonts, read from the ROM the machine runs (its fixed top lies at $8000-$FFFF of
+// the machine's address space) at the addresses the build's listing gives them.
+struct ProgramFonts {
+    uint16_t small = 0, tall = 0;
+    bool ok = false;
+};
+ProgramFonts gFonts;
+
+void FindFonts() {
+    std::ifstream in(std::string(PB_BINARY_DIR) + "/data_stage/table_Belvardine/TBelvardine.lst");
+    std::string line;
+    bool symbols = false;
+    while (std::getline(in, line)) {
+        if (line == "Symbols:") symbols = true;
+        std::istringstream words(line);
+        std::string name, value;
+        if (!symbols || !(words >> name >> value) || value.size() != 5 || value[0] != '$') continue;
+        const uint16_t address = uint16_t(std::stoul(value.substr(1), nullptr, 16));
+        if (name == "font") gFonts.small = address;
+        if (name == "bigfont") gFonts.tall = address;
+    }
+    gFonts.ok = gFonts.small >= 0x8000 && gFonts.tall >= 0x8000;
 }
 
-// The launch button of a table in the grid on show (found by the table id it carries), or null.
-GUIControlBase* GridButton(GUIControlBase* c, int table) {
+// The 128 x 32 dots of the display: 3 lit, 0 dark, 1 or 2 while a picture changes, -1 when the
+// display or its picture is missing. A dot is a 2 x 2 block of texels whose top-left texel has
+// the colour of the dot's intensity in the first palette table.
+std::vector<int> DisplayDots() {
+    std::vector<int> dots(128 * 32, -1);
+    CPBTable* table = gCurrentTable;
+    GUIDuzerizDotDisplay* display = table ? table->mHudDmdDisplay : nullptr;
+    BitmapHeader* picture = display ? display->CurrentFrame() : nullptr;
+    if (!picture || !BitmapHeader_Pixels(picture)) return dots;
+    int x0 = 0, y0 = 0;
+    display->DotOrigin(&x0, &y0);
+    const uint8_t* pixels = BitmapHeader_Pixels(picture);
+    for (int r = 0; r < 32; ++r) {
+        for (int c = 0; c < 128; ++c) {
+            uint32_t texel;
+            std::memcpy(&texel, pixels + size_t(y0 + 2 * r) * picture->pitch + size_t(x0 + 2 * c) * 4, 4);
+            for (int k = 0; k < 4; ++k)
+                if (texel == Dmd_Palette4[0][k]) dots[size_t(r * 128 + c)] = k;
+        }
+    }
+    return dots;
+}
+
+// 1 when the cells of the text, drawn in one of the program's fonts from column `column` (8 dots
+// a column) and dot row `top`, stand on the display fully lit, with every other dot of their cells
+// dark. The fonts keep the leftmost dot in bit 7.
+bool ShowsText(const std::vector<int>& dots, const std::string& text, int top, int column, bool tall) {
+    if (!gFonts.ok) return false;
+    const int rows = tall ? 16 : 8;
+    for (size_t i = 0; i < text.size(); ++i) {
+        int glyph = 0;
+        uint16_t base = gFonts.small;
+        if (tall) {
+            base = gFonts.tall;
+            glyph = text[i] == ',' ? 10 : text[i] == ' ' ? 11 : text[i] - '0';
+        } else {
+            glyph = text[i] - 0x20;
+        }
+        for (int r = 0; r < rows; ++r) {
+            const uint8_t bits = WpcAddressSpace[uint16_t(base + glyph * rows + r)];
+            for (int b = 0; b < 8; ++b) {
+                const int c = (column + int(i)) * 8 + b;
+                if (c >= 128) return false;
+                const int dot = dots[size_t((top + r) * 128 + c)];
+                if (dot != ((bits & (0x80 >> b)) ? 3 : 0)) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The program centres its texts: the column of a text of n cells.
+int Centre(size_t n) {
+    return n >= 16 ? 0 : int(16 - n) / 2;
+}
+
+// A score as the program shows it: no leading zeros, commas between thousands.
+std::string ScoreText(uint64_t score) {
+    std::string digits = std::to_string(score), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        out += digits[i];
+        const size_t left = digits.size() - 1 - i;
+        if (left > 0 && left % 3 == 0) out += ',';
+    }
+    return out;
+}
+
+// Saves the display as it shows on screen: the frame picture's visible texels (116, 23) to
+// (394, 108), twice their size, as a PNG in the test's output folder.
+void SaveDisplay(const std::string& name) {
+    CPBTable* table = gCurrentTable;
+    GUIDuzerizDotDisplay* display = table ? table->mHudDmdDisplay : nullptr;
+    BitmapHeader* picture = display ? display->CurrentFrame() : nullptr;
+    if (!picture || !BitmapHeader_Pixels(picture)) return;
+    constexpr uint32_t kX = 116, kY = 23, kW = 278, kH = 85, kScale = 2;
+    const uint8_t* pixels = BitmapHeader_Pixels(picture);
+    std::vector<uint8_t> rgba(size_t(kW * kScale) * kH * kScale * 4);
+    for (uint32_t y = 0; y < kH * kScale; ++y)
+        for (uint32_t x = 0; x < kW * kScale; ++x) {
+            const uint8_t* p =
+                pixels + size_t(kY + y / kScale) * picture->pitch + size_t(kX + x / kScale) * 4;
+            uint8_t* q = rgba.data() + (size_t(y) * kW * kScale + x) * 4;
+            std::memcpy(q, p, 3);
+            q[3] = 255;
+        }
+    WritePng(OutputFolder() + "/" + name, rgba, kW * kScale, kH * kScale);
+}
+
+uint64_t MachineScore() {
+    return EMUIO.PlayerScores[0].Value();
+}
+
+// ---- The play screen's look ----
+
+using screen_projection::Project;
+using screen_projection::ScreenPoint;
+
+// The main screen's last frame as RGBA.
+struct Picture {
+    std::vector<uint8_t> rgba;
+    uint32_t w = 0, h = 0;
+    // The mean colour of the pixels whose distance from (cx, cy) lies in [r0, r1); false when
+    // none lies on the picture.
+    bool Mean(float cx, float cy, float r0, float r1, float out[3]) const {
+        double sum[3] = {};
+        int n = 0;
+        for (int y = int(cy - r1) - 1; y <= int(cy + r1) + 1; ++y)
+            for (int x = int(cx - r1) - 1; x <= int(cx + r1) + 1; ++x) {
+                if (x < 0 || y < 0 || x >= int(w) || y >= int(h)) continue;
+                const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+                if (d < r0 || d >= r1) continue;
+                const uint8_t* p = &rgba[(size_t(y) * w + size_t(x)) * 4];
+                for (int c = 0; c < 3; ++c) sum[c] += p[c];
+                ++n;
+            }
+        for (int c = 0; c < 3; ++c) out[c] = n ? float(sum[c] / n) : 0.0f;
+        return n > 0;
+    }
+};
+
+Picture Grab() {
+    Picture p;
+    p.rgba = ReadFrame(&p.w, &p.h);
+    return p;
+}
+
+float Distance3(const float a[3], const float b[3]) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// Estrovel's layout: its size and its group-0 lamps with a place on the playfield.
+struct LayoutFacts {
+    float width = 2400.0f, length = 4800.0f;
+    std::vector<std::pair<int, CVector3>> lamps;
+};
+
+LayoutFacts ReadLayout() {
+    LayoutFacts facts;
+    std::ifstream in(std::string(PB_SOURCE_DIR) + "/data/tables/Estrovel/layout.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "size") {
+            words >> facts.width >> facts.length;
+        } else if (key == "lamp") {
+            int group = -1, number = -1;
+            std::string at;
+            CVector3 p = {};
+            if (words >> group >> number >> at && group == 0 && at == "at" && words >> p.x >> p.y)
+                facts.lamps.push_back({number, p});
+        }
+    }
+    return facts;
+}
+
+// The playfield's painting as the GPU holds it (level 0, RGBA); empty when it cannot be read.
+std::vector<uint8_t> PlayfieldTexture(CPBTable* table, uint32_t* w, uint32_t* h) {
+    CPBTableObject* playfield = table->FindObject("Playfield");
+    auto* mesh = playfield ? static_cast<MeshHeader*>(playfield->mModel) : nullptr;
+    BitmapHeader* bitmap = mesh ? MeshHeader_MaterialTexture(mesh, 0, 0) : nullptr;
+    LumenorRenderer* renderer = LumenorRenderer::Instance();
+    if (!bitmap || bitmap->textureHandle < 0 || size_t(bitmap->textureHandle) >= renderer->mTextures.size())
+        return {};
+    GpuTexture2D* texture = renderer->mTextures[size_t(bitmap->textureHandle)].Get();
+    *w = bitmap->width, *h = bitmap->height;
+    std::vector<uint8_t> pixels(size_t(*w) * *h * 4);
+    if (!texture || renderer->Context()->ReadTexture(texture, 0, pixels.data(), *w * 4) != kGpuOk) return {};
+    return pixels;
+}
+
+// With the table settled in play, before the launch: how much of the window's height the
+// playfield fills, whether the screen shows the painting where the camera puts each point of it
+// (points whose neighbourhood in the painting is one colour, so that filtering does not matter),
+// and which lamp's insert to light and darken.
+void MeasurePlayScreen(ScriptRun& r) {
+    const LayoutFacts facts = ReadLayout();
+    const float hw = facts.width * 0.5f, hl = facts.length * 0.5f;
+    const Picture shot = Grab();
+    if (shot.rgba.empty()) return;
+    float top = 1e9f, bottom = -1e9f;
+    for (float x : {-hw, hw})
+        for (float y : {-hl, hl}) {
+            const float row = Project({x, y, 0.0f}).Row(float(shot.h));
+            top = std::fmin(top, row), bottom = std::fmax(bottom, row);
+        }
+    r.fill = (std::fmin(bottom, float(shot.h)) - std::fmax(top, 0.0f)) / float(shot.h);
+
+    uint32_t tw = 0, th = 0;
+    const std::vector<uint8_t> paint = PlayfieldTexture(r.table, &tw, &th);
+    for (int j = 1; j < 40 && !paint.empty(); ++j)
+        for (int i = 1; i < 20; ++i) {
+            const int u = int(tw) * i / 20, v = int(th) * j / 40;
+            const uint8_t* c = &paint[(size_t(v) * tw + size_t(u)) * 4];
+            bool even = true;
+            for (int dv = -3; dv <= 3 && even; ++dv)
+                for (int du = -3; du <= 3 && even; ++du) {
+                    const uint8_t* n = &paint[(size_t(v + dv) * tw + size_t(u + du)) * 4];
+                    for (int k = 0; k < 3; ++k) even = even && std::abs(int(n[k]) - int(c[k])) <= 6;
+                }
+            if (!even) continue;
+            const ScreenPoint s = Project({-hw + (float(u) + 0.5f) / float(tw) * facts.width,
+                                           hl - (float(v) + 0.5f) / float(th) * facts.length, 0.0f});
+            const int x = int(s.Column(float(shot.w))), y = int(s.Row(float(shot.h)));
+            if (x < 0 || y < 0 || x >= int(shot.w) || y >= int(shot.h)) continue;
+            const uint8_t* seen = &shot.rgba[(size_t(y) * shot.w + size_t(x)) * 4];
+            ++r.artPoints;
+            bool same = true;
+            for (int k = 0; k < 3; ++k) same = same && std::abs(int(seen[k]) - int(c[k])) <= 40;
+            if (same) ++r.artMatches;
+        }
+
+    // The lamp nearest the middle of the screen.
+    float best = 1e9f;
+    for (const auto& [number, at] : facts.lamps) {
+        const ScreenPoint s = Project(at);
+        const float d = std::hypot(s.x, s.y);
+        if (d < best) best = d, r.lamp = number, r.lampAt = at;
+    }
+    const ScreenPoint centre = Project(r.lampAt), edge = Project(r.lampAt + CVector3{20.0f, 0.0f, 0.0f});
+    r.lampRadius = std::fabs(edge.Column(float(shot.w)) - centre.Column(float(shot.w)));
+
+    GUIHeadsUpDisplay* hud = CMenuManager::Instance()->mHUD;
+    auto shown = [hud](const char* name) {
+        GUIControlBase* b = hud ? hud->FindControl(kGUIButton, name) : nullptr;
+        return b && b->mVisible;
+    };
+    r.pauseShown = shown("PauseButton") || shown("LaunchButton") || shown("lMagna") || shown("rMagna") ||
+                   shown("shifter");
+    r.cameraShown = shown("CameraButton");
+}
+
+CPBLampBase* DemoLamp(const ScriptRun& r) {
+    CPBLampSetBase* set = r.table ? r.table->mLampGroups[0] : nullptr;
+    return set && r.lamp >= 0 && r.lamp < kPBLampSetLamps ? set->lamps[r.lamp] : nullptr;
+}
+
+// The mean colour of the lamp's insert on the last frame.
+bool LampColour(const ScriptRun& r, float out[3]) {
+    const Picture shot = Grab();
+    const ScreenPoint s = Project(r.lampAt);
+    return !shot.rgba.empty() &&
+           shot.Mean(s.Column(float(shot.w)), s.Row(float(shot.h)), 0.0f, std::fmax(1.5f, r.lampRadius), out);
+}
+
+// One frame of the launch: the ball as the last frame drew it against the playfield around it.
+void SampleBall(ScriptRun& r) {
+    if (!r.ballDrawnKnown) return;
+    const Picture shot = Grab();
+    if (shot.rgba.empty()) return;
+    const CVector3 p = r.ballDrawn;
+    const ScreenPoint c = Project(p);
+    float radius = 0.0f;
+    for (const CVector3& d : {CVector3{72, 0, 0}, CVector3{0, 0, 72}}) {
+        const ScreenPoint e = Project(p + d);
+        radius = std::fmax(radius, std::hypot(e.Column(float(shot.w)) - c.Column(float(shot.w)),
+                                              e.Row(float(shot.h)) - c.Row(float(shot.h))));
+    }
+    float ball[3], around[3];
+    const float cx = c.Column(float(shot.w)), cy = c.Row(float(shot.h));
+    if (radius < 2.0f || !shot.Mean(cx, cy, 0.0f, radius * 0.6f, ball) ||
+        !shot.Mean(cx, cy, radius * 1.4f, radius * 2.0f, around))
+        return;
+    const float contrast = Distance3(ball, around);
+    ++r.ballSamples;
+    if (contrast < r.ballContrast) {
+        r.ballContrast = contrast;
+        r.ballWorst = "(" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.y)) + ")";
+    }
+}
+
+// ---- The script ----
+
+// The control of that name on the screen, or null.
+GUIControlBase* Named(GUIControlBase* c, const char* name) {
     if (!c) return nullptr;
-    if (c->mType == kGUIButton && c->mIntData == table && std::strcmp(c->mName, "TableButton") == 0) return c;
+    if (std::strcmp(c->mName, name) == 0) return c;
     auto* container = dynamic_cast<GUIContainer*>(c);
     for (int i = 0; container && i < container->GetChildCount(); ++i)
-        if (GUIControlBase* found = GridButton(container->GetChild(i), table)) return found;
+        if (GUIControlBase* found = Named(container->GetChild(i), name)) return found;
     return nullptr;
-}
-
-// The grid button that the highlight of the selection stands on, or null.
-GUIControlBase* HighlightedGridButton() {
-    GUIComponentScreen* screen = gFocusedComponentScreen;
-    auto* selection = screen ? dynamic_cast<GUISelectionComponent*>(screen->mSelectionComponent) : nullptr;
-    return selection ? selection->mCurrent : nullptr;
 }
 
 void Finish();
@@ -201,10 +540,19 @@ void Close() {
     gRun.phase = 99;
 }
 
-// The player: the plunger pulled and released when a ball waits in the lane, a flipper raised
-// when a ball comes down to it. One game frame; checks the ball.
-void PlayFrame() {
+void ReleaseKeys() {
     ScriptRun& r = gRun;
+    if (r.plungerHeld) Key(SDL_SCANCODE_SPACE, false);
+    if (r.leftHeld) Key(SDL_SCANCODE_LSHIFT, false);
+    if (r.rightHeld) Key(SDL_SCANCODE_RSHIFT, false);
+    r.plungerHeld = r.leftHeld = r.rightHeld = 0;
+}
+
+// The player: the plunger pulled and released when a ball waits in the lane, a flipper raised
+// when a ball comes down to it while `flipping`. One game frame; checks the ball.
+void PlayFrame(bool flipping, bool mayLaunch) {
+    ScriptRun& r = gRun;
+    TableRun& t = Current();
     CPBTable* table = r.table;
     CPBBall* ball = nullptr;
     for (int i = 0; i < table->mBallCount; ++i)
@@ -215,19 +563,18 @@ void PlayFrame() {
         const bool inside = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
                             std::fabs(p.x) <= kMaxX && p.y >= kMinY && p.y <= kMaxY && p.z > -1.0f &&
                             p.z < kMaxZ;
-        if (!inside && !r.outside) {
-            r.outside = true;
-            r.outsideAt = "frame " + std::to_string(r.frames) + ": (" + std::to_string(p.x) + ", " +
+        if (!inside && !t.outside) {
+            t.outside = true;
+            t.outsideAt = "frame " + std::to_string(t.frames) + ": (" + std::to_string(p.x) + ", " +
                           std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
         }
         const bool inLane = p.x > 1040.0f && p.y < -1800.0f;
-        if (p.y > -1500.0f) r.launched = true;
-        if (inLane && r.plungerHeld == 0 && std::fabs(ball->mVelocity.y) < 2.0f && r.frames % 30 == 0) {
+        if (p.y > -1500.0f) t.launched = true;
+        if (mayLaunch && inLane && r.plungerHeld == 0 && std::fabs(ball->mVelocity.y) < 2.0f &&
+            t.frames % 30 == 0) {
             Key(SDL_SCANCODE_SPACE, true);
             r.plungerHeld = 1;
         }
-        // After four minutes of game time the player stops flipping, so the game comes to its end.
-        const bool flipping = r.frames < 4 * 60 * 1000 / 16;
         if (flipping && !inLane && p.y < -1450.0f && p.y > -2050.0f && ball->mVelocity.y < 0.0f) {
             if (p.x < 0.0f && r.leftHeld == 0) Key(SDL_SCANCODE_LSHIFT, true), r.leftHeld = 1;
             if (p.x >= 0.0f && r.rightHeld == 0) Key(SDL_SCANCODE_RSHIFT, true), r.rightHeld = 1;
@@ -237,10 +584,46 @@ void PlayFrame() {
     if (r.leftHeld > 0 && ++r.leftHeld > 12) Key(SDL_SCANCODE_LSHIFT, false), r.leftHeld = 0;
     if (r.rightHeld > 0 && ++r.rightHeld > 12) Key(SDL_SCANCODE_RSHIFT, false), r.rightHeld = 0;
     const bool inPlay = ball != nullptr;
-    if (r.wasInPlay && !inPlay) ++r.drains;
+    if (r.wasInPlay && !inPlay) ++t.drains;
     r.wasInPlay = inPlay;
-    r.score = CPBPlayerInfo::Instance()->GetScore(0);
-    ++r.frames;
+    t.score = t.id == kBelvardine ? MachineScore() : CPBPlayerInfo::Instance()->GetScore(0);
+    ++t.frames;
+}
+
+// Belvardine in play: the player flips on the first ball and lets the later ones drain. While
+// the second ball waits in the plunger lane the score stands still, and the display must show
+// the player up and that score.
+void PlayMachineFrame() {
+    const TableRun& t = Current();
+    const int ball = WpcAddressSpace[kBall];
+    const bool waitForDisplay = ball == 2 && !t.scoreShown;
+    // The first ball is played for at most a minute of game time.
+    PlayFrame(ball <= 1 && t.frames < 60 * 1000 / 16, !waitForDisplay);
+}
+
+void CheckMachineDisplayInPlay() {
+    TableRun& t = Current();
+    if (t.scoreShown || WpcAddressSpace[kBall] != 2) return;
+    const std::vector<int> dots = DisplayDots();
+    t.playerShown = t.playerShown || ShowsText(dots, "PLAYER 1", 0, 0, false);
+    t.scoreText = ScoreText(MachineScore());
+    if (t.playerShown && ShowsText(dots, t.scoreText, 8, Centre(t.scoreText.size()), true)) {
+        t.scoreShown = true;
+        SaveScreen("machine_play.png");
+        SaveDisplay("machine_display.png");
+    }
+}
+
+// After the machine's game the program goes on through its screens (the high scores) with Enter
+// until it is back at the table's menu.
+void BackToTableMenu() {
+    ScriptRun& r = gRun;
+    if (Menu() == MENU_TYPE_TABLE_MENU) {
+        r.backToMenu = true;
+        return Close();
+    }
+    if (r.phasePasses > 1200) return Close();
+    Pulse(SDL_SCANCODE_RETURN, 40);
 }
 
 // Called after every pass of the run loop: the test's script.
@@ -253,19 +636,21 @@ void Script() {
         r.phase = phase;
         r.phasePasses = 0;
     };
-    if (r.passes > 40000) return Close();
+    if (r.passes > 60000) return Close();
     // The offscreen video driver reports no activation: the application counts as active.
     gAppActive = 1;
     switch (r.phase) {
     case 0: // the title, then the main menu by Enter
-        if (r.phasePasses == 1) Focus();
+        if (r.phasePasses == 1) {
+            Focus();
+            // The same game every run: the program seeds its generator from the clock.
+            RandomSeed(20240601);
+        }
         if (Menu() == MENU_TYPE_MAIN_MENU) {
             r.reachedMainMenu = true;
             next(1);
-        } else if (r.phasePasses % 40 == 39) {
-            Key(SDL_SCANCODE_RETURN, true);
-        } else if (r.phasePasses % 40 == 0) {
-            Key(SDL_SCANCODE_RETURN, false);
+        } else {
+            Pulse(SDL_SCANCODE_RETURN, 40, 39 - 4);
         }
         if (r.phasePasses > 1200) Close();
         break;
@@ -273,33 +658,32 @@ void Script() {
         if (Menu() == MENU_TYPE_TABLE_SELECT) {
             r.reachedTableSelect = true;
             next(2);
-        } else if (r.phasePasses % 40 == 20) {
-            Key(SDL_SCANCODE_RETURN, true);
-        } else if (r.phasePasses % 40 == 24) {
-            Key(SDL_SCANCODE_RETURN, false);
+        } else {
+            Pulse(SDL_SCANCODE_RETURN, 40);
         }
         if (r.phasePasses > 600) Close();
         break;
-    case 2: { // the table grid shown, then the demo table chosen with the arrow keys and Enter
+    case 2: { // the table grid shown, then the table chosen with the arrow keys and Enter
         if (r.phasePasses < 30) break;
+        const int id = CurrentId();
         if (r.phasePasses == 30) {
             r.selectColours = SaveScreen("table_select.png");
             const char* className = nullptr;
             char reason[256] = {};
-            if (!TableFactory_FindClass(kDemoTableId, &className)) {
+            if (!TableFactory_FindClass(id, &className)) {
                 r.classMissing = true;
-                r.missingClass = className ? className : "";
+                Current().missingClass = className ? className : "";
                 return Close();
             }
-            if (!IsTableAvailable(kDemoTableId, reason, int(sizeof reason))) {
-                r.unavailable = reason;
+            if (!IsTableAvailable(id, reason, int(sizeof reason))) {
+                Current().unavailable = reason;
                 return Close();
             }
         }
         if (Menu() == MENU_TYPE_TABLE_OVERLAY) {
             if (r.heldKey != SDL_SCANCODE_UNKNOWN) Key(r.heldKey, false);
             r.heldKey = SDL_SCANCODE_UNKNOWN;
-            std::printf("Demo play: the demo table chosen in the grid with %d keys\n", r.gridKeys);
+            std::printf("Demo play: table %d chosen in the grid with %d keys\n", id, r.gridKeys);
             next(3);
             break;
         }
@@ -312,20 +696,9 @@ void Script() {
             r.heldKey = SDL_SCANCODE_UNKNOWN;
         }
         if (beat != 0) break;
-        GUIControlBase* current = HighlightedGridButton();
-        GUIControlBase* target = GridButton(CMenuManager::Instance()->mCurrentUI, kDemoTableId);
+        GUIControlBase* target = GridButton(CMenuManager::Instance()->mCurrentUI, id);
         if (!target) return Close();
-        SDL_Scancode key = SDL_SCANCODE_DOWN;
-        if (current == target) {
-            key = SDL_SCANCODE_RETURN;
-        } else if (current) {
-            const float dy = (target->mTop + target->mBottom - current->mTop - current->mBottom) * 0.5f;
-            const float dx = (target->mLeft + target->mRight - current->mLeft - current->mRight) * 0.5f;
-            if (std::fabs(dy) > (current->mBottom - current->mTop) * 0.5f)
-                key = dy > 0.0f ? SDL_SCANCODE_DOWN : SDL_SCANCODE_UP;
-            else
-                key = dx > 0.0f ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
-        }
+        const SDL_Scancode key = KeyTowards(target);
         Key(key, true);
         r.heldKey = key;
         ++r.gridKeys;
@@ -341,58 +714,177 @@ void Script() {
             next(5);
             break;
         }
-        if (r.phasePasses % 40 == 20) {
-            Key(SDL_SCANCODE_RETURN, true);
-        } else if (r.phasePasses % 40 == 24) {
-            Key(SDL_SCANCODE_RETURN, false);
-        }
+        Pulse(SDL_SCANCODE_RETURN, 40);
         if (r.phasePasses > 600) Close();
         break;
     case 5: // the game starts: the switches of the objects are watched
         if (Menu() == MENU_TYPE_PLAY_TABLE && gCurrentTable) {
             r.table = gCurrentTable;
-            r.tablePlayed = true;
+            TableRun& t = Current();
+            t.played = true;
+            gClosedSwitches.clear();
             for (int i = 0; i < r.table->mObjectCount; ++i) {
                 CPBTableObject* o = r.table->mObjects[i];
                 if (!o || !o->mSwitchCallback) continue;
                 gTableRoute = o->mSwitchCallback;
                 o->mSwitchCallback = RecordSwitch;
             }
-            r.startScore = CPBPlayerInfo::Instance()->GetScore(0);
-            next(6);
+            t.startScore = CPBPlayerInfo::Instance()->GetScore(0);
+            r.wasInPlay = false;
+            if (CurrentId() == kBelvardine) FindFonts();
+            next(r.restart ? 10 : CurrentId() == kEstrovel ? 11 : 6);
         }
         if (r.phasePasses > 600) Close();
         break;
     case 6: { // play, fifteen more game frames between drawn frames, for at most ten minutes
-        PlayFrame();
-        for (int i = 0; i < 15 && gCurrentTable == r.table; ++i) {
+        TableRun& t = Current();
+        const bool machine = CurrentId() == kBelvardine;
+        // After four minutes of game time the player stops flipping, so the game comes to its end.
+        auto frame = [&]() {
+            if (machine)
+                PlayMachineFrame();
+            else
+                PlayFrame(t.frames < 4 * 60 * 1000 / 16, true);
+        };
+        // Estrovel's first launch goes slower, the ball measured on every drawn frame until it is
+        // high up the playfield.
+        if (r.sampling) SampleBall(r);
+        frame();
+        const int more = r.sampling ? 1 : 15;
+        for (int i = 0; i < more && gCurrentTable == r.table; ++i) {
             HostMessage msg{};
             while (Host_PeekMessage(&msg, 1)) {
                 Host_TranslateMessage(&msg);
                 Host_DispatchMessage(&msg);
             }
             gApp->UpdateFrame();
-            PlayFrame();
+            frame();
         }
-        if (r.frames == 800) {
-            r.playColours = SaveScreen("play.png");
-            r.playfieldColours = PngColours(std::string(PB_BINARY_DIR) + "/tests/demo_output/play.png", true);
+        if (machine) CheckMachineDisplayInPlay();
+        r.ballDrawnKnown = false;
+        for (int i = 0; r.sampling && i < r.table->mBallCount; ++i)
+            if (r.table->mBalls[i] && r.table->mBalls[i]->mState == kPBBallInPlay) {
+                r.ballDrawn = r.table->mBalls[i]->GetPosition();
+                r.ballDrawnKnown = true;
+                if (r.ballDrawn.y > 1500.0f || r.ballSamples >= 150) r.sampling = false;
+            }
+        if (t.frames > 1500) r.sampling = false;
+        if (t.frames >= 800 && t.playColours == 0) {
+            const std::string name = machine ? "play_machine.png" : "play.png";
+            t.playColours = SaveScreen(name);
+            t.playfieldColours = PngColours(OutputFolder() + "/" + name, true);
         }
-        const bool ended = r.frames > 200 && r.table->mGameState == 0;
+        // The rules-in-code table ends its game itself; the machine ends it by asking for
+        // initials (or by going over to its attract mode).
+        const bool ended = t.frames > 200 && (machine ? EmuHW.MachineEnterInitials || r.table->mGameState == 0
+                                                      : r.table->mGameState == 0);
         if (ended) {
-            r.gameOver = true;
+            ReleaseKeys();
+            t.gameOver = true;
+            t.switches = gClosedSwitches.size();
             next(7);
         }
-        if (r.frames > 10 * 60 * 1000 / 16 || (!r.launched && r.frames > 3000)) Close();
+        if (!t.launched && t.frames > 3000) return Close();
+        if (t.frames > 10 * 60 * 1000 / 16) {
+            // A game that does not end: its checks fail.
+            ReleaseKeys();
+            t.switches = gClosedSwitches.size();
+            return Close();
+        }
         break;
     }
-    case 7: // the high-score step after the game
-        if (Menu() == MENU_TYPE_ENTER_NAME) {
-            r.highScoreStep = true;
-            Close();
+    case 11: // Estrovel's look, the ball still in the plunger lane: a lamp lit, then dark
+        if (r.phasePasses == 40) {
+            MeasurePlayScreen(r);
+            r.looked = true;
+            TableForm_SetLampState(DemoLamp(r), kPBLampOn);
+        } else if (r.phasePasses == 41) {
+            LampColour(r, r.lampLit);
+            TableForm_SetLampState(DemoLamp(r), kPBLampOff);
+        } else if (r.phasePasses == 42) {
+            float dark[3];
+            if (DemoLamp(r) && LampColour(r, dark)) r.lampDifference = Distance3(r.lampLit, dark);
+            r.sampling = true;
+            next(6);
         }
-        if (r.phasePasses > 600) Close();
         break;
+    case 7: { // the high-score step after the game
+        TableRun& t = Current();
+        if (CurrentId() != kBelvardine) {
+            if (Menu() == MENU_TYPE_ENTER_NAME) {
+                t.highScoreStep = true;
+                Close();
+            }
+            if (r.phasePasses > 600) Close();
+            break;
+        }
+        // The machine asks for initials on its display; the arrow keys press its flipper buttons
+        // and Enter its start button: right twice (C), start; start (A); right (B), start.
+        const std::vector<int> dots = DisplayDots();
+        if (Menu() == MENU_TYPE_ENTER_NAME) t.highScoreStep = true;
+        if (!t.initialsAsked || !t.highScoreStep) {
+            if (!t.initialsAsked && ShowsText(dots, "ENTER INITIALS", 8, Centre(14), false)) {
+                t.initialsAsked = true;
+                SaveDisplay("machine_initials.png");
+            }
+            r.entryStep = r.phasePasses;
+            if (r.phasePasses > 1200) Close();
+            break;
+        }
+        static const SDL_Scancode kEntry[] = {SDL_SCANCODE_RIGHT,  SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN,
+                                              SDL_SCANCODE_RETURN, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN};
+        const int passes = r.phasePasses - r.entryStep, step = passes / 60;
+        if (step < 6) {
+            if (passes % 60 == 10) Key(kEntry[step], true);
+            if (passes % 60 == 18) Key(kEntry[step], false);
+            break;
+        }
+        // The game is over: the high score with its initials is in the NVRAM, and the display
+        // shows the program's game over screen with the score.
+        t.initialsStored = std::memcmp(&WpcAddressSpace[kHighScores], kInitials, 3) == 0 ||
+                           std::memcmp(&WpcAddressSpace[kHighScores + 8], kInitials, 3) == 0 ||
+                           std::memcmp(&WpcAddressSpace[kHighScores + 16], kInitials, 3) == 0 ||
+                           std::memcmp(&WpcAddressSpace[kHighScores + 24], kInitials, 3) == 0;
+        const std::string score = ScoreText(MachineScore());
+        if (!t.gameOverShown && ShowsText(dots, "GAME OVER", 0, Centre(9), false) &&
+            ShowsText(dots, score, 8, 16 - int(score.size()), false)) {
+            t.gameOverShown = true;
+            SaveDisplay("machine_game_over.png");
+        }
+        if ((t.gameOverShown && t.initialsStored) || r.phasePasses > 2400) {
+            // The score and the initials the restart must find.
+            std::ofstream(std::filesystem::current_path() / "expected_high_score.txt")
+                << kInitials << " " << MachineScore() << "\n";
+            next(9);
+        }
+        break;
+    }
+    case 9: // back to the table's menu
+        BackToTableMenu();
+        break;
+    case 10: { // the restart: the machine booted with the NVRAM the game left
+        if (r.phasePasses < 60) break;
+        std::ifstream in(std::filesystem::current_path() / "expected_high_score.txt");
+        std::string initials;
+        uint64_t score = 0;
+        in >> initials >> score;
+        r.nvramRead = !initials.empty();
+        for (int e = 0; e < 4; ++e) {
+            const uint8_t* entry = &WpcAddressSpace[kHighScores + 8 * e];
+            uint64_t stored = 0;
+            for (int k = 3; k < 8; ++k) stored = stored * 100 + (entry[k] >> 4) * 10 + (entry[k] & 15);
+            if (std::memcmp(entry, initials.c_str(), 3) == 0 && stored == score) r.nvramHolds = true;
+        }
+        // The table's checksum holds: the program kept the table rather than its factory values.
+        unsigned sum = 0;
+        for (int i = 0; i < 32; ++i) sum += WpcAddressSpace[kHighScores + i];
+        const unsigned stored =
+            unsigned(WpcAddressSpace[kHighScoreSum] << 8 | WpcAddressSpace[kHighScoreSum + 1]);
+        r.nvramHolds = r.nvramHolds && ((~sum) & 0xFFFF) == stored;
+        r.nvramText = initials + " " + std::to_string(score);
+        Close();
+        break;
+    }
     default:
         break;
     }
@@ -407,51 +899,106 @@ void WriteText(const std::string& path, const std::string& bytes) {
 }
 
 std::string gFolder;
+bool gKeepFolder = false; // the games leave the folder to the restart
 
 void ExitWithTheResult() {
     std::fflush(stdout);
     std::error_code ignored;
-    if (!gFolder.empty()) std::filesystem::remove_all(gFolder, ignored);
+    if (!gFolder.empty() && !gKeepFolder) std::filesystem::remove_all(gFolder, ignored);
     std::_Exit(testing::Test::HasFailure() || testing::UnitTest::GetInstance()->Failed() ? 1 : 0);
+}
+
+// Estrovel's play screen as the player sees it.
+void CheckLook(const ScriptRun& r) {
+    ASSERT_TRUE(r.looked) << "the play screen was not measured";
+    std::printf(
+        "Demo play: the playfield fills %.2f of the height; %d of %d painted points seen; lamp lit and dark "
+        "differ by %.1f; ball against the playfield at least %.1f over %d frames (worst at %s)\n",
+        double(r.fill), r.artMatches, r.artPoints, double(r.lampDifference), double(r.ballContrast),
+        r.ballSamples, r.ballWorst.c_str());
+    EXPECT_GE(r.fill, 0.7f) << "the default camera's playfield fills the window's height";
+    EXPECT_GE(r.artPoints, 100) << "the playfield's painting could not be read";
+    EXPECT_GE(r.artMatches, r.artPoints * 3 / 4) << "the screen does not show the playfield's painting";
+    EXPECT_GE(r.lampDifference, 60.0f) << "lamp " << r.lamp << ": its insert looks the same lit and dark";
+    EXPECT_TRUE(r.cameraShown) << "the camera button shows in play";
+    EXPECT_FALSE(r.pauseShown) << "with keys in hand, only the camera button shows over the play";
+    if (!r.run.launched) return;
+    EXPECT_GE(r.ballSamples, 8) << "the launch was not seen";
+    EXPECT_GE(r.ballContrast, 40.0f) << "the ball is hard to tell from the playfield at " << r.ballWorst;
+}
+
+void CheckTable(const TableRun& t) {
+    SCOPED_TRACE("table " + std::to_string(t.id));
+    ASSERT_TRUE(t.unavailable.empty()) << t.unavailable;
+    ASSERT_TRUE(t.played) << "the table did not load or start";
+    EXPECT_FALSE(t.outside) << "the ball left the playfield at " << t.outsideAt;
+    EXPECT_GT(t.playColours, 50u) << "the play screen is one flat colour";
+    // The heads-up buttons alone give the screen many colours; the table itself fills the middle.
+    EXPECT_GT(t.playfieldColours, 50u) << "the playfield (table and balls) is not drawn";
+    if (t.id == kEstrovel) CheckLook(gRun);
+    if (!t.launched) {
+        // Known gap: the plunger key pulls the plunger but the live program's plunger does not
+        // launch the ball yet, so the rest of the game cannot be checked.
+        std::printf(
+            "Demo play: the plunger never launched the ball in %d frames; the game's end is not checked\n",
+            t.frames);
+        return;
+    }
+    std::printf("Demo play: table %d: %d frames, %d drains, score %llu, %zu switches closed, play screen of "
+                "%zu colours, playfield of %zu\n",
+                t.id, t.frames, t.drains, static_cast<unsigned long long>(t.score), t.switches, t.playColours,
+                t.playfieldColours);
+    EXPECT_TRUE(t.gameOver) << "the game did not end in " << t.frames << " frames";
+    EXPECT_GE(t.drains, 3) << "every ball of the game drains";
+    EXPECT_GT(t.score, t.startScore) << "the score rose";
+    EXPECT_GE(t.switches, 3u) << "switches closed";
+    EXPECT_TRUE(t.highScoreStep) << "no high-score step after the game";
 }
 
 // The checks, made when the script closes the program (whose close ends the process).
 void Finish() {
     const ScriptRun& r = gRun;
-
+    ReleaseKeys();
     EXPECT_TRUE(r.reachedMainMenu) << "the title did not lead to the main menu";
     ASSERT_TRUE(r.reachedTableSelect) << "the main menu did not open the table select screen";
-    EXPECT_GT(r.selectColours, 50u) << "the table select screen is one flat colour";
     if (r.classMissing) {
-        std::printf("[  SKIPPED ] the table class %s is not built yet\n", r.missingClass.c_str());
+        std::printf("[  SKIPPED ] a table class is not built yet\n");
         return;
     }
-    ASSERT_TRUE(r.unavailable.empty()) << r.unavailable;
-    ASSERT_TRUE(r.tablePlayed) << "the table did not load or start";
-    EXPECT_FALSE(r.outside) << "the ball left the playfield at " << r.outsideAt;
-    EXPECT_GT(r.playColours, 50u) << "the play screen is one flat colour";
-    // The heads-up buttons alone give the screen many colours; the table itself fills the middle.
-    EXPECT_GT(r.playfieldColours, 50u) << "the playfield (table and balls) is not drawn";
-    if (!r.launched) {
-        // Known gap: the plunger key pulls the plunger but the live program's plunger does not
-        // launch the ball yet, so the rest of the game cannot be checked.
-        std::printf(
-            "Demo play: the plunger never launched the ball in %d frames; the game's end is not checked\n",
-            r.frames);
+    if (r.restart) {
+        ASSERT_TRUE(r.run.played) << "Belvardine did not load again";
+        EXPECT_TRUE(r.nvramRead) << "the game left no high score to look for";
+        EXPECT_TRUE(r.nvramHolds) << "after the restart the NVRAM does not hold the high score "
+                                  << r.nvramText;
         return;
     }
-    std::printf(
-        "Demo play: %d frames, %d drains, score %llu, %zu switches closed, play screen of %zu colours, playfield of %zu\n",
-        r.frames, r.drains, static_cast<unsigned long long>(r.score), gClosedSwitches.size(), r.playColours,
-        r.playfieldColours);
-    EXPECT_TRUE(r.gameOver) << "the game did not end in " << r.frames << " frames";
-    EXPECT_GE(r.drains, 3) << "every ball of the game drains";
-    EXPECT_GT(r.score, r.startScore) << "the score rose";
-    EXPECT_GE(gClosedSwitches.size(), 3u) << "switches closed";
-    EXPECT_TRUE(r.highScoreStep) << "no high-score step after the game";
+    EXPECT_GT(r.selectColours, 50u) << "the table select screen is one flat colour";
+    CheckTable(r.run);
+    const TableRun& m = r.run;
+    if (m.id != kBelvardine || !m.launched) return;
+    EXPECT_TRUE(r.backToMenu) << "the game did not lead back to the table's menu";
+    ASSERT_TRUE(gFonts.ok) << "the program's listing names no fonts";
+    EXPECT_TRUE(m.playerShown) << "the display did not show PLAYER 1";
+    EXPECT_TRUE(m.scoreShown) << "the display did not show the score " << m.scoreText;
+    EXPECT_TRUE(m.initialsAsked) << "the display did not ask for initials";
+    EXPECT_TRUE(m.initialsStored) << "the initials are not in the machine's high-score table";
+    EXPECT_TRUE(m.gameOverShown) << "the display did not show GAME OVER and the score";
 }
 
-TEST(DemoPlayTest, ADemoTableIsPlayedFromTheFrontEndToTheEndOfTheGame) {
+// One run of the program in the folder, playing one table (or, on the restart, loading it).
+void RunProgram(int tableId, bool restart) {
+    gRun = ScriptRun{};
+    gRun.restart = restart;
+    gRun.run.id = tableId;
+    RunLoop_SetPassHook(Script);
+    // The script counts passes as game frames: one update step each, whatever the clock says.
+    RunLoop_SetFixedSteps(1);
+    char name[] = "pinball";
+    char* argv[] = {name, nullptr};
+    PinballMain(1, argv);
+}
+
+TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {
     char pattern[] = "/tmp/pbdemoplay.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string folder = pattern;
@@ -474,14 +1021,29 @@ TEST(DemoPlayTest, ADemoTableIsPlayedFromTheFrontEndToTheEndOfTheGame) {
     const float windows[12] = {0, 0, 960, 600, 0, 0, 320, 200, 0, 0, 320, 200};
     WriteText(folder + "/Dev/VantorWindows.dat",
               std::string(reinterpret_cast<const char*>(windows), sizeof windows));
-    // Objects of the program may outlive its shut-down: the process ends with the result.
+    // Objects of the program may outlive its shut-down: each run ends its process with the
+    // result. The games run in children, one table each; the last run, in this process, starts
+    // the program again on the save folder they left. PB_DEMO_MACHINE_ONLY (scripts/screenshots.sh):
+    // the machine table alone.
     std::atexit(ExitWithTheResult);
-    RunLoop_SetPassHook(Script);
-    // The script counts passes as game frames: one update step each, whatever the clock says.
-    RunLoop_SetFixedSteps(1);
-    char name[] = "pinball";
-    char* argv[] = {name, nullptr};
-    PinballMain(1, argv);
+    std::vector<int> games = {kEstrovel, kBelvardine};
+    if (getenv("PB_DEMO_MACHINE_ONLY")) games = {kBelvardine};
+    for (int id : games) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            gKeepFolder = true;
+            RunProgram(id, false);
+            ADD_FAILURE() << "the program ended without closing its window";
+            std::exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "the game of table " << id << " failed (status " << status << ")";
+    }
+    RunProgram(kBelvardine, true);
     ADD_FAILURE() << "the program ended without closing its window";
 }
 

@@ -5,6 +5,11 @@
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIHeadsUpDisplay.h"
 #include "menus/components/GUIComponentScreen.h"
+#include "platform/CInputInterface.h"
+#include "tables/common/FrontEndValues.h"
+#include "platform/ControllerState.h"
+#include "platform/KeyboardMouse.h"
+#include "platform/ProgramEntry.h"
 
 namespace hud_and_callbacks_test {
 
@@ -77,6 +82,10 @@ TEST_F(HudTest, TheHudButtonsLoadHiddenAndShowForPlay) {
     EXPECT_TRUE(Shown("CameraButton"));
     EXPECT_FALSE(Shown("PauseButton"));
     EXPECT_EQ(gHudOverlayFlag, 1);
+    EXPECT_EQ(gFrontEndValues.inPlayHud, 1) << "the tables draw their score pictures over the HUD";
+    menus->HideHUDButtons();
+    EXPECT_EQ(gFrontEndValues.inPlayHud, 0);
+    menus->ShowHUDButtons();
     EXPECT_EQ(menus->IsHUDDisplayVisible(), 0) << "no table, no display";
 }
 
@@ -116,6 +125,71 @@ TEST_F(HudTest, TheSpecialButtonPositionSpansTheLowAndHighBounds) {
     GUIControlBase* magnet = HudButton("rMagna");
     EXPECT_FLOAT_EQ(launch->mTop, magnet->mTop + magnet->GetHeight() + 10.0f);
     EXPECT_FLOAT_EQ(magnet->mLeft, launch->mLeft + 2.0f);
+}
+
+TEST_F(HudTest, DuringPlayThePauseButtonShowsForThePointerAndHidesForKeysAndPads) {
+    CMenuManager* menus = Start();
+    gCurrentTableId = 96;
+    menus->BuildHUD();
+    menus->mCurrentState = menus->mNextState = MENU_TYPE_PLAY_TABLE;
+    gControllerHighlightMode = 1;
+    menus->ShowHUDButtons();
+    EXPECT_TRUE(Shown("CameraButton"));
+    EXPECT_FALSE(Shown("PauseButton"));
+    // The cursor as the window reports it.
+    static int32_t cursor[2] = {300, 200};
+    InputHooks hooks{};
+    hooks.cursorPos = [](int32_t* x, int32_t* y) {
+        *x = cursor[0], *y = cursor[1];
+        return int32_t(1);
+    };
+    Input_SetHooks(&hooks);
+    menus->FollowInputDevice(); // where the cursor is
+    gControllerHighlightMode = 1;
+    menus->HideHUDButtons();
+    menus->ShowHUDButtons();
+    menus->FollowInputDevice();
+    EXPECT_EQ(gControllerHighlightMode, 1) << "a cursor that stays put is no pointer play";
+    // A key or a pad button that stands for A also holds the pointer down, as the input poll does.
+    struct Step {
+        const char* what;
+        int move;
+        bool click, key, pad, fromA;
+        int mode;
+    } const kSteps[] = {{"the pointer moves", 25, false, false, false, false, 0},
+                        {"a key goes down", 0, false, true, false, false, 1},
+                        {"nothing happens", 0, false, false, false, false, 1},
+                        {"the pointer trembles", 1, false, false, false, false, 1},
+                        {"a mouse button goes down", 0, true, false, false, false, 0},
+                        {"a key that stands for A goes down", 0, false, true, false, true, 1},
+                        {"the pointer moves again", -25, false, false, false, false, 0},
+                        {"a pad's A button goes down", 0, false, false, true, true, 1}};
+    CInputInterface* input = CInputInterface::GetInstance();
+    for (const Step& step : kSteps) {
+        cursor[0] += step.move;
+        gPointerWasDown = 0;
+        gPointerDown = step.click || step.fromA ? 1 : 0;
+        input->mPointerFromA = step.fromA ? 1 : 0;
+        gKeyDown[0x20] = step.key ? 1 : 0;
+        gKeyDownPrev[0x20] = 0;
+        gControllers[kSlotPad0].mButtons = gControllers[kSlotPad0].mChanged = step.pad ? BUTTON_A : 0;
+        menus->FollowInputDevice();
+        EXPECT_EQ(gControllerHighlightMode, step.mode) << step.what;
+        EXPECT_EQ(Shown("PauseButton"), step.mode == 0) << step.what;
+        EXPECT_TRUE(Shown("CameraButton")) << step.what;
+    }
+    gKeyDown[0x20] = 0;
+    gPointerDown = 0;
+    input->mPointerFromA = 0;
+    gControllers[kSlotPad0].mButtons = gControllers[kSlotPad0].mChanged = 0;
+    // Outside play the buttons keep what they show.
+    menus->mCurrentState = MENU_TYPE_PAUSE;
+    menus->HideHUDButtons();
+    cursor[0] += 25;
+    menus->FollowInputDevice();
+    EXPECT_EQ(gControllerHighlightMode, 0);
+    EXPECT_FALSE(Shown("PauseButton"));
+    Input_SetHooks(nullptr);
 }
 
 TEST_F(HudTest, WithoutAHudTheOperationsAnswer0) {

@@ -8,6 +8,9 @@
 #include "gui/GUIGraphic.h"
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
+#include "menus/screens/TableMenuState.h"
+#include "table/CPBSaveData.h"
+#include "table/TableIdRules.h"
 #include "platform/CabinetSettings.h"
 #include "platform/Direct3DBase.h"
 #include "platform/LumenorRenderer.h"
@@ -431,6 +434,30 @@ TEST_F(TableMenuFamilyTest, TheScreenSetUpSwitchesTheCabinetScreensForTheNextSta
         EXPECT_EQ(store.GetValue("CabinetScreens"), c.setting);
     }
     store.Entries().erase("CabinetScreens");
+}
+
+} // namespace table_menu_family_test
+
+namespace table_menu_family_test {
+
+TEST_F(TableMenuFamilyTest, TheSuperGameChoiceReachesTheTableModule) {
+    TableMenu_SetSpecialMode(73, 1);
+    EXPECT_EQ(gTableSpecialModes.table73[0], 1);
+    EXPECT_EQ(gTable73GameOption, 1);
+    TableMenu_SetSpecialMode(42, 0);
+    EXPECT_EQ(gTable73GameOption, 1) << "another table's variant";
+    TableMenu_SetSpecialMode(73, 0);
+    EXPECT_EQ(gTable73GameOption, 0);
+}
+
+TEST_F(TableMenuFamilyTest, TheCoinsShownAreTheSavedCollectionOfTable42) {
+    PlayTable* table = OpenTableMenu(kTable);
+    CPBSaveData::SetCoinCollection(0x2000005u, 3);
+    EXPECT_EQ(Table_CollectedCoins(table), 0u) << "another table";
+    table->mTableId = 42;
+    EXPECT_EQ(Table_CollectedCoins(table), 0x2000005u);
+    table->mTableId = kTable;
+    CPBSaveData::SetCoinCollection(0, 0);
 }
 
 } // namespace table_menu_family_test

@@ -305,3 +305,23 @@ TEST_F(SaveDataTest, LightingFileReadsAtMostItsBlock) {
 }
 
 } // namespace cpb_save_data_test
+
+namespace cpb_save_data_test {
+
+TEST_F(SaveDataTest, TheCoinCollectionRoundTripsInTheLastTwoWords) {
+    CPBSaveData::Reset();
+    EXPECT_EQ(CPBSaveData::CoinKinds(), 0u);
+    EXPECT_EQ(CPBSaveData::CoinTokens(), 0);
+    CPBSaveData::SetCoinCollection(0xFFFFFFFFu, 1234);
+    EXPECT_EQ(Le32(Block() + 617280), 0x3FFFFFFu) << "26 kinds at most";
+    EXPECT_EQ(Le32(Block() + 617284), 1234u);
+    ASSERT_EQ(SaveGame_Write(), 1);
+    CPBSaveData::SetCoinCollection(0, 0);
+    ASSERT_EQ(SaveGame_Read(), 1);
+    EXPECT_EQ(CPBSaveData::CoinKinds(), 0x3FFFFFFu);
+    EXPECT_EQ(CPBSaveData::CoinTokens(), 1234);
+    CPBSaveData::SetCoinCollection(5, -3);
+    EXPECT_EQ(CPBSaveData::CoinTokens(), 0) << "never below 0";
+}
+
+} // namespace cpb_save_data_test

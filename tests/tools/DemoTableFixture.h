@@ -1,8 +1,8 @@
 #pragma once
 
 // The demo tables that tablebuilder makes at build time, loaded from the packed data with the
-// table core's own loader, with the real objects and ball physics: the fixture of the tests that
-// load and play them.
+// table core's own loader, with the real objects and ball physics: the fixtures of the tests that
+// load and play them (the score-reel tables as cases of one suite, a machine table on its own).
 
 #include "support/PhysicsPlayfield.h"
 
@@ -70,7 +70,10 @@ inline void PrintTo(const DemoTableCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class DemoTableTest : public testing::TestWithParam<DemoTableCase> {
+// The program's heaps and resource tables, the texture and mesh hooks, the real object classes
+// and ball physics, the shared archives and a table's own package; `Table` is the table class the
+// tests load.
+template <class Table> class DemoTableFrame : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mRenderer.ok);
@@ -81,13 +84,6 @@ protected:
         MeshModel_InstallResourceHooks();
         Scene_SetServices({nullptr, nullptr, nullptr, &mFactory});
         physics_playfield::ResetObjectsWorld();
-        const std::string table = std::string("T") + GetParam().name + ".rez";
-        for (const char* name : {"Debugging.rez", "GenericEnv.rez", "GUI_LCD.rez", "Objects.rez",
-                                 "GenTableSounds.rez", table.c_str()}) {
-            const std::string path = std::string("PC11/Resource/") + name;
-            ASSERT_NE(CResourceManager::Instance()->OpenRezFile(path.c_str()), nullptr) << path;
-            mOpened.push_back(path);
-        }
     }
     void TearDown() override {
         delete mTable;
@@ -107,11 +103,24 @@ protected:
         CPCHeapManager::GetInstance()->PopHeap();
     }
 
-    int Load() {
-        mTable = new DemoTable(GetParam().id);
+    // Opens the shared archives and the table's package T<name>.rez.
+    void Open(const std::string& name) {
+        const std::string table = "T" + name + ".rez";
+        for (const char* file : {"Debugging.rez", "GenericEnv.rez", "GUI_LCD.rez", "Objects.rez",
+                                 "GenTableSounds.rez", table.c_str()}) {
+            const std::string path = std::string("PC11/Resource/") + file;
+            ASSERT_NE(CResourceManager::Instance()->OpenRezFile(path.c_str()), nullptr) << path;
+            mOpened.push_back(path);
+        }
+    }
+
+    // Loads the table object from the definition of T<name>.rez (package `package`); it becomes
+    // the current table and the fixture's to delete.
+    int Load(Table* table, const std::string& name, int32_t package) {
+        mTable = table;
         gCurrentTable = mTable;
-        std::snprintf(mTable->mEnumFileName, sizeof mTable->mEnumFileName, "T%s_Enums.csv", GetParam().name);
-        return mTable->LoadTable(RSID((uint32_t(GetParam().package) << 16) + 1u));
+        std::snprintf(mTable->mEnumFileName, sizeof mTable->mEnumFileName, "T%s_Enums.csv", name.c_str());
+        return mTable->LoadTable(RSID((uint32_t(package) << 16) + 1u));
     }
 
     // The faces of an object's collision mesh (0 when it has none).
@@ -162,8 +171,20 @@ protected:
     HeadlessRenderer mRenderer{kGpuBackendNull};
     CPCFactory mFactory;
     LogCapture mTrace;
-    DemoTable* mTable = nullptr;
+    Table* mTable = nullptr;
     std::vector<std::string> mOpened;
+};
+
+// The score-reel demo tables, one case each.
+class DemoTableTest : public DemoTableFrame<DemoTable>, public testing::WithParamInterface<DemoTableCase> {
+protected:
+    void SetUp() override {
+        DemoTableFrame::SetUp();
+        if (!HasFatalFailure()) Open(GetParam().name);
+    }
+    int Load() {
+        return DemoTableFrame::Load(new DemoTable(GetParam().id), GetParam().name, GetParam().package);
+    }
 };
 
 // The test name of a table case.

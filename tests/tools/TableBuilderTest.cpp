@@ -2,10 +2,12 @@
 // table core's own loader and played with the real objects and ball physics.
 
 #include "DemoTableFixture.h"
+#include "support/ScreenProjection.h"
 
 #include "scene/SceneCamera.h"
 
 #include <cmath>
+#include <cstring>
 #include <ostream>
 
 namespace table_builder_test {
@@ -87,23 +89,8 @@ TEST_P(TableBuilderTest, ALaunchedBallReachesTheTopClosesSwitchesAndDrainsInside
         EXPECT_FALSE(mTable->closedSwitches.empty()) << "switches close on the way";
 }
 
-// A table point through the view and projection the renderer is handed: x and y in the screen's
-// -1 to 1 range (y up), the depth (0 to 1 between the far and the near plane) and w (positive in
-// front of the eye).
-struct ScreenPoint {
-    float x, y, depth, w;
-};
-ScreenPoint Project(const CVector3& p) {
-    const float in[4] = {p.x, p.y, p.z, 1.0f};
-    float view[4], clip[4];
-    const CMatrix4& v = gSceneProjection.view;
-    const CMatrix4& m = gSceneProjection.projection;
-    for (int c = 0; c < 4; ++c)
-        view[c] = in[0] * v.m[c] + in[1] * v.m[4 + c] + in[2] * v.m[8 + c] + in[3] * v.m[12 + c];
-    for (int c = 0; c < 4; ++c)
-        clip[c] = view[0] * m.m[c] + view[1] * m.m[4 + c] + view[2] * m.m[8 + c] + view[3] * m.m[12 + c];
-    return {clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3], clip[3]};
-}
+using screen_projection::Project;
+using screen_projection::ScreenPoint;
 
 // The view the table's own frames give the renderer: the table's frame steps the play camera,
 // which writes the view camera; the matrices are built from it as the render pass builds them.
@@ -138,6 +125,58 @@ TEST_P(TableBuilderTest, ThePlayCameraShowsTheWholePlayfieldFromTheFront) {
     ASSERT_NE(t.mFlippers[0], nullptr);
     const CVector3 flipper = t.mFlippers[0]->GetActor()->GetPosition();
     EXPECT_LT(Project(flipper).y, -0.45f);
+}
+
+// The renderer draws a mesh's sub-meshes as triangle strips: every triangle a strip of the demo
+// table's meshes draws (empty ones aside) must lie in the plane of the face its vertices were
+// made for, or the table shows slivers running across it.
+TEST_P(TableBuilderTest, EveryMeshDrawsOnlyTheFacesItWasMadeOf) {
+    ASSERT_EQ(Load(), 1) << mTrace.Text();
+    const int slot = KeyedFile_Open(mTable->mEnumFileName, "PC11\\Resource\\Tables");
+    ASSERT_GE(slot, 0);
+    const int package = KeyedFile_GetValueById((std::string("T") + GetParam().name + "Meshes").c_str(), slot);
+    KeyedFile_CloseSlot(slot);
+    ASSERT_GT(package, 0);
+    int meshes = 0, triangles = 0;
+    for (int item = 0; item < GetPackageResourceCount(RSID(uint32_t(package) << 16)); ++item) {
+        const RSID id = RSID((uint32_t(package) << 16) + uint32_t(item));
+        ResourceRecord* record = nullptr;
+        if (!LookupResource(id, &record) || !record || record->type != 142) continue;
+        auto* node = static_cast<MeshHeader*>(LoadResource(id));
+        ASSERT_NE(node, nullptr) << "mesh " << item;
+        ++meshes;
+        const uint8_t* root = reinterpret_cast<const uint8_t*>(MeshHeader_Root(node));
+        const uint8_t* vertices = static_cast<const uint8_t*>(MeshHeader_VertexData(node));
+        const uint16_t* indices = MeshHeader_IndexData(node);
+        const uint32_t stride = node->bytes[MeshLayout::kVertexStride];
+        const uint32_t vertexCount = MeshHeader_VertexCount(node);
+        const uint8_t* subs = root + MeshHeader_Read32(node, MeshLayout::kSubMeshTable);
+        for (uint32_t s = 0; s < MeshHeader_Read32(node, MeshLayout::kSubMeshCount); ++s) {
+            const uint8_t* sub = subs + s * MeshLayout::kSubMeshSize;
+            const uint32_t first = uint32_t(sub[2]) | uint32_t(sub[3]) << 8,
+                           count = MeshHeader_Read32(sub, 12);
+            auto at = [&](uint32_t i, uint32_t offset) {
+                CVector3 v;
+                std::memcpy(&v, vertices + size_t(indices[first + i]) * stride + offset, sizeof v);
+                return v;
+            };
+            for (uint32_t i = 0; i + 2 < count; ++i) {
+                const uint16_t a = indices[first + i], b = indices[first + i + 1], c = indices[first + i + 2];
+                ASSERT_TRUE(a < vertexCount && b < vertexCount && c < vertexCount);
+                if (a == b || b == c || a == c) continue;
+                CVector3 n = (at(i + 1, 0) - at(i, 0)).Cross(at(i + 2, 0) - at(i, 0));
+                if (n.LengthSquared() < 1e-6f) continue;
+                n.Normalize();
+                ++triangles;
+                for (uint32_t k = 0; k < 3; ++k)
+                    ASSERT_GT(std::fabs(n.Dot(at(i + k, 12))), 0.99f)
+                        << "mesh " << item << ", sub-mesh " << s << ": strip triangle " << i
+                        << " crosses faces";
+            }
+        }
+    }
+    EXPECT_GT(meshes, 20);
+    EXPECT_GT(triangles, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoTables, TableBuilderTest, testing::ValuesIn(kTables), TableName);

@@ -267,21 +267,46 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
                    255);
         ok = ok && WriteCanvas(folder + "gui_menubg.bmp", c);
     }
+    // The heads-up display's pictures; a square one is a button with its word (the camera's
+    // button is also the picture that tells a new camera view), the pause button two bars.
     const struct {
         const char* name;
         int w, h;
         uint8_t colour[3];
-    } kHud[] = {{"hud_lcd", 256, 64, {30, 20, 10}},      {"hud_dmd", 256, 64, {25, 12, 4}},
-                {"hud_tilt", 256, 64, {160, 20, 20}},    {"hud_timesup", 256, 64, {160, 110, 20}},
-                {"hud_camera", 96, 96, {40, 90, 160}},   {"hud_pause", 96, 96, {60, 60, 80}},
-                {"hud_launch", 96, 96, {160, 40, 40}},   {"hud_magnet_l", 96, 96, {40, 140, 60}},
-                {"hud_magnet_r", 96, 96, {40, 140, 60}}, {"hud_shifter", 96, 96, {120, 80, 160}}};
+        const char* word;
+    } kHud[] = {{"hud_lcd", 256, 64, {30, 20, 10}, ""},
+                {"hud_tilt", 256, 64, {160, 20, 20}, ""},
+                {"hud_timesup", 256, 64, {160, 110, 20}, ""},
+                {"hud_camera", 96, 96, {40, 90, 160}, "VIEW"},
+                {"hud_pause", 96, 96, {60, 60, 80}, ""},
+                {"hud_launch", 96, 96, {160, 40, 40}, "LAUNCH"},
+                {"hud_magnet_l", 96, 96, {40, 140, 60}, "MAGNET"},
+                {"hud_magnet_r", 96, 96, {40, 140, 60}, "MAGNET"},
+                {"hud_shifter", 96, 96, {120, 80, 160}, "SHIFT"}};
+    static const uint8_t kLight[3] = {240, 240, 250};
     for (const auto& h : kHud) {
         Canvas c(h.w, h.h);
         c.Box(0, 0, h.w, h.h, h.colour[0], h.colour[1], h.colour[2], 220);
-        if (h.w == h.h) c.Disc(float(h.w) / 2, float(h.h) / 2, float(h.w) * 0.3f, 230, 230, 240, 255);
+        if (h.w == h.h && *h.word) {
+            text.Centred(c, h.word, h.h * 30 / 100, h.w / 2, h.h * 60 / 100, h.w - 14, kLight);
+        } else if (h.w == h.h) {
+            c.Box(h.w * 32 / 100, h.h * 26 / 100, h.w * 44 / 100, h.h * 74 / 100, kLight[0], kLight[1],
+                  kLight[2], 255);
+            c.Box(h.w * 56 / 100, h.h * 26 / 100, h.w * 68 / 100, h.h * 74 / 100, kLight[0], kLight[1],
+                  kLight[2], 255);
+        }
         c.Frame(3, 230, 230, 240, 255);
         ok = ok && WriteCanvas(folder + h.name + ".bmp", c);
+    }
+    // The dot-matrix display's frame picture (both pictures of package 8442): the display draws
+    // its 128 x 32 dots, two texels each, from texel (126, 31) and shows the texels (116, 23) to
+    // (394, 108); it changes every frame, so its texture is updated from its pixels.
+    {
+        Canvas c(512, 128);
+        c.Box(0, 0, 512, 128, 8, 8, 10, 255);
+        c.Box(112, 19, 400, 113, 70, 70, 78, 255);
+        c.Box(118, 25, 392, 104, 0, 0, 0, 255);
+        ok = ok && Write(folder + "hud_dmd.bmp", Header(512, 128, kBitmapDynamic), c.px);
     }
     // The table grid's highlight frames (normal, hover, selected), drawn around the logos.
     const struct {

@@ -93,6 +93,11 @@ bool ReadObject(Line& l, Layout* layout, std::string* what) {
         o.angle = l.Float();
         o.stroke = l.Float();
         o.length = l.Float();
+        if (l.More() && l.words[l.next] == "coils") {
+            ++l.next;
+            o.coils[0] = l.Int();
+            o.coils[1] = l.Int();
+        }
     } else if (key == "plunger") {
         o.kind = Kind::Plunger;
         o.at = l.At();
@@ -221,7 +226,64 @@ bool ReadStatement(Line& l, Layout* layout, std::string* what) {
         p.height = l.Int();
         if (p.width < 1 || p.height < 1 || p.width > 1024 || p.height > 1024)
             return *what = "bad picture size", false;
+        // "title X Y W H": the box of the title, clear of what the table draws over the picture.
+        if (l.More() && l.words[l.next] == "title") {
+            ++l.next;
+            p.title = {l.Int(), l.Int(), l.Int(), l.Int()};
+            if (l.failed || p.title.w < 1 || p.title.h < 1)
+                return *what = "a title needs its x, y, width and height", false;
+        }
+        // "reels X1 .. Xn Y W H": the windows the score reels show through.
+        if (l.More() && l.words[l.next] == "reels") {
+            ++l.next;
+            std::vector<int> values;
+            while (l.More()) values.push_back(l.Int());
+            if (values.size() < 4 || l.failed)
+                return *what = "reels need each window's x, then y, width and height", false;
+            const int y = values[values.size() - 3], w = values[values.size() - 2], h = values.back();
+            for (size_t i = 0; i + 3 < values.size(); ++i) p.reels.push_back({values[i], y, w, h});
+        }
         layout->pictures.push_back(p);
+    } else if (key == "machine") {
+        Machine& m = layout->machine;
+        m.generation = l.Word();
+        if (m.generation != "WPC") return *what = "the machine is WPC", false;
+        m.program = l.Word();
+        m.romSize = uint32_t(l.Int());
+        if (m.romSize < 0x8000 || m.romSize % 0x4000 != 0)
+            return *what = "the ROM size is 32 KiB or more, whole banks", false;
+    } else if (key == "statustext") {
+        Machine& m = layout->machine;
+        const int address = l.Int();
+        if (address <= 0 || address > 0xFFFF ||
+            (m.statusAddress != 0 && uint32_t(address) != m.statusAddress))
+            return *what = "one status text address, $0001 to $FFFF", false;
+        m.statusAddress = uint32_t(address);
+        StatusText t;
+        t.name = l.Word();
+        while (l.More()) t.text += (t.text.empty() ? "" : " ") + l.Word();
+        if (t.text.empty() || t.text.find('"') != std::string::npos || t.text.size() > 63)
+            return *what = "a status text of 1 to 63 characters without quotes", false;
+        m.statusTexts.push_back(t);
+    } else if (key == "trough") {
+        Machine& m = layout->machine;
+        m.troughEject = l.Int();
+        while (l.More()) m.troughSwitches.push_back(l.Int());
+        if (m.troughSwitches.empty() || m.troughSwitches.size() > 6)
+            return *what = "a trough of 1 to 6 switches", false;
+    } else if (key == "tilt") {
+        layout->machine.tiltSwitch = l.Int();
+    } else if (key == "machinesound") {
+        MachineSound s;
+        s.command = l.Int();
+        s.wave = l.Word();
+        s.frequency = l.Float();
+        s.milliseconds = l.Int();
+        s.channel = l.Int();
+        if (s.command < 1 || s.command > 4095) return *what = "a sound command from 1 to 4095", false;
+        if (s.milliseconds < 1 || s.milliseconds > 10000) return *what = "bad sound length", false;
+        if (s.channel < 0 || s.channel > 11) return *what = "a sound channel from 0 to 11", false;
+        layout->machine.sounds.push_back(s);
     } else if (key == "sound") {
         Sound s;
         s.package = l.Int();
@@ -265,6 +327,25 @@ bool ReadLayout(const std::string& path, Layout* layout, std::string* error) {
         return false;
     }
     if (layout->title.empty()) layout->title = layout->name;
+    const Machine& m = layout->machine;
+    if (m.generation.empty() && (!m.statusTexts.empty() || !m.troughSwitches.empty() || !m.sounds.empty())) {
+        *error = path + ": status texts, a trough and machine sounds need a 'machine' statement";
+        return false;
+    }
+    if (!m.generation.empty() && m.troughSwitches.empty()) {
+        *error = path + ": a machine needs its 'trough'";
+        return false;
+    }
+    // A WPC machine numbers its lamps column x 10 + row, both 1 to 8.
+    for (const Lamp& lamp : layout->lamps) {
+        const int column = lamp.number / 10, row = lamp.number % 10;
+        if (m.generation == "WPC" && (column < 1 || column > 8 || row < 1 || row > 8)) {
+            *error = path + ": lamp " + std::to_string(lamp.number) + " is not a WPC lamp (11 to 88)";
+            return false;
+        }
+    }
+    const size_t slash = path.find_last_of('/');
+    layout->folder = slash == std::string::npos ? "." : path.substr(0, slash);
     return true;
 }
 

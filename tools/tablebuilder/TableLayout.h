@@ -63,6 +63,7 @@ struct Object {
     LampRef lamp;
     Point eject;               // kick-out: eject velocity (x, y) in m/s; plunger: exit trigger
     int package = 0, item = 0; // backglass texture
+    int coils[2] = {0, 0};     // flipper: the machine's two coils that move it (0: none)
 };
 
 // A generated picture at a package item: a style word, its size and its title text.
@@ -71,6 +72,11 @@ struct Picture {
     int item = 0;
     std::string style; // backglass, reels, plate, ball1..ball5, strip, column, special, flyer
     int width = 64, height = 64;
+    struct Window {
+        int x, y, w, h;
+    };
+    std::vector<Window> reels; // a backglass's windows for the score reels (pixels)
+    Window title{};            // where a backglass's title goes (width 0: beside the reels)
 };
 
 // A synthesised sound at a package item: a chime (a decaying tone), a bell, a thump or a buzz.
@@ -82,8 +88,38 @@ struct Sound {
     int milliseconds = 300;
 };
 
+// A sound of the machine's sound board: the sample its command plays, on a channel of the board.
+struct MachineSound {
+    int command = 0;
+    std::string wave;
+    float frequency = 440.0f;
+    int milliseconds = 300;
+    int channel = 0;
+};
+
+// A display text of the machine's status (the definition's "DMDDisplayList"): the table core
+// follows the machine's state by finding the text in its RAM.
+struct StatusText {
+    std::string name; // GameOver, EnterInitials, Tilt, ...
+    std::string text;
+};
+
+// A table whose rules are a program of our own, run on an emulated machine board.
+struct Machine {
+    std::string generation; // "WPC"; empty: the table's rules run in code
+    std::string program;    // its assembly source, relative to the layout's folder
+    uint32_t romSize = 0;   // bytes of the ROM image (the program in its fixed top 32 KiB)
+    uint32_t statusAddress = 0;
+    std::vector<StatusText> statusTexts;
+    int troughEject = -1;            // the trough's eject solenoid
+    std::vector<int> troughSwitches; // one per ball, closed while a ball lies on it
+    int tiltSwitch = -1;
+    std::vector<MachineSound> sounds;
+};
+
 struct Layout {
-    std::string name; // the machine's word: T<name>.rez, T<name>_Enums.csv
+    std::string folder; // the layout file's folder
+    std::string name;   // the machine's word: T<name>.rez, T<name>_Enums.csv
     std::string title;
     int tableId = 0;
     int package = 0; // the table's own package (entry 1: the definition)
@@ -100,6 +136,8 @@ struct Layout {
     std::vector<Lamp> lamps;
     std::vector<Picture> pictures;
     std::vector<Sound> sounds;
+    // Lamps, switches and solenoids are numbered as the machine's program drives them.
+    Machine machine;
 };
 
 // Reads a layout; false with a message (file:line: what) in *error.

@@ -5,6 +5,9 @@
 #include "platform/BitmapHeader.h"
 #include "platform/MeshModel.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -134,8 +137,154 @@ void Canvas::Text(int x, int y, int scale, const std::string& text, const uint8_
     }
 }
 
-Bytes BitmapRecord(const Canvas& c) {
+void Canvas::Blend(int x, int y, const uint8_t rgb[3], float coverage) {
+    if (x < 0 || y < 0 || x >= w || y >= h || coverage <= 0.0f) return;
+    uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+    const float a = std::fmin(coverage, 1.0f);
+    // Over what is there, in colour and in alpha.
+    const float below = float(p[3]) / 255.0f, out = a + below * (1.0f - a);
+    for (int i = 0; i < 3; ++i)
+        p[i] = out > 0.0f ? uint8_t(std::lround((float(rgb[i]) * a + float(p[i]) * below * (1.0f - a)) / out))
+                          : rgb[i];
+    p[3] = uint8_t(std::lround(out * 255.0f));
+}
+
+void Canvas::Polygon(const std::vector<float>& xy, const uint8_t rgb[3], uint8_t a) {
+    const size_t n = xy.size() / 2;
+    if (n < 3) return;
+    float x0 = xy[0], x1 = xy[0], y0 = xy[1], y1 = xy[1];
+    for (size_t i = 1; i < n; ++i) {
+        x0 = std::fmin(x0, xy[2 * i]), x1 = std::fmax(x1, xy[2 * i]);
+        y0 = std::fmin(y0, xy[2 * i + 1]), y1 = std::fmax(y1, xy[2 * i + 1]);
+    }
+    auto inside = [&](float fx, float fy) {
+        bool in = false;
+        for (size_t i = 0, j = n - 1; i < n; j = i++) {
+            const float xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
+            if ((yi > fy) != (yj > fy) && fx < (xj - xi) * (fy - yi) / (yj - yi) + xi) in = !in;
+        }
+        return in;
+    };
+    for (int y = std::max(0, int(y0) - 1); y <= std::min(h - 1, int(y1) + 1); ++y)
+        for (int x = std::max(0, int(x0) - 1); x <= std::min(w - 1, int(x1) + 1); ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    hits +=
+                        inside(float(x) + (float(sx) + 0.5f) / 4.0f, float(y) + (float(sy) + 0.5f) / 4.0f);
+            Blend(x, y, rgb, float(hits) / 16.0f * float(a) / 255.0f);
+        }
+}
+
+void Canvas::Line(float x0, float y0, float x1, float y1, float width, const uint8_t rgb[3], uint8_t a) {
+    float dx = x1 - x0, dy = y1 - y0;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length <= 0.0f) return;
+    dx /= length, dy /= length;
+    const float nx = -dy * width * 0.5f, ny = dx * width * 0.5f;
+    Polygon({x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny}, rgb, a);
+}
+
+void Canvas::Ring(float cx, float cy, float inner, float outer, const uint8_t rgb[3], uint8_t a) {
+    for (int y = std::max(0, int(cy - outer) - 1); y <= std::min(h - 1, int(cy + outer) + 1); ++y)
+        for (int x = std::max(0, int(cx - outer) - 1); x <= std::min(w - 1, int(cx + outer) + 1); ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const float fx = float(x) + (float(sx) + 0.5f) / 4.0f - cx;
+                    const float fy = float(y) + (float(sy) + 0.5f) / 4.0f - cy;
+                    const float d2 = fx * fx + fy * fy;
+                    hits += d2 <= outer * outer && d2 >= inner * inner;
+                }
+            Blend(x, y, rgb, float(hits) / 16.0f * float(a) / 255.0f);
+        }
+}
+
+void Canvas::Glow(float cx, float cy, float full, float radius, const uint8_t rgb[3], uint8_t a) {
+    for (int y = std::max(0, int(cy - radius) - 1); y <= std::min(h - 1, int(cy + radius) + 1); ++y)
+        for (int x = std::max(0, int(cx - radius) - 1); x <= std::min(w - 1, int(cx + radius) + 1); ++x) {
+            const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+            if (d >= radius) continue;
+            const float t = d <= full ? 1.0f : 1.0f - (d - full) / std::fmax(radius - full, 1e-3f);
+            Blend(x, y, rgb, t * t * float(a) / 255.0f);
+        }
+}
+
+Canvas Canvas::Half() const {
+    Canvas c(std::max(1, w / 2), std::max(1, h / 2));
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+            for (int i = 0; i < 4; ++i) {
+                int sum = 0;
+                for (int k = 0; k < 4; ++k)
+                    sum += px[(size_t(std::min(h - 1, 2 * y + k / 2)) * size_t(w) +
+                               size_t(std::min(w - 1, 2 * x + k % 2))) *
+                                  4 +
+                              size_t(i)];
+                c.px[(size_t(y) * size_t(c.w) + size_t(x)) * 4 + size_t(i)] = uint8_t((sum + 2) / 4);
+            }
+    return c;
+}
+
+TextPainter::TextPainter(const std::string& fontPath) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (fontPath.empty() || FT_Init_FreeType(&library) != 0) return;
+    if (FT_New_Face(library, fontPath.c_str(), 0, &face) != 0) face = nullptr;
+    mLibrary = library;
+    mFace = face;
+}
+
+TextPainter::~TextPainter() {
+    if (mFace) FT_Done_Face(static_cast<FT_Face>(mFace));
+    if (mLibrary) FT_Done_FreeType(static_cast<FT_Library>(mLibrary));
+}
+
+int TextPainter::Width(const std::string& text, int size) {
+    FT_Face face = static_cast<FT_Face>(mFace);
+    if (!face || FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0) return 0;
+    int width = 0;
+    for (unsigned char c : text)
+        if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0) width += int(face->glyph->advance.x >> 6);
+    return width;
+}
+
+int TextPainter::Centred(Canvas& c, const std::string& text, int size, int cx, int baseline, int maxWidth,
+                         const uint8_t rgb[3], int outline, const uint8_t outlineRgb[3]) {
+    FT_Face face = static_cast<FT_Face>(mFace);
+    if (!face) return 0;
+    while (size > 6 && Width(text, size) > maxWidth) --size;
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
+    // The glyphs' coverage, painted once per offset of the outline and once in the colour.
+    for (int pass = outline > 0 && outlineRgb ? 0 : 1; pass < 2; ++pass) {
+        int pen = cx - Width(text, size) / 2;
+        for (unsigned char ch : text) {
+            if (FT_Load_Char(face, ch, FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot g = face->glyph;
+            for (unsigned int y = 0; y < g->bitmap.rows; ++y)
+                for (unsigned int x = 0; x < g->bitmap.width; ++x) {
+                    const float cover = float(g->bitmap.buffer[y * unsigned(g->bitmap.pitch) + x]) / 255.0f;
+                    const int px = pen + g->bitmap_left + int(x), py = baseline - g->bitmap_top + int(y);
+                    if (pass == 1) {
+                        c.Blend(px, py, rgb, cover);
+                        continue;
+                    }
+                    for (int oy = -outline; oy <= outline; ++oy)
+                        for (int ox = -outline; ox <= outline; ++ox)
+                            if (ox * ox + oy * oy <= outline * outline)
+                                c.Blend(px + ox, py + oy, outlineRgb, cover);
+                }
+            pen += int(g->advance.x >> 6);
+        }
+    }
+    return size;
+}
+
+Bytes BitmapRecord(const Canvas& c, uint16_t flags2) {
     BitmapHeader h{};
+    h.flags2 = flags2;
+    // The renderer builds the smaller levels of a flat texture (a negative level count).
+    if (!(flags2 & kBitmapCubeMap)) h.levelCount = -16;
     h.width = h.imageWidth = uint16_t(c.w);
     h.height = h.imageHeight = uint16_t(c.h);
     h.pitch = uint16_t(c.w * 4);
@@ -164,7 +313,24 @@ void MeshBuilder::Material(uint32_t textureRsid) {
     mCurrent = int(mSubs.size() - 1);
 }
 
-void MeshBuilder::Vertex(CVector3 p, CVector3 n) {
+void MeshBuilder::Colour(const uint8_t rgb[3]) {
+    std::memcpy(mColour, rgb, 3);
+}
+
+float FaceLight(CVector3 n) {
+    // The table's lamps hang above it, a little toward the player and to the left: a key light
+    // from there and an even fill from above, scaled so that the playfield itself gets 1.
+    static const CVector3 kKey = [] {
+        CVector3 k = {-0.35f, -0.6f, 1.0f};
+        k.Normalize();
+        return k;
+    }();
+    const float key = std::fmax(0.0f, n.Dot(kKey)), fill = 0.5f + 0.5f * n.z;
+    const float top = kKey.z * 0.55f + 0.45f;
+    return (0.55f * key + 0.45f * fill) / top * 0.95f + 0.05f;
+}
+
+void MeshBuilder::Vertex(CVector3 p, CVector3 n, float light) {
     // Planar mapping: x and y on the floor and tops, x or y with z on the sides.
     float u, v;
     const CVector3 q = p - uvOrigin;
@@ -174,8 +340,14 @@ void MeshBuilder::Vertex(CVector3 p, CVector3 n) {
         u = q.y, v = q.z;
     else
         u = q.x, v = q.z;
-    const float values[8] = {p.x, p.y, p.z, n.x, n.y, n.z, u * uvScale, -v * uvScale};
-    mVertices.insert(mVertices.end(), values, values + 8);
+    const float values[8] = {p.x, p.y, p.z,         n.x,
+                             n.y, n.z, u * uvScale, -v * (uvScaleV > 0.0f ? uvScaleV : uvScale)};
+    mVertices.append(reinterpret_cast<const char*>(values), sizeof values);
+    if (mReflection < 0.0f) {
+        for (uint8_t c : mColour) mVertices.push_back(char(uint8_t(std::lround(float(c) * light))));
+        mVertices.push_back(char(255));
+    }
+    ++mVertexCount;
 }
 
 void MeshBuilder::Triangle(CVector3 a, CVector3 b, CVector3 c) {
@@ -183,14 +355,16 @@ void MeshBuilder::Triangle(CVector3 a, CVector3 b, CVector3 c) {
     CVector3 n = (b - a).Cross(c - a);
     if (n.LengthSquared() <= 0.0f) return;
     n.Normalize();
+    // Both sides take the light of the front: where the two meet at one depth, either may show.
+    const float light = std::fmin(1.0f, FaceLight(n));
     for (int side = 0; side < 2; ++side) {
         const uint16_t base = uint16_t(VertexCount());
         if (VertexCount() + 3 > 65535) return;
         if (side == 0) {
-            Vertex(a, n), Vertex(b, n), Vertex(c, n);
+            Vertex(a, n, light), Vertex(b, n, light), Vertex(c, n, light);
         } else {
             const CVector3 back = n * -1.0f;
-            Vertex(a, back), Vertex(c, back), Vertex(b, back);
+            Vertex(a, back, light), Vertex(c, back, light), Vertex(b, back, light);
         }
         for (uint16_t i = 0; i < 3; ++i) mSubs[size_t(mCurrent)].indices.push_back(uint16_t(base + i));
     }
@@ -201,15 +375,19 @@ void MeshBuilder::Quad(CVector3 p0, CVector3 p1, CVector3 p2, CVector3 p3) {
     Triangle(p0, p2, p3);
 }
 
-// The renderer draws meshes as triangle strips: each triangle of the list becomes a strip of its
-// own, ended by the strip-restart index (so a mesh holds fewer than 0xFFFF vertices).
-constexpr uint16_t kStripRestart = 0xFFFF;
-
-static std::vector<uint16_t> StripsOfTriangles(const std::vector<uint16_t>& list) {
-    std::vector<uint16_t> strips;
-    for (size_t t = 0; t + 2 < list.size(); t += 3)
-        strips.insert(strips.end(), {list[t], list[t + 1], list[t + 2], kStripRestart});
-    return strips;
+std::vector<uint16_t> StripOfTriangles(const std::vector<uint16_t>& list) {
+    std::vector<uint16_t> strip;
+    for (size_t t = 0; t + 2 < list.size(); t += 3) {
+        if (!strip.empty()) {
+            // Two repeated indices make empty triangles between this one and the last; a third
+            // keeps it on an even place, so that it keeps its winding.
+            strip.push_back(strip.back());
+            strip.push_back(list[t]);
+            if (strip.size() % 2 == 1) strip.push_back(list[t]);
+        }
+        strip.insert(strip.end(), {list[t], list[t + 1], list[t + 2]});
+    }
+    return strip;
 }
 
 Bytes MeshBuilder::Serialize() const {
@@ -218,22 +396,25 @@ Bytes MeshBuilder::Serialize() const {
     std::vector<uint16_t> indices;
     std::vector<std::array<uint32_t, 3>> subs;
     for (const Sub& s : mSubs) {
-        const std::vector<uint16_t> strip = StripsOfTriangles(s.indices);
+        const std::vector<uint16_t> strip = StripOfTriangles(s.indices);
         subs.push_back({s.material, uint32_t(indices.size()), uint32_t(strip.size())});
         indices.insert(indices.end(), strip.begin(), strip.end());
     }
     Put32(b, kMaterialCount, uint32_t(mMaterials.size()));
     Put32(b, kVertexCount, uint32_t(VertexCount()));
-    b[kVertexFormat] = 1;
-    b[kVertexStride] = 32;
-    b[kReflectivity] = 20;
+    // Format 3 (position, normal, texture coordinates, colour) for a shaded mesh; format 1 with
+    // a reflectivity for a reflective one.
+    const bool reflective = mReflection >= 0.0f;
+    b[kVertexFormat] = reflective ? 1 : 3;
+    b[kVertexStride] = reflective ? 32 : 36;
+    b[kReflectivity] = char(reflective ? std::lround(std::fmin(mReflection, 1.0f) * 100.0f) : 0);
     b[kIsotropy] = 0;
-    b[kReflectionFactor] = 10;
+    b[kReflectionFactor] = char(reflective ? 10 : 0);
     Put32(b, kSubMeshCount, uint32_t(subs.size()));
     Put32(b, kIndexCount, uint32_t(indices.size()));
     Put32(b, kChildCount, 0);
     Put32(b, kSkeleton, 0);
-    b.append(reinterpret_cast<const char*>(mVertices.data()), mVertices.size() * sizeof(float));
+    b += mVertices;
     for (uint16_t i : indices) b.append(reinterpret_cast<const char*>(&i), 2);
     for (const auto& s : subs) {
         Bytes r(kSubMeshSize, '\0');

@@ -31,10 +31,42 @@ struct Canvas {
     // digits and a few signs.
     void Text(int x, int y, int scale, const std::string& text, const uint8_t rgb[3]);
     static int TextWidth(const std::string& text, int scale);
+
+    // Painting over what is there: a colour laid on a pixel with a coverage (0 to 1) times the
+    // alpha, and shapes with smooth (sampled) edges.
+    void Blend(int x, int y, const uint8_t rgb[3], float coverage);
+    void Polygon(const std::vector<float>& xy, const uint8_t rgb[3], uint8_t a = 255); // x0 y0 x1 y1 ...
+    void Line(float x0, float y0, float x1, float y1, float width, const uint8_t rgb[3], uint8_t a = 255);
+    void Ring(float cx, float cy, float inner, float outer, const uint8_t rgb[3], uint8_t a = 255);
+    // A disc at full alpha out to `full`, fading to nothing at `radius`.
+    void Glow(float cx, float cy, float full, float radius, const uint8_t rgb[3], uint8_t a = 255);
+    // A copy scaled down by two in each direction (each pixel the mean of four).
+    Canvas Half() const;
 };
 
-// A bitmap record: the 76-byte header and RGBA pixels.
-Bytes BitmapRecord(const Canvas& c);
+// Text drawn with FreeType from one font file; without a font every call draws nothing.
+class TextPainter {
+public:
+    explicit TextPainter(const std::string& fontPath);
+    ~TextPainter();
+    TextPainter(const TextPainter&) = delete;
+    TextPainter& operator=(const TextPainter&) = delete;
+    bool Ready() const { return mFace != nullptr; }
+    int Width(const std::string& text, int size);
+    // The text centred on (cx, baseline) at the largest size up to `size` that fits maxWidth; an
+    // outline of `outline` pixels in the second colour first when it is above 0. Answers the size.
+    int Centred(Canvas& c, const std::string& text, int size, int cx, int baseline, int maxWidth,
+                const uint8_t rgb[3], int outline = 0, const uint8_t outlineRgb[3] = nullptr);
+
+private:
+    void* mLibrary = nullptr;
+    void* mFace = nullptr;
+};
+
+// A bitmap record: the 76-byte header and RGBA pixels, with the header's second flag word (a cube
+// map is a strip of six square faces, one above the other). A flat texture gets its smaller levels
+// made by the renderer.
+Bytes BitmapRecord(const Canvas& c, uint16_t flags2 = 0);
 
 // ---- Meshes ----
 
@@ -43,17 +75,28 @@ struct CollisionTriangle {
 };
 
 // A render mesh under construction: triangles grouped by material (one texture each).
+//
+// A shaded mesh (the default) carries a colour in each vertex: the current colour times the light
+// that falls on the vertex's face from the table's lamps above it, so that tops are lit as the
+// playfield is and sides step darker by the way they face; the renderer multiplies its texture by
+// that colour. A reflective mesh instead mirrors the table's surroundings (the environment map)
+// over its texture by the given share, as polished metal does.
 class MeshBuilder {
 public:
     // Starts (or returns to) the material with this texture.
     void Material(uint32_t textureRsid);
+    // The colour of the vertices that follow (white at first).
+    void Colour(const uint8_t rgb[3]);
     // A triangle seen from both sides; uv from the planar mapping of the current material.
     void Triangle(CVector3 a, CVector3 b, CVector3 c);
     void Quad(CVector3 p0, CVector3 p1, CVector3 p2, CVector3 p3);
-    bool Empty() const { return mVertices.empty(); }
-    size_t VertexCount() const { return mVertices.size() / 8; }
+    bool Empty() const { return mVertexCount == 0; }
+    size_t VertexCount() const { return mVertexCount; }
+    // A reflective mesh: the share (0 to 1) of the environment in its colour.
+    void Reflective(float share) { mReflection = share; }
     Bytes Serialize() const;
     float uvScale = 1.0f / 256.0f; // texture repeats per unit in x and y (planar mapping)
+    float uvScaleV = 0.0f;         // a scale of its own for v (0: uvScale)
     CVector3 uvOrigin = {0.0f, 0.0f, 0.0f};
 
 private:
@@ -61,12 +104,22 @@ private:
         uint32_t material;
         std::vector<uint16_t> indices;
     };
-    void Vertex(CVector3 p, CVector3 n);
-    std::vector<float> mVertices;
+    void Vertex(CVector3 p, CVector3 n, float light);
+    Bytes mVertices;
+    size_t mVertexCount = 0;
+    uint8_t mColour[3] = {255, 255, 255};
+    float mReflection = -1.0f; // below 0: a shaded mesh
     std::vector<uint32_t> mMaterials;
     std::vector<Sub> mSubs;
     int mCurrent = -1;
 };
+
+// The light a face with this normal receives (1 for a face looking straight up).
+float FaceLight(CVector3 normal);
+
+// The renderer draws a mesh's indices as one triangle strip per sub-mesh: the strip of a list of
+// triangles (three indices each), joined by empty triangles, each keeping its winding.
+std::vector<uint16_t> StripOfTriangles(const std::vector<uint16_t>& list);
 
 // The collision mesh resource of the triangles, bound by the sphere around all vertices.
 Bytes CollisionMesh(const std::vector<CollisionTriangle>& faces);

@@ -1,29 +1,41 @@
 // tablebuilder: turns the layout description of a demo table into everything the table needs in
 // the formats the engine reads, and makes the packages every table shares.
 //
-//   tablebuilder table LAYOUT STAGE DATA
+//   tablebuilder table LAYOUT STAGE DATA [FONT]
 //       writes the table's resources and the rezpack manifest of its package "T<Name>.rez" into
 //       STAGE, and its enum table "PC11/Resource/Tables/T<Name>_Enums.csv" and definition file
-//       "PC11/Dev/<Name>/PBT<Name>.csv" under DATA (the folder the program runs in).
+//       "PC11/Dev/<Name>/PBT<Name>.csv" under DATA (the folder the program runs in); its texts
+//       are drawn with the FONT file when one is given.
 //   tablebuilder shared GEN LAYOUT...
-//       writes the shared resources into GEN: the balls of the three render qualities, the
-//       generic table sounds and the default high scores of the tables whose layouts are given.
+//       writes the shared resources into GEN: the balls of the three render qualities, the room
+//       the tables stand in, the generic table sounds and the default high scores of the tables
+//       whose layouts are given.
 //
 // The table's package number P (the catalogue's) holds: P the package of the flyer, the
-// definition text, the three menu sounds and the camera file; P + 1 the textures; the packages
-// the layout's pictures and sounds name; and after them the meshes (render and collision), so
-// that the definition's "Resources" row loads every texture before the meshes that name them.
+// definition text, the three menu sounds and the camera file (and on a machine table the ROM
+// image, the sound-command table and the samples of the sound commands); P + 1 the textures; the
+// packages the layout's pictures and sounds name; and after them the meshes (render and
+// collision), so that the definition's "Resources" row loads every texture before the meshes
+// that name them.
+//
+// A machine table's program (the layout's "machine" statement) is assembled with the 6809
+// assembler of tools/asm6809 into the ROM image, and its listing is left beside it in STAGE.
 
+#include "Assembler.h"
+#include "TableArt.h"
 #include "TableLayout.h"
 #include "TableResources.h"
+#include "platform/BitmapHeader.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -114,10 +126,98 @@ CVector3 V(Point p, float z = 0.0f) {
     return {p.x, p.y, z};
 }
 
-// Colours.
-const uint8_t kWhite[3] = {240, 240, 240}, kBlack[3] = {10, 10, 14}, kDark[3] = {30, 30, 40},
-              kMetal[3] = {170, 175, 185}, kRubber[3] = {235, 235, 225}, kRed[3] = {200, 40, 40},
-              kYellow[3] = {240, 200, 40}, kGreen[3] = {40, 160, 70};
+// The parts' colours.
+const uint8_t kWhite[3] = {245, 245, 240}, kInk[3] = {16, 14, 22}, kSteel[3] = {200, 205, 215},
+              kGuide[3] = {222, 226, 232}, kRubberWhite[3] = {242, 240, 232}, kRubberRed[3] = {205, 30, 35},
+              kDarkMetal[3] = {70, 72, 82}, kBumperBody[3] = {238, 236, 228};
+
+// Draw priorities: higher ones are drawn first. The playfield goes first, its apron and the
+// lamps' inserts over it, then the ball's shadow (drawn without depth) and the ball, then the
+// parts, which hide what lies behind them.
+constexpr int kPriorityPlayfield = 3000, kPriorityApron = 2950, kPriorityInserts = 2900;
+
+// ---------------------------------------------------------------------------------------------
+// Shapes
+// ---------------------------------------------------------------------------------------------
+
+// A convex polygon (counter-clockwise) moved inward by d at every edge.
+std::vector<CVector3> InsetPolygon(const std::vector<CVector3>& poly, float d) {
+    const size_t n = poly.size();
+    std::vector<CVector3> out;
+    for (size_t i = 0; i < n; ++i) {
+        const CVector3 prev = poly[(i + n - 1) % n], at = poly[i], next = poly[(i + 1) % n];
+        CVector3 e0 = at - prev, e1 = next - at;
+        e0.z = e1.z = 0.0f;
+        if (e0.LengthSquared() <= 0.0f || e1.LengthSquared() <= 0.0f) {
+            out.push_back(at);
+            continue;
+        }
+        e0.Normalize(), e1.Normalize();
+        // Inward normals of a counter-clockwise polygon point to the left of each edge.
+        const CVector3 n0 = {-e0.y, e0.x, 0.0f}, n1 = {-e1.y, e1.x, 0.0f};
+        CVector3 bis = n0 + n1;
+        const float len = std::sqrt(bis.LengthSquared());
+        if (len < 1e-4f) {
+            out.push_back(at);
+            continue;
+        }
+        bis = bis * (1.0f / len);
+        const float k = d / std::fmax(0.3f, bis.Dot(n0));
+        out.push_back(at + bis * k);
+    }
+    return out;
+}
+
+// A round bar from one point to another (its sides and ends).
+void AddRod(MeshBuilder* m, CVector3 from, CVector3 to, float radius, int corners = 10) {
+    CVector3 axis = to - from;
+    if (axis.LengthSquared() <= 0.0f) return;
+    axis.Normalize();
+    CVector3 side = std::fabs(axis.z) < 0.9f ? axis.Cross({0, 0, 1}) : axis.Cross({1, 0, 0});
+    side.Normalize();
+    const CVector3 up = side.Cross(axis);
+    std::vector<CVector3> a, b;
+    for (int i = 0; i < corners; ++i) {
+        const float t = 6.2831853f * float(i) / float(corners);
+        const CVector3 o = side * (radius * std::cos(t)) + up * (radius * std::sin(t));
+        a.push_back(from + o), b.push_back(to + o);
+    }
+    for (int i = 0; i < corners; ++i) {
+        const int j = (i + 1) % corners;
+        m->Quad(a[size_t(i)], a[size_t(j)], b[size_t(j)], b[size_t(i)]);
+        m->Triangle(from, a[size_t(j)], a[size_t(i)]);
+        m->Triangle(to, b[size_t(i)], b[size_t(j)]);
+    }
+}
+
+// A post: a metal pin with a rubber ring around it (its outside where the collision is) and a
+// coloured cap. The pin and cap go into the shaded mesh, or the pin into the chrome.
+void AddPost(MeshBuilder* m, MeshBuilder* chrome, Point at, float radius, const uint8_t rubber[3],
+             const uint8_t cap[3], float height = 140.0f) {
+    const CVector3 c = {at.x, at.y, 0.0f};
+    chrome->Colour(kSteel);
+    AddPrism(CirclePolygon(c, radius * 0.42f, 10), 0.0f, height, chrome, nullptr);
+    m->Colour(rubber);
+    AddPrism(CirclePolygon(c, radius, 16), 22.0f, 72.0f, m, nullptr);
+    m->Colour(cap);
+    AddPrism(CirclePolygon(c, radius * 0.72f, 12), height, height + 14.0f, m, nullptr);
+}
+
+table_art::Rgb RgbOf(const uint8_t c[3]) {
+    return {{c[0], c[1], c[2]}};
+}
+
+// The colour of the lamp nearest to a point (the insert that goes with a target), else the
+// fallback.
+table_art::Rgb NearestLampColour(const Layout& l, Point at, const uint8_t fallback[3],
+                                 float within = 420.0f) {
+    const Lamp* best = nullptr;
+    float d = within;
+    for (const Lamp& lamp : l.lamps)
+        if (lamp.placed && std::hypot(lamp.at.x - at.x, lamp.at.y - at.y) < d)
+            d = std::hypot(lamp.at.x - at.x, lamp.at.y - at.y), best = &lamp;
+    return RgbOf(best ? best->colour : fallback);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The table
@@ -125,23 +225,21 @@ const uint8_t kWhite[3] = {240, 240, 240}, kBlack[3] = {10, 10, 14}, kDark[3] = 
 
 // Texture items of the textures package.
 enum TextureItem : int {
-    kTexFloor = 0,
-    kTexWall,
-    kTexRubber,
-    kTexMetal,
-    kTexFlipper,
-    kTexBumper,
-    kTexTarget,
-    kTexTile,
-    kTexHole,
+    kTexPlayfield = 0,
+    kTexWhite,
+    kTexApron,
+    kTexWood,
     kTexPlastic,
-    kTexRollover,
+    kTexCapOff,
+    kTexCapOn,
+    kTexHole,
     kTexFirstLamp = 16,
 };
 
 class TableBuilder {
 public:
-    TableBuilder(const Layout& layout, std::string stage) : L(layout), mStage(std::move(stage)) {
+    TableBuilder(const Layout& layout, std::string stage, const std::string& font)
+        : L(layout), mStage(std::move(stage)), mText(font), mPalette(table_art::PaletteOf(layout)) {
         mTextures = L.package + 1;
         int last = mTextures;
         for (const Picture& p : L.pictures) last = std::max(last, p.package);
@@ -149,6 +247,9 @@ public:
         mMeshes = last + 1;
         const int groups = MaxLampGroup() + 1;
         for (int g = 0; g < groups; ++g) mLampMeshes.emplace_back();
+        mChrome.Reflective(0.75f);
+        mChrome.Material(Texture(kTexWhite));
+        mScenery.Material(Texture(kTexWhite));
     }
 
     bool Build(const std::string& data);
@@ -174,6 +275,14 @@ private:
         return AddMesh(CollisionMesh(faces), 44);
     }
     std::string MeshRef(int item) const { return Prefix() + "Meshes, " + std::to_string(item); }
+    std::string TextureRef(int item) const { return Prefix() + "Textures, " + std::to_string(item); }
+    // A shaded mesh on the plain white texture, in a colour.
+    MeshBuilder Plain(const uint8_t colour[3]) const {
+        MeshBuilder m;
+        m.Material(Texture(kTexWhite));
+        m.Colour(colour);
+        return m;
+    }
 
     std::string Block(const std::string& name, const std::string& rows) const {
         return "\nTable = PBObject:" + name + "\n" + rows + "TableEnd = PBObject:" + name + "\n";
@@ -195,82 +304,70 @@ private:
         if (m.kick > 0.0f) row += ", MaxTransferVel, " + Fmt(m.kick);
         return row + ", End\n";
     }
+    void AddTexture(int item, const Canvas& c, uint16_t flags2 = 0);
 
     void MakeTextures();
     void MakePlayfield();
     void MakeObject(const Object& o);
     void MakeLamps();
+    bool MakeMachine(std::vector<Manifest::Member>* members);
+    std::string MachineRows() const;
     std::string TableBlock() const;
     std::string CameraFile() const;
     bool WriteAll(const std::string& data);
 
     const Layout& L;
     std::string mStage;
+    TextPainter mText;
+    table_art::Palette mPalette;
     int mTextures = 0, mMeshes = 0;
     std::map<std::string, Bytes> mFiles;
     std::vector<Manifest::Member> mTextureFiles, mMeshFiles;
     std::vector<std::vector<std::pair<const Lamp*, int>>> mLampMeshes; // lamp, texture item of "on"
-    MeshBuilder mScenery;                        // walls, posts, apron: one visual object
+    MeshBuilder mScenery;                        // walls, posts, guides: one visual object
+    MeshBuilder mChrome;                         // the polished metal: pins, the lockdown bar, rims
     std::vector<CollisionTriangle> mWallFaces;   // the walls' metal
     std::vector<CollisionTriangle> mRubberFaces; // the posts' and rubbers' rubber
     std::string mObjects;                        // the object blocks
     std::string mLampRows;                       // the "Lamp" rows of the table block
 };
 
+void TableBuilder::AddTexture(int item, const Canvas& c, uint16_t flags2) {
+    while (int(mTextureFiles.size()) <= item) mTextureFiles.push_back({141, "tex_dot.bin", true});
+    const std::string file = "tex" + std::to_string(item) + ".bin";
+    mTextureFiles[size_t(item)] = {141, file, true};
+    mFiles[file] = BitmapRecord(c, flags2);
+}
+
 void TableBuilder::MakeTextures() {
-    auto add = [&](int item, const Canvas& c) {
-        while (int(mTextureFiles.size()) <= item) mTextureFiles.push_back({141, "tex_dot.bin", true});
-        const std::string file = "tex" + std::to_string(item) + ".bin";
-        mTextureFiles[size_t(item)] = {141, file, true};
-        mFiles[file] = BitmapRecord(c);
-    };
     {
         Canvas dot(4, 4);
         dot.Fill(kWhite);
         mFiles["tex_dot.bin"] = BitmapRecord(dot);
     }
-    // The playfield: the table's colours, stripes toward the flippers and the title.
-    Canvas floor(256, 512);
-    const uint8_t* base = L.floorColour;
-    const uint8_t deep[3] = {uint8_t(base[0] / 3), uint8_t(base[1] / 3), uint8_t(base[2] / 3)};
-    floor.Gradient(deep, base);
-    for (int i = 0; i < 12; ++i)
-        floor.Disc(float((i * 67) % 256), float(60 + (i * 131) % 380), 10.0f + float(i % 3) * 6.0f,
-                   L.accentColour, 90);
-    for (int y = 300; y < 512; y += 24) floor.Box(0, y, 256, y + 6, L.accentColour, 120);
-    const int scale = std::max(1, std::min(4, 230 / std::max(1, Canvas::TextWidth(L.title, 1))));
-    floor.Text(128 - Canvas::TextWidth(L.title, scale) / 2, 200, scale, L.title, kWhite);
-    floor.Frame(3, L.accentColour);
-    add(kTexFloor, floor);
-    const struct {
-        int item;
-        const uint8_t* colour;
-        bool stripes;
-    } kPlain[] = {
-        {kTexWall, L.accentColour, true}, {kTexRubber, kRubber, false}, {kTexMetal, kMetal, true},
-        {kTexFlipper, kWhite, false},     {kTexBumper, kRed, true},     {kTexTarget, kYellow, false},
-        {kTexTile, kGreen, true},         {kTexHole, kBlack, false},    {kTexPlastic, L.accentColour, false},
-        {kTexRollover, kMetal, false}};
-    for (const auto& p : kPlain) {
-        Canvas c(32, 32);
-        c.Fill(p.colour);
-        if (p.stripes) c.Box(0, 12, 32, 20, kWhite, 255);
-        c.Frame(1, kDark);
-        add(p.item, c);
-    }
+    // The playfield's paint spans it once: a texel about every 4.7 units.
+    AddTexture(kTexPlayfield, table_art::PaintPlayfield(L, mText, 512, 1024));
+    Canvas white(4, 4);
+    white.Fill(kWhite);
+    AddTexture(kTexWhite, white);
+    AddTexture(kTexApron, table_art::PaintApron(L, mText, 512, 64));
+    AddTexture(kTexWood, table_art::PaintWood(64, 64));
+    AddTexture(kTexPlastic, table_art::PaintPlastic(mPalette, 64, 64));
+    const table_art::Rgb capColour = mPalette.accent, starColour = mPalette.deep;
+    AddTexture(kTexCapOff, table_art::PaintBumperCap(capColour, starColour, false));
+    AddTexture(kTexCapOn, table_art::PaintBumperCap(capColour, starColour, true));
+    Canvas hole(32, 32);
+    hole.Fill(kInk);
+    hole.Glow(16, 16, 0, 16, kDarkMetal, 120);
+    AddTexture(kTexHole, hole);
     // Lamps: a lit and an unlit insert each.
     int item = kTexFirstLamp;
     for (size_t g = 0; g < mLampMeshes.size(); ++g)
         for (const Lamp& l : L.lamps) {
             if (l.group != int(g)) continue;
-            Canvas on(16, 16), off(16, 16);
-            const uint8_t dim[3] = {uint8_t(l.colour[0] / 5), uint8_t(l.colour[1] / 5),
-                                    uint8_t(l.colour[2] / 5)};
-            on.Fill(l.colour);
-            on.Disc(8, 8, 4, kWhite);
-            off.Fill(dim);
-            add(item, on);
-            add(item + 1, off);
+            const table_art::Insert insert = l.placed ? table_art::InsertOf(L, l) : table_art::Insert{l.at};
+            AddTexture(item, table_art::PaintInsert(insert, l, true), kBitmapClampU | kBitmapClampV);
+            AddTexture(item + 1, table_art::PaintInsert(insert, l, false), kBitmapClampU | kBitmapClampV);
             mLampMeshes[g].push_back({&l, item});
             item += 2;
         }
@@ -279,41 +376,74 @@ void TableBuilder::MakeTextures() {
 
 void TableBuilder::MakePlayfield() {
     const float hw = L.width * 0.5f, hl = L.length * 0.5f;
-    // The floor, its collision and the glass.
+    // The floor with its paint, its collision and the glass.
     MeshBuilder floor;
-    floor.Material(Texture(kTexFloor));
+    floor.Material(Texture(kTexPlayfield));
     floor.uvScale = 1.0f / L.width;
-    floor.uvOrigin = {-hw, -hl, 0.0f};
+    floor.uvScaleV = 1.0f / L.length;
+    floor.uvOrigin = {-hw, hl, 0.0f};
     AddFloor(-hw, -hl, hw, hl, 0.0f, &floor, nullptr);
-    // The floor texture spans the playfield once: 256 x 512 over width x length.
     std::vector<CollisionTriangle> floorFaces, glass;
     AddFloor(-hw - 200.0f, -hl - 400.0f, hw + 200.0f, hl + 200.0f, 0.0f, nullptr, &floorFaces);
     AddFloor(-hw - 200.0f, -hl - 400.0f, hw + 200.0f, hl + 200.0f, kGlassHeight, nullptr, &glass, true);
-    mObjects +=
-        Block("Playfield", "Object, PB_OBJECTTYPE_FLOOR, 0\n" + Pos({0, 0, 0}) + "Models, 1, " +
-                               MeshRef(AddRender(floor)) + "\nCollision, Mesh, 1, " +
-                               MeshRef(AddCollision(floorFaces)) + "\n" + Physics(materials::kPlayfield));
+    mObjects += Block("Playfield", "Object, PB_OBJECTTYPE_FLOOR, " + std::to_string(kPriorityPlayfield) +
+                                       "\n" + Pos({0, 0, 0}) + "Models, 1, " + MeshRef(AddRender(floor)) +
+                                       "\nCollision, Mesh, 1, " + MeshRef(AddCollision(floorFaces)) + "\n" +
+                                       Physics(materials::kPlayfield));
     mObjects +=
         Block("Glass", "Object, PB_OBJECTTYPE_COLLISION, 0\n" + Pos({0, 0, 0}) + "Collision, Mesh, 1, " +
                            MeshRef(AddCollision(glass)) + "\n" + Physics(materials::kGlass));
-    // The cabinet's sides around the playfield.
-    mScenery.Material(Texture(kTexWall));
-    // Their inner faces lie on the playfield's edges.
+
+    // The cabinet's wooden sides around the playfield; their inner faces lie on its edges.
     const Point corners[4] = {{-hw - 40.0f, -hl - 300.0f},
                               {hw + 40.0f, -hl - 300.0f},
                               {hw + 40.0f, hl + 40.0f},
                               {-hw - 40.0f, hl + 40.0f}};
+    MeshBuilder wood;
+    wood.Material(Texture(kTexWood));
+    wood.uvScale = 1.0f / 320.0f;
     for (int i = 0; i < 4; ++i) {
         const Point a = corners[i], b = corners[(i + 1) % 4];
-        AddPrism(SlabPolygon(V(a), V(b), 80.0f), 0.0f, 220.0f, &mScenery, &mWallFaces);
+        AddPrism(SlabPolygon(V(a), V(b), 80.0f), 0.0f, 220.0f, nullptr, &mWallFaces);
+        // The front one is under the lockdown bar.
+        AddPrism(SlabPolygon(V(a), V(b), 80.0f), 0.0f, i == 0 ? 200.0f : 220.0f, &wood, nullptr);
     }
+    // The lockdown bar along the front, and the glass's edge along the top of the sides.
+    AddRod(&mChrome, {-hw - 60.0f, -hl - 300.0f, 215.0f}, {hw + 60.0f, -hl - 300.0f, 215.0f}, 28.0f, 12);
+    mScenery.Colour(table_art::Mix(kSteel, kWhite, 0.4f));
+    for (int i = 1; i < 4; ++i) {
+        const Point a = corners[i], b = corners[(i + 1) % 4];
+        AddPrism(SlabPolygon(V(a), V(b), 86.0f), 220.0f, 226.0f, &mScenery, nullptr);
+    }
+    mObjects += Block("Cabinet", "Object, PB_OBJECTTYPE_VISUAL, 0\nModels, 1, " + MeshRef(AddRender(wood)) +
+                                     "\n" + Pos({0, 0, 0}));
+
+    // The environment object: its map (the generic environment's first) is the room that the
+    // table's polished metal mirrors. It is only drawn into the table's environment capture.
+    MeshBuilder room = Plain(kInk);
+    room.Triangle({0, 0, -50}, {1, 0, -50}, {0, 1, -50});
+    mObjects += Block("GenericEnvironment", "Object, PB_OBJECTTYPE_VISUAL, 0\nModels, 1, " +
+                                                MeshRef(AddRender(room)) + "\n" + Pos({0, 0, 0}));
+
+    // The apron below the flippers: a raised plate with the title and the instruction cards.
+    MeshBuilder apron;
+    apron.Material(Texture(kTexApron));
+    apron.uvScale = 1.0f / L.width;
+    apron.uvScaleV = 1.0f / 240.0f;
+    apron.uvOrigin = {-hw, -hl - 20.0f, 0.0f};
+    AddFloor(-hw, -hl - 260.0f, hw, -hl - 20.0f, 24.0f, &apron, nullptr);
+    apron.Material(Texture(kTexWhite));
+    apron.Colour(mPalette.accentDeep);
+    AddPrism(BoxPolygon({0.0f, -hl - 21.0f, 0.0f}, hw, 1.5f, 0.0f), 0.0f, 24.0f, &apron, nullptr);
+    mObjects += Block("Apron", "Object, PB_OBJECTTYPE_VISUAL, " + std::to_string(kPriorityApron) +
+                                   "\nModels, 1, " + MeshRef(AddRender(apron)) + "\n" + Pos({0, 0, 0}));
 }
 
 void TableBuilder::MakeObject(const Object& o) {
     const std::string& n = o.name;
     switch (o.kind) {
     case Kind::Wall:
-        mScenery.Material(Texture(kTexWall));
+        mScenery.Colour(kGuide);
         // Round ends for the ball (no flat end for it to rest on); the model keeps its square ones.
         for (size_t i = 0; i + 1 < o.points.size(); ++i) {
             const CVector3 a = V(o.points[i]), b = V(o.points[i + 1]);
@@ -322,13 +452,11 @@ void TableBuilder::MakeObject(const Object& o) {
         }
         break;
     case Kind::Post:
-        mScenery.Material(Texture(kTexRubber));
-        AddPrism(CirclePolygon(V(o.at), o.radius, 12), 0.0f, 120.0f, &mScenery, &mRubberFaces);
+        AddPrism(CirclePolygon(V(o.at), o.radius, 12), 0.0f, 120.0f, nullptr, &mRubberFaces);
+        AddPost(&mScenery, &mChrome, o.at, o.radius, kRubberWhite, mPalette.accent, 120.0f);
         break;
     case Kind::Flipper: {
         // Along +y from the hinge: a rounded base tapering to the tip.
-        MeshBuilder m;
-        m.Material(Texture(kTexFlipper));
         std::vector<CVector3> shape;
         const float base = 45.0f, tip = 22.0f, len = o.length;
         for (int i = 0; i <= 6; ++i) {
@@ -346,8 +474,15 @@ void TableBuilder::MakeObject(const Object& o) {
         std::vector<CollisionTriangle> top, bottom;
         // Both sides of the flipper are the whole solid: a ball meets the same face above and
         // below the flipper's line.
-        AddPrism(ccw, 0.0f, 110.0f, &m, &top);
+        AddPrism(ccw, 0.0f, 110.0f, nullptr, &top);
         AddPrism(ccw, 0.0f, 110.0f, nullptr, &bottom, true);
+        // The bat: white plastic on a coloured rubber ring, with the shaft's nut on the hinge.
+        MeshBuilder m = Plain(kRubberRed);
+        AddPrism(ccw, 18.0f, 88.0f, &m, nullptr);
+        m.Colour(kWhite);
+        AddPrism(InsetPolygon(ccw, 9.0f), 4.0f, 100.0f, &m, nullptr);
+        m.Colour(kDarkMetal);
+        AddPrism(CirclePolygon({0, 0, 0}, 16.0f, 10), 100.0f, 108.0f, &m, nullptr);
         const int render = AddRender(m);
         const float sign = o.left ? 1.0f : -1.0f;
         std::string physics = "Physics, " + std::string(o.left ? "Left" : "Right") + ", " + Fmt(len) + ", " +
@@ -369,10 +504,14 @@ void TableBuilder::MakeObject(const Object& o) {
         break;
     }
     case Kind::Plunger: {
-        MeshBuilder m;
-        m.Material(Texture(kTexMetal));
         std::vector<CollisionTriangle> faces;
-        AddPrism(BoxPolygon({0, -60, 0}, 30.0f, 60.0f, 0.0f), 0.0f, 100.0f, &m, &faces);
+        AddPrism(BoxPolygon({0, -60, 0}, 30.0f, 60.0f, 0.0f), 0.0f, 100.0f, nullptr, &faces);
+        // A polished rod with its tip toward the ball.
+        MeshBuilder m;
+        m.Reflective(0.7f);
+        m.Material(Texture(kTexWhite));
+        AddRod(&m, {0, 0, 60}, {0, -50, 60}, 30.0f, 12);
+        AddRod(&m, {0, -50, 60}, {0, -420, 60}, 11.0f, 8);
         mObjects += Block(n, "Object, PB_OBJECTTYPE_PLUNGER, 0\nModels, 1, " + MeshRef(AddRender(m)) + "\n" +
                                  Pos(V(o.at)) + PlungerVars() +
                                  (o.solenoid >= 0 ? "Solenoid, " + std::to_string(o.solenoid) + "\n" : "") +
@@ -397,32 +536,77 @@ void TableBuilder::MakeObject(const Object& o) {
         break;
     }
     case Kind::Slingshot: {
-        MeshBuilder m;
-        m.Material(Texture(kTexRubber));
         std::vector<CollisionTriangle> faces;
-        AddPrism(SlabPolygon(V(o.points[0]), V(o.points[1]), 50.0f), 0.0f, 110.0f, &m, &faces);
-        mObjects += Block(n, "Object, PB_OBJECTTYPE_SLINGSHOT, 0\nModels, 1, " + MeshRef(AddRender(m)) +
-                                 "\n" + Pos({0, 0, 0}) + SwitchRow(o.switchNumber) + "Solenoid, " +
-                                 std::to_string(o.solenoid) + "\nVars, 2, 20, 1\nCollision, Mesh, 1, " +
-                                 MeshRef(AddCollision(faces)) + "\n" + Physics(materials::kSlingshot));
+        const std::vector<CVector3> kicker = SlabPolygon(V(o.points[0]), V(o.points[1]), 50.0f);
+        AddPrism(kicker, 0.0f, 110.0f, nullptr, &faces);
+        // The rubber on its posts, the plastic over the triangle behind them; when fired the
+        // rubber stands out toward the play.
+        const Point corner = table_art::SlingCorner(o, L);
+        auto model = [&](float kick) {
+            MeshBuilder m = Plain(kRubberWhite);
+            CVector3 d = V(o.points[1]) - V(o.points[0]);
+            CVector3 out = {d.y, -d.x, 0.0f};
+            out.Normalize();
+            const CVector3 toCorner = V(corner) - V(o.points[0]);
+            if (out.Dot(toCorner) > 0.0f) out = out * -1.0f;
+            std::vector<CVector3> band = kicker;
+            for (CVector3& corner : band) corner = corner + out * kick;
+            AddPrism(band, 22.0f, 88.0f, &m, nullptr);
+            for (Point at : {o.points[0], o.points[1], corner})
+                AddPost(&m, &m, at, 30.0f, kRubberWhite, mPalette.accent, 150.0f);
+            m.Material(Texture(kTexPlastic));
+            m.Colour(kWhite);
+            m.uvScale = 1.0f / 420.0f;
+            m.uvOrigin = V(corner) - CVector3{210.0f, 210.0f, 0.0f};
+            std::vector<CVector3> tri = {V(o.points[0]), V(o.points[1]), V(corner)};
+            const CVector3 e0 = tri[1] - tri[0], e1 = tri[2] - tri[0];
+            if (e0.x * e1.y - e0.y * e1.x < 0.0f) std::swap(tri[1], tri[2]);
+            AddPrism(tri, 150.0f, 158.0f, &m, nullptr);
+            return m;
+        };
+        const int rest = AddRender(model(0.0f)), fired = AddRender(model(16.0f));
+        mObjects +=
+            Block(n, "Object, PB_OBJECTTYPE_SLINGSHOT, 0\nModels, 2, " + MeshRef(rest) + ", " +
+                         MeshRef(fired) + "\n" + Pos({0, 0, 0}) + SwitchRow(o.switchNumber) + "Solenoid, " +
+                         std::to_string(o.solenoid) + "\nVars, 2, 20, 1\nCollision, Mesh, 1, " +
+                         MeshRef(AddCollision(faces)) + "\n" + Physics(materials::kSlingshot));
         break;
     }
     case Kind::Bumper: {
-        MeshBuilder m;
-        m.Material(Texture(kTexBumper));
         std::vector<CollisionTriangle> faces;
-        AddPrism(CirclePolygon({0, 0, 0}, o.radius, 16), 0.0f, 150.0f, &m, &faces);
-        m.Material(Texture(kTexPlastic));
-        AddPrism(CirclePolygon({0, 0, 0}, o.radius * 1.15f, 16), 150.0f, 175.0f, &m, nullptr);
-        mObjects += Block(n, "Object, PB_OBJECTTYPE_POPBUMPER, 0\nModels, 1, " + MeshRef(AddRender(m)) +
-                                 "\n" + Pos(V(o.at)) + SwitchRow(o.switchNumber) + "Solenoid, " +
-                                 std::to_string(o.solenoid) + "\nVars, 4, 20, 5, 2, 1\nCollision, Mesh, 1, " +
+        AddPrism(CirclePolygon({0, 0, 0}, o.radius, 16), 0.0f, 150.0f, nullptr, &faces);
+        const float r = o.radius;
+        // The base stays: a metal skirt, the body and under the cap a lit cap. The cap moves
+        // with the ring: when a hit pulls it down the lit cap shows through for a moment.
+        MeshBuilder base = Plain(kDarkMetal);
+        AddPrism(CirclePolygon({0, 0, 0}, r * 1.25f, 20), 0.0f, 12.0f, &base, nullptr);
+        base.Colour(kBumperBody);
+        AddPrism(CirclePolygon({0, 0, 0}, r * 0.98f, 20), 12.0f, 120.0f, &base, nullptr);
+        base.Material(Texture(kTexCapOn));
+        base.Colour(kWhite);
+        base.uvScale = 1.0f / (2.0f * r * 1.02f);
+        base.uvOrigin = {-r * 1.02f, r * 1.02f, 0.0f};
+        AddPrism(CirclePolygon({0, 0, 0}, r * 1.02f, 20), 120.0f, 147.0f, &base, nullptr);
+        MeshBuilder cap = Plain(mPalette.accent);
+        AddPrism(CirclePolygon({0, 0, 0}, r * 1.08f, 20), 118.0f, 146.0f, &cap, nullptr);
+        cap.Material(Texture(kTexCapOff));
+        cap.Colour(kWhite);
+        cap.uvScale = 1.0f / (2.0f * r * 1.08f);
+        cap.uvOrigin = {-r * 1.08f, r * 1.08f, 0.0f};
+        AddPrism(CirclePolygon({0, 0, 0}, r * 1.08f, 20), 146.0f, 152.0f, &cap, nullptr);
+        cap.Material(Texture(kTexWhite));
+        cap.Colour(kSteel);
+        AddPrism(CirclePolygon({0, 0, 0}, r * 1.12f, 20), 64.0f, 80.0f, &cap, nullptr);
+        mObjects += Block(n, "Object, PB_OBJECTTYPE_POPBUMPER, 0\nModels, 2, " + MeshRef(AddRender(base)) +
+                                 ", " + MeshRef(AddRender(cap)) + "\n" + Pos(V(o.at)) +
+                                 SwitchRow(o.switchNumber) + "Solenoid, " + std::to_string(o.solenoid) +
+                                 "\nVars, 4, 24, 2, 2, 1\nCollision, Mesh, 1, " +
                                  MeshRef(AddCollision(faces)) + "\n" + Physics(materials::kPopBumper));
         break;
     }
     case Kind::Rubber: {
-        mScenery.Material(Texture(kTexRubber));
-        AddPrism(CirclePolygon(V(o.at), o.radius, 12), 0.0f, 110.0f, &mScenery, &mRubberFaces);
+        AddPrism(CirclePolygon(V(o.at), o.radius, 12), 0.0f, 110.0f, nullptr, &mRubberFaces);
+        AddPost(&mScenery, &mChrome, o.at, o.radius, kRubberWhite, mPalette.accentLight, 120.0f);
         // The switch: a sensing ring around the post.
         mObjects += Block(n, "Object, PB_OBJECTTYPE_PROXIMITY, 0\n" + Pos(V(o.at)) +
                                  SwitchRow(o.switchNumber) + "Collision, Sphere, Manual, 0, 0, 72, " +
@@ -432,15 +616,23 @@ void TableBuilder::MakeObject(const Object& o) {
     case Kind::Target:
     case Kind::DropTile: {
         const bool tile = o.kind == Kind::DropTile;
-        MeshBuilder m;
-        m.Material(Texture(tile ? kTexTile : kTexTarget));
         std::vector<CollisionTriangle> faces;
         // For the ball the face is flat but the ends are round and the back a low ridge, so that
         // no ball comes to rest on an end or on the back; the model keeps its box.
-        AddPrism(BoxPolygon({0, 0, 0}, 60.0f, 12.0f, 0.0f), 0.0f, 130.0f, &m, nullptr);
         std::vector<CVector3> outline = RoundedSlabPolygon({-48, 0, 0}, {48, 0, 0}, 24.0f, 6);
         outline.insert(outline.begin() + 7, CVector3{0.0f, 22.0f, 0.0f}); // between the ends' caps
         AddPrism(outline, 0.0f, 130.0f, nullptr, &faces);
+        // A coloured face (the colour of its insert) with a white band, on a dark post.
+        const table_art::Rgb colour = NearestLampColour(L, o.at, tile ? mPalette.accent.c : kRubberRed);
+        MeshBuilder m = Plain(colour);
+        AddPrism(BoxPolygon({0, 0, 0}, 60.0f, 12.0f, 0.0f), tile ? 0.0f : 28.0f, 130.0f, &m, nullptr);
+        m.Colour(kWhite);
+        AddPrism(BoxPolygon({0, 0, 0}, 61.0f, 13.0f, 0.0f), tile ? 104.0f : 70.0f, tile ? 118.0f : 84.0f, &m,
+                 nullptr);
+        if (!tile) {
+            m.Colour(kDarkMetal);
+            AddPrism(BoxPolygon({0, 14, 0}, 14.0f, 8.0f, 0.0f), 0.0f, 110.0f, &m, nullptr);
+        }
         std::string rows = "Object, " + std::string(tile ? "PB_OBJECTTYPE_TILE" : "PB_OBJECTTYPE_TARGET") +
                            ", 0\nModels, 1, " + MeshRef(AddRender(m)) + "\n" + Pos(V(o.at), o.angle) +
                            SwitchRow(o.switchNumber) + "Collision, Mesh, 1, " + MeshRef(AddCollision(faces)) +
@@ -458,9 +650,16 @@ void TableBuilder::MakeObject(const Object& o) {
         break;
     }
     case Kind::Rollover: {
+        // A wire loop in the lane.
         MeshBuilder m;
-        m.Material(Texture(kTexRollover));
-        AddPrism(BoxPolygon({0, 0, 0}, 8.0f, 50.0f, 0.0f), 0.0f, 6.0f, &m, nullptr);
+        m.Reflective(0.7f);
+        m.Material(Texture(kTexWhite));
+        std::vector<CVector3> loop;
+        for (int i = 0; i < 14; ++i) {
+            const float a = 6.2831853f * float(i) / 14.0f;
+            loop.push_back({20.0f * std::cos(a), 62.0f * std::sin(a), 6.0f});
+        }
+        for (size_t i = 0; i < loop.size(); ++i) AddRod(&m, loop[i], loop[(i + 1) % loop.size()], 4.0f, 6);
         mObjects += Block(n, "Object, PB_OBJECTTYPE_PROXIMITY, 0\nModels, 1, " + MeshRef(AddRender(m)) +
                                  "\n" + Pos(V(o.at)) + SwitchRow(o.switchNumber) +
                                  "Collision, Sphere, Manual, 0, 0, 72, 60\n");
@@ -469,7 +668,14 @@ void TableBuilder::MakeObject(const Object& o) {
     case Kind::Kickout: {
         MeshBuilder m;
         m.Material(Texture(kTexHole));
-        AddPrism(CirclePolygon({0, 0, 0}, 80.0f, 16), 0.0f, 2.0f, &m, nullptr);
+        m.uvScale = 1.0f / 160.0f;
+        m.uvOrigin = {-80.0f, 80.0f, 0.0f};
+        AddPrism(CirclePolygon({0, 0, 0}, 80.0f, 20), 0.0f, 1.5f, &m, nullptr);
+        m.Material(Texture(kTexWhite));
+        m.Colour(kSteel);
+        std::vector<CVector3> rim = CirclePolygon({0, 0, 0}, 94.0f, 20);
+        for (size_t i = 0; i < rim.size(); ++i)
+            AddRod(&m, rim[i] + CVector3{0, 0, 4}, rim[(i + 1) % rim.size()] + CVector3{0, 0, 4}, 8.0f, 6);
         std::vector<CollisionTriangle> faces;
         AddPrism(CirclePolygon({0, 0, 0}, 40.0f, 8), 0.0f, 12.0f, nullptr, &faces);
         const float ex = o.eject.x * kSpeedUnit, ey = o.eject.y * kSpeedUnit; // m/s in the layout
@@ -486,14 +692,19 @@ void TableBuilder::MakeObject(const Object& o) {
         break;
     }
     case Kind::Backglass: {
-        // A panel above the top of the playfield that shows the backglass picture.
+        // The backbox behind the top of the playfield: its lit picture in a dark cabinet.
         MeshBuilder m;
         m.Material((uint32_t(o.package) << 16) + uint32_t(o.item));
+        m.Colour(kWhite);
         const float hw = L.width * 0.5f, top = L.length * 0.5f + 120.0f;
         m.uvScale = 1.0f / L.width;
         m.uvOrigin = {-hw, 0.0f, 1400.0f};
         m.Quad({-hw, top, 200.0f}, {hw, top, 200.0f}, {hw, top + 60.0f, 1400.0f},
                {-hw, top + 60.0f, 1400.0f});
+        m.Material(Texture(kTexWood));
+        m.uvScale = 1.0f / 320.0f;
+        m.uvOrigin = {0, 0, 0};
+        AddPrism(BoxPolygon({0, top + 140.0f, 0}, hw + 60.0f, 70.0f, 0.0f), 0.0f, 1460.0f, &m, nullptr);
         mObjects += Block(n, "Object, PB_OBJECTTYPE_VISUAL, 0\nModels, 1, " + MeshRef(AddRender(m)) + "\n" +
                                  Pos({0, 0, 0}));
         break;
@@ -507,33 +718,110 @@ void TableBuilder::MakeLamps() {
     for (size_t g = 0; g < mLampMeshes.size(); ++g) {
         MeshBuilder m;
         for (const auto& [lamp, item] : mLampMeshes[g]) {
-            // Lamps without a place of their own sit in rows on the apron below the flippers.
-            Point at = lamp->at;
+            // Lamps without a place of their own sit in a row on the apron below the flippers.
+            table_art::Insert insert = table_art::InsertOf(L, *lamp);
+            float z = 1.5f;
             if (!lamp->placed) {
-                at = {-hw + 120.0f + float(unplaced % 16) * (L.width - 240.0f) / 15.0f,
-                      -hl - 80.0f - float(unplaced / 16) * 70.0f};
+                insert = {{-hw + 160.0f + float(unplaced % 16) * (L.width - 320.0f) / 15.0f,
+                           -hl - 60.0f - float(unplaced / 16) * 60.0f}};
+                insert.size = 16.0f;
+                z = 25.0f;
                 ++unplaced;
             }
+            // A square over the insert and its glow; the pictures are transparent around them.
+            const float half = table_art::InsertPictureHalfSize(insert);
             m.Material(Texture(item));
-            m.uvScale = 1.0f / 64.0f;
-            m.uvOrigin = {at.x - 32.0f, at.y - 32.0f, 0.0f};
-            const std::vector<CVector3> disc = CirclePolygon(V(at), 28.0f, 10);
-            for (size_t i = 0; i < disc.size(); ++i) {
-                CVector3 a = disc[i], b = disc[(i + 1) % disc.size()];
-                a.z = b.z = 1.5f;
-                m.Triangle({at.x, at.y, 1.5f}, a, b);
-            }
-            mLampRows += "Lamp, " + std::to_string(g) + ", " + std::to_string(lamp->number) + ", " +
+            m.Colour(kWhite);
+            m.uvScale = 1.0f / (2.0f * half);
+            m.uvOrigin = {insert.at.x - half, insert.at.y + half, 0.0f};
+            const Point a = insert.at;
+            m.Quad({a.x - half, a.y - half, z}, {a.x + half, a.y - half, z}, {a.x + half, a.y + half, z},
+                   {a.x - half, a.y + half, z});
+            // A machine's lamp follows its bit in the lamp matrix: WPC lamp 10 x column + row is
+            // matrix bit 8 x (column - 1) + row - 1.
+            const bool machine = !L.machine.generation.empty();
+            const int number = machine ? 8 * (lamp->number / 10 - 1) + lamp->number % 10 - 1 : lamp->number;
+            mLampRows += "Lamp, " + std::to_string(g) + ", " + std::to_string(number) + ", " +
                          std::to_string(item) + ", " + std::to_string(item + 1) + ", " + Prefix() +
-                         "Textures, Scripted\n";
+                         "Textures, " + (machine ? "EmuLamp" : "Scripted") + "\n";
         }
         if (m.Empty()) m.Triangle({0, 0, -10}, {1, 0, -10}, {0, 1, -10}); // a group without lamps
-        mObjects += Block("Lamps" + std::to_string(g), "Object, PB_OBJECTTYPE_LAMPSET, 0\nModels, 1, " +
-                                                           MeshRef(AddRender(m)) + "\n" + Pos({0, 0, 0}));
+        mObjects += Block("Lamps" + std::to_string(g),
+                          "Object, PB_OBJECTTYPE_LAMPSET, " + std::to_string(kPriorityInserts) +
+                              "\nModels, 1, " + MeshRef(AddRender(m)) + "\n" + Pos({0, 0, 0}));
     }
-    // The apron under the lamp rows.
-    mScenery.Material(Texture(kTexPlastic));
-    AddFloor(-hw, -hl - 300.0f, hw, -hl - 20.0f, 0.5f, &mScenery, nullptr);
+}
+
+// The rows of a machine table: the machine and its resources, the display and the texts that
+// tell its state, the trough, the tilt switch and the coils of the flippers.
+std::string TableBuilder::MachineRows() const {
+    const Machine& m = L.machine;
+    if (m.generation.empty()) return "";
+    const std::string p = Prefix(), none = p + "None, 0";
+    std::string t = "Emulated\n";
+    // CPU ROM, display ROM, third ROM, sound-command table, fifth resource.
+    t += "EmuIDs, " + m.generation + ", " + p + ", 6, " + none + ", " + none + ", " + p + ", 7, " + none +
+         "\n";
+    t += "Display, Dot\n";
+    if (!m.statusTexts.empty()) {
+        t += "DMDDisplayList, " + std::to_string(m.statusAddress) + ", " +
+             std::to_string(m.statusTexts.size());
+        for (const StatusText& s : m.statusTexts)
+            t += ", " + s.name + ", 1, " + s.name + ", \"" + s.text + "\"";
+        t += "\n";
+    }
+    t += "BallTrough, " + std::to_string(m.troughSwitches.size());
+    for (int n : m.troughSwitches) t += ", " + std::to_string(n);
+    t += "\n";
+    if (m.tiltSwitch >= 0) t += "TiltSwitch, " + std::to_string(m.tiltSwitch) + "\n";
+    std::string coils;
+    for (const Object& o : L.objects)
+        if (o.kind == Kind::Flipper && o.coils[0] > 0)
+            coils += std::string(", ") + (o.left ? "FlipperLeft" : "FlipperRight") + ", " +
+                     std::to_string(o.coils[0]) + ", " + std::to_string(o.coils[1]);
+    if (!coils.empty()) t += "FlipperSolenoids" + coils + "\n";
+    return t;
+}
+
+// The machine's resources in the table's own package from item 6: the ROM image, the
+// sound-command table (4,096 rows of 80 bytes) and the samples its rows name.
+bool TableBuilder::MakeMachine(std::vector<Manifest::Member>* members) {
+    const Machine& m = L.machine;
+    if (m.generation.empty()) return true;
+    const std::string source = L.folder + "/" + m.program;
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "tablebuilder: %s cannot be read\n", source.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const asm6809::Program program = asm6809::Assemble(text.str());
+    if (!program.Ok()) {
+        std::fputs(program.ErrorText(source).c_str(), stderr);
+        return false;
+    }
+    const std::vector<uint8_t> image = asm6809::Image(program, 0x8000, 0x10000, m.romSize, 0xFF);
+    const std::string rom = Prefix() + ".rom";
+    mFiles[rom] = Bytes(image.begin(), image.end());
+    mFiles[Prefix() + ".lst"] = program.listing;
+    members->push_back({1, rom, false});
+    Bytes table(size_t(4096) * 80, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) table[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+    };
+    members->push_back({1, "emusamples.bin", true});
+    uint32_t seed = 500;
+    for (const MachineSound& s : m.sounds) {
+        const std::string file = "msnd" + std::to_string(s.command) + ".bin";
+        mFiles[file] = SoundResource(Synthesize(s.wave, s.frequency, s.milliseconds, seed++));
+        const size_t row = size_t(s.command) * 80;
+        put32(row + 0, (uint32_t(L.package) << 16) + uint32_t(members->size()));
+        put32(row + 8, uint32_t(s.channel));
+        members->push_back({143, file, false});
+    }
+    mFiles["emusamples.bin"] = table;
+    return true;
 }
 
 std::string TableBuilder::TableBlock() const {
@@ -547,8 +835,12 @@ std::string TableBuilder::TableBlock() const {
     t += "Table = PBTable:" + p + "\n";
     t += "Version, 2\nTableNum, " + std::to_string(L.tableId) + "\n";
     t += "Resources, " + p + ", " + p + "Last\n";
-    t += "Balls, 1, " + std::to_string(L.ballsPerGame) + ", 1, " + Fmt(start.x) + ", " + Fmt(start.y) + ", " +
-         Fmt(kBallRadius) + ", 0, 0, 0, " + Fmt(kSpeedLimit) + ", 1\n";
+    // A machine's balls wait in its trough, one on each trough switch.
+    const Machine& m = L.machine;
+    const size_t balls = m.generation.empty() ? 1 : m.troughSwitches.size();
+    t += "Balls, " + std::to_string(balls) + ", " + std::to_string(L.ballsPerGame) + ", " +
+         std::to_string(m.generation.empty() ? 1 : m.troughEject) + ", " + Fmt(start.x) + ", " +
+         Fmt(start.y) + ", " + Fmt(kBallRadius) + ", 0, 0, 0, " + Fmt(kSpeedLimit) + ", 1\n";
     // Straight down, turned about x by the slope (negative: the top of the playfield, +y, up).
     const float g = L.gravity * kRollingShare * kGravityUnit;
     t += "Gravity, 0, 0, " + Fmt(-g) + ", 0, 0, " + Fmt(-g) + ", " + Fmt(-L.slope) + ", 0\n";
@@ -557,18 +849,55 @@ std::string TableBuilder::TableBlock() const {
          std::to_string(L.rightFlipperButton) + "\n";
     t += "FlipperSteps, 10\n";
     t += "CamerasFile, cameras.txt, " + p + "Cameras\n";
+    t += MachineRows();
     t += mLampRows;
     t += "TableEnd = PBTable:" + p + "\n";
     return t;
 }
 
+// The play camera for a screen's shape: seen from the player's place at the front, turned down
+// by `pitch` degrees below the horizon... (angle 1 = 90 + pitch), placed so that the whole table
+// from the lockdown bar to the top rail fills the screen's height (or its width, when that is the
+// narrower), the flippers at the bottom.
+struct FittedView {
+    float eyeY, eyeZ, lookY, distance;
+};
+
+FittedView FitView(const Layout& l, float angle1, float widthOverHeight, float fill) {
+    const float hw = l.width * 0.5f + 80.0f, front = -l.length * 0.5f - 300.0f,
+                back = l.length * 0.5f + 80.0f;
+    const float a = angle1 * 3.1415927f / 180.0f, ca = std::cos(a), sa = std::sin(a);
+    // The projection's factors (the scene camera's: 4/3 across the narrower side).
+    const float vf = widthOverHeight >= 1.0f ? 1.3333334f : 1.3333334f * widthOverHeight;
+    const float hf = widthOverHeight >= 1.0f ? 1.3333334f / widthOverHeight : 1.3333334f;
+    float ty = 0.0f, d = 8000.0f * l.length / 4800.0f;
+    float top = 0, bottom = 0, side = 0;
+    for (int iteration = 0; iteration < 200; ++iteration) {
+        const float ey = ty - d * sa, ez = -d * ca;
+        top = -1e9f, bottom = 1e9f, side = 0.0f;
+        for (float x : {-hw, hw})
+            for (float y : {front, back})
+                for (float z : {0.0f, 220.0f}) {
+                    const float dy = y - ey, dz = z - ez;
+                    const float vy = dy * ca - dz * sa, vz = dy * sa + dz * ca;
+                    const float ny = -2.0f * vf * vy / vz, nx = 2.0f * hf * x / vz;
+                    top = std::fmax(top, ny), bottom = std::fmin(bottom, ny),
+                    side = std::fmax(side, std::fabs(nx));
+                }
+        const float scale = std::fmin(fill / ((top - bottom) * 0.5f), 0.985f / side);
+        d /= std::sqrt(scale);
+        ty += (top + bottom) * 0.5f * d * 0.3f;
+    }
+    return {ty - d * sa, -d * ca, ty, d};
+}
+
 // Cameras for every aspect pair. The table starts on the interpolated camera (a lower and an
-// upper camera and the stretch of the table between them): a player's view from in front of the
-// table, looking down the playfield at 47.5 degrees so the whole playfield shows with the flippers
-// near the bottom of the screen. Every type also has a second variant: the last view of a type is
-// the head-tracked view, drawn with the table's orthographic size, so a single camera of a type
-// would never be used; its values look straight down (the table across the screen, its front to
-// the left). A following camera's distance is measured back from the point it looks at.
+// upper camera and the stretch of the table between them); without a ball to follow it shows the
+// lower one. Its views, which the camera key steps through: the player's view from in front of
+// the table, a lower and a steeper one, all of the whole playfield, and last the head-tracked view
+// drawn with the table's orthographic size (looking straight down, the table across the screen
+// with its front to the left). Every following type has a view of the whole table and the
+// head-tracked one; a following camera's distance is measured back from the point it looks at.
 std::string TableBuilder::CameraFile() const {
     static const char* const kAspects[] = {
         "L2:3", "P3:2",    "L3:4",    "P4:3",  "L3:5",  "P5:3",     "L14:25",   "P25:14",  "L5:8",
@@ -585,33 +914,41 @@ std::string TableBuilder::CameraFile() const {
     for (const char* aspect : kAspects) {
         const bool portrait =
             (aspect[0] == 'P' && std::strncmp(aspect, "PS3", 3) != 0) || std::strncmp(aspect, "PS3P", 4) == 0;
-        // A portrait screen sees a taller field: it zooms in until the table's front is nearly as
-        // wide as the screen.
-        const float zoom = portrait ? 1.3f : 1.12f;
+        // The screen's shape: the name's two numbers are its height and width.
+        float a = 9.0f, b = 16.0f;
+        const char* digits = aspect;
+        while (*digits && !std::isdigit(static_cast<unsigned char>(*digits))) ++digits;
+        if (std::sscanf(digits, "%f:%f", &a, &b) != 2 || a <= 0.0f || b <= 0.0f) a = 9.0f, b = 16.0f;
+        const float shape = std::strncmp(aspect, "TouchWizard", 11) == 0 ? a / b : b / a;
+        // A portrait screen looks down more steeply, so that the long table fills its height.
+        const float pitches[3] = {portrait ? 155.0f : 140.0f, portrait ? 147.0f : 130.0f,
+                                  portrait ? 165.0f : 156.0f};
         // Interpolation cameras: x, -, y, -, z, -, angle 1, -, angle 2, angle 3, pan from, pan to,
         // distance, zoom, -, -, spring stiffness, damping, dead zone. The eye sits at (x, y, z).
         auto interp = [&](const char* type, float y, float z, float angle, float z2) {
-            return row(type, aspect, {0, 0, y, 0, z, 0, angle, 0, 0, z2, 0, 0, 0, zoom, 0, 0, 20, 0.5f, 0});
+            return row(type, aspect, {0, 0, y, 0, z, 0, angle, 0, 0, z2, 0, 0, 0, 1, 0, 0, 20, 0.5f, 0});
         };
         const float top = 5000.0f * k;
-        t += interp("INTERP_LOWER", -4800.0f * k, 4600.0f * k, 137.5f, 0);
+        for (float pitch : pitches) {
+            const FittedView v = FitView(L, pitch, shape, 0.97f);
+            t += interp("INTERP_LOWER", v.eyeY, v.eyeZ, pitch, 0);
+            t += interp("INTERP_UPPER", v.eyeY, v.eyeZ, pitch, 0);
+        }
         t += interp("INTERP_LOWER", topY, top, 180.0f, -90.0f);
-        t += interp("INTERP_UPPER", -4700.0f * k, 4600.0f * k, 137.5f, 0);
         t += interp("INTERP_UPPER", topY, top, 180.0f, -90.0f);
         // Following cameras: x range, y range, z range, angle 1 range, angle 2, angle 3, -, -,
         // distance, zoom, ball y offset, ball z offset, stiffness, damping, dead zone. The table
-        // core follows no ball, so each looks at the one point its ranges leave: the full views
-        // from where the interpolated camera starts, the close view nearer.
+        // core follows no ball, so each looks at the one point its ranges leave.
         const struct {
             const char* type;
-            float y, distance, angle;
-        } kCams[] = {{"STATIC", -580, 6240, 137.5f},     {"FULL", -580, 6240, 137.5f},
-                     {"SMART_FULL", -580, 6240, 137.5f}, {"CLOSE", -300, 5000, 136},
-                     {"SMART_CLOSE", -300, 5000, 136},   {"PLUNGER", -580, 6240, 137.5f}};
+            float pitch;
+        } kCams[] = {{"STATIC", pitches[0]}, {"FULL", pitches[2]},        {"SMART_FULL", pitches[2]},
+                     {"CLOSE", pitches[1]},  {"SMART_CLOSE", pitches[1]}, {"PLUNGER", pitches[0]}};
         for (const auto& c : kCams) {
+            const FittedView v = FitView(L, c.pitch, shape, 0.97f);
             t += row(c.type, aspect,
-                     {0, 0, c.y * k, c.y * k, 0, 0, c.angle, c.angle, 0, 0, 0, 0, c.distance * k, zoom, 0, 0,
-                      30, 0.5f, 0});
+                     {0, 0, v.lookY, v.lookY, 0, 0, c.pitch, c.pitch, 0, 0, 0, 0, v.distance, 1, 0, 0, 30,
+                      0.5f, 0});
             t += row(c.type, aspect,
                      {0, 0, topY, topY, top, top, 180, 180, 0, -90, 0, 0, 0, 1, 0, 0, 30, 0.5f, 0});
         }
@@ -622,72 +959,33 @@ std::string TableBuilder::CameraFile() const {
     return t;
 }
 
-// The pictures the table classes draw (backglass, reels, plates, ball numbers and the like).
-Canvas StylePicture(const Picture& p, const Layout& l) {
-    Canvas c(p.width, p.height);
-    const std::string& s = p.style;
-    if (s == "backglass" || s == "flyer") {
-        const uint8_t deep[3] = {uint8_t(l.floorColour[0] / 4), uint8_t(l.floorColour[1] / 4),
-                                 uint8_t(l.floorColour[2] / 4)};
-        c.Gradient(deep, l.floorColour);
-        c.Frame(4, l.accentColour);
-        const int scale = std::max(1, std::min(8, (c.w - 40) / std::max(1, Canvas::TextWidth(l.title, 1))));
-        c.Text(c.w / 2 - Canvas::TextWidth(l.title, scale) / 2, std::max(6, c.h / 8), scale, l.title,
-               l.accentColour);
-        if (s == "backglass") // the reel windows show through
-            for (int k = 0; k < 5; ++k)
-                c.Box(c.w * (28 + 14 * k) / 100, c.h * 16 / 100, c.w * (36 + 14 * k) / 100, c.h * 40 / 100,
-                      kBlack, 0);
-    } else if (s == "reels") {
-        // Digits 0 to 9 and a second 0 down the strip, 45.5 texels apart from row 5.
-        c.Fill(kWhite);
-        for (int d = 0; d <= 10; ++d) {
-            const std::string digit(1, char('0' + d % 10));
-            c.Text(c.w / 2 - 15, 5 + d * 455 / 10 + 4, 6, digit, kBlack);
-        }
-    } else if (s.rfind("ball", 0) == 0) {
-        c.Fill(kBlack, 0);
-        c.Disc(float(c.w) / 2, float(c.h) / 2, float(std::min(c.w, c.h)) / 2 - 1, l.accentColour);
-        c.Text(c.w / 2 - 7, c.h / 2 - 10, 3, s.substr(4), kBlack);
-    } else if (s == "plate") {
-        c.Fill(l.accentColour);
-        c.Text(4, 4, 3, "100,000", kBlack);
-    } else if (s == "special") {
-        c.Fill(kRed);
-        c.Text(4, c.h / 2 - 7, 2, "SPECIAL", kWhite);
-    } else if (s == "column") {
-        c.Fill(kRed);
-    } else {
-        c.Gradient(l.accentColour, l.floorColour);
-        c.Frame(2, kWhite);
-    }
-    return c;
-}
-
 bool TableBuilder::WriteAll(const std::string& data) {
     const std::string p = Prefix();
     // The table's own package.
-    Canvas flyer = StylePicture({0, 0, "flyer", 128, 192}, L);
-    mFiles["flyer.bin"] = BitmapRecord(flyer);
+    mFiles["flyer.bin"] = BitmapRecord(table_art::PaintPicture({0, 0, "flyer", 128, 192, {}}, L, mText));
     mFiles["definition.txt"] = TableBlock() + mObjects;
     mFiles["cameras.txt"] = CameraFile();
     mFiles["music_menu.bin"] = SoundResource(Synthesize("chime", 523.25f, 600, 1));
     mFiles["music_instructions.bin"] = SoundResource(Synthesize("chime", 392.0f, 600, 2));
     mFiles["play.bin"] = SoundResource(Synthesize("bell", 659.25f, 500, 3));
     Manifest manifest(L.package);
-    manifest.Package(L.package, {{141, "flyer.bin", true},
-                                 {1, "definition.txt", true},
-                                 {143, "music_menu.bin", false},
-                                 {143, "music_instructions.bin", false},
-                                 {143, "play.bin", false},
-                                 {1, "cameras.txt", false}});
+    std::vector<Manifest::Member> own = {
+        {141, "flyer.bin", true},       {1, "definition.txt", true},
+        {143, "music_menu.bin", false}, {143, "music_instructions.bin", false},
+        {143, "play.bin", false},       {1, "cameras.txt", false}};
+    if (!MakeMachine(&own)) return false;
+    manifest.Package(L.package, own);
     manifest.Package(mTextures, mTextureFiles);
     // The packages of the layout's pictures and sounds, in number order.
     std::map<int, std::map<int, Manifest::Member>> extra;
     for (const Picture& pic : L.pictures) {
         const std::string file =
             "pic" + std::to_string(pic.package) + "_" + std::to_string(pic.item) + ".bin";
-        mFiles[file] = BitmapRecord(StylePicture(pic, L));
+        // The picture on the backbox over the table shows the reels in its windows.
+        bool panel = false;
+        for (const Object& o : L.objects)
+            if (o.kind == Kind::Backglass && o.package == pic.package && o.item == pic.item) panel = true;
+        mFiles[file] = BitmapRecord(table_art::PaintPicture(pic, L, mText, panel));
         extra[pic.package][pic.item] = {141, file, true};
     }
     uint32_t seed = 10;
@@ -724,6 +1022,7 @@ bool TableBuilder::WriteAll(const std::string& data) {
     enums += p + "Meshes, " + std::to_string(mMeshes) + "\n";
     enums += p + "Last, " + std::to_string(manifest.Last()) + "\n";
     enums += p + "Cameras, " + std::to_string((uint32_t(L.package) << 16) + 5u) + "\n";
+    if (!L.machine.generation.empty()) enums += p + "None, 0\n"; // an empty slot of "EmuIDs"
     return WriteFile(tables + "/" + p + "_Enums.csv", enums) &&
            WriteFile(dev + "/PBT" + L.name + ".csv", mFiles["definition.txt"]);
 }
@@ -748,13 +1047,15 @@ bool TableBuilder::Build(const std::string& data) {
 // The shared packages
 // ---------------------------------------------------------------------------------------------
 
-// A ball: a sphere of the ball's radius around the origin, with one material.
+// A ball: a sphere of the ball's radius around the origin, with one material, of polished steel
+// that mirrors the room.
 Bytes BallMesh(uint32_t texture, float radius) {
     MeshBuilder m;
+    m.Reflective(0.9f);
     m.Material(texture);
     m.uvScale = 1.0f / (2.0f * radius);
     m.uvOrigin = {-radius, -radius, -radius};
-    const int rings = 8, segments = 12;
+    const int rings = 12, segments = 18;
     auto at = [&](int ring, int seg) {
         const float t = 3.1415927f * float(ring) / float(rings),
                     p = 6.2831853f * float(seg) / float(segments);
@@ -766,22 +1067,39 @@ Bytes BallMesh(uint32_t texture, float radius) {
     return m.Serialize();
 }
 
+// The ball's shadow: a flat disc on the playfield under the ball's centre, a little toward the
+// back and the right, away from the lamps.
+Bytes BallShadowMesh(uint32_t texture, float radius) {
+    MeshBuilder m;
+    m.Material(texture);
+    const float r = radius * 1.45f, dx = radius * 0.2f, dy = radius * 0.35f, z = -radius + 2.0f;
+    m.uvScale = 1.0f / (2.0f * r);
+    m.uvOrigin = {dx - r, dy + r, 0.0f};
+    m.Quad({dx - r, dy - r, z}, {dx + r, dy - r, z}, {dx + r, dy + r, z}, {dx - r, dy + r, z});
+    return m.Serialize();
+}
+
 bool BuildShared(const std::string& gen, const std::vector<Layout>& layouts) {
     if (!MakeDirs(gen)) return false;
     bool ok = true;
     // Balls: the base texture (249) and packages 250 to 258 in the counts the balls read.
-    Canvas steel(32, 32), shadow(32, 32);
+    Canvas steel(32, 32), shadow(64, 64);
     const uint8_t hi[3] = {235, 238, 245}, lo[3] = {110, 115, 125};
     steel.Gradient(hi, lo);
-    shadow.Fill(kBlack, 0);
-    shadow.Disc(16, 16, 14, kBlack, 140);
+    shadow.Fill(kInk, 0);
+    shadow.Glow(32, 32, 12, 31, kInk, 190);
     ok = ok && WriteFile(gen + "/ball_tex.bin", BitmapRecord(steel)) &&
-         WriteFile(gen + "/ball_shadow.bin", BitmapRecord(shadow));
+         WriteFile(gen + "/ball_shadow.bin", BitmapRecord(shadow, kBitmapClampU | kBitmapClampV));
     // The meshes of packages 251, 255 and 257 name the first texture of the package loaded in
-    // the same range before them (250, 254 and 256).
+    // the same range before them (250, 254 and 256); the shadow (255:5) lies flat.
     for (int package : {250, 254, 256})
         ok = ok && WriteFile(gen + "/ball_mesh" + std::to_string(package) + ".bin",
                              BallMesh((uint32_t(package) << 16) + 0u, kBallRadius));
+    ok = ok && WriteFile(gen + "/ball_shadow_mesh.bin", BallShadowMesh((254u << 16) + 0u, kBallRadius));
+    // The room the tables stand in (the generic environment's first map): what polished metal
+    // and the ball mirror.
+    ok = ok &&
+         WriteFile(gen + "/environment.bin", BitmapRecord(table_art::PaintEnvironment(64), kBitmapCubeMap));
     // Table sounds (package 151) and the other generic sounds around it.
     struct Tone {
         const char* wave;
@@ -820,7 +1138,7 @@ bool BuildShared(const std::string& gen, const std::vector<Layout>& layouts) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: tablebuilder table LAYOUT STAGE DATA\n"
+    std::fprintf(stderr, "usage: tablebuilder table LAYOUT STAGE DATA [FONT]\n"
                          "       tablebuilder shared GEN LAYOUT...\n");
     return 2;
 }
@@ -831,14 +1149,14 @@ int main(int argc, char** argv) {
     using namespace tablebuilder_main;
     if (argc < 3) return Usage();
     const std::string command = argv[1];
-    if (command == "table" && argc == 5) {
+    if (command == "table" && (argc == 5 || argc == 6)) {
         Layout layout;
         std::string error;
         if (!ReadLayout(argv[2], &layout, &error)) {
             std::fprintf(stderr, "tablebuilder: %s\n", error.c_str());
             return 1;
         }
-        TableBuilder builder(layout, argv[3]);
+        TableBuilder builder(layout, argv[3], argc == 6 ? argv[5] : "");
         if (!builder.Build(argv[4])) {
             std::fprintf(stderr, "tablebuilder: cannot write the table %s into %s and %s\n",
                          layout.name.c_str(), argv[3], argv[4]);

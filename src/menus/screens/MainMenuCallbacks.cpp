@@ -19,6 +19,7 @@
 #include "platform/ProgramEntry.h"
 #include "platform/SaveFiles.h"
 #include "table/TableGlobals.h"
+#include "tables/common/FrontEndValues.h"
 
 int32_t gNewsFlag = 0;
 int32_t gTableMenuFromMainMenu = 0;
@@ -134,6 +135,7 @@ void TournamentInit(void*) {
 
 void LogoScreen(void*) {
     Menus()->mDirectStart = 1;
+    gFrontEndValues.logoScreenPassed = 1;
     RequestCB(MENU_TYPE_TITLE);
 }
 

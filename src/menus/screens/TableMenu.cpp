@@ -24,6 +24,7 @@
 #include "platform/KeyboardMouse.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
+#include "table/TableIdRules.h"
 
 #include <iterator>
 
@@ -81,6 +82,7 @@ void TableMenu_SetSpecialMode(int tableId, int on) {
     int32_t* flags = tableId == 42 ? gTableSpecialModes.table42 : tableId == 73 ? gTableSpecialModes.table73 : nullptr;
     if (!flags) return;
     flags[0] = flags[1] = on ? 1 : 0;
+    if (tableId == 73) gTable73GameOption = on ? 1 : 0;
     SetTableSpecialLogo(tableId, on);
 }
 

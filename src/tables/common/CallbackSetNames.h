@@ -83,6 +83,56 @@ inline constexpr const char kCBGravenholtSkyrnell[] = "CPBGRVSkyrnellSetCB";
 inline constexpr const char kCBGravenholtFlapTarget[] = "CPBGRVFlapTargetSetCB";
 inline constexpr const char kCBGravenholtTrapDoor[] = "CPBGRVTrapDoorSetCB";
 
+// The WPC tables Jesmondale, Rilmoore, Ysolvane, Quarrendon and Halvercross.
+inline constexpr const char kCBJesmondaleHammer[] = "CPBJesmondaleHammerSetCB";
+inline constexpr const char kCBJesmondalePost[] = "CPBJesmondalePostSetCB";
+inline constexpr const char kCBJesmondaleTrap[] = "CPBJesmondaleTrapSetCB";
+inline constexpr const char kCBJesmondaleLock[] = "CPBJesmondaleLockSetCB";
+inline constexpr const char kCBJesmondaleLockDrop[] = "CPBJesmondaleLockDropSetCB";
+inline constexpr const char kCBJesmondaleCoin[] = "CPBJesmondaleCoinSetCB";
+inline constexpr const char kCBJesmondaleSoundTrigger[] = "CPBJesmondaleSoundTriggerSetCB";
+inline constexpr const char kCBJesmondaleRopeLight[] = "CPBJesmondaleRopeLightSetCB";
+inline constexpr const char kCBRilmooreCar[] = "CPBRilmooreCarSetCB";
+inline constexpr const char kCBRilmooreCrane[] = "CPBRilmooreCraneSetCB";
+inline constexpr const char kCBRilmooreBall[] = "CPBRilmooreBallSetCB";
+inline constexpr const char kCBRilmooreDog[] = "CPBRilmooreDogSetCB";
+inline constexpr const char kCBRilmooreRampSound[] = "CPBRilmooreRampSoundSetCB";
+inline constexpr const char kCBYsolvaneJaw[] = "CPBYsolvaneJawSetCB";
+inline constexpr const char kCBYsolvaneMagnet[] = "CPBYsolvaneMagnetSetCB";
+inline constexpr const char kCBYsolvaneMagnetBoost[] = "CPBYsolvaneMagnetBoostSetCB";
+inline constexpr const char kCBYsolvaneSoundTrigger[] = "CPBYsolvaneSoundTriggerSetCB";
+inline constexpr const char kCBQuarrendonCaptiveBall[] = "CPBQRDCaptiveBallSetCB";
+inline constexpr const char kCBQuarrendonCaptiveBumper[] = "CPBQRDCaptiveBumperSetCB";
+inline constexpr const char kCBQuarrendonMorlith[] = "CPBQRDMorlithSetCB";
+inline constexpr const char kCBQuarrendonMorlithLock[] = "CPBQRDMorlithLockSetCB";
+inline constexpr const char kCBQuarrendonCrane[] = "CPBQRDCraneSetCB";
+inline constexpr const char kCBQuarrendonComboLamp[] = "CPBQRDComboLampSetCB";
+inline constexpr const char kCBHalvercrossSkyrnell[] = "CPBHVCSkyrnellSetCB";
+inline constexpr const char kCBHalvercrossVostrel[] = "CPBHVCVostrelSetCB";
+inline constexpr const char kCBHalvercrossBossTarget[] = "CPBHVCBossTargetSetCB";
+inline constexpr const char kCBHalvercrossController[] = "CPBHVCControllerSetCB";
+inline constexpr const char kCBHalvercrossTrapDoor[] = "CPBHVCTrapDoorSetCB";
+inline constexpr const char kCBHalvercrossMagnetOpto[] = "CPBHVCMagnetOptoSetCB";
+inline constexpr const char kCBHalvercrossOmbrelDoor[] = "CPBHVCOmbrelDoorSetCB";
+inline constexpr const char kCBHalvercrossSoundTrigger[] = "CPBHVCSoundTriggerSetCB";
+inline constexpr const char kCBHalvercrossPopBumper[] = "CPBHVCPopBumperSetCB";
+
+// The third group of WPC tables (by table id).
+inline constexpr const char kCBVantelmoorTurret[] = "VNTTurretSetCB";
+inline constexpr const char kCBVantelmoorBallCradle[] = "VNTBallCradleSetCB";
+inline constexpr const char kCBJorvanelReel[] = "CPBJorvanelReelSetCB";
+inline constexpr const char kCBJorvanelReelSlot[] = "CPBJorvanelReelSlotSetCB";
+inline constexpr const char kCBOskadaleVisor[] = "CPBOskadaleVisorSetCB";
+inline constexpr const char kCBOskadaleSoundTrigger[] = "CPBOskadaleSoundTriggerSetCB";
+inline constexpr const char kCBNorrvassetTurboWheel[] = "CPBNorrvassetTurboWheelSetCB";
+inline constexpr const char kCBNorrvassetRaceCar[] = "CPBNorrvassetRaceCarSetCB";
+inline constexpr const char kCBNorrvassetSoundTrigger[] = "CPBNorrvassetSoundTriggerSetCB";
+inline constexpr const char kCBNorrvassetTurboWheelCol[] = "CPBNorrvassetTurboWheelColSetCB";
+inline constexpr const char kCBNorrvassetHole[] = "CPBNorrvassetHoleSetCB";
+inline constexpr const char kCBIronvaleGoalie[] = "CPBIronvaleGoalieSetCB";
+inline constexpr const char kCBIronvaleSoccerBall[] = "CPBIronvaleSoccerBallSetCB";
+inline constexpr const char kCBIronvaleSoccerBallCol[] = "CPBIronvaleSoccerBallColSetCB";
+
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";
 inline constexpr const char kCBIvorstaneTubeGravity[] = "CPBVSTTubeGravitySetCB";
@@ -97,6 +147,31 @@ inline constexpr const char kCBWynholmCaptiveBumper[] = "CPBWynholmCaptiveBumper
 inline constexpr const char kCBHeskarraHole[] = "CPBHeskarraHoleSetCB";
 inline constexpr const char kCBHeskarraVoskel[] = "CPBHeskarraVoskelSetCB";
 inline constexpr const char kCBHeskarraPopBumperVoskel[] = "CPBHeskarraPopBumperVoskelSetCB";
+inline constexpr const char kCBUlverwickWheelSlot[] = "CPBLVRWheelSlotSetCB";
+inline constexpr const char kCBUlverwickGopherWheel[] = "CPBLVRGopherWheelSetCB";
+inline constexpr const char kCBUlverwickCaptiveBall[] = "CPBLVRCaptiveBallSetCB";
+inline constexpr const char kCBUlverwickCaptiveBumper[] = "CPBLVRCaptiveBumperSetCB";
+inline constexpr const char kCBUlverwickFlasher1314[] = "CPBLVRFlasher1314SetCB";
+inline constexpr const char kCBPlimvarrPoolStick[] = "CPBPLMPoolStickSetCB";
+inline constexpr const char kCBPlimvarrPoolStickPlastic[] = "CPBPLMPoolStickPlasticSetCB";
+inline constexpr const char kCBGlimmerholtCaptiveBall[] = "CPBGlimmerholtCaptiveBallSetCB";
+inline constexpr const char kCBGlimmerholtCaptiveBumper[] = "CPBGlimmerholtCaptiveBumperSetCB";
+inline constexpr const char kCBGlimmerholtRotor[] = "CPBGlimmerholtRotorSetCB";
+inline constexpr const char kCBGlimmerholtHelicopter[] = "CPBGlimmerholtHelicopterSetCB";
+inline constexpr const char kCBGlimmerholtArm[] = "CPBGlimmerholtArmSetCB";
+inline constexpr const char kCBGlimmerholtHeliPost[] = "CPBGlimmerholtHeliPostSetCB";
+inline constexpr const char kCBGlimmerholtSoundTriggerInit[] = "CPBGlimmerholtSoundTriggerInitCB";
+inline constexpr const char kCBGlimmerholtFlipperCatch[] = "CPBGlimmerholtFlipperCatchSetCB";
+inline constexpr const char kCBBrenfallowTubeGravity[] = "CPBBRNTubeGravitySetCB";
+inline constexpr const char kCBBrenfallowTrapDoor[] = "CPBBRNTrapDoorSetCB";
+inline constexpr const char kCBBrenfallowTargetTrapDoor[] = "CPBBRNTargetTrapDoorSetCB";
+inline constexpr const char kCBBrenfallowScoreDisplay[] = "CPBBRNScoreDisplaySetCB";
+inline constexpr const char kCBBrenfallowSoundTrigger[] = "CPBBRNSoundTriggerSetCB";
+inline constexpr const char kCBBrenfallowMardle[] = "CPBBRNMardleSetCB";
+inline constexpr const char kCBBrenfallowWorvel[] = "CPBBRNWorvelSetCB";
+inline constexpr const char kCBBrenfallowLid[] = "CPBBRNLidSetCB";
+inline constexpr const char kCBBrenfallowCounterDisplay[] = "CPBBRNCounterDisplaySetCB";
+inline constexpr const char kCBBrenfallowTrapSlow[] = "CPBBRNTrapSlowSetCB";
 
 // The other-board tables: Jasperholm (55), Owlsmere (64), Hobbrenna (109), Foxendale (113).
 inline constexpr const char kCBJasperholmCoinRamp[] = "CPBJSPCoinRampSetCB";
@@ -112,3 +187,12 @@ inline constexpr const char kCBHobbrennaGateFront[] = "CPBHobbrennaGateFrontSetC
 inline constexpr const char kCBHobbrennaDiverterGate[] = "CPBHobbrennaDiverterGateSetCB";
 inline constexpr const char kCBFoxendaleGateFront[] = "CPBFoxendaleGateFrontSetCB";
 inline constexpr const char kCBFoxendaleDiverterGate[] = "CPBFoxendaleDiverterGateSetCB";
+
+// The other-board tables of the second group: Lambrecourt (9), Morvane (36).
+inline constexpr const char kCBLambrecourtGateFront[] = "CPBLambrecourtGateFrontSetCB";
+inline constexpr const char kCBLambrecourtDiverterGate[] = "CPBLambrecourtDiverterGateSetCB";
+inline constexpr const char kCBLambrecourtFlasher1[] = "CPBLambrecourtFlasher1SetCB";
+inline constexpr const char kCBMorvaneMetalPlate[] = "CPBMorvaneMetalPlateSetCB";
+inline constexpr const char kCBMorvaneCaptiveBall[] = "CPBMorvaneCaptiveBallSetCB";
+inline constexpr const char kCBMorvaneCaptiveBumper[] = "CPBMorvaneCaptiveBumperSetCB";
+inline constexpr const char kCBMorvaneLightSequence[] = "CPBMorvaneLightSequenceSetCB";

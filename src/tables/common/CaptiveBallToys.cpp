@@ -132,9 +132,13 @@ int CaptiveBall_Set(CPBUnique* toy) {
 }
 
 int LinkedToy_OnCreate(CPBUnique* toy) {
+    return LinkedToy_CreateNamed(toy, toy->LinkName(0));
+}
+
+int LinkedToy_CreateNamed(CPBUnique* toy, const char* name) {
     auto* state = PBUnique_MakeState<captive_ball_toys::LinkedToyState>(toy);
     if (!state) return 0;
-    state->target = gCurrentTable ? gCurrentTable->FindObject(toy->LinkName(0)) : nullptr;
+    state->target = gCurrentTable && name ? gCurrentTable->FindObject(name) : nullptr;
     return 1;
 }
 

@@ -63,4 +63,6 @@ int CaptiveBumper_Set(CPBUnique* toy);
 int CaptiveBumper_OnActorEvent(CPBUnique* toy, ContactRecord* contact);
 // A state block of one pointer: the table object named by Links[0].
 int LinkedToy_OnCreate(CPBUnique* toy);
+// The same state with the table object of that name (a table whose toys name it in code).
+int LinkedToy_CreateNamed(CPBUnique* toy, const char* name);
 CPBUnique* LinkedToy_Target(const CPBUnique* toy);

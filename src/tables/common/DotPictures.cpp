@@ -1,5 +1,7 @@
 #include "tables/common/DotPictures.h"
 
+#include "emu/core/EmuHW.h"
+#include "engine/Log.h"
 #include "table/CPBDotController.h"
 
 namespace dot_pictures {
@@ -89,4 +91,35 @@ int DotPicture_Shade(const DotPicture& picture, int x, int y) {
     for (int plane = 0; plane < 3; ++plane)
         shade += (picture[size_t(plane * kPlaneBytes + at)] >> (x % 8)) & 1;
     return shade;
+}
+
+DotShades DotPicture_Shades(const DotPicture& picture) {
+    DotShades shades{};
+    for (int plane = 0; plane < 3; ++plane)
+        for (int at = 0; at < 512; ++at) shades[size_t(3 * at + plane)] = picture[size_t(plane * 512 + at)];
+    return shades;
+}
+
+const DotShades& DotPictures_PromotionScreen() {
+    static const DotShades shades = [] {
+        DotPicture p{};
+        DotPicture_CentredText(p, "SILVERDROME", 1, 1, 3);
+        DotPicture_CentredText(p, "EVERY TABLE", 9, 1, 2);
+        DotPicture_CentredText(p, "ON YOUR PC", 17, 1, 2);
+        DotPicture_CentredText(p, "AND CABINET", 25, 1, 3);
+        return DotPicture_Shades(p);
+    }();
+    return shades;
+}
+
+bool DotPictureRef::Matches(int first, int last) {
+    if (!picture) {
+        if (!missingLogged)
+            DebugTrace("Reference picture %s is missing: its goal never matches\n", name ? name : "?");
+        missingLogged = 1;
+        return false;
+    }
+    if (first <= 0 && last >= 31)
+        return Emu_DmdFrameMatches(EMUIO.DmdShades, picture, DMD_REFERENCE_SIZE) != 0;
+    return Emu_DmdRowsMatch(EMUIO.DmdShades, picture, DMD_REFERENCE_SIZE, first, last) != 0;
 }

@@ -9,11 +9,15 @@
 // bars.
 
 #include "emu/core/EmuDisplay.h"
+#include "emu/core/EmuHW.h"
 
 #include <array>
 #include <cstdint>
 
 using DotPicture = std::array<uint8_t, DMD_REFERENCE_SIZE>;
+// A picture in the display's own shade layout (EMUIO.DmdShades: three bytes for each group of 8
+// dots, one per plane), what a table copies over the display to show a picture of its own.
+using DotShades = std::array<uint8_t, EMU_DMD_SHADE_BYTES>;
 
 // A dot in shade 0 (dark) to 3; dots outside the picture are left out.
 void DotPicture_Dot(DotPicture& picture, int x, int y, int shade);
@@ -27,5 +31,21 @@ int DotPicture_Text(DotPicture& picture, const char* text, int x, int y, int sca
 int DotPicture_TextWidth(const char* text, int scale);
 // The text centred across the picture's width.
 void DotPicture_CentredText(DotPicture& picture, const char* text, int y, int scale, int shade);
+// The picture in the shade layout; the bytes past its 1,536 stay dark.
+DotShades DotPicture_Shades(const DotPicture& picture);
+// The program's own promotion screen (four lines of text) in the shade layout, which tables show
+// in place of attract-mode screens of their machines.
+const DotShades& DotPictures_PromotionScreen();
 // The shade of a dot (0 outside the picture).
 int DotPicture_Shade(const DotPicture& picture, int x, int y);
+
+// A reference picture a table compares with the display, which may be missing (null): a missing
+// one never matches, and says so in the log once.
+struct DotPictureRef {
+    const char* name;
+    const uint8_t* picture; // DMD_REFERENCE_SIZE bytes, or null
+    int32_t missingLogged;
+
+    // The display's rows first..last (0..31: the whole frame) equal the picture's.
+    bool Matches(int first = 0, int last = 31);
+};

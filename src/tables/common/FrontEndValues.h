@@ -8,5 +8,8 @@ struct PBFrontEndValues {
     int32_t inPlayHud;     // the in-play heads-up display is up (table pictures draw over it)
     int32_t startRequest;  // a start was asked for from the title screen ("LogoScreenCB")
     int32_t startRequest2; // raised from it by one table before the first is cleared
+    // The player pressed through the logo screen ("LogoScreenCB"); cleared with the application's
+    // state.
+    int32_t logoScreenPassed;
 };
 extern PBFrontEndValues gFrontEndValues;

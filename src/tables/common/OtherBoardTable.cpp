@@ -1,10 +1,16 @@
 #include "tables/common/OtherBoardTable.h"
 
+#include "boards/EmuTableSetup.h"
 #include "boards/Mpu35Board.h"
+#include "boards/RavelmarkBoard.h"
+#include "emu/core/BallQueue.h"
 #include "emu/core/EmuDisplay.h"
 #include "emu/core/EmuHW.h"
+#include "emu/core/SoundChannels.h"
+#include "platform/CSoundManager.h"
 #include "table/CabinetButtons.h"
 #include "table/TableGlobals.h"
+#include "table/TableSound.h"
 #include "tables/common/TableForms.h"
 
 #include <algorithm>
@@ -28,6 +34,12 @@ template <class T> const T* PatternOf(int kind, const T* tilt, const T* gameOver
 constexpr int kDipBytes = 5;
 constexpr int kDipBanks = 4;
 constexpr float kLevelStep = 0.34f;
+constexpr int32_t kKnockerHoldMs = 500;
+constexpr int32_t kKnockerTailMs = 300;
+
+void StopEffectVoice() {
+    if (CSoundManager* sounds = TableSound_GetManager()) sounds->StopEffectVoice();
+}
 
 const CPBOtherBoardTable* DipTable() {
     const auto* table = dynamic_cast<const CPBOtherBoardTable*>(gCurrentTable);
@@ -40,6 +52,17 @@ uint8_t ReadTableDips(int bank) {
     return table && bank >= 1 && bank <= kDipBanks ? table->mDips[bank - 1] : 0;
 }
 
+// The DIP reader and bytes of the table's board: the Ravelmark board's, else the MPU-35's.
+struct BoardDips {
+    uint8_t (**reader)(int bank);
+    uint8_t* bytes;
+    int count;
+};
+BoardDips DipsOf(int tableId) {
+    if (EmuSetup_FamilyOf(tableId) == EmuFamily::Ravelmark) return {&Ravelmark_DipReader, Ravelmark_DipBanks, 4};
+    return {&Mpu35_DipReader, Mpu35_DipBanks, kDipBytes};
+}
+
 } // namespace other_board_table
 
 CPBOtherBoardTable::CPBOtherBoardTable(const OtherBoardTableProfile& profile)
@@ -49,22 +72,29 @@ CPBOtherBoardTable::CPBOtherBoardTable(const OtherBoardTableProfile& profile)
 }
 
 CPBOtherBoardTable::~CPBOtherBoardTable() {
-    if (gCurrentTable == this && Mpu35_DipReader == other_board_table::ReadTableDips) Mpu35_DipReader = nullptr;
+    uint8_t (**reader)(int) = other_board_table::DipsOf(mTableId).reader;
+    if (gCurrentTable == this && *reader == other_board_table::ReadTableDips) *reader = nullptr;
+}
+
+int CPBOtherBoardTable::Update() {
+    if (mBoard.forms & kOtherTroughStep) BallQueue_Update(&mTrough);
+    return CPBRomTable::Update();
 }
 
 int CPBOtherBoardTable::Init() {
     if (!CPBRomTable::Init()) return 0;
     if (mBoard.dipFactory && mEmulated) {
         // The machine was set up with the board's bytes: from now on it reads the table's.
-        Mpu35_DipReader = other_board_table::ReadTableDips;
+        *other_board_table::DipsOf(mTableId).reader = other_board_table::ReadTableDips;
         HandDipsToBoard();
     }
     return 1;
 }
 
 void CPBOtherBoardTable::HandDipsToBoard() {
-    if (Mpu35_DipReader != other_board_table::ReadTableDips) return;
-    std::copy(std::begin(mDips), std::end(mDips), std::begin(Mpu35_DipBanks));
+    const other_board_table::BoardDips board = other_board_table::DipsOf(mTableId);
+    if (*board.reader != other_board_table::ReadTableDips) return;
+    std::copy(mDips, mDips + board.count, board.bytes);
 }
 
 int CPBOtherBoardTable::StartNewGame(int start) {
@@ -76,6 +106,7 @@ int CPBOtherBoardTable::StartNewGame(int start) {
         for (int i = 0; i < 3; ++i) gCabinetPresses.perPressDelay[i] = p.gaps[i];
     }
     if (p.length > 0) gStartButtonHold = p.length;
+    if (p.addPlayersDelay > 0) mAddPlayersTimer = p.addPlayersDelay;
     return 1;
 }
 
@@ -86,7 +117,37 @@ int CPBOtherBoardTable::SetSoundActive(int resume) {
 }
 
 void CPBOtherBoardTable::LayerFrame() {
+    if (mBoard.presses.addPlayersDelay > 0) UpdateAddPlayers();
+    if (mBoard.detector == kDetectLamps && mBoard.lamps.heldUpdates > 0) {
+        mTiltLampCount = IsLampOn(mBoard.lamps.tilt) ? mTiltLampCount + 1 : 0;
+        mGameOverLampCount = IsLampOn(mBoard.lamps.gameOver) ? mGameOverLampCount + 1 : 0;
+    }
     if (mBoard.forms & (kOtherEffectFade | kOtherAmbientFade)) TableForm_FadeSoundBack(&mSoundResumed);
+    if (mKnockerStopMs > 0) {
+        mKnockerStopMs -= gFrameTimeMs;
+        if (mKnockerStopMs <= 0) {
+            mKnockerStopMs = 0;
+            other_board_table::StopEffectVoice();
+        }
+    }
+}
+
+int CPBOtherBoardTable::OnSolenoid(int solenoid, int state) {
+    using namespace other_board_table;
+    if ((mBoard.forms & kOtherKnockerVoice) && solenoid == mKnockerSolenoid) {
+        if (state && mKnockerHoldoff == 0) {
+            if (CSoundManager* sounds = TableSound_GetManager()) sounds->PlayEffectVoice(mKnockerSound, 0, nullptr);
+            // The core's knocker sees its hold-off running and plays nothing more.
+            mKnockerHoldoff = kKnockerHoldMs;
+        } else if (!state) {
+            if (mKnockerHoldoff > kKnockerTailMs)
+                mKnockerStopMs = mKnockerHoldoff - kKnockerTailMs;
+            else
+                StopEffectVoice();
+            mKnockerHoldoff = 0;
+        }
+    }
+    return CPBRomTable::OnSolenoid(solenoid, state);
 }
 
 int CPBOtherBoardTable::GetDipSwitch(int dipSwitch) {
@@ -110,6 +171,16 @@ int CPBOtherBoardTable::UpdateMachineRestart() {
     return CPBRomTable::UpdateMachineRestart();
 }
 
+void OtherBoard_ReplayChannel3(int endedCommand) {
+    const EmuSoundChannel& music = Emu_SoundChannels[3];
+    if (!music.Stopped && music.Command != 0 && music.Command != endedCommand) Emu_PlaySoundCmd(music.Command, 3, 31);
+}
+
+void OtherBoard_FullLight(CPBTable& table) {
+    for (float& level : table.mGILevels) level = 1.0f;
+    for (uint8_t& gi : EMUIO.GI) gi = 8;
+}
+
 int OtherBoard_StepLevel(float* level, bool up) {
     if (!level || (up ? *level >= 1.0f : *level <= 0.0f)) return 0;
     *level = std::clamp(*level + (up ? other_board_table::kLevelStep : -other_board_table::kLevelStep), 0.0f, 1.0f);
@@ -128,9 +199,15 @@ int CPBOtherBoardTable::ShowsState(int kind) {
         const uint8_t* pattern = other_board_table::PatternOf(kind, s.tilt, s.gameOver, s.initials);
         return pattern && RomTable_MemoryMatches(s.memory, s.address, pattern, s.count);
     }
-    case kDetectLamps:
-        if (kind == kRomStateTilt) return IsLampOn(mBoard.lamps.tilt);
-        return kind == kRomStateGameOver ? IsLampOn(mBoard.lamps.gameOver) : 0;
+    case kDetectLamps: {
+        const LampStates& s = mBoard.lamps;
+        if (s.heldUpdates > 0) {
+            if (kind == kRomStateTilt) return mTiltLampCount > s.heldUpdates;
+            return kind == kRomStateGameOver ? mGameOverLampCount > s.heldUpdates : 0;
+        }
+        if (kind == kRomStateTilt) return IsLampOn(s.tilt);
+        return kind == kRomStateGameOver ? IsLampOn(s.gameOver) : 0;
+    }
     default:
         return 0;
     }

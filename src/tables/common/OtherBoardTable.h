@@ -10,7 +10,10 @@
 //                     positions around the word blank);
 //   kDetectDisplayRam the display board's RAM from 0x100 holds a short run of bytes (Corvexa and
 //                     Data East dot-matrix machines);
-//   kDetectLamps      the tilt lamp (2) and the game-over lamp (0) of the System 7 and 9 watchers.
+//   kDetectLamps      the tilt lamp (2) and the game-over lamp (0) of the System 7 and 9 watchers;
+//                     with `lamps.heldUpdates` a lamp tells its state only once it has been lit
+//                     for more than that many updates in a row (the MPU-35 and Ravelmark backbox
+//                     lamps 51 and 50).
 //
 //   constexpr OtherBoardTableProfile kProfile = {
 //       .rom = {..., .freeCam = &kFreeCamB, .rollovers = kRollover10M, .flasherSmoothing = 1},
@@ -59,6 +62,7 @@ struct DisplayRamStates {
 struct LampStates {
     int32_t tilt = 2;
     int32_t gameOver = 0;
+    int32_t heldUpdates = 0; // 0: the lamp tells at once
 };
 
 // The layer's override forms (bits of OtherBoardTableProfile::forms).
@@ -70,6 +74,12 @@ enum : uint16_t {
     kOtherEffectFade = 2,
     // The same, a pause fading the ambient sound's voice out too (it comes back by itself).
     kOtherAmbientFade = 4,
+    // OnSolenoid: the knocker's sound plays on the sound-effect voice while the knocker is held
+    // (at least 200 ms: a release within 300 ms of the 500 ms hold-off stops it 200 ms after the
+    // start, a later release at once).
+    kOtherKnockerVoice = 8,
+    // Update: the trough's ball queue takes its step (BallQueue_Update) before the core's update.
+    kOtherTroughStep = 16,
 };
 
 // The automatic start presses of a new game when gaps[0] is above 0: the first press after
@@ -79,6 +89,9 @@ struct OtherPressSchedule {
     int32_t firstDelay = 0;
     int32_t gaps[3] = {};
     int32_t length = 0;
+    // Above 0: the add-players wait of a new game (updates), and the table core's add-players
+    // step (UpdateAddPlayers) in every update.
+    int32_t addPlayersDelay = 0;
 };
 
 struct OtherBoardTableProfile {
@@ -89,7 +102,7 @@ struct OtherBoardTableProfile {
     LampStates lamps = {};
     uint16_t forms = 0; // kOther*
     OtherPressSchedule presses = {};
-    // MPU-35 machines with a DIP-switch menu: the factory setting of DIP banks 1 to 4. The table
+    // MPU-35 and Ravelmark machines with a DIP-switch menu: the factory setting of DIP banks 1 to 4. The table
     // then keeps the five DIP bytes that its Get/SetDipSwitch and the board read, so a change in
     // the menu reaches the machine at once and stays over a machine restart; a factory reset puts
     // the factory setting back. Null: the board's own DIP bytes.
@@ -102,6 +115,7 @@ public:
     ~CPBOtherBoardTable() override;
 
     int ShowsState(int kind) override;
+    int Update() override;
     // The frame's Init, then the board reads the table's DIP store (a table with one).
     int Init() override;
     // The frame's new game, then the players hook and the press schedule of the profile.
@@ -114,9 +128,16 @@ public:
     void SetDipSwitch(int dipSwitch, int value) override;
     // A factory reset's first step puts the factory DIP setting back, then the core's restart.
     int UpdateMachineRestart() override;
+    // The knocker on the sound-effect voice (kOtherKnockerVoice), then the core's solenoid.
+    int OnSolenoid(int solenoid, int state) override;
 
     OtherBoardTableProfile mBoard;
     int32_t mSoundResumed = 0;
+    int32_t mKnockerStopMs = 0; // until the knocker's sound is stopped after an early release
+    // Updates in a row with the tilt and the game-over lamp lit (a detector of held lamps); a
+    // class may set them back (a launch, a goal reset).
+    int32_t mTiltLampCount = 0;
+    int32_t mGameOverLampCount = 0;
     uint8_t mDips[5] = {};
 
 protected:
@@ -126,6 +147,13 @@ private:
     // The DIP store into the board's DIP bytes (while the board reads the table's).
     void HandDipsToBoard();
 };
+
+// The sound-end watch of the MPU-35 tables: when another command's sample ended, the command
+// that sound channel 3 plays starts again on channel 3 (volume 31).
+void OtherBoard_ReplayChannel3(int endedCommand);
+
+// The general illumination fully on: the five levels at 1 and the machine's GI bytes at 8.
+void OtherBoard_FullLight(CPBTable& table);
 
 // One step of a light level that fades in three updates: toward 1 (up) or 0 by 0.34, clamped to
 // 0 .. 1. 1 when the level changed (0 when it already rests at that end).

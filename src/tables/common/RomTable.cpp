@@ -2,16 +2,21 @@
 
 #include "emu/core/EmuHW.h"
 #include "engine/Random.h"
+#include "objects/CPBBall.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBTableObject.h"
 #include "table/CabinetButtons.h"
 #include "table/TableGlobals.h"
+#include "tables/common/TableForms.h"
 
 #include <cstring>
 
 namespace rom_table {
 
 constexpr int32_t kDefaultStartPressMs = 500;
+constexpr int kMultiballCameraMode = 5;
+constexpr float kParkedRestingSpeedSq = 400.0f;
+constexpr int32_t kParkedQuietMs = 500;
 
 bool SameLink(const TableModuleLink& a, const TableModuleLink& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -103,6 +108,13 @@ void CPBRomTable::RequestAddPlayers() {
 
 void CPBRomTable::RestorePlayerCamera() {
     SetCameraMode(CPBPlayerInfo::Instance()->GetCameraMode(mCurrentPlayer));
+}
+
+void CPBRomTable::SelectPlayCamera() {
+    const bool multiball = TableForm_MultiballCameraOn() || mMultiballCameraDelay != 0;
+    const int mode = multiball ? rom_table::kMultiballCameraMode
+                               : CPBPlayerInfo::Instance()->GetCameraMode(mCurrentPlayer);
+    SelectDefaultCamera(mode, 0);
 }
 
 int CPBRomTable::BallKindByState(int slot) const {
@@ -251,6 +263,28 @@ uint64_t RomTable_DisplayTotal(const char* text, int size) {
         if (text[i] != ',') bare[n++] = text[i];
     uint64_t total = 0;
     return RomTable_LeadingNumber(bare, n, &total) ? total : 0;
+}
+
+void RomTable_ScheduleStartPresses(int first, int gap, int length) {
+    gCabinetPresses.delayFrames = first;
+    for (int32_t& delay : gCabinetPresses.perPressDelay) delay = gap;
+    gStartButtonHold = length;
+}
+
+bool RomTable_InSpheres(const CVector3& p, const CVector3* centres, int count, float radiusSq) {
+    for (int i = 0; centres && i < count; ++i) {
+        const float x = p.x - centres[i].x, y = p.y - centres[i].y, z = p.z - centres[i].z;
+        if (x * x + y * y + z * z < radiusSq) return true;
+    }
+    return false;
+}
+
+void RomTable_ParkBall(CPBBall* ball, int parked) {
+    if (!ball) return;
+    ball->mNudgeImmune = ball->mControlLock = ball->mNotWatchable = parked ? 1 : 0;
+    const CVector3& v = ball->mVelocity;
+    if (parked && v.x * v.x + v.y * v.y + v.z * v.z < rom_table::kParkedRestingSpeedSq)
+        ball->mBallSoundCooldownMs = rom_table::kParkedQuietMs;
 }
 
 int RomTable_HighestLitLamp(const int* lamps, int count) {

@@ -79,6 +79,8 @@
 
 #include <cstdint>
 
+class CPBBall;
+
 // A package item's resource id.
 constexpr RSID RomRsid(uint32_t package, uint32_t item) {
     return RSID((package << 16) | item);
@@ -210,6 +212,9 @@ public:
     void RequestAddPlayers();
     // The camera back to the current player's own mode (CPBPlayerInfo::GetCameraMode).
     void RestorePlayerCamera();
+    // The play camera after the plunger lane's: SelectDefaultCamera with the current player's own
+    // mode, or 5 while the player's multiball camera is on or the multiball camera delay runs.
+    void SelectPlayCamera();
     // The first ball neither in play nor held (a ball a trap is taking may be launched); null
     // when there is none.
     CPBBallBase* LaunchableBall() const;
@@ -318,6 +323,17 @@ int RomTable_LeadingNumber(const char* text, int size, uint64_t* value);
 // A total as a display shows it ("12,500,000"): 0 when the text does not begin with a number (or
 // begins with 0); else the leading number of the text with every comma taken out.
 uint64_t RomTable_DisplayTotal(const char* text, int size);
+
+// A new game's automatic start presses (armed by Cabinet_ArmCoinPulses): the first after `first`
+// frames, the next three `gap` frames apart, each held `length` ms.
+void RomTable_ScheduleStartPresses(int first, int gap, int length);
+
+// The point lies inside one of the spheres (its squared distance to a centre is below radiusSq).
+bool RomTable_InSpheres(const CVector3& point, const CVector3* centres, int count, float radiusSq);
+// A ball resting in a parking place of the playfield (parked 1): left out of the nudges, the
+// steering and the attendant's reset, and silent against other balls for 500 ms while slower
+// than 20 units an update; parked 0 gives the three back.
+void RomTable_ParkBall(CPBBall* ball, int parked);
 
 // The position (1-based) of the last lit lamp of the list, 0 when none is lit: the value a group
 // of lamps shows as a counter.

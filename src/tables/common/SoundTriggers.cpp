@@ -46,6 +46,24 @@ int DirectionalSoundTrigger_OnCreate(CPBUnique* toy) {
     return 1;
 }
 
+int DirectionalSoundTrigger_OnActorEvent(CPBUnique* toy, ContactRecord* contact) {
+    DirectionalSoundTriggerState* s = PBUnique_State<DirectionalSoundTriggerState>(toy);
+    const CPBBall* ball = contact ? Contact_Ball(*contact) : nullptr;
+    if (!s || s->holdOff != 0 || !ball) return 1;
+    if (!SoundTrigger_DirectionMatches(s->direction, ball->mVelocity)) return 1;
+    TableSound_PlayImpact(&toy->mSound, sound_triggers::kImpactSpeed);
+    s->holdOff = kSoundTriggerHoldOffMs;
+    return 1;
+}
+
+int DirectionalSoundTriggerSet(CPBUnique* toy) {
+    ReelToys_Install(toy,
+                     {DirectionalSoundTrigger_OnCreate, SoundTrigger_CountDown<DirectionalSoundTriggerState>,
+                      DirectionalSoundTrigger_OnActorEvent});
+    toy->onReset = nullptr;
+    return 1;
+}
+
 int FallSoundTrigger_OnActorEvent(CPBUnique* toy, ContactRecord* contact) {
     return sound_triggers::Sound(toy, contact, true);
 }
@@ -64,4 +82,25 @@ int ImpactSoundTriggerSet(CPBUnique* toy) {
     ReelToys_Install(toy, {SoundTrigger_OnCreate, SoundTrigger_OnUpdate, ImpactSoundTrigger_OnActorEvent});
     toy->onReset = nullptr;
     return 1;
+}
+
+bool SoundTrigger_DirectionMatches(int direction, const CVector3& v) {
+    switch (direction) {
+    case 0:
+        return true;
+    case 1:
+        return v.z < 0.0f;
+    case 2:
+        return v.z > 0.0f;
+    case 3:
+        return v.y < 0.0f;
+    case 4:
+        return v.y > 0.0f;
+    case 5:
+        return v.x < 0.0f;
+    case 6:
+        return v.x > 0.0f;
+    default:
+        return false;
+    }
 }

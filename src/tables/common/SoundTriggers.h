@@ -8,6 +8,7 @@
 // give them a contact callback of their own; a toy with a state of its own counts its hold-off
 // with SoundTrigger_CountDown<TheirState> (a field `holdOff` in ms).
 
+#include "engine/Vector.h"
 #include "objects/CPBUnique.h"
 
 #include <cstdint>
@@ -38,6 +39,12 @@ struct DirectionalSoundTriggerState {
     int32_t direction;
 };
 int DirectionalSoundTrigger_OnCreate(CPBUnique* toy);
+// A ball's velocity goes the direction's way (the numbers above; any other never matches).
+bool SoundTrigger_DirectionMatches(int direction, const CVector3& velocity);
+// Sounds for a ball moving its way (any other direction value: never), once a second.
+int DirectionalSoundTrigger_OnActorEvent(CPBUnique* toy, ContactRecord* contact);
+// The setter: the create above, the hold-off counted down, that contact; no reset. 1.
+int DirectionalSoundTriggerSet(CPBUnique* toy);
 
 // The update of a toy whose state block of type T keeps a millisecond hold-off `holdOff`.
 void SoundTrigger_CountDownMs(int32_t& holdOff);

@@ -1,5 +1,6 @@
 #include "tables/common/TableForms.h"
 
+#include "emu/core/EmuHW.h"
 #include "platform/AudioVoices.h"
 #include "platform/CSoundManager.h"
 #include "table/CPBPlayerInfo.h"
@@ -204,6 +205,36 @@ float TableForm_LightLevelFixed(CPBTable* table, int kind, int index, bool giTil
         return 1.0f;
     case 7:
         return table->mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
+    default:
+        return 0.0f;
+    }
+}
+
+float TableForm_PlasticsLightLevel(CPBTable* table, int kind, int index, const float plastics[2]) {
+    switch (kind) {
+    case kPBLightLamp: {
+        const float lit = CPBTable::IsLampOn(index) ? 1.0f : 0.0f;
+        return index >= 0 && index < kPBInvertedLamps && table->mInvertedLamps[index] ? 1.0f - lit : lit;
+    }
+    case kPBLightFlasher: {
+        const float on = CPBTable::IsSolenoidOn(index) ? 1.0f : 0.0f;
+        return index >= 0 && index < kPBInvertedFlashers && table->mInvertedFlashers[index] ? 1.0f - on : on;
+    }
+    case kPBLightGI1:
+        return 1.0f - plastics[0];
+    case kPBLightGI1 + 1:
+        return plastics[1];
+    case kPBLightGI1 + 2:
+    case kPBLightGI1 + 3:
+    case kPBLightGI1 + 4: {
+        // Level 1 (the string's lowest lit level) to 8 as 0 to 1; a dark string gives no light.
+        const int level = EMUIO.GI[kind - kPBLightGI1];
+        return level > 1 ? float(level - 1) / 7.0f : 0.0f;
+    }
+    case kPBLightUnique:
+        return index >= 0 && table->mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
+    case kPBLightOn:
+        return 1.0f;
     default:
         return 0.0f;
     }

@@ -82,3 +82,10 @@ float TableForm_LightLevelTwoGroups(CPBTable* table, int kind, int index);
 // tilted when giTilts is set; always-on lights (4, 5, 6, 8) full; unique lights (7) by their
 // state; 0 for any other kind.
 float TableForm_LightLevelFixed(CPBTable* table, int kind, int index, bool giTilts = false);
+
+// The light level of a ROM table whose transparent plastics fade (levels 0..1 of the two fades):
+// lamps and flashers from the machine's bits as they stand (with the table's invert flags),
+// "LightGI1" 1 - plastics[0], "LightGI2" plastics[1], "LightGI3" to "LightGI5" the I/O block's
+// GI strings 2 to 4 (level 1 to 8 as 0 to 1, a dark string 0), unique lights by their state and
+// always-on lights full; 0 for any other kind.
+float TableForm_PlasticsLightLevel(CPBTable* table, int kind, int index, const float plastics[2]);

@@ -39,3 +39,13 @@ float ToyCam::Lift(float travel) const {
     constexpr float kRadians = 0.017453292f;
     return (1.0f - std::cos(angle * kRadians)) * 0.5f * travel;
 }
+
+CQuaternion ToyQuat_Product(const CQuaternion& p, const CQuaternion& q) {
+    return {p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y, p.w * q.y - p.x * q.z + p.y * q.w + p.z * q.x,
+            p.w * q.z + p.x * q.y - p.y * q.x + p.z * q.w, p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z};
+}
+
+CVector3 ToyQuat_Rotate(const CQuaternion& q, const CVector3& v) {
+    const CQuaternion turned = ToyQuat_Product(ToyQuat_Product(q, {v.x, v.y, v.z, 0.0f}), {-q.x, -q.y, -q.z, q.w});
+    return {turned.x, turned.y, turned.z};
+}

@@ -9,6 +9,8 @@
 //               a part (out and back once a turn).
 // A toy that keeps balls or positions takes its resets by ReelToys_ResetKind (ReelToys.h).
 
+#include "engine/Vector.h"
+
 #include <cstdint>
 
 struct ToyTravel {
@@ -49,3 +51,8 @@ struct ToyCam {
     // The lift at the angle: (1 - cos angle) / 2 of the travel (0 at 0, all of it at 180).
     float Lift(float travel) const;
 };
+
+// Quaternions of toys that turn parts: the Hamilton product p q (q turned first) and a vector
+// turned by q (q v q*).
+CQuaternion ToyQuat_Product(const CQuaternion& p, const CQuaternion& q);
+CVector3 ToyQuat_Rotate(const CQuaternion& q, const CVector3& v);

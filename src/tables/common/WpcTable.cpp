@@ -5,7 +5,13 @@
 #include "emu/core/EmuHW.h"
 #include "emu/core/SoundChannels.h"
 #include "emu/core/SoundCommands.h"
+#include "engine/Log.h"
+#include "objects/CPBBall.h"
+#include "objects/CPBTrap.h"
+#include "objects/PBObjectKit.h"
 #include "table/CPBTableObject.h"
+#include "table/TableGlobals.h"
+#include "table/TableLinks.h"
 #include "tables/common/TableForms.h"
 
 #include <algorithm>
@@ -30,6 +36,27 @@ void QueueReply(uint8_t value) {
     WpcSnd_QueueReply(value);
 }
 
+constexpr int kTrapBallSlot = 3;
+constexpr int32_t kTrapBallQuietMs = 2000;
+
+// The module link of the trap-ball form: the table core asks whether the ball waits to be put
+// back at a game start, and puts it back.
+CPBWpcTable* TrapBallTable() {
+    auto* table = dynamic_cast<CPBWpcTable*>(gCurrentTable);
+    return table && table->mWpc.trapBall ? table : nullptr;
+}
+int TrapBallWaiting(int) {
+    const CPBWpcTable* table = TrapBallTable();
+    return table && table->mTrapBallPlaced ? 1 : 0;
+}
+void TrapBallBack(int) {
+    if (CPBWpcTable* table = TrapBallTable()) {
+        table->PlaceTrapBall();
+        table->mTrapBallPlaced = 0;
+    }
+}
+constexpr TableModuleLink kTrapBallLink = {nullptr, TrapBallWaiting, TrapBallBack, nullptr, nullptr};
+
 int Shows(const WpcStateTexts& texts, uint16_t address, int kind) {
     if (kind < 0 || kind > 2) return 0;
     for (const char* text : texts.texts[kind])
@@ -44,6 +71,10 @@ CPBWpcTable::CPBWpcTable(const WpcTableProfile& profile) : CPBRomTable(profile.r
     if (!mWpc.gameOverTextAddress) mWpc.gameOverTextAddress = mWpc.textAddress;
     if (!mWpc.texts) mWpc.texts = &kWpcStandardTexts;
     if (mWpc.follow == kWpcFollowInGame) mRom.followGate = kFollowAllInGame | kFollowGameStarted;
+    if (mWpc.trapBall && !mRom.moduleLink) {
+        mRom.moduleLink = &wpc_table::kTrapBallLink;
+        gTableModuleLink = wpc_table::kTrapBallLink;
+    }
 }
 
 int CPBWpcTable::TextShows(uint16_t address, const char* literal) {
@@ -55,6 +86,21 @@ int CPBWpcTable::ShowsAny(std::initializer_list<const char*> literals) const {
     for (const char* literal : literals)
         if (Shows(literal)) return 1;
     return 0;
+}
+
+bool CPBWpcTable::TextsInTurn(int32_t& counter, const char* first, const char* second,
+                              uint16_t address) const {
+    if (!address) address = mWpc.textAddress;
+    if (counter != 1) {
+        counter = TextShows(address, first) ? 1 : 0;
+        return false;
+    }
+    if (TextShows(address, second)) {
+        counter = 0;
+        return true;
+    }
+    if (!TextShows(address, first)) counter = 0;
+    return false;
 }
 
 int CPBWpcTable::IsDisplayTextShowing(int kind) {
@@ -123,6 +169,7 @@ int CPBWpcTable::LaunchBall(CPBBallBase* ball) {
 }
 
 int CPBWpcTable::CanResetCamera() {
+    if (mWpc.trapBall) return BallsInPlayBesideTrap() < 1 && !TableForm_MultiballCameraOn() ? 1 : 0;
     if (mWpc.forms & kWpcCameraResetWithoutHold) return TableForm_CanResetCameraNoActiveBall(this);
     return CPBTable::CanResetCamera();
 }
@@ -139,6 +186,61 @@ int CPBWpcTable::OnPlungerExit() {
 int CPBWpcTable::FillTrough() {
     if (!(mWpc.forms & kWpcTaggedTrough)) return CPBTable::FillTrough();
     return TableForm_FillTroughTagged(this, BALLQUEUE_MAX_POSITIONS, wpc_table::kTaggedTroughBalls);
+}
+
+int CPBWpcTable::ResetBalls(int value) {
+    if (!mWpc.trapBall) return CPBTable::ResetBalls(value);
+    if (value == 0) return 1;
+    RefillTroughAndTrap();
+    mTrapBallPlaced = 1;
+    return 1;
+}
+
+int CPBWpcTable::ResetObjects(int kind) {
+    CPBRomTable::ResetObjects(kind);
+    if (mWpc.trapBall && (kind == 2 || kind == 5)) RefillTroughAndTrap();
+    return 1;
+}
+
+void CPBWpcTable::RefillTroughAndTrap() {
+    // The trough takes the first three balls: none of them may stay on the playfield as well.
+    for (int i = 0; i < wpc_table::kTrapBallSlot && i < mBallCount && i < kPBTableBalls; ++i)
+        if (CPBBallBase* ball = mBalls[i]) {
+            ball->Deactivate();
+            ball->mState = kPBBallNone;
+        }
+    FillTrough();
+    PlaceTrapBall();
+}
+
+int CPBWpcTable::PlaceTrapBall() {
+    using namespace wpc_table;
+    if (!mWpc.trapBall) return 1;
+    auto* trap = dynamic_cast<CPBTrap*>(FindObject(mWpc.trapBall->trap));
+    CPBBall* ball = mBallCount > kTrapBallSlot ? dynamic_cast<CPBBall*>(mBalls[kTrapBallSlot]) : nullptr;
+    if (!trap || !ball) {
+        DebugLog("%s: no %s to hold the fourth ball\n", mRom.className,
+                 trap ? "fourth ball" : mWpc.trapBall->trap);
+        return 1;
+    }
+    ball->Activate();
+    ball->mBallSoundCooldownMs = kTrapBallQuietMs;
+    const CVector3& at = mWpc.trapBall->start;
+    ball->SetPosition(at.x, at.y, at.z);
+    PBBall_SetAllVelocities(ball, {});
+    trap->Reset(1);
+    trap->TrapBall(ball);
+    return 1;
+}
+
+CPBBall* CPBWpcTable::TrapBallHeld() const {
+    const auto* trap =
+        mWpc.trapBall ? dynamic_cast<const CPBTrap*>(FindObject(mWpc.trapBall->trap)) : nullptr;
+    return trap ? trap->GetTrappedBall() : nullptr;
+}
+
+int CPBWpcTable::BallsInPlayBesideTrap() {
+    return CountBallsInPlay() - (TrapBallHeld() ? 1 : 0);
 }
 
 int CPBWpcTable::UpdateLightLevels() {

@@ -20,6 +20,8 @@
 #include <initializer_list>
 #include <memory>
 
+class CPBBall;
+
 // The override forms (bits of WpcTableProfile::forms).
 enum : uint16_t {
     // LaunchBall: mLaunchTimer = 300 updates, then the core's launch; the detector takes no tilt
@@ -51,10 +53,23 @@ inline constexpr PBHeadTrackPreset kWpcSharedHeadTracking[4] = {{{-128, -2650, 2
                                                                 {{-128, -2397, 4500}, {-128, -1141, 767}},
                                                                 {{-128, -2386, 1500}, {-128, -2660, 767}}};
 
+// The presets of the tables whose camera sits on the middle of the table (x 21).
+inline constexpr PBHeadTrackPreset kWpcMiddleHeadTracking[4] = {{{21, -2707, 3500}, {21, -168, 767}},
+                                                                {{21, -2871, 4500}, {21, -98, 767}},
+                                                                {{21, -2789, 5500}, {21, -44, 767}},
+                                                                {{21, -2248, 2500}, {21, -272, 767}}};
+
 // When the detector follows the machine.
 enum : uint8_t {
     kWpcFollowInGame = 0, // tilt, game over and initials only while a game is started
     kWpcFollowAlways = 1, // also in attract mode
+};
+
+// A machine that starts every game with its fourth ball held in a trap of the playfield and its
+// other three in the trough: the trap's object name and the place the ball is put at.
+struct WpcTrapBall {
+    const char* trap;
+    CVector3 start;
 };
 
 // Texts of the three states (a null text ends a list; at most four each).
@@ -70,6 +85,12 @@ struct WpcTableProfile {
     uint16_t forms = 0;                   // kWpc*
     uint8_t follow = kWpcFollowInGame;    // kWpcFollow*
     const WpcStateTexts* texts = nullptr; // null: kWpcStandardTexts
+    // The trap-ball form (null: none): ResetBalls with 0 does nothing, otherwise the first three
+    // balls go back to the trough and the fourth into the trap; ResetObjects of kinds 2 and 5 do
+    // the same (without marking the ball for the next game start); CanResetCamera counts no ball the trap
+    // holds; the table core puts the ball back at a game start through the module link (ballInTrap while
+    // mTrapBallPlaced is set).
+    const WpcTrapBall* trapBall = nullptr;
 };
 
 class CPBWpcTable : public CPBRomTable {
@@ -85,12 +106,18 @@ public:
     int FillTrough() override;
     int OnBallDrained(CPBBallBase* ball) override;
     int OnPlungerExit() override;
+    int ResetBalls(int value) override;
+    int ResetObjects(int kind) override;
 
     // The display text at the address begins with the literal (its bytes, no terminating zero).
     static int TextShows(uint16_t address, const char* literal);
     // The table's display text (at its text address) begins with the literal, or with any of them.
     int Shows(const char* literal) const { return TextShows(mWpc.textAddress, literal); }
     int ShowsAny(std::initializer_list<const char*> literals) const;
+    // Two texts in turn at the address (0: the table's text address): while the counter is not 1
+    // it becomes 1 when the first shows (else 0); at 1 the second answers true (the counter back
+    // to 0), and a text that is neither ends the wait.
+    bool TextsInTurn(int32_t& counter, const char* first, const char* second, uint16_t address = 0) const;
     // The standard detector at 0x326 and at 0x386 (kinds 0 tilt, 1 game over, 2 initials; any
     // other kind 0). Also named CPBTableVelmour::IsDisplayTextShowing (the one at 0x386).
     static int IsDisplayTextShowing(int kind);
@@ -110,11 +137,26 @@ public:
     // Every object of the table takes 1 - level as its actor's first float.
     void ApplyLightLevel(float level);
 
+    // The trap-ball form: the fourth ball put in play at the profile's place, silent against
+    // other balls for 2000 ms, and handed to the trap, which holds it (PlaceBallInTrap). Nothing
+    // (a log line) without a fourth ball or the trap object. 1.
+    int PlaceTrapBall();
+    // The ball the form's trap holds; null for none.
+    CPBBall* TrapBallHeld() const;
+    // CountBallsInPlay less the ball the form's trap holds.
+    int BallsInPlayBesideTrap();
+
     WpcTableProfile mWpc;
     int32_t mLaunchTimer = 0; // updates
     int32_t mSoundResumed = 0;
+    // The trap-ball form: set by the class's Init and by ResetBalls; a game start then puts the
+    // ball back into the trap and clears it.
+    int32_t mTrapBallPlaced = 0;
 
 protected:
+    // The trap-ball form's refill: the first three balls out of play and into the trough, the
+    // fourth into the trap.
+    void RefillTroughAndTrap();
     void LayerFrame() override;
 };
 

@@ -35,7 +35,6 @@ constexpr RSID kLadder = 0x15100000;
 constexpr RSID kFlipBookModels = 0x15040000;
 constexpr int kLaunchHoldOffFrames = 300;
 constexpr int kPlungedBallMs = 4000;
-constexpr int kHoleIgnoreMs = 1000;
 
 constexpr PBCallbackSetEntry kToys[] = {
     {kCBHeskarraHole, HoleSet}, {kCBHeskarraVoskel, FlipBookSet}, {kCBHeskarraPopBumperVoskel, WobbleSet}};
@@ -96,69 +95,7 @@ int HoleCreate(CPBUnique* toy) {
 int HoleContact(CPBUnique* toy, ContactRecord* contact) {
     HoleState* s = PBUnique_State<HoleState>(toy);
     CPBBall* ball = CaptiveBall_ContactBall(contact);
-    if (!s || !ball || s->heldBall || ball == s->lastBall) return 1;
-    if (RandomNext() % 101 >= s->catchChance) {
-        s->lastBall = ball;
-        s->ignoreMs = kHoleIgnoreMs;
-        return 1;
-    }
-    s->holdMs = int32_t(s->holdTimeMs);
-    s->heldBall = ball;
-    s->radius = s->startRadius;
-    s->speed = 30.0f;
-    ball->SetStopped(1); // held, its rolling sound silent
-    return 1;
-}
-
-int HoleUpdate(CPBUnique* toy) {
-    HoleState* s = PBUnique_State<HoleState>(toy);
-    if (!s) return 1;
-    if (s->holdMs > 0) {
-        s->holdMs -= gFrameTimeMs;
-        if (s->holdMs < 1) {
-            if (s->heldBall) {
-                s->heldBall->SetStopped(0);
-                s->heldBall->SetPosition(s->centre.x, s->centre.y, s->centre.z);
-            }
-            s->holdMs = 0;
-            s->lastBall = s->heldBall;
-            s->ignoreMs = kHoleIgnoreMs;
-            s->heldBall = nullptr;
-        } else if (s->heldBall) {
-            s->angle += int32_t(s->speed);
-            if (s->angle > 360) s->angle -= 360;
-            const double a = double(360 - s->angle) * 0.017453292;
-            const float r = s->radius;
-            s->offset.x = float(r * std::cos(a) - r * std::sin(a));
-            s->offset.y = float(r * std::sin(a) + r * std::cos(a));
-            s->radius -= s->radiusStep;
-            if (s->radius < 0.5f) s->radius = 0.5f;
-            s->speed += 1.0f;
-            if (s->speed > 75.0f) s->speed = 75.0f;
-            s->heldBall->SetPosition(s->centre.x + s->offset.x, s->centre.y + s->offset.y, s->centre.z);
-            s->heldBall->SetVelocity(0.0f, 0.0f, 0.0f);
-        }
-    }
-    if (s->ignoreMs > 0) {
-        s->ignoreMs -= gFrameTimeMs;
-        if (s->ignoreMs < 1) {
-            s->ignoreMs = 0;
-            s->lastBall = nullptr;
-        }
-    }
-    return 1;
-}
-
-int HoleReset(CPBUnique* toy, int) {
-    if (HoleState* s = PBUnique_State<HoleState>(toy)) {
-        const HoleState kept = *s;
-        *s = HoleState{};
-        s->centre = kept.centre;
-        s->catchChance = kept.catchChance;
-        s->startRadius = kept.startRadius;
-        s->radiusStep = kept.radiusStep;
-        s->holdTimeMs = kept.holdTimeMs;
-    }
+    if (s && HoleSwirl_Free(*s, ball)) HoleSwirl_TryCatch(*s, ball);
     return 1;
 }
 
@@ -249,23 +186,28 @@ int WobbleSolenoid(CPBUnique* toy, int state, int) {
     if (!s || state != 1) return 1;
     s->velocity.x += float(RandomNext()) * 2.0f / 32767.0f - 1.0f;
     s->velocity.y += float(RandomNext()) * 2.0f / 32767.0f - 1.0f;
-    const float lengthSq = s->velocity.x * s->velocity.x + s->velocity.y * s->velocity.y +
-                           s->velocity.z * s->velocity.z;
+    const float lengthSq =
+        s->velocity.x * s->velocity.x + s->velocity.y * s->velocity.y + s->velocity.z * s->velocity.z;
     if (lengthSq != 0.0f) s->velocity = s->velocity * (1.0f / std::sqrt(lengthSq));
     s->velocity = s->velocity * s->kick;
     return 1;
 }
 
 int HoleSet(CPBUnique* toy) {
-    return ReelToys_Install(toy, {.create = HoleCreate, .update = HoleUpdate, .contact = HoleContact,
-                                  .reset = HoleReset});
+    return ReelToys_Install(toy, {.create = HoleCreate,
+                                  .update = HoleSwirl_OnUpdate,
+                                  .contact = HoleContact,
+                                  .reset = HoleSwirl_OnReset});
 }
 int FlipBookSet(CPBUnique* toy) {
-    return ReelToys_Install(toy, {.create = FlipBookCreate, .update = FlipBookUpdate, .solenoid = FlipBookSolenoid,
+    return ReelToys_Install(toy, {.create = FlipBookCreate,
+                                  .update = FlipBookUpdate,
+                                  .solenoid = FlipBookSolenoid,
                                   .reset = FlipBookReset});
 }
 int WobbleSet(CPBUnique* toy) {
-    return ReelToys_Install(toy, {.create = WobbleCreate, .update = WobbleUpdate, .solenoid = WobbleSolenoid});
+    return ReelToys_Install(toy,
+                            {.create = WobbleCreate, .update = WobbleUpdate, .solenoid = WobbleSolenoid});
 }
 
 } // namespace heskarra
@@ -367,8 +309,8 @@ void CPBTableHeskarra::FollowInitials() {
         mInitialsLatch = 0;
     }
     if (EmuHW.MachineEnterInitials && !asking) EmuHW.MachineEnterInitials = 0;
-    if (!EmuHW.MachineEnterInitials && TableMenu_CurrentState() == kMenuEnterInitials && CountBallsInPlay() != 0 &&
-        gExtBridgeMenuBack)
+    if (!EmuHW.MachineEnterInitials && TableMenu_CurrentState() == kMenuEnterInitials &&
+        CountBallsInPlay() != 0 && gExtBridgeMenuBack)
         gExtBridgeMenuBack();
 }
 
@@ -437,7 +379,8 @@ void CPBTableHeskarra::CheckForGoals(int argument) {
         return;
     case 21: {
         auto* trap = dynamic_cast<CPBTrap*>(mTrap);
-        if (mPlungedBall && trap && trap->GetTrappedBall() == mPlungedBall && CountBallsInPlay() == 1) Goal(2);
+        if (mPlungedBall && trap && trap->GetTrappedBall() == mPlungedBall && CountBallsInPlay() == 1)
+            Goal(2);
         return;
     }
     case -1:
@@ -449,10 +392,21 @@ void CPBTableHeskarra::CheckForGoals(int argument) {
     if (Row(kRow1, "    YOU ADVANCED    ") && Row(kRow2, "     MULTIPLIER     ")) Goal(1);
     if (Row(kRow1, "  POP BUMPER ROUND  ")) Goal(3);
     StepGoalWindow(7, [] { return Row(kRow1, "DORN'S POT =", 12); });
-    if (Row(kRow1, " TIMES 7 -    50" "\xB0" "000") || Row(kRow1, " TIMES 1 -   " "\xB3" "50" "\xB0" "000")) Goal(9);
+    if (Row(kRow1, " TIMES 7 -    50"
+                   "\xB0"
+                   "000") ||
+        Row(kRow1, " TIMES 1 -   "
+                   "\xB3"
+                   "50"
+                   "\xB0"
+                   "000"))
+        Goal(9);
     if (mGoalProgress[5] >= 1) {
         --mGoalProgress[5];
-        if (Row(kRow2, "WATERMELON -  50" "\xB0" "000")) Goal(5);
+        if (Row(kRow2, "WATERMELON -  50"
+                       "\xB0"
+                       "000"))
+            Goal(5);
     }
     if (mGoalProgress[6] >= 1) --mGoalProgress[6];
     if (mGoalProgress[8] >= 1) --mGoalProgress[8];

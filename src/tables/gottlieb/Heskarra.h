@@ -9,6 +9,7 @@
 
 #include "engine/Vector.h"
 #include "tables/common/GottliebTable.h"
+#include "tables/common/HoleSwirl.h"
 
 #include <cstdint>
 
@@ -18,21 +19,7 @@ class CPBUnique;
 
 namespace heskarra {
 
-struct HoleState {
-    int32_t holdMs;
-    int32_t ignoreMs;
-    CPBBall* heldBall;
-    CPBBall* lastBall;
-    CVector3 centre;
-    CVector3 offset;
-    float radius;
-    int32_t angle; // degrees
-    float speed;   // degrees a frame
-    int32_t catchChance; // percent
-    float startRadius;
-    float radiusStep;
-    float holdTimeMs;
-};
+using HoleState = HoleSwirlState;
 
 constexpr int kFlipBookFrames = 20;
 struct FlipBookState {

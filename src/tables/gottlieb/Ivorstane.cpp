@@ -17,6 +17,7 @@
 #include "tables/common/DoorToys.h"
 #include "tables/common/ReelToys.h"
 #include "tables/common/SoundTriggers.h"
+#include "tables/common/TableForms.h"
 
 namespace ivorstane {
 
@@ -236,33 +237,7 @@ int CPBTableIvorstane::GetTrackedBall() {
 }
 
 float CPBTableIvorstane::GetLightLevel(int kind, int index) {
-    switch (kind) {
-    case kPBLightLamp: {
-        const float lit = IsLampOn(index) ? 1.0f : 0.0f;
-        return index >= 0 && index < kPBInvertedLamps && mInvertedLamps[index] ? 1.0f - lit : lit;
-    }
-    case kPBLightFlasher: {
-        const float on = IsSolenoidOn(index) ? 1.0f : 0.0f;
-        return index >= 0 && index < kPBInvertedFlashers && mInvertedFlashers[index] ? 1.0f - on : on;
-    }
-    case kPBLightGI1:
-        return 1.0f - mPlasticsLevel[0];
-    case kPBLightGI1 + 1:
-        return mPlasticsLevel[1];
-    case kPBLightGI1 + 2:
-    case kPBLightGI1 + 3:
-    case kPBLightGI1 + 4: {
-        // Level 1 (the string's lowest lit level) to 8 as 0 to 1; a dark string gives no light.
-        const int level = EMUIO.GI[kind - kPBLightGI1];
-        return level > 1 ? float(level - 1) / 7.0f : 0.0f;
-    }
-    case kPBLightUnique:
-        return index >= 0 && mLighting.GetUniqueLight(index) ? 1.0f : 0.0f;
-    case kPBLightOn:
-        return 1.0f;
-    default:
-        return 0.0f;
-    }
+    return TableForm_PlasticsLightLevel(this, kind, index, mPlasticsLevel);
 }
 
 int CPBTableIvorstane::OnEmulatorStep() {

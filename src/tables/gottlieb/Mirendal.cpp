@@ -16,6 +16,7 @@
 #include "platform/MeshModel.h"
 #include "scene/CActor.h"
 #include "scene/CVisibleObject.h"
+#include "table/CPBPlayerInfo.h"
 #include "table/CPBTableObject.h"
 #include "table/GUIDuzerizLCDDisplay.h"
 #include "table/TableGlobals.h"

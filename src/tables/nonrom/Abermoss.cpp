@@ -14,6 +14,7 @@
 #include "table/TableSound.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/ReelToys.h"
+#include "tables/common/SoundTriggers.h"
 
 namespace abermoss {
 
@@ -51,31 +52,11 @@ int SoundTriggerUpdate(CPBUnique* toy) {
     if (state) state->cooldown = state->cooldown - gFrameTimeMs > 0 ? state->cooldown - gFrameTimeMs : 0;
     return 1;
 }
-bool Passes(int direction, const CVector3& v) {
-    switch (direction) {
-    case 0:
-        return true;
-    case 1:
-        return v.z < 0.0f;
-    case 2:
-        return v.z > 0.0f;
-    case 3:
-        return v.y < 0.0f;
-    case 4:
-        return v.y > 0.0f;
-    case 5:
-        return v.x < 0.0f;
-    case 6:
-        return v.x > 0.0f;
-    default:
-        return false;
-    }
-}
 int SoundTriggerContact(CPBUnique* toy, ContactRecord* contact) {
     SoundTriggerState* state = PBUnique_State<SoundTriggerState>(toy);
     const CPBBall* ball = contact ? Contact_Ball(*contact) : nullptr;
     if (!state || !ball || !state->enabled || state->cooldown != 0) return 1;
-    if (!Passes(state->direction, ball->mVelocity) || !gCurrentTable ||
+    if (!SoundTrigger_DirectionMatches(state->direction, ball->mVelocity) || !gCurrentTable ||
         gCurrentTable->CountActiveBalls() != 1)
         return 1;
     state->index = (state->index + 1) % kSoundTriggerSteps;

@@ -2,20 +2,19 @@
 
 #include "boards/Sys7Board.h"
 #include "emu/core/EmuHW.h"
-#include "platform/CSoundManager.h"
 #include "platform/FrameTiming.h"
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 #include "tables/common/CallbackSetNames.h"
+#include "tables/common/GateToys.h"
 
-#include <algorithm>
 
 HobbrennaSpeech gHobbrennaSpeech = {0, 0, -1, -1};
 
 namespace hobbrenna {
 
 constexpr RSID kPackage = 0x1585;
-constexpr PBCallbackSetEntry kToys[] = {{kCBHobbrennaGateFront, HobbrennaFrontGateSet},
+constexpr PBCallbackSetEntry kToys[] = {{kCBHobbrennaGateFront, GateToys_FrontGateSet},
                                         {kCBHobbrennaDiverterGate, HobbrennaDiverterGateSet}};
 constexpr BoardModuleHooks kHooks = {{nullptr, CPBTableHobbrenna::OnSolenoidPortWrite, nullptr, nullptr}, nullptr, nullptr, nullptr, nullptr};
 
@@ -48,7 +47,6 @@ constexpr OtherBoardTableProfile kProfile = {
 
 constexpr RSID kKnockerSound = RomRsid(0x158C, 3);
 constexpr int kKnockerSolenoid = 15;
-constexpr int32_t kKnockerStopMs = 100;
 constexpr int kSpeechCommand = 9;
 constexpr int32_t kSpeechLockUpdates = 60;
 constexpr uint32_t kSpeechPackage = 0x1588;
@@ -77,10 +75,6 @@ int SpokenNumber(int* voice) {
     return n;
 }
 
-CSoundManager* Sounds() {
-    return TableSound_GetManager();
-}
-
 } // namespace hobbrenna
 
 CPBTableHobbrenna::CPBTableHobbrenna(int) : CPBOtherBoardTable(hobbrenna::kProfile) {
@@ -92,14 +86,7 @@ void CPBTableHobbrenna::OnSolenoidPortWrite(int value) {
 }
 
 int CPBTableHobbrenna::Update() {
-    if (mKnockerSounding && mKnockerStopMs > 0) {
-        mKnockerStopMs -= gFrameTimeMs;
-        if (mKnockerStopMs <= 0) {
-            mKnockerSounding = 0;
-            mKnockerStopMs = 0;
-            if (CSoundManager* sounds = hobbrenna::Sounds()) sounds->StopEffectVoice();
-        }
-    }
+    mKnocker.Step();
     return CPBOtherBoardTable::Update();
 }
 
@@ -109,11 +96,7 @@ void CPBTableHobbrenna::OnFrame() {
 }
 
 int CPBTableHobbrenna::GameOver(int value) {
-    if (mKnockerSounding) {
-        mKnockerSounding = 0;
-        mKnockerStopMs = 0;
-        if (CSoundManager* sounds = hobbrenna::Sounds()) sounds->StopEffectVoice();
-    }
+    mKnocker.Stop();
     return CPBOtherBoardTable::GameOver(value);
 }
 
@@ -126,14 +109,7 @@ int CPBTableHobbrenna::OnBallDrained(CPBBallBase*) {
 
 int CPBTableHobbrenna::OnSolenoid(int solenoid, int state) {
     using namespace hobbrenna;
-    if (solenoid == kKnockerSolenoid) {
-        if (state && !mKnockerSounding) {
-            mKnockerSounding = 1;
-            if (CSoundManager* sounds = Sounds()) sounds->PlayEffectVoice(kKnockerSound, 0, nullptr);
-        } else if (!state && mKnockerSounding) {
-            mKnockerStopMs = kKnockerStopMs;
-        }
-    }
+    if (solenoid == kKnockerSolenoid) mKnocker.OnSolenoid(state, kKnockerSound);
     return CPBOtherBoardTable::OnSolenoid(solenoid, state);
 }
 
@@ -222,10 +198,6 @@ int CPBTableHobbrenna::UpdateLightLevels() {
     using namespace hobbrenna;
     const float before = mFlasherLevels[kPortFlasher];
     CPBOtherBoardTable::UpdateLightLevels();
-    if (!mInvertedFlashers[kPortFlasher]) return 1;
-    // The inverted flasher 10 is lit while the port's line is low; its hold follows solenoid 10.
-    const bool rise = mPortFlag == 0 && (!mFlasherSmoothing || mFlasherHold[kPortFlasher] == 0);
-    mFlasherLevels[kPortFlasher] =
-        rise ? std::min(before + mLightFadeRates[2], 1.0f) : std::max(before - mLightFadeRates[3], 0.0f);
+    Sys7_PortFlasher(*this, kPortFlasher, before, mPortFlag);
     return 1;
 }

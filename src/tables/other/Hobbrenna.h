@@ -7,6 +7,7 @@
 // gate and the front gate that lets its ball through (HobbrennaToys.cpp).
 
 #include "tables/common/OtherBoardTable.h"
+#include "tables/common/Sys7Pieces.h"
 
 #include <cstdint>
 
@@ -33,8 +34,7 @@ public:
     // The machine's writes to the port of solenoids 8 to 15 (the board's hook).
     static void OnSolenoidPortWrite(int value);
 
-    int32_t mKnockerSounding = 0;
-    int32_t mKnockerStopMs = 0;
+    Sys7Knocker mKnocker;
     int32_t mPreviousBalls = 0;
     int32_t mMultiballs = 0;
     int32_t mCommand8Run = 0;
@@ -57,19 +57,5 @@ struct HobbrennaSpeech {
 };
 extern HobbrennaSpeech gHobbrennaSpeech;
 
-// The toys: the front gate that lets the diverter's ball through, and the sinking diverter gate.
-struct HobbrennaFrontGateState {
-    CPBBall* passingBall;
-    int32_t countdown; // updates
-};
-struct HobbrennaDiverterState {
-    CActor* actor;
-    CVector3 startRotation;
-    CPBTableObject* frontGate;
-    CActor* frontGateActor;
-    int32_t hit;
-    float depth;
-    float speed;
-};
-int HobbrennaFrontGateSet(CPBUnique* toy);
+// The toys: the sinking diverter gate (GateToys.h; the front gate is the shared one).
 int HobbrennaDiverterGateSet(CPBUnique* toy);

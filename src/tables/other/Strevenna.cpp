@@ -24,6 +24,8 @@ constexpr OtherBoardTableProfile kProfile = {
             .tiltThreshold = 3.5f,
             .rollovers = kRollover10M,
             .switchGoals = 1},
+    .detector = kDetectLamps,
+    .lamps = {.tilt = 51, .gameOver = 50, .heldUpdates = 30},
     .forms = kOtherPlayersHook,
     .presses = {.firstDelay = 1, .gaps = {180, 30, 30}, .length = 150},
     .dipFactory = kDipFactory,
@@ -35,19 +37,12 @@ constexpr int kTrackedLampNumbers[CPBTableStrevenna::kTrackedLamps] = {52, 53, 5
 constexpr const char* kTargetNames[7] = {"HorseshoeTargetA", "HorseshoeTargetB", "HorseshoeTargetC",
                                          "HorseshoeTargetD", "HorseshoeTargetE", "HorseshoeTargetF",
                                          "HorseshoeTargetG"};
-constexpr int kTiltLamp = 51, kGameOverLamp = 50, kLampHeldUpdates = 30;
 constexpr int kRelayLamp = 15;
 constexpr int kFlashingChanges = 6;
 
 constexpr HudStripLamp kStripLamps[] = {{52, 42, 156, 71, 66},  {53, 114, 156, 69, 66}, {54, 186, 156, 63, 66},
                                         {55, 252, 156, 69, 66}, {56, 324, 156, 73, 66}, {57, 401, 156, 70, 66}};
 constexpr HudLampStrip kStrip = {RomRsid(0x13BE, 1), 512, 148, 116, kStripLamps, 6};
-
-// The general illumination fully on, levels and the machine's bytes.
-void FullLight(CPBTable& table) {
-    for (float& level : table.mGILevels) level = 1.0f;
-    for (uint8_t& gi : EMUIO.GI) gi = 8;
-}
 
 // A played command as one of its variants (c: the variant turn).
 int Variant(int command, int c) {
@@ -76,30 +71,18 @@ int CPBTableStrevenna::CurrentPlayer() const {
 int CPBTableStrevenna::OnInit() {
     using namespace strevenna;
     for (int i = 0; i < 7; ++i) mHorseshoeTargets[i] = FindObject(kTargetNames[i]);
-    FullLight(*this);
+    OtherBoard_FullLight(*this);
     SetObjectTexture("VisibleDMD", 1, kDisplayTexture);
     return 1;
 }
 
 int CPBTableStrevenna::Update() {
-    strevenna::FullLight(*this);
+    OtherBoard_FullLight(*this);
     return CPBOtherBoardTable::Update();
 }
 
 void CPBTableStrevenna::OnNewGame() {
     Emu_SoundEndWatch = {-1, 0, OnSoundSampleEnd};
-}
-
-void CPBTableStrevenna::OnFrame() {
-    using namespace strevenna;
-    mTiltLampCount = IsLampOn(kTiltLamp) ? mTiltLampCount + 1 : 0;
-    mGameOverLampCount = IsLampOn(kGameOverLamp) ? mGameOverLampCount + 1 : 0;
-}
-
-int CPBTableStrevenna::ShowsState(int kind) {
-    if (kind == kRomStateTilt) return mTiltLampCount > strevenna::kLampHeldUpdates;
-    if (kind == kRomStateGameOver) return mGameOverLampCount > strevenna::kLampHeldUpdates;
-    return 0;
 }
 
 void CPBTableStrevenna::FollowTrackedLamps() {
@@ -182,8 +165,7 @@ int CPBTableStrevenna::FilterSoundCommand(int command) {
 
 void CPBTableStrevenna::OnSoundSampleEnd(int command) {
     gStrevennaSoundVariant = (gStrevennaSoundVariant + 1) & 0xFF;
-    const EmuSoundChannel& music = Emu_SoundChannels[3];
-    if (!music.Stopped && music.Command != 0 && music.Command != command) Emu_PlaySoundCmd(music.Command, 3, 31);
+    OtherBoard_ReplayChannel3(command);
 }
 
 int CPBTableStrevenna::CountActiveBalls() {

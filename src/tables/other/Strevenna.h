@@ -20,8 +20,6 @@ public:
     int Update() override;
     int OnInit() override;
     void OnNewGame() override;
-    void OnFrame() override;
-    int ShowsState(int kind) override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int OnSolenoid(int solenoid, int state) override;
@@ -36,8 +34,6 @@ public:
 
     static constexpr int kTrackedLamps = 9;
     CPBTableObject* mHorseshoeTargets[7] = {};
-    int32_t mTiltLampCount = 0;
-    int32_t mGameOverLampCount = 0;
     int32_t mSolenoid6Counts[4] = {};
     uint64_t mScoreAtSolenoid17 = 0;
     uint64_t mPreviousScore = 0;

@@ -50,8 +50,6 @@ constexpr WpcTableProfile kProfile = {
 constexpr RSID kDisplayTexture = RomRsid(0x109E, 0x44);
 constexpr CVector3 kSpheres[2] = {{1279.1f, -230.5f, 1244.9f}, {1279.1f, 89.6f, 1244.9f}};
 constexpr float kSphereRadiusSq = 49284.0f;
-constexpr float kRestingSpeedSq = 400.0f;
-constexpr int32_t kRestingSoundHoldMs = 500;
 constexpr float kStickBeyond = 0.2f;
 constexpr int kHelicopterSwitch = 77;
 constexpr int kHelicopterUpdates = 600;
@@ -74,25 +72,6 @@ bool Frame(char which) {
 bool Top(char which) {
     return Emu_DmdRowsMatch(EMUIO.DmdShades, CPBTableLarkspindle::Picture(which).data(), DMD_REFERENCE_SIZE,
                             0, 15) != 0;
-}
-
-float DistanceSq(const CVector3& a, const CVector3& b) {
-    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-    return x * x + y * y + z * z;
-}
-
-// Two texts right after each other: 1 when the second follows the first.
-bool Sequence(const CPBWpcTable& t, int32_t& counter, const char* first, const char* second) {
-    if (counter != 1) {
-        counter = t.Shows(first) ? 1 : 0;
-        return false;
-    }
-    if (t.Shows(second)) {
-        counter = 0;
-        return true;
-    }
-    if (!t.Shows(first)) counter = 0;
-    return false;
 }
 
 // A text, then the total the display shows next: 1 when it is at least ten million.
@@ -153,8 +132,7 @@ const DotPicture& CPBTableLarkspindle::Picture(char which) {
 
 bool CPBTableLarkspindle::Parked(const CVector3& position) {
     using namespace larkspindle;
-    return DistanceSq(position, kSpheres[0]) < kSphereRadiusSq ||
-           DistanceSq(position, kSpheres[1]) < kSphereRadiusSq;
+    return RomTable_InSpheres(position, kSpheres, 2, kSphereRadiusSq);
 }
 
 bool CPBTableLarkspindle::InPowerZone(const CVector3& p) {
@@ -214,11 +192,7 @@ void CPBTableLarkspindle::BallPass() {
         auto* ball = dynamic_cast<CPBBall*>(mBalls[i]);
         if (!ball || ball->mState != kPBBallInPlay) continue;
         const CVector3 at = ball->GetPosition();
-        const int parked = Parked(at) ? 1 : 0;
-        ball->mNudgeImmune = ball->mControlLock = ball->mNotWatchable = parked;
-        const CVector3& v = ball->mVelocity;
-        if (parked && v.x * v.x + v.y * v.y + v.z * v.z < larkspindle::kRestingSpeedSq)
-            ball->mBallSoundCooldownMs = larkspindle::kRestingSoundHoldMs;
+        RomTable_ParkBall(ball, Parked(at) ? 1 : 0);
         ball->mMaxSpeed = InPowerZone(at) ? mPowerBallSpeedLimit : mBallSpeedLimit;
     }
 }
@@ -295,9 +269,9 @@ void CPBTableLarkspindle::CheckForGoals(int argument) {
     int32_t& lamp = mGoalProgress[3];
     lamp = IsLampOn(33) ? lamp + 1 : 0;
     if (lamp > kLampHeld) Goal(3);
-    if (Sequence(*this, mGoalProgress[2], "YOU ARE THE", "LOOP CHAMPION")) Goal(2);
+    if (TextsInTurn(mGoalProgress[2], "YOU ARE THE", "LOOP CHAMPION")) Goal(2);
     if (AfterText(*this, mGoalProgress[8], "TWO-WAY COMBO")) Goal(8);
-    if (Sequence(*this, mGoalProgress[9], "SUPER JACKPOT", "150,000,000")) Goal(9);
+    if (TextsInTurn(mGoalProgress[9], "SUPER JACKPOT", "150,000,000")) Goal(9);
     if (mHelicopterWindow > 0) {
         --mHelicopterWindow;
         if (AfterText(*this, mGoalProgress[7], "HELICOPTER BONUS")) {
@@ -315,10 +289,7 @@ int CPBTableLarkspindle::OnSolenoid(int solenoid, int state) {
             RestorePlayerCamera();
         }
     }
-    if (state == 1 && solenoid == 12 && mCameraMode == 3) {
-        const bool multiball = TableForm_MultiballCameraOn() || mMultiballCameraDelay != 0;
-        SelectDefaultCamera(multiball ? 5 : CPBPlayerInfo::Instance()->GetCameraMode(mCurrentPlayer), 0);
-    }
+    if (state == 1 && solenoid == 12 && mCameraMode == 3) SelectPlayCamera();
     return CPBWpcTable::OnSolenoid(solenoid, state);
 }
 

@@ -22,9 +22,9 @@ constexpr int kMusicChannel = 3;
 // Goal windows and the goals of sound commands.
 enum : int { kSelectionsWindow = 0, kTenWindow = 4, kScoreWindow = 5, kDirectHitWindow = 6, kFiveWindow = 8 };
 
-// A text at the start of the machine's RAM.
-bool RamShows(const char* text, int count) {
-    return Wpc_RamMatches(0, reinterpret_cast<const uint8_t*>(text), count) != 0;
+// A text at that address of the machine's RAM (the first `count` bytes of the literal).
+bool RamShows(uint16_t address, const char* text, int count) {
+    return Wpc_RamMatches(address, reinterpret_cast<const uint8_t*>(text), count) != 0;
 }
 
 bool HistoryHolds(int command) {
@@ -121,18 +121,18 @@ int CPBTableOutrell::CanResetCamera() {
 void CPBTableOutrell::CheckForGoals(int argument) {
     using namespace outrell;
     if (argument >= 0) return;
-    StepGoalWindow(kSelectionsWindow, [] { return RamShows("POSSIBLE SELECTIONS:", 20); });
-    StepGoalWindow(kTenWindow, [] { return RamShows("10", 2); });
-    StepGoalWindow(kScoreWindow, [] { return RamShows("15,000,000", 10); });
+    StepGoalWindow(kSelectionsWindow, [this] { return RamShows(mGoalText, "POSSIBLE SELECTIONS:", 20); });
+    StepGoalWindow(kTenWindow, [this] { return RamShows(mGoalText, "10", 2); });
+    StepGoalWindow(kScoreWindow, [this] { return RamShows(mGoalText, "15,000,000", 10); });
     int32_t& directHit = mGoalProgress[kDirectHitWindow];
     if (directHit > 0) {
         --directHit;
         if (!mDirectHitSeen) {
-            if (RamShows("A DIRECT HIT !", 13)) {
+            if (RamShows(mGoalText, "A DIRECT HIT !", 13)) {
                 mDirectHitSeen = 1;
                 directHit = kDirectHitFrames;
             }
-        } else if (RamShows("5,000,000", 9)) {
+        } else if (RamShows(mGoalText, "5,000,000", 9)) {
             directHit = 0;
             mDirectHitSeen = 0;
             Goal(6);
@@ -140,8 +140,8 @@ void CPBTableOutrell::CheckForGoals(int argument) {
             mDirectHitSeen = 0;
         }
     }
-    if (!GoalDone(7) && RamShows("YOU WIN", 7)) mYouWinSeen = 1;
-    StepGoalWindow(kFiveWindow, [] { return RamShows("5\0", 2); });
+    if (!GoalDone(7) && RamShows(mGoalText, "YOU WIN", 7)) mYouWinSeen = 1;
+    StepGoalWindow(kFiveWindow, [this] { return RamShows(mGoalText, "5\0", 2); });
 }
 
 int CPBTableOutrell::OnSoundCommand(int command) {

@@ -51,6 +51,8 @@ public:
     // "YOU WIN" was seen at the start of RAM while goal 7 was open; the first stage of goal 6.
     int32_t mYouWinSeen = 0;
     int32_t mDirectHitSeen = 0;
+    // Where the goal texts are read: the start of RAM, or a display text.
+    uint16_t mGoalText = 0;
 
 protected:
     explicit CPBTableOutrell(const WpcTableProfile& profile);

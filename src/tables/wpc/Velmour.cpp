@@ -308,9 +308,7 @@ int CPBTableVelmour::Update() {
 }
 
 void CPBTableVelmour::OnNewGame() {
-    for (int32_t& delay : gCabinetPresses.perPressDelay) delay = 90;
-    gCabinetPresses.delayFrames = 60;
-    gStartButtonHold = 150;
+    RomTable_ScheduleStartPresses(60, 90, 150);
     mAddPlayersTimer = 330;
     EMUIO.GI[0] = 8;
     mLightLevel = 0.0f;

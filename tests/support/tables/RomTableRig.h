@@ -16,6 +16,7 @@
 
 #include "boards/Wpc.h"
 #include "emu/core/SoundChannels.h"
+#include "objects/PBObjects.h"
 #include "support/tables/TableVoices.h"
 #include "table/CPBSaveData.h"
 #include "tables/common/DotPictures.h"
@@ -35,6 +36,16 @@ protected:
     void SetUp() override {
         table_rig::RigTest<Table>::SetUp();
         gTestGoals = 1;
+    }
+    // The class loaded on the playfield's own object classes and balls (traps that hold a ball,
+    // toys that move one), `count` balls in its trough; the answer of the load.
+    int LoadWithRealBalls(int count, const std::string& definitionRows) {
+        PBObjects_Register();
+        PBObjectServices services = PBObjects_GetServices();
+        services.createBall = PBObjects_CreateBall;
+        PBObjects_SetServices(services);
+        this->balls = count;
+        return this->LoadClass(definitionRows);
     }
     // A WPC display text at the address from that frame on, padded with spaces.
     void ShowAt(int frame, uint16_t address, const std::string& text, int width = 20) {

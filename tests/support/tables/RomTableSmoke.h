@@ -153,12 +153,26 @@ protected:
         return 0;
     }
 
+    // Our game ROM counts its trough by plain switches: a machine whose trough switches have a
+    // polarity of their own (optos) would show it an empty trough with the balls in it.
+    void PlainTroughSwitches() {
+        CPBTable* t = this->mTable;
+        for (int i = 0; i < t->mTroughSwitchCount && i < kPBTroughSwitches; ++i) {
+            const int n = t->mTroughSwitches[i];
+            if (n < 1 || n >= EMU_SWITCH_MAP_SIZE) continue;
+            const int m = EmuHW.SwitchMap ? EmuHW.SwitchMap[n] - 1 : n - 1;
+            if (m >= 0 && m < EMU_MATRIX_SWITCHES) EmuHW.SwitchPolarity[m / 8] &= uint8_t(~(1u << (m % 8)));
+        }
+        BallQueue_ApplySwitches(&t->mTrough);
+    }
+
     // Loads the case's class and plays it; failures are reported through the test.
     template <class Case> void RunSmoke(int frames = 600, uint32_t seed = 45) {
         mSeed = seed;
         this->balls = 2; // our game ROM counts two balls in the trough
         PBObjects_Register();
         ASSERT_EQ(this->LoadClass(Case::Rows()), 1) << this->mTrace.Text();
+        if (Case::kRealMachine) PlainTroughSwitches();
         if (!Case::kRealMachine) this->UseTimeline();
         mServeBalls = !Case::kRealMachine;
         const int balls = this->mTable->mBallCount;

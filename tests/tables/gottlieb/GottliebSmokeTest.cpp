@@ -1,7 +1,8 @@
 // Six hundred frames of random play on every table class of Heskarra, Mirendal, Wynholm,
-// Ivorstane, Ashvenna, Brackenfold and Mondrasse with their toys and the objects they name: the
-// ROM tables through the timeline rig (their machines write nothing, the run drives the table),
-// Mirendal on its own playfield. Nothing may fault and no ball may leave the count.
+// Ivorstane, Ashvenna, Brackenfold, Mondrasse, Ulverwick, Plimvarr, Glimmerholt and Brenfallow
+// with their toys and the objects they name: the ROM tables through the timeline rig (their
+// machines write nothing, the run drives the table), Mirendal on its own playfield. Nothing may
+// fault and no ball may leave the count.
 
 #include "GottliebRig.h"
 #include "MirendalFixture.h"
@@ -10,9 +11,13 @@
 #include "tables/common/CallbackSetNames.h"
 #include "tables/gottlieb/Ashvenna.h"
 #include "tables/gottlieb/Brackenfold.h"
+#include "tables/gottlieb/Brenfallow.h"
+#include "tables/gottlieb/Glimmerholt.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mondrasse.h"
+#include "tables/gottlieb/Plimvarr.h"
+#include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
 
 namespace gottlieb_smoke {
@@ -93,6 +98,63 @@ struct HeskarraSmoke {
     }
 };
 
+struct UlverwickSmoke {
+    using Table = CPBTableUlverwick;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Slot1G", kCBUlverwickWheelSlot, {}, {}, -1, 40) +
+               SmokeToy("Wheel", kCBUlverwickGopherWheel, {1, 10, 500, 1}, {}, 9) +
+               SmokeToy("CaptiveBallStart", "") +
+               SmokeToy("CaptiveBallBack", kCBUlverwickCaptiveBall, {100, 50}) +
+               SmokeToy("Bumper", kCBUlverwickCaptiveBumper) + SmokeToy("Flasher", kCBUlverwickFlasher1314) +
+               ObjectRows("TrapB", "PB_OBJECTTYPE_TRAP", {}, 24);
+    }
+};
+struct PlimvarrSmoke {
+    using Table = CPBTablePlimvarr;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("VisiblePoolstick", kCBPlimvarrPoolStick, {}, {}, 10) +
+               SmokeToy("VisiblePoolstickPlastic", kCBPlimvarrPoolStickPlastic, {1, 30, 100}, {}, 9);
+    }
+};
+struct GlimmerholtSmoke {
+    using Table = CPBTableGlimmerholt;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        const std::vector<float> captive = {36,  0.01f, 0.5f, 0.25f, 0.1f, 0.5f, 0.5f, -10,
+                                            0,   10,    100,  0,     0,    2,    1};
+        return SmokeToy("CaptiveBallA", kCBGlimmerholtCaptiveBall, captive) +
+               SmokeToy("CaptiveBallB", kCBGlimmerholtCaptiveBall, captive) +
+               SmokeToy("CaptiveBallC", kCBGlimmerholtCaptiveBall, captive) +
+               SmokeToy("CaptiveBumper", kCBGlimmerholtCaptiveBumper, {}, {"CaptiveBallA"}) +
+               SmokeToy("Rotor", kCBGlimmerholtRotor, {30}, {}, 23) +
+               SmokeToy("Heli", kCBGlimmerholtHelicopter, {}, {"Rotor", "Rotor"}) +
+               ObjectRows("PostTrap", "PB_OBJECTTYPE_TRAP") +
+               SmokeToy("Post", kCBGlimmerholtHeliPost, {0, 50, 0, 10, 100}, {"PostTrap"}, 8) +
+               SmokeToy("Arm", kCBGlimmerholtArm, {20, 0, 170, 60, 61, 15}, {"Heli", "Post"}, 23) +
+               SmokeToy("Trigger", kCBGlimmerholtSoundTriggerInit, {3}) +
+               SmokeToy("Catch", kCBGlimmerholtFlipperCatch, {1, 2, 3});
+    }
+};
+struct BrenfallowSmoke {
+    using Table = CPBTableBrenfallow;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Tube", kCBBrenfallowTubeGravity) +
+               SmokeToy("TrapDoor", kCBBrenfallowTrapDoor, {10, 45}, {}, 12) +
+               SmokeToy("Target", kCBBrenfallowTargetTrapDoor, {1, 80, 2}) +
+               SmokeToy("StrengthDisplay", kCBBrenfallowScoreDisplay) +
+               SmokeToy("Trigger", kCBBrenfallowSoundTrigger, {4, 8}) +
+               SmokeToy("VisibleMardle", kCBBrenfallowMardle, {0, 0, 0, 0, 0.9f, 0.1f, 0.05f, 100}) +
+               SmokeToy("VisibleWorvel", kCBBrenfallowWorvel, {100, 0, 0, 50, 0.9f, 0.1f, 0.05f, 100}, {}, 13) +
+               SmokeToy("Lid", kCBBrenfallowLid, {5, 2, 20}, {}, 14) +
+               SmokeToy("Counter", kCBBrenfallowCounterDisplay, {1}) +
+               SmokeToy("Slow", kCBBrenfallowTrapSlow, {10}) +
+               ObjectRows("DropTargetA", "PB_OBJECTTYPE_TILE", {60, 10, 10}, 15);
+    }
+};
+
 // ---- Mirendal: random play on its playfield ----
 
 template <class Case> class MirendalSmokeRun : public mirendal_fixture::MirendalTest {
@@ -148,7 +210,8 @@ template <> struct SmokeOf<MirendalSmoke> {
 
 template <class Case> class GottliebSmoke : public SmokeOf<Case>::Fixture {};
 using Cases = ::testing::Types<HeskarraSmoke, MirendalSmoke, WynholmSmoke, IvorstaneSmoke, AshvennaSmoke,
-                               BrackenfoldSmoke, MondrasseSmoke>;
+                               BrackenfoldSmoke, MondrasseSmoke, UlverwickSmoke, PlimvarrSmoke,
+                               GlimmerholtSmoke, BrenfallowSmoke>;
 TYPED_TEST_SUITE(GottliebSmoke, Cases);
 
 TYPED_TEST(GottliebSmoke, PlaysSixHundredFramesWithoutLosingABall) {

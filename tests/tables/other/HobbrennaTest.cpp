@@ -145,16 +145,16 @@ TEST_F(HobbrennaTest, GoalsFromBallsLampsSwitchesAndSounds) {
 TEST_F(HobbrennaTest, TheKnockerSoundsUntilAFifthOfASecondAfterItsRelease) {
     Play();
     mTable->OnSolenoid(15, 1);
-    EXPECT_EQ(T()->mKnockerSounding, 1);
+    EXPECT_EQ(T()->mKnocker.sounding, 1);
     mTable->OnSolenoid(15, 0);
-    EXPECT_EQ(T()->mKnockerStopMs, 100);
+    EXPECT_EQ(T()->mKnocker.stopMs, 100);
     Frames(6);
-    EXPECT_EQ(T()->mKnockerSounding, 1);
+    EXPECT_EQ(T()->mKnocker.sounding, 1);
     Frames(1);
-    EXPECT_EQ(T()->mKnockerSounding, 0);
+    EXPECT_EQ(T()->mKnocker.sounding, 0);
     mTable->OnSolenoid(15, 1);
     mTable->GameOver(1);
-    EXPECT_EQ(T()->mKnockerSounding, 0) << "the game's end stops it";
+    EXPECT_EQ(T()->mKnocker.sounding, 0) << "the game's end stops it";
 }
 
 TEST_F(HobbrennaTest, FlasherTenFollowsThePortsLineAndTheLampsTellTiltAndGameOver) {

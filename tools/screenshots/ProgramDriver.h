@@ -1,0 +1,104 @@
+#pragma once
+
+// Driving the program from inside its own process, as a player would: keys pushed into SDL's
+// queue for the main window, the window's focus, the menu on show and the keys that move the
+// table grid's highlight, and the main screen's last frame read back through the GPU layer. Header-only: the screenshot tool and the demo play test share it.
+
+#include "host/Window.h"
+#include "menus/CMenuManager.h"
+#include "menus/components/GUIComponentScreen.h"
+#include "menus/components/GUISelectionComponent.h"
+#include "platform/LumenorRenderer.h"
+#include "platform/MainWindowProc.h"
+#include "platform/ProgramEntry.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace program_driver {
+
+inline void Key(SDL_Scancode scancode, bool down) {
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    if (SDL_Window* w = static_cast<SDL_Window*>(Host_GetNativeWindow(gMainWindow)))
+        e.key.windowID = SDL_GetWindowID(w);
+    SDL_PushEvent(&e);
+}
+
+// The window takes the keyboard focus, as a player's click on it gives it; the offscreen video
+// driver never reports the application active, so the flag that activation sets is set too.
+inline void Focus() {
+    gAppActive = 1;
+    SDL_Window* w = static_cast<SDL_Window*>(Host_GetNativeWindow(gMainWindow));
+    if (!w) return;
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    e.window.windowID = SDL_GetWindowID(w);
+    SDL_PushEvent(&e);
+}
+
+// The menu on show.
+inline int Menu() {
+    return CMenuManager::Instance()->mCurrentState;
+}
+
+// The launch button of a table in the grid on show (found by the table id it carries), or null.
+inline GUIControlBase* GridButton(GUIControlBase* c, int table) {
+    if (!c) return nullptr;
+    if (c->mType == kGUIButton && c->mIntData == table && std::strcmp(c->mName, "TableButton") == 0) return c;
+    auto* container = dynamic_cast<GUIContainer*>(c);
+    for (int i = 0; container && i < container->GetChildCount(); ++i)
+        if (GUIControlBase* found = GridButton(container->GetChild(i), table)) return found;
+    return nullptr;
+}
+
+// The grid button that the highlight of the selection stands on, or null.
+inline GUIControlBase* HighlightedGridButton() {
+    GUIComponentScreen* screen = gFocusedComponentScreen;
+    auto* selection = screen ? dynamic_cast<GUISelectionComponent*>(screen->mSelectionComponent) : nullptr;
+    return selection ? selection->mCurrent : nullptr;
+}
+
+// The key that moves the grid's highlight towards the button, Enter once it is there.
+inline SDL_Scancode KeyTowards(GUIControlBase* target) {
+    GUIControlBase* current = HighlightedGridButton();
+    if (current == target) return SDL_SCANCODE_RETURN;
+    if (!current) return SDL_SCANCODE_DOWN;
+    const float dy = (target->mTop + target->mBottom - current->mTop - current->mBottom) * 0.5f;
+    const float dx = (target->mLeft + target->mRight - current->mLeft - current->mRight) * 0.5f;
+    if (std::fabs(dy) > (current->mBottom - current->mTop) * 0.5f)
+        return dy > 0.0f ? SDL_SCANCODE_DOWN : SDL_SCANCODE_UP;
+    return dx > 0.0f ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT;
+}
+
+// The main screen's last frame as RGBA rows (opaque); empty when it cannot be read.
+inline std::vector<uint8_t> ReadFrame(uint32_t* width, uint32_t* height) {
+    LumenorRenderer* renderer = LumenorRenderer::Instance();
+    GpuSwapChain* chain = renderer->MainSwapChain();
+    GpuContext* context = renderer->Context();
+    GpuTexture2D* buffer = nullptr;
+    if (!chain || !context || chain->GetBuffer(0, &buffer) != kGpuOk || !buffer) return {};
+    *width = uint32_t(renderer->SwapChainWidth());
+    *height = uint32_t(renderer->SwapChainHeight());
+    std::vector<uint8_t> pixels(size_t(*width) * *height * 4);
+    bool read = context->ReadTexture(buffer, 0, pixels.data(), *width * 4) == kGpuOk;
+    if (!read) read = context->ReadTexture(buffer, 0, pixels.data(), *width * 4) == kGpuOk;
+    buffer->Release();
+    if (!read) return {};
+    // The swap chain holds BGRA.
+    for (size_t i = 0; i + 4 <= pixels.size(); i += 4) {
+        std::swap(pixels[i], pixels[i + 2]);
+        pixels[i + 3] = 255;
+    }
+    return pixels;
+}
+
+} // namespace program_driver
