@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -94,6 +96,76 @@ bool FindColour(const Picture& shot, const uint8_t rgb[3], uint32_t x0, uint32_t
     return true;
 }
 
+// The menu on show once it is no longer the given one (the program's screens change slowly on the
+// software renderer: a key sent before the next screen shows would act on the old one or be lost).
+int WaitForAnotherMenu(Player& p, int menu, int seconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline && p.Running() && p.Menu() == menu) Sleep(200);
+    return p.Menu();
+}
+
+// Whether the menu on show is the given one and stays on show for the seconds (a screen can pass
+// on at once: the table menu opens the table's history the first time, leaving a table shows the
+// main menu before the table select screen).
+bool Steady(Player& p, int menu, int seconds = 4) {
+    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < until) {
+        if (p.Menu() != menu) return false;
+        Sleep(250);
+    }
+    return p.Menu() == menu;
+}
+
+// The screen until the rectangle differs from the given picture (the frames come slowly on the
+// software renderer: a screenshot soon after a key may not show it yet); false when it still shows
+// the same after the seconds.
+bool WaitForChange(Player& p, Picture* shot, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                   const std::string& name, int seconds = 15) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline) {
+        const Picture now = p.Screenshot(name);
+        if (Changed(*shot, now, x0, y0, x1, y1) > 0.02) {
+            *shot = now;
+            return true;
+        }
+        Sleep(300);
+    }
+    return false;
+}
+
+// A key pressed once, and the screen once it shows the key's effect in the rectangle.
+bool KeyWithEffect(Player& p, const Hands& h, const std::string& key, uint32_t x0, uint32_t y0, uint32_t x1,
+                   uint32_t y1, Picture* shot, const std::string& name) {
+    h.Key(key);
+    return WaitForChange(p, shot, x0, y0, x1, y1, name);
+}
+
+// The main menu's focus on its first button, as in the first picture of the menu (first): Up until
+// that button looks as it did there, each press once its effect shows.
+bool FocusFirstMainButton(Player& p, const Hands& h, const Picture& first) {
+    const float s = h.scale;
+    const uint32_t x0 = uint32_t(720 * s), y0 = uint32_t(340 * s), x1 = uint32_t(1200 * s), y1 = uint32_t(420 * s);
+    const uint32_t cx0 = uint32_t(700 * s), cy0 = uint32_t(320 * s), cx1 = uint32_t(1220 * s), cy1 = uint32_t(960 * s);
+    Picture now = p.Screenshot("k_main_focus");
+    for (int presses = 0; presses < 7; ++presses) {
+        if (Changed(first, now, x0, y0, x1, y1) < 0.02) return true;
+        if (!KeyWithEffect(p, h, "Up", cx0, cy0, cx1, cy1, &now, "k_main_focus")) return false;
+    }
+    return Changed(first, now, x0, y0, x1, y1) < 0.02;
+}
+
+// Whether the table select screen's facts say that the focused table's package is missing (its
+// note in the panel below the logo), for a table the demo data does not hold.
+bool PackageMissingShown(const Picture& shot, float s) {
+    size_t yellow = 0;
+    for (uint32_t y = uint32_t(640 * s); y < std::min(uint32_t(700 * s), shot.height); ++y)
+        for (uint32_t x = uint32_t(1320 * s); x < std::min(uint32_t(1840 * s), shot.width); ++x) {
+            const uint8_t* c = shot.At(x, y);
+            if (c[0] > 150 && c[1] > 110 && c[2] < 90) ++yellow;
+        }
+    return yellow > 40;
+}
+
 // The whole path. With the mouse, every choice is a click on its button; the grid's demo table is
 // found by its logo's colour, as seen on the table's overlay in the keyboard pass (logoColour).
 void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
@@ -108,13 +180,10 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     // The button column of the main menu.
     const uint32_t bx0 = uint32_t(700 * s), bx1 = uint32_t(1220 * s), by0 = uint32_t(320 * s), by1 = uint32_t(960 * s);
     if (!h.mouse) {
-        h.Key("Down");
-        Sleep(1000);
-        const Picture moved = p.Screenshot("k_main_down");
-        EXPECT_GT(Changed(menu, moved, bx0, by0, bx1, by1), 0.01) << "Down moved no focus";
-        h.Key("Up");
-        Sleep(1000);
-        const Picture back = p.Screenshot("k_main_up");
+        Picture moved = menu;
+        ASSERT_TRUE(KeyWithEffect(p, h, "Down", bx0, by0, bx1, by1, &moved, "k_main_down")) << "Down moved no focus";
+        Picture back = moved;
+        ASSERT_TRUE(KeyWithEffect(p, h, "Up", bx0, by0, bx1, by1, &back, "k_main_up")) << "Up moved no focus";
         EXPECT_LT(Changed(menu, back, bx0, by0, bx1, by1), Changed(menu, moved, bx0, by0, bx1, by1) / 2)
             << "Up did not bring the focus back";
         h.Key("Return");
@@ -125,12 +194,52 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     Sleep(2500);
     ExpectDrawn(p.Screenshot(h.mouse ? "m_grid" : "k_grid"), "the table grid");
 
-    // The grid: Estrovel is the sixth row's first table in title order.
+    // The grid, in title order, four tables a row: the facts panel's logo shows the focused table,
+    // and its note says whether the demo data holds the table's package. The demo table Estrovel
+    // is found by its place among the demo tables (the data's table layouts, in title order),
+    // going along the rows as a snake.
     if (!h.mouse) {
-        for (int i = 0; i < 5; ++i) h.Key("Down");
-        Sleep(1500);
-        const Picture focused = p.Screenshot("k_grid_focus");
+        std::vector<std::string> demo;
+        for (const auto& e : std::filesystem::directory_iterator(std::string(PB_SOURCE_DIR) + "/data/tables"))
+            if (e.is_directory()) demo.push_back(e.path().filename().string());
+        std::sort(demo.begin(), demo.end());
+        const auto at = std::find(demo.begin(), demo.end(), "Estrovel");
+        ASSERT_NE(at, demo.end());
+        const int wanted = int(at - demo.begin());
+        const uint32_t lx0 = 1340, ly0 = 170, lx1 = 1830, ly1 = 340; // the focused table's logo
+        Picture focused = p.Screenshot("k_grid_focus");
+        int seen = 0, column = 0;
+        bool found = false;
+        for (int row = 0; row < 20 && !found; ++row) {
+            if (row > 0)
+                ASSERT_TRUE(KeyWithEffect(p, h, "Down", lx0, ly0, lx1, ly1, &focused, "k_grid_focus"))
+                    << "Down did not move the grid's focus";
+            const int step = row % 2 == 0 ? 1 : -1;
+            std::vector<int> held; // the columns of the tables whose package the data holds
+            for (int i = 0; i < 4; ++i) {
+                if (i > 0) {
+                    if (!KeyWithEffect(p, h, step > 0 ? "Right" : "Left", lx0, ly0, lx1, ly1, &focused,
+                                       "k_grid_focus"))
+                        break;
+                    column += step;
+                }
+                if (!PackageMissingShown(focused, s)) held.push_back(column);
+            }
+            std::sort(held.begin(), held.end());
+            if (seen + int(held.size()) <= wanted) {
+                seen += int(held.size());
+                continue;
+            }
+            const int target = held[size_t(wanted - seen)];
+            while (column != target) {
+                ASSERT_TRUE(KeyWithEffect(p, h, column < target ? "Right" : "Left", lx0, ly0, lx1, ly1, &focused,
+                                          "k_grid_focus"));
+                column += column < target ? 1 : -1;
+            }
+            found = true;
+        }
         ExpectDrawn(focused, "the grid after the arrows");
+        ASSERT_TRUE(found) << "the demo table was not found in the grid";
         h.Key("Return");
     } else {
         int x = 0, y = 0;
@@ -163,14 +272,14 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     }
     // The table's history the first time, then its table menu.
     const auto deadline = Clock::now() + std::chrono::seconds(120);
-    while (Clock::now() < deadline && p.Menu() != kTableMenu) {
+    while (Clock::now() < deadline && !Steady(p, kTableMenu)) {
         if (p.Menu() == kTableHistory) {
             Sleep(1500);
             if (h.mouse)
                 h.ClickLayout(960, 833); // Continue
             else
                 h.Key("Return");
-            Sleep(1500);
+            WaitForAnotherMenu(p, kTableHistory, 30);
         }
         Sleep(300);
     }
@@ -227,7 +336,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     // The initials, then on through the scores until the table menu, and out to the main menu.
     for (const char* letter : {"p", "l", "y"}) p.Key(letter);
     const auto out = Clock::now() + std::chrono::seconds(180);
-    while (Clock::now() < out && p.Menu() != kMainMenu) {
+    while (Clock::now() < out && !Steady(p, kMainMenu)) {
         const int m = p.Menu();
         if (m == kTableMenu) {
             if (h.mouse)
@@ -239,19 +348,27 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
                 h.ClickLayout(1580, 1018); // Back
             else
                 h.Key("BackSpace");
+        } else if (m == kMainMenu) {
+            continue; // on its way to the table select screen
         } else {
             h.Key("Return");
         }
-        Sleep(1500);
+        // On only once the screen changed: a key sent to a screen still leaving acts on the next.
+        if (WaitForAnotherMenu(p, m, 30) == m) Sleep(1500);
     }
     ASSERT_EQ(p.Menu(), kMainMenu) << "no way back to the main menu";
     Sleep(1500);
 
     // Options, Sound and back.
+    const uint32_t cx0 = bx0, cy0 = by0, cx1 = bx1, cy1 = by1;
     if (h.mouse) {
         h.ClickLayout(960, 805); // Options
     } else {
-        for (int i = 0; i < 5; ++i) h.Key("Down");
+        ASSERT_TRUE(FocusFirstMainButton(p, h, menu)) << "the main menu's focus was not found";
+        Picture column = p.Screenshot("k_main_again");
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(KeyWithEffect(p, h, "Down", cx0, cy0, cx1, cy1, &column, "k_main_again"))
+                << "Down " << i + 1 << " moved no focus";
         h.Key("Return");
     }
     ASSERT_TRUE(p.WaitForMenu(kOptions, 60));
@@ -283,6 +400,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     if (h.mouse) {
         h.ClickLayout(960, 890);
     } else {
+        ASSERT_TRUE(FocusFirstMainButton(p, h, menu)) << "the main menu's focus was not found";
         h.Key("Up"); // from Play a Table to Exit, the last button
         h.Key("Return");
     }

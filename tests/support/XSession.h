@@ -159,16 +159,19 @@ inline double Changed(const Picture& a, const Picture& b, uint32_t x0 = 0, uint3
     return double(differ) / double(size_t(x1 - x0) * (y1 - y0));
 }
 
-// A virtual X server of the session's own: the first free display number from 100 up (-displayfd
-// lets the server itself pick one that no other server holds).
+// A virtual X server of the session's own: the first free display number (-displayfd lets the
+// server itself pick one that no other server holds), or PB_TEST_DISPLAY's number where a machine
+// hands display numbers out to its users.
 class XServer {
 public:
     bool Start(int width, int height) {
         int fds[2];
         if (pipe(fds) != 0) return false;
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        const std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                               screen, "-nolisten", "tcp", "-noreset"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                         screen, "-nolisten", "tcp", "-noreset"};
+        if (const char* fixed = std::getenv("PB_TEST_DISPLAY"); fixed && *fixed)
+            args.insert(args.begin() + 1, std::string(":") + fixed);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
