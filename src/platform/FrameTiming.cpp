@@ -23,6 +23,7 @@ int32_t gFrameTimeMs = 0;
 float gFrameScale = 0.0f;
 int32_t gFrameClockMs = 0;
 double gFps = 0.0;
+int64_t gDrawnFrames = 0;
 int32_t gShowFps = 0;
 int32_t gDebugTextStyle = 76;
 uint16_t gScreenSize[2] = {0, 0};
@@ -250,6 +251,7 @@ void UpdateFrameTiming() {
 }
 
 void CountDrawnFrame() {
+    ++gDrawnFrames;
     // Measured between two presents of the main screen: the time steps of the waits (which
     // advance the game clock without drawing) are no frames.
     static int64_t last = 0;

@@ -27,6 +27,7 @@ extern int32_t gFrameClockMs; // milliseconds of wall time the timing steps have
                               // of texture animations
 extern double gFps;           // smoothed rate of drawn main-screen frames, never above 2048
 extern int32_t gShowFps;      // draw the frame-rate text ("fps" on the command line)
+extern int64_t gDrawnFrames;  // main-screen frames drawn since the start
 extern int32_t gDebugTextStyle;
 
 // Width and height of the current draw target, and the pointer the layout reads it through.

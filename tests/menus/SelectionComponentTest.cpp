@@ -46,10 +46,15 @@ protected:
         return mScreen;
     }
 
-    // One frame: the event through the screen, then its update.
-    void Frame(SGUIEvent e) {
+    // One update step: the event through the screen, then its update.
+    void Step(SGUIEvent e) {
         mScreen->HandleInput(&e);
         mScreen->Update();
+    }
+    // One drawn frame of one update step.
+    void Frame(SGUIEvent e) {
+        ++gDrawnFrames;
+        Step(e);
     }
     int Index(GUIControlBase* c) const {
         for (size_t i = 0; i < mScreen->mChildren.size(); ++i)
@@ -98,6 +103,24 @@ TEST_F(SelectionTest, AHeldDirectionMovesOnceThenEveryEighthFrame) {
         last = Current();
     }
     EXPECT_EQ(moves, (std::vector<int>{1, 9, 17}));
+}
+
+TEST_F(SelectionTest, OnASlowMachineAHeldDirectionRepeatsByDrawnFramesNotByUpdateSteps) {
+    // Four update steps a drawn frame, all of them seeing the key held: a press held through one
+    // frame moves once, a longer hold moves at most once a frame, every seventh frame.
+    TableGrid();
+    Frame(SGUIEvent{});
+    std::vector<int> moves;
+    int last = Current();
+    for (int frame = 1; frame <= 16; ++frame) {
+        ++gDrawnFrames;
+        for (int step = 0; step < 4; ++step) {
+            Step(Held(kListDownBit));
+            if (Current() != last) moves.push_back(frame);
+            last = Current();
+        }
+    }
+    EXPECT_EQ(moves, (std::vector<int>{1, 8, 15}));
 }
 
 TEST_F(SelectionTest, LeavingTheScreenPagesTheContentAndTheCursorSnapsToTheHighlight) {

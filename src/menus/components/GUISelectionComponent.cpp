@@ -19,6 +19,7 @@ int32_t gSelectionRepeatFrames = 7;
 namespace selection_component {
 
 constexpr int32_t kRepeatFrames = 7;
+int64_t gRepeatCountedFrame = -1; // the drawn frame of the repeat's last count
 constexpr uint32_t kDirectionBits = kListLeftBit | kListRightBit | kListUpBit | kListDownBit;
 constexpr int kLookResources = 4;
 constexpr float kGroupTopMargin = 100.0f;
@@ -381,7 +382,8 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
     }
     if (!mActive) return 1;
 
-    Component_StepRepeat(&mPreviousBits, &gSelectionRepeatBits, &gSelectionRepeatFrames, kRepeatFrames);
+    Component_StepRepeat(&mPreviousBits, &gSelectionRepeatBits, &gSelectionRepeatFrames, kRepeatFrames,
+                         &selection_component::gRepeatCountedFrame);
     if (!mHoverOnly) SelectCurrentTable(screen);
     if (!mCurrent) return 1;
 
