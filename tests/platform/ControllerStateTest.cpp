@@ -247,7 +247,7 @@ TEST_F(ControllerStateTest, KeyboardAndPointerJoinTheMergedRecordAndSlot0) {
     EXPECT_EQ(Input_PollKeyProvider(&gControllers[kSlotKeyboard]), 0);
 }
 
-TEST_F(ControllerStateTest, ButtonAActsAsAPointerPressWhileThePointerShows) {
+TEST_F(ControllerStateTest, APadsButtonAActsAsAPointerPressWhileThePointerShowsAnEnterKeyNever) {
     mPad.state.buttons[SDL_CONTROLLER_BUTTON_A] = 1;
     CInputInterface* hub = CInputInterface::GetInstance();
     // The cursor hidden after a while without mouse movement: A (Enter, the pad's A) only selects
@@ -269,6 +269,17 @@ TEST_F(ControllerStateTest, ButtonAActsAsAPointerPressWhileThePointerShows) {
     EXPECT_EQ(gPointerWasDown, 1) << "held A: the pointer was down before";
     mPad.state.buttons[SDL_CONTROLLER_BUTTON_A] = 0;
     Input_Poll();
+    EXPECT_EQ(hub->mPointerFromA, 0);
+
+    // A key bound to A (Enter) chooses what has the focus: it clicks nothing under the pointer,
+    // shown or not.
+    gPointerDown = 0;
+    gKeyProviders[1] = Keys;
+    gKeyProviderIndex = 1;
+    gKeyMask = BUTTON_A;
+    Input_Poll();
+    EXPECT_TRUE(gMergedController.mButtons & BUTTON_A) << "Enter is A for what has the focus";
+    EXPECT_EQ(gPointerDown, 0);
     EXPECT_EQ(hub->mPointerFromA, 0);
 }
 
