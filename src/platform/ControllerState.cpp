@@ -6,6 +6,7 @@
 #include "platform/FrameTiming.h"
 #include "platform/KeyboardMouse.h"
 #include "platform/MainWindowProc.h"
+#include "platform/ProgramEntry.h"
 
 #include <cmath>
 #include <cstring>
@@ -306,6 +307,9 @@ int Input_PollPointerProvider(ControllerState* record) {
 int Input_Poll() {
     if (!gAppActive) return 1;
     Host_NextKeyStates();
+    // The table reads its keys (flippers, plunger, nudges) from the key-down table: one state a
+    // poll, so that a press shorter than a frame is down for one update step and up the next.
+    for (int vk = 1; vk < 256; ++vk) gKeyDown[vk] = gHooks.keyDown(vk) ? 1 : 0;
     ControllerState* pad0 = &gControllers[kSlotPad0];
     switch (gInputMode) {
     case 0:
