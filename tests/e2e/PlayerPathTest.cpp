@@ -3,8 +3,8 @@
 // 100 ms), with a screenshot checked at every step. The path: the title, the main menu (the focus
 // moves with the arrows), Play a Table, the grid (arrows, Enter), the demo table Estrovel, its table
 // menu, Play, the plunger, both flippers, Esc to pause and Enter to resume, every ball drained (the
-// nudge keys tilt the table), game over, the initials, back to the main menu, Options, Sound and
-// back, and Exit with exit code 0. Then the same path by mouse clicks in a 960x540 window.
+// nudge keys tilt the table), game over, the initials (or the final scores without a best score),
+// back to the main menu, Options, Sound and back, and Exit with exit code 0. Then the same path by mouse clicks in a 960x540 window.
 //
 // The menu on show is read from the program's console ("Menu: N"); which table was loaded from its
 // log. Screenshots and the program's output stay in the test's folder when a step fails.
@@ -27,7 +27,7 @@ using namespace x_session;
 
 // Menu ids as the console names them.
 constexpr int kMainMenu = 74, kTableSelect = 76, kTableOverlay = 115, kTableMenu = 18, kTableHistory = 28;
-constexpr int kPlay = 129, kPause = 40, kEnterName = 35, kOptions = 11, kSound = 93;
+constexpr int kPlay = 129, kPause = 40, kEnterName = 35, kGameOverScores = 36, kOptions = 11, kSound = 93;
 
 // The game's end may take a while of game time: the balls must roll down.
 constexpr int kGameSeconds = 600;
@@ -329,12 +329,19 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         Sleep(1000);
         ++round;
     }
-    ASSERT_TRUE(p.WaitForMenu(kEnterName, 30)) << "the game did not end with the initials after " << round
-                                                 << " rounds (menu " << p.Menu() << ")";
+    // The game's end: the initials for a score of the table's best, else the final scores.
+    const auto ended = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < ended && p.Menu() != kEnterName && p.Menu() != kGameOverScores) Sleep(200);
+    ASSERT_TRUE(p.Menu() == kEnterName || p.Menu() == kGameOverScores)
+        << "the game did not end after " << round << " rounds (menu " << p.Menu() << ")";
     Sleep(1500);
-    ExpectDrawn(p.Screenshot(h.mouse ? "m_initials" : "k_initials"), "the name entry");
-    // The initials, then on through the scores until the table menu, and out to the main menu.
-    for (const char* letter : {"p", "l", "y"}) p.Key(letter);
+    if (p.Menu() == kEnterName) {
+        ExpectDrawn(p.Screenshot(h.mouse ? "m_initials" : "k_initials"), "the name entry");
+        for (const char* letter : {"p", "l", "y"}) p.Key(letter);
+    } else {
+        ExpectDrawn(p.Screenshot(h.mouse ? "m_final_scores" : "k_final_scores"), "the final scores");
+    }
+    // On through the scores until the table menu, and out to the main menu.
     const auto out = Clock::now() + std::chrono::seconds(180);
     while (Clock::now() < out && !Steady(p, kMainMenu)) {
         const int m = p.Menu();
