@@ -116,16 +116,24 @@ bool Steady(Player& p, int menu, int seconds = 4) {
     return p.Menu() == menu;
 }
 
-// The screen until the rectangle differs from the given picture (the frames come slowly on the
-// software renderer: a screenshot soon after a key may not show it yet); false when it still shows
-// the same after the seconds.
+// The screen once the rectangle differs from the given picture and has settled (the frames come
+// slowly on the software renderer: a screenshot soon after a key may not show it yet, or show a
+// highlight still fading); false when it still shows the same after the seconds.
 bool WaitForChange(Player& p, Picture* shot, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
                    const std::string& name, int seconds = 15) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < deadline) {
-        const Picture now = p.Screenshot(name);
+        Picture now = p.Screenshot(name);
         if (Changed(*shot, now, x0, y0, x1, y1) > 0.02) {
-            *shot = now;
+            // Settled: two pictures a second apart alike.
+            for (int i = 0; i < 10; ++i) {
+                Sleep(1000);
+                Picture next = p.Screenshot(name);
+                const bool same = Changed(now, next, x0, y0, x1, y1) < 0.002;
+                now = std::move(next);
+                if (same) break;
+            }
+            *shot = std::move(now);
             return true;
         }
         Sleep(300);
