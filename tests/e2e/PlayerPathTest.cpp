@@ -148,18 +148,32 @@ bool KeyWithEffect(Player& p, const Hands& h, const std::string& key, uint32_t x
     return WaitForChange(p, shot, x0, y0, x1, y1, name);
 }
 
-// The main menu's focus on its first button, as in the first picture of the menu (first): Up until
-// that button looks as it did there, each press once its effect shows.
-bool FocusFirstMainButton(Player& p, const Hands& h, const Picture& first) {
+// The mean brightness of a strip of a main-menu button above its label (the focused button is
+// lighter); the button by its place from the top.
+double ButtonShade(const Picture& shot, int button, float s) {
+    const uint32_t y0 = uint32_t((345 + 85 * button) * s), y1 = uint32_t((355 + 85 * button) * s);
+    double sum = 0;
+    size_t n = 0;
+    for (uint32_t y = y0; y < std::min(y1, shot.height); ++y)
+        for (uint32_t x = uint32_t(730 * s); x < std::min(uint32_t(1190 * s), shot.width); ++x, ++n) {
+            const uint8_t* c = shot.At(x, y);
+            sum += c[0] + c[1] + c[2];
+        }
+    return n ? sum / double(n) : 0.0;
+}
+
+// The main menu's focus on its first button: Up until that button is the lightest of the first
+// two (their labels may still be drawn in part in a screen's first frames), each press once its
+// effect shows.
+bool FocusFirstMainButton(Player& p, const Hands& h) {
     const float s = h.scale;
-    const uint32_t x0 = uint32_t(720 * s), y0 = uint32_t(340 * s), x1 = uint32_t(1200 * s), y1 = uint32_t(420 * s);
     const uint32_t cx0 = uint32_t(700 * s), cy0 = uint32_t(320 * s), cx1 = uint32_t(1220 * s), cy1 = uint32_t(960 * s);
     Picture now = p.Screenshot("k_main_focus");
     for (int presses = 0; presses < 7; ++presses) {
-        if (Changed(first, now, x0, y0, x1, y1) < 0.02) return true;
+        if (ButtonShade(now, 0, s) > ButtonShade(now, 1, s) + 15) return true;
         if (!KeyWithEffect(p, h, "Up", cx0, cy0, cx1, cy1, &now, "k_main_focus")) return false;
     }
-    return Changed(first, now, x0, y0, x1, y1) < 0.02;
+    return ButtonShade(now, 0, s) > ButtonShade(now, 1, s) + 15;
 }
 
 // Whether the table select screen's facts say that the focused table's package is missing (its
@@ -379,7 +393,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     if (h.mouse) {
         h.ClickLayout(960, 805); // Options
     } else {
-        ASSERT_TRUE(FocusFirstMainButton(p, h, menu)) << "the main menu's focus was not found";
+        ASSERT_TRUE(FocusFirstMainButton(p, h)) << "the main menu's focus was not found";
         Picture column = p.Screenshot("k_main_again");
         for (int i = 0; i < 5; ++i)
             ASSERT_TRUE(KeyWithEffect(p, h, "Down", cx0, cy0, cx1, cy1, &column, "k_main_again"))
@@ -415,7 +429,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     if (h.mouse) {
         h.ClickLayout(960, 890);
     } else {
-        ASSERT_TRUE(FocusFirstMainButton(p, h, menu)) << "the main menu's focus was not found";
+        ASSERT_TRUE(FocusFirstMainButton(p, h)) << "the main menu's focus was not found";
         h.Key("Up"); // from Play a Table to Exit, the last button
         h.Key("Return");
     }
