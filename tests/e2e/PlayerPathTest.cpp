@@ -233,9 +233,10 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         int seen = 0, column = 0;
         bool found = false;
         for (int row = 0; row < 20 && !found; ++row) {
-            if (row > 0)
+            if (row > 0) {
                 ASSERT_TRUE(KeyWithEffect(p, h, "Down", lx0, ly0, lx1, ly1, &focused, "k_grid_focus"))
                     << "Down did not move the grid's focus";
+            }
             const int step = row % 2 == 0 ? 1 : -1;
             std::vector<int> held; // the columns of the tables whose package the data holds
             for (int i = 0; i < 4; ++i) {
