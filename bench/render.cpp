@@ -1,10 +1,12 @@
 // Drawn frames of the whole program on the software renderer, headless (offscreen video), in a
-// copy of the packed demo data: one screen of 960 x 600 at the quality the program chooses for
-// a software renderer, with the rasterizer's threads set to LP_NUM_THREADS=4 unless the caller's
-// environment names a count. The benchmarks run inside the program, from its run loop's pass
-// hook, once the main menu shows:
-//  - ReferenceQuad: one textured quad over the whole window, drawn and presented: the least a
-//    frame costs on this machine's rasterizer;
+// copy of the packed demo data: one window at the quality the program chooses for a software
+// renderer, with the rasterizer's threads set to LP_NUM_THREADS=4 unless the caller's
+// environment names a count. Each window size runs in a process of its own, one after the other:
+// 960 x 600, and 1920 x 1080 (a full-HD desktop); the benchmarks' names end in the size, and
+// PB_RENDER_WINDOW=WxH in the environment runs that size alone. The benchmarks run inside the
+// program, from its run loop's pass hook, once the main menu shows:
+//  - ReferenceQuad: one textured quad over the whole window's back buffer, drawn and presented:
+//    the least a frame costs on this machine's rasterizer;
 //  - TableSelect: the table select screen, one pass of the run loop (draw and update) each;
 //  - PlayEstrovel: the demo table Estrovel in play with its ball moving, one pass each.
 // Each pass runs one update step, so the frames are not paced by the game's clock. Counters:
@@ -14,6 +16,7 @@
 // PB_RENDER_DETAIL=1 (high) or 2 (low) in the environment chooses the quality profile, as the
 // display options' level of detail does; unset, the program chooses.
 
+#include "host/Window.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
 #include "platform/CPCApp.h"
@@ -28,11 +31,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+
+int PinballMain(int argc, char** argv); // the program's entry (src/main.cpp)
 
 namespace {
 
@@ -68,7 +76,8 @@ template <typename Frame> void DrawnFrames(benchmark::State& state, Frame frame)
 
 void BM_ReferenceQuad(benchmark::State& state) {
     LumenorRenderer* r = LumenorRenderer::Instance();
-    const float w = float(r->WindowWidth()), h = float(r->WindowHeight());
+    // The main window's back buffer (its pixels before the swap scales them to the window).
+    const float w = float(r->SwapChainWidth()), h = float(r->SwapChainHeight());
     const ScreenVertex v[4] = {{0, 0, 0, 1, 0, 0, 1, 1, 1, 1},
                                {w, 0, 0, 1, 4, 0, 1, 1, 1, 1},
                                {0, h, 0, 1, 0, 4, 1, 1, 1, 1},
@@ -80,7 +89,6 @@ void BM_ReferenceQuad(benchmark::State& state) {
         r->Present();
     });
 }
-BENCHMARK(BM_ReferenceQuad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_TableSelect(benchmark::State& state) {
     CMenuManager::Instance()->SetNextState(MENU_TYPE_TABLE_SELECT);
@@ -92,7 +100,6 @@ void BM_TableSelect(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) RunLoop_RunPass();
     DrawnFrames(state, [] { RunLoop_RunPass(); });
 }
-BENCHMARK(BM_TableSelect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 
 void BM_PlayEstrovel(benchmark::State& state) {
     static bool started = false;
@@ -121,28 +128,55 @@ void BM_PlayEstrovel(benchmark::State& state) {
     // How far the ball moved on the playfield per drawn frame (table units).
     state.counters["ball_travel"] = state.iterations() ? travelled / float(state.iterations()) : 0.0f;
 }
-BENCHMARK(BM_PlayEstrovel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
+
+// The benchmarks, named with the window size.
+void RegisterBenchmarks(int width, int height) {
+    char name[64];
+    auto named = [&](const char* base) {
+        std::snprintf(name, sizeof name, "%s/%dx%d", base, width, height);
+        return name;
+    };
+    benchmark::RegisterBenchmark(named("BM_ReferenceQuad"), BM_ReferenceQuad)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(2.0);
+    benchmark::RegisterBenchmark(named("BM_TableSelect"), BM_TableSelect)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(4.0);
+    benchmark::RegisterBenchmark(named("BM_PlayEstrovel"), BM_PlayEstrovel)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(6.0);
+}
+
+int gWindowW = 0, gWindowH = 0;
 
 void OnPass() {
     if (CMenuManager::Instance()->mCurrentState != MENU_TYPE_MAIN_MENU) return;
     RunLoop_SetPassHook(nullptr);
-    std::printf("GL renderer: %s\n", AdapterName());
+    // The window at the size asked for: a desktop window is fitted inside its display, and the
+    // headless display is smaller than full HD.
+    LumenorRenderer* r = LumenorRenderer::Instance();
+    Host_MoveWindow(r->MainWindow(), 0, 0, gWindowW, gWindowH, 1);
+    for (int i = 0; i < 10 && (r->WindowWidth() != gWindowW || r->WindowHeight() != gWindowH); ++i)
+        RunLoop_RunPass();
+    std::printf("GL renderer: %s, window %d x %d\n", AdapterName(), r->WindowWidth(), r->WindowHeight());
     table_bench::RunBenchmarksAndExit();
 }
 
-} // namespace
-
-int PinballMain(int argc, char** argv); // the program's entry (src/main.cpp)
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    setenv("LP_NUM_THREADS", "4", 0);
+// Runs the program with one window of the size, and the benchmarks in it once its menu shows.
+void RunAtSize(int width, int height) {
     if (!table_bench::EnterDemoFolder("pbrenderbench", "PC11/Resource/TEstrovel.rez")) {
         benchmark::RunSpecifiedBenchmarks();
-        return 0;
+        return;
     }
-    // One 960 x 600 window: the cabinet's extra screens off.
-    KeyValueFile::Map display{{"CabinetScreens", kCabinetScreensOff}, {"WindowH", 600}, {"WindowW", 960}};
+    RegisterBenchmarks(width, height);
+    gWindowW = width;
+    gWindowH = height;
+    // One window: the cabinet's extra screens off.
+    KeyValueFile::Map display{
+        {"CabinetScreens", kCabinetScreensOff}, {"WindowH", height}, {"WindowW", width}};
     if (const char* detail = std::getenv("PB_RENDER_DETAIL")) display["Detail"] = std::atoi(detail);
     table_bench::WriteFile("share/Silverdrome/dx11_settings.dat", KeyValueFile::Text(display));
     RunLoop_SetPassHook(OnPass);
@@ -153,5 +187,28 @@ int main(int argc, char** argv) {
     PinballMain(1, args);
     // The program ended before its main menu.
     benchmark::RunSpecifiedBenchmarks();
-    std::_Exit(0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    setenv("LP_NUM_THREADS", "4", 0);
+    int width = 0, height = 0;
+    const char* size = std::getenv("PB_RENDER_WINDOW");
+    if (size && std::sscanf(size, "%dx%d", &width, &height) == 2 && width > 0 && height > 0) {
+        RunAtSize(width, height);
+        std::_Exit(0);
+    }
+    // The program runs once per process: each size in a child of its own.
+    for (const auto& [w, h] : {std::pair{960, 600}, std::pair{1920, 1080}}) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            RunAtSize(w, h);
+            std::_Exit(0);
+        }
+        if (child > 0) waitpid(child, nullptr, 0);
+    }
+    return 0;
 }

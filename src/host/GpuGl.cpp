@@ -377,9 +377,12 @@ public:
         SDL_DestroyWindow(mHidden);
     }
 
+    // All drawing goes into framebuffer objects, so any drawable serves: the context stays on the
+    // window it last presented to. A change of drawable makes the window system check and rebuild
+    // that drawable's buffers; under X with a software rasteriser, doing it twice a frame took
+    // longer than drawing the frame.
     void MakeCurrent() {
-        if (SDL_GL_GetCurrentContext() != mCtx || SDL_GL_GetCurrentWindow() != mHidden)
-            SDL_GL_MakeCurrent(mHidden, mCtx);
+        if (SDL_GL_GetCurrentContext() != mCtx) SDL_GL_MakeCurrent(mHidden, mCtx);
     }
     SDL_GLContext Context() const { return mCtx; }
     SDL_Window* Hidden() const { return mHidden; }
@@ -915,6 +918,7 @@ private:
     GpuSwapChainDesc mDesc;
     GpuModeDesc mMode{};
     bool mFullscreen = false;
+    int mSwapInterval = -1; // as last set on the window
     GpuRef<GlTexture> mBuffer;
 };
 
@@ -944,7 +948,8 @@ GpuResult GlSwapChain::Present(uint32_t syncInterval, uint32_t) {
         glNamedFramebufferTexture(t->presentFbo, GL_COLOR_ATTACHMENT0, t->name, 0);
         glNamedFramebufferReadBuffer(t->presentFbo, GL_COLOR_ATTACHMENT0);
     }
-    if (SDL_GL_MakeCurrent(win, dev->Context()) != 0) {
+    if ((SDL_GL_GetCurrentWindow() != win || SDL_GL_GetCurrentContext() != dev->Context()) &&
+        SDL_GL_MakeCurrent(win, dev->Context()) != 0) {
         dev->MakeCurrent();
         return kGpuErrFail;
     }
@@ -959,7 +964,9 @@ GpuResult GlSwapChain::Present(uint32_t syncInterval, uint32_t) {
     // Rows count from the top in the back buffer and from the bottom on the window.
     glBlitNamedFramebuffer(t->presentFbo, 0, 0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
                            (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SetSwapInterval(syncInterval ? 1 : 0);
+    // The interval belongs to the window: set when it changes.
+    const int interval = syncInterval ? 1 : 0;
+    if (interval != mSwapInterval && SDL_GL_SetSwapInterval(interval) == 0) mSwapInterval = interval;
     SDL_GL_SwapWindow(win);
     dev->MakeCurrent();
     if (scissor) glEnable(GL_SCISSOR_TEST);

@@ -4,6 +4,7 @@
 #include "engine/Str.h"
 #include "host/Window.h"
 #include "menus/CMenuManager.h"
+#include "menus/MenuTableAccess.h"
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
 #include "platform/DynamicLights.h"
@@ -93,9 +94,6 @@ int64_t StoredUserId() {
 }
 
 void NoTable(CPBTable*) {}
-int NoSpecialGames(CPBTable*) {
-    return 0;
-}
 int NoLeaderboards(GUIUserInterface*, int) {
     return 1;
 }
@@ -184,7 +182,7 @@ const MenuPlatformHooks kDefaults = {
     .effectsVolume = EffectsVolume,
     .activatePlayCamera = NoTable,
     .createHudDisplay = TableHud_CreateDisplay,
-    .specialGamesRemaining = NoSpecialGames,
+    .specialGamesRemaining = Table_CoinTokens,
     .leaderboardsSetup = NoLeaderboards,
     .leaderboardsUpdate = Nothing,
     .loginSetup = NoUI,

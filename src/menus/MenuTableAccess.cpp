@@ -2,6 +2,9 @@
 
 #include "table/CPBSaveData.h"
 #include "table/CPBTable.h"
+#include "tables/wpc/Jesmondale.h"
+
+#include <algorithm>
 
 int Table_HudDisplayKind(CPBTable* table) {
     const int kind = table->mDisplayType;
@@ -39,7 +42,13 @@ int Table_NewHallOfFame(CPBTable*) {
 
 uint32_t Table_CollectedCoins(CPBTable* table) {
     constexpr int kCoinTable = 42;
+    if (auto* coins = dynamic_cast<CPBTableJesmondale*>(table)) return coins->mCoinKinds;
     return table && table->mTableId == kCoinTable ? CPBSaveData::CoinKinds() : 0;
+}
+
+int Table_CoinTokens(CPBTable* table) {
+    auto* coins = dynamic_cast<CPBTableJesmondale*>(table);
+    return coins ? std::max(coins->mTokens, 0) : 0;
 }
 
 int Table_CurrentCamera(CPBTable* table) {

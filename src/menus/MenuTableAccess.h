@@ -21,9 +21,11 @@ uint64_t Table_PlayerScore(CPBTable* table, int player);
 // The hall-of-fame unit (points = score / unit) and the new-hall-of-fame flag.
 uint64_t Table_HallOfFameUnit(CPBTable* table);
 int Table_NewHallOfFame(CPBTable* table);
-// The mask of collected coins (bit i: coin i + 1): table 42's collection in the progress block;
-// 0 for other tables.
+// The mask of collected coins (bit i: coin i + 1): table 42's collection (the loaded table's, else
+// the progress block's); 0 for other tables.
 uint32_t Table_CollectedCoins(CPBTable* table);
+// The tokens of table 42's collection (the special games it has left); 0 for other tables.
+int Table_CoinTokens(CPBTable* table);
 // The current camera number, its type and the number of cameras of the current view.
 int Table_CurrentCamera(CPBTable* table);
 int Table_CameraType(CPBTable* table, int camera);

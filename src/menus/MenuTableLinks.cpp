@@ -28,6 +28,7 @@
 #include "table/TableHudLink.h"
 #include "table/TableLinks.h"
 #include "tables/common/ExtBridge.h"
+#include "tables/wpc/Inglevarre.h"
 #include "tables/wpc/Velmour.h"
 
 namespace menu_table_links {
@@ -221,6 +222,15 @@ void ApplyGoldMode(CPBTable* table) {
     if (auto* velmour = dynamic_cast<CPBTableVelmour*>(table)) velmour->ApplyGoldMode();
 }
 
+// The in-table rumble option: turning it off stops a running shaker motor first.
+void StopShaker(CPBTable* table) {
+    if (auto* inglevarre = dynamic_cast<CPBTableInglevarre*>(table)) inglevarre->SetShaker(0);
+}
+
+int ShakerOn() {
+    return ShakerEnabled;
+}
+
 } // namespace menu_table_links
 
 void MenuLayers_InstallTableLinks() {
@@ -244,6 +254,7 @@ void MenuLayers_InstallTableLinks() {
     menu.clearInitialsTimer = ClearInitialsTimer;
     menu.nextState = NextState;
     menu.hideDisplayControl = HideDisplayControl;
+    menu.shakerEnabled = ShakerOn;
     gTableMenuLink = menu;
     gExtBridgeMenuBack = MenuBack;
 
@@ -275,6 +286,7 @@ void MenuLayers_InstallTableLinks() {
     // What the in-table options ask of the table modules (one set for all of them).
     TableOptionHooks options{};
     options.applyGoldMode = ApplyGoldMode;
+    options.stopShaker = StopShaker;
     TableOptions_SetHooks(&options);
 }
 

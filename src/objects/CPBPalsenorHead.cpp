@@ -217,7 +217,10 @@ int CPBPalsenorHead::Update() {
             bool inPlay = false;
             for (int i = 0; i < 4 && i < table->mBallCount; ++i)
                 inPlay = inPlay || (table->mBalls[i] && table->mBalls[i]->mState == kPBBallInPlay);
-            if (inPlay) table->SelectDefaultCamera(12, 0);
+            if (inPlay) {
+                savedCameraMode = table->mCameraMode;
+                table->SelectDefaultCamera(12, 0);
+            }
         }
         if (!head.reverse) {
             head.motorAngle += kMotorStep;

@@ -80,6 +80,8 @@ public:
     CBoundingVolume* rightEyePath = nullptr;
     int32_t eyeState = -1;
     int32_t motion = 2;
+    // The play camera's mode before the head switched it to its own view; -1 for none.
+    int32_t savedCameraMode = -1;
 
 private:
     // Every face volume and both eye paths off, then the volume of the face on.

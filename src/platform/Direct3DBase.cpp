@@ -176,11 +176,17 @@ float Direct3DBase::ConvertDipsToPixels(float dips) {
 void Direct3DBase::CreateWindowSizeDependentResources(HostWindow* window) {
     mSwapChainWidth = static_cast<int32_t>(ConvertDipsToPixels(static_cast<float>(mWindowWidth)));
     mSwapChainHeight = static_cast<int32_t>(ConvertDipsToPixels(static_cast<float>(mWindowHeight)));
+    const int32_t windowW = mSwapChainWidth, windowH = mSwapChainHeight;
+    FitMainBuffer(&mSwapChainWidth, &mSwapChainHeight);
+    const bool fitted = mSwapChainWidth != windowW || mSwapChainHeight != windowH;
     if (!mDevice) return;
     const bool three = gMultiScreen == 0;
     if (mMainSwapChain) {
+        // 0 x 0: the window's drawable size.
         if (window == mMainWindow &&
-            mMainSwapChain->ResizeBuffers(2, 0, 0, kGpuFormatBGRA8Unorm, kGpuSwapChainAllowModeSwitch) < 0)
+            mMainSwapChain->ResizeBuffers(2, fitted ? static_cast<uint32_t>(mSwapChainWidth) : 0,
+                                          fitted ? static_cast<uint32_t>(mSwapChainHeight) : 0,
+                                          kGpuFormatBGRA8Unorm, kGpuSwapChainAllowModeSwitch) < 0)
             ReportRendererError();
         if (mSecondSwapChain &&
             mSecondSwapChain->ResizeBuffers(2, 0, 0, kGpuFormatBGRA8Unorm, kGpuSwapChainAllowModeSwitch) < 0)

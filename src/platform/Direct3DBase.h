@@ -96,6 +96,9 @@ public:
     void SetStoredWindowRect(const ScreenRect& r) { mStoredWindowRect = r; }
 
 protected:
+    // The main window's back buffer size, given the window's: the window's unless a renderer draws
+    // its picture at fewer pixels (the swap then scales the buffer up to the window).
+    virtual void FitMainBuffer(int32_t* width, int32_t* height) const {}
     // Presents one swap chain; a removed device is rebuilt, other failures write "error\n".
     void PresentChain(GpuSwapChain* chain, uint32_t syncInterval);
 

@@ -356,7 +356,8 @@ void LumenorRenderer::CreateWindowSizeDependentResources(HostWindow* window) {
     PerspectiveFovRH(1.2217305f, h != 0.0f ? w / h : 1.0f, 0.01f, 100.0f, mBlock3D.projection);
     Identity(mBlock2D.model);
     Identity(mBlock2D.view);
-    OrthoOffCenterRHTransposed(w, h, mBlock2D.projection);
+    OrthoOffCenterRHTransposed(static_cast<float>(mSwapChainWidth), static_cast<float>(mSwapChainHeight),
+                               mBlock2D.projection);
     for (float& c : mBlock2D.colourModulation) c = 1.0f;
     Identity(mBlock3D.view);
     for (float& c : mBlock3D.colourModulation) c = 1.0f;

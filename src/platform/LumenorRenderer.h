@@ -187,7 +187,9 @@ public:
     // ---- Immediate drawing ----
     bool CreateQuadRing();
     void DrawQuad(float x, float y, float w, float h);
-    void DrawTexturedQuad(int32_t texture, const ScreenVertex v[4], int32_t unused, int32_t pixelSlot);
+    // opaque: written without blending.
+    void DrawTexturedQuad(int32_t texture, const ScreenVertex v[4], int32_t unused, int32_t pixelSlot,
+                          bool opaque = false);
     void DrawTexturedRect(const TexturedRect& rect);
     void DrawTriangle(const float points[9]);
     void UpdateTextureRect(int32_t texture, int32_t x, int32_t y, int32_t w, int32_t h,
@@ -207,6 +209,9 @@ public:
     void WindowToRender(int32_t* x, int32_t* y) const;
     // The letterboxed picture rectangle of PresentBlit in the main window.
     void PictureRect(float* x, float* y, float* w, float* h) const;
+    // The same in the main window's back buffer (smaller than the window when FitMainBuffer cuts
+    // it).
+    void BufferPictureRect(float* x, float* y, float* w, float* h) const;
 
     // ---- State the wrappers and later parts read and write ----
     int32_t IsReady() const { return mReady; }
@@ -303,9 +308,12 @@ public:
     float mDownsampleBlock[68] = {}; // 272 bytes
     float mGaussBlock[200] = {};     // 800 bytes
 
+protected:
+    void FitMainBuffer(int32_t* width, int32_t* height) const override;
+
 private:
     void ApplyTransform(GpuBuffer* buffer, const TransformBlock& block);
-    void WriteQuad(const RingVertex v[4], int32_t texture, int32_t pixelSlot);
+    void WriteQuad(const RingVertex v[4], int32_t texture, int32_t pixelSlot, bool opaque = false);
     void RecomputeMvp();
 
     uint8_t mReady = 0;

@@ -383,7 +383,7 @@ bool LumenorRenderer::CreateQuadRing() {
     return mDevice->CreateBuffer(id, &iinit, mQuadIndexBuffer.Put()) >= 0;
 }
 
-void LumenorRenderer::WriteQuad(const RingVertex v[4], int32_t texture, int32_t pixelSlot) {
+void LumenorRenderer::WriteQuad(const RingVertex v[4], int32_t texture, int32_t pixelSlot, bool opaque) {
     if (!mContext) return;
     GpuBuffer* ring = mRingBuffers[mRingIndex].Get();
     if (!ring) return;
@@ -403,7 +403,12 @@ void LumenorRenderer::WriteQuad(const RingVertex v[4], int32_t texture, int32_t 
     BindGeometry(-1, pixelSlot);
     BindTextureAt(0, texture);
     SetBlendMode(-1);
+    // Opaque: written over what the target holds without reading it (blending is what a software
+    // rasterizer pays most for per pixel).
+    static const float kZero[4] = {0, 0, 0, 0};
+    if (opaque) mContext->OMSetBlendState(mBlendStates[5].Get(), kZero, 0xFFFFFFFFu);
     mContext->DrawIndexed(6, static_cast<uint32_t>(mRingIndexCount), 0);
+    if (opaque) SetBlendMode(-1);
     mRingVertexCount += 4;
     mRingIndexCount += 6;
 }
@@ -417,12 +422,13 @@ void LumenorRenderer::DrawQuad(float x, float y, float w, float h) {
     WriteQuad(v, 0, 0);
 }
 
-void LumenorRenderer::DrawTexturedQuad(int32_t texture, const ScreenVertex s[4], int32_t, int32_t pixelSlot) {
+void LumenorRenderer::DrawTexturedQuad(int32_t texture, const ScreenVertex s[4], int32_t, int32_t pixelSlot,
+                                       bool opaque) {
     if (!s) return;
     RingVertex v[4];
     for (int i = 0; i < 4; ++i)
         v[i] = {s[i].x, s[i].y, s[i].z, 1.0f, s[i].u, s[i].v, 0, 0, s[i].r, s[i].g, s[i].b, s[i].a};
-    WriteQuad(v, texture, pixelSlot);
+    WriteQuad(v, texture, pixelSlot, opaque);
 }
 
 void LumenorRenderer::DrawTexturedRect(const TexturedRect& r) {

@@ -4,6 +4,7 @@
 #include "platform/LumenorRenderer.h"
 
 #include "host/DebugOutput.h"
+#include "platform/RenderQuality.h"
 #include "platform/RendererApi.h"
 
 #include <cfloat>
@@ -182,7 +183,8 @@ void LumenorRenderer::SetRenderTargets(int32_t colour, int32_t depth, int32_t fa
     mContext->PSSetShader(nullptr);
     mContext->VSSetShader(nullptr);
     BindTextureAt(3, mEnvCubeHandle);
-    const float ww = static_cast<float>(mWindowWidth), wh = static_cast<float>(mWindowHeight);
+    // The main window's back buffer.
+    const float ww = static_cast<float>(mSwapChainWidth), wh = static_cast<float>(mSwapChainHeight);
     if (colour == kTargetMainWindow && depth == -1) {
         SetViewport(ww, wh);
         mBoundView = mBoundColour = mBoundDepthView = mBoundDepth = -1;
@@ -237,7 +239,7 @@ void LumenorRenderer::SetRenderTargets(int32_t colour, int32_t depth, int32_t fa
 }
 
 void LumenorRenderer::Update2DProjection() {
-    float w = static_cast<float>(mWindowWidth), h = static_cast<float>(mWindowHeight);
+    float w = static_cast<float>(mSwapChainWidth), h = static_cast<float>(mSwapChainHeight);
     if (mBoundView >= 0 && mBoundColour >= 0 && mBoundColour < SlotCount()) {
         const TextureSlot& slot = mSlots[static_cast<size_t>(mBoundColour)];
         w = static_cast<float>(slot.layoutWidth ? slot.layoutWidth : slot.width);
@@ -247,7 +249,7 @@ void LumenorRenderer::Update2DProjection() {
 }
 
 void LumenorRenderer::BoundTargetPixels(int32_t* width, int32_t* height) const {
-    int32_t w = mWindowWidth, h = mWindowHeight;
+    int32_t w = mSwapChainWidth, h = mSwapChainHeight;
     if (mBoundView >= 0 && mBoundColour >= 0 && mBoundColour < SlotCount()) {
         w = mSlots[static_cast<size_t>(mBoundColour)].width;
         h = mSlots[static_cast<size_t>(mBoundColour)].height;
@@ -300,10 +302,11 @@ void LumenorRenderer::DrawTargetQuad(int32_t texture, int32_t pixelSlot) {
     DrawTexturedQuad(texture, v, 0, pixelSlot);
 }
 
-void LumenorRenderer::PictureRect(float* x, float* y, float* w, float* h) const {
-    const float rw = static_cast<float>(RenderWidth()), rh = static_cast<float>(RenderHeight());
+namespace {
+
+// The render size's picture letterboxed in a W x H area.
+void LetterboxedPicture(float rw, float rh, float W, float H, float* x, float* y, float* w, float* h) {
     const float a = rw / rh;
-    const float W = static_cast<float>(mWindowWidth), H = static_cast<float>(mWindowHeight);
     float pw, ph, px, py;
     if (H * a > W) {
         pw = W;
@@ -322,15 +325,31 @@ void LumenorRenderer::PictureRect(float* x, float* y, float* w, float* h) const 
     if (h) *h = ph;
 }
 
+} // namespace
+
+void LumenorRenderer::PictureRect(float* x, float* y, float* w, float* h) const {
+    LetterboxedPicture(static_cast<float>(RenderWidth()), static_cast<float>(RenderHeight()),
+                       static_cast<float>(mWindowWidth), static_cast<float>(mWindowHeight), x, y, w, h);
+}
+
+void LumenorRenderer::BufferPictureRect(float* x, float* y, float* w, float* h) const {
+    LetterboxedPicture(static_cast<float>(RenderWidth()), static_cast<float>(RenderHeight()),
+                       static_cast<float>(mSwapChainWidth), static_cast<float>(mSwapChainHeight), x, y, w, h);
+}
+
+void LumenorRenderer::FitMainBuffer(int32_t* width, int32_t* height) const {
+    MainBufferSize(*width, *height, mRenderWidth, mRenderHeight, mPixelWidth, mPixelHeight, width, height);
+}
+
 void LumenorRenderer::PresentBlit(int32_t texture) {
     float x, y, w, h;
-    PictureRect(&x, &y, &w, &h);
+    BufferPictureRect(&x, &y, &w, &h);
     const ScreenVertex v[4] = {{x, y, 0, 1, 0, 0, 1, 1, 1, 1},
                                {x + w, y, 0, 1, 1, 0, 1, 1, 1, 1},
                                {x, y + h, 0, 1, 0, 1, 1, 1, 1, 1},
                                {x + w, y + h, 0, 1, 1, 1, 1, 1, 1, 1}};
     BindBlendStateDirect(0);
-    DrawTexturedQuad(texture, v, 0, 9);
+    DrawTexturedQuad(texture, v, 0, 9, true);
 }
 
 void LumenorRenderer::WindowToRender(int32_t* x, int32_t* y) const {

@@ -10,7 +10,7 @@ struct HostWindow;
 // line. Everything here runs on the main thread.
 
 extern uint8_t gKeyDown[256];     // 1 while the key is down, as the last input poll read it
-extern uint8_t gKeyDownPrev[256]; // copy taken at the start of every pass
+extern uint8_t gKeyDownPrev[256]; // the keys as the last update step left them
 extern int32_t gSkipWhatsNew;
 extern int32_t gForceXAudioDll;
 extern int32_t gCloudActive;

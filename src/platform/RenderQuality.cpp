@@ -81,6 +81,22 @@ void ScaleRenderSize(int32_t percent, int32_t* width, int32_t* height) {
     if (height) *height = std::max(*height * percent / 100, 64);
 }
 
+void MainBufferSize(int32_t windowW, int32_t windowH, int32_t renderW, int32_t renderH, int32_t pixelW,
+                    int32_t pixelH, int32_t* width, int32_t* height) {
+    *width = windowW;
+    *height = windowH;
+    if (windowW <= 0 || windowH <= 0 || renderW <= 0 || renderH <= 0 || pixelW >= renderW ||
+        pixelH >= renderH)
+        return;
+    // The picture's width in the window (the render size's aspect, letterboxed), and the scene's
+    // pixels across it.
+    const double pictureW = std::min(double(windowW), double(windowH) * renderW / renderH);
+    const double factor = double(pixelW) / pictureW;
+    if (factor >= 1.0) return;
+    *width = std::max(int32_t(windowW * factor + 0.5), 1);
+    *height = std::max(int32_t(windowH * factor + 0.5), 1);
+}
+
 uint8_t AntiAliasLevelOfSamples(int32_t samples) {
     return samples >= 8 ? 4 : samples >= 4 ? 2 : 0;
 }

@@ -63,6 +63,15 @@ void ScaleRenderSize(int32_t percent, int32_t* width, int32_t* height);
 // 600 counting as 1920 and 1080) scaled.
 void RenderSizeOf(const KeyValueFile& settings, int32_t percent, int32_t* width, int32_t* height);
 
+// The main window's back buffer for a window of windowW x windowH showing a scene laid out at
+// renderW x renderH and drawn at pixelW x pixelH. Drawn at its full render size, the window's own
+// size. Drawn at fewer pixels than the window shows it (letterboxed at the render size's aspect),
+// the window's size cut by the same factor: the scene and the 2D drawing on it go into the buffer
+// at about their own pixels, and the swap to the window scales the buffer up in one pass (every
+// full-window pass costs a software rasterizer as much as drawing the whole scene).
+void MainBufferSize(int32_t windowW, int32_t windowH, int32_t renderW, int32_t renderH, int32_t pixelW,
+                    int32_t pixelH, int32_t* width, int32_t* height);
+
 // ---- The player's choices (the display options), taking effect at the next start ----
 
 // The quality the renderer's display settings give at the next start.

@@ -456,6 +456,15 @@ void main() {
 }
 )";
 
+// The finished picture shown in a window: drawn opaque, as it would show blended over black.
+const char kPsPresent[] = PB_PS_HEAD PB_SCREEN_IN R"(
+layout(binding = 0) uniform sampler2D simpleTexture;
+void main() {
+    vec4 c = texture(simpleTexture, vUv) * vColour;
+    outColour = vec4(c.rgb * c.a, 1.0);
+}
+)";
+
 const char kPsFlat[] = PB_PS_HEAD PB_SCREEN_IN R"(
 void main() { outColour = vColour; }
 )";
@@ -474,7 +483,7 @@ const char* const kPixel[23] = {
     kPsGauss,              // 6
     kPsCubeDisplay,        // 7
     kPsEnvMapped,          // 8
-    kPsTextureTimesColour, // 9
+    kPsPresent,            // 9
     kPsPbr0,               // 10
     kPsPbr1,               // 11
     kPsPbr2,               // 12

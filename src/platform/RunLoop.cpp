@@ -64,11 +64,13 @@ void RunPass(CPCApp* app) {
     }
     app->Render();
     // As many fixed update steps as the wall clock gives this frame. A step that asks to leave
-    // the loop is the last.
+    // the loop is the last. The keys change while the frame's messages are pumped (in drawing);
+    // each step's copy of them is taken after it, so the first step after the pump sees a key
+    // that went down as pressed, and the steps after it in the same pass do not again.
     const int steps = gFixedStepsPerPass > 0 ? gFixedStepsPerPass : TakeUpdateSteps();
     for (int i = 0; i < steps && app->mRunning && !app->mLeaveLoop; ++i) {
-        std::memcpy(gKeyDownPrev, gKeyDown, sizeof gKeyDown);
         app->UpdateFrame();
+        std::memcpy(gKeyDownPrev, gKeyDown, sizeof gKeyDown);
         GameLayers()->OnlineStepHeadToHead();
         ++gUpdateSteps;
     }

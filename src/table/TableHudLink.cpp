@@ -126,6 +126,10 @@ void PBHudLink_SetHooks(const PBHudLinkHooks* hooks) {
     Take(h.goalText, hooks->goalText, d.goalText);
 }
 
+void PBHudLink_SetScoreHook(void (*hook)(uint64_t points)) {
+    table_hud_link::gHooks.scoreHook = hook ? hook : table_hud_link::kDefaults.scoreHook;
+}
+
 const PBHudLinkHooks& PBHudLink() {
     return table_hud_link::gHooks;
 }

@@ -65,4 +65,7 @@ struct PBHudLinkHooks {
 
 // Installs hooks; null members keep their defaults. A null pointer restores every default.
 void PBHudLink_SetHooks(const PBHudLinkHooks* hooks);
+// Installs only the scoring hook of table id 1 (null: none), leaving the other members as they are
+// (the table installs it while it exists).
+void PBHudLink_SetScoreHook(void (*hook)(uint64_t points));
 const PBHudLinkHooks& PBHudLink();

@@ -54,6 +54,9 @@ struct TableMenuLink {
     int (*nextState)();
     // Hides the heads-up display's LCD or dot-matrix control without calling the table's Disable.
     void (*hideDisplayControl)();
+    // The in-table rumble option (a table's shaker motor plays and shakes only while it is on);
+    // null: on.
+    int (*shakerEnabled)();
 };
 extern TableMenuLink gTableMenuLink;
 

@@ -59,7 +59,8 @@ void TableSound_SetResourcePlayer(TableSoundPlayFn player) {
 }
 
 int TableSound_PlayScaled(int index, float factor) {
-    TableSound_PlayResource(kTableSoundBase + index, static_cast<uint32_t>(pb_table_sound_state::Percent(factor)));
+    TableSound_PlayResource(kTableSoundBase + index,
+                            static_cast<uint32_t>(pb_table_sound_state::Percent(factor)));
     return 1;
 }
 
@@ -131,13 +132,8 @@ int TableSound_OnSecondChannelDone(int32_t) {
 int TableSound_PlaySequence(int count, ...) {
     using namespace pb_table_sound_state;
     if (count < 2) return 0;
-    gSequenceIndex = 0;
-    gSequenceCount = 0;
+    TableSound_StopSequence();
     CSoundManager* manager = TableSound_GetManager();
-    if (manager) {
-        if (manager->mAmbientVoice) manager->mAmbientVoice->mOnFinished = nullptr;
-        manager->StopAmbient();
-    }
     gSequenceCount = count;
     va_list args;
     va_start(args, count);
@@ -147,6 +143,16 @@ int TableSound_PlaySequence(int count, ...) {
     }
     va_end(args);
     return manager ? manager->PlayAmbient(gSequence[0], 1, TableSound_OnSequenceStepDone) : 0;
+}
+
+void TableSound_StopSequence() {
+    using namespace pb_table_sound_state;
+    gSequenceIndex = 0;
+    gSequenceCount = 0;
+    CSoundManager* manager = TableSound_GetManager();
+    if (!manager) return;
+    if (manager->mAmbientVoice) manager->mAmbientVoice->mOnFinished = nullptr;
+    manager->StopAmbient();
 }
 
 int TableSound_OnSequenceStepDone(int32_t) {

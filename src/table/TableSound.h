@@ -45,6 +45,8 @@ int TableSound_FireDone();
 // one it replaces (table modules that play on the effect voice themselves).
 void TableSound_SetPendingDone(void* context, TableSoundFinish finish);
 int TableSound_PlaySequence(int count, ...);
+// The sequence forgotten and the ambient channel stopped without its end callback.
+void TableSound_StopSequence();
 int TableSound_OnSequenceStepDone(int32_t argument);
 // Forgets the channels and the sequence (tests).
 void TableSound_Reset();

@@ -3,14 +3,19 @@
 #include "tables/gottlieb/Ashvenna.h"
 #include "tables/gottlieb/Brackenfold.h"
 #include "tables/gottlieb/Brenfallow.h"
+#include "tables/gottlieb/Drosselmay.h"
+#include "tables/gottlieb/Heatherwick.h"
 #include "tables/gottlieb/Glimmerholt.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mirendal.h"
 #include "tables/gottlieb/Mondrasse.h"
 #include "tables/gottlieb/Plimvarr.h"
+#include "tables/gottlieb/Samvrey.h"
+#include "tables/gottlieb/Thistlegate.h"
 #include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
+#include "tables/gottlieb/Yarrowind.h"
 #include "tables/nonrom/Abermoss.h"
 #include "tables/nonrom/Embervick.h"
 #include "tables/nonrom/Estrovel.h"
@@ -28,6 +33,9 @@
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/other/Abbotsreach.h"
+#include "tables/other/Dapplemere.h"
+#include "tables/other/Dunmarrow.h"
+#include "tables/other/Fenwarrick.h"
 #include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
 #include "tables/other/Jasperholm.h"
@@ -36,20 +44,33 @@
 #include "tables/other/Lambrecourt.h"
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
+#include "tables/other/Rossendrel.h"
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
+#include "tables/other/Tolmere.h"
 #include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
+#include "tables/other/Wendlebury.h"
+#include "tables/other/Yellowmere.h"
+#include "tables/wpc/Draxholt.h"
+#include "tables/wpc/Easthollow.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Colvenhurst.h"
+#include "tables/wpc/Ilvesmark.h"
+#include "tables/wpc/Inglevarre.h"
 #include "tables/wpc/Ironvale.h"
+#include "tables/wpc/Jesmondale.h"
 #include "tables/wpc/Jorvanel.h"
 #include "tables/wpc/Larkspindle.h"
+#include "tables/wpc/Lindqvor.h"
 #include "tables/wpc/Marrowdeep.h"
+#include "tables/wpc/Nethrecomb.h"
 #include "tables/wpc/Norrvasset.h"
 #include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Outrell.h"
+#include "tables/wpc/Palsenor.h"
 #include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Threnby.h"
@@ -94,15 +115,25 @@ const TableClassEntry kEntries[] = {
     {"CPBTableElmsworth", Create<CPBTableElmsworth>, nullptr},
     {"CPBTableOutrell", Create<CPBTableOutrell>, nullptr},
     // WPC tables II.
+    {"CPBTableJesmondale", Create<CPBTableJesmondale>, nullptr},
     {"CPBTableRilmoore", Create<CPBTableRilmoore>, nullptr},
     {"CPBTableYsolvane", Create<CPBTableYsolvane>, nullptr},
     {"CPBTableQuarrendon", Create<CPBTableQuarrendon>, nullptr},
     // The third group of WPC tables (by table id).
     {"CPBTableVantelmoor", Create<CPBTableVantelmoor>, nullptr},
     {"CPBTableJorvanel", Create<CPBTableJorvanel>, nullptr},
+    {"CPBTableColvenhurst", Create<CPBTableColvenhurst>, nullptr},
+    {"CPBTableIlvesmark", Create<CPBTableIlvesmark>, nullptr},
     {"CPBTableOskadale", Create<CPBTableOskadale>, nullptr},
+    {"CPBTableInglevarre", Create<CPBTableInglevarre>, nullptr},
     {"CPBTableNorrvasset", Create<CPBTableNorrvasset>, nullptr},
     {"CPBTableIronvale", Create<CPBTableIronvale>, nullptr},
+    // The fourth group of WPC tables (by table id).
+    {"CPBTablePalsenor", Create<CPBTablePalsenor>, nullptr},
+    {"CPBTableNethrecomb", Create<CPBTableNethrecomb>, nullptr},
+    {"CPBTableDraxholt", Create<CPBTableDraxholt>, nullptr},
+    {"CPBTableLindqvor", Create<CPBTableLindqvor>, nullptr},
+    {"CPBTableEasthollow", Create<CPBTableEasthollow>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},
@@ -115,6 +146,12 @@ const TableClassEntry kEntries[] = {
     {"CPBTablePlimvarr", Create<CPBTablePlimvarr>, nullptr},
     {"CPBTableGlimmerholt", Create<CPBTableGlimmerholt>, nullptr},
     {"CPBTableBrenfallow", Create<CPBTableBrenfallow>, nullptr},
+    // The Gottlieb tables of the third group (by table id).
+    {"CPBTableYarrowind", Create<CPBTableYarrowind>, nullptr},
+    {"CPBTableThistlegate", Create<CPBTableThistlegate>, nullptr},
+    {"CPBTableSamvrey", Create<CPBTableSamvrey>, nullptr},
+    {"CPBTableDrosselmay", Create<CPBTableDrosselmay>, nullptr},
+    {"CPBTableHeatherwick", Create<CPBTableHeatherwick>, nullptr},
     // The other-board tables.
     {"CPBTableKilnavar", Create<CPBTableKilnavar>, nullptr},
     {"CPBTableJasperholm", Create<CPBTableJasperholm>, nullptr},
@@ -131,6 +168,14 @@ const TableClassEntry kEntries[] = {
     {"CPBTableKingsvarrow", Create<CPBTableKingsvarrow>, nullptr},
     {"CPBTableAbbotsreach", Create<CPBTableAbbotsreach>, nullptr},
     {"CPBTableVorlisse", Create<CPBTableVorlisse>, nullptr},
+    {"CPBTableFenwarrick", Create<CPBTableFenwarrick>, nullptr},
+    // The System 11 group.
+    {"CPBTableYellowmere", Create<CPBTableYellowmere>, nullptr},
+    {"CPBTableRossendrel", Create<CPBTableRossendrel>, nullptr},
+    {"CPBTableDunmarrow", Create<CPBTableDunmarrow>, nullptr},
+    {"CPBTableTolmere", Create<CPBTableTolmere>, Tolmere_Ready},
+    {"CPBTableDapplemere", Create<CPBTableDapplemere>, nullptr},
+    {"CPBTableWendlebury", Create<CPBTableWendlebury>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

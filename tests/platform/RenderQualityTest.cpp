@@ -74,6 +74,32 @@ TEST(RenderQualityTest, TheDisplayOptionsShowTheQualityDrawn) {
     RenderQuality_StoreOptions(nullptr, ProfileQuality(false));
 }
 
+TEST(RenderQualityTest, TheMainBufferHoldsTheScenesPixelsNotTheWindows) {
+    const struct {
+        const char* what;
+        int32_t window[2], render[2], pixels[2], buffer[2];
+    } cases[] = {
+        {"drawn whole: the window's size", {2560, 1440}, {1920, 1080}, {1920, 1080}, {2560, 1440}},
+        {"half drawn, a full-HD window", {1920, 1080}, {1920, 1080}, {960, 540}, {960, 540}},
+        {"half drawn, a window showing it at its pixels", {960, 600}, {1920, 1080}, {960, 540}, {960, 600}},
+        {"half drawn, a smaller window", {640, 400}, {1920, 1080}, {960, 540}, {640, 400}},
+        {"half drawn, a wide window: the height sets the picture",
+         {2400, 1080},
+         {1920, 1080},
+         {960, 540},
+         {1200, 540}},
+        {"a tall window: the width sets it", {1728, 1200}, {1920, 1080}, {960, 540}, {960, 667}},
+        {"three quarters, a 1728 x 972 window", {1728, 972}, {1920, 1080}, {1440, 810}, {1440, 810}},
+        {"no window yet", {0, 0}, {1920, 1080}, {960, 540}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        int32_t w = -1, h = -1;
+        MainBufferSize(c.window[0], c.window[1], c.render[0], c.render[1], c.pixels[0], c.pixels[1], &w, &h);
+        EXPECT_EQ(w, c.buffer[0]) << c.what;
+        EXPECT_EQ(h, c.buffer[1]) << c.what;
+    }
+}
+
 class RenderQualityRendererTest : public RendererFixture {};
 
 TEST_F(RenderQualityRendererTest, LowDetailDrawsASmallerSceneWithCheaperSamplers) {
@@ -97,6 +123,19 @@ TEST_F(RenderQualityRendererTest, LowDetailDrawsASmallerSceneWithCheaperSamplers
     EXPECT_EQ(b, 360);
     EXPECT_EQ(mRenderer->SampleCount(), 1);
     EXPECT_EQ(mRenderer->Anisotropy(), 1);
+    // A window of twice the scene's pixels: its back buffer holds the scene's, the picture fills it,
+    // and the pointer still maps from the window's own pixels to the layout.
+    mRenderer->UpdateForWindowSizeChange(mRenderer->MainWindow(), 1280, 720);
+    EXPECT_EQ(mRenderer->SwapChainWidth(), 640);
+    EXPECT_EQ(mRenderer->SwapChainHeight(), 360);
+    float x, y, w, h;
+    mRenderer->BufferPictureRect(&x, &y, &w, &h);
+    EXPECT_FLOAT_EQ(w, 640.0f);
+    EXPECT_FLOAT_EQ(h, 360.0f);
+    int32_t px = 640, py = 360;
+    mRenderer->WindowToRender(&px, &py);
+    EXPECT_EQ(px, 640);
+    EXPECT_EQ(py, 360);
     // The shaders of the environment cube's reflections have low-detail forms, which compile.
     for (int32_t slot : {8, 10, 11, 12, 13, 14}) {
         EXPECT_STRNE(PixelShaderSource(slot, 1), PixelShaderSource(slot, 0)) << slot;

@@ -7,6 +7,7 @@
 #include "platform/CPCApp.h"
 #include "platform/FrameTiming.h"
 #include "platform/GameLayers.h"
+#include "platform/ProgramEntry.h"
 #include "platform/RunLoop.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,58 @@ TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
     FrameTiming_SetHooks(nullptr);
     FrameTiming_SetClock(nullptr);
     ResetUpdateSteps();
+}
+
+// A key goes down while a frame is drawn (the messages are pumped there): the first update step
+// after it reads it as pressed, the other steps of that pass and the passes after do not.
+class KeyLayers final : public IGameLayers {
+public:
+    int GuiQuitRequested() override { return mQuit; }
+    void GuiSetQuitFlag() override { mQuit = 1; }
+    int GuiRender() override {
+        ++mPass;
+        if (mPass == 2) gKeyDown[kKey] = 1;
+        if (mPass == 4) gKeyDown[kKey] = 0;
+        return 1;
+    }
+    void MenusUpdate() override {
+        if (gKeyDown[kKey] && !gKeyDownPrev[kKey]) mPressedInPass.push_back(mPass);
+    }
+    static constexpr int kKey = 0x41;
+    int mQuit = 0;
+    int mPass = 0;
+    std::vector<int> mPressedInPass;
+};
+
+KeyLayers* gKeyLayers = nullptr;
+void QuitAfterFivePasses() {
+    if (gKeyLayers->mPass >= 5) gApp->RequestQuit();
+}
+
+TEST_F(RunLoopTest, AKeyPressedDuringAFrameIsSeenByOneStep) {
+    Start(kGpuBackendNull);
+    ASSERT_EQ(mResult, kResultOk);
+    const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
+    FrameTiming_SetHooks(&hooks);
+    KeyLayers layers;
+    gKeyLayers = &layers;
+    GameLayers_Set(&layers);
+    RunLoop_SetPassHook(QuitAfterFivePasses);
+    RunLoop_SetFixedSteps(3);
+    CPCApp* app = new CPCApp();
+    gApp = app;
+    app->mRunning = 1;
+    app->Run();
+    EXPECT_EQ(layers.mPressedInPass, std::vector<int>{2});
+    app->mHeapManager->PopHeap();
+    gApp = nullptr;
+    delete app;
+    RunLoop_SetFixedSteps(0);
+    RunLoop_SetPassHook(nullptr);
+    GameLayers_Set(nullptr);
+    FrameTiming_SetHooks(nullptr);
+    gKeyDown[KeyLayers::kKey] = gKeyDownPrev[KeyLayers::kKey] = 0;
+    gKeyLayers = nullptr;
 }
 
 } // namespace run_loop_test

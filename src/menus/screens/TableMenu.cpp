@@ -25,6 +25,7 @@
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableIdRules.h"
+#include "tables/wpc/Jesmondale.h"
 
 #include <iterator>
 
@@ -83,6 +84,7 @@ void TableMenu_SetSpecialMode(int tableId, int on) {
     if (!flags) return;
     flags[0] = flags[1] = on ? 1 : 0;
     if (tableId == 73) gTable73GameOption = on ? 1 : 0;
+    if (tableId == 42) gJesmondale.assaultGame = on ? 1 : 0;
     SetTableSpecialLogo(tableId, on);
 }
 

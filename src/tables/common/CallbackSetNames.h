@@ -122,8 +122,24 @@ inline constexpr const char kCBVantelmoorTurret[] = "VNTTurretSetCB";
 inline constexpr const char kCBVantelmoorBallCradle[] = "VNTBallCradleSetCB";
 inline constexpr const char kCBJorvanelReel[] = "CPBJorvanelReelSetCB";
 inline constexpr const char kCBJorvanelReelSlot[] = "CPBJorvanelReelSlotSetCB";
+inline constexpr const char kCBColvenhurstReel[] = "CPBColvenhurstReelSetCB";
+inline constexpr const char kCBColvenhurstBallSpeedChange[] = "CPBColvenhurstBallSpeedChangeSetCB";
+inline constexpr const char kCBIlvesmarkMagnetLamps[] = "CPBIlvesmarkMagnetLampsSetCB";
+inline constexpr const char kCBIlvesmarkMagnet[] = "CPBIlvesmarkMagnetSetCB";
+inline constexpr const char kCBIlvesmarkGate[] = "CPBIlvesmarkGateSetCB";
+inline constexpr const char kCBIlvesmarkHabitCollision[] = "CPBIlvesmarkHabitCollisionCB";
+inline constexpr const char kCBIlvesmarkSoundTrigger[] = "CPBIlvesmarkSoundTriggerSetCB";
+inline constexpr const char kCBIlvesmarkBallSpeedChange[] = "CPBIlvesmarkBallSpeedChangeSetCB";
+inline constexpr const char kCBIlvesmarkMagnetOpto[] = "CPBIlvesmarkMagnetOptoSetCB";
 inline constexpr const char kCBOskadaleVisor[] = "CPBOskadaleVisorSetCB";
 inline constexpr const char kCBOskadaleSoundTrigger[] = "CPBOskadaleSoundTriggerSetCB";
+inline constexpr const char kCBInglevarreEyes[] = "CPBInglevarreEyesSetCB";
+inline constexpr const char kCBInglevarreEyelids[] = "CPBInglevarreEyelidsSetCB";
+inline constexpr const char kCBInglevarreChin[] = "CPBInglevarreChinSetCB";
+inline constexpr const char kCBInglevarreDozer[] = "CPBInglevarreDozerSetCB";
+inline constexpr const char kCBInglevarreFlipperCatch[] = "CPBInglevarreFlipperCatchSetCB";
+inline constexpr const char kCBInglevarreLamps[] = "CPBInglevarreLampsSetCB";
+inline constexpr const char kCBInglevarreSoundTrigger[] = "CPBInglevarreSoundTriggerSetCB";
 inline constexpr const char kCBNorrvassetTurboWheel[] = "CPBNorrvassetTurboWheelSetCB";
 inline constexpr const char kCBNorrvassetRaceCar[] = "CPBNorrvassetRaceCarSetCB";
 inline constexpr const char kCBNorrvassetSoundTrigger[] = "CPBNorrvassetSoundTriggerSetCB";
@@ -132,6 +148,23 @@ inline constexpr const char kCBNorrvassetHole[] = "CPBNorrvassetHoleSetCB";
 inline constexpr const char kCBIronvaleGoalie[] = "CPBIronvaleGoalieSetCB";
 inline constexpr const char kCBIronvaleSoccerBall[] = "CPBIronvaleSoccerBallSetCB";
 inline constexpr const char kCBIronvaleSoccerBallCol[] = "CPBIronvaleSoccerBallColSetCB";
+
+// The fourth group of WPC tables (by table id).
+inline constexpr const char kCBPalsenorHeadLamps[] = "CPBPalsenorHeadLampsSetCB";
+inline constexpr const char kCBPalsenorSpecialCamExit[] = "CPBPalsenorSpecialCamExitSetCB";
+inline constexpr const char kCBPalsenorHeadGate[] = "CPBPalsenorHeadGateSetCB";
+inline constexpr const char kCBNethrecombChaserLamps[] = "CPBNHBChaserLampsSetCB";
+inline constexpr const char kCBNethrecombHologram[] = "CPBNHBHologramSetCB";
+inline constexpr const char kCBDraxholtAlien[] = "CPBDRXAlienSetCB";
+inline constexpr const char kCBDraxholtMainUfo[] = "CPBDRXMainUFOSetCB";
+inline constexpr const char kCBDraxholtSoundTrigger[] = "CPBDRXSoundTriggerSetCB";
+inline constexpr const char kCBLindqvorCowboy[] = "CPBLQVCowboySetCB";
+inline constexpr const char kCBLindqvorCowboyBase[] = "CPBLQVCowboyBaseSetCB";
+inline constexpr const char kCBLindqvorCowboyHat[] = "CPBLQVCowboyHatSetCB";
+inline constexpr const char kCBLindqvorMine[] = "CPBLQVMineSetCB";
+inline constexpr const char kCBLindqvorTrain[] = "CPBLQVTrainSetCB";
+inline constexpr const char kCBEasthollowYetiHead[] = "CPBSHWYetiHeadSetCB";
+inline constexpr const char kCBEasthollowYetiArm[] = "CPBSHWYetiArmSetCB";
 
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";
@@ -173,6 +206,20 @@ inline constexpr const char kCBBrenfallowLid[] = "CPBBRNLidSetCB";
 inline constexpr const char kCBBrenfallowCounterDisplay[] = "CPBBRNCounterDisplaySetCB";
 inline constexpr const char kCBBrenfallowTrapSlow[] = "CPBBRNTrapSlowSetCB";
 
+// The Gottlieb tables of the third group: Yarrowind (47), Thistlegate (56), Samvrey (87),
+// Drosselmay (97), Heatherwick (110).
+inline constexpr const char kCBYarrowindTeeth[] = "CPBYRWTeethSetCB";
+inline constexpr const char kCBYarrowindHeart[] = "CPBYRWHeartSetCB";
+inline constexpr const char kCBThistlegateRotatingPlayfield[] = "CPBTSGRotatingPlayfieldSetCB";
+inline constexpr const char kCBThistlegateTrapPlate[] = "CPBTSGTrapPlateSetCB";
+inline constexpr const char kCBThistlegateGun[] = "CPBTSGGunSetCB";
+inline constexpr const char kCBThistlegateHole[] = "CPBTSGHoleSetCB";
+inline constexpr const char kCBSamvreyGlove[] = "CPBSamvreyGloveSetCB";
+inline constexpr const char kCBSamvreyComboLamp[] = "CPBSamvreyComboLampSetCB";
+inline constexpr const char kCBDrosselmayArm[] = "CPBDrosselmayArmSetCB";
+inline constexpr const char kCBHeatherwickConveyor[] = "CPBHeatherwickConveyorSetCB";
+inline constexpr const char kCBHeatherwickSlalom[] = "CPBHeatherwickSlalomSetCB";
+
 // The other-board tables: Jasperholm (55), Owlsmere (64), Hobbrenna (109), Foxendale (113).
 inline constexpr const char kCBJasperholmCoinRamp[] = "CPBJSPCoinRampSetCB";
 inline constexpr const char kCBJasperholmRouletteWheel[] = "CPBJSPRouletteWheelSetCB";
@@ -196,3 +243,9 @@ inline constexpr const char kCBMorvaneMetalPlate[] = "CPBMorvaneMetalPlateSetCB"
 inline constexpr const char kCBMorvaneCaptiveBall[] = "CPBMorvaneCaptiveBallSetCB";
 inline constexpr const char kCBMorvaneCaptiveBumper[] = "CPBMorvaneCaptiveBumperSetCB";
 inline constexpr const char kCBMorvaneLightSequence[] = "CPBMorvaneLightSequenceSetCB";
+
+// The System 11 group: Rossendrel (101), Dunmarrow (2), Dapplemere (7), Wendlebury (6).
+inline constexpr const char kCBRossendrelGate[] = "CPBRossendrelGateSetCB";
+inline constexpr const char kCBDunmarrowVisor[] = "CPBDunmarrowVisorSetCB";
+inline constexpr const char kCBDapplemereLightSequence[] = "CPBDapplemereLightSequenceSetCB";
+inline constexpr const char kCBWendleburyTrapTrigger[] = "CPBWendleburyTrapTriggerSetCB";

@@ -42,7 +42,10 @@ int FlipperCatch_OnUpdate(CPBUnique* toy) {
 }
 
 int FlipperCatch_OnReset(CPBUnique* toy, int) {
-    if (FlipperCatchState* s = PBUnique_State<FlipperCatchState>(toy)) s->caughtBall = nullptr;
+    if (FlipperCatchState* s = PBUnique_State<FlipperCatchState>(toy)) {
+        s->caughtBall = nullptr;
+        s->held = s->stopped = 0;
+    }
     return 1;
 }
 

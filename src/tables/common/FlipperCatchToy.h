@@ -8,6 +8,8 @@
 #include "engine/Vector.h"
 #include "objects/CPBUnique.h"
 
+#include <cstdint>
+
 class CPBBall;
 class CPBFlipper;
 
@@ -15,6 +17,10 @@ struct FlipperCatchState {
     CPBBall* caughtBall;
     CPBFlipper* flipper; // null when the table has no such flipper
     CVector3 catchVelocity;
+    // A catch that holds its ball at half travel (Inglevarre): 1 while it holds it, and 1 while a
+    // noted ball is stopped by the flipper's coil before the catch took it.
+    int32_t held;
+    int32_t stopped;
 };
 
 int FlipperCatch_Create(CPBUnique* toy, const char* flipperName);

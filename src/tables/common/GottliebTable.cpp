@@ -8,6 +8,9 @@
 #include "emu/core/EmuVoiceLayer.h"
 #include "emu/core/SoundChannels.h"
 #include "engine/Log.h"
+#include "objects/CPBBall.h"
+#include "objects/CPBBallDrain.h"
+#include "objects/PBObjectKit.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CabinetButtons.h"
 #include "table/GUIDuzerizLCDDisplay.h"
@@ -130,7 +133,36 @@ int CPBGottliebTable::StartNewGame(int start) {
     return 1;
 }
 
+int CPBGottliebTable::LaunchBall(CPBBallBase* ball) {
+    if (mGottlieb.launchTiltHoldOff > 0) mTiltHoldOff = mGottlieb.launchTiltHoldOff;
+    return CPBRomTable::LaunchBall(ball);
+}
+
+int CPBGottliebTable::ResetBallsWithRestingBall(int value, float z, int restSwitch) {
+    CPBRomTable::ResetBalls(value);
+    if (mBallCount > 3)
+        if (auto* ball = dynamic_cast<CPBBall*>(mBalls[3])) {
+            ball->mBallSoundCooldownMs = 2000;
+            ball->Activate();
+            ball->SetPosition(-75, -2613, z);
+            PBBall_SetAllVelocities(ball, {0, 0, 0});
+        }
+    Emu_SetSwitch(restSwitch, 1);
+    return 1;
+}
+
+int CPBGottliebTable::CountBallsInPlayUnlessDrained(const CPBTableObject* drain) const {
+    if (const auto* outhole = dynamic_cast<const CPBBallDrainOld*>(drain))
+        for (int i = 0; i < outhole->mHeldCount && i < kPBTableBalls; ++i)
+            if (outhole->mHeld[i]) return 0;
+    int n = 0;
+    for (int i = 0; i < 4 && i < mBallCount && i < kPBTableBalls; ++i)
+        n += mBalls[i] && mBalls[i]->mState != kPBBallNone;
+    return n;
+}
+
 void CPBGottliebTable::LayerFrame() {
+    if (mTiltHoldOff > 0) --mTiltHoldOff;
     if (mGottlieb.forms & kGtbAddPlayersEveryFrame) UpdateAddPlayers();
     if ((mGottlieb.forms & kGtbInitialsClose) && EmuHW.MachineEnterInitials && !ShowsState(kRomStateInitials)) {
         EmuHW.MachineEnterInitials = 0;
@@ -275,6 +307,18 @@ int CPBGottliebTable::FilterSys3MusicFade(int command) {
     return command;
 }
 
+int CPBGottliebTable::FilterSys3RisingSeries(int command, int32_t* step) {
+    if (command == 243) {
+        const int played = 256 + *step;
+        if (*step < 8) ++*step;
+        return played;
+    }
+    FilterSys3MusicFade(command);
+    if (const EmuSoundCommand* row = RomTable_SoundRow(command); row && row->Channel == gottlieb_table::kMusicChannel)
+        *step = 0;
+    return command;
+}
+
 int CPBGottliebTable::CameraSwitch(int switchNumber, int closed) {
     if (switchNumber != 1001 && switchNumber != 1002) return 0;
     CPBPlayerInfo* players = CPBPlayerInfo::Instance();
@@ -320,4 +364,8 @@ void Gottlieb_SetSolenoid(int solenoid, int on) {
 
 void Gottlieb_CopyLampsToSolenoids(const GottliebLampCopy* copies, int count) {
     for (int i = 0; copies && i < count; ++i) Gottlieb_SetSolenoid(copies[i].solenoid, Emu_GetLamp(copies[i].lamp));
+}
+
+bool Gottlieb_DisplayShows(uint32_t address, const char* text) {
+    return gottlieb_table::Text(GSys3Dmd_Memory, address, text);
 }

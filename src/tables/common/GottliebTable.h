@@ -107,6 +107,8 @@ struct GottliebTableProfile {
     // reader share, so a change in the menu reaches the machine at once and stays over a machine
     // restart; a factory reset puts the factory setting back. Null: the board's own DIP bytes.
     const uint8_t* dipFactory = nullptr;
+    // Updates after each ball launch in which the tilt is not latched (0: none).
+    int32_t launchTiltHoldOff = 0;
 };
 
 // The 16-segment codes of the letters the Gottlieb tables compare (0 for any other character).
@@ -168,6 +170,17 @@ public:
     int GetDipSwitch(int dipSwitch) override;
     void SetDipSwitch(int dipSwitch, int value) override;
     int UpdateMachineRestart() override;
+    // The profile's tilt hold-off starts, then the core's launch.
+    int LaunchBall(CPBBallBase* ball) override;
+    bool TiltGuardAllows() override { return mTiltHoldOff == 0; }
+
+    // The System 3 machines that keep a fourth ball resting by the shooter lane: the core's
+    // ResetBalls, then (with more than three balls) ball 4 put into play at (-75, -2613, z),
+    // still and silent against other balls for 2 s, and the switch under it closed. 1.
+    int ResetBallsWithRestingBall(int value, float z, int restSwitch);
+    // The first four ball slots holding a ball (any state but none); 0 while the outhole (null:
+    // none) holds a ball.
+    int CountBallsInPlayUnlessDrained(const CPBTableObject* drain) const;
 
     // The System 80 prefixes: 31 resets the channels and plays nothing; 29 and 30 wait for the
     // next command, which becomes the machine's last sound byte + 256 (after 29) or + 512 (after
@@ -176,6 +189,10 @@ public:
     // The System 3 music fade: command 136 fades the music channel out over 15 s (when it plays).
     // Answers the command.
     static int FilterSys3MusicFade(int command);
+    // The System 3 rising series: command 243 becomes 256 + *step, the step climbing to 8 at most
+    // (256, 257 ... 263, then 264 on); any other command runs the music fade and, when it plays on
+    // the music channel, starts the series again. Answers the command to play.
+    static int FilterSys3RisingSeries(int command, int32_t* step);
 
     // The camera switches that only the definition's objects close, 1001 and 1002 (a class's
     // SetSwitch asks first): with one ball in play and the player's multiball camera off, a closing
@@ -194,6 +211,7 @@ public:
     int32_t mSoundResumed = 0;
     int32_t mCameraSwitched = 0; // 1001 switched the camera, 1002 not yet back
     uint8_t mDips[5] = {};       // the DIP store of a table with a DIP-switch menu
+    int32_t mTiltHoldOff = 0;    // updates left of the launch's tilt hold-off
 
 protected:
     void LayerFrame() override;
@@ -208,3 +226,6 @@ struct GottliebLampCopy {
     int16_t solenoid;
 };
 void Gottlieb_CopyLampsToSolenoids(const GottliebLampCopy* copies, int count);
+
+// The display CPU's RAM shows the text at the address (byte for byte, no terminating zero).
+bool Gottlieb_DisplayShows(uint32_t address, const char* text);

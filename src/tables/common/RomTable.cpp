@@ -9,6 +9,7 @@
 #include "table/TableGlobals.h"
 #include "tables/common/TableForms.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rom_table {
@@ -218,6 +219,18 @@ int RomTable_LoadedSoundRow(int command, EmuSoundCommand* out) {
 
 int RomTable_BoundCommand(int command) {
     return command >= 0 && command < EMU_SOUND_COMMANDS ? command : -1;
+}
+
+bool RomTable_RecentCommand(int command, int newest) {
+    const int count = std::clamp(Emu_SoundHistory.Count, 0, EMU_SOUND_HISTORY);
+    for (int i = count - 1; i >= 0 && i >= count - newest; --i)
+        if (Emu_SoundHistory.Commands[i] == command) return true;
+    return false;
+}
+
+int RomTable_NewestCommand() {
+    const int count = Emu_SoundHistory.Count;
+    return count > 0 && count <= EMU_SOUND_HISTORY ? Emu_SoundHistory.Commands[count - 1] : 0;
 }
 
 int RomTable_ParseDigits(const char* text, int size, uint64_t* value) {

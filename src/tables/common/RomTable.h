@@ -311,6 +311,12 @@ int RomTable_LoadedSoundRow(int command, EmuSoundCommand* out);
 // A command number for the sound path: the command, or -1 (play nothing) outside 0 .. 4095.
 int RomTable_BoundCommand(int command);
 
+// The sound-command history (the commands the machine played before the one at hand): one of its
+// `newest` newest entries (at most the ten it keeps) is the command; and its newest entry (0 when
+// it is empty).
+bool RomTable_RecentCommand(int command, int newest = EMU_SOUND_HISTORY);
+int RomTable_NewestCommand();
+
 // The decimal digits among the first `size` characters of the text (up to its end), in their
 // order, every other character skipped, as one number. 1 with the value; 0 when there is no digit
 // or the number does not fit in 64 bits.

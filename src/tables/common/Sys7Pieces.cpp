@@ -35,9 +35,9 @@ void Sys7Knocker::Stop() {
     if (CSoundManager* sounds = TableSound_GetManager()) sounds->StopEffectVoice();
 }
 
-void Sys7_PortFlasher(CPBTable& table, int flasher, float before, int32_t portFlag) {
+void Sys7_PortFlasher(CPBTable& table, int flasher, float before, int32_t portFlag, bool held) {
     if (flasher < 0 || flasher >= kPBInvertedFlashers || !table.mInvertedFlashers[flasher]) return;
-    const bool rise = portFlag == 0 && (!table.mFlasherSmoothing || table.mFlasherHold[flasher] == 0);
+    const bool rise = portFlag == 0 && (!held || !table.mFlasherSmoothing || table.mFlasherHold[flasher] == 0);
     table.mFlasherLevels[flasher] = rise ? std::min(before + table.mLightFadeRates[2], 1.0f)
                                          : std::max(before - table.mLightFadeRates[3], 0.0f);
 }

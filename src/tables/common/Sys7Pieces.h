@@ -2,7 +2,8 @@
 
 // What the two System 7 tables (Hobbrenna and Ustavel) share: the knocker's sound held on the
 // sound-effect voice until a tenth of a second after its release, and flasher 10 lit from the
-// line of the solenoid port rather than from the solenoid.
+// line of the solenoid port rather than from the solenoid (a port-fed flasher that the System 11
+// Dapplemere has too).
 
 #include "engine/ResourceArchive.h"
 
@@ -23,5 +24,6 @@ struct Sys7Knocker {
 };
 
 // After the core's light pass: an inverted flasher lit by the port's line (portFlag 0) rather than
-// by its solenoid, its hold still following the solenoid; `before` is its level before the pass.
-void Sys7_PortFlasher(CPBTable& table, int flasher, float before, int32_t portFlag);
+// by its solenoid, its hold still following the solenoid (unless `held` is false: then the port's
+// line alone); `before` is its level before the pass.
+void Sys7_PortFlasher(CPBTable& table, int flasher, float before, int32_t portFlag, bool held = true);

@@ -1,6 +1,9 @@
 #include "tables/common/TableForms.h"
 
 #include "emu/core/EmuHW.h"
+#include "objects/CPBBumper.h"
+#include "objects/CPBScenery.h"
+#include "scene/CBoundingMesh.h"
 #include "platform/AudioVoices.h"
 #include "platform/CSoundManager.h"
 #include "table/CPBPlayerInfo.h"
@@ -73,6 +76,21 @@ int TableForm_CountActiveBallsSpare(CPBTable* table, int spare) {
 
 bool TableForm_MultiballCameraOn() {
     return table_forms::MultiballCameraOn();
+}
+
+void TableForm_BumpersKickOnContact(CPBTable* table, bool slingshots) {
+    for (const char* name : {"PopBumperA", "PopBumperB", "PopBumperC"})
+        if (auto* bumper = dynamic_cast<CPBPopBumperBase*>(table->FindObject(name)))
+            bumper->mSolenoidDriven = 0;
+    if (!slingshots) return;
+    for (const char* name : {"SlingShotLeft", "SlingShotRight"})
+        if (auto* sling = dynamic_cast<CPBSlingshotBase*>(table->FindObject(name)))
+            sling->mSolenoidDriven = 0;
+}
+
+void TableForm_SetWallSolid(CPBTableObject* wall, int solid) {
+    if (auto* collision = dynamic_cast<CPBCollision*>(wall))
+        if (collision->mMeshVolume) collision->mMeshVolume->mEnabled = solid;
 }
 
 int TableForm_CanResetCameraNoBallInPlay(CPBTable* table) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class CPBTableObject;
+
 class CPBLampBase;
 class CPBTable;
 
@@ -27,6 +29,12 @@ bool TableForm_MultiballCameraOn();
 int TableForm_CanResetCameraNoBallInPlay(CPBTable* table);
 // The same with no active ball (the table's CountActiveBalls).
 int TableForm_CanResetCameraNoActiveBall(CPBTable* table);
+// The pop bumpers "PopBumperA" to "PopBumperC" and (unless left out) the slingshots
+// "SlingShotLeft" and "SlingShotRight" kick (and sound) on a ball's contact by themselves rather
+// than from the machine's solenoids; missing ones are skipped.
+void TableForm_BumpersKickOnContact(CPBTable* table, bool slingshots = true);
+// A collision object's mesh solid (1) or passable (0); nothing for another object or none.
+void TableForm_SetWallSolid(CPBTableObject* wall, int solid);
 
 // The trough of the definition's size (its first `switches` trough switches at most) holding the
 // table's first `balls` balls in order, each tagged with its ball (index + 1), the switches

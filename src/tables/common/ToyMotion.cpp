@@ -1,6 +1,7 @@
 #include "tables/common/ToyMotion.h"
 
 #include "emu/core/EmuSwitches.h"
+#include "objects/CPBGameCamera.h"
 
 #include <cmath>
 
@@ -40,6 +41,28 @@ float ToyCam::Lift(float travel) const {
     return (1.0f - std::cos(angle * kRadians)) * 0.5f * travel;
 }
 
+CQuaternion ToySwing::Step() {
+    velocity.x += gTableShake[1] * 0.00004f;
+    velocity.y += gTableShake[0] * 0.00004f;
+    velocity = velocity - offset * spring;
+    velocity = velocity * damping;
+    offset = offset + velocity;
+    return Orientation();
+}
+
+CQuaternion ToySwing::Orientation() const {
+    CQuaternion q = rest;
+    q.x += offset.x;
+    q.y += offset.y;
+    return q;
+}
+
+void ToySwing::ScaleVelocity(float length) {
+    const float lengthSq = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
+    if (lengthSq != 0.0f) velocity = velocity * (1.0f / std::sqrt(lengthSq));
+    velocity = velocity * length;
+}
+
 CQuaternion ToyQuat_Product(const CQuaternion& p, const CQuaternion& q) {
     return {p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y, p.w * q.y - p.x * q.z + p.y * q.w + p.z * q.x,
             p.w * q.z + p.x * q.y - p.y * q.x + p.z * q.w, p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z};
@@ -48,4 +71,10 @@ CQuaternion ToyQuat_Product(const CQuaternion& p, const CQuaternion& q) {
 CVector3 ToyQuat_Rotate(const CQuaternion& q, const CVector3& v) {
     const CQuaternion turned = ToyQuat_Product(ToyQuat_Product(q, {v.x, v.y, v.z, 0.0f}), {-q.x, -q.y, -q.z, q.w});
     return {turned.x, turned.y, turned.z};
+}
+
+CVector3 ToyTurnZ(const CVector3& v, double degrees) {
+    const double a = degrees * 0.017453292;
+    const float c = float(std::cos(a)), n = float(std::sin(a));
+    return {v.x * c - v.y * n, v.x * n + v.y * c, v.z};
 }

@@ -6,7 +6,9 @@
 //   ToyMark     a position switch: closed while the position lies in a range, reported to the
 //               machine when it changes (home, middle and end marks of a motor-driven part);
 //   ToyCam      a motor's cam: the angle a running motor turns and the half-cosine lift it gives
-//               a part (out and back once a turn).
+//               a part (out and back once a turn);
+//   ToySwing    a part that hangs on a spring: the table's shake and coil kicks set it swinging,
+//               the spring pulls it back and the damping calms it.
 // A toy that keeps balls or positions takes its resets by ReelToys_ResetKind (ReelToys.h).
 
 #include "engine/Vector.h"
@@ -51,6 +53,26 @@ struct ToyCam {
     // The lift at the angle: (1 - cos angle) / 2 of the travel (0 at 0, all of it at 180).
     float Lift(float travel) const;
 };
+
+struct ToySwing {
+    CQuaternion rest;  // the orientation at rest
+    CVector3 offset;   // x and y are added to the rest orientation's x and y
+    CVector3 velocity; // change of the offset per update
+    float damping;     // factor on the velocity every update
+    float spring;      // pull of the offset back to rest
+
+    // One update: the table's shake (gTableShake) pushes (its y on x, its x on y, 0.00004 each),
+    // then velocity -= spring x offset, velocity *= damping, offset += velocity. Answers the
+    // orientation.
+    CQuaternion Step();
+    CQuaternion Orientation() const;
+    // The velocity scaled to the length; a zero velocity stays zero.
+    void ScaleVelocity(float length);
+};
+
+// A vector turned by `degrees` about the vertical (z) axis: the offset of a part that swings with
+// its pivot.
+CVector3 ToyTurnZ(const CVector3& v, double degrees);
 
 // Quaternions of toys that turn parts: the Hamilton product p q (q turned first) and a vector
 // turned by q (q v q*).

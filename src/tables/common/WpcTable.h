@@ -177,9 +177,19 @@ public:
     void Destroy();
     void Reset();
     void Start(int key);
+    // The common sound-command filter of the tables with a script: 0xFF stops the music channel
+    // and becomes 0 (CPBWpcTable::FilterMusicStop); the command then starts its replies. The
+    // command to play.
+    int Filter(int command);
     CSoundEventScript* Get() const { return mScript.get(); }
 
 private:
     std::unique_ptr<CSoundEventScript> mScript;
     std::unique_ptr<int32_t[]> mIndex;
 };
+
+// The replies of the sound board that tables 68 and 107 share: per command, the bytes it sends
+// back and when (0x200 and 0x100 close a key's list: the music keys run again from their first
+// step).
+inline constexpr int kWpcShakerBoardReplySteps = 64;
+extern const SoundEventStep kWpcShakerBoardReplies[kWpcShakerBoardReplySteps];

@@ -12,6 +12,7 @@
 #include "tables/common/FlipperCatchToy.h"
 #include "tables/common/LampPictureToy.h"
 #include "tables/common/ReelToys.h"
+#include "tables/common/TableForms.h"
 
 #include <array>
 
@@ -107,10 +108,7 @@ CPBTableAshvenna::CPBTableAshvenna(int) : CPBGottliebTable(ashvenna::kProfile) {
 
 int CPBTableAshvenna::OnInit() {
     // The table moves its bumpers and slingshots itself, not the machine's solenoids.
-    for (const char* name : {"PopBumperA", "PopBumperB", "PopBumperC"})
-        if (auto* bumper = dynamic_cast<CPBPopBumperBase*>(FindObject(name))) bumper->mSolenoidDriven = 0;
-    for (const char* name : {"SlingShotLeft", "SlingShotRight"})
-        if (auto* sling = dynamic_cast<CPBSlingshotBase*>(FindObject(name))) sling->mSolenoidDriven = 0;
+    TableForm_BumpersKickOnContact(this);
     mRelayOn = 0;
     for (const char* name : {"TrapA", "TrapB", "TrapC", "TrapD"})
         if (auto* trap = dynamic_cast<CPBTrap*>(FindObject(name))) trap->mRearmAfterEject = 1;

@@ -173,16 +173,7 @@ void CPBTableGlimmerholt::FollowGameState() {
 }
 
 int CPBTableGlimmerholt::ResetBalls(int value) {
-    CPBGottliebTable::ResetBalls(value);
-    if (mBallCount > 3)
-        if (auto* ball = dynamic_cast<CPBBall*>(mBalls[3])) {
-            ball->mBallSoundCooldownMs = 2000;
-            ball->Activate();
-            ball->SetPosition(-75, -2613, -50);
-            PBBall_SetAllVelocities(ball, {0, 0, 0});
-        }
-    Emu_SetSwitch(23, 1);
-    return 1;
+    return ResetBallsWithRestingBall(value, -50, 23);
 }
 
 int CPBTableGlimmerholt::LaunchBall(CPBBallBase* ball) {
@@ -228,15 +219,7 @@ int CPBTableGlimmerholt::GetTrackedBall() {
 }
 
 int CPBTableGlimmerholt::FilterSoundCommand(int command) {
-    int32_t& step = glimmerholt::gModule.cmd243Step;
-    if (command == 243) {
-        const int played = 256 + step;
-        if (step < 8) ++step;
-        return played;
-    }
-    FilterSys3MusicFade(command);
-    if (const EmuSoundCommand* row = RomTable_SoundRow(command); row && row->Channel == 3) step = 0;
-    return command;
+    return FilterSys3RisingSeries(command, &glimmerholt::gModule.cmd243Step);
 }
 
 void CPBTableGlimmerholt::SetSoundCommandChannels() {

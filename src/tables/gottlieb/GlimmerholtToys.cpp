@@ -15,6 +15,7 @@
 #include "table/TableSound.h"
 #include "tables/common/CaptiveBallToys.h"
 #include "tables/common/ReelToys.h"
+#include "tables/common/ToyMotion.h"
 
 #include <cmath>
 
@@ -36,12 +37,6 @@ bool InLockSphere(const CVector3& at) {
 
 CSoundManager* Sounds() {
     return TableSound_GetManager();
-}
-
-CVector3 TurnZ(const CVector3& v, double degrees) {
-    const double a = degrees * kRadians;
-    const float c = float(std::cos(a)), s = float(std::sin(a));
-    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
 CaptiveBallState* Captive(CPBTableObject* object) {
@@ -230,8 +225,8 @@ int HelicopterCreate(CPBUnique* toy) {
 void HelicopterPlace(HelicopterState* s, const CVector3& at, float yaw) {
     PBActor_MoveTo(s->actor, at);
     PBActor_TurnTo(s->actor, {s->restRotation.x, s->restRotation.y, s->restRotation.z - yaw});
-    if (s->linkObject) PBActor_MoveTo(s->linkObject->GetActor(), at + TurnZ(s->linkOffset, -yaw));
-    s->seat = at + TurnZ(s->seatOffset, -yaw);
+    if (s->linkObject) PBActor_MoveTo(s->linkObject->GetActor(), at + ToyTurnZ(s->linkOffset, -yaw));
+    s->seat = at + ToyTurnZ(s->seatOffset, -yaw);
     if (s->carriedBall) s->carriedBall->SetPosition(s->seat.x, s->seat.y, s->seat.z);
 }
 
@@ -373,7 +368,7 @@ int PostUpdate(CPBUnique* toy) {
 void ArmMoveHelicopter(ArmState* s) {
     HelicopterState* h = PBUnique_State<HelicopterState>(s->helicopter);
     if (!h) return;
-    HelicopterPlace(h, PBActor_Position(s->actor) + TurnZ(s->helicopterOffset, -s->angle), s->yaw);
+    HelicopterPlace(h, PBActor_Position(s->actor) + ToyTurnZ(s->helicopterOffset, -s->angle), s->yaw);
 }
 
 void ArmSwitches(const ArmState* s) {

@@ -156,9 +156,9 @@ int WobbleCreate(CPBUnique* toy) {
     WobbleState* s = PBUnique_MakeState<WobbleState>(toy);
     if (!s) return 0;
     s->actor = toy->GetActor();
-    s->rest = s->orientation = PBActor_Orientation(s->actor);
-    s->damping = toy->params[0];
-    s->stiffness = toy->params[1];
+    s->swing.rest = PBActor_Orientation(s->actor);
+    s->swing.damping = toy->params[0];
+    s->swing.spring = toy->params[1];
     s->kick = toy->params[2];
     return 1;
 }
@@ -168,15 +168,7 @@ int WobbleUpdate(CPBUnique* toy) {
     CSimObject* sim = s ? Transform(s->actor) : nullptr;
     if (!sim) return 1;
     const CVector3 p = sim->GetPosition();
-    s->velocity.x += gTableShake[1] * 0.00004f;
-    s->velocity.y += gTableShake[0] * 0.00004f;
-    s->velocity = s->velocity - s->offset * s->stiffness;
-    s->velocity = s->velocity * s->damping;
-    s->offset = s->offset + s->velocity;
-    s->orientation = s->rest;
-    s->orientation.x += s->offset.x;
-    s->orientation.y += s->offset.y;
-    sim->SetOrientation(s->orientation);
+    sim->SetOrientation(s->swing.Step());
     sim->SetPosition(p);
     return 1;
 }
@@ -184,12 +176,9 @@ int WobbleUpdate(CPBUnique* toy) {
 int WobbleSolenoid(CPBUnique* toy, int state, int) {
     WobbleState* s = PBUnique_State<WobbleState>(toy);
     if (!s || state != 1) return 1;
-    s->velocity.x += float(RandomNext()) * 2.0f / 32767.0f - 1.0f;
-    s->velocity.y += float(RandomNext()) * 2.0f / 32767.0f - 1.0f;
-    const float lengthSq =
-        s->velocity.x * s->velocity.x + s->velocity.y * s->velocity.y + s->velocity.z * s->velocity.z;
-    if (lengthSq != 0.0f) s->velocity = s->velocity * (1.0f / std::sqrt(lengthSq));
-    s->velocity = s->velocity * s->kick;
+    s->swing.velocity.x += float(RandomNext()) * 2.0f / 32767.0f - 1.0f;
+    s->swing.velocity.y += float(RandomNext()) * 2.0f / 32767.0f - 1.0f;
+    s->swing.ScaleVelocity(s->kick);
     return 1;
 }
 

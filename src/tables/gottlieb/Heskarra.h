@@ -10,6 +10,7 @@
 #include "engine/Vector.h"
 #include "tables/common/GottliebTable.h"
 #include "tables/common/HoleSwirl.h"
+#include "tables/common/ToyMotion.h"
 
 #include <cstdint>
 
@@ -33,12 +34,7 @@ struct FlipBookState {
 
 struct WobbleState {
     CActor* actor;
-    CQuaternion rest;
-    CQuaternion orientation;
-    CVector3 offset;
-    CVector3 velocity;
-    float damping;
-    float stiffness;
+    ToySwing swing;
     float kick;
 };
 

@@ -14,6 +14,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 #include "tables/common/ReelToys.h"
+#include "tables/common/TableForms.h"
 #include "tables/common/RomTable.h"
 #include "tables/wpc/Gravenholt.h"
 
@@ -54,8 +55,7 @@ void MoveObject(CPBTableObject* object, const CVector3& p) {
 }
 
 void SetMeshEnabled(CPBTableObject* object, int enabled) {
-    if (auto* collision = dynamic_cast<CPBCollision*>(object))
-        if (collision->mMeshVolume) collision->mMeshVolume->mEnabled = enabled;
+    TableForm_SetWallSolid(object, enabled);
 }
 
 void SetTargetActive(CPBTableObject* object, int active) {

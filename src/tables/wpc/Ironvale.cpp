@@ -52,26 +52,6 @@ constexpr WpcTableProfile kProfile = {
     .forms = kWpcTwoVoiceFade,
 };
 
-// The sound board's replies: per command, the bytes and when (0x200 and 0x100 loop the key).
-constexpr float kMark = 0.000001f;
-constexpr SoundEventStep kReplies[] = {
-    {0x03, 0x01, 0.0066f},  {0x03, 0x02, 7.4639f},  {0x03, 0x03, 13.5003f}, {0x03, 0x04, 19.3602f},
-    {0x03, 0x04, 25.8114f}, {0x03, 0x200, kMark},   {0x03, 0x100, 0},       {0x0E, 0x0A, 0.0051f},
-    {0x0E, 0x0B, 1.9634f},  {0x13, 0x0C, 2.7089f},  {0x13, 0x0D, 3.0775f},  {0x13, 0x0E, 3.2004f},
-    {0x13, 0x0C, 3.6151f},  {0x13, 0x10, 6.6872f},  {0x13, 0x11, 6.9943f},  {0x13, 0x12, 7.2939f},
-    {0x13, 0x0F, 7.5934f},  {0x13, 0x10, 7.9467f},  {0x13, 0x11, 8.2539f},  {0x13, 0x12, 8.5534f},
-    {0x13, 0x0C, 11.5563f}, {0x13, 0x0D, 11.9249f}, {0x13, 0x0E, 12.0478f}, {0x13, 0x0C, 12.4625f},
-    {0x13, 0x10, 15.5345f}, {0x13, 0x11, 15.8417f}, {0x13, 0x12, 16.1412f}, {0x13, 0x0F, 16.4407f},
-    {0x13, 0x10, 16.7940f}, {0x13, 0x11, 17.1012f}, {0x13, 0x12, 17.4007f}, {0x13, 0x200, kMark},
-    {0x13, 0x100, 0},       {0x15, 0x0C, 0.0069f},  {0x15, 0x0D, 0.3755f},  {0x15, 0x0E, 0.4983f},
-    {0x15, 0x0C, 0.9131f},  {0x15, 0x10, 1.2817f},  {0x15, 0x11, 1.5889f},  {0x15, 0x12, 1.8884f},
-    {0x15, 0x0F, 2.1879f},  {0x15, 0x10, 2.5412f},  {0x15, 0x11, 2.8484f},  {0x15, 0x12, 3.1479f},
-    {0x17, 0x01, 24.8364f}, {0x17, 0x02, 32.2937f}, {0x17, 0x03, 38.3302f}, {0x17, 0x04, 44.1900f},
-    {0x17, 0x04, 50.6412f}, {0x17, 0x200, kMark},   {0x17, 0x100, 0},       {0x18, 0x04, 0.0017f},
-    {0x18, 0x04, 6.4529f},  {0x18, 0x01, 38.7242f}, {0x18, 0x02, 46.1815f}, {0x18, 0x03, 52.2180f},
-    {0x18, 0x200, kMark},   {0x18, 0x100, 0},       {0x21D, 0x0A, 0.0068f}, {0x21E, 0x0A, 0.0045f},
-    {0x21F, 0x0A, 0.0008f}, {0x220, 0x0A, 0.0053f}, {0x221, 0x0A, 0.0056f}, {0x3E7, 0x01, 0}};
-static_assert(sizeof kReplies / sizeof kReplies[0] == 64);
 
 bool Displays(char which) {
     return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableIronvale::Picture(which).data(),
@@ -127,7 +107,7 @@ bool CPBTableIronvale::BallInGoalArea(int slot) const {
 }
 
 int CPBTableIronvale::OnInit() {
-    mSoundScript.Create(ironvale::kReplies, int(sizeof ironvale::kReplies / sizeof ironvale::kReplies[0]));
+    mSoundScript.Create(kWpcShakerBoardReplies, kWpcShakerBoardReplySteps);
     for (int i = 0; i < 4; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "RolloverL8%d", i + 1);
@@ -329,8 +309,7 @@ int CPBTableIronvale::EndGame(int quiet) {
 }
 
 int CPBTableIronvale::FilterSoundCommand(int command) {
-    mSoundScript.Start(command);
-    return command;
+    return mSoundScript.Filter(command);
 }
 
 int CPBTableIronvale::OnSoundCommand(int command) {

@@ -170,6 +170,7 @@ protected:
     template <class Case> void RunSmoke(int frames = 600, uint32_t seed = 45) {
         mSeed = seed;
         this->balls = 2; // our game ROM counts two balls in the trough
+        if constexpr (requires { Case::Resources(); }) this->extraResources = Case::Resources();
         PBObjects_Register();
         ASSERT_EQ(this->LoadClass(Case::Rows()), 1) << this->mTrace.Text();
         if (Case::kRealMachine) PlainTroughSwitches();

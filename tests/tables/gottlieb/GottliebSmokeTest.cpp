@@ -1,8 +1,6 @@
-// Six hundred frames of random play on every table class of Heskarra, Mirendal, Wynholm,
-// Ivorstane, Ashvenna, Brackenfold, Mondrasse, Ulverwick, Plimvarr, Glimmerholt and Brenfallow
-// with their toys and the objects they name: the ROM tables through the timeline rig (their
-// machines write nothing, the run drives the table), Mirendal on its own playfield. Nothing may
-// fault and no ball may leave the count.
+// Six hundred frames of random play on every Gottlieb table class with its toys and the objects
+// they name: the ROM tables through the timeline rig (their machines write nothing, the run drives
+// the table), Mirendal on its own playfield. Nothing may fault and no ball may leave the count.
 
 #include "GottliebRig.h"
 #include "MirendalFixture.h"
@@ -12,13 +10,18 @@
 #include "tables/gottlieb/Ashvenna.h"
 #include "tables/gottlieb/Brackenfold.h"
 #include "tables/gottlieb/Brenfallow.h"
+#include "tables/gottlieb/Drosselmay.h"
 #include "tables/gottlieb/Glimmerholt.h"
+#include "tables/gottlieb/Heatherwick.h"
 #include "tables/gottlieb/Heskarra.h"
 #include "tables/gottlieb/Ivorstane.h"
 #include "tables/gottlieb/Mondrasse.h"
 #include "tables/gottlieb/Plimvarr.h"
+#include "tables/gottlieb/Samvrey.h"
+#include "tables/gottlieb/Thistlegate.h"
 #include "tables/gottlieb/Ulverwick.h"
 #include "tables/gottlieb/Wynholm.h"
+#include "tables/gottlieb/Yarrowind.h"
 
 namespace gottlieb_smoke {
 
@@ -155,6 +158,53 @@ struct BrenfallowSmoke {
     }
 };
 
+struct YarrowindSmoke {
+    using Table = CPBTableYarrowind;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Teeth", kCBYarrowindTeeth, {5, 20}, {}, 9) + SmokeToy("Heart", kCBYarrowindHeart, {100}, {}, 10) +
+               ObjectRows("DropTargetA", "PB_OBJECTTYPE_TILE", {60, 10, 10}, 11);
+    }
+};
+
+struct ThistlegateSmoke {
+    using Table = CPBTableThistlegate;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("PieceA", "") + SmokeToy("PieceB", "") +
+               SmokeToy("Piece", kCBThistlegateRotatingPlayfield, {10}, {"PieceA", "PieceB"}, 6) +
+               SmokeToy("Plate", kCBThistlegateTrapPlate, {5, 1, 0, -5, 3, 0, 250}) +
+               SmokeToy("Gun", kCBThistlegateGun, {2, 30, 0.5f}, {}, 9) +
+               SmokeToy("Hole", kCBThistlegateHole, {0, 0, 0, 50, 40, 2, 500});
+    }
+};
+
+struct SamvreySmoke {
+    using Table = CPBTableSamvrey;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Pivot", "") + SmokeToy("Arm", "") +
+               SmokeToy("Glove", kCBSamvreyGlove, {30, 20, 9, 10, 1, 40}, {"Pivot", "Arm"}, 5) +
+               SmokeToy("Combo", kCBSamvreyComboLamp, {3, 5, 10});
+    }
+};
+
+struct DrosselmaySmoke {
+    using Table = CPBTableDrosselmay;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() { return SmokeToy("Arm", kCBDrosselmayArm, {10, -20, 70}, {}, 9); }
+};
+
+struct HeatherwickSmoke {
+    using Table = CPBTableHeatherwick;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("BeltA", "") + SmokeToy("BeltB", "") + SmokeToy("PointA", "") + SmokeToy("PointB", "") +
+               SmokeToy("Conveyor", kCBHeatherwickConveyor, {0.004f, 0.25f, 30}, {"BeltA", "BeltB", "PointA", "PointB"}, 5) +
+               SmokeToy("Slalom", kCBHeatherwickSlalom, {5, 3, -20, 30}, {"BeltA"}, 7);
+    }
+};
+
 // ---- Mirendal: random play on its playfield ----
 
 template <class Case> class MirendalSmokeRun : public mirendal_fixture::MirendalTest {
@@ -211,7 +261,8 @@ template <> struct SmokeOf<MirendalSmoke> {
 template <class Case> class GottliebSmoke : public SmokeOf<Case>::Fixture {};
 using Cases = ::testing::Types<HeskarraSmoke, MirendalSmoke, WynholmSmoke, IvorstaneSmoke, AshvennaSmoke,
                                BrackenfoldSmoke, MondrasseSmoke, UlverwickSmoke, PlimvarrSmoke,
-                               GlimmerholtSmoke, BrenfallowSmoke>;
+                               GlimmerholtSmoke, BrenfallowSmoke, YarrowindSmoke, ThistlegateSmoke,
+                               SamvreySmoke, DrosselmaySmoke, HeatherwickSmoke>;
 TYPED_TEST_SUITE(GottliebSmoke, Cases);
 
 TYPED_TEST(GottliebSmoke, PlaysSixHundredFramesWithoutLosingABall) {

@@ -251,9 +251,9 @@ TEST_F(HeskarraToysTest, TheWobblingFigureIsKickedByItsCoilAndSettlesOnItsSpring
     field->Finish();
     auto* s = PBUnique_State<heskarra::WobbleState>(figure);
     ASSERT_NE(s, nullptr);
-    const CQuaternion rest = s->rest;
+    const CQuaternion rest = s->swing.rest;
     figure->onSolenoid(figure, 1, 3);
-    EXPECT_NEAR(std::sqrt(s->velocity.x * s->velocity.x + s->velocity.y * s->velocity.y), 0.05f, 1e-5f);
+    EXPECT_NEAR(std::sqrt(s->swing.velocity.x * s->swing.velocity.x + s->swing.velocity.y * s->swing.velocity.y), 0.05f, 1e-5f);
     Updates(figure, 1);
     EXPECT_NE(Facing(figure).x, rest.x);
     Updates(figure, 300);

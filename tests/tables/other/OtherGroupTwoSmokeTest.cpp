@@ -1,10 +1,11 @@
 // Six hundred frames of random play on the table classes of Millbrecken, Lumbreck, Kingsvarrow,
-// Abbotsreach, Vorlisse, Ustavel, Lambrecourt and Morvane, with the objects they name, on empty ROM images whose machine step
-// writes nothing.
+// Abbotsreach, Vorlisse, Ustavel, Lambrecourt, Morvane and Fenwarrick (no ROM: its game runs in
+// code), with the objects they name, on empty ROM images whose machine step writes nothing.
 
 #include "support/tables/RomTableSmoke.h"
 
 #include "tables/other/Abbotsreach.h"
+#include "tables/other/Fenwarrick.h"
 #include "tables/other/Kingsvarrow.h"
 #include "tables/other/Lambrecourt.h"
 #include "tables/other/Lumbreck.h"
@@ -34,7 +35,8 @@ struct KingsvarrowSmoke {
     using Table = CPBTableKingsvarrow;
     static constexpr bool kRealMachine = false;
     static std::string Rows() {
-        return SmokeObject("Ball_Drain", "PB_OBJECTTYPE_BALLDRAIN", "Solenoid, 6\n") + SmokeToy("DropTargetA", "");
+        return SmokeObject("Ball_Drain", "PB_OBJECTTYPE_BALLDRAIN", "Solenoid, 6\n") +
+               SmokeToy("DropTargetA", "");
     }
 };
 struct AbbotsreachSmoke : KingsvarrowSmoke {
@@ -55,7 +57,8 @@ struct MorvaneSmoke {
     static std::string Rows() {
         // The plate fires with solenoid 15, which hands it the ball of the upper queue.
         return SmokeToy("Plate", "CPBMorvaneMetalPlateSetCB", {0, 5, 0, 200}, {}, 15) +
-               SmokeToy("CaptiveBallLocation", "") + SmokeToy("CaptiveBallBack", "CPBMorvaneCaptiveBallSetCB", {10, 0, 5, 0}) +
+               SmokeToy("CaptiveBallLocation", "") +
+               SmokeToy("CaptiveBallBack", "CPBMorvaneCaptiveBallSetCB", {10, 0, 5, 0}) +
                SmokeToy("CaptiveBumper", "CPBMorvaneCaptiveBumperSetCB") +
                SmokeToy("Lights", "CPBMorvaneLightSequenceSetCB", {0});
     }
@@ -97,8 +100,22 @@ struct UstavelSmoke {
     static std::string Rows() { return SmokeToy("MagnetA", "") + SmokeToy("MagnetB", ""); }
 };
 
-using Cases = ::testing::Types<MillbreckenSmoke, LumbreckSmoke, KingsvarrowSmoke, AbbotsreachSmoke, VorlisseSmoke,
-                               UstavelSmoke, LambrecourtSmoke>;
+// A game in code keeps its drained balls off the table and out of the trough until it launches
+// them again: they count aside.
+struct FenwarrickSmoke {
+    using Table = CPBTableFenwarrick;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() { return SmokeObject("Cabinet_Backglass", "PB_OBJECTTYPE_VISUAL"); }
+    static int Aside(const CPBTableFenwarrick& table) {
+        int free = 0;
+        for (int i = 0; i < table.mBallCount && i < kPBTableBalls; ++i)
+            free += table.mBalls[i] && table.mBalls[i]->mState == kPBBallNone;
+        return free > table.mTrough.BallCount ? free - table.mTrough.BallCount : 0;
+    }
+};
+
+using Cases = ::testing::Types<MillbreckenSmoke, LumbreckSmoke, KingsvarrowSmoke, AbbotsreachSmoke,
+                               VorlisseSmoke, UstavelSmoke, LambrecourtSmoke, FenwarrickSmoke>;
 template <class Case> class OtherGroupTwoSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(OtherGroupTwoSmoke, Cases);
 

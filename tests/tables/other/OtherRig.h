@@ -7,6 +7,9 @@
 
 #include "table/TableGlobals.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace other_rig {
 
 template <class Table> class OtherRigTest : public rom_table_rig::RomRigTest<Table> {
@@ -16,6 +19,11 @@ protected:
         for (int i = 0; i < this->mTable->mBallCount; ++i)
             if (this->mTable->mBalls[i])
                 this->mTable->mBalls[i]->mState = i < n ? kPBBallInPlay : kPBBallNone;
+    }
+    // A row of the segment display now: the codes from position 0, the rest of its positions blank.
+    static void Row(const std::vector<uint16_t>& codes, int row = 0, int positions = 16) {
+        for (int p = 0; p < positions; ++p)
+            EMUIO.AlphaSegments[p][row] = p < int(codes.size()) ? codes[size_t(p)] : 0;
     }
     static void SetLamp(int n, bool on) {
         if (on)

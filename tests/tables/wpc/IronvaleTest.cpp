@@ -135,6 +135,17 @@ TEST_F(IronvaleTest, SomePicturesBlankTheDisplayAndOthersEndIt) {
     EXPECT_NE(EMUIO.DmdShades[0], 0) << "no blanking runs: the picture stays";
 }
 
+// The filter once passed 0xFF on and left the music playing.
+TEST_F(IronvaleTest, TheMusicStopCommandStopsTheMusicAndStartsNoReplies) {
+    Play();
+    SetChannel(3, 40);
+    EXPECT_EQ(T()->FilterSoundCommand(0xFF), 0);
+    EXPECT_EQ(Emu_SoundChannels[3].Stopped, 1);
+    EXPECT_EQ(T()->FilterSoundCommand(3), 3);
+    ASSERT_NE(T()->mSoundScript.Get(), nullptr);
+    EXPECT_EQ(T()->mSoundScript.Get()->mSlots[1].Key, 3) << "a command starts its replies";
+}
+
 class IronvaleToysTest : public ext_toy_fixture::ExtToyTest<CPBTableIronvale> {
 protected:
     void SetUp() override {

@@ -3,10 +3,21 @@
 
 #include "support/tables/RomTableSmoke.h"
 
+#include <map>
+#include <string>
+
+#include "tables/wpc/Colvenhurst.h"
+#include "tables/wpc/Ilvesmark.h"
+#include "tables/wpc/Inglevarre.h"
+#include "tables/wpc/Ironvale.h"
 #include "tables/wpc/Jorvanel.h"
 #include "tables/wpc/Norrvasset.h"
 #include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Vantelmoor.h"
+
+namespace ironvale_test {
+std::map<RSID, std::string> BlankingPictures(); // IronvaleTest.cpp
+} // namespace ironvale_test
 
 namespace wpc_group_three_smoke {
 
@@ -55,7 +66,61 @@ struct NorrvassetSmoke {
     }
 };
 
-using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, OskadaleSmoke, NorrvassetSmoke>;
+struct InglevarreSmoke {
+    using Table = CPBTableInglevarre;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("Eyes", "CPBInglevarreEyesSetCB", {0, -10, 10, 2, 0, 5}, {}, 5) +
+               SmokeToy("Lids", "CPBInglevarreEyelidsSetCB", {1, -10, 10, 2, 0, 6}, {}, 6) +
+               SmokeToy("Chin", "CPBInglevarreChinSetCB", {0, -20, 3}) +
+               SmokeToy("Dozer", "CPBInglevarreDozerSetCB", {15, 2, 45, 46}) +
+               SmokeToy("Catch", "CPBInglevarreFlipperCatchSetCB") +
+               SmokeToy("Lamps", "CPBInglevarreLampsSetCB", {250}) +
+               SmokeToy("Trigger", "CPBInglevarreSoundTriggerSetCB");
+    }
+};
+
+struct ColvenhurstSmoke {
+    using Table = CPBTableColvenhurst;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("SlotReelA", "CPBColvenhurstReelSetCB", {30, 44, 0, 0, 10, 11, 20}) +
+               SmokeToy("SlotReelB", "CPBColvenhurstReelSetCB", {30, 45, 1, 0, 10, 11, 21}) +
+               SmokeToy("SlotReelC", "CPBColvenhurstReelSetCB", {30, 46, 2, 0, 10, 11, 22}) +
+               SmokeToy("Limit", "CPBColvenhurstBallSpeedChangeSetCB", {5}) +
+               SmokeObject("TroughTrap", "PB_OBJECTTYPE_TRAP");
+    }
+};
+
+struct IlvesmarkSmoke {
+    using Table = CPBTableIlvesmark;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("MagnetLamps", "CPBIlvesmarkMagnetLampsSetCB") + SmokeToy("MagnetHome", "") +
+               SmokeToy("MagnetFar", "") +
+               SmokeToy("Magnet", "CPBIlvesmarkMagnetSetCB", {1400, 100, 50}, {"MagnetHome", "MagnetFar"}, 27) +
+               SmokeToy("Gate", "CPBIlvesmarkGateSetCB", {10, 25}, {}, 9) +
+               SmokeToy("Habit", "CPBIlvesmarkHabitCollisionCB") +
+               SmokeToy("Trigger", "CPBIlvesmarkSoundTriggerSetCB") +
+               SmokeToy("Limit", "CPBIlvesmarkBallSpeedChangeSetCB", {5}) +
+               SmokeToy("Opto", "CPBIlvesmarkMagnetOptoSetCB", {}, {}, -1, 55);
+    }
+};
+
+struct IronvaleSmoke {
+    using Table = CPBTableIronvale;
+    static constexpr bool kRealMachine = true;
+    static std::map<RSID, std::string> Resources() { return ironvale_test::BlankingPictures(); }
+    static std::string Rows() {
+        return SmokeToy("Goalie", "CPBIronvaleGoalieSetCB", {10, -20, 20, 0.1f, 0.9f}) +
+               SmokeToy("SoccerBall", "CPBIronvaleSoccerBallSetCB", {4, 0.9f, 2}) +
+               SmokeToy("SoccerBallCol", "CPBIronvaleSoccerBallColSetCB", {}, {"SoccerBall"}) +
+               SmokeObject("MagnetA", "PB_OBJECTTYPE_MAGNET");
+    }
+};
+
+using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, ColvenhurstSmoke, IlvesmarkSmoke, OskadaleSmoke, InglevarreSmoke,
+                               NorrvassetSmoke, IronvaleSmoke>;
 
 template <class Case> class WpcGroupThreeSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupThreeSmoke, Cases);

@@ -4,6 +4,7 @@
 
 #include "support/tables/RomTableSmoke.h"
 
+#include "tables/wpc/Jesmondale.h"
 #include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Ysolvane.h"
@@ -66,7 +67,26 @@ struct QuarrendonSmoke {
     }
 };
 
-using Cases = ::testing::Types<YsolvaneSmoke, RilmooreSmoke, QuarrendonSmoke>;
+struct JesmondaleSmoke {
+    using Table = CPBTableJesmondale;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        std::string rows;
+        for (const char* name : {"SpinnerBase", "RampLockPost", "CoinStart", "CoinEnd"}) rows += SmokeToy(name, "");
+        return rows +
+               SmokeToy("Hammer", "CPBJesmondaleHammerSetCB", {1, 5, 10, 15, 20, 25, 4, 12, 0.3f, 0.9f, 2, 0.5f, 20},
+                        {}, 3) +
+               SmokeToy("Post", "CPBJesmondalePostSetCB") +
+               SmokeToy("Trap", "CPBJesmondaleTrapSetCB", {0, 0, 10, 0, -20, 5, 10, -10, 5, 300, 8}, {}, 6) +
+               SmokeToy("Lock", "CPBJesmondaleLockSetCB", {}, {}, 7) +
+               SmokeToy("LockDrop", "CPBJesmondaleLockDropSetCB", {0.1f, 30, 20}, {}, 8) +
+               SmokeToy("Coin", "CPBJesmondaleCoinSetCB", {2, 0.2f, 8, 0.1f, 3}, {}, 9) +
+               SmokeToy("Trigger", "CPBJesmondaleSoundTriggerSetCB") +
+               SmokeToy("RopeLight", "CPBJesmondaleRopeLightSetCB");
+    }
+};
+
+using Cases = ::testing::Types<YsolvaneSmoke, RilmooreSmoke, QuarrendonSmoke, JesmondaleSmoke>;
 template <class Case> class WpcGroupTwoSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupTwoSmoke, Cases);
 

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the System 11 tables share: the two diverters that the machine moves through two of its
+// special solenoid lines, and the ball the camera follows when one held ball is enough to keep
+// the ball it followed last.
+
+#include "engine/ResourceArchive.h"
+#include "table/CPBTable.h"
+#include "table/TableGlobals.h"
+
+#include <cstdint>
+
+class CPBTableObject;
+
+// The objects "DiverterA" and "DiverterB" (looked up once; either may be missing), moved as the
+// objects' solenoids 21 and 22.
+struct Sys11Diverters {
+    CPBTableObject* a = nullptr;
+    CPBTableObject* b = nullptr;
+
+    void Find(CPBTable& table);
+    // Both diverters to the lines' states: 1, or 0 with neither moved when one is missing.
+    int Set(bool onA, bool onB);
+};
+
+// The board's hook of the special-solenoid byte: bits bitA and bitB move the diverters of the
+// current table (a class that keeps them as mDiverters).
+template <class Table, int BitA, int BitB> void Sys11_DivertersHook(int byte) {
+    if (auto* table = dynamic_cast<Table*>(gCurrentTable))
+        table->mDiverters.Set((byte >> BitA) & 1, (byte >> BitB) & 1);
+}
+
+// Where a backbox picture goes on the heads-up display: at three quarters of the layout offset,
+// 150 pixels of a 1080-line screen lower, three quarters of its size scaled with the screen
+// (the larger side over 1920, the smaller over 1080). 0 (rect untouched) without the picture.
+int Sys11_HudPictureRect(RSID picture, float rect[4]);

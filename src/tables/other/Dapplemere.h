@@ -1,0 +1,60 @@
+#pragma once
+
+// Table 7 (Dapplemere), a System 11 machine with segment displays: an indicator on the heads-up
+// display of the lamp 1 to 7 that the machine flashes, a multiball flag that stops the camera
+// following one ball and freezes the multiball camera delay, flashers 10 and 15 lit from the
+// solenoid port's lines, lamps above 127 left to the table, the backglass lamps of the screen
+// layout, command 64 played by the music, ten goals, and the light-sequence toy.
+
+#include "tables/common/OtherBoardTable.h"
+
+#include <cstdint>
+
+class CPBLampBase;
+
+class CPBTableDapplemere : public CPBOtherBoardTable {
+public:
+    explicit CPBTableDapplemere(int tableId = 0);
+
+    // The frame's update; a frame that ends early (a pause) hides the indicator.
+    int Update() override;
+    int OnInit() override;
+    void OnNewGame() override;
+    void OnFrame() override;
+    int ShowsState(int kind) override;
+    void CheckForGoals(int argument) override;
+    void ResetOwnGoals() override;
+    int OnBallDrained(CPBBallBase* ball) override;
+    int GetTrackedBall() override;
+    int SetMultiballCameraDelay(int negative) override;
+    int FilterSoundCommand(int command) override;
+    int DrawHud() override;
+    int UpdateLightLevels() override;
+
+    // The lamps 1 to 7 that change often: the flashing one the indicator shows.
+    void TrackLamps();
+
+    struct LampTrack {
+        int32_t previous;
+        int32_t sinceChange; // updates
+        int32_t changes;
+    };
+    static constexpr int kTrackedLamps = 7;
+
+    int32_t mMultiball = 0;
+    int32_t mLampsHeldMs = 0;
+    int32_t mFlashingLamp = 0; // 0..6 (lamp k + 1), -1 none
+    LampTrack mTracks[kTrackedLamps] = {};
+    int32_t mBlinkMs = 0;
+};
+
+// The light-sequence toy: a six-picture lamp showing solenoids 32, 34 and 35 or its own
+// solenoid's state, and twelve of the table's unique lights.
+struct DapplemereLightState {
+    CPBLampBase* lamp = nullptr;
+    int32_t mode = 0;
+    int32_t active = 0;
+    int32_t offDelayMs = 0;
+    ~DapplemereLightState();
+};
+int DapplemereLightSequenceSet(CPBUnique* toy);
