@@ -1071,7 +1071,17 @@ int32_t Host_ShowCursor(int32_t show) {
 int Host_GetCursorPos(int32_t* x, int32_t* y) {
     if (!gVideoUp) return 0;
     int mx = 0, my = 0;
-    SDL_GetGlobalMouseState(&mx, &my);
+    // Over one of our windows the cursor is where that window's last motion event put it; the
+    // global state may be a cached value there (X11 renews it only on raw input events).
+    if (SDL_Window* over = SDL_GetMouseFocus()) {
+        int wx = 0, wy = 0;
+        SDL_GetMouseState(&mx, &my);
+        SDL_GetWindowPosition(over, &wx, &wy);
+        mx += wx;
+        my += wy;
+    } else {
+        SDL_GetGlobalMouseState(&mx, &my);
+    }
     if (x) *x = mx;
     if (y) *y = my;
     return 1;

@@ -9,6 +9,8 @@
 #include "platform/CPCApp.h"
 #include "platform/FrameTiming.h"
 #include "table/CPBTable.h"
+#include "table/GUIDuzerizDotDisplay.h"
+#include "table/GUIDuzerizLCDDisplay.h"
 #include "table/HudPictures.h"
 #include "table/TableGlobals.h"
 #include "table/TableHudLink.h"
@@ -357,11 +359,21 @@ void CPBScoreHud::DrawCameraIndicator() {
         alpha = 255 * t / kCameraFadeMs;
     else if (t > kCameraShowMs - kCameraFadeMs)
         alpha = 255 * (kCameraShowMs - t) / kCameraFadeMs;
+    // A notice at the top of the screen, centred, as large on any screen as on the one its
+    // picture is made for; below the score display when that stands at the top over the centre
+    // (as on a standing screen).
     if (BitmapHeader* b = GuiPlatform::LoadBitmap(mCameraPicture)) {
         uint16_t sw = 0, sh = 0;
         GuiPlatform::ScreenSize(&sw, &sh);
-        const float w = b->width, h = b->height;
-        HudPictures_Draw(mCameraPicture, 0, 0, w, h, (float(sw) - w) / 2, float(gSafeArea.top), w, h, alpha);
+        const float pw = b->width, ph = b->height, s = HudPictures_ScreenScale();
+        const float w = pw * s, h = ph * s, centre = float(sw) / 2;
+        float top = float(gSafeArea.top);
+        GUIControlBase* displays[2] = {table ? table->mHudDmdDisplay : nullptr,
+                                       table ? table->mHudLcdDisplay : nullptr};
+        for (GUIControlBase* d : displays)
+            if (d && d->mVisible && d->mLeft < centre && d->mRight > centre && d->mTop < float(sh) / 4)
+                top = std::max(top, d->mBottom);
+        HudPictures_Draw(mCameraPicture, 0, 0, pw, ph, centre - w / 2, top, w, h, alpha);
     }
     mCameraClock += gFrameTimeMs;
     if (mCameraClock >= kCameraShowMs) {

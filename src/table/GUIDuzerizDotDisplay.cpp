@@ -48,13 +48,13 @@ GUIDuzerizDotDisplay::GUIDuzerizDotDisplay(RSID package) : GUIControlBase(nullpt
     GuiPlatform::ScreenSize(&sw, &sh);
     const float W = sw, H = sh;
     if (GuiPlatform::ScreenIsLandscape()) {
-        const float s = std::min(W / 1920.0f, H / 1080.0f);
+        const float s = HudPictures_ScreenScale();
         mLeft = static_cast<float>(gSafeArea.left - static_cast<int>(240.0f * s));
         mTop = 0.0f;
         mRight = mLeft + static_cast<float>(static_cast<int>(1024.0f * s));
         mBottom = static_cast<float>(static_cast<int>(256.0f * s));
     } else {
-        const float s = std::min(W / 1080.0f, H / 1920.0f) * 1.25f;
+        const float s = HudPictures_ScreenScale() * 1.25f;
         const int w = static_cast<int>(1024.0f * s);
         const int left = gSafeArea.centreX - w / 2;
         const int top = static_cast<int>(-44.0f * s);

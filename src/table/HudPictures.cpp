@@ -1,5 +1,7 @@
 #include "table/HudPictures.h"
 
+#include <algorithm>
+
 #include "engine/CResourceManager.h"
 #include "engine/Str.h"
 #include "gui/GuiPlatformServices.h"
@@ -54,6 +56,14 @@ int HudPictures_DrawWhole(RSID rsid, float x, float y, float w, float h) {
     BitmapHeader* bitmap = GuiPlatform::LoadBitmap(rsid);
     if (!bitmap) return 0;
     return HudPictures_Draw(rsid, 0, 0, bitmap->width, bitmap->height, x, y, w, h);
+}
+
+float HudPictures_ScreenScale() {
+    uint16_t sw = 0, sh = 0;
+    GuiPlatform::ScreenSize(&sw, &sh);
+    const float W = sw, H = sh;
+    return GuiPlatform::ScreenIsLandscape() ? std::min(W / 1920.0f, H / 1080.0f)
+                                            : std::min(W / 1080.0f, H / 1920.0f);
 }
 
 int HudPictures_DrawCentred(RSID rsid) {

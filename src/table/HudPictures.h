@@ -33,3 +33,6 @@ int HudPictures_Draw(RSID rsid, float sx, float sy, float sw, float sh, float x,
 int HudPictures_DrawWhole(RSID rsid, float x, float y, float w, float h);
 // The whole bitmap at its own size, centred on the screen.
 int HudPictures_DrawCentred(RSID rsid);
+// The heads-up display's pictures are made for a 1920 x 1080 screen (1080 x 1920 standing): the
+// factor that keeps their share of a screen of the current size.
+float HudPictures_ScreenScale();

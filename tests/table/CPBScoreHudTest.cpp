@@ -3,9 +3,11 @@
 
 #include "HudDisplayFixture.h"
 
+#include "engine/SafeArea.h"
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUITextLabel.h"
 #include "table/CPBScoreHud.h"
+#include "table/GUIDuzerizDotDisplay.h"
 
 #include <cstring>
 
@@ -226,6 +228,50 @@ TEST_F(ScoreHudTest, GoalNotificationAndCameraIndicator) {
     gHud.quads.clear();
     Hud().Draw(1);
     EXPECT_EQ(gHud.Drawn(0x2112 + 2).size(), 1u);
+}
+
+// The camera notice keeps its share of the screen, centred at the top, whatever the screen's size
+// and shape: a picture made 176 x 56 for 1920 x 1080 stays a small plate on a smaller window.
+TEST_F(ScoreHudTest, CameraNoticeIsASmallPlateAtTheTopCentre) {
+    const struct {
+        uint16_t w, h;
+        int landscape;
+        float scale;
+    } screens[] = {{1920, 1080, 1, 1.0f}, {1280, 720, 1, 2.0f / 3.0f}, {720, 1280, 0, 2.0f / 3.0f}};
+    for (const auto& screen : screens) {
+        gHud.width = screen.w, gHud.height = screen.h, gHud.landscape = screen.landscape;
+        gHud.Picture(0x2111, 176, 56);
+        gCameraMode = 9;
+        gCameraIndex = -1;
+        Hud().Draw(1); // no view yet: nothing to tell
+        gCameraIndex = 0;
+        gHud.quads.clear();
+        for (int f = 0; f < 60; ++f) Hud().Draw(1);
+        const auto drawn = gHud.Drawn(0x2111);
+        ASSERT_FALSE(drawn.empty()) << screen.w << "x" << screen.h;
+        const BitmapQuad& q = drawn.back();
+        EXPECT_FLOAT_EQ(q.dstW, 176.0f * screen.scale) << screen.w << "x" << screen.h;
+        EXPECT_FLOAT_EQ(q.dstH, 56.0f * screen.scale);
+        EXPECT_FLOAT_EQ(q.dstX + q.dstW / 2, screen.w / 2.0f) << "centred";
+        EXPECT_FLOAT_EQ(q.dstY, float(gSafeArea.top)) << "at the top of the safe area";
+        EXPECT_LT(q.dstH, screen.h * 0.06f) << "a plate, not a picture over the playfield";
+    }
+    // The standing screen's dot-matrix display at the top centre: the notice goes below it.
+    const SafeAreaRect safe = gSafeArea;
+    gSafeArea.centreX = gHud.width / 2;
+    GUIDuzerizDotDisplay display(0);
+    gSafeArea = safe;
+    ASSERT_GT(display.mBottom, 0.0f);
+    display.mVisible = 1;
+    mTable->mHudDmdDisplay = &display;
+    gHud.Picture(0x2111 + 2, 176, 56);
+    gCameraIndex = 1;
+    gHud.quads.clear();
+    for (int f = 0; f < 60; ++f) Hud().Draw(1);
+    const auto drawn = gHud.Drawn(0x2111 + 2);
+    mTable->mHudDmdDisplay = nullptr;
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_FLOAT_EQ(drawn.back().dstY, display.mBottom);
 }
 
 } // namespace score_hud_test

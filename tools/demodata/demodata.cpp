@@ -267,8 +267,8 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
                    255);
         ok = ok && WriteCanvas(folder + "gui_menubg.bmp", c);
     }
-    // The heads-up display's pictures; a square one is a button with its word (the camera's
-    // button is also the picture that tells a new camera view), the pause button two bars.
+    // The heads-up display's pictures; a square one is a button with its word, the pause button
+    // two bars.
     const struct {
         const char* name;
         int w, h;
@@ -277,7 +277,6 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
     } kHud[] = {{"hud_lcd", 256, 64, {30, 20, 10}, ""},
                 {"hud_tilt", 256, 64, {160, 20, 20}, ""},
                 {"hud_timesup", 256, 64, {160, 110, 20}, ""},
-                {"hud_camera", 96, 96, {40, 90, 160}, "VIEW"},
                 {"hud_pause", 96, 96, {60, 60, 80}, ""},
                 {"hud_launch", 96, 96, {160, 40, 40}, "LAUNCH"},
                 {"hud_magnet_l", 96, 96, {40, 140, 60}, "MAGNET"},
@@ -298,6 +297,33 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
         c.Frame(3, 230, 230, 240, 255);
         ok = ok && WriteCanvas(folder + h.name + ".bmp", c);
     }
+    // The camera views' pictures, one a view and kind: the camera button shows the view in use and
+    // the same picture tells a new view for a moment at the top of the screen, so each is a small
+    // plate with the view's number ("VIEW 2"); a locked view's plate is dark and carries a padlock.
+    for (int view = 1; view <= 4; ++view)
+        for (bool locked : {false, true}) {
+            Canvas c(176, 56);
+            if (locked)
+                c.Box(0, 0, c.w, c.h, 24, 30, 56, 225);
+            else
+                c.Box(0, 0, c.w, c.h, 40, 90, 160, 225);
+            const std::string word = "VIEW " + std::to_string(view);
+            const int textCentre = locked ? 72 : c.w / 2;
+            text.Centred(c, word, 30, textCentre, 40, locked ? 120 : c.w - 20, kLight);
+            if (locked) {
+                // The padlock: a shackle over a body with its keyhole.
+                c.Box(140, 14, 144, 30, kLight[0], kLight[1], kLight[2], 255);
+                c.Box(156, 14, 160, 30, kLight[0], kLight[1], kLight[2], 255);
+                c.Box(140, 12, 160, 16, kLight[0], kLight[1], kLight[2], 255);
+                c.Box(134, 28, 166, 46, kLight[0], kLight[1], kLight[2], 255);
+                c.Box(148, 33, 152, 41, 24, 30, 56, 255);
+            }
+            c.Frame(3, 230, 230, 240, 255);
+            const std::string name = view == 1 && !locked
+                                         ? "hud_camera"
+                                         : "hud_view" + std::to_string(view) + (locked ? "_locked" : "");
+            ok = ok && WriteCanvas(folder + name + ".bmp", c);
+        }
     // The dot-matrix display's frame picture (both pictures of package 8442): the display draws
     // its 128 x 32 dots, two texels each, from texel (126, 31) and shows the texels (116, 23) to
     // (394, 108); it changes every frame, so its texture is updated from its pixels.

@@ -314,8 +314,9 @@ int CPBTablePenhallow::DrawHud() {
         Quad(mReelStrip, 15, mReels.shown[k], 48, 47, X0 + f.F(116 + kReelX[k]), T + f.F(20), f.F(31),
              f.F(44));
     Quad(mBackglass, 0, 0, 512, 128, X0, T, f.F(512), f.F(128));
-    if (CurrentScore() >= 100000)
-        Quad(mPlate, 0, 0, 110, 33, X0 + f.F(120), T + f.F(103) - f.F(24), f.F(110), f.F(33));
+    // The award plate lights in the backglass's free corner, right of the ball number: clear of the
+    // title below the reels.
+    if (CurrentScore() >= 100000) Quad(mPlate, 0, 0, 110, 33, X0 + f.F(392), T + f.F(79), f.F(110), f.F(33));
     mBallPicture = Bitmap(Hud(2 + HudBallNumber()));
     Quad(mBallPicture, 0, 0, 32, 32, X0 + f.F(348), T + f.F(76), f.F(32), f.F(32));
     return 1;
