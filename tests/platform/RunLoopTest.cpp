@@ -5,6 +5,7 @@
 #include "RendererTestSupport.h"
 #include "engine/CPCHeapManager.h"
 #include "platform/CPCApp.h"
+#include "platform/ControllerState.h"
 #include "platform/FrameTiming.h"
 #include "platform/GameLayers.h"
 #include "platform/ProgramEntry.h"
@@ -170,15 +171,21 @@ TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
 }
 
 // A key goes down while a frame is drawn (the messages are pumped there): the first update step
-// after it reads it as pressed, the other steps of that pass and the passes after do not.
+// after it reads it as pressed, the other steps of that pass and the passes after do not. The
+// input poll fills the key table from the host's key states, so the key is held there too.
+int32_t gHeldKey = 0;
+int32_t HeldKeyDown(int32_t vk) {
+    return vk == gHeldKey ? 1 : 0;
+}
+
 class KeyLayers final : public IGameLayers {
 public:
     int GuiQuitRequested() override { return mQuit; }
     void GuiSetQuitFlag() override { mQuit = 1; }
     int GuiRender() override {
         ++mPass;
-        if (mPass == 2) gKeyDown[kKey] = 1;
-        if (mPass == 4) gKeyDown[kKey] = 0;
+        if (mPass == 2) gKeyDown[kKey] = 1, gHeldKey = kKey;
+        if (mPass == 4) gKeyDown[kKey] = 0, gHeldKey = 0;
         return 1;
     }
     void MenusUpdate() override {
@@ -200,6 +207,9 @@ TEST_F(RunLoopTest, AKeyPressedDuringAFrameIsSeenByOneStep) {
     ASSERT_EQ(mResult, kResultOk);
     const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
     FrameTiming_SetHooks(&hooks);
+    InputHooks inputHooks{};
+    inputHooks.keyDown = HeldKeyDown;
+    Input_SetHooks(&inputHooks);
     KeyLayers layers;
     gKeyLayers = &layers;
     GameLayers_Set(&layers);
@@ -219,6 +229,7 @@ TEST_F(RunLoopTest, AKeyPressedDuringAFrameIsSeenByOneStep) {
     FrameTiming_SetHooks(nullptr);
     gKeyDown[KeyLayers::kKey] = gKeyDownPrev[KeyLayers::kKey] = 0;
     gKeyLayers = nullptr;
+    Input_SetHooks(nullptr);
 }
 
 } // namespace run_loop_test
