@@ -1,5 +1,6 @@
 #include "tables/gottlieb/Heatherwick.h"
 
+#include "boards/GSys3.h"
 #include "emu/core/EmuHW.h"
 #include "emu/core/EmuSwitches.h"
 #include "objects/CPBBall.h"

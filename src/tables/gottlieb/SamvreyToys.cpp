@@ -5,6 +5,7 @@
 #include "tables/gottlieb/Samvrey.h"
 
 #include "emu/core/EmuSwitches.h"
+#include "objects/CPBBall.h"
 #include "objects/CPBUnique.h"
 #include "objects/PBObjectKit.h"
 #include "platform/CSoundManager.h"

@@ -3,6 +3,7 @@
 #include "emu/core/EmuHW.h"
 #include "engine/Str.h"
 #include "objects/CPBTile.h"
+#include "table/CPBPlayerInfo.h"
 #include "platform/FrameTiming.h"
 #include "tables/common/CallbackSetNames.h"
 

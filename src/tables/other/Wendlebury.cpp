@@ -4,6 +4,7 @@
 #include "emu/core/EmuDisplay.h"
 #include "emu/core/EmuHW.h"
 #include "emu/core/SoundChannels.h"
+#include "objects/CPBBall.h"
 #include "objects/CPBGameCamera.h"
 #include "objects/CPBKicker.h"
 #include "objects/CPBTrap.h"
