@@ -148,8 +148,8 @@ bool KeyWithEffect(Player& p, const Hands& h, const std::string& key, uint32_t x
     return WaitForChange(p, shot, x0, y0, x1, y1, name);
 }
 
-// The mean brightness of a strip of a main-menu button above its label (the focused button is
-// lighter); the button by its place from the top.
+// The mean brightness of a strip of a main-menu button above its label; the button by its place
+// from the top.
 double ButtonShade(const Picture& shot, int button, float s) {
     const uint32_t y0 = uint32_t((345 + 85 * button) * s), y1 = uint32_t((355 + 85 * button) * s);
     double sum = 0;
@@ -162,18 +162,44 @@ double ButtonShade(const Picture& shot, int button, float s) {
     return n ? sum / double(n) : 0.0;
 }
 
-// The main menu's focus on its first button: Up until that button is the lightest of the first
-// two (their labels may still be drawn in part in a screen's first frames), each press once its
-// effect shows.
-bool FocusFirstMainButton(Player& p, const Hands& h) {
-    const float s = h.scale;
-    const uint32_t cx0 = uint32_t(700 * s), cy0 = uint32_t(320 * s), cx1 = uint32_t(1220 * s), cy1 = uint32_t(960 * s);
-    Picture now = p.Screenshot("k_main_focus");
-    for (int presses = 0; presses < 7; ++presses) {
-        if (ButtonShade(now, 0, s) > ButtonShade(now, 1, s) + 15) return true;
-        if (!KeyWithEffect(p, h, "Up", cx0, cy0, cx1, cy1, &now, "k_main_focus")) return false;
+// The main menu's focused button (it is drawn lighter than the others), by its place from the top;
+// -1 when no button stands out. The strips lie above the labels and the menu's panel hides the
+// moving background: a label still drawn in part or a bubble passing does not change the answer.
+constexpr int kMainButtons = 7, kOptionsButton = 5, kExitButton = 6;
+int FocusedMainButton(const Picture& shot, float s) {
+    int best = -1;
+    double first = 0, second = 0;
+    for (int b = 0; b < kMainButtons; ++b) {
+        const double shade = ButtonShade(shot, b, s);
+        if (shade > first) second = first, first = shade, best = b;
+        else if (shade > second) second = shade;
     }
-    return ButtonShade(now, 0, s) > ButtonShade(now, 1, s) + 15;
+    return first > second + 15 ? best : -1;
+}
+
+// Whether the main menu shows its focus on the button within the seconds.
+bool WaitForMainFocus(Player& p, float s, int button, const std::string& name, int seconds = 30) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    do {
+        if (FocusedMainButton(p.Screenshot(name), s) == button) return true;
+        Sleep(300);
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+// The main menu's focus moved by keys to the button, one press at a time, each once its effect
+// shows (the column wraps around: Up on the first button goes to the last).
+bool FocusMainButton(Player& p, const Hands& h, int button, const std::string& name) {
+    int at = -1;
+    for (int tries = 0; tries < 20 && at < 0; ++tries, Sleep(300)) at = FocusedMainButton(p.Screenshot(name), h.scale);
+    if (at < 0) return false;
+    while (at != button) {
+        const bool down = button > at;
+        h.Key(down ? "Down" : "Up");
+        at += down ? 1 : -1;
+        if (!WaitForMainFocus(p, h.scale, at, name)) return false;
+    }
+    return true;
 }
 
 // Whether the table select screen's facts say that the focused table's package is missing (its
@@ -199,15 +225,12 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     Sleep(1500);
     const Picture menu = p.Screenshot(h.mouse ? "m_main" : "k_main");
     ExpectDrawn(menu, "the main menu");
-    // The button column of the main menu.
-    const uint32_t bx0 = uint32_t(700 * s), bx1 = uint32_t(1220 * s), by0 = uint32_t(320 * s), by1 = uint32_t(960 * s);
     if (!h.mouse) {
-        Picture moved = menu;
-        ASSERT_TRUE(KeyWithEffect(p, h, "Down", bx0, by0, bx1, by1, &moved, "k_main_down")) << "Down moved no focus";
-        Picture back = moved;
-        ASSERT_TRUE(KeyWithEffect(p, h, "Up", bx0, by0, bx1, by1, &back, "k_main_up")) << "Up moved no focus";
-        EXPECT_LT(Changed(menu, back, bx0, by0, bx1, by1), Changed(menu, moved, bx0, by0, bx1, by1) / 2)
-            << "Up did not bring the focus back";
+        ASSERT_TRUE(WaitForMainFocus(p, s, 0, "k_main")) << "no focus on the main menu's first button";
+        h.Key("Down");
+        ASSERT_TRUE(WaitForMainFocus(p, s, 1, "k_main_down")) << "Down did not move the focus to the next button";
+        h.Key("Up");
+        ASSERT_TRUE(WaitForMainFocus(p, s, 0, "k_main_up")) << "Up did not bring the focus back";
         h.Key("Return");
     } else {
         h.ClickLayout(960, 380); // Play a Table
@@ -317,16 +340,15 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     ASSERT_TRUE(p.WaitForMenu(kPlay, 120)) << "Play did not start the game";
     Sleep(3000);
 
-    // The plunger, then both flippers.
+    // The plunger, then both flippers. The holds and waits of play are spans of game time: on a
+    // loaded machine the game runs slower than the clock.
     const Picture before = p.Screenshot(h.mouse ? "m_play" : "k_play");
     ExpectDrawn(before, "the play screen");
-    p.KeyDown("space");
-    Sleep(1500);
-    p.KeyUp("space");
-    Sleep(1500);
-    p.Key("Shift_L", 300);
-    p.Key("Shift_R", 300);
-    Sleep(1000);
+    p.Hold("space", 1500);
+    p.WaitGameTime(1500);
+    p.Hold("Shift_L", 300);
+    p.Hold("Shift_R", 300);
+    p.WaitGameTime(1000);
     const Picture after = p.Screenshot(h.mouse ? "m_play_flip" : "k_play_flip");
     EXPECT_GT(Changed(before, after), 0.001) << "the plunger and the flippers changed nothing on the screen";
 
@@ -345,11 +367,9 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     const auto gameEnd = Clock::now() + std::chrono::seconds(kGameSeconds);
     int round = 0;
     while (Clock::now() < gameEnd && p.Menu() == kPlay) {
-        p.KeyDown("space");
-        Sleep(1200);
-        p.KeyUp("space");
-        for (int i = 0; i < 6 && p.Menu() == kPlay; ++i) p.Key(i % 2 ? "a" : "d", 150), Sleep(250);
-        Sleep(1000);
+        p.Hold("space", 1200);
+        for (int i = 0; i < 6 && p.Menu() == kPlay; ++i) p.Key(i % 2 ? "a" : "d", 150), p.WaitGameTime(250);
+        p.WaitGameTime(1000);
         ++round;
     }
     // The game's end: the initials for a score of the table's best, else the final scores.
@@ -390,15 +410,10 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     Sleep(1500);
 
     // Options, Sound and back.
-    const uint32_t cx0 = bx0, cy0 = by0, cx1 = bx1, cy1 = by1;
     if (h.mouse) {
         h.ClickLayout(960, 805); // Options
     } else {
-        ASSERT_TRUE(FocusFirstMainButton(p, h)) << "the main menu's focus was not found";
-        Picture column = p.Screenshot("k_main_again");
-        for (int i = 0; i < 5; ++i)
-            ASSERT_TRUE(KeyWithEffect(p, h, "Down", cx0, cy0, cx1, cy1, &column, "k_main_again"))
-                << "Down " << i + 1 << " moved no focus";
+        ASSERT_TRUE(FocusMainButton(p, h, kOptionsButton, "k_main_again")) << "the focus did not reach Options";
         h.Key("Return");
     }
     ASSERT_TRUE(p.WaitForMenu(kOptions, 60));
@@ -430,8 +445,9 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     if (h.mouse) {
         h.ClickLayout(960, 890);
     } else {
-        ASSERT_TRUE(FocusFirstMainButton(p, h)) << "the main menu's focus was not found";
-        h.Key("Up"); // from Play a Table to Exit, the last button
+        ASSERT_TRUE(FocusMainButton(p, h, 0, "k_main_exit")) << "the focus did not reach the first button";
+        h.Key("Up"); // from the first button around to Exit, the last
+        ASSERT_TRUE(WaitForMainFocus(p, s, kExitButton, "k_main_exit")) << "Up on the first button did not reach Exit";
         h.Key("Return");
     }
     ASSERT_TRUE(p.WaitForExit(60)) << "Exit did not end the program";

@@ -23,14 +23,6 @@ constexpr int kMainMenu = 74, kTableSelect = 76, kTableOverlay = 115, kTableMenu
 constexpr int kPlay = 129;
 constexpr int kWatchdogSeconds = 5;
 
-// Frames presented so far, as the frame-counting library keeps them.
-uint64_t FramesDrawn(const std::string& counter) {
-    const std::string bytes = ReadFile(counter);
-    uint64_t n = 0;
-    if (bytes.size() >= sizeof n) std::memcpy(&n, bytes.data(), sizeof n);
-    return n;
-}
-
 int SoakMinutes() {
     const char* v = std::getenv("PB_SOAK_MINUTES");
     const int m = v ? std::atoi(v) : 0;
@@ -61,11 +53,7 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
     XServer server;
     ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
     Player p(server, folder);
-    const std::string counter = folder + "/frames.bin";
-    ASSERT_TRUE(p.Start({"LD_PRELOAD=" + std::string(PB_TEST_LIBS_DIR) + "/libFrameCounter.so",
-                         "PB_FRAME_COUNTER=" + counter,
-                         // The counting library is not built first in the sanitizers' order.
-                         "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"}));
+    ASSERT_TRUE(p.Start());
 
     // To the table by keys. Without a window manager the keys go to the window under the pointer:
     // the player's hand rests on the game's window first.
@@ -96,7 +84,7 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
     // Random play under the watchdog.
     std::mt19937 random(uint32_t(table.downs) * 7919u);
     const char* const kKeys[] = {"Shift_L", "Shift_R", "Shift_L", "Shift_R", "a", "d", "w", "space"};
-    uint64_t frames = FramesDrawn(counter);
+    uint64_t frames = p.Frames();
     auto lastFrame = Clock::now();
     const auto end = Clock::now() + std::chrono::minutes(SoakMinutes());
     int presses = 0, newGames = 0;
@@ -110,7 +98,7 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
             p.Key("Return");
             if (menu == kTableMenu) ++newGames;
         }
-        const uint64_t now = FramesDrawn(counter);
+        const uint64_t now = p.Frames();
         if (now != frames) {
             frames = now;
             lastFrame = Clock::now();

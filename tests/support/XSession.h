@@ -3,12 +3,14 @@
 // The real program on a real X server, driven as a person drives it: a virtual X server (Xvfb) of
 // the test's own on a free display number, the program started there from a copy of the demo data
 // with no sound device, keys held and mouse buttons clicked through xdotool, the screen read back
-// with ImageMagick's import, and the program's console and log read as it runs. Header-only: the
-// program's place comes from the including test's PB_BINARY_DIR. Every process started here is
+// with ImageMagick's import, and the program's console, log and presented frames read as it runs.
+// Header-only: the program's place comes from the including test's PB_BINARY_DIR, the
+// frame-counting library's from its PB_TEST_LIBS_DIR. Every process started here is
 // ended by the session when it goes.
 
 #include <png.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -47,6 +49,13 @@ inline bool OnPath(const std::string& name) {
     return false;
 }
 
+// In a child just forked: the child is killed when the test ends, however it ends (a crash, a
+// SIGKILL at the test's time limit), so that no program or server outlives it.
+inline void DieWithParent(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(122); // the test ended before the line above
+}
+
 // Starts a program with the given environment (null: the test's); its pid, or -1. The standard
 // output goes to outFile when one is named, the standard error to errFile.
 inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>* env = nullptr,
@@ -59,10 +68,12 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
         for (const std::string& e : *env) envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
     }
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) return -1;
     if (child == 0) {
         setpgid(0, 0); // its own group: nothing of it outlives the session
+        DieWithParent(parent);
         if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(120);
         auto redirect = [](const std::string& file, int target) {
             if (file.empty()) return;
@@ -175,9 +186,11 @@ public:
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        const pid_t parent = getpid();
         mPid = fork();
         if (mPid == 0) {
             setpgid(0, 0);
+            DieWithParent(parent);
             close(fds[0]);
             const int null = open("/dev/null", O_WRONLY);
             if (null >= 0) dup2(null, 1), dup2(null, 2);
@@ -243,8 +256,11 @@ public:
               // No sound device: no sound server to reach, whatever the machine has.
               "PULSE_SERVER=unix:" + mFolder + "/no-sound-server", std::string("AUDIODEV=/dev/null/none"),
               std::string("LIBGL_ALWAYS_SOFTWARE=1"),
-              // The application object lives until the process ends; the program's exit code is the check.
-              std::string("ASAN_OPTIONS=detect_leaks=0")})
+              // The frames it presents are counted by a small library loaded into it (Frames).
+              "LD_PRELOAD=" + std::string(PB_TEST_LIBS_DIR) + "/libFrameCounter.so", "PB_FRAME_COUNTER=" + Counter(),
+              // The application object lives until the process ends; the program's exit code is the
+              // check. The counting library is not built first in the sanitizers' order.
+              std::string("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0")})
             env.push_back(e);
         // The extras replace what stands above under the same name.
         for (const std::string& e : extraEnv) {
@@ -280,6 +296,30 @@ public:
         return true;
     }
 
+    // The frames the program has presented so far.
+    uint64_t Frames() const {
+        const std::string bytes = ReadFile(Counter());
+        uint64_t n = 0;
+        if (bytes.size() >= sizeof n) std::memcpy(&n, bytes.data(), sizeof n);
+        return n;
+    }
+    // Waits for a span of game time. The game follows the wall clock but steps at most 64 ms a
+    // frame: on a slow or loaded machine, at a few frames a second, it runs slower than the clock,
+    // and the wait lasts until the program has presented the frames that the span takes too.
+    // (A program that stops drawing ends the wait after two minutes more.)
+    void WaitGameTime(int ms) {
+        const uint64_t until = Frames() + uint64_t(ms / 64 + 2);
+        Sleep(ms);
+        const auto deadline = Clock::now() + std::chrono::seconds(120);
+        while (Frames() < until && Clock::now() < deadline && Running()) Sleep(20);
+    }
+    // A key held down for a span of game time (the plunger pulled as far as the span pulls it).
+    void Hold(const std::string& name, int gameMs) {
+        KeyDown(name);
+        WaitGameTime(gameMs);
+        KeyUp(name);
+    }
+
     std::string Console() const { return ReadFile(mFolder + "/stdout.txt"); }
     std::string Log() const { return ReadFile(mFolder + "/Log.txt"); }
 
@@ -308,11 +348,13 @@ public:
         env.push_back("DISPLAY=" + mDisplay);
         return Run(args, &env);
     }
-    // A key held as a person holds it (100 ms), by its X key name ("Return", "Down", "shift").
+    // A key held as a person holds it (100 ms), by its X key name ("Return", "Down", "shift"). One
+    // xdotool run presses and releases it: the hold is not lengthened by the start of a second run
+    // (a tenth of a second or more on a loaded machine, long enough for a held key to repeat).
     void Key(const std::string& name, int holdMs = 100) const {
-        Tool({"keydown", name});
-        Sleep(holdMs);
-        Tool({"keyup", name});
+        char hold[32];
+        std::snprintf(hold, sizeof hold, "%.3f", holdMs / 1000.0);
+        Tool({"keydown", name, "sleep", hold, "keyup", name});
     }
     void KeyDown(const std::string& name) const { Tool({"keydown", name}); }
     void KeyUp(const std::string& name) const { Tool({"keyup", name}); }
@@ -342,6 +384,8 @@ public:
     const std::string& Folder() const { return mFolder; }
 
 private:
+    std::string Counter() const { return mFolder + "/frames.bin"; }
+
     std::string mDisplay, mFolder;
     pid_t mPid = -1;
     int mExit = -1;
