@@ -430,7 +430,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     ExpectDrawn(p.Screenshot(h.mouse ? "m_sound" : "k_sound"), "the sound options");
     EXPECT_EQ(p.Log().find("Type incorrect"), std::string::npos) << "a UI file fault";
     if (h.mouse)
-        h.ClickLayout(1560, 1000); // Back
+        h.ClickLayout(290, 1000); // Back
     else
         h.Key("BackSpace");
     ASSERT_TRUE(p.WaitForMenu(kOptions, 60));
