@@ -223,7 +223,10 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     // rests on the game's window first.
     p.MoveMouse(int(200 * s), int(200 * s));
     Sleep(1500);
-    const Picture menu = p.Screenshot(h.mouse ? "m_main" : "k_main");
+    // On a loaded machine the first frame of the menu can come long after the program names it.
+    Picture menu = p.Screenshot(h.mouse ? "m_main" : "k_main");
+    for (int waited = 0; Colours(menu) <= 20 && waited < 120; ++waited)
+        Sleep(1000), menu = p.Screenshot(h.mouse ? "m_main" : "k_main");
     ExpectDrawn(menu, "the main menu");
     if (!h.mouse) {
         ASSERT_TRUE(WaitForMainFocus(p, s, 0, "k_main")) << "no focus on the main menu's first button";
