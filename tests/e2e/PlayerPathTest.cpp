@@ -388,8 +388,11 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         ExpectDrawn(p.Screenshot(h.mouse ? "m_final_scores" : "k_final_scores"), "the final scores");
     }
     // On through the scores until the table menu, and out to the main menu.
-    const auto out = Clock::now() + std::chrono::seconds(180);
-    while (Clock::now() < out && !Steady(p, kMainMenu)) {
+    // A table chosen on the grid is left to the grid (the main menu shows on the way, for as long
+    // as the machine takes), and the grid's Back leads to the main menu.
+    const auto out = Clock::now() + std::chrono::seconds(300);
+    bool gridLeft = false;
+    while (Clock::now() < out && !(gridLeft && Steady(p, kMainMenu))) {
         const int m = p.Menu();
         if (m == kTableMenu) {
             if (h.mouse)
@@ -397,11 +400,13 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
             else
                 h.Key("Up"), h.Key("Return"); // Leave Table, the last button
         } else if (m == kTableSelect) {
+            gridLeft = true;
             if (h.mouse)
                 h.ClickLayout(1580, 1018); // Back
             else
                 h.Key("BackSpace");
         } else if (m == kMainMenu) {
+            Sleep(500);
             continue; // on its way to the table select screen
         } else {
             h.Key("Return");
