@@ -13,6 +13,7 @@
 #include "host/Window.h"
 #include "menus/MenuLayers.h"
 #include "objects/BallPhysics.h"
+#include "online/OnlineServices.h"
 #include "platform/AudioVoices.h"
 #include "platform/BitmapHeader.h"
 #include "platform/CPCApp.h"
@@ -64,6 +65,10 @@ public:
     int GuiUpdate() override { return GUIManager::Instance()->Update(); }
     int GuiRender() override { return GUIManager::Instance()->Render(); }
     void GuiRegisterEnumFileNames() override { GUIEnums_SetFileNames(); }
+
+    // Online services.
+    void OnlineCreateLeaderboard() override { Online_Install(); }
+    void OnlineUpdateFrame() override { Online_UpdateFrame(); }
 
     // Scene.
     void SceneEnsureActorManager() override { CActorManager::GetInstance(); }

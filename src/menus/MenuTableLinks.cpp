@@ -28,6 +28,7 @@
 #include "table/TableHudLink.h"
 #include "table/TableLinks.h"
 #include "tables/common/ExtBridge.h"
+#include "tables/other/Salvington.h"
 #include "tables/wpc/Inglevarre.h"
 #include "tables/wpc/Velmour.h"
 
@@ -225,6 +226,7 @@ void ApplyGoldMode(CPBTable* table) {
 // The in-table rumble option: turning it off stops a running shaker motor first.
 void StopShaker(CPBTable* table) {
     if (auto* inglevarre = dynamic_cast<CPBTableInglevarre*>(table)) inglevarre->SetShaker(0);
+    if (auto* salvington = dynamic_cast<CPBTableSalvington*>(table)) salvington->StopShaker();
 }
 
 int ShakerOn() {

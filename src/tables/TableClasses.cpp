@@ -33,21 +33,31 @@
 #include "tables/nonrom/Westeray.h"
 #include "tables/nonrom/Zalemburg.h"
 #include "tables/other/Abbotsreach.h"
+#include "tables/other/Arkenfell.h"
+#include "tables/other/Corvallen.h"
+#include "tables/other/Cresswater.h"
 #include "tables/other/Dapplemere.h"
 #include "tables/other/Dunmarrow.h"
 #include "tables/other/Fenwarrick.h"
 #include "tables/other/Foxendale.h"
 #include "tables/other/Hobbrenna.h"
+#include "tables/other/Hollistrand.h"
+#include "tables/other/Jadevarn.h"
 #include "tables/other/Jasperholm.h"
+#include "tables/other/Kelvarn.h"
+#include "tables/other/Kestrabel.h"
 #include "tables/other/Kilnavar.h"
 #include "tables/other/Kingsvarrow.h"
 #include "tables/other/Lambrecourt.h"
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
 #include "tables/other/Rossendrel.h"
+#include "tables/other/Sarnhollow.h"
+#include "tables/other/Salvington.h"
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Strevenna.h"
+#include "tables/other/Tessmoor.h"
 #include "tables/other/Tolmere.h"
 #include "tables/other/Ustavel.h"
 #include "tables/other/Vorlisse.h"
@@ -55,14 +65,18 @@
 #include "tables/other/Yellowmere.h"
 #include "tables/wpc/Draxholt.h"
 #include "tables/wpc/Easthollow.h"
+#include "tables/wpc/Felmarch.h"
 #include "tables/wpc/Elmsworth.h"
 #include "tables/wpc/Gravenholt.h"
+#include "tables/wpc/Halvercross.h"
+#include "tables/wpc/Belvardine.h"
 #include "tables/wpc/Colvenhurst.h"
 #include "tables/wpc/Ilvesmark.h"
 #include "tables/wpc/Inglevarre.h"
 #include "tables/wpc/Ironvale.h"
 #include "tables/wpc/Jesmondale.h"
 #include "tables/wpc/Jorvanel.h"
+#include "tables/wpc/Kettlewick.h"
 #include "tables/wpc/Larkspindle.h"
 #include "tables/wpc/Lindqvor.h"
 #include "tables/wpc/Marrowdeep.h"
@@ -71,10 +85,13 @@
 #include "tables/wpc/Oskadale.h"
 #include "tables/wpc/Outrell.h"
 #include "tables/wpc/Palsenor.h"
+#include "tables/wpc/Rothwyn.h"
 #include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
 #include "tables/wpc/Threnby.h"
+#include "tables/wpc/Trevanick.h"
 #include "tables/wpc/Vantelmoor.h"
+#include "tables/wpc/Wethercote.h"
 #include "tables/wpc/Velmour.h"
 #include "tables/wpc/Ysolvane.h"
 
@@ -119,21 +136,29 @@ const TableClassEntry kEntries[] = {
     {"CPBTableRilmoore", Create<CPBTableRilmoore>, nullptr},
     {"CPBTableYsolvane", Create<CPBTableYsolvane>, nullptr},
     {"CPBTableQuarrendon", Create<CPBTableQuarrendon>, nullptr},
+    {"CPBTableHalvercross", Create<CPBTableHalvercross>, nullptr},
     // The third group of WPC tables (by table id).
     {"CPBTableVantelmoor", Create<CPBTableVantelmoor>, nullptr},
     {"CPBTableJorvanel", Create<CPBTableJorvanel>, nullptr},
     {"CPBTableColvenhurst", Create<CPBTableColvenhurst>, nullptr},
     {"CPBTableIlvesmark", Create<CPBTableIlvesmark>, nullptr},
+    {"CPBTableBelvardine", Create<CPBTableBelvardine>, nullptr},
     {"CPBTableOskadale", Create<CPBTableOskadale>, nullptr},
     {"CPBTableInglevarre", Create<CPBTableInglevarre>, nullptr},
     {"CPBTableNorrvasset", Create<CPBTableNorrvasset>, nullptr},
     {"CPBTableIronvale", Create<CPBTableIronvale>, nullptr},
     // The fourth group of WPC tables (by table id).
     {"CPBTablePalsenor", Create<CPBTablePalsenor>, nullptr},
+    {"CPBTableFelmarch", Create<CPBTableFelmarch>, nullptr},
     {"CPBTableNethrecomb", Create<CPBTableNethrecomb>, nullptr},
     {"CPBTableDraxholt", Create<CPBTableDraxholt>, nullptr},
     {"CPBTableLindqvor", Create<CPBTableLindqvor>, nullptr},
+    {"CPBTableRothwyn", Create<CPBTableRothwyn>, nullptr},
     {"CPBTableEasthollow", Create<CPBTableEasthollow>, nullptr},
+    // The fifth group of WPC tables.
+    {"CPBTableKettlewick", Create<CPBTableKettlewick>, nullptr},
+    {"CPBTableWethercote", Create<CPBTableWethercote>, nullptr},
+    {"CPBTableTrevanick", Create<CPBTableTrevanick>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},
@@ -176,6 +201,21 @@ const TableClassEntry kEntries[] = {
     {"CPBTableTolmere", Create<CPBTableTolmere>, Tolmere_Ready},
     {"CPBTableDapplemere", Create<CPBTableDapplemere>, nullptr},
     {"CPBTableWendlebury", Create<CPBTableWendlebury>, nullptr},
+    // The System 11 group: Kestrabel, Corvallen, Kelvarn.
+    {"CPBTableKestrabel", Create<CPBTableKestrabel>, nullptr},
+    {"CPBTableCorvallen", Create<CPBTableCorvallen>, nullptr},
+    {"CPBTableKelvarn", Create<CPBTableKelvarn>, nullptr},
+
+    // The System 11 group: Sarnhollow, Tessmoor, Qualmbury, Arkenfell.
+    {"CPBTableSarnhollow", Create<CPBTableSarnhollow>, nullptr},
+    {"CPBTableTessmoor", Create<CPBTableTessmoor>, nullptr},
+    {"CPBTableArkenfell", Create<CPBTableArkenfell>, nullptr},
+
+    // The Data East, Corvexa and Alvin G group.
+    {"CPBTableSalvington", Create<CPBTableSalvington>, nullptr},
+    {"CPBTableCresswater", Create<CPBTableCresswater>, nullptr},
+    {"CPBTableHollistrand", Create<CPBTableHollistrand>, nullptr},
+    {"CPBTableJadevarn", Create<CPBTableJadevarn>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

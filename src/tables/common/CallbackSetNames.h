@@ -131,6 +131,10 @@ inline constexpr const char kCBIlvesmarkHabitCollision[] = "CPBIlvesmarkHabitCol
 inline constexpr const char kCBIlvesmarkSoundTrigger[] = "CPBIlvesmarkSoundTriggerSetCB";
 inline constexpr const char kCBIlvesmarkBallSpeedChange[] = "CPBIlvesmarkBallSpeedChangeSetCB";
 inline constexpr const char kCBIlvesmarkMagnetOpto[] = "CPBIlvesmarkMagnetOptoSetCB";
+inline constexpr const char kCBBelvardineHead[] = "CPBBLVHeadSetCB";
+inline constexpr const char kCBBelvardineComicMouth[] = "CPBBLVComicMouthSetCB";
+inline constexpr const char kCBBelvardineDummy[] = "CPBBLVDummySetCB";
+inline constexpr const char kCBBelvardineComboLamp[] = "CPBBLVComboLampSetCB";
 inline constexpr const char kCBOskadaleVisor[] = "CPBOskadaleVisorSetCB";
 inline constexpr const char kCBOskadaleSoundTrigger[] = "CPBOskadaleSoundTriggerSetCB";
 inline constexpr const char kCBInglevarreEyes[] = "CPBInglevarreEyesSetCB";
@@ -153,6 +157,13 @@ inline constexpr const char kCBIronvaleSoccerBallCol[] = "CPBIronvaleSoccerBallC
 inline constexpr const char kCBPalsenorHeadLamps[] = "CPBPalsenorHeadLampsSetCB";
 inline constexpr const char kCBPalsenorSpecialCamExit[] = "CPBPalsenorSpecialCamExitSetCB";
 inline constexpr const char kCBPalsenorHeadGate[] = "CPBPalsenorHeadGateSetCB";
+inline constexpr const char kCBFelmarchRingMaster[] = "CPBFelmarchRingMasterSetCB";
+inline constexpr const char kCBFelmarchPopBumper[] = "CPBFelmarchPopBumperSetCB";
+inline constexpr const char kCBFelmarchTrappedBall[] = "CPBFelmarchTrappedBallSetCB";
+inline constexpr const char kCBFelmarchNeonLight[] = "CPBFelmarchNeonLightSetCB";
+inline constexpr const char kCBFelmarchBackglassBall[] = "CPBFelmarchBackglassBallSetCB";
+inline constexpr const char kCBFelmarchRingmasterCamTrigger[] = "CPBFelmarchRingmasterCamTriggerSetCB";
+inline constexpr const char kCBFelmarchHighWire[] = "CPBFelmarchHighWireSetCB";
 inline constexpr const char kCBNethrecombChaserLamps[] = "CPBNHBChaserLampsSetCB";
 inline constexpr const char kCBNethrecombHologram[] = "CPBNHBHologramSetCB";
 inline constexpr const char kCBDraxholtAlien[] = "CPBDRXAlienSetCB";
@@ -163,8 +174,38 @@ inline constexpr const char kCBLindqvorCowboyBase[] = "CPBLQVCowboyBaseSetCB";
 inline constexpr const char kCBLindqvorCowboyHat[] = "CPBLQVCowboyHatSetCB";
 inline constexpr const char kCBLindqvorMine[] = "CPBLQVMineSetCB";
 inline constexpr const char kCBLindqvorTrain[] = "CPBLQVTrainSetCB";
+inline constexpr const char kCBRothwynJumpRopeGravity[] = "CPBRTWJumpRopeGravitySetCB";
+inline constexpr const char kCBRothwynJumpRope[] = "CPBRTWJumpRopeSetCB";
+inline constexpr const char kCBRothwynJumpRopeTrap[] = "CPBRTWJumpRopeTrapSetCB";
+inline constexpr const char kCBRothwynJumpRopeMagnet[] = "CPBRTWJumpRopeMagnetSetCB";
+inline constexpr const char kCBRothwynFists[] = "CPBRTWFistsSetCB";
+inline constexpr const char kCBRothwynJabScoop[] = "CPBRTWJabScoopSetCB";
+inline constexpr const char kCBRothwynFighter[] = "CPBRTWFighterSetCB";
+inline constexpr const char kCBRothwynFighterHead[] = "CPBRTWFighterHeadSetCB";
+inline constexpr const char kCBRothwynFighterArm[] = "CPBRTWFighterArmSetCB";
+inline constexpr const char kCBRothwynPunchingBag[] = "CPBRTWPunchingBagSetCB";
+inline constexpr const char kCBRothwynFighterBase[] = "CPBRTWFighterBaseSetCB";
 inline constexpr const char kCBEasthollowYetiHead[] = "CPBSHWYetiHeadSetCB";
 inline constexpr const char kCBEasthollowYetiArm[] = "CPBSHWYetiArmSetCB";
+
+// The fifth group of WPC tables: Kettlewick (31), Wethercote (18), Zennorvale (22), Trevanick (4).
+inline constexpr const char kCBKettlewickCoffin[] = "CPBKTWCoffinSetCB";
+inline constexpr const char kCBKettlewickCoffinGate[] = "CPBKTWCoffinGateSetCB";
+inline constexpr const char kCBKettlewickCrateGate[] = "CPBKTWCrateGateSetCB";
+inline constexpr const char kCBKettlewickFrog[] = "CPBKTWFrogSetCB";
+inline constexpr const char kCBKettlewickFrogTarget[] = "CPBKTWFrogTargetSetCB";
+inline constexpr const char kCBKettlewickDiverterTrap[] = "CPBKTWDiverterTrapSetCB";
+inline constexpr const char kCBKettlewickSpiderWheel[] = "CPBKTWSpiderWheelSetCB";
+inline constexpr const char kCBKettlewickCrateLamps[] = "CPBKTWCrateLampsSetCB";
+inline constexpr const char kCBWethercoteChest[] = "CPBWethercoteChestSetCB";
+inline constexpr const char kCBWethercoteChestMagnet[] = "CPBWethercoteChestMagnetSetCB";
+inline constexpr const char kCBWethercoteRingMagnet[] = "CPBWethercoteRingMagnetSetCB";
+inline constexpr const char kCBWethercoteTrapDoor[] = "CPBWethercoteTrapDoorSetCB";
+inline constexpr const char kCBWethercotePlungeExit[] = "CPBWethercotePlungeExitCB";
+inline constexpr const char kCBTrevanickZeboEyes[] = "CPBTrevanickZeboEyesSetCB";
+inline constexpr const char kCBTrevanickZeboEyelids[] = "CPBTrevanickZeboEyelidsSetCB";
+inline constexpr const char kCBTrevanickZeboChin[] = "CPBTrevanickZeboChinSetCB";
+inline constexpr const char kCBTrevanickTrapDoor[] = "CPBTrevanickTrapDoorSetCB";
 
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";
@@ -249,3 +290,39 @@ inline constexpr const char kCBRossendrelGate[] = "CPBRossendrelGateSetCB";
 inline constexpr const char kCBDunmarrowVisor[] = "CPBDunmarrowVisorSetCB";
 inline constexpr const char kCBDapplemereLightSequence[] = "CPBDapplemereLightSequenceSetCB";
 inline constexpr const char kCBWendleburyTrapTrigger[] = "CPBWendleburyTrapTriggerSetCB";
+
+// The System 11 group: Kestrabel (28), Corvallen (51), Kelvarn (114).
+inline constexpr const char kCBKestrabelTurnTable[] = "CPBKestrabelTurnTableSetCB";
+inline constexpr const char kCBKestrabelTurnTablePost[] = "CPBKestrabelTurnTablePostSetCB";
+inline constexpr const char kCBKestrabelCharacter[] = "CPBKestrabelCharacterSetCB";
+inline constexpr const char kCBCorvallenTeleport[] = "CPBCRVTeleportSetCB";
+inline constexpr const char kCBKelvarnMagnet[] = "CPBKelvarnMagnetSetCB";
+inline constexpr const char kCBKelvarnCaptiveBall[] = "CPBKelvarnCaptiveBallSetCB";
+inline constexpr const char kCBKelvarnCaptiveBumper[] = "CPBKelvarnCaptiveBumperSetCB";
+inline constexpr const char kCBKelvarnLowerDrain[] = "CPBKelvarnLowerDrainSetCB";
+
+// The System 11 group: Sarnhollow (29), Tessmoor (57), Qualmbury (60), Arkenfell (65).
+inline constexpr const char kCBSarnhollowFlipTarget[] = "CPBSRHFlipTargetSetCB";
+inline constexpr const char kCBSarnhollowTarget[] = "CPBSRHTargetSetCB";
+inline constexpr const char kCBSarnhollowHole[] = "CPBSRHHoleSetCB";
+inline constexpr const char kCBSarnhollowThrummock[] = "CPBSRHThrummockSetCB";
+inline constexpr const char kCBTessmoorMetalPlate[] = "CPBTessmoorMetalPlateSetCB";
+inline constexpr const char kCBTessmoorClock[] = "CPBTessmoorClockSetCB";
+inline constexpr const char kCBTessmoorSoundTrigger[] = "CPBTessmoorSoundTriggerSetCB";
+inline constexpr const char kCBArkenfellWheel[] = "CPBArkenfellWheelSetCB";
+inline constexpr const char kCBArkenfellTrap[] = "CPBArkenfellTrapSetCB";
+inline constexpr const char kCBArkenfellBGWheel[] = "CPBArkenfellBGWheelSetCB";
+inline constexpr const char kCBArkenfellSoundTrigger[] = "CPBArkenfellSoundTriggerSetCB";
+
+// The Data East, Corvexa and Alvin G tables: Salvington (80).
+inline constexpr const char kCBSalvingtonCrane[] = "CPBSalvingtonCraneSetCB";
+inline constexpr const char kCBSalvingtonCaptiveBall[] = "CPBSalvingtonCaptiveBallSetCB";
+inline constexpr const char kCBSalvingtonCaptiveBumper[] = "CPBSalvingtonCaptiveBumperSetCB";
+inline constexpr const char kCBSalvingtonSoundTrigger[] = "CPBSalvingtonSoundTriggerSetCB";
+// Cresswater (41).
+inline constexpr const char kCBCresswaterRamp[] = "CPBCRSWQuennickRampSetCB";
+inline constexpr const char kCBCresswaterSoundTrigger[] = "CPBCRSWSoundTriggerSetCB";
+inline constexpr const char kCBCresswaterRampLights[] = "CPBCRSWRampLightsSetCB";
+// Hollistrand (16).
+inline constexpr const char kCBHollistrandHammer[] = "CPBHollistrandHammerSetCB";
+inline constexpr const char kCBHollistrandDiverterA[] = "CPBHollistrandDiverterASetCB";

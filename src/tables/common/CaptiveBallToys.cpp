@@ -55,10 +55,10 @@ CPBBall* CaptiveBall_ContactBall(const ContactRecord* contact) {
     return contact ? Contact_Ball(*contact) : nullptr;
 }
 
-float CaptiveBall_KickFactor(const ContactRecord* contact, float speedScale) {
+float CaptiveBall_KickFactor(const ContactRecord* contact, float speedScale, bool zSpeed) {
     const CPBBall* striker = contact ? PBBallOfActor(Contact_FirstActor(*contact)) : nullptr;
     if (!striker || speedScale == 0.0f) return 0.0f;
-    const float r = striker->mVelocity.y / speedScale;
+    const float r = (zSpeed ? striker->mVelocity.z : striker->mVelocity.y) / speedScale;
     return r < 0.0f ? 0.0f : (r > 1.0f ? 1.0f : r);
 }
 
@@ -120,7 +120,7 @@ int CaptiveBall_Kick(CPBUnique* toy, ContactRecord* contact) {
     if (!state || !state->ball || !state->armed) return 1;
     state->armed = 0;
     state->kickHoldOff = kCaptiveBallKickHoldOffMs;
-    const float r = CaptiveBall_KickFactor(contact, state->speedScale);
+    const float r = CaptiveBall_KickFactor(contact, state->speedScale, state->zSpeed != 0);
     state->ball->SetVelocity(state->kick.x * r, state->kick.y * r, state->kick.z * r);
     return 1;
 }

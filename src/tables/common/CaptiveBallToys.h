@@ -26,6 +26,7 @@ struct CaptiveBallState {
     CVector3 kick;        // Vars[1..3]
     float speedScale;     // Vars[0]
     int32_t slot;         // Vars[4]
+    int32_t zSpeed;       // the kick scales with the striking ball's z speed instead of its y speed
 };
 
 constexpr int kCaptiveBallTakeMs = 100;
@@ -55,8 +56,9 @@ void CaptiveBall_Take(CPBBall* ball, const CVector3& at, int hold);
 void CaptiveBall_ExcludeFlippers(CPBBall* ball);
 // The ball of the contact's moving actor, or of its other actor.
 CPBBall* CaptiveBall_ContactBall(const ContactRecord* contact);
-// The striking ball's y speed over the scale, limited to 0..1 (0 for no ball or scale).
-float CaptiveBall_KickFactor(const ContactRecord* contact, float speedScale);
+// The striking ball's y speed (z speed with zSpeed) over the scale, limited to 0..1 (0 for no
+// ball or scale).
+float CaptiveBall_KickFactor(const ContactRecord* contact, float speedScale, bool zSpeed = false);
 
 // The captive bumper's setter: keeps the object of Links[0], kicks it on a contact.
 int CaptiveBumper_Set(CPBUnique* toy);

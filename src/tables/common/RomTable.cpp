@@ -1,6 +1,7 @@
 #include "tables/common/RomTable.h"
 
 #include "emu/core/EmuHW.h"
+#include "emu/core/SoundChannels.h"
 #include "engine/Random.h"
 #include "objects/CPBBall.h"
 #include "table/CPBPlayerInfo.h"
@@ -71,7 +72,9 @@ CPBRomTable::~CPBRomTable() {
 
 void CPBRomTable::DrawAttractState() {
     mAttractStateRsid = mRom.attractState;
-    if (mRom.attractChoices > 1) mAttractStateRsid += RSID(RandomNext() % mRom.attractChoices);
+    if (mRom.attractChoices <= 1) return;
+    const int pick = RandomNext() % mRom.attractChoices;
+    mAttractStateRsid = mRom.attractStates ? mRom.attractStates[pick] : mRom.attractState + RSID(pick);
 }
 
 int CPBRomTable::Update() {
@@ -231,6 +234,11 @@ bool RomTable_RecentCommand(int command, int newest) {
 int RomTable_NewestCommand() {
     const int count = Emu_SoundHistory.Count;
     return count > 0 && count <= EMU_SOUND_HISTORY ? Emu_SoundHistory.Commands[count - 1] : 0;
+}
+
+int RomTable_ChannelCommand(int channel) {
+    if (channel < 0 || channel >= EMU_SOUND_CHANNELS || Emu_SoundChannels[channel].Stopped) return 0;
+    return Emu_SoundChannels[channel].Command;
 }
 
 int RomTable_ParseDigits(const char* text, int size, uint64_t* value) {

@@ -130,6 +130,8 @@ struct RomTableProfile {
     // Above 1: the attract state is attractState + a random 0 .. attractChoices - 1, drawn at
     // construction and again at every quiet EndGame.
     int32_t attractChoices = 0;
+    // With attractChoices above 1: the states to draw from, in place of consecutive items.
+    const RSID* attractStates = nullptr;
     RSID emuSamples = 0;
     RSID defaultNvram = 0;
     // Tuning; 0 (or null) keeps the table core's value.
@@ -316,6 +318,8 @@ int RomTable_BoundCommand(int command);
 // it is empty).
 bool RomTable_RecentCommand(int command, int newest = EMU_SOUND_HISTORY);
 int RomTable_NewestCommand();
+// The command a sound channel plays: 0 while it is stopped or for a channel that does not exist.
+int RomTable_ChannelCommand(int channel);
 
 // The decimal digits among the first `size` characters of the text (up to its end), in their
 // order, every other character skipped, as one number. 1 with the value; 0 when there is no digit

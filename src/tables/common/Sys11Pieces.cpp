@@ -1,5 +1,6 @@
 #include "tables/common/Sys11Pieces.h"
 
+#include "emu/core/SoundChannels.h"
 #include "gui/GuiPlatformServices.h"
 #include "platform/BitmapHeader.h"
 #include "table/CPBTableObject.h"
@@ -17,6 +18,11 @@ int Sys11Diverters::Set(bool onA, bool onB) {
     a->OnSolenoid(onA ? 1 : 0, 21);
     b->OnSolenoid(onB ? 1 : 0, 22);
     return 1;
+}
+
+int Sys11_MusicCommand() {
+    const EmuSoundChannel& music = Emu_SoundChannels[3];
+    return music.Stopped ? 0 : music.Command;
 }
 
 int Sys11_HudPictureRect(RSID picture, float rect[4]) {

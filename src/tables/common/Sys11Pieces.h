@@ -30,6 +30,9 @@ template <class Table, int BitA, int BitB> void Sys11_DivertersHook(int byte) {
         table->mDiverters.Set((byte >> BitA) & 1, (byte >> BitB) & 1);
 }
 
+// The command the music channel (3) plays; 0 while it is stopped.
+int Sys11_MusicCommand();
+
 // Where a backbox picture goes on the heads-up display: at three quarters of the layout offset,
 // 150 pixels of a 1080-line screen lower, three quarters of its size scaled with the screen
 // (the larger side over 1920, the smaller over 1080). 0 (rect untouched) without the picture.

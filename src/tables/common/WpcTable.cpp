@@ -141,8 +141,7 @@ int CPBWpcTable::FilterMusicStop(int command) {
 }
 
 int CPBWpcTable::ChannelCommand(int channel) {
-    if (channel < 0 || channel >= EMU_SOUND_CHANNELS || Emu_SoundChannels[channel].Stopped) return 0;
-    return Emu_SoundChannels[channel].Command;
+    return RomTable_ChannelCommand(channel);
 }
 
 uint64_t CPBWpcTable::StatusTotal(int size, int skip) {
@@ -275,9 +274,10 @@ int CPBWpcTable::UpdateLightLevels() {
     return 1;
 }
 
-int WpcReplyScript::Create(const SoundEventStep* steps, int count) {
+int WpcReplyScript::Create(const SoundEventStep* steps, int count, SoundEventAction reply) {
     Destroy();
-    mScript = std::make_unique<CSoundEventScript>(steps, count, wpc_table::kReplyKeys, wpc_table::QueueReply,
+    mScript = std::make_unique<CSoundEventScript>(steps, count, wpc_table::kReplyKeys,
+                                                  reply ? reply : wpc_table::QueueReply,
                                                   SoundEventScript_BindChannel,
                                                   SoundEventScript_UnbindChannel, Emu_GetCommandChannel);
     mIndex = std::make_unique<int32_t[]>(wpc_table::kReplyKeys);
@@ -305,4 +305,57 @@ int WpcReplyScript::Filter(int command) {
     command = CPBWpcTable::FilterMusicStop(command);
     Start(command);
     return command;
+}
+
+uint16_t WpcAlpha_Segments(char c) {
+    switch (c) {
+    case '\'': return 0x0400;
+    case '-': return 0x0840;
+    case 'O':
+    case '0': return 0x003F;
+    case '1': return 0x0006;
+    case '2': return 0x085B;
+    case '3': return 0x084F;
+    case '4': return 0x0866;
+    case 'S':
+    case '5': return 0x086D;
+    case '6': return 0x087D;
+    case 'A': return 0x0877;
+    case 'B': return 0x2A0F;
+    case 'C': return 0x0039;
+    case 'D': return 0x220F;
+    case 'E': return 0x0079;
+    case 'F': return 0x0071;
+    case 'G': return 0x083D;
+    case 'H': return 0x0876;
+    case 'I': return 0x2209;
+    case 'J': return 0x001E;
+    case 'K': return 0x1470;
+    case 'L': return 0x0038;
+    case 'M': return 0x0536;
+    case 'N': return 0x1136;
+    case 'P': return 0x0873;
+    case 'R': return 0x1873;
+    case 'T': return 0x2201;
+    case 'U': return 0x003E;
+    case 'V': return 0x4430;
+    case 'W': return 0x5036;
+    case 'X': return 0x5500;
+    case 'Y': return 0x2500;
+    case 'Z': return 0x4409;
+    default: return 0x0000;
+    }
+}
+
+void WpcAlpha_AddRow(std::vector<uint16_t>& line, const char* text, int columns) {
+    std::vector<uint16_t> row;
+    for (const char* c = text; c && *c; ++c) {
+        if (*c == ',' && !row.empty()) {
+            row.back() = uint16_t(row.back() | 0x8080);
+            continue;
+        }
+        row.push_back(WpcAlpha_Segments(*c));
+    }
+    row.resize(size_t(columns > 0 ? columns : 0), 0);
+    line.insert(line.end(), row.begin(), row.end());
 }

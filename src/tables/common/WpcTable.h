@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class CPBBall;
 
@@ -160,8 +161,16 @@ protected:
     void LayerFrame() override;
 };
 
+// The alphanumeric machines' display (two rows of sixteen positions, Emu_AlphaMatches): the
+// segment word of a character of their font (0 for a blank and for a character the goal texts do
+// not use), and a row of segment words from a text, `columns` positions (cut or filled with
+// blanks), a comma joined to the position before it.
+uint16_t WpcAlpha_Segments(char c);
+void WpcAlpha_AddRow(std::vector<uint16_t>& line, const char* text, int columns = 16);
+
 // The timed replies of a sound board that is not emulated (CSoundEventScript): each step's byte
-// goes to the machine as the board's reply (WpcSnd_QueueReply). The table creates it in its Init,
+// goes to the machine as the board's reply (WpcSnd_QueueReply, or the action given: the System 11
+// tables pass Sys11_SendSoundReply). The table creates it in its Init,
 // starts it with every command it passes on and resets it at every new game; it goes with the
 // table.
 class WpcReplyScript {
@@ -171,8 +180,9 @@ public:
     WpcReplyScript(const WpcReplyScript&) = delete;
     WpcReplyScript& operator=(const WpcReplyScript&) = delete;
 
-    // The script of these steps (keys below 4096), its key index built. 1.
-    int Create(const SoundEventStep* steps, int count);
+    // The script of these steps (keys below 4096), its key index built; its bytes go to the
+    // machine through `reply` (null: the WPC sound board's reply queue). 1.
+    int Create(const SoundEventStep* steps, int count, SoundEventAction reply = nullptr);
     // Stops its running steps and frees it.
     void Destroy();
     void Reset();

@@ -17,6 +17,7 @@
 #include "table/TableSound.h"
 #include "tables/common/CaptiveBallToys.h"
 #include "tables/common/ReelToys.h"
+#include "tables/common/ToyMotion.h"
 
 #include <cmath>
 
@@ -168,8 +169,7 @@ int WheelContact(CPBUnique* toy, ContactRecord* contact) {
     if (!s || !ball || !contact) return 1;
     const CVector3 d = ball->GetPosition() - PBActor_Position(s->actor);
     const CVector3& n = Contact_Normal(*contact);
-    const float k = s->spin * s->spinScale;
-    toy->mPushVector = {k * (n.y * d.z - n.z * d.y), k * (n.z * d.x - n.x * d.z), 0.0f};
+    toy->mPushVector = ToySpinPush(n, d, s->spin * s->spinScale);
     return 1;
 }
 

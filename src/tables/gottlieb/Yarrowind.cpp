@@ -5,6 +5,7 @@
 #include "objects/CPBTile.h"
 #include "table/CPBPlayerInfo.h"
 #include "platform/FrameTiming.h"
+#include "table/CPBPlayerInfo.h"
 #include "tables/common/CallbackSetNames.h"
 
 #include <algorithm>

@@ -167,8 +167,7 @@ int CPBTableDapplemere::SetMultiballCameraDelay(int negative) {
 
 int CPBTableDapplemere::FilterSoundCommand(int command) {
     if (command != 64) return command;
-    const EmuSoundChannel& music = Emu_SoundChannels[3];
-    const int c = music.Stopped ? 0 : music.Command;
+    const int c = Sys11_MusicCommand();
     return c >= 1 && c <= 21 && dapplemere::kMusic64[c] ? dapplemere::kMusic64[c] : c;
 }
 

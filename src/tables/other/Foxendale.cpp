@@ -10,7 +10,7 @@
 #include "platform/MeshModel.h"
 #include "table/CPBTableObject.h"
 #include "table/TableGlobals.h"
-#include "tables/common/BallToys.h"
+#include "tables/common/AlvinGPieces.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/TableForms.h"
 
@@ -59,8 +59,6 @@ constexpr int kArmingSolenoid = 30;
 constexpr int kCameraBackSolenoids[] = {25, 6};
 constexpr float kUpperHeight = 400.0f;
 constexpr int kUpperPriority = 2565, kLowerPriority = 2600;
-constexpr CVector3 kRestCentre = {994.0f, -32.0f, 13.0f};
-constexpr float kRestRadiusSq = 49284.0f;
 
 // The playfield textures of solenoid 15 off; one resource id below while it is on.
 constexpr RSID kUpperTexture = 0x15FD0043, kPlayfieldTexture2 = 0x15FD0041, kPlayfieldTexture1 = 0x15FD003F;
@@ -139,16 +137,13 @@ void CPBTableFoxendale::PlaceBalls() {
     using namespace foxendale;
     for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i) {
         auto* ball = dynamic_cast<CPBBall*>(mBalls[i]);
-        if (!ball) continue;
-        ball->SetDrawPriority(ball->GetPosition().z >= kUpperHeight ? kUpperPriority : kLowerPriority);
-        if (ball->mState == kPBBallInPlay) BallToys_RestInZone(ball, InRestZone(ball));
+        if (ball) ball->SetDrawPriority(ball->GetPosition().z >= kUpperHeight ? kUpperPriority : kLowerPriority);
     }
+    AlvinG_RestBalls(*this);
 }
 
 bool CPBTableFoxendale::InRestZone(const CPBBallBase* ball) {
-    if (!ball) return false;
-    const CVector3 d = ball->GetPosition() - foxendale::kRestCentre;
-    return d.Dot(d) < foxendale::kRestRadiusSq;
+    return AlvinG_InRestZone(ball);
 }
 
 void CPBTableFoxendale::StepLightFade() {
@@ -232,30 +227,17 @@ int CPBTableFoxendale::FilterSoundCommand(int command) {
 }
 
 int CPBTableFoxendale::ResetObjects(int kind) {
-    // At the end of a game (kind 4) the ball drains keep what they hold.
-    for (CPBTableObject* object : mObjects)
-        if (object && !(kind == 4 && object->GetObjectType() == PB_OBJECTTYPE_BALLDRAIN)) object->Reset(kind);
+    AlvinG_ResetObjects(*this, kind);
     if (Emu_SoundCommands) foxendale::PatchRows();
     return 1;
 }
 
 int CPBTableFoxendale::GetTrackedBall() {
-    return TrackBall(
-        [this](int slot) {
-            const CPBBallBase* ball = mBalls[slot];
-            const bool resting = InRestZone(ball);
-            if (ball->mState == kPBBallInPlay && !resting) return kRomBallFree;
-            if (ball->mState == kPBBallTrapping || ball->mState == kPBBallCaptive || resting)
-                return kRomBallHeld;
-            return kRomBallOut;
-        },
-        2, true, &gFoxendale.trackedBall);
+    return TrackBall([this](int slot) { return AlvinG_BallKind(mBalls[slot]); }, 2, true, &gFoxendale.trackedBall);
 }
 
 int CPBTableFoxendale::CanResetCamera() {
-    for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i)
-        if (mBalls[i] && mBalls[i]->mState == kPBBallInPlay && !InRestZone(mBalls[i])) return 0;
-    return TableForm_MultiballCameraOn() ? 0 : 1;
+    return AlvinG_CanResetCamera(*this);
 }
 
 void CPBTableFoxendale::OnNewGame() {

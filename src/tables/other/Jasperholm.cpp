@@ -7,7 +7,6 @@
 #include "objects/CPBKicker.h"
 #include "objects/CPBRamp.h"
 #include "platform/BitmapHeader.h"
-#include "platform/LumenorRenderer.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
@@ -55,8 +54,6 @@ constexpr OtherBoardTableProfile kProfile = {
 };
 
 constexpr RSID kMiniBitmap = RomRsid(0x0FD6, 0x3C);
-constexpr uint32_t kMiniColours[4] = {0xFF383D40, 0xFF003C96, 0xFF003CC8, 0xFF0046FF};
-constexpr int kMiniWidth = 15, kMiniHeight = 7;
 constexpr RSID kCommand31Sound = 0x00970020;
 
 constexpr uint8_t kTilt[3] = {0x02, 0x9B, 0xE1};
@@ -97,8 +94,7 @@ int CPBTableJasperholm::Shows(const uint8_t* pattern) {
 
 int CPBTableJasperholm::OnInit() {
     using namespace jasperholm;
-    std::copy(std::begin(kMiniColours), std::end(kMiniColours), std::begin(mMiniColours));
-    SetMiniMatrixBitmap(static_cast<BitmapHeader*>(LoadResource(kMiniBitmap)));
+    mMini.SetBitmap(static_cast<BitmapHeader*>(LoadResource(kMiniBitmap)));
     mRamp = dynamic_cast<CPBRamp*>(FindObject("ColRouletteRamp"));
     mBallLock = FindObject("BallLock");
     if (mRamp) {
@@ -108,43 +104,8 @@ int CPBTableJasperholm::OnInit() {
     return 1;
 }
 
-int CPBTableJasperholm::SetMiniMatrixBitmap(BitmapHeader* bitmap) {
-    using namespace jasperholm;
-    mMiniBitmap = nullptr;
-    if (!bitmap) return 0;
-    if (bitmap->width < kMiniWidth || bitmap->height < kMiniHeight || bitmap->pitch < 4 * kMiniWidth ||
-        bitmap->pitch < 4 * bitmap->width || !BitmapHeader_Pixels(bitmap)) {
-        DebugLog("Mini-matrix bitmap refused: %d x %d pixels, %d bytes a row (15 x 7 pixels of 4 bytes needed)",
-                 bitmap->width, bitmap->height, bitmap->pitch);
-        return 0;
-    }
-    mMiniBitmap = bitmap;
-    return 1;
-}
-
-void CPBTableJasperholm::RenderMiniMatrix() {
-    using namespace jasperholm;
-    if (!mMiniBitmap) return;
-    uint8_t* pixels = BitmapHeader_Pixels(mMiniBitmap);
-    const int pitch = mMiniBitmap->pitch;
-    for (int column = 0; column < kMiniWidth; ++column) {
-        // Columns 0 to 4 come from the third plane, 5 to 9 from the second, 10 to 14 from the first.
-        const uint8_t* phases = EMUIO.DotCharacters[2 - column / 5][column % 5];
-        for (int row = 0; row < kMiniHeight; ++row) {
-            const int bit = 6 - row;
-            const int intensity = ((phases[0] >> bit) & 1) + ((phases[1] >> bit) & 1) + ((phases[2] >> bit) & 1);
-            auto* pixel = reinterpret_cast<uint32_t*>(pixels + row * pitch + column * 4);
-            *pixel = mMiniColours[intensity];
-        }
-    }
-    if (mMiniBitmap->textureHandle >= 0 && LumenorRenderer::Instance()->IsDeviceReady())
-        LumenorRenderer::Instance()->UpdateTextureRect(mMiniBitmap->textureHandle, 0, 0, mMiniBitmap->width,
-                                                       mMiniBitmap->height, reinterpret_cast<uint32_t*>(pixels),
-                                                       0);
-}
-
 int CPBTableJasperholm::Render() {
-    RenderMiniMatrix();
+    mMini.Render();
     CPBOtherBoardTable::Render();
     return 1;
 }

@@ -7,6 +7,7 @@
 // command, and a table sound on command 31. Its toys (JasperholmToys.cpp): the coin ramp that a
 // stepper motor of the machine tilts, the roulette wheel, the slot handle and the sound trigger.
 
+#include "tables/common/CorvexaPieces.h"
 #include "tables/common/OtherBoardTable.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@ class CActor;
 class CPBRamp;
 class CPBTableObject;
 class CPBUnique;
-struct BitmapHeader;
 
 class CPBTableJasperholm : public CPBOtherBoardTable {
 public:
@@ -35,15 +35,7 @@ public:
     int GetTrackedBall() override;
     int GetCoinDoorType() override { return 4; }
 
-    // The bitmap the small dot matrix is drawn into: taken when it holds at least 15 x 7 pixels
-    // of 32 bits (else refused with a log line, and nothing is drawn). 1 when taken.
-    int SetMiniMatrixBitmap(BitmapHeader* bitmap);
-    // The small dot matrix into the bitmap (one pixel a dot, coloured by how many of its three
-    // refresh phases light it) and the bitmap into its texture.
-    void RenderMiniMatrix();
-
-    BitmapHeader* mMiniBitmap = nullptr;
-    uint32_t mMiniColours[4] = {};
+    CorvexaMiniMatrix mMini; // the machine's small dot matrix
     int32_t mCameraReturn = 0;
     CPBRamp* mRamp = nullptr; // "ColRouletteRamp": its down angle, up angle and speed
     float mSavedRampValue1 = 0.0f;

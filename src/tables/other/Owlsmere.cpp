@@ -57,7 +57,6 @@ constexpr OtherBoardTableProfile kProfile = {
 };
 
 constexpr RSID kOverlay = RomRsid(kPackage, 5);
-constexpr int kShooterSwitch = 15;
 constexpr int kFlashSolenoid = 10;
 constexpr int32_t kOverlayUpdates = 5;
 constexpr uint8_t kScreenShown = 0x9B;
@@ -119,6 +118,16 @@ bool Holds(const Screen& s) {
     return true;
 }
 
+// The mode music's stack: 1 to 10 and 14 are background music, the even commands 48 to 62 start a
+// mode, the odd ones 49 to 63 end it; 32 to 39 and 255 are silenced, 65 is never played.
+constexpr DataEastMusicRules kMusic = {
+    .silenced = [](int c) { return (c >= 32 && c <= 39) || c == 255; },
+    .background = [](int c) { return (c >= 1 && c <= 10) || c == 14; },
+    .modeStart = [](int c) { return c >= 48 && c <= 62 && c % 2 == 0; },
+    .modeEnd = [](int c) { return c >= 49 && c <= 63 && c % 2 == 1; },
+    .popsAny = 0,
+    .neverPlayed = 65};
+
 // The current player's pad (an idle record when none is bound).
 const ControllerState& Pad() {
     static const ControllerState kIdle = {};
@@ -154,27 +163,13 @@ int CPBTableOwlsmere::Init() {
 }
 
 int CPBTableOwlsmere::OnInit() {
-    ClearShooterHold();
+    mShooter.ball = nullptr;
+    mShooter.held = 0;
     mLaunchLever = FindObject("PlungerLever");
     mLeftArm = FindObject("TobrinArmLeft");
     mRightArm = FindObject("TobrinArmRight");
-    // The overlay covers the whole shade area: an image shorter than that is not used.
-    mOverlay = nullptr;
-    ResourceRecord* record = nullptr;
-    if (LoadResource(owlsmere::kOverlay) && LookupResource(owlsmere::kOverlay, &record) && record &&
-        record->loaded && record->data) {
-        if (record->unpackedSize >= uint32_t(EMU_DMD_SHADE_BYTES))
-            mOverlay = static_cast<const uint8_t*>(record->data);
-        else
-            DebugLog("Owlsmere: shade overlay %x refused: %d bytes, %d needed", unsigned(owlsmere::kOverlay),
-                     int(record->unpackedSize), EMU_DMD_SHADE_BYTES);
-    }
+    mOverlay = DataEast_LoadOverlay(owlsmere::kOverlay, "Owlsmere");
     return 1;
-}
-
-void CPBTableOwlsmere::ClearShooterHold() {
-    mHeldBall = nullptr;
-    mBallHeld = 0;
 }
 
 int CPBTableOwlsmere::Update() {
@@ -183,10 +178,7 @@ int CPBTableOwlsmere::Update() {
     if (OtherBoard_StepLevel(&mFlashLevel, IsSolenoidOn(owlsmere::kFlashSolenoid)))
         SetObjectGroupParam(0, mFlashLevel);
     const int running = CPBTable::Update();
-    if (mOverlayOn || mOverlayCountdown != 0) {
-        ApplyOverlay();
-        if (!mOverlayOn && mOverlayCountdown > 0) --mOverlayCountdown;
-    }
+    DataEast_StepOverlay(mOverlay, mOverlayOn, mOverlayCountdown);
     if (!running) return 0;
     UpdateAddPlayers();
     if (owlsmere::D()[1] == owlsmere::kScreenShown) CheckScreen();
@@ -220,10 +212,6 @@ void CPBTableOwlsmere::WatchScreen() {
             }
     }
     std::memcpy(mLastScreen, d, 3);
-}
-
-void CPBTableOwlsmere::ApplyOverlay() {
-    if (mOverlay) std::memcpy(EMUIO.DmdShades, mOverlay, EMU_DMD_SHADE_BYTES);
 }
 
 void CPBTableOwlsmere::CheckScreen() {
@@ -263,58 +251,16 @@ int CPBTableOwlsmere::OnSoundCommand(int command) {
 }
 
 int CPBTableOwlsmere::FilterSoundCommand(int command) {
-    OwlsmereGlobals& g = gOwlsmere;
-    std::vector<int32_t>& stack = g.musicStack;
-    int c = command;
-    if ((c >= 32 && c <= 39) || c == 255) c = 0;
-    int answer = c;
-    if ((c >= 1 && c <= 10) || c == 14) {
-        g.backgroundMusic = c;
-        answer = stack.empty() ? c : 0;
-    } else if (c >= 48 && c <= 62 && c % 2 == 0) {
-        stack.erase(std::remove(stack.begin(), stack.end(), c), stack.end());
-        stack.push_back(c);
-    } else if (c >= 49 && c <= 63) {
-        if (stack.empty()) {
-            answer = 0;
-        } else if (stack.back() == c - 1) {
-            stack.pop_back();
-            answer = stack.empty() ? g.backgroundMusic : stack.back();
-        } else {
-            if (auto it = std::find(stack.begin(), stack.end(), c - 1); it != stack.end()) stack.erase(it);
-            answer = 0;
-        }
-    }
-    return answer == 65 ? 0 : answer;
+    return gOwlsmere.music.Filter(owlsmere::kMusic, command);
 }
 
 int CPBTableOwlsmere::OnSolenoid(int solenoid, int state) {
-    if (state && solenoid == 1 && !mBallHeld && mTroughEjectHoldoff == 0 && mGameState != kPBGameNone) {
-        const int tag = BallQueue_PeekTag(&mTrough);
-        if (BallQueue_Eject(&mTrough)) {
-            mHeldBall = tag > 0 && tag <= mBallCount && tag <= kPBTableBalls ? mBalls[tag - 1] : nullptr;
-            mBallHeld = 1;
-            Emu_SetSwitch(owlsmere::kShooterSwitch, 1);
-        }
-    }
-    if (state && solenoid == 2 && mBallHeld) {
-        if (mGameState == kPBGameWaitFirstEject) mGameState = kPBGameBallInPlay;
-        gTilted = 0;
-        LaunchBall(mHeldBall);
-        mTroughEjectHoldoff = mTroughEjectInterval;
-        ClearShooterHold();
-        Emu_SetSwitch(owlsmere::kShooterSwitch, 0);
-    }
+    mShooter.OnSolenoid(*this, solenoid, state);
     return CPBOtherBoardTable::OnSolenoid(solenoid, state);
 }
 
 int CPBTableOwlsmere::FillTrough() {
-    // Every ball goes back into the trough, the one the shooter hold kept with them.
-    ClearShooterHold();
-    Emu_SetSwitch(owlsmere::kShooterSwitch, 0);
-    TableForm_FillTroughTagged(this, BALLQUEUE_MAX_POSITIONS, mTroughSwitchCount);
-    mTrough.FifoTags = 1;
-    return 1;
+    return mShooter.FillTrough(*this);
 }
 
 int CPBTableOwlsmere::GetTrackedBall() {
@@ -342,21 +288,18 @@ int CPBTableOwlsmere::OnBallDrained(CPBBallBase* ball) {
 void CPBTableOwlsmere::OnNewGame() {
     mFlashLevel = 0.0f;
     SetObjectGroupParam(0, mFlashLevel);
-    gOwlsmere.musicStack.clear();
+    gOwlsmere.music.stack.clear();
 }
 
 void CPBTableOwlsmere::ResetOwnGoals() {
     gOwlsmere.lastScreenId = 0;
-    gOwlsmere.backgroundMusic = 0;
+    gOwlsmere.music.background = 0;
     mLaunchInputLast = 0;
     mOverlayOn = 1;
     mOverlayCountdown = owlsmere::kOverlayUpdates;
 }
 
 int CPBTableOwlsmere::EndGame(int quiet) {
-    if (quiet) {
-        Emu_SetSwitch(owlsmere::kShooterSwitch, 0);
-        ClearShooterHold();
-    }
+    if (quiet) mShooter.Release();
     return CPBOtherBoardTable::EndGame(quiet);
 }

@@ -8,6 +8,7 @@
 // Its toys (OwlsmereToys.cpp): the two arms, the diverter gates, the sound triggers, the launch
 // lever and the head.
 
+#include "tables/common/DataEastPieces.h"
 #include "tables/common/OtherBoardTable.h"
 
 #include <cstdint>
@@ -43,13 +44,10 @@ public:
     int FollowLaunchInput();
     // The display screen's three bytes: the shade overlay starts or ends.
     void WatchScreen();
-    // The overlay image over the display's shade planes (when it could be had).
-    void ApplyOverlay();
     // The balls out of the trough and out of play: the one the shooter hold keeps.
-    int BallsHeldAside() const { return mBallHeld ? 1 : 0; }
+    int BallsHeldAside() const { return mShooter.held ? 1 : 0; }
 
-    CPBBallBase* mHeldBall = nullptr;
-    int32_t mBallHeld = 0;
+    DataEastShooter mShooter;
     int32_t mLaunchInputLast = 0;
     CPBTableObject* mLaunchLever = nullptr;
     int32_t mOverlayOn = 0;
@@ -59,20 +57,16 @@ public:
     CPBTableObject* mLeftArm = nullptr;
     CPBTableObject* mRightArm = nullptr;
     const uint8_t* mOverlay = nullptr; // the overlay image (6,144 bytes), null when it is not there
-
-private:
-    void ClearShooterHold();
 };
 
 // The table's state outside its object.
 struct OwlsmereGlobals {
     int32_t lastScreenId;
-    int32_t backgroundMusic;
-    std::vector<int32_t> musicStack; // the mode music playing, oldest first
+    DataEastMusic music;
     int32_t trackedBall;
     void Reset() {
-        lastScreenId = backgroundMusic = 0;
-        musicStack.clear();
+        lastScreenId = 0;
+        music = {};
         trackedBall = -1;
     }
 };

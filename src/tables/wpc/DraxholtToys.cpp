@@ -206,19 +206,8 @@ int AlienReset(CPBUnique* toy, int kind) {
 
 // ---- The main saucer ----
 
-CPBLampBase* MakeLamp(int number, void* materials, int material, RSID on, RSID off) {
-    auto* lamp = new CPBLamp();
-    lamp->Init(number, materials, material, on, off, kPBLampScripted);
-    return lamp;
-}
-
-void ShowLamp(CPBLampBase* lamp, int on) {
-    if (!lamp) return;
-    lamp->state = uint8_t(on ? kPBLampOn : kPBLampOff);
-    lamp->value = on;
-    lamp->ApplyState();
-    lamp->Update();
-}
+constexpr auto MakeLamp = ToyLamp_Make;
+constexpr auto ShowLamp = ToyLamp_Show;
 
 void SetUniqueLight(const CPBUnique* toy, int index, int on) {
     if (CPBTable* table = TableOf(toy)) table->mLighting.uniqueStates[index] = on;

@@ -39,4 +39,8 @@ public:
     // The heights of light rows 0 to 5 after the Init; the tower adds its lift to them.
     float mLightRowZ[6] = {};
     int32_t mLightRowsSaved = 0;
+
+protected:
+    // The second version of the machine (table 90) runs on its own profile.
+    explicit CPBTableGravenholt(const WpcTableProfile& profile) : CPBWpcTable(profile) {}
 };

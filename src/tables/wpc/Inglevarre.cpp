@@ -90,10 +90,6 @@ float RiseOrFall(float level, bool lit, const float* rate) {
     return lit ? std::min(level + rate[0], 1.0f) : std::max(level - rate[1], 0.0f);
 }
 
-float Impulse() {
-    return float(RandomNext()) * 0.28f / 32767.0f - 0.14f;
-}
-
 } // namespace inglevarre
 
 CPBTableInglevarre::CPBTableInglevarre(int) : CPBWpcTable(inglevarre::kProfile) {
@@ -142,31 +138,8 @@ void CPBTableInglevarre::OnNewGame() {
 
 void CPBTableInglevarre::OnFrame() {
     mGameStartTimer = std::max(mGameStartTimer - gFrameTimeMs, 0);
-    ShakeCamera();
+    mShake.Step(mShaking != 0, 12.0f);
     if (mShakerStopTimer > 0 && --mShakerStopTimer == 0) SetShaker(0);
-}
-
-void CPBTableInglevarre::ShakeCamera() {
-    if (!mShaking) {
-        mShakeImpulseTimer = 0;
-        for (float& offset : gTableShake) offset = std::fabs(offset) <= 0.1f ? 0.0f : offset * 0.9f;
-        return;
-    }
-    float ix = 0.0f, iy = 0.0f;
-    mShakeImpulseTimer -= gFrameTimeMs;
-    if (mShakeImpulseTimer < 1) {
-        mShakeImpulseTimer = 50 + std::abs(RandomNext()) % 151;
-        ix = inglevarre::Impulse();
-        iy = inglevarre::Impulse();
-    }
-    auto spring = [](float impulse, float& velocity, float& offset) {
-        velocity = (impulse * 12.0f - 0.03f * offset) * 12.0f * 0.8f + 0.8f * velocity;
-        offset = std::clamp(offset + velocity, -100.0f, 100.0f);
-    };
-    spring(ix, mShakeVelocityX, mShakeOffsetX);
-    spring(iy, mShakeVelocityY, mShakeOffsetY);
-    gTableShake[0] = -(mShakeOffsetX * gFrameScale);
-    gTableShake[1] = -(mShakeOffsetY * gFrameScale);
 }
 
 int CPBTableInglevarre::SetShaker(int on) {
@@ -219,8 +192,8 @@ void CPBTableInglevarre::CheckForGoals(int argument) {
 }
 
 void CPBTableInglevarre::ResetOwnGoals() {
-    mShakerStopTimer = mShakerVibrating = mShaking = mShakeImpulseTimer = 0;
-    mShakeVelocityX = mShakeVelocityY = mShakeOffsetX = mShakeOffsetY = 0.0f;
+    mShakerStopTimer = mShakerVibrating = mShaking = 0;
+    mShake.Reset();
     mJackpotSeen = 0;
     mSoundScript.Reset();
 }

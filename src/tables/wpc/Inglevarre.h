@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tables/common/DotPictures.h"
+#include "tables/common/ToyMotion.h"
 #include "tables/common/WpcTable.h"
 
 // Table 68: a sound reply script that answers twelve sound commands as the sound board would, a
@@ -34,16 +35,11 @@ public:
 
     int32_t mShakerStopTimer = 0; // updates after solenoid 28 went off
     int32_t mShakerVibrating = 0;
-    float mShakeVelocityX = 0.0f, mShakeVelocityY = 0.0f;
-    float mShakeOffsetX = 0.0f, mShakeOffsetY = 0.0f;
+    ToyShake mShake = {};
     int32_t mShaking = 0;
-    int32_t mShakeImpulseTimer = 0; // ms
     int32_t mJackpotSeen = 0;
     int32_t mGameStartTimer = 0; // ms
     int32_t mTrackedBall = -1;
     int32_t mLampPhase = 0; // the model lamps' blink half (InglevarreLampsSet)
     WpcReplyScript mSoundScript;
-
-private:
-    void ShakeCamera();
 };

@@ -44,53 +44,6 @@ constexpr WpcTableProfile kProfile = {
     .forms = kWpcUntaggedDrain | kWpcPlungerCamera,
 };
 
-// The ROM's font: the segment patterns of the characters the goal lines use.
-uint16_t Pattern(char c) {
-    switch (c) {
-    case 'A': return 0x0877;
-    case 'B': return 0x2A0F;
-    case 'C': return 0x0039;
-    case 'D': return 0x220F;
-    case 'E': return 0x0079;
-    case 'H': return 0x0876;
-    case 'I': return 0x2209;
-    case 'J': return 0x001E;
-    case 'K': return 0x1470;
-    case 'L': return 0x0038;
-    case 'M': return 0x0536;
-    case 'N': return 0x1136;
-    case 'O':
-    case '0': return 0x003F;
-    case 'P': return 0x0873;
-    case 'R': return 0x1873;
-    case 'S': return 0x086D;
-    case 'T': return 0x2201;
-    case 'U': return 0x003E;
-    case 'V': return 0x4430;
-    case 'W': return 0x5036;
-    case 'X': return 0x5500;
-    case '2': return 0x085B;
-    case '4': return 0x0866;
-    case '5': return 0x086D;
-    case '6': return 0x087D;
-    default: return 0x0000;
-    }
-}
-
-// A display row of sixteen positions from text: a comma joins the character before it.
-void AddRow(std::vector<uint16_t>& line, const char* text, int columns = 16) {
-    std::vector<uint16_t> row;
-    for (const char* c = text; *c; ++c) {
-        if (*c == ',' && !row.empty()) {
-            row.back() = uint16_t(row.back() | 0x8080);
-            continue;
-        }
-        row.push_back(Pattern(*c));
-    }
-    row.resize(size_t(columns), 0);
-    line.insert(line.end(), row.begin(), row.end());
-}
-
 struct GoalLine {
     int goal;
     std::vector<uint16_t> patterns;
@@ -101,8 +54,8 @@ const std::vector<GoalLine>& GoalLines() {
         std::vector<GoalLine> l;
         auto make = [&](int goal, const char* row0, const char* row1 = nullptr, int row1Columns = 16) {
             GoalLine g{goal, {}};
-            AddRow(g.patterns, row0);
-            if (row1) AddRow(g.patterns, row1, row1Columns);
+            WpcAlpha_AddRow(g.patterns, row0);
+            if (row1) WpcAlpha_AddRow(g.patterns, row1, row1Columns);
             l.push_back(g);
         };
         make(0, "   SMALL WHEEL");

@@ -74,6 +74,22 @@ TEST(ToyMotionTest, ATravelMovesWhileDrivenAndBackAndSaysWhereItArrived) {
     EXPECT_EQ(down.position, 45.0f);
 }
 
+TEST(ToyMotionTest, AStepperFollowsItsLinesOneStepAtATimeRoundItsCount) {
+    // Forward through (0,0) (1,0) (1,1) (0,1): four steps a cycle, 200 steps round.
+    ToyStepper motor{0, 0};
+    const int lines[4][2] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(motor.Follow(lines[i % 4][0], lines[i % 4][1], 200), 1) << i;
+    EXPECT_EQ(motor.position, 0) << "round once";
+    EXPECT_EQ(motor.phase, 0);
+    EXPECT_EQ(motor.Follow(0, 0, 200), 0) << "the same phase";
+    EXPECT_EQ(motor.Follow(0, 1, 200), -1) << "0 to 3 is back";
+    EXPECT_EQ(motor.position, 199);
+    EXPECT_EQ(motor.Follow(0, 0, 200), 1) << "3 to 0 is forward";
+    EXPECT_EQ(motor.Follow(1, 1, 200), 1) << "a jump of two";
+    EXPECT_EQ(motor.phase, 1);
+    EXPECT_EQ(motor.position, 1);
+}
+
 class ToyMarkTest : public EmuTest {};
 
 TEST_F(ToyMarkTest, AMarkTellsTheMachineWhenItsSwitchChanges) {

@@ -165,14 +165,14 @@ TEST_F(JasperholmTest, TheMiniMatrixIsDrawnIntoABitmapBigEnoughForIt) {
     bitmap->pitch = 64;
     bitmap->pixels = kBitmapHeaderSize;
     bitmap->textureHandle = -1;
-    ASSERT_EQ(T()->SetMiniMatrixBitmap(bitmap), 1);
+    ASSERT_EQ(T()->mMini.SetBitmap(bitmap), 1);
     // Column 0 (third plane, first column): the top dot lit in all three phases, row 6 in one;
     // column 14 (first plane, fifth column): row 3 in two phases.
     std::memset(EMUIO.DotCharacters, 0, sizeof EMUIO.DotCharacters);
     EMUIO.DotCharacters[2][0][0] = EMUIO.DotCharacters[2][0][1] = EMUIO.DotCharacters[2][0][2] = 0x40;
     EMUIO.DotCharacters[2][0][1] |= 0x01;
     EMUIO.DotCharacters[0][4][0] = EMUIO.DotCharacters[0][4][2] = 0x08;
-    T()->RenderMiniMatrix();
+    T()->mMini.Render();
     auto pixel = [&](int x, int y) {
         return reinterpret_cast<uint32_t*>(record.data() + kBitmapHeaderSize)[y * 16 + x];
     };
@@ -188,11 +188,11 @@ TEST_F(JasperholmTest, TheMiniMatrixIsDrawnIntoABitmapBigEnoughForIt) {
         bitmap->height = uint16_t(h);
         bitmap->pitch = uint16_t(pitch);
         mTrace.Clear();
-        EXPECT_EQ(T()->SetMiniMatrixBitmap(bitmap), 0) << w << " x " << h;
+        EXPECT_EQ(T()->mMini.SetBitmap(bitmap), 0) << w << " x " << h;
         EXPECT_NE(mTrace.Text().find("Mini-matrix bitmap refused"), std::string::npos);
-        T()->RenderMiniMatrix();
+        T()->mMini.Render();
     }
-    EXPECT_EQ(T()->mMiniBitmap, nullptr);
+    EXPECT_EQ(T()->mMini.bitmap, nullptr);
 }
 
 // ---- The playfield's own objects: the roulette ramp, the ball lock and the toys ----

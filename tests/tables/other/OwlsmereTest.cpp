@@ -38,38 +38,38 @@ TEST_F(OwlsmereTest, SolenoidOneHoldsTheNextBallAndSolenoidTwoLaunchesIt) {
     mTable->OnSolenoid(1, 1);
     mTable->OnSolenoid(1, 1); // a ball is held already: nothing
     EXPECT_EQ(mTable->mTrough.BallCount, inTrough - 1);
-    ASSERT_EQ(T()->mHeldBall, mTable->mBalls[0]) << "the trough gives its balls first in, first out";
+    ASSERT_EQ(T()->mShooter.ball, mTable->mBalls[0]) << "the trough gives its balls first in, first out";
     EXPECT_EQ(Emu_GetSwitch(15), 1);
     EXPECT_EQ(T()->BallsHeldAside(), 1);
     mTable->OnSolenoid(2, 1);
     EXPECT_EQ(mTable->mBalls[0]->mState, kPBBallInPlay);
     EXPECT_EQ(Emu_GetSwitch(15), 0);
-    EXPECT_EQ(T()->mBallHeld, 0);
+    EXPECT_EQ(T()->mShooter.held, 0);
     EXPECT_EQ(mTable->mTroughEjectHoldoff, mTable->mTroughEjectInterval);
     // During the trough's hold-off, or without a game, no ball is taken; solenoid 2 alone does
     // nothing.
     mTable->OnSolenoid(1, 1);
-    EXPECT_EQ(T()->mBallHeld, 0);
+    EXPECT_EQ(T()->mShooter.held, 0);
     mTable->mTroughEjectHoldoff = 0;
     mTable->mGameState = kPBGameNone;
     mTable->OnSolenoid(1, 1);
     mTable->OnSolenoid(2, 1);
-    EXPECT_EQ(T()->mBallHeld, 0);
+    EXPECT_EQ(T()->mShooter.held, 0);
     EXPECT_EQ(mTable->mTrough.BallCount, inTrough - 1);
     // A quiet end of the game lets go of a held ball.
     mTable->mGameState = kPBGameBallInPlay;
     mTable->OnSolenoid(1, 1);
     mTable->EndGame(1);
-    EXPECT_EQ(T()->mBallHeld, 0);
+    EXPECT_EQ(T()->mShooter.held, 0);
     EXPECT_EQ(Emu_GetSwitch(15), 0);
     // A new game puts every ball back into the trough, the held one too: the hold forgets it.
     mTable->mTroughEjectHoldoff = 0;
     mTable->mGameState = kPBGameBallInPlay;
     mTable->OnSolenoid(1, 1);
-    ASSERT_EQ(T()->mBallHeld, 1);
+    ASSERT_EQ(T()->mShooter.held, 1);
     StartGame();
-    EXPECT_EQ(T()->mBallHeld, 0);
-    EXPECT_EQ(T()->mHeldBall, nullptr);
+    EXPECT_EQ(T()->mShooter.held, 0);
+    EXPECT_EQ(T()->mShooter.ball, nullptr);
     EXPECT_EQ(Emu_GetSwitch(15), 0);
     EXPECT_EQ(mTable->mTrough.BallCount, inTrough);
 }
@@ -163,17 +163,17 @@ TEST_F(OwlsmereTest, TheMusicStackPlaysTheNewestModeMusicOverTheBackground) {
         {{52, 48, 52, 53}, {52, 48, 52, 48}}, // a mode started again goes to the top
     };
     for (const Case& c : cases) {
-        gOwlsmere.musicStack.clear();
-        gOwlsmere.backgroundMusic = 5;
+        gOwlsmere.music.stack.clear();
+        gOwlsmere.music.background = 5;
         std::vector<int> played;
         for (int command : c.sent) played.push_back(mTable->FilterSoundCommand(command));
         EXPECT_EQ(played, c.played) << c.sent.size();
     }
-    gOwlsmere.musicStack.clear();
+    gOwlsmere.music.stack.clear();
     mTable->FilterSoundCommand(48);
     mTable->FilterSoundCommand(50);
     mTable->FilterSoundCommand(49);
-    EXPECT_EQ(gOwlsmere.musicStack, std::vector<int32_t>{50});
+    EXPECT_EQ(gOwlsmere.music.stack, std::vector<int32_t>{50});
 }
 
 TEST_F(OwlsmereTest, AShortShadeOverlayIsRefusedWithALogLine) {

@@ -2,6 +2,8 @@
 // boxes, recognition, the clip rules (holds, the queue, frame 117, empty-named frames, sounds that
 // do not restart), the texts that pause the selection, the game-over clip and the score display.
 
+#include "support/tables/HalvercrossFrames.h"
+
 #include "boards/Wpc.h"
 #include "emu/core/EmuHW.h"
 #include "engine/Log.h"
@@ -22,15 +24,7 @@ namespace halvercross_clips_test {
 
 std::vector<RSID> gSounds;
 
-// A record: frame f's picture is a bar in row f mod 32, 8 x (f / 32 + 1) dots long, in plane 0;
-// its compared rectangle is the whole display unless given.
-std::vector<uint8_t> Record(int f, HalvercrossRect rect = {0, 0, 128, 32}, size_t size = kHalvercrossFrameRecord) {
-    std::vector<uint8_t> r(size, 0);
-    const int y = f % 32, length = 8 * (f / 32 + 1);
-    for (int x = 0; x < length && size >= 1536; ++x) r[size_t(16 * y + x / 8) * 3] |= uint8_t(1u << (x % 8));
-    if (size >= 6160) std::memcpy(&r[6144], &rect, sizeof rect);
-    return r;
-}
+using halvercross_frames::Record;
 
 class HalvercrossClipsTest : public testing::Test {
 protected:

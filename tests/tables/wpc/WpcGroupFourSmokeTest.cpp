@@ -5,9 +5,11 @@
 
 #include "tables/wpc/Draxholt.h"
 #include "tables/wpc/Easthollow.h"
+#include "tables/wpc/Felmarch.h"
 #include "tables/wpc/Lindqvor.h"
 #include "tables/wpc/Nethrecomb.h"
 #include "tables/wpc/Palsenor.h"
+#include "tables/wpc/Rothwyn.h"
 
 namespace wpc_group_four_smoke {
 
@@ -65,7 +67,45 @@ struct EasthollowSmoke {
     }
 };
 
-using Cases = ::testing::Types<PalsenorSmoke, NethrecombSmoke, DraxholtSmoke, LindqvorSmoke, EasthollowSmoke>;
+struct FelmarchSmoke {
+    using Table = CPBTableFelmarch;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeObject("HeadTrap", "PB_OBJECTTYPE_TRAP") + SmokeObject("LeftTrap", "PB_OBJECTTYPE_TRAP") +
+               SmokeToy("RingmasterMagnet", "") + SmokeToy("BoomBumper_MetalB", "") + SmokeToy("VisibleRampB", "") +
+               SmokeObject("BackglassPins", "PB_OBJECTTYPE_COLLISION") +
+               SmokeObject("BackglassCollisionFloor", "PB_OBJECTTYPE_COLLISION") +
+               SmokeToy("Ringmaster", "CPBFelmarchRingMasterSetCB", {0, 100, 145, 0, 0.9f, 0.1f, 2, 10, 3}) +
+               SmokeToy("Pop", "CPBFelmarchPopBumperSetCB", {30, 10}, {}, 7) +
+               SmokeToy("Trapped", "CPBFelmarchTrappedBallSetCB", {10, 26, 0.1f, 0.5f, 0.25f, 0.01f, 0.1f, 0.5f}) +
+               SmokeToy("Neon", "CPBFelmarchNeonLightSetCB", {0.1f}, {}, 20) +
+               SmokeToy("BackglassBall", "CPBFelmarchBackglassBallSetCB", {12, -10, 1, 0.9f, 20}, {}, 12) +
+               SmokeToy("CamTrigger", "CPBFelmarchRingmasterCamTriggerSetCB") +
+               SmokeToy("HighWireTrap", "CPBFelmarchHighWireSetCB", {100}, {}, 9);
+    }
+};
+
+struct RothwynSmoke {
+    using Table = CPBTableRothwyn;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeObject("Stopper", "PB_OBJECTTYPE_COLLISION") + SmokeToy("Gravity", "CPBRTWJumpRopeGravitySetCB") +
+               SmokeToy("Rope", "CPBRTWJumpRopeSetCB", {4}) +
+               SmokeToy("RopeTrap", "CPBRTWJumpRopeTrapSetCB", {0, 10, 5, 200}, {}, 5) +
+               SmokeToy("RopeMagnet", "CPBRTWJumpRopeMagnetSetCB", {}, {}, 6) +
+               SmokeToy("FistLeft", "CPBRTWFistsSetCB", {30, 10, 5}, {}, 35) +
+               SmokeToy("Scoop", "CPBRTWJabScoopSetCB", {3, 2, 20, 30, 0.5f, 55}, {}, 3) +
+               SmokeToy("Fighter", "CPBRTWFighterSetCB", {1, 20, 10, 0.5f}) +
+               SmokeToy("FighterHead", "CPBRTWFighterHeadSetCB", {1, 20, 10, 0.5f}) +
+               SmokeToy("PunchingBag", "CPBRTWPunchingBagSetCB", {1, 20, 10, 0.5f}) +
+               SmokeToy("FighterLeftArm", "CPBRTWFighterArmSetCB", {10, 25, 2}, {}, 13) +
+               SmokeToy("FighterRightArm", "CPBRTWFighterArmSetCB", {10, 25, 2}, {}, 14) +
+               SmokeToy("FighterBase", "CPBRTWFighterBaseSetCB", {1});
+    }
+};
+
+using Cases = ::testing::Types<PalsenorSmoke, NethrecombSmoke, DraxholtSmoke, LindqvorSmoke, EasthollowSmoke,
+                               FelmarchSmoke, RothwynSmoke>;
 
 template <class Case> class WpcGroupFourSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupFourSmoke, Cases);

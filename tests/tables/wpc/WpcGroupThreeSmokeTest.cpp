@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "tables/wpc/Belvardine.h"
 #include "tables/wpc/Colvenhurst.h"
 #include "tables/wpc/Ilvesmark.h"
 #include "tables/wpc/Inglevarre.h"
@@ -119,8 +120,22 @@ struct IronvaleSmoke {
     }
 };
 
-using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, ColvenhurstSmoke, IlvesmarkSmoke, OskadaleSmoke, InglevarreSmoke,
-                               NorrvassetSmoke, IronvaleSmoke>;
+struct BelvardineSmoke {
+    using Table = CPBTableBelvardine;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        std::string rows;
+        for (const char* part : {"DummyBody", "DummyLArm", "DummyRArm", "DummyLLeg", "DummyRLeg", "DummyLFoot", "DummyRFoot"})
+            rows += SmokeToy(part, "");
+        return rows + SmokeToy("DJHead", "CPBBLVHeadSetCB", {2}, {}, 7) +
+               SmokeToy("ComicMouth", "CPBBLVComicMouthSetCB", {10, 30}, {}, 4) +
+               SmokeToy("Dummy", "CPBBLVDummySetCB", {10, 25, 4, 20, 6, 8, 0, 40}, {}, 9) +
+               SmokeToy("Combo", "CPBBLVComboLampSetCB", {12, 13, 4});
+    }
+};
+
+using Cases = ::testing::Types<VantelmoorSmoke, JorvanelSmoke, ColvenhurstSmoke, IlvesmarkSmoke, BelvardineSmoke,
+                               OskadaleSmoke, InglevarreSmoke, NorrvassetSmoke, IronvaleSmoke>;
 
 template <class Case> class WpcGroupThreeSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupThreeSmoke, Cases);

@@ -4,6 +4,8 @@
 
 #include "support/tables/RomTableSmoke.h"
 
+#include "support/tables/HalvercrossFrames.h"
+#include "tables/wpc/Halvercross.h"
 #include "tables/wpc/Jesmondale.h"
 #include "tables/wpc/Quarrendon.h"
 #include "tables/wpc/Rilmoore.h"
@@ -86,7 +88,37 @@ struct JesmondaleSmoke {
     }
 };
 
-using Cases = ::testing::Types<YsolvaneSmoke, RilmooreSmoke, QuarrendonSmoke, JesmondaleSmoke>;
+struct HalvercrossSmoke {
+    using Table = CPBTableHalvercross;
+    static constexpr bool kRealMachine = true;
+    static std::map<RSID, std::string> Resources() { return halvercross_frames::Resources(); }
+    static std::string Rows() {
+        std::string rows = SmokeObject("TroughTrap", "PB_OBJECTTYPE_TRAP", "Solenoid, 5\n") +
+                           SmokeObject("PopperTrap", "PB_OBJECTTYPE_TRAP") +
+                           SmokeObject("UpKicker", "PB_OBJECTTYPE_TRAP") +
+                           SmokeObject("TroughTrapB", "PB_OBJECTTYPE_TRAP") +
+                           SmokeToy("Skyrnell", "CPBHVCSkyrnellSetCB", {20, 100});
+        const char* boss[9] = {"KetrionA", "KetrionB", "KetrionC", "TiberlakA", "TiberlakB",
+                               "TiberlakC", "TeomraA",  "TeomraB",  "TeomraC"};
+        for (int i = 0; i < 9; ++i)
+            rows += SmokeToy(boss[i], "CPBHVCBossTargetSetCB", {40, 8}, {}, -1, 38 + 30 * (i % 3));
+        for (const char* name : {"ColTroughA", "ColTroughB", "ColTroughC", "Magnet"}) rows += SmokeToy(name, "");
+        rows += SmokeToy("MagnetOptoA", "CPBHVCMagnetOptoSetCB", {61, 300}, {"Magnet"}) +
+                SmokeToy("ForceFieldMagnetOpto", "CPBHVCMagnetOptoSetCB", {0, 300}, {"Magnet"}) +
+                SmokeToy("OmbrelDoor_Left", "CPBHVCOmbrelDoorSetCB", {0, 60, -0.1f, 0.8f}) +
+                SmokeToy("OmbrelDoor_Right", "CPBHVCOmbrelDoorSetCB", {1, 60, -0.1f, 0.8f}) +
+                SmokeToy("StandUpController", "CPBHVCControllerSetCB", {500}) +
+                SmokeToy("TrapDoorA", "CPBHVCTrapDoorSetCB", {10, 5, 30}) +
+                SmokeToy("Vostrel", "CPBHVCVostrelSetCB", {45, 57}, {}, 20) +
+                SmokeToy("PopBumperArmA", "CPBHVCPopBumperSetCB", {0, 20, -0.2f, 0.7f}, {}, 11);
+        for (const char* name : {"SoundTriggerOmbrel", "SoundTriggerLeftInlane", "SoundTriggerTargetC",
+                                 "SoundTriggerRiver", "SoundTriggerUpKicker"})
+            rows += SmokeToy(name, "CPBHVCSoundTriggerSetCB");
+        return rows + SmokeToy("SoundTriggerPlungeLoop", "CPBHVCSoundTriggerSetCB", {4});
+    }
+};
+
+using Cases = ::testing::Types<YsolvaneSmoke, RilmooreSmoke, QuarrendonSmoke, JesmondaleSmoke, HalvercrossSmoke>;
 template <class Case> class WpcGroupTwoSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupTwoSmoke, Cases);
 

@@ -1,0 +1,76 @@
+#include "host/Http.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace host_http {
+
+struct Transfer {
+    HttpPieceFn onPiece;
+    void* context;
+    bool stopped = false;
+};
+
+size_t Write(char* data, size_t size, size_t count, void* user) {
+    Transfer* t = static_cast<Transfer*>(user);
+    const size_t total = size * count;
+    for (size_t off = 0; off < total; off += kHttpPieceSize) {
+        const size_t n = total - off < kHttpPieceSize ? total - off : kHttpPieceSize;
+        if (!t->onPiece(data + off, n, t->context)) {
+            t->stopped = true;
+            return 0;
+        }
+    }
+    return total;
+}
+
+void SetError(char* out, size_t size, const char* text) {
+    if (out && size) std::snprintf(out, size, "%s", text);
+}
+
+} // namespace host_http
+
+int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onPiece, void* context, char* errorText,
+                 size_t errorSize) {
+    using namespace host_http;
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (!url || !onPiece) {
+        SetError(errorText, errorSize, "no address");
+        return kHttpFailed;
+    }
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        SetError(errorText, errorSize, "no transfer handle");
+        return kHttpFailed;
+    }
+    Transfer transfer{onPiece, context};
+    curl_easy_setopt(curl, CURLOPT_URL, url);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (options.caFile && *options.caFile) curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeoutSeconds > 0 ? options.timeoutSeconds : 10L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.timeoutSeconds > 0 ? options.timeoutSeconds : 10L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, options.agent ? options.agent : "Silverdrome");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (transfer.stopped) {
+        SetError(errorText, errorSize, "transfer stopped");
+        return kHttpStopped;
+    }
+    if (code != CURLE_OK) {
+        SetError(errorText, errorSize, curl_easy_strerror(code));
+        return kHttpFailed;
+    }
+    return kHttpOk;
+}

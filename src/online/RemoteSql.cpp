@@ -1,0 +1,233 @@
+#include "online/RemoteSql.h"
+
+#include "engine/Log.h"
+#include "online/AsyncTask.h"
+#include "online/WebClient.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+const char* const kSqlDatabaseNames[kSqlDatabaseCount] = {"leaderboards", "TournamentsDebug", "Tournaments_PSN",
+                                                          "Tournaments",  "ZideTest",         "LMCloud"};
+const char* const kSqlDatabasePaths[kSqlDatabaseCount] = {"/verify/post_lb_ss.php", "/verify/post_td_s.php",
+                                                          "/verify/post_tp_s.php",  "/verify/post_tpc_ss.php",
+                                                          "/verify/post_zide.php",  "/cloud/cmd_ss.php"};
+
+int32_t mySQLCurrentDb = -1;
+int32_t mySQLColumnCount = 0;
+int32_t mySQLRowCount = 0;
+
+namespace remote_sql {
+
+struct Field {
+    uint32_t offset;
+    int32_t length;
+};
+
+constexpr int kPoolSize = 97344;
+constexpr int kSlotSize = 312;
+constexpr int kPoolWrap = 4992;
+
+IMemoryInterface* gHeap = nullptr;
+Field* gGrid = nullptr;
+char* gPool = nullptr;
+int gPoolOffset = 0;
+
+bool InRange(int row, int column) {
+    return gGrid && row >= 0 && row < mySQLRowCount && column >= 0 && column < mySQLColumnCount;
+}
+
+void ReleaseResult() {
+    if (gHeap) {
+        gHeap->Release(gGrid);
+        gHeap->Release(gPool);
+    }
+    gGrid = nullptr;
+    gPool = nullptr;
+}
+
+} // namespace remote_sql
+
+void RemoteSql_SetHeap(IMemoryInterface* heap) {
+    OnlineLock lock(Online_ServiceMutex());
+    if (remote_sql::gHeap != heap) {
+        remote_sql::ReleaseResult();
+        mySQLColumnCount = mySQLRowCount = 0;
+    }
+    remote_sql::gHeap = heap;
+}
+
+IMemoryInterface* RemoteSql_Heap() {
+    return remote_sql::gHeap;
+}
+
+int mySQLConnect(const char* databaseName) {
+    mySQLCurrentDb = -1;
+    if (!databaseName) return 0;
+    for (int i = 0; i < kSqlDatabaseCount; ++i)
+        if (std::strcmp(databaseName, kSqlDatabaseNames[i]) == 0) {
+            mySQLCurrentDb = i;
+            return 1;
+        }
+    return 0;
+}
+
+int mySQLQuery(const char* statement) {
+    if (mySQLCurrentDb < 0 || mySQLCurrentDb >= kSqlDatabaseCount) {
+        std::printf("dbIndex:%i, used as array index! Ending SQLQuery...\n", mySQLCurrentDb);
+        return 0;
+    }
+    if (!statement) {
+        std::printf("query is null! Ending SQLQuery...\n");
+        return 0;
+    }
+    if (!WebPostRequest(OnlineConfig_Url(kSqlDatabasePaths[mySQLCurrentDb]).c_str(), statement)) return 0;
+    return gWebReply.state == kWebReplyVerified ? 1 : 0;
+}
+
+int mySQLParseResult() {
+    remote_sql::ReleaseResult();
+    mySQLColumnCount = mySQLRowCount = 0;
+    remote_sql::gPoolOffset = 0;
+    if (gWebReply.state != kWebReplyVerified) return 1;
+    const int c1 = mySQLFindInReply(",", 0);
+    const int c2 = c1 >= 0 ? mySQLFindInReply(",", c1 + 1) : -1;
+    if (c1 <= 0 || c2 < 0) return 1;
+    const int64_t columns = mySQLParseInt64(std::string(gWebReply.text, 0, size_t(c1)).c_str());
+    const int64_t rows = mySQLParseInt64(std::string(gWebReply.text, size_t(c1) + 1, size_t(c2 - c1)).c_str());
+    // Every field takes at least four characters of the reply ("" and a comma, and the next
+    // quote or the end): counts the reply cannot hold are refused before anything is sized.
+    const int64_t room = int64_t(gWebReply.length) / 3 + 1;
+    // (An empty result may name any number of columns.)
+    if (columns < 0 || rows < 0 || (rows > 0 && (columns > room || rows > room || columns * rows > room))) {
+        char counts[64];
+        std::snprintf(counts, sizeof counts, "%lld x %lld", (long long)columns, (long long)rows);
+        DebugLog("mySQLParseResult: counts %s do not fit the reply; result dropped", counts);
+        return 1;
+    }
+    const int64_t fields = columns * rows;
+    if (remote_sql::gHeap) {
+        remote_sql::gGrid = static_cast<remote_sql::Field*>(remote_sql::gHeap->Allocate(size_t(fields * sizeof(remote_sql::Field))));
+        remote_sql::gPool = static_cast<char*>(remote_sql::gHeap->Allocate(remote_sql::kPoolSize));
+    }
+    if (!remote_sql::gGrid || !remote_sql::gPool) {
+        remote_sql::ReleaseResult();
+        return 1;
+    }
+    if (fields > 0) {
+        int s = mySQLFindInReply(",\"", 0);
+        if (s < 0) {
+            remote_sql::ReleaseResult();
+            return 1;
+        }
+        s += 2;
+        for (int64_t f = 0; f < fields; ++f) {
+            const int e = mySQLFindInReply("\",", s);
+            if (e < 0) {
+                DebugLog("mySQLParseResult: the reply ends inside field %d; result dropped", int(f));
+                remote_sql::ReleaseResult();
+                return 1;
+            }
+            remote_sql::gGrid[f] = {uint32_t(s), int32_t(e - s)};
+            s = e + 3;
+        }
+    }
+    mySQLColumnCount = int32_t(columns);
+    mySQLRowCount = int32_t(rows);
+    return 1;
+}
+
+int64_t mySQLGetFieldInt64(int row, int column) {
+    if (!remote_sql::InRange(row, column)) return 0;
+    const remote_sql::Field& f = remote_sql::gGrid[row * mySQLColumnCount + column];
+    char text[1024];
+    mySQLCopyReplyBytes(text, int(f.offset), f.length < int(sizeof text) ? f.length : int(sizeof text) - 1);
+    return mySQLParseInt64(text);
+}
+
+const char* mySQLGetFieldString(int row, int column) {
+    if (!remote_sql::InRange(row, column) || !remote_sql::gPool) return nullptr;
+    const remote_sql::Field& f = remote_sql::gGrid[row * mySQLColumnCount + column];
+    char* slot = remote_sql::gPool + remote_sql::gPoolOffset;
+    mySQLCopyReplyBytes(slot, int(f.offset), f.length < remote_sql::kSlotSize ? f.length : remote_sql::kSlotSize - 1);
+    remote_sql::gPoolOffset += remote_sql::kSlotSize;
+    if (remote_sql::gPoolOffset >= remote_sql::kPoolWrap) remote_sql::gPoolOffset = 0;
+    return slot;
+}
+
+int mySQLFreeResult() {
+    mySQLColumnCount = mySQLRowCount = 0;
+    remote_sql::ReleaseResult();
+    remote_sql::gPoolOffset = 0;
+    WebReply_Release(gWebReply);
+    return 1;
+}
+
+int mySQLDisconnect() {
+    mySQLCurrentDb = -1;
+    WebReply_Release(gWebReply);
+    return 1;
+}
+
+int64_t mySQLParseInt64(const char* text) {
+    if (!text) return 0;
+    bool negative = false;
+    if (*text == '-') {
+        negative = true;
+        ++text;
+    }
+    if (*text == '+') {
+        negative = false;
+        ++text;
+    }
+    uint64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + uint64_t(*text - '0');
+    return int64_t(negative ? 0 - value : value);
+}
+
+int mySQLFindInReply(const char* text, int start) {
+    if (!text || start < 0 || start >= gWebReply.length) return -1;
+    const size_t at = gWebReply.text.find(text, size_t(start));
+    return at == std::string::npos || at >= size_t(gWebReply.length) ? -1 : int(at);
+}
+
+void mySQLCopyReplyBytes(char* destination, int offset, int length) {
+    if (!destination) return;
+    if (length < 1 || offset < 0 || size_t(offset) >= gWebReply.text.size()) {
+        destination[0] = '\0';
+        return;
+    }
+    const size_t n = std::min(size_t(length), gWebReply.text.size() - size_t(offset));
+    std::memcpy(destination, gWebReply.text.data() + offset, n);
+    destination[n] = '\0';
+}
+
+std::string SqlEscape(const char* text) {
+    std::string out;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        switch (*p) {
+        case '\'': out += "\\'"; break;
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\x1a': out += "\\Z"; break;
+        default: out += *p;
+        }
+    }
+    return out;
+}
+
+int SqlFormat(char* out, size_t size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(out, size, format, args);
+    va_end(args);
+    if (n < 0 || size_t(n) >= size) {
+        DebugLog("SqlFormat: a statement of %d bytes does not fit %d; not sent", n, int(size));
+        if (size) out[0] = '\0';
+        return 0;
+    }
+    return 1;
+}

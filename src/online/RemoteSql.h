@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class IMemoryInterface;
+
+// The remote SQL client: the online services send the text of each statement through
+// WebPostRequest to the endpoint of one of six named databases of the web service, which answers
+// with the result set as one text: the column count, ",", the row count, ",", then every field
+// in row-major order as a double quote, the value, a double quote and a comma. A reply that
+// begins with "error" reports a failed statement.
+//
+// All state is one global instance: a caller holds Online_ServiceMutex (WebClient.h) over its
+// whole sequence (connect, free, query, parse, field reads, free).
+
+constexpr int kSqlDatabaseCount = 6;
+extern const char* const kSqlDatabaseNames[kSqlDatabaseCount];
+extern const char* const kSqlDatabasePaths[kSqlDatabaseCount];
+
+extern int32_t mySQLCurrentDb; // -1 while none is selected
+extern int32_t mySQLColumnCount;
+extern int32_t mySQLRowCount;
+
+// The heap the field grid and string pool come from (the leaderboard interface's); without one
+// a result has no grid and every field read answers 0 or null.
+void RemoteSql_SetHeap(IMemoryInterface* heap);
+IMemoryInterface* RemoteSql_Heap();
+
+int mySQLConnect(const char* databaseName);
+// 1 when the statement was sent and its reply verified; 0 without a selected database, for a
+// null statement, a failed request, an "error" reply or a reply that failed its check.
+int mySQLQuery(const char* statement);
+// Parses the reply into the counts and the grid. Counts that the reply's length cannot hold, or
+// fields that break the grammar, give an empty result. Returns 1.
+int mySQLParseResult();
+int64_t mySQLGetFieldInt64(int row, int column);
+// A zero-terminated copy in the next of 16 pool slots (valid for the next 15 calls), cut to 311
+// characters; null when out of range.
+const char* mySQLGetFieldString(int row, int column);
+int mySQLFreeResult();
+int mySQLDisconnect();
+int64_t mySQLParseInt64(const char* text);
+int mySQLFindInReply(const char* text, int start);
+void mySQLCopyReplyBytes(char* destination, int offset, int length);
+
+// A text value for a statement: the characters that end or bend a quoted SQL text (quotes, the
+// backslash, NUL, line ends and Ctrl-Z) are escaped with a backslash. The result goes between
+// single quotes.
+std::string SqlEscape(const char* text);
+// Formats a statement from a fixed pattern and typed values (texts escaped by the caller) into
+// out; 0 (and nothing sent) when it would not fit.
+int SqlFormat(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -1,0 +1,645 @@
+#include "online/TournamentManager.h"
+
+#include "engine/CResourceManager.h"
+#include "engine/LocalisedStrings.h"
+#include "engine/Str.h"
+#include "menus/CMenuManager.h"
+#include "menus/MenuIds.h"
+#include "menus/screens/GenericOverlay.h"
+#include "menus/screens/MainMenuScreens.h"
+#include "online/Leaderboard.h"
+#include "online/OnlineMessages.h"
+#include "online/RemoteSql.h"
+#include "online/WebClient.h"
+#include "platform/AudioVoices.h"
+#include "platform/FontRenderer.h"
+#include "platform/FrameTiming.h"
+#include "platform/RendererApi.h"
+#include "table/CPBTable.h"
+#include "table/TableGlobals.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace tournament_manager {
+
+constexpr const char* kRowColumns =
+    "SELECT id, tournamentType, DATE_FORMAT(timeStart, '%%m/%%d/%%Y at %%H:%%i%%p'), DATE_FORMAT(timeEnd, "
+    "'%%m/%%d/%%Y at %%H:%%i%%p'), startingRetries, userCount, tablesInTournament, active, versionNumber, "
+    "tournamentTier, gameType, gameLimit, timeStart FROM Tournament ";
+constexpr const char* kFailedInit = "mySQLQuery failed in InitTournament.\n";
+
+const char* Text(int array, int index, const char* english) {
+    const char* text = GetStringArray(array, index);
+    return text && *text ? text : english;
+}
+
+const char* Medal(int tier) {
+    static const char* const kEnglish[3] = {"Bronze", "Silver", "Gold"};
+    if (tier < 1 || tier > 3) return "";
+    return Text(32, 55 + tier, kEnglish[tier - 1]);
+}
+
+CMenuManager* Menus() {
+    return CMenuManager::Instance();
+}
+
+// Opens the overlay, or refreshes it when it is open already.
+void Present() {
+    if (Menus()->mCurrentState == MENU_TYPE_GENERIC_OVERLAY)
+        GenericOverlay_Refresh();
+    else
+        Menus()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
+}
+
+void PlainMessage(const char* text) {
+    GenericOverlay_SetMessage("", text, 1, 0);
+    GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, nullptr, nullptr);
+}
+
+void ForceBack(const char* label) {
+    gGenericOverlay.backForceShow = 1;
+    std::snprintf(gGenericOverlay.backLabel, sizeof gGenericOverlay.backLabel, "%s", label);
+}
+
+void ForceContinue(const char* label) {
+    gGenericOverlay.continueForceShow = 1;
+    std::snprintf(gGenericOverlay.continueLabel, sizeof gGenericOverlay.continueLabel, "%s", label);
+}
+
+void Console(const char* text) {
+    std::fputs(text, stdout);
+}
+
+bool Online() {
+    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+    return lb && lb->IsOnline();
+}
+
+TournamentManager* AsManager(void* object) {
+    return static_cast<TournamentManager*>(object);
+}
+
+// The overlay adapters: each calls one operation on the object it receives.
+void RulesAdapter(void* m) {
+    AsManager(m)->ShowTournamentRules();
+}
+void InitAdapter(void* m) {
+    AsManager(m)->InitTournament();
+}
+void JoinAdapter(void* m) {
+    AsManager(m)->JoinTournament();
+}
+void LeaveAdapter(void* m) {
+    LeaveTournament(AsManager(m));
+}
+void RestartAdapter(void*) {
+    RestartTournamentGame();
+}
+void PostAdapter(void* m) {
+    AsManager(m)->PostScore();
+}
+void StandingsAdapter(void*) {
+    TournamentOverlay_Continue();
+}
+void AllTimeAdapter(void*) {
+    TournamentOverlay_Center();
+}
+
+// The decimal ids of a table list, whatever separates them.
+template <class F> void ForEachTableId(const char* list, F f) {
+    for (const char* p = list ? list : ""; *p;) {
+        if (*p < '0' || *p > '9') {
+            ++p;
+            continue;
+        }
+        long long id = 0;
+        while (*p >= '0' && *p <= '9') {
+            if (id < 1000000) id = id * 10 + (*p - '0');
+            ++p;
+        }
+        f(id);
+    }
+}
+
+} // namespace tournament_manager
+
+TournamentManager::TournamentManager() {
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    Reset();
+    if (!Audio_AllocVoice(&mWarningVoice)) mWarningVoice = nullptr;
+}
+
+TournamentManager* TournamentManager::GetInstance() {
+    static TournamentManager instance;
+    return &instance;
+}
+
+void TournamentManager::Reset() {
+    VoiceRecord* voice = mWarningVoice;
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    mTier = -1;
+    mTopTier = 3;
+    mWarningVoice = voice;
+}
+
+bool TournamentManager::ConnectToTournamentDb() {
+    OnlineLock lock(Online_ServiceMutex());
+    if (!mDatabaseOpen) {
+        mDatabaseOpen = 1;
+        mySQLCurrentDb = -1;
+    }
+    if (mTournamentDbConnected) return false;
+    if (mySQLConnect("Tournaments")) {
+        mTournamentDbConnected = 1;
+        return true;
+    }
+    mySQLDisconnect();
+    mDatabaseOpen = 0;
+    return false;
+}
+
+void TournamentManager::DisconnectTournamentDb() {
+    OnlineLock lock(Online_ServiceMutex());
+    if (mDatabaseOpen && mTournamentDbConnected) {
+        mySQLCurrentDb = -1;
+        mDatabaseOpen = 0;
+        mTournamentDbConnected = 0;
+    }
+}
+
+bool TournamentManager::Query(const char* statement) {
+    mySQLFreeResult();
+    if (!statement[0] || !mySQLQuery(statement)) return false;
+    mySQLParseResult();
+    return true;
+}
+
+bool TournamentManager::QueryTournamentRows(const char* condition) {
+    char statement[1024];
+    // The column list holds "%%" for the service's date pattern: it is a format of its own.
+    char columns[512];
+    std::snprintf(columns, sizeof columns, tournament_manager::kRowColumns);
+    return SqlFormat(statement, sizeof statement, "%s%s", columns, condition) && Query(statement);
+}
+
+bool TournamentManager::LoadTournamentState() {
+    using namespace tournament_manager;
+    OnlineLock lock(Online_ServiceMutex());
+    gGameMode = 2;
+    std::memset(mTableInTournament, 0, sizeof mTableInTournament);
+    mUserId = Leaderboard_UserId();
+    mUpcoming = 0;
+    if (!mDatabaseOpen) {
+        mySQLCurrentDb = -1;
+        mDatabaseOpen = 1;
+    }
+    if (!mySQLConnect("leaderboards")) {
+        mySQLDisconnect();
+        mDatabaseOpen = 0;
+        return false;
+    }
+    char statement[1024];
+    SqlFormat(statement, sizeof statement, "SELECT name, email, tournamentTier FROM users WHERE userid='%lld'",
+              (long long)mUserId);
+    if (!Query(statement)) {
+        Console(kFailedInit);
+        return false;
+    }
+    const char* name = mySQLGetFieldString(0, 0);
+    const char* email = mySQLGetFieldString(0, 1);
+    std::snprintf(mUserName, sizeof mUserName, "%s", name ? name : "");
+    std::snprintf(mEmail, sizeof mEmail, "%s", email ? email : "");
+    mTier = int32_t(mySQLGetFieldInt64(0, 2));
+    mySQLCurrentDb = -1;
+
+    if (!ConnectToTournamentDb()) return false;
+    if (!QueryTournamentRows("WHERE timeStart < NOW() AND timeEnd > NOW();")) {
+        Console(kFailedInit);
+        DisconnectTournamentDb();
+        return false;
+    }
+    DisconnectTournamentDb();
+    if (mySQLRowCount > 0) {
+        mShowingFinished = 0;
+        mCurrentTournament = 1;
+    } else {
+        if (!ConnectToTournamentDb()) return false;
+        if (!QueryTournamentRows("where timeStart >= NOW();")) {
+            Console(kFailedInit);
+            DisconnectTournamentDb();
+            return false;
+        }
+        if (mySQLRowCount > 0) {
+            mUpcoming = 1;
+            DisconnectTournamentDb();
+        } else {
+            mUpcoming = 0;
+            mShowingFinished = 1;
+            mActive = 0;
+            mCurrentTournament = 0;
+            const bool ok = QueryTournamentRows("ORDER BY id DESC LIMIT 3;");
+            DisconnectTournamentDb();
+            if (!ok) {
+                Console(kFailedInit);
+                return false;
+            }
+        }
+    }
+    ReadTournamentRow();
+    if (mTournamentType == 1 && mActive && mCurrentTournament) {
+        if (!InitInviteOnlyTournament()) return false;
+    } else if (mTournamentType == 2 && mActive && mCurrentTournament) {
+        if (!InitTierTournament(false)) return false;
+    }
+    if (mShowingFinished) {
+        if (!ConnectToTournamentDb()) {
+            Console("not connected 11\n");
+            return false;
+        }
+        SqlFormat(statement, sizeof statement, "SELECT id FROM TournamentOverallStandings WHERE userId=%lld;",
+                  (long long)mUserId);
+        const bool ok = Query(statement);
+        DisconnectTournamentDb();
+        if (!ok) return false;
+        mRank = mySQLRowCount == 0 ? -1 : int32_t(mySQLGetFieldInt64(0, 0));
+    }
+    return true;
+}
+
+void TournamentManager::ReadTournamentRow() {
+    using namespace tournament_manager;
+    mTournamentId = int64_t(int32_t(mySQLGetFieldInt64(0, 0)));
+    mTournamentType = int32_t(mySQLGetFieldInt64(0, 1));
+    const char* start = mySQLGetFieldString(0, 2);
+    const char* end = mySQLGetFieldString(0, 3);
+    std::snprintf(mTimeStartText, sizeof mTimeStartText, "%s", start ? start : "");
+    std::snprintf(mTimeEndText, sizeof mTimeEndText, "%s", end ? end : "");
+    mUserCount = mySQLGetFieldInt64(0, 5);
+    mActive = int32_t(mySQLGetFieldInt64(0, 7));
+    mVersionNumber = int32_t(mySQLGetFieldInt64(0, 8));
+    mGameType = int32_t(mySQLGetFieldInt64(0, 10));
+    mGameLimitMinutes = int32_t(mySQLGetFieldInt64(0, 11));
+    const char* raw = mySQLGetFieldString(0, 12);
+    std::snprintf(mTimeStartRaw, sizeof mTimeStartRaw, "%s", raw ? raw : "");
+    ForEachTableId(mySQLGetFieldString(0, 6), [this](long long id) {
+        if (id < 1 || id >= kTableSlots) return;
+        mTableInTournament[id] = 1;
+        gCurrentTableId = int32_t(id);
+    });
+    if (mGameType == 1) mTimeRemainingMs = mGameLimitMinutes * 60000;
+}
+
+bool TournamentManager::InitInviteOnlyTournament() {
+    OnlineLock lock(Online_ServiceMutex());
+    if (!ConnectToTournamentDb()) return false;
+    char statement[2048];
+    SqlFormat(statement, sizeof statement, "SELECT email FROM TournamentInvites WHERE tournamentId=%lld AND email='%s';",
+              (long long)mTournamentId, SqlEscape(mEmail).c_str());
+    if (!Query(statement)) {
+        tournament_manager::Console("mySQLQuery failed in InitInviteOnlyTournament.\n");
+        DisconnectTournamentDb();
+        return false;
+    }
+    mInvited = mySQLRowCount > 0 ? 1 : 0;
+    DisconnectTournamentDb();
+    return true;
+}
+
+bool TournamentManager::InitTierTournament(bool pastOnly) {
+    using namespace tournament_manager;
+    OnlineLock lock(Online_ServiceMutex());
+    char statement[1024];
+    if (mTier == 0) {
+        mTier = 1;
+        mUserId = Leaderboard_UserId();
+        if (!mDatabaseOpen) {
+            mySQLCurrentDb = -1;
+            mDatabaseOpen = 1;
+        }
+        if (!mySQLConnect("leaderboards")) {
+            mySQLDisconnect();
+            mDatabaseOpen = 0;
+            return false;
+        }
+        SqlFormat(statement, sizeof statement, "UPDATE users SET tournamentTier=1 WHERE userid='%lld'",
+                  (long long)mUserId);
+        if (!Query(statement)) {
+            Console(kFailedInit);
+            return false;
+        }
+    }
+    if (!ConnectToTournamentDb()) return false;
+    bool ok;
+    if (!pastOnly) {
+        char condition[256];
+        std::snprintf(condition, sizeof condition, "WHERE timeStart < NOW() AND timeEnd > NOW() AND tournamentTier = %d",
+                      int(mTier));
+        ok = QueryTournamentRows(condition);
+    } else {
+        SqlFormat(statement, sizeof statement,
+                  "SELECT A.id, A.tournamentType, DATE_FORMAT(A.timeStart, '%%m/%%d/%%Y at %%H:%%i%%p'), "
+                  "DATE_FORMAT(A.timeEnd, '%%m/%%d/%%Y at %%H:%%i%%p'), A.startingRetries, A.userCount, "
+                  "A.tablesInTournament, A.active, A.versionNumber, A.tournamentTier, A.gameType, A.gameLimit, "
+                  "A.timeStart FROM Tournament A, TournamentOverallStandingsHistory B WHERE A.timeEnd < NOW() AND "
+                  "A.timeStart >= '%s' AND B.userId = %lld AND A.id = B.tournamentId ORDER BY A.id DESC",
+                  SqlEscape(mTimeStartRaw).c_str(), (long long)mUserId);
+        ok = Query(statement);
+    }
+    if (!ok) {
+        DisconnectTournamentDb();
+        return false;
+    }
+    if (pastOnly) mTier = int32_t(mySQLGetFieldInt64(0, 9));
+    if (mySQLRowCount == 0) {
+        mRank = -1;
+        mTier = 1;
+        if (!Query("SELECT A.id FROM Tournament A WHERE A.timeEnd < NOW() AND A.tournamentTier = 1 ORDER BY A.id DESC")) {
+            DisconnectTournamentDb();
+            return false;
+        }
+        mTournamentId = mySQLGetFieldInt64(0, 0);
+    } else {
+        ReadTournamentRow();
+    }
+    DisconnectTournamentDb();
+    return true;
+}
+
+void TournamentManager::InitTournament() {
+    using namespace tournament_manager;
+    if (!Online()) {
+        ShowConnectionRetryOverlay(Menus(), BackToMainMenuCB, this, InitAdapter);
+        return;
+    }
+    DisconnectTournamentDb();
+    if (!LoadTournamentState()) {
+        ShowConnectionRetryOverlay(Menus(), BackToMainMenuCB, this, InitAdapter);
+        return;
+    }
+    OnlineLock lock(Online_ServiceMutex());
+    char server[1024];
+    char text[1024];
+    const bool running = mCurrentTournament && !mShowingFinished;
+    if (mVersionNumber > kClientVersion) {
+        PlainMessage(Text(32, 50, "You must update Silverdrome in order to participate in tournaments."));
+    } else if (mUpcoming) {
+        if (!GetMySQLMessage(server, sizeof server, 3, mDatabaseOpen)) return Console(kFailedInit);
+        FormatServerText(text, 512, server, {mTimeStartText});
+        PlainMessage(text);
+    } else if (running && mActive && mTournamentType == 0) {
+        std::snprintf(text, sizeof text,
+                      Text(32, 38, "There is currently an active tournament that started on %s GMT and ends on %s GMT. "),
+                      mTimeStartText, mTimeEndText);
+        GenericOverlay_SetMessage("", text, 1, 3);
+        GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, this, RulesAdapter);
+    } else if (running && mActive && mTournamentType == 1) {
+        if (mInvited) {
+            if (!GetMySQLMessage(server, sizeof server, 4, mDatabaseOpen)) return Console(kFailedInit);
+            FormatServerText(text, sizeof text, server, {mTimeStartText, mTimeEndText});
+            GenericOverlay_SetMessage("", text, 1, 3);
+            GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, this, RulesAdapter);
+        } else {
+            if (!GetMySQLMessage(server, sizeof server, 2, mDatabaseOpen)) return Console(kFailedInit);
+            PlainMessage(server);
+        }
+    } else if (running && mActive && mTournamentType == 2) {
+        if (!GetMySQLMessage(server, sizeof server, 5, mDatabaseOpen)) return Console(kFailedInit);
+        FormatServerText(text, sizeof text, server, {Medal(mTier), mTimeStartText, mTimeEndText});
+        GenericOverlay_SetMessage("", text, 1, 3);
+        GenericOverlay_SetMainTextFont(80);
+        GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, this, RulesAdapter);
+    } else if (running && !mActive) {
+        PlainMessage(Text(32, 40, "There are currently no active Tournaments. Please check again soon."));
+    } else if (running) {
+        return; // an active tournament of a type this client does not know: nothing is shown
+    } else if (mTournamentType == 2) {
+        InitTierTournament(true);
+        if (!ConnectToTournamentDb()) return;
+        char statement[1024];
+        SqlFormat(statement, sizeof statement,
+                  "SELECT rank FROM TournamentOverallStandingsHistory WHERE userId=%lld AND tournamentId=%lld ORDER BY "
+                  "tournamentId DESC;",
+                  (long long)mUserId, (long long)mTournamentId);
+        if (!Query(statement)) {
+            DisconnectTournamentDb();
+            return Console(kFailedInit);
+        }
+        mRank = mySQLRowCount == 0 ? -1 : int32_t(mySQLGetFieldInt64(0, 0));
+        DisconnectTournamentDb();
+        int id;
+        if (mTier == mTopTier)
+            id = 9;
+        else if ((mUserCount > 0 && float(mRank) / float(mUserCount) <= 0.1f) || mUserCount < 10)
+            id = 7;
+        else
+            id = 8;
+        if (!GetMySQLMessage(server, sizeof server, id, mDatabaseOpen)) {
+            ShowConnectionRetryOverlay(Menus(), BackToMainMenuCB, this, RulesAdapter);
+            return;
+        }
+        if (id == 9)
+            FormatServerText(text, sizeof text, server, {int64_t(mRank), mUserCount});
+        else if (id == 7)
+            FormatServerText(text, sizeof text, server, {Medal(mTier), int64_t(mRank), mUserCount, Medal(mTier + 1)});
+        else
+            FormatServerText(text, sizeof text, server, {Medal(mTier), int64_t(mRank), mUserCount});
+        GenericOverlay_SetMessage("", mRank > 0 ? text : Text(32, 54, ""), 1, 3);
+        GenericOverlay_SetCallbacks(this, LeaveAdapter, nullptr, StandingsAdapter);
+        GenericOverlay_SetCenterButton(mRank > 0 ? Text(32, 55, "All-Time\nRank") : Text(32, 61, "All-Time Rank"),
+                                       nullptr, AllTimeAdapter);
+    } else {
+        if (mRank > 0)
+            std::snprintf(text, sizeof text, Text(32, 53, "You finished number %i out of %i players."), int(mRank),
+                          int(mUserCount));
+        else
+            std::snprintf(text, sizeof text, "%s", Text(32, 54, ""));
+        GenericOverlay_SetMessage("", text, 1, 3);
+        GenericOverlay_SetCallbacks(this, LeaveAdapter, nullptr, StandingsAdapter);
+        GenericOverlay_SetCenterButton(Text(32, 55, "All-Time\nRank"), nullptr, AllTimeAdapter);
+    }
+    Present();
+}
+
+void TournamentManager::ShowTournamentRules() {
+    using namespace tournament_manager;
+    int id;
+    switch (mTournamentType) {
+    case 0: id = 0; break;
+    case 1: id = 1; break;
+    case 2: id = 6; break;
+    default: return;
+    }
+    if (!GetMySQLMessage(mMessage, sizeof mMessage, id, mDatabaseOpen)) {
+        ShowConnectionRetryOverlay(Menus(), BackToMainMenuCB, this, RulesAdapter);
+        return;
+    }
+    GenericOverlay_SetMessage(Text(32, 36, "Tournament Rules"), mMessage, 1, 3);
+    GenericOverlay_SetMainTextFont(80);
+    GenericOverlay_SetCallbacks(this, InitAdapter, this, JoinAdapter);
+    ForceContinue(Text(32, 7, "Join"));
+    Present();
+}
+
+void TournamentManager::JoinTournament() {
+    using namespace tournament_manager;
+    if (!Online()) {
+        ShowConnectionRetryOverlay(this, RulesAdapter, this, JoinAdapter);
+        return;
+    }
+    {
+        OnlineLock lock(Online_ServiceMutex());
+        DisconnectTournamentDb();
+        ConnectToTournamentDb();
+        char statement[1024];
+        SqlFormat(statement, sizeof statement,
+                  "SELECT userId FROM TournamentEntries WHERE tournamentId=%lld AND userId=%lld",
+                  (long long)mTournamentId, (long long)mUserId);
+        const bool ok = Query(statement);
+        DisconnectTournamentDb();
+        if (!ok) {
+            ShowConnectionRetryOverlay(this, RulesAdapter, this, JoinAdapter);
+            return;
+        }
+        if (mySQLRowCount == 0) {
+            std::string insert = "INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES ";
+            const std::string name = SqlEscape(mUserName);
+            bool first = true;
+            for (int id = 1; id < kTableSlots; ++id) {
+                if (!mTableInTournament[id]) continue;
+                char row[1024];
+                std::snprintf(row, sizeof row, "%s(%lld, %lld, %i, '%s')", first ? "" : ",", (long long)mTournamentId,
+                              (long long)mUserId, id, name.c_str());
+                insert += row;
+                first = false;
+            }
+            if (insert.size() < 4096) WebPostRequest(OnlineConfig_Url("/verify/post_s.php").c_str(), insert.c_str());
+            WebReply_Release(gWebReply);
+        }
+    }
+    CResourceManager::Instance()->UnloadGroup("MainMenuResources");
+    CResourceManager::Instance()->UnloadGroup("MainMenuDLCResources");
+    mInTournamentGame = 1;
+    Menus()->SetNextState(MENU_TYPE_TOURNAMENT_TABLE_SELECT);
+}
+
+void TournamentManager::StartGame() {
+    mTimerRunning = 1;
+    if (mGameType == 1) {
+        mTimeRemainingMs = mGameLimitMinutes * 60000;
+        mWarningPlayed = 0;
+    }
+}
+
+bool TournamentManager::UpdateGameTimer() {
+    if (!mTimerRunning) return false;
+    mTimeRemainingMs -= gFrameTimeMs;
+    if (mTimeRemainingMs < kWarningMs && !mWarningPlayed) {
+        mWarningPlayed = 1;
+        if (mWarningVoice) Audio_PlayOnVoice(mWarningVoice, kWarningSound);
+    }
+    if (mTimeRemainingMs > 0) return true;
+    mTimeRemainingMs = 0;
+    return false;
+}
+
+void TournamentManager::DrawTimeRemaining() {
+    const int ms = mTimeRemainingMs > 0 ? mTimeRemainingMs : 0;
+    const int hours = ms / 3600000;
+    const int minutes = ms % 3600000 / 60000;
+    const int seconds = ms % 60000 / 1000;
+    Font_SetStyle(hours || minutes ? 81 : 87);
+    gTextAlign = 0;
+    Font_Printf(0, Renderer_GetTargetHeight() - Font_GetLineHeight(), "%.2d:%.2d:%.2d", hours, minutes, seconds);
+}
+
+void TournamentManager::StopWarningSound() {
+    if (!mWarningPlayed) return;
+    mWarningPlayed = 0;
+    if (mWarningVoice) {
+        Audio_DestroyVoice(mWarningVoice);
+        if (!Audio_AllocVoice(&mWarningVoice)) mWarningVoice = nullptr;
+    }
+}
+
+void TournamentManager::ShowTimesUp(int64_t score) {
+    using namespace tournament_manager;
+    char number[32];
+    StrFormatThousands(number, sizeof number - 1, uint64_t(score));
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  Text(32, 59, "Times Up!\n\n  Your final score was:\n %s.\n\n  Press continue to Post your score."),
+                  number);
+    StopWarningSound();
+    mTimerRunning = 0;
+    GenericOverlay_SetMessage("", text, 0, 3);
+    GenericOverlay_SetMainTextFont(81);
+    GenericOverlay_SetCallbacks(nullptr, nullptr, this, PostAdapter);
+    Menus()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
+}
+
+void TournamentManager::PostScore() {
+    using namespace tournament_manager;
+    if (!Online()) {
+        ShowConnectionRetryOverlay(this, RestartAdapter, this, PostAdapter);
+        return;
+    }
+    {
+        OnlineLock lock(Online_ServiceMutex());
+        DisconnectTournamentDb();
+        char statement[1024];
+        const long long score = mScoreToPost;
+        SqlFormat(statement, sizeof statement,
+                  "UPDATE TournamentEntries SET score=%lld, timeStamp=NOW()  WHERE tournamentId=%lld AND userId=%lld AND "
+                  "tableId=%i AND score<%lld;",
+                  score, (long long)mTournamentId, (long long)mUserId, int(mTableIdToPost), score);
+        WebPostRequest(OnlineConfig_Url("/verify/post_s.php").c_str(), statement);
+        WebReply_Release(gWebReply);
+    }
+    GenericOverlay_SetMessage(
+        "", Text(32, 51, "Your score has been posted.  Tournament standings are updated every five minutes."), 0, 3);
+    GenericOverlay_SetCallbacks(nullptr, nullptr, this, RestartAdapter);
+    Present();
+}
+
+void TournamentManager::EndTournamentGame() {
+    mStandingsView = 0;
+    mInTournamentGame = 0;
+    mShowingFinished = 0;
+    mTimerRunning = 0;
+    StopWarningSound();
+}
+
+void RestartTournamentGame() {
+    if (gCurrentTable) gCurrentTable->RestartGame();
+    CMenuManager::Instance()->SetNextState(MENU_TYPE_TABLE_MENU);
+    gGamePaused = 0;
+    if (gCurrentTable) gCurrentTable->SetSoundActive(1);
+}
+
+void LeaveTournament(TournamentManager* manager) {
+    if (manager) manager->EndTournamentGame();
+    CMenuManager::Instance()->BackToPrevMenu();
+    gGameMode = 1;
+}
+
+void ShowConnectionRetryOverlay(void* backObject, void (*backFunction)(void*), void* continueObject,
+                                void (*continueFunction)(void*)) {
+    using namespace tournament_manager;
+    GenericOverlay_SetMessage(
+        "", Text(32, 33, "You have been disconnected from the network.  Please check your connection and press retry."),
+        1, 3);
+    GenericOverlay_SetCallbacks(backObject, backFunction, continueObject, continueFunction);
+    ForceBack(Text(1, 19, "Quit"));
+    ForceContinue(Text(32, 35, "Retry"));
+    Present();
+}
+
+float TournamentPointsForPosition(int64_t position, int64_t playerCount) {
+    if (position == 2) return 90.0f;
+    if (position == 3) return 85.0f;
+    if (playerCount <= 3) return 1.0f;
+    if (position >= playerCount) return 1.0f;
+    return 85.0f - (84.0f / float(playerCount - 3)) * float(position - 3);
+}

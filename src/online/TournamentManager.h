@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+
+struct VoiceRecord;
+
+// The player's state in the online tournament service: which tournament runs, its type, tables
+// and dates, the player's account name, e-mail, tier and rank, whether the player has joined,
+// and the time limit of the table game being played for it. It chooses the status message of
+// "Play Tournament" from the rows of the service's database, enters the player for every table
+// of the tournament, counts down a timed game and posts the final score. Everything runs on the
+// main thread; each request blocks until its reply arrives.
+class TournamentManager {
+public:
+    static constexpr int kClientVersion = 7;
+    static constexpr int kTableSlots = 118;
+    static constexpr int kWarningMs = 30000;
+    static constexpr uint32_t kWarningSound = 0x0097002A;
+
+    static TournamentManager* GetInstance();
+
+    bool ConnectToTournamentDb();
+    void DisconnectTournamentDb();
+    void InitTournament();
+    bool LoadTournamentState();
+    void ReadTournamentRow();
+    bool InitInviteOnlyTournament();
+    bool InitTierTournament(bool pastOnly);
+    void ShowTournamentRules();
+    void JoinTournament();
+    void PostScore();
+    void ShowTimesUp(int64_t score);
+    void EndTournamentGame();
+    bool UpdateGameTimer();
+    void DrawTimeRemaining();
+    // Stops the time-limit warning voice when it was started.
+    void StopWarningSound();
+    // A new table game: the timer runs and a timed tournament's limit starts again.
+    void StartGame();
+
+    // Clears every field as at construction (tests).
+    void Reset();
+
+    int32_t mInTournamentGame;
+    int32_t mTournamentType;
+    int32_t mTableInTournament[kTableSlots];
+    char mTimeStartText[32];
+    char mTimeStartRaw[32];
+    char mUserName[64];
+    char mTimeEndText[36];
+    int64_t mUserCount;
+    int32_t mCurrentTournament;
+    int32_t mActive;
+    int64_t mTournamentId;
+    int32_t mStandingsView;
+    int32_t mDatabaseOpen;
+    int32_t mVersionNumber;
+    int32_t mShowingFinished;
+    int32_t mRank;
+    char mMessage[1024];
+    char mEmail[1024];
+    int32_t mTier;
+    int32_t mTopTier;
+    int32_t mGameType;
+    int32_t mGameLimitMinutes;
+    int64_t mUserId;
+    int64_t mScoreToPost;
+    int32_t mTableIdToPost;
+    int32_t mTournamentDbConnected;
+    int32_t mUpcoming;
+    int32_t mInvited;
+    int32_t mTimeRemainingMs;
+    int32_t mWarningPlayed;
+    VoiceRecord* mWarningVoice;
+    int32_t mTimerRunning;
+
+private:
+    TournamentManager();
+    // Every statement: free the last result, format, send, parse. False when it was not sent
+    // or failed.
+    bool Query(const char* statement);
+    bool QueryTournamentRows(const char* condition);
+};
+
+// Standings points of a finishing position (position 1 gets 100 from the standings list).
+float TournamentPointsForPosition(int64_t position, int64_t playerCount);
+void RestartTournamentGame();
+void LeaveTournament(TournamentManager* manager);
+void ShowConnectionRetryOverlay(void* backObject, void (*backFunction)(void*), void* continueObject,
+                                void (*continueFunction)(void*));

@@ -1,0 +1,312 @@
+#include "online/WebClient.h"
+
+#include "engine/Log.h"
+#include "host/Http.h"
+#include "host/Registry.h"
+#include "menus/MenuServices.h"
+#include "online/WebCodecs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+WebReply gWebReply;
+WebReply gScrambledReply;
+WebReply gGetReply;
+
+namespace web_client {
+
+OnlineConfig gConfig;
+bool gConfigSet = false;
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+    return s.substr(b, e - b);
+}
+
+struct Collect {
+    WebReply* reply;
+    bool tooLong = false;
+};
+
+int AppendPiece(const char* piece, size_t length, void* context) {
+    Collect* c = static_cast<Collect*>(context);
+    if (c->reply->text.size() + length >= kWebReplySize) {
+        c->tooLong = true;
+        return 0;
+    }
+    c->reply->text.append(piece, length);
+    c->reply->length += int32_t(length);
+    return 1;
+}
+
+// Starts the reply anew, sends the GET and collects the reply. The address (which carries the
+// token) is never logged: only the path and the reason.
+int Exchange(const char* what, const std::string& url, const char* path, WebReply& reply) {
+    reply.text.clear();
+    reply.text.reserve(1024);
+    reply.length = 0;
+    reply.state = kWebReplyNone;
+    reply.allocated = true;
+    const OnlineConfig& config = OnlineConfig_Get();
+    HttpGetOptions options;
+    options.caFile = config.trustedCertificates.empty() ? nullptr : config.trustedCertificates.c_str();
+    options.timeoutSeconds = config.timeoutSeconds;
+    Collect collect{&reply};
+    char error[256] = "";
+    const int result = Host_HttpGet(url.c_str(), options, AppendPiece, &collect, error, sizeof error);
+    if (result == kHttpOk) return 1;
+    if (collect.tooLong)
+        DebugLog("%s %s: reply longer than %d bytes refused", what, path, int(kWebReplySize - 1));
+    else
+        DebugLog("%s %s: request failed (%s)", what, path, error);
+    reply.text.clear();
+    reply.length = 0;
+    return 0;
+}
+
+// The path of an endpoint address, for log lines.
+const char* PathOf(const char* url) {
+    const char* scheme = std::strstr(url, "://");
+    const char* slash = std::strchr(scheme ? scheme + 3 : url, '/');
+    return slash ? slash : "/";
+}
+
+bool Unreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+// Percent-encodes what may not stand in an address as it is; the query's own separators stay.
+std::string Canonical(const std::string& url) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}#", c)) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+} // namespace web_client
+
+bool OnlineConfig::Complete() const {
+    return !serviceAddress.empty() && !accessToken.empty() && cipherKey.size() == 32 && cipherIv.size() == 16;
+}
+
+OnlineConfig OnlineConfig_Parse(const char* text) {
+    OnlineConfig config;
+    if (!text) return config;
+    const char* p = text;
+    while (*p) {
+        const char* end = std::strchr(p, '\n');
+        std::string line(p, end ? size_t(end - p) : std::strlen(p));
+        p = end ? end + 1 : p + line.size();
+        line = web_client::Trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string name = web_client::Trim(line.substr(0, eq));
+        const std::string value = web_client::Trim(line.substr(eq + 1));
+        if (name == "ServiceAddress") {
+            config.serviceAddress = value;
+            while (!config.serviceAddress.empty() && config.serviceAddress.back() == '/')
+                config.serviceAddress.pop_back();
+        } else if (name == "AccessToken") {
+            config.accessToken = value;
+        } else if (name == "CipherKey") {
+            config.cipherKey = value;
+        } else if (name == "CipherIv") {
+            config.cipherIv = value;
+        } else if (name == "TrustedCertificates") {
+            config.trustedCertificates = value;
+        } else if (name == "TimeoutSeconds") {
+            const long t = std::strtol(value.c_str(), nullptr, 10);
+            if (t > 0) config.timeoutSeconds = t;
+        }
+    }
+    if (config.serviceAddress.rfind("https://", 0) != 0) config.serviceAddress.clear();
+    return config;
+}
+
+OnlineConfig OnlineConfig_Load() {
+    char folder[1024];
+    if (!Host_RegStoreFolder(folder, sizeof folder)) return {};
+    const std::string path = std::string(folder) + "/online.cfg";
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < 65536) text.append(buffer, n);
+    std::fclose(f);
+    OnlineConfig config = OnlineConfig_Parse(text.c_str());
+    if (!config.Complete() && !config.serviceAddress.empty())
+        DebugLog("online.cfg: the service needs ServiceAddress (https), AccessToken, a 32-character CipherKey "
+                 "and a 16-character CipherIv");
+    return config;
+}
+
+const OnlineConfig& OnlineConfig_Get() {
+    if (!web_client::gConfigSet) {
+        web_client::gConfig = OnlineConfig_Load();
+        web_client::gConfigSet = true;
+    }
+    return web_client::gConfig;
+}
+
+void OnlineConfig_Set(const OnlineConfig& config) {
+    web_client::gConfig = config;
+    web_client::gConfigSet = true;
+}
+
+std::string OnlineConfig_Url(const char* path) {
+    return OnlineConfig_Get().serviceAddress + (path ? path : "");
+}
+
+std::recursive_mutex& Online_ServiceMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+void WebReply_Release(WebReply& reply) {
+    std::string().swap(reply.text);
+    reply.length = 0;
+    reply.state = kWebReplyNone;
+    reply.allocated = false;
+}
+
+std::string UrlEscape(const char* source) {
+    std::string out;
+    for (const char* p = source ? source : ""; *p; ++p) {
+        if (*p == ' ') out += "%20";
+        else if (*p == '+') out += "%2B";
+        else if (*p == '%') out += "%25";
+        else out += *p;
+    }
+    return out;
+}
+
+std::string WebEnvelope_Seal(const OnlineConfig& config, const char* payload) {
+    const size_t n = std::strlen(payload);
+    const size_t p = 16 - n % 16; // PKCS#7: 1 to 16 bytes of value p
+    std::vector<uint8_t> buffer(n + p, uint8_t(p));
+    std::memcpy(buffer.data(), payload, n);
+    Aes256Cbc aes;
+    aes.KeyExpansion(reinterpret_cast<const uint8_t*>(config.cipherKey.data()));
+    aes.SetIv(reinterpret_cast<const uint8_t*>(config.cipherIv.data()));
+    aes.Encrypt(buffer.data(), buffer.size());
+    const std::string value2 = Base64Encode(buffer.data(), buffer.size());
+    const std::string value1 = Sha256Base64(value2.data(), value2.size());
+    return UrlEscape(("postValue1=" + value1 + "&postValue2=" + value2).c_str());
+}
+
+int WebEnvelope_Open(const OnlineConfig& config, const std::string& received, std::string* out) {
+    if (received.compare(0, 5, "error") == 0) return kWebReplyError;
+    std::string reply = received;
+    // The line end the service may add is not part of the payload (one or more CR and LF).
+    while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
+    const size_t amp = reply.find('&');
+    if (amp == std::string::npos) return kWebReplyUnverified;
+    const std::string digest = reply.substr(0, amp);
+    const std::string payload = reply.substr(amp + 1);
+    if (Sha256Base64(payload.data(), payload.size()) != digest) return kWebReplyUnverified;
+    std::vector<uint8_t> bytes = Base64Decode(payload.data(), payload.size());
+    if (bytes.empty() || bytes.size() % 16 != 0) return kWebReplyUnverified;
+    Aes256Cbc aes;
+    aes.KeyExpansion(reinterpret_cast<const uint8_t*>(config.cipherKey.data()));
+    aes.SetIv(reinterpret_cast<const uint8_t*>(config.cipherIv.data()));
+    aes.Decrypt(bytes.data(), bytes.size());
+    const size_t pad = bytes.back();
+    if (pad < 1 || pad > 16) return kWebReplyUnverified;
+    for (size_t i = bytes.size() - pad; i < bytes.size(); ++i)
+        if (bytes[i] != pad) return kWebReplyUnverified;
+    out->assign(reinterpret_cast<const char*>(bytes.data()), bytes.size() - pad);
+    // The reply is a text: it ends at its first zero byte.
+    out->resize(std::strlen(out->c_str()));
+    return kWebReplyVerified;
+}
+
+int WebPostRequest(const char* endpointUrl, const char* payload) {
+    OnlineLock lock(Online_ServiceMutex());
+    const OnlineConfig& config = OnlineConfig_Get();
+    if (!endpointUrl || !payload || !config.Complete()) {
+        WebReply_Release(gWebReply);
+        return 0;
+    }
+    const std::string url = std::string(endpointUrl) + "?" + WebEnvelope_Seal(config, payload) +
+                            "&postValue3=" + config.accessToken;
+    if (!web_client::Exchange("WebPostRequest", url, web_client::PathOf(endpointUrl), gWebReply)) return 0;
+    std::string text;
+    gWebReply.state = WebEnvelope_Open(config, gWebReply.text, &text);
+    if (gWebReply.state == kWebReplyVerified) {
+        gWebReply.text = std::move(text);
+        gWebReply.length = int32_t(gWebReply.text.size());
+    } else if (gWebReply.state == kWebReplyUnverified) {
+        DebugLog("WebPostRequest %s: the reply failed its check and is not used", web_client::PathOf(endpointUrl));
+    }
+    return 1;
+}
+
+int WebPostScrambled(const char* endpointUrl, const char* payload) {
+    OnlineLock lock(Online_ServiceMutex());
+    const OnlineConfig& config = OnlineConfig_Get();
+    if (!endpointUrl || !payload || !config.Complete()) {
+        WebReply_Release(gScrambledReply);
+        return 0;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (size_t i = 0; payload[i]; ++i) {
+        const uint8_t b = uint8_t(payload[i]) ^ uint8_t(config.cipherIv[i % 15]) ^ uint8_t(config.cipherKey[i % 15]);
+        hex += kHex[b >> 4];
+        hex += kHex[b & 15];
+    }
+    const std::string url =
+        web_client::Canonical(std::string(endpointUrl) + "?postValue1=" + hex + "&postValue2=" + config.accessToken);
+    if (!web_client::Exchange("WebPostScrambled", url, web_client::PathOf(endpointUrl), gScrambledReply)) return 0;
+    gScrambledReply.state = kWebReplyUnverified;
+    return 1;
+}
+
+int WebGetRequest(const char* query) {
+    OnlineLock lock(Online_ServiceMutex());
+    if (!query || !OnlineConfig_Get().Complete()) {
+        WebReply_Release(gGetReply);
+        return 0;
+    }
+    const char* path = "/ranking/rank_game_entry.php";
+    if (!web_client::Exchange("WebGetRequest", web_client::Canonical(OnlineConfig_Url(path) + "?" + query), path, gGetReply)) return 0;
+    gGetReply.state = kWebReplyUnverified;
+    return 1;
+}
+
+std::string RegistrationPageUrl(const char* email) {
+    std::string url = OnlineConfig_Url("/login/register.php");
+    if (!email) return url;
+    static const char kHex[] = "0123456789ABCDEF";
+    url += "?txtEmail=";
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(email); *p; ++p) {
+        if (web_client::Unreserved(*p) || *p == '@') {
+            url += char(*p);
+        } else {
+            url += '%';
+            url += kHex[*p >> 4];
+            url += kHex[*p & 15];
+        }
+    }
+    return url.size() < 256 ? url : OnlineConfig_Url("/login/register.php");
+}
+
+int OpenRegistrationPage(const char* email) {
+    if (OnlineConfig_Get().serviceAddress.empty()) return 0;
+    const MenuServiceHooks& services = MenuServices();
+    return services.openExternal ? services.openExternal(RegistrationPageUrl(email).c_str()) : 0;
+}

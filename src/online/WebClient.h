@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+// The web client of the online services: every exchange with the web service is one HTTPS GET.
+// WebPostRequest carries a text (in practice an SQL statement) encrypted with AES-256-CBC with a
+// SHA-256 digest of the ciphertext, and verifies and decrypts a reply that carries the same
+// protection; WebPostScrambled carries a text that is only XOR-scrambled and hex-encoded and keeps
+// its reply as it arrives; WebGetRequest sends a plain query to the ranking endpoint.
+
+// The service's settings, read from "online.cfg" in the program's settings folder: one
+// "Name=Value" a line ("#" starts a comment). ServiceAddress (https://host[:port], no trailing
+// "/"), AccessToken (64 hexadecimal digits), CipherKey (32 characters), CipherIv (16 characters),
+// TrustedCertificates (a PEM file; empty: the system's), TimeoutSeconds (default 10). Without an
+// address, token, key and IV the services are offline.
+struct OnlineConfig {
+    std::string serviceAddress;
+    std::string accessToken;
+    std::string cipherKey;
+    std::string cipherIv;
+    std::string trustedCertificates;
+    long timeoutSeconds = 10;
+
+    bool Complete() const;
+};
+
+// Parses the text of a settings file; unknown names are ignored.
+OnlineConfig OnlineConfig_Parse(const char* text);
+// Reads the settings file (a missing file gives empty settings).
+OnlineConfig OnlineConfig_Load();
+// The settings in use; tests and the program's start-up install them.
+const OnlineConfig& OnlineConfig_Get();
+void OnlineConfig_Set(const OnlineConfig& config);
+// The service's address followed by a path.
+std::string OnlineConfig_Url(const char* path);
+
+// The remote SQL client and the web client keep single reply buffers: a caller holds this lock
+// over a whole query sequence (send, parse, read the fields, free), whatever thread it runs on.
+std::recursive_mutex& Online_ServiceMutex();
+using OnlineLock = std::unique_lock<std::recursive_mutex>;
+
+constexpr size_t kWebReplySize = 0x40000;
+
+enum WebReplyState : int {
+    kWebReplyNone = 0,       // nothing received (or the request failed)
+    kWebReplyVerified = 1,   // digest and padding checked; text is the decrypted reply
+    kWebReplyError = 2,      // the service answered "error..."; text is as received
+    kWebReplyUnverified = 3, // no "&", a failed digest, a bad length or padding: never data
+};
+
+struct WebReply {
+    std::string text; // the reply (at most kWebReplySize - 1 bytes)
+    int32_t length = 0;
+    int state = kWebReplyNone;
+    bool allocated = false;
+};
+// The three reply buffers: of WebPostRequest (read by the remote SQL client), WebPostScrambled
+// and WebGetRequest.
+extern WebReply gWebReply;
+extern WebReply gScrambledReply;
+extern WebReply gGetReply;
+void WebReply_Release(WebReply& reply);
+
+// 1 when the request was sent and its whole reply read (whatever the reply says); 0 when the
+// service is not configured, cannot be reached, refuses the request, stalls past the time limit
+// or sends a reply longer than the buffer.
+int WebPostRequest(const char* endpointUrl, const char* payload);
+int WebPostScrambled(const char* endpointUrl, const char* payload);
+int WebGetRequest(const char* query);
+
+// Copies the text percent-encoding a space (%20), a plus sign (%2B) and a percent sign (%25).
+std::string UrlEscape(const char* source);
+
+// Opens the service's registration page (with the e-mail, percent-encoded, when given) in the
+// desktop's browser; 0 when the service is not configured or nothing could be opened.
+int OpenRegistrationPage(const char* email);
+// The address that OpenRegistrationPage opens.
+std::string RegistrationPageUrl(const char* email);
+
+// The envelope of WebPostRequest: the query text for a payload ("postValue1=...&postValue2=..."
+// without the token), and the decryption of a reply; exposed for the tests.
+std::string WebEnvelope_Seal(const OnlineConfig& config, const char* payload);
+// Verifies and decrypts a whole reply into out; answers the WebReplyState.
+int WebEnvelope_Open(const OnlineConfig& config, const std::string& reply, std::string* out);

@@ -1,0 +1,44 @@
+#include "tables/common/CorvexaPieces.h"
+
+#include "emu/core/EmuHW.h"
+#include "engine/Log.h"
+#include "platform/BitmapHeader.h"
+#include "platform/LumenorRenderer.h"
+
+namespace corvexa_pieces {
+constexpr int kWidth = 15, kHeight = 7;
+} // namespace corvexa_pieces
+
+int CorvexaMiniMatrix::SetBitmap(BitmapHeader* candidate) {
+    using namespace corvexa_pieces;
+    bitmap = nullptr;
+    if (!candidate) return 0;
+    if (candidate->width < kWidth || candidate->height < kHeight || candidate->pitch < 4 * kWidth ||
+        candidate->pitch < 4 * candidate->width || !BitmapHeader_Pixels(candidate)) {
+        DebugLog("Mini-matrix bitmap refused: %d x %d pixels, %d bytes a row (15 x 7 pixels of 4 bytes needed)",
+                 candidate->width, candidate->height, candidate->pitch);
+        return 0;
+    }
+    bitmap = candidate;
+    return 1;
+}
+
+void CorvexaMiniMatrix::Render() {
+    using namespace corvexa_pieces;
+    if (!bitmap) return;
+    uint8_t* pixels = BitmapHeader_Pixels(bitmap);
+    const int pitch = bitmap->pitch;
+    for (int column = 0; column < kWidth; ++column) {
+        // Columns 0 to 4 come from the third plane, 5 to 9 from the second, 10 to 14 from the first.
+        const uint8_t* phases = EMUIO.DotCharacters[2 - column / 5][column % 5];
+        for (int row = 0; row < kHeight; ++row) {
+            const int bit = 6 - row;
+            const int intensity = ((phases[0] >> bit) & 1) + ((phases[1] >> bit) & 1) + ((phases[2] >> bit) & 1);
+            auto* pixel = reinterpret_cast<uint32_t*>(pixels + row * pitch + column * 4);
+            *pixel = colours[intensity];
+        }
+    }
+    if (bitmap->textureHandle >= 0 && LumenorRenderer::Instance()->IsDeviceReady())
+        LumenorRenderer::Instance()->UpdateTextureRect(bitmap->textureHandle, 0, 0, bitmap->width, bitmap->height,
+                                                       reinterpret_cast<uint32_t*>(pixels), 0);
+}

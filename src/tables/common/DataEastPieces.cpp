@@ -1,0 +1,92 @@
+#include "tables/common/DataEastPieces.h"
+
+#include "emu/core/BallQueue.h"
+#include "emu/core/EmuHW.h"
+#include "emu/core/EmuSwitches.h"
+#include "engine/Log.h"
+#include "table/CPBTable.h"
+#include "table/TableGlobals.h"
+#include "tables/common/TableForms.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace data_east_pieces {
+constexpr int kShooterSwitch = 15;
+} // namespace data_east_pieces
+
+void DataEastShooter::OnSolenoid(CPBTable& table, int solenoid, int state) {
+    if (!state) return;
+    if (solenoid == 1 && !held && table.mTroughEjectHoldoff == 0 && table.mGameState != kPBGameNone) {
+        const int tag = BallQueue_PeekTag(&table.mTrough);
+        if (BallQueue_Eject(&table.mTrough)) {
+            ball = tag > 0 && tag <= table.mBallCount && tag <= kPBTableBalls ? table.mBalls[tag - 1] : nullptr;
+            held = 1;
+            Emu_SetSwitch(data_east_pieces::kShooterSwitch, 1);
+        }
+    }
+    if (solenoid == 2 && held) {
+        if (table.mGameState == kPBGameWaitFirstEject) table.mGameState = kPBGameBallInPlay;
+        gTilted = 0;
+        table.LaunchBall(ball);
+        table.mTroughEjectHoldoff = table.mTroughEjectInterval;
+        Release();
+    }
+}
+
+void DataEastShooter::Release() {
+    ball = nullptr;
+    held = 0;
+    Emu_SetSwitch(data_east_pieces::kShooterSwitch, 0);
+}
+
+int DataEastShooter::FillTrough(CPBTable& table) {
+    Release();
+    TableForm_FillTroughTagged(&table, BALLQUEUE_MAX_POSITIONS, table.mTroughSwitchCount);
+    table.mTrough.FifoTags = 1;
+    return 1;
+}
+
+int DataEastMusic::Filter(const DataEastMusicRules& rules, int command) {
+    int c = command;
+    if (rules.silenced && rules.silenced(c)) c = 0;
+    int answer = c;
+    const auto popped = [this] { return stack.empty() ? background : stack.back(); };
+    if (rules.background && rules.background(c)) {
+        background = c;
+        answer = stack.empty() ? c : 0;
+    } else if (rules.modeStart && rules.modeStart(c)) {
+        stack.erase(std::remove(stack.begin(), stack.end(), c), stack.end());
+        stack.push_back(c);
+    } else if (rules.modeEnd && rules.modeEnd(c)) {
+        if (stack.empty()) {
+            answer = 0;
+        } else if (stack.back() == c - 1 || c == rules.popsAny) {
+            stack.pop_back();
+            answer = popped();
+        } else {
+            if (auto it = std::find(stack.begin(), stack.end(), c - 1); it != stack.end()) stack.erase(it);
+            answer = 0;
+        }
+    }
+    return rules.neverPlayed && answer == rules.neverPlayed ? 0 : answer;
+}
+
+const uint8_t* DataEast_LoadOverlay(RSID overlay, const char* table) {
+    ResourceRecord* record = nullptr;
+    if (!LoadResource(overlay) || !LookupResource(overlay, &record) || !record || !record->loaded ||
+        !record->data)
+        return nullptr;
+    if (record->unpackedSize < uint32_t(EMU_DMD_SHADE_BYTES)) {
+        DebugLog("%s: shade overlay %x refused: %d bytes, %d needed", table, unsigned(overlay),
+                 int(record->unpackedSize), EMU_DMD_SHADE_BYTES);
+        return nullptr;
+    }
+    return static_cast<const uint8_t*>(record->data);
+}
+
+void DataEast_StepOverlay(const uint8_t* image, int32_t on, int32_t& countdown) {
+    if (!on && countdown == 0) return;
+    if (image) std::memcpy(EMUIO.DmdShades, image, EMU_DMD_SHADE_BYTES);
+    if (!on && countdown > 0) --countdown;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the Data East dot-matrix tables share: the launch in two steps (solenoid 1 takes the
+// trough's next ball into the shooter hold and closes switch 15, solenoid 2 launches it), the
+// priority stack of the mode music that filters the sound commands, and the shade overlay that
+// replaces the display's picture on some screens.
+
+#include "engine/ResourceArchive.h"
+
+#include <cstdint>
+#include <vector>
+
+class CPBBallBase;
+class CPBTable;
+
+// ---- The shooter hold ----
+struct DataEastShooter {
+    CPBBallBase* ball = nullptr; // the ball waiting for solenoid 2 (null when its tag had none)
+    int32_t held = 0;            // 1 while a ball waits
+
+    // Solenoid 1 (on): the trough's next ball into the hold, when none is held, the trough's
+    // hold-off is over and a game runs. Solenoid 2 (on) with a ball held: the game's first eject is
+    // over, the tilt is forgotten, the ball is launched and the trough's hold-off restarts.
+    void OnSolenoid(CPBTable& table, int solenoid, int state);
+    // The hold forgotten and switch 15 open.
+    void Release();
+    // Every ball back into the trough, tagged and first in, first out (so the held ball is the
+    // table's own); the hold forgotten. 1.
+    int FillTrough(CPBTable& table);
+};
+
+// ---- The music stack ----
+// A machine's mode music goes on a stack: the newest mode plays, the background music waits
+// under it. Commands that the rules do not name pass unchanged.
+struct DataEastMusicRules {
+    bool (*silenced)(int command);   // played as 0
+    bool (*background)(int command); // remembered; played only while no mode music runs
+    bool (*modeStart)(int command);  // pushed (an earlier copy taken out) and played
+    bool (*modeEnd)(int command);    // ends the mode command - 1
+    int32_t popsAny;                 // a mode end that pops whatever is on top (0: none)
+    int32_t neverPlayed;             // an answer that is played as 0 (0: none)
+};
+struct DataEastMusic {
+    int32_t background = 0;
+    std::vector<int32_t> stack; // oldest first
+
+    // The command to play for a command of the machine. A mode end whose start is on top pops it
+    // and plays the mode below (or the background music); one whose start lies deeper takes that
+    // start out and plays nothing; with an empty stack it plays nothing.
+    int Filter(const DataEastMusicRules& rules, int command);
+};
+
+// ---- The shade overlay ----
+// The overlay image of the resource: its first 6,144 bytes cover the display's shade planes. Null
+// (with a log line naming the table) when the resource is missing or shorter than that.
+const uint8_t* DataEast_LoadOverlay(RSID overlay, const char* table);
+// One update of the overlay: while it is on, or its countdown runs, the image (when there is one)
+// covers the display's shade planes; while it is off the countdown runs down.
+void DataEast_StepOverlay(const uint8_t* image, int32_t on, int32_t& countdown);

@@ -1,0 +1,145 @@
+#include "OnlineStandIn.h"
+
+#include "online/AsyncTask.h"
+#include "online/RemoteSql.h"
+#include "online/WebClient.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// A verified reply as the SQL client sees it after WebPostRequest.
+class SqlReply : public ::testing::Test {
+protected:
+    void SetUp() override { RemoteSql_SetHeap(&mHeap); }
+    void TearDown() override {
+        mySQLFreeResult();
+        RemoteSql_SetHeap(nullptr);
+    }
+    static void Reply(const std::string& text) {
+        gWebReply.text = text;
+        gWebReply.length = int32_t(text.size());
+        gWebReply.state = kWebReplyVerified;
+    }
+    IMemoryInterface mHeap;
+};
+
+TEST_F(SqlReply, ParsesTheGridAndReadsTypedFields) {
+    Reply("2,1,\"7\",\"abc\",");
+    mySQLParseResult();
+    EXPECT_EQ(mySQLColumnCount, 2);
+    EXPECT_EQ(mySQLRowCount, 1);
+    EXPECT_EQ(mySQLGetFieldInt64(0, 0), 7);
+    EXPECT_STREQ(mySQLGetFieldString(0, 1), "abc");
+    EXPECT_EQ(mySQLGetFieldInt64(1, 0), 0);
+    EXPECT_EQ(mySQLGetFieldString(0, 2), nullptr);
+
+    Reply("0,0,");
+    mySQLParseResult();
+    EXPECT_EQ(mySQLRowCount, 0);
+    EXPECT_EQ(mySQLGetFieldString(0, 0), nullptr);
+
+    // No rows of many columns is a valid empty result.
+    Reply("13,0,");
+    mySQLParseResult();
+    EXPECT_EQ(mySQLColumnCount, 13);
+    EXPECT_EQ(mySQLRowCount, 0);
+    EXPECT_EQ(mySQLGetFieldString(0, 0), nullptr);
+}
+
+TEST_F(SqlReply, RefusesRepliesOutsideTheGrammar) {
+    const char* cases[] = {
+        "2000000000,2000000000,\"1\",", // counts the reply cannot hold
+        "-1,3,",                          // a negative count
+        "2,2,\"1\",\"2\",\"3",            // the reply ends inside a field
+        "garbage",
+    };
+    for (const char* text : cases) {
+        Reply(text);
+        mySQLParseResult();
+        EXPECT_EQ(mySQLRowCount * mySQLColumnCount, 0) << text;
+        EXPECT_EQ(mySQLGetFieldString(0, 0), nullptr) << text;
+    }
+    // A reply that failed its check parses to nothing, whatever it holds.
+    Reply("1,1,\"7\",");
+    gWebReply.state = kWebReplyUnverified;
+    mySQLParseResult();
+    EXPECT_EQ(mySQLGetFieldInt64(0, 0), 0);
+}
+
+TEST_F(SqlReply, StringSlotsAreReusedAfterSixteenAndLongValuesCut) {
+    std::string text = "1,1,\"" + std::string(400, 'x') + "\",";
+    Reply(text);
+    mySQLParseResult();
+    const char* first = mySQLGetFieldString(0, 0);
+    EXPECT_EQ(std::string(first).size(), 311u);
+    for (int i = 0; i < 15; ++i) mySQLGetFieldString(0, 0);
+    EXPECT_EQ(mySQLGetFieldString(0, 0), first) << "the seventeenth call reuses the first slot";
+}
+
+TEST(RemoteSql, ParseInt64AndDatabaseNames) {
+    const struct {
+        const char* text;
+        int64_t value;
+    } numbers[] = {{"-42", -42}, {"-+42", 42}, {"12ab", 12}, {"", 0}, {"9223372036854775807", INT64_MAX}};
+    for (const auto& n : numbers) EXPECT_EQ(mySQLParseInt64(n.text), n.value) << n.text;
+    EXPECT_EQ(mySQLParseInt64(nullptr), 0);
+    EXPECT_EQ(mySQLConnect("Tournaments"), 1);
+    EXPECT_EQ(mySQLCurrentDb, 3);
+    EXPECT_EQ(mySQLConnect("tournaments"), 0);
+    EXPECT_EQ(mySQLCurrentDb, -1);
+    EXPECT_EQ(mySQLQuery("SELECT 1"), 0); // nothing selected
+}
+
+TEST(RemoteSql, EscapedTextsComeBackAsTyped) {
+    REQUIRE_STANDIN(service);
+    IMemoryInterface heap;
+    RemoteSql_SetHeap(&heap);
+    bool ok = false;
+    service->Sql("leaderboards", "CREATE TABLE IF NOT EXISTS names_test (id INT PRIMARY KEY, name VARCHAR(64))", &ok);
+    ASSERT_TRUE(ok);
+    const char* names[] = {"O'Brien", "x' OR '1'='1", "back\\slash", "Smith', 'x'), (99, 'y", "line\nend", "-- ;DROP"};
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        char statement[512];
+        ASSERT_TRUE(SqlFormat(statement, sizeof statement, "REPLACE INTO names_test (id, name) VALUES (%d, '%s');", i,
+                              SqlEscape(names[i]).c_str()));
+        service->Sql("leaderboards", statement, &ok);
+        EXPECT_TRUE(ok) << names[i];
+    }
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        char statement[512];
+        SqlFormat(statement, sizeof statement, "SELECT name FROM names_test WHERE name='%s';", SqlEscape(names[i]).c_str());
+        EXPECT_EQ(service->Sql("leaderboards", statement), names[i]);
+    }
+    // The injection matched no more rows than its own.
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT count(*) FROM names_test"), std::to_string(std::size(names)));
+    RemoteSql_SetHeap(nullptr);
+}
+
+TEST(RemoteSql, EveryFaultOfTheServiceIsAClearFailure) {
+    REQUIRE_STANDIN(service);
+    IMemoryInterface heap;
+    RemoteSql_SetHeap(&heap);
+    const struct {
+        const char* fault;
+        bool answered; // the statement counts as sent and its rows are read
+    } cases[] = {
+        {"none", true},      {"split", true},       {"crlf", true},        {"lf", true},
+        {"error", false},    {"baddigest", false},  {"badpadding", false}, {"oversize", false},
+        {"badcounts", true}, {"cutfield", true},    {"stall", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(service->SetFault(c.fault));
+        bool ok = false;
+        const std::string field = service->Sql("leaderboards", "SELECT 'answer', 2", &ok);
+        EXPECT_EQ(ok, c.answered) << c.fault;
+        const bool wellFormed = std::string(c.fault) != "badcounts" && std::string(c.fault) != "cutfield";
+        EXPECT_EQ(field, c.answered && wellFormed ? "answer" : "") << c.fault;
+    }
+    service->SetFault("none");
+    // A statement the database refuses comes back as "error".
+    bool ok = true;
+    service->Sql("leaderboards", "SELECT * FROM no_such_table", &ok);
+    EXPECT_FALSE(ok);
+    RemoteSql_SetHeap(nullptr);
+}
