@@ -5,7 +5,6 @@
 #include "objects/CPBTile.h"
 #include "table/CPBPlayerInfo.h"
 #include "platform/FrameTiming.h"
-#include "table/CPBPlayerInfo.h"
 #include "tables/common/CallbackSetNames.h"
 
 #include <algorithm>
