@@ -150,6 +150,7 @@ TEST_F(DemoScreensTest, ATableChosenInTheGridOpensItsOverlayAndFromThereItsTable
     ASSERT_EQ(Current(), MENU_TYPE_TABLE_SELECT);
     choose();
     ASSERT_EQ(Current(), MENU_TYPE_TABLE_OVERLAY);
+    Offer(table);
     LoadTable(table);
     Click("TableOverlayPlayButton");
     Step();

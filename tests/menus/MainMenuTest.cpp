@@ -27,13 +27,6 @@ protected:
         ASSERT_TRUE(cb.IsSet()) << name;
         cb.CallPress();
     }
-    // Makes a table playable: its class is built and its package is there.
-    void Offer(int id) {
-        TableFactory_RegisterClass(GetTableClassName(id), [](int t) -> CPBTable* { return new PlayTable(t); });
-        std::string package = GetTablePackageFile(id);
-        std::replace(package.begin(), package.end(), '\\', '/');
-        mDir.Write("PC11/" + package, "x");
-    }
 };
 
 TEST_F(MainMenuTest, TheMainMenusCallbacksOpenTheirScreens) {

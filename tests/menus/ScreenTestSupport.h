@@ -12,10 +12,13 @@
 #include "engine/SaveFolder.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuServices.h"
+#include "menus/TableCatalogue.h"
+#include "menus/TableClassFactory.h"
 #include "menus/screens/ScreenSupport.h"
 #include "menus/screens/TableMenuFamily.h"
 #include "table/HighScores.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -133,6 +136,13 @@ protected:
         return bytes;
     }
 
+    // Makes a table playable: its class is built and its package is there.
+    void Offer(int id) {
+        TableFactory_RegisterClass(GetTableClassName(id), [](int t) -> CPBTable* { return new PlayTable(t); });
+        std::string package = GetTablePackageFile(id);
+        std::replace(package.begin(), package.end(), '\\', '/');
+        mDir.Write("PC11/" + package, "x");
+    }
     PlayTable* LoadTable(int id) {
         auto* table = new PlayTable(id);
         gCurrentTable = table;
