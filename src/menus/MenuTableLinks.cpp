@@ -28,6 +28,7 @@
 #include "table/TableHudLink.h"
 #include "table/TableLinks.h"
 #include "tables/common/ExtBridge.h"
+#include "tables/other/Qualmbury.h"
 #include "tables/other/Salvington.h"
 #include "tables/wpc/Inglevarre.h"
 #include "tables/wpc/Velmour.h"
@@ -227,6 +228,7 @@ void ApplyGoldMode(CPBTable* table) {
 void StopShaker(CPBTable* table) {
     if (auto* inglevarre = dynamic_cast<CPBTableInglevarre*>(table)) inglevarre->SetShaker(0);
     if (auto* salvington = dynamic_cast<CPBTableSalvington*>(table)) salvington->StopShaker();
+    if (auto* qualmbury = dynamic_cast<CPBTableQualmbury*>(table)) qualmbury->SetShaker(0);
 }
 
 int ShakerOn() {

@@ -3,6 +3,7 @@
 #include "menus/MenuLeaderboard.h"
 #include "online/AsyncTask.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The leaderboard and account service of the application. Boards are numbered 0 to 365 in
@@ -180,6 +181,11 @@ public:
 private:
     int Queue(int32_t request, int32_t a0 = 0, int32_t a1 = 0, int32_t a2 = 0, int32_t a3 = 0);
     bool BoardPreconditions(int64_t* userId) const;
+    // The statement of the player's row with its rank on the current board.
+    int RankRowStatement(char* out, size_t size, int64_t userId) const;
+    // The common start of the friends-mode reads: status cleared, board selected, preconditions
+    // checked and the database taken.
+    bool BeginFriendsRead(int board, int64_t* userId);
     char mBoardNameBuffer[64] = {};
     bool mFirstConnect = true;
 };

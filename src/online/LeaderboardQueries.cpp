@@ -45,6 +45,25 @@ bool CLumenorLeaderboardInterface::BoardPreconditions(int64_t* userId) const {
     return mBoardName && mGameKey && *userId != 0;
 }
 
+int CLumenorLeaderboardInterface::RankRowStatement(char* out, size_t size, int64_t userId) const {
+    return SqlFormat(out, size,
+                     "SELECT userid,hiscore,1 + (SELECT COUNT(*) FROM %s_fwd a WHERE (a.hiscore>b.hiscore or "
+                     "(a.hiscore=b.hiscore and a.time<b.time))) AS RANK FROM %s_fwd b WHERE userid=%lld; ",
+                     mBoardName, mBoardName, (long long)userId);
+}
+
+bool CLumenorLeaderboardInterface::BeginFriendsRead(int board, int64_t* userId) {
+    ClearRequestStatus();
+    mBoardSize = mPlayerRank = 0;
+    mMode = 1;
+    SelectLeaderboard(board);
+    if (!BoardPreconditions(userId)) {
+        mRequestFailed = 1;
+        return false;
+    }
+    return ConnectLeaderboards() != 0;
+}
+
 int CLumenorLeaderboardInterface::WriteScore() {
     ClearRequestStatus();
     const int64_t userId = leaderboard_queries::PlayerId();
@@ -102,11 +121,7 @@ int CLumenorLeaderboardInterface::RefreshBoardStats() {
         mRequestFailed = 1;
     }
     mySQLFreeResult();
-    if (SqlFormat(statement, sizeof statement,
-                  "SELECT userid,hiscore,1 + (SELECT COUNT(*) FROM %s_fwd a WHERE (a.hiscore>b.hiscore or "
-                  "(a.hiscore=b.hiscore and a.time<b.time))) AS RANK FROM %s_fwd b WHERE userid=%lld; ",
-                  mBoardName, mBoardName, (long long)userId) &&
-        mySQLQuery(statement)) {
+    if (RankRowStatement(statement, sizeof statement, userId) && mySQLQuery(statement)) {
         mySQLParseResult();
         mPlayerBest = mySQLGetFieldInt64(0, 1);
         mPlayerRank = std::max<int32_t>(1, int32_t(mySQLGetFieldInt64(0, 2)));
@@ -258,26 +273,14 @@ void SortByScore() {
 
 int CLumenorLeaderboardInterface::ReadOwnRankEntry(int board) {
     LeaderboardFriends_EnsureMe(0);
-    ClearRequestStatus();
-    mBoardSize = mPlayerRank = 0;
-    mMode = 1;
-    SelectLeaderboard(board);
     int64_t userId;
-    if (!BoardPreconditions(&userId)) {
-        mRequestFailed = 1;
-        return 0;
-    }
-    if (!ConnectLeaderboards()) return 0;
+    if (!BeginFriendsRead(board, &userId)) return 0;
     mySQLFreeResult();
     for (int i = 0; i < LeaderboardFriendCount; ++i)
         LeaderboardFriends[i].score = LeaderboardFriends[i].userId == userId ? 1 : 0;
     leaderboard_queries::SortByScore();
     char statement[1024];
-    if (!SqlFormat(statement, sizeof statement,
-                   "SELECT userid,hiscore,1 + (SELECT COUNT(*) FROM %s_fwd a WHERE (a.hiscore>b.hiscore or "
-                   "(a.hiscore=b.hiscore and a.time<b.time))) AS RANK FROM %s_fwd b WHERE userid=%lld; ",
-                   mBoardName, mBoardName, (long long)userId) ||
-        !mySQLQuery(statement)) {
+    if (!RankRowStatement(statement, sizeof statement, userId) || !mySQLQuery(statement)) {
         mRequestFailed = 1;
         return 0;
     }
@@ -296,16 +299,8 @@ int CLumenorLeaderboardInterface::ReadFriendScores(int board, int allFriends) {
         return ReadOwnRankEntry(board);
     }
     LeaderboardFriends_EnsureMe(1);
-    ClearRequestStatus();
-    mBoardSize = mPlayerRank = 0;
-    mMode = 1;
-    SelectLeaderboard(board);
     int64_t userId;
-    if (!BoardPreconditions(&userId)) {
-        mRequestFailed = 1;
-        return 0;
-    }
-    if (!ConnectLeaderboards()) return 0;
+    if (!BeginFriendsRead(board, &userId)) return 0;
     for (int i = 0; i < LeaderboardFriendCount; ++i) LeaderboardFriends[i].score = 0;
     std::sort(LeaderboardFriends, LeaderboardFriends + LeaderboardFriendCount,
               [](const LeaderboardFriendEntry& a, const LeaderboardFriendEntry& b) { return a.userId < b.userId; });

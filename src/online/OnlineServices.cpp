@@ -6,6 +6,7 @@
 #include "menus/screens/OptionScreens.h"
 #include "online/Leaderboard.h"
 #include "online/TournamentManager.h"
+#include "online/WebClient.h"
 #include "table/TableHudLink.h"
 #include "table/TableLinks.h"
 
@@ -26,6 +27,7 @@ TournamentManager* Tm() {
 void Online_Install() {
     using namespace online_services;
     if (gLeaderboard) return;
+    OnlineConfig_Get(); // the settings are read here, on the main thread, before any worker runs
     gLeaderboard = std::make_unique<CLumenorLeaderboardInterface>();
     CLumenorLeaderboardInterface* lb = gLeaderboard.get();
     lb->mPlatform = "pc";

@@ -51,11 +51,13 @@
 #include "tables/other/Lambrecourt.h"
 #include "tables/other/Lumbreck.h"
 #include "tables/other/Millbrecken.h"
+#include "tables/other/Quillmere.h"
 #include "tables/other/Rossendrel.h"
 #include "tables/other/Sarnhollow.h"
 #include "tables/other/Salvington.h"
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
+#include "tables/other/Qualmbury.h"
 #include "tables/other/Strevenna.h"
 #include "tables/other/Tessmoor.h"
 #include "tables/other/Tolmere.h"
@@ -209,6 +211,7 @@ const TableClassEntry kEntries[] = {
     // The System 11 group: Sarnhollow, Tessmoor, Qualmbury, Arkenfell.
     {"CPBTableSarnhollow", Create<CPBTableSarnhollow>, nullptr},
     {"CPBTableTessmoor", Create<CPBTableTessmoor>, nullptr},
+    {"CPBTableQualmbury", Create<CPBTableQualmbury>, nullptr},
     {"CPBTableArkenfell", Create<CPBTableArkenfell>, nullptr},
 
     // The Data East, Corvexa and Alvin G group.
@@ -216,6 +219,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableCresswater", Create<CPBTableCresswater>, nullptr},
     {"CPBTableHollistrand", Create<CPBTableHollistrand>, nullptr},
     {"CPBTableJadevarn", Create<CPBTableJadevarn>, nullptr},
+    {"CPBTableQuillmere", Create<CPBTableQuillmere>, nullptr},
 };
 
 constexpr int kEntryCount = int(sizeof kEntries / sizeof kEntries[0]);

@@ -143,3 +143,22 @@ TEST(RemoteSql, EveryFaultOfTheServiceIsAClearFailure) {
     EXPECT_FALSE(ok);
     RemoteSql_SetHeap(nullptr);
 }
+
+TEST(RemoteSql, ScrambledAndRankingRequestsReachTheService) {
+    REQUIRE_STANDIN(service);
+    ASSERT_TRUE(WebPostScrambled(OnlineConfig_Url("/verify/post_h2h.php").c_str(), "SELECT 'x y', 5"));
+    EXPECT_EQ(gScrambledReply.text, "2,1,\"x y\",\"5\",");
+    ASSERT_TRUE(WebGetRequest("gameId=1&result=win"));
+    EXPECT_EQ(gGetReply.text, "ok");
+    // A wrong token is refused by the service, and an unreachable one is a failed request.
+    OnlineConfig wrong = service->Config();
+    wrong.accessToken = std::string(64, '0');
+    OnlineConfig_Set(wrong);
+    ASSERT_TRUE(WebPostScrambled(OnlineConfig_Url("/verify/post_h2h.php").c_str(), "SELECT 1"));
+    EXPECT_EQ(gScrambledReply.text.rfind("error", 0), 0u);
+    wrong = service->Config();
+    wrong.trustedCertificates.clear(); // the service's certificate is not trusted by the system
+    OnlineConfig_Set(wrong);
+    EXPECT_FALSE(WebGetRequest("x=1"));
+    OnlineConfig_Set(service->Config());
+}

@@ -132,3 +132,5 @@ struct TableOptionHooks {
 };
 // Null members (and a null table) keep the defaults.
 void TableOptions_SetHooks(const TableOptionHooks* hooks);
+// The current table's shaker motor stopped through the hook (nothing without a table).
+void TableOptions_StopShaker();

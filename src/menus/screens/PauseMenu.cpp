@@ -13,6 +13,7 @@
 #include "menus/MenuScreenRoutines.h"
 #include "menus/TableCatalogue.h"
 #include "menus/screens/Challenge.h"
+#include "menus/screens/OptionScreens.h"
 #include "platform/KeyValueFile.h"
 #include "scene/HeadTrack.h"
 #include "table/CPBPlayerInfo.h"
@@ -223,6 +224,8 @@ int PauseMenu_Setup(GUIUserInterface* ui) {
     const bool wizard = options && options->wizard1 && !gFiveGoalsThisGame;
     if (goals) goals->SetText(wizard ? t.wizardGoals : t.standardGoals);
 
+    // The shaker motor of table 60 stops while the game is paused.
+    if (gGameRunning && gCurrentTableId == 60) TableOptions_StopShaker();
     gGamePaused = 1;
     gResumeMs = 0;
     SetSound(0);

@@ -223,3 +223,8 @@ void TableOptions_RegisterCallbacks() {
     gui->RegisterPressCallback("goldButtonCB", nullptr, ToggleGoldMode);
     gui->RegisterPressCallback("hudButtonCB", nullptr, HudButton);
 }
+
+void TableOptions_StopShaker() {
+    using namespace table_options;
+    if (gCurrentTable && gHooks.stopShaker) gHooks.stopShaker(gCurrentTable);
+}

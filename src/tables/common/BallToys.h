@@ -20,6 +20,7 @@ struct VanishRampState {
     CPBBall* ball;         // the ball that touched it in this update; null none
     float slowSpeed;       // the toy's first value
     int32_t hideTime;      // the second, whole: the length of one hiding
+    int32_t direction;     // the third, whole, for a table whose update tests the ball's way (0 else)
 };
 
 // The state (nothing kept), the ramp colliding. 1.

@@ -309,6 +309,9 @@ inline constexpr const char kCBSarnhollowThrummock[] = "CPBSRHThrummockSetCB";
 inline constexpr const char kCBTessmoorMetalPlate[] = "CPBTessmoorMetalPlateSetCB";
 inline constexpr const char kCBTessmoorClock[] = "CPBTessmoorClockSetCB";
 inline constexpr const char kCBTessmoorSoundTrigger[] = "CPBTessmoorSoundTriggerSetCB";
+inline constexpr const char kCBQualmburyFault[] = "CPBQualmburyFaultSetCB";
+inline constexpr const char kCBQualmburyVanishRamp[] = "CPBQualmburyVanishRampSetCB";
+inline constexpr const char kCBQualmburySoundTrigger[] = "CPBQualmburySoundTriggerSetCB";
 inline constexpr const char kCBArkenfellWheel[] = "CPBArkenfellWheelSetCB";
 inline constexpr const char kCBArkenfellTrap[] = "CPBArkenfellTrapSetCB";
 inline constexpr const char kCBArkenfellBGWheel[] = "CPBArkenfellBGWheelSetCB";
@@ -326,3 +329,8 @@ inline constexpr const char kCBCresswaterRampLights[] = "CPBCRSWRampLightsSetCB"
 // Hollistrand (16).
 inline constexpr const char kCBHollistrandHammer[] = "CPBHollistrandHammerSetCB";
 inline constexpr const char kCBHollistrandDiverterA[] = "CPBHollistrandDiverterASetCB";
+// Quillmere (62).
+inline constexpr const char kCBQuillmereVellox[] = "CPBQuillmereVelloxSetCB";
+inline constexpr const char kCBQuillmereTarget[] = "CPBQuillmereTargetSetCB";
+inline constexpr const char kCBQuillmereCord[] = "CPBQuillmereCordSetCB";
+inline constexpr const char kCBQuillmereSoundTrigger[] = "CPBQuillmereSoundTriggerSetCB";

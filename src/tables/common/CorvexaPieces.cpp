@@ -1,7 +1,13 @@
 #include "tables/common/CorvexaPieces.h"
 
+#include "boards/Corvexa.h"
 #include "emu/core/EmuHW.h"
 #include "engine/Log.h"
+#include "objects/CPBKicker.h"
+#include "table/CPBTable.h"
+#include "table/TableSound.h"
+#include "tables/common/RomTable.h"
+#include "tables/common/TableForms.h"
 #include "platform/BitmapHeader.h"
 #include "platform/LumenorRenderer.h"
 
@@ -41,4 +47,19 @@ void CorvexaMiniMatrix::Render() {
     if (bitmap->textureHandle >= 0 && LumenorRenderer::Instance()->IsDeviceReady())
         LumenorRenderer::Instance()->UpdateTextureRect(bitmap->textureHandle, 0, 0, bitmap->width, bitmap->height,
                                                        reinterpret_cast<uint32_t*>(pixels), 0);
+}
+
+int Corvexa_CanResetCamera(CPBTable& table, const CPBTableObject* ballLock) {
+    int balls = table.CountBallsInPlay();
+    if (const auto* lock = dynamic_cast<const CPBKicker*>(ballLock)) balls -= lock->mHeldCount;
+    return balls == 0 && !TableForm_MultiballCameraOn() ? 1 : 0;
+}
+
+bool Corvexa_Shows(const uint8_t* pattern, int count) {
+    return RomTable_MemoryMatches(CorvexaDmd_Memory, 0x100, pattern, count) != 0;
+}
+
+void Corvexa_InitialsOver() {
+    EmuHW.MachineEnterInitials = 0;
+    TableSound_PlayResource(0x00970020, uint32_t(TableSound_EffectsVolume()));
 }

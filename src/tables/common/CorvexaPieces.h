@@ -1,11 +1,21 @@
 #pragma once
 
 // What the Corvexa tables share: the machine's small 15 x 7 dot matrix drawn into a bitmap and its
-// texture every frame.
+// texture every frame, the screens that tell the machine's states, the sound of the initials'
+// end and the camera's reset beside a ball lock.
 
 #include <cstdint>
 
+// The machine's screens: bytes 0x100 on of the display board's RAM.
+inline constexpr uint8_t kCorvexaTilt[3] = {0x02, 0x9B, 0xE1};
+inline constexpr uint8_t kCorvexaInitials[3] = {0x02, 0x9B, 0xDD};
+inline constexpr uint8_t kCorvexaInitials2[3] = {0x03, 0x9B, 0xDE};
+inline constexpr uint8_t kCorvexaInitialsEnd[3] = {0x0C, 0x9B, 0xE4};
+inline constexpr uint8_t kCorvexaGameOver[3] = {0x02, 0x9B, 0xF8};
+
 struct BitmapHeader;
+class CPBTable;
+class CPBTableObject;
 
 struct CorvexaMiniMatrix {
     BitmapHeader* bitmap = nullptr;
@@ -19,3 +29,13 @@ struct CorvexaMiniMatrix {
     // light it) and the bitmap into its texture; nothing without a bitmap.
     void Render();
 };
+
+// 1 when no ball is in play but those the ball lock (a kicker; may be null) holds, and the
+// player's multiball camera is off.
+int Corvexa_CanResetCamera(CPBTable& table, const CPBTableObject* ballLock);
+
+// The display board's RAM from 0x100 holds the pattern of `count` bytes.
+bool Corvexa_Shows(const uint8_t* pattern, int count = 3);
+// Sound command 31: the initials entry is over (the machine's flag cleared) and its table sound
+// plays at the effects' volume.
+void Corvexa_InitialsOver();

@@ -8,7 +8,6 @@
 #include "table/TableGlobals.h"
 #include "tables/common/TableForms.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace data_east_pieces {
@@ -45,31 +44,6 @@ int DataEastShooter::FillTrough(CPBTable& table) {
     TableForm_FillTroughTagged(&table, BALLQUEUE_MAX_POSITIONS, table.mTroughSwitchCount);
     table.mTrough.FifoTags = 1;
     return 1;
-}
-
-int DataEastMusic::Filter(const DataEastMusicRules& rules, int command) {
-    int c = command;
-    if (rules.silenced && rules.silenced(c)) c = 0;
-    int answer = c;
-    const auto popped = [this] { return stack.empty() ? background : stack.back(); };
-    if (rules.background && rules.background(c)) {
-        background = c;
-        answer = stack.empty() ? c : 0;
-    } else if (rules.modeStart && rules.modeStart(c)) {
-        stack.erase(std::remove(stack.begin(), stack.end(), c), stack.end());
-        stack.push_back(c);
-    } else if (rules.modeEnd && rules.modeEnd(c)) {
-        if (stack.empty()) {
-            answer = 0;
-        } else if (stack.back() == c - 1 || c == rules.popsAny) {
-            stack.pop_back();
-            answer = popped();
-        } else {
-            if (auto it = std::find(stack.begin(), stack.end(), c - 1); it != stack.end()) stack.erase(it);
-            answer = 0;
-        }
-    }
-    return rules.neverPlayed && answer == rules.neverPlayed ? 0 : answer;
 }
 
 const uint8_t* DataEast_LoadOverlay(RSID overlay, const char* table) {

@@ -1,17 +1,30 @@
 #pragma once
 
 // What the Data East dot-matrix tables share: the launch in two steps (solenoid 1 takes the
-// trough's next ball into the shooter hold and closes switch 15, solenoid 2 launches it), the
-// priority stack of the mode music that filters the sound commands, and the shade overlay that
-// replaces the display's picture on some screens.
+// trough's next ball into the shooter hold and closes switch 15, solenoid 2 launches it) and the
+// shade overlay that replaces the display's picture on some screens (their mode music's stack is
+// in ModeMusic.h).
 
 #include "engine/ResourceArchive.h"
 
+#include "tables/common/ModeMusic.h"
+
 #include <cstdint>
-#include <vector>
 
 class CPBBallBase;
 class CPBTable;
+
+// ---- A table's state outside its object ----
+struct DataEastGlobals {
+    int32_t lastScreenId;
+    ModeMusicStack music;
+    int32_t trackedBall;
+    void Reset() {
+        lastScreenId = 0;
+        music = {};
+        trackedBall = -1;
+    }
+};
 
 // ---- The shooter hold ----
 struct DataEastShooter {
@@ -27,27 +40,6 @@ struct DataEastShooter {
     // Every ball back into the trough, tagged and first in, first out (so the held ball is the
     // table's own); the hold forgotten. 1.
     int FillTrough(CPBTable& table);
-};
-
-// ---- The music stack ----
-// A machine's mode music goes on a stack: the newest mode plays, the background music waits
-// under it. Commands that the rules do not name pass unchanged.
-struct DataEastMusicRules {
-    bool (*silenced)(int command);   // played as 0
-    bool (*background)(int command); // remembered; played only while no mode music runs
-    bool (*modeStart)(int command);  // pushed (an earlier copy taken out) and played
-    bool (*modeEnd)(int command);    // ends the mode command - 1
-    int32_t popsAny;                 // a mode end that pops whatever is on top (0: none)
-    int32_t neverPlayed;             // an answer that is played as 0 (0: none)
-};
-struct DataEastMusic {
-    int32_t background = 0;
-    std::vector<int32_t> stack; // oldest first
-
-    // The command to play for a command of the machine. A mode end whose start is on top pops it
-    // and plays the mode below (or the background music); one whose start lies deeper takes that
-    // start out and plays nothing; with an empty stack it plays nothing.
-    int Filter(const DataEastMusicRules& rules, int command);
 };
 
 // ---- The shade overlay ----

@@ -3,6 +3,9 @@
 #include "engine/Random.h"
 #include "objects/CPBBall.h"
 #include "objects/CPBUnique.h"
+#include "objects/PBContact.h"
+#include "table/CPBTable.h"
+#include "table/TableGlobals.h"
 #include "platform/FrameTiming.h"
 
 #include <cmath>
@@ -75,4 +78,23 @@ int HoleSwirl_OnReset(CPBUnique* toy, int) {
         s->holdTimeMs = kept.holdTimeMs;
     }
     return 1;
+}
+
+int HoleSwirl_OnCreateHalf(CPBUnique* toy) {
+    HoleSwirlState* s = PBUnique_MakeState<HoleSwirlState>(toy);
+    if (!s) return 0;
+    s->centre = {toy->params[0], toy->params[1], toy->params[2]};
+    s->catchChance = 50;
+    s->startRadius = 6.0f;
+    s->radiusStep = 0.05f;
+    s->holdTimeMs = 900.0f;
+    return 1;
+}
+
+int HoleSwirl_ContactHalf(CPBUnique* toy, ContactRecord* contact) {
+    HoleSwirlState* s = PBUnique_State<HoleSwirlState>(toy);
+    CPBBall* ball = contact ? Contact_Ball(*contact) : nullptr;
+    CPBTable* table = toy && toy->mTable ? toy->mTable : gCurrentTable;
+    if (!s || !table || !HoleSwirl_Free(*s, ball) || table->CountActiveBalls() != 1) return -1;
+    return HoleSwirl_TryCatch(*s, ball) ? 1 : 0;
 }

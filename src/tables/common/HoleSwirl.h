@@ -7,11 +7,11 @@
 // whether to catch (HoleSwirl_TryCatch) and adds its own sounds or conditions.
 
 #include "engine/Vector.h"
+#include "objects/CPBUnique.h"
 
 #include <cstdint>
 
 class CPBBall;
-class CPBUnique;
 
 struct HoleSwirlState {
     int32_t holdMs;
@@ -40,3 +40,10 @@ bool HoleSwirl_TryCatch(HoleSwirlState& s, CPBBall* ball);
 int HoleSwirl_OnUpdate(CPBUnique* toy);
 // No ball held or ignored; the hole's settings kept. 1.
 int HoleSwirl_OnReset(CPBUnique* toy, int kind);
+
+// The hole that takes half the balls while one ball alone is active: centred on the toy's first
+// three values, a ball held 900 ms from a radius of 6 shrinking by 0.05 an update.
+int HoleSwirl_OnCreateHalf(CPBUnique* toy);
+// Its contact's draw: 1 caught, 0 refused, -1 no draw (not a free ball, or not one ball active);
+// the table plays its own sound for each outcome.
+int HoleSwirl_ContactHalf(CPBUnique* toy, ContactRecord* contact);

@@ -107,7 +107,24 @@ int CPBOtherBoardTable::StartNewGame(int start) {
     }
     if (p.length > 0) gStartButtonHold = p.length;
     if (p.addPlayersDelay > 0) mAddPlayersTimer = p.addPlayersDelay;
+    mMultiball = 0;
     return 1;
+}
+
+int CPBOtherBoardTable::OnBallDrained(CPBBallBase* ball) {
+    if (!(mBoard.forms & kOtherMultiballHold)) return CPBRomTable::OnBallDrained(ball);
+    if (CountBallsInPlay() <= 2) mMultiball = 0;
+    return CPBRomTable::OnBallDrained(nullptr);
+}
+
+int CPBOtherBoardTable::GetTrackedBall() {
+    return mMultiball && (mBoard.forms & kOtherMultiballHold) ? -1 : CPBRomTable::GetTrackedBall();
+}
+
+int CPBOtherBoardTable::SetMultiballCameraDelay(int negative) {
+    if (!(mBoard.forms & kOtherMultiballHold)) return CPBRomTable::SetMultiballCameraDelay(negative);
+    if (!mMultiball) CPBRomTable::SetMultiballCameraDelay(negative);
+    return mMultiballCameraDelayLength;
 }
 
 int CPBOtherBoardTable::SetSoundActive(int resume) {

@@ -80,6 +80,10 @@ enum : uint16_t {
     kOtherKnockerVoice = 8,
     // Update: the trough's ball queue takes its step (BallQueue_Update) before the core's update.
     kOtherTroughStep = 16,
+    // The multiball flag (mMultiball, raised by the class): while it is set the camera follows no
+    // ball and the multiball-camera delay stays as it is (its length is answered); a new game and
+    // a drain that leaves two balls or fewer in play clear it. The drain records no ball.
+    kOtherMultiballHold = 32,
 };
 
 // The automatic start presses of a new game when gaps[0] is above 0: the first press after
@@ -130,6 +134,10 @@ public:
     int UpdateMachineRestart() override;
     // The knocker on the sound-effect voice (kOtherKnockerVoice), then the core's solenoid.
     int OnSolenoid(int solenoid, int state) override;
+    // The multiball flag's forms (kOtherMultiballHold); else the core's.
+    int OnBallDrained(CPBBallBase* ball) override;
+    int GetTrackedBall() override;
+    int SetMultiballCameraDelay(int negative) override;
 
     OtherBoardTableProfile mBoard;
     int32_t mSoundResumed = 0;
@@ -139,6 +147,7 @@ public:
     int32_t mTiltLampCount = 0;
     int32_t mGameOverLampCount = 0;
     uint8_t mDips[5] = {};
+    int32_t mMultiball = 0; // kOtherMultiballHold
 
 protected:
     void LayerFrame() override;

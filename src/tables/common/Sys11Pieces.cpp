@@ -1,10 +1,11 @@
 #include "tables/common/Sys11Pieces.h"
 
-#include "emu/core/SoundChannels.h"
+#include "emu/core/EmuDisplay.h"
 #include "gui/GuiPlatformServices.h"
 #include "platform/BitmapHeader.h"
 #include "table/CPBTableObject.h"
 #include "table/HudPictures.h"
+#include "tables/common/RomTable.h"
 
 #include <algorithm>
 
@@ -21,8 +22,7 @@ int Sys11Diverters::Set(bool onA, bool onB) {
 }
 
 int Sys11_MusicCommand() {
-    const EmuSoundChannel& music = Emu_SoundChannels[3];
-    return music.Stopped ? 0 : music.Command;
+    return RomTable_ChannelCommand(3);
 }
 
 int Sys11_HudPictureRect(RSID picture, float rect[4]) {
@@ -38,4 +38,8 @@ int Sys11_HudPictureRect(RSID picture, float rect[4]) {
     rect[2] = float(bitmap->width) * sx * 0.75f;
     rect[3] = float(bitmap->height) * sy * 0.75f;
     return 1;
+}
+
+bool Sys11_Shows(const Sys11TwoRows& pattern) {
+    return Emu_AlphaMatches(pattern.codes, 0, 40, 20) != 0;
 }

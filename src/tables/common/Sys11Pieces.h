@@ -9,6 +9,7 @@
 #include "table/TableGlobals.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class CPBTableObject;
 
@@ -37,3 +38,20 @@ int Sys11_MusicCommand();
 // 150 pixels of a 1080-line screen lower, three quarters of its size scaled with the screen
 // (the larger side over 1920, the smaller over 1080). 0 (rect untouched) without the picture.
 int Sys11_HudPictureRect(RSID picture, float rect[4]);
+
+// A pattern of rows 0 and 1 of a display of 20 positions a row: each row's codes from position 0,
+// the rest blank.
+struct Sys11TwoRows {
+    uint16_t codes[40];
+};
+constexpr Sys11TwoRows Sys11_Rows(std::initializer_list<uint16_t> row0,
+                                  std::initializer_list<uint16_t> row1) {
+    Sys11TwoRows r{};
+    int i = 0;
+    for (uint16_t c : row0) r.codes[i++] = c;
+    i = 20;
+    for (uint16_t c : row1) r.codes[i++] = c;
+    return r;
+}
+// The display shows the pattern on both rows.
+bool Sys11_Shows(const Sys11TwoRows& pattern);

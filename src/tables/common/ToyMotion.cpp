@@ -94,7 +94,8 @@ CQuaternion ToyQuat_Product(const CQuaternion& p, const CQuaternion& q) {
 }
 
 CVector3 ToyQuat_Rotate(const CQuaternion& q, const CVector3& v) {
-    const CQuaternion turned = ToyQuat_Product(ToyQuat_Product(q, {v.x, v.y, v.z, 0.0f}), {-q.x, -q.y, -q.z, q.w});
+    const CQuaternion turned =
+        ToyQuat_Product(ToyQuat_Product(q, {v.x, v.y, v.z, 0.0f}), {-q.x, -q.y, -q.z, q.w});
     return {turned.x, turned.y, turned.z};
 }
 

@@ -169,8 +169,7 @@ uint16_t WpcAlpha_Segments(char c);
 void WpcAlpha_AddRow(std::vector<uint16_t>& line, const char* text, int columns = 16);
 
 // The timed replies of a sound board that is not emulated (CSoundEventScript): each step's byte
-// goes to the machine as the board's reply (WpcSnd_QueueReply, or the action given: the System 11
-// tables pass Sys11_SendSoundReply). The table creates it in its Init,
+// goes to the machine as the board's reply (WpcSnd_QueueReply). The table creates it in its Init,
 // starts it with every command it passes on and resets it at every new game; it goes with the
 // table.
 class WpcReplyScript {

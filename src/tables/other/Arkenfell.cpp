@@ -8,6 +8,7 @@
 #include "table/TableGlobals.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/SoundTriggers.h"
+#include "tables/common/Sys11Pieces.h"
 
 #include <algorithm>
 
@@ -21,24 +22,31 @@ constexpr RSID kIcons = 0x11010070;
 constexpr int32_t kShotWindow = 7, kLampGoal = 4;
 constexpr float kHighBall = 820.0f;
 
-constexpr uint16_t kGoal2[16] = {0,      0x0071, 0x0079, 0x1873, 0x1873, 0x2209, 0x086D, 0,
-                                 0,      0,      0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D, 0};
-constexpr uint16_t kGoal3[16] = {0,      0x220F, 0x003F, 0x003E, 0x2A0F, 0x0038, 0x0079, 0,
-                                 0,      0,      0x086D, 0x0039, 0x003F, 0x1873, 0x0079, 0};
+constexpr uint16_t kGoal2[16] = {0, 0x0071, 0x0079, 0x1873, 0x1873, 0x2209, 0x086D, 0,
+                                 0, 0,      0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D, 0};
+constexpr uint16_t kGoal3[16] = {0, 0x220F, 0x003F, 0x003E, 0x2A0F, 0x0038, 0x0079, 0,
+                                 0, 0,      0x086D, 0x0039, 0x003F, 0x1873, 0x0079, 0};
 constexpr uint16_t kGoal5[16] = {0x4C0A, 0x0009, 0x0009, 0x0009, 0x0009, 0x000F, 0x0840, 0,
                                  0,      0x0840, 0x086D, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F};
-constexpr uint16_t kGoal6a[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x086D, 0x0873, 0x0079, 0x0039, 0x2209, 0x0877, 0x0038};
+constexpr uint16_t kGoal6a[16] = {0, 0,      0,      0,      0,      0,      0,      0,
+                                  0, 0x086D, 0x0873, 0x0079, 0x0039, 0x2209, 0x0877, 0x0038};
 constexpr uint16_t kGoal6b[16] = {0x086D, 0x0873, 0x0879, 0x0039, 0x0006, 0x0877, 0x0038};
 constexpr uint16_t kGoal7[16] = {0x001E, 0x0877, 0x0039, 0x1470, 0x0873, 0x003F, 0x2201, 0,
                                  0,      0,      0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D, 0};
-constexpr uint16_t kGoal8a[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0536, 0x2209, 0x0038, 0x0038, 0x2209, 0x003F, 0x1136};
-constexpr uint16_t kGoal8b[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x88DB, 0x003F, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F};
-constexpr uint16_t kGoal9[16] = {0, 0, 0x0007, 0, 0x5500, 0, 0, 0, 0, 0, 0x087D, 0x086F, 0x88CF, 0x003F, 0x003F, 0x003F};
-constexpr uint16_t kTilt[16] = {0, 0, 0x2201, 0x2209, 0x0038, 0x2201, 0, 0, 0, 0, 0x2201, 0x2209, 0x0038, 0x2201};
-constexpr uint16_t kOver[16] = {0, 0x0071, 0x1873, 0x0079, 0x0079, 0, 0, 0, 0, 0, 0x0873, 0x0038, 0x0877, 0x2500};
-constexpr uint16_t kInitials[16] = {0,      0x0079, 0x1136, 0x2201, 0x0079, 0x1873, 0,      0,
-                                    0,      0x2209, 0x1136, 0x2209, 0x2201, 0x2209, 0x0877, 0x0038};
-constexpr uint16_t kDone[15] = {0, 0, 0x0876, 0x2209, 0x083D, 0x0876, 0, 0, 0, 0x086D, 0x0039, 0x003F, 0x1873, 0x0079, 0};
+constexpr uint16_t kGoal8a[16] = {0, 0,      0,      0,      0,      0,      0,      0,
+                                  0, 0x0536, 0x2209, 0x0038, 0x0038, 0x2209, 0x003F, 0x1136};
+constexpr uint16_t kGoal8b[16] = {0, 0,      0,      0,      0,      0,      0,      0,
+                                  0, 0x88DB, 0x003F, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F};
+constexpr uint16_t kGoal9[16] = {0, 0, 0x0007, 0,      0x5500, 0,      0,      0,
+                                 0, 0, 0x087D, 0x086F, 0x88CF, 0x003F, 0x003F, 0x003F};
+constexpr uint16_t kTilt[16] = {0, 0, 0x2201, 0x2209, 0x0038, 0x2201, 0,
+                                0, 0, 0,      0x2201, 0x2209, 0x0038, 0x2201};
+constexpr uint16_t kOver[16] = {0, 0x0071, 0x1873, 0x0079, 0x0079, 0,      0,
+                                0, 0,      0,      0x0873, 0x0038, 0x0877, 0x2500};
+constexpr uint16_t kInitials[16] = {0, 0x0079, 0x1136, 0x2201, 0x0079, 0x1873, 0,      0,
+                                    0, 0x2209, 0x1136, 0x2209, 0x2201, 0x2209, 0x0877, 0x0038};
+constexpr uint16_t kDone[15] = {0, 0,      0x0876, 0x2209, 0x083D, 0x0876, 0, 0,
+                                0, 0x086D, 0x0039, 0x003F, 0x1873, 0x0079, 0};
 
 bool Row(const uint16_t* pattern, int row, int count = 16) {
     return CPBTable::MatchAlphaDisplay(pattern, 0, count, row) != 0;
@@ -51,9 +59,9 @@ struct Resume {
     bool sample; // row r's sample rather than its continuation
     float loopAt;
 };
-constexpr Resume kResumes[] = {{1, 1, false, 0.0f},   {2, 2, true, 8.825f},  {3, 2, true, 28.13f},
-                               {7, 7, false, 0.0f},   {8, 8, true, 8.825f},  {9, 8, true, 28.13f},
-                               {11, 11, true, 0.0f},  {12, 12, true, 0.0f},  {13, 13, true, 8.825f},
+constexpr Resume kResumes[] = {{1, 1, false, 0.0f},    {2, 2, true, 8.825f},  {3, 2, true, 28.13f},
+                               {7, 7, false, 0.0f},    {8, 8, true, 8.825f},  {9, 8, true, 28.13f},
+                               {11, 11, true, 0.0f},   {12, 12, true, 0.0f},  {13, 13, true, 8.825f},
                                {14, 13, true, 28.13f}, {16, 16, false, 0.0f}, {17, 17, false, 0.0f},
                                {20, 20, true, 8.429f}, {21, 21, true, 9.45f}};
 
@@ -95,8 +103,8 @@ constexpr PBCallbackSetEntry kToys[] = {{kCBArkenfellWheel, ArkenfellWheelSet},
                                         {kCBArkenfellBGWheel, ArkenfellBGWheelSet},
                                         {kCBArkenfellSoundTrigger, FallSoundTriggerSet}};
 
-constexpr BoardModuleHooks kHooks = {{nullptr, ArkenfellSolenoidPortHook, nullptr, nullptr}, nullptr, nullptr,
-                                     nullptr, nullptr};
+constexpr BoardModuleHooks kHooks = {
+    {nullptr, ArkenfellSolenoidPortHook, nullptr, nullptr}, nullptr, nullptr, nullptr, nullptr};
 
 constexpr OtherBoardTableProfile kProfile = {
     .rom = {.className = "CPBTableArkenfell",
@@ -124,7 +132,8 @@ void ArkenfellSolenoidPortHook(int byte) {
     EMUIO.GI[0] = (byte & 0x02) ? 0 : 8;
     CPBTable* table = gCurrentTable;
     auto* wheel = table ? dynamic_cast<CPBUnique*>(table->FindObject("BackglassWheel")) : nullptr;
-    if (auto* s = PBUnique_State<ArkenfellBGWheelState>(wheel)) ArkenfellBGWheel_Drive(s, (byte >> 4) & 1, (byte >> 5) & 1);
+    if (auto* s = PBUnique_State<ArkenfellBGWheelState>(wheel))
+        ArkenfellBGWheel_Drive(s, (byte >> 4) & 1, (byte >> 5) & 1);
 }
 
 CPBTableArkenfell::CPBTableArkenfell(int) : CPBIconRowTable(arkenfell::kProfile, arkenfell::kRow) {}
@@ -229,7 +238,7 @@ int CPBTableArkenfell::OnSolenoid(int solenoid, int state) {
 
 void CPBTableArkenfell::ResumeMusicRow(int c) {
     using namespace arkenfell;
-    int m = RomTable_ChannelCommand(3);
+    int m = Sys11_MusicCommand();
     if (m == 4 || m == 10 || m == 15) m = gArkenfell.rememberedMusic;
     EmuSoundCommand* row = RomTable_SoundRow(c);
     if (row) {

@@ -68,7 +68,9 @@ int Nothing(CPBUnique*, ContactRecord*) {
 int TrapCreate(CPBUnique* toy) {
     auto* s = PBUnique_MakeState<ArkenfellTrapState>(toy);
     if (!s) return 0;
-    *s = {nullptr, {toy->params[0], toy->params[1], toy->params[2]}, {toy->params[3], toy->params[4], toy->params[5]}};
+    *s = {nullptr,
+          {toy->params[0], toy->params[1], toy->params[2]},
+          {toy->params[3], toy->params[4], toy->params[5]}};
     return 1;
 }
 
@@ -133,7 +135,8 @@ int ArkenfellWheelSet(CPBUnique* toy) {
 
 int ArkenfellTrapSet(CPBUnique* toy) {
     using namespace arkenfell_toys;
-    return ReelToys_Install(toy, {.create = TrapCreate, .update = TrapUpdate, .contact = TrapContact, .reset = TrapReset});
+    return ReelToys_Install(
+        toy, {.create = TrapCreate, .update = TrapUpdate, .contact = TrapContact, .reset = TrapReset});
 }
 
 int ArkenfellBGWheelSet(CPBUnique* toy) {

@@ -221,6 +221,7 @@ constexpr OtherBoardTableProfile kProfile = {
             .switchGoals = 1},
     .detector = kDetectSegments,
     .segments = {.tilt = kTilt, .gameOver = kGameOver, .initials = kAttract, .positions = 16},
+    .forms = kOtherMultiballHold,
 };
 
 } // namespace corvallen
@@ -254,10 +255,6 @@ int CPBTableCorvallen::OnInit() {
 int CPBTableCorvallen::Shutdown() {
     mReplies.Destroy();
     return 1;
-}
-
-void CPBTableCorvallen::OnNewGame() {
-    mMultiball = 0;
 }
 
 void CPBTableCorvallen::OnFrame() {
@@ -303,20 +300,6 @@ void CPBTableCorvallen::CheckForGoals(int argument) {
 void CPBTableCorvallen::ResetOwnGoals() {
     gCorvallen.Reset();
     mReplies.Reset();
-}
-
-int CPBTableCorvallen::OnBallDrained(CPBBallBase*) {
-    if (CountBallsInPlay() <= 2) mMultiball = 0;
-    return CPBOtherBoardTable::OnBallDrained(nullptr);
-}
-
-int CPBTableCorvallen::GetTrackedBall() {
-    return mMultiball ? -1 : CPBOtherBoardTable::GetTrackedBall();
-}
-
-int CPBTableCorvallen::SetMultiballCameraDelay(int negative) {
-    if (!mMultiball) CPBOtherBoardTable::SetMultiballCameraDelay(negative);
-    return mMultiballCameraDelayLength;
 }
 
 int CPBTableCorvallen::FilterSoundCommand(int command) {

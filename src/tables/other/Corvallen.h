@@ -23,19 +23,14 @@ public:
 
     int OnInit() override;
     int Shutdown() override;
-    void OnNewGame() override;
     // Balls drawn by their height, the multiball flag, the delayed command.
     void OnFrame() override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
-    int OnBallDrained(CPBBallBase* ball) override;
-    int GetTrackedBall() override;
-    int SetMultiballCameraDelay(int negative) override;
     int FilterSoundCommand(int command) override;
     int FindHudDisplays() override;
     int DrawHud() override;
 
-    int32_t mMultiball = 0;
     CPBMagnet* mMagnet = nullptr;
     CPBTrap* mTrapA = nullptr;
     CPBTrap* mTrapB = nullptr;

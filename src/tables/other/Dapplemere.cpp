@@ -72,6 +72,7 @@ constexpr OtherBoardTableProfile kProfile = {
             .toyCount = 1},
     .detector = kDetectSegments,
     .segments = {.tilt = kTilt, .gameOver = kGameOver, .positions = 16},
+    .forms = kOtherMultiballHold,
 };
 
 } // namespace dapplemere
@@ -89,10 +90,6 @@ int CPBTableDapplemere::OnInit() {
     if (CPBTableObject* lamps = FindObject("BackglassLamps2")) lamps->SetVisible(gMultiScreen == 0 ? 1 : 0);
     if (CPBTableObject* lamps = FindObject("BackglassLamps")) lamps->SetVisible(gMultiScreen != 0 ? 1 : 0);
     return 1;
-}
-
-void CPBTableDapplemere::OnNewGame() {
-    mMultiball = 0;
 }
 
 void CPBTableDapplemere::TrackLamps() {
@@ -149,20 +146,6 @@ void CPBTableDapplemere::ResetOwnGoals() {
     mLampsHeldMs = 0;
     mFlashingLamp = -1;
     for (LampTrack& t : mTracks) t = {};
-}
-
-int CPBTableDapplemere::OnBallDrained(CPBBallBase*) {
-    if (CountBallsInPlay() <= 2) mMultiball = 0;
-    return CPBOtherBoardTable::OnBallDrained(nullptr);
-}
-
-int CPBTableDapplemere::GetTrackedBall() {
-    return mMultiball ? -1 : CPBOtherBoardTable::GetTrackedBall();
-}
-
-int CPBTableDapplemere::SetMultiballCameraDelay(int negative) {
-    if (!mMultiball) CPBOtherBoardTable::SetMultiballCameraDelay(negative);
-    return mMultiballCameraDelayLength;
 }
 
 int CPBTableDapplemere::FilterSoundCommand(int command) {

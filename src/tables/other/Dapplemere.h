@@ -19,14 +19,10 @@ public:
     // The frame's update; a frame that ends early (a pause) hides the indicator.
     int Update() override;
     int OnInit() override;
-    void OnNewGame() override;
     void OnFrame() override;
     int ShowsState(int kind) override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
-    int OnBallDrained(CPBBallBase* ball) override;
-    int GetTrackedBall() override;
-    int SetMultiballCameraDelay(int negative) override;
     int FilterSoundCommand(int command) override;
     int DrawHud() override;
     int UpdateLightLevels() override;
@@ -41,7 +37,6 @@ public:
     };
     static constexpr int kTrackedLamps = 7;
 
-    int32_t mMultiball = 0;
     int32_t mLampsHeldMs = 0;
     int32_t mFlashingLamp = 0; // 0..6 (lamp k + 1), -1 none
     LampTrack mTracks[kTrackedLamps] = {};

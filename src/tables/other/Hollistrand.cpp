@@ -35,21 +35,16 @@ constexpr OtherBoardTableProfile kProfile = {
 
 constexpr RSID kMiniBitmap = RomRsid(0x0A91, 0);
 constexpr RSID kInitialsAmbient = RomRsid(0x0A98, 0), kCommand8Ambient = RomRsid(0x0A98, 7);
-constexpr RSID kCommand31Sound = 0x00970020;
 constexpr int kLamp4 = 4;
 constexpr int32_t kLamp4Updates = 300; // goal 3 in the update after
 constexpr int32_t kDelayUpdates = 30;
 constexpr int kDelayedCommand = 2, kDelayedChannel = 3, kDelayedVolume = 31;
 
-constexpr uint8_t kTilt[3] = {0x02, 0x9B, 0xE1};
-constexpr uint8_t kInitials[3] = {0x02, 0x9B, 0xDD};
-constexpr uint8_t kInitials2[3] = {0x03, 0x9B, 0xDE};
-constexpr uint8_t kInitialsEnd[3] = {0x0B, 0x9B, 0x7D};
-constexpr uint8_t kGameOver[3] = {0x02, 0x9B, 0xF8};
+constexpr uint8_t kInitialsEnd[3] = {0x0B, 0x9B, 0x7D}; // this machine's own
 constexpr uint8_t kGoal8[3] = {0x02, 0x9B, 0xD8};
 
-bool Shows(const uint8_t (&pattern)[3]) {
-    return RomTable_MemoryMatches(CorvexaDmd_Memory, 0x100, pattern, 3) != 0;
+bool Shows(const uint8_t* pattern) {
+    return Corvexa_Shows(pattern);
 }
 // The main board's RAM holds the text from the address.
 bool Says(uint32_t address, const char* text) {
@@ -92,11 +87,11 @@ void CPBTableHollistrand::FollowGameState() {
     } else {
         mLamp4Count = 0;
     }
-    if (Shows(kTilt))
+    if (Shows(kCorvexaTilt))
         mTiltScreen = 1;
     else
         gTilted = 0;
-    if (!EmuHW.MachineEnterInitials && (Shows(kInitials) || Shows(kInitials2))) {
+    if (!EmuHW.MachineEnterInitials && (Shows(kCorvexaInitials) || Shows(kCorvexaInitials2))) {
         EmuHW.MachineEnterInitials = 1;
         CSoundManager* sounds = TableSound_GetManager();
         if (!sounds || !sounds->IsAmbientPlaying()) {
@@ -113,7 +108,7 @@ void CPBTableHollistrand::FollowGameState() {
     if (EmuHW.MachineEnterInitials && mInitialsEnded) EmuHW.MachineEnterInitials = 0;
     if (EmuHW.MachineGameOver)
         FollowMachineGameOver();
-    else if (!Shows(kGameOver))
+    else if (!Shows(kCorvexaGameOver))
         mPlayScreen = 1;
 }
 
@@ -164,10 +159,7 @@ int CPBTableHollistrand::FilterSoundCommand(int command) {
         PlayAmbient(kCommand8Ambient);
         return 0;
     }
-    if (command == 31) {
-        EmuHW.MachineEnterInitials = 0;
-        TableSound_PlayResource(kCommand31Sound, uint32_t(TableSound_EffectsVolume()));
-    }
+    if (command == 31) Corvexa_InitialsOver();
     if (mAddPlayersActive > 0 && command >= 565 && command <= 567) {
         --mAddPlayersActive;
         return 0;

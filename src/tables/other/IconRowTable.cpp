@@ -128,7 +128,8 @@ int CPBIconRowTable::DrawHud() {
     const float w = float(Renderer_GetTargetWidth()), h = float(Renderer_GetTargetHeight());
     float left = 0.0f, top = 0.0f;
     GetLayoutOffset(&left, &top);
-    for (const IconQuad& q : IconLayout(w, h, left, left + w, top, float(shown->width), float(shown->height), lit)) {
+    for (const IconQuad& q :
+         IconLayout(w, h, left, left + w, top, float(shown->width), float(shown->height), lit)) {
         BitmapHeader* bitmap = picture(q.icon, q.lit);
         if (!bitmap) continue;
         BitmapQuad quad = {bitmap, 0, 0, float(bitmap->width), float(bitmap->height), q.x, q.y, q.w, q.h, 0};

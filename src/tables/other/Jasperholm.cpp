@@ -54,13 +54,11 @@ constexpr OtherBoardTableProfile kProfile = {
 };
 
 constexpr RSID kMiniBitmap = RomRsid(0x0FD6, 0x3C);
-constexpr RSID kCommand31Sound = 0x00970020;
-
-constexpr uint8_t kTilt[3] = {0x02, 0x9B, 0xE1};
-constexpr uint8_t kInitials[3] = {0x02, 0x9B, 0xDD};
-constexpr uint8_t kInitials2[3] = {0x03, 0x9B, 0xDE};
-constexpr uint8_t kInitialsEnd[3] = {0x0C, 0x9B, 0xE4};
-constexpr uint8_t kGameOver[3] = {0x02, 0x9B, 0xF8};
+constexpr const uint8_t* kTilt = kCorvexaTilt;
+constexpr const uint8_t* kInitials = kCorvexaInitials;
+constexpr const uint8_t* kInitials2 = kCorvexaInitials2;
+constexpr const uint8_t* kInitialsEnd = kCorvexaInitialsEnd;
+constexpr const uint8_t* kGameOver = kCorvexaGameOver;
 
 // The display goals in the order they are tested.
 struct DisplayGoal {
@@ -89,7 +87,7 @@ CPBTableJasperholm::CPBTableJasperholm(int) : CPBOtherBoardTable(jasperholm::kPr
 }
 
 int CPBTableJasperholm::Shows(const uint8_t* pattern) {
-    return RomTable_MemoryMatches(CorvexaDmd_Memory, 0x100, pattern, 3);
+    return Corvexa_Shows(pattern) ? 1 : 0;
 }
 
 int CPBTableJasperholm::OnInit() {
@@ -259,17 +257,12 @@ int CPBTableJasperholm::OnSolenoid(int solenoid, int state) {
 }
 
 int CPBTableJasperholm::FilterSoundCommand(int command) {
-    if (command == 31) {
-        EmuHW.MachineEnterInitials = 0;
-        TableSound_PlayResource(jasperholm::kCommand31Sound, uint32_t(TableSound_EffectsVolume()));
-    }
+    if (command == 31) Corvexa_InitialsOver();
     return command;
 }
 
 int CPBTableJasperholm::CanResetCamera() {
-    int balls = CountBallsInPlay();
-    if (const auto* lock = dynamic_cast<const CPBKicker*>(mBallLock)) balls -= lock->mHeldCount;
-    return balls == 0 && !TableForm_MultiballCameraOn() ? 1 : 0;
+    return Corvexa_CanResetCamera(*this, mBallLock);
 }
 
 int CPBTableJasperholm::GetTrackedBall() {

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
-OwlsmereGlobals gOwlsmere;
+DataEastGlobals gOwlsmere;
 
 namespace owlsmere {
 
@@ -120,7 +120,7 @@ bool Holds(const Screen& s) {
 
 // The mode music's stack: 1 to 10 and 14 are background music, the even commands 48 to 62 start a
 // mode, the odd ones 49 to 63 end it; 32 to 39 and 255 are silenced, 65 is never played.
-constexpr DataEastMusicRules kMusic = {
+constexpr ModeMusicRules kMusic = {
     .silenced = [](int c) { return (c >= 32 && c <= 39) || c == 255; },
     .background = [](int c) { return (c >= 1 && c <= 10) || c == 14; },
     .modeStart = [](int c) { return c >= 48 && c <= 62 && c % 2 == 0; },

@@ -60,17 +60,7 @@ public:
 };
 
 // The table's state outside its object.
-struct OwlsmereGlobals {
-    int32_t lastScreenId;
-    DataEastMusic music;
-    int32_t trackedBall;
-    void Reset() {
-        lastScreenId = 0;
-        music = {};
-        trackedBall = -1;
-    }
-};
-extern OwlsmereGlobals gOwlsmere;
+extern DataEastGlobals gOwlsmere;
 
 // The display board's bytes the table reads (D0 at 0xABE8).
 constexpr uint32_t kOwlsmereScreenBytes = 0xABE8;

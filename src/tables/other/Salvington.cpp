@@ -14,7 +14,7 @@
 #include <cstring>
 #include <utility>
 
-SalvingtonGlobals gSalvington;
+DataEastGlobals gSalvington;
 
 namespace salvington {
 
@@ -73,7 +73,7 @@ constexpr int32_t kZoneQuietMs = 100;
 // The mode music: background 1, 2, 4 to 10, 12, 13, 14, 16, 17; modes start on 18, 20, 22, 26,
 // 28, 30 and the even 48 to 62, and end on the next odd command (24 ends whatever is on top);
 // 32 to 47 and 255 are silenced.
-constexpr DataEastMusicRules kMusic = {
+constexpr ModeMusicRules kMusic = {
     .silenced = [](int c) { return (c >= 32 && c <= 47) || c == 255; },
     .background = [](int c) {
         return c == 1 || c == 2 || (c >= 4 && c <= 10) || c == 12 || c == 13 || c == 14 || c == 16 || c == 17;

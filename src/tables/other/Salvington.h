@@ -64,17 +64,7 @@ public:
 };
 
 // The table's state outside its object.
-struct SalvingtonGlobals {
-    int32_t lastScreenId;
-    DataEastMusic music;
-    int32_t trackedBall;
-    void Reset() {
-        lastScreenId = 0;
-        music = {};
-        trackedBall = -1;
-    }
-};
-extern SalvingtonGlobals gSalvington;
+extern DataEastGlobals gSalvington;
 
 // The display board's bytes the table reads (E0 at 0x100 of the 128 x 32 board's memory).
 constexpr uint32_t kSalvingtonScreenBytes = 0x100;

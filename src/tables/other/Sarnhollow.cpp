@@ -8,6 +8,7 @@
 #include "platform/ControllerState.h"
 #include "table/TableGlobals.h"
 #include "tables/common/CallbackSetNames.h"
+#include "tables/common/Sys11Pieces.h"
 #include "tables/common/TableForms.h"
 
 SarnhollowModule gSarnhollow;
@@ -21,34 +22,39 @@ constexpr int32_t kWindowUpdates = 240;
 constexpr int kCoinDoorSwitch = 31;
 
 // Rows 0 and 1 (32 codes) or row 0 alone (16).
-constexpr uint16_t kGoal0[32] = {0,      0,      0,      0,      0,      0, 0, 0, 0x2A0F, 0x0877, 0x1873,
-                                 0x2A0F, 0x0079, 0x103F, 0x003E, 0x0079, 0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D};
+constexpr uint16_t kGoal0[32] = {0,      0,      0,      0,      0,      0,      0,
+                                 0,      0x2A0F, 0x0877, 0x1873, 0x2A0F, 0x0079, 0x103F,
+                                 0x003E, 0x0079, 0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D};
 constexpr uint16_t kGoal1[16] = {0,      0,      0x2A0F, 0x003F, 0x003F, 0x083D, 0x2209, 0x0079,
                                  0x0000, 0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D, 0,      0};
-constexpr uint16_t kGoal2[16] = {0, 0, 0, 0, 0, 0x0038, 0x2209, 0x083D, 0x0876, 0x2201, 0x086D, 0, 0, 0, 0, 0};
+constexpr uint16_t kGoal2[16] = {0,      0,      0,      0, 0, 0x0038, 0x2209, 0x083D,
+                                 0x0876, 0x2201, 0x086D, 0, 0, 0,      0,      0};
 constexpr uint16_t kGoal3[16] = {0,      0,      0,      0x220F, 0x0079, 0x0877, 0x220F, 0,
                                  0x0876, 0x0079, 0x0877, 0x220F, 0x086D, 0,      0,      0};
-constexpr uint16_t kGoal4[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0079, 0x5500, 0x2201, 0x1873, 0x0877, 0, 0,
-                                 0, 0, 0x2A0F, 0x0877, 0x0038, 0x0038};
-constexpr uint16_t kGoal5[32] = {0, 0, 0, 0, 0, 0x001E, 0x0877, 0x0039, 0x1470, 0x0873, 0x003F, 0x2201, 0, 0, 0, 0,
-                                 0, 0, 0, 0, 0, 0x001E, 0x0877, 0x0039, 0x1470, 0x0873, 0x003F, 0x2201};
+constexpr uint16_t kGoal4[32] = {0,      0,      0,      0, 0, 0, 0, 0,      0,      0x0079, 0x5500,
+                                 0x2201, 0x1873, 0x0877, 0, 0, 0, 0, 0x2A0F, 0x0877, 0x0038, 0x0038};
+constexpr uint16_t kGoal5[32] = {
+    0, 0, 0, 0, 0, 0x001E, 0x0877, 0x0039, 0x1470, 0x0873, 0x003F, 0x2201, 0,      0,
+    0, 0, 0, 0, 0, 0,      0,      0x001E, 0x0877, 0x0039, 0x1470, 0x0873, 0x003F, 0x2201};
 constexpr uint16_t kGoal6[32] = {0,      0,      0x220F, 0x003F, 0x003E, 0x2A0F, 0x0038, 0x0079,
                                  0,      0x086D, 0x0038, 0x2209, 0x220F, 0x0079, 0,      0,
                                  0,      0,      0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D, 0,
                                  0x086D, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F, 0,      0};
-constexpr uint16_t kGoal7[32] = {0, 0, 0, 0, 0, 0x0536, 0x2209, 0x0038, 0x0038, 0x2209, 0x003F, 0x1136, 0, 0, 0, 0,
-                                 0, 0, 0, 0, 0, 0x8086, 0x003F, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F};
-constexpr uint16_t kGoal8[32] = {0x084F, 0,      0x0536, 0x2209, 0x0038, 0x0038, 0x2209, 0x003F,
-                                 0x1136, 0,      0x0873, 0x003F, 0x2209, 0x1136, 0x2201, 0x086D,
-                                 0,      0,      0,      0,      0,      0x88CF, 0x003F, 0x003F,
-                                 0x80BF, 0x003F, 0x003F, 0x003F};
-constexpr uint16_t kGoal9[32] = {0, 0, 0, 0, 0, 0x086D, 0x0873, 0x0079, 0x0039, 0x2209, 0x0877, 0x0038, 0, 0, 0, 0,
-                                 0, 0, 0, 0, 0, 0x086D, 0x0873, 0x0079, 0x0039, 0x2209, 0x0877, 0x0038};
-constexpr uint16_t kTilt[32] = {0, 0x2201, 0x2209, 0x0038, 0x2201, 0, 0x2201, 0x2209, 0x0038, 0x2201, 0,
-                                0x2201, 0x2209, 0x0038, 0x2201, 0, 0, 0x2201, 0x2209, 0x0038, 0x2201, 0,
-                                0x2201, 0x2209, 0x0038, 0x2201, 0, 0x2201, 0x2209, 0x0038, 0x2201, 0};
-constexpr uint16_t kGameOver[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x083D, 0x0877, 0x0536, 0x0079,
-                                    0x003F, 0x4430, 0x0079, 0x1873};
+constexpr uint16_t kGoal7[32] = {
+    0, 0, 0, 0, 0, 0x0536, 0x2209, 0x0038, 0x0038, 0x2209, 0x003F, 0x1136, 0,      0,
+    0, 0, 0, 0, 0, 0,      0,      0x8086, 0x003F, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F};
+constexpr uint16_t kGoal8[32] = {0x084F, 0,      0x0536, 0x2209, 0x0038, 0x0038, 0x2209, 0x003F, 0x1136, 0,
+                                 0x0873, 0x003F, 0x2209, 0x1136, 0x2201, 0x086D, 0,      0,      0,      0,
+                                 0,      0x88CF, 0x003F, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F};
+constexpr uint16_t kGoal9[32] = {
+    0, 0, 0, 0, 0, 0x086D, 0x0873, 0x0079, 0x0039, 0x2209, 0x0877, 0x0038, 0,      0,
+    0, 0, 0, 0, 0, 0,      0,      0x086D, 0x0873, 0x0079, 0x0039, 0x2209, 0x0877, 0x0038};
+constexpr uint16_t kTilt[32] = {0,      0x2201, 0x2209, 0x0038, 0x2201, 0,      0x2201, 0x2209,
+                                0x0038, 0x2201, 0,      0x2201, 0x2209, 0x0038, 0x2201, 0,
+                                0,      0x2201, 0x2209, 0x0038, 0x2201, 0,      0x2201, 0x2209,
+                                0x0038, 0x2201, 0,      0x2201, 0x2209, 0x0038, 0x2201, 0};
+constexpr uint16_t kGameOver[32] = {0, 0, 0,      0,      0,      0,      0,      0,      0,      0,
+                                    0, 0, 0x083D, 0x0877, 0x0536, 0x0079, 0x003F, 0x4430, 0x0079, 0x1873};
 constexpr uint16_t kAttract[16] = {0,      0x0079, 0x1136, 0x2201, 0x0079, 0x1873, 0,      0x2209,
                                    0x1136, 0x2209, 0x2201, 0x2209, 0x0877, 0x0038, 0x086D, 0};
 
@@ -160,7 +166,7 @@ void CPBTableSarnhollow::CheckForGoals(int s) {
 
 void CPBTableSarnhollow::ThrummockGoalCheck() {
     if (GoalDone(1)) return;
-    const int music = RomTable_ChannelCommand(3);
+    const int music = Sys11_MusicCommand();
     if (TableForm_MultiballCameraOn() || sarnhollow::MusicIs(music, {4, 5, 67, 68, 69})) {
         mGoalProgress[1] = 0;
         Goal(1);
@@ -182,7 +188,7 @@ int CPBTableSarnhollow::OnSolenoid(int solenoid, int state) {
 
 int CPBTableSarnhollow::FilterSoundCommand(int c) {
     using sarnhollow::MusicIs;
-    const int m = RomTable_ChannelCommand(3);
+    const int m = Sys11_MusicCommand();
     switch (c) {
     case 64:
         gSarnhollow.replyCountdown = 1;

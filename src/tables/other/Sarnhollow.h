@@ -52,16 +52,16 @@ extern SarnhollowModule gSarnhollow;
 // The toys' states.
 struct SarnhollowFlipTargetState {
     CActor* actor;
-    CVector3 rest;    // the actor's rotation at creation (degrees)
-    float angle;      // 0 upright, negative fallen back
-    float speed;      // degrees an update
-    int32_t phase;    // kSarnhollowFlip*
-    float downLimit;  // p0
-    float fallAccel;  // p1
-    float restSpeed;  // p2
-    float bounce;     // p3
-    float kickSpeed;  // p4: the kick of a ball at the table's top speed, and the raise speed
-    float refSpeed;   // p5: the ball speed that kicks at 1 degree an update
+    CVector3 rest;   // the actor's rotation at creation (degrees)
+    float angle;     // 0 upright, negative fallen back
+    float speed;     // degrees an update
+    int32_t phase;   // kSarnhollowFlip*
+    float downLimit; // p0
+    float fallAccel; // p1
+    float restSpeed; // p2
+    float bounce;    // p3
+    float kickSpeed; // p4: the kick of a ball at the table's top speed, and the raise speed
+    float refSpeed;  // p5: the ball speed that kicks at 1 degree an update
 };
 enum : int32_t { kSarnhollowFlipUp = 0, kSarnhollowFlipMoving = 1, kSarnhollowFlipDown = 2 };
 

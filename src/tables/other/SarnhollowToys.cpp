@@ -138,25 +138,10 @@ int TargetContact(CPBUnique* toy, ContactRecord* contact) {
 
 // ---- Hole ----
 
-int HoleCreate(CPBUnique* toy) {
-    auto* s = PBUnique_MakeState<HoleSwirlState>(toy);
-    if (!s) return 0;
-    *s = {};
-    s->centre = {toy->params[0], toy->params[1], toy->params[2]};
-    s->catchChance = 50;
-    s->startRadius = 6.0f;
-    s->radiusStep = 0.05f;
-    s->holdTimeMs = 900.0f;
-    return 1;
-}
-
 // Only while one ball is active: caught half the time, else refused and ignored for a second.
 int HoleContact(CPBUnique* toy, ContactRecord* contact) {
-    auto* s = PBUnique_State<HoleSwirlState>(toy);
-    CPBBall* ball = contact ? Contact_Ball(*contact) : nullptr;
-    CPBTable* table = TableOf(toy);
-    if (!s || !table || !HoleSwirl_Free(*s, ball) || table->CountActiveBalls() != 1) return 1;
-    PlaySound(HoleSwirl_TryCatch(*s, ball) ? kHoleCatchSound : kHoleRefuseSound);
+    const int caught = HoleSwirl_ContactHalf(toy, contact);
+    if (caught >= 0) PlaySound(caught ? kHoleCatchSound : kHoleRefuseSound);
     return 1;
 }
 
@@ -250,14 +235,15 @@ int SarnhollowTargetSet(CPBUnique* toy) {
 
 int SarnhollowHoleSet(CPBUnique* toy) {
     using namespace sarnhollow_toys;
-    return ReelToys_Install(
-        toy, {.create = HoleCreate, .update = HoleSwirl_OnUpdate, .contact = HoleContact, .reset = HoleSwirl_OnReset});
+    return ReelToys_Install(toy, {.create = HoleSwirl_OnCreateHalf,
+                                  .update = HoleSwirl_OnUpdate,
+                                  .contact = HoleContact,
+                                  .reset = HoleSwirl_OnReset});
 }
 
 int SarnhollowThrummockSet(CPBUnique* toy) {
     using namespace sarnhollow_toys;
-    return ReelToys_Install(toy, {.create = FigureCreate,
-                                  .update = FigureUpdate,
-                                  .solenoid = FigureSolenoid,
-                                  .reset = FigureReset});
+    return ReelToys_Install(
+        toy,
+        {.create = FigureCreate, .update = FigureUpdate, .solenoid = FigureSolenoid, .reset = FigureReset});
 }

@@ -19,9 +19,9 @@
 #include "table/TableSound.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/SoundTriggers.h"
+#include "tables/common/Sys11Pieces.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 TessmoorModule gTessmoor;
 
@@ -36,55 +36,40 @@ constexpr int32_t kOneSecondMs = 1000;
 constexpr int32_t kDelayedMotorUpdates = 20;
 constexpr float kMotorSoundSpeed = 150.0f;
 
-// Rows 0 and 1, positions 0 to 19 of each.
-struct TwoRows {
-    uint16_t codes[40];
-};
-constexpr TwoRows Rows(std::initializer_list<uint16_t> row0, std::initializer_list<uint16_t> row1) {
-    TwoRows r{};
-    int i = 0;
-    for (uint16_t c : row0) r.codes[i++] = c;
-    i = 20;
-    for (uint16_t c : row1) r.codes[i++] = c;
-    return r;
-}
-
 constexpr uint16_t kGoal1a[16] = {0,      0x220F, 0x2209, 0x1136, 0x0079, 0x0840, 0x2201, 0x2209,
                                   0x0536, 0x0079, 0,      0x4430, 0x0877, 0x0038, 0x003E, 0x0079};
 constexpr uint16_t kGoal1b[16] = {0, 0, 0, 0, 0, 0x88E6, 0x003F, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F};
-constexpr TwoRows kGoal2 = Rows({0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D, 0, 0x0536, 0x003E, 0x0038, 0x2201,
-                                 0x2209, 0x0873, 0x0038, 0x2209, 0x0079, 0x1873},
-                                {0, 0, 0, 0x5500, 0x0866, 0, 0, 0, 0, 0, 0, 0x5500, 0x0866});
-constexpr TwoRows kGoal3 = Rows({0, 0x0039, 0x0877, 0x086D, 0x0876, 0, 0x1873, 0x0079, 0x08BD, 0, 0x2A0F, 0x003F,
-                                 0x1136, 0x003E, 0x086D},
-                                {0, 0, 0, 0, 0, 0, 0x087D, 0x80BF, 0x003F, 0x003F, 0x003F});
-constexpr TwoRows kGoal4 =
-    Rows({0, 0, 0, 0x0079, 0x5500, 0x2201, 0x1873, 0x0877, 0, 0x2A0F, 0x0877, 0x0038, 0x0038}, {});
-constexpr TwoRows kGoal5 = Rows({0, 0, 0, 0x083D, 0x1873, 0x2209, 0x0038, 0x0038, 0, 0x2A0F, 0x003F, 0x1136,
-                                 0x003E, 0x086D},
-                                {0, 0, 0, 0, 0, 0x8086, 0x086D, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F});
-constexpr TwoRows kGoal6 =
-    Rows({0, 0, 0, 0, 0x0039, 0x003E, 0x0873, 0, 0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D},
-         {0, 0, 0, 0, 0, 0x88DB, 0x086D, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F});
-constexpr TwoRows kGoal7 =
-    Rows({0, 0, 0, 0x1873, 0x0877, 0x0536, 0x0873, 0, 0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D},
-         {0, 0, 0, 0x086D, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F, 0, 0x0873, 0x2201, 0x08ED});
-constexpr TwoRows kGoal8 = Rows({0, 0x220F, 0x1873, 0x003F, 0x0873, 0, 0x2201, 0x0877, 0x1873, 0x08BD, 0, 0x2A0F,
-                                 0x003F, 0x1136, 0x003E, 0x086D},
-                                {0, 0, 0, 0x8086, 0x003F, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F, 0, 0x0873,
-                                 0x2201, 0x08ED});
-constexpr TwoRows kGoal9 =
-    Rows({0, 0, 0, 0, 0x220F, 0x2209, 0x1136, 0x0079, 0x0840, 0x2201, 0x2209, 0x0536, 0x0079},
-         {0, 0, 0, 0, 0x0006, 0x88DB, 0x003F, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F});
-constexpr uint16_t kTilt[16] = {0, 0, 0x2201, 0x2209, 0x0038, 0x2201, 0, 0, 0, 0, 0x2201, 0x2209, 0x0038, 0x2201};
+constexpr Sys11TwoRows kGoal2 = Sys11_Rows({0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D, 0, 0x0536, 0x003E, 0x0038,
+                                            0x2201, 0x2209, 0x0873, 0x0038, 0x2209, 0x0079, 0x1873},
+                                           {0, 0, 0, 0x5500, 0x0866, 0, 0, 0, 0, 0, 0, 0x5500, 0x0866});
+constexpr Sys11TwoRows kGoal3 = Sys11_Rows(
+    {0, 0x0039, 0x0877, 0x086D, 0x0876, 0, 0x1873, 0x0079, 0x08BD, 0, 0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D},
+    {0, 0, 0, 0, 0, 0, 0x087D, 0x80BF, 0x003F, 0x003F, 0x003F});
+constexpr Sys11TwoRows kGoal4 =
+    Sys11_Rows({0, 0, 0, 0x0079, 0x5500, 0x2201, 0x1873, 0x0877, 0, 0x2A0F, 0x0877, 0x0038, 0x0038}, {});
+constexpr Sys11TwoRows kGoal5 =
+    Sys11_Rows({0, 0, 0, 0x083D, 0x1873, 0x2209, 0x0038, 0x0038, 0, 0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D},
+               {0, 0, 0, 0, 0, 0x8086, 0x086D, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F});
+constexpr Sys11TwoRows kGoal6 =
+    Sys11_Rows({0, 0, 0, 0, 0x0039, 0x003E, 0x0873, 0, 0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D},
+               {0, 0, 0, 0, 0, 0x88DB, 0x086D, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F});
+constexpr Sys11TwoRows kGoal7 =
+    Sys11_Rows({0, 0, 0, 0x1873, 0x0877, 0x0536, 0x0873, 0, 0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D},
+               {0, 0, 0, 0x086D, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F, 0, 0x0873, 0x2201, 0x08ED});
+constexpr Sys11TwoRows kGoal8 =
+    Sys11_Rows({0, 0x220F, 0x1873, 0x003F, 0x0873, 0, 0x2201, 0x0877, 0x1873, 0x08BD, 0, 0x2A0F, 0x003F,
+                0x1136, 0x003E, 0x086D},
+               {0, 0, 0, 0x8086, 0x003F, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F, 0, 0x0873, 0x2201, 0x08ED});
+constexpr Sys11TwoRows kGoal9 =
+    Sys11_Rows({0, 0, 0, 0, 0x220F, 0x2209, 0x1136, 0x0079, 0x0840, 0x2201, 0x2209, 0x0536, 0x0079},
+               {0, 0, 0, 0, 0x0006, 0x88DB, 0x003F, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F});
+constexpr uint16_t kTilt[16] = {0, 0, 0x2201, 0x2209, 0x0038, 0x2201, 0,
+                                0, 0, 0,      0x2201, 0x2209, 0x0038, 0x2201};
 // The initials text: position 7 shows the player (1 to 4).
 constexpr uint16_t kInitials[16] = {0x0873, 0x0038, 0x0877, 0x2500, 0x0079, 0x1873, 0, 0x0006,
                                     0,      0,      0,      0x0008, 0x0008, 0x0008, 0, 0};
 constexpr uint16_t kInitialsPlayer[4] = {0x0006, 0x085B, 0x084F, 0x0866};
 
-bool Shows(const TwoRows& pattern) {
-    return Emu_AlphaMatches(pattern.codes, 0, 40, 20) != 0;
-}
 bool Row(const uint16_t* pattern, int row) {
     return CPBTable::MatchAlphaDisplay(pattern, 0, 16, row) != 0;
 }
@@ -103,8 +88,8 @@ constexpr PBCallbackSetEntry kToys[] = {{kCBTessmoorMetalPlate, TessmoorMetalPla
                                         {kCBTessmoorClock, TessmoorClockSet},
                                         {kCBTessmoorSoundTrigger, ImpactSoundTriggerSet}};
 
-constexpr BoardModuleHooks kHooks = {{nullptr, TessmoorSolenoidPortHook, nullptr, nullptr}, nullptr, nullptr, nullptr,
-                                     nullptr};
+constexpr BoardModuleHooks kHooks = {
+    {nullptr, TessmoorSolenoidPortHook, nullptr, nullptr}, nullptr, nullptr, nullptr, nullptr};
 
 constexpr OtherBoardTableProfile kProfile = {
     .rom = {.className = "CPBTableTessmoor",
@@ -128,13 +113,15 @@ constexpr OtherBoardTableProfile kProfile = {
 void TessmoorSolenoidPortHook(int byte) {
     CPBTable* table = gCurrentTable;
     auto* clock = table ? dynamic_cast<CPBUnique*>(table->FindObject("Clock")) : nullptr;
-    if (auto* s = PBUnique_State<TessmoorClockState>(clock)) TessmoorClock_Drive(s, (byte >> 6) & 1, (byte >> 7) & 1);
+    if (auto* s = PBUnique_State<TessmoorClockState>(clock))
+        TessmoorClock_Drive(s, (byte >> 6) & 1, (byte >> 7) & 1);
 }
 
 CPBTableTessmoor::CPBTableTessmoor(int) : CPBOtherBoardTable(tessmoor::kProfile) {}
 
 int CPBTableTessmoor::Update() {
-    if (CountBallsInPlay() > 1 && mGameCamera && mGameCamera->CurrentCameraType() == 12) SelectDefaultCamera(5, 0);
+    if (CountBallsInPlay() > 1 && mGameCamera && mGameCamera->CurrentCameraType() == 12)
+        SelectDefaultCamera(5, 0);
     return CPBOtherBoardTable::Update();
 }
 
@@ -157,7 +144,8 @@ int CPBTableTessmoor::OnInit() {
 }
 
 void CPBTableTessmoor::PlayMotorSound() {
-    const PBSoundDef motor = {kPBSoundUnique, int32_t(tessmoor::kMotorSound), int32_t(tessmoor::kMotorSound), 0, 0};
+    const PBSoundDef motor = {kPBSoundUnique, int32_t(tessmoor::kMotorSound), int32_t(tessmoor::kMotorSound),
+                              0, 0};
     TableSound_PlayImpact(&motor, tessmoor::kMotorSoundSpeed);
 }
 
@@ -185,15 +173,15 @@ void CPBTableTessmoor::CheckForGoals(int s) {
     if (Row(kGoal1a, 0) && Row(kGoal1b, 1)) Goal(1);
     auto* clock = PBUnique_State<TessmoorClockState>(dynamic_cast<CPBUnique*>(FindObject("Clock")));
     HeldGoal(1, clock && clock->angle >= 113.0f && clock->angle <= 117.0f, 61);
-    if (Shows(kGoal2)) Goal(2);
-    if (Shows(kGoal3)) Goal(3);
-    if (Shows(kGoal4)) Goal(4);
+    if (Sys11_Shows(kGoal2)) Goal(2);
+    if (Sys11_Shows(kGoal3)) Goal(3);
+    if (Sys11_Shows(kGoal4)) Goal(4);
     HeldGoal(4, IsLampOn(8), 151);
-    if (Shows(kGoal5)) Goal(5);
-    if (Shows(kGoal6)) Goal(6);
-    if (Shows(kGoal7)) Goal(7);
-    if (Shows(kGoal8)) Goal(8);
-    if (Shows(kGoal9)) Goal(9);
+    if (Sys11_Shows(kGoal5)) Goal(5);
+    if (Sys11_Shows(kGoal6)) Goal(6);
+    if (Sys11_Shows(kGoal7)) Goal(7);
+    if (Sys11_Shows(kGoal8)) Goal(8);
+    if (Sys11_Shows(kGoal9)) Goal(9);
 }
 
 void CPBTableTessmoor::ResetOwnGoals() {
@@ -288,7 +276,8 @@ int CPBTableTessmoor::DrawHudExtras() {
     const Dial d = DialPlace(w, h, gLandscapeLayout != 0, left + w, top, lcd ? control : nullptr);
     const float half = d.size * 0.5f;
     if (auto* hand = static_cast<BitmapHeader*>(LoadResource(kDialHand))) {
-        BitmapQuad q = {hand, 0, 0, float(hand->width), float(hand->height), d.x + half, d.y + half, d.size, d.size, 0};
+        BitmapQuad q = {hand,   0,      0, float(hand->width), float(hand->height), d.x + half, d.y + half,
+                        d.size, d.size, 0};
         DrawBitmapQuadRotated(&q, ClockAngle() - 28.0f);
     }
     if (auto* face = static_cast<BitmapHeader*>(LoadResource(kDialFace))) {

@@ -249,23 +249,9 @@ int CarReset(CPBUnique* toy, int kind) {
 
 // ---- Hole ----
 
-int HoleCreate(CPBUnique* toy) {
-    HoleSwirlState* s = PBUnique_MakeState<HoleSwirlState>(toy);
-    if (!s) return 0;
-    s->centre = {toy->params[0], toy->params[1], toy->params[2]};
-    s->catchChance = 50;
-    s->startRadius = 6.0f;
-    s->radiusStep = 0.05f;
-    s->holdTimeMs = 900.0f;
-    return 1;
-}
-
 int HoleContact(CPBUnique* toy, ContactRecord* contact) {
-    HoleSwirlState* s = PBUnique_State<HoleSwirlState>(toy);
-    CPBBall* b = contact ? Contact_Ball(*contact) : nullptr;
-    CPBTable* table = TableOf(toy);
-    if (!s || !HoleSwirl_Free(*s, b) || !table || table->CountActiveBalls() != 1) return 1;
-    PlayOnce(HoleSwirl_TryCatch(*s, b) ? kHoleCatch : kHoleRefuse);
+    const int caught = HoleSwirl_ContactHalf(toy, contact);
+    if (caught >= 0) PlayOnce(caught ? kHoleCatch : kHoleRefuse);
     return 1;
 }
 
@@ -319,7 +305,7 @@ int NorrvassetTurboWheelColSet(CPBUnique* toy) {
 
 int NorrvassetHoleSet(CPBUnique* toy) {
     using namespace norrvasset_toys;
-    return ReelToys_Install(toy, {.create = HoleCreate,
+    return ReelToys_Install(toy, {.create = HoleSwirl_OnCreateHalf,
                                   .update = HoleSwirl_OnUpdate,
                                   .contact = HoleContact,
                                   .reset = HoleSwirl_OnReset});

@@ -16,6 +16,7 @@
 
 #include "boards/Wpc.h"
 #include "emu/core/SoundChannels.h"
+#include "emu/core/SoundCommands.h"
 #include "objects/PBObjects.h"
 #include "support/tables/TableVoices.h"
 #include "table/CPBSaveData.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace rom_table_rig {
@@ -58,6 +60,11 @@ protected:
         this->timeline.Dots(frame, std::vector<uint8_t>(picture.begin(), picture.end()));
     }
     void DarkDisplay(int frame) { this->timeline.Dots(frame, std::vector<uint8_t>(DMD_REFERENCE_SIZE, 0)); }
+    // The sound-command history holds these commands, the last the newest.
+    static void SetSoundHistory(std::initializer_list<int> commands) {
+        Emu_SoundHistory = {};
+        for (int c : commands) Emu_RecordSoundCmd(c);
+    }
     // A sound channel plays the command (0: the channel is stopped).
     static void SetChannel(int channel, int command) {
         Emu_SoundChannels[channel] = {};

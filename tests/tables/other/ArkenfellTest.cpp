@@ -64,8 +64,8 @@ TEST_F(ArkenfellTest, SwitchGoalsTheShotOfSwitchElevenTheShotWindowAndLampSixtee
         std::vector<int> switches;
         bool goal0;
     };
-    for (const Sequence& c : {Sequence{{25, 28}, true}, Sequence{{25, 11, 28}, false}, Sequence{{25, 30, 28}, false},
-                              Sequence{{28}, false}}) {
+    for (const Sequence& c : {Sequence{{25, 28}, true}, Sequence{{25, 11, 28}, false},
+                              Sequence{{25, 30, 28}, false}, Sequence{{28}, false}}) {
         ForgetGoals();
         for (int s : c.switches) mTable->SetSwitch(s, 1);
         EXPECT_EQ(HasGoal(0), c.goal0) << c.switches.size();
@@ -109,12 +109,12 @@ TEST_F(ArkenfellTest, TheResumedCommandsCarryOnWithTheMusicAndTheRowsAreReworked
     struct Case {
         int music;
         int remembered;
-        int fromRow;    // the resource row whose continuation or sample follows (0: none)
-        bool sample;    // that row's sample
+        int fromRow; // the resource row whose continuation or sample follows (0: none)
+        bool sample; // that row's sample
         float loopAt;
     };
-    const Case cases[] = {{2, 0, 2, true, 8.825f}, {9, 0, 8, true, 28.13f}, {16, 0, 16, false, 0.0f},
-                          {10, 21, 21, true, 9.45f}, {0, 0, 0, false, 0.0f}, {18, 0, 0, false, 0.0f}};
+    const Case cases[] = {{2, 0, 2, true, 8.825f},   {9, 0, 8, true, 28.13f}, {16, 0, 16, false, 0.0f},
+                          {10, 21, 21, true, 9.45f}, {0, 0, 0, false, 0.0f},  {18, 0, 0, false, 0.0f}};
     for (const Case& c : cases) {
         SetChannel(3, c.music);
         gArkenfell.rememberedMusic = c.remembered;
@@ -152,7 +152,8 @@ TEST_F(ArkenfellTest, ThePortDrivesTheLightAndTheBackglassWheel) {
     EXPECT_EQ(EMUIO.GI[0], 0);
     Frames(1);
     EXPECT_NEAR(T()->mLightLevel, 0.66f, 1e-5);
-    auto* wheel = PBUnique_State<ArkenfellBGWheelState>(dynamic_cast<CPBUnique*>(mTable->FindObject("BackglassWheel")));
+    auto* wheel =
+        PBUnique_State<ArkenfellBGWheelState>(dynamic_cast<CPBUnique*>(mTable->FindObject("BackglassWheel")));
     ASSERT_NE(wheel, nullptr);
     static const int lines[4] = {0x00, 0x10, 0x30, 0x20};
     for (int i = 1; i <= 200; ++i) {
@@ -198,7 +199,8 @@ TEST_F(ArkenfellTest, TheMultiballFlagAndTheCameraResetThatWaitsForTwoHeldBalls)
 
 TEST_F(ArkenfellTest, TheInitialsEndWithTheirOwnText) {
     Play();
-    Row({0, 0x0079, 0x1136, 0x2201, 0x0079, 0x1873, 0, 0, 0, 0x2209, 0x1136, 0x2209, 0x2201, 0x2209, 0x0877, 0x0038});
+    Row({0, 0x0079, 0x1136, 0x2201, 0x0079, 0x1873, 0, 0, 0, 0x2209, 0x1136, 0x2209, 0x2201, 0x2209, 0x0877,
+         0x0038});
     Frames(1);
     EXPECT_EQ(EmuHW.MachineEnterInitials, 1);
     Row({0, 0, 0x0876, 0x2209, 0x083D, 0x0876, 0, 0, 0, 0x086D, 0x0039, 0x003F, 0x1873, 0x0079, 0, 0x1234});

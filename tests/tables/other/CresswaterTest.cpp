@@ -187,7 +187,9 @@ TEST(CresswaterReplySteps, EveryCommandAnswersItselfInTimeOrder) {
         EXPECT_GT(steps[i].Time, 0.0f);
         if (i > 0) {
             ASSERT_GE(steps[i].Key, steps[i - 1].Key);
-            if (steps[i].Key == steps[i - 1].Key) ASSERT_GT(steps[i].Time, steps[i - 1].Time) << steps[i].Key;
+            if (steps[i].Key == steps[i - 1].Key) {
+                ASSERT_GT(steps[i].Time, steps[i - 1].Time) << steps[i].Key;
+            }
         }
         times[steps[i].Key].push_back(steps[i].Time);
     }

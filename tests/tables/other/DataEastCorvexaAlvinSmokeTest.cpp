@@ -1,4 +1,4 @@
-// Six hundred frames of random play on the table classes of Salvington, Cresswater, Hollistrand, Jadevarn, with the toys and
+// Six hundred frames of random play on the table classes of Salvington, Cresswater, Hollistrand, Jadevarn, Quillmere, with the toys and
 // objects they name, on empty ROM images whose machine step writes nothing.
 
 #include "support/tables/RomTableSmoke.h"
@@ -6,6 +6,7 @@
 #include "tables/other/Cresswater.h"
 #include "tables/other/Hollistrand.h"
 #include "tables/other/Jadevarn.h"
+#include "tables/other/Quillmere.h"
 #include "tables/other/Salvington.h"
 
 namespace data_east_corvexa_alvin_smoke {
@@ -59,7 +60,19 @@ struct JadevarnSmoke {
     }
 };
 
-using Cases = ::testing::Types<SalvingtonSmoke, CresswaterSmoke, HollistrandSmoke, JadevarnSmoke>;
+struct QuillmereSmoke {
+    using Table = CPBTableQuillmere;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeToy("Vellox_Frame", "") + SmokeToy("Vellox", "CPBQuillmereVelloxSetCB", {10, 30, 0.25f, 100, 4, 2}, {}, 15) +
+               SmokeToy("TargetMoveEndLoc", "") + SmokeToy("TargetCord", "CPBQuillmereCordSetCB") +
+               SmokeToy("Target_Moving", "CPBQuillmereTargetSetCB", {0.01f}) +
+               SmokeToy("DropSound", "CPBQuillmereSoundTriggerSetCB");
+    }
+};
+
+using Cases =
+    ::testing::Types<SalvingtonSmoke, CresswaterSmoke, HollistrandSmoke, JadevarnSmoke, QuillmereSmoke>;
 template <class Case> class DataEastCorvexaAlvinSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(DataEastCorvexaAlvinSmoke, Cases);
 

@@ -178,7 +178,9 @@ TEST_F(HollistrandToysTest, TheHammerRisesByTheBallsSpeedAndFallsBackOnItsSoleno
         Updates(hammer, 5); // debounce over
         Touch(hammer, ball, {0, c.speed, 0});
         EXPECT_EQ(Level(hammer), c.level) << c.speed;
-        if (c.level > 0) EXPECT_EQ(Switches(), c.switches) << c.speed;
+        if (c.level > 0) {
+            EXPECT_EQ(Switches(), c.switches) << c.speed;
+        }
     }
     EXPECT_FLOAT_EQ(hammer->mPhysics.elasticity, 0.5f);
     EXPECT_EQ(Level(second), 0) << "the second hammer keeps its own state";

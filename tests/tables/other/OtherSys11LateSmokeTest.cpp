@@ -5,6 +5,7 @@
 #include "support/tables/RomTableSmoke.h"
 
 #include "tables/other/Arkenfell.h"
+#include "tables/other/Qualmbury.h"
 #include "tables/other/Sarnhollow.h"
 #include "tables/other/Tessmoor.h"
 
@@ -30,8 +31,8 @@ struct TessmoorSmoke {
     static constexpr bool kRealMachine = false;
     static std::string Rows() {
         return SmokeObject("Trap_Teleport", "PB_OBJECTTYPE_TRAP", "Solenoid, 9\n") +
-               SmokeObject("BallWarpLocation", "PB_OBJECTTYPE_VISUAL") + SmokeObject("Lock", "PB_OBJECTTYPE_TRAP") +
-               SmokeToy("Rest", "") + SmokeToy("Raised", "") +
+               SmokeObject("BallWarpLocation", "PB_OBJECTTYPE_VISUAL") +
+               SmokeObject("Lock", "PB_OBJECTTYPE_TRAP") + SmokeToy("Rest", "") + SmokeToy("Raised", "") +
                SmokeToy("Plate", "CPBTessmoorMetalPlateSetCB", {300}, {"Rest", "Raised", "Lock"}, 10) +
                SmokeToy("Clock", "CPBTessmoorClockSetCB") + SmokeToy("Bell", "CPBTessmoorSoundTriggerSetCB");
     }
@@ -50,7 +51,20 @@ struct ArkenfellSmoke {
     }
 };
 
-using Cases = ::testing::Types<SarnhollowSmoke, TessmoorSmoke, ArkenfellSmoke>;
+struct QualmburySmoke {
+    using Table = CPBTableQualmbury;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return SmokeObject("Trap_Trough", "PB_OBJECTTYPE_TRAP", "Solenoid, 9\n") +
+               SmokeObject("Trap_Back", "PB_OBJECTTYPE_TRAP", "Solenoid, 10\n") + SmokeToy("Closed", "") +
+               SmokeToy("Open", "") +
+               SmokeToy("Fault", "CPBQualmburyFaultSetCB", {0, 100, 0, 0.1f}, {"Closed", "Open"}, 11) +
+               SmokeToy("Ramp", "CPBQualmburyVanishRampSetCB", {10, 30, 1}) +
+               SmokeToy("Bell", "CPBQualmburySoundTriggerSetCB");
+    }
+};
+
+using Cases = ::testing::Types<SarnhollowSmoke, TessmoorSmoke, QualmburySmoke, ArkenfellSmoke>;
 template <class Case> class OtherSys11LateSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(OtherSys11LateSmoke, Cases);
 

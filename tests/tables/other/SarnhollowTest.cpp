@@ -25,12 +25,12 @@ namespace sarnhollow_test {
 
 const std::vector<uint16_t> kG9 = {0, 0, 0, 0, 0, 0x086D, 0x0873, 0x0079, 0x0039, 0x2209, 0x0877, 0x0038};
 const std::vector<uint16_t> kG2 = {0, 0, 0, 0, 0, 0x0038, 0x2209, 0x083D, 0x0876, 0x2201, 0x086D};
-const std::vector<uint16_t> kG6a = {0,      0,      0x220F, 0x003F, 0x003E, 0x2A0F, 0x0038, 0x0079,
-                                    0,      0x086D, 0x0038, 0x2209, 0x220F, 0x0079};
-const std::vector<uint16_t> kG6b = {0, 0, 0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D, 0, 0x086D, 0x003F, 0x80BF,
-                                    0x003F, 0x003F, 0x003F};
-const std::vector<uint16_t> kTilt = {0, 0x2201, 0x2209, 0x0038, 0x2201, 0, 0x2201, 0x2209, 0x0038, 0x2201, 0,
-                                     0x2201, 0x2209, 0x0038, 0x2201};
+const std::vector<uint16_t> kG6a = {0,      0, 0x220F, 0x003F, 0x003E, 0x2A0F, 0x0038,
+                                    0x0079, 0, 0x086D, 0x0038, 0x2209, 0x220F, 0x0079};
+const std::vector<uint16_t> kG6b = {0, 0,      0x2A0F, 0x003F, 0x1136, 0x003E, 0x086D,
+                                    0, 0x086D, 0x003F, 0x80BF, 0x003F, 0x003F, 0x003F};
+const std::vector<uint16_t> kTilt = {0,      0x2201, 0x2209, 0x0038, 0x2201, 0,      0x2201, 0x2209,
+                                     0x0038, 0x2201, 0,      0x2201, 0x2209, 0x0038, 0x2201};
 
 class SarnhollowTest : public other_rig::OtherRigTest<CPBTableSarnhollow> {};
 
@@ -39,10 +39,10 @@ TEST_F(SarnhollowTest, CommandsFollowTheMusicAndSixtyFourGetsTheReplyAtTheNextUp
     struct Case {
         int command, music, answer;
     };
-    const Case cases[] = {{64, 20, 532}, {64, 0, 512},   {65, 4, 13},     {65, 5, 14},     {65, 71, 18},
-                          {65, 3, 65},   {66, 8, 16},    {66, 27, 19},    {66, 4, 66},     {68, 9, 21},
-                          {68, 8, 68},   {140, 68, 1420}, {140, 0, 652},  {255, 2, 767},   {130, 67, 898},
-                          {200, 21, 1480}, {140, 69, 140}, {140, 6, 140}, {129, 0, 129},   {256, 0, 256}};
+    const Case cases[] = {{64, 20, 532},   {64, 0, 512},    {65, 4, 13},   {65, 5, 14},   {65, 71, 18},
+                          {65, 3, 65},     {66, 8, 16},     {66, 27, 19},  {66, 4, 66},   {68, 9, 21},
+                          {68, 8, 68},     {140, 68, 1420}, {140, 0, 652}, {255, 2, 767}, {130, 67, 898},
+                          {200, 21, 1480}, {140, 69, 140},  {140, 6, 140}, {129, 0, 129}, {256, 0, 256}};
     for (const Case& c : cases) {
         SetChannel(3, c.music);
         EXPECT_EQ(mTable->FilterSoundCommand(c.command), c.answer) << c.command << " by " << c.music;
@@ -101,8 +101,8 @@ TEST_F(SarnhollowTest, TheFigureGoalNeedsTheMusicOrTheMultiballCamera) {
         int music, camera;
         bool recorded;
     };
-    for (const Case& c : {Case{0, 0, false}, Case{6, 0, false}, Case{4, 0, true}, Case{69, 0, true},
-                          Case{0, 1, true}}) {
+    for (const Case& c :
+         {Case{0, 0, false}, Case{6, 0, false}, Case{4, 0, true}, Case{69, 0, true}, Case{0, 1, true}}) {
         ForgetGoals();
         SetChannel(3, c.music);
         CPBPlayerInfo::Instance()->Record(0).multiballCamera = c.camera;

@@ -18,10 +18,6 @@ namespace easthollow_test {
 class EasthollowTest : public rom_table_rig::RomRigTest<CPBTableEasthollow> {
 protected:
     void Show(int frame, const std::string& text) { ShowAt(frame, 0x386, text); }
-    static void History(std::initializer_list<int> commands) {
-        Emu_SoundHistory = {};
-        for (int c : commands) Emu_RecordSoundCmd(c);
-    }
 };
 
 TEST_F(EasthollowTest, GoalsFromSoundCommandsWindowsAndRam) {
@@ -56,7 +52,7 @@ TEST_F(EasthollowTest, GoalsFromSoundCommandsWindowsAndRam) {
     Frames(1);
     // Goal 2 while 134 is among the last ten commands.
     ForgetGoals();
-    History({134, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    SetSoundHistory({134, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     T()->OnSoundCommand(180);
     EXPECT_TRUE(HasGoal(2));
     ForgetGoals();
@@ -94,16 +90,16 @@ TEST_F(EasthollowTest, AfterCommand58TheStopAllIsVetoedAndCommandTwoDroppedInOne
     EXPECT_EQ(T()->FilterSoundCommand(5), 5);
     EXPECT_EQ(T()->FilterSoundCommand(257), 0);
     EXPECT_EQ(T()->FilterSoundCommand(319), 319) << "both added";
-    History({58});
+    SetSoundHistory({58});
     EXPECT_EQ(T()->FilterSoundCommand(2), 2) << "three players";
     gNumPlayers = 1;
     EXPECT_EQ(T()->FilterSoundCommand(2), 0);
     EXPECT_EQ(SHWAllowChannelStop(-1), 0);
     EXPECT_EQ(SHWAllowChannelStop(3), 1);
-    History({58, 7});
+    SetSoundHistory({58, 7});
     EXPECT_EQ(T()->FilterSoundCommand(2), 2);
     EXPECT_EQ(SHWAllowChannelStop(-1), 1);
-    History({});
+    SetSoundHistory({});
     EXPECT_EQ(SHWAllowChannelStop(-1), 1);
 }
 

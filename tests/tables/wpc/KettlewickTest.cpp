@@ -17,10 +17,6 @@ namespace kettlewick_test {
 class KettlewickTest : public rom_table_rig::RomRigTest<CPBTableKettlewick> {
 protected:
     void Show(int frame, const std::string& text) { ShowAt(frame, 0x326, text); }
-    static void History(std::initializer_list<int> commands) {
-        Emu_SoundHistory = {};
-        for (int c : commands) Emu_RecordSoundCmd(c);
-    }
 };
 
 TEST_F(KettlewickTest, TheLightComesUpInTwoUpdatesAndFadesInTen) {
@@ -78,7 +74,7 @@ TEST_F(KettlewickTest, GoalsFromTextsInTheirWindowsAndStages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "goal " << c.goal << " " << c.steps.front().text);
         ForgetGoals();
-        History({});
+        SetSoundHistory({});
         // Goal 5 waits for the music channel's command 21.
         SetChannel(3, 21);
         for (const Step& s : c.steps) {
@@ -108,7 +104,7 @@ TEST_F(KettlewickTest, Call371ArmsGoal9UnlessRecentAndGoal5OnlyOverMusic21) {
                           {{}, 20, true, false}};
     for (const Case& c : cases) {
         ForgetGoals();
-        History(c.history);
+        SetSoundHistory(c.history);
         SetChannel(3, c.music);
         T()->OnSoundCommand(371);
         EXPECT_EQ(T()->GoalWindowOpen(9), c.goal9) << c.music;

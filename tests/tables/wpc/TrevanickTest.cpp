@@ -43,10 +43,6 @@ protected:
         Frames(1);
         Line(kBlank);
     }
-    static void History(std::initializer_list<int> commands) {
-        Emu_SoundHistory = {};
-        for (int c : commands) Emu_RecordSoundCmd(c);
-    }
 };
 
 TEST_F(TrevanickTest, SoundCommandsOpenWindowsForTheGoalLines) {
@@ -124,7 +120,7 @@ TEST_F(TrevanickTest, Command8After270AndTheCameraCues) {
     };
     for (const Case& c : {Case{{}, false}, Case{{270, 5}, false}, Case{{5, 270}, true}}) {
         ForgetGoals();
-        History(c.history);
+        SetSoundHistory(c.history);
         T()->OnSoundCommand(8);
         EXPECT_EQ(HasGoal(2), c.recorded);
     }

@@ -62,10 +62,6 @@ protected:
         std::copy(padded.begin(), padded.end(), WpcAddressSpace + 0x326);
         T()->FollowGameState();
     }
-    static void History(std::initializer_list<int> commands) {
-        Emu_SoundHistory = {};
-        for (int c : commands) Emu_RecordSoundCmd(c);
-    }
 };
 
 TEST_F(WethercoteTest, TheReflectionMirrorsPointsInThePlane) {
@@ -162,7 +158,7 @@ TEST_F(WethercoteTest, GoalsFromSoundCommandsAndTheirHistory) {
     };
     for (const Case& c : cases) {
         ForgetGoals();
-        History(c.history);
+        SetSoundHistory(c.history);
         T()->OnSoundCommand(c.command);
         EXPECT_EQ(GoalMask(), c.goals) << c.command;
     }
@@ -173,11 +169,11 @@ TEST_F(WethercoteTest, GoalsFromTextsLamp76AndTheReplayPicture) {
     Detect("GRAND FINALE");
     EXPECT_TRUE(HasGoal(7));
     ForgetGoals();
-    History({110, 60});
+    SetSoundHistory({110, 60});
     Detect("40,000,000");
     EXPECT_TRUE(HasGoal(8));
     ForgetGoals();
-    History({60, 110});
+    SetSoundHistory({60, 110});
     Detect("40,000,000");
     EXPECT_FALSE(HasGoal(8));
     Detect("");
