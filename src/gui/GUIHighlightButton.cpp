@@ -260,7 +260,9 @@ int GUIHighlightButton::HandleInput(SGUIEvent* event) {
     switch (mState) {
     case kIdle:
     case kHighlightedState:
-        if (pressedOver) {
+        // Only the event of a pointer's press: a pointer pressed elsewhere (or on the screen
+        // before) and held over the button does not act on it.
+        if (pressedOver && (event->mButtonsPressed & kPointerPressBit)) {
             mPressLatch = 1;
             mHoldTime = 0;
             if (mPressRSID != 0) mGraphicPoly.SetBitmap(mPressRSID);
