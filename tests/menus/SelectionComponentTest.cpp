@@ -187,8 +187,11 @@ TEST_F(SelectionTest, ClicksGoThroughTheButtonsCallbackWithTheClickedButton) {
     GUIControlBase* b = mScreen->mChildren[2];
     SGUIEvent press = PointerAt(b->mLeft + 20, b->mTop + 20);
     press.mPointerState[0] = 1;
+    press.mButtonsPressed = 0x8000; // the input hub's bit of a pointer's press and release
     Frame(press);
-    Frame(PointerAt(b->mLeft + 20, b->mTop + 20));
+    SGUIEvent release = PointerAt(b->mLeft + 20, b->mTop + 20);
+    release.mButtonsReleased = 0x8000;
+    Frame(release);
     EXPECT_EQ(gPicked, std::vector<int>{b->mIntData});
     // With the pad, select calls it with the highlighted button.
     gPicked.clear();
