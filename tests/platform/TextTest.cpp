@@ -309,6 +309,11 @@ TEST_F(TextTest, NewGlyphsReachTheirPageTexturesBeforeTheyAreDrawn) {
                                      [](const Draw& d) { return d.w > 0 && d.h > 0; });
     EXPECT_EQ(inked, 12) << "one draw a letter (the spaces draw nothing)";
     EXPECT_EQ(dirtyAtDraw, 0);
+    // A label measures its text to lay itself out before it draws it: the measure renders the new
+    // glyphs (P, l, y, i, n), the draw still finds them waiting for their upload.
+    EXPECT_GT(Font_MeasureLine(s, "Play Pinball", nullptr, nullptr), 0);
+    ASSERT_EQ(Font_DrawString(s, 10, 60, "Play Pinball", 0, nullptr, nullptr), 0);
+    EXPECT_EQ(dirtyAtDraw, 0);
 }
 
 TEST_F(TextTest, KerningMovesThePen) {
