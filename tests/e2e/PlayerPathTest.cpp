@@ -373,13 +373,18 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         p.Hold("space", 1200);
         for (int i = 0; i < 6 && p.Menu() == kPlay; ++i) p.Key(i % 2 ? "a" : "d", 150), p.WaitGameTime(250);
         p.WaitGameTime(1000);
-        ++round;
+        // Now and then a picture of the game, to see later how a game that does not end went.
+        if (++round % 8 == 0) p.Screenshot(std::string(h.mouse ? "m" : "k") + "_round_" + std::to_string(round));
     }
     // The game's end: the initials for a score of the table's best, else the final scores.
     const auto ended = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < ended && p.Menu() != kEnterName && p.Menu() != kGameOverScores) Sleep(200);
-    ASSERT_TRUE(p.Menu() == kEnterName || p.Menu() == kGameOverScores)
-        << "the game did not end after " << round << " rounds (menu " << p.Menu() << ")";
+    if (p.Menu() != kEnterName && p.Menu() != kGameOverScores) {
+        const std::string shot = std::string(h.mouse ? "m" : "k") + "_no_game_end";
+        p.Screenshot(shot);
+        FAIL() << "the game did not end after " << round << " rounds (menu " << p.Menu() << "), see shots/" << shot
+               << ".png";
+    }
     Sleep(1500);
     if (p.Menu() == kEnterName) {
         ExpectDrawn(p.Screenshot(h.mouse ? "m_initials" : "k_initials"), "the name entry");
