@@ -1,5 +1,6 @@
 # make run    set up, build, pack the demo data into build/data and start the program there
 # make test   set up, build the sanitizer test build and run every test headless
+# make soak   a soak of the real program on each demo table, MINUTES per table (default 30)
 # make bench  set up, build and run the benchmarks
 # make fuzz   set up clang's libFuzzer, build the fuzz targets (build-fuzz) and run each of them
 #             for SECONDS seconds (default 60), FUZZ_JOBS at a time (default 1); for maintainers
@@ -9,9 +10,10 @@ GENERATOR = -G Ninja
 HEADLESS  = SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 
 SECONDS   ?= 60
+MINUTES   ?= 30
 FUZZ_JOBS ?= 1
 
-.PHONY: all setup build run test bench fuzz clean
+.PHONY: all setup build run test soak bench fuzz clean
 
 all: build
 
@@ -37,6 +39,14 @@ test: setup
 	cd build-test && $(HEADLESS) ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# A long soak of the real program on each demo table (MINUTES per table, 30 by default) under a
+# virtual X server, with random play and a watchdog on the drawn frames; not part of make test.
+soak: setup
+	cmake -S . -B build-test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPB_SANITIZE=ON -DPB_TESTS=ON \
+	  -DPB_UNITY_BUILD=ON -DPB_TEST_SHARDED=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
+	cmake --build build-test -j $(JOBS) --target test_soak demo_data
+	cd build-test && PB_SOAK_MINUTES=$(MINUTES) ./tests/test_soak
 
 bench: setup
 	cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPB_TESTS=OFF -DPB_BENCH=ON

@@ -87,6 +87,8 @@ int DebugLog(const char* format, ...) {
     if (gLogStream) {
         std::fwrite(buf, 1, std::strlen(buf), gLogStream);
         std::fwrite("\r\n", 1, 2, gLogStream);
+        // Written out line by line: a hang or a crash must not lose what was logged.
+        std::fflush(gLogStream);
     } else {
         Host_OutputDebugString(buf);
     }

@@ -3,6 +3,7 @@
 #include "gui/CScreenPoly.h"
 #include "gui/GUICallback.h"
 #include "gui/GUIControlBase.h"
+#include "platform/ControllerButtonMask.h"
 
 class GUIContainer;
 class GUISlider;
@@ -83,4 +84,6 @@ protected:
     GUIContainer* ParentContainer() const;
     // The controller mask widened with its sign: bit 15 also stands for bits 16 to 31.
     uint32_t ControllerMask() const { return uint32_t(int32_t(mControllerButtons)); }
+    // The bit of the event's pressed buttons that a pointer's press sets.
+    static constexpr uint32_t kPointerPressBit = BUTTON_RSTICK;
 };

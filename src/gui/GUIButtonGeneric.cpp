@@ -251,6 +251,9 @@ int GUIButtonGeneric::HandleInput(SGUIEvent* event) {
             releases = true;
     }
 
+    // A pointer starts a click only in the event of its press: one pressed elsewhere and moved on
+    // while held does not press the button, so its release cannot act here.
+    const bool clickStarts = presses && (event->mButtonsPressed & kPointerPressBit);
     const uint32_t mask = ControllerMask();
     bool allowed = mRequireHoverForButtonInput == 0;
     if (allowed && mParent && mParent->mType == kGUIButton &&
@@ -261,7 +264,7 @@ int GUIButtonGeneric::HandleInput(SGUIEvent* event) {
     int answer = 3;
     switch (mState) {
     case kIdle:
-        if ((!mRequireHoverForButtonInput && (event->mButtonsPressed & mask)) || presses) {
+        if ((!mRequireHoverForButtonInput && (event->mButtonsPressed & mask)) || clickStarts) {
             if (allowed) Press();
             if (doubleClick) mDoubleClickPending = 1;
             if (!hasPointers) {
@@ -275,7 +278,7 @@ int GUIButtonGeneric::HandleInput(SGUIEvent* event) {
     case kHovered:
         if (hasPointers && allOutside) {
             HoverOff();
-        } else if ((event->mButtonsPressed & mask) || presses) {
+        } else if ((event->mButtonsPressed & mask) || clickStarts) {
             Press();
             if (!hasPointers) {
                 mControllerPressCallback.CallPress();

@@ -145,6 +145,7 @@ void GUIControllerInterface::SetTextHighlightGraphic(RSID rsid) {
 
 void GUIControllerInterface::SetSelection(GUIControlBase* control) {
     GUIUserInterface::SetSelection(control);
+    if (mSelected) mLastSelected = mSelected;
     if (!mSelected || !mTextHighlightGraphic || !mTextHighlightGraphic->mActive) return;
     CVector2 at{};
     if (TextHighlightPosition(&at)) {
@@ -220,9 +221,35 @@ int GUIControllerInterface::SelectPrevious() {
     return 1;
 }
 
+void GUIControllerInterface::KeepFocus() {
+    if (!mVisible || !mActive || mChildren.empty()) return;
+    if (!mSelected) {
+        GUIControlBase* target = nullptr;
+        for (GUIControlBase* child : mChildren)
+            if (child == mLastSelected && child->mActive) target = child;
+        for (size_t i = 0; !target && i < mChildren.size(); ++i)
+            if (mChildren[i]->mActive && AsButton(mChildren[i])) target = mChildren[i];
+        if (!target) return;
+        SetSelection(target);
+        PlaceGraphics();
+        return;
+    }
+    // A highlight button that lost its highlight (not while it is pressed) shows it again.
+    GUIButtonBase* button = AsButton(mSelected);
+    if (button && button->mHighlightKind == GUIButtonBase::kHighlightKind && button->mState == GUIButtonBase::kIdle &&
+        button->mActive && static_cast<GUIHighlightButton*>(button)->mHighlightEnabled)
+        button->SetHighlighted(1);
+}
+
+int GUIControllerInterface::Update() {
+    KeepFocus();
+    return GUIContainer::Update();
+}
+
 int GUIControllerInterface::HandleInput(SGUIEvent* event) {
     if (!mVisible || !mActive) return 1;
     if (!event) return 1;
+    KeepFocus();
     const uint32_t released = event->mButtonsReleased;
     if (released & uint32_t(uint16_t(mDecButton)))
         SelectPrevious();

@@ -29,6 +29,8 @@ public:
     int SetRSID(RSID rsid) override;
     int HandleInput(SGUIEvent* event) override;
     int Render() override;
+    // Keeps the focus shown: see KeepFocus.
+    int Update() override;
     void SetSelection(GUIControlBase* control) override;
     int Activate() override;
     int BuildFromSpecification(const char* fileName, RSID rsid) override;
@@ -50,6 +52,12 @@ public:
     uint32_t mWrapControls;
 
 private:
+    // A released button clears its parent's selection, and a screen that opens again resets its
+    // buttons: while the interface shows and takes input, the focus goes back to the button it was
+    // on (the first active one when that is gone) and shows its highlight, so that the keys keep
+    // working and the player sees where they act.
+    void KeepFocus();
+    GUIControlBase* mLastSelected = nullptr;
     int IndexOfSelected() const;
     // The graphics follow the selected button.
     void PlaceGraphics();

@@ -217,10 +217,13 @@ int GUIHighlightButton::HandleInput(SGUIEvent* event) {
 
     if (mState == kHighlightedState) {
         const uint32_t mask = ControllerMask();
-        if (event->mButtonsPressed & mask)
+        if (event->mButtonsPressed & mask) {
             Press();
-        else if (event->mButtonsReleased & mask)
+            mControllerPressSeen = 1;
+        } else if ((event->mButtonsReleased & mask) && mControllerPressSeen) {
+            mControllerPressSeen = 0;
             Release();
+        }
         for (GUIButtonGeneric* b : mAttachedButtons)
             if (b) b->HandleInput(event);
         if ((event->mButtonsHeld | event->mButtonsPressed | event->mButtonsReleased) != 0 && mSlider) {
@@ -257,7 +260,9 @@ int GUIHighlightButton::HandleInput(SGUIEvent* event) {
     switch (mState) {
     case kIdle:
     case kHighlightedState:
-        if (pressedOver) {
+        // Only the event of a pointer's press: a pointer pressed elsewhere (or on the screen
+        // before) and held over the button does not act on it.
+        if (pressedOver && (event->mButtonsPressed & kPointerPressBit)) {
             mPressLatch = 1;
             mHoldTime = 0;
             if (mPressRSID != 0) mGraphicPoly.SetBitmap(mPressRSID);

@@ -48,6 +48,10 @@ public:
     int32_t mIgnorePulseOnRelease;
     int32_t mIgnoreMouse;
     int32_t mHideAfterPass;
+    // The controller press of the button was seen: only a release after it acts, never the
+    // release of a key that went down on the screen before (a screen that opens on a key's press
+    // would otherwise act on that key's release).
+    int32_t mControllerPressSeen = 0;
 
 private:
     void InitHighlightFields(RSID rsid, RSID lastRSID);

@@ -3,6 +3,7 @@
 #include "engine/LocalisedStrings.h"
 #include "gui/GUIUserInterface.h"
 #include "gui/GuiPlatformServices.h"
+#include "platform/ControllerButtonMask.h"
 
 #include <cstring>
 #include <new>
@@ -133,6 +134,7 @@ bool GUIManager::IsOnStack(const GUIUserInterface* ui) const {
 int GUIManager::PushUI(GUIUserInterface* ui) {
     if (!ui || mUICount >= kMaxUIs) return 0;
     mUIStack[mUICount++] = ui;
+    ++mStackGeneration;
     ui->LoadResources();
     return 1;
 }
@@ -146,6 +148,7 @@ int GUIManager::PopUI() {
     if (mUICount <= 0) return 0;
     GUIUserInterface* ui = mUIStack[--mUICount];
     mUIStack[mUICount] = nullptr;
+    ++mStackGeneration;
     if (ui == mTestModeOverlay) mTestModeOverlay = nullptr;
     if (mInUpdate) mStacksChanged = 1;
     delete ui;
@@ -171,6 +174,7 @@ int GUIManager::RemoveAllUIs() {
         mUIStack[i] = nullptr;
     }
     mUICount = 0;
+    ++mStackGeneration;
     mTestModeOverlay = nullptr;
     if (mInUpdate) mStacksChanged = 1;
     for (int i = 0; i < count; ++i) delete uis[i];
@@ -208,6 +212,28 @@ void GUIManager::QueueEvent(const SGUIEvent* event) {
     mEventQueue.push_back(copy);
 }
 
+void GUIManager::FollowPointers(SGUIEvent& event, bool offered) {
+    bool liveRelease = false, staleRelease = false;
+    for (int i = 0; i < 4; ++i) {
+        const bool down = event.mPointerState[i] != 0;
+        if (down && !mPointerDown[i]) {
+            mPointerDown[i] = 1;
+            mPointerClick[i] = offered ? int64_t(mStackGeneration) : kNoClick;
+            event.mButtonsPressed |= BUTTON_RSTICK;
+            continue;
+        }
+        if (!mPointerDown[i]) continue;
+        const bool live = mPointerClick[i] == int64_t(mStackGeneration);
+        if (!down) {
+            mPointerDown[i] = 0;
+            (live ? liveRelease : staleRelease) = true;
+        } else if (!live) {
+            event.mPointerState[i] = 0;
+        }
+    }
+    if (staleRelease && !liveRelease) event.mButtonsReleased &= ~uint32_t(BUTTON_RSTICK);
+}
+
 int GUIManager::OnEvent(SGUIEvent* event) {
     if (event && (event->mButtonsReleased & BUTTON_START) &&
         gManagerHooks.currentMenu() == kMenuStartReturns) {
@@ -220,6 +246,7 @@ int GUIManager::OnEvent(SGUIEvent* event) {
 int GUIManager::Update() {
     if (mInUpdate) {
         // The last pass ended early: this one only throws the frame's input away.
+        for (SGUIEvent& event : mEventQueue) FollowPointers(event, false);
         mEventQueue.clear();
         GuiPlatform::ClearInputFrameState();
         mInUpdate = 0;
@@ -236,8 +263,10 @@ int GUIManager::Update() {
     // consumes it. UIs pushed during the pass see this pass's events no more.
     const size_t eventCount = mEventQueue.size();
     const int uiCount = mUICount;
-    for (size_t e = 0; e < eventCount && !mStacksChanged; ++e) {
+    for (size_t e = 0; e < eventCount; ++e) {
         SGUIEvent event = mEventQueue[e];
+        FollowPointers(event, !mStacksChanged);
+        if (mStacksChanged) continue;
         if (OnEvent(&event) == 2) continue;
         for (int i = 0; i < uiCount && i < mUICount; ++i) {
             if (mStacksChanged) break;

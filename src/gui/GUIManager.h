@@ -22,6 +22,11 @@ class GUIUserInterface;
 // While an update pass runs, popping or removing UIs raises mStacksChanged; every container and
 // the manager then stop their loops at once, so no deleted control is touched.
 //
+// A pointer's click belongs to the UIs on show at its press. Once the stack changes (the press
+// opened another screen, or a screen went away), the rest of that click reaches the UIs as a plain
+// pointer move: its held frames carry no press and its release no release bit, so a press on one
+// screen never completes a click on the next.
+//
 // The manager is created on first use and lives until GUIManager::Shutdown, which the
 // application calls at exit while its heaps still exist.
 class GUIManager : public ISubscriber<SGUIEvent>, public IFiniteStateMachine {
@@ -89,8 +94,19 @@ public:
     uint32_t mInUpdate;
     uint32_t mStacksChanged;
     GUIUserInterface* mTestModeOverlay;
+    // Counts the pushes, pops and removals of UIs.
+    uint32_t mStackGeneration = 0;
+    // Per pointer: down as the last event showed it, and the stack generation its press came in
+    // (kNoClick: a press no UI was offered).
+    static constexpr int64_t kNoClick = -1;
+    uint8_t mPointerDown[4] = {};
+    int64_t mPointerClick[4] = {kNoClick, kNoClick, kNoClick, kNoClick};
 
 private:
+    // Follows the pointers through one queued event (offered: it goes to the UIs) and turns the
+    // held frames and the release of a click begun on another stack into plain moves. A pointer
+    // that goes down carries the pointer press bit.
+    void FollowPointers(SGUIEvent& event, bool offered);
     static void ReceiveEvent(void* manager, const SGUIEvent* event);
     void OpenTestModeOverlay();
     bool IsOnStack(const GUIUserInterface* ui) const;

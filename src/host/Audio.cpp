@@ -46,6 +46,8 @@ HostAudioVoice* gVoices = nullptr;
 uint32_t gRate = 0;
 bool gStarted = false;
 bool gSdlAudioStarted = false;
+// SDL's audio layer runs on its silent dummy output in place of a missing sound device.
+bool gSilentOutput = false;
 SDL_AudioDeviceID gDevice = 0;
 std::atomic<std::thread::id> gMixThread{};
 
@@ -204,6 +206,7 @@ void StopSdlAudio() {
     if (!gSdlAudioStarted) return;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     gSdlAudioStarted = false;
+    gSilentOutput = false;
 }
 
 // SDL's silent dummy output in place of a sound device: it consumes the mix at the real rate, so
@@ -213,6 +216,7 @@ bool StartSilentOutput() {
     std::fprintf(stderr, "Audio: no sound device (%s): playing without sound\n", SDL_GetError());
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     gSdlAudioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    gSilentOutput = gSdlAudioStarted;
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     return gSdlAudioStarted;
 }
@@ -291,6 +295,11 @@ void Host_AudioStop() {
     gStarted = false;
     gRate = 0;
     StopSdlAudio();
+}
+
+int Host_AudioIsSilent() {
+    std::lock_guard<std::recursive_mutex> guard(gLock);
+    return gDevice && gSilentOutput ? 1 : 0;
 }
 
 int Host_AudioIsStarted() {

@@ -86,6 +86,8 @@ int Host_AudioDeviceCount();
 int Host_AudioStart(uint32_t outputRate, int openDevice);
 // Closes the device and destroys every voice.
 void Host_AudioStop();
+// 1 while the device open is SDL's silent output standing in for a missing sound device.
+int Host_AudioIsSilent();
 int Host_AudioIsStarted();
 uint32_t Host_AudioOutputRate();
 // Mixes the next frames of every running voice into out (interleaved stereo, overwritten).

@@ -54,7 +54,32 @@ HostKeyboardHook gKeyboardHook = nullptr;
 HostWindow* gFocus = nullptr;
 bool gAppActive = false;
 bool gKeyState[256] = {};
+// Keys and mouse buttons (by virtual-key number) as the input polls read them. Every change of a
+// key waits in its key's queue until a poll begins (Host_NextKeyStates), and each poll takes at
+// most one change per key: a press released before the next frame is still seen down by one poll
+// and up by the next, and two quick presses are two presses however slow the frames are.
+bool gKeyLatched[256] = {};
+constexpr int kKeyQueueLength = 8;
+struct KeyQueue {
+    bool changes[kKeyQueueLength];
+    int count;
+};
+KeyQueue gKeyQueues[256] = {};
 int32_t gCursorCount = 0;
+
+void LatchKey(int32_t vk, bool down) {
+    if (vk <= 0 || vk >= 256) return;
+    gKeyState[vk] = down;
+    KeyQueue& q = gKeyQueues[vk];
+    const bool last = q.count > 0 ? q.changes[q.count - 1] : gKeyLatched[vk];
+    if (last == down) return; // a repeat, no change
+    if (q.count == kKeyQueueLength) {
+        // Too far behind: the oldest press (a down and its up) is dropped.
+        for (int i = 2; i < q.count; ++i) q.changes[i - 2] = q.changes[i];
+        q.count -= 2;
+    }
+    q.changes[q.count++] = down;
+}
 
 bool IsLive(const HostWindow* w) {
     return w && std::find(gWindows.begin(), gWindows.end(), w) != gWindows.end();
@@ -275,7 +300,7 @@ void HandleKey(const SDL_KeyboardEvent& k) {
     const int32_t vk = Host_VirtualKeyFromScancode(k.keysym.scancode);
     const bool down = k.type == SDL_KEYDOWN;
     const bool wasDown = vk > 0 && vk < 256 && gKeyState[vk];
-    if (vk > 0 && vk < 256) gKeyState[vk] = down;
+    LatchKey(vk, down);
     const bool alt = (k.keysym.mod & KMOD_ALT) != 0 || vk == kVkLMenu || vk == kVkRMenu;
     const bool sys = alt || vk == kVkF1 + 9;
     const uint32_t msg = down ? (sys ? kMsgSysKeyDown : kMsgKeyDown) : (sys ? kMsgSysKeyUp : kMsgKeyUp);
@@ -373,9 +398,14 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
 }
 
 void HandleMouseButton(const SDL_MouseButtonEvent& b) {
+    const bool down = b.type == SDL_MOUSEBUTTONDOWN;
+    const int32_t vk = b.button == SDL_BUTTON_LEFT    ? kVkLButton
+                       : b.button == SDL_BUTTON_RIGHT ? kVkRButton
+                       : b.button == SDL_BUTTON_MIDDLE ? kVkMButton
+                                                       : 0;
+    LatchKey(vk, down);
     HostWindow* top = FromSdlId(b.windowID);
     if (!top) return;
-    const bool down = b.type == SDL_MOUSEBUTTONDOWN;
     uint32_t msg;
     switch (b.button) {
     case SDL_BUTTON_LEFT:
@@ -487,6 +517,8 @@ void Host_QuitVideo() {
     gVideoUp = false;
     gAppActive = false;
     std::memset(gKeyState, 0, sizeof gKeyState);
+    std::memset(gKeyLatched, 0, sizeof gKeyLatched);
+    std::memset(gKeyQueues, 0, sizeof gKeyQueues);
 }
 
 // ---- Classes and windows ----
@@ -991,31 +1023,40 @@ int32_t Host_VirtualKeyFromScancode(int32_t sc) {
     }
 }
 
+namespace {
+
+// Down now (a modifier read while the pump runs, as Alt with Enter) or down for the polls (a press
+// not yet seen, however short).
+bool HostKeyReadsDown(int32_t vk) {
+    return gKeyState[vk] || gKeyLatched[vk];
+}
+
+} // namespace
+
+void Host_NextKeyStates() {
+    for (int vk = 0; vk < 256; ++vk) {
+        KeyQueue& q = gKeyQueues[vk];
+        if (q.count == 0) continue;
+        gKeyLatched[vk] = q.changes[0];
+        for (int i = 1; i < q.count; ++i) q.changes[i - 1] = q.changes[i];
+        --q.count;
+    }
+}
+
 int16_t Host_GetAsyncKeyState(int32_t vk) {
     bool down = false;
     switch (vk) {
     case kVkShift:
-        down = gKeyState[kVkLShift] || gKeyState[kVkRShift];
+        down = HostKeyReadsDown(kVkLShift) || HostKeyReadsDown(kVkRShift);
         break;
     case kVkControl:
-        down = gKeyState[kVkLControl] || gKeyState[kVkRControl];
+        down = HostKeyReadsDown(kVkLControl) || HostKeyReadsDown(kVkRControl);
         break;
     case kVkMenu:
-        down = gKeyState[kVkLMenu] || gKeyState[kVkRMenu];
-        break;
-    case kVkLButton:
-    case kVkRButton:
-    case kVkMButton:
-        if (gVideoUp) {
-            const Uint32 b = SDL_GetMouseState(nullptr, nullptr);
-            const Uint32 mask = vk == kVkLButton   ? SDL_BUTTON_LMASK
-                                : vk == kVkRButton ? SDL_BUTTON_RMASK
-                                                   : SDL_BUTTON_MMASK;
-            down = (b & mask) != 0;
-        }
+        down = HostKeyReadsDown(kVkLMenu) || HostKeyReadsDown(kVkRMenu);
         break;
     default:
-        down = vk > 0 && vk < 256 && gKeyState[vk];
+        down = vk > 0 && vk < 256 && HostKeyReadsDown(vk);
         break;
     }
     return down ? static_cast<int16_t>(0x8000) : 0;

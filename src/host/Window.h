@@ -254,9 +254,13 @@ void Host_SetKeyboardHook(HostKeyboardHook hook);
 
 // Virtual key of an SDL scancode (0 when it has none); left- and right-hand keys stay apart.
 int32_t Host_VirtualKeyFromScancode(int32_t scancode);
-// Current state of a key (either hand for kVkShift, kVkControl, kVkMenu; mouse buttons too):
-// non-zero while it is down.
+// State of a key (either hand for kVkShift, kVkControl, kVkMenu; mouse buttons too): non-zero
+// while it is down, and also while a press of it waits for the input polls (Host_NextKeyStates).
 int16_t Host_GetAsyncKeyState(int32_t virtualKey);
+// An input poll begins: every key takes its next change since the last poll, one at most, so
+// that a press shorter than a frame is seen down by one poll and up by the next, and quick
+// presses are counted one by one.
+void Host_NextKeyStates();
 
 // The cursor display counter: +1 or -1; the cursor shows while it is 0 or more. Returns the
 // new count.

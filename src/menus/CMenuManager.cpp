@@ -155,7 +155,11 @@ int CMenuManager::ChangeState() {
         StartTableDirectly();
         return 1;
     }
-    return SwitchMenu();
+    const int before = mCurrentState;
+    const int result = SwitchMenu();
+    // The menu on show, for whoever watches the console (the end-to-end tests follow the player).
+    if (mCurrentState != before) MenuConsolePrintf("Menu: %d\n", int(mCurrentState));
+    return result;
 }
 
 int CMenuManager::SwitchMenu() {

@@ -17,6 +17,7 @@
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
 #include "menus/MenuTableAccess.h"
+#include "menus/screens/OptionScreens.h"
 #include "menus/TableCatalogue.h"
 #include "menus/screens/OptionScreens.h"
 #include "platform/CPCApp.h"
@@ -132,6 +133,9 @@ int CMenuManager::SetupOptionsList() {
     Show(Find(ui, kGUIButton, "GCSaveButton"), 0);
     StrPrintf(text, int(sizeof text), "%s%s", Text(1, 63, "Post Processing: "), OnOff(GameSettings.postProcessing));
     SetButtonText(ui, "PostProcessButton", text);
+    // The display mode and the anti-aliasing level show their values from the start too.
+    DisplayModeButton_Refresh();
+    AntiAliasButton_Refresh();
     if (auto* list = dynamic_cast<GUILeftRightScroll*>(Find(ui, kGUISelectableList, "ButtonList"))) list->LayoutItems();
     iCadeButton_Hide();
     AppLanguageButton_Hide();

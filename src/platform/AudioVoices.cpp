@@ -161,15 +161,13 @@ VoiceRecord* Audio_GetVoiceTable() {
 
 namespace {
 
-int Audio_CreateEngine() {
-    if (gManualMixRate) return 1;
-    return Host_AudioDeviceCount() >= 0 ? 1 : 0;
-}
 
 int Audio_CreateMasteringVoice() {
     if (gManualMixRate) return Host_AudioStart(gManualMixRate, 0);
-    if (Host_AudioDeviceCount() < 1) return 0;
-    return Host_AudioStart(0, 1);
+    if (!Host_AudioStart(0, 1)) return 0;
+    // A game runs without sound hardware: silent, and the log says so.
+    if (Host_AudioIsSilent()) DebugLog("No sound device: the game runs without sound");
+    return 1;
 }
 
 int Audio_CreateCallbackVoice() {
@@ -195,7 +193,6 @@ int Audio_CreateCallbackVoice() {
 int Audio_Init() {
     if (gInitialised) return 1;
     // There is no separate library to load on this platform: the mixer is built in.
-    if (!Audio_CreateEngine()) return 0;
     if (!Audio_CreateMasteringVoice()) return 0;
     if (!Audio_AllocVoiceTable()) {
         Host_AudioStop();

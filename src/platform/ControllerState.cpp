@@ -6,6 +6,7 @@
 #include "platform/FrameTiming.h"
 #include "platform/KeyboardMouse.h"
 #include "platform/MainWindowProc.h"
+#include "platform/ProgramEntry.h"
 
 #include <cmath>
 #include <cstring>
@@ -305,21 +306,30 @@ int Input_PollPointerProvider(ControllerState* record) {
 
 int Input_Poll() {
     if (!gAppActive) return 1;
+    Host_NextKeyStates();
+    // The table reads its keys (flippers, plunger, nudges) from the key-down table: one state a
+    // poll, so that a press shorter than a frame is down for one update step and up the next.
+    for (int vk = 1; vk < 256; ++vk) gKeyDown[vk] = gHooks.keyDown(vk) ? 1 : 0;
     ControllerState* pad0 = &gControllers[kSlotPad0];
     switch (gInputMode) {
     case 0:
-    case 1:
+    case 1: {
         if (!Pad_ReadXInput(pad0)) ClearButtonsAndSticks(pad0);
         for (int slot = 1; slot <= 3; ++slot) ClearButtonsAndSticks(&gControllers[slot]);
         // The touch step: no touch input on this platform, so slot 1 stays empty.
         ClearButtonsAndSticks(&gMergedController);
         for (int slot = 0; slot <= 3; ++slot) ControllerState_Merge(&gMergedController, &gControllers[slot]);
         if (gInputMode == 1) break;
+        // The pads' own A, before the keys join: a key bound to A (Enter) chooses what has the focus,
+        // wherever the pointer stands.
+        const bool padA = (gMergedController.mButtons & BUTTON_A) != 0;
         if (gWindowActive) {
             PollKeyboardAndPointer();
             ControllerState_Merge(pad0, &gControllers[kSlotPointer]);
         }
-        if (gMergedController.mButtons & BUTTON_A) {
+        // A pad's A presses at the pointer only while the pointer shows: a cursor hidden for lack of
+        // mouse movement (the pad in use) clicks nothing under it.
+        if (padA && gCursorVisible) {
             CInputInterface* hub = CInputInterface::GetInstance();
             if (hub->mPointerFromA) gPointerWasDown = 1;
             hub->mPointerFromA = 1;
@@ -328,6 +338,7 @@ int Input_Poll() {
             CInputInterface::GetInstance()->mPointerFromA = 0;
         }
         break;
+    }
     case 2:
         ClearButtonsAndSticks(&gMergedController);
         for (int slot = 0; slot <= 3; ++slot) ClearButtonsAndSticks(&gControllers[slot]);

@@ -91,19 +91,19 @@ void NoteQuitRequest(int signal) {
         gQuitSignal = signal;
         return;
     }
-    if (signal != SIGINT) return;
-    // Asked again while quitting: end now, as an uncaught SIGINT does.
+    // Asked again while quitting (the main thread may be blocked and never reach its quit): end
+    // now, as the uncaught signal does.
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    sigaction(signal, &action, nullptr);
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
+    sigaddset(&set, signal);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    raise(SIGINT);
-    _exit(128 + SIGINT);
+    raise(signal);
+    _exit(128 + signal);
 }
 
 } // namespace crash_handlers

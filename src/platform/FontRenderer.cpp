@@ -611,6 +611,16 @@ int Font_DrawString(int32_t slot, int x, int y, const char* text, int32_t align,
         if (align == 2) return x - Font_MeasureLine(slot, rest, user, callback) / 2;
         return x;
     };
+    // The glyphs this text needs are rendered and their pages sent to the GPU before the first is
+    // drawn: a glyph drawn from a page not yet uploaded shows as nothing in the frame that first
+    // uses it. Glyphs rendered earlier without a draw (a label measures its text to lay itself
+    // out) may still wait for their upload too.
+    for (const char* q = text; *q; ++q) {
+        if (*q == '\n') continue;
+        const int32_t cp = kCp1252ToUnicode[uint8_t(*q)];
+        if (s.glyphs && !s.glyphs->Find(cp)) Font_RenderGlyph(slot, cp);
+    }
+    if (gDirtyCount > 0) Font_FlushQueued();
     int32_t penX = lineX(text);
     SetStyleSize(slot);
     int32_t penY = y;

@@ -23,6 +23,7 @@ int32_t gFrameTimeMs = 0;
 float gFrameScale = 0.0f;
 int32_t gFrameClockMs = 0;
 double gFps = 0.0;
+int64_t gDrawnFrames = 0;
 int32_t gShowFps = 0;
 int32_t gDebugTextStyle = 76;
 uint16_t gScreenSize[2] = {0, 0};
@@ -222,15 +223,11 @@ void UpdateFrameTiming() {
         if (gLastPerfCount != 0) {
             int64_t delta = now - gLastPerfCount;
             if (delta <= 0) delta = 1;
-            const double rate = gPerfFrequency / static_cast<double>(delta);
-            gFps = (gFps * 9.0 + rate) / 10.0;
-            if (gFps > 2048.0) gFps = 2048.0;
             // The texture clock follows the wall clock, also while a loading wait spins.
             gFrameClockRestUs += delta * 1000000 / static_cast<int64_t>(gPerfFrequency);
             gFrameClockMs += static_cast<int32_t>(gFrameClockRestUs / 1000);
             gFrameClockRestUs %= 1000;
         } else {
-            gFps = 0.0;
             gFrameClockMs = 16;
             gFrameClockRestUs = 0;
         }
@@ -244,7 +241,6 @@ void UpdateFrameTiming() {
     if (gLastTickCount != 0) {
         delta = static_cast<uint32_t>(now) - static_cast<uint32_t>(gLastTickCount);
         if (delta == 0) delta = 1;
-        gFps = (gFps * 9.0 + 1000.0 / static_cast<double>(delta)) / 10.0;
     } else {
         gFrameClockMs = 0;
     }
@@ -252,7 +248,21 @@ void UpdateFrameTiming() {
     gFrameScale = static_cast<float>(delta) * 0.03f;
     gLastTickCount = now;
     gFrameClockMs += static_cast<int32_t>(delta);
-    if (gFps > 2048.0) gFps = 2048.0;
+}
+
+void CountDrawnFrame() {
+    ++gDrawnFrames;
+    // Measured between two presents of the main screen: the time steps of the waits (which
+    // advance the game clock without drawing) are no frames.
+    static int64_t last = 0;
+    const int64_t now = gClock.nowUs();
+    const double frequency = static_cast<double>(Platform_QueryPerformanceFrequency());
+    if (last != 0 && now > last && frequency > 0.0) {
+        const double rate = frequency / static_cast<double>(now - last);
+        gFps = gFps == 0.0 ? rate : (gFps * 9.0 + rate) / 10.0;
+        if (gFps > 2048.0) gFps = 2048.0;
+    }
+    last = now;
 }
 
 float GetSecondsSinceStart() {
@@ -289,6 +299,7 @@ int EndFrameMain(bool fps) {
     if (!gTimingHooks.audioUpdate()) return 0;
     if (!gTimingHooks.audioUpdateStreams()) return 0;
     UpdateFrameTiming();
+    CountDrawnFrame();
     return LumenorRenderer::Instance()->EndFrame(1, 1);
 }
 

@@ -25,8 +25,9 @@ extern int32_t gFrameTimeMs;  // how far the game advances in one update step (1
 extern float gFrameScale;     // the same in units of about 1/30 s
 extern int32_t gFrameClockMs; // milliseconds of wall time the timing steps have seen: the clock
                               // of texture animations
-extern double gFps;           // smoothed frame rate, never above 2048
+extern double gFps;           // smoothed rate of drawn main-screen frames, never above 2048
 extern int32_t gShowFps;      // draw the frame-rate text ("fps" on the command line)
+extern int64_t gDrawnFrames;  // main-screen frames drawn since the start
 extern int32_t gDebugTextStyle;
 
 // Width and height of the current draw target, and the pointer the layout reads it through.
@@ -96,6 +97,8 @@ void ResetUpdateSteps();
 int InitPerformanceCounter();
 int InitScreenSize();
 void UpdateFrameTiming();
+// Counts a drawn main-screen frame into gFps (EndFrame does this before its present).
+void CountDrawnFrame();
 float GetSecondsSinceStart();
 int BeginFrame(int target);
 int EndFrame();

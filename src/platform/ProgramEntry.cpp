@@ -201,6 +201,9 @@ void InstallPlatformHooks() {
     MeshModel_InstallResourceHooks();
 
     InputHooks input{};
+    // The cursor and the client size are the main window's: a click maps through the window's
+    // own size onto the render target, whatever size the window has.
+    input.mainWindow = [] { return gMainWindow; };
     input.overlayShown = OverlayShownHook;
     input.tableState = TableStateHook;
     input.padBindings = PadBindingsHook;
@@ -268,7 +271,6 @@ const char* FeatureLevelText(int32_t level) {
 int LowLevelKeyboardProc(uint32_t message, int32_t virtualKey, int32_t, uint32_t) {
     if (message != kMsgKeyDown && message != kMsgKeyUp) return 0;
     if (!gAppActive) return 0;
-    if (virtualKey >= 0 && virtualKey <= 255) gKeyDown[virtualKey] = message == kMsgKeyDown ? 1 : 0;
     return gWindowActive && (virtualKey == kVkLWin || virtualKey == kVkRWin) ? 1 : 0;
 }
 

@@ -6,10 +6,10 @@ struct HostWindow;
 
 // The program entry: brings the system up in its fixed order (every step writes one log line, so
 // the log shows how far a start got), runs the application's run loop and takes the system down
-// again. It also keeps the key-down table that the keyboard hook fills and reads the command
+// again. It also keeps the key-down table that every input poll fills and reads the command
 // line. Everything here runs on the main thread.
 
-extern uint8_t gKeyDown[256];     // 1 while the key is down; written by the keyboard hook only
+extern uint8_t gKeyDown[256];     // 1 while the key is down, as the last input poll read it
 extern uint8_t gKeyDownPrev[256]; // the keys as the last update step left them
 extern int32_t gSkipWhatsNew;
 extern int32_t gForceXAudioDll;

@@ -89,6 +89,28 @@ bool KeyIsDown(int32_t vk) {
     return Host_GetAsyncKeyState(vk) != 0;
 }
 
+// The device the menus listen to: the keyboard while one of its bound keys is down, the pad when
+// one of its buttons went down, both as this step's input poll read them. A press shorter than a
+// frame is down for one poll only, and its messages must come from the device chosen by it (chosen
+// before the poll, the press went to the old device and only its release reached the menus).
+void ChooseInputSource() {
+    CInputInterface* input = CInputInterface::GetInstance();
+    if (!input) return;
+    bool keyboard = false;
+    if (const uint32_t* keys = GameLayers()->KeyBindings()) {
+        static const int kActions[] = {13, 14, 15, 16, 17, 18, 19, 0, 1};
+        for (int action : kActions)
+            if (gKeyDown[keys[action] & 0xFF]) {
+                keyboard = true;
+                break;
+            }
+    }
+    if (keyboard)
+        input->mActiveController = kSlotKeyboard;
+    else if (gControllers[kSlotPad0].mButtons & gMergedController.mChanged & 0x79CE)
+        input->mActiveController = kSlotPad0;
+}
+
 } // namespace
 
 void RunLoop_SetPassHook(void (*hook)()) {
@@ -175,24 +197,7 @@ int CPCApp::Run() {
 
 int CPCApp::UpdateFrame() {
     IGameLayers* layers = GameLayers();
-    CInputInterface* input = CInputInterface::GetInstance();
-    // 1. The input source.
-    const uint32_t* keys = layers->KeyBindings();
-    bool keyboard = false;
-    if (keys) {
-        static const int kActions[] = {13, 14, 15, 16, 17, 18, 19, 0, 1};
-        for (int action : kActions)
-            if (KeyIsDown(int32_t(keys[action] & 0xFF))) {
-                keyboard = true;
-                break;
-            }
-    }
-    if (input) {
-        if (keyboard)
-            input->mActiveController = kSlotKeyboard;
-        else if (gControllers[kSlotPad0].mButtons & gMergedController.mChanged & 0x79CE)
-            input->mActiveController = kSlotPad0;
-    }
+    // 1. The input source: chosen in PollInput, once this step's poll has read the keys.
     // 2 - 4.
     HideIdleCursor();
     PollInput();
@@ -263,6 +268,7 @@ int CPCApp::PollInput() {
         SetCameraControlAxes(x, y, z, zoom);
     }
     Input_UpdateControllers();
+    ChooseInputSource();
     IFiniteStateMachine::Update();
     if (CInputInterface* input = CInputInterface::GetInstance()) {
         input->PollPublishers(input, CInputInterface::ReceiveMessageThunk);

@@ -91,6 +91,8 @@ TEST_F(LogTest, DebugLogWithLogOpenAppendsTextAndCrLf) {
     DebugLog("Main Start");
     DebugLog("%s %d", "line", 2);
     EXPECT_EQ(mDebug, "");
+    // Each line is in the file as soon as it is logged, so a hang or a crash keeps it.
+    EXPECT_EQ(d.Read("Log.txt"), "Main Start\r\nline 2\r\n");
     EXPECT_EQ(CloseLogFile(), 1);
     EXPECT_EQ(d.Read("Log.txt"), "Main Start\r\nline 2\r\n");
 

@@ -141,6 +141,18 @@ TEST_F(GUIButtonGenericTest, StateByEventTable) {
         {"hovered, pointer leaves", {kMoveInside}, kMoveOutside, 0, 0, 1, 0, "", 3},
         {"hovered, pointer press", {kMoveInside}, kPressInside, 0, 0, 1, 1, "P", 3},
         {"hovered, pad press", {kMoveInside}, kPadPress, kButtonA, 0, 1, 1, "PC", 3},
+        // a pointer pressed elsewhere and moved on while held does not press the button
+        {"idle, a held pointer moves in: only hovered", {}, kHeldInside, 0, 0, 1, 4, "", 3},
+        {"hovered, held pointer: no press", {kMoveInside}, kHeldInside, 0, 0, 1, 4, "", 3},
+        {"a press dragged out and back in: its release does nothing",
+         {kPressInside, kHeldOutside, kHeldInside},
+         kReleaseInside,
+         0,
+         0,
+         1,
+         4,
+         "",
+         3},
         // pressed
         {"pressed, held inside: down", {kPressInside}, kHeldInside, 0, 0, 1, 1, "D", 3},
         {"pressed, released inside", {kPressInside}, kReleaseInside, 0, 0, 1, 0, "R", 2},

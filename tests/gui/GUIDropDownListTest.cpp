@@ -56,9 +56,11 @@ protected:
         SGUIEvent down{};
         down.mPointerPos[0] = {x, y};
         down.mPointerState[0] = 1;
+        down.mButtonsPressed = 0x8000; // as the input hub marks a pointer's press and release
         list->HandleInput(&down);
         SGUIEvent up{};
         up.mPointerPos[0] = {x, y};
+        up.mButtonsReleased = 0x8000;
         list->HandleInput(&up);
     }
     static void PressDropButton(GUIDropDownList* list) { Press(list, 390, 60); }

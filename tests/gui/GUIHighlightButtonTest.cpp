@@ -235,6 +235,117 @@ TEST_F(GUIHighlightButtonTest, ControllerPressKeepsTheHighlight) {
     EXPECT_EQ(b->mReleaseFlash, 1);
 }
 
+// A key that went down on the screen before (whose press opened this one) must not act here with
+// its release: only a release after the button's own press does.
+TEST_F(GUIHighlightButtonTest, AReleaseWithoutItsPressDoesNothing) {
+    auto b = Make(10, 11);
+    b->mControllerButtons = 0x0004;
+    b->mIgnorePulseOnRelease = 1;
+    b->SetHighlighted(1);
+    SGUIEvent release = ButtonEvent(0, 0, 4);
+    b->HandleInput(&release);
+    EXPECT_EQ(gLog, "") << "no release callback";
+    SGUIEvent press = ButtonEvent(4, 4, 0);
+    b->HandleInput(&press);
+    b->HandleInput(&release);
+    EXPECT_EQ(gLog, "PR");
+}
+
+// A pointer pressed elsewhere and held over the button (idle or highlighted) does not act on it:
+// only the event of the pointer's press does.
+TEST_F(GUIHighlightButtonTest, APointerHeldOverTheButtonWithoutItsPressDoesNothing) {
+    for (int highlighted : {0, 1}) {
+        SCOPED_TRACE(highlighted);
+        gLog.clear();
+        auto b = Make(10, 10);
+        b->SetHighlighted(highlighted);
+        SGUIEvent held = PointerEvent(150, 120, 1);
+        EXPECT_EQ(b->HandleInput(&held), 3);
+        SGUIEvent release = PointerEvent(150, 120, 0, 0, 0x8000);
+        b->HandleInput(&release);
+        EXPECT_EQ(gLog, "");
+        SGUIEvent press = PointerEvent(150, 120, 1, 0x8000);
+        EXPECT_EQ(b->HandleInput(&press), 2);
+        EXPECT_EQ(gLog, "PR");
+    }
+}
+
+// The screen that a press opens, and what its button under the pointer did.
+GUIUserInterface* gNextScreen = nullptr;
+void OpenNextScreen(void*) {
+    gLog += "a";
+    GUIManager::Instance()->PushUIHidingPrevious(gNextScreen, 1);
+}
+
+// Every pointer press and release bit that reached a control.
+class PointerProbe : public ProbeControl {
+public:
+    int HandleInput(SGUIEvent* event) override {
+        for (int i = 0; i < 4; ++i) mDown += event->mPointerState[i] != 0 ? 1 : 0;
+        mReleases += (event->mButtonsReleased & 0x8000) ? 1 : 0;
+        return ProbeControl::HandleInput(event);
+    }
+    int mDown = 0, mReleases = 0;
+};
+
+// A button that acts on its press opens the next screen while the pointer is still down (the
+// table overlay's Play over the table menu): the held frames and the release of that click reach
+// every control of the next screen as a plain move, so its button under the pointer takes no
+// click, for the mouse (pointer 0) and a touch (pointer 1) alike. A click of its own on the next
+// screen works.
+TEST_F(GUIHighlightButtonTest, APressOnOneScreenNeverCompletesAClickOnTheNext) {
+    struct Hub : IPublisher<SGUIEvent> {
+        void Send(int pointer, uint8_t state, uint32_t pressed, uint32_t released) {
+            mPending = 1;
+            mEvent = {};
+            mEvent.mPointerPos[pointer] = {150, 120};
+            mEvent.mPointerState[pointer] = state;
+            mEvent.mButtonsPressed = pressed;
+            mEvent.mButtonsReleased = released;
+            GUIManager::Instance()->Update();
+            mPending = 0;
+        }
+    };
+    for (int pointer : {0, 1}) {
+        SCOPED_TRACE(pointer);
+        GUIManager::Shutdown();
+        GUIManager* gui = GUIManager::Instance();
+        Hub hub;
+        gui->Subscribe(&hub);
+        gLog.clear();
+        auto* first = new TestUI;
+        auto* play = new GUIHighlightButton(100, 100, 100, 40, 10, 10, -1, "", 0, nullptr);
+        play->SetReleaseCallback(GUICallback(nullptr, OpenNextScreen));
+        first->AddChild(play);
+        ASSERT_EQ(gui->PushUI(first), 1);
+        auto* next = new TestUI;
+        auto* button = new GUIButtonGeneric(100, 100, 100, 40, 0, -1, "", 0, nullptr);
+        button->SetPressCallback(GUICallback(nullptr, LogPress));
+        button->SetReleaseCallback(GUICallback(nullptr, LogRelease));
+        auto* probe = static_cast<PointerProbe*>(next->AddChild(new PointerProbe));
+        next->AddChild(button);
+        gNextScreen = next;
+
+        hub.Send(pointer, 1, 0x8000, 0); // the press opens the next screen
+        ASSERT_EQ(gui->GetTopUI(), next);
+        hub.Send(pointer, 1, 0, 0); // held over the next screen's button
+        hub.Send(pointer, 1, 0, 0);
+        hub.Send(pointer, 0, 0, 0x8000);
+        EXPECT_EQ(gLog, "a") << "the next screen's button took the click";
+        EXPECT_NE(button->mState, int32_t(GUIButtonBase::kPressed));
+        EXPECT_EQ(probe->mInputs, 3);
+        EXPECT_EQ(probe->mDown, 0) << "the next screen saw the pointer down";
+        EXPECT_EQ(probe->mReleases, 0);
+
+        hub.Send(pointer, 1, 0x8000, 0);
+        hub.Send(pointer, 0, 0, 0x8000);
+        EXPECT_EQ(gLog, "aPR");
+        EXPECT_EQ(probe->mDown, 1);
+        EXPECT_EQ(probe->mReleases, 1);
+        gNextScreen = nullptr;
+    }
+}
+
 TEST_F(GUIHighlightButtonTest, DescriptionMatchTimeCloneAndSearch) {
     auto* ui = new TestUI;
     auto* description = new GUITextLabel("", 0, nullptr, 0, 0);

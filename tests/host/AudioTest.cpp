@@ -295,6 +295,7 @@ TEST(HostAudioDeviceTest, NoSoundDeviceFallsBackToTheSilentOutput) {
     setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
     ASSERT_EQ(Host_AudioStart(0, 1), 1);
     EXPECT_GT(Host_AudioOutputRate(), 0u);
+    EXPECT_EQ(Host_AudioIsSilent(), 1);
     Host_AudioStop();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }

@@ -114,10 +114,13 @@ TEST_F(WindowTest, KeysReachTheHookThenTheWindow) {
     const auto chars = Of(kMsgChar);
     ASSERT_EQ(chars.size(), 1u);
     EXPECT_EQ(chars[0].wParam, 8u);
+    EXPECT_TRUE(Host_GetAsyncKeyState(kVkShift)) << "down at once, for the pump's own readers";
+    Host_NextKeyStates();
     EXPECT_TRUE(Host_GetAsyncKeyState(kVkShift));
     EXPECT_TRUE(Host_GetAsyncKeyState(kVkMenu));
     Key(SDL_SCANCODE_LSHIFT, false);
     Drain();
+    Host_NextKeyStates();
     EXPECT_FALSE(Host_GetAsyncKeyState(kVkShift));
 
     gSeen.clear();
@@ -131,6 +134,44 @@ TEST_F(WindowTest, KeysReachTheHookThenTheWindow) {
     ASSERT_EQ(typed.size(), 2u); // the euro sign has no single byte
     EXPECT_EQ(typed[0].wParam, 'a');
     EXPECT_EQ(typed[1].wParam, 0xE9u);
+}
+
+// Keys and mouse buttons pressed and released between two input polls (at a low frame rate) are
+// seen down by one poll and up by the next, one press after the other: no press is lost.
+TEST_F(WindowTest, ShortPressesBetweenTwoPollsAreSeenOneByOne) {
+    auto press = [this](SDL_Scancode sc) {
+        Key(sc, true);
+        Key(sc, false);
+    };
+    press(SDL_SCANCODE_DOWN);
+    press(SDL_SCANCODE_DOWN);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.windowID = Id();
+    click.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&click);
+    click.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&click);
+    Drain();
+    Drain(); // a second pump in the same frame
+    EXPECT_EQ(Of(kMsgKeyDown).size(), 2u);
+    std::string polls;
+    for (int poll = 0; poll < 5; ++poll) {
+        Host_NextKeyStates();
+        polls += Host_GetAsyncKeyState(kVkDown) ? 'D' : '-';
+        polls += Host_GetAsyncKeyState(kVkLButton) ? 'M' : '-';
+    }
+    EXPECT_EQ(polls, "DM--D-----");
+    // A key held over several polls stays down; its auto-repeat changes nothing.
+    Key(SDL_SCANCODE_DOWN, true);
+    Key(SDL_SCANCODE_DOWN, true);
+    Drain();
+    for (int poll = 0; poll < 3; ++poll) Host_NextKeyStates();
+    EXPECT_TRUE(Host_GetAsyncKeyState(kVkDown));
+    Key(SDL_SCANCODE_DOWN, false);
+    Drain();
+    Host_NextKeyStates();
+    EXPECT_FALSE(Host_GetAsyncKeyState(kVkDown));
 }
 
 TEST_F(WindowTest, MovingSendsPositionAndSizeAtOnce) {

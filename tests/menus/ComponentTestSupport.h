@@ -14,6 +14,7 @@
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUIInOrderComponents.h"
 #include "menus/components/GUISelectionComponent.h"
+#include "platform/FrameTiming.h"
 
 #include <cstdlib>
 #include <memory>

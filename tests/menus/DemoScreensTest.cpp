@@ -7,6 +7,12 @@
 #include "ScreenTestSupport.h"
 
 #include "menus/MenuSave.h"
+#include "table/TableGlobals.h"
+#include "platform/SGUIEvent.h"
+#include "platform/ControllerButtonMask.h"
+#include "menus/components/GUIComponentScreen.h"
+#include "gui/GUIControllerInterface.h"
+#include "engine/Log.h"
 #include "table/TableLinks.h"
 #include "menus/screens/ConsoleMainMenu.h"
 #include "table/HighScores.h"
@@ -144,6 +150,7 @@ TEST_F(DemoScreensTest, ATableChosenInTheGridOpensItsOverlayAndFromThereItsTable
     ASSERT_EQ(Current(), MENU_TYPE_TABLE_SELECT);
     choose();
     ASSERT_EQ(Current(), MENU_TYPE_TABLE_OVERLAY);
+    Offer(table);
     LoadTable(table);
     Click("TableOverlayPlayButton");
     Step();
@@ -193,6 +200,120 @@ TEST_F(DemoScreensTest, TheTableMenusScreensOpenWithTheirControls) {
     EXPECT_NE(Named("DipList"), nullptr);
     Go(MENU_TYPE_GOALS_SELECT);
     EXPECT_NE(Named("GoalLabels"), nullptr);
+}
+
+// The keys a player presses, as the input hub hands them to the screen on show: a press, then its
+// release one pass later.
+void PressKey(uint32_t button) {
+    for (int phase = 0; phase < 2; ++phase) {
+        SGUIEvent e{};
+        (phase == 0 ? e.mButtonsPressed : e.mButtonsReleased) = button;
+        e.mButtonsHeld = phase == 0 ? button : 0;
+        GUIManager::Instance()->QueueEvent(&e);
+        GUIManager::Instance()->Update();
+        CMenuManager::Instance()->Update();
+    }
+}
+
+// The focused button of a controller menu of the screen on show, or null.
+GUIControlBase* Focused(const char* menu) {
+    auto* ui = dynamic_cast<GUIControllerInterface*>(GUIManager::Instance()->FindControlByName(menu));
+    return ui ? ui->mSelected : nullptr;
+}
+
+std::string NameOf(GUIControlBase* c) {
+    return c ? c->mName : "<none>";
+}
+
+// With the keyboard alone: the arrows move a visible focus over the main menu's buttons (wrapping
+// at the ends), Enter chooses the focused one and none other, Backspace comes back, and the focus
+// is still there and still moves when the menu shows again.
+TEST_F(DemoScreensTest, TheArrowsMoveTheFocusAndEnterChoosesTheFocusedButton) {
+    Go(MENU_TYPE_MAIN_MENU);
+    Step();
+    ASSERT_EQ(NameOf(Focused("MainMenuButtons")), "PlayTablesButton");
+    auto* play = static_cast<GUIButtonBase*>(Focused("MainMenuButtons"));
+    EXPECT_EQ(play->mState, GUIButtonBase::kHighlightedState) << "the focus shows";
+    PressKey(BUTTON_DOWN);
+    EXPECT_EQ(NameOf(Focused("MainMenuButtons")), "ConsoleMenuButton");
+    EXPECT_EQ(play->mState, GUIButtonBase::kIdle);
+    PressKey(BUTTON_UP);
+    PressKey(BUTTON_UP);
+    EXPECT_EQ(NameOf(Focused("MainMenuButtons")), "ExitButton") << "wraps from the first to the last";
+    PressKey(BUTTON_UP);
+    EXPECT_EQ(NameOf(Focused("MainMenuButtons")), "OptionsButton");
+    PressKey(BUTTON_A);
+    Step(6); // the button's release flash
+    ASSERT_EQ(Current(), MENU_TYPE_OPTIONS) << "Enter chose the focused button";
+    PressKey(BUTTON_B);
+    ASSERT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+    Step();
+    ASSERT_NE(Focused("MainMenuButtons"), nullptr) << "the focus came back with the menu";
+    PressKey(BUTTON_DOWN);
+    EXPECT_NE(Focused("MainMenuButtons"), nullptr);
+}
+
+// Esc in play opens the pause menu of the demo data, with its focus on Resume; Enter resumes.
+// Quit to the main menu asks first and then leaves the table.
+TEST_F(DemoScreensTest, ThePauseMenuResumesOrQuitsAfterTheQuestion) {
+    OpenTableMenu(kTable);
+    Go(MENU_TYPE_PLAY_TABLE);
+    Step(70); // the table menu's hold on play
+    ASSERT_EQ(Current(), MENU_TYPE_PLAY_TABLE);
+    Go(MENU_TYPE_PAUSE);
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_PAUSE);
+    EXPECT_EQ(NameOf(Focused("PauseMenu")), "ResumeButton");
+    EXPECT_EQ(gGamePaused, 1);
+    PressKey(BUTTON_A);
+    Step(6); // the button's release flash
+    EXPECT_EQ(Current(), MENU_TYPE_PLAY_TABLE);
+
+    Go(MENU_TYPE_PAUSE);
+    Step();
+    Click("QuitButton");
+    ASSERT_EQ(Current(), MENU_TYPE_QUIT_CONFIRM);
+    EXPECT_EQ(NameOf(Focused("ExitConfirmMenu")), "ExitConfirmYesButton");
+    PressKey(BUTTON_B);
+    EXPECT_EQ(Current(), MENU_TYPE_PAUSE) << "no: back to the pause menu";
+    Click("QuitButton");
+    Click("ExitConfirmYesButton");
+    Step(3);
+    EXPECT_NE(Current(), MENU_TYPE_PAUSE);
+    EXPECT_NE(Current(), MENU_TYPE_PLAY_TABLE);
+    EXPECT_EQ(gGamePaused, 0);
+}
+
+// Every screen of the demo data builds without a fault of its file (a key of the wrong type stops
+// the player at the error screen), and the options show their values from the start; a display
+// option changed is kept when the options are left.
+TEST_F(DemoScreensTest, TheOptionScreensBuildCleanlyShowTheirValuesAndKeepTheirChanges) {
+    ASSERT_EQ(OpenLogFile("Log.txt"), 1);
+    Go(MENU_TYPE_MAIN_MENU);
+    Click("OptionsButton");
+    ASSERT_EQ(Current(), MENU_TYPE_OPTIONS);
+    EXPECT_EQ(TextOf("DisplayModeButton"), "Display Mode: Windowed");
+    EXPECT_EQ(TextOf("AntiAliasButton"), "Anti-Alias Mode: Off");
+    EXPECT_EQ(TextOf("LockFPSButton"), "Lock To 30fps: Off");
+    Click("SoundMenuButton");
+    ASSERT_EQ(Current(), MENU_TYPE_SOUND);
+    Click("BackButton");
+    ASSERT_EQ(Current(), MENU_TYPE_OPTIONS);
+    Click("LockFPSButton");
+    EXPECT_EQ(TextOf("LockFPSButton"), "Lock To 30fps: On");
+    Click("BackButton");
+    EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+    EXPECT_FALSE(SavedProgress().empty()) << "the frame lock was saved on the way out";
+    // Every screen of the menus' archive.
+    for (int id = 0; id < kMenuTypeCount; ++id) {
+        const RSID rsid = MenuScreenRsid(id, 1);
+        if (rsid == 0) continue;
+        auto* screen = new GUIComponentScreen();
+        screen->BuildFromSpecification("", rsid);
+        delete screen;
+    }
+    CloseLogFile();
+    EXPECT_EQ(mDir.Read("Log.txt").find("Type incorrect"), std::string::npos) << mDir.Read("Log.txt");
 }
 
 } // namespace demo_screens_test

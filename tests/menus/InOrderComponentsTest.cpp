@@ -27,7 +27,9 @@ protected:
         GUIManager::Instance()->RegisterPressCallback("TestPress", nullptr, CountPress);
         GUIManager::Instance()->RegisterPressCallback("TestRelease", nullptr, CountRelease);
     }
+    // One drawn frame of one update step.
     int Frame(SGUIEvent e = SGUIEvent{}) {
+        ++gDrawnFrames;
         const int answer = mScreen->HandleInput(&e);
         mScreen->Update();
         return answer;

@@ -4,11 +4,15 @@
 
 #include "ScreenTestSupport.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/Random.h"
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUILeftRightScroll.h"
 #include "menus/MenuSave.h"
 #include "menus/TableCatalogue.h"
+#include "menus/screens/GenericOverlay.h"
 #include "menus/screens/MainMenuScreens.h"
 
 namespace main_menu_test {
@@ -77,6 +81,7 @@ TEST_F(MainMenuTest, TheMainMenusCallbacksOpenTheirScreens) {
 TEST_F(MainMenuTest, TablePicksAndTheTestModeGate) {
     CMenuManager* menus = Start();
     ToMainMenu();
+    for (int id : {11, 24}) Offer(id);
     // Table buttons carry their table id.
     GUIGraphic button;
     button.mIntData = 23;
@@ -110,6 +115,32 @@ TEST_F(MainMenuTest, TablePicksAndTheTestModeGate) {
     GUIManager::Instance()->mNextState = 1;
     Press("MMPlayTableButtonCB");
     EXPECT_EQ(Next(), MENU_TYPE_TABLE_MENU);
+}
+
+// A table that cannot be played is not opened: the player is told which package it misses and
+// stays on the screen; once the package is there, Play opens the table menu.
+TEST_F(MainMenuTest, PlayOnATableWithoutItsPackageSaysWhichPackageIsMissing) {
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    TableFactory_RegisterClass(GetTableClassName(16), [](int t) -> CPBTable* { return new PlayTable(t); });
+    for (const char* callback : {"MMPlayTableButtonCB", "MMQuickPlayTableCB"}) {
+        gCurrentTableId = 16;
+        Press(callback);
+        Step();
+        EXPECT_EQ(Current(), MENU_TYPE_GENERIC_OVERLAY) << callback;
+        EXPECT_NE(std::string(gGenericOverlay.mainText).find("is missing its package PC11\\Resource\\THollistrand.rez"),
+                  std::string::npos)
+            << callback << ": " << gGenericOverlay.mainText;
+        EXPECT_EQ(gCurrentTable, nullptr) << "nothing is loaded for it";
+        // Continue goes back to the screen the table was chosen on.
+        gGenericOverlay.cont.CallPress();
+        Step();
+        EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU) << callback;
+    }
+    Offer(16);
+    Press("MMPlayTableButtonCB");
+    EXPECT_EQ(Next(), MENU_TYPE_TABLE_MENU);
+    menus->SetNextState(Current());
 }
 
 TEST_F(MainMenuTest, ARandomTableAmongTheOfferedOnes) {

@@ -6,14 +6,19 @@
 #include "MenuTestSupport.h"
 
 #include "gui/GUIButtonBase.h"
+#include "gui/GuiPlatformServices.h"
+#include "platform/KeyboardMouse.h"
 
 #include "engine/SaveFolder.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuServices.h"
+#include "menus/TableCatalogue.h"
+#include "menus/TableClassFactory.h"
 #include "menus/screens/ScreenSupport.h"
 #include "menus/screens/TableMenuFamily.h"
 #include "table/HighScores.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -131,6 +136,13 @@ protected:
         return bytes;
     }
 
+    // Makes a table playable: its class is built and its package is there.
+    void Offer(int id) {
+        TableFactory_RegisterClass(GetTableClassName(id), [](int t) -> CPBTable* { return new PlayTable(t); });
+        std::string package = GetTablePackageFile(id);
+        std::replace(package.begin(), package.end(), '\\', '/');
+        mDir.Write("PC11/" + package, "x");
+    }
     PlayTable* LoadTable(int id) {
         auto* table = new PlayTable(id);
         gCurrentTable = table;
@@ -173,6 +185,10 @@ protected:
         mOpened.push_back(archive);
         CResourceManager::Instance()->LoadResourceRange(8000, 8272, "GUIMenus");
         MenuLayers_InstallGuiHooks();
+        // The demo screens name their keys as the program reads them (XBOX360_A is Enter's A).
+        GuiPlatformHooks names{};
+        names.padButtonParseName = [](char* name, uint16_t* mask) { PadButton_ParseName(name, mask); };
+        GuiPlatform_SetHooks(&names);
         CMenuManager::Instance()->RegisterMenuCallbacks();
         menu_test::gMenuRec.effectStarts = 0; // no play-table sound to wait for
         EnterName_Reset();

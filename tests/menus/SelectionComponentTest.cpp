@@ -46,10 +46,15 @@ protected:
         return mScreen;
     }
 
-    // One frame: the event through the screen, then its update.
-    void Frame(SGUIEvent e) {
+    // One update step: the event through the screen, then its update.
+    void Step(SGUIEvent e) {
         mScreen->HandleInput(&e);
         mScreen->Update();
+    }
+    // One drawn frame of one update step.
+    void Frame(SGUIEvent e) {
+        ++gDrawnFrames;
+        Step(e);
     }
     int Index(GUIControlBase* c) const {
         for (size_t i = 0; i < mScreen->mChildren.size(); ++i)
@@ -78,6 +83,9 @@ TEST_F(SelectionTest, DirectionsMoveByRowAndColumnAndStopAtTheEnds) {
         Frame(SGUIEvent{}); // released
         EXPECT_EQ(Current(), m.index) << m.bits;
     }
+    // The table information follows the highlight before a table is chosen.
+    EXPECT_EQ(gHighlightedTableId, mSelection->mCurrent->mIntData);
+    EXPECT_GT(gHighlightedTableId, 0);
     // The highlight shows the hover picture; the selected button keeps its own.
     EXPECT_EQ(mSelection->mCurrent->GetRSID(), kLookHover);
     EXPECT_EQ(mScreen->mChildren[0]->GetRSID(), kLookPress);
@@ -95,6 +103,24 @@ TEST_F(SelectionTest, AHeldDirectionMovesOnceThenEveryEighthFrame) {
         last = Current();
     }
     EXPECT_EQ(moves, (std::vector<int>{1, 9, 17}));
+}
+
+TEST_F(SelectionTest, OnASlowMachineAHeldDirectionRepeatsByDrawnFramesNotByUpdateSteps) {
+    // Four update steps a drawn frame, all of them seeing the key held: a press held through one
+    // frame moves once, a longer hold moves at most once a frame, every seventh frame.
+    TableGrid();
+    Frame(SGUIEvent{});
+    std::vector<int> moves;
+    int last = Current();
+    for (int frame = 1; frame <= 16; ++frame) {
+        ++gDrawnFrames;
+        for (int step = 0; step < 4; ++step) {
+            Step(Held(kListDownBit));
+            if (Current() != last) moves.push_back(frame);
+            last = Current();
+        }
+    }
+    EXPECT_EQ(moves, (std::vector<int>{1, 8, 15}));
 }
 
 TEST_F(SelectionTest, LeavingTheScreenPagesTheContentAndTheCursorSnapsToTheHighlight) {
@@ -161,8 +187,11 @@ TEST_F(SelectionTest, ClicksGoThroughTheButtonsCallbackWithTheClickedButton) {
     GUIControlBase* b = mScreen->mChildren[2];
     SGUIEvent press = PointerAt(b->mLeft + 20, b->mTop + 20);
     press.mPointerState[0] = 1;
+    press.mButtonsPressed = 0x8000; // the input hub's bit of a pointer's press and release
     Frame(press);
-    Frame(PointerAt(b->mLeft + 20, b->mTop + 20));
+    SGUIEvent release = PointerAt(b->mLeft + 20, b->mTop + 20);
+    release.mButtonsReleased = 0x8000;
+    Frame(release);
     EXPECT_EQ(gPicked, std::vector<int>{b->mIntData});
     // With the pad, select calls it with the highlighted button.
     gPicked.clear();

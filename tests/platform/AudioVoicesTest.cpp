@@ -2,7 +2,11 @@
 
 #include "SoundFixture.h"
 
+#include "engine/Log.h"
+
 #include <atomic>
+#include <cstdlib>
+#include <string>
 #include <chrono>
 #include <thread>
 
@@ -378,6 +382,38 @@ TEST_F(AudioVoicesTest, PullFunctionHandOverNeverRacesTheMixingThread) {
     mixer.join();
     EXPECT_EQ(gCallsWithoutLibrary.load(), 0);
     EXPECT_EQ(gSoundPullBusy.load(), 0);
+}
+
+// Without a sound device (a headless machine, a broken sound server) the voices start all the
+// same and play silent in real time: a sound ends and frees its record on time, and the log says
+// the game runs without sound.
+TEST_F(AudioVoicesTest, WithoutASoundDeviceTheGameRunsSilent) {
+    SoundSpec spec;
+    spec.samples = SoundRamp(400); // 50 ms at 8,000 Hz
+    PackSounds({spec});
+    Audio_Shutdown();
+    Audio_UseManualMixing(0);
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = driver ? driver : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ASSERT_EQ(OpenLogFile("Log.txt"), 1);
+    const int started = Audio_Init();
+    CloseLogFile();
+    if (driver) setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(started, 1) << "no sound device must not stop the game";
+    EXPECT_NE(mDir.Read("Log.txt").find("No sound device: the game runs without sound"), std::string::npos);
+
+    ASSERT_EQ(PlaySoundResource(kFirst, 100), 1);
+    ASSERT_EQ(CountInUse(), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (CountInUse() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(Audio_Update(), 1);
+    }
+    EXPECT_EQ(CountInUse(), 0) << "the silent mixer played the sound to its end";
+    Audio_Shutdown();
+    Audio_UseManualMixing(kMixRate); // as the fixture's tear-down expects
+    ASSERT_EQ(Audio_Init(), 1);
 }
 
 } // namespace audio_voices_test

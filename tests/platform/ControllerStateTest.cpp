@@ -5,10 +5,13 @@
 #include "platform/FrameTiming.h"
 #include "platform/KeyboardMouse.h"
 #include "platform/MainWindowProc.h"
+#include "platform/ProgramEntry.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
 #include <vector>
 
 namespace controller_state_test {
@@ -247,9 +250,20 @@ TEST_F(ControllerStateTest, KeyboardAndPointerJoinTheMergedRecordAndSlot0) {
     EXPECT_EQ(Input_PollKeyProvider(&gControllers[kSlotKeyboard]), 0);
 }
 
-TEST_F(ControllerStateTest, ButtonAActsAsAPointerPress) {
+TEST_F(ControllerStateTest, APadsButtonAActsAsAPointerPressWhileThePointerShowsAnEnterKeyNever) {
     mPad.state.buttons[SDL_CONTROLLER_BUTTON_A] = 1;
     CInputInterface* hub = CInputInterface::GetInstance();
+    // The cursor hidden after a while without mouse movement: A (Enter, the pad's A) only selects
+    // what has the focus, it clicks nothing under the hidden cursor.
+    gCursorVisible = 0;
+    Input_Poll();
+    EXPECT_EQ(gPointerDown, 0);
+    EXPECT_EQ(hub->mPointerFromA, 0);
+    mPad.state.buttons[SDL_CONTROLLER_BUTTON_A] = 0;
+    Input_Poll();
+
+    gCursorVisible = 1;
+    mPad.state.buttons[SDL_CONTROLLER_BUTTON_A] = 1;
     Input_Poll();
     EXPECT_EQ(gPointerDown, 1);
     EXPECT_EQ(gPointerWasDown, 0);
@@ -259,6 +273,47 @@ TEST_F(ControllerStateTest, ButtonAActsAsAPointerPress) {
     mPad.state.buttons[SDL_CONTROLLER_BUTTON_A] = 0;
     Input_Poll();
     EXPECT_EQ(hub->mPointerFromA, 0);
+
+    // A key bound to A (Enter) chooses what has the focus: it clicks nothing under the pointer,
+    // shown or not.
+    gPointerDown = 0;
+    gKeyProviders[1] = Keys;
+    gKeyProviderIndex = 1;
+    gKeyMask = BUTTON_A;
+    Input_Poll();
+    EXPECT_TRUE(gMergedController.mButtons & BUTTON_A) << "Enter is A for what has the focus";
+    EXPECT_EQ(gPointerDown, 0);
+    EXPECT_EQ(hub->mPointerFromA, 0);
+}
+
+// The keys as the input layer reads them, poll after poll.
+std::vector<std::set<int32_t>> gKeyPolls;
+int32_t ScriptedKeys(int32_t vk) {
+    if (gKeyPolls.empty()) return 0;
+    return gKeyPolls.front().count(vk) ? 1 : 0;
+}
+
+TEST_F(ControllerStateTest, EveryPollFillsTheKeyTableTheTableReads) {
+    InputHooks hooks{};
+    hooks.keyDown = ScriptedKeys;
+    Input_SetHooks(&hooks);
+    std::memset(gKeyDown, 0, sizeof gKeyDown);
+    // A flipper key pressed and let go within one frame: down for one poll, up for the next.
+    gKeyPolls = {{0xA0, 0x20}, {0x20}, {}};
+    const std::vector<std::pair<int, int>> expected = {{1, 1}, {0, 1}, {0, 0}};
+    for (const auto& [shift, space] : expected) {
+        Input_Poll();
+        EXPECT_EQ(gKeyDown[0xA0], shift);
+        EXPECT_EQ(gKeyDown[0x20], space);
+        gKeyPolls.erase(gKeyPolls.begin());
+    }
+    // While the application is inactive the table keeps what it had.
+    gKeyDown[0x41] = 1;
+    gAppActive = 0;
+    Input_Poll();
+    EXPECT_EQ(gKeyDown[0x41], 1);
+    std::memset(gKeyDown, 0, sizeof gKeyDown);
+    Input_SetHooks(nullptr);
 }
 
 TEST_F(ControllerStateTest, InputModesChooseTheDevices) {

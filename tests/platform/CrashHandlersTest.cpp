@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <string>
+#include <thread>
 
 namespace crash_handlers_test {
 
@@ -136,24 +137,25 @@ TEST_F(CrashHandlersTest, InterruptAndTerminationAreQuitRequests) {
             if (QuitSignal_Received() != 0) _exit(10);
             raise(SIGTERM);
             if (QuitSignal_Received() != SIGTERM) _exit(11);
-            raise(SIGTERM); // asked again: still quitting
-            if (QuitSignal_Received() != SIGTERM) _exit(12);
             QuitSignal_Clear();
             raise(SIGINT);
             if (QuitSignal_Received() != SIGINT) _exit(13);
             _exit(0);
         },
         ExitedWithCode(0), "");
-    // A SIGINT while quitting ends the process at once, as an uncaught SIGINT does.
+    // A second request while quitting ends the process at once, as the uncaught signal does, even
+    // while the main thread is blocked and never comes back to its quit.
     for (int first : {SIGINT, SIGTERM}) {
-        EXPECT_EXIT(
-            {
-                InstallCrashHandlers();
-                raise(first);
-                raise(SIGINT);
-                _exit(0);
-            },
-            testing::KilledBySignal(SIGINT), "");
+        for (int second : {SIGINT, SIGTERM}) {
+            EXPECT_EXIT(
+                {
+                    InstallCrashHandlers();
+                    raise(first);
+                    std::thread([second] { kill(getpid(), second); }).detach();
+                    for (;;) pause(); // the main thread blocked
+                },
+                testing::KilledBySignal(second), "");
+        }
     }
     EXPECT_EQ(::access("Log.txt", F_OK), -1);
     EXPECT_EQ(::access("SDMCrashDump.dmp", F_OK), -1);

@@ -3,8 +3,10 @@
 #include "platform/BitmapHeader.h"
 #include "platform/FrameTiming.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace frame_timing_test {
 
@@ -56,14 +58,13 @@ TEST_F(FrameTimingTest, TheCounterAdvancesAFixedSixteenMilliseconds) {
     EXPECT_EQ(gFrameTimeMs, 16);
     EXPECT_FLOAT_EQ(gFrameScale, 0.5f);
     EXPECT_EQ(gFrameClockMs, 16);
-    EXPECT_EQ(gFps, 0.0);
     // The step stays 16 ms however long the frames take (the texture clock follows the wall
     // clock: RunLoopTest).
     for (int i = 0; i < 50; ++i) UpdateFrameTiming();
     EXPECT_EQ(gFrameTimeMs, 16);
     EXPECT_GE(gFrameClockMs, 16);
-    EXPECT_GT(gFps, 0.0);
-    EXPECT_LE(gFps, 2048.0); // a burst of very short frames is capped
+    // Time steps are not frames: the waits step the clock without drawing.
+    EXPECT_EQ(gFps, 0.0);
 
     // Without a counter: the measured milliseconds; two steps in one millisecond count as 1.
     gHasPerfCounter = 0;
@@ -71,12 +72,25 @@ TEST_F(FrameTimingTest, TheCounterAdvancesAFixedSixteenMilliseconds) {
     EXPECT_EQ(gFrameTimeMs, 0);
     EXPECT_EQ(gFrameScale, 0.0f);
     EXPECT_EQ(gFrameClockMs, 0);
-    gFps = 0;
     gLastTickCount = Host_GetTickCount64();
     UpdateFrameTiming();
     EXPECT_GE(gFrameTimeMs, 1);
-    EXPECT_GT(gFps, 0.0);
     InitPerformanceCounter();
+}
+
+// The frame counter counts drawn frames by the wall clock, however many time steps the waits
+// take between them.
+TEST_F(FrameTimingTest, TheFrameRateIsThatOfDrawnFrames) {
+    InitPerformanceCounter();
+    CountDrawnFrame();
+    gFps = 0;
+    for (int frame = 0; frame < 4; ++frame) {
+        for (int i = 0; i < 100; ++i) UpdateFrameTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        CountDrawnFrame();
+    }
+    EXPECT_GT(gFps, 2.0);
+    EXPECT_LE(gFps, 20.0) << "four frames 50 ms apart are at most 20 a second";
 }
 
 TEST_F(FrameTimingTest, FramesResetTheDrawStateAndTheSafeArea) {

@@ -48,30 +48,19 @@ TEST(ProgramEntryTest, CommandLineTokensAreWholeAndCaseSensitive) {
     EXPECT_STREQ(line, "fps ");
 }
 
-TEST(ProgramEntryTest, KeyboardHookKeepsTheKeyTable) {
-    std::memset(gKeyDown, 0, sizeof gKeyDown);
+TEST(ProgramEntryTest, KeyboardHookSwallowsTheWindowsKeysWhileTheWindowIsActive) {
     gAppActive = 1;
     gWindowActive = 0;
     EXPECT_EQ(LowLevelKeyboardProc(kMsgKeyDown, 255, 0, 0), 0);
-    EXPECT_EQ(gKeyDown[255], 1);
-    EXPECT_EQ(LowLevelKeyboardProc(kMsgKeyUp, 255, 0, 0), 0);
-    EXPECT_EQ(gKeyDown[255], 0);
-    // The Windows keys are swallowed only while the main window is active too.
     EXPECT_EQ(LowLevelKeyboardProc(kMsgKeyDown, kVkLWin, 0, 0), 0);
     gWindowActive = 1;
     EXPECT_EQ(LowLevelKeyboardProc(kMsgKeyDown, kVkRWin, 0, 0), 1);
     EXPECT_EQ(LowLevelKeyboardProc(kMsgSysKeyDown, kVkLWin, 0, 0), 0) << "Alt+key events are never swallowed";
     EXPECT_EQ(LowLevelKeyboardProc(kMsgSysKeyDown, 'A', 0, 0), 0);
-    EXPECT_EQ(gKeyDown['A'], 0);
-    // While the application is inactive the table does not change.
-    gKeyDown['B'] = 1;
     gAppActive = 0;
-    EXPECT_EQ(LowLevelKeyboardProc(kMsgKeyUp, 'B', 0, 0), 0);
     EXPECT_EQ(LowLevelKeyboardProc(kMsgKeyDown, kVkLWin, 0, 0), 0);
-    EXPECT_EQ(gKeyDown['B'], 1);
     EXPECT_EQ(LowLevelKeyboardProc(kMsgKeyDown, 300, 0, 0), 0);
     gAppActive = gWindowActive = 0;
-    std::memset(gKeyDown, 0, sizeof gKeyDown);
 }
 
 TEST(ProgramEntryTest, FeatureLevelTexts) {

@@ -4,9 +4,13 @@
 
 #include "RendererTestSupport.h"
 #include "engine/CPCHeapManager.h"
+#include "host/Window.h"
+#include "platform/CInputInterface.h"
 #include "platform/CPCApp.h"
+#include "platform/ControllerState.h"
 #include "platform/FrameTiming.h"
 #include "platform/GameLayers.h"
+#include "platform/MainWindowProc.h"
 #include "platform/ProgramEntry.h"
 #include "platform/RunLoop.h"
 
@@ -170,15 +174,21 @@ TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
 }
 
 // A key goes down while a frame is drawn (the messages are pumped there): the first update step
-// after it reads it as pressed, the other steps of that pass and the passes after do not.
+// after it reads it as pressed, the other steps of that pass and the passes after do not. The
+// input poll fills the key table from the host's key states, so the key is held there too.
+int32_t gHeldKey = 0;
+int32_t HeldKeyDown(int32_t vk) {
+    return vk == gHeldKey ? 1 : 0;
+}
+
 class KeyLayers final : public IGameLayers {
 public:
     int GuiQuitRequested() override { return mQuit; }
     void GuiSetQuitFlag() override { mQuit = 1; }
     int GuiRender() override {
         ++mPass;
-        if (mPass == 2) gKeyDown[kKey] = 1;
-        if (mPass == 4) gKeyDown[kKey] = 0;
+        if (mPass == 2) gKeyDown[kKey] = 1, gHeldKey = kKey;
+        if (mPass == 4) gKeyDown[kKey] = 0, gHeldKey = 0;
         return 1;
     }
     void MenusUpdate() override {
@@ -200,6 +210,9 @@ TEST_F(RunLoopTest, AKeyPressedDuringAFrameIsSeenByOneStep) {
     ASSERT_EQ(mResult, kResultOk);
     const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
     FrameTiming_SetHooks(&hooks);
+    InputHooks inputHooks{};
+    inputHooks.keyDown = HeldKeyDown;
+    Input_SetHooks(&inputHooks);
     KeyLayers layers;
     gKeyLayers = &layers;
     GameLayers_Set(&layers);
@@ -219,6 +232,76 @@ TEST_F(RunLoopTest, AKeyPressedDuringAFrameIsSeenByOneStep) {
     FrameTiming_SetHooks(nullptr);
     gKeyDown[KeyLayers::kKey] = gKeyDownPrev[KeyLayers::kKey] = 0;
     gKeyLayers = nullptr;
+    Input_SetHooks(nullptr);
+}
+
+// A bound key pressed and released within one frame (at a low frame rate) is down for one input
+// poll only. The step of that poll makes the keyboard the menus' device, so that the press itself
+// reaches the menus from the keyboard, not just its release.
+int gPolls = 0;
+int32_t ReturnDownForTheFourthPoll(int32_t vk) {
+    if (vk == 1) ++gPolls;
+    return vk == kVkReturn && gPolls == 4 ? 1 : 0;
+}
+
+class ShortPressLayers final : public IGameLayers {
+public:
+    int GuiQuitRequested() override { return mQuit; }
+    void GuiSetQuitFlag() override { mQuit = 1; }
+    const uint32_t* KeyBindings() override { return mBindings; }
+    void MenusUpdate() override {
+        if (gKeyDown[kVkReturn]) mDevices.push_back(CInputInterface::GetInstance()->mActiveController);
+    }
+    int GuiRender() override {
+        ++mPass;
+        return 1;
+    }
+    uint32_t mBindings[20] = {};
+    int mQuit = 0;
+    int mPass = 0;
+    std::vector<int32_t> mDevices; // the menus' device in each step that saw the key down
+};
+
+ShortPressLayers* gShortPressLayers = nullptr;
+void QuitAfterThreePasses() {
+    if (gShortPressLayers->mPass >= 3) gApp->RequestQuit();
+}
+
+TEST_F(RunLoopTest, AKeyDownForOnePollMakesTheKeyboardTheMenusDeviceInThatStep) {
+    Start(kGpuBackendNull);
+    ASSERT_EQ(mResult, kResultOk);
+    const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
+    FrameTiming_SetHooks(&hooks);
+    InputHooks inputHooks{};
+    inputHooks.keyDown = ReturnDownForTheFourthPoll;
+    Input_SetHooks(&inputHooks);
+    gPolls = 0;
+    ShortPressLayers layers;
+    layers.mBindings[13] = kVkReturn; // A
+    gShortPressLayers = &layers;
+    GameLayers_Set(&layers);
+    RunLoop_SetPassHook(QuitAfterThreePasses);
+    RunLoop_SetFixedSteps(3);
+    CInputInterface::GetInstance()->mActiveController = kSlotPad0; // the pad was used last
+    const int32_t wasActive = gAppActive;
+    gAppActive = 1;
+    CPCApp* app = new CPCApp();
+    gApp = app;
+    app->mRunning = 1;
+    app->Run();
+    EXPECT_EQ(layers.mDevices, std::vector<int32_t>{kSlotKeyboard});
+    gAppActive = wasActive;
+    app->mHeapManager->PopHeap();
+    gApp = nullptr;
+    delete app;
+    CInputInterface::GetInstance()->mActiveController = -1;
+    RunLoop_SetFixedSteps(0);
+    RunLoop_SetPassHook(nullptr);
+    GameLayers_Set(nullptr);
+    FrameTiming_SetHooks(nullptr);
+    Input_SetHooks(nullptr);
+    gKeyDown[kVkReturn] = gKeyDownPrev[kVkReturn] = 0;
+    gShortPressLayers = nullptr;
 }
 
 } // namespace run_loop_test

@@ -290,6 +290,32 @@ TEST_F(TextTest, DrawingPlacesGlyphsAtThePen) {
     ResetClipRect();
 }
 
+// A glyph that a text needs for the first time is on the GPU before the text is drawn: no draw of
+// a text meets a page that still waits for its upload (the first frame of a screen draws whole).
+TEST_F(TextTest, NewGlyphsReachTheirPageTexturesBeforeTheyAreDrawn) {
+    const int32_t s = Style(20.0f);
+    Font_SetStyle(72);
+    static int dirtyAtDraw = 0;
+    LayoutHooks hooks{};
+    hooks.drawBitmapRegion = [](BitmapHeader* page, int sx, int sy, int dx, int dy, int w, int h) {
+        BitmapHeader* dirty[kDirtyPageMax];
+        dirtyAtDraw += Font_GetDirtyPages(dirty, kDirtyPageMax);
+        return CanvasDraw(page, sx, sy, dx, dy, w, h);
+    };
+    Layout_SetHooks(&hooks);
+    gCanvas.Clear();
+    ASSERT_EQ(Font_DrawString(s, 10, 20, "Choose a Table", 0, nullptr, nullptr), 0);
+    const auto inked = std::count_if(gCanvas.draws.begin(), gCanvas.draws.end(),
+                                     [](const Draw& d) { return d.w > 0 && d.h > 0; });
+    EXPECT_EQ(inked, 12) << "one draw a letter (the spaces draw nothing)";
+    EXPECT_EQ(dirtyAtDraw, 0);
+    // A label measures its text to lay itself out before it draws it: the measure renders the new
+    // glyphs (P, l, y, i, n), the draw still finds them waiting for their upload.
+    EXPECT_GT(Font_MeasureLine(s, "Play Pinball", nullptr, nullptr), 0);
+    ASSERT_EQ(Font_DrawString(s, 10, 60, "Play Pinball", 0, nullptr, nullptr), 0);
+    EXPECT_EQ(dirtyAtDraw, 0);
+}
+
 TEST_F(TextTest, KerningMovesThePen) {
     const int32_t s = Style(20.0f);
     Font_DrawString(s, 0, 0, "T", 0, nullptr, nullptr);

@@ -2,6 +2,7 @@
 
 #include "engine/ResourceArchive.h"
 #include "engine/Vector.h"
+#include "platform/FrameTiming.h"
 
 #include <cstdint>
 
@@ -40,11 +41,16 @@ CVector2 Component_Centre(const GUIControlBase* control);
 void Component_MoveBy(GUIControlBase* control, float dx, float dy);
 
 // The held-direction repeat of the list components. While the component's direction bits stay the
-// shared repeat bits, the shared countdown runs; when it runs out, both bit words are cleared (the
+// shared repeat bits, the shared countdown runs, one count a drawn frame (lastFrame: the frame of
+// the last count): on a slow machine a frame runs several update steps that all see the same held
+// key, and a short press must not repeat there. When it runs out, both bit words are cleared (the
 // held direction then counts as newly pressed) and the countdown starts again from frames.
 template <class Bits>
-void Component_StepRepeat(Bits* previous, Bits* repeatBits, int32_t* countdown, int32_t frames) {
+void Component_StepRepeat(Bits* previous, Bits* repeatBits, int32_t* countdown, int32_t frames,
+                          int64_t* lastFrame) {
     if (*previous == *repeatBits) {
+        if (*lastFrame == gDrawnFrames) return;
+        *lastFrame = gDrawnFrames;
         if (--*countdown <= 0) {
             *repeatBits = 0;
             *previous = 0;
@@ -53,6 +59,7 @@ void Component_StepRepeat(Bits* previous, Bits* repeatBits, int32_t* countdown, 
     } else {
         *repeatBits = *previous;
         *countdown = frames;
+        *lastFrame = gDrawnFrames;
     }
 }
 

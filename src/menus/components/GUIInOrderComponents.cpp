@@ -12,6 +12,7 @@ int32_t gInOrderRepeatCountdown = 8;
 namespace in_order_components {
 
 constexpr int32_t kRepeatFrames = 8;
+int64_t gRepeatCountedFrame = -1; // the drawn frame of the repeat's last count
 
 // The first, second and last active children (the one active child for all three).
 template <class T>
@@ -72,7 +73,7 @@ int GUIInOrderListComponent::HandleInput(const SGUIEvent* event) {
 
 int GUIInOrderListComponent::Update(GUIComponentScreen* screen) {
     Component_StepRepeat(&mPreviousBits, &gInOrderRepeatBits, &gInOrderRepeatCountdown,
-                         in_order_components::kRepeatFrames);
+                         in_order_components::kRepeatFrames, &in_order_components::gRepeatCountedFrame);
     if (!mCurrent) return 1;
     mCurrent->SetHighlighted(1);
     if (!mRefreshPending) return 1;

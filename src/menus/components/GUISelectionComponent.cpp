@@ -13,11 +13,13 @@
 #include <cstring>
 
 uint32_t gSelectionRepeatBits = 0;
+int32_t gHighlightedTableId = 0;
 int32_t gSelectionRepeatFrames = 7;
 
 namespace selection_component {
 
 constexpr int32_t kRepeatFrames = 7;
+int64_t gRepeatCountedFrame = -1; // the drawn frame of the repeat's last count
 constexpr uint32_t kDirectionBits = kListLeftBit | kListRightBit | kListUpBit | kListDownBit;
 constexpr int kLookResources = 4;
 constexpr float kGroupTopMargin = 100.0f;
@@ -96,6 +98,7 @@ int GUISelectionComponent::Init(GUIComponentScreen* screen) {
         return 1;
     }
     mCurrent = mSelected = nullptr;
+    gHighlightedTableId = 0;
     TakeOverButtonCallbacks(screen);
     for (RSID rsid : {mRSID, mHoverRSID, mPressRSID}) selection_component::LoadLook(rsid);
     if (mActive) gFocusedComponentScreen = screen;
@@ -191,6 +194,8 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
         }
     }
     mPreviousBits = d;
+    // The focus moved by the keys: the information shows the table it stands on.
+    if (d != 0 && mCurrent && !mHoverOnly) gHighlightedTableId = mCurrent->mIntData > 0 ? mCurrent->mIntData : 0;
     if (!mHoverOnly) {
         if (!mSelected) return answer;
         mSelected->SetHighlighted(1);
@@ -205,6 +210,7 @@ void GUISelectionComponent::OnButtonClicked(void* component, GUIControlBase* but
 
 void GUISelectionComponent::Press(GUIControlBase* control) {
     if (!control) return;
+    gHighlightedTableId = 0; // a choice: the information follows the chosen table again
     GUIButtonGeneric* own = Component_AsButton(control);
     const bool ownCallbacks = own && (own->mReleaseCallback.IsSet() || own->mPressCallback.IsSet());
     if (!mHoverOnly && !ownCallbacks) {
@@ -376,7 +382,8 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
     }
     if (!mActive) return 1;
 
-    Component_StepRepeat(&mPreviousBits, &gSelectionRepeatBits, &gSelectionRepeatFrames, kRepeatFrames);
+    Component_StepRepeat(&mPreviousBits, &gSelectionRepeatBits, &gSelectionRepeatFrames, kRepeatFrames,
+                         &selection_component::gRepeatCountedFrame);
     if (!mHoverOnly) SelectCurrentTable(screen);
     if (!mCurrent) return 1;
 

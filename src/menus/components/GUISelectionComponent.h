@@ -86,6 +86,9 @@ private:
 
 // The held-direction repeat that every selection component shares.
 extern uint32_t gSelectionRepeatBits;
+// The table under the focused selection's highlight (a grid button's table id), 0 when the
+// highlight stands on no table: the table information follows it before the player chooses.
+extern int32_t gHighlightedTableId;
 extern int32_t gSelectionRepeatFrames;
 
 class GUISelectionComponentSpecification : public GUIComponentSpecification {

@@ -7,6 +7,7 @@
 #include "menus/TableCatalogue.h"
 #include "menus/components/ComponentSupport.h"
 #include "menus/components/GUIComponentScreen.h"
+#include "menus/components/GUISelectionComponent.h"
 #include "table/HighScores.h"
 #include "table/TableGlobals.h"
 
@@ -27,8 +28,18 @@ GUITableInfoComponent::~GUITableInfoComponent() {
     if (mOwnsControl || (mControl && !mControl->mParent)) delete mControl;
 }
 
+namespace table_info {
+
+// The table the information is about: the one under the grid's highlight while the keys move it,
+// else the chosen one.
+int32_t TableToShow() {
+    return gHighlightedTableId > 0 ? gHighlightedTableId : gCurrentTableId;
+}
+
+} // namespace table_info
+
 void GUITableInfoComponent::Show() {
-    mShownTable = gCurrentTableId;
+    mShownTable = table_info::TableToShow();
     Fill(mShownTable);
 }
 
@@ -44,7 +55,7 @@ int GUITableInfoComponent::Activate(GUIComponentScreen*) {
 }
 
 int GUITableInfoComponent::Update(GUIComponentScreen*) {
-    if (gCurrentTableId != mShownTable) Show();
+    if (table_info::TableToShow() != mShownTable) Show();
     return 1;
 }
 

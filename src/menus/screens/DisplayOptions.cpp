@@ -108,11 +108,13 @@ void LevelOfDetail(void*) {
 void LockFPS(void*) {
     ToggleByte(kSaveFrameLock);
     LockFPSButton_Refresh();
+    gOptionsChangedFlag = 1; // kept when the options are left, as every other option
 }
 
 void ImmediateMode(void*) {
     ToggleByte(kSaveImmediateMode);
     ImmediateModeButton_Refresh();
+    gOptionsChangedFlag = 1; // kept when the options are left, as every other option
 }
 
 } // namespace display_options

@@ -3,6 +3,7 @@
 // account, or end the program.
 
 #include "engine/CResourceManager.h"
+#include "engine/Log.h"
 #include "engine/Str.h"
 #include "gui/GUIManager.h"
 #include "menus/CMenuManager.h"
@@ -198,9 +199,24 @@ bool TestModeOpen() {
 
 } // namespace main_menu_callbacks
 
+namespace main_menu_callbacks {
+
+// Whether the chosen table can be played. When it cannot (its package is missing, its class is
+// not built), the player is told why, with the package's file, and stays on the screen; nothing
+// is unloaded for it.
+bool ChosenTablePlayable() {
+    char reason[256] = {};
+    if (IsTableAvailable(gCurrentTableId, reason, int(sizeof reason))) return true;
+    DebugLog("Table %d cannot be played: %s", gCurrentTableId, reason);
+    Menu_ShowMessage(reason);
+    return false;
+}
+
+} // namespace main_menu_callbacks
+
 void MainMenu_OpenTableMenu() {
     gTableMenuFromMainMenu = 1;
-    if (main_menu_callbacks::TestModeOpen()) return;
+    if (main_menu_callbacks::TestModeOpen() || !main_menu_callbacks::ChosenTablePlayable()) return;
     CMenuManager* menus = Menus();
     menus->SetMusicTable(gCurrentTableId);
     menus->PlayMusic(0);
@@ -208,7 +224,7 @@ void MainMenu_OpenTableMenu() {
 }
 
 void MainMenu_PlayTable() {
-    if (main_menu_callbacks::TestModeOpen()) return;
+    if (main_menu_callbacks::TestModeOpen() || !main_menu_callbacks::ChosenTablePlayable()) return;
     RequestMenu(MENU_TYPE_TABLE_MENU);
 }
 

@@ -128,6 +128,7 @@ int SoundMenu_Setup(GUIUserInterface*) {
     Caption("SFXButton", OptionText(19, 25, "SFX"));
     Caption("TableMusicButton", OptionText(19, 26, "Table Music"));
     Caption("MenuMusicButton", OptionText(19, 27, "Menu Music"));
+    SoundButton_Refresh(); // the sound switch shows its state from the start
     CMenuManager* menus = CMenuManager::Instance();
     if (!gCurrentTable) {
         if (GUIControlBase* logo = OptionGraphic("TableMenuLogo")) logo->SetActiveAndVisible(0);

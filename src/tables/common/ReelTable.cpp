@@ -47,7 +47,12 @@ CPBReelTable::CPBReelTable(int tableId, const ReelTableProfile& profile)
 // ---------------------------------------------------------------------------------------------
 
 int CPBReelTable::SetSwitch(int switchNumber, int closed) {
-    if (closed == 1 && !gTilted) OnSwitchClosed(switchNumber);
+    if (closed == 1) {
+        if (gTilted)
+            OnSwitchClosedTilted(switchNumber);
+        else
+            OnSwitchClosed(switchNumber);
+    }
     return CPBTable::SetSwitch(switchNumber, closed);
 }
 

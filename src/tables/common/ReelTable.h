@@ -67,7 +67,8 @@ public:
     const char* GetClassName() const override { return mProfile.className; }
     // Lamp group 0 keeps what the rules set.
     int ResetLampGroup0() override { return 1; }
-    // Closures while not tilted go to OnSwitchClosed; every call ends in the base SetSwitch.
+    // Closures go to OnSwitchClosed, or while tilted to OnSwitchClosedTilted; every call ends in
+    // the base SetSwitch.
     int SetSwitch(int switchNumber, int closed) override;
     // The hold-off wait, then the base ball change once BallChangeReady allows it.
     int OnBallLost(int confirm) override;
@@ -75,6 +76,9 @@ public:
 
     // ---- What a table gives the frame ----
     virtual void OnSwitchClosed(int switchNumber) {}
+    // While tilted nothing scores, but a hole that holds the ball must still give it back, or the
+    // ball never drains and the game never ends.
+    virtual void OnSwitchClosedTilted(int switchNumber) {}
     virtual int BallChangeReady() { return mReels.settled; }
     // The lamp group a lamp number of the light levels is read from.
     virtual int LightGroupOf(int index) { return 0; }

@@ -3,8 +3,8 @@
 #include "emu/core/EmuHW.h"
 #include "engine/Str.h"
 #include "objects/CPBTile.h"
-#include "platform/FrameTiming.h"
 #include "table/CPBPlayerInfo.h"
+#include "platform/FrameTiming.h"
 #include "tables/common/CallbackSetNames.h"
 
 #include <algorithm>

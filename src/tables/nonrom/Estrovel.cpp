@@ -276,6 +276,10 @@ void CPBTableEstrovel::OnSwitchClosed(int w) {
     }
 }
 
+void CPBTableEstrovel::OnSwitchClosedTilted(int w) {
+    if (w == 26) mKickOutTimer = 1000;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The frame
 // ---------------------------------------------------------------------------------------------

@@ -50,6 +50,8 @@ public:
     int DrawHud() override;
     int GetTrackedBall() override;
     void OnSwitchClosed(int switchNumber) override;
+    // The kick-out hole gives its ball back while tilted too.
+    void OnSwitchClosedTilted(int switchNumber) override;
 
     // What Init does after the base: pictures, objects, the backglass texture.
     int InitRules();

@@ -93,7 +93,9 @@ TEST_F(EstrovelTest, TheThermometerStopsAtTwentyFourAndLightsTheSpecial) {
     EXPECT_EQ(table->mThermometer, 24);
     EXPECT_EQ(Estrovel_ThermometerLevel(), 24);
 
-    // A tilt empties it and puts the special out; closures then score nothing.
+    // A tilt empties it and puts the special out; closures then score nothing, but the kick-out
+    // hole still gives its ball back a second later (else the ball stays there and the game never
+    // ends).
     const uint64_t before = Score();
     gTilted = 1;
     gTiltWarnings = 3; // the third warning tilts a table whose rules run in code
@@ -103,7 +105,10 @@ TEST_F(EstrovelTest, TheThermometerStopsAtTwentyFourAndLightsTheSpecial) {
     EXPECT_TRUE(Lit(2, 32));
     Hit(26);
     EXPECT_EQ(Score(), before);
-    EXPECT_EQ(table->mKickOutTimer, 0);
+    EXPECT_EQ(table->mKickOutTimer, 1000);
+    Frames(63);
+    EXPECT_EQ(table->mRelease[estrovel::kSolKickOut], 100);
+    EXPECT_EQ(Score(), before);
 }
 
 TEST_F(EstrovelTest, FourCornerHitsActivateThePairsAndPointsAlternateThem) {

@@ -1,0 +1,36 @@
+# Checks the UI files of the menus' archive against the screens the menus open: every menu whose
+# screen (MenuIds.h, kMenuScreenRsids) is still the stand-in "Pending.xml" in the manifest is named
+# in the build's output, so that a missing screen shows at build time and not to the player.
+# Run as: cmake -DMANIFEST=<manifest.txt> -DMENU_IDS=<src/menus/MenuIds.h> -P CheckMenuScreens.cmake
+file(STRINGS ${MANIFEST} lines)
+set(first 0)
+set(entries "")
+foreach(line ${lines})
+  if(line MATCHES "^first ([0-9]+)")
+    set(first ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^entry [0-9]+ [0-9]+ ([^ ]+)")
+    list(APPEND entries ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(LENGTH entries count)
+
+file(READ ${MENU_IDS} header)
+string(REGEX MATCH "kMenuScreenRsids\\[kMenuTypeCount\\] = {([^}]*)}" table "${header}")
+set(body "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "//[^\n]*" "" body "${body}")
+string(REGEX MATCHALL "[0-9]+" rsids "${body}")
+
+set(menu 0)
+set(missing 0)
+foreach(rsid ${rsids})
+  math(EXPR index "${rsid} - ${first}")
+  if(NOT rsid EQUAL 0 AND index GREATER_EQUAL 0 AND index LESS count)
+    list(GET entries ${index} file)
+    if(file STREQUAL "Pending.xml")
+      message("UI check: menu ${menu} opens screen ${rsid}, which the demo data does not hold yet")
+      math(EXPR missing "${missing} + 1")
+    endif()
+  endif()
+  math(EXPR menu "${menu} + 1")
+endforeach()
+message("UI check: ${missing} of the menus' screens are not in the demo data yet")

@@ -1,0 +1,493 @@
+// The real program played as a person plays it: on a virtual X server of the test's own with one
+// 1920x1080 screen, no sound device and software OpenGL, by real X key and mouse events (keys held
+// 100 ms), with a screenshot checked at every step. The path: the title, the main menu (the focus
+// moves with the arrows), Play a Table, the grid (arrows, Enter), the demo table Estrovel, its table
+// menu, Play, the plunger, both flippers, Esc to pause and Enter to resume, every ball drained (the
+// nudge keys tilt the table), game over, the initials (or the final scores without a best score),
+// back to the main menu, Options, Sound and back, and Exit with exit code 0. Then the same path by mouse clicks in a 960x540 window.
+//
+// The menu on show is read from the program's console ("Menu: N"); which table was loaded from its
+// log. Screenshots and the program's output stay in the test's folder when a step fails.
+
+#include "support/ProgramRunner.h"
+#include "support/XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace player_path_test {
+
+using namespace x_session;
+
+// Menu ids as the console names them.
+constexpr int kMainMenu = 74, kTableSelect = 76, kTableOverlay = 115, kTableMenu = 18, kTableHistory = 28;
+constexpr int kPlay = 129, kPause = 40, kEnterName = 35, kGameOverScores = 36, kOptions = 11, kSound = 93;
+
+// The game's end may take a while of game time: the balls must roll down.
+constexpr int kGameSeconds = 600;
+
+class PlayerPathTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing: run scripts/setup.sh";
+        char pattern[] = "/tmp/pbplayer.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mFolder = pattern;
+        ASSERT_TRUE(program_runner::CopyDemoData(mFolder)) << "build the target demo_data";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!HasFailure() && !mFolder.empty()) std::filesystem::remove_all(mFolder, ignored);
+        else if (!mFolder.empty()) std::printf("The program's folder, shots and output: %s\n", mFolder.c_str());
+    }
+
+    // One window of the given size at the screen's top left (without a window manager windows stay
+    // where the program puts them), no extra screens. The picture is drawn at 1920x1080 whatever
+    // the window's size, and shown scaled into it.
+    void WriteWindow(int width, int height) {
+        WriteFile(mFolder + "/data/Silverdrome/dx11_settings.dat",
+                  program_runner::DisplaySettings({{"BackBufferW", 1920}, {"BackBufferH", 1080}, {"MultiScreen", 1}}));
+        // The extra screens' windows stay out of the way in the screen's corner.
+        const float windows[12] = {0, 0, float(width), float(height), 1900, 1070, 16, 8, 1880, 1070, 16, 8};
+        WriteFile(mFolder + "/Dev/VantorWindows.dat",
+                  std::string(reinterpret_cast<const char*>(windows), sizeof windows));
+    }
+
+    std::string mFolder;
+};
+
+// A screen worth the name: not one flat colour.
+void ExpectDrawn(const Picture& shot, const char* what) {
+    ASSERT_FALSE(shot.Empty()) << "no screenshot of " << what;
+    EXPECT_GT(Colours(shot), 20u) << what << " is flat";
+}
+
+// The player's hands: keys, or clicks at points of the 1920x1080 layout scaled into the window.
+struct Hands {
+    Player& p;
+    bool mouse;
+    float scale; // window pixels per layout pixel
+    void Key(const std::string& name) const { p.Key(name), Sleep(400); }
+    void ClickLayout(float x, float y) const { p.Click(int(x * scale), int(y * scale)), Sleep(400); }
+};
+
+// Where the centre of a block of one colour lies in a rectangle of the picture; false when it does
+// not show there (fewer than 80 pixels of it).
+bool FindColour(const Picture& shot, const uint8_t rgb[3], uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                int* cx, int* cy) {
+    double sx = 0, sy = 0;
+    size_t n = 0;
+    for (uint32_t y = y0; y < std::min(y1, shot.height); ++y)
+        for (uint32_t x = x0; x < std::min(x1, shot.width); ++x) {
+            const uint8_t* c = shot.At(x, y);
+            if (std::abs(c[0] - rgb[0]) < 10 && std::abs(c[1] - rgb[1]) < 10 && std::abs(c[2] - rgb[2]) < 10) {
+                sx += x, sy += y, ++n;
+            }
+        }
+    if (n < 80) return false;
+    *cx = int(sx / double(n));
+    *cy = int(sy / double(n));
+    return true;
+}
+
+// The menu on show once it is no longer the given one (the program's screens change slowly on the
+// software renderer: a key sent before the next screen shows would act on the old one or be lost).
+int WaitForAnotherMenu(Player& p, int menu, int seconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline && p.Running() && p.Menu() == menu) Sleep(200);
+    return p.Menu();
+}
+
+// Whether the menu on show is the given one and stays on show for the seconds (a screen can pass
+// on at once: the table menu opens the table's history the first time, leaving a table shows the
+// main menu before the table select screen).
+bool Steady(Player& p, int menu, int seconds = 4) {
+    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < until) {
+        if (p.Menu() != menu) return false;
+        Sleep(250);
+    }
+    return p.Menu() == menu;
+}
+
+// The screen once the rectangle differs from the given picture and has settled (the frames come
+// slowly on the software renderer: a screenshot soon after a key may not show it yet, or show a
+// highlight still fading); false when it still shows the same after the seconds.
+bool WaitForChange(Player& p, Picture* shot, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                   const std::string& name, int seconds = 15) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline) {
+        Picture now = p.Screenshot(name);
+        if (Changed(*shot, now, x0, y0, x1, y1) > 0.02) {
+            // Settled: two pictures a second apart alike.
+            for (int i = 0; i < 10; ++i) {
+                Sleep(1000);
+                Picture next = p.Screenshot(name);
+                const bool same = Changed(now, next, x0, y0, x1, y1) < 0.002;
+                now = std::move(next);
+                if (same) break;
+            }
+            *shot = std::move(now);
+            return true;
+        }
+        Sleep(300);
+    }
+    return false;
+}
+
+// A key pressed once, and the screen once it shows the key's effect in the rectangle.
+bool KeyWithEffect(Player& p, const Hands& h, const std::string& key, uint32_t x0, uint32_t y0, uint32_t x1,
+                   uint32_t y1, Picture* shot, const std::string& name) {
+    h.Key(key);
+    return WaitForChange(p, shot, x0, y0, x1, y1, name);
+}
+
+// The mean brightness of a strip of a main-menu button above its label; the button by its place
+// from the top.
+double ButtonShade(const Picture& shot, int button, float s) {
+    const uint32_t y0 = uint32_t((345 + 85 * button) * s), y1 = uint32_t((355 + 85 * button) * s);
+    double sum = 0;
+    size_t n = 0;
+    for (uint32_t y = y0; y < std::min(y1, shot.height); ++y)
+        for (uint32_t x = uint32_t(730 * s); x < std::min(uint32_t(1190 * s), shot.width); ++x, ++n) {
+            const uint8_t* c = shot.At(x, y);
+            sum += c[0] + c[1] + c[2];
+        }
+    return n ? sum / double(n) : 0.0;
+}
+
+// The main menu's focused button (it is drawn lighter than the others), by its place from the top;
+// -1 when no button stands out. The strips lie above the labels and the menu's panel hides the
+// moving background: a label still drawn in part or a bubble passing does not change the answer.
+constexpr int kMainButtons = 7, kOptionsButton = 5, kExitButton = 6;
+int FocusedMainButton(const Picture& shot, float s) {
+    int best = -1;
+    double first = 0, second = 0;
+    for (int b = 0; b < kMainButtons; ++b) {
+        const double shade = ButtonShade(shot, b, s);
+        if (shade > first) second = first, first = shade, best = b;
+        else if (shade > second) second = shade;
+    }
+    return first > second + 15 ? best : -1;
+}
+
+// Whether the main menu shows its focus on the button within the seconds.
+bool WaitForMainFocus(Player& p, float s, int button, const std::string& name, int seconds = 30) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    do {
+        if (FocusedMainButton(p.Screenshot(name), s) == button) return true;
+        Sleep(300);
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+// The main menu's focus moved by keys to the button, one press at a time, each once its effect
+// shows (the column wraps around: Up on the first button goes to the last).
+bool FocusMainButton(Player& p, const Hands& h, int button, const std::string& name) {
+    int at = -1;
+    for (int tries = 0; tries < 20 && at < 0; ++tries, Sleep(300)) at = FocusedMainButton(p.Screenshot(name), h.scale);
+    if (at < 0) return false;
+    while (at != button) {
+        const bool down = button > at;
+        h.Key(down ? "Down" : "Up");
+        at += down ? 1 : -1;
+        if (!WaitForMainFocus(p, h.scale, at, name)) return false;
+    }
+    return true;
+}
+
+// Whether the table select screen's facts say that the focused table's package is missing (its
+// note in the panel below the logo), for a table the demo data does not hold.
+bool PackageMissingShown(const Picture& shot, float s) {
+    size_t yellow = 0;
+    for (uint32_t y = uint32_t(640 * s); y < std::min(uint32_t(700 * s), shot.height); ++y)
+        for (uint32_t x = uint32_t(1320 * s); x < std::min(uint32_t(1840 * s), shot.width); ++x) {
+            const uint8_t* c = shot.At(x, y);
+            if (c[0] > 150 && c[1] > 110 && c[2] < 90) ++yellow;
+        }
+    return yellow > 40;
+}
+
+// The whole path. With the mouse, every choice is a click on its button; the grid's demo table is
+// found by its logo's colour, as seen on the table's overlay in the keyboard pass (logoColour).
+void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
+    const float s = h.scale;
+    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 180)) << "no main menu: " << p.Log();
+    // Without a window manager the keys go to the window under the pointer: the player's hand
+    // rests on the game's window first.
+    p.MoveMouse(int(200 * s), int(200 * s));
+    Sleep(1500);
+    // On a loaded machine the first frame of the menu can come long after the program names it.
+    Picture menu = p.Screenshot(h.mouse ? "m_main" : "k_main");
+    for (int waited = 0; Colours(menu) <= 20 && waited < 120; ++waited)
+        Sleep(1000), menu = p.Screenshot(h.mouse ? "m_main" : "k_main");
+    ExpectDrawn(menu, "the main menu");
+    if (!h.mouse) {
+        ASSERT_TRUE(WaitForMainFocus(p, s, 0, "k_main")) << "no focus on the main menu's first button";
+        h.Key("Down");
+        ASSERT_TRUE(WaitForMainFocus(p, s, 1, "k_main_down")) << "Down did not move the focus to the next button";
+        h.Key("Up");
+        ASSERT_TRUE(WaitForMainFocus(p, s, 0, "k_main_up")) << "Up did not bring the focus back";
+        h.Key("Return");
+    } else {
+        h.ClickLayout(960, 380); // Play a Table
+    }
+    ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60));
+    Sleep(2500);
+    ExpectDrawn(p.Screenshot(h.mouse ? "m_grid" : "k_grid"), "the table grid");
+
+    // The grid, in title order, four tables a row: the facts panel's logo shows the focused table,
+    // and its note says whether the demo data holds the table's package. The demo table Estrovel
+    // is found by its place among the demo tables (the data's table layouts, in title order),
+    // going along the rows as a snake.
+    if (!h.mouse) {
+        std::vector<std::string> demo;
+        for (const auto& e : std::filesystem::directory_iterator(std::string(PB_SOURCE_DIR) + "/data/tables"))
+            if (e.is_directory()) demo.push_back(e.path().filename().string());
+        std::sort(demo.begin(), demo.end());
+        const auto at = std::find(demo.begin(), demo.end(), "Estrovel");
+        ASSERT_NE(at, demo.end());
+        const int wanted = int(at - demo.begin());
+        const uint32_t lx0 = 1340, ly0 = 170, lx1 = 1830, ly1 = 340; // the focused table's logo
+        Picture focused = p.Screenshot("k_grid_focus");
+        int seen = 0, column = 0;
+        bool found = false;
+        for (int row = 0; row < 20 && !found; ++row) {
+            if (row > 0) {
+                ASSERT_TRUE(KeyWithEffect(p, h, "Down", lx0, ly0, lx1, ly1, &focused, "k_grid_focus"))
+                    << "Down did not move the grid's focus";
+            }
+            const int step = row % 2 == 0 ? 1 : -1;
+            std::vector<int> held; // the columns of the tables whose package the data holds
+            for (int i = 0; i < 4; ++i) {
+                if (i > 0) {
+                    if (!KeyWithEffect(p, h, step > 0 ? "Right" : "Left", lx0, ly0, lx1, ly1, &focused,
+                                       "k_grid_focus"))
+                        break;
+                    column += step;
+                }
+                if (!PackageMissingShown(focused, s)) held.push_back(column);
+            }
+            std::sort(held.begin(), held.end());
+            if (seen + int(held.size()) <= wanted) {
+                seen += int(held.size());
+                continue;
+            }
+            const int target = held[size_t(wanted - seen)];
+            while (column != target) {
+                ASSERT_TRUE(KeyWithEffect(p, h, column < target ? "Right" : "Left", lx0, ly0, lx1, ly1, &focused,
+                                          "k_grid_focus"));
+                column += column < target ? 1 : -1;
+            }
+            found = true;
+        }
+        ExpectDrawn(focused, "the grid after the arrows");
+        ASSERT_TRUE(found) << "the demo table was not found in the grid";
+        h.Key("Return");
+    } else {
+        int x = 0, y = 0;
+        bool found = false;
+        for (int scroll = 0; scroll < 12 && !found; ++scroll) {
+            const Picture grid = p.Screenshot("m_grid_" + std::to_string(scroll));
+            found = FindColour(grid, logoColour, uint32_t(60 * s), uint32_t(150 * s), uint32_t(1240 * s),
+                               uint32_t(930 * s), &x, &y);
+            if (!found) {
+                p.MoveMouse(int(640 * s), int(600 * s));
+                p.Tool({"click", "--repeat", "3", "--delay", "200", "5"}); // the wheel, down
+                Sleep(1500);
+            }
+        }
+        ASSERT_TRUE(found) << "the demo table's tile was not found in the grid";
+        p.Click(x, y);
+        Sleep(400);
+    }
+    ASSERT_TRUE(p.WaitForMenu(kTableOverlay, 60)) << "the grid's choice opened nothing";
+    Sleep(1500);
+    const Picture overlay = p.Screenshot(h.mouse ? "m_overlay" : "k_overlay");
+    ExpectDrawn(overlay, "the table's overlay");
+    if (!h.mouse) {
+        // The logo on the overlay: its colour finds the tile in the mouse pass.
+        const uint8_t* c = overlay.At(uint32_t(960 * s), uint32_t(300 * s));
+        for (int i = 0; i < 3; ++i) logoColour[i] = c[i];
+        h.Key("Return");
+    } else {
+        h.ClickLayout(960, 660); // Play
+    }
+    // The table's history the first time, then its table menu.
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (Clock::now() < deadline && !Steady(p, kTableMenu)) {
+        if (p.Menu() == kTableHistory) {
+            Sleep(1500);
+            if (h.mouse)
+                h.ClickLayout(960, 833); // Continue
+            else
+                h.Key("Return");
+            WaitForAnotherMenu(p, kTableHistory, 30);
+        }
+        Sleep(300);
+    }
+    ASSERT_EQ(p.Menu(), kTableMenu);
+    EXPECT_NE(p.Log().find("TEstrovel.rez"), std::string::npos) << "another table was chosen";
+    Sleep(2500);
+    ExpectDrawn(p.Screenshot(h.mouse ? "m_table_menu" : "k_table_menu"), "the table menu");
+    if (h.mouse)
+        h.ClickLayout(960, 260); // Play
+    else
+        h.Key("Return");
+    ASSERT_TRUE(p.WaitForMenu(kPlay, 120)) << "Play did not start the game";
+    Sleep(3000);
+
+    // The plunger, then both flippers. The holds and waits of play are spans of game time: on a
+    // loaded machine the game runs slower than the clock.
+    const Picture before = p.Screenshot(h.mouse ? "m_play" : "k_play");
+    ExpectDrawn(before, "the play screen");
+    p.Hold("space", 1500);
+    p.WaitGameTime(1500);
+    p.Hold("Shift_L", 300);
+    p.Hold("Shift_R", 300);
+    p.WaitGameTime(1000);
+    const Picture after = p.Screenshot(h.mouse ? "m_play_flip" : "k_play_flip");
+    EXPECT_GT(Changed(before, after), 0.001) << "the plunger and the flippers changed nothing on the screen";
+
+    // Esc pauses; Resume (Enter, or its click) goes on.
+    p.Key("Escape");
+    ASSERT_TRUE(p.WaitForMenu(kPause, 60)) << "Esc did not pause";
+    Sleep(1500);
+    ExpectDrawn(p.Screenshot(h.mouse ? "m_pause" : "k_pause"), "the pause menu");
+    if (h.mouse)
+        h.ClickLayout(960, 260); // Resume
+    else
+        h.Key("Return");
+    ASSERT_TRUE(p.WaitForMenu(kPlay, 60)) << "the pause menu did not resume";
+
+    // Every ball: launched, nudged until the table tilts, drained; the game ends with the initials.
+    const auto gameEnd = Clock::now() + std::chrono::seconds(kGameSeconds);
+    int round = 0;
+    while (Clock::now() < gameEnd && p.Menu() == kPlay) {
+        p.Hold("space", 1200);
+        for (int i = 0; i < 6 && p.Menu() == kPlay; ++i) p.Key(i % 2 ? "a" : "d", 150), p.WaitGameTime(250);
+        p.WaitGameTime(1000);
+        // Now and then a picture of the game, to see later how a game that does not end went.
+        if (++round % 8 == 0) p.Screenshot(std::string(h.mouse ? "m" : "k") + "_round_" + std::to_string(round));
+    }
+    // The game's end: the initials for a score of the table's best, else the final scores.
+    const auto ended = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < ended && p.Menu() != kEnterName && p.Menu() != kGameOverScores) Sleep(200);
+    if (p.Menu() != kEnterName && p.Menu() != kGameOverScores) {
+        const std::string shot = std::string(h.mouse ? "m" : "k") + "_no_game_end";
+        p.Screenshot(shot);
+        FAIL() << "the game did not end after " << round << " rounds (menu " << p.Menu() << "), see shots/" << shot
+               << ".png";
+    }
+    Sleep(1500);
+    if (p.Menu() == kEnterName) {
+        ExpectDrawn(p.Screenshot(h.mouse ? "m_initials" : "k_initials"), "the name entry");
+        for (const char* letter : {"p", "l", "y"}) p.Key(letter);
+    } else {
+        ExpectDrawn(p.Screenshot(h.mouse ? "m_final_scores" : "k_final_scores"), "the final scores");
+    }
+    // On through the scores until the table menu, and out to the main menu.
+    // A table chosen on the grid is left to the grid (the main menu shows on the way, for as long
+    // as the machine takes), and the grid's Back leads to the main menu.
+    const auto out = Clock::now() + std::chrono::seconds(300);
+    bool gridLeft = false;
+    while (Clock::now() < out && !(gridLeft && Steady(p, kMainMenu))) {
+        const int m = p.Menu();
+        if (m == kTableMenu) {
+            if (h.mouse)
+                h.ClickLayout(960, 925); // Leave Table
+            else
+                h.Key("Up"), h.Key("Return"); // Leave Table, the last button
+        } else if (m == kTableSelect) {
+            gridLeft = true;
+            if (h.mouse)
+                h.ClickLayout(1580, 1018); // Back
+            else
+                h.Key("BackSpace");
+        } else if (m == kMainMenu) {
+            Sleep(500);
+            continue; // on its way to the table select screen
+        } else {
+            h.Key("Return");
+        }
+        // On only once the screen changed: a key sent to a screen still leaving acts on the next.
+        if (WaitForAnotherMenu(p, m, 30) == m) Sleep(1500);
+    }
+    ASSERT_EQ(p.Menu(), kMainMenu) << "no way back to the main menu";
+    Sleep(1500);
+
+    // Options, Sound and back.
+    if (h.mouse) {
+        h.ClickLayout(960, 805); // Options
+    } else {
+        ASSERT_TRUE(FocusMainButton(p, h, kOptionsButton, "k_main_again")) << "the focus did not reach Options";
+        h.Key("Return");
+    }
+    ASSERT_TRUE(p.WaitForMenu(kOptions, 60));
+    Sleep(1500);
+    ExpectDrawn(p.Screenshot(h.mouse ? "m_options" : "k_options"), "the options");
+    if (h.mouse) {
+        h.ClickLayout(540, 540); // Sound
+    } else {
+        for (int i = 0; i < 3; ++i) h.Key("Down");
+        h.Key("Return");
+    }
+    ASSERT_TRUE(p.WaitForMenu(kSound, 60)) << "Sound did not open (menu " << p.Menu() << ")";
+    Sleep(1500);
+    ExpectDrawn(p.Screenshot(h.mouse ? "m_sound" : "k_sound"), "the sound options");
+    EXPECT_EQ(p.Log().find("Type incorrect"), std::string::npos) << "a UI file fault";
+    if (h.mouse)
+        h.ClickLayout(290, 1000); // Back
+    else
+        h.Key("BackSpace");
+    ASSERT_TRUE(p.WaitForMenu(kOptions, 60));
+    if (h.mouse)
+        h.ClickLayout(260, 1000); // Back
+    else
+        h.Key("BackSpace");
+    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
+    Sleep(1500);
+
+    // Exit.
+    if (h.mouse) {
+        h.ClickLayout(960, 890);
+    } else {
+        ASSERT_TRUE(FocusMainButton(p, h, 0, "k_main_exit")) << "the focus did not reach the first button";
+        h.Key("Up"); // from the first button around to Exit, the last
+        ASSERT_TRUE(WaitForMainFocus(p, s, kExitButton, "k_main_exit")) << "Up on the first button did not reach Exit";
+        h.Key("Return");
+    }
+    ASSERT_TRUE(p.WaitForExit(60)) << "Exit did not end the program";
+    EXPECT_EQ(p.ExitCode(), 0);
+}
+
+TEST_F(PlayerPathTest, ByKeyboardOnAFullScreenAndByMouseInASmallWindow) {
+    uint8_t logo[3] = {0, 0, 0};
+    {
+        XServer server;
+        ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
+        WriteWindow(1920, 1080);
+        Player p(server, mFolder);
+        ASSERT_TRUE(p.Start());
+        PlayThePath(p, Hands{p, false, 1.0f}, logo);
+        EXPECT_NE(p.Log().find("No sound device: the game runs without sound"), std::string::npos);
+        if (HasFatalFailure()) return;
+    }
+    // The mouse, in a window of half the size: clicks must land on what the layout shows there.
+    {
+        XServer server;
+        ASSERT_TRUE(server.Start(1920, 1080));
+        WriteWindow(960, 540);
+        Player p(server, mFolder);
+        ASSERT_TRUE(p.Start());
+        PlayThePath(p, Hands{p, true, 0.5f}, logo);
+    }
+}
+
+} // namespace player_path_test

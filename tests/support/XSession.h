@@ -1,0 +1,400 @@
+#pragma once
+
+// The real program on a real X server, driven as a person drives it: a virtual X server (Xvfb) of
+// the test's own on a free display number, the program started there from a copy of the demo data
+// with no sound device, keys held and mouse buttons clicked through xdotool, the screen read back
+// with ImageMagick's import, and the program's console, log and presented frames read as it runs.
+// Header-only: the program's place comes from the including test's PB_BINARY_DIR, the
+// frame-counting library's from its PB_TEST_LIBS_DIR. Every process started here is
+// ended by the session when it goes.
+
+#include <png.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace x_session {
+
+using Clock = std::chrono::steady_clock;
+
+inline void Sleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Whether a program can be found on the PATH.
+inline bool OnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// In a child just forked: the child is killed when the test ends, however it ends (a crash, a
+// SIGKILL at the test's time limit), so that no program or server outlives it.
+inline void DieWithParent(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(122); // the test ended before the line above
+}
+
+// Starts a program with the given environment (null: the test's); its pid, or -1. The standard
+// output goes to outFile when one is named, the standard error to errFile.
+inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>* env = nullptr,
+                   const std::string& outFile = "", const std::string& errFile = "", const std::string& dir = "") {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    if (env) {
+        for (const std::string& e : *env) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+    }
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        setpgid(0, 0); // its own group: nothing of it outlives the session
+        DieWithParent(parent);
+        if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(120);
+        auto redirect = [](const std::string& file, int target) {
+            if (file.empty()) return;
+            const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) dup2(fd, target), close(fd);
+        };
+        redirect(outFile, 1);
+        redirect(errFile, 2);
+        if (env)
+            execvpe(argv[0], argv.data(), envp.data());
+        else
+            execvp(argv[0], argv.data());
+        _exit(121);
+    }
+    return child;
+}
+
+// Runs a program to its end; its exit code, or -1.
+inline int Run(const std::vector<std::string>& args, const std::vector<std::string>* env = nullptr) {
+    const pid_t pid = Spawn(args, env, "/dev/null", "/dev/null");
+    if (pid < 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Ends a process group started by Spawn: SIGTERM, then SIGKILL after a grace time.
+inline void EndGroup(pid_t pid, int graceMs = 2000) {
+    if (pid <= 0) return;
+    kill(-pid, SIGTERM);
+    for (int waited = 0; waited < graceMs; waited += 50) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        Sleep(50);
+    }
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// An RGB picture of the screen.
+struct Picture {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    bool Empty() const { return rgb.empty(); }
+    const uint8_t* At(uint32_t x, uint32_t y) const { return rgb.data() + (size_t(y) * width + x) * 3; }
+};
+
+inline Picture ReadPng(const std::string& path) {
+    Picture p;
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+    image.format = PNG_FORMAT_RGB;
+    p.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return Picture{};
+    p.width = image.width;
+    p.height = image.height;
+    return p;
+}
+
+// The number of distinct colours in a rectangle of the picture (the whole picture by default).
+inline size_t Colours(const Picture& p, uint32_t x0 = 0, uint32_t y0 = 0, uint32_t x1 = ~0u, uint32_t y1 = ~0u) {
+    std::set<uint32_t> colours;
+    for (uint32_t y = y0; y < std::min(y1, p.height); ++y)
+        for (uint32_t x = x0; x < std::min(x1, p.width); ++x) {
+            const uint8_t* c = p.At(x, y);
+            colours.insert(uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16);
+        }
+    return colours.size();
+}
+
+// The share of pixels (0 to 1) of a rectangle that differ between two pictures of one size.
+inline double Changed(const Picture& a, const Picture& b, uint32_t x0 = 0, uint32_t y0 = 0, uint32_t x1 = ~0u,
+                      uint32_t y1 = ~0u) {
+    if (a.width != b.width || a.height != b.height || a.Empty()) return 1.0;
+    x1 = std::min(x1, a.width);
+    y1 = std::min(y1, a.height);
+    if (x1 <= x0 || y1 <= y0) return 0.0;
+    size_t differ = 0;
+    for (uint32_t y = y0; y < y1; ++y)
+        for (uint32_t x = x0; x < x1; ++x)
+            if (std::memcmp(a.At(x, y), b.At(x, y), 3) != 0) ++differ;
+    return double(differ) / double(size_t(x1 - x0) * (y1 - y0));
+}
+
+// A virtual X server of the session's own: the first free display number (-displayfd lets the
+// server itself pick one that no other server holds), or PB_TEST_DISPLAY's number where a machine
+// hands display numbers out to its users.
+class XServer {
+public:
+    bool Start(int width, int height) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                         screen, "-nolisten", "tcp", "-noreset"};
+        if (const char* fixed = std::getenv("PB_TEST_DISPLAY"); fixed && *fixed)
+            args.insert(args.begin() + 1, std::string(":") + fixed);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const pid_t parent = getpid();
+        mPid = fork();
+        if (mPid == 0) {
+            setpgid(0, 0);
+            DieWithParent(parent);
+            close(fds[0]);
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) dup2(null, 1), dup2(null, 2);
+            execvp("Xvfb", argv.data());
+            _exit(121);
+        }
+        close(fds[1]);
+        if (mPid < 0) {
+            close(fds[0]);
+            return false;
+        }
+        // The server writes its display number once it accepts connections.
+        std::string number;
+        char c;
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        while (Clock::now() < deadline) {
+            const ssize_t n = read(fds[0], &c, 1);
+            if (n == 1) {
+                if (c == '\n') break;
+                number += c;
+            } else if (n == 0) {
+                break;
+            } else {
+                Sleep(20);
+            }
+        }
+        close(fds[0]);
+        if (number.empty()) return false;
+        mDisplay = ":" + number;
+        return true;
+    }
+    ~XServer() { EndGroup(mPid); }
+    const std::string& Display() const { return mDisplay; }
+
+private:
+    pid_t mPid = -1;
+    std::string mDisplay;
+};
+
+// The program on the server, in a folder of its own with the demo data, and the tools that drive it.
+class Player {
+public:
+    Player(const XServer& server, const std::string& folder) : mDisplay(server.Display()), mFolder(folder) {}
+    ~Player() { EndGroup(mPid); }
+
+    // Starts the program: its own home and data folders, no sound device, software OpenGL. The
+    // extra environment comes last.
+    bool Start(const std::vector<std::string>& extraEnv = {}, const std::vector<std::string>& args = {}) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            // The test's headless drivers and sanitizer options are not the player's.
+            if (entry.rfind("SDL_", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("HOME=", 0) == 0 ||
+                entry.rfind("XDG_", 0) == 0 || entry.rfind("ASAN_OPTIONS=", 0) == 0 ||
+                entry.rfind("PULSE_", 0) == 0 || entry.rfind("AUDIODEV=", 0) == 0)
+                continue;
+            env.push_back(entry);
+        }
+        for (const std::string& e :
+             {"DISPLAY=" + mDisplay, "HOME=" + mFolder + "/home", "XDG_CONFIG_HOME=" + mFolder + "/config",
+              "XDG_DATA_HOME=" + mFolder + "/data", "XDG_RUNTIME_DIR=" + mFolder + "/run",
+              // No sound device: no sound server to reach, whatever the machine has.
+              "PULSE_SERVER=unix:" + mFolder + "/no-sound-server", std::string("AUDIODEV=/dev/null/none"),
+              std::string("LIBGL_ALWAYS_SOFTWARE=1"),
+              // The frames it presents are counted by a small library loaded into it (Frames).
+              "LD_PRELOAD=" + std::string(PB_TEST_LIBS_DIR) + "/libFrameCounter.so", "PB_FRAME_COUNTER=" + Counter(),
+              // The application object lives until the process ends; the program's exit code is the
+              // check. The counting library is not built first in the sanitizers' order.
+              std::string("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0")})
+            env.push_back(e);
+        // The extras replace what stands above under the same name.
+        for (const std::string& e : extraEnv) {
+            const std::string name = e.substr(0, e.find('=') + 1);
+            std::erase_if(env, [&](const std::string& have) { return have.rfind(name, 0) == 0; });
+            env.push_back(e);
+        }
+        std::filesystem::create_directories(mFolder + "/run");
+        std::vector<std::string> argv = {std::string(PB_BINARY_DIR) + "/pinball"};
+        for (const std::string& a : args) argv.push_back(a);
+        mPid = Spawn(argv, &env, mFolder + "/stdout.txt", mFolder + "/stderr.txt", mFolder);
+        return mPid > 0;
+    }
+
+    // Whether the program still runs; its exit code once it ended (-1 while it runs, 128 + signal).
+    bool Running() {
+        if (mPid <= 0) return false;
+        int status = 0;
+        const pid_t r = waitpid(mPid, &status, WNOHANG);
+        if (r == 0) return true;
+        if (r == mPid) mExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        mPid = -1;
+        return false;
+    }
+    int ExitCode() const { return mExit; }
+    pid_t Pid() const { return mPid; }
+    // Waits for the program to end; false when it still runs after the time.
+    bool WaitForExit(int seconds) {
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        while (Running())
+            if (Clock::now() > deadline) return false;
+            else Sleep(100);
+        return true;
+    }
+
+    // The frames the program has presented so far.
+    uint64_t Frames() const {
+        const std::string bytes = ReadFile(Counter());
+        uint64_t n = 0;
+        if (bytes.size() >= sizeof n) std::memcpy(&n, bytes.data(), sizeof n);
+        return n;
+    }
+    // Waits for a span of game time. The game follows the wall clock but steps at most 64 ms a
+    // frame: on a slow or loaded machine, at a few frames a second, it runs slower than the clock,
+    // and the wait lasts until the program has presented the frames that the span takes too.
+    // (A program that stops drawing ends the wait after two minutes more.)
+    void WaitGameTime(int ms) {
+        const uint64_t until = Frames() + uint64_t(ms / 64 + 2);
+        Sleep(ms);
+        const auto deadline = Clock::now() + std::chrono::seconds(120);
+        while (Frames() < until && Clock::now() < deadline && Running()) Sleep(20);
+    }
+    // A key held down for a span of game time (the plunger pulled as far as the span pulls it).
+    void Hold(const std::string& name, int gameMs) {
+        KeyDown(name);
+        WaitGameTime(gameMs);
+        KeyUp(name);
+    }
+
+    std::string Console() const { return ReadFile(mFolder + "/stdout.txt"); }
+    std::string Log() const { return ReadFile(mFolder + "/Log.txt"); }
+
+    // The menu on show, as the program's console last named it ("Menu: N"), or -1.
+    int Menu() const {
+        const std::string text = Console();
+        const size_t at = text.rfind("Menu: ");
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 6);
+    }
+    bool WaitForMenu(int menu, int seconds) {
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < deadline) {
+            if (Menu() == menu) return true;
+            if (!Running()) return false;
+            Sleep(200);
+        }
+        return false;
+    }
+
+    // xdotool on the server.
+    int Tool(std::vector<std::string> args) const {
+        args.insert(args.begin(), "xdotool");
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+        env.push_back("DISPLAY=" + mDisplay);
+        return Run(args, &env);
+    }
+    // A key held as a person holds it (100 ms), by its X key name ("Return", "Down", "shift"). One
+    // xdotool run presses and releases it: the hold is not lengthened by the start of a second run
+    // (a tenth of a second or more on a loaded machine, long enough for a held key to repeat).
+    void Key(const std::string& name, int holdMs = 100) const {
+        char hold[32];
+        std::snprintf(hold, sizeof hold, "%.3f", holdMs / 1000.0);
+        Tool({"keydown", name, "sleep", hold, "keyup", name});
+    }
+    void KeyDown(const std::string& name) const { Tool({"keydown", name}); }
+    void KeyUp(const std::string& name) const { Tool({"keyup", name}); }
+    void MoveMouse(int x, int y) const { Tool({"mousemove", std::to_string(x), std::to_string(y)}); }
+    // A click of the left button at a point of the screen, the button held 100 ms.
+    void Click(int x, int y) const {
+        MoveMouse(x, y);
+        Sleep(150);
+        Tool({"mousedown", "1"});
+        Sleep(100);
+        Tool({"mouseup", "1"});
+    }
+
+    // The whole screen as it is now.
+    Picture Screenshot(const std::string& name) {
+        const std::string path = mFolder + "/shots/" + name + ".png";
+        std::filesystem::create_directories(mFolder + "/shots");
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+        env.push_back("DISPLAY=" + mDisplay);
+        if (Run({"import", "-window", "root", "png:" + path}, &env) != 0) return Picture{};
+        mShots.push_back(path);
+        return ReadPng(path);
+    }
+    const std::vector<std::string>& Shots() const { return mShots; }
+    const std::string& Folder() const { return mFolder; }
+
+private:
+    std::string Counter() const { return mFolder + "/frames.bin"; }
+
+    std::string mDisplay, mFolder;
+    pid_t mPid = -1;
+    int mExit = -1;
+    std::vector<std::string> mShots;
+};
+
+// Whether the tools the session needs are installed (scripts/setup.sh installs them).
+inline bool ToolsInstalled() {
+    return OnPath("Xvfb") && OnPath("xdotool") && OnPath("import");
+}
+
+} // namespace x_session
