@@ -4,6 +4,7 @@
 
 #include "ScreenTestSupport.h"
 
+#include "engine/FileIO.h"
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIGraphic.h"
 #include "menus/MenuTableAccess.h"
@@ -120,9 +121,17 @@ TEST(NameEntryLettersTest, LettersCycleThroughBlankAndAToZOnly) {
     const struct {
         char from, next, previous;
     } cases[] = {
-        {'A', 'B', ' '}, {'B', 'C', 'A'}, {'Y', 'Z', 'X'}, {'Z', ' ', 'Y'}, {' ', 'A', 'Z'},
+        {'A', 'B', ' '},
+        {'B', 'C', 'A'},
+        {'Y', 'Z', 'X'},
+        {'Z', ' ', 'Y'},
+        {' ', 'A', 'Z'},
         // Anything else lands in the cycle.
-        {'5', 'A', ' '}, {'a', ' ', 'Z'}, {'~', ' ', 'Z'}, {'\x01', ' ', 'Z'}, {'\xE9', ' ', 'Z'},
+        {'5', 'A', ' '},
+        {'a', ' ', 'Z'},
+        {'~', ' ', 'Z'},
+        {'\x01', ' ', 'Z'},
+        {'\xE9', ' ', 'Z'},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EnterName_NextLetter(c.from), c.next) << int(uint8_t(c.from));
@@ -211,10 +220,11 @@ protected:
     void SetUp() override {
         TableMenuFamilyTest::SetUp();
         // The default lists of tables 11 and 12.
-        mDir.Write("hs.txt", "Table = HighScoreTable:T11\nTableNum, 11, GC, 5000, AB, 4000, CDE, 3000, FGH, 2000, "
-                             "IJK, 1000\nTableEnd = HighScoreTable:T11\n"
-                             "Table = HighScoreTable:T12\nTableNum, 12, XY, 50, XY, 40, XY, 30, XY, 20, XY, 10\n"
-                             "TableEnd = HighScoreTable:T12\n");
+        mDir.Write("hs.txt",
+                   "Table = HighScoreTable:T11\nTableNum, 11, GC, 5000, AB, 4000, CDE, 3000, FGH, 2000, "
+                   "IJK, 1000\nTableEnd = HighScoreTable:T11\n"
+                   "Table = HighScoreTable:T12\nTableNum, 12, XY, 50, XY, 40, XY, 30, XY, 20, XY, 10\n"
+                   "TableEnd = HighScoreTable:T12\n");
         Open("hs.rez", "first 1601\nentry 1 0 hs.txt\n");
         for (int t : {11, 12})
             for (int i = 0; i < 5; ++i) SetEntry(t, i, 90 - i, "ZZZ");
@@ -377,7 +387,7 @@ TEST_F(TableMenuFamilyTest, TheFlyerZoomsWithinItsLimits) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(TableMenuFamilyTest, TheScreenSetUpMovesOneWindowAndUndoesToTheOpening) {
-    float (&screens)[3][4] = CabinetSettings::Instance()->mScreens;
+    float(&screens)[3][4] = CabinetSettings::Instance()->mScreens;
     const float start[3][4] = {{100.7f, -0.5f, 1080, 1920}, {0, 0, 1920, 1080}, {0, 0, 1280, 720}};
     std::memcpy(screens, start, sizeof start);
     Go(MENU_TYPE_MAIN_MENU);
@@ -406,6 +416,7 @@ TEST_F(TableMenuFamilyTest, TheScreenSetUpMovesOneWindowAndUndoesToTheOpening) {
     for (int i = 0; i < 12; ++i) EXPECT_EQ(gServices.windows[i], expected[i]) << i;
 
     mDir.Write("Dev/keep", "");
+    SysFile_SetStarted(1); // the save goes through the file table, as the application starts it
     Click("VantorSaveButton");
     EXPECT_EQ(mDir.Read("Dev/VantorWindows.dat").size(), 48u);
 }
