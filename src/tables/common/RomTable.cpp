@@ -5,6 +5,7 @@
 #include "engine/Random.h"
 #include "objects/CPBBall.h"
 #include "table/CPBPlayerInfo.h"
+#include "table/CPBSaveData.h"
 #include "table/CPBTableObject.h"
 #include "table/CabinetButtons.h"
 #include "table/TableGlobals.h"
@@ -325,4 +326,8 @@ uint32_t RomTable_MemoryValue(const uint8_t* memory, uint32_t address, int count
 int RomTable_MemoryMatches(const uint8_t* memory, uint32_t address, const uint8_t* pattern, int count) {
     if (!memory || !pattern || count < 0 || address + uint32_t(count) > 0x10000u) return 0;
     return std::memcmp(memory + address, pattern, size_t(count)) == 0 ? 1 : 0;
+}
+
+bool RomTable_SpecialCameraOff() {
+    return CPBSaveData::Image()->multiballCameraOff != 0;
 }

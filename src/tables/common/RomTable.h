@@ -349,6 +349,9 @@ void RomTable_ParkBall(CPBBall* ball, int parked);
 // of lamps shows as a counter.
 int RomTable_HighestLitLamp(const int* lamps, int count);
 
+// The operator's option that keeps toys from taking a special camera is set.
+bool RomTable_SpecialCameraOff();
+
 // A run of bytes of a machine's memory (a 64 KiB image) equals the pattern.
 int RomTable_MemoryMatches(const uint8_t* memory, uint32_t address, const uint8_t* pattern, int count);
 // The value of count (1 to 4) bytes of a machine's memory, the first the most significant (a mode
