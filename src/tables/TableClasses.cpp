@@ -94,6 +94,7 @@
 #include "tables/wpc/Trevanick.h"
 #include "tables/wpc/Vantelmoor.h"
 #include "tables/wpc/Wethercote.h"
+#include "tables/wpc/Zennorvale.h"
 #include "tables/wpc/Velmour.h"
 #include "tables/wpc/Ysolvane.h"
 
@@ -161,6 +162,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableKettlewick", Create<CPBTableKettlewick>, nullptr},
     {"CPBTableWethercote", Create<CPBTableWethercote>, nullptr},
     {"CPBTableTrevanick", Create<CPBTableTrevanick>, nullptr},
+    {"CPBTableZennorvale", Create<CPBTableZennorvale>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},

@@ -206,6 +206,11 @@ inline constexpr const char kCBTrevanickZeboEyes[] = "CPBTrevanickZeboEyesSetCB"
 inline constexpr const char kCBTrevanickZeboEyelids[] = "CPBTrevanickZeboEyelidsSetCB";
 inline constexpr const char kCBTrevanickZeboChin[] = "CPBTrevanickZeboChinSetCB";
 inline constexpr const char kCBTrevanickTrapDoor[] = "CPBTrevanickTrapDoorSetCB";
+inline constexpr const char kCBZennorvaleClock[] = "CPBZennorvaleClockSetCB";
+inline constexpr const char kCBZennorvaleGumballMachine[] = "CPBZNVGumballMachineSetCB";
+inline constexpr const char kCBZennorvaleGumballFloor[] = "CPBZNVGumballFloorSetCB";
+inline constexpr const char kCBZennorvaleDumpDiverter[] = "CPBZNVDumpDiverterSetCB";
+inline constexpr const char kCBZennorvaleFlipperCatch[] = "CPBZNVFlipperCatchSetCB";
 
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";

@@ -6,6 +6,7 @@
 #include "tables/wpc/Kettlewick.h"
 #include "tables/wpc/Trevanick.h"
 #include "tables/wpc/Wethercote.h"
+#include "tables/wpc/Zennorvale.h"
 
 namespace wpc_group_five_smoke {
 
@@ -54,7 +55,24 @@ struct TrevanickSmoke {
     }
 };
 
-using Cases = ::testing::Types<KettlewickSmoke, WethercoteSmoke, TrevanickSmoke>;
+struct ZennorvaleSmoke {
+    using Table = CPBTableZennorvale;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeObject("MultiballTrap", "PB_OBJECTTYPE_TRAP") + SmokeObject("Scoop_Trap", "PB_OBJECTTYPE_TRAP") +
+               SmokeToy("Clock_Little_Hand", "") + SmokeToy("Clock_Big_Hand", "") +
+               SmokeToy("Clock", "CPBZennorvaleClockSetCB") + SmokeToy("Gumball_Spinner", "") +
+               SmokeToy("GumballFloor", "CPBZNVGumballFloorSetCB", {0.1f}) +
+               SmokeToy("Gumball", "CPBZNVGumballMachineSetCB", {47, 0, 0, 40, 0.2f}, {}, 9) +
+               SmokeToy("Diverter", "CPBZNVDumpDiverterSetCB", {5, 40, 20}, {}, 12) +
+               SmokeToy("Catch", "CPBZNVFlipperCatchSetCB", {}, {}, 4);
+    }
+    // The trough is filled one place short: the second ball is left for the gumball machine, which
+    // loads balls 3 to 5 only (none in a two-ball run).
+    static int Aside(const Table&) { return 1; }
+};
+
+using Cases = ::testing::Types<KettlewickSmoke, WethercoteSmoke, TrevanickSmoke, ZennorvaleSmoke>;
 
 template <class Case> class WpcGroupFiveSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupFiveSmoke, Cases);
