@@ -95,6 +95,7 @@
 #include "tables/wpc/Vantelmoor.h"
 #include "tables/wpc/Wethercote.h"
 #include "tables/wpc/Zennorvale.h"
+#include "tables/wpc/Zephrymoor.h"
 #include "tables/wpc/Velmour.h"
 #include "tables/wpc/Ysolvane.h"
 
@@ -163,6 +164,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableWethercote", Create<CPBTableWethercote>, nullptr},
     {"CPBTableTrevanick", Create<CPBTableTrevanick>, nullptr},
     {"CPBTableZennorvale", Create<CPBTableZennorvale>, nullptr},
+    {"CPBTableZephrymoor", Create<CPBTableZephrymoor>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},

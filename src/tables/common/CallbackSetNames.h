@@ -211,6 +211,11 @@ inline constexpr const char kCBZennorvaleGumballMachine[] = "CPBZNVGumballMachin
 inline constexpr const char kCBZennorvaleGumballFloor[] = "CPBZNVGumballFloorSetCB";
 inline constexpr const char kCBZennorvaleDumpDiverter[] = "CPBZNVDumpDiverterSetCB";
 inline constexpr const char kCBZennorvaleFlipperCatch[] = "CPBZNVFlipperCatchSetCB";
+// Zephrymoor (13).
+inline constexpr const char kCBZephrymoorWheel[] = "CPBZPHWheelSetCB";
+inline constexpr const char kCBZephrymoorMolkin[] = "CPBZPHMolkinSetCB";
+inline constexpr const char kCBZephrymoorMainTrap[] = "CPBZPHMainTrapSetCB";
+inline constexpr const char kCBZephrymoorRampShadow[] = "CPBZPHRampShadowCB";
 
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";

@@ -232,9 +232,10 @@ bool RomTable_RecentCommand(int command, int newest) {
     return false;
 }
 
-int RomTable_NewestCommand() {
+int RomTable_NewestCommand(int back) {
     const int count = Emu_SoundHistory.Count;
-    return count > 0 && count <= EMU_SOUND_HISTORY ? Emu_SoundHistory.Commands[count - 1] : 0;
+    if (count <= 0 || count > EMU_SOUND_HISTORY || back < 0 || back >= count) return 0;
+    return Emu_SoundHistory.Commands[count - 1 - back];
 }
 
 int RomTable_ChannelCommand(int channel) {

@@ -7,6 +7,7 @@
 #include "tables/wpc/Trevanick.h"
 #include "tables/wpc/Wethercote.h"
 #include "tables/wpc/Zennorvale.h"
+#include "tables/wpc/Zephrymoor.h"
 
 namespace wpc_group_five_smoke {
 
@@ -72,7 +73,20 @@ struct ZennorvaleSmoke {
     static int Aside(const Table&) { return 1; }
 };
 
-using Cases = ::testing::Types<KettlewickSmoke, WethercoteSmoke, TrevanickSmoke, ZennorvaleSmoke>;
+struct ZephrymoorSmoke {
+    using Table = CPBTableZephrymoor;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeObject("Ramp", "PB_OBJECTTYPE_RAMP") + SmokeToy("Wheel", "") +
+               SmokeToy("WheelDrive", "CPBZPHWheelSetCB", {}, {"Wheel"}) +
+               SmokeToy("Molkin", "CPBZPHMolkinSetCB", {17, 33, 4, 10, 3, 0.5f}, {"Ramp"}, 17) +
+               SmokeToy("MainTrap", "CPBZPHMainTrapSetCB", {0, 0, 0, 0, 10, 0, 30, 0, 0, 1, 0, -400, 40}, {}, 24,
+                        45) +
+               SmokeToy("Shadow", "CPBZPHRampShadowCB", {50, 100}, {"Ramp"});
+    }
+};
+
+using Cases = ::testing::Types<KettlewickSmoke, WethercoteSmoke, TrevanickSmoke, ZennorvaleSmoke, ZephrymoorSmoke>;
 
 template <class Case> class WpcGroupFiveSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupFiveSmoke, Cases);
