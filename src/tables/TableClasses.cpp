@@ -96,6 +96,7 @@
 #include "tables/wpc/Wethercote.h"
 #include "tables/wpc/Zennorvale.h"
 #include "tables/wpc/Zephrymoor.h"
+#include "tables/wpc/Umberlyn.h"
 #include "tables/wpc/Velmour.h"
 #include "tables/wpc/Ysolvane.h"
 
@@ -165,6 +166,7 @@ const TableClassEntry kEntries[] = {
     {"CPBTableTrevanick", Create<CPBTableTrevanick>, nullptr},
     {"CPBTableZennorvale", Create<CPBTableZennorvale>, nullptr},
     {"CPBTableZephrymoor", Create<CPBTableZephrymoor>, nullptr},
+    {"CPBTableUmberlyn", Create<CPBTableUmberlyn>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},

@@ -216,6 +216,13 @@ inline constexpr const char kCBZephrymoorWheel[] = "CPBZPHWheelSetCB";
 inline constexpr const char kCBZephrymoorMolkin[] = "CPBZPHMolkinSetCB";
 inline constexpr const char kCBZephrymoorMainTrap[] = "CPBZPHMainTrapSetCB";
 inline constexpr const char kCBZephrymoorRampShadow[] = "CPBZPHRampShadowCB";
+// Umberlyn (12).
+inline constexpr const char kCBUmberlynTroll[] = "CPBUmberlynTrollSetCB";
+inline constexpr const char kCBUmberlynCastleGate[] = "CPBUmberlynCastleGateSetCB";
+inline constexpr const char kCBUmberlynDrawbridge[] = "CPBUmberlynCastleDrawbridgeSetCB";
+inline constexpr const char kCBUmberlynMoatFlasher[] = "CPBUmberlynMoatFlasherSetCB";
+inline constexpr const char kCBUmberlynDragonFlasher[] = "CPBUmberlynDragonFlasherSetCB";
+inline constexpr const char kCBUmberlynCastleTower[] = "CPBUmberlynCastleTowerSetCB";
 
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";

@@ -5,6 +5,7 @@
 
 #include "tables/wpc/Kettlewick.h"
 #include "tables/wpc/Trevanick.h"
+#include "tables/wpc/Umberlyn.h"
 #include "tables/wpc/Wethercote.h"
 #include "tables/wpc/Zennorvale.h"
 #include "tables/wpc/Zephrymoor.h"
@@ -86,7 +87,21 @@ struct ZephrymoorSmoke {
     }
 };
 
-using Cases = ::testing::Types<KettlewickSmoke, WethercoteSmoke, TrevanickSmoke, ZennorvaleSmoke, ZephrymoorSmoke>;
+struct UmberlynSmoke {
+    using Table = CPBTableUmberlyn;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("Troll", "CPBUmberlynTrollSetCB", {0, 61, 0.5f, 16, 100}, {}, 17) +
+               SmokeToy("Gate", "CPBUmberlynCastleGateSetCB", {4, 10}, {}, 18, 62) +
+               SmokeToy("Bridge", "CPBUmberlynCastleDrawbridgeSetCB", {30}, {}, 19) +
+               SmokeToy("Moat", "CPBUmberlynMoatFlasherSetCB", {0.25f}, {}, 20) +
+               SmokeToy("Dragon", "CPBUmberlynDragonFlasherSetCB", {}, {}, 21) +
+               SmokeToy("Tower", "CPBUmberlynCastleTowerSetCB", {0, 0, 20, 0.5f, 0.25f, 0.5f, 0.5f, 0.25f, 0}, {}, 22);
+    }
+};
+
+using Cases = ::testing::Types<KettlewickSmoke, WethercoteSmoke, TrevanickSmoke, ZennorvaleSmoke, ZephrymoorSmoke,
+                               UmberlynSmoke>;
 
 template <class Case> class WpcGroupFiveSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupFiveSmoke, Cases);
