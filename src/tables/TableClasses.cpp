@@ -98,6 +98,9 @@
 #include "tables/wpc/Vantelmoor.h"
 #include "tables/wpc/Varnhollow.h"
 #include "tables/wpc/Wethercote.h"
+#include "tables/wpc/Zennorvale.h"
+#include "tables/wpc/Zephrymoor.h"
+#include "tables/wpc/Umberlyn.h"
 #include "tables/wpc/Velmour.h"
 #include "tables/wpc/Ysolvane.h"
 
@@ -169,6 +172,9 @@ const TableClassEntry kEntries[] = {
     {"CPBTableKettlewick", Create<CPBTableKettlewick>, nullptr},
     {"CPBTableWethercote", Create<CPBTableWethercote>, nullptr},
     {"CPBTableTrevanick", Create<CPBTableTrevanick>, nullptr},
+    {"CPBTableZennorvale", Create<CPBTableZennorvale>, nullptr},
+    {"CPBTableZephrymoor", Create<CPBTableZephrymoor>, nullptr},
+    {"CPBTableUmberlyn", Create<CPBTableUmberlyn>, nullptr},
     // Gottlieb System 80 and System 3 tables.
     {"CPBTableMirendal", Create<CPBTableMirendal>, nullptr},
     {"CPBTableBrackenfold", Create<CPBTableBrackenfold>, nullptr},

@@ -225,6 +225,23 @@ inline constexpr const char kCBTrevanickZeboEyes[] = "CPBTrevanickZeboEyesSetCB"
 inline constexpr const char kCBTrevanickZeboEyelids[] = "CPBTrevanickZeboEyelidsSetCB";
 inline constexpr const char kCBTrevanickZeboChin[] = "CPBTrevanickZeboChinSetCB";
 inline constexpr const char kCBTrevanickTrapDoor[] = "CPBTrevanickTrapDoorSetCB";
+inline constexpr const char kCBZennorvaleClock[] = "CPBZennorvaleClockSetCB";
+inline constexpr const char kCBZennorvaleGumballMachine[] = "CPBZNVGumballMachineSetCB";
+inline constexpr const char kCBZennorvaleGumballFloor[] = "CPBZNVGumballFloorSetCB";
+inline constexpr const char kCBZennorvaleDumpDiverter[] = "CPBZNVDumpDiverterSetCB";
+inline constexpr const char kCBZennorvaleFlipperCatch[] = "CPBZNVFlipperCatchSetCB";
+// Zephrymoor (13).
+inline constexpr const char kCBZephrymoorWheel[] = "CPBZPHWheelSetCB";
+inline constexpr const char kCBZephrymoorMolkin[] = "CPBZPHMolkinSetCB";
+inline constexpr const char kCBZephrymoorMainTrap[] = "CPBZPHMainTrapSetCB";
+inline constexpr const char kCBZephrymoorRampShadow[] = "CPBZPHRampShadowCB";
+// Umberlyn (12).
+inline constexpr const char kCBUmberlynTroll[] = "CPBUmberlynTrollSetCB";
+inline constexpr const char kCBUmberlynCastleGate[] = "CPBUmberlynCastleGateSetCB";
+inline constexpr const char kCBUmberlynDrawbridge[] = "CPBUmberlynCastleDrawbridgeSetCB";
+inline constexpr const char kCBUmberlynMoatFlasher[] = "CPBUmberlynMoatFlasherSetCB";
+inline constexpr const char kCBUmberlynDragonFlasher[] = "CPBUmberlynDragonFlasherSetCB";
+inline constexpr const char kCBUmberlynCastleTower[] = "CPBUmberlynCastleTowerSetCB";
 
 // The Gottlieb tables (by table id).
 inline constexpr const char kCBBrackenfoldRunwayLamps[] = "CPBBrackenfoldRunwayLampsSetCB";

@@ -41,9 +41,7 @@ void DataEastShooter::Release() {
 
 int DataEastShooter::FillTrough(CPBTable& table) {
     Release();
-    TableForm_FillTroughTagged(&table, BALLQUEUE_MAX_POSITIONS, table.mTroughSwitchCount);
-    table.mTrough.FifoTags = 1;
-    return 1;
+    return TableForm_FillTroughTagged(&table, BALLQUEUE_MAX_POSITIONS, table.mTroughSwitchCount, true);
 }
 
 const uint8_t* DataEast_LoadOverlay(RSID overlay, const char* table) {

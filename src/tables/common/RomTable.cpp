@@ -5,6 +5,7 @@
 #include "engine/Random.h"
 #include "objects/CPBBall.h"
 #include "table/CPBPlayerInfo.h"
+#include "table/CPBSaveData.h"
 #include "table/CPBTableObject.h"
 #include "table/CabinetButtons.h"
 #include "table/TableGlobals.h"
@@ -231,9 +232,10 @@ bool RomTable_RecentCommand(int command, int newest) {
     return false;
 }
 
-int RomTable_NewestCommand() {
+int RomTable_NewestCommand(int back) {
     const int count = Emu_SoundHistory.Count;
-    return count > 0 && count <= EMU_SOUND_HISTORY ? Emu_SoundHistory.Commands[count - 1] : 0;
+    if (count <= 0 || count > EMU_SOUND_HISTORY || back < 0 || back >= count) return 0;
+    return Emu_SoundHistory.Commands[count - 1 - back];
 }
 
 int RomTable_ChannelCommand(int channel) {
@@ -325,4 +327,8 @@ uint32_t RomTable_MemoryValue(const uint8_t* memory, uint32_t address, int count
 int RomTable_MemoryMatches(const uint8_t* memory, uint32_t address, const uint8_t* pattern, int count) {
     if (!memory || !pattern || count < 0 || address + uint32_t(count) > 0x10000u) return 0;
     return std::memcmp(memory + address, pattern, size_t(count)) == 0 ? 1 : 0;
+}
+
+bool RomTable_SpecialCameraOff() {
+    return CPBSaveData::Image()->multiballCameraOff != 0;
 }

@@ -314,10 +314,10 @@ int RomTable_LoadedSoundRow(int command, EmuSoundCommand* out);
 int RomTable_BoundCommand(int command);
 
 // The sound-command history (the commands the machine played before the one at hand): one of its
-// `newest` newest entries (at most the ten it keeps) is the command; and its newest entry (0 when
-// it is empty).
+// `newest` newest entries (at most the ten it keeps) is the command; and its newest entry, or the
+// entry `back` places before it (0 when there is none).
 bool RomTable_RecentCommand(int command, int newest = EMU_SOUND_HISTORY);
-int RomTable_NewestCommand();
+int RomTable_NewestCommand(int back = 0);
 // The command a sound channel plays: 0 while it is stopped or for a channel that does not exist.
 int RomTable_ChannelCommand(int channel);
 
@@ -348,6 +348,9 @@ void RomTable_ParkBall(CPBBall* ball, int parked);
 // The position (1-based) of the last lit lamp of the list, 0 when none is lit: the value a group
 // of lamps shows as a counter.
 int RomTable_HighestLitLamp(const int* lamps, int count);
+
+// The operator's option that keeps toys from taking a special camera is set.
+bool RomTable_SpecialCameraOff();
 
 // A run of bytes of a machine's memory (a 64 KiB image) equals the pattern.
 int RomTable_MemoryMatches(const uint8_t* memory, uint32_t address, const uint8_t* pattern, int count);

@@ -101,10 +101,11 @@ int TableForm_CanResetCameraNoActiveBall(CPBTable* table) {
     return table->CountActiveBalls() == 0 && !table_forms::MultiballCameraOn() ? 1 : 0;
 }
 
-int TableForm_FillTroughTagged(CPBTable* table, int switches, int balls) {
+int TableForm_FillTroughTagged(CPBTable* table, int switches, int balls, bool fifo) {
     BallQueue& trough = table->mTrough;
     const int positions = table->mTroughSwitchCount;
     BallQueue_Init(&trough, positions, positions);
+    trough.FifoTags = fifo ? 1 : 0;
     for (int i = 0; i < trough.PositionCount && i < switches && i < kPBTroughSwitches; ++i)
         trough.PositionSwitch[i] = table->mTroughSwitches[i];
     for (int b = 0; b < balls && b < table->mBallCount && b < kPBTableBalls; ++b) {

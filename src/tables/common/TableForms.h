@@ -38,8 +38,9 @@ void TableForm_SetWallSolid(CPBTableObject* wall, int solid);
 
 // The trough of the definition's size (its first `switches` trough switches at most) holding the
 // table's first `balls` balls in order, each tagged with its ball (index + 1), the switches
-// applied after each. 1.
-int TableForm_FillTroughTagged(CPBTable* table, int switches, int balls);
+// applied after each; with `fifo` the ball that went in first leaves first (its tag stays at the
+// first place). 1.
+int TableForm_FillTroughTagged(CPBTable* table, int switches, int balls, bool fifo = false);
 
 // The game of a rules-in-code table ends: no game, the game-running flag cleared, EndGame(0).
 // Answers arg.

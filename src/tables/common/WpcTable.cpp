@@ -167,6 +167,34 @@ void CPBWpcTable::ApplyLightLevel(float level) {
     SetObjectsDarkness(1.0f - level);
 }
 
+void CPBWpcTable::FollowGroupLight(float* level, bool lit) {
+    if (!level) return;
+    *level = lit ? std::min(*level + 0.5f, 1.0f) : std::max(*level - 0.1f, 0.0f);
+    SetObjectGroupParam(0, *level);
+}
+
+void CPBWpcTable::TwoTextGoal(int goal, int32_t& stage, const char* first, const char* second, int stageWindow) {
+    if (!GoalWindowOpen(goal)) return;
+    int32_t& window = mGoalProgress[goal];
+    --window;
+    if (!stage) {
+        if (Shows(first)) {
+            stage = 1;
+            window = stageWindow;
+        }
+    } else if (Shows(second)) {
+        window = stage = 0;
+        Goal(goal);
+    } else if (window == 0) {
+        stage = 0;
+    }
+}
+
+void WpcAux_AddSolenoids(int value) {
+    EMUIO.Solenoids[4] |= uint8_t((value & 0x0F) << 4);
+    EMUIO.Solenoids[5] |= uint8_t((value >> 4) & 0x0F);
+}
+
 void CPBWpcTable::LayerFrame() {
     if (mLaunchTimer > 0) --mLaunchTimer;
     if (mWpc.forms & kWpcTwoVoiceFade)

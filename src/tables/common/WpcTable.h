@@ -139,6 +139,14 @@ public:
     void FollowGiLight(float* level, int string);
     // Every object of the table takes 1 - level as its actor's first float.
     void ApplyLightLevel(float level);
+    // A light level that follows a lamp or a coil of the machine: up by 0.5 an update while it is
+    // lit, down by 0.1 while it is not, within 0..1; the objects of group 0 take it every update.
+    void FollowGroupLight(float* level, bool lit);
+    // A goal whose window a sound call opened and that needs two texts in turn: in each update of
+    // the window it is counted down; the first text starts the second stage with a fresh window of
+    // `stageWindow` updates, the second text then records the goal; a window that runs out in the
+    // second stage ends it.
+    void TwoTextGoal(int goal, int32_t& stage, const char* first, const char* second, int stageWindow = 120);
 
     // The trap-ball form: the fourth ball put in play at the profile's place, silent against
     // other balls for 2000 ms, and handed to the trap, which holds it (PlaceBallInTrap). Nothing
@@ -169,6 +177,10 @@ protected:
 // blanks), a comma joined to the position before it.
 uint16_t WpcAlpha_Segments(char c);
 void WpcAlpha_AddRow(std::vector<uint16_t>& line, const char* text, int columns = 16);
+
+// The auxiliary output of the later WPC boards drives solenoids 37 to 44: the written byte's low
+// four bits are added to solenoids 37 to 40, its high four bits to solenoids 41 to 44.
+void WpcAux_AddSolenoids(int value);
 
 // The timed replies of a sound board that is not emulated (CSoundEventScript): each step's byte
 // goes to the machine as the board's reply (WpcSnd_QueueReply). The table creates it in its Init,

@@ -41,7 +41,7 @@ constexpr PBHeadTrackPreset kHead[4] = {{{15, -3191, 3000}, {15, -2044, 767}},
                                         {{15, -2785, 5000}, {15, -1306, 767}},
                                         {{15, -3013, 2000}, {15, -2608, 767}}};
 constexpr BoardModuleHooks kHooks = {.SolenoidBank = {nullptr, nullptr, InglevarreMotorHook, nullptr},
-                                     .AuxOutput = InglevarreAuxSolenoidHook};
+                                     .AuxOutput = WpcAux_AddSolenoids};
 
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableInglevarre",

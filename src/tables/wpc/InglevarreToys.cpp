@@ -21,8 +21,7 @@ InglevarreMotors gInglevarreMotors = {};
 namespace inglevarre_toys {
 
 constexpr uint32_t kHeadSounds = 4437;
-constexpr CVector3 kCatchPlace = {-988.71814f, 49.089481f, -286.8327f};
-constexpr float kHalfTravel = 0.5f;
+constexpr FlipperHoldSpec kCatch = {"FlipperUpperLeft", 0.5f, {-988.71814f, 49.089481f, -286.8327f}};
 constexpr float kSwitchMargin = 1.0f;
 
 // Head sound i of head k (nothing for a head other than 0 or 1).
@@ -251,51 +250,6 @@ int DozerReset(CPBUnique* toy, int kind) {
     return 1;
 }
 
-// ---- Flipper catch ----
-
-int CatchCreate(CPBUnique* toy) {
-    return FlipperCatch_Create(toy, "FlipperUpperLeft");
-}
-
-// The flipper's coil stops a noted ball where it is, before the catch takes it.
-int CatchSolenoid(CPBUnique* toy, int state, int) {
-    auto* s = PBUnique_State<FlipperCatchState>(toy);
-    if (s && state == 1 && s->caughtBall && !s->held) {
-        s->caughtBall->SetStopped(1);
-        s->stopped = 1;
-    }
-    return 1;
-}
-
-int CatchUpdate(CPBUnique* toy) {
-    auto* s = PBUnique_State<FlipperCatchState>(toy);
-    if (!s || !s->flipper) return 1;
-    CPBFlipper& flipper = *s->flipper;
-    if (CPBBall* ball = s->caughtBall) {
-        if (flipper.mState == kPBFlipperFalling && flipper.mRaiseFraction <= kHalfTravel) {
-            flipper.SetAnglePercent(kHalfTravel);
-            if (!s->held) {
-                ball->SetPosition(kCatchPlace.x, kCatchPlace.y, kCatchPlace.z);
-                ball->SetStopped(1);
-            }
-            s->held = 1;
-            s->stopped = 0;
-        }
-        if (s->held && (flipper.mState == kPBFlipperRising || flipper.mState == kPBFlipperHeld)) {
-            s->held = 0;
-            ball->SetStopped(0);
-            PBBall_SetAllVelocities(ball, {});
-        }
-    }
-    if (!s->held) {
-        // A ball the coil stopped and the catch did not take goes back to play.
-        if (s->caughtBall && s->stopped) s->caughtBall->SetStopped(0);
-        s->stopped = 0;
-        s->caughtBall = nullptr;
-    }
-    return 1;
-}
-
 // ---- Lamps ----
 
 struct LampRow {
@@ -361,11 +315,6 @@ void InglevarreMotorHook(int value) {
     m.dozerOn = (value >> 6) & 1;
 }
 
-void InglevarreAuxSolenoidHook(int value) {
-    EMUIO.Solenoids[4] |= uint8_t((value & 0x0F) << 4);
-    EMUIO.Solenoids[5] |= uint8_t((value >> 4) & 0x0F);
-}
-
 int InglevarreEyes_OnReset(CPBUnique* toy, int) {
     if (auto* s = PBUnique_State<InglevarreEyesState>(toy)) {
         s->offset = 0.0f;
@@ -405,9 +354,7 @@ int InglevarreDozerSet(CPBUnique* toy) {
 }
 
 int InglevarreFlipperCatchSet(CPBUnique* toy) {
-    using namespace inglevarre_toys;
-    return ReelToys_Install(toy, {.create = CatchCreate, .update = CatchUpdate, .contact = FlipperCatch_OnActorEvent,
-                                  .solenoid = CatchSolenoid, .reset = FlipperCatch_OnReset});
+    return FlipperHoldSet<inglevarre_toys::kCatch>(toy);
 }
 
 int InglevarreLampsSet(CPBUnique* toy) {

@@ -78,7 +78,6 @@ struct InglevarreMotors {
 extern InglevarreMotors gInglevarreMotors;
 
 void InglevarreMotorHook(int value);
-void InglevarreAuxSolenoidHook(int value);
 
 int InglevarreEyesSet(CPBUnique* toy);
 int InglevarreEyelidsSet(CPBUnique* toy);

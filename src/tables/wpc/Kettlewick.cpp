@@ -6,13 +6,11 @@
 #include "tables/common/CallbackSetNames.h"
 #include "tables/wpc/KettlewickToys.h"
 
-#include <algorithm>
 
 namespace kettlewick {
 
 constexpr RSID kPackage = 3134;
 constexpr int kLightLamp = 35;
-constexpr float kLightRise = 0.5f, kLightFall = 0.1f;
 constexpr int kWindow = 240, kStageWindow = 120;
 
 constexpr PBCallbackSetEntry kToys[] = {
@@ -70,11 +68,8 @@ int CPBTableKettlewick::OnInit() {
 
 int CPBTableKettlewick::Update() {
     using namespace kettlewick;
-    // Up in two updates while lamp 35 is lit, down in ten while it is dark; the group's objects
-    // take it every update, before the machine's step.
-    if (IsLampOn(kLightLamp)) mGroupLightLevel = std::min(mGroupLightLevel + kLightRise, 1.0f);
-    else mGroupLightLevel = std::max(mGroupLightLevel - kLightFall, 0.0f);
-    SetObjectGroupParam(0, mGroupLightLevel);
+    // The light follows lamp 35, before the machine's step.
+    FollowGroupLight(&mGroupLightLevel, IsLampOn(kLightLamp));
     return CPBWpcTable::Update();
 }
 
@@ -84,23 +79,6 @@ void CPBTableKettlewick::FollowGameState() {
             if (Shows(text)) gTilted = 0;
     }
     CPBWpcTable::FollowGameState();
-}
-
-void CPBTableKettlewick::TwoTextGoal(int goal, int32_t& stage, const char* first, const char* second) {
-    int32_t& window = mGoalProgress[goal];
-    if (window < 1) return;
-    --window;
-    if (!stage) {
-        if (Shows(first)) {
-            stage = 1;
-            window = kettlewick::kStageWindow;
-        }
-    } else if (Shows(second)) {
-        window = stage = 0;
-        Goal(goal);
-    } else if (window == 0) {
-        stage = 0;
-    }
 }
 
 void CPBTableKettlewick::CheckForGoals(int argument) {

@@ -30,7 +30,4 @@ public:
     int32_t mGoal3Stage = 0;
     int32_t mGoal5Stage = 0;
     int32_t mGoal7Stage = 0;
-
-private:
-    void TwoTextGoal(int goal, int32_t& stage, const char* first, const char* second);
 };

@@ -159,10 +159,6 @@ void Sequence(int32_t& counter, const char* first, const char* second, CPBWpcTab
         counter = 0;
 }
 
-bool SpecialCameraOverride() {
-    return CPBSaveData::Image()->multiballCameraOff != 0;
-}
-
 // The materials that follow the gold variant: the object, and how many of its materials (-1 all).
 struct GoldObject {
     const char* name;
@@ -380,7 +376,7 @@ void CPBTableVelmour::ResetOwnGoals() {
 }
 
 int CPBTableVelmour::OnSolenoid(int solenoid, int state) {
-    if (state == 1 && solenoid == velmour::kHandSolenoid && !velmour::SpecialCameraOverride() &&
+    if (state == 1 && solenoid == velmour::kHandSolenoid && !RomTable_SpecialCameraOff() &&
         mCameraRestorePending) {
         mCameraRestorePending = 0;
         RestorePlayerCamera();

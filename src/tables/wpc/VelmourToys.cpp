@@ -5,7 +5,6 @@
 #include "objects/CPBTrap.h"
 #include "objects/CPBUnique.h"
 #include "objects/PBObjectKit.h"
-#include "table/CPBSaveData.h"
 #include "table/TableGlobals.h"
 #include "table/TableSound.h"
 #include "tables/common/ReelToys.h"
@@ -53,10 +52,6 @@ template <class State> void CountStop(State& s) {
         s.stopCountdown = 0;
         s.running = 0;
     }
-}
-
-bool SpecialCameraOverride() {
-    return CPBSaveData::Image()->multiballCameraOff != 0;
 }
 
 CPBTableVelmour* Velmour() {
@@ -214,7 +209,7 @@ void Drop(VelmourHandState& s) {
     }
     s.heldBall = nullptr;
     CPBTableVelmour* table = Velmour();
-    if (table && !SpecialCameraOverride() && table->mCameraRestorePending) {
+    if (table && !RomTable_SpecialCameraOff() && table->mCameraRestorePending) {
         table->mCameraRestorePending = 0;
         table->RestorePlayerCamera();
         table->mCameraHoldMs = kCameraHoldMs;
@@ -271,7 +266,7 @@ int HandSolenoid(CPBUnique* toy, int state, int solenoid) {
         s->running = 1;
         s->stopCountdown = 0;
         CPBTableVelmour* table = Velmour();
-        if (table && TrapBall(*s) && !SpecialCameraOverride() && table->mCameraHoldMs <= 0) {
+        if (table && TrapBall(*s) && !RomTable_SpecialCameraOff() && table->mCameraHoldMs <= 0) {
             table->mCameraRestorePending = 1;
             table->SelectDefaultCamera(0, 0);
         }

@@ -443,7 +443,7 @@ TEST_F(InglevarreToysTest, ModelLampsBlinkInPairsForLamps59And61) {
 
 TEST_F(InglevarreToysTest, MachineHooksSetMotorFlagsAndExtraSolenoids) {
     EMUIO.Solenoids[4] = 0x01;
-    InglevarreAuxSolenoidHook(0x5A);
+    WpcAux_AddSolenoids(0x5A);
     EXPECT_EQ(EMUIO.Solenoids[4], 0x01 | 0xA0) << "38 and 40, none cleared";
     EXPECT_EQ(EMUIO.Solenoids[5], 0x05) << "41 and 43";
     InglevarreMotorHook(0x03);

@@ -23,6 +23,11 @@ constexpr CVector3 kSphere = {731.29f, 1384.76f, -58.0f};
 
 class JesmondaleTest : public rom_table_rig::RomRigTest<CPBTableJesmondale> {
 protected:
+    // The module's state as at program start, whatever an earlier test (a smoke run) left.
+    void SetUp() override {
+        RomRigTest::SetUp();
+        gJesmondale.Reset();
+    }
     void TearDown() override {
         gJesmondale.Reset();
         gTiltMeterDisplay = 0;

@@ -5,7 +5,10 @@
 
 #include "tables/wpc/Kettlewick.h"
 #include "tables/wpc/Trevanick.h"
+#include "tables/wpc/Umberlyn.h"
 #include "tables/wpc/Wethercote.h"
+#include "tables/wpc/Zennorvale.h"
+#include "tables/wpc/Zephrymoor.h"
 
 namespace wpc_group_five_smoke {
 
@@ -54,7 +57,51 @@ struct TrevanickSmoke {
     }
 };
 
-using Cases = ::testing::Types<KettlewickSmoke, WethercoteSmoke, TrevanickSmoke>;
+struct ZennorvaleSmoke {
+    using Table = CPBTableZennorvale;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeObject("MultiballTrap", "PB_OBJECTTYPE_TRAP") + SmokeObject("Scoop_Trap", "PB_OBJECTTYPE_TRAP") +
+               SmokeToy("Clock_Little_Hand", "") + SmokeToy("Clock_Big_Hand", "") +
+               SmokeToy("Clock", "CPBZennorvaleClockSetCB") + SmokeToy("Gumball_Spinner", "") +
+               SmokeToy("GumballFloor", "CPBZNVGumballFloorSetCB", {0.1f}) +
+               SmokeToy("Gumball", "CPBZNVGumballMachineSetCB", {47, 0, 0, 40, 0.2f}, {}, 9) +
+               SmokeToy("Diverter", "CPBZNVDumpDiverterSetCB", {5, 40, 20}, {}, 12) +
+               SmokeToy("Catch", "CPBZNVFlipperCatchSetCB", {}, {}, 4);
+    }
+    // The trough is filled one place short: the second ball is left for the gumball machine, which
+    // loads balls 3 to 5 only (none in a two-ball run).
+    static int Aside(const Table&) { return 1; }
+};
+
+struct ZephrymoorSmoke {
+    using Table = CPBTableZephrymoor;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeObject("Ramp", "PB_OBJECTTYPE_RAMP") + SmokeToy("Wheel", "") +
+               SmokeToy("WheelDrive", "CPBZPHWheelSetCB", {}, {"Wheel"}) +
+               SmokeToy("Molkin", "CPBZPHMolkinSetCB", {17, 33, 4, 10, 3, 0.5f}, {"Ramp"}, 17) +
+               SmokeToy("MainTrap", "CPBZPHMainTrapSetCB", {0, 0, 0, 0, 10, 0, 30, 0, 0, 1, 0, -400, 40}, {}, 24,
+                        45) +
+               SmokeToy("Shadow", "CPBZPHRampShadowCB", {50, 100}, {"Ramp"});
+    }
+};
+
+struct UmberlynSmoke {
+    using Table = CPBTableUmberlyn;
+    static constexpr bool kRealMachine = true;
+    static std::string Rows() {
+        return SmokeToy("Troll", "CPBUmberlynTrollSetCB", {0, 61, 0.5f, 16, 100}, {}, 17) +
+               SmokeToy("Gate", "CPBUmberlynCastleGateSetCB", {4, 10}, {}, 18, 62) +
+               SmokeToy("Bridge", "CPBUmberlynCastleDrawbridgeSetCB", {30}, {}, 19) +
+               SmokeToy("Moat", "CPBUmberlynMoatFlasherSetCB", {0.25f}, {}, 20) +
+               SmokeToy("Dragon", "CPBUmberlynDragonFlasherSetCB", {}, {}, 21) +
+               SmokeToy("Tower", "CPBUmberlynCastleTowerSetCB", {0, 0, 20, 0.5f, 0.25f, 0.5f, 0.5f, 0.25f, 0}, {}, 22);
+    }
+};
+
+using Cases = ::testing::Types<KettlewickSmoke, WethercoteSmoke, TrevanickSmoke, ZennorvaleSmoke, ZephrymoorSmoke,
+                               UmberlynSmoke>;
 
 template <class Case> class WpcGroupFiveSmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
 TYPED_TEST_SUITE(WpcGroupFiveSmoke, Cases);
