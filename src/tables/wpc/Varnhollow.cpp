@@ -62,8 +62,8 @@ constexpr WpcTableProfile kProfile = {
 int WriteRomText(const char* text) {
     const BoardRomSlot& rom = Wpc_CpuRom;
     if (!rom.Data || rom.Size < kTitleOffset + kTitleLength) {
-        DebugLog("CPBTableVarnhollow: the CPU ROM image (%u bytes) is too short for its title text; left as it is\n",
-                 unsigned(rom.Data ? rom.Size : 0));
+        DebugLog("CPBTableVarnhollow: the CPU ROM image (%d bytes) is too short for its title text; left as it is\n",
+                 int(rom.Data ? rom.Size : 0));
         return 0;
     }
     // The loaded image is the table's own copy of the resource: the machine reads the text from it.
