@@ -6,8 +6,11 @@
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
 #include "menus/screens/GenericOverlay.h"
+#include "gui/GUIManager.h"
+#include "gui/GUITextLabel.h"
 #include "objects/PBObjectGlobals.h"
 #include "online/Leaderboard.h"
+#include "online/OnlineMessages.h"
 #include "online/RemoteSql.h"
 #include "online/TournamentManager.h"
 #include "online/WebClient.h"
@@ -129,7 +132,62 @@ uint64_t Head2HeadFSM::OwnScore() const {
     return mOwnScoreSource ? mOwnScoreSource() : head2head::TableScore();
 }
 
-void Head2HeadFSM::RegisterCallbacks() {}
+namespace head2head {
+
+constexpr const char* kOffline = "Unable to establish a network connection.";
+
+void SetStatus(const char* text) {
+    if (auto* label = dynamic_cast<GUITextLabel*>(GUIManager::Instance()->FindControl(24, "H2HStatusText")))
+        label->SetText(text);
+}
+
+void EnterQueueCB(void*) {
+    Head2HeadFSM* h = Head2HeadFSM::GetInstance();
+    if (Leaderboard_UserId() == 0) {
+        ShowOnlineMessage("Log in to play head to head.");
+    } else if (!h->EnterQueue()) {
+        ShowOnlineMessage(kOffline);
+    } else {
+        SetStatus(Head2HeadFSM::StateText(HEAD2HEAD_STATE_IN_QUEUE));
+    }
+}
+
+void LeaveQueueCB(void*) {
+    Head2HeadFSM* h = Head2HeadFSM::GetInstance();
+    h->LeaveQueue();
+    h->Reset();
+    SetStatus("");
+}
+
+void BackCB(void*) {
+    Head2HeadFSM* h = Head2HeadFSM::GetInstance();
+    h->LeaveQueue();
+    if (h->mSocket) {
+        h->mSocket->Close();
+        delete h->mSocket;
+        h->mSocket = nullptr;
+    }
+    h->Reset();
+    Menus()->BackToPrevMenu();
+}
+
+void OpenCB(void*) {
+    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+    if (!lb || !lb->IsOnline())
+        ShowOnlineMessage(kOffline);
+    else
+        Menus()->SetNextState(MENU_TYPE_HEAD_TO_HEAD);
+}
+
+} // namespace head2head
+
+void Head2HeadFSM::RegisterCallbacks() {
+    GUIManager* gui = GUIManager::Instance();
+    gui->RegisterPressCallback("OnlineHeadToHeadCB", nullptr, head2head::OpenCB);
+    gui->RegisterPressCallback("H2HEnterQueueCB", nullptr, head2head::EnterQueueCB);
+    gui->RegisterPressCallback("H2HLeaveQueueCB", nullptr, head2head::LeaveQueueCB);
+    gui->RegisterPressCallback("H2HBackCB", nullptr, head2head::BackCB);
+}
 
 void Head2HeadFSM::InitNetwork() {
     if (mSocket) return;
@@ -474,6 +532,9 @@ int Head2HeadFSM::PollMatch() {
     mState = HEAD2HEAD_STATE_SEND_RECEIVE_SCORE;
     mStateBeforeLastStep = mStateAtLastStep;
     mStateAtLastStep = mState;
+    char text[128];
+    std::snprintf(text, sizeof text, "Opponent: %s", mOpponentName);
+    head2head::SetStatus(text);
     return 1;
 }
 

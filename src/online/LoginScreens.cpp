@@ -27,6 +27,8 @@ const char* const kLoginNeedPassword = "You must enter a password.";
 
 namespace login_screens {
 
+constexpr const char* kOffline = "Unable to establish a network connection.";
+
 struct LoginMenuState {
     GUITextLabel* loginText = nullptr;
     GUIButtonGeneric* buttons[4] = {};
@@ -125,6 +127,16 @@ void RegisterOnlineMenuCallbacks() {
         LoginMenu_Close(0);
     });
     gui->RegisterPressCallback("EnterLoginSelectCB", nullptr, [](void*) { EnterLoginMenu_Submit(); });
+    // The friends screen from the main menu: without a service or an account the player is told.
+    gui->RegisterPressCallback("OnlineFriendsCB", nullptr, [](void*) {
+        CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+        if (!lb || !lb->IsOnline())
+            ShowOnlineMessage(kOffline);
+        else if (PlayerData_GetUserID(nullptr, 0) == 0)
+            RequestMenu(MENU_TYPE_LOGIN);
+        else
+            RequestMenu(MENU_TYPE_FRIENDS);
+    });
     RegisterFriendsCallbacks();
 }
 
@@ -315,6 +327,13 @@ void EnterLoginMenu_Submit() {
     }
     CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
     if (!lb) {
+        gEnter.busy = 0;
+        return;
+    }
+    if (!lb->IsOnline()) {
+        WipePasswordField();
+        ShowOnlineMessage(kOffline);
+        LoginMenu_Close(0);
         gEnter.busy = 0;
         return;
     }

@@ -70,6 +70,20 @@ TEST(LoginScreens, InvalidInputNeverReachesTheService) {
     EXPECT_STREQ(s.status->GetText(), "Enter a valid email.");
 }
 
+TEST(LoginScreens, WithoutTheServiceTheLoginSaysSo) {
+    const OnlineConfig saved = OnlineConfig_Get();
+    OnlineConfig_Set(OnlineConfig{});
+    CLumenorLeaderboardInterface lb;
+    Leaderboard_SetInstance(&lb);
+    EmailScreen s;
+    s.Type("pat@x.org", "secret");
+    EnterLoginMenu_Submit();
+    EXPECT_STREQ(gGenericOverlay.mainText, "Unable to establish a network connection.");
+    EXPECT_EQ(s.password->GetText()[0], '\0');
+    Leaderboard_SetInstance(nullptr);
+    OnlineConfig_Set(saved);
+}
+
 TEST(LoginScreens, ALoginStoresTheAccountWhoseScoresArePostedAndLogOutForgetsIt) {
     REQUIRE_STANDIN(service);
     service->Sql("leaderboards", "DELETE FROM users");
