@@ -61,11 +61,6 @@ int Query(CLumenorLeaderboardInterface* lb, const std::string& statement) {
     return mySQLRowCount;
 }
 
-template <typename... Args> std::string Statement(const char* format, Args... args) {
-    char buffer[1024];
-    return SqlFormat(buffer, sizeof buffer, format, args...) ? std::string(buffer) : std::string();
-}
-
 // The own id, or 0 with the error set.
 int64_t OwnId() {
     const int64_t own = Leaderboard_UserId();
@@ -79,8 +74,8 @@ void CommonAdd(CLumenorLeaderboardInterface* lb, int64_t own) {
         return;
     }
     int count = -1;
-    if (Query(lb, Statement("SELECT COUNT(*) FROM friends WHERE userid=%lld AND marked=0;", (long long)own)) >
-        0)
+    if (Query(lb, SqlStatement("SELECT COUNT(*) FROM friends WHERE userid=%lld AND marked=0;",
+                               (long long)own)) > 0)
         count = int(mySQLGetFieldInt64(0, 0));
     mySQLFreeResult();
     if (count >= 100) {
@@ -88,7 +83,7 @@ void CommonAdd(CLumenorLeaderboardInterface* lb, int64_t own) {
     } else if (count < 0) {
         gPending.error = kFriendErrorUnreachable;
     } else if (Query(lb,
-                     Statement(
+                     SqlStatement(
                          "INSERT INTO friends (userid,friendid,marked) VALUES (%lld,%lld,0) ON DUPLICATE KEY "
                          "UPDATE marked=0;",
                          (long long)own, (long long)gPending.userId)) < 0) {
@@ -107,7 +102,7 @@ void AddFriendByNameTask() {
     const char* pattern = std::strchr(gPending.name, '@') ? "SELECT userid,name FROM users WHERE email='%s';"
                                                           : "SELECT userid,name FROM users WHERE name='%s';";
     gPending.userId = 0;
-    if (Query(lb, Statement(pattern, text.c_str())) > 0) {
+    if (Query(lb, SqlStatement(pattern, text.c_str())) > 0) {
         gPending.userId = mySQLGetFieldInt64(0, 0);
         if (const char* name = mySQLGetFieldString(0, 1)) std::snprintf(gPending.name, 256, "%s", name);
     }
@@ -123,7 +118,7 @@ void AddFriendByIdTask() {
     OnlineLock lock(Online_ServiceMutex());
     const long long id = gPending.userId;
     gPending.userId = 0;
-    if (Query(lb, Statement("SELECT userid,name FROM users WHERE userid='%lld';", id)) > 0) {
+    if (Query(lb, SqlStatement("SELECT userid,name FROM users WHERE userid='%lld';", id)) > 0) {
         gPending.userId = mySQLGetFieldInt64(0, 0);
         const char* name = mySQLGetFieldString(0, 1);
         std::snprintf(gPending.nameBuffer, sizeof gPending.nameBuffer, "%s", name ? name : "");
@@ -140,14 +135,14 @@ void RemoveFriendTask() {
     if (!lb || own == 0 || !gPending.name) return;
     OnlineLock lock(Online_ServiceMutex());
     int64_t id = 0;
-    if (Query(lb, Statement("SELECT userid FROM users WHERE name='%s';", SqlEscape(gPending.name).c_str())) >
-        0)
+    if (Query(lb, SqlStatement("SELECT userid FROM users WHERE name='%s';",
+                               SqlEscape(gPending.name).c_str())) > 0)
         id = mySQLGetFieldInt64(0, 0);
     mySQLFreeResult();
     if (id == 0)
         gPending.error = kFriendErrorNotFound;
-    else if (Query(lb, Statement("UPDATE friends SET marked=1 WHERE userid=%lld AND friendid=%lld;",
-                                 (long long)own, (long long)id)) < 0)
+    else if (Query(lb, SqlStatement("UPDATE friends SET marked=1 WHERE userid=%lld AND friendid=%lld;",
+                                    (long long)own, (long long)id)) < 0)
         gPending.error = kFriendErrorUnreachable;
     mySQLFreeResult();
     lb->ReleaseLeaderboards();
@@ -159,8 +154,8 @@ void LoadFriendsTask() {
     if (!lb || own == 0) return;
     OnlineLock lock(Online_ServiceMutex());
     const int first = LeaderboardFriendCount;
-    const int rows =
-        Query(lb, Statement("SELECT friendid FROM friends WHERE userid=%lld AND marked=0;", (long long)own));
+    const int rows = Query(
+        lb, SqlStatement("SELECT friendid FROM friends WHERE userid=%lld AND marked=0;", (long long)own));
     int taken = 0;
     for (int i = 0; i < rows && first + i < kLeaderboardFriendMax; ++i, ++taken) {
         LeaderboardFriendEntry& e = LeaderboardFriends[first + i];

@@ -102,6 +102,11 @@ void WipePasswordField() {
     explicit_bzero(gEnter.password->mText, sizeof gEnter.password->mText);
 }
 
+void MoveFocus(GUITextField* from, GUITextField* to) {
+    from->SetHighlighted(0);
+    to->SetHighlighted(1);
+}
+
 } // namespace login_screens
 
 void RegisterOnlineMenuCallbacks() {
@@ -285,21 +290,17 @@ void EnterLoginMenu_UpdateStatus() {
 void EnterLoginMenu_SwitchField() {
     using namespace login_screens;
     if (!gEnter.email || !gEnter.password) return;
-    if (FocusedTextField == gEnter.email) {
-        gEnter.email->SetHighlighted(0);
-        gEnter.password->SetHighlighted(1);
-    } else if (FocusedTextField == gEnter.password) {
-        gEnter.password->SetHighlighted(0);
-        gEnter.email->SetHighlighted(1);
-    }
+    if (FocusedTextField == gEnter.email)
+        MoveFocus(gEnter.email, gEnter.password);
+    else if (FocusedTextField == gEnter.password)
+        MoveFocus(gEnter.password, gEnter.email);
 }
 
 void EnterLoginMenu_EnterPressed() {
     using namespace login_screens;
     if (!gEnter.email || !gEnter.password) return;
     if (FocusedTextField == gEnter.email) {
-        gEnter.email->SetHighlighted(0);
-        gEnter.password->SetHighlighted(1);
+        MoveFocus(gEnter.email, gEnter.password);
     } else if (FocusedTextField == gEnter.password) {
         gEnter.password->SetHighlighted(0);
         EnterLoginMenu_Submit();
