@@ -457,6 +457,8 @@ int Head2HeadFSM::LeaveQueue() {
 int Head2HeadFSM::PollMatch() {
     if (mMatchFoundCount > 0) return 1;
     if (!mOwnUserId[0]) return 0;
+    // Each result is read before another user of the SQL client may replace it.
+    OnlineLock lock(Online_ServiceMutex());
     auto first = [this](const std::string& statement, int64_t* value) {
         const int ok = RunSql(statement.c_str()) && mySQLRowCount > 0 && mySQLColumnCount > 0;
         *value = ok ? mySQLGetFieldInt64(0, 0) : 0;
