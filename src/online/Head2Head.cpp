@@ -6,8 +6,11 @@
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
 #include "menus/screens/GenericOverlay.h"
+#include "gui/GUIManager.h"
+#include "gui/GUITextLabel.h"
 #include "objects/PBObjectGlobals.h"
 #include "online/Leaderboard.h"
+#include "online/OnlineMessages.h"
 #include "online/RemoteSql.h"
 #include "online/TournamentManager.h"
 #include "online/WebClient.h"
@@ -84,12 +87,6 @@ uint64_t TableScore() {
     return gCurrentTable ? gCurrentTable->GetPlayerScore(0) : 0;
 }
 
-// Formats a statement; "" (and nothing sent) when it would not fit.
-template <typename... Args> std::string Statement(const char* format, Args... args) {
-    char buffer[1024];
-    return SqlFormat(buffer, sizeof buffer, format, args...) ? std::string(buffer) : std::string();
-}
-
 // Reads "0,<kind>,<word>[,<score>]"; false for any other text.
 bool ParsePacket(const char* text, int* kind, uint64_t* score) {
     int zero = -1, k = 0, used = 0;
@@ -129,7 +126,62 @@ uint64_t Head2HeadFSM::OwnScore() const {
     return mOwnScoreSource ? mOwnScoreSource() : head2head::TableScore();
 }
 
-void Head2HeadFSM::RegisterCallbacks() {}
+namespace head2head {
+
+constexpr const char* kOffline = "Unable to establish a network connection.";
+
+void SetStatus(const char* text) {
+    if (auto* label = dynamic_cast<GUITextLabel*>(GUIManager::Instance()->FindControl(24, "H2HStatusText")))
+        label->SetText(text);
+}
+
+void EnterQueueCB(void*) {
+    Head2HeadFSM* h = Head2HeadFSM::GetInstance();
+    if (Leaderboard_UserId() == 0) {
+        ShowOnlineMessage("Log in to play head to head.");
+    } else if (!h->EnterQueue()) {
+        ShowOnlineMessage(kOffline);
+    } else {
+        SetStatus(Head2HeadFSM::StateText(HEAD2HEAD_STATE_IN_QUEUE));
+    }
+}
+
+void LeaveQueueCB(void*) {
+    Head2HeadFSM* h = Head2HeadFSM::GetInstance();
+    h->LeaveQueue();
+    h->Reset();
+    SetStatus("");
+}
+
+void BackCB(void*) {
+    Head2HeadFSM* h = Head2HeadFSM::GetInstance();
+    h->LeaveQueue();
+    if (h->mSocket) {
+        h->mSocket->Close();
+        delete h->mSocket;
+        h->mSocket = nullptr;
+    }
+    h->Reset();
+    Menus()->BackToPrevMenu();
+}
+
+void OpenCB(void*) {
+    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+    if (!lb || !lb->IsOnline())
+        ShowOnlineMessage(kOffline);
+    else
+        Menus()->SetNextState(MENU_TYPE_HEAD_TO_HEAD);
+}
+
+} // namespace head2head
+
+void Head2HeadFSM::RegisterCallbacks() {
+    GUIManager* gui = GUIManager::Instance();
+    gui->RegisterPressCallback("OnlineHeadToHeadCB", nullptr, head2head::OpenCB);
+    gui->RegisterPressCallback("H2HEnterQueueCB", nullptr, head2head::EnterQueueCB);
+    gui->RegisterPressCallback("H2HLeaveQueueCB", nullptr, head2head::LeaveQueueCB);
+    gui->RegisterPressCallback("H2HBackCB", nullptr, head2head::BackCB);
+}
 
 void Head2HeadFSM::InitNetwork() {
     if (mSocket) return;
@@ -383,10 +435,10 @@ int Head2HeadFSM::EnterQueue() {
     }
     const std::string a = SqlEscape(address);
     const std::string statement =
-        head2head::Statement("INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,address) "
-                             "VALUES (%s,0,'','0','%s') "
-                             "ON DUPLICATE KEY UPDATE userId2=0,packet='',ready='0',address='%s';",
-                             mOwnUserId, a.c_str(), a.c_str());
+        SqlStatement("INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,address) "
+                     "VALUES (%s,0,'','0','%s') "
+                     "ON DUPLICATE KEY UPDATE userId2=0,packet='',ready='0',address='%s';",
+                     mOwnUserId, a.c_str(), a.c_str());
     const int ok = RunSql(statement.c_str());
     mySQLFreeResult();
     if (ok && mState < HEAD2HEAD_STATE_IN_QUEUE) mState = HEAD2HEAD_STATE_IN_QUEUE;
@@ -396,7 +448,7 @@ int Head2HeadFSM::EnterQueue() {
 int Head2HeadFSM::LeaveQueue() {
     if (!mOwnUserId[0]) return 0;
     const std::string statement =
-        head2head::Statement("DELETE FROM HeadToHead_SDM.SearchQueue WHERE userId=%s;", mOwnUserId);
+        SqlStatement("DELETE FROM HeadToHead_SDM.SearchQueue WHERE userId=%s;", mOwnUserId);
     const int ok = RunSql(statement.c_str());
     mySQLFreeResult();
     return ok;
@@ -405,6 +457,8 @@ int Head2HeadFSM::LeaveQueue() {
 int Head2HeadFSM::PollMatch() {
     if (mMatchFoundCount > 0) return 1;
     if (!mOwnUserId[0]) return 0;
+    // Each result is read before another user of the SQL client may replace it.
+    OnlineLock lock(Online_ServiceMutex());
     auto first = [this](const std::string& statement, int64_t* value) {
         const int ok = RunSql(statement.c_str()) && mySQLRowCount > 0 && mySQLColumnCount > 0;
         *value = ok ? mySQLGetFieldInt64(0, 0) : 0;
@@ -413,30 +467,29 @@ int Head2HeadFSM::PollMatch() {
     };
     int64_t opponent = 0;
     // Claimed by a waiting player with a lower id?
-    first(head2head::Statement("SELECT userId2 FROM HeadToHead_SDM.SearchQueue WHERE userId=%s;", mOwnUserId),
+    first(SqlStatement("SELECT userId2 FROM HeadToHead_SDM.SearchQueue WHERE userId=%s;", mOwnUserId),
           &opponent);
     int role = 2;
     if (opponent == 0) {
         int64_t candidate = 0;
-        if (!first(head2head::Statement(
-                       "SELECT userId FROM HeadToHead_SDM.SearchQueue WHERE ready='0' AND userId2=0 "
-                       "AND userId>%s ORDER BY userId LIMIT 1;",
-                       mOwnUserId),
+        if (!first(SqlStatement("SELECT userId FROM HeadToHead_SDM.SearchQueue WHERE ready='0' AND userId2=0 "
+                                "AND userId>%s ORDER BY userId LIMIT 1;",
+                                mOwnUserId),
                    &candidate) ||
             candidate == 0)
             return 0;
-        RunSql(head2head::Statement(
-                   "UPDATE HeadToHead_SDM.SearchQueue SET userId2=%s WHERE userId=%lld AND userId2=0;",
-                   mOwnUserId, (long long)candidate)
-                   .c_str());
+        RunSql(
+            SqlStatement("UPDATE HeadToHead_SDM.SearchQueue SET userId2=%s WHERE userId=%lld AND userId2=0;",
+                         mOwnUserId, (long long)candidate)
+                .c_str());
         mySQLFreeResult();
         int64_t claimedBy = 0;
-        first(head2head::Statement("SELECT userId2 FROM HeadToHead_SDM.SearchQueue WHERE userId=%lld;",
-                                   (long long)candidate),
+        first(SqlStatement("SELECT userId2 FROM HeadToHead_SDM.SearchQueue WHERE userId=%lld;",
+                           (long long)candidate),
               &claimedBy);
         if (claimedBy != Leaderboard_UserId()) return 0;
-        RunSql(head2head::Statement("UPDATE HeadToHead_SDM.SearchQueue SET userId2=%lld WHERE userId=%s;",
-                                    (long long)candidate, mOwnUserId)
+        RunSql(SqlStatement("UPDATE HeadToHead_SDM.SearchQueue SET userId2=%lld WHERE userId=%s;",
+                            (long long)candidate, mOwnUserId)
                    .c_str());
         mySQLFreeResult();
         opponent = candidate;
@@ -446,8 +499,8 @@ int Head2HeadFSM::PollMatch() {
     std::string address;
     {
         OnlineLock lock(Online_ServiceMutex());
-        if (RunSql(head2head::Statement("SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=%lld;",
-                                        (long long)opponent)
+        if (RunSql(SqlStatement("SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=%lld;",
+                                (long long)opponent)
                        .c_str()) &&
             mySQLRowCount > 0)
             if (const char* text = mySQLGetFieldString(0, 0)) address = text;
@@ -474,6 +527,9 @@ int Head2HeadFSM::PollMatch() {
     mState = HEAD2HEAD_STATE_SEND_RECEIVE_SCORE;
     mStateBeforeLastStep = mStateAtLastStep;
     mStateAtLastStep = mState;
+    char text[128];
+    std::snprintf(text, sizeof text, "Opponent: %s", mOpponentName);
+    head2head::SetStatus(text);
     return 1;
 }
 
@@ -482,8 +538,8 @@ int Head2HeadFSM::ReadOpponentName() {
     mOpponentName[0] = '\0';
     int ok = 0;
     const std::string statement =
-        head2head::Statement("SELECT userid,name FROM users WHERE userid=%lld OR userid=%s;",
-                             (long long)mOpponentUserId, mOwnUserId);
+        SqlStatement("SELECT userid,name FROM users WHERE userid=%lld OR userid=%s;",
+                     (long long)mOpponentUserId, mOwnUserId);
     if (RunSql(statement.c_str())) {
         for (int r = 0; r < mySQLRowCount; ++r) {
             const int64_t id = mySQLGetFieldInt64(r, 0);

@@ -25,11 +25,6 @@ namespace head2head_db {
 constexpr const char* kAnalyticsPath = "/verify/post_h2h.php";
 constexpr const char* kFallbackPath = "/verify/post_lb_s.php";
 
-template <typename... Args> std::string Statement(const char* format, Args... args) {
-    char buffer[1024];
-    return SqlFormat(buffer, sizeof buffer, format, args...) ? std::string(buffer) : std::string();
-}
-
 int Field(int row, int column) {
     return row < mySQLRowCount && column < mySQLColumnCount ? int(mySQLGetFieldInt64(row, column)) : 0;
 }
@@ -116,22 +111,21 @@ int Head2HeadFSM::MarkReady() {
     mySQLCurrentDb = -1;
     if (!Leaderboard_Instance() || !mOwnUserId[0]) return 0;
     AnalyticsPost(
-        head2head_db::Statement("UPDATE HeadToHead_SDM.SearchQueue SET ready='1' WHERE userId=%s", mOwnUserId)
-            .c_str());
+        SqlStatement("UPDATE HeadToHead_SDM.SearchQueue SET ready='1' WHERE userId=%s", mOwnUserId).c_str());
     return 1;
 }
 
 int Head2HeadFSM::ContinuePlaying() {
     return AnalyticsPost(
-        head2head_db::Statement("UPDATE HeadToHead_SDM.SearchQueue SET packet = '' WHERE userId = '%lld'",
-                                (long long)mOpponentUserId)
+        SqlStatement("UPDATE HeadToHead_SDM.SearchQueue SET packet = '' WHERE userId = '%lld'",
+                     (long long)mOpponentUserId)
             .c_str());
 }
 
 int Head2HeadFSM::DeclineInvite() {
     if (!mOwnUserId[0]) return 0;
     const int ok = RunSql(
-        head2head_db::Statement(
+        SqlStatement(
             "UPDATE HeadToHead_SDM.SessionActivity SET friendRequest=0 WHERE userId=%s AND friendMode=1;",
             mOwnUserId)
             .c_str());
@@ -176,9 +170,9 @@ int Head2HeadFSM::GetwinLossRecord() {
     const int64_t own = Leaderboard_UserId();
     if (own == 0) return 0; // no account: no record
     std::snprintf(mOwnUserId, sizeof mOwnUserId, "%lld", (long long)own);
-    const std::string statement = head2head_db::Statement(
+    const std::string statement = SqlStatement(
         "SELECT rating,wins,losses,numGames,tokens FROM HeadToHead_SDM.users WHERE userid = %s", mOwnUserId);
-    const std::string insert = head2head_db::Statement(
+    const std::string insert = SqlStatement(
         "INSERT INTO HeadToHead_SDM.users (`userid`,`rating`,`wins`,`losses`,`numGames`,`tokens`) VALUES "
         "(%s,1000,0,0,0,1000)",
         mOwnUserId);
@@ -189,7 +183,7 @@ int Head2HeadFSM::GetwinLossRecord() {
 int Head2HeadFSM::GetOpponentWinLossRecord() {
     if (mOpponentUserId == 0) return 0;
     const long long id = mOpponentUserId;
-    const std::string statement = head2head_db::Statement(
+    const std::string statement = SqlStatement(
         "SELECT rating,wins,losses,numGames,tokens FROM HeadToHead_SDM.users WHERE userid = '%lld'", id);
     // The opponent's default record is the opponent's game's to write: this one only reads.
     const std::string insert;
@@ -206,7 +200,7 @@ int Head2HeadFSM::UpdateWinLossRecord() {
     // The opponent's counts as its own game will write them (for the rating request).
     mScoreB = mOpponent.wins + (own < mOpponentScore ? 1 : 0);
     if (!Leaderboard_Instance() || !mOwnUserId[0]) return 0;
-    const std::string statement = head2head_db::Statement(
+    const std::string statement = SqlStatement(
         "INSERT INTO HeadToHead_SDM.users (`userid`,`wins`,`losses`,`numGames`) VALUES ('%s',%i,%i,%i)ON "
         "DUPLICATE "
         "KEY UPDATE wins=%i,losses=%i,numGames=%i",
@@ -229,8 +223,7 @@ int Head2HeadFSM::UpdateTokens() {
     if (own <= mOpponentScore || !mOwnUserId[0]) return 0;
     mOwn.tokens += stake;
     return AnalyticsPost(
-        head2head_db::Statement("UPDATE HeadToHead_SDM.users SET tokens = %i WHERE userid = %s", mOwn.tokens,
-                                mOwnUserId)
+        SqlStatement("UPDATE HeadToHead_SDM.users SET tokens = %i WHERE userid = %s", mOwn.tokens, mOwnUserId)
             .c_str());
 }
 
@@ -240,8 +233,8 @@ const char* Head2HeadFSM::H2HQueryAsync() {
     mPrevOpponents.clear();
     mHasPrevOpponents = false;
     if (!Leaderboard_Instance() || !mOwnUserId[0]) return nullptr;
-    const std::string statement = head2head_db::Statement(
-        "SELECT first8Opponents FROM HeadToHead_SDM.users WHERE userid = %s", mOwnUserId);
+    const std::string statement =
+        SqlStatement("SELECT first8Opponents FROM HeadToHead_SDM.users WHERE userid = %s", mOwnUserId);
     if (RunSql(statement.c_str())) {
         if (const char* text =
                 mySQLRowCount > 0 && mySQLColumnCount > 0 ? mySQLGetFieldString(0, 0) : nullptr) {
@@ -260,7 +253,7 @@ const char* Head2HeadFSM::H2HQueryAsync() {
 }
 
 const char* Head2HeadFSM::GetOpponentFirst8Opponents() {
-    const std::string statement = head2head_db::Statement(
+    const std::string statement = SqlStatement(
         "SELECT first8Opponents FROM HeadToHead_SDM.users WHERE userid = %lld", (long long)mOpponentUserId);
     if (!AnalyticsPost(statement.c_str(), &mOpponentPrevOpponents)) {
         mOpponentPrevOpponents = "Error";
@@ -306,11 +299,11 @@ int Head2HeadFSM::GetOpponentPrevOpponentsAverage() {
 int Head2HeadFSM::PostRatingUpdate() {
     UpdateWinLossRecord();
     const std::string text =
-        head2head_db::Statement("userIdA=%s,numGamesA=%i,userIdB=%lld,numGamesB=%i,ratingA=%i,ratingB=%i,"
-                                "scoreA=%i,scoreB=%i,command='"
-                                "confirmMyInfoUpdate'",
-                                mOwnUserId, mOwn.games, (long long)mOpponentUserId, mOpponent.games,
-                                mOwn.rating, mOpponent.rating, mScoreA, mScoreB);
+        SqlStatement("userIdA=%s,numGamesA=%i,userIdB=%lld,numGamesB=%i,ratingA=%i,ratingB=%i,"
+                     "scoreA=%i,scoreB=%i,command='"
+                     "confirmMyInfoUpdate'",
+                     mOwnUserId, mOwn.games, (long long)mOpponentUserId, mOpponent.games, mOwn.rating,
+                     mOpponent.rating, mScoreA, mScoreB);
     OnlineLock lock(Online_ServiceMutex());
     WebPostScrambled(OnlineConfig_Url("/ranking/rank_game_entry.php").c_str(), text.c_str());
     WebReply_Release(gScrambledReply);
@@ -336,7 +329,7 @@ int Head2HeadFSM::RequestRatingUpdate(int ownNew, int opponentNew) {
             if ((*p >= '0' && *p <= '9') || *p == ',' || *p == '-') out += *p;
         return out;
     };
-    const std::string query = head2head_db::Statement(
+    const std::string query = SqlStatement(
         "userIdA=%s&numGamesA=%i&userIdB=%lld&numGamesB=%i&ratingA=%i&ratingB=%i&scoreA=%i&scoreB=%i&"
         "prevOpponentsA=%"
         "s&prevOpponentsB=%s&prevAvgA=%i&prevAvgB=%i&playerANew=%i&playerBNew=%i&command='"
@@ -372,17 +365,16 @@ int Head2HeadFSM::PostScoreAsync(const Head2HeadGameEntry& e) {
     std::string statement;
     if (e.ownId.empty()) return 0;
     if (e.role == 1)
-        statement = head2head_db::Statement("INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, "
-                                            "`score1`,`score2`,`scoreTime1`,`scoreTime2`,`userName1`,"
-                                            "`userName2`) VALUES (%s,%lld,%lld,NOW(),NOW(),'%s','%s')",
-                                            e.ownId.c_str(), (long long)e.ownScore,
-                                            (long long)e.opponentScore, own.c_str(), opponent.c_str());
+        statement = SqlStatement("INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, "
+                                 "`score1`,`score2`,`scoreTime1`,`scoreTime2`,`userName1`,"
+                                 "`userName2`) VALUES (%s,%lld,%lld,NOW(),NOW(),'%s','%s')",
+                                 e.ownId.c_str(), (long long)e.ownScore, (long long)e.opponentScore,
+                                 own.c_str(), opponent.c_str());
     else if (e.role == 2)
-        statement =
-            head2head_db::Statement("UPDATE HeadToHead_SDM.GameEntries SET userId2 = '%s', userName2 = '%s', "
-                                    "score2 = %lld, scoreTime2 = NOW(), "
-                                    "status = 'scoreUpdate' WHERE userName1 = '%s'",
-                                    e.ownId.c_str(), own.c_str(), (long long)e.ownScore, opponent.c_str());
+        statement = SqlStatement("UPDATE HeadToHead_SDM.GameEntries SET userId2 = '%s', userName2 = '%s', "
+                                 "score2 = %lld, scoreTime2 = NOW(), "
+                                 "status = 'scoreUpdate' WHERE userName1 = '%s'",
+                                 e.ownId.c_str(), own.c_str(), (long long)e.ownScore, opponent.c_str());
     if (statement.empty()) return 0;
     OnlineLock lock(Online_ServiceMutex());
     mySQLCurrentDb = -1;

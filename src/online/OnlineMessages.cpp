@@ -3,6 +3,7 @@
 #include "engine/LocalisedStrings.h"
 #include "engine/Log.h"
 #include "menus/CMenuManager.h"
+#include "menus/MenuPlatform.h"
 #include "menus/screens/GenericOverlay.h"
 #include "online/RemoteSql.h"
 #include "online/WebClient.h"
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <chrono>
+#include <thread>
 
 int GetMySQLMessage(char* out, size_t size, int id, int keepConnection) {
     OnlineLock lock(Online_ServiceMutex());
@@ -88,4 +91,11 @@ void FormatServerText(char* out, size_t size, const char* text, std::initializer
         p = q + 1;
     }
     std::snprintf(out, size, "%s", result.c_str());
+}
+
+void Online_WaitFrame() {
+    if (MenuPlatform().hasApplication())
+        MenuPlatform().runApplicationFrame();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

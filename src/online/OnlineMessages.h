@@ -28,3 +28,7 @@ struct ServerTextArg {
     bool isText = false;
 };
 void FormatServerText(char* out, size_t size, const char* text, std::initializer_list<ServerTextArg> args);
+
+// One whole application frame (update and render) while a screen waits for the service, so the
+// game keeps drawing; without an application (tests) a short sleep.
+void Online_WaitFrame();

@@ -8,8 +8,10 @@
 #include "menus/screens/Challenge.h"
 #include "menus/screens/OptionScreens.h"
 #include "gui/GuiPlatformServices.h"
+#include "online/FriendsList.h"
 #include "online/Head2Head.h"
 #include "online/Leaderboard.h"
+#include "online/LoginScreens.h"
 #include "online/TournamentManager.h"
 #include "online/WebClient.h"
 #include "table/TableHudLink.h"
@@ -119,7 +121,12 @@ void Online_Install() {
     MenuPlatformHooks platform = MenuPlatform();
     platform.headToHeadReset = [] { H2h()->Reset(); };
     platform.headToHeadPlayerCount = [] { H2h()->SQLPlayerCount(); };
+    platform.loginSetup = [](GUIUserInterface* ui) { LoginMenu_Setup(0, ui); };
+    platform.emailLoginSetup = [](GUIUserInterface* ui) { EnterLoginMenu_Setup(ui); };
+    platform.showFriendsList = ShowFriendsList;
+    platform.registerOnlineCallbacks = RegisterOnlineMenuCallbacks;
     MenuPlatform_SetHooks(&platform);
+    RegisterOnlineMenuCallbacks(); // the menus may have registered theirs before the services came
 
     GuiPlatformHooks gui{}; // null members keep what is installed
     gui.drawMatchTime = [] { H2h()->DrawMatchTime(); };

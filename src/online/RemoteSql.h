@@ -52,3 +52,8 @@ std::string SqlEscape(const char* text);
 // Formats a statement from a fixed pattern and typed values (texts escaped by the caller) into
 // out; 0 (and nothing sent) when it would not fit.
 int SqlFormat(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// The same into a text of at most 1,023 characters; empty (never sent) when it would not fit.
+template <typename... Args> std::string SqlStatement(const char* format, Args... args) {
+    char buffer[1024];
+    return SqlFormat(buffer, sizeof buffer, format, args...) ? std::string(buffer) : std::string();
+}

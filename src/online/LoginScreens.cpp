@@ -1,0 +1,383 @@
+#include "online/LoginScreens.h"
+
+#include "gui/GUIButtonGeneric.h"
+#include "gui/GUIManager.h"
+#include "gui/GUITextField.h"
+#include "gui/GUITextLabel.h"
+#include "gui/GUIUserInterface.h"
+#include "menus/CMenuManager.h"
+#include "menus/MenuIds.h"
+#include "menus/MenuServices.h"
+#include "menus/screens/GenericOverlay.h"
+#include "online/FriendsList.h"
+#include "online/Leaderboard.h"
+#include "online/OnlineMessages.h"
+#include "online/WebClient.h"
+#include "platform/ControllerState.h"
+#include "platform/KeyValueFile.h"
+#include "platform/SaveFiles.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+const char* const kLoginNeedEmailAndPassword = "You must enter a valid email address and a password.";
+const char* const kLoginNeedEmail = "You must enter a valid email address.";
+const char* const kLoginNeedPassword = "You must enter a password.";
+
+namespace login_screens {
+
+constexpr const char* kOffline = "Unable to establish a network connection.";
+
+struct LoginMenuState {
+    GUITextLabel* loginText = nullptr;
+    GUIButtonGeneric* buttons[4] = {};
+    int page = -1;
+} gLogin;
+
+struct EnterLoginMenuState {
+    GUITextField* email = nullptr;
+    GUITextField* password = nullptr;
+    GUITextLabel* status = nullptr;
+    GUITextLabel* emailLabel = nullptr;
+    GUITextLabel* passwordLabel = nullptr;
+    int busy = 0;
+    int savedInputMode = 0;
+} gEnter;
+
+CMenuManager* Menus() {
+    return CMenuManager::Instance();
+}
+
+template <typename T> T* Find(GUIUserInterface* screen, int type, const char* name) {
+    return dynamic_cast<T*>(screen->FindControl(type, name));
+}
+
+bool ValidEmail(const char* email) {
+    return email && *email && std::strchr(email, '@') && std::strchr(email, '.');
+}
+
+void SetStatus(const char* text) {
+    if (gEnter.status) gEnter.status->SetText(text);
+}
+
+void LogOutCB(void*) {
+    LoginMenu_LogOut();
+}
+
+void RequestMenu(int menu) {
+    Menus()->SetNextState(menu);
+}
+
+void OpenPage(const char* path) {
+    const MenuServiceHooks& services = MenuServices();
+    if (OnlineConfig_Get().serviceAddress.empty() || !services.openExternal) return;
+    services.openExternal(OnlineConfig_Url(path).c_str());
+}
+
+// The login request's outcome as the player sees it.
+void ShowFailure(const char* message) {
+    if (!message) {
+        ShowOnlineMessage("Login Failed.");
+    } else if (message == kLoginNotRegistered) {
+        // nothing shown
+    } else if (message == kLoginTooManyTries) {
+        ShowOnlineMessage("Login Attempts Exceeded. Please reset your password and try again.");
+        GenericOverlay_SetCallbacks(nullptr, nullptr, nullptr, [](void*) {
+            OpenPage("/login/resetPassword.php");
+            LoginMenu_Close(0);
+        });
+    } else if (message == kLoginNotActivated) {
+        ShowOnlineMessage(
+            "Login Failure. Account has not been activated. To Activate your account please press "
+            "the link in the activation email.");
+    } else {
+        ShowOnlineMessage(message);
+    }
+}
+
+// The typed password does not stay in the screen's field once it has been handed on.
+void WipePasswordField() {
+    if (!gEnter.password) return;
+    explicit_bzero(gEnter.password->mText, sizeof gEnter.password->mText);
+}
+
+void MoveFocus(GUITextField* from, GUITextField* to) {
+    from->SetHighlighted(0);
+    to->SetHighlighted(1);
+}
+
+} // namespace login_screens
+
+void RegisterOnlineMenuCallbacks() {
+    using namespace login_screens;
+    GUIManager* gui = GUIManager::Instance();
+    gui->RegisterPressCallback("FacebookLoginCB", nullptr, [](void*) { LoginMenu_Close(0); });
+    gui->RegisterPressCallback("FacebookLogOutCB", nullptr, LogOutCB);
+    gui->RegisterPressCallback("CreateAccountCB", nullptr, [](void*) { OpenRegistrationPage(nullptr); });
+    gui->RegisterPressCallback("LaunchKSCB", nullptr, [](void*) {});
+    gui->RegisterPressCallback("LoginCB", nullptr, [](void*) { RequestMenu(MENU_TYPE_EMAIL_LOGIN); });
+    gui->RegisterPressCallback("DontLoginCB", nullptr, [](void*) { LoginMenu_Close(0); });
+    gui->RegisterPressCallback("PostFBScoreCB", nullptr, [](void*) { RequestMenu(MENU_TYPE_HIGH_SCORES); });
+    gui->RegisterPressCallback("DontPostFBScoreCB", nullptr,
+                               [](void*) { RequestMenu(MENU_TYPE_HIGH_SCORES); });
+    gui->RegisterPressCallback("PrivacyPolicyCB", nullptr,
+                               [](void*) { RequestMenu(MENU_TYPE_PRIVACY_POLICY); });
+    gui->RegisterPressCallback("UserAgreementCB", nullptr,
+                               [](void*) { RequestMenu(MENU_TYPE_USER_AGREEMENT); });
+    gui->RegisterPressCallback("LBMGamerTagCB", nullptr, [](void*) {});
+    gui->RegisterPressCallback("PostFBConfirm", nullptr, [](void*) { RequestMenu(MENU_TYPE_HIGH_SCORES); });
+    gui->RegisterPressCallback("ResetPasswordCB", nullptr, [](void*) {
+        OpenPage("/login/resetPassword.php");
+        LoginMenu_Close(0);
+    });
+    gui->RegisterPressCallback("EnterLoginSelectCB", nullptr, [](void*) { EnterLoginMenu_Submit(); });
+    // The friends screen from the main menu: without a service or an account the player is told.
+    gui->RegisterPressCallback("OnlineFriendsCB", nullptr, [](void*) {
+        CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+        if (!lb || !lb->IsOnline())
+            ShowOnlineMessage(kOffline);
+        else if (PlayerData_GetUserID(nullptr, 0) == 0)
+            RequestMenu(MENU_TYPE_LOGIN);
+        else
+            RequestMenu(MENU_TYPE_FRIENDS);
+    });
+    RegisterFriendsCallbacks();
+}
+
+void LoginMenu_LogOut() {
+    // Logging out forgets the account: the stored id (and with it the friends list's count).
+    PlayerData_SetUserID(nullptr);
+    LogOut();
+    LeaderboardFriendCount = 0;
+    if (GUIButtonGeneric* button =
+            dynamic_cast<GUIButtonGeneric*>(GUIManager::Instance()->FindControl(19, "mmLoginButton"))) {
+        button->SetText("Login");
+        button->SetReleaseCallback(
+            GUICallback(nullptr, [](void*) { login_screens::RequestMenu(MENU_TYPE_LOGIN); }));
+    }
+    if (login_screens::Menus()->mCurrentState == MENU_TYPE_LOGIN) LoginMenu_Close(0);
+}
+
+int LoginMenu_Setup(int returning, GUIUserInterface* screen) {
+    using namespace login_screens;
+    if (!screen) return 0;
+    gLogin.loginText = Find<GUITextLabel>(screen, 24, "LoginText");
+    static const char* const kNames[4] = {"LoginButton1", "LoginButton2", "LoginButton3", "LoginButton4"};
+    for (int i = 0; i < 4; ++i) gLogin.buttons[i] = Find<GUIButtonGeneric>(screen, 19, kNames[i]);
+    if (!returning) gLogin.page = 0;
+    LoginMenu_ShowPage(gLogin.page);
+    return 1;
+}
+
+void LoginMenu_ShowPage(int page) {
+    using namespace login_screens;
+    GUIButtonGeneric** b = gLogin.buttons;
+    if (!b[0] || !b[1] || !b[2] || !gLogin.loginText || page != 0) return;
+    if (PlayerData_GetUserID(nullptr, 0) != 0) {
+        b[0]->SetVisible(1);
+        b[1]->SetVisible(1);
+        b[2]->SetVisible(0);
+        if (b[3]) b[3]->SetVisible(0);
+        b[1]->SetText("Back");
+        b[1]->SetReleaseCallback(GUICallback(Menus(), BackToMainMenuCB));
+        b[0]->SetText("Logout");
+        b[0]->SetReleaseCallback(GUICallback(nullptr, LogOutCB));
+    } else {
+        for (GUIButtonGeneric* button : gLogin.buttons)
+            if (button) button->SetVisible(1);
+    }
+    gLogin.loginText->SetText(
+        "Use your login to participate in leaderboards, track your friends' scores, and more!");
+}
+
+void LoginMenu_Close(int loggedIn) {
+    using namespace login_screens;
+    CMenuManager* menus = Menus();
+    const int from = menus->LastHistoryEntry();
+    if (from == MENU_TYPE_MAIN_MENU_SCROLL || from == MENU_TYPE_MAIN_MENU) {
+        if (auto* button =
+                dynamic_cast<GUIButtonGeneric*>(GUIManager::Instance()->FindControl(19, "mmLoginButton"))) {
+            button->SetText(loggedIn ? "Logout" : "Login");
+            if (loggedIn)
+                button->SetReleaseCallback(GUICallback(nullptr, LogOutCB));
+            else
+                button->SetReleaseCallback(GUICallback(nullptr, [](void*) { RequestMenu(MENU_TYPE_LOGIN); }));
+        }
+        menus->ReturnToMenus();
+    } else if (from == 70 || from == MENU_TYPE_TABLE_SELECT || from == MENU_TYPE_TABLE_SUB_MENU ||
+               from == MENU_TYPE_PAUSE || from == MENU_TYPE_HOF_SUMMARY || from == MENU_TYPE_TABLE_OVERLAY) {
+        menus->BackToPrevMenu();
+    } else if (from == MENU_TYPE_LOGIN) {
+        if (loggedIn) {
+            menus->BackToPrevMenu();
+            menus->ChangeState();
+            menus->BackToPrevMenu();
+        }
+    } else {
+        menus->ReturnToMenus();
+    }
+    gLogin.page = -1;
+}
+
+int EnterLoginMenu_Setup(GUIUserInterface* screen) {
+    using namespace login_screens;
+    if (!screen) return 0;
+    gEnter.email = Find<GUITextField>(screen, 34, "EmailTextBox");
+    gEnter.password = Find<GUITextField>(screen, 34, "PasswordTextBox");
+    gEnter.status = Find<GUITextLabel>(screen, 24, "StatusTextLabel");
+    gEnter.emailLabel = Find<GUITextLabel>(screen, 24, "EmailTextLabel");
+    gEnter.passwordLabel = Find<GUITextLabel>(screen, 24, "PasswordTextLabel");
+    if (gEnter.email && gEnter.password) {
+        for (GUITextField* field : {gEnter.email, gEnter.password}) {
+            field->mFocusCallbackWithPtr = GUICallback(nullptr, [](void*, GUIControlBase* c) {
+                EnterLoginMenu_FieldFocused(dynamic_cast<GUITextField*>(c));
+            });
+            field->mLostFocusCallbackWithPtr = GUICallback(nullptr, [](void*, GUIControlBase* c) {
+                EnterLoginMenu_FieldUnfocused(dynamic_cast<GUITextField*>(c));
+            });
+            if (gEnter.status)
+                field->mTextChangedCallback =
+                    GUICallback(nullptr, [](void*) { EnterLoginMenu_UpdateStatus(); });
+            field->mTabCallback = GUICallback(nullptr, [](void*) { EnterLoginMenu_SwitchField(); });
+            field->mEnterCallback = GUICallback(nullptr, [](void*) { EnterLoginMenu_EnterPressed(); });
+        }
+        if (gEnter.status) gEnter.status->SetText("");
+        gEnter.email->SetHighlighted(1);
+    }
+    return 1;
+}
+
+void EnterLoginMenu_FieldFocused(GUITextField* field) {
+    using namespace login_screens;
+    GUITextLabel* label = field == gEnter.email      ? gEnter.emailLabel
+                          : field == gEnter.password ? gEnter.passwordLabel
+                                                     : nullptr;
+    if (label) label->SetHighlighted(1);
+    FocusedTextField = field;
+    if (field && gInputMode != 3) {
+        gEnter.savedInputMode = gInputMode;
+        gInputMode = 3;
+    } else if (!field) {
+        gInputMode = gEnter.savedInputMode;
+    }
+}
+
+void EnterLoginMenu_FieldUnfocused(GUITextField* field) {
+    using namespace login_screens;
+    GUITextLabel* label = field == gEnter.email      ? gEnter.emailLabel
+                          : field == gEnter.password ? gEnter.passwordLabel
+                                                     : nullptr;
+    if (label) label->SetHighlighted(0);
+    if (field && field == FocusedTextField) gInputMode = gEnter.savedInputMode;
+}
+
+void EnterLoginMenu_UpdateStatus() {
+    using namespace login_screens;
+    if (!gEnter.email || !gEnter.password || !gEnter.status) return;
+    const char* email = gEnter.email->GetText();
+    const char* password = gEnter.password->GetText();
+    if (!email || !*email)
+        SetStatus("Enter an email.");
+    else if (!ValidEmail(email))
+        SetStatus("Enter a valid email.");
+    else if (!password || !*password)
+        SetStatus("Enter a password.");
+    else
+        SetStatus("");
+}
+
+void EnterLoginMenu_SwitchField() {
+    using namespace login_screens;
+    if (!gEnter.email || !gEnter.password) return;
+    if (FocusedTextField == gEnter.email)
+        MoveFocus(gEnter.email, gEnter.password);
+    else if (FocusedTextField == gEnter.password)
+        MoveFocus(gEnter.password, gEnter.email);
+}
+
+void EnterLoginMenu_EnterPressed() {
+    using namespace login_screens;
+    if (!gEnter.email || !gEnter.password) return;
+    if (FocusedTextField == gEnter.email) {
+        MoveFocus(gEnter.email, gEnter.password);
+    } else if (FocusedTextField == gEnter.password) {
+        gEnter.password->SetHighlighted(0);
+        EnterLoginMenu_Submit();
+    }
+}
+
+void EnterLoginMenu_Submit() {
+    using namespace login_screens;
+    if (gEnter.busy) return;
+    gEnter.busy = 1;
+    const char* email = gEnter.email ? gEnter.email->GetText() : "";
+    const char* password = gEnter.password ? gEnter.password->GetText() : "";
+    email = email ? email : "";
+    password = password ? password : "";
+    const char* refusal = nullptr;
+    if (!ValidEmail(email))
+        refusal = *password ? kLoginNeedEmail : kLoginNeedEmailAndPassword;
+    else if (!*password)
+        refusal = kLoginNeedPassword;
+    if (refusal) {
+        ShowOnlineMessage(refusal);
+        LoginMenu_Close(0);
+        gEnter.busy = 0;
+        return;
+    }
+    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+    if (!lb) {
+        gEnter.busy = 0;
+        return;
+    }
+    if (!lb->IsOnline()) {
+        WipePasswordField();
+        ShowOnlineMessage(kOffline);
+        LoginMenu_Close(0);
+        gEnter.busy = 0;
+        return;
+    }
+    LeaderboardAccountRecord& account = gLeaderboardAccount;
+    std::snprintf(account.email, sizeof account.email, "%s", email);
+    std::snprintf(account.password, sizeof account.password, "%s", password);
+    WipePasswordField();
+    SetStatus("Logging in...");
+    int64_t userId = 0;
+    const int queued = lb->RequestLogin(&userId);
+    if (!queued) explicit_bzero(account.password, sizeof account.password);
+    std::printf("TODO -- ShowActivity(%s) - need to implement\n", "Connecting...");
+    for (int frames = 0; queued && (!lb->IsRequestDone() || frames < 60); ++frames) Online_WaitFrame();
+    SetStatus("");
+    std::printf("TODO -- HideActivity() - need to implement\n");
+    if (userId != 0) {
+        LoginMenu_CompleteLogin(userId);
+        gEnter.busy = 0;
+        return;
+    }
+    for (int i = 0; i < 20; ++i) Online_WaitFrame();
+    ShowFailure(queued ? lb->mLoginMessage : nullptr);
+    LoginMenu_Close(0);
+    gEnter.busy = 0;
+}
+
+void LoginMenu_CompleteLogin(int64_t userId) {
+    ShowOnlineMessage("Login Completed.");
+    GenericOverlay_SetCallbacks(nullptr, nullptr, nullptr, [](void*) { LoginMenu_LoginCompletedContinue(); });
+    char text[64];
+    std::snprintf(text, sizeof text, "%lld", (long long)userId);
+    PlayerData_SetUserID(nullptr);
+    PlayerData_SetUserID(text);
+    // The friends list starts again from the new account's own entry and the service's rows.
+    LeaderboardFriendCount = 1;
+    LeaderboardFriends[0] = {};
+    LeaderboardFriends[0].userId = userId;
+    std::snprintf(LeaderboardFriends[0].name, sizeof LeaderboardFriends[0].name, "%s",
+                  gLeaderboardAccount.name);
+    SyncFriendsList();
+}
+
+void LoginMenu_LoginCompletedContinue() {
+    login_screens::Menus()->BackToPrevMenu();
+    LoginMenu_Close(1);
+}

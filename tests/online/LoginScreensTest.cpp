@@ -1,0 +1,133 @@
+#include "OnlineStandIn.h"
+
+#include "gui/GUITextField.h"
+#include "gui/GUITextLabel.h"
+#include "gui/GUIScreen.h"
+#include "menus/screens/GenericOverlay.h"
+#include "online/Leaderboard.h"
+#include "online/LoginScreens.h"
+#include "online/OnlineMessages.h"
+#include "platform/KeyValueFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace login_screens_test {
+
+// The e-mail login screen: its two fields and the status label.
+struct EmailScreen {
+    EmailScreen() {
+        email = Add(new GUITextField(&screen), "EmailTextBox");
+        password = Add(new GUITextField(&screen), "PasswordTextBox");
+        status = Add(new GUITextLabel(), "StatusTextLabel");
+        EXPECT_TRUE(EnterLoginMenu_Setup(&screen));
+    }
+    ~EmailScreen() { FocusedTextField = nullptr; }
+    template <typename T> T* Add(T* control, const char* name) {
+        control->SetName(name);
+        control->SetParent(&screen);
+        screen.AddChild(control);
+        return control;
+    }
+    void Type(const char* e, const char* p) {
+        email->SetText(e);
+        password->SetText(p);
+    }
+    GUIScreen screen;
+    GUITextField* email;
+    GUITextField* password;
+    GUITextLabel* status;
+};
+
+TEST(LoginScreens, InvalidInputNeverReachesTheService) {
+    EmailScreen s;
+    const struct {
+        const char* email;
+        const char* password;
+        const char* message;
+    } cases[] = {
+        {"", "", kLoginNeedEmailAndPassword},
+        {"a@b", "pw", kLoginNeedEmail},
+        {"a@b", "", kLoginNeedEmailAndPassword},
+        {"first.last@host", "", kLoginNeedPassword},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.email);
+        s.Type(c.email, c.password);
+        gGenericOverlay.mainText[0] = '\0';
+        EnterLoginMenu_Submit();
+        EXPECT_STREQ(gGenericOverlay.mainText, c.message);
+    }
+    // The hints follow the typing; a "." before the "@" counts.
+    s.Type("x.y@z", "");
+    EnterLoginMenu_UpdateStatus();
+    EXPECT_STREQ(s.status->GetText(), "Enter a password.");
+    s.Type("xy@z", "");
+    EnterLoginMenu_UpdateStatus();
+    EXPECT_STREQ(s.status->GetText(), "Enter a valid email.");
+}
+
+TEST(LoginScreens, WithoutTheServiceTheLoginSaysSo) {
+    const OnlineConfig saved = OnlineConfig_Get();
+    OnlineConfig_Set(OnlineConfig{});
+    CLumenorLeaderboardInterface lb;
+    Leaderboard_SetInstance(&lb);
+    EmailScreen s;
+    s.Type("pat@x.org", "secret");
+    EnterLoginMenu_Submit();
+    EXPECT_STREQ(gGenericOverlay.mainText, "Unable to establish a network connection.");
+    EXPECT_EQ(s.password->GetText()[0], '\0');
+    Leaderboard_SetInstance(nullptr);
+    OnlineConfig_Set(saved);
+}
+
+TEST(LoginScreens, ALoginStoresTheAccountWhoseScoresArePostedAndLogOutForgetsIt) {
+    REQUIRE_STANDIN(service);
+    service->Sql("leaderboards", "DELETE FROM users");
+    service->Sql("leaderboards", "DELETE FROM friends");
+    service->Sql("leaderboards", "DELETE FROM sdm_Stourvale_all_fwd");
+    char code[200];
+    ASSERT_TRUE(ScrambleCredential("secret pass", code, sizeof code));
+    service->Sql("leaderboards",
+                 (std::string("INSERT INTO users (userid,name,email,code,user_state,login_tries) "
+                              "VALUES (4242,'Pat','pat@x.org','") +
+                  code + "','1','0')")
+                     .c_str());
+    CLumenorLeaderboardInterface lb;
+    lb.InitBoardTable();
+    lb.mPlatform = "pc";
+    lb.mGameKey = "sdm";
+    Leaderboard_SetInstance(&lb);
+    PlayerData_SetUserID(nullptr);
+    {
+        EmailScreen s;
+        s.Type("pat@x.org", "secret pass");
+        EnterLoginMenu_Submit();
+        EXPECT_STREQ(gGenericOverlay.mainText, "Login Completed.");
+        EXPECT_EQ(s.password->GetText()[0], '\0'); // the typed password is gone from the screen
+        EXPECT_EQ(gLeaderboardAccount.password[0], '\0');
+    }
+    EXPECT_EQ(PlayerData_GetUserID(nullptr, 0), 4242);
+    ASSERT_EQ(LeaderboardFriendCount, 1);
+    EXPECT_STREQ(LeaderboardFriends[0].name, "Pat");
+
+    // A game's score goes to the boards under the account that logged in.
+    const int board = CLumenorLeaderboardInterface::GetLeaderboardId(11, 0);
+    lb.SetTableLeaderboards(board, board + 1, board + 2);
+    const int64_t scores[8] = {31337};
+    lb.UpdateBestScores(scores);
+    ASSERT_TRUE(lb.SubmitScore());
+    for (int i = 0; i < 20000 && !lb.IsRequestDone(); ++i) Online_WaitFrame();
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT hiscore FROM sdm_Stourvale_all_fwd WHERE userid=4242"),
+              "31337");
+
+    LoginMenu_LogOut();
+    EXPECT_EQ(PlayerData_GetUserID(nullptr, 0), 0);
+    EXPECT_EQ(LeaderboardFriendCount, 0);
+    Leaderboard_SetInstance(nullptr);
+}
+
+} // namespace login_screens_test
