@@ -6,6 +6,7 @@
 
 #include "boards/Wpc.h"
 #include "objects/CPBFlipper.h"
+#include "objects/PBObjectKit.h"
 #include "platform/FrameTiming.h"
 #include "tables/common/FlipperCatchToy.h"
 #include "tables/wpc/Zennorvale.h"
