@@ -4,6 +4,7 @@
 
 #include "FuzzSupport.h"
 
+#include "engine/FileIO.h"
 #include "engine/Vector.h"
 #include "scene/CCameraPath.h"
 
@@ -25,6 +26,7 @@ void Fly(CCameraPath* path) {
 
 void FuzzTarget_Init() {
     mkdir("Dev/Camera", 0700);
+    SysFile_SetStarted(1); // the path writer saves through the file table, as the program starts it
 }
 
 void FuzzTarget_Seeds(FuzzSeeds* seeds) {
