@@ -261,6 +261,15 @@ int StrPrintf(char* buffer, int size, const char* format, ...) {
     return n;
 }
 
+void StrAppendFormat(std::string& text, const char* format, ...) {
+    char piece[1024];
+    va_list args;
+    va_start(args, format);
+    StrPrintfV(piece, sizeof piece, format, args);
+    va_end(args);
+    text += piece;
+}
+
 int StrFormatThousands(char* buffer, int maxChars, uint64_t value) {
     if (buffer == nullptr || maxChars < 1) return 0;
     static const uint64_t kPowers[20] = {1ull,

@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <string>
 
 // ---------------------------------------------------------------------------------------------
 // Formatter
@@ -33,6 +34,8 @@ struct ConversionSpec {
 // flags # + blank - 0, width and precision; no length modifiers.
 int StrPrintfV(char* buffer, int size, const char* format, va_list args);
 int StrPrintf(char* buffer, int size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// Formats one piece of at most 1023 characters and appends it to text (the writers of text files).
+void StrAppendFormat(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Decimal digits with "," between groups of three; at most maxChars characters, then a zero.
 int StrFormatThousands(char* buffer, int maxChars, uint64_t value);

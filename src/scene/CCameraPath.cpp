@@ -592,20 +592,6 @@ int CameraPath_RebuildTestPath() {
     return 1;
 }
 
-namespace {
-
-// Appends one formatted line to a text being built.
-__attribute__((format(printf, 2, 3))) void AppendPathLine(std::string& text, const char* format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    StrPrintfV(line, sizeof line, format, args);
-    va_end(args);
-    text += line;
-}
-
-} // namespace
-
 int CameraPath_WriteTestFiles() {
     CCameraPath* path = CameraPath_TestPath();
     const int32_t n = path->GetWaypointCount();
@@ -636,31 +622,31 @@ int CameraPath_WriteTestFiles() {
     if (!SysFile_WriteWhole(name, records.data(), static_cast<uint32_t>(records.size()))) return 0;
 
     std::string text;
-    AppendPathLine(text, "Looping = %d\n", static_cast<int>(loop));
-    AppendPathLine(text, "Number_of_Waypoints = %d\n", static_cast<int>(n));
+    StrAppendFormat(text, "Looping = %d\n", static_cast<int>(loop));
+    StrAppendFormat(text, "Number_of_Waypoints = %d\n", static_cast<int>(n));
     for (int32_t k = 0; k < n; ++k) {
         const CCameraWayPoint& w = path->mWaypoints[k];
         CVector3 v = {0.0f, 0.0f, 0.0f};
         path->mSpline->GetVertex(k, &v);
         char actor[kCameraPathNameSize];
         ActorName(w.mLookAtActor, actor, sizeof actor);
-        AppendPathLine(text, "WP: %d\n", static_cast<int>(k));
-        AppendPathLine(text, "\tPosition = {%0.2f, %0.2f, %0.2f}\n", v.x, v.y, v.z);
-        AppendPathLine(text, "\tDirection = {%0.2f, %0.2f, %0.2f}\n", w.mDirection.x, w.mDirection.y,
+        StrAppendFormat(text, "WP: %d\n", static_cast<int>(k));
+        StrAppendFormat(text, "\tPosition = {%0.2f, %0.2f, %0.2f}\n", v.x, v.y, v.z);
+        StrAppendFormat(text, "\tDirection = {%0.2f, %0.2f, %0.2f}\n", w.mDirection.x, w.mDirection.y,
                        w.mDirection.z);
-        AppendPathLine(text, "\tDirection_Transition = %d //%s\n", static_cast<int>(w.mDirectionTransition),
+        StrAppendFormat(text, "\tDirection_Transition = %d //%s\n", static_cast<int>(w.mDirectionTransition),
                        TransitionCurveName(w.mDirectionTransition));
-        AppendPathLine(text, "\tLook_At_Actor = %s\n", actor);
-        AppendPathLine(text, "\tStart_Speed = %0.2f\n", w.mStartSpeed);
-        AppendPathLine(text, "\tEnd_Speed = %0.2f\n", w.mEndSpeed);
-        AppendPathLine(text, "\tSpeed_Transition = %d //%s\n", static_cast<int>(w.mSpeedTransition),
+        StrAppendFormat(text, "\tLook_At_Actor = %s\n", actor);
+        StrAppendFormat(text, "\tStart_Speed = %0.2f\n", w.mStartSpeed);
+        StrAppendFormat(text, "\tEnd_Speed = %0.2f\n", w.mEndSpeed);
+        StrAppendFormat(text, "\tSpeed_Transition = %d //%s\n", static_cast<int>(w.mSpeedTransition),
                        TransitionCurveName(w.mSpeedTransition));
-        AppendPathLine(text, "\tZoom = %0.2f\n", w.mZoom);
-        AppendPathLine(text, "\tZoom_Transition = %d //%s\n", static_cast<int>(w.mZoomTransition),
+        StrAppendFormat(text, "\tZoom = %0.2f\n", w.mZoom);
+        StrAppendFormat(text, "\tZoom_Transition = %d //%s\n", static_cast<int>(w.mZoomTransition),
                        TransitionCurveName(w.mZoomTransition));
-        AppendPathLine(text, "\tCut_Transition = %d //%s\n", static_cast<int>(w.mCutTransition),
+        StrAppendFormat(text, "\tCut_Transition = %d //%s\n", static_cast<int>(w.mCutTransition),
                        CutTransitionName(w.mCutTransition));
-        AppendPathLine(text, "\tTexture_RSID = %d\n", static_cast<int>(w.mTextureRsid));
+        StrAppendFormat(text, "\tTexture_RSID = %d\n", static_cast<int>(w.mTextureRsid));
     }
     StrPrintf(name, sizeof name, "%s.txt", kTestCameraPathBase);
     return SysFile_WriteWhole(name, text.data(), static_cast<uint32_t>(text.size()));

@@ -46,7 +46,6 @@ GUIDuzerizDotDisplay::GUIDuzerizDotDisplay(RSID package) : GUIControlBase(nullpt
 
     uint16_t sw = 0, sh = 0;
     GuiPlatform::ScreenSize(&sw, &sh);
-    const float W = sw, H = sh;
     if (GuiPlatform::ScreenIsLandscape()) {
         const float s = HudPictures_ScreenScale();
         mLeft = static_cast<float>(gSafeArea.left - static_cast<int>(240.0f * s));

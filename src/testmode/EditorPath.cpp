@@ -36,15 +36,6 @@ float GetFloat(const uint8_t* p) {
     return f;
 }
 
-__attribute__((format(printf, 2, 3))) void Append(std::string& text, const char* format, ...) {
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    StrPrintfV(line, sizeof line, format, args);
-    va_end(args);
-    text += line;
-}
-
 } // namespace editor_path
 
 CCardinalSpline& EditorPath_Spline() {
@@ -110,14 +101,14 @@ int EditorPath_Save() {
     if (!SysFile_WriteWhole(kEditorPathBinFile, bytes, sizeof bytes)) return 0;
 
     std::string text;
-    Append(text, "Looping = %d\n", EditorPath.loop);
-    Append(text, "Number of Waypoints = %d\n", EditorPath.count);
+    StrAppendFormat(text, "Looping = %d\n", EditorPath.loop);
+    StrAppendFormat(text, "Number of Waypoints = %d\n", EditorPath.count);
     for (int32_t i = 0; i < EditorPath.count && i < kEditorPathMaxWaypoints; ++i) {
         const CVector3& w = EditorPath.waypoints[i];
-        Append(text, "%d\n", i);
-        Append(text, "    %0.2f\n", w.x);
-        Append(text, "    %0.2f\n", w.y);
-        Append(text, "    %0.2f\n\n", w.z);
+        StrAppendFormat(text, "%d\n", i);
+        StrAppendFormat(text, "    %0.2f\n", w.x);
+        StrAppendFormat(text, "    %0.2f\n", w.y);
+        StrAppendFormat(text, "    %0.2f\n\n", w.z);
     }
     return SysFile_WriteWhole(kEditorPathTextFile, text.data(), uint32_t(text.size()));
 }

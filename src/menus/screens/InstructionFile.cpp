@@ -21,7 +21,6 @@ namespace instruction_file {
 
 constexpr const char* kOutputFile = "InstructionsENG.csv";
 constexpr int kKeySize = 512;
-constexpr int kLineSize = 1024;
 
 void ResetGoals(InstructionPage* page) {
     page->goalCount = 0;
@@ -200,16 +199,6 @@ std::string Underscored(const char* text, bool blockName) {
     return s;
 }
 
-void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Append(std::string& out, const char* format, ...) {
-    char line[kLineSize];
-    va_list ap;
-    va_start(ap, format);
-    StrPrintfV(line, kLineSize, format, ap);
-    va_end(ap);
-    out += line;
-}
-
 } // namespace instruction_file
 
 int InstructionFile_Load(RSID rsid, const char* path) {
@@ -249,31 +238,31 @@ int InstructionFile_Write() {
     const InstructionTable& set = InstructionSet;
     const std::string table = Underscored(GetTableEnglishTitle(gCurrentTableId), true);
     std::string out;
-    Append(out, "//%s English Instructions\n\n", table.c_str());
-    Append(out, "Table = ChapterText:%s\n", table.c_str());
+    StrAppendFormat(out, "//%s English Instructions\n\n", table.c_str());
+    StrAppendFormat(out, "Table = ChapterText:%s\n", table.c_str());
     for (int c = 1; c <= set.chapterCount && c <= kInstructionChapters; ++c)
-        Append(out, "\tChapter, %d, %s,\n", c, set.chapters[c - 1].title);
-    Append(out, "TableEnd = ChapterText:%s\n\n", table.c_str());
+        StrAppendFormat(out, "\tChapter, %d, %s,\n", c, set.chapters[c - 1].title);
+    StrAppendFormat(out, "TableEnd = ChapterText:%s\n\n", table.c_str());
     for (int c = 1; c <= set.chapterCount && c <= kInstructionChapters; ++c) {
         const InstructionChapter& chapter = set.chapters[c - 1];
-        Append(out, "//////////////////////////////////////////CHAPTER %d\n", c);
+        StrAppendFormat(out, "//////////////////////////////////////////CHAPTER %d\n", c);
         const std::string block = Underscored(chapter.title, true);
         for (int p = 1; p <= chapter.pageCount && p <= kInstructionPages; ++p) {
             const InstructionPage& page = chapter.pages[p - 1];
             const float* k = page.camera;
-            Append(out, "Table = Instruction:%s_Page%d\n", block.c_str(), p);
-            Append(out, "\tChapterNum,\t%d,\n", c);
-            Append(out, "\t//Cam\tPos x,y,z\t\t\t\tangle x,y,z\t\tzoom\tVD\n");
-            Append(out, "\tCamera,\t%.1f,%.1f,%.1f,\t\t%.1f,%.1f,%.1f,\t\t%.1f,\t%.1f,\n", k[0], k[1], k[2], k[3], k[4],
+            StrAppendFormat(out, "Table = Instruction:%s_Page%d\n", block.c_str(), p);
+            StrAppendFormat(out, "\tChapterNum,\t%d,\n", c);
+            StrAppendFormat(out, "\t//Cam\tPos x,y,z\t\t\t\tangle x,y,z\t\tzoom\tVD\n");
+            StrAppendFormat(out, "\tCamera,\t%.1f,%.1f,%.1f,\t\t%.1f,%.1f,%.1f,\t\t%.1f,\t%.1f,\n", k[0], k[1], k[2], k[3], k[4],
                    k[5], k[6], k[7]);
-            Append(out, "\t//ARW\tPos x,y,z\t\t\t\tangle x,y,z\t\tscale x,y,z\n");
-            Append(out, "\tArrow,\t%.1f,%.1f,%.1f,\t\t%.1f,%.1f,%.1f,\t\t%.1f,%.1f,%.1f,\n", page.arrowPosition[0],
+            StrAppendFormat(out, "\t//ARW\tPos x,y,z\t\t\t\tangle x,y,z\t\tscale x,y,z\n");
+            StrAppendFormat(out, "\tArrow,\t%.1f,%.1f,%.1f,\t\t%.1f,%.1f,%.1f,\t\t%.1f,%.1f,%.1f,\n", page.arrowPosition[0],
                    page.arrowPosition[1], page.arrowPosition[2], page.arrowRotation[0], page.arrowRotation[1],
                    page.arrowRotation[2], page.arrowScale[0], page.arrowScale[1], page.arrowScale[2]);
-            Append(out, "\tText,\t\"%s\"\n", page.text);
+            StrAppendFormat(out, "\tText,\t\"%s\"\n", page.text);
             for (int g = 0; g < page.goalCount && g < kInstructionGoals; ++g)
-                if (page.goals[g] < kNoGoal) Append(out, "\tGoal,\t%d,\n", int(page.goals[g]) + 1);
-            Append(out, "TableEnd = Instruction:%s_Page%d\n\n", block.c_str(), p);
+                if (page.goals[g] < kNoGoal) StrAppendFormat(out, "\tGoal,\t%d,\n", int(page.goals[g]) + 1);
+            StrAppendFormat(out, "TableEnd = Instruction:%s_Page%d\n\n", block.c_str(), p);
         }
     }
     return WriteFileReplacing(kOutputFile, out.data(), uint32_t(out.size()));
