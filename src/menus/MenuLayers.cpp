@@ -78,7 +78,9 @@ void MenuLayers_InstallGuiHooks() {
 }
 
 void MenuLayers_InstallTableHudLink() {
-    PBHudLinkHooks hud{};
+    // The online services install their hooks of the display (tournament, head to head) at the
+    // program's start, before the menus: keep them.
+    PBHudLinkHooks hud = PBHudLink();
     hud.hudContainer = []() -> GUIControlBase* { return CMenuManager::Instance()->mHUD; };
     hud.menuState = [] { return CMenuManager::Instance()->mCurrentState; };
     hud.challengeTargetScore = [] { return ChallengeTargetScore(gCurrentTableId); };

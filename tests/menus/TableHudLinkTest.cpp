@@ -41,6 +41,18 @@ TEST_F(TableHudLinkTest, TheHudHoldsTheTablesDisplayAndTheTableFindsIt) {
     EXPECT_EQ(display->Render(), 1) << "a display without its picture package draws nothing";
 }
 
+TEST_F(TableHudLinkTest, TheMenusKeepTheHooksTheOnlineServicesInstalledFirst) {
+    PBHudLinkHooks online = PBHudLink();
+    online.tournamentActive = [] { return 1; };
+    online.headToHeadOpponentScore = []() -> uint64_t { return 4200; };
+    PBHudLink_SetHooks(&online);
+    Start();
+    MenuLayers_InstallTableHudLink();
+    EXPECT_EQ(PBHudLink().tournamentActive(), 1);
+    EXPECT_EQ(PBHudLink().headToHeadOpponentScore(), 4200u);
+    EXPECT_NE(PBHudLink().playerCameraIndex, nullptr);
+}
+
 TEST_F(TableHudLinkTest, SegmentTablesGetTheSegmentDisplay) {
     CMenuManager* menus = Start();
     MenuPlatform_SetHooks(nullptr);
