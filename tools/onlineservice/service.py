@@ -145,9 +145,7 @@ class Database:
         user = ["--user=root"] if os.getuid() == 0 else []
         fresh = not os.path.isdir(self.data)
         if fresh:
-            subprocess.run(["mariadb-install-db"] + options[:1] + ["--datadir=" + self.data] + user +
-                           ["--auth-root-authentication-method=normal", "--skip-test-db"] + options[1:],
-                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.install(options, user)
         log = open(os.path.join(self.folder, "mariadb.log"), "ab")
         self.process = subprocess.Popen(
             ["mariadbd"] + options + ["--datadir=" + self.data, "--socket=" + self.socket, "--skip-networking",
@@ -170,6 +168,21 @@ class Database:
                 for statement in schema():
                     cur.execute(statement)
             conn.close()
+
+    def install(self, options, user):
+        # The data folder's first set-up; on a loaded machine it has failed once in a while, so a
+        # failed set-up is tried once more from an empty folder, and its output goes to stderr.
+        command = (["mariadb-install-db"] + options[:1] + ["--datadir=" + self.data] + user +
+                   ["--auth-root-authentication-method=normal", "--skip-test-db"] + options[1:])
+        for attempt in (1, 2):
+            done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            if done.returncode == 0:
+                return
+            output = done.stdout.decode("utf-8", "replace").strip().splitlines()
+            sys.stderr.write("service: mariadb-install-db failed (try %d of 2, exit %d):\n%s\n" %
+                             (attempt, done.returncode, "\n".join(output[-20:])))
+            shutil.rmtree(self.data, ignore_errors=True)
+        raise RuntimeError("mariadb-install-db failed twice")
 
     def connect(self, database):
         return pymysql.connect(unix_socket=self.socket, user="root", password="", database=database,
