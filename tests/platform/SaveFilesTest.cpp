@@ -5,6 +5,7 @@
 #include "platform/CloudSave.h"
 #include "platform/ProgramEntry.h"
 #include "platform/SaveFiles.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -212,9 +213,7 @@ TEST_F(SaveFilesTest, InterruptedSaveKeepsThePreviousSave) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{kSaveBlockSize / 2, kSaveBlockSize / 2};
-        setrlimit(RLIMIT_FSIZE, &limit);
+        FileSizeLimit limit(kSaveBlockSize / 2);
         std::memset(SaveBlock_Data(), 'B', kSaveBlockSize);
         _exit(SaveGame_Write() == 0 ? 0 : 3);
     }
