@@ -5,10 +5,10 @@
 #include "engine/Str.h"
 #include "scene/ParticleDomain.h"
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 ParticleSystemDefinition gParticleDefinition = {};
 int32_t gParticleBitmapOffset = 0;
@@ -328,30 +328,8 @@ bool ApplyKey(Def* def, const char* name, const char* value) {
 
 // ---- Writer ----
 
-class DefWriter {
-public:
-    explicit DefWriter(FILE* stream) : mStream(stream) {}
-    bool Line(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        if (!mOk) return false;
-        char text[256];
-        va_list args;
-        va_start(args, format);
-        StrPrintfV(text, sizeof text, format, args);
-        va_end(args);
-        uint32_t written = 0;
-        const uint32_t n = static_cast<uint32_t>(std::strlen(text));
-        mOk = FileWrite(mStream, text, n, &written) && written == n;
-        return mOk;
-    }
-    bool Ok() const { return mOk; }
-
-private:
-    FILE* mStream;
-    bool mOk = true;
-};
-
 // The parameter lines of a domain; false for a type without parameter keys.
-bool WriteDomain(DefWriter& w, const char* prefix, int32_t type, const float* p) {
+bool WriteDomain(std::string& bytes, const char* prefix, int32_t type, const float* p) {
     static const char* const kBox[] = {"BOX_LEFT", "BOX_RIGHT", "BOX_FRONT",
                                        "BOX_BACK", "BOX_TOP",   "BOX_BOTTOM"};
     static const char* const kSphere[] = {"SPHERE_CENTER_X", "SPHERE_CENTER_Y", "SPHERE_CENTER_Z",
@@ -382,8 +360,8 @@ bool WriteDomain(DefWriter& w, const char* prefix, int32_t type, const float* p)
     default:
         return false;
     }
-    for (int k = 0; k < count; ++k) w.Line("%s_%s=%.1f\n", prefix, names[k], p[k]);
-    return w.Ok();
+    for (int k = 0; k < count; ++k) StrAppendFormat(bytes, "%s_%s=%.1f\n", prefix, names[k], double(p[k]));
+    return true;
 }
 
 const char* NameOr(int32_t value, const char* const* names, int count) {
@@ -440,95 +418,103 @@ int ParticleDef_Read(ParticleSystemDefinition* definition, char** text) {
     return 1;
 }
 
-int ParticleDef_Write(int32_t slot) {
-    char path[64];
-    if (slot >= 1 && slot <= 3) {
-        StrPrintf(path, sizeof path, "Dev\\TestMode\\TestSystem%d.txt", static_cast<int>(slot));
-    } else {
-        StrPrintf(path, sizeof path, "Dev\\TestMode\\TestSystem.txt");
-    }
-    FILE* stream = nullptr;
-    if (!FileOpen(path, &stream, 1) || !stream) return 0;
-    const Def& d = gParticleDefinition;
-    DefWriter w(stream);
+const char* ParticleDef_Path(int32_t slot) {
+    static const char* const kPaths[4] = {"Dev\\TestMode\\TestSystem.txt", "Dev\\TestMode\\TestSystem1.txt",
+                                          "Dev\\TestMode\\TestSystem2.txt", "Dev\\TestMode\\TestSystem3.txt"};
+    return kPaths[slot >= 1 && slot <= 3 ? slot : 0];
+}
 
-    w.Line("ParticleSystemDefinition 1.0\n");
-    w.Line("num_Particles=%d\n", static_cast<int>(d.particleCount));
+int ParticleDef_Write(int32_t slot) {
+    std::string bytes;
+    if (!ParticleDef_Format(bytes)) return 0;
+    return SysFile_WriteWhole(ParticleDef_Path(slot), bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+bool ParticleDef_Format(std::string& bytes) {
+    const Def& d = gParticleDefinition;
+
+    StrAppendFormat(bytes, "ParticleSystemDefinition 1.0\n");
+    StrAppendFormat(bytes, "num_Particles=%d\n", static_cast<int>(d.particleCount));
     const char* generatorName = ParticleDomain_TypeName(d.generatorType);
-    w.Line("generator_Type=%s\n", generatorName ? generatorName : "UNKNOWN");
-    bool ok = WriteDomain(w, "GENERATOR", d.generatorType, d.generatorParams);
+    StrAppendFormat(bytes, "generator_Type=%s\n", generatorName ? generatorName : "UNKNOWN");
+    bool ok = WriteDomain(bytes, "GENERATOR", d.generatorType, d.generatorParams);
     if (ok) {
         const char* containerName = ParticleDomain_TypeName(d.containerType);
-        w.Line("Container_Type=%s\n", containerName ? containerName : "UNKNOWN");
-        ok = WriteDomain(w, "CONTAINER", d.containerType, d.containerParams);
+        StrAppendFormat(bytes, "Container_Type=%s\n", containerName ? containerName : "UNKNOWN");
+        ok = WriteDomain(bytes, "CONTAINER", d.containerType, d.containerParams);
     }
     if (ok) {
-        w.Line("bitmap_RSID_Offset=%d\n", static_cast<int>(gParticleBitmapOffset));
-        w.Line("Alpha=%.1f\n", d.alpha);
-        w.Line("Size=%.1f\n", d.size);
-        w.Line("Alpha_Rate_Min=%.1f\n", d.alphaRateMin);
-        w.Line("Alpha_Rate_Max=%.1f\n", d.alphaRateMax);
-        w.Line("Size_Rate_Min=%.1f\n", d.sizeRateMin);
-        w.Line("Size_Rate_Max=%.1f\n", d.sizeRateMax);
-        w.Line("Life_Min=%d\n", static_cast<int>(d.lifeMin));
-        w.Line("Life_Max=%d\n", static_cast<int>(d.lifeMax));
-        w.Line("xform_Type=%s\n", NameOr(d.transformType, kTransformNames, 3));
-        w.Line("gravity=%.2f\n", d.gravity);
-        w.Line("friction_X=%.2f\n", d.frictionX);
-        w.Line("friction_Y=%.2f\n", d.frictionY);
-        w.Line("friction_Z=%.2f\n", d.frictionZ);
+        StrAppendFormat(bytes, "bitmap_RSID_Offset=%d\n", static_cast<int>(gParticleBitmapOffset));
+        StrAppendFormat(bytes, "Alpha=%.1f\n", d.alpha);
+        StrAppendFormat(bytes, "Size=%.1f\n", d.size);
+        StrAppendFormat(bytes, "Alpha_Rate_Min=%.1f\n", d.alphaRateMin);
+        StrAppendFormat(bytes, "Alpha_Rate_Max=%.1f\n", d.alphaRateMax);
+        StrAppendFormat(bytes, "Size_Rate_Min=%.1f\n", d.sizeRateMin);
+        StrAppendFormat(bytes, "Size_Rate_Max=%.1f\n", d.sizeRateMax);
+        StrAppendFormat(bytes, "Life_Min=%d\n", static_cast<int>(d.lifeMin));
+        StrAppendFormat(bytes, "Life_Max=%d\n", static_cast<int>(d.lifeMax));
+        StrAppendFormat(bytes, "xform_Type=%s\n", NameOr(d.transformType, kTransformNames, 3));
+        StrAppendFormat(bytes, "gravity=%.2f\n", d.gravity);
+        StrAppendFormat(bytes, "friction_X=%.2f\n", d.frictionX);
+        StrAppendFormat(bytes, "friction_Y=%.2f\n", d.frictionY);
+        StrAppendFormat(bytes, "friction_Z=%.2f\n", d.frictionZ);
 
         static const char* const kAxes[6] = {"X_Min", "X_Max", "Y_Min", "Y_Max", "Z_Min", "Z_Max"};
-        for (int k = 0; k < 6; ++k) w.Line("initial_Accel_%s=%.2f\n", kAxes[k], d.initialAccel[k]);
-        for (int k = 0; k < 6; ++k) w.Line("Change_in_Accel_%s=%.2f\n", kAxes[k], d.changeInAccel[k]);
+        for (int k = 0; k < 6; ++k)
+            StrAppendFormat(bytes, "initial_Accel_%s=%.2f\n", kAxes[k], d.initialAccel[k]);
+        for (int k = 0; k < 6; ++k)
+            StrAppendFormat(bytes, "Change_in_Accel_%s=%.2f\n", kAxes[k], d.changeInAccel[k]);
         for (int k = 0; k < 6; ++k) {
             // The last of these lines has always been written with blanks around "=".
-            w.Line(k == 5 ? "initial_Velocity_%s = %.2f\n" : "initial_Velocity_%s=%.2f\n", kAxes[k],
-                   d.initialVelocity[k]);
+            StrAppendFormat(bytes, k == 5 ? "initial_Velocity_%s = %.2f\n" : "initial_Velocity_%s=%.2f\n",
+                            kAxes[k], d.initialVelocity[k]);
         }
-        for (int k = 0; k < 6; ++k) w.Line("Change_in_Velocity_%s=%.2f\n", kAxes[k], d.changeInVelocity[k]);
+        for (int k = 0; k < 6; ++k)
+            StrAppendFormat(bytes, "Change_in_Velocity_%s=%.2f\n", kAxes[k], d.changeInVelocity[k]);
 
-        w.Line("Animation_RSID_Num=%d\n", static_cast<int>(d.animationRsidNum));
-        w.Line("Animation_Texture_Offset_Min=%d\n", static_cast<int>(d.animationTextureOffsetMin));
-        w.Line("Animation_Texture_Offset_Max=%d\n", static_cast<int>(d.animationTextureOffsetMax));
-        w.Line("auto_Destruct_System = %d\n", static_cast<int>(d.autoDestructSystem));
-        w.Line("auto_Respawn_System = %d\n", static_cast<int>(d.autoRespawnSystem));
-        w.Line("auto_Respawn_Particles = %d\n", static_cast<int>(d.autoRespawnParticles));
-        w.Line("alpha_Death = %d\n", static_cast<int>(d.alphaDeath));
-        w.Line("interpolate = %d\n", static_cast<int>(d.interpolate));
-        w.Line("re_Emit = %d\n", static_cast<int>(d.reEmit));
+        StrAppendFormat(bytes, "Animation_RSID_Num=%d\n", static_cast<int>(d.animationRsidNum));
+        StrAppendFormat(bytes, "Animation_Texture_Offset_Min=%d\n",
+                        static_cast<int>(d.animationTextureOffsetMin));
+        StrAppendFormat(bytes, "Animation_Texture_Offset_Max=%d\n",
+                        static_cast<int>(d.animationTextureOffsetMax));
+        StrAppendFormat(bytes, "auto_Destruct_System = %d\n", static_cast<int>(d.autoDestructSystem));
+        StrAppendFormat(bytes, "auto_Respawn_System = %d\n", static_cast<int>(d.autoRespawnSystem));
+        StrAppendFormat(bytes, "auto_Respawn_Particles = %d\n", static_cast<int>(d.autoRespawnParticles));
+        StrAppendFormat(bytes, "alpha_Death = %d\n", static_cast<int>(d.alphaDeath));
+        StrAppendFormat(bytes, "interpolate = %d\n", static_cast<int>(d.interpolate));
+        StrAppendFormat(bytes, "re_Emit = %d\n", static_cast<int>(d.reEmit));
 
         for (int k = 0; k < kParticleControlPoints; ++k) {
             const ParticleControlPoint& cp = d.controlPoints[k];
-            w.Line("controlPoint=%d\n", k + 1);
-            w.Line("controlPoint_x=%.1f\n", cp.x);
-            w.Line("controlPoint_y=%.1f\n", cp.y);
-            w.Line("controlPoint_z=%.1f\n", cp.z);
-            w.Line("controlPoint_radius=%.1f\n", cp.radius);
-            w.Line("controlPoint_strength=%.1f\n", cp.strength);
+            StrAppendFormat(bytes, "controlPoint=%d\n", k + 1);
+            StrAppendFormat(bytes, "controlPoint_x=%.1f\n", cp.x);
+            StrAppendFormat(bytes, "controlPoint_y=%.1f\n", cp.y);
+            StrAppendFormat(bytes, "controlPoint_z=%.1f\n", cp.z);
+            StrAppendFormat(bytes, "controlPoint_radius=%.1f\n", cp.radius);
+            StrAppendFormat(bytes, "controlPoint_strength=%.1f\n", cp.strength);
         }
 
-        w.Line("grow_Frames=%d\n", static_cast<int>(d.growFrames));
-        w.Line("shrink_Frames=%d\n", static_cast<int>(d.shrinkFrames));
-        w.Line("initial_Rotation_Min=%.1f\n", d.initialRotationMin);
-        w.Line("initial_Rotation_Max=%.1f\n", d.initialRotationMax);
-        w.Line("change_in_Rotation_Min=%.1f\n", d.changeInRotationMin);
-        w.Line("change_in_Rotation_Max=%.1f\n", d.changeInRotationMax);
-        w.Line("blend_Mode=%s\n", NameOr(d.blendMode, kBlendNames, 5));
-        w.Line("blend_Color_R=%d\n", static_cast<int>(d.blendColorR));
-        w.Line("blend_Color_G=%d\n", static_cast<int>(d.blendColorG));
-        w.Line("blend_Color_B=%d\n", static_cast<int>(d.blendColorB));
+        StrAppendFormat(bytes, "grow_Frames=%d\n", static_cast<int>(d.growFrames));
+        StrAppendFormat(bytes, "shrink_Frames=%d\n", static_cast<int>(d.shrinkFrames));
+        StrAppendFormat(bytes, "initial_Rotation_Min=%.1f\n", d.initialRotationMin);
+        StrAppendFormat(bytes, "initial_Rotation_Max=%.1f\n", d.initialRotationMax);
+        StrAppendFormat(bytes, "change_in_Rotation_Min=%.1f\n", d.changeInRotationMin);
+        StrAppendFormat(bytes, "change_in_Rotation_Max=%.1f\n", d.changeInRotationMax);
+        StrAppendFormat(bytes, "blend_Mode=%s\n", NameOr(d.blendMode, kBlendNames, 5));
+        StrAppendFormat(bytes, "blend_Color_R=%d\n", static_cast<int>(d.blendColorR));
+        StrAppendFormat(bytes, "blend_Color_G=%d\n", static_cast<int>(d.blendColorG));
+        StrAppendFormat(bytes, "blend_Color_B=%d\n", static_cast<int>(d.blendColorB));
         static const char* const kRgb[3] = {"R", "G", "B"};
         for (int k = 0; k < 3; ++k)
-            w.Line("blend_Color_%s_Min_Change=%d\n", kRgb[k], static_cast<int>(d.blendColorMinChange[k]));
+            StrAppendFormat(bytes, "blend_Color_%s_Min_Change=%d\n", kRgb[k],
+                            static_cast<int>(d.blendColorMinChange[k]));
         for (int k = 0; k < 3; ++k)
-            w.Line("blend_Color_%s_Max_Change=%d\n", kRgb[k], static_cast<int>(d.blendColorMaxChange[k]));
-        w.Line("render_Fast=%d\n", static_cast<int>(d.renderFast));
-        w.Line("container_Bounce=%d\n", static_cast<int>(d.containerBounce));
-        ok = w.Ok();
+            StrAppendFormat(bytes, "blend_Color_%s_Max_Change=%d\n", kRgb[k],
+                            static_cast<int>(d.blendColorMaxChange[k]));
+        StrAppendFormat(bytes, "render_Fast=%d\n", static_cast<int>(d.renderFast));
+        StrAppendFormat(bytes, "container_Bounce=%d\n", static_cast<int>(d.containerBounce));
     }
-    FileClose(stream);
-    return ok ? 1 : 0;
+    return ok;
 }
 
 #undef PD_FLOAT

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The full description of a particle system: particle count, domains, motion, forces, life, size,
 // colour, animation, control points and what the system does when its particles are gone. It is
@@ -71,7 +72,13 @@ constexpr int32_t kParticleBitmapBase = 0x210000;
 // and the caller's pointer cleared), or 0 after a parse-error report (the text stays with the
 // caller).
 int ParticleDef_Read(ParticleSystemDefinition* definition, char** text);
-// Writes the current definition to "Dev\TestMode\TestSystem<slot>.txt" for slot 1 to 3, else to
-// "Dev\TestMode\TestSystem.txt": 1, or 0 at the first failed open or write or for a domain type
-// without parameter keys.
+// The file of a test system: "Dev\TestMode\TestSystem<slot>.txt" for slot 1 to 3, else
+// "Dev\TestMode\TestSystem.txt".
+const char* ParticleDef_Path(int32_t slot);
+// Appends the current definition as the text of a definition file; false for a domain type
+// without parameter keys (the text then ends where that domain's lines would begin).
+bool ParticleDef_Format(std::string& bytes);
+// Writes the current definition to the file of the slot through a temporary file renamed over
+// the old one: 1, or 0 for a domain type without parameter keys or a failed write, which both
+// leave the old file as it was.
 int ParticleDef_Write(int32_t slot);

@@ -5,6 +5,7 @@
 
 #include "platform/ControllerState.h"
 #include "platform/SGUIEvent.h"
+#include "scene/ParticleSystemDefinition.h"
 #include "scene/ParticleSystemManager.h"
 #include "scene/SceneCamera.h"
 #include "table/CPBTable.h"
@@ -52,6 +53,8 @@ GUITestModeOverlay::GUITestModeOverlay() : TestMenu(15.0f) {
     gTestCameraFlyEnabled = 1;
     gTestCameraPanLocked = 0;
     gTestModeState = {};
+    gParticleDefinition = {};
+    gParticleBitmapOffset = 0;
     // The editor path's waypoints start afresh with the test mode.
     EditorPath_ClearEditState();
 
@@ -101,6 +104,7 @@ void GUITestModeOverlay::AddGameLines() {
     TestDebugViews_AddLines(*this);
     Add<TestSubMenuLine>("Vantor Sol/Lamps", 34);
     Add<TestSubMenuLine>("GPU FX", 32);
+    Add<TestSubMenuLine>("PARTICLES", 1);
 }
 
 int GUITestModeOverlay::HandleInput(SGUIEvent* event) {

@@ -46,18 +46,21 @@ TestToggleLine::TestToggleLine(GUIControlBase* menu, Spec spec)
 
 int TestToggleLine::AdjustValue(int action) {
     int on = mSpec.get() ? 1 : 0;
+    int answer = 1;
     if (action == kTestRight || action == kTestLeft) {
         if (mSpec.keys == kEitherSwitches)
             on = !on;
         else
             on = action == kTestRight;
         mSpec.set(on);
+    } else if (action == kTestAccept && mSpec.accept) {
+        answer = mSpec.accept();
     } else if (action == kTestAccept && mSpec.acceptSwitches) {
         on = !on;
         mSpec.set(on);
     }
     Printf(mSpec.format, on ? mSpec.on : mSpec.off);
-    return 1;
+    return answer;
 }
 
 // ---- Action ----

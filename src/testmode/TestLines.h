@@ -16,6 +16,7 @@
 enum class TestRange {
     kClamp, // stops at the end
     kWrap,  // goes round to the other end
+    kJump,  // a step past one end lands on the other end (a float too, where kWrap goes round)
 };
 
 // The value a format's conversion takes: int for "%d", double for "%f".
@@ -27,8 +28,9 @@ template <typename T> auto TestFormatArg(T value) {
 }
 
 // A number: right adds the step, left subtracts it (or the stepper decides), accept sets the
-// reset value when there is one. A clamped number stays in [min, max]; a wrapped integer goes
-// from max to min and back, a wrapped float stays in [min, max) (an angle in [0, 360)).
+// reset value when there is one (or acts). A clamped number stays in [min, max]; a wrapped integer
+// goes from max to min and back, a wrapped float stays in [min, max) (an angle in [0, 360)); a
+// jumping number that steps past one end lands on the other.
 template <typename T> class TestNumberLine : public GUITestModeItem {
 public:
     struct Spec {
@@ -45,29 +47,50 @@ public:
         std::function<T(T value, int direction)> stepper = nullptr;
         // The number shown in place of the value.
         std::function<T(T value)> shown = nullptr;
+        // Accept acts (restart, apply) in place of a reset; answers the line's answer.
+        std::function<int()> accept = nullptr;
+        bool refresh = false; // a step changes what other lines show
     };
 
     TestNumberLine(GUIControlBase* menu, Spec spec) : GUITestModeItem(menu, ""), mSpec(std::move(spec)) {}
 
     int AdjustValue(int action) override {
         T value = mSpec.get();
+        int answer = 1;
         if (action == kTestRight || action == kTestLeft) {
             const int direction = action == kTestRight ? 1 : -1;
-            value = mSpec.stepper ? mSpec.stepper(value, direction)
-                                  : T(direction > 0 ? value + mSpec.step : value - mSpec.step);
-            mSpec.set(Limit(value));
+            if (mSpec.stepper) {
+                value = Limit(mSpec.stepper(value, direction));
+            } else if constexpr (std::is_floating_point_v<T>) {
+                value = Limit(T(direction > 0 ? value + mSpec.step : value - mSpec.step));
+            } else {
+                // Stepped wide, so a value read from a file at the type's end cannot overflow; an
+                // integer that wraps lands on the other end.
+                const int64_t next = int64_t(value) + direction * int64_t(mSpec.step);
+                const bool clamp = mSpec.range == TestRange::kClamp;
+                value = next > int64_t(mSpec.max)   ? (clamp ? mSpec.max : mSpec.min)
+                        : next < int64_t(mSpec.min) ? (clamp ? mSpec.min : mSpec.max)
+                                                    : T(next);
+            }
+            mSpec.set(value);
             value = mSpec.get(); // what the edited object took
+            if (mSpec.refresh) RequestRefresh();
+        } else if (action == kTestAccept && mSpec.accept) {
+            answer = mSpec.accept();
+            value = mSpec.get();
         } else if (action == kTestAccept && mSpec.resettable) {
             mSpec.set(mSpec.reset);
             value = mSpec.get();
         }
         Printf(mSpec.format, TestFormatArg(mSpec.shown ? mSpec.shown(value) : value));
-        return 1;
+        return answer;
     }
 
     T Limit(T value) const {
         if (mSpec.range == TestRange::kClamp)
             return value < mSpec.min ? mSpec.min : value > mSpec.max ? mSpec.max : value;
+        if (mSpec.range == TestRange::kJump)
+            return value > mSpec.max ? mSpec.min : value < mSpec.min ? mSpec.max : value;
         if constexpr (std::is_floating_point_v<T>) {
             const T span = mSpec.max - mSpec.min;
             if (!(span > T(0)) || !std::isfinite(value)) return mSpec.min;
@@ -128,6 +151,8 @@ public:
         const char* off = "Off";
         Keys keys = kRightOnLeftOff;
         bool acceptSwitches = true;
+        // Accept acts (restart, apply) in place of switching; answers the line's answer.
+        std::function<int()> accept = nullptr;
     };
 
     TestToggleLine(GUIControlBase* menu, Spec spec);

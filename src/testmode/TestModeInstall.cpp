@@ -5,6 +5,7 @@
 #include "scene/CCameraController.h"
 #include "testmode/GUITestModeOverlay.h"
 #include "testmode/LightsMenu.h"
+#include "testmode/ParticleEditor.h"
 #include "testmode/TestMenu.h"
 #include "testmode/ToolMenus.h"
 
@@ -19,6 +20,7 @@ void TestMode_Install() {
     // ---- The root list, its camera and its editors ----
     TestMode_SetOverlayFactory(GUITestModeOverlay_Create);
     TestMode_RegisterMenu(12, LightsMenu_Create);
+    TestMode_RegisterParticleMenus();
 
     // ---- Cabinet outputs, lights, actors, balls, camera paths and triggers, emulation,
     //      post-processing, GPU effects and the path editor ----
@@ -27,6 +29,7 @@ void TestMode_Install() {
     GUIManagerHooks hooks{};
     hooks.createTestModeOverlay = TestMode_CreateOverlay;
     hooks.createTestMenu = TestMode_CreateMenu;
+    hooks.particleDomainType = ParticleEditor_DomainType;
     // Opening the test mode over a table stops the play camera so the flown view stays.
     hooks.suspendPlayCamera = [] { GetCameraControllers()[0].Suspend(); };
     GUIManager_SetHooks(&hooks);

@@ -22,6 +22,7 @@ protected:
         gParticleDefinition = {};
         gParticleBitmapOffset = 0;
         gParticleControlPoint = 0;
+        SysFile_SetStarted(1);
     }
     void TearDown() override {
         gParticleDefinition = {};
@@ -250,9 +251,14 @@ TEST_F(ParticleDefinitionTest, KeyRulesOfTheReader) {
 }
 
 TEST_F(ParticleDefinitionTest, WriterRefusesDomainsWithoutParameterKeys) {
+    // A refused definition leaves the old file whole.
+    dir.Write("Dev/TestMode/TestSystem1.txt", kHeader + "num_Particles=3\n");
     gParticleDefinition.generatorType = kDomainDisc;
     EXPECT_EQ(ParticleDef_Write(1), 0);
-    EXPECT_EQ(dir.Read("Dev/TestMode/TestSystem1.txt"), kHeader + "num_Particles=0\ngenerator_Type=DISC\n");
+    EXPECT_EQ(dir.Read("Dev/TestMode/TestSystem1.txt"), kHeader + "num_Particles=3\n");
+    std::string text;
+    EXPECT_FALSE(ParticleDef_Format(text));
+    EXPECT_EQ(text, kHeader + "num_Particles=0\ngenerator_Type=DISC\n");
     gParticleDefinition.generatorType = kDomainBox;
     gParticleDefinition.containerType = 9;
     EXPECT_EQ(ParticleDef_Write(3), 0);

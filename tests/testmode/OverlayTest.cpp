@@ -156,10 +156,11 @@ TEST_F(OverlayTest, OpeningOverATableBuildsTheRootListAndBackReturnsToTheGame) {
     EXPECT_EQ(Text(overlay->Line(1)), "Camera Move Rate: 10.01");
     EXPECT_EQ(Text(overlay->Line(2)), "Ignore Update Camera: Off");
     EXPECT_EQ(Text(overlay->Line(3)), "LIGHTS");
-    EXPECT_EQ(overlay->GetChildCount(), 23);
+    EXPECT_EQ(overlay->GetChildCount(), 24);
     EXPECT_EQ(Text(overlay->Line(13)), "EMULATION MENU");
     EXPECT_EQ(Text(overlay->Line(21)), "Vantor Sol/Lamps");
     EXPECT_EQ(Text(overlay->Line(22)), "GPU FX");
+    EXPECT_EQ(Text(overlay->Line(23)), "PARTICLES");
 
     EXPECT_EQ(Press(overlay, kPadBack), 2);
     GUIManager* gui = GUIManager::Instance();
