@@ -56,8 +56,10 @@ int TestToggleLine::AdjustValue(int action) {
         on = !on;
         mSpec.set(on);
     }
+    int answer = 1;
+    if (action == kTestAccept && mSpec.accept) answer = mSpec.accept(on);
     Printf(mSpec.format, on ? mSpec.on : mSpec.off);
-    return 1;
+    return answer;
 }
 
 // ---- Action ----

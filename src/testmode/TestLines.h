@@ -45,6 +45,8 @@ public:
         std::function<T(T value, int direction)> stepper = nullptr;
         // The number shown in place of the value.
         std::function<T(T value)> shown = nullptr;
+        // Accept does this too (after the reset, when there is one): restart, take a default.
+        std::function<void()> accept = nullptr;
     };
 
     TestNumberLine(GUIControlBase* menu, Spec spec) : GUITestModeItem(menu, ""), mSpec(std::move(spec)) {}
@@ -57,8 +59,9 @@ public:
                                   : T(direction > 0 ? value + mSpec.step : value - mSpec.step);
             mSpec.set(Limit(value));
             value = mSpec.get(); // what the edited object took
-        } else if (action == kTestAccept && mSpec.resettable) {
-            mSpec.set(mSpec.reset);
+        } else if (action == kTestAccept) {
+            if (mSpec.resettable) mSpec.set(mSpec.reset);
+            if (mSpec.accept) mSpec.accept();
             value = mSpec.get();
         }
         Printf(mSpec.format, TestFormatArg(mSpec.shown ? mSpec.shown(value) : value));
@@ -128,6 +131,8 @@ public:
         const char* off = "Off";
         Keys keys = kRightOnLeftOff;
         bool acceptSwitches = true;
+        // Accept then acts on the state (opens what it chose); answers the line's answer.
+        std::function<int(int on)> accept = nullptr;
     };
 
     TestToggleLine(GUIControlBase* menu, Spec spec);
