@@ -3,7 +3,7 @@
 #include "engine/CResourceManager.h"
 #include "engine/Log.h"
 #include "engine/SafeArea.h"
-#include "gui/GUIControlBase.h"
+#include "gui/GUIContainer.h"
 #include "gui/GuiPlatformServices.h"
 #include "platform/CPCApp.h"
 #include "platform/ControllerButtonMask.h"
@@ -152,16 +152,48 @@ GUIEditFillColour::~GUIEditFillColour() {
     GuiPlatform::SetFillColour(uint8_t(mRed), uint8_t(mGreen), uint8_t(mBlue));
 }
 
-bool GUIEdit_WriteXML(GUIControlBase* ui, std::string& bytes) {
-    if (!ui) return false;
+namespace gui_edit_shared {
+
+// The control's own XML as its writer answers it; false when the writer stopped.
+bool WriteInto(GUIControlBase* control, std::string* bytes) {
     char* text = nullptr;
     size_t size = 0;
     FILE* memory = open_memstream(&text, &size);
     if (!memory) return false;
-    const int written = ui->WriteXML(memory, 0);
+    const int written = control->WriteXML(memory, 0);
     const bool closed = std::fclose(memory) == 0;
-    if (written && closed) bytes.assign(text, size);
+    if (written && closed && bytes) bytes->assign(text, size);
     std::free(text);
-    if (!written || !closed) DebugLog("GUI editor: the UI could not be written whole");
     return written && closed;
+}
+
+// A container writes its children without looking at their answers, so a child that stopped
+// part-way leaves its element open in a file that looks whole: each control is asked on its own.
+bool EveryChildWritesWhole(GUIControlBase* control) {
+    if (!control->IsContainer()) return true;
+    auto* container = static_cast<GUIContainer*>(control);
+    for (int i = 0, n = container->GetChildCount(); i < n; ++i) {
+        GUIControlBase* child = container->GetChild(i);
+        if (!child) continue;
+        if (!WriteInto(child, nullptr)) {
+            DebugLog("GUI editor: a %s cannot be written whole (a resource without a name?)",
+                     ControlTypeName(child->mType));
+            return false;
+        }
+        if (!EveryChildWritesWhole(child)) return false;
+    }
+    return true;
+}
+
+} // namespace gui_edit_shared
+
+bool GUIEdit_WriteXML(GUIControlBase* ui, std::string& bytes) {
+    using namespace gui_edit_shared;
+    if (!ui) return false;
+    if (!WriteInto(ui, &bytes) || !EveryChildWritesWhole(ui)) {
+        DebugLog("GUI editor: the UI could not be written whole");
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
