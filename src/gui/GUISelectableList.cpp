@@ -416,6 +416,10 @@ int GUITestModeList::HandleInput(SGUIEvent* event) {
     if (!event) return 1;
     int answer = 1;
     const uint32_t held = event->mButtonsHeld, pressed = event->mButtonsPressed;
+    // A line that opens or closes a menu changes the UI stack, and closing deletes this menu with
+    // its lines: nothing of the menu may be touched after that, so the event ends there.
+    GUIManager* gui = GUIManager::Instance();
+    const uint32_t generation = gui->mStackGeneration;
 
     if (held & 0x0004) {
         int r = 1;
@@ -426,6 +430,7 @@ int GUITestModeList::HandleInput(SGUIEvent* event) {
             r = mSelected->AdjustValue(4);
         }
         if (r == 0) return 0;
+        if (gui->mStackGeneration != generation) return 2;
         answer = 2;
     }
     if (pressed & 0x0008) {
@@ -454,8 +459,10 @@ int GUITestModeList::HandleInput(SGUIEvent* event) {
             ++sHoldFrames;
             times = sHoldFrames / 30;
         }
-        for (int k = 0; k < times && mSelected; ++k)
+        for (int k = 0; k < times && mSelected; ++k) {
             if (mSelected->AdjustValue(a.action) == 0) return 0;
+            if (gui->mStackGeneration != generation) return 2;
+        }
         answer = 2;
     }
     return answer;

@@ -200,7 +200,7 @@ ParticlesMenu::ParticlesMenu() {
                                 "BOUNCE",
                                 "KILL",
                                 TestToggleLine::kEitherSwitches};
-    bounce.accept = [] { return RestartTestSystem(), 1; };
+    bounce.accept = [](int) { return RestartTestSystem(), 1; };
     Add<TestToggleLine>(bounce);
     Add<TestSubMenuLine>("PARTICLE CONTROL POINTS", 4);
     Add<TestSubMenuLine>("PARTICLE MOVEMENT", 5);

@@ -234,7 +234,7 @@ ParticlePropertiesMenu::ParticlePropertiesMenu() {
         TestToggleLine::Spec flag{
             row.format, [field] { return *field; },     [field](int v) { *field = v; }, "TRUE",
             "FALSE",    TestToggleLine::kEitherSwitches};
-        flag.accept = Restart;
+        flag.accept = [](int) { return Restart(); };
         Add<TestToggleLine>(flag);
     }
     Add<TestIntLine>(ParticleLines_Int("RE-EMIT: %d", &d.reEmit, 0, 4));

@@ -54,7 +54,7 @@ int TestToggleLine::AdjustValue(int action) {
             on = action == kTestRight;
         mSpec.set(on);
     } else if (action == kTestAccept && mSpec.accept) {
-        answer = mSpec.accept();
+        answer = mSpec.accept(on);
     } else if (action == kTestAccept && mSpec.acceptSwitches) {
         on = !on;
         mSpec.set(on);

@@ -47,7 +47,8 @@ public:
         std::function<T(T value, int direction)> stepper = nullptr;
         // The number shown in place of the value.
         std::function<T(T value)> shown = nullptr;
-        // Accept acts (restart, apply) in place of a reset; answers the line's answer.
+        // Accept does this too (after the reset, when there is one): restart, take a default;
+        // answers the line's answer.
         std::function<int()> accept = nullptr;
         bool refresh = false; // a step changes what other lines show
     };
@@ -75,11 +76,9 @@ public:
             mSpec.set(value);
             value = mSpec.get(); // what the edited object took
             if (mSpec.refresh) RequestRefresh();
-        } else if (action == kTestAccept && mSpec.accept) {
-            answer = mSpec.accept();
-            value = mSpec.get();
-        } else if (action == kTestAccept && mSpec.resettable) {
-            mSpec.set(mSpec.reset);
+        } else if (action == kTestAccept) {
+            if (mSpec.resettable) mSpec.set(mSpec.reset);
+            if (mSpec.accept) answer = mSpec.accept();
             value = mSpec.get();
         }
         Printf(mSpec.format, TestFormatArg(mSpec.shown ? mSpec.shown(value) : value));
@@ -151,8 +150,9 @@ public:
         const char* off = "Off";
         Keys keys = kRightOnLeftOff;
         bool acceptSwitches = true;
-        // Accept acts (restart, apply) in place of switching; answers the line's answer.
-        std::function<int()> accept = nullptr;
+        // Accept acts on the state (restart, apply, open what it chose) in place of switching;
+        // answers the line's answer.
+        std::function<int(int on)> accept = nullptr;
     };
 
     TestToggleLine(GUIControlBase* menu, Spec spec);

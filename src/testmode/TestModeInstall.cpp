@@ -8,6 +8,7 @@
 #include "testmode/ParticleEditor.h"
 #include "testmode/TestMenu.h"
 #include "testmode/ToolMenus.h"
+#include "testmode/UIEditors.h"
 
 namespace test_mode_install {
 
@@ -25,6 +26,9 @@ void TestMode_Install() {
     // ---- Cabinet outputs, lights, actors, balls, camera paths and triggers, emulation,
     //      post-processing, GPU effects and the path editor ----
     TestMode_RegisterToolMenus();
+
+    // ---- The GUI editors: the UI editors and the control editor ----
+    TestMode_RegisterGUIEditors();
 
     GUIManagerHooks hooks{};
     hooks.createTestModeOverlay = TestMode_CreateOverlay;
