@@ -142,8 +142,13 @@ void RegisterOnlineMenuCallbacks() {
         else
             RequestMenu(MENU_TYPE_FRIENDS);
     });
-    // The tournaments from the main menu: the list, hosting and finding one.
-    gui->RegisterPressCallback("OnlineTournamentsCB", nullptr, [](void*) { RequestMenu(MENU_TYPE_TOURNAMENTS); });
+    // The tournaments from the main menu (and back from their list): the list, playing the
+    // running tournament, hosting and finding one. Their screens' way back leads to the main
+    // menu, not to the tournament's table select the list's front-end mode would choose.
+    gui->RegisterPressCallback("OnlineTournamentsCB", nullptr, [](void*) {
+        Menus()->mFrontEndMode = kFrontEndMainMenu;
+        RequestMenu(MENU_TYPE_TOURNAMENTS);
+    });
     RegisterFriendsCallbacks();
     RegisterTournamentSetupCallbacks();
     // The list's own callbacks are registered again each time the list opens; its way in

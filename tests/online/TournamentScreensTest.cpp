@@ -1,4 +1,5 @@
 #include "OnlineStandIn.h"
+#include "TournamentWorld.h"
 
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIGraphic.h"
@@ -26,9 +27,7 @@
 
 namespace tournament_screens_test {
 
-int64_t Player() {
-    return 5001;
-}
+using tournament_test::TournamentWorld;
 
 // A screen on the GUI manager's stack holding the controls a test names; the manager, with the
 // screen and the callbacks registered, goes at the end.
@@ -99,39 +98,15 @@ struct ListScreen : Screen {
     GUITextLabel* details;
 };
 
-// The service's list of tournaments, the player's account and a leaderboard interface.
-struct ServiceWorld {
-    explicit ServiceWorld(OnlineStandIn* s) : service(s) {
-        Leaderboard_SetUserIdSource(Player);
-        lb.InitBoardTable();
-        Leaderboard_SetInstance(&lb);
-        RemoteSql_SetHeap(&lb.mOnlineHeap);
-        TournamentManager::GetInstance()->Reset();
-        service->Sql("leaderboards", "DELETE FROM VESK_Tournaments.Tournament");
-        for (const char* table : {"Tournament", "TournamentEntries"})
-            service->Sql("Tournaments", (std::string("DELETE FROM ") + table).c_str());
-        service->Sql("leaderboards", "DELETE FROM users");
-        service->Sql("leaderboards", "DELETE FROM messages");
-        service->Sql("leaderboards", "INSERT INTO users (userid, name, email) VALUES (5001, 'Pat', 'p@x.org')");
-    }
-    ~ServiceWorld() {
-        TournamentManager::GetInstance()->Reset();
-        Leaderboard_SetInstance(nullptr);
-        Leaderboard_SetUserIdSource(nullptr);
-        gGameMode = 0;
-        gCurrentTableId = 0;
-    }
-    void List(const char* values) {
-        bool ok = false;
-        const std::string statement = std::string("INSERT INTO VESK_Tournaments.Tournament (id, tournamentTitle, "
-                                                  "tablesInTournament, timeStart, timeEnd, active) VALUES ") +
-                                      values;
-        service->Sql("leaderboards", statement.c_str(), &ok);
-        ASSERT_TRUE(ok) << statement;
-    }
-    OnlineStandIn* service;
-    CLumenorLeaderboardInterface lb;
-};
+// Tournaments of the service's own list.
+void List(OnlineStandIn* service, const char* values) {
+    bool ok = false;
+    const std::string statement = std::string("INSERT INTO VESK_Tournaments.Tournament (id, tournamentTitle, "
+                                              "tablesInTournament, timeStart, timeEnd, active) VALUES ") +
+                                  values;
+    service->Sql("leaderboards", statement.c_str(), &ok);
+    ASSERT_TRUE(ok) << statement;
+}
 
 // The rows' texts: title, then start and end further down (the upcoming ones further right).
 std::string Label(const char* title, const char* start, const char* end) {
@@ -143,8 +118,8 @@ std::string UpcomingLabel(const char* title, const char* start, const char* end)
 
 TEST(TournamentList, EachTabShowsItsTournamentsInFourRows) {
     REQUIRE_STANDIN(service);
-    ServiceWorld w(service);
-    w.List("(1, 'Spring Cup', '1,2,3,4,5,6', '2026-01-01', '2026-01-22', '1'), "
+    TournamentWorld w(service);
+    List(service, "(1, 'Spring Cup', '1,2,3,4,5,6', '2026-01-01', '2026-01-22', '1'), "
            "(2, 'O''Neil %s %n Open', '7,8,9,10,11,12', '2026-02-02', '2026-02-03', '1'), "
            "(3, 'Winter', '1,2,3,4,5,6,7', '2026-03-03', '2026-03-04', '1'), "
            "(4, 'Old', '1,2,3,4,5,6', '2025-03-11', '2025-03-12', '0'), "
@@ -388,8 +363,8 @@ TEST_F(SetupTest, HostingATournamentPicksItsTablesAndPlaysARound) {
 
 TEST(TournamentJoin, FromTheListThroughTheRulesIntoTournamentPlay) {
     REQUIRE_STANDIN(service);
-    ServiceWorld w(service);
-    w.List("(31, 'Spring Cup', '3,17,42,5,6,7', NOW() - INTERVAL 1 DAY, NOW() + INTERVAL 1 DAY, '1')");
+    TournamentWorld w(service);
+    List(service, "(31, 'Spring Cup', '3,17,42,5,6,7', NOW() - INTERVAL 1 DAY, NOW() + INTERVAL 1 DAY, '1')");
     service->Sql("Tournaments", "INSERT INTO Tournament (id, tournamentType, tablesInTournament, timeStart, timeEnd) "
                                 "VALUES (31, 0, '3,17,42,5,6,7', NOW() - INTERVAL 1 DAY, NOW() + INTERVAL 1 DAY)");
     service->Sql("leaderboards", "INSERT INTO messages VALUES (0, 'Best score on each table counts.', 'mobile', 0)");
