@@ -24,8 +24,8 @@ namespace tournament_list {
 
 constexpr const char* kRowNames[kTournamentListRows] = {"Tournament_List_Off", "Tournament_List_Off_2",
                                                         "Tournament_List_Off_3", "Tournament_List_Off_4"};
-constexpr const char* kRedNames[kTournamentListRows] = {"VESK_button_red", "VESK_button_red2", "VESK_button_red3",
-                                                        "VESK_button_red4"};
+constexpr const char* kRedNames[kTournamentListRows] = {"VESK_button_red", "VESK_button_red2",
+                                                        "VESK_button_red3", "VESK_button_red4"};
 constexpr const char* kTabNames[3] = {"Show_Active", "Show_All", "Show_Upcoming"};
 constexpr float kStep = 20.0f;
 
@@ -39,10 +39,11 @@ struct Tab {
 constexpr const char* kLabel = "%s \n \n                                       %s    %s";
 constexpr const char* kUpcomingLabel = "%s \n \n                                             %s     %s";
 
-const Tab kActive = {"SELECT id, tournamentTitle, tablesInTournament,DATE_FORMAT(timeStart, '%b %D'), "
-                     "DATE_FORMAT(timeEnd, '%b %D'), gameLimit  FROM VESK_Tournaments.Tournament WHERE active='1'",
-                     {0x21450018, 0x2145001A, 0x2145001D},
-                     kLabel};
+const Tab kActive = {
+    "SELECT id, tournamentTitle, tablesInTournament,DATE_FORMAT(timeStart, '%b %D'), "
+    "DATE_FORMAT(timeEnd, '%b %D'), gameLimit  FROM VESK_Tournaments.Tournament WHERE active='1'",
+    {0x21450018, 0x2145001A, 0x2145001D},
+    kLabel};
 const Tab kAll = {"SELECT id, tournamentTitle, tablesInTournament,DATE_FORMAT(timeStart, '%b %D'),"
                   "DATE_FORMAT(timeEnd, '%b %D'), gameLimit  FROM VESK_Tournaments.Tournament LIMIT 5",
                   {0x21450019, 0x2145001B, 0x2145001D},
@@ -85,7 +86,8 @@ void AttachLabel(GUIButtonGeneric* button, GUITextLabel* label) {
 void Decorate(GUIButtonGeneric* button) {
     GUIRect r{};
     button->GetRect(&r);
-    auto* heading = new GUITextLabel("START                  END", 89, nullptr, r.right - 240.0f, r.bottom - 55.0f);
+    auto* heading =
+        new GUITextLabel("START                  END", 89, nullptr, r.right - 240.0f, r.bottom - 55.0f);
     if (heading) {
         heading->SetName("StartEndText");
         AttachLabel(button, heading);
@@ -139,7 +141,8 @@ void ShowTab(const Tab& tab) {
         if (!tabs[i]) return;
     }
     for (int i = 0; i < 3; ++i) tabs[i]->SetRSID(tab.images[i]);
-    if (!s.laidOut && CMenuManager::Instance()->mCurrentState == MENU_TYPE_TOURNAMENT_LIST) LayOutTournamentList();
+    if (!s.laidOut && CMenuManager::Instance()->mCurrentState == MENU_TYPE_TOURNAMENT_LIST)
+        LayOutTournamentList();
     if (!Leaderboard_Instance()) return;
 
     OnlineLock lock(Online_ServiceMutex());
@@ -204,8 +207,7 @@ void TournamentList_Open(int returning) {
     s.laidOut = 0;
     if (returning) {
         LayOutTournamentList();
-        for (int i = 0; s.rowLabel && i < s.rowCount; ++i)
-            tournament_list::SetRowText(i, s.rowLabel);
+        for (int i = 0; s.rowLabel && i < s.rowCount; ++i) tournament_list::SetRowText(i, s.rowLabel);
         return;
     }
     CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
@@ -267,7 +269,9 @@ void ScrollTournamentListBySlider() {
     auto* slider = dynamic_cast<GUISlider*>(tournament_list::Find(kGUISlider, "Scroll_BKG"));
     if (!slider) return;
     if (s.sliderValue == 0.0f) s.sliderValue = slider->mValue;
-    const float direction = slider->mValue > s.sliderValue ? 1.0f : slider->mValue < s.sliderValue ? -1.0f : 0.0f;
+    const float direction = slider->mValue > s.sliderValue   ? 1.0f
+                            : slider->mValue < s.sliderValue ? -1.0f
+                                                             : 0.0f;
     for (int i = 0; i < kTournamentListRows; ++i) {
         if (!s.rows[i] || s.rows[i]->mTop == 0.0f) break;
         if (direction == 0.0f) continue;

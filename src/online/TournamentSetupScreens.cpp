@@ -77,7 +77,8 @@ void TournamentSetup_RefreshButton(const char* name) {
 }
 
 int TournamentSetup_SelectedTable(const char* scrollName) {
-    auto* list = dynamic_cast<GUILeftRightScroll*>(GUIManager::Instance()->FindControl(kGUILeftRightScroll, scrollName));
+    auto* list = dynamic_cast<GUILeftRightScroll*>(
+        GUIManager::Instance()->FindControl(kGUILeftRightScroll, scrollName));
     if (!list || !list->mSelected) return 0;
     const RSID picture = list->mSelected->GetRSID();
     if (picture == 0) return 0;
@@ -110,11 +111,19 @@ void PlayTournamentRound() {
 void TournamentSetupBack() {
     CMenuManager* menus = tournament_setup::Menus();
     switch (menus->mCurrentState) {
-    case MENU_TYPE_FIND_TOURNAMENT: menus->SetNextState(MENU_TYPE_TOURNAMENTS); break;
-    case MENU_TYPE_TOURNAMENT_CREATED: menus->SetNextState(MENU_TYPE_HOST_TOURNAMENT); break;
+    case MENU_TYPE_FIND_TOURNAMENT:
+        menus->SetNextState(MENU_TYPE_TOURNAMENTS);
+        break;
+    case MENU_TYPE_TOURNAMENT_CREATED:
+        menus->SetNextState(MENU_TYPE_HOST_TOURNAMENT);
+        break;
     case MENU_TYPE_TOURNAMENT_PLAY:
-    case MENU_TYPE_TOURNAMENT_CARD: menus->SetNextState(MENU_TYPE_TOURNAMENT_TABLES); break;
-    default: menus->ReturnToMenus(); break;
+    case MENU_TYPE_TOURNAMENT_CARD:
+        menus->SetNextState(MENU_TYPE_TOURNAMENT_TABLES);
+        break;
+    default:
+        menus->ReturnToMenus();
+        break;
     }
 }
 
@@ -122,14 +131,17 @@ void RegisterTournamentSetupCallbacks() {
     using namespace tournament_setup;
     using S = TournamentSetupSettings;
     GUIManager* gui = GUIManager::Instance();
-    auto press = [gui](const char* name, GUIPressFunction f) { gui->RegisterPressCallback(name, nullptr, f); };
+    auto press = [gui](const char* name, GUIPressFunction f) {
+        gui->RegisterPressCallback(name, nullptr, f);
+    };
     press("HostTournamentCB", [](void*) { Request(MENU_TYPE_HOST_TOURNAMENT); });
     press("FindTournamentCB", [](void*) { Request(MENU_TYPE_FIND_TOURNAMENT); });
     press("JoinTournamentCB", [](void*) {
         gTournamentSetup.mLobbyReady = 0;
         Request(MENU_TYPE_TOURNAMENT_TABLES);
     });
-    press("TournamentTypeCB", [](void*) { Press([](S& s) { Cycle(s.mType, 0, 3); }, {"TournamentTypeButton"}); });
+    press("TournamentTypeCB",
+          [](void*) { Press([](S& s) { Cycle(s.mType, 0, 3); }, {"TournamentTypeButton"}); });
     press("TournamentGoalCB", [](void*) {
         Press(
             [](S& s) {
@@ -142,7 +154,8 @@ void RegisterTournamentSetupCallbacks() {
             },
             {"GoalTypeButton"});
     });
-    press("TournamentPenaltyCB", [](void*) { Press([](S& s) { Cycle(s.mPenalty, 0, 6); }, {"PenaltyButton"}); });
+    press("TournamentPenaltyCB",
+          [](void*) { Press([](S& s) { Cycle(s.mPenalty, 0, 6); }, {"PenaltyButton"}); });
     press("TournamentNumTablesCB", [](void*) {
         Press(
             [](S& s) {

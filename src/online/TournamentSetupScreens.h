@@ -17,7 +17,7 @@ struct TournamentSetupSettings {
     int32_t mNumTables = 4;  // 1..10; 9 or 18 for type 2
     int32_t mSkillLevel = 1; // 0..3
     int32_t mQualify = 1;
-    int32_t mBracketRound = 1; // forced on while there is no qualifying round
+    int32_t mBracketRound = 1;  // forced on while there is no qualifying round
     int32_t mNumQualifiers = 4; // 2, 4, 8, 16, 32, 64
     int32_t mQualifyTime = 24;  // 1..49; 49 until full
     int32_t mBracketTime = 8;   // 1..48

@@ -58,9 +58,7 @@ struct Screen {
             list->AddChild(item);
         }
     }
-    void Select(int list, int item) {
-        lists[list]->SetSelection(lists[list]->GetChild(item));
-    }
+    void Select(int list, int item) { lists[list]->SetSelection(lists[list]->GetChild(item)); }
     GUIScreen* screen;
     std::vector<GUILeftRightScroll*> lists;
 };
@@ -120,11 +118,11 @@ TEST(TournamentList, EachTabShowsItsTournamentsInFourRows) {
     REQUIRE_STANDIN(service);
     TournamentWorld w(service);
     List(service, "(1, 'Spring Cup', '1,2,3,4,5,6', '2026-01-01', '2026-01-22', '1'), "
-           "(2, 'O''Neil %s %n Open', '7,8,9,10,11,12', '2026-02-02', '2026-02-03', '1'), "
-           "(3, 'Winter', '1,2,3,4,5,6,7', '2026-03-03', '2026-03-04', '1'), "
-           "(4, 'Old', '1,2,3,4,5,6', '2025-03-11', '2025-03-12', '0'), "
-           "(5, 'Autumn', '1,2,3,4,5,6', '2099-04-21', '2099-04-23', '0'), "
-           "(6, 'Later', '1,2,3,4,5,6', '2099-05-01', '2099-05-02', '0')");
+                  "(2, 'O''Neil %s %n Open', '7,8,9,10,11,12', '2026-02-02', '2026-02-03', '1'), "
+                  "(3, 'Winter', '1,2,3,4,5,6,7', '2026-03-03', '2026-03-04', '1'), "
+                  "(4, 'Old', '1,2,3,4,5,6', '2025-03-11', '2025-03-12', '0'), "
+                  "(5, 'Autumn', '1,2,3,4,5,6', '2099-04-21', '2099-04-23', '0'), "
+                  "(6, 'Later', '1,2,3,4,5,6', '2099-05-01', '2099-05-02', '0')");
     ListScreen s;
     const struct {
         void (*show)();
@@ -190,12 +188,8 @@ TEST(TournamentList, ATableListNamesSixToTenTables) {
         bool ok;
         int seventh;
     } cases[] = {
-        {"1,2,3,4,5", false, 0},
-        {"1,2,3,4,5,x", false, 0},
-        {"", false, 0},
-        {"1,2,3,4,5,6", true, 0},
-        {"1,2,3,4,5,6,17", true, 17},
-        {"1,2,3,4,5,6,7,8,9,10,11", true, 7},
+        {"1,2,3,4,5", false, 0},  {"1,2,3,4,5,x", false, 0},    {"", false, 0},
+        {"1,2,3,4,5,6", true, 0}, {"1,2,3,4,5,6,17", true, 17}, {"1,2,3,4,5,6,7,8,9,10,11", true, 7},
     };
     for (const auto& c : cases) {
         gTournamentList = TournamentListState{};
@@ -255,33 +249,55 @@ TEST_F(SetupTest, EachOptionCyclesThroughItsValues) {
         const char* button;
         std::vector<std::string> shown; // the button's text after each press
     } cases[] = {
-        {{}, "TournamentGoalCB", "GoalTypeButton",
-         {"Goal Type: 1 min.", "Goal Type: 5 min.", "Goal Type: 10 min.", "Goal Type: None", "Goal Type: 1 min.",
-          "Goal Type: 1 min."}},
-        {{}, "TournamentNumTablesCB", "NumTablesButton",
+        {{},
+         "TournamentGoalCB",
+         "GoalTypeButton",
+         {"Goal Type: 1 min.", "Goal Type: 5 min.", "Goal Type: 10 min.", "Goal Type: None",
+          "Goal Type: 1 min.", "Goal Type: 1 min."}},
+        {{},
+         "TournamentNumTablesCB",
+         "NumTablesButton",
          {"Number of Tables: 5", "Number of Tables: 6", "Number of Tables: 7", "Number of Tables: 8",
           "Number of Tables: 9", "Number of Tables: 10", "Number of Tables: 1"}},
-        {{"TournamentTypeCB", "TournamentTypeCB"}, "TournamentNumTablesCB", "NumTablesButton",
+        {{"TournamentTypeCB", "TournamentTypeCB"},
+         "TournamentNumTablesCB",
+         "NumTablesButton",
          {"Number of Tables: 18", "Number of Tables: 9", "Number of Tables: 18"}},
-        {{}, "TournamentTypeCB", "TournamentTypeButton",
+        {{},
+         "TournamentTypeCB",
+         "TournamentTypeButton",
          {"Tournament Type: Best Score Run Tables", "Tournament Type: Vor Ovaz",
           "Tournament Type: Best Score Select Tables"}},
-        {{}, "NumTournamentQualifiersCB", "NumQualifiersButton",
-         {"Number of Qualifiers8", "Number of Qualifiers16", "Number of Qualifiers32", "Number of Qualifiers64",
-          "Number of Qualifiers2", "Number of Qualifiers4"}},
-        {{}, "TournamentPenaltyCB", "PenaltyButton",
-         {"Penalty Type: 5%", "Penalty Type: 10%", "Penalty Type: 25%", "Penalty Type: 50%", "Penalty Type: 100%",
-          "Penalty Type: None"}},
-        {std::vector<const char*>(23, "TournamentQualifyPeriodCB"), "TournamentQualifyPeriodCB",
-         "QualifyTimeButton", {"Qualify Time: 48", "Qualify Time: Until Full", "Qualify Time: 1"}},
-        {std::vector<const char*>(39, "TournamentBracketPeriodCB"), "TournamentBracketPeriodCB",
-         "BracketTimeButton", {"Bracket Time: 48", "Bracket Time: 1"}},
-        {{}, "TournamentPrivacySettingsCB", "PrivacyButton",
+        {{},
+         "NumTournamentQualifiersCB",
+         "NumQualifiersButton",
+         {"Number of Qualifiers8", "Number of Qualifiers16", "Number of Qualifiers32",
+          "Number of Qualifiers64", "Number of Qualifiers2", "Number of Qualifiers4"}},
+        {{},
+         "TournamentPenaltyCB",
+         "PenaltyButton",
+         {"Penalty Type: 5%", "Penalty Type: 10%", "Penalty Type: 25%", "Penalty Type: 50%",
+          "Penalty Type: 100%", "Penalty Type: None"}},
+        {std::vector<const char*>(23, "TournamentQualifyPeriodCB"),
+         "TournamentQualifyPeriodCB",
+         "QualifyTimeButton",
+         {"Qualify Time: 48", "Qualify Time: Until Full", "Qualify Time: 1"}},
+        {std::vector<const char*>(39, "TournamentBracketPeriodCB"),
+         "TournamentBracketPeriodCB",
+         "BracketTimeButton",
+         {"Bracket Time: 48", "Bracket Time: 1"}},
+        {{},
+         "TournamentPrivacySettingsCB",
+         "PrivacyButton",
          {"Privacy Settings: Private", "Privacy Settings: Friends", "Privacy Settings: Open"}},
-        {{}, "TournamentSkillLevelCB", "SkillLevelButton",
+        {{},
+         "TournamentSkillLevelCB",
+         "SkillLevelButton",
          {"Skill Level: Wanna Be", "Skill Level: Wizard", "Skill Level: Beginner", "Skill Level: Standard"}},
         // Without a qualifying round the bracket round is on and stays on.
-        {{"TournamentQualifyCB"}, "TournamentBracketRoundCB", "BracketButton",
+        {{"TournamentQualifyCB"},
+         "TournamentBracketRoundCB",
+         "BracketButton",
          {"Bracket Round: On", "Bracket Round: On"}},
         {{}, "TournamentBracketRoundCB", "BracketButton", {"Bracket Round: Off", "Bracket Round: On"}},
     };
@@ -365,9 +381,11 @@ TEST(TournamentJoin, FromTheListThroughTheRulesIntoTournamentPlay) {
     REQUIRE_STANDIN(service);
     TournamentWorld w(service);
     List(service, "(31, 'Spring Cup', '3,17,42,5,6,7', NOW() - INTERVAL 1 DAY, NOW() + INTERVAL 1 DAY, '1')");
-    service->Sql("Tournaments", "INSERT INTO Tournament (id, tournamentType, tablesInTournament, timeStart, timeEnd) "
-                                "VALUES (31, 0, '3,17,42,5,6,7', NOW() - INTERVAL 1 DAY, NOW() + INTERVAL 1 DAY)");
-    service->Sql("leaderboards", "INSERT INTO messages VALUES (0, 'Best score on each table counts.', 'mobile', 0)");
+    service->Sql("Tournaments",
+                 "INSERT INTO Tournament (id, tournamentType, tablesInTournament, timeStart, timeEnd) "
+                 "VALUES (31, 0, '3,17,42,5,6,7', NOW() - INTERVAL 1 DAY, NOW() + INTERVAL 1 DAY)");
+    service->Sql("leaderboards",
+                 "INSERT INTO messages VALUES (0, 'Best score on each table counts.', 'mobile', 0)");
     ListScreen s;
     ShowActiveTournaments();
     ShowTournamentDetails(s.rows[0]);
@@ -386,14 +404,16 @@ TEST(TournamentJoin, FromTheListThroughTheRulesIntoTournamentPlay) {
     gGenericOverlay.cont.CallPress();
     service->Sql("Tournaments", "DROP TRIGGER refuse");
     EXPECT_EQ(tm->mInTournamentGame, 0);
-    EXPECT_STREQ(gGenericOverlay.mainText,
-                 "You have been disconnected from the network.  Please check your connection and press retry.");
+    EXPECT_STREQ(
+        gGenericOverlay.mainText,
+        "You have been disconnected from the network.  Please check your connection and press retry.");
 
     CMenuManager::Instance()->mNextState = 0;
     gGenericOverlay.cont.CallPress(); // Retry
     EXPECT_EQ(tm->mInTournamentGame, 1);
     EXPECT_EQ(CMenuManager::Instance()->mNextState, MENU_TYPE_TOURNAMENT_TABLE_SELECT);
-    EXPECT_EQ(service->Sql("Tournaments", "SELECT count(*) FROM TournamentEntries WHERE tournamentId=31 AND userId=5001"),
+    EXPECT_EQ(service->Sql("Tournaments",
+                           "SELECT count(*) FROM TournamentEntries WHERE tournamentId=31 AND userId=5001"),
               "6");
 }
 

@@ -29,8 +29,8 @@ struct TournamentWorld {
         RemoteSql_SetHeap(&lb.mOnlineHeap);
         tm = TournamentManager::GetInstance();
         tm->Reset();
-        for (const char* table : {"Tournament", "TournamentEntries", "TournamentInvites", "TournamentOverallStandings",
-                                  "TournamentOverallStandingsHistory"})
+        for (const char* table : {"Tournament", "TournamentEntries", "TournamentInvites",
+                                  "TournamentOverallStandings", "TournamentOverallStandingsHistory"})
             service->Sql("Tournaments", (std::string("DELETE FROM ") + table).c_str());
         service->Sql("leaderboards", "DELETE FROM VESK_Tournaments.Tournament");
         service->Sql("leaderboards", "DELETE FROM users");
@@ -47,7 +47,8 @@ struct TournamentWorld {
     }
     void Running(const char* columns, const char* values) {
         const std::string statement = std::string("INSERT INTO Tournament (timeStart, timeEnd, ") + columns +
-                                      ") VALUES (NOW() - INTERVAL 1 DAY, NOW() + INTERVAL 1 DAY, " + values + ")";
+                                      ") VALUES (NOW() - INTERVAL 1 DAY, NOW() + INTERVAL 1 DAY, " + values +
+                                      ")";
         bool ok = false;
         service->Sql("Tournaments", statement.c_str(), &ok);
         ASSERT_TRUE(ok) << statement;
