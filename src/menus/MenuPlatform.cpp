@@ -194,6 +194,7 @@ const MenuPlatformHooks kDefaults = {
     .headToHeadPlayerCount = Nothing,
     .registerOnlineCallbacks = Nothing,
     .registerTournamentListCallbacks = Nothing,
+    .tournamentListOpened = [](int) {},
     .windowRect = WindowRect,
     .clientSize = ClientSize,
     .cursorPos = Host_GetCursorPos,
@@ -253,6 +254,7 @@ void MenuPlatform_SetHooks(const MenuPlatformHooks* hooks) {
     Take(h.headToHeadPlayerCount, hooks->headToHeadPlayerCount);
     Take(h.registerOnlineCallbacks, hooks->registerOnlineCallbacks);
     Take(h.registerTournamentListCallbacks, hooks->registerTournamentListCallbacks);
+    Take(h.tournamentListOpened, hooks->tournamentListOpened);
     Take(h.windowRect, hooks->windowRect);
     Take(h.clientSize, hooks->clientSize);
     Take(h.cursorPos, hooks->cursorPos);

@@ -61,6 +61,9 @@ struct MenuPlatformHooks {
     // Registers the login, friends, online-play and tournament callbacks.
     void (*registerOnlineCallbacks)();
     void (*registerTournamentListCallbacks)();
+    // The tournament list's screen has opened (returning: rebuilt, or come back to from a later
+    // menu).
+    void (*tournamentListOpened)(int returning);
 
     // The main window and the system cursor, for the components that place the cursor or read
     // it. The window's rectangle and the cursor are in desktop coordinates; each call answers 0

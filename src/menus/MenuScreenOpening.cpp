@@ -468,6 +468,7 @@ int CMenuManager::SetupMenuScreen(int id, int rebuilding, int restoring) {
         return 1;
     case MENU_TYPE_TOURNAMENT_LIST:
         SetNextState(MENU_TYPE_TOURNAMENT_LIST);
+        MenuPlatform().tournamentListOpened(rebuilding || mGoingBack);
         return 1;
     case MENU_TYPE_CREDITS_TABLE_1:
     case MENU_TYPE_CREDITS_TABLE_2:

@@ -128,8 +128,6 @@ uint64_t Head2HeadFSM::OwnScore() const {
 
 namespace head2head {
 
-constexpr const char* kOffline = "Unable to establish a network connection.";
-
 void SetStatus(const char* text) {
     if (auto* label = dynamic_cast<GUITextLabel*>(GUIManager::Instance()->FindControl(24, "H2HStatusText")))
         label->SetText(text);
@@ -140,7 +138,7 @@ void EnterQueueCB(void*) {
     if (Leaderboard_UserId() == 0) {
         ShowOnlineMessage("Log in to play head to head.");
     } else if (!h->EnterQueue()) {
-        ShowOnlineMessage(kOffline);
+        ShowOnlineMessage(kOnlineUnavailable);
     } else {
         SetStatus(Head2HeadFSM::StateText(HEAD2HEAD_STATE_IN_QUEUE));
     }
@@ -168,7 +166,7 @@ void BackCB(void*) {
 void OpenCB(void*) {
     CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
     if (!lb || !lb->IsOnline())
-        ShowOnlineMessage(kOffline);
+        ShowOnlineMessage(kOnlineUnavailable);
     else
         Menus()->SetNextState(MENU_TYPE_HEAD_TO_HEAD);
 }

@@ -88,7 +88,7 @@ int LeaderboardRequestOpen(int activeUser, int boardKey, int firstRank, int last
     lb->SetActiveUser(activeUser);
     LeaderboardFriends_EnsureMe(1);
     if (!lb->IsOnline()) {
-        ShowOnlineMessage("Unable to establish a network connection.");
+        ShowOnlineMessage(kOnlineUnavailable);
         return 0;
     }
     lb->SelectLeaderboard(board);

@@ -12,6 +12,8 @@
 #include "online/FriendsList.h"
 #include "online/Leaderboard.h"
 #include "online/OnlineMessages.h"
+#include "online/TournamentListScreen.h"
+#include "online/TournamentSetupScreens.h"
 #include "online/WebClient.h"
 #include "platform/ControllerState.h"
 #include "platform/KeyValueFile.h"
@@ -26,8 +28,6 @@ const char* const kLoginNeedEmail = "You must enter a valid email address.";
 const char* const kLoginNeedPassword = "You must enter a password.";
 
 namespace login_screens {
-
-constexpr const char* kOffline = "Unable to establish a network connection.";
 
 struct LoginMenuState {
     GUITextLabel* loginText = nullptr;
@@ -136,13 +136,24 @@ void RegisterOnlineMenuCallbacks() {
     gui->RegisterPressCallback("OnlineFriendsCB", nullptr, [](void*) {
         CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
         if (!lb || !lb->IsOnline())
-            ShowOnlineMessage(kOffline);
+            ShowOnlineMessage(kOnlineUnavailable);
         else if (PlayerData_GetUserID(nullptr, 0) == 0)
             RequestMenu(MENU_TYPE_LOGIN);
         else
             RequestMenu(MENU_TYPE_FRIENDS);
     });
+    // The tournaments from the main menu (and back from their list): the list, playing the
+    // running tournament, hosting and finding one. Their screens' way back leads to the main
+    // menu, not to the tournament's table select the list's front-end mode would choose.
+    gui->RegisterPressCallback("OnlineTournamentsCB", nullptr, [](void*) {
+        Menus()->mFrontEndMode = kFrontEndMainMenu;
+        RequestMenu(MENU_TYPE_TOURNAMENTS);
+    });
     RegisterFriendsCallbacks();
+    RegisterTournamentSetupCallbacks();
+    // The list's own callbacks are registered again each time the list opens; its way in
+    // ("BackToVESKMenuCB") is needed before that.
+    RegisterVeskTournamentCallbacks();
 }
 
 void LoginMenu_LogOut() {
@@ -333,7 +344,7 @@ void EnterLoginMenu_Submit() {
     }
     if (!lb->IsOnline()) {
         WipePasswordField();
-        ShowOnlineMessage(kOffline);
+        ShowOnlineMessage(kOnlineUnavailable);
         LoginMenu_Close(0);
         gEnter.busy = 0;
         return;

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <thread>
 
+const char* const kOnlineUnavailable = "Unable to establish a network connection.";
+
 int GetMySQLMessage(char* out, size_t size, int id, int keepConnection) {
     OnlineLock lock(Online_ServiceMutex());
     if (!keepConnection && !mySQLConnect("leaderboards")) {

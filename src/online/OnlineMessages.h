@@ -12,6 +12,8 @@
 // bytes); 1 when found. With keepConnection the database already selected is used and left
 // selected; otherwise "leaderboards" is selected for the read and deselected after it.
 int GetMySQLMessage(char* out, size_t size, int id, int keepConnection);
+// What an online screen tells the player when the service cannot be reached.
+extern const char* const kOnlineUnavailable;
 void ShowOnlineMessage(const char* text);
 void BackToMainMenuCB(void* menuManager);
 

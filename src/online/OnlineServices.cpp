@@ -12,6 +12,7 @@
 #include "online/Head2Head.h"
 #include "online/Leaderboard.h"
 #include "online/LoginScreens.h"
+#include "online/TournamentListScreen.h"
 #include "online/TournamentManager.h"
 #include "online/WebClient.h"
 #include "table/TableHudLink.h"
@@ -125,6 +126,8 @@ void Online_Install() {
     platform.emailLoginSetup = [](GUIUserInterface* ui) { EnterLoginMenu_Setup(ui); };
     platform.showFriendsList = ShowFriendsList;
     platform.registerOnlineCallbacks = RegisterOnlineMenuCallbacks;
+    platform.registerTournamentListCallbacks = [] { RegisterVeskTournamentCallbacks(); };
+    platform.tournamentListOpened = TournamentList_Open;
     MenuPlatform_SetHooks(&platform);
     RegisterOnlineMenuCallbacks(); // the menus may have registered theirs before the services came
 

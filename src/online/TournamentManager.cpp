@@ -484,13 +484,9 @@ void TournamentManager::ShowTournamentRules() {
 
 void TournamentManager::JoinTournament() {
     using namespace tournament_manager;
-    if (!Online()) {
-        ShowConnectionRetryOverlay(this, RulesAdapter, this, JoinAdapter);
-        return;
-    }
+    if (!BeginWrite(RulesAdapter, JoinAdapter)) return;
     {
         OnlineLock lock(Online_ServiceMutex());
-        DisconnectTournamentDb();
         ConnectToTournamentDb();
         char statement[1024];
         SqlFormat(statement, sizeof statement,
@@ -499,6 +495,7 @@ void TournamentManager::JoinTournament() {
         const bool ok = Query(statement);
         DisconnectTournamentDb();
         if (!ok) {
+            lock.unlock();
             ShowConnectionRetryOverlay(this, RulesAdapter, this, JoinAdapter);
             return;
         }
@@ -514,14 +511,36 @@ void TournamentManager::JoinTournament() {
                 insert += row;
                 first = false;
             }
-            if (insert.size() < 4096) WebPostRequest(OnlineConfig_Url("/verify/post_s.php").c_str(), insert.c_str());
-            WebReply_Release(gWebReply);
+            // A player whose entries the service did not take is not in the tournament: the
+            // scores of the games would have no row to raise.
+            const bool entered = insert.size() < 4096 && Post(insert.c_str());
+            if (!entered) {
+                lock.unlock();
+                ShowConnectionRetryOverlay(this, RulesAdapter, this, JoinAdapter);
+                return;
+            }
         }
     }
     CResourceManager::Instance()->UnloadGroup("MainMenuResources");
     CResourceManager::Instance()->UnloadGroup("MainMenuDLCResources");
     mInTournamentGame = 1;
     Menus()->SetNextState(MENU_TYPE_TOURNAMENT_TABLE_SELECT);
+}
+
+bool TournamentManager::BeginWrite(void (*back)(void*), void (*retry)(void*)) {
+    if (!tournament_manager::Online()) {
+        ShowConnectionRetryOverlay(this, back, this, retry);
+        return false;
+    }
+    DisconnectTournamentDb();
+    return true;
+}
+
+bool TournamentManager::Post(const char* statement) {
+    const bool taken = WebPostRequest(OnlineConfig_Url("/verify/post_s.php").c_str(), statement) &&
+                       gWebReply.state == kWebReplyVerified;
+    WebReply_Release(gWebReply);
+    return taken;
 }
 
 void TournamentManager::StartGame() {
@@ -581,23 +600,16 @@ void TournamentManager::ShowTimesUp(int64_t score) {
 
 void TournamentManager::PostScore() {
     using namespace tournament_manager;
-    if (!Online()) {
-        ShowConnectionRetryOverlay(this, RestartAdapter, this, PostAdapter);
-        return;
-    }
+    if (!BeginWrite(RestartAdapter, PostAdapter)) return;
     {
         OnlineLock lock(Online_ServiceMutex());
-        DisconnectTournamentDb();
         char statement[1024];
         const long long score = mScoreToPost;
         SqlFormat(statement, sizeof statement,
                   "UPDATE TournamentEntries SET score=%lld, timeStamp=NOW()  WHERE tournamentId=%lld AND userId=%lld AND "
                   "tableId=%i AND score<%lld;",
                   score, (long long)mTournamentId, (long long)mUserId, int(mTableIdToPost), score);
-        const bool posted = WebPostRequest(OnlineConfig_Url("/verify/post_s.php").c_str(), statement) &&
-                            gWebReply.state == kWebReplyVerified;
-        WebReply_Release(gWebReply);
-        if (!posted) {
+        if (!Post(statement)) {
             // Only a post the service took is reported as posted: otherwise the player may retry.
             lock.unlock();
             ShowConnectionRetryOverlay(this, RestartAdapter, this, PostAdapter);

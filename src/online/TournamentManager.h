@@ -80,6 +80,12 @@ private:
     // or failed.
     bool Query(const char* statement);
     bool QueryTournamentRows(const char* condition);
+    // The start of a write to the service: offline, the retry message (Quit runs back, Retry
+    // runs retry, both on the manager) and false; online, the tournament database is released
+    // first and true.
+    bool BeginWrite(void (*back)(void*), void (*retry)(void*));
+    // Sends a statement to the post endpoint; true when the service took it.
+    bool Post(const char* statement);
 };
 
 // Standings points of a finishing position (position 1 gets 100 from the standings list).

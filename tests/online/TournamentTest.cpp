@@ -1,4 +1,5 @@
 #include "OnlineStandIn.h"
+#include "TournamentWorld.h"
 
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
@@ -15,48 +16,6 @@
 #include <string>
 
 namespace tournament_test {
-
-int64_t gPlayer = 5001;
-int64_t Player() {
-    return gPlayer;
-}
-
-// A leaderboard interface (the tournament asks it whether the service is online), the player's
-// account and a clean set of tournament tables.
-struct TournamentWorld {
-    explicit TournamentWorld(OnlineStandIn* s) : service(s) {
-        Leaderboard_SetUserIdSource(Player);
-        lb.InitBoardTable();
-        Leaderboard_SetInstance(&lb);
-        RemoteSql_SetHeap(&lb.mOnlineHeap);
-        tm = TournamentManager::GetInstance();
-        tm->Reset();
-        for (const char* table : {"Tournament", "TournamentEntries", "TournamentInvites", "TournamentOverallStandings",
-                                  "TournamentOverallStandingsHistory"})
-            service->Sql("Tournaments", (std::string("DELETE FROM ") + table).c_str());
-        service->Sql("leaderboards", "DELETE FROM users");
-        service->Sql("leaderboards", "DELETE FROM messages");
-        service->Sql("leaderboards", "INSERT INTO users (userid, name, email, tournamentTier) VALUES "
-                                     "(5001, 'O''Brien', 'ob@example.com', 0)");
-    }
-    ~TournamentWorld() {
-        tm->Reset();
-        Leaderboard_SetInstance(nullptr);
-        Leaderboard_SetUserIdSource(nullptr);
-        gGameMode = 0;
-        gCurrentTableId = 0;
-    }
-    void Running(const char* columns, const char* values) {
-        const std::string statement = std::string("INSERT INTO Tournament (timeStart, timeEnd, ") + columns +
-                                      ") VALUES (NOW() - INTERVAL 1 DAY, NOW() + INTERVAL 1 DAY, " + values + ")";
-        bool ok = false;
-        service->Sql("Tournaments", statement.c_str(), &ok);
-        ASSERT_TRUE(ok) << statement;
-    }
-    OnlineStandIn* service;
-    CLumenorLeaderboardInterface lb;
-    TournamentManager* tm;
-};
 
 TEST(Tournament, JoinsEveryListedTableOnceAndKeepsTheBestScore) {
     REQUIRE_STANDIN(service);

@@ -118,6 +118,10 @@ def schema():
            "o.tournamentId = e.tournamentId AND o.tableId = e.tableId AND o.score > e.score) AS rank "
            "FROM Tournaments.TournamentEntries e")
     yield "CREATE VIEW Tournaments.messages AS SELECT * FROM leaderboards.messages"
+    yield "CREATE DATABASE VESK_Tournaments"
+    yield ("CREATE TABLE VESK_Tournaments.Tournament (id INT PRIMARY KEY AUTO_INCREMENT, tournamentTitle "
+           "VARCHAR(128) DEFAULT '', tablesInTournament VARCHAR(512) DEFAULT '', timeStart DATETIME, timeEnd "
+           "DATETIME, gameLimit INT DEFAULT 0, active VARCHAR(4) DEFAULT '1') ENGINE=Aria")
     yield "CREATE DATABASE HeadToHead_SDM"
     yield ("CREATE TABLE HeadToHead_SDM.SearchQueue (userId BIGINT PRIMARY KEY, userId2 BIGINT DEFAULT 0, "
            "packet VARCHAR(1024) DEFAULT '', ready VARCHAR(4) DEFAULT '0', address VARCHAR(64) DEFAULT '') ENGINE=Aria")

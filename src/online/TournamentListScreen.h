@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+class GUIControlBase;
+
+// The tournament list (menu 100): four rows with the title, start and end of the tournaments in
+// the service's own schema, three tabs (active, all, upcoming), scrolling inside the rows' box
+// and the choice of a row. The rows are read straight from the service on each tab press.
+
+constexpr int kTournamentListRows = 4;
+
+struct TournamentListRow {
+    int32_t id = 0;
+    char title[128] = {};
+    char tables[512] = {};
+    char start[32] = {};
+    char end[32] = {};
+    int32_t timeLimit = 0;
+};
+
+// The screen's state; it lives for the whole run (the selection and the rows survive a reopened
+// screen).
+struct TournamentListState {
+    GUIControlBase* rows[kTournamentListRows] = {};
+    GUIControlBase* redButtons[kTournamentListRows] = {};
+    TournamentListRow data[5];
+    int rowCount = 0;
+    const char* rowLabel = nullptr; // the label format of the tab shown last
+    int selectedRow = 0;
+    int64_t selectedId = 0;
+    int laidOut = 0;
+    float sliderValue = 0.0f;
+    int32_t selectedTables[10] = {};
+};
+extern TournamentListState gTournamentList;
+
+// Registers the screen's callbacks (each time the menu is entered); answers the last
+// registration's result.
+int RegisterVeskTournamentCallbacks();
+// The screen has opened: the rows are laid out afresh and the active tournaments shown; without
+// the service the player is told and the rows keep their texts. A screen returned to shows the
+// rows it showed before without asking the service again.
+void TournamentList_Open(int returning);
+
+int LayOutTournamentList();
+void ShowActiveTournaments();
+void ShowAllTournaments();
+void ShowUpcomingTournaments();
+void ScrollTournamentListUp();
+void ScrollTournamentListDown();
+void ScrollTournamentListBySlider();
+void ShowTournamentDetails(GUIControlBase* pressed);
+// Reads 6 to 10 comma-separated table ids into the selected tables; false when fewer than six.
+bool ParseSelectedTournamentTables(const char* text);
+void JoinSelectedTournament();

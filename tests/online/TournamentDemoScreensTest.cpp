@@ -1,0 +1,115 @@
+// The tournament screens of the demo data, without a service: the main menu's Tournaments button
+// leads to them, hosting a tournament goes through its settings and tables, and the tournament
+// list says that the service cannot be reached. Buttons are pressed as a player presses them, so
+// each file's callback names are checked too.
+
+#include "menus/ScreenTestSupport.h"
+
+#include "gui/GUILeftRightScroll.h"
+#include "menus/screens/GenericOverlay.h"
+#include "online/Leaderboard.h"
+#include "online/LoginScreens.h"
+#include "online/TournamentListScreen.h"
+#include "online/TournamentSetupScreens.h"
+#include "online/WebClient.h"
+
+namespace tournament_demo_screens_test {
+
+using namespace menu_test;
+using namespace screen_test;
+
+class TournamentDemoScreensTest : public DemoScreenTest {
+protected:
+    void SetUp() override {
+        DemoScreenTest::SetUp();
+        mSavedConfig = OnlineConfig_Get();
+        OnlineConfig_Set(OnlineConfig{});
+        Leaderboard_SetInstance(&mLeaderboard);
+        MenuPlatformHooks online{};
+        online.registerTournamentListCallbacks = [] { RegisterVeskTournamentCallbacks(); };
+        online.tournamentListOpened = TournamentList_Open;
+        MenuPlatform_SetHooks(&online);
+        RegisterOnlineMenuCallbacks();
+        gTournamentSetup = TournamentSetupSettings{};
+        gTournamentList = TournamentListState{};
+    }
+    void TearDown() override {
+        gTournamentSetup = TournamentSetupSettings{};
+        gTournamentList = TournamentListState{};
+        Leaderboard_SetInstance(nullptr);
+        OnlineConfig_Set(mSavedConfig);
+        DemoScreenTest::TearDown();
+    }
+    // Selects an item of a scroll list of the screen on show.
+    void Pick(const char* list, int item) {
+        auto* scroll = dynamic_cast<GUILeftRightScroll*>(Named(list));
+        ASSERT_NE(scroll, nullptr) << list;
+        scroll->SetSelection(scroll->GetChild(item));
+    }
+    OnlineConfig mSavedConfig;
+    CLumenorLeaderboardInterface mLeaderboard;
+};
+
+TEST_F(TournamentDemoScreensTest, HostingATournamentFromTheMainMenu) {
+    Go(MENU_TYPE_MAIN_MENU);
+    Click("TournamentsButton");
+    ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENTS);
+    Click("HostTournamentButton");
+    ASSERT_EQ(Current(), MENU_TYPE_HOST_TOURNAMENT);
+    EXPECT_EQ(TextOf("NumTablesButton"), "Number of Tables: 4");
+    Click("TournamentTypeButton");
+    Click("TournamentTypeButton");
+    EXPECT_EQ(TextOf("TournamentTypeButton"), "Tournament Type: Vor Ovaz");
+    Click("NumTablesButton");
+    Click("NumTablesButton");
+    EXPECT_EQ(TextOf("NumTablesButton"), "Number of Tables: 9");
+    Click("ContinueButton");
+    ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENT_CREATED);
+    Click("BackButton");
+    ASSERT_EQ(Current(), MENU_TYPE_HOST_TOURNAMENT);
+    EXPECT_EQ(TextOf("TournamentTypeButton"), "Tournament Type: Best Score Select Tables")
+        << "a reopened screen shows its file's texts until a button is pressed";
+    Click("ContinueButton");
+    Click("PickTablesButton");
+    ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENT_TABLES);
+    for (int i = 0; i < 9; ++i) {
+        Pick("TableAddScroll", i % 3);
+        Click("AddTableButton");
+    }
+    EXPECT_EQ(gTournamentSetup.mAddedTableCount, 9);
+    EXPECT_EQ(gTournamentSetup.mAddedTables[1], 61);
+    EXPECT_EQ(gTournamentSetup.mAddedTables[3], 96);
+    EXPECT_EQ(gTournamentSetup.mLobbyReady, 1);
+    Click("QualifierButton");
+    ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENT_PLAY);
+    Pick("TableSelectScroll", 1);
+    Click("PlayRoundButton");
+    EXPECT_EQ(gCurrentTableId, 95);
+    EXPECT_EQ(gTournamentSetup.mPlayRequested, 1);
+    Click("BackButton");
+    ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENT_TABLES);
+    Click("BackButton");
+    EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+}
+
+TEST_F(TournamentDemoScreensTest, WithoutTheServiceTheListSaysSoAndTheMenusGoOn) {
+    Go(MENU_TYPE_MAIN_MENU);
+    Click("TournamentsButton");
+    Click("TournamentListButton");
+    EXPECT_EQ(Current(), MENU_TYPE_TOURNAMENT_LIST);
+    Step(); // the message follows on the next pass
+    ASSERT_EQ(Current(), MENU_TYPE_GENERIC_OVERLAY);
+    EXPECT_STREQ(gGenericOverlay.mainText, "Unable to establish a network connection.");
+    Click("ContinueButton");
+    ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENT_LIST);
+    EXPECT_NE(Named("Tournament_List_Off_4"), nullptr);
+    Click("Show_Upcoming");
+    EXPECT_EQ(Current(), MENU_TYPE_TOURNAMENT_LIST) << "no second message for a tab";
+    // Back to the tournaments, and from there to the main menu.
+    Click("BackButton");
+    ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENTS);
+    Click("BackButton");
+    EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+}
+
+} // namespace tournament_demo_screens_test
