@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -459,6 +460,14 @@ TEST_F(ParticleEditorTest, SavedSystemsLoadBackAndAFailedSaveKeepsTheOldFile) {
     LineOf(again.get(), 0)->AdjustValue(A);
     EXPECT_EQ(gParticleBitmapOffset, 0); // cleared with the rest of the definition
     EXPECT_EQ(Def().bitmapRsid, 33 << 16);
+
+    // The demo data's first test system is one the editor reads.
+    std::filesystem::copy_file(PB_SOURCE_DIR "/data/Dev/TestMode/TestSystem.txt",
+                               "Dev/TestMode/TestSystem.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    auto demo = Menu(kRoot);
+    EXPECT_EQ(Text(LineOf(demo.get(), 7)), "NUM PARTICLES: 120");
+    EXPECT_EQ(Text(LineOf(demo.get(), 12)), "CONTAINER TYPE: BOUNCE");
 }
 
 TEST_F(ParticleEditorTest, TheMenusOpenFromTheRootListAndBackReturnsToTheEditor) {
