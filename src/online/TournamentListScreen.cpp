@@ -204,15 +204,15 @@ int RegisterVeskTournamentCallbacks() {
 
 void TournamentList_Open(int returning) {
     TournamentListState& s = gTournamentList;
+    // The menu manager still names the menu before this one while the screen opens.
     s.laidOut = 0;
+    LayOutTournamentList();
     if (returning) {
-        LayOutTournamentList();
         for (int i = 0; s.rowLabel && i < s.rowCount; ++i) tournament_list::SetRowText(i, s.rowLabel);
         return;
     }
     CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
     if (!lb || !lb->IsOnline()) {
-        LayOutTournamentList();
         ShowOnlineMessage(kOnlineUnavailable);
         return;
     }

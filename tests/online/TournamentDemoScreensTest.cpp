@@ -3,12 +3,15 @@
 // list says that the service cannot be reached. Buttons are pressed as a player presses them, so
 // each file's callback names are checked too.
 
+#include "OnlineStandIn.h"
 #include "menus/ScreenTestSupport.h"
 
+#include "gui/GUIButtonGeneric.h"
 #include "gui/GUILeftRightScroll.h"
 #include "menus/screens/GenericOverlay.h"
 #include "online/Leaderboard.h"
 #include "online/LoginScreens.h"
+#include "online/RemoteSql.h"
 #include "online/TournamentListScreen.h"
 #include "online/TournamentSetupScreens.h"
 #include "online/WebClient.h"
@@ -110,6 +113,27 @@ TEST_F(TournamentDemoScreensTest, WithoutTheServiceTheListSaysSoAndTheMenusGoOn)
     ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENTS);
     Click("BackButton");
     EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+}
+
+TEST_F(TournamentDemoScreensTest, WithTheServiceTheListOpensOnTheActiveTournaments) {
+    REQUIRE_STANDIN(service);
+    mLeaderboard.InitBoardTable();
+    RemoteSql_SetHeap(&mLeaderboard.mOnlineHeap);
+    service->Sql("leaderboards", "DELETE FROM VESK_Tournaments.Tournament");
+    service->Sql("leaderboards",
+                 "INSERT INTO VESK_Tournaments.Tournament (id, tournamentTitle, tablesInTournament, "
+                 "timeStart, timeEnd, active) VALUES (8, 'Spring Cup', '1,2,3,4,5,6', '2026-12-01', "
+                 "'2026-12-22', '1')");
+    Go(MENU_TYPE_MAIN_MENU);
+    Click("TournamentsButton");
+    Click("TournamentListButton");
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENT_LIST);
+    EXPECT_EQ(TextOf("Tournament_List_Off").rfind("Spring Cup \n", 0), 0u) << TextOf("Tournament_List_Off");
+    auto* row = dynamic_cast<GUIButtonGeneric*>(Named("Tournament_List_Off"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->mNumAttachedLabels, 2) << "the rows are laid out as the screen opens";
+    service->Sql("leaderboards", "DELETE FROM VESK_Tournaments.Tournament");
 }
 
 } // namespace tournament_demo_screens_test
