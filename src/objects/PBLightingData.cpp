@@ -11,6 +11,7 @@
 #include "table/PBDilData.h"
 #include "table/TableGlobals.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -200,6 +201,23 @@ std::string PBLighting_Name(const PBLightRecord& record) {
     return std::string(record.instanceName, strnlen(record.instanceName, sizeof record.instanceName));
 }
 
+namespace pb_lighting_data {
+
+// The rows are formatted with the C library's printf: its "%0.03f" rounds to the nearest
+// thousandth, so a value written reads back as the value shown (the engine's formatter cuts the
+// digits: 0.51 would be written 0.509).
+void Append(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Append(std::string& text, const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    text += line;
+}
+
+} // namespace pb_lighting_data
+
 std::string PBLighting_InitText(const CPBTableLighting* lighting) {
     std::string text;
     if (!lighting) return text;
@@ -215,23 +233,23 @@ std::string PBLighting_InitText(const CPBTableLighting* lighting) {
             case 'L': {
                 const int n = pb_lighting_data::TwoDigits(name + 1);
                 const int lamp = emulated ? n - 2 * (n / 10) - 9 : n - 1;
-                StrAppendFormat(text, "\t\tLightLamp,\t\t%d,\t\t%s,%d,%s", lamp, name, i, tail);
+                pb_lighting_data::Append(text, "\t\tLightLamp,\t\t%d,\t\t%s,%d,%s", lamp, name, i, tail);
                 break;
             }
             case 'F':
-                StrAppendFormat(text, "\t\tLightFlasher,\t%d,\t\t%s,%d,%s",
-                                pb_lighting_data::TwoDigits(name + 1) - 1, name, i, tail);
+                pb_lighting_data::Append(text, "\t\tLightFlasher,\t%d,\t\t%s,%d,%s",
+                                         pb_lighting_data::TwoDigits(name + 1) - 1, name, i, tail);
                 break;
             case 'G': {
                 const char string = name[1] == 'I' ? name[2] : name[1];
-                StrAppendFormat(text, "\t\tLightGI%c,\t\t-1,\t\t%s,%d,%s", string, name, i, tail);
+                pb_lighting_data::Append(text, "\t\tLightGI%c,\t\t-1,\t\t%s,%d,%s", string, name, i, tail);
                 break;
             }
             case 'U':
-                StrAppendFormat(text, "\t\tLightUnique,\t-1,\t\t%s,%d,%s", name, i, tail);
+                pb_lighting_data::Append(text, "\t\tLightUnique,\t-1,\t\t%s,%d,%s", name, i, tail);
                 break;
             default:
-                StrAppendFormat(text, "\t\tLightON,\t\t-1,\t\t%s,%d,%s", name, i, tail);
+                pb_lighting_data::Append(text, "\t\tLightON,\t\t-1,\t\t%s,%d,%s", name, i, tail);
                 break;
             }
         }
@@ -245,10 +263,11 @@ std::string PBLighting_Text(const CPBTableLighting* lighting) {
     const int count = lighting->recordCount < kPBLightRecords ? lighting->recordCount : kPBLightRecords;
     for (int i = 0; i < count; ++i) {
         const PBLightRecord& r = lighting->records[i];
-        StrAppendFormat(text, "\t\t%s,\t\t%d,\t\t%s,%d,\t\t\t%0.03f, %0.03f, %0.03f,\t\t%0.03f,\t\t%f,\n",
-                        PBLighting_KindName(r.kind), r.index, PBLighting_Name(r).c_str(), r.instanceNumber,
-                        double(r.colour.x), double(r.colour.y), double(r.colour.z), double(r.baseIntensity),
-                        double(r.scale));
+        pb_lighting_data::Append(text,
+                                 "\t\t%s,\t\t%d,\t\t%s,%d,\t\t\t%0.03f, %0.03f, %0.03f,\t\t%0.03f,\t\t%f,\n",
+                                 PBLighting_KindName(r.kind), r.index, PBLighting_Name(r).c_str(),
+                                 r.instanceNumber, double(r.colour.x), double(r.colour.y), double(r.colour.z),
+                                 double(r.baseIntensity), double(r.scale));
     }
     return text;
 }

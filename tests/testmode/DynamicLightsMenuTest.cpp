@@ -190,7 +190,7 @@ TEST_F(DynamicLightsMenuTest, TheFileLinesWriteTheRowsAndAFailedWriteKeepsTheOld
     const std::string saved = mDir.Read("Lights.txt");
     EXPECT_EQ(saved, PBLighting_Text(&mTable->mLighting));
     EXPECT_NE(saved.find("\t\tLightON,\t\t-1,\t\tPost,0,\t\t\t0.510, 0.500, 0.500,\t\t3.000,\t\t0.125000,\n"),
-              std::string::npos);
+              std::string::npos); // rounded to the thousandth shown, 0.51 is not cut to 0.509
 
     Act(Menu::kRed, kTestRight);
     {
