@@ -245,7 +245,7 @@ int GuiDrawAlpha() {
 }
 
 int GuiDrawScreenRect(float x, float y, float w, float h) {
-    return DrawScreenRect(x, y, w, h);
+    return DrawFillRect(x, y, w, h);
 }
 
 int PlaySound(RSID rsid, int volume) {
@@ -293,6 +293,19 @@ void DrawRect(float x, float y, float w, float h) {
 
 void SetDrawColourHook(uint8_t r, uint8_t g, uint8_t b) {
     SetDrawColour(r, g, b);
+}
+
+// The emulator's debug blocks: each rectangle in the colour set before it (bytes, 255 full).
+uint8_t gEmuRectColour[3] = {255, 255, 255};
+
+void EmuSetRectColour(uint8_t r, uint8_t g, uint8_t b) {
+    gEmuRectColour[0] = r;
+    gEmuRectColour[1] = g;
+    gEmuRectColour[2] = b;
+}
+
+void EmuDrawRect(float x, float y, float w, float h) {
+    DrawColouredRect(x, y, w, h, gEmuRectColour[0], gEmuRectColour[1], gEmuRectColour[2]);
 }
 
 void SetRendererColour(float r, float g, float b) {
@@ -500,8 +513,8 @@ void InstallLayerServices() {
     emu.musicVolume = EmuMusicVolume;
     emu.displaySizeClass = EmuDisplayClass;
     emu.screenSize = EmuScreenSize;
-    emu.setDrawColour = SetDrawColourHook;
-    emu.drawScreenRect = DrawRect;
+    emu.setDrawColour = EmuSetRectColour;
+    emu.drawScreenRect = EmuDrawRect;
     emu.selectDebugTextStyle = EmuSelectDebugStyle;
     emu.lineHeight = EmuLineHeight;
     emu.setTextColour = EmuTextColour;

@@ -11,6 +11,7 @@
 #include "table/PBDilData.h"
 #include "table/TableGlobals.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,82 +196,91 @@ int PBLighting_Load(CPBTableLighting* lighting, CSettingsFile* file, int* status
     return local == 0 ? 1 : 0;
 }
 
+std::string PBLighting_Name(const PBLightRecord& record) {
+    // A name that fills the whole field has no terminator of its own.
+    return std::string(record.instanceName, strnlen(record.instanceName, sizeof record.instanceName));
+}
+
 namespace pb_lighting_data {
 
-// Writes every line of the builder into a new file; 0 when it cannot be opened or a write fails.
-template <class Lines> int WriteLines(const char* path, Lines lines) {
-    FILE* stream = nullptr;
-    if (!FileOpen(path, &stream, 1) || !stream) return 0;
-    bool ok = true;
-    lines([&](const char* text) {
-        if (!ok) return;
-        const size_t n = std::strlen(text);
-        ok = std::fwrite(text, 1, n, stream) == n;
-    });
-    const bool closed = std::fclose(stream) == 0;
-    return ok && closed ? 1 : 0;
+// The rows are formatted with the C library's printf: its "%0.03f" rounds to the nearest
+// thousandth, so a value written reads back as the value shown (the engine's formatter cuts the
+// digits: 0.51 would be written 0.509).
+void Append(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Append(std::string& text, const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    text += line;
 }
 
 } // namespace pb_lighting_data
 
-int PBLighting_WriteInitFile(const CPBTableLighting* lighting, const char* path) {
-    if (!lighting) return 0;
+std::string PBLighting_InitText(const CPBTableLighting* lighting) {
+    std::string text;
+    if (!lighting) return text;
     const bool emulated = gCurrentTable && gCurrentTable->mEmulated;
-    return pb_lighting_data::WriteLines(path, [&](auto write) {
-        const int objects = PBDil_ObjectCount(lighting->dil, lighting->dilSize);
-        for (int o = 0; o < objects; ++o) {
-            char name[kDilNameSize + 1];
-            int instances = 0;
-            if (!PBDil_Object(lighting->dil, lighting->dilSize, o, name, &instances)) break;
-            for (int i = 0; i < instances; ++i) {
-                char line[256];
-                const char* tail = "\t\t\t0.5, 0.5, 0.5,\t\t1.0,\t\t1.0,\n";
-                switch (name[0]) {
-                case 'L': {
-                    const int n = pb_lighting_data::TwoDigits(name + 1);
-                    const int lamp = emulated ? n - 2 * (n / 10) - 9 : n - 1;
-                    std::snprintf(line, sizeof line, "\t\tLightLamp,\t\t%d,\t\t%s,%d,%s", lamp, name, i,
-                                  tail);
-                    break;
-                }
-                case 'F':
-                    std::snprintf(line, sizeof line, "\t\tLightFlasher,\t%d,\t\t%s,%d,%s",
-                                  pb_lighting_data::TwoDigits(name + 1) - 1, name, i, tail);
-                    break;
-                case 'G': {
-                    const char string = name[1] == 'I' ? name[2] : name[1];
-                    std::snprintf(line, sizeof line, "\t\tLightGI%c,\t\t-1,\t\t%s,%d,%s", string, name, i,
-                                  tail);
-                    break;
-                }
-                case 'U':
-                    std::snprintf(line, sizeof line, "\t\tLightUnique,\t-1,\t\t%s,%d,%s", name, i, tail);
-                    break;
-                default:
-                    std::snprintf(line, sizeof line, "\t\tLightON,\t\t-1,\t\t%s,%d,%s", name, i, tail);
-                    break;
-                }
-                write(line);
+    const char* tail = "\t\t\t0.5, 0.5, 0.5,\t\t1.0,\t\t1.0,\n";
+    const int objects = PBDil_ObjectCount(lighting->dil, lighting->dilSize);
+    for (int o = 0; o < objects; ++o) {
+        char name[kDilNameSize + 1];
+        int instances = 0;
+        if (!PBDil_Object(lighting->dil, lighting->dilSize, o, name, &instances)) break;
+        for (int i = 0; i < instances; ++i) {
+            switch (name[0]) {
+            case 'L': {
+                const int n = pb_lighting_data::TwoDigits(name + 1);
+                const int lamp = emulated ? n - 2 * (n / 10) - 9 : n - 1;
+                pb_lighting_data::Append(text, "\t\tLightLamp,\t\t%d,\t\t%s,%d,%s", lamp, name, i, tail);
+                break;
+            }
+            case 'F':
+                pb_lighting_data::Append(text, "\t\tLightFlasher,\t%d,\t\t%s,%d,%s",
+                                         pb_lighting_data::TwoDigits(name + 1) - 1, name, i, tail);
+                break;
+            case 'G': {
+                const char string = name[1] == 'I' ? name[2] : name[1];
+                pb_lighting_data::Append(text, "\t\tLightGI%c,\t\t-1,\t\t%s,%d,%s", string, name, i, tail);
+                break;
+            }
+            case 'U':
+                pb_lighting_data::Append(text, "\t\tLightUnique,\t-1,\t\t%s,%d,%s", name, i, tail);
+                break;
+            default:
+                pb_lighting_data::Append(text, "\t\tLightON,\t\t-1,\t\t%s,%d,%s", name, i, tail);
+                break;
             }
         }
-    });
+    }
+    return text;
+}
+
+std::string PBLighting_Text(const CPBTableLighting* lighting) {
+    std::string text;
+    if (!lighting) return text;
+    const int count = lighting->recordCount < kPBLightRecords ? lighting->recordCount : kPBLightRecords;
+    for (int i = 0; i < count; ++i) {
+        const PBLightRecord& r = lighting->records[i];
+        pb_lighting_data::Append(text,
+                                 "\t\t%s,\t\t%d,\t\t%s,%d,\t\t\t%0.03f, %0.03f, %0.03f,\t\t%0.03f,\t\t%f,\n",
+                                 PBLighting_KindName(r.kind), r.index, PBLighting_Name(r).c_str(),
+                                 r.instanceNumber, double(r.colour.x), double(r.colour.y), double(r.colour.z),
+                                 double(r.baseIntensity), double(r.scale));
+    }
+    return text;
+}
+
+// Both files are written beside the old one and renamed over it: a failed write keeps it.
+int PBLighting_WriteInitFile(const CPBTableLighting* lighting, const char* path) {
+    if (!lighting || !path) return 0;
+    const std::string text = PBLighting_InitText(lighting);
+    return SysFile_WriteWhole(path, text.data(), uint32_t(text.size()));
 }
 
 int PBLighting_WriteFile(const CPBTableLighting* lighting, const char* path) {
-    if (!lighting) return 0;
-    return pb_lighting_data::WriteLines(path, [&](auto write) {
-        const int count = lighting->recordCount < kPBLightRecords ? lighting->recordCount : kPBLightRecords;
-        for (int i = 0; i < count; ++i) {
-            const PBLightRecord& r = lighting->records[i];
-            char name[sizeof r.instanceName + 1];
-            std::memcpy(name, r.instanceName, sizeof r.instanceName);
-            name[sizeof r.instanceName] = 0;
-            char line[512];
-            std::snprintf(line, sizeof line,
-                          "\t\t%s,\t\t%d,\t\t%s,%d,\t\t\t%0.03f, %0.03f, %0.03f,\t\t%0.03f,\t\t%f,\n",
-                          PBLighting_KindName(r.kind), r.index, name, r.instanceNumber, double(r.colour.x),
-                          double(r.colour.y), double(r.colour.z), double(r.baseIntensity), double(r.scale));
-            write(line);
-        }
-    });
+    if (!lighting || !path) return 0;
+    const std::string text = PBLighting_Text(lighting);
+    return SysFile_WriteWhole(path, text.data(), uint32_t(text.size()));
 }

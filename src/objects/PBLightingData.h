@@ -2,6 +2,8 @@
 
 #include "engine/ResourceArchive.h"
 
+#include <string>
+
 // The reader and writers of a table's dynamic lights (CPBTableLighting): the lighting block of the
 // table definition, from the "LightingData" row (the Dil resource that places the lights) to the
 // row "EndLightingData", one light per row:
@@ -12,6 +14,7 @@
 
 class CPBTableLighting;
 class CSettingsFile;
+struct PBLightRecord;
 
 constexpr int kPBLightKinds = 9;
 
@@ -32,7 +35,13 @@ RSID PBLighting_ReadRsid(CSettingsFile* file);
 // (without case); null when there is none, or with a log line when the number is beyond the
 // object's instances.
 const float* PBLighting_FindDilInstance(const CPBTableLighting* lighting, const char* name, int instance);
-// The two test-mode files; 1, 0 when the file cannot be opened or a write fails. The lamp numbers
-// of "LightsInit.txt" follow the current table's emulation (column and row digits) or not.
+// The light's name: the Dil object its row names.
+std::string PBLighting_Name(const PBLightRecord& record);
+// The text of the two test-mode files. The lamp numbers of "LightsInit.txt" follow the current
+// table's emulation (column and row digits) or not.
+std::string PBLighting_InitText(const CPBTableLighting* lighting);
+std::string PBLighting_Text(const CPBTableLighting* lighting);
+// Writes them beside the old file and renames them over it; 1, or 0 when the file cannot be
+// written (the old file is kept).
 int PBLighting_WriteInitFile(const CPBTableLighting* lighting, const char* path = "LightsInit.txt");
 int PBLighting_WriteFile(const CPBTableLighting* lighting, const char* path = "Lights.txt");

@@ -10,6 +10,7 @@
 #include "platform/MainWindowProc.h"
 #include "platform/RendererApi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <utility>
@@ -352,6 +353,23 @@ int DrawScreenRect(float x, float y, float w, float h) {
     Offset(&ox, &oy);
     LumenorRenderer::Instance()->DrawQuad(x + ox - 0.5f, y + oy - 0.5f, w, h);
     return 1;
+}
+
+int DrawColouredRect(float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b) {
+    float* colour = LumenorRenderer::Instance()->mCurrentColour;
+    float saved[4];
+    std::copy(colour, colour + 4, saved);
+    colour[0] = static_cast<float>(r) / 255.0f;
+    colour[1] = static_cast<float>(g) / 255.0f;
+    colour[2] = static_cast<float>(b) / 255.0f;
+    colour[3] = static_cast<float>(gDraw2D.alpha) / 255.0f;
+    const int ok = DrawScreenRect(x, y, w, h);
+    std::copy(saved, saved + 4, colour);
+    return ok;
+}
+
+int DrawFillRect(float x, float y, float w, float h) {
+    return DrawColouredRect(x, y, w, h, gDraw2D.fillColour[2], gDraw2D.fillColour[1], gDraw2D.fillColour[0]);
 }
 
 int DrawScreenRectOutline(float x, float y, float w, float h) {

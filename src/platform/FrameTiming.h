@@ -108,6 +108,11 @@ int EndFrameThirdScreen();
 int SetDrawAlpha(uint8_t alpha);
 int SetDrawColour(uint8_t r, uint8_t g, uint8_t b);
 int DrawScreenRect(float x, float y, float w, float h);
+// A flat rectangle in the given colour (bytes, 255 full) at the 2D alpha, placed as DrawScreenRect
+// places it; the renderer's current colour, which DrawScreenRect draws in, is kept.
+int DrawColouredRect(float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b);
+// The same in the 2D fill colour.
+int DrawFillRect(float x, float y, float w, float h);
 int DrawScreenRectOutline(float x, float y, float w, float h);
 int DrawBitmapRegion(BitmapHeader* bitmap, int srcX, int srcY, int dstX, int dstY, int w, int h);
 int DrawBitmapQuad(BitmapQuad* quad);

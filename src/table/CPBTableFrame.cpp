@@ -467,6 +467,7 @@ int CPBTable::Render() {
 }
 
 int CPBTable::DebugDraw() {
+    DebugDrawSelectedLight();
     if (gTestSwitchDisplay)
         for (CPBTableObject* object : mObjects)
             if (object) object->DebugDraw();

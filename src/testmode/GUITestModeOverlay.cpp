@@ -41,6 +41,8 @@ TestFloatLine::Spec RateLine(const char* format, float* rate, float max, float* 
     spec.resettable = true;
     spec.reset = 0.5f;
     spec.stepper = [max](float v, int direction) { return TestCamera_StepRate(v, direction, max); };
+    // The line reads a hundredth above the rate (the start rates 1.0 and 10.0 read 1.01 and
+    // 10.01), as the ball menu's move speed does; the rate itself steps as above.
     spec.shown = [](float v) { return v + 0.01f; };
     return spec;
 }

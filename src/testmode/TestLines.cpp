@@ -119,5 +119,6 @@ int TestFileLine::AdjustValue(int action) {
         Printf("%s: saved %s", mSpec.label, mSpec.path());
     else
         Printf("%s: FAILED, %s not written", mSpec.label, mSpec.path());
-    return 1;
+    // Only accept saves; the adjust buttons are declined.
+    return action == kTestAccept ? 1 : 0;
 }

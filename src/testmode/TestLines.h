@@ -206,7 +206,7 @@ public:
 
 // A line that writes a file on accept: write composes the file's bytes, which go to a temporary
 // file renamed over the old one. The line then shows whether the file was written; after a
-// failure the old file is still there.
+// failure the old file is still there. The line declines every action but accept (answers 0).
 class TestFileLine : public GUITestModeItem {
 public:
     struct Spec {

@@ -1,5 +1,5 @@
-// Registers the test menus of the cabinet outputs, balls, camera paths and triggers, emulation, the
-// renderer's tuning and the path editor with the test mode's menu events.
+// Registers the test menus of the cabinet outputs, dynamic lights, balls, camera paths and triggers,
+// emulation, the renderer's tuning and the path editor with the test mode's menu events.
 
 #include "testmode/ToolMenus.h"
 
@@ -7,6 +7,7 @@
 #include "testmode/BallInfoMenu.h"
 #include "testmode/CabinetMenu.h"
 #include "testmode/CameraTriggerMenu.h"
+#include "testmode/DynamicLightsMenu.h"
 #include "testmode/EmulationMenu.h"
 #include "testmode/GpuFxMenu.h"
 #include "testmode/PathMenu.h"
@@ -23,6 +24,7 @@ template <class Menu> GUIUserInterface* Make(int) {
 
 void TestMode_RegisterToolMenus() {
     using namespace tool_menus;
+    TestMode_RegisterMenu(13, Make<DynamicLightsMenu>);
     TestMode_RegisterMenu(15, Make<PathMenu>);
     TestMode_RegisterMenu(16, Make<CameraTriggerMenu>);
     TestMode_RegisterMenu(17, Make<CameraMenu>);

@@ -1,10 +1,12 @@
 #include "engine/CPCHeapManager.h"
 #include "engine/CResourceManager.h"
 #include "engine/CSettingsFile.h"
+#include "engine/FileIO.h"
 #include "engine/KeyedFile.h"
 #include "engine/ResourceArchive.h"
 #include "engine/RezFixture.h"
 #include "objects/PBLightingData.h"
+#include "support/FileSizeLimit.h"
 #include "table/CPBTable.h"
 #include "table/CPBTableLighting.h"
 #include "table/TableGlobals.h"
@@ -58,6 +60,7 @@ class CPBTableLightingTest : public testing::Test {
 protected:
     void SetUp() override {
         dir.Enter();
+        SysFile_SetStarted(1);
         CPCHeapManager::GetInstance()->PushHeap(kHeapResource);
         InitResourceTables();
         dir.Write("dil.bin", DilBytes(kDil));
@@ -251,6 +254,13 @@ TEST_F(CPBTableLightingTest, TheWrittenRowsReadBackAsTheSameLights) {
         EXPECT_FLOAT_EQ(a.scaledColour[2], b.scaledColour[2]);
     }
     EXPECT_EQ(PBLighting_WriteFile(lighting, dir.File("no/such/folder/Lights.txt").c_str()), 0);
+    // A write cut short keeps the old file.
+    lighting->records[0].colour.x = 0.5f;
+    {
+        FileSizeLimit limit(16);
+        EXPECT_EQ(PBLighting_WriteFile(lighting, dir.File("Lights.txt").c_str()), 0);
+    }
+    EXPECT_EQ(dir.Read("Lights.txt"), written);
 }
 
 TEST_F(CPBTableLightingTest, TheInitFileHasARowForEveryDilInstance) {

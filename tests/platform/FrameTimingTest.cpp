@@ -1,6 +1,7 @@
 #include "RendererTestSupport.h"
 #include "engine/SafeArea.h"
 #include "platform/BitmapHeader.h"
+#include "platform/RendererApi.h"
 #include "platform/FrameTiming.h"
 
 #include <chrono>
@@ -132,6 +133,46 @@ TEST_F(FrameTimingTest, DrawColourAndAlpha) {
     EXPECT_EQ(gDraw2D.fillColour[3], 51);
     SetQuadClipMode(3);
     EXPECT_EQ(gDraw2D.clipMode, 0);
+}
+
+TEST_F(FrameTimingTest, FlatRectanglesInAColourOfTheirOwnKeepTheRendererColour) {
+    // The renderer's current colour is what DrawScreenRect draws in; the debug blocks and the GUI's
+    // rectangles bring their own colour (they were drawn white).
+    Renderer_SetColourRGB(1.0f, 1.0f, 1.0f);
+    SetDrawAlpha(255);
+    const struct {
+        const char* name;
+        bool fill;
+        uint8_t r, g, b, alpha;
+        float expected[4];
+    } cases[] = {
+        {"lit bit", false, 0xFF, 0x80, 0x00, 255, {1.0f, 0x80 / 255.0f, 0.0f, 1.0f}},
+        {"block background", false, 0, 0, 0, 255, {0, 0, 0, 1.0f}},
+        {"fill at half alpha", true, 0, 255, 0, 128, {0, 1.0f, 0, 128 / 255.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDrawAlpha(c.alpha);
+        mRenderer->mRingVertexCount = 0;
+        if (c.fill) {
+            gDraw2D.fillColour[0] = c.b; // B, G, R
+            gDraw2D.fillColour[1] = c.g;
+            gDraw2D.fillColour[2] = c.r;
+            EXPECT_EQ(DrawFillRect(10, 20, 30, 40), 1);
+        } else {
+            EXPECT_EQ(DrawColouredRect(10, 20, 30, 40, c.r, c.g, c.b), 1);
+        }
+        for (int v = 0; v < 4; ++v) {
+            EXPECT_FLOAT_EQ(Ring()[v].r, c.expected[0]);
+            EXPECT_FLOAT_EQ(Ring()[v].g, c.expected[1]);
+            EXPECT_FLOAT_EQ(Ring()[v].b, c.expected[2]);
+            EXPECT_FLOAT_EQ(Ring()[v].a, c.expected[3]);
+        }
+        EXPECT_FLOAT_EQ(Ring()[3].x, 10 + 30 - 0.5f);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(mRenderer->mCurrentColour[i], 1.0f);
+    }
+    for (uint8_t& c : gDraw2D.fillColour) c = 255;
+    SetDrawAlpha(255);
 }
 
 TEST_F(FrameTimingTest, BitmapQuadsAndTheirFlags) {
