@@ -410,11 +410,16 @@ TEST_F(GUIEditorTest, AnEditedUISavedIsReadBackEqualByTheNextEditor) {
     PressOn(overlay, 1, kPadRight); // x
     PressOn(overlay, 2, kPadRight); // y
     PressOn(overlay, 3, kPadRight); // width
-    gAddControlType = 28;           // a graphic, then a text label
-    gAddControlVariant = 0;
-    PressOn(overlay, 5, kPadAccept);
-    gAddControlType = 24;
-    PressOn(overlay, 5, kPadAccept);
+    // One control of each template the fixture's resources make, but the bubble and the radio
+    // button list: the GUI's own reader does not take back what their writers write (the bubble
+    // reads its text top as the centre, the list's items come back unwritable).
+    const int added[][2] = {{28, 0}, {24, 0}, {19, 0}, {19, 3}, {27, 0}, {30, 0}, {22, 0}, {31, 1}};
+    for (const auto& choice : added) {
+        gAddControlType = choice[0];
+        gAddControlVariant = choice[1];
+        PressOn(overlay, 5, kPadAccept);
+    }
+    ASSERT_EQ(overlay->mEditedUI->GetChildCount(), int(std::size(added)));
     PressOn(overlay, 0, kPadAccept);
     EXPECT_EQ(Text(overlay->Line(0)), "Save GUIOverlay UI: saved Dev\\TestMode\\GUI\\Test_GUIOverlay.xml");
     std::string saved;
@@ -424,7 +429,7 @@ TEST_F(GUIEditorTest, AnEditedUISavedIsReadBackEqualByTheNextEditor) {
 
     auto* again = Open<EditUIMenu>(26);
     ASSERT_NE(again, nullptr);
-    ASSERT_EQ(again->mEditedUI->GetChildCount(), 2);
+    ASSERT_EQ(again->mEditedUI->GetChildCount(), int(std::size(added)));
     std::string reread;
     ASSERT_TRUE(GUIEdit_WriteXML(again->mEditedUI, reread));
     EXPECT_EQ(reread, saved);
