@@ -29,7 +29,8 @@ constexpr RSID kRsidFirst = 8441, kRsidLast = 8525;
 constexpr RSID kFontFirst = 76, kFontLast = 91;
 constexpr int kLastArrayId = kStringArrayCount - 1;
 
-const char* const kHotspotNames[] = {"NONE", "UPPER_LEFT", "UPPER_RIGHT", "LOWER_LEFT", "LOWER_RIGHT", "CENTER"};
+const char* const kHotspotNames[] = {"NONE",       "UPPER_LEFT",  "UPPER_RIGHT",
+                                     "LOWER_LEFT", "LOWER_RIGHT", "CENTER"};
 
 float ScreenWidth() {
     uint16_t w = 0, h = 0;
@@ -48,7 +49,8 @@ int Direction(int action) {
 }
 
 bool IsStickyButton(GUIControlBase* c) {
-    return c && c->mType == kGUIButton && static_cast<GUIButtonBase*>(c)->mHighlightKind == GUIButtonBase::kStickyKind;
+    return c && c->mType == kGUIButton &&
+           static_cast<GUIButtonBase*>(c)->mHighlightKind == GUIButtonBase::kStickyKind;
 }
 
 bool IsStickyPointer(GUIControlBase* c) {
@@ -91,8 +93,8 @@ struct LineRow {
 };
 
 // The lines of each control type between the five common ones and "Delete Control".
-const LineRow kBubbleLines[] = {{"mRSID = ", 7},      {"mFont = ", 9},       {"mText = ", 10},
-                                {"mTextX = ", 11},    {"mTextY = ", 12},     {"mTextWidth = ", 14},
+const LineRow kBubbleLines[] = {{"mRSID = ", 7},       {"mFont = ", 9},   {"mText = ", 10},
+                                {"mTextX = ", 11},     {"mTextY = ", 12}, {"mTextWidth = ", 14},
                                 {"mTextHeight = ", 15}};
 
 template <size_t N> void AddRows(GUIControlsMenu& menu, const LineRow (&rows)[N]) {
@@ -102,33 +104,52 @@ template <size_t N> void AddRows(GUIControlsMenu& menu, const LineRow (&rows)[N]
 void AddTypeLines(GUIControlsMenu& menu, GUIControlBase* control) {
     static const LineRow kRadio[] = {{"mRSID = ", 7}, {"mMarker = ", 8}, {"mFont = ", 9}, {"mText = ", 10}};
     static const LineRow kDropDown[] = {{"mRSID = ", 7}, {"mFont = ", 9}};
-    static const LineRow kButton[] = {{"mRSID = ", 7},  {"mPressRSID = ", 17}, {"mAlignX = ", 5},
-                                      {"mAlignY = ", 6}, {"mFont = ", 9},      {"mText = ", 10},
-                                      {"Press callback = ", 18}, {"Release callback = ", 19}};
-    static const LineRow kSticky[] = {{"mHotspotAlign = ", 22}, {"mStickArea = ", 20}, {"mReleaseArea = ", 21}};
+    static const LineRow kButton[] = {
+        {"mRSID = ", 7}, {"mPressRSID = ", 17}, {"mAlignX = ", 5},         {"mAlignY = ", 6},
+        {"mFont = ", 9}, {"mText = ", 10},      {"Press callback = ", 18}, {"Release callback = ", 19}};
+    static const LineRow kSticky[] = {
+        {"mHotspotAlign = ", 22}, {"mStickArea = ", 20}, {"mReleaseArea = ", 21}};
     static const LineRow kSlider[] = {{"mHorizontal = ", 16}, {"mRSID = ", 7}, {"mMarker = ", 8}};
     static const LineRow kLabel[] = {{"mFont = ", 9}, {"mText = ", 10}, {"mAlignX = ", 5}, {"mAlignY = ", 6}};
-    static const LineRow kCheck[] = {{"mRSID = ", 7}, {"mCheckRSID = ", 8}, {"mFont = ", 9}, {"mText = ", 10}};
+    static const LineRow kCheck[] = {
+        {"mRSID = ", 7}, {"mCheckRSID = ", 8}, {"mFont = ", 9}, {"mText = ", 10}};
     static const LineRow kGraphic[] = {{"mRSID = ", 7}};
     static const LineRow kTicker[] = {{"mTextMoveRate = ", 13}};
     static const LineRow kPointer[] = {{"mRSID = ", 7}, {"mHotspotAlign = ", 22}, {"mSelectTime = ", 23}};
     switch (control->mType) {
-    case kGUIRadioButtonList: AddRows(menu, kRadio); break;
-    case kGUIDropDownList: AddRows(menu, kDropDown); break;
+    case kGUIRadioButtonList:
+        AddRows(menu, kRadio);
+        break;
+    case kGUIDropDownList:
+        AddRows(menu, kDropDown);
+        break;
     case kGUIButton:
         AddRows(menu, kButton);
         if (IsStickyButton(control)) AddRows(menu, kSticky);
         break;
-    case kGUISlider: AddRows(menu, kSlider); break;
-    case kGUITextLabel: AddRows(menu, kLabel); break;
-    case kGUICheckBox: AddRows(menu, kCheck); break;
-    case kGUIGraphic: AddRows(menu, kGraphic); break;
-    case kGUIHorizontalTicker: AddRows(menu, kTicker); [[fallthrough]];
-    case kGUIBubble: AddRows(menu, kBubbleLines); break;
+    case kGUISlider:
+        AddRows(menu, kSlider);
+        break;
+    case kGUITextLabel:
+        AddRows(menu, kLabel);
+        break;
+    case kGUICheckBox:
+        AddRows(menu, kCheck);
+        break;
+    case kGUIGraphic:
+        AddRows(menu, kGraphic);
+        break;
+    case kGUIHorizontalTicker:
+        AddRows(menu, kTicker);
+        [[fallthrough]];
+    case kGUIBubble:
+        AddRows(menu, kBubbleLines);
+        break;
     case kGUIPointer:
         if (IsStickyPointer(control)) AddRows(menu, kPointer);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -178,7 +199,7 @@ int GUIControlLabel::AdjustValue(int action) {
 // ---- The menu ----
 
 GUIControlsMenu::GUIControlsMenu(GUIContainer* ui, GUIControlBase* control)
-    : TestMenu(), mParentUI(ui), mControl(control) {
+    : mParentUI(ui), mControl(control) {
     if (!control) return;
     if (control->mType == kGUIButton) mPressCallbacks = GUIManager::Instance()->mPressCallbacks;
     static const gui_controls_menu::LineRow kCommon[] = {
@@ -194,33 +215,15 @@ GUIControlsMenu::~GUIControlsMenu() {
     mControl = nullptr;
 }
 
-int GUIControlsMenu::HandleInput(SGUIEvent* event) {
-    if (!mVisible) return 1;
-    if (mParentUI) mParentUI->HandleInput(event);
-    return GUITestModeList::HandleInput(event);
-}
-
-int GUIControlsMenu::Render() {
-    if (!mVisible) return 1;
-    {
-        GUIEditFillColour keep;
-        if (mParentUI) {
-            mParentUI->Render();
-            GUIEdit_OutlineControl(mParentUI, 255, 255, 0);
-        }
-        if (mControl) {
-            GUIEdit_OutlineControl(mControl, 255, 0, 0);
-            if (mControl->mType == kGUIBubble || mControl->mType == kGUIHorizontalTicker) {
-                float x = 0, y = 0, w = 0, h = 0;
-                static_cast<GUIBubble*>(mControl)->GetTextArea(&x, &y, &w, &h);
-                GuiPlatform::SetFillColour(0, 0, 255);
-                DrawThickRectOutline(x, x + w, y, y + h, w, h, 3.0f);
-            }
-        }
-        GUIEdit_OutlineSafeArea();
+void GUIControlsMenu::DrawOutlines() {
+    if (!mControl) return;
+    GUIEdit_OutlineControl(mControl, 255, 0, 0);
+    if (mControl->mType == kGUIBubble || mControl->mType == kGUIHorizontalTicker) {
+        float x = 0, y = 0, w = 0, h = 0;
+        static_cast<GUIBubble*>(mControl)->GetTextArea(&x, &y, &w, &h);
+        GuiPlatform::SetFillColour(0, 0, 255);
+        DrawThickRectOutline(x, x + w, y, y + h, w, h, 3.0f);
     }
-    if (!DrawBackground()) return 0;
-    return RenderChildren() ? 1 : 0;
 }
 
 int GUIControlsMenu::Update() {
@@ -232,74 +235,65 @@ int GUIControlsMenu::Update() {
 
 // ---- Position, size and alignment ----
 
-int GUIControlsMenu::AdjustX(int action, GUITestModeItem& line) {
+int GUIControlsMenu::AdjustPosition(int action, GUITestModeItem& line, bool vertical) {
     using namespace gui_controls_menu;
     if (!mControl) return 0;
-    float x = mControl->mLeft;
-    if (const int d = Direction(action)) x = GUIEdit_WrapPosition(x, float(d) * GUIEdit_PositionStep(), ScreenWidth());
-    mControl->SetX(x);
-    line.Printf("mX = %d", int(x));
+    float p = vertical ? mControl->mTop : mControl->mLeft;
+    if (const int d = Direction(action))
+        p = GUIEdit_WrapPosition(p, float(d) * GUIEdit_PositionStep(),
+                                 vertical ? ScreenHeight() : ScreenWidth());
+    vertical ? mControl->SetY(p) : mControl->SetX(p);
+    line.Printf(vertical ? "mY = %d" : "mX = %d", int(p));
     return 1;
+}
+
+int GUIControlsMenu::AdjustSize(int action, GUITestModeItem& line, bool vertical) {
+    using namespace gui_controls_menu;
+    if (!mControl) return 0;
+    float size = vertical ? mControl->GetHeight() : mControl->GetWidth();
+    if (const int d = Direction(action)) {
+        size = GUIEdit_ScaleSize(size, d, GUIEdit_SizeFraction(), vertical ? ScreenHeight() : ScreenWidth());
+        mRefresh = 1;
+    }
+    vertical ? mControl->SetHeight(size) : mControl->SetWidth(size);
+    line.Printf(vertical ? "mHeight = %d" : "mWidth = %d", int(size));
+    return 1;
+}
+
+int GUIControlsMenu::AdjustAlign(int action, GUITestModeItem& line, bool vertical) {
+    if (!mControl) return 0;
+    int align = vertical ? mControl->mAlignY : mControl->mAlignX;
+    if (const int d = gui_controls_menu::Direction(action)) {
+        align = GUIEdit_StepAlign(align, d);
+        mRefresh = 1;
+    }
+    vertical ? mControl->SetAlignY(align) : mControl->SetAlignX(align);
+    line.Printf(vertical ? "mAlignY = %s" : "mAlignX = %s", GUIEdit_AlignName(align, vertical));
+    return 1;
+}
+
+int GUIControlsMenu::AdjustX(int action, GUITestModeItem& line) {
+    return AdjustPosition(action, line, false);
 }
 
 int GUIControlsMenu::AdjustY(int action, GUITestModeItem& line) {
-    using namespace gui_controls_menu;
-    if (!mControl) return 0;
-    float y = mControl->mTop;
-    if (const int d = Direction(action)) y = GUIEdit_WrapPosition(y, float(d) * GUIEdit_PositionStep(), ScreenHeight());
-    mControl->SetY(y);
-    line.Printf("mY = %d", int(y));
-    return 1;
+    return AdjustPosition(action, line, true);
 }
 
 int GUIControlsMenu::AdjustWidth(int action, GUITestModeItem& line) {
-    using namespace gui_controls_menu;
-    if (!mControl) return 0;
-    float w = mControl->GetWidth();
-    if (const int d = Direction(action)) {
-        w = GUIEdit_ScaleSize(w, d, GUIEdit_SizeFraction(), ScreenWidth());
-        mRefresh = 1;
-    }
-    mControl->SetWidth(w);
-    line.Printf("mWidth = %d", int(w));
-    return 1;
+    return AdjustSize(action, line, false);
 }
 
 int GUIControlsMenu::AdjustHeight(int action, GUITestModeItem& line) {
-    using namespace gui_controls_menu;
-    if (!mControl) return 0;
-    float h = mControl->GetHeight();
-    if (const int d = Direction(action)) {
-        h = GUIEdit_ScaleSize(h, d, GUIEdit_SizeFraction(), ScreenHeight());
-        mRefresh = 1;
-    }
-    mControl->SetHeight(h);
-    line.Printf("mHeight = %d", int(h));
-    return 1;
+    return AdjustSize(action, line, true);
 }
 
 int GUIControlsMenu::AdjustAlignX(int action, GUITestModeItem& line) {
-    if (!mControl) return 0;
-    int align = mControl->mAlignX;
-    if (const int d = gui_controls_menu::Direction(action)) {
-        align = GUIEdit_StepAlign(align, d);
-        mRefresh = 1;
-    }
-    mControl->SetAlignX(align);
-    line.Printf("mAlignX = %s", GUIEdit_AlignName(align, false));
-    return 1;
+    return AdjustAlign(action, line, false);
 }
 
 int GUIControlsMenu::AdjustAlignY(int action, GUITestModeItem& line) {
-    if (!mControl) return 0;
-    int align = mControl->mAlignY;
-    if (const int d = gui_controls_menu::Direction(action)) {
-        align = GUIEdit_StepAlign(align, d);
-        mRefresh = 1;
-    }
-    mControl->SetAlignY(align);
-    line.Printf("mAlignY = %s", GUIEdit_AlignName(align, true));
-    return 1;
+    return AdjustAlign(action, line, true);
 }
 
 // ---- Bitmaps and font ----
@@ -339,18 +333,26 @@ int GUIControlsMenu::AdjustMarkRSID(int action, GUITestModeItem& line) {
         rsid = static_cast<GUICheckBox*>(mControl)->mCheckRSID;
         format = "check mark RSID = %s";
         break;
-    default: return 0;
+    default:
+        return 0;
     }
-    if (const int d = Direction(action)) rsid = GUIEdit_RingSearch(rsid, kRsidFirst, kRsidLast, d, GUIEdit_IsImage);
+    if (const int d = Direction(action))
+        rsid = GUIEdit_RingSearch(rsid, kRsidFirst, kRsidLast, d, GUIEdit_IsImage);
     char name[128] = {};
     if (rsid != 0 && !ResourceName(rsid, name)) {
         DebugPrintf("mRSID : %s not found", name);
         return 1;
     }
     switch (mControl->mType) {
-    case kGUIRadioButtonList: static_cast<GUIRadioButtonList*>(mControl)->SetCheckRSID(rsid); break;
-    case kGUISlider: static_cast<GUISlider*>(mControl)->SetMarker(rsid); break;
-    default: static_cast<GUICheckBox*>(mControl)->SetCheckRSID(rsid); break;
+    case kGUIRadioButtonList:
+        static_cast<GUIRadioButtonList*>(mControl)->SetCheckRSID(rsid);
+        break;
+    case kGUISlider:
+        static_cast<GUISlider*>(mControl)->SetMarker(rsid);
+        break;
+    default:
+        static_cast<GUICheckBox*>(mControl)->SetCheckRSID(rsid);
+        break;
     }
     line.Printf(format, name);
     return 1;
@@ -360,7 +362,8 @@ int GUIControlsMenu::AdjustFont(int action, GUITestModeItem& line) {
     using namespace gui_controls_menu;
     if (!mControl) return 0;
     int font = mControl->GetFont();
-    if (const int d = Direction(action)) font = GUIEdit_RingSearch(font, kFontFirst, kFontLast, d, GUIEdit_IsImage);
+    if (const int d = Direction(action))
+        font = GUIEdit_RingSearch(font, kFontFirst, kFontLast, d, GUIEdit_IsImage);
     mControl->SetFont(font);
     if (font == 0) {
         line.Printf("No Font");
@@ -373,14 +376,16 @@ int GUIControlsMenu::AdjustFont(int action, GUITestModeItem& line) {
 
 int GUIControlsMenu::AdjustPressRSID(int action, GUITestModeItem& line) {
     using namespace gui_controls_menu;
-    auto* button = mControl && mControl->mType == kGUIButton ? dynamic_cast<GUIButtonGeneric*>(mControl) : nullptr;
+    auto* button =
+        mControl && mControl->mType == kGUIButton ? dynamic_cast<GUIButtonGeneric*>(mControl) : nullptr;
     if (!button) return 0;
     RSID rsid = button->GetPressRSID();
     if (const int d = Direction(action)) {
         // With no pressed bitmap yet the search starts at the ring's near end.
         const RSID start = rsid == 0 && d > 0 ? kRsidFirst - 1 : rsid;
-        const RSID found = GUIEdit_RingSearch(
-            start, kRsidFirst, kRsidLast, d, [button](RSID candidate) { return button->SetPressRSID(candidate) != 0; });
+        const RSID found = GUIEdit_RingSearch(start, kRsidFirst, kRsidLast, d, [button](RSID candidate) {
+            return button->SetPressRSID(candidate) != 0;
+        });
         if (found != start) rsid = found;
     } else if (action == kTestAccept) {
         if (button->CheckPressed())
@@ -581,7 +586,8 @@ int GUIControlsMenu::AdjustHotspotAlign(int action, GUITestModeItem& line) {
 }
 
 int GUIControlsMenu::AdjustSelectTime(int action, GUITestModeItem& line) {
-    auto* pointer = gui_controls_menu::IsStickyPointer(mControl) ? dynamic_cast<StickyPointer*>(mControl) : nullptr;
+    auto* pointer =
+        gui_controls_menu::IsStickyPointer(mControl) ? dynamic_cast<StickyPointer*>(mControl) : nullptr;
     if (!pointer) return 0;
     pointer->mSelectTime += 100 * gui_controls_menu::Direction(action);
     line.Printf("SelectTime = %d ms", int(pointer->mSelectTime));

@@ -9,7 +9,7 @@
 // event before the lines do, so the control can be tried while it is edited.
 
 #include "gui/GUIManager.h"
-#include "testmode/TestMenu.h"
+#include "testmode/GUIEditShared.h"
 
 #include <cstdint>
 
@@ -30,13 +30,11 @@ public:
 extern int32_t gTextArrayId;
 extern int32_t gTextArrayIndex;
 
-class GUIControlsMenu : public TestMenu {
+class GUIControlsMenu : public GUIEditMenu {
 public:
     GUIControlsMenu(GUIContainer* ui, GUIControlBase* control);
     ~GUIControlsMenu() override;
 
-    int HandleInput(SGUIEvent* event) override;
-    int Render() override;
     int Update() override;
 
     // The property operations: (action, the line's text) -> 0 when the control is missing or
@@ -66,12 +64,20 @@ public:
     int AdjustSelectTime(int action, GUITestModeItem& line);
     int DeleteControl(int action, GUITestModeItem& line);
 
-    GUIContainer* mParentUI;   // not owned; may be null
-    GUIControlBase* mControl;  // not owned; may be null
+    GUIContainer* mParentUI;  // not owned; may be null
+    GUIControlBase* mControl; // not owned; may be null
     // A copy of the press-callback registry, taken for a button when the editor opens.
     GUIManager::Registry mPressCallbacks;
 
+protected:
+    GUIContainer* ShownUI() override { return mParentUI; }
+    // The control's outline (red) and a bubble's text area (blue).
+    void DrawOutlines() override;
+
 private:
+    int AdjustPosition(int action, GUITestModeItem& line, bool vertical);
+    int AdjustSize(int action, GUITestModeItem& line, bool vertical);
+    int AdjustAlign(int action, GUITestModeItem& line, bool vertical);
     // The text rectangle of a bubble or ticker (x, y, width, height) with one of its values
     // stepped by delta; what wraps wraps at max (0: no bounds).
     int AdjustTextArea(int action, GUITestModeItem& line, int which, const char* format);

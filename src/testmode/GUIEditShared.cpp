@@ -16,15 +16,42 @@
 namespace gui_edit_shared {
 
 const char* const kControlTypeNames[] = {
-    "Unset",          "GUIStickyInterface",  "GUIDialogBox",          "GUIHeadsUpDisplay",
-    "GUILeftRightScroll", "GUIOptionScrollLR", "GUIOSK",              "GUIDualLRScroll",
-    "GUISelectableList", "GUIControllerSelectList", "GUIScreen",      "GUIOverlay",
-    "GUIControllerInterface", "GUIComponentScreen", "GUIUserInterface", "GUIFrame",
-    "GUIRadioButtonList", "GUIDropDownBox",  "GUIContainer",          "GUIButton",
-    "GUIPicture",     "GUIScrollBar",        "GUISlider",             "GUISplashScreen",
-    "GUITextLabel",   "GUIVideo",            "GUITextList",           "GUICheckBox",
-    "GUIGraphic",     "GUIBubble",           "GUIHorizontalTicker",   "GUIPointer",
-    "GUIDuzeriZCDDisplay", "GUIDuzerizDotDisplay", "GUITextField",    "GUIListDropDown",
+    "Unset",
+    "GUIStickyInterface",
+    "GUIDialogBox",
+    "GUIHeadsUpDisplay",
+    "GUILeftRightScroll",
+    "GUIOptionScrollLR",
+    "GUIOSK",
+    "GUIDualLRScroll",
+    "GUISelectableList",
+    "GUIControllerSelectList",
+    "GUIScreen",
+    "GUIOverlay",
+    "GUIControllerInterface",
+    "GUIComponentScreen",
+    "GUIUserInterface",
+    "GUIFrame",
+    "GUIRadioButtonList",
+    "GUIDropDownBox",
+    "GUIContainer",
+    "GUIButton",
+    "GUIPicture",
+    "GUIScrollBar",
+    "GUISlider",
+    "GUISplashScreen",
+    "GUITextLabel",
+    "GUIVideo",
+    "GUITextList",
+    "GUICheckBox",
+    "GUIGraphic",
+    "GUIBubble",
+    "GUIHorizontalTicker",
+    "GUIPointer",
+    "GUIDuzeriZCDDisplay",
+    "GUIDuzerizDotDisplay",
+    "GUITextField",
+    "GUIListDropDown",
 };
 constexpr int kControlTypeCount = int(sizeof kControlTypeNames / sizeof kControlTypeNames[0]);
 
@@ -133,8 +160,8 @@ void DrawThickRectOutline(float left, float right, float top, float bottom, floa
 void GUIEdit_OutlineControl(GUIControlBase* control, uint8_t red, uint8_t green, uint8_t blue) {
     if (!control) return;
     GuiPlatform::SetFillColour(red, green, blue);
-    DrawThickRectOutline(control->mLeft, control->mRight, control->mTop, control->mBottom, control->GetWidth(),
-                         control->GetHeight(), 3.0f);
+    DrawThickRectOutline(control->mLeft, control->mRight, control->mTop, control->mBottom,
+                         control->GetWidth(), control->GetHeight(), 3.0f);
 }
 
 void GUIEdit_OutlineSafeArea() {
@@ -142,6 +169,28 @@ void GUIEdit_OutlineSafeArea() {
     GuiPlatform::SetFillColour(0, 255, 0);
     DrawThickRectOutline(float(gSafeArea.left), float(gSafeArea.right), float(gSafeArea.top),
                          float(gSafeArea.bottom), float(gSafeArea.width), float(gSafeArea.height), 3.0f);
+}
+
+int GUIEditMenu::HandleInput(SGUIEvent* event) {
+    if (!mVisible) return 1;
+    if (GUIContainer* ui = ShownUI()) ui->HandleInput(event);
+    return GUITestModeList::HandleInput(event);
+}
+
+int GUIEditMenu::Render() {
+    if (!mVisible) return 1;
+    {
+        GUIEditFillColour keep;
+        if (GUIContainer* ui = ShownUI()) {
+            ui->Render();
+            GUIEdit_OutlineControl(ui, 255, 255, 0);
+        }
+        DrawOutlines();
+        GUIEdit_OutlineSafeArea();
+    }
+    // The lines are drawn without the list's screen clipping.
+    if (!DrawBackground()) return 0;
+    return RenderChildren() ? 1 : 0;
 }
 
 GUIEditFillColour::GUIEditFillColour() {

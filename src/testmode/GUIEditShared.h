@@ -5,12 +5,29 @@
 // the edited UI and control, and the XML save of an edited UI.
 
 #include "engine/ResourceArchive.h"
+#include "testmode/TestMenu.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+class GUIContainer;
 class GUIControlBase;
+
+// The base of the control editor and the UI editors: a test menu drawn over the UI it edits, with
+// a yellow outline about the UI and a green one about the safe area; the UI gets every pad event
+// before the menu's lines, so its controls can be tried while they are edited.
+class GUIEditMenu : public TestMenu {
+public:
+    int HandleInput(SGUIEvent* event) override;
+    int Render() override;
+
+protected:
+    // The UI drawn under the lines and given the input; null for none.
+    virtual GUIContainer* ShownUI() = 0;
+    // Outlines drawn between the UI's and the safe area's.
+    virtual void DrawOutlines() {}
+};
 
 // The test mode's names of the GUI control types by type number (0 to 35); "Unset" outside.
 const char* ControlTypeName(int type);

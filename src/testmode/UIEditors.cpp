@@ -59,8 +59,10 @@ bool FrameTypeAllowed(int type) {
     case kGUIGraphic:
     case kGUIBubble:
     case kGUIHorizontalTicker:
-    case kGUIPointer: return true;
-    default: return false;
+    case kGUIPointer:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -89,7 +91,7 @@ template <class UI> UI* BuildFromFile(UI* ui, const char* file) {
 // The base
 // ---------------------------------------------------------------------------------------------
 
-EditUIMenu::EditUIMenu() : TestMenu() {}
+EditUIMenu::EditUIMenu() = default;
 
 EditUIMenu::~EditUIMenu() {
     delete mEditedUI;
@@ -130,24 +132,12 @@ void EditUIMenu::RestoreSavedSize() {
     }
 }
 
-int EditUIMenu::HandleInput(SGUIEvent* event) {
-    if (!mVisible) return 1;
-    if (mEditedUI) mEditedUI->HandleInput(event);
-    return GUITestModeList::HandleInput(event);
-}
-
-int EditUIMenu::Render() {
-    if (!mVisible) return 1;
-    {
-        GUIEditFillColour keep;
-        if (mEditedUI) {
-            mEditedUI->Render();
-            GUIEdit_OutlineControl(mEditedUI, 255, 255, 0);
-        }
-        GUIEdit_OutlineSafeArea();
-    }
-    if (!DrawBackground()) return 0;
-    return RenderChildren() ? 1 : 0;
+bool EditUIMenu::TakeUI(GUIContainer* ui, bool openEnums) {
+    mEditedUI = ui;
+    if (!ui) return false;
+    ui->LoadResources();
+    if (openEnums) GUIEnums_Open();
+    return true;
 }
 
 int EditUIMenu::Update() {
@@ -182,9 +172,11 @@ int EditUIMenu::OnSelectionChanged(int direction) {
 
 void EditUIMenu::AddSaveLine() {
     std::snprintf(mSaveLabel, sizeof mSaveLabel, "Save %s UI", ControlTypeName(mEditedUI->mType));
-    std::snprintf(mSavePath, sizeof mSavePath, "Dev\\TestMode\\GUI\\Test_%s.xml", ControlTypeName(mEditedUI->mType));
-    Add<TestFileLine>(TestFileLine::Spec{mSaveLabel, [this] { return mSavePath; },
-                                         [this](std::string& bytes) { return GUIEdit_WriteXML(mEditedUI, bytes); }});
+    std::snprintf(mSavePath, sizeof mSavePath, "Dev\\TestMode\\GUI\\Test_%s.xml",
+                  ControlTypeName(mEditedUI->mType));
+    Add<TestFileLine>(
+        TestFileLine::Spec{mSaveLabel, [this] { return mSavePath; },
+                           [this](std::string& bytes) { return GUIEdit_WriteXML(mEditedUI, bytes); }});
 }
 
 void EditUIMenu::AddPositionLines() {
@@ -197,7 +189,8 @@ void EditUIMenu::AddPositionLines() {
                                  -FLT_MAX,
                                  FLT_MAX};
         spec.stepper = [vertical](float v, int direction) {
-            return GUIEdit_WrapPosition(v, float(direction) * GUIEdit_PositionStep(), vertical ? ScreenH() : ScreenW());
+            return GUIEdit_WrapPosition(v, float(direction) * GUIEdit_PositionStep(),
+                                        vertical ? ScreenH() : ScreenW());
         };
         return spec;
     };
@@ -242,29 +235,30 @@ void EditUIMenu::AddAlignLines() {
 
 void EditUIMenu::AddBackgroundLine() {
     GUIContainer* ui = mEditedUI;
-    Add<TestCustomLine>(TestCustomLine::Spec{
-        "mBackround",
-        [ui](int action) {
-            RSID rsid = ui->GetRSID();
-            if (const int d = ui_editors::Direction(action)) {
-                rsid = GUIEdit_NextImage(rsid, d);
-                if (rsid == 0) return 0; // no image in the range: nothing changes
-            }
-            ui->SetRSID(rsid);
-            return 1;
-        },
-        [ui](GUITestModeItem& line) {
-            const RSID rsid = ui->GetRSID();
-            char name[128];
-            if (rsid == 0)
-                line.Printf("No Backround");
-            else if (GUIDump_ResourceName(rsid, name, int(sizeof name)))
-                line.Printf("mBackround = %s", name);
-        }});
+    Add<TestCustomLine>(TestCustomLine::Spec{"mBackround",
+                                             [ui](int action) {
+                                                 RSID rsid = ui->GetRSID();
+                                                 if (const int d = ui_editors::Direction(action)) {
+                                                     rsid = GUIEdit_NextImage(rsid, d);
+                                                     if (rsid == 0)
+                                                         return 0; // no image in the range: nothing changes
+                                                 }
+                                                 ui->SetRSID(rsid);
+                                                 return 1;
+                                             },
+                                             [ui](GUITestModeItem& line) {
+                                                 const RSID rsid = ui->GetRSID();
+                                                 char name[128];
+                                                 if (rsid == 0)
+                                                     line.Printf("No Backround");
+                                                 else if (GUIDump_ResourceName(rsid, name, int(sizeof name)))
+                                                     line.Printf("mBackround = %s", name);
+                                             }});
 }
 
 void EditUIMenu::AddControlLines() {
-    Add<TestCustomLine>(TestCustomLine::Spec{"Add Control", [this](int action) { return AdjustAddControl(action); },
+    Add<TestCustomLine>(TestCustomLine::Spec{"Add Control",
+                                             [this](int action) { return AdjustAddControl(action); },
                                              [this](GUITestModeItem& line) { ShowAddChoice(line); }});
     Add<TestCustomLine>(TestCustomLine::Spec{"Edit Control",
                                              [this](int action) {
@@ -364,17 +358,20 @@ GUIControlBase* EditUIMenu::CreateControlTemplate(int type, int variant) {
             return button;
         }
         return nullptr;
-    case kGUISlider: return new GUISlider(r, r, w / 4, 3 * w / 4, 1, h / 2, nullptr);
-    case kGUITextLabel: return new GUITextLabel("text label", font, nullptr, w / 2, h / 2);
+    case kGUISlider:
+        return new GUISlider(r, r, w / 4, 3 * w / 4, 1, h / 2, nullptr);
+    case kGUITextLabel:
+        return new GUITextLabel("text label", font, nullptr, w / 2, h / 2);
     case kGUICheckBox: {
         auto* box = new GUICheckBox(w / 2, "check box label", font, h / 2, r, r, nullptr);
         if (box) box->mChecked = 1;
         return box;
     }
-    case kGUIGraphic: return new GUIGraphic(r, nullptr, w / 2, h / 2);
+    case kGUIGraphic:
+        return new GUIGraphic(r, nullptr, w / 2, h / 2);
     case kGUIBubble:
-        return new GUIBubble(r, "bubble text", w / 2, w / 2 + 200, h / 2, h / 2 + 200, w / 2, w / 2 + 200, h / 2,
-                             h / 2 + 200);
+        return new GUIBubble(r, "bubble text", w / 2, w / 2 + 200, h / 2, h / 2 + 200, w / 2, w / 2 + 200,
+                             h / 2, h / 2 + 200);
     case kGUIHorizontalTicker:
         return new GUIHorizontalTicker(r, w / 2, w / 2 + 200, h / 2, h / 2 + 200, w / 2, w / 2 + 200, h / 2,
                                        h / 2 + 200);
@@ -383,7 +380,8 @@ GUIControlBase* EditUIMenu::CreateControlTemplate(int type, int variant) {
         const RSID images = GUIEdit_FindPackage(3);
         return images ? new StickyPointer(images, w / 2, h / 2) : nullptr;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -424,7 +422,8 @@ void EditUIMenu::ShowEditControl(GUITestModeItem& line) {
         line.Printf("No Controls Added");
         return;
     }
-    if (GUIControlBase* control = CurrentControl()) line.Printf("Edit %s Control", ControlTypeName(control->mType));
+    if (GUIControlBase* control = CurrentControl())
+        line.Printf("Edit %s Control", ControlTypeName(control->mType));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -434,10 +433,7 @@ void EditUIMenu::ShowEditControl(GUITestModeItem& line) {
 FrameUIMenu::FrameUIMenu() {
     const RSID r = GUIEdit_FirstImage();
     if (r == 0) return;
-    mEditedUI = new GUIFrame(0.0f, 0.0f, ScreenW() / 2, ScreenH() / 2, r, nullptr, -1, -1);
-    if (!mEditedUI) return;
-    mEditedUI->LoadResources();
-    GUIEnums_Open();
+    if (!TakeUI(new GUIFrame(0.0f, 0.0f, ScreenW() / 2, ScreenH() / 2, r, nullptr, -1, -1))) return;
     AddSaveLine();
     AddPositionLines();
     AddAlignLines();
@@ -451,10 +447,9 @@ int FrameUIMenu::IsControlTypeAllowed(int type) {
 }
 
 HudUIMenu::HudUIMenu() {
-    mEditedUI = ui_editors::BuildFromFile(new GUIHeadsUpDisplay(), "Dev\\TestMode\\GUI\\Test_GUIHeadsUpDisplay.xml");
-    if (!mEditedUI) return;
-    mEditedUI->LoadResources();
-    GUIEnums_Open();
+    if (!TakeUI(ui_editors::BuildFromFile(new GUIHeadsUpDisplay(),
+                                          "Dev\\TestMode\\GUI\\Test_GUIHeadsUpDisplay.xml")))
+        return;
     AddSaveLine();
     AddPositionLines();
     AddControlLines();
@@ -466,10 +461,8 @@ int HudUIMenu::IsControlTypeAllowed(int type) {
 }
 
 OverlayUIMenu::OverlayUIMenu() {
-    mEditedUI = ui_editors::BuildFromFile(new GUIOverlay(), "Dev\\TestMode\\GUI\\Test_GUIOverlay.xml");
-    if (!mEditedUI) return;
-    mEditedUI->LoadResources();
-    GUIEnums_Open();
+    if (!TakeUI(ui_editors::BuildFromFile(new GUIOverlay(), "Dev\\TestMode\\GUI\\Test_GUIOverlay.xml")))
+        return;
     AddSaveLine();
     AddPositionLines();
     AddControlLines();
@@ -486,11 +479,11 @@ int OverlayUIMenu::IsControlTypeAllowed(int type) {
 ScreenUIMenu::ScreenUIMenu(int splash) {
     const RSID r = GUIEdit_FirstImage();
     if (r == 0) return;
-    GUIUserInterface* ui = splash ? static_cast<GUIUserInterface*>(new GUISplashScreen(r, 5000, 1000, 1000, 2000, 2))
-                                  : static_cast<GUIUserInterface*>(new GUIScreen(r, nullptr));
-    mEditedUI = ui_editors::BuildFromFile(ui, "Dev\\TestMode\\GUI\\Test_GUIScreen.xml");
-    if (!mEditedUI) return;
-    mEditedUI->LoadResources();
+    GUIUserInterface* ui =
+        splash ? static_cast<GUIUserInterface*>(new GUISplashScreen(r, 5000, 1000, 1000, 2000, 2))
+               : static_cast<GUIUserInterface*>(new GUIScreen(r, nullptr));
+    // The enum tables open after the timing lines, just before the background line.
+    if (!TakeUI(ui_editors::BuildFromFile(ui, "Dev\\TestMode\\GUI\\Test_GUIScreen.xml"), false)) return;
     AddSaveLine();
     if (GUISplashScreen* screen = Splash()) {
         // The four times of a splash screen, in milliseconds: the fades and the skip lock stay
@@ -536,24 +529,31 @@ ScrollUIMenu::ScrollUIMenu(int selectable) {
     const RSID r = GUIEdit_FirstImage();
     if (r == 0) return;
     const float w = ScreenW(), h = ScreenH();
-    GUILeftRightScroll* list = selectable ? new GUISelectableList(0.0f, 0.0f, w, h, r)
-                                          : new GUILeftRightScroll(0.0f, 0.0f, w, h, r);
-    mEditedUI = ui_editors::BuildFromFile(list, "Dev\\TestMode\\GUI\\Test_GUILeftRightScroll.xml");
-    if (!mEditedUI) return;
-    mEditedUI->LoadResources();
-    GUIEnums_Open();
+    GUILeftRightScroll* list =
+        selectable ? new GUISelectableList(0.0f, 0.0f, w, h, r) : new GUILeftRightScroll(0.0f, 0.0f, w, h, r);
+    if (!TakeUI(ui_editors::BuildFromFile(list, "Dev\\TestMode\\GUI\\Test_GUILeftRightScroll.xml"))) return;
     AddSaveLine();
     AddPositionLines();
     AddBackgroundLine();
-    TestToggleLine::Spec wrapping{"mWrapping = %s", [list] { return int(list->mWrapControls); },
-                                  [list](int v) { list->mWrapControls = v; }, "TRUE", "FALSE",
+    TestToggleLine::Spec wrapping{"mWrapping = %s",
+                                  [list] { return int(list->mWrapControls); },
+                                  [list](int v) { list->mWrapControls = v; },
+                                  "TRUE",
+                                  "FALSE",
                                   TestToggleLine::kEitherSwitches};
     Add<TestToggleLine>(wrapping);
-    TestFloatLine::Spec rate{"Move Rate = %.2f", [list] { return list->mMoveRate; },
-                             [list](float v) { list->mMoveRate = v; }, 0.1f, -FLT_MAX, FLT_MAX};
+    TestFloatLine::Spec rate{"Move Rate = %.2f",
+                             [list] { return list->mMoveRate; },
+                             [list](float v) { list->mMoveRate = v; },
+                             0.1f,
+                             -FLT_MAX,
+                             FLT_MAX};
     Add<TestFloatLine>(rate);
-    TestToggleLine::Spec items{"Add To Scroll List = %s", [this] { return int(mAddToScrollList); },
-                               [this](int v) { mAddToScrollList = v; }, "TRUE", "FALSE",
+    TestToggleLine::Spec items{"Add To Scroll List = %s",
+                               [this] { return int(mAddToScrollList); },
+                               [this](int v) { mAddToScrollList = v; },
+                               "TRUE",
+                               "FALSE",
                                TestToggleLine::kEitherSwitches};
     Add<TestToggleLine>(items);
     AddControlLines();
@@ -592,11 +592,9 @@ void ScrollUIMenu::ShowAddChoice(GUITestModeItem& line) {
 StickyUIMenu::StickyUIMenu() {
     const RSID r = GUIEdit_FirstImage();
     if (r == 0) return;
-    mEditedUI = ui_editors::BuildFromFile(new GUIStickyInterface(r, ScreenW(), ScreenH(), 0.0f, 0.0f),
-                                          "Dev\\TestMode\\GUI\\Test_GUIStickyInterface.xml");
-    if (!mEditedUI) return;
-    mEditedUI->LoadResources();
-    GUIEnums_Open();
+    if (!TakeUI(ui_editors::BuildFromFile(new GUIStickyInterface(r, ScreenW(), ScreenH(), 0.0f, 0.0f),
+                                          "Dev\\TestMode\\GUI\\Test_GUIStickyInterface.xml")))
+        return;
     AddSaveLine();
     AddPositionLines();
     AddBackgroundLine();
@@ -615,8 +613,9 @@ int StickyUIMenu::IsControlTypeAllowed(int type) {
 GUIMenu::GUIMenu() {
     // The screen and scroll lines choose their variant with the adjust buttons.
     auto variant = [](const char* plain, const char* other, int32_t* choice, int eventId) {
-        TestToggleLine::Spec spec{"%s", [choice] { return int(*choice); }, [choice](int v) { *choice = v; }, other,
-                                  plain, TestToggleLine::kEitherSwitches};
+        TestToggleLine::Spec spec{
+            "%s",  [choice] { return int(*choice); }, [choice](int v) { *choice = v; }, other,
+            plain, TestToggleLine::kEitherSwitches};
         spec.acceptSwitches = false;
         spec.accept = [choice, eventId](int) {
             TestMode_SendMenuEvent(eventId, *choice);

@@ -6,6 +6,7 @@
 // save the UI to "Dev\TestMode\GUI\Test_<type name>.xml", which the editor of that class reads
 // back when it opens. GUIMenu, opened from the root list, chooses the class to edit.
 
+#include "testmode/GUIEditShared.h"
 #include "testmode/TestLines.h"
 
 #include <cstdint>
@@ -25,13 +26,11 @@ extern float gPulseOffset, gPulseStep;
 extern int32_t gNewScreenIsSplash, gNewScrollIsSelectable;
 
 // The base of the six editors.
-class EditUIMenu : public TestMenu {
+class EditUIMenu : public GUIEditMenu {
 public:
     EditUIMenu();
     ~EditUIMenu() override;
 
-    int HandleInput(SGUIEvent* event) override;
-    int Render() override;
     int Update() override;
     int OnSelectionChanged(int direction) override;
 
@@ -48,18 +47,22 @@ public:
     // control editor deleted it).
     GUIControlBase* CurrentControl();
 
-    GUIContainer* mEditedUI = nullptr;        // owned
+    GUIContainer* mEditedUI = nullptr;         // owned
     GUIControlBase* mCurrentControl = nullptr; // a child of mEditedUI
     float mSavedWidth = 0.0f, mSavedHeight = 0.0f;
     int32_t mPulseActive = 0;
 
 protected:
+    GUIContainer* ShownUI() override { return mEditedUI; }
+    // Takes the new UI (null when it could not be made: then the editor has no lines), loads its
+    // resources and opens the enum tables the lines name resources with; false without a UI.
+    bool TakeUI(GUIContainer* ui, bool openEnums = true);
     // The line kinds every editor shares, each added in the editor's order.
     void AddSaveLine();
-    void AddPositionLines();           // x, y, width, height
-    void AddAlignLines();              // horizontal and vertical alignment
+    void AddPositionLines(); // x, y, width, height
+    void AddAlignLines();    // horizontal and vertical alignment
     void AddBackgroundLine();
-    void AddControlLines();            // "Add Control" and "Edit Control"
+    void AddControlLines(); // "Add Control" and "Edit Control"
     // The choice of the "Add Control" line: type and variant, stepped and shown.
     int StepAddChoice(int action, int32_t& type, int32_t& variant);
     // Adds the control made from the choice to the UI; the scroll list's editor adds to its list.

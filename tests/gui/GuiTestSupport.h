@@ -183,35 +183,44 @@ inline std::string BitmapBytes(uint16_t w, uint16_t h) {
     return b;
 }
 
+// Makes dir the working folder and opens the archive rezpack packs from the manifest (over the
+// files written into dir) in a resource heap; CloseGuiArchive undoes it.
+inline void OpenGuiArchive(TempDir& dir, const std::string& manifest) {
+    dir.Enter();
+    ASSERT_EQ(CPCHeapManager::GetInstance()->PushHeap(kHeapResource), 1);
+    ASSERT_EQ(InitResourceTables(), 1);
+    ASSERT_TRUE(PackArchive(dir, "gui.rez", manifest));
+    ASSERT_NE(CResourceManager::Instance()->OpenRezFile(dir.File("gui.rez").c_str()), nullptr);
+}
+
+inline void CloseGuiArchive(TempDir& dir) {
+    GUIManager::Shutdown();
+    UnloadAllResources();
+    CResourceManager* rm = CResourceManager::Instance();
+    rm->CloseRezFile(dir.File("gui.rez").c_str());
+    rm->SetCurrentGroup("Unnamed");
+    FreeResourceTables();
+    CPCHeapManager::GetInstance()->PopHeap();
+}
+
 // A fixture with an open archive: 100 a 64 x 32 bitmap, 101 a 16 x 8 bitmap, 102 a resource that
 // is no image, 103 a package whose member 0 is a 10 x 20 bitmap.
 class GuiArchiveTest : public GuiTest {
 protected:
     void SetUp() override {
         GuiTest::SetUp();
-        mDir.Enter();
-        ASSERT_EQ(CPCHeapManager::GetInstance()->PushHeap(kHeapResource), 1);
-        ASSERT_EQ(InitResourceTables(), 1);
         mDir.Write("big.bmp", BitmapBytes(64, 32));
         mDir.Write("small.bmp", BitmapBytes(16, 8));
         mDir.Write("tall.bmp", BitmapBytes(10, 20));
         mDir.Write("text.bin", "not a picture");
-        ASSERT_TRUE(PackArchive(mDir, "gui.rez",
-                                "first 100\n"
-                                "entry 141 0 big.bmp\n"
-                                "entry 141 0 small.bmp\n"
-                                "entry 1 0 text.bin\n"
-                                "package\n entry 141 0 tall.bmp\nend\n"));
-        ASSERT_NE(CResourceManager::Instance()->OpenRezFile(mDir.File("gui.rez").c_str()), nullptr);
+        OpenGuiArchive(mDir, "first 100\n"
+                             "entry 141 0 big.bmp\n"
+                             "entry 141 0 small.bmp\n"
+                             "entry 1 0 text.bin\n"
+                             "package\n entry 141 0 tall.bmp\nend\n");
     }
     void TearDown() override {
-        GUIManager::Shutdown();
-        UnloadAllResources();
-        CResourceManager* rm = CResourceManager::Instance();
-        rm->CloseRezFile(mDir.File("gui.rez").c_str());
-        rm->SetCurrentGroup("Unnamed");
-        FreeResourceTables();
-        CPCHeapManager::GetInstance()->PopHeap();
+        CloseGuiArchive(mDir);
         GuiTest::TearDown();
     }
 

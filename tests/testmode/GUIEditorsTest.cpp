@@ -35,23 +35,19 @@ class GUIEditorTest : public TestModeTest {
 protected:
     void SetUp() override {
         TestModeTest::SetUp();
-        mDir.Enter();
-        ASSERT_EQ(CPCHeapManager::GetInstance()->PushHeap(kHeapResource), 1);
-        ASSERT_EQ(InitResourceTables(), 1);
         mDir.Write("big.bmp", BitmapBytes(64, 32));
         mDir.Write("small.bmp", BitmapBytes(16, 8));
         mDir.Write("text.bin", "not a picture");
-        ASSERT_TRUE(PackArchive(mDir, "gui.rez",
-                                "first 8441\n"
-                                "entry 141 0 big.bmp\n"
-                                "entry 141 0 small.bmp\n"
-                                "entry 1 0 text.bin\n"
-                                "entry 141 0 small.bmp\n"
-                                "package\n entry 141 0 small.bmp\n entry 141 0 small.bmp\n"
-                                " entry 141 0 small.bmp\nend\n"));
-        ASSERT_NE(CResourceManager::Instance()->OpenRezFile(mDir.File("gui.rez").c_str()), nullptr);
+        OpenGuiArchive(mDir, "first 8441\n"
+                             "entry 141 0 big.bmp\n"
+                             "entry 141 0 small.bmp\n"
+                             "entry 1 0 text.bin\n"
+                             "entry 141 0 small.bmp\n"
+                             "package\n entry 141 0 small.bmp\n entry 141 0 small.bmp\n"
+                             " entry 141 0 small.bmp\nend\n");
         LoadPackage(8445);
-        WriteEnumTables(mDir, "GUI_BIG, 8441\nGUI_SMALL, 8442\nGUI_POINTER, 8445\n", "", "", "FONT_TEST, 80\n");
+        WriteEnumTables(mDir, "GUI_BIG, 8441\nGUI_SMALL, 8442\nGUI_POINTER, 8445\n", "", "",
+                        "FONT_TEST, 80\n");
         std::filesystem::create_directories(mDir.File("Dev/TestMode/GUI"));
         gMergedController.mButtons = 0;
         gAddControlType = 19;
@@ -62,18 +58,14 @@ protected:
         gTextArrayId = 0;
         gTextArrayIndex = -1;
         gNewScreenIsSplash = gNewScrollIsSelectable = 0;
-        GUIManager::Instance()->RegisterPressCallback("Alpha", &mCalls, [](void* o) { ++*static_cast<int*>(o); });
-        GUIManager::Instance()->RegisterPressCallback("Beta", &mCalls, [](void* o) { *static_cast<int*>(o) += 10; });
+        GUIManager::Instance()->RegisterPressCallback("Alpha", &mCalls,
+                                                      [](void* o) { ++*static_cast<int*>(o); });
+        GUIManager::Instance()->RegisterPressCallback("Beta", &mCalls,
+                                                      [](void* o) { *static_cast<int*>(o) += 10; });
     }
     void TearDown() override {
-        GUIManager::Shutdown();
         gMergedController.mButtons = 0;
-        UnloadAllResources();
-        CResourceManager* rm = CResourceManager::Instance();
-        rm->CloseRezFile(mDir.File("gui.rez").c_str());
-        rm->SetCurrentGroup("Unnamed");
-        FreeResourceTables();
-        CPCHeapManager::GetInstance()->PopHeap();
+        CloseGuiArchive(mDir);
         TestModeTest::TearDown();
     }
 
@@ -120,10 +112,12 @@ TEST_F(GUIEditorTest, PositionSizeAndAlignmentStepsFollowTheTriggersAndTheirEnds
     };
     for (const Case& c : cases) {
         gMergedController.mButtons = c.held;
-        EXPECT_FLOAT_EQ(GUIEdit_WrapPosition(c.position, float(c.direction) * GUIEdit_PositionStep(), c.positionMax),
-                        c.afterPosition)
+        EXPECT_FLOAT_EQ(
+            GUIEdit_WrapPosition(c.position, float(c.direction) * GUIEdit_PositionStep(), c.positionMax),
+            c.afterPosition)
             << c.name;
-        EXPECT_FLOAT_EQ(GUIEdit_ScaleSize(c.size, c.direction, GUIEdit_SizeFraction(), c.sizeMax), c.afterSize)
+        EXPECT_FLOAT_EQ(GUIEdit_ScaleSize(c.size, c.direction, GUIEdit_SizeFraction(), c.sizeMax),
+                        c.afterSize)
             << c.name;
     }
     EXPECT_EQ(GUIEdit_StepAlign(1, 1), -1);
@@ -153,7 +147,8 @@ TEST_F(GUIEditorTest, RingSearchesGoRoundOnceAndEndFromOutsideTheRing) {
         {"from above, nothing accepted", 9000, 1, {}, 9000},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GUIEdit_RingSearch(c.start, 8441, 8525, c.direction, accept(c.accepted)), c.found) << c.name;
+        EXPECT_EQ(GUIEdit_RingSearch(c.start, 8441, 8525, c.direction, accept(c.accepted)), c.found)
+            << c.name;
 
     // The image search of the background lines: 8441, 8442 and 8444 are images.
     EXPECT_EQ(GUIEdit_NextImage(8442, 1), 8444);
@@ -186,11 +181,13 @@ TEST_F(GUIEditorTest, TheControlEditorShowsTheLinesOfTheControlsType) {
           "mText: b", "No Press Callback Set", "No Release Callback Set"}},
         {"a sticky button adds its hot spot and areas",
          []() -> GUIControlBase* { return new GUIStickyButton(100, 100, 8441, 1.3f, 1.6f, 0, nullptr); },
-         {"mRSID = GUI_BIG", "pressRSID NOT SET", "mAlignX = CENTER", "mAlignY = CENTER", "No Font", "mText: (NULL)",
-          "No Press Callback Set", "No Release Callback Set", "Hotspot Align = CENTER", "Stick Ratio = 1.30",
-          "Release Ratio = 1.60"}},
+         {"mRSID = GUI_BIG", "pressRSID NOT SET", "mAlignX = CENTER", "mAlignY = CENTER", "No Font",
+          "mText: (NULL)", "No Press Callback Set", "No Release Callback Set", "Hotspot Align = CENTER",
+          "Stick Ratio = 1.30", "Release Ratio = 1.60"}},
         {"a ticker's move rate comes before the bubble's lines",
-         []() -> GUIControlBase* { return new GUIHorizontalTicker(8441, 10, 210, 20, 220, 10, 210, 20, 220); },
+         []() -> GUIControlBase* {
+             return new GUIHorizontalTicker(8441, 10, 210, 20, 220, 10, 210, 20, 220);
+         },
          {"mTextMoveRate = ", "mRSID = GUI_BIG", "mFont = FONT_TEST", "mText: ticker text", "mTextX = 10.00",
           "mTextY = 20.00", "mTextWidth = 200.00", "mTextHeight = 200.00"}},
         {"a text label",
@@ -222,7 +219,8 @@ TEST_F(GUIEditorTest, TheControlEditorShowsTheLinesOfTheControlsType) {
 TEST_F(GUIEditorTest, ControlPropertyLinesStepTheControl) {
     ASSERT_EQ(GUIEnums_Open(), 1);
     GUIFrame ui(0, 0, 1920, 1080, 0, nullptr, -1, -1);
-    auto* button = static_cast<GUIStickyButton*>(ui.AddChild(new GUIStickyButton(1917, 100, 8441, 1.3f, 1.6f, 0, nullptr)));
+    auto* button = static_cast<GUIStickyButton*>(
+        ui.AddChild(new GUIStickyButton(1917, 100, 8441, 1.3f, 1.6f, 0, nullptr)));
     GUIControlsMenu menu(&ui, button);
     struct Step {
         int line, action;
@@ -333,9 +331,9 @@ TEST_F(GUIEditorTest, AddControlStepsThroughTheTypesItsEditorAllows) {
     ASSERT_NE(frame, nullptr);
     GUITestModeItem* add = frame->Line(8);
     EXPECT_EQ(Text(add), "Add :GUIButtonSticky");
-    const std::vector<std::string> frameUp = {"GUITextLabel", "GUICheckBox", "GUIGraphic", "GUIBubble",
-                                              "GUIHorizontalTicker", "GUIBasicPointer", "GUIStickyPointer",
-                                              "GUIButtonGeneric", "GUIButtonSticky"};
+    const std::vector<std::string> frameUp = {"GUITextLabel",     "GUICheckBox",         "GUIGraphic",
+                                              "GUIBubble",        "GUIHorizontalTicker", "GUIBasicPointer",
+                                              "GUIStickyPointer", "GUIButtonGeneric",    "GUIButtonSticky"};
     for (const std::string& name : frameUp) {
         add->AdjustValue(kTestRight);
         EXPECT_EQ(Text(add), "Add :" + name);
@@ -353,10 +351,10 @@ TEST_F(GUIEditorTest, AddControlStepsThroughTheTypesItsEditorAllows) {
     auto* overlay = Open<EditUIMenu>(26);
     ASSERT_NE(overlay, nullptr);
     add = overlay->Line(5);
-    const std::vector<std::string> overlayUp = {
-        "GUIButtonSticky", "GUISlider", "GUITextLabel", "GUICheckBox", "GUIGraphic", "GUIBubble",
-        "GUIHorizontalTicker", "GUIBasicPointer", "GUIStickyPointer", "GUIRadioButtonList", "GUIDropDownBox",
-        "GUIButtonGeneric"};
+    const std::vector<std::string> overlayUp = {"GUIButtonSticky",     "GUISlider",       "GUITextLabel",
+                                                "GUICheckBox",         "GUIGraphic",      "GUIBubble",
+                                                "GUIHorizontalTicker", "GUIBasicPointer", "GUIStickyPointer",
+                                                "GUIRadioButtonList",  "GUIDropDownBox",  "GUIButtonGeneric"};
     for (const std::string& name : overlayUp) {
         add->AdjustValue(kTestRight);
         EXPECT_EQ(Text(add), "Add :" + name);
@@ -367,9 +365,9 @@ TEST_F(GUIEditorTest, AddControlStepsThroughTheTypesItsEditorAllows) {
         int type, variant;
         bool made;
     };
-    const Made made[] = {{19, 0, true},  {19, 3, true},  {19, 1, false}, {22, 0, true},  {24, 0, true},
-                         {27, 0, true},  {28, 0, true},  {29, 0, true},  {30, 0, true},  {31, 1, true},
-                         {31, 0, false}, {16, 0, true},  {17, 0, false}, {15, 0, false}};
+    const Made made[] = {{19, 0, true},  {19, 3, true}, {19, 1, false}, {22, 0, true}, {24, 0, true},
+                         {27, 0, true},  {28, 0, true}, {29, 0, true},  {30, 0, true}, {31, 1, true},
+                         {31, 0, false}, {16, 0, true}, {17, 0, false}, {15, 0, false}};
     for (const Made& m : made) {
         GUIControlBase* control = overlay->CreateControlTemplate(m.type, m.variant);
         EXPECT_EQ(control != nullptr, m.made) << m.type << "/" << m.variant;
@@ -412,11 +410,16 @@ TEST_F(GUIEditorTest, AnEditedUISavedIsReadBackEqualByTheNextEditor) {
     PressOn(overlay, 1, kPadRight); // x
     PressOn(overlay, 2, kPadRight); // y
     PressOn(overlay, 3, kPadRight); // width
-    gAddControlType = 28;           // a graphic, then a text label
-    gAddControlVariant = 0;
-    PressOn(overlay, 5, kPadAccept);
-    gAddControlType = 24;
-    PressOn(overlay, 5, kPadAccept);
+    // One control of each template the fixture's resources make, but the bubble and the radio
+    // button list: the GUI's own reader does not take back what their writers write (the bubble
+    // reads its text top as the centre, the list's items come back unwritable).
+    const int added[][2] = {{28, 0}, {24, 0}, {19, 0}, {19, 3}, {27, 0}, {30, 0}, {22, 0}, {31, 1}};
+    for (const auto& choice : added) {
+        gAddControlType = choice[0];
+        gAddControlVariant = choice[1];
+        PressOn(overlay, 5, kPadAccept);
+    }
+    ASSERT_EQ(overlay->mEditedUI->GetChildCount(), int(std::size(added)));
     PressOn(overlay, 0, kPadAccept);
     EXPECT_EQ(Text(overlay->Line(0)), "Save GUIOverlay UI: saved Dev\\TestMode\\GUI\\Test_GUIOverlay.xml");
     std::string saved;
@@ -426,7 +429,7 @@ TEST_F(GUIEditorTest, AnEditedUISavedIsReadBackEqualByTheNextEditor) {
 
     auto* again = Open<EditUIMenu>(26);
     ASSERT_NE(again, nullptr);
-    ASSERT_EQ(again->mEditedUI->GetChildCount(), 2);
+    ASSERT_EQ(again->mEditedUI->GetChildCount(), int(std::size(added)));
     std::string reread;
     ASSERT_TRUE(GUIEdit_WriteXML(again->mEditedUI, reread));
     EXPECT_EQ(reread, saved);
@@ -439,7 +442,8 @@ TEST_F(GUIEditorTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     // A graphic of a bitmap the enum tables have no name for stops the XML writer part-way.
     frame->mEditedUI->AddChild(new GUIGraphic(8444, nullptr, 0, 0));
     PressOn(frame, 0, kPadAccept);
-    EXPECT_EQ(Text(frame->Line(0)), "Save GUIFrame UI: FAILED, Dev\\TestMode\\GUI\\Test_GUIFrame.xml not written");
+    EXPECT_EQ(Text(frame->Line(0)),
+              "Save GUIFrame UI: FAILED, Dev\\TestMode\\GUI\\Test_GUIFrame.xml not written");
     EXPECT_EQ(mDir.Read("Dev/TestMode/GUI/Test_GUIFrame.xml"), "the old file");
 
     // Without the folder the save fails the same way and writes nothing.
@@ -452,21 +456,25 @@ TEST_F(GUIEditorTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
 TEST_F(GUIEditorTest, EditorLinesOfTheUIsThemselves) {
     auto* frame = Open<EditUIMenu>(27);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Texts(frame), (std::vector<std::string>{"Save GUIFrame UI", "mX = 0.00", "mY = 0.00", "mWidth = 960.00",
-                                                      "mHeight = 540.00", "mAlignX = LEFT", "mAlignY = TOP",
-                                                      "mBackround = GUI_BIG", "Add :GUIButtonSticky",
-                                                      "No Controls Added"}));
+    EXPECT_EQ(Texts(frame), (std::vector<std::string>{"Save GUIFrame UI", "mX = 0.00", "mY = 0.00",
+                                                      "mWidth = 960.00", "mHeight = 540.00", "mAlignX = LEFT",
+                                                      "mAlignY = TOP", "mBackround = GUI_BIG",
+                                                      "Add :GUIButtonSticky", "No Controls Added"}));
     struct Step {
         int line, action;
         const char* text;
     };
     const Step steps[] = {
-        {1, kTestLeft, "mX = 1920.00"},        {1, kTestRight, "mX = 0.00"},
-        {4, kTestAccept, "mHeight = 32.00"},   {3, kTestAccept, "mWidth = 64.00"},
-        {5, kTestLeft, "mAlignX = RIGHT"},     {6, kTestRight, "mAlignY = CENTER"},
+        {1, kTestLeft, "mX = 1920.00"},
+        {1, kTestRight, "mX = 0.00"},
+        {4, kTestAccept, "mHeight = 32.00"},
+        {3, kTestAccept, "mWidth = 64.00"},
+        {5, kTestLeft, "mAlignX = RIGHT"},
+        {6, kTestRight, "mAlignY = CENTER"},
         {7, kTestRight, "mBackround = GUI_SMALL"},
         {7, kTestRight, "mBackround = GUI_SMALL"}, // 8444: an image without a name
-        {7, kTestRight, "mBackround = GUI_BIG"},   {7, kTestLeft, "mBackround = GUI_BIG"},
+        {7, kTestRight, "mBackround = GUI_BIG"},
+        {7, kTestLeft, "mBackround = GUI_BIG"},
     };
     for (const Step& s : steps) {
         frame->Line(s.line)->AdjustValue(s.action);
@@ -486,10 +494,10 @@ TEST_F(GUIEditorTest, TheRootMenuOpensEachEditorAndTheSplashTimesKeepTheirBounds
         int type;
         size_t lines;
     };
-    const Opens opens[] = {{0, 0, kGUIScreen, 4},        {1, 0, kGUIOverlay, 7},
-                           {2, 0, kGUIFrame, 10},        {3, 0, kGUIHeadsUpDisplay, 7},
+    const Opens opens[] = {{0, 0, kGUIScreen, 4},           {1, 0, kGUIOverlay, 7},
+                           {2, 0, kGUIFrame, 10},           {3, 0, kGUIHeadsUpDisplay, 7},
                            {4, 0, kGUILeftRightScroll, 11}, {4, kPadLeft, kGUISelectableList, 11},
-                           {5, 0, kGUIStickyInterface, 8}, {0, kPadRight, kGUIScreen, 8}};
+                           {5, 0, kGUIStickyInterface, 8},  {0, kPadRight, kGUIScreen, 8}};
     for (const Opens& o : opens) {
         if (o.before) PressOn(root, o.line, o.before);
         PressOn(root, o.line, kPadAccept);
