@@ -1,11 +1,16 @@
 // Two head-to-head clients on loopback end their games while the leaderboard worker posts a board
 // score, under ThreadSanitizer: the main thread (each end of game: records, tokens, ratings, the
-// finished packet), the game entry's posting thread of each end and the leaderboard worker all
-// go through the one remote SQL client and web client, whose shared state the service lock
-// guards. The real online classes run; only the web transport is this program's: it opens each
-// request as the service would, answers from a few canned results and keeps what it was sent.
-// It takes no lock of its own (its callers hold the service lock), so a caller that skips the
-// lock races here as well as in the clients' reply buffers.
+// finished packet, then the queue left and entered again), the game entry's posting thread of
+// each end and the leaderboard worker all go through the one remote SQL client and web client,
+// whose shared state the service lock guards. A thread that touches that state without the lock
+// is seen only when another one takes the lock in between, so the board post starts at a
+// different statement of the end of game in each round. The clients start matched (the match
+// through the queue is the online tests' part) and exchange their scores over real sockets.
+//
+// The real online classes run; only the web transport is this program's: it opens each request as
+// the service would, answers from a few canned results and keeps what it was sent. It takes no
+// lock of its own (its callers hold the service lock), so a caller that skips the lock races here
+// as well as in the clients' reply buffers.
 
 #include "online/Head2Head.h"
 #include "online/Leaderboard.h"
@@ -180,6 +185,10 @@ int main() {
             gBoardPostAt = postAt;
         }
         fsm.LaunchEndOfH2HScreen(score);
+        // Back in the queue for the next game.
+        fsm.LeaveQueue();
+        fsm.EnterQueue();
+        fsm.MarkReady();
         OnlineLock lock(Online_ServiceMutex());
         if (gBoardPostAt >= 0) StartBoardPost();
     };
@@ -195,10 +204,10 @@ int main() {
         // Each game's end posts its player's board score on the worker while the head-to-head end
         // runs on the main thread, whose game entry then posts on a thread of its own; B's game
         // ends while A's entry may still be posting.
-        EndGame(a, 301, gScoreA, round % 9);
+        EndGame(a, 301, gScoreA, round % 12);
         Check(gOverlayText.find("your score is 5,0") != std::string::npos, "A's end of game was not shown");
         Check(WaitFor([&] { return b.PollOpponent(), b.mOpponentFinished == 1; }), "B missed A's end");
-        EndGame(b, 302, gScoreB, round % 9);
+        EndGame(b, 302, gScoreB, round % 12);
         a.JoinPost();
         b.JoinPost();
         Check(WaitFor([&] { return lb.IsRequestDone() != 0; }), "the board post did not end");
@@ -214,6 +223,8 @@ int main() {
     Check(Count("INSERT INTO HeadToHead_SDM.GameEntries") == kRounds, "game entries of A");
     Check(Count("UPDATE HeadToHead_SDM.GameEntries") == kRounds, "game entries of B");
     Check(Count("INSERT INTO HeadToHead_SDM.users") == 2 * kRounds, "records");
+    Check(Count("DELETE FROM HeadToHead_SDM.SearchQueue") == 2 * kRounds, "queue rows left");
+    Check(Count("INSERT INTO HeadToHead_SDM.SearchQueue") == 2 * kRounds, "queue rows entered");
     Check(Count("UPDATE HeadToHead_SDM.users SET tokens") == kRounds, "the winners' tokens");
     Check(Count("SELECT first8Opponents") == 4 * kRounds, "previous opponents");
     if (gFailures) return 1;
