@@ -475,9 +475,10 @@ int Head2HeadFSM::PollMatch() {
                    &candidate) ||
             candidate == 0)
             return 0;
-        Execute(SqlStatement("UPDATE HeadToHead_SDM.SearchQueue SET userId2=%s WHERE userId=%lld AND userId2=0;",
-                             mOwnUserId, (long long)candidate)
-                    .c_str());
+        Execute(
+            SqlStatement("UPDATE HeadToHead_SDM.SearchQueue SET userId2=%s WHERE userId=%lld AND userId2=0;",
+                         mOwnUserId, (long long)candidate)
+                .c_str());
         int64_t claimedBy = 0;
         first(SqlStatement("SELECT userId2 FROM HeadToHead_SDM.SearchQueue WHERE userId=%lld;",
                            (long long)candidate),

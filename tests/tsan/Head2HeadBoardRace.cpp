@@ -118,8 +118,8 @@ template <typename Done> bool WaitFor(Done done) {
     return done();
 }
 
-void Match(Head2HeadFSM& own, const char* ownId, const char* ownName, Head2HeadFSM& opponent, int64_t opponentId,
-           const char* opponentName, int role) {
+void Match(Head2HeadFSM& own, const char* ownId, const char* ownName, Head2HeadFSM& opponent,
+           int64_t opponentId, const char* opponentName, int role) {
     std::snprintf(own.mOwnUserId, sizeof own.mOwnUserId, "%s", ownId);
     std::snprintf(own.mOwnName, sizeof own.mOwnName, "%s", ownName);
     std::snprintf(own.mOpponentName, sizeof own.mOpponentName, "%s", opponentName);
