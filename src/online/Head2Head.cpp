@@ -437,8 +437,7 @@ int Head2HeadFSM::EnterQueue() {
                      "VALUES (%s,0,'','0','%s') "
                      "ON DUPLICATE KEY UPDATE userId2=0,packet='',ready='0',address='%s';",
                      mOwnUserId, a.c_str(), a.c_str());
-    const int ok = RunSql(statement.c_str());
-    mySQLFreeResult();
+    const int ok = Execute(statement.c_str());
     if (ok && mState < HEAD2HEAD_STATE_IN_QUEUE) mState = HEAD2HEAD_STATE_IN_QUEUE;
     return ok;
 }
@@ -447,9 +446,7 @@ int Head2HeadFSM::LeaveQueue() {
     if (!mOwnUserId[0]) return 0;
     const std::string statement =
         SqlStatement("DELETE FROM HeadToHead_SDM.SearchQueue WHERE userId=%s;", mOwnUserId);
-    const int ok = RunSql(statement.c_str());
-    mySQLFreeResult();
-    return ok;
+    return Execute(statement.c_str());
 }
 
 int Head2HeadFSM::PollMatch() {
@@ -476,20 +473,18 @@ int Head2HeadFSM::PollMatch() {
                    &candidate) ||
             candidate == 0)
             return 0;
-        RunSql(
+        Execute(
             SqlStatement("UPDATE HeadToHead_SDM.SearchQueue SET userId2=%s WHERE userId=%lld AND userId2=0;",
                          mOwnUserId, (long long)candidate)
                 .c_str());
-        mySQLFreeResult();
         int64_t claimedBy = 0;
         first(SqlStatement("SELECT userId2 FROM HeadToHead_SDM.SearchQueue WHERE userId=%lld;",
                            (long long)candidate),
               &claimedBy);
         if (claimedBy != Leaderboard_UserId()) return 0;
-        RunSql(SqlStatement("UPDATE HeadToHead_SDM.SearchQueue SET userId2=%lld WHERE userId=%s;",
-                            (long long)candidate, mOwnUserId)
-                   .c_str());
-        mySQLFreeResult();
+        Execute(SqlStatement("UPDATE HeadToHead_SDM.SearchQueue SET userId2=%lld WHERE userId=%s;",
+                             (long long)candidate, mOwnUserId)
+                    .c_str());
         opponent = candidate;
         role = 1;
     }

@@ -135,6 +135,10 @@ private:
     void ShowFinalScore();
     // Runs a statement on "leaderboards"; 1 when it was answered (the result parsed, to be freed).
     int RunSql(const char* statement);
+    // Runs a statement whose result is not read; the lock is held until its result is freed.
+    int Execute(const char* statement);
+    // Deselects the SQL client's database (before a post to the head-to-head endpoint).
+    void ForgetDatabase();
     // Posts a statement to the head-to-head endpoint; the reply text in reply.
     int AnalyticsPost(const char* statement, std::string* reply = nullptr);
     int FallbackPost(const char* statement);

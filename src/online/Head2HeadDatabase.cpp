@@ -68,6 +68,18 @@ int Head2HeadFSM::RunSql(const char* statement) {
     return 1;
 }
 
+int Head2HeadFSM::Execute(const char* statement) {
+    OnlineLock lock(Online_ServiceMutex());
+    const int ok = RunSql(statement);
+    mySQLFreeResult();
+    return ok;
+}
+
+void Head2HeadFSM::ForgetDatabase() {
+    OnlineLock lock(Online_ServiceMutex());
+    mySQLCurrentDb = -1;
+}
+
 int Head2HeadFSM::AnalyticsPost(const char* statement, std::string* reply) {
     if (!statement || !*statement) return 0;
     OnlineLock lock(Online_ServiceMutex());
@@ -101,14 +113,14 @@ int Head2HeadFSM::SQLPlayerCount() {
 
 int Head2HeadFSM::WebPlayerCount() {
     std::string reply;
-    mySQLCurrentDb = -1;
+    ForgetDatabase();
     if (!AnalyticsPost("SELECT COUNT(*) FROM HeadToHead_SDM.SearchQueue WHERE ready=0;", &reply)) return 0;
     head2head_db::ShowQueueCount(std::atoi(reply.c_str()));
     return 1;
 }
 
 int Head2HeadFSM::MarkReady() {
-    mySQLCurrentDb = -1;
+    ForgetDatabase();
     if (!Leaderboard_Instance() || !mOwnUserId[0]) return 0;
     AnalyticsPost(
         SqlStatement("UPDATE HeadToHead_SDM.SearchQueue SET ready='1' WHERE userId=%s", mOwnUserId).c_str());
@@ -124,13 +136,12 @@ int Head2HeadFSM::ContinuePlaying() {
 
 int Head2HeadFSM::DeclineInvite() {
     if (!mOwnUserId[0]) return 0;
-    const int ok = RunSql(
+    const int ok = Execute(
         SqlStatement(
             "UPDATE HeadToHead_SDM.SessionActivity SET friendRequest=0 WHERE userId=%s AND friendMode=1;",
             mOwnUserId)
             .c_str());
     if (!ok) DebugLog("mySQLConnect failed in Head2HeadFSM::QueryNewGame().\n");
-    mySQLFreeResult();
     return ok;
 }
 
@@ -160,8 +171,7 @@ int Head2HeadFSM::ReadRecord(const char* statement, const char* insert, Head2Hea
             *record = {1000, 0, 0, 0, 1000};
             return 1;
         }
-        RunSql(insert);
-        mySQLFreeResult();
+        Execute(insert);
     }
     return 0;
 }
@@ -216,7 +226,10 @@ int Head2HeadFSM::UpdateWinLossRecord() {
 }
 
 int Head2HeadFSM::UpdateTokens() {
-    mySQLFreeResult();
+    {
+        OnlineLock lock(Online_ServiceMutex());
+        mySQLFreeResult();
+    }
     const int stake = 2 * TableStake(gCurrentTableId);
     const uint64_t own = OwnScore();
     // Only the winner's game adds the stake, to its own player's tokens.
