@@ -1,6 +1,7 @@
 #include "OnlineStandIn.h"
 
 #include "gui/GUIButtonGeneric.h"
+#include "gui/GUIGraphic.h"
 #include "gui/GUIScreen.h"
 #include "gui/GUISelectableList.h"
 #include "gui/GUITextLabel.h"
@@ -16,10 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace leaderboards_menu_test {
 
@@ -103,14 +106,6 @@ struct Menu {
     CLumenorLeaderboardInterface lb;
 };
 
-void ClearStourvale(OnlineStandIn* service) {
-    for (const char* span : {"all", "week", "month"}) {
-        const std::string statement = std::string("DELETE FROM sdm_Stourvale_") + span + "_fwd";
-        service->Sql("leaderboards", statement.c_str());
-    }
-    service->Sql("leaderboards", "DELETE FROM users");
-}
-
 // Players 1 to n on a board of Stourvale, player i with the score 100 x (n + 1 - i), so that
 // player i ranks i.
 void FillBoard(OnlineStandIn* service, const char* span, int n) {
@@ -137,7 +132,7 @@ void OpenOverall(Menu& m, Screen& s) {
 
 TEST(LeaderboardsMenu, PagesOfAHundredThroughALongBoard) {
     REQUIRE_STANDIN(service);
-    ClearStourvale(service);
+    service->ClearStourvale();
     FillBoard(service, "all", 250);
     Menu m(7);
     Screen s;
@@ -180,7 +175,7 @@ TEST(LeaderboardsMenu, PagesOfAHundredThroughALongBoard) {
 
 TEST(LeaderboardsMenu, MyScoreShowsTheOverallPageAroundThePlayer) {
     REQUIRE_STANDIN(service);
-    ClearStourvale(service);
+    service->ClearStourvale();
     FillBoard(service, "all", 250);
     const struct {
         int64_t user;
@@ -227,7 +222,7 @@ TEST(LeaderboardsMenu, MyScoreShowsTheOverallPageAroundThePlayer) {
 
 TEST(LeaderboardsMenu, SelectorsChooseTheBoard) {
     REQUIRE_STANDIN(service);
-    ClearStourvale(service);
+    service->ClearStourvale();
     FillBoard(service, "week", 3);
     Menu m(1);
     Screen s;
@@ -291,7 +286,7 @@ TEST(LeaderboardsMenu, SelectorsChooseTheBoard) {
 
 TEST(LeaderboardsMenu, EntriesByHallOfFameReturningOrABusyInterface) {
     REQUIRE_STANDIN(service);
-    ClearStourvale(service);
+    service->ClearStourvale();
     FillBoard(service, "all", 2);
     {
         Menu m(1);
@@ -362,6 +357,57 @@ TEST(LeaderboardsMenu, WithoutAServiceThePlayerIsTold) {
     EXPECT_EQ(s.list->mVisible, 0);
 }
 
+// The overall standings of a tournament: points as the service writes them, the promotion icon at
+// the top tenth (and rank 1), the relegation icon at the bottom tenth (and the last but one).
+TEST(LeaderboardsMenu, TournamentStandingsMarkPromotionAndRelegation) {
+    REQUIRE_STANDIN(service);
+    const struct {
+        int entries;
+        std::vector<int> promoted, relegated;
+    } cases[] = {
+        {20, {1, 2}, {18, 19, 20}},
+        {3, {1}, {2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        service->Sql("Tournaments", "DELETE FROM TournamentOverallStandings");
+        for (int i = 1; i <= c.entries; ++i) {
+            char statement[256];
+            std::snprintf(statement, sizeof statement,
+                          "INSERT INTO TournamentOverallStandings (tournamentId,userId,userName,totalPoints,rank) "
+                          "VALUES (77,%d,'T%d',%d.5,%d)",
+                          i, i, 1000 - i, i);
+            service->Sql("Tournaments", statement);
+        }
+        Menu m(1);
+        TournamentManager* t = TournamentManager::GetInstance();
+        t->mInTournamentGame = 1;
+        t->mStandingsView = 4;
+        t->mTournamentId = 77;
+        t->mTier = 2;
+        t->mTopTier = 5;
+        Screen s;
+        ASSERT_EQ(LeaderboardsMenu_Setup(&s.screen, 0), 1);
+        ASSERT_TRUE(m.Wait());
+        EXPECT_EQ(gLeaderboardsMenu.type, kLbmOverall);
+        EXPECT_EQ(gLeaderboardsMenu.typeButton->mVisible, 0);
+        ASSERT_EQ(s.list->mItems.size(), size_t(c.entries));
+        EXPECT_STREQ(s.Row(0)->GetText(), "T1");
+        EXPECT_EQ(s.Score(0), "999.50");
+        for (int r = 1; r <= c.entries; ++r) {
+            SCOPED_TRACE(r);
+            GUITextLabel* score = s.Row(size_t(r - 1))->mAttachedLabels[1];
+            const bool promoted = std::count(c.promoted.begin(), c.promoted.end(), r) > 0;
+            const bool relegated = std::count(c.relegated.begin(), c.relegated.end(), r) > 0;
+            EXPECT_EQ(score->mShowGraphic, promoted || relegated ? 1 : 0);
+            if (promoted || relegated)
+                EXPECT_EQ(score->mAttachedGraphic->GetRSID(), RSID(relegated ? 0x2102 : 0x2104));
+        }
+        EXPECT_EQ(t->mDatabaseOpen, 0) << "the tournament database is let go after the fill";
+        t->Reset();
+    }
+}
+
 class PlayedTable : public CPBTable {
 public:
     PlayedTable() : CPBTable(11) {}
@@ -370,7 +416,7 @@ public:
 // A finished game's score goes to the table's boards and is read back through the menu.
 TEST(LeaderboardsMenu, AFinishedGameShowsOnTheTablesBoard) {
     REQUIRE_STANDIN(service);
-    ClearStourvale(service);
+    service->ClearStourvale();
     FillBoard(service, "all", 3);
     Menu m(1001);
     service->Sql("leaderboards", "INSERT INTO users (userid,name) VALUES (1001,'Pat')");

@@ -154,3 +154,11 @@ std::string OnlineStandIn::Sql(const char* database, const char* statement, bool
     if (ok) *ok = sent;
     return result;
 }
+
+void OnlineStandIn::ClearStourvale() {
+    for (const char* span : {"all", "week", "month"}) {
+        const std::string statement = std::string("DELETE FROM sdm_Stourvale_") + span + "_fwd";
+        Sql("leaderboards", statement.c_str());
+    }
+    Sql("leaderboards", "DELETE FROM users");
+}

@@ -19,6 +19,8 @@ public:
     bool SetFault(const char* mode);
     // Runs a statement on a database through the real client; the first field of the first row.
     std::string Sql(const char* database, const char* statement, bool* ok = nullptr);
+    // Empties the three boards of table 11 (group 22, "Stourvale") and the accounts.
+    void ClearStourvale();
 
     ~OnlineStandIn();
 
