@@ -22,28 +22,12 @@ int64_t TestUserId() {
 }
 
 // The application's interface as the program sets it up.
-struct Board {
-    Board() {
-        gUserId = 1001;
-        Leaderboard_SetUserIdSource(TestUserId);
-        lb.InitBoardTable();
-        lb.mPlatform = "pc";
-        lb.mGameKey = "sdm";
-        Leaderboard_SetInstance(&lb);
-        Leaderboard_ResetFrameState();
-        LeaderboardFriendCount = 0;
-        TournamentManager::GetInstance()->Reset();
-    }
-    ~Board() {
-        Leaderboard_SetInstance(nullptr);
-        Leaderboard_SetUserIdSource(nullptr);
-        LeaderboardFriendCount = 0;
-    }
+struct Board : InstalledLeaderboard {
+    Board() : InstalledLeaderboard(TestUserId) { gUserId = 1001; }
     bool Wait() {
         for (int i = 0; i < 20000 && !lb.IsRequestDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return lb.IsRequestDone();
     }
-    CLumenorLeaderboardInterface lb;
 };
 
 // Posts a score for the current user on table 11's boards through the interface.

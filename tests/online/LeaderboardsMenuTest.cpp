@@ -61,17 +61,9 @@ struct Screen {
 };
 
 // The application's interface, the player and the menu's start.
-struct Menu {
-    explicit Menu(int64_t user) {
+struct Menu : InstalledLeaderboard {
+    explicit Menu(int64_t user) : InstalledLeaderboard(UserId) {
         gUserId = user;
-        Leaderboard_SetUserIdSource(UserId);
-        lb.InitBoardTable();
-        lb.mPlatform = "pc";
-        lb.mGameKey = "sdm";
-        Leaderboard_SetInstance(&lb);
-        Leaderboard_ResetFrameState();
-        LeaderboardFriendCount = 0;
-        TournamentManager::GetInstance()->Reset();
         SortTablesByTitle();
         gLeaderboardsMenu = LeaderboardsMenuState{};
         gGameMode = 0;
@@ -80,9 +72,6 @@ struct Menu {
     }
     ~Menu() {
         Wait();
-        Leaderboard_SetInstance(nullptr);
-        Leaderboard_SetUserIdSource(nullptr);
-        LeaderboardFriendCount = 0;
         gLeaderboardsMenu = LeaderboardsMenuState{};
         gCurrentTableId = 0;
         gTableSpecialModes = {};
@@ -103,7 +92,6 @@ struct Menu {
         action();
         ASSERT_TRUE(Wait());
     }
-    CLumenorLeaderboardInterface lb;
 };
 
 // Players 1 to n on a board of Stourvale, player i with the score 100 x (n + 1 - i), so that
@@ -373,10 +361,11 @@ TEST(LeaderboardsMenu, TournamentStandingsMarkPromotionAndRelegation) {
         service->Sql("Tournaments", "DELETE FROM TournamentOverallStandings");
         for (int i = 1; i <= c.entries; ++i) {
             char statement[256];
-            std::snprintf(statement, sizeof statement,
-                          "INSERT INTO TournamentOverallStandings (tournamentId,userId,userName,totalPoints,rank) "
-                          "VALUES (77,%d,'T%d',%d.5,%d)",
-                          i, i, 1000 - i, i);
+            std::snprintf(
+                statement, sizeof statement,
+                "INSERT INTO TournamentOverallStandings (tournamentId,userId,userName,totalPoints,rank) "
+                "VALUES (77,%d,'T%d',%d.5,%d)",
+                i, i, 1000 - i, i);
             service->Sql("Tournaments", statement);
         }
         Menu m(1);
