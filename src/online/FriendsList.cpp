@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "gui/GUILeftRightScroll.h"
+#include "gui/GUIListRows.h"
 #include "gui/GUIManager.h"
 #include "gui/GUITextLabel.h"
 #include "menus/MenuPlatform.h"
@@ -242,31 +243,9 @@ void Save() {
 }
 
 void LayOut(GUILeftRightScroll* list, int direction) {
-    GUIRect r{};
-    list->GetRect(&r);
+    GUIList_LayoutAroundRow(list, direction >= 0 ? 0 : -1);
     const int n = int(list->mItems.size());
-    if (direction >= 0) {
-        float y = r.top;
-        bool full = false;
-        for (GUIControlBase* item : list->mItems) {
-            const float h = item->GetHeight();
-            full = full || y + h > r.bottom;
-            item->SetVisible(full ? 0 : 1);
-            if (!full) item->SetY(y), y += h;
-        }
-        if (n > 0) list->SetSelectedIndex(0);
-    } else {
-        float y = r.bottom;
-        bool full = false;
-        for (int i = n - 1; i >= 0; --i) {
-            GUIControlBase* item = list->mItems[size_t(i)];
-            const float h = item->GetHeight();
-            full = full || y - h < r.top;
-            item->SetVisible(full ? 0 : 1);
-            if (!full) y -= h, item->SetY(y);
-        }
-        if (n > 0) list->SetSelectedIndex(n - 1);
-    }
+    if (n > 0) list->SetSelectedIndex(direction >= 0 ? 0 : n - 1);
 }
 
 void PageTurn(void*, int up) {
@@ -302,20 +281,10 @@ void ShowFriendsList() {
 void FillFriendsList(int first) {
     GUILeftRightScroll* list = friends_list::List();
     const int n = std::min(LeaderboardFriendCount - first, kFriendsPageSize);
-    if (!list || list->mItems.empty()) return;
-    auto* templ = dynamic_cast<GUITextLabel*>(list->mItems[0]);
-    if (!templ) return;
+    if (!list || !GUIList_Row(list, 0)) return;
     const int shown = std::max(n, 1);
     for (int i = 0; i < shown; ++i) {
-        GUITextLabel* item = nullptr;
-        if (i < int(list->mItems.size())) {
-            item = dynamic_cast<GUITextLabel*>(list->mItems[size_t(i)]);
-        } else {
-            item = new GUITextLabel(*templ);
-            item->SetParent(list);
-            list->mItems.push_back(item);
-            list->AddChild(item);
-        }
+        GUITextLabel* item = GUIList_Row(list, size_t(i));
         if (!item) continue;
         GUITextLabel* position = item->mNumAttachedLabels > 0 ? item->mAttachedLabels[0] : nullptr;
         if (n > 0) {
@@ -326,7 +295,7 @@ void FillFriendsList(int first) {
             if (position) position->SetText("");
         }
     }
-    while (int(list->mItems.size()) > shown) list->RemoveItem(list->mItems.back());
+    GUIList_KeepRows(list, size_t(shown));
     list->LayoutItems();
 }
 

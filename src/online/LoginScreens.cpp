@@ -11,6 +11,7 @@
 #include "menus/screens/GenericOverlay.h"
 #include "online/FriendsList.h"
 #include "online/Leaderboard.h"
+#include "online/LeaderboardsMenu.h"
 #include "online/OnlineMessages.h"
 #include "online/TournamentListScreen.h"
 #include "online/TournamentSetupScreens.h"
@@ -154,6 +155,7 @@ void RegisterOnlineMenuCallbacks() {
     // The list's own callbacks are registered again each time the list opens; its way in
     // ("BackToVESKMenuCB") is needed before that.
     RegisterVeskTournamentCallbacks();
+    RegisterLeaderboardsMenuCallbacks();
 }
 
 void LoginMenu_LogOut() {

@@ -11,6 +11,7 @@
 #include "online/FriendsList.h"
 #include "online/Head2Head.h"
 #include "online/Leaderboard.h"
+#include "online/LeaderboardsMenu.h"
 #include "online/LoginScreens.h"
 #include "online/TournamentListScreen.h"
 #include "online/TournamentManager.h"
@@ -113,6 +114,7 @@ void Online_Install() {
     services.leaderboardsSetActiveUser = [](int controller) {
         if (Leaderboard_Instance()) Leaderboard_Instance()->SetActiveUser(controller);
     };
+    services.setHallOfFameFlag = LeaderboardsMenu_SetHallOfFameStart;
     services.headToHeadState = [] { return H2h()->mStateAtLastStep; };
     services.headToHeadMatchMode = [] { return H2h()->mGameMode; };
     services.headToHeadTimeLimit = [] { return H2h()->mMatchTime; };
@@ -122,6 +124,10 @@ void Online_Install() {
     MenuPlatformHooks platform = MenuPlatform();
     platform.headToHeadReset = [] { H2h()->Reset(); };
     platform.headToHeadPlayerCount = [] { H2h()->SQLPlayerCount(); };
+    platform.leaderboardsSetup = [](GUIUserInterface* ui, int returning) {
+        return LeaderboardsMenu_Setup(ui, returning);
+    };
+    platform.leaderboardsUpdate = [] { LeaderboardsMenu_Update(); };
     platform.loginSetup = [](GUIUserInterface* ui) { LoginMenu_Setup(0, ui); };
     platform.emailLoginSetup = [](GUIUserInterface* ui) { EnterLoginMenu_Setup(ui); };
     platform.showFriendsList = ShowFriendsList;

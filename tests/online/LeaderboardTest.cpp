@@ -22,38 +22,13 @@ int64_t TestUserId() {
 }
 
 // The application's interface as the program sets it up.
-struct Board {
-    Board() {
-        gUserId = 1001;
-        Leaderboard_SetUserIdSource(TestUserId);
-        lb.InitBoardTable();
-        lb.mPlatform = "pc";
-        lb.mGameKey = "sdm";
-        Leaderboard_SetInstance(&lb);
-        Leaderboard_ResetFrameState();
-        LeaderboardFriendCount = 0;
-        TournamentManager::GetInstance()->Reset();
-    }
-    ~Board() {
-        Leaderboard_SetInstance(nullptr);
-        Leaderboard_SetUserIdSource(nullptr);
-        LeaderboardFriendCount = 0;
-    }
+struct Board : InstalledLeaderboard {
+    Board() : InstalledLeaderboard(TestUserId) { gUserId = 1001; }
     bool Wait() {
         for (int i = 0; i < 20000 && !lb.IsRequestDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return lb.IsRequestDone();
     }
-    CLumenorLeaderboardInterface lb;
 };
-
-// The stand-in's boards of table 11 (group 22: "Stourvale") start empty.
-void ClearStourvale(OnlineStandIn* service) {
-    for (const char* span : {"all", "week", "month"}) {
-        const std::string statement = std::string("DELETE FROM sdm_Stourvale_") + span + "_fwd";
-        service->Sql("leaderboards", statement.c_str());
-    }
-    service->Sql("leaderboards", "DELETE FROM users");
-}
 
 // Posts a score for the current user on table 11's boards through the interface.
 void Post(Board& b, int64_t score) {
@@ -130,7 +105,7 @@ TEST(Leaderboard, ARequestWhileOneRunsIsRefusedAndLeavesItAlone) {
 
 TEST(Leaderboard, PostsKeepTheBestScoreAndRankTiesByTime) {
     REQUIRE_STANDIN(service);
-    ClearStourvale(service);
+    service->ClearStourvale();
     Board b;
     Post(b, 5000);
     EXPECT_EQ(b.lb.mRequestFailed, 0);
@@ -170,7 +145,7 @@ TEST(Leaderboard, PostsKeepTheBestScoreAndRankTiesByTime) {
 
 TEST(Leaderboard, PagesComeInScoreOrderWithNames) {
     REQUIRE_STANDIN(service);
-    ClearStourvale(service);
+    service->ClearStourvale();
     for (int i = 1; i <= 12; ++i) {
         char statement[256];
         std::snprintf(statement, sizeof statement,
@@ -214,7 +189,7 @@ TEST(Leaderboard, PagesComeInScoreOrderWithNames) {
 
 TEST(Leaderboard, FriendScoresRankThePlayerAmongFriends) {
     REQUIRE_STANDIN(service);
-    ClearStourvale(service);
+    service->ClearStourvale();
     service->Sql("leaderboards", "INSERT INTO sdm_Stourvale_all_fwd VALUES (3001, 700, NOW(), 'pc', -1), "
                                  "(3002, 900, NOW(), 'pc', -1), (3003, 50, NOW(), 'pc', -1)");
     Board b;
@@ -236,7 +211,7 @@ TEST(Leaderboard, FriendScoresRankThePlayerAmongFriends) {
 
 TEST(Leaderboard, AGameScoreIsPostedOverThreeFrames) {
     REQUIRE_STANDIN(service);
-    ClearStourvale(service);
+    service->ClearStourvale();
     Board b;
     ScoredTable table;
     gCurrentTable = &table;

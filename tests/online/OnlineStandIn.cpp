@@ -2,6 +2,7 @@
 
 #include "host/Http.h"
 #include "online/RemoteSql.h"
+#include "online/TournamentManager.h"
 
 #include <cerrno>
 #include <csignal>
@@ -75,7 +76,7 @@ bool OnlineStandIn::Start() {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string dirArg = mDir, configArg = config;
     const char* argv[] = {"/usr/bin/python3", script.c_str(), "--dir", dirArg.c_str(), "--config",
-                          configArg.c_str(), "--timeout", "3", nullptr};
+                          configArg.c_str(),  "--timeout",    "3",     nullptr};
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -153,4 +154,29 @@ std::string OnlineStandIn::Sql(const char* database, const char* statement, bool
     mySQLDisconnect();
     if (ok) *ok = sent;
     return result;
+}
+
+void OnlineStandIn::ClearStourvale() {
+    for (const char* span : {"all", "week", "month"}) {
+        const std::string statement = std::string("DELETE FROM sdm_Stourvale_") + span + "_fwd";
+        Sql("leaderboards", statement.c_str());
+    }
+    Sql("leaderboards", "DELETE FROM users");
+}
+
+InstalledLeaderboard::InstalledLeaderboard(int64_t (*userId)()) {
+    Leaderboard_SetUserIdSource(userId);
+    lb.InitBoardTable();
+    lb.mPlatform = "pc";
+    lb.mGameKey = "sdm";
+    Leaderboard_SetInstance(&lb);
+    Leaderboard_ResetFrameState();
+    LeaderboardFriendCount = 0;
+    TournamentManager::GetInstance()->Reset();
+}
+
+InstalledLeaderboard::~InstalledLeaderboard() {
+    Leaderboard_SetInstance(nullptr);
+    Leaderboard_SetUserIdSource(nullptr);
+    LeaderboardFriendCount = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/Leaderboard.h"
 #include "online/WebClient.h"
 
 #include <string>
@@ -19,6 +20,8 @@ public:
     bool SetFault(const char* mode);
     // Runs a statement on a database through the real client; the first field of the first row.
     std::string Sql(const char* database, const char* statement, bool* ok = nullptr);
+    // Empties the three boards of table 11 (group 22, "Stourvale") and the accounts.
+    void ClearStourvale();
 
     ~OnlineStandIn();
 
@@ -30,8 +33,17 @@ private:
     OnlineConfig mConfig;
 };
 
+// The application's leaderboard interface as the program sets it up, installed for a test, the
+// player's user id read from userId; the frame step, the friends list and the tournament start
+// clean.
+struct InstalledLeaderboard {
+    explicit InstalledLeaderboard(int64_t (*userId)());
+    ~InstalledLeaderboard();
+    CLumenorLeaderboardInterface lb;
+};
+
 // Skips the test (with the reason) when the stand-in cannot run here.
-#define REQUIRE_STANDIN(service)                                                                          \
-    OnlineStandIn* service = OnlineStandIn::Get();                                                       \
-    if (!service) GTEST_FAIL() << "the online stand-in did not start: " << OnlineStandIn::Error();       \
+#define REQUIRE_STANDIN(service)                                                                             \
+    OnlineStandIn* service = OnlineStandIn::Get();                                                           \
+    if (!service) GTEST_FAIL() << "the online stand-in did not start: " << OnlineStandIn::Error();           \
     OnlineConfig_Set(service->Config())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "menus/screens/MenuText.h"
+
 #include <cstdint>
 
 class CMenuManager;
@@ -11,15 +13,6 @@ class GUITextLabel;
 
 // Helpers that the front-end screens share: the menu manager, texts by interface language and
 // control look-ups that tolerate a missing control.
-
-// A text in the five interface languages (English, French, Italian, German, Spanish).
-struct MenuText5 {
-    const char* text[5];
-};
-// The text of the current interface language; English for a language index outside 0 to 4.
-const char* MenuText(const MenuText5& text);
-// The current interface language as a row index 0 to 4 (English for any other index).
-int MenuLanguageRow();
 
 CMenuManager* Menus();
 // Requests a menu: the change happens at the menu manager's next update.
