@@ -305,6 +305,31 @@ TEST_F(NavigationTest, CandidatesMustLieBeyondTheEdgeAndOverlapTheSpan) {
     EXPECT_EQ(gFocusedComponentScreen, inGroup);
 }
 
+// A category of the table grid reaches far below the grid's rectangle (its rows scroll in it): a
+// direction out of its side finds the screens beside the part the grid shows, not a screen beside
+// the hidden rows whose edge lies further out (the sort buttons below the grid, for Left).
+TEST_F(NavigationTest, AGroupsScreenLooksOnlyBesideThePartTheGroupShows) {
+    // Below the grid, reaching further left than its rows; and beside the grid's shown part.
+    Make({{100, 400, 400, 500}, {0, 100, 150, 200}});
+    auto* group = new GUIComponentScreen();
+    group->SetRect(GUIRect{200, 400, 0, 300});
+    group->mScreenGroup = 1;
+    auto* rows = new GUIComponentScreen();
+    rows->SetRect(GUIRect{220, 400, 0, 2000});
+    rows->mSelectionComponent = new ProbeComponent();
+    rows->mComponents.push_back(rows->mSelectionComponent);
+    rows->AddChild(new ProbeControl());
+    group->AddChild(rows);
+    mOuter->AddChild(group);
+    EXPECT_EQ(rows->NavigateFrom(2, nullptr), 0);
+    EXPECT_EQ(gFocusedComponentScreen, Nested(1)) << "Left leads beside the shown rows";
+    // Without a screen beside the shown rows, Left leads nowhere.
+    mOuter->RemoveChild(Nested(1));
+    gFocusedComponentScreen = nullptr;
+    EXPECT_EQ(rows->NavigateFrom(2, nullptr), 1);
+    EXPECT_EQ(gFocusedComponentScreen, nullptr);
+}
+
 TEST_F(NavigationTest, AScreenOutsideAComponentScreenDoesNotNavigate) {
     GUIComponentScreen alone;
     EXPECT_EQ(alone.NavigateFrom(1, nullptr), 1);
