@@ -66,25 +66,6 @@ inline bool PackageMissingShown(const Picture& shot, float s) {
     return yellow > 40;
 }
 
-// The column of the grid's focused tile, by its white frame (-1 when no column shows one): a
-// press that the program took twice on a loaded machine moves the focus two tiles, and the walk
-// goes on from where the focus stands.
-inline int FocusedColumn(const Picture& shot, float s) {
-    int best = -1;
-    size_t most = size_t(100 * s * s);
-    for (int column = 0; column < 4; ++column) {
-        size_t white = 0;
-        const uint32_t x0 = uint32_t((100 + 290 * column) * s), x1 = uint32_t((350 + 290 * column) * s);
-        for (uint32_t y = uint32_t(150 * s); y < std::min(uint32_t(930 * s), shot.height); ++y)
-            for (uint32_t x = x0; x < std::min(x1, shot.width); ++x) {
-                const uint8_t* c = shot.At(x, y);
-                if (c[0] > 240 && c[1] > 240 && c[2] > 240) ++white;
-            }
-        if (white > most) most = white, best = column;
-    }
-    return best;
-}
-
 // The grid's tables a row on a 1920x1080 picture. A direction that leads out of the grid moves the
 // focus on to the screen's other parts (the facts panel, the sort buttons): the walk never goes
 // past a row's end.
@@ -122,7 +103,6 @@ inline void FocusDemoTable(Player& p, float s, const std::string& table, const s
         while (step > 0 ? column < kColumns - 1 : column > 0) {
             if (!KeyWithEffect(p, step > 0 ? "Right" : "Left", lx0, ly0, lx1, ly1, &focused, name)) break;
             column += step;
-            if (const int now = FocusedColumn(focused, s); now >= 0) column = now;
             if (!PackageMissingShown(focused, s)) held.push_back(column);
         }
         std::sort(held.begin(), held.end());
@@ -135,7 +115,6 @@ inline void FocusDemoTable(Player& p, float s, const std::string& table, const s
             ASSERT_TRUE(
                 KeyWithEffect(p, column < target ? "Right" : "Left", lx0, ly0, lx1, ly1, &focused, name));
             column += column < target ? 1 : -1;
-            if (const int now = FocusedColumn(focused, s); now >= 0) column = now;
         }
         found = true;
     }
