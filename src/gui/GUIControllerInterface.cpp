@@ -6,10 +6,14 @@
 #include "gui/GUIHighlightButton.h"
 #include "gui/GUITextLabel.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int16_t kDefaultIncButton = 0x4000; // down
 constexpr int16_t kDefaultDecButton = 0x2000; // up
+constexpr uint32_t kVerticalBits = BUTTON_UP | BUTTON_DOWN;
+constexpr uint32_t kHorizontalBits = BUTTON_LEFT | BUTTON_RIGHT;
 
 GUIButtonBase* AsButton(GUIControlBase* control) {
     return control && control->mType == kGUIButton ? static_cast<GUIButtonBase*>(control) : nullptr;
@@ -173,9 +177,73 @@ void GUIControllerInterface::PlaceGraphics() {
     if (mTextHighlightGraphic && TextHighlightPosition(&at)) mTextHighlightGraphic->SetPosition(at);
 }
 
+int GUIControllerInterface::StepAxis() const {
+    const uint32_t steps = uint32_t(uint16_t(mIncButton)) | uint32_t(uint16_t(mDecButton));
+    return (steps & kVerticalBits) ? kStepsVertical : (steps & kHorizontalBits) ? kStepsHorizontal : 0;
+}
+
+std::vector<bool> GUIControllerInterface::SelectedColumn() const {
+    const size_t n = mChildren.size();
+    const int axis = StepAxis();
+    const int i = IndexOfSelected();
+    // Steps on other buttons than the directions walk all the children.
+    std::vector<bool> in(n, axis == 0);
+    if (i < 0 || axis == 0) return in;
+    const bool vertical = axis == kStepsVertical;
+    auto low = [&](const GUIControlBase* c) { return vertical ? c->mLeft : c->mTop; };
+    auto high = [&](const GUIControlBase* c) { return vertical ? c->mRight : c->mBottom; };
+    // Grown from the selected child through every child whose extent overlaps one already in.
+    in[size_t(i)] = true;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (size_t a = 0; a < n; ++a) {
+            if (in[a]) continue;
+            for (size_t b = 0; b < n && !in[a]; ++b)
+                if (in[b] && low(mChildren[a]) < high(mChildren[b]) && low(mChildren[b]) < high(mChildren[a]))
+                    in[a] = grown = true;
+        }
+    }
+    return in;
+}
+
+int GUIControllerInterface::SelectAcross(int side) {
+    const int i = IndexOfSelected();
+    const int axis = StepAxis();
+    if (i < 0 || axis == 0) return 1;
+    const std::vector<bool> column = SelectedColumn();
+    const bool vertical = axis == kStepsVertical;
+    // A child's centre across the steps and along them.
+    auto across = [&](const GUIControlBase* c) {
+        return (vertical ? c->mLeft + c->mRight : c->mTop + c->mBottom) * 0.5f;
+    };
+    auto along = [&](const GUIControlBase* c) {
+        return (vertical ? c->mTop + c->mBottom : c->mLeft + c->mRight) * 0.5f;
+    };
+    const GUIControlBase* from = mChildren[size_t(i)];
+    GUIControlBase* best = nullptr;
+    float bestAcross = 0.0f, bestAlong = 0.0f;
+    for (size_t c = 0; c < mChildren.size(); ++c) {
+        GUIControlBase* child = mChildren[c];
+        if (column[c] || !child->mActive || !AsButton(child)) continue;
+        const float offset = across(child) - across(from);
+        if (offset * float(side) <= 0.0f) continue;
+        const float distance = std::fabs(offset), level = std::fabs(along(child) - along(from));
+        // The nearest column first, then the button level with the selected one.
+        if (!best || distance < bestAcross - 0.5f || (distance < bestAcross + 0.5f && level < bestAlong)) {
+            best = child;
+            bestAcross = distance;
+            bestAlong = level;
+        }
+    }
+    if (best) SetSelection(best);
+    PlaceGraphics();
+    return 1;
+}
+
 int GUIControllerInterface::SelectNext() {
     const int n = int(mChildren.size());
     const int i = IndexOfSelected();
+    const std::vector<bool> column = SelectedColumn();
     if (i >= 0) {
         if (i == n - 1 && !mWrapControls) return 1;
         int c = i + 1;
@@ -186,7 +254,7 @@ int GUIControllerInterface::SelectNext() {
                 c = 0;
                 if (c == i) break;
             }
-            if (mChildren[size_t(c)]->mActive) {
+            if (mChildren[size_t(c)]->mActive && column[size_t(c)]) {
                 SetSelection(mChildren[size_t(c)]);
                 break;
             }
@@ -200,6 +268,7 @@ int GUIControllerInterface::SelectNext() {
 int GUIControllerInterface::SelectPrevious() {
     const int n = int(mChildren.size());
     const int i = IndexOfSelected();
+    const std::vector<bool> column = SelectedColumn();
     if (i >= 0) {
         if (i == 0 && !mWrapControls) return 1;
         int c = i - 1;
@@ -210,7 +279,7 @@ int GUIControllerInterface::SelectPrevious() {
                 c = n - 1;
                 if (c == i) break;
             }
-            if (mChildren[size_t(c)]->mActive) {
+            if (mChildren[size_t(c)]->mActive && column[size_t(c)]) {
                 SetSelection(mChildren[size_t(c)]);
                 break;
             }
@@ -251,10 +320,18 @@ int GUIControllerInterface::HandleInput(SGUIEvent* event) {
     if (!event) return 1;
     KeepFocus();
     const uint32_t released = event->mButtonsReleased;
+    // The directions across the steps: left and right beside steps up and down, and the reverse.
+    const int axis = StepAxis();
+    uint32_t across = 0;
+    if (axis == kStepsVertical) across = kHorizontalBits;
+    if (axis == kStepsHorizontal) across = kVerticalBits;
+    const uint32_t steps = uint32_t(uint16_t(mDecButton)) | uint32_t(uint16_t(mIncButton));
     if (released & uint32_t(uint16_t(mDecButton)))
         SelectPrevious();
     else if (released & uint32_t(uint16_t(mIncButton)))
         SelectNext();
+    else if (released & across & ~steps)
+        SelectAcross(released & (BUTTON_LEFT | BUTTON_UP) ? -1 : 1);
     GUIButtonBase* button = AsButton(mSelected);
     if (!mSelected) return 3;
     if (button && (released & uint32_t(uint16_t(button->mControllerButtons)))) {

@@ -3,10 +3,15 @@
 #include "gui/GUIControlSpecification.h"
 #include "gui/GUIUserInterface.h"
 
+#include <vector>
+
 class GUIGraphic;
 
 // A UI for pad play whose children are buttons, one of them selected. Two pad buttons (released)
-// step the selection to the next or previous active button, wrapping at the ends by default; a
+// step the selection to the next or previous active button, wrapping at the ends by default. The
+// children may stand in several columns (rows, when the steps go left and right): the steps keep
+// to the selected button's column, and the two directions across (left and right, or up and down)
+// move to the nearest active button of the next column on that side. A
 // controller graphic marks the selected button and can switch to a highlighted image when the
 // button's own controller buttons are released; a text-highlight graphic can mark the selected
 // button's label.
@@ -40,6 +45,9 @@ public:
     void SetTextHighlightGraphic(RSID rsid);
     int SelectNext();
     int SelectPrevious();
+    // The nearest active button of another column on the side (-1 toward the smaller coordinate);
+    // the selection stays when there is none.
+    int SelectAcross(int side);
     void DisableHighlights();
 
     float mTextHltOffsetX, mTextHltOffsetY;
@@ -59,6 +67,12 @@ private:
     void KeepFocus();
     GUIControlBase* mLastSelected = nullptr;
     int IndexOfSelected() const;
+    // Which way the steps go: up and down, left and right, or neither (other pad buttons).
+    enum { kStepsVertical = 1, kStepsHorizontal = 2 };
+    int StepAxis() const;
+    // Whether the child stands in the selected child's column: their extents across the steps
+    // overlap, directly or through other children.
+    std::vector<bool> SelectedColumn() const;
     // The graphics follow the selected button.
     void PlaceGraphics();
     // The selected child's label position plus the offsets; false without a label.

@@ -10,6 +10,7 @@
 // log. Screenshots and the program's output stay in the test's folder when a step fails.
 
 #include "support/ProgramRunner.h"
+#include "support/TableGrid.h"
 #include "support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <filesystem>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace player_path_test {
 
@@ -116,38 +116,6 @@ bool Steady(Player& p, int menu, int seconds = 4) {
     return p.Menu() == menu;
 }
 
-// The screen once the rectangle differs from the given picture and has settled (the frames come
-// slowly on the software renderer: a screenshot soon after a key may not show it yet, or show a
-// highlight still fading); false when it still shows the same after the seconds.
-bool WaitForChange(Player& p, Picture* shot, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
-                   const std::string& name, int seconds = 15) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < deadline) {
-        Picture now = p.Screenshot(name);
-        if (Changed(*shot, now, x0, y0, x1, y1) > 0.02) {
-            // Settled: two pictures a second apart alike.
-            for (int i = 0; i < 10; ++i) {
-                Sleep(1000);
-                Picture next = p.Screenshot(name);
-                const bool same = Changed(now, next, x0, y0, x1, y1) < 0.002;
-                now = std::move(next);
-                if (same) break;
-            }
-            *shot = std::move(now);
-            return true;
-        }
-        Sleep(300);
-    }
-    return false;
-}
-
-// A key pressed once, and the screen once it shows the key's effect in the rectangle.
-bool KeyWithEffect(Player& p, const Hands& h, const std::string& key, uint32_t x0, uint32_t y0, uint32_t x1,
-                   uint32_t y1, Picture* shot, const std::string& name) {
-    h.Key(key);
-    return WaitForChange(p, shot, x0, y0, x1, y1, name);
-}
-
 // The mean brightness of a strip of a main-menu button above its label; the button by its place
 // from the top.
 double ButtonShade(const Picture& shot, int button, float s) {
@@ -202,18 +170,6 @@ bool FocusMainButton(Player& p, const Hands& h, int button, const std::string& n
     return true;
 }
 
-// Whether the table select screen's facts say that the focused table's package is missing (its
-// note in the panel below the logo), for a table the demo data does not hold.
-bool PackageMissingShown(const Picture& shot, float s) {
-    size_t yellow = 0;
-    for (uint32_t y = uint32_t(640 * s); y < std::min(uint32_t(700 * s), shot.height); ++y)
-        for (uint32_t x = uint32_t(1320 * s); x < std::min(uint32_t(1840 * s), shot.width); ++x) {
-            const uint8_t* c = shot.At(x, y);
-            if (c[0] > 150 && c[1] > 110 && c[2] < 90) ++yellow;
-        }
-    return yellow > 40;
-}
-
 // The whole path. With the mouse, every choice is a click on its button; the grid's demo table is
 // found by its logo's colour, as seen on the table's overlay in the keyboard pass (logoColour).
 void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
@@ -242,53 +198,9 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     Sleep(2500);
     ExpectDrawn(p.Screenshot(h.mouse ? "m_grid" : "k_grid"), "the table grid");
 
-    // The grid, in title order, four tables a row: the facts panel's logo shows the focused table,
-    // and its note says whether the demo data holds the table's package. The demo table Estrovel
-    // is found by its place among the demo tables (the data's table layouts, in title order),
-    // going along the rows as a snake.
+    // The grid: the demo table Estrovel is found by what the facts panel shows of the focused table.
     if (!h.mouse) {
-        std::vector<std::string> demo;
-        for (const auto& e : std::filesystem::directory_iterator(std::string(PB_SOURCE_DIR) + "/data/tables"))
-            if (e.is_directory()) demo.push_back(e.path().filename().string());
-        std::sort(demo.begin(), demo.end());
-        const auto at = std::find(demo.begin(), demo.end(), "Estrovel");
-        ASSERT_NE(at, demo.end());
-        const int wanted = int(at - demo.begin());
-        const uint32_t lx0 = 1340, ly0 = 170, lx1 = 1830, ly1 = 340; // the focused table's logo
-        Picture focused = p.Screenshot("k_grid_focus");
-        int seen = 0, column = 0;
-        bool found = false;
-        for (int row = 0; row < 20 && !found; ++row) {
-            if (row > 0) {
-                ASSERT_TRUE(KeyWithEffect(p, h, "Down", lx0, ly0, lx1, ly1, &focused, "k_grid_focus"))
-                    << "Down did not move the grid's focus";
-            }
-            const int step = row % 2 == 0 ? 1 : -1;
-            std::vector<int> held; // the columns of the tables whose package the data holds
-            for (int i = 0; i < 4; ++i) {
-                if (i > 0) {
-                    if (!KeyWithEffect(p, h, step > 0 ? "Right" : "Left", lx0, ly0, lx1, ly1, &focused,
-                                       "k_grid_focus"))
-                        break;
-                    column += step;
-                }
-                if (!PackageMissingShown(focused, s)) held.push_back(column);
-            }
-            std::sort(held.begin(), held.end());
-            if (seen + int(held.size()) <= wanted) {
-                seen += int(held.size());
-                continue;
-            }
-            const int target = held[size_t(wanted - seen)];
-            while (column != target) {
-                ASSERT_TRUE(KeyWithEffect(p, h, column < target ? "Right" : "Left", lx0, ly0, lx1, ly1, &focused,
-                                          "k_grid_focus"));
-                column += column < target ? 1 : -1;
-            }
-            found = true;
-        }
-        ExpectDrawn(focused, "the grid after the arrows");
-        ASSERT_TRUE(found) << "the demo table was not found in the grid";
+        ASSERT_NO_FATAL_FAILURE(table_grid::FocusDemoTable(p, s, "Estrovel", "k"));
         h.Key("Return");
     } else {
         int x = 0, y = 0;

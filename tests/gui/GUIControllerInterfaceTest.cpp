@@ -74,6 +74,47 @@ TEST_F(GUIControllerInterfaceTest, ReleasedDirectionsWalkTheActiveButtons) {
     EXPECT_EQ(ui.mSelected, ui.GetChild(1));
 }
 
+// Buttons in two columns (three at x 0, two at x 300, 100 pixels apart): the steps keep to the
+// selected button's column and wrap in it, the directions across go to the nearest active button
+// of the other column. The same with the columns laid as rows and the steps going left and right.
+TEST_F(GUIControllerInterfaceTest, TheStepsKeepToAColumnAndTheDirectionsAcrossChangeColumns) {
+    constexpr uint32_t kDown = BUTTON_DOWN, kUp = BUTTON_UP, kLeft = BUTTON_LEFT, kRight = BUTTON_RIGHT;
+    const float places[5][2] = {{0, 0}, {0, 100}, {0, 200}, {300, 0}, {300, 100}};
+    struct Case {
+        int start;
+        uint32_t key;
+        int expected;
+        int inactive; // -1: none
+    } cases[] = {
+        {2, kDown, 0, -1}, // wraps in the column, not on to the next one
+        {0, kUp, 2, -1},    {3, kUp, 4, -1},    {4, kDown, 3, -1}, {0, kRight, 3, -1}, // level with it
+        {2, kRight, 4, -1},                     // the nearest of the column
+        {4, kLeft, 1, -1},  {3, kRight, 3, -1}, // no column on that side
+        {1, kLeft, 1, -1},  {0, kRight, 4, 3},  // an inactive button is passed over
+    };
+    for (const bool rows : {false, true}) {
+        // As rows, x and y trade places, and so do the directions.
+        auto turn = [&](uint32_t key) {
+            if (!rows) return key;
+            return key == kDown ? kRight : key == kUp ? kLeft : key == kRight ? kDown : kUp;
+        };
+        for (const Case& c : cases) {
+            GUIControllerInterface::ControlList list;
+            for (const auto& at : places)
+                list.push_back(new GUIButtonGeneric(rows ? at[1] : at[0], rows ? at[0] : at[1], 100, 50, 0,
+                                                    -1, "", 1, nullptr));
+            GUIControllerInterface ui(0, 0, 0, 0, list, 0, nullptr);
+            if (rows) ui.mIncButton = int16_t(kRight), ui.mDecButton = int16_t(kLeft);
+            if (c.inactive >= 0) ui.GetChild(c.inactive)->SetActive(0);
+            ui.SetSelection(ui.GetChild(c.start));
+            SGUIEvent e = Released(turn(c.key));
+            ui.HandleInput(&e);
+            EXPECT_EQ(ui.mSelected, ui.GetChild(c.expected))
+                << (rows ? "rows" : "columns") << ", start " << c.start << " key " << std::hex << c.key;
+        }
+    }
+}
+
 TEST_F(GUIControllerInterfaceTest, FromAFileWithItsGraphics) {
     mDir.Write("pad.xml",
                "<GUIControllerInterface>"

@@ -263,6 +263,26 @@ protected:
         gProbe.calls.clear();
     }
     GUIComponentScreen* Nested(int i) { return static_cast<GUIComponentScreen*>(mOuter->GetChild(i)); }
+    // A screen group in the outer screen (its first child, or its last) holding one screen with a
+    // selection component; answers that screen.
+    GUIComponentScreen* AddGroupedScreen(const GUIRect& groupRect, const GUIRect& rect, bool first) {
+        auto* group = new GUIComponentScreen();
+        group->SetRect(groupRect);
+        group->mScreenGroup = 1;
+        auto* inGroup = new GUIComponentScreen();
+        inGroup->SetRect(rect);
+        inGroup->mSelectionComponent = new ProbeComponent();
+        inGroup->mComponents.push_back(inGroup->mSelectionComponent);
+        inGroup->AddChild(new ProbeControl());
+        group->AddChild(inGroup);
+        if (first) {
+            mOuter->mChildren.insert(mOuter->mChildren.begin(), group);
+            group->SetParent(mOuter.get());
+        } else {
+            mOuter->AddChild(group);
+        }
+        return inGroup;
+    }
 
     std::unique_ptr<GUIComponentScreen> mOuter;
 };
@@ -291,18 +311,25 @@ TEST_F(NavigationTest, CandidatesMustLieBeyondTheEdgeAndOverlapTheSpan) {
     EXPECT_EQ(gFocusedComponentScreen, Nested(2));
     // A screen group holding a candidate ends the search with its own nearest candidate.
     Make({{0, 0, 100, 100}, {0, 500, 100, 600}});
-    auto* group = new GUIComponentScreen();
-    group->mScreenGroup = 1;
-    auto* inGroup = new GUIComponentScreen();
-    inGroup->SetRect(GUIRect{0, 100, 700, 800});
-    inGroup->mSelectionComponent = new ProbeComponent();
-    inGroup->mComponents.push_back(inGroup->mSelectionComponent);
-    inGroup->AddChild(new ProbeControl());
-    group->AddChild(inGroup);
-    mOuter->mChildren.insert(mOuter->mChildren.begin(), group);
-    group->SetParent(mOuter.get());
+    GUIComponentScreen* inGroup = AddGroupedScreen(GUIRect{}, GUIRect{0, 100, 700, 800}, true);
     EXPECT_EQ(Nested(1)->NavigateFrom(1, nullptr), 0);
     EXPECT_EQ(gFocusedComponentScreen, inGroup);
+}
+
+// A category of the table grid reaches far below the grid's rectangle (its rows scroll in it): a
+// direction out of its side finds the screens beside the part the grid shows, not a screen beside
+// the hidden rows whose edge lies further out (the sort buttons below the grid, for Left).
+TEST_F(NavigationTest, AGroupsScreenLooksOnlyBesideThePartTheGroupShows) {
+    // Below the grid, reaching further left than its rows; and beside the grid's shown part.
+    Make({{100, 400, 400, 500}, {0, 100, 150, 200}});
+    GUIComponentScreen* rows = AddGroupedScreen(GUIRect{200, 400, 0, 300}, GUIRect{220, 400, 0, 2000}, false);
+    EXPECT_EQ(rows->NavigateFrom(2, nullptr), 0);
+    EXPECT_EQ(gFocusedComponentScreen, Nested(1)) << "Left leads beside the shown rows";
+    // Without a screen beside the shown rows, Left leads nowhere.
+    mOuter->RemoveChild(Nested(1));
+    gFocusedComponentScreen = nullptr;
+    EXPECT_EQ(rows->NavigateFrom(2, nullptr), 1);
+    EXPECT_EQ(gFocusedComponentScreen, nullptr);
 }
 
 TEST_F(NavigationTest, AScreenOutsideAComponentScreenDoesNotNavigate) {

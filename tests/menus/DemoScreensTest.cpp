@@ -253,6 +253,49 @@ TEST_F(DemoScreensTest, TheArrowsMoveTheFocusAndEnterChoosesTheFocusedButton) {
     EXPECT_NE(Focused("MainMenuButtons"), nullptr);
 }
 
+// The online services' column beside the main menu's buttons: Right and Left move the focus between
+// the columns (to the button level with it), Up and Down keep to a column, and Enter chooses.
+TEST_F(DemoScreensTest, TheArrowsReachTheOnlineButtonsBesideTheMainMenu) {
+    Go(MENU_TYPE_MAIN_MENU);
+    Step();
+    ASSERT_EQ(NameOf(Focused("MainMenuButtons")), "PlayTablesButton");
+    const struct {
+        uint32_t key;
+        const char* focus;
+    } moves[] = {
+        {BUTTON_RIGHT, "loginButton"},
+        {BUTTON_DOWN, "FriendsButton"},
+        {BUTTON_DOWN, "HeadToHeadButton"},
+        {BUTTON_DOWN, "TournamentsButton"},
+        {BUTTON_DOWN, "LeaderboardsButton"},
+        {BUTTON_DOWN, "HallOfFameButton"},
+        {BUTTON_DOWN, "loginButton"}, // wraps in its column
+        {BUTTON_UP, "HallOfFameButton"},
+        {BUTTON_UP, "LeaderboardsButton"},
+        {BUTTON_UP, "TournamentsButton"},
+        {BUTTON_UP, "HeadToHeadButton"},
+        {BUTTON_LEFT, "VideosButton"},
+        {BUTTON_UP, "ConsoleMenuButton"},
+        {BUTTON_UP, "PlayTablesButton"},
+        {BUTTON_UP, "ExitButton"}, // the main column wraps as before
+        {BUTTON_RIGHT, "HallOfFameButton"},
+        {BUTTON_UP, "LeaderboardsButton"},
+        {BUTTON_UP, "TournamentsButton"},
+        {BUTTON_UP, "HeadToHeadButton"},
+        {BUTTON_UP, "FriendsButton"},
+        {BUTTON_UP, "loginButton"},
+    };
+    for (const auto& m : moves) {
+        PressKey(m.key);
+        ASSERT_EQ(NameOf(Focused("MainMenuButtons")), m.focus) << "after key " << std::hex << m.key;
+    }
+    auto* login = static_cast<GUIButtonBase*>(Focused("MainMenuButtons"));
+    EXPECT_EQ(login->mState, GUIButtonBase::kHighlightedState) << "the focus shows";
+    PressKey(BUTTON_A);
+    Step(6);
+    EXPECT_EQ(Current(), MENU_TYPE_LOGIN) << "Enter chose the login button";
+}
+
 // Esc in play opens the pause menu of the demo data, with its focus on Resume; Enter resumes.
 // Quit to the main menu asks first and then leaves the table.
 TEST_F(DemoScreensTest, ThePauseMenuResumesOrQuitsAfterTheQuestion) {

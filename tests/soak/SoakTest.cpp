@@ -1,11 +1,13 @@
 // A soak of the real program on each demo table: on a virtual X server of the test's own, the
-// table is chosen through the menus by keys, then played for a while with random flips, nudges and
-// launches (real X key events). A watchdog fails the run when no frame is presented for 5 seconds
-// (the frames are counted by a small library loaded into the program), or when the program ends.
+// table is chosen through the menus by keys (found in the grid by what its facts panel shows),
+// then played for a while with random flips, nudges and launches (real X key events). A watchdog
+// fails the run when no frame is presented for 5 seconds (the frames are counted by a small
+// library loaded into the program), or when the program ends.
 // At the end SIGTERM must end the program in order. PB_SOAK_MINUTES sets the time per table
 // (3 by default; `make soak MINUTES=N` runs longer soaks outside the tests).
 
 #include "support/ProgramRunner.h"
+#include "support/TableGrid.h"
 #include "support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -29,25 +31,21 @@ int SoakMinutes() {
     return m > 0 ? m : 3;
 }
 
-// A demo table and its place in the grid (title order, four to a row): rows down and columns right.
-struct DemoTable {
-    const char* name;
-    int downs, rights;
-};
-
-class SoakTest : public testing::TestWithParam<DemoTable> {};
+class SoakTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
     if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing: run scripts/setup.sh";
-    const DemoTable table = GetParam();
+    const std::string table = GetParam();
     char pattern[] = "/tmp/pbsoak.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string folder = pattern;
     ASSERT_TRUE(program_runner::CopyDemoData(folder)) << "build the target demo_data";
-    // A window of half the screen, one screen: the software renderer keeps up.
+    // One window of the whole screen, no extra screens: the table is found in the grid by the
+    // facts panel's small print, which a smaller picture blurs (and below 720 lines the menus
+    // take the small screens' layout, without the facts panel).
     WriteFile(folder + "/data/Silverdrome/dx11_settings.dat",
-              program_runner::DisplaySettings({{"BackBufferW", 960}, {"BackBufferH", 540}, {"MultiScreen", 1}}));
-    const float windows[12] = {0, 0, 960, 540, 1900, 1070, 16, 8, 1880, 1070, 16, 8};
+              program_runner::DisplaySettings({{"BackBufferW", 1920}, {"BackBufferH", 1080}, {"MultiScreen", 1}}));
+    const float windows[12] = {0, 0, 1920, 1080, 1900, 1070, 16, 8, 1880, 1070, 16, 8};
     WriteFile(folder + "/Dev/VantorWindows.dat", std::string(reinterpret_cast<const char*>(windows), sizeof windows));
 
     XServer server;
@@ -58,14 +56,12 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
     // To the table by keys. Without a window manager the keys go to the window under the pointer:
     // the player's hand rests on the game's window first.
     ASSERT_TRUE(p.WaitForMenu(kMainMenu, 180)) << p.Log();
-    p.MoveMouse(480, 270);
+    p.MoveMouse(200, 200);
     Sleep(1500);
     p.Key("Return");
     ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60));
     Sleep(2500);
-    for (int i = 0; i < table.downs; ++i) p.Key("Down"), Sleep(400);
-    for (int i = 0; i < table.rights; ++i) p.Key("Right"), Sleep(400);
-    Sleep(1000);
+    ASSERT_NO_FATAL_FAILURE(table_grid::FocusDemoTable(p, 1.0f, table, "soak"));
     p.Key("Return");
     ASSERT_TRUE(p.WaitForMenu(kTableOverlay, 60));
     Sleep(1500);
@@ -76,13 +72,13 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
         Sleep(300);
     }
     ASSERT_EQ(p.Menu(), kTableMenu);
-    ASSERT_NE(p.Log().find(std::string("T") + table.name + ".rez"), std::string::npos) << "another table was chosen";
+    ASSERT_NE(p.Log().find("T" + table + ".rez"), std::string::npos) << "another table was chosen";
     Sleep(2500);
     p.Key("Return");
     ASSERT_TRUE(p.WaitForMenu(kPlay, 120));
 
     // Random play under the watchdog.
-    std::mt19937 random(uint32_t(table.downs) * 7919u);
+    std::mt19937 random(uint32_t(std::hash<std::string>{}(table)));
     const char* const kKeys[] = {"Shift_L", "Shift_R", "Shift_L", "Shift_R", "a", "d", "w", "space"};
     uint64_t frames = p.Frames();
     auto lastFrame = Clock::now();
@@ -129,8 +125,9 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
     else std::printf("The program's folder: %s\n", folder.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoTables, SoakTest,
-                         testing::Values(DemoTable{"Estrovel", 5, 0}, DemoTable{"Penhallow", 17, 2}),
-                         [](const testing::TestParamInfo<DemoTable>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DemoTables, SoakTest, testing::Values("Estrovel", "Penhallow"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 } // namespace soak_test

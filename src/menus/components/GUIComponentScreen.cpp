@@ -6,6 +6,7 @@
 #include "menus/MenuPlatform.h"
 #include "menus/components/GUIComponentSpecification.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 
@@ -306,6 +307,17 @@ int GUIComponentScreen::NavigateFrom(int direction, GUIControlBase* from) {
     if (!mParent || mParent->mType != kGUIComponentScreen) return 1;
     float edge = 0.0f, low = 0.0f, high = 0.0f;
     GUIComponentScreen_GetEdge(this, direction, &edge, &low, &high);
+    // A screen of a group (a category of the table grid) reaches past the group's rectangle, where
+    // its rows are scrolled out of sight: only the span the group shows counts, else a screen
+    // beside the hidden rows (the sort buttons below the grid) would be taken for one beside it.
+    if (static_cast<GUIComponentScreen*>(mParent)->mScreenGroup && low <= high) {
+        float groupEdge = 0.0f, groupLow = 0.0f, groupHigh = 0.0f;
+        GUIComponentScreen_GetEdge(mParent, direction, &groupEdge, &groupLow, &groupHigh);
+        if (groupLow <= groupHigh) {
+            low = std::max(low, groupLow);
+            high = std::min(high, groupHigh);
+        }
+    }
     GUIControlBase* outermost = this;
     while (outermost->mParent) outermost = outermost->mParent;
     const int found = GUIComponentScreen_FindNearestScreen(outermost, direction, low, high, edge, FLT_MAX);
