@@ -11,6 +11,7 @@
 #include "menus/screens/GenericOverlay.h"
 #include "online/FriendsList.h"
 #include "online/Leaderboard.h"
+#include "online/OnlineGameSetup.h"
 #include "online/OnlineMessages.h"
 #include "online/WebClient.h"
 #include "platform/ControllerState.h"
@@ -143,6 +144,7 @@ void RegisterOnlineMenuCallbacks() {
             RequestMenu(MENU_TYPE_FRIENDS);
     });
     RegisterFriendsCallbacks();
+    RegisterOnlineGameCallbacks();
 }
 
 void LoginMenu_LogOut() {

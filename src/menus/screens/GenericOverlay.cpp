@@ -19,8 +19,7 @@ namespace generic_overlay {
 
 constexpr int kCentreButtonFont = 80;
 
-template <size_t N>
-void CopyText(char (&to)[N], const char* from) {
+template <size_t N> void CopyText(char (&to)[N], const char* from) {
     if (!from) return;
     std::snprintf(to, N, "%s", from);
 }
@@ -82,6 +81,7 @@ int GenericOverlay_SetMessage(const char* title, const char* text, int backMode,
     s.continueForceShow = 0;
     s.centreFlag = 0;
     s.centre = GUICallback();
+    s.mainTextLineBar = 0;
     return 1;
 }
 
@@ -108,6 +108,10 @@ void GenericOverlay_SetCenterButton(const char* text, void* object, GUIPressFunc
 void GenericOverlay_SetMainTextFont(int font) {
     gGenericOverlay.mainTextFontFlag = 1;
     gGenericOverlay.mainTextFont = font;
+}
+
+void GenericOverlay_SetLinePicking(int32_t barRsid) {
+    gGenericOverlay.mainTextLineBar = barRsid;
 }
 
 void GenericOverlay_ShowMessage(const char* text) {
@@ -184,6 +188,8 @@ void GenericOverlay_Refresh() {
     Show(Find(kGUIButton, "DButton"), 0);
     label->mPagedText = 0;
     label->mFirstLine = 0;
+    label->mLineBarRSID = s.mainTextLineBar;
+    label->mSelectedLine = 0;
 }
 
 void GenericOverlay_Forget() {
