@@ -87,16 +87,6 @@ void ShowOrRefresh() {
         Menus()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
 }
 
-void ForceBack(const char* label) {
-    gGenericOverlay.backForceShow = 1;
-    std::snprintf(gGenericOverlay.backLabel, sizeof gGenericOverlay.backLabel, "%s", label);
-}
-
-void ForceContinue(const char* label) {
-    gGenericOverlay.continueForceShow = 1;
-    std::snprintf(gGenericOverlay.continueLabel, sizeof gGenericOverlay.continueLabel, "%s", label);
-}
-
 bool Online() {
     CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
     return lb && lb->IsOnline();
@@ -212,7 +202,7 @@ void Head2HeadFSM::LaunchStartH2HScreen() {
     using namespace head2head_screens;
     GenericOverlay_SetMessage("Head To Head", Text(11), 1, 3);
     GenericOverlay_SetMainTextFont(kMessageFont);
-    ForceContinue(Text(12));
+    GenericOverlay_ForceContinue(Text(12));
     GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, this,
                                 [](void* o) { Of(o)->LaunchH2HSQueueInfoScreen(); });
     Menus()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
@@ -238,8 +228,8 @@ void Head2HeadFSM::LaunchH2HSQueueInfoScreen() {
     GenericOverlay_SetMessage(kQueueScreenTitle, found ? "Match Found!" : "Searching for match...", 1,
                               found ? 3 : 0);
     GenericOverlay_SetMainTextFont(kMessageFont);
-    ForceBack(Text(0));
-    if (found) ForceContinue(Text(9));
+    GenericOverlay_ForceBack(Text(0));
+    if (found) GenericOverlay_ForceContinue(Text(9));
     GenericOverlay_SetCallbacks(
         this, [](void* o) { Of(o)->LeaveQueueAndReturn(); }, this, [](void* o) { Of(o)->acceptMatch(); });
     ShowOrRefresh();
@@ -341,7 +331,7 @@ void Head2HeadFSM::LaunchPlayFriendScreen() {
     GenericOverlay_SetMessage("Play Against Friend", lines.c_str(), 1, 4);
     GenericOverlay_SetMainTextFont(kMessageFont);
     GenericOverlay_SetLinePicking(kPickedLineBar);
-    ForceBack(Text(0));
+    GenericOverlay_ForceBack(Text(0));
     GenericOverlay_SetCenterButton(Text(6), this, [](void* o) { Of(o)->InviteFriend(); });
     GenericOverlay_SetCallbacks(
         this, [](void* o) { Of(o)->LeaveQueueAndReturn(); }, this, [](void*) {});
@@ -403,7 +393,7 @@ void Head2HeadFSM::ShowInviteSent() {
     using namespace head2head_screens;
     GenericOverlay_SetMessage("Invite Sent", StateText(mState), 1, 0);
     GenericOverlay_SetMainTextFont(kMessageFont);
-    ForceBack(Text(0));
+    GenericOverlay_ForceBack(Text(0));
     GenericOverlay_SetCallbacks(
         this, [](void* o) { Of(o)->CancelInvite(); }, nullptr, nullptr);
     GenericOverlay_Refresh();

@@ -131,7 +131,11 @@ void Online_Install() {
     RegisterOnlineMenuCallbacks(); // the menus may have registered theirs before the services came
 
     GuiPlatformHooks gui{}; // null members keep what is installed
-    gui.drawMatchTime = [] { H2h()->DrawMatchTime(); };
+    // The menus' highlight buttons draw the match time only while a timed match runs.
+    gui.drawMatchTime = [] {
+        if (H2h()->mStateAtLastStep == HEAD2HEAD_STATE_SEND_RECEIVE_SCORE && H2h()->mGameMode != 0)
+            H2h()->DrawMatchTime();
+    };
     GuiPlatform_SetHooks(&gui);
 }
 

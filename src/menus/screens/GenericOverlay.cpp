@@ -99,6 +99,16 @@ void GenericOverlay_SetContinueAction(void* object, GUIPressFunction function) {
     gGenericOverlay.cont = GUICallback(object, function);
 }
 
+void GenericOverlay_ForceBack(const char* label) {
+    gGenericOverlay.backForceShow = 1;
+    generic_overlay::CopyText(gGenericOverlay.backLabel, label);
+}
+
+void GenericOverlay_ForceContinue(const char* label) {
+    gGenericOverlay.continueForceShow = 1;
+    generic_overlay::CopyText(gGenericOverlay.continueLabel, label);
+}
+
 void GenericOverlay_SetCenterButton(const char* text, void* object, GUIPressFunction function) {
     gGenericOverlay.centreFlag = 1;
     generic_overlay::CopyText(gGenericOverlay.centreLabel, text);

@@ -47,6 +47,9 @@ void GenericOverlay_SetCallbacks(void* backObject, GUIPressFunction back, void* 
                                  GUIPressFunction cont);
 void GenericOverlay_SetBackAction(void* object, GUIPressFunction function);
 void GenericOverlay_SetContinueAction(void* object, GUIPressFunction function);
+// Shows the back (continue) button whatever its mode, with the label (until the next SetMessage).
+void GenericOverlay_ForceBack(const char* label);
+void GenericOverlay_ForceContinue(const char* label);
 // Shows the centre button with the text (null keeps the label) and its callback.
 void GenericOverlay_SetCenterButton(const char* text, void* object, GUIPressFunction function);
 // The main text in its own font until one of the overlay's buttons is pressed.
