@@ -117,7 +117,9 @@ uint64_t Head2HeadFSM::OwnScore() const {
 void Head2HeadFSM::InitNetwork() {
     if (mSocket) return;
     if (head2head::Menus()->mCurrentState != MENU_TYPE_HEAD_TO_HEAD) return;
-    if (!mCarouselBuilt) BuildTableCarousel();
+    // The menu's screen is built afresh each time it opens: its carousel and mode button with it.
+    BuildTableCarousel();
+    RefreshModeButton();
     Reset();
     WebPlayerCount();
     mSocket = new UDPSocket();

@@ -82,6 +82,8 @@ public:
     void GameStartCountdownMessage();
     void NextMode();
     void PrevMode();
+    // "ModeButton" shows the game mode.
+    void RefreshModeButton();
     // Table pictures on the head-to-head menu's carousel (once).
     void BuildTableCarousel();
     // Friend invites: the friends who can be invited, an invite to the one chosen, and its end.

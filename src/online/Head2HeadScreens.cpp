@@ -239,7 +239,17 @@ void Head2HeadFSM::acceptMatch() {
     DebugLog("in acceptMatch");
     mAccepted = 1;
     MarkReady();
-    // The match is played on the table of the head-to-head menu.
+    // The match is played on the table of the head-to-head menu; without that table installed
+    // the player leaves the match and is told why.
+    char reason[128] = "";
+    if (!IsTableAvailable(gCurrentTableId, reason, int(sizeof reason))) {
+        LeaveQueue();
+        Reset();
+        char text[256];
+        std::snprintf(text, sizeof text, "This table cannot be played here. %s", reason);
+        ShowOnlineMessage(text);
+        return;
+    }
     head2head_screens::Menus()->CloseAllMenus();
     head2head_screens::Menus()->SetNextState(MENU_TYPE_TABLE_MENU);
 }
@@ -268,11 +278,15 @@ void Head2HeadFSM::GameStartCountdownMessage() {
 
 void Head2HeadFSM::NextMode() {
     mGameMode = mGameMode < 3 ? mGameMode + 1 : 0;
-    head2head_screens::SetModeButton(mGameMode);
+    RefreshModeButton();
 }
 
 void Head2HeadFSM::PrevMode() {
     if (mGameMode > 0) --mGameMode;
+    RefreshModeButton();
+}
+
+void Head2HeadFSM::RefreshModeButton() {
     head2head_screens::SetModeButton(mGameMode);
 }
 

@@ -269,6 +269,15 @@ TEST(HeadToHeadScreens, MessagesPerState) {
     EXPECT_EQ(Menus()->mNextState, kNoRequest);
     EXPECT_EQ(h.mStateAtLastStep, 1);
     EXPECT_STREQ(gGenericOverlay.mainText, "Searching for match...");
+    // A match accepted on a table that is not installed here is left, and the player told why.
+    gCurrentTableId = 12;
+    h.mState = h.mStateAtLastStep = HEAD2HEAD_STATE_SEND_RECEIVE_SCORE;
+    h.mMatchFoundCount = 1;
+    h.acceptMatch();
+    gCurrentTableId = 0;
+    EXPECT_EQ(h.mStateAtLastStep, 0);
+    EXPECT_EQ(std::string(gGenericOverlay.mainText).rfind("This table cannot be played here.", 0), 0u)
+        << gGenericOverlay.mainText;
 }
 
 TEST(HeadToHeadScreens, ModeButtonAndCallbacksKeptOnEveryPass) {
