@@ -399,8 +399,8 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
 
 void HandleMouseButton(const SDL_MouseButtonEvent& b) {
     const bool down = b.type == SDL_MOUSEBUTTONDOWN;
-    const int32_t vk = b.button == SDL_BUTTON_LEFT    ? kVkLButton
-                       : b.button == SDL_BUTTON_RIGHT ? kVkRButton
+    const int32_t vk = b.button == SDL_BUTTON_LEFT     ? kVkLButton
+                       : b.button == SDL_BUTTON_RIGHT  ? kVkRButton
                        : b.button == SDL_BUTTON_MIDDLE ? kVkMButton
                                                        : 0;
     LatchKey(vk, down);
@@ -615,11 +615,21 @@ int Host_DestroyWindow(HostWindow* w) {
     w->alive = false;
     gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), w), gWindows.end());
     for (auto it = gQueue.begin(); it != gQueue.end();) it = it->window == w ? gQueue.erase(it) : it + 1;
+    HostWindow* owner = w->sdl ? w->parent : nullptr; // a top-level window's parent is its owner
     if (w->sdl) {
         SDL_DestroyWindow(w->sdl);
         w->sdl = nullptr;
     }
     if (w->parent && w->builtin != kBuiltinNone) PaintPlainWindow(TopLevel(w->parent));
+    // An owned window (a box over the main window) hands the activation back to its owner when it
+    // goes. Without a window manager nobody else would: the owner stayed inactive and took no
+    // more keys or clicks.
+    if (IsLive(owner) && !owner->destroying && owner->sdl) {
+        SDL_RaiseWindow(owner->sdl);
+        SDL_SetWindowInputFocus(
+            owner->sdl); // not every video driver can; the message below does not wait for it
+        Call(owner, kMsgActivate, 1, 0);
+    }
     gGraveyard.push_back(w);
     FreeGraveyard();
     return 1;

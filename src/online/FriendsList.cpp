@@ -195,7 +195,9 @@ void AskText(const char* prompt, char text[256]) {
     text[0] = '\0';
     OpenInputBox(prompt, "");
     while (!InputBoxClosed()) MenuPlatform().runApplicationFrame();
-    GetInputBoxText(text, 256);
+    // The box hands over the bytes alone: the text ends where they end.
+    // The box hands over the bytes alone: the text ends where they end.
+    text[GetInputBoxText(text, 255)] = '\0';
 }
 
 void AddFriendByInput(void*) {

@@ -67,18 +67,6 @@ const char* PacketWord(int kind) {
     }
 }
 
-// The English text of the mode's localised array (entry 4 is the end-of-game message).
-const char* Text(int index) {
-    static const char* const kEnglish[] = {
-        "Leave Queue",
-        "Game Starting in %i ...",
-        "Time limit reached, you won! your score was %s.  Your opponent's score was %s.",
-        "Time limit reached, you lost, your score was %s.  Your opponent's score was %s.",
-        "Your game has ended and your score is %s.  Your opponent's score is %s.",
-    };
-    return kEnglish[index];
-}
-
 CMenuManager* Menus() {
     return CMenuManager::Instance();
 }
@@ -126,65 +114,12 @@ uint64_t Head2HeadFSM::OwnScore() const {
     return mOwnScoreSource ? mOwnScoreSource() : head2head::TableScore();
 }
 
-namespace head2head {
-
-void SetStatus(const char* text) {
-    if (auto* label = dynamic_cast<GUITextLabel*>(GUIManager::Instance()->FindControl(24, "H2HStatusText")))
-        label->SetText(text);
-}
-
-void EnterQueueCB(void*) {
-    Head2HeadFSM* h = Head2HeadFSM::GetInstance();
-    if (Leaderboard_UserId() == 0) {
-        ShowOnlineMessage("Log in to play head to head.");
-    } else if (!h->EnterQueue()) {
-        ShowOnlineMessage(kOnlineUnavailable);
-    } else {
-        SetStatus(Head2HeadFSM::StateText(HEAD2HEAD_STATE_IN_QUEUE));
-    }
-}
-
-void LeaveQueueCB(void*) {
-    Head2HeadFSM* h = Head2HeadFSM::GetInstance();
-    h->LeaveQueue();
-    h->Reset();
-    SetStatus("");
-}
-
-void BackCB(void*) {
-    Head2HeadFSM* h = Head2HeadFSM::GetInstance();
-    h->LeaveQueue();
-    if (h->mSocket) {
-        h->mSocket->Close();
-        delete h->mSocket;
-        h->mSocket = nullptr;
-    }
-    h->Reset();
-    Menus()->BackToPrevMenu();
-}
-
-void OpenCB(void*) {
-    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
-    if (!lb || !lb->IsOnline())
-        ShowOnlineMessage(kOnlineUnavailable);
-    else
-        Menus()->SetNextState(MENU_TYPE_HEAD_TO_HEAD);
-}
-
-} // namespace head2head
-
-void Head2HeadFSM::RegisterCallbacks() {
-    GUIManager* gui = GUIManager::Instance();
-    gui->RegisterPressCallback("OnlineHeadToHeadCB", nullptr, head2head::OpenCB);
-    gui->RegisterPressCallback("H2HEnterQueueCB", nullptr, head2head::EnterQueueCB);
-    gui->RegisterPressCallback("H2HLeaveQueueCB", nullptr, head2head::LeaveQueueCB);
-    gui->RegisterPressCallback("H2HBackCB", nullptr, head2head::BackCB);
-}
-
 void Head2HeadFSM::InitNetwork() {
     if (mSocket) return;
     if (head2head::Menus()->mCurrentState != MENU_TYPE_HEAD_TO_HEAD) return;
-    mCarouselBuilt = 1;
+    // The menu's screen is built afresh each time it opens: its carousel and mode button with it.
+    BuildTableCarousel();
+    RefreshModeButton();
     Reset();
     WebPlayerCount();
     mSocket = new UDPSocket();
@@ -283,7 +218,7 @@ void Head2HeadFSM::ShowFinalScore() {
     char a[32], b[32], text[512];
     StrFormatThousands(a, 32, own);
     StrFormatThousands(b, 32, mOpponentScore);
-    std::snprintf(text, sizeof text, head2head::Text(4), a, b);
+    std::snprintf(text, sizeof text, Text(4), a, b);
     GenericOverlay_ShowMessage(text);
 }
 
@@ -358,7 +293,7 @@ void Head2HeadFSM::LaunchEndOfH2HScreen(uint64_t ownScore) {
     StrFormatThousands(a, 32, ownScore);
     StrFormatThousands(b, 32, opponentScore);
     DebugLog("in LaunchEndOfH2HScreen post cond 3");
-    std::snprintf(text, sizeof text, head2head::Text(4), a, b);
+    std::snprintf(text, sizeof text, Text(4), a, b);
     GenericOverlay_SetMessage("", text, 0, 3);
     GenericOverlay_SetCallbacks(nullptr, nullptr, this,
                                 [](void* o) { static_cast<Head2HeadFSM*>(o)->returnToTableMenu(); });
@@ -522,7 +457,7 @@ int Head2HeadFSM::PollMatch() {
     mStateAtLastStep = mState;
     char text[128];
     std::snprintf(text, sizeof text, "Opponent: %s", mOpponentName);
-    head2head::SetStatus(text);
+    SetStatusText(text);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 #include <thread>
+#include <vector>
 
 // The head-to-head mode: two players play the same table at once and compare their scores. The
 // players meet through rows of the service's database HeadToHead_SDM (the queue SearchQueue, the
@@ -58,6 +59,38 @@ public:
     int SendOpponentFinished();
     // The status text of a state ("no State" outside the table).
     static const char* StateText(int state);
+    // The mode's texts (13 entries: "Leave Queue", ..., the introduction, "Enter Queue").
+    static const char* Text(int index);
+    // The name of a game mode ("HIGH SCORE" .. "TOURNAMENT"); empty outside 0 to 4.
+    static const char* ModeName(int mode);
+
+    // ---- Screens (the head-to-head menu and its messages in the message overlay) ----
+    // The introduction with its Enter Queue button.
+    void LaunchStartH2HScreen();
+    static constexpr const char* kQueueScreenTitle = "Play Random Match";
+    // The queue screen: enters the queue (once) and shows whether a match was found; refreshed in
+    // place while the overlay is open.
+    void LaunchH2HSQueueInfoScreen();
+    // The head-to-head menu's status line ("H2HStatusText"), when the menu is open.
+    static void SetStatusText(const char* text);
+    // The reminder shown to a player who is not logged in.
+    void ShowLoginReminder();
+    void acceptMatch();
+    void ShowMyStats();
+    // Leaves the queue and goes back to the head-to-head menu.
+    void LeaveQueueAndReturn();
+    void GameStartCountdownMessage();
+    void NextMode();
+    void PrevMode();
+    // "ModeButton" shows the game mode.
+    void RefreshModeButton();
+    // Table pictures on the head-to-head menu's carousel (once).
+    void BuildTableCarousel();
+    // Friend invites: the friends who can be invited, an invite to the one chosen, and its end.
+    void LaunchPlayFriendScreen();
+    int InviteFriend();
+    void CancelInvite();
+    void ShowInviteSent();
 
     // ---- Matching (the queue) ----
     // Puts the player into the queue with the socket's address; 1 when the row was written.
@@ -125,6 +158,11 @@ public:
     std::deque<std::string> mResults;
     UDPSocket* mSocket = nullptr;
     int32_t mCarouselBuilt = 0;
+    int32_t mAccepted = 0;
+    int32_t mInviteFlag = 0;
+    int32_t mNextTableRequest = 0, mPrevTableRequest = 0;
+    // The user ids of the friends on the play-friend screen, one per line of its text.
+    std::vector<int64_t> mFriendIds;
     int32_t mLocalPort = 0;
     int32_t mTimeout = 0;
     int32_t mCountdown = 0;
@@ -147,3 +185,5 @@ private:
 };
 
 constexpr int kHead2HeadResultLines = 10;
+// The tables of the head-to-head mode, in the carousel's order.
+constexpr int kHead2HeadTables[8] = {12, 58, 22, 23, 31, 4, 21, 20};

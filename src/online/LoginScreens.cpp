@@ -12,6 +12,7 @@
 #include "online/FriendsList.h"
 #include "online/Leaderboard.h"
 #include "online/LeaderboardsMenu.h"
+#include "online/OnlineGameSetup.h"
 #include "online/OnlineMessages.h"
 #include "online/TournamentListScreen.h"
 #include "online/TournamentSetupScreens.h"
@@ -156,6 +157,7 @@ void RegisterOnlineMenuCallbacks() {
     // ("BackToVESKMenuCB") is needed before that.
     RegisterVeskTournamentCallbacks();
     RegisterLeaderboardsMenuCallbacks();
+    RegisterOnlineGameCallbacks();
 }
 
 void LoginMenu_LogOut() {

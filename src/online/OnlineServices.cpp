@@ -6,6 +6,7 @@
 #include "menus/MenuPlatform.h"
 #include "menus/MenuServices.h"
 #include "menus/screens/Challenge.h"
+#include "menus/screens/GenericOverlay.h"
 #include "menus/screens/OptionScreens.h"
 #include "gui/GuiPlatformServices.h"
 #include "online/FriendsList.h"
@@ -19,6 +20,7 @@
 #include "table/TableHudLink.h"
 #include "table/TableLinks.h"
 
+#include <cstring>
 #include <memory>
 
 namespace online_services {
@@ -138,7 +140,11 @@ void Online_Install() {
     RegisterOnlineMenuCallbacks(); // the menus may have registered theirs before the services came
 
     GuiPlatformHooks gui{}; // null members keep what is installed
-    gui.drawMatchTime = [] { H2h()->DrawMatchTime(); };
+    // The menus' highlight buttons draw the match time only while a timed match runs.
+    gui.drawMatchTime = [] {
+        if (H2h()->mStateAtLastStep == HEAD2HEAD_STATE_SEND_RECEIVE_SCORE && H2h()->mGameMode != 0)
+            H2h()->DrawMatchTime();
+    };
     GuiPlatform_SetHooks(&gui);
 }
 
@@ -152,7 +158,10 @@ void Online_StepHeadToHead() {
     // when it changes and the opponent's scores are taken.
     if (h->mState == HEAD2HEAD_STATE_IN_QUEUE && h->mMatchFoundCount == 0 && ++gQueuePasses >= 60) {
         gQueuePasses = 0;
-        h->PollMatch();
+        // A match found while the queue screen shows is told there at once.
+        if (h->PollMatch() && CMenuManager::Instance()->mCurrentState == MENU_TYPE_GENERIC_OVERLAY &&
+            std::strcmp(gGenericOverlay.title, Head2HeadFSM::kQueueScreenTitle) == 0)
+            h->LaunchH2HSQueueInfoScreen();
     }
     if (h->mStateAtLastStep == HEAD2HEAD_STATE_SEND_RECEIVE_SCORE) {
         const uint64_t score = h->OwnScore();

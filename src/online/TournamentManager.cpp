@@ -58,16 +58,6 @@ void PlainMessage(const char* text) {
     GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, nullptr, nullptr);
 }
 
-void ForceBack(const char* label) {
-    gGenericOverlay.backForceShow = 1;
-    std::snprintf(gGenericOverlay.backLabel, sizeof gGenericOverlay.backLabel, "%s", label);
-}
-
-void ForceContinue(const char* label) {
-    gGenericOverlay.continueForceShow = 1;
-    std::snprintf(gGenericOverlay.continueLabel, sizeof gGenericOverlay.continueLabel, "%s", label);
-}
-
 void Console(const char* text) {
     std::fputs(text, stdout);
 }
@@ -478,7 +468,7 @@ void TournamentManager::ShowTournamentRules() {
     GenericOverlay_SetMessage(Text(32, 36, "Tournament Rules"), mMessage, 1, 3);
     GenericOverlay_SetMainTextFont(80);
     GenericOverlay_SetCallbacks(this, InitAdapter, this, JoinAdapter);
-    ForceContinue(Text(32, 7, "Join"));
+    GenericOverlay_ForceContinue(Text(32, 7, "Join"));
     Present();
 }
 
@@ -650,8 +640,8 @@ void ShowConnectionRetryOverlay(void* backObject, void (*backFunction)(void*), v
         "", Text(32, 33, "You have been disconnected from the network.  Please check your connection and press retry."),
         1, 3);
     GenericOverlay_SetCallbacks(backObject, backFunction, continueObject, continueFunction);
-    ForceBack(Text(1, 19, "Quit"));
-    ForceContinue(Text(32, 35, "Retry"));
+    GenericOverlay_ForceBack(Text(1, 19, "Quit"));
+    GenericOverlay_ForceContinue(Text(32, 35, "Retry"));
     Present();
 }
 

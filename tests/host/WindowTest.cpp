@@ -213,6 +213,23 @@ TEST_F(WindowTest, QueueAndDestruction) {
     EXPECT_EQ(Host_DestroyWindow(mWindow), 0);
 }
 
+TEST_F(WindowTest, AnOwnedWindowGivesTheActivationBackToItsOwner) {
+    const HostWindowClass box{"TestBox", Host_DefWindowProc, 0};
+    Host_RegisterWindowClass(&box);
+    HostWindow* owned =
+        Host_CreateWindow("TestBox", "b", kStyleOverlappedWindow | kStyleVisible, 0, 0, 80, 60, mWindow, 0);
+    ASSERT_NE(owned, nullptr);
+    Host_SendMessage(mWindow, kMsgActivate, 0, 0); // the box took the focus
+    Drain();
+    gSeen.clear();
+    Host_DestroyWindow(owned);
+    Drain();
+    const std::vector<Seen> activations = Of(kMsgActivate);
+    ASSERT_FALSE(activations.empty());
+    EXPECT_EQ(activations.back().wParam, 1u);
+    Host_UnregisterWindowClass("TestBox");
+}
+
 TEST_F(WindowTest, ChildControlsOfAPlainWindow) {
     const HostWindowClass plain{"Plain", Record, 0};
     Host_RegisterWindowClass(&plain);

@@ -112,6 +112,10 @@ int GameSetup_Setup(GUIUserInterface*) {
     return 1;
 }
 
+const char* GameSetup_PlayersText() {
+    return MenuText(game_setup::kPlayers);
+}
+
 void GameSetup_IncPlayers() {
     using namespace game_setup;
     if (!PlayersRowSelected()) return;

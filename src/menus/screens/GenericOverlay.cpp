@@ -19,8 +19,7 @@ namespace generic_overlay {
 
 constexpr int kCentreButtonFont = 80;
 
-template <size_t N>
-void CopyText(char (&to)[N], const char* from) {
+template <size_t N> void CopyText(char (&to)[N], const char* from) {
     if (!from) return;
     std::snprintf(to, N, "%s", from);
 }
@@ -82,6 +81,7 @@ int GenericOverlay_SetMessage(const char* title, const char* text, int backMode,
     s.continueForceShow = 0;
     s.centreFlag = 0;
     s.centre = GUICallback();
+    s.mainTextLineBar = 0;
     return 1;
 }
 
@@ -99,6 +99,16 @@ void GenericOverlay_SetContinueAction(void* object, GUIPressFunction function) {
     gGenericOverlay.cont = GUICallback(object, function);
 }
 
+void GenericOverlay_ForceBack(const char* label) {
+    gGenericOverlay.backForceShow = 1;
+    generic_overlay::CopyText(gGenericOverlay.backLabel, label);
+}
+
+void GenericOverlay_ForceContinue(const char* label) {
+    gGenericOverlay.continueForceShow = 1;
+    generic_overlay::CopyText(gGenericOverlay.continueLabel, label);
+}
+
 void GenericOverlay_SetCenterButton(const char* text, void* object, GUIPressFunction function) {
     gGenericOverlay.centreFlag = 1;
     generic_overlay::CopyText(gGenericOverlay.centreLabel, text);
@@ -108,6 +118,10 @@ void GenericOverlay_SetCenterButton(const char* text, void* object, GUIPressFunc
 void GenericOverlay_SetMainTextFont(int font) {
     gGenericOverlay.mainTextFontFlag = 1;
     gGenericOverlay.mainTextFont = font;
+}
+
+void GenericOverlay_SetLinePicking(int32_t barRsid) {
+    gGenericOverlay.mainTextLineBar = barRsid;
 }
 
 void GenericOverlay_ShowMessage(const char* text) {
@@ -184,6 +198,8 @@ void GenericOverlay_Refresh() {
     Show(Find(kGUIButton, "DButton"), 0);
     label->mPagedText = 0;
     label->mFirstLine = 0;
+    label->mLineBarRSID = s.mainTextLineBar;
+    label->mSelectedLine = 0;
 }
 
 void GenericOverlay_Forget() {

@@ -33,6 +33,7 @@ struct GenericOverlayState {
     int32_t continueForceShow;
     int32_t mainTextFontFlag;
     int32_t mainTextFont;
+    int32_t mainTextLineBar;  // the bar under the picked line of the main text; 0: no picking
     GUIUserInterface* screen; // the open overlay's screen; not owned
 };
 
@@ -46,10 +47,16 @@ void GenericOverlay_SetCallbacks(void* backObject, GUIPressFunction back, void* 
                                  GUIPressFunction cont);
 void GenericOverlay_SetBackAction(void* object, GUIPressFunction function);
 void GenericOverlay_SetContinueAction(void* object, GUIPressFunction function);
+// Shows the back (continue) button whatever its mode, with the label (until the next SetMessage).
+void GenericOverlay_ForceBack(const char* label);
+void GenericOverlay_ForceContinue(const char* label);
 // Shows the centre button with the text (null keeps the label) and its callback.
 void GenericOverlay_SetCenterButton(const char* text, void* object, GUIPressFunction function);
 // The main text in its own font until one of the overlay's buttons is pressed.
 void GenericOverlay_SetMainTextFont(int font);
+// Lines of the main text can be picked with the pointer, the picked one marked by the bar picture
+// (until the next SetMessage); the picked line is the label's selected line.
+void GenericOverlay_SetLinePicking(int32_t barRsid);
 // Replaces the text of an open overlay: no title, Continue only; callbacks, flags and labels stay.
 void GenericOverlay_ShowMessage(const char* text);
 // Applies the state to the open overlay screen.

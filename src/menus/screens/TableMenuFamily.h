@@ -30,6 +30,8 @@ void GameSetup_SetFiveBalls();
 void GameSetup_SetThreeBalls();
 void GameSetup_ToggleExtraBalls();
 void GameSetup_UpdateExtraBallsText();
+// The number-of-players label ("Players: ") in the current language.
+const char* GameSetup_PlayersText();
 
 // ---- Name entry ----
 // The scores waiting for initials, by the rank they take in the table's list (0 the best).
