@@ -96,6 +96,22 @@ TEST_F(KeyboardMouseTest, CursorIsMappedThroughTheLetterbox) {
     Pointer_PollMouse(nullptr);
     EXPECT_EQ(gPointerPos[0], 960);
     EXPECT_EQ(gPointerPos[1], 540);
+
+    // A portrait screen: 1080 x 1920 filling a 720 x 1280 window, its bottom right corner too.
+    mWorld.render[0] = 1080;
+    mWorld.render[1] = 1920;
+    mWorld.client[0] = 720;
+    mWorld.client[1] = 1280;
+    mWorld.cursor[0] = 360;
+    mWorld.cursor[1] = 640;
+    Pointer_PollMouse(nullptr);
+    EXPECT_EQ(gPointerPos[0], 540);
+    EXPECT_EQ(gPointerPos[1], 960);
+    mWorld.cursor[0] = 718;
+    mWorld.cursor[1] = 1278;
+    Pointer_PollMouse(nullptr);
+    EXPECT_EQ(gPointerPos[0], 1077);
+    EXPECT_EQ(gPointerPos[1], 1917);
 }
 
 TEST_F(KeyboardMouseTest, BoundKeysGiveTheirButtons) {

@@ -249,6 +249,8 @@ void Collect(Node& parent, std::vector<Block>* blocks, std::vector<Node*>* fille
             Collect(n, blocks, fillers, containers);
             continue;
         }
+        // A control kept off the screen (a hidden key's button) stays off it.
+        if (r.x1 <= 0.0f || r.y1 <= 0.0f || r.x0 >= kLandW || r.y0 >= kLandH) continue;
         if (FillsTheLayout(r)) {
             fillers->push_back(&n);
             Collect(n, blocks, fillers, containers);
