@@ -689,7 +689,6 @@ void Script() {
         }
         if (Menu() == MENU_TYPE_MAIN_MENU) {
             r.reachedMainMenu = true;
-            if (r.portrait) LookAtPortraitMenu(r);
             next(1);
         } else {
             Pulse(SDL_SCANCODE_RETURN, 40, 39 - 4);
@@ -697,6 +696,9 @@ void Script() {
         if (r.phasePasses > 1200) Close();
         break;
     case 1: // "Play a Table", the main menu's first button, by Enter
+        // In portrait, the menu once it has come in.
+        if (r.portrait && r.phasePasses < 30) break;
+        if (r.portrait && r.phasePasses == 30) LookAtPortraitMenu(r);
         if (Menu() == MENU_TYPE_TABLE_SELECT) {
             r.reachedTableSelect = true;
             next(2);
