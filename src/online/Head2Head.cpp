@@ -212,6 +212,34 @@ void Head2HeadFSM::Update() {
     mStateAtLastStep = mState;
 }
 
+namespace {
+
+// The head-to-head texts (the match's messages and the screens' button labels).
+const char* const kEnglish[13] = {
+    "Leave Queue",
+    "Game Starting in %i ...",
+    "Time limit reached, you won! your score was %s.  Your opponent's score was %s.",
+    "Time limit reached, you lost, your score was %s.  Your opponent's score was %s.",
+    "Your game has ended and your score is %s.  Your opponent's score is %s.",
+    "Your opponent has lost, your score is %s.  Your opponent's score is %s.\n Continue playing or go back "
+    "to Matching?",
+    "Invite Friend",
+    "Play Friend",
+    "Random Match",
+    "Accept",
+    "Cancel",
+    "This is an experimental Head To Head mode of Silverdrome.  Press QUEUE to enter the queue and play "
+    "against another player to see who reaches the target score first.  If neither player reaches the "
+    "target score, the player with the highest score wins.",
+    "Enter Queue",
+};
+
+} // namespace
+
+const char* Head2HeadFSM::Text(int index) {
+    return index >= 0 && index < 13 ? kEnglish[index] : "";
+}
+
 void Head2HeadFSM::ShowFinalScore() {
     const uint64_t own = OwnScore();
     if (own == 0) return;

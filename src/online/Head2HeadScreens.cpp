@@ -29,25 +29,6 @@ constexpr int kMessageFont = 79, kButtonFont = 80;
 constexpr int kHeadToHeadGameMode = 6; // the game mode of the menus during a head-to-head match
 constexpr RSID kPickedLineBar = 8410;  // the menus' hover button picture (GUI_BUTTON_HOVER)
 
-const char* const kEnglish[13] = {
-    "Leave Queue",
-    "Game Starting in %i ...",
-    "Time limit reached, you won! your score was %s.  Your opponent's score was %s.",
-    "Time limit reached, you lost, your score was %s.  Your opponent's score was %s.",
-    "Your game has ended and your score is %s.  Your opponent's score is %s.",
-    "Your opponent has lost, your score is %s.  Your opponent's score is %s.\n Continue playing or go back "
-    "to Matching?",
-    "Invite Friend",
-    "Play Friend",
-    "Random Match",
-    "Accept",
-    "Cancel",
-    "This is an experimental Head To Head mode of Silverdrome.  Press QUEUE to enter the queue and play "
-    "against another player to see who reaches the target score first.  If neither player reaches the "
-    "target score, the player with the highest score wins.",
-    "Enter Queue",
-};
-
 const char* const kModeNames[5] = {"HIGH SCORE", "5 MINUTE", "10 MINUTE", "ONE BALL", "TOURNAMENT"};
 
 // The carousel's graphics by set and index: each set is three rows (previous, next, current) of
@@ -148,10 +129,6 @@ int64_t FirstField(const std::string& statement, bool* answered) {
 }
 
 } // namespace head2head_screens
-
-const char* Head2HeadFSM::Text(int index) {
-    return index >= 0 && index < 13 ? head2head_screens::kEnglish[index] : "";
-}
 
 const char* Head2HeadFSM::ModeName(int mode) {
     return mode >= 0 && mode < 5 ? head2head_screens::kModeNames[mode] : "";

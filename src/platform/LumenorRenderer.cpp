@@ -298,8 +298,9 @@ void LumenorRenderer::CreateDeviceResources() {
     CreateBlendStates();
 
     // The scene is laid out at the render size and drawn at the quality's part of it.
-    RenderSizeOf(mDisplayStore, 100, &mRenderWidth, &mRenderHeight);
-    RenderSizeOf(mDisplayStore, gRenderQuality.scalePercent, &mPixelWidth, &mPixelHeight);
+    RenderSizeOf(mDisplayStore, 100, &mRenderWidth, &mRenderHeight, mWindowWidth, mWindowHeight);
+    RenderSizeOf(mDisplayStore, gRenderQuality.scalePercent, &mPixelWidth, &mPixelHeight, mWindowWidth,
+                 mWindowHeight);
     const int64_t mq = mDisplayStore.GetValue("MSAAQ");
     mSampleCount = gRenderQuality.samples;
     mSampleQuality = (mq >= 0 && mq <= 100) ? static_cast<int32_t>(mq) : 0;

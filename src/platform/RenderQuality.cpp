@@ -49,10 +49,12 @@ RenderQuality ChooseRenderQuality(const KeyValueFile& settings, bool softwareRen
     return q;
 }
 
-void RenderSizeOf(const KeyValueFile& settings, int32_t percent, int32_t* width, int32_t* height) {
+void RenderSizeOf(const KeyValueFile& settings, int32_t percent, int32_t* width, int32_t* height,
+                  int32_t windowW, int32_t windowH) {
     const int64_t bw = settings.GetValue("BackBufferW"), bh = settings.GetValue("BackBufferH");
-    *width = bw >= 600 ? static_cast<int32_t>(bw) : 1920;
-    *height = bh >= 600 ? static_cast<int32_t>(bh) : 1080;
+    const bool portrait = bw < 600 && bh < 600 && windowW > 0 && windowH > windowW;
+    *width = bw >= 600 ? static_cast<int32_t>(bw) : portrait ? 1080 : 1920;
+    *height = bh >= 600 ? static_cast<int32_t>(bh) : portrait ? 1920 : 1080;
     ScaleRenderSize(percent, width, height);
 }
 

@@ -59,9 +59,12 @@ void RenderQuality_StoreOptions(uint8_t* saveBlock, const RenderQuality& quality
 uint8_t AntiAliasLevelOfSamples(int32_t samples);
 // A render size scaled (never below 64 x 64).
 void ScaleRenderSize(int32_t percent, int32_t* width, int32_t* height);
-// The render size the display settings give at a scale: BackBufferW x BackBufferH (each below
-// 600 counting as 1920 and 1080) scaled.
-void RenderSizeOf(const KeyValueFile& settings, int32_t percent, int32_t* width, int32_t* height);
+// The render size the display settings give at a scale: BackBufferW x BackBufferH scaled. Left
+// unset (each below 600) it is 1920 x 1080, turned to 1080 x 1920 when the main window (windowW x
+// windowH, 0 when not known) is taller than wide: a portrait screen lays out its scene and its
+// menus portrait rather than showing a landscape picture small between two bars.
+void RenderSizeOf(const KeyValueFile& settings, int32_t percent, int32_t* width, int32_t* height,
+                  int32_t windowW = 0, int32_t windowH = 0);
 
 // The main window's back buffer for a window of windowW x windowH showing a scene laid out at
 // renderW x renderH and drawn at pixelW x pixelH. Drawn at its full render size, the window's own

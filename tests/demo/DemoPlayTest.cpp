@@ -20,12 +20,16 @@
 // hands no pause or table button covers the play. Before its launch the test mode is opened with
 // F10, four entries of its root list (the light-set editor among them) are opened and closed
 // again (lights, path, emulation, GPU effects), and back returns to the game, which then plays on.
+// A run in a portrait window (its render size left to the window) checks the portrait form: the
+// main menu fills the window's width with its own portrait screen, and Estrovel's default camera
+// fills the window's height with the playfield.
 
 #include "boards/Wpc.h"
 #include "emu/core/EmuDisplay.h"
 #include "emu/core/EmuHW.h"
 #include "engine/Random.h"
 #include "gui/GUIHeadsUpDisplay.h"
+#include "gui/GuiPlatformServices.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIUserInterface.h"
 #include "host/Window.h"
@@ -38,6 +42,7 @@
 #include "objects/CPBBall.h"
 #include "platform/BitmapHeader.h"
 #include "platform/CPCApp.h"
+#include "platform/FrameTiming.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/MainWindowProc.h"
 #include "platform/MeshModel.h"
@@ -113,7 +118,14 @@ struct TableRun {
 
 // What the run loop's pass hook records for the checks after the program ended.
 struct ScriptRun {
-    bool restart = false; // Belvardine's NVRAM after the restart
+    bool restart = false;  // Belvardine's NVRAM after the restart
+    bool portrait = false; // the look of the menu and the play in a portrait window
+    // The portrait run: the screen's orientation and size, and the main menu's first button
+    // against the screen (its width's share, and whether it lies wholly on the screen).
+    bool portraitScreen = false;
+    int screenW = 0, screenH = 0;
+    float menuButtonShare = 0.0f;
+    bool menuOnScreen = false;
     int phase = 0;
     int phasePasses = 0;
     int passes = 0;
@@ -155,6 +167,9 @@ ScriptRun gRun;
 
 int CurrentId() {
     return gRun.run.id;
+}
+bool PortraitRun() {
+    return gRun.portrait;
 }
 TableRun& Current() {
     return gRun.run;
@@ -221,15 +236,17 @@ std::string OutputFolder() {
     return folder;
 }
 
-// Saves the screen as a PNG in the test's output folder; the number of colours the file holds.
+bool PortraitRun();
+
+// Saves the screen as a PNG in the test's output folder ("portrait_" before the name in the
+// portrait run); the number of colours the file holds.
 size_t SaveScreen(const std::string& name) {
     uint32_t w = 0, h = 0;
     const std::vector<uint8_t> rgba = ReadFrame(&w, &h);
-    const std::string path = OutputFolder() + "/" + name;
+    const std::string path = OutputFolder() + "/" + (PortraitRun() ? "portrait_" : "") + name;
     if (rgba.empty() || !WritePng(path, rgba, w, h)) return 0;
     return PngColours(path);
 }
-
 
 // ---- Belvardine's dot-matrix display, as its rendered frame picture shows it ----
 
@@ -637,6 +654,19 @@ void BackToTableMenu() {
     Pulse(SDL_SCANCODE_RETURN, 40);
 }
 
+// The main menu in the portrait window: the screen's orientation, and its first button.
+void LookAtPortraitMenu(ScriptRun& r) {
+    r.portraitScreen = gPortrait == 1 && GuiPlatform::ScreenIsLandscape() == 0;
+    r.screenW = gScreenSize[0], r.screenH = gScreenSize[1];
+    GUIControlBase* button = Named(CMenuManager::Instance()->mCurrentUI, "PlayTablesButton");
+    if (button && r.screenW > 0) {
+        r.menuButtonShare = (button->mRight - button->mLeft) / float(r.screenW);
+        r.menuOnScreen = button->mLeft >= 0.0f && button->mRight <= float(r.screenW) &&
+                         button->mTop >= 0.0f && button->mBottom <= float(r.screenH);
+    }
+    SaveScreen("menu.png");
+}
+
 // Called after every pass of the run loop: the test's script.
 void Script() {
     ScriptRun& r = gRun;
@@ -666,6 +696,9 @@ void Script() {
         if (r.phasePasses > 1200) Close();
         break;
     case 1: // "Play a Table", the main menu's first button, by Enter
+        // In portrait, the menu once it has come in.
+        if (r.portrait && r.phasePasses < 30) break;
+        if (r.portrait && r.phasePasses == 30) LookAtPortraitMenu(r);
         if (Menu() == MENU_TYPE_TABLE_SELECT) {
             r.reachedTableSelect = true;
             next(2);
@@ -808,6 +841,10 @@ void Script() {
         if (r.phasePasses == 40) {
             MeasurePlayScreen(r);
             r.looked = true;
+            if (r.portrait) {
+                SaveScreen("play.png");
+                return Close();
+            }
             TableForm_SetLampState(DemoLamp(r), kPBLampOn);
         } else if (r.phasePasses == 41) {
             LampColour(r, r.lampLit);
@@ -1025,6 +1062,21 @@ void Finish() {
         std::printf("[  SKIPPED ] a table class is not built yet\n");
         return;
     }
+    if (r.portrait) {
+        std::printf("Demo play: portrait screen %d x %d; the menu's button takes %.2f of its width; the "
+                    "playfield fills %.2f of its height\n",
+                    r.screenW, r.screenH, double(r.menuButtonShare), double(r.fill));
+        EXPECT_TRUE(r.portraitScreen) << "the portrait window's screen is not portrait";
+        EXPECT_GT(r.screenH, r.screenW);
+        // The landscape menu shown small between two bars would give its button a quarter of
+        // the width (480 of 1920); the portrait screen gives it 480 of 1080.
+        EXPECT_GE(r.menuButtonShare, 0.4f) << "the main menu does not read at the portrait window's size";
+        EXPECT_TRUE(r.menuOnScreen) << "the main menu's button lies off the portrait screen";
+        ASSERT_TRUE(r.run.played) << "Estrovel did not load in the portrait window";
+        ASSERT_TRUE(r.looked) << "the play screen was not measured";
+        EXPECT_GE(r.fill, 0.7f) << "the default camera's playfield fills the portrait window's height";
+        return;
+    }
     if (r.restart) {
         ASSERT_TRUE(r.run.played) << "Belvardine did not load again";
         EXPECT_TRUE(r.nvramRead) << "the game left no high score to look for";
@@ -1045,10 +1097,12 @@ void Finish() {
     EXPECT_TRUE(m.gameOverShown) << "the display did not show GAME OVER and the score";
 }
 
-// One run of the program in the folder, playing one table (or, on the restart, loading it).
-void RunProgram(int tableId, bool restart) {
+// One run of the program in the folder, playing one table (or, on the restart, loading it; in
+// portrait, looking at it).
+void RunProgram(int tableId, bool restart, bool portrait = false) {
     gRun = ScriptRun{};
     gRun.restart = restart;
+    gRun.portrait = portrait;
     gRun.run.id = tableId;
     RunLoop_SetPassHook(Script);
     // The script counts passes as game frames: one update step each, whatever the clock says.
@@ -1080,30 +1134,43 @@ TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {
     const bool machineOnly = getenv("PB_DEMO_MACHINE_ONLY") != nullptr;
     KeyValueFile::Map display{{"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}};
     if (machineOnly) display["RenderScale"] = 100;
-    WriteText(folder + "/share/Silverdrome/dx11_settings.dat", KeyValueFile::Text(display));
     const float windows[12] = {0, 0, 960, 600, 0, 0, 320, 200, 0, 0, 320, 200};
-    WriteText(folder + "/Dev/VantorWindows.dat",
-              std::string(reinterpret_cast<const char*>(windows), sizeof windows));
+    auto writeDisplay = [&folder](const KeyValueFile::Map& settings, const float(&rects)[12]) {
+        WriteText(folder + "/share/Silverdrome/dx11_settings.dat", KeyValueFile::Text(settings));
+        WriteText(folder + "/Dev/VantorWindows.dat",
+                  std::string(reinterpret_cast<const char*>(rects), sizeof rects));
+    };
+    writeDisplay(display, windows);
     // Objects of the program may outlive its shut-down: each run ends its process with the
     // result. The games run in children, one table each; the last run, in this process, starts
     // the program again on the save folder they left.
     std::atexit(ExitWithTheResult);
     std::vector<int> games = {kEstrovel, kBelvardine};
     if (machineOnly) games = {kBelvardine};
-    for (int id : games) {
+    auto runChild = [](int id, bool portrait) {
         std::fflush(stdout);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             gKeepFolder = true;
-            RunProgram(id, false);
+            RunProgram(id, false, portrait);
             ADD_FAILURE() << "the program ended without closing its window";
             std::exit(1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "the game of table " << id << " failed (status " << status << ")";
+            << (portrait ? "the portrait look of table " : "the game of table ") << id << " failed (status "
+            << status << ")";
+    };
+    for (int id : games) runChild(id, false);
+    if (!machineOnly) {
+        // A portrait window (9:16, within the offscreen display's 1024 x 768) with the render size
+        // left to it, drawn at a quarter of its pixels each way to keep the software renderer quick.
+        const float tall[12] = {0, 0, 405, 720, 0, 0, 320, 200, 0, 0, 320, 200};
+        writeDisplay({{"MSAAS", 1}, {"MultiScreen", 1}, {"RenderScale", 25}}, tall);
+        runChild(kEstrovel, true);
+        writeDisplay(display, windows);
     }
     RunProgram(kBelvardine, true);
     ADD_FAILURE() << "the program ended without closing its window";

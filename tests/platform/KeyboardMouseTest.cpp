@@ -75,27 +75,34 @@ protected:
 };
 
 TEST_F(KeyboardMouseTest, CursorIsMappedThroughTheLetterbox) {
-    // Bars top and bottom: 1920 x 1080 shown 1280 x 720 in a 1280 x 1024 window, 152 above.
-    mWorld.client[0] = 1280;
-    mWorld.client[1] = 1024;
-    mWorld.cursor[0] = 640;
-    mWorld.cursor[1] = 512;
-    Pointer_PollMouse(nullptr);
-    EXPECT_EQ(gPointerPos[0], 960);
-    EXPECT_EQ(gPointerPos[1], 540);
-    mWorld.cursor[1] = 152;
-    Pointer_PollMouse(nullptr);
-    EXPECT_EQ(gPointerPos[1], 0);
-    EXPECT_EQ(gPointerPrevPos[1], 540);
-
-    // Bars left and right: 1920 x 1080 in a 2560 x 1080 window, 320 on the left.
-    mWorld.client[0] = 2560;
-    mWorld.client[1] = 1080;
-    mWorld.cursor[0] = 320 + 960;
-    mWorld.cursor[1] = 540;
-    Pointer_PollMouse(nullptr);
-    EXPECT_EQ(gPointerPos[0], 960);
-    EXPECT_EQ(gPointerPos[1], 540);
+    // Each case: the render size in a window, the cursor, and the render pixel it points at; the
+    // cases run in order, each one's pointer the next one's previous position.
+    const struct {
+        const char* what;
+        int32_t render[2], client[2], cursor[2], at[2];
+    } cases[] = {
+        // Bars top and bottom: 1920 x 1080 shown 1280 x 720 in a 1280 x 1024 window, 152 above.
+        {"bars above and below, centre", {1920, 1080}, {1280, 1024}, {640, 512}, {960, 540}},
+        {"bars above and below, top edge", {1920, 1080}, {1280, 1024}, {640, 152}, {960, 0}},
+        // Bars left and right: 1920 x 1080 in a 2560 x 1080 window, 320 on the left.
+        {"bars at the sides", {1920, 1080}, {2560, 1080}, {320 + 960, 540}, {960, 540}},
+        // A portrait screen: 1080 x 1920 filling a 720 x 1280 window, its bottom right corner too.
+        {"portrait, centre", {1080, 1920}, {720, 1280}, {360, 640}, {540, 960}},
+        {"portrait, bottom right", {1080, 1920}, {720, 1280}, {718, 1278}, {1077, 1917}},
+    };
+    int32_t previousY = 0;
+    for (const auto& c : cases) {
+        for (int i = 0; i < 2; ++i) {
+            mWorld.render[i] = c.render[i];
+            mWorld.client[i] = c.client[i];
+            mWorld.cursor[i] = c.cursor[i];
+        }
+        Pointer_PollMouse(nullptr);
+        EXPECT_EQ(gPointerPos[0], c.at[0]) << c.what;
+        EXPECT_EQ(gPointerPos[1], c.at[1]) << c.what;
+        EXPECT_EQ(gPointerPrevPos[1], previousY) << c.what;
+        previousY = c.at[1];
+    }
 }
 
 TEST_F(KeyboardMouseTest, BoundKeysGiveTheirButtons) {

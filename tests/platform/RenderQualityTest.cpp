@@ -61,6 +61,34 @@ TEST(RenderQualityTest, TheProfileFillsWhatThePlayerLeftOpen) {
     EXPECT_EQ(w, 64); // never below 64 x 64
 }
 
+// The render size: the settings' own when given; left unset, landscape 1920 x 1080 unless the
+// main window stands taller than wide.
+TEST(RenderQualityTest, TheRenderSizeLeftUnsetTakesTheWindowsOrientation) {
+    const struct {
+        const char* what;
+        int64_t backW, backH;
+        int32_t windowW, windowH, percent;
+        int32_t w, h;
+    } cases[] = {
+        {"unset, landscape window", 0, 0, 1280, 720, 100, 1920, 1080},
+        {"unset, window not known", 0, 0, 0, 0, 100, 1920, 1080},
+        {"unset, square window", 0, 0, 900, 900, 100, 1920, 1080},
+        {"unset, portrait window", 0, 0, 720, 1280, 100, 1080, 1920},
+        {"unset, portrait window, half the pixels", 0, 0, 720, 1280, 50, 540, 960},
+        {"set landscape in a portrait window", 1280, 720, 720, 1280, 100, 1280, 720},
+        {"set portrait", 720, 1280, 1920, 1080, 100, 720, 1280},
+    };
+    for (const auto& c : cases) {
+        KeyValueFile store("dx11_settings.dat");
+        if (c.backW) store["BackBufferW"] = c.backW;
+        if (c.backH) store["BackBufferH"] = c.backH;
+        int32_t w = 0, h = 0;
+        RenderSizeOf(store, c.percent, &w, &h, c.windowW, c.windowH);
+        EXPECT_EQ(w, c.w) << c.what;
+        EXPECT_EQ(h, c.h) << c.what;
+    }
+}
+
 TEST(RenderQualityTest, TheDisplayOptionsShowTheQualityDrawn) {
     std::vector<uint8_t> block(kSaveBlockSize, 0xEE);
     RenderQuality_StoreOptions(block.data(), ProfileQuality(true));

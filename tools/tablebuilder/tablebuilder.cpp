@@ -920,9 +920,11 @@ std::string TableBuilder::CameraFile() const {
         while (*digits && !std::isdigit(static_cast<unsigned char>(*digits))) ++digits;
         if (std::sscanf(digits, "%f:%f", &a, &b) != 2 || a <= 0.0f || b <= 0.0f) a = 9.0f, b = 16.0f;
         const float shape = std::strncmp(aspect, "TouchWizard", 11) == 0 ? a / b : b / a;
-        // A portrait screen looks down more steeply, so that the long table fills its height.
-        const float pitches[3] = {portrait ? 155.0f : 140.0f, portrait ? 147.0f : 130.0f,
-                                  portrait ? 165.0f : 156.0f};
+        // A portrait screen looks down more steeply, so that the long table fills its height: its
+        // narrow screen holds the near end's full width, and a flatter view spends the height on
+        // the far end's perspective (at 155 degrees the playfield filled two thirds of it).
+        const float pitches[3] = {portrait ? 165.0f : 140.0f, portrait ? 158.0f : 130.0f,
+                                  portrait ? 172.0f : 156.0f};
         // Interpolation cameras: x, -, y, -, z, -, angle 1, -, angle 2, angle 3, pan from, pan to,
         // distance, zoom, -, -, spring stiffness, damping, dead zone. The eye sits at (x, y, z).
         auto interp = [&](const char* type, float y, float z, float angle, float z2) {

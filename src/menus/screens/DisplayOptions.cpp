@@ -149,7 +149,9 @@ void LODButton_Refresh() {
 
 void DisplayResButton_Refresh() {
     int32_t w = 0, h = 0;
-    RenderSizeOf(LumenorRenderer::Instance()->DisplayStore(), RenderQuality_Next().scalePercent, &w, &h);
+    LumenorRenderer* r = LumenorRenderer::Instance();
+    RenderSizeOf(r->DisplayStore(), RenderQuality_Next().scalePercent, &w, &h, r->WindowWidth(),
+                 r->WindowHeight());
     char value[32];
     std::snprintf(value, sizeof value, "%d x %d", int(w), int(h));
     display_options::Label("DisplayResButton", "Resolution: ", value);
