@@ -244,8 +244,9 @@ int GuiDrawAlpha() {
     return gDraw2D.alpha;
 }
 
+// The GUI's flat rectangles take its fill colour (outlines, highlights, text-field backs).
 int GuiDrawScreenRect(float x, float y, float w, float h) {
-    return DrawScreenRect(x, y, w, h);
+    return DrawScreenRectInFill(x, y, w, h);
 }
 
 int PlaySound(RSID rsid, int volume) {

@@ -10,6 +10,8 @@
 #include "platform/MainWindowProc.h"
 #include "platform/RendererApi.h"
 
+#include <cstring>
+
 #include <cmath>
 #include <ctime>
 #include <utility>
@@ -352,6 +354,19 @@ int DrawScreenRect(float x, float y, float w, float h) {
     Offset(&ox, &oy);
     LumenorRenderer::Instance()->DrawQuad(x + ox - 0.5f, y + oy - 0.5f, w, h);
     return 1;
+}
+
+int DrawScreenRectInFill(float x, float y, float w, float h) {
+    LumenorRenderer* r = LumenorRenderer::Instance();
+    float saved[4];
+    std::memcpy(saved, r->mCurrentColour, sizeof saved);
+    r->mCurrentColour[0] = static_cast<float>(gDraw2D.fillColour[2]) / 255.0f;
+    r->mCurrentColour[1] = static_cast<float>(gDraw2D.fillColour[1]) / 255.0f;
+    r->mCurrentColour[2] = static_cast<float>(gDraw2D.fillColour[0]) / 255.0f;
+    r->mCurrentColour[3] = static_cast<float>(gDraw2D.alpha) / 255.0f;
+    const int ok = DrawScreenRect(x, y, w, h);
+    std::memcpy(r->mCurrentColour, saved, sizeof saved);
+    return ok;
 }
 
 int DrawScreenRectOutline(float x, float y, float w, float h) {

@@ -109,6 +109,8 @@ int SetDrawAlpha(uint8_t alpha);
 int SetDrawColour(uint8_t r, uint8_t g, uint8_t b);
 int DrawScreenRect(float x, float y, float w, float h);
 int DrawScreenRectOutline(float x, float y, float w, float h);
+// A screen rectangle in the fill colour at the 2D alpha; the renderer's current colour is kept.
+int DrawScreenRectInFill(float x, float y, float w, float h);
 int DrawBitmapRegion(BitmapHeader* bitmap, int srcX, int srcY, int dstX, int dstY, int w, int h);
 int DrawBitmapQuad(BitmapQuad* quad);
 int DrawBitmapQuadRotated(BitmapQuad* quad, float angleDegrees);

@@ -61,19 +61,8 @@ void SetFill(uint8_t r, uint8_t g, uint8_t b) {
     gDraw2D.fillColour[2] = r;
 }
 
-// A screen rectangle in the fill colour at the 2D alpha (the renderer's current colour is
-// restored afterwards).
 bool Rect(float x, float y, float w, float h) {
-    LumenorRenderer* r = LumenorRenderer::Instance();
-    float saved[4];
-    std::memcpy(saved, r->mCurrentColour, sizeof saved);
-    r->mCurrentColour[0] = static_cast<float>(gDraw2D.fillColour[2]) / 255.0f;
-    r->mCurrentColour[1] = static_cast<float>(gDraw2D.fillColour[1]) / 255.0f;
-    r->mCurrentColour[2] = static_cast<float>(gDraw2D.fillColour[0]) / 255.0f;
-    r->mCurrentColour[3] = static_cast<float>(gDraw2D.alpha) / 255.0f;
-    const int ok = DrawScreenRect(x, y, w, h);
-    std::memcpy(r->mCurrentColour, saved, sizeof saved);
-    return ok != 0;
+    return DrawScreenRectInFill(x, y, w, h) != 0;
 }
 
 const BitmapHeader* LoadImage(int32_t rsid) {
