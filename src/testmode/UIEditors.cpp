@@ -124,6 +124,7 @@ GUIControlBase* EditUIMenu::CurrentControl() {
     if (!child) {
         mCurrentControl = nullptr;
         mPulseActive = 0;
+        mRefresh = 1; // the "Edit Control" line no longer names it
     }
     return mCurrentControl;
 }
