@@ -244,6 +244,7 @@ int GuiDrawAlpha() {
     return gDraw2D.alpha;
 }
 
+// The GUI's flat rectangles take its fill colour (outlines, highlights, text-field backs).
 int GuiDrawScreenRect(float x, float y, float w, float h) {
     return DrawFillRect(x, y, w, h);
 }

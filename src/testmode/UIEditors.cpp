@@ -1,5 +1,6 @@
 #include "testmode/UIEditors.h"
 
+#include "engine/FileIO.h"
 #include "engine/ResourceArchive.h"
 #include "engine/SafeArea.h"
 #include "gui/GUIBubble.h"
@@ -80,8 +81,10 @@ float BackgroundSize(GUIControlBase* ui, bool height) {
     return float(uint16_t(data[at] | (data[at + 1] << 8)));
 }
 
+// Builds the UI from the class's test file when one was saved; until then the UI stays as made
+// (the file reader would stop the game on a break screen for the missing file).
 template <class UI> UI* BuildFromFile(UI* ui, const char* file) {
-    if (ui) ui->BuildFromSpecification(file, 0);
+    if (ui && FileOpen(file, nullptr, 0)) ui->BuildFromSpecification(file, 0);
     return ui;
 }
 
@@ -121,6 +124,7 @@ GUIControlBase* EditUIMenu::CurrentControl() {
     if (!child) {
         mCurrentControl = nullptr;
         mPulseActive = 0;
+        mRefresh = 1; // the "Edit Control" line no longer names it
     }
     return mCurrentControl;
 }

@@ -507,17 +507,25 @@ TEST_F(GUIEditorTest, TheRootMenuOpensEachEditorAndTheSplashTimesKeepTheirBounds
         EXPECT_EQ(editor->mEditedUI->mType, o.type) << o.line;
         EXPECT_EQ(editor->mChildren.size(), o.lines) << o.line;
         if (o.lines == 8 && o.type == kGUIScreen) {
-            // Without a test file the splash screen's times are the framework's defaults (0).
-            EXPECT_EQ(Texts(editor)[1], "Total Time = 0");
-            PressOn(editor, 1, kPadRight);
+            // Without a test file the splash screen keeps the times it was made with.
+            GUISplashScreen* splash = static_cast<ScreenUIMenu*>(editor)->Splash();
+            ASSERT_NE(splash, nullptr);
+            EXPECT_EQ(Texts(editor)[1], "Total Time = 5000");
+            splash->mFadeInTime = 4000;
+            PressOn(editor, 2, kPadRight); // the fade-in ends where the fade-out starts
+            EXPECT_EQ(Texts(editor)[2], "Fade In Time = 4000");
+            PressOn(editor, 2, kPadLeft);
+            PressOn(editor, 2, kPadLeft);
+            EXPECT_EQ(Texts(editor)[2], "Fade In Time = 3800");
+            splash->mTimeToShow = 3000; // a shorter total brings the fade down at its next step
             PressOn(editor, 2, kPadRight);
-            PressOn(editor, 2, kPadRight);
-            EXPECT_EQ(Texts(editor)[2], "Fade In Time = 100");
-            PressOn(editor, 1, kPadLeft);
+            EXPECT_EQ(Texts(editor)[2], "Fade In Time = 2000");
             PressOn(editor, 4, kPadRight);
-            EXPECT_EQ(Texts(editor)[4], "Ignore Skip Time = 0");
-            PressOn(editor, 2, kPadRight); // above its bound: brought down at once
-            EXPECT_EQ(Texts(editor)[2], "Fade In Time = 0");
+            EXPECT_EQ(Texts(editor)[4], "Ignore Skip Time = 2100");
+            splash->mElapsed = 500;
+            PressOn(editor, 1, kPadAccept); // select starts the timing again
+            EXPECT_EQ(splash->mElapsed, 0);
+            EXPECT_EQ(Texts(editor)[1], "Total Time = 3000");
         }
         Press(editor, kPadBack);
         EXPECT_EQ(GUIManager::Instance()->GetTopUI(), root);
