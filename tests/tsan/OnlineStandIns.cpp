@@ -17,6 +17,7 @@
 #include "menus/screens/GenericOverlay.h"
 #include "menus/screens/TableMenuState.h"
 #include "objects/PBObjectGlobals.h"
+#include "online/Head2Head.h"
 #include "online/OnlineMessages.h"
 #include "online/TournamentManager.h"
 #include "platform/FontRenderer.h"
@@ -142,6 +143,11 @@ void GenericOverlay_ShowMessage(const char* text) {
     gOverlayText = text ? text : "";
 }
 void ShowOnlineMessage(const char*) {}
+
+// The head-to-head screen's controls (their screen is not open in these programs).
+void Head2HeadFSM::BuildTableCarousel() {}
+void Head2HeadFSM::RefreshModeButton() {}
+void Head2HeadFSM::SetStatusText(const char*) {}
 
 // ---- Tournaments (not entered by these programs) ----
 TournamentManager* TournamentManager::GetInstance() {
