@@ -238,10 +238,12 @@ TEST_F(RunLoopTest, AKeyPressedDuringAFrameIsSeenByOneStep) {
 // A bound key pressed and released within one frame (at a low frame rate) is down for one input
 // poll only. The step of that poll makes the keyboard the menus' device, so that the press itself
 // reaches the menus from the keyboard, not just its release.
+// Each poll asks for a bound key once; the polls are counted by those questions, since how often a
+// poll asks for the mouse buttons depends on the pointer's mode that earlier tests leave behind.
 int gPolls = 0;
 int32_t ReturnDownForTheFourthPoll(int32_t vk) {
-    if (vk == 1) ++gPolls;
-    return vk == kVkReturn && gPolls == 4 ? 1 : 0;
+    if (vk != kVkReturn) return 0;
+    return ++gPolls == 4 ? 1 : 0;
 }
 
 class ShortPressLayers final : public IGameLayers {
