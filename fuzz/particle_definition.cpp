@@ -7,11 +7,9 @@
 #include "scene/ParticleDomain.h"
 #include "scene/ParticleSystemDefinition.h"
 
-#include <sys/stat.h>
+#include <string>
 
-void FuzzTarget_Init() {
-    mkdir("Dev/TestMode", 0700);
-}
+void FuzzTarget_Init() {}
 
 void FuzzTarget_Seeds(FuzzSeeds* seeds) {
     // Definitions written by the definition writer, one per generator domain.
@@ -34,7 +32,8 @@ void FuzzTarget_Seeds(FuzzSeeds* seeds) {
         d.blendMode = domain % 5;
         gParticleDefinition = d;
         gParticleBitmapOffset = domain;
-        if (ParticleDef_Write(1)) seeds->push_back(Fuzz_ReadFile("Dev/TestMode/TestSystem1.txt"));
+        std::string text;
+        if (ParticleDef_Format(text)) seeds->push_back(FuzzBytes(text.begin(), text.end()));
     }
 }
 
