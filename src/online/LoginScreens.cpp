@@ -263,11 +263,18 @@ int EnterLoginMenu_Setup(GUIUserInterface* screen) {
     return 1;
 }
 
+namespace login_screens {
+
+// The label beside a field of the e-mail login screen, lit while its field has the focus.
+GUITextLabel* FieldLabel(const GUITextField* field) {
+    return field == gEnter.email ? gEnter.emailLabel : field == gEnter.password ? gEnter.passwordLabel : nullptr;
+}
+
+} // namespace login_screens
+
 void EnterLoginMenu_FieldFocused(GUITextField* field) {
     using namespace login_screens;
-    GUITextLabel* label = field == gEnter.email      ? gEnter.emailLabel
-                          : field == gEnter.password ? gEnter.passwordLabel
-                                                     : nullptr;
+    GUITextLabel* label = FieldLabel(field);
     if (label) label->SetHighlighted(1);
     FocusedTextField = field;
     if (field && gInputMode != 3) {
@@ -280,9 +287,7 @@ void EnterLoginMenu_FieldFocused(GUITextField* field) {
 
 void EnterLoginMenu_FieldUnfocused(GUITextField* field) {
     using namespace login_screens;
-    GUITextLabel* label = field == gEnter.email      ? gEnter.emailLabel
-                          : field == gEnter.password ? gEnter.passwordLabel
-                                                     : nullptr;
+    GUITextLabel* label = FieldLabel(field);
     if (label) label->SetHighlighted(0);
     if (field && field == FocusedTextField) gInputMode = gEnter.savedInputMode;
 }
