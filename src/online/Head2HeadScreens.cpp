@@ -16,6 +16,7 @@
 #include "online/Leaderboard.h"
 #include "online/OnlineMessages.h"
 #include "online/RemoteSql.h"
+#include "online/WebClient.h"
 #include "table/TableGlobals.h"
 
 #include <cinttypes>
