@@ -560,12 +560,20 @@ protected:
     uint32_t mCount;
 };
 
+// A device may compile a shader's code when the shader is first bound rather than when it is
+// created: Compile does it at once and answers 1 when the code compiled, 0 when it did not.
 class GpuVertexShader : public GpuObject {
+public:
+    virtual int32_t Compile() { return 1; }
+
 protected:
     GpuVertexShader() = default;
 };
 
 class GpuPixelShader : public GpuObject {
+public:
+    virtual int32_t Compile() { return 1; }
+
 protected:
     GpuPixelShader() = default;
 };

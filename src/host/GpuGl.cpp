@@ -23,6 +23,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -317,19 +318,47 @@ public:
     DeviceLink mLink;
 };
 
+GLuint BuildProgram(GLenum stage, const std::string& source);
+
+// A stage's program, compiled from its source when first asked for: on the software rasteriser
+// the GL compiler costs over a millisecond a shader, and a start or a menu binds only a few of
+// the renderer's shaders. Code that does not compile is reported then and binds no program.
+class LazyProgram {
+public:
+    LazyProgram(GLenum stage, std::string source) : mStage(stage), mSource(std::move(source)) {}
+    GLuint Get() {
+        if (!mTried) {
+            mTried = true;
+            mProgram = BuildProgram(mStage, mSource);
+            mSource.clear();
+            mSource.shrink_to_fit();
+        }
+        return mProgram;
+    }
+    GLuint Built() const { return mProgram; }
+
+private:
+    GLenum mStage;
+    std::string mSource;
+    bool mTried = false;
+    GLuint mProgram = 0;
+};
+
 class GlVs final : public GpuVertexShader {
 public:
-    explicit GlVs(GlDevice* d) : mLink(d) {}
+    GlVs(GlDevice* d, std::string source) : program(GL_VERTEX_SHADER, std::move(source)), mLink(d) {}
     ~GlVs() override;
-    GLuint program = 0;
+    int32_t Compile() override;
+    LazyProgram program;
     DeviceLink mLink;
 };
 
 class GlPs final : public GpuPixelShader {
 public:
-    explicit GlPs(GlDevice* d) : mLink(d) {}
+    GlPs(GlDevice* d, std::string source) : program(GL_FRAGMENT_SHADER, std::move(source)), mLink(d) {}
     ~GlPs() override;
-    GLuint program = 0;
+    int32_t Compile() override;
+    LazyProgram program;
     DeviceLink mLink;
 };
 
@@ -518,11 +547,19 @@ GlLayout::~GlLayout() {
 }
 GlVs::~GlVs() {
     mLink.Dev()->MakeCurrent();
-    glDeleteProgram(program);
+    if (program.Built()) glDeleteProgram(program.Built());
+}
+int32_t GlVs::Compile() {
+    mLink.Dev()->MakeCurrent();
+    return program.Get() ? 1 : 0;
 }
 GlPs::~GlPs() {
     mLink.Dev()->MakeCurrent();
-    glDeleteProgram(program);
+    if (program.Built()) glDeleteProgram(program.Built());
+}
+int32_t GlPs::Compile() {
+    mLink.Dev()->MakeCurrent();
+    return program.Get() ? 1 : 0;
 }
 GlQuery::~GlQuery() {
     mLink.Dev()->MakeCurrent();
@@ -790,11 +827,16 @@ GpuResult GlDevice::CreateInputLayout(const GpuInputElement* elements, uint32_t 
     return kGpuOk;
 }
 
-GLuint BuildProgram(GLenum stage, const void* code, size_t size) {
-    if (!code || size == 0) return 0;
+// The code as a string, without the terminating zeros the callers count in its size.
+std::string ShaderSource(const void* code, size_t size) {
     std::string src(static_cast<const char*>(code), size);
     while (!src.empty() && src.back() == 0) src.pop_back();
-    const char* p = src.c_str();
+    return src;
+}
+
+GLuint BuildProgram(GLenum stage, const std::string& source) {
+    if (source.empty()) return 0;
+    const char* p = source.c_str();
     const GLuint prog = glCreateShaderProgramv(stage, 1, &p);
     if (!prog) return 0;
     GLint ok = 0;
@@ -815,24 +857,20 @@ GLuint BuildProgram(GLenum stage, const void* code, size_t size) {
 GpuResult GlDevice::CreateVertexShader(const void* code, size_t size, GpuVertexShader** out) {
     if (!out) return kGpuErrPointer;
     *out = nullptr;
-    MakeCurrent();
-    const GLuint prog = BuildProgram(GL_VERTEX_SHADER, code, size);
-    if (!prog) return kGpuErrInvalidArg;
-    auto* s = new GlVs(this);
-    s->program = prog;
-    *out = s;
+    if (!code || size == 0) return kGpuErrInvalidArg;
+    std::string source = ShaderSource(code, size);
+    if (source.empty()) return kGpuErrInvalidArg;
+    *out = new GlVs(this, std::move(source));
     return kGpuOk;
 }
 
 GpuResult GlDevice::CreatePixelShader(const void* code, size_t size, GpuPixelShader** out) {
     if (!out) return kGpuErrPointer;
     *out = nullptr;
-    MakeCurrent();
-    const GLuint prog = BuildProgram(GL_FRAGMENT_SHADER, code, size);
-    if (!prog) return kGpuErrInvalidArg;
-    auto* s = new GlPs(this);
-    s->program = prog;
-    *out = s;
+    if (!code || size == 0) return kGpuErrInvalidArg;
+    std::string source = ShaderSource(code, size);
+    if (source.empty()) return kGpuErrInvalidArg;
+    *out = new GlPs(this, std::move(source));
     return kGpuOk;
 }
 
@@ -1017,12 +1055,12 @@ public:
     void VSSetShader(GpuVertexShader* s) override {
         Cur();
         mVs.Share(static_cast<GlVs*>(s));
-        glUseProgramStages(mPipeline, GL_VERTEX_SHADER_BIT, mVs ? mVs->program : 0);
+        glUseProgramStages(mPipeline, GL_VERTEX_SHADER_BIT, mVs ? mVs->program.Get() : 0);
     }
     void PSSetShader(GpuPixelShader* s) override {
         Cur();
         mPs.Share(static_cast<GlPs*>(s));
-        glUseProgramStages(mPipeline, GL_FRAGMENT_SHADER_BIT, mPs ? mPs->program : 0);
+        glUseProgramStages(mPipeline, GL_FRAGMENT_SHADER_BIT, mPs ? mPs->program.Get() : 0);
     }
     void VSSetConstantBuffer(uint32_t slot, GpuBuffer* b) override {
         if (slot >= static_cast<uint32_t>(kGpuConstantSlots)) return;

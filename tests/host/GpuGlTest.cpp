@@ -241,6 +241,17 @@ void main() { outColour = texture(tex, vColour.xy); }
     EXPECT_EQ(drawWith(kGpuFilterAnisotropic), drawWith(kGpuFilterLinear));
 }
 
+// Shaders compile when first bound (or asked to): a source that does not compile is made, and
+// says so when compiled; an empty source is refused at once.
+TEST_F(GpuGlTest, AShaderThatDoesNotCompileFailsWhenCompiled) {
+    const char broken[] = "#version 450 core\nvoid main() { this is not GLSL }\n";
+    GpuRef<GpuPixelShader> ps;
+    ASSERT_EQ(mDevice->CreatePixelShader(broken, sizeof broken, ps.Put()), kGpuOk);
+    EXPECT_EQ(ps->Compile(), 0);
+    EXPECT_EQ(mPs->Compile(), 1);
+    EXPECT_EQ(mDevice->CreatePixelShader("", 1, ps.Put()), kGpuErrInvalidArg);
+}
+
 TEST_F(GpuGlTest, RefusesAContextOlderThanRequired) {
     GpuGl_SetRequiredVersion(99);
     GpuRef<GpuDevice> d;

@@ -164,12 +164,32 @@ TEST_F(RenderQualityRendererTest, LowDetailDrawsASmallerSceneWithCheaperSamplers
     mRenderer->WindowToRender(&px, &py);
     EXPECT_EQ(px, 640);
     EXPECT_EQ(py, 360);
-    // The shaders of the environment cube's reflections have low-detail forms, which compile.
-    for (int32_t slot : {8, 10, 11, 12, 13, 14}) {
+    // The shaders of the environment cube's reflections have low-detail forms.
+    for (int32_t slot : {8, 10, 11, 12, 13, 14})
         EXPECT_STRNE(PixelShaderSource(slot, 1), PixelShaderSource(slot, 0)) << slot;
-        EXPECT_TRUE(mRenderer->mPixelShaders[slot]) << slot;
-    }
     gRenderQuality = ProfileQuality(false);
 }
+
+// The GL device compiles a shader when it is first bound, so a source that does not compile would
+// show only when a table draws with it: each of the renderer's shaders compiles here, at the high
+// (1) and the low (2) detail level.
+class RendererShadersTest : public RendererFixture, public testing::WithParamInterface<int> {};
+
+TEST_P(RendererShadersTest, EveryShaderCompiles) {
+    const int detail = GetParam();
+    Start(kGpuBackendOpenGL, {{"BackBufferW", 320}, {"BackBufferH", 200}, {"MultiScreen", 1}, {"Detail", detail}});
+    ASSERT_EQ(mResult, kResultOk);
+    EXPECT_EQ(gRenderQuality.lowDetail, detail == 2 ? 1 : 0);
+    for (int32_t slot = 0; slot < kVertexFormatCount; ++slot)
+        if (VertexShaderSource(slot))
+            EXPECT_TRUE(mRenderer->mVertexShaders[slot] && mRenderer->mVertexShaders[slot]->Compile())
+                << "vertex shader " << slot;
+    for (int32_t slot = 0; slot < kPixelShaderCount; ++slot)
+        EXPECT_TRUE(mRenderer->mPixelShaders[slot] && mRenderer->mPixelShaders[slot]->Compile())
+            << "pixel shader " << slot;
+    gRenderQuality = ProfileQuality(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(HighAndLowDetail, RendererShadersTest, testing::Values(1, 2));
 
 } // namespace render_quality_test
