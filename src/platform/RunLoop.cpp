@@ -136,7 +136,9 @@ int HideIdleCursor() {
 
 int CPCApp::Run() {
     IGameLayers* layers = GameLayers();
-    CResourceManager::Instance()->LoadResource(kExtraScreenPackage);
+    // Only the cabinet's extra screens draw the pictures of this package: a desktop without them
+    // does not load its ten pictures at every start.
+    if (gCabinetScreens) CResourceManager::Instance()->LoadResource(kExtraScreenPackage);
     layers->EmuSetDefaultPalette();
     ResetAppState();
     IFiniteStateMachine::Update();
@@ -191,7 +193,7 @@ int CPCApp::Run() {
     CLuaManager::Instance();
     KeyedFile_CloseAll();
     UnloadStartupGroups();
-    CResourceManager::Instance()->UnloadResource(kExtraScreenPackage);
+    if (gCabinetScreens) CResourceManager::Instance()->UnloadResource(kExtraScreenPackage);
     return 1;
 }
 

@@ -4,6 +4,9 @@
 
 #include "RendererTestSupport.h"
 #include "engine/CPCHeapManager.h"
+#include "engine/CResourceManager.h"
+#include "engine/FileIO.h"
+#include "engine/RezFixture.h"
 #include "host/Window.h"
 #include "platform/CInputInterface.h"
 #include "platform/CPCApp.h"
@@ -304,6 +307,57 @@ TEST_F(RunLoopTest, AKeyDownForOnePollMakesTheKeyboardTheMenusDeviceInThatStep) 
     Input_SetHooks(nullptr);
     gKeyDown[kVkReturn] = gKeyDownPrev[kVkReturn] = 0;
     gShortPressLayers = nullptr;
+}
+
+// The extra screens' pictures are loaded for the run only when the cabinet's extra screens are on;
+// a desktop has none. The layers look at the resource manager's loads right after the run's start
+// and end the run before its first pass.
+bool ExtraScreenPackageHeld() {
+    for (const auto& e : CResourceManager::Instance()->Singles())
+        if (e.rsid == kExtraScreenPackage) return true;
+    return false;
+}
+
+class PackageLayers final : public IGameLayers {
+public:
+    int GuiQuitRequested() override { return 1; }
+    void EmuSetDefaultPalette() override {
+        mLoadedAtStart = ExtraScreenPackageHeld();
+        WaitPendingIO(); // the load's reads end before the run's end unloads it
+    }
+    bool mLoadedAtStart = false;
+};
+
+TEST_F(RunLoopTest, TheExtraScreensPicturesAreLoadedOnlyForTheCabinetsScreens) {
+    Start(kGpuBackendNull);
+    ASSERT_EQ(mResult, kResultOk);
+    ASSERT_EQ(CPCHeapManager::GetInstance()->PushHeap(kHeapResource), 1);
+    ASSERT_EQ(InitResourceTables(), 1);
+    mDir.Write("pictures", "the extra screens' pictures");
+    ASSERT_TRUE(PackArchive(mDir, "extra.rez",
+                            "first " + std::to_string(kExtraScreenPackage) + "\npackage\n entry 1 0 pictures\nend\n"));
+    CResourceManager* rm = CResourceManager::Instance();
+    const int32_t wasCabinet = gCabinetScreens;
+    for (int32_t cabinet : {0, 1}) {
+        gCabinetScreens = cabinet;
+        PackageLayers layers;
+        GameLayers_Set(&layers);
+        CPCApp* app = new CPCApp();
+        gApp = app;
+        ASSERT_TRUE(rm->OpenRezFile(mDir.File("extra.rez").c_str()));
+        app->mRunning = 1;
+        app->Run();
+        EXPECT_EQ(layers.mLoadedAtStart, cabinet == 1) << "cabinet screens " << cabinet;
+        EXPECT_FALSE(ExtraScreenPackageHeld()) << "cabinet screens " << cabinet;
+        rm->CloseRezFile(mDir.File("extra.rez").c_str());
+        app->mHeapManager->PopHeap();
+        gApp = nullptr;
+        delete app;
+        GameLayers_Set(nullptr);
+    }
+    gCabinetScreens = wasCabinet;
+    FreeResourceTables();
+    CPCHeapManager::GetInstance()->PopHeap();
 }
 
 } // namespace run_loop_test
