@@ -310,22 +310,23 @@ TEST_F(RunLoopTest, AKeyDownForOnePollMakesTheKeyboardTheMenusDeviceInThatStep) 
 }
 
 // The extra screens' pictures are loaded for the run only when the cabinet's extra screens are on;
-// a desktop has none. The layers look at the resource manager's loads right after the run's start
-// and end the run before its first pass.
-bool ExtraScreenPackageHeld() {
+// a desktop has none. The layers count the resource manager's loads of the package right after
+// the run's start (earlier tests may have left one behind) and end the run before its first pass.
+size_t ExtraScreenPackageLoads() {
+    size_t n = 0;
     for (const auto& e : CResourceManager::Instance()->Singles())
-        if (e.rsid == kExtraScreenPackage) return true;
-    return false;
+        if (e.rsid == kExtraScreenPackage) ++n;
+    return n;
 }
 
 class PackageLayers final : public IGameLayers {
 public:
     int GuiQuitRequested() override { return 1; }
     void EmuSetDefaultPalette() override {
-        mLoadedAtStart = ExtraScreenPackageHeld();
+        mLoadsAtStart = ExtraScreenPackageLoads();
         WaitPendingIO(); // the load's reads end before the run's end unloads it
     }
-    bool mLoadedAtStart = false;
+    size_t mLoadsAtStart = 0;
 };
 
 TEST_F(RunLoopTest, TheExtraScreensPicturesAreLoadedOnlyForTheCabinetsScreens) {
@@ -345,10 +346,11 @@ TEST_F(RunLoopTest, TheExtraScreensPicturesAreLoadedOnlyForTheCabinetsScreens) {
         CPCApp* app = new CPCApp();
         gApp = app;
         ASSERT_TRUE(rm->OpenRezFile(mDir.File("extra.rez").c_str()));
+        const size_t before = ExtraScreenPackageLoads();
         app->mRunning = 1;
         app->Run();
-        EXPECT_EQ(layers.mLoadedAtStart, cabinet == 1) << "cabinet screens " << cabinet;
-        EXPECT_FALSE(ExtraScreenPackageHeld()) << "cabinet screens " << cabinet;
+        EXPECT_EQ(layers.mLoadsAtStart, before + (cabinet == 1 ? 1 : 0)) << "cabinet screens " << cabinet;
+        EXPECT_EQ(ExtraScreenPackageLoads(), before) << "cabinet screens " << cabinet;
         rm->CloseRezFile(mDir.File("extra.rez").c_str());
         app->mHeapManager->PopHeap();
         gApp = nullptr;
