@@ -39,6 +39,9 @@ TEST_F(DemoScreensTest, TheMainMenuOpensTheConsoleMenuTheVideosAndTheScreenSetUp
     EXPECT_TRUE(console->HasAllParts());
     Click("ConsoleBackButton");
     ASSERT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+    Click("ConsoleMenuButton");
+    PressKey(BUTTON_B);
+    ASSERT_EQ(Current(), MENU_TYPE_MAIN_MENU) << "the back key leaves the console menu too";
 
     Click("VideosButton");
     EXPECT_EQ(Current(), MENU_TYPE_VIDEOS);
