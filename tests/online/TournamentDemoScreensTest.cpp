@@ -140,9 +140,11 @@ TEST_F(TournamentDemoScreensTest, WithTheServiceTheListOpensOnTheActiveTournamen
     service->Sql("leaderboards", "DELETE FROM VESK_Tournaments.Tournament");
 }
 
-// With the keyboard alone on each screen that the online column and the options lead to: the
-// focus starts on the first button, the arrows move it, Enter chooses the focused button (here
-// Back, which leaves) and the back key leaves as well.
+constexpr int kTable = 11;
+
+// With the keyboard alone on each screen that the online column, the options and the table menu
+// lead to: the focus starts on the first button, the arrows move it, Enter chooses the focused
+// button (here mostly Back, which leaves) and the back key leaves as well.
 TEST_F(TournamentDemoScreensTest, EveryScreenAnswersTheArrowsEnterAndTheBackKey) {
     const struct Screen {
         int parent;                    // the menu the screen is opened from
@@ -151,78 +153,38 @@ TEST_F(TournamentDemoScreensTest, EveryScreenAnswersTheArrowsEnterAndTheBackKey)
         const char* buttons; // the screen's controller menu
         const char* first;
         std::vector<uint32_t> keys;
-        const char* back; // the focus after the keys
+        const char* chosen; // the focus after the keys
     } screens[] = {
-        {MENU_TYPE_MAIN_MENU,
-         {},
-         MENU_TYPE_LOGIN,
-         "LoginButtons",
-         "LoginButton1",
-         {BUTTON_DOWN, BUTTON_DOWN},
-         "LoginButton3"},
-        {MENU_TYPE_MAIN_MENU,
-         {"TournamentsButton", "HostTournamentButton"},
-         MENU_TYPE_HOST_TOURNAMENT,
-         "HostTournamentButtons",
-         "TournamentTypeButton",
-         {BUTTON_DOWN, BUTTON_UP, BUTTON_UP},
-         "BackButton"},
-        {MENU_TYPE_MAIN_MENU,
-         {"TournamentsButton", "HostTournamentButton", "ContinueButton"},
-         MENU_TYPE_TOURNAMENT_CREATED,
-         "TournamentCreatedButtons",
-         "PickTablesButton",
-         {BUTTON_DOWN, BUTTON_RIGHT},
-         "BackButton"},
-        {MENU_TYPE_MAIN_MENU,
-         {"TournamentsButton", "HostTournamentButton", "ContinueButton", "PickTablesButton"},
-         MENU_TYPE_TOURNAMENT_TABLES,
-         "TournamentTablesButtons",
-         "AddTableButton",
-         {BUTTON_DOWN, BUTTON_DOWN, BUTTON_UP},
-         "QualifierButton"},
-        {MENU_TYPE_MAIN_MENU,
-         {},
-         MENU_TYPE_FRIENDS,
-         "FriendsButtons",
-         "AddFriendButton",
-         {BUTTON_RIGHT, BUTTON_RIGHT},
-         "BackButton"},
-        {MENU_TYPE_OPTIONS,
-         {"SettingsButton"},
-         MENU_TYPE_SETTINGS,
-         "SettingsButtons",
-         "FlipperButton",
-         {BUTTON_UP},
-         "BackButton"},
-        {MENU_TYPE_OPTIONS,
-         {"CameraSettingsButton"},
-         MENU_TYPE_CAMERA_SETTINGS,
-         "CameraSettingsButtons",
-         "MultiballCamButton",
-         {BUTTON_DOWN, BUTTON_LEFT},
-         "BackButton"},
-        {MENU_TYPE_OPTIONS,
-         {"ControlsButton"},
-         MENU_TYPE_CONTROLS,
-         "ControlsButtons",
-         "ControllerButton",
-         {BUTTON_LEFT},
-         "BackButton"},
-        {MENU_TYPE_OPTIONS,
-         {"UnlockablesButton"},
-         MENU_TYPE_UNLOCKABLES,
-         "UnlockablesButtons",
-         "TiltButton",
-         {BUTTON_LEFT},
-         "BackButton"},
-        {MENU_TYPE_MAIN_MENU,
-         {"TournamentsButton", "FindTournamentButton"},
-         MENU_TYPE_FIND_TOURNAMENT,
-         "FindTournamentButtons",
-         "JoinButton",
-         {BUTTON_RIGHT},
-         "BackButton"},
+        // clang-format off
+        {MENU_TYPE_MAIN_MENU, {}, MENU_TYPE_LOGIN, "LoginButtons", "LoginButton1",
+         {BUTTON_DOWN, BUTTON_DOWN}, "LoginButton3"},
+        {MENU_TYPE_MAIN_MENU, {"TournamentsButton", "HostTournamentButton"}, MENU_TYPE_HOST_TOURNAMENT,
+         "HostTournamentButtons", "TournamentTypeButton", {BUTTON_DOWN, BUTTON_UP, BUTTON_UP}, "BackButton"},
+        {MENU_TYPE_MAIN_MENU, {"TournamentsButton", "HostTournamentButton", "ContinueButton"},
+         MENU_TYPE_TOURNAMENT_CREATED, "TournamentCreatedButtons", "PickTablesButton",
+         {BUTTON_DOWN, BUTTON_RIGHT}, "BackButton"},
+        {MENU_TYPE_MAIN_MENU, {"TournamentsButton", "HostTournamentButton", "ContinueButton", "PickTablesButton"},
+         MENU_TYPE_TOURNAMENT_TABLES, "TournamentTablesButtons", "AddTableButton",
+         {BUTTON_DOWN, BUTTON_DOWN, BUTTON_UP}, "QualifierButton"},
+        {MENU_TYPE_MAIN_MENU, {}, MENU_TYPE_FRIENDS, "FriendsButtons", "AddFriendButton",
+         {BUTTON_RIGHT, BUTTON_RIGHT}, "BackButton"},
+        {MENU_TYPE_OPTIONS, {"SettingsButton"}, MENU_TYPE_SETTINGS, "SettingsButtons", "FlipperButton",
+         {BUTTON_UP}, "BackButton"},
+        {MENU_TYPE_OPTIONS, {"CameraSettingsButton"}, MENU_TYPE_CAMERA_SETTINGS, "CameraSettingsButtons",
+         "MultiballCamButton", {BUTTON_DOWN, BUTTON_LEFT}, "BackButton"},
+        {MENU_TYPE_OPTIONS, {"ControlsButton"}, MENU_TYPE_CONTROLS, "ControlsButtons", "ControllerButton",
+         {BUTTON_LEFT}, "BackButton"},
+        {MENU_TYPE_OPTIONS, {"UnlockablesButton"}, MENU_TYPE_UNLOCKABLES, "UnlockablesButtons", "TiltButton",
+         {BUTTON_LEFT}, "BackButton"},
+        {MENU_TYPE_TABLE_MENU, {"TableMenuMoreBtn"}, MENU_TYPE_TABLE_SUB_MENU, "ButtonList", "TableGoalsButton",
+         {BUTTON_DOWN, BUTTON_LEFT}, "BackButton"},
+        {MENU_TYPE_TABLE_MENU, {"TableMenuExtrasBtn"}, MENU_TYPE_EXTRAS, "ExtrasButtons", "FlyerButton",
+         {BUTTON_DOWN, BUTTON_UP, BUTTON_UP}, "BackButton"},
+        {MENU_TYPE_TABLE_MENU, {"TableMenuMoreBtn", "SubOptionsButton"}, MENU_TYPE_HELP_AND_OPTIONS,
+         "TableOptionsButtons", "FlipperButton", {BUTTON_UP}, "BackButton"},
+        {MENU_TYPE_MAIN_MENU, {"TournamentsButton", "FindTournamentButton"}, MENU_TYPE_FIND_TOURNAMENT,
+         "FindTournamentButtons", "JoinButton", {BUTTON_RIGHT}, "BackButton"},
+        // clang-format on
     };
     const int32_t inputMode = gInputMode;
     gInputMode = 0; // keyboard and pad: the options' Controls chooses between their bindings
@@ -236,7 +198,10 @@ TEST_F(TournamentDemoScreensTest, EveryScreenAnswersTheArrowsEnterAndTheBackKey)
                 Step(6);
             }
             if (Current() != MENU_TYPE_MAIN_MENU) Go(MENU_TYPE_MAIN_MENU);
-            if (s.parent != MENU_TYPE_MAIN_MENU) Go(s.parent);
+            if (s.parent == MENU_TYPE_TABLE_MENU)
+                OpenTableMenu(kTable);
+            else if (s.parent != MENU_TYPE_MAIN_MENU)
+                Go(s.parent);
             Step();
             for (const char* button : s.path) {
                 const int from = Current();
@@ -255,10 +220,10 @@ TEST_F(TournamentDemoScreensTest, EveryScreenAnswersTheArrowsEnterAndTheBackKey)
                 continue;
             }
             for (uint32_t key : s.keys) PressKey(key);
-            ASSERT_EQ(NameOf(Focused(s.buttons)), s.back);
+            ASSERT_EQ(NameOf(Focused(s.buttons)), s.chosen);
             PressKey(BUTTON_A);
             Step(6); // the button's release flash
-            EXPECT_NE(Current(), s.menu) << "Enter chose " << s.back;
+            EXPECT_NE(Current(), s.menu) << "Enter chose " << s.chosen;
         }
     }
     gInputMode = inputMode;
