@@ -319,13 +319,17 @@ int GUIControllerInterface::HandleInput(SGUIEvent* event) {
     if (!mVisible || !mActive) return 1;
     if (!event) return 1;
     KeepFocus();
-    const uint32_t released = event->mButtonsReleased;
     // The directions across the steps: left and right beside steps up and down, and the reverse.
     const int axis = StepAxis();
     uint32_t across = 0;
     if (axis == kStepsVertical) across = kHorizontalBits;
     if (axis == kStepsHorizontal) across = kVerticalBits;
     const uint32_t steps = uint32_t(uint16_t(mDecButton)) | uint32_t(uint16_t(mIncButton));
+    // A step moves on the release of a key whose press this menu saw: a press that a control before
+    // it took (a table list beside the buttons that scrolls on left and right) is not the menu's.
+    mMovesPressed |= event->mButtonsPressed & (steps | across);
+    const uint32_t released = event->mButtonsReleased & (mMovesPressed | ~(steps | across));
+    mMovesPressed &= ~event->mButtonsReleased;
     if (released & uint32_t(uint16_t(mDecButton)))
         SelectPrevious();
     else if (released & uint32_t(uint16_t(mIncButton)))

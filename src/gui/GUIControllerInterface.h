@@ -66,6 +66,8 @@ private:
     // working and the player sees where they act.
     void KeepFocus();
     GUIControlBase* mLastSelected = nullptr;
+    // The step and across keys whose press reached the menu and whose release has not yet.
+    uint32_t mMovesPressed = 0;
     int IndexOfSelected() const;
     // Which way the steps go: up and down, left and right, or neither (other pad buttons).
     enum { kStepsVertical = 1, kStepsHorizontal = 2 };

@@ -26,9 +26,10 @@ protected:
             list.push_back(new GUIButtonGeneric(200, float(100 * i), 100, 50, 0, -1, text, 1, nullptr));
         return list;
     }
+    // A short press: the keys go down and up within one pass.
     static SGUIEvent Released(uint32_t bits) {
         SGUIEvent e{};
-        e.mButtonsReleased = bits;
+        e.mButtonsPressed = e.mButtonsReleased = bits;
         return e;
     }
 };
@@ -69,7 +70,12 @@ TEST_F(GUIControllerInterfaceTest, ReleasedDirectionsWalkTheActiveButtons) {
     held.mButtonsHeld = held.mButtonsPressed = kDown;
     ui.HandleInput(&held);
     EXPECT_EQ(ui.mSelected, ui.GetChild(0));
-    SGUIEvent release = Released(kDown);
+    SGUIEvent release{};
+    release.mButtonsReleased = kDown;
+    ui.HandleInput(&release);
+    EXPECT_EQ(ui.mSelected, ui.GetChild(1));
+    // A release whose press the menu never saw (a list before it took the press, or the key went
+    // down on the screen before) moves nothing.
     ui.HandleInput(&release);
     EXPECT_EQ(ui.mSelected, ui.GetChild(1));
 }

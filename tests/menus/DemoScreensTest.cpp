@@ -39,6 +39,9 @@ TEST_F(DemoScreensTest, TheMainMenuOpensTheConsoleMenuTheVideosAndTheScreenSetUp
     EXPECT_TRUE(console->HasAllParts());
     Click("ConsoleBackButton");
     ASSERT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+    Click("ConsoleMenuButton");
+    PressKey(BUTTON_B);
+    ASSERT_EQ(Current(), MENU_TYPE_MAIN_MENU) << "the back key leaves the console menu too";
 
     Click("VideosButton");
     EXPECT_EQ(Current(), MENU_TYPE_VIDEOS);
@@ -200,29 +203,6 @@ TEST_F(DemoScreensTest, TheTableMenusScreensOpenWithTheirControls) {
     EXPECT_NE(Named("DipList"), nullptr);
     Go(MENU_TYPE_GOALS_SELECT);
     EXPECT_NE(Named("GoalLabels"), nullptr);
-}
-
-// The keys a player presses, as the input hub hands them to the screen on show: a press, then its
-// release one pass later.
-void PressKey(uint32_t button) {
-    for (int phase = 0; phase < 2; ++phase) {
-        SGUIEvent e{};
-        (phase == 0 ? e.mButtonsPressed : e.mButtonsReleased) = button;
-        e.mButtonsHeld = phase == 0 ? button : 0;
-        GUIManager::Instance()->QueueEvent(&e);
-        GUIManager::Instance()->Update();
-        CMenuManager::Instance()->Update();
-    }
-}
-
-// The focused button of a controller menu of the screen on show, or null.
-GUIControlBase* Focused(const char* menu) {
-    auto* ui = dynamic_cast<GUIControllerInterface*>(GUIManager::Instance()->FindControlByName(menu));
-    return ui ? ui->mSelected : nullptr;
-}
-
-std::string NameOf(GUIControlBase* c) {
-    return c ? c->mName : "<none>";
 }
 
 // With the keyboard alone: the arrows move a visible focus over the main menu's buttons (wrapping

@@ -6,6 +6,8 @@
 #include "MenuTestSupport.h"
 
 #include "gui/GUIButtonBase.h"
+#include "gui/GUIControllerInterface.h"
+#include "platform/SGUIEvent.h"
 #include "gui/GuiPlatformServices.h"
 #include "platform/KeyboardMouse.h"
 
@@ -216,5 +218,28 @@ protected:
         Step();
     }
 };
+
+// The keys a player presses, as the input hub hands them to the screen on show: a press, then its
+// release one pass later.
+inline void PressKey(uint32_t button) {
+    for (int phase = 0; phase < 2; ++phase) {
+        SGUIEvent e{};
+        (phase == 0 ? e.mButtonsPressed : e.mButtonsReleased) = button;
+        e.mButtonsHeld = phase == 0 ? button : 0;
+        GUIManager::Instance()->QueueEvent(&e);
+        GUIManager::Instance()->Update();
+        CMenuManager::Instance()->Update();
+    }
+}
+
+// The focused button of a controller menu of the screen on show, or null.
+inline GUIControlBase* Focused(const char* menu) {
+    auto* ui = dynamic_cast<GUIControllerInterface*>(GUIManager::Instance()->FindControlByName(menu));
+    return ui ? ui->mSelected : nullptr;
+}
+
+inline std::string NameOf(GUIControlBase* c) {
+    return c ? c->mName : "<none>";
+}
 
 } // namespace screen_test

@@ -104,7 +104,8 @@ TEST_F(VideoScreensTest, TheBackButtonsGoBackOrToTheirFallbackMenu) {
     auto* page = Open<GUIMainVideosSub1>(MENU_TYPE_VIDEOS_SUB_A);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(CMenuManager::Instance()->LastHistoryEntry(), MENU_TYPE_VIDEOS);
-    back(page);
+    Send(page, 0x2, 0); // the back key presses the back button
+    Send(page, 0, 0x2);
     EXPECT_EQ(Next(), MENU_TYPE_VIDEOS);
     EXPECT_EQ(CMenuManager::Instance()->mGoingBack, 1) << "back through the history";
 }

@@ -15,6 +15,10 @@
 #include "online/TournamentListScreen.h"
 #include "online/TournamentSetupScreens.h"
 #include "online/WebClient.h"
+#include "platform/ControllerButtonMask.h"
+#include "platform/ControllerState.h"
+
+#include <vector>
 
 namespace tournament_demo_screens_test {
 
@@ -134,6 +138,95 @@ TEST_F(TournamentDemoScreensTest, WithTheServiceTheListOpensOnTheActiveTournamen
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->mNumAttachedLabels, 2) << "the rows are laid out as the screen opens";
     service->Sql("leaderboards", "DELETE FROM VESK_Tournaments.Tournament");
+}
+
+constexpr int kTable = 11;
+
+// With the keyboard alone on each screen that the online column, the options and the table menu
+// lead to: the focus starts on the first button, the arrows move it, Enter chooses the focused
+// button (here mostly Back, which leaves) and the back key leaves as well.
+TEST_F(TournamentDemoScreensTest, EveryScreenAnswersTheArrowsEnterAndTheBackKey) {
+    const struct Screen {
+        int parent;                    // the menu the screen is opened from
+        std::vector<const char*> path; // the buttons that lead there from it (none: the menu is requested)
+        int menu;
+        const char* buttons; // the screen's controller menu
+        const char* first;
+        std::vector<uint32_t> keys;
+        const char* chosen; // the focus after the keys
+    } screens[] = {
+        // clang-format off
+        {MENU_TYPE_MAIN_MENU, {}, MENU_TYPE_LOGIN, "LoginButtons", "LoginButton1",
+         {BUTTON_DOWN, BUTTON_DOWN}, "LoginButton3"},
+        {MENU_TYPE_MAIN_MENU, {"TournamentsButton", "HostTournamentButton"}, MENU_TYPE_HOST_TOURNAMENT,
+         "HostTournamentButtons", "TournamentTypeButton", {BUTTON_DOWN, BUTTON_UP, BUTTON_UP}, "BackButton"},
+        {MENU_TYPE_MAIN_MENU, {"TournamentsButton", "HostTournamentButton", "ContinueButton"},
+         MENU_TYPE_TOURNAMENT_CREATED, "TournamentCreatedButtons", "PickTablesButton",
+         {BUTTON_DOWN, BUTTON_RIGHT}, "BackButton"},
+        {MENU_TYPE_MAIN_MENU, {"TournamentsButton", "HostTournamentButton", "ContinueButton", "PickTablesButton"},
+         MENU_TYPE_TOURNAMENT_TABLES, "TournamentTablesButtons", "AddTableButton",
+         {BUTTON_DOWN, BUTTON_DOWN, BUTTON_UP}, "QualifierButton"},
+        {MENU_TYPE_MAIN_MENU, {}, MENU_TYPE_FRIENDS, "FriendsButtons", "AddFriendButton",
+         {BUTTON_RIGHT, BUTTON_RIGHT}, "BackButton"},
+        {MENU_TYPE_OPTIONS, {"SettingsButton"}, MENU_TYPE_SETTINGS, "SettingsButtons", "FlipperButton",
+         {BUTTON_UP}, "BackButton"},
+        {MENU_TYPE_OPTIONS, {"CameraSettingsButton"}, MENU_TYPE_CAMERA_SETTINGS, "CameraSettingsButtons",
+         "MultiballCamButton", {BUTTON_DOWN, BUTTON_LEFT}, "BackButton"},
+        {MENU_TYPE_OPTIONS, {"ControlsButton"}, MENU_TYPE_CONTROLS, "ControlsButtons", "ControllerButton",
+         {BUTTON_LEFT}, "BackButton"},
+        {MENU_TYPE_OPTIONS, {"UnlockablesButton"}, MENU_TYPE_UNLOCKABLES, "UnlockablesButtons", "TiltButton",
+         {BUTTON_LEFT}, "BackButton"},
+        {MENU_TYPE_TABLE_MENU, {"TableMenuMoreBtn"}, MENU_TYPE_TABLE_SUB_MENU, "ButtonList", "TableGoalsButton",
+         {BUTTON_DOWN, BUTTON_LEFT}, "BackButton"},
+        {MENU_TYPE_TABLE_MENU, {"TableMenuExtrasBtn"}, MENU_TYPE_EXTRAS, "ExtrasButtons", "FlyerButton",
+         {BUTTON_DOWN, BUTTON_UP, BUTTON_UP}, "BackButton"},
+        {MENU_TYPE_TABLE_MENU, {"TableMenuMoreBtn", "SubOptionsButton"}, MENU_TYPE_HELP_AND_OPTIONS,
+         "TableOptionsButtons", "FlipperButton", {BUTTON_UP}, "BackButton"},
+        {MENU_TYPE_MAIN_MENU, {"TournamentsButton", "FindTournamentButton"}, MENU_TYPE_FIND_TOURNAMENT,
+         "FindTournamentButtons", "JoinButton", {BUTTON_RIGHT}, "BackButton"},
+        // clang-format on
+    };
+    const int32_t inputMode = gInputMode;
+    gInputMode = 0; // keyboard and pad: the options' Controls chooses between their bindings
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.buttons);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "Enter" : "back key");
+            // Back to the main menu as a player goes, with the back key.
+            for (int i = 0; i < 4 && Current() != MENU_TYPE_MAIN_MENU; ++i) {
+                PressKey(BUTTON_B);
+                Step(6);
+            }
+            if (Current() != MENU_TYPE_MAIN_MENU) Go(MENU_TYPE_MAIN_MENU);
+            if (s.parent == MENU_TYPE_TABLE_MENU)
+                OpenTableMenu(kTable);
+            else if (s.parent != MENU_TYPE_MAIN_MENU)
+                Go(s.parent);
+            Step();
+            for (const char* button : s.path) {
+                const int from = Current();
+                Click(button);
+                for (int i = 0; i < 6 && Current() == from; ++i) Step(); // a highlight button's release flash
+            }
+            if (s.path.empty()) Go(s.menu);
+            ASSERT_EQ(Current(), s.menu);
+            // A screen opened again keeps the focus where it was left.
+            if (pass == 0) ASSERT_EQ(NameOf(Focused(s.buttons)), s.first);
+            ASSERT_NE(Focused(s.buttons), nullptr);
+            if (pass == 1) {
+                PressKey(BUTTON_B);
+                Step(6);
+                EXPECT_NE(Current(), s.menu) << "the back key leaves";
+                continue;
+            }
+            for (uint32_t key : s.keys) PressKey(key);
+            ASSERT_EQ(NameOf(Focused(s.buttons)), s.chosen);
+            PressKey(BUTTON_A);
+            Step(6); // the button's release flash
+            EXPECT_NE(Current(), s.menu) << "Enter chose " << s.chosen;
+        }
+    }
+    gInputMode = inputMode;
 }
 
 } // namespace tournament_demo_screens_test

@@ -24,6 +24,7 @@ constexpr RSID kClickSound = 0x20D7;
 constexpr int kTileTextStyle = 90;
 constexpr float kTileWidth = 504.0f, kTileHeight = 320.0f;
 constexpr uint32_t kSelectBit = 0x4, kLeftBit = 0x800, kRightBit = 0x1000, kUpBit = 0x2000, kDownBit = 0x4000;
+constexpr uint32_t kBackBit = 0x2;
 
 // The labels of the tiles: the two videos on the main screen, the two actions on a page.
 const MenuText5 kTileTexts[4] = {
@@ -131,6 +132,8 @@ void GUIVideosScreenBase::CreateBackButton() {
     mBackButton->SetPressRSID(kBackPressedPicture);
     mBackButton->mReleaseSoundRSID = kClickSound;
     mBackButton->SetReleaseCallback(GUICallback(this, OnBackClicked));
+    // The menus' back key leaves the screen as the button does.
+    mBackButton->mControllerButtons = int16_t(kBackBit);
     mBackButton->SetWidth(223 * mScale);
     mBackButton->SetHeight(122 * mScale);
 }
