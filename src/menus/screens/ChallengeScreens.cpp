@@ -199,6 +199,7 @@ int ChallengeMenu_Setup(GUIUserInterface* ui) {
             label->mAttachedLabels[0]->SetText(Points(ChallengeSeasonPoints(season)).text);
     }
     SetRelease(Button(ui, "BackButton"), Quit);
+    SetRelease(Button(ui, "BackButton_Key"), Quit); // the back key
     return 1;
 }
 
