@@ -8,6 +8,7 @@
 #include "menus/components/GUIInOrderComponents.h"
 #include "table/TableGlobals.h"
 
+#include <cmath>
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,11 @@ int32_t gSelectionRepeatFrames = 7;
 namespace selection_component {
 
 constexpr int32_t kRepeatFrames = 7;
+// The cursor snapped to the highlight is read back through the window's scaling, which can round
+// it a pixel of the window off the point it was snapped to (two layout pixels in a half-size
+// window): a reading that near is not the mouse moving. Taken for a motion, it dropped the held
+// direction's state, so one short press of a key moved the highlight two or three tiles.
+constexpr float kSnapSlack = 4.0f;
 int64_t gRepeatCountedFrame = -1; // the drawn frame of the repeat's last count
 constexpr uint32_t kDirectionBits = kListLeftBit | kListRightBit | kListUpBit | kListDownBit;
 constexpr int kLookResources = 4;
@@ -149,7 +155,9 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
             mLastPointerX = x;
             mLastPointerY = y;
         } else if (!FloatNearlyEqual(x, mLastPointerX, 0.000001f) &&
-                   !FloatNearlyEqual(y, mLastPointerY, 0.000001f)) {
+                   !FloatNearlyEqual(y, mLastPointerY, 0.000001f) &&
+                   !(std::fabs(x - mLastPointerX) <= selection_component::kSnapSlack &&
+                     std::fabs(y - mLastPointerY) <= selection_component::kSnapSlack)) {
             mPointerMoved = 1;
             mControllerMode = 0;
             mLastPointerX = x;
