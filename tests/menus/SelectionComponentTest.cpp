@@ -123,6 +123,24 @@ TEST_F(SelectionTest, OnASlowMachineAHeldDirectionRepeatsByDrawnFramesNotByUpdat
     EXPECT_EQ(moves, (std::vector<int>{1, 8, 15}));
 }
 
+TEST_F(SelectionTest, TheSnappedCursorReadBackAPixelOffIsNoMotionAndAPressMovesOnce) {
+    // The window scales the layout, so the cursor snapped to the highlight comes back rounded a
+    // pixel or two off its point while the key is still held: taken for mouse motion, each such
+    // reading made the held key count as pressed again (one short press moved two or three rows).
+    TableGrid();
+    Frame(SGUIEvent{});
+    const int start = Current();
+    Frame(Held(kListDownBit));
+    ASSERT_EQ(Current(), start + 3);
+    for (float off : {-1.0f, 2.0f, -1.0f}) {
+        SGUIEvent e = Held(kListDownBit);
+        e.mPointerPos[0] = CVector2{mSelection->mLastPointerX + off, mSelection->mLastPointerY + off};
+        Frame(e);
+    }
+    EXPECT_EQ(Current(), start + 3) << "one press, one row";
+    EXPECT_EQ(mSelection->mControllerMode, 1);
+}
+
 TEST_F(SelectionTest, LeavingTheScreenPagesTheContentAndTheCursorSnapsToTheHighlight) {
     // The window shows the back buffer at half size, 100 and 50 pixels from the desktop's corner.
     gCursor.window[0] = 100;
