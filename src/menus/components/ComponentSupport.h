@@ -69,6 +69,7 @@ void Component_StepRepeat(Bits* previous, Bits* repeatBits, int32_t* countdown, 
 // (the point is left as it is).
 int Component_LayoutToClient(int32_t* x, int32_t* y);
 int Component_ClientToLayout(float* x, float* y);
-// Places the system cursor on the layout point (cx, cy); answers the point in layout pixels as
-// the pointer will report it. A failing call leaves the cursor where it is.
+// Places the system cursor on the layout point (cx, cy) and answers that point. The pointer reads
+// the cursor back through the window's scaling, so it can report it a pixel or two of the layout
+// off. A failing call leaves the cursor where it is.
 CVector2 Component_SnapCursor(int32_t cx, int32_t cy);
