@@ -31,6 +31,7 @@ macro(pb_external_links)
   pkg_check_modules(PB_TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
   pkg_check_modules(PB_OPENEXR REQUIRED IMPORTED_TARGET OpenEXR)
   pkg_check_modules(PB_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+  pkg_check_modules(PB_CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
   if(TARGET pb_host)
     target_link_libraries(pb_host PUBLIC PkgConfig::PB_SDL2 PkgConfig::PB_EPOXY
                           PkgConfig::PB_EGL PkgConfig::PB_CURL)
@@ -41,6 +42,10 @@ macro(pb_external_links)
     if(TARGET pb_host)
       target_link_libraries(pb_host PUBLIC pb_engine)
     endif()
+  endif()
+  # The online services' digests, ciphers, MACs and random numbers.
+  if(TARGET pb_online)
+    target_link_libraries(pb_online PUBLIC PkgConfig::PB_CRYPTO)
   endif()
   if(TARGET pb_platform)
     target_link_libraries(pb_platform PUBLIC PkgConfig::PB_PNG PkgConfig::PB_TURBOJPEG

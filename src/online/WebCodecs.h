@@ -13,19 +13,23 @@ std::string Base64Encode(const uint8_t* bytes, size_t length);
 // alphabet; a final group of two or three characters gives one or two bytes, a single one none.
 std::vector<uint8_t> Base64Decode(const char* text, size_t length);
 
+struct evp_md_ctx_st;
+
+// SHA-256 and AES-256-CBC come from OpenSSL's libcrypto; these small classes only keep the
+// shapes the web client uses.
 class Sha256 {
 public:
-    Sha256() { Init(); }
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
     void Init();
     void Update(const uint8_t* bytes, size_t length);
+    // The digest; the object starts anew afterwards.
     void Final(uint8_t digest[32]);
 
 private:
-    void Block(const uint8_t* block);
-    uint32_t mState[8];
-    uint64_t mLength;
-    uint8_t mBuffer[64];
-    size_t mFill;
+    struct evp_md_ctx_st* mContext;
 };
 
 // The base64 text of the SHA-256 digest of a text.
@@ -33,6 +37,10 @@ std::string Sha256Base64(const char* text, size_t length);
 
 class Aes256Cbc {
 public:
+    Aes256Cbc() = default;
+    ~Aes256Cbc(); // the key and chaining value are wiped
+    Aes256Cbc(const Aes256Cbc&) = delete;
+    Aes256Cbc& operator=(const Aes256Cbc&) = delete;
     void KeyExpansion(const uint8_t key[32]);
     void SetIv(const uint8_t iv[16]);
     // In place on whole 16-byte blocks (length must be a multiple of 16); the chaining value
@@ -41,8 +49,7 @@ public:
     void Decrypt(uint8_t* buffer, size_t length);
 
 private:
-    void EncryptBlock(uint8_t* block) const;
-    void DecryptBlock(uint8_t* block) const;
-    uint8_t mRoundKeys[240];
-    uint8_t mChain[16];
+    void Run(uint8_t* buffer, size_t length, bool encrypt);
+    uint8_t mKey[32] = {};
+    uint8_t mChain[16] = {};
 };
