@@ -75,9 +75,11 @@ void CommonAdd(CLumenorLeaderboardInterface* lb, int64_t own) {
         return;
     }
     int count = -1;
+    int64_t rows = -1;
     if (Query(lb, SqlStatement("SELECT COUNT(*) FROM friends WHERE userid=%lld AND marked=0;",
-                               (long long)own)) > 0)
-        count = int(mySQLGetFieldInt64(0, 0));
+                               (long long)own)) > 0 &&
+        mySQLGetFieldInRange(0, 0, 0, INT32_MAX, "the count of friends", &rows))
+        count = int(rows);
     mySQLFreeResult();
     if (count >= 100) {
         gPending.error = kFriendErrorTooMany;

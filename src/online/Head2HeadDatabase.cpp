@@ -16,6 +16,8 @@
 #include "online/WebClient.h"
 #include "table/TableGlobals.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +27,22 @@ namespace head2head_db {
 constexpr const char* kAnalyticsPath = "/verify/post_h2h.php";
 constexpr const char* kFallbackPath = "/verify/post_lb_s.php";
 
-int Field(int row, int column) {
-    return row < mySQLRowCount && column < mySQLColumnCount ? int(mySQLGetFieldInt64(row, column)) : 0;
+// The numbers of a head-to-head record stay far from the ends of 32 bits, so a game's counts,
+// stakes and averages never overflow.
+constexpr int64_t kRecordLimit = 1000000000;
+
+// The five numbers of a record row; false (with a log line, nothing read) when one is out of range.
+bool ReadRecordRow(Head2HeadRecord* record) {
+    static const char* const kNames[5] = {"a head-to-head rating", "a head-to-head win count",
+                                          "a head-to-head loss count", "a head-to-head game count",
+                                          "a head-to-head token count"};
+    int64_t v[5] = {};
+    for (int c = 0; c < 5; ++c)
+        if (c < mySQLColumnCount &&
+            !mySQLGetFieldInRange(0, c, -kRecordLimit, kRecordLimit, kNames[c], &v[c]))
+            return false;
+    *record = {int(v[0]), int(v[1]), int(v[2]), int(v[3]), int(v[4])};
+    return true;
 }
 
 void ShowQueueCount(int count) {
@@ -103,11 +119,12 @@ int Head2HeadFSM::SQLPlayerCount() {
         DebugLog("mySQLConnect failed in Head2HeadFSM::SQLPlayerCount().\n");
         return 0;
     }
-    int count = 0;
-    if (RunSql("SELECT COUNT(*) FROM HeadToHead_SDM.SearchQueue WHERE ready='0';"))
-        count = head2head_db::Field(0, 0);
+    int64_t count = 0;
+    if (RunSql("SELECT COUNT(*) FROM HeadToHead_SDM.SearchQueue WHERE ready='0';") && mySQLRowCount > 0 &&
+        !mySQLGetFieldInRange(0, 0, 0, INT32_MAX, "the queue count", &count))
+        count = 0;
     mySQLFreeResult();
-    head2head_db::ShowQueueCount(count);
+    head2head_db::ShowQueueCount(int(count));
     return 1;
 }
 
@@ -115,7 +132,13 @@ int Head2HeadFSM::WebPlayerCount() {
     std::string reply;
     ForgetDatabase();
     if (!AnalyticsPost("SELECT COUNT(*) FROM HeadToHead_SDM.SearchQueue WHERE ready=0;", &reply)) return 0;
-    head2head_db::ShowQueueCount(std::atoi(reply.c_str()));
+    // A decimal count; anything else (or a count past 32 bits) shows as 0.
+    errno = 0;
+    char* end = nullptr;
+    const long long count = std::strtoll(reply.c_str(), &end, 10);
+    const bool read = end != reply.c_str() && errno == 0 && count >= 0 && count <= INT32_MAX;
+    if (!read && !reply.empty()) DebugLog("Head2Head: the queue count \"%.40s\" is refused", reply.c_str());
+    head2head_db::ShowQueueCount(read ? int(count) : 0);
     return 1;
 }
 
@@ -160,10 +183,9 @@ int Head2HeadFSM::ReadRecord(const char* statement, const char* insert, Head2Hea
             return 0;
         }
         if (mySQLRowCount > 0) {
-            *record = {head2head_db::Field(0, 0), head2head_db::Field(0, 1), head2head_db::Field(0, 2),
-                       head2head_db::Field(0, 3), head2head_db::Field(0, 4)};
+            const bool read = head2head_db::ReadRecordRow(record);
             mySQLFreeResult();
-            return 1;
+            return read ? 1 : 0;
         }
         mySQLFreeResult();
         if (!*insert) {
@@ -286,8 +308,12 @@ int Average(const std::string& list, int n, int games) {
     const char* cursor = list.c_str();
     long long sum = 0;
     for (int i = 0; i < n; ++i) {
-        int value = 0;
-        if (!ParseReadInt(&cursor, &value)) return 0;
+        int64_t value = 0;
+        if (!ParseReadInt64(&cursor, &value)) return 0;
+        if (value < -kRecordLimit || value > kRecordLimit) {
+            DebugLog("Head2Head: a previous opponent's rating %lld is refused", (long long)value);
+            return 0;
+        }
         sum += value;
         if (*cursor == ',') ++cursor;
     }

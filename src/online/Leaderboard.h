@@ -21,6 +21,8 @@ constexpr int kLeaderboardGroups = 122;
 constexpr int kLeaderboardTableCount = 100;
 constexpr int kLeaderboardPageSize = 150;
 constexpr int kLeaderboardFriendMax = 5000;
+// The largest board count or rank taken from the service.
+constexpr int64_t kLeaderboardCountMax = 1000000000;
 extern const int32_t LeaderboardTableIds[kLeaderboardTableCount];
 // The 122 group keys; three of them hold "%s" for a table's variant suffix.
 extern const char* const kLeaderboardGroupKeys[kLeaderboardGroups];
@@ -171,6 +173,9 @@ public:
     // Queues the login of gLeaderboardAccount; the worker sets *userId (0 until it succeeds; an
     // account of users_other has its id negated). 0 when the worker is busy.
     int RequestLogin(int64_t* userId);
+    // A count or rank of row 0 into out: 0 (out 0, a log line) when it lies outside 0 to
+    // kLeaderboardCountMax, so the menus' page arithmetic stays far from the ends of 32 bits.
+    static int ReadCount(int column, int32_t* out, const char* what);
     // Queues the look-up of the store platform's friends among the service's users.
     int RequestStoreFriends();
     // Fills the names of the friends-list entries [first, last) from the service (the caller's

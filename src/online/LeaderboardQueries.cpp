@@ -40,6 +40,16 @@ void CopyName(char* out, size_t size, const char* name) {
 
 } // namespace leaderboard_queries
 
+int CLumenorLeaderboardInterface::ReadCount(int column, int32_t* out, const char* what) {
+    int64_t value = 0;
+    if (!mySQLGetFieldInRange(0, column, 0, kLeaderboardCountMax, what, &value)) {
+        *out = 0;
+        return 0;
+    }
+    *out = int32_t(value);
+    return 1;
+}
+
 bool CLumenorLeaderboardInterface::BoardPreconditions(int64_t* userId) const {
     *userId = leaderboard_queries::PlayerId();
     return mBoardName && mGameKey && *userId != 0;
@@ -116,7 +126,7 @@ int CLumenorLeaderboardInterface::RefreshBoardStats() {
     mySQLFreeResult();
     if (SqlFormat(statement, sizeof statement, "SELECT count(*) FROM %s_fwd;", mBoardName) && mySQLQuery(statement)) {
         mySQLParseResult();
-        mBoardSize = int32_t(mySQLGetFieldInt64(0, 0));
+        if (!ReadCount(0, &mBoardSize, "a board's entry count")) mRequestFailed = 1;
     } else {
         mRequestFailed = 1;
     }
@@ -124,7 +134,10 @@ int CLumenorLeaderboardInterface::RefreshBoardStats() {
     if (RankRowStatement(statement, sizeof statement, userId) && mySQLQuery(statement)) {
         mySQLParseResult();
         mPlayerBest = mySQLGetFieldInt64(0, 1);
-        mPlayerRank = std::max<int32_t>(1, int32_t(mySQLGetFieldInt64(0, 2)));
+        if (ReadCount(2, &mPlayerRank, "the player's rank"))
+            mPlayerRank = std::max<int32_t>(1, mPlayerRank);
+        else
+            mRequestFailed = 1;
     } else {
         mRequestFailed = 1;
     }
@@ -182,7 +195,11 @@ int CLumenorLeaderboardInterface::ReadScorePage(int first, int last, int board) 
             return 0;
         }
         mySQLParseResult();
-        mBoardSize = int32_t(mySQLGetFieldInt64(0, 0));
+        if (!ReadCount(0, &mBoardSize, "the standings' entry count")) {
+            mySQLFreeResult();
+            mRequestFailed = 1;
+            return 0;
+        }
         mySQLFreeResult();
         if (!mySQLQuery(page)) mRequestFailed = 1;
         // The page stays in the SQL client for the getters; the database stays selected.
@@ -286,7 +303,7 @@ int CLumenorLeaderboardInterface::ReadOwnRankEntry(int board) {
     }
     mySQLParseResult();
     LeaderboardFriends[0].score = mySQLGetFieldInt64(0, 1);
-    mPlayerRank = int32_t(mySQLGetFieldInt64(0, 2));
+    if (!ReadCount(2, &mPlayerRank, "the player's rank")) mRequestFailed = 1;
     mBoardSize = mySQLRowCount == 1 ? 1 : 0;
     mySQLFreeResult();
     ReleaseLeaderboards();
@@ -363,7 +380,12 @@ int CLumenorLeaderboardInterface::GetPlayerRank() {
                   gLeaderboardStandingsTableId, player);
     mySQLQuery(statement);
     mySQLParseResult();
-    const int rank = mySQLRowCount == 0 ? -1 : (mySQLColumnCount > 0 ? int(mySQLGetFieldInt64(0, 0)) : 0);
+    int64_t standing = 0;
+    const int rank = mySQLRowCount == 0 ? -1
+                     : mySQLColumnCount > 0 && mySQLGetFieldInRange(0, 0, 0, kLeaderboardCountMax,
+                                                                    "a standings rank", &standing)
+                         ? int(standing)
+                         : 0;
     if (t->mDatabaseOpen && t->mTournamentDbConnected) {
         mySQLCurrentDb = -1;
         t->mDatabaseOpen = 0;

@@ -146,6 +146,17 @@ int64_t mySQLGetFieldInt64(int row, int column) {
     return mySQLParseInt64(text);
 }
 
+int mySQLGetFieldInRange(int row, int column, int64_t low, int64_t high, const char* what, int64_t* out) {
+    const int64_t value = mySQLGetFieldInt64(row, column);
+    if (value < low || value > high) {
+        DebugLog("A row of the service is refused: %s is %lld, outside %lld to %lld",
+                 what ? what : "a number", (long long)value, (long long)low, (long long)high);
+        return 0;
+    }
+    if (out) *out = value;
+    return 1;
+}
+
 const char* mySQLGetFieldString(int row, int column) {
     if (!remote_sql::InRange(row, column) || !remote_sql::gPool) return nullptr;
     const remote_sql::Field& f = remote_sql::gGrid[row * mySQLColumnCount + column];

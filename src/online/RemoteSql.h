@@ -36,6 +36,10 @@ int mySQLQuery(const char* statement);
 // fields that break the grammar, give an empty result. Returns 1.
 int mySQLParseResult();
 int64_t mySQLGetFieldInt64(int row, int column);
+// A number of a server row that the program computes with: 1 with the field's value in out when
+// it lies in [low, high]; 0 with a log line naming what it is ("what") when it lies outside, out
+// untouched. A field that is missing reads as 0, as mySQLGetFieldInt64 gives it.
+int mySQLGetFieldInRange(int row, int column, int64_t low, int64_t high, const char* what, int64_t* out);
 // A zero-terminated copy in the next of 16 pool slots (valid for the next 15 calls), cut to 311
 // characters; null when out of range.
 const char* mySQLGetFieldString(int row, int column);

@@ -156,12 +156,21 @@ void ShowTab(const Tab& tab) {
         s.rowCount = kTournamentListRows;
         for (int i = 0; i < kTournamentListRows; ++i) {
             TournamentListRow& row = s.data[i];
-            row.id = int32_t(mySQLGetFieldInt64(i, 0));
+            // A row whose id or time limit is out of range is shown empty.
+            int64_t id = 0, limit = 0;
+            if (!mySQLGetFieldInRange(i, 0, INT32_MIN, INT32_MAX, "a listed tournament's id", &id) ||
+                !mySQLGetFieldInRange(i, 5, INT32_MIN, INT32_MAX, "a listed tournament's time limit",
+                                      &limit)) {
+                row = {};
+                SetRowText(i, tab.label);
+                continue;
+            }
+            row.id = int32_t(id);
             CopyText(row.title, sizeof row.title, mySQLGetFieldString(i, 1));
             CopyText(row.tables, sizeof row.tables, mySQLGetFieldString(i, 2));
             CopyText(row.start, sizeof row.start, mySQLGetFieldString(i, 3));
             CopyText(row.end, sizeof row.end, mySQLGetFieldString(i, 4));
-            row.timeLimit = int32_t(mySQLGetFieldInt64(i, 5));
+            row.timeLimit = int32_t(limit);
             SetRowText(i, tab.label);
         }
         s.rowLabel = tab.label;

@@ -130,7 +130,7 @@ void TournamentManager::Reset() {
     VoiceRecord* voice = mWarningVoice;
     std::memset(static_cast<void*>(this), 0, sizeof *this);
     mTier = -1;
-    mTopTier = 3;
+    mTopTier = kTopTier;
     mWarningVoice = voice;
 }
 
@@ -201,8 +201,10 @@ bool TournamentManager::LoadTournamentState() {
     const char* email = mySQLGetFieldString(0, 1);
     std::snprintf(mUserName, sizeof mUserName, "%s", name ? name : "");
     std::snprintf(mEmail, sizeof mEmail, "%s", email ? email : "");
-    mTier = int32_t(mySQLGetFieldInt64(0, 2));
+    int64_t tier = 0;
     mySQLCurrentDb = -1;
+    if (!mySQLGetFieldInRange(0, 2, 0, kTopTier, "the account's tournament tier", &tier)) return false;
+    mTier = int32_t(tier);
 
     if (!ConnectToTournamentDb()) return false;
     if (!QueryTournamentRows("WHERE timeStart < NOW() AND timeEnd > NOW();")) {
@@ -237,7 +239,7 @@ bool TournamentManager::LoadTournamentState() {
             }
         }
     }
-    ReadTournamentRow();
+    if (!ReadTournamentRow()) return false;
     if (mTournamentType == 1 && mActive && mCurrentTournament) {
         if (!InitInviteOnlyTournament()) return false;
     } else if (mTournamentType == 2 && mActive && mCurrentTournament) {
@@ -252,33 +254,44 @@ bool TournamentManager::LoadTournamentState() {
                   (long long)mUserId);
         const bool ok = Query(statement);
         DisconnectTournamentDb();
-        if (!ok) return false;
-        mRank = mySQLRowCount == 0 ? -1 : int32_t(mySQLGetFieldInt64(0, 0));
+        if (!ok || !ReadRank()) return false;
     }
     return true;
 }
 
-void TournamentManager::ReadTournamentRow() {
+bool TournamentManager::ReadTournamentRow() {
     using namespace tournament_manager;
-    mTournamentId = int64_t(int32_t(mySQLGetFieldInt64(0, 0)));
-    mTournamentType = int32_t(mySQLGetFieldInt64(0, 1));
+    // Every number of the row is checked before anything is copied: a row out of range is refused.
+    int64_t id, type, users, active, version, gameType, limit;
+    if (!mySQLGetFieldInRange(0, 0, 0, INT32_MAX, "the tournament id", &id) ||
+        !mySQLGetFieldInRange(0, 1, INT32_MIN, INT32_MAX, "the tournament type", &type) ||
+        !mySQLGetFieldInRange(0, 5, 0, INT32_MAX, "the tournament's player count", &users) ||
+        !mySQLGetFieldInRange(0, 7, INT32_MIN, INT32_MAX, "the tournament's active flag", &active) ||
+        !mySQLGetFieldInRange(0, 8, INT32_MIN, INT32_MAX, "the tournament's version", &version) ||
+        !mySQLGetFieldInRange(0, 10, INT32_MIN, INT32_MAX, "the tournament's game type", &gameType) ||
+        !mySQLGetFieldInRange(0, 11, 0, kMaxGameLimitMinutes, "the tournament's game limit in minutes",
+                              &limit))
+        return false;
+    mTournamentId = id;
+    mTournamentType = int32_t(type);
     const char* start = mySQLGetFieldString(0, 2);
     const char* end = mySQLGetFieldString(0, 3);
     std::snprintf(mTimeStartText, sizeof mTimeStartText, "%s", start ? start : "");
     std::snprintf(mTimeEndText, sizeof mTimeEndText, "%s", end ? end : "");
-    mUserCount = mySQLGetFieldInt64(0, 5);
-    mActive = int32_t(mySQLGetFieldInt64(0, 7));
-    mVersionNumber = int32_t(mySQLGetFieldInt64(0, 8));
-    mGameType = int32_t(mySQLGetFieldInt64(0, 10));
-    mGameLimitMinutes = int32_t(mySQLGetFieldInt64(0, 11));
+    mUserCount = users;
+    mActive = int32_t(active);
+    mVersionNumber = int32_t(version);
+    mGameType = int32_t(gameType);
+    mGameLimitMinutes = int32_t(limit);
     const char* raw = mySQLGetFieldString(0, 12);
     std::snprintf(mTimeStartRaw, sizeof mTimeStartRaw, "%s", raw ? raw : "");
-    ForEachTableId(mySQLGetFieldString(0, 6), [this](long long id) {
-        if (id < 1 || id >= kTableSlots) return;
-        mTableInTournament[id] = 1;
-        gCurrentTableId = int32_t(id);
+    ForEachTableId(mySQLGetFieldString(0, 6), [this](long long table) {
+        if (table < 1 || table >= kTableSlots) return;
+        mTableInTournament[table] = 1;
+        gCurrentTableId = int32_t(table);
     });
     if (mGameType == 1) mTimeRemainingMs = mGameLimitMinutes * 60000;
+    return true;
 }
 
 bool TournamentManager::InitInviteOnlyTournament() {
@@ -341,7 +354,14 @@ bool TournamentManager::InitTierTournament(bool pastOnly) {
         DisconnectTournamentDb();
         return false;
     }
-    if (pastOnly) mTier = int32_t(mySQLGetFieldInt64(0, 9));
+    if (pastOnly && mySQLRowCount > 0) {
+        int64_t tier = 0;
+        if (!mySQLGetFieldInRange(0, 9, 0, kTopTier, "the tournament's tier", &tier)) {
+            DisconnectTournamentDb();
+            return false;
+        }
+        mTier = int32_t(tier);
+    }
     if (mySQLRowCount == 0) {
         mRank = -1;
         mTier = 1;
@@ -349,12 +369,17 @@ bool TournamentManager::InitTierTournament(bool pastOnly) {
             DisconnectTournamentDb();
             return false;
         }
-        mTournamentId = mySQLGetFieldInt64(0, 0);
-    } else {
-        ReadTournamentRow();
+        int64_t id = 0;
+        const bool read =
+            mySQLRowCount == 0 || mySQLGetFieldInRange(0, 0, 0, INT32_MAX, "the tournament id", &id);
+        DisconnectTournamentDb();
+        if (!read) return false;
+        mTournamentId = id;
+        return true;
     }
+    const bool read = ReadTournamentRow();
     DisconnectTournamentDb();
-    return true;
+    return read;
 }
 
 void TournamentManager::InitTournament() {
@@ -416,8 +441,9 @@ void TournamentManager::InitTournament() {
             DisconnectTournamentDb();
             return Console(kFailedInit);
         }
-        mRank = mySQLRowCount == 0 ? -1 : int32_t(mySQLGetFieldInt64(0, 0));
+        const bool read = ReadRank();
         DisconnectTournamentDb();
+        if (!read) return Console(kFailedInit);
         int id;
         if (mTier == mTopTier)
             id = 9;
@@ -536,9 +562,20 @@ bool TournamentManager::Post(const char* statement) {
 void TournamentManager::StartGame() {
     mTimerRunning = 1;
     if (mGameType == 1) {
-        mTimeRemainingMs = mGameLimitMinutes * 60000;
+        // The limit was checked when the row was read; the product is still formed in 64 bits.
+        const int64_t ms = int64_t(mGameLimitMinutes) * 60000;
+        mTimeRemainingMs = int32_t(ms < 0 ? 0 : ms > INT32_MAX ? INT32_MAX : ms);
         mWarningPlayed = 0;
     }
+}
+
+bool TournamentManager::ReadRank() {
+    int64_t rank = -1;
+    if (mySQLRowCount > 0 &&
+        !mySQLGetFieldInRange(0, 0, INT32_MIN, INT32_MAX, "the player's tournament rank", &rank))
+        return false;
+    mRank = int32_t(rank);
+    return true;
 }
 
 bool TournamentManager::UpdateGameTimer() {

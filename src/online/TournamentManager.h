@@ -13,6 +13,7 @@ struct VoiceRecord;
 class TournamentManager {
 public:
     static constexpr int kClientVersion = 7;
+    static constexpr int kTopTier = 3;
     static constexpr int kTableSlots = 118;
     static constexpr int kWarningMs = 30000;
     static constexpr uint32_t kWarningSound = 0x0097002A;
@@ -23,7 +24,13 @@ public:
     void DisconnectTournamentDb();
     void InitTournament();
     bool LoadTournamentState();
-    void ReadTournamentRow();
+    // Copies row 0 of the last Tournament result; false (with a log line, nothing copied) when a
+    // number of the row lies outside what the program computes with.
+    bool ReadTournamentRow();
+    // mRank from field (0, 0) of the last result (-1 without a row); false when out of range.
+    bool ReadRank();
+    // The longest game limit whose milliseconds fit the timer: 35,791 minutes.
+    static constexpr int kMaxGameLimitMinutes = INT32_MAX / 60000;
     bool InitInviteOnlyTournament();
     bool InitTierTournament(bool pastOnly);
     void ShowTournamentRules();

@@ -83,6 +83,46 @@ TEST(Tournament, ATieredLookupMovesANewPlayerToTheFirstTier) {
     EXPECT_EQ(service->Sql("leaderboards", "SELECT tournamentTier FROM users WHERE userid=5001"), "1");
 }
 
+// Numbers of a row that the program computes with are checked first: a game limit whose
+// milliseconds do not fit the timer (35,792 minutes and more), a negative id or a tier
+// outside 0 to 3 refuses the row, and the player is offered a retry.
+TEST(Tournament, ARowWithNumbersOutOfRangeIsRefused) {
+    REQUIRE_STANDIN(service);
+    TournamentWorld w(service);
+    const struct {
+        const char* columns;
+        const char* values;
+        bool taken;
+    } cases[] = {
+        {"id, gameType, gameLimit", "91, 1, 35791", true}, {"id, gameType, gameLimit", "92, 1, 35792", false},
+        {"id, gameType, gameLimit", "93, 1, -1", false},   {"id, gameType, gameLimit", "-5, 0, 5", false},
+        {"id, userCount", "94, 3000000000", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values);
+        service->Sql("Tournaments", "DELETE FROM Tournament");
+        w.Running(c.columns, c.values);
+        w.tm->Reset();
+        EXPECT_EQ(w.tm->LoadTournamentState(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(w.tm->mTimeRemainingMs, 35791 * 60000);
+            w.tm->StartGame();
+            EXPECT_EQ(w.tm->mTimeRemainingMs, 35791 * 60000);
+        } else {
+            EXPECT_EQ(w.tm->mTimeRemainingMs, 0);
+        }
+    }
+    service->Sql("Tournaments", "DELETE FROM Tournament");
+    service->Sql("leaderboards", "UPDATE users SET tournamentTier=7 WHERE userid=5001");
+    w.Running("id", "95");
+    w.tm->Reset();
+    EXPECT_FALSE(w.tm->LoadTournamentState());
+    w.tm->InitTournament();
+    EXPECT_STREQ(
+        gGenericOverlay.mainText,
+        "You have been disconnected from the network.  Please check your connection and press retry.");
+}
+
 TEST(Tournament, TimedGameCountsDownAndWarnsOnce) {
     TournamentManager* tm = TournamentManager::GetInstance();
     tm->Reset();
