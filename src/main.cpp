@@ -77,6 +77,7 @@ public:
     void OnlineCreateLeaderboard() override { Online_Install(); }
     void OnlineUpdateFrame() override { Online_UpdateFrame(); }
     void OnlineStepHeadToHead() override { Online_StepHeadToHead(); }
+    void OnlineLogOut() override { Online_LogOut(); }
 
     // Scene.
     void SceneEnsureActorManager() override { CActorManager::GetInstance(); }

@@ -62,8 +62,18 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
     curl_easy_setopt(curl, CURLOPT_USERAGENT, options.agent ? options.agent : "Silverdrome");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_slist* headers = nullptr;
+    for (size_t i = 0; i < options.headerCount; ++i)
+        if (options.headers && options.headers[i]) headers = curl_slist_append(headers, options.headers[i]);
+    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (options.body) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, options.body);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(options.bodyLength));
+    }
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
     if (transfer.stopped) {
         SetError(errorText, errorSize, "transfer stopped");
         return kHttpStopped;

@@ -2,10 +2,11 @@
 
 #include <cstddef>
 
-// One HTTPS GET, the way the online services talk to their web service: the reply arrives in
-// pieces of at most kHttpPieceSize bytes. Only https is spoken, the server's certificate and
-// name are always checked (against the system's trusted certificates, or against caFile when it
-// is given) and the whole exchange has a time limit.
+// One HTTPS request, the way the online services talk to their web service: a GET, or a POST
+// when a body is given (a form's fields, so secrets never stand in the address), with extra header
+// lines; the reply arrives in pieces of at most kHttpPieceSize bytes. Only https is spoken, the
+// server's certificate and name are always checked (against the system's trusted certificates,
+// or against caFile when it is given) and the whole exchange has a time limit.
 
 constexpr size_t kHttpPieceSize = 8199;
 
@@ -13,6 +14,12 @@ struct HttpGetOptions {
     const char* caFile = nullptr; // a PEM file of trusted certificates; null: the system's
     long timeoutSeconds = 10;
     const char* agent = "Silverdrome";
+    // Extra "Name: value" header lines (headerCount of them).
+    const char* const* headers = nullptr;
+    size_t headerCount = 0;
+    // With a body the request is a POST of it as "application/x-www-form-urlencoded".
+    const char* body = nullptr;
+    size_t bodyLength = 0;
 };
 
 // Called for each received piece; answer 0 to stop the transfer.
@@ -24,7 +31,7 @@ enum HttpResult : int {
     kHttpStopped = -1,  // the piece callback stopped the transfer
 };
 
-// Sends the GET and hands each piece of the reply to the callback; errorText (when given) gets
+// Sends the request and hands each piece of the reply to the callback; errorText (when given) gets
 // a short reason on failure.
 int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onPiece, void* context,
                  char* errorText = nullptr, size_t errorSize = 0);

@@ -11,6 +11,7 @@
 #include "objects/PBObjectGlobals.h"
 #include "online/Leaderboard.h"
 #include "online/OnlineMessages.h"
+#include "online/OnlineSession.h"
 #include "online/RemoteSql.h"
 #include "online/TournamentManager.h"
 #include "online/WebClient.h"
@@ -18,6 +19,8 @@
 #include "platform/RendererApi.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
+
+#include <openssl/crypto.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -146,7 +149,7 @@ int Head2HeadFSM::Reset() {
     mStatement[0] = mPacket[0] = '\0';
     if (mSocket) {
         mSocket->mTexts.clear();
-        mSocket->SetPeer({});
+        mSocket->ClearMatch();
     }
     if (head2head::Menus()->mCurrentState == MENU_TYPE_HEAD_TO_HEAD && gCurrentTable)
         gCurrentTable->Shutdown();
@@ -424,10 +427,10 @@ int Head2HeadFSM::PollMatch() {
         return ok;
     };
     int64_t opponent = 0;
-    // Claimed by a waiting player with a lower id?
+    // Claimed by a waiting player with a lower id (or, after this one claimed, its own claim)?
     first(SqlStatement("SELECT userId2 FROM HeadToHead_SDM.SearchQueue WHERE userId=%s;", mOwnUserId),
           &opponent);
-    int role = 2;
+    const int64_t own = Leaderboard_UserId();
     if (opponent == 0) {
         int64_t candidate = 0;
         if (!first(SqlStatement("SELECT userId FROM HeadToHead_SDM.SearchQueue WHERE ready='0' AND userId2=0 "
@@ -444,12 +447,20 @@ int Head2HeadFSM::PollMatch() {
         first(SqlStatement("SELECT userId2 FROM HeadToHead_SDM.SearchQueue WHERE userId=%lld;",
                            (long long)candidate),
               &claimedBy);
-        if (claimedBy != Leaderboard_UserId()) return 0;
+        if (claimedBy != own) return 0;
         Execute(SqlStatement("UPDATE HeadToHead_SDM.SearchQueue SET userId2=%lld WHERE userId=%s;",
                              (long long)candidate, mOwnUserId)
                     .c_str());
         opponent = candidate;
-        role = 1;
+    }
+    // The lower id claims the higher: it opens the exchange.
+    const int role = own < opponent ? 1 : 2;
+    // The match's key, which the service hands to both players once their rows name each other; a
+    // match whose key is not there yet is looked at again on the next poll.
+    Head2HeadMatchKey key;
+    if (!OnlineSession_MatchKey(opponent, &key)) {
+        DebugLog("Head2Head: the service has no key for the match with %lld yet", (long long)opponent);
+        return 0;
     }
     // The opponent's socket address, copied out of the reply.
     std::string address;
@@ -473,10 +484,11 @@ int Head2HeadFSM::PollMatch() {
             colon == std::string::npos ? 0 : std::strtol(address.c_str() + colon + 1, nullptr, 10);
         if (colon != std::string::npos && Host_UdpParseAddress(address.substr(0, colon).c_str(), &ip) &&
             port > 0 && port < 65536)
-            mSocket->SetPeer({ip, uint16_t(port)});
+            mSocket->SetMatch({ip, uint16_t(port)}, key, own, opponent);
         else
             DebugLog("Head2Head: the opponent's queue row holds no usable address");
     }
+    OPENSSL_cleanse(&key, sizeof key);
     MarkReady();
     mMatchFoundCount = 1;
     mOpponentScore = 0;

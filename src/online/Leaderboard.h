@@ -47,7 +47,8 @@ extern int32_t LeaderboardFriendCount;
 void LeaderboardFriends_EnsureMe(int withName = 1);
 
 // The account that the login screens fill. The typed password stays here only until the login's
-// worker has scrambled it: the worker wipes it.
+// worker has handed it to the service: the worker wipes it. A login fills the account's name and
+// store ids (never another account's secrets; the token field stays empty).
 struct LeaderboardAccountRecord {
     char name[64];
     char email[2048];
@@ -57,11 +58,6 @@ struct LeaderboardAccountRecord {
     char token[64];
 };
 extern LeaderboardAccountRecord gLeaderboardAccount;
-// The password as the service stores it: XORed with the two credential keys of the settings,
-// every byte's bits reversed, written as lower-case hexadecimal. 0 (out empty) without the keys or
-// when out (at least 2 x the length + 1 bytes) is too small.
-int ScrambleCredential(const char* password, char* out, size_t outSize);
-
 // The login's answers in mLoginMessage.
 extern const char* const kLoginBadEmail;
 extern const char* const kLoginNotRegistered;

@@ -6,14 +6,16 @@
 #include "engine/Log.h"
 #include "engine/Str.h"
 #include "host/Store.h"
+#include "online/OnlineSession.h"
 #include "online/RemoteSql.h"
 #include "online/WebClient.h"
+
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 LeaderboardAccountRecord gLeaderboardAccount;
 
@@ -44,36 +46,29 @@ int Query(CLumenorLeaderboardInterface& lb, const char* statement) {
     return 1;
 }
 
-// The first row's first field as a user id; 0 without a row or on failure.
-int64_t SelectId(CLumenorLeaderboardInterface& lb, const char* pattern, const std::string& value) {
-    char statement[1024];
-    if (!SqlFormat(statement, sizeof statement, pattern, SqlEscape(value.c_str()).c_str())) return 0;
-    if (!Query(lb, statement) || mySQLRowCount < 1) return 0;
-    return mySQLGetFieldInt64(0, 0);
+// The login message of a service answer (null: no message).
+const char* Message(int answer) {
+    switch (answer) {
+    case kOnlineLoginBadEmail:
+        return kLoginBadEmail;
+    case kOnlineLoginNotRegistered:
+        return kLoginNotRegistered;
+    case kOnlineLoginNotActivated:
+        return kLoginNotActivated;
+    case kOnlineLoginBadPassword:
+        return kLoginBadPassword;
+    case kOnlineLoginTooManyTries:
+        return kLoginTooManyTries;
+    default:
+        return nullptr;
+    }
 }
 
 void Wipe(void* data, size_t size) {
-    explicit_bzero(data, size);
+    OPENSSL_cleanse(data, size);
 }
 
 } // namespace leaderboard_accounts
-
-int ScrambleCredential(const char* password, char* out, size_t outSize) {
-    if (!out || outSize == 0) return 0;
-    out[0] = '\0';
-    const OnlineConfig& config = OnlineConfig_Get();
-    const size_t n = password ? std::strlen(password) : 0;
-    if (config.credentialKey.empty() || config.credentialDigits.empty() || n > 97 || outSize < 2 * n + 1)
-        return 0;
-    char once[128], twice[128];
-    StrXorKey(password, once, config.credentialKey.c_str());
-    StrXorKey(once, twice, config.credentialDigits.c_str());
-    StrBitReverse(twice);
-    StrToHex(twice, out);
-    leaderboard_accounts::Wipe(once, sizeof once);
-    leaderboard_accounts::Wipe(twice, sizeof twice);
-    return 1;
-}
 
 int CLumenorLeaderboardInterface::RequestLogin(int64_t* userId) {
     if (!userId || mWorkerState != kWorkerWaiting) return 0;
@@ -96,78 +91,28 @@ int CLumenorLeaderboardInterface::Login() {
     LeaderboardAccountRecord& r = *mAccount.record;
     *mAccount.userId = 0;
     mLoginText[0] = '\0';
-    // The typed password is scrambled at once and wiped: it is never kept, sent or logged as typed.
-    char scrambled[200];
+    // The service checks the password: it is sent once, over https, and wiped here at once.
     r.password[std::min<size_t>(size_t(mAccount.passwordLength), sizeof r.password - 1)] = '\0';
-    const int haveKeys = ScrambleCredential(r.password, scrambled, sizeof scrambled);
-    Wipe(r.password, sizeof r.password);
-    mAccount.passwordLength = 0;
-    if (!haveKeys) {
-        DebugLog("Login: the settings hold no credential keys; no login is tried");
-        mRequestFailed |= 1;
-        return 0;
-    }
-    if (!ConnectLeaderboards()) {
-        Wipe(scrambled, sizeof scrambled);
-        return 0;
-    }
-
-    int64_t id = 0;
     const std::string email(r.email,
                             std::min<size_t>(size_t(mAccount.emailLength), strnlen(r.email, sizeof r.email)));
-    if (!email.empty()) {
-        id = SelectId(*this, "SELECT userid FROM users WHERE email='%s';", email);
-        if (id == 0) id = -SelectId(*this, "SELECT userid FROM users_other WHERE name='%s';", email);
-    }
-    if (id == 0) {
-        mLoginMessage = kLoginBadEmail;
+    OnlineLoginResult result;
+    if (email.empty())
+        result.answer = kOnlineLoginBadEmail;
+    else
+        result = OnlineSession_Login(email.c_str(), r.password);
+    Wipe(r.password, sizeof r.password);
+    mAccount.passwordLength = 0;
+    if (result.answer == kOnlineLoginOk) {
+        std::snprintf(r.name, sizeof r.name, "%s", result.name.c_str());
+        std::snprintf(r.fbid, sizeof r.fbid, "%s", result.fbid.c_str());
+        std::snprintf(r.gcid, sizeof r.gcid, "%s", result.gcid.c_str());
+        r.token[0] = '\0';
+        *mAccount.userId = result.userId;
     } else {
-        char statement[1024];
-        SqlFormat(statement, sizeof statement,
-                  "SELECT code,name,fbid,gcid,token,user_state,login_tries FROM users WHERE userid='%lld';",
-                  (long long)id);
-        if (Query(*this, statement) && mySQLRowCount >= 1 && mySQLColumnCount >= 7) {
-            std::string code, name, fbid, gcid, token, state, tries;
-            const bool hasCode = Field(0, 0, &code), hasName = Field(0, 1, &name), hasFb = Field(0, 2, &fbid),
-                       hasGc = Field(0, 3, &gcid), hasToken = Field(0, 4, &token),
-                       hasState = Field(0, 5, &state), hasTries = Field(0, 6, &tries);
-            const bool activated = hasState && state[0] != '0';
-            const bool triesAllowed = hasTries && (tries[0] == '0' || tries[0] == '1' || tries[0] == '2');
-            const bool registered = hasCode && code.size() >= 2;
-            if (activated && triesAllowed && hasCode && code == scrambled) {
-                if (tries[0] != '0') {
-                    SqlFormat(statement, sizeof statement,
-                              "UPDATE users SET login_tries=0 WHERE userid='%lld';", (long long)id);
-                    Query(*this, statement);
-                }
-                auto copy = [](char* buffer, size_t size, bool has, const std::string& text) {
-                    if (has) std::snprintf(buffer, size, "%s", text.c_str());
-                };
-                copy(r.name, sizeof r.name, hasName, name);
-                copy(r.fbid, sizeof r.fbid, hasFb, fbid);
-                copy(r.gcid, sizeof r.gcid, hasGc, gcid);
-                copy(r.token, sizeof r.token, hasToken, token);
-                *mAccount.userId = id;
-            } else if (!registered) {
-                mLoginMessage = kLoginNotRegistered;
-            } else if (!activated) {
-                mLoginMessage = kLoginNotActivated;
-            } else if (triesAllowed) {
-                SqlFormat(statement, sizeof statement,
-                          "UPDATE users SET login_tries=login_tries+1 WHERE userid='%lld';", (long long)id);
-                Query(*this, statement);
-                mLoginMessage = tries[0] == '2' ? kLoginTooManyTries : kLoginBadPassword;
-            } else {
-                mLoginMessage = kLoginTooManyTries;
-            }
-            Wipe(code.data(), code.size());
-        }
-        if (*mAccount.userId == 0) mLoginText[0] = '\0';
+        if (result.answer == kOnlineLoginNoAnswer) mRequestFailed |= 1;
+        mLoginMessage = Message(result.answer);
+        mLoginText[0] = '\0';
     }
-    Wipe(scrambled, sizeof scrambled);
-    mySQLFreeResult();
-    CloseSession(0);
-    ReleaseLeaderboards();
     return *mAccount.userId != 0;
 }
 

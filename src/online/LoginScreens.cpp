@@ -14,6 +14,7 @@
 #include "online/LeaderboardsMenu.h"
 #include "online/OnlineGameSetup.h"
 #include "online/OnlineMessages.h"
+#include "online/OnlineSession.h"
 #include "online/TournamentListScreen.h"
 #include "online/TournamentSetupScreens.h"
 #include "online/WebClient.h"
@@ -21,9 +22,10 @@
 #include "platform/KeyValueFile.h"
 #include "platform/SaveFiles.h"
 
+#include <openssl/crypto.h>
+
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 const char* const kLoginNeedEmailAndPassword = "You must enter a valid email address and a password.";
 const char* const kLoginNeedEmail = "You must enter a valid email address.";
@@ -101,7 +103,7 @@ void ShowFailure(const char* message) {
 // The typed password does not stay in the screen's field once it has been handed on.
 void WipePasswordField() {
     if (!gEnter.password) return;
-    explicit_bzero(gEnter.password->mText, sizeof gEnter.password->mText);
+    OPENSSL_cleanse(gEnter.password->mText, sizeof gEnter.password->mText);
 }
 
 void MoveFocus(GUITextField* from, GUITextField* to) {
@@ -161,7 +163,9 @@ void RegisterOnlineMenuCallbacks() {
 }
 
 void LoginMenu_LogOut() {
-    // Logging out forgets the account: the stored id (and with it the friends list's count).
+    // Logging out ends the session on the service and forgets the account here: the session, the
+    // stored id (and with it the friends list's count).
+    OnlineSession_LogOut();
     PlayerData_SetUserID(nullptr);
     LogOut();
     LeaderboardFriendCount = 0;
@@ -365,7 +369,7 @@ void EnterLoginMenu_Submit() {
     SetStatus("Logging in...");
     int64_t userId = 0;
     const int queued = lb->RequestLogin(&userId);
-    if (!queued) explicit_bzero(account.password, sizeof account.password);
+    if (!queued) OPENSSL_cleanse(account.password, sizeof account.password);
     std::printf("TODO -- ShowActivity(%s) - need to implement\n", "Connecting...");
     for (int frames = 0; queued && (!lb->IsRequestDone() || frames < 60); ++frames) Online_WaitFrame();
     SetStatus("");
@@ -386,6 +390,8 @@ void LoginMenu_CompleteLogin(int64_t userId) {
     GenericOverlay_SetCallbacks(nullptr, nullptr, nullptr, [](void*) { LoginMenu_LoginCompletedContinue(); });
     char text[64];
     std::snprintf(text, sizeof text, "%lld", (long long)userId);
+    // The session goes to the save folder; the stored id is a cache of its account.
+    OnlineSession_Save();
     PlayerData_SetUserID(nullptr);
     PlayerData_SetUserID(text);
     // The friends list starts again from the new account's own entry and the service's rows.

@@ -16,7 +16,8 @@ int EnterLoginMenu_Setup(GUIUserInterface* screen);
 void EnterLoginMenu_Submit();
 void LoginMenu_CompleteLogin(int64_t userId);
 void LoginMenu_LoginCompletedContinue();
-// Logs out: the stored account id and the friends list are cleared.
+// Logs out: the session ends on the service, and the session, the stored account id and the
+// friends list are cleared here.
 void LoginMenu_LogOut();
 
 void EnterLoginMenu_FieldFocused(GUITextField* field);

@@ -14,12 +14,16 @@
 #include "online/Leaderboard.h"
 #include "online/LeaderboardsMenu.h"
 #include "online/LoginScreens.h"
+#include "online/OnlineSession.h"
 #include "online/TournamentListScreen.h"
 #include "online/TournamentManager.h"
 #include "online/WebClient.h"
 #include "table/TableHudLink.h"
 #include "table/TableLinks.h"
+#include "engine/Log.h"
+#include "platform/KeyValueFile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -46,7 +50,22 @@ int gQueuePasses = 0;
 void Online_Install() {
     using namespace online_services;
     if (gLeaderboard) return;
-    OnlineConfig_Get(); // the settings are read here, on the main thread, before any worker runs
+    // The settings are read here, on the main thread, before any worker runs; so is the session.
+    if (OnlineConfig_Get().Complete()) {
+        const int64_t cached = PlayerData_GetUserID(nullptr, 0);
+        if (OnlineSession_Load()) {
+            const int64_t id = OnlineSession_UserId();
+            if (id != cached) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%lld", (long long)id);
+                PlayerData_SetUserID(nullptr);
+                PlayerData_SetUserID(text);
+            }
+        } else if (cached != 0) {
+            DebugLog("Online: no session is stored for the account; it must log in again");
+            PlayerData_SetUserID(nullptr);
+        }
+    }
     gLeaderboard = std::make_unique<CLumenorLeaderboardInterface>();
     CLumenorLeaderboardInterface* lb = gLeaderboard.get();
     lb->mPlatform = "pc";
@@ -174,4 +193,15 @@ void Online_StepHeadToHead() {
 
 void Online_UpdateFrame() {
     Leaderboard_UpdateFrame();
+    if (OnlineSession_TakeRefusal() && PlayerData_GetUserID(nullptr, 0) != 0) {
+        DebugLog("Online: the service no longer knows the session (ended or expired); log in again");
+        OnlineSession_Remove();
+        OnlineSession_Forget();
+        PlayerData_SetUserID(nullptr);
+        MenuPlatform().updateLoginButtonText();
+    }
+}
+
+void Online_LogOut() {
+    OnlineSession_LogOut();
 }

@@ -6,8 +6,11 @@
 // tournament and leaderboard services. Without a configured service everything stays offline:
 // the leaderboard screens say there is no connection and play goes on.
 void Online_Install();
-// The per-frame leaderboard phase of the application.
+// The per-frame leaderboard phase of the application; a session the service no longer knows
+// logs the player out here (the stored account id is only a cache of the session's).
 void Online_UpdateFrame();
+// The front end's log-out: the session ends on the service and is forgotten here.
+void Online_LogOut();
 // The head-to-head mode's part of each update pass: its callbacks registered, its network started
 // once the player is in the head-to-head menu, the queue looked at and scores exchanged in a match.
 void Online_StepHeadToHead();

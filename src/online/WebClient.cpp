@@ -4,7 +4,10 @@
 #include "host/Http.h"
 #include "host/Registry.h"
 #include "menus/MenuServices.h"
+#include "online/OnlineSession.h"
 #include "online/WebCodecs.h"
+
+#include <openssl/crypto.h>
 
 #include <cstdio>
 #include <cstring>
@@ -42,22 +45,52 @@ int AppendPiece(const char* piece, size_t length, void* context) {
     return 1;
 }
 
-// Starts the reply anew, sends the GET and collects the reply. The address (which carries the
-// token) is never logged: only the path and the reason.
-int Exchange(const char* what, const std::string& url, const char* path, WebReply& reply) {
-    reply.text.clear();
-    reply.text.reserve(1024);
-    reply.length = 0;
-    reply.state = kWebReplyNone;
-    reply.allocated = true;
+void Wipe(std::string& text) {
+    if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
+    text.clear();
+}
+
+// The header lines of a request: the access token and, once the player has logged in, the
+// session. They hold secrets: wiped when the request is over.
+struct Headers {
+    Headers() {
+        lines[0] = "X-Access-Token: " + OnlineConfig_Get().accessToken;
+        lines[1] = OnlineSession_Header();
+        pointers[0] = lines[0].c_str();
+        pointers[1] = lines[1].c_str();
+        count = lines[1].empty() ? 1 : 2;
+    }
+    ~Headers() {
+        Wipe(lines[0]);
+        Wipe(lines[1]);
+    }
+    std::string lines[2];
+    const char* pointers[2];
+    size_t count;
+};
+
+// Sends the request and collects the reply. The address is never logged: only the path and the
+// reason.
+int Send(const char* what, const std::string& url, const char* path, WebReply& reply,
+         const char* body = nullptr, size_t bodyLength = 0) {
     const OnlineConfig& config = OnlineConfig_Get();
+    Headers headers;
     HttpGetOptions options;
     options.caFile = config.trustedCertificates.empty() ? nullptr : config.trustedCertificates.c_str();
     options.timeoutSeconds = config.timeoutSeconds;
+    options.headers = headers.pointers;
+    options.headerCount = headers.count;
+    options.body = body;
+    options.bodyLength = bodyLength;
     Collect collect{&reply};
     char error[256] = "";
     const int result = Host_HttpGet(url.c_str(), options, AppendPiece, &collect, error, sizeof error);
-    if (result == kHttpOk) return 1;
+    if (result == kHttpOk) {
+        // The service refuses what a player does without a session it knows (none sent, ended or
+        // expired): the program is told, so it can ask the player to log in again.
+        if (reply.text.rfind("error: session required", 0) == 0) OnlineSession_NoteRefusal();
+        return 1;
+    }
     if (collect.tooLong)
         DebugLog("%s %s: reply longer than %d bytes refused", what, path, int(kWebReplySize - 1));
     else
@@ -65,6 +98,16 @@ int Exchange(const char* what, const std::string& url, const char* path, WebRepl
     reply.text.clear();
     reply.length = 0;
     return 0;
+}
+
+// Starts the reply anew, sends the GET and collects the reply.
+int Exchange(const char* what, const std::string& url, const char* path, WebReply& reply) {
+    Wipe(reply.text);
+    reply.text.reserve(1024);
+    reply.length = 0;
+    reply.state = kWebReplyNone;
+    reply.allocated = true;
+    return Send(what, url, path, reply);
 }
 
 // The path of an endpoint address, for log lines.
@@ -127,10 +170,6 @@ OnlineConfig OnlineConfig_Parse(const char* text) {
             config.cipherIv = value;
         } else if (name == "TrustedCertificates") {
             config.trustedCertificates = value;
-        } else if (name == "CredentialKey") {
-            config.credentialKey = value;
-        } else if (name == "CredentialDigits") {
-            config.credentialDigits = value;
         } else if (name == "HeadToHeadAddress") {
             config.headToHeadAddress = value;
         } else if (name == "TimeoutSeconds") {
@@ -191,6 +230,7 @@ std::recursive_mutex& Online_ServiceMutex() {
 }
 
 void WebReply_Release(WebReply& reply) {
+    web_client::Wipe(reply.text);
     std::string().swap(reply.text);
     reply.length = 0;
     reply.state = kWebReplyNone;
@@ -255,8 +295,7 @@ int WebPostRequest(const char* endpointUrl, const char* payload) {
         WebReply_Release(gWebReply);
         return 0;
     }
-    const std::string url = std::string(endpointUrl) + "?" + WebEnvelope_Seal(config, payload) +
-                            "&postValue3=" + config.accessToken;
+    const std::string url = std::string(endpointUrl) + "?" + WebEnvelope_Seal(config, payload);
     if (!web_client::Exchange("WebPostRequest", url, web_client::PathOf(endpointUrl), gWebReply)) return 0;
     std::string text;
     gWebReply.state = WebEnvelope_Open(config, gWebReply.text, &text);
@@ -283,8 +322,7 @@ int WebPostScrambled(const char* endpointUrl, const char* payload) {
         hex += kHex[b >> 4];
         hex += kHex[b & 15];
     }
-    const std::string url =
-        web_client::Canonical(std::string(endpointUrl) + "?postValue1=" + hex + "&postValue2=" + config.accessToken);
+    const std::string url = web_client::Canonical(std::string(endpointUrl) + "?postValue1=" + hex);
     if (!web_client::Exchange("WebPostScrambled", url, web_client::PathOf(endpointUrl), gScrambledReply)) return 0;
     gScrambledReply.state = kWebReplyUnverified;
     return 1;
@@ -300,6 +338,19 @@ int WebGetRequest(const char* query) {
     if (!web_client::Exchange("WebGetRequest", web_client::Canonical(OnlineConfig_Url(path) + "?" + query), path, gGetReply)) return 0;
     gGetReply.state = kWebReplyUnverified;
     return 1;
+}
+
+int WebServiceRequest(const char* pathAndQuery, const char* body, size_t bodyLength, std::string* reply) {
+    if (reply) web_client::Wipe(*reply);
+    const OnlineConfig& config = OnlineConfig_Get();
+    if (!pathAndQuery || !reply || !config.Complete()) return 0;
+    WebReply collected;
+    const std::string path(pathAndQuery, std::strcspn(pathAndQuery, "?"));
+    const int ok = web_client::Send("WebServiceRequest", OnlineConfig_Url(pathAndQuery), path.c_str(),
+                                    collected, body, bodyLength);
+    if (ok) *reply = collected.text;
+    web_client::Wipe(collected.text);
+    return ok;
 }
 
 std::string RegistrationPageUrl(const char* email) {

@@ -10,15 +10,18 @@
 // SHA-256 digest of the ciphertext, and verifies and decrypts a reply that carries the same
 // protection; WebPostScrambled carries a text that is only XOR-scrambled and hex-encoded and keeps
 // its reply as it arrives; WebGetRequest sends a plain query to the ranking endpoint.
+//
+// Every install holds the access token, key and IV, so they protect nothing: the service checks
+// who asks by the player's session. Each request carries the access token in the
+// "X-Access-Token" header and, once the player has logged in, the session in
+// "Authorization: Bearer" (OnlineSession.h); neither ever stands in an address.
 
 // The service's settings, read from "online.cfg" in the program's settings folder: one
 // "Name=Value" a line ("#" starts a comment). ServiceAddress (https://host[:port], no trailing
 // "/"), AccessToken (64 hexadecimal digits), CipherKey (32 characters), CipherIv (16 characters),
 // TrustedCertificates (a PEM file; empty: the system's), TimeoutSeconds (default 10),
-// CredentialKey and CredentialDigits (the two 8-character keys of the login's password scrambling,
-// shared with the service; without them no login is tried), HeadToHeadAddress (the local IPv4
-// address the head-to-head socket binds to; default any). Without an address, token, key and IV
-// the services are offline.
+// HeadToHeadAddress (the local IPv4 address the head-to-head socket binds to; default any).
+// Without an address, token, key and IV the services are offline.
 struct OnlineConfig {
     std::string serviceAddress;
     std::string accessToken;
@@ -26,8 +29,6 @@ struct OnlineConfig {
     std::string cipherIv;
     std::string trustedCertificates;
     long timeoutSeconds = 10;
-    std::string credentialKey;
-    std::string credentialDigits;
     std::string headToHeadAddress = "0.0.0.0";
 
     bool Complete() const;
@@ -78,6 +79,11 @@ void WebReply_Release(WebReply& reply);
 int WebPostRequest(const char* endpointUrl, const char* payload);
 int WebPostScrambled(const char* endpointUrl, const char* payload);
 int WebGetRequest(const char* query);
+
+// A request to one of the service's own pages (the login, log-out and head-to-head match keys):
+// a GET of the path (with its query), or a POST of the form body when one is given. The reply, as
+// it arrives, goes into reply; 1 when it was read whole. The caller wipes what it holds.
+int WebServiceRequest(const char* pathAndQuery, const char* body, size_t bodyLength, std::string* reply);
 
 // Copies the text percent-encoding a space (%20), a plus sign (%2B) and a percent sign (%25).
 std::string UrlEscape(const char* source);

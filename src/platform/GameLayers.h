@@ -173,6 +173,8 @@ public:
     virtual void OnlineInitLeaderboard() {}
     virtual void OnlineUpdateFrame() {}
     virtual void OnlineStepHeadToHead() {}
+    // The front end's log-out: the online session ends.
+    virtual void OnlineLogOut() {}
 
     // ---- Test-mode tools ----
     virtual void TestDrawCoinDoorOverlay() {}

@@ -153,14 +153,13 @@ char* GetSaveGamePath(char* buffer, int size) {
     return buffer;
 }
 
-int WriteFileReplacing(const char* path, const void* data, uint32_t size) {
+int WriteFileReplacing(const char* path, const void* data, uint32_t size, unsigned mode) {
     char mapped[kSavePathSize];
     if (!path || (size && !data) || !FileIO_MapPath(path, mapped, sizeof mapped)) return 0;
     std::string temp = std::string(mapped) + ".tmpXXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) return 0;
-    fchmod(fd, 0644);
-    bool ok = true;
+    bool ok = fchmod(fd, mode_t(mode & 0777)) == 0;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     uint32_t left = size;
     while (ok && left > 0) {
@@ -291,6 +290,7 @@ int SettingsIni_Write() {
 }
 
 void LogOut() {
+    GameLayers()->OnlineLogOut();
     if (gApp) gApp->PlayerData_ClearUserID();
     PutSaveLe32(SaveBlock_Data() + kSaveAccount, 0);
     SaveGame_StoreOptions();

@@ -74,12 +74,13 @@ int SettingsDat_Write();
 int SaveGame_Write();
 int SaveGame_Read();
 int SettingsIni_Write();
-// The front end's log-out: forgets the account, stores the volumes and brightness options and
-// saves.
+// The front end's log-out: ends the online session, forgets the account, stores the volumes and
+// brightness options and saves.
 void LogOut();
 // Copies the sound manager's three volumes and the room and bulb brightness into the block.
 void SaveGame_StoreOptions();
 
 // Writes size bytes to a temporary file beside path (a path as the game writes it) and renames
-// it over the file; 1 on success. A failure leaves the old file as it was.
-int WriteFileReplacing(const char* path, const void* data, uint32_t size);
+// it over the file; 1 on success. A failure leaves the old file as it was. The file gets the
+// given permissions (0600 for a secret) from its first byte on.
+int WriteFileReplacing(const char* path, const void* data, uint32_t size, unsigned mode = 0644);

@@ -1,6 +1,7 @@
 #include "OnlineStandIn.h"
 
 #include "online/Leaderboard.h"
+#include "online/OnlineSession.h"
 #include "online/RemoteSql.h"
 
 #include <gtest/gtest.h>
@@ -29,22 +30,6 @@ struct Service {
     CLumenorLeaderboardInterface lb;
 };
 
-std::string Scrambled(const char* password) {
-    char out[200];
-    ScrambleCredential(password, out, sizeof out);
-    return out;
-}
-
-void AddUser(OnlineStandIn* service, long long id, const char* email, const std::string& code,
-             const char* state, const char* tries, const char* name = "Player") {
-    char statement[1024];
-    std::snprintf(statement, sizeof statement,
-                  "INSERT INTO users (userid,name,email,code,fbid,gcid,token,user_state,login_tries,steamID) "
-                  "VALUES (%lld,'%s','%s','%s','fb%lld','gc%lld','tok%lld','%s','%s',%lld)",
-                  id, SqlEscape(name).c_str(), email, code.c_str(), id, id, id, state, tries, 7000 + id);
-    service->Sql("leaderboards", statement);
-}
-
 int64_t Login(Service& s, const char* email, const char* password) {
     std::memset(&gLeaderboardAccount, 0, sizeof gLeaderboardAccount);
     std::snprintf(gLeaderboardAccount.email, sizeof gLeaderboardAccount.email, "%s", email);
@@ -55,35 +40,25 @@ int64_t Login(Service& s, const char* email, const char* password) {
     return id;
 }
 
-TEST(Accounts, ScramblingNeedsBothKeysAndIsLowerCaseHex) {
-    OnlineConfig config;
-    config.credentialKey = "abcdefgh";
-    config.credentialDigits = "12345678";
-    const OnlineConfig saved = OnlineConfig_Get();
-    OnlineConfig_Set(config);
-    char out[200];
-    ASSERT_TRUE(ScrambleCredential("a", out, sizeof out));
-    // 'a' ^ 'a' = 0 becomes 1, 1 ^ '1' = 0x30, bits reversed 0x0c.
-    EXPECT_STREQ(out, "0c");
-    EXPECT_FALSE(ScrambleCredential("abc", out, 6)); // needs 7 bytes
-    config.credentialDigits.clear();
-    OnlineConfig_Set(config);
-    EXPECT_FALSE(ScrambleCredential("a", out, sizeof out));
-    EXPECT_STREQ(out, "");
-    OnlineConfig_Set(saved);
-}
-
-TEST(Accounts, LoginAnswersEveryCaseAndCountsTries) {
+// The service checks the password (a salted slow hash, never sent to a client) and answers each
+// case with the login's message; a login opens a session for the account.
+TEST(Accounts, TheServiceAnswersEveryLoginCaseAndCountsTries) {
     REQUIRE_STANDIN(service);
     service->Sql("leaderboards", "DELETE FROM users");
     service->Sql("leaderboards", "DELETE FROM users_other");
-    AddUser(service, 11, "good@x.org", Scrambled("right"), "1", "1", "Goodname");
-    AddUser(service, 12, "two@x.org", Scrambled("right"), "1", "2");
-    AddUser(service, 13, "three@x.org", Scrambled("right"), "1", "3");
-    AddUser(service, 14, "idle@x.org", Scrambled("right"), "0", "0");
-    AddUser(service, 15, "short@x.org", "x", "1", "0");
-    AddUser(service, 16, "zero@x.org", Scrambled("right"), "1", "0");
+    ASSERT_TRUE(service->AddAccount(11, "Goodname", "good@x.org", "right", "1", "1"));
+    ASSERT_TRUE(service->AddAccount(12, "Two", "two@x.org", "right", "1", "2"));
+    ASSERT_TRUE(service->AddAccount(13, "Three", "three@x.org", "right", "1", "3"));
+    ASSERT_TRUE(service->AddAccount(14, "Idle", "idle@x.org", "right", "0", "0"));
+    ASSERT_TRUE(service->AddAccount(15, "Short", "short@x.org", "x", "1", "0"));
+    service->Sql("leaderboards", "UPDATE users SET code='x' WHERE userid=15");
+    ASSERT_TRUE(service->AddAccount(16, "Zero", "zero@x.org", "right", "1", "0"));
     service->Sql("leaderboards", "INSERT INTO users_other (userid,name) VALUES (40,'other@x.org')");
+    // What the service keeps is a salted slow hash, not the password.
+    const std::string code = service->Sql("leaderboards", "SELECT code FROM users WHERE userid=11");
+    EXPECT_EQ(code.rfind("scrypt$", 0), 0u) << code;
+    EXPECT_EQ(code.find("right"), std::string::npos);
+    EXPECT_NE(code, service->Sql("leaderboards", "SELECT code FROM users WHERE userid=16")) << "salted";
 
     struct Case {
         const char* email;
@@ -105,9 +80,11 @@ TEST(Accounts, LoginAnswersEveryCaseAndCountsTries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.email);
+        OnlineSession_Forget();
         Service s;
         EXPECT_EQ(Login(s, c.email, c.password), c.id);
         EXPECT_EQ(s.lb.mLoginMessage, c.message);
+        EXPECT_EQ(OnlineSession_UserId(), c.id) << "a session only for a login that succeeded";
         // The typed password does not outlive the request.
         EXPECT_EQ(gLeaderboardAccount.password[0], '\0');
         if (c.userId) {
@@ -120,14 +97,45 @@ TEST(Accounts, LoginAnswersEveryCaseAndCountsTries) {
     Service s;
     ASSERT_EQ(Login(s, "good@x.org", "right"), 11);
     EXPECT_STREQ(gLeaderboardAccount.name, "Goodname");
-    EXPECT_STREQ(gLeaderboardAccount.token, "tok11");
+    EXPECT_STREQ(gLeaderboardAccount.fbid, "fb11");
+    EXPECT_STREQ(gLeaderboardAccount.token, "") << "no secret of the account comes to the client";
+    EXPECT_EQ(OnlineSession_UserId(), 11);
+    OnlineSession_Forget();
+}
+
+// "Create Account" opens the service's registration page in the desktop's browser: the account it
+// makes logs in from the game at once.
+TEST(Accounts, AnAccountMadeOnTheRegistrationPageLogsIn) {
+    REQUIRE_STANDIN(service);
+    service->Sql("leaderboards", "DELETE FROM users");
+    const std::string page = service->Request("/login/register.php?txtEmail=new%40x.org", {});
+    EXPECT_NE(page.find("value=\"new@x.org\""), std::string::npos) << page;
+    const struct {
+        const char* form;
+        const char* answer;
+    } cases[] = {
+        {"name=New&email=new%40x.org&password=short&password2=short", "A password of 8 to 63 characters"},
+        {"name=New&email=new%40x.org&password=long+enough&password2=other+one", "The two passwords differ."},
+        {"name=New&email=no-address&password=long+enough&password2=long+enough", "A valid e-mail address"},
+        {"name=New&email=new%40x.org&password=long+enough&password2=long+enough",
+         "The account of new@x.org is made"},
+        {"name=New&email=new%40x.org&password=long+enough&password2=long+enough", "already has an account"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(service->Request("/login/register.php", {}, c.form).find(c.answer), std::string::npos)
+            << c.form;
+    const OnlineLoginResult login = OnlineSession_Login("new@x.org", "long enough");
+    EXPECT_EQ(login.answer, kOnlineLoginOk);
+    EXPECT_STREQ(login.name.c_str(), "New");
+    EXPECT_GE(login.userId, 1000);
+    OnlineSession_Forget();
 }
 
 TEST(Accounts, StoreFriendsAndNamesAreFoundAmongUsers) {
     REQUIRE_STANDIN(service);
     service->Sql("leaderboards", "DELETE FROM users");
-    AddUser(service, 21, "a@x.org", "xx", "1", "0", "Al'ice");
-    AddUser(service, 22, "b@x.org", "xx", "1", "0", "Bob");
+    ASSERT_TRUE(service->AddAccount(21, "Al'ice", "a@x.org", "password"));
+    ASSERT_TRUE(service->AddAccount(22, "Bob", "b@x.org", "password"));
     Service s;
     // Names of entries in batches; an id without a row keeps its name.
     LeaderboardFriendCount = 3;

@@ -3,6 +3,7 @@
 #include "menus/screens/GenericOverlay.h"
 #include "online/FriendsList.h"
 #include "online/Leaderboard.h"
+#include "online/OnlineSession.h"
 #include "gui/GUIManager.h"
 #include "host/Window.h"
 #include "menus/MenuPlatform.h"
@@ -33,6 +34,7 @@ struct Friends {
         LeaderboardFriendCount = 0;
     }
     ~Friends() {
+        OnlineSession_Forget();
         Leaderboard_SetInstance(nullptr);
         Leaderboard_SetUserIdSource(nullptr);
         LeaderboardFriendCount = 0;
@@ -50,6 +52,7 @@ TEST(Friends, AddedAndRemovedOnTheServiceWithHostileNames) {
                                SqlEscape(kHostile) + "','rob@x.org'),(3,'Cat','cat@x.org')";
     service->Sql("leaderboards", insert.c_str());
     Friends f(1);
+    ASSERT_TRUE(service->LogIn(1));
 
     char text[256];
     std::snprintf(text, sizeof text, "%s", kHostile);
@@ -94,6 +97,7 @@ TEST(Friends, LimitsAndAccountAreChecked) {
     service->Sql("leaderboards", rows.c_str());
     {
         Friends f(1);
+        ASSERT_TRUE(service->LogIn(1));
         EXPECT_FALSE(AddFriendById(500));
         EXPECT_STREQ(gGenericOverlay.mainText, "Error: You cannot have more than 100 Lumenor friends.");
         EXPECT_EQ(service->Sql("leaderboards", "SELECT COUNT(*) FROM friends WHERE friendid=500"), "0");
@@ -181,6 +185,7 @@ TEST(Friends, AddFriendTakesTheTypedTextAndNothingAfterIt) {
     service->Sql("leaderboards",
                  "INSERT INTO users (userid,name,email) VALUES (1,'Me','me@x.org'),(3,'Cat','cat@x.org')");
     Friends f(1);
+    ASSERT_TRUE(service->LogIn(1));
     MenuPlatformHooks hooks = MenuPlatform();
     hooks.runApplicationFrame = TypeIntoTheBox;
     MenuPlatform_SetHooks(&hooks);

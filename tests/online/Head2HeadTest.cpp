@@ -4,6 +4,7 @@
 #include "objects/PBObjectGlobals.h"
 #include "online/Head2Head.h"
 #include "online/Leaderboard.h"
+#include "online/OnlineSession.h"
 #include "table/TableGlobals.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ struct Players {
         gCurrentTableId = 12;
     }
     ~Players() {
+        OnlineSession_Forget();
         a.JoinPost();
         b.JoinPost();
         Leaderboard_SetInstance(nullptr);
@@ -59,6 +61,12 @@ bool WaitFor(Head2HeadFSM& fsm, uint64_t score) {
     return fsm.mOpponentScore == score;
 }
 
+// The game of one of the two players acts: its account and its session.
+void As(OnlineStandIn* service, int64_t user) {
+    gUser = user;
+    ASSERT_TRUE(service->LogIn(user));
+}
+
 TEST(HeadToHead, TwoPlayersFromMatchToResultWithRatingsBesideABoardPost) {
     REQUIRE_STANDIN(service);
     OnlineConfig config = service->Config();
@@ -73,15 +81,15 @@ TEST(HeadToHead, TwoPlayersFromMatchToResultWithRatingsBesideABoardPost) {
     Players p;
     Players::Open(p.a);
     Players::Open(p.b);
-    gUser = 301;
+    As(service, 301);
     ASSERT_TRUE(p.a.EnterQueue());
     EXPECT_FALSE(p.a.PollMatch()); // alone in the queue
-    gUser = 302;
+    As(service, 302);
     ASSERT_TRUE(p.b.EnterQueue());
     EXPECT_FALSE(p.b.PollMatch()); // the higher id waits to be claimed
-    gUser = 301;
+    As(service, 301);
     ASSERT_TRUE(p.a.PollMatch());
-    gUser = 302;
+    As(service, 302);
     ASSERT_TRUE(p.b.PollMatch());
     EXPECT_EQ(p.a.mRole, 1);
     EXPECT_EQ(p.b.mRole, 2);
@@ -92,12 +100,13 @@ TEST(HeadToHead, TwoPlayersFromMatchToResultWithRatingsBesideABoardPost) {
     EXPECT_EQ(p.a.mStateAtLastStep, HEAD2HEAD_STATE_SEND_RECEIVE_SCORE);
     EXPECT_EQ(p.b.mSocket->Peer(), p.a.mSocket->mLocalAddress);
 
-    // Scores cross over the sockets; a third sender's score is not taken.
-    HostUdpSocket stranger;
-    ASSERT_TRUE(stranger.Bind(0x7F000001u, 0));
-    const char fake[] = "\0\x10"
-                        "0,9,score,999999";
-    ASSERT_TRUE(stranger.SendTo(p.b.mSocket->mLocalAddress, fake, sizeof fake - 1));
+    // The match's key goes to its two players only.
+    Head2HeadMatchKey key, none;
+    ASSERT_TRUE(OnlineSession_MatchKey(301, &key));
+    ASSERT_TRUE(service->LogIn(303));
+    EXPECT_FALSE(OnlineSession_MatchKey(301, &none));
+    EXPECT_FALSE(OnlineSession_MatchKey(302, &none));
+
     gScoreA = 5000;
     gScoreB = 3000;
     ASSERT_TRUE(p.a.SendScore(gScoreA));
@@ -105,12 +114,38 @@ TEST(HeadToHead, TwoPlayersFromMatchToResultWithRatingsBesideABoardPost) {
     ASSERT_TRUE(WaitFor(p.b, 5000));
     ASSERT_TRUE(WaitFor(p.a, 3000));
 
+    // What a stranger sends is dropped and counted: a datagram sealed with the match's own key
+    // from another address (a forged source), one whose MAC fails, one of the opponent's own
+    // sequence numbers sent again, and one of another match (each from A's address but the first).
+    HostUdpSocket stranger;
+    ASSERT_TRUE(stranger.Bind(0x7F000001u, 0));
+    uint8_t datagram[UDPSocket::kDatagramMax];
+    const UdpEndpoint to = p.b.mSocket->mLocalAddress;
+    size_t n = Head2HeadDatagram_Seal(key, 301, 50, "0,9,score,987654321", datagram, sizeof datagram);
+    ASSERT_TRUE(stranger.SendTo(to, datagram, n));
+    datagram[n - 1] ^= 1;
+    ASSERT_TRUE(p.a.mSocket->mSocket.SendTo(to, datagram, n));
+    n = Head2HeadDatagram_Seal(key, 301, 1, "0,9,score,987654321", datagram, sizeof datagram);
+    ASSERT_TRUE(p.a.mSocket->mSocket.SendTo(to, datagram, n));
+    Head2HeadMatchKey other = key;
+    other.matchId ^= 1;
+    n = Head2HeadDatagram_Seal(other, 301, 60, "0,9,score,987654321", datagram, sizeof datagram);
+    ASSERT_TRUE(p.a.mSocket->mSocket.SendTo(to, datagram, n));
+    // A genuine one behind them arrives.
+    gScoreA = 5000;
+    ASSERT_TRUE(p.a.SendScore(gScoreA));
+    p.b.mOpponentScore = 0;
+    ASSERT_TRUE(WaitFor(p.b, 5000));
+    EXPECT_EQ(p.b.mSocket->mDropped.source, 1u);
+    EXPECT_EQ(p.b.mSocket->mDropped.mac, 2u);
+    EXPECT_EQ(p.b.mSocket->mDropped.replay, 1u);
+
     // The first game ends while the leaderboard worker posts a score of its own.
     const int board = CLumenorLeaderboardInterface::GetLeaderboardId(11, 0);
     p.lb.SetTableLeaderboards(board, board + 1, board + 2);
     const int64_t best[8] = {777};
     p.lb.UpdateBestScores(best);
-    gUser = 301;
+    As(service, 301);
     ASSERT_TRUE(p.lb.SubmitScore());
     p.a.LaunchEndOfH2HScreen(gScoreA);
     p.a.JoinPost();
@@ -122,7 +157,7 @@ TEST(HeadToHead, TwoPlayersFromMatchToResultWithRatingsBesideABoardPost) {
     EXPECT_STREQ(gGenericOverlay.mainText,
                  "Your game has ended and your score is 5,000.  Your opponent's score is 3,000.");
 
-    gUser = 302;
+    As(service, 302);
     for (int i = 0; i < 2000 && !p.b.mOpponentFinished; ++i) {
         p.b.PollOpponent();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -177,6 +212,28 @@ TEST(HeadToHead, OfflineEndsOfGamesKeepTenResultsAndDrawsCountAsWon) {
     EXPECT_EQ(p.a.mOwn.wins, 2);
     EXPECT_EQ(p.a.mOwn.losses, 3);
     EXPECT_EQ(p.a.mOwn.games, 6);
+}
+
+// A record whose numbers are out of range is refused whole (a game's win count or stake would
+// overflow), as is a previous opponents' rating out of range.
+TEST(HeadToHead, RecordsOutOfRangeAreRefused) {
+    REQUIRE_STANDIN(service);
+    service->Sql("leaderboards", "DELETE FROM HeadToHead_SDM.users");
+    service->Sql("leaderboards",
+                 "INSERT INTO HeadToHead_SDM.users (userid, rating, wins, losses, numGames, tokens) "
+                 "VALUES (301, 1200, 2147483647, 0, 4, 1000)");
+    Players p;
+    As(service, 301);
+    p.a.mOwn = {1, 2, 3, 4, 5};
+    EXPECT_EQ(p.a.GetwinLossRecord(), 0);
+    EXPECT_EQ(p.a.mOwn.wins, 2) << "nothing of the row is taken";
+    service->Sql("leaderboards", "UPDATE HeadToHead_SDM.users SET wins=7 WHERE userid=301");
+    EXPECT_EQ(p.a.GetwinLossRecord(), 1);
+    EXPECT_EQ(p.a.mOwn.wins, 7);
+    p.a.mPrevOpponents = "1200,99999999999";
+    p.a.mHasPrevOpponents = true;
+    p.a.mOwn.games = 2;
+    EXPECT_EQ(p.a.GetPrevOpponentsAverage(), 0);
 }
 
 TEST(HeadToHead, AveragesOfPreviousOpponents) {

@@ -107,6 +107,7 @@ TEST(Leaderboard, PostsKeepTheBestScoreAndRankTiesByTime) {
     REQUIRE_STANDIN(service);
     service->ClearStourvale();
     Board b;
+    ASSERT_TRUE(service->LogIn(1001));
     Post(b, 5000);
     EXPECT_EQ(b.lb.mRequestFailed, 0);
     EXPECT_EQ(service->Sql("leaderboards", "SELECT hiscore FROM sdm_Stourvale_all_fwd WHERE userid=1001"), "5000");
@@ -122,6 +123,7 @@ TEST(Leaderboard, PostsKeepTheBestScoreAndRankTiesByTime) {
 
     // A second player with the same score, posted later, ranks second; alone, the first ranked 1.
     gUserId = 1002;
+    ASSERT_TRUE(service->LogIn(1002));
     Post(b, 5000);
     service->Sql("leaderboards", "UPDATE sdm_Stourvale_all_fwd SET time='2021-01-01 00:00:00' WHERE userid=1002");
     ASSERT_TRUE(b.lb.RequestScoresAroundPlayer(66));
@@ -213,6 +215,7 @@ TEST(Leaderboard, AGameScoreIsPostedOverThreeFrames) {
     REQUIRE_STANDIN(service);
     service->ClearStourvale();
     Board b;
+    ASSERT_TRUE(service->LogIn(1001));
     ScoredTable table;
     gCurrentTable = &table;
     gCurrentTableId = 11;

@@ -409,6 +409,7 @@ TEST(LeaderboardsMenu, AFinishedGameShowsOnTheTablesBoard) {
     FillBoard(service, "all", 3);
     Menu m(1001);
     service->Sql("leaderboards", "INSERT INTO users (userid,name) VALUES (1001,'Pat')");
+    ASSERT_TRUE(service->LogIn(1001));
     PlayedTable table;
     gCurrentTable = &table;
     gNumPlayers = 1;

@@ -7,12 +7,18 @@
 #include "online/Leaderboard.h"
 #include "online/LoginScreens.h"
 #include "online/OnlineMessages.h"
+#include "online/OnlineSession.h"
 #include "platform/KeyValueFile.h"
+#include "platform/SaveFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace login_screens_test {
@@ -89,13 +95,7 @@ TEST(LoginScreens, ALoginStoresTheAccountWhoseScoresArePostedAndLogOutForgetsIt)
     service->Sql("leaderboards", "DELETE FROM users");
     service->Sql("leaderboards", "DELETE FROM friends");
     service->Sql("leaderboards", "DELETE FROM sdm_Stourvale_all_fwd");
-    char code[200];
-    ASSERT_TRUE(ScrambleCredential("secret pass", code, sizeof code));
-    service->Sql("leaderboards",
-                 (std::string("INSERT INTO users (userid,name,email,code,user_state,login_tries) "
-                              "VALUES (4242,'Pat','pat@x.org','") +
-                  code + "','1','0')")
-                     .c_str());
+    ASSERT_TRUE(service->AddAccount(4242, "Pat", "pat@x.org", "secret pass"));
     CLumenorLeaderboardInterface lb;
     lb.InitBoardTable();
     lb.mPlatform = "pc";
@@ -111,6 +111,17 @@ TEST(LoginScreens, ALoginStoresTheAccountWhoseScoresArePostedAndLogOutForgetsIt)
         EXPECT_EQ(gLeaderboardAccount.password[0], '\0');
     }
     EXPECT_EQ(PlayerData_GetUserID(nullptr, 0), 4242);
+    // The session (not the password) is kept in the save folder, for its owner's eyes only.
+    EXPECT_EQ(OnlineSession_UserId(), 4242);
+    char folder[1024];
+    const std::string path = std::string(GetSaveDirectory(folder, sizeof folder)) + "OnlineSession.txt";
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::ifstream file(path);
+    const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find("userID=4242\n"), std::string::npos);
+    EXPECT_EQ(kept.find("secret"), std::string::npos);
     ASSERT_EQ(LeaderboardFriendCount, 1);
     EXPECT_STREQ(LeaderboardFriends[0].name, "Pat");
 
@@ -127,6 +138,8 @@ TEST(LoginScreens, ALoginStoresTheAccountWhoseScoresArePostedAndLogOutForgetsIt)
     LoginMenu_LogOut();
     EXPECT_EQ(PlayerData_GetUserID(nullptr, 0), 0);
     EXPECT_EQ(LeaderboardFriendCount, 0);
+    EXPECT_EQ(OnlineSession_UserId(), 0);
+    EXPECT_NE(stat(path.c_str(), &st), 0) << "the session is gone from the save folder";
     Leaderboard_SetInstance(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "online/Head2Head.h"
 #include "online/Leaderboard.h"
 #include "online/OnlineGameSetup.h"
+#include "online/OnlineSession.h"
 #include "table/TableGlobals.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +342,7 @@ TEST(HeadToHeadScreens, AnInviteTakesTheFriendOnceAndIsDeclined) {
     InMenu(MENU_TYPE_HEAD_TO_HEAD);
     // Ann's game shows its play-friend screen: her row takes invites.
     gUser = 12;
+    ASSERT_TRUE(service->LogIn(12));
     p.h.LaunchPlayFriendScreen();
     EXPECT_EQ(
         service->Sql("leaderboards",
@@ -348,6 +350,7 @@ TEST(HeadToHeadScreens, AnInviteTakesTheFriendOnceAndIsDeclined) {
                      "WHERE userId=12"),
         "0/1");
     gUser = 11;
+    ASSERT_TRUE(service->LogIn(11));
     p.h.LaunchPlayFriendScreen();
     ASSERT_EQ(p.h.mFriendIds, (std::vector<int64_t>{12}));
     EXPECT_EQ(p.h.InviteFriend(), 1);
@@ -359,11 +362,13 @@ TEST(HeadToHeadScreens, AnInviteTakesTheFriendOnceAndIsDeclined) {
     // A second player's invite does not replace the first.
     Head2HeadFSM other;
     gUser = 13;
+    ASSERT_TRUE(service->LogIn(13));
     other.mFriendIds = {12};
     EXPECT_EQ(other.InviteFriend(), 0);
     EXPECT_STREQ(gGenericOverlay.mainText, "This friend has already been invited to another game.");
     // Ann declines: her row is free again and her game is back on the play-friend screen.
     gUser = 12;
+    ASSERT_TRUE(service->LogIn(12));
     Head2HeadFSM ann;
     std::snprintf(ann.mOwnUserId, sizeof ann.mOwnUserId, "12");
     ann.mStateAtLastStep = HEAD2HEAD_STATE_INVITE_RECEIVED;
@@ -373,6 +378,7 @@ TEST(HeadToHeadScreens, AnInviteTakesTheFriendOnceAndIsDeclined) {
               "0");
     EXPECT_EQ(ann.mState, HEAD2HEAD_STATE_IN_QUEUE);
     EXPECT_STREQ(gGenericOverlay.title, "Play Against Friend");
+    OnlineSession_Forget();
 }
 
 } // namespace online_screens_test

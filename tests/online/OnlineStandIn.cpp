@@ -1,9 +1,11 @@
 #include "OnlineStandIn.h"
 
 #include "host/Http.h"
+#include "online/OnlineSession.h"
 #include "online/RemoteSql.h"
 #include "online/TournamentManager.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -26,8 +28,25 @@ std::string gError;
 std::unique_ptr<OnlineStandIn> gService;
 bool gTried = false;
 
-int Ignore(const char*, size_t, void*) {
+int Collect(const char* piece, size_t length, void* context) {
+    static_cast<std::string*>(context)->append(piece, length);
     return 1;
+}
+
+// A form value, percent-encoded.
+std::string Form(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
 }
 
 // A folder on a memory file system when there is one: the database's files are made and synced
@@ -114,6 +133,8 @@ bool OnlineStandIn::Start() {
     std::stringstream text;
     text << file.rdbuf();
     mConfig = OnlineConfig_Parse(text.str().c_str());
+    std::ifstream keyFile(mDir + "/control.key");
+    std::getline(keyFile, mControlKey);
     if (!mConfig.Complete()) {
         online_standin::gError = "the service wrote incomplete settings";
         return false;
@@ -133,27 +154,70 @@ OnlineStandIn::~OnlineStandIn() {
     }
 }
 
-bool OnlineStandIn::SetFault(const char* mode) {
+std::string OnlineStandIn::Request(const char* pathAndQuery, const std::vector<std::string>& headers,
+                                   const char* body) const {
+    std::vector<const char*> lines;
+    for (const std::string& h : headers) lines.push_back(h.c_str());
     HttpGetOptions options;
     options.caFile = mConfig.trustedCertificates.c_str();
-    const std::string url = mConfig.serviceAddress + "/control?fault=" + mode;
-    return Host_HttpGet(url.c_str(), options, online_standin::Ignore, nullptr) == kHttpOk;
+    options.headers = lines.data();
+    options.headerCount = lines.size();
+    options.body = body;
+    options.bodyLength = body ? std::strlen(body) : 0;
+    std::string reply;
+    const std::string url = mConfig.serviceAddress + pathAndQuery;
+    if (Host_HttpGet(url.c_str(), options, online_standin::Collect, &reply) != kHttpOk) return {};
+    return reply;
+}
+
+std::string OnlineStandIn::Control(const char* path, const std::string& body) const {
+    return Request(path, {"X-Control-Key: " + mControlKey}, body.empty() ? nullptr : body.c_str());
+}
+
+bool OnlineStandIn::SetFault(const char* mode) {
+    return Control((std::string("/control?fault=") + mode).c_str(), "") == "ok";
 }
 
 std::string OnlineStandIn::Sql(const char* database, const char* statement, bool* ok) {
-    OnlineLock lock(Online_ServiceMutex());
-    std::string result;
-    const bool connected = mySQLConnect(database);
-    mySQLFreeResult();
-    const bool sent = connected && mySQLQuery(statement);
-    if (sent) {
-        mySQLParseResult();
-        if (const char* field = mySQLGetFieldString(0, 0)) result = field;
-    }
-    mySQLFreeResult();
-    mySQLDisconnect();
-    if (ok) *ok = sent;
-    return result;
+    using online_standin::Form;
+    const std::string reply =
+        Control("/control/sql", "database=" + Form(database) + "&statement=" + Form(statement));
+    const bool done = reply.rfind("ok\n", 0) == 0;
+    if (ok) *ok = done;
+    return done ? reply.substr(3) : std::string();
+}
+
+bool OnlineStandIn::AddAccount(int64_t userId, const char* name, const char* email, const char* password,
+                               const char* state, const char* tries, int64_t steamId) {
+    using online_standin::Form;
+    const std::string id = std::to_string(userId);
+    return Control("/control/account", "userid=" + id + "&name=" + Form(name) + "&email=" + Form(email) +
+                                           "&password=" + Form(password) + "&state=" + Form(state) +
+                                           "&tries=" + Form(tries) + "&fbid=fb" + id + "&gcid=gc" + id +
+                                           "&token=tok" + id + "&steamid=" + std::to_string(steamId)) == "ok";
+}
+
+bool OnlineStandIn::LogIn(int64_t userId) {
+    const std::string reply = Control("/control/session", "userid=" + std::to_string(userId));
+    std::istringstream lines(reply);
+    std::string status, token, lifetime;
+    std::getline(lines, status);
+    std::getline(lines, token);
+    std::getline(lines, lifetime);
+    if (status != "ok" || token.size() != 64) return false;
+    OnlineSession_Set(userId, token, std::stoll(lifetime));
+    return true;
+}
+
+bool OnlineStandIn::SetSessionLifetime(int seconds) {
+    return Control(("/control/lifetime?seconds=" + std::to_string(seconds)).c_str(), "") == "ok";
+}
+
+std::string OnlineStandIn::Log() const {
+    std::ifstream file(mDir + "/service.log");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 void OnlineStandIn::ClearStourvale() {
@@ -176,6 +240,7 @@ InstalledLeaderboard::InstalledLeaderboard(int64_t (*userId)()) {
 }
 
 InstalledLeaderboard::~InstalledLeaderboard() {
+    OnlineSession_Forget();
     Leaderboard_SetInstance(nullptr);
     Leaderboard_SetUserIdSource(nullptr);
     LeaderboardFriendCount = 0;

@@ -4,11 +4,14 @@
 #include "online/WebClient.h"
 
 #include <string>
+#include <vector>
 
 // The stand-in web service of the online tests: tools/onlineservice/service.py with its own
 // MariaDB server on a private data folder and socket, serving HTTPS on 127.0.0.1 with a
 // certificate made for the run. Started on first use in a test process and stopped when the
-// process ends; its settings are installed as the program's (OnlineConfig_Set).
+// process ends; its settings are installed as the program's (OnlineConfig_Set). The test hooks
+// (faults, statements run as the database's owner, accounts and sessions made directly) go to its
+// /control pages with the key of its control.key, which no install has.
 class OnlineStandIn {
 public:
     // The running service; null (and a reason in Error) when it could not start.
@@ -16,10 +19,27 @@ public:
     static const std::string& Error();
 
     const OnlineConfig& Config() const { return mConfig; }
+    const std::string& Dir() const { return mDir; }
     // Sets the service's fault mode for the following SQL replies ("none" to clear).
     bool SetFault(const char* mode);
-    // Runs a statement on a database through the real client; the first field of the first row.
+    // Runs a statement on a database as the database's owner (the fixtures, the checks); the first
+    // field of the first row.
     std::string Sql(const char* database, const char* statement, bool* ok = nullptr);
+    // Makes (or replaces) an account whose password the service hashes; state and tries as the
+    // users table keeps them.
+    bool AddAccount(int64_t userId, const char* name, const char* email, const char* password,
+                    const char* state = "1", const char* tries = "0", int64_t steamId = 0);
+    // Opens a session for the account and installs it as the program's (as a login would).
+    bool LogIn(int64_t userId);
+    // The lifetime in seconds of the sessions opened from now on.
+    bool SetSessionLifetime(int seconds);
+    // The service's log of refused requests.
+    std::string Log() const;
+    // A request to the service as it stands (any headers, a POST when a body is given); the reply
+    // text, empty when no reply came.
+    std::string Request(const char* pathAndQuery, const std::vector<std::string>& headers,
+                        const char* body = nullptr) const;
+    std::string AccessHeader() const { return "X-Access-Token: " + mConfig.accessToken; }
     // Empties the three boards of table 11 (group 22, "Stourvale") and the accounts.
     void ClearStourvale();
 
@@ -28,8 +48,10 @@ public:
 private:
     OnlineStandIn() = default;
     bool Start();
+    std::string Control(const char* path, const std::string& body) const;
     int mPid = -1;
     std::string mDir;
+    std::string mControlKey;
     OnlineConfig mConfig;
 };
 

@@ -1,6 +1,8 @@
 #include "OnlineStandIn.h"
 
 #include "online/AsyncTask.h"
+#include "online/Leaderboard.h"
+#include "online/OnlineSession.h"
 #include "online/RemoteSql.h"
 #include "online/WebClient.h"
 
@@ -45,6 +47,26 @@ TEST_F(SqlReply, ParsesTheGridAndReadsTypedFields) {
     EXPECT_EQ(mySQLColumnCount, 13);
     EXPECT_EQ(mySQLRowCount, 0);
     EXPECT_EQ(mySQLGetFieldString(0, 0), nullptr);
+}
+
+// A number the program computes with is taken only inside its range; a board count or rank past
+// a billion is refused (and reads as 0), so the menus' page arithmetic cannot overflow.
+TEST_F(SqlReply, NumbersOfARowAreTakenOnlyInTheirRange) {
+    Reply("3,1,\"99999999999\",\"-3\",\"12\",");
+    mySQLParseResult();
+    int64_t v = 5;
+    EXPECT_FALSE(mySQLGetFieldInRange(0, 0, 0, INT32_MAX, "a count", &v));
+    EXPECT_EQ(v, 5);
+    EXPECT_FALSE(mySQLGetFieldInRange(0, 1, 0, 10, "a rank", &v));
+    EXPECT_TRUE(mySQLGetFieldInRange(0, 2, 0, 12, "a rank", &v));
+    EXPECT_EQ(v, 12);
+    EXPECT_TRUE(mySQLGetFieldInRange(3, 0, 0, 1, "a missing field", &v));
+    EXPECT_EQ(v, 0);
+    int32_t count = 7;
+    EXPECT_EQ(CLumenorLeaderboardInterface::ReadCount(0, &count, "a board's entry count"), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(CLumenorLeaderboardInterface::ReadCount(2, &count, "a board's entry count"), 1);
+    EXPECT_EQ(count, 12);
 }
 
 TEST_F(SqlReply, RefusesRepliesOutsideTheGrammar) {
@@ -116,10 +138,36 @@ TEST(RemoteSql, EscapedTextsComeBackAsTyped) {
     RemoteSql_SetHeap(nullptr);
 }
 
+namespace remote_sql_test {
+
+// A public statement of the game's own shapes, sent through the real client: the message of an id.
+std::string ClientMessage(int id, bool* ok) {
+    OnlineLock lock(Online_ServiceMutex());
+    std::string result;
+    mySQLConnect("leaderboards");
+    mySQLFreeResult();
+    char statement[256];
+    SqlFormat(statement, sizeof statement,
+              "SELECT message FROM messages WHERE id=%i AND platform='%s' AND language=%i", id, "mobile", 0);
+    *ok = mySQLQuery(statement);
+    if (*ok) {
+        mySQLParseResult();
+        if (const char* field = mySQLGetFieldString(0, 0)) result = field;
+    }
+    mySQLFreeResult();
+    mySQLDisconnect();
+    return result;
+}
+
+} // namespace remote_sql_test
+
 TEST(RemoteSql, EveryFaultOfTheServiceIsAClearFailure) {
     REQUIRE_STANDIN(service);
     IMemoryInterface heap;
     RemoteSql_SetHeap(&heap);
+    service->Sql("leaderboards", "DELETE FROM messages WHERE id IN (901, 902)");
+    service->Sql("leaderboards",
+                 "INSERT INTO messages VALUES (901, 'answer', 'mobile', 0), (902, 'x y', 'mobile', 0)");
     const struct {
         const char* fault;
         bool answered; // the statement counts as sent and its rows are read
@@ -131,7 +179,7 @@ TEST(RemoteSql, EveryFaultOfTheServiceIsAClearFailure) {
     for (const auto& c : cases) {
         ASSERT_TRUE(service->SetFault(c.fault));
         bool ok = false;
-        const std::string field = service->Sql("leaderboards", "SELECT 'answer', 2", &ok);
+        const std::string field = remote_sql_test::ClientMessage(901, &ok);
         EXPECT_EQ(ok, c.answered) << c.fault;
         const bool wellFormed = std::string(c.fault) != "badcounts" && std::string(c.fault) != "cutfield";
         EXPECT_EQ(field, c.answered && wellFormed ? "answer" : "") << c.fault;
@@ -146,19 +194,25 @@ TEST(RemoteSql, EveryFaultOfTheServiceIsAClearFailure) {
 
 TEST(RemoteSql, ScrambledAndRankingRequestsReachTheService) {
     REQUIRE_STANDIN(service);
-    ASSERT_TRUE(WebPostScrambled(OnlineConfig_Url("/verify/post_lb_s.php").c_str(), "SELECT 'x y', 5"));
-    EXPECT_EQ(gScrambledReply.text, "2,1,\"x y\",\"5\",");
+    service->Sql("leaderboards", "DELETE FROM messages WHERE id=902");
+    service->Sql("leaderboards", "INSERT INTO messages VALUES (902, 'x y', 'mobile', 0)");
+    const char* statement = "SELECT message FROM messages WHERE id=902 AND platform='mobile' AND language=0";
+    ASSERT_TRUE(WebPostScrambled(OnlineConfig_Url("/verify/post_lb_s.php").c_str(), statement));
+    EXPECT_EQ(gScrambledReply.text, "1,1,\"x y\",");
     // The head-to-head endpoint answers with the first field alone.
-    ASSERT_TRUE(WebPostScrambled(OnlineConfig_Url("/verify/post_h2h.php").c_str(), "SELECT 'x y', 5"));
+    ASSERT_TRUE(WebPostScrambled(OnlineConfig_Url("/verify/post_h2h.php").c_str(), statement));
     EXPECT_EQ(gScrambledReply.text, "x y");
+    // The rating update is the session player's own: without a session it is refused.
+    OnlineSession_Forget();
     ASSERT_TRUE(WebGetRequest("userIdA=0&command='confirmMyInfoUpdate'"));
-    EXPECT_EQ(gGetReply.text, "error: no such player");
+    EXPECT_EQ(gGetReply.text, "error: session required");
+    EXPECT_EQ(OnlineSession_TakeRefusal(), 1);
     // A wrong token is refused by the service, and an unreachable one is a failed request.
     OnlineConfig wrong = service->Config();
     wrong.accessToken = std::string(64, '0');
     OnlineConfig_Set(wrong);
-    ASSERT_TRUE(WebPostScrambled(OnlineConfig_Url("/verify/post_h2h.php").c_str(), "SELECT 1"));
-    EXPECT_EQ(gScrambledReply.text.rfind("error", 0), 0u);
+    ASSERT_TRUE(WebPostScrambled(OnlineConfig_Url("/verify/post_h2h.php").c_str(), statement));
+    EXPECT_EQ(gScrambledReply.text, "error: access denied");
     wrong = service->Config();
     wrong.trustedCertificates.clear(); // the service's certificate is not trusted by the system
     OnlineConfig_Set(wrong);

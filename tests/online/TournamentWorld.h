@@ -6,6 +6,7 @@
 #include "OnlineStandIn.h"
 
 #include "online/Leaderboard.h"
+#include "online/OnlineSession.h"
 #include "online/RemoteSql.h"
 #include "online/TournamentManager.h"
 #include "table/TableGlobals.h"
@@ -37,8 +38,10 @@ struct TournamentWorld {
         service->Sql("leaderboards", "DELETE FROM messages");
         service->Sql("leaderboards", "INSERT INTO users (userid, name, email, tournamentTier) VALUES "
                                      "(5001, 'O''Brien', 'ob@example.com', 0)");
+        EXPECT_TRUE(service->LogIn(gPlayer));
     }
     ~TournamentWorld() {
+        OnlineSession_Forget();
         tm->Reset();
         Leaderboard_SetInstance(nullptr);
         Leaderboard_SetUserIdSource(nullptr);

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace udp_test {
 
@@ -48,32 +50,44 @@ TEST(UdpSocket, BindsToTheConfiguredAddressAndResolvesTheService) {
     EXPECT_EQ(t.mServerAddress, UdpEndpoint{});
 }
 
-TEST(UdpSocket, OnlyWholePacketsOfTheMatchedPeerArrive) {
+TEST(UdpSocket, OnlyWholeSealedPacketsOfTheMatchedPeerArrive) {
     Settings settings("https://127.0.0.1");
     UDPSocket a, b;
     HostUdpSocket stranger;
     ASSERT_TRUE(a.Bind(0));
     ASSERT_TRUE(b.Bind(0));
     ASSERT_TRUE(stranger.Bind(0x7F000001u, 0));
-    a.SetPeer(b.mLocalAddress);
-    b.SetPeer(a.mLocalAddress);
+    Head2HeadMatchKey key;
+    key.matchId = 0x1122334455667788u;
+    for (int i = 0; i < 32; ++i) key.key[i] = uint8_t(i * 7);
     char text[64];
-    // Nothing is taken before a peer is named or when nothing waits.
+    // Nothing is sent or taken before a match is named, or when nothing waits.
+    EXPECT_FALSE(a.SendPacket("0,7,countdown"));
     EXPECT_FALSE(b.ReceivePacket(text, sizeof text));
+    a.SetMatch(b.mLocalAddress, key, 301, 302);
+    b.SetMatch(a.mLocalAddress, key, 302, 301);
 
     const uint8_t third[] = {0, 3, 'b', 'a', 'd'};
     ASSERT_TRUE(stranger.SendTo(b.mLocalAddress, third, sizeof third));
-    // Sent from a's own socket: a header claiming more than arrives, a header alone cut short,
-    // and more bytes than the header claims.
-    const uint8_t cut[] = {0, 10, 'c', 'u', 't'};
-    const uint8_t half[] = {0};
-    const uint8_t longer[] = {0, 1, 'x', 'y'};
-    for (auto [data, size] : {std::pair{cut, sizeof cut}, {half, sizeof half}, {longer, sizeof longer}})
-        ASSERT_TRUE(a.mSocket.SendTo(b.mLocalAddress, data, size));
+    // Sent from a's own socket: a plain packet without the seal, a datagram cut short, one of a's
+    // own that claims another sender, and one longer than its length says.
+    uint8_t sealed[UDPSocket::kDatagramMax + 1];
+    const uint8_t plain[] = {0, 3, 'x', 'y', 'z'};
+    ASSERT_TRUE(a.mSocket.SendTo(b.mLocalAddress, plain, sizeof plain));
+    size_t n = Head2HeadDatagram_Seal(key, 301, 7, "0,9,score,1", sealed, sizeof sealed);
+    ASSERT_TRUE(a.mSocket.SendTo(b.mLocalAddress, sealed, n - 1));
+    n = Head2HeadDatagram_Seal(key, 999, 8, "0,9,score,2", sealed, sizeof sealed);
+    ASSERT_TRUE(a.mSocket.SendTo(b.mLocalAddress, sealed, n));
+    n = Head2HeadDatagram_Seal(key, 301, 9, "0,9,score,3", sealed, sizeof sealed);
+    sealed[n] = 0;
+    ASSERT_TRUE(a.mSocket.SendTo(b.mLocalAddress, sealed, n + 1));
     ASSERT_TRUE(a.SendPacket("0,7,countdown"));
     ASSERT_TRUE(Receive(b, text, sizeof text));
     EXPECT_STREQ(text, "0,7,countdown");
     EXPECT_FALSE(b.ReceivePacket(text, sizeof text));
+    EXPECT_EQ(b.mDropped.source, 1u);
+    EXPECT_EQ(b.mDropped.malformed, 3u);
+    EXPECT_EQ(b.mDropped.mac, 1u);
 
     // An oversized datagram from the peer is dropped, a long packet is cut to the caller's buffer.
     std::vector<uint8_t> huge(3000, 'z');
@@ -84,6 +98,9 @@ TEST(UdpSocket, OnlyWholePacketsOfTheMatchedPeerArrive) {
     ASSERT_TRUE(Receive(b, small, sizeof small));
     EXPECT_STREQ(small, "qqqqqqq");
     EXPECT_FALSE(a.SendPacket(std::string(1024, 'q').c_str()));
+    // A new match starts its counts and sequence numbers again.
+    b.SetMatch(a.mLocalAddress, key, 302, 301);
+    EXPECT_EQ(b.mDropped.malformed, 0u);
 }
 
 } // namespace udp_test

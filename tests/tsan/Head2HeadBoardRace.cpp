@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -73,11 +74,17 @@ std::string Result(const std::string& statement) {
 
 } // namespace
 
-int Host_HttpGet(const char* url, const HttpGetOptions&, HttpPieceFn onPiece, void* context, char*, size_t) {
+int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onPiece, void* context, char*,
+                 size_t) {
     const OnlineConfig& config = OnlineConfig_Get();
+    // The access token travels in a header, never in the address.
+    if (options.headerCount < 1 ||
+        std::string(options.headers[0]) != "X-Access-Token: " + config.accessToken ||
+        std::string(url).find(config.accessToken) != std::string::npos)
+        return kHttpFailed;
     const std::string query = url;
     std::string reply;
-    if (!Param(query, "postValue3").empty()) {
+    if (!Param(query, "postValue2").empty()) {
         // An SQL statement: opened like a reply of the same envelope, answered sealed.
         std::string statement;
         const std::string envelope =
@@ -127,7 +134,10 @@ void Match(Head2HeadFSM& own, const char* ownId, const char* ownName, Head2HeadF
     own.mRole = role;
     own.mPlayerSlot = role == 1 ? 1 : 0;
     own.mState = own.mStateAtLastStep = HEAD2HEAD_STATE_SEND_RECEIVE_SCORE;
-    own.mSocket->SetPeer(opponent.mSocket->mLocalAddress);
+    Head2HeadMatchKey key;
+    key.matchId = 42;
+    for (int i = 0; i < 32; ++i) key.key[i] = uint8_t(i);
+    own.mSocket->SetMatch(opponent.mSocket->mLocalAddress, key, std::atoll(ownId), opponentId);
 }
 
 size_t Count(const char* start) {

@@ -5,6 +5,7 @@
 // no control is ever found. The web transport is the program's own (Host_HttpGet).
 
 #include "engine/CPCHeapManager.h"
+#include "engine/FileIO.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/ResourceJobs.h"
@@ -23,6 +24,7 @@
 #include "platform/FontRenderer.h"
 #include "platform/KeyValueFile.h"
 #include "platform/RendererApi.h"
+#include "platform/SaveFiles.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableIdRules.h"
@@ -58,6 +60,21 @@ CPCHeapManager* CPCHeapManager::GetInstance() {
 
 // ---- Host ----
 int Host_RegStoreFolder(char*, int) {
+    return 0;
+}
+
+// ---- Save folder (the session file is never written here: nobody logs in) ----
+char* GetSaveDirectory(char* buffer, int size) {
+    if (buffer && size > 0) buffer[0] = '\0';
+    return buffer;
+}
+int SaveDirectory_Create() {
+    return 0;
+}
+int WriteFileReplacing(const char*, const void*, uint32_t, unsigned) {
+    return 0;
+}
+int FileIO_MapPath(const char*, char*, size_t) {
     return 0;
 }
 int Store_GetFriendCount(int32_t) {

@@ -1,0 +1,377 @@
+"""The statement shapes the game sends, and nothing else: the stand-in service's allow-list.
+
+Every statement that arrives is matched against these templates, written as the game formats
+them, with typed holes:
+  {int}     a decimal integer                     bound as a parameter
+  {qint}    a decimal integer in single quotes    bound as a parameter
+  {me}      an integer that must be the session's player        (also {qme}, quoted)
+  {text}    a text in single quotes with the game's backslash escapes, bound as a parameter
+  {myname}  a quoted text that must be the session player's name
+  {myemail} a quoted text that must be the session player's e-mail address
+  {board}   the name of one of the leaderboard tables, checked against their list
+  [[...]]   the part between the brackets, any number of times
+The matched statement is run as the template's own text with the literals bound as parameters
+(never the text that arrived), as a database user with only the grants these statements need.
+A template may add a condition of its own ("extra") that keeps a write or read to the rows of the
+session's player or match. A statement that matches no template is refused.
+"""
+import re
+
+
+class Refused(Exception):
+    """A statement that is not run; the text says why (for the log)."""
+
+
+class NeedSession(Exception):
+    """A statement that needs a session the request did not carry."""
+
+
+# ---- the templates ----
+
+ROW_COLUMNS = ("SELECT id, tournamentType, DATE_FORMAT(timeStart, '%m/%d/%Y at %H:%i%p'), DATE_FORMAT(timeEnd, "
+               "'%m/%d/%Y at %H:%i%p'), startingRetries, userCount, tablesInTournament, active, versionNumber, "
+               "tournamentTier, gameType, gameLimit, timeStart FROM Tournament ")
+PAST_TIER_ROWS = (
+    "SELECT A.id, A.tournamentType, DATE_FORMAT(A.timeStart, '%m/%d/%Y at %H:%i%p'), DATE_FORMAT(A.timeEnd, "
+    "'%m/%d/%Y at %H:%i%p'), A.startingRetries, A.userCount, A.tablesInTournament, A.active, A.versionNumber, "
+    "A.tournamentTier, A.gameType, A.gameLimit, A.timeStart FROM Tournament A, TournamentOverallStandingsHistory B "
+    "WHERE A.timeEnd < NOW() AND A.timeStart >= {text} AND B.userId = {int} AND A.id = B.tournamentId ORDER BY "
+    "A.id DESC")
+VESK_COLUMNS = "SELECT id, tournamentTitle, tablesInTournament,DATE_FORMAT(timeStart, '%b %D'), "
+QUEUE = "HeadToHead_SDM.SearchQueue"
+H2H_USERS = "HeadToHead_SDM.users"
+LB = ("leaderboards",)
+TOURNAMENTS = ("Tournaments",)
+BOTH = ("leaderboards", "Tournaments")
+
+# (template, databases, options); options: public (no session needed), extra (a condition added
+# to the statement, with {me} for the session's player), match_reset (the player's head-to-head
+# match ends when it runs).
+TEMPLATES = [
+    # Leaderboards: pages, ranks and counts are public; a score is posted for the session's player.
+    ("SELECT userid,hiscore,1 + (SELECT COUNT(*) FROM {board} a WHERE (a.hiscore>b.hiscore or "
+     "(a.hiscore=b.hiscore and a.time<b.time))) AS RANK FROM {board} b WHERE userid={int}; ", LB, {"public": 1}),
+    ("INSERT INTO {board} (userid,hiscore,time,platform,rank) VALUES({me},{int},NOW(),{text},-1) ON DUPLICATE KEY "
+     "UPDATE time=IF(hiscore<{int},NOW(),time), platform=IF(hiscore<{int},{text},platform), "
+     "hiscore=IF(hiscore<{int},{int},hiscore);", LB, {}),
+    ("SELECT count(*) FROM {board};", LB, {"public": 1}),
+    ("SELECT userid,hiscore,platform FROM {board} ORDER BY hiscore desc, time asc LIMIT {int}, {int};", LB,
+     {"public": 1}),
+    ("SELECT name,userid FROM users WHERE userid IN ({qint}[[,{qint}]]);", LB, {"public": 1}),
+    ("SELECT userid,hiscore FROM {board} WHERE userid={int} [[or userid={int} ]]ORDER BY userid ASC;", LB,
+     {"public": 1}),
+    # Tournament standings.
+    ("SELECT count(*) FROM TournamentOverallStandings WHERE tournamentId={int};", TOURNAMENTS, {"public": 1}),
+    ("SELECT count(*) FROM TournamentOverallStandingsHistory WHERE tournamentId={int};", TOURNAMENTS, {"public": 1}),
+    ("SELECT userName, cast(totalPoints as decimal(10,2)) FROM TournamentOverallStandings WHERE tournamentId={int} "
+     "LIMIT {int}, {int};", TOURNAMENTS, {"public": 1}),
+    ("SELECT userName, cast(totalPoints as decimal(10,2)) FROM TournamentOverallStandingsHistory WHERE "
+     "tournamentId={int} LIMIT {int}, {int};", TOURNAMENTS, {"public": 1}),
+    ("SELECT count(*) FROM TournamentAllTimeStandings;", TOURNAMENTS, {"public": 1}),
+    ("SELECT userName, cast(totalPoints as decimal(10,2)) FROM TournamentAllTimeStandings ORDER BY totalPoints "
+     "DESC LIMIT {int}, {int};", TOURNAMENTS, {"public": 1}),
+    ("SELECT count(*) FROM TournamentEntriesDisplay WHERE tournamentId={int} AND score > 0 AND tableId={int};",
+     TOURNAMENTS, {"public": 1}),
+    ("SELECT userName,score FROM TournamentEntriesDisplay WHERE tournamentId={int} AND score>0 AND tableId={int} "
+     "ORDER BY score DESC LIMIT {int}, {int};", TOURNAMENTS, {"public": 1}),
+    ("SELECT rank FROM TournamentOverallStandings WHERE tournamentId={int} AND userId={int};", TOURNAMENTS,
+     {"public": 1}),
+    ("SELECT rank FROM TournamentOverallStandingsHistory WHERE tournamentId={int} AND userId={int};", TOURNAMENTS,
+     {"public": 1}),
+    ("SELECT id FROM  TournamentAllTimeStandings WHERE userId={int};", TOURNAMENTS, {"public": 1}),
+    ("SELECT rank FROM TournamentEntriesDisplay WHERE tournamentId={int} AND tableId={int} AND userId={int};",
+     TOURNAMENTS, {"public": 1}),
+    # Accounts: names by id are public; look-ups by store id, name or e-mail need a player.
+    ("SELECT userid,steamID,name FROM users WHERE steamID={int} ", LB, {}),
+    ("SELECT userid,name FROM users WHERE userid={qint} [[OR userid={qint} ]]", LB, {"public": 1}),
+    ("SELECT userid,name FROM users WHERE userid={qint};", LB, {"public": 1}),
+    ("SELECT userid,name FROM users WHERE userid={int} OR userid={int};", LB, {"public": 1}),
+    ("SELECT userid,name FROM users WHERE email={text};", LB, {}),
+    ("SELECT userid,name FROM users WHERE name={text};", LB, {}),
+    ("SELECT userid FROM users WHERE name={text};", LB, {}),
+    # Friends: the session player's own list.
+    ("SELECT COUNT(*) FROM friends WHERE userid={me} AND marked=0;", LB, {}),
+    ("INSERT INTO friends (userid,friendid,marked) VALUES ({me},{int},0) ON DUPLICATE KEY UPDATE marked=0;", LB, {}),
+    ("UPDATE friends SET marked=1 WHERE userid={me} AND friendid={int};", LB, {}),
+    ("SELECT friendid FROM friends WHERE userid={me} AND marked=0;", LB, {}),
+    # Server messages.
+    ("SELECT message FROM messages WHERE id={int} AND platform={text} AND language={int}", BOTH, {"public": 1}),
+    # Tournaments: the rows are public; the account's own row, its entries and scores are its own.
+    ("SELECT name, email, tournamentTier FROM users WHERE userid={qme}", LB, {}),
+    ("UPDATE users SET tournamentTier=1 WHERE userid={qme}", LB, {}),
+    (ROW_COLUMNS + "WHERE timeStart < NOW() AND timeEnd > NOW();", TOURNAMENTS, {"public": 1}),
+    (ROW_COLUMNS + "where timeStart >= NOW();", TOURNAMENTS, {"public": 1}),
+    (ROW_COLUMNS + "ORDER BY id DESC LIMIT 3;", TOURNAMENTS, {"public": 1}),
+    (ROW_COLUMNS + "WHERE timeStart < NOW() AND timeEnd > NOW() AND tournamentTier = {int}", TOURNAMENTS,
+     {"public": 1}),
+    (PAST_TIER_ROWS, TOURNAMENTS, {"public": 1}),
+    ("SELECT A.id FROM Tournament A WHERE A.timeEnd < NOW() AND A.tournamentTier = 1 ORDER BY A.id DESC",
+     TOURNAMENTS, {"public": 1}),
+    ("SELECT id FROM TournamentOverallStandings WHERE userId={int};", TOURNAMENTS, {"public": 1}),
+    ("SELECT rank FROM TournamentOverallStandingsHistory WHERE userId={int} AND tournamentId={int} ORDER BY "
+     "tournamentId DESC;", TOURNAMENTS, {"public": 1}),
+    ("SELECT email FROM TournamentInvites WHERE tournamentId={int} AND email={myemail};", TOURNAMENTS, {}),
+    ("SELECT userId FROM TournamentEntries WHERE tournamentId={int} AND userId={me}", TOURNAMENTS, {}),
+    ("INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES ({int}, {me}, {int}, {myname})"
+     "[[,({int}, {me}, {int}, {myname})]]", TOURNAMENTS, {}),
+    ("UPDATE TournamentEntries SET score={int}, timeStamp=NOW()  WHERE tournamentId={int} AND userId={me} AND "
+     "tableId={int} AND score<{int};", TOURNAMENTS, {}),
+    (VESK_COLUMNS + "DATE_FORMAT(timeEnd, '%b %D'), gameLimit  FROM VESK_Tournaments.Tournament WHERE active='1'",
+     LB, {"public": 1}),
+    (VESK_COLUMNS[:-1] + "DATE_FORMAT(timeEnd, '%b %D'), gameLimit  FROM VESK_Tournaments.Tournament LIMIT 5", LB,
+     {"public": 1}),
+    (VESK_COLUMNS + "DATE_FORMAT(timeEnd, '%b %D'), gameLimit  FROM VESK_Tournaments.Tournament WHERE active='0' "
+     "&& timeStart > NOW() ", LB, {"public": 1}),
+    # Head-to-head: the queue count is public; a player writes its own queue row, claims a waiting
+    # player's row only with its own id, reads the address of its matched opponent only.
+    ("SELECT COUNT(*) FROM " + QUEUE + " WHERE ready='0';", LB, {"public": 1}),
+    ("SELECT COUNT(*) FROM " + QUEUE + " WHERE ready=0;", LB, {"public": 1}),
+    ("INSERT INTO " + QUEUE + " (userId,userId2,packet,ready,address) VALUES ({me},0,'','0',{text}) ON DUPLICATE "
+     "KEY UPDATE userId2=0,packet='',ready='0',address={text};", LB, {"match_reset": 1}),
+    ("DELETE FROM " + QUEUE + " WHERE userId={me};", LB, {"match_reset": 1}),
+    ("SELECT userId2 FROM " + QUEUE + " WHERE userId={me};", LB, {}),
+    ("SELECT userId FROM " + QUEUE + " WHERE ready='0' AND userId2=0 AND userId>{me} ORDER BY userId LIMIT 1;", LB,
+     {}),
+    ("UPDATE " + QUEUE + " SET userId2={me} WHERE userId={int} AND userId2=0;", LB, {}),
+    ("SELECT userId2 FROM " + QUEUE + " WHERE userId={int};", LB, {}),
+    ("UPDATE " + QUEUE + " SET userId2={int} WHERE userId={me};", LB, {}),
+    ("SELECT address FROM " + QUEUE + " WHERE userId={int};", LB,
+     {"extra": " AND (userId2 = {me} OR userId = (SELECT q.userId2 FROM " + QUEUE + " q WHERE q.userId = {me}))"}),
+    ("UPDATE " + QUEUE + " SET ready='1' WHERE userId={me}", LB, {}),
+    ("UPDATE " + QUEUE + " SET packet = '' WHERE userId = {qint}", LB, {"extra": " AND userId2 = {me}"}),
+    ("UPDATE " + QUEUE + " SET packet={text} WHERE userid = {me}", LB, {}),
+    ("INSERT INTO HeadToHead_SDM.SessionActivity (userId,friendRequest,friendMode) VALUES ({me},0,1) ON DUPLICATE "
+     "KEY UPDATE friendMode=1;", LB, {}),
+    ("UPDATE HeadToHead_SDM.SessionActivity SET friendRequest=IF(friendRequest=0,{me},friendRequest) WHERE "
+     "userId={int} AND friendMode=1;", LB, {}),
+    ("SELECT friendRequest FROM HeadToHead_SDM.SessionActivity WHERE userId={int} AND friendMode=1;", LB, {}),
+    ("UPDATE HeadToHead_SDM.SessionActivity SET friendRequest=0 WHERE userId={me} AND friendMode=1;", LB, {}),
+    ("SELECT rating,wins,losses,numGames,tokens FROM " + H2H_USERS + " WHERE userid = {int}", LB, {}),
+    ("SELECT rating,wins,losses,numGames,tokens FROM " + H2H_USERS + " WHERE userid = {qint}", LB, {}),
+    ("INSERT INTO " + H2H_USERS + " (`userid`,`rating`,`wins`,`losses`,`numGames`,`tokens`) VALUES "
+     "({me},1000,0,0,0,1000)", LB, {}),
+    ("INSERT INTO " + H2H_USERS + " (`userid`,`wins`,`losses`,`numGames`) VALUES ({qme},{int},{int},{int})ON "
+     "DUPLICATE KEY UPDATE wins={int},losses={int},numGames={int}", LB, {}),
+    ("UPDATE " + H2H_USERS + " SET tokens = {int} WHERE userid = {me}", LB, {}),
+    ("SELECT first8Opponents FROM " + H2H_USERS + " WHERE userid = {int}", LB, {}),
+    ("INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, `score1`,`score2`,`scoreTime1`,`scoreTime2`,`userName1`,"
+     "`userName2`) VALUES ({me},{int},{int},NOW(),NOW(),{myname},{text})", LB, {}),
+    ("UPDATE HeadToHead_SDM.GameEntries SET userId2 = {qme}, userName2 = {myname}, score2 = {int}, scoreTime2 = "
+     "NOW(), status = 'scoreUpdate' WHERE userName1 = {text}", LB,
+     {"extra": " AND (userId2 IS NULL OR userId2 = 0 OR userId2 = {me})"}),
+]
+
+INT_LIMIT = 2 ** 63
+
+
+# ---- matching ----
+
+class Template:
+    TOKEN = re.compile(r"\{(int|qint|me|qme|text|myname|myemail|board)\}|\[\[|\]\]")
+
+    def __init__(self, text, databases, options):
+        self.text = text
+        self.databases = databases
+        self.public = bool(options.get("public"))
+        self.extra = options.get("extra", "")
+        self.match_reset = bool(options.get("match_reset"))
+        self.parts = self.parse(text)
+        self.owner = "{me}" in text or "{qme}" in text or "{my" in text or bool(self.extra)
+
+    @classmethod
+    def parse(cls, text):
+        stack = [[]]
+        at = 0
+        for m in cls.TOKEN.finditer(text):
+            if m.start() > at:
+                stack[-1].append(("lit", text[at:m.start()]))
+            if m.group(0) == "[[":
+                stack.append([])
+            elif m.group(0) == "]]":
+                body = stack.pop()
+                stack[-1].append(("repeat", body))
+            else:
+                stack[-1].append((m.group(1), None))
+            at = m.end()
+        if at < len(text):
+            stack[-1].append(("lit", text[at:]))
+        assert len(stack) == 1, text
+        return stack[0]
+
+
+class Matcher:
+    """Matches a statement against one template, collecting the SQL to run and its parameters."""
+
+    INT = re.compile(r"-?\d{1,19}")
+    QUOTED = re.compile(r"'((?:[^'\\]|\\.)*)'", re.S)
+    NAME = re.compile(r"[A-Za-z0-9_]{1,96}")
+    UNESCAPE = {"0": "\0", "n": "\n", "r": "\r", "Z": "\x1a", "t": "\t", "b": "\b"}
+
+    def __init__(self, statement, context):
+        self.s = statement
+        self.context = context
+        self.sql = []
+        self.params = []
+
+    def run(self, parts, at):
+        for kind, value in parts:
+            if kind == "lit":
+                if not self.s.startswith(value, at):
+                    return -1
+                self.sql.append(value.replace("%", "%%"))
+                at += len(value)
+            elif kind == "repeat":
+                while True:
+                    mark = (len(self.sql), len(self.params))
+                    end = self.run(value, at)
+                    if end < 0 or end == at:
+                        del self.sql[mark[0]:]
+                        del self.params[mark[1]:]
+                        break
+                    at = end
+            else:
+                at = self.hole(kind, at)
+                if at < 0:
+                    return -1
+        return at
+
+    def number(self, at, quoted):
+        if quoted:
+            if not self.s.startswith("'", at):
+                return None, -1
+            at += 1
+        m = self.INT.match(self.s, at)
+        if not m:
+            return None, -1
+        value = int(m.group(0))
+        if not -INT_LIMIT <= value < INT_LIMIT:
+            raise Refused("a number out of range")
+        at = m.end()
+        if quoted:
+            if not self.s.startswith("'", at):
+                return None, -1
+            at += 1
+        return value, at
+
+    def text(self, at):
+        m = self.QUOTED.match(self.s, at)
+        if not m:
+            return None, -1
+        raw, out, i = m.group(1), [], 0
+        while i < len(raw):
+            if raw[i] == "\\" and i + 1 < len(raw):
+                out.append(self.UNESCAPE.get(raw[i + 1], raw[i + 1]))
+                i += 2
+            else:
+                out.append(raw[i])
+                i += 1
+        return "".join(out), m.end()
+
+    def hole(self, kind, at):
+        if kind in ("int", "qint", "me", "qme"):
+            value, end = self.number(at, kind.startswith("q"))
+            if end < 0:
+                return -1
+            if kind in ("me", "qme"):
+                if value != self.context.player():
+                    raise Refused("a statement for another player (%d)" % value)
+            self.params.append(value)
+            self.sql.append("%s")
+            return end
+        if kind in ("text", "myname", "myemail"):
+            value, end = self.text(at)
+            if end < 0:
+                return -1
+            if kind == "myname" and value != self.context.player_name():
+                raise Refused("a name that is not the session player's")
+            if kind == "myemail" and value != self.context.player_email():
+                raise Refused("an e-mail address that is not the session player's")
+            self.params.append(value)
+            self.sql.append("%s")
+            return end
+        if kind == "board":
+            m = self.NAME.match(self.s, at)
+            if not m:
+                return -1
+            if m.group(0) not in self.context.boards:
+                return -1  # not a board: maybe another shape's table
+            self.sql.append("`%s`" % m.group(0))
+            return m.end()
+        return -1
+
+
+class Context:
+    """What a match checks against: the session's player (asked for only when a template needs it)
+    and the leaderboard tables."""
+
+    def __init__(self, boards, session):
+        self.boards = boards
+        self.session = session  # a callable giving (userid, name, email), or None without a session
+
+    def _player(self):
+        if self.session is None:
+            raise NeedSession()
+        return self.session()
+
+    def player(self):
+        return self._player()[0]
+
+    def player_name(self):
+        return self._player()[1] or ""
+
+    def player_email(self):
+        return self._player()[2] or ""
+
+
+class _Anyone:
+    """Equal to every player, name and address: the shape check of a statement without a session."""
+
+    def __eq__(self, other):
+        return True
+
+    def __ne__(self, other):
+        return False
+
+    __hash__ = None
+
+
+ANYONE = _Anyone()
+COMPILED = [Template(*t) for t in TEMPLATES]
+
+
+def match(statement, database, context):
+    """The template, the SQL to run and its parameters; Refused (with the reason) or NeedSession."""
+    refusal = None
+    for template in COMPILED:
+        if database not in template.databases:
+            continue
+        if not template.public and context.session is None:
+            # A statement of this shape is told that it needs a session.
+            probe = Matcher(statement, Context(context.boards, lambda: (ANYONE, ANYONE, ANYONE)))
+            try:
+                if probe.run(template.parts, 0) == len(statement):
+                    raise NeedSession()
+            except Refused:
+                pass
+            continue
+        m = Matcher(statement, context)
+        try:
+            end = m.run(template.parts, 0)
+        except Refused as e:
+            refusal = refusal or str(e)
+            continue
+        if end != len(statement):
+            continue
+        sql = "".join(m.sql)
+        params = list(m.params)
+        if template.extra:
+            extra = template.extra.replace("%", "%%")
+            while "{me}" in extra:
+                extra = extra.replace("{me}", "%s", 1)
+                params.append(context.player())
+            if sql.endswith(";"):
+                sql = sql[:-1] + extra + ";"
+            else:
+                sql += extra
+        return template, sql, tuple(params)
+    raise Refused(refusal or "a statement outside the allow-list")
