@@ -14,14 +14,16 @@
 #include "online/Leaderboard.h"
 #include "online/LeaderboardsMenu.h"
 #include "online/LoginScreens.h"
+#include "online/OnlineMessages.h"
 #include "online/OnlineSession.h"
 #include "online/TournamentListScreen.h"
 #include "online/TournamentManager.h"
 #include "online/WebClient.h"
-#include "table/TableHudLink.h"
-#include "table/TableLinks.h"
 #include "engine/Log.h"
 #include "platform/KeyValueFile.h"
+#include "table/TableGlobals.h"
+#include "table/TableHudLink.h"
+#include "table/TableLinks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -199,6 +201,15 @@ void Online_UpdateFrame() {
         OnlineSession_Forget();
         PlayerData_SetUserID(nullptr);
         MenuPlatform().updateLoginButtonText();
+        // Told where a message can show: in the menus, not during a table's game.
+        if (!gCurrentTable) {
+            ShowOnlineMessage("Please login to play online");
+            // An overlay open already (a retry message) is refreshed in place, its button named anew.
+            if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_GENERIC_OVERLAY) {
+                GenericOverlay_ForceContinue("Continue");
+                GenericOverlay_Refresh();
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "online/Leaderboard.h"
 #include "online/LoginScreens.h"
 #include "online/OnlineMessages.h"
+#include "online/OnlineServices.h"
 #include "online/OnlineSession.h"
 #include "platform/KeyValueFile.h"
 #include "platform/SaveFiles.h"
@@ -140,6 +141,26 @@ TEST(LoginScreens, ALoginStoresTheAccountWhoseScoresArePostedAndLogOutForgetsIt)
     EXPECT_EQ(LeaderboardFriendCount, 0);
     EXPECT_EQ(OnlineSession_UserId(), 0);
     EXPECT_NE(stat(path.c_str(), &st), 0) << "the session is gone from the save folder";
+
+    // A session the service ends (or lets expire) logs the player out at the next frame, and the
+    // player is told.
+    {
+        EmailScreen s;
+        s.Type("pat@x.org", "secret pass");
+        EnterLoginMenu_Submit();
+    }
+    ASSERT_EQ(PlayerData_GetUserID(nullptr, 0), 4242);
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    service->Sql("Service", "DELETE FROM sessions");
+    lb.UpdateBestScores(scores);
+    ASSERT_TRUE(lb.SubmitScore());
+    for (int i = 0; i < 20000 && !lb.IsRequestDone(); ++i) Online_WaitFrame();
+    EXPECT_EQ(lb.mRequestFailed, 1);
+    Online_UpdateFrame();
+    EXPECT_EQ(PlayerData_GetUserID(nullptr, 0), 0);
+    EXPECT_EQ(OnlineSession_UserId(), 0);
+    EXPECT_NE(stat(path.c_str(), &st), 0);
+    EXPECT_STREQ(gGenericOverlay.mainText, "Please login to play online");
     Leaderboard_SetInstance(nullptr);
 }
 
