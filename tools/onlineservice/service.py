@@ -721,14 +721,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.reply("error: forced failure")
         if fault == "stall":
             time.sleep(30)
-        try:
-            text = service.run_sql(DATABASES[path], statement, self.session())
-        except statements.NeedSession:
-            return self.refuse("no session", statement, "error: session required")
-        except statements.Refused as e:
-            return self.refuse(str(e), statement)
-        except pymysql.MySQLError as e:
-            return self.reply("error: %s" % e.args[-1])
+        text = self.run_statement(DATABASES[path], statement)
+        if text is None:
+            return None
         if fault == "badcounts":
             text = "2000000000,2000000000,\"1\","
         elif fault == "cutfield":
@@ -756,14 +751,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             statement = self.unscramble(value1)
         except ValueError:
             return self.reply("error: the request could not be read")
+        text = self.run_statement(SCRAMBLED[path], statement, path in FIRST_FIELD)
+        return None if text is None else self.reply(text)
+
+    def run_statement(self, database, statement, first_field=False):
+        """The result text of an allowed statement; None once a refusal or an error is answered."""
         try:
-            return self.reply(self.service.run_sql(SCRAMBLED[path], statement, self.session(), path in FIRST_FIELD))
+            return self.service.run_sql(database, statement, self.session(), first_field)
         except statements.NeedSession:
-            return self.refuse("no session", statement, "error: session required")
+            self.refuse("no session", statement, "error: session required")
         except statements.Refused as e:
-            return self.refuse(str(e), statement)
+            self.refuse(str(e), statement)
         except pymysql.MySQLError as e:
-            return self.reply("error: %s" % e.args[-1])
+            self.reply("error: %s" % e.args[-1])
+        return None
 
     def rank(self, first, query):
         session = self.session()
