@@ -459,7 +459,9 @@ int Head2HeadFSM::PollMatch() {
     // match whose key is not there yet is looked at again on the next poll.
     Head2HeadMatchKey key;
     if (!OnlineSession_MatchKey(opponent, &key)) {
-        DebugLog("Head2Head: the service has no key for the match with %lld yet", (long long)opponent);
+        char id[32];
+        std::snprintf(id, sizeof id, "%lld", (long long)opponent);
+        DebugLog("Head2Head: the service has no key for the match with %s yet", id);
         return 0;
     }
     // The opponent's socket address, copied out of the reply.

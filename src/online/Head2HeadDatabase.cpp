@@ -311,7 +311,9 @@ int Average(const std::string& list, int n, int games) {
         int64_t value = 0;
         if (!ParseReadInt64(&cursor, &value)) return 0;
         if (value < -kRecordLimit || value > kRecordLimit) {
-            DebugLog("Head2Head: a previous opponent's rating %lld is refused", (long long)value);
+            char text[32];
+            std::snprintf(text, sizeof text, "%lld", (long long)value);
+            DebugLog("Head2Head: a previous opponent's rating %s is refused", text);
             return 0;
         }
         sum += value;

@@ -149,8 +149,10 @@ int64_t mySQLGetFieldInt64(int row, int column) {
 int mySQLGetFieldInRange(int row, int column, int64_t low, int64_t high, const char* what, int64_t* out) {
     const int64_t value = mySQLGetFieldInt64(row, column);
     if (value < low || value > high) {
-        DebugLog("A row of the service is refused: %s is %lld, outside %lld to %lld",
-                 what ? what : "a number", (long long)value, (long long)low, (long long)high);
+        char numbers[96];
+        std::snprintf(numbers, sizeof numbers, "%lld, outside %lld to %lld", (long long)value, (long long)low,
+                      (long long)high);
+        DebugLog("A row of the service is refused: %s is %s", what ? what : "a number", numbers);
         return 0;
     }
     if (out) *out = value;

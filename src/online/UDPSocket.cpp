@@ -88,9 +88,9 @@ void UDPSocket::SetMatch(const UdpEndpoint& peer, const Head2HeadMatchKey& key, 
 void UDPSocket::ClearMatch() {
     if (mMatched && (mDropped.source || mDropped.malformed || mDropped.mac || mDropped.replay))
         DebugLog(
-            "UDPSocket: the match dropped %u datagrams from other addresses, %u malformed, %u with a bad MAC "
-            "and %u repeated",
-            mDropped.source, mDropped.malformed, mDropped.mac, mDropped.replay);
+            "UDPSocket: the match dropped %d datagrams from other addresses, %d malformed, %d with a bad MAC "
+            "and %d repeated",
+            int(mDropped.source), int(mDropped.malformed), int(mDropped.mac), int(mDropped.replay));
     OPENSSL_cleanse(&mKey, sizeof mKey);
     mPeer = {};
     mMatched = false;
