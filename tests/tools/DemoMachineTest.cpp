@@ -2,7 +2,8 @@
 // gives table 61 and played on the emulated board: the ROM program that the build assembled
 // serves the balls from the trough, scores the switches with lamps and sounds, moves the flippers
 // through the flipper board's coils, kicks the ball out of the kick-out hole, counts the bonus,
-// asks for initials, and keeps its high-score table in the NVRAM with its checksums.
+// asks for initials, and keeps its high-score table in the NVRAM with its checksums. Its display
+// is read back as text in the program's own fonts.
 
 #include "DemoTableFixture.h"
 
@@ -13,11 +14,14 @@
 #include "emu/core/SoundChannels.h"
 #include "emu/core/SoundCommands.h"
 #include "menus/TableClassFactory.h"
+#include "support/DotText.h"
+#include "table/CabinetButtons.h"
 #include "table/CPBSaveData.h"
 #include "table/TableLinks.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace demo_machine_test {
 
@@ -36,6 +40,9 @@ protected:
         gNumPlayers = 1;
         gGameMode = 1;
         gGamePaused = 0;
+        // No start press of an earlier test is still being made.
+        gStartPressCountdown = 0;
+        Cabinet_Reset();
         // The save holds the table's default high scores, as the front end's first start gives it.
         CPBSaveData::Reset();
         ASSERT_TRUE(HighScores_ReadTableEntries(kTableId, &CPBSaveData::Image()->highScores[kTableId]));
@@ -53,13 +60,51 @@ protected:
         ASSERT_TRUE(mTable->mEmulationRunning) << mTrace.Text();
     }
 
-    // Table frames; the solenoids that were on in any of them.
+    // Table frames; the solenoids that were on in any of them, and the display's pages while
+    // mFonts are loaded.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             mTable->Update();
             for (int s = 1; s <= 32; ++s)
                 if (Emu_GetSolenoid(s)) mFired.insert(s);
+            if (mFonts.Ok()) LookAtTheDisplay();
         }
+    }
+    // The display as it stands: a dot is lit when all three of its shade planes are; empty while
+    // a dot is lit in some of them only (the page is changing).
+    static std::vector<int> Dots() {
+        std::vector<int> dots(dot_text::kWidth * dot_text::kHeight);
+        for (size_t i = 0; i < dots.size(); ++i) {
+            const uint8_t* group = &EMUIO.DmdShades[3 * (i / 8)];
+            const int planes = ((group[0] >> (i % 8)) & 1) + ((group[1] >> (i % 8)) & 1) + ((group[2] >> (i % 8)) & 1);
+            if (planes != 0 && planes != 3) return {};
+            dots[i] = planes == 3;
+        }
+        return dots;
+    }
+    // Reads each new page of the display; a page that is hard to read fails the test once.
+    void LookAtTheDisplay() {
+        const std::vector<int> dots = Dots();
+        if (dots.empty() || dots == mLastDots) return;
+        mLastDots = dots;
+        const dot_text::Page page = dot_text::Read(dots, mFonts);
+        std::string text;
+        for (const dot_text::Line& l : page.lines) text += (text.empty() ? "" : " / ") + dot_text::Words(l.text);
+        if (mPages.count(text)) return;
+        mPages[text] = dot_text::Faults(page);
+        if (mPages[text].empty()) return;
+        std::string picture;
+        for (int y = 0; y < dot_text::kHeight; ++y) {
+            for (int x = 0; x < dot_text::kWidth; ++x) picture += dots[size_t(y * dot_text::kWidth + x)] ? '#' : '.';
+            picture += '\n';
+        }
+        ADD_FAILURE() << "the page \"" << text << "\": " << mPages[text] << "\n" << picture;
+    }
+    bool Seen(const std::string& page) const { return mPages.count(page) != 0; }
+    std::string PagesSeen() const {
+        std::string out;
+        for (const auto& p : mPages) out += "  " + p.first + "\n";
+        return out;
     }
     void Close(int sw, int frames = 4) {
         mTable->SetSwitch(sw, 1);
@@ -108,6 +153,9 @@ protected:
     }
 
     std::set<int> mFired;
+    dot_text::Fonts mFonts;
+    std::vector<int> mLastDots;
+    std::map<std::string, std::string> mPages; // each page read, with what makes it hard to read
 };
 
 TEST_F(DemoMachineTest, TheProgramPlaysAGameOnTheMachine) {
@@ -210,6 +258,51 @@ TEST_F(DemoMachineTest, TheNvramKeepsAHighScoreTableWhoseChecksumHoldsAndResetsO
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&WpcAddressSpace[kHighScores]), 3), "AAA");
     EXPECT_EQ(WpcAddressSpace[kHighScores + 5], 0x25) << "250,000";
     EXPECT_TRUE(HighScoreSumHolds());
+}
+
+// The display's pages read back through the program's fonts: the attract pages, the play and
+// bonus pages, the entry of initials and the last game's scores. Every line is whole, inside the
+// display's edge and apart from the next, and no page holds more than three lines of letters.
+TEST_F(DemoMachineTest, EveryPageOfTheDisplayReadsAsWholeLinesInsideItsFrame) {
+    LoadMachine();
+    mFonts = dot_text::FontsFromListing(PB_BINARY_DIR "/data_stage/table_Belvardine/TBelvardine.lst",
+                                        WpcAddressSpace);
+    ASSERT_TRUE(mFonts.Ok()) << "the program's listing names no fonts";
+    Frames(1300); // the attract pages, each once
+    for (const char* page : {"BELVARDINE / FREE PLAY / PRESS START", "GRAND CHAMPION / 500,000 / GCH",
+                             "HIGH SCORES / 1 AAA 250,000 / 2 BBB 100,000",
+                             "HIGH SCORES / 3 CCC 50,000 / 4 DDD 10,000"})
+        EXPECT_TRUE(Seen(page)) << page << " was not shown; the pages:\n" << PagesSeen();
+
+    // A game: the play page, a message under the score, the bonus.
+    ASSERT_EQ(mTable->StartNewGame(1), 1);
+    gTableMenuStub.state = kMenuInGame;
+    Frames(10);
+    Close(41);
+    mTable->SetSwitch(44, 1);
+    Frames(90);
+    mTable->SetSwitch(44, 0);
+    Frames(2);
+    for (int ball = 1; ball <= 3; ++ball) {
+        Drain();
+        Frames(150);
+    }
+    // Initials: right twice (C), start, start (A), right (B), start.
+    ASSERT_EQ(Status(), "ENTER INITIALS");
+    gTableMenuStub.state = kMenuEnterInitials;
+    Button(3);
+    Button(3);
+    Start();
+    Start();
+    Button(3);
+    Start();
+    Frames(2000); // the last game's scores, then round the attract pages again
+    for (const char* page :
+         {"PLAYER 1 BALL 1 / 0", "PLAYER 1 BALL 1 / 5,000", "PLAYER 1 BALL 1 / 15,000 / KICK-OUT 10,000",
+          "END OF BALL / 15,000 / BONUS 3 X 1", "PLAYER 1 / ENTER INITIALS / A _ _ 18,000",
+          "PLAYER 1 / ENTER INITIALS / C A _ 18,000", "GAME OVER / 1 18,000",
+          "HIGH SCORES / 3 CCC 50,000 / 4 CAB 18,000"})
+        EXPECT_TRUE(Seen(page)) << page << " was not shown; the pages:\n" << PagesSeen();
 }
 
 } // namespace demo_machine_test
