@@ -14,6 +14,9 @@
 #include "emu/core/SoundChannels.h"
 #include "emu/core/SoundCommands.h"
 #include "menus/TableClassFactory.h"
+#include "platform/CInputInterface.h"
+#include "platform/ControllerState.h"
+#include "platform/ProgramEntry.h"
 #include "support/DotText.h"
 #include "table/CabinetButtons.h"
 #include "table/CPBSaveData.h"
@@ -50,6 +53,10 @@ protected:
     }
     void TearDown() override {
         Emu_StopAllSounds();
+        for (int key : {kVkReturn, kVkSpace}) gKeyDown[key] = 0;
+        gControllers[kSlotKeyboard].mButtons = 0;
+        CInputInterface::GetInstance()->mActiveController = -1;
+        PBObjects_SetHooks(mSavedHooks);
         DemoTableFrame::TearDown();
     }
 
@@ -60,11 +67,15 @@ protected:
         ASSERT_TRUE(mTable->mEmulationRunning) << mTrace.Text();
     }
 
-    // Table frames; the solenoids that were on in any of them, and the display's pages while
-    // mFonts are loaded.
+    // Table frames (with the balls' physics when mPhysics is set); the solenoids that were on in
+    // any of them, and the display's pages while mFonts are loaded.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             mTable->Update();
+            if (mPhysics) {
+                StepAllBalls();
+                CBoundingVolumeManager::GetInstance()->Update();
+            }
             for (int s = 1; s <= 32; ++s)
                 if (Emu_GetSolenoid(s)) mFired.insert(s);
             if (mFonts.Ok()) LookAtTheDisplay();
@@ -105,6 +116,12 @@ protected:
         std::string out;
         for (const auto& p : mPages) out += "  " + p.first + "\n";
         return out;
+    }
+    // The ball that the trough served, or null.
+    CPBBallBase* BallInPlay() const {
+        for (int i = 0; i < mTable->mBallCount; ++i)
+            if (mTable->mBalls[i] && mTable->mBalls[i]->mState == kPBBallInPlay) return mTable->mBalls[i];
+        return nullptr;
     }
     void Close(int sw, int frames = 4) {
         mTable->SetSwitch(sw, 1);
@@ -153,6 +170,8 @@ protected:
     }
 
     std::set<int> mFired;
+    PBObjectHooks mSavedHooks = PBObjects_Hooks();
+    bool mPhysics = false;
     dot_text::Fonts mFonts;
     std::vector<int> mLastDots;
     std::map<std::string, std::string> mPages; // each page read, with what makes it hard to read
@@ -303,6 +322,52 @@ TEST_F(DemoMachineTest, EveryPageOfTheDisplayReadsAsWholeLinesInsideItsFrame) {
           "PLAYER 1 / ENTER INITIALS / C A _ 18,000", "GAME OVER / 1 18,000",
           "HIGH SCORES / 3 CCC 50,000 / 4 CAB 18,000"})
         EXPECT_TRUE(Seen(page)) << page << " was not shown; the pages:\n" << PagesSeen();
+}
+
+// A served ball waits on the plunger until the player plunges it: ten seconds with no input leave
+// it there, and so does an Enter of a keyboard player (the menus' select key, which the keyboard's
+// record holds as the pad's A, the pad's launch button); the plunger key launches it.
+TEST_F(DemoMachineTest, AServedBallWaitsOnThePlungerUntilThePlayerPlungesIt) {
+    LoadMachine();
+    Frames(30);
+    // The front end's plunger input: the table's own reading of the bindings.
+    PBObjectHooks hooks = PBObjects_Hooks();
+    hooks.plungerInput = [](float* amount) { return gCurrentTable->GetPlungerInput(amount); };
+    hooks.launchKeyHeld = [] {
+        const PBSaveImage* save = CPBSaveData::Image();
+        return CPBTable::IsInputHeld(save->padBindings[kActionLaunch]) ||
+                       CPBTable::IsInputHeld(save->keyBindings[kActionLaunch])
+                   ? 1
+                   : 0;
+    };
+    PBObjects_SetHooks(hooks);
+    CInputInterface::GetInstance()->mActiveController = kSlotKeyboard;
+    ASSERT_EQ(mTable->StartNewGame(1), 1);
+    gTableMenuStub.state = kMenuInGame;
+    mPhysics = true;
+    auto onThePlunger = [&](const char* when) {
+        CPBBallBase* ball = BallInPlay();
+        ASSERT_NE(ball, nullptr) << when;
+        const CVector3 p = ball->GetPosition();
+        EXPECT_GT(p.x, 1020.0f) << when << ": the ball left the plunger lane";
+        EXPECT_LT(p.y, -2000.0f) << when << ": the ball left the plunger";
+        EXPECT_EQ(Score(), 0u) << when;
+    };
+    Frames(625);
+    onThePlunger("10 s after the start");
+    gKeyDown[kVkReturn] = 1;
+    gControllers[kSlotKeyboard].mButtons = BUTTON_A;
+    Frames(10);
+    gKeyDown[kVkReturn] = 0;
+    gControllers[kSlotKeyboard].mButtons = 0;
+    Frames(120);
+    onThePlunger("after an Enter");
+    gKeyDown[kVkSpace] = 1;
+    Frames(30);
+    gKeyDown[kVkSpace] = 0;
+    Frames(60);
+    ASSERT_NE(BallInPlay(), nullptr);
+    EXPECT_GT(BallInPlay()->GetPosition().y, -1500.0f) << "the plunger key launches the ball";
 }
 
 } // namespace demo_machine_test
