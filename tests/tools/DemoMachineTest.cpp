@@ -151,6 +151,17 @@ protected:
         gStartPressCountdown = gStartPressLength;
         Frames(40);
     }
+    // The initials "CAB" as a player enters them on the machine: right twice (C), start, start (A),
+    // right (B), start.
+    void EnterCab() {
+        gTableMenuStub.state = kMenuEnterInitials;
+        Button(3);
+        Button(3);
+        Start();
+        Start();
+        Button(3);
+        Start();
+    }
     static std::string Status() { return reinterpret_cast<const char*>(&WpcAddressSpace[kStatus]); }
     static uint64_t Score() { return EMUIO.PlayerScores[0].Value(); }
     static bool Lamp(int n) { // WPC lamp 10 x column + row
@@ -234,16 +245,10 @@ TEST_F(DemoMachineTest, TheProgramPlaysAGameOnTheMachine) {
     }
 
     // Above high score 4 (10,000): the program asks for initials, entered with the flipper
-    // buttons and start: right twice (C), start, start (A), right (B), start.
+    // buttons and start.
     ASSERT_EQ(Status(), "ENTER INITIALS");
     EXPECT_EQ(EmuHW.MachineEnterInitials, 1);
-    gTableMenuStub.state = kMenuEnterInitials;
-    Button(3);
-    Button(3);
-    Start();
-    Start();
-    Button(3);
-    Start();
+    EnterCab();
     Frames(5);
     EXPECT_EQ(Status(), "GAME OVER");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&WpcAddressSpace[kHighScores + 24]), 3), "CAB");
@@ -306,15 +311,8 @@ TEST_F(DemoMachineTest, EveryPageOfTheDisplayReadsAsWholeLinesInsideItsFrame) {
         Drain();
         Frames(150);
     }
-    // Initials: right twice (C), start, start (A), right (B), start.
     ASSERT_EQ(Status(), "ENTER INITIALS");
-    gTableMenuStub.state = kMenuEnterInitials;
-    Button(3);
-    Button(3);
-    Start();
-    Start();
-    Button(3);
-    Start();
+    EnterCab();
     Frames(2000); // the last game's scores, then round the attract pages again
     for (const char* page :
          {"PLAYER 1 BALL 1 / 0", "PLAYER 1 BALL 1 / 5,000", "PLAYER 1 BALL 1 / 15,000 / KICK-OUT 10,000",
