@@ -28,7 +28,8 @@ int DefaultCurrentMenu() {
 void DefaultRequestMenu(int) {}
 void DefaultReturnToMenus() {}
 void DefaultShowInstructionPointer(int) {}
-void DefaultClearGamePaused() {}
+void DefaultHaltGame() {}
+void DefaultResumeGame() {}
 void DefaultSuspendPlayCamera() {}
 GUIUserInterface* DefaultCreateTestModeOverlay() {
     return nullptr;
@@ -43,7 +44,8 @@ int DefaultParticleDomainType(int) {
 const GUIManagerHooks kDefaultManagerHooks = {
     DefaultCurrentMenu,           DefaultRequestMenu,
     DefaultReturnToMenus,         DefaultShowInstructionPointer,
-    DefaultClearGamePaused,       DefaultSuspendPlayCamera,
+    DefaultHaltGame,              DefaultResumeGame,
+    DefaultSuspendPlayCamera,
     DefaultCreateTestModeOverlay, DefaultCreateTestMenu,
     DefaultParticleDomainType,
 };
@@ -86,7 +88,8 @@ void GUIManager_SetHooks(const GUIManagerHooks* hooks) {
     if (hooks->requestMenu) gManagerHooks.requestMenu = hooks->requestMenu;
     if (hooks->returnToMenus) gManagerHooks.returnToMenus = hooks->returnToMenus;
     if (hooks->showInstructionPointer) gManagerHooks.showInstructionPointer = hooks->showInstructionPointer;
-    if (hooks->clearGamePaused) gManagerHooks.clearGamePaused = hooks->clearGamePaused;
+    if (hooks->haltGame) gManagerHooks.haltGame = hooks->haltGame;
+    if (hooks->resumeGame) gManagerHooks.resumeGame = hooks->resumeGame;
     if (hooks->suspendPlayCamera) gManagerHooks.suspendPlayCamera = hooks->suspendPlayCamera;
     if (hooks->createTestModeOverlay) gManagerHooks.createTestModeOverlay = hooks->createTestModeOverlay;
     if (hooks->createTestMenu) gManagerHooks.createTestMenu = hooks->createTestMenu;
@@ -342,6 +345,7 @@ int GUIManager::ChangeState() {
         }
         OpenTestModeOverlay();
         gManagerHooks.suspendPlayCamera();
+        gManagerHooks.haltGame();
     } else if (from == kStateMenus && to == kStateTestMode) {
         if (menu == kMenuInstructions)
             gManagerHooks.showInstructionPointer(0);
@@ -389,7 +393,7 @@ int GUIManager::HandleTestMenuEvent(const GUIMessage& message) {
             } else {
                 mCurrentState = kStateTable;
                 mNextState = kStateTable;
-                gManagerHooks.clearGamePaused();
+                gManagerHooks.resumeGame();
             }
             if (GUIUserInterface* now = GetTopUI()) now->SetActiveAndVisible(1);
         } else {

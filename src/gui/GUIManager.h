@@ -119,7 +119,10 @@ struct GUIManagerHooks {
     void (*requestMenu)(int menu); // the menu manager's next state
     void (*returnToMenus)();       // brings the front end back after a table or the test mode
     void (*showInstructionPointer)(int on);
-    void (*clearGamePaused)();
+    // The test mode opened over a played table halts the game (no table step, ball or machine
+    // moves) until it closes, when the game goes on as it was before.
+    void (*haltGame)();
+    void (*resumeGame)();
     void (*suspendPlayCamera)(); // stops the first camera controller of the multi-view camera
     GUIUserInterface* (*createTestModeOverlay)();
     // The test menu of an id with its argument (a domain type or an axis); null when none.

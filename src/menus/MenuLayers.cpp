@@ -39,8 +39,18 @@ void ShowInstructionPointer(int on) {
     InstructionMenu_ShowPointer(on);
 }
 
-void ClearGamePaused() {
-    gGamePaused = 0;
+// The test mode over a played table halts the game; closing it lets the game go on, or leaves it
+// paused when the pause menu had paused it.
+int32_t gPausedBeforeHalt = 0;
+
+void HaltGame() {
+    gPausedBeforeHalt = gGamePaused;
+    gGamePaused = 1;
+}
+
+void ResumeGame() {
+    gGamePaused = gPausedBeforeHalt;
+    gPausedBeforeHalt = 0;
 }
 
 uint32_t TableLogoIndex(int tableId) {
@@ -62,7 +72,8 @@ void MenuLayers_InstallGuiHooks() {
     gui.requestMenu = menu_layers::RequestMenu;
     gui.returnToMenus = menu_layers::ReturnToMenus;
     gui.showInstructionPointer = menu_layers::ShowInstructionPointer;
-    gui.clearGamePaused = menu_layers::ClearGamePaused;
+    gui.haltGame = menu_layers::HaltGame;
+    gui.resumeGame = menu_layers::ResumeGame;
     GUIManager_SetHooks(&gui);
 
     GUISpecFrontEndHooks spec{};

@@ -33,12 +33,17 @@ struct NudgeState {
 };
 NudgeState gNudge = {};
 
+// The pad the current player plays with. The keyboard's record is no pad: it holds the buttons
+// that the menu keys stand for in the menus (Enter for A, Backspace for B, Escape for start), and
+// a keyboard player's table actions come from the key bindings alone; read as a pad it would make
+// an Enter pressed for a list or a screen over the table launch the ball (A is the pad's launch
+// button) and a Backspace lock the camera.
 const ControllerState& PadOfCurrentPlayer() {
     static const ControllerState kIdle = {};
     const CPBTable* t = gCurrentTable;
     if (!t) return kIdle;
     const int index = CPBPlayerInfo::Instance()->GetControllerIndex(t->mCurrentPlayer);
-    if (index < 0 || index >= kControllerSlots) return kIdle;
+    if (index < 0 || index >= kControllerSlots || index == kSlotKeyboard) return kIdle;
     return gControllers[index];
 }
 

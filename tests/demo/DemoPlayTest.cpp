@@ -52,6 +52,7 @@
 #include "table/CPBTable.h"
 #include "table/GUIDuzerizDotDisplay.h"
 #include "support/ProgramRunner.h"
+#include "support/DotText.h"
 #include "support/ScreenProjection.h"
 #include "table/TableGlobals.h"
 #include "tables/common/TableForms.h"
@@ -250,84 +251,34 @@ size_t SaveScreen(const std::string& name) {
 
 // ---- Belvardine's dot-matrix display, as its rendered frame picture shows it ----
 
-// The program's fonts, read from the ROM the machine runs (its fixed top lies at $8000-$FFFF of
-// the machine's address space) at the addresses the build's listing gives them.
-struct ProgramFonts {
-    uint16_t small = 0, tall = 0;
-    bool ok = false;
-};
-ProgramFonts gFonts;
+// The program's fonts, read from the ROM the machine runs at the addresses the build's listing
+// gives them.
+dot_text::Fonts gFonts;
 
 void FindFonts() {
-    std::ifstream in(std::string(PB_BINARY_DIR) + "/data_stage/table_Belvardine/TBelvardine.lst");
-    std::string line;
-    bool symbols = false;
-    while (std::getline(in, line)) {
-        if (line == "Symbols:") symbols = true;
-        std::istringstream words(line);
-        std::string name, value;
-        if (!symbols || !(words >> name >> value) || value.size() != 5 || value[0] != '$') continue;
-        const uint16_t address = uint16_t(std::stoul(value.substr(1), nullptr, 16));
-        if (name == "font") gFonts.small = address;
-        if (name == "bigfont") gFonts.tall = address;
-    }
-    gFonts.ok = gFonts.small >= 0x8000 && gFonts.tall >= 0x8000;
+    gFonts = dot_text::FontsFromListing(std::string(PB_BINARY_DIR) + "/data_stage/table_Belvardine/TBelvardine.lst",
+                                        WpcAddressSpace);
 }
 
-// The 128 x 32 dots of the display: 3 lit, 0 dark, 1 or 2 while a picture changes, -1 when the
-// display or its picture is missing. A dot is a 2 x 2 block of texels whose top-left texel has
-// the colour of the dot's intensity in the first palette table.
-std::vector<int> DisplayDots() {
-    std::vector<int> dots(128 * 32, -1);
+// The 128 x 32 dots of the display as its frame picture shows them, read as text: a dot is lit
+// when its 2 x 2 block of texels has, in its top-left texel, the colour of the full intensity in
+// the first palette table. No page when the display or its picture is missing.
+dot_text::Page DisplayPage() {
     CPBTable* table = gCurrentTable;
     GUIDuzerizDotDisplay* display = table ? table->mHudDmdDisplay : nullptr;
     BitmapHeader* picture = display ? display->CurrentFrame() : nullptr;
-    if (!picture || !BitmapHeader_Pixels(picture)) return dots;
+    if (!picture || !BitmapHeader_Pixels(picture)) return {};
     int x0 = 0, y0 = 0;
     display->DotOrigin(&x0, &y0);
     const uint8_t* pixels = BitmapHeader_Pixels(picture);
-    for (int r = 0; r < 32; ++r) {
-        for (int c = 0; c < 128; ++c) {
+    std::vector<int> dots(dot_text::kWidth * dot_text::kHeight, 0);
+    for (int r = 0; r < dot_text::kHeight; ++r)
+        for (int c = 0; c < dot_text::kWidth; ++c) {
             uint32_t texel;
             std::memcpy(&texel, pixels + size_t(y0 + 2 * r) * picture->pitch + size_t(x0 + 2 * c) * 4, 4);
-            for (int k = 0; k < 4; ++k)
-                if (texel == Dmd_Palette4[0][k]) dots[size_t(r * 128 + c)] = k;
+            dots[size_t(r * dot_text::kWidth + c)] = texel == Dmd_Palette4[0][3];
         }
-    }
-    return dots;
-}
-
-// 1 when the cells of the text, drawn in one of the program's fonts from column `column` (8 dots
-// a column) and dot row `top`, stand on the display fully lit, with every other dot of their cells
-// dark. The fonts keep the leftmost dot in bit 7.
-bool ShowsText(const std::vector<int>& dots, const std::string& text, int top, int column, bool tall) {
-    if (!gFonts.ok) return false;
-    const int rows = tall ? 16 : 8;
-    for (size_t i = 0; i < text.size(); ++i) {
-        int glyph = 0;
-        uint16_t base = gFonts.small;
-        if (tall) {
-            base = gFonts.tall;
-            glyph = text[i] == ',' ? 10 : text[i] == ' ' ? 11 : text[i] - '0';
-        } else {
-            glyph = text[i] - 0x20;
-        }
-        for (int r = 0; r < rows; ++r) {
-            const uint8_t bits = WpcAddressSpace[uint16_t(base + glyph * rows + r)];
-            for (int b = 0; b < 8; ++b) {
-                const int c = (column + int(i)) * 8 + b;
-                if (c >= 128) return false;
-                const int dot = dots[size_t((top + r) * 128 + c)];
-                if (dot != ((bits & (0x80 >> b)) ? 3 : 0)) return false;
-            }
-        }
-    }
-    return true;
-}
-
-// The program centres its texts: the column of a text of n cells.
-int Centre(size_t n) {
-    return n >= 16 ? 0 : int(16 - n) / 2;
+    return dot_text::Read(dots, gFonts);
 }
 
 // A score as the program shows it: no leading zeros, commas between thousands.
@@ -632,10 +583,10 @@ void PlayMachineFrame() {
 void CheckMachineDisplayInPlay() {
     TableRun& t = Current();
     if (t.scoreShown || WpcAddressSpace[kBall] != 2) return;
-    const std::vector<int> dots = DisplayDots();
-    t.playerShown = t.playerShown || ShowsText(dots, "PLAYER 1", 0, 0, false);
+    const dot_text::Page page = DisplayPage();
+    t.playerShown = t.playerShown || dot_text::Shows(page, "PLAYER 1  BALL 2");
     t.scoreText = ScoreText(MachineScore());
-    if (t.playerShown && ShowsText(dots, t.scoreText, 8, Centre(t.scoreText.size()), true)) {
+    if (t.playerShown && dot_text::Shows(page, t.scoreText)) {
         t.scoreShown = true;
         SaveScreen("machine_play.png");
         SaveDisplay("machine_display.png");
@@ -909,10 +860,10 @@ void Script() {
         }
         // The machine asks for initials on its display; the arrow keys press its flipper buttons
         // and Enter its start button: right twice (C), start; start (A); right (B), start.
-        const std::vector<int> dots = DisplayDots();
+        const dot_text::Page page = DisplayPage();
         if (Menu() == MENU_TYPE_ENTER_NAME) t.highScoreStep = true;
         if (!t.initialsAsked || !t.highScoreStep) {
-            if (!t.initialsAsked && ShowsText(dots, "ENTER INITIALS", 8, Centre(14), false)) {
+            if (!t.initialsAsked && dot_text::Shows(page, "ENTER INITIALS")) {
                 t.initialsAsked = true;
                 SaveDisplay("machine_initials.png");
             }
@@ -935,8 +886,7 @@ void Script() {
                            std::memcmp(&WpcAddressSpace[kHighScores + 16], kInitials, 3) == 0 ||
                            std::memcmp(&WpcAddressSpace[kHighScores + 24], kInitials, 3) == 0;
         const std::string score = ScoreText(MachineScore());
-        if (!t.gameOverShown && ShowsText(dots, "GAME OVER", 0, Centre(9), false) &&
-            ShowsText(dots, score, 8, 16 - int(score.size()), false)) {
+        if (!t.gameOverShown && dot_text::Shows(page, "GAME OVER") && dot_text::Shows(page, "1 " + score)) {
             t.gameOverShown = true;
             SaveDisplay("machine_game_over.png");
         }
@@ -1089,7 +1039,7 @@ void Finish() {
     const TableRun& m = r.run;
     if (m.id != kBelvardine || !m.launched) return;
     EXPECT_TRUE(r.backToMenu) << "the game did not lead back to the table's menu";
-    ASSERT_TRUE(gFonts.ok) << "the program's listing names no fonts";
+    ASSERT_TRUE(gFonts.Ok()) << "the program's listing names no fonts";
     EXPECT_TRUE(m.playerShown) << "the display did not show PLAYER 1";
     EXPECT_TRUE(m.scoreShown) << "the display did not show the score " << m.scoreText;
     EXPECT_TRUE(m.initialsAsked) << "the display did not ask for initials";

@@ -214,7 +214,7 @@ TEST_F(GUIManagerTest, ShutdownReleasesTheUIs) {
 struct ModeLog {
     int menu = 0;
     std::vector<int> requested;
-    int returns = 0, paused = 1, suspends = 0, pointer = -1;
+    int returns = 0, paused = 0, suspends = 0, pointer = -1;
     int overlaysMade = 0;
     std::vector<std::pair<int, int>> menusMade;
     int deleted = 0;
@@ -229,7 +229,8 @@ void InstallModeHooks() {
     h.requestMenu = [](int m) { gMode.requested.push_back(m); };
     h.returnToMenus = [] { ++gMode.returns; };
     h.showInstructionPointer = [](int on) { gMode.pointer = on; };
-    h.clearGamePaused = [] { gMode.paused = 0; };
+    h.haltGame = [] { ++gMode.paused; };
+    h.resumeGame = [] { --gMode.paused; };
     h.suspendPlayCamera = [] { ++gMode.suspends; };
     h.createTestModeOverlay = []() -> GUIUserInterface* {
         ++gMode.overlaysMade;
@@ -271,6 +272,7 @@ TEST_F(GUIManagerTest, TestModeOpenedFromATableClosesBackToIt) {
     EXPECT_EQ(hud->mVisible, 0);
     EXPECT_EQ(hud->mActive, 0);
     EXPECT_EQ(gMode.suspends, 1);
+    EXPECT_EQ(gMode.paused, 1) << "the game halts while the test mode is open";
     ASSERT_NE(M()->mTestModeOverlay, nullptr);
     EXPECT_EQ(M()->GetTopUI(), M()->mTestModeOverlay);
 
@@ -304,6 +306,7 @@ TEST_F(GUIManagerTest, TestModeFromTheMenus) {
     M()->SetNextState(2);
     M()->Update();
     EXPECT_EQ(M()->mUICount, 1); // the menus are gone, the overlay is on
+    EXPECT_EQ(gMode.paused, 0) << "no game to halt";
     EXPECT_EQ(M()->GetTopUI(), M()->mTestModeOverlay);
     M()->SetNextState(1);
     M()->Update();

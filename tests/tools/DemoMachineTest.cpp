@@ -2,7 +2,8 @@
 // gives table 61 and played on the emulated board: the ROM program that the build assembled
 // serves the balls from the trough, scores the switches with lamps and sounds, moves the flippers
 // through the flipper board's coils, kicks the ball out of the kick-out hole, counts the bonus,
-// asks for initials, and keeps its high-score table in the NVRAM with its checksums.
+// asks for initials, and keeps its high-score table in the NVRAM with its checksums. Its display
+// is read back as text in the program's own fonts.
 
 #include "DemoTableFixture.h"
 
@@ -13,11 +14,17 @@
 #include "emu/core/SoundChannels.h"
 #include "emu/core/SoundCommands.h"
 #include "menus/TableClassFactory.h"
+#include "platform/CInputInterface.h"
+#include "platform/ControllerState.h"
+#include "platform/ProgramEntry.h"
+#include "support/DotText.h"
+#include "table/CabinetButtons.h"
 #include "table/CPBSaveData.h"
 #include "table/TableLinks.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace demo_machine_test {
 
@@ -36,6 +43,9 @@ protected:
         gNumPlayers = 1;
         gGameMode = 1;
         gGamePaused = 0;
+        // No start press of an earlier test is still being made.
+        gStartPressCountdown = 0;
+        Cabinet_Reset();
         // The save holds the table's default high scores, as the front end's first start gives it.
         CPBSaveData::Reset();
         ASSERT_TRUE(HighScores_ReadTableEntries(kTableId, &CPBSaveData::Image()->highScores[kTableId]));
@@ -43,6 +53,10 @@ protected:
     }
     void TearDown() override {
         Emu_StopAllSounds();
+        for (int key : {kVkReturn, kVkSpace}) gKeyDown[key] = 0;
+        gControllers[kSlotKeyboard].mButtons = 0;
+        CInputInterface::GetInstance()->mActiveController = -1;
+        PBObjects_SetHooks(mSavedHooks);
         DemoTableFrame::TearDown();
     }
 
@@ -53,13 +67,61 @@ protected:
         ASSERT_TRUE(mTable->mEmulationRunning) << mTrace.Text();
     }
 
-    // Table frames; the solenoids that were on in any of them.
+    // Table frames (with the balls' physics when mPhysics is set); the solenoids that were on in
+    // any of them, and the display's pages while mFonts are loaded.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             mTable->Update();
+            if (mPhysics) {
+                StepAllBalls();
+                CBoundingVolumeManager::GetInstance()->Update();
+            }
             for (int s = 1; s <= 32; ++s)
                 if (Emu_GetSolenoid(s)) mFired.insert(s);
+            if (mFonts.Ok()) LookAtTheDisplay();
         }
+    }
+    // The display as it stands: a dot is lit when all three of its shade planes are; empty while
+    // a dot is lit in some of them only (the page is changing).
+    static std::vector<int> Dots() {
+        std::vector<int> dots(dot_text::kWidth * dot_text::kHeight);
+        for (size_t i = 0; i < dots.size(); ++i) {
+            const uint8_t* group = &EMUIO.DmdShades[3 * (i / 8)];
+            const int planes = ((group[0] >> (i % 8)) & 1) + ((group[1] >> (i % 8)) & 1) + ((group[2] >> (i % 8)) & 1);
+            if (planes != 0 && planes != 3) return {};
+            dots[i] = planes == 3;
+        }
+        return dots;
+    }
+    // Reads each new page of the display; a page that is hard to read fails the test once.
+    void LookAtTheDisplay() {
+        const std::vector<int> dots = Dots();
+        if (dots.empty() || dots == mLastDots) return;
+        mLastDots = dots;
+        const dot_text::Page page = dot_text::Read(dots, mFonts);
+        std::string text;
+        for (const dot_text::Line& l : page.lines) text += (text.empty() ? "" : " / ") + dot_text::Words(l.text);
+        if (mPages.count(text)) return;
+        mPages[text] = dot_text::Faults(page);
+        if (mPages[text].empty()) return;
+        std::string picture;
+        for (int y = 0; y < dot_text::kHeight; ++y) {
+            for (int x = 0; x < dot_text::kWidth; ++x) picture += dots[size_t(y * dot_text::kWidth + x)] ? '#' : '.';
+            picture += '\n';
+        }
+        ADD_FAILURE() << "the page \"" << text << "\": " << mPages[text] << "\n" << picture;
+    }
+    bool Seen(const std::string& page) const { return mPages.count(page) != 0; }
+    std::string PagesSeen() const {
+        std::string out;
+        for (const auto& p : mPages) out += "  " + p.first + "\n";
+        return out;
+    }
+    // The ball that the trough served, or null.
+    CPBBallBase* BallInPlay() const {
+        for (int i = 0; i < mTable->mBallCount; ++i)
+            if (mTable->mBalls[i] && mTable->mBalls[i]->mState == kPBBallInPlay) return mTable->mBalls[i];
+        return nullptr;
     }
     void Close(int sw, int frames = 4) {
         mTable->SetSwitch(sw, 1);
@@ -89,6 +151,17 @@ protected:
         gStartPressCountdown = gStartPressLength;
         Frames(40);
     }
+    // The initials "CAB" as a player enters them on the machine: right twice (C), start, start (A),
+    // right (B), start.
+    void EnterCab() {
+        gTableMenuStub.state = kMenuEnterInitials;
+        Button(3);
+        Button(3);
+        Start();
+        Start();
+        Button(3);
+        Start();
+    }
     static std::string Status() { return reinterpret_cast<const char*>(&WpcAddressSpace[kStatus]); }
     static uint64_t Score() { return EMUIO.PlayerScores[0].Value(); }
     static bool Lamp(int n) { // WPC lamp 10 x column + row
@@ -108,6 +181,11 @@ protected:
     }
 
     std::set<int> mFired;
+    PBObjectHooks mSavedHooks = PBObjects_Hooks();
+    bool mPhysics = false;
+    dot_text::Fonts mFonts;
+    std::vector<int> mLastDots;
+    std::map<std::string, std::string> mPages; // each page read, with what makes it hard to read
 };
 
 TEST_F(DemoMachineTest, TheProgramPlaysAGameOnTheMachine) {
@@ -167,16 +245,10 @@ TEST_F(DemoMachineTest, TheProgramPlaysAGameOnTheMachine) {
     }
 
     // Above high score 4 (10,000): the program asks for initials, entered with the flipper
-    // buttons and start: right twice (C), start, start (A), right (B), start.
+    // buttons and start.
     ASSERT_EQ(Status(), "ENTER INITIALS");
     EXPECT_EQ(EmuHW.MachineEnterInitials, 1);
-    gTableMenuStub.state = kMenuEnterInitials;
-    Button(3);
-    Button(3);
-    Start();
-    Start();
-    Button(3);
-    Start();
+    EnterCab();
     Frames(5);
     EXPECT_EQ(Status(), "GAME OVER");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&WpcAddressSpace[kHighScores + 24]), 3), "CAB");
@@ -210,6 +282,90 @@ TEST_F(DemoMachineTest, TheNvramKeepsAHighScoreTableWhoseChecksumHoldsAndResetsO
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&WpcAddressSpace[kHighScores]), 3), "AAA");
     EXPECT_EQ(WpcAddressSpace[kHighScores + 5], 0x25) << "250,000";
     EXPECT_TRUE(HighScoreSumHolds());
+}
+
+// The display's pages read back through the program's fonts: the attract pages, the play and
+// bonus pages, the entry of initials and the last game's scores. Every line is whole, inside the
+// display's edge and apart from the next, and no page holds more than three lines of letters.
+TEST_F(DemoMachineTest, EveryPageOfTheDisplayReadsAsWholeLinesInsideItsFrame) {
+    LoadMachine();
+    mFonts = dot_text::FontsFromListing(PB_BINARY_DIR "/data_stage/table_Belvardine/TBelvardine.lst",
+                                        WpcAddressSpace);
+    ASSERT_TRUE(mFonts.Ok()) << "the program's listing names no fonts";
+    Frames(1300); // the attract pages, each once
+    for (const char* page : {"BELVARDINE / FREE PLAY / PRESS START", "GRAND CHAMPION / 500,000 / GCH",
+                             "HIGH SCORES / 1 AAA 250,000 / 2 BBB 100,000",
+                             "HIGH SCORES / 3 CCC 50,000 / 4 DDD 10,000"})
+        EXPECT_TRUE(Seen(page)) << page << " was not shown; the pages:\n" << PagesSeen();
+
+    // A game: the play page, a message under the score, the bonus.
+    ASSERT_EQ(mTable->StartNewGame(1), 1);
+    gTableMenuStub.state = kMenuInGame;
+    Frames(10);
+    Close(41);
+    mTable->SetSwitch(44, 1);
+    Frames(90);
+    mTable->SetSwitch(44, 0);
+    Frames(2);
+    for (int ball = 1; ball <= 3; ++ball) {
+        Drain();
+        Frames(150);
+    }
+    ASSERT_EQ(Status(), "ENTER INITIALS");
+    EnterCab();
+    Frames(2000); // the last game's scores, then round the attract pages again
+    for (const char* page :
+         {"PLAYER 1 BALL 1 / 0", "PLAYER 1 BALL 1 / 5,000", "PLAYER 1 BALL 1 / 15,000 / KICK-OUT 10,000",
+          "END OF BALL / 15,000 / BONUS 3 X 1", "PLAYER 1 / ENTER INITIALS / A _ _ 18,000",
+          "PLAYER 1 / ENTER INITIALS / C A _ 18,000", "GAME OVER / 1 18,000",
+          "HIGH SCORES / 3 CCC 50,000 / 4 CAB 18,000"})
+        EXPECT_TRUE(Seen(page)) << page << " was not shown; the pages:\n" << PagesSeen();
+}
+
+// A served ball waits on the plunger until the player plunges it: ten seconds with no input leave
+// it there, and so does an Enter of a keyboard player (the menus' select key, which the keyboard's
+// record holds as the pad's A, the pad's launch button); the plunger key launches it.
+TEST_F(DemoMachineTest, AServedBallWaitsOnThePlungerUntilThePlayerPlungesIt) {
+    LoadMachine();
+    Frames(30);
+    // The front end's plunger input: the table's own reading of the bindings.
+    PBObjectHooks hooks = PBObjects_Hooks();
+    hooks.plungerInput = [](float* amount) { return gCurrentTable->GetPlungerInput(amount); };
+    hooks.launchKeyHeld = [] {
+        const PBSaveImage* save = CPBSaveData::Image();
+        return CPBTable::IsInputHeld(save->padBindings[kActionLaunch]) ||
+                       CPBTable::IsInputHeld(save->keyBindings[kActionLaunch])
+                   ? 1
+                   : 0;
+    };
+    PBObjects_SetHooks(hooks);
+    CInputInterface::GetInstance()->mActiveController = kSlotKeyboard;
+    ASSERT_EQ(mTable->StartNewGame(1), 1);
+    gTableMenuStub.state = kMenuInGame;
+    mPhysics = true;
+    auto onThePlunger = [&](const char* when) {
+        CPBBallBase* ball = BallInPlay();
+        ASSERT_NE(ball, nullptr) << when;
+        const CVector3 p = ball->GetPosition();
+        EXPECT_GT(p.x, 1020.0f) << when << ": the ball left the plunger lane";
+        EXPECT_LT(p.y, -2000.0f) << when << ": the ball left the plunger";
+        EXPECT_EQ(Score(), 0u) << when;
+    };
+    Frames(625);
+    onThePlunger("10 s after the start");
+    gKeyDown[kVkReturn] = 1;
+    gControllers[kSlotKeyboard].mButtons = BUTTON_A;
+    Frames(10);
+    gKeyDown[kVkReturn] = 0;
+    gControllers[kSlotKeyboard].mButtons = 0;
+    Frames(120);
+    onThePlunger("after an Enter");
+    gKeyDown[kVkSpace] = 1;
+    Frames(30);
+    gKeyDown[kVkSpace] = 0;
+    Frames(60);
+    ASSERT_NE(BallInPlay(), nullptr);
+    EXPECT_GT(BallInPlay()->GetPosition().y, -1500.0f) << "the plunger key launches the ball";
 }
 
 } // namespace demo_machine_test

@@ -4,6 +4,8 @@
 
 #include "DemoTableFixture.h"
 
+#include "objects/CPBTile.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -41,6 +43,26 @@ void Figure(const char* format, ...) {
     va_end(args);
     std::printf("\n");
 }
+
+// Balls flipped about at random: what a long play of many balls shows.
+struct SoakFigures {
+    int glass = 0;         // ball-frames with a ball in the glass
+    int outside = 0;       // ball-frames with a ball off the playfield
+    int still = 0;         // balls that lay still too long where nothing holds a ball
+    float highest = 0.0f;  // the highest centre
+};
+
+// The rules of a soak: its balls and frames, how long a ball may lie still outside the places
+// that hold balls (the kick-out hole, the plunger lane and, with `cradles`, a raised flipper), and
+// whether the drop tiles stay up (no hit drops them: the bank as it stands before the balls clear
+// it, the worst case for a ball among its tiles).
+struct SoakRules {
+    int balls;
+    int frames;
+    float stillSeconds;
+    bool cradles;
+    bool tilesUp;
+};
 
 class PlayFeelTest : public DemoTableTest {
 protected:
@@ -85,6 +107,84 @@ protected:
             if (touched >= 0 && still >= 10) return frame - 9 - touched;
         }
         return -1;
+    }
+
+
+    // Balls flipped about at random for a long time. Balls that drain or wait in the hole or the
+    // lane are put back on the upper playfield.
+    SoakFigures Soak(const SoakRules& rules) {
+        AddBalls(rules.balls);
+        CVector3 kicker = {};
+        if (CPBTableObject* k = mTable->FindObject("KickOut")) k->GetPosition(&kicker);
+        CVector3 hinges[2] = {};
+        for (int side = 0; side < 2; ++side) Flipper(side)->GetPosition(&hinges[side]);
+        for (int i = 0; i < mTable->mObjectCount && rules.tilesUp; ++i)
+            if (mTable->mObjects[i] && mTable->mObjects[i]->GetObjectType() == PB_OBJECTTYPE_TILE)
+                static_cast<CPBTile*>(mTable->mObjects[i])->mMinimumSpeed = 1e9f;
+        auto random = [](float lo, float hi) { return lo + (hi - lo) * float(RandomNext()) / 32767.0f; };
+        auto feed = [&](CPBBall* ball) {
+            Place(ball, {random(-800.0f, 800.0f), random(300.0f, 1700.0f), kRadius},
+                  {random(-300.0f, 300.0f), random(-300.0f, 300.0f), 0.0f});
+        };
+        for (int i = 0; i < rules.balls; ++i) feed(Ball(i));
+        struct Watch {
+            CVector3 at;
+            int since = 0;
+            int waiting = 0;
+        };
+        std::vector<Watch> watch(size_t(rules.balls));
+        SoakFigures f;
+        int nextFlip[2] = {0, 0}, release[2] = {-1, -1};
+        const int stillFrames = Frames(rules.stillSeconds);
+        for (int frame = 0; frame < rules.frames; ++frame) {
+            for (int side = 0; side < 2; ++side) {
+                if (frame == nextFlip[side]) {
+                    Flipper(side)->OnSolenoid(1, -1);
+                    release[side] = frame + 3 + RandomNext() % 60;
+                    nextFlip[side] = release[side] + 5 + RandomNext() % 120;
+                }
+                if (frame == release[side]) Flipper(side)->OnSolenoid(0, -1);
+            }
+            Frame();
+            for (int i = 0; i < rules.balls; ++i) {
+                CPBBall* ball = Ball(i);
+                Watch& w = watch[size_t(i)];
+                const CVector3 p = ball->GetPosition();
+                const bool lane = p.x > 1000.0f, hole = (p - kicker).Length() < 150.0f;
+                if (ball->mState == kPBBallNone ||
+                    ((lane || hole || ball->mState != kPBBallInPlay) && ++w.waiting > 120)) {
+                    feed(ball);
+                    w = {ball->GetPosition(), frame, 0};
+                    continue;
+                }
+                f.highest = std::fmax(f.highest, p.z);
+                if (p.z + kRadius > kGlass + 1.0f) ++f.glass;
+                if (std::fabs(p.x) > kHalfWidth || p.y > kHalfLength || p.y < -kHalfLength - 300.0f ||
+                    p.z < kRadius - 10.0f) {
+                    if (f.outside++ == 0)
+                        ADD_FAILURE() << "ball " << i << " left the playfield at (" << p.x << ", " << p.y << ", "
+                                      << p.z << ") in frame " << frame;
+                }
+                bool cradled = false;
+                for (int side = 0; side < 2 && rules.cradles; ++side)
+                    cradled = cradled || (Flipper(side)->mRaiseFraction > 0.5f &&
+                                          (p - hinges[side]).Length() < 330.0f + kRadius + 40.0f);
+                if ((p - w.at).Length() > 10.0f || lane || hole || cradled) {
+                    w.at = p;
+                    w.since = frame;
+                } else if (frame - w.since > stillFrames) {
+                    ++f.still;
+                    ADD_FAILURE() << "ball " << i << " still at (" << p.x << ", " << p.y << ", " << p.z
+                                  << ") from frame " << w.since;
+                    w.since = frame;
+                }
+            }
+        }
+        Figure("%s, %d frames of %d balls: %d ball-frames in the glass (highest centre %.1f), %d outside the "
+               "playfield, %d balls still for %.0f s",
+               GetParam().name, rules.frames, rules.balls, f.glass, f.highest, f.outside, f.still,
+               double(rules.stillSeconds));
+        return f;
     }
 
     uint32_t mSavedRandom = 0;
@@ -388,75 +488,34 @@ TEST_P(PlayFeelTest, NoBallComesToRestOnTheOpenPlayfield) {
 }
 
 // Ten balls flipped about at random for a long time: none goes up into the glass or leaves the
-// playfield, and none lies still for 10 s outside the kick-out hole and the plunger lane. Balls
-// that drain or wait in the hole or the lane are put back on the upper playfield. The test suite
-// plays 20,000 frames (5 minutes of play); the target play_soak plays 100,000 (PB_SOAK_FRAMES).
+// playfield, and none lies still for 10 s outside the kick-out hole and the plunger lane. The test
+// suite plays 20,000 frames (5 minutes of play); the target play_soak plays 100,000
+// (PB_SOAK_FRAMES).
 TEST_P(PlayFeelTest, TenBallsFlippedAtRandomStayOnThePlayfieldAndKeepMoving) {
     const char* setting = std::getenv("PB_SOAK_FRAMES");
-    const int frames = setting ? std::atoi(setting) : 20000;
-    constexpr int kBalls = 10;
-    AddBalls(kBalls);
-    CVector3 kicker = {};
-    if (CPBTableObject* k = mTable->FindObject("KickOut")) k->GetPosition(&kicker);
-    auto random = [](float lo, float hi) { return lo + (hi - lo) * float(RandomNext()) / 32767.0f; };
-    auto feed = [&](CPBBall* ball) {
-        Place(ball, {random(-800.0f, 800.0f), random(300.0f, 1700.0f), kRadius},
-              {random(-300.0f, 300.0f), random(-300.0f, 300.0f), 0.0f});
-    };
-    for (int i = 0; i < kBalls; ++i) feed(Ball(i));
-    struct Watch {
-        CVector3 at;
-        int since = 0;
-        int waiting = 0;
-    };
-    Watch watch[kBalls];
-    int glass = 0, outside = 0, still = 0, nextFlip[2] = {0, 0}, release[2] = {-1, -1};
-    float highest = 0.0f;
-    for (int frame = 0; frame < frames; ++frame) {
-        for (int side = 0; side < 2; ++side) {
-            if (frame == nextFlip[side]) {
-                Flipper(side)->OnSolenoid(1, -1);
-                release[side] = frame + 3 + RandomNext() % 60;
-                nextFlip[side] = release[side] + 5 + RandomNext() % 120;
-            }
-            if (frame == release[side]) Flipper(side)->OnSolenoid(0, -1);
-        }
-        Frame();
-        for (int i = 0; i < kBalls; ++i) {
-            CPBBall* ball = Ball(i);
-            Watch& w = watch[i];
-            const CVector3 p = ball->GetPosition();
-            const bool lane = p.x > 1000.0f, hole = (p - kicker).Length() < 150.0f;
-            if (ball->mState == kPBBallNone ||
-                ((lane || hole || ball->mState != kPBBallInPlay) && ++w.waiting > 120)) {
-                feed(ball);
-                w = {ball->GetPosition(), frame, 0};
-                continue;
-            }
-            highest = std::fmax(highest, p.z);
-            if (p.z + kRadius > kGlass + 1.0f) ++glass;
-            if (std::fabs(p.x) > kHalfWidth || p.y > kHalfLength || p.y < -kHalfLength - 300.0f ||
-                p.z < kRadius - 10.0f)
-                ++outside;
-            if ((p - w.at).Length() > 10.0f || lane || hole) {
-                w.at = p;
-                w.since = frame;
-            } else if (frame - w.since > Frames(10.0f)) {
-                ++still;
-                ADD_FAILURE() << "ball " << i << " still at (" << p.x << ", " << p.y << ", " << p.z
-                              << ") from frame " << w.since;
-                w.since = frame;
-            }
-        }
-    }
-    Figure("%s, %d frames of %d balls: %d ball-frames in the glass (highest centre %.1f), %d outside the "
-           "playfield, %d balls still for 10 s",
-           GetParam().name, frames, kBalls, glass, highest, outside, still);
-    EXPECT_EQ(glass, 0);
-    EXPECT_EQ(outside, 0);
-    EXPECT_EQ(still, 0);
+    const SoakFigures f = Soak({10, setting ? std::atoi(setting) : 20000, 10.0f, false, false});
+    EXPECT_EQ(f.glass, 0);
+    EXPECT_EQ(f.outside, 0);
+    EXPECT_EQ(f.still, 0);
+}
+
+// The multiball of six balls flipped about at random with the drop tiles kept up: none leaves the
+// playfield, and none lies still for 5 s outside the kick-out hole, the plunger lane and the
+// cradle of a raised flipper. Two minutes of play in the test suite; the target play_soak plays
+// ten (PB_SOAK_PLAY_MINUTES).
+class PlaySoakTest : public PlayFeelTest {};
+
+TEST_P(PlaySoakTest, SixBallsFlippedAtRandomWithTheTilesUpNeverRestOutsideAHoleOrACradle) {
+    const char* setting = std::getenv("PB_SOAK_PLAY_MINUTES");
+    const float minutes = setting && std::atof(setting) > 0.0f ? float(std::atof(setting)) : 2.0f;
+    const SoakFigures f = Soak({6, Frames(60.0f * minutes), 5.0f, true, true});
+    EXPECT_EQ(f.outside, 0);
+    EXPECT_EQ(f.still, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoTables, PlayFeelTest, testing::ValuesIn(kTables), TableName);
+// The soak plays the machine table too: its balls and objects, without its machine.
+const DemoTableCase kSoakTables[] = {kTables[0], kTables[1], {"Belvardine", 61, 4275}};
+INSTANTIATE_TEST_SUITE_P(DemoTables, PlaySoakTest, testing::ValuesIn(kSoakTables), TableName);
 
 } // namespace play_feel_test

@@ -40,6 +40,17 @@ SWROW     EQU $3FE9             ; the rows of the selected switch column
 SWCOL     EQU $3FEA             ; selects a switch column (one bit)
 WATCHDOG  EQU $3FFF
 
+; The display's layout: the dot row of each line of the small font (its letters are 7 dots high
+; in 8-dot cells). A page of text shows at most three lines, with three blank rows between them
+; and a margin above and below; a page with a score in the tall figures (rows 9-22) has a line
+; above it and one below, each a blank row from the figures and the display's edge.
+LINE1     EQU 2                 ; three lines
+LINE2     EQU 12
+LINE3     EQU 22
+TOPLINE   EQU 1                 ; above the tall figures
+BOTLINE   EQU 24                ; below them
+LASTROW   EQU 24                ; the lowest dot row a line may start on
+
 ; ---------------------------------------------------------------------------------------------
 ; The battery-backed RAM: where the table's ROM adapter finds the game
 ; ---------------------------------------------------------------------------------------------
@@ -669,12 +680,17 @@ ko9     RTS
 attractframe
         DEC screentime
         BNE af9
-        INC screen
+af0     INC screen
         LDA screen
-        CMPA #5
+        CMPA #6
         BLO af1
         CLR screen
-af1     LDA #180
+af1     CMPA #5                 ; the last game's players 3 and 4 only when they played
+        BNE af2
+        LDA PLAYERS
+        CMPA #3
+        BLO af0
+af2     LDA #180
         STA screentime
         INC dirty
 af9     RTS
@@ -1200,10 +1216,13 @@ cp1     STD ,X++
         BNE cp1
         RTS
 
-; The string at X on text row A (0-3), from column B (0-15).
+; The string at X with its top on dot row A (0 to LASTROW), from column B (0-15); what does not
+; fit in the row's sixteen columns is left out.
 text    PSHS Y,U
+        CMPA #LASTROW
+        BHI tx9
         PSHS B
-        LDB #128
+        LDB #16
         MUL
         ADDB ,S+
         ADDD #WINDOW
@@ -1231,10 +1250,12 @@ tx3     LDB ,U+
         LEAS 1,S
         PULS X
         LEAY -127,Y             ; back to the top row, one column on
-        BRA tx1
+        TFR Y,D
+        BITB #15                ; past the last column
+        BNE tx1
 tx9     PULS Y,U,PC
 
-; The string at X centred on text row A.
+; The string at X centred on dot row A.
 centre  PSHS A,X
         JSR strlen
         NEGB
@@ -1362,8 +1383,8 @@ append  LDA ,U+
         LEAX -1,X
         RTS
 
-; Row A: the string at U from the first column, the score at X (five BCD bytes) ending in the
-; last.
+; Dot row A: the string at U from the first column, the score at X (five BCD bytes) ending in
+; the last.
 scoreline
         PSHS A,U
         JSR score
@@ -1376,7 +1397,7 @@ scoreline
         CLRB
         JMP text
 
-; Row A: player B's number, then the player's score.
+; Dot row A: player B's number, then the player's score.
 playerscore
         PSHS A,B
         JSR scoreaddr
@@ -1403,18 +1424,21 @@ paintattract
         LDX #attractscreens
         JMP [B,X]
 
-attractscreens FDB title,champion,highscores1,highscores2,lastgame
+attractscreens FDB title,champion,highscores1,highscores2,lastgame,lastgame2
 
 title   LDX #m_title
-        LDA #1
+        LDA #LINE1
+        JSR centre
+        LDX #m_freeplay
+        LDA #LINE2
         JSR centre
         LDX #m_press
-        LDA #3
+        LDA #LINE3
         JMP centre
 
 champion
         LDX #m_champion
-        CLRA
+        LDA #TOPLINE
         JSR centre
         LDX #CHAMP+3
         JSR score
@@ -1425,34 +1449,28 @@ champion
         JSR copy
         CLR ,U
         LDX #labelbuf
-        LDA #3
+        LDA #BOTLINE
         JMP centre
 
+; The high scores, two a page under the title.
 highscores1
-        LDX #m_highscores
-        CLRA
-        JSR centre
         CLRB
+        BRA hs1
+highscores2
+        LDB #2
 hs1     PSHS B
+        LDX #m_highscores
+        LDA #LINE1
+        JSR centre
+        LDB ,S
+        LDA #LINE2
         BSR hsline
         PULS B
         INCB
-        CMPB #3
-        BLO hs1
-        RTS
-
-highscores2
-        LDX #m_highscores
-        CLRA
-        JSR centre
-        LDB #3
-        BSR hsline
-        LDX #m_freeplay
-        LDA #3
-        JMP centre
-
-; Row B + 1: high score B + 1 as "n ABC" and its score.
-hsline  PSHS B
+        LDA #LINE3
+; Dot row A: high score B + 1 as "n ABC" and its score.
+hsline  PSHS A
+        PSHS B
         LDA #8
         MUL
         ADDD #HSTABLE
@@ -1467,53 +1485,56 @@ hsline  PSHS B
         JSR copy                ; the initials; X is left at the score
         CLR ,U
         LDU #labelbuf
-        PULS A
-        INCA
+        PULS A,B                ; A: the entry, B: the row
+        TFR B,A
         JMP scoreline
 
-; The last game's scores (the title when none was played).
+; The last game's scores under "GAME OVER", two players a page (the title when no game was
+; played).
 lastgame
-        LDA PLAYERS
+        CLRB                    ; players 1 and 2
+        BRA lg0
+lastgame2
+        LDB #2                  ; players 3 and 4
+lg0     LDA PLAYERS
         LBEQ title
-        CMPA #4
-        BHS lg0
+        PSHS B
         LDX #m_gameover
-        CLRA
+        LDA #LINE1
         JSR centre
-lg0     LDB #1
-lg1     PSHS B
-        TFR B,A
-        LDB PLAYERS             ; four players take all four rows
-        CMPB #4
-        BLO lg2
-        DECA
-lg2     LDB ,S
-        JSR playerscore
-        PULS B
+        LDB ,S
         INCB
         CMPB PLAYERS
-        BLS lg1
-        RTS
+        BHI lg9
+        LDA #LINE2
+        JSR playerscore
+        LDB ,S
+        ADDB #2
+        CMPB PLAYERS
+        BHI lg9
+        LDA #LINE3
+        JSR playerscore
+lg9     PULS B,PC
 
 ; In play: player and ball, the score, and a message or another player's score.
 paintplay
         TST tilted
         BEQ pp1
         LDX #m_tilt
-        LDA #1
+        LDA #LINE2
         JMP centre
 pp1     LDU #m_player
         LDA CURPLAYER
         JSR labelled
         LDX #textbuf
-        CLRA
+        LDA #TOPLINE
         CLRB
         JSR text
         LDU #m_ball
         LDA CURBALL
         JSR labelled
         LDX #textbuf
-        CLRA
+        LDA #TOPLINE
         LDB #10
         JSR text
         LDB CURPLAYER
@@ -1523,12 +1544,12 @@ pp1     LDU #m_player
         LDA msgtime
         BEQ pp2
         LDX msgptr
-        LDA #3
+        LDA #BOTLINE
         JMP centre
 pp2     LDA PLAYERS
         CMPA #2
         BLO pp9
-        LDA #3
+        LDA #BOTLINE
         LDB other
         JMP playerscore
 pp9     RTS
@@ -1536,7 +1557,7 @@ pp9     RTS
 ; The bonus: the score rising, the count and the multiplier.
 paintbonus
         LDX #m_endofball
-        CLRA
+        LDA #TOPLINE
         JSR centre
         LDB CURPLAYER
         JSR scoreaddr
@@ -1550,21 +1571,22 @@ paintbonus
         LDA mult
         JSR number
         LDX #textbuf
-        LDA #3
+        LDA #BOTLINE
         JMP centre
 
-; Initials: the player, the letters (the one being chosen blinks), the score.
+; Initials: the player, the request, then the letters (the one being chosen blinks) and the
+; score.
 paintinitials
         LDU #m_player
         LDA initplayer
         JSR labelled
         LDX #textbuf
-        CLRA
+        LDA #LINE1
         JSR centre
         LDX #m_initials
-        LDA #1
+        LDA #LINE2
         JSR centre
-        LDX #textbuf
+        LDX #labelbuf
         LDU #letters
         CLRB
 pi1     CMPB initpos
@@ -1583,14 +1605,11 @@ pi4     STA ,X+
         CMPB #3
         BLO pi1
         CLR -1,X
-        LDX #textbuf
-        LDA #2
-        JSR centre
         LDB initplayer
         JSR scoreaddr
-        JSR score
-        LDA #3
-        JMP centre
+        LDU #labelbuf
+        LDA #LINE3
+        JMP scoreline
 
 ; ---------------------------------------------------------------------------------------------
 ; Texts, points and factory values
