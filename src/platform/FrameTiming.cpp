@@ -152,6 +152,10 @@ void FrameTiming_SetClock(const TimingClock* clock) {
     if (clock->sleepUs) gClock.sleepUs = clock->sleepUs;
 }
 
+int64_t FrameTiming_NowUs() {
+    return gClock.nowUs();
+}
+
 int TakeUpdateSteps() {
     if (!gHasPerfCounter) return 1;
     constexpr int64_t step = int64_t(kUpdateStepMs) * 1000;
