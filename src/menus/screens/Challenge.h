@@ -32,6 +32,21 @@ struct ChallengeDefinition {
     const int32_t* tables;
 };
 extern const ChallengeDefinition kChallengeDefinitions[kChallengeCount];
+
+// Challenges the data adds after the 21 built-in ones (numbers 21 and on): "Dev\Challenges.txt",
+// one line each, "challenge <button name> <table id>:<target score> ... | <title>", the tables in
+// the order of play. They have records of their own but no leaderboards and no part in the
+// totals, seasons and rank. Read on first use; a missing file adds none, a line that does not read
+// is left out with a log line.
+constexpr int kChallengeDataMax = 8;
+constexpr int kChallengeDataTables = 16;
+int Challenge_DataCount();
+// Challenge k, built-in or from the data; null for a number that names none.
+const ChallengeDefinition* Challenge_Definition(int k);
+// The title of a challenge from the data; null for a built-in one.
+const char* Challenge_DataTitle(int k);
+// Reads the data's challenges again (tests).
+void Challenge_ReloadData();
 // The target score of each table id (0 for tables without a target).
 extern const uint64_t kChallengeTargetScores[kChallengeTargetIds];
 // The rank brackets on the fraction total points / 8,400: [lower, upper), or a single value

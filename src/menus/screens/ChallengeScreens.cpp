@@ -4,6 +4,7 @@
 // best runs afresh, so reopening a screen shows the current values.
 
 #include "engine/LocalisedStrings.h"
+#include "engine/Log.h"
 #include "engine/Str.h"
 #include "gui/GUIButtonBase.h"
 #include "gui/GUIManager.h"
@@ -108,7 +109,8 @@ Number Score(uint64_t score) {
 void SetTitle(GUIControlBase* control) {
     GUITextLabel* title = Label(control);
     if (!title) return;
-    title->SetText(Challenge(kRowFirstTitle + gChallengeRun.challenge));
+    const char* own = Challenge_DataTitle(gChallengeRun.challenge);
+    title->SetText(own ? own : Challenge(kRowFirstTitle + gChallengeRun.challenge));
     GuiPlatform::Font_SetStyle(title->GetFont());
     title->mLineSpacing = kTitleLineSpacing * float(GuiPlatform::Font_GetLineHeight());
 }
@@ -141,8 +143,8 @@ template <int... K>
 constexpr std::array<ChallengeHandler, sizeof...(K)> MakeHandlers(std::integer_sequence<int, K...>) {
     return {Select<K>...};
 }
-constexpr std::array<ChallengeHandler, kChallengeCount> kHandlers =
-    MakeHandlers(std::make_integer_sequence<int, kChallengeCount>{});
+constexpr std::array<ChallengeHandler, kChallengeCount + kChallengeDataMax> kHandlers =
+    MakeHandlers(std::make_integer_sequence<int, kChallengeCount + kChallengeDataMax>{});
 
 } // namespace challenge_screens
 
@@ -186,8 +188,8 @@ int ChallengeMenu_Setup(GUIUserInterface* ui) {
         if (GUIControlBase* total = Anywhere(kGUITextLabel, set[2]))
             total->SetText(Points(ChallengeTotalPoints()).text);
     }
-    for (int k = 0; k < kChallengeCount; ++k)
-        ChallengeButton_Bind(ui, kChallengeDefinitions[k].buttonName, k, kHandlers[size_t(k)]);
+    for (int k = 0; k < kChallengeCount + Challenge_DataCount(); ++k)
+        ChallengeButton_Bind(ui, Challenge_Definition(k)->buttonName, k, kHandlers[size_t(k)]);
     for (int season = 1; season <= kChallengeSeasons; ++season) {
         char name[64];
         StrPrintf(name, int(sizeof name), "Season%d_Challenges", season);
@@ -259,6 +261,26 @@ int ChallengeHS_Setup(GUIUserInterface* ui) {
         if (totalLabel) totalLabel->SetFont(kFontHighlight);
         Show(back, 0);
         SetRelease(continueButton, Quit);
+    }
+    // A table that cannot be played leaves the player nowhere to go on to: the screen says why, and
+    // Continue does not show.
+    GUIControlBase* notice = Anywhere(kGUITextLabel, "ChallengeNotice");
+    SetText(notice, "");
+    const int at = gChallengeRun.position;
+    if (at >= 0 && at < gChallengeRun.tableCount && gChallengeRun.tables) {
+        char reason[256] = {};
+        if (!IsTableAvailable(gChallengeRun.tables[at], reason, int(sizeof reason))) {
+            int playable = 0;
+            for (int i = 0; i < gChallengeRun.tableCount; ++i)
+                playable += IsTableAvailable(gChallengeRun.tables[i]);
+            if (playable == 0)
+                StrPrintf(reason, int(sizeof reason), "%s",
+                          "None of this challenge's tables can be played: their packages are not installed.");
+            SetText(notice, reason);
+            Show(continueButton, 0);
+            DebugLog("Challenge %d: table %d cannot be played", gChallengeRun.challenge,
+                     gChallengeRun.tables[at]);
+        }
     }
     if (list)
         if (IGUIComponent* component = list->FindComponent("ChallengeTablesList")) component->Init(list);
