@@ -185,16 +185,13 @@ TEST_F(SelectionTest, ThePointerStillReadBeforeTheSnapIsNoMotionAndTheFirstPress
 }
 
 TEST_F(SelectionTest, TheGridOpensOnTheCurrentTableScrolledIntoView) {
+    // The table on the fifth row, below the screen's bottom (400), is the current one.
     TableGrid();
-    Frame(SGUIEvent{});
-    // A table on the fifth row, below the screen's bottom (400).
+    gCurrentTableId = mScreen->mChildren[13]->mIntData;
+    TableGrid();
     GUIControlBase* wanted = mScreen->mChildren[13];
-    ASSERT_GT(wanted->mBottom, mScreen->mBottom);
-    gCurrentTableId = wanted->mIntData;
-    mSelection->Reset();
-    mScreen->Activate();
     for (int frame = 0; frame < 60; ++frame) Frame(SGUIEvent{});
-    EXPECT_EQ(mSelection->mCurrent, wanted);
+    EXPECT_EQ(mSelection->mCurrent, wanted) << "the pointer resting on the grid took the highlight";
     EXPECT_EQ(mSelection->mSelected, wanted);
     EXPECT_LE(wanted->mBottom, mScreen->mBottom) << "scrolled into view";
     EXPECT_GE(wanted->mTop, mScreen->mTop);

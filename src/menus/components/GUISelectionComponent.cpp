@@ -455,7 +455,9 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
     if (mNeighboursDirty) {
         if (at.y >= area->mTop && at.y + h <= area->mBottom) {
             if (mControllerMode) SnapCursor();
-        } else if (!mControllerMode) {
+        } else if (!mControllerMode && !mRevealing) {
+            // (Not while the screen scrolls to where it opened: the resting pointer took the
+            // highlight from the current table.)
             HoverUnderCursor(screen);
         }
         FindNeighbours(screen);
