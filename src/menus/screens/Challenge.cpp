@@ -423,7 +423,25 @@ void LoadChallengeFromSave() {
     CMenuManager::Instance()->SetNextState(MENU_TYPE_CHALLENGE_START);
 }
 
+int Challenge_NextTableUnplayable(char* reason, int reasonSize) {
+    if (reason && reasonSize > 0) reason[0] = '\0';
+    const int id = Challenge_CurrentTableId();
+    if (id < 0 || (gCurrentTable && gCurrentTableId == id) || IsTableAvailable(id, reason, reasonSize)) return 0;
+    int playable = 0;
+    for (int i = 0; i < gChallengeRun.tableCount; ++i) playable += IsTableAvailable(gChallengeRun.tables[i]);
+    if (playable == 0 && reason)
+        StrPrintf(reason, reasonSize, "%s",
+                  "None of this challenge's tables can be played: their packages are not installed.");
+    return 1;
+}
+
 void ChallengeHSContinue() {
+    // Its table cannot be played: the table list says why, and the player stays on it.
+    char reason[256];
+    if (Challenge_NextTableUnplayable(reason, int(sizeof reason))) {
+        DebugLog("Challenge %d: %s", gChallengeRun.challenge, reason);
+        return;
+    }
     gChallengeRun.attemptCountdownMs = kChallengeAttemptHoldOffMs;
     CMenuManager::Instance()->SetNextState(MENU_TYPE_CHALLENGE_TABLE);
 }

@@ -146,6 +146,10 @@ int ChallengePostPoints(float points);
 int ChallengeResetMenuMusic();
 // The table id at the run's position; -1 without a run or past its last table.
 int Challenge_CurrentTableId();
+// 1 when the table at the run's position cannot be played (it is not the loaded table and the
+// data cannot give it), with the reason in the text: the table's own, or that none of the
+// challenge's tables can be played. 0 (and an empty text) otherwise.
+int Challenge_NextTableUnplayable(char* reason, int reasonSize);
 
 // What posting points uses of the leaderboard interface; the online services install theirs.
 // Without one, posting answers 0.

@@ -4,7 +4,6 @@
 // best runs afresh, so reopening a screen shows the current values.
 
 #include "engine/LocalisedStrings.h"
-#include "engine/Log.h"
 #include "engine/Str.h"
 #include "gui/GUIButtonBase.h"
 #include "gui/GUIManager.h"
@@ -262,26 +261,11 @@ int ChallengeHS_Setup(GUIUserInterface* ui) {
         Show(back, 0);
         SetRelease(continueButton, Quit);
     }
-    // A table that cannot be played leaves the player nowhere to go on to: the screen says why, and
-    // Continue does not show.
-    GUIControlBase* notice = Anywhere(kGUITextLabel, "ChallengeNotice");
-    SetText(notice, "");
-    const int at = gChallengeRun.position;
-    if (at >= 0 && at < gChallengeRun.tableCount && gChallengeRun.tables) {
-        char reason[256] = {};
-        if (!IsTableAvailable(gChallengeRun.tables[at], reason, int(sizeof reason))) {
-            int playable = 0;
-            for (int i = 0; i < gChallengeRun.tableCount; ++i)
-                playable += IsTableAvailable(gChallengeRun.tables[i]);
-            if (playable == 0)
-                StrPrintf(reason, int(sizeof reason), "%s",
-                          "None of this challenge's tables can be played: their packages are not installed.");
-            SetText(notice, reason);
-            Show(continueButton, 0);
-            DebugLog("Challenge %d: table %d cannot be played", gChallengeRun.challenge,
-                     gChallengeRun.tables[at]);
-        }
-    }
+    // A table that cannot be played leaves the player nowhere to go on to: the screen says why (and
+    // Continue stays on it, ChallengeHSContinue).
+    char notice[256] = {};
+    Challenge_NextTableUnplayable(notice, int(sizeof notice));
+    SetText(Anywhere(kGUITextLabel, "ChallengeNotice"), notice);
     if (list)
         if (IGUIComponent* component = list->FindComponent("ChallengeTablesList")) component->Init(list);
     return 1;
