@@ -415,7 +415,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
                            {kTitle,
                             {"the player and score", 880, 262, 1040, 318},
                             {"the hint", 880, 342, 1040, 388},
-                            {"the first letter", 730, 470, 790, 570}},
+                            {"the first letter", 735, 462, 790, 512}},
                            s, "the name entry");
         for (const char* letter : {"p", "l", "y"}) p.Key(letter);
     } else {
