@@ -229,6 +229,11 @@ int GuiFontLineHeight() {
     return Font_GetLineHeight();
 }
 
+void GuiTextFillColour(uint8_t rgb[3]) {
+    const TextStyle* style = gTextStyleSlot >= 0 ? Font_GetStyle(gTextStyleSlot) : nullptr;
+    for (int i = 0; i < 3; ++i) rgb[i] = style ? style->colours.fill[i] : 255;
+}
+
 int GuiFontMeasureLine(const char* text, void* user, GuiInlineCodeHook hook) {
     return Font_MeasureLine(gTextStyleSlot, text ? text : "", user, hook);
 }
@@ -464,6 +469,7 @@ void InstallLayerServices() {
     gui.playSoundResource = PlaySound;
     gui.effectVolume = EffectVolume;
     gui.fontLineHeight = GuiFontLineHeight;
+    gui.textFillColour = GuiTextFillColour;
     gui.fontMeasureLine = GuiFontMeasureLine;
     gui.fontDrawString = GuiFontDrawString;
     gui.setDrawAlpha = GuiSetDrawAlpha;

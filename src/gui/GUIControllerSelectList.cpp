@@ -7,7 +7,7 @@
 #include "gui/GUITextLabel.h"
 #include "gui/GuiPlatformServices.h"
 
-int GUIControllerSelectList::sRepeatTimer = 200;
+GUIHeldRepeat GUIControllerSelectList::sRepeat(50);
 
 namespace {
 
@@ -188,33 +188,21 @@ int GUIControllerSelectList::HandleInput(SGUIEvent* event) {
     GUIButtonGeneric* downArrow = FindControllerArrow("ListDownArrow");
     int answer = 1;
     const uint32_t pressed = event->mButtonsPressed, held = event->mButtonsHeld;
-    if ((pressed & 0x4000) && !mScrollingDown) {
-        SelectNext();
-        answer = 2;
-        if (downArrow && downArrow->mPressRSID != 0) downArrow->mGraphicPoly.SetBitmap(downArrow->mPressRSID);
-    } else if ((pressed & 0x2000) && !mScrollingUp) {
-        SelectPrevious();
-        answer = 2;
-        if (upArrow && upArrow->mPressRSID != 0) upArrow->mGraphicPoly.SetBitmap(upArrow->mPressRSID);
-    } else if ((held & 0x4000) && !mScrollingDown) {
-        // Auto-repeat: 200 ms after the press, then every 50 ms.
-        if (sRepeatTimer > 0) {
-            sRepeatTimer -= GuiPlatform::FrameTimeMs();
-        } else {
-            sRepeatTimer = 50;
+    // Down and up: once on the press, then again while held (the shared repeat, every 50 ms after
+    // its first delay).
+    const uint32_t moves = (held | pressed) & 0x6000u;
+    if (sRepeat.Step(moves, pressed & moves)) {
+        if ((moves & 0x4000) && !mScrollingDown) {
             SelectNext();
             answer = 2;
-        }
-    } else if ((held & 0x2000) && !mScrollingUp) {
-        if (sRepeatTimer > 0) {
-            sRepeatTimer -= GuiPlatform::FrameTimeMs();
-        } else {
-            sRepeatTimer = 50;
+            if ((pressed & 0x4000) && downArrow && downArrow->mPressRSID != 0)
+                downArrow->mGraphicPoly.SetBitmap(downArrow->mPressRSID);
+        } else if ((moves & 0x2000) && !mScrollingUp) {
             SelectPrevious();
             answer = 2;
+            if ((pressed & 0x2000) && upArrow && upArrow->mPressRSID != 0)
+                upArrow->mGraphicPoly.SetBitmap(upArrow->mPressRSID);
         }
-    } else {
-        sRepeatTimer = 200;
     }
     if (!(pressed & 0x4000) && !mScrollingUp && downArrow && downArrow->mRSID != 0)
         downArrow->mGraphicPoly.SetBitmap(downArrow->mRSID);

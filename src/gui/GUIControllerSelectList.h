@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GUIHeldRepeat.h"
 #include "gui/GUILeftRightScroll.h"
 
 class GUIGraphic;
@@ -11,7 +12,8 @@ class GUIGraphic;
 // whole column until it is inside, after which the column is re-stacked around it.
 class GUIControllerSelectList : public GUILeftRightScroll {
 public:
-    static int sRepeatTimer;
+    // The held down and up buttons' repeat, one for all controller select lists.
+    static GUIHeldRepeat sRepeat;
 
     GUIControllerSelectList();
     GUIControllerSelectList(const GUIControllerSelectList& other);

@@ -6,9 +6,11 @@
 #include "gui/GUITextLabel.h"
 #include "gui/GuiPlatformServices.h"
 
+#include <algorithm>
+
 int GUISelectableList::sDragCountdown = 10;
 float GUISelectableList::sLastClampEdge = 9999.0f;
-int GUITestModeList::sHoldFrames = 0;
+GUIHeldRepeat GUITestModeList::sHold(0);
 
 namespace {
 
@@ -421,14 +423,12 @@ int GUITestModeList::HandleInput(SGUIEvent* event) {
     GUIManager* gui = GUIManager::Instance();
     const uint32_t generation = gui->mStackGeneration;
 
+    // Select and the two adjust buttons repeat while held, on the hold that all test menus share.
+    const uint32_t holds = (held | pressed) & 0x1804u;
+    const int due = sHold.Step(holds, pressed & holds);
     if (held & 0x0004) {
         int r = 1;
-        if (pressed & 0x0004) {
-            sHoldFrames = 0;
-            if (mSelected) r = mSelected->AdjustValue(4);
-        } else if (++sHoldFrames > 10 && mSelected) {
-            r = mSelected->AdjustValue(4);
-        }
+        if (due && mSelected) r = mSelected->AdjustValue(4);
         if (r == 0) return 0;
         if (gui->mStackGeneration != generation) return 2;
         answer = 2;
@@ -452,13 +452,8 @@ int GUITestModeList::HandleInput(SGUIEvent* event) {
     } adjusters[] = {{0x0800, 3}, {0x1000, 2}};
     for (const auto& a : adjusters) {
         if (!(held & a.bit)) continue;
-        int times = 1;
-        if (pressed & a.bit) {
-            sHoldFrames = 0;
-        } else {
-            ++sHoldFrames;
-            times = sHoldFrames / 30;
-        }
+        // Once on the press; held on, once every input, more the longer the hold lasts.
+        const int times = !due ? 0 : (pressed & a.bit) ? 1 : std::max(1, sHold.HeldMs() / kAdjustSpeedUpMs);
         for (int k = 0; k < times && mSelected; ++k) {
             if (mSelected->AdjustValue(a.action) == 0) return 0;
             if (gui->mStackGeneration != generation) return 2;

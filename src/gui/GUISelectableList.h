@@ -1,6 +1,8 @@
 #pragma once
 
+#include "gui/GUIHeldRepeat.h"
 #include "gui/GUILeftRightScroll.h"
+#include "platform/FrameTiming.h"
 
 // The vertical list: a column of items inside a rectangle, one of them selected, walked with the
 // up and down buttons, scrolled with a vertical swipe or a pointer drag, tapped to select, and
@@ -54,7 +56,11 @@ private:
 // buttons, 4 the select button).
 class GUITestModeList : public GUISelectableList {
 public:
-    static int sHoldFrames;
+    // The held select and adjust buttons, one hold for all test menus: after the first repeat's
+    // delay they act at every input, an adjust button once more for every further
+    // kAdjustSpeedUpMs of the hold.
+    static GUIHeldRepeat sHold;
+    static constexpr int32_t kAdjustSpeedUpMs = 30 * kUpdateStepMs;
 
     using GUISelectableList::GUISelectableList;
 

@@ -21,6 +21,10 @@ public:
     static constexpr int kTextSize = 1280; // 1279 characters and the zero
     static constexpr int kMaxAttachedLabels = 3;
     static constexpr int kMaxDisplayLines = 128;
+    // Set while the screens are drawn over a table's playfield: every label that is not a button's
+    // own draws a shaded panel behind each of its lines (dark behind light text, light behind dark
+    // text), so that its text stands out whatever the playfield shows behind it.
+    static int sBackingOverScene;
 
     // Empty text in the default style, empty rectangle, no parent.
     GUITextLabel();

@@ -255,6 +255,13 @@ void GUITextLabel::GrowOnSetText() {
     if (total > GetHeight()) SetHeight(total);
 }
 
+int GUITextLabel::sBackingOverScene = 0;
+
+namespace {
+constexpr int kBackingAlpha = 230;   // of 255: the playfield barely shows through
+constexpr float kBackingPad = 12.0f; // pixels beside the text
+} // namespace
+
 int GUITextLabel::Render() {
     if (!mVisible) return 1;
 
@@ -368,7 +375,29 @@ int GUITextLabel::Render() {
     const float step = mLineSpacing != 0.0f ? mLineSpacing : lineHeight;
     int ox = 0, oy = 0;
     GuiPlatform::GetTextOrigin(&ox, &oy);
+    const bool backing = sBackingOverScene && !(mParent && mParent->mType == kGUIButton);
+    uint8_t shade[3] = {8, 10, 28};
+    if (backing) {
+        uint8_t fill[3];
+        GuiPlatform::TextFillColour(fill);
+        if (0.2126f * float(fill[0]) + 0.7152f * float(fill[1]) + 0.0722f * float(fill[2]) < 110.0f)
+            shade[0] = shade[1] = shade[2] = 232;
+    }
     auto drawLine = [&](int i) {
+        if (backing && lines[i][0] != '\0') {
+            const float tw = float(Measure(lines[i], true, true));
+            const float left = mode == GuiPlatform::kTextAlignCentre  ? x - tw * 0.5f
+                               : mode == GuiPlatform::kTextAlignRight ? x - tw
+                                                                      : x;
+            const int alpha = GuiPlatform::DrawAlpha();
+            GuiPlatform::SetFillColour(shade[0], shade[1], shade[2]);
+            GuiPlatform::SetDrawAlpha(uint8_t(alpha * kBackingAlpha / 255));
+            GuiPlatform::DrawScreenRect(left - kBackingPad + float(ox), y + float(oy),
+                                        tw + 2.0f * kBackingPad, step);
+            GuiPlatform::SetFillColour(255, 255, 255);
+            GuiPlatform::SetDrawAlpha(uint8_t(alpha));
+            GuiPlatform::Font_SetStyle(DrawingFont());
+        }
         if (mLineBarRSID != 0 && i == mSelectedLine) {
             if (BitmapHeader* bar = GuiPlatform::LoadBitmap(mLineBarRSID)) {
                 float tw = 0, th = 0, iw = 0, ih = 0;

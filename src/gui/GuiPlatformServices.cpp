@@ -85,6 +85,9 @@ void DefaultPadButtonParseName(char* name, uint16_t* mask) {
 void DefaultClearInputFrameState() {
     CInputInterface::GetInstance()->ClearFrameState();
 }
+void DefaultTextFillColour(uint8_t rgb[3]) {
+    rgb[0] = rgb[1] = rgb[2] = 255;
+}
 int DefaultFontLineHeight() {
     return 0;
 }
@@ -151,6 +154,7 @@ const GuiPlatformHooks kDefaults = {
     DefaultPadButtonParseName,
     DefaultClearInputFrameState,
     DefaultFontLineHeight,
+    DefaultTextFillColour,
     DefaultFontMeasureLine,
     DefaultFontDrawString,
     DefaultCurrentTextStyle,
@@ -199,6 +203,7 @@ void GuiPlatform_SetHooks(const GuiPlatformHooks* hooks) {
     Take(gHooks.padButtonParseName, hooks->padButtonParseName);
     Take(gHooks.clearInputFrameState, hooks->clearInputFrameState);
     Take(gHooks.fontLineHeight, hooks->fontLineHeight);
+    Take(gHooks.textFillColour, hooks->textFillColour);
     Take(gHooks.fontMeasureLine, hooks->fontMeasureLine);
     Take(gHooks.fontDrawString, hooks->fontDrawString);
     Take(gHooks.currentTextStyle, hooks->currentTextStyle);
@@ -303,6 +308,10 @@ void ClearInputFrameState() {
 
 int Font_GetLineHeight() {
     return gHooks.fontLineHeight();
+}
+
+void TextFillColour(uint8_t rgb[3]) {
+    gHooks.textFillColour(rgb);
 }
 
 int Font_MeasureLine(const char* text, void* user, GuiInlineCodeHook hook) {

@@ -73,6 +73,8 @@ struct GuiPlatformHooks {
     // given, else as plain characters); draws a text from the pen (x, y) with an alignment mode,
     // a line feed starting a new line one line height lower. Defaults: 0, 0 and nothing drawn.
     int (*fontLineHeight)();
+    // The fill colour of the current text style. Default: white.
+    void (*textFillColour)(uint8_t rgb[3]);
     int (*fontMeasureLine)(const char* text, void* user, GuiInlineCodeHook hook);
     int (*fontDrawString)(int x, int y, const char* text, int align, void* user, GuiInlineCodeHook hook);
     // The id of the current text style. Default: the last id given to Font_SetStyle.
@@ -132,6 +134,7 @@ void ParseButtonName(char* name, uint16_t* mask);
 void ClearInputFrameState();
 
 int Font_GetLineHeight();
+void TextFillColour(uint8_t rgb[3]);
 int Font_MeasureLine(const char* text, void* user, GuiInlineCodeHook hook);
 int Font_DrawString(int x, int y, const char* text, int align, void* user, GuiInlineCodeHook hook);
 int CurrentTextStyle();

@@ -6,6 +6,7 @@
 #include "gui/GUIHeadsUpDisplay.h"
 #include "gui/GUILeftRightScroll.h"
 #include "gui/GUIManager.h"
+#include "gui/GUITextLabel.h"
 #include "menus/MenuPlatform.h"
 #include "menus/MenuSave.h"
 #include "menus/MenuScreenRoutines.h"
@@ -88,6 +89,8 @@ CMenuManager::~CMenuManager() {
 // ---------------------------------------------------------------------------------------------
 
 int CMenuManager::Update() {
+    // The screens over a table's playfield back their text (not the heads-up display of play).
+    GUITextLabel::sBackingOverScene = gCurrentTable && mCurrentState != MENU_TYPE_PLAY_TABLE ? 1 : 0;
     // 1. The key capture of the custom key bindings.
     if (mKeyCaptureActive) {
         if (KeyBinding_PollCapture() == 1) mKeyCaptureActive = 0;

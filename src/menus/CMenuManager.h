@@ -3,6 +3,7 @@
 #include "engine/IFiniteStateMachine.h"
 #include "engine/ResourceArchive.h"
 #include "gui/GUIGraphic.h"
+#include "gui/GUIHeldRepeat.h"
 #include "menus/MenuIds.h"
 
 #include <cstdint>
@@ -127,8 +128,9 @@ public:
     // ---- State ----
     // (current, previous and next menu are the state machine's mCurrentState, mPreviousState and
     // mNextState)
-    int32_t mListUpDelay = 0;
-    int32_t mListDownDelay = 0;
+    // The held list buttons' repeat on the leaderboards, every 50 ms after the first delay.
+    GUIHeldRepeat mListUpRepeat{50};
+    GUIHeldRepeat mListDownRepeat{50};
     GUIUserInterface* mPreviousUI = nullptr;
     GUIUserInterface* mCurrentUI = nullptr;
     GUIHeadsUpDisplay* mHUD = nullptr;

@@ -16,8 +16,6 @@
 
 namespace menu_callbacks {
 
-constexpr int32_t kListRepeatFirstMs = 200;
-constexpr int32_t kListRepeatMs = 50;
 constexpr RSID kCommonSoundPackage = 8432;
 
 CMenuManager* Manager(void* object) {
@@ -143,21 +141,10 @@ void CMenuManager::RegisterMenuCallbacks() {
     LoadMenuCommonSounds();
 }
 
-void CMenuManager::ListUpPress() {
-    mListUpDelay = 0;
-    ListUp();
-    mListUpDelay = menu_callbacks::kListRepeatFirstMs;
-}
-
-void CMenuManager::ListDownPress() {
-    mListDownDelay = 0;
-    ListDown();
-    mListDownDelay = menu_callbacks::kListRepeatFirstMs;
-}
-
 namespace menu_callbacks {
 
-void MoveList(CMenuManager* manager, bool up, int32_t* delay) {
+// A move of the current menu's list: pressed for the press of the button, else while it is held.
+void MoveList(CMenuManager* manager, bool up, bool pressed) {
     SGUIEvent event{};
     event.mButtonsPressed = up ? 0x2000u : 0x4000u;
     const ListTarget target = TargetOf(manager->mCurrentState);
@@ -174,24 +161,29 @@ void MoveList(CMenuManager* manager, bool up, int32_t* delay) {
         }
         return;
     }
-    if (target.repeatDelay) {
-        if (*delay > 0) {
-            *delay -= gFrameTimeMs;
-            return;
-        }
-        *delay = kListRepeatMs;
-    }
+    // The leaderboards' list: once on the press, then on the shared repeat while held.
+    if (target.repeatDelay &&
+        !(up ? manager->mListUpRepeat : manager->mListDownRepeat).Step(1, pressed ? 1 : 0))
+        return;
     if (GUIControlBase* list = ui->FindControlByName(target.name)) list->HandleInput(&event);
 }
 
 } // namespace menu_callbacks
 
+void CMenuManager::ListUpPress() {
+    menu_callbacks::MoveList(this, true, true);
+}
+
+void CMenuManager::ListDownPress() {
+    menu_callbacks::MoveList(this, false, true);
+}
+
 void CMenuManager::ListUp() {
-    menu_callbacks::MoveList(this, true, &mListUpDelay);
+    menu_callbacks::MoveList(this, true, false);
 }
 
 void CMenuManager::ListDown() {
-    menu_callbacks::MoveList(this, false, &mListDownDelay);
+    menu_callbacks::MoveList(this, false, false);
 }
 
 void CMenuManager::SelectButton() {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <utility>
 
@@ -34,9 +35,20 @@ float gQuadClipBounds[2] = {0, 0};
 
 namespace {
 
+// The frame rate in the debug text's pure blue, on a light panel: over the menus' navy and the
+// playfields it could not be read.
 int PrintFps(int x, int y, double fps) {
     gTextAlign = 0;
-    return Font_Printf(x, y, "%.1f", fps);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", fps);
+    constexpr int kPad = 6;
+    const int w = Font_MeasureText(text, nullptr), h = Font_GetLineHeight();
+    const uint8_t alpha = gDraw2D.alpha;
+    SetDrawAlpha(220);
+    DrawColouredRect(float(x - kPad), float(y - kPad / 2), float(w + 2 * kPad), float(h + kPad), 235, 235,
+                     240);
+    SetDrawAlpha(alpha);
+    return Font_Printf(x, y, "%s", text);
 }
 
 int DepthWrite() {
@@ -150,6 +162,10 @@ void FrameTiming_SetClock(const TimingClock* clock) {
     }
     if (clock->nowUs) gClock.nowUs = clock->nowUs;
     if (clock->sleepUs) gClock.sleepUs = clock->sleepUs;
+}
+
+int64_t FrameTiming_NowUs() {
+    return gClock.nowUs();
 }
 
 int TakeUpdateSteps() {

@@ -336,7 +336,11 @@ int CPCApp::Render() {
     const int menu = layers->MenusCurrentState();
     if ((menu == 3 || menu == 74) && Font_SetStyle(79)) {
         gTextAlign = 1;
-        Font_PrintfRect(gSafeArea.right, gSafeArea.top - 40, 0, 0, "%s", kGameVersionText);
+        // 40 pixels above the safe area's top; where that area starts at the window's top edge (a
+        // desktop window) the text would start above it and be cut: it stays inside then.
+        constexpr int kVersionTopMargin = 12;
+        const int y = gSafeArea.top - 40 < kVersionTopMargin ? kVersionTopMargin : gSafeArea.top - 40;
+        Font_PrintfRect(gSafeArea.right, y, 0, 0, "%s", kGameVersionText);
         gTextAlign = 0;
     }
     Renderer_EndGpuEvent();

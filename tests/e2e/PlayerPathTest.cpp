@@ -4,7 +4,13 @@
 // moves with the arrows), Play a Table, the grid (arrows, Enter), the demo table Estrovel, its table
 // menu, Play, the plunger, both flippers, Esc to pause and Enter to resume, every ball drained (the
 // nudge keys tilt the table), game over, the initials (or the final scores without a best score),
-// back to the main menu, Options, Sound and back, and Exit with exit code 0. Then the same path by mouse clicks in a 960x540 window.
+// back to the main menu, Options, Sound and back, and Exit with exit code 0. Then the same path by mouse
+// clicks in a 960x540 window. On the way the titles of the table menu, the pause menu and the game's end, and
+// the lines of the name entry, must stand out from the playfield behind them (the WCAG's 4.5:1), and the grid
+// opens again on the table just played, also in the second program on the first one's save. A second test
+// presses arrows for 50 and 150 ms on the main menu, the Options list and the grid, at the program's own
+// frame rate and with its drawing held to 20 frames a second: one step a press, the first after Enter opened
+// the grid too; a hold of a second repeats.
 //
 // The menu on show is read from the program's console ("Menu: N"); which table was loaded from its
 // log. Screenshots and the program's output stay in the test's folder when a step fails.
@@ -16,10 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace player_path_test {
 
@@ -95,6 +103,99 @@ bool FindColour(const Picture& shot, const uint8_t rgb[3], uint32_t x0, uint32_t
     *cy = int(sy / double(n));
     return true;
 }
+
+// Whether the grid's facts panel shows the logo of the table whose logo has that colour.
+bool FactsShowLogo(const Picture& shot, const uint8_t rgb[3], float s) {
+    int x = 0, y = 0;
+    return FindColour(shot, rgb, uint32_t(1320 * s), uint32_t(160 * s), uint32_t(1850 * s), uint32_t(350 * s),
+                      &x, &y);
+}
+
+// The WCAG contrast of a line of text with the pixels behind it, in a rectangle of the picture
+// that holds the line: the glyphs' cores are the pixels farthest in luminance from the rectangle's
+// median; what lies behind them is every other pixel of the glyphs' bounding box (the edges of the
+// glyphs left out), taken at its closest to the text's luminance. 0 when the rectangle shows no
+// text.
+inline double Luminance(const uint8_t* c) {
+    double l[3];
+    for (int i = 0; i < 3; ++i) {
+        const double v = c[i] / 255.0;
+        l[i] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+}
+inline double TextContrast(const Picture& shot, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    x1 = std::min(x1, shot.width), y1 = std::min(y1, shot.height);
+    if (x1 <= x0 + 2 || y1 <= y0 + 2) return 0.0;
+    const uint32_t w = x1 - x0, h = y1 - y0;
+    std::vector<double> lum(size_t(w) * h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) lum[size_t(y) * w + x] = Luminance(shot.At(x0 + x, y0 + y));
+    std::vector<double> sorted = lum;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    std::vector<double> far(lum.size());
+    for (size_t i = 0; i < lum.size(); ++i) far[i] = std::fabs(lum[i] - median);
+    std::vector<double> byFar = far;
+    const size_t top = byFar.size() - 1 - byFar.size() / 50;
+    std::nth_element(byFar.begin(), byFar.begin() + top, byFar.end());
+    const double cut = std::max(byFar[top], 0.02);
+    // The glyphs' cores and their bounding box.
+    std::vector<double> text;
+    uint32_t bx0 = w, by0 = h, bx1 = 0, by1 = 0;
+    double side = 0;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * w + x;
+            if (far[i] < cut) continue;
+            text.push_back(lum[i]);
+            side += lum[i] - median;
+            bx0 = std::min(bx0, x), by0 = std::min(by0, y), bx1 = std::max(bx1, x + 1),
+            by1 = std::max(by1, y + 1);
+        }
+    if (text.size() < 20) return 0.0;
+    // The text's own colour: its cores at their strongest (thin strokes of a small font hardly
+    // reach it).
+    std::sort(text.begin(), text.end());
+    const double t = side > 0 ? text[text.size() * 9 / 10] : text[text.size() / 10];
+    // Behind them: the box's pixels two or more pixels away from any inked one (the glyphs' soft
+    // edges), at their nearest to the text.
+    const double ink = 0.1 * std::fabs(t - median);
+    std::vector<uint8_t> near(lum.size(), 0);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            if (std::fabs(lum[size_t(y) * w + x] - median) <= ink) continue;
+            for (uint32_t ny = y > 2 ? y - 2 : 0; ny <= std::min(h - 1, y + 2); ++ny)
+                for (uint32_t nx = x > 2 ? x - 2 : 0; nx <= std::min(w - 1, x + 2); ++nx)
+                    near[size_t(ny) * w + nx] = 1;
+        }
+    std::vector<double> behind;
+    for (uint32_t y = by0; y < by1; ++y)
+        for (uint32_t x = bx0; x < bx1; ++x)
+            if (!near[size_t(y) * w + x]) behind.push_back(lum[size_t(y) * w + x]);
+    if (behind.empty()) return 0.0;
+    std::sort(behind.begin(), behind.end());
+    const double b = side > 0 ? behind[behind.size() * 95 / 100] : behind[behind.size() * 5 / 100];
+    return (std::max(t, b) + 0.05) / (std::min(t, b) + 0.05);
+}
+
+// Every text line of a screen drawn over the table stands out from what lies behind it: at least
+// the 4.5:1 contrast of the WCAG. The lines by their rectangles on the 1920x1080 layout (a part of
+// each line's glyphs is enough), scaled by s.
+struct TextLine {
+    const char* what;
+    int x0, y0, x1, y1;
+};
+void ExpectReadable(const Picture& shot, const std::vector<TextLine>& lines, float s,
+                    const std::string& screen) {
+    for (const TextLine& l : lines) {
+        const double contrast = TextContrast(shot, uint32_t(l.x0 * s), uint32_t(l.y0 * s), uint32_t(l.x1 * s),
+                                             uint32_t(l.y1 * s));
+        EXPECT_GE(contrast, 4.5) << screen << ": " << l.what;
+    }
+}
+// The titles of the screens over the table, centred at the top.
+const TextLine kTitle = {"the title", 900, 92, 1020, 150};
 
 // The menu on show once it is no longer the given one (the program's screens change slowly on the
 // software renderer: a key sent before the next screen shows would act on the old one or be lost).
@@ -196,7 +297,11 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     }
     ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60));
     Sleep(2500);
-    ExpectDrawn(p.Screenshot(h.mouse ? "m_grid" : "k_grid"), "the table grid");
+    const Picture grid = p.Screenshot(h.mouse ? "m_grid" : "k_grid");
+    ExpectDrawn(grid, "the table grid");
+    // The second program, on the first one's save, opens the grid on the table last played there.
+    if (h.mouse)
+        EXPECT_TRUE(FactsShowLogo(grid, logoColour, s)) << "the grid did not open on the last played table";
 
     // The grid: the demo table Estrovel is found by what the facts panel shows of the focused table.
     if (!h.mouse) {
@@ -247,7 +352,9 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     ASSERT_EQ(p.Menu(), kTableMenu);
     EXPECT_NE(p.Log().find("TEstrovel.rez"), std::string::npos) << "another table was chosen";
     Sleep(2500);
-    ExpectDrawn(p.Screenshot(h.mouse ? "m_table_menu" : "k_table_menu"), "the table menu");
+    const Picture tableMenu = p.Screenshot(h.mouse ? "m_table_menu" : "k_table_menu");
+    ExpectDrawn(tableMenu, "the table menu");
+    if (!h.mouse) ExpectReadable(tableMenu, {kTitle}, s, "the table menu");
     if (h.mouse)
         h.ClickLayout(960, 260); // Play
     else
@@ -271,7 +378,9 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     p.Key("Escape");
     ASSERT_TRUE(p.WaitForMenu(kPause, 60)) << "Esc did not pause";
     Sleep(1500);
-    ExpectDrawn(p.Screenshot(h.mouse ? "m_pause" : "k_pause"), "the pause menu");
+    const Picture pause = p.Screenshot(h.mouse ? "m_pause" : "k_pause");
+    ExpectDrawn(pause, "the pause menu");
+    if (!h.mouse) ExpectReadable(pause, {kTitle}, s, "the pause menu");
     if (h.mouse)
         h.ClickLayout(960, 260); // Resume
     else
@@ -299,10 +408,20 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     }
     Sleep(1500);
     if (p.Menu() == kEnterName) {
-        ExpectDrawn(p.Screenshot(h.mouse ? "m_initials" : "k_initials"), "the name entry");
+        const Picture initials = p.Screenshot(h.mouse ? "m_initials" : "k_initials");
+        ExpectDrawn(initials, "the name entry");
+        if (!h.mouse)
+            ExpectReadable(initials,
+                           {kTitle,
+                            {"the player and score", 880, 262, 1040, 318},
+                            {"the hint", 880, 342, 1040, 388},
+                            {"the first letter", 735, 462, 790, 512}},
+                           s, "the name entry");
         for (const char* letter : {"p", "l", "y"}) p.Key(letter);
     } else {
-        ExpectDrawn(p.Screenshot(h.mouse ? "m_final_scores" : "k_final_scores"), "the final scores");
+        const Picture scores = p.Screenshot(h.mouse ? "m_final_scores" : "k_final_scores");
+        ExpectDrawn(scores, "the final scores");
+        if (!h.mouse) ExpectReadable(scores, {kTitle}, s, "the final scores");
     }
     // On through the scores until the table menu, and out to the main menu.
     // A table chosen on the grid is left to the grid (the main menu shows on the way, for as long
@@ -317,6 +436,12 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
             else
                 h.Key("Up"), h.Key("Return"); // Leave Table, the last button
         } else if (m == kTableSelect) {
+            if (!gridLeft && !h.mouse) {
+                // The grid opens again on the table just played.
+                Sleep(2500);
+                EXPECT_TRUE(FactsShowLogo(p.Screenshot("k_grid_again"), logoColour, s))
+                    << "the grid did not open on the table just played";
+            }
             gridLeft = true;
             if (h.mouse)
                 h.ClickLayout(1580, 1018); // Back
@@ -377,6 +502,157 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     }
     ASSERT_TRUE(p.WaitForExit(60)) << "Exit did not end the program";
     EXPECT_EQ(p.ExitCode(), 0);
+}
+
+// ---- One press, one step ----
+
+// The grid's focused tile on a 1920x1080 picture: the top edge of its frame, a run of 200 to 300
+// pixels of one colour that the test tells (the hover frame's light grey, drawn half over the
+// background, or the selected frame's gold where the focus stands on the chosen table). Longer
+// runs are the panels' frames and the category lines. False when no tile shows the frame.
+bool FrameRun(const Picture& shot, bool (*frame)(const uint8_t*), int* x, int* y) {
+    for (uint32_t row = 160; row < std::min(920u, shot.height); ++row) {
+        uint32_t run = 0;
+        const uint8_t* first = nullptr;
+        for (uint32_t col = 70; col <= std::min(1235u, shot.width); ++col) {
+            const uint8_t* c = col < std::min(1235u, shot.width) ? shot.At(col, row) : nullptr;
+            const bool on = c && frame(c) &&
+                            (!first || (std::abs(c[0] - first[0]) < 10 && std::abs(c[1] - first[1]) < 10 &&
+                                        std::abs(c[2] - first[2]) < 10));
+            if (on) {
+                if (!run) first = c;
+                ++run;
+                continue;
+            }
+            if (run >= 200 && run <= 300) {
+                *x = int(col - run);
+                *y = int(row);
+                return true;
+            }
+            run = 0;
+            first = c && frame(c) ? c : nullptr;
+            if (first) run = 1;
+        }
+    }
+    return false;
+}
+bool HoverFrame(const uint8_t* c) {
+    const int lo = std::min({c[0], c[1], c[2]}), hi = std::max({c[0], c[1], c[2]});
+    return lo >= 120 && hi - lo <= 30;
+}
+bool ChosenFrame(const uint8_t* c) {
+    return std::abs(c[0] - 255) < 8 && std::abs(c[1] - 198) < 8 && c[2] < 8;
+}
+bool FocusedTile(const Picture& shot, int* x, int* y) {
+    return FrameRun(shot, HoverFrame, x, y) || FrameRun(shot, ChosenFrame, x, y);
+}
+
+// The Options screen's focused button of its left column (drawn lighter), by its place; -1 when
+// none stands out.
+int FocusedOption(const Picture& shot) {
+    int best = -1;
+    double first = 0, second = 0;
+    for (int b = 0; b < 6; ++b) {
+        double sum = 0;
+        size_t n = 0;
+        for (uint32_t y = uint32_t(205 + 100 * b); y < uint32_t(215 + 100 * b) && y < shot.height; ++y)
+            for (uint32_t x = 320; x < 760 && x < shot.width; ++x, ++n) {
+                const uint8_t* c = shot.At(x, y);
+                sum += c[0] + c[1] + c[2];
+            }
+        const double shade = n ? sum / double(n) : 0.0;
+        if (shade > first)
+            second = first, first = shade, best = b;
+        else if (shade > second)
+            second = shade;
+    }
+    return first > second + 15 ? best : -1;
+}
+
+// Presses arrows as a person does, 50 and 150 ms, on the main menu, the Options list and the table
+// grid (the first press after Enter opened it too), once at the program's own frame rate and once
+// with its drawing held to 20 frames a second: every press is one step. A hold of one second
+// repeats. One window of the whole screen, a fresh save (the grid opens on the first playable
+// table, the second row of its list).
+TEST_F(PlayerPathTest, OnePressOfAnArrowIsOneStepAtAnyFrameRateAndAHoldRepeats) {
+    for (const char* frameMs : {"", "50"}) {
+        SCOPED_TRACE(*frameMs ? "drawing held to 20 frames a second" : "at the program's own frame rate");
+        std::filesystem::remove_all(mFolder + "/data/Silverdrome");
+        WriteWindow(1920, 1080);
+        XServer server;
+        ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
+        Player p(server, mFolder);
+        ASSERT_TRUE(p.Start(*frameMs ? std::vector<std::string>{std::string("PB_FRAME_MIN_MS=") + frameMs}
+                                     : std::vector<std::string>{}));
+        ASSERT_TRUE(p.WaitForMenu(kMainMenu, 180)) << "no main menu: " << p.Log();
+        p.MoveMouse(200, 200);
+        Sleep(1500);
+        const std::string tag = *frameMs ? "slow_" : "own_";
+
+        // The main menu: one button a press, whichever way and however long.
+        ASSERT_TRUE(WaitForMainFocus(p, 1.0f, 0, tag + "main"));
+        const struct {
+            const char* key;
+            int ms, to;
+        } kMenuPresses[] = {{"Down", 50, 1}, {"Down", 150, 2}, {"Up", 50, 1}, {"Up", 150, 0}};
+        for (const auto& k : kMenuPresses) {
+            p.Key(k.key, k.ms);
+            EXPECT_TRUE(WaitForMainFocus(p, 1.0f, k.to, tag + "main")) << k.key << " " << k.ms << " ms";
+            Sleep(1000);
+            EXPECT_EQ(FocusedMainButton(p.Screenshot(tag + "main"), 1.0f), k.to)
+                << k.key << " " << k.ms << " ms";
+        }
+
+        // The Options list.
+        ASSERT_TRUE(FocusMainButton(p, Hands{p, false, 1.0f}, kOptionsButton, tag + "main"));
+        p.Key("Return");
+        ASSERT_TRUE(p.WaitForMenu(kOptions, 60));
+        Sleep(2000);
+        int at = FocusedOption(p.Screenshot(tag + "options"));
+        ASSERT_GE(at, 0) << "no focus on the options";
+        for (const auto& k : kMenuPresses) {
+            const int to = at + (k.key[0] == 'D' ? 1 : -1);
+            p.Key(k.key, k.ms);
+            Sleep(1500);
+            EXPECT_EQ(FocusedOption(p.Screenshot(tag + "options")), to) << k.key << " " << k.ms << " ms";
+            at = to;
+        }
+        p.Key("BackSpace");
+        ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
+        Sleep(1500);
+        ASSERT_TRUE(FocusMainButton(p, Hands{p, false, 1.0f}, 0, tag + "main"));
+
+        // The grid: the first press after Enter opened it, then one a press across and back.
+        p.Key("Return");
+        ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60));
+        Sleep(2500);
+        int x0 = 0, y0 = 0;
+        ASSERT_TRUE(FocusedTile(p.Screenshot(tag + "grid"), &x0, &y0)) << "no focused tile";
+        const struct {
+            const char* key;
+            int ms, dx, dy;
+        } kGridPresses[] = {{"Down", 50, 0, 1}, {"Right", 150, 1, 1}, {"Left", 50, 0, 1},
+                            {"Up", 150, 0, 0},  {"Down", 150, 0, 1},  {"Up", 50, 0, 0}};
+        for (const auto& k : kGridPresses) {
+            p.Key(k.key, k.ms);
+            Sleep(1500);
+            int x = 0, y = 0;
+            ASSERT_TRUE(FocusedTile(p.Screenshot(tag + "grid_" + k.key + std::to_string(k.ms)), &x, &y))
+                << k.key;
+            // Tiles 250 x 96, 30 and 25 apart (the two frames' edges lie a few pixels apart).
+            EXPECT_NEAR(x, x0 + 280 * k.dx, 20) << k.key << " " << k.ms << " ms";
+            EXPECT_NEAR(y, y0 + 121 * k.dy, 20) << k.key << " " << k.ms << " ms";
+        }
+        // Held a second: the focus moves on down the rows, the grid scrolling with it.
+        p.Key("Down", 1000);
+        Sleep(2500);
+        int x = 0, y = 0;
+        ASSERT_TRUE(FrameRun(p.Screenshot(tag + "grid_held"), HoverFrame, &x, &y))
+            << "no focused tile after the hold";
+        // More than one row down (the last row shown, once the grid scrolls).
+        EXPECT_NEAR(x, x0, 20) << "the hold left the column";
+        EXPECT_GT(y, y0 + 121 + 40) << "a hold of a second did not repeat";
+    }
 }
 
 TEST_F(PlayerPathTest, ByKeyboardOnAFullScreenAndByMouseInASmallWindow) {

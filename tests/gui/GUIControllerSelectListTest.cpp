@@ -2,6 +2,7 @@
 #include "gui/GUIGraphic.h"
 
 #include "GuiTestSupport.h"
+#include "support/FakeClock.h"
 
 #include <cstdio>
 #include <memory>
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         gFrameMs = 16;
-        GUIControllerSelectList::sRepeatTimer = 200;
+        GUIControllerSelectList::sRepeat.Reset();
         GuiPlatformHooks h{};
         h.frameTimeMs = [] { return gFrameMs; };
         GuiPlatform_SetHooks(&h);
@@ -88,7 +89,8 @@ TEST_F(GUIControllerSelectListTest, ItemsAreStackedAndTheColumnScrollsToTheSelec
     EXPECT_FLOAT_EQ(fits->mItems[1]->mTop, 50);
 }
 
-TEST_F(GUIControllerSelectListTest, AHeldDirectionRepeatsAfter200AndThenEvery50Milliseconds) {
+TEST_F(GUIControllerSelectListTest, AHeldDirectionRepeatsAfter400AndThenEvery50Milliseconds) {
+    fake_clock::FakeClock clock;
     auto list = Make(40, 10, 1000);
     SGUIEvent press = Pressed(0x4000);
     SGUIEvent held{};
@@ -97,19 +99,27 @@ TEST_F(GUIControllerSelectListTest, AHeldDirectionRepeatsAfter200AndThenEvery50M
     list->HandleInput(&press);
     EXPECT_EQ(list->mSelectedIndex, 1);
     int last = 1;
-    for (int input = 1; input <= 25; ++input) {
+    // An input every 16 ms.
+    for (int input = 1; input <= 37; ++input) {
+        clock.Advance(16);
         list->HandleInput(&held);
         if (list->mSelectedIndex != last) {
             moves.push_back(input);
             last = list->mSelectedIndex;
         }
     }
-    EXPECT_EQ(moves, (std::vector<int>{14, 19, 24}));
+    EXPECT_EQ(moves, (std::vector<int>{25, 29, 33, 37}));
 
-    // Letting go restarts the delay.
+    // Letting go ends the hold: the next press moves once, and its own hold waits again.
     SGUIEvent idle{};
     list->HandleInput(&idle);
-    EXPECT_EQ(GUIControllerSelectList::sRepeatTimer, 200);
+    list->HandleInput(&press);
+    EXPECT_EQ(list->mSelectedIndex, last + 1);
+    for (int input = 1; input <= 20; ++input) {
+        clock.Advance(16);
+        list->HandleInput(&held);
+    }
+    EXPECT_EQ(list->mSelectedIndex, last + 1);
 }
 
 TEST_F(GUIControllerSelectListTest, TheHighlightGraphicMarksTheSelectedLabel) {

@@ -4,6 +4,7 @@
 #include "engine/SafeArea.h"
 
 #include "GuiTestSupport.h"
+#include "support/FakeClock.h"
 
 #include <cstdio>
 #include <memory>
@@ -30,7 +31,7 @@ protected:
         gEnds.clear();
         GUISelectableList::sDragCountdown = 10;
         GUISelectableList::sLastClampEdge = 9999.0f;
-        GUITestModeList::sHoldFrames = 0;
+        GUITestModeList::sHold.Reset();
         GuiPlatformHooks h{};
         h.frameTimeMs = [] { return gFrameMs; };
         h.fontLineHeight = [] { return 20; };
@@ -285,6 +286,7 @@ TEST_F(GUISelectableListTest, ATestMenuStandsItsSelectedLineOutAndWrapsTheSelect
 }
 
 TEST_F(GUISelectableListTest, HoldingAnAdjustButtonRepeatsFasterAndFaster) {
+    fake_clock::FakeClock clock;
     TestMenu menu(2);
     SGUIEvent press{};
     press.mButtonsPressed = press.mButtonsHeld = 0x1000;
@@ -292,13 +294,15 @@ TEST_F(GUISelectableListTest, HoldingAnAdjustButtonRepeatsFasterAndFaster) {
     held.mButtonsHeld = 0x1000;
     EXPECT_EQ(menu.HandleInput(&press), 2);
     std::vector<int> counts;
+    // An input every 16 ms.
     for (int input = 1; input <= 61; ++input) {
+        clock.Advance(16);
         menu.HandleInput(&held);
-        if (input == 29 || input == 30 || input == 59 || input == 60 || input == 61)
+        if (input == 24 || input == 25 || input == 59 || input == 60 || input == 61)
             counts.push_back(menu.Line(0)->mActions[2]);
     }
-    // Once on the press, nothing for 29 inputs, then once per input, twice from the sixtieth.
-    EXPECT_EQ(counts, (std::vector<int>{1, 2, 31, 33, 35}));
+    // Once on the press, nothing until 400 ms, then once per input, twice from 960 ms.
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 36, 38, 40}));
 
     menu.Line(0)->mAnswer = 0;
     SGUIEvent select{};

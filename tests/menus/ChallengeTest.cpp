@@ -539,4 +539,31 @@ TEST_F(ChallengeRunTest, PostingRoundsToTenthsAndNeedsAnOnlineInterface) {
     EXPECT_EQ(ChallengePostPoints(10.0f), 0);
 }
 
+TEST_F(ChallengeRunTest, TheDataAddsItsChallengeAndATableThatCannotBePlayedSaysSoAndKeepsThePlayer) {
+    mDir.Write("Dev/Challenges.txt", "# the demo's tables\n"
+                                     "challenge Demo_Tables 96:25000 95:20000 | The Demo Tables\n"
+                                     "challenge Broken 96 | no target\n");
+    Challenge_ReloadData();
+    EXPECT_EQ(Challenge_DataCount(), 1) << "a line that does not read is left out";
+    ChooseChallenge("Demo_Tables");
+    ASSERT_EQ(Current(), MENU_TYPE_CHALLENGE_START);
+    EXPECT_EQ(gChallengeRun.challenge, kChallengeCount);
+    EXPECT_EQ(gChallengeRun.tableCount, 2);
+    EXPECT_STREQ(Named("ScoreTitle")->GetText(), "The Demo Tables");
+    // Its own targets, and no leaderboards.
+    EXPECT_EQ(ChallengeTargetScore(96), 25000u);
+    EXPECT_FLOAT_EQ(ChallengePoints(95, 24000), 2.0f);
+    EXPECT_EQ(ChallengePostPoints(50.0f), 0);
+    // No package of either table here: the list says so, and Continue keeps the player on it.
+    EXPECT_NE(std::string(Named("ChallengeNotice")->GetText()).find("None of this challenge's tables can be played"),
+              std::string::npos)
+        << Named("ChallengeNotice")->GetText();
+    Click("ContinueButton");
+    Step();
+    EXPECT_EQ(Current(), MENU_TYPE_CHALLENGE_START);
+    ChallengeQuit();
+    // Later tests read their own folder's file (none).
+    Challenge_ReloadData();
+}
+
 } // namespace challenge_test

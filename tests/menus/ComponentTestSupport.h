@@ -15,6 +15,7 @@
 #include "menus/components/GUIInOrderComponents.h"
 #include "menus/components/GUISelectionComponent.h"
 #include "platform/FrameTiming.h"
+#include "support/FakeClock.h"
 
 #include <cstdlib>
 #include <memory>
@@ -144,15 +145,16 @@ constexpr RSID kLookNormal = 710, kLookHover = 714, kLookPress = 718;
 
 class ComponentTest : public menu_test::MenuTest {
 protected:
+    // Held keys repeat by the clock: it moves only when a test moves it.
+    fake_clock::FakeClock mClock;
+
     void SetUp() override {
         MenuTest::SetUp();
         InstallCursorHooks();
         ASSERT_TRUE(GUIEnums_Open());
         gFocusedComponentScreen = nullptr;
-        gSelectionRepeatBits = 0;
-        gSelectionRepeatFrames = 7;
-        gInOrderRepeatBits = 0;
-        gInOrderRepeatCountdown = 8;
+        gSelectionRepeat.Reset();
+        gInOrderRepeat.Reset();
     }
     void TearDown() override {
         GUIManager::Shutdown();

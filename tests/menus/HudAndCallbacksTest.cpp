@@ -1,5 +1,6 @@
 // The heads-up display's buttons, and the callbacks every menu shares.
 
+#include "support/FakeClock.h"
 #include "MenuTestSupport.h"
 
 #include "gui/GUIButtonGeneric.h"
@@ -240,15 +241,20 @@ TEST_F(CallbacksTest, HeldListMovesOnTheLeaderboardsRepeatAfterADelay) {
     auto* list = new ProbeControl(3);
     list->SetName("LeaderboardsList");
     menus->mCurrentUI->AddChild(list);
+    fake_clock::FakeClock clock;
     Press("ListDownPress");
     EXPECT_EQ(list->mInputs, 1);
-    EXPECT_EQ(menus->mListDownDelay, 200);
-    // Held: the next move comes once the 200 ms have run out, then every 50 ms.
-    for (int frame = 0; frame < 13; ++frame) Press("ListDown");
+    // Held, a call every 16 ms: the next move once 400 ms have passed, then every 50 ms.
+    for (int frame = 1; frame < 25; ++frame) clock.Advance(16), Press("ListDown");
     EXPECT_EQ(list->mInputs, 1);
+    clock.Advance(16);
     Press("ListDown");
     EXPECT_EQ(list->mInputs, 2);
-    EXPECT_EQ(menus->mListDownDelay, 50);
+    for (int frame = 0; frame < 3; ++frame) clock.Advance(16), Press("ListDown");
+    EXPECT_EQ(list->mInputs, 2);
+    clock.Advance(16);
+    Press("ListDown");
+    EXPECT_EQ(list->mInputs, 3);
 }
 
 TEST_F(CallbacksTest, SelectPressesTheNestedScreensSelectedButtonByItsAction) {

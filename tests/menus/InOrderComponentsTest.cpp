@@ -55,15 +55,16 @@ TEST_F(InOrderTest, TheListWrapsAtBothEndsAndRepeatsAHeldDirection) {
     EXPECT_EQ(seen, "BCAC");
     EXPECT_EQ(list->mCurrent->mHighlighted, 1);
     EXPECT_EQ(mScreen->GetChild(0)->mHighlighted, 0);
-    // Held: once, then again every ninth frame.
+    // Held, in frames of 16 ms: once, again after 400 ms, then every 144 ms (nine update steps).
     std::vector<int> moves;
     GUIControlBase* last = list->mCurrent;
-    for (int frame = 1; frame <= 19; ++frame) {
+    for (int frame = 1; frame <= 45; ++frame) {
         Frame(Held(kListDownBit));
+        mClock.Advance(16);
         if (list->mCurrent != last) moves.push_back(frame);
         last = list->mCurrent;
     }
-    EXPECT_EQ(moves, (std::vector<int>{1, 10, 19}));
+    EXPECT_EQ(moves, (std::vector<int>{1, 27, 36, 45}));
 }
 
 TEST_F(InOrderTest, SelectPressesAndReleasesAndAHeldDirectionMovesOnce) {

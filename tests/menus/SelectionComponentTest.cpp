@@ -63,6 +63,23 @@ protected:
     }
     int Current() const { return Index(mSelection->mCurrent); }
 
+public:
+    // The rows that Down held for holdMs moves the highlight, on a fresh grid; frames of frameMs
+    // with that many update steps each.
+    int RowsOfAHold(int frameMs, int steps, int holdMs) {
+        TableGrid();
+        Frame(SGUIEvent{});
+        const int start = Current();
+        for (int held = 0; held < holdMs; held += frameMs) {
+            ++gDrawnFrames;
+            for (int step = 0; step < steps; ++step) Step(Held(kListDownBit));
+            mClock.Advance(frameMs);
+        }
+        Frame(SGUIEvent{});
+        return (Current() - start) / 3;
+    }
+
+protected:
     GUIComponentScreen* mScreen = nullptr;
     GUISelectionComponent* mSelection = nullptr;
 };
@@ -92,35 +109,32 @@ TEST_F(SelectionTest, DirectionsMoveByRowAndColumnAndStopAtTheEnds) {
     EXPECT_EQ(mScreen->mChildren[4]->GetRSID(), kLookNormal);
 }
 
-TEST_F(SelectionTest, AHeldDirectionMovesOnceThenEveryEighthFrame) {
-    TableGrid();
-    Frame(SGUIEvent{});
-    std::vector<int> moves;
-    int last = Current();
-    for (int frame = 1; frame <= 17; ++frame) {
-        Frame(Held(kListDownBit));
-        if (Current() != last) moves.push_back(frame);
-        last = Current();
-    }
-    EXPECT_EQ(moves, (std::vector<int>{1, 9, 17}));
+// A key held as a person holds it, at two frame rates: the program's own (a frame of one 16 ms
+// update step) and drawing held to 20 frames a second (50 ms frames of three steps). The rows the
+// highlight moved.
+int HeldRows(SelectionTest* t, int frameMs, int steps, int holdMs) {
+    return t->RowsOfAHold(frameMs, steps, holdMs);
 }
 
-TEST_F(SelectionTest, OnASlowMachineAHeldDirectionRepeatsByDrawnFramesNotByUpdateSteps) {
-    // Four update steps a drawn frame, all of them seeing the key held: a press held through one
-    // frame moves once, a longer hold moves at most once a frame, every seventh frame.
-    TableGrid();
-    Frame(SGUIEvent{});
-    std::vector<int> moves;
-    int last = Current();
-    for (int frame = 1; frame <= 16; ++frame) {
-        ++gDrawnFrames;
-        for (int step = 0; step < 4; ++step) {
-            Step(Held(kListDownBit));
-            if (Current() != last) moves.push_back(frame);
-            last = Current();
-        }
+TEST_F(SelectionTest, OnePressIsOneStepAtAnyFrameRateAndAHoldRepeatsAfterItsFirstDelay) {
+    const struct {
+        int frameMs, steps, holdMs, rows;
+    } kCases[] = {
+        {16, 1, 50, 1},
+        {16, 1, 150, 1},
+        {16, 1, 390, 1},
+        {50, 3, 50, 1},
+        {50, 3, 150, 1},
+        {50, 3, 390, 1},
+        // The first repeat after 400 ms, then every 112 ms: at 416 (the next input), 528, 640,
+        // 752, 864 and 976 ms at 60 frames a second, fewer at 20 (one a frame at most).
+        {16, 1, 1000, 7},
+        {50, 3, 1000, 5},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(HeldRows(this, c.frameMs, c.steps, c.holdMs), c.rows)
+            << c.holdMs << " ms held at " << c.frameMs << " ms a frame";
     }
-    EXPECT_EQ(moves, (std::vector<int>{1, 8, 15}));
 }
 
 TEST_F(SelectionTest, TheSnappedCursorReadBackAPixelOffIsNoMotionAndAPressMovesOnce) {
@@ -139,6 +153,54 @@ TEST_F(SelectionTest, TheSnappedCursorReadBackAPixelOffIsNoMotionAndAPressMovesO
     }
     EXPECT_EQ(Current(), start + 3) << "one press, one row";
     EXPECT_EQ(mSelection->mControllerMode, 1);
+}
+
+TEST_F(SelectionTest, ThePointerStillReadBeforeTheSnapIsNoMotionAndTheFirstPressMovesOnce) {
+    // The grid has just opened with the mouse resting beside the buttons. The first press moves
+    // the highlight and snaps the cursor onto it, but the window system reports the jump a little
+    // later: for a poll or two the pointer still reads where it rested. Taken for a motion, that
+    // reading made the held key count as pressed again, and the first press moved two rows.
+    TableGrid();
+    SGUIEvent rest{};
+    rest.mPointerPos[0] = CVector2{650.0f, 390.0f}; // beside the buttons
+    Frame(rest);
+    const int start = Current();
+    SGUIEvent stale = Held(kListDownBit);
+    stale.mPointerPos[0] = rest.mPointerPos[0];
+    Frame(stale);
+    ASSERT_EQ(Current(), start + 3);
+    Frame(stale); // the snap not yet read back
+    SGUIEvent snapped = Held(kListDownBit);
+    snapped.mPointerPos[0] = CVector2{mSelection->mLastPointerX, mSelection->mLastPointerY};
+    Frame(snapped);
+    snapped.mButtonsHeld = 0;
+    Frame(snapped);
+    EXPECT_EQ(Current(), start + 3) << "one press, one row";
+    EXPECT_EQ(mSelection->mControllerMode, 1);
+    // A real motion afterwards is the mouse's again.
+    SGUIEvent moved{};
+    moved.mPointerPos[0] = CVector2{100.0f, 50.0f};
+    Frame(moved);
+    EXPECT_EQ(mSelection->mControllerMode, 0);
+}
+
+TEST_F(SelectionTest, TheGridOpensOnTheCurrentTableScrolledIntoView) {
+    // The table on the fifth row, below the screen's bottom (400), is the current one.
+    TableGrid();
+    gCurrentTableId = mScreen->mChildren[13]->mIntData;
+    TableGrid();
+    GUIControlBase* wanted = mScreen->mChildren[13];
+    for (int frame = 0; frame < 60; ++frame) Frame(SGUIEvent{});
+    EXPECT_EQ(mSelection->mCurrent, wanted) << "the pointer resting on the grid took the highlight";
+    EXPECT_EQ(mSelection->mSelected, wanted);
+    EXPECT_LE(wanted->mBottom, mScreen->mBottom) << "scrolled into view";
+    EXPECT_GE(wanted->mTop, mScreen->mTop);
+    EXPECT_TRUE(gCursor.warps.empty()) << "the mouse stays where it is";
+    // The keys go on from there.
+    const int at = Current();
+    Frame(Held(kListRightBit));
+    Frame(SGUIEvent{});
+    EXPECT_EQ(Current(), at + 1);
 }
 
 TEST_F(SelectionTest, LeavingTheScreenPagesTheContentAndTheCursorSnapsToTheHighlight) {

@@ -71,12 +71,13 @@ inline bool PackageMissingShown(const Picture& shot, float s) {
 // past a row's end.
 constexpr int kColumns = 4;
 
-// The grid's focus moved by the arrows onto the demo table of that name, from the first tile, on a
-// 1920x1080 picture shown at s window pixels a layout pixel. The grid holds the catalogue in title
-// order; the demo data's tables (its table layouts, in title order) are the ones whose package the
-// facts panel does not call missing, so the table is found by its place among them, going along
-// the rows as a snake. A test calls it under ASSERT_NO_FATAL_FAILURE; the shots are named after
-// the prefix.
+// The grid's focus moved by the arrows onto the demo table of that name, on a 1920x1080 picture
+// shown at s window pixels a layout pixel. The grid holds the catalogue in title order and, on a
+// fresh save, opens on the first table that can be played: the first demo table. The demo data's
+// tables (its table layouts, in title order) are the ones whose package the facts panel does not
+// call missing, so the table is found by its place among them, going along the rows from the
+// opening tile's row as a snake. A test calls it under ASSERT_NO_FATAL_FAILURE; the shots are
+// named after the prefix.
 inline void FocusDemoTable(Player& p, float s, const std::string& table, const std::string& shots) {
     std::vector<std::string> demo;
     for (const auto& e : std::filesystem::directory_iterator(std::string(PB_SOURCE_DIR) + "/data/tables"))
@@ -90,6 +91,12 @@ inline void FocusDemoTable(Player& p, float s, const std::string& table, const s
                    ly1 = uint32_t(340 * s);
     const std::string name = shots + "_grid_focus";
     Picture focused = p.Screenshot(name);
+    // To the row's first tile: Left until the focus stays (a short wait is enough to see that).
+    for (int i = 0; i < kColumns - 1; ++i) {
+        p.Key("Left");
+        Sleep(400);
+        if (!WaitForChange(p, &focused, lx0, ly0, lx1, ly1, name, 6)) break;
+    }
     int seen = 0, column = 0;
     bool found = false;
     for (int row = 0; row < 60 && !found; ++row) {

@@ -1,6 +1,7 @@
 // The two renderer-tuning menus: the GPU effects lines over the parameter store and the
 // post-processing lines over the HDR settings.
 
+#include "support/FakeClock.h"
 #include "platform/CPCRenderInterface.h"
 #include "platform/PostFx.h"
 #include "testmode/GpuFxMenu.h"
@@ -98,7 +99,8 @@ TEST_F(RendererMenusTest, GpuFxStepsClampAndWriteTheParameter) {
     }
 }
 
-TEST_F(RendererMenusTest, GpuFxHoldingRightStepsOncePerFrameAfterThirtyFrames) {
+TEST_F(RendererMenusTest, GpuFxHoldingRightStepsOncePerFrameAfterTheFirstDelay) {
+    fake_clock::FakeClock clock;
     CGPUFxMenu menu;
     for (int i = 0; i < 8; ++i) Press(&menu, kPadDown); // "Tint R"
     PostFx_SetParam(7, 0.0f);
@@ -112,9 +114,10 @@ TEST_F(RendererMenusTest, GpuFxHoldingRightStepsOncePerFrameAfterThirtyFrames) {
     menu.HandleInput(&e);
     EXPECT_FLOAT_EQ(tint(), 0.01f);
     e.mButtonsPressed = 0;
-    for (int frame = 1; frame < 30; ++frame) menu.HandleInput(&e);
+    // A frame every 16 ms: nothing more before 400 ms.
+    for (int frame = 1; frame < 25; ++frame) clock.Advance(16), menu.HandleInput(&e);
     EXPECT_FLOAT_EQ(tint(), 0.01f);
-    for (int frame = 30; frame < 90; ++frame) menu.HandleInput(&e);
+    for (int frame = 25; frame < 85; ++frame) clock.Advance(16), menu.HandleInput(&e);
     EXPECT_NEAR(tint(), 0.61f, 1e-4f); // one step a frame, never more
 }
 

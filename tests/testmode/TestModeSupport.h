@@ -24,7 +24,7 @@ protected:
         Layout_SetHooks(&layout);
         TestMode_Install();
         SysFile_SetStarted(1);
-        GUITestModeList::sHoldFrames = 0;
+        GUITestModeList::sHold.Reset();
     }
     void TearDown() override {
         GuiTest::TearDown();

@@ -40,29 +40,6 @@ CVector2 Component_Centre(const GUIControlBase* control);
 // other control by its position.
 void Component_MoveBy(GUIControlBase* control, float dx, float dy);
 
-// The held-direction repeat of the list components. While the component's direction bits stay the
-// shared repeat bits, the shared countdown runs, one count a drawn frame (lastFrame: the frame of
-// the last count): on a slow machine a frame runs several update steps that all see the same held
-// key, and a short press must not repeat there. When it runs out, both bit words are cleared (the
-// held direction then counts as newly pressed) and the countdown starts again from frames.
-template <class Bits>
-void Component_StepRepeat(Bits* previous, Bits* repeatBits, int32_t* countdown, int32_t frames,
-                          int64_t* lastFrame) {
-    if (*previous == *repeatBits) {
-        if (*lastFrame == gDrawnFrames) return;
-        *lastFrame = gDrawnFrames;
-        if (--*countdown <= 0) {
-            *repeatBits = 0;
-            *previous = 0;
-            *countdown = frames;
-        }
-    } else {
-        *repeatBits = *previous;
-        *countdown = frames;
-        *lastFrame = gDrawnFrames;
-    }
-}
-
 // A point of the layout (back-buffer pixels, where the controls and the pointer positions of the
 // GUI events live) to client pixels of the main window and back, through the letterbox that
 // shows the back buffer inside the window. 0 when the window or back-buffer size is unknown

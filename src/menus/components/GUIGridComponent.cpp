@@ -6,6 +6,7 @@
 #include "menus/components/ComponentSupport.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUISelectionComponent.h"
+#include "table/TableGlobals.h"
 
 #include <cstring>
 #include <vector>
@@ -102,6 +103,14 @@ GUIComponentScreen* GUIGrid_BuildCategorySubScreens(const GUIGridCategoriser& ca
             delete child;
     }
 
+    // The focus goes to the category of the current table, or to the first that has buttons.
+    int32_t focused = -1;
+    for (int32_t i = 0; i < cat.count && focused < 0; ++i)
+        for (GUIControlBase* c : subs[size_t(i)]->mChildren)
+            if (c->mIntData == gCurrentTableId && gCurrentTableId > 0) focused = i;
+    for (int32_t i = 0; i < cat.count && focused < 0; ++i)
+        if (!subs[size_t(i)]->mChildren.empty()) focused = i;
+
     GUIGridComponent grid;
     grid.mSpacingW = kSubGridSpacingW;
     grid.mSpacingH = kSubGridSpacingH;
@@ -111,7 +120,7 @@ GUIComponentScreen* GUIGrid_BuildCategorySubScreens(const GUIGridCategoriser& ca
         s->SetY(y);
         grid.Layout(s, 1);
         s->CloneComponentsFrom(*screen);
-        if (!gFirstCategorySeen && !s->mChildren.empty()) {
+        if (i == focused) {
             gFirstCategorySeen = 1;
         } else if (auto* copy = dynamic_cast<GUISelectionComponent*>(
                        s->FindComponent("TableSelect_SelectionIcon_copy"))) {

@@ -1,18 +1,17 @@
 #include "menus/components/GUIInOrderComponents.h"
 
 #include "gui/GUIButtonGeneric.h"
+#include "gui/GUIHeldRepeat.h"
 #include "menus/components/ComponentSupport.h"
 #include "menus/components/GUIComponentScreen.h"
+#include "platform/FrameTiming.h"
 
 #include <vector>
 
-int32_t gInOrderRepeatBits = 0;
-int32_t gInOrderRepeatCountdown = 8;
+// After the first repeat a held direction moves the highlight every ninth update step.
+GUIHeldRepeat gInOrderRepeat(9 * kUpdateStepMs);
 
 namespace in_order_components {
-
-constexpr int32_t kRepeatFrames = 8;
-int64_t gRepeatCountedFrame = -1; // the drawn frame of the repeat's last count
 
 // The first, second and last active children (the one active child for all three).
 template <class T>
@@ -72,8 +71,8 @@ int GUIInOrderListComponent::HandleInput(const SGUIEvent* event) {
 }
 
 int GUIInOrderListComponent::Update(GUIComponentScreen* screen) {
-    Component_StepRepeat(&mPreviousBits, &gInOrderRepeatBits, &gInOrderRepeatCountdown,
-                         in_order_components::kRepeatFrames, &in_order_components::gRepeatCountedFrame);
+    // A held direction counts as newly pressed again once its repeat is due.
+    if (gInOrderRepeat.RepeatDue(uint32_t(mPreviousBits))) mPreviousBits = 0;
     if (!mCurrent) return 1;
     mCurrent->SetHighlighted(1);
     if (!mRefreshPending) return 1;

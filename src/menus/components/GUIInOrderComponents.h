@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GUIHeldRepeat.h"
 #include "menus/components/GUIComponentSpecification.h"
 #include "menus/components/IGUIComponent.h"
 
@@ -13,13 +14,12 @@ constexpr uint32_t kListSelectBit = 0x0004;
 constexpr uint32_t kListLeftBit = 0x0800, kListRightBit = 0x1000;
 constexpr uint32_t kListUpBit = 0x2000, kListDownBit = 0x4000;
 
-// The held-direction repeat that every list component shares: a held direction counts as newly
-// pressed again once the countdown (8 frames) has run out.
-extern int32_t gInOrderRepeatBits;
-extern int32_t gInOrderRepeatCountdown;
+// The held-direction repeat that every list component shares.
+extern GUIHeldRepeat gInOrderRepeat;
 
 // Moves a highlight through the screen's children in child order with up and down, wrapping at
-// both ends; any kind of control. A held direction moves again every ninth frame.
+// both ends; any kind of control. A held direction moves again after the first repeat's delay,
+// then every ninth update step's time.
 class GUIInOrderListComponent : public GUINamedComponent {
 public:
     int Init(GUIComponentScreen* screen) override;

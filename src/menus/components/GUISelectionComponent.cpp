@@ -2,6 +2,8 @@
 
 #include "engine/CResourceManager.h"
 #include "gui/GUIButtonGeneric.h"
+#include "gui/GUIHeldRepeat.h"
+#include "platform/FrameTiming.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuPlatform.h"
 #include "menus/components/ComponentSupport.h"
@@ -13,19 +15,20 @@
 #include <cstdio>
 #include <cstring>
 
-uint32_t gSelectionRepeatBits = 0;
 int32_t gHighlightedTableId = 0;
-int32_t gSelectionRepeatFrames = 7;
+// After the first repeat a held direction moves the highlight every 7 update steps.
+GUIHeldRepeat gSelectionRepeat(7 * kUpdateStepMs);
 
 namespace selection_component {
 
-constexpr int32_t kRepeatFrames = 7;
 // The cursor snapped to the highlight is read back through the window's scaling, which can round
 // it a pixel of the window off the point it was snapped to (two layout pixels in a half-size
 // window): a reading that near is not the mouse moving. Taken for a motion, it dropped the held
 // direction's state, so one short press of a key moved the highlight two or three tiles.
 constexpr float kSnapSlack = 4.0f;
-int64_t gRepeatCountedFrame = -1; // the drawn frame of the repeat's last count
+bool Near(float x, float y, float toX, float toY) {
+    return std::fabs(x - toX) <= kSnapSlack && std::fabs(y - toY) <= kSnapSlack;
+}
 constexpr uint32_t kDirectionBits = kListLeftBit | kListRightBit | kListUpBit | kListDownBit;
 constexpr int kLookResources = 4;
 constexpr float kGroupTopMargin = 100.0f;
@@ -133,6 +136,16 @@ int GUISelectionComponent::Activate(GUIComponentScreen* screen) {
                 start = i;
                 break;
             }
+        // The grid opens on the current table when this screen holds its button, scrolled into view.
+        if (!mHoverOnly && gCurrentTableId > 0)
+            for (size_t i = 0; i < children.size(); ++i)
+                if (children[i]->mIntData == gCurrentTableId && children[i]->mType == kGUIButton) {
+                    start = i;
+                    mRevealing = 1;
+                    mOpenedOnTable = 1;
+                    mSelectHeld = 1; // a key still held from the screen before is not a press here
+                    break;
+                }
     }
     GUIControlBase* startControl = children[start];
     if (!mHoverOnly && !mSelected) mSelected = startControl;
@@ -151,18 +164,24 @@ int GUISelectionComponent::Activate(GUIComponentScreen* screen) {
 int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
     const float x = event->mPointerPos[0].x, y = event->mPointerPos[0].y;
     if (x != 0.0f || y != 0.0f) {
+        using selection_component::Near;
         if (mLastPointerX == 0.0f && mLastPointerY == 0.0f) {
             mLastPointerX = x;
             mLastPointerY = y;
+        } else if (mSnapPending && Near(x, y, mSnapFromX, mSnapFromY)) {
+            // The pointer still reads where it was before the snap: the window system has not
+            // reported the jump yet. Taken for a motion, it made the highlight follow the mouse and
+            // forget the held key, and the first press after the grid opened moved two rows.
         } else if (!FloatNearlyEqual(x, mLastPointerX, 0.000001f) &&
                    !FloatNearlyEqual(y, mLastPointerY, 0.000001f) &&
-                   !(std::fabs(x - mLastPointerX) <= selection_component::kSnapSlack &&
-                     std::fabs(y - mLastPointerY) <= selection_component::kSnapSlack)) {
+                   !Near(x, y, mLastPointerX, mLastPointerY)) {
             mPointerMoved = 1;
             mControllerMode = 0;
             mLastPointerX = x;
             mLastPointerY = y;
+            mSnapPending = 0;
         }
+        if (Near(x, y, mLastPointerX, mLastPointerY)) mSnapPending = 0;
     }
     if (!mActive) return 1;
 
@@ -191,7 +210,9 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
         }
         if (mCurrent != mSelected) ShowHover(mCurrent);
     }
-    if ((event->mButtonsHeld & kListSelectBit) && InControllerMode()) {
+    if (d != 0 || mPointerMoved) mOpenedOnTable = 0;
+    const bool select = (event->mButtonsHeld & kListSelectBit) != 0;
+    if (select && (InControllerMode() || mOpenedOnTable)) {
         if (mHoverOnly) {
             Press(mCurrent);
         } else if (mCurrent != mSelected) {
@@ -199,8 +220,17 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
             mSelected = mCurrent;
             Press(mCurrent);
             answer = 2;
+        } else if (!mSelectHeld && mCurrent) {
+            // The table the highlight stands on is the chosen one (the grid opened on it, or the
+            // keys came back to it): a new press of select plays it. The press may end this
+            // screen: nothing of the component is touched after it.
+            mSelectHeld = 1;
+            mPreviousBits = d;
+            Press(mCurrent);
+            return 2;
         }
     }
+    mSelectHeld = select ? 1 : 0;
     mPreviousBits = d;
     // The focus moved by the keys: the information shows the table it stands on.
     if (d != 0 && mCurrent && !mHoverOnly) gHighlightedTableId = mCurrent->mIntData > 0 ? mCurrent->mIntData : 0;
@@ -314,6 +344,11 @@ void GUISelectionComponent::SnapCursor() {
     if (!mCurrent) return;
     const CVector2 centre = Component_Centre(mCurrent);
     const CVector2 at = Component_SnapCursor(int32_t(centre.x), int32_t(centre.y));
+    if (!selection_component::Near(at.x, at.y, mLastPointerX, mLastPointerY)) {
+        mSnapPending = 1;
+        mSnapFromX = mLastPointerX;
+        mSnapFromY = mLastPointerY;
+    }
     mLastPointerX = at.x;
     mLastPointerY = at.y;
 }
@@ -368,10 +403,11 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
     if (!mCurrent) Activate(screen);
     if (mPointerMoved) {
         mActive = 1;
+        mRevealing = 0;
         FollowHoveredButton(screen);
-        gSelectionRepeatBits = 0;
-        mPreviousBits = 0;
-        gSelectionRepeatFrames = kRepeatFrames;
+        // The hold starts again, but a direction still held is no new press: forgetting it here
+        // moved the highlight a second time on one press of a key.
+        gSelectionRepeat.Reset();
     }
     if (mPendingEdge != 4) {
         const int r = screen->NavigateFrom(mPendingEdge, mCurrent);
@@ -390,8 +426,8 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
     }
     if (!mActive) return 1;
 
-    Component_StepRepeat(&mPreviousBits, &gSelectionRepeatBits, &gSelectionRepeatFrames, kRepeatFrames,
-                         &selection_component::gRepeatCountedFrame);
+    // A held direction counts as newly pressed again once its repeat is due.
+    if (gSelectionRepeat.RepeatDue(mPreviousBits)) mPreviousBits = 0;
     if (!mHoverOnly) SelectCurrentTable(screen);
     if (!mCurrent) return 1;
 
@@ -402,14 +438,16 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
     CVector2 at{};
     mCurrent->GetPosition(&at);
     const float h = mCurrent->GetHeight();
-    if (mControllerMode) {
+    if (mControllerMode || mRevealing) {
         mScrollFinished = 0;
-        if (at.y + h > area->mBottom)
+        if (at.y + h > area->mBottom) {
             area->NotifyComponents(3);
-        else if (at.y - margin < area->mTop)
+        } else if (at.y - margin < area->mTop) {
             area->NotifyComponents(2);
-        else
+        } else {
             mNeighboursDirty = 1;
+            mRevealing = 0;
+        }
     } else if (mScrollFinished) {
         mScrollFinished = 0;
         mNeighboursDirty = 1;
@@ -417,7 +455,9 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
     if (mNeighboursDirty) {
         if (at.y >= area->mTop && at.y + h <= area->mBottom) {
             if (mControllerMode) SnapCursor();
-        } else if (!mControllerMode) {
+        } else if (!mControllerMode && !mRevealing) {
+            // (Not while the screen scrolls to where it opened: the resting pointer took the
+            // highlight from the current table.)
             HoverUnderCursor(screen);
         }
         FindNeighbours(screen);

@@ -2,6 +2,7 @@
 
 #include "engine/ResourceArchive.h"
 #include "gui/GUICallback.h"
+#include "gui/GUIHeldRepeat.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUIComponentSpecification.h"
 
@@ -62,7 +63,11 @@ public:
     GUIControlBase* mRight = nullptr;
     GUIControlBase* mCurrent = nullptr;
     float mLastPointerX = 0.0f, mLastPointerY = 0.0f; // layout pixels
-    int32_t mPendingEdge = 4;                         // 0 up, 1 down, 2 left, 3 right, 4 none
+    // The cursor was snapped away from (mSnapFromX, mSnapFromY) and the pointer has not yet been
+    // read back at its new place.
+    int32_t mSnapPending = 0;
+    float mSnapFromX = 0.0f, mSnapFromY = 0.0f;
+    int32_t mPendingEdge = 4; // 0 up, 1 down, 2 left, 3 right, 4 none
     RSID mRSID = 0;
     RSID mHoverRSID = 0;
     RSID mPressRSID = 0;
@@ -70,6 +75,9 @@ public:
     int32_t mNeighboursDirty = 0;
     int32_t mScrollFinished = 0;
     int32_t mControllerMode = 0;
+    int32_t mRevealing = 0;     // the screen scrolls until the current control, chosen at the start, shows
+    int32_t mOpenedOnTable = 0; // the highlight stands where the screen opened, on the current table
+    int32_t mSelectHeld = 0;    // select was held at the last input
     int32_t mPointerMoved = 0;
     int32_t mActive = 1;
     int32_t mHoverOnly = 0;
@@ -85,11 +93,10 @@ private:
 };
 
 // The held-direction repeat that every selection component shares.
-extern uint32_t gSelectionRepeatBits;
+extern GUIHeldRepeat gSelectionRepeat;
 // The table under the focused selection's highlight (a grid button's table id), 0 when the
 // highlight stands on no table: the table information follows it before the player chooses.
 extern int32_t gHighlightedTableId;
-extern int32_t gSelectionRepeatFrames;
 
 class GUISelectionComponentSpecification : public GUIComponentSpecification {
 public:

@@ -180,6 +180,11 @@ void HandOverPicture(GUIGraphic* leaving, GUIComponentScreen* heading) {
     leaving->mOwnsBitmap = 0;
 }
 
+// A table on the grid that the data lets the player play.
+bool Playable(int32_t id) {
+    return IsCatalogueId(id) && id > 0 && IsTableAvailable(id) != 0;
+}
+
 } // namespace sorting_component
 
 int Sorting_ManufacturerCode(int tableId) {
@@ -272,9 +277,21 @@ int GUISortingComponent::Update(GUIComponentScreen* screen) {
     int32_t width = 0, height = 0;
     MenuPlatform().backBufferSize(&width, &height);
     const int32_t gap = height / 10;
+    const bool opening = mApplied == kSortNone;
     mApplied = mRequested;
     SortChildren(screen, mApplied);
-    if (!screen->mChildren.empty()) gCurrentTableId = screen->mChildren.front()->mIntData;
+    // A sort the player chose makes the first table of the new order the current one. The sort of
+    // the grid's opening keeps the current table (the last played one, which the progress file
+    // keeps) when it can be played, else takes the first table in the new order that can.
+    if (!screen->mChildren.empty() && !(opening && sorting_component::Playable(gCurrentTableId))) {
+        gCurrentTableId = screen->mChildren.front()->mIntData;
+        if (opening)
+            for (GUIControlBase* c : screen->mChildren)
+                if (sorting_component::Playable(c->mIntData)) {
+                    gCurrentTableId = c->mIntData;
+                    break;
+                }
+    }
     const GUIGridCategoriser categoriser = Categoriser(mApplied, gap);
     if (GUIComponentScreen* heading = GUIGrid_BuildCategorySubScreens(categoriser, screen)) {
         for (int32_t i = 0; i < categoriser.count; ++i) {

@@ -4,6 +4,8 @@
 
 #include "menus/screens/Challenge.h"
 
+#include "engine/FileIO.h"
+#include "engine/Log.h"
 #include "engine/Str.h"
 #include "gui/GUIManager.h"
 #include "menus/CMenuManager.h"
@@ -14,6 +16,7 @@
 #include "table/TableGlobals.h"
 #include "platform/FrameTiming.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,9 +59,94 @@ constexpr int kBillionTable = 14;
 const ChallengeLeaderboardHooks* gLeaderboard = nullptr;
 ChallengeLeaderboardHooks gLeaderboardCopy{};
 
-bool ValidChallenge(int k) {
-    return k >= 0 && k < kChallengeCount;
+// The challenges of the data, read on first use.
+struct DataChallenge {
+    char buttonName[32];
+    char title[64];
+    int32_t tables[kChallengeDataTables];
+    uint64_t targets[kChallengeDataTables];
+    ChallengeDefinition definition;
+};
+DataChallenge gData[kChallengeDataMax];
+int gDataCount = -1;
+
+// One line: "challenge <button> <id>:<target> ... | <title>"; false when it does not read.
+bool ReadDataLine(const char* line, DataChallenge* out) {
+    char text[512];
+    StrPrintf(text, int(sizeof text), "%s", line);
+    char* bar = std::strchr(text, '|');
+    const char* title = "";
+    if (bar) {
+        *bar = '\0';
+        title = bar + 1;
+        while (*title == ' ') ++title;
+    }
+    char* save = nullptr;
+    const char* word = strtok_r(text, " \t\r\n", &save);
+    if (!word || std::strcmp(word, "challenge") != 0) return false;
+    const char* button = strtok_r(nullptr, " \t\r\n", &save);
+    if (!button || std::strlen(button) >= sizeof out->buttonName) return false;
+    *out = DataChallenge{};
+    StrPrintf(out->buttonName, int(sizeof out->buttonName), "%s", button);
+    StrPrintf(out->title, int(sizeof out->title), "%s", title);
+    if (char* end = std::strpbrk(out->title, "\r\n")) *end = '\0';
+    int count = 0;
+    while (const char* pair = strtok_r(nullptr, " \t\r\n", &save)) {
+        char* rest = nullptr;
+        const long id = std::strtol(pair, &rest, 10);
+        if (count == kChallengeDataTables || rest == pair || *rest != ':' || id < 1 ||
+            id >= kChallengeTargetIds)
+            return false;
+        const char* digits = rest + 1;
+        const unsigned long long target = std::strtoull(digits, &rest, 10);
+        if (rest == digits || *rest != '\0' || target == 0) return false;
+        out->tables[count] = int32_t(id);
+        out->targets[count] = target;
+        ++count;
+    }
+    if (count == 0) return false;
+    out->definition = {out->buttonName, 0, count, out->tables};
+    return true;
 }
+
+void LoadData() {
+    gDataCount = 0;
+    FILE* f = FileIO_OpenMapped("Dev\\Challenges.txt", "rb");
+    if (!f) return;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        const char* p = line;
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p == '#' || *p == '\r' || *p == '\n' || *p == '\0') continue;
+        if (gDataCount == kChallengeDataMax) {
+            DebugLog("Dev\\Challenges.txt: more than %d challenges, the rest are left out",
+                     kChallengeDataMax);
+            break;
+        }
+        if (ReadDataLine(p, &gData[gDataCount]))
+            ++gDataCount;
+        else
+            DebugLog("Dev\\Challenges.txt: a line that does not read is left out: %s", p);
+    }
+    std::fclose(f);
+}
+
+bool ValidChallenge(int k) {
+    return k >= 0 && k < kChallengeCount + Challenge_DataCount();
+}
+
+// The target of a table in challenge k: a challenge of the data sets its own.
+uint64_t TargetIn(int k, int32_t tableId) {
+    if (k >= kChallengeCount && ValidChallenge(k)) {
+        const DataChallenge& d = gData[k - kChallengeCount];
+        for (int i = 0; i < d.definition.tableCount; ++i)
+            if (d.tables[i] == tableId) return d.targets[i];
+        return 0;
+    }
+    return tableId >= 0 && tableId < kChallengeTargetIds ? kChallengeTargetScores[tableId] : 0;
+}
+
+float PointsWithTarget(uint64_t target, int32_t tableId, uint64_t score);
 
 void SaveProgressNow() {
     MenuPlatform().saveProgress();
@@ -86,9 +174,10 @@ void ReplaceBestRun(int k) {
 }
 
 void SetRun(int k) {
+    const ChallengeDefinition* def = Challenge_Definition(k);
     gChallengeRun.challenge = k;
-    gChallengeRun.tables = ValidChallenge(k) ? kChallengeDefinitions[k].tables : nullptr;
-    gChallengeRun.tableCount = ValidChallenge(k) ? kChallengeDefinitions[k].tableCount : -1;
+    gChallengeRun.tables = def ? def->tables : nullptr;
+    gChallengeRun.tableCount = def ? def->tableCount : -1;
 }
 
 } // namespace challenge
@@ -180,8 +269,28 @@ uint64_t Challenge_BestRunScore(int k, int slot) {
 
 // ---- Points ----
 
+int Challenge_DataCount() {
+    if (challenge::gDataCount < 0) challenge::LoadData();
+    return challenge::gDataCount;
+}
+
+const ChallengeDefinition* Challenge_Definition(int k) {
+    if (k >= 0 && k < kChallengeCount) return &kChallengeDefinitions[k];
+    if (!challenge::ValidChallenge(k)) return nullptr;
+    return &challenge::gData[k - kChallengeCount].definition;
+}
+
+const char* Challenge_DataTitle(int k) {
+    return k >= kChallengeCount && challenge::ValidChallenge(k) ? challenge::gData[k - kChallengeCount].title
+                                                                : nullptr;
+}
+
+void Challenge_ReloadData() {
+    challenge::gDataCount = -1;
+}
+
 uint64_t ChallengeTargetScore(int32_t tableId) {
-    return tableId >= 0 && tableId < kChallengeTargetIds ? kChallengeTargetScores[tableId] : 0;
+    return challenge::TargetIn(gChallengeRun.challenge, tableId);
 }
 
 uint64_t ChallengePointsStep(int32_t tableId) {
@@ -189,9 +298,11 @@ uint64_t ChallengePointsStep(int32_t tableId) {
 }
 
 float ChallengePoints(int32_t tableId, uint64_t score) {
-    using namespace challenge;
-    const uint64_t target = ChallengeTargetScore(tableId);
-    const uint64_t step = ChallengePointsStep(tableId);
+    return challenge::PointsWithTarget(ChallengeTargetScore(tableId), tableId, score);
+}
+
+float challenge::PointsWithTarget(uint64_t target, int32_t tableId, uint64_t score) {
+    const uint64_t step = uint64_t(float(target) * 0.2f);
     // A table without a target earns nothing (its step would divide by zero).
     if (target == 0 || step == 0) return 0.0f;
     float bonus = 0.0f;
@@ -205,11 +316,12 @@ float ChallengePoints(int32_t tableId, uint64_t score) {
 }
 
 float ChallengeBestPoints(int k) {
-    if (!challenge::ValidChallenge(k)) return 0.0f;
-    const ChallengeDefinition& def = kChallengeDefinitions[k];
+    const ChallengeDefinition* def = Challenge_Definition(k);
+    if (!def) return 0.0f;
     float sum = 0.0f;
-    for (int i = 0; i < def.tableCount; ++i)
-        sum += ChallengePoints(def.tables[i], Challenge_BestRunScore(k, i));
+    for (int i = 0; i < def->tableCount; ++i)
+        sum += challenge::PointsWithTarget(challenge::TargetIn(k, def->tables[i]), def->tables[i],
+                                           Challenge_BestRunScore(k, i));
     return sum;
 }
 
@@ -298,7 +410,7 @@ void StartNewChallengeContinue() {
 
 void LoadChallengeFromSave() {
     const uint8_t* record = Challenge_Record(gChallengeRun.challenge);
-    if (!record || record[0] >= kChallengeCount) {
+    if (!record || !challenge::ValidChallenge(record[0])) {
         // Nothing of a challenge that does not exist is applied.
         CMenuManager::Instance()->SetNextState(MENU_TYPE_CHALLENGE_LOAD);
         return;
@@ -311,7 +423,25 @@ void LoadChallengeFromSave() {
     CMenuManager::Instance()->SetNextState(MENU_TYPE_CHALLENGE_START);
 }
 
+int Challenge_NextTableUnplayable(char* reason, int reasonSize) {
+    if (reason && reasonSize > 0) reason[0] = '\0';
+    const int id = Challenge_CurrentTableId();
+    if (id < 0 || (gCurrentTable && gCurrentTableId == id) || IsTableAvailable(id, reason, reasonSize)) return 0;
+    int playable = 0;
+    for (int i = 0; i < gChallengeRun.tableCount; ++i) playable += IsTableAvailable(gChallengeRun.tables[i]);
+    if (playable == 0 && reason)
+        StrPrintf(reason, reasonSize, "%s",
+                  "None of this challenge's tables can be played: their packages are not installed.");
+    return 1;
+}
+
 void ChallengeHSContinue() {
+    // Its table cannot be played: the table list says why, and the player stays on it.
+    char reason[256];
+    if (Challenge_NextTableUnplayable(reason, int(sizeof reason))) {
+        DebugLog("Challenge %d: %s", gChallengeRun.challenge, reason);
+        return;
+    }
     gChallengeRun.attemptCountdownMs = kChallengeAttemptHoldOffMs;
     CMenuManager::Instance()->SetNextState(MENU_TYPE_CHALLENGE_TABLE);
 }
@@ -429,6 +559,7 @@ int ChallengePostPoints(float points) {
     if (board->setActiveUser) board->setActiveUser(gActiveUser);
     if (!board->isOnline || !board->isOnline()) return 0;
     const int k = gChallengeRun.challenge;
+    if (k >= kChallengeCount) return 0; // a challenge of the data has no leaderboards
     if (board->startScorePost) board->startScorePost();
     if (board->setTableLeaderboards) board->setTableLeaderboards(3 * k + 3, 3 * k + 4, 3 * k + 5);
     const int64_t scores[8] = {tenths, 0, 0, 0, 0, 0, 0, 0};

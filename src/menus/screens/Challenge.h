@@ -32,6 +32,21 @@ struct ChallengeDefinition {
     const int32_t* tables;
 };
 extern const ChallengeDefinition kChallengeDefinitions[kChallengeCount];
+
+// Challenges the data adds after the 21 built-in ones (numbers 21 and on): "Dev\Challenges.txt",
+// one line each, "challenge <button name> <table id>:<target score> ... | <title>", the tables in
+// the order of play. They have records of their own but no leaderboards and no part in the
+// totals, seasons and rank. Read on first use; a missing file adds none, a line that does not read
+// is left out with a log line.
+constexpr int kChallengeDataMax = 8;
+constexpr int kChallengeDataTables = 16;
+int Challenge_DataCount();
+// Challenge k, built-in or from the data; null for a number that names none.
+const ChallengeDefinition* Challenge_Definition(int k);
+// The title of a challenge from the data; null for a built-in one.
+const char* Challenge_DataTitle(int k);
+// Reads the data's challenges again (tests).
+void Challenge_ReloadData();
 // The target score of each table id (0 for tables without a target).
 extern const uint64_t kChallengeTargetScores[kChallengeTargetIds];
 // The rank brackets on the fraction total points / 8,400: [lower, upper), or a single value
@@ -131,6 +146,10 @@ int ChallengePostPoints(float points);
 int ChallengeResetMenuMusic();
 // The table id at the run's position; -1 without a run or past its last table.
 int Challenge_CurrentTableId();
+// 1 when the table at the run's position cannot be played (it is not the loaded table and the
+// data cannot give it), with the reason in the text: the table's own, or that none of the
+// challenge's tables can be played. 0 (and an empty text) otherwise.
+int Challenge_NextTableUnplayable(char* reason, int reasonSize);
 
 // What posting points uses of the leaderboard interface; the online services install theirs.
 // Without one, posting answers 0.

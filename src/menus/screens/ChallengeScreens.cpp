@@ -108,7 +108,8 @@ Number Score(uint64_t score) {
 void SetTitle(GUIControlBase* control) {
     GUITextLabel* title = Label(control);
     if (!title) return;
-    title->SetText(Challenge(kRowFirstTitle + gChallengeRun.challenge));
+    const char* own = Challenge_DataTitle(gChallengeRun.challenge);
+    title->SetText(own ? own : Challenge(kRowFirstTitle + gChallengeRun.challenge));
     GuiPlatform::Font_SetStyle(title->GetFont());
     title->mLineSpacing = kTitleLineSpacing * float(GuiPlatform::Font_GetLineHeight());
 }
@@ -141,8 +142,8 @@ template <int... K>
 constexpr std::array<ChallengeHandler, sizeof...(K)> MakeHandlers(std::integer_sequence<int, K...>) {
     return {Select<K>...};
 }
-constexpr std::array<ChallengeHandler, kChallengeCount> kHandlers =
-    MakeHandlers(std::make_integer_sequence<int, kChallengeCount>{});
+constexpr std::array<ChallengeHandler, kChallengeCount + kChallengeDataMax> kHandlers =
+    MakeHandlers(std::make_integer_sequence<int, kChallengeCount + kChallengeDataMax>{});
 
 } // namespace challenge_screens
 
@@ -186,8 +187,8 @@ int ChallengeMenu_Setup(GUIUserInterface* ui) {
         if (GUIControlBase* total = Anywhere(kGUITextLabel, set[2]))
             total->SetText(Points(ChallengeTotalPoints()).text);
     }
-    for (int k = 0; k < kChallengeCount; ++k)
-        ChallengeButton_Bind(ui, kChallengeDefinitions[k].buttonName, k, kHandlers[size_t(k)]);
+    for (int k = 0; k < kChallengeCount + Challenge_DataCount(); ++k)
+        ChallengeButton_Bind(ui, Challenge_Definition(k)->buttonName, k, kHandlers[size_t(k)]);
     for (int season = 1; season <= kChallengeSeasons; ++season) {
         char name[64];
         StrPrintf(name, int(sizeof name), "Season%d_Challenges", season);
@@ -260,6 +261,11 @@ int ChallengeHS_Setup(GUIUserInterface* ui) {
         Show(back, 0);
         SetRelease(continueButton, Quit);
     }
+    // A table that cannot be played leaves the player nowhere to go on to: the screen says why (and
+    // Continue stays on it, ChallengeHSContinue).
+    char notice[256] = {};
+    Challenge_NextTableUnplayable(notice, int(sizeof notice));
+    SetText(Anywhere(kGUITextLabel, "ChallengeNotice"), notice);
     if (list)
         if (IGUIComponent* component = list->FindComponent("ChallengeTablesList")) component->Init(list);
     return 1;

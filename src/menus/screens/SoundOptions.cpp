@@ -7,6 +7,7 @@
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIManager.h"
 #include "gui/GUISlider.h"
+#include "host/Audio.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuPlatform.h"
 #include "menus/MenuScreenRoutines.h"
@@ -99,7 +100,9 @@ void MenuMusicSwitch(void*) {
 void LabelSoundButton(int on) {
     if (GUIButtonGeneric* button = OptionButton("SoundButton")) {
         char text[1280];
-        StrPrintf(text, int(sizeof text), "%s %s", OptionText(1, 52, "Sound:"), OptionOnOff(on));
+        // Without a sound device nothing can be heard, whatever the switch says.
+        StrPrintf(text, int(sizeof text), "%s %s", OptionText(1, 52, "Sound:"),
+                  Host_AudioIsSilent() ? "No Device" : OptionOnOff(on));
         button->SetText(text);
     }
 }
