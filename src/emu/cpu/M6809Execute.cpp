@@ -2,6 +2,8 @@
 
 #include "emu/cpu/M6809.h"
 
+#include "emu/cpu/CpuInstructions.h"
+
 // clang-format off
 // Page 1. Undefined opcodes charge 1; the prefixes 0x10 and 0x11 charge nothing of their own.
 const uint8_t M6809CycleTable[256] = {
@@ -543,6 +545,7 @@ uint16_t M6809_IndexedAddress(M6809Context* c, uint8_t* cycles) {
 uint8_t M6809_Execute(M6809Context* c, uint8_t* cycles) {
     if (c->IrqPending() != 0 && !(c->CCR() & CC_I)) M6809_Irq(c);
     *cycles = 0;
+    EmuCpu_Instructions++;
     const uint8_t op = Imm8(c);
     uint8_t cyc = M6809CycleTable[op];
     uint8_t result = 0;
