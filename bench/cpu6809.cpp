@@ -11,7 +11,8 @@ namespace {
 
 uint8_t gMemory[0x10000];
 
-// RAM below 0x8000, ROM above, as a board maps them.
+// RAM below 0x8000, ROM above, as a board maps them: in the page table, and in the callbacks for
+// the accesses the table leaves to them.
 uint8_t Read8(uint16_t a) {
     return gMemory[a];
 }
@@ -77,6 +78,10 @@ void SetUp() {
     c.Read16 = Read16;
     c.Write8 = Write8;
     c.Write16 = Write16;
+    // The same map as the page table: the core reads and writes it directly.
+    EmuPages_MapRam(&c.Pages, 0x0000, 0x8000, gMemory);
+    EmuPages_MapRead(&c.Pages, 0x8000, 0x8000, gMemory + 0x8000);
+    EmuPages_DiscardWrites(&c.Pages, 0x8000, 0x8000);
     c.SetPC(c.Read16(M6809_VECTOR_RESET));
     c.SetS(0x8000);
 }
@@ -87,13 +92,11 @@ int32_t RunFrame() {
     M6809Context& c = gCpu;
     int32_t frame = 0;
     while (frame < 33333) {
-        uint8_t used;
-        M6809_Execute(&c, &used);
-        frame += used;
-        if (c.CycleCount > 2083) {
-            c.CycleCount = 0;
-            M6809_Irq(&c);
-        }
+        const uint32_t before = c.CycleCount;
+        M6809_RunUntil(&c, 2083, 100000);
+        frame += static_cast<int32_t>(c.CycleCount - before);
+        c.CycleCount = 0;
+        M6809_Irq(&c);
     }
     return frame;
 }

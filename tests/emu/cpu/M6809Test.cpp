@@ -996,4 +996,96 @@ TEST_F(M6809Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
                 << table;
 }
 
+// The page table changes nothing but the path of an access: every opcode from random states
+// (registers, flags, a pending IRQ, random memory) ends in the same registers, cycles, result and
+// memory whether its bytes go through the callbacks or through mapped pages, with two of every
+// three pages mapped so that instructions, operands and stack cross between the two.
+TEST_F(M6809Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
+    constexpr uint32_t kSeeds = 3;
+    static uint8_t pristine[0x10000], after[0x10000];
+    const uint8_t kPrefix[3] = {0x00, 0x10, 0x11};
+    int compared = 0;
+    for (uint32_t seed = 0; seed < kSeeds; seed++) {
+        Lcg fill{seed + 101};
+        for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
+        for (int page = 0; page < 3; page++) {
+            for (int op = 0; op < 256; op++) {
+                if (page == 0 && (op == 0x10 || op == 0x11)) continue;
+                Lcg r{seed * 131u + static_cast<uint32_t>(op) * 7u + static_cast<uint32_t>(page) * 3u};
+                const uint16_t pc = static_cast<uint16_t>(r.Next());
+                uint16_t regs[7];
+                for (uint16_t& v : regs) v = static_cast<uint16_t>(r.Next());
+                M6809Context runs[2];
+                uint8_t cyc[2], res[2];
+                for (int mapped = 0; mapped < 2; mapped++) {
+                    std::memcpy(gMem, pristine, sizeof(gMem));
+                    uint16_t at = pc;
+                    if (page != 0) gMem[at++] = kPrefix[page];
+                    gMem[at] = static_cast<uint8_t>(op);
+                    M6809Context& x = runs[mapped];
+                    x = M6809Context{};
+                    M6809_Init(&x);
+                    x.Read8 = Rd8;
+                    x.Read16 = Rd16;
+                    x.Write8 = Wr8;
+                    x.Write16 = Wr16;
+                    if (mapped)
+                        for (uint32_t p = 0; p < 256; p++)
+                            if (p % 3 != 0) EmuPages_MapRam(&x.Pages, p * 256, 256, gMem + p * 256);
+                    x.SetPC(pc);
+                    x.SetD(regs[0]);
+                    x.SetX(regs[1]);
+                    x.SetY(regs[2]);
+                    x.SetU(regs[3]);
+                    x.SetS(regs[4]);
+                    x.SetDP(static_cast<uint8_t>(regs[5]));
+                    x.SetCCR(static_cast<uint8_t>(regs[6]));
+                    x.SetIrqPending(seed == 1 ? 1 : 0);
+                    x.CycleCount = 7;
+                    // One instruction through M6809_Execute, one more through M6809_RunUntil.
+                    res[mapped] = M6809_Execute(&x, &cyc[mapped]);
+                    M6809_RunUntil(&x, 0, 1);
+                    if (!mapped) std::memcpy(after, gMem, sizeof(after));
+                }
+                const char* what = page == 0   ? "page 1 opcode 0x"
+                                   : page == 1 ? "page 2 opcode 0x"
+                                               : "page 3 opcode 0x";
+                EXPECT_EQ(std::memcmp(runs[0].Regs, runs[1].Regs, M6809_REGISTER_AREA_SIZE), 0)
+                    << what << std::hex << op;
+                EXPECT_EQ(runs[0].CycleCount, runs[1].CycleCount) << what << std::hex << op;
+                EXPECT_EQ(cyc[0], cyc[1]) << what << std::hex << op;
+                EXPECT_EQ(res[0], res[1]) << what << std::hex << op;
+                EXPECT_EQ(std::memcmp(after, gMem, sizeof(after)), 0) << what << std::hex << op;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 3 * (254 + 256 + 256));
+}
+
+// Reads of mapped ROM never reach the callbacks; writes to it reach them, or the discard page.
+TEST_F(M6809Core, MappedRomAndDiscardedWrites) {
+    static uint8_t rom[0x100];
+    rom[0x00] = 0xB6; // LDA $2000
+    rom[0x01] = 0x20;
+    rom[0x02] = 0x00;
+    rom[0x03] = 0xB7; // STA $4010
+    rom[0x04] = 0x40;
+    rom[0x05] = 0x10;
+    rom[0x06] = 0xB7; // STA $4110
+    rom[0x07] = 0x41;
+    rom[0x08] = 0x10;
+    EmuPages_MapRead(&c.Pages, 0x4000, 0x100, rom);
+    EmuPages_MapRead(&c.Pages, 0x4100, 0x100, rom);
+    EmuPages_DiscardWrites(&c.Pages, 0x4100, 0x100);
+    gMem[0x2000] = 0x5A;
+    c.SetPC(0x4000);
+    EXPECT_EQ(M6809_RunUntil(&c, 12, 10), 1);
+    EXPECT_EQ(c.A(), 0x5A);
+    EXPECT_EQ(c.PC(), 0x4009);
+    EXPECT_EQ(gLog, (std::vector<Access>{{'r', 0x2000, 0x5A}, {'w', 0x4010, 0x5A}}));
+    EXPECT_EQ(rom[0x10], 0);
+    EXPECT_EQ(c.CycleCount, 15u);
+}
+
 } // namespace m6809_test
