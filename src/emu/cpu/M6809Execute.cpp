@@ -34,7 +34,7 @@ constexpr uint8_t M6809CycleTable[256] = {
 };
 
 // Page 2 (behind 0x10): long branches, CMPD, CMPY, LDY, STY, LDS, STS. Undefined: 0.
-const uint8_t M6809Page2CycleTable[256] = {
+constexpr uint8_t M6809Page2CycleTable[256] = {
 //  0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, // 0
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, // 1
@@ -55,7 +55,7 @@ const uint8_t M6809Page2CycleTable[256] = {
 };
 
 // Page 3 (behind 0x11): CMPU and CMPS. Undefined: 0.
-const uint8_t M6809Page3CycleTable[256] = {
+constexpr uint8_t M6809Page3CycleTable[256] = {
 //  0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, // 0
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, // 1
@@ -555,72 +555,25 @@ M6809_HOT uint8_t Daa(Core& c, uint8_t a) {
 }
 
 // Bit i of entry (op & 15) tells whether the branch is taken for the condition codes whose
-// N, Z, V and C bits give i (N Z V C = bits 3 2 1 0 of the CCR).
-constexpr uint16_t BranchMask(int cond) {
-    uint16_t m = 0;
-    for (int i = 0; i < 16; i++) {
-        const bool C = i & 1, V = i & 2, Z = i & 4, N = i & 8;
-        bool t = false;
-        switch (cond) {
-        case 0x0:
-            t = true;
-            break; // BRA
-        case 0x1:
-            t = false;
-            break; // BRN
-        case 0x2:
-            t = !C && !Z;
-            break; // BHI
-        case 0x3:
-            t = C || Z;
-            break; // BLS
-        case 0x4:
-            t = !C;
-            break; // BCC
-        case 0x5:
-            t = C;
-            break; // BCS
-        case 0x6:
-            t = !Z;
-            break; // BNE
-        case 0x7:
-            t = Z;
-            break; // BEQ
-        case 0x8:
-            t = !V;
-            break; // BVC
-        case 0x9:
-            t = V;
-            break; // BVS
-        case 0xA:
-            t = !N;
-            break; // BPL
-        case 0xB:
-            t = N;
-            break; // BMI
-        case 0xC:
-            t = N == V;
-            break; // BGE
-        case 0xD:
-            t = N != V;
-            break; // BLT
-        case 0xE:
-            t = !Z && N == V;
-            break; // BGT
-        default:
-            t = Z || N != V;
-            break; // BLE
-        }
-        if (t) m = static_cast<uint16_t>(m | (1u << i));
-    }
-    return m;
-}
-
-constexpr uint16_t kBranchTable[16] = {
-    BranchMask(0),  BranchMask(1),  BranchMask(2),  BranchMask(3),  BranchMask(4),  BranchMask(5),
-    BranchMask(6),  BranchMask(7),  BranchMask(8),  BranchMask(9),  BranchMask(10), BranchMask(11),
-    BranchMask(12), BranchMask(13), BranchMask(14), BranchMask(15),
+// N, Z, V and C bits give i (N Z V C = bits 3 2 1 0 of the CCR). The conditions come in pairs,
+// the odd one the opposite of the even one: BRA BRN, BHI BLS, BCC BCS, BNE BEQ, BVC BVS, BPL BMI,
+// BGE BLT, BGT BLE.
+struct BranchTable {
+    uint16_t taken[16];
 };
+constexpr BranchTable MakeBranchTable() {
+    BranchTable t{};
+    for (int cond = 0; cond < 16; cond++) {
+        for (int i = 0; i < 16; i++) {
+            const bool C = i & 1, V = i & 2, Z = i & 4, N = i & 8;
+            const bool even[8] = {true, !C && !Z, !C, !Z, !V, !N, N == V, !Z && N == V};
+            if (even[cond >> 1] != static_cast<bool>(cond & 1))
+                t.taken[cond] |= static_cast<uint16_t>(1u << i);
+        }
+    }
+    return t;
+}
+constexpr BranchTable kBranchTable = MakeBranchTable();
 
 // True when the opcodes first to last share one cycle count (the cases of a group set it once).
 constexpr bool SameCycles(const uint8_t* table, int first, int last) {
@@ -630,7 +583,7 @@ constexpr bool SameCycles(const uint8_t* table, int first, int last) {
 }
 
 M6809_HOT bool BranchTaken(uint8_t op, uint8_t cc) {
-    return (kBranchTable[op & 0x0F] >> (cc & 0x0F)) & 1;
+    return (kBranchTable.taken[op & 0x0F] >> (cc & 0x0F)) & 1;
 }
 
 // clang-format off
@@ -710,7 +663,7 @@ M6809_HOT bool BranchTaken(uint8_t op, uint8_t cc) {
         case 0x2D:
         case 0x2E:
         case 0x2F: {
-            static_assert(SameCycles(M6809CycleTable, 0x20, 0x2F));
+            static_assert(SameCycles(M6809Page2CycleTable, 0x21, 0x2F));
             cyc = CYCLES[0x2F];
             const uint16_t pc = c.pc;
             if (BranchTaken(op, c.cc))
@@ -955,6 +908,7 @@ template <bool W> M6809_HOT uint8_t Step(Core& c, uint8_t& cycles) {
     case 0x2D:
     case 0x2E:
     case 0x2F:
+        static_assert(SameCycles(M6809CycleTable, 0x20, 0x2F));
         cyc = CYCLES[0x2F];
         {
             const uint16_t pc = c.pc;

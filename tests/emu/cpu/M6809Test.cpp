@@ -45,6 +45,16 @@ constexpr uint16_t kOrg = 0x1000;
 constexpr uint8_t C = M6809_CC_C, V = M6809_CC_V, Z = M6809_CC_Z, N = M6809_CC_N, I = M6809_CC_I,
                   H = M6809_CC_H, F = M6809_CC_F, E = M6809_CC_E;
 
+// A context with the recording callbacks and nothing else.
+void Fresh(M6809Context& x) {
+    x = M6809Context{};
+    M6809_Init(&x);
+    x.Read8 = Rd8;
+    x.Read16 = Rd16;
+    x.Write8 = Wr8;
+    x.Write16 = Wr16;
+}
+
 class M6809Core : public ::testing::Test {
 protected:
     M6809Context c{};
@@ -52,12 +62,7 @@ protected:
 
     void SetUp() override {
         std::memset(gMem, 0, sizeof(gMem));
-        c = M6809Context{};
-        M6809_Init(&c);
-        c.Read8 = Rd8;
-        c.Read16 = Rd16;
-        c.Write8 = Wr8;
-        c.Write16 = Wr16;
+        Fresh(c);
         SetWord(M6809_VECTOR_RESET, kOrg);
         SetWord(M6809_VECTOR_IRQ, 0x2000);
         SetWord(M6809_VECTOR_FIRQ, 0x3000);
@@ -949,12 +954,7 @@ TEST_F(M6809Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
                     uint16_t at = pc;
                     if (page != 0) gMem[at++] = kPrefix[page];
                     gMem[at] = static_cast<uint8_t>(op);
-                    c = M6809Context{};
-                    M6809_Init(&c);
-                    c.Read8 = Rd8;
-                    c.Read16 = Rd16;
-                    c.Write8 = Wr8;
-                    c.Write16 = Wr16;
+                    Fresh(c);
                     c.SetPC(pc);
                     c.SetD(static_cast<uint16_t>(r.Next()));
                     c.SetX(static_cast<uint16_t>(r.Next()));
@@ -1023,12 +1023,7 @@ TEST_F(M6809Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
                     if (page != 0) gMem[at++] = kPrefix[page];
                     gMem[at] = static_cast<uint8_t>(op);
                     M6809Context& x = runs[mapped];
-                    x = M6809Context{};
-                    M6809_Init(&x);
-                    x.Read8 = Rd8;
-                    x.Read16 = Rd16;
-                    x.Write8 = Wr8;
-                    x.Write16 = Wr16;
+                    Fresh(x);
                     if (mapped)
                         for (uint32_t p = 0; p < 256; p++)
                             if (p % 3 != 0) EmuPages_MapRam(&x.Pages, p * 256, 256, gMem + p * 256);
