@@ -543,7 +543,7 @@ M6809_HOT uint8_t Clr8(Core& c, uint8_t) {
 
 // Add 0x06 for the low digit, then 0x60 when C is set or the value so far is 0xA0 or more.
 // C is set by a sum above 0xFF and otherwise kept; V = N xor C.
-M6809_HOT uint8_t Daa(Core& c, uint8_t a) {
+M6809_HOT uint8_t DecimalAdjust(Core& c, uint8_t a) {
     unsigned v = a;
     if ((c.cc & CC_H) || (a & 0x0F) > 9) v += 0x06;
     if ((c.cc & CC_C) || v >= 0xA0) v += 0x60;
@@ -737,7 +737,7 @@ template <bool W> M6809_HOT uint16_t Indexed(Core& c, uint8_t& cyc) {
 
 // One instruction (the pending IRQ taken before it): the result of M6809_Execute; cycles receives
 // the cycles charged, which are added to CycleCount. The callers count it in EmuCpu_Instructions.
-template <bool W> M6809_HOT uint8_t Step(Core& c, uint8_t& cycles) {
+template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
     const uint8_t op = Imm8<W>(c);
     uint8_t cyc;
     uint8_t result = 0;
@@ -856,7 +856,7 @@ template <bool W> M6809_HOT uint8_t Step(Core& c, uint8_t& cycles) {
         }
     case 0x19:
         cyc = CYCLES[0x19];
-        RegA(c) = Daa(c, RegA(c));
+        RegA(c) = DecimalAdjust(c, RegA(c));
         break;
     case 0x1A:
         cyc = CYCLES[0x1A];
@@ -1100,7 +1100,7 @@ namespace {
 M6809_HOT uint8_t TakeIrqAndStep(Core& c, uint8_t& cycles) {
     if (c->R.IrqPending != 0 && !(c.cc & CC_I)) [[unlikely]]
         c.OnContext(M6809_Irq);
-    return FetchWindow(c) ? Step<true>(c, cycles) : Step<false>(c, cycles);
+    return FetchWindow(c) ? RunInstruction<true>(c, cycles) : RunInstruction<false>(c, cycles);
 }
 
 } // namespace
