@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "InstructionCount.h"
 #include "emu/cpu/M6502.h"
 
 namespace {
@@ -56,7 +57,14 @@ const uint8_t kIrqHandler[] = {
     0x40,       // E042 RTI
 };
 
-template <bool Cmos> void RunMixedProgram(benchmark::State& state) {
+struct Machine {
+    M6502Context c{};
+    uint64_t nextIrq = 1000;
+    uint64_t clock = 0;
+};
+Machine gMachine;
+
+void SetUp() {
     std::memset(gMemory, 0, sizeof(gMemory));
     for (int i = 0; i < 0x100; i++) gMemory[0x0200 + i] = static_cast<uint8_t>(i * 37);
     std::memcpy(gMemory + 0xE000, kProgram, sizeof(kProgram));
@@ -68,35 +76,42 @@ template <bool Cmos> void RunMixedProgram(benchmark::State& state) {
     gMemory[0xFFFE] = 0x40;
     gMemory[0xFFFF] = 0xE0;
 
-    M6502Context c{};
+    gMachine = Machine{};
+    M6502Context& c = gMachine.c;
     c.Read8 = Read8;
     c.Read16 = Read16;
     c.Write8 = Write8;
     c.PC = c.Read16(M6502_VECTOR_RESET);
     c.P = 0x36;
     c.S = 0xFF;
+}
 
-    int64_t cycles = 0;
-    uint64_t nextIrq = 1000;
-    uint64_t clock = 0;
+// One emulated frame of a 1 MHz board, run as the boards do: one call per instruction, the
+// cycles taken from CycleTotal, a periodic IRQ every 1000 cycles.
+template <bool Cmos> void RunFrame() {
+    M6502Context& c = gMachine.c;
     uint8_t used = 0;
-    for (auto _ : state) {
-        // One emulated frame of a 1 MHz board, run as the boards do: one call per instruction,
-        // the cycles taken from CycleTotal, a periodic IRQ every 1000 cycles.
-        const uint64_t frameEnd = clock + 16667;
-        while (clock < frameEnd) {
-            if (Cmos)
-                M65C02_Execute(c, used);
-            else
-                M6502_Execute(c, used);
-            clock += c.CycleTotal;
-            c.CycleTotal = 0;
-            if (clock >= nextIrq) {
-                nextIrq += 1000;
-                c.IrqLine = 1;
-                c.Pending |= M6502_PENDING_INT;
-            }
+    const uint64_t frameEnd = gMachine.clock + 16667;
+    while (gMachine.clock < frameEnd) {
+        if (Cmos)
+            M65C02_Execute(c, used);
+        else
+            M6502_Execute(c, used);
+        gMachine.clock += c.CycleTotal;
+        c.CycleTotal = 0;
+        if (gMachine.clock >= gMachine.nextIrq) {
+            gMachine.nextIrq += 1000;
+            c.IrqLine = 1;
+            c.Pending |= M6502_PENDING_INT;
         }
+    }
+}
+
+template <bool Cmos> void RunMixedProgram(benchmark::State& state) {
+    SetUp();
+    int64_t cycles = 0;
+    for (auto _ : state) {
+        RunFrame<Cmos>();
         cycles += 16667;
     }
     benchmark::DoNotOptimize(gMemory[0x30]);
@@ -117,6 +132,14 @@ void BM_M65C02MixedProgram(benchmark::State& state) {
 BENCHMARK(BM_M6502MixedProgram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M65C02MixedProgram)->Unit(benchmark::kMillisecond);
 
+template <bool Cmos> void CountMixedProgram(int64_t frames) {
+    SetUp();
+    for (int64_t i = 0; i < frames; i++) RunFrame<Cmos>();
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchCounted_Main(argc, argv,
+                             {{"6502", CountMixedProgram<false>}, {"65C02", CountMixedProgram<true>}});
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "InstructionCount.h"
 #include "emu/cpu/M6800.h"
 
 namespace {
@@ -57,7 +58,9 @@ const uint8_t kIrqHandler[] = {
     0x3B,             // E033 RTI
 };
 
-void BM_M6800MixedProgram(benchmark::State& state) {
+M6800Context gCpu;
+
+void SetUp() {
     std::memset(gMemory, 0, sizeof(gMemory));
     for (int i = 0; i < 0x100; i++) gMemory[0x0200 + i] = static_cast<uint8_t>(i * 37);
     std::memcpy(gMemory + 0xE000, kProgram, sizeof(kProgram));
@@ -67,34 +70,41 @@ void BM_M6800MixedProgram(benchmark::State& state) {
     gMemory[0xFFFE] = 0xE0;
     gMemory[0xFFFF] = 0x00;
 
-    M6800Context c{};
+    M6800Context& c = gCpu;
+    c = M6800Context{};
     c.Read8 = Read8;
     c.Read16 = Read16;
     c.Write8 = Write8;
     c.Write16 = Write16;
     c.PC = c.Read16(M6800_VECTOR_RESET);
     c.CCR = M6800_CC_I;
+}
 
-    int64_t cycles = 0;
-    for (auto _ : state) {
-        // One emulated frame of a 1 MHz board, run as the boards do: a periodic IRQ every
-        // 1000 cycles.
-        int32_t frame = 0;
-        while (frame < 16667) {
-            uint8_t used = 1;
-            M6800_Execute(&c, &used);
-            c.CycleCount += used;
-            frame += used;
-            if (c.CycleCount > 1000) {
-                c.CycleCount = 0;
-                if (c.IrqLine == 0) {
-                    c.IrqLine = 1;
-                    c.IntFlags = static_cast<uint8_t>((c.IntFlags | INT_PENDING) & ~IRQ_HELD);
-                }
+// One emulated frame of a 1 MHz board, run as the boards do: a periodic IRQ every 1000 cycles.
+// Returns the cycles run.
+int32_t RunFrame() {
+    M6800Context& c = gCpu;
+    int32_t frame = 0;
+    while (frame < 16667) {
+        uint8_t used = 1;
+        M6800_Execute(&c, &used);
+        c.CycleCount += used;
+        frame += used;
+        if (c.CycleCount > 1000) {
+            c.CycleCount = 0;
+            if (c.IrqLine == 0) {
+                c.IrqLine = 1;
+                c.IntFlags = static_cast<uint8_t>((c.IntFlags | INT_PENDING) & ~IRQ_HELD);
             }
         }
-        cycles += frame;
     }
+    return frame;
+}
+
+void BM_M6800MixedProgram(benchmark::State& state) {
+    SetUp();
+    int64_t cycles = 0;
+    for (auto _ : state) cycles += RunFrame();
     benchmark::DoNotOptimize(gMemory[0x30]);
     state.counters["emulated_hz"] =
         benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
@@ -105,6 +115,13 @@ void BM_M6800MixedProgram(benchmark::State& state) {
 
 BENCHMARK(BM_M6800MixedProgram)->Unit(benchmark::kMillisecond);
 
+void CountMixedProgram(int64_t frames) {
+    SetUp();
+    for (int64_t i = 0; i < frames; i++) RunFrame();
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchCounted_Main(argc, argv, {{"6800", CountMixedProgram}});
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "InstructionCount.h"
 #include "emu/cpu/m68k/M68000.h"
 
 namespace {
@@ -78,15 +79,18 @@ void SetUpCore() {
     M68K_Reset();
 }
 
+// One emulated frame of an 8 MHz board: about 133,000 cycles in slices of 30. Returns the
+// cycles run.
+int32_t RunFrame() {
+    int32_t frame = 0;
+    while (frame < 133333) frame += M68K_Execute();
+    return frame;
+}
+
 void BM_M68000MixedProgram(benchmark::State& state) {
     SetUpCore();
     int64_t cycles = 0;
-    for (auto _ : state) {
-        // One emulated frame of an 8 MHz board: about 133,000 cycles in slices of 30.
-        int32_t frame = 0;
-        while (frame < 133333) frame += M68K_Execute();
-        cycles += frame;
-    }
+    for (auto _ : state) cycles += RunFrame();
     benchmark::DoNotOptimize(M68K.regs[1]);
     state.counters["emulated_hz"] =
         benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
@@ -97,6 +101,13 @@ void BM_M68000MixedProgram(benchmark::State& state) {
 
 BENCHMARK(BM_M68000MixedProgram)->Unit(benchmark::kMillisecond);
 
+void CountMixedProgram(int64_t frames) {
+    SetUpCore();
+    for (int64_t i = 0; i < frames; i++) RunFrame();
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchCounted_Main(argc, argv, {{"68000", CountMixedProgram}});
+}

@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "InstructionCount.h"
 #include "emu/cpu/M6809.h"
 
 namespace {
 
 uint8_t gMemory[0x10000];
 
-// RAM below 0x8000, ROM above, as a board maps them.
+// RAM below 0x8000, ROM above, as a board maps them: in the page table, and in the callbacks for
+// the accesses the table leaves to them.
 uint8_t Read8(uint16_t a) {
     return gMemory[a];
 }
@@ -57,7 +59,9 @@ const uint8_t kIrqHandler[] = {
     0x3B,             // 8033 RTI
 };
 
-void BM_M6809MixedProgram(benchmark::State& state) {
+M6809Context gCpu;
+
+void SetUp() {
     std::memset(gMemory, 0, sizeof(gMemory));
     for (int i = 0; i < 0x100; i++) gMemory[0x0400 + i] = static_cast<uint8_t>(i * 37);
     std::memcpy(gMemory + 0x8000, kProgram, sizeof(kProgram));
@@ -67,31 +71,40 @@ void BM_M6809MixedProgram(benchmark::State& state) {
     gMemory[0xFFFE] = 0x80;
     gMemory[0xFFFF] = 0x00;
 
-    M6809Context c{};
+    M6809Context& c = gCpu;
+    c = M6809Context{};
     M6809_Init(&c);
     c.Read8 = Read8;
     c.Read16 = Read16;
     c.Write8 = Write8;
     c.Write16 = Write16;
+    // The same map as the page table: the core reads and writes it directly.
+    EmuPages_MapRam(&c.Pages, 0x0000, 0x8000, gMemory);
+    EmuPages_MapRead(&c.Pages, 0x8000, 0x8000, gMemory + 0x8000);
+    EmuPages_DiscardWrites(&c.Pages, 0x8000, 0x8000);
     c.SetPC(c.Read16(M6809_VECTOR_RESET));
     c.SetS(0x8000);
+}
 
-    int64_t cycles = 0;
-    for (auto _ : state) {
-        // One emulated frame of a 2 MHz board, run as the WPC board does: an IRQ whenever the
-        // count passes 2083 cycles.
-        int32_t frame = 0;
-        while (frame < 33333) {
-            uint8_t used;
-            M6809_Execute(&c, &used);
-            frame += used;
-            if (c.CycleCount > 2083) {
-                c.CycleCount = 0;
-                M6809_Irq(&c);
-            }
-        }
-        cycles += frame;
+// One emulated frame of a 2 MHz board, run as the WPC board does: an IRQ whenever the count
+// passes 2083 cycles. Returns the cycles run.
+int32_t RunFrame() {
+    M6809Context& c = gCpu;
+    int32_t frame = 0;
+    while (frame < 33333) {
+        const uint32_t before = c.CycleCount;
+        M6809_RunUntil(&c, 2083, 100000);
+        frame += static_cast<int32_t>(c.CycleCount - before);
+        c.CycleCount = 0;
+        M6809_Irq(&c);
     }
+    return frame;
+}
+
+void BM_M6809MixedProgram(benchmark::State& state) {
+    SetUp();
+    int64_t cycles = 0;
+    for (auto _ : state) cycles += RunFrame();
     benchmark::DoNotOptimize(gMemory[0x30]);
     state.counters["emulated_hz"] =
         benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
@@ -102,6 +115,13 @@ void BM_M6809MixedProgram(benchmark::State& state) {
 
 BENCHMARK(BM_M6809MixedProgram)->Unit(benchmark::kMillisecond);
 
+void CountMixedProgram(int64_t frames) {
+    SetUp();
+    for (int64_t i = 0; i < frames; i++) RunFrame();
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchCounted_Main(argc, argv, {{"6809", CountMixedProgram}});
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "InstructionCount.h"
 #include "emu/cpu/I8051.h"
 
 namespace {
@@ -54,7 +55,7 @@ const CodeBlock kProgram[] = {
     {0x0080, {0x05, 0x70, 0x32}, 3},                         // INC 70h; RETI
 };
 
-void BM_I8051MixedProgram(benchmark::State& state) {
+void SetUp() {
     std::memset(gCode, 0, sizeof(gCode));
     std::memset(gData, 0, sizeof(gData));
     for (const CodeBlock& p : kProgram) std::memcpy(gCode + p.at, p.bytes, static_cast<size_t>(p.size));
@@ -66,15 +67,20 @@ void BM_I8051MixedProgram(benchmark::State& state) {
     I8051Memory.ReadPort = ReadPort;
     I8051Memory.WritePort = WritePort;
     I8051_Reset();
+}
 
+// One emulated frame of a 12 MHz chip in the short budgets a board hands out after each of its
+// main CPU's instructions. Returns the clocks run.
+int64_t RunFrame() {
+    int64_t frame = 0;
+    while (frame < 200000) frame += I8051_Execute(16);
+    return frame;
+}
+
+void BM_I8051MixedProgram(benchmark::State& state) {
+    SetUp();
     int64_t clocks = 0;
-    for (auto _ : state) {
-        // One emulated frame of a 12 MHz chip in the short budgets a board hands out after each
-        // of its main CPU's instructions.
-        int64_t frame = 0;
-        while (frame < 200000) frame += I8051_Execute(16);
-        clocks += frame;
-    }
+    for (auto _ : state) clocks += RunFrame();
     benchmark::DoNotOptimize(I8051.Ram[0x70]);
     state.counters["emulated_hz"] =
         benchmark::Counter(static_cast<double>(clocks), benchmark::Counter::kIsRate);
@@ -85,6 +91,13 @@ void BM_I8051MixedProgram(benchmark::State& state) {
 
 BENCHMARK(BM_I8051MixedProgram)->Unit(benchmark::kMillisecond);
 
+void CountMixedProgram(int64_t frames) {
+    SetUp();
+    for (int64_t i = 0; i < frames; i++) RunFrame();
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchCounted_Main(argc, argv, {{"8051", CountMixedProgram}});
+}

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "InstructionCount.h"
 #include "boards/DataEast.h"
 #include "boards/DataEastDmd.h"
 #include "boards/FamilySetups.h"
@@ -100,6 +101,13 @@ void BM_DataEast192x64Machine(benchmark::State& state) {
 }
 BENCHMARK(BM_DataEast192x64Machine)->Unit(benchmark::kMicrosecond);
 
+void CountMachine(int64_t steps) {
+    StartMachine();
+    for (int64_t i = 0; i < steps; i++) EmuHW.Step();
+}
+
 } // namespace dataeast_bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchCounted_Main(argc, argv, {{"Data East 192x64", dataeast_bench::CountMachine}});
+}

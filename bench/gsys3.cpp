@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "InstructionCount.h"
 #include "boards/FamilySetups.h"
 #include "boards/GSys3.h"
 #include "emu/core/EmuCore.h"
@@ -121,6 +122,13 @@ void BM_GSys3DotMatrixMachine(benchmark::State& state) {
 }
 BENCHMARK(BM_GSys3DotMatrixMachine)->Unit(benchmark::kMicrosecond);
 
+void CountMachine(int64_t steps) {
+    StartMachine();
+    for (int64_t i = 0; i < steps; i++) EmuHW.Step();
+}
+
 } // namespace gsys3_bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchCounted_Main(argc, argv, {{"System 3", gsys3_bench::CountMachine}});
+}

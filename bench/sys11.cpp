@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "InstructionCount.h"
 #include "boards/FamilySetups.h"
 #include "boards/Sys11Board.h"
 #include "emu/core/EmuCore.h"
@@ -88,8 +89,13 @@ const uint8_t kProgram[] = {
 // clang-format on
 constexpr uint16_t kIrq = 0x8053;
 
-void BM_Sys11Machine(benchmark::State& state) {
-    std::vector<uint8_t> low(0x4000, 0xFF), high(0x8000, 0xFF);
+std::vector<uint8_t> gLow, gHigh;
+
+// Starts the machine; 0 when it did not start or the ROM did not take its interrupts.
+const char* StartMachine() {
+    gLow.assign(0x4000, 0xFF);
+    gHigh.assign(0x8000, 0xFF);
+    std::vector<uint8_t>& high = gHigh;
     std::memcpy(high.data(), kProgram, sizeof(kProgram));
     for (uint16_t vector : {0xFFF8, 0xFFFA, 0xFFFC}) {
         high[vector - 0x8000] = kIrq >> 8;
@@ -101,21 +107,23 @@ void BM_Sys11Machine(benchmark::State& state) {
     std::memset(&EmuHW, 0, sizeof(EmuHW));
     std::memset(&EMUIO, 0, sizeof(EMUIO));
     Emu_SetCurrentTable(nullptr);
-    Sys11_RomPieces[0] = {low.data(), 0x4000, 0x4000};
+    Sys11_RomPieces[0] = {gLow.data(), 0x4000, 0x4000};
     Sys11_RomPieces[1] = {high.data(), 0x8000, 0x8000};
-    if (Sys11_TableSetup(51) != 1 || EmuHW.Init() != 1) {
-        state.SkipWithError("the System 11 board did not start");
-        return;
-    }
+    if (Sys11_TableSetup(51) != 1 || EmuHW.Init() != 1) return "the System 11 board did not start";
     Emu_Reset();
     EmuHW.Step(); // the ROM sets up its PIAs
     const uint8_t before = Sys11_Board.Memory[0x0011];
     EmuHW.Step();
-    if (static_cast<uint8_t>(Sys11_Board.Memory[0x0011] - before) != 16) {
-        state.SkipWithError("the ROM did not take 16 interrupts a step");
+    if (static_cast<uint8_t>(Sys11_Board.Memory[0x0011] - before) != 16)
+        return "the ROM did not take 16 interrupts a step";
+    return nullptr;
+}
+
+void BM_Sys11Machine(benchmark::State& state) {
+    if (const char* error = StartMachine()) {
+        state.SkipWithError(error);
         return;
     }
-
     int64_t steps = 0;
     for (auto _ : state) {
         EmuHW.Step();
@@ -129,6 +137,13 @@ void BM_Sys11Machine(benchmark::State& state) {
 
 BENCHMARK(BM_Sys11Machine)->Unit(benchmark::kMicrosecond);
 
+void CountMachine(int64_t steps) {
+    if (StartMachine() != nullptr) return;
+    for (int64_t i = 0; i < steps; i++) EmuHW.Step();
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchCounted_Main(argc, argv, {{"System 11", CountMachine}});
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../tests/fixtures/roms/WpcTestRom.h"
+#include "InstructionCount.h"
 #include "boards/EmuTableSetup.h"
 #include "boards/Wpc.h"
 #include "emu/core/EmuHW.h"
@@ -15,27 +16,42 @@
 
 namespace {
 
-void RunMachine(benchmark::State& state, int tableId, uint32_t romSize) {
+void StopMachine();
+
+std::vector<uint64_t> gHeapStorage;
+MemHeap gHeap;
+std::vector<uint8_t> gImage;
+
+// Starts the machine on the heap it needs; false when it did not start.
+bool StartMachine(int tableId, uint32_t romSize) {
     // The core's working sound-command table comes from the current heap.
-    std::vector<uint64_t> storage((4u << 20) / 8);
-    MemHeap heap;
-    uint8_t* start = reinterpret_cast<uint8_t*>(storage.data());
-    MemManager_InitHeap(&heap, start, start + storage.size() * 8, 1024, 16);
-    MemManager_PushHeap(&heap);
-    std::vector<uint8_t> image = wpc_test_rom::Build(romSize);
-    Wpc_CpuRom = BoardRomSlot{image.data(), romSize};
+    gHeapStorage.assign((4u << 20) / 8, 0);
+    uint8_t* start = reinterpret_cast<uint8_t*>(gHeapStorage.data());
+    MemManager_InitHeap(&gHeap, start, start + gHeapStorage.size() * 8, 1024, 16);
+    MemManager_PushHeap(&gHeap);
+    gImage = wpc_test_rom::Build(romSize);
+    Wpc_CpuRom = BoardRomSlot{gImage.data(), romSize};
     EmuSetup_TableId = tableId;
-    if (!emu_table_setup()) {
+    if (emu_table_setup()) return true;
+    StopMachine();
+    return false;
+}
+
+void StopMachine() {
+    Wpc_CpuRom = BoardRomSlot{nullptr, 0};
+    MemManager_PopHeap();
+}
+
+void RunMachine(benchmark::State& state, int tableId, uint32_t romSize) {
+    if (!StartMachine(tableId, romSize)) {
         state.SkipWithError("the machine did not start");
-        MemManager_PopHeap();
         return;
     }
     for (auto _ : state) EmuHW.Step();
     benchmark::DoNotOptimize(WpcAddressSpace[wpc_test_rom::kIrqCount]);
     state.counters["emulated_s_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
-    Wpc_CpuRom = BoardRomSlot{nullptr, 0};
-    MemManager_PopHeap();
+    StopMachine();
 }
 
 // The newest board: dot-matrix frame, newer sound board.
@@ -50,6 +66,16 @@ void BM_WpcMachineAlphanumeric(benchmark::State& state) {
 BENCHMARK(BM_WpcMachineDcs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WpcMachineAlphanumeric)->Unit(benchmark::kMicrosecond);
 
+template <int TableId, uint32_t RomSize> void CountMachine(int64_t steps) {
+    if (!StartMachine(TableId, RomSize)) return;
+    for (int64_t i = 0; i < steps; i++) EmuHW.Step();
+    StopMachine();
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchCounted_Main(argc, argv,
+                             {{"WPC dot matrix", CountMachine<11, 512 * 1024>},
+                              {"WPC alphanumeric", CountMachine<14, 128 * 1024>}});
+}

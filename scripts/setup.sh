@@ -15,7 +15,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri
   fonts-dejavu-core
   cc65 sdcc binutils-m68k-linux-gnu crasm
-  xvfb xdotool imagemagick
+  xvfb xdotool imagemagick valgrind
   mariadb-server-core mariadb-client-core python3-pymysql python3-cryptography
 )
 if [ "$fuzz" = 1 ]; then

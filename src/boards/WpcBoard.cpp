@@ -23,6 +23,9 @@ namespace wpc_board {
 
 constexpr uint32_t kBankSize = 0x4000;
 constexpr uint32_t kTickCycles = 2083;
+// Instructions run between two looks at the tick: far more than a tick takes (undefined opcodes
+// behind a page prefix charge nothing, and a ROM may run a stream of them).
+constexpr uint32_t kRunBound = 1u << 16;
 
 // What the board keeps beside its saved state.
 struct Extra {
@@ -49,32 +52,44 @@ bool Dcs() {
     return Variant() >= 4;
 }
 
-// The memory that each 256-byte page of the address space reads from, where a page reads plain
-// memory: RAM, the display windows and the ROM. Null for the page of the I/O registers (and the
-// banked ROM while there is none); those reads take the full decoding.
-const uint8_t* gReadPage[256];
+// The 6809's page table (emu/core/EmuPages.h): RAM, the display windows and the RAM below the
+// registers are read and written in place; the fixed ROM at 0x8000 and the banked window are read
+// in place and drop their writes; the page of the I/O registers, 0x3F00-0x3FFF, takes the full
+// decoding of Wpc_ReadByte and Wpc_WriteByte, and so does the banked window while there is no ROM.
+EmuPageMap& Pages() {
+    return Wpc_Cpu.Pages;
+}
 
 void MapBank() {
-    for (int page = 0x40; page < 0x80; ++page)
-        gReadPage[page] = gExtra.bankBase ? gExtra.bankBase + (page - 0x40) * 256 : nullptr;
+    EmuPages_MapRead(&Pages(), 0x4000, kBankSize, gExtra.bankBase);
+}
+
+void MapWindow(int window) {
+    EmuPages_MapRam(&Pages(), 0x3000 + window * WPC_PAGE_SIZE, WPC_PAGE_SIZE,
+                    Wpc_Board.DisplayRam + Wpc_Board.WindowOffset[window]);
 }
 
 void MapWindows() {
-    for (int page = 0x30; page < 0x3C; ++page)
-        gReadPage[page] =
-            Wpc_Board.DisplayRam + Wpc_Board.WindowOffset[(page - 0x30) >> 1] + ((page & 1) << 8);
+    for (int window = 0; window < 6; ++window) MapWindow(window);
 }
 
+// Maps every page; again after a reset and after every state load (a loaded context comes with
+// an empty table).
 void MapPages() {
-    for (int page = 0; page < 256; ++page) gReadPage[page] = WpcAddressSpace + page * 256;
-    gReadPage[0x3F] = nullptr;
+    EmuPages_Clear(&Pages());
+    EmuPages_MapRam(&Pages(), 0x0000, 0x3000, WpcAddressSpace);
+    EmuPages_MapRam(&Pages(), 0x3C00, 0x0300, WpcAddressSpace + 0x3C00);
+    EmuPages_MapRead(&Pages(), 0x8000, 0x8000, WpcAddressSpace + 0x8000);
+    EmuPages_DiscardWrites(&Pages(), 0x4000, 0xC000);
     MapWindows();
     MapBank();
 }
 
 // The window 0x4000-0x7FFF shows the ROM from the board's bank offset.
 void UseBankOffset() {
-    gExtra.bankBase = Wpc_CpuRom.Data ? Wpc_CpuRom.Data + Wpc_Board.Words[WPC_WORD_BANK_OFFSET] : nullptr;
+    const uint8_t* base = Wpc_CpuRom.Data ? Wpc_CpuRom.Data + Wpc_Board.Words[WPC_WORD_BANK_OFFSET] : nullptr;
+    if (base == gExtra.bankBase && Pages().Read[0x40] == base) return; // ROMs select their bank often
+    gExtra.bankBase = base;
     MapBank();
 }
 
@@ -86,7 +101,7 @@ void SelectBank() {
 
 void SetWindow(int window, uint8_t v) {
     Wpc_Board.WindowOffset[window] = (v & 15u) * WPC_PAGE_SIZE;
-    MapWindows();
+    MapWindow(window);
 }
 
 uint32_t BankMaskFor(uint32_t romSize) {
@@ -252,6 +267,10 @@ void WriteRegister(uint16_t a, uint8_t v) {
             EmuHW.PortHook[3](v);
         }
         break;
+    case 0x3FFA:
+    case 0x3FFB:
+        Emu_RefreshMachineClock(); // the ROM sets its clock: the next read takes the time again
+        break;
     case 0x3FF2:
         EMUIO.HealthLED = static_cast<uint8_t>((EMUIO.HealthLED & ~1u) | (v >> 7));
         break;
@@ -276,11 +295,12 @@ void WriteRegister(uint16_t a, uint8_t v) {
 }
 
 // The clock registers: the local hour or minute, handed on with a fresh date block when it
-// changed; the last value while the clock cannot be read.
+// changed; the last value while the clock cannot be read. The wall clock is taken once per
+// emulated second (Emu_ReadMachineClock), and again after the ROM sets the clock.
 uint8_t ReadClock(bool hour) {
     EmuClock clock;
     uint8_t& last = hour ? Wpc_Board.LastHour : Wpc_Board.LastMinute;
-    if (!Emu_GetRealTimeClock(&clock)) return last;
+    if (!Emu_ReadMachineClock(&clock)) return last;
     const uint8_t now = hour ? clock.Hour : clock.Minute;
     if (now != last) {
         last = now;
@@ -308,6 +328,7 @@ void AfterStateLoad() {
     InstallMemory();
     UseBankOffset();
     MapPages();
+    Emu_RefreshMachineClock();
     EmuClock clock;
     if (!Emu_GetRealTimeClock(&clock)) return;
     if (EmuHW.GetClockAddress) Wpc_WriteClock(static_cast<uint16_t>(EmuHW.GetClockAddress()), clock);
@@ -428,13 +449,15 @@ int Refuse(const char* what) {
 // ---------------------------------------------------------------------------------------------
 uint8_t Wpc_ReadByte(uint16_t a) {
     using namespace wpc_board;
-    if (const uint8_t* page = gReadPage[a >> 8]) return page[a & 0xFF];
+    uint8_t v;
+    if (Wpc_Cpu.Pages.TryRead(a, &v)) return v;
+    // What the table leaves to this: mostly the registers.
+    if (a >= WPC_REGISTER_BASE && a < 0x4000) return Wpc_ReadRegister(a);
     if (a >= 0x8000) return WpcAddressSpace[a];
     if (a >= 0x4000) return gExtra.bankBase ? gExtra.bankBase[a - 0x4000] : 0;
     if (a < 0x3000) return WpcAddressSpace[a];
     if (a < 0x3C00) return Wpc_Board.DisplayRam[Wpc_Board.WindowOffset[(a - 0x3000) >> 9] + (a & 0x1FF)];
-    if (a < WPC_REGISTER_BASE) return WpcAddressSpace[a];
-    return Wpc_ReadRegister(a);
+    return WpcAddressSpace[a];
 }
 
 uint16_t Wpc_ReadWord(uint16_t a) {
@@ -444,14 +467,14 @@ uint16_t Wpc_ReadWord(uint16_t a) {
 
 void Wpc_WriteByte(uint16_t a, uint8_t v) {
     using namespace wpc_board;
-    if (a < 0x3000) {
+    if (a >= WPC_REGISTER_BASE && a < 0x4000) {
+        WriteRegister(a, v);
+    } else if (a < 0x3000) {
         WpcAddressSpace[a] = v;
     } else if (a < 0x3C00) {
         Wpc_Board.DisplayRam[Wpc_Board.WindowOffset[(a - 0x3000) >> 9] + (a & 0x1FF)] = v;
     } else if (a < WPC_REGISTER_BASE) {
         WpcAddressSpace[a] = v;
-    } else if (a < 0x4000) {
-        WriteRegister(a, v);
     }
     // ROM: the write is dropped.
 }
@@ -588,8 +611,10 @@ void Wpc_Step() {
     using namespace wpc_board;
     Emu_PreStep();
     for (;;) {
+        uint8_t result = 0;
         uint8_t cycles = 0;
-        Wpc_Board.StepResult = M6809_Execute(&Wpc_Cpu, &cycles);
+        M6809_RunUntil(&Wpc_Cpu, kTickCycles, kRunBound, &result, &cycles);
+        Wpc_Board.StepResult = result;
         Wpc_Board.Cycles = cycles;
         if (Wpc_Cpu.CycleCount > kTickCycles && Wpc_Tick()) break;
     }

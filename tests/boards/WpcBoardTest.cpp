@@ -282,3 +282,32 @@ TEST_F(WpcBoardTest, ARomOfUndefinedOpcodesStillEndsItsSteps) {
     Steps(2);
     EXPECT_EQ(Wpc_Board.Words[WPC_WORD_TICK_COUNTER], 0u); // two whole steps of 16 ticks
 }
+
+// Our ROM reads the clock registers in every pass of its main loop, a hundred times a step: the
+// board takes the wall clock once, again after an emulated second, and again at the first read
+// after the ROM sets the clock.
+TEST_F(WpcBoardTest, TheClockIsTakenOncePerSecondAndAfterASet) {
+    static int calls;
+    calls = 0;
+    EmuPlatformHooks hooks = {};
+    hooks.localTime = [](std::tm* out) {
+        ++calls;
+        return FixedTime(out);
+    };
+    hooks.frameTimeMs = [] { return 16; };
+    Emu_SetPlatformHooks(&hooks);
+    StartTable(11);
+    calls = 0;
+    Steps(30); // 480 ms
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(WpcAddressSpace[0x2124], 14); // the hour the ROM read
+    EXPECT_EQ(WpcAddressSpace[0x2125], 37);
+    Steps(40); // past the second
+    EXPECT_EQ(calls, 2);
+    gHour = 15;
+    Wpc_WriteByte(0x3FFA, 15); // the ROM sets its clock
+    Steps(1);
+    gHour = 14;
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(WpcAddressSpace[0x2124], 15);
+}

@@ -384,3 +384,26 @@ TEST_F(WpcStateTest, ASaveThatCannotBeWrittenFails) {
     std::fclose(f);
     EXPECT_EQ(Wpc_SaveState(nullptr), 0);
 }
+
+// A loaded context comes with an empty page table: the load maps the board's memory again, with
+// the loaded bank and display windows, so the CPU reads them without the callbacks.
+TEST_F(WpcStateTest, ALoadMapsTheLoadedBankAndWindows) {
+    RunningMachine(11);
+    Wpc_WriteByte(0x3FFC, 29);
+    Wpc_WriteByte(0x3FB9, 5); // window 0x3000 shows page 5
+    const Bytes image = StateImage(false);
+    StartTable(11);
+    ASSERT_EQ(Load(image), 1);
+    const EmuPageMap& pages = Wpc_Cpu.Pages;
+    EXPECT_EQ(pages.Read[0x40], rom.data() + 29 * 0x4000);
+    EXPECT_EQ(pages.Read[0x7F], rom.data() + 29 * 0x4000 + 0x3F00);
+    EXPECT_EQ(pages.Read[0x30], Wpc_Board.DisplayRam + 5 * WPC_PAGE_SIZE);
+    EXPECT_EQ(pages.Write[0x31], Wpc_Board.DisplayRam + 5 * WPC_PAGE_SIZE + 0x100);
+    EXPECT_EQ(pages.Write[0x00], WpcAddressSpace);
+    EXPECT_EQ(pages.Read[0x80], WpcAddressSpace + 0x8000);
+    // The registers' page and the writes to ROM stay off the plain memory.
+    EXPECT_EQ(pages.Read[0x3F], nullptr);
+    EXPECT_EQ(pages.Write[0x3F], nullptr);
+    EXPECT_NE(pages.Write[0x80], WpcAddressSpace + 0x8000);
+    EXPECT_EQ(Wpc_ReadByte(0x4000), 29);
+}

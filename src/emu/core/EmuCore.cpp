@@ -23,6 +23,15 @@ bool CountDown(int32_t& timer, int t) {
     return true;
 }
 
+// The wall clock as the machine last took it (Emu_ReadMachineClock), and the emulated time since.
+struct MachineClock {
+    bool taken = false;
+    int ok = 0;
+    EmuClock clock{};
+    int ageMs = 0;
+};
+MachineClock gMachineClock;
+
 void SetSystemSwitch(int j, int state) {
     const uint8_t mask = static_cast<uint8_t>(1u << (j % 8));
     uint8_t& byte = EMUIO.SystemSwitches[j / 8];
@@ -46,6 +55,21 @@ int Emu_GetRealTimeClock(EmuClock* out) {
     out->Hour = static_cast<uint8_t>(now.tm_hour);
     out->Minute = static_cast<uint8_t>(now.tm_min);
     return 1;
+}
+
+int Emu_ReadMachineClock(EmuClock* out) {
+    if (!out) return 0;
+    if (!gMachineClock.taken) {
+        gMachineClock.ok = Emu_GetRealTimeClock(&gMachineClock.clock);
+        gMachineClock.taken = true;
+        gMachineClock.ageMs = 0;
+    }
+    *out = gMachineClock.clock;
+    return gMachineClock.ok;
+}
+
+void Emu_RefreshMachineClock() {
+    gMachineClock.taken = false;
 }
 
 int Emu_Init() {
@@ -77,6 +101,7 @@ int Emu_Init() {
 }
 
 void Emu_Reset() {
+    Emu_RefreshMachineClock();
     Emu_StateReservedByte = 0;
     std::memset(&EMUIO, 0, sizeof(EMUIO));
     EmuHW.MachineEnterInitials = 0;
@@ -114,6 +139,8 @@ void Emu_PreStep() {
     Emu_DecayOutputs();
 
     const int t = Emu_FrameTimeMs();
+    gMachineClock.ageMs += t;
+    if (gMachineClock.ageMs >= 1000) Emu_RefreshMachineClock();
     for (int i = 0; i < EMU_MATRIX_SWITCHES; ++i) {
         if (EMUIO.SwitchCloseTimer[i] > 0 && CountDown(EMUIO.SwitchCloseTimer[i], t))
             Emu_SetSwitch(Emu_SwitchFromMatrix(i), 1);

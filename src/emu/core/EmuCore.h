@@ -28,5 +28,13 @@ void Emu_PostStep();
 void Emu_DecayOutputs();
 // 1, or 0 (record zero) when the local year is before 1970 or the month above 12.
 int Emu_GetRealTimeClock(EmuClock* out);
+// The wall clock as the emulated machine reads it: Emu_GetRealTimeClock taken at the first read
+// and kept, taken again at the first read after an emulated second (counted by Emu_PreStep) or
+// after Emu_RefreshMachineClock. Boards read their clock registers through it, so a ROM that
+// polls its clock does not ask the system for the local time at every read.
+int Emu_ReadMachineClock(EmuClock* out);
+// The next Emu_ReadMachineClock takes the wall clock again: the machine has set its clock, the
+// machine was reset or loaded, or the platform's clock changed.
+void Emu_RefreshMachineClock();
 // The program counter of CPU 0 (main) or 1 (second), cut to 16 bits; -1 when the slot is empty.
 int Emu_GetCpuPC(int cpu);

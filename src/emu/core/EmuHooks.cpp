@@ -1,4 +1,5 @@
 #include "emu/core/EmuHooks.h"
+#include "emu/core/EmuCore.h"
 #include "emu/core/EmuVoiceLayer.h"
 
 namespace {
@@ -67,6 +68,7 @@ IEmuTable* Emu_GetCurrentTable() {
 }
 
 void Emu_SetPlatformHooks(const EmuPlatformHooks* hooks) {
+    Emu_RefreshMachineClock(); // the clock may come from elsewhere now
     if (!hooks) {
         gHooks = kDefaults;
         return;

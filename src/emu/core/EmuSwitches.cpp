@@ -4,6 +4,7 @@
 
 #include "engine/ResourceArchive.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -160,9 +161,11 @@ uint32_t Emu_IntToBcd(uint32_t value) {
 }
 
 void Emu_OrMaskByBits(uint8_t* bytes, uint32_t bits, uint8_t mask) {
-    if (!bytes) return;
-    for (int i = 0; i < 32; ++i)
-        if (bits & (1u << i)) bytes[i] = static_cast<uint8_t>(bytes[i] | mask);
+    if (!bytes || mask == 0) return;
+    for (; bits != 0; bits &= bits - 1) { // the set bits only, lowest first
+        const int i = std::countr_zero(bits);
+        bytes[i] = static_cast<uint8_t>(bytes[i] | mask);
+    }
 }
 
 int Emu_LoadDefaultNvram(int32_t rsid) {

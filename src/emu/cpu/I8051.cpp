@@ -1,5 +1,7 @@
 #include "emu/cpu/I8051.h"
 
+#include "emu/cpu/CpuInstructions.h"
+
 #include "engine/Log.h"
 
 #include <cstring>
@@ -725,6 +727,7 @@ int I8051_Execute(int budget) {
     do {
         const uint8_t op = m.ReadOpcode(S.PC);
         S.PPC = S.PC;
+        EmuCpu_Instructions++;
         bool timer1Overflow = false;
         if (S.Sfr[SFR_TCON] & (I8051_TCON_TR0 | I8051_TCON_TR1)) {
             if (S.Sfr[SFR_TCON] & I8051_TCON_TR0) RunTimer(0, S.LastClocks);

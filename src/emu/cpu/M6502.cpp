@@ -1,5 +1,7 @@
 #include "emu/cpu/M6502.h"
 
+#include "emu/cpu/CpuInstructions.h"
+
 #include "engine/Log.h"
 
 // clang-format off
@@ -116,6 +118,7 @@ template <bool CMOS> int Step(M6502Context& c, uint8_t& counter) {
 
     const uint16_t opAddr = c.PC;
     const uint8_t op = c.Read8(opAddr);
+    EmuCpu_Instructions++;
     cnt = static_cast<uint8_t>(cnt - table[op]);
     uint16_t pc = static_cast<uint16_t>(opAddr + 1);
 

@@ -1,5 +1,7 @@
 #include "emu/cpu/M6800.h"
 
+#include "emu/cpu/CpuInstructions.h"
+
 // clang-format off
 const uint8_t M6800CycleTable[256] = {
 //  0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
@@ -542,6 +544,7 @@ void M6800_Execute(M6800Context* c, uint8_t* cycles) {
         c->Waiting = 0; // a wait holds only from one call's WAI to the next call's check
         uint8_t op = c->Read8(c->PC);
         c->PC++;
+        EmuCpu_Instructions++;
         left = static_cast<uint8_t>(left - M6800CycleTable[op]);
         if (op != 0x3E) {
             Dispatch(c, op);

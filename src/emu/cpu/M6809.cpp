@@ -3,6 +3,8 @@
 
 #include "emu/cpu/M6809.h"
 
+#include "emu/cpu/M6809Bus.h"
+
 #include <cstring>
 
 namespace {
@@ -19,39 +21,38 @@ constexpr uint8_t kTransferPlaces[16] = {
 constexpr uint8_t kIndexPlaces[4] = {M6809_PLACE_X, M6809_PLACE_Y, M6809_PLACE_U, M6809_PLACE_S};
 
 // Pushes lower the stack pointer and then write; pulls read and then raise it. A 16-bit register
-// goes low byte first, so it lies high byte first in memory.
-inline void PushByte(M6809Context* c, int sp, uint8_t v) {
-    uint16_t p = static_cast<uint16_t>(c->Get16(sp) - 1);
-    c->Set16(sp, p);
-    c->Write8(p, v);
+// goes low byte first, so it lies high byte first in memory. The stack pointer is S or U.
+inline void PushByte(M6809Context* c, uint16_t& sp, uint8_t v) {
+    sp = static_cast<uint16_t>(sp - 1);
+    M6809Bus_Write8(c, sp, v);
 }
 
-inline void Push16(M6809Context* c, int sp, uint16_t v) {
+inline void Push16(M6809Context* c, uint16_t& sp, uint16_t v) {
     PushByte(c, sp, static_cast<uint8_t>(v));
     PushByte(c, sp, static_cast<uint8_t>(v >> 8));
 }
 
-inline uint8_t PullByte(M6809Context* c, int sp) {
-    uint16_t p = c->Get16(sp);
-    uint8_t v = c->Read8(p);
-    c->Set16(sp, static_cast<uint16_t>(p + 1));
+inline uint8_t PullByte(M6809Context* c, uint16_t& sp) {
+    const uint16_t p = sp;
+    const uint8_t v = M6809Bus_Read8(c, p);
+    sp = static_cast<uint16_t>(p + 1);
     return v;
 }
 
-inline uint16_t Pull16(M6809Context* c, int sp) {
-    uint16_t hi = PullByte(c, sp);
+inline uint16_t Pull16(M6809Context* c, uint16_t& sp) {
+    const uint16_t hi = PullByte(c, sp);
     return static_cast<uint16_t>((hi << 8) | PullByte(c, sp));
 }
 
 inline uint16_t ReadVector(M6809Context* c, uint16_t address) {
-    uint16_t hi = c->Read8(address);
-    return static_cast<uint16_t>((hi << 8) | c->Read8(static_cast<uint16_t>(address + 1)));
+    const uint16_t hi = M6809Bus_Read8(c, address);
+    return static_cast<uint16_t>((hi << 8) | M6809Bus_Read8(c, static_cast<uint16_t>(address + 1)));
 }
 
 // The postbyte bits from 7 down to 0: PC, the other stack pointer, Y, X, DP, B, A, CCR.
-void PushRegisters(M6809Context* c, int sp, int other, uint8_t postbyte) {
+void PushRegisters(M6809Context* c, uint16_t& sp, uint16_t& other, uint8_t postbyte) {
     if (postbyte & 0x80) Push16(c, sp, c->PC());
-    if (postbyte & 0x40) Push16(c, sp, c->Get16(other));
+    if (postbyte & 0x40) Push16(c, sp, other);
     if (postbyte & 0x20) Push16(c, sp, c->Y());
     if (postbyte & 0x10) Push16(c, sp, c->X());
     if (postbyte & 0x08) PushByte(c, sp, c->DP());
@@ -60,14 +61,14 @@ void PushRegisters(M6809Context* c, int sp, int other, uint8_t postbyte) {
     if (postbyte & 0x01) PushByte(c, sp, c->CCR());
 }
 
-void PullRegisters(M6809Context* c, int sp, int other, uint8_t postbyte) {
+void PullRegisters(M6809Context* c, uint16_t& sp, uint16_t& other, uint8_t postbyte) {
     if (postbyte & 0x01) c->SetCCR(PullByte(c, sp));
     if (postbyte & 0x02) c->SetA(PullByte(c, sp));
     if (postbyte & 0x04) c->SetB(PullByte(c, sp));
     if (postbyte & 0x08) c->SetDP(PullByte(c, sp));
     if (postbyte & 0x10) c->SetX(Pull16(c, sp));
     if (postbyte & 0x20) c->SetY(Pull16(c, sp));
-    if (postbyte & 0x40) c->Set16(other, Pull16(c, sp));
+    if (postbyte & 0x40) other = Pull16(c, sp);
     if (postbyte & 0x80) c->SetPC(Pull16(c, sp));
 }
 
@@ -91,7 +92,7 @@ void M6809_Irq(M6809Context* c) {
         return;
     }
     c->SetCCR(c->CCR() | M6809_CC_E);
-    PushRegisters(c, M6809_PLACE_S, M6809_PLACE_U, 0xFF);
+    PushRegisters(c, c->R.Index[3], c->R.Index[2], 0xFF);
     c->SetCCR(c->CCR() | M6809_CC_I);
     c->SetPC(ReadVector(c, M6809_VECTOR_IRQ));
     c->SetIrqPending(0);
@@ -100,22 +101,22 @@ void M6809_Irq(M6809Context* c) {
 void M6809_Firq(M6809Context* c) {
     if (c->CCR() & M6809_CC_F) return;
     c->SetCCR(c->CCR() & ~M6809_CC_E);
-    PushRegisters(c, M6809_PLACE_S, M6809_PLACE_U, 0x81);
+    PushRegisters(c, c->R.Index[3], c->R.Index[2], 0x81);
     c->SetCCR(c->CCR() | M6809_CC_F | M6809_CC_I);
     c->SetPC(ReadVector(c, M6809_VECTOR_FIRQ));
 }
 
 void M6809_PushS(M6809Context* c, uint8_t postbyte) {
-    PushRegisters(c, M6809_PLACE_S, M6809_PLACE_U, postbyte);
+    PushRegisters(c, c->R.Index[3], c->R.Index[2], postbyte);
 }
 void M6809_PullS(M6809Context* c, uint8_t postbyte) {
-    PullRegisters(c, M6809_PLACE_S, M6809_PLACE_U, postbyte);
+    PullRegisters(c, c->R.Index[3], c->R.Index[2], postbyte);
 }
 void M6809_PushU(M6809Context* c, uint8_t postbyte) {
-    PushRegisters(c, M6809_PLACE_U, M6809_PLACE_S, postbyte);
+    PushRegisters(c, c->R.Index[2], c->R.Index[3], postbyte);
 }
 void M6809_PullU(M6809Context* c, uint8_t postbyte) {
-    PullRegisters(c, M6809_PLACE_U, M6809_PLACE_S, postbyte);
+    PullRegisters(c, c->R.Index[2], c->R.Index[3], postbyte);
 }
 
 void M6809_Tfr(M6809Context* c, uint8_t postbyte) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The 6809 CPU core. The core has no memory of its own: every byte goes through the four
-// callbacks of its context, which the board driver fills with its address decoding. The driver
+// The 6809 CPU core. The core has no memory of its own: it reads and writes the pages that its
+// context's page table maps (the board's RAM and ROM) directly, and every other byte through the
+// four callbacks of its context, which the board driver fills with its address decoding. The driver
 // resets the context, requests interrupts with M6809_Irq and M6809_Firq and calls
 // M6809_Execute once per instruction, watching CycleCount against its tick threshold. Several
 // contexts may run side by side; they share nothing.
@@ -9,9 +10,12 @@
 // The registers live at byte places of a small register area, counted as in the state image:
 // an 8-bit access is the one byte at a place, a 16-bit access the two bytes from that place on,
 // low byte first (D is B at place 0 with A at place 1). Transfers between registers of different
-// sizes follow from these places, so the area is kept as bytes with explicit accessors.
+// sizes follow from these places; the instructions use the registers as native fields.
 
+#include <bit>
 #include <cstdint>
+
+#include "emu/core/EmuPages.h"
 
 using M6809Read8Fn = uint8_t (*)(uint16_t address);
 using M6809Read16Fn = uint16_t (*)(uint16_t address); // big-endian: high byte at the address
@@ -55,10 +59,32 @@ constexpr uint16_t M6809_VECTOR_FIRQ = 0xFFF6;
 constexpr uint16_t M6809_VECTOR_IRQ = 0xFFF8;
 constexpr uint16_t M6809_VECTOR_RESET = 0xFFFE; // read by the board drivers
 
+// The register area with its registers as native fields at their places (on a little-endian
+// host a 16-bit field lies low byte first, as a place does).
+struct M6809Registers {
+    uint16_t D; // B at place 0, A at place 1
+    uint8_t OperandByte;
+    uint8_t DP;
+    uint8_t CCR;
+    uint8_t Reserved5;
+    uint16_t Index[4]; // X, Y, U, S: bits 5 and 6 of an indexed postbyte select one
+    uint16_t PC;
+    uint16_t OperandWord;
+    uint16_t Spare;
+    uint16_t IrqPending;
+    uint16_t Reserved22;
+};
+static_assert(sizeof(M6809Registers) == M6809_REGISTER_AREA_SIZE, "the register area is 24 bytes");
+static_assert(std::endian::native == std::endian::little, "the register places assume a little-endian host");
+
 struct M6809Context {
     // The register area: B, A, OperandByte, DP, CCR, reserved, X, Y, U, S, PC, OperandWord,
-    // SpareReg, IrqPending, reserved; the 16-bit registers low byte first.
-    uint8_t Regs[M6809_REGISTER_AREA_SIZE];
+    // SpareReg, IrqPending, reserved; the 16-bit registers low byte first. Regs is its bytes,
+    // R the same bytes as registers.
+    union {
+        uint8_t Regs[M6809_REGISTER_AREA_SIZE];
+        M6809Registers R;
+    };
     uint32_t CycleCount;      // every M6809_Execute adds its cycles; the board clears it at its tick
     uint8_t IndexRegs[4];     // places of X, Y, U, S for bits 5 and 6 of an indexed postbyte
     uint8_t TransferRegs[16]; // places of the TFR/EXG register codes
@@ -66,6 +92,9 @@ struct M6809Context {
     M6809Read16Fn Read16;
     M6809Write8Fn Write8;
     M6809Write16Fn Write16;
+    // The board's plain memory, read and written without the callbacks (emu/core/EmuPages.h).
+    // Empty, every access takes the callbacks. Left as it is by M6809_Init and M6809_LoadState.
+    EmuPageMap Pages;
 
     uint8_t Get8(int place) const { return Regs[place]; }
     void Set8(int place, uint8_t v) { Regs[place] = v; }
@@ -77,34 +106,34 @@ struct M6809Context {
 
     uint8_t A() const { return Regs[M6809_PLACE_A]; }
     uint8_t B() const { return Regs[M6809_PLACE_B]; }
-    uint16_t D() const { return Get16(M6809_PLACE_D); }
-    uint8_t DP() const { return Regs[M6809_PLACE_DP]; }
-    uint8_t CCR() const { return Regs[M6809_PLACE_CCR]; }
-    uint8_t OperandByte() const { return Regs[M6809_PLACE_OPERAND_BYTE]; }
+    uint16_t D() const { return R.D; }
+    uint8_t DP() const { return R.DP; }
+    uint8_t CCR() const { return R.CCR; }
+    uint8_t OperandByte() const { return R.OperandByte; }
     uint16_t DirectAddress() const { return static_cast<uint16_t>((DP() << 8) | OperandByte()); }
-    uint16_t X() const { return Get16(M6809_PLACE_X); }
-    uint16_t Y() const { return Get16(M6809_PLACE_Y); }
-    uint16_t U() const { return Get16(M6809_PLACE_U); }
-    uint16_t S() const { return Get16(M6809_PLACE_S); }
-    uint16_t PC() const { return Get16(M6809_PLACE_PC); }
-    uint16_t OperandWord() const { return Get16(M6809_PLACE_OPERAND_WORD); }
-    uint16_t SpareReg() const { return Get16(M6809_PLACE_SPARE); }
-    uint16_t IrqPending() const { return Get16(M6809_PLACE_IRQ_PENDING); }
+    uint16_t X() const { return R.Index[0]; }
+    uint16_t Y() const { return R.Index[1]; }
+    uint16_t U() const { return R.Index[2]; }
+    uint16_t S() const { return R.Index[3]; }
+    uint16_t PC() const { return R.PC; }
+    uint16_t OperandWord() const { return R.OperandWord; }
+    uint16_t SpareReg() const { return R.Spare; }
+    uint16_t IrqPending() const { return R.IrqPending; }
 
     void SetA(uint8_t v) { Regs[M6809_PLACE_A] = v; }
     void SetB(uint8_t v) { Regs[M6809_PLACE_B] = v; }
-    void SetD(uint16_t v) { Set16(M6809_PLACE_D, v); }
-    void SetDP(uint8_t v) { Regs[M6809_PLACE_DP] = v; }
-    void SetCCR(uint8_t v) { Regs[M6809_PLACE_CCR] = v; }
-    void SetOperandByte(uint8_t v) { Regs[M6809_PLACE_OPERAND_BYTE] = v; }
-    void SetX(uint16_t v) { Set16(M6809_PLACE_X, v); }
-    void SetY(uint16_t v) { Set16(M6809_PLACE_Y, v); }
-    void SetU(uint16_t v) { Set16(M6809_PLACE_U, v); }
-    void SetS(uint16_t v) { Set16(M6809_PLACE_S, v); }
-    void SetPC(uint16_t v) { Set16(M6809_PLACE_PC, v); }
-    void SetOperandWord(uint16_t v) { Set16(M6809_PLACE_OPERAND_WORD, v); }
-    void SetSpareReg(uint16_t v) { Set16(M6809_PLACE_SPARE, v); }
-    void SetIrqPending(uint16_t v) { Set16(M6809_PLACE_IRQ_PENDING, v); }
+    void SetD(uint16_t v) { R.D = v; }
+    void SetDP(uint8_t v) { R.DP = v; }
+    void SetCCR(uint8_t v) { R.CCR = v; }
+    void SetOperandByte(uint8_t v) { R.OperandByte = v; }
+    void SetX(uint16_t v) { R.Index[0] = v; }
+    void SetY(uint16_t v) { R.Index[1] = v; }
+    void SetU(uint16_t v) { R.Index[2] = v; }
+    void SetS(uint16_t v) { R.Index[3] = v; }
+    void SetPC(uint16_t v) { R.PC = v; }
+    void SetOperandWord(uint16_t v) { R.OperandWord = v; }
+    void SetSpareReg(uint16_t v) { R.Spare = v; }
+    void SetIrqPending(uint16_t v) { R.IrqPending = v; }
 };
 
 // Base cycle counts of the three opcode pages (page 2 behind 0x10, page 3 behind 0x11); an
@@ -123,10 +152,14 @@ void M6809_Init(M6809Context* ctx);
 // opcode behind the page-2 or page-3 prefix.
 uint8_t M6809_Execute(M6809Context* ctx, uint8_t* cycles);
 
-// Runs instructions until CycleCount is above threshold. Undefined opcodes behind a page
-// prefix charge no cycles, so a stream of them never gets there: at most maxCalls calls are
-// made. Returns 1 when the count passed the threshold, 0 when the bound stopped the run.
-int M6809_RunUntil(M6809Context* ctx, uint32_t threshold, uint32_t maxCalls);
+// Runs instructions until CycleCount is above threshold, as that many M6809_Execute calls
+// would, without a call per instruction: the board drivers' step loops run on it. Undefined
+// opcodes behind a page prefix charge no cycles, so a stream of them never gets there: at most
+// maxCalls instructions are run. The last instruction's result and cycle byte go to lastResult
+// and lastCycles where given (untouched when maxCalls is 0). Returns 1 when the count passed
+// the threshold, 0 when the bound stopped the run.
+int M6809_RunUntil(M6809Context* ctx, uint32_t threshold, uint32_t maxCalls, uint8_t* lastResult = nullptr,
+                   uint8_t* lastCycles = nullptr);
 
 // Interrupt requests made by the board between instructions. An IRQ while I is set is kept
 // pending (any number of them amount to one); a FIRQ while F is set is dropped.

@@ -1,10 +1,19 @@
 // The 6809 instruction set: operand addressing, the three opcode pages and their cycle tables.
+// One loop runs the instructions (M6809_RunUntil; M6809_Execute is a run of one): PC, the
+// condition codes and the cycle count in host registers, the other registers as native fields
+// of the context, memory through the page table (M6809Bus.h), and the bytes of an instruction
+// that lies in one mapped page read straight from it. The operand fetches store OperandByte and
+// OperandWord as the state image shows them, but the instructions use the values they fetched.
+// Each case of the dispatch charges its opcode's count as a constant.
 
 #include "emu/cpu/M6809.h"
 
+#include "emu/cpu/CpuInstructions.h"
+#include "emu/cpu/M6809Bus.h"
+
 // clang-format off
 // Page 1. Undefined opcodes charge 1; the prefixes 0x10 and 0x11 charge nothing of their own.
-const uint8_t M6809CycleTable[256] = {
+constexpr uint8_t M6809CycleTable[256] = {
 //  0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
     6,  1,  1,  6,  6,  1,  6,  6,  6,  6,  6,  1,  6,  6,  6,  6, // 0
     0,  0,  2,  2,  1,  1,  5,  9,  1,  2,  3,  1,  3,  2,  8,  7, // 1
@@ -25,7 +34,7 @@ const uint8_t M6809CycleTable[256] = {
 };
 
 // Page 2 (behind 0x10): long branches, CMPD, CMPY, LDY, STY, LDS, STS. Undefined: 0.
-const uint8_t M6809Page2CycleTable[256] = {
+constexpr uint8_t M6809Page2CycleTable[256] = {
 //  0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, // 0
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, // 1
@@ -46,7 +55,7 @@ const uint8_t M6809Page2CycleTable[256] = {
 };
 
 // Page 3 (behind 0x11): CMPU and CMPS. Undefined: 0.
-const uint8_t M6809Page3CycleTable[256] = {
+constexpr uint8_t M6809Page3CycleTable[256] = {
 //  0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, // 0
     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, // 1
@@ -69,7 +78,83 @@ const uint8_t M6809Page3CycleTable[256] = {
 
 namespace {
 
+// The helpers of the instruction loop are inlined into it, so that PC, the condition codes and the
+// cycle count stay in host registers. The sanitizer build leaves inlining to the compiler: forced
+// into the one large loop there, it takes the compiler many minutes.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define M6809_HOT inline
+#define M6809_HOT_MEMBER
+#else
+#define M6809_HOT [[gnu::always_inline]] inline
+#define M6809_HOT_MEMBER [[gnu::always_inline]]
+#endif
+
 using Ctx = M6809Context;
+
+// The running core: the context with PC, the condition codes and CycleCount held in host
+// registers while instructions run. They go back to the context (Spill) before anything outside
+// the core can look at it, a board callback or one of the context's own operations, and are
+// taken again (Fill) after it, which may have changed them (an interrupt request, a pull).
+struct Core {
+    Ctx* ctx;
+    uint32_t pc;
+    uint32_t cc;
+    uint32_t count; // CycleCount
+    // The instruction's bytes from PC on, where they lie in one mapped page (FetchWindow).
+    const uint8_t* ip;
+
+    M6809_HOT_MEMBER Ctx* operator->() const { return ctx; }
+    M6809_HOT_MEMBER void Spill() const {
+        ctx->R.PC = static_cast<uint16_t>(pc);
+        ctx->R.CCR = static_cast<uint8_t>(cc);
+        ctx->CycleCount = count;
+    }
+    M6809_HOT_MEMBER void Fill() {
+        pc = ctx->R.PC;
+        cc = ctx->R.CCR;
+        count = ctx->CycleCount;
+    }
+
+    // Memory through the page table (M6809Bus.h); the callbacks see the context as it stands.
+    M6809_HOT_MEMBER uint8_t Read8(uint16_t a) {
+        uint8_t v;
+        if (M6809Bus_TryRead8(ctx, a, &v)) [[likely]]
+            return v;
+        Spill();
+        v = ctx->Read8(a);
+        Fill();
+        return v;
+    }
+    M6809_HOT_MEMBER uint16_t Read16(uint16_t a) {
+        uint16_t v;
+        if (M6809Bus_TryRead16(ctx, a, &v)) [[likely]]
+            return v;
+        Spill();
+        v = ctx->Read16(a);
+        Fill();
+        return v;
+    }
+    M6809_HOT_MEMBER void Write8(uint16_t a, uint8_t v) {
+        if (M6809Bus_TryWrite8(ctx, a, v)) [[likely]]
+            return;
+        Spill();
+        ctx->Write8(a, v);
+        Fill();
+    }
+    M6809_HOT_MEMBER void Write16(uint16_t a, uint16_t v) {
+        if (M6809Bus_TryWrite16(ctx, a, v)) [[likely]]
+            return;
+        Spill();
+        ctx->Write16(a, v);
+        Fill();
+    }
+    // One of the context's own operations (interrupt entry, stack, transfer) on the context.
+    template <typename Op> M6809_HOT_MEMBER void OnContext(Op op) {
+        Spill();
+        op(ctx);
+        Fill();
+    }
+};
 
 constexpr uint8_t CC_C = M6809_CC_C;
 constexpr uint8_t CC_V = M6809_CC_V;
@@ -79,575 +164,732 @@ constexpr uint8_t CC_I = M6809_CC_I;
 constexpr uint8_t CC_H = M6809_CC_H;
 constexpr uint8_t CC_E = M6809_CC_E;
 
-constexpr uint8_t P_A = M6809_PLACE_A;
-constexpr uint8_t P_B = M6809_PLACE_B;
-constexpr uint8_t P_D = M6809_PLACE_D;
-constexpr uint8_t P_X = M6809_PLACE_X;
-constexpr uint8_t P_Y = M6809_PLACE_Y;
-constexpr uint8_t P_U = M6809_PLACE_U;
-constexpr uint8_t P_S = M6809_PLACE_S;
+// ---- Registers ----
 
-inline void SetFlags(Ctx* c, uint8_t mask, unsigned flags) {
-    c->SetCCR(static_cast<uint8_t>((c->CCR() & ~mask) | flags));
+M6809_HOT uint8_t& RegA(Core& c) {
+    return c->Regs[M6809_PLACE_A];
+}
+M6809_HOT uint8_t& RegB(Core& c) {
+    return c->Regs[M6809_PLACE_B];
+}
+M6809_HOT uint16_t& RegX(Core& c) {
+    return c->R.Index[0];
+}
+M6809_HOT uint16_t& RegY(Core& c) {
+    return c->R.Index[1];
+}
+M6809_HOT uint16_t& RegU(Core& c) {
+    return c->R.Index[2];
+}
+M6809_HOT uint16_t& RegS(Core& c) {
+    return c->R.Index[3];
 }
 
-inline unsigned NZ8(uint8_t r) {
-    return (r == 0 ? CC_Z : 0) | ((r & 0x80) ? CC_N : 0);
-}
-inline unsigned NZ16(uint16_t r) {
-    return (r == 0 ? CC_Z : 0) | ((r & 0x8000) ? CC_N : 0);
+M6809_HOT void SetFlags(Core& c, uint8_t mask, unsigned flags) {
+    c.cc = static_cast<uint8_t>((c.cc & ~mask) | flags);
 }
 
-inline unsigned Carry(const Ctx* c) {
-    return c->CCR() & CC_C;
+// N and Z of each byte value, and the N, Z and V of an increment and a decrement to it.
+struct FlagTables {
+    uint8_t nz[256];
+    uint8_t inc[256];
+    uint8_t dec[256];
+};
+constexpr FlagTables MakeFlagTables() {
+    FlagTables t{};
+    for (int r = 0; r < 256; r++) {
+        t.nz[r] = static_cast<uint8_t>((r == 0 ? CC_Z : 0) | ((r & 0x80) ? CC_N : 0));
+        t.inc[r] = static_cast<uint8_t>(t.nz[r] | (r == 0x80 ? CC_V : 0));
+        t.dec[r] = static_cast<uint8_t>(t.nz[r] | (r == 0x7F ? CC_V : 0));
+    }
+    return t;
+}
+constexpr FlagTables kFlags = MakeFlagTables();
+
+M6809_HOT unsigned NZ8(uint8_t r) {
+    return kFlags.nz[r];
+}
+M6809_HOT unsigned NZ16(uint16_t r) {
+    return (r == 0 ? CC_Z : 0) | ((r >> 12) & CC_N);
 }
 
-inline uint8_t Imm8(Ctx* c) {
-    uint16_t pc = c->PC();
-    uint8_t v = c->Read8(pc);
-    c->SetPC(static_cast<uint16_t>(pc + 1));
+M6809_HOT unsigned Carry(const Core& c) {
+    return c.cc & CC_C;
+}
+
+// ---- The instruction stream: a read at PC, then PC moves past it ----
+//
+// W: the instruction runs with a fetch window, the longest instruction (5 bytes) from PC lying in
+// one mapped page, and its operand bytes come from c.ip; else each byte goes through Read8.
+
+// A window for the instruction at PC: false when its bytes may cross a page or the page is not
+// mapped. A window taken before the instruction stays good: every operand byte of an instruction
+// is fetched before its first data access, which alone could make the board change its pages
+// (BSR, which reads its offset after its push, reads it through Read8).
+M6809_HOT bool FetchWindow(Core& c) {
+    const uint8_t* p = c->Pages.Read[c.pc >> 8];
+    if (p == nullptr || (c.pc & 0xFF) > 0xFA) return false;
+    c.ip = p + (c.pc & 0xFF);
+    return true;
+}
+
+template <bool W> M6809_HOT uint8_t Imm8(Core& c) {
+    if constexpr (W) {
+        c.pc++;
+        return *c.ip++;
+    }
+    const uint16_t pc = static_cast<uint16_t>(c.pc);
+    const uint8_t v = c.Read8(pc);
+    c.pc = static_cast<uint16_t>(pc + 1);
     return v;
 }
 
-inline void PushS8(Ctx* c, uint8_t v) {
-    uint16_t s = static_cast<uint16_t>(c->S() - 1);
-    c->SetS(s);
-    c->Write8(s, v);
+template <bool W> M6809_HOT uint16_t FetchDirect(Core& c) {
+    const uint8_t b = Imm8<W>(c);
+    c->R.OperandByte = b;
+    return static_cast<uint16_t>((c->R.DP << 8) | b);
 }
 
-inline void PushS16(Ctx* c, uint16_t v) {
+// The byte or the word (one Read16) at PC, PC left as it is: a branch offset read only when the
+// branch is taken, JMP's target.
+template <bool W> M6809_HOT uint8_t InstructionByte(Core& c) {
+    if constexpr (W) return c.ip[0];
+    return c.Read8(static_cast<uint16_t>(c.pc));
+}
+template <bool W> M6809_HOT uint16_t InstructionWord(Core& c) {
+    if constexpr (W) return static_cast<uint16_t>((c.ip[0] << 8) | c.ip[1]);
+    return c.Read16(static_cast<uint16_t>(c.pc));
+}
+
+// Two byte reads, high byte first.
+template <bool W> M6809_HOT uint16_t FetchWord(Core& c) {
+    if constexpr (W) {
+        const uint16_t w = static_cast<uint16_t>((c.ip[0] << 8) | c.ip[1]);
+        c.ip += 2;
+        c.pc += 2;
+        c->R.OperandWord = w;
+        return w;
+    }
+    const uint16_t pc = static_cast<uint16_t>(c.pc);
+    const uint8_t* p = c->Pages.Read[pc >> 8];
+    uint16_t w;
+    if (p != nullptr && (pc & 0xFF) != 0xFF) [[likely]] {
+        w = static_cast<uint16_t>((p[pc & 0xFF] << 8) | p[(pc & 0xFF) + 1]);
+    } else {
+        const uint16_t hi = c.Read8(pc);
+        w = static_cast<uint16_t>((hi << 8) | c.Read8(static_cast<uint16_t>(pc + 1)));
+    }
+    c->R.OperandWord = w;
+    c.pc = static_cast<uint16_t>(pc + 2);
+    return w;
+}
+
+M6809_HOT void PushS8(Core& c, uint8_t v) {
+    const uint16_t s = static_cast<uint16_t>(RegS(c) - 1);
+    RegS(c) = s;
+    c.Write8(s, v);
+}
+
+M6809_HOT void PushS16(Core& c, uint16_t v) {
     PushS8(c, static_cast<uint8_t>(v));
     PushS8(c, static_cast<uint8_t>(v >> 8));
 }
 
-inline uint8_t PullS8(Ctx* c) {
-    uint16_t s = c->S();
-    uint8_t v = c->Read8(s);
-    c->SetS(static_cast<uint16_t>(s + 1));
+M6809_HOT uint8_t PullS8(Core& c) {
+    const uint16_t s = RegS(c);
+    const uint8_t v = c.Read8(s);
+    RegS(c) = static_cast<uint16_t>(s + 1);
     return v;
 }
 
-inline uint16_t PullS16(Ctx* c) {
-    uint16_t hi = PullS8(c);
+M6809_HOT uint16_t PullS16(Core& c) {
+    const uint16_t hi = PullS8(c);
     return static_cast<uint16_t>((hi << 8) | PullS8(c));
+}
+
+// The indexed postbyte at PC and what follows it: the effective address; the selected register
+// changes where the mode says so and the mode's extra cycles go to cycles.
+template <bool W> M6809_HOT uint16_t IndexedInline(Core& c, uint8_t& cycles) {
+    const uint8_t pb = Imm8<W>(c);
+    uint16_t& reg = c->R.Index[(pb >> 5) & 3];
+    const uint16_t r = reg;
+    auto at = [](int v) { return static_cast<uint16_t>(v); };
+    auto s8 = [](uint8_t v) { return static_cast<int>(static_cast<int8_t>(v)); };
+    if (!(pb & 0x80)) {
+        // 5-bit offset, -16 to 15.
+        return at(r + (static_cast<int>(pb & 0x1F) ^ 0x10) - 0x10);
+    }
+    switch (pb & 0x1F) {
+    case 0x00:
+        reg = at(r + 1);
+        cycles += 2;
+        return r;
+    case 0x01:
+        reg = at(r + 2);
+        cycles += 3;
+        return r;
+    case 0x02:
+        reg = at(r - 1);
+        cycles += 2;
+        return at(r - 1);
+    case 0x03:
+        reg = at(r - 2);
+        cycles += 3;
+        return at(r - 2);
+    case 0x04:
+        return r;
+    case 0x05:
+        cycles += 1;
+        return at(r + s8(RegB(c)));
+    case 0x06:
+        cycles += 1;
+        return at(r + s8(RegA(c)));
+    case 0x08:
+        cycles += 1;
+        return at(r + s8(Imm8<W>(c)));
+    case 0x09: {
+        const uint16_t w = FetchWord<W>(c);
+        cycles += 4;
+        return at(r + w);
+    }
+    case 0x0B:
+        cycles += 4;
+        return at(r + c->R.D);
+    case 0x0C: {
+        const int off = s8(Imm8<W>(c));
+        cycles += 1;
+        return at(c.pc + off);
+    }
+    case 0x0D: {
+        const uint16_t w = FetchWord<W>(c);
+        cycles += 5;
+        return at(c.pc + w);
+    }
+    case 0x11:
+        reg = at(r + 2);
+        cycles += 3;
+        return c.Read16(r);
+    case 0x13:
+        reg = at(r - 2);
+        cycles += 3;
+        return c.Read16(at(r - 2));
+    case 0x14:
+        return c.Read16(r);
+    case 0x15:
+        cycles += 1;
+        return c.Read16(at(r + s8(RegB(c))));
+    case 0x16:
+        cycles += 1;
+        return c.Read16(at(r + s8(RegA(c))));
+    case 0x18: {
+        const int off = s8(Imm8<W>(c));
+        cycles += 1;
+        return c.Read16(at(r + off));
+    }
+    case 0x19: {
+        const uint16_t w = FetchWord<W>(c);
+        cycles += 4;
+        return c.Read16(at(r + w));
+    }
+    case 0x1B:
+        cycles += 4;
+        return c.Read16(at(r + c->R.D));
+    case 0x1C: {
+        const int off = s8(Imm8<W>(c));
+        cycles += 1;
+        return c.Read16(at(c.pc + off));
+    }
+    case 0x1D: {
+        const uint16_t w = FetchWord<W>(c);
+        cycles += 5;
+        return c.Read16(at(c.pc + w));
+    }
+    case 0x1F: {
+        const uint16_t w = FetchWord<W>(c);
+        cycles += 5;
+        return c.Read16(w);
+    }
+    default:
+        // Undefined modes: the postbyte itself, register bits cleared (bits 5 to 7 set again when
+        // bit 4 is), is a signed offset. No bytes follow and nothing else happens.
+        return at(r + s8(static_cast<uint8_t>((pb & 0x9F) | ((pb & 0x10) ? 0xE0 : 0))));
+    }
 }
 
 // ---- Arithmetic routines; each sets the condition codes of its operation. ----
 
-inline void M6809_SetNZ8(Ctx* c, uint8_t v) {
+M6809_HOT void SetNZ8(Core& c, uint8_t v) {
     SetFlags(c, CC_N | CC_Z | CC_V, NZ8(v));
 }
-inline void M6809_SetNZ16(Ctx* c, uint16_t v) {
+M6809_HOT void SetNZ16(Core& c, uint16_t v) {
     SetFlags(c, CC_N | CC_Z | CC_V, NZ16(v));
 }
 
-inline uint8_t AddFlags(Ctx* c, uint8_t a, uint8_t b, unsigned carry) {
-    unsigned r = a + b + carry;
-    unsigned v = (~(a ^ b) & (a ^ r) & 0x80) ? CC_V : 0;
-    unsigned h = ((a ^ b ^ r) & 0x10) ? CC_H : 0;
-    SetFlags(c, CC_H | CC_N | CC_Z | CC_V | CC_C, h | NZ8(static_cast<uint8_t>(r)) | v | ((r >> 8) & 1));
+// N, Z, V and C of an 8-bit addition and subtraction, indexed by the 9-bit result with bit 7 of
+// the two operands above it (ArithIndex).
+struct ArithTables {
+    uint8_t add[2048];
+    uint8_t sub[2048];
+};
+constexpr ArithTables MakeArithTables() {
+    ArithTables t{};
+    for (int i = 0; i < 2048; i++) {
+        const int r = i & 0x1FF, a7 = (i >> 9) & 1, b7 = (i >> 10) & 1, r7 = (r >> 7) & 1;
+        const int nzc = (((r & 0xFF) == 0) ? CC_Z : 0) | (r7 ? CC_N : 0) | (r >> 8);
+        t.add[i] = static_cast<uint8_t>(nzc | ((a7 == b7 && r7 != a7) ? CC_V : 0));
+        t.sub[i] = static_cast<uint8_t>(nzc | ((a7 != b7 && r7 != a7) ? CC_V : 0));
+    }
+    return t;
+}
+constexpr ArithTables kArith = MakeArithTables();
+
+M6809_HOT unsigned ArithIndex(unsigned r, unsigned a, unsigned b) {
+    return r | ((a & 0x80) << 2) | ((b & 0x80) << 3);
+}
+
+M6809_HOT uint8_t Add8(Core& c, uint8_t a, uint8_t b, unsigned carry) {
+    const unsigned r = a + b + carry;
+    const unsigned h = ((a ^ b ^ r) << 1) & CC_H;
+    SetFlags(c, CC_H | CC_N | CC_Z | CC_V | CC_C, h | kArith.add[ArithIndex(r, a, b)]);
     return static_cast<uint8_t>(r);
 }
 
 // H is left as it was.
-inline uint8_t SubFlags(Ctx* c, uint8_t a, uint8_t b, unsigned carry) {
-    unsigned r = (a - b - carry) & 0x1FF;
-    unsigned v = ((a ^ b) & (a ^ r) & 0x80) ? CC_V : 0;
-    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, NZ8(static_cast<uint8_t>(r)) | v | ((r >> 8) & 1));
+M6809_HOT uint8_t Sub8(Core& c, uint8_t a, uint8_t b, unsigned carry) {
+    const unsigned r = (a - b - carry) & 0x1FF;
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kArith.sub[ArithIndex(r, a, b)]);
     return static_cast<uint8_t>(r);
 }
 
-inline void M6809_Add8(Ctx* c, int place, uint8_t m) {
-    c->Set8(place, AddFlags(c, c->Get8(place), m, 0));
-}
-inline void M6809_Adc8(Ctx* c, int place, uint8_t m) {
-    c->Set8(place, AddFlags(c, c->Get8(place), m, Carry(c)));
-}
-inline void M6809_Sub8(Ctx* c, int place, uint8_t m) {
-    c->Set8(place, SubFlags(c, c->Get8(place), m, 0));
-}
-inline void M6809_Sbc8(Ctx* c, int place, uint8_t m) {
-    c->Set8(place, SubFlags(c, c->Get8(place), m, Carry(c)));
-}
-inline void M6809_Cmp8(Ctx* c, uint8_t value, uint8_t m) {
-    SubFlags(c, value, m, 0);
+M6809_HOT uint16_t Sub16(Core& c, uint16_t a, uint16_t b) {
+    const uint32_t r = (uint32_t{a} - b) & 0x1FFFF;
+    const unsigned v = (((a ^ b) & (a ^ r)) >> 14) & CC_V;
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, NZ16(static_cast<uint16_t>(r)) | v | (r >> 16));
+    return static_cast<uint16_t>(r);
 }
 
-inline uint16_t Sub16Flags(Ctx* c, uint16_t a, uint16_t b) {
-    uint32_t r = (uint32_t{a} - b) & 0x1FFFF;
-    unsigned v = ((a ^ b) & (a ^ r) & 0x8000) ? CC_V : 0;
+M6809_HOT uint16_t Add16(Core& c, uint16_t a, uint16_t m) {
+    const uint32_t r = uint32_t{a} + m;
+    const unsigned v = ((~(a ^ m) & (a ^ r)) >> 14) & CC_V;
     SetFlags(c, CC_N | CC_Z | CC_V | CC_C, NZ16(static_cast<uint16_t>(r)) | v | ((r >> 16) & 1));
     return static_cast<uint16_t>(r);
 }
 
-inline void M6809_Add16(Ctx* c, uint16_t m) {
-    uint16_t d = c->D();
-    uint32_t r = uint32_t{d} + m;
-    unsigned v = (~(d ^ m) & (d ^ r) & 0x8000) ? CC_V : 0;
-    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, NZ16(static_cast<uint16_t>(r)) | v | ((r >> 16) & 1));
-    c->SetD(static_cast<uint16_t>(r));
-}
-
-inline void M6809_Sub16(Ctx* c, uint16_t m) {
-    c->SetD(Sub16Flags(c, c->D(), m));
-}
-inline void M6809_Cmp16(Ctx* c, uint16_t value, uint16_t m) {
-    Sub16Flags(c, value, m);
-}
-
-inline uint8_t M6809_Neg8(Ctx* c, uint8_t v) {
-    uint8_t r = static_cast<uint8_t>(0 - v);
-    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, NZ8(r) | (r == 0x80 ? CC_V : 0) | (r != 0 ? CC_C : 0));
+M6809_HOT uint8_t Neg8(Core& c, uint8_t v) {
+    const uint8_t r = static_cast<uint8_t>(0 - v);
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kFlags.inc[r] | (r != 0 ? CC_C : 0));
     return r;
 }
 
-inline uint8_t M6809_Com8(Ctx* c, uint8_t v) {
-    uint8_t r = static_cast<uint8_t>(~v);
+M6809_HOT uint8_t Com8(Core& c, uint8_t v) {
+    const uint8_t r = static_cast<uint8_t>(~v);
     SetFlags(c, CC_N | CC_Z | CC_V | CC_C, NZ8(r) | CC_C);
     return r;
 }
 
 // The right shifts leave V as it was.
-inline uint8_t M6809_Lsr8(Ctx* c, uint8_t v) {
-    uint8_t r = static_cast<uint8_t>(v >> 1);
+M6809_HOT uint8_t Lsr8(Core& c, uint8_t v) {
+    const uint8_t r = static_cast<uint8_t>(v >> 1);
     SetFlags(c, CC_N | CC_Z | CC_C, NZ8(r) | (v & 1));
     return r;
 }
 
-inline uint8_t M6809_Ror8(Ctx* c, uint8_t v) {
-    uint8_t r = static_cast<uint8_t>((v >> 1) | (Carry(c) << 7));
+M6809_HOT uint8_t Ror8(Core& c, uint8_t v) {
+    const uint8_t r = static_cast<uint8_t>((v >> 1) | (Carry(c) << 7));
     SetFlags(c, CC_N | CC_Z | CC_C, NZ8(r) | (v & 1));
     return r;
 }
 
-inline uint8_t M6809_Asr8(Ctx* c, uint8_t v) {
-    uint8_t r = static_cast<uint8_t>((v >> 1) | (v & 0x80));
+M6809_HOT uint8_t Asr8(Core& c, uint8_t v) {
+    const uint8_t r = static_cast<uint8_t>((v >> 1) | (v & 0x80));
     SetFlags(c, CC_N | CC_Z | CC_C, NZ8(r) | (v & 1));
     return r;
 }
 
 // The left shifts: V = old bit 7 xor old bit 6.
-inline uint8_t M6809_Asl8(Ctx* c, uint8_t v) {
-    uint8_t r = static_cast<uint8_t>(v << 1);
-    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, NZ8(r) | (((v ^ (v << 1)) & 0x80) ? CC_V : 0) | (v >> 7));
+M6809_HOT uint8_t Asl8(Core& c, uint8_t v) {
+    const uint8_t r = static_cast<uint8_t>(v << 1);
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, NZ8(r) | (((v ^ (v << 1)) >> 6) & CC_V) | (v >> 7));
     return r;
 }
 
-inline uint8_t M6809_Rol8(Ctx* c, uint8_t v) {
-    uint8_t r = static_cast<uint8_t>((v << 1) | Carry(c));
-    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, NZ8(r) | (((v ^ (v << 1)) & 0x80) ? CC_V : 0) | (v >> 7));
+M6809_HOT uint8_t Rol8(Core& c, uint8_t v) {
+    const uint8_t r = static_cast<uint8_t>((v << 1) | Carry(c));
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, NZ8(r) | (((v ^ (v << 1)) >> 6) & CC_V) | (v >> 7));
     return r;
 }
 
-inline uint8_t M6809_Dec8(Ctx* c, uint8_t v) {
-    uint8_t r = static_cast<uint8_t>(v - 1);
-    SetFlags(c, CC_N | CC_Z | CC_V, NZ8(r) | (r == 0x7F ? CC_V : 0));
+M6809_HOT uint8_t Dec8(Core& c, uint8_t v) {
+    const uint8_t r = static_cast<uint8_t>(v - 1);
+    SetFlags(c, CC_N | CC_Z | CC_V, kFlags.dec[r]);
     return r;
 }
 
-inline uint8_t M6809_Inc8(Ctx* c, uint8_t v) {
-    uint8_t r = static_cast<uint8_t>(v + 1);
-    SetFlags(c, CC_N | CC_Z | CC_V, NZ8(r) | (r == 0x80 ? CC_V : 0));
+M6809_HOT uint8_t Inc8(Core& c, uint8_t v) {
+    const uint8_t r = static_cast<uint8_t>(v + 1);
+    SetFlags(c, CC_N | CC_Z | CC_V, kFlags.inc[r]);
     return r;
 }
 
-inline uint8_t M6809_Tst8(Ctx* c, uint8_t v) {
-    M6809_SetNZ8(c, v);
+M6809_HOT uint8_t Tst8(Core& c, uint8_t v) {
+    SetNZ8(c, v);
     return v;
 }
 
-inline uint8_t M6809_Clr8(Ctx* c) {
+M6809_HOT uint8_t Clr8(Core& c, uint8_t) {
     SetFlags(c, CC_N | CC_Z | CC_V | CC_C, CC_Z);
     return 0;
 }
 
 // Add 0x06 for the low digit, then 0x60 when C is set or the value so far is 0xA0 or more.
 // C is set by a sum above 0xFF and otherwise kept; V = N xor C.
-inline uint8_t M6809_Daa(Ctx* c, uint8_t a) {
+M6809_HOT uint8_t DecimalAdjust(Core& c, uint8_t a) {
     unsigned v = a;
-    if ((c->CCR() & CC_H) || (a & 0x0F) > 9) v += 0x06;
-    if ((c->CCR() & CC_C) || v >= 0xA0) v += 0x60;
-    unsigned carry = v > 0xFF ? 1u : Carry(c);
-    uint8_t r = static_cast<uint8_t>(v);
-    unsigned n = (r & 0x80) ? 1u : 0u;
+    if ((c.cc & CC_H) || (a & 0x0F) > 9) v += 0x06;
+    if ((c.cc & CC_C) || v >= 0xA0) v += 0x60;
+    const unsigned carry = v > 0xFF ? 1u : Carry(c);
+    const uint8_t r = static_cast<uint8_t>(v);
+    const unsigned n = (r & 0x80) ? 1u : 0u;
     SetFlags(c, CC_N | CC_Z | CC_V | CC_C, NZ8(r) | carry | ((n ^ carry) << 1));
     return r;
 }
 
-inline bool BranchTaken(uint8_t op, uint8_t cc) {
-    const bool C = cc & CC_C, V = cc & CC_V, Z = cc & CC_Z, N = cc & CC_N;
-    switch (op & 0x0F) {
-    case 0x0:
-        return true; // BRA
-    case 0x1:
-        return false; // BRN
-    case 0x2:
-        return !C && !Z; // BHI
-    case 0x3:
-        return C || Z; // BLS
-    case 0x4:
-        return !C; // BCC
-    case 0x5:
-        return C; // BCS
-    case 0x6:
-        return !Z; // BNE
-    case 0x7:
-        return Z; // BEQ
-    case 0x8:
-        return !V; // BVC
-    case 0x9:
-        return V; // BVS
-    case 0xA:
-        return !N; // BPL
-    case 0xB:
-        return N; // BMI
-    case 0xC:
-        return N == V; // BGE
-    case 0xD:
-        return N != V; // BLT
-    case 0xE:
-        return !Z && N == V; // BGT
-    default:
-        return Z || N != V; // BLE
+// Bit i of entry (op & 15) tells whether the branch is taken for the condition codes whose
+// N, Z, V and C bits give i (N Z V C = bits 3 2 1 0 of the CCR). The conditions come in pairs,
+// the odd one the opposite of the even one: BRA BRN, BHI BLS, BCC BCS, BNE BEQ, BVC BVS, BPL BMI,
+// BGE BLT, BGT BLE.
+struct BranchTable {
+    uint16_t taken[16];
+};
+constexpr BranchTable MakeBranchTable() {
+    BranchTable t{};
+    for (int cond = 0; cond < 16; cond++) {
+        for (int i = 0; i < 16; i++) {
+            const bool C = i & 1, V = i & 2, Z = i & 4, N = i & 8;
+            const bool even[8] = {true, !C && !Z, !C, !Z, !V, !N, N == V, !Z && N == V};
+            if (even[cond >> 1] != static_cast<bool>(cond & 1))
+                t.taken[cond] |= static_cast<uint16_t>(1u << i);
+        }
     }
+    return t;
+}
+constexpr BranchTable kBranchTable = MakeBranchTable();
+
+// True when the opcodes first to last share one cycle count (the cases of a group set it once).
+constexpr bool SameCycles(const uint8_t* table, int first, int last) {
+    for (int op = first; op <= last; op++)
+        if (table[op] != table[first]) return false;
+    return true;
+}
+
+M6809_HOT bool BranchTaken(uint8_t op, uint8_t cc) {
+    return (kBranchTable.taken[op & 0x0F] >> (cc & 0x0F)) & 1;
 }
 
 // clang-format off
+// The operand forms. Each case sets cyc, the opcode's count from the page's table CYCLES (a
+// constant in each case), and IDX forms the indexed address, adding its extra cycles.
 // The five forms of a read-modify-write instruction: direct, on A, on B, indexed, extended.
 #define RMW(lo, fn)                                                                                        \
-    case 0x00 + lo: { uint16_t ea = M6809_FetchDirect(c); c->Write8(ea, fn(c, c->Read8(ea))); } break;     \
-    case 0x40 + lo: c->SetA(fn(c, c->A())); break;                                                         \
-    case 0x50 + lo: c->SetB(fn(c, c->B())); break;                                                         \
-    case 0x60 + lo: { uint16_t ea = M6809_IndexedAddress(c, &cyc); c->Write8(ea, fn(c, c->Read8(ea))); } break; \
-    case 0x70 + lo: { uint16_t ea = M6809_FetchWord(c); c->Write8(ea, fn(c, c->Read8(ea))); } break;
+    case 0x00 + lo: { cyc = CYCLES[0x00 + lo]; const uint16_t a = FetchDirect<W>(c); c.Write8(a, fn(c, c.Read8(a))); } break; \
+    case 0x40 + lo: cyc = CYCLES[0x40 + lo]; RegA(c) = fn(c, RegA(c)); break;                                                       \
+    case 0x50 + lo: cyc = CYCLES[0x50 + lo]; RegB(c) = fn(c, RegB(c)); break;                                                       \
+    case 0x60 + lo: { cyc = CYCLES[0x60 + lo]; const uint16_t a = IDX; c.Write8(a, fn(c, c.Read8(a))); } break; \
+    case 0x70 + lo: { cyc = CYCLES[0x70 + lo]; const uint16_t a = FetchWord<W>(c); c.Write8(a, fn(c, c.Read8(a))); } break;
 
 // The four operand forms: immediate, direct, indexed, extended.
 #define ALU8(base, body)                                                                                   \
-    case base:        { uint8_t m = Imm8(c); body; } break;                                                \
-    case base + 0x10: { uint8_t m = c->Read8(M6809_FetchDirect(c)); body; } break;                         \
-    case base + 0x20: { uint8_t m = c->Read8(M6809_IndexedAddress(c, &cyc)); body; } break;                \
-    case base + 0x30: { uint8_t m = c->Read8(M6809_FetchWord(c)); body; } break;
+    case base:        { cyc = CYCLES[base]; const uint8_t m = Imm8<W>(c); body; } break;                                          \
+    case base + 0x10: { cyc = CYCLES[base + 0x10]; const uint8_t m = c.Read8(FetchDirect<W>(c)); body; } break;                \
+    case base + 0x20: { cyc = CYCLES[base + 0x20]; const uint8_t m = c.Read8(IDX); body; } break;                           \
+    case base + 0x30: { cyc = CYCLES[base + 0x30]; const uint8_t m = c.Read8(FetchWord<W>(c)); body; } break;
 
 #define ALU16(base, body)                                                                                  \
-    case base:        { uint16_t m = M6809_FetchWord(c); body; } break;                                    \
-    case base + 0x10: { uint16_t m = c->Read16(M6809_FetchDirect(c)); body; } break;                       \
-    case base + 0x20: { uint16_t m = c->Read16(M6809_IndexedAddress(c, &cyc)); body; } break;              \
-    case base + 0x30: { uint16_t m = c->Read16(M6809_FetchWord(c)); body; } break;
+    case base:        { cyc = CYCLES[base]; const uint16_t m = FetchWord<W>(c); body; } break;                                    \
+    case base + 0x10: { cyc = CYCLES[base + 0x10]; const uint16_t m = c.Read16(FetchDirect<W>(c)); body; } break;              \
+    case base + 0x20: { cyc = CYCLES[base + 0x20]; const uint16_t m = c.Read16(IDX); body; } break;                         \
+    case base + 0x30: { cyc = CYCLES[base + 0x30]; const uint16_t m = c.Read16(FetchWord<W>(c)); body; } break;
 
-// A store takes its register's value before the address is formed and N Z after.
-#define STORE8(base, place)                                                                                \
-    case base + 0x10: { uint8_t v = c->Get8(place); c->Write8(M6809_FetchDirect(c), v); M6809_SetNZ8(c, c->Get8(place)); } break; \
-    case base + 0x20: { uint8_t v = c->Get8(place); c->Write8(M6809_IndexedAddress(c, &cyc), v); M6809_SetNZ8(c, c->Get8(place)); } break; \
-    case base + 0x30: { uint8_t v = c->Get8(place); c->Write8(M6809_FetchWord(c), v); M6809_SetNZ8(c, c->Get8(place)); } break;
+// A store takes its register's value before the address is formed and N Z after. The indexed form
+// of a store of X, Y, U or S forms its address in place: an auto-increment of the stored register
+// must come after its value is taken.
+#define STORE8(base, reg)                                                                                  \
+    case base + 0x10: { cyc = CYCLES[base + 0x10]; const uint8_t v = reg; c.Write8(FetchDirect<W>(c), v); SetNZ8(c, reg); } break; \
+    case base + 0x20: { cyc = CYCLES[base + 0x20]; const uint8_t v = reg; c.Write8(IDX, v); SetNZ8(c, reg); } break;        \
+    case base + 0x30: { cyc = CYCLES[base + 0x30]; const uint8_t v = reg; c.Write8(FetchWord<W>(c), v); SetNZ8(c, reg); } break;
 
-#define STORE16(base, place)                                                                               \
-    case base + 0x10: { uint16_t v = c->Get16(place); c->Write16(M6809_FetchDirect(c), v); M6809_SetNZ16(c, c->Get16(place)); } break; \
-    case base + 0x20: { uint16_t v = c->Get16(place); c->Write16(M6809_IndexedAddress(c, &cyc), v); M6809_SetNZ16(c, c->Get16(place)); } break; \
-    case base + 0x30: { uint16_t v = c->Get16(place); c->Write16(M6809_FetchWord(c), v); M6809_SetNZ16(c, c->Get16(place)); } break;
+#define STORE16(base, reg, indexed)                                                                        \
+    case base + 0x10: { cyc = CYCLES[base + 0x10]; const uint16_t v = reg; c.Write16(FetchDirect<W>(c), v); SetNZ16(c, reg); } break; \
+    case base + 0x20: { cyc = CYCLES[base + 0x20]; const uint16_t v = reg; c.Write16(indexed, v); SetNZ16(c, reg); } break; \
+    case base + 0x30: { cyc = CYCLES[base + 0x30]; const uint16_t v = reg; c.Write16(FetchWord<W>(c), v); SetNZ16(c, reg); } break;
 
-#define LOAD16(base, place) ALU16(base, c->Set16(place, m); M6809_SetNZ16(c, m))
+#define LOAD16(base, reg) ALU16(base, reg = m; SetNZ16(c, m))
 
-#define ACC_OPS(base, place)                                                                               \
-    ALU8(base + 0x0, M6809_Sub8(c, place, m))                                                              \
-    ALU8(base + 0x1, M6809_Cmp8(c, c->Get8(place), m))                                                     \
-    ALU8(base + 0x2, M6809_Sbc8(c, place, m))                                                              \
-    ALU8(base + 0x4, { uint8_t r = c->Get8(place) & m; c->Set8(place, r); M6809_SetNZ8(c, r); })           \
-    ALU8(base + 0x5, M6809_SetNZ8(c, c->Get8(place) & m))                                                  \
-    ALU8(base + 0x6, c->Set8(place, m); M6809_SetNZ8(c, m))                                                \
-    STORE8(base + 0x7, place)                                                                              \
-    ALU8(base + 0x8, { uint8_t r = c->Get8(place) ^ m; c->Set8(place, r); M6809_SetNZ8(c, r); })           \
-    ALU8(base + 0x9, M6809_Adc8(c, place, m))                                                              \
-    ALU8(base + 0xA, { uint8_t r = c->Get8(place) | m; c->Set8(place, r); M6809_SetNZ8(c, r); })           \
-    ALU8(base + 0xB, M6809_Add8(c, place, m))
+#define ACC_OPS(base, reg)                                                                                 \
+    ALU8(base + 0x0, reg = Sub8(c, reg, m, 0))                                                             \
+    ALU8(base + 0x1, Sub8(c, reg, m, 0))                                                                   \
+    ALU8(base + 0x2, reg = Sub8(c, reg, m, Carry(c)))                                                      \
+    ALU8(base + 0x4, { const uint8_t r = reg & m; reg = r; SetNZ8(c, r); })                                \
+    ALU8(base + 0x5, SetNZ8(c, reg & m))                                                                   \
+    ALU8(base + 0x6, reg = m; SetNZ8(c, m))                                                                \
+    STORE8(base + 0x7, reg)                                                                                \
+    ALU8(base + 0x8, { const uint8_t r = reg ^ m; reg = r; SetNZ8(c, r); })                                \
+    ALU8(base + 0x9, reg = Add8(c, reg, m, Carry(c)))                                                      \
+    ALU8(base + 0xA, { const uint8_t r = reg | m; reg = r; SetNZ8(c, r); })                                \
+    ALU8(base + 0xB, reg = Add8(c, reg, m, 0))
 // clang-format on
 
-// Page 2: long branches and the Y and S forms. Returns 0x10 for an undefined opcode.
-inline uint8_t ExecutePage2(Ctx* c, uint8_t op, uint8_t& cyc) {
-    switch (op) {
-    case 0x21:
-    case 0x22:
-    case 0x23:
-    case 0x24:
-    case 0x25:
-    case 0x26:
-    case 0x27:
-    case 0x28:
-    case 0x29:
-    case 0x2A:
-    case 0x2B:
-    case 0x2C:
-    case 0x2D:
-    case 0x2E:
-    case 0x2F: {
-        uint16_t pc = c->PC();
-        if (BranchTaken(op, c->CCR()))
-            c->SetPC(static_cast<uint16_t>(pc + 2 + c->Read16(pc)));
-        else
-            c->SetPC(static_cast<uint16_t>(pc + 2));
+#define IDX IndexedInline<false>(c, cyc)
+#define CYCLES M6809Page2CycleTable
+// Page 2: long branches and the Y and S forms. Returns 0x10 for an undefined opcode. Out of the
+// main loop, on the context as it stands.
+[[gnu::noinline]] uint8_t ExecutePage2(Ctx* ctx, uint8_t op, uint8_t& cyc) {
+    constexpr bool W = false;
+    Core c{ctx, ctx->R.PC, ctx->R.CCR, ctx->CycleCount, nullptr};
+    const uint8_t result = [&]() -> uint8_t {
+        switch (op) {
+        case 0x21:
+        case 0x22:
+        case 0x23:
+        case 0x24:
+        case 0x25:
+        case 0x26:
+        case 0x27:
+        case 0x28:
+        case 0x29:
+        case 0x2A:
+        case 0x2B:
+        case 0x2C:
+        case 0x2D:
+        case 0x2E:
+        case 0x2F: {
+            static_assert(SameCycles(M6809Page2CycleTable, 0x21, 0x2F));
+            cyc = CYCLES[0x2F];
+            const uint16_t pc = c.pc;
+            if (BranchTaken(op, c.cc))
+                c.pc = static_cast<uint16_t>(pc + 2 + c.Read16(pc));
+            else
+                c.pc = static_cast<uint16_t>(pc + 2);
+            return 0;
+        }
+            ALU16(0x83, Sub16(c, c->R.D, m))
+            ALU16(0x8C, Sub16(c, RegY(c), m))
+            LOAD16(0x8E, RegY(c))
+            STORE16(0x8F, RegY(c), IDX)
+            LOAD16(0xCE, RegS(c))
+            STORE16(0xCF, RegS(c), IDX)
+        default:
+            return 0x10;
+        }
         return 0;
-    }
-        ALU16(0x83, M6809_Cmp16(c, c->D(), m))
-        ALU16(0x8C, M6809_Cmp16(c, c->Y(), m))
-        LOAD16(0x8E, P_Y)
-        STORE16(0x8F, P_Y)
-        LOAD16(0xCE, P_S)
-        STORE16(0xCF, P_S)
-    default:
-        return 0x10;
-    }
-    return 0;
+    }();
+    c.Spill();
+    return result;
 }
 
 // Page 3: CMPU and CMPS. Returns 0x11 for an undefined opcode.
-inline uint8_t ExecutePage3(Ctx* c, uint8_t op, uint8_t& cyc) {
-    switch (op) {
-        ALU16(0x83, M6809_Cmp16(c, c->U(), m))
-        ALU16(0x8C, M6809_Cmp16(c, c->S(), m))
-    default:
-        return 0x11;
-    }
-    return 0;
+#undef CYCLES
+#define CYCLES M6809Page3CycleTable
+[[gnu::noinline]] uint8_t ExecutePage3(Ctx* ctx, uint8_t op, uint8_t& cyc) {
+    constexpr bool W = false;
+    Core c{ctx, ctx->R.PC, ctx->R.CCR, ctx->CycleCount, nullptr};
+    const uint8_t result = [&]() -> uint8_t {
+        switch (op) {
+            ALU16(0x83, Sub16(c, RegU(c), m))
+            ALU16(0x8C, Sub16(c, RegS(c), m))
+        default:
+            return 0x11;
+        }
+        return 0;
+    }();
+    c.Spill();
+    return result;
 }
 
-} // namespace
+#undef IDX
+#undef CYCLES
 
-uint16_t M6809_FetchDirect(M6809Context* c) {
-    uint16_t pc = c->PC();
-    uint8_t b = c->Read8(pc);
-    c->SetOperandByte(b);
-    c->SetPC(static_cast<uint16_t>(pc + 1));
-    return c->DirectAddress();
+// The indexed address where the instruction has no fetch window: formed on the context as it
+// stands, out of line, with the mode's extra cycles.
+struct IndexedResult {
+    uint16_t address;
+    uint8_t extra;
+};
+[[gnu::noinline]] IndexedResult IndexedSlow(Ctx* ctx) {
+    Core c{ctx, ctx->R.PC, ctx->R.CCR, ctx->CycleCount, nullptr};
+    uint8_t extra = 0;
+    const uint16_t a = IndexedInline<false>(c, extra);
+    c.Spill();
+    return {a, extra};
 }
 
-uint16_t M6809_FetchWord(M6809Context* c) {
-    uint16_t pc = c->PC();
-    uint16_t hi = c->Read8(pc);
-    uint16_t w = static_cast<uint16_t>((hi << 8) | c->Read8(static_cast<uint16_t>(pc + 1)));
-    c->SetOperandWord(w);
-    c->SetPC(static_cast<uint16_t>(pc + 2));
-    return w;
+template <bool W> M6809_HOT uint16_t Indexed(Core& c, uint8_t& cyc) {
+    if constexpr (W) return IndexedInline<true>(c, cyc);
+    c.Spill();
+    const IndexedResult r = IndexedSlow(c.ctx);
+    c.Fill();
+    cyc = static_cast<uint8_t>(cyc + r.extra);
+    return r.address;
 }
 
-uint16_t M6809_IndexedAddress(M6809Context* c, uint8_t* cycles) {
-    const uint8_t pb = Imm8(c);
-    const int place = c->IndexRegs[(pb >> 5) & 3];
-    const uint16_t r = c->Get16(place);
-    auto signed8 = [](uint8_t v) { return static_cast<int8_t>(v); };
-    auto at = [](int v) { return static_cast<uint16_t>(v); };
-    if (!(pb & 0x80)) {
-        // 5-bit offset, -16 to 15.
-        int off = (pb & 0x10) ? static_cast<int>(pb & 0x1F) - 32 : static_cast<int>(pb & 0x0F);
-        return at(r + off);
-    }
-    switch (pb & 0x1F) {
-    case 0x00:
-        c->Set16(place, at(r + 1));
-        *cycles += 2;
-        return r;
-    case 0x01:
-        c->Set16(place, at(r + 2));
-        *cycles += 3;
-        return r;
-    case 0x02:
-        c->Set16(place, at(r - 1));
-        *cycles += 2;
-        return at(r - 1);
-    case 0x03:
-        c->Set16(place, at(r - 2));
-        *cycles += 3;
-        return at(r - 2);
-    case 0x04:
-        return r;
-    case 0x05:
-        *cycles += 1;
-        return at(r + signed8(c->B()));
-    case 0x06:
-        *cycles += 1;
-        return at(r + signed8(c->A()));
-    case 0x08: {
-        int off = signed8(Imm8(c));
-        *cycles += 1;
-        return at(r + off);
-    }
-    case 0x09: {
-        uint16_t w = M6809_FetchWord(c);
-        *cycles += 4;
-        return at(r + w);
-    }
-    case 0x0B:
-        *cycles += 4;
-        return at(r + c->D());
-    case 0x0C: {
-        int off = signed8(Imm8(c));
-        *cycles += 1;
-        return at(c->PC() + off);
-    }
-    case 0x0D: {
-        uint16_t w = M6809_FetchWord(c);
-        *cycles += 5;
-        return at(c->PC() + w);
-    }
-    case 0x11:
-        c->Set16(place, at(r + 2));
-        *cycles += 3;
-        return c->Read16(r);
-    case 0x13:
-        c->Set16(place, at(r - 2));
-        *cycles += 3;
-        return c->Read16(at(r - 2));
-    case 0x14:
-        return c->Read16(r);
-    case 0x15:
-        *cycles += 1;
-        return c->Read16(at(r + signed8(c->B())));
-    case 0x16:
-        *cycles += 1;
-        return c->Read16(at(r + signed8(c->A())));
-    case 0x18: {
-        int off = signed8(Imm8(c));
-        *cycles += 1;
-        return c->Read16(at(r + off));
-    }
-    case 0x19: {
-        uint16_t w = M6809_FetchWord(c);
-        *cycles += 4;
-        return c->Read16(at(r + w));
-    }
-    case 0x1B:
-        *cycles += 4;
-        return c->Read16(at(r + c->D()));
-    case 0x1C: {
-        int off = signed8(Imm8(c));
-        *cycles += 1;
-        return c->Read16(at(c->PC() + off));
-    }
-    case 0x1D: {
-        uint16_t w = M6809_FetchWord(c);
-        *cycles += 5;
-        return c->Read16(at(c->PC() + w));
-    }
-    case 0x1F: {
-        uint16_t w = M6809_FetchWord(c);
-        *cycles += 5;
-        return c->Read16(w);
-    }
-    default: {
-        // Undefined modes: the postbyte itself, register bits cleared (bits 5 to 7 set again when
-        // bit 4 is), is a signed offset. No bytes follow and nothing else happens.
-        uint8_t v = static_cast<uint8_t>((pb & 0x9F) | ((pb & 0x10) ? 0xE0 : 0));
-        return at(r + signed8(v));
-    }
-    }
-}
+#define IDX Indexed<W>(c, cyc)
+#define CYCLES M6809CycleTable
 
-uint8_t M6809_Execute(M6809Context* c, uint8_t* cycles) {
-    if (c->IrqPending() != 0 && !(c->CCR() & CC_I)) M6809_Irq(c);
-    *cycles = 0;
-    const uint8_t op = Imm8(c);
-    uint8_t cyc = M6809CycleTable[op];
+// One instruction (the pending IRQ taken before it): the result of M6809_Execute; cycles receives
+// the cycles charged, which are added to CycleCount. The callers count it in EmuCpu_Instructions.
+template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
+    const uint8_t op = Imm8<W>(c);
+    uint8_t cyc;
     uint8_t result = 0;
     switch (op) {
-        RMW(0x0, M6809_Neg8)
-        RMW(0x3, M6809_Com8)
-        RMW(0x4, M6809_Lsr8)
-        RMW(0x6, M6809_Ror8)
-        RMW(0x7, M6809_Asr8)
-        RMW(0x8, M6809_Asl8)
-        RMW(0x9, M6809_Rol8)
-        RMW(0xA, M6809_Dec8)
-        RMW(0xC, M6809_Inc8)
+        RMW(0x0, Neg8)
+        RMW(0x3, Com8)
+        RMW(0x4, Lsr8)
+        RMW(0x6, Ror8)
+        RMW(0x7, Asr8)
+        RMW(0x8, Asl8)
+        RMW(0x9, Rol8)
+        RMW(0xA, Dec8)
+        RMW(0xC, Inc8)
     case 0x0D:
-        M6809_Tst8(c, c->Read8(M6809_FetchDirect(c)));
+        cyc = CYCLES[0x0D];
+        Tst8(c, c.Read8(FetchDirect<W>(c)));
         break;
     case 0x4D:
-        M6809_Tst8(c, c->A());
+        cyc = CYCLES[0x4D];
+        Tst8(c, RegA(c));
         break;
     case 0x5D:
-        M6809_Tst8(c, c->B());
+        cyc = CYCLES[0x5D];
+        Tst8(c, RegB(c));
         break;
     case 0x6D:
-        M6809_Tst8(c, c->Read8(M6809_IndexedAddress(c, &cyc)));
+        cyc = CYCLES[0x6D];
+        Tst8(c, c.Read8(IDX));
         break;
     case 0x7D:
-        M6809_Tst8(c, c->Read8(M6809_FetchWord(c)));
+        cyc = CYCLES[0x7D];
+        Tst8(c, c.Read8(FetchWord<W>(c)));
         break;
     case 0x0F:
-        c->Write8(M6809_FetchDirect(c), M6809_Clr8(c));
+        cyc = CYCLES[0x0F];
+        c.Write8(FetchDirect<W>(c), Clr8(c, 0));
         break;
     case 0x4F:
-        c->SetA(M6809_Clr8(c));
+        cyc = CYCLES[0x4F];
+        RegA(c) = Clr8(c, 0);
         break;
     case 0x5F:
-        c->SetB(M6809_Clr8(c));
+        cyc = CYCLES[0x5F];
+        RegB(c) = Clr8(c, 0);
         break;
-    case 0x6F: {
-        uint16_t ea = M6809_IndexedAddress(c, &cyc);
-        c->Write8(ea, M6809_Clr8(c));
+    case 0x6F:
+        cyc = CYCLES[0x6F];
+        c.Write8(IDX, Clr8(c, 0));
         break;
-    }
-    case 0x7F: {
-        uint16_t ea = M6809_FetchWord(c);
-        c->Write8(ea, M6809_Clr8(c));
-        break;
-    }
+    case 0x7F:
+        cyc = CYCLES[0x7F];
+        {
+            const uint16_t ea = FetchWord<W>(c);
+            c.Write8(ea, Clr8(c, 0));
+            break;
+        }
     case 0x0E:
-        c->SetPC(M6809_FetchDirect(c));
+        cyc = CYCLES[0x0E];
+        c.pc = FetchDirect<W>(c);
         break;
     case 0x6E:
-        c->SetPC(M6809_IndexedAddress(c, &cyc));
+        cyc = CYCLES[0x6E];
+        c.pc = IDX;
         break;
     case 0x7E:
-        c->SetPC(c->Read16(c->PC()));
+        cyc = CYCLES[0x7E];
+        c.pc = InstructionWord<W>(c);
         break; // one word read, no OperandWord
 
     case 0x01:
-        c->SetPC(static_cast<uint16_t>(c->PC() + 1));
+        cyc = CYCLES[0x01];
+        c.pc = static_cast<uint16_t>(c.pc + 1);
         break; // skips a byte unread
-    case 0x10: {
-        const uint8_t op2 = Imm8(c);
-        cyc = M6809Page2CycleTable[op2];
-        result = ExecutePage2(c, op2, cyc);
-        break;
-    }
-    case 0x11: {
-        const uint8_t op2 = Imm8(c);
-        cyc = M6809Page3CycleTable[op2];
-        result = ExecutePage3(c, op2, cyc);
-        break;
-    }
+    case 0x10:
+        cyc = CYCLES[0x10];
+        {
+            const uint8_t op2 = Imm8<W>(c);
+            uint8_t cyc2 = M6809Page2CycleTable[op2];
+            c.Spill();
+            result = ExecutePage2(c.ctx, op2, cyc2);
+            c.Fill();
+            cyc = cyc2;
+            break;
+        }
+    case 0x11:
+        cyc = CYCLES[0x11];
+        {
+            const uint8_t op2 = Imm8<W>(c);
+            uint8_t cyc3 = M6809Page3CycleTable[op2];
+            c.Spill();
+            result = ExecutePage3(c.ctx, op2, cyc3);
+            c.Fill();
+            cyc = cyc3;
+            break;
+        }
     case 0x12:
+        cyc = CYCLES[0x12];
         break; // NOP
     case 0x13:
-        break;   // SYNC: the CPU does not wait
-    case 0x16: { // LBRA
-        uint16_t pc = c->PC();
-        c->SetPC(static_cast<uint16_t>(pc + 2 + c->Read16(pc)));
-        break;
-    }
-    case 0x17: { // LBSR
-        uint16_t off = M6809_FetchWord(c);
-        PushS16(c, c->PC());
-        c->SetPC(static_cast<uint16_t>(c->PC() + off));
-        break;
-    }
+        cyc = CYCLES[0x13];
+        break; // SYNC: the CPU does not wait
+    case 0x16:
+        cyc = CYCLES[0x16];
+        { // LBRA
+            const uint16_t pc = c.pc;
+            c.pc = static_cast<uint16_t>(pc + 2 + InstructionWord<W>(c));
+            break;
+        }
+    case 0x17:
+        cyc = CYCLES[0x17];
+        { // LBSR
+            const uint16_t off = FetchWord<W>(c);
+            PushS16(c, c.pc);
+            c.pc = static_cast<uint16_t>(c.pc + off);
+            break;
+        }
     case 0x19:
-        c->SetA(M6809_Daa(c, c->A()));
+        cyc = CYCLES[0x19];
+        RegA(c) = DecimalAdjust(c, RegA(c));
         break;
     case 0x1A:
-        c->SetCCR(c->CCR() | Imm8(c));
-        break;
+        cyc = CYCLES[0x1A];
+        {
+            const uint8_t m = Imm8<W>(c);
+            c.cc = static_cast<uint8_t>(c.cc | m);
+            break;
+        }
     case 0x1C:
-        c->SetCCR(c->CCR() & Imm8(c));
-        break;
-    case 0x1D: // SEX
-        c->SetA((c->B() & 0x80) ? 0xFF : 0x00);
-        M6809_SetNZ16(c, c->D());
+        cyc = CYCLES[0x1C];
+        {
+            const uint8_t m = Imm8<W>(c);
+            c.cc = static_cast<uint8_t>(c.cc & m);
+            break;
+        }
+    case 0x1D:
+        cyc = CYCLES[0x1D]; // SEX
+        RegA(c) = (RegB(c) & 0x80) ? 0xFF : 0x00;
+        SetNZ16(c, c->R.D);
         break;
     case 0x1E:
-        M6809_Exg(c, Imm8(c));
+        cyc = CYCLES[0x1E];
+        {
+            const uint8_t pb = Imm8<W>(c);
+            c.OnContext([pb](Ctx* x) { M6809_Exg(x, pb); });
+        }
         break;
     case 0x1F:
-        M6809_Tfr(c, Imm8(c));
+        cyc = CYCLES[0x1F];
+        {
+            const uint8_t pb = Imm8<W>(c);
+            c.OnContext([pb](Ctx* x) { M6809_Tfr(x, pb); });
+        }
         break;
 
     case 0x20:
@@ -665,138 +907,238 @@ uint8_t M6809_Execute(M6809Context* c, uint8_t* cycles) {
     case 0x2C:
     case 0x2D:
     case 0x2E:
-    case 0x2F: {
-        uint16_t pc = c->PC();
-        if (BranchTaken(op, c->CCR()))
-            c->SetPC(static_cast<uint16_t>(pc + 1 + static_cast<int8_t>(c->Read8(pc))));
-        else
-            c->SetPC(static_cast<uint16_t>(pc + 1));
-        break;
-    }
+    case 0x2F:
+        static_assert(SameCycles(M6809CycleTable, 0x20, 0x2F));
+        cyc = CYCLES[0x2F];
+        {
+            const uint16_t pc = c.pc;
+            if (BranchTaken(op, c.cc))
+                c.pc = static_cast<uint16_t>(pc + 1 + static_cast<int8_t>(InstructionByte<W>(c)));
+            else
+                c.pc = static_cast<uint16_t>(pc + 1);
+            break;
+        }
 
     // LEA: the instruction's own write comes after any auto-increment of the register.
-    case 0x30: {
-        uint16_t ea = M6809_IndexedAddress(c, &cyc);
-        c->SetX(ea);
-        SetFlags(c, CC_Z, ea == 0 ? CC_Z : 0);
+    case 0x30:
+        cyc = CYCLES[0x30];
+        {
+            const uint16_t ea = IDX;
+            RegX(c) = ea;
+            SetFlags(c, CC_Z, ea == 0 ? CC_Z : 0);
+            break;
+        }
+    case 0x31:
+        cyc = CYCLES[0x31];
+        {
+            const uint16_t ea = IDX;
+            RegY(c) = ea;
+            SetFlags(c, CC_Z, ea == 0 ? CC_Z : 0);
+            break;
+        }
+    case 0x32:
+        cyc = CYCLES[0x32];
+        RegS(c) = IDX;
         break;
-    }
-    case 0x31: {
-        uint16_t ea = M6809_IndexedAddress(c, &cyc);
-        c->SetY(ea);
-        SetFlags(c, CC_Z, ea == 0 ? CC_Z : 0);
+    case 0x33:
+        cyc = CYCLES[0x33];
+        RegU(c) = IDX;
         break;
-    }
-    case 0x32: {
-        uint16_t ea = M6809_IndexedAddress(c, &cyc);
-        c->SetS(ea);
-        break;
-    }
-    case 0x33: {
-        uint16_t ea = M6809_IndexedAddress(c, &cyc);
-        c->SetU(ea);
-        break;
-    }
     case 0x34:
-        M6809_PushS(c, Imm8(c));
+        cyc = CYCLES[0x34];
+        {
+            const uint8_t pb = Imm8<W>(c);
+            c.OnContext([pb](Ctx* x) { M6809_PushS(x, pb); });
+        }
         break;
     case 0x35:
-        M6809_PullS(c, Imm8(c));
+        cyc = CYCLES[0x35];
+        {
+            const uint8_t pb = Imm8<W>(c);
+            c.OnContext([pb](Ctx* x) { M6809_PullS(x, pb); });
+        }
         break;
     case 0x36:
-        M6809_PushU(c, Imm8(c));
+        cyc = CYCLES[0x36];
+        {
+            const uint8_t pb = Imm8<W>(c);
+            c.OnContext([pb](Ctx* x) { M6809_PushU(x, pb); });
+        }
         break;
     case 0x37:
-        M6809_PullU(c, Imm8(c));
+        cyc = CYCLES[0x37];
+        {
+            const uint8_t pb = Imm8<W>(c);
+            c.OnContext([pb](Ctx* x) { M6809_PullU(x, pb); });
+        }
         break;
     case 0x39:
-        c->SetPC(PullS16(c));
+        cyc = CYCLES[0x39];
+        c.pc = PullS16(c);
         break; // RTS
     case 0x3A:
-        c->SetX(static_cast<uint16_t>(c->X() + c->B()));
-        break;   // ABX
-    case 0x3B: { // RTI
-        uint8_t cc = PullS8(c);
-        c->SetCCR(cc);
-        if (cc & CC_E) {
-            c->SetA(PullS8(c));
-            c->SetB(PullS8(c));
-            c->SetDP(PullS8(c));
-            c->SetX(PullS16(c));
-            c->SetY(PullS16(c));
-            c->SetU(PullS16(c));
+        cyc = CYCLES[0x3A];
+        RegX(c) = static_cast<uint16_t>(RegX(c) + RegB(c));
+        break; // ABX
+    case 0x3B:
+        cyc = CYCLES[0x3B];
+        { // RTI
+            const uint8_t cc = PullS8(c);
+            c.cc = cc;
+            if (cc & CC_E) {
+                RegA(c) = PullS8(c);
+                RegB(c) = PullS8(c);
+                c->R.DP = PullS8(c);
+                RegX(c) = PullS16(c);
+                RegY(c) = PullS16(c);
+                RegU(c) = PullS16(c);
+            }
+            c.pc = PullS16(c);
+            break;
         }
-        c->SetPC(PullS16(c));
-        break;
-    }
     case 0x3C:
-        c->SetCCR(static_cast<uint8_t>((c->CCR() & Imm8(c)) | CC_E));
-        break;   // CWAI: no wait
-    case 0x3D: { // MUL
-        uint16_t d = static_cast<uint16_t>(c->A() * c->B());
-        c->SetD(d);
-        SetFlags(c, CC_Z | CC_C, (d == 0 ? CC_Z : 0) | ((d & 0x80) ? CC_C : 0));
-        break;
-    }
+        cyc = CYCLES[0x3C];
+        {
+            const uint8_t m = Imm8<W>(c);
+            c.cc = static_cast<uint8_t>((c.cc & m) | CC_E);
+            break; // CWAI: no wait
+        }
+    case 0x3D:
+        cyc = CYCLES[0x3D];
+        { // MUL
+            const uint16_t d = static_cast<uint16_t>(RegA(c) * RegB(c));
+            c->R.D = d;
+            SetFlags(c, CC_Z | CC_C, (d == 0 ? CC_Z : 0) | ((d >> 7) & CC_C));
+            break;
+        }
     case 0x3F:
-        M6809_Irq(c);
+        cyc = CYCLES[0x3F];
+        c.OnContext(M6809_Irq);
         break; // SWI: the IRQ entry, through the IRQ vector
 
-        ACC_OPS(0x80, P_A)
-        ACC_OPS(0xC0, P_B)
-        ALU16(0x83, M6809_Sub16(c, m))
-        ALU16(0xC3, M6809_Add16(c, m))
-        ALU16(0x8C, M6809_Cmp16(c, c->X(), m))
-        LOAD16(0xCC, P_D)
-        LOAD16(0x8E, P_X)
-        LOAD16(0xCE, P_U)
-        STORE16(0xCD, P_D)
-        STORE16(0x8F, P_X)
-        STORE16(0xCF, P_U)
-    case 0x8D: { // BSR: past the offset byte, push, then read the offset
-        uint16_t at = c->PC();
-        c->SetPC(static_cast<uint16_t>(at + 1));
-        PushS16(c, c->PC());
-        c->SetPC(static_cast<uint16_t>(c->PC() + static_cast<int8_t>(c->Read8(at))));
+        ACC_OPS(0x80, RegA(c))
+        ACC_OPS(0xC0, RegB(c))
+        ALU16(0x83, c->R.D = Sub16(c, c->R.D, m))
+        ALU16(0xC3, c->R.D = Add16(c, c->R.D, m))
+        ALU16(0x8C, Sub16(c, RegX(c), m))
+        LOAD16(0xCC, c->R.D)
+        LOAD16(0x8E, RegX(c))
+        LOAD16(0xCE, RegU(c))
+        STORE16(0xCD, c->R.D, IDX)
+        STORE16(0x8F, RegX(c), IDX)
+        STORE16(0xCF, RegU(c), IDX)
+    case 0x8D:
+        cyc = CYCLES[0x8D];
+        { // BSR: past the offset byte, push, then read the offset
+            const uint16_t at = c.pc;
+            c.pc = static_cast<uint16_t>(at + 1);
+            PushS16(c, c.pc);
+            c.pc = static_cast<uint16_t>(c.pc + static_cast<int8_t>(c.Read8(at)));
+            break;
+        }
+    case 0x9D:
+        cyc = CYCLES[0x9D];
+        {
+            const uint16_t ea = FetchDirect<W>(c);
+            PushS16(c, c.pc);
+            c.pc = ea;
+            break;
+        }
+    case 0xAD:
+        cyc = CYCLES[0xAD];
+        {
+            const uint16_t ea = IDX;
+            PushS16(c, c.pc);
+            c.pc = ea;
+        }
         break;
-    }
-    case 0x9D: {
-        uint16_t ea = M6809_FetchDirect(c);
-        PushS16(c, c->PC());
-        c->SetPC(ea);
-        break;
-    }
-    case 0xAD: {
-        uint16_t ea = M6809_IndexedAddress(c, &cyc);
-        PushS16(c, c->PC());
-        c->SetPC(ea);
-        break;
-    }
-    case 0xBD: {
-        uint16_t ea = M6809_FetchWord(c);
-        PushS16(c, c->PC());
-        c->SetPC(ea);
-        break;
-    }
+    case 0xBD:
+        cyc = CYCLES[0xBD];
+        {
+            const uint16_t ea = FetchWord<W>(c);
+            PushS16(c, c.pc);
+            c.pc = ea;
+            break;
+        }
 
     default:
+        cyc = CYCLES[op];
         result = 1;
         break; // undefined page-1 opcode: 1 cycle, nothing else
     }
-    *cycles = cyc;
-    c->CycleCount += cyc;
+    cycles = cyc;
+    c.count += cyc;
     return result;
 }
 
-int M6809_RunUntil(M6809Context* ctx, uint32_t threshold, uint32_t maxCalls) {
-    for (uint32_t n = 0; n < maxCalls; n++) {
-        uint8_t cycles;
-        M6809_Execute(ctx, &cycles);
-        if (ctx->CycleCount > threshold) return 1;
-    }
-    return 0;
+} // namespace
+
+uint16_t M6809_FetchDirect(M6809Context* ctx) {
+    Core c{ctx, ctx->R.PC, ctx->R.CCR, ctx->CycleCount, nullptr};
+    const uint16_t a = FetchDirect<false>(c);
+    c.Spill();
+    return a;
 }
 
+uint16_t M6809_FetchWord(M6809Context* ctx) {
+    Core c{ctx, ctx->R.PC, ctx->R.CCR, ctx->CycleCount, nullptr};
+    const uint16_t w = FetchWord<false>(c);
+    c.Spill();
+    return w;
+}
+
+uint16_t M6809_IndexedAddress(M6809Context* ctx, uint8_t* cycles) {
+    Core c{ctx, ctx->R.PC, ctx->R.CCR, ctx->CycleCount, nullptr};
+    const uint16_t a = IndexedInline<false>(c, *cycles);
+    c.Spill();
+    return a;
+}
+
+namespace {
+
+// Takes a pending IRQ when I is clear, then runs one instruction.
+M6809_HOT uint8_t TakeIrqAndStep(Core& c, uint8_t& cycles) {
+    if (c->R.IrqPending != 0 && !(c.cc & CC_I)) [[unlikely]]
+        c.OnContext(M6809_Irq);
+    return FetchWindow(c) ? RunInstruction<true>(c, cycles) : RunInstruction<false>(c, cycles);
+}
+
+} // namespace
+
+// One instruction is a run of one: the instruction loop exists once.
+uint8_t M6809_Execute(M6809Context* ctx, uint8_t* cycles) {
+    uint8_t result = 0;
+    M6809_RunUntil(ctx, UINT32_MAX, 1, &result, cycles);
+    return result;
+}
+
+int M6809_RunUntil(M6809Context* ctx, uint32_t threshold, uint32_t maxCalls, uint8_t* lastResult,
+                   uint8_t* lastCycles) {
+    if (maxCalls == 0) return 0;
+    Core c{ctx, ctx->R.PC, ctx->R.CCR, ctx->CycleCount, nullptr};
+    uint8_t cycles = 0;
+    uint8_t result = 0;
+    int reached = 0;
+    uint32_t left = maxCalls;
+    while (left != 0) {
+        result = TakeIrqAndStep(c, cycles);
+        --left;
+        if (c.count > threshold) {
+            reached = 1;
+            break;
+        }
+    }
+    c.Spill();
+    EmuCpu_Instructions += maxCalls - left;
+    if (lastResult != nullptr) *lastResult = result;
+    if (lastCycles != nullptr) *lastCycles = cycles;
+    return reached;
+}
+
+#undef IDX
+#undef CYCLES
+#undef M6809_HOT
+#undef M6809_HOT_MEMBER
 #undef RMW
 #undef ALU8
 #undef ALU16

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <set>
@@ -44,6 +45,16 @@ constexpr uint16_t kOrg = 0x1000;
 constexpr uint8_t C = M6809_CC_C, V = M6809_CC_V, Z = M6809_CC_Z, N = M6809_CC_N, I = M6809_CC_I,
                   H = M6809_CC_H, F = M6809_CC_F, E = M6809_CC_E;
 
+// A context with the recording callbacks and nothing else.
+void Fresh(M6809Context& x) {
+    x = M6809Context{};
+    M6809_Init(&x);
+    x.Read8 = Rd8;
+    x.Read16 = Rd16;
+    x.Write8 = Wr8;
+    x.Write16 = Wr16;
+}
+
 class M6809Core : public ::testing::Test {
 protected:
     M6809Context c{};
@@ -51,12 +62,7 @@ protected:
 
     void SetUp() override {
         std::memset(gMem, 0, sizeof(gMem));
-        c = M6809Context{};
-        M6809_Init(&c);
-        c.Read8 = Rd8;
-        c.Read16 = Rd16;
-        c.Write8 = Wr8;
-        c.Write16 = Wr16;
+        Fresh(c);
         SetWord(M6809_VECTOR_RESET, kOrg);
         SetWord(M6809_VECTOR_IRQ, 0x2000);
         SetWord(M6809_VECTOR_FIRQ, 0x3000);
@@ -889,6 +895,192 @@ TEST_F(M6809Core, ProgramWithPeriodicInterrupts) {
     EXPECT_EQ(gMem[0x0081], 2);  // ticks 16 and 32
     EXPECT_EQ(gMem[0x0080], 32); // the 33rd IRQ has just been entered
     EXPECT_GT(c.X(), 5000);
+}
+
+// ---- Every opcode over random states ----
+
+// Runs every opcode of the three pages from several random machine states (registers, flags, a
+// pending IRQ, random memory) and folds what each did into one digest per page row of 16
+// opcodes: the registers, the cycle byte, CycleCount, the result and every memory access in
+// order. The digests were taken from the core as its rules above were first checked, so any
+// change of a flag, a cycle count, a register or an access of any instruction shows here, with
+// the row it is in.
+uint32_t Fold(uint32_t h, uint32_t v) {
+    for (int i = 0; i < 4; i++) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 16777619u;
+    return h;
+}
+
+struct Lcg {
+    uint32_t x;
+    uint32_t Next() {
+        x = x * 1664525u + 1013904223u;
+        return x >> 8;
+    }
+};
+
+TEST_F(M6809Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
+    // clang-format off
+    const uint32_t kDigests[3][16] = {
+        {0xC33776C9, 0x065E0D04, 0x5F031D2F, 0x1DE765D7, 0x9BA5D9FA, 0x2F82534C, 0xA3470CAA, 0x2F2BABF6,
+         0x4BE0EE61, 0xD0674FC0, 0xD91317A1, 0x07A96E0C, 0x80E97213, 0x6E65591A, 0xF93CEDAA, 0x0674D10C},
+        {0x4CCACA72, 0xB5B72426, 0x1450CDC8, 0x77CDFFA9, 0x9E718012, 0xEFCEC5DA, 0x664EA0E8, 0x29416509,
+         0x164CF11F, 0x189E504D, 0x8F316A25, 0x952F93B6, 0xF5073916, 0xACC6C671, 0x07E489F4, 0x6009D1A7},
+        {0x1D906104, 0x5A60C337, 0x40692F6E, 0x5B66C7E9, 0x538CB8E3, 0xA3B9B97E, 0xA48899FD, 0xE44329FD,
+         0xA5499466, 0x86EAF3B3, 0xB63C1FCE, 0x48E7A2B9, 0x43FB8373, 0xE3949265, 0x5F820E6B, 0x6967D66B},
+    };
+    // clang-format on
+    const uint8_t kPrefix[3] = {0x00, 0x10, 0x11};
+    constexpr uint32_t kSeeds = 6;
+    static uint8_t pristine[kSeeds][0x10000];
+    for (uint32_t seed = 0; seed < kSeeds; seed++) {
+        Lcg r{seed + 1};
+        for (uint8_t& b : pristine[seed]) b = static_cast<uint8_t>(r.Next());
+        pristine[seed][M6809_VECTOR_IRQ] = 0x20;
+        pristine[seed][M6809_VECTOR_IRQ + 1] = 0x00;
+        pristine[seed][M6809_VECTOR_FIRQ] = 0x30;
+        pristine[seed][M6809_VECTOR_FIRQ + 1] = 0x00;
+    }
+    uint32_t got[3][16];
+    for (int page = 0; page < 3; page++) {
+        for (int row = 0; row < 16; row++) {
+            uint32_t h = 2166136261u;
+            for (int lo = 0; lo < 16; lo++) {
+                const int op = row * 16 + lo;
+                if (page == 0 && (op == 0x10 || op == 0x11)) continue;
+                for (uint32_t seed = 0; seed < kSeeds; seed++) {
+                    std::memcpy(gMem, pristine[seed], sizeof(gMem));
+                    Lcg r{seed * 7919u + static_cast<uint32_t>(op) * 31u + static_cast<uint32_t>(page)};
+                    const uint16_t pc = static_cast<uint16_t>(r.Next());
+                    uint16_t at = pc;
+                    if (page != 0) gMem[at++] = kPrefix[page];
+                    gMem[at] = static_cast<uint8_t>(op);
+                    Fresh(c);
+                    c.SetPC(pc);
+                    c.SetD(static_cast<uint16_t>(r.Next()));
+                    c.SetX(static_cast<uint16_t>(r.Next()));
+                    c.SetY(static_cast<uint16_t>(r.Next()));
+                    c.SetU(static_cast<uint16_t>(r.Next()));
+                    c.SetS(static_cast<uint16_t>(r.Next()));
+                    c.SetDP(static_cast<uint8_t>(r.Next()));
+                    c.SetCCR(static_cast<uint8_t>(r.Next()));
+                    c.SetIrqPending(seed == 2 ? 1 : 0);
+                    c.CycleCount = seed;
+                    gLog.clear();
+                    const uint8_t result = M6809_Execute(&c, &cycles);
+                    for (int i = 0; i < M6809_REGISTER_AREA_SIZE; i++) h = Fold(h, c.Regs[i]);
+                    h = Fold(h, cycles);
+                    h = Fold(h, c.CycleCount);
+                    h = Fold(h, result);
+                    for (const Access& a : gLog)
+                        h = Fold(Fold(Fold(h, static_cast<uint8_t>(a.kind)), a.address), a.value);
+                }
+            }
+            got[page][row] = h;
+        }
+    }
+    std::string table;
+    char line[16];
+    for (int page = 0; page < 3; page++) {
+        table += "{";
+        for (int row = 0; row < 16; row++) {
+            std::snprintf(line, sizeof(line), "0x%08X, ", got[page][row]);
+            table += line;
+        }
+        table += "},\n";
+    }
+    for (int page = 0; page < 3; page++)
+        for (int row = 0; row < 16; row++)
+            EXPECT_EQ(got[page][row], kDigests[page][row])
+                << "page " << page + 1 << ", opcodes 0x" << std::hex << row * 16 << "-0x" << row * 16 + 15
+                << "; all rows now:\n"
+                << table;
+}
+
+// The page table changes nothing but the path of an access: every opcode from random states
+// (registers, flags, a pending IRQ, random memory) ends in the same registers, cycles, result and
+// memory whether its bytes go through the callbacks or through mapped pages, with two of every
+// three pages mapped so that instructions, operands and stack cross between the two.
+TEST_F(M6809Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
+    constexpr uint32_t kSeeds = 3;
+    static uint8_t pristine[0x10000], after[0x10000];
+    const uint8_t kPrefix[3] = {0x00, 0x10, 0x11};
+    int compared = 0;
+    for (uint32_t seed = 0; seed < kSeeds; seed++) {
+        Lcg fill{seed + 101};
+        for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
+        for (int page = 0; page < 3; page++) {
+            for (int op = 0; op < 256; op++) {
+                if (page == 0 && (op == 0x10 || op == 0x11)) continue;
+                Lcg r{seed * 131u + static_cast<uint32_t>(op) * 7u + static_cast<uint32_t>(page) * 3u};
+                const uint16_t pc = static_cast<uint16_t>(r.Next());
+                uint16_t regs[7];
+                for (uint16_t& v : regs) v = static_cast<uint16_t>(r.Next());
+                M6809Context runs[2];
+                uint8_t cyc[2], res[2];
+                for (int mapped = 0; mapped < 2; mapped++) {
+                    std::memcpy(gMem, pristine, sizeof(gMem));
+                    uint16_t at = pc;
+                    if (page != 0) gMem[at++] = kPrefix[page];
+                    gMem[at] = static_cast<uint8_t>(op);
+                    M6809Context& x = runs[mapped];
+                    Fresh(x);
+                    if (mapped)
+                        for (uint32_t p = 0; p < 256; p++)
+                            if (p % 3 != 0) EmuPages_MapRam(&x.Pages, p * 256, 256, gMem + p * 256);
+                    x.SetPC(pc);
+                    x.SetD(regs[0]);
+                    x.SetX(regs[1]);
+                    x.SetY(regs[2]);
+                    x.SetU(regs[3]);
+                    x.SetS(regs[4]);
+                    x.SetDP(static_cast<uint8_t>(regs[5]));
+                    x.SetCCR(static_cast<uint8_t>(regs[6]));
+                    x.SetIrqPending(seed == 1 ? 1 : 0);
+                    x.CycleCount = 7;
+                    // One instruction through M6809_Execute, one more through M6809_RunUntil.
+                    res[mapped] = M6809_Execute(&x, &cyc[mapped]);
+                    M6809_RunUntil(&x, 0, 1);
+                    if (!mapped) std::memcpy(after, gMem, sizeof(after));
+                }
+                const char* what = page == 0   ? "page 1 opcode 0x"
+                                   : page == 1 ? "page 2 opcode 0x"
+                                               : "page 3 opcode 0x";
+                EXPECT_EQ(std::memcmp(runs[0].Regs, runs[1].Regs, M6809_REGISTER_AREA_SIZE), 0)
+                    << what << std::hex << op;
+                EXPECT_EQ(runs[0].CycleCount, runs[1].CycleCount) << what << std::hex << op;
+                EXPECT_EQ(cyc[0], cyc[1]) << what << std::hex << op;
+                EXPECT_EQ(res[0], res[1]) << what << std::hex << op;
+                EXPECT_EQ(std::memcmp(after, gMem, sizeof(after)), 0) << what << std::hex << op;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 3 * (254 + 256 + 256));
+}
+
+// Reads of mapped ROM never reach the callbacks; writes to it reach them, or the discard page.
+TEST_F(M6809Core, MappedRomAndDiscardedWrites) {
+    static uint8_t rom[0x100];
+    rom[0x00] = 0xB6; // LDA $2000
+    rom[0x01] = 0x20;
+    rom[0x02] = 0x00;
+    rom[0x03] = 0xB7; // STA $4010
+    rom[0x04] = 0x40;
+    rom[0x05] = 0x10;
+    rom[0x06] = 0xB7; // STA $4110
+    rom[0x07] = 0x41;
+    rom[0x08] = 0x10;
+    EmuPages_MapRead(&c.Pages, 0x4000, 0x100, rom);
+    EmuPages_MapRead(&c.Pages, 0x4100, 0x100, rom);
+    EmuPages_DiscardWrites(&c.Pages, 0x4100, 0x100);
+    gMem[0x2000] = 0x5A;
+    c.SetPC(0x4000);
+    EXPECT_EQ(M6809_RunUntil(&c, 12, 10), 1);
+    EXPECT_EQ(c.A(), 0x5A);
+    EXPECT_EQ(c.PC(), 0x4009);
+    EXPECT_EQ(gLog, (std::vector<Access>{{'r', 0x2000, 0x5A}, {'w', 0x4010, 0x5A}}));
+    EXPECT_EQ(rom[0x10], 0);
+    EXPECT_EQ(c.CycleCount, 15u);
 }
 
 } // namespace m6809_test

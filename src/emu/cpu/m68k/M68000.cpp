@@ -1,6 +1,8 @@
 // 68000 core: state, CPU types, execute loop, reset, interrupts, exception entry, save image.
 #include "emu/cpu/m68k/M68000.h"
 
+#include "emu/cpu/CpuInstructions.h"
+
 #include <cstring>
 
 #include "engine/Log.h"
@@ -362,6 +364,7 @@ int32_t M68K_Execute() {
         M68K.pc = pc + 2;
         const uint32_t ir = M68KBus.Fetch16(pc & M68K.addressMask) & 0xFFFFu;
         M68K.ir = ir;
+        EmuCpu_Instructions++;
         M68KDispatchTable[ir]();
         remainingCycles -= M68K.cycleTable[ir];
     } while (remainingCycles > 0);
