@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-dejavu-core
   cc65 sdcc binutils-m68k-linux-gnu crasm
   xvfb xdotool imagemagick
+  xfonts-base  # the X core fonts that SDL draws its message boxes with
   mariadb-server-core mariadb-client-core python3-pymysql python3-cryptography
 )
 if [ "$fuzz" = 1 ]; then

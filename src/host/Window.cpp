@@ -45,6 +45,7 @@ struct ClassEntry {
 };
 
 bool gVideoUp = false;
+std::string gVideoError; // why the video system could not start
 std::map<std::string, ClassEntry> gClasses;
 std::vector<HostWindow*> gWindows;   // every live window, creation order
 std::vector<HostWindow*> gGraveyard; // destroyed windows, freed when no dispatch runs
@@ -491,7 +492,11 @@ int Host_InitVideo() {
     // Plain windows are painted in memory; a GPU renderer behind their surface is not wanted.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        gVideoError = SDL_GetError();
+        return 0;
+    }
+    gVideoError.clear();
     // Every GL window can carry the renderer's context: core profile 4.5, 8-bit RGBA.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
@@ -797,6 +802,40 @@ int Host_GetDrawableSize(const HostWindow* w, int32_t* width, int32_t* height) {
 
 void* Host_GetNativeWindow(const HostWindow* w) {
     return IsLive(w) ? w->sdl : nullptr;
+}
+
+const char* Host_VideoError() {
+    return gVideoError.c_str();
+}
+
+int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && *driver && std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0) return 0;
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) return 0;
+    // The box does not wrap its text: lines of at most 72 characters, broken between words.
+    std::string wrapped;
+    size_t lineStart = 0;
+    for (const char* p = text ? text : ""; *p;) {
+        const char* end = p;
+        while (*end && *end != ' ' && *end != '\n') ++end;
+        const size_t word = size_t(end - p);
+        if (wrapped.size() > lineStart && wrapped.size() - lineStart + 1 + word > 72) {
+            wrapped += '\n';
+            lineStart = wrapped.size();
+        } else if (wrapped.size() > lineStart) {
+            wrapped += ' ';
+        }
+        wrapped.append(p, word);
+        if (*end == '\n') {
+            wrapped += '\n';
+            lineStart = wrapped.size();
+        }
+        p = *end ? end + 1 : end;
+    }
+    SDL_Window* parent = IsLive(owner) && owner->sdl ? owner->sdl : nullptr;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", wrapped.c_str(), parent) == 0 ? 1 : 0;
 }
 
 int Host_GetDesktopSize(int32_t* width, int32_t* height) {

@@ -13,6 +13,7 @@
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
 #include "platform/FrameTiming.h"
+#include "platform/PlayerNotices.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "tables/common/FrontEndValues.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 
 volatile int32_t gPlayTableSoundFinished = 0;
 int32_t gControllerHighlightMode = 1;
@@ -123,6 +125,16 @@ int CMenuManager::Update() {
         GenericOverlay_SetContinueAction(this, menu_manager::BackToPrevMenuAction);
         SetNextState(MENU_TYPE_GENERIC_OVERLAY);
         mDisplayNoticeRequest = 0;
+    }
+    // What the player must know about the save files (set aside, restored, not written): on the
+    // main menu once it is on show, in the same overlay, with Continue back to the menu.
+    if (mCurrentState == MENU_TYPE_MAIN_MENU && mNextState == mCurrentState && !mTransitionActive &&
+        PlayerNotice_Waiting()) {
+        std::string text;
+        PlayerNotice_Take(&text);
+        GenericOverlay_SetMessage("", text.c_str(), 0, 3);
+        GenericOverlay_SetContinueAction(this, menu_manager::BackToPrevMenuAction);
+        SetNextState(MENU_TYPE_GENERIC_OVERLAY);
     }
     // 5. The current menu's own work.
     const int menu = mCurrentState;

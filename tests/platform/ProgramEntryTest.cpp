@@ -85,12 +85,14 @@ protected:
     int Run(const std::vector<std::string>& extraEnv, const std::vector<std::string>& args = {},
             int sendSignal = 0) {
         const int code = program_runner::RunProgram(mDir.Path(), extraEnv, args, "",
-                                                    {sendSignal, SaveFolder() + "settings.dat"});
+                                                    {sendSignal, SaveFolder() + "settings.dat"},
+                                                    mDir.File("stderr.txt"));
         if (code == -2) ADD_FAILURE() << "no program at " << PB_BINARY_DIR << "/pinball";
         return code;
     }
 
     std::string Log() const { return mDir.Read("Log.txt"); }
+    std::string Errors() const { return mDir.Read("stderr.txt"); }
     std::string SaveFolder() const { return mDir.File("data/Silverdrome/"); }
 
     // Every crash report below the test's folder.
@@ -105,7 +107,9 @@ protected:
 };
 
 TEST_F(ProgramTest, StartUpLinesComeInOrderUntilTheRendererFails) {
-    EXPECT_EQ(Run({"SDL_VIDEODRIVER=none-such"}), 0);
+    EXPECT_EQ(Run({"SDL_VIDEODRIVER=none-such"}), 1);
+    // The player is told what failed and what to do.
+    EXPECT_THAT(Errors(), HasSubstr("The game cannot open a window: none-such not available. Start it on a desktop."));
     EXPECT_EQ(Log(), "vs 1.71.19 Cabinet\r\nMain Start\r\nError Handlers Set\r\nLoading Vantor Settings\r\n"
                      "Loading game settings\r\nLoad Window Information\r\nInit Renderer\r\n"
                      "Failed to Init Renderer.  Result = -2147467259\r\n");
@@ -113,10 +117,20 @@ TEST_F(ProgramTest, StartUpLinesComeInOrderUntilTheRendererFails) {
     EXPECT_EQ(mDir.Read("data/Silverdrome/settings.dat").size(), 44u);
 }
 
+TEST_F(ProgramTest, WithoutOpenGL45TheStartEndsWithTheReason) {
+    // Mesa offering OpenGL 3.3 only.
+    EXPECT_EQ(Run({"MESA_GL_VERSION_OVERRIDE=3.3"}), 1);
+    EXPECT_THAT(Errors(), HasSubstr("The game needs OpenGL 4.5, which could not be started (no OpenGL 4.5 core "
+                                    "context"));
+    EXPECT_THAT(Errors(), HasSubstr("Install or update the graphics driver"));
+}
+
 TEST_F(ProgramTest, WithoutItsDataTheProgramEndsAfterInit) {
-    EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=2"}), 0);
+    EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=2"}), 1);
     EXPECT_THAT(Log(), HasSubstr("TableDefines.rez"));
     EXPECT_THAT(Log(), testing::EndsWith("Init failed: the program ends\r\nMain End\r\n"));
+    EXPECT_THAT(Errors(), HasSubstr("The game's data file TableDefines.rez is missing from " + mDir.Path() +
+                                    "/PC11/Resource (No such file or directory). Start the game in its data folder"));
 }
 
 TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
