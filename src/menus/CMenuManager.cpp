@@ -3,6 +3,7 @@
 #include "emu/core/EmuHW.h"
 #include "engine/CResourceManager.h"
 #include "engine/LocalisedStrings.h"
+#include "engine/Log.h"
 #include "gui/GUIHeadsUpDisplay.h"
 #include "gui/GUILeftRightScroll.h"
 #include "gui/GUIManager.h"
@@ -127,11 +128,13 @@ int CMenuManager::Update() {
         mDisplayNoticeRequest = 0;
     }
     // What the player must know about the save files (set aside, restored, not written): on the
-    // main menu once it is on show, in the same overlay, with Continue back to the menu.
+    // main menu once it is on show, in the same overlay, one at a time, each with Continue back
+    // to the menu.
     if (mCurrentState == MENU_TYPE_MAIN_MENU && mNextState == mCurrentState && !mTransitionActive &&
         PlayerNotice_Waiting()) {
         std::string text;
         PlayerNotice_Take(&text);
+        DebugLog("Notice shown: %s", text.c_str());
         GenericOverlay_SetMessage("", text.c_str(), 0, 3);
         GenericOverlay_SetContinueAction(this, menu_manager::BackToPrevMenuAction);
         SetNextState(MENU_TYPE_GENERIC_OVERLAY);

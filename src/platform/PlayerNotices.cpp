@@ -42,10 +42,8 @@ bool PlayerNotice_Waiting() {
 bool PlayerNotice_Take(std::string* text) {
     std::vector<std::string>& waiting = player_notices::Waiting();
     if (waiting.empty()) return false;
-    std::string all;
-    for (const std::string& w : waiting) all += (all.empty() ? "" : "\n\n") + w;
-    waiting.clear();
-    if (text) *text = all;
+    if (text) *text = waiting.front();
+    waiting.erase(waiting.begin());
     return true;
 }
 

@@ -13,7 +13,7 @@
 // A notice for the main menu; one already waiting is not added again.
 void PlayerNotice_Add(const std::string& text);
 bool PlayerNotice_Waiting();
-// Takes every waiting notice (one paragraph each) and forgets them; false when none waits.
+// Takes the first waiting notice (they show one at a time); false when none waits.
 bool PlayerNotice_Take(std::string* text);
 
 // Reports a failure that ends the start. The first one reported is kept: what fails after it
