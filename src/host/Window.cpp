@@ -30,6 +30,8 @@ struct HostWindow {
     bool alive = true;
     bool destroying = false;
     bool pressed = false;
+    // Shown with a show command that activates it: takes the keyboard focus once it is mapped.
+    bool focusWhenMapped = false;
     // Children: rectangle in parent client coordinates. Top level: client position on the
     // desktop and client size, as last reported to the procedure.
     int32_t x = 0, y = 0, w = 0, h = 0;
@@ -379,6 +381,14 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_RESTORED:
         Call(w, kMsgSize, 0, PackPoint(w->w, w->h));
         break;
+    case SDL_WINDOWEVENT_SHOWN:
+        // A window shown to be used takes the keyboard: without a window manager nobody else
+        // gives it, and the keys would go to whatever window the pointer is over.
+        if (w->focusWhenMapped) {
+            w->focusWhenMapped = false;
+            SDL_SetWindowInputFocus(w->sdl);
+        }
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         SetActiveApp(true);
         Call(w, kMsgActivate, 1, 0);
@@ -407,6 +417,8 @@ void HandleMouseButton(const SDL_MouseButtonEvent& b) {
     LatchKey(vk, down);
     HostWindow* top = FromSdlId(b.windowID);
     if (!top) return;
+    // A click takes the keyboard to the clicked window, as a window manager would.
+    if (down && top->sdl && SDL_GetKeyboardFocus() != top->sdl) SDL_SetWindowInputFocus(top->sdl);
     uint32_t msg;
     switch (b.button) {
     case SDL_BUTTON_LEFT:
@@ -664,6 +676,8 @@ int Host_ShowWindow(HostWindow* w, int32_t show) {
         SDL_ShowWindow(w->sdl);
         break;
     }
+    // Shown to be used, as Windows activates a window it shows (a minimized one stays aside).
+    if (!wasVisible && show != kShowHide && show != kShowMinimized) w->focusWhenMapped = true;
     if (!w->gl) PaintPlainWindow(w);
     return wasVisible ? 1 : 0;
 }
