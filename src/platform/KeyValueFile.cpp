@@ -6,6 +6,7 @@
 #include "host/FileReplace.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/PlayerNotices.h"
+#include "platform/SaveFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -174,6 +175,7 @@ int KeyValueFile::Save() {
     if (Host_ReplaceFile(mapped, out.data(), out.size())) return 1;
     const int error = errno;
     DebugLog("Save File |%s| could not be written: %s", mapped, std::strerror(error));
+    SaveFiles_ReportWriteFailure(mapped, error);
     errno = error;
     return 0;
 }

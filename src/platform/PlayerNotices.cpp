@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ std::vector<std::string>& Waiting() {
     return notices;
 }
 
+std::set<std::string>& Topics() {
+    static std::set<std::string> told;
+    return told;
+}
+
 std::string& Failure() {
     static std::string text;
     return text;
@@ -27,10 +33,11 @@ std::string& Failure() {
 
 } // namespace player_notices
 
-void PlayerNotice_Add(const std::string& text) {
+void PlayerNotice_Add(const std::string& text, const char* topic) {
     std::vector<std::string>& waiting = player_notices::Waiting();
     for (const std::string& w : waiting)
         if (w == text) return;
+    if (topic && !player_notices::Topics().insert(topic).second) return;
     DebugLog("Notice: %s", text.c_str());
     waiting.push_back(text);
 }
@@ -79,5 +86,6 @@ int StartFailure_Tell() {
 
 void PlayerNotices_Reset() {
     player_notices::Waiting().clear();
+    player_notices::Topics().clear();
     player_notices::Failure().clear();
 }

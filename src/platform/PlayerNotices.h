@@ -10,8 +10,9 @@
 //    a save that failed) waits for the front end, which shows it on its main menu once.
 // Every text names the file or folder and says what to do; each also goes to the log.
 
-// A notice for the main menu; one already waiting is not added again.
-void PlayerNotice_Add(const std::string& text);
+// A notice for the main menu; one already waiting is not added again. A notice with a topic is
+// added once a run: later ones of the same topic are dropped (the player knows already).
+void PlayerNotice_Add(const std::string& text, const char* topic = nullptr);
 bool PlayerNotice_Waiting();
 // Takes the first waiting notice (they show one at a time); false when none waits.
 bool PlayerNotice_Take(std::string* text);

@@ -84,31 +84,30 @@ int MakeFolders(const char* nativePath, int* error) {
 
 namespace save_files {
 
-bool gFolderNotWritable = false;
+// The notices about writing into the save folder: the player is told once a run.
+constexpr const char* kFolderTopic = "save folder";
 
 // The save folder cannot be written: the player is told at start, and play goes on.
 void TellNotWritable(const char* folder, int error) {
-    gFolderNotWritable = true;
     DebugLog("Save folder |%s| cannot be written: %s", folder, std::strerror(error));
     PlayerNotice_Add(std::string("The save folder ") + folder + " cannot be written (" + std::strerror(error) +
-                     "). You can play, but your progress and settings are not saved. Make the folder "
-                     "writable, or free some space on its disk, then start the game again.");
+                         "). You can play, but your progress and settings are not saved. Make the folder "
+                         "writable, or free some space on its disk, then start the game again.",
+                     kFolderTopic);
 }
 
 } // namespace save_files
 
 void SaveFiles_ReportWriteFailure(const char* path, int error) {
-    // Once a run: the folder's trouble is the same for every file in it.
-    static bool told = false;
-    if (told || save_files::gFolderNotWritable) return;
-    told = true;
     const std::string dir = SaveDirectory();
     char mapped[kSavePathSize];
     const char* folder = FileIO_MapPath(dir.c_str(), mapped, sizeof mapped) ? mapped : dir.c_str();
     DebugLog("Saving to |%s| failed: %s", path ? path : "", std::strerror(error));
+    // Once a run: the folder's trouble is the same for every file in it.
     PlayerNotice_Add(std::string("Your progress could not be saved in ") + folder + " (" + std::strerror(error) +
-                     "). Free some space on its disk, or make the folder writable: until then nothing new is "
-                     "kept.");
+                         "). Free some space on its disk, or make the folder writable: until then nothing new is "
+                         "kept.",
+                     save_files::kFolderTopic);
 }
 
 int SaveDirectory_Claim() {
@@ -267,7 +266,10 @@ void SettingsDat_Recover() {
 }
 
 int SettingsDat_Write() {
-    if (!SaveDirectory_Create()) return 0;
+    if (!SaveDirectory_Create()) {
+        SaveFiles_ReportWriteFailure((SaveDirectory() + "settings.dat").c_str(), errno);
+        return 0;
+    }
     const GameSettingsBlock& s = GameSettings;
     const int32_t words[11] = {4,
                                s.postProcessing,
@@ -283,7 +285,9 @@ int SettingsDat_Write() {
     uint8_t bytes[kSettingsDatSize];
     for (int i = 0; i < 11; ++i) PutSaveLe32(bytes + 4 * i, words[i]);
     const std::string path = SaveDirectory() + "settings.dat";
-    return WriteFileReplacing(path.c_str(), bytes, sizeof bytes);
+    if (WriteFileReplacing(path.c_str(), bytes, sizeof bytes)) return 1;
+    SaveFiles_ReportWriteFailure(path.c_str(), errno);
+    return 0;
 }
 
 int SettingsDat_Read() {

@@ -1,12 +1,18 @@
+#include "host/FolderLock.h"
 #include "host/Window.h"
 #include "platform/FrameTiming.h"
 #include "platform/MainWindowProc.h"
 #include "platform/ProgramEntry.h"
+#include "platform/SaveFiles.h"
 #include "support/ProgramRunner.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +154,45 @@ TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
     EXPECT_THAT(log, Not(HasSubstr("Crash")));
     EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "settings.dat"));
     EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "p.dat"));
+}
+
+TEST_F(ProgramTest, ASecondCopyOnTheSaveFolderEndsAtOnceAndAKilledOnesLeftoversAreClearedAway) {
+    CopyDemoData();
+    // A copy that runs holds the save folder.
+    std::filesystem::create_directories(SaveFolder());
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        int owner = 0;
+        Host_LockFolder(SaveFolder().c_str(), kSaveFolderLockName, &owner);
+        if (write(ready[1], "y", 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=3"}), 1);
+    EXPECT_THAT(Errors(), HasSubstr("The game is already running (process " + std::to_string(first) +
+                                    ") with the save folder " + SaveFolder() + ". Use the window that is open"));
+    EXPECT_FALSE(std::filesystem::exists(SaveFolder() + "settings.dat")) << "nothing of the folder was touched";
+
+    // Killed, it leaves its lock file and the temporary files of saves it was writing: the next
+    // start takes the folder over and clears them away (an earlier version's too).
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    const std::vector<std::string> leftovers = {"736176652E646174.dat.tmp-" + std::to_string(first) + "-Ab12Cd",
+                                                "p.dat.tmpXy34Zw", "Store/remote/cloud.tmp-" + std::to_string(first) +
+                                                                       "-Qq11Rr"};
+    for (const std::string& name : leftovers) mDir.Write("data/Silverdrome/" + name, "half a save");
+    mDir.Write("Dev/VantorWindows.dat.tmp-" + std::to_string(first) + "-Zz99Yy", "half");
+    EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=3"}), 0) << Errors();
+    for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(SaveFolder() + name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(mDir.File("Dev/VantorWindows.dat.tmp-" + std::to_string(first) + "-Zz99Yy")));
+    EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "settings.dat"));
 }
 
 TEST_F(ProgramTest, InterruptAndTerminationQuitAndShutDownInOrder) {
