@@ -292,7 +292,7 @@ const char* Host_ReadOutcomeText(HostReadOutcome outcome) {
 
 HostReadOutcome Host_ReadChecked(const char* path, size_t maxSize,
                                  const std::function<bool(const std::vector<uint8_t>&)>& accept,
-                                 std::vector<uint8_t>* bytes, int* error) {
+                                 std::vector<uint8_t>* bytes, int* error, std::string* keptAs) {
     std::vector<uint8_t> own;
     if (!bytes) bytes = &own;
     int ignored = 0;
@@ -306,7 +306,9 @@ HostReadOutcome Host_ReadChecked(const char* path, size_t maxSize,
     if (accept(*bytes)) return HostReadOutcome::kWhole;
 
     // The refused file is kept aside, so that no later save replaces it.
-    std::rename(file.c_str(), Host_RefusedName(file).c_str());
+    const std::string refused = Host_RefusedName(file);
+    const bool setAside = std::rename(file.c_str(), refused.c_str()) == 0;
+    if (keptAs) *keptAs = setAside ? refused : file;
     std::vector<uint8_t> previous;
     int previousError = 0;
     if (file_replace::ReadWhole(Host_PreviousGeneration(file), maxSize, &previous, &previousError) &&

@@ -62,10 +62,10 @@ const char* Host_ReadOutcomeText(HostReadOutcome outcome);
 // Reads a file that the caller checks (accept), at most maxSize + 1 bytes (so that a file longer
 // than maxSize shows as such). A refused file is kept as "<path>.refused" and the previous
 // generation is tried in its place; *bytes holds what was accepted. A refused file that cannot be
-// moved aside (a read-only folder) stays where it is.
+// moved aside (a read-only folder) stays where it is; *keptAs names where the refused file is.
 HostReadOutcome Host_ReadChecked(const char* path, size_t maxSize,
                                  const std::function<bool(const std::vector<uint8_t>&)>& accept,
-                                 std::vector<uint8_t>* bytes, int* error = nullptr);
+                                 std::vector<uint8_t>* bytes, int* error = nullptr, std::string* keptAs = nullptr);
 
 // Whether a file name is a temporary file of a replacement; *pid gets its writer's process id
 // (0 for the temporary names of earlier versions, "<name>.tmpXXXXXX", which carry none).

@@ -98,13 +98,13 @@ void KeyValueFile::Load() {
     char mapped[2048];
     if (!FileIO_MapPath(path.c_str(), mapped, sizeof mapped)) return;
     std::vector<uint8_t> bytes;
-    const HostReadOutcome outcome = Host_ReadChecked(mapped, kMaxFileSize, key_value_file::WholeText, &bytes);
+    std::string kept;
+    const HostReadOutcome outcome =
+        Host_ReadChecked(mapped, kMaxFileSize, key_value_file::WholeText, &bytes, nullptr, &kept);
     if (outcome == HostReadOutcome::kRestored) {
-        DebugLog("Save File |%s| is damaged: kept as |%s|, its previous save restored", mapped,
-                 Host_RefusedName(mapped).c_str());
+        DebugLog("Save File |%s| is damaged: kept as |%s|, its previous save restored", mapped, kept.c_str());
     } else if (outcome == HostReadOutcome::kRefused) {
         // No earlier save to go back to: what can be read of the damaged file is kept.
-        const std::string kept = Host_RefusedName(mapped);
         DebugLog("Save File |%s| is damaged and has no previous save: read what could be read, kept as |%s|",
                  mapped, kept.c_str());
         PlayerNotice_Add(std::string("The save file ") + mapped +

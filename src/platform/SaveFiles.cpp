@@ -250,9 +250,10 @@ void SettingsDat_Recover() {
     char mapped[kSavePathSize];
     if (!FileIO_MapPath(path.c_str(), mapped, sizeof mapped)) return;
     std::vector<uint8_t> bytes;
+    std::string kept;
     const HostReadOutcome outcome = Host_ReadChecked(
-        mapped, kSettingsDatSize, [](const std::vector<uint8_t>& b) { return b.size() == kSettingsDatSize; }, &bytes);
-    const std::string kept = Host_RefusedName(mapped);
+        mapped, kSettingsDatSize, [](const std::vector<uint8_t>& b) { return b.size() == kSettingsDatSize; }, &bytes,
+        nullptr, &kept);
     if (outcome == HostReadOutcome::kRestored) {
         DebugLog("Settings file |%s| is not %d bytes long: kept as |%s|, the previous settings restored", path.c_str(),
                  int(kSettingsDatSize), kept.c_str());
@@ -360,8 +361,8 @@ int SaveGame_Read() {
     };
     std::vector<uint8_t> image;
     int error = 0;
-    const HostReadOutcome outcome = Host_ReadChecked(mapped, kSaveBlockSize, accept, &image, &error);
-    const std::string kept = std::string(path) + ".refused";
+    std::string kept;
+    const HostReadOutcome outcome = Host_ReadChecked(mapped, kSaveBlockSize, accept, &image, &error, &kept);
     switch (outcome) {
     case HostReadOutcome::kMissing:
         return 0;
@@ -378,14 +379,13 @@ int SaveGame_Read() {
         PlayerNotice_Add(std::string("Your progress file was damaged (") + fault +
                          ") and no earlier save of it could be read, so your high scores and options start "
                          "afresh. The damaged file was kept as " +
-                         Host_RefusedName(mapped) + ".");
+                         kept + ".");
         return 1;
     case HostReadOutcome::kRestored:
         DebugLog("Save File |%s| is %s (%d bytes expected): not read, kept as |%s|; the previous save was restored",
                  path, fault, int(kSaveBlockSize), kept.c_str());
         PlayerNotice_Add(std::string("Your progress file was damaged (") + fault +
-                         "); the save before it was restored. The damaged file was kept as " +
-                         Host_RefusedName(mapped) + ".");
+                         "); the save before it was restored. The damaged file was kept as " + kept + ".");
         break;
     case HostReadOutcome::kWhole:
         break;

@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace pb_table_nvram {
@@ -99,11 +100,12 @@ int CPBTable::LoadNvramFile() {
     char mapped[2 * (kSavePathMax + 1)];
     std::vector<uint8_t> image;
     int error = 0;
+    std::string kept;
     const HostReadOutcome outcome =
         FileIO_MapPath(path, mapped, sizeof mapped)
             ? Host_ReadChecked(
                   mapped, size, [size](const std::vector<uint8_t>& bytes) { return bytes.size() == size; }, &image,
-                  &error)
+                  &error, &kept)
             : HostReadOutcome::kMissing;
     switch (outcome) {
     case HostReadOutcome::kMissing:
@@ -113,12 +115,11 @@ int CPBTable::LoadNvramFile() {
         DebugTrace("NVRAM file |%s| could not be read: %s\n", path, std::strerror(error));
         return 0;
     case HostReadOutcome::kRefused:
-        DebugTrace("NVRAM file |%s| is not %d bytes long: not read, kept as |%s|\n", path, int(size),
-                   Host_RefusedName(mapped).c_str());
+        DebugTrace("NVRAM file |%s| is not %d bytes long: not read, kept as |%s|\n", path, int(size), kept.c_str());
         return 0;
     case HostReadOutcome::kRestored:
         DebugTrace("NVRAM file |%s| is not %d bytes long: not read, kept as |%s|; its previous save was read\n",
-                   path, int(size), Host_RefusedName(mapped).c_str());
+                   path, int(size), kept.c_str());
         break;
     case HostReadOutcome::kWhole:
         break;

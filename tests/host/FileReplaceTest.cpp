@@ -84,7 +84,9 @@ TEST(FileReplaceTest, ACheckedReadTakesThePreviousGenerationOfARefusedFile) {
     // bytes are handed over for a reader that takes what it can.
     dir.Write("f", "longer than four");
     dir.Write("f.prev", "bad");
-    EXPECT_EQ(Host_ReadChecked(file.c_str(), 4, fourBytes, &bytes), HostReadOutcome::kRefused);
+    std::string kept;
+    EXPECT_EQ(Host_ReadChecked(file.c_str(), 4, fourBytes, &bytes, nullptr, &kept), HostReadOutcome::kRefused);
+    EXPECT_EQ(kept, file + ".refused");
     EXPECT_EQ(bytes, Vec("longe"));
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(dir.Read("f.refused"), "longer than four");
@@ -151,6 +153,15 @@ TEST(FileReplaceTest, AReadOnlyFolderRefusesAReplacementAndSaysSo) {
               2);
     EXPECT_EQ(RunUnprivileged([&] { return Host_ReplaceFile(file.c_str(), "new", 3) + (errno == EACCES ? 2 : 0); }),
               2);
+    EXPECT_EQ(dir.Read("saves/f"), "old");
+    // A refused file that cannot be set aside stays where it is, and the reader is told so.
+    EXPECT_EQ(RunUnprivileged([&] {
+                  std::string kept;
+                  Host_ReadChecked(file.c_str(), 1, [](const std::vector<uint8_t>&) { return false; }, nullptr,
+                                   nullptr, &kept);
+                  return kept == file ? 1 : 0;
+              }),
+              1);
     EXPECT_EQ(dir.Read("saves/f"), "old");
 }
 
