@@ -65,7 +65,8 @@ const char* Host_ReadOutcomeText(HostReadOutcome outcome);
 // moved aside (a read-only folder) stays where it is; *keptAs names where the refused file is.
 HostReadOutcome Host_ReadChecked(const char* path, size_t maxSize,
                                  const std::function<bool(const std::vector<uint8_t>&)>& accept,
-                                 std::vector<uint8_t>* bytes, int* error = nullptr, std::string* keptAs = nullptr);
+                                 std::vector<uint8_t>* bytes, int* error = nullptr,
+                                 std::string* keptAs = nullptr);
 
 // Whether a file name is a temporary file of a replacement; *pid gets its writer's process id
 // (0 for the temporary names of earlier versions, "<name>.tmpXXXXXX", which carry none).

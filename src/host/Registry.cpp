@@ -152,7 +152,8 @@ bool Save(const std::vector<Entry>& entries) {
             text += "\n";
         }
     }
-    return Host_ReplaceFile((std::string(folder) + "/registry.txt").c_str(), text.data(), text.size(), 0600) != 0;
+    return Host_ReplaceFile((std::string(folder) + "/registry.txt").c_str(), text.data(), text.size(),
+                            0600) != 0;
 }
 
 Entry* FindValue(std::vector<Entry>& entries, const std::string& key, const char* name) {

@@ -849,7 +849,9 @@ int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
         p = *end ? end + 1 : end;
     }
     SDL_Window* parent = IsLive(owner) && owner->sdl ? owner->sdl : nullptr;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", wrapped.c_str(), parent) == 0 ? 1 : 0;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", wrapped.c_str(), parent) == 0
+               ? 1
+               : 0;
 }
 
 int Host_GetDesktopSize(int32_t* width, int32_t* height) {

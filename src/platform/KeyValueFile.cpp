@@ -107,10 +107,11 @@ void KeyValueFile::Load() {
         // No earlier save to go back to: what can be read of the damaged file is kept.
         DebugLog("Save File |%s| is damaged and has no previous save: read what could be read, kept as |%s|",
                  mapped, kept.c_str());
-        PlayerNotice_Add(std::string("The save file ") + mapped +
-                         " was damaged. What could be read of it was kept; the rest starts afresh. The damaged "
-                         "file was kept as " +
-                         kept + ".");
+        PlayerNotice_Add(
+            std::string("The save file ") + mapped +
+            " was damaged. What could be read of it was kept; the rest starts afresh. The damaged "
+            "file was kept as " +
+            kept + ".");
     }
     const char* p = reinterpret_cast<const char*>(bytes.data());
     const size_t got = bytes.size();

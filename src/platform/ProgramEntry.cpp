@@ -244,10 +244,11 @@ void ReportLogNotWritable() {
     const int error = errno;
     char folder[1024];
     const char* here = getcwd(folder, sizeof folder) ? folder : ".";
-    StartFailure_Report("The game cannot write its log Log.txt in the folder it was started in, %s (%s). Start "
-                        "it in its data folder (the folder that holds PC11), and make sure that folder can be "
-                        "written.",
-                        here, std::strerror(error));
+    StartFailure_Report(
+        "The game cannot write its log Log.txt in the folder it was started in, %s (%s). Start "
+        "it in its data folder (the folder that holds PC11), and make sure that folder can be "
+        "written.",
+        here, std::strerror(error));
 }
 
 void ReportRegistryNotWritable() {
@@ -396,11 +397,13 @@ int ProgramStartUp(int argc, char** argv) {
     if (result < 0) {
         DebugLog("Failed to Init Renderer.  Result = %d", result);
         if (*Host_VideoError())
-            StartFailure_Report("The game cannot open a window: %s. Start it on a desktop.", Host_VideoError());
+            StartFailure_Report("The game cannot open a window: %s. Start it on a desktop.",
+                                Host_VideoError());
         else
-            StartFailure_Report("The game needs OpenGL 4.5, which could not be started (%s). Install or update "
-                                "the graphics driver (Mesa's software renderer, libgl1-mesa-dri, also runs it).",
-                                *Gpu_LastStartFailure() ? Gpu_LastStartFailure() : "no reason given");
+            StartFailure_Report(
+                "The game needs OpenGL 4.5, which could not be started (%s). Install or update "
+                "the graphics driver (Mesa's software renderer, libgl1-mesa-dri, also runs it).",
+                *Gpu_LastStartFailure() ? Gpu_LastStartFailure() : "no reason given");
         CloseLogFile();
         return 0;
     }

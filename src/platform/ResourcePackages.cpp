@@ -70,15 +70,18 @@ int OpenRequiredPackage(const char* name) {
     if (!getcwd(here, sizeof here)) std::snprintf(here, sizeof here, ".");
     struct stat info;
     if (stat(mapped, &info) != 0) {
-        StartFailure_Report("The game's data file %s is missing from %s/PC11/Resource (%s). Start the game in its "
-                            "data folder (the folder that holds PC11), or install its data again.",
-                            name, here, std::strerror(errno));
+        StartFailure_Report(
+            "The game's data file %s is missing from %s/PC11/Resource (%s). Start the game in its "
+            "data folder (the folder that holds PC11), or install its data again.",
+            name, here, std::strerror(errno));
     } else if (access(mapped, R_OK) != 0) {
-        StartFailure_Report("The game's data file %s/%s cannot be read (%s). Make it readable, or install the "
-                            "game's data again.",
-                            here, mapped, std::strerror(errno));
+        StartFailure_Report(
+            "The game's data file %s/%s cannot be read (%s). Make it readable, or install the "
+            "game's data again.",
+            here, mapped, std::strerror(errno));
     } else {
-        StartFailure_Report("The game's data file %s/%s is damaged. Install the game's data again.", here, mapped);
+        StartFailure_Report("The game's data file %s/%s is damaged. Install the game's data again.", here,
+                            mapped);
     }
     return 0;
 }

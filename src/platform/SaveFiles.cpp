@@ -90,7 +90,8 @@ constexpr const char* kFolderTopic = "save folder";
 // The save folder cannot be written: the player is told at start, and play goes on.
 void TellNotWritable(const char* folder, int error) {
     DebugLog("Save folder |%s| cannot be written: %s", folder, std::strerror(error));
-    PlayerNotice_Add(std::string("The save folder ") + folder + " cannot be written (" + std::strerror(error) +
+    PlayerNotice_Add(std::string("The save folder ") + folder + " cannot be written (" +
+                         std::strerror(error) +
                          "). You can play, but your progress and settings are not saved. Make the folder "
                          "writable, or free some space on its disk, then start the game again.",
                      kFolderTopic);
@@ -104,10 +105,11 @@ void SaveFiles_ReportWriteFailure(const char* path, int error) {
     const char* folder = FileIO_MapPath(dir.c_str(), mapped, sizeof mapped) ? mapped : dir.c_str();
     DebugLog("Saving to |%s| failed: %s", path ? path : "", std::strerror(error));
     // Once a run: the folder's trouble is the same for every file in it.
-    PlayerNotice_Add(std::string("Your progress could not be saved in ") + folder + " (" + std::strerror(error) +
-                         "). Free some space on its disk, or make the folder writable: until then nothing new is "
-                         "kept.",
-                     save_files::kFolderTopic);
+    PlayerNotice_Add(
+        std::string("Your progress could not be saved in ") + folder + " (" + std::strerror(error) +
+            "). Free some space on its disk, or make the folder writable: until then nothing new is "
+            "kept.",
+        save_files::kFolderTopic);
 }
 
 int SaveDirectory_Claim() {
@@ -145,7 +147,8 @@ int SaveDirectory_Claim() {
     // inside it), the registry's folder and the working folder with its developer files.
     int removed = Host_RemoveStaleTemporaries(mapped, true);
     char registry[1024];
-    if (Host_RegStoreFolder(registry, sizeof registry)) removed += Host_RemoveStaleTemporaries(registry, false);
+    if (Host_RegStoreFolder(registry, sizeof registry))
+        removed += Host_RemoveStaleTemporaries(registry, false);
     removed += Host_RemoveStaleTemporaries(".", false);
     char dev[1024];
     if (FileIO_MapPath("Dev", dev, sizeof dev)) removed += Host_RemoveStaleTemporaries(dev, true);
@@ -252,17 +255,18 @@ void SettingsDat_Recover() {
     std::vector<uint8_t> bytes;
     std::string kept;
     const HostReadOutcome outcome = Host_ReadChecked(
-        mapped, kSettingsDatSize, [](const std::vector<uint8_t>& b) { return b.size() == kSettingsDatSize; }, &bytes,
-        nullptr, &kept);
+        mapped, kSettingsDatSize, [](const std::vector<uint8_t>& b) { return b.size() == kSettingsDatSize; },
+        &bytes, nullptr, &kept);
     if (outcome == HostReadOutcome::kRestored) {
-        DebugLog("Settings file |%s| is not %d bytes long: kept as |%s|, the previous settings restored", path.c_str(),
-                 int(kSettingsDatSize), kept.c_str());
+        DebugLog("Settings file |%s| is not %d bytes long: kept as |%s|, the previous settings restored",
+                 path.c_str(), int(kSettingsDatSize), kept.c_str());
     } else if (outcome == HostReadOutcome::kRefused) {
         DebugLog("Settings file |%s| is %d bytes long, not %d: kept as |%s|", path.c_str(), int(bytes.size()),
                  int(kSettingsDatSize), kept.c_str());
-        PlayerNotice_Add(std::string("Your settings file was damaged, so the display settings start afresh. The "
-                                     "damaged file was kept as ") +
-                         kept + ".");
+        PlayerNotice_Add(
+            std::string("Your settings file was damaged, so the display settings start afresh. The "
+                        "damaged file was kept as ") +
+            kept + ".");
     }
 }
 
@@ -354,8 +358,9 @@ int SaveGame_Read() {
     auto accept = [&fault](const std::vector<uint8_t>& image) {
         const char* f = image.size() < kSaveBlockSize   ? "shorter than the progress block"
                         : image.size() > kSaveBlockSize ? "longer than the progress block"
-                        : !GameLayers()->SaveImageAcceptable(image.data()) ? "not a progress block of this game"
-                                                                           : nullptr;
+                        : !GameLayers()->SaveImageAcceptable(image.data())
+                            ? "not a progress block of this game"
+                            : nullptr;
         if (!fault) fault = f;
         return f == nullptr;
     };
@@ -368,7 +373,8 @@ int SaveGame_Read() {
         return 0;
     case HostReadOutcome::kUnreadable:
         DebugLog("Save File |%s| cannot be read: %s", path, std::strerror(error));
-        PlayerNotice_Add(std::string("Your progress file ") + mapped + " cannot be read (" + std::strerror(error) +
+        PlayerNotice_Add(std::string("Your progress file ") + mapped + " cannot be read (" +
+                         std::strerror(error) +
                          "). Until it can, the game starts without your high scores and options. Check the "
                          "file's permissions.");
         return 0;
@@ -382,7 +388,8 @@ int SaveGame_Read() {
                          kept + ".");
         return 1;
     case HostReadOutcome::kRestored:
-        DebugLog("Save File |%s| is %s (%d bytes expected): not read, kept as |%s|; the previous save was restored",
+        DebugLog("Save File |%s| is %s (%d bytes expected): not read, kept as |%s|; the previous save was "
+                 "restored",
                  path, fault, int(kSaveBlockSize), kept.c_str());
         PlayerNotice_Add(std::string("Your progress file was damaged (") + fault +
                          "); the save before it was restored. The damaged file was kept as " + kept + ".");

@@ -104,8 +104,8 @@ int CPBTable::LoadNvramFile() {
     const HostReadOutcome outcome =
         FileIO_MapPath(path, mapped, sizeof mapped)
             ? Host_ReadChecked(
-                  mapped, size, [size](const std::vector<uint8_t>& bytes) { return bytes.size() == size; }, &image,
-                  &error, &kept)
+                  mapped, size, [size](const std::vector<uint8_t>& bytes) { return bytes.size() == size; },
+                  &image, &error, &kept)
             : HostReadOutcome::kMissing;
     switch (outcome) {
     case HostReadOutcome::kMissing:
@@ -115,11 +115,13 @@ int CPBTable::LoadNvramFile() {
         DebugTrace("NVRAM file |%s| could not be read: %s\n", path, std::strerror(error));
         return 0;
     case HostReadOutcome::kRefused:
-        DebugTrace("NVRAM file |%s| is not %d bytes long: not read, kept as |%s|\n", path, int(size), kept.c_str());
+        DebugTrace("NVRAM file |%s| is not %d bytes long: not read, kept as |%s|\n", path, int(size),
+                   kept.c_str());
         return 0;
     case HostReadOutcome::kRestored:
-        DebugTrace("NVRAM file |%s| is not %d bytes long: not read, kept as |%s|; its previous save was read\n",
-                   path, int(size), kept.c_str());
+        DebugTrace(
+            "NVRAM file |%s| is not %d bytes long: not read, kept as |%s|; its previous save was read\n",
+            path, int(size), kept.c_str());
         break;
     case HostReadOutcome::kWhole:
         break;

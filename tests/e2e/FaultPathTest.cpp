@@ -64,9 +64,11 @@ protected:
     // One window of the size at the screen's top left, no extra screens (as PlayerPathTest).
     void WriteWindow(int width, int height) {
         WriteFile(Save("dx11_settings.dat"),
-                  program_runner::DisplaySettings({{"BackBufferW", 1920}, {"BackBufferH", 1080}, {"MultiScreen", 1}}));
+                  program_runner::DisplaySettings(
+                      {{"BackBufferW", 1920}, {"BackBufferH", 1080}, {"MultiScreen", 1}}));
         const float windows[12] = {0, 0, float(width), float(height), 1900, 1070, 16, 8, 1880, 1070, 16, 8};
-        WriteFile(mFolder + "/Dev/VantorWindows.dat", std::string(reinterpret_cast<const char*>(windows), sizeof windows));
+        WriteFile(mFolder + "/Dev/VantorWindows.dat",
+                  std::string(reinterpret_cast<const char*>(windows), sizeof windows));
     }
 
     // A progress block the game takes: its defaults, a high score and the effects volume at 53.
@@ -114,9 +116,8 @@ Place WaitForBox(const XServer& server, Player& p, int seconds) {
         const std::string tree = ToolOutput(server, {"xwininfo", "-root", "-tree"});
         const size_t at = tree.find("\"The Silverdrome\": ()");
         Place place;
-        if (at != std::string::npos &&
-            std::sscanf(tree.c_str() + tree.find(')', at) + 1, " %dx%d+%d+%d", &place.width, &place.height, &place.x,
-                        &place.y) == 4)
+        if (at != std::string::npos && std::sscanf(tree.c_str() + tree.find(')', at) + 1, " %dx%d+%d+%d",
+                                                   &place.width, &place.height, &place.x, &place.y) == 4)
             return place;
         Sleep(300);
     }
@@ -132,7 +133,8 @@ void ClickOk(const Player& p, const Place& box) {
 std::vector<std::string> NoticesShown(const Player& p) {
     std::vector<std::string> shown;
     const std::string log = p.Log();
-    for (size_t at = log.find("Notice shown: "); at != std::string::npos; at = log.find("Notice shown: ", at + 1))
+    for (size_t at = log.find("Notice shown: "); at != std::string::npos;
+         at = log.find("Notice shown: ", at + 1))
         shown.push_back(log.substr(at + 14, log.find('\r', at) - at - 14));
     return shown;
 }
@@ -141,7 +143,8 @@ std::vector<std::string> NoticesShown(const Player& p) {
 // game's window: Continue goes back to the main menu, or on to the next notice.
 void ContinueFromNotice(Player& p, size_t shown, const std::string& shot) {
     const auto deadline = Clock::now() + std::chrono::seconds(180);
-    while (Clock::now() < deadline && p.Running() && !(NoticesShown(p).size() == shown && p.Menu() == kNotice))
+    while (Clock::now() < deadline && p.Running() &&
+           !(NoticesShown(p).size() == shown && p.Menu() == kNotice))
         Sleep(200);
     ASSERT_EQ(NoticesShown(p).size(), shown) << "no notice: " << p.Log();
     ASSERT_EQ(p.Menu(), kNotice);
@@ -163,7 +166,8 @@ TEST_F(FaultPathTest, AMissingArchiveIsNamedInAMessageBoxAndTheStartFails) {
     Player p(server, mFolder);
     ASSERT_TRUE(p.Start());
     const Place box = WaitForBox(server, p, 180);
-    ASSERT_TRUE(box.Found()) << "no message box; exit " << p.ExitCode() << ": " << ReadFile(mFolder + "/stderr.txt");
+    ASSERT_TRUE(box.Found()) << "no message box; exit " << p.ExitCode() << ": "
+                             << ReadFile(mFolder + "/stderr.txt");
     Sleep(500);
     EXPECT_GT(Colours(p.Screenshot("missing_archive")), 3u);
     EXPECT_TRUE(p.Running()) << "the box waits for the player";
@@ -188,10 +192,11 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
     ASSERT_TRUE(p.Start());
     ASSERT_NO_FATAL_FAILURE(ContinueFromNotice(p, 1, "restored"));
     ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
-    EXPECT_EQ(NoticesShown(p), std::vector<std::string>{"Your progress file was damaged (shorter than the progress "
-                                                        "block); the save before it was restored. The damaged file "
-                                                        "was kept as " +
-                                                        Save(kProgress) + ".refused."});
+    EXPECT_EQ(NoticesShown(p),
+              std::vector<std::string>{"Your progress file was damaged (shorter than the progress "
+                                       "block); the save before it was restored. The damaged file "
+                                       "was kept as " +
+                                       Save(kProgress) + ".refused."});
     // The save before it, with its high score and volume, is the progress file again.
     EXPECT_TRUE(ReadFile(Save(kProgress)) == good);
     EXPECT_EQ(ReadFile(Save(std::string(kProgress) + ".refused")).size(), 1000u);
@@ -202,12 +207,13 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
     ASSERT_TRUE(second.Start({"HOME=" + mFolder + "/home", "XDG_CONFIG_HOME=" + mFolder + "/config",
                               "XDG_DATA_HOME=" + mFolder + "/data"}));
     const Place box = WaitForBox(server, second, 120);
-    ASSERT_TRUE(box.Found()) << "no message box; exit " << second.ExitCode() << ": " << ReadFile(other + "/stderr.txt");
+    ASSERT_TRUE(box.Found()) << "no message box; exit " << second.ExitCode() << ": "
+                             << ReadFile(other + "/stderr.txt");
     Sleep(500);
     second.Screenshot("second_copy");
     EXPECT_NE(ReadFile(other + "/stderr.txt")
-                  .find("The game is already running (process " + std::to_string(p.Pid()) + ") with the save folder " +
-                        Save("") + ". Use the window that is open"),
+                  .find("The game is already running (process " + std::to_string(p.Pid()) +
+                        ") with the save folder " + Save("") + ". Use the window that is open"),
               std::string::npos)
         << ReadFile(other + "/stderr.txt");
     ClickOk(second, box);
@@ -240,7 +246,8 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
     Sleep(500);
     p.MoveMouse(1910, 1070);
     p.Key("Return");
-    EXPECT_TRUE(p.WaitForMenu(kTableSelect, 60)) << "the click did not bring the keys back (menu " << p.Menu() << ")";
+    EXPECT_TRUE(p.WaitForMenu(kTableSelect, 60))
+        << "the click did not bring the keys back (menu " << p.Menu() << ")";
 }
 
 TEST_F(FaultPathTest, InAReadOnlySaveFolderADamagedProgressWithoutAnEarlierSaveIsToldAfterTheFolder) {
@@ -252,7 +259,8 @@ TEST_F(FaultPathTest, InAReadOnlySaveFolderADamagedProgressWithoutAnEarlierSaveI
     }
     WriteWindow(1280, 720);
     WriteFile(Save(kProgress), GoodProgress().substr(0, 5000));
-    for (const char* folder : {"home", "config", "run"}) std::filesystem::create_directories(mFolder + "/" + folder);
+    for (const char* folder : {"home", "config", "run"})
+        std::filesystem::create_directories(mFolder + "/" + folder);
     ASSERT_EQ(std::system(("chmod -R a+rwX '" + mFolder + "' && chmod 0555 '" + Save("") + "'").c_str()), 0);
     XServer server;
     ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
@@ -263,13 +271,15 @@ TEST_F(FaultPathTest, InAReadOnlySaveFolderADamagedProgressWithoutAnEarlierSaveI
     ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
     const std::vector<std::string> shown = NoticesShown(p);
     ASSERT_EQ(shown.size(), 2u) << p.Log();
-    EXPECT_EQ(shown[0], "The save folder " + Save("") +
-                            " cannot be written (Permission denied). You can play, but your progress and settings "
-                            "are not saved. Make the folder writable, or free some space on its disk, then start the "
-                            "game again.");
-    EXPECT_EQ(shown[1], "Your progress file was damaged (shorter than the progress block) and no earlier save of it "
-                        "could be read, so your high scores and options start afresh. The damaged file was kept as " +
-                            Save(kProgress) + ".");
+    EXPECT_EQ(shown[0],
+              "The save folder " + Save("") +
+                  " cannot be written (Permission denied). You can play, but your progress and settings "
+                  "are not saved. Make the folder writable, or free some space on its disk, then start the "
+                  "game again.");
+    EXPECT_EQ(shown[1],
+              "Your progress file was damaged (shorter than the progress block) and no earlier save of it "
+              "could be read, so your high scores and options start afresh. The damaged file was kept as " +
+                  Save(kProgress) + ".");
     EXPECT_EQ(ReadFile(Save(kProgress)).size(), 5000u) << "the damaged file stays where it is";
     EXPECT_TRUE(p.Running()) << "play goes on";
 }

@@ -19,7 +19,8 @@ namespace file_replace_test {
 
 std::set<std::string> Names(const std::string& folder) {
     std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.insert(e.path().filename().string());
     return names;
 }
 
@@ -85,7 +86,8 @@ TEST(FileReplaceTest, ACheckedReadTakesThePreviousGenerationOfARefusedFile) {
     dir.Write("f", "longer than four");
     dir.Write("f.prev", "bad");
     std::string kept;
-    EXPECT_EQ(Host_ReadChecked(file.c_str(), 4, fourBytes, &bytes, nullptr, &kept), HostReadOutcome::kRefused);
+    EXPECT_EQ(Host_ReadChecked(file.c_str(), 4, fourBytes, &bytes, nullptr, &kept),
+              HostReadOutcome::kRefused);
     EXPECT_EQ(kept, file + ".refused");
     EXPECT_EQ(bytes, Vec("longe"));
     EXPECT_FALSE(std::filesystem::exists(file));
@@ -100,11 +102,16 @@ TEST(FileReplaceTest, OnlyTemporaryFilesWhoseWriterIsGoneAreRemoved) {
         int pid;
     };
     const Case names[] = {
-        {"save.dat.tmp-123-AbC9xZ", true, 123},  {"registry.txt.tmp-9-000000", true, 9},
-        {"save.dat.tmpAbC9xZ", true, 0},         {"Board.emu.tmp", true, 0},
-        {"save.dat", false, 0},                  {"save.dat.prev", false, 0},
-        {"save.dat.tmp-12-AbC", false, 0},       {"save.dat.tmp-x1-AbC9xZ", false, 0},
-        {".tmp-1-AbC9xZ", false, 0},             {"notes.tmp", false, 0},
+        {"save.dat.tmp-123-AbC9xZ", true, 123},
+        {"registry.txt.tmp-9-000000", true, 9},
+        {"save.dat.tmpAbC9xZ", true, 0},
+        {"Board.emu.tmp", true, 0},
+        {"save.dat", false, 0},
+        {"save.dat.prev", false, 0},
+        {"save.dat.tmp-12-AbC", false, 0},
+        {"save.dat.tmp-x1-AbC9xZ", false, 0},
+        {".tmp-1-AbC9xZ", false, 0},
+        {"notes.tmp", false, 0},
     };
     for (const Case& c : names) {
         int pid = -1;
@@ -126,10 +133,10 @@ TEST(FileReplaceTest, OnlyTemporaryFilesWhoseWriterIsGoneAreRemoved) {
     waitpid(killed, nullptr, 0);
     TempDir dir;
     const std::string live = "a.dat.tmp-" + std::to_string(running) + "-AAAAAA";
-    for (const std::string& name : {live, "b.dat.tmp-" + std::to_string(killed) + "-BBBBBB",
-                                    "c.dat.tmp-" + std::to_string(getpid()) + "-CCCCCC", std::string("d.dat.tmpDDDDDD"),
-                                    std::string("keep.dat"),
-                                    "sub/e.dat.tmp-" + std::to_string(killed) + "-EEEEEE"})
+    for (const std::string& name :
+         {live, "b.dat.tmp-" + std::to_string(killed) + "-BBBBBB",
+          "c.dat.tmp-" + std::to_string(getpid()) + "-CCCCCC", std::string("d.dat.tmpDDDDDD"),
+          std::string("keep.dat"), "sub/e.dat.tmp-" + std::to_string(killed) + "-EEEEEE"})
         dir.Write(name, "x");
     EXPECT_EQ(Host_RemoveStaleTemporaries(dir.Path().c_str(), false), 3);
     EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{live, "keep.dat", "sub"}));
@@ -149,16 +156,19 @@ TEST(FileReplaceTest, AReadOnlyFolderRefusesAReplacementAndSaysSo) {
     EXPECT_EQ(Names(dir.File("saves")), (std::set<std::string>{"f"})) << "the probe leaves nothing";
     ReadOnlyFolder readOnly(dir.File("saves"));
     const std::string file = dir.File("saves/f");
-    EXPECT_EQ(RunUnprivileged([&] { return Host_FolderWritable(dir.File("saves").c_str()) + (errno == EACCES ? 2 : 0); }),
+    EXPECT_EQ(RunUnprivileged(
+                  [&] { return Host_FolderWritable(dir.File("saves").c_str()) + (errno == EACCES ? 2 : 0); }),
               2);
-    EXPECT_EQ(RunUnprivileged([&] { return Host_ReplaceFile(file.c_str(), "new", 3) + (errno == EACCES ? 2 : 0); }),
-              2);
+    EXPECT_EQ(
+        RunUnprivileged([&] { return Host_ReplaceFile(file.c_str(), "new", 3) + (errno == EACCES ? 2 : 0); }),
+        2);
     EXPECT_EQ(dir.Read("saves/f"), "old");
     // A refused file that cannot be set aside stays where it is, and the reader is told so.
     EXPECT_EQ(RunUnprivileged([&] {
                   std::string kept;
-                  Host_ReadChecked(file.c_str(), 1, [](const std::vector<uint8_t>&) { return false; }, nullptr,
-                                   nullptr, &kept);
+                  Host_ReadChecked(
+                      file.c_str(), 1, [](const std::vector<uint8_t>&) { return false; }, nullptr, nullptr,
+                      &kept);
                   return kept == file ? 1 : 0;
               }),
               1);
@@ -180,7 +190,8 @@ TEST(FolderLockTest, OneProcessHoldsTheFolderAndAKilledOnesLockIsTakenOver) {
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         int ignored = 0;
-        const bool taken = Host_LockFolder(dir.Path().c_str(), "running.lock", &ignored) == HostFolderLock::kTaken;
+        const bool taken =
+            Host_LockFolder(dir.Path().c_str(), "running.lock", &ignored) == HostFolderLock::kTaken;
         if (write(ready[1], taken ? "y" : "n", 1) != 1) _exit(1);
         pause();
         _exit(0);

@@ -327,10 +327,11 @@ TEST_F(SaveWritersTest, ADamagedFileIsReadFromItsPreviousGenerationOrSetAsideWit
     for (std::string n; PlayerNotice_Take(&n);) notices.push_back(n);
     ASSERT_GE(notices.size(), 3u);
     EXPECT_NE(notices[0].find("the save before it was restored"), std::string::npos) << notices[0];
-    EXPECT_NE(notices[1].find("no earlier save of it could be read, so your high scores and options start afresh. "
-                              "The damaged file was kept as " +
-                              Progress() + ".refused"),
-              std::string::npos)
+    EXPECT_NE(
+        notices[1].find("no earlier save of it could be read, so your high scores and options start afresh. "
+                        "The damaged file was kept as " +
+                        Progress() + ".refused"),
+        std::string::npos)
         << notices[1];
     EXPECT_NE(notices[2].find("Your settings file was damaged"), std::string::npos) << notices[2];
 }
