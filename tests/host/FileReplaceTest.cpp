@@ -1,5 +1,6 @@
 #include "host/FileReplace.h"
 #include "host/FolderLock.h"
+#include "support/LockHolder.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TempDir.h"
 
@@ -184,21 +185,8 @@ TEST(FolderLockTest, OneProcessHoldsTheFolderAndAKilledOnesLockIsTakenOver) {
     Host_UnlockFolder();
 
     // Another process holds it until it is killed.
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        int ignored = 0;
-        const bool taken =
-            Host_LockFolder(dir.Path().c_str(), "running.lock", &ignored) == HostFolderLock::kTaken;
-        if (write(ready[1], taken ? "y" : "n", 1) != 1) _exit(1);
-        pause();
-        _exit(0);
-    }
-    char answer = 0;
-    ASSERT_EQ(read(ready[0], &answer, 1), 1);
-    ASSERT_EQ(answer, 'y');
+    const pid_t holder = StartLockHolder(dir.Path(), "running.lock");
+    ASSERT_GT(holder, 0);
     EXPECT_EQ(Host_LockFolder(dir.Path().c_str(), "running.lock", &owner), HostFolderLock::kHeld);
     EXPECT_EQ(owner, holder);
     kill(holder, SIGKILL);
@@ -206,8 +194,6 @@ TEST(FolderLockTest, OneProcessHoldsTheFolderAndAKilledOnesLockIsTakenOver) {
     EXPECT_EQ(Host_LockFolder(dir.Path().c_str(), "running.lock", &owner), HostFolderLock::kTaken);
     EXPECT_EQ(std::stoi(dir.Read("running.lock")), getpid());
     Host_UnlockFolder();
-    close(ready[0]);
-    close(ready[1]);
 
     errno = 0;
     EXPECT_EQ(Host_LockFolder(dir.File("none").c_str(), "running.lock", &owner), HostFolderLock::kUnlockable);

@@ -1,9 +1,9 @@
-#include "host/FolderLock.h"
 #include "host/Window.h"
 #include "platform/FrameTiming.h"
 #include "platform/MainWindowProc.h"
 #include "platform/ProgramEntry.h"
 #include "platform/SaveFiles.h"
+#include "support/LockHolder.h"
 #include "support/ProgramRunner.h"
 #include "support/TempDir.h"
 
@@ -164,21 +164,8 @@ TEST_F(ProgramTest, ASecondCopyOnTheSaveFolderEndsAtOnceAndAKilledOnesLeftoversA
     CopyDemoData();
     // A copy that runs holds the save folder.
     std::filesystem::create_directories(SaveFolder());
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t first = fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) {
-        int owner = 0;
-        Host_LockFolder(SaveFolder().c_str(), kSaveFolderLockName, &owner);
-        if (write(ready[1], "y", 1) != 1) _exit(1);
-        pause();
-        _exit(0);
-    }
-    char answer = 0;
-    ASSERT_EQ(read(ready[0], &answer, 1), 1);
-    close(ready[0]);
-    close(ready[1]);
+    const pid_t first = StartLockHolder(SaveFolder(), kSaveFolderLockName);
+    ASSERT_GT(first, 0);
     EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=3"}), 1);
     EXPECT_THAT(Errors(),
                 HasSubstr("The game is already running (process " + std::to_string(first) +

@@ -62,18 +62,14 @@ struct Writer {
     std::string file;
 };
 
-class SaveWritersTest : public PlayTest {
+class SaveWritersTest : public SavingPlayTest {
 protected:
     void SetUp() override {
-        PlayTest::SetUp();
-        mSaveFolder = std::make_unique<table_test::SaveFolderScope>(mDir);
-        ASSERT_TRUE(mSaveFolder->opened);
-        gSaveBackupFlag = 0;
+        SavingPlayTest::SetUp();
+        if (HasFatalFailure()) return;
         KeyValueFile_SetDirectoryFn(GetSaveDirectory);
         SysFile_SetStarted(1);
         PlayerNotices_Reset();
-        PackPlayTable();
-        ASSERT_EQ(Load(), 1) << mTrace.Text();
         ASSERT_EQ(SaveDirectory_Create(), 1);
         ASSERT_EQ(Store_Init(Save("Store").c_str()), 1);
         std::filesystem::create_directories(mDir.File("Dev"));
@@ -84,8 +80,7 @@ protected:
         SetSavePath("");
         KeyValueFile_SetDirectoryFn(nullptr);
         PlayerNotices_Reset();
-        PlayTest::TearDown();
-        mSaveFolder.reset();
+        SavingPlayTest::TearDown();
     }
 
     std::string Save(const std::string& name) const { return mDir.File("data/Silverdrome/" + name); }
@@ -96,11 +91,6 @@ protected:
         for (char& c : p)
             if (c == '\\') c = '/';
         return p;
-    }
-    std::string Nvram() const {
-        char hex[64];
-        HexEncodeName("Table61", hex);
-        return Save(std::string(hex) + ".dat");
     }
 
     // The four writers the kill loop runs, each filling its file with the generation's byte.
@@ -127,7 +117,7 @@ protected:
                  std::memset(nvram, g, size);
                  return mTable->SaveNvramBackup();
              },
-             Nvram()},
+             NvramFile()},
             {"p.dat",
              [](int g) {
                  KeyValueFile store("p.dat");
@@ -176,8 +166,6 @@ protected:
              mDir.File(std::string(EmuHW.StateFileName))},
         };
     }
-
-    std::unique_ptr<table_test::SaveFolderScope> mSaveFolder;
 };
 
 // Whether the file holds one generation whole: its size, and every byte of its generation (the
