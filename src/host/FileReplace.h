@@ -34,8 +34,9 @@ int Host_ReplaceBegin(HostFileReplace* r, const char* path, unsigned mode = 0644
 // while it has not failed.
 int Host_ReplaceWrite(HostFileReplace* r, const void* data, size_t size);
 // Syncs the temporary file, keeps the old file as the previous generation, renames the temporary
-// file over the file and syncs the folder. 1 when the new file is in place; 0 with errno set and
-// the temporary file removed otherwise (the old file unchanged).
+// file over the file and syncs the folder. 1 when the new file is in place and on the disk; 0 with
+// errno set otherwise: the temporary file removed and the old file unchanged, or (the folder's
+// sync failed after the rename) the new file in place but perhaps not yet on the disk.
 int Host_ReplaceCommit(HostFileReplace* r);
 // Drops the temporary file; the old file stays.
 void Host_ReplaceAbort(HostFileReplace* r);

@@ -362,6 +362,9 @@ int ProgramStartUp(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     static char commandLine[kCommandLineMax];
     JoinCommandLine(argc, argv, commandLine, sizeof commandLine);
+    // Nothing of an earlier run in this process is told again.
+    PlayerNotices_Reset();
+    gInitFailed = 0;
 
     // 1 - 4.
     gCloudActive = 0;
