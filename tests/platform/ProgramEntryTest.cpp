@@ -143,6 +143,22 @@ TEST_F(ProgramTest, WithoutItsDataTheProgramEndsAfterInit) {
                           "/PC11/Resource (No such file or directory). Start the game in its data folder"));
 }
 
+TEST_F(ProgramTest, ADamagedArchiveOrAWorkingFolderWithoutItsLogEndsTheStartWithTheReason) {
+    // An archive that is no archive.
+    mDir.Write("PC11/Resource/TableDefines.rez", "not an archive");
+    EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=2"}), 1);
+    EXPECT_THAT(Errors(),
+                HasSubstr("The game's data file " + mDir.Path() +
+                          "/PC11/Resource/TableDefines.rez is damaged. Install the game's data again."));
+    // A log that cannot be written in the working folder (a folder stands in its place).
+    std::filesystem::remove(mDir.File("Log.txt"));
+    std::filesystem::create_directories(mDir.File("Log.txt"));
+    EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=2"}), 1);
+    EXPECT_THAT(Errors(),
+                HasSubstr("The game cannot write its log Log.txt in the folder it was started in, " +
+                          mDir.Path() + " (Is a directory). Start it in its data folder"));
+}
+
 TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
     CopyDemoData();
     EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=3"}, {"fps"}), 0);
