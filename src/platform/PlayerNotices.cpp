@@ -1,11 +1,13 @@
 #include "platform/PlayerNotices.h"
 
 #include "engine/Log.h"
+#include "host/FolderLock.h"
 #include "host/Window.h"
 #include "platform/ProgramEntry.h"
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <set>
@@ -80,6 +82,12 @@ int StartFailure_Tell() {
     if (GetLogStream()) DebugLog("Start failed: %s", text.c_str());
     std::fprintf(stderr, "%s: %s\n", player_notices::kProgramTitle, text.c_str());
     std::fflush(stderr);
+    // The program ends: the save folder is let go before the box shows (the box's own process
+    // would hold it until it closes), and a request to quit ends it at once, even while the box
+    // waits for the player.
+    Host_UnlockFolder();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     Host_ShowErrorBox(gMainWindow, player_notices::kProgramTitle, text.c_str());
     return 1;
 }
