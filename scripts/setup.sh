@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-dejavu-core
   cc65 sdcc binutils-m68k-linux-gnu crasm
   xvfb xdotool imagemagick valgrind
+  xfonts-base x11-utils  # the X core fonts SDL draws its message boxes with; xwininfo finds them
   mariadb-server-core mariadb-client-core python3-pymysql python3-cryptography
 )
 if [ "$fuzz" = 1 ]; then

@@ -1,6 +1,7 @@
 #include "engine/FileIO.h"
 
 #include "engine/MemManager.h"
+#include "host/FileReplace.h"
 
 #include <atomic>
 #include <cerrno>
@@ -239,9 +240,7 @@ struct SysFileEntry {
     int fd;
     uint16_t id;
     bool writing;
-    bool failed;
-    std::string finalPath; // writing: the file that the temporary one replaces on close
-    std::string tempPath;
+    HostFileReplace replace; // writing: the temporary file that replaces the file on close
 };
 
 SysFileEntry gSysFiles[kSysFileMax];
@@ -533,13 +532,9 @@ int SysFile_Open(const char* path, int mode, uint32_t* id) {
     } else {
         // A save is written beside the old file and renamed over it on close, so a crash while
         // saving never loses the previous save.
-        std::string temp = mapped + ".tmpXXXXXX";
-        entry.fd = mkstemp(temp.data());
-        if (entry.fd < 0) return 0;
-        fchmod(entry.fd, 0644);
+        if (!Host_ReplaceBegin(&entry.replace, mapped.c_str())) return 0;
+        entry.fd = entry.replace.fd;
         entry.writing = true;
-        entry.finalPath = mapped;
-        entry.tempPath = temp;
     }
     entry.id = uint16_t(gSysNextId);
     gSysFiles[gSysFileCount++] = std::move(entry);
@@ -557,17 +552,10 @@ int SysFile_Close(uint32_t id) {
     SysFileEntry& e = gSysFiles[slot];
     int ok = 1;
     if (e.writing) {
-        if (!e.failed && fsync(e.fd) != 0) e.failed = true;
-    }
-    if (close(e.fd) != 0) {
-        if (!e.writing) return 0; // the entry stays
-        e.failed = true;
-    }
-    if (e.writing) {
-        if (e.failed || std::rename(e.tempPath.c_str(), e.finalPath.c_str()) != 0) {
-            unlink(e.tempPath.c_str());
-            ok = 0;
-        }
+        // Synced, renamed over the old file, the folder synced; a failed save keeps the old file.
+        ok = Host_ReplaceCommit(&e.replace);
+    } else if (close(e.fd) != 0) {
+        return 0; // the entry stays
     }
     --gSysFileCount;
     if (slot != gSysFileCount) gSysFiles[slot] = std::move(gSysFiles[gSysFileCount]);
@@ -596,7 +584,10 @@ int SysFile_Write(uint32_t id, const void* buffer, uint32_t n, uint32_t* written
     do put = ::write(e.fd, buffer, n);
     while (put < 0 && errno == EINTR);
     // A save cut short must not replace the previous one when the file is closed.
-    if (put < 0 || uint32_t(put) != n) e.failed = true;
+    if (e.writing && (put < 0 || uint32_t(put) != n)) {
+        e.replace.failed = true;
+        if (!e.replace.error) e.replace.error = put < 0 ? errno : ENOSPC;
+    }
     if (put < 0) return 0;
     if (written) *written = uint32_t(put);
     return put > 0 ? 1 : 0;

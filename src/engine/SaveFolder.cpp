@@ -2,13 +2,12 @@
 
 #include "engine/FileIO.h"
 #include "engine/MemManager.h"
+#include "host/FileReplace.h"
 #include "host/Registry.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 int gSaveBackupFlag = 0;
 
@@ -158,25 +157,11 @@ int ReadSaveFile(void* buffer, uint32_t n) {
     return 1;
 }
 
-void WriteSaveFile(const void* buffer, uint32_t n) {
+int WriteSaveFile(const void* buffer, uint32_t n) {
     // Written beside the old save and renamed over it: a crash while saving keeps the old one.
     char mapped[2048];
-    if (!FileIO_MapPath(gSavePath, mapped, sizeof mapped)) return;
-    std::string temp = std::string(mapped) + ".tmpXXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return;
-    fchmod(fd, 0644);
-    FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(temp.c_str());
-        return;
-    }
-    bool ok = true;
-    if (n && (!buffer || std::fwrite(buffer, 1, n, f) != n)) ok = false;
-    if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) ok = false;
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok || std::rename(temp.c_str(), mapped) != 0) unlink(temp.c_str());
+    if ((n && !buffer) || !FileIO_MapPath(gSavePath, mapped, sizeof mapped)) return 0;
+    return Host_ReplaceFile(mapped, buffer, n);
 }
 
 int ReadSaveFileOrBackup(void* buffer, uint32_t n) {

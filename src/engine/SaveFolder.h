@@ -42,7 +42,8 @@ void SetPathExtension(char* path, const char* extension);
 extern int gSaveBackupFlag;
 
 int ReadSaveFile(void* buffer, uint32_t n);
-void WriteSaveFile(const void* buffer, uint32_t n);
+// Replaces the current save file with the bytes; 1, or 0 (errno set) when it could not be written.
+int WriteSaveFile(const void* buffer, uint32_t n);
 int ReadSaveFileOrBackup(void* buffer, uint32_t n);
 
 // The save folder provider (the platform's GetSaveDirectory): writes the save folder with its

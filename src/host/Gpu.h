@@ -723,6 +723,9 @@ int32_t Gpu_GetBackend();
 GpuResult Gpu_CreateDevice(uint32_t flags, const int32_t* featureLevels, uint32_t levelCount,
                            GpuDevice** device, int32_t* obtainedLevel, GpuContext** context);
 
+// Why the last Gpu_CreateDevice failed, in a few words ("" when it did not).
+const char* Gpu_LastStartFailure();
+
 // The OpenGL version (major x 10 + minor) the GL backend insists on; 45 unless changed (tests
 // raise it to see a context refused as unusable).
 void GpuGl_SetRequiredVersion(int32_t version);

@@ -29,6 +29,7 @@
 namespace {
 
 int32_t gRequiredVersion = 45;
+std::string gStartFailure; // why the last device could not be made
 
 struct FormatInfo {
     GLenum internal = 0;
@@ -1528,14 +1529,20 @@ private:
 
 } // namespace
 
+const char* Gpu_LastStartFailure() {
+    return gStartFailure.c_str();
+}
+
 void GpuGl_SetRequiredVersion(int32_t version) {
     gRequiredVersion = version;
 }
 
 GpuResult GpuGl_CreateDevice(const int32_t* levels, uint32_t count, GpuDevice** device, int32_t* obtained,
                              GpuContext** context) {
+    gStartFailure.clear();
     if (!Host_InitVideo()) {
         Report("GL: the video system cannot start\n");
+        gStartFailure = std::string("the video system cannot start: ") + SDL_GetError();
         return kGpuErrFail;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -1547,6 +1554,7 @@ GpuResult GpuGl_CreateDevice(const int32_t* levels, uint32_t count, GpuDevice** 
         Report("GL: no GL window: ");
         Report(SDL_GetError());
         Report("\n");
+        gStartFailure = std::string("no OpenGL window: ") + SDL_GetError();
         return kGpuErrUnsupported;
     }
     SDL_GLContext ctx = SDL_GL_CreateContext(hidden);
@@ -1554,6 +1562,7 @@ GpuResult GpuGl_CreateDevice(const int32_t* levels, uint32_t count, GpuDevice** 
         Report("GL: no OpenGL 4.5 core context: ");
         Report(SDL_GetError());
         Report("\n");
+        gStartFailure = std::string("no OpenGL 4.5 core context: ") + SDL_GetError();
         SDL_DestroyWindow(hidden);
         return kGpuErrUnsupported;
     }
@@ -1561,6 +1570,8 @@ GpuResult GpuGl_CreateDevice(const int32_t* levels, uint32_t count, GpuDevice** 
     const int version = epoxy_is_desktop_gl() ? epoxy_gl_version() : 0;
     if (version < gRequiredVersion) {
         Report("GL: the context is too old\n");
+        gStartFailure = "the driver offers OpenGL " + std::to_string(version / 10) + "." +
+                        std::to_string(version % 10) + " only";
         SDL_GL_MakeCurrent(hidden, nullptr);
         SDL_GL_DeleteContext(ctx);
         SDL_DestroyWindow(hidden);

@@ -1,5 +1,7 @@
 #include "host/Registry.h"
 
+#include "host/FileReplace.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -61,24 +63,22 @@ std::vector<std::string> SplitTabs(const std::string& line) {
     return parts;
 }
 
-// Lines that do not parse are dropped.
-std::vector<Entry> Load() {
-    std::vector<Entry> entries;
-    const std::string file = StoreFile();
-    if (file.empty()) return entries;
-    FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return entries;
+// The entries of the store's text; false when a line does not parse (those lines are dropped).
+bool Parse(const std::vector<uint8_t>& text, std::vector<Entry>* entries) {
+    bool whole = true;
     std::string line;
-    int c;
     auto finishLine = [&] {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) return; // a blank line is no fault
         const std::vector<std::string> parts = SplitTabs(line);
+        bool ok = false;
         if (parts.size() == 2 && parts[0] == "K" && !parts[1].empty()) {
-            entries.push_back(Entry{true, parts[1], std::string(), kRegNone, {}});
+            entries->push_back(Entry{true, parts[1], std::string(), kRegNone, {}});
+            ok = true;
         } else if (parts.size() == 5 && parts[0] == "V" && parts[3].size() <= 10 &&
                    parts[4].size() % 2 == 0) {
             Entry e{false, parts[1], parts[2], uint32_t(std::strtoul(parts[3].c_str(), nullptr, 10)), {}};
-            bool ok = true;
+            ok = true;
             for (size_t i = 0; i < parts[4].size(); i += 2) {
                 const int hi = HexValue(parts[4][i]), lo = HexValue(parts[4][i + 1]);
                 if (hi < 0 || lo < 0) {
@@ -87,18 +87,41 @@ std::vector<Entry> Load() {
                 }
                 e.data.push_back(uint8_t(hi * 16 + lo));
             }
-            if (ok) entries.push_back(std::move(e));
+            if (ok) entries->push_back(std::move(e));
         }
+        if (!ok) whole = false;
         line.clear();
     };
-    while ((c = std::fgetc(f)) != EOF) {
+    for (uint8_t c : text) {
         if (c == '\n')
             finishLine();
         else
             line += char(c);
     }
     if (!line.empty()) finishLine();
-    std::fclose(f);
+    return whole;
+}
+
+bool Save(const std::vector<Entry>& entries);
+
+// Lines that do not parse are dropped. A store with such lines (cut, or overwritten) is kept aside
+// and its previous generation read in its place when that one is whole.
+std::vector<Entry> Load() {
+    std::vector<Entry> entries;
+    const std::string file = StoreFile();
+    if (file.empty()) return entries;
+    std::vector<uint8_t> text;
+    const HostReadOutcome outcome = Host_ReadChecked(
+        file.c_str(), 1u << 20,
+        [](const std::vector<uint8_t>& bytes) {
+            std::vector<Entry> ignored;
+            return Parse(bytes, &ignored);
+        },
+        &text);
+    Parse(text, &entries);
+    // Without a whole previous generation, what could be read of the damaged store becomes the
+    // store (the damaged one stays aside).
+    if (outcome == HostReadOutcome::kRefused) Save(entries);
     return entries;
 }
 
@@ -115,39 +138,22 @@ bool MakeStoreFolders(const std::string& folder) {
 bool Save(const std::vector<Entry>& entries) {
     char folder[4096];
     if (!Host_RegStoreFolder(folder, sizeof folder) || !MakeStoreFolders(folder)) return false;
-    const std::string file = std::string(folder) + "/registry.txt";
-    std::string temp = file + ".tmpXXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(temp.c_str());
-        return false;
-    }
     static const char kHex[] = "0123456789ABCDEF";
-    bool ok = true;
+    std::string text;
     for (const Entry& e : entries) {
-        std::string line;
         if (e.isKey) {
-            line = "K\t" + e.key + "\n";
+            text += "K\t" + e.key + "\n";
         } else {
-            line = "V\t" + e.key + "\t" + e.name + "\t" + std::to_string(e.type) + "\t";
+            text += "V\t" + e.key + "\t" + e.name + "\t" + std::to_string(e.type) + "\t";
             for (uint8_t b : e.data) {
-                line += kHex[b >> 4];
-                line += kHex[b & 15];
+                text += kHex[b >> 4];
+                text += kHex[b & 15];
             }
-            line += "\n";
+            text += "\n";
         }
-        if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) ok = false;
     }
-    if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) ok = false;
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok || std::rename(temp.c_str(), file.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return Host_ReplaceFile((std::string(folder) + "/registry.txt").c_str(), text.data(), text.size(),
+                            0600) != 0;
 }
 
 Entry* FindValue(std::vector<Entry>& entries, const std::string& key, const char* name) {

@@ -1,5 +1,7 @@
 #include "host/Store.h"
 
+#include "host/FileReplace.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,27 +82,7 @@ bool MakeFolders(const std::string& path) {
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && !MakeFolders(path.substr(0, slash + 1))) return false;
-    std::string temp = path + ".tmpXXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    fchmod(fd, 0644);
-    bool ok = true;
-    const char* bytes = static_cast<const char*>(data);
-    size_t left = size;
-    while (ok && left > 0) {
-        const ssize_t n = write(fd, bytes, left);
-        if (n <= 0)
-            ok = false;
-        else
-            bytes += n, left -= size_t(n);
-    }
-    if (fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return Host_ReplaceFile(path.c_str(), data, size) != 0;
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {

@@ -30,6 +30,8 @@ struct HostWindow {
     bool alive = true;
     bool destroying = false;
     bool pressed = false;
+    // Shown with a show command that activates it: takes the keyboard focus once it is mapped.
+    bool focusWhenMapped = false;
     // Children: rectangle in parent client coordinates. Top level: client position on the
     // desktop and client size, as last reported to the procedure.
     int32_t x = 0, y = 0, w = 0, h = 0;
@@ -45,6 +47,7 @@ struct ClassEntry {
 };
 
 bool gVideoUp = false;
+std::string gVideoError; // why the video system could not start
 std::map<std::string, ClassEntry> gClasses;
 std::vector<HostWindow*> gWindows;   // every live window, creation order
 std::vector<HostWindow*> gGraveyard; // destroyed windows, freed when no dispatch runs
@@ -378,6 +381,14 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_RESTORED:
         Call(w, kMsgSize, 0, PackPoint(w->w, w->h));
         break;
+    case SDL_WINDOWEVENT_SHOWN:
+        // A window shown to be used takes the keyboard: without a window manager nobody else
+        // gives it, and the keys would go to whatever window the pointer is over.
+        if (w->focusWhenMapped) {
+            w->focusWhenMapped = false;
+            SDL_SetWindowInputFocus(w->sdl);
+        }
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         SetActiveApp(true);
         Call(w, kMsgActivate, 1, 0);
@@ -406,6 +417,8 @@ void HandleMouseButton(const SDL_MouseButtonEvent& b) {
     LatchKey(vk, down);
     HostWindow* top = FromSdlId(b.windowID);
     if (!top) return;
+    // A click takes the keyboard to the clicked window, as a window manager would.
+    if (down && top->sdl && SDL_GetKeyboardFocus() != top->sdl) SDL_SetWindowInputFocus(top->sdl);
     uint32_t msg;
     switch (b.button) {
     case SDL_BUTTON_LEFT:
@@ -491,7 +504,11 @@ int Host_InitVideo() {
     // Plain windows are painted in memory; a GPU renderer behind their surface is not wanted.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        gVideoError = SDL_GetError();
+        return 0;
+    }
+    gVideoError.clear();
     // Every GL window can carry the renderer's context: core profile 4.5, 8-bit RGBA.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
@@ -659,6 +676,8 @@ int Host_ShowWindow(HostWindow* w, int32_t show) {
         SDL_ShowWindow(w->sdl);
         break;
     }
+    // Shown to be used, as Windows activates a window it shows (a minimized one stays aside).
+    if (!wasVisible && show != kShowHide && show != kShowMinimized) w->focusWhenMapped = true;
     if (!w->gl) PaintPlainWindow(w);
     return wasVisible ? 1 : 0;
 }
@@ -797,6 +816,42 @@ int Host_GetDrawableSize(const HostWindow* w, int32_t* width, int32_t* height) {
 
 void* Host_GetNativeWindow(const HostWindow* w) {
     return IsLive(w) ? w->sdl : nullptr;
+}
+
+const char* Host_VideoError() {
+    return gVideoError.c_str();
+}
+
+int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && *driver && std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0) return 0;
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) return 0;
+    // The box does not wrap its text: lines of at most 72 characters, broken between words.
+    std::string wrapped;
+    size_t lineStart = 0;
+    for (const char* p = text ? text : ""; *p;) {
+        const char* end = p;
+        while (*end && *end != ' ' && *end != '\n') ++end;
+        const size_t word = size_t(end - p);
+        if (wrapped.size() > lineStart && wrapped.size() - lineStart + 1 + word > 72) {
+            wrapped += '\n';
+            lineStart = wrapped.size();
+        } else if (wrapped.size() > lineStart) {
+            wrapped += ' ';
+        }
+        wrapped.append(p, word);
+        if (*end == '\n') {
+            wrapped += '\n';
+            lineStart = wrapped.size();
+        }
+        p = *end ? end + 1 : end;
+    }
+    SDL_Window* parent = IsLive(owner) && owner->sdl ? owner->sdl : nullptr;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", wrapped.c_str(), parent) == 0
+               ? 1
+               : 0;
 }
 
 int Host_GetDesktopSize(int32_t* width, int32_t* height) {

@@ -170,6 +170,8 @@ struct HostWindowClass {
 
 // Starts SDL's video part (once); 0 when no video driver can start.
 int Host_InitVideo();
+// Why Host_InitVideo last failed ("" when it did not).
+const char* Host_VideoError();
 // Ends it again (tests); every window must be gone.
 void Host_QuitVideo();
 
@@ -217,6 +219,10 @@ int Host_SetWindowFullscreen(HostWindow* window, int32_t fullscreen, int32_t wid
 int Host_GetDrawableSize(const HostWindow* window, int32_t* width, int32_t* height);
 // The SDL window behind a top-level window (null for children), for the GPU layer.
 void* Host_GetNativeWindow(const HostWindow* window);
+// A message box with an error text and an OK button, over the window when it is given, when a
+// display is open (a video driver that shows windows to a person: not the offscreen or dummy
+// drivers); it returns once the box is closed. 1 when it was shown.
+int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text);
 // Desktop size of the first display.
 int Host_GetDesktopSize(int32_t* width, int32_t* height);
 // The displays: how many there are (0 when the video system cannot start), and the desktop

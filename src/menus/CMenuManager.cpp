@@ -3,6 +3,7 @@
 #include "emu/core/EmuHW.h"
 #include "engine/CResourceManager.h"
 #include "engine/LocalisedStrings.h"
+#include "engine/Log.h"
 #include "gui/GUIHeadsUpDisplay.h"
 #include "gui/GUILeftRightScroll.h"
 #include "gui/GUIManager.h"
@@ -14,6 +15,7 @@
 #include "menus/MenuTableAccess.h"
 #include "menus/TableCatalogue.h"
 #include "platform/FrameTiming.h"
+#include "platform/PlayerNotices.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "tables/common/FrontEndValues.h"
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 
 volatile int32_t gPlayTableSoundFinished = 0;
 int32_t gControllerHighlightMode = 1;
@@ -126,6 +129,18 @@ int CMenuManager::Update() {
         GenericOverlay_SetContinueAction(this, menu_manager::BackToPrevMenuAction);
         SetNextState(MENU_TYPE_GENERIC_OVERLAY);
         mDisplayNoticeRequest = 0;
+    }
+    // What the player must know about the save files (set aside, restored, not written): on the
+    // main menu once it is on show, in the same overlay, one at a time, each with Continue back
+    // to the menu.
+    if (mCurrentState == MENU_TYPE_MAIN_MENU && mNextState == mCurrentState && !mTransitionActive &&
+        PlayerNotice_Waiting()) {
+        std::string text;
+        PlayerNotice_Take(&text);
+        DebugLog("Notice shown: %s", text.c_str());
+        GenericOverlay_SetMessage("", text.c_str(), 0, 3);
+        GenericOverlay_SetContinueAction(this, menu_manager::BackToPrevMenuAction);
+        SetNextState(MENU_TYPE_GENERIC_OVERLAY);
     }
     // 5. The current menu's own work.
     const int menu = mCurrentState;

@@ -2,6 +2,7 @@
 
 #include "engine/FileIO.h"
 #include "engine/Log.h"
+#include "host/FileReplace.h"
 #include "platform/SaveFiles.h"
 #include "online/WebClient.h"
 
@@ -249,6 +250,9 @@ int OnlineSession_Save() {
 int OnlineSession_Remove() {
     char mapped[1024];
     if (!FileIO_MapPath(online_session::Path().c_str(), mapped, sizeof mapped)) return 0;
+    // The whole-file writer keeps the file it replaced beside it: an older token goes with it.
+    const std::string previous = Host_PreviousGeneration(mapped);
+    if (unlink(previous.c_str()) != 0 && errno != ENOENT) return 0;
     return unlink(mapped) == 0 || errno == ENOENT ? 1 : 0;
 }
 

@@ -217,7 +217,7 @@ int CPCApp::Init() {
     // 12.
     if (!Font_InitBuffer() || !InitTrigTables() || !InitPerformanceCounter()) return 0;
     // 13.
-    if (!OpenResourcePackage("TableDefines.rez") || !LoadResources()) return 0;
+    if (!OpenRequiredPackage("TableDefines.rez") || !LoadResources()) return 0;
     // 14. The progress save and its cloud copy.
     GameLayers()->SaveReset(SaveBlock_Data());
     ReadSaveFileOrBackup(SaveBlock_Data(), kSaveBlockSize);

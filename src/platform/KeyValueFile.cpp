@@ -1,15 +1,17 @@
 #include "platform/KeyValueFile.h"
 
 #include "engine/FileIO.h"
+#include "engine/Log.h"
 #include "engine/SaveFolder.h"
+#include "host/FileReplace.h"
 #include "platform/LumenorRenderer.h"
+#include "platform/PlayerNotices.h"
+#include "platform/SaveFiles.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,8 +43,37 @@ const char kHex[] = "0123456789ABCDEF";
 
 constexpr int kMaxKey = 1023;
 constexpr int kMaxPath = 1023;
+constexpr size_t kMaxFileSize = 16u << 20;
 
 } // namespace
+
+namespace key_value_file {
+
+bool UpperHex(uint8_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// Whether the text is whole, as the store writes it: upper-case digits only, and every entry
+// complete (the key's bytes, "00", 16 digits, "00"). A cut file, or one filled with zeros, is not.
+bool WholeText(const std::vector<uint8_t>& text) {
+    for (uint8_t c : text)
+        if (!UpperHex(c)) return false;
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        for (;;) {
+            if (i + 2 > n) return false;
+            const bool end = text[i] == '0' && text[i + 1] == '0';
+            i += 2;
+            if (end) break;
+        }
+        if (i + 18 > n || text[i + 16] != '0' || text[i + 17] != '0') return false;
+        i += 18;
+    }
+    return true;
+}
+
+} // namespace key_value_file
 
 bool KeyValueFile::KeyLess::operator()(const std::string& a, const std::string& b) const {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
@@ -63,25 +94,27 @@ std::string KeyValueFile::Path() const {
 
 void KeyValueFile::Load() {
     mEntries.clear();
-    FILE* f = FileIO_OpenMapped(Path().c_str(), "rb");
-    if (!f) return;
-    std::fseek(f, 0, SEEK_END);
-    const long len = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (len < 0) {
-        std::fclose(f);
-        return;
+    const std::string path = Path();
+    char mapped[2048];
+    if (!FileIO_MapPath(path.c_str(), mapped, sizeof mapped)) return;
+    std::vector<uint8_t> bytes;
+    std::string kept;
+    const HostReadOutcome outcome =
+        Host_ReadChecked(mapped, kMaxFileSize, key_value_file::WholeText, &bytes, nullptr, &kept);
+    if (outcome == HostReadOutcome::kRestored) {
+        DebugLog("Save File |%s| is damaged: kept as |%s|, its previous save restored", mapped, kept.c_str());
+    } else if (outcome == HostReadOutcome::kRefused) {
+        // No earlier save to go back to: what can be read of the damaged file is kept.
+        DebugLog("Save File |%s| is damaged and has no previous save: read what could be read, kept as |%s|",
+                 mapped, kept.c_str());
+        PlayerNotice_Add(
+            std::string("The save file ") + mapped +
+            " was damaged. What could be read of it was kept; the rest starts afresh. The damaged "
+            "file was kept as " +
+            kept + ".");
     }
-    const size_t size = static_cast<size_t>(len);
-    std::unique_ptr<char[]> buf(new (std::nothrow) char[size + 1]);
-    if (!buf) {
-        std::fclose(f);
-        return;
-    }
-    std::memset(buf.get(), 0, size + 1);
-    const size_t got = std::fread(buf.get(), 1, size, f);
-    std::fclose(f);
-    const char* p = buf.get();
+    const char* p = reinterpret_cast<const char*>(bytes.data());
+    const size_t got = bytes.size();
 
     char key[kMaxKey + 1] = {};
     int k = 0;
@@ -134,24 +167,18 @@ std::string KeyValueFile::Text(const Map& entries) {
     return out;
 }
 
-void KeyValueFile::Save() {
+int KeyValueFile::Save() {
     // Written beside the old file and renamed over it, so a crash never leaves half a store.
+    const std::string path = Path();
     char mapped[2048];
-    if (!FileIO_MapPath(Path().c_str(), mapped, sizeof mapped)) return;
-    std::string temp = std::string(mapped) + ".tmpXXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return;
-    fchmod(fd, 0644);
-    FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(temp.c_str());
-        return;
-    }
+    if (!FileIO_MapPath(path.c_str(), mapped, sizeof mapped)) return 0;
     const std::string out = Text(mEntries);
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok || std::rename(temp.c_str(), mapped) != 0) unlink(temp.c_str());
+    if (Host_ReplaceFile(mapped, out.data(), out.size())) return 1;
+    const int error = errno;
+    DebugLog("Save File |%s| could not be written: %s", mapped, std::strerror(error));
+    SaveFiles_ReportWriteFailure(mapped, error);
+    errno = error;
+    return 0;
 }
 
 int64_t KeyValueFile::GetValue(const char* key) const {

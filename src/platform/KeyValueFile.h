@@ -18,10 +18,14 @@ public:
 
     explicit KeyValueFile(const char* fileName) : mFileName(fileName) {}
 
-    // Replaces the entries by the file's (an empty store when the file cannot be read).
+    // Replaces the entries by the file's (an empty store when the file cannot be read). A damaged
+    // file (cut, or not the store's text) is kept aside as "<name>.refused" and the previous save
+    // is read in its place; without one, what can be read of the damaged file is taken and the
+    // player is told.
     void Load();
-    // Writes every entry; nothing happens when the file cannot be written.
-    void Save();
+    // Writes every entry (keeping the file it replaces as the previous save); 1, or 0 with a log
+    // line when the file cannot be written (the old file stays as it was).
+    int Save();
     // The text the file holds for the entries.
     static std::string Text(const Map& entries);
     // 0 for a key that is absent.

@@ -9,7 +9,9 @@
 #include "engine/SafeArea.h"
 #include "engine/SaveFolder.h"
 #include "engine/Str.h"
+#include "host/Gpu.h"
 #include "host/Process.h"
+#include "host/Registry.h"
 #include "host/Store.h"
 #include "host/Window.h"
 #include "platform/AudioVoices.h"
@@ -26,13 +28,16 @@
 #include "platform/LumenorRenderer.h"
 #include "platform/MainWindowProc.h"
 #include "platform/MeshModel.h"
+#include "platform/PlayerNotices.h"
 #include "platform/SaveFiles.h"
 #include "platform/StartupGroups.h"
 #include "platform/StoreAchievements.h"
 #include "platform/TextureLoader.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -232,6 +237,32 @@ void SetCrashDumpFolder() {
     CrashHandlers_SetDumpFolder(FileIO_MapPath(dir, mapped, sizeof mapped) ? mapped : nullptr);
 }
 
+int32_t gInitFailed = 0;
+
+// The working folder is the data folder, and the log is written there.
+void ReportLogNotWritable() {
+    const int error = errno;
+    char folder[1024];
+    const char* here = getcwd(folder, sizeof folder) ? folder : ".";
+    StartFailure_Report(
+        "The game cannot write its log Log.txt in the folder it was started in, %s (%s). Start "
+        "it in its data folder (the folder that holds PC11), and make sure that folder can be "
+        "written.",
+        here, std::strerror(error));
+}
+
+void ReportRegistryNotWritable() {
+    const int error = errno;
+    char folder[1024];
+    if (!Host_RegStoreFolder(folder, sizeof folder)) {
+        StartFailure_Report("The game cannot find a folder for its settings: set HOME (or XDG_CONFIG_HOME).");
+        return;
+    }
+    StartFailure_Report("The game cannot write its settings file %s/registry.txt (%s). Make the folder "
+                        "writable, or free some space on its disk.",
+                        folder, std::strerror(error));
+}
+
 void BuildPlayerIds() {
     const int friends = Store_GetFriendCount(kFriendFlags);
     const int count = (friends > 0 ? friends : 0) + 1;
@@ -313,6 +344,7 @@ void JoinCommandLine(int argc, char** argv, char* buffer, int size) {
 
 void LoadGameSettings() {
     DebugLog("Loading Vantor Settings");
+    SettingsDat_Recover();
     if (!SettingsDat_IsValid()) {
         // The configuration tool writes "settings.dat"; without it the defaults are written.
         if (!Process_Run(kConfigToolProgram, nullptr, 0, nullptr)) SettingsDat_Write();
@@ -330,11 +362,17 @@ int ProgramStartUp(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     static char commandLine[kCommandLineMax];
     JoinCommandLine(argc, argv, commandLine, sizeof commandLine);
+    // Nothing of an earlier run in this process is told again.
+    PlayerNotices_Reset();
+    gInitFailed = 0;
 
     // 1 - 4.
     gCloudActive = 0;
     RandomSeed(uint32_t(std::time(nullptr)));
-    if (!OpenLogFile("Log.txt")) return 0;
+    if (!OpenLogFile("Log.txt")) {
+        ReportLogNotWritable();
+        return 0;
+    }
     DebugLog("%s", kGameVersionText);
     DebugLog("Main Start");
     gSkipWhatsNew = 1;
@@ -343,9 +381,14 @@ int ProgramStartUp(int argc, char** argv) {
     InstallCrashHandlers();
     InstallSignalCrashHandlers();
     DebugLog("Error Handlers Set");
-    if (!Registry_OpenAppKey()) return 0;
+    if (!Registry_OpenAppKey()) {
+        ReportRegistryNotWritable();
+        return 0;
+    }
     InstallPlatformHooks();
     SetCrashDumpFolder();
+    // One running copy per save folder; what a killed save left is cleared away.
+    if (!SaveDirectory_Claim()) return 0;
     // 7 - 9.
     LoadGameSettings();
     DebugLog("Load Window Information");
@@ -356,6 +399,14 @@ int ProgramStartUp(int argc, char** argv) {
     const HResult result = renderer->Initialize(nullptr, kShowNormal, MainWindowProc, 96.0f);
     if (result < 0) {
         DebugLog("Failed to Init Renderer.  Result = %d", result);
+        if (*Host_VideoError())
+            StartFailure_Report("The game cannot open a window: %s. Start it on a desktop.",
+                                Host_VideoError());
+        else
+            StartFailure_Report(
+                "The game needs OpenGL 4.5, which could not be started (%s). Install or update "
+                "the graphics driver (Mesa's software renderer, libgl1-mesa-dri, also runs it).",
+                *Gpu_LastStartFailure() ? Gpu_LastStartFailure() : "no reason given");
         CloseLogFile();
         return 0;
     }
@@ -384,7 +435,7 @@ int ProgramStartUp(int argc, char** argv) {
     ReadCommandLine(commandLine);
     DebugLog("Init Game");
     CPCApp* app = App_Create();
-    if (app) app->Init();
+    if (app && !app->Init()) gInitFailed = 1;
     // 22 - 27.
     Input_RegisterControllerPublishers();
     GameLayers()->MenusCreate();
@@ -417,8 +468,8 @@ void ProgramShutDown() {
 }
 
 int ProgramMain(int argc, char** argv) {
-    if (!ProgramStartUp(argc, argv)) return 0;
+    if (!ProgramStartUp(argc, argv)) return StartFailure_Tell();
     if (gApp) gApp->Run();
     ProgramShutDown();
-    return 0;
+    return gInitFailed ? StartFailure_Tell() : 0;
 }

@@ -20,7 +20,7 @@ extern uint64_t* gPlayerIds;
 extern int32_t gPlayerIdCount;
 
 // The whole program: start-up, the run loop and the teardown. argv[1..] form the command line.
-// Returns 0 on every path.
+// Returns the exit code: 0, or 1 after a start that failed (the player was told why).
 int ProgramMain(int argc, char** argv);
 // Its two halves: the start-up up to the run loop (0 when the program is to end at once,
 // without the teardown) and the teardown after it.

@@ -5,9 +5,17 @@
 #include "engine/CSettingsFile.h"
 #include "engine/ResourceArchive.h"
 #include "engine/ResourceJobs.h"
+#include "engine/FileIO.h"
 #include "engine/Str.h"
+#include "platform/PlayerNotices.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -36,7 +44,7 @@ const char* const kOptionalTablePackages[] = {nullptr};
 
 bool OpenAll(const char* const* names) {
     for (; *names; ++names)
-        if (!OpenResourcePackage(*names)) return false;
+        if (!OpenRequiredPackage(*names)) return false;
     return true;
 }
 
@@ -50,6 +58,32 @@ int OpenResourcePackage(const char* name) {
     char path[255];
     StrPrintf(path, sizeof path, "PC11\\Resource\\%s", name ? name : "");
     return CResourceManager::Instance()->OpenRezFile(path) != nullptr;
+}
+
+int OpenRequiredPackage(const char* name) {
+    if (OpenResourcePackage(name)) return 1;
+    char path[255];
+    StrPrintf(path, sizeof path, "PC11\\Resource\\%s", name ? name : "");
+    char mapped[1024];
+    if (!FileIO_MapPath(path, mapped, sizeof mapped)) std::snprintf(mapped, sizeof mapped, "%s", path);
+    char here[1024];
+    if (!getcwd(here, sizeof here)) std::snprintf(here, sizeof here, ".");
+    struct stat info;
+    if (stat(mapped, &info) != 0) {
+        StartFailure_Report(
+            "The game's data file %s is missing from %s/PC11/Resource (%s). Start the game in its "
+            "data folder (the folder that holds PC11), or install its data again.",
+            name, here, std::strerror(errno));
+    } else if (access(mapped, R_OK) != 0) {
+        StartFailure_Report(
+            "The game's data file %s/%s cannot be read (%s). Make it readable, or install the "
+            "game's data again.",
+            here, mapped, std::strerror(errno));
+    } else {
+        StartFailure_Report("The game's data file %s/%s is damaged. Install the game's data again.", here,
+                            mapped);
+    }
+    return 0;
 }
 
 int LoadResourcePackages(int (*registerTextStyles)()) {
@@ -69,7 +103,7 @@ int LoadResourcePackages(int (*registerTextStyles)()) {
     if (!OpenAll(kEnvironment) || !OpenAll(kRequiredTablePackages)) return 0;
     OpenAny(kOptionalTablePackages);
     if (!OpenAll(kLast)) return 0;
-    return OpenResourcePackage("Adverts.rez");
+    return OpenRequiredPackage("Adverts.rez");
 }
 
 int LoadTableScreenGeometry() {

@@ -6,6 +6,9 @@
 // Opens "PC11\Resource\<name>" through the resource manager; true when an archive results (an
 // archive opened before counts).
 int OpenResourcePackage(const char* name);
+// The same for an archive the program cannot run without: when it does not open, the start fails
+// with the reason (the file missing, unreadable or damaged) and what to do.
+int OpenRequiredPackage(const char* name);
 
 // The start-up list of archives (the body of CPCApp::LoadResources). registerTextStyles creates
 // the start-up text styles and must succeed (a null hook counts as success). Returns 1 when every

@@ -136,6 +136,12 @@ int HideIdleCursor() {
 
 int CPCApp::Run() {
     IGameLayers* layers = GameLayers();
+    if (!mRunning) {
+        // Only after a failed Init: nothing would ever draw or take messages, so the program
+        // ends instead of waiting, and nothing of the game is set up for it.
+        DebugLog("Init failed: the program ends");
+        return 1;
+    }
     // Only the cabinet's extra screens draw the pictures of this package: a desktop without them
     // does not load its ten pictures at every start.
     if (gCabinetScreens) CResourceManager::Instance()->LoadResource(kExtraScreenPackage);
@@ -171,12 +177,7 @@ int CPCApp::Run() {
         layers->GuiEnsureManager();
         if (layers->GuiQuitRequested()) break;
         mLeaveLoop = 0;
-        if (!mRunning) {
-            // Only after a failed Init: nothing would ever draw or take messages, so the program
-            // ends instead of waiting.
-            DebugLog("Init failed: the program ends");
-            break;
-        }
+        if (!mRunning) break;
         // B.
         while (!mLeaveLoop) {
             RunPass(this);

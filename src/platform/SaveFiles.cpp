@@ -5,12 +5,15 @@
 #include "engine/Log.h"
 #include "engine/SaveFolder.h"
 #include "engine/Str.h"
+#include "host/FileReplace.h"
+#include "host/FolderLock.h"
 #include "host/Registry.h"
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
 #include "platform/CloudSave.h"
 #include "platform/GameLayers.h"
 #include "platform/KeyValueFile.h"
+#include "platform/PlayerNotices.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,9 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string>
+#include <vector>
 
 int32_t gSaveDirty = 0;
 GameSettingsBlock GameSettings = {0, 0, 640, 480, 0, 1, 0, 0, 1};
@@ -77,6 +79,81 @@ int MakeFolders(const char* nativePath, int* error) {
 }
 
 } // namespace
+
+namespace save_files {
+
+// The notices about writing into the save folder: the player is told once a run.
+constexpr const char* kFolderTopic = "save folder";
+
+// The save folder cannot be written: the player is told at start, and play goes on.
+void TellNotWritable(const char* folder, int error) {
+    DebugLog("Save folder |%s| cannot be written: %s", folder, std::strerror(error));
+    PlayerNotice_Add(std::string("The save folder ") + folder + " cannot be written (" +
+                         std::strerror(error) +
+                         "). You can play, but your progress and settings are not saved. Make the folder "
+                         "writable, or free some space on its disk, then start the game again.",
+                     kFolderTopic);
+}
+
+} // namespace save_files
+
+void SaveFiles_ReportWriteFailure(const char* path, int error) {
+    const std::string dir = SaveDirectory();
+    char mapped[kSavePathSize];
+    const char* folder = FileIO_MapPath(dir.c_str(), mapped, sizeof mapped) ? mapped : dir.c_str();
+    DebugLog("Saving to |%s| failed: %s", path ? path : "", std::strerror(error));
+    // Once a run: the folder's trouble is the same for every file in it.
+    PlayerNotice_Add(
+        std::string("Your progress could not be saved in ") + folder + " (" + std::strerror(error) +
+            "). Free some space on its disk, or make the folder writable: until then nothing new is "
+            "kept.",
+        save_files::kFolderTopic);
+}
+
+int SaveDirectory_Claim() {
+    const std::string dir = SaveDirectory();
+    char mapped[kSavePathSize];
+    if (!FileIO_MapPath(dir.c_str(), mapped, sizeof mapped)) return 1;
+    int error = 0;
+    if (!MakeFolders(mapped, &error)) {
+        DebugLog("Failed to create directory |%s|", dir.c_str());
+        DebugLog("\tReason %d: %s", error, std::strerror(error));
+        save_files::TellNotWritable(mapped, error);
+        return 1;
+    }
+    // One running copy per save folder: a second one would write over the first one's saves.
+    int owner = 0;
+    switch (Host_LockFolder(mapped, kSaveFolderLockName, &owner)) {
+    case HostFolderLock::kHeld:
+        DebugLog("Save folder |%s| is in use by process %d", mapped, owner);
+        if (owner > 0)
+            StartFailure_Report("The game is already running (process %d) with the save folder %s. Use the "
+                                "window that is open, or close it before starting the game again.",
+                                owner, mapped);
+        else
+            StartFailure_Report("The game is already running with the save folder %s. Use the window that is "
+                                "open, or close it before starting the game again.",
+                                mapped);
+        return 0;
+    case HostFolderLock::kUnlockable:
+        DebugLog("Save folder |%s| cannot be locked: %s", mapped, std::strerror(errno));
+        break;
+    case HostFolderLock::kTaken:
+        break;
+    }
+    // What saves cut short by a kill left behind: in the save folder (the store's folders are
+    // inside it), the registry's folder and the working folder with its developer files.
+    int removed = Host_RemoveStaleTemporaries(mapped, true);
+    char registry[1024];
+    if (Host_RegStoreFolder(registry, sizeof registry))
+        removed += Host_RemoveStaleTemporaries(registry, false);
+    removed += Host_RemoveStaleTemporaries(".", false);
+    char dev[1024];
+    if (FileIO_MapPath("Dev", dev, sizeof dev)) removed += Host_RemoveStaleTemporaries(dev, true);
+    if (removed) DebugLog("Removed %d temporary files of saves that were cut short", removed);
+    if (!Host_FolderWritable(mapped)) save_files::TellNotWritable(mapped, errno);
+    return 1;
+}
 
 uint8_t* SaveBlock_Data() {
     return gBlock;
@@ -142,6 +219,7 @@ int SaveDirectory_Create() {
     if (FileIO_MapPath(dir.c_str(), mapped, sizeof mapped) && MakeFolders(mapped, &error)) return 1;
     DebugLog("Failed to create directory |%s|", dir.c_str());
     DebugLog("\tReason %d: %s", error, std::strerror(error));
+    errno = error;
     return 0;
 }
 
@@ -156,26 +234,11 @@ char* GetSaveGamePath(char* buffer, int size) {
 int WriteFileReplacing(const char* path, const void* data, uint32_t size, unsigned mode) {
     char mapped[kSavePathSize];
     if (!path || (size && !data) || !FileIO_MapPath(path, mapped, sizeof mapped)) return 0;
-    std::string temp = std::string(mapped) + ".tmpXXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return 0;
-    bool ok = fchmod(fd, mode_t(mode & 0777)) == 0;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    uint32_t left = size;
-    while (ok && left > 0) {
-        const ssize_t n = write(fd, bytes, left);
-        if (n <= 0)
-            ok = false;
-        else
-            bytes += n, left -= uint32_t(n);
-    }
-    if (fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (!ok || std::rename(temp.c_str(), mapped) != 0) {
-        unlink(temp.c_str());
-        return 0;
-    }
-    return 1;
+    if (Host_ReplaceFile(mapped, data, size, mode)) return 1;
+    const int error = errno;
+    DebugLog("File |%s| could not be written: %s", path, std::strerror(error));
+    errno = error;
+    return 0;
 }
 
 int SettingsDat_IsValid() {
@@ -183,8 +246,33 @@ int SettingsDat_IsValid() {
     return FileSizeOf(path.c_str()) == long(kSettingsDatSize) ? 1 : 0;
 }
 
+void SettingsDat_Recover() {
+    const std::string path = SaveDirectory() + "settings.dat";
+    char mapped[kSavePathSize];
+    if (!FileIO_MapPath(path.c_str(), mapped, sizeof mapped)) return;
+    std::vector<uint8_t> bytes;
+    std::string kept;
+    const HostReadOutcome outcome = Host_ReadChecked(
+        mapped, kSettingsDatSize, [](const std::vector<uint8_t>& b) { return b.size() == kSettingsDatSize; },
+        &bytes, nullptr, &kept);
+    if (outcome == HostReadOutcome::kRestored) {
+        DebugLog("Settings file |%s| is not %d bytes long: kept as |%s|, the previous settings restored",
+                 path.c_str(), int(kSettingsDatSize), kept.c_str());
+    } else if (outcome == HostReadOutcome::kRefused) {
+        DebugLog("Settings file |%s| is %d bytes long, not %d: kept as |%s|", path.c_str(), int(bytes.size()),
+                 int(kSettingsDatSize), kept.c_str());
+        PlayerNotice_Add(
+            std::string("Your settings file was damaged, so the display settings start afresh. The "
+                        "damaged file was kept as ") +
+            kept + ".");
+    }
+}
+
 int SettingsDat_Write() {
-    if (!SaveDirectory_Create()) return 0;
+    if (!SaveDirectory_Create()) {
+        SaveFiles_ReportWriteFailure((SaveDirectory() + "settings.dat").c_str(), errno);
+        return 0;
+    }
     const GameSettingsBlock& s = GameSettings;
     const int32_t words[11] = {4,
                                s.postProcessing,
@@ -200,7 +288,9 @@ int SettingsDat_Write() {
     uint8_t bytes[kSettingsDatSize];
     for (int i = 0; i < 11; ++i) PutSaveLe32(bytes + 4 * i, words[i]);
     const std::string path = SaveDirectory() + "settings.dat";
-    return WriteFileReplacing(path.c_str(), bytes, sizeof bytes);
+    if (WriteFileReplacing(path.c_str(), bytes, sizeof bytes)) return 1;
+    SaveFiles_ReportWriteFailure(path.c_str(), errno);
+    return 0;
 }
 
 int SettingsDat_Read() {
@@ -237,12 +327,17 @@ int SettingsDat_Read() {
 }
 
 int SaveGame_Write() {
-    if (!SaveDirectory_Create()) return 0;
     char path[kSavePathSize];
     GetSaveGamePath(path, sizeof path);
+    if (!SaveDirectory_Create()) {
+        SaveFiles_ReportWriteFailure(path, errno);
+        return 0;
+    }
     DebugLog("Save File |%s|", path);
     if (!WriteFileReplacing(path, SaveBlock_Data(), kSaveBlockSize)) {
+        const int error = errno;
         DebugLog("Save File |%s| Failed to Open", path);
+        SaveFiles_ReportWriteFailure(path, error);
         return 0;
     }
     gSaveDirty = 0;
@@ -254,32 +349,53 @@ int SaveGame_Write() {
 int SaveGame_Read() {
     char path[kSavePathSize];
     GetSaveGamePath(path, sizeof path);
-    FILE* f = FileIO_OpenMapped(path, "rb");
-    if (!f) return 0;
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kSaveBlockSize]);
-    if (!buffer) return std::fclose(f) == 0 ? 1 : 0;
-    const bool whole = std::fread(buffer.get(), 1, kSaveBlockSize, f) == kSaveBlockSize;
-    const bool longer = whole && std::fgetc(f) != EOF;
-    if (std::fclose(f) != 0) return 0;
-    const char* fault = !whole   ? "shorter than the progress block"
-                        : longer ? "longer than the progress block"
-                        : !GameLayers()->SaveImageAcceptable(buffer.get())
+    char mapped[kSavePathSize];
+    if (!FileIO_MapPath(path, mapped, sizeof mapped)) return 0;
+    // The first fault found: the player's file's (its previous generation is checked after it).
+    const char* fault = nullptr;
+    auto accept = [&fault](const std::vector<uint8_t>& image) {
+        const char* f = image.size() < kSaveBlockSize   ? "shorter than the progress block"
+                        : image.size() > kSaveBlockSize ? "longer than the progress block"
+                        : !GameLayers()->SaveImageAcceptable(image.data())
                             ? "not a progress block of this game"
                             : nullptr;
-    if (fault) {
+        if (!fault) fault = f;
+        return f == nullptr;
+    };
+    std::vector<uint8_t> image;
+    int error = 0;
+    std::string kept;
+    const HostReadOutcome outcome = Host_ReadChecked(mapped, kSaveBlockSize, accept, &image, &error, &kept);
+    switch (outcome) {
+    case HostReadOutcome::kMissing:
+        return 0;
+    case HostReadOutcome::kUnreadable:
+        DebugLog("Save File |%s| cannot be read: %s", path, std::strerror(error));
+        PlayerNotice_Add(std::string("Your progress file ") + mapped + " cannot be read (" +
+                         std::strerror(error) +
+                         "). Until it can, the game starts without your high scores and options. Check the "
+                         "file's permissions.");
+        return 0;
+    case HostReadOutcome::kRefused:
         // The player's file is kept aside, so that the next save does not replace it.
-        char mapped[kSavePathSize];
-        const std::string kept = std::string(path) + ".refused";
-        char mappedKept[kSavePathSize];
-        if (FileIO_MapPath(path, mapped, sizeof mapped) &&
-            FileIO_MapPath(kept.c_str(), mappedKept, sizeof mappedKept))
-            std::rename(mapped, mappedKept);
         DebugLog("Save File |%s| is %s (%d bytes expected): not read, kept as |%s|", path, fault,
                  int(kSaveBlockSize), kept.c_str());
+        PlayerNotice_Add(std::string("Your progress file was damaged (") + fault +
+                         ") and no earlier save of it could be read, so your high scores and options start "
+                         "afresh. The damaged file was kept as " +
+                         kept + ".");
         return 1;
+    case HostReadOutcome::kRestored:
+        DebugLog("Save File |%s| is %s (%d bytes expected): not read, kept as |%s|; the previous save was "
+                 "restored",
+                 path, fault, int(kSaveBlockSize), kept.c_str());
+        PlayerNotice_Add(std::string("Your progress file was damaged (") + fault +
+                         "); the save before it was restored. The damaged file was kept as " + kept + ".");
+        break;
+    case HostReadOutcome::kWhole:
+        break;
     }
-    std::memcpy(SaveBlock_Data(), buffer.get(), kSaveBlockSize);
-    buffer.reset();
+    std::memcpy(SaveBlock_Data(), image.data(), kSaveBlockSize);
     CloudSave_Read();
     return 1;
 }

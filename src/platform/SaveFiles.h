@@ -9,7 +9,10 @@
 // The progress file is the save-folder file of the logical name "save.dat" (the same file that
 // the engine's save-file calls address with SetSavePath("save.dat")), so that progress saved by
 // any layer is read back at the next start. Every file is written beside the old one and renamed
-// over it, so a crash during a save keeps the previous save.
+// over it, so a crash during a save keeps the previous save, and the file it replaced is kept as
+// "<name>.prev": a file that is refused when it is read (cut short, not of this game) is kept
+// aside as "<name>.refused" and that previous save is read in its place. The player is told
+// (a notice on the main menu) what could not be restored, and when a save cannot be written.
 
 constexpr uint32_t kSaveBlockSize = 617288;
 constexpr uint32_t kSettingsDatSize = 44;
@@ -62,12 +65,26 @@ char* GetSaveDirectory(char* buffer, int size);
 // environment names none. A run that created the registry key stores it as "SavePath"; 1 when
 // it was stored. The folder itself is created by the first write into it.
 int SaveDirectory_CreateDefault(char* buffer, int size);
-// Creates the save folder (and any missing parent); 0 with a log line when that fails.
+// Creates the save folder (and any missing parent); 0 with a log line (errno set) when that fails.
 int SaveDirectory_Create();
+// At start, before any save file is read or written: creates the save folder, locks it for this
+// run (the lock file "running.lock" holds the process id), removes the temporary files of saves
+// that a kill cut short (in the save folder, the registry's folder and the working folder) and
+// checks that the folder can be written (the player is told when it cannot; play goes on). 0
+// when another running copy holds the folder: the start fails with the reason reported.
+int SaveDirectory_Claim();
+constexpr const char* kSaveFolderLockName = "running.lock";
+// A save that could not be written: the log line with the reason, and once a run a notice that
+// tells the player (unless the start already said that the folder cannot be written).
+void SaveFiles_ReportWriteFailure(const char* path, int error);
 // The progress file's path; returns buffer.
 char* GetSaveGamePath(char* buffer, int size);
 
 int SettingsDat_IsValid();
+// A "settings.dat" that is there but not 44 bytes long is kept aside as "settings.dat.refused";
+// its previous generation is written back in its place when that one is whole, else the player
+// is told that the settings start afresh (the start then writes new ones).
+void SettingsDat_Recover();
 int SettingsDat_Read();
 int SettingsDat_Write();
 
@@ -81,6 +98,7 @@ void LogOut();
 void SaveGame_StoreOptions();
 
 // Writes size bytes to a temporary file beside path (a path as the game writes it) and renames
-// it over the file; 1 on success. A failure leaves the old file as it was. The file gets the
+// it over the file, keeping the old one as its previous generation; 1 on success. A failure
+// leaves the old file as it was and returns 0 with a log line and errno set. The file gets the
 // given permissions (0600 for a secret) from its first byte on.
 int WriteFileReplacing(const char* path, const void* data, uint32_t size, unsigned mode = 0644);

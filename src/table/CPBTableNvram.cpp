@@ -13,6 +13,7 @@
 #include "engine/FileIO.h"
 #include "engine/Log.h"
 #include "engine/SaveFolder.h"
+#include "host/FileReplace.h"
 #include "platform/FrameTiming.h"
 #include "platform/SaveFiles.h"
 #include "table/CPBSaveData.h"
@@ -21,10 +22,11 @@
 #include "table/TableIdRules.h"
 #include "table/TableLinks.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
+#include <string>
+#include <vector>
 
 namespace pb_table_nvram {
 
@@ -86,28 +88,45 @@ int CPBTable::LoadNvramFile() {
     if (!mEmulated) return 1;
     char path[kSavePathMax + 1];
     pb_table_nvram::NvramPath(mTableId, path, sizeof path);
-    FILE* file = nullptr;
-    if (!FileOpen(path, &file, 0) || !file) {
-        Emu_LoadDefaultNvram(mDefaultNvramRsid);
-        return 1;
-    }
     uint8_t* nvram = nullptr;
     uint32_t size = 0;
     if (EmuHW.GetNvram) EmuHW.GetNvram(&nvram, &size);
     if (!nvram || size == 0) {
-        FileClose(file);
+        if (!FileExists(path)) Emu_LoadDefaultNvram(mDefaultNvramRsid);
         return 1;
     }
-    // The whole image or nothing: a short or long file leaves the machine's NVRAM as it was.
-    std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[size]);
-    const bool read = image && FileRead(file, image.get(), size);
-    const bool longer = read && std::fgetc(file) != EOF;
-    FileClose(file);
-    if (!read || longer) {
-        DebugTrace("NVRAM file |%s| is not %d bytes long: not read\n", path, int(size));
+    // The whole image or nothing: a short or long file is kept aside and the previous save is
+    // read in its place; without one the machine's NVRAM stays as it was.
+    char mapped[2 * (kSavePathMax + 1)];
+    std::vector<uint8_t> image;
+    int error = 0;
+    std::string kept;
+    const HostReadOutcome outcome =
+        FileIO_MapPath(path, mapped, sizeof mapped)
+            ? Host_ReadChecked(
+                  mapped, size, [size](const std::vector<uint8_t>& bytes) { return bytes.size() == size; },
+                  &image, &error, &kept)
+            : HostReadOutcome::kMissing;
+    switch (outcome) {
+    case HostReadOutcome::kMissing:
+        Emu_LoadDefaultNvram(mDefaultNvramRsid);
+        return 1;
+    case HostReadOutcome::kUnreadable:
+        DebugTrace("NVRAM file |%s| could not be read: %s\n", path, std::strerror(error));
         return 0;
+    case HostReadOutcome::kRefused:
+        DebugTrace("NVRAM file |%s| is not %d bytes long: not read, kept as |%s|\n", path, int(size),
+                   kept.c_str());
+        return 0;
+    case HostReadOutcome::kRestored:
+        DebugTrace(
+            "NVRAM file |%s| is not %d bytes long: not read, kept as |%s|; its previous save was read\n",
+            path, int(size), kept.c_str());
+        break;
+    case HostReadOutcome::kWhole:
+        break;
     }
-    std::memcpy(nvram, image.get(), size);
+    std::memcpy(nvram, image.data(), size);
     return 1;
 }
 
@@ -119,7 +138,9 @@ int CPBTable::SaveNvramBackup() {
     char path[kSavePathMax + 1];
     pb_table_nvram::NvramPath(mTableId, path, sizeof path);
     if (!SaveDirectory_Create() || !WriteFileReplacing(path, nvram, size)) {
-        DebugTrace("NVRAM file |%s| could not be written\n", path);
+        const int error = errno;
+        DebugTrace("NVRAM file |%s| could not be written: %s\n", path, std::strerror(error));
+        SaveFiles_ReportWriteFailure(path, error);
         return 0;
     }
     return 1;

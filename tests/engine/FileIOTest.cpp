@@ -363,9 +363,11 @@ TEST_F(FileIOTest, WholeFileWritesReplaceTheOldFileOrLeaveIt) {
     EXPECT_EQ(mDir.Read("a.txt"), "replaced");
     EXPECT_EQ(SysFile_WriteWhole("no/such/folder.txt", "x", 1), 0);
     EXPECT_EQ(SysFile_Count(), 0);
+    // No temporary file left behind; the replaced "old" is kept as the previous generation.
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(".")) files += entry.is_regular_file();
-    EXPECT_EQ(files, 2u); // no temporary file left behind
+    EXPECT_EQ(files, 3u);
+    EXPECT_EQ(mDir.Read("a.txt.prev"), "old");
 }
 
 TEST_F(FileIOTest, SaveWritesReplaceTheOldFileOnlyWhenClosed) {
@@ -388,11 +390,13 @@ TEST_F(FileIOTest, SaveWritesReplaceTheOldFileOnlyWhenClosed) {
     EXPECT_EQ(SysFile_Read(id, buf, sizeof buf, &got), 0); // nothing more
     ASSERT_EQ(SysFile_Close(id), 1);
 
-    // Nothing but the save itself is left in the folder.
+    // Nothing but the save itself and the file it replaced, its previous generation, is left in
+    // the folder.
     int entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(mDir.Path()))
         entries += e.path().filename() != "f";
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(entries, 2);
+    EXPECT_EQ(mDir.Read("save.bin.prev"), "old");
 }
 
 } // namespace file_io_test

@@ -143,9 +143,11 @@ TEST_F(SaveFolderTest, SaveFilesReadAndWriteWhole) {
     SetPathExtension(GetSaveFilePath(), "dat");
     EXPECT_EQ(mDir.Read("saves/736176652E646174.bac"), "backup");
     EXPECT_EQ(mDir.Read("saves/736176652E646174.dat"), "new");
+    // No temporary file left behind: the two saves and the previous generation of the first.
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(mFolder)) files += e.is_regular_file();
-    EXPECT_EQ(files, 2); // no temporary file left behind
+    EXPECT_EQ(files, 3);
+    EXPECT_EQ(mDir.Read("saves/736176652E646174.dat.prev"), "progress");
 }
 
 TEST_F(SaveFolderTest, RegistryKeyIsCreatedOnceAndKeepsTheSavePath) {

@@ -123,6 +123,11 @@ TEST(LoginScreens, ALoginStoresTheAccountWhoseScoresArePostedAndLogOutForgetsIt)
     const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(kept.find("userID=4242\n"), std::string::npos);
     EXPECT_EQ(kept.find("secret"), std::string::npos);
+    // Stored again, the session's file keeps the one it replaced beside it, for its owner only.
+    ASSERT_EQ(OnlineSession_Save(), 1);
+    const std::string previous = path + ".prev";
+    ASSERT_EQ(stat(previous.c_str(), &st), 0) << previous;
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(LeaderboardFriendCount, 1);
     EXPECT_STREQ(LeaderboardFriends[0].name, "Pat");
 
@@ -141,6 +146,7 @@ TEST(LoginScreens, ALoginStoresTheAccountWhoseScoresArePostedAndLogOutForgetsIt)
     EXPECT_EQ(LeaderboardFriendCount, 0);
     EXPECT_EQ(OnlineSession_UserId(), 0);
     EXPECT_NE(stat(path.c_str(), &st), 0) << "the session is gone from the save folder";
+    EXPECT_NE(stat(previous.c_str(), &st), 0) << "so is the one it replaced";
 
     // A session the service ends (or lets expire) logs the player out at the next frame, and the
     // player is told.

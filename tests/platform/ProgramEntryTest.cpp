@@ -2,11 +2,17 @@
 #include "platform/FrameTiming.h"
 #include "platform/MainWindowProc.h"
 #include "platform/ProgramEntry.h"
+#include "platform/SaveFiles.h"
+#include "support/LockHolder.h"
 #include "support/ProgramRunner.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -76,7 +82,8 @@ class ProgramTest : public testing::Test {
 protected:
     // Copies the demo data that the build packed beside the program.
     void CopyDemoData() {
-        ASSERT_TRUE(program_runner::CopyDemoData(mDir.Path())) << "build the demo data first (target demo_data)";
+        ASSERT_TRUE(program_runner::CopyDemoData(mDir.Path()))
+            << "build the demo data first (target demo_data)";
     }
 
     // Runs the program in the folder; its exit code (128 + the signal when a signal ended it), or
@@ -84,13 +91,15 @@ protected:
     // read its settings (its handlers and save folder are set up by then).
     int Run(const std::vector<std::string>& extraEnv, const std::vector<std::string>& args = {},
             int sendSignal = 0) {
-        const int code = program_runner::RunProgram(mDir.Path(), extraEnv, args, "",
-                                                    {sendSignal, SaveFolder() + "settings.dat"});
+        const int code =
+            program_runner::RunProgram(mDir.Path(), extraEnv, args, "",
+                                       {sendSignal, SaveFolder() + "settings.dat"}, mDir.File("stderr.txt"));
         if (code == -2) ADD_FAILURE() << "no program at " << PB_BINARY_DIR << "/pinball";
         return code;
     }
 
     std::string Log() const { return mDir.Read("Log.txt"); }
+    std::string Errors() const { return mDir.Read("stderr.txt"); }
     std::string SaveFolder() const { return mDir.File("data/Silverdrome/"); }
 
     // Every crash report below the test's folder.
@@ -105,7 +114,10 @@ protected:
 };
 
 TEST_F(ProgramTest, StartUpLinesComeInOrderUntilTheRendererFails) {
-    EXPECT_EQ(Run({"SDL_VIDEODRIVER=none-such"}), 0);
+    EXPECT_EQ(Run({"SDL_VIDEODRIVER=none-such"}), 1);
+    // The player is told what failed and what to do.
+    EXPECT_THAT(Errors(),
+                HasSubstr("The game cannot open a window: none-such not available. Start it on a desktop."));
     EXPECT_EQ(Log(), "vs 1.71.19 Cabinet\r\nMain Start\r\nError Handlers Set\r\nLoading Vantor Settings\r\n"
                      "Loading game settings\r\nLoad Window Information\r\nInit Renderer\r\n"
                      "Failed to Init Renderer.  Result = -2147467259\r\n");
@@ -113,10 +125,38 @@ TEST_F(ProgramTest, StartUpLinesComeInOrderUntilTheRendererFails) {
     EXPECT_EQ(mDir.Read("data/Silverdrome/settings.dat").size(), 44u);
 }
 
+TEST_F(ProgramTest, WithoutOpenGL45TheStartEndsWithTheReason) {
+    // Mesa offering OpenGL 3.3 only.
+    EXPECT_EQ(Run({"MESA_GL_VERSION_OVERRIDE=3.3"}), 1);
+    EXPECT_THAT(Errors(),
+                HasSubstr("The game needs OpenGL 4.5, which could not be started (no OpenGL 4.5 core "
+                          "context"));
+    EXPECT_THAT(Errors(), HasSubstr("Install or update the graphics driver"));
+}
+
 TEST_F(ProgramTest, WithoutItsDataTheProgramEndsAfterInit) {
-    EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=2"}), 0);
+    EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=2"}), 1);
     EXPECT_THAT(Log(), HasSubstr("TableDefines.rez"));
     EXPECT_THAT(Log(), testing::EndsWith("Init failed: the program ends\r\nMain End\r\n"));
+    EXPECT_THAT(Errors(),
+                HasSubstr("The game's data file TableDefines.rez is missing from " + mDir.Path() +
+                          "/PC11/Resource (No such file or directory). Start the game in its data folder"));
+}
+
+TEST_F(ProgramTest, ADamagedArchiveOrAWorkingFolderWithoutItsLogEndsTheStartWithTheReason) {
+    // An archive that is no archive.
+    mDir.Write("PC11/Resource/TableDefines.rez", "not an archive");
+    EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=2"}), 1);
+    EXPECT_THAT(Errors(),
+                HasSubstr("The game's data file " + mDir.Path() +
+                          "/PC11/Resource/TableDefines.rez is damaged. Install the game's data again."));
+    // A log that cannot be written in the working folder (a folder stands in its place).
+    std::filesystem::remove(mDir.File("Log.txt"));
+    std::filesystem::create_directories(mDir.File("Log.txt"));
+    EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=2"}), 1);
+    EXPECT_THAT(Errors(),
+                HasSubstr("The game cannot write its log Log.txt in the folder it was started in, " +
+                          mDir.Path() + " (Is a directory). Start it in its data folder"));
 }
 
 TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
@@ -134,6 +174,36 @@ TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
     EXPECT_THAT(log, Not(HasSubstr("Crash")));
     EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "settings.dat"));
     EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "p.dat"));
+}
+
+TEST_F(ProgramTest, ASecondCopyOnTheSaveFolderEndsAtOnceAndAKilledOnesLeftoversAreClearedAway) {
+    CopyDemoData();
+    // A copy that runs holds the save folder.
+    std::filesystem::create_directories(SaveFolder());
+    const pid_t first = StartLockHolder(SaveFolder(), kSaveFolderLockName);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=3"}), 1);
+    EXPECT_THAT(Errors(),
+                HasSubstr("The game is already running (process " + std::to_string(first) +
+                          ") with the save folder " + SaveFolder() + ". Use the window that is open"));
+    EXPECT_FALSE(std::filesystem::exists(SaveFolder() + "settings.dat"))
+        << "nothing of the folder was touched";
+
+    // Killed, it leaves its lock file and the temporary files of saves it was writing: the next
+    // start takes the folder over and clears them away (an earlier version's too).
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    const std::vector<std::string> leftovers = {
+        "736176652E646174.dat.tmp-" + std::to_string(first) + "-Ab12Cd", "p.dat.tmpXy34Zw",
+        "Store/remote/cloud.tmp-" + std::to_string(first) + "-Qq11Rr"};
+    for (const std::string& name : leftovers) mDir.Write("data/Silverdrome/" + name, "half a save");
+    mDir.Write("Dev/VantorWindows.dat.tmp-" + std::to_string(first) + "-Zz99Yy", "half");
+    EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=3"}), 0) << Errors();
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(SaveFolder() + name)) << name;
+    EXPECT_FALSE(
+        std::filesystem::exists(mDir.File("Dev/VantorWindows.dat.tmp-" + std::to_string(first) + "-Zz99Yy")));
+    EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "settings.dat"));
 }
 
 TEST_F(ProgramTest, InterruptAndTerminationQuitAndShutDownInOrder) {

@@ -48,10 +48,10 @@ struct SignalWhen {
 
 // Runs the program in the folder; its exit code (128 + the signal when a signal ended it), -1
 // when it did not end in time, -2 when it could not be started. The standard output goes to
-// stdoutFile when one is named.
+// stdoutFile when one is named, the standard error to stderrFile.
 inline int RunProgram(const std::string& folder, const std::vector<std::string>& extraEnv,
                       const std::vector<std::string>& args = {}, const std::string& stdoutFile = "",
-                      SignalWhen send = {}) {
+                      SignalWhen send = {}, const std::string& stderrFile = "") {
     const std::string program = std::string(PB_BINARY_DIR) + "/pinball";
     if (access(program.c_str(), X_OK) != 0) return -2;
     // The environment of the test, then the program's own settings, then the test's extras.
@@ -82,9 +82,10 @@ inline int RunProgram(const std::string& folder, const std::vector<std::string>&
     if (child < 0) return -2;
     if (child == 0) {
         if (chdir(folder.c_str()) != 0) _exit(120);
-        if (!stdoutFile.empty()) {
-            const int fd = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || dup2(fd, 1) < 0) _exit(122);
+        for (const auto& [file, target] : {std::pair{&stdoutFile, 1}, std::pair{&stderrFile, 2}}) {
+            if (file->empty()) continue;
+            const int fd = open(file->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, target) < 0) _exit(122);
             close(fd);
         }
         execve(program.c_str(), argv.data(), envp.data());

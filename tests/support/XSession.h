@@ -238,8 +238,10 @@ public:
     ~Player() { EndGroup(mPid); }
 
     // Starts the program: its own home and data folders, no sound device, software OpenGL. The
-    // extra environment comes last.
-    bool Start(const std::vector<std::string>& extraEnv = {}, const std::vector<std::string>& args = {}) {
+    // extra environment comes last. A launcher (a program and its arguments, "setpriv ...") starts
+    // the program when one is given.
+    bool Start(const std::vector<std::string>& extraEnv = {}, const std::vector<std::string>& args = {},
+               const std::vector<std::string>& launcher = {}) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
@@ -269,7 +271,8 @@ public:
             env.push_back(e);
         }
         std::filesystem::create_directories(mFolder + "/run");
-        std::vector<std::string> argv = {std::string(PB_BINARY_DIR) + "/pinball"};
+        std::vector<std::string> argv = launcher;
+        argv.push_back(std::string(PB_BINARY_DIR) + "/pinball");
         for (const std::string& a : args) argv.push_back(a);
         mPid = Spawn(argv, &env, mFolder + "/stdout.txt", mFolder + "/stderr.txt", mFolder);
         return mPid > 0;

@@ -14,33 +14,9 @@ namespace cpb_table_nvram_test {
 
 using namespace table_play;
 
-// A save folder of the test's own (HOME and the registry's folder in the temporary folder).
-class NvramTest : public PlayTest {
+class NvramTest : public SavingPlayTest {
 protected:
-    void SetUp() override {
-        PlayTest::SetUp();
-        mSaveFolder = std::make_unique<table_test::SaveFolderScope>(mDir);
-        ASSERT_TRUE(mSaveFolder->opened);
-        gSaveBackupFlag = 0;
-        PackPlayTable();
-        ASSERT_EQ(Load(), 1) << mTrace.Text();
-    }
-    void TearDown() override {
-        PlayTest::TearDown();
-        gSaveBackupFlag = 0;
-        mSaveFolder.reset();
-    }
-
-    // The save folder's file of the logical name ("Table61" hex-encoded), with an extension.
-    std::string NvramFile(const char* extension = "dat") const {
-        char hex[64];
-        HexEncodeName("Table61", hex);
-        return mDir.Path() + "/data/Silverdrome/" + hex + "." + extension;
-    }
-
     static std::string Nvram() { return std::string(reinterpret_cast<const char*>(WpcAddressSpace), 0x2000); }
-
-    std::unique_ptr<table_test::SaveFolderScope> mSaveFolder;
 };
 
 TEST_F(NvramTest, BackupAndReloadUseOneFile) {
@@ -79,8 +55,7 @@ TEST_F(NvramTest, ShortOrLongFilesLeaveTheNvramAsItWas) {
 
 TEST_F(NvramTest, FailedWriteIsReported) {
     // The save folder cannot be made: a file stands where its parent folder would be.
-    ASSERT_EQ(std::system(
-                  ("rm -rf '" + mDir.Path() + "/data' && touch '" + mDir.Path() + "/data'").c_str()),
+    ASSERT_EQ(std::system(("rm -rf '" + mDir.Path() + "/data' && touch '" + mDir.Path() + "/data'").c_str()),
               0);
     EXPECT_EQ(mTable->SaveNvramBackup(), 0);
     EXPECT_NE(mTrace.Text().find("could not be written"), std::string::npos);

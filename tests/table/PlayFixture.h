@@ -14,6 +14,7 @@
 #include "platform/HeadlessRenderer.h"
 #include "table/CPBTableWPC.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,34 @@ protected:
     CPBTable* mTable = nullptr;
     std::vector<std::string> mOpened;
     int mPlayerChanges = 0;
+};
+
+// A play table loaded with a save folder of the test's own (HOME and the registry's folder in the
+// temporary folder), where its NVRAM file goes.
+class SavingPlayTest : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        mSaveFolder = std::make_unique<table_test::SaveFolderScope>(mDir);
+        ASSERT_TRUE(mSaveFolder->opened);
+        gSaveBackupFlag = 0;
+        PackPlayTable();
+        ASSERT_EQ(Load(), 1) << mTrace.Text();
+    }
+    void TearDown() override {
+        PlayTest::TearDown();
+        gSaveBackupFlag = 0;
+        mSaveFolder.reset();
+    }
+
+    // The save folder's file of the logical name ("Table61" hex-encoded), with an extension.
+    std::string NvramFile(const char* extension = "dat") const {
+        char hex[64];
+        HexEncodeName("Table61", hex);
+        return mDir.Path() + "/data/Silverdrome/" + hex + "." + extension;
+    }
+
+    std::unique_ptr<table_test::SaveFolderScope> mSaveFolder;
 };
 
 } // namespace table_play

@@ -244,13 +244,17 @@ TEST_F(TestLinesTest, AFileLineSavesInPlaceAndAFailedSaveKeepsTheOldFile) {
     line->AdjustValue(kTestAccept);
     EXPECT_EQ(Text(line), "SAVE: FAILED, Missing\\Folder\\LightSets.txt not written");
 
-    // No temporary file is left behind by any of the saves.
+    // No temporary file is left behind by any of the saves; the file the save replaced stays as
+    // its previous generation.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
         ++files;
-        EXPECT_EQ(entry.path().filename(), "LightSets.txt");
+        EXPECT_TRUE(entry.path().filename() == "LightSets.txt" ||
+                    entry.path().filename() == "LightSets.txt.prev")
+            << entry.path();
     }
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(files, 2);
+    EXPECT_EQ(dir.Read("LightSets.txt.prev"), "old sets\n");
 }
 
 } // namespace test_lines_test

@@ -6,8 +6,10 @@
 #include "engine/FileIO.h"
 #include "engine/Log.h"
 #include "engine/ResourceArchive.h"
+#include "host/FileReplace.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -524,26 +526,32 @@ int Emu_SaveState() {
         DebugTrace("Failed to create %s state file!\n", EmuHW.StateFileName);
         return 0;
     }
-    // Written beside the state file and renamed over it once complete.
-    const std::string temp = std::string(path) + ".tmp";
-    EmuState_File = std::fopen(temp.c_str(), "wb");
-    if (!EmuState_File) {
+    // Written beside the state file and renamed over it once complete (the board writes through a
+    // stream: the image is gathered in memory first).
+    HostFileReplace replace;
+    if (!Host_ReplaceBegin(&replace, path)) {
         DebugTrace("Failed to create %s state file!\n", EmuHW.StateFileName);
         return 0;
     }
+    char* bytes = nullptr;
+    size_t size = 0;
+    EmuState_File = open_memstream(&bytes, &size);
     FILE* f = EmuState_File;
-    bool ok = EmuState_Write(f, kTagHeader, 6) && WriteU16(f, EMU_STATE_VERSION);
+    bool ok = f && EmuState_Write(f, kTagHeader, 6) && WriteU16(f, EMU_STATE_VERSION);
     ok = ok && EmuState_Write(f, kTagCsid, 4) && WriteU16(f, Emu_MachineId()) &&
          EmuState_Write(f, &EMUIO, sizeof(EMUIO)) && EmuState_Write(f, &Emu_StateReservedByte, 1);
     ok = ok && EmuState_Write(f, kTagHwid, 4) && (!EmuHW.SaveBoardState || EmuHW.SaveBoardState(f));
     ok = ok && EmuState_Write(f, kTagEnd, 6);
-    ok = (std::fflush(f) == 0) && ok;
-    ok = ok && fsync(fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
+    if (f) ok = (std::fclose(f) == 0) && ok;
     EmuState_File = nullptr;
-    ok = ok && std::rename(temp.c_str(), path) == 0;
+    ok = ok && Host_ReplaceWrite(&replace, bytes, size);
+    std::free(bytes);
+    if (ok) {
+        ok = Host_ReplaceCommit(&replace);
+    } else {
+        Host_ReplaceAbort(&replace);
+    }
     if (!ok) {
-        std::remove(temp.c_str());
         DebugTrace("Failed to save Emulation state\n");
         return 0;
     }

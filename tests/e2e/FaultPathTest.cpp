@@ -1,0 +1,287 @@
+// The real program when something is wrong, on a virtual X server of the test's own without a
+// window manager (as PlayerPathTest plays it): a data folder without one of its archives (a
+// message box names it, the start ends with exit code 1), a progress file cut short beside the
+// save before it (restored, the player told, the keys reaching the game with the pointer away
+// from its window), a second copy on the same save folder (a message box, exit code 1, and the
+// first copy plays on and still takes keys), and a read-only save folder with a damaged progress
+// file and no earlier save (both notices, one after the other).
+//
+// The menu on show is read from the program's console ("Menu: N"), the notices from its log
+// ("Notice shown: ..."). Screenshots and the program's output stay in the test's folder when a
+// step fails.
+
+#include "support/ProgramRunner.h"
+#include "support/XSession.h"
+
+#include "platform/SaveFiles.h"
+#include "table/CPBSaveData.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace fault_path_test {
+
+using namespace x_session;
+
+constexpr int kMainMenu = 74, kTableSelect = 76, kNotice = 41;
+constexpr const char* kProgress = "736176652E646174.dat"; // "save.dat" hex-encoded
+
+class FaultPathTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!ToolsInstalled() || !OnPath("xwininfo"))
+            GTEST_SKIP() << "Xvfb, xdotool, ImageMagick or xwininfo missing: run scripts/setup.sh";
+        mFolder = MakeFolder();
+        ASSERT_TRUE(program_runner::CopyDemoData(mFolder)) << "build the target demo_data";
+    }
+    void TearDown() override {
+        for (const std::string& folder : mFolders) {
+            if (HasFailure()) {
+                std::printf("The program's folder, shots and output: %s\n", folder.c_str());
+                continue;
+            }
+            std::error_code ignored;
+            std::filesystem::permissions(Save(""), std::filesystem::perms::owner_all, ignored);
+            std::filesystem::remove_all(folder, ignored);
+        }
+    }
+
+    std::string MakeFolder() {
+        char pattern[] = "/tmp/pbfault.XXXXXX";
+        if (!mkdtemp(pattern)) return std::string();
+        mFolders.push_back(pattern);
+        return pattern;
+    }
+    std::string Save(const std::string& name) const { return mFolder + "/data/Silverdrome/" + name; }
+
+    // One window of the size at the screen's top left, no extra screens (as PlayerPathTest).
+    void WriteWindow(int width, int height) {
+        WriteFile(Save("dx11_settings.dat"),
+                  program_runner::DisplaySettings(
+                      {{"BackBufferW", 1920}, {"BackBufferH", 1080}, {"MultiScreen", 1}}));
+        const float windows[12] = {0, 0, float(width), float(height), 1900, 1070, 16, 8, 1880, 1070, 16, 8};
+        WriteFile(mFolder + "/Dev/VantorWindows.dat",
+                  std::string(reinterpret_cast<const char*>(windows), sizeof windows));
+    }
+
+    // A progress block the game takes: its defaults, a high score and the effects volume at 53.
+    static std::string GoodProgress() {
+        CPBSaveData::Reset();
+        PBSaveImage* s = CPBSaveData::Image();
+        s->effectsVolume = 53;
+        s->highScores[100].entries[0].score = 424242424ull;
+        std::memcpy(s->highScores[100].entries[0].initials, "QAZ", 3);
+        return std::string(reinterpret_cast<const char*>(SaveBlock_Data()), kSaveBlockSize);
+    }
+
+    std::string mFolder;
+    std::vector<std::string> mFolders;
+};
+
+// What an X tool prints.
+std::string ToolOutput(const XServer& server, const std::vector<std::string>& args) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+    env.push_back("DISPLAY=" + server.Display());
+    char file[] = "/tmp/pbfault-out.XXXXXX";
+    const int fd = mkstemp(file);
+    if (fd < 0) return std::string();
+    close(fd);
+    const pid_t pid = Spawn(args, &env, file, "/dev/null");
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    const std::string out = ReadFile(file);
+    unlink(file);
+    return out;
+}
+
+// Where a window is on the screen.
+struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Found() const { return width > 0; }
+};
+
+// The program's message box ("The Silverdrome") once it shows. xdotool does not read its name
+// (a UTF-8 one): the window tree of xwininfo gives it with its place ("534x142+789+384").
+Place WaitForBox(const XServer& server, Player& p, int seconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline && p.Running()) {
+        const std::string tree = ToolOutput(server, {"xwininfo", "-root", "-tree"});
+        const size_t at = tree.find("\"The Silverdrome\": ()");
+        Place place;
+        if (at != std::string::npos && std::sscanf(tree.c_str() + tree.find(')', at) + 1, " %dx%d+%d+%d",
+                                                   &place.width, &place.height, &place.x, &place.y) == 4)
+            return place;
+        Sleep(300);
+    }
+    return Place{};
+}
+
+// A click on the box's OK button, at the middle of its lower edge.
+void ClickOk(const Player& p, const Place& box) {
+    p.Click(box.x + box.width / 2, box.y + box.height - 24);
+}
+
+// The log lines of the notices shown, in order.
+std::vector<std::string> NoticesShown(const Player& p) {
+    std::vector<std::string> shown;
+    const std::string log = p.Log();
+    for (size_t at = log.find("Notice shown: "); at != std::string::npos;
+         at = log.find("Notice shown: ", at + 1))
+        shown.push_back(log.substr(at + 14, log.find('\r', at) - at - 14));
+    return shown;
+}
+
+// The notice (the shown-th of the run) on show, then Return with the pointer away from the
+// game's window: Continue goes back to the main menu, or on to the next notice.
+void ContinueFromNotice(Player& p, size_t shown, const std::string& shot) {
+    const auto deadline = Clock::now() + std::chrono::seconds(180);
+    while (Clock::now() < deadline && p.Running() &&
+           !(NoticesShown(p).size() == shown && p.Menu() == kNotice))
+        Sleep(200);
+    ASSERT_EQ(NoticesShown(p).size(), shown) << "no notice: " << p.Log();
+    ASSERT_EQ(p.Menu(), kNotice);
+    Sleep(1500);
+    const Picture notice = p.Screenshot(shot);
+    EXPECT_GT(Colours(notice), 20u) << "the notice is not drawn";
+    p.MoveMouse(1910, 1070);
+    p.Key("Return");
+    const auto back = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < back && p.Menu() == kNotice && NoticesShown(p).size() == shown) Sleep(200);
+    EXPECT_TRUE(p.Menu() == kMainMenu || NoticesShown(p).size() > shown)
+        << "Return on the notice did not go back to the main menu (menu " << p.Menu() << ")";
+}
+
+TEST_F(FaultPathTest, AMissingArchiveIsNamedInAMessageBoxAndTheStartFails) {
+    std::filesystem::remove(mFolder + "/PC11/Resource/Fonts_UTF8.rez");
+    XServer server;
+    ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
+    Player p(server, mFolder);
+    ASSERT_TRUE(p.Start());
+    const Place box = WaitForBox(server, p, 180);
+    ASSERT_TRUE(box.Found()) << "no message box; exit " << p.ExitCode() << ": "
+                             << ReadFile(mFolder + "/stderr.txt");
+    Sleep(500);
+    EXPECT_GT(Colours(p.Screenshot("missing_archive")), 3u);
+    EXPECT_TRUE(p.Running()) << "the box waits for the player";
+    EXPECT_NE(ReadFile(mFolder + "/stderr.txt")
+                  .find("The game's data file Fonts_UTF8.rez is missing from " + mFolder +
+                        "/PC11/Resource (No such file or directory). Start the game in its data folder"),
+              std::string::npos)
+        << ReadFile(mFolder + "/stderr.txt");
+    ClickOk(p, box);
+    ASSERT_TRUE(p.WaitForExit(60)) << "OK did not end the program";
+    EXPECT_EQ(p.ExitCode(), 1);
+}
+
+TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlaysOn) {
+    WriteWindow(1280, 720);
+    const std::string good = GoodProgress();
+    WriteFile(Save(std::string(kProgress) + ".prev"), good);
+    WriteFile(Save(kProgress), good.substr(0, 1000));
+    XServer server;
+    ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
+    Player p(server, mFolder);
+    ASSERT_TRUE(p.Start());
+    ASSERT_NO_FATAL_FAILURE(ContinueFromNotice(p, 1, "restored"));
+    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
+    EXPECT_EQ(NoticesShown(p),
+              std::vector<std::string>{"Your progress file was damaged (shorter than the progress "
+                                       "block); the save before it was restored. The damaged file "
+                                       "was kept as " +
+                                       Save(kProgress) + ".refused."});
+    // The save before it, with its high score and volume, is the progress file again.
+    EXPECT_TRUE(ReadFile(Save(kProgress)) == good);
+    EXPECT_EQ(ReadFile(Save(std::string(kProgress) + ".refused")).size(), 1000u);
+
+    // A second copy on the same save folder (started in a folder of its own).
+    const std::string other = MakeFolder();
+    Player second(server, other);
+    ASSERT_TRUE(second.Start({"HOME=" + mFolder + "/home", "XDG_CONFIG_HOME=" + mFolder + "/config",
+                              "XDG_DATA_HOME=" + mFolder + "/data"}));
+    const Place box = WaitForBox(server, second, 120);
+    ASSERT_TRUE(box.Found()) << "no message box; exit " << second.ExitCode() << ": "
+                             << ReadFile(other + "/stderr.txt");
+    Sleep(500);
+    second.Screenshot("second_copy");
+    EXPECT_NE(ReadFile(other + "/stderr.txt")
+                  .find("The game is already running (process " + std::to_string(p.Pid()) +
+                        ") with the save folder " + Save("") + ". Use the window that is open"),
+              std::string::npos)
+        << ReadFile(other + "/stderr.txt");
+    ClickOk(second, box);
+    ASSERT_TRUE(second.WaitForExit(60)) << "OK did not end the second copy";
+    EXPECT_EQ(second.ExitCode(), 1);
+
+    // The first plays on and still takes the keys, the pointer away from its window: Return
+    // on the main menu's first button opens the table select screen, BackSpace goes back.
+    ASSERT_TRUE(p.Running());
+    p.MoveMouse(1910, 1070);
+    Sleep(500);
+    p.Key("Return");
+    ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60)) << "the first copy took no key (menu " << p.Menu() << ")";
+    p.Screenshot("first_copy_after");
+    Sleep(1500);
+    p.Key("BackSpace");
+    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
+
+    // The keyboard taken away (as a window that takes it and closes leaves it on the root window,
+    // where nothing takes keys): a click on the game's window brings it back.
+    const std::string root = ToolOutput(server, {"xwininfo", "-root"});
+    const size_t id = root.find("Window id: ");
+    ASSERT_NE(id, std::string::npos);
+    ASSERT_EQ(p.Tool({"windowfocus", root.substr(id + 11, root.find(' ', id + 11) - id - 11)}), 0);
+    Sleep(1500);
+    p.Key("Return");
+    Sleep(3000);
+    EXPECT_EQ(p.Menu(), kMainMenu) << "a key reached the game without the keyboard";
+    p.Click(130, 130); // the menu's background, left of its buttons
+    Sleep(500);
+    p.MoveMouse(1910, 1070);
+    p.Key("Return");
+    EXPECT_TRUE(p.WaitForMenu(kTableSelect, 60))
+        << "the click did not bring the keys back (menu " << p.Menu() << ")";
+}
+
+TEST_F(FaultPathTest, InAReadOnlySaveFolderADamagedProgressWithoutAnEarlierSaveIsToldAfterTheFolder) {
+    // The super-user writes into read-only folders: as root the program runs as "nobody".
+    std::vector<std::string> launcher;
+    if (geteuid() == 0) {
+        if (!OnPath("setpriv")) GTEST_SKIP() << "setpriv missing (util-linux)";
+        launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    WriteWindow(1280, 720);
+    WriteFile(Save(kProgress), GoodProgress().substr(0, 5000));
+    for (const char* folder : {"home", "config", "run"})
+        std::filesystem::create_directories(mFolder + "/" + folder);
+    ASSERT_EQ(std::system(("chmod -R a+rwX '" + mFolder + "' && chmod 0555 '" + Save("") + "'").c_str()), 0);
+    XServer server;
+    ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
+    Player p(server, mFolder);
+    ASSERT_TRUE(p.Start({}, {}, launcher));
+    ASSERT_NO_FATAL_FAILURE(ContinueFromNotice(p, 1, "read_only_folder"));
+    ASSERT_NO_FATAL_FAILURE(ContinueFromNotice(p, 2, "progress_without_earlier_save"));
+    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
+    const std::vector<std::string> shown = NoticesShown(p);
+    ASSERT_EQ(shown.size(), 2u) << p.Log();
+    EXPECT_EQ(shown[0],
+              "The save folder " + Save("") +
+                  " cannot be written (Permission denied). You can play, but your progress and settings "
+                  "are not saved. Make the folder writable, or free some space on its disk, then start the "
+                  "game again.");
+    EXPECT_EQ(shown[1],
+              "Your progress file was damaged (shorter than the progress block) and no earlier save of it "
+              "could be read, so your high scores and options start afresh. The damaged file was kept as " +
+                  Save(kProgress) + ".");
+    EXPECT_EQ(ReadFile(Save(kProgress)).size(), 5000u) << "the damaged file stays where it is";
+    EXPECT_TRUE(p.Running()) << "play goes on";
+}
+
+} // namespace fault_path_test

@@ -1,0 +1,203 @@
+#include "host/FileReplace.h"
+#include "host/FolderLock.h"
+#include "support/LockHolder.h"
+#include "support/ReadOnlyFolder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace file_replace_test {
+
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+std::vector<uint8_t> Vec(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+TEST(FileReplaceTest, AReplacementKeepsTheFileItReplacesAndLeavesNothingElse) {
+    TempDir dir;
+    const std::string file = dir.File("save.dat");
+    ASSERT_EQ(Host_ReplaceFile(file.c_str(), "first", 5), 1);
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"save.dat"})) << "nothing to keep the first time";
+    ASSERT_EQ(Host_ReplaceFile(file.c_str(), "second", 6, 0600), 1);
+    ASSERT_EQ(Host_ReplaceFile(file.c_str(), "third", 5), 1);
+    EXPECT_EQ(dir.Read("save.dat"), "third");
+    EXPECT_EQ(dir.Read("save.dat.prev"), "second");
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"save.dat", "save.dat.prev"}));
+    struct stat st;
+    ASSERT_EQ(stat(dir.File("save.dat.prev").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the previous generation is the old file itself";
+
+    // Written in parts; an abort leaves everything as it was.
+    HostFileReplace r;
+    ASSERT_EQ(Host_ReplaceBegin(&r, file.c_str()), 1);
+    EXPECT_EQ(Host_ReplaceWrite(&r, "fou", 3), 1);
+    EXPECT_EQ(Host_ReplaceWrite(&r, "rth", 3), 1);
+    EXPECT_EQ(dir.Read("save.dat"), "third");
+    Host_ReplaceAbort(&r);
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"save.dat", "save.dat.prev"}));
+    ASSERT_EQ(Host_ReplaceBegin(&r, file.c_str()), 1);
+    Host_ReplaceWrite(&r, "fourth", 6);
+    ASSERT_EQ(Host_ReplaceCommit(&r), 1);
+    EXPECT_EQ(dir.Read("save.dat"), "fourth");
+    EXPECT_EQ(dir.Read("save.dat.prev"), "third");
+
+    // A folder that is not there: the failure and its reason.
+    errno = 0;
+    EXPECT_EQ(Host_ReplaceFile(dir.File("none/save.dat").c_str(), "x", 1), 0);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(FileReplaceTest, ACheckedReadTakesThePreviousGenerationOfARefusedFile) {
+    TempDir dir;
+    const std::string file = dir.File("f");
+    auto fourBytes = [](const std::vector<uint8_t>& b) { return b.size() == 4; };
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(Host_ReadChecked(file.c_str(), 4, fourBytes, &bytes), HostReadOutcome::kMissing);
+
+    dir.Write("f", "good");
+    EXPECT_EQ(Host_ReadChecked(file.c_str(), 4, fourBytes, &bytes), HostReadOutcome::kWhole);
+    EXPECT_EQ(bytes, Vec("good"));
+
+    // Cut short, with a previous generation that reads: the previous one is written back.
+    dir.Write("f", "go");
+    dir.Write("f.prev", "prev");
+    EXPECT_EQ(Host_ReadChecked(file.c_str(), 4, fourBytes, &bytes), HostReadOutcome::kRestored);
+    EXPECT_EQ(bytes, Vec("prev"));
+    EXPECT_EQ(dir.Read("f"), "prev");
+    EXPECT_EQ(dir.Read("f.refused"), "go");
+
+    // Too long (only one byte more is read), and a previous generation refused too: the refused
+    // bytes are handed over for a reader that takes what it can.
+    dir.Write("f", "longer than four");
+    dir.Write("f.prev", "bad");
+    std::string kept;
+    EXPECT_EQ(Host_ReadChecked(file.c_str(), 4, fourBytes, &bytes, nullptr, &kept),
+              HostReadOutcome::kRefused);
+    EXPECT_EQ(kept, file + ".refused");
+    EXPECT_EQ(bytes, Vec("longe"));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(dir.Read("f.refused"), "longer than four");
+    EXPECT_EQ(dir.Read("f.prev"), "bad");
+}
+
+TEST(FileReplaceTest, OnlyTemporaryFilesWhoseWriterIsGoneAreRemoved) {
+    struct Case {
+        const char* name;
+        bool temporary;
+        int pid;
+    };
+    const Case names[] = {
+        {"save.dat.tmp-123-AbC9xZ", true, 123},
+        {"registry.txt.tmp-9-000000", true, 9},
+        {"save.dat.tmpAbC9xZ", true, 0},
+        {"Board.emu.tmp", true, 0},
+        {"save.dat", false, 0},
+        {"save.dat.prev", false, 0},
+        {"save.dat.tmp-12-AbC", false, 0},
+        {"save.dat.tmp-x1-AbC9xZ", false, 0},
+        {".tmp-1-AbC9xZ", false, 0},
+        {"notes.tmp", false, 0},
+    };
+    for (const Case& c : names) {
+        int pid = -1;
+        EXPECT_EQ(Host_IsReplaceTemporary(c.name, &pid), c.temporary) << c.name;
+        EXPECT_EQ(pid, c.pid) << c.name;
+    }
+
+    // A writer that runs, one that was killed, this process's own (none is under way while it
+    // clears up), an earlier version's, and one in a sub-folder.
+    const pid_t running = fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        pause();
+        _exit(0);
+    }
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) _exit(0);
+    waitpid(killed, nullptr, 0);
+    TempDir dir;
+    const std::string live = "a.dat.tmp-" + std::to_string(running) + "-AAAAAA";
+    for (const std::string& name :
+         {live, "b.dat.tmp-" + std::to_string(killed) + "-BBBBBB",
+          "c.dat.tmp-" + std::to_string(getpid()) + "-CCCCCC", std::string("d.dat.tmpDDDDDD"),
+          std::string("keep.dat"), "sub/e.dat.tmp-" + std::to_string(killed) + "-EEEEEE"})
+        dir.Write(name, "x");
+    EXPECT_EQ(Host_RemoveStaleTemporaries(dir.Path().c_str(), false), 3);
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{live, "keep.dat", "sub"}));
+    EXPECT_EQ(Host_RemoveStaleTemporaries(dir.Path().c_str(), true), 1);
+    EXPECT_TRUE(Names(dir.File("sub")).empty());
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    EXPECT_EQ(Host_RemoveStaleTemporaries(dir.Path().c_str(), true), 1);
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"keep.dat", "sub"}));
+}
+
+TEST(FileReplaceTest, AReadOnlyFolderRefusesAReplacementAndSaysSo) {
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    dir.Write("saves/f", "old");
+    EXPECT_EQ(Host_FolderWritable(dir.File("saves").c_str()), 1);
+    EXPECT_EQ(Names(dir.File("saves")), (std::set<std::string>{"f"})) << "the probe leaves nothing";
+    ReadOnlyFolder readOnly(dir.File("saves"));
+    const std::string file = dir.File("saves/f");
+    EXPECT_EQ(RunUnprivileged(
+                  [&] { return Host_FolderWritable(dir.File("saves").c_str()) + (errno == EACCES ? 2 : 0); }),
+              2);
+    EXPECT_EQ(
+        RunUnprivileged([&] { return Host_ReplaceFile(file.c_str(), "new", 3) + (errno == EACCES ? 2 : 0); }),
+        2);
+    EXPECT_EQ(dir.Read("saves/f"), "old");
+    // A refused file that cannot be set aside stays where it is, and the reader is told so.
+    EXPECT_EQ(RunUnprivileged([&] {
+                  std::string kept;
+                  Host_ReadChecked(
+                      file.c_str(), 1, [](const std::vector<uint8_t>&) { return false; }, nullptr, nullptr,
+                      &kept);
+                  return kept == file ? 1 : 0;
+              }),
+              1);
+    EXPECT_EQ(dir.Read("saves/f"), "old");
+}
+
+TEST(FolderLockTest, OneProcessHoldsTheFolderAndAKilledOnesLockIsTakenOver) {
+    TempDir dir;
+    int owner = -1;
+    ASSERT_EQ(Host_LockFolder(dir.Path().c_str(), "running.lock", &owner), HostFolderLock::kTaken);
+    EXPECT_EQ(std::stoi(dir.Read("running.lock")), getpid());
+    EXPECT_EQ(Host_LockFolder(dir.Path().c_str(), "running.lock", &owner), HostFolderLock::kTaken) << "again";
+    Host_UnlockFolder();
+
+    // Another process holds it until it is killed.
+    const pid_t holder = StartLockHolder(dir.Path(), "running.lock");
+    ASSERT_GT(holder, 0);
+    EXPECT_EQ(Host_LockFolder(dir.Path().c_str(), "running.lock", &owner), HostFolderLock::kHeld);
+    EXPECT_EQ(owner, holder);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(Host_LockFolder(dir.Path().c_str(), "running.lock", &owner), HostFolderLock::kTaken);
+    EXPECT_EQ(std::stoi(dir.Read("running.lock")), getpid());
+    Host_UnlockFolder();
+
+    errno = 0;
+    EXPECT_EQ(Host_LockFolder(dir.File("none").c_str(), "running.lock", &owner), HostFolderLock::kUnlockable);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+} // namespace file_replace_test
