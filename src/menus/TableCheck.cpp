@@ -7,6 +7,8 @@
 #include "menus/TableCatalogue.h"
 #include "menus/TableClassFactory.h"
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -226,7 +228,7 @@ void PrintTable(const TableCheck& c) {
         std::string what = Describe(item.need);
         if (!item.need.required) what += " (optional)";
         std::string state = StateText(item);
-        if (item.need.count > 1 && item.state != TableResourceState::Found)
+        if (item.need.count > 1 && item.state != TableResourceState::Found && item.badItem >= 0)
             state += " from " + Id(item.need.rsid + RSID(item.badItem));
         if (item.state == TableResourceState::Found && item.need.size != 0)
             state += ", " + Thousands(item.foundSize) + " bytes";
@@ -259,7 +261,9 @@ bool Names(const char* argument, int id) {
 int TableCheck_Main(int argc, char** argv) {
     using namespace table_check;
     char folder[1024];
-    if (!FileIO_MapPath("PC11", folder, sizeof folder) || !FileExists("PC11\\Resource")) {
+    struct stat info = {};
+    if (!FileIO_MapPath("PC11\\Resource", folder, sizeof folder) || stat(folder, &info) != 0 ||
+        !S_ISDIR(info.st_mode)) {
         std::fprintf(
             stderr,
             "pinball --check-tables: this folder holds no PC11\\Resource: run it from the data folder "
