@@ -441,6 +441,12 @@ TEST_F(MachinePackageTest, APackageWithoutWhatTheClassNeedsIsNotOfferedAndTheFac
     gCurrentTableId = kMachine;
     EXPECT_EQ(Start()->CreateTable(), 0);
     EXPECT_EQ(gCurrentTable, nullptr);
+    // The check command run outside a data folder says so, and checks nothing.
+    TempDir elsewhere;
+    elsewhere.Enter();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TableCheck_Main(0, nullptr), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("run it from the data folder"), std::string::npos);
 }
 
 TEST_F(MachinePackageTest, ACompletePackageOfOursIsOfferedAndStarts) {
