@@ -12,6 +12,7 @@
 #include "gui/GuiPlatformServices.h"
 #include "host/Window.h"
 #include "menus/MenuLayers.h"
+#include "menus/TableCheck.h"
 #include "objects/BallPhysics.h"
 #include "online/OnlineServices.h"
 #include "platform/AudioVoices.h"
@@ -577,6 +578,8 @@ void CountPass() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // "--check-tables [table ...]": what the tables of the data folder need and have, then exit.
+    if (argc >= 2 && std::strcmp(argv[1], "--check-tables") == 0) return TableCheck_Main(argc - 2, argv + 2);
     // Without a display the windows are drawn offscreen, and such a machine has no sound either.
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -53,6 +53,18 @@ void WriteGameStatus() {
 
 } // namespace alving_adapters
 
+uint32_t AlvinG_RomSize(int tableId, const uint8_t* const* slot) {
+    // The display board's three pieces: its 64 KiB program and two 256 KiB picture ROMs (the
+    // alphanumeric machines have no display board of their own).
+    static constexpr uint32_t kDisplayPieces[3] = {0x10000, 0x40000, 0x40000};
+    const alving_adapters::TableRow* row = Board_FindTableRow(alving_adapters::kTables, tableId);
+    if (!row) return 0;
+    if (slot == &AlvinG_MainRom.Data) return ALVING_MAIN_ROM_SIZE;
+    for (int i = 0; i < 3; ++i)
+        if (slot == &AlvinG_DisplayPieces[i].Data) return row->Variant >= 1 ? kDisplayPieces[i] : 0;
+    return 0;
+}
+
 int AlvinG_TableSetup(int tableId) {
     using namespace alving_adapters;
     const TableRow* row = Board_FindTableRow(kTables, tableId);
@@ -64,11 +76,10 @@ int AlvinG_TableSetup(int tableId) {
     AlvinG_Settings.RamFixUp = row->RamFixUp;
     AlvinG_Settings.FastDisplayCpu = 0;
     AlvinG_Settings.UpperHalfFirst = 1;
-    AlvinG_Settings.PieceSize[0] = 0x10000;
-    AlvinG_Settings.PieceSize[1] = 0x40000;
-    AlvinG_Settings.PieceSize[2] = 0x40000;
+    for (int i = 0; i < 3; ++i)
+        AlvinG_Settings.PieceSize[i] = AlvinG_RomSize(tableId, &AlvinG_DisplayPieces[i].Data);
     EmuHW.BoardVariant = row->Variant;
-    EmuHW.MainRomSize = ALVING_MAIN_ROM_SIZE;
+    EmuHW.MainRomSize = AlvinG_RomSize(tableId, &AlvinG_MainRom.Data);
     EmuHW.ScoreBytes = 5;
     EmuHW.GameInit = GameInit;
     EmuHW.ReadGameStatus = ReadGameStatus;

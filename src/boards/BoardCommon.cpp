@@ -1,5 +1,6 @@
 #include "boards/BoardCommon.h"
 #include "boards/BoardTableLink.h"
+#include "boards/EmuTableSetup.h"
 
 #include "emu/chips/M6821.h"
 #include "emu/core/EmuHW.h"
@@ -15,6 +16,8 @@ int Board_CheckRomPiece(const char* family, int index, const BoardRomPiece& piec
     if (!piece.Data || piece.DataSize == piece.Size) return 1;
     DebugLog("%s ROM piece %d: %d bytes, expected %d", family, index, static_cast<int>(piece.DataSize),
              static_cast<int>(piece.Size));
+    EmuSetup_SetFailure("its %s ROM piece %d has %d bytes, not %d", family, index,
+                        static_cast<int>(piece.DataSize), static_cast<int>(piece.Size));
     return 0;
 }
 

@@ -1,15 +1,19 @@
 #include "boards/BoardRom.h"
 
+#include "boards/EmuTableSetup.h"
 #include "engine/Log.h"
 
 int Board_CheckRomImage(const BoardRomSlot* slot, uint32_t expectedSize, const char* what) {
     if (!slot || !slot->Data || slot->Size == 0) {
         DebugLog("%s ROM image refused: no image was given", what);
+        EmuSetup_SetFailure("its %s ROM image is missing", what);
         return 0;
     }
     if (slot->Size != expectedSize) {
         DebugLog("%s ROM image refused: %d bytes, the ROM set has %d", what, static_cast<int>(slot->Size),
                  static_cast<int>(expectedSize));
+        EmuSetup_SetFailure("its %s ROM image has %d bytes, its ROM set %d", what,
+                            static_cast<int>(slot->Size), static_cast<int>(expectedSize));
         return 0;
     }
     return 1;

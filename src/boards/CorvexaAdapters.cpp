@@ -148,6 +148,12 @@ void SetAdjustment(int value) {
 
 } // namespace corvexa_adapters
 
+uint32_t Corvexa_RomSize(int tableId, const uint8_t* const* slot) {
+    if (!Board_FindTableRow(corvexa_adapters::kTables, tableId)) return 0;
+    if (slot == &Corvexa_MainRom.Data) return CORVEXA_MAIN_ROM_SIZE;
+    return slot == &Corvexa_DmdRom.Data ? CORVEXA_DMD_ROM_SIZE : 0;
+}
+
 int Corvexa_TableSetup(int tableId) {
     using namespace corvexa_adapters;
     const TableRow* row = Board_FindTableRow(kTables, tableId);

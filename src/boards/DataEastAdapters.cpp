@@ -186,6 +186,15 @@ const TableRow kTables[] = {
 
 } // namespace dataeast_adapters
 
+uint32_t DataEast_RomSize(int tableId, const uint8_t* const* slot) {
+    const dataeast_adapters::TableRow* row = Board_FindTableRow(dataeast_adapters::kTables, tableId);
+    if (!row) return 0;
+    if (slot == &DataEast_PieceA.Data) return row->PieceA;
+    if (slot == &DataEast_PieceB.Data) return row->PieceB;
+    if (slot == &DataEastDmd_Rom.Data) return row->DmdRom;
+    return 0;
+}
+
 int DataEast_TableSetup(int tableId) {
     using namespace dataeast_adapters;
     const TableRow* row = Board_FindTableRow(kTables, tableId);

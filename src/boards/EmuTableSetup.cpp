@@ -19,30 +19,33 @@ int32_t EmuSetup_EmuSamplesRsid = 0;
 
 namespace emu_table_setup_impl {
 
+char gFailure[192] = {};
+
 constexpr int kFirstTable = 1;
 constexpr int kLastTable = 114;
 
 struct FamilyCase {
     EmuFamily Family;
     int (*Setup)(int tableId);
+    uint32_t (*RomSize)(int tableId, const uint8_t* const* slot);
     uint8_t Tables[40]; // ends with 0
 };
 
 const FamilyCase kFamilies[] = {
-    {EmuFamily::Wpc, Wpc_TableSetup, {4,  11, 12, 13, 14, 18, 19, 20, 21, 22, 23, 25, 27,
-                                      31, 32, 34, 40, 42, 45, 49, 50, 52, 53, 58, 59, 61,
-                                      66, 68, 72, 73, 75, 82, 83, 84, 86, 90, 107}},
-    {EmuFamily::Corvexa, Corvexa_TableSetup, {15, 16, 55, 62}},
-    {EmuFamily::Ravelmark, Ravelmark_TableSetup, {46}},
-    {EmuFamily::Sys6, Sys6_TableSetup, {1}},
-    {EmuFamily::Sys7, Sys7_TableSetup, {3, 109}},
-    {EmuFamily::Sys9, Sys9_TableSetup, {5, 9}},
-    {EmuFamily::Sys11, Sys11_TableSetup, {2, 6, 7, 28, 29, 51, 54, 57, 60, 65, 70, 101, 114}},
-    {EmuFamily::Mpu35, Mpu35_TableSetup, {36, 67, 88, 106, 108}},
-    {EmuFamily::GSys80, GSys80_TableSetup, {17, 33, 37, 38, 39, 63, 74, 94}},
-    {EmuFamily::GSys3, GSys3_TableSetup, {44, 47, 48, 56, 77, 87, 97, 100, 110}},
-    {EmuFamily::DataEast, DataEast_TableSetup, {41, 64, 80}},
-    {EmuFamily::AlvinG, AlvinG_TableSetup, {98, 113}},
+    {EmuFamily::Wpc, Wpc_TableSetup, Wpc_RomSize, {4,  11, 12, 13, 14, 18, 19, 20, 21, 22, 23, 25, 27,
+                                                   31, 32, 34, 40, 42, 45, 49, 50, 52, 53, 58, 59, 61,
+                                                   66, 68, 72, 73, 75, 82, 83, 84, 86, 90, 107}},
+    {EmuFamily::Corvexa, Corvexa_TableSetup, Corvexa_RomSize, {15, 16, 55, 62}},
+    {EmuFamily::Ravelmark, Ravelmark_TableSetup, Ravelmark_RomSize, {46}},
+    {EmuFamily::Sys6, Sys6_TableSetup, Sys6_RomSize, {1}},
+    {EmuFamily::Sys7, Sys7_TableSetup, Sys7_RomSize, {3, 109}},
+    {EmuFamily::Sys9, Sys9_TableSetup, Sys9_RomSize, {5, 9}},
+    {EmuFamily::Sys11, Sys11_TableSetup, Sys11_RomSize, {2, 6, 7, 28, 29, 51, 54, 57, 60, 65, 70, 101, 114}},
+    {EmuFamily::Mpu35, Mpu35_TableSetup, Mpu35_RomSize, {36, 67, 88, 106, 108}},
+    {EmuFamily::GSys80, GSys80_TableSetup, GSys80_RomSize, {17, 33, 37, 38, 39, 63, 74, 94}},
+    {EmuFamily::GSys3, GSys3_TableSetup, GSys3_RomSize, {44, 47, 48, 56, 77, 87, 97, 100, 110}},
+    {EmuFamily::DataEast, DataEast_TableSetup, DataEast_RomSize, {41, 64, 80}},
+    {EmuFamily::AlvinG, AlvinG_TableSetup, AlvinG_RomSize, {98, 113}},
 };
 
 // Tables whose machine runs in an outside per-table library.
@@ -68,6 +71,7 @@ int AttachSoundCommands() {
     ResourceRecord* record = nullptr;
     if (!LookupResource(rsid, &record) || !record || !record->loaded || !record->data) {
         DebugTrace("GetResourceHandle() failed to load emuSamplesRSID: %d(%x)\n", rsid, rsid);
+        EmuSetup_SetFailure("its sound table %d cannot be loaded", rsid);
         return 0;
     }
     // The core reads 4,096 rows of 80 bytes from it.
@@ -75,6 +79,8 @@ int AttachSoundCommands() {
     if (record->unpackedSize < needed) {
         DebugLog("Sound-command table %d refused: %d bytes, %d needed", rsid,
                  static_cast<int>(record->unpackedSize), static_cast<int>(needed));
+        EmuSetup_SetFailure("its sound table %d has %d bytes, not %d", rsid,
+                            static_cast<int>(record->unpackedSize), static_cast<int>(needed));
         return 0;
     }
     EmuHW.SoundCommandTable = record->data;
@@ -83,15 +89,66 @@ int AttachSoundCommands() {
 
 } // namespace emu_table_setup_impl
 
+const char* EmuSetup_FamilyName(EmuFamily family) {
+    switch (family) {
+    case EmuFamily::Wpc:
+        return "WPC";
+    case EmuFamily::Corvexa:
+        return "Corvexa";
+    case EmuFamily::Ravelmark:
+        return "Ravelmark";
+    case EmuFamily::Sys6:
+        return "System 6";
+    case EmuFamily::Sys7:
+        return "System 7";
+    case EmuFamily::Sys9:
+        return "System 9";
+    case EmuFamily::Sys11:
+        return "System 11";
+    case EmuFamily::Mpu35:
+        return "MPU-35";
+    case EmuFamily::GSys80:
+        return "System 80";
+    case EmuFamily::GSys3:
+        return "System 3";
+    case EmuFamily::DataEast:
+        return "Data East";
+    case EmuFamily::AlvinG:
+        return "Alvin G";
+    case EmuFamily::OutsideLibrary:
+        return "outside library";
+    case EmuFamily::None:
+        break;
+    }
+    return "none";
+}
+
 EmuFamily EmuSetup_FamilyOf(int tableId) {
     using namespace emu_table_setup_impl;
     if (const FamilyCase* f = CaseOf(tableId)) return f->Family;
     return OutsideLibrary(tableId) ? EmuFamily::OutsideLibrary : EmuFamily::None;
 }
 
+uint32_t EmuSetup_RomSize(int tableId, const uint8_t* const* slot) {
+    const emu_table_setup_impl::FamilyCase* family = emu_table_setup_impl::CaseOf(tableId);
+    return family && slot ? family->RomSize(tableId, slot) : 0;
+}
+
+const char* EmuSetup_Failure() {
+    return emu_table_setup_impl::gFailure;
+}
+
+void EmuSetup_SetFailure(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    StrPrintfV(emu_table_setup_impl::gFailure, int(sizeof emu_table_setup_impl::gFailure), format, args);
+    va_end(args);
+}
+
 int emu_table_setup() {
     using namespace emu_table_setup_impl;
     const int tableId = EmuSetup_TableId;
+    gFailure[0] = '\0';
     EmuHW_ClearFromInitialized();
     // The legacy state reader belongs to the WPC board, which registers it again in its Init.
     Emu_SetLegacyWpcBoard(nullptr);
@@ -107,6 +164,7 @@ int emu_table_setup() {
     SolenoidDecayCount = 0;
     if (!Emu_Init()) {
         DebugLog("Machine set-up of table %d failed: the emulation did not start", tableId);
+        if (!gFailure[0]) EmuSetup_SetFailure("its machine's emulation did not start");
         return 0;
     }
     if (gBoardTableLink.SetTableEnabled) gBoardTableLink.SetTableEnabled();

@@ -17,6 +17,11 @@ extern int32_t EmuSetup_EmuSamplesRsid;
 // not enabled. Table ids whose machine runs in an outside per-table library answer 1 once the
 // sound-command table is attached; ids that name no machine answer 0.
 int emu_table_setup();
+// Why the last emu_table_setup failed, in words for the player ("the WPC ROM image has 1000 bytes,
+// the ROM set 262144"); empty when it did not fail or gave no reason. The set-up's own checks and
+// the boards' ROM checks set it (the log has the same).
+const char* EmuSetup_Failure();
+void EmuSetup_SetFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The board family that emu_table_setup calls for a table id.
 enum class EmuFamily : int {
@@ -36,6 +41,14 @@ enum class EmuFamily : int {
     AlvinG,
 };
 EmuFamily EmuSetup_FamilyOf(int tableId);
+// A short name of a board family ("WPC", "System 11", "outside library"; "none" for None).
+const char* EmuSetup_FamilyName(EmuFamily family);
+
+// The size in bytes the board of a table id wants in one of its ROM slots or pieces, named by the
+// address of the slot's data pointer (what PBRomTarget::data holds): the size its family's set-up
+// gives that slot, known before the set-up runs. 0 for a slot the table's board does not use and
+// for a table without a board of this program.
+uint32_t EmuSetup_RomSize(int tableId, const uint8_t* const* slot);
 
 // Formats at most 640 characters and draws them at (x, y) in the debug text style. Answers 1.
 int Emu_DrawTextF(float x, float y, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The per-table set-up of each board family. Each takes the table id and answers 1 when the id
 // is one of the family's tables, after filling EmuHW with the family's operations, the table's
 // ROM-set values and its ROM adapter's hooks; 0, with EmuHW untouched, for any other id.
@@ -15,3 +17,19 @@ int GSys80_TableSetup(int tableId);
 int GSys3_TableSetup(int tableId);
 int DataEast_TableSetup(int tableId);
 int AlvinG_TableSetup(int tableId);
+
+// The size the family's board wants in one of its ROM slots or pieces, named by the address of
+// its data pointer, for a table id of the family: what the family's set-up gives that slot. 0 for
+// a slot the table's board does not use, a slot of another family or a table of another family.
+uint32_t Wpc_RomSize(int tableId, const uint8_t* const* slot);
+uint32_t Corvexa_RomSize(int tableId, const uint8_t* const* slot);
+uint32_t Ravelmark_RomSize(int tableId, const uint8_t* const* slot);
+uint32_t Sys6_RomSize(int tableId, const uint8_t* const* slot);
+uint32_t Sys7_RomSize(int tableId, const uint8_t* const* slot);
+uint32_t Sys9_RomSize(int tableId, const uint8_t* const* slot);
+uint32_t Sys11_RomSize(int tableId, const uint8_t* const* slot);
+uint32_t Mpu35_RomSize(int tableId, const uint8_t* const* slot);
+uint32_t GSys80_RomSize(int tableId, const uint8_t* const* slot);
+uint32_t GSys3_RomSize(int tableId, const uint8_t* const* slot);
+uint32_t DataEast_RomSize(int tableId, const uint8_t* const* slot);
+uint32_t AlvinG_RomSize(int tableId, const uint8_t* const* slot);

@@ -222,6 +222,14 @@ const TableRow kTables[] = {
 
 } // namespace gsys3_adapters
 
+uint32_t GSys3_RomSize(int tableId, const uint8_t* const* slot) {
+    const gsys3_adapters::TableRow* row = Board_FindTableRow(gsys3_adapters::kTables, tableId);
+    if (!row) return 0;
+    if (slot == &GSys3_MainRom.Data) return GSYS3_MAIN_ROM_SIZE;
+    if (slot == &GSys3_DmdRom.Data) return row->Variant >= GSYS3_FIRST_DMD_VARIANT ? GSYS3_DMD_ROM_SIZE : 0;
+    return 0;
+}
+
 int GSys3_TableSetup(int tableId) {
     using namespace gsys3_adapters;
     const TableRow* row = Board_FindTableRow(kTables, tableId);
@@ -231,8 +239,8 @@ int GSys3_TableSetup(int tableId) {
 
     const bool dmd = row->Variant >= GSYS3_FIRST_DMD_VARIANT;
     EmuHW.BoardVariant = row->Variant;
-    EmuHW.MainRomSize = GSYS3_MAIN_ROM_SIZE;
-    EmuHW.DmdRomSize = dmd ? GSYS3_DMD_ROM_SIZE : 0;
+    EmuHW.MainRomSize = GSys3_RomSize(tableId, &GSys3_MainRom.Data);
+    EmuHW.DmdRomSize = GSys3_RomSize(tableId, &GSys3_DmdRom.Data);
     EmuHW.ScoreBytes = dmd ? 5 : 4;
     EmuHW.StatusTextAddress = row->StatusText;
     GSys3_FlipperSwitches = static_cast<uint16_t>(81 | (82 << 8));

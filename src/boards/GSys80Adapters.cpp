@@ -346,6 +346,13 @@ int ReadDip(int bank) {
 
 } // namespace gsys80_adapters
 
+uint32_t GSys80_RomSize(int tableId, const uint8_t* const* slot) {
+    const gsys80_adapters::TableRow* row = Board_FindTableRow(gsys80_adapters::kTables, tableId);
+    for (int i = 0; row && i < 4; ++i)
+        if (slot == &GSys80_RomPieces.Image[i].Data) return row->PieceSizes[i];
+    return 0;
+}
+
 int GSys80_TableSetup(int tableId) {
     using namespace gsys80_adapters;
     const TableRow* row = Board_FindTableRow(kTables, tableId);
@@ -356,7 +363,8 @@ int GSys80_TableSetup(int tableId) {
     // The table's values and hooks.
     EmuHW.BoardVariant = row->Variant;
     EmuHW.ScoreBytes = row->Variant >= 13 ? 8 : 3;
-    for (int i = 0; i < 4; ++i) GSys80_RomPieces.Size[i] = row->PieceSizes[i];
+    for (int i = 0; i < 4; ++i)
+        GSys80_RomPieces.Size[i] = GSys80_RomSize(tableId, &GSys80_RomPieces.Image[i].Data);
     GSys80_FlipperSwitches[0] = row->FlipperSwitches[0];
     GSys80_FlipperSwitches[1] = row->FlipperSwitches[1];
     GSys80_DipReader = ReadDip;

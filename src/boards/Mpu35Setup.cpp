@@ -256,6 +256,14 @@ void Mpu35_KingsvarrowSoundReset() {
     std::memset(&Mpu35_SoundHandlers, 0, sizeof(Mpu35_SoundHandlers));
 }
 
+uint32_t Mpu35_RomSize(int tableId, const uint8_t* const* slot) {
+    for (const mpu35_setup::Row& r : mpu35_setup::kRows)
+        if (r.Id == tableId)
+            for (int i = 0; i < 4; i++)
+                if (slot == &Mpu35_RomPieces[i].Data) return r.RomSizes[i];
+    return 0;
+}
+
 int Mpu35_TableSetup(int tableId) {
     using namespace mpu35_setup;
     const Row* row = nullptr;
@@ -265,7 +273,7 @@ int Mpu35_TableSetup(int tableId) {
     gRow = row;
 
     Mpu35_ResetConfiguration();
-    for (int i = 0; i < 4; i++) Mpu35_RomPieces[i].Size = row->RomSizes[i];
+    for (BoardRomPiece& piece : Mpu35_RomPieces) piece.Size = Mpu35_RomSize(tableId, &piece.Data);
     Mpu35_DipReader = DipReader;
     Mpu35_FlipperSwitch = row->FlipperSwitch;
     Mpu35_FlipperSolenoid = row->FlipperSolenoid;

@@ -4,11 +4,18 @@
 #include "boards/FamilySetups.h"
 #include "boards/RavelmarkBoard.h"
 
+uint32_t Ravelmark_RomSize(int tableId, const uint8_t* const* slot) {
+    if (tableId != 46) return 0;
+    for (const BoardRomPiece& piece : Ravelmark_RomPieces)
+        if (slot == &piece.Data) return 2048;
+    return 0;
+}
+
 int Ravelmark_TableSetup(int tableId) {
     if (tableId != 46) return 0;
     const RavelmarkAdapter& adapter = Ravelmark_LumbreckAdapter;
 
-    for (BoardRomPiece& piece : Ravelmark_RomPieces) piece.Size = 2048;
+    for (BoardRomPiece& piece : Ravelmark_RomPieces) piece.Size = Ravelmark_RomSize(tableId, &piece.Data);
     Ravelmark_DipReader = adapter.DipReader;
     Ravelmark_RamWriteWatch = adapter.RamWriteWatch;
     Ravelmark_SoundStatus = adapter.SoundStatus;

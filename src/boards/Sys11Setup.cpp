@@ -148,6 +148,13 @@ uint8_t Sys11_EncodeInitial(char c) {
     return static_cast<uint8_t>(c);
 }
 
+uint32_t Sys11_RomSize(int tableId, const uint8_t* const* slot) {
+    for (const sys11_setup::Row& r : sys11_setup::kRows)
+        if (r.Id == tableId)
+            return slot == &Sys11_RomPieces[0].Data ? 0x4000 : slot == &Sys11_RomPieces[1].Data ? 0x8000 : 0;
+    return 0;
+}
+
 int Sys11_TableSetup(int tableId) {
     const sys11_setup::Row* row = nullptr;
     for (const sys11_setup::Row& r : sys11_setup::kRows)
@@ -158,8 +165,7 @@ int Sys11_TableSetup(int tableId) {
     Sys11_AcOnBit5 = row->AcOnBit5;
     Sys11_AudioOutputsLow = row->AudioOutputsLow;
     Sys11_SoundStrobeRising = row->SoundStrobeRising;
-    Sys11_RomPieces[0].Size = 0x4000;
-    Sys11_RomPieces[1].Size = 0x8000;
+    for (BoardRomPiece& piece : Sys11_RomPieces) piece.Size = Sys11_RomSize(tableId, &piece.Data);
     Board6800_SetNames(row->ShortName);
 
     EmuHW.GameInit = sys11_setup::GameInit;

@@ -14,9 +14,13 @@ void ReadGameStatus() {
 
 } // namespace sys6_setup
 
+uint32_t Sys6_RomSize(int tableId, const uint8_t* const* slot) {
+    return tableId == 1 && slot == &Sys6_RomPiece.Data ? 0xA000 : 0;
+}
+
 int Sys6_TableSetup(int tableId) {
     if (tableId != 1) return 0;
-    Sys6_RomPiece.Size = 0xA000;
+    Sys6_RomPiece.Size = Sys6_RomSize(tableId, &Sys6_RomPiece.Data);
     Board6800_SetNames("fenwarrick");
     EmuHW.ReadGameStatus = sys6_setup::ReadGameStatus;
 

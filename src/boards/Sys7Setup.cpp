@@ -67,6 +67,15 @@ void SetAdjustment(int value) {
 
 } // namespace sys7_setup
 
+uint32_t Sys7_RomSize(int tableId, const uint8_t* const* slot) {
+    static constexpr uint32_t kSizes[4] = {2048, 4096, 2048, 2048};
+    for (const sys7_setup::Row& r : sys7_setup::kRows)
+        if (r.Id == tableId)
+            for (int i = 0; i < 4; i++)
+                if (slot == &Sys7_RomPieces[i].Data) return kSizes[i];
+    return 0;
+}
+
 int Sys7_TableSetup(int tableId) {
     const sys7_setup::Row* row = nullptr;
     for (const sys7_setup::Row& r : sys7_setup::kRows)
@@ -74,8 +83,7 @@ int Sys7_TableSetup(int tableId) {
     if (!row) return 0;
     sys7_setup::gRow = row;
 
-    const uint32_t sizes[4] = {2048, 4096, 2048, 2048};
-    for (int i = 0; i < 4; i++) Sys7_RomPieces[i].Size = sizes[i];
+    for (BoardRomPiece& piece : Sys7_RomPieces) piece.Size = Sys7_RomSize(tableId, &piece.Data);
     Board6800_SetNames(row->ShortName);
 
     EmuHW.GameInit = sys7_setup::GameInit;

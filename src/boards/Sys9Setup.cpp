@@ -62,6 +62,16 @@ void SetAdjustment(int value) {
 
 } // namespace sys9_setup
 
+uint32_t Sys9_RomSize(int tableId, const uint8_t* const* slot) {
+    for (const sys9_setup::Row& r : sys9_setup::kRows) {
+        if (r.Id != tableId) continue;
+        // The later sets are one 16 KiB image; the first ones a 4 KiB and an 8 KiB piece.
+        if (slot == &Sys9_RomPieces[0].Data) return r.Variant >= 1 ? 0x4000 : 0x1000;
+        if (slot == &Sys9_RomPieces[1].Data) return r.Variant >= 1 ? 0 : 0x2000;
+    }
+    return 0;
+}
+
 int Sys9_TableSetup(int tableId) {
     const sys9_setup::Row* row = nullptr;
     for (const sys9_setup::Row& r : sys9_setup::kRows)
@@ -70,8 +80,7 @@ int Sys9_TableSetup(int tableId) {
     sys9_setup::gRow = row;
 
     Sys9_Block.FlipperSwitch = row->FlipperSwitch;
-    Sys9_RomPieces[0].Size = row->Variant >= 1 ? 0x4000 : 0x1000;
-    Sys9_RomPieces[1].Size = row->Variant >= 1 ? 0 : 0x2000;
+    for (BoardRomPiece& piece : Sys9_RomPieces) piece.Size = Sys9_RomSize(tableId, &piece.Data);
     Board6800_SetNames(row->ShortName);
 
     EmuHW.GameInit = sys9_setup::GameInit;

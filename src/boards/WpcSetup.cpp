@@ -194,6 +194,11 @@ const WpcTableRow* Wpc_FindTableRow(int tableId) {
     return nullptr;
 }
 
+uint32_t Wpc_RomSize(int tableId, const uint8_t* const* slot) {
+    const WpcTableRow* row = Wpc_FindTableRow(tableId);
+    return row && slot == &Wpc_CpuRom.Data ? static_cast<uint32_t>(row->RomKiB) * 1024u : 0;
+}
+
 int Wpc_TableSetup(int tableId) {
     using namespace wpc_setup;
     const WpcTableRow* row = Wpc_FindTableRow(tableId);

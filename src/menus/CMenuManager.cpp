@@ -142,6 +142,13 @@ int CMenuManager::Update() {
         GenericOverlay_SetContinueAction(this, menu_manager::BackToPrevMenuAction);
         SetNextState(MENU_TYPE_GENERIC_OVERLAY);
     }
+    // 4b. Why the table the player chose did not load, over the table select it returned to.
+    if (mLoadFailure[0] && mCurrentState == mNextState && mCurrentState == mLoadFailureMenu) {
+        GenericOverlay_SetMessage("", mLoadFailure, 0, 3);
+        GenericOverlay_SetContinueAction(this, menu_manager::BackToPrevMenuAction);
+        SetNextState(MENU_TYPE_GENERIC_OVERLAY);
+        mLoadFailure[0] = '\0';
+    }
     // 5. The current menu's own work.
     const int menu = mCurrentState;
     if (menu == MENU_TYPE_INSTRUCTIONS) {

@@ -17,6 +17,7 @@
 #include "platform/CPCApp.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
+#include "table/TableLoadReason.h"
 
 #include <cstring>
 
@@ -36,6 +37,24 @@ void DeleteCurrentTable() {
     delete gCurrentTable;
     gCurrentTable = nullptr;
     gCurrentTableId = id;
+}
+
+// The reason a chosen table did not load, kept for the notice the menus show once the table
+// select is back (CMenuManager::Update), and the table select to go back to.
+void NoteLoadFailure(CMenuManager* menus, int tableId) {
+    const char* title = *GetTableTitle(tableId) ? GetTableTitle(tableId) : "The table";
+    const char* reason = TableLoad_Reason();
+    if (!reason[0])
+        StrPrintf(menus->mLoadFailure, int(sizeof menus->mLoadFailure),
+                  "%s could not be started. The log (Log.txt in the data folder) says why.", title);
+    else if (std::strncmp(reason, title, std::strlen(title)) == 0)
+        StrPrintf(menus->mLoadFailure, int(sizeof menus->mLoadFailure), "%s", reason); // the catalogue's line
+    else
+        StrPrintf(menus->mLoadFailure, int(sizeof menus->mLoadFailure), "%s cannot be played: %s.", title,
+                  reason);
+    DebugLog("Table %d did not load: %s", tableId, menus->mLoadFailure);
+    menus->mLoadFailureMenu = menus->mFrontEndMode == kFrontEndTournaments ? MENU_TYPE_TOURNAMENT_TABLE_SELECT
+                                                                           : MENU_TYPE_TABLE_SELECT;
 }
 
 } // namespace menu_table_loading
@@ -58,6 +77,7 @@ int LoadTablePackage(int tableId) {
     CResourceManager* rm = CResourceManager::Instance();
     if (!rm->IsRezFileOpen(gTablePackagePath) && !rm->OpenRezFile(gTablePackagePath)) {
         DebugLog("Table %d: its package %s cannot be opened", tableId, gTablePackagePath);
+        TableLoad_SetReason("its package %s cannot be opened", gTablePackagePath);
         return 0;
     }
     if (!table->LoadTable(GetTableDefinitionRSID(tableId))) {
@@ -69,12 +89,14 @@ int LoadTablePackage(int tableId) {
 
 int CMenuManager::CreateTable() {
     if (gCurrentTable) UnloadTable();
+    TableLoad_ClearReason();
     if (!ChallengeResetMenuMusic()) return 0;
     const int id = gCurrentTableId;
     char reason[256] = {};
     if (!IsTableAvailable(id, reason, int(sizeof reason))) {
         // Nothing is created for a table that cannot be played, so nothing is half-loaded.
         DebugLog("Table %d cannot be loaded: %s", id, reason);
+        TableLoad_SetReason("%s", reason);
         return 0;
     }
     CPBTable* table = TableFactory_Create(id);
@@ -88,7 +110,9 @@ int CMenuManager::LoadSelectedTable() {
     GUIManager::Instance()->SetNextState(0);
     if (!CreateTable()) {
         SetMusicTable(gCurrentTableId);
-        SetNextState(MENU_TYPE_MAIN_MENU);
+        // The player is told why, over the table select they chose it from.
+        menu_table_loading::NoteLoadFailure(this, gCurrentTableId);
+        SetNextState(mLoadFailureMenu);
         menu_table_loading::DeleteCurrentTable();
         return 0;
     }

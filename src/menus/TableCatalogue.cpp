@@ -1,12 +1,10 @@
 #include "menus/TableCatalogue.h"
 
-#include "engine/CResourceManager.h"
-#include "engine/FileIO.h"
 #include "engine/LocalisedStrings.h"
 #include "engine/Random.h"
 #include "engine/Str.h"
 #include "gui/GUIControlBase.h"
-#include "menus/TableClassFactory.h"
+#include "menus/TableCheck.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -229,17 +227,6 @@ void SetReason(char* reason, int size, const char* format, ...) {
     va_end(ap);
 }
 
-// The package file is there: its archive is open, or the file can be opened.
-bool PackageFilePresent(const char* packageFile) {
-    char path[256];
-    StrPrintf(path, sizeof path, "PC11\\%s", packageFile);
-    if (CResourceManager::Instance()->IsRezFileOpen(path)) return true;
-    FILE* f = FileIO_OpenMapped(path, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
-
 } // namespace table_catalogue
 
 const char* GetTableClassName(int id) {
@@ -396,38 +383,8 @@ int IsTableListed(int id) {
 }
 
 int IsTableAvailable(int id, char* reason, int reasonSize) {
-    using namespace table_catalogue;
-    if (id == 0) {
-        SetReason(reason, reasonSize, "The test table is not offered.");
-        return 0;
-    }
-    if (!IsCatalogueId(id)) {
-        SetReason(reason, reasonSize, "There is no table %d.", id);
-        return 0;
-    }
-    const char* title = GetTableTitle(id);
-    if (!*title) title = "This table";
-    const char* packageFile = GetTablePackageFile(id);
-    if (GetTablePackageNumber(id) <= 0 || !packageFile) {
-        SetReason(reason, reasonSize, "%s has no resource package of its own.", title);
-        return 0;
-    }
-    const char* className = nullptr;
-    if (!TableFactory_FindClass(id, &className)) {
-        SetReason(reason, reasonSize, "%s is not available yet: its table class %s is not built.", title,
-                  className ? className : "(none)");
-        return 0;
-    }
-    if (!PackageFilePresent(packageFile)) {
-        SetReason(reason, reasonSize, "%s is missing its package PC11\\%s.", title, packageFile);
-        return 0;
-    }
-    char classReason[192] = {};
-    if (!TableFactory_ClassReady(id, classReason, int(sizeof classReason))) {
-        SetReason(reason, reasonSize, "%s cannot be played: %s", title,
-                  classReason[0] ? classReason : "the table class refused it.");
-        return 0;
-    }
-    SetReason(reason, reasonSize, "%s", "");
-    return 1;
+    TableCheck check;
+    TableCheck_Run(id, &check);
+    table_catalogue::SetReason(reason, reasonSize, "%s", check.reason);
+    return check.offered ? 1 : 0;
 }

@@ -95,8 +95,11 @@ int PickRandomTableId();
 
 // The table-availability test: whether the front end offers the table. A table is offered when
 // its id is 1 to 117, it has a resource package of its own, a table class for it is built, its
-// package file is present and the class finds what it needs (its ROM images). When it is not,
-// the reason (one line for the player) goes to reason when given.
+// package file is present and holds every resource the class needs to start, in the size it
+// wants (TableCheck.h: the definition, the ROM images, sound table and attract states of the
+// class's profile), and the class's own test passes (an outside library is there). When it is
+// not, the reason (one line for the player: the file, or the resource's id and what it is) goes
+// to reason when given.
 int IsTableAvailable(int id, char* reason = nullptr, int reasonSize = 0);
 // Whether the table grid lists the table: a machine id (1 to 114) with a title and pictures. A
 // listed table that is not available shows as unavailable.

@@ -14,6 +14,7 @@ struct Entry {
     char name[64];
     TableCreateFn create;
     TableReadyFn ready;
+    TableNeedsFn needs;
 };
 
 // Enough for every class of the catalogue and the fallback.
@@ -38,7 +39,8 @@ const Entry* EntryFor(int tableId) {
 
 } // namespace table_class_factory
 
-int TableFactory_RegisterClass(const char* className, TableCreateFn create, TableReadyFn ready) {
+int TableFactory_RegisterClass(const char* className, TableCreateFn create, TableReadyFn ready,
+                               TableNeedsFn needs) {
     using namespace table_class_factory;
     if (!className || !create || std::strlen(className) >= sizeof gEntries[0].name) return 0;
     Entry* entry = const_cast<Entry*>(FindByName(className));
@@ -49,6 +51,7 @@ int TableFactory_RegisterClass(const char* className, TableCreateFn create, Tabl
     }
     entry->create = create;
     entry->ready = ready;
+    entry->needs = needs;
     return 1;
 }
 
@@ -65,6 +68,11 @@ int TableFactory_ClassReady(int tableId, char* reason, int reasonSize) {
     const table_class_factory::Entry* entry = table_class_factory::EntryFor(tableId);
     if (!entry) return 0;
     return entry->ready ? entry->ready(tableId, reason, reasonSize) : 1;
+}
+
+int TableFactory_ClassNeeds(int tableId, TableNeed* list, int count, int max) {
+    const table_class_factory::Entry* entry = table_class_factory::EntryFor(tableId);
+    return entry && entry->needs ? entry->needs(tableId, list, count, max) : count;
 }
 
 CPBTable* TableFactory_Create(int tableId) {
@@ -89,6 +97,6 @@ void RegisterTableClasses() {
     TableFactory_RegisterClass(kFallbackTableClass, CPBTableWPC_Create, CPBTableWPC_Ready);
     for (int i = 0; i < TableClasses_Count(); ++i) {
         const TableClassEntry* e = TableClasses_Entry(i);
-        TableFactory_RegisterClass(e->className, e->create, e->ready);
+        TableFactory_RegisterClass(e->className, e->create, e->ready, e->needs);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/TableNeeds.h"
+
 class CPBTable;
 
 // The table classes the class factory can create, registered by class name. The catalogue names
@@ -13,10 +15,14 @@ using TableCreateFn = CPBTable* (*)(int tableId);
 // Whether the class finds what the table needs to run (its ROM images, an outside library): 1
 // when it does; else 0 with a reason for the player (one short sentence).
 using TableReadyFn = int (*)(int tableId, char* reason, int reasonSize);
+// What a table of the class needs from its package beyond its definition (TableNeeds.h), from
+// the class's profile: appended to list (count so far), the new count.
+using TableNeedsFn = int (*)(int tableId, TableNeed* list, int count, int max);
 
 // Registers a class (a second registration of a name replaces the first); 0 for a null name or
 // creator, or when the registry is full.
-int TableFactory_RegisterClass(const char* className, TableCreateFn create, TableReadyFn ready = nullptr);
+int TableFactory_RegisterClass(const char* className, TableCreateFn create, TableReadyFn ready = nullptr,
+                               TableNeedsFn needs = nullptr);
 // Removes every registration (tests).
 void TableFactory_ClearClasses();
 
@@ -25,6 +31,9 @@ void TableFactory_ClearClasses();
 int TableFactory_FindClass(int tableId, const char** className);
 // The class's readiness test for the id; 1 for a class without one.
 int TableFactory_ClassReady(int tableId, char* reason, int reasonSize);
+// What the id's class needs from its package beyond the definition, appended to list; the new
+// count (count itself for a class without needs or an id without a class).
+int TableFactory_ClassNeeds(int tableId, TableNeed* list, int count, int max);
 // Creates the object of the id's class and stores the id in it; null for id 0, an id without a
 // registered class, or a failed allocation.
 CPBTable* TableFactory_Create(int tableId);

@@ -17,6 +17,8 @@
 #include "table/TableGlobals.h"
 #include "table/TableIdRules.h"
 #include "table/TableLinks.h"
+#include "table/TableLoadReason.h"
+#include "table/TableNeeds.h"
 #include "table/TableRoms.h"
 
 #include <cstring>
@@ -34,12 +36,18 @@ int StoreRom(RSID rsid, const PBRomTarget& target) {
     return 1;
 }
 
-// The message of a ROM resource that cannot be had.
+// The message of a ROM resource that cannot be had (and the player's reason).
 void ReportRom(int source, RSID rsid) {
     if (source == kPBRomSourceDmd)
         DebugTrace("Failed to load dmd_rom_rsid: %d(%x)\n", rsid, unsigned(rsid));
     else
         DebugTrace("Failed to load cpu_rom_rsid: %d(%x)\n", rsid, unsigned(rsid));
+    static constexpr TableNeedKind kKinds[3] = {TableNeedKind::CpuRom, TableNeedKind::Cpu2Rom,
+                                                TableNeedKind::DmdRom};
+    char id[48];
+    TableNeed_SayId(rsid, id, int(sizeof id));
+    TableLoad_SetReason("its %s (%s) cannot be loaded",
+                        TableNeed_What(kKinds[source >= 0 && source < 3 ? source : 0]), id);
 }
 
 // Every ROM image of the table into its board's slots: first the slots the table class names for
@@ -101,6 +109,8 @@ int CPBTable::Init() {
         if (Emu_SoundCommands) Emu_StopAllSounds();
         if (!emu_table_setup()) {
             DebugTrace("Failed during emu_table_setup for tablenum = %d\n", mTableId);
+            TableLoad_SetReason("%s",
+                                EmuSetup_Failure()[0] ? EmuSetup_Failure() : "its machine does not start");
             return 0;
         }
         // The set-up's reset cleared the machine flags; the machine shows its attract state.
@@ -120,6 +130,9 @@ int CPBTable::Init() {
             if (!data || !Emu_LoadStateFromBuffer(data, size)) {
                 DebugTrace("Failed to load attractmode_rsid: %d(%x)\n", mAttractStateRsid,
                            unsigned(mAttractStateRsid));
+                char id[48];
+                TableNeed_SayId(mAttractStateRsid, id, int(sizeof id));
+                TableLoad_SetReason("its attract-mode state (%s) cannot be loaded", id);
                 // The machine was set up: it is stopped again, so that nothing of it keeps running.
                 StopMachine();
                 return 0;

@@ -5,8 +5,10 @@
 //
 //     for (int i = 0; i < TableClasses_Count(); ++i) {
 //         const TableClassEntry* e = TableClasses_Entry(i);
-//         TableFactory_RegisterClass(e->className, e->create, e->ready);
+//         TableFactory_RegisterClass(e->className, e->create, e->ready, e->needs);
 //     }
+
+#include "table/TableNeeds.h"
 
 class CPBTable;
 
@@ -16,6 +18,9 @@ struct TableClassEntry {
     CPBTable* (*create)(int tableId);
     // 1 when the table can run; else 0 with a reason for the player. Null: always ready.
     int (*ready)(int tableId, char* reason, int reasonSize);
+    // What a table of the class needs from its package beyond its definition, from the class's
+    // profile (TableNeeds.h): appended to list, the new count. Null: nothing more.
+    int (*needs)(int tableId, TableNeed* list, int count, int max);
 };
 
 int TableClasses_Count();

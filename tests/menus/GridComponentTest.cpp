@@ -132,7 +132,7 @@ TEST_F(LaunchButtonsTest, OneButtonPerListedTableInIdOrderWithItsLogoAndBadges) 
 TEST_F(LaunchButtonsTest, TablesThatCannotBePlayedShowFaded) {
     OpenPictures();
     TableFactory_RegisterClass("CPBTableStourvale", [](int) -> CPBTable* { return nullptr; });
-    mDir.Write("PC11/Resource/TStourvale.rez", "a package");
+    ASSERT_TRUE(PackBareTablePackage(mDir, 11));
     auto s = Grid();
     EXPECT_FLOAT_EQ(ButtonFor(s.get(), 11)->mAlpha, 1.0f);
     EXPECT_FLOAT_EQ(ButtonFor(s.get(), 12)->mAlpha, kUnavailableTableAlpha);

@@ -4,6 +4,7 @@
 #include "MenuTestSupport.h"
 
 #include "menus/MenuSave.h"
+#include "menus/screens/GenericOverlay.h"
 #include "menus/TableCatalogue.h"
 #include "table/CPBTable.h"
 
@@ -203,16 +204,21 @@ TEST_F(MenuManagerTest, TheTableMenuWaitsForThePlayTableSound) {
     EXPECT_EQ(gMenuRec.effects[0], CMenuManager::kDefaultPlayTableSound);
 
     // The sound ends: the menus close and the table menu is prepared, which loads the table.
-    // Table 11 has no class: the load fails and the main menu follows as the root.
+    // Table 11 has no class: the load fails, and the table select comes back and says why.
     gMenuRec.effectDone(0);
     Step();
     EXPECT_EQ(Save_GetLastPlayedTable(), 11);
-    EXPECT_EQ(menus->mNextState, MENU_TYPE_MAIN_MENU);
+    EXPECT_EQ(menus->mNextState, MENU_TYPE_TABLE_SELECT);
     EXPECT_EQ(gCurrentTable, nullptr);
+    Step(4);
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_GENERIC_OVERLAY);
+    EXPECT_EQ(History(), (std::vector<int>{MENU_TYPE_MAIN_MENU, MENU_TYPE_TABLE_SELECT}));
+    EXPECT_STREQ(gGenericOverlay.mainText,
+                 "Stourvale is not available yet: its table class CPBTableStourvale is not built.");
+    gGenericOverlay.cont.CallPress();
     Step();
-    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_MAIN_MENU);
-    EXPECT_TRUE(History().empty());
-    EXPECT_EQ(GUIManager::Instance()->mUICount, 1);
+    EXPECT_EQ(menus->mCurrentState, MENU_TYPE_TABLE_SELECT);
+    EXPECT_EQ(gCurrentTableId, 11) << "the table stays chosen";
 }
 
 TEST_F(MenuManagerTest, APlayTableSoundThatCannotPlayDoesNotHoldTheMenusForever) {
@@ -220,9 +226,12 @@ TEST_F(MenuManagerTest, APlayTableSoundThatCannotPlayDoesNotHoldTheMenusForever)
     ToMainMenu();
     Go(MENU_TYPE_TABLE_SELECT);
     gMenuRec.effectStarts = 0;
+    gCurrentTableId = 11;
     menus->SetNextState(MENU_TYPE_TABLE_MENU);
     Step(3);
-    EXPECT_NE(menus->mCurrentState, MENU_TYPE_TABLE_SELECT);
+    // The table menu was prepared at once (its load failed: no class is built for the table).
+    EXPECT_EQ(menus->mPlayTableSoundPhase, 0);
+    EXPECT_EQ(Save_GetLastPlayedTable(), 11);
 }
 
 TEST_F(MenuManagerTest, MenuMusicSlots) {

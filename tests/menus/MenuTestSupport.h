@@ -12,6 +12,7 @@
 #include "menus/CMenuManager.h"
 #include "menus/MenuLayers.h"
 #include "menus/MenuPlatform.h"
+#include "menus/TableCatalogue.h"
 #include "menus/TableClassFactory.h"
 #include "menus/components/GUIComponentSpecification.h"
 #include "platform/FrameTiming.h"
@@ -22,10 +23,24 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <string>
+
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
+
+// A table's package (under the catalogue's file name) that holds its definition alone, item 1
+// of its own package: all the catalogue asks of a table whose class needs nothing more.
+inline bool PackBareTablePackage(const TempDir& dir, int id) {
+    std::string file = std::string("PC11/") + GetTablePackageFile(id);
+    std::replace(file.begin(), file.end(), '\\', '/');
+    dir.Write("PC11/Resource/bare_definition.txt", "// a table definition\n");
+    return PackArchive(dir, file,
+                       "first " + std::to_string(GetTablePackageNumber(id)) +
+                           "\npackage\n entry 1 0 -\n entry 1 0 bare_definition.txt\nend\n");
+}
 
 namespace menu_test {
 

@@ -141,9 +141,7 @@ protected:
     // Makes a table playable: its class is built and its package is there.
     void Offer(int id) {
         TableFactory_RegisterClass(GetTableClassName(id), [](int t) -> CPBTable* { return new PlayTable(t); });
-        std::string package = GetTablePackageFile(id);
-        std::replace(package.begin(), package.end(), '\\', '/');
-        mDir.Write("PC11/" + package, "x");
+        ASSERT_TRUE(PackBareTablePackage(mDir, id));
     }
     PlayTable* LoadTable(int id) {
         auto* table = new PlayTable(id);

@@ -179,7 +179,14 @@ TEST_F(TableFactoryTest, OnlyPlayableTablesAreOffered) {
     // The table select screen shows the same line through the text array.
     EXPECT_STREQ(GetTableText("tableAvailabilityText", 11), reason);
 
+    // A file that is no archive is named as damaged.
     mDir.Write("PC11/Resource/TStourvale.rez", "a package");
+    EXPECT_EQ(IsTableAvailable(11, reason, sizeof reason), 0);
+    EXPECT_NE(std::string(reason).find("its package PC11\\Resource\\TStourvale.rez is damaged"),
+              std::string::npos)
+        << reason;
+
+    ASSERT_TRUE(PackBareTablePackage(mDir, 11));
     EXPECT_EQ(IsTableAvailable(11, reason, sizeof reason), 1);
     EXPECT_STREQ(reason, "");
     EXPECT_STREQ(GetTableText("tableAvailabilityText", 11), "") << "nothing to say for a playable table";
@@ -211,12 +218,7 @@ TEST_F(TableFactoryTest, TheBuiltInFallbackClassPlaysWpcMachinesOnly) {
     ASSERT_NE(wpc, 0);
     ASSERT_NE(other, 0);
     char reason[256];
-    for (int id : {wpc, other}) {
-        std::string file = std::string("PC11/") + GetTablePackageFile(id);
-        for (char& c : file)
-            if (c == '\\') c = '/';
-        mDir.Write(file, "a package");
-    }
+    for (int id : {wpc, other}) ASSERT_TRUE(PackBareTablePackage(mDir, id));
     EXPECT_EQ(IsTableAvailable(wpc, reason, sizeof reason), 1) << reason;
     CPBTable* table = TableFactory_Create(wpc);
     ASSERT_NE(table, nullptr);

@@ -18,6 +18,12 @@
 #include "emu/core/EmuHW.h"
 #include "table/TableLinks.h"
 #include "tables/common/ExtBridge.h"
+#include "tables/common/RomTable.h"
+#include "engine/RezIndex.h"
+#include "fixtures/roms/WpcGameRom.h"
+#include "menus/TableCheck.h"
+
+#include <cstring>
 
 namespace table_loading_test {
 
@@ -32,10 +38,13 @@ const char kDefinition[] = "Table = PBTable:Stourvale\n"
                            "TableEnd = PBTable:Stourvale\n";
 
 int gTablesMade = 0;
+int gInitResult = 1; // what the tables made answer to Init
 
 CPBTable* MakeStourvale(int id) {
     ++gTablesMade;
-    return new table_test::TestTable(id);
+    auto* table = new table_test::TestTable(id);
+    table->initResult = gInitResult;
+    return table;
 }
 
 class TableLoadingTest : public MenuTest {
@@ -45,6 +54,7 @@ protected:
         ASSERT_TRUE(mRenderer.ok);
         table_test::RegisterDoubles();
         gTablesMade = 0;
+        gInitResult = 1;
         TableFactory_RegisterClass("CPBTableStourvale", MakeStourvale);
     }
     void TearDown() override {
@@ -127,8 +137,22 @@ TEST_F(TableLoadingTest, LoadingAndReleasingATableLeavesNothingBehind) {
     EXPECT_EQ(ObjectBlocks(), blocks);
 }
 
-TEST_F(TableLoadingTest, AFailedLoadKeepsNoTableAndReturnsToTheMainMenu) {
+TEST_F(TableLoadingTest, ATableWhosePackageLacksItsDefinitionIsNotCreated) {
     Pack(false);
+    CMenuManager* menus = Start();
+    gCurrentTableId = kTable;
+    EXPECT_EQ(menus->LoadSelectedTable(), 0);
+    EXPECT_EQ(gTablesMade, 0) << "the catalogue does not offer it";
+    EXPECT_EQ(gCurrentTable, nullptr);
+    EXPECT_STREQ(
+        menus->mLoadFailure,
+        "Stourvale cannot be played: its package lacks the table definition (package 2000, item 1).");
+    EXPECT_EQ(menus->mNextState, MENU_TYPE_TABLE_SELECT);
+}
+
+TEST_F(TableLoadingTest, AFailedLoadKeepsNoTableAndReturnsToTheTableSelectWithItsReason) {
+    Pack();
+    gInitResult = 0; // the table's Init fails: its load fails after the catalogue offered it
     CMenuManager* menus = Start();
     gCurrentTableId = kTable;
     EXPECT_EQ(menus->LoadSelectedTable(), 0);
@@ -136,8 +160,14 @@ TEST_F(TableLoadingTest, AFailedLoadKeepsNoTableAndReturnsToTheMainMenu) {
     EXPECT_EQ(menus->LoadSelectedTable(), 0);
     EXPECT_EQ(gTablesMade, 2);
     EXPECT_EQ(gCurrentTable, nullptr);
-    EXPECT_EQ(menus->mNextState, MENU_TYPE_MAIN_MENU);
+    EXPECT_EQ(menus->mNextState, MENU_TYPE_TABLE_SELECT);
+    EXPECT_NE(std::string(menus->mLoadFailure).find("Stourvale could not be started"), std::string::npos)
+        << menus->mLoadFailure;
     EXPECT_EQ(ObjectBlocks(), blocks);
+    // In the tournaments' front end, their table select.
+    menus->mFrontEndMode = kFrontEndTournaments;
+    EXPECT_EQ(menus->LoadSelectedTable(), 0);
+    EXPECT_EQ(menus->mNextState, MENU_TYPE_TOURNAMENT_TABLE_SELECT);
 }
 
 TEST_F(TableLoadingTest, TablesThatCannotBePlayedAreNotCreated) {
@@ -295,6 +325,185 @@ TEST_F(TableLoadingTest, PlayStartedFromTheFrontEndRunsTheTablesFrameWithTheMenu
     EXPECT_EQ(gExtBridgeMenuBack, nullptr);
     EXPECT_EQ(PBObjects_Hooks().plungerInput, nullptr);
     gGamePaused = 0;
+}
+
+} // namespace table_loading_test
+
+// ---- A machine's package of our own, checked before the table is offered ----
+
+namespace table_loading_test {
+
+// Belvardine (61), a WPC machine: its class wants its CPU ROM image at 4285:0 (262,144 bytes)
+// and its sound table at global index 4290 (4,096 rows of 80 bytes), its definition at 4275:1.
+constexpr int kMachine = 61;
+constexpr uint32_t kRomBytes = 262144, kSoundTableBytes = 4096 * 80;
+
+struct MachinePackage {
+    std::string rom;        // the ROM image's bytes; empty: none in the package
+    std::string soundTable; // empty: none
+    bool packRomCompressed = false;
+};
+
+MachinePackage CompletePackage() {
+    const std::vector<uint8_t> rom = wpc_game_rom::Build(kRomBytes);
+    return {std::string(rom.begin(), rom.end()), std::string(kSoundTableBytes, '\0')};
+}
+
+class MachinePackageTest : public TableLoadingTest {
+protected:
+    void SetUp() override {
+        TableLoadingTest::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterTableClasses();
+        Pack();
+    }
+    void TearDown() override {
+        mOpened.push_back("PC11\\Resource\\TBelvardine.rez");
+        TableLoadingTest::TearDown();
+    }
+
+    // PC11/Resource/TBelvardine.rez as a user's manifest makes it from their own files.
+    void PackMachine(const MachinePackage& p) {
+        // The definition's resource range loads the package's indices when the table loads.
+        mDir.Write("PC11/Resource/Tables/TBelvardine_Enums.csv", "Belvardine, 4275\nBelvardineLast, 4290\n");
+        mDir.Write("PC11/Resource/blv_def.txt", "Table = PBTable:Belvardine\nVersion, 2\nTableNum, 61\n"
+                                                "Resources, Belvardine, BelvardineLast\n"
+                                                "Balls, 2, 2, 1, 0, 0, 0, 0, 0, 0, 4000, 1\nEmulated\n"
+                                                "BallTrough, 2, 31, 32\nTableEnd = PBTable:Belvardine\n");
+        mDir.Write("PC11/Resource/blv.rom", p.rom);
+        mDir.Write("PC11/Resource/blv_sounds.bin", p.soundTable);
+        std::string manifest = "first 4275\npackage\n entry 1 0 -\n entry 1 0 blv_def.txt\nend\n";
+        for (int index = 4276; index < 4285; ++index) manifest += "entry 0 0 -\n";
+        manifest += std::string("package\n entry 1 0 ") + (p.rom.empty() ? "-" : "blv.rom") +
+                    (p.packRomCompressed ? " lz" : "") + "\nend\n";
+        for (int index = 4286; index < 4290; ++index) manifest += "entry 0 0 -\n";
+        manifest += std::string("entry 1 0 ") + (p.soundTable.empty() ? "-" : "blv_sounds.bin") + "\n";
+        ASSERT_TRUE(PackArchive(mDir, "PC11/Resource/TBelvardine.rez", manifest));
+    }
+
+    // The check command's output and exit code for the machine.
+    int CheckCommand(std::string* out) {
+        char name[] = "61";
+        char* argv[] = {name};
+        testing::internal::CaptureStdout();
+        const int code = TableCheck_Main(1, argv);
+        std::fflush(stdout);
+        *out = testing::internal::GetCapturedStdout();
+        return code;
+    }
+};
+
+TEST_F(MachinePackageTest, APackageWithoutWhatTheClassNeedsIsNotOfferedAndTheFactsSayWhat) {
+    struct Case {
+        const char* what;
+        MachinePackage package;
+        const char* reason;
+        const char* listed;
+    };
+    const MachinePackage complete = CompletePackage();
+    const Case cases[] = {
+        {"no ROM image",
+         {"", complete.soundTable},
+         "Belvardine cannot be played: its package lacks the CPU ROM image (package 4285, item 0).",
+         "4285:0    CPU ROM image                        missing (262,144 bytes)"},
+        {"a short ROM image",
+         {complete.rom.substr(0, 1000), complete.soundTable},
+         "Belvardine cannot be played: the CPU ROM image in its package (package 4285, item 0) has 1,000 "
+         "bytes, not 262,144 bytes.",
+         "4285:0    CPU ROM image                        wrong size: 1,000 bytes, the table wants 262,144 "
+         "bytes"},
+        {"no sound table",
+         {complete.rom, ""},
+         "Belvardine cannot be played: its package lacks the sound table (resource 4290).",
+         "4290      sound table                          missing (at least 327,680 bytes)"},
+        {"neither",
+         {"", ""},
+         "Belvardine cannot be played: its package lacks the CPU ROM image (package 4285, item 0), and 1 "
+         "more "
+         "resource is missing (--check-tables lists them).",
+         "4290      sound table                          missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackMachine(c.package);
+        char reason[256] = {};
+        EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 0);
+        EXPECT_STREQ(reason, c.reason);
+        EXPECT_STREQ(GetTableText("tableAvailabilityText", kMachine), c.reason) << "the facts panel's line";
+        std::string out;
+        EXPECT_EQ(CheckCommand(&out), 1) << "a package that is here but not offered";
+        EXPECT_NE(out.find(c.listed), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string("not offered: ") + c.reason), std::string::npos) << out;
+        EXPECT_NE(out.find("Not offered although their package is here: Belvardine (61)."), std::string::npos)
+            << out;
+    }
+    // Nothing is made for a table that is not offered.
+    gCurrentTableId = kMachine;
+    EXPECT_EQ(Start()->CreateTable(), 0);
+    EXPECT_EQ(gCurrentTable, nullptr);
+    // The check command run outside a data folder says so, and checks nothing.
+    TempDir elsewhere;
+    elsewhere.Enter();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TableCheck_Main(0, nullptr), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("run it from the data folder"), std::string::npos);
+}
+
+TEST_F(MachinePackageTest, ACompletePackageOfOursIsOfferedAndStarts) {
+    PackMachine(CompletePackage());
+    char reason[256] = {};
+    EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 1) << reason;
+    EXPECT_STREQ(GetTableText("tableAvailabilityText", kMachine), "");
+    std::string out;
+    EXPECT_EQ(CheckCommand(&out), 0) << out;
+    EXPECT_NE(out.find("4285:0    CPU ROM image                        found, 262,144 bytes"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("4275:16   reference picture A (optional)       missing: our own drawing stands in"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("    offered\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 of 1 tables are offered."), std::string::npos) << out;
+
+    // It starts: the class loads the package and its machine runs our ROM program.
+    gCurrentTableId = kMachine;
+    CMenuManager* menus = Start();
+    LogCapture log;
+    ASSERT_EQ(menus->CreateTable(), 1) << log.Text();
+    ASSERT_NE(gCurrentTable, nullptr);
+    EXPECT_STREQ(gCurrentTable->GetClassName(), "CPBTableBelvardine");
+    EXPECT_EQ(gCurrentTable->mEmulationRunning, 1) << log.Text();
+}
+
+TEST_F(MachinePackageTest, AnOfferedTableWhoseRomDoesNotReadIsToldAtItsLoadAndByTheCheck) {
+    MachinePackage damaged = CompletePackage();
+    damaged.packRomCompressed = true;
+    PackMachine(damaged);
+    // The stored stream's length word no longer matches: the image does not unpack.
+    RezIndex index;
+    ASSERT_EQ(index.Open("PC11\\Resource\\TBelvardine.rez", nullptr, 0), 1);
+    const RezIndex::Entry rom = index.Find(RomRsid(4285, 0));
+    ASSERT_TRUE(rom.found);
+    std::string bytes = mDir.Read("PC11/Resource/TBelvardine.rez");
+    std::memset(&bytes[rom.dir.offset], 0xFF, 4);
+    mDir.Write("PC11/Resource/TBelvardine.rez", bytes);
+
+    // The catalogue reads directories only: the table is offered.
+    EXPECT_EQ(IsTableAvailable(kMachine), 1);
+    std::string out;
+    EXPECT_EQ(CheckCommand(&out), 1) << out;
+    EXPECT_NE(out.find("offered, but it cannot start: the CPU ROM image in its package (package 4285, item "
+                       "0) does not read"),
+              std::string::npos)
+        << out;
+    // Its load fails, and the player is told, over the table select.
+    gCurrentTableId = kMachine;
+    CMenuManager* menus = Start();
+    EXPECT_EQ(menus->LoadSelectedTable(), 0);
+    EXPECT_EQ(gCurrentTable, nullptr);
+    EXPECT_EQ(menus->mNextState, MENU_TYPE_TABLE_SELECT);
+    EXPECT_STREQ(menus->mLoadFailure,
+                 "Belvardine cannot be played: its CPU ROM image (package 4285, item 0) cannot be loaded.");
 }
 
 } // namespace table_loading_test

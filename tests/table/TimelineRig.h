@@ -27,6 +27,7 @@
 #include "boards/Corvexa.h"
 #include "boards/DataEast.h"
 #include "boards/DataEastDmd.h"
+#include "boards/EmuTableSetup.h"
 #include "boards/GSys3.h"
 #include "boards/GSys80.h"
 #include "boards/Mpu35Board.h"
@@ -39,6 +40,7 @@
 #include "emu/core/EmuDisplay.h"
 #include "table/TableRoms.h"
 
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -154,78 +156,18 @@ private:
 // ROM images in the sizes a board's set-up wants
 // ---------------------------------------------------------------------------------------------
 
-// The size the board wants in a ROM slot or piece (after the family's set-up ran); 0 none.
-inline uint32_t ExpectedRomSize(const PBRomTarget& target) {
-    auto piece = [&](BoardRomPiece* pieces, int n) -> int64_t {
-        for (int i = 0; i < n; ++i)
-            if (target.data == &pieces[i].Data) return pieces[i].Size;
-        return -1;
-    };
-    for (auto [pieces, n] : std::initializer_list<std::pair<BoardRomPiece*, int>>{{&Sys6_RomPiece, 1},
-                                                                                  {Sys7_RomPieces, 4},
-                                                                                  {Sys9_RomPieces, 2},
-                                                                                  {Sys11_RomPieces, 2},
-                                                                                  {Mpu35_RomPieces, 4},
-                                                                                  {Ravelmark_RomPieces, 4}})
-        if (const int64_t size = piece(pieces, n); size >= 0) return uint32_t(size);
-    for (int i = 0; i < 4; ++i)
-        if (target.data == &GSys80_RomPieces.Image[i].Data) return GSys80_RomPieces.Size[i];
-    for (int i = 0; i < 3; ++i)
-        if (target.data == &AlvinG_DisplayPieces[i].Data) return AlvinG_Settings.PieceSize[i];
-    const std::pair<const uint8_t* const*, uint32_t> slots[] = {
-        {&Wpc_CpuRom.Data, EmuHW.MainRomSize},        {&GSys3_MainRom.Data, GSYS3_MAIN_ROM_SIZE},
-        {&GSys3_DmdRom.Data, EmuHW.DmdRomSize},       {&Corvexa_MainRom.Data, CORVEXA_MAIN_ROM_SIZE},
-        {&Corvexa_DmdRom.Data, CORVEXA_DMD_ROM_SIZE}, {&DataEast_PieceA.Data, DataEast_PieceASize},
-        {&DataEast_PieceB.Data, DataEast_PieceBSize}, {&DataEastDmd_Rom.Data, EmuHW.DmdRomSize},
-        {&AlvinG_MainRom.Data, ALVING_MAIN_ROM_SIZE}};
-    for (const auto& [data, size] : slots)
-        if (target.data == data) return size;
-    return 0;
-}
-
-inline int RunFamilySetup(int tableId) {
-    switch (EmuSetup_FamilyOf(tableId)) {
-    case EmuFamily::Wpc:
-        return Wpc_TableSetup(tableId);
-    case EmuFamily::Corvexa:
-        return Corvexa_TableSetup(tableId);
-    case EmuFamily::Ravelmark:
-        return Ravelmark_TableSetup(tableId);
-    case EmuFamily::Sys6:
-        return Sys6_TableSetup(tableId);
-    case EmuFamily::Sys7:
-        return Sys7_TableSetup(tableId);
-    case EmuFamily::Sys9:
-        return Sys9_TableSetup(tableId);
-    case EmuFamily::Sys11:
-        return Sys11_TableSetup(tableId);
-    case EmuFamily::Mpu35:
-        return Mpu35_TableSetup(tableId);
-    case EmuFamily::GSys80:
-        return GSys80_TableSetup(tableId);
-    case EmuFamily::GSys3:
-        return GSys3_TableSetup(tableId);
-    case EmuFamily::DataEast:
-        return DataEast_TableSetup(tableId);
-    case EmuFamily::AlvinG:
-        return AlvinG_TableSetup(tableId);
-    default:
-        return 0;
-    }
-}
-
 // The ROM resources a table of these ids needs, with their bytes: the WPC game ROM of ours for a
 // WPC table, zeros elsewhere.
 inline std::map<RSID, std::string> FixtureRoms(int tableId, RSID cpu, RSID cpu2, RSID dmd) {
     std::map<RSID, std::string> roms;
     EmuHW_ClearFromInitialized();
-    if (!RunFamilySetup(tableId)) return roms;
     const RSID sources[3] = {cpu, cpu2, dmd};
     PBRomRoute routes[kPBRomRoutesMax];
     const int count = TableRoms_Routes(tableId, routes, kPBRomRoutesMax);
     for (int i = 0; i < count; ++i) {
         const RSID rsid = TableRoms_RouteRsid(routes[i], sources[routes[i].source]);
-        const uint32_t size = ExpectedRomSize(routes[i].target);
+        // The size the board wants there, as the catalogue's check knows it before any set-up.
+        const uint32_t size = EmuSetup_RomSize(tableId, routes[i].target.data);
         if (rsid == 0 || size == 0) continue;
         if (EmuSetup_FamilyOf(tableId) == EmuFamily::Wpc) {
             const std::vector<uint8_t> rom = wpc_game_rom::Build(size);
@@ -234,7 +176,6 @@ inline std::map<RSID, std::string> FixtureRoms(int tableId, RSID cpu, RSID cpu2,
             roms[rsid] = std::string(size, '\0');
         }
     }
-    EmuHW_ClearFromInitialized();
     return roms;
 }
 
@@ -246,6 +187,9 @@ template <class Table> class RigTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
+        // A display CPU's RAM is only ever written by its program: a test that ran one must not
+        // leave its texts to the next table, whose timeline stands in for the program.
+        std::memset(GSys3Dmd_Memory, 0, sizeof GSys3Dmd_Memory);
         mDir.Write(std::string("PC11/Resource/Tables/") + kRigEnumFile, "Rig, 9900\n");
         for (int c = 1; c < EMU_SOUND_COMMANDS; ++c) sounds.SetRow(c, RigSample(c), 0, 1);
         TableAchievements_Reset();

@@ -11,6 +11,7 @@
 #include "engine/ResourceJobs.h"
 #include "gui/GUIManager.h"
 #include "gui/GUITextLabel.h"
+#include "host/FileReplace.h"
 #include "host/Registry.h"
 #include "host/Store.h"
 #include "menus/CMenuManager.h"
@@ -76,6 +77,9 @@ int WriteFileReplacing(const char*, const void*, uint32_t, unsigned) {
 }
 int FileIO_MapPath(const char*, char*, size_t) {
     return 0;
+}
+std::string Host_PreviousGeneration(const std::string& path) {
+    return path + ".prev";
 }
 int Store_GetFriendCount(int32_t) {
     return 0;

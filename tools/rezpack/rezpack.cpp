@@ -33,7 +33,12 @@ const char kUsage[] =
     "  end                          ends the package\n"
     "\n"
     "Resources take consecutive global indices in manifest order; a member of the package at\n"
-    "global index P is named by the RSID (P << 16) | member. File names hold no blanks.\n";
+    "global index P is named by the RSID (P << 16) | member. File names hold no blanks.\n"
+    "\n"
+    "A table's package from your own files (its ROM images, sound table, definition): README.md,\n"
+    "\"Adding a table\", tells where the package goes and how its manifest is written; docs/tables.md\n"
+    "lists what each table's package must hold and at which ids. Check it with\n"
+    "\"../pinball --check-tables\" run in the data folder.\n";
 
 struct Resource {
     uint16_t type = 0;

@@ -26,6 +26,8 @@
 #include "TableLayout.h"
 #include "TableResources.h"
 #include "platform/BitmapHeader.h"
+#include "table/TableNeeds.h"
+#include "tables/TableClasses.h"
 
 #include <sys/stat.h>
 
@@ -310,7 +312,8 @@ private:
     void MakePlayfield();
     void MakeObject(const Object& o);
     void MakeLamps();
-    bool MakeMachine(std::vector<Manifest::Member>* members);
+    bool MakeMachine();
+    bool PlaceMachine(Manifest* manifest);
     std::string MachineRows() const;
     std::string TableBlock() const;
     std::string CameraFile() const;
@@ -322,6 +325,8 @@ private:
     table_art::Palette mPalette;
     int mTextures = 0, mMeshes = 0;
     std::map<std::string, Bytes> mFiles;
+    // The machine's samples (files) with the channel of their command's row.
+    std::vector<std::pair<const MachineSound*, std::string>> mMachineSamples;
     std::vector<Manifest::Member> mTextureFiles, mMeshFiles;
     std::vector<std::vector<std::pair<const Lamp*, int>>> mLampMeshes; // lamp, texture item of "on"
     MeshBuilder mScenery;                        // walls, posts, guides: one visual object
@@ -752,16 +757,14 @@ void TableBuilder::MakeLamps() {
     }
 }
 
-// The rows of a machine table: the machine and its resources, the display and the texts that
-// tell its state, the trough, the tilt switch and the coils of the flippers.
+// The rows of a machine table: the machine, the display and the texts that tell its state, the
+// trough, the tilt switch and the coils of the flippers.
 std::string TableBuilder::MachineRows() const {
     const Machine& m = L.machine;
     if (m.generation.empty()) return "";
-    const std::string p = Prefix(), none = p + "None, 0";
+    // The ROM image and the sound-command table lie where the table's class names them (its
+    // profile), as in a package of a machine's own data: no "EmuIDs" row names others.
     std::string t = "Emulated\n";
-    // CPU ROM, display ROM, third ROM, sound-command table, fifth resource.
-    t += "EmuIDs, " + m.generation + ", " + p + ", 6, " + none + ", " + none + ", " + p + ", 7, " + none +
-         "\n";
     t += "Display, Dot\n";
     if (!m.statusTexts.empty()) {
         t += "DMDDisplayList, " + std::to_string(m.statusAddress) + ", " +
@@ -783,9 +786,9 @@ std::string TableBuilder::MachineRows() const {
     return t;
 }
 
-// The machine's resources in the table's own package from item 6: the ROM image, the
-// sound-command table (4,096 rows of 80 bytes) and the samples its rows name.
-bool TableBuilder::MakeMachine(std::vector<Manifest::Member>* members) {
+// The machine's files: the ROM image and the samples of its sound commands (the sound-command
+// table that names them is made where they are placed).
+bool TableBuilder::MakeMachine() {
     const Machine& m = L.machine;
     if (m.generation.empty()) return true;
     const std::string source = L.folder + "/" + m.program;
@@ -805,22 +808,99 @@ bool TableBuilder::MakeMachine(std::vector<Manifest::Member>* members) {
     const std::string rom = Prefix() + ".rom";
     mFiles[rom] = Bytes(image.begin(), image.end());
     mFiles[Prefix() + ".lst"] = program.listing;
-    members->push_back({1, rom, false});
-    Bytes table(size_t(4096) * 80, '\0');
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) table[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
-    };
-    members->push_back({1, "emusamples.bin", true});
     uint32_t seed = 500;
     for (const MachineSound& s : m.sounds) {
         const std::string file = "msnd" + std::to_string(s.command) + ".bin";
         mFiles[file] = SoundResource(Synthesize(s.wave, s.frequency, s.milliseconds, seed++));
-        const size_t row = size_t(s.command) * 80;
-        put32(row + 0, (uint32_t(L.package) << 16) + uint32_t(members->size()));
-        put32(row + 8, uint32_t(s.channel));
-        members->push_back({143, file, false});
+        mMachineSamples.emplace_back(&s, file);
+    }
+    return true;
+}
+
+// The ROM image and the sound-command table at the resource ids the table's class needs them
+// (what the catalogue checks before it offers the table), after the layout's packages; the
+// samples follow the ROM image in its package, and the sound-command table names them there.
+bool TableBuilder::PlaceMachine(Manifest* manifest) {
+    const Machine& m = L.machine;
+    if (m.generation.empty()) return true;
+    const std::string className = "CPBTable" + L.name;
+    const TableClassEntry* entry = TableClasses_Find(className.c_str());
+    TableNeed needs[kTableNeedsMax];
+    const int count = entry && entry->needs ? entry->needs(L.tableId, needs, 0, kTableNeedsMax) : 0;
+    std::map<int, Manifest::Member> singles;
+    std::map<int, std::vector<Manifest::Member>> packages;
+    for (int i = 0; i < count; ++i) {
+        const TableNeed& need = needs[i];
+        Manifest::Member member;
+        if (need.kind == TableNeedKind::CpuRom && need.piece < 0) {
+            if (need.size != 0 && need.size != m.romSize) {
+                std::fprintf(stderr, "tablebuilder: %s wants a ROM image of %u bytes, the layout makes %u\n",
+                             className.c_str(), unsigned(need.size), unsigned(m.romSize));
+                return false;
+            }
+            member = {1, Prefix() + ".rom", false};
+        } else if (need.kind == TableNeedKind::SoundTable) {
+            member = {1, "emusamples.bin", true};
+        } else if (!need.required) {
+            continue;
+        } else {
+            char what[96];
+            TableNeed_Describe(need, what, int(sizeof what));
+            std::fprintf(stderr, "tablebuilder: %s needs a %s, which a layout does not make\n",
+                         className.c_str(), what);
+            return false;
+        }
+        const int package = int(uint32_t(need.rsid) >> 16), item = int(uint32_t(need.rsid) & 0xFFFFu);
+        if (package == 0) {
+            singles[item] = member;
+            continue;
+        }
+        std::vector<Manifest::Member>& members = packages[package];
+        while (int(members.size()) <= item) members.push_back({1, "-", false});
+        members[size_t(item)] = member;
+    }
+    if (count == 0 || packages.empty()) {
+        std::fprintf(stderr, "tablebuilder: no table class %s names the ROM image of its machine\n",
+                     className.c_str());
+        return false;
+    }
+    // The samples after the ROM image, each command's row naming its sample and channel.
+    int romPackage = 0;
+    for (int i = 0; i < count; ++i)
+        if (needs[i].kind == TableNeedKind::CpuRom && needs[i].piece < 0)
+            romPackage = int(uint32_t(needs[i].rsid) >> 16);
+    if (romPackage == 0) {
+        std::fprintf(stderr, "tablebuilder: %s wants its ROM image outside a package\n", className.c_str());
+        return false;
+    }
+    std::vector<Manifest::Member>& rom = packages[romPackage];
+    Bytes table(size_t(4096) * 80, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) table[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+    };
+    for (const auto& [sound, file] : mMachineSamples) {
+        const size_t row = size_t(sound->command) * 80;
+        put32(row + 0, (uint32_t(romPackage) << 16) + uint32_t(rom.size()));
+        put32(row + 8, uint32_t(sound->channel));
+        rom.push_back({143, file, false});
     }
     mFiles["emusamples.bin"] = table;
+    // In index order, after everything the layout made.
+    std::map<int, bool> order;
+    for (const auto& [index, member] : singles) order[index] = false;
+    for (const auto& [index, members] : packages) order[index] = true;
+    for (const auto& [index, isPackage] : order) {
+        if (index <= manifest->Last()) {
+            std::fprintf(stderr,
+                         "tablebuilder: %s wants its machine at index %d, which the layout's packages take\n",
+                         className.c_str(), index);
+            return false;
+        }
+        if (isPackage)
+            manifest->Package(index, packages[index]);
+        else
+            manifest->Single(index, singles[index]);
+    }
     return true;
 }
 
@@ -975,7 +1055,7 @@ bool TableBuilder::WriteAll(const std::string& data) {
         {141, "flyer.bin", true},       {1, "definition.txt", true},
         {143, "music_menu.bin", false}, {143, "music_instructions.bin", false},
         {143, "play.bin", false},       {1, "cameras.txt", false}};
-    if (!MakeMachine(&own)) return false;
+    if (!MakeMachine()) return false;
     manifest.Package(L.package, own);
     manifest.Package(mTextures, mTextureFiles);
     // The packages of the layout's pictures and sounds, in number order.
@@ -1010,6 +1090,7 @@ bool TableBuilder::WriteAll(const std::string& data) {
         manifest.Package(package, members);
     }
     manifest.Package(mMeshes, mMeshFiles);
+    if (!PlaceMachine(&manifest)) return false;
     mFiles["manifest.txt"] = manifest.Text(p + ".rez: the demo table " + L.title + ", made by tablebuilder");
 
     if (!MakeDirs(mStage)) return false;
@@ -1024,7 +1105,6 @@ bool TableBuilder::WriteAll(const std::string& data) {
     enums += p + "Meshes, " + std::to_string(mMeshes) + "\n";
     enums += p + "Last, " + std::to_string(manifest.Last()) + "\n";
     enums += p + "Cameras, " + std::to_string((uint32_t(L.package) << 16) + 5u) + "\n";
-    if (!L.machine.generation.empty()) enums += p + "None, 0\n"; // an empty slot of "EmuIDs"
     return WriteFile(tables + "/" + p + "_Enums.csv", enums) &&
            WriteFile(dev + "/PBT" + L.name + ".csv", mFiles["definition.txt"]);
 }

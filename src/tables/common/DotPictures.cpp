@@ -2,6 +2,7 @@
 
 #include "emu/core/EmuHW.h"
 #include "engine/Log.h"
+#include "table/TableNeeds.h"
 #include "table/CPBDotController.h"
 
 namespace dot_pictures {
@@ -112,13 +113,45 @@ const DotShades& DotPictures_PromotionScreen() {
     return shades;
 }
 
-bool DotPictureRef::Matches(int first, int last) {
-    if (!picture) {
-        if (!missingLogged)
-            DebugTrace("Reference picture %s is missing: its goal never matches\n", name ? name : "?");
-        missingLogged = 1;
-        return false;
+void TablePictures::Use(const TablePictureSpec* specs, int count) {
+    mSpecs = specs;
+    mCount = specs && count > 0 ? (count < kTablePicturesMax ? count : kTablePicturesMax) : 0;
+    for (std::vector<uint8_t>& own : mOwn) own.clear();
+}
+
+void TablePictures::Load(const char* tableName) {
+    for (int i = 0; i < mCount; ++i) {
+        const TablePictureSpec& spec = mSpecs[i];
+        mOwn[i].clear();
+        char id[24];
+        TableNeed_FormatId(spec.rsid, id, int(sizeof id));
+        ResourceRecord* record = nullptr;
+        if ((uint32_t(spec.rsid) >> 16) != 0) LoadPackageDirectory(spec.rsid);
+        const bool present = spec.rsid != 0 && LookupResource(spec.rsid, &record) && record;
+        const void* data = present ? LoadResource(spec.rsid) : nullptr;
+        if (data && record->unpackedSize == spec.size) {
+            const auto* bytes = static_cast<const uint8_t*>(data);
+            mOwn[i].assign(bytes, bytes + spec.size);
+            DebugLog("%s: picture %s from the package (%s)", tableName, spec.name, id);
+        } else if (data) {
+            DebugLog("%s: picture %s in the package (%s) has %d bytes, not %d: our own drawing stands in",
+                     tableName, spec.name, id, int(record->unpackedSize), int(spec.size));
+        } else {
+            DebugLog("%s: picture %s is not in the package (%s): our own drawing stands in", tableName,
+                     spec.name, id);
+        }
     }
+}
+
+const uint8_t* TablePictures::Data(int i) const {
+    if (i < 0 || i >= mCount) return nullptr;
+    if (!mOwn[i].empty()) return mOwn[i].data();
+    return mSpecs[i].draw ? mSpecs[i].draw() : nullptr;
+}
+
+bool TablePictures::Shown(int i, int first, int last) const {
+    const uint8_t* picture = Data(i);
+    if (!picture) return false;
     if (first <= 0 && last >= 31)
         return Emu_DmdFrameMatches(EMUIO.DmdShades, picture, DMD_REFERENCE_SIZE) != 0;
     return Emu_DmdRowsMatch(EMUIO.DmdShades, picture, DMD_REFERENCE_SIZE, first, last) != 0;

@@ -10,9 +10,11 @@
 
 #include "emu/core/EmuDisplay.h"
 #include "emu/core/EmuHW.h"
+#include "engine/ResourceArchive.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 using DotPicture = std::array<uint8_t, DMD_REFERENCE_SIZE>;
 // A picture in the display's own shade layout (EMUIO.DmdShades: three bytes for each group of 8
@@ -39,13 +41,52 @@ const DotShades& DotPictures_PromotionScreen();
 // The shade of a dot (0 outside the picture).
 int DotPicture_Shade(const DotPicture& picture, int x, int y);
 
-// A reference picture a table compares with the display, which may be missing (null): a missing
-// one never matches, and says so in the log once.
-struct DotPictureRef {
-    const char* name;
-    const uint8_t* picture; // DMD_REFERENCE_SIZE bytes, or null
-    int32_t missingLogged;
+// ---- The pictures of a table's profile ----
 
-    // The display's rows first..last (0..31: the whole frame) equal the picture's.
-    bool Matches(int first = 0, int last = 31);
+// The two layouts of a picture in a package: a reference picture (three 512-byte planes) and a
+// display page (the display's own shade layout, all 6,144 bytes).
+constexpr uint32_t kTablePictureBytes = DMD_REFERENCE_SIZE;
+constexpr uint32_t kTablePageBytes = EMU_DMD_SHADE_BYTES;
+constexpr int kTablePicturesMax = 12;
+// Where the pictures lie: items of the table's own package (the catalogue's, which holds its
+// flyer and definition in items 0 and 1) from item 16 on, in the profile's order.
+constexpr uint32_t kTablePictureFirstItem = 16;
+
+// Picture i of a profile in the table's own package (the catalogue's package number).
+constexpr RSID TablePictureRsid(uint32_t ownPackage, int i) {
+    return RSID((ownPackage << 16) | (kTablePictureFirstItem + uint32_t(i)));
+}
+
+// One picture a table class compares with its display or shows on it: the resource of the
+// table's package that holds the machine's own frame, and our own drawing that stands in while
+// the package does not hold it.
+struct TablePictureSpec {
+    const char* name = nullptr;  // "A", "REPLAY"
+    const char* shows = nullptr; // what the machine's frame shows, for the table list
+    RSID rsid = 0;
+    uint32_t size = kTablePictureBytes; // kTablePictureBytes or kTablePageBytes
+    // Our own drawing in the same layout (size bytes).
+    const uint8_t* (*draw)() = nullptr;
+};
+
+// The pictures of a profile as a table uses them: from its package when the package holds them,
+// else our own drawings.
+class TablePictures {
+public:
+    // The profile's list (at most kTablePicturesMax); every picture is our drawing until Load.
+    void Use(const TablePictureSpec* specs, int count);
+    // Every picture of the list from the open packages: the package's own when it holds the
+    // resource in the picture's size, else our drawing. One log line for each says which.
+    void Load(const char* tableName);
+    int Count() const { return mCount; }
+    // Picture i (0 to Count() - 1, null outside): the package's bytes, or our drawing.
+    const uint8_t* Data(int i) const;
+    bool FromPackage(int i) const { return i >= 0 && i < mCount && !mOwn[i].empty(); }
+    // The display's rows first..last (0..31: the whole frame) equal reference picture i.
+    bool Shown(int i, int first = 0, int last = 31) const;
+
+private:
+    const TablePictureSpec* mSpecs = nullptr;
+    int mCount = 0;
+    std::vector<uint8_t> mOwn[kTablePicturesMax];
 };

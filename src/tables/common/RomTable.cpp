@@ -32,6 +32,7 @@ CPBRomTable::CPBRomTable(const RomTableProfile& profile) : CPBTable(profile.tabl
     mEmulationRunning = 0;
     gCurrentTableId = mRom.tableId;
 
+    mTablePictures.Use(mRom.pictures, mRom.pictureCount);
     mCpuRomRsid = mRom.cpuRom;
     mCpu2RomRsid = mRom.cpu2Rom;
     mDmdRomRsid = mRom.dmdRom;
@@ -94,7 +95,54 @@ int CPBRomTable::DebugDraw() {
 
 int CPBRomTable::Init() {
     if (!CPBTable::Init()) return 0;
+    mTablePictures.Load(mRom.className);
     return OnInit() ? 1 : 0;
+}
+
+int RomTableProfile_Needs(const RomTableProfile& p, TableNeed* list, int count, int max) {
+    count = TableNeeds_AddRoms(p.tableId, p.cpuRom, p.cpu2Rom, p.dmdRom, list, count, max);
+    if (p.emuSamples != 0) {
+        TableNeed need;
+        need.rsid = p.emuSamples;
+        need.kind = TableNeedKind::SoundTable;
+        need.size = uint32_t(EMU_SOUND_COMMANDS) * EMU_SOUND_ROW_SIZE;
+        need.atLeast = 1;
+        count = TableNeeds_Add(list, count, max, need);
+    }
+    // The attract state is drawn from the choices at every start: each must be there.
+    const int choices = p.attractChoices > 1 ? p.attractChoices : 1;
+    for (int i = 0; i < choices; ++i) {
+        const RSID state =
+            p.attractStates && p.attractChoices > 1 ? p.attractStates[i] : p.attractState + RSID(i);
+        if (p.attractState == 0 && !p.attractStates) break;
+        TableNeed need;
+        need.rsid = state;
+        need.kind = TableNeedKind::AttractState;
+        count = TableNeeds_Add(list, count, max, need);
+    }
+    if (p.defaultNvram != 0) {
+        TableNeed need;
+        need.rsid = p.defaultNvram;
+        need.kind = TableNeedKind::NvramDefaults;
+        need.required = 0;
+        need.note = "the machine sets its own defaults when it starts without them";
+        count = TableNeeds_Add(list, count, max, need);
+    }
+    for (int i = 0; p.resources && i < p.resourceCount; ++i)
+        count = TableNeeds_Add(list, count, max, p.resources[i]);
+    for (int i = 0; p.pictures && i < p.pictureCount; ++i) {
+        const TablePictureSpec& picture = p.pictures[i];
+        TableNeed need;
+        need.rsid = picture.rsid;
+        need.kind =
+            picture.size == kTablePageBytes ? TableNeedKind::DisplayPage : TableNeedKind::ReferencePicture;
+        need.required = 0;
+        need.size = picture.size;
+        need.name = picture.name;
+        need.note = picture.shows;
+        count = TableNeeds_Add(list, count, max, need);
+    }
+    return count;
 }
 
 int CPBRomTable::StartNewGame(int start) {

@@ -76,6 +76,8 @@
 #include "platform/FrameTiming.h"
 #include "table/CPBTable.h"
 #include "table/TableLinks.h"
+#include "table/TableNeeds.h"
+#include "tables/common/DotPictures.h"
 
 #include <cstdint>
 
@@ -162,7 +164,20 @@ struct RomTableProfile {
     // A new game of more than one player sets the add-players request (players - 1 to add): the
     // machine's start is pressed again until it counts them.
     uint8_t addPlayers = 0;
+    // The pictures the class compares with its display or shows on it (TablePictures): loaded from
+    // the table's package when it holds them, our own drawings otherwise.
+    const TablePictureSpec* pictures = nullptr;
+    int32_t pictureCount = 0;
+    // Further resources the class loads itself (its own pictures, a variant's ROM), for the list of
+    // what the table needs from its package.
+    const TableNeed* resources = nullptr;
+    int32_t resourceCount = 0;
 };
+
+// What a table of this profile needs from its package (TableNeeds.h): its ROM images as its
+// board takes them, its sound table, every attract state it may draw, its NVRAM defaults, the
+// profile's resources and its pictures. Appended to list (count so far); the new count.
+int RomTableProfile_Needs(const RomTableProfile& profile, TableNeed* list, int count, int max);
 
 // The frame's countdowns are in updates or in milliseconds.
 enum : uint8_t { kWindowFrames = 0, kWindowMs = 1 };
@@ -180,7 +195,7 @@ public:
     int ResetLampGroup0() override { return 1; }
     int DebugDraw() override;
     // The core's Init (0 ends it); then the attract state counts as the machine's game over already
-    // seen, and OnInit (whose answer this is).
+    // seen, the profile's pictures are loaded (TablePictures), and OnInit (whose answer this is).
     int Init() override;
     int Shutdown() override { return 1; }
     int StartNewGame(int start) override;
@@ -255,7 +270,15 @@ public:
     // Every object of the table takes the darkness (0 lit to 1 dark) as its actor's first float.
     void SetObjectsDarkness(float darkness);
 
+    // The profile's picture i: the package's own, or our drawing (never null for a picture of the
+    // profile). Shown: the display's rows first..last equal it.
+    const uint8_t* PictureData(int i) const { return mTablePictures.Data(i); }
+    bool PictureShown(int i, int first = 0, int last = 31) const {
+        return mTablePictures.Shown(i, first, last);
+    }
+
     RomTableProfile mRom;
+    TablePictures mTablePictures;
     // The unit of each goal's window.
     uint8_t mGoalWindowUnit[kPBGoals] = {};
 

@@ -106,6 +106,10 @@ CPBTableAshvenna::CPBTableAshvenna(int) : CPBGottliebTable(ashvenna::kProfile) {
     ashvenna::gSound.Reset();
 }
 
+const RomTableProfile& CPBTableAshvenna::Profile() {
+    return ashvenna::kProfile.rom;
+}
+
 int CPBTableAshvenna::OnInit() {
     // The table moves its bumpers and slingshots itself, not the machine's solenoids.
     TableForm_BumpersKickOnContact(this);

@@ -46,6 +46,8 @@ int RampLampsSet(CPBUnique* toy);
 class CPBTableAshvenna : public CPBGottliebTable {
 public:
     explicit CPBTableAshvenna(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;

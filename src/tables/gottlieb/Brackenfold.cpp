@@ -144,6 +144,10 @@ int RunwayLampsSet(CPBUnique* toy) {
 
 CPBTableBrackenfold::CPBTableBrackenfold(int) : CPBGottliebTable(brackenfold::kProfile) {}
 
+const RomTableProfile& CPBTableBrackenfold::Profile() {
+    return brackenfold::kProfile.rom;
+}
+
 int CPBTableBrackenfold::OnInit() {
     SetObjectTexture("VisibleDMD", 1, 0x0C6B004B);
     return 1;

@@ -32,6 +32,8 @@ int RunwayLampsSet(CPBUnique* toy);
 class CPBTableBrackenfold : public CPBGottliebTable {
 public:
     explicit CPBTableBrackenfold(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void ResetOwnGoals() override;

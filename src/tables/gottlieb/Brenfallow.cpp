@@ -118,6 +118,10 @@ CPBTableBrenfallow::CPBTableBrenfallow(int) : CPBGottliebTable(brenfallow::kProf
     mRom.followGate = 0; // the lamps are watched whether or not a game runs
 }
 
+const RomTableProfile& CPBTableBrenfallow::Profile() {
+    return brenfallow::kProfile.rom;
+}
+
 CPBTableBrenfallow::~CPBTableBrenfallow() {
     Shutdown();
 }

@@ -107,6 +107,8 @@ int CounterDisplaySet(CPBUnique* toy);
 class CPBTableBrenfallow : public CPBGottliebTable {
 public:
     explicit CPBTableBrenfallow(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
     ~CPBTableBrenfallow() override;
 
     // ---- The class (Brenfallow.cpp) ----

@@ -24,6 +24,15 @@ constexpr PBCallbackSetEntry kToys[] = {{kCBDrosselmayArm, ArmSet}};
 constexpr GottliebStateTexts kTexts = {
     .texts = {{{kLine2, "TILT"}}, {{kLine1, "GAME OVER"}}, {{kLine1, "Enter Initials"}}}, .displayCpu = 1};
 
+// Pictures E and F: frames of the machine's display in the table's own package, or ours.
+const DotPicture& Picture(int index);
+constexpr TablePictureSpec kPictureSpecs[] = {
+    {"E", "the weapon award: large letters WEAPON over a line of small text (goal 4)",
+     TablePictureRsid(5325, 0), kTablePictureBytes, [] { return Picture(0).data(); }},
+    {"F", "the attack award: the word Attack over a score (goal 6)", TablePictureRsid(5325, 1),
+     kTablePictureBytes, [] { return Picture(1).data(); }},
+};
+
 constexpr GottliebTableProfile kProfile = {
     .rom = {.className = "CPBTableDrosselmay",
             .tableId = 97,
@@ -36,7 +45,9 @@ constexpr GottliebTableProfile kProfile = {
             .launchSound = 0x14D90003,
             .toys = kToys,
             .toyCount = 1,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictureSpecs,
+            .pictureCount = kPictures},
     .board = kGottliebSys3,
     .schedule = {.gaps = {180, 60, 60}, .length = 50, .addPlayersDelay = 420},
     .forms = kGtbDrainClearsInitials | kGtbShutdownRatio | kGtbPlungerCamera | kGtbMusicFade |
@@ -63,7 +74,7 @@ bool MatrixLamp(int n) {
     return CPBTable::IsLampOn(n - 1);
 }
 
-// Our renditions of the machine's award frames (a missing one never matches).
+// Our renditions of the machine's award frames (the package's own stand in for them).
 const DotPicture& Picture(int index) {
     static const DotPicture pictures[kPictures] = {
         [] {
@@ -81,7 +92,6 @@ const DotPicture& Picture(int index) {
     };
     return pictures[index];
 }
-constexpr const char* kPictureNames[kPictures] = {"E", "F"};
 
 // ---- The arm ----
 
@@ -170,9 +180,10 @@ int ArmSet(CPBUnique* toy) {
 
 } // namespace drosselmay
 
-CPBTableDrosselmay::CPBTableDrosselmay(int) : CPBGottliebTable(drosselmay::kProfile) {
-    for (int i = 0; i < drosselmay::kPictures; ++i)
-        mPictures[i] = {drosselmay::kPictureNames[i], drosselmay::Picture(i).data(), 0};
+CPBTableDrosselmay::CPBTableDrosselmay(int) : CPBGottliebTable(drosselmay::kProfile) {}
+
+const RomTableProfile& CPBTableDrosselmay::Profile() {
+    return drosselmay::kProfile.rom;
 }
 
 int CPBTableDrosselmay::OnInit() {
@@ -232,8 +243,8 @@ void CPBTableDrosselmay::CheckForGoals(int argument) {
     if (argument != -1) return;
     for (const TextGoal& g : kTextGoals)
         if (Gottlieb_DisplayShows(kLine2, g.text)) Goal(g.goal);
-    if (mPictures[kPictureWeapon].Matches()) Goal(4);
-    if (mPictures[kPictureAttack].Matches()) Goal(6);
+    if (PictureShown(kPictureWeapon)) Goal(4);
+    if (PictureShown(kPictureAttack)) Goal(6);
     auto count = [](int32_t& counter, bool lit) {
         if (!lit)
             counter = 0;

@@ -41,6 +41,8 @@ enum : int { kPictureWeapon, kPictureAttack, kPictures };
 class CPBTableDrosselmay : public CPBGottliebTable {
 public:
     explicit CPBTableDrosselmay(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void ResetOwnGoals() override;
@@ -55,5 +57,4 @@ public:
     CPBTableObject* mBallDrain = nullptr;
     int32_t mMultiballWindow = 0;  // updates
     int32_t mLampRecentFrames = 0; // updates since lamp 94 was last lit, counting down from 100
-    DotPictureRef mPictures[drosselmay::kPictures] = {};
 };

@@ -33,6 +33,19 @@ constexpr PBCallbackSetEntry kToys[] = {{kCBGlimmerholtCaptiveBall, CaptiveBallS
 constexpr GottliebStateTexts kTexts = {
     .texts = {{{kLine2, "TILT"}}, {{kLine1, "GAME OVER"}}, {{kLine1, "Enter Initials"}}}, .displayCpu = 1};
 
+// Pictures A to D: frames of the machine's display in the table's own package, or ours.
+const DotPicture& Picture(int index);
+constexpr TablePictureSpec kPictureSpecs[] = {
+    {"A", "the medical-alert screen: the word Med-Alert in a bordered field (goal 1)",
+     TablePictureRsid(4700, 0), kTablePictureBytes, [] { return Picture(0).data(); }},
+    {"B", "the progressive-award screen: Progressive Award above 10 Million (goal 3)",
+     TablePictureRsid(4700, 1), kTablePictureBytes, [] { return Picture(1).data(); }},
+    {"C", "a frame of the jackpot animation: the word JACKPOT (goal 7)", TablePictureRsid(4700, 2),
+     kTablePictureBytes, [] { return Picture(2).data(); }},
+    {"D", "the next frame of the jackpot animation (goal 7)", TablePictureRsid(4700, 3), kTablePictureBytes,
+     [] { return Picture(3).data(); }},
+};
+
 constexpr GottliebTableProfile kProfile = {
     .rom = {.className = "CPBTableGlimmerholt",
             .tableId = 77,
@@ -45,7 +58,9 @@ constexpr GottliebTableProfile kProfile = {
             .launchSound = 0x12680003,
             .toys = kToys,
             .toyCount = 8,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictureSpecs,
+            .pictureCount = kPictures},
     .board = kGottliebSys3,
     .schedule = {.gaps = {180, 60, 60}, .length = 50, .addPlayersDelay = 420},
     .forms = kGtbDrainClearsInitials | kGtbShutdownRatio | kGtbPlungerCamera | kGtbMusicFade |
@@ -60,7 +75,7 @@ bool Shows(uint32_t address, const char* text) {
                                   int(std::strlen(text))) != 0;
 }
 
-// Our renditions of the machine's frames (a table may be given others; a missing one never matches).
+// Our renditions of the machine's frames (the package's own stand in for them).
 const DotPicture& Picture(int index) {
     static const DotPicture pictures[kPictures] = {
         [] {
@@ -89,7 +104,6 @@ const DotPicture& Picture(int index) {
     };
     return pictures[index];
 }
-constexpr const char* kPictureNames[kPictures] = {"A", "B", "C", "D"};
 
 bool InShooterLane(const CPBBallBase* ball) {
     if (!ball || ball->mState == kPBBallNone) return false;
@@ -120,8 +134,10 @@ template <size_t N> void SetChannel(const uint8_t (&rows)[N], int channel) {
 
 CPBTableGlimmerholt::CPBTableGlimmerholt(int) : CPBGottliebTable(glimmerholt::kProfile) {
     glimmerholt::gModule.Reset();
-    for (int i = 0; i < glimmerholt::kPictures; ++i)
-        mPictures[i] = {glimmerholt::kPictureNames[i], glimmerholt::Picture(i).data(), 0};
+}
+
+const RomTableProfile& CPBTableGlimmerholt::Profile() {
+    return glimmerholt::kProfile.rom;
 }
 
 int CPBTableGlimmerholt::OnInit() {
@@ -273,9 +289,9 @@ void CPBTableGlimmerholt::CheckForGoals(int argument) {
     }
     if (argument != -1) return;
     if (GSys3_Memory[0x369] >= 175) Goal(9);
-    if (Shows(kLine2, "Med-Alert") && mPictures[kPictureMedAlert].Matches()) Goal(1);
-    if (mPictures[kPictureProgressive].Matches()) Goal(3);
-    if (mPictures[kPictureJackpotA].Matches() || mPictures[kPictureJackpotB].Matches()) Goal(7);
+    if (Shows(kLine2, "Med-Alert") && PictureShown(kPictureMedAlert)) Goal(1);
+    if (PictureShown(kPictureProgressive)) Goal(3);
+    if (PictureShown(kPictureJackpotA) || PictureShown(kPictureJackpotB)) Goal(7);
     if (CountActiveBalls() >= 3) Goal(2);
     if (Shows(kLine1, "EXTRA")) mGoalProgress[4] = 1;
     if (Shows(kLine1, "BALL") && mGoalProgress[4] == 1) Goal(4);

@@ -125,6 +125,8 @@ extern Module gModule;
 class CPBTableGlimmerholt : public CPBGottliebTable {
 public:
     explicit CPBTableGlimmerholt(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnFrame() override;
@@ -148,5 +150,4 @@ public:
     CPBTableObject* mCaptiveBalls[3] = {};
     int32_t mShooterLaneClearFrames = 0;
     int32_t mTrackedBall = -2;
-    DotPictureRef mPictures[glimmerholt::kPictures] = {};
 };

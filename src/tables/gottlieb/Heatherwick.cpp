@@ -24,6 +24,14 @@ constexpr PBCallbackSetEntry kToys[] = {{kCBHeatherwickConveyor, ConveyorSet}, {
 constexpr GottliebStateTexts kTexts = {
     .texts = {{{kLine2, "TILT"}}, {{kLine1, "GAME OVER"}}, {{kLine1, "Enter Initials"}}}, .displayCpu = 1};
 
+// The SUPER frame of goal 9: the machine's frame in the table's own package, or ours.
+const DotPicture& SuperPicture();
+constexpr TablePictureSpec kPictures[] = {
+    {"SUPER",
+     "the word SUPER in large outlined letters across the middle, every lit dot at full shade (goal 9)",
+     TablePictureRsid(5475, 0), kTablePictureBytes, [] { return SuperPicture().data(); }},
+};
+
 constexpr GottliebTableProfile kProfile = {
     .rom = {.className = "CPBTableHeatherwick",
             .tableId = 110,
@@ -37,7 +45,9 @@ constexpr GottliebTableProfile kProfile = {
             .toys = kToys,
             .toyCount = 2,
             .patchSoundRows = CPBTableHeatherwick::PatchSoundRows,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictures,
+            .pictureCount = 1},
     .board = kGottliebSys3,
     .schedule = {.gaps = {600, 90, 90}, .length = 50, .addPlayersDelay = 840},
     .forms = kGtbDrainClearsInitials | kGtbShutdownRatio | kGtbPlungerCamera | kGtbThreeBallTrough |
@@ -53,7 +63,8 @@ bool InHoldZone(const CVector3& at) {
     return RomTable_InSpheres(at, &kHoldCentre, 1, 61009.0f);
 }
 
-// Our rendition of the SUPER frame: large letters, every dot at full shade.
+// Our rendition of the SUPER frame: large letters, every dot at full shade (the package's own
+// stands in for it).
 const DotPicture& SuperPicture() {
     static const DotPicture picture = [] {
         DotPicture p{};
@@ -83,7 +94,10 @@ bool DisplayAtLeast(uint32_t address, int value) {
 
 CPBTableHeatherwick::CPBTableHeatherwick(int) : CPBGottliebTable(heatherwick::kProfile) {
     heatherwick::gModule.Reset();
-    mSuperPicture = {"SUPER", heatherwick::SuperPicture().data(), 0};
+}
+
+const RomTableProfile& CPBTableHeatherwick::Profile() {
+    return heatherwick::kProfile.rom;
 }
 
 int CPBTableHeatherwick::OnInit() {
@@ -129,7 +143,7 @@ void CPBTableHeatherwick::CheckForGoals(int argument) {
         if (Gottlieb_DisplayShows(g.address, g.text) && (!g.text2 || Gottlieb_DisplayShows(g.address2, g.text2)))
             Goal(g.goal);
     if (IsLampOn(0)) Goal(4);
-    if (mSuperPicture.Matches() && DisplayAtLeast(0x3B4, 3)) Goal(9);
+    if (PictureShown(0) && DisplayAtLeast(0x3B4, 3)) Goal(9);
     gModule.comboLampWasLit = IsLampOn(kComboLampBit) ? 1 : 0;
     if (mComboTimer >= 1) {
         mComboTimer -= gFrameTimeMs;

@@ -84,6 +84,8 @@ extern Module gModule;
 class CPBTableHeatherwick : public CPBGottliebTable {
 public:
     explicit CPBTableHeatherwick(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnFrame() override;
@@ -102,5 +104,4 @@ public:
 
     CPBTableObject* mBallDrain = nullptr;
     int32_t mComboTimer = 0; // ms left of the combo window
-    DotPictureRef mSuperPicture = {};
 };

@@ -203,6 +203,10 @@ int WobbleSet(CPBUnique* toy) {
 
 CPBTableHeskarra::CPBTableHeskarra(int) : CPBGottliebTable(heskarra::kProfile) {}
 
+const RomTableProfile& CPBTableHeskarra::Profile() {
+    return heskarra::kProfile.rom;
+}
+
 int CPBTableHeskarra::OnInit() {
     mTrap = FindObject("Trap");
     mInitialsLatch = 0;

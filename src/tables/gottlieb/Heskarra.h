@@ -47,6 +47,8 @@ int WobbleSet(CPBUnique* toy);
 class CPBTableHeskarra : public CPBGottliebTable {
 public:
     explicit CPBTableHeskarra(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;

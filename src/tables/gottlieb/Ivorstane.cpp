@@ -119,6 +119,10 @@ CPBTableIvorstane::CPBTableIvorstane(int) : CPBGottliebTable(ivorstane::kProfile
     mRom.followGate = 0;
 }
 
+const RomTableProfile& CPBTableIvorstane::Profile() {
+    return ivorstane::kProfile.rom;
+}
+
 int CPBTableIvorstane::OnInit() {
     // The lower level's flippers: slot 6 turns as a right flipper, slot 7 as a left one.
     for (int slot : {6, 7})

@@ -36,6 +36,8 @@ int ScoreDisplaySet(CPBUnique* toy);
 class CPBTableIvorstane : public CPBGottliebTable {
 public:
     explicit CPBTableIvorstane(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;

@@ -61,6 +61,10 @@ CPBTableMondrasse::CPBTableMondrasse(int) : CPBGottliebTable(mondrasse::kProfile
     mRom.followGate = 0;
 }
 
+const RomTableProfile& CPBTableMondrasse::Profile() {
+    return mondrasse::kProfile.rom;
+}
+
 int CPBTableMondrasse::OnInit() {
     for (int k = 0; k < mondrasse::kWindows; ++k) mWatchedLamps[k] = mondrasse::kFirstWatchedLamp + k;
     return 1;

@@ -16,6 +16,8 @@ constexpr int kWindows = 25;
 class CPBTableMondrasse : public CPBGottliebTable {
 public:
     explicit CPBTableMondrasse(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnNewGame() override;

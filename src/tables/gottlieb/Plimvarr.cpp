@@ -29,6 +29,23 @@ constexpr PBHeadTrackPreset kHead[4] = {{{-110, -2502, 2500}, {-110, -1543, 767}
 constexpr PBCallbackSetEntry kToys[] = {{kCBPlimvarrPoolStick, CueSet},
                                         {kCBPlimvarrPoolStickPlastic, AimBaseSet}};
 
+// The six reference pictures: frames of the machine's display in the table's own package, or ours.
+const DotPicture& Picture(int index);
+constexpr TablePictureSpec kPictureSpecs[] = {
+    {"P2", "the words Scratch Award above the number 10,000,000 (goal 2)", TablePictureRsid(3875, 0),
+     kTablePictureBytes, [] { return Picture(0).data(); }},
+    {"P3", "the words Clean Bank Shot above 1,000,000 (rows 0 to 10 compared, goal 3)",
+     TablePictureRsid(3875, 1), kTablePictureBytes, [] { return Picture(1).data(); }},
+    {"P4", "the words Speed Shot above 50,000,000 (rows 0 to 10 compared, goal 4)", TablePictureRsid(3875, 2),
+     kTablePictureBytes, [] { return Picture(2).data(); }},
+    {"P7", "the word SPECIAL in large letters (goal 7)", TablePictureRsid(3875, 3), kTablePictureBytes,
+     [] { return Picture(3).data(); }},
+    {"P8", "the words Super Jackpot in the top rows, the rest dark (rows 0 to 11 compared, goal 8)",
+     TablePictureRsid(3875, 4), kTablePictureBytes, [] { return Picture(4).data(); }},
+    {"P9", "the number 500,000,000 in dark digits on a lit background (goal 9)", TablePictureRsid(3875, 5),
+     kTablePictureBytes, [] { return Picture(5).data(); }},
+};
+
 constexpr GottliebTableProfile kProfile = {
     .rom = {.className = "CPBTablePlimvarr",
             .tableId = 48,
@@ -42,7 +59,9 @@ constexpr GottliebTableProfile kProfile = {
             .toys = kToys,
             .toyCount = 2,
             .patchSoundRows = CPBTablePlimvarr::PatchSoundRows,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictureSpecs,
+            .pictureCount = kPictures},
     .board = kGottliebSys3,
     .schedule = {.gaps = {240, 90, 90}, .length = 50, .addPlayersDelay = 480},
     .forms = kGtbDrainClearsInitials | kGtbShutdownRatio | kGtbAddPlayersEveryFrame,
@@ -58,7 +77,7 @@ constexpr Text kTexts[7] = {
     {kLine2, "TILT"},      {kLine1, "GAME OVER"}, {kLine1, "Enter Initials"}, {kLine2, "HIGH GAME TO DATE"},
     {kLine1, "FREE PLAY"}, {kLine1, "MATCH"},     {kLine1, "CREDIT"}};
 
-// Our renditions of the machine's frames (a table may be given others; a missing one never matches).
+// Our renditions of the machine's frames (the package's own stand in for them).
 DotPicture TwoLines(const char* top, const char* bottom) {
     DotPicture p{};
     DotPicture_CentredText(p, top, 2, 1, 3);
@@ -85,14 +104,15 @@ const DotPicture& Picture(int index) {
     };
     return pictures[index];
 }
-constexpr const char* kPictureNames[kPictures] = {"P2", "P3", "P4", "P7", "P8", "P9"};
 
 } // namespace plimvarr
 
 CPBTablePlimvarr::CPBTablePlimvarr(int) : CPBGottliebTable(plimvarr::kProfile) {
     plimvarr::gFilter = {};
-    for (int i = 0; i < plimvarr::kPictures; ++i)
-        mPictures[i] = {plimvarr::kPictureNames[i], plimvarr::Picture(i).data(), 0};
+}
+
+const RomTableProfile& CPBTablePlimvarr::Profile() {
+    return plimvarr::kProfile.rom;
 }
 
 CPBTablePlimvarr::~CPBTablePlimvarr() {
@@ -367,5 +387,5 @@ void CPBTablePlimvarr::CheckForGoals(int argument) {
                                    {4, kPictureSpeedShot, 10}, {8, kPictureSuperJackpot, 11},
                                    {9, kPictureBig, 31},       {7, kPictureSpecial, 31}};
     for (const Window& w : kWindows)
-        StepGoalWindow(w.goal, [this, &w] { return mPictures[w.picture].Matches(0, w.lastRow); });
+        StepGoalWindow(w.goal, [this, &w] { return PictureShown(w.picture, 0, w.lastRow); });
 }

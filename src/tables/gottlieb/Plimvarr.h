@@ -69,6 +69,8 @@ extern FilterState gFilter;
 class CPBTablePlimvarr : public CPBGottliebTable {
 public:
     explicit CPBTablePlimvarr(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
     ~CPBTablePlimvarr() override;
 
     int Init() override;
@@ -95,7 +97,6 @@ public:
 
     int32_t mInitialsInterrupted = 0;
     int32_t mSpecialBalls = 0; // the special balls made (slots 3 and 4)
-    DotPictureRef mPictures[plimvarr::kPictures] = {};
 
 private:
     void MakeSpecialBalls();

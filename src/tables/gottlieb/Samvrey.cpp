@@ -68,6 +68,10 @@ CPBTableSamvrey::CPBTableSamvrey(int) : CPBGottliebTable(samvrey::kProfile) {
     samvrey::gModule.Reset();
 }
 
+const RomTableProfile& CPBTableSamvrey::Profile() {
+    return samvrey::kProfile.rom;
+}
+
 int CPBTableSamvrey::OnInit() {
     Dmd_SetAltPalette();
     mBallDrain = FindObject("Ball_Drain");

@@ -57,6 +57,8 @@ extern Module gModule;
 class CPBTableSamvrey : public CPBGottliebTable {
 public:
     explicit CPBTableSamvrey(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnNewGame() override;

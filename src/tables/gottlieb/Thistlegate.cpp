@@ -123,6 +123,10 @@ bool TiltOnTheRows() {
 
 CPBTableThistlegate::CPBTableThistlegate(int) : CPBGottliebTable(thistlegate::kProfile) {}
 
+const RomTableProfile& CPBTableThistlegate::Profile() {
+    return thistlegate::kProfile.rom;
+}
+
 int CPBTableThistlegate::OnInit() {
     using namespace thistlegate;
     mGoalLampIndex = EmuHW.SwitchMap ? EmuHW.SwitchMap[0] - 1 : -1;

@@ -60,6 +60,8 @@ constexpr int kCards = 5;
 class CPBTableThistlegate : public CPBGottliebTable {
 public:
     explicit CPBTableThistlegate(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnFrame() override;

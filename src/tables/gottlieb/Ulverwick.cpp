@@ -80,6 +80,10 @@ CPBTableUlverwick::CPBTableUlverwick(int) : CPBGottliebTable(ulverwick::kProfile
     mRom.switchGoals = 0; // no goal comes from a switch
 }
 
+const RomTableProfile& CPBTableUlverwick::Profile() {
+    return ulverwick::kProfile.rom;
+}
+
 int CPBTableUlverwick::OnInit() {
     mCaptiveBallStart = ulverwick::ObjectPosition(this, "CaptiveBallStart");
     mWheelBallStart = ulverwick::ObjectPosition(this, "WheelBallStart");

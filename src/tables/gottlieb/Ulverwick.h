@@ -68,6 +68,8 @@ int FlasherPicture();
 class CPBTableUlverwick : public CPBGottliebTable {
 public:
     explicit CPBTableUlverwick(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnFrame() override;

@@ -112,6 +112,10 @@ bool Unrecorded(int switchNumber) {
 
 CPBTableWynholm::CPBTableWynholm(int) : CPBGottliebTable(wynholm::kProfile) {}
 
+const RomTableProfile& CPBTableWynholm::Profile() {
+    return wynholm::kProfile.rom;
+}
+
 int CPBTableWynholm::OnInit() {
     mRelayOn = 0;
     static const char* const kTargets[5] = {"DropTargetA", "DropTargetB", "DropTargetC", "DropTargetD",

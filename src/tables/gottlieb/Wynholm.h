@@ -16,6 +16,8 @@ class CPBTile;
 class CPBTableWynholm : public CPBGottliebTable {
 public:
     explicit CPBTableWynholm(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;

@@ -72,6 +72,10 @@ constexpr SoundRow kSoundRows[] = {
 
 CPBTableYarrowind::CPBTableYarrowind(int) : CPBGottliebTable(yarrowind::kProfile) {}
 
+const RomTableProfile& CPBTableYarrowind::Profile() {
+    return yarrowind::kProfile.rom;
+}
+
 int CPBTableYarrowind::OnInit() {
     using namespace yarrowind;
     static constexpr const char* kTargets[8] = {"DropTargetA", "DropTargetB", "DropTargetC", "DropTargetD",

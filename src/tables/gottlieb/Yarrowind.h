@@ -50,6 +50,8 @@ int HeartSet(CPBUnique* toy);
 class CPBTableYarrowind : public CPBGottliebTable {
 public:
     explicit CPBTableYarrowind(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void ResetOwnGoals() override;

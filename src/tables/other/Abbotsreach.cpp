@@ -63,6 +63,10 @@ CPBTableAbbotsreach::CPBTableAbbotsreach(int) : CPBTwoPlaceTroughTable(abbotsrea
     gTableScoreTracker = TrackPlayerScore;
 }
 
+const RomTableProfile& CPBTableAbbotsreach::Profile() {
+    return abbotsreach::kProfile.rom;
+}
+
 CPBTableAbbotsreach::~CPBTableAbbotsreach() {
     if (gTableScoreTracker == TrackPlayerScore) gTableScoreTracker = nullptr;
 }

@@ -13,6 +13,8 @@
 class CPBTableAbbotsreach : public CPBTwoPlaceTroughTable {
 public:
     explicit CPBTableAbbotsreach(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
     ~CPBTableAbbotsreach() override;
 
     int Update() override;

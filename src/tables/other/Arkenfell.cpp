@@ -138,6 +138,10 @@ void ArkenfellSolenoidPortHook(int byte) {
 
 CPBTableArkenfell::CPBTableArkenfell(int) : CPBIconRowTable(arkenfell::kProfile, arkenfell::kRow) {}
 
+const RomTableProfile& CPBTableArkenfell::Profile() {
+    return arkenfell::kProfile.rom;
+}
+
 void CPBTableArkenfell::StepLight() {
     const float target = float(EMUIO.GI[0]) * 0.125f;
     if (target > mLightLevel)

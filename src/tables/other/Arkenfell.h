@@ -18,6 +18,8 @@ class CPBBall;
 class CPBTableArkenfell : public CPBIconRowTable {
 public:
     explicit CPBTableArkenfell(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     // The light level and the playfield's darkness (also while paused), then the frame's update.
     int Update() override;

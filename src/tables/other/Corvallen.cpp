@@ -240,6 +240,10 @@ void Corvallen_Replay(int) {
 
 CPBTableCorvallen::CPBTableCorvallen(int) : CPBOtherBoardTable(corvallen::kProfile) {}
 
+const RomTableProfile& CPBTableCorvallen::Profile() {
+    return corvallen::kProfile.rom;
+}
+
 int CPBTableCorvallen::OnInit() {
     using namespace corvallen;
     mReplies.Create(kReplies, kReplyCount, Sys11_SendSoundReply);

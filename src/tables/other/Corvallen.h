@@ -20,6 +20,8 @@ class CPBUnique;
 class CPBTableCorvallen : public CPBOtherBoardTable {
 public:
     explicit CPBTableCorvallen(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     int Shutdown() override;

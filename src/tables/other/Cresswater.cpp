@@ -185,6 +185,10 @@ const SoundEventStep* Cresswater_ReplySteps() {
 
 CPBTableCresswater::CPBTableCresswater(int) : CPBOtherBoardTable(cresswater::kProfile) {}
 
+const RomTableProfile& CPBTableCresswater::Profile() {
+    return cresswater::kProfile.rom;
+}
+
 int CPBTableCresswater::OnInit() {
     if (const SoundEventStep* steps = Cresswater_ReplySteps())
         mScript.Create(steps, kCresswaterReplySteps, cresswater::SendReply);

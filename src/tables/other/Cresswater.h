@@ -22,6 +22,8 @@ class CPBUnique;
 class CPBTableCresswater : public CPBOtherBoardTable {
 public:
     explicit CPBTableCresswater(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     int Shutdown() override;

@@ -79,6 +79,10 @@ constexpr OtherBoardTableProfile kProfile = {
 
 CPBTableDapplemere::CPBTableDapplemere(int) : CPBOtherBoardTable(dapplemere::kProfile) {}
 
+const RomTableProfile& CPBTableDapplemere::Profile() {
+    return dapplemere::kProfile.rom;
+}
+
 int CPBTableDapplemere::Update() {
     const int answer = CPBOtherBoardTable::Update();
     if (!answer) mFlashingLamp = -1;

@@ -15,6 +15,8 @@ class CPBLampBase;
 class CPBTableDapplemere : public CPBOtherBoardTable {
 public:
     explicit CPBTableDapplemere(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     // The frame's update; a frame that ends early (a pause) hides the indicator.
     int Update() override;

@@ -30,3 +30,7 @@ const LampGridTableProfile kProfile = {
 } // namespace dunmarrow
 
 CPBTableDunmarrow::CPBTableDunmarrow(int) : CPBLampGridTable(dunmarrow::kProfile) {}
+
+const RomTableProfile& CPBTableDunmarrow::Profile() {
+    return dunmarrow::kProfile.board.rom;
+}

@@ -8,4 +8,6 @@
 class CPBTableDunmarrow : public CPBLampGridTable {
 public:
     explicit CPBTableDunmarrow(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 };

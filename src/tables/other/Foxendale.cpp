@@ -116,6 +116,10 @@ CPBTableFoxendale::CPBTableFoxendale(int) : CPBOtherBoardTable(foxendale::kProfi
     gFoxendale.Reset();
 }
 
+const RomTableProfile& CPBTableFoxendale::Profile() {
+    return foxendale::kProfile.rom;
+}
+
 int CPBTableFoxendale::OnInit() {
     mUpperPlayfield = FindObject("PlayfieldUpper");
     mPlayfield = FindObject("Playfield");

@@ -19,6 +19,8 @@ class CPBUnique;
 class CPBTableFoxendale : public CPBOtherBoardTable {
 public:
     explicit CPBTableFoxendale(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;

@@ -118,6 +118,10 @@ CPBTableGilmorrow::CPBTableGilmorrow(int) : CPBOtherBoardTable(gilmorrow::kProfi
     gGilmorrow.Reset();
 }
 
+const RomTableProfile& CPBTableGilmorrow::Profile() {
+    return gilmorrow::kProfile.rom;
+}
+
 CPBTableGilmorrow::~CPBTableGilmorrow() {
     if (Emu_SoundEndWatch.Callback == Gilmorrow_OnMusicEnd) Emu_ClearSoundEndWatch();
 }

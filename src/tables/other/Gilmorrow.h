@@ -21,6 +21,8 @@ class CPBUnique;
 class CPBTableGilmorrow : public CPBOtherBoardTable {
 public:
     explicit CPBTableGilmorrow(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
     ~CPBTableGilmorrow() override;
 
     int Update() override;

@@ -81,6 +81,10 @@ CPBTableHobbrenna::CPBTableHobbrenna(int) : CPBOtherBoardTable(hobbrenna::kProfi
     gHobbrennaSpeech.Reset();
 }
 
+const RomTableProfile& CPBTableHobbrenna::Profile() {
+    return hobbrenna::kProfile.rom;
+}
+
 void CPBTableHobbrenna::OnSolenoidPortWrite(int value) {
     if (auto* table = dynamic_cast<CPBTableHobbrenna*>(gCurrentTable)) table->mPortFlag = value & 4;
 }

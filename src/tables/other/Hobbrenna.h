@@ -19,6 +19,8 @@ class CPBUnique;
 class CPBTableHobbrenna : public CPBOtherBoardTable {
 public:
     explicit CPBTableHobbrenna(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int GameOver(int value) override;

@@ -65,6 +65,10 @@ void PlayAmbient(RSID sound) {
 
 CPBTableHollistrand::CPBTableHollistrand(int) : CPBOtherBoardTable(hollistrand::kProfile) {}
 
+const RomTableProfile& CPBTableHollistrand::Profile() {
+    return hollistrand::kProfile.rom;
+}
+
 int CPBTableHollistrand::OnInit() {
     mMini.SetBitmap(static_cast<BitmapHeader*>(LoadResource(hollistrand::kMiniBitmap)));
     mTrap = FindObject("Trap1");

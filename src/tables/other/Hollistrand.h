@@ -19,6 +19,8 @@ class CPBUnique;
 class CPBTableHollistrand : public CPBOtherBoardTable {
 public:
     explicit CPBTableHollistrand(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void FollowGameState() override;

@@ -74,6 +74,10 @@ uint8_t Ram(uint32_t address) {
 
 CPBTableJadevarn::CPBTableJadevarn(int) : CPBOtherBoardTable(jadevarn::kProfile) {}
 
+const RomTableProfile& CPBTableJadevarn::Profile() {
+    return jadevarn::kProfile.rom;
+}
+
 int CPBTableJadevarn::OnInit() {
     using namespace jadevarn;
     mMirrorSurface = FindObject("VisibleMirror");

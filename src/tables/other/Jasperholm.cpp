@@ -86,6 +86,10 @@ CPBTableJasperholm::CPBTableJasperholm(int) : CPBOtherBoardTable(jasperholm::kPr
     gJasperholm.Reset();
 }
 
+const RomTableProfile& CPBTableJasperholm::Profile() {
+    return jasperholm::kProfile.rom;
+}
+
 int CPBTableJasperholm::Shows(const uint8_t* pattern) {
     return Corvexa_Shows(pattern) ? 1 : 0;
 }

@@ -20,6 +20,8 @@ class CPBUnique;
 class CPBTableJasperholm : public CPBOtherBoardTable {
 public:
     explicit CPBTableJasperholm(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnFrame() override;

@@ -89,6 +89,10 @@ constexpr OtherBoardTableProfile kProfile = {
 
 CPBTableKelvarn::CPBTableKelvarn(int) : CPBOtherBoardTable(kelvarn::kProfile) {}
 
+const RomTableProfile& CPBTableKelvarn::Profile() {
+    return kelvarn::kProfile.rom;
+}
+
 CPBBallBase* CPBTableKelvarn::BallAt(int slot) const {
     return slot >= 0 && slot < mBallCount && slot < kPBTableBalls ? mBalls[slot] : nullptr;
 }

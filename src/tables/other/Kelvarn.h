@@ -21,6 +21,8 @@ class CPBUnique;
 class CPBTableKelvarn : public CPBOtherBoardTable {
 public:
     explicit CPBTableKelvarn(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     int Shutdown() override;

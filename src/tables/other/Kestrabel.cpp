@@ -147,6 +147,10 @@ constexpr OtherBoardTableProfile kProfile = {
 
 CPBTableKestrabel::CPBTableKestrabel(int) : CPBOtherBoardTable(kestrabel::kProfile) {}
 
+const RomTableProfile& CPBTableKestrabel::Profile() {
+    return kestrabel::kProfile.rom;
+}
+
 int CPBTableKestrabel::OnInit() {
     using namespace kestrabel;
     if (CPBTableObject* lamps = FindObject("XRayLamps")) mXRayLamps = lamps->GetActor();

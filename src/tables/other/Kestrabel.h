@@ -17,6 +17,8 @@ class CPBUnique;
 class CPBTableKestrabel : public CPBOtherBoardTable {
 public:
     explicit CPBTableKestrabel(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     // The multiball camera, the reply player, the music duck, the x-ray lamps and the colour
     // (also while paused), then the frame's update.

@@ -82,6 +82,10 @@ CPBTableKilnavar::CPBTableKilnavar(int) : CPBOtherBoardTable(kilnavar::kProfile)
     gKilnavarMusic.Reset();
 }
 
+const RomTableProfile& CPBTableKilnavar::Profile() {
+    return kilnavar::kProfile.rom;
+}
+
 CPBTableKilnavar::~CPBTableKilnavar() {
     if (Emu_SoundEndWatch.Callback == ResumeMusic) Emu_ClearSoundEndWatch();
 }

@@ -13,6 +13,8 @@
 class CPBTableKilnavar : public CPBOtherBoardTable {
 public:
     explicit CPBTableKilnavar(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
     // A watch for the end of an interrupting sound goes with the table.
     ~CPBTableKilnavar() override;
 

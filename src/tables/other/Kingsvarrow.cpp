@@ -48,6 +48,10 @@ int Digit(uint16_t address) {
 
 CPBTableKingsvarrow::CPBTableKingsvarrow(int) : CPBTwoPlaceTroughTable(kingsvarrow::kProfile) {}
 
+const RomTableProfile& CPBTableKingsvarrow::Profile() {
+    return kingsvarrow::kProfile.rom;
+}
+
 int CPBTableKingsvarrow::Player() const {
     return mCurrentPlayer >= 0 && mCurrentPlayer < 4 ? mCurrentPlayer : 0;
 }

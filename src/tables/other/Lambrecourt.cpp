@@ -66,6 +66,10 @@ CPBTableLambrecourt::CPBTableLambrecourt(int) : CPBOtherBoardTable(lambrecourt::
     gLambrecourtRotations.Reset();
 }
 
+const RomTableProfile& CPBTableLambrecourt::Profile() {
+    return lambrecourt::kProfile.rom;
+}
+
 int CPBTableLambrecourt::OnInit() {
     SetObjectTexture("VisibleDMD", 1, lambrecourt::kDisplayTexture);
     mPlayfield = FindObject("Playfield");

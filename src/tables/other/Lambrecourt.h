@@ -17,6 +17,8 @@ class CPBUnique;
 class CPBTableLambrecourt : public CPBOtherBoardTable {
 public:
     explicit CPBTableLambrecourt(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnNewGame() override;

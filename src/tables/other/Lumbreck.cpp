@@ -35,6 +35,10 @@ constexpr int32_t kSoundGoalMs = 1200;
 
 CPBTableLumbreck::CPBTableLumbreck(int) : CPBOtherBoardTable(lumbreck::kProfile) {}
 
+const RomTableProfile& CPBTableLumbreck::Profile() {
+    return lumbreck::kProfile.rom;
+}
+
 bool CPBTableLumbreck::Parked(const CPBBallBase* ball) {
     if (!ball) return false;
     const CVector3 p = ball->GetPosition();

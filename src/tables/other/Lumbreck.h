@@ -12,6 +12,8 @@
 class CPBTableLumbreck : public CPBOtherBoardTable {
 public:
     explicit CPBTableLumbreck(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;

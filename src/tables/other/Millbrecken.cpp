@@ -40,6 +40,10 @@ CPBTableMillbrecken::CPBTableMillbrecken(int) : CPBOtherBoardTable(millbrecken::
     gMillbreckenMusic = 0;
 }
 
+const RomTableProfile& CPBTableMillbrecken::Profile() {
+    return millbrecken::kProfile.rom;
+}
+
 int CPBTableMillbrecken::Init() {
     // (An attract state that the definition took away stays away.)
     if (mAttractStateRsid != 0) DrawAttractState();

@@ -12,6 +12,8 @@
 class CPBTableMillbrecken : public CPBOtherBoardTable {
 public:
     explicit CPBTableMillbrecken(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     // A new attract state drawn, then the frame's Init.
     int Init() override;

@@ -58,6 +58,10 @@ bool Lit(std::initializer_list<int> lamps) {
 
 CPBTableMorvane::CPBTableMorvane(int) : CPBOtherBoardTable(morvane::kProfile) {}
 
+const RomTableProfile& CPBTableMorvane::Profile() {
+    return morvane::kProfile.rom;
+}
+
 int CPBTableMorvane::OnInit() {
     Emu_SetDuckRestorePoint(1, 0.3f);
     Emu_SetDuckRestorePoint(2, 0.3f);

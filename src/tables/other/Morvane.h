@@ -17,6 +17,8 @@ class CPBUnique;
 class CPBTableMorvane : public CPBOtherBoardTable {
 public:
     explicit CPBTableMorvane(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;

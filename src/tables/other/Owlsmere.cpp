@@ -157,6 +157,10 @@ CPBTableOwlsmere::CPBTableOwlsmere(int) : CPBOtherBoardTable(owlsmere::kProfile)
     gOwlsmere.Reset();
 }
 
+const RomTableProfile& CPBTableOwlsmere::Profile() {
+    return owlsmere::kProfile.rom;
+}
+
 int CPBTableOwlsmere::Init() {
     std::memset(mLastScreen, 0, sizeof mLastScreen);
     return CPBOtherBoardTable::Init();

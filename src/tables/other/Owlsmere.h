@@ -22,6 +22,8 @@ class CPBUnique;
 class CPBTableOwlsmere : public CPBOtherBoardTable {
 public:
     explicit CPBTableOwlsmere(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int Init() override;

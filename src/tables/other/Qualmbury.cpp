@@ -104,6 +104,10 @@ constexpr IconRowProfile kRow = {.firstLamp = 58, .count = 7, .firstLitLamp = 57
 
 CPBTableQualmbury::CPBTableQualmbury(int) : CPBIconRowTable(qualmbury::kProfile, qualmbury::kRow) {}
 
+const RomTableProfile& CPBTableQualmbury::Profile() {
+    return qualmbury::kProfile.rom;
+}
+
 int CPBTableQualmbury::OnInit() {
     CPBIconRowTable::OnInit();
     SetObjectTexture("VisibleDMD", 1, qualmbury::kDisplayTexture);

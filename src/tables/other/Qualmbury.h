@@ -16,6 +16,8 @@ class CActor;
 class CPBTableQualmbury : public CPBIconRowTable {
 public:
     explicit CPBTableQualmbury(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     // The view's shake and the shaker's run-on, then the followed lamps.

@@ -90,6 +90,10 @@ constexpr ModeMusicRules kMusic = {
 
 CPBTableQuillmere::CPBTableQuillmere(int) : CPBOtherBoardTable(quillmere::kProfile) {}
 
+const RomTableProfile& CPBTableQuillmere::Profile() {
+    return quillmere::kProfile.rom;
+}
+
 int CPBTableQuillmere::OnInit() {
     mBallLock = FindObject("BallLock");
     return 1;

@@ -21,6 +21,8 @@ class CPBUnique;
 class CPBTableQuillmere : public CPBOtherBoardTable {
 public:
     explicit CPBTableQuillmere(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     void RefreshLamps() override { ApplyAllLamps(); }
     int OnInit() override;

@@ -96,6 +96,10 @@ constexpr OtherBoardTableProfile kProfile = {
 
 CPBTableRossendrel::CPBTableRossendrel(int) : CPBOtherBoardTable(rossendrel::kProfile) {}
 
+const RomTableProfile& CPBTableRossendrel::Profile() {
+    return rossendrel::kProfile.rom;
+}
+
 int CPBTableRossendrel::OnInit() {
     mDiverters.Find(*this);
     return 1;

@@ -14,6 +14,8 @@
 class CPBTableRossendrel : public CPBOtherBoardTable {
 public:
     explicit CPBTableRossendrel(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnNewGame() override;

@@ -118,6 +118,10 @@ CPBTableSalvington::CPBTableSalvington(int) : CPBOtherBoardTable(salvington::kPr
     gSalvington.Reset();
 }
 
+const RomTableProfile& CPBTableSalvington::Profile() {
+    return salvington::kProfile.rom;
+}
+
 int CPBTableSalvington::Init() {
     std::memset(mLastScreen, 0, sizeof mLastScreen);
     return CPBOtherBoardTable::Init();

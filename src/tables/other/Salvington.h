@@ -20,6 +20,8 @@ class CPBUnique;
 class CPBTableSalvington : public CPBOtherBoardTable {
 public:
     explicit CPBTableSalvington(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int Init() override;

@@ -91,6 +91,10 @@ constexpr OtherBoardTableProfile kProfile = {
 
 CPBTableSarnhollow::CPBTableSarnhollow(int) : CPBOtherBoardTable(sarnhollow::kProfile) {}
 
+const RomTableProfile& CPBTableSarnhollow::Profile() {
+    return sarnhollow::kProfile.rom;
+}
+
 int CPBTableSarnhollow::Update() {
     using namespace sarnhollow;
     SarnhollowModule& m = gSarnhollow;

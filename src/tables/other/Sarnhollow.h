@@ -17,6 +17,8 @@ class CPBTableObject;
 class CPBTableSarnhollow : public CPBOtherBoardTable {
 public:
     explicit CPBTableSarnhollow(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     // The reply countdown (also while paused), the frame's update, then the A button.
     int Update() override;

@@ -60,6 +60,10 @@ CPBTableStrevenna::CPBTableStrevenna(int) : CPBOtherBoardTable(strevenna::kProfi
     gStrevennaSoundVariant = 0;
 }
 
+const RomTableProfile& CPBTableStrevenna::Profile() {
+    return strevenna::kProfile.rom;
+}
+
 CPBTableStrevenna::~CPBTableStrevenna() {
     if (Emu_SoundEndWatch.Callback == OnSoundSampleEnd) Emu_ClearSoundEndWatch();
 }

@@ -15,6 +15,8 @@ class CPBTableObject;
 class CPBTableStrevenna : public CPBOtherBoardTable {
 public:
     explicit CPBTableStrevenna(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
     ~CPBTableStrevenna() override;
 
     int Update() override;

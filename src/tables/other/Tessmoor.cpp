@@ -119,6 +119,10 @@ void TessmoorSolenoidPortHook(int byte) {
 
 CPBTableTessmoor::CPBTableTessmoor(int) : CPBOtherBoardTable(tessmoor::kProfile) {}
 
+const RomTableProfile& CPBTableTessmoor::Profile() {
+    return tessmoor::kProfile.rom;
+}
+
 int CPBTableTessmoor::Update() {
     if (CountBallsInPlay() > 1 && mGameCamera && mGameCamera->CurrentCameraType() == 12)
         SelectDefaultCamera(5, 0);

@@ -18,6 +18,8 @@ class CPBTrap;
 class CPBTableTessmoor : public CPBOtherBoardTable {
 public:
     explicit CPBTableTessmoor(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     // The multiball camera of two balls in play, then the frame's update.
     int Update() override;

@@ -27,6 +27,10 @@ const LampGridTableProfile kProfile = {
 
 CPBTableTolmere::CPBTableTolmere(int) : CPBLampGridTable(tolmere::kProfile) {}
 
+const RomTableProfile& CPBTableTolmere::Profile() {
+    return tolmere::kProfile.board.rom;
+}
+
 int Tolmere_Ready(int tableId, char* reason, int reasonSize) {
     if (EmuSetup_FamilyOf(tableId) != EmuFamily::None) return 1;
     if (reason && reasonSize > 0)

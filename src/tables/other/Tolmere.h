@@ -8,6 +8,8 @@
 class CPBTableTolmere : public CPBLampGridTable {
 public:
     explicit CPBTableTolmere(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 };
 
 // 1 when a board set-up exists for the table id; else 0 with the reason.

@@ -91,6 +91,10 @@ CPBTableUstavel::CPBTableUstavel(int) : CPBOtherBoardTable(ustavel::kProfile) {
     gUstavelSpeech.Reset();
 }
 
+const RomTableProfile& CPBTableUstavel::Profile() {
+    return ustavel::kProfile.rom;
+}
+
 bool CPBTableUstavel::InRestZone(const CPBBallBase* ball) {
     if (!ball) return false;
     const CVector3 p = ball->GetPosition();

@@ -14,6 +14,8 @@
 class CPBTableUstavel : public CPBOtherBoardTable {
 public:
     explicit CPBTableUstavel(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;

@@ -51,6 +51,10 @@ CPBTableVorlisse::CPBTableVorlisse(int) : CPBOtherBoardTable(vorlisse::kProfile)
     gVorlisseSoundVariant = 0;
 }
 
+const RomTableProfile& CPBTableVorlisse::Profile() {
+    return vorlisse::kProfile.rom;
+}
+
 CPBTableVorlisse::~CPBTableVorlisse() {
     if (Emu_SoundEndWatch.Callback == OnSoundSampleEnd) Emu_ClearSoundEndWatch();
 }

@@ -13,6 +13,8 @@
 class CPBTableVorlisse : public CPBOtherBoardTable {
 public:
     explicit CPBTableVorlisse(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
     ~CPBTableVorlisse() override;
 
     int Update() override;

@@ -119,6 +119,10 @@ CPBTableWendlebury::CPBTableWendlebury(int) : CPBOtherBoardTable(wendlebury::kPr
     gWendlebury.Reset();
 }
 
+const RomTableProfile& CPBTableWendlebury::Profile() {
+    return wendlebury::kProfile.rom;
+}
+
 int CPBTableWendlebury::Update() {
     WendleburyModule& m = gWendlebury;
     if (m.sequenceCountdown > 0 && --m.sequenceCountdown == 0)

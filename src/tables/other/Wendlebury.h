@@ -16,6 +16,8 @@ class CPBTableObject;
 class CPBTableWendlebury : public CPBOtherBoardTable {
 public:
     explicit CPBTableWendlebury(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     // The sequence and reply countdowns (also while paused), then the frame's update.
     int Update() override;

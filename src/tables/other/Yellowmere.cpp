@@ -90,6 +90,10 @@ constexpr OtherBoardTableProfile kProfile = {
 
 CPBTableYellowmere::CPBTableYellowmere(int) : CPBOtherBoardTable(yellowmere::kProfile) {}
 
+const RomTableProfile& CPBTableYellowmere::Profile() {
+    return yellowmere::kProfile.rom;
+}
+
 int CPBTableYellowmere::OnInit() {
     mDiverters.Find(*this);
     SetObjectTexture("VisibleDMD", 1, yellowmere::kDisplayTexture);

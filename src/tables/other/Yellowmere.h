@@ -13,6 +13,8 @@
 class CPBTableYellowmere : public CPBOtherBoardTable {
 public:
     explicit CPBTableYellowmere(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnNewGame() override;

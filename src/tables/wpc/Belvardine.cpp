@@ -20,9 +20,23 @@ constexpr PBHeadTrackPreset kHead[4] = {{{-131, -2377, 2000}, {-131, -2080, 767}
                                         {{-131, -2394, 4000}, {-131, -1123, 767}},
                                         {{-131, -1929, 1000}, {-131, -3006, 767}}};
 constexpr RSID kPackage = 0x10BD;
-// A definition's machine row names the ROM image and the sound table in place of these. No attract
-// state and no default NVRAM: the machine starts from its own reset (the demo data's package holds
-// a ROM program of ours and neither of them).
+// The reference pictures: frames of the machine's display in the table's own package, or ours.
+constexpr uint32_t kOwnPackage = 4275;
+enum : int { kPictureExtra, kPictureTitle };
+constexpr TablePictureSpec kPictures[] = {
+    {"A",
+     "a framed picture: EXTRA in outline capitals over a larger line of outline letters, a cartoon face at "
+     "the right",
+     TablePictureRsid(kOwnPackage, kPictureExtra), kTablePictureBytes,
+     [] { return CPBTableBelvardine::ExtraPicture().data(); }},
+    {"B",
+     "the game's title in large inverted capitals across rows 0 to 18 (compared), a row of small figures "
+     "below",
+     TablePictureRsid(kOwnPackage, kPictureTitle), kTablePictureBytes,
+     [] { return CPBTableBelvardine::TitlePicture().data(); }},
+};
+// No attract state and no default NVRAM: the machine starts from its own reset (the demo data's
+// package holds a ROM program of ours and neither of them).
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableBelvardine",
             .tableId = 61,
@@ -34,7 +48,9 @@ constexpr WpcTableProfile kProfile = {
             .toyCount = 4,
             .boardHooks = &kHooks,
             .switchGoals = 1,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictures,
+            .pictureCount = 2},
     .textAddress = 0x383,
     .forms = kWpcEffectVoiceFade | kWpcCameraResetWithoutHold,
 };
@@ -45,13 +61,13 @@ constexpr int kMatchUpdates = 240;
 constexpr int kMusicChannel = 3;
 constexpr int kAttractMusic = 8;
 
-bool Display(const DotPicture& picture) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, picture.data(), DMD_REFERENCE_SIZE) != 0;
-}
-
 } // namespace belvardine
 
 CPBTableBelvardine::CPBTableBelvardine(int) : CPBWpcTable(belvardine::kProfile) {}
+
+const RomTableProfile& CPBTableBelvardine::Profile() {
+    return belvardine::kProfile.rom;
+}
 
 const DotPicture& CPBTableBelvardine::ExtraPicture() {
     static const DotPicture picture = [] {
@@ -157,8 +173,8 @@ void CPBTableBelvardine::CheckForGoals(int argument) {
         Goal(1);
     }
     StepGoalWindow(4, [this] { return Shows("END ZONE BONUS") != 0; });
-    StepGoalWindow(8, [] { return belvardine::Display(ExtraPicture()); });
-    if (Emu_DmdRowsMatch(EMUIO.DmdShades, TitlePicture().data(), DMD_REFERENCE_SIZE, 0, 18)) Goal(6);
+    StepGoalWindow(8, [this] { return PictureShown(belvardine::kPictureExtra); });
+    if (PictureShown(belvardine::kPictureTitle, 0, 18)) Goal(6);
 }
 
 int CPBTableBelvardine::OnSoundCommand(int command) {

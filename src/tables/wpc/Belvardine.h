@@ -13,6 +13,8 @@
 class CPBTableBelvardine : public CPBWpcTable {
 public:
     explicit CPBTableBelvardine(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     int ShowsState(int kind) override; // the display-state detector

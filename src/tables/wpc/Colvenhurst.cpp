@@ -45,6 +45,21 @@ void PatchRows() {
     }
 }
 
+// The machine's contact page (compared on rows 25 to 31) and the page the table shows in its
+// place: from the table's own package, or ours.
+constexpr uint32_t kOwnPackage = 4000;
+enum : int { kPictureContact, kPictureReplacement };
+constexpr TablePictureSpec kPictures[] = {
+    {"contact page",
+     "the machine's contact page: its small-print contact line along rows 25 to 31 (compared)",
+     TablePictureRsid(kOwnPackage, kPictureContact), kTablePictureBytes,
+     [] { return CPBTableColvenhurst::ContactPage().data(); }},
+    {"replacement",
+     "the page the table shows in place of the contact page (the display's 6,144-byte shade layout)",
+     TablePictureRsid(kOwnPackage, kPictureReplacement), kTablePageBytes,
+     [] { return CPBTableColvenhurst::ReplacementPage().data(); }},
+};
+
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableColvenhurst",
             .tableId = 52,
@@ -57,7 +72,9 @@ constexpr WpcTableProfile kProfile = {
             .toys = kToys,
             .toyCount = 2,
             .boardHooks = &kHooks,
-            .patchSoundRows = PatchRows},
+            .patchSoundRows = PatchRows,
+            .pictures = kPictures,
+            .pictureCount = 2},
     .forms = kWpcEffectVoiceFade,
 };
 
@@ -76,6 +93,10 @@ constexpr char kOwnLetters[3] = {'C', 'L', 'V'};
 } // namespace colvenhurst
 
 CPBTableColvenhurst::CPBTableColvenhurst(int) : CPBWpcTable(colvenhurst::kProfile) {}
+
+const RomTableProfile& CPBTableColvenhurst::Profile() {
+    return colvenhurst::kProfile.rom;
+}
 
 CPBTableColvenhurst::~CPBTableColvenhurst() {
     Shutdown();
@@ -120,8 +141,8 @@ const DotShades& CPBTableColvenhurst::ReplacementPage() {
 }
 
 int CPBTableColvenhurst::ReplaceContactPage() {
-    if (!Emu_DmdRowsMatch(EMUIO.DmdShades, ContactPage().data(), DMD_REFERENCE_SIZE, 25, 31)) return 0;
-    std::memcpy(EMUIO.DmdShades, ReplacementPage().data(), sizeof EMUIO.DmdShades);
+    if (!PictureShown(colvenhurst::kPictureContact, 25, 31)) return 0;
+    std::memcpy(EMUIO.DmdShades, PictureData(colvenhurst::kPictureReplacement), sizeof EMUIO.DmdShades);
     return 1;
 }
 

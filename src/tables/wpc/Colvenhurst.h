@@ -16,6 +16,8 @@ class CPBBall;
 class CPBTableColvenhurst : public CPBWpcTable {
 public:
     explicit CPBTableColvenhurst(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
     ~CPBTableColvenhurst() override;
 
     int Update() override;
@@ -32,7 +34,9 @@ public:
     // The initials and checksum the table writes into the machine's memory.
     static void WriteMachineBytes();
     // The machine's contact page replaced by the table's page (1 when it was).
-    static int ReplaceContactPage();
+    int ReplaceContactPage();
+    // Our own drawings of the contact page and of the table's page (the package's own stand in
+    // for them when it holds them).
     static const DotPicture& ContactPage();
     static const DotShades& ReplacementPage();
     // The reply script's steps.

@@ -75,6 +75,10 @@ bool StartSound(int command) {
 
 CPBTableDraxholt::CPBTableDraxholt(int) : CPBWpcTable(draxholt::kProfile) {}
 
+const RomTableProfile& CPBTableDraxholt::Profile() {
+    return draxholt::kProfile.rom;
+}
+
 int CPBTableDraxholt::OnInit() {
     if (mLighting.recordCount >= 0 && mLighting.recordCount < kPBLightRecords - 1)
         mLighting.records[mLighting.recordCount++] = draxholt::StrobeFlasher();

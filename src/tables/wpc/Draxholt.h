@@ -9,6 +9,8 @@
 class CPBTableDraxholt : public CPBWpcTable {
 public:
     explicit CPBTableDraxholt(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnNewGame() override { mAlienSoundLevel = 0; }

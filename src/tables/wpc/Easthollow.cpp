@@ -48,6 +48,10 @@ constexpr WpcTableProfile kProfile = {
 
 CPBTableEasthollow::CPBTableEasthollow(int) : CPBWpcTable(easthollow::kProfile) {}
 
+const RomTableProfile& CPBTableEasthollow::Profile() {
+    return easthollow::kProfile.rom;
+}
+
 int CPBTableEasthollow::Init() {
     // Each load may start from another of the five states (none when it was taken away).
     if (mAttractStateRsid) DrawAttractState();

@@ -12,6 +12,8 @@
 class CPBTableEasthollow : public CPBWpcTable {
 public:
     explicit CPBTableEasthollow(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Init() override;
     int OnInit() override;

@@ -7,3 +7,7 @@ constexpr WpcTableProfile kProfile = OutrellProfile("CPBTableElmsworth", 83, 0x1
 } // namespace elmsworth
 
 CPBTableElmsworth::CPBTableElmsworth(int) : CPBTableOutrell(elmsworth::kProfile) {}
+
+const RomTableProfile& CPBTableElmsworth::Profile() {
+    return elmsworth::kProfile.rom;
+}

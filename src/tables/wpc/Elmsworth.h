@@ -6,4 +6,6 @@
 class CPBTableElmsworth : public CPBTableOutrell {
 public:
     explicit CPBTableElmsworth(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 };

@@ -80,6 +80,10 @@ void SetPlayerMultiballCamera(int player, int on) {
 
 CPBTableFelmarch::CPBTableFelmarch(int) : CPBWpcTable(felmarch::kProfile) {}
 
+const RomTableProfile& CPBTableFelmarch::Profile() {
+    return felmarch::kProfile.rom;
+}
+
 int CPBTableFelmarch::Update() {
     if (!mInitDone) return 1; // nothing steps before the load's Init
     return CPBWpcTable::Update();

@@ -13,6 +13,8 @@
 class CPBTableFelmarch : public CPBWpcTable {
 public:
     explicit CPBTableFelmarch(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;

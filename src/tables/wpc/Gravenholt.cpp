@@ -23,6 +23,16 @@ constexpr PBCallbackSetEntry kToys[] = {{kCBGravenholtSkyrnell, GravenholtSkyrne
                                         {kCBGravenholtFlapTarget, GravenholtFlapTargetSet},
                                         {kCBGravenholtTrapDoor, GravenholtTrapDoorSet}};
 constexpr BoardModuleHooks kHooks = {{nullptr, nullptr, nullptr, GRVSkyrnellMotorHook}};
+// Pictures D and E: frames of the machine's display in the table's own package, or ours.
+constexpr uint32_t kOwnPackage = 4850;
+constexpr TablePictureSpec kPictures[] = {
+    {"D", "a full-screen emblem: a circle in the middle between two patterned side panels",
+     TablePictureRsid(kOwnPackage, kGravenholtTiltPicture), kTablePictureBytes,
+     [] { return CPBTableGravenholt::TiltPicture().data(); }},
+    {"E", "a three-letter word in large letters joined by dashes (rows 0 to 6 compared)",
+     TablePictureRsid(kOwnPackage, kGravenholtWordPicture), kTablePictureBytes,
+     [] { return CPBTableGravenholt::WordPicture().data(); }},
+};
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableGravenholt",
             .tableId = 82,
@@ -38,7 +48,9 @@ constexpr WpcTableProfile kProfile = {
             .toyCount = 3,
             .boardHooks = &kHooks,
             .switchGoals = 1,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictures,
+            .pictureCount = 2},
     .textAddress = kText,
     .forms = kWpcTwoVoiceFade | kWpcCameraResetWithoutHold | kWpcPlungerCamera,
 };
@@ -55,13 +67,13 @@ struct StripLamp {
 constexpr StripLamp kStrip[7] = {{32, 1}, {22, 74}, {58, 147}, {49, 219}, {47, 291}, {50, 363}, {11, 435}};
 constexpr float kStripWidth = 512.0f, kStripHeight = 128.0f, kLampWidth = 73.0f, kLampTop = 19.0f;
 
-bool Display(const DotPicture& picture) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, picture.data(), DMD_REFERENCE_SIZE) != 0;
-}
-
 } // namespace gravenholt
 
 CPBTableGravenholt::CPBTableGravenholt(int) : CPBWpcTable(gravenholt::kProfile) {}
+
+const RomTableProfile& CPBTableGravenholt::Profile() {
+    return gravenholt::kProfile.rom;
+}
 
 const DotPicture& CPBTableGravenholt::TiltPicture() {
     static const DotPicture picture = [] {
@@ -121,7 +133,7 @@ int CPBTableGravenholt::ShowsState(int kind) {
     if (!gGameStarted) return 0;
     switch (kind) {
     case kRomStateTilt:
-        return mTiltSoundHeard && gravenholt::Display(TiltPicture()) ? 1 : 0;
+        return mTiltSoundHeard && PictureShown(kGravenholtTiltPicture) ? 1 : 0;
     case kRomStateGameOver:
         return ShowsAny({"Game Over", "SPIELENDE", "FIN DE PARTIE"}) ? 1 : 0;
     case kRomStateInitials:
@@ -152,7 +164,7 @@ void CPBTableGravenholt::CheckForGoals(int argument) {
     if (argument >= 0) return;
     if (Shows("Video Mode") && !Shows("Video Mode Lit")) Goal(1);
     if (Shows("Zenthaporing")) Goal(2);
-    if (Emu_DmdRowsMatch(EMUIO.DmdShades, WordPicture().data(), DMD_REFERENCE_SIZE, 0, 6)) Goal(3);
+    if (PictureShown(kGravenholtWordPicture, 0, 6)) Goal(3);
     if (ShowsAny({"High 50 Loops", "High 51 Loops", "High 52 Loops", "High 53 Loops", "High 54 Loops",
                   "High 55 Loops"}))
         Goal(7);

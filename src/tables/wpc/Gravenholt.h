@@ -11,9 +11,15 @@
 // dot-matrix display, sixteen music commands are renumbered, the tilt is a sound command
 // confirmed by a picture, game over and initials come in three languages (mixed case), and ten
 // goals from texts, pictures, two switches and the ball count. Its toys: GravenholtToys.h.
+// The places of the two pictures in the profile (Halvercross, the machine's second version, has
+// picture D alone).
+enum : int { kGravenholtTiltPicture = 0, kGravenholtWordPicture = 1 };
+
 class CPBTableGravenholt : public CPBWpcTable {
 public:
     explicit CPBTableGravenholt(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;
@@ -26,7 +32,9 @@ public:
     int DrawHudExtras() override;
     int DrawHud() override;
 
-    // The tilt picture (D) and the picture whose top rows are goal 3 (E).
+    // Our own drawings of the tilt picture (D) and of the picture whose top rows are goal 3 (E);
+    // the package's own stand in for them when it holds them (the profile's pictures
+    // kGravenholtTiltPicture and kGravenholtWordPicture).
     static const DotPicture& TiltPicture();
     static const DotPicture& WordPicture();
     // The lamp strip's quads below a display control at (x, y) of size (w, h) on a screen of that

@@ -35,6 +35,21 @@ constexpr PBCallbackSetEntry kToys[] = {{kCBHalvercrossSkyrnell, HalvercrossSkyr
                                         {kCBHalvercrossSoundTrigger, HalvercrossSoundTriggerSet},
                                         {kCBHalvercrossPopBumper, HalvercrossPopBumperSet}};
 constexpr BoardModuleHooks kHooks = {{nullptr, nullptr, nullptr, HVCSkyrnellMotorHook}};
+// Picture D, the tilt picture of Gravenholt's machine: in the table's own package, or ours.
+constexpr TablePictureSpec kPictures[] = {
+    {"D", "a full-screen emblem: a circle in the middle between two patterned side panels (as Gravenholt's)",
+     TablePictureRsid(5100, kGravenholtTiltPicture), kTablePictureBytes,
+     [] { return CPBTableGravenholt::TiltPicture().data(); }},
+};
+// The reference frames its display clips are recognised by (HalvercrossClips): Init fails without.
+constexpr TableNeed kResources[] = {
+    {.rsid = RomRsid(0x1400, 0),
+     .kind = TableNeedKind::DisplayPicture,
+     .atLeast = 1,
+     .size = uint32_t(kHalvercrossFrameRecord),
+     .count = kHalvercrossClips,
+     .note = "the frames the display clips are recognised by: a picture, its compared rectangle and counts"},
+};
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableHalvercross",
             .tableId = 90,
@@ -49,7 +64,11 @@ constexpr WpcTableProfile kProfile = {
             .toys = kToys,
             .toyCount = 9,
             .boardHooks = &kHooks,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictures,
+            .pictureCount = 1,
+            .resources = kResources,
+            .resourceCount = 1},
     .textAddress = 0x326,
     .forms = kWpcTwoVoiceFade | kWpcCameraResetWithoutHold,
 };
@@ -108,6 +127,10 @@ constexpr BankLampBits kBankLampBits[5] = {{32, 33}, {32, 34}, {33, 35}, {34, 36
 int32_t CPBTableHalvercross::gMusicState = 0;
 
 CPBTableHalvercross::CPBTableHalvercross(int) : CPBTableGravenholt(halvercross::kProfile) {}
+
+const RomTableProfile& CPBTableHalvercross::Profile() {
+    return halvercross::kProfile.rom;
+}
 
 CPBTableHalvercross::~CPBTableHalvercross() {
     Shutdown();

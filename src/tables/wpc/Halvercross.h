@@ -23,6 +23,8 @@ class CPBUnique;
 class CPBTableHalvercross : public CPBTableGravenholt {
 public:
     explicit CPBTableHalvercross(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
     ~CPBTableHalvercross() override;
 
     int Init() override;

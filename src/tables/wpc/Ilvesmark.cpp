@@ -78,6 +78,10 @@ void Exempt(CPBBall* ball, int on) {
 
 CPBTableIlvesmark::CPBTableIlvesmark(int) : CPBWpcTable(ilvesmark::kProfile) {}
 
+const RomTableProfile& CPBTableIlvesmark::Profile() {
+    return ilvesmark::kProfile.rom;
+}
+
 int CPBTableIlvesmark::OnInit() {
     Dmd_SetBluePalette();
     Emu_SetSwitch(ilvesmark::kFixedSwitch, 1);

@@ -15,6 +15,8 @@ class CPBBall;
 class CPBTableIlvesmark : public CPBWpcTable {
 public:
     explicit CPBTableIlvesmark(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;

@@ -43,6 +43,17 @@ constexpr PBHeadTrackPreset kHead[4] = {{{15, -3191, 3000}, {15, -2044, 767}},
 constexpr BoardModuleHooks kHooks = {.SolenoidBank = {nullptr, nullptr, InglevarreMotorHook, nullptr},
                                      .AuxOutput = WpcAux_AddSolenoids};
 
+// Reference pictures A, B and C: frames of the machine's display in the table's own package, or
+// ours (in that order).
+constexpr TablePictureSpec kPictures[] = {
+    {"A", "one of the machine's own full-screen frames (goal 4)", TablePictureRsid(4425, 0),
+     kTablePictureBytes, [] { return CPBTableInglevarre::Picture('A').data(); }},
+    {"B", "another of the machine's own full-screen frames (goal 6)", TablePictureRsid(4425, 1),
+     kTablePictureBytes, [] { return CPBTableInglevarre::Picture('B').data(); }},
+    {"C", "the word JACKPOT in dark letters on a field of the second shade (goal 8)",
+     TablePictureRsid(4425, 2), kTablePictureBytes, [] { return CPBTableInglevarre::Picture('C').data(); }},
+};
+
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableInglevarre",
             .tableId = 68,
@@ -56,14 +67,11 @@ constexpr WpcTableProfile kProfile = {
             .toyCount = 7,
             .boardHooks = &kHooks,
             .switchGoals = 1,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictures,
+            .pictureCount = 3},
     .forms = kWpcEffectVoiceFade,
 };
-
-bool Displays(char which) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableInglevarre::Picture(which).data(),
-                               DMD_REFERENCE_SIZE) != 0;
-}
 
 // Three texts in turn (the counter holds 0, 1 or 2): the first, the second (while the first may
 // stay), then the third answers true (the second may stay); any other text starts again.
@@ -94,6 +102,10 @@ float RiseOrFall(float level, bool lit, const float* rate) {
 
 CPBTableInglevarre::CPBTableInglevarre(int) : CPBWpcTable(inglevarre::kProfile) {
     gInglevarreMotors.Reset();
+}
+
+const RomTableProfile& CPBTableInglevarre::Profile() {
+    return inglevarre::kProfile.rom;
 }
 
 const DotPicture& CPBTableInglevarre::Picture(char which) {
@@ -173,7 +185,6 @@ int CPBTableInglevarre::OnSolenoid(int solenoid, int state) {
 }
 
 void CPBTableInglevarre::CheckForGoals(int argument) {
-    using inglevarre::Displays;
     if (argument == inglevarre::kWindowSwitch) ArmGoalWindow(5, inglevarre::kWindowFrames);
     if (argument != -1) return;
     if (Shows("SKILL SHOT")) Goal(0);
@@ -186,9 +197,9 @@ void CPBTableInglevarre::CheckForGoals(int argument) {
     StepGoalWindow(5, [this] { return ShowsAny({"5X AWARD", "BIG BLAST"}) != 0; });
     if (Shows("JACKPOT=125,000,000")) mJackpotSeen = 1;
     if (CountBallsInPlay() < 2) mJackpotSeen = 0;
-    if (mJackpotSeen && Displays('C')) Goal(8);
-    if (Displays('B')) Goal(6);
-    if (Displays('A')) Goal(4);
+    if (mJackpotSeen && PictureShown(2)) Goal(8);
+    if (PictureShown(1)) Goal(6);
+    if (PictureShown(0)) Goal(4);
 }
 
 void CPBTableInglevarre::ResetOwnGoals() {

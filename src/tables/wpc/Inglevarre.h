@@ -13,6 +13,8 @@
 class CPBTableInglevarre : public CPBWpcTable {
 public:
     explicit CPBTableInglevarre(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     int Shutdown() override;
@@ -30,7 +32,8 @@ public:
     // The shaker motor on (its sound restarted, the pad vibrating once a run, the camera shaking)
     // or off; nothing while the rumble option is off. 1.
     int SetShaker(int on);
-    // The reference pictures of goals 4 ('A'), 6 ('B') and 8 ('C').
+    // Our own drawings of the reference pictures of goals 4 ('A'), 6 ('B') and 8 ('C'); the
+    // package's own stand in for them when it holds them (the profile's pictures 0 to 2).
     static const DotPicture& Picture(char which);
 
     int32_t mShakerStopTimer = 0; // updates after solenoid 28 went off

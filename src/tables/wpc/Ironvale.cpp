@@ -33,6 +33,24 @@ constexpr PBHeadTrackPreset kHead[4] = {{{15, -3191, 3000}, {15, -2044, 767}},
                                         {{15, -2785, 5000}, {15, -1306, 767}},
                                         {{15, -3013, 2000}, {15, -2608, 767}}};
 
+// Reference pictures A (goals 0 and 3) and B (goal 7): in the table's own package, or ours.
+enum : int { kPictureA, kPictureB };
+constexpr TablePictureSpec kPictures[] = {
+    {"A", "the machine's frame of goals 0 and 3 (compared whole)", TablePictureRsid(5550, kPictureA),
+     kTablePictureBytes, [] { return CPBTableIronvale::Picture('A').data(); }},
+    {"B", "the machine's frame of goal 7 (compared whole)", TablePictureRsid(5550, kPictureB),
+     kTablePictureBytes, [] { return CPBTableIronvale::Picture('B').data(); }},
+};
+// The eleven display pictures the blanking of the display compares (Init fails without them).
+constexpr TableNeed kResources[] = {
+    {.rsid = RomRsid(kPackage, 4),
+     .kind = TableNeedKind::DisplayPicture,
+     .atLeast = 1,
+     .size = uint32_t(CPBTableIronvale::kBlankingPictureBytes),
+     .count = uint16_t(CPBTableIronvale::kBlankingPictures),
+     .note = "the pictures that blank the display: the display's shade layout and the compared rectangle"},
+};
+
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableIronvale",
             .tableId = 107,
@@ -47,16 +65,14 @@ constexpr WpcTableProfile kProfile = {
             .toyCount = 3,
             .boardHooks = &kHooks,
             .switchGoals = 1,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictures,
+            .pictureCount = 2,
+            .resources = kResources,
+            .resourceCount = 1},
     .textAddress = 0x386,
     .forms = kWpcTwoVoiceFade,
 };
-
-
-bool Displays(char which) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableIronvale::Picture(which).data(),
-                               DMD_REFERENCE_SIZE) != 0;
-}
 
 // The shade of a dot in the display's plane layout (48 bytes a row, three planes a group of 8).
 int Shade(const uint8_t* planes, int x, int y) {
@@ -74,6 +90,10 @@ int32_t ReadI32(const uint8_t* p) {
 } // namespace ironvale
 
 CPBTableIronvale::CPBTableIronvale(int) : CPBWpcTable(ironvale::kProfile) {}
+
+const RomTableProfile& CPBTableIronvale::Profile() {
+    return ironvale::kProfile.rom;
+}
 
 CPBTableIronvale::~CPBTableIronvale() {
     Shutdown();
@@ -241,12 +261,11 @@ void CPBTableIronvale::FollowGameState() {
 }
 
 void CPBTableIronvale::CheckForGoals(int argument) {
-    using ironvale::Displays;
     if (argument != -1) return;
-    const bool a = Displays('A');
+    const bool a = PictureShown(ironvale::kPictureA);
     if (a) Goal(0);
     if (a && mGoalProgress[3] > 0) Goal(3);
-    if (Displays('B')) Goal(7);
+    if (PictureShown(ironvale::kPictureB)) Goal(7);
     if (CountActiveBalls() >= 2) Goal(1);
     if (Shows("SKILL SHOT: 30,000,000")) Goal(6);
     if (Shows("GERMANY DEFEATED")) Goal(8);

@@ -16,6 +16,8 @@ class CPBLampBase;
 class CPBTableIronvale : public CPBWpcTable {
 public:
     explicit CPBTableIronvale(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
     ~CPBTableIronvale() override;
 
     int Update() override;
@@ -44,7 +46,8 @@ public:
     void FollowGoalArea();
     // The first of the eleven blanking pictures the display shows (-1 none).
     int BlankingPictureShown() const;
-    // The reference pictures of goals 0 ('A') and 7 ('B').
+    // Our own drawings of the reference pictures of goals 0 ('A') and 7 ('B'); the package's own
+    // stand in for them when it holds them.
     static const DotPicture& Picture(char which);
 
     static constexpr int kBlankingPictures = 11;

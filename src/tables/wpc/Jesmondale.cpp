@@ -58,6 +58,14 @@ void CorrectSoundRows() {
     }
 }
 
+// Reference pictures A and B: frames of the machine's display in the table's own package, or ours.
+constexpr TablePictureSpec kPictures[] = {
+    {"A", "a large three-shade drawing over the whole display (the assault game's final score, goal 9)",
+     TablePictureRsid(4475, 0), kTablePictureBytes, [] { return CPBTableJesmondale::Picture('A').data(); }},
+    {"B", "the words HOT ATM over CARD on the left, a drawn card on the right (goal 2)",
+     TablePictureRsid(4475, 1), kTablePictureBytes, [] { return CPBTableJesmondale::Picture('B').data(); }},
+};
+
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableJesmondale",
             .tableId = 42,
@@ -70,7 +78,9 @@ constexpr WpcTableProfile kProfile = {
             .toys = kToys,
             .toyCount = 8,
             .patchSoundRows = CorrectSoundRows,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictures,
+            .pictureCount = 2},
     .textAddress = kText,
 };
 
@@ -186,11 +196,6 @@ uint64_t FinalScore() {
     return RomTable_ParseDigits(text + 1, kStatusTextSize - 1, &value) ? value : 0;
 }
 
-bool Whole(char which) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableJesmondale::Picture(which).data(), DMD_REFERENCE_SIZE) !=
-           0;
-}
-
 // The larger side of the back buffer over 1920.
 float ScreenScale() {
     int32_t w = 0, h = 0;
@@ -214,6 +219,10 @@ bool HudShown(const CPBTable& table) {
 CPBTableJesmondale::CPBTableJesmondale(int) : CPBWpcTable(jesmondale::kProfile) {
     gJesmondale.assaultGame = 0;
     gJesmondale.matchShown = 0;
+}
+
+const RomTableProfile& CPBTableJesmondale::Profile() {
+    return jesmondale::kProfile.rom;
 }
 
 CPBTableJesmondale::~CPBTableJesmondale() {
@@ -405,7 +414,7 @@ void CPBTableJesmondale::CheckForGoals(int argument) {
     if (argument >= 0) return;
     if (gJesmondale.assaultGame) {
         int32_t& seen = mGoalProgress[9];
-        if (Whole('A')) seen = 1;
+        if (PictureShown(0)) seen = 1;
         if (seen && Shows("$")) {
             seen = 0;
             if (FinalScore() >= kAssaultScore) Goal(9);
@@ -424,7 +433,7 @@ void CPBTableJesmondale::CheckForGoals(int argument) {
     lamp5 = IsLampOn(6) ? lamp5 + 1 : 0;
     if (lamp5 > kLampHeld) Goal(5);
     if (Shows("FREE GIFT")) Goal(0);
-    if (Whole('B')) Goal(2);
+    if (PictureShown(1)) Goal(2);
     if (ShowsAny({"STASH COLLECTED", "VAULT JACKPOT"})) Goal(6);
 }
 

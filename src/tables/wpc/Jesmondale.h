@@ -14,6 +14,8 @@
 class CPBTableJesmondale : public CPBWpcTable {
 public:
     explicit CPBTableJesmondale(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
     ~CPBTableJesmondale() override;
 
     int Update() override;
@@ -43,7 +45,8 @@ public:
     void ShuffleCoins();
     // A ball at that place rests in a parking sphere.
     static bool Parked(const CVector3& position);
-    // The goal pictures: the assault game's final score (A) and the hot card (B).
+    // Our own drawings of the goal pictures: the assault game's final score (A) and the hot card
+    // (B); the package's own stand in for them when it holds them (the profile's pictures 0, 1).
     static const DotPicture& Picture(char which);
     // The reply script's steps (1098).
     static const SoundEventStep* ReplySteps(int* count);

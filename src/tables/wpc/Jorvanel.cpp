@@ -43,6 +43,26 @@ void PatchRows() {
     row->StartPosition = 26.878f;
 }
 
+// The reference pictures of goals 0, 1, 3, 5 and 9: frames of the machine's display in the table's
+// own package, or ours.
+enum : int { kPicture0, kPicture1, kPicture3, kPicture5, kPicture9 };
+constexpr TablePictureSpec kPictures[] = {
+    {"P0", "FAST CAST in outlined letters along the top, a large number below (rows 0 to 8 compared)",
+     TablePictureRsid(3900, kPicture0), kTablePictureBytes,
+     [] { return CPBTableJorvanel::Picture(0).data(); }},
+    {"P1", "a full-frame picture without text, dark in the upper left", TablePictureRsid(3900, kPicture1),
+     kTablePictureBytes, [] { return CPBTableJorvanel::Picture(1).data(); }},
+    {"P3", "a framed picture with a line of small inverse text along its top edge",
+     TablePictureRsid(3900, kPicture3), kTablePictureBytes,
+     [] { return CPBTableJorvanel::Picture(3).data(); }},
+    {"P5", "a picture on the left and a word in large outlined letters on an inverse field",
+     TablePictureRsid(3900, kPicture5), kTablePictureBytes,
+     [] { return CPBTableJorvanel::Picture(5).data(); }},
+    {"P9", "a picture on the left, the words MONSTER SCORE and a large number below them",
+     TablePictureRsid(3900, kPicture9), kTablePictureBytes,
+     [] { return CPBTableJorvanel::Picture(9).data(); }},
+};
+
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableJorvanel",
             .tableId = 49,
@@ -57,7 +77,9 @@ constexpr WpcTableProfile kProfile = {
             .boardHooks = &kHooks,
             .patchSoundRows = PatchRows,
             .switchGoals = 1,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictures,
+            .pictureCount = 5},
     .forms = kWpcTwoVoiceFade,
     .follow = kWpcFollowAlways,
 };
@@ -71,14 +93,13 @@ bool SecondPlayAfter(int music) {
     return music == 5 || (music >= 8 && music <= 13) || (music >= 50 && music <= 52);
 }
 
-bool Displays(int goal) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableJorvanel::Picture(goal).data(), DMD_REFERENCE_SIZE) !=
-           0;
-}
-
 } // namespace jorvanel
 
 CPBTableJorvanel::CPBTableJorvanel(int) : CPBWpcTable(jorvanel::kProfile) {}
+
+const RomTableProfile& CPBTableJorvanel::Profile() {
+    return jorvanel::kProfile.rom;
+}
 
 const DotPicture& CPBTableJorvanel::Picture(int goal) {
     static const DotPicture pictures[5] = {
@@ -167,7 +188,7 @@ int CPBTableJorvanel::ShowsState(int kind) {
 }
 
 void CPBTableJorvanel::CheckForGoals(int argument) {
-    using jorvanel::Displays;
+    using namespace jorvanel;
     switch (argument) {
     case -1:
         break;
@@ -188,16 +209,14 @@ void CPBTableJorvanel::CheckForGoals(int argument) {
     default:
         return;
     }
-    StepGoalWindow(1, [] { return Displays(1); });
-    StepGoalWindow(3, [] { return Displays(3); });
-    StepGoalWindow(5, [] { return Displays(5); });
-    if (mGoalProgress[9] > 0 && Displays(9)) { // this window waits for its picture
+    StepGoalWindow(1, [this] { return PictureShown(kPicture1); });
+    StepGoalWindow(3, [this] { return PictureShown(kPicture3); });
+    StepGoalWindow(5, [this] { return PictureShown(kPicture5); });
+    if (mGoalProgress[9] > 0 && PictureShown(kPicture9)) { // this window waits for its picture
         mGoalProgress[9] = 0;
         Goal(9);
     }
-    StepGoalWindow(0, [] {
-        return Emu_DmdRowsMatch(EMUIO.DmdShades, Picture(0).data(), DMD_REFERENCE_SIZE, 0, 8) != 0;
-    });
+    StepGoalWindow(0, [this] { return PictureShown(kPicture0, 0, 8); });
     if (mGoalProgress[2] > 0) --mGoalProgress[2];
     if (Shows("FEED FRENZY")) Goal(4);
 }

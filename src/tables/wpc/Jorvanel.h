@@ -11,6 +11,8 @@
 class CPBTableJorvanel : public CPBWpcTable {
 public:
     explicit CPBTableJorvanel(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnFrame() override;
@@ -23,7 +25,8 @@ public:
     int CanResetCamera() override;
     int GetTrackedBall() override;
 
-    // The reference picture of a goal (0, 1, 3, 5 or 9; any other: 9's).
+    // Our own drawing of the reference picture of a goal (0, 1, 3, 5 or 9; any other: 9's); the
+    // package's own stands in for it when it holds it.
     static const DotPicture& Picture(int goal);
 
     // What the table keeps across its loads: the last music the ROM chose and the ball the camera

@@ -61,6 +61,10 @@ constexpr StatusReport kReports[] = {{256, 130, 1, 0, 100}, {225, 135, 3, 20, 0}
 
 CPBTableKettlewick::CPBTableKettlewick(int) : CPBWpcTable(kettlewick::kProfile) {}
 
+const RomTableProfile& CPBTableKettlewick::Profile() {
+    return kettlewick::kProfile.rom;
+}
+
 int CPBTableKettlewick::OnInit() {
     mScoopTrap = FindObject("Scoop_Trap");
     return 1;

@@ -12,6 +12,8 @@
 class CPBTableKettlewick : public CPBWpcTable {
 public:
     explicit CPBTableKettlewick(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;

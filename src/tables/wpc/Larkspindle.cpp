@@ -27,6 +27,18 @@ constexpr PBHeadTrackPreset kHead[4] = {{{-130, -2799, 3500}, {-130, -307, 767}}
                                         {{-130, -2910, 4500}, {-130, -235, 767}},
                                         {{-130, -2755, 5500}, {-130, -187, 767}},
                                         {{-130, -2394, 2500}, {-130, -420, 767}}};
+// Reference pictures A to D: frames of the machine's display in the table's own package, or ours.
+constexpr TablePictureSpec kPictures[] = {
+    {"A", "the game's large outlined title picture in three shades", TablePictureRsid(4250, 0),
+     kTablePictureBytes, [] { return CPBTableLarkspindle::Picture('A').data(); }},
+    {"B", "the words KICKBACK over LIT in large letters", TablePictureRsid(4250, 1), kTablePictureBytes,
+     [] { return CPBTableLarkspindle::Picture('B').data(); }},
+    {"C", "the word SUPERCHARGER on the top half, a total line below (rows 0 to 15 compared)",
+     TablePictureRsid(4250, 2), kTablePictureBytes, [] { return CPBTableLarkspindle::Picture('C').data(); }},
+    {"D", "the word SECRET on the top half, a total line below (rows 0 to 15 compared)",
+     TablePictureRsid(4250, 3), kTablePictureBytes, [] { return CPBTableLarkspindle::Picture('D').data(); }},
+};
+
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableLarkspindle",
             .tableId = 40,
@@ -42,7 +54,9 @@ constexpr WpcTableProfile kProfile = {
             .toys = kToys,
             .toyCount = 7,
             .switchGoals = 1,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictures,
+            .pictureCount = 4},
     .textAddress = kText,
     .forms = kWpcEffectVoiceFade,
 };
@@ -62,16 +76,6 @@ constexpr int kStatusTextSize = 19;
 
 bool ShowsPlayer(const CPBWpcTable& t) {
     return t.ShowsAny({"PLAYER 1", "PLAYER 2", "PLAYER 3", "PLAYER 4"});
-}
-
-bool Frame(char which) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableLarkspindle::Picture(which).data(),
-                               DMD_REFERENCE_SIZE) != 0;
-}
-
-bool Top(char which) {
-    return Emu_DmdRowsMatch(EMUIO.DmdShades, CPBTableLarkspindle::Picture(which).data(), DMD_REFERENCE_SIZE,
-                            0, 15) != 0;
 }
 
 // A text, then the total the display shows next: 1 when it is at least ten million.
@@ -101,6 +105,10 @@ bool Held(int action) {
 } // namespace larkspindle
 
 CPBTableLarkspindle::CPBTableLarkspindle(int) : CPBWpcTable(larkspindle::kProfile) {}
+
+const RomTableProfile& CPBTableLarkspindle::Profile() {
+    return larkspindle::kProfile.rom;
+}
 
 const DotPicture& CPBTableLarkspindle::Picture(char which) {
     static const DotPicture pictures[4] = {[] {
@@ -262,10 +270,10 @@ void CPBTableLarkspindle::CheckForGoals(int argument) {
     }
     if (argument >= 0) return;
     if (CountActiveBalls() > 2) Goal(4);
-    if (Frame('A')) Goal(0);
-    if (Frame('B')) Goal(1);
-    if (Top('C') && DisplayTotal() > 49999999) Goal(5);
-    if (Top('D') && DisplayTotal() > 14999999) Goal(6);
+    if (PictureShown(0)) Goal(0);
+    if (PictureShown(1)) Goal(1);
+    if (PictureShown(2, 0, 15) && DisplayTotal() > 49999999) Goal(5);
+    if (PictureShown(3, 0, 15) && DisplayTotal() > 14999999) Goal(6);
     int32_t& lamp = mGoalProgress[3];
     lamp = IsLampOn(33) ? lamp + 1 : 0;
     if (lamp > kLampHeld) Goal(3);

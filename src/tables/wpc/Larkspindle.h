@@ -11,6 +11,8 @@
 class CPBTableLarkspindle : public CPBWpcTable {
 public:
     explicit CPBTableLarkspindle(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;
@@ -34,8 +36,9 @@ public:
     static bool InPowerZone(const CVector3& position);
     // The total the display shows (after "TOTAL =" when it begins so); 0 without one.
     static uint64_t DisplayTotal();
-    // The goal pictures: the title (A), KICKBACK LIT (B), and the tops of SUPERCHARGER (C) and
-    // SECRET (D), whose rows 0 to 15 are compared.
+    // Our own drawings of the goal pictures: the title (A), KICKBACK LIT (B), and the tops of
+    // SUPERCHARGER (C) and SECRET (D), whose rows 0 to 15 are compared. The package's own stand in
+    // for them when it holds them (the profile's pictures 0 to 3).
     static const DotPicture& Picture(char which);
 
     CPBTableObject* mPlungerLever = nullptr;

@@ -29,6 +29,16 @@ constexpr PBHeadTrackPreset kHead[4] = {{{-130, -2787, 2000}, {-130, -2443, 767}
                                         {{-130, -2977, 3000}, {-130, -1866, 767}},
                                         {{-130, -2950, 4000}, {-130, -7618, 767}},
                                         {{-130, -2311, 1000}, {-130, -4381, 767}}};
+// Reference pictures A to C: frames of the machine's display in the table's own package, or ours.
+constexpr TablePictureSpec kPictures[] = {
+    {"A", "a shaded animation frame (goal 5's picture window)", TablePictureRsid(3000, 0), kTablePictureBytes,
+     [] { return CPBTableLindqvor::Picture('A').data(); }},
+    {"B", "the words COMBOS and COMPLETED in two lines inside a one-dot border (goal 3)",
+     TablePictureRsid(3000, 1), kTablePictureBytes, [] { return CPBTableLindqvor::Picture('B').data(); }},
+    {"C", "a full-screen frame with two lines of large outlined letters (goal 6)", TablePictureRsid(3000, 2),
+     kTablePictureBytes, [] { return CPBTableLindqvor::Picture('C').data(); }},
+};
+
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableLindqvor",
             .tableId = 25,
@@ -43,7 +53,9 @@ constexpr WpcTableProfile kProfile = {
             .toys = kToys,
             .toyCount = 5,
             .boardHooks = &kHooks,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictures,
+            .pictureCount = 3},
     .forms = kWpcTwoVoiceFade | kWpcCameraResetWithoutHold,
 };
 
@@ -51,13 +63,13 @@ bool In(int command, std::initializer_list<int> commands) {
     return std::find(commands.begin(), commands.end(), command) != commands.end();
 }
 
-bool Display(char which) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableLindqvor::Picture(which).data(), DMD_REFERENCE_SIZE) != 0;
-}
-
 } // namespace lindqvor
 
 CPBTableLindqvor::CPBTableLindqvor(int) : CPBWpcTable(lindqvor::kProfile) {}
+
+const RomTableProfile& CPBTableLindqvor::Profile() {
+    return lindqvor::kProfile.rom;
+}
 
 const DotPicture& CPBTableLindqvor::Picture(char which) {
     static const DotPicture a = [] {
@@ -143,7 +155,7 @@ void CPBTableLindqvor::CheckForGoals(int argument) {
             mCompletedSeen = 0;
         } else {
             --window;
-            if (Display('B')) {
+            if (PictureShown(1)) {
                 window = mCompletedSeen = 0;
                 Goal(3);
             }
@@ -160,7 +172,7 @@ void CPBTableLindqvor::CheckForGoals(int argument) {
     const bool fiveRan = five > 0;
     if (fiveRan) --five;
     if (mPictureWindow) {
-        if (Display('A')) {
+        if (PictureShown(0)) {
             five = mPictureWindow = 0;
             Goal(5);
         } else if (fiveRan && five == 0) {
@@ -171,7 +183,7 @@ void CPBTableLindqvor::CheckForGoals(int argument) {
         Goal(5);
     }
     StepGoalWindow(6, [this] {
-        return Display('C') || (ChannelCommand(kMusicChannel) == kMusicForGoal6 && Shows("500,000"));
+        return PictureShown(2) || (ChannelCommand(kMusicChannel) == kMusicForGoal6 && Shows("500,000"));
     });
     StepGoalWindow(8, [this] { return Shows("BALL ADDED"); });
     StepGoalWindow(9, [this] { return Shows("YOU WIN"); });

@@ -11,6 +11,8 @@
 class CPBTableLindqvor : public CPBWpcTable {
 public:
     explicit CPBTableLindqvor(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnNewGame() override;
@@ -22,8 +24,9 @@ public:
 
     // One of the seven jingles that replace a start sound.
     static int PickRandomSoundCommand();
-    // The goal pictures: A (an animation frame of goal 5), B (COMBOS COMPLETED in a border) and C
-    // (two lines of large outlined letters).
+    // Our own drawings of the goal pictures: A (an animation frame of goal 5), B (COMBOS COMPLETED
+    // in a border) and C (two lines of large outlined letters). The package's own stand in for them
+    // when it holds them (the profile's pictures 0 to 2).
     static const DotPicture& Picture(char which);
 
     int32_t mFirstSoundReplaced = 0;

@@ -28,6 +28,27 @@ void LinkRows() {
         if (EmuSoundCommand* row = RomTable_SoundRow(command)) row->DuplicateOf = of;
 }
 
+// The six reference pictures in CPBTableMarrowdeep::PictureId order: frames of the machine's display
+// in the table's own package, or ours.
+constexpr TablePictureSpec kPictureSpecs[] = {
+    {"tilt", "the word TILT in huge block letters over the whole display",
+     TablePictureRsid(4650, CPBTableMarrowdeep::kTiltPicture), kTablePictureBytes,
+     [] { return CPBTableMarrowdeep::Picture(CPBTableMarrowdeep::kTiltPicture).data(); }},
+    {"quick 1", "the words QUICK and SCORE in large letters on the left half (left half compared)",
+     TablePictureRsid(4650, CPBTableMarrowdeep::kQuick1), kTablePictureBytes,
+     [] { return CPBTableMarrowdeep::Picture(CPBTableMarrowdeep::kQuick1).data(); }},
+    {"quick 2", "the same words in a second layout (left half compared)",
+     TablePictureRsid(4650, CPBTableMarrowdeep::kQuick2), kTablePictureBytes,
+     [] { return CPBTableMarrowdeep::Picture(CPBTableMarrowdeep::kQuick2).data(); }},
+    {"million", "the word MILLION inside a thick frame", TablePictureRsid(4650, CPBTableMarrowdeep::kMillion),
+     kTablePictureBytes, [] { return CPBTableMarrowdeep::Picture(CPBTableMarrowdeep::kMillion).data(); }},
+    {"award 1", "a frame of a large animation with a row of zeros at the lower left",
+     TablePictureRsid(4650, CPBTableMarrowdeep::kAward1), kTablePictureBytes,
+     [] { return CPBTableMarrowdeep::Picture(CPBTableMarrowdeep::kAward1).data(); }},
+    {"award 2", "the next frame of that animation", TablePictureRsid(4650, CPBTableMarrowdeep::kAward2),
+     kTablePictureBytes, [] { return CPBTableMarrowdeep::Picture(CPBTableMarrowdeep::kAward2).data(); }},
+};
+
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableMarrowdeep",
             .tableId = 75,
@@ -41,7 +62,9 @@ constexpr WpcTableProfile kProfile = {
             .toyCount = 3,
             .patchSoundRows = LinkRows,
             .switchGoals = 1,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictureSpecs,
+            .pictureCount = CPBTableMarrowdeep::kPictures},
     .textAddress = kText,
     .forms = kWpcTwoVoiceFade | kWpcCameraResetWithoutHold,
 };
@@ -86,16 +109,6 @@ constexpr std::array<SoundEventStep, kReplySteps> BuildReplies() {
 constexpr std::array<SoundEventStep, kReplySteps> kReplies = BuildReplies();
 static_assert(kReplies[kReplySteps - 1].Key == 300, "the script's 2033 steps end with key 300");
 
-bool Whole(CPBTableMarrowdeep::PictureId which) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableMarrowdeep::Picture(which).data(),
-                               DMD_REFERENCE_SIZE) != 0;
-}
-
-bool LeftHalf(CPBTableMarrowdeep::PictureId which) {
-    return Dmd_FramesMatchByShade(EMUIO.DmdShades, CPBTableMarrowdeep::Picture(which).data(),
-                                  DMD_REFERENCE_SIZE) != 0;
-}
-
 // The status total; 0 without one.
 uint64_t Total() {
     return CPBWpcTable::StatusTotal(kStatusTextSize);
@@ -104,6 +117,10 @@ uint64_t Total() {
 } // namespace marrowdeep
 
 CPBTableMarrowdeep::CPBTableMarrowdeep(int) : CPBWpcTable(marrowdeep::kProfile) {}
+
+const RomTableProfile& CPBTableMarrowdeep::Profile() {
+    return marrowdeep::kProfile.rom;
+}
 
 const DotPicture& CPBTableMarrowdeep::Picture(PictureId which) {
     static const std::array<DotPicture, kPictures> pictures = [] {
@@ -153,7 +170,7 @@ int CPBTableMarrowdeep::ShowsState(int kind) {
     if (!gGameStarted) return 0;
     switch (kind) {
     case kRomStateTilt:
-        return marrowdeep::Whole(kTiltPicture) ? 1 : 0;
+        return PictureShown(kTiltPicture) ? 1 : 0;
     case kRomStateGameOver:
         return ShowsAny({"GAME OVER", "SPIELENDE", "FIN DE PARTIE"});
     case kRomStateInitials:
@@ -185,6 +202,10 @@ void CPBTableMarrowdeep::FollowGameState() {
 
 void CPBTableMarrowdeep::CheckForGoals(int argument) {
     using namespace marrowdeep;
+    // The quick-score layouts are compared on the display's left half.
+    auto leftHalf = [this](PictureId which) {
+        return Dmd_FramesMatchByShade(EMUIO.DmdShades, PictureData(which), DMD_REFERENCE_SIZE) != 0;
+    };
     int32_t* c = mGoalProgress;
     if (argument == 56 && CountActiveBalls() < 1) mNoBallFeature = 1;
     if (argument == 31) c[1] = 360;
@@ -196,15 +217,15 @@ void CPBTableMarrowdeep::CheckForGoals(int argument) {
     if (argument >= 0) return;
     if (c[1] > 0) {
         --c[1];
-        if (LeftHalf(kQuick1) || LeftHalf(kQuick2)) {
+        if (leftHalf(kQuick1) || leftHalf(kQuick2)) {
             Goal(1);
             c[1] = 0;
         }
     }
     if (c[0] > 0) --c[0];
     if (c[5] > 0) --c[5];
-    if (Whole(kMillion)) Goal(3);
-    if (Whole(kAward1) || Whole(kAward2)) Goal(6);
+    if (PictureShown(kMillion)) Goal(3);
+    if (PictureShown(kAward1) || PictureShown(kAward2)) Goal(6);
     c[4] = IsLampOn(37) ? c[4] + 1 : 0;
     if (c[4] > 120) Goal(4);
     if (Shows("CLOWN")) {

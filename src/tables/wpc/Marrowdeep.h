@@ -12,6 +12,8 @@ class CPBTrap;
 class CPBTableMarrowdeep : public CPBWpcTable {
 public:
     explicit CPBTableMarrowdeep(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     int Shutdown() override;
@@ -28,7 +30,8 @@ public:
     int OnSoundCommand(int command) override;
 
     // The pictures: the tilt, the two quick-score layouts (their left halves compared), the
-    // million, and two frames of the award animation.
+    // million, and two frames of the award animation. Picture gives our own drawings; the
+    // package's own stand in for them when it holds them (the profile's pictures in this order).
     enum PictureId { kTiltPicture, kQuick1, kQuick2, kMillion, kAward1, kAward2, kPictures };
     static const DotPicture& Picture(PictureId which);
     // The reply script's steps (2033).

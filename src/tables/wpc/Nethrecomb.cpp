@@ -40,6 +40,10 @@ constexpr WpcTableProfile kProfile = {
 
 CPBTableNethrecomb::CPBTableNethrecomb(int) : CPBWpcTable(nethrecomb::kProfile) {}
 
+const RomTableProfile& CPBTableNethrecomb::Profile() {
+    return nethrecomb::kProfile.rom;
+}
+
 int CPBTableNethrecomb::OnInit() {
     SetObjectTexture("VisibleCabinet_Backglass", 1, nethrecomb::kBackglassTexture);
     return 1;

@@ -8,6 +8,8 @@
 class CPBTableNethrecomb : public CPBWpcTable {
 public:
     explicit CPBTableNethrecomb(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void FollowGameState() override; // CheckEmuState

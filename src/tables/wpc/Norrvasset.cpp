@@ -23,6 +23,18 @@ constexpr PBCallbackSetEntry kToys[] = {{kCBNorrvassetTurboWheel, NorrvassetTurb
                                         {kCBNorrvassetHole, NorrvassetHoleSet}};
 constexpr BoardModuleHooks kHooks = {.SolenoidBank = {nullptr, nullptr, NorrvassetWheelDriveHook, nullptr}};
 
+// Reference pictures A to C: frames of the machine's display in the table's own package, or ours.
+constexpr TablePictureSpec kPictures[] = {
+    {"A",
+     "a word of four large block letters between two thin rules, a circular emblem at the left edge and a "
+     "cup at the right (goal 2)",
+     TablePictureRsid(4975, 0), kTablePictureBytes, [] { return CPBTableNorrvasset::Picture('A').data(); }},
+    {"B", "a drawing of racing cars on a track, with no text (goal 1)", TablePictureRsid(4975, 1),
+     kTablePictureBytes, [] { return CPBTableNorrvasset::Picture('B').data(); }},
+    {"C", "the words SUPER and JACKPOT on two lines in large letters, dark on a fully lit display (goal 9)",
+     TablePictureRsid(4975, 2), kTablePictureBytes, [] { return CPBTableNorrvasset::Picture('C').data(); }},
+};
+
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableNorrvasset",
             .tableId = 86,
@@ -37,18 +49,19 @@ constexpr WpcTableProfile kProfile = {
             .toyCount = 5,
             .boardHooks = &kHooks,
             .switchGoals = 1,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictures,
+            .pictureCount = 3},
     .forms = kWpcTwoVoiceFade | kWpcLampLevels128 | kWpcPlungerCamera,
 };
-
-bool Displays(char which) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableNorrvasset::Picture(which).data(),
-                               DMD_REFERENCE_SIZE) != 0;
-}
 
 } // namespace norrvasset
 
 CPBTableNorrvasset::CPBTableNorrvasset(int) : CPBWpcTable(norrvasset::kProfile) {}
+
+const RomTableProfile& CPBTableNorrvasset::Profile() {
+    return norrvasset::kProfile.rom;
+}
 
 const DotPicture& CPBTableNorrvasset::Picture(char which) {
     static const DotPicture a = [] { // four block letters between two rules, an emblem and a cup
@@ -137,7 +150,6 @@ int CPBTableNorrvasset::ShowsState(int kind) {
 }
 
 void CPBTableNorrvasset::CheckForGoals(int argument) {
-    using norrvasset::Displays;
     if (argument == 61) mGoalProgress[1] = 1;
     if (argument != -1) return;
     if (Shows("SKILL SHOT")) Goal(0);
@@ -157,9 +169,9 @@ void CPBTableNorrvasset::CheckForGoals(int argument) {
     };
     sequence(3, "LITEUP WAVE", "COMPLETED");
     sequence(6, "RACE COW", "50,000,000");
-    if (Displays('A')) Goal(2);
-    if (Displays('B')) Goal(1);
-    if (Displays('C')) Goal(9);
+    if (PictureShown(0)) Goal(2);
+    if (PictureShown(1)) Goal(1);
+    if (PictureShown(2)) Goal(9);
     if (WpcAddressSpace[0x8B0] >= 200) Goal(7);
     if (WpcAddressSpace[0x8B3] == 1) Goal(8);
 }

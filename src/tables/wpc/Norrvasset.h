@@ -10,6 +10,8 @@
 class CPBTableNorrvasset : public CPBWpcTable {
 public:
     explicit CPBTableNorrvasset(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;
@@ -25,7 +27,8 @@ public:
 
     // The wheel turns (its drive or its speed); false without a wheel.
     bool WheelTurning() const;
-    // The reference pictures: 'A' (goal 2), 'B' (goal 1), 'C' (goal 9).
+    // Our own drawings of the reference pictures 'A' (goal 2), 'B' (goal 1), 'C' (goal 9); the
+    // package's own stand in for them when it holds them (the profile's pictures 0 to 2).
     static const DotPicture& Picture(char which);
 
     CPBTableObject* mTurboWheel = nullptr;

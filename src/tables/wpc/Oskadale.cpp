@@ -84,6 +84,10 @@ constexpr WpcTableProfile kProfile = {
 
 CPBTableOskadale::CPBTableOskadale(int) : CPBWpcTable(oskadale::kProfile) {}
 
+const RomTableProfile& CPBTableOskadale::Profile() {
+    return oskadale::kProfile.rom;
+}
+
 int CPBTableOskadale::OnInit() {
     for (int i = 0; i < kTargets; ++i) mLampIndex[i] = 8 * i;
     SetObjectTexture("VisibleDMD", 1, oskadale::kDisplayTexture);

@@ -9,6 +9,8 @@
 class CPBTableOskadale : public CPBWpcTable {
 public:
     explicit CPBTableOskadale(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void CheckForGoals(int argument) override;

@@ -46,6 +46,10 @@ int DecimalDigits(uint64_t value) {
 
 CPBTableOutrell::CPBTableOutrell(int) : CPBTableOutrell(outrell::kProfile) {}
 
+const RomTableProfile& CPBTableOutrell::Profile() {
+    return outrell::kProfile.rom;
+}
+
 CPBTableOutrell::CPBTableOutrell(const WpcTableProfile& profile) : CPBWpcTable(profile) {}
 
 CPBTableOutrell::~CPBTableOutrell() {

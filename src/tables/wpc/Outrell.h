@@ -26,6 +26,8 @@ constexpr WpcTableProfile OutrellProfile(const char* className, int32_t tableId,
 class CPBTableOutrell : public CPBWpcTable {
 public:
     explicit CPBTableOutrell(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
     // Gives the test-mode options back as they were before the Init.
     ~CPBTableOutrell() override;
 

@@ -80,6 +80,10 @@ CPBTablePalsenor::CPBTablePalsenor(int) : CPBWpcTable(palsenor::kProfile) {
     mMultiballCameraDelayLength = 0; // the multiball view comes and goes at once
 }
 
+const RomTableProfile& CPBTablePalsenor::Profile() {
+    return palsenor::kProfile.rom;
+}
+
 bool CPBTablePalsenor::ShowsGoalLine(int goal) {
     for (const palsenor::GoalLine& line : palsenor::GoalLines())
         if (line.goal == goal)

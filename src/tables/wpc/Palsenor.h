@@ -13,6 +13,8 @@
 class CPBTablePalsenor : public CPBWpcTable {
 public:
     explicit CPBTablePalsenor(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void FollowGameState() override; // CheckEmuState

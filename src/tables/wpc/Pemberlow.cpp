@@ -76,6 +76,10 @@ bool Greyed(int set) {
 
 CPBTablePemberlow::CPBTablePemberlow(int) : CPBWpcTable(pemberlow::kProfile) {}
 
+const RomTableProfile& CPBTablePemberlow::Profile() {
+    return pemberlow::kProfile.rom;
+}
+
 int CPBTablePemberlow::OnInit() {
     mTurretLeft = FindObject("TurretLeft");
     mTurretRight = FindObject("TurretRight");

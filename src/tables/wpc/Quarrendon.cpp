@@ -32,6 +32,19 @@ constexpr WpcStateTexts kTexts = {{
     {"GAME OVER", "SPIEL ENDE", "FIN DE PARTIE", "JUEGO TERMINADO"},
     {"GREAT SCORE", "SUPER-SCORE", "BIEN JOUE"},
 }};
+// The goal pictures in CPBTableQuarrendon::PictureId order: frames of the machine's display in the
+// table's own package, or ours.
+constexpr TablePictureSpec kPictureSpecs[] = {
+    {"extra ball", "the words EXTRA BALL in a double frame",
+     TablePictureRsid(4600, CPBTableQuarrendon::kExtraBall), kTablePictureBytes,
+     [] { return CPBTableQuarrendon::Picture(CPBTableQuarrendon::kExtraBall).data(); }},
+    {"replay", "the word REPLAY in large outlined letters",
+     TablePictureRsid(4600, CPBTableQuarrendon::kReplay), kTablePictureBytes,
+     [] { return CPBTableQuarrendon::Picture(CPBTableQuarrendon::kReplay).data(); }},
+    {"million", "1,000,000 in large outlined digits", TablePictureRsid(4600, CPBTableQuarrendon::kMillion),
+     kTablePictureBytes, [] { return CPBTableQuarrendon::Picture(CPBTableQuarrendon::kMillion).data(); }},
+};
+
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableQuarrendon",
             .tableId = 73,
@@ -44,7 +57,9 @@ constexpr WpcTableProfile kProfile = {
             .ejectHoldoff = 500,
             .toys = kToys,
             .toyCount = 6,
-            .switchGoals = 1},
+            .switchGoals = 1,
+            .pictures = kPictureSpecs,
+            .pictureCount = CPBTableQuarrendon::kPictures},
     .textAddress = kText,
     .forms = kWpcTwoVoiceFade,
     .texts = &kTexts,
@@ -68,15 +83,14 @@ constexpr int32_t kPostQuietMs = 2000;
 constexpr const char kSixBallText[] = "SIX BALL MADNESS !";
 static_assert(sizeof kSixBallText - 1 == 18);
 
-bool Whole(CPBTableQuarrendon::PictureId which) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableQuarrendon::Picture(which).data(),
-                               DMD_REFERENCE_SIZE) != 0;
-}
-
 } // namespace quarrendon
 
 CPBTableQuarrendon::CPBTableQuarrendon(int) : CPBWpcTable(quarrendon::kProfile) {
     gTable73GameOption = 0;
+}
+
+const RomTableProfile& CPBTableQuarrendon::Profile() {
+    return quarrendon::kProfile.rom;
 }
 
 const DotPicture& CPBTableQuarrendon::Picture(PictureId which) {
@@ -160,8 +174,8 @@ void CPBTableQuarrendon::CheckForGoals(int argument) {
     if (Shows("3 WAY COMBO")) Goal(5);
     if (Shows("SNIPER AWARD")) Goal(3);
     if (Shows(kSixBallText) || CountActiveBalls() > 5) Goal(9);
-    if (Whole(kExtraBall) || Whole(kReplay)) Goal(4);
-    if (Whole(kMillion)) Goal(7);
+    if (PictureShown(kExtraBall) || PictureShown(kReplay)) Goal(4);
+    if (PictureShown(kMillion)) Goal(7);
     if (Shows("FOR")) ArmGoalWindow(2, kForWindow);
     StepGoalWindow(2, [this] { return Shows("3,000,000"); });
     int32_t& bonus = mGoalProgress[8];

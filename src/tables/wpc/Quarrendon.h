@@ -13,6 +13,8 @@ class CPBPlungerButton;
 class CPBTableQuarrendon : public CPBWpcTable {
 public:
     explicit CPBTableQuarrendon(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnNewGame() override;
@@ -34,7 +36,8 @@ public:
     // Resting balls in the capture spheres become fixed posts; the others are free again.
     void CaptureBalls();
 
-    // The goal pictures: extra ball, replay, a million.
+    // The goal pictures: extra ball, replay, a million. Picture gives our own drawings; the
+    // package's own stand in for them when it holds them (the profile's pictures in this order).
     enum PictureId { kExtraBall, kReplay, kMillion, kPictures };
     static const DotPicture& Picture(PictureId which);
 

@@ -42,6 +42,13 @@ void CorrectSoundRows() {
 }
 
 constexpr WpcTrapBall kTrapBall = {"Trap", {-1246.286f, -107.2837f, -233.8006f}};
+// The foot line of the attract screen the table replaces: the machine's frame in the table's own
+// package, or ours. (The promotion screen shown in its place is this program's own.)
+constexpr TablePictureSpec kPictures[] = {
+    {"foot line",
+     "the small-print line at the foot of one of the machine's attract-mode screens (rows 25 to 31 compared)",
+     TablePictureRsid(3975, 0), kTablePictureBytes, [] { return CPBTableRilmoore::BottomStrip().data(); }},
+};
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableRilmoore",
             .tableId = 53,
@@ -55,7 +62,9 @@ constexpr WpcTableProfile kProfile = {
             .toyCount = 5,
             .patchSoundRows = CorrectSoundRows,
             .switchGoals = 1,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictures,
+            .pictureCount = 1},
     .textAddress = kText,
     .forms = kWpcLaunchTimer | kWpcEffectVoiceFade | kWpcTaggedTrough,
     .trapBall = &kTrapBall,
@@ -114,6 +123,10 @@ static_assert(kReplies[60].Key == 59 && kReplies[118].Key == 1014, "keys 45 and 
 
 CPBTableRilmoore::CPBTableRilmoore(int) : CPBWpcTable(rilmoore::kProfile) {}
 
+const RomTableProfile& CPBTableRilmoore::Profile() {
+    return rilmoore::kProfile.rom;
+}
+
 const SoundEventStep* CPBTableRilmoore::ReplySteps(int* count) {
     if (count) *count = rilmoore::kReplySteps;
     return rilmoore::kReplies.data();
@@ -141,7 +154,7 @@ void CPBTableRilmoore::WriteMemoryRecord() {
 }
 
 int CPBTableRilmoore::ReplaceAttractScreen() {
-    if (!Emu_DmdRowsMatch(EMUIO.DmdShades, BottomStrip().data(), DMD_REFERENCE_SIZE, 25, 31)) return 0;
+    if (!PictureShown(0, 25, 31)) return 0;
     std::memcpy(EMUIO.DmdShades, DotPictures_PromotionScreen().data(), sizeof EMUIO.DmdShades);
     return 1;
 }

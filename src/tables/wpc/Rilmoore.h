@@ -11,6 +11,8 @@
 class CPBTableRilmoore : public CPBWpcTable {
 public:
     explicit CPBTableRilmoore(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;
@@ -32,8 +34,9 @@ public:
     static void WriteMemoryRecord();
     // The attract screen whose foot line is the stored strip is replaced by the promotion screen
     // (DrawHud's). 1 when it was.
-    static int ReplaceAttractScreen();
-    // The foot line of that screen (rows 25 to 31 are compared).
+    int ReplaceAttractScreen();
+    // Our own drawing of the foot line of that screen (rows 25 to 31 are compared); the package's
+    // own stands in for it when it holds it.
     static const DotPicture& BottomStrip();
     // The music code the sound board reports for a music command (0 for others).
     static int MusicCode(int command);

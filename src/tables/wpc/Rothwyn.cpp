@@ -54,6 +54,10 @@ void CountDown(int32_t& window) {
 
 CPBTableRothwyn::CPBTableRothwyn(int) : CPBWpcTable(rothwyn::kProfile) {}
 
+const RomTableProfile& CPBTableRothwyn::Profile() {
+    return rothwyn::kProfile.rom;
+}
+
 int CPBTableRothwyn::OnInit() {
     // Without the object the stopper's light is skipped.
     mStopper = FindObject("Stopper");

@@ -82,6 +82,10 @@ PBPlayerRecord& Player(int index) {
 
 CPBTableStourvale::CPBTableStourvale(int) : CPBWpcTable(stourvale::kProfile) {}
 
+const RomTableProfile& CPBTableStourvale::Profile() {
+    return stourvale::kProfile.rom;
+}
+
 bool CPBTableStourvale::IsDisplayShowing(int kind) {
     if (kind < 0 || kind > 9) return false;
     for (const char* text : stourvale::kTexts[kind])

@@ -14,6 +14,8 @@
 class CPBTableStourvale : public CPBWpcTable {
 public:
     explicit CPBTableStourvale(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     int StartNewGame(int start) override;

@@ -27,6 +27,11 @@ constexpr PBHeadTrackPreset kHead[4] = {{{-117, -2789, 2500}, {-117, -2047, 767}
                                         {{-117, -2822, 3500}, {-117, -1562, 767}},
                                         {{-117, -2595, 4500}, {-117, -1213, 767}},
                                         {{-117, -2487, 1500}, {-117, -2741, 767}}};
+// Picture C of goal 5: the machine's frame in the table's own package, or ours.
+constexpr TablePictureSpec kPictures[] = {
+    {"C", "the word JACKPOT in large dim letters inside a dim frame (goal 5)", TablePictureRsid(3925, 0),
+     kTablePictureBytes, [] { return CPBTableThrenby::JackpotPicture().data(); }},
+};
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableThrenby",
             .tableId = 50,
@@ -44,7 +49,9 @@ constexpr WpcTableProfile kProfile = {
                         if (EmuSoundCommand* row = RomTable_SoundRow(command)) row->Loop = 0; // played once
                 },
             .switchGoals = 1,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictures,
+            .pictureCount = 1},
     .textAddress = kText,
     .forms = kWpcTwoVoiceFade | kWpcCameraResetWithoutHold,
 };
@@ -87,6 +94,10 @@ int MusicCommand(int state) {
 } // namespace threnby
 
 CPBTableThrenby::CPBTableThrenby(int) : CPBWpcTable(threnby::kProfile) {}
+
+const RomTableProfile& CPBTableThrenby::Profile() {
+    return threnby::kProfile.rom;
+}
 
 const DotPicture& CPBTableThrenby::JackpotPicture() {
     static const DotPicture picture = [] {
@@ -195,7 +206,7 @@ void CPBTableThrenby::CheckForGoals(int argument) {
     }
     if (GoalWindowOpen(5)) {
         --mGoalProgress[5];
-        if (Emu_DmdFrameMatches(EMUIO.DmdShades, JackpotPicture().data(), DMD_REFERENCE_SIZE)) {
+        if (PictureShown(0)) {
             mGoalProgress[5] = 0;
             mJackpotScorePending = 1;
         }

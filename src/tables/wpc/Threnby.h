@@ -11,6 +11,8 @@
 class CPBTableThrenby : public CPBWpcTable {
 public:
     explicit CPBTableThrenby(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnFrame() override;
@@ -23,7 +25,8 @@ public:
     int FilterSoundCommand(int command) override;
     int OnSoundCommand(int command) override;
 
-    // The jackpot picture of goal 5.
+    // Our own drawing of the jackpot picture of goal 5 (C); the package's own stands in for it when
+    // it holds it.
     static const DotPicture& JackpotPicture();
     // The delays of a music state's reply sequence (-1 ends it); null for a state without one.
     static const int32_t* ReplySequence(int musicState);

@@ -84,6 +84,10 @@ CPBTableTrevanick* Current() {
 
 CPBTableTrevanick::CPBTableTrevanick(int) : CPBWpcTable(trevanick::kProfile) {}
 
+const RomTableProfile& CPBTableTrevanick::Profile() {
+    return trevanick::kProfile.rom;
+}
+
 bool CPBTableTrevanick::ShowsGoalLine(int goal) {
     if (goal < 0 || goal > trevanick::kGangwayStage || goal == 2) return false;
     const std::vector<uint16_t>& p = trevanick::Patterns(goal);

@@ -76,6 +76,10 @@ bool ChannelHoldsEndCommand() {
 
 CPBTableUmberlyn::CPBTableUmberlyn(int) : CPBWpcTable(umberlyn::kProfile) {}
 
+const RomTableProfile& CPBTableUmberlyn::Profile() {
+    return umberlyn::kProfile.rom;
+}
+
 int CPBTableUmberlyn::DisplayShows(int kind) {
     if (kind < 0 || kind > 4) return 0;
     for (const char* text : umberlyn::kTexts[kind])

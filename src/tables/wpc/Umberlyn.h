@@ -12,6 +12,8 @@
 class CPBTableUmberlyn : public CPBWpcTable {
 public:
     explicit CPBTableUmberlyn(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnNewGame() override;

@@ -35,6 +35,10 @@ CPBTableVantelmoor::CPBTableVantelmoor(int) : CPBTableOutrell(vantelmoor::kProfi
     mGoalText = 0x386;
 }
 
+const RomTableProfile& CPBTableVantelmoor::Profile() {
+    return vantelmoor::kProfile.rom;
+}
+
 int CPBTableVantelmoor::OnInit() {
     mTurret = FindObject("Turret");
     SetObjectTexture("VisibleDMD", 1, RomRsid(0xE91, 0x3A));

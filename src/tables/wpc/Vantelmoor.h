@@ -9,6 +9,8 @@
 class CPBTableVantelmoor : public CPBTableOutrell {
 public:
     explicit CPBTableVantelmoor(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnFrame() override;

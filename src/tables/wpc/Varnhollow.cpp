@@ -82,6 +82,10 @@ CPBTableVarnhollow* Current() {
 
 CPBTableVarnhollow::CPBTableVarnhollow(int) : CPBWpcTable(varnhollow::kProfile) {}
 
+const RomTableProfile& CPBTableVarnhollow::Profile() {
+    return varnhollow::kProfile.rom;
+}
+
 int CPBTableVarnhollow::WriteTitleText() {
     return varnhollow::WriteRomText("VARNE HOLLOW");
 }

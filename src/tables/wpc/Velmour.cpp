@@ -68,6 +68,28 @@ void PatchRows() {
     if (EmuSoundCommand* row = RomTable_SoundRow(148)) row->Channel = 6;
 }
 
+// Pictures A and B: frames of the machine's display in the table's own package, or ours.
+constexpr TablePictureSpec kPictures[] = {
+    {"A", "the words GAME OVER in large letters across the middle rows", TablePictureRsid(4125, 0),
+     kTablePictureBytes, [] { return CPBTableVelmour::GameOverPicture().data(); }},
+    {"B", "ENTER INITIALS in small letters in rows 1 to 5 (compared), a player line and the letter row below",
+     TablePictureRsid(4125, 1), kTablePictureBytes, [] { return CPBTableVelmour::InitialsPicture().data(); }},
+};
+// The gold variant's machine (the options' gold cabinet): the table starts as the standard one
+// without them.
+constexpr TableNeed kGoldResources[] = {
+    {.rsid = kGoldRom,
+     .kind = TableNeedKind::CpuRom,
+     .required = 0,
+     .note = "the gold variant's; it plays without"},
+    {.rsid = kGoldAttract,
+     .kind = TableNeedKind::AttractState,
+     .required = 0,
+     .count = 3,
+     .note = "the gold variant's; it plays without"},
+    {.rsid = kGoldNvram, .kind = TableNeedKind::NvramDefaults, .required = 0, .note = "the gold variant's"},
+};
+
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableVelmour",
             .tableId = 58,
@@ -82,7 +104,11 @@ constexpr WpcTableProfile kProfile = {
             .toyCount = 3,
             .patchSoundRows = PatchRows,
             .switchGoals = 1,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictures,
+            .pictureCount = 2,
+            .resources = kGoldResources,
+            .resourceCount = 3},
     .textAddress = kText,
     .forms = kWpcLaunchTimer | kWpcEffectVoiceFade | kWpcCameraResetWithoutHold,
 };
@@ -144,11 +170,6 @@ constexpr std::array<SoundEventStep, kReplySteps> BuildReplies() {
 constexpr std::array<SoundEventStep, kReplySteps> kReplies = BuildReplies();
 static_assert(kReplies[kReplySteps - 1].Key == 522, "the script's 282 steps end with key 522");
 
-// The display's rows equal a picture's.
-bool Rows(const DotPicture& picture, int first, int last) {
-    return Emu_DmdRowsMatch(EMUIO.DmdShades, picture.data(), DMD_REFERENCE_SIZE, first, last) != 0;
-}
-
 // A text, then another right after it (the counter remembers the first).
 void Sequence(int32_t& counter, const char* first, const char* second, CPBWpcTable& table, int goal) {
     if (table.Shows(first))
@@ -183,6 +204,10 @@ constexpr Colour kStandardColours[5] = {{10.19f, 1.53f, 0.5f},
 } // namespace velmour
 
 CPBTableVelmour::CPBTableVelmour(int) : CPBWpcTable(velmour::kProfile) {}
+
+const RomTableProfile& CPBTableVelmour::Profile() {
+    return velmour::kProfile.rom;
+}
 
 const DotPicture& CPBTableVelmour::GameOverPicture() {
     static const DotPicture picture = [] {
@@ -324,13 +349,13 @@ void CPBTableVelmour::FollowGameState() {
     if (CountActiveBalls() != 0) return;
     if (!EmuHW.MachineGameOver) {
         if (Shows("MATCH")) gTilted = 0;
-        if ((gGameStarted && ShowsState(kRomStateGameOver)) || velmour::Rows(GameOverPicture(), 0, 31)) {
+        if ((gGameStarted && ShowsState(kRomStateGameOver)) || PictureShown(0)) {
             gTilted = 0;
             EmuHW.MachineGameOver = 1;
             EmuHW.MachineEnterInitials = 0;
         }
     }
-    if (velmour::Rows(InitialsPicture(), 0, 6)) {
+    if (PictureShown(1, 0, 6)) {
         EmuHW.MachineEnterInitials = 1;
         gTilted = 0;
         mInitialsHold = 5;

@@ -14,6 +14,8 @@
 class CPBTableVelmour : public CPBWpcTable {
 public:
     explicit CPBTableVelmour(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;
@@ -38,7 +40,8 @@ public:
     // The colours of the first five dynamic lights in a variant.
     void SetLightColours(int gold);
 
-    // The pictures of the game over (A) and of the initials entry (B, rows 1 to 5 compared).
+    // Our own drawings of the pictures of the game over (A) and of the initials entry (B, rows 1 to 5
+    // compared); the package's own stand in for them when it holds them.
     static const DotPicture& GameOverPicture();
     static const DotPicture& InitialsPicture();
     // The reply script's steps (282).

@@ -30,6 +30,11 @@ constexpr PBHeadTrackPreset kHead[4] = {{{-135, -2841, 3000}, {-132, -647, -73}}
                                         {{-135, -2542, 4956}, {-132, -368, -73}},
                                         {{-135, -2528, 1816}, {-132, -719, -178}}};
 constexpr PBFreeCam kFreeCam = RomFreeCam({0, -500, 3100}, {1500, 2500, 1100}, 90, 90);
+// The REPLAY picture of goal 4: the machine's frame in the table's own package, or ours.
+constexpr TablePictureSpec kPictures[] = {
+    {"REPLAY", "the word REPLAY in large letters (goal 4)", TablePictureRsid(2725, 0), kTablePictureBytes,
+     [] { return CPBTableWethercote::ReplayPicture().data(); }},
+};
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableWethercote",
             .tableId = 18,
@@ -39,7 +44,9 @@ constexpr WpcTableProfile kProfile = {
             .freeCam = &kFreeCam,
             .headTracking = kHead,
             .toys = kToys,
-            .toyCount = 5},
+            .toyCount = 5,
+            .pictures = kPictures,
+            .pictureCount = 1},
     .textAddress = kText,
     .forms = kWpcUntaggedDrain,
     .follow = kWpcFollowAlways,
@@ -55,6 +62,10 @@ constexpr int kMirrorBallSlot = 6;
 } // namespace wethercote
 
 CPBTableWethercote::CPBTableWethercote(int) : CPBWpcTable(wethercote::kProfile) {}
+
+const RomTableProfile& CPBTableWethercote::Profile() {
+    return wethercote::kProfile.rom;
+}
 
 const DotPicture& CPBTableWethercote::ReplayPicture() {
     static const DotPicture picture = [] {
@@ -131,7 +142,7 @@ void CPBTableWethercote::FollowGameState() {
 
 void CPBTableWethercote::CheckForGoals(int argument) {
     if (argument >= 0 || GoalDone(4)) return;
-    if (Emu_DmdFrameMatches(EMUIO.DmdShades, ReplayPicture().data(), DMD_REFERENCE_SIZE)) Goal(4);
+    if (PictureShown(0)) Goal(4);
 }
 
 void CPBTableWethercote::ResetOwnGoals() {

@@ -15,6 +15,8 @@
 class CPBTableWethercote : public CPBWpcTable {
 public:
     explicit CPBTableWethercote(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnNewGame() override;
@@ -28,7 +30,8 @@ public:
 
     // The sample of command 7 ended: the ambient loop.
     static void StartAmbientLoop(int command);
-    // The display's REPLAY picture (the word in large letters).
+    // Our own drawing of the display's REPLAY picture (the word in large letters); the package's own
+    // stands in for it when it holds it.
     static const DotPicture& ReplayPicture();
 
     TableMirror mMirror;

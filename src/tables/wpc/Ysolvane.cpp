@@ -26,6 +26,23 @@ constexpr PBHeadTrackPreset kHead[4] = {{{-110, -3130, 4000}, {-110, -151, 767}}
 constexpr BoardModuleHooks kHooks = {
     {YsolvaneMagnetPulseHook, nullptr, nullptr, nullptr}, nullptr, nullptr, nullptr, nullptr};
 constexpr WpcTrapBall kScoopBall = {"RightScoopTrap", {1137.1158f, -516.9034f, 725.0021f}};
+// The goal pictures in CPBTableYsolvane::PictureId order: frames of the machine's display in the
+// table's own package, or ours.
+constexpr TablePictureSpec kPictureSpecs[] = {
+    {"super jackpot", "the words SUPER over JACKPOT (goal 7)",
+     TablePictureRsid(4575, CPBTableYsolvane::kSuperJackpot), kTablePictureBytes,
+     [] { return CPBTableYsolvane::Picture(CPBTableYsolvane::kSuperJackpot).data(); }},
+    {"jackpot", "a two-line picture with JACKPOT on the lower line (goal 8)",
+     TablePictureRsid(4575, CPBTableYsolvane::kJackpot), kTablePictureBytes,
+     [] { return CPBTableYsolvane::Picture(CPBTableYsolvane::kJackpot).data(); }},
+    {"maker", "a two-line picture of the words of the MEET / YOUR MAKER texts (goal 9)",
+     TablePictureRsid(4575, CPBTableYsolvane::kMaker), kTablePictureBytes,
+     [] { return CPBTableYsolvane::Picture(CPBTableYsolvane::kMaker).data(); }},
+    {"thirty million", "30,000,000 in large outlined digits (goal 5)",
+     TablePictureRsid(4575, CPBTableYsolvane::kThirtyMillion), kTablePictureBytes,
+     [] { return CPBTableYsolvane::Picture(CPBTableYsolvane::kThirtyMillion).data(); }},
+};
+
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableYsolvane",
             .tableId = 72,
@@ -39,7 +56,9 @@ constexpr WpcTableProfile kProfile = {
             .toyCount = 4,
             .boardHooks = &kHooks,
             .switchGoals = 1,
-            .addPlayers = 1},
+            .addPlayers = 1,
+            .pictures = kPictureSpecs,
+            .pictureCount = CPBTableYsolvane::kPictures},
     .textAddress = kText,
     .forms = kWpcLaunchTimer | kWpcEffectVoiceFade | kWpcTaggedTrough,
     .trapBall = &kScoopBall,
@@ -65,14 +84,13 @@ enum : int32_t {
     kScreenEnding = 100
 };
 
-bool Whole(CPBTableYsolvane::PictureId which) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, CPBTableYsolvane::Picture(which).data(),
-                               DMD_REFERENCE_SIZE) != 0;
-}
-
 } // namespace ysolvane
 
 CPBTableYsolvane::CPBTableYsolvane(int) : CPBWpcTable(ysolvane::kProfile) {}
+
+const RomTableProfile& CPBTableYsolvane::Profile() {
+    return ysolvane::kProfile.rom;
+}
 
 const DotPicture& CPBTableYsolvane::Picture(PictureId which) {
     static const std::array<DotPicture, kPictures> pictures = [] {
@@ -146,16 +164,16 @@ void CPBTableYsolvane::CheckForGoals(int argument) {
     if (Shows("JUMPS")) Goal(2);
     if (Shows("AIR COMPLETED")) Goal(6);
     HeldGoal(4, IsLampOn(kLamp) != 0, kLampHeld);
-    if (Whole(kSuperJackpot)) Goal(7);
-    if (Whole(kJackpot)) c[8] = 1;
+    if (PictureShown(kSuperJackpot)) Goal(7);
+    if (PictureShown(kJackpot)) c[8] = 1;
     if (c[8]) {
         const uint64_t total = StatusTotal(kStatusTextSize);
         if (total > 99999999) Goal(8);
         if (total > 0) c[8] = 0;
     }
     const bool maker = TextsInTurn(c[9], "MEET", "YOUR MAKER", kSecondLine);
-    if (Whole(kMaker) || maker) Goal(9);
-    StepGoalWindow(5, [] { return Whole(kThirtyMillion); });
+    if (PictureShown(kMaker) || maker) Goal(9);
+    StepGoalWindow(5, [this] { return PictureShown(kThirtyMillion); });
 }
 
 int CPBTableYsolvane::ReplaceAttractScreen() {

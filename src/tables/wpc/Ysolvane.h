@@ -10,6 +10,8 @@
 class CPBTableYsolvane : public CPBWpcTable {
 public:
     explicit CPBTableYsolvane(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int Update() override;
     int OnInit() override;
@@ -30,7 +32,9 @@ public:
     // so, the program's promotion screen copied over the display. 1 when it copied.
     int ReplaceAttractScreen();
 
-    // The goal pictures: super jackpot, jackpot, the maker's words, thirty million.
+    // The goal pictures: super jackpot, jackpot, the maker's words, thirty million. Picture gives
+    // our own drawings; the package's own stand in for them when it holds them (the profile's
+    // pictures in this order).
     enum PictureId { kSuperJackpot, kJackpot, kMaker, kThirtyMillion, kPictures };
     static const DotPicture& Picture(PictureId which);
 

@@ -48,6 +48,17 @@ constexpr WpcStateTexts kTexts = {{
     {"Game O#ver", "Sp#ielend#e", "Fin de P#ar#tie"},
     {"ENTER INITIALS", "INITIAL. EINGEBN", "ENTREZ INITIAL."},
 }};
+// The SPECIAL picture and the wizard mode's two pictures: frames of the machine's display in the
+// table's own package, or ours.
+constexpr TablePictureSpec kPictures[] = {
+    {"SPECIAL", "the word SPECIAL in a frame (goal 5)", TablePictureRsid(3300, 0), kTablePictureBytes,
+     [] { return CPBTableZennorvale::GoalPicture(0).data(); }},
+    {"B", "the wizard mode's screen in its first border (goal 9)", TablePictureRsid(3300, 1),
+     kTablePictureBytes, [] { return CPBTableZennorvale::GoalPicture(1).data(); }},
+    {"C", "the same scene in its second border (goal 9)", TablePictureRsid(3300, 2), kTablePictureBytes,
+     [] { return CPBTableZennorvale::GoalPicture(2).data(); }},
+};
+
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableZennorvale",
             .tableId = 22,
@@ -59,14 +70,12 @@ constexpr WpcTableProfile kProfile = {
             .headTracking = kHead,
             .toys = kToys,
             .toyCount = 5,
-            .boardHooks = &kHooks},
+            .boardHooks = &kHooks,
+            .pictures = kPictures,
+            .pictureCount = 3},
     .forms = kWpcEffectVoiceFade,
     .texts = &kTexts,
 };
-
-bool Display(const DotPicture& picture) {
-    return Emu_DmdFrameMatches(EMUIO.DmdShades, picture.data(), DMD_REFERENCE_SIZE) != 0;
-}
 
 DotPicture WizardPicture(int border) {
     DotPicture p{};
@@ -79,6 +88,10 @@ DotPicture WizardPicture(int border) {
 } // namespace zennorvale
 
 CPBTableZennorvale::CPBTableZennorvale(int) : CPBWpcTable(zennorvale::kProfile) {}
+
+const RomTableProfile& CPBTableZennorvale::Profile() {
+    return zennorvale::kProfile.rom;
+}
 
 const DotPicture& CPBTableZennorvale::GoalPicture(int which) {
     static const DotPicture special = [] {
@@ -300,11 +313,11 @@ void CPBTableZennorvale::CheckForGoals(int argument) {
     TwoTextGoal(2, mGoal2Stage, "GUM-BALL", "COMBO");
     StepGoalWindow(3, [this] { return Shows("DEAD END"); });
     StepGoalWindow(4, [this] { return Shows("SHOOT PLAYER PIANO"); });
-    StepGoalWindow(5, [] { return Display(GoalPicture(0)); });
+    StepGoalWindow(5, [this] { return PictureShown(0); });
     StepGoalWindow(7, [this] { return Shows("4-WAY COMBO"); });
     TwoTextGoal(6, mGoal6Stage, "JACKPOT DOUBLED", "BY POWERBALL");
     StepGoalWindow(8, [this] { return Shows("MANIA JACKPOT"); });
-    StepGoalWindow(9, [] { return Display(GoalPicture(1)) || Display(GoalPicture(2)); });
+    StepGoalWindow(9, [this] { return PictureShown(1) || PictureShown(2); });
 }
 
 void CPBTableZennorvale::ResetOwnGoals() {

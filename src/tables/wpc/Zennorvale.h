@@ -16,6 +16,8 @@ class CPBBall;
 class CPBTableZennorvale : public CPBWpcTable {
 public:
     explicit CPBTableZennorvale(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     int Update() override;
@@ -42,8 +44,9 @@ public:
     // ball; unchanged when the first place has no tagged ball.
     void SetPowerBallSwitch();
     CPBBall* PowerBall() const;
-    // The reference pictures of goals 5 and 9: 0 the SPECIAL screen, 1 and 2 the wizard mode's
-    // screen with its two borders.
+    // Our own drawings of the reference pictures of goals 5 and 9: 0 the SPECIAL screen, 1 and 2 the
+    // wizard mode's screen with its two borders. The package's own stand in for them when it holds
+    // them (the profile's pictures 0 to 2).
     static const DotPicture& GoalPicture(int which);
 
     CPBTableObject* mMultiballTrap = nullptr;  // "MultiballTrap"; may be missing

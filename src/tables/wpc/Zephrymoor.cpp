@@ -38,6 +38,10 @@ constexpr WpcTableProfile kProfile = {
 
 CPBTableZephrymoor::CPBTableZephrymoor(int) : CPBWpcTable(zephrymoor::kProfile) {}
 
+const RomTableProfile& CPBTableZephrymoor::Profile() {
+    return zephrymoor::kProfile.rom;
+}
+
 int CPBTableZephrymoor::OnInit() {
     SetObjectTexture("VisibleDMD", 1, zephrymoor::kDisplayTexture);
     return 1;

@@ -11,6 +11,8 @@
 class CPBTableZephrymoor : public CPBWpcTable {
 public:
     explicit CPBTableZephrymoor(int tableId = 0);
+    // The profile row the class is made from (what its table needs from its package).
+    static const RomTableProfile& Profile();
 
     int OnInit() override;
     void OnNewGame() override;

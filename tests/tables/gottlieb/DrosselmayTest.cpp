@@ -117,7 +117,7 @@ TEST_F(DrosselmayTest, TextsPicturesSoundsAndLampSequencesAwardTheGoals) {
 
     for (int k : {drosselmay::kPictureWeapon, drosselmay::kPictureAttack}) {
         Forget();
-        const uint8_t* picture = T()->mPictures[k].picture;
+        const uint8_t* picture = T()->PictureData(k);
         timeline.Dots(timeline.Frame(), std::vector<uint8_t>(picture, picture + DMD_REFERENCE_SIZE));
         Frames(2);
         EXPECT_EQ(GoalMask(), 1u << (k == drosselmay::kPictureWeapon ? 4 : 6));

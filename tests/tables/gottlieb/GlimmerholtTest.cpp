@@ -121,25 +121,44 @@ TEST_F(GlimmerholtTest, TextsRamPicturesAndTheLampAwardTheGoals) {
     EXPECT_TRUE(HasGoal(5));
     Blank();
 
-    // Goal 3: the progressive award's picture: matching, near, missing.
+    // Goal 3: the progressive award's picture (our drawing here: the package holds none), and a
+    // frame one dot off it.
+    const uint8_t* drawn = T()->PictureData(glimmerholt::kPictureProgressive);
+    std::vector<uint8_t> near(drawn, drawn + DMD_REFERENCE_SIZE);
+    near[700] ^= 4;
+    for (const auto& [shown, recorded] :
+         {std::pair{std::vector<uint8_t>(drawn, drawn + DMD_REFERENCE_SIZE), true}, std::pair{near, false}}) {
+        Forget();
+        timeline.Dots(timeline.Frame(), shown);
+        Frames(2);
+        EXPECT_EQ(HasGoal(3), recorded);
+    }
+    EXPECT_NE(mTrace.Text().find("picture B is not in the package (4700:17): our own drawing stands in"),
+              std::string::npos)
+        << mTrace.Text();
+}
+
+TEST_F(GlimmerholtTest, ThePackagesOwnPictureIsTheOneCompared) {
+    // The machine's own progressive-award frame in the table's package (item 17 of package 4700).
     DotPicture award{};
     DotPicture_CentredText(award, "AWARD", 4, 2, 3);
-    DotPicture near = award;
-    near[700] ^= 4;
-    struct Picture {
-        const uint8_t* shown;
-        bool reference;
-        bool recorded;
-    };
-    for (const Picture& c : {Picture{award.data(), true, true}, Picture{near.data(), true, false},
-                             Picture{award.data(), false, false}}) {
-        Forget();
-        T()->mPictures[glimmerholt::kPictureProgressive].picture = c.reference ? award.data() : nullptr;
-        timeline.Dots(timeline.Frame(), std::vector<uint8_t>(c.shown, c.shown + DMD_REFERENCE_SIZE));
-        Frames(2);
-        EXPECT_EQ(HasGoal(3), c.recorded) << c.reference;
-    }
-    EXPECT_NE(mTrace.Text().find("Reference picture B is missing"), std::string::npos);
+    extraResources[TablePictureRsid(4700, glimmerholt::kPictureProgressive)] =
+        std::string(award.begin(), award.end());
+    // A resource of another size at picture A's place is not taken.
+    extraResources[TablePictureRsid(4700, glimmerholt::kPictureMedAlert)] = std::string(100, 'x');
+    Play();
+    EXPECT_NE(mTrace.Text().find(
+                  "picture A in the package (4700:16) has 100 bytes, not 1536: our own drawing stands in"),
+              std::string::npos)
+        << mTrace.Text();
+    EXPECT_EQ(std::memcmp(T()->PictureData(glimmerholt::kPictureProgressive), award.data(), award.size()), 0);
+    EXPECT_NE(mTrace.Text().find("picture B from the package (4700:17)"), std::string::npos) << mTrace.Text();
+    DarkDisplay(timeline.Frame());
+    Frames(1);
+    EXPECT_FALSE(HasGoal(3));
+    ShowPicture(timeline.Frame(), award);
+    Frames(2);
+    EXPECT_TRUE(HasGoal(3));
 }
 
 TEST_F(GlimmerholtTest, BallsInTheLockSphereAreHeldForCountsCameraAndGoal2) {

@@ -66,7 +66,7 @@ TEST_F(HeatherwickTest, TextsLampPictureComboAndSoundsAwardTheGoals) {
     EXPECT_EQ(GoalMask(), 1u << 4);
 
     // Goal 9: the SUPER picture with display RAM 0x3B4 at 3 or more.
-    const uint8_t* super = T()->mSuperPicture.picture;
+    const uint8_t* super = T()->PictureData(0);
     for (uint8_t value : {2, 3}) {
         Forget();
         GSys3Dmd_Memory[0x3B4] = value;

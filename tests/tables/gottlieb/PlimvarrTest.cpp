@@ -108,32 +108,23 @@ TEST_F(PlimvarrTest, SoundsAndPicturesAwardGoalsInsideTheirSwitchWindows) {
     mTable->OnSoundCommand(5);
     EXPECT_TRUE(HasGoal(0));
 
-    // Pictures: the matching one records goal 2 in switch 103's window; a near one (one dot) and a
-    // missing one never do.
-    DotPicture scratch{};
-    DotPicture_CentredText(scratch, "SCRATCH", 4, 2, 3);
-    DotPicture near = scratch;
+    // Pictures: the matching one records goal 2 in switch 103's window; a near one (one dot) does
+    // not. The package holds none: our drawing is compared.
+    const uint8_t* drawn = T()->PictureData(plimvarr::kPictureScratch);
+    const std::vector<uint8_t> scratch(drawn, drawn + DMD_REFERENCE_SIZE);
+    std::vector<uint8_t> near = scratch;
     near[0] ^= 1;
-    T()->mPictures[plimvarr::kPictureScratch].picture = scratch.data();
-    struct Picture {
-        const uint8_t* shown;
-        bool reference;
-        bool recorded;
-    };
-    for (const Picture& c : {Picture{scratch.data(), true, true}, Picture{near.data(), true, false},
-                             Picture{scratch.data(), false, false}}) {
+    for (const auto& [shown, recorded] : {std::pair{scratch, true}, std::pair{near, false}}) {
         Forget();
-        T()->mPictures[plimvarr::kPictureScratch].picture = c.reference ? scratch.data() : nullptr;
-        timeline.Dots(timeline.Frame(), std::vector<uint8_t>(c.shown, c.shown + DMD_REFERENCE_SIZE));
+        timeline.Dots(timeline.Frame(), shown);
         Frames(1);
         T()->CheckForGoals(103);
         Frames(2);
-        EXPECT_EQ(HasGoal(2), c.recorded) << c.reference;
+        EXPECT_EQ(HasGoal(2), recorded);
     }
-    EXPECT_NE(mTrace.Text().find("Reference picture P2 is missing"), std::string::npos);
     // The picture outside the window: nothing.
     Forget();
-    T()->mPictures[plimvarr::kPictureScratch].picture = scratch.data();
+    timeline.Dots(timeline.Frame(), scratch);
     Frames(2);
     EXPECT_FALSE(HasGoal(2));
 }

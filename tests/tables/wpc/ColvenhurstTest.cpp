@@ -89,6 +89,28 @@ TEST_F(ColvenhurstTest, TheBonusTotalIsReadInSixtyFourBits) {
     EXPECT_EQ(T()->mGoalProgress[9], 0);
 }
 
+// The machine's contact page and the page shown in its place, from the table's own package
+// (items 16 and 17 of package 4000): our drawings then match nothing.
+TEST_F(ColvenhurstTest, ThePackagesContactPageAndItsReplacementAreTheOnesUsed) {
+    DotPicture contact{};
+    DotPicture_CentredText(contact, "CALL 555 0100", 26, 1, 2);
+    DotPicture replacement{};
+    DotPicture_Frame(replacement, 0, 0, 127, 31, 2, 3);
+    const DotShades page = DotPicture_Shades(replacement);
+    extraResources[TablePictureRsid(4000, 0)] = std::string(contact.begin(), contact.end());
+    extraResources[TablePictureRsid(4000, 1)] = std::string(page.begin(), page.end());
+    Play();
+    ShowPicture(timeline.Frame(), CPBTableColvenhurst::ContactPage());
+    Frames(1);
+    EXPECT_EQ(T()->ReplaceContactPage(), 0) << "our drawing is not the machine's page";
+    ShowPicture(timeline.Frame(), contact);
+    Frames(1);
+    EXPECT_EQ(T()->ReplaceContactPage(), 1);
+    EXPECT_EQ(std::memcmp(EMUIO.DmdShades, page.data(), page.size()), 0) << "the package's page is shown";
+    EXPECT_NE(mTrace.Text().find("picture replacement from the package (4000:17)"), std::string::npos)
+        << mTrace.Text();
+}
+
 TEST_F(ColvenhurstTest, MachineBytesContactPageAndSoundRows) {
     sounds.SetRow(5, table_rig::RigSample(5), 0, 3);
     Play();
@@ -102,9 +124,9 @@ TEST_F(ColvenhurstTest, MachineBytesContactPageAndSoundRows) {
     // The contact page is replaced; another picture is not.
     ShowPicture(timeline.Frame(), CPBTableColvenhurst::ContactPage());
     Frames(1);
-    EXPECT_EQ(CPBTableColvenhurst::ReplaceContactPage(), 1);
+    EXPECT_EQ(T()->ReplaceContactPage(), 1);
     EXPECT_EQ(std::memcmp(EMUIO.DmdShades, CPBTableColvenhurst::ReplacementPage().data(), sizeof EMUIO.DmdShades), 0);
-    EXPECT_EQ(CPBTableColvenhurst::ReplaceContactPage(), 0);
+    EXPECT_EQ(T()->ReplaceContactPage(), 0);
     // Commands 15 and 16 play command 5's sample from later on.
     T()->ResetObjects(2);
     for (const auto& [command, start] : {std::pair{15, 26.897f}, std::pair{16, 43.063f}}) {

@@ -196,12 +196,12 @@ TEST_F(RilmooreTest, TheScreenWithTheFootLineIsReplaced) {
     Play();
     const DotShades& promo = DotPictures_PromotionScreen();
     std::memset(EMUIO.DmdShades, 0, sizeof EMUIO.DmdShades);
-    EXPECT_EQ(CPBTableRilmoore::ReplaceAttractScreen(), 0);
+    EXPECT_EQ(T()->ReplaceAttractScreen(), 0);
     DotPicture screen = CPBTableRilmoore::BottomStrip();
     DotPicture_CentredText(screen, "HIGH SCORES", 2, 1, 3);
     ShowPicture(timeline.Frame(), screen);
     Frames(1);
-    EXPECT_EQ(CPBTableRilmoore::ReplaceAttractScreen(), 1) << "rows 25 to 31 decide";
+    EXPECT_EQ(T()->ReplaceAttractScreen(), 1) << "rows 25 to 31 decide";
     EXPECT_EQ(std::memcmp(EMUIO.DmdShades, promo.data(), promo.size()), 0);
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "table/TableNeeds.h"
+
+#include <cstdint>
+#include <string>
+
+// The check of a table against the data folder (the working folder): its class, its package file
+// and every resource its class needs from the package (TableNeeds.h: the class's profile), each
+// found, missing or of the wrong size. The catalogue offers a table only when the check passes
+// (IsTableAvailable), and the check command (--check-tables) prints it for every table.
+
+enum class TableResourceState : uint8_t {
+    Found,
+    Missing,
+    WrongSize,
+    Damaged, // found, but its bytes do not read or unpack (only a deep check reads them)
+};
+
+struct TableCheckItem {
+    TableNeed need;
+    // Of a run of items, the state of the first that is not found in its size (Found: all are).
+    TableResourceState state = TableResourceState::Missing;
+    uint32_t foundSize = 0; // the size of that item (of the resource when all are found)
+    int16_t badItem = -1;   // which item of the run that is (0 for a single resource); -1: none
+};
+
+struct TableCheck {
+    int tableId = 0;
+    const char* className = nullptr; // the catalogue's class of the id (null: none)
+    bool classBuilt = false;
+    char packagePath[256] = {}; // "PC11\Resource\T<Machine>.rez"; empty: no package of its own
+    bool packageFound = false;
+    char packageProblem[128] = {};              // why the file does not read as an archive; empty: it does
+    int32_t packageFirst = 0, packageCount = 0; // the global indices the file holds
+    int itemCount = 0;
+    TableCheckItem items[kTableNeedsMax + 1]; // the definition first, then the class's needs
+    bool offered = false;
+    char reason[256] = {}; // why it is not offered, one line for the player; empty when offered
+    // A deep check: the first required resource that was found but does not read (-1: none).
+    int damagedItem = -1;
+};
+
+// Checks a table id. A deep check also reads and unpacks every resource it found (the check
+// command); the catalogue's check reads the package's directories only.
+void TableCheck_Run(int tableId, TableCheck* out, bool deep = false);
+// The check command: "--check-tables [ID or title ...]" run in the data folder. Prints every table
+// (or those named) with its class, package, resources and whether it is offered; answers the
+// exit code: 0 when every table whose package is present is offered and every offered table's
+// resources read, 1 otherwise, 2 when the working folder is no data folder or a name matches no
+// table.
+int TableCheck_Main(int argc, char** argv);
+
+// docs/tables.md: every table with its id, title, board, class and package file, and what its
+// package must hold (resource ids, what each is, its size, needed or optional), from the same
+// lists as the check. Every table class the program registers appears in it.
+std::string TableCheck_Markdown();

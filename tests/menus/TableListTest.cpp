@@ -1,0 +1,88 @@
+// What the tables need from their packages, from the table classes' profiles, and the list of it
+// in docs/tables.md.
+
+#include "boards/EmuTableSetup.h"
+#include "menus/TableCatalogue.h"
+#include "menus/TableCheck.h"
+#include "menus/TableClassFactory.h"
+#include "tables/TableClasses.h"
+#include "tables/common/DotPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace table_list_test {
+
+std::string CommittedList() {
+    std::ifstream in(std::string(PB_SOURCE_DIR) + "/docs/tables.md", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class TableListTest : public testing::Test {
+protected:
+    void SetUp() override { RegisterTableClasses(); }
+    void TearDown() override { TableFactory_ClearClasses(); }
+};
+
+TEST_F(TableListTest, EveryRegisteredClassIsInTheCommittedList) {
+    const std::string list = CommittedList();
+    ASSERT_FALSE(list.empty()) << "docs/tables.md is missing";
+    for (int i = 0; i < TableClasses_Count(); ++i) {
+        const char* name = TableClasses_Entry(i)->className;
+        EXPECT_NE(list.find(std::string("`") + name + "`"), std::string::npos)
+            << name << " is not in docs/tables.md";
+    }
+}
+
+TEST_F(TableListTest, TheCommittedListIsTheOneTheProfilesMake) {
+    EXPECT_TRUE(CommittedList() == TableCheck_Markdown())
+        << "docs/tables.md is out of date: cmake --build build --target tables_doc writes it again";
+}
+
+// Every resource a table needs lies in its own package file (the global indices from its package
+// number up to the next table's), a machine's ROM images come in the sizes its board wants, and
+// the pictures of a profile are items of the table's own package from item 16 on.
+TEST_F(TableListTest, WhatEachTableNeedsLiesInItsOwnPackageFile) {
+    std::set<int32_t> packages;
+    for (int id = kFirstMachineId; id <= kLastMachineId; ++id)
+        if (GetTablePackageNumber(id) > 0) packages.insert(GetTablePackageNumber(id));
+    int machines = 0;
+    for (int id = kFirstMachineId; id <= kLastMachineId; ++id) {
+        const int32_t own = GetTablePackageNumber(id);
+        if (own <= 0 || !TableFactory_FindClass(id, nullptr)) continue;
+        SCOPED_TRACE(id);
+        const auto next = packages.upper_bound(own);
+        const int32_t end = next == packages.end() ? 10000 : *next;
+        TableNeed needs[kTableNeedsMax];
+        const int count = TableFactory_ClassNeeds(id, needs, 0, kTableNeedsMax);
+        ASSERT_LT(count, kTableNeedsMax) << "the list is full: a need may be lost";
+        bool rom = false;
+        for (int i = 0; i < count; ++i) {
+            const TableNeed& n = needs[i];
+            const int32_t index =
+                (uint32_t(n.rsid) >> 16) != 0 ? int32_t(uint32_t(n.rsid) >> 16) : int32_t(n.rsid);
+            EXPECT_GE(index, own) << TableNeed_What(n.kind);
+            EXPECT_LT(index, end) << TableNeed_What(n.kind);
+            if (n.kind == TableNeedKind::CpuRom && n.required) {
+                rom = true;
+                const EmuFamily family = EmuSetup_FamilyOf(id);
+                if (family != EmuFamily::None) EXPECT_GT(n.size, 0u) << "the board's size is known";
+            }
+            if (n.kind == TableNeedKind::ReferencePicture || n.kind == TableNeedKind::DisplayPage) {
+                EXPECT_EQ(int32_t(uint32_t(n.rsid) >> 16), own) << n.name;
+                EXPECT_GE(uint32_t(n.rsid) & 0xFFFFu, kTablePictureFirstItem) << n.name;
+                EXPECT_EQ(n.required, 0) << "our drawing stands in";
+            }
+        }
+        machines += rom ? 1 : 0;
+    }
+    EXPECT_GE(machines, 80) << "the machine tables name their ROM images";
+}
+
+} // namespace table_list_test
