@@ -26,6 +26,7 @@ struct FamilyCase {
     EmuFamily Family;
     int (*Setup)(int tableId);
     uint8_t Tables[40]; // ends with 0
+    int (*GamePlaces)(int tableId, BoardGamePlaces* places) = nullptr;
 };
 
 const FamilyCase kFamilies[] = {
@@ -37,7 +38,10 @@ const FamilyCase kFamilies[] = {
     {EmuFamily::Sys6, Sys6_TableSetup, {1}},
     {EmuFamily::Sys7, Sys7_TableSetup, {3, 109}},
     {EmuFamily::Sys9, Sys9_TableSetup, {5, 9}},
-    {EmuFamily::Sys11, Sys11_TableSetup, {2, 6, 7, 28, 29, 51, 54, 57, 60, 65, 70, 101, 114}},
+    {EmuFamily::Sys11,
+     Sys11_TableSetup,
+     {2, 6, 7, 28, 29, 51, 54, 57, 60, 65, 70, 101, 114},
+     Sys11_GamePlaces},
     {EmuFamily::Mpu35, Mpu35_TableSetup, {36, 67, 88, 106, 108}},
     {EmuFamily::GSys80, GSys80_TableSetup, {17, 33, 37, 38, 39, 63, 74, 94}},
     {EmuFamily::GSys3, GSys3_TableSetup, {44, 47, 48, 56, 77, 87, 97, 100, 110}},
@@ -87,6 +91,16 @@ EmuFamily EmuSetup_FamilyOf(int tableId) {
     using namespace emu_table_setup_impl;
     if (const FamilyCase* f = CaseOf(tableId)) return f->Family;
     return OutsideLibrary(tableId) ? EmuFamily::OutsideLibrary : EmuFamily::None;
+}
+
+int EmuSetup_RunFamilySetup(int tableId) {
+    const emu_table_setup_impl::FamilyCase* family = emu_table_setup_impl::CaseOf(tableId);
+    return family && family->Setup(tableId) ? 1 : 0;
+}
+
+int EmuSetup_GamePlaces(int tableId, BoardGamePlaces* places) {
+    const emu_table_setup_impl::FamilyCase* family = emu_table_setup_impl::CaseOf(tableId);
+    return family && family->GamePlaces ? family->GamePlaces(tableId, places) : 0;
 }
 
 int emu_table_setup() {

@@ -15,3 +15,8 @@ int GSys80_TableSetup(int tableId);
 int GSys3_TableSetup(int tableId);
 int DataEast_TableSetup(int tableId);
 int AlvinG_TableSetup(int tableId);
+
+// Where the family's ROM adapter reads the game of a table id (BoardGamePlaces): 1 with the
+// places, 0 for an id that is not the family's.
+struct BoardGamePlaces;
+int Sys11_GamePlaces(int tableId, BoardGamePlaces* places);
