@@ -39,10 +39,12 @@
 #include "boards/BoardCommon.h"
 #include "emu/core/EmuHW.h"
 #include "objects/PBObjects.h"
+#include "support/tables/GamePrograms.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,18 @@ inline std::string SmokeObject(const std::string& name, const std::string& type,
     return "Table = PBObject:" + name + "\nObject, " + type + ", 1\n" + more +
            "Collision, Sphere, Manual, 0, 0, 0, 40\nTableEnd = PBObject:" + name + "\n";
 }
+
+// What one smoke run plays: the class's definition rows and further package items, the balls it
+// keeps aside (a shooter hold: neither in the trough nor on the playfield), the stand-in of the
+// machine on the timeline (each frame before the table's update), and whether the machine is our
+// game program on the real board (else the timeline writes nothing).
+struct SmokeCase {
+    std::string rows;
+    std::map<RSID, std::string> resources;
+    int (*aside)(const CPBTable& table) = nullptr;
+    void (*standIn)(CPBTable& table, int frame, int ballsOnTable) = nullptr;
+    bool onBoard = false;
+};
 
 template <class Table> class SmokeTest : public table_rig::RigTest<Table> {
 protected:
@@ -146,13 +160,6 @@ protected:
         }
     }
 
-    // The balls the case's class keeps aside (0 unless the case says how to read them).
-    template <class Case> int BallsAside() {
-        if constexpr (requires(const Table& t) { Case::Aside(t); })
-            return Case::Aside(static_cast<const Table&>(*this->mTable));
-        return 0;
-    }
-
     // Our game ROM counts its trough by plain switches: a machine whose trough switches have a
     // polarity of their own (optos) would show it an empty trough with the balls in it.
     void PlainTroughSwitches() {
@@ -168,26 +175,45 @@ protected:
 
     // Loads the case's class and plays it; failures are reported through the test.
     template <class Case> void RunSmoke(int frames = 600, uint32_t seed = 45) {
+        SmokeCase run;
+        run.rows = Case::Rows();
+        if constexpr (requires { Case::Resources(); }) run.resources = Case::Resources();
+        if constexpr (requires(const Table& t) { Case::Aside(t); })
+            run.aside = [](const CPBTable& t) { return Case::Aside(static_cast<const Table&>(t)); };
+        run.onBoard = Case::kRealMachine;
+        PlaySmoke(run, new typename Case::Table(), frames, seed);
+    }
+
+    // Plays a class made elsewhere (the rig owns it) as the case says.
+    void PlaySmoke(const SmokeCase& run, CPBTable* made, int frames = 600, uint32_t seed = 45) {
         mSeed = seed;
-        this->balls = 2; // our game ROM counts two balls in the trough
-        if constexpr (requires { Case::Resources(); }) this->extraResources = Case::Resources();
+        this->balls = 2; // our game ROMs count two balls in the trough
+        this->extraResources = run.resources;
+        this->onBoard = run.onBoard;
         PBObjects_Register();
-        ASSERT_EQ(this->LoadClass(Case::Rows()), 1) << this->mTrace.Text();
-        if (Case::kRealMachine) PlainTroughSwitches();
-        if (!Case::kRealMachine) this->UseTimeline();
-        mServeBalls = !Case::kRealMachine;
+        ASSERT_EQ(this->LoadMade(made, run.rows), 1) << this->mTrace.Text();
+        const GameProgram* program = GameProgram_Of(EmuSetup_FamilyOf(this->mTable->mTableId));
+        if (run.onBoard && program && !program->takesDataFile) PlainTroughSwitches();
+        if (!run.onBoard) this->UseTimeline();
+        mServeBalls = !run.onBoard;
         const int balls = this->mTable->mBallCount;
         ASSERT_GT(balls, 0);
         NewGame();
-        int framesInPlay = 0;
+        int framesInPlay = 0, framesOfMachineGames = 0;
         for (int f = 0; f < frames; ++f) {
             Stir();
+            if (run.standIn) run.standIn(*this->mTable, f, BallsOnTheTable());
             this->Frames(1);
-            ASSERT_EQ(BallsCounted() + BallsAside<Case>(), balls) << "frame " << f;
+            const int aside = run.aside ? run.aside(*this->mTable) : 0;
+            ASSERT_EQ(BallsCounted() + aside, balls) << "frame " << f;
             framesInPlay += BallsOnTheTable() > 0;
+            framesOfMachineGames += EMUIO.CurrentPlayer != 0;
         }
         EXPECT_EQ(gCurrentTable, this->mTable);
         EXPECT_GT(framesInPlay, frames / 10) << "the run played: balls were on the table";
+        // A program that takes the table's data file keeps its game where the table's adapter reads it.
+        if (run.onBoard && program && program->takesDataFile)
+            EXPECT_GT(framesOfMachineGames, frames / 10) << "the machine played: its games ran";
     }
 
     uint32_t mSeed = 45;

@@ -4,6 +4,7 @@
 // targets, the segment display and the light levels.
 
 #include "support/tables/ReelTableFixture.h"
+#include "support/tables/RomTableSmoke.h"
 
 #include "emu/core/EmuHW.h"
 #include "table/GUIDuzerizLCDDisplay.h"
@@ -425,6 +426,29 @@ TEST_F(FenwarrickTest, TheClassIsListedForTableOneRegistersNoToysAndReleasesItsD
     EXPECT_EQ(table->Shutdown(), 1);
     EXPECT_EQ(table->mLcdDisplay, nullptr);
     EXPECT_EQ(table->ReleaseLcdDisplay(), 1);
+}
+
+// Six hundred frames of random play through the timeline rig, as the ROM table classes have (a
+// game in code: no machine). Its drained balls stay off the table and out of the trough until it
+// launches them again: they count aside.
+struct FenwarrickSmoke {
+    using Table = CPBTableFenwarrick;
+    static constexpr bool kRealMachine = false;
+    static std::string Rows() {
+        return rom_table_smoke::SmokeObject("Cabinet_Backglass", "PB_OBJECTTYPE_VISUAL");
+    }
+    static int Aside(const CPBTableFenwarrick& table) {
+        int free = 0;
+        for (int i = 0; i < table.mBallCount && i < kPBTableBalls; ++i)
+            free += table.mBalls[i] && table.mBalls[i]->mState == kPBBallNone;
+        return free > table.mTrough.BallCount ? free - table.mTrough.BallCount : 0;
+    }
+};
+
+class FenwarrickSmokeTest : public rom_table_smoke::SmokeTest<CPBTableFenwarrick> {};
+
+TEST_F(FenwarrickSmokeTest, PlaysSixHundredFramesWithoutLosingABall) {
+    RunSmoke<FenwarrickSmoke>();
 }
 
 } // namespace fenwarrick_test
