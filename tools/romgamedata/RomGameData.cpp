@@ -324,13 +324,14 @@ struct Encoder {
         const size_t scenesAt = w.bytes.size();
         for (int i = 0; i < 3; ++i) w.Word(0);
 
-        // The glyphs (their row 0 form: the program writes both rows with them).
+        // The glyphs of row 0, then those of row 1 (a board may show them differently there).
         w.WordAt(fontAt, int(w.bytes.size()));
-        for (int g = 0; g < kGlyphs; ++g) {
-            uint8_t cell[8] = {};
-            board.cell(WpcAlpha_Segments(GlyphChar(g)), 0, cell);
-            for (int k = 0; k < board.cellBytes; ++k) w.Byte(cell[k]);
-        }
+        for (int row = 0; row < 2; ++row)
+            for (int g = 0; g < kGlyphs; ++g) {
+                uint8_t cell[8] = {};
+                board.cell(WpcAlpha_Segments(GlyphChar(g)), row, cell);
+                for (int k = 0; k < board.cellBytes; ++k) w.Byte(cell[k]);
+            }
         for (int kind = 0; kind < 3; ++kind) {
             if (!t.shows[kind]) continue;
             w.WordAt(scenesAt + 2 * size_t(kind), int(w.bytes.size()));

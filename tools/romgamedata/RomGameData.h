@@ -27,7 +27,8 @@
 //   69 eight sound commands (start, score, drain, bonus, tilt, game over, initials, high score) as
 //      (path, byte), path $FF none
 //   85 16 bytes: display position -> board column ($FF: not shown)
-//  101 the offsets of the glyphs (blank, 0-9, A-Z, each a display cell) and of the scenes of the
+//  101 the offsets of the glyphs (blank, 0-9, A-Z, each a display cell; those of row 0, then those
+//      of row 1) and of the scenes of the
 //      tilt, the game over and the initials (0: none). A scene's steps: 1 row image, 2 path byte,
 //      3 column mask, 4 frames, 5 address count bytes, 0 the end.
 

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -62,6 +63,12 @@ CPBTable* MakeClass(const char* className);
 // Deletes a class made and never loaded: its hooks go with it.
 void DropClass(CPBTable* table);
 
+// The case of a class among the cases (a case of no class when none names it).
+const Case& CaseOf(const Case* cases, size_t count, const char* className);
+template <size_t N> const Case& CaseOf(const Case (&cases)[N], const char* className) {
+    return CaseOf(cases, N, className);
+}
+
 // The registered ROM table classes (each made and dropped once).
 struct RomClass {
     std::string name;
@@ -76,15 +83,10 @@ template <size_t N> void ExpectCasesCover(const Case (&cases)[N], bool (*ofKind)
     ExpectCasesCover(cases, N, ofKind);
 }
 
-class OnBoardTest : public rom_table_smoke::SmokeTest<CPBRomTable>,
-                    public ::testing::WithParamInterface<Case> {
+// What the tests of a class on its board share: the class made from the registry, frames until
+// a condition holds, a switch that scores, the initials entry and the notes of what is not played.
+class OnBoardRig : public rom_table_smoke::SmokeTest<CPBRomTable> {
 protected:
-    // The case's smoke run: on the board with the family's program, or on the timeline (pending).
-    void RunSmoke();
-    // A game of one ball in which our program shows the class's tilt, initials entry and game
-    // over; the class's follower sees each, and the game ends once.
-    void RunStates();
-
     // Frames until the condition holds (at most `limit`); whether it held.
     template <class Condition> bool FramesUntil(Condition condition, int limit) {
         for (int f = 0; f < limit; ++f) {
@@ -93,17 +95,44 @@ protected:
         }
         return condition();
     }
+    // Loads the class on its board with our game program of its family; balls in the trough and
+    // per game. 1 when loaded and the machine has booted.
+    int LoadOnBoard(CPBTable* made, const Case& c, int trough, int perGame);
     // A switch that scores in our game program (none of the table's quiet switches).
     int ScoringSwitch() const;
-    // The start presses of the menus' initials entry: one a letter.
+    // A closing and opening of the switch, two frames each.
+    void Hit(int switchNumber);
+    // The start presses of the initials entry: one a letter.
     void EnterInitials(int letters = 3);
-    // The family's program and the pending note of a family without one ("" when it has one).
-    std::string PendingNote(EmuFamily family, bool needsDataFile) const;
+    // The flipper buttons reach the flippers (the machine's flipper relay is on).
+    static bool FlippersEnabled();
+    // The pending note of a family without a program of ours ("" when it has one); with
+    // needsDataFile, also of one whose program takes no data file.
+    static std::string PendingNote(EmuFamily family, bool needsDataFile);
     // Why a class of a table id without a board is not played.
     static std::string NoBoardNote(int tableId);
+
+    // A whole game of the case's class on its board (one family's full game): the saved high
+    // scores in the machine and its attract lamps; a start, three balls served by the trough's
+    // solenoid with the flipper relay on, switches that score, a bonus at the end of a ball, a
+    // tilt the follower sees (the flippers off, no score, no bonus) and the drains; then the
+    // machine asks for initials (the follower and the menus see it), takes three letters from
+    // the start button and shows its game over, which ends the game once; the front end shows
+    // the high scores and the save block holds the new one with its initials. showsScore, when
+    // given, reads the family's display: whether it shows the score while a ball is played.
+    void PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score) = nullptr);
 };
 
-// Cases that do not exist yet in the registry: an empty fixture that makes classes.
+class OnBoardTest : public OnBoardRig, public ::testing::WithParamInterface<Case> {
+protected:
+    // The case's smoke run: on the board with the family's program, or on the timeline (pending).
+    void RunSmoke();
+    // A game of one ball in which our program shows the class's tilt, initials entry and game
+    // over; the class's follower sees each, and the game ends once.
+    void RunStates();
+};
+
+// The fixture of the test that checks the cases against the registry.
 class OnBoardCases : public rom_table_smoke::SmokeTest<CPBRomTable> {};
 
 } // namespace rom_table_on_board

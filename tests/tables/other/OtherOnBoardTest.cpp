@@ -7,6 +7,7 @@
 
 #include "support/tables/RomTableOnBoard.h"
 
+#include "tables/common/WpcTable.h"
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Salvington.h"
@@ -262,6 +263,20 @@ class OtherOnBoardCases : public rom_table_on_board::OnBoardCases {};
 
 TEST_F(OtherOnBoardCases, EveryClassOfTheseBoardsHasACase) {
     rom_table_on_board::ExpectCasesCover(kCases, OfOtherBoards);
+}
+
+class OtherFullGame : public rom_table_on_board::OnBoardRig {};
+
+// Row 0 of the alphanumeric display ends with the score's digits.
+bool Sys11ShowsScore(uint64_t score) {
+    const std::string digits = std::to_string(score);
+    for (size_t i = 0; i < digits.size(); ++i)
+        if (EMUIO.AlphaSegments[16 - digits.size() + i][0] != WpcAlpha_Segments(digits[i])) return false;
+    return true;
+}
+
+TEST_F(OtherFullGame, System11PlaysAWholeGameThroughRossendrel) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableRossendrel"), Sys11ShowsScore);
 }
 
 } // namespace other_on_board
