@@ -48,8 +48,8 @@ struct Case {
     int (*aside)(const CPBTable& table) = nullptr;
     // Further items of the class's packages (an overlay, pictures).
     std::map<RSID, std::string> (*resources)() = nullptr;
-    // The machine's stand-in on the timeline, while the family has no program: each frame before
-    // the table's update (the run itself fires the trough's eject solenoid now and then).
+    // The machine's stand-in on the timeline, while the family has no program: each frame within
+    // the machine's step (the run itself fires the trough's eject solenoid now and then).
     void (*standIn)(CPBTable& table, int frame, int ballsOnTable) = nullptr;
 };
 inline void PrintTo(const Case& c, std::ostream* os) {

@@ -5,31 +5,27 @@
 // from the definition rows a case gives), a game starts, and 600 frames run with random switch
 // closures, flipper presses, solenoid changes, board hook writes, sound commands, pauses and
 // drains (a new game follows a game's end, or a second without a ball on the table). The table
-// has two balls, the ones our game ROM counts in its trough, whose switches the run leaves alone.
+// has two balls in its trough, whose switches the run leaves alone.
 // Nothing may fault (the sanitizers watch), no ball may leave the count (every ball is in the
 // trough or on the playfield), and balls must have been on the table (the run played).
 //
-// A test program runs it over a list of classes as a typed test; a case names its class and its
-// definition rows:
+// The ROM table classes play it through RomTableOnBoard.h (on their real boards, or on the
+// timeline while their family has no game program of ours); a class elsewhere plays it with a
+// case of its own:
 //
-//   struct VelmourSmoke {
-//       using Table = CPBTableVelmour;
-//       static std::string Rows() { return velmour_fixture::Toys(); }
-//       static constexpr bool kRealMachine = true; // WPC: our game ROM runs on the real board
-//   };
-//   using Cases = ::testing::Types<VelmourSmoke, ...>;
-//   template <class Case> class MySmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
-//   TYPED_TEST_SUITE(MySmoke, Cases);
-//   TYPED_TEST(MySmoke, PlaysSixHundredFramesWithoutLosingABall) {
-//       this->template RunSmoke<TypeParam>();
+//   class MySmoke : public rom_table_smoke::SmokeTest<CPBTableMytable> {};
+//   TEST_F(MySmoke, PlaysSixHundredFramesWithoutLosingABall) {
+//       rom_table_smoke::SmokeCase run;
+//       run.rows = SmokeToy("Wheel", "CPBMytableWheelSetCB", {}, {}, 11);
+//       PlaySmoke(run, new CPBTableMytable());
 //   }
 //
 // A class that keeps a ball out of the trough and off the playfield (a shooter hold) says how many
-// with `static int Aside(const Table& table)` in its case; they count with the others.
+// with the case's `aside`; they count with the others. On the board (`onBoard`) the machine is
+// our game program of the table's family; else a timeline that writes nothing replaces the
+// machine's step, the table sees only what the run itself does, and the run fires the trough's
+// eject solenoid now and then as the machine would (and the case's `standIn` does the rest).
 //
-// kRealMachine false (every board but WPC, whose rig ROMs are empty) replaces the machine's step
-// with a timeline that writes nothing; the table then sees only what the run itself does, and the
-// run fires the trough's eject solenoid now and then as the machine would.
 // Definition rows of a toy: "Table = PBObject:Name\nObject, PB_OBJECTTYPE_UNIQUE, 1\nFunc, ...\n
 // Vars, count, ...\nCollision, Sphere, Manual, 0, 0, 0, 50\nTableEnd = PBObject:Name\n"
 // (SmokeToy makes them).
@@ -85,7 +81,7 @@ inline std::string SmokeObject(const std::string& name, const std::string& type,
 
 // What one smoke run plays: the class's definition rows and further package items, the balls it
 // keeps aside (a shooter hold: neither in the trough nor on the playfield), the stand-in of the
-// machine on the timeline (each frame before the table's update), and whether the machine is our
+// machine on the timeline (each frame, within the machine's step), and whether the machine is our
 // game program on the real board (else the timeline writes nothing).
 struct SmokeCase {
     std::string rows;
@@ -173,17 +169,6 @@ protected:
         BallQueue_ApplySwitches(&t->mTrough);
     }
 
-    // Loads the case's class and plays it; failures are reported through the test.
-    template <class Case> void RunSmoke(int frames = 600, uint32_t seed = 45) {
-        SmokeCase run;
-        run.rows = Case::Rows();
-        if constexpr (requires { Case::Resources(); }) run.resources = Case::Resources();
-        if constexpr (requires(const Table& t) { Case::Aside(t); })
-            run.aside = [](const CPBTable& t) { return Case::Aside(static_cast<const Table&>(t)); };
-        run.onBoard = Case::kRealMachine;
-        PlaySmoke(run, new typename Case::Table(), frames, seed);
-    }
-
     // Plays a class made elsewhere (the rig owns it) as the case says.
     void PlaySmoke(const SmokeCase& run, CPBTable* made, int frames = 600, uint32_t seed = 45) {
         mSeed = seed;
@@ -196,13 +181,17 @@ protected:
         if (run.onBoard && program && !program->takesDataFile) PlainTroughSwitches();
         if (!run.onBoard) this->UseTimeline();
         mServeBalls = !run.onBoard;
+        // The stand-in works within the machine's step, as the machine would.
+        if (!run.onBoard && run.standIn)
+            for (int f = 0; f < frames; ++f)
+                this->timeline.At(
+                    f, [this, f, standIn = run.standIn] { standIn(*this->mTable, f, BallsOnTheTable()); });
         const int balls = this->mTable->mBallCount;
         ASSERT_GT(balls, 0);
         NewGame();
         int framesInPlay = 0, framesOfMachineGames = 0;
         for (int f = 0; f < frames; ++f) {
             Stir();
-            if (run.standIn) run.standIn(*this->mTable, f, BallsOnTheTable());
             this->Frames(1);
             const int aside = run.aside ? run.aside(*this->mTable) : 0;
             ASSERT_EQ(BallsCounted() + aside, balls) << "frame " << f;

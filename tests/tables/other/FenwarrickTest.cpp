@@ -429,26 +429,21 @@ TEST_F(FenwarrickTest, TheClassIsListedForTableOneRegistersNoToysAndReleasesItsD
 }
 
 // Six hundred frames of random play through the timeline rig, as the ROM table classes have (a
-// game in code: no machine). Its drained balls stay off the table and out of the trough until it
-// launches them again: they count aside.
-struct FenwarrickSmoke {
-    using Table = CPBTableFenwarrick;
-    static constexpr bool kRealMachine = false;
-    static std::string Rows() {
-        return rom_table_smoke::SmokeObject("Cabinet_Backglass", "PB_OBJECTTYPE_VISUAL");
-    }
-    static int Aside(const CPBTableFenwarrick& table) {
+// game in code: no machine).
+class FenwarrickSmoke : public rom_table_smoke::SmokeTest<CPBTableFenwarrick> {};
+
+TEST_F(FenwarrickSmoke, PlaysSixHundredFramesWithoutLosingABall) {
+    rom_table_smoke::SmokeCase run;
+    run.rows = rom_table_smoke::SmokeObject("Cabinet_Backglass", "PB_OBJECTTYPE_VISUAL");
+    // The drained balls stay off the table and out of the trough until the game launches them
+    // again: they count aside.
+    run.aside = [](const CPBTable& table) {
         int free = 0;
         for (int i = 0; i < table.mBallCount && i < kPBTableBalls; ++i)
             free += table.mBalls[i] && table.mBalls[i]->mState == kPBBallNone;
         return free > table.mTrough.BallCount ? free - table.mTrough.BallCount : 0;
-    }
-};
-
-class FenwarrickSmokeTest : public rom_table_smoke::SmokeTest<CPBTableFenwarrick> {};
-
-TEST_F(FenwarrickSmokeTest, PlaysSixHundredFramesWithoutLosingABall) {
-    RunSmoke<FenwarrickSmoke>();
+    };
+    PlaySmoke(run, new CPBTableFenwarrick());
 }
 
 } // namespace fenwarrick_test
