@@ -414,14 +414,20 @@ bool RomGameData_HasEncoder(EmuFamily family) {
     return rom_game_data::Board6800Of(family) != nullptr;
 }
 
+namespace rom_game_data {
+
+int NoProgram(const char* className, int tableId, std::string* error) {
+    if (error)
+        *error = std::string(className) + " (table " + std::to_string(tableId) +
+                 "): its board family has no game program of ours that reads a data file yet";
+    return 0;
+}
+
+} // namespace rom_game_data
+
 int RomGameData_Encode(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error) {
     const rom_game_data::Board6800Program* board = rom_game_data::Board6800Of(table.family);
-    if (!board) {
-        if (error)
-            *error = std::string(table.className) + " (table " + std::to_string(table.tableId) +
-                     "): its board family has no game program of ours yet";
-        return 0;
-    }
+    if (!board) return rom_game_data::NoProgram(table.className, table.tableId, error);
     // The board's set-up gives the display variant and the sound paths of the table id.
     EmuHW_ClearFromInitialized();
     EmuSetup_RunFamilySetup(table.tableId);
@@ -432,6 +438,8 @@ int RomGameData_Encode(const RomGameTable& table, std::vector<uint8_t>* bytes, s
 }
 
 int RomGameData_Make(CPBRomTable& table, std::vector<uint8_t>* bytes, std::string* error) {
+    if (!RomGameData_HasEncoder(EmuSetup_FamilyOf(table.mTableId)))
+        return rom_game_data::NoProgram(table.GetClassName(), table.mTableId, error);
     RomGameTable facts;
     return RomGameData_Gather(table, &facts, error) && RomGameData_Encode(facts, bytes, error) ? 1 : 0;
 }
