@@ -100,6 +100,8 @@ TEST_F(RomGameDataTest, TheBlockHoldsTheTablesSwitchesSolenoidPlacesDisplayAndSh
     gShows[kRomStateTilt].Row(0, kTilt, 4).Sound(300).Wait(3);
     gShown[kRomStateGameOver] = true;
     gShows[kRomStateGameOver].Lamp(13);
+    // Whatever the switches hold, the block is the same.
+    std::memset(EMUIO.Switches, 0x5A, sizeof EMUIO.Switches);
     ASSERT_TRUE(Make(Definition(101))) << mError;
     ASSERT_GE(mBytes.size(), 109u);
     EXPECT_EQ(std::string(mBytes.begin(), mBytes.begin() + 2), "GD");

@@ -31,15 +31,23 @@ std::string Hex(int value) {
     return text;
 }
 
-// The matrix switches (1..96) whose stored bits an action of the board changes.
+// The matrix switches (1..96) whose stored bits an action of the board sets, whatever the
+// switches held before and whatever their polarity: the action runs on all switches stored 0 and
+// again on all stored 1. EMUIO's switches are left as they were.
 template <class Action> std::vector<int> ChangedSwitches(Action action) {
-    uint8_t before[sizeof EMUIO.Switches];
-    std::memcpy(before, EMUIO.Switches, sizeof before);
-    action();
+    uint8_t kept[sizeof EMUIO.Switches];
+    std::memcpy(kept, EMUIO.Switches, sizeof kept);
     std::vector<int> changed;
-    for (int m = 1; m <= EMU_MATRIX_SWITCHES; ++m)
-        if (((before[(m - 1) / 8] ^ EMUIO.Switches[(m - 1) / 8]) >> ((m - 1) % 8)) & 1) changed.push_back(m);
-    std::memcpy(EMUIO.Switches, before, sizeof before);
+    for (const uint8_t stored : {uint8_t(0), uint8_t(0xFF)}) {
+        std::memset(EMUIO.Switches, stored, sizeof EMUIO.Switches);
+        action();
+        for (int m = 1; m <= EMU_MATRIX_SWITCHES; ++m)
+            if (((EMUIO.Switches[(m - 1) / 8] ^ stored) >> ((m - 1) % 8)) & 1 &&
+                std::find(changed.begin(), changed.end(), m) == changed.end())
+                changed.push_back(m);
+    }
+    std::memcpy(EMUIO.Switches, kept, sizeof kept);
+    std::sort(changed.begin(), changed.end());
     return changed;
 }
 
