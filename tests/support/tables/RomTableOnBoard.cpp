@@ -178,20 +178,9 @@ void OnBoardTest::RunStates() {
     gNumPlayers = 1;
     gGameMode = 1;
     ASSERT_EQ(t->StartNewGame(1), 1);
-    int ends = 0;
-    int running = gGameRunning;
-    auto countEnds = [&] {
-        ends += running && !gGameRunning;
-        running = gGameRunning;
-    };
-    ASSERT_TRUE(FramesUntil(
-        [&] {
-            countEnds();
-            return t->CountBallsInPlay() > 0;
-        },
-        120))
-        << "the machine served no ball";
-    EXPECT_EQ(ends, 0) << "the game ended as it started";
+    WatchGameEnds();
+    ASSERT_TRUE(FramesUntil([&] { return t->CountBallsInPlay() > 0; }, 120)) << "the machine served no ball";
+    EXPECT_EQ(mGameEnds, 0) << "the game ended as it started";
 
     const int target = ScoringSwitch();
     ASSERT_GT(target, 0);
@@ -205,28 +194,21 @@ void OnBoardTest::RunStates() {
     DrainBall();
     // The score beats the empty high scores: the machine asks for initials.
     if (initials)
-        EXPECT_TRUE(FramesUntil(
-            [&] {
-                countEnds();
-                return EmuHW.MachineEnterInitials != 0;
-            },
-            300))
+        EXPECT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; }, 300))
             << "the follower did not see the initials entry";
     EnterInitials();
-    if (over) {
-        EXPECT_TRUE(FramesUntil(
-            [&] {
-                countEnds();
-                return t->mGameState == kPBGameNone && EmuHW.MachineGameOver;
-            },
-            300))
-            << "the follower did not see the game over";
-        for (int f = 0; f < 60; ++f) {
-            Frames(1);
-            countEnds();
-        }
-        EXPECT_EQ(ends, 1) << "the game ended once";
+    if (over) ExpectGameOverOnce(60);
+}
+
+void OnBoardRig::ExpectGameOverOnce(int settleFrames) {
+    EXPECT_TRUE(
+        FramesUntil([this] { return mTable->mGameState == kPBGameNone && EmuHW.MachineGameOver; }, 300))
+        << "the follower did not see the game over";
+    for (int f = 0; f < settleFrames; ++f) {
+        Frames(1);
+        CountGameEnds();
     }
+    EXPECT_EQ(mGameEnds, 1) << "the game ended once";
 }
 
 void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score)) {
@@ -240,13 +222,8 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
         FAIL() << "a full game needs the family's program: " << pending;
     }
     // The save block's high scores: a grand champion and four; the game takes the third place.
-    PBHighScoreRecord& saved = CPBSaveData::Image()->highScores[id];
-    const char* initials[5] = {"GCH", "AAA", "BBB", "CCC", "DDD"};
-    const uint64_t scores[5] = {900000, 500000, 400000, 3000, 2000};
-    for (int i = 0; i < 5; ++i) {
-        saved.entries[i].score = scores[i];
-        std::memcpy(saved.entries[i].initials, initials[i], 3);
-    }
+    table_play::SaveHighScores(id, {900000, 500000, 400000, 3000, 2000});
+    const PBHighScoreRecord& saved = CPBSaveData::Image()->highScores[id];
     ASSERT_EQ(LoadOnBoard(made, c, 3, 3), 1) << mTrace.Text();
     CPBRomTable* t = T();
 
@@ -269,24 +246,15 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
     gGameMode = 1;
     Emu_SoundHistory = {};
     ASSERT_EQ(t->StartNewGame(1), 1);
-    int ends = 0;
-    int running = gGameRunning;
-    auto countEnds = [&] {
-        ends += running && !gGameRunning;
-        running = gGameRunning;
-    };
+    WatchGameEnds();
     const int target = ScoringSwitch();
     ASSERT_GT(target, 0);
     // Ball 1: four switches and their bonus; ball 2: a tilt; ball 3: two switches and their bonus.
     const int hits[4] = {0, 4, 0, 2};
     uint64_t expected = 0;
     for (int ball = 1; ball <= 3; ++ball) {
-        ASSERT_TRUE(FramesUntil(
-            [&] {
-                countEnds();
-                return t->CountBallsInPlay() == 1 && EMUIO.PlayerBall[0] == ball;
-            },
-            240))
+        ASSERT_TRUE(
+            FramesUntil([&] { return t->CountBallsInPlay() == 1 && EMUIO.PlayerBall[0] == ball; }, 240))
             << "ball " << ball << " was served";
         EXPECT_EQ(EMUIO.CurrentPlayer, 1);
         EXPECT_EQ(EmuHW.GetMaxBalls ? EmuHW.GetMaxBalls() : 0, 3);
@@ -307,38 +275,21 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
             EXPECT_TRUE(showsScore(expected)) << "the display shows the score " << expected;
         DrainBall();
         expected += 1000u * uint64_t(hits[ball]); // the bonus
-        countEnds();
     }
     EXPECT_GT(Emu_SoundHistory.Count, 0) << "the machine sends sound commands";
 
     // The score beats the third high score: the machine asks for initials.
-    ASSERT_TRUE(FramesUntil(
-        [&] {
-            countEnds();
-            return EmuHW.MachineEnterInitials != 0;
-        },
-        300))
+    ASSERT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; }, 300))
         << "the follower did not see the initials entry";
     Frames(1);
     EXPECT_EQ(EMUIO.PlayerScores[0].Value(), expected);
     EXPECT_EQ(gTableMenuStub.requested, kMenuEnterInitials);
     EXPECT_EQ(gGameStarted, 1);
-    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(mGameEnds, 0);
     EnterInitials(3);
 
     // The machine's game over ends the game once; the front end shows the high scores.
-    EXPECT_TRUE(FramesUntil(
-        [&] {
-            countEnds();
-            return t->mGameState == kPBGameNone;
-        },
-        300))
-        << "the follower did not see the game over";
-    for (int f = 0; f < 120; ++f) {
-        Frames(1);
-        countEnds();
-    }
-    EXPECT_EQ(ends, 1) << "the game ended once";
+    ExpectGameOverOnce(120);
     EXPECT_EQ(EmuHW.MachineGameOver, 1);
     EXPECT_EQ(gGameStarted, 0);
     EXPECT_EQ(EMUIO.CurrentPlayer, 0);

@@ -87,14 +87,29 @@ template <size_t N> void ExpectCasesCover(const Case (&cases)[N], bool (*ofKind)
 // a condition holds, a switch that scores, the initials entry and the notes of what is not played.
 class OnBoardRig : public rom_table_smoke::SmokeTest<CPBRomTable> {
 protected:
-    // Frames until the condition holds (at most `limit`); whether it held.
+    // Frames until the condition holds (at most `limit`); whether it held. The ends of games in
+    // them are counted (mGameEnds).
     template <class Condition> bool FramesUntil(Condition condition, int limit) {
         for (int f = 0; f < limit; ++f) {
+            CountGameEnds();
             if (condition()) return true;
             Frames(1);
         }
+        CountGameEnds();
         return condition();
     }
+    // The count of ends of games (the game-running flag falling) from here on.
+    void WatchGameEnds() {
+        mGameEnds = 0;
+        mGameRunning = gGameRunning;
+    }
+    void CountGameEnds() {
+        mGameEnds += mGameRunning && !gGameRunning;
+        mGameRunning = gGameRunning;
+    }
+    // The follower sees the machine's game over: the table's game ends, and only once in the
+    // frames that follow.
+    void ExpectGameOverOnce(int settleFrames);
     // Loads the class on its board with our game program of its family; balls in the trough and
     // per game. 1 when loaded and the machine has booted.
     int LoadOnBoard(CPBTable* made, const Case& c, int trough, int perGame);
@@ -106,6 +121,9 @@ protected:
     void EnterInitials(int letters = 3);
     // The flipper buttons reach the flippers (the machine's flipper relay is on).
     static bool FlippersEnabled();
+    int mGameEnds = 0;
+    int mGameRunning = 0;
+
     // The pending note of a family without a program of ours ("" when it has one); with
     // needsDataFile, also of one whose program takes no data file.
     static std::string PendingNote(EmuFamily family, bool needsDataFile);
@@ -136,3 +154,21 @@ protected:
 class OnBoardCases : public rom_table_smoke::SmokeTest<CPBRomTable> {};
 
 } // namespace rom_table_on_board
+
+// The tests of a program's cases (an array of rom_table_on_board::Case): each case's smoke run
+// and game of its states (Suite.PlaysSixHundredFramesWithoutLosingABall/Class and
+// Suite.FollowerSeesTheTiltTheInitialsAndTheGameOver/Class), and the check of the cases against
+// the class registry for the families ofKind takes (SuiteCases.EveryClassOfItsBoardsHasACase).
+#define ROM_TABLES_ON_BOARD(Suite, cases, ofKind)                                                            \
+    class Suite : public rom_table_on_board::OnBoardTest {};                                                 \
+    TEST_P(Suite, PlaysSixHundredFramesWithoutLosingABall) {                                                 \
+        RunSmoke();                                                                                          \
+    }                                                                                                        \
+    TEST_P(Suite, FollowerSeesTheTiltTheInitialsAndTheGameOver) {                                            \
+        RunStates();                                                                                         \
+    }                                                                                                        \
+    INSTANTIATE_TEST_SUITE_P(Tables, Suite, ::testing::ValuesIn(cases), rom_table_on_board::CaseName);       \
+    class Suite##Cases : public rom_table_on_board::OnBoardCases {};                                         \
+    TEST_F(Suite##Cases, EveryClassOfItsBoardsHasACase) {                                                    \
+        rom_table_on_board::ExpectCasesCover(cases, ofKind);                                                 \
+    }

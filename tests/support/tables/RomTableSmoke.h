@@ -91,14 +91,19 @@ struct SmokeCase {
     bool onBoard = false;
 };
 
-template <class Table> class SmokeTest : public table_rig::RigTest<Table> {
-protected:
-    // A generator of our own (the engine's is the table's).
+// The smoke runs' generator of their own (the engine's is the table's).
+struct SmokeRandom {
+    uint32_t seed = 45;
     uint32_t Next() {
-        mSeed = mSeed * 1103515245u + 12345u;
-        return (mSeed >> 8) & 0xFFFFFF;
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFFF;
     }
     int Below(int n) { return n > 0 ? int(Next() % uint32_t(n)) : 0; }
+};
+
+template <class Table> class SmokeTest : public table_rig::RigTest<Table> {
+protected:
+    int Below(int n) { return mRandom.Below(n); }
 
     int BallsOnTheTable() {
         int n = 0;
@@ -171,7 +176,7 @@ protected:
 
     // Plays a class made elsewhere (the rig owns it) as the case says.
     void PlaySmoke(const SmokeCase& run, CPBTable* made, int frames = 600, uint32_t seed = 45) {
-        mSeed = seed;
+        mRandom.seed = seed;
         this->balls = 2; // our game ROMs count two balls in the trough
         this->extraResources = run.resources;
         this->onBoard = run.onBoard;
@@ -205,7 +210,7 @@ protected:
             EXPECT_GT(framesOfMachineGames, frames / 10) << "the machine played: its games ran";
     }
 
-    uint32_t mSeed = 45;
+    SmokeRandom mRandom;
     int mIdleFrames = 0;
     bool mServeBalls = false;
 };

@@ -158,22 +158,6 @@ bool OfGottlieb(EmuFamily family) {
     return family == EmuFamily::GSys80 || family == EmuFamily::GSys3;
 }
 
-class GottliebOnBoard : public rom_table_on_board::OnBoardTest {};
-
-TEST_P(GottliebOnBoard, PlaysSixHundredFramesWithoutLosingABall) {
-    RunSmoke();
-}
-
-TEST_P(GottliebOnBoard, FollowerSeesTheTiltTheInitialsAndTheGameOver) {
-    RunStates();
-}
-
-INSTANTIATE_TEST_SUITE_P(Tables, GottliebOnBoard, ::testing::ValuesIn(kCases), rom_table_on_board::CaseName);
-
-class GottliebOnBoardCases : public rom_table_on_board::OnBoardCases {};
-
-TEST_F(GottliebOnBoardCases, EveryClassOfTheGottliebBoardsHasACase) {
-    rom_table_on_board::ExpectCasesCover(kCases, OfGottlieb);
-}
+ROM_TABLES_ON_BOARD(GottliebOnBoard, kCases, OfGottlieb)
 
 } // namespace gottlieb_on_board

@@ -3,6 +3,7 @@
 // one and two players on a small playfield of the table's own objects, and random play on it.
 
 #include "MirendalFixture.h"
+#include "support/tables/RomTableSmoke.h"
 
 #include "table/TableLinks.h"
 
@@ -273,11 +274,7 @@ TEST_F(MirendalTest, EachOfTwoPlayersKeepsTheLampsOfTheirOwnBalls) {
 // nothing may fault and no ball may be lost.
 class MirendalSmoke : public MirendalTest {
 protected:
-    uint32_t Next() {
-        mSeed = mSeed * 1103515245u + 12345u;
-        return (mSeed >> 8) & 0xFFFFFF;
-    }
-    int Below(int n) { return n > 0 ? int(Next() % uint32_t(n)) : 0; }
+    int Below(int n) { return mRandom.Below(n); }
     int BallsInPlay() {
         int n = 0;
         for (int i = 0; i < table->mBallCount; ++i)
@@ -307,7 +304,7 @@ protected:
         }
         EXPECT_GT(framesInPlay, 60) << "the run played";
     }
-    uint32_t mSeed = 50;
+    rom_table_smoke::SmokeRandom mRandom{50};
 };
 
 TEST_F(MirendalSmoke, PlaysSixHundredFramesWithoutLosingABall) {

@@ -247,23 +247,7 @@ bool OfOtherBoards(EmuFamily family) {
     return family != EmuFamily::Wpc && family != EmuFamily::GSys80 && family != EmuFamily::GSys3;
 }
 
-class OtherOnBoard : public rom_table_on_board::OnBoardTest {};
-
-TEST_P(OtherOnBoard, PlaysSixHundredFramesWithoutLosingABall) {
-    RunSmoke();
-}
-
-TEST_P(OtherOnBoard, FollowerSeesTheTiltTheInitialsAndTheGameOver) {
-    RunStates();
-}
-
-INSTANTIATE_TEST_SUITE_P(Tables, OtherOnBoard, ::testing::ValuesIn(kCases), rom_table_on_board::CaseName);
-
-class OtherOnBoardCases : public rom_table_on_board::OnBoardCases {};
-
-TEST_F(OtherOnBoardCases, EveryClassOfTheseBoardsHasACase) {
-    rom_table_on_board::ExpectCasesCover(kCases, OfOtherBoards);
-}
+ROM_TABLES_ON_BOARD(OtherOnBoard, kCases, OfOtherBoards)
 
 class OtherFullGame : public rom_table_on_board::OnBoardRig {};
 

@@ -409,22 +409,6 @@ bool OfWpc(EmuFamily family) {
     return family == EmuFamily::Wpc;
 }
 
-class WpcOnBoard : public rom_table_on_board::OnBoardTest {};
-
-TEST_P(WpcOnBoard, PlaysSixHundredFramesWithoutLosingABall) {
-    RunSmoke();
-}
-
-TEST_P(WpcOnBoard, FollowerSeesTheTiltTheInitialsAndTheGameOver) {
-    RunStates();
-}
-
-INSTANTIATE_TEST_SUITE_P(Tables, WpcOnBoard, ::testing::ValuesIn(kCases), rom_table_on_board::CaseName);
-
-class WpcOnBoardCases : public rom_table_on_board::OnBoardCases {};
-
-TEST_F(WpcOnBoardCases, EveryClassOfTheWpcBoardHasACase) {
-    rom_table_on_board::ExpectCasesCover(kCases, OfWpc);
-}
+ROM_TABLES_ON_BOARD(WpcOnBoard, kCases, OfWpc)
 
 } // namespace wpc_on_board
