@@ -152,8 +152,17 @@ constexpr Board6800Program kSys11 = {
     8,         8, 2, 32, {17, 18, 19, 20, 21, 22, 23, 24}, Sys11Columns, Sys11Cell, Sys11Shows, Sys11Solenoid,
     Sys11Sound};
 
+// The 6800 boards whose program is game6800.inc with a board file of its own.
+struct Board6800Family {
+    EmuFamily family;
+    const Board6800Program* board;
+};
+constexpr Board6800Family kBoards6800[] = {{EmuFamily::Sys11, &kSys11}};
+
 const Board6800Program* Board6800Of(EmuFamily family) {
-    return family == EmuFamily::Sys11 ? &kSys11 : nullptr;
+    for (const Board6800Family& b : kBoards6800)
+        if (b.family == family) return b.board;
+    return nullptr;
 }
 
 // ---- The data block ----
@@ -418,10 +427,6 @@ int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error
     return 1;
 }
 
-bool RomGameData_HasEncoder(EmuFamily family) {
-    return rom_game_data::Board6800Of(family) != nullptr;
-}
-
 namespace rom_game_data {
 
 int NoProgram(const char* className, int tableId, std::string* error) {
@@ -431,16 +436,38 @@ int NoProgram(const char* className, int tableId, std::string* error) {
     return 0;
 }
 
+// The data block of the 6800 program (game6800.inc) for the table's board.
+bool Encode6800(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error) {
+    Encoder encoder{table, *Board6800Of(table.family), error};
+    return encoder.Encode(bytes);
+}
+
+// The encoder of each family with a program that reads a data file: the family's layout, written
+// with the family's set-up for the table id in place (its display variant, its sound paths).
+struct FamilyEncoder {
+    EmuFamily family;
+    bool (*encode)(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error);
+};
+constexpr FamilyEncoder kEncoders[] = {{EmuFamily::Sys11, Encode6800}};
+
+const FamilyEncoder* EncoderOf(EmuFamily family) {
+    for (const FamilyEncoder& e : kEncoders)
+        if (e.family == family) return &e;
+    return nullptr;
+}
+
 } // namespace rom_game_data
 
+bool RomGameData_HasEncoder(EmuFamily family) {
+    return rom_game_data::EncoderOf(family) != nullptr;
+}
+
 int RomGameData_Encode(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error) {
-    const rom_game_data::Board6800Program* board = rom_game_data::Board6800Of(table.family);
-    if (!board) return rom_game_data::NoProgram(table.className, table.tableId, error);
-    // The board's set-up gives the display variant and the sound paths of the table id.
+    const rom_game_data::FamilyEncoder* encoder = rom_game_data::EncoderOf(table.family);
+    if (!encoder) return rom_game_data::NoProgram(table.className, table.tableId, error);
     EmuHW_ClearFromInitialized();
     EmuSetup_RunFamilySetup(table.tableId);
-    rom_game_data::Encoder encoder{table, *board, error};
-    const bool ok = encoder.Encode(bytes);
+    const bool ok = encoder->encode(table, bytes, error);
     EmuHW_ClearFromInitialized();
     return ok ? 1 : 0;
 }

@@ -53,17 +53,25 @@ const std::vector<uint8_t>& GameProgram_Image(const GameProgram& program, std::s
     if (!program.takesDataFile) return kNone;
     auto it = images.find(program.name);
     if (it == images.end()) {
-        const std::string path = std::string(PB_GAME_PROGRAMS_DIR) + "/" + program.name + ".s19";
+        // S-records into a 64 KiB image, or a plain image as it stands.
+        const std::string base = std::string(PB_GAME_PROGRAMS_DIR) + "/" + program.name;
         std::vector<uint8_t> image;
-        std::ifstream in(path);
+        std::ifstream records(base + ".s19");
+        std::ifstream plain(base + ".bin", std::ios::binary);
         std::ostringstream text;
-        text << in.rdbuf();
-        if (!in || !TestRom_FromSRecords(text.str(), image)) image.clear();
+        if (records) {
+            text << records.rdbuf();
+            if (!TestRom_FromSRecords(text.str(), image)) image.clear();
+        } else if (plain) {
+            text << plain.rdbuf();
+            const std::string bytes = text.str();
+            image.assign(bytes.begin(), bytes.end());
+        }
         it = images.emplace(program.name, std::move(image)).first;
     }
     if (it->second.empty() && error)
         *error = std::string("the game program ") + program.name + " was not built (" + PB_GAME_PROGRAMS_DIR +
-                 "/" + program.name + ".s19; crasm assembles it)";
+                 "/" + program.name + ".s19 or .bin; tests/CMakeLists.txt assembles it)";
     return it->second;
 }
 

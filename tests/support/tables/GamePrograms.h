@@ -30,8 +30,9 @@ struct GameProgram {
 // The family's program; null while the family has none.
 const GameProgram* GameProgram_Of(EmuFamily family);
 
-// The program's 64 KiB image as the build assembled it, without a data file; empty (with the
-// reason) when it is missing.
+// The program's image as the build assembled it (from S-records a 64 KiB image of the CPU's
+// address space, else the plain image), without a data file; empty (with the reason) when it is
+// missing.
 const std::vector<uint8_t>& GameProgram_Image(const GameProgram& program, std::string* error);
 
 // The families of all our board families' tables, in the order of EmuFamily (Wpc to AlvinG), and

@@ -193,9 +193,10 @@ void OnBoardTest::RunStates() {
     }
     DrainBall();
     // The score beats the empty high scores: the machine asks for initials.
-    if (initials)
+    if (initials) {
         EXPECT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; }, 300))
             << "the follower did not see the initials entry";
+    }
     EnterInitials();
     if (over) ExpectGameOverOnce(60);
 }
@@ -271,8 +272,9 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
         }
         EXPECT_EQ(EMUIO.PlayerScores[0].Value(), expected) << "ball " << ball;
         // (A tilted ball shows the tilt.)
-        if (showsScore && ball != 2)
+        if (showsScore && ball != 2) {
             EXPECT_TRUE(showsScore(expected)) << "the display shows the score " << expected;
+        }
         DrainBall();
         expected += 1000u * uint64_t(hits[ball]); // the bonus
     }

@@ -206,8 +206,9 @@ protected:
         EXPECT_EQ(gCurrentTable, this->mTable);
         EXPECT_GT(framesInPlay, frames / 10) << "the run played: balls were on the table";
         // A program that takes the table's data file keeps its game where the table's adapter reads it.
-        if (run.onBoard && program && program->takesDataFile)
+        if (run.onBoard && program && program->takesDataFile) {
             EXPECT_GT(framesOfMachineGames, frames / 10) << "the machine played: its games ran";
+        }
     }
 
     SmokeRandom mRandom;
