@@ -14,6 +14,26 @@ struct BoardRomPiece {
     uint32_t Size;
 };
 
+// Where a board family's ROM adapter reads a table's game in its machine's memory (addresses of
+// the CPU's address space). A game program of ours for the board keeps its game there, as the
+// table's own ROM does; 0 marks a place the adapter does not read.
+struct BoardGamePlaces {
+    uint16_t Scores = 0;            // player 1's score; each next player's ScoreBytes further on
+    uint8_t ScoreBytes = 0;         // packed BCD, the last byte the two lowest digits
+    uint16_t PlayerIndex = 0;       // the current player as an index 0..3; any other value: no game
+    uint16_t Ball = 0;              // the current player's ball (the low four bits)
+    uint16_t Players = 0;           // players in the game ...
+    uint8_t PlayersAsStored = 0;    // ... as the count itself (1) or as the count - 1 (0)
+    uint16_t MaxBalls = 0;          // balls per game
+    uint16_t HighScores = 0;        // four scores of ScoreBytes, the highest first ...
+    uint16_t HighScoreInitials = 0; // ... and their initials, three characters each
+    uint16_t Champion = 0;          // the grand champion's score ...
+    uint16_t ChampionInitials = 0;  // ... and initials
+    // Initials in the display's character code (0 blank, 1..10 "0".."9", 11..36 "A".."Z"), not ASCII.
+    uint8_t InitialsCode = 0;
+    uint8_t ChampionInitialsCode = 0;
+};
+
 // 1 when the piece can be copied: no data at all, or DataSize equal to Size. Otherwise logs
 // "<family> ROM piece <index>: <DataSize> bytes, expected <Size>" and answers 0.
 int Board_CheckRomPiece(const char* family, int index, const BoardRomPiece& piece);

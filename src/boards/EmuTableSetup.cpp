@@ -29,6 +29,7 @@ struct FamilyCase {
     int (*Setup)(int tableId);
     uint32_t (*RomSize)(int tableId, const uint8_t* const* slot);
     uint8_t Tables[40]; // ends with 0
+    int (*GamePlaces)(int tableId, BoardGamePlaces* places) = nullptr;
 };
 
 const FamilyCase kFamilies[] = {
@@ -40,7 +41,11 @@ const FamilyCase kFamilies[] = {
     {EmuFamily::Sys6, Sys6_TableSetup, Sys6_RomSize, {1}},
     {EmuFamily::Sys7, Sys7_TableSetup, Sys7_RomSize, {3, 109}},
     {EmuFamily::Sys9, Sys9_TableSetup, Sys9_RomSize, {5, 9}},
-    {EmuFamily::Sys11, Sys11_TableSetup, Sys11_RomSize, {2, 6, 7, 28, 29, 51, 54, 57, 60, 65, 70, 101, 114}},
+    {EmuFamily::Sys11,
+     Sys11_TableSetup,
+     Sys11_RomSize,
+     {2, 6, 7, 28, 29, 51, 54, 57, 60, 65, 70, 101, 114},
+     Sys11_GamePlaces},
     {EmuFamily::Mpu35, Mpu35_TableSetup, Mpu35_RomSize, {36, 67, 88, 106, 108}},
     {EmuFamily::GSys80, GSys80_TableSetup, GSys80_RomSize, {17, 33, 37, 38, 39, 63, 74, 94}},
     {EmuFamily::GSys3, GSys3_TableSetup, GSys3_RomSize, {44, 47, 48, 56, 77, 87, 97, 100, 110}},
@@ -143,6 +148,16 @@ void EmuSetup_SetFailure(const char* format, ...) {
     va_start(args, format);
     StrPrintfV(emu_table_setup_impl::gFailure, int(sizeof emu_table_setup_impl::gFailure), format, args);
     va_end(args);
+}
+
+int EmuSetup_RunFamilySetup(int tableId) {
+    const emu_table_setup_impl::FamilyCase* family = emu_table_setup_impl::CaseOf(tableId);
+    return family && family->Setup(tableId) ? 1 : 0;
+}
+
+int EmuSetup_GamePlaces(int tableId, BoardGamePlaces* places) {
+    const emu_table_setup_impl::FamilyCase* family = emu_table_setup_impl::CaseOf(tableId);
+    return family && family->GamePlaces ? family->GamePlaces(tableId, places) : 0;
 }
 
 int emu_table_setup() {

@@ -50,5 +50,13 @@ const char* EmuSetup_FamilyName(EmuFamily family);
 // for a table without a board of this program.
 uint32_t EmuSetup_RomSize(int tableId, const uint8_t* const* slot);
 
+// The set-up of the table id's board family alone (EmuHW is not cleared, the core not started):
+// 1 when the id is one of a family's tables and its set-up succeeded.
+int EmuSetup_RunFamilySetup(int tableId);
+// Where the table id's board family reads its game (BoardGamePlaces): 1 with the places; 0 for an
+// id without a machine or a family that does not tell them.
+struct BoardGamePlaces;
+int EmuSetup_GamePlaces(int tableId, BoardGamePlaces* places);
+
 // Formats at most 640 characters and draws them at (x, y) in the debug text style. Answers 1.
 int Emu_DrawTextF(float x, float y, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -33,3 +33,8 @@ uint32_t GSys80_RomSize(int tableId, const uint8_t* const* slot);
 uint32_t GSys3_RomSize(int tableId, const uint8_t* const* slot);
 uint32_t DataEast_RomSize(int tableId, const uint8_t* const* slot);
 uint32_t AlvinG_RomSize(int tableId, const uint8_t* const* slot);
+
+// Where the family's ROM adapter reads the game of a table id (BoardGamePlaces): 1 with the
+// places, 0 for an id that is not the family's.
+struct BoardGamePlaces;
+int Sys11_GamePlaces(int tableId, BoardGamePlaces* places);

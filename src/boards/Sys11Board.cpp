@@ -459,12 +459,14 @@ void Sys11_WriteBcd(uint16_t address, const EmuScore& score) {
 
 void Sys11_ReadPlayerScores() {
     const int n = Board6800_ScoreBytes();
-    for (int p = 0; p < 4; p++) Sys11_ReadBcd(static_cast<uint16_t>(0x200 + p * n), &EMUIO.PlayerScores[p]);
+    for (int p = 0; p < 4; p++)
+        Sys11_ReadBcd(static_cast<uint16_t>(SYS11_PLAYER_SCORES + p * n), &EMUIO.PlayerScores[p]);
 }
 
 void Sys11_WritePlayerScores() {
     const int n = Board6800_ScoreBytes();
-    for (int p = 0; p < 4; p++) Sys11_WriteBcd(static_cast<uint16_t>(0x200 + p * n), EMUIO.PlayerScores[p]);
+    for (int p = 0; p < 4; p++)
+        Sys11_WriteBcd(static_cast<uint16_t>(SYS11_PLAYER_SCORES + p * n), EMUIO.PlayerScores[p]);
 }
 
 void Sys11_ReadHighScores(uint16_t scoreAddress, uint16_t initialsAddress) {

@@ -63,6 +63,8 @@ extern Sys11_BoardBlock Sys11_Block;
 extern Sys11_SoundBlock Sys11_Sound;
 extern uint8_t Sys11_SoundReply;    // what the CPU reads from PIA 5 port B
 extern uint8_t Sys11_LastAudioByte; // last byte written to PIA 5 port B
+// Where the machine keeps the players' scores (packed BCD, EmuHW.ScoreBytes each, from player 1).
+constexpr uint16_t SYS11_PLAYER_SCORES = 0x200;
 // ROM pieces: 16 KiB copied to 0x4000 and 32 KiB copied to 0x8000 at every reset.
 extern BoardRomPiece Sys11_RomPieces[2];
 

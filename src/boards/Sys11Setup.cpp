@@ -59,6 +59,16 @@ constexpr Row kRows[] = {
 
 const Row* gRow = &kRows[0];
 
+// Scores of four packed BCD bytes; balls per game at 0x788.
+constexpr int kScoreBytes = 4;
+constexpr uint16_t kMaxBalls = 0x788;
+
+const Row* RowOf(int tableId) {
+    for (const Row& r : kRows)
+        if (r.Id == tableId) return &r;
+    return nullptr;
+}
+
 uint8_t Ram(uint16_t address) {
     return Sys11_Board.Memory[address];
 }
@@ -71,7 +81,7 @@ int GameInit() {
 }
 
 int GetMaxBalls() {
-    return Ram(0x788);
+    return Ram(kMaxBalls);
 }
 
 int GetNumPlayers() {
@@ -155,10 +165,29 @@ uint32_t Sys11_RomSize(int tableId, const uint8_t* const* slot) {
     return 0;
 }
 
+int Sys11_GamePlaces(int tableId, BoardGamePlaces* places) {
+    using namespace sys11_setup;
+    const Row* row = RowOf(tableId);
+    if (!row || !places) return 0;
+    *places = BoardGamePlaces{};
+    places->Scores = SYS11_PLAYER_SCORES;
+    places->ScoreBytes = kScoreBytes;
+    places->PlayerIndex = row->PlayerIndex;
+    places->Ball = row->Ball;
+    places->Players = row->Players;
+    places->PlayersAsStored = row->PlayersAsStored ? 1 : 0;
+    places->MaxBalls = kMaxBalls;
+    places->HighScores = row->Values;
+    places->HighScoreInitials = row->Initials;
+    places->InitialsCode = row->DisplayCodeInitials ? 1 : 0;
+    places->Champion = row->ChampionScore;
+    places->ChampionInitials = row->ChampionInitials;
+    places->ChampionInitialsCode = row->ChampionScore ? 1 : 0;
+    return 1;
+}
+
 int Sys11_TableSetup(int tableId) {
-    const sys11_setup::Row* row = nullptr;
-    for (const sys11_setup::Row& r : sys11_setup::kRows)
-        if (r.Id == tableId) row = &r;
+    const sys11_setup::Row* row = sys11_setup::RowOf(tableId);
     if (!row) return 0;
     sys11_setup::gRow = row;
 
@@ -187,7 +216,7 @@ int Sys11_TableSetup(int tableId) {
         break;
     }
 
-    Board6800_SetupSystemFamily(row->Variant, 4, 1, 1);
+    Board6800_SetupSystemFamily(row->Variant, sys11_setup::kScoreBytes, 1, 1);
     EmuHW.Init = Sys11_Init;
     EmuHW.Reset = Sys11_Reset;
     EmuHW.DisplayReset = Sys11_DisplayReset;

@@ -57,9 +57,10 @@ int Hex(const std::string& s, size_t at, size_t n) {
     return static_cast<int>(std::stoul(s.substr(at, n), nullptr, 16));
 }
 
-// The S1 records of a Motorola S-record file into a 64 KiB image; false for a record with a bad
-// checksum or a file without records.
-bool FromSRecords(const std::string& text, std::vector<uint8_t>& image) {
+} // namespace test_rom_builder
+
+bool TestRom_FromSRecords(const std::string& text, std::vector<uint8_t>& image) {
+    using test_rom_builder::Hex;
     image.assign(0x10000, 0xFF);
     std::istringstream in(text);
     std::string line;
@@ -78,6 +79,8 @@ bool FromSRecords(const std::string& text, std::vector<uint8_t>& image) {
     }
     return any;
 }
+
+namespace test_rom_builder {
 
 // Intel HEX (type 0 data records) into a 64 KiB image.
 bool FromIntelHex(const std::string& text, std::vector<uint8_t>& image) {
@@ -112,7 +115,7 @@ TestRom BuildTestRom(TestRomCpu cpu, const std::string& sourcePath,
         const size_t slash = src.find_last_of('/');
         ok = Run({"crasm", "-l", "-x", "-o", d + "/rom.s19", src.substr(slash + 1)}, d, rom.log,
                  src.substr(0, slash)) &&
-             FromSRecords(dir.Read("rom.s19"), rom.image);
+             TestRom_FromSRecords(dir.Read("rom.s19"), rom.image);
         break;
     }
     case TestRomCpu::M6502:

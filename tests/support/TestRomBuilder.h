@@ -24,5 +24,9 @@ struct TestRom {
 TestRom BuildTestRom(TestRomCpu cpu, const std::string& sourcePath,
                      const std::vector<std::pair<std::string, uint32_t>>& segments = {});
 
+// The S1 records of a Motorola S-record file (crasm's output) into a 64 KiB image whose other
+// bytes are 0xFF; false for a record with a bad checksum or a file without records.
+bool TestRom_FromSRecords(const std::string& text, std::vector<uint8_t>& image);
+
 // The bytes [from, from + size) of an image, 0xFF past its end.
 std::vector<uint8_t> TestRomSlice(const std::vector<uint8_t>& image, uint32_t from, uint32_t size);

@@ -22,13 +22,7 @@ protected:
 
     // The high scores the save block holds for the play table before it loads.
     static void SaveHighScores() {
-        PBHighScoreRecord& r = CPBSaveData::Image()->highScores[kPlayTableId];
-        const char* initials[5] = {"GCH", "AAA", "BBB", "CCC", "DDD"};
-        const uint64_t scores[5] = {50000, 4000, 3000, 2000, 1000};
-        for (int i = 0; i < 5; ++i) {
-            r.entries[i].score = scores[i];
-            std::memcpy(r.entries[i].initials, initials[i], 3);
-        }
+        table_play::SaveHighScores(kPlayTableId, {50000, 4000, 3000, 2000, 1000});
     }
 
     void HitTarget(int times) {

@@ -92,6 +92,17 @@ inline void RegisterPlayBalls() {
     PBObjects_SetServices(services);
 }
 
+// The five high scores (the grand champion first) the save block holds for a table, with their
+// initials ("GCH", "AAA", "BBB", "CCC", "DDD").
+inline void SaveHighScores(int tableId, const uint64_t (&scores)[5]) {
+    PBHighScoreRecord& r = CPBSaveData::Image()->highScores[tableId];
+    const char* initials[5] = {"GCH", "AAA", "BBB", "CCC", "DDD"};
+    for (int i = 0; i < 5; ++i) {
+        r.entries[i].score = scores[i];
+        std::memcpy(r.entries[i].initials, initials[i], 3);
+    }
+}
+
 // The game-wide state of a table at play back to its start: globals, links, players, input,
 // the progress block and the cabinet library; 16 ms frames.
 inline void ResetPlayState() {

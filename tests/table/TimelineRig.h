@@ -38,7 +38,10 @@
 #include "boards/Sys9Board.h"
 #include "emu/core/EmuCore.h"
 #include "emu/core/EmuDisplay.h"
+#include "boards/EmuTableSetup.h"
+#include "support/tables/GamePrograms.h"
 #include "table/TableRoms.h"
+#include "RomGameData.h"
 
 #include <cstring>
 #include <functional>
@@ -46,6 +49,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -59,13 +63,15 @@ constexpr RSID kRigDefinition = kRigDefinitionPackage << 16;
 constexpr const char* kRigEnumFile = "Rig_Enums.csv";
 
 // The definition of a plain emulated table: `balls` balls (1 to 6) in a trough on switches 31,
-// 32, ..., trough eject solenoid 1, tilt switch 14; `extra` rows go before its end.
-inline std::string RigDefinition(int tableId, int balls, const std::string& extra) {
+// 32, ..., as many balls per game (or ballsPerGame), trough eject solenoid 1, tilt switch 14;
+// `extra` rows go before its end.
+inline std::string RigDefinition(int tableId, int balls, const std::string& extra, int ballsPerGame = 0) {
     std::string trough = "BallTrough, " + std::to_string(balls);
     for (int i = 0; i < balls; ++i) trough += ", " + std::to_string(31 + i);
     const std::string n = std::to_string(balls);
+    const std::string perGame = std::to_string(ballsPerGame > 0 ? ballsPerGame : balls);
     return "Table = PBTable:Rig\nVersion, 2\nTableNum, " + std::to_string(tableId) + "\nBalls, " + n + ", " +
-           n + ", 1, 0, 0, 0, 0, 0, 0, 4000, 1\nEmulated\n" + trough + "\nTiltSwitch, 14\n" + extra +
+           perGame + ", 1, 0, 0, 0, 0, 0, 0, 4000, 1\nEmulated\n" + trough + "\nTiltSwitch, 14\n" + extra +
            "TableEnd = PBTable:Rig\n";
 }
 
@@ -156,27 +162,44 @@ private:
 // ROM images in the sizes a board's set-up wants
 // ---------------------------------------------------------------------------------------------
 
-// The ROM resources a table of these ids needs, with their bytes: the WPC game ROM of ours for a
-// WPC table, zeros elsewhere.
-inline std::map<RSID, std::string> FixtureRoms(int tableId, RSID cpu, RSID cpu2, RSID dmd) {
+// The ROM resources a table of these ids needs, with their bytes: from our game program of its
+// board family (GamePrograms.h) when `program` is given (its image with the table's data file in
+// place, for a program that takes one), else the WPC game ROM of ours for a WPC table and zeros
+// elsewhere.
+inline std::map<RSID, std::string> FixtureRoms(int tableId, RSID cpu, RSID cpu2, RSID dmd,
+                                               const std::vector<uint8_t>* program = nullptr) {
     std::map<RSID, std::string> roms;
     EmuHW_ClearFromInitialized();
     const RSID sources[3] = {cpu, cpu2, dmd};
     PBRomRoute routes[kPBRomRoutesMax];
     const int count = TableRoms_Routes(tableId, routes, kPBRomRoutesMax);
+    const GameProgram* game = GameProgram_Of(EmuSetup_FamilyOf(tableId));
+    const std::vector<uint8_t> none;
     for (int i = 0; i < count; ++i) {
         const RSID rsid = TableRoms_RouteRsid(routes[i], sources[routes[i].source]);
         // The size the board wants there, as the catalogue's check knows it before any set-up.
         const uint32_t size = EmuSetup_RomSize(tableId, routes[i].target.data);
         if (rsid == 0 || size == 0) continue;
-        if (EmuSetup_FamilyOf(tableId) == EmuFamily::Wpc) {
-            const std::vector<uint8_t> rom = wpc_game_rom::Build(size);
-            roms[rsid] = std::string(rom.begin(), rom.end());
-        } else {
-            roms[rsid] = std::string(size, '\0');
-        }
+        std::string bytes;
+        const bool fromProgram = game && (program || !game->takesDataFile);
+        if (!fromProgram || !game->rom(program ? *program : none, routes[i].target, size, &bytes))
+            bytes.assign(size, '\0');
+        roms[rsid] = bytes;
     }
     return roms;
+}
+
+// Every board's address space and display memory back to zeros. A board keeps its memory over a
+// machine reset (its battery-backed RAM does): without this a test would start on what a test
+// before it left there (a display showing a game over, a high-score table).
+inline void ClearMachineMemories() {
+    for (Board6800* board : {&Sys6_Board, &Sys7_Board, &Sys9_Board, &Sys11_Board, &Mpu35_Board,
+                             &Ravelmark_Board, &DataEast_Board})
+        std::memset(board->Memory, 0, sizeof board->Memory);
+    for (uint8_t* memory : {AlvinG_Memory, Corvexa_Memory, CorvexaDmd_Memory, DataEastDmd128_Memory,
+                            GSys3_Memory, GSys3Dmd_Memory, GSys80_Memory})
+        std::memset(memory, 0, 0x10000);
+    std::memset(DataEastDmd192_Ram, 0, sizeof DataEastDmd192_Ram);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -187,9 +210,9 @@ template <class Table> class RigTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        // A display CPU's RAM is only ever written by its program: a test that ran one must not
+        // A board's memory is only ever written by its program: a test that ran one must not
         // leave its texts to the next table, whose timeline stands in for the program.
-        std::memset(GSys3Dmd_Memory, 0, sizeof GSys3Dmd_Memory);
+        ClearMachineMemories();
         mDir.Write(std::string("PC11/Resource/Tables/") + kRigEnumFile, "Rig, 9900\n");
         for (int c = 1; c < EMU_SOUND_COMMANDS; ++c) sounds.SetRow(c, RigSample(c), 0, 1);
         TableAchievements_Reset();
@@ -210,12 +233,16 @@ protected:
 
     // Makes the class, packs its fixture package and loads it; the answer of the load. The
     // attract state is not packed (the table starts without one) unless keepAttract.
-    int LoadClass(const std::string& definitionRows = "", bool keepAttract = false) {
-        auto* table = new Table();
+    int LoadClass(const std::string& definitionRows = "",
+                  bool keepAttract = false) requires std::is_default_constructible_v<Table> {
+        return LoadMade(new Table(), definitionRows, keepAttract);
+    }
+    // The same for a class made elsewhere (from the class registry); the rig owns it.
+    int LoadMade(CPBTable* table, const std::string& definitionRows = "", bool keepAttract = false) {
         std::strcpy(table->mEnumFileName, kRigEnumFile);
         mTable = table;
         if (!keepAttract) table->mAttractStateRsid = 0;
-        PackFor(*table, definitionRows);
+        if (!PackFor(*table, definitionRows)) return 0;
         return mTable->LoadTable(kRigDefinition);
     }
     Table* T() { return static_cast<Table*>(mTable); }
@@ -269,7 +296,13 @@ protected:
 
     Timeline timeline;
     SoundTableResource sounds;
-    int balls = 3; // of the definition LoadClass packs
+    int balls = 3;        // of the definition LoadClass packs
+    int ballsPerGame = 0; // of the definition (0: as many as balls)
+    // On the board: the ROM images are our game program of the table's family with the table's
+    // data file (gameData), not empty images (GamePrograms.h).
+    bool onBoard = false;
+    RomGameTable gameTable;
+    std::vector<uint8_t> gameData;
     // Further items of the class's ROM packages that LoadClass packs (an overlay, a bitmap).
     std::map<RSID, std::string> extraResources;
 
@@ -296,11 +329,22 @@ private:
         return packed[key] = dir.File(archive);
     }
 
-    void PackFor(const Table& table, const std::string& definitionRows) {
-        // The ROM images by package, the sound-command table, the definition.
+    // Packs the definition, then the ROM images (from our game program of the table's family with
+    // the table's data file, on the board) and the sound-command table. false when the data file
+    // or the program's image could not be made (the reason is a test failure).
+    bool PackFor(CPBTable& table, const std::string& definitionRows) {
+        OpenPath(
+            CachedArchive("first 9900\npackage\n entry 1 0 rig.txt\nend\n",
+                          {{"rig.txt", RigDefinition(table.mTableId, balls, definitionRows, ballsPerGame)}}));
+        CResourceManager* rm = CResourceManager::Instance();
+        rm->LoadResource(kRigDefinitionPackage, "tableHeader");
+        std::vector<uint8_t> image;
+        if (onBoard && !ProgramImage(table, &image)) return false;
+
+        // The ROM images by package, the sound-command table.
         std::map<RSID, std::map<int, std::string>> packages;
-        for (const auto& [rsid, bytes] :
-             FixtureRoms(table.mTableId, table.mCpuRomRsid, table.mCpu2RomRsid, table.mDmdRomRsid))
+        for (const auto& [rsid, bytes] : FixtureRoms(table.mTableId, table.mCpuRomRsid, table.mCpu2RomRsid,
+                                                     table.mDmdRomRsid, image.empty() ? nullptr : &image))
             packages[rsid >> 16][int(rsid & 0xFFFF)] = bytes;
         for (const auto& [rsid, bytes] : extraResources) packages[rsid >> 16][int(rsid & 0xFFFF)] = bytes;
         for (const auto& [package, items] : packages) {
@@ -323,12 +367,31 @@ private:
                 "first " + std::to_string(table.mEmuSamplesRsid) + "\nentry 1 0 samples.bin\n",
                 {{"samples.bin", std::string(bytes, size_t(EMU_SOUND_COMMANDS) * EMU_SOUND_ROW_SIZE)}}));
         }
-        OpenPath(CachedArchive("first 9900\npackage\n entry 1 0 rig.txt\nend\n",
-                               {{"rig.txt", RigDefinition(table.mTableId, balls, definitionRows)}}));
-        CResourceManager* rm = CResourceManager::Instance();
         for (const auto& [package, items] : packages)
             for (const auto& item : items) rm->LoadResource((package << 16) | RSID(item.first));
         if (table.mEmuSamplesRsid != 0) rm->LoadResource(table.mEmuSamplesRsid);
+        return true;
+    }
+
+    // The image of our game program of the table's family with the table's data file in place
+    // (made from the class and the packed definition); empty for a program that takes none.
+    bool ProgramImage(CPBTable& table, std::vector<uint8_t>* image) {
+        const GameProgram* game = GameProgram_Of(EmuSetup_FamilyOf(table.mTableId));
+        if (!game || !game->takesDataFile) return true;
+        std::string error;
+        *image = GameProgram_Image(*game, &error);
+        auto* rom = dynamic_cast<CPBRomTable*>(&table);
+        std::vector<uint8_t> data;
+        if (image->empty() || !rom ||
+            !RomGameData_ReadDefinition(table, "../../Data/Common/rig.txt", uint32_t(kRigDefinition)) ||
+            !RomGameData_Gather(*rom, &gameTable, &error) || !RomGameData_Encode(gameTable, &data, &error) ||
+            !RomGameData_Place(*image, data, &error)) {
+            ADD_FAILURE() << "the table's game program: "
+                          << (error.empty() ? "its definition was not read" : error);
+            return false;
+        }
+        gameData = data;
+        return true;
     }
 };
 

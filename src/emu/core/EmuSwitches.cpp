@@ -33,12 +33,11 @@ void SetButton(int button, int state) {
     if (EmuHW.SetButtonSwitch) EmuHW.SetButtonSwitch(button, state);
 }
 
-// The matrix number (1..96) of a logical switch, or 0 when the number names no switch.
+} // namespace
+
 int Emu_SwitchToMatrix(int n) {
     return ToMatrix(n, EmuHW.SwitchMap, EMU_SWITCH_MAP_SIZE, EMU_MATRIX_SWITCHES);
 }
-
-} // namespace
 
 void Emu_SetSwitch(int n, int state) {
     const int m = Emu_SwitchToMatrix(n);
@@ -84,8 +83,12 @@ int Emu_LampFromMatrix(int i) {
     return FromMatrix(i, EmuHW.LampUnmap, EMU_LAMPS);
 }
 
+int Emu_SolenoidToMatrix(int n) {
+    return ToMatrix(n, EmuHW.SolenoidMap, EMU_SOLENOID_MAP_SIZE, EMU_SOLENOIDS);
+}
+
 int Emu_GetSolenoid(int n) {
-    const int m = ToMatrix(n, EmuHW.SolenoidMap, EMU_SOLENOID_MAP_SIZE, EMU_SOLENOIDS);
+    const int m = Emu_SolenoidToMatrix(n);
     if (!m) return 0;
     return EMUIO.Solenoids[(m - 1) / 8] & (1 << ((m - 1) % 8));
 }

@@ -15,6 +15,8 @@ int Emu_GetSwitch(int n);
 void Emu_PulseSwitch(int n, int ms);
 // The logical number of matrix switch index i (0..95); 0 outside, i + 1 without a map.
 int Emu_SwitchFromMatrix(int i);
+// The matrix number (1..96) of a logical switch, or 0 when the number names no switch.
+int Emu_SwitchToMatrix(int n);
 
 // ---- Lamps ----
 void Emu_SetLamp(int n, int on);
@@ -25,6 +27,8 @@ int Emu_LampFromMatrix(int i);
 // Not 0 (the bit's mask within its byte) when on.
 int Emu_GetSolenoid(int n);
 int Emu_SolenoidFromMatrix(int i);
+// The matrix number (1..64) of a logical solenoid, or 0 when the number names no solenoid.
+int Emu_SolenoidToMatrix(int n);
 
 // ---- Cabinet buttons ----
 void Emu_SetCabinetButtons(int left, int right, int extra1, int extra2);

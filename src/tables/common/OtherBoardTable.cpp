@@ -229,3 +229,33 @@ int CPBOtherBoardTable::ShowsState(int kind) {
         return 0;
     }
 }
+
+int CPBOtherBoardTable::StateShow(int kind, RomStateShow* show) const {
+    using other_board_table::PatternOf;
+    switch (mBoard.detector) {
+    case kDetectSegments: {
+        const SegmentStates& s = mBoard.segments;
+        const uint16_t* pattern = PatternOf(kind, s.tilt, s.gameOver, s.initials);
+        if (!pattern) return 0;
+        show->Row(0, pattern, s.positions);
+        return 1;
+    }
+    case kDetectDisplayRam: {
+        const DisplayRamStates& s = mBoard.displayRam;
+        const uint8_t* pattern = PatternOf(kind, s.tilt, s.gameOver, s.initials);
+        if (!pattern) return 0;
+        show->Memory(s.address, pattern, s.count);
+        return 1;
+    }
+    case kDetectLamps: {
+        const LampStates& s = mBoard.lamps;
+        if (kind != kRomStateTilt && kind != kRomStateGameOver) return 0;
+        show->Lamp(kind == kRomStateTilt ? s.tilt : s.gameOver);
+        // A held lamp tells its state once it has been lit for longer than the hold.
+        if (s.heldUpdates > 0) show->Wait(s.heldUpdates + 2);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}

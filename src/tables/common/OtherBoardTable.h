@@ -119,6 +119,8 @@ public:
     ~CPBOtherBoardTable() override;
 
     int ShowsState(int kind) override;
+    // The detector's pattern as a display row or display memory, or its lamp (held long enough).
+    int StateShow(int kind, RomStateShow* show) const override;
     int Update() override;
     // The frame's Init, then the board reads the table's DIP store (a table with one).
     int Init() override;

@@ -27,6 +27,31 @@ bool SameLink(const TableModuleLink& a, const TableModuleLink& b) {
 
 } // namespace rom_table
 
+RomStateShow& RomStateShow::Add(const RomShowStep& step) {
+    if (count < kMaxSteps) steps[count++] = step;
+    return *this;
+}
+
+RomStateShow& RomStateShow::Row(int row, const uint16_t* codes, int n) {
+    return Add({.kind = kShowRow, .row = uint8_t(row), .count = n, .codes = codes});
+}
+
+RomStateShow& RomStateShow::Memory(uint32_t address, const uint8_t* bytes, int n) {
+    return Add({.kind = kShowMemory, .count = n, .bytes = bytes, .address = address});
+}
+
+RomStateShow& RomStateShow::Lamp(int lamp) {
+    return Add({.kind = kShowLamp, .value = lamp});
+}
+
+RomStateShow& RomStateShow::Sound(int command) {
+    return Add({.kind = kShowSound, .value = command});
+}
+
+RomStateShow& RomStateShow::Wait(int updates) {
+    return Add({.kind = kShowWait, .value = updates});
+}
+
 CPBRomTable::CPBRomTable(const RomTableProfile& profile) : CPBTable(profile.tableId), mRom(profile) {
     PBCallbackSet_Register(mRom.toys, mRom.toyCount);
     mEmulationRunning = 0;

@@ -121,6 +121,40 @@ enum : int {
     kRomStateInitials = 2,
 };
 
+// How the machine shows a state (kRomState*) to the class's follower: the steps a machine of the
+// class takes, in order, so that the follower sees the state. A game program of ours plays them on
+// the real board (tools/romgamedata turns them into its data file); a test plays them on the
+// timeline. The codes and bytes a step points to live as long as the class (constants).
+enum : uint8_t {
+    kShowRow = 1,    // segment codes of a display row from position 0
+    kShowMemory = 2, // bytes written into the display board's memory from an address
+    kShowLamp = 3,   // a lamp lit for as long as the state is shown
+    kShowSound = 4,  // a sound command sent through the board's sound path
+    kShowWait = 5,   // updates to wait before the next step
+};
+struct RomShowStep {
+    uint8_t kind = 0;
+    uint8_t row = 0;   // kShowRow
+    int32_t count = 0; // kShowRow: codes; kShowMemory: bytes
+    const uint16_t* codes = nullptr;
+    const uint8_t* bytes = nullptr;
+    uint32_t address = 0; // kShowMemory
+    int32_t value = 0;    // kShowLamp: the lamp; kShowSound: the command; kShowWait: updates
+};
+struct RomStateShow {
+    static constexpr int kMaxSteps = 8;
+    RomShowStep steps[kMaxSteps];
+    int32_t count = 0;
+
+    // The builders add a step (a show of kMaxSteps steps takes no more); each answers the show.
+    RomStateShow& Add(const RomShowStep& step);
+    RomStateShow& Row(int row, const uint16_t* codes, int count);
+    RomStateShow& Memory(uint32_t address, const uint8_t* bytes, int count);
+    RomStateShow& Lamp(int lamp);
+    RomStateShow& Sound(int command);
+    RomStateShow& Wait(int updates);
+};
+
 struct RomTableProfile {
     const char* className = nullptr; // "CPBTable" and the table word
     int32_t tableId = 0;
@@ -221,6 +255,10 @@ public:
     virtual void OnNewGame() {}
     // 1 while the machine shows the state of that kind (kRomState*); the layer's detector.
     virtual int ShowsState(int kind) { return 0; }
+    // How the machine shows that state so that the follower sees it (RomStateShow): 1 with the
+    // steps, 0 when the class does not follow it. A class whose detector or follower differs from
+    // its layer's answers its own next to them.
+    virtual int StateShow(int kind, RomStateShow* show) const { return 0; }
     // Guards of the follower (a hold-off after a launch, a wait after a new game).
     virtual bool TiltGuardAllows() { return true; }
     virtual bool GameOverGuardAllows() { return true; }

@@ -357,6 +357,12 @@ uint16_t WpcAlpha_Segments(char c) {
     case 'S':
     case '5': return 0x086D;
     case '6': return 0x087D;
+    case '7':
+        return 0x0007;
+    case '8':
+        return 0x087F;
+    case '9':
+        return 0x086F;
     case 'A': return 0x0877;
     case 'B': return 0x2A0F;
     case 'C': return 0x0039;
@@ -372,6 +378,8 @@ uint16_t WpcAlpha_Segments(char c) {
     case 'M': return 0x0536;
     case 'N': return 0x1136;
     case 'P': return 0x0873;
+    case 'Q':
+        return 0x103F;
     case 'R': return 0x1873;
     case 'T': return 0x2201;
     case 'U': return 0x003E;

@@ -171,9 +171,10 @@ protected:
     void LayerFrame() override;
 };
 
-// The alphanumeric machines' display (two rows of sixteen positions, Emu_AlphaMatches): the
-// segment word of a character of their font (0 for a blank and for a character the goal texts do
-// not use), and a row of segment words from a text, `columns` positions (cut or filled with
+// The alphanumeric machines' display (two rows of sixteen positions, Emu_AlphaMatches; the
+// System 11 machines show the same segment words): the segment word of a character of their font
+// (the digits, the letters, the apostrophe and the dash; 0 for a blank and any other character),
+// and a row of segment words from a text, `columns` positions (cut or filled with
 // blanks), a comma joined to the position before it.
 uint16_t WpcAlpha_Segments(char c);
 void WpcAlpha_AddRow(std::vector<uint16_t>& line, const char* text, int columns = 16);

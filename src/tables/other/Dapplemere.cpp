@@ -127,6 +127,12 @@ int CPBTableDapplemere::ShowsState(int kind) {
     return CPBOtherBoardTable::ShowsState(kind);
 }
 
+int CPBTableDapplemere::StateShow(int kind, RomStateShow* show) const {
+    if (kind != kRomStateInitials) return CPBOtherBoardTable::StateShow(kind, show);
+    show->Row(1, dapplemere::kInitialsA, 16);
+    return 1;
+}
+
 void CPBTableDapplemere::CheckForGoals(int s) {
     using namespace dapplemere;
     if (s >= 0) return;

@@ -201,6 +201,20 @@ int CPBTableKestrabel::ShowsState(int kind) {
     return CPBOtherBoardTable::ShowsState(kind);
 }
 
+int CPBTableKestrabel::StateShow(int kind, RomStateShow* show) const {
+    using namespace kestrabel;
+    // The game over follows the end stage's text.
+    if (kind == kRomStateGameOver) {
+        show->Row(0, kEndStage, 16).Wait(2).Row(0, kGameOver, 16);
+        return 1;
+    }
+    if (kind == kRomStateInitials) {
+        show->Row(1, kAttract, 16);
+        return 1;
+    }
+    return CPBOtherBoardTable::StateShow(kind, show);
+}
+
 void CPBTableKestrabel::FollowGameState() {
     using namespace kestrabel;
     KestrabelModule& m = gKestrabel;

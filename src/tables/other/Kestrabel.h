@@ -25,6 +25,7 @@ public:
     int Update() override;
     int OnInit() override;
     int ShowsState(int kind) override;
+    int StateShow(int kind, RomStateShow* show) const override;
     // The game-end stage before the frame's follower.
     void FollowGameState() override;
     void CheckForGoals(int argument) override;

@@ -125,6 +125,15 @@ int CPBTableKilnavar::ShowsState(int kind) {
     return 0;
 }
 
+int CPBTableKilnavar::StateShow(int kind, RomStateShow* show) const {
+    if (kind != kRomStateTilt) return CPBOtherBoardTable::StateShow(kind, show);
+    // The word at the first place, the rest of the seven positions blank.
+    static constexpr uint16_t kTiltShown[7] = {kilnavar::kTiltWord[0], kilnavar::kTiltWord[1],
+                                               kilnavar::kTiltWord[2], kilnavar::kTiltWord[3]};
+    show->Row(0, kTiltShown, 7);
+    return 1;
+}
+
 int CPBTableKilnavar::BonusValue() {
     using kilnavar::FirstLit;
     const int units = FirstLit({52, 51, 50, 49, 48, 47, 46, 45, 44},

@@ -85,6 +85,19 @@ int CPBLampGridTable::ShowsState(int kind) {
     return CPBOtherBoardTable::ShowsState(kind);
 }
 
+int CPBLampGridTable::StateShow(int kind, RomStateShow* show) const {
+    using namespace lamp_grid_table;
+    if (kind == kRomStateTilt) {
+        show->Row(0, kTilt1, kPositions);
+        return 1;
+    }
+    if (kind == kRomStateInitials) {
+        show->Row(0, kInitialsA, kPositions);
+        return 1;
+    }
+    return CPBOtherBoardTable::StateShow(kind, show);
+}
+
 void CPBLampGridTable::StepLampGrid() {
     using lamp_grid_table::kRowFirst;
     if (mLineHold > 0) --mLineHold;

@@ -145,6 +145,13 @@ int CPBTableQualmbury::ShowsState(int kind) {
     return CPBIconRowTable::ShowsState(kind);
 }
 
+int CPBTableQualmbury::StateShow(int kind, RomStateShow* show) const {
+    using namespace qualmbury;
+    if (kind != kRomStateInitials) return CPBIconRowTable::StateShow(kind, show);
+    show->Row(0, kInitials0, 16).Row(1, kInitials1, 16);
+    return 1;
+}
+
 void CPBTableQualmbury::CheckForGoals(int s) {
     using namespace qualmbury;
     if (s == 38) ArmGoalWindow(1, kSwitchWindow);

@@ -23,6 +23,7 @@ public:
     // The view's shake and the shaker's run-on, then the followed lamps.
     void OnFrame() override;
     int ShowsState(int kind) override;
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int OnSolenoid(int solenoid, int state) override;

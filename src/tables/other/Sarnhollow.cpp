@@ -153,6 +153,23 @@ int CPBTableSarnhollow::ShowsState(int kind) {
     }
 }
 
+int CPBTableSarnhollow::StateShow(int kind, RomStateShow* show) const {
+    using namespace sarnhollow;
+    switch (kind) {
+    case kRomStateTilt:
+        show->Row(0, kTilt, 16).Row(1, kTilt + 16, 16);
+        return 1;
+    case kRomStateGameOver:
+        show->Row(0, kGameOver, 16).Row(1, kGameOver + 16, 16);
+        return 1;
+    case kRomStateInitials:
+        show->Row(0, kAttract, 16);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 void CPBTableSarnhollow::CheckForGoals(int s) {
     using namespace sarnhollow;
     if (s >= 0) return;

@@ -26,6 +26,7 @@ public:
     void OnNewGame() override;
     void OnFrame() override;
     int ShowsState(int kind) override;
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int OnBallDrained(CPBBallBase* ball) override;

@@ -164,6 +164,19 @@ int CPBTableTessmoor::ShowsState(int kind) {
     return kind == kRomStateTilt ? CPBOtherBoardTable::ShowsState(kind) : 0;
 }
 
+int CPBTableTessmoor::StateShow(int kind, RomStateShow* show) const {
+    // The game over is two sound commands within a second (OnSoundCommand).
+    if (kind == kRomStateGameOver) {
+        show->Sound(78).Sound(203);
+        return 1;
+    }
+    if (kind == kRomStateInitials) {
+        show->Row(0, tessmoor::kInitials, 16);
+        return 1;
+    }
+    return CPBOtherBoardTable::StateShow(kind, show);
+}
+
 float CPBTableTessmoor::ClockAngle() {
     auto* s = PBUnique_State<TessmoorClockState>(dynamic_cast<CPBUnique*>(FindObject("Clock")));
     return s ? s->angle : 0.0f;

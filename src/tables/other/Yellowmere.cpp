@@ -110,6 +110,12 @@ int CPBTableYellowmere::ShowsState(int kind) {
     return CPBOtherBoardTable::ShowsState(kind);
 }
 
+int CPBTableYellowmere::StateShow(int kind, RomStateShow* show) const {
+    if (kind != kRomStateTilt) return CPBOtherBoardTable::StateShow(kind, show);
+    show->Row(0, yellowmere::kTiltA, 16);
+    return 1;
+}
+
 void CPBTableYellowmere::FollowGameState() {
     CPBOtherBoardTable::FollowGameState();
     if (EmuHW.MachineGameOver || ShowsState(kRomStateInitials)) mGoalsArmed = 0;

@@ -19,6 +19,7 @@ public:
     int OnInit() override;
     void OnNewGame() override;
     int ShowsState(int kind) override;
+    int StateShow(int kind, RomStateShow* show) const override;
     // The machine's game over or its initials entry ends the goals of the game.
     void FollowGameState() override;
     void CheckForGoals(int argument) override;

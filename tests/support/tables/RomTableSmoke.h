@@ -5,31 +5,27 @@
 // from the definition rows a case gives), a game starts, and 600 frames run with random switch
 // closures, flipper presses, solenoid changes, board hook writes, sound commands, pauses and
 // drains (a new game follows a game's end, or a second without a ball on the table). The table
-// has two balls, the ones our game ROM counts in its trough, whose switches the run leaves alone.
+// has two balls in its trough, whose switches the run leaves alone.
 // Nothing may fault (the sanitizers watch), no ball may leave the count (every ball is in the
 // trough or on the playfield), and balls must have been on the table (the run played).
 //
-// A test program runs it over a list of classes as a typed test; a case names its class and its
-// definition rows:
+// The ROM table classes play it through RomTableOnBoard.h (on their real boards, or on the
+// timeline while their family has no game program of ours); a class elsewhere plays it with a
+// case of its own:
 //
-//   struct VelmourSmoke {
-//       using Table = CPBTableVelmour;
-//       static std::string Rows() { return velmour_fixture::Toys(); }
-//       static constexpr bool kRealMachine = true; // WPC: our game ROM runs on the real board
-//   };
-//   using Cases = ::testing::Types<VelmourSmoke, ...>;
-//   template <class Case> class MySmoke : public rom_table_smoke::SmokeTest<typename Case::Table> {};
-//   TYPED_TEST_SUITE(MySmoke, Cases);
-//   TYPED_TEST(MySmoke, PlaysSixHundredFramesWithoutLosingABall) {
-//       this->template RunSmoke<TypeParam>();
+//   class MySmoke : public rom_table_smoke::SmokeTest<CPBTableMytable> {};
+//   TEST_F(MySmoke, PlaysSixHundredFramesWithoutLosingABall) {
+//       rom_table_smoke::SmokeCase run;
+//       run.rows = SmokeToy("Wheel", "CPBMytableWheelSetCB", {}, {}, 11);
+//       PlaySmoke(run, new CPBTableMytable());
 //   }
 //
 // A class that keeps a ball out of the trough and off the playfield (a shooter hold) says how many
-// with `static int Aside(const Table& table)` in its case; they count with the others.
+// with the case's `aside`; they count with the others. On the board (`onBoard`) the machine is
+// our game program of the table's family; else a timeline that writes nothing replaces the
+// machine's step, the table sees only what the run itself does, and the run fires the trough's
+// eject solenoid now and then as the machine would (and the case's `standIn` does the rest).
 //
-// kRealMachine false (every board but WPC, whose rig ROMs are empty) replaces the machine's step
-// with a timeline that writes nothing; the table then sees only what the run itself does, and the
-// run fires the trough's eject solenoid now and then as the machine would.
 // Definition rows of a toy: "Table = PBObject:Name\nObject, PB_OBJECTTYPE_UNIQUE, 1\nFunc, ...\n
 // Vars, count, ...\nCollision, Sphere, Manual, 0, 0, 0, 50\nTableEnd = PBObject:Name\n"
 // (SmokeToy makes them).
@@ -39,10 +35,12 @@
 #include "boards/BoardCommon.h"
 #include "emu/core/EmuHW.h"
 #include "objects/PBObjects.h"
+#include "support/tables/GamePrograms.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,14 +79,31 @@ inline std::string SmokeObject(const std::string& name, const std::string& type,
            "Collision, Sphere, Manual, 0, 0, 0, 40\nTableEnd = PBObject:" + name + "\n";
 }
 
-template <class Table> class SmokeTest : public table_rig::RigTest<Table> {
-protected:
-    // A generator of our own (the engine's is the table's).
+// What one smoke run plays: the class's definition rows and further package items, the balls it
+// keeps aside (a shooter hold: neither in the trough nor on the playfield), the stand-in of the
+// machine on the timeline (each frame, within the machine's step), and whether the machine is our
+// game program on the real board (else the timeline writes nothing).
+struct SmokeCase {
+    std::string rows;
+    std::map<RSID, std::string> resources;
+    int (*aside)(const CPBTable& table) = nullptr;
+    void (*standIn)(CPBTable& table, int frame, int ballsOnTable) = nullptr;
+    bool onBoard = false;
+};
+
+// The smoke runs' generator of their own (the engine's is the table's).
+struct SmokeRandom {
+    uint32_t seed = 45;
     uint32_t Next() {
-        mSeed = mSeed * 1103515245u + 12345u;
-        return (mSeed >> 8) & 0xFFFFFF;
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFFF;
     }
     int Below(int n) { return n > 0 ? int(Next() % uint32_t(n)) : 0; }
+};
+
+template <class Table> class SmokeTest : public table_rig::RigTest<Table> {
+protected:
+    int Below(int n) { return mRandom.Below(n); }
 
     int BallsOnTheTable() {
         int n = 0;
@@ -146,13 +161,6 @@ protected:
         }
     }
 
-    // The balls the case's class keeps aside (0 unless the case says how to read them).
-    template <class Case> int BallsAside() {
-        if constexpr (requires(const Table& t) { Case::Aside(t); })
-            return Case::Aside(static_cast<const Table&>(*this->mTable));
-        return 0;
-    }
-
     // Our game ROM counts its trough by plain switches: a machine whose trough switches have a
     // polarity of their own (optos) would show it an empty trough with the balls in it.
     void PlainTroughSwitches() {
@@ -166,31 +174,44 @@ protected:
         BallQueue_ApplySwitches(&t->mTrough);
     }
 
-    // Loads the case's class and plays it; failures are reported through the test.
-    template <class Case> void RunSmoke(int frames = 600, uint32_t seed = 45) {
-        mSeed = seed;
-        this->balls = 2; // our game ROM counts two balls in the trough
-        if constexpr (requires { Case::Resources(); }) this->extraResources = Case::Resources();
+    // Plays a class made elsewhere (the rig owns it) as the case says.
+    void PlaySmoke(const SmokeCase& run, CPBTable* made, int frames = 600, uint32_t seed = 45) {
+        mRandom.seed = seed;
+        this->balls = 2; // our game ROMs count two balls in the trough
+        this->extraResources = run.resources;
+        this->onBoard = run.onBoard;
         PBObjects_Register();
-        ASSERT_EQ(this->LoadClass(Case::Rows()), 1) << this->mTrace.Text();
-        if (Case::kRealMachine) PlainTroughSwitches();
-        if (!Case::kRealMachine) this->UseTimeline();
-        mServeBalls = !Case::kRealMachine;
+        ASSERT_EQ(this->LoadMade(made, run.rows), 1) << this->mTrace.Text();
+        const GameProgram* program = GameProgram_Of(EmuSetup_FamilyOf(this->mTable->mTableId));
+        if (run.onBoard && program && !program->takesDataFile) PlainTroughSwitches();
+        if (!run.onBoard) this->UseTimeline();
+        mServeBalls = !run.onBoard;
+        // The stand-in works within the machine's step, as the machine would.
+        if (!run.onBoard && run.standIn)
+            for (int f = 0; f < frames; ++f)
+                this->timeline.At(
+                    f, [this, f, standIn = run.standIn] { standIn(*this->mTable, f, BallsOnTheTable()); });
         const int balls = this->mTable->mBallCount;
         ASSERT_GT(balls, 0);
         NewGame();
-        int framesInPlay = 0;
+        int framesInPlay = 0, framesOfMachineGames = 0;
         for (int f = 0; f < frames; ++f) {
             Stir();
             this->Frames(1);
-            ASSERT_EQ(BallsCounted() + BallsAside<Case>(), balls) << "frame " << f;
+            const int aside = run.aside ? run.aside(*this->mTable) : 0;
+            ASSERT_EQ(BallsCounted() + aside, balls) << "frame " << f;
             framesInPlay += BallsOnTheTable() > 0;
+            framesOfMachineGames += EMUIO.CurrentPlayer != 0;
         }
         EXPECT_EQ(gCurrentTable, this->mTable);
         EXPECT_GT(framesInPlay, frames / 10) << "the run played: balls were on the table";
+        // A program that takes the table's data file keeps its game where the table's adapter reads it.
+        if (run.onBoard && program && program->takesDataFile) {
+            EXPECT_GT(framesOfMachineGames, frames / 10) << "the machine played: its games ran";
+        }
     }
 
-    uint32_t mSeed = 45;
+    SmokeRandom mRandom;
     int mIdleFrames = 0;
     bool mServeBalls = false;
 };

@@ -113,6 +113,19 @@ TEST_F(DisplayRamTest, TheDetectorAndTheGoalsReadTheBoardsMemory) {
     EXPECT_EQ(GoalMask(), 3u);
 }
 
+// A display left showing a game over by one test would end every game of the next on the same
+// board: the rig starts each test on boards whose memory no test before it wrote.
+TEST_F(DisplayRamTest, ATestStartsOnBoardsWhoseMemoryNoTestBeforeItWrote) {
+    std::memcpy(&CorvexaDmd_Memory[0x100], "\x02\x9B\xF8", 3);
+    Sys11_Board.Memory[0x70F] = 0x99;
+    GSys80_Memory[0x18B7] = 0x41;
+    TearDown();
+    SetUp();
+    EXPECT_EQ(CorvexaDmd_Memory[0x102], 0);
+    EXPECT_EQ(Sys11_Board.Memory[0x70F], 0);
+    EXPECT_EQ(GSys80_Memory[0x18B7], 0);
+}
+
 TEST_F(LampsTest, TheWatcherTakesTiltAndGameOverFromTheirLampsAndEndsTheGameOnce) {
     Play(2);
     EXPECT_EQ(gTiltThreshold, 3.5f);

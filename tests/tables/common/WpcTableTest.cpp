@@ -263,4 +263,22 @@ TEST_F(WpcAlphaTest, TheSecondFrameFollowsAlwaysAndReadsItsSegmentRows) {
     EXPECT_GT(before, 0);
 }
 
+// The font of the goal texts has every digit and letter: a text with a 7, 8, 9 or Q matched
+// nothing before, as those were blank. O and 0, S and 5 share their segments.
+TEST(WpcAlphaFont, EveryDigitAndLetterHasItsSegments) {
+    const std::string characters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (char c : characters) {
+        EXPECT_NE(WpcAlpha_Segments(c), 0) << c;
+        for (char d : characters) {
+            const bool shared = (c == '0' && d == 'O') || (c == '5' && d == 'S');
+            if (c < d && !shared) {
+                EXPECT_NE(WpcAlpha_Segments(c), WpcAlpha_Segments(d)) << c << " and " << d;
+            }
+        }
+    }
+    std::vector<uint16_t> row;
+    WpcAlpha_AddRow(row, "789Q", 4);
+    EXPECT_EQ(row, (std::vector<uint16_t>{0x0007, 0x087F, 0x086F, 0x103F}));
+}
+
 } // namespace wpc_table_test

@@ -1,8 +1,9 @@
 // Mirendal, the table without a ROM: its lamps and bonus display, callouts, lighting modes, the
-// playfield rules and goals, the bonus count, the locks and the lower playfield, and whole games
-// of one and two players on a small playfield of the table's own objects.
+// playfield rules and goals, the bonus count, the locks and the lower playfield, whole games of
+// one and two players on a small playfield of the table's own objects, and random play on it.
 
 #include "MirendalFixture.h"
+#include "support/tables/RomTableSmoke.h"
 
 #include "table/TableLinks.h"
 
@@ -267,6 +268,47 @@ TEST_F(MirendalTest, EachOfTwoPlayersKeepsTheLampsOfTheirOwnBalls) {
     SkipLightShow();
     EXPECT_EQ(Mode(7), 0) << "player 1's lane stays made";
     EXPECT_EQ(Mode(8), 1);
+}
+
+// Six hundred frames of random play on the table's playfield, as the ROM table classes have:
+// nothing may fault and no ball may be lost.
+class MirendalSmoke : public MirendalTest {
+protected:
+    int Below(int n) { return mRandom.Below(n); }
+    int BallsInPlay() {
+        int n = 0;
+        for (int i = 0; i < table->mBallCount; ++i)
+            n += table->mBalls[i] && table->mBalls[i]->mState == kPBBallInPlay;
+        return n;
+    }
+    void Run() {
+        gNumPlayers = 1 + Below(2);
+        Start(gNumPlayers);
+        int framesInPlay = 0;
+        for (int f = 0; f < 600; ++f) {
+            const int roll = Below(100);
+            if (roll < 40) table->SetSwitch(Below(101), 1);
+            if (roll >= 40 && roll < 50) table->SetFlipperButtons(Below(2), Below(2), 0, 0);
+            if (roll >= 50 && roll < 52 && BallInPlay()) Drain();
+            if (roll >= 55 && roll < 70) EndCallout();
+            if (roll == 70) table->SetSoundActive(Below(2));
+            if (table->mGameState == kPBGameNone && Below(10) == 0) Start(1 + Below(2));
+            Frames(1);
+            // No ball is lost: while a ball is in play after its light show, one is on the table
+            // or the next one is on its way.
+            if (table->mGameState == kPBGameBallInPlay && mirendal::gModule.ballStartDelay == 0 &&
+                !table->mCalloutFollowUp && !gGamePaused) {
+                ASSERT_GT(BallsInPlay(), 0) << "frame " << f;
+            }
+            framesInPlay += BallsInPlay() > 0;
+        }
+        EXPECT_GT(framesInPlay, 60) << "the run played";
+    }
+    rom_table_smoke::SmokeRandom mRandom{50};
+};
+
+TEST_F(MirendalSmoke, PlaysSixHundredFramesWithoutLosingABall) {
+    Run();
 }
 
 } // namespace mirendal_test

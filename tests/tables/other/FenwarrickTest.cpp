@@ -4,6 +4,7 @@
 // targets, the segment display and the light levels.
 
 #include "support/tables/ReelTableFixture.h"
+#include "support/tables/RomTableSmoke.h"
 
 #include "emu/core/EmuHW.h"
 #include "table/GUIDuzerizLCDDisplay.h"
@@ -425,6 +426,24 @@ TEST_F(FenwarrickTest, TheClassIsListedForTableOneRegistersNoToysAndReleasesItsD
     EXPECT_EQ(table->Shutdown(), 1);
     EXPECT_EQ(table->mLcdDisplay, nullptr);
     EXPECT_EQ(table->ReleaseLcdDisplay(), 1);
+}
+
+// Six hundred frames of random play through the timeline rig, as the ROM table classes have (a
+// game in code: no machine).
+class FenwarrickSmoke : public rom_table_smoke::SmokeTest<CPBTableFenwarrick> {};
+
+TEST_F(FenwarrickSmoke, PlaysSixHundredFramesWithoutLosingABall) {
+    rom_table_smoke::SmokeCase run;
+    run.rows = rom_table_smoke::SmokeObject("Cabinet_Backglass", "PB_OBJECTTYPE_VISUAL");
+    // The drained balls stay off the table and out of the trough until the game launches them
+    // again: they count aside.
+    run.aside = [](const CPBTable& table) {
+        int free = 0;
+        for (int i = 0; i < table.mBallCount && i < kPBTableBalls; ++i)
+            free += table.mBalls[i] && table.mBalls[i]->mState == kPBBallNone;
+        return free > table.mTrough.BallCount ? free - table.mTrough.BallCount : 0;
+    };
+    PlaySmoke(run, new CPBTableFenwarrick());
 }
 
 } // namespace fenwarrick_test

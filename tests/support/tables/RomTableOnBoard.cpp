@@ -1,0 +1,310 @@
+#include "support/tables/RomTableOnBoard.h"
+
+#include "emu/core/EmuHW.h"
+#include "emu/core/SoundCommands.h"
+#include "table/CPBSaveData.h"
+#include "table/CabinetButtons.h"
+#include "table/TableLinks.h"
+#include "table/TableGlobals.h"
+#include "tables/TableClasses.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace rom_table_on_board {
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.className ? info.param.className : "None";
+    if (name.rfind("CPBTable", 0) == 0) name = name.substr(8);
+    return name;
+}
+
+const Case& CaseOf(const Case* cases, size_t count, const char* className) {
+    static const Case kNone;
+    for (size_t i = 0; i < count; ++i)
+        if (cases[i].className && std::strcmp(cases[i].className, className) == 0) return cases[i];
+    return kNone;
+}
+
+CPBTable* MakeClass(const char* className) {
+    for (int i = 0; className && i < TableClasses_Count(); ++i)
+        if (std::strcmp(TableClasses_Entry(i)->className, className) == 0)
+            return TableClasses_Entry(i)->create(0);
+    return nullptr;
+}
+
+void DropClass(CPBTable* table) {
+    // A class removes its hooks only while it is the current table.
+    CPBTable* const current = gCurrentTable;
+    gCurrentTable = table;
+    delete table;
+    gCurrentTable = current == table ? nullptr : current;
+}
+
+std::vector<RomClass> RegisteredRomClasses() {
+    std::vector<RomClass> classes;
+    for (int i = 0; i < TableClasses_Count(); ++i) {
+        CPBTable* made = TableClasses_Entry(i)->create(0);
+        if (!made) continue;
+        if (dynamic_cast<CPBRomTable*>(made))
+            classes.push_back(
+                {TableClasses_Entry(i)->className, made->mTableId, EmuSetup_FamilyOf(made->mTableId)});
+        DropClass(made);
+    }
+    return classes;
+}
+
+void ExpectCasesCover(const Case* cases, size_t count, bool (*ofKind)(EmuFamily family)) {
+    std::set<std::string> named;
+    for (size_t i = 0; i < count; ++i) named.insert(cases[i].className ? cases[i].className : "");
+    std::set<std::string> registered;
+    for (const RomClass& c : RegisteredRomClasses()) {
+        if (!ofKind(c.family)) continue;
+        registered.insert(c.name);
+        EXPECT_TRUE(named.count(c.name))
+            << c.name << " (table " << c.tableId << ", " << GameProgram_FamilyName(c.family)
+            << ") is a registered ROM table class without a case here";
+    }
+    for (const std::string& name : named)
+        EXPECT_TRUE(registered.count(name))
+            << "the case " << name << " names no registered ROM table class of these boards";
+    EXPECT_EQ(named.size(), count) << "a class has two cases";
+}
+
+std::string OnBoardRig::PendingNote(EmuFamily family, bool needsDataFile) {
+    const GameProgram* program = GameProgram_Of(family);
+    const std::string board = std::string("the ") + GameProgram_FamilyName(family) + " board";
+    if (!program) return "pending: " + board + " has no game program of ours yet";
+    if (needsDataFile && !program->takesDataFile)
+        return "pending: " + board +
+               "'s game program takes no data file: it does not show the class's states";
+    return "";
+}
+
+std::string OnBoardRig::NoBoardNote(int tableId) {
+    return "no board is set up for table " + std::to_string(tableId) +
+           ": the class cannot start a machine, and no test plays it";
+}
+
+void OnBoardTest::RunSmoke() {
+    const Case& c = GetParam();
+    CPBTable* made = MakeClass(c.className);
+    ASSERT_NE(made, nullptr) << c.className << " is not a registered table class";
+    const EmuFamily family = EmuSetup_FamilyOf(made->mTableId);
+    if (family == EmuFamily::None) {
+        const int id = made->mTableId;
+        DropClass(made);
+        GTEST_SKIP() << NoBoardNote(id);
+    }
+    const std::string pending = PendingNote(family, false);
+    rom_table_smoke::SmokeCase run;
+    run.rows = c.rows ? c.rows() : "";
+    if (c.resources) run.resources = c.resources();
+    run.aside = c.aside;
+    run.standIn = c.standIn;
+    run.onBoard = pending.empty();
+    PlaySmoke(run, made);
+    if (HasFailure() || pending.empty()) return;
+    GTEST_SKIP() << pending << "; the class played its 600 frames on the timeline";
+}
+
+int OnBoardRig::ScoringSwitch() const {
+    const RomGameTable& t = gameTable;
+    for (int n = 17; n <= 64; ++n) {
+        const int m = Emu_SwitchToMatrix(n);
+        if (m && std::find(t.quietSwitches.begin(), t.quietSwitches.end(), m) == t.quietSwitches.end())
+            return n;
+    }
+    return 0;
+}
+
+int OnBoardRig::LoadOnBoard(CPBTable* made, const Case& c, int trough, int perGame) {
+    balls = trough;
+    ballsPerGame = perGame;
+    onBoard = true;
+    if (c.resources) extraResources = c.resources();
+    PBObjects_Register();
+    if (LoadMade(made, c.rows ? c.rows() : "") != 1) return 0;
+    // The machine starts with the table's first frame.
+    Frames(10);
+    return 1;
+}
+
+void OnBoardRig::Hit(int switchNumber) {
+    mTable->SetSwitch(switchNumber, 1);
+    Frames(2);
+    mTable->SetSwitch(switchNumber, 0);
+    Frames(2);
+}
+
+bool OnBoardRig::FlippersEnabled() {
+    int left = 1, right = 1, extra1 = 1, extra2 = 1;
+    if (EmuHW.FilterFlipperButtons) EmuHW.FilterFlipperButtons(&left, &right, &extra1, &extra2);
+    return left && right;
+}
+
+void OnBoardRig::EnterInitials(int letters) {
+    for (int i = 0; i < letters; ++i) {
+        // The menus hold the start button while the follower sees the initials entry; a class
+        // that does not follow it has the button pressed on the cabinet.
+        if (EmuHW.MachineEnterInitials)
+            gStartPressCountdown = gStartPressLength;
+        else if (EmuHW.PressStart)
+            EmuHW.PressStart(2, 100);
+        Frames(30);
+    }
+}
+
+void OnBoardTest::RunStates() {
+    const Case& c = GetParam();
+    CPBTable* made = MakeClass(c.className);
+    ASSERT_NE(made, nullptr) << c.className << " is not a registered table class";
+    const EmuFamily family = EmuSetup_FamilyOf(made->mTableId);
+    const int id = made->mTableId;
+    const std::string pending = family == EmuFamily::None ? NoBoardNote(id) : PendingNote(family, true);
+    if (!pending.empty()) {
+        DropClass(made);
+        GTEST_SKIP() << pending;
+    }
+    ASSERT_EQ(LoadOnBoard(made, c, 2, 1), 1) << mTrace.Text();
+    CPBRomTable* t = T();
+    RomStateShow show;
+    const bool tilt = t->StateShow(kRomStateTilt, &show) != 0;
+    const bool initials = t->StateShow(kRomStateInitials, &show) != 0;
+    const bool over = t->StateShow(kRomStateGameOver, &show) != 0;
+
+    // A game of one player: the machine takes the start and serves a ball.
+    gNumPlayers = 1;
+    gGameMode = 1;
+    ASSERT_EQ(t->StartNewGame(1), 1);
+    WatchGameEnds();
+    ASSERT_TRUE(FramesUntil([&] { return t->CountBallsInPlay() > 0; }, 120)) << "the machine served no ball";
+    EXPECT_EQ(mGameEnds, 0) << "the game ended as it started";
+
+    const int target = ScoringSwitch();
+    ASSERT_GT(target, 0);
+    Hit(target);
+    EXPECT_EQ(EMUIO.PlayerScores[0].Value(), 1000u) << "switch " << target << " scored";
+
+    if (tilt) {
+        Hit(t->mTiltSwitch);
+        EXPECT_TRUE(FramesUntil([] { return gTilted != 0; }, 60)) << "the follower did not see the tilt";
+    }
+    DrainBall();
+    // The score beats the empty high scores: the machine asks for initials.
+    if (initials) {
+        EXPECT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; }, 300))
+            << "the follower did not see the initials entry";
+    }
+    EnterInitials();
+    if (over) ExpectGameOverOnce(60);
+}
+
+void OnBoardRig::ExpectGameOverOnce(int settleFrames) {
+    EXPECT_TRUE(
+        FramesUntil([this] { return mTable->mGameState == kPBGameNone && EmuHW.MachineGameOver; }, 300))
+        << "the follower did not see the game over";
+    for (int f = 0; f < settleFrames; ++f) {
+        Frames(1);
+        CountGameEnds();
+    }
+    EXPECT_EQ(mGameEnds, 1) << "the game ended once";
+}
+
+void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score)) {
+    CPBTable* made = MakeClass(c.className);
+    ASSERT_NE(made, nullptr) << (c.className ? c.className : "(no class)")
+                             << " is not a registered table class";
+    const int id = made->mTableId;
+    const std::string pending = PendingNote(EmuSetup_FamilyOf(id), true);
+    if (!pending.empty()) {
+        DropClass(made);
+        FAIL() << "a full game needs the family's program: " << pending;
+    }
+    // The save block's high scores: a grand champion and four; the game takes the third place.
+    table_play::SaveHighScores(id, {900000, 500000, 400000, 3000, 2000});
+    const PBHighScoreRecord& saved = CPBSaveData::Image()->highScores[id];
+    ASSERT_EQ(LoadOnBoard(made, c, 3, 3), 1) << mTrace.Text();
+    CPBRomTable* t = T();
+
+    // The machine holds the saved high scores and plays its attract mode.
+    EXPECT_EQ(EMUIO.HighScores[0].Value(), 500000u);
+    EXPECT_STREQ(EMUIO.HighScoreInitials[0], "AAA");
+    EXPECT_EQ(EMUIO.HighScores[3].Value(), 2000u);
+    EXPECT_TRUE(FramesUntil(
+        [] {
+            for (uint8_t lamps : EMUIO.Lamps)
+                if (lamps) return true;
+            return false;
+        },
+        60))
+        << "the attract mode lights lamps";
+    EXPECT_FALSE(FlippersEnabled()) << "the flipper relay is off in attract mode";
+    EXPECT_EQ(EMUIO.CurrentPlayer, 0);
+
+    gNumPlayers = 1;
+    gGameMode = 1;
+    Emu_SoundHistory = {};
+    ASSERT_EQ(t->StartNewGame(1), 1);
+    WatchGameEnds();
+    const int target = ScoringSwitch();
+    ASSERT_GT(target, 0);
+    // Ball 1: four switches and their bonus; ball 2: a tilt; ball 3: two switches and their bonus.
+    const int hits[4] = {0, 4, 0, 2};
+    uint64_t expected = 0;
+    for (int ball = 1; ball <= 3; ++ball) {
+        ASSERT_TRUE(
+            FramesUntil([&] { return t->CountBallsInPlay() == 1 && EMUIO.PlayerBall[0] == ball; }, 240))
+            << "ball " << ball << " was served";
+        EXPECT_EQ(EMUIO.CurrentPlayer, 1);
+        EXPECT_EQ(EmuHW.GetMaxBalls ? EmuHW.GetMaxBalls() : 0, 3);
+        EXPECT_EQ(EmuHW.GetNumPlayers ? EmuHW.GetNumPlayers() : 0, 1);
+        EXPECT_TRUE(FlippersEnabled()) << "the flipper relay is on while ball " << ball << " is played";
+        EXPECT_EQ(gTilted, 0) << "ball " << ball;
+        for (int i = 0; i < hits[ball]; ++i) Hit(target);
+        expected += 1000u * uint64_t(hits[ball]);
+        if (ball == 2) {
+            Hit(t->mTiltSwitch);
+            EXPECT_TRUE(FramesUntil([] { return gTilted != 0; }, 60)) << "the follower did not see the tilt";
+            EXPECT_FALSE(FlippersEnabled()) << "the tilt turns the flipper relay off";
+            Hit(target);
+        }
+        EXPECT_EQ(EMUIO.PlayerScores[0].Value(), expected) << "ball " << ball;
+        // (A tilted ball shows the tilt.)
+        if (showsScore && ball != 2) {
+            EXPECT_TRUE(showsScore(expected)) << "the display shows the score " << expected;
+        }
+        DrainBall();
+        expected += 1000u * uint64_t(hits[ball]); // the bonus
+    }
+    EXPECT_GT(Emu_SoundHistory.Count, 0) << "the machine sends sound commands";
+
+    // The score beats the third high score: the machine asks for initials.
+    ASSERT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; }, 300))
+        << "the follower did not see the initials entry";
+    Frames(1);
+    EXPECT_EQ(EMUIO.PlayerScores[0].Value(), expected);
+    EXPECT_EQ(gTableMenuStub.requested, kMenuEnterInitials);
+    EXPECT_EQ(gGameStarted, 1);
+    EXPECT_EQ(mGameEnds, 0);
+    EnterInitials(3);
+
+    // The machine's game over ends the game once; the front end shows the high scores.
+    ExpectGameOverOnce(120);
+    EXPECT_EQ(EmuHW.MachineGameOver, 1);
+    EXPECT_EQ(gGameStarted, 0);
+    EXPECT_EQ(EMUIO.CurrentPlayer, 0);
+    EXPECT_FALSE(FlippersEnabled()) << "the flipper relay is off after the game";
+    EXPECT_EQ(gTableMenuStub.requested, kMenuHighScores);
+    // A machine whose grand champion slot takes high score 1 gives it back as the grand champion.
+    const bool champion = gameTable.places.Champion != 0;
+    const uint64_t after[5] = {champion ? 500000u : 900000u, 500000, 400000, expected, 3000};
+    const char* afterInitials[5] = {champion ? "AAA" : "GCH", "AAA", "BBB", "ABC", "CCC"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(saved.entries[i].score, after[i]) << "saved entry " << i;
+        EXPECT_EQ(std::string(saved.entries[i].initials, 3), afterInitials[i]) << "saved entry " << i;
+    }
+}
+
+} // namespace rom_table_on_board

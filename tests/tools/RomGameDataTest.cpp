@@ -1,0 +1,235 @@
+// The data file of our game program for a ROM table class (tools/romgamedata): its layout for a
+// System 11 table, what the board cannot do refused with its reason, the program's room for it,
+// and the command-line tool writing the same bytes as the library.
+
+#include "RomGameData.h"
+
+#include "support/TempDir.h"
+
+#include "boards/Sys11Board.h"
+#include "emu/core/EmuHW.h"
+#include "table/CPBTable.h"
+#include "table/TableGlobals.h"
+#include "tables/TableClasses.h"
+#include "tables/common/OtherBoardTable.h"
+#include "tables/common/WpcTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace rom_game_data_test {
+
+// A trough of two switches (31, 32) with the eject on solenoid 1, tilt switch 14.
+std::string Definition(int tableId, const std::string& balls = "Balls, 2, 3, 1, 0, 0, 0, 0, 0, 0, 4000, 1\n",
+                       const std::string& trough = "BallTrough, 2, 31, 32\n") {
+    return "Table = PBTable:Probe\nVersion, 2\nTableNum, " + std::to_string(tableId) + "\n" + balls +
+           "Emulated\n" + trough + "TiltSwitch, 14\nTableEnd = PBTable:Probe\n";
+}
+
+// A class of table 101 (a System 11 machine of display variant 4: seven characters each side of
+// a row) whose shows the test gives.
+RomStateShow gShows[3];
+bool gShown[3];
+
+constexpr OtherBoardTableProfile kProbeProfile = {
+    .rom = {.className = "CPBTableProbe", .tableId = 101},
+    .detector = kDetectSegments,
+};
+
+class ProbeTable : public CPBOtherBoardTable {
+public:
+    ProbeTable() : CPBOtherBoardTable(kProbeProfile) {}
+    int StateShow(int kind, RomStateShow* show) const override {
+        if (kind < 0 || kind > 2 || !gShown[kind]) return 0;
+        *show = gShows[kind];
+        return 1;
+    }
+};
+
+constexpr uint16_t kTilt[4] = {0x2201, 0x2209, 0x0038, 0x2201};
+
+class RomGameDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mDir.Enter();
+        for (int kind = 0; kind < 3; ++kind) {
+            gShows[kind] = RomStateShow{};
+            gShown[kind] = false;
+        }
+    }
+    void TearDown() override {
+        Drop();
+        EmuHW_ClearFromInitialized();
+    }
+    // A class removes its hooks only while it is the current table.
+    void Drop() {
+        CPBTable* const current = gCurrentTable;
+        gCurrentTable = mTable;
+        delete mTable;
+        gCurrentTable = current == mTable ? nullptr : current;
+        mTable = nullptr;
+    }
+
+    // The data block of the probe (or of another class) on this definition; the reason in mError.
+    bool Make(const std::string& definition, CPBRomTable* table = nullptr) {
+        mTable = table ? table : new ProbeTable;
+        mDir.Write("def.txt", definition);
+        mError.clear();
+        if (!RomGameData_ReadDefinition(*mTable, "def.txt", 0)) {
+            mError = "the definition was not read";
+            return false;
+        }
+        return RomGameData_Make(*mTable, &mBytes, &mError) == 1;
+    }
+    int Word(size_t at) const { return mBytes[at] << 8 | mBytes[at + 1]; }
+
+    TempDir mDir;
+    CPBRomTable* mTable = nullptr;
+    std::vector<uint8_t> mBytes;
+    std::string mError;
+};
+
+TEST_F(RomGameDataTest, TheBlockHoldsTheTablesSwitchesSolenoidPlacesDisplayAndShows) {
+    gShown[kRomStateTilt] = true;
+    gShows[kRomStateTilt].Row(0, kTilt, 4).Sound(300).Wait(3);
+    gShown[kRomStateGameOver] = true;
+    gShows[kRomStateGameOver].Lamp(13);
+    // Whatever the switches hold, the block is the same.
+    std::memset(EMUIO.Switches, 0x5A, sizeof EMUIO.Switches);
+    ASSERT_TRUE(Make(Definition(101))) << mError;
+    ASSERT_GE(mBytes.size(), 109u);
+    EXPECT_EQ(std::string(mBytes.begin(), mBytes.begin() + 2), "GD");
+    EXPECT_EQ(mBytes[2], 1);
+    EXPECT_EQ(mBytes[3], 2 | 8) << "the players byte holds the count itself; free play";
+    EXPECT_EQ(mBytes[4], 3) << "balls per game";
+    EXPECT_EQ(mBytes[5], 2) << "trough switches";
+    // Switches as (column, mask): start 3, tilt 14, no coin, the trough's 31 and 32.
+    const std::vector<uint8_t> switches = {0, 0x04, 1, 0x20, 0xFF, 0, 3, 0x40, 3, 0x80, 0xFF, 0};
+    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 6, mBytes.begin() + 18), switches);
+    // Quiet: the start; 11, 12 and 13 (closed by the machine's set-up) and the tilt; the trough.
+    EXPECT_EQ(mBytes[32], 0x04);
+    EXPECT_EQ(mBytes[33], 0x3C);
+    EXPECT_EQ(mBytes[35], 0xC0);
+    // The lamps free for the program's own show: all but the game over's lamp 13.
+    EXPECT_EQ(mBytes[41], 0xFF & ~0x20);
+    EXPECT_EQ(mBytes[40], 0xFF);
+    EXPECT_EQ(mBytes[48], 1) << "the eject solenoid's bank: the switched-solenoid latch";
+    EXPECT_EQ(mBytes[49], 0x01);
+    // Where the table's adapter reads the game.
+    EXPECT_EQ(Word(50), SYS11_PLAYER_SCORES);
+    EXPECT_EQ(Word(52), 0xA9);
+    EXPECT_EQ(Word(54), 0x38);
+    EXPECT_EQ(Word(56), 0x686);
+    EXPECT_EQ(Word(58), 0x788);
+    EXPECT_EQ(Word(60), 0x70F);
+    EXPECT_EQ(Word(62), 0x71F);
+    EXPECT_EQ(Word(64), 0) << "no grand champion";
+    EXPECT_EQ(mBytes[68], 4) << "score bytes";
+    // Positions 0 to 6 on strobe columns 1 to 7, 7 and 8 not shown, 9 to 15 on their own.
+    const std::vector<uint8_t> columns = {1, 2, 3, 4, 5, 6, 7, 0xFF, 0xFF, 9, 10, 11, 12, 13, 14, 15};
+    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 85, mBytes.begin() + 101), columns);
+
+    // The glyphs: '1' of row 0 is the board's two latches of 0x0006.
+    const size_t font = size_t(Word(101));
+    EXPECT_EQ(mBytes[font + 2 * 2], 0x06);
+    EXPECT_EQ(mBytes[font + 2 * 2 + 1], 0x00);
+    // The tilt's scene: the row (its word on columns 1 to 4), the sound on the CPU board's latch,
+    // the wait; the game over's: its lamp.
+    const size_t tilt = size_t(Word(103));
+    ASSERT_LT(tilt + 40, mBytes.size());
+    EXPECT_EQ(mBytes[tilt], 1);
+    EXPECT_EQ(mBytes[tilt + 1], 0);
+    EXPECT_EQ(mBytes[tilt + 2 + 2], 0x01) << "T's low latch on column 1";
+    EXPECT_EQ(mBytes[tilt + 2 + 3], 0x22) << "T's high latch";
+    const std::vector<uint8_t> rest = {2, 1, 300 - 256, 4, 3, 0};
+    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + long(tilt + 34), mBytes.begin() + long(tilt + 40)), rest);
+    const size_t over = size_t(Word(105));
+    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + long(over), mBytes.begin() + long(over + 4)),
+              (std::vector<uint8_t>{3, 1, 0x20, 0}));
+    EXPECT_EQ(Word(107), 0) << "no initials scene";
+}
+
+TEST_F(RomGameDataTest, WhatTheBoardCannotDoIsRefusedWithItsReason) {
+    static constexpr uint16_t kAtSeven[8] = {0, 0, 0, 0, 0, 0, 0, 0x2201};
+    struct Refusal {
+        const char* what;
+        std::string definition;
+        RomStateShow show;
+        const char* reason;
+    };
+    const Refusal refusals[] = {
+        {"a code where the display shows nothing", Definition(101), RomStateShow{}.Row(0, kAtSeven, 8),
+         "cannot show 0x2201 at position 7 of row 0"},
+        {"a sound beyond both latches", Definition(101), RomStateShow{}.Sound(1000),
+         "cannot send the sound command 1000"},
+        {"an eject solenoid of the special lines",
+         Definition(101, "Balls, 2, 3, 20, 0, 0, 0, 0, 0, 0, 4000, 1\n"), RomStateShow{},
+         "cannot drive the trough eject solenoid (matrix 20)"},
+        {"no trough", Definition(101, "Balls, 2, 3, 1, 0, 0, 0, 0, 0, 0, 4000, 1\n", ""), RomStateShow{},
+         "trough of 1 to 6 switches"},
+    };
+    for (const Refusal& r : refusals) {
+        gShown[kRomStateTilt] = true;
+        gShows[kRomStateTilt] = r.show;
+        Drop();
+        EXPECT_FALSE(Make(r.definition)) << r.what;
+        EXPECT_NE(mError.find(r.reason), std::string::npos) << r.what << ": " << mError;
+        EXPECT_NE(mError.find("CPBTableProbe (table 101)"), std::string::npos) << mError;
+    }
+
+    // A class of a board whose program takes no data file.
+    Drop();
+    CPBTable* wpc = nullptr;
+    for (int i = 0; i < TableClasses_Count() && !wpc; ++i)
+        if (std::strcmp(TableClasses_Entry(i)->className, "CPBTableVelmour") == 0)
+            wpc = TableClasses_Entry(i)->create(0);
+    ASSERT_NE(wpc, nullptr);
+    EXPECT_FALSE(Make(Definition(58), static_cast<CPBRomTable*>(wpc)));
+    EXPECT_NE(mError.find("no game program of ours that reads a data file"), std::string::npos) << mError;
+}
+
+TEST_F(RomGameDataTest, TheBlockGoesIntoTheProgramsRoomOnlyWhenItFits) {
+    std::vector<uint8_t> image(64, 0xFF);
+    std::string error;
+    EXPECT_EQ(RomGameData_Place(image, {1, 2, 3}, &error), 0);
+    EXPECT_NE(error.find("no room"), std::string::npos) << error;
+
+    const char kMark[] = "GAMEDATA";
+    std::copy(kMark, kMark + 8, image.begin() + 20);
+    image[28] = 0;
+    image[29] = 4;
+    EXPECT_EQ(RomGameData_Place(image, {1, 2, 3, 4, 5}, &error), 0);
+    EXPECT_NE(error.find("5 bytes does not fit the program's room of 4"), std::string::npos) << error;
+    EXPECT_EQ(image[20], 'G') << "nothing was written";
+    ASSERT_EQ(RomGameData_Place(image, {1, 2, 3, 4}, &error), 1);
+    EXPECT_EQ(std::vector<uint8_t>(image.begin() + 19, image.begin() + 25),
+              (std::vector<uint8_t>{0xFF, 1, 2, 3, 4, 'D'}));
+}
+
+TEST_F(RomGameDataTest, TheToolWritesTheBlockOfAClassOnItsDefinition) {
+    // The library's block of Rossendrel.
+    CPBTable* made = nullptr;
+    for (int i = 0; i < TableClasses_Count() && !made; ++i)
+        if (std::strcmp(TableClasses_Entry(i)->className, "CPBTableRossendrel") == 0)
+            made = TableClasses_Entry(i)->create(0);
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(Make(Definition(101), static_cast<CPBRomTable*>(made))) << mError;
+
+    const std::string tool = PB_BINARY_DIR "/romgamedata";
+    ASSERT_EQ(std::system(("\"" + tool + "\" CPBTableRossendrel def.txt out.bin >tool.log 2>&1").c_str()), 0)
+        << mDir.Read("tool.log");
+    const std::string written = mDir.Read("out.bin");
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), mBytes);
+    // A class without a ROM is refused with its reason and a failure status.
+    EXPECT_NE(std::system(("\"" + tool + "\" CPBTableEstrovel def.txt no.bin >tool.log 2>&1").c_str()), 0);
+    EXPECT_NE(mDir.Read("tool.log").find("CPBTableEstrovel is not the class of a machine's ROM"),
+              std::string::npos);
+}
+
+} // namespace rom_game_data_test

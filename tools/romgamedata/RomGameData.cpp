@@ -1,0 +1,498 @@
+#include "RomGameData.h"
+
+#include "boards/Sys11Board.h"
+#include "emu/core/EmuHW.h"
+#include "emu/core/EmuSwitches.h"
+#include "engine/CSettingsFile.h"
+#include "table/CPBTable.h"
+#include "table/TableIdRules.h"
+#include "tables/common/WpcTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace rom_game_data {
+
+constexpr int kGlyphs = 37; // blank, 0-9, A-Z: the display code of the System 11 initials
+constexpr int kSounds = 8;
+constexpr int kDataVersion = 1;
+
+enum : uint8_t { kFlagCode = 1, kFlagStored = 2, kFlagChampion = 4, kFlagFree = 8 };
+
+char GlyphChar(int glyph) {
+    if (glyph == 0) return ' ';
+    return glyph <= 10 ? char('0' + glyph - 1) : char('A' + glyph - 11);
+}
+
+std::string Hex(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", unsigned(value) & 0xFFFFu);
+    return text;
+}
+
+// The matrix switches (1..96) whose stored bits an action of the board sets, whatever the
+// switches held before and whatever their polarity: the action runs on all switches stored 0 and
+// again on all stored 1. EMUIO's switches are left as they were.
+template <class Action> std::vector<int> ChangedSwitches(Action action) {
+    uint8_t kept[sizeof EMUIO.Switches];
+    std::memcpy(kept, EMUIO.Switches, sizeof kept);
+    std::vector<int> changed;
+    for (const uint8_t stored : {uint8_t(0), uint8_t(0xFF)}) {
+        std::memset(EMUIO.Switches, stored, sizeof EMUIO.Switches);
+        action();
+        for (int m = 1; m <= EMU_MATRIX_SWITCHES; ++m)
+            if (((EMUIO.Switches[(m - 1) / 8] ^ stored) >> ((m - 1) % 8)) & 1 &&
+                std::find(changed.begin(), changed.end(), m) == changed.end())
+                changed.push_back(m);
+    }
+    std::memcpy(EMUIO.Switches, kept, sizeof kept);
+    std::sort(changed.begin(), changed.end());
+    return changed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The 6800 program: what differs between its boards
+// ---------------------------------------------------------------------------------------------
+
+struct Board6800Program {
+    int switchColumns;                  // of the switch matrix (8 rows each)
+    int lampColumns;                    // of the lamp matrix
+    int cellBytes;                      // display bytes of a position (a glyph)
+    int rowBytes;                       // display bytes of a row
+    int defaultSounds[kSounds];         // start, score, drain, bonus, tilt, game over, initials, high score
+    void (*columns)(uint8_t* columnOf); // 16 positions -> board columns ($FF: not shown)
+    // The display bytes of a segment code at a row (written the way the program writes them).
+    void (*cell)(uint16_t code, int row, uint8_t* bytes);
+    // The codes the board shows on a row (20 positions) for a row image of the program.
+    void (*shows)(const uint8_t* image, int row, uint16_t* codes);
+    // A solenoid's bank (1 to 4) and mask; false when the program cannot drive it.
+    bool (*solenoid)(int matrix, uint8_t* bank, uint8_t* mask);
+    // A sound command's path and byte; false when the board cannot send it.
+    bool (*sound)(int command, uint8_t* path, uint8_t* byte);
+};
+
+// ---- System 11 ----
+
+bool Sys11Wide() {
+    return EmuHW.BoardVariant >= 5;
+}
+
+void Sys11Columns(uint8_t* columnOf) {
+    for (int p = 0; p < 16; ++p) columnOf[p] = uint8_t(p);
+    // Below variant 5 columns 0 and 8 drive the numeric cells: seven characters each side.
+    if (EmuHW.BoardVariant < 5) {
+        for (int p = 0; p < 7; ++p) columnOf[p] = uint8_t(p + 1);
+        columnOf[7] = columnOf[8] = 0xFF;
+    }
+}
+
+// The two latches of a column as the board decodes them (the high byte's bit 7 and the low
+// byte's exchanged), inverted for the boards that latch the complement. Variant 7's second row
+// is a numeric row of one latch.
+void Sys11Cell(uint16_t code, int row, uint8_t* bytes) {
+    const uint8_t hi = uint8_t(code >> 8), lo = uint8_t(code);
+    uint8_t low = uint8_t((lo & 0x7F) | (hi & 0x80)), high = uint8_t((hi & 0x7F) | (lo & 0x80));
+    if (EmuHW.BoardVariant == 7 && row == 1) {
+        low = lo;
+        high = 0;
+    }
+    bytes[0] = Sys11Wide() ? uint8_t(~low) : low;
+    bytes[1] = Sys11Wide() ? uint8_t(~high) : high;
+}
+
+void Sys11Shows(const uint8_t* image, int row, uint16_t* codes) {
+    const Sys11_BoardBlock block = Sys11_Block;
+    uint16_t saved[EMU_ALPHA_POSITIONS][EMU_ALPHA_ROWS];
+    std::memcpy(saved, EMUIO.AlphaSegments, sizeof saved);
+    std::memset(Sys11_Block.Latch, 0, sizeof Sys11_Block.Latch);
+    std::memset(EMUIO.AlphaSegments, 0, sizeof EMUIO.AlphaSegments);
+    for (int s = 0; s < 16; ++s)
+        for (int k = 0; k < 2; ++k) {
+            const uint8_t written = image[2 * s + k];
+            Sys11_Block.Latch[2 * row + k][s] = Sys11Wide() ? uint8_t(~written) : written;
+        }
+    if (EmuHW.DisplayUpdate) EmuHW.DisplayUpdate();
+    for (int p = 0; p < 20; ++p) codes[p] = EMUIO.AlphaSegments[p][row];
+    std::memcpy(EMUIO.AlphaSegments, saved, sizeof saved);
+    Sys11_Block = block;
+}
+
+bool Sys11Solenoid(int matrix, uint8_t* bank, uint8_t* mask) {
+    const int bit = (matrix - 1) % 8;
+    *mask = uint8_t(1u << bit);
+    if (matrix >= 1 && matrix <= 8) {
+        *bank = 1;
+        return true;
+    }
+    // Port B of PIA 0; from variant 1 on one of its bits selects the A/C relay.
+    const int acBit = EmuHW.BoardVariant > 0 ? (Sys11_AcOnBit5 ? 5 : 3) : -1;
+    if (matrix >= 9 && matrix <= 16 && bit != acBit) {
+        *bank = 2;
+        return true;
+    }
+    return false;
+}
+
+bool Sys11Sound(int command, uint8_t* path, uint8_t* byte) {
+    if (command >= 256 && command <= 511) {
+        *path = 1;
+        *byte = uint8_t(command - 256);
+        return true;
+    }
+    // Bytes below 32 of the audio board drive solenoids on the boards whose row says so.
+    const int written = command + (Sys11_AudioOutputsLow ? 32 : 0);
+    if (command < 1 || written > 255) return false;
+    *path = 0;
+    *byte = uint8_t(written);
+    return true;
+}
+
+constexpr Board6800Program kSys11 = {
+    8,         8, 2, 32, {17, 18, 19, 20, 21, 22, 23, 24}, Sys11Columns, Sys11Cell, Sys11Shows, Sys11Solenoid,
+    Sys11Sound};
+
+// The 6800 boards whose program is game6800.inc with a board file of its own.
+struct Board6800Family {
+    EmuFamily family;
+    const Board6800Program* board;
+};
+constexpr Board6800Family kBoards6800[] = {{EmuFamily::Sys11, &kSys11}};
+
+const Board6800Program* Board6800Of(EmuFamily family) {
+    for (const Board6800Family& b : kBoards6800)
+        if (b.family == family) return b.board;
+    return nullptr;
+}
+
+// ---- The data block ----
+
+class Writer {
+public:
+    std::vector<uint8_t> bytes;
+    void Byte(int v) { bytes.push_back(uint8_t(v)); }
+    void Word(int v) {
+        Byte(v >> 8);
+        Byte(v);
+    }
+    void WordAt(size_t at, int v) {
+        bytes[at] = uint8_t(v >> 8);
+        bytes[at + 1] = uint8_t(v);
+    }
+};
+
+struct Encoder {
+    const RomGameTable& t;
+    const Board6800Program& board;
+    std::string* error;
+    uint8_t columnOf[16] = {};
+
+    bool Fail(const std::string& why) {
+        if (error) *error = std::string(t.className) + " (table " + std::to_string(t.tableId) + "): " + why;
+        return false;
+    }
+
+    bool Switch(Writer& w, int matrix, const char* what) {
+        if (matrix == 0) {
+            w.Word(0xFF00);
+            return true;
+        }
+        const int column = (matrix - 1) / 8;
+        if (column >= board.switchColumns)
+            return Fail(std::string("the ") + what + " switch (matrix " + std::to_string(matrix) +
+                        ") is outside the board's switch matrix");
+        w.Byte(column);
+        w.Byte(1 << ((matrix - 1) % 8));
+        return true;
+    }
+
+    // The row image of a row of codes (positions from `count` on blank), checked against what
+    // the board shows for it.
+    bool RowImage(Writer& w, int row, const uint16_t* codes, int count) {
+        std::vector<uint8_t> image(size_t(board.rowBytes), 0);
+        uint8_t blank[8] = {};
+        board.cell(0, row, blank);
+        for (int c = 0; c * board.cellBytes < board.rowBytes; ++c)
+            std::memcpy(&image[size_t(c * board.cellBytes)], blank, size_t(board.cellBytes));
+        for (int p = 0; p < 16; ++p) {
+            if (columnOf[p] == 0xFF) continue;
+            board.cell(p < count ? codes[p] : 0, row, &image[size_t(columnOf[p] * board.cellBytes)]);
+        }
+        uint16_t shown[20] = {};
+        board.shows(image.data(), row, shown);
+        for (int p = 0; p < 20; ++p) {
+            const uint16_t want = p < count ? codes[p] : 0;
+            if (shown[p] != want)
+                return Fail("its display cannot show " + Hex(want) + " at position " + std::to_string(p) +
+                            " of row " + std::to_string(row) + " (it shows " + Hex(shown[p]) + ")");
+        }
+        w.bytes.insert(w.bytes.end(), image.begin(), image.end());
+        return true;
+    }
+
+    bool Scene(Writer& w, const RomStateShow& show) {
+        for (int i = 0; i < show.count; ++i) {
+            const RomShowStep& step = show.steps[i];
+            switch (step.kind) {
+            case kShowRow:
+                if (step.row > 1 || !step.codes || step.count < 0 || step.count > 20)
+                    return Fail("a display row of its show is not one of the two rows of 20 positions");
+                w.Byte(1);
+                w.Byte(step.row);
+                if (!RowImage(w, step.row, step.codes, step.count)) return false;
+                break;
+            case kShowSound: {
+                uint8_t path = 0, byte = 0;
+                if (!board.sound(step.value, &path, &byte))
+                    return Fail("its board cannot send the sound command " + std::to_string(step.value));
+                w.Byte(2);
+                w.Byte(path);
+                w.Byte(byte);
+                break;
+            }
+            case kShowLamp:
+                if (step.value < 0 || step.value >= board.lampColumns * 8)
+                    return Fail("its lamp " + std::to_string(step.value) +
+                                " is outside the board's lamp matrix");
+                w.Byte(3);
+                w.Byte(step.value / 8);
+                w.Byte(1 << (step.value % 8));
+                break;
+            case kShowWait:
+                w.Byte(4);
+                w.Byte(std::clamp(step.value, 1, 255));
+                break;
+            case kShowMemory:
+                if (!step.bytes || step.count < 1 || step.count > 255 || step.address > 0xFFFF)
+                    return Fail("a memory step of its show is empty or too long");
+                w.Byte(5);
+                w.Word(int(step.address));
+                w.Byte(step.count);
+                for (int k = 0; k < step.count; ++k) w.Byte(step.bytes[k]);
+                break;
+            default:
+                return Fail("its show has a step of an unknown kind");
+            }
+        }
+        w.Byte(0);
+        return true;
+    }
+
+    bool Encode(std::vector<uint8_t>* out) {
+        const BoardGamePlaces& p = t.places;
+        if (t.troughSwitches.empty() || t.troughSwitches.size() > 6)
+            return Fail("the program serves balls from a trough of 1 to 6 switches, the table has " +
+                        std::to_string(t.troughSwitches.size()));
+        if (!p.Scores || !p.PlayerIndex || !p.Ball || !p.Players || !p.MaxBalls || !p.HighScores ||
+            !p.HighScoreInitials || p.ScoreBytes < 2 || p.ScoreBytes > 8)
+            return Fail("its board's adapter does not tell every place of the game");
+        if (p.Champion && p.ChampionInitialsCode != p.InitialsCode)
+            return Fail("the grand champion's initials are kept in another code than the high scores'");
+        board.columns(columnOf);
+
+        Writer w;
+        w.Byte('G');
+        w.Byte('D');
+        w.Byte(kDataVersion);
+        w.Byte((p.InitialsCode ? kFlagCode : 0) | (p.PlayersAsStored ? kFlagStored : 0) |
+               (p.Champion ? kFlagChampion : 0) | (t.freePlay ? kFlagFree : 0));
+        w.Byte(std::clamp(t.ballsPerGame, 1, 9));
+        w.Byte(int(t.troughSwitches.size()));
+        if (!Switch(w, t.startSwitch, "start") || !Switch(w, t.tiltSwitch, "tilt") ||
+            !Switch(w, t.coinSwitch, "coin"))
+            return false;
+        for (size_t i = 0; i < 6; ++i)
+            if (!Switch(w, i < t.troughSwitches.size() ? t.troughSwitches[i] : 0, "trough")) return false;
+        for (int c = 0; c < 8; ++c) w.Byte(c < 12 ? t.switchPolarity[c] : 0);
+        uint8_t quiet[8] = {};
+        for (int m : t.quietSwitches)
+            if (m >= 1 && (m - 1) / 8 < 8)
+                quiet[(m - 1) / 8] = uint8_t(quiet[(m - 1) / 8] | (1 << ((m - 1) % 8)));
+        for (uint8_t q : quiet) w.Byte(q);
+        uint8_t freeLamps[8];
+        std::memset(freeLamps, 0xFF, sizeof freeLamps);
+        for (int kind = 0; kind < 3; ++kind)
+            for (int i = 0; t.shows[kind] && i < t.show[kind].count; ++i) {
+                const RomShowStep& step = t.show[kind].steps[i];
+                if (step.kind == kShowLamp && step.value >= 0 && step.value < 64)
+                    freeLamps[step.value / 8] = uint8_t(freeLamps[step.value / 8] & ~(1 << (step.value % 8)));
+            }
+        for (uint8_t l : freeLamps) w.Byte(l);
+        uint8_t bank = 0, mask = 0;
+        if (!board.solenoid(t.ejectSolenoid, &bank, &mask))
+            return Fail("the program cannot drive the trough eject solenoid (matrix " +
+                        std::to_string(t.ejectSolenoid) + ") on its board");
+        w.Byte(bank);
+        w.Byte(mask);
+        for (uint16_t place : {p.Scores, p.PlayerIndex, p.Ball, p.Players, p.MaxBalls, p.HighScores,
+                               p.HighScoreInitials, p.Champion, p.ChampionInitials})
+            w.Word(place);
+        w.Byte(p.ScoreBytes);
+        for (int command : board.defaultSounds) {
+            uint8_t path = 0, byte = 0;
+            if (!board.sound(command, &path, &byte))
+                return Fail("its board cannot send the program's sounds");
+            w.Byte(path);
+            w.Byte(byte);
+        }
+        for (uint8_t c : columnOf) w.Byte(c);
+        const size_t fontAt = w.bytes.size();
+        w.Word(0);
+        const size_t scenesAt = w.bytes.size();
+        for (int i = 0; i < 3; ++i) w.Word(0);
+
+        // The glyphs of row 0, then those of row 1 (a board may show them differently there).
+        w.WordAt(fontAt, int(w.bytes.size()));
+        for (int row = 0; row < 2; ++row)
+            for (int g = 0; g < kGlyphs; ++g) {
+                uint8_t cell[8] = {};
+                board.cell(WpcAlpha_Segments(GlyphChar(g)), row, cell);
+                for (int k = 0; k < board.cellBytes; ++k) w.Byte(cell[k]);
+            }
+        for (int kind = 0; kind < 3; ++kind) {
+            if (!t.shows[kind]) continue;
+            w.WordAt(scenesAt + 2 * size_t(kind), int(w.bytes.size()));
+            if (!Scene(w, t.show[kind])) return false;
+        }
+        *out = std::move(w.bytes);
+        return true;
+    }
+};
+
+} // namespace rom_game_data
+
+int RomGameData_ReadDefinition(CPBTable& table, const char* path, uint32_t rsid) {
+    PBTableDefinition_Reset(&table);
+    CSettingsFile* file = new CSettingsFile;
+    if (!file) return 0;
+    int ok = 0;
+    int error = 0;
+    if (file->Open(path ? path : "", rsid)) {
+        if (const char* name = file->FindFirstTableOfType("PBTable", &error)) {
+            char block[512];
+            std::snprintf(block, sizeof block, "%s", name);
+            table.ReadTableSection(file, block, &error);
+            ok = 1;
+        }
+    }
+    delete file;
+    return ok;
+}
+
+int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error) {
+    RomGameTable t;
+    t.tableId = table.mTableId;
+    t.className = table.GetClassName();
+    t.family = EmuSetup_FamilyOf(t.tableId);
+    t.ballsPerGame = table.mBallsPerGame > 0 ? table.mBallsPerGame : 3;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = std::string(t.className) + " (table " + std::to_string(t.tableId) + "): " + why;
+        EmuHW_ClearFromInitialized();
+        return 0;
+    };
+    EmuHW_ClearFromInitialized();
+    if (!EmuSetup_RunFamilySetup(t.tableId)) return fail("no board family sets its machine up");
+    if (!EmuSetup_GamePlaces(t.tableId, &t.places))
+        return fail("its board family does not tell where it keeps its game");
+    std::memcpy(t.switchPolarity, EmuHW.SwitchPolarity, sizeof t.switchPolarity);
+
+    // The start button as the board presses it, and the switches the machine's set-up closes.
+    using rom_game_data::ChangedSwitches;
+    if (TableRules_StartOnSwitch44(t.tableId)) {
+        t.startSwitch = Emu_SwitchToMatrix(44);
+    } else if (EmuHW.PressStart) {
+        const std::vector<int> start = ChangedSwitches([] { EmuHW.PressStart(1, 0); });
+        t.startSwitch = start.empty() ? 0 : start.front();
+    }
+    if (EmuHW.GameInit) t.quietSwitches = ChangedSwitches([] { EmuHW.GameInit(); });
+
+    t.tiltSwitch = table.mTiltSwitch > 0 ? Emu_SwitchToMatrix(table.mTiltSwitch) : 0;
+    for (int i = 0; i < table.mTroughSwitchCount && i < kPBTroughSwitches; ++i) {
+        const int m = Emu_SwitchToMatrix(table.mTroughSwitches[i]);
+        if (!m)
+            return fail("its trough switch " + std::to_string(table.mTroughSwitches[i]) +
+                        " is not in the matrix");
+        t.troughSwitches.push_back(m);
+    }
+    t.ejectSolenoid = Emu_SolenoidToMatrix(table.mTroughEjectSolenoid);
+    if (!t.ejectSolenoid) return fail("it has no trough eject solenoid in the matrix");
+    for (int m : {t.startSwitch, t.tiltSwitch, t.coinSwitch}) t.quietSwitches.push_back(m);
+    t.quietSwitches.insert(t.quietSwitches.end(), t.troughSwitches.begin(), t.troughSwitches.end());
+    for (int button : table.mFlipperButtonSwitches)
+        if (button > 0) t.quietSwitches.push_back(Emu_SwitchToMatrix(button));
+
+    for (int kind = 0; kind < 3; ++kind) t.shows[kind] = table.StateShow(kind, &t.show[kind]) != 0;
+    EmuHW_ClearFromInitialized();
+    *out = t;
+    return 1;
+}
+
+namespace rom_game_data {
+
+int NoProgram(const char* className, int tableId, std::string* error) {
+    if (error)
+        *error = std::string(className) + " (table " + std::to_string(tableId) +
+                 "): its board family has no game program of ours that reads a data file yet";
+    return 0;
+}
+
+// The data block of the 6800 program (game6800.inc) for the table's board.
+bool Encode6800(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error) {
+    Encoder encoder{table, *Board6800Of(table.family), error};
+    return encoder.Encode(bytes);
+}
+
+// The encoder of each family with a program that reads a data file: the family's layout, written
+// with the family's set-up for the table id in place (its display variant, its sound paths).
+struct FamilyEncoder {
+    EmuFamily family;
+    bool (*encode)(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error);
+};
+constexpr FamilyEncoder kEncoders[] = {{EmuFamily::Sys11, Encode6800}};
+
+const FamilyEncoder* EncoderOf(EmuFamily family) {
+    for (const FamilyEncoder& e : kEncoders)
+        if (e.family == family) return &e;
+    return nullptr;
+}
+
+} // namespace rom_game_data
+
+bool RomGameData_HasEncoder(EmuFamily family) {
+    return rom_game_data::EncoderOf(family) != nullptr;
+}
+
+int RomGameData_Encode(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error) {
+    const rom_game_data::FamilyEncoder* encoder = rom_game_data::EncoderOf(table.family);
+    if (!encoder) return rom_game_data::NoProgram(table.className, table.tableId, error);
+    EmuHW_ClearFromInitialized();
+    EmuSetup_RunFamilySetup(table.tableId);
+    const bool ok = encoder->encode(table, bytes, error);
+    EmuHW_ClearFromInitialized();
+    return ok ? 1 : 0;
+}
+
+int RomGameData_Make(CPBRomTable& table, std::vector<uint8_t>* bytes, std::string* error) {
+    if (!RomGameData_HasEncoder(EmuSetup_FamilyOf(table.mTableId)))
+        return rom_game_data::NoProgram(table.GetClassName(), table.mTableId, error);
+    RomGameTable facts;
+    return RomGameData_Gather(table, &facts, error) && RomGameData_Encode(facts, bytes, error) ? 1 : 0;
+}
+
+int RomGameData_Place(std::vector<uint8_t>& image, const std::vector<uint8_t>& data, std::string* error) {
+    static const char kMark[] = "GAMEDATA";
+    const auto at = std::search(image.begin(), image.end(), kMark, kMark + 8);
+    if (at == image.end() || image.end() - at < 10) {
+        if (error) *error = "the program keeps no room for a data block (no \"GAMEDATA\" mark)";
+        return 0;
+    }
+    const size_t room = size_t(at[8]) << 8 | at[9];
+    if (data.size() > room) {
+        if (error)
+            *error = "the data block of " + std::to_string(data.size()) +
+                     " bytes does not fit the program's room of " + std::to_string(room);
+        return 0;
+    }
+    std::copy(data.begin(), data.end(), at);
+    return 1;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// The data file of a ROM table class for our game program of its board family
+// (tests/fixtures/roms/): what one program needs to play any table of its family. It is made
+// from the table's definition (its trough switches and eject solenoid, tilt switch, flipper
+// buttons, balls per game), the class's profile and detector (RomStateShow: how the machine
+// shows the tilt, the game over and the initials entry so that the class's follower sees them)
+// and the board's set-up for the table id (where its ROM adapter reads the game, the switch
+// matrix and its polarity, the start button, the switches the set-up closes, the display variant
+// and the sound paths).
+//
+// Two steps: RomGameData_Gather reads the board-neutral facts (RomGameTable); the family's
+// encoder (RomGameData_Encode) writes the bytes its program reads. A family without an encoder is
+// refused with the reason; so is anything the family's board cannot do (a text its display
+// cannot show, a solenoid the program cannot drive), naming it.
+//
+// The data block of the 6800 program (tests/fixtures/roms/game6800.inc holds the layout's
+// offsets; all numbers big-endian):
+//    0 "GD", version 1, flags (1 initials in the display's code, 2 the players byte holds the count
+//      itself, 4 a grand champion slot, 8 free play), balls per game, trough switch count
+//    6 switches as (column, mask): start, tilt, coin, six trough switches (column $FF: none)
+//   24 8 bytes: switch bits that read 0 when closed; 8 bytes: switches that never score; 8 bytes:
+//      lamps the program may light for its own show
+//   48 the trough eject solenoid: bank (0 none) and mask
+//   50 addresses: scores, player index, ball, players, balls per game, high scores, their
+//      initials, the grand champion and its initials; then the score's bytes
+//   69 eight sound commands (start, score, drain, bonus, tilt, game over, initials, high score) as
+//      (path, byte), path $FF none
+//   85 16 bytes: display position -> board column ($FF: not shown)
+//  101 the offsets of the glyphs (blank, 0-9, A-Z, each a display cell; those of row 0, then those
+//      of row 1) and of the scenes of the
+//      tilt, the game over and the initials (0: none). A scene's steps: 1 row image, 2 path byte,
+//      3 column mask, 4 frames, 5 address count bytes, 0 the end.
+
+#include "boards/BoardCommon.h"
+#include "boards/EmuTableSetup.h"
+#include "tables/common/RomTable.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CPBTable;
+
+// The facts of one table for our game program.
+struct RomGameTable {
+    int tableId = 0;
+    EmuFamily family = EmuFamily::None;
+    const char* className = "";
+    int ballsPerGame = 3;
+    int startSwitch = 0; // matrix numbers (1..96), 0: none
+    int tiltSwitch = 0;
+    int coinSwitch = 0;
+    std::vector<int> troughSwitches;
+    int ejectSolenoid = 0; // matrix number (1..64)
+    // Switches that never score: the start, tilt, coin, trough and flipper button switches and
+    // those the board's set-up closes.
+    std::vector<int> quietSwitches;
+    uint8_t switchPolarity[12] = {}; // bit m - 1: matrix switch m reads 0 when closed
+    bool freePlay = true;
+    BoardGamePlaces places;
+    // The class's shows of the tilt, the game over and the initials (kRomState*).
+    bool shows[3] = {};
+    RomStateShow show[3];
+};
+
+// The table's "PBTable" block read from a definition text (a resource, or a file when rsid is 0)
+// into the table, as its load reads it. 1 when read.
+int RomGameData_ReadDefinition(CPBTable& table, const char* path, uint32_t rsid);
+
+// The facts of a loaded class (or one whose definition was read). Runs the family's set-up for
+// the table id and leaves EmuHW cleared from Initialized on and EMUIO as it was. 1, or 0 with the
+// reason.
+int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error);
+
+// The data file of the family's program. 1, or 0 with the reason (a family without a program of
+// ours, or something the board cannot do).
+int RomGameData_Encode(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error);
+
+// Both steps.
+int RomGameData_Make(CPBRomTable& table, std::vector<uint8_t>* bytes, std::string* error);
+
+// The families whose program reads these data files.
+bool RomGameData_HasEncoder(EmuFamily family);
+
+// Where a program keeps room for its data block: the mark "GAMEDATA" then the room's size (two
+// bytes, big-endian), from the mark's address. Puts the data block there (over the mark): 1, or 0
+// with the reason (no room, or the block does not fit).
+int RomGameData_Place(std::vector<uint8_t>& image, const std::vector<uint8_t>& data, std::string* error);
