@@ -31,6 +31,7 @@
 #include "table/HighScores.h"
 #include "table/PBObjectRegistry.h"
 #include "table/TableGlobals.h"
+#include "tables/common/RomTable.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,18 @@
 
 namespace demo_table_fixture {
 
-// A table that keeps the switches its objects close and the balls that drain.
+// A table that keeps the switches its objects close and the balls that drain. A machine table's
+// plain table runs its machine from the ROM images its class's profile names, without the class.
 class DemoTable : public CPBTable {
 public:
-    explicit DemoTable(int id) : CPBTable(id) {}
+    explicit DemoTable(int id, const RomTableProfile* machine = nullptr) : CPBTable(id) {
+        if (!machine) return;
+        mCpuRomRsid = machine->cpuRom;
+        mCpu2RomRsid = machine->cpu2Rom;
+        mDmdRomRsid = machine->dmdRom;
+        mEmuSamplesRsid = machine->emuSamples;
+        mDefaultNvramRsid = machine->defaultNvram;
+    }
     int SetSwitch(int n, int closed) override {
         if (closed) closedSwitches.insert(n);
         return 1;
@@ -63,6 +72,7 @@ struct DemoTableCase {
     const char* name;
     int id;
     int32_t package;
+    const RomTableProfile* machine = nullptr; // a machine table's class profile
 };
 inline const DemoTableCase kTables[] = {{"Estrovel", 96, 5300}, {"Penhallow", 95, 5275}};
 
@@ -183,7 +193,8 @@ protected:
         if (!HasFatalFailure()) Open(GetParam().name);
     }
     int Load() {
-        return DemoTableFrame::Load(new DemoTable(GetParam().id), GetParam().name, GetParam().package);
+        return DemoTableFrame::Load(new DemoTable(GetParam().id, GetParam().machine), GetParam().name,
+                                    GetParam().package);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "DemoTableFixture.h"
 
 #include "objects/CPBTile.h"
+#include "tables/wpc/Belvardine.h"
 
 #include <cctype>
 #include <cmath>
@@ -514,8 +515,9 @@ TEST_P(PlaySoakTest, SixBallsFlippedAtRandomWithTheTilesUpNeverRestOutsideAHoleO
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoTables, PlayFeelTest, testing::ValuesIn(kTables), TableName);
-// The soak plays the machine table too: its balls and objects, without its machine.
-const DemoTableCase kSoakTables[] = {kTables[0], kTables[1], {"Belvardine", 61, 4275}};
+// The soak plays the machine table too: its balls, objects and machine, without its class's rules.
+const DemoTableCase kSoakTables[] = {kTables[0], kTables[1],
+                                     {"Belvardine", 61, 4275, &CPBTableBelvardine::Profile()}};
 INSTANTIATE_TEST_SUITE_P(DemoTables, PlaySoakTest, testing::ValuesIn(kSoakTables), TableName);
 
 } // namespace play_feel_test
