@@ -3,6 +3,7 @@
 #include "menus/screens/GenericOverlay.h"
 #include "online/FriendsList.h"
 #include "online/Leaderboard.h"
+#include "online/RemoteSql.h"
 #include "gui/GUIManager.h"
 #include "host/Window.h"
 #include "menus/MenuPlatform.h"
