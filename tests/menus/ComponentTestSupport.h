@@ -155,6 +155,7 @@ protected:
         gInOrderRepeatCountdown = 8;
     }
     void TearDown() override {
+        gHighlightedTableId = 0; // a grid's highlight that no choice ended
         GUIManager::Shutdown();
         GUIEnums_Close();
         if (!mSavedEnv.empty()) {

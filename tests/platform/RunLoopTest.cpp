@@ -133,7 +133,13 @@ int PrintFps(int, int, double) {
     return 1;
 }
 
-class RunLoopTest : public renderer_test::RendererFixture {};
+class RunLoopTest : public renderer_test::RendererFixture {
+protected:
+    void TearDown() override {
+        ShowMouseCursor(); // the passes hide the cursor once the mouse has rested long enough
+        RendererFixture::TearDown();
+    }
+};
 
 TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
     Start(kGpuBackendNull);

@@ -10,10 +10,17 @@
 #include "TableFixture.h"
 #include "boards/WpcFixture.h"
 
+#include "boards/Corvexa.h"
+#include "boards/DataEastDmd.h"
+#include "boards/GSys3.h"
+#include "boards/GSys80.h"
 #include "engine/CResourceManager.h"
 #include "platform/HeadlessRenderer.h"
 #include "table/CPBTableWPC.h"
+#include "table/TableRoms.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +32,7 @@ protected:
     void SetUp() override {
         ResetCoreGlobals();
         ResetBoardGlobals();
+        ResetOtherBoards();
         EmuPlatformHooks hooks = {};
         hooks.localTime = FixedTime;
         Emu_SetPlatformHooks(&hooks);
@@ -41,9 +49,21 @@ protected:
     }
     void TearDown() override {
         table_test::ReleaseTableAndResources(mTable, mOpened);
+        ResetOtherBoards();
         ResetPlayState();
         ResetBoardGlobals();
         ResetCoreGlobals();
+    }
+
+    // The other families' boards as far as table tests reach them: the ROM slots (which point
+    // into the resources of the table last loaded) and the memories their timelines and tests
+    // write display texts and RAM values into.
+    static void ResetOtherBoards() {
+        TableRoms_ClearSlots();
+        for (uint8_t* memory : {Corvexa_Memory, CorvexaDmd_Memory, DataEastDmd128_Memory, GSys3_Memory,
+                                GSys3Dmd_Memory, GSys80_Memory})
+            std::memset(memory, 0, 0x10000);
+        std::memset(DataEastDmd192_Ram, 0, sizeof DataEastDmd192_Ram);
     }
 
     void OpenPath(const std::string& path) {
