@@ -35,12 +35,16 @@ TEST(ProcessTest, ExitStatusAndMissingPrograms) {
 }
 
 TEST(ProcessTest, StartDoesNotWait) {
+    // The program ends only once it sees the go file, which is written after the start returned:
+    // a start that waited for the program would hang here until the test times out.
     TempDir dir;
-    const std::string flag = dir.File("done");
-    const char* args[] = {"-c", "sleep 0.2; : > \"$1\"", "sh", flag.c_str()};
-    ASSERT_EQ(Process_Start("/bin/sh", args, 4), 1);
+    const std::string go = dir.File("go"), flag = dir.File("done");
+    const char* args[] = {"-c", "while [ ! -e \"$1\" ]; do sleep 0.01; done; : > \"$2\"", "sh", go.c_str(),
+                          flag.c_str()};
+    ASSERT_EQ(Process_Start("/bin/sh", args, 5), 1);
     EXPECT_NE(access(flag.c_str(), F_OK), 0); // still running
-    for (int k = 0; k < 500 && access(flag.c_str(), F_OK) != 0; ++k)
+    dir.Write("go", "");
+    for (int k = 0; k < 1000 && access(flag.c_str(), F_OK) != 0; ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(access(flag.c_str(), F_OK), 0);
 }
