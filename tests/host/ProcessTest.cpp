@@ -35,12 +35,12 @@ TEST(ProcessTest, ExitStatusAndMissingPrograms) {
 }
 
 TEST(ProcessTest, StartDoesNotWait) {
-    // The program ends only once it sees the go file, which is written after the start returned:
-    // a start that waited for the program would hang here until the test times out.
+    // The program waits for the go file, written once the start has returned, before it leaves its
+    // own file (ten seconds at the most: a start that waited for it would find that file there).
     TempDir dir;
     const std::string go = dir.File("go"), flag = dir.File("done");
-    const char* args[] = {"-c", "while [ ! -e \"$1\" ]; do sleep 0.01; done; : > \"$2\"", "sh", go.c_str(),
-                          flag.c_str()};
+    const char* args[] = {"-c", "n=0; while [ ! -e \"$1\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done; : > \"$2\"",
+                          "sh", go.c_str(), flag.c_str()};
     ASSERT_EQ(Process_Start("/bin/sh", args, 5), 1);
     EXPECT_NE(access(flag.c_str(), F_OK), 0); // still running
     dir.Write("go", "");
