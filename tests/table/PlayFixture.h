@@ -19,7 +19,6 @@
 #include "table/CPBTableWPC.h"
 #include "table/TableRoms.h"
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,10 +59,14 @@ protected:
     // write display texts and RAM values into.
     static void ResetOtherBoards() {
         TableRoms_ClearSlots();
-        for (uint8_t* memory : {Corvexa_Memory, CorvexaDmd_Memory, DataEastDmd128_Memory, GSys3_Memory,
-                                GSys3Dmd_Memory, GSys80_Memory})
-            std::memset(memory, 0, 0x10000);
-        std::memset(DataEastDmd192_Ram, 0, sizeof DataEastDmd192_Ram);
+        auto clear = [](auto& memory) { std::memset(memory, 0, sizeof memory); };
+        clear(Corvexa_Memory);
+        clear(CorvexaDmd_Memory);
+        clear(DataEastDmd128_Memory);
+        clear(DataEastDmd192_Ram);
+        clear(GSys3_Memory);
+        clear(GSys3Dmd_Memory);
+        clear(GSys80_Memory);
     }
 
     void OpenPath(const std::string& path) {
