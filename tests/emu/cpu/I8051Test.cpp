@@ -643,6 +643,68 @@ TEST_F(I8051Test, EveryOpcodeFromRandomStatesMatchesItsDigest) {
     }
 }
 
+// The page tables change nothing but the path of an access: every opcode from random states, at
+// the start of a mapped code page, across into the next mapped page and across into an unmapped
+// one, with the lower half of the external data mapped, ends in the same registers, RAM, clocks
+// and external data as through the callbacks alone.
+TEST_F(I8051Test, MappedPagesChangeNothingButThePathOfAnAccess) {
+    static uint8_t code[0x10000], xdata[0x10000], after[0x10000];
+    uint64_t rng = 0x51;
+    auto next = [&rng]() {
+        rng = rng * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(rng >> 33);
+    };
+    for (uint8_t& b : code) b = static_cast<uint8_t>(next());
+    for (uint8_t& b : xdata) b = static_cast<uint8_t>(next());
+    struct Outcome {
+        uint8_t sfr[SFR_COUNT];
+        uint8_t ram[256];
+        uint16_t pc;
+        int clocks;
+        bool operator==(const Outcome&) const = default;
+    };
+    int differences = 0;
+    for (int op = 0; op < 256; ++op) {
+        for (int run = 0; run < 6; ++run) {
+            uint8_t ram[256], sfr[SFR_COUNT];
+            for (uint8_t& b : ram) b = static_cast<uint8_t>(next());
+            for (uint8_t& b : sfr) b = static_cast<uint8_t>(next());
+            if (run & 1) sfr[SFR_IE] &= 0x7F;
+            const uint16_t at = run % 3 == 0 ? 0x0100 : run % 3 == 1 ? 0x01FE : 0x02FF;
+            Outcome outcome[2];
+            bool sameData = true;
+            for (int mapped = 0; mapped < 2; ++mapped) {
+                SetUp();
+                std::memcpy(gCode, code, sizeof code);
+                std::memcpy(gXdata, xdata, sizeof xdata);
+                gCode[at] = static_cast<uint8_t>(op);
+                EmuPages_Clear(&I8051CodePages);
+                EmuPages_Clear(&I8051DataPages);
+                if (mapped) {
+                    EmuPages_MapRead(&I8051CodePages, 0x0000, 0x0300, gCode);
+                    EmuPages_MapRam(&I8051DataPages, 0x0000, 0x8000, gXdata);
+                }
+                std::memcpy(I8051.Ram, ram, sizeof ram);
+                std::memcpy(I8051.Sfr, sfr, sizeof sfr);
+                I8051.LastClocks = 12;
+                I8051.PC = at;
+                outcome[mapped].clocks = I8051_Execute(1);
+                std::memcpy(outcome[mapped].sfr, I8051.Sfr, sizeof sfr);
+                std::memcpy(outcome[mapped].ram, I8051.Ram, sizeof ram);
+                outcome[mapped].pc = I8051.PC;
+                if (mapped) sameData = std::memcmp(gXdata, after, sizeof after) == 0;
+                else std::memcpy(after, gXdata, sizeof after);
+            }
+            if (!(outcome[0] == outcome[1]) || !sameData) {
+                ADD_FAILURE() << "opcode " << std::hex << op << " at " << at;
+                if (++differences > 10) break;
+            }
+        }
+    }
+    EmuPages_Clear(&I8051CodePages);
+    EmuPages_Clear(&I8051DataPages);
+}
+
 // ---- State images ----
 
 TEST_F(I8051Test, StateImageRoundTripsInBothByteOrders) {
