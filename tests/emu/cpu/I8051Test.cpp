@@ -692,8 +692,11 @@ TEST_F(I8051Test, MappedPagesChangeNothingButThePathOfAnAccess) {
                 std::memcpy(outcome[mapped].sfr, I8051.Sfr, sizeof sfr);
                 std::memcpy(outcome[mapped].ram, I8051.Ram, sizeof ram);
                 outcome[mapped].pc = I8051.PC;
-                if (mapped) sameData = std::memcmp(gXdata, after, sizeof after) == 0;
-                else std::memcpy(after, gXdata, sizeof after);
+                if (mapped) {
+                    sameData = std::memcmp(gXdata, after, sizeof after) == 0;
+                } else {
+                    std::memcpy(after, gXdata, sizeof after);
+                }
             }
             if (!(outcome[0] == outcome[1]) || !sameData) {
                 ADD_FAILURE() << "opcode " << std::hex << op << " at " << at;
