@@ -382,9 +382,13 @@ inline void RunWriteExternal(uint16_t address, uint8_t value, uint16_t pc) {
 
 // Machine cycles (12 clocks) by opcode.
 struct RunMachineCycleTable {
+    uint8_t clocks[256];
     uint8_t n[256];
-    constexpr RunMachineCycleTable() : n() {
-        for (int op = 0; op < 256; ++op) n[op] = static_cast<uint8_t>(I8051CycleTable[op] / 12);
+    constexpr RunMachineCycleTable() : clocks(), n() {
+        for (int op = 0; op < 256; ++op) {
+            clocks[op] = I8051CycleTable[op];
+            n[op] = static_cast<uint8_t>(I8051CycleTable[op] / 12);
+        }
     }
 };
 constexpr RunMachineCycleTable kRunMachineCycles;
@@ -556,7 +560,7 @@ int I8051_Execute(int budget) {
                 RunDevices();
             }
         }
-        left -= I8051CycleTable[op];
+        left -= kRunMachineCycles.clocks[op];
         pc = static_cast<uint16_t>(pc + 1);
 
         switch (op) {
@@ -858,7 +862,7 @@ int I8051_Execute(int budget) {
         default: break;
         }
 
-        S.LastClocks = I8051CycleTable[op];
+        S.LastClocks = kRunMachineCycles.clocks[op];
         lastCycles = kRunMachineCycles.n[op];
         // The common case of nothing to take is decided here without the call.
         if (((S.Sfr[SFR_TCON] & kRequestFlags) | (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))) &&
