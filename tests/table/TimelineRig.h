@@ -189,19 +189,6 @@ inline std::map<RSID, std::string> FixtureRoms(int tableId, RSID cpu, RSID cpu2,
     return roms;
 }
 
-// Every board's address space and display memory back to zeros. A board keeps its memory over a
-// machine reset (its battery-backed RAM does): without this a test would start on what a test
-// before it left there (a display showing a game over, a high-score table).
-inline void ClearMachineMemories() {
-    for (Board6800* board : {&Sys6_Board, &Sys7_Board, &Sys9_Board, &Sys11_Board, &Mpu35_Board,
-                             &Ravelmark_Board, &DataEast_Board})
-        std::memset(board->Memory, 0, sizeof board->Memory);
-    for (uint8_t* memory : {AlvinG_Memory, Corvexa_Memory, CorvexaDmd_Memory, DataEastDmd128_Memory,
-                            GSys3_Memory, GSys3Dmd_Memory, GSys80_Memory})
-        std::memset(memory, 0, 0x10000);
-    std::memset(DataEastDmd192_Ram, 0, sizeof DataEastDmd192_Ram);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The fixture
 // ---------------------------------------------------------------------------------------------
@@ -210,9 +197,6 @@ template <class Table> class RigTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        // A board's memory is only ever written by its program: a test that ran one must not
-        // leave its texts to the next table, whose timeline stands in for the program.
-        ClearMachineMemories();
         mDir.Write(std::string("PC11/Resource/Tables/") + kRigEnumFile, "Rig, 9900\n");
         for (int c = 1; c < EMU_SOUND_COMMANDS; ++c) sounds.SetRow(c, RigSample(c), 0, 1);
         TableAchievements_Reset();
