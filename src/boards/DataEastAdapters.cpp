@@ -195,6 +195,43 @@ uint32_t DataEast_RomSize(int tableId, const uint8_t* const* slot) {
     return 0;
 }
 
+int DataEast_GamePlaces(int tableId, BoardGamePlaces* places) {
+    using namespace dataeast_adapters;
+    const TableRow* row = Board_FindTableRow(kTables, tableId);
+    if (!row || !places) return 0;
+    *places = BoardGamePlaces{};
+    places->PlayerFromOne = 1;
+    places->PlayersAsStored = 1;
+    if (tableId == 41) {
+        // Four-byte scores in tens, 32 bytes apart; each high score followed by its initials.
+        places->Scores = 0x580;
+        places->ScoreBytes = 4;
+        places->ScoreStride = 0x20;
+        places->ScoreInTens = 1;
+        places->PlayerIndex = 0x649;
+        places->Ball = 0xED;
+        places->Players = 0x64A;
+        places->MaxBalls = 0x1F94;
+        places->HighScores = 0x6A0;
+        places->HighScoreStride = 7;
+        places->HighScoreInitials = 0x6A4;
+        places->InitialsStride = 7;
+        return 1;
+    }
+    // The four low bytes of the five-byte scores (their fifth bytes, kept apart, stay 0 below
+    // 100,000,000); the high scores follow the grand champion's entry, which the game leaves.
+    const FiveByteTable& t = tableId == 64 ? kOwlsmere : kSalvington;
+    places->Scores = t.PlayerScores;
+    places->ScoreBytes = 4;
+    places->PlayerIndex = t.Player;
+    places->Ball = t.Ball;
+    places->Players = t.Players;
+    places->MaxBalls = 0x1E0D;
+    places->HighScores = kEntries + 4;
+    places->HighScoreInitials = kEntryInitials + 3;
+    return 1;
+}
+
 int DataEast_TableSetup(int tableId) {
     using namespace dataeast_adapters;
     const TableRow* row = Board_FindTableRow(kTables, tableId);

@@ -10,21 +10,19 @@
 
 #include <cstring>
 
-namespace data_east_pieces {
-constexpr int kShooterSwitch = 15;
-} // namespace data_east_pieces
-
 void DataEastShooter::OnSolenoid(CPBTable& table, int solenoid, int state) {
     if (!state) return;
-    if (solenoid == 1 && !held && table.mTroughEjectHoldoff == 0 && table.mGameState != kPBGameNone) {
+    if (solenoid == kDataEastFeedSolenoid && !held && table.mTroughEjectHoldoff == 0 &&
+        table.mGameState != kPBGameNone) {
         const int tag = BallQueue_PeekTag(&table.mTrough);
         if (BallQueue_Eject(&table.mTrough)) {
-            ball = tag > 0 && tag <= table.mBallCount && tag <= kPBTableBalls ? table.mBalls[tag - 1] : nullptr;
+            ball =
+                tag > 0 && tag <= table.mBallCount && tag <= kPBTableBalls ? table.mBalls[tag - 1] : nullptr;
             held = 1;
-            Emu_SetSwitch(data_east_pieces::kShooterSwitch, 1);
+            Emu_SetSwitch(kDataEastShooterSwitch, 1);
         }
     }
-    if (solenoid == 2 && held) {
+    if (solenoid == kDataEastLaunchSolenoid && held) {
         if (table.mGameState == kPBGameWaitFirstEject) table.mGameState = kPBGameBallInPlay;
         gTilted = 0;
         table.LaunchBall(ball);
@@ -36,7 +34,7 @@ void DataEastShooter::OnSolenoid(CPBTable& table, int solenoid, int state) {
 void DataEastShooter::Release() {
     ball = nullptr;
     held = 0;
-    Emu_SetSwitch(data_east_pieces::kShooterSwitch, 0);
+    Emu_SetSwitch(kDataEastShooterSwitch, 0);
 }
 
 int DataEastShooter::FillTrough(CPBTable& table) {

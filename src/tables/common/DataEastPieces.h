@@ -27,6 +27,12 @@ struct DataEastGlobals {
 };
 
 // ---- The shooter hold ----
+// The solenoid that takes the trough's next ball into the hold, the switch the held ball closes
+// and the solenoid that launches it.
+inline constexpr int kDataEastFeedSolenoid = 1;
+inline constexpr int kDataEastShooterSwitch = 15;
+inline constexpr int kDataEastLaunchSolenoid = 2;
+
 struct DataEastShooter {
     CPBBallBase* ball = nullptr; // the ball waiting for solenoid 2 (null when its tag had none)
     int32_t held = 0;            // 1 while a ball waits

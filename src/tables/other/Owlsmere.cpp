@@ -98,6 +98,13 @@ constexpr Screen kScreens[] = {
     {249, {}, 0, kGameOverOn, -1, kNone},
 };
 
+// The screens of the machine's states, and a screen of its attract mode that means nothing to
+// the follower.
+constexpr uint8_t kTiltScreen[3] = {0x02, kScreenShown, 225};
+constexpr uint8_t kInitialsScreen[3] = {0x02, kScreenShown, 221};
+constexpr uint8_t kGameOverScreen[3] = {0x02, kScreenShown, 248};
+constexpr uint8_t kAttractScreen[3] = {0x02, kScreenShown, 1};
+
 const uint8_t* D() {
     return DataEastDmd192_Ram + kOwlsmereScreenBytes;
 }
@@ -120,13 +127,12 @@ bool Holds(const Screen& s) {
 
 // The mode music's stack: 1 to 10 and 14 are background music, the even commands 48 to 62 start a
 // mode, the odd ones 49 to 63 end it; 32 to 39 and 255 are silenced, 65 is never played.
-constexpr ModeMusicRules kMusic = {
-    .silenced = [](int c) { return (c >= 32 && c <= 39) || c == 255; },
-    .background = [](int c) { return (c >= 1 && c <= 10) || c == 14; },
-    .modeStart = [](int c) { return c >= 48 && c <= 62 && c % 2 == 0; },
-    .modeEnd = [](int c) { return c >= 49 && c <= 63 && c % 2 == 1; },
-    .popsAny = 0,
-    .neverPlayed = 65};
+constexpr ModeMusicRules kMusic = {.silenced = [](int c) { return (c >= 32 && c <= 39) || c == 255; },
+                                   .background = [](int c) { return (c >= 1 && c <= 10) || c == 14; },
+                                   .modeStart = [](int c) { return c >= 48 && c <= 62 && c % 2 == 0; },
+                                   .modeEnd = [](int c) { return c >= 49 && c <= 63 && c % 2 == 1; },
+                                   .popsAny = 0,
+                                   .neverPlayed = 65};
 
 // The current player's pad (an idle record when none is bound).
 const ControllerState& Pad() {
@@ -247,6 +253,26 @@ void CPBTableOwlsmere::CheckScreen() {
     }
     gOwlsmere.lastScreenId = id;
     FollowMachineGameOver();
+}
+
+int CPBTableOwlsmere::StateShow(int kind, RomStateShow* show) const {
+    using namespace owlsmere;
+    switch (kind) {
+    case kRomStateTilt:
+        show->Memory(kOwlsmereScreenBytes, kTiltScreen, 3);
+        return 1;
+    case kRomStateInitials:
+        show->Memory(kOwlsmereScreenBytes, kInitialsScreen, 3);
+        return 1;
+    case kRomStateGameOver:
+        // A screen seen again after a new game would end it: the game over gives way.
+        show->Memory(kOwlsmereScreenBytes, kGameOverScreen, 3)
+            .Wait(60)
+            .Memory(kOwlsmereScreenBytes, kAttractScreen, 3);
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 int CPBTableOwlsmere::OnSoundCommand(int command) {
