@@ -281,34 +281,28 @@ void DataEastFacts(RomGameTable* t) {
     t->quietSwitches.push_back(Emu_SwitchToMatrix(kDataEastShooterSwitch));
 }
 
-constexpr BoardProgram kDataEastAlpha = {8,
-                                         8,
-                                         2,
-                                         kDataEastRowBytes,
-                                         {210, 211, 212, 213, 214, 215, 216, 217},
-                                         DataEastColumns,
-                                         DataEastAlphaCell,
-                                         DataEastAlphaShows,
-                                         DataEastSolenoid,
-                                         DataEastSound,
-                                         kMemoryDirect,
-                                         nullptr,
-                                         DataEastBoardBytes,
-                                         DataEastFacts};
-constexpr BoardProgram kDataEastDots = {8,
-                                        8,
-                                        2,
-                                        kDataEastRowBytes,
-                                        {210, 211, 212, 213, 214, 215, 216, 217},
-                                        DataEastColumns,
-                                        DotCell,
-                                        DotShows,
-                                        DataEastSolenoid,
-                                        DataEastSound,
-                                        kMemoryInRow,
-                                        DotGlyph,
-                                        DataEastBoardBytes,
-                                        DataEastFacts};
+// The two displays differ in their cells and in where a show's memory step goes.
+constexpr BoardProgram DataEastBoard(void (*cell)(uint16_t, int, uint8_t*),
+                                     void (*shows)(const uint8_t*, int, uint16_t*), MemoryStep memory,
+                                     void (*glyph)(int, int, uint8_t*)) {
+    return {8,
+            8,
+            2,
+            kDataEastRowBytes,
+            {210, 211, 212, 213, 214, 215, 216, 217},
+            DataEastColumns,
+            cell,
+            shows,
+            DataEastSolenoid,
+            DataEastSound,
+            memory,
+            glyph,
+            DataEastBoardBytes,
+            DataEastFacts};
+}
+constexpr BoardProgram kDataEastAlpha =
+    DataEastBoard(DataEastAlphaCell, DataEastAlphaShows, kMemoryDirect, nullptr);
+constexpr BoardProgram kDataEastDots = DataEastBoard(DotCell, DotShows, kMemoryInRow, DotGlyph);
 
 const BoardProgram* DataEastProgram() {
     return DataEast_KindOf(EmuHW.BoardVariant) <= DATAEAST_ALPHA_16 ? &kDataEastAlpha : &kDataEastDots;

@@ -98,13 +98,6 @@ constexpr Screen kScreens[] = {
     {249, {}, 0, kGameOverOn, -1, kNone},
 };
 
-// The screens of the machine's states, and a screen of its attract mode that means nothing to
-// the follower.
-constexpr uint8_t kTiltScreen[3] = {0x02, kScreenShown, 225};
-constexpr uint8_t kInitialsScreen[3] = {0x02, kScreenShown, 221};
-constexpr uint8_t kGameOverScreen[3] = {0x02, kScreenShown, 248};
-constexpr uint8_t kAttractScreen[3] = {0x02, kScreenShown, 1};
-
 const uint8_t* D() {
     return DataEastDmd192_Ram + kOwlsmereScreenBytes;
 }
@@ -256,23 +249,7 @@ void CPBTableOwlsmere::CheckScreen() {
 }
 
 int CPBTableOwlsmere::StateShow(int kind, RomStateShow* show) const {
-    using namespace owlsmere;
-    switch (kind) {
-    case kRomStateTilt:
-        show->Memory(kOwlsmereScreenBytes, kTiltScreen, 3);
-        return 1;
-    case kRomStateInitials:
-        show->Memory(kOwlsmereScreenBytes, kInitialsScreen, 3);
-        return 1;
-    case kRomStateGameOver:
-        // A screen seen again after a new game would end it: the game over gives way.
-        show->Memory(kOwlsmereScreenBytes, kGameOverScreen, 3)
-            .Wait(60)
-            .Memory(kOwlsmereScreenBytes, kAttractScreen, 3);
-        return 1;
-    default:
-        return 0;
-    }
+    return DataEastScreenStateShow(kind, kOwlsmereScreenBytes, show);
 }
 
 int CPBTableOwlsmere::OnSoundCommand(int command) {

@@ -105,13 +105,6 @@ constexpr int kJudgedGoal = 6;
 constexpr int kSoundGoal = 9, kSoundGoalCommand = 102;
 enum Judgement : int32_t { kIdle = 0, kArmed = 1, kPassed = 2, kFailed = 3 };
 
-// The screens of the machine's states, and a screen of its attract mode that means nothing to
-// the follower.
-constexpr uint8_t kTiltScreen[3] = {0x02, kShown, 225};
-constexpr uint8_t kInitialsScreen[3] = {0x02, kShown, 221};
-constexpr uint8_t kGameOverScreen[3] = {0x02, kShown, 248};
-constexpr uint8_t kAttractScreen[3] = {0x02, kShown, 1};
-
 const uint8_t* E() {
     return DataEastDmd128_Memory + kSalvingtonScreenBytes;
 }
@@ -201,23 +194,7 @@ void CPBTableSalvington::DetectScreen() {
 }
 
 int CPBTableSalvington::StateShow(int kind, RomStateShow* show) const {
-    using namespace salvington;
-    switch (kind) {
-    case kRomStateTilt:
-        show->Memory(kSalvingtonScreenBytes, kTiltScreen, 3);
-        return 1;
-    case kRomStateInitials:
-        show->Memory(kSalvingtonScreenBytes, kInitialsScreen, 3);
-        return 1;
-    case kRomStateGameOver:
-        // A screen seen again after a new game would end it: the game over gives way.
-        show->Memory(kSalvingtonScreenBytes, kGameOverScreen, 3)
-            .Wait(60)
-            .Memory(kSalvingtonScreenBytes, kAttractScreen, 3);
-        return 1;
-    default:
-        return 0;
-    }
+    return DataEastScreenStateShow(kind, kSalvingtonScreenBytes, show);
 }
 
 void CPBTableSalvington::CheckGoals() {
