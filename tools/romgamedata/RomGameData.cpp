@@ -133,21 +133,25 @@ void Sys11Cell(uint16_t code, int row, uint8_t* bytes) {
     bytes[1] = Sys11Wide() ? uint8_t(~high) : high;
 }
 
-void Sys11Shows(const uint8_t* image, int row, uint16_t* codes) {
-    const Sys11_BoardBlock block = Sys11_Block;
+// The codes a board's display update makes of a row's latches (`invert`: the bits the board's
+// latches hold inverted), the board and the display left as they were.
+template <class Block>
+void ShowThroughLatches(Block& board, uint8_t invert, const uint8_t* image, int row, uint16_t* codes) {
+    const Block block = board;
     uint16_t saved[EMU_ALPHA_POSITIONS][EMU_ALPHA_ROWS];
     std::memcpy(saved, EMUIO.AlphaSegments, sizeof saved);
-    std::memset(Sys11_Block.Latch, 0, sizeof Sys11_Block.Latch);
+    std::memset(board.Latch, 0, sizeof board.Latch);
     std::memset(EMUIO.AlphaSegments, 0, sizeof EMUIO.AlphaSegments);
     for (int s = 0; s < 16; ++s)
-        for (int k = 0; k < 2; ++k) {
-            const uint8_t written = image[2 * s + k];
-            Sys11_Block.Latch[2 * row + k][s] = Sys11Wide() ? uint8_t(~written) : written;
-        }
+        for (int k = 0; k < 2; ++k) board.Latch[2 * row + k][s] = uint8_t(image[2 * s + k] ^ invert);
     if (EmuHW.DisplayUpdate) EmuHW.DisplayUpdate();
     for (int p = 0; p < 20; ++p) codes[p] = EMUIO.AlphaSegments[p][row];
     std::memcpy(EMUIO.AlphaSegments, saved, sizeof saved);
-    Sys11_Block = block;
+    board = block;
+}
+
+void Sys11Shows(const uint8_t* image, int row, uint16_t* codes) {
+    ShowThroughLatches(Sys11_Block, Sys11Wide() ? 0xFF : 0x00, image, row, codes);
 }
 
 bool Sys11Solenoid(int matrix, uint8_t* bank, uint8_t* mask) {
@@ -201,17 +205,7 @@ void DataEastAlphaCell(uint16_t code, int row, uint8_t* bytes) {
 }
 
 void DataEastAlphaShows(const uint8_t* image, int row, uint16_t* codes) {
-    const DataEast_BoardBlock block = DataEast_Block;
-    uint16_t saved[EMU_ALPHA_POSITIONS][EMU_ALPHA_ROWS];
-    std::memcpy(saved, EMUIO.AlphaSegments, sizeof saved);
-    std::memset(DataEast_Block.Latch, 0, sizeof DataEast_Block.Latch);
-    std::memset(EMUIO.AlphaSegments, 0, sizeof EMUIO.AlphaSegments);
-    for (int s = 0; s < 16; ++s)
-        for (int k = 0; k < 2; ++k) DataEast_Block.Latch[2 * row + k][s] = image[2 * s + k];
-    if (EmuHW.DisplayUpdate) EmuHW.DisplayUpdate();
-    for (int p = 0; p < 20; ++p) codes[p] = EMUIO.AlphaSegments[p][row];
-    std::memcpy(EMUIO.AlphaSegments, saved, sizeof saved);
-    DataEast_Block = block;
+    ShowThroughLatches(DataEast_Block, 0x00, image, row, codes);
 }
 
 // The dot-matrix boards draw a cell's glyph (our display programs, dmd6809.asm, dmd68000.s).
