@@ -63,16 +63,17 @@ constexpr RSID kRigDefinition = kRigDefinitionPackage << 16;
 constexpr const char* kRigEnumFile = "Rig_Enums.csv";
 
 // The definition of a plain emulated table: `balls` balls (1 to 6) in a trough on switches 31,
-// 32, ..., as many balls per game (or ballsPerGame), trough eject solenoid 1, tilt switch 14;
-// `extra` rows go before its end.
-inline std::string RigDefinition(int tableId, int balls, const std::string& extra, int ballsPerGame = 0) {
+// 32, ..., as many balls per game (or ballsPerGame), trough eject solenoid 1 (or ejectSolenoid; 0:
+// none, the table has a kicker of its own), tilt switch 14; `extra` rows go before its end.
+inline std::string RigDefinition(int tableId, int balls, const std::string& extra, int ballsPerGame = 0,
+                                 int ejectSolenoid = 1) {
     std::string trough = "BallTrough, " + std::to_string(balls);
     for (int i = 0; i < balls; ++i) trough += ", " + std::to_string(31 + i);
     const std::string n = std::to_string(balls);
     const std::string perGame = std::to_string(ballsPerGame > 0 ? ballsPerGame : balls);
     return "Table = PBTable:Rig\nVersion, 2\nTableNum, " + std::to_string(tableId) + "\nBalls, " + n + ", " +
-           perGame + ", 1, 0, 0, 0, 0, 0, 0, 4000, 1\nEmulated\n" + trough + "\nTiltSwitch, 14\n" + extra +
-           "TableEnd = PBTable:Rig\n";
+           perGame + ", " + std::to_string(ejectSolenoid) + ", 0, 0, 0, 0, 0, 0, 4000, 1\nEmulated\n" +
+           trough + "\nTiltSwitch, 14\n" + extra + "TableEnd = PBTable:Rig\n";
 }
 
 // The sample of a command in the rig's sound-command table.
@@ -182,7 +183,7 @@ inline std::map<RSID, std::string> FixtureRoms(int tableId, RSID cpu, RSID cpu2,
         if (rsid == 0 || size == 0) continue;
         std::string bytes;
         const bool fromProgram = game && (program || !game->takesDataFile);
-        if (!fromProgram || !game->rom(program ? *program : none, routes[i].target, size, &bytes))
+        if (!fromProgram || !game->rom(tableId, program ? *program : none, routes[i].target, size, &bytes))
             bytes.assign(size, '\0');
         roms[rsid] = bytes;
     }
@@ -280,8 +281,9 @@ protected:
 
     Timeline timeline;
     SoundTableResource sounds;
-    int balls = 3;        // of the definition LoadClass packs
-    int ballsPerGame = 0; // of the definition (0: as many as balls)
+    int balls = 3;         // of the definition LoadClass packs
+    int ballsPerGame = 0;  // of the definition (0: as many as balls)
+    int ejectSolenoid = 1; // of the definition (0: none)
     // On the board: the ROM images are our game program of the table's family with the table's
     // data file (gameData), not empty images (GamePrograms.h).
     bool onBoard = false;
@@ -317,9 +319,9 @@ private:
     // the table's data file, on the board) and the sound-command table. false when the data file
     // or the program's image could not be made (the reason is a test failure).
     bool PackFor(CPBTable& table, const std::string& definitionRows) {
-        OpenPath(
-            CachedArchive("first 9900\npackage\n entry 1 0 rig.txt\nend\n",
-                          {{"rig.txt", RigDefinition(table.mTableId, balls, definitionRows, ballsPerGame)}}));
+        OpenPath(CachedArchive("first 9900\npackage\n entry 1 0 rig.txt\nend\n",
+                               {{"rig.txt", RigDefinition(table.mTableId, balls, definitionRows, ballsPerGame,
+                                                          ejectSolenoid)}}));
         CResourceManager* rm = CResourceManager::Instance();
         rm->LoadResource(kRigDefinitionPackage, "tableHeader");
         std::vector<uint8_t> image;

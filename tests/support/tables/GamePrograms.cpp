@@ -1,7 +1,10 @@
 #include "support/tables/GamePrograms.h"
 
+#include "boards/DataEast.h"
+#include "boards/DataEastDmd.h"
 #include "boards/Sys11Board.h"
 #include "boards/Wpc.h"
+#include "emu/core/EmuHW.h"
 #include "fixtures/roms/WpcGameRom.h"
 #include "support/TestRomBuilder.h"
 
@@ -19,7 +22,7 @@ bool Slice(const std::vector<uint8_t>& image, uint32_t from, uint32_t size, std:
 }
 
 // The WPC game ROM in the size of the table's ROM set (it takes no data file).
-bool WpcRom(const std::vector<uint8_t>&, const PBRomTarget& target, uint32_t size, std::string* bytes) {
+bool WpcRom(int, const std::vector<uint8_t>&, const PBRomTarget& target, uint32_t size, std::string* bytes) {
     if (target.data != &Wpc_CpuRom.Data) return false;
     const std::vector<uint8_t> rom = wpc_game_rom::Build(size);
     bytes->assign(rom.begin(), rom.end());
@@ -27,16 +30,60 @@ bool WpcRom(const std::vector<uint8_t>&, const PBRomTarget& target, uint32_t siz
 }
 
 // System 11: 16 KiB from 0x4000 and 32 KiB from 0x8000.
-bool Sys11Rom(const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+bool Sys11Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
               std::string* bytes) {
     if (target.data == &Sys11_RomPieces[0].Data) return Slice(image, 0x4000, size, bytes);
     if (target.data == &Sys11_RomPieces[1].Data) return Slice(image, 0x8000, size, bytes);
     return false;
 }
 
+// A banked ROM of `size` bytes whose last 32 KiB the board copies to 0x8000: a 6809 program's
+// 0x8000-0xFFFF there, the banks below it unwritten.
+bool FixedTop(const std::vector<uint8_t>& image, uint32_t size, std::string* bytes) {
+    if (image.size() != 0x10000 || size < 0x8000) return false;
+    bytes->assign(size, '\xFF');
+    std::copy(image.begin() + 0x8000, image.end(), bytes->end() - 0x8000);
+    return true;
+}
+
+// The even (first 0) or odd (1) bytes of a 68000 program, `size` of them.
+bool Interleaved(const std::vector<uint8_t>& image, int odd, uint32_t size, std::string* bytes) {
+    if (image.empty()) return false;
+    bytes->assign(size, '\0');
+    for (uint32_t i = 0; i < size && 2 * i + uint32_t(odd) < image.size(); ++i)
+        (*bytes)[i] = char(image[2 * i + uint32_t(odd)]);
+    return true;
+}
+
+// Data East: the main board's 6800 program as its pieces (16 KiB from 0x4000 and 32 KiB from
+// 0x8000 on the alphanumeric board, the whole 64 KiB on the dot-matrix ones), the display
+// board's program (dmd6809 at the top of the 128 x 32 board's ROM; dmd68000 on the 192 x 64
+// board, its even bytes the display ROM and its odd ones piece A).
+bool DataEastRom(int tableId, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+                 std::string* bytes) {
+    EmuHW_ClearFromInitialized();
+    EmuSetup_RunFamilySetup(tableId);
+    const DataEastKind kind = DataEast_KindOf(EmuHW.BoardVariant);
+    EmuHW_ClearFromInitialized();
+    const bool dots = kind >= DATAEAST_DMD_128X32;
+    if (target.data == &DataEast_PieceA.Data) {
+        if (kind == DATAEAST_DMD_192X64)
+            return Interleaved(GameProgram_ImageNamed("dmd68000"), 1, size, bytes);
+        return !dots && Slice(image, 0x4000, size, bytes);
+    }
+    if (target.data == &DataEast_PieceB.Data) return Slice(image, dots ? 0 : 0x8000, size, bytes);
+    if (target.data == &DataEastDmd_Rom.Data) {
+        if (kind == DATAEAST_DMD_192X64)
+            return Interleaved(GameProgram_ImageNamed("dmd68000"), 0, size, bytes);
+        return kind == DATAEAST_DMD_128X32 && FixedTop(GameProgram_ImageNamed("dmd6809"), size, bytes);
+    }
+    return false;
+}
+
 const GameProgram kPrograms[] = {
     {EmuFamily::Wpc, "wpc_game", false, WpcRom},
     {EmuFamily::Sys11, "sys11_game", true, Sys11Rom},
+    {EmuFamily::DataEast, "dataeast_game", true, DataEastRom},
 };
 
 } // namespace game_programs
@@ -48,13 +95,21 @@ const GameProgram* GameProgram_Of(EmuFamily family) {
 }
 
 const std::vector<uint8_t>& GameProgram_Image(const GameProgram& program, std::string* error) {
-    static std::map<std::string, std::vector<uint8_t>> images;
     static const std::vector<uint8_t> kNone;
     if (!program.takesDataFile) return kNone;
-    auto it = images.find(program.name);
+    const std::vector<uint8_t>& image = GameProgram_ImageNamed(program.name);
+    if (image.empty() && error)
+        *error = std::string("the game program ") + program.name + " was not built (" + PB_GAME_PROGRAMS_DIR +
+                 "/" + program.name + ".s19 or .bin; tests/CMakeLists.txt assembles it)";
+    return image;
+}
+
+const std::vector<uint8_t>& GameProgram_ImageNamed(const std::string& name) {
+    static std::map<std::string, std::vector<uint8_t>> images;
+    auto it = images.find(name);
     if (it == images.end()) {
         // S-records into a 64 KiB image, or a plain image as it stands.
-        const std::string base = std::string(PB_GAME_PROGRAMS_DIR) + "/" + program.name;
+        const std::string base = std::string(PB_GAME_PROGRAMS_DIR) + "/" + name;
         std::vector<uint8_t> image;
         std::ifstream records(base + ".s19");
         std::ifstream plain(base + ".bin", std::ios::binary);
@@ -67,11 +122,8 @@ const std::vector<uint8_t>& GameProgram_Image(const GameProgram& program, std::s
             const std::string bytes = text.str();
             image.assign(bytes.begin(), bytes.end());
         }
-        it = images.emplace(program.name, std::move(image)).first;
+        it = images.emplace(name, std::move(image)).first;
     }
-    if (it->second.empty() && error)
-        *error = std::string("the game program ") + program.name + " was not built (" + PB_GAME_PROGRAMS_DIR +
-                 "/" + program.name + ".s19 or .bin; tests/CMakeLists.txt assembles it)";
     return it->second;
 }
 

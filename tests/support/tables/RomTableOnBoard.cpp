@@ -103,6 +103,7 @@ void OnBoardTest::RunSmoke() {
     if (c.resources) run.resources = c.resources();
     run.aside = c.aside;
     run.standIn = c.standIn;
+    run.ejectSolenoid = c.ejectSolenoid;
     run.onBoard = pending.empty();
     PlaySmoke(run, made);
     if (HasFailure() || pending.empty()) return;
@@ -122,6 +123,7 @@ int OnBoardRig::ScoringSwitch() const {
 int OnBoardRig::LoadOnBoard(CPBTable* made, const Case& c, int trough, int perGame) {
     balls = trough;
     ballsPerGame = perGame;
+    ejectSolenoid = c.ejectSolenoid;
     onBoard = true;
     if (c.resources) extraResources = c.resources();
     PBObjects_Register();
