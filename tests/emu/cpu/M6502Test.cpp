@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -627,6 +628,149 @@ TEST_F(M6502Test, ShortStateImageIsRefused) {
     EXPECT_EQ(cursor, image);
     EXPECT_EQ(ctx.PC, 0x4444);
     EXPECT_EQ(ctx.A, 0x55);
+}
+
+// ---- Every opcode from random states ----
+//
+// Each opcode of both cores runs from sixteen random states (registers, flags with decimal mode
+// half of the time, the counter's entry value, pending NMI and IRQ, random memory) and its outcome
+// is folded into a checksum per row of sixteen opcodes: the registers, flags, lines and cycles
+// after it, and every callback in order with its address, value and the PC and CycleTotal that
+// the context showed at the time. The checksums were recorded from the core before it was
+// rewritten for speed: any change of a flag, a cycle count, a page-crossing charge or an access
+// shows here, with the row it is in.
+
+struct DigestAccess {
+    char kind; // r Read8, R Read16, w Write8
+    uint16_t address;
+    uint16_t value;
+    uint16_t pc;         // the context's PC during the callback
+    uint32_t cycleTotal; // and its CycleTotal
+};
+std::vector<DigestAccess> gDigestLog;
+const M6502Context* gDigestCpu = nullptr;
+
+uint8_t DigestRead8(uint16_t a) {
+    gDigestLog.push_back({'r', a, gMem[a], gDigestCpu->PC, gDigestCpu->CycleTotal});
+    return gMem[a];
+}
+uint16_t DigestRead16(uint16_t a) {
+    const uint16_t v = static_cast<uint16_t>(gMem[a] | (gMem[static_cast<uint16_t>(a + 1)] << 8));
+    gDigestLog.push_back({'R', a, v, gDigestCpu->PC, gDigestCpu->CycleTotal});
+    return v;
+}
+void DigestWrite8(uint16_t a, uint8_t v) {
+    gDigestLog.push_back({'w', a, v, gDigestCpu->PC, gDigestCpu->CycleTotal});
+    gMem[a] = v;
+}
+
+uint32_t Fold(uint32_t h, uint32_t v) {
+    for (int i = 0; i < 4; i++) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 16777619u;
+    return h;
+}
+
+struct Lcg {
+    uint32_t x;
+    uint32_t Next() {
+        x = x * 1664525u + 1013904223u;
+        return x >> 8;
+    }
+};
+
+TEST(M6502Digest, EveryOpcodeOfBothCoresFromRandomStatesMatchesItsDigest) {
+    // clang-format off
+    const uint32_t kDigests[2][16] = {
+        {0xF246865C, 0xAB195C29, 0x1FD29528, 0x54132586, 0xC80556D9, 0xB54CE1AB, 0x3D933C93, 0x4E493CAD,
+         0x1DF1F790, 0x9021A007, 0xB163A3AA, 0x53DFA921, 0x3B9278E8, 0x43C1CC1F, 0x5D2A0CFA, 0x090899D3},
+        {0x015F3036, 0xC4B7C149, 0x7B8281B7, 0x1AB17D80, 0xEDF58DD0, 0x99CA1FDA, 0x3669AC3A, 0x3C7344F0,
+         0x0CF0C9F2, 0x194AA9A4, 0x60718CFA, 0xEA208178, 0xFCD42501, 0x8A990D56, 0x4C093D05, 0x37BD08FE},
+    };
+    // clang-format on
+    constexpr uint32_t kSeeds = 16;
+    static uint8_t pristine[0x10000];
+    Lcg fill{12345};
+    for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
+    std::memcpy(gMem, pristine, sizeof(gMem));
+    uint32_t got[2][16];
+    for (int cmos = 0; cmos < 2; cmos++) {
+        for (int row = 0; row < 16; row++) {
+            uint32_t h = 2166136261u;
+            for (int lo = 0; lo < 16; lo++) {
+                const int op = row * 16 + lo;
+                for (uint32_t seed = 0; seed < kSeeds; seed++) {
+                    Lcg r{seed * 7919u + static_cast<uint32_t>(op) * 31u +
+                          static_cast<uint32_t>(cmos) * 65537u};
+                    M6502Context c{};
+                    c.Read8 = DigestRead8;
+                    c.Read16 = DigestRead16;
+                    c.Write8 = DigestWrite8;
+                    c.PC = static_cast<uint16_t>(r.Next());
+                    c.A = static_cast<uint8_t>(r.Next());
+                    c.X = static_cast<uint8_t>(r.Next());
+                    c.Y = static_cast<uint8_t>(r.Next());
+                    c.S = static_cast<uint8_t>(r.Next());
+                    c.P = static_cast<uint8_t>(r.Next());
+                    c.CycleTotal = r.Next();
+                    uint8_t cycles = static_cast<uint8_t>(r.Next());
+                    // No interrupt, NMI, IRQ, held IRQ; NMI with a held IRQ once.
+                    static constexpr uint8_t kLines[8] = {0, 1, 2, 3, 0, 1, 2, 4};
+                    const uint8_t lines = kLines[seed % 8];
+                    c.NmiLine = (lines == 1 || lines == 4) ? 1 : 0;
+                    c.IrqLine = lines >= 2 ? 1 : 0;
+                    c.Pending = static_cast<uint8_t>((lines != 0 ? M6502_PENDING_INT : 0) |
+                                                     (lines >= 3 ? M6502_PENDING_HELD : 0));
+                    // The opcode under test wherever the step may start: at PC and at the targets of
+                    // the NMI and IRQ vectors, which point at random places.
+                    std::vector<uint16_t> touched;
+                    auto poke = [&](uint16_t at, uint8_t v) {
+                        gMem[at] = v;
+                        touched.push_back(at);
+                    };
+                    const uint16_t nmiTarget = static_cast<uint16_t>(r.Next());
+                    const uint16_t irqTarget = static_cast<uint16_t>(r.Next());
+                    poke(M6502_VECTOR_NMI, static_cast<uint8_t>(nmiTarget));
+                    poke(M6502_VECTOR_NMI + 1, static_cast<uint8_t>(nmiTarget >> 8));
+                    poke(M6502_VECTOR_IRQ, static_cast<uint8_t>(irqTarget));
+                    poke(M6502_VECTOR_IRQ + 1, static_cast<uint8_t>(irqTarget >> 8));
+                    poke(nmiTarget, static_cast<uint8_t>(op));
+                    poke(irqTarget, static_cast<uint8_t>(op));
+                    poke(c.PC, static_cast<uint8_t>(op));
+                    gDigestCpu = &c;
+                    gDigestLog.clear();
+                    const int result = cmos ? M65C02_Execute(c, cycles) : M6502_Execute(c, cycles);
+                    for (uint32_t v :
+                         {uint32_t{c.PC}, uint32_t{c.A}, uint32_t{c.X}, uint32_t{c.Y}, uint32_t{c.S},
+                          uint32_t{c.P}, c.CycleTotal, uint32_t{c.Pending}, uint32_t{c.NmiLine},
+                          uint32_t{c.IrqLine}, uint32_t{cycles}, static_cast<uint32_t>(result)})
+                        h = Fold(h, v);
+                    for (const DigestAccess& a : gDigestLog) {
+                        h = Fold(Fold(Fold(h, static_cast<uint8_t>(a.kind)), a.address), a.value);
+                        h = Fold(Fold(h, a.pc), a.cycleTotal);
+                        if (a.kind == 'w') touched.push_back(a.address);
+                    }
+                    for (uint16_t at : touched) gMem[at] = pristine[at];
+                }
+            }
+            got[cmos][row] = h;
+        }
+    }
+    gDigestCpu = nullptr;
+    std::string table;
+    char line[16];
+    for (int cmos = 0; cmos < 2; cmos++) {
+        table += "{";
+        for (int row = 0; row < 16; row++) {
+            std::snprintf(line, sizeof(line), "0x%08X, ", got[cmos][row]);
+            table += line;
+        }
+        table += "},\n";
+    }
+    for (int cmos = 0; cmos < 2; cmos++)
+        for (int row = 0; row < 16; row++)
+            EXPECT_EQ(got[cmos][row], kDigests[cmos][row])
+                << (cmos ? "65C02" : "6502") << ", opcodes 0x" << std::hex << row * 16 << "-0x"
+                << row * 16 + 15 << "; all rows now:\n"
+                << table;
 }
 
 } // namespace
