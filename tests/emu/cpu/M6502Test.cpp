@@ -664,12 +664,12 @@ void DigestWrite8(uint16_t a, uint8_t v) {
     gMem[a] = v;
 }
 
-uint32_t Fold(uint32_t h, uint32_t v) {
+uint32_t DigestFold(uint32_t h, uint32_t v) {
     for (int i = 0; i < 4; i++) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 16777619u;
     return h;
 }
 
-struct Lcg {
+struct DigestLcg {
     uint32_t x;
     uint32_t Next() {
         x = x * 1664525u + 1013904223u;
@@ -688,7 +688,7 @@ TEST(M6502Digest, EveryOpcodeOfBothCoresFromRandomStatesMatchesItsDigest) {
     // clang-format on
     constexpr uint32_t kSeeds = 16;
     static uint8_t pristine[0x10000];
-    Lcg fill{12345};
+    DigestLcg fill{12345};
     for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
     std::memcpy(gMem, pristine, sizeof(gMem));
     uint32_t got[2][16];
@@ -698,8 +698,8 @@ TEST(M6502Digest, EveryOpcodeOfBothCoresFromRandomStatesMatchesItsDigest) {
             for (int lo = 0; lo < 16; lo++) {
                 const int op = row * 16 + lo;
                 for (uint32_t seed = 0; seed < kSeeds; seed++) {
-                    Lcg r{seed * 7919u + static_cast<uint32_t>(op) * 31u +
-                          static_cast<uint32_t>(cmos) * 65537u};
+                    DigestLcg r{seed * 7919u + static_cast<uint32_t>(op) * 31u +
+                                static_cast<uint32_t>(cmos) * 65537u};
                     M6502Context c{};
                     c.Read8 = DigestRead8;
                     c.Read16 = DigestRead16;
@@ -742,10 +742,11 @@ TEST(M6502Digest, EveryOpcodeOfBothCoresFromRandomStatesMatchesItsDigest) {
                          {uint32_t{c.PC}, uint32_t{c.A}, uint32_t{c.X}, uint32_t{c.Y}, uint32_t{c.S},
                           uint32_t{c.P}, c.CycleTotal, uint32_t{c.Pending}, uint32_t{c.NmiLine},
                           uint32_t{c.IrqLine}, uint32_t{cycles}, static_cast<uint32_t>(result)})
-                        h = Fold(h, v);
+                        h = DigestFold(h, v);
                     for (const DigestAccess& a : gDigestLog) {
-                        h = Fold(Fold(Fold(h, static_cast<uint8_t>(a.kind)), a.address), a.value);
-                        h = Fold(Fold(h, a.pc), a.cycleTotal);
+                        h = DigestFold(DigestFold(DigestFold(h, static_cast<uint8_t>(a.kind)), a.address),
+                                       a.value);
+                        h = DigestFold(DigestFold(h, a.pc), a.cycleTotal);
                         if (a.kind == 'w') touched.push_back(a.address);
                     }
                     for (uint16_t at : touched) gMem[at] = pristine[at];
@@ -771,6 +772,205 @@ TEST(M6502Digest, EveryOpcodeOfBothCoresFromRandomStatesMatchesItsDigest) {
                 << (cmos ? "65C02" : "6502") << ", opcodes 0x" << std::hex << row * 16 << "-0x"
                 << row * 16 + 15 << "; all rows now:\n"
                 << table;
+}
+
+// ---- The page table and the runs ----
+
+// A memory per machine for the tests that run two side by side, and a count of the callbacks.
+uint8_t* gSideMem = nullptr;
+int gSideCalls = 0;
+uint8_t SideRead8(uint16_t a) {
+    ++gSideCalls;
+    return gSideMem[a];
+}
+uint16_t SideRead16(uint16_t a) {
+    ++gSideCalls;
+    return static_cast<uint16_t>(gSideMem[a] | (gSideMem[static_cast<uint16_t>(a + 1)] << 8));
+}
+void SideWrite8(uint16_t a, uint8_t v) {
+    ++gSideCalls;
+    gSideMem[a] = v;
+}
+
+void SideContext(M6502Context& x) {
+    x = M6502Context{};
+    x.Read8 = SideRead8;
+    x.Read16 = SideRead16;
+    x.Write8 = SideWrite8;
+}
+
+bool SameRegisters(const M6502Context& a, const M6502Context& b) {
+    return a.PC == b.PC && a.A == b.A && a.X == b.X && a.Y == b.Y && a.S == b.S && a.P == b.P &&
+           a.CycleTotal == b.CycleTotal && a.Pending == b.Pending && a.NmiLine == b.NmiLine &&
+           a.IrqLine == b.IrqLine;
+}
+
+// The page table changes nothing but the path of an access: every opcode of both cores from random
+// states (registers, flags, pending NMI and IRQ, random memory) ends in the same registers, lines,
+// cycles and memory whether its bytes go through the callbacks or through the table, with a third
+// of the pages mapped as RAM, a third for reads only and a third left to the callbacks, so that
+// instructions, operands, pointers and the stack cross between them.
+TEST(M6502Pages, MappedPagesGiveTheSameResultsAsTheCallbacks) {
+    static uint8_t pristine[0x10000], mem[2][0x10000];
+    int compared = 0;
+    for (int cmos = 0; cmos < 2; cmos++) {
+        for (uint32_t seed = 0; seed < 4; seed++) {
+            DigestLcg fill{seed + 101};
+            for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
+            for (int op = 0; op < 256; op++) {
+                DigestLcg r{seed * 131u + static_cast<uint32_t>(op) * 7u + static_cast<uint32_t>(cmos) * 3u};
+                uint32_t v[8];
+                for (uint32_t& x : v) x = r.Next();
+                M6502Context runs[2];
+                uint8_t cyc[2];
+                for (int mapped = 0; mapped < 2; mapped++) {
+                    uint8_t* m = mem[mapped];
+                    std::memcpy(m, pristine, sizeof(pristine));
+                    // The opcode wherever the step may start: at PC and at the interrupt handlers.
+                    m[static_cast<uint16_t>(v[0])] = static_cast<uint8_t>(op);
+                    m[m[0xFFFA] | (m[0xFFFB] << 8)] = static_cast<uint8_t>(op);
+                    m[m[0xFFFE] | (m[0xFFFF] << 8)] = static_cast<uint8_t>(op);
+                    M6502Context& x = runs[mapped];
+                    SideContext(x);
+                    if (mapped) {
+                        for (uint32_t page = 0; page < 256; page++) {
+                            if (page % 3 == 1) EmuPages_MapRam(&x.Pages, page * 256, 256, m + page * 256);
+                            if (page % 3 == 2) EmuPages_MapRead(&x.Pages, page * 256, 256, m + page * 256);
+                        }
+                    }
+                    x.PC = static_cast<uint16_t>(v[0]);
+                    x.A = static_cast<uint8_t>(v[1]);
+                    x.X = static_cast<uint8_t>(v[2]);
+                    x.Y = static_cast<uint8_t>(v[3]);
+                    x.S = static_cast<uint8_t>(v[4]);
+                    x.P = static_cast<uint8_t>(v[5]);
+                    x.CycleTotal = v[6];
+                    x.NmiLine = seed == 1 ? 1 : 0;
+                    x.IrqLine = seed >= 2 ? 1 : 0;
+                    x.Pending = static_cast<uint8_t>((seed != 0 ? M6502_PENDING_INT : 0) |
+                                                     (seed == 3 ? M6502_PENDING_HELD : 0));
+                    gSideMem = m;
+                    // Two steps, the first with the counter's entry value an undefined NMOS opcode
+                    // reports.
+                    cyc[mapped] = static_cast<uint8_t>(v[7]);
+                    for (int step = 0; step < 2; step++) {
+                        if (cmos)
+                            M65C02_Execute(x, cyc[mapped]);
+                        else
+                            M6502_Execute(x, cyc[mapped]);
+                    }
+                }
+                const char* core = cmos ? "65C02 opcode 0x" : "6502 opcode 0x";
+                EXPECT_TRUE(SameRegisters(runs[0], runs[1])) << core << std::hex << op;
+                EXPECT_EQ(cyc[0], cyc[1]) << core << std::hex << op;
+                EXPECT_EQ(std::memcmp(mem[0], mem[1], sizeof(pristine)), 0) << core << std::hex << op;
+                ++compared;
+            }
+        }
+    }
+    gSideMem = nullptr;
+    EXPECT_EQ(compared, 2 * 4 * 256);
+}
+
+// A run is the steps one at a time without the calls: random code over memory mapped but for a
+// few callback pages runs as runs with random thresholds and as single steps side by side. Each
+// run must end at the first step that passes its threshold, calls back or runs CLI, PLP or RTI,
+// in the same state as the single steps, reporting their count and the last one's cycles; an NMI
+// or IRQ raised between runs is taken at the first step.
+TEST(M6502Pages, ARunEndsWhereTheSingleStepsSayItShould) {
+    static uint8_t mem[2][0x10000];
+    for (int cmos = 0; cmos < 2; cmos++) {
+        DigestLcg r{static_cast<uint32_t>(cmos) + 7};
+        for (int i = 0; i < 0x10000; i++) mem[0][i] = mem[1][i] = static_cast<uint8_t>(r.Next());
+        M6502Context run, single;
+        for (M6502Context* x : {&run, &single}) {
+            SideContext(*x);
+            uint8_t* m = mem[x == &single ? 1 : 0];
+            EmuPages_MapRam(&x->Pages, 0x0000, 0x4000, m);
+            EmuPages_MapRam(&x->Pages, 0x4800, 0xB800, m + 0x4800); // 0x4000-0x47FF: callbacks
+            x->PC = 0x8000;
+            x->S = 0xFF;
+        }
+        int runs = 0, steps = 0;
+        while (runs < 3000) {
+            const uint32_t threshold = run.CycleTotal + r.Next() % 40;
+            uint8_t last = 0;
+            gSideMem = mem[0];
+            gSideCalls = 0;
+            const uint32_t n =
+                cmos ? M65C02_RunUntil(run, threshold, &last) : M6502_RunUntil(run, threshold, &last);
+            const bool called = gSideCalls != 0;
+            ASSERT_GE(n, 1u);
+            gSideMem = mem[1];
+            for (uint32_t k = 0; k < n; k++) {
+                const uint8_t op = mem[1][single.PC];
+                gSideCalls = 0;
+                uint8_t cycles = 0;
+                if (cmos)
+                    M65C02_Execute(single, cycles);
+                else
+                    M6502_Execute(single, cycles);
+                const bool ends = single.CycleTotal > threshold || gSideCalls != 0 || op == 0x58 ||
+                                  op == 0x28 || op == 0x40;
+                ASSERT_EQ(ends, k + 1 == n) << "run " << runs << " step " << k << " of " << n;
+                if (k + 1 == n) {
+                    EXPECT_EQ(last, cycles) << "run " << runs;
+                }
+            }
+            ASSERT_TRUE(SameRegisters(run, single)) << "run " << runs;
+            ASSERT_EQ(called, gSideCalls != 0 && n >= 1) << "run " << runs;
+            ++runs;
+            steps += static_cast<int>(n);
+            // The board raises NMI and IRQ between runs now and then.
+            for (M6502Context* x : {&run, &single}) {
+                if (runs % 37 == 0) x->NmiLine = 1;
+                if (runs % 23 == 0) x->IrqLine = 1;
+                M6502_UpdatePending(*x);
+            }
+            // Random code wanders into a stream of BRKs now and then.
+            if (runs % 200 == 0) run.PC = single.PC = static_cast<uint16_t>(0x8000 + runs);
+            if (run.CycleTotal > 0x10000000) run.CycleTotal = single.CycleTotal = 0;
+        }
+        ASSERT_EQ(std::memcmp(mem[0], mem[1], sizeof(mem[0])), 0);
+        EXPECT_GT(steps, 2 * runs) << "the runs ran long enough to mean something";
+    }
+    gSideMem = nullptr;
+}
+
+// Reads of mapped ROM never reach the callbacks; writes to it reach them, or the discard page.
+TEST(M6502Pages, MappedRomAndDiscardedWrites) {
+    static uint8_t rom[0x100], flat[0x10000];
+    const uint8_t program[] = {
+        0xAD, 0x00, 0x20, // 4000 LDA $2000: a callback, the run ends
+        0xEA,             // 4003 NOP
+        0x8D, 0x10, 0x41, // 4004 STA $4110: dropped
+        0x8D, 0x10, 0x40, // 4007 STA $4010: to the callback, the run ends
+    };
+    std::memcpy(rom, program, sizeof(program));
+    flat[0x2000] = 0x5A;
+    M6502Context c;
+    SideContext(c);
+    EmuPages_MapRead(&c.Pages, 0x4000, 0x100, rom);
+    EmuPages_MapRead(&c.Pages, 0x4100, 0x100, rom);
+    EmuPages_DiscardWrites(&c.Pages, 0x4100, 0x100);
+    c.PC = 0x4000;
+    gSideMem = flat;
+    gSideCalls = 0;
+    EXPECT_EQ(M65C02_RunUntil(c, 100), 1u);
+    EXPECT_EQ(gSideCalls, 1);
+    EXPECT_EQ(c.A, 0x5A);
+    EXPECT_EQ(c.PC, 0x4003);
+    EXPECT_EQ(c.CycleTotal, 4u);
+    uint8_t last = 0;
+    EXPECT_EQ(M65C02_RunUntil(c, 100, &last), 3u);
+    EXPECT_EQ(gSideCalls, 2);
+    EXPECT_EQ(flat[0x4010], 0x5A);
+    EXPECT_EQ(flat[0x4110], 0);
+    EXPECT_EQ(rom[0x10], 0);
+    EXPECT_EQ(c.PC, 0x400A);
+    EXPECT_EQ(c.CycleTotal, 4u + 2u + 4u + 4u);
+    EXPECT_EQ(last, 4);
+    gSideMem = nullptr;
 }
 
 } // namespace
