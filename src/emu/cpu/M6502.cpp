@@ -97,6 +97,9 @@ struct Core {
     uint64_t limit;
     // The instruction's bytes from pc on, where they lie in one mapped page.
     const uint8_t* ip;
+    // The other CPU of a pair that runs side by side (RunPair): it goes to its context around
+    // every callback too, which may look at it or change it.
+    Core* partner;
 
     // nz standing for the N and Z bits of a status byte.
     M6502_HOT_MEMBER static uint32_t NzOf(bool n, bool z) { return (n ? 0x200u : 0u) | (z ? 0u : 1u); }
@@ -113,7 +116,7 @@ struct Core {
     M6502_HOT_MEMBER void SetNz(uint8_t v) { nz = v; }
 
     M6502_HOT_MEMBER static Core Of(M6502Context* c, uint64_t limit) {
-        Core k{c, c->PC, c->A, c->X, c->Y, c->S, 0, 0, c->CycleTotal, limit, nullptr};
+        Core k{c, c->PC, c->A, c->X, c->Y, c->S, 0, 0, c->CycleTotal, limit, nullptr, nullptr};
         k.SetP(c->P);
         return k;
     }
@@ -137,15 +140,25 @@ struct Core {
     }
     M6502_HOT_MEMBER void Fill() { count = ctx->CycleTotal; }
 
+    // Around a callback: everything to the contexts, and back; the run ends after the step.
+    M6502_HOT_MEMBER void BeforeCallback() {
+        Spill();
+        limit = 0;
+        if (partner != nullptr) partner->Spill();
+    }
+    M6502_HOT_MEMBER void AfterCallback() {
+        Fill();
+        if (partner != nullptr) partner->FillAll();
+    }
+
     // Memory through the page table; the callbacks see the context as it stands.
     M6502_HOT_MEMBER uint8_t Read8(uint32_t address) {
         const uint8_t* page = ctx->Pages.Read[address >> 8];
         if (page != nullptr) [[likely]]
             return page[address & 0xFF];
-        Spill();
-        limit = 0;
+        BeforeCallback();
         const uint8_t v = ctx->Read8(static_cast<uint16_t>(address));
-        Fill();
+        AfterCallback();
         return v;
     }
     // Low byte first; one Read16 callback unless both bytes lie in one mapped page.
@@ -154,10 +167,9 @@ struct Core {
         const uint32_t i = address & 0xFF;
         if (page != nullptr && i != 0xFF) [[likely]]
             return static_cast<uint16_t>(page[i] | (page[i + 1] << 8));
-        Spill();
-        limit = 0;
+        BeforeCallback();
         const uint16_t v = ctx->Read16(static_cast<uint16_t>(address));
-        Fill();
+        AfterCallback();
         return v;
     }
     M6502_HOT_MEMBER void Write8(uint32_t address, uint8_t v) {
@@ -166,10 +178,9 @@ struct Core {
             page[address & 0xFF] = v;
             return;
         }
-        Spill();
-        limit = 0;
+        BeforeCallback();
         ctx->Write8(static_cast<uint16_t>(address), v);
-        Fill();
+        AfterCallback();
     }
 
     // The pointer at z in page zero, its high byte at z + 1 within the page.
@@ -679,27 +690,68 @@ template <bool CMOS> M6502_HOT void Step(Core& c, bool interrupt, uint32_t undef
         return;
     }
     c.Spill();
+    if (c.partner != nullptr) c.partner->Spill();
     const bool called = SlowStep<CMOS>(c.ctx, interrupt, undefinedCycles);
     c.FillAll();
+    if (c.partner != nullptr) c.partner->FillAll();
     if (called) c.limit = 0;
 }
 
 // Steps until the count is above threshold or a step called back. Only a callback moves the
 // interrupt lines, and only CLI, PLP and RTI clear I, and each of those ends the run: an
-// interrupt can come due at its first step only.
-template <bool CMOS> uint32_t Run(M6502Context* ctx, uint32_t threshold, uint8_t* lastCycles) {
+// interrupt can come due at its first step only, unless afterStep, called after every step with
+// its cycles, moves them.
+template <bool CMOS, bool Hooked>
+uint32_t Run(M6502Context* ctx, uint32_t threshold, uint8_t* lastCycles,
+             void (*afterStep)(uint8_t) = nullptr) {
     Core c = Core::Of(ctx, threshold);
     uint64_t before = c.count;
     Step<CMOS>(c, InterruptDue(c), 1);
+    if constexpr (Hooked) afterStep(static_cast<uint8_t>(c.count - before));
     uint32_t steps = 1;
     while (c.count <= c.limit) {
         before = c.count;
-        Step<CMOS>(c, false, 1);
+        Step<CMOS>(c, Hooked && InterruptDue(c), 1);
+        if constexpr (Hooked) afterStep(static_cast<uint8_t>(c.count - before));
         ++steps;
     }
     c.Spill();
     EmuCpu_Instructions += steps;
     if (lastCycles != nullptr) *lastCycles = static_cast<uint8_t>(c.count - before);
+    return steps;
+}
+
+// Two CPUs side by side: a step of first, then one of second unless it skips (ratio above 0: it
+// runs once for every ratio + 1 steps of first, skip counting the steps it has skipped), until
+// first's count is above threshold. Either may raise the other's lines in a callback, so each
+// step looks for a due interrupt; the ends of the runs of one CPU do not matter here.
+template <bool CMOS>
+uint32_t RunPair(M6502Context* first, M6502Context* second, uint32_t threshold, int32_t ratio, uint32_t& skip,
+                 uint8_t* lastCycles) {
+    Core a = Core::Of(first, threshold);
+    Core b = Core::Of(second, threshold);
+    a.partner = &b;
+    b.partner = &a;
+    uint32_t skipped = skip;
+    uint32_t steps = 0;
+    uint64_t before;
+    do {
+        before = a.count;
+        Step<CMOS>(a, InterruptDue(a), 1);
+        ++steps;
+        if (ratio <= 0 || skipped >= static_cast<uint32_t>(ratio)) {
+            skipped = 0;
+            Step<CMOS>(b, InterruptDue(b), 1);
+            ++steps;
+        } else {
+            ++skipped;
+        }
+    } while (a.count <= threshold);
+    a.Spill();
+    b.Spill();
+    skip = skipped;
+    EmuCpu_Instructions += steps;
+    if (lastCycles != nullptr) *lastCycles = static_cast<uint8_t>(a.count - before);
     return steps;
 }
 
@@ -730,11 +782,21 @@ int M65C02_Execute(M6502Context& ctx, uint8_t& cycles) {
 }
 
 uint32_t M6502_RunUntil(M6502Context& ctx, uint32_t threshold, uint8_t* lastCycles) {
-    return m6502_core::Run<false>(&ctx, threshold, lastCycles);
+    return m6502_core::Run<false, false>(&ctx, threshold, lastCycles);
 }
 
 uint32_t M65C02_RunUntil(M6502Context& ctx, uint32_t threshold, uint8_t* lastCycles) {
-    return m6502_core::Run<true>(&ctx, threshold, lastCycles);
+    return m6502_core::Run<true, false>(&ctx, threshold, lastCycles);
+}
+
+uint32_t M65C02_RunEach(M6502Context& ctx, uint32_t threshold, void (*afterStep)(uint8_t cycles),
+                        uint8_t* lastCycles) {
+    return m6502_core::Run<true, true>(&ctx, threshold, lastCycles, afterStep);
+}
+
+uint32_t M65C02_RunPair(M6502Context& first, M6502Context& second, uint32_t threshold, int32_t ratio,
+                        uint32_t& skip, uint8_t* lastCycles) {
+    return m6502_core::RunPair<true>(&first, &second, threshold, ratio, skip, lastCycles);
 }
 
 uint32_t M6502_GetReg(const M6502Context& ctx, int index) {

@@ -82,6 +82,22 @@ int M65C02_Execute(M6502Context& ctx, uint8_t& cycles);
 uint32_t M6502_RunUntil(M6502Context& ctx, uint32_t threshold, uint8_t* lastCycles = nullptr);
 uint32_t M65C02_RunUntil(M6502Context& ctx, uint32_t threshold, uint8_t* lastCycles = nullptr);
 
+// M65C02_RunUntil with afterStep called after every step with the step's cycles: another chip that
+// the board runs in step with the CPU. afterStep may raise and lower the context's lines (the next
+// step looks at them) but not look at or change its registers: they stand in the context only
+// once the run has returned.
+uint32_t M65C02_RunEach(M6502Context& ctx, uint32_t threshold, void (*afterStep)(uint8_t cycles),
+                        uint8_t* lastCycles = nullptr);
+
+// Two 65C02s of one board, one step each in turn as two Execute calls with cycles 0 would run
+// them: a step of first, then one of second, which skips when ratio is above 0 and skip (the
+// steps it has skipped so far, kept by the board) is below ratio. Runs until first's CycleTotal is
+// above threshold; a callback of either may raise or lower the other's lines and look at or
+// change its context. The cycles of first's last step go to lastCycles where given. Returns the
+// steps of both.
+uint32_t M65C02_RunPair(M6502Context& first, M6502Context& second, uint32_t threshold, int32_t ratio,
+                        uint32_t& skip, uint8_t* lastCycles = nullptr);
+
 // 0 PC, 1 X, 2 Y, 3 S, 4 A, 5 P, 6 NmiLine, 7 IrqLine; any other index answers 0.
 uint32_t M6502_GetReg(const M6502Context& ctx, int index);
 

@@ -937,6 +937,60 @@ TEST(M6502Pages, ARunEndsWhereTheSingleStepsSayItShould) {
     gSideMem = nullptr;
 }
 
+// What the chip run in step with the CPU saw: every step's cycles in order, folded; every 50th
+// step it raises the CPU's NMI.
+uint32_t gEachFold = 0;
+int gEachCalls = 0;
+M6502Context* gEachCpu = nullptr;
+void AfterEachStep(uint8_t cycles) {
+    gEachFold = DigestFold(gEachFold, cycles);
+    if (++gEachCalls % 50 == 0) {
+        gEachCpu->NmiLine = 1;
+        M6502_UpdatePending(*gEachCpu);
+    }
+}
+
+// A run with a chip in step is the single steps with the chip after each: random code runs both
+// ways side by side, the chip raising NMIs between steps, and ends in the same state with the
+// chip having seen the same cycles.
+TEST(M6502Pages, ARunWithAChipInStepIsTheSingleStepsWithTheChipAfterEach) {
+    static uint8_t mem[2][0x10000];
+    DigestLcg r{99};
+    for (int i = 0; i < 0x10000; i++) mem[0][i] = mem[1][i] = static_cast<uint8_t>(r.Next());
+    M6502Context run, single;
+    for (M6502Context* x : {&run, &single}) {
+        SideContext(*x);
+        uint8_t* m = mem[x == &single ? 1 : 0];
+        EmuPages_MapRam(&x->Pages, 0x0000, 0x4000, m);
+        EmuPages_MapRam(&x->Pages, 0x4800, 0xB800, m + 0x4800);
+        x->PC = 0x8000;
+        x->S = 0xFF;
+    }
+    uint32_t fold[2];
+    for (int way = 0; way < 2; way++) {
+        M6502Context& x = way == 0 ? run : single;
+        gSideMem = mem[way];
+        gEachCpu = &x;
+        gEachFold = 0;
+        gEachCalls = 0;
+        while (gEachCalls < 20000) {
+            if (way == 0) {
+                M65C02_RunEach(x, x.CycleTotal + r.Next() % 40, AfterEachStep);
+            } else {
+                uint8_t cycles = 0;
+                M65C02_Execute(x, cycles);
+                AfterEachStep(cycles);
+            }
+        }
+        fold[way] = gEachFold;
+    }
+    EXPECT_TRUE(SameRegisters(run, single));
+    EXPECT_EQ(fold[0], fold[1]);
+    EXPECT_EQ(std::memcmp(mem[0], mem[1], sizeof(mem[0])), 0);
+    gSideMem = nullptr;
+    gEachCpu = nullptr;
+}
+
 // Reads of mapped ROM never reach the callbacks; writes to it reach them, or the discard page.
 TEST(M6502Pages, MappedRomAndDiscardedWrites) {
     static uint8_t rom[0x100], flat[0x10000];
@@ -971,6 +1025,174 @@ TEST(M6502Pages, MappedRomAndDiscardedWrites) {
     EXPECT_EQ(c.CycleTotal, 4u + 2u + 4u + 4u);
     EXPECT_EQ(last, 4);
     gSideMem = nullptr;
+}
+
+// Two CPUs of one board with a memory each; in pages 0x40-0x4F a callback acts on the other CPU.
+struct PairBoard {
+    uint8_t mem[2][0x10000];
+    M6502Context cpu[2];
+};
+PairBoard* gPair = nullptr;
+
+void MapPairMemory(int i) {
+    M6502Context& x = gPair->cpu[i];
+    EmuPages_Clear(&x.Pages);
+    EmuPages_MapRam(&x.Pages, 0x0000, 0x4000, gPair->mem[i]);
+    EmuPages_MapRam(&x.Pages, 0x5000, 0xB000, gPair->mem[i] + 0x5000);
+}
+
+void RaiseLine(M6502Context& x, bool nmi) {
+    (nmi ? x.NmiLine : x.IrqLine) = 1;
+    M6502_UpdatePending(x);
+}
+
+template <int I> uint8_t PairRead8(uint16_t a) {
+    M6502Context& other = gPair->cpu[1 - I];
+    if (I == 1 && (a & 3) == 2) {
+        gPair->cpu[1].IrqLine = 0; // the second CPU takes its request
+        M6502_UpdatePending(gPair->cpu[1]);
+    }
+    if (I == 0 && (a & 3) == 3) RaiseLine(other, true);
+    return gPair->mem[I][a];
+}
+template <int I> uint16_t PairRead16(uint16_t a) {
+    const uint8_t lo = PairRead8<I>(a);
+    return static_cast<uint16_t>(lo | (PairRead8<I>(static_cast<uint16_t>(a + 1)) << 8));
+}
+template <int I> void PairWrite8(uint16_t a, uint8_t v) {
+    gPair->mem[I][a] = v;
+    M6502Context& other = gPair->cpu[1 - I];
+    if ((a & 3) == 0) RaiseLine(other, I == 1);
+    if (I == 0 && (a & 3) == 1) {
+        // The first CPU resets the second: a fresh context, its memory mapped again.
+        other = M6502Context{};
+        other.Read8 = PairRead8<1>;
+        other.Read16 = PairRead16<1>;
+        other.Write8 = PairWrite8<1>;
+        MapPairMemory(1);
+        other.PC = static_cast<uint16_t>(gPair->mem[1][0xFFFC] | (gPair->mem[1][0xFFFD] << 8));
+        other.S = 0xFF;
+        other.P = 0x36;
+    }
+}
+
+// The first CPU counts, and now and then raises the second's IRQ or NMI or resets it; the second
+// copies memory, takes its IRQ back in its handler and raises the first's NMI in its NMI handler.
+// The rest of both memories is random.
+const uint8_t kPairFirst[] = {
+    0x58,             // 8000 CLI
+    0xE6, 0x10,       // 8001 loop: INC $10
+    0xA5, 0x10,       // 8003 LDA $10
+    0x29, 0x0F,       // 8005 AND #$0F
+    0xD0, 0x03,       // 8007 BNE +3
+    0x8D, 0x00, 0x40, // 8009 STA $4000      the second's IRQ
+    0xA5, 0x10,       // 800C LDA $10
+    0x29, 0x3F,       // 800E AND #$3F
+    0xC9, 0x21,       // 8010 CMP #$21
+    0xD0, 0x03,       // 8012 BNE +3
+    0x8D, 0x01, 0x40, // 8014 STA $4001      the second reset
+    0xA5, 0x10,       // 8017 LDA $10
+    0x29, 0x07,       // 8019 AND #$07
+    0xD0, 0x03,       // 801B BNE +3
+    0xAD, 0x03, 0x40, // 801D LDA $4003      the second's NMI
+    0xA2, 0x08,       // 8020 LDX #8
+    0xCA,             // 8022 wait: DEX
+    0xD0, 0xFD,       // 8023 BNE wait
+    0x4C, 0x01, 0x80, // 8025 JMP loop
+    0xE6, 0x11,       // 8028 nmi, irq: INC $11
+    0x40,             // 802A RTI
+};
+const uint8_t kPairSecond[] = {
+    0x58,             // 9000 CLI
+    0xE6, 0x20,       // 9001 loop: INC $20
+    0xA6, 0x20,       // 9003 LDX $20
+    0xBD, 0x00, 0x50, // 9005 LDA $5000,X
+    0x9D, 0x00, 0x60, // 9008 STA $6000,X
+    0x4C, 0x01, 0x90, // 900B JMP loop
+    0xAD, 0x02, 0x40, // 900E irq: LDA $4002  its request taken
+    0xE6, 0x21,       // 9011 INC $21
+    0x40,             // 9013 RTI
+    0x8D, 0x00, 0x40, // 9014 nmi: STA $4000  the first's NMI
+    0x40,             // 9017 RTI
+};
+
+void StartPair(PairBoard& board) {
+    gPair = &board;
+    DigestLcg r{31};
+    for (auto& m : board.mem)
+        for (uint8_t& b : m) b = static_cast<uint8_t>(r.Next());
+    std::memcpy(board.mem[0] + 0x8000, kPairFirst, sizeof(kPairFirst));
+    std::memcpy(board.mem[1] + 0x9000, kPairSecond, sizeof(kPairSecond));
+    const uint16_t vectors[2][3] = {{0x8028, 0x8000, 0x8028}, {0x9014, 0x9000, 0x900E}};
+    for (int i = 0; i < 2; i++) {
+        for (int v = 0; v < 3; v++) {
+            board.mem[i][0xFFFA + 2 * v] = static_cast<uint8_t>(vectors[i][v]);
+            board.mem[i][0xFFFB + 2 * v] = static_cast<uint8_t>(vectors[i][v] >> 8);
+        }
+    }
+    board.cpu[0] = M6502Context{};
+    board.cpu[0].Read8 = PairRead8<0>;
+    board.cpu[0].Read16 = PairRead16<0>;
+    board.cpu[0].Write8 = PairWrite8<0>;
+    board.cpu[1] = M6502Context{};
+    board.cpu[1].Read8 = PairRead8<1>;
+    board.cpu[1].Read16 = PairRead16<1>;
+    board.cpu[1].Write8 = PairWrite8<1>;
+    for (int i = 0; i < 2; i++) {
+        MapPairMemory(i);
+        board.cpu[i].PC = vectors[i][1];
+        board.cpu[i].S = 0xFF;
+        board.cpu[i].P = 0x36;
+    }
+}
+
+// A pair run is the two CPUs' single steps in turn: two programs whose callbacks raise and lower
+// each other's lines and reset the second, run as pair runs up to a threshold of the first's
+// cycles and as single steps in turn side by side, the second running every step of the first or
+// every third, end in the same state, steps and cycles.
+TEST(M6502Pages, APairRunIsTheSingleStepsInTurn) {
+    static PairBoard pair, single;
+    for (int32_t ratio : {0, 2}) {
+        StartPair(pair);
+        StartPair(single);
+        uint32_t pairSkip = 0, singleSkip = 0;
+        uint32_t pairSteps = 0, singleSteps = 0;
+        for (int round = 0; round < 400; round++) {
+            const uint32_t threshold = 20 + static_cast<uint32_t>(round % 7) * 30;
+            gPair = &pair;
+            uint8_t last = 0;
+            pairSteps += M65C02_RunPair(pair.cpu[0], pair.cpu[1], threshold, ratio, pairSkip, &last);
+            gPair = &single;
+            uint8_t cycles = 0;
+            do {
+                cycles = 0;
+                M65C02_Execute(single.cpu[0], cycles);
+                ++singleSteps;
+                if (ratio <= 0 || singleSkip >= static_cast<uint32_t>(ratio)) {
+                    singleSkip = 0;
+                    uint8_t other = 0;
+                    M65C02_Execute(single.cpu[1], other);
+                    ++singleSteps;
+                } else {
+                    ++singleSkip;
+                }
+            } while (single.cpu[0].CycleTotal <= threshold);
+            ASSERT_TRUE(SameRegisters(pair.cpu[0], single.cpu[0])) << "ratio " << ratio << " round " << round;
+            ASSERT_TRUE(SameRegisters(pair.cpu[1], single.cpu[1])) << "ratio " << ratio << " round " << round;
+            ASSERT_EQ(pairSkip, singleSkip);
+            ASSERT_EQ(pairSteps, singleSteps);
+            ASSERT_EQ(last, cycles);
+            // The board's tick takes the first CPU's cycles.
+            pair.cpu[0].CycleTotal = single.cpu[0].CycleTotal = 0;
+        }
+        EXPECT_EQ(std::memcmp(&pair.mem, &single.mem, sizeof(pair.mem)), 0);
+        // The second was reset, took IRQs and NMIs, and raised the first's.
+        EXPECT_GE(pair.mem[0][0x10], 1);
+        EXPECT_GT(pair.mem[0][0x11], 2);
+        EXPECT_GT(pair.mem[1][0x21], 2);
+        EXPECT_GT(pairSteps, 400u * 10);
+    }
+    gPair = nullptr;
 }
 
 } // namespace
