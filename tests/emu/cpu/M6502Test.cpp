@@ -799,6 +799,21 @@ void SideContext(M6502Context& x) {
     x.Write8 = SideWrite8;
 }
 
+// Two machines side by side on the same random memory, each its own copy, mapped but for the
+// callback pages 0x4000-0x47FF; both start at 0x8000.
+void StartSideBySide(uint8_t (&mem)[2][0x10000], M6502Context& first, M6502Context& second, uint32_t seed) {
+    DigestLcg r{seed};
+    for (int i = 0; i < 0x10000; i++) mem[0][i] = mem[1][i] = static_cast<uint8_t>(r.Next());
+    for (int i = 0; i < 2; i++) {
+        M6502Context& x = i == 0 ? first : second;
+        SideContext(x);
+        EmuPages_MapRam(&x.Pages, 0x0000, 0x4000, mem[i]);
+        EmuPages_MapRam(&x.Pages, 0x4800, 0xB800, mem[i] + 0x4800);
+        x.PC = 0x8000;
+        x.S = 0xFF;
+    }
+}
+
 bool SameRegisters(const M6502Context& a, const M6502Context& b) {
     return a.PC == b.PC && a.A == b.A && a.X == b.X && a.Y == b.Y && a.S == b.S && a.P == b.P &&
            a.CycleTotal == b.CycleTotal && a.Pending == b.Pending && a.NmiLine == b.NmiLine &&
@@ -880,17 +895,9 @@ TEST(M6502Pages, MappedPagesGiveTheSameResultsAsTheCallbacks) {
 TEST(M6502Pages, ARunEndsWhereTheSingleStepsSayItShould) {
     static uint8_t mem[2][0x10000];
     for (int cmos = 0; cmos < 2; cmos++) {
-        DigestLcg r{static_cast<uint32_t>(cmos) + 7};
-        for (int i = 0; i < 0x10000; i++) mem[0][i] = mem[1][i] = static_cast<uint8_t>(r.Next());
         M6502Context run, single;
-        for (M6502Context* x : {&run, &single}) {
-            SideContext(*x);
-            uint8_t* m = mem[x == &single ? 1 : 0];
-            EmuPages_MapRam(&x->Pages, 0x0000, 0x4000, m);
-            EmuPages_MapRam(&x->Pages, 0x4800, 0xB800, m + 0x4800); // 0x4000-0x47FF: callbacks
-            x->PC = 0x8000;
-            x->S = 0xFF;
-        }
+        StartSideBySide(mem, run, single, static_cast<uint32_t>(cmos) + 7);
+        DigestLcg r{static_cast<uint32_t>(cmos) + 70};
         int runs = 0, steps = 0;
         while (runs < 3000) {
             const uint32_t threshold = run.CycleTotal + r.Next() % 40;
@@ -903,7 +910,14 @@ TEST(M6502Pages, ARunEndsWhereTheSingleStepsSayItShould) {
             ASSERT_GE(n, 1u);
             gSideMem = mem[1];
             for (uint32_t k = 0; k < n; k++) {
-                const uint8_t op = mem[1][single.PC];
+                // The opcode the step runs: at PC, or at the vector of an interrupt taken first.
+                const bool nmi = (single.Pending & M6502_PENDING_INT) && single.NmiLine;
+                const bool irq = (single.Pending & M6502_PENDING_INT) && single.IrqLine && !(single.P & 0x04);
+                const uint16_t vector = nmi ? M6502_VECTOR_NMI : M6502_VECTOR_IRQ;
+                const uint16_t at = nmi || irq
+                                        ? static_cast<uint16_t>(mem[1][vector] | (mem[1][vector + 1] << 8))
+                                        : single.PC;
+                const uint8_t op = mem[1][at];
                 gSideCalls = 0;
                 uint8_t cycles = 0;
                 if (cmos)
@@ -955,25 +969,19 @@ void AfterEachStep(uint8_t cycles) {
 // chip having seen the same cycles.
 TEST(M6502Pages, ARunWithAChipInStepIsTheSingleStepsWithTheChipAfterEach) {
     static uint8_t mem[2][0x10000];
-    DigestLcg r{99};
-    for (int i = 0; i < 0x10000; i++) mem[0][i] = mem[1][i] = static_cast<uint8_t>(r.Next());
     M6502Context run, single;
-    for (M6502Context* x : {&run, &single}) {
-        SideContext(*x);
-        uint8_t* m = mem[x == &single ? 1 : 0];
-        EmuPages_MapRam(&x->Pages, 0x0000, 0x4000, m);
-        EmuPages_MapRam(&x->Pages, 0x4800, 0xB800, m + 0x4800);
-        x->PC = 0x8000;
-        x->S = 0xFF;
-    }
+    StartSideBySide(mem, run, single, 99);
+    DigestLcg r{990};
     uint32_t fold[2];
+    // The runs stop at the first run end past 20000 steps; the single steps take as many.
+    int steps = 20000;
     for (int way = 0; way < 2; way++) {
         M6502Context& x = way == 0 ? run : single;
         gSideMem = mem[way];
         gEachCpu = &x;
         gEachFold = 0;
         gEachCalls = 0;
-        while (gEachCalls < 20000) {
+        while (gEachCalls < steps) {
             if (way == 0) {
                 M65C02_RunEach(x, x.CycleTotal + r.Next() % 40, AfterEachStep);
             } else {
@@ -983,6 +991,7 @@ TEST(M6502Pages, ARunWithAChipInStepIsTheSingleStepsWithTheChipAfterEach) {
             }
         }
         fold[way] = gEachFold;
+        steps = gEachCalls;
     }
     EXPECT_TRUE(SameRegisters(run, single));
     EXPECT_EQ(fold[0], fold[1]);
