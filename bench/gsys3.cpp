@@ -116,11 +116,8 @@ void StartMachine(int tableId) {
 // Table 44 has the dot-matrix board, table 47 the alphanumeric display.
 void RunMachine(benchmark::State& state, int tableId) {
     StartMachine(tableId);
-    for (auto _ : state) EmuHW.Step();
+    BenchMachine_Steps(state);
     benchmark::DoNotOptimize(GSys3_Memory[0x11]);
-    // Emulated seconds per host second: steps of 1/60 s over the time they took.
-    state.counters["x_realtime"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
 void BM_GSys3DotMatrixMachine(benchmark::State& state) {
     RunMachine(state, 44);

@@ -97,11 +97,8 @@ void StartMachine() {
 
 void BM_GSys80Machine(benchmark::State& state) {
     StartMachine();
-    for (auto _ : state) EmuHW.Step();
+    BenchMachine_Steps(state);
     benchmark::DoNotOptimize(GSys80_Memory[0x11]);
-    // Emulated seconds per host second: steps of 1/60 s over the time they took.
-    state.counters["x_realtime"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GSys80Machine)->Unit(benchmark::kMicrosecond);
 
