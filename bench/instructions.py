@@ -29,6 +29,9 @@ RUNS = [
     ("System 11", "bench_sys11", "System 11", "BM_Sys11Machine", None, 10, 30),
     ("Data East 192x64", "bench_dataeast", "Data East 192x64", "BM_DataEast192x64Machine", None, 10, 30),
     ("System 3", "bench_gsys3", "System 3", "BM_GSys3DotMatrixMachine", None, 10, 30),
+    ("System 3 alphanum.", "bench_gsys3", "System 3 alphanumeric", "BM_GSys3AlphanumericMachine", None, 10, 30),
+    ("System 80", "bench_gsys80", "System 80", "BM_GSys80Machine", None, 10, 30),
+    ("Alvin G", "bench_alving", "Alvin G", "BM_AlvinGDotMatrixMachine", None, 10, 30),
 ]
 
 
