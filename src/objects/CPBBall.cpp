@@ -474,9 +474,12 @@ int CPBBall::Step() {
     const float friction = table ? table->mBallFriction : 0.0f;
     v = v - v * (friction * dt);
 
+    // The table's shake shifts the ball (up to about 70 units in a frame): the shift goes with the
+    // frame's move through the sub-steps, so that the contact tests see the walls it crosses.
+    CVector3 shift = {};
     if (table && !mNudgeImmune) {
-        p.x += table->mNudgeOffset[0];
-        (mYUp ? p.z : p.y) += table->mNudgeOffset[1];
+        shift.x = table->mNudgeOffset[0];
+        (mYUp ? shift.z : shift.y) = table->mNudgeOffset[1];
     }
 
     if (steering) {
@@ -523,15 +526,15 @@ int CPBBall::Step() {
         return count > steps ? count : steps;
     };
     float t = 0.0f;
-    float f = 1.0f / float(plan(p, v * dt, 1.0f));
+    float f = 1.0f / float(plan(p, v * dt + shift, 1.0f));
     for (;;) {
         const bool last = t + f >= 0.9999f;
         const float share = last ? 1.0f - t : f;
         t = last ? 1.0f : t + f;
-        p = p + v * (dt * share);
+        p = p + v * (dt * share) + shift * share;
         SetPosition(p.x, p.y, p.z);
         // The actor's velocity is the sub-step's move while the contact tests run.
-        actor->SetVelocity(v * (share * dt));
+        actor->SetVelocity(v * (share * dt) + shift * share);
         mSphere->Update();
         manager->GatherCandidates(mSphere);
         UpdateFaceGridCell(manager->mGridOriginX, manager->mGridOriginY, manager->mCellWidth,
@@ -545,7 +548,7 @@ int CPBBall::Step() {
         if (last) break;
         if (hit != -1 && hit != PB_OBJECTTYPE_FLOOR) {
             const float rest = 1.0f - t;
-            f = rest / float(plan(p, v * (dt * rest), rest));
+            f = rest / float(plan(p, v * (dt * rest) + shift * rest, rest));
         }
     }
     SetVelocity(v);

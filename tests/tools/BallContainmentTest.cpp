@@ -1,5 +1,6 @@
-// No ball leaves the playfield of a demo table: balls fired at its walls and balls struck against
-// its walls by other balls stay on the playfield, in front of every wall.
+// No ball leaves the playfield of a demo table: balls fired at its walls, balls struck against
+// its walls by other balls, and balls shifted by a nudge of the table stay on the playfield, in
+// front of every wall.
 
 #include "DemoTableFixture.h"
 
@@ -164,6 +165,65 @@ TEST_P(BallContainmentTest, BallsStruckAgainstAWallStayInFrontOfIt) {
     }
     EXPECT_GT(tally.shots, 50);
     EXPECT_EQ(tally.faults, 0) << "of " << tally.shots << " shots; the first: " << tally.first;
+}
+
+// A tap of one nudge key and a push of the other five frames later shift the balls with the
+// table by about 70 units in one frame. A ball at a wall, rolling into it at 5 m/s at that moment,
+// stays in front of it: the lane wall (40 thick) on the right, the cabinet's side along the left
+// outlane.
+TEST_P(BallContainmentTest, ANudgeShiftsNoBallThroughAWall) {
+    struct Case {
+        const char* what;
+        uint8_t tap, push;
+        CVector3 at, velocity; // the ball when the push comes
+        float wallX;           // the line that the ball's centre must not pass
+    };
+    float lane = 0.0f;
+    for (const PlayfieldBounds::Wall& w : mBounds.walls)
+        if (w.name == "LaneWall") lane = w.a.x;
+    ASSERT_GT(lane, 0.0f);
+    const float inFront = table_layout::kWallThickness * 0.5f + kRadius + 0.5f;
+    const Case cases[] = {
+        {"the balls shifted right, into the plunger lane's wall",
+         kNudgeRight,
+         kNudgeLeft,
+         {lane - inFront, -1000.0f, kRadius},
+         {ToUnits(5.0f), 0, 0},
+         lane},
+        {"the balls shifted left, into the cabinet's side",
+         kNudgeLeft,
+         kNudgeRight,
+         {-mBounds.hw + kRadius + 0.5f, -2000.0f, kRadius},
+         {-ToUnits(5.0f), 0, 0},
+         -mBounds.hw},
+    };
+    PlayWithNudgeKeys();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleaseNudgeKeys();
+        float shift = 0.0f;
+        std::string fault;
+        bool behind = false;
+        for (int frame = 0; frame < 40; ++frame) {
+            gKeyDown[c.tap] = frame == 0 ? 1 : 0;
+            gKeyDown[c.push] = frame >= 6 && frame < 12 ? 1 : 0;
+            mTable->UpdateNudge();
+            if (frame == 6) {
+                shift = mTable->mNudgeOffset[0];
+                Place(Ball(0), c.at, c.velocity);
+            }
+            Frame();
+            // Watched from the push until it drains.
+            if (frame < 6 || Ball(0)->mState != kPBBallInPlay) continue;
+            const CVector3 p = Ball(0)->GetPosition();
+            if (fault.empty()) fault = mBounds.Fault(p);
+            behind = behind || (c.velocity.x > 0.0f ? p.x > c.wallX : p.x < c.wallX);
+        }
+        EXPECT_GT(std::fabs(shift), 60.0f) << "the push shifts the balls in one frame";
+        EXPECT_GT(shift * c.velocity.x, 0.0f) << "towards the wall";
+        EXPECT_EQ(fault, "");
+        EXPECT_FALSE(behind) << "the ball went through the wall";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoTables, BallContainmentTest,

@@ -22,6 +22,7 @@
 #include "platform/FrameTiming.h"
 #include "platform/HeadlessRenderer.h"
 #include "platform/MeshModel.h"
+#include "platform/ProgramEntry.h"
 #include "platform/TextureLoader.h"
 #include "scene/CActorManager.h"
 #include "scene/CStaticActor.h"
@@ -29,6 +30,7 @@
 #include "scene/CBoundingVolumeManager.h"
 #include "scene/RenderServices.h"
 #include "scene/SceneGame.h"
+#include "table/CPBSaveData.h"
 #include "table/CPBTable.h"
 #include "table/HighScores.h"
 #include "table/PBObjectRegistry.h"
@@ -89,6 +91,7 @@ protected:
         physics_playfield::ResetObjectsWorld();
     }
     void TearDown() override {
+        ReleaseNudgeKeys();
         delete mTable;
         mTable = nullptr;
         gCurrentTable = nullptr;
@@ -160,6 +163,21 @@ protected:
         ball->mLastPosition = at;
         ball->mNormalCount = 0;
         if (ball->mSphere) ball->mSphere->Update();
+    }
+
+    // The player's nudge keys (A, D, W, S by default) as the table reads them in a game.
+    void PlayWithNudgeKeys() {
+        CPBSaveData::ResetBindings();
+        mTable->mGameState = kPBGameBallInPlay;
+    }
+    static constexpr uint8_t kNudgeLeft = 'A', kNudgeRight = 'D', kNudgeUp = 'W';
+    // Lets go of the keys and clears the table's shake, the tilt and its warnings.
+    void ReleaseNudgeKeys() {
+        for (uint8_t key : {kNudgeLeft, kNudgeRight, kNudgeUp, uint8_t('S')}) gKeyDown[key] = 0;
+        TableNudge_Reset();
+        gTilted = 0;
+        gTiltWarnings = 0;
+        gTiltMeter = 0.0f;
     }
 
     // One frame of the objects and the ball physics.
