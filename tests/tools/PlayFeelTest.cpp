@@ -535,10 +535,11 @@ TEST_P(PlaySoakTest, SixBallsFlippedAtRandomWithTheTilesUpNeverRestOutsideAHoleO
 }
 
 // The multiball of six flipped and nudged about at random, the table tilting when nudged too
-// hard: no ball leaves the playfield, goes behind a wall or sinks into one. One minute of play in
-// the test suite; the target play_soak plays ten (PB_SOAK_PLAY_MINUTES).
+// hard: no ball leaves the playfield, goes behind a wall or sinks into one, and none lies still
+// for 5 s outside the kick-out hole, the plunger lane and the cradle of a raised flipper. Two
+// minutes of play in the test suite; the target play_soak plays ten (PB_SOAK_PLAY_MINUTES).
 TEST_P(PlaySoakTest, SixBallsFlippedAndNudgedAtRandomStayOnThePlayfield) {
-    const SoakFigures f = Soak({6, Frames(60.0f * SoakMinutes(1.0f)), 5.0f, true, false, true});
+    const SoakFigures f = Soak({6, Frames(60.0f * SoakMinutes(2.0f)), 5.0f, true, false, true});
     EXPECT_EQ(f.outside, 0);
     EXPECT_EQ(f.still, 0);
 }
