@@ -515,7 +515,8 @@ int CPBBall::Step() {
 
     // The frame's move in sub-steps of equal time, none longer than a third of the radius, so
     // that the contact tests see everything the ball passes; near a flipper at least the table's
-    // flipper steps. After a hit the rest of the frame is planned again with the new velocity.
+    // flipper steps. After a hit, or a ball met on the way, the rest of the frame is planned again
+    // with the new velocity.
     int nearFlipper = 0;
     auto plan = [&](const CVector3& from, const CVector3& move, float share) {
         const int count = mRadius > 0.0f ? int(move.Length() / mRadius * 3.0f + 1.0f) : 1;
@@ -542,11 +543,16 @@ int CPBBall::Step() {
         const int hit = manager->TestContacts(mSphere, 0);
         if (hit != -1) actor->SetVelocity(mVelocity * (share * dt));
         if (nearFlipper) CollideBallWithFlippers(this, t);
+        const CVector3 beforeBalls = mVelocity;
         manager->TestContacts(mSphere, 1);
+        // A ball met on the way may have sent this one off much faster than the frame was
+        // planned for: one sub-step would carry it deep into a wall it lies against.
+        const bool struck = mVelocity.x != beforeBalls.x || mVelocity.y != beforeBalls.y ||
+                            mVelocity.z != beforeBalls.z;
         p = actor->mPosition;
         v = mVelocity;
         if (last) break;
-        if (hit != -1 && hit != PB_OBJECTTYPE_FLOOR) {
+        if ((hit != -1 && hit != PB_OBJECTTYPE_FLOOR) || struck) {
             const float rest = 1.0f - t;
             f = rest / float(plan(p, v * (dt * rest) + shift * rest, rest));
         }

@@ -167,6 +167,36 @@ TEST_P(BallContainmentTest, BallsStruckAgainstAWallStayInFrontOfIt) {
     EXPECT_EQ(tally.faults, 0) << "of " << tally.shots << " shots; the first: " << tally.first;
 }
 
+// A ball rolling along a face at 1 m/s runs into another coming at it at 3 or 8 m/s from ahead
+// and off the face, 45 degrees out (places 300 units apart along every face): the blow, taken
+// early in the rolling ball's own step, sends it against the face far faster than its step was
+// planned for. It was once carried the rest of its step in one move, deep into the face and
+// through the plunger lane's wall.
+TEST_P(BallContainmentTest, ABallSentAgainstAWallByAnotherItMeetsStaysInFrontOfIt) {
+    AddBalls(2);
+    Tally tally;
+    const float spacing = Spacing(300.0f), c = std::cos(45.0f * kDegToRad);
+    for (const Face& face : Faces()) {
+        for (float s = spacing * 0.5f; s < face.length; s += spacing) {
+            for (float speed : {3.0f, 8.0f}) {
+                for (float way : {1.0f, -1.0f}) {
+                    const CVector3 along = face.along * way, out = (along + face.normal) * c;
+                    const CVector3 rolling = face.from + face.along * s + face.normal * (kRadius + 0.5f);
+                    const CVector3 coming = rolling + out * (2.0f * kRadius + 5.0f);
+                    if (!PlaceFree({rolling, coming})) continue;
+                    Place(Ball(0), rolling, along * ToUnits(1.0f));
+                    Place(Ball(1), coming, -out * ToUnits(speed));
+                    tally.Add(face.name + " at " + std::to_string(int(s)) + ", " + std::to_string(int(speed)) +
+                                  " m/s, " + (way > 0.0f ? "onwards" : "backwards"),
+                              Watch(12));
+                }
+            }
+        }
+    }
+    EXPECT_GT(tally.shots, 50);
+    EXPECT_EQ(tally.faults, 0) << "of " << tally.shots << " shots; the first: " << tally.first;
+}
+
 // A tap of one nudge key and a push of the other five frames later shift the balls with the
 // table by about 70 units in one frame. A ball at a wall, rolling into it at 5 m/s at that moment,
 // stays in front of it: the lane wall (40 thick) on the right, the cabinet's side along the left
