@@ -34,6 +34,11 @@ struct Tally {
         ++shots;
         if (!fault.empty() && faults++ == 0) first = shot + ": " + fault;
     }
+    // At least that many shots, and none went wrong.
+    void Expect(int atLeast) const {
+        EXPECT_GT(shots, atLeast);
+        EXPECT_EQ(faults, 0) << "of " << shots << " shots; the first: " << first;
+    }
 };
 
 class BallContainmentTest : public DemoTableTest {
@@ -70,6 +75,13 @@ protected:
         faces.push_back({"the right edge", {hw, -hl, kRadius}, {0, 1, 0}, {-1, 0, 0}, 2.0f * hl});
         faces.push_back({"the top edge", {-hw, hl, kRadius}, {1, 0, 0}, {0, -1, 0}, 2.0f * hw});
         return faces;
+    }
+
+    // Calls shot(face, s) at places `spacing` apart along every face, the first half a spacing
+    // from its start.
+    template <class Shot> void AlongEveryFace(float spacing, Shot shot) {
+        for (const Face& face : Faces())
+            for (float s = spacing * 0.5f; s < face.length; s += spacing) shot(face, s);
     }
 
     // Puts balls still at places on the playfield and answers whether every place is free: no
@@ -130,8 +142,7 @@ TEST_P(BallContainmentTest, NoBallFiredAtAWallGoesThroughIt) {
             }
         }
     }
-    EXPECT_GT(tally.shots, 500);
-    EXPECT_EQ(tally.faults, 0) << "of " << tally.shots << " shots; the first: " << tally.first;
+    tally.Expect(500);
 }
 
 // One ball, or two in a line, lying against a face (300 units apart along it), struck towards it
@@ -141,30 +152,26 @@ TEST_P(BallContainmentTest, NoBallFiredAtAWallGoesThroughIt) {
 TEST_P(BallContainmentTest, BallsStruckAgainstAWallStayInFrontOfIt) {
     AddBalls(3);
     Tally tally;
-    const float spacing = Spacing(300.0f);
-    for (const Face& face : Faces()) {
-        for (float s = spacing * 0.5f; s < face.length; s += spacing) {
-            for (int lying = 1; lying <= 2; ++lying) {
-                for (float angle : {0.0f, 30.0f, -30.0f}) {
-                    const float a = angle * kDegToRad;
-                    const CVector3 travel = -face.normal * std::cos(a) + face.along * std::sin(a);
-                    const CVector3 rest = face.from + face.along * s + face.normal * (kRadius + 0.5f);
-                    std::vector<CVector3> places;
-                    for (int i = 0; i <= lying; ++i)
-                        places.push_back(rest - travel * ((2.0f * kRadius + 0.5f) * float(i) +
-                                                          (i == lying ? 150.0f : 0.0f)));
-                    if (!PlaceFree(places)) continue;
-                    for (int i = 0; i < lying; ++i) Place(Ball(i), places[size_t(i)]);
-                    Place(Ball(lying), places.back(), travel * ToUnits(5.0f));
-                    tally.Add(face.name + " at " + std::to_string(int(s)) + ", " + std::to_string(lying) +
-                                  " lying, " + std::to_string(int(angle)) + " degrees",
-                              Watch(12));
-                }
+    AlongEveryFace(Spacing(300.0f), [&](const Face& face, float s) {
+        for (int lying = 1; lying <= 2; ++lying) {
+            for (float angle : {0.0f, 30.0f, -30.0f}) {
+                const float a = angle * kDegToRad;
+                const CVector3 travel = -face.normal * std::cos(a) + face.along * std::sin(a);
+                const CVector3 rest = face.from + face.along * s + face.normal * (kRadius + 0.5f);
+                std::vector<CVector3> places;
+                for (int i = 0; i <= lying; ++i)
+                    places.push_back(rest - travel * ((2.0f * kRadius + 0.5f) * float(i) +
+                                                      (i == lying ? 150.0f : 0.0f)));
+                if (!PlaceFree(places)) continue;
+                for (int i = 0; i < lying; ++i) Place(Ball(i), places[size_t(i)]);
+                Place(Ball(lying), places.back(), travel * ToUnits(5.0f));
+                tally.Add(face.name + " at " + std::to_string(int(s)) + ", " + std::to_string(lying) +
+                              " lying, " + std::to_string(int(angle)) + " degrees",
+                          Watch(12));
             }
         }
-    }
-    EXPECT_GT(tally.shots, 50);
-    EXPECT_EQ(tally.faults, 0) << "of " << tally.shots << " shots; the first: " << tally.first;
+    });
+    tally.Expect(50);
 }
 
 // A ball rolling along a face at 1 m/s runs into another coming at it at 3 or 8 m/s from ahead
@@ -175,26 +182,23 @@ TEST_P(BallContainmentTest, BallsStruckAgainstAWallStayInFrontOfIt) {
 TEST_P(BallContainmentTest, ABallSentAgainstAWallByAnotherItMeetsStaysInFrontOfIt) {
     AddBalls(2);
     Tally tally;
-    const float spacing = Spacing(300.0f), c = std::cos(45.0f * kDegToRad);
-    for (const Face& face : Faces()) {
-        for (float s = spacing * 0.5f; s < face.length; s += spacing) {
-            for (float speed : {3.0f, 8.0f}) {
-                for (float way : {1.0f, -1.0f}) {
-                    const CVector3 along = face.along * way, out = (along + face.normal) * c;
-                    const CVector3 rolling = face.from + face.along * s + face.normal * (kRadius + 0.5f);
-                    const CVector3 coming = rolling + out * (2.0f * kRadius + 5.0f);
-                    if (!PlaceFree({rolling, coming})) continue;
-                    Place(Ball(0), rolling, along * ToUnits(1.0f));
-                    Place(Ball(1), coming, -out * ToUnits(speed));
-                    tally.Add(face.name + " at " + std::to_string(int(s)) + ", " + std::to_string(int(speed)) +
-                                  " m/s, " + (way > 0.0f ? "onwards" : "backwards"),
-                              Watch(12));
-                }
+    const float c = std::cos(45.0f * kDegToRad);
+    AlongEveryFace(Spacing(300.0f), [&](const Face& face, float s) {
+        for (float speed : {3.0f, 8.0f}) {
+            for (float way : {1.0f, -1.0f}) {
+                const CVector3 along = face.along * way, out = (along + face.normal) * c;
+                const CVector3 rolling = face.from + face.along * s + face.normal * (kRadius + 0.5f);
+                const CVector3 coming = rolling + out * (2.0f * kRadius + 5.0f);
+                if (!PlaceFree({rolling, coming})) continue;
+                Place(Ball(0), rolling, along * ToUnits(1.0f));
+                Place(Ball(1), coming, -out * ToUnits(speed));
+                tally.Add(face.name + " at " + std::to_string(int(s)) + ", " + std::to_string(int(speed)) +
+                              " m/s, " + (way > 0.0f ? "onwards" : "backwards"),
+                          Watch(12));
             }
         }
-    }
-    EXPECT_GT(tally.shots, 50);
-    EXPECT_EQ(tally.faults, 0) << "of " << tally.shots << " shots; the first: " << tally.first;
+    });
+    tally.Expect(50);
 }
 
 // A tap of one nudge key and a push of the other five frames later shift the balls with the
