@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace m6800_test {
@@ -736,6 +738,147 @@ TEST_F(M6800Core, ProgramServesPiaInterrupt) {
     EXPECT_EQ(c.PC, kOrg + 6);
     EXPECT_FALSE(c.CCR & I);
     M6821_ClearHandlers();
+}
+
+// ---- Every opcode over random states ----
+
+// Runs every opcode from several random machine states (registers, flags, the interrupt lines,
+// a wait in progress, random memory and vectors, the registers and memory bytes often at the
+// values where flags change): one M6800_Execute with the state's entry value,
+// then a short M6800_RunUntil over whatever the memory holds next. What each did is folded into
+// one digest per row of 16 opcodes: the cycle byte, the registers, the wait and interrupt fields,
+// CycleCount, the run's answer and every memory access in order. The digests were taken from the
+// core as its rules above were first checked, so any change of a flag, a cycle count, a register,
+// an interrupt entry or an access of any instruction shows here, with the row it is in.
+uint32_t Fold(uint32_t h, uint32_t v) {
+    for (int i = 0; i < 4; i++) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 16777619u;
+    return h;
+}
+
+uint32_t FoldContext(uint32_t h, const M6800Context& x) {
+    for (uint32_t v :
+         {uint32_t{x.X}, uint32_t{x.SP}, uint32_t{x.PC}, uint32_t{x.A}, uint32_t{x.B}, uint32_t{x.CCR},
+          uint32_t{x.Waiting}, x.CycleCount, uint32_t{x.IntFlags}, uint32_t{x.NmiLine}, uint32_t{x.IrqLine}})
+        h = Fold(h, v);
+    return h;
+}
+
+uint32_t FoldLog(uint32_t h) {
+    for (const Access& a : gLog) h = Fold(Fold(Fold(h, static_cast<uint8_t>(a.kind)), a.address), a.value);
+    return h;
+}
+
+struct Lcg {
+    uint32_t x;
+    uint32_t Next() {
+        x = x * 1664525u + 1013904223u;
+        return x >> 8;
+    }
+    // Half the time one of the values at which flags change, else any byte.
+    uint8_t Edgy() {
+        static const uint8_t kEdges[] = {0x00, 0x01, 0x09, 0x0F, 0x10, 0x7E,
+                                         0x7F, 0x80, 0x81, 0x99, 0xFE, 0xFF};
+        const uint32_t v = Next();
+        return (v & 0x100) ? kEdges[(v >> 9) % sizeof(kEdges)] : static_cast<uint8_t>(v);
+    }
+    uint16_t EdgyWord() {
+        const uint8_t high = Edgy();
+        return static_cast<uint16_t>((high << 8) | Edgy());
+    }
+};
+
+// The interrupt and wait state of a random machine state, by its seed.
+void SetInterruptState(M6800Context& x, uint32_t seed) {
+    switch (seed % 8) {
+    case 1: // an edge IRQ
+        x.IrqLine = 1;
+        x.IntFlags = INT_PENDING;
+        break;
+    case 2: // a level IRQ
+        x.IrqLine = 1;
+        x.IntFlags = INT_PENDING | IRQ_HELD;
+        break;
+    case 3:
+        x.NmiLine = 1;
+        x.IntFlags = INT_PENDING;
+        break;
+    case 4:
+        x.NmiLine = 1;
+        x.IrqLine = 1;
+        x.IntFlags = INT_PENDING;
+        break;
+    case 5: // pending with neither line
+        x.IntFlags = INT_PENDING;
+        break;
+    case 6: // waiting in WAI when an IRQ comes
+        x.Waiting = 1;
+        x.IrqLine = 1;
+        x.IntFlags = INT_PENDING;
+        break;
+    case 7:
+        x.Waiting = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+TEST_F(M6800Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
+    // clang-format off
+    const uint32_t kDigests[16] = {
+        0xB3C21E45, 0x9931EDEE, 0x6DAC46C0, 0xFC042DF0, 0xFD391090, 0x0C555DA7, 0x5D95A08E, 0x59F52660,
+        0x31BA3926, 0xA7878B9A, 0x3980371C, 0x7F37CD78, 0x0001A2A3, 0xF458AB1F, 0xD9BD549E, 0x80A80233,
+    };
+    // clang-format on
+    constexpr uint32_t kSeeds = 16;
+    static uint8_t pristine[kSeeds][0x10000];
+    for (uint32_t seed = 0; seed < kSeeds; seed++) {
+        Lcg r{seed + 1};
+        for (uint8_t& b : pristine[seed]) b = r.Edgy();
+    }
+    uint32_t got[16];
+    for (int row = 0; row < 16; row++) {
+        uint32_t h = 2166136261u;
+        for (int lo = 0; lo < 16; lo++) {
+            const int op = row * 16 + lo;
+            for (uint32_t seed = 0; seed < kSeeds; seed++) {
+                std::memcpy(gMem, pristine[seed], sizeof(gMem));
+                Lcg r{seed * 7919u + static_cast<uint32_t>(op) * 31u};
+                c = M6800Context{};
+                c.Read8 = Rd8;
+                c.Read16 = Rd16;
+                c.Write8 = Wr8;
+                c.Write16 = Wr16;
+                c.PC = static_cast<uint16_t>(r.Next());
+                gMem[c.PC] = static_cast<uint8_t>(op);
+                c.X = r.EdgyWord();
+                c.SP = static_cast<uint16_t>(r.Next());
+                c.A = r.Edgy();
+                c.B = r.Edgy();
+                c.CCR = static_cast<uint8_t>(r.Next());
+                c.CycleCount = seed * 1000;
+                SetInterruptState(c, seed);
+                gLog.clear();
+                uint8_t cycles = (seed & 8) ? 1 : 7;
+                M6800_Execute(&c, &cycles);
+                h = FoldLog(FoldContext(Fold(h, cycles), c));
+                gLog.clear();
+                const int reached = M6800_RunUntil(&c, c.CycleCount + 12, 3);
+                h = FoldLog(FoldContext(Fold(h, static_cast<uint32_t>(reached)), c));
+            }
+        }
+        got[row] = h;
+    }
+    std::string table;
+    char line[16];
+    for (int row = 0; row < 16; row++) {
+        std::snprintf(line, sizeof(line), "0x%08X, ", got[row]);
+        table += line;
+    }
+    for (int row = 0; row < 16; row++)
+        EXPECT_EQ(got[row], kDigests[row])
+            << "opcodes 0x" << std::hex << row * 16 << "-0x" << row * 16 + 15 << "; all rows now:\n"
+            << table;
 }
 
 } // namespace m6800_test
