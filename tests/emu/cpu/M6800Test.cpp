@@ -881,4 +881,87 @@ TEST_F(M6800Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
             << table;
 }
 
+// The page table changes nothing but the path of an access: every opcode from random states
+// (registers, flags, the interrupt lines, a wait, random memory) ends in the same registers,
+// cycles and memory whether its bytes go through the callbacks or through mapped pages, for one
+// M6800_Execute and a run of 40 calls after it: with two of every three pages mapped, so that
+// instructions, operands and the stack cross between the two, or with every page mapped.
+TEST_F(M6800Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
+    constexpr uint32_t kSeeds = 8;
+    static uint8_t pristine[0x10000], after[0x10000];
+    int compared = 0;
+    for (uint32_t seed = 0; seed < kSeeds; seed++) {
+        Lcg fill{seed + 101};
+        for (uint8_t& b : pristine) b = fill.Edgy();
+        for (int op = 0; op < 256; op++) {
+            Lcg r{seed * 131u + static_cast<uint32_t>(op) * 7u};
+            const uint16_t pc = static_cast<uint16_t>(r.Next());
+            uint16_t regs[5];
+            for (uint16_t& v : regs) v = static_cast<uint16_t>(r.Next());
+            M6800Context runs[2];
+            uint8_t cycles[2], last[2];
+            int reached[2];
+            for (int mapped = 0; mapped < 2; mapped++) {
+                std::memcpy(gMem, pristine, sizeof(gMem));
+                gMem[pc] = static_cast<uint8_t>(op);
+                M6800Context& x = runs[mapped];
+                x = M6800Context{};
+                x.Read8 = Rd8;
+                x.Read16 = Rd16;
+                x.Write8 = Wr8;
+                x.Write16 = Wr16;
+                if (mapped)
+                    for (uint32_t p = 0; p < 256; p++)
+                        if ((seed & 1) || p % 3 != 0) EmuPages_MapRam(&x.Pages, p * 256, 256, gMem + p * 256);
+                x.PC = pc;
+                x.X = regs[0];
+                x.SP = regs[1];
+                x.A = static_cast<uint8_t>(regs[2]);
+                x.B = static_cast<uint8_t>(regs[3]);
+                x.CCR = static_cast<uint8_t>(regs[4]);
+                x.CycleCount = 7;
+                SetInterruptState(x, seed / 2 + (seed & 1) * 4);
+                cycles[mapped] = (seed & 2) ? 1 : 7;
+                M6800_Execute(&x, &cycles[mapped]);
+                last[mapped] = 0;
+                reached[mapped] = M6800_RunUntil(&x, x.CycleCount + 200, 40, &last[mapped]);
+                if (!mapped) std::memcpy(after, gMem, sizeof(after));
+            }
+            const M6800Context &a = runs[0], &b = runs[1];
+            EXPECT_EQ(std::vector<int>({a.X, a.SP, a.PC, a.A, a.B, a.CCR, a.Waiting, a.IntFlags, a.NmiLine,
+                                        a.IrqLine, cycles[0], last[0], reached[0]}),
+                      std::vector<int>({b.X, b.SP, b.PC, b.A, b.B, b.CCR, b.Waiting, b.IntFlags, b.NmiLine,
+                                        b.IrqLine, cycles[1], last[1], reached[1]}))
+                << "seed " << seed << ", opcode 0x" << std::hex << op;
+            EXPECT_EQ(a.CycleCount, b.CycleCount) << "seed " << seed << ", opcode 0x" << std::hex << op;
+            EXPECT_EQ(std::memcmp(after, gMem, sizeof(after)), 0)
+                << "seed " << seed << ", opcode 0x" << std::hex << op;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 8 * 256);
+}
+
+// Reads of mapped ROM never reach the callbacks; writes to it reach them, or the discard page.
+TEST_F(M6800Core, MappedRomAndDiscardedWrites) {
+    static uint8_t rom[0x100];
+    const uint8_t program[] = {0xB6, 0x20, 0x00,  // LDAA $2000
+                               0xB7, 0x40, 0x10,  // STAA $4010
+                               0xB7, 0x41, 0x10}; // STAA $4110
+    std::memcpy(rom, program, sizeof(program));
+    EmuPages_MapRead(&c.Pages, 0x4000, 0x100, rom);
+    EmuPages_MapRead(&c.Pages, 0x4100, 0x100, rom);
+    EmuPages_DiscardWrites(&c.Pages, 0x4100, 0x100);
+    gMem[0x2000] = 0x5A;
+    c.PC = 0x4000;
+    uint8_t last = 0;
+    EXPECT_EQ(M6800_RunUntil(&c, 12, 10, &last), 1);
+    EXPECT_EQ(c.A, 0x5A);
+    EXPECT_EQ(c.PC, 0x4009);
+    EXPECT_EQ(gLog, (std::vector<Access>{{'r', 0x2000, 0x5A}, {'w', 0x4010, 0x5A}}));
+    EXPECT_EQ(rom[0x10], 0);
+    EXPECT_EQ(c.CycleCount, 14u); // 4 + 5 + 5
+    EXPECT_EQ(last, 5);
+}
+
 } // namespace m6800_test
