@@ -143,14 +143,14 @@ struct Core {
 
 // ---- Condition codes ----
 
-// Flag tables: N and Z of a byte; N Z V C of an addition and a subtraction indexed by the 9-bit
-// result with bit 7 of the two operands above it (ArithIndex); N Z V C of a shift or rotate by
+// Flag tables: N and Z of a byte; N Z V C of an addition or a subtraction indexed by its 9-bit
+// result with the carry (or borrow) into bit 7 above it (ArithIndex: V is that carry xor the one
+// out of bit 7, C the one out); N Z V C of a shift or rotate by
 // its result with the bit shifted out above it (V = N xor C); N Z V of an increment and a
 // decrement by their result; N Z V C of a negation by its result.
 struct FlagTables {
     uint8_t nz[256];
-    uint8_t add[2048];
-    uint8_t sub[2048];
+    uint8_t arith[1024];
     uint8_t shift[512];
     uint8_t inc[256];
     uint8_t dec[256];
@@ -166,18 +166,18 @@ constexpr FlagTables MakeFlagTables() {
         for (uint32_t carry = 0; carry < 2; carry++)
             t.shift[(carry << 8) | r] = static_cast<uint8_t>(t.nz[r] | carry | (((r >> 7) ^ carry) << 1));
     }
-    for (uint32_t i = 0; i < 2048; i++) {
-        const uint32_t r = i & 0x1FF, a7 = (i >> 9) & 1, b7 = (i >> 10) & 1, r7 = (r >> 7) & 1;
-        const uint32_t nzc = t.nz[r & 0xFF] | (r >> 8);
-        t.add[i] = static_cast<uint8_t>(nzc | ((a7 == b7 && r7 != a7) ? CC_V : 0));
-        t.sub[i] = static_cast<uint8_t>(nzc | ((a7 != b7 && r7 != a7) ? CC_V : 0));
+    for (uint32_t i = 0; i < 1024; i++) {
+        const uint32_t r = i & 0x1FF, out = r >> 8, in7 = i >> 9;
+        t.arith[i] = static_cast<uint8_t>(t.nz[r & 0xFF] | out | ((in7 ^ out) << 1));
     }
     return t;
 }
 constexpr FlagTables kFlags = MakeFlagTables();
 
-M6800_HOT uint32_t ArithIndex(uint32_t r, uint32_t a, uint32_t b) {
-    return r | ((a & 0x80) << 2) | ((b & 0x80) << 3);
+// The carries into each bit of a result are its bits xor those of the operands: bit 7 of carries
+// goes above the 9-bit result.
+M6800_HOT uint32_t ArithIndex(uint32_t r, uint32_t carries) {
+    return r | ((carries & 0x80) << 2);
 }
 
 M6800_HOT void SetFlags(Core& c, uint32_t mask, uint32_t flags) {
@@ -196,15 +196,16 @@ M6800_HOT void Logic16(Core& c, uint32_t r) {
 
 M6800_HOT uint32_t Add(Core& c, uint32_t a, uint32_t b, uint32_t carry) {
     const uint32_t r = a + b + carry;
-    const uint32_t h = ((a ^ b ^ r) << 1) & CC_H;
-    SetFlags(c, CC_H | CC_N | CC_Z | CC_V | CC_C, h | kFlags.add[ArithIndex(r, a, b)]);
+    const uint32_t carries = a ^ b ^ r;
+    SetFlags(c, CC_H | CC_N | CC_Z | CC_V | CC_C,
+             ((carries << 1) & CC_H) | kFlags.arith[ArithIndex(r, carries)]);
     return r & 0xFF;
 }
 
 // H is left as it was.
 M6800_HOT uint32_t Sub(Core& c, uint32_t a, uint32_t b, uint32_t carry) {
     const uint32_t r = (a - b - carry) & 0x1FF;
-    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kFlags.sub[ArithIndex(r, a, b)]);
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kFlags.arith[ArithIndex(r, a ^ b ^ r)]);
     return r & 0xFF;
 }
 
@@ -337,6 +338,19 @@ M6800_HOT void Jump(Core& c, uint32_t target) {
     c.end = nullptr;
 }
 
+// PC to a branch target: with the window, a target in the same page keeps it open (a target in
+// its last bytes reopens it before the next instruction, as the end of a page does).
+template <bool W> M6800_HOT void Branch(Core& c, uint32_t target) {
+    if constexpr (W) {
+        if (((target ^ c.pc) & 0xFF00) == 0) {
+            c.ip += static_cast<int32_t>(target - c.pc);
+            c.pc = target;
+            return;
+        }
+    }
+    Jump(c, target);
+}
+
 // The fetches of an instruction. Through the callbacks PC moves past each byte as it is fetched.
 // With the window, the opcode is read where it lies and PC and c.ip move past the whole instruction
 // at once, when its form is known: by Implied for an instruction of one byte, by the operand fetch
@@ -467,7 +481,7 @@ M6800_HOT void StackRegisters(Core& c) {
     case op: {                                                                                               \
         const uint32_t off = Operand8<W>(c);                                                                 \
         if ((kBranches.taken[(op) & 0x0F] >> (c.cc & 0x0F)) & 1)                                             \
-            Jump(c, (c.pc + off - ((off & 0x80) << 1)) & 0xFFFF);                                            \
+            Branch<W>(c, (c.pc + off - ((off & 0x80) << 1)) & 0xFFFF);                                       \
         return CYCLES[op];                                                                                   \
     }
 // clang-format on
