@@ -8,6 +8,7 @@
 
 #include "emu/cpu/M6800.h"
 
+#include "emu/cpu/CcFlags.h"
 #include "emu/cpu/CpuInstructions.h"
 
 // clang-format off
@@ -51,6 +52,8 @@ constexpr uint32_t CC_Z = M6800_CC_Z;
 constexpr uint32_t CC_N = M6800_CC_N;
 constexpr uint32_t CC_I = M6800_CC_I;
 constexpr uint32_t CC_H = M6800_CC_H;
+
+static_assert(CC_N == 0x08 && CC_Z == 0x04 && CC_V == 0x02 && CC_C == 0x01, "the flags of CcFlags.h");
 
 // What the dispatch answers for WAI in place of cycles: the caller carries out the wait.
 constexpr uint32_t kWai = 0x100;
@@ -143,32 +146,26 @@ struct Core {
 
 // ---- Condition codes ----
 
-// Flag tables: N and Z of a byte; N Z V C of an addition or a subtraction indexed by its 9-bit
-// result with the carry (or borrow) into bit 7 above it (ArithIndex: V is that carry xor the one
-// out of bit 7, C the one out); N Z V C of a shift or rotate by
-// its result with the bit shifted out above it (V = N xor C); N Z V of an increment and a
-// decrement by their result; N Z V C of a negation by its result.
+// Flag tables beside the shared ones (CcFlags.h): N Z V C of an addition or a subtraction indexed
+// by its 9-bit result with the carry (or borrow) into bit 7 above it (ArithIndex: V is that carry
+// xor the one out of bit 7, C the one out); N Z V C of a shift or rotate by its result with the
+// bit shifted out above it (V = N xor C); N Z V C of a negation by its result.
 struct FlagTables {
-    uint8_t nz[256];
     uint8_t arith[1024];
     uint8_t shift[512];
-    uint8_t inc[256];
-    uint8_t dec[256];
     uint8_t neg[256];
 };
 constexpr FlagTables MakeFlagTables() {
     FlagTables t{};
+    const uint8_t* nz = kCcFlags.nz;
     for (uint32_t r = 0; r < 256; r++) {
-        t.nz[r] = static_cast<uint8_t>((r == 0 ? CC_Z : 0) | ((r & 0x80) ? CC_N : 0));
-        t.inc[r] = static_cast<uint8_t>(t.nz[r] | (r == 0x80 ? CC_V : 0));
-        t.dec[r] = static_cast<uint8_t>(t.nz[r] | (r == 0x7F ? CC_V : 0));
-        t.neg[r] = static_cast<uint8_t>(t.nz[r] | (r == 0x80 ? CC_V : 0) | (r != 0 ? CC_C : 0));
+        t.neg[r] = static_cast<uint8_t>(nz[r] | (r == 0x80 ? CC_V : 0) | (r != 0 ? CC_C : 0));
         for (uint32_t carry = 0; carry < 2; carry++)
-            t.shift[(carry << 8) | r] = static_cast<uint8_t>(t.nz[r] | carry | (((r >> 7) ^ carry) << 1));
+            t.shift[(carry << 8) | r] = static_cast<uint8_t>(nz[r] | carry | (((r >> 7) ^ carry) << 1));
     }
     for (uint32_t i = 0; i < 1024; i++) {
         const uint32_t r = i & 0x1FF, out = r >> 8, in7 = i >> 9;
-        t.arith[i] = static_cast<uint8_t>(t.nz[r & 0xFF] | out | ((in7 ^ out) << 1));
+        t.arith[i] = static_cast<uint8_t>(nz[r & 0xFF] | out | ((in7 ^ out) << 1));
     }
     return t;
 }
@@ -186,7 +183,7 @@ M6800_HOT void SetFlags(Core& c, uint32_t mask, uint32_t flags) {
 
 // N and Z of the value, V cleared: loads, stores, logical operations.
 M6800_HOT uint32_t Logic(Core& c, uint32_t r) {
-    SetFlags(c, CC_N | CC_Z | CC_V, kFlags.nz[r]);
+    SetFlags(c, CC_N | CC_Z | CC_V, kCcFlags.nz[r]);
     return r;
 }
 
@@ -226,7 +223,7 @@ M6800_HOT uint32_t Neg(Core& c, uint32_t v) {
 }
 M6800_HOT uint32_t Com(Core& c, uint32_t v) {
     const uint32_t r = ~v & 0xFF;
-    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kFlags.nz[r] | CC_C);
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kCcFlags.nz[r] | CC_C);
     return r;
 }
 M6800_HOT uint32_t Lsr(Core& c, uint32_t v) {
@@ -246,16 +243,16 @@ M6800_HOT uint32_t Rol(Core& c, uint32_t v) {
 }
 M6800_HOT uint32_t Dec(Core& c, uint32_t v) {
     const uint32_t r = (v - 1) & 0xFF;
-    SetFlags(c, CC_N | CC_Z | CC_V, kFlags.dec[r]);
+    SetFlags(c, CC_N | CC_Z | CC_V, kCcFlags.dec[r]);
     return r;
 }
 M6800_HOT uint32_t Inc(Core& c, uint32_t v) {
     const uint32_t r = (v + 1) & 0xFF;
-    SetFlags(c, CC_N | CC_Z | CC_V, kFlags.inc[r]);
+    SetFlags(c, CC_N | CC_Z | CC_V, kCcFlags.inc[r]);
     return r;
 }
 M6800_HOT void Tst(Core& c, uint32_t v) {
-    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kFlags.nz[v]);
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kCcFlags.nz[v]);
 }
 M6800_HOT uint32_t Clr(Core& c) {
     SetFlags(c, CC_N | CC_Z | CC_V | CC_C, CC_Z);
@@ -279,28 +276,9 @@ M6800_HOT uint32_t Daa(Core& c, uint32_t a) {
     if (hi > 9 || (hi > 8 && lo > 9) || (c.cc & CC_C)) corr |= 0x60;
     const uint32_t sum = a + corr;
     const uint32_t r = sum & 0xFF;
-    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kFlags.nz[r] | (sum > 0xFF ? CC_C : Carry(c)));
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kCcFlags.nz[r] | (sum > 0xFF ? CC_C : Carry(c)));
     return r;
 }
-
-// Bit i of entry (op & 15) tells whether the branch is taken for the condition codes whose N, Z,
-// V and C bits give i (N Z V C = bits 3 2 1 0). Entry 1 (undefined 0x21) is never used.
-struct BranchTable {
-    uint16_t taken[16];
-};
-constexpr BranchTable MakeBranchTable() {
-    BranchTable t{};
-    for (uint32_t cond = 0; cond < 16; cond++) {
-        for (uint32_t i = 0; i < 16; i++) {
-            const bool C = i & 1, V = i & 2, Z = i & 4, N = i & 8;
-            const bool taken[16] = {true, false, !C && !Z, C || Z, !C,     C,      !Z,           Z,
-                                    !V,   V,     !N,       N,      N == V, N != V, !Z && N == V, Z || N != V};
-            if (taken[cond]) t.taken[cond] = static_cast<uint16_t>(t.taken[cond] | (1u << i));
-        }
-    }
-    return t;
-}
-constexpr BranchTable kBranches = MakeBranchTable();
 
 // ---- The instruction stream ----
 //
@@ -480,7 +458,7 @@ M6800_HOT void StackRegisters(Core& c) {
 #define BRANCH(op)                                                                                           \
     case op: {                                                                                               \
         const uint32_t off = Operand8<W>(c);                                                                 \
-        if ((kBranches.taken[(op) & 0x0F] >> (c.cc & 0x0F)) & 1)                                             \
+        if ((kCcBranches.taken[(op) & 0x0F] >> (c.cc & 0x0F)) & 1)                                             \
             Branch<W>(c, (c.pc + off - ((off & 0x80) << 1)) & 0xFFFF);                                       \
         return CYCLES[op];                                                                                   \
     }
@@ -834,11 +812,22 @@ struct RunFrame {
 // other call, and every call while the CPU waits, runs whole in OneCall. The calls are counted in
 // EmuCpu_Instructions at the end; OneCall counts the instructions it runs itself, so a call handed
 // to it whole is taken off first.
+// Ends a call of the run, counting its cycles: true when the run ends there (the count passed the
+// threshold, or the calls ran out).
+M6800_HOT bool EndCall(Core& c, uint32_t cycles, uint32_t& left, RunFrame* frame) {
+    c.count += cycles;
+    --left;
+    if (c.count > frame->threshold) {
+        frame->reached = 1;
+        return true;
+    }
+    return left == 0;
+}
+
 [[gnu::noinline]] void Run(M6800Context* ctx, RunFrame* frame) {
     Core c(ctx);
     uint32_t left = frame->maxCalls;
     uint32_t cycles = 0;
-    int reached = 0;
     if (c->Waiting) goto slow;
     for (;;) {
         if ((c->IntFlags & INT_PENDING) && InterruptDue(c)) [[unlikely]]
@@ -852,13 +841,7 @@ struct RunFrame {
             c.Fill();
             if (c->Waiting) goto waited;
         }
-        c.count += cycles;
-        --left;
-        if (c.count > frame->threshold) {
-            reached = 1;
-            break;
-        }
-        if (left == 0) break;
+        if (EndCall(c, cycles, left, frame)) break;
         continue;
 
     slow:
@@ -868,18 +851,11 @@ struct RunFrame {
         c.Fill();
     waited:
         // After a call that ended waiting, the next one runs in OneCall too.
-        c.count += cycles;
-        --left;
-        if (c.count > frame->threshold) {
-            reached = 1;
-            break;
-        }
-        if (left == 0) break;
+        if (EndCall(c, cycles, left, frame)) break;
         if (c->Waiting) goto slow;
     }
     c.Spill();
     EmuCpu_Instructions += frame->maxCalls - left;
-    frame->reached = reached;
     frame->lastCycles = cycles;
 }
 
