@@ -1,5 +1,6 @@
 #include "emu/chips/M6821.h"
 #include "emu/cpu/M6800.h"
+#include "support/CpuDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -750,10 +751,7 @@ TEST_F(M6800Core, ProgramServesPiaInterrupt) {
 // CycleCount, the run's answer and every memory access in order. The digests were taken from the
 // core as its rules above were first checked, so any change of a flag, a cycle count, a register,
 // an interrupt entry or an access of any instruction shows here, with the row it is in.
-uint32_t Fold(uint32_t h, uint32_t v) {
-    for (int i = 0; i < 4; i++) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 16777619u;
-    return h;
-}
+constexpr auto Fold = CpuDigest_Fold;
 
 uint32_t FoldContext(uint32_t h, const M6800Context& x) {
     for (uint32_t v :
@@ -768,12 +766,7 @@ uint32_t FoldLog(uint32_t h) {
     return h;
 }
 
-struct Lcg {
-    uint32_t x;
-    uint32_t Next() {
-        x = x * 1664525u + 1013904223u;
-        return x >> 8;
-    }
+struct Lcg : CpuDigestRandom {
     // Half the time one of the values at which flags change, else any byte.
     uint8_t Edgy() {
         static const uint8_t kEdges[] = {0x00, 0x01, 0x09, 0x0F, 0x10, 0x7E,
