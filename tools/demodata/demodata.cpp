@@ -303,10 +303,11 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
     for (int view = 1; view <= 4; ++view)
         for (bool locked : {false, true}) {
             Canvas c(176, 56);
+            // Opaque: the notice of a new view grows over the camera button's plate and hides it.
             if (locked)
-                c.Box(0, 0, c.w, c.h, 24, 30, 56, 225);
+                c.Box(0, 0, c.w, c.h, 24, 30, 56, 255);
             else
-                c.Box(0, 0, c.w, c.h, 40, 90, 160, 225);
+                c.Box(0, 0, c.w, c.h, 40, 90, 160, 255);
             const std::string word = "VIEW " + std::to_string(view);
             const int textCentre = locked ? 72 : c.w / 2;
             text.Centred(c, word, 30, textCentre, 40, locked ? 120 : c.w - 20, kLight);
