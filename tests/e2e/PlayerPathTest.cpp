@@ -71,6 +71,12 @@ protected:
                   std::string(reinterpret_cast<const char*>(windows), sizeof windows));
     }
 
+    // A server of the test's own with one 1920x1080 screen, for a window of the whole screen.
+    void StartAFullScreen(XServer& server) {
+        WriteWindow(1920, 1080);
+        ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
+    }
+
     std::string mFolder;
 };
 
@@ -711,9 +717,8 @@ void StartOnTheMainMenu(Player& p) {
 // repeats. One program, one window of the whole screen, a fresh save (the grid opens on the first
 // playable table, the second row of its list); the drawing is held back while it runs.
 TEST_F(PlayerPathTest, OnePressOfAnArrowIsOneStepAtAnyFrameRateAndAHoldRepeats) {
-    WriteWindow(1920, 1080);
     XServer server;
-    ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
+    ASSERT_NO_FATAL_FAILURE(StartAFullScreen(server));
     Player p(server, mFolder);
     ASSERT_NO_FATAL_FAILURE(StartOnTheMainMenu(p));
     const Hands hands{p, false, 1.0f};
@@ -862,9 +867,8 @@ void ReadTheScreensOverTheTable(Player& p, const std::string& tag, int highScore
 // full screen; the grid opens each time on the table just played. Estrovel's game, pause and game
 // end are read on the player's path.
 TEST_F(PlayerPathTest, OnEachDemoTableTheScreensOverTheTableCanBeRead) {
-    WriteWindow(1920, 1080);
     XServer server;
-    ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
+    ASSERT_NO_FATAL_FAILURE(StartAFullScreen(server));
     Player p(server, mFolder);
     ASSERT_NO_FATAL_FAILURE(StartOnTheMainMenu(p));
     const Hands hands{p, false, 1.0f};
@@ -898,8 +902,7 @@ TEST_F(PlayerPathTest, ByKeyboardOnAFullScreenAndByMouseInASmallWindow) {
     uint8_t logo[3] = {0, 0, 0};
     {
         XServer server;
-        ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
-        WriteWindow(1920, 1080);
+        ASSERT_NO_FATAL_FAILURE(StartAFullScreen(server));
         Player p(server, mFolder);
         ASSERT_TRUE(p.Start());
         PlayThePath(p, Hands{p, false, 1.0f}, logo);
