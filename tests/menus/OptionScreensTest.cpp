@@ -12,6 +12,7 @@
 #include "host/Registry.h"
 #include "host/Store.h"
 #include "menus/MenuLayers.h"
+#include "menus/MenuScreenRoutines.h"
 #include "menus/screens/GenericOverlay.h"
 #include "menus/screens/KeyBindings.h"
 #include "platform/ControllerState.h"
