@@ -457,4 +457,113 @@ TEST_F(M68000Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
                                              << table;
 }
 
+// The page tables change nothing but the path of an access: from random states, one instruction
+// stepped and one slice of M68K_Execute end in the same registers, status, cycles and memory
+// whether the bench's memory goes through the callbacks or through the tables, with two of every
+// three pages mapped (so that instructions, operands and the stack cross between the two) and
+// reads above the 24 bits on the 68020.
+TEST_F(M68000Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
+    std::vector<uint8_t> pristine(m68k_test::kMemSize);
+    DigestRandom fill{777};
+    for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
+    std::vector<uint8_t> viaCallbacks = pristine;
+    mem = pristine;
+    struct Outcome {
+        uint32_t regs[16], spSlots[7], pc, sr, stop, cycles, used;
+    };
+    auto mapPages = [this](bool on) {
+        EmuPages_Clear(&M68KPages);
+        EmuPages_Clear(&M68KFetchPages);
+        if (!on) return;
+        for (uint32_t page = 0; page < m68k_test::kMemSize / M68KPageTable::kPageSize; page++) {
+            if (page % 3 == 2) continue;
+            const uint32_t at = page * M68KPageTable::kPageSize;
+            EmuPages_MapRam(&M68KPages, at, M68KPageTable::kPageSize, mem.data() + at);
+            if (page % 3 == 0)
+                EmuPages_MapRead(&M68KFetchPages, at, M68KPageTable::kPageSize, mem.data() + at);
+        }
+    };
+    int compared = 0;
+    for (uint32_t i = 0; i < 0x2000; i++) {
+        const uint32_t op = (i << 3) | (i & 7);
+        DigestRandom r{i * 97u + 5};
+        uint32_t regs[16], slots[7];
+        for (uint32_t& reg : regs) reg = r.Edgy();
+        for (uint32_t& s : slots) s = r.Next() & 0xFFFFE;
+        const uint32_t sp = r.Next() & 0xFFFFE, ccr = r.Next(), supervisor = r.Next() & 1;
+        const uint32_t mask = (r.Next() & 7) << 8, level = (r.Next() & 7) << 8;
+        const uint32_t at = (r.Next() & 0xEFFFE) | 0x10000;
+        Outcome out[2];
+        std::vector<m68k_test::BusCall> writes;
+        for (int mapped = 0; mapped < 2; mapped++) {
+            if (mapped == 0) std::swap(mem, viaCallbacks);
+            mapPages(mapped == 1);
+            SelectCpu((i & 8) ? 3 : 0);
+            std::memcpy(M68K.regs, regs, sizeof(regs));
+            std::memcpy(M68K.spSlots, slots, sizeof(slots));
+            M68K.regs[15] = sp;
+            M68K.flagS = supervisor ? 4 : 0;
+            M68K.flagM = 0;
+            M68K_SetCCR(ccr);
+            M68K.intMask = mask;
+            M68K.intLevel = level;
+            M68K.intCycles = 0;
+            M68K.stopState = 0;
+            M68K.vbr = 0;
+            M68K.pc = at;
+            Put16(at, op);
+            log.clear();
+            Outcome& o = out[mapped];
+            o.cycles = static_cast<uint32_t>(Step());
+            o.used = M68K.stopState == 0 ? static_cast<uint32_t>(M68K_Execute()) : 0;
+            std::memcpy(o.regs, M68K.regs, sizeof(o.regs));
+            std::memcpy(o.spSlots, M68K.spSlots, sizeof(o.spSlots));
+            o.pc = M68K.pc;
+            o.sr = M68K_GetSR();
+            o.stop = M68K.stopState;
+            if (mapped == 0) {
+                writes = Calls({m68k_test::kW8, m68k_test::kW16, m68k_test::kW32});
+                std::swap(mem, viaCallbacks);
+            }
+        }
+        mapPages(false);
+        ASSERT_EQ(std::memcmp(&out[0], &out[1], sizeof(Outcome)), 0) << "opcode 0x" << std::hex << op;
+        // The bytes the run wrote, compared and put back in both memories.
+        writes.push_back({m68k_test::kW16, at, 0});
+        for (const m68k_test::BusCall& c : writes)
+            for (uint32_t b = 0; b < 4; b++) {
+                const uint32_t a = c.address + b;
+                if (a >= m68k_test::kMemSize) continue;
+                ASSERT_EQ(mem[a], viaCallbacks[a]) << "opcode 0x" << std::hex << op << " at 0x" << a;
+                mem[a] = viaCallbacks[a] = pristine[a];
+            }
+        // A byte written through a page but not through the callbacks shows here.
+        if ((i & 255) == 255) ASSERT_EQ(std::memcmp(mem.data(), viaCallbacks.data(), mem.size()), 0);
+        compared++;
+    }
+    EXPECT_EQ(compared, 0x2000);
+}
+
+// A word or long that crosses from a mapped page into the next goes to the callbacks whole; one
+// inside the page never reaches them.
+TEST_F(M68000Core, AccessCrossingAPageTakesTheCallback) {
+    constexpr uint32_t kPage = 0x30000;
+    EmuPages_MapRam(&M68KPages, kPage, M68KPageTable::kPageSize, mem.data() + kPage);
+    Put32(kPage + 0xFFC, 0x11223344);
+    Put32(kPage + 0x1000, 0x55667788);
+    A(0) = kPage + 0xFFE;
+    Run({0x2010}); // MOVE.L (A0),D0: crosses
+    EXPECT_EQ(D(0), 0x33445566u);
+    EXPECT_EQ(log, (std::vector<m68k_test::BusCall>{{m68k_test::kR32, kPage + 0xFFE, 0x33445566}}));
+    A(0) = kPage + 0xFFC;
+    Run({0x2010}); // inside
+    EXPECT_EQ(D(0), 0x11223344u);
+    EXPECT_TRUE(log.empty());
+    A(0) = kPage + 0xFFF;
+    D(1) = 0xABCD;
+    Run({0x3081 | (0 << 9)}); // MOVE.W D1,(A0): crosses
+    EXPECT_EQ(log, (std::vector<m68k_test::BusCall>{{m68k_test::kW16, kPage + 0xFFF, 0xABCD}}));
+    EmuPages_Clear(&M68KPages);
+}
+
 } // namespace m68000_core_test
