@@ -362,20 +362,16 @@ int32_t M68K_Execute() {
     initialCycles = 30;
     remainingCycles = 30 - static_cast<int32_t>(M68K.intCycles);
     M68K.intCycles = 0;
-    // Handlers change neither the CPU type nor its cycle table.
-    const uint8_t* const cycleTable = M68K.cycleTable;
-    uint64_t instructions = 0;
     do {
         const uint32_t pc = M68K.pc;
         M68K.prevPc = pc;
         M68K.pc = pc + 2;
         const uint32_t ir = M68K_FetchAt<2>(pc & M68K.addressMask);
         M68K.ir = ir;
-        ++instructions;
+        EmuCpu_Instructions++;
         M68KDispatchTable[ir]();
-        remainingCycles -= cycleTable[ir];
+        remainingCycles -= M68K.cycleTable[ir];
     } while (remainingCycles > 0);
-    EmuCpu_Instructions += instructions;
     M68K.prevPc = M68K.pc;
     remainingCycles -= static_cast<int32_t>(M68K.intCycles);
     M68K.intCycles = 0;

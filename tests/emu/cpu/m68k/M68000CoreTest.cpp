@@ -1,7 +1,6 @@
 // The 68000 core: execute loop, interrupts, reset, exception entry, registers and the save image.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -445,12 +444,7 @@ TEST_F(M68000Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
         }
         got[line] = h;
     }
-    std::string table;
-    char text[16];
-    for (uint32_t line = 0; line < 16; line++) {
-        std::snprintf(text, sizeof(text), "0x%08X, ", got[line]);
-        table += text;
-    }
+    const std::string table = CpuDigest_Table(got, 16);
     for (uint32_t line = 0; line < 16; line++)
         EXPECT_EQ(got[line], kDigests[line]) << "opcodes 0x" << std::hex << (line << 12) << "-0x"
                                              << ((line << 12) | 0xFFF) << "; all lines now:\n"
