@@ -284,6 +284,17 @@ void DataEastDmd192_InstallBus() {
     using namespace dataeast_dmd;
     M68KBus = {Read192,      Read192Word,  Read192Long,  Write192,
                Write192Word, Write192Long, Fetch192Word, Fetch192Long};
+    // The program ROM read and fetched in place (its writes stay with Write192, which reports
+    // them); the RAM's whole pages read and written in place. The 4 RAM bytes past the last
+    // whole page, the registers and every fetch outside the ROM keep the callbacks.
+    EmuPages_Clear(&M68KPages);
+    EmuPages_Clear(&M68KFetchPages);
+    if (gRom192.size() == DATAEAST_DMD192_ROM_SIZE) {
+        EmuPages_MapRead(&M68KPages, 0, DATAEAST_DMD192_ROM_SIZE, gRom192.data());
+        EmuPages_MapRead(&M68KFetchPages, 0, DATAEAST_DMD192_ROM_SIZE, gRom192.data());
+    }
+    constexpr uint32_t kRamPages = DATAEAST_DMD192_RAM_SIZE & ~M68KPageTable::kPageMask;
+    EmuPages_MapRam(&M68KPages, 0x800000, kRamPages, DataEastDmd192_Ram);
 }
 
 const uint8_t* DataEastDmd192_RomImage() {
@@ -292,7 +303,6 @@ const uint8_t* DataEastDmd192_RomImage() {
 
 int DataEastDmd192_Init() {
     using dataeast_dmd::gRom192;
-    DataEastDmd192_InstallBus();
     // The 68000's 16-bit program ROM: the display ROM on the even bytes and the main board's
     // piece A on the odd ones, each as far as the piece goes (512 KiB at most).
     gRom192.assign(DATAEAST_DMD192_ROM_SIZE, 0);
@@ -302,6 +312,7 @@ int DataEastDmd192_Init() {
     }
     M68K_Init();
     M68K_SetCpuType(0);
+    DataEastDmd192_InstallBus();
     DebugTrace("Data East/Sega DMD 192x64 Hardware Emulation Initialized\n");
     return 1;
 }
