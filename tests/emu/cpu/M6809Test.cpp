@@ -1097,6 +1097,39 @@ TEST_F(M6809Core, RunsOverMappedPagesGiveTheSameResultsAsTheCallbacks) {
     }
 }
 
+// An IRQ kept pending while I is set is taken before the instruction that follows the one that
+// clears I (ANDCC, CWAI, PULS CC, TFR to CC, RTI), in a mapped page as through the callbacks.
+TEST_F(M6809Core, PendingIrqIsTakenOnceAnInstructionOfAMappedPageClearsI) {
+    const std::vector<std::vector<uint8_t>> programs = {
+        {0x1C, 0xEF},             // ANDCC #$EF
+        {0x3C, 0xEF},             // CWAI #$EF
+        {0x35, 0x01},             // PULS CC
+        {0x1F, 0x9A},             // TFR B,CC
+    };
+    for (size_t i = 0; i < programs.size(); i++) {
+        uint16_t pcs[2];
+        for (int mapped = 0; mapped < 2; mapped++) {
+            std::memset(gMem, 0x12, sizeof(gMem)); // NOPs
+            std::memcpy(gMem + kOrg, programs[i].data(), programs[i].size());
+            gMem[M6809_VECTOR_IRQ] = 0x30;
+            gMem[M6809_VECTOR_IRQ + 1] = 0x00;
+            M6809Context& x = c;
+            Fresh(x);
+            if (mapped) EmuPages_MapRam(&x.Pages, 0, 0x10000, gMem);
+            x.SetPC(kOrg);
+            x.SetS(0x2000);
+            x.SetB(0);
+            x.SetCCR(I);
+            gMem[0x2000] = 0; // the CC that PULS takes
+            x.SetIrqPending(1);
+            M6809_RunUntil(&x, UINT32_MAX, 2);
+            pcs[mapped] = x.PC();
+        }
+        EXPECT_EQ(pcs[0], 0x3001) << "program " << i;
+        EXPECT_EQ(pcs[1], 0x3001) << "program " << i;
+    }
+}
+
 // Reads of mapped ROM never reach the callbacks; writes to it reach them, or the discard page.
 TEST_F(M6809Core, MappedRomAndDiscardedWrites) {
     static uint8_t rom[0x100];
