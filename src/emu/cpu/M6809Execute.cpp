@@ -101,7 +101,7 @@ struct Core {
     uint32_t pc;
     uint32_t cc;
     uint32_t count; // CycleCount
-    // The fetch window (FetchWindow): ip is PC's byte in its mapped page, good for an instruction
+    // The fetch window (OpenWindow): ip is PC's byte in its mapped page, good for an instruction
     // while it lies below end; a null end closes the window.
     const uint8_t* ip;
     const uint8_t* end;
@@ -249,13 +249,6 @@ M6809_HOT bool OpenWindow(Core& c) {
     c.ip = p + i;
     c.end = p + 0xFB;
     return true;
-}
-
-// True when the instruction at PC runs with the window.
-M6809_HOT bool FetchWindow(Core& c) {
-    if (reinterpret_cast<uintptr_t>(c.ip) < reinterpret_cast<uintptr_t>(c.end)) [[likely]]
-        return true;
-    return OpenWindow(c);
 }
 
 // PC to an address that need not follow the instruction: the window closes.
@@ -895,6 +888,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         {
             const uint8_t m = Imm8<W>(c);
             c.cc = static_cast<uint8_t>(c.cc & m);
+            c.end = nullptr; // a pending IRQ may now be taken
             break;
         }
     case 0x1D:
@@ -1016,6 +1010,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         {
             const uint8_t m = Imm8<W>(c);
             c.cc = static_cast<uint8_t>((c.cc & m) | CC_E);
+            c.end = nullptr; // a pending IRQ may now be taken
             break; // CWAI: no wait
         }
     case 0x3D:
@@ -1112,11 +1107,17 @@ uint16_t M6809_IndexedAddress(M6809Context* ctx, uint8_t* cycles) {
 
 namespace {
 
-// Takes a pending IRQ when I is clear, then runs one instruction: its cycles.
+// Takes a pending IRQ when I is clear, then runs one instruction: its cycles. The IRQ is looked
+// at only where the window is closed: it is closed at the start of a run and by every callback
+// and context operation (which alone may raise the request, or clear I from the stack) and by
+// ANDCC and CWAI, the instructions that may clear I themselves; RTI jumps.
 M6809_HOT uint32_t TakeIrqAndStep(Core& c) {
-    if (c->R.IrqPending != 0 && !(c.cc & CC_I)) [[unlikely]]
-        c.OnContext(M6809_Irq);
-    return FetchWindow(c) ? RunInstruction<true>(c) : RunInstruction<false>(c);
+    if (reinterpret_cast<uintptr_t>(c.ip) >= reinterpret_cast<uintptr_t>(c.end)) [[unlikely]] {
+        if (c->R.IrqPending != 0 && !(c.cc & CC_I)) [[unlikely]]
+            c.OnContext(M6809_Irq);
+        if (!OpenWindow(c)) return RunInstruction<false>(c);
+    }
+    return RunInstruction<true>(c);
 }
 
 } // namespace
