@@ -1011,7 +1011,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
             const uint8_t m = Imm8<W>(c);
             c.cc = static_cast<uint8_t>((c.cc & m) | CC_E);
             c.end = nullptr; // a pending IRQ may now be taken
-            break; // CWAI: no wait
+            break;           // CWAI: no wait
         }
     case 0x3D:
         cyc = CYCLES[0x3D];

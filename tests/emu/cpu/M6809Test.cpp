@@ -987,6 +987,18 @@ TEST_F(M6809Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
                 << table;
 }
 
+// PC and the registers D X Y U S DP CC from random values.
+void SetRandomRegisters(M6809Context& x, uint16_t pc, const uint16_t (&regs)[7]) {
+    x.SetPC(pc);
+    x.SetD(regs[0]);
+    x.SetX(regs[1]);
+    x.SetY(regs[2]);
+    x.SetU(regs[3]);
+    x.SetS(regs[4]);
+    x.SetDP(static_cast<uint8_t>(regs[5]));
+    x.SetCCR(static_cast<uint8_t>(regs[6]));
+}
+
 // The page table changes nothing but the path of an access: every opcode from random states
 // (registers, flags, a pending IRQ, random memory) ends in the same registers, cycles, result and
 // memory whether its bytes go through the callbacks or through mapped pages, with two of every
@@ -1018,14 +1030,7 @@ TEST_F(M6809Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
                     if (mapped)
                         for (uint32_t p = 0; p < 256; p++)
                             if (p % 3 != 0) EmuPages_MapRam(&x.Pages, p * 256, 256, gMem + p * 256);
-                    x.SetPC(pc);
-                    x.SetD(regs[0]);
-                    x.SetX(regs[1]);
-                    x.SetY(regs[2]);
-                    x.SetU(regs[3]);
-                    x.SetS(regs[4]);
-                    x.SetDP(static_cast<uint8_t>(regs[5]));
-                    x.SetCCR(static_cast<uint8_t>(regs[6]));
+                    SetRandomRegisters(x, pc, regs);
                     x.SetIrqPending(seed == 1 ? 1 : 0);
                     x.CycleCount = 7;
                     // One instruction through M6809_Execute, one more through M6809_RunUntil.
@@ -1076,14 +1081,7 @@ TEST_F(M6809Core, RunsOverMappedPagesGiveTheSameResultsAsTheCallbacks) {
             if (mapped)
                 for (uint32_t p = 0; p < 256; p++)
                     if (p % 5 != 0) EmuPages_MapRam(&x.Pages, p * 256, 256, gMem + p * 256);
-            x.SetPC(pc);
-            x.SetD(regs[0]);
-            x.SetX(regs[1]);
-            x.SetY(regs[2]);
-            x.SetU(regs[3]);
-            x.SetS(regs[4]);
-            x.SetDP(static_cast<uint8_t>(regs[5]));
-            x.SetCCR(static_cast<uint8_t>(regs[6]));
+            SetRandomRegisters(x, pc, regs);
             x.SetIrqPending(seed % 3 == 0 ? 1 : 0);
             reached[mapped] = M6809_RunUntil(&x, 1500 + seed * 40, 400, &res[mapped], &cyc[mapped]);
             if (!mapped) std::memcpy(after, gMem, sizeof(after));
@@ -1101,10 +1099,10 @@ TEST_F(M6809Core, RunsOverMappedPagesGiveTheSameResultsAsTheCallbacks) {
 // clears I (ANDCC, CWAI, PULS CC, TFR to CC, RTI), in a mapped page as through the callbacks.
 TEST_F(M6809Core, PendingIrqIsTakenOnceAnInstructionOfAMappedPageClearsI) {
     const std::vector<std::vector<uint8_t>> programs = {
-        {0x1C, 0xEF},             // ANDCC #$EF
-        {0x3C, 0xEF},             // CWAI #$EF
-        {0x35, 0x01},             // PULS CC
-        {0x1F, 0x9A},             // TFR B,CC
+        {0x1C, 0xEF}, // ANDCC #$EF
+        {0x3C, 0xEF}, // CWAI #$EF
+        {0x35, 0x01}, // PULS CC
+        {0x1F, 0x9A}, // TFR B,CC
     };
     for (size_t i = 0; i < programs.size(); i++) {
         uint16_t pcs[2];
