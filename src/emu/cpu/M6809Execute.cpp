@@ -1,8 +1,9 @@
 // The 6809 instruction set: operand addressing, the three opcode pages and their cycle tables.
 // One loop runs the instructions (M6809_RunUntil; M6809_Execute is a run of one): PC, the
 // condition codes and the cycle count in host registers, the other registers as native fields
-// of the context, memory through the page table (M6809Bus.h), and the bytes of an instruction
-// that lies in one mapped page read straight from it. The operand fetches store OperandByte and
+// of the context, memory through the page table (M6809Bus.h), and the bytes of the instructions
+// that lie in one mapped page read straight from it, through a window kept open from one
+// instruction to the next until a jump or a callback. The operand fetches store OperandByte and
 // OperandWord as the state image shows them, but the instructions use the values they fetched.
 // Each case of the dispatch charges its opcode's count as a constant.
 
@@ -284,12 +285,7 @@ template <bool W> M6809_HOT uint32_t FetchDirect(Core& c) {
     return (uint32_t{c->R.DP} << 8) | b;
 }
 
-// The byte or the word (one Read16) at PC, PC left as it is: a branch offset read only when the
-// branch is taken, JMP's target.
-template <bool W> M6809_HOT uint8_t InstructionByte(Core& c) {
-    if constexpr (W) return c.ip[0];
-    return c.Read8(static_cast<uint16_t>(c.pc));
-}
+// The word (one Read16) at PC, PC left as it is: the target of JMP and LBRA.
 template <bool W> M6809_HOT uint16_t InstructionWord(Core& c) {
     if constexpr (W) return static_cast<uint16_t>((c.ip[0] << 8) | c.ip[1]);
     return c.Read16(static_cast<uint16_t>(c.pc));
