@@ -93,6 +93,14 @@ namespace {
 
 using Ctx = M6809Context;
 
+// A direct operand's address: its page (DP) and its byte in the page, kept apart so that the
+// page table is indexed by DP itself.
+struct DirectAddress {
+    uint32_t page;
+    uint32_t lo;
+    operator uint32_t() const { return (page << 8) | lo; }
+};
+
 // The running core: the context with PC, the condition codes and CycleCount held in host
 // registers while instructions run. They go back to the context (Spill) before anything outside
 // the core can look at it, a board callback or one of the context's own operations, and are
@@ -148,6 +156,25 @@ struct Core {
         const uint8_t v = ctx->Read8(static_cast<uint16_t>(a));
         Fill();
         return v;
+    }
+    M6809_HOT_MEMBER uint8_t Read8(DirectAddress a) {
+        const uint8_t* p = ctx->Pages.Read[a.page];
+        if (p != nullptr) [[likely]]
+            return p[a.lo];
+        Spill();
+        const uint8_t v = ctx->Read8(static_cast<uint16_t>(a));
+        Fill();
+        return v;
+    }
+    M6809_HOT_MEMBER void Write8(DirectAddress a, uint8_t v) {
+        uint8_t* p = ctx->Pages.Write[a.page];
+        if (p != nullptr) [[likely]] {
+            p[a.lo] = v;
+            return;
+        }
+        Spill();
+        ctx->Write8(static_cast<uint16_t>(a), v);
+        Fill();
     }
     M6809_HOT_MEMBER uint16_t Read16(uint32_t a) {
         uint16_t v;
@@ -279,10 +306,10 @@ template <bool W> M6809_HOT uint8_t Imm8(Core& c) {
     return v;
 }
 
-template <bool W> M6809_HOT uint32_t FetchDirect(Core& c) {
+template <bool W> M6809_HOT DirectAddress FetchDirect(Core& c) {
     const uint8_t b = Imm8<W>(c);
     c->R.OperandByte = b;
-    return (uint32_t{c->R.DP} << 8) | b;
+    return {c->R.DP, b};
 }
 
 // The word (one Read16) at PC, PC left as it is: the target of JMP and LBRA.
@@ -597,7 +624,7 @@ template <bool W> M6809_HOT void ShortBranch(Core& c) {
 // constant in each case), and IDX forms the indexed address, adding its extra cycles.
 // The five forms of a read-modify-write instruction: direct, on A, on B, indexed, extended.
 #define RMW(lo, fn)                                                                                        \
-    case 0x00 + lo: { cyc = CYCLES[0x00 + lo]; const uint32_t a = FetchDirect<W>(c); c.Write8(a, fn(c, c.Read8(a))); } break; \
+    case 0x00 + lo: { cyc = CYCLES[0x00 + lo]; const DirectAddress a = FetchDirect<W>(c); c.Write8(a, fn(c, c.Read8(a))); } break; \
     case 0x40 + lo: cyc = CYCLES[0x40 + lo]; RegA(c) = fn(c, RegA(c)); break;                                                       \
     case 0x50 + lo: cyc = CYCLES[0x50 + lo]; RegB(c) = fn(c, RegB(c)); break;                                                       \
     case 0x60 + lo: { cyc = CYCLES[0x60 + lo]; const uint16_t a = IDX; c.Write8(a, fn(c, c.Read8(a))); } break; \
