@@ -136,6 +136,10 @@ extern const uint8_t I8051CycleTable[256];
 void I8051_Reset();
 // Runs instructions until the budget (oscillator clocks) is used; returns the clocks used.
 int I8051_Execute(int budget);
+// Runs each of count budgets in turn, as that many calls of I8051_Execute would, in one run of
+// the loop: the way a board hands out the short budgets of its main CPU's instructions. Returns
+// the clocks the last budget used (0 for none).
+int I8051_ExecuteEach(const uint16_t* budgets, int count);
 // Takes a pending interrupt when one may be taken: 24 clocks when it did, else 0.
 int I8051_CheckInterrupts();
 // 0 PC, 1 SP, 2 PSW, 3 ACC, 4 zero, 5 DPH, 6 DPL, 7 IE, 8-15 R0-R7 of the current bank,

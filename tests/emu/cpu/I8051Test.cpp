@@ -720,6 +720,64 @@ TEST_F(I8051Test, RunsOfManyInstructionsInSmallBudgetsMatchTheirDigest) {
     if (!std::equal(got, got + 2, kDigests)) std::printf("digests: 0x%08X, 0x%08X\n", got[0], got[1]);
 }
 
+// A batch of budgets runs as that many calls of I8051_Execute: random code from random states
+// with the timers running ends in the same registers, RAM, transmitter and external accesses.
+TEST_F(I8051Test, ABatchOfBudgetsRunsAsOneCallEach) {
+    uint64_t rng = 0x51B;
+    auto next = [&rng]() {
+        rng = rng * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(rng >> 33);
+    };
+    struct Outcome {
+        uint8_t sfr[SFR_COUNT];
+        uint8_t ram[256];
+        uint16_t pc;
+        uint32_t lastClocks;
+        uint8_t bitTimes;
+        uint32_t hash;
+        int clocks;
+        bool operator==(const Outcome&) const = default;
+    };
+    for (int run = 0; run < 16; ++run) {
+        uint8_t ram[256], sfr[SFR_COUNT];
+        for (uint8_t& b : ram) b = static_cast<uint8_t>(next());
+        for (uint8_t& b : sfr) b = static_cast<uint8_t>(next());
+        sfr[SFR_TCON] |= I8051_TCON_TR0 | I8051_TCON_TR1;
+        const uint32_t seed = next();
+        uint16_t budgets[200];
+        for (uint16_t& b : budgets) b = static_cast<uint16_t>(1 + next() % 60);
+        Outcome outcome[2];
+        for (int batched = 0; batched < 2; ++batched) {
+            SetUp();
+            I8051Memory.ReadOpcode = digest::Fetch;
+            I8051Memory.ReadArgument = digest::Fetch;
+            I8051Memory.ReadMemory = digest::Read;
+            I8051Memory.WriteMemory = digest::Write;
+            I8051Memory.ReadPort = digest::PortIn;
+            I8051Memory.WritePort = digest::PortOut;
+            digest::gSeed = seed;
+            digest::gHash = 2166136261u;
+            std::memcpy(I8051.Ram, ram, sizeof ram);
+            std::memcpy(I8051.Sfr, sfr, sizeof sfr);
+            I8051.PC = static_cast<uint16_t>(seed);
+            Outcome& o = outcome[batched];
+            if (batched) {
+                o.clocks = I8051_ExecuteEach(budgets, 200);
+            } else {
+                for (uint16_t b : budgets) o.clocks = I8051_Execute(b);
+            }
+            std::memcpy(o.sfr, I8051.Sfr, sizeof o.sfr);
+            std::memcpy(o.ram, I8051.Ram, sizeof o.ram);
+            o.pc = I8051.PC;
+            o.lastClocks = I8051.LastClocks;
+            o.bitTimes = I8051Tx.BitTimes;
+            o.hash = digest::gHash;
+        }
+        EXPECT_TRUE(outcome[0] == outcome[1]) << "run " << run;
+    }
+    EXPECT_EQ(I8051_ExecuteEach(nullptr, 0), 0);
+}
+
 // The page tables change nothing but the path of an access: every opcode from random states, at
 // the start of a mapped code page, across into the next mapped page and across into an unmapped
 // one, with the lower half of the external data mapped, ends in the same registers, RAM, clocks
