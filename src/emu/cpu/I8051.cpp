@@ -326,13 +326,9 @@ inline uint16_t RunDptr() {
 
 // Machine cycles (12 clocks) by opcode.
 struct RunMachineCycleTable {
-    uint8_t clocks[256];
     uint8_t n[256];
-    constexpr RunMachineCycleTable() : clocks(), n() {
-        for (int op = 0; op < 256; ++op) {
-            clocks[op] = I8051CycleTable[op];
-            n[op] = static_cast<uint8_t>(I8051CycleTable[op] / 12);
-        }
+    constexpr RunMachineCycleTable() : n() {
+        for (int op = 0; op < 256; ++op) n[op] = static_cast<uint8_t>(I8051CycleTable[op] / 12);
     }
 };
 constexpr RunMachineCycleTable kRunMachineCycles;
@@ -513,177 +509,206 @@ constexpr uint8_t kRequestFlags = I8051_TCON_IE0 | I8051_TCON_TF0 | I8051_TCON_I
 
 // An operand byte: from the instruction's code page when the whole instruction lies in a mapped
 // page, else through the board's callback.
-#define I8051_ARG() (w ? w[static_cast<uint8_t>(pc++)] : I8051Memory.ReadArgument(pc++))
+#define I8051_ARG() (w ? w[static_cast<uint8_t>(c.pc++)] : I8051Memory.ReadArgument(c.pc++))
 // Rn of the current bank.
 #define I8051_R(n) S.Ram[(S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1)) | (n)]
 #define I8051_A S.Sfr[SFR_ACC]
-#define I8051_RD(address) rd(address)
-#define I8051_WR(address, value) wr((address), (value))
-#define I8051_REL(rel) pc = static_cast<uint16_t>(pc + static_cast<int8_t>(rel))
+#define I8051_RD(address) RunRead(c, (address))
+#define I8051_WR(address, value) RunWrite(c, (address), (value))
+#define I8051_REL(rel) c.pc = static_cast<uint16_t>(c.pc + static_cast<int8_t>(rel))
 
 // clang-format off
+// The helpers of the instruction loop are inlined into it, so that PC, the budget and the timers'
+// room stay in host registers. The sanitizer build leaves inlining to the compiler: forced into
+// the one large loop there, it takes the compiler many minutes.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define I8051_HOT
+#else
+#define I8051_HOT __attribute__((always_inline))
+#endif
+
 namespace {
 
-// Runs each of count budgets in turn as that many calls of I8051_Execute would; answers the
-// clocks the last one used.
-int RunBudgets(const uint16_t* budgets, int count) {
-    I8051MemoryInterface& m = I8051Memory;
-    int budget = *budgets;
-    int left = budget;
-    uint16_t pc = S.PC;
-    uint32_t lastCycles = S.LastClocks / 12; // machine cycles of the previous instruction
-    uint64_t instructions = 0;
-    int room = RunTimerRoom(); // timer cycles left before a step of its own
-    int roomStart = room;      // the room when the timers were last brought up to date
-    bool check = true;         // the interrupt check runs after this instruction
+// The registers the loop keeps in host registers, and the state of its events.
+struct RunCore {
+    uint16_t pc;
+    uint32_t lastCycles; // machine cycles of the previous instruction
+    int room;            // timer cycles left before a step of its own
+    int roomStart;       // the room when the timers were last brought up to date
+    bool check;          // the interrupt check runs after this instruction
+};
 
-    // Brings PC and the timers up to date before anything outside the loop looks at them, and
-    // takes up what it may have changed.
-    auto spill = [&] {
-        S.PC = pc;
-        if (room != roomStart) {
-            RunSyncTimers(roomStart - room);
-            roomStart = room;
-        }
-    };
-    auto fill = [&] {
-        room = roomStart = RunTimerRoom();
-        check = true;
-    };
-    auto rd = [&](uint8_t address) -> uint8_t {
-        if (address < 0x80) return S.Ram[address];
-        const int i = kRunSfr.read[address - 0x80];
-        if (i >= 0) return S.Sfr[i];
-        spill();
-        const uint8_t v = I8051_ReadSfr(address);
-        fill();
-        return v;
-    };
-    auto wr = [&](uint8_t address, uint8_t value) {
-        if (address < 0x80) {
-            S.Ram[address] = value;
+// Brings PC and the timers up to date before anything outside the loop looks at them, and
+// takes up what it may have changed.
+I8051_HOT inline void RunSpill(RunCore& c) {
+    S.PC = c.pc;
+    S.LastClocks = c.lastCycles * 12;
+    if (c.room != c.roomStart) {
+        RunSyncTimers(c.roomStart - c.room);
+        c.roomStart = c.room;
+    }
+}
+
+I8051_HOT inline void RunFill(RunCore& c) {
+    c.room = c.roomStart = RunTimerRoom();
+    c.check = true;
+}
+
+I8051_HOT inline uint8_t RunRead(RunCore& c, uint8_t address) {
+    if (address < 0x80) return S.Ram[address];
+    const int i = kRunSfr.read[address - 0x80];
+    if (i >= 0) return S.Sfr[i];
+    RunSpill(c);
+    const uint8_t v = I8051_ReadSfr(address);
+    RunFill(c);
+    return v;
+}
+
+I8051_HOT inline void RunWrite(RunCore& c, uint8_t address, uint8_t value) {
+    if (address < 0x80) {
+        S.Ram[address] = value;
+        return;
+    }
+    const int i = kRunSfr.write[address - 0x80];
+    if (i >= 0) {
+        S.Sfr[i] = value;
+        return;
+    }
+    RunSpill(c);
+    I8051_WriteSfr(address, value);
+    RunFill(c);
+}
+
+I8051_HOT inline bool RunReadBit(RunCore& c, uint8_t bit) {
+    return (RunRead(c, RunBitAddress(bit)) >> (bit & 7)) & 1;
+}
+
+I8051_HOT inline void RunWriteBit(RunCore& c, uint8_t bit, bool on) {
+    const uint8_t address = RunBitAddress(bit);
+    const uint8_t mask = static_cast<uint8_t>(1u << (bit & 7));
+    const uint8_t v = RunRead(c, address);
+    RunWrite(c, address, on ? static_cast<uint8_t>(v | mask) : static_cast<uint8_t>(v & ~mask));
+}
+
+I8051_HOT inline void RunPush(RunCore& c, uint8_t v) {
+    S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] + 1);
+    RunWrite(c, S.Sfr[SFR_SP], v);
+}
+
+I8051_HOT inline uint8_t RunPull(RunCore& c) {
+    const uint8_t v = RunRead(c, S.Sfr[SFR_SP]);
+    S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] - 1);
+    return v;
+}
+
+// MOVC's read of code memory.
+I8051_HOT inline uint8_t RunReadCode(RunCore& c, uint16_t address) {
+    if (const uint8_t* page = I8051CodePages.Read[address >> 8]) return page[address & 0xFF];
+    RunSpill(c);
+    const uint8_t v = I8051Memory.ReadMemory(address);
+    RunFill(c);
+    return v;
+}
+
+// MOVX's reads and writes of external data; an address mapper takes every access.
+I8051_HOT inline uint8_t RunReadExternal(RunCore& c, uint16_t address) {
+    if (!S.AddressMapper)
+        if (const uint8_t* page = I8051DataPages.Read[address >> 8]) return page[address & 0xFF];
+    RunSpill(c);
+    const uint8_t v = I8051Memory.ReadMemory(ExternalAddress(address));
+    RunFill(c);
+    return v;
+}
+
+I8051_HOT inline void RunWriteExternal(RunCore& c, uint16_t address, uint8_t value) {
+    if (!S.AddressMapper)
+        if (uint8_t* page = I8051DataPages.Write[address >> 8]) {
+            page[address & 0xFF] = value;
             return;
         }
-        const int i = kRunSfr.write[address - 0x80];
-        if (i >= 0) {
-            S.Sfr[i] = value;
-            return;
-        }
-        spill();
-        I8051_WriteSfr(address, value);
-        fill();
-    };
-    auto readBit = [&](uint8_t bit) -> bool { return (rd(RunBitAddress(bit)) >> (bit & 7)) & 1; };
-    auto writeBit = [&](uint8_t bit, bool on) {
-        const uint8_t address = RunBitAddress(bit);
-        const uint8_t mask = static_cast<uint8_t>(1u << (bit & 7));
-        const uint8_t v = rd(address);
-        wr(address, on ? static_cast<uint8_t>(v | mask) : static_cast<uint8_t>(v & ~mask));
-    };
-    auto push = [&](uint8_t v) {
-        S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] + 1);
-        wr(S.Sfr[SFR_SP], v);
-    };
-    auto pull = [&]() -> uint8_t {
-        const uint8_t v = rd(S.Sfr[SFR_SP]);
-        S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] - 1);
-        return v;
-    };
-    // MOVC's read of code memory.
-    auto readCode = [&](uint16_t address) -> uint8_t {
-        if (const uint8_t* page = I8051CodePages.Read[address >> 8]) return page[address & 0xFF];
-        spill();
-        const uint8_t v = m.ReadMemory(address);
-        fill();
-        return v;
-    };
-    // MOVX's reads and writes of external data; an address mapper takes every access.
-    auto readExternal = [&](uint16_t address) -> uint8_t {
-        if (!S.AddressMapper)
-            if (const uint8_t* page = I8051DataPages.Read[address >> 8]) return page[address & 0xFF];
-        spill();
-        const uint8_t v = m.ReadMemory(ExternalAddress(address));
-        fill();
-        return v;
-    };
-    auto writeExternal = [&](uint16_t address, uint8_t value) {
-        if (!S.AddressMapper)
-            if (uint8_t* page = I8051DataPages.Write[address >> 8]) {
-                page[address & 0xFF] = value;
-                return;
-            }
-        spill();
-        m.WriteMemory(ExternalAddress(address), value);
-        fill();
-    };
+    RunSpill(c);
+    I8051Memory.WriteMemory(ExternalAddress(address), value);
+    RunFill(c);
+}
+
+// Runs the budget first and then each of the count budgets at more in turn, as that many calls
+// of I8051_Execute would; answers the clocks the last one used.
+int RunBudgets(int first, const uint16_t* more, int count) {
+    I8051MemoryInterface& m = I8051Memory;
+    int budget = first;
+    int left = budget;
+    uint64_t instructions = 0;
+    RunCore c;
+    c.pc = S.PC;
+    c.lastCycles = S.LastClocks / 12;
+    c.room = c.roomStart = RunTimerRoom();
+    c.check = true;
 
     for (;;) {
-        const uint8_t* page = I8051CodePages.Read[pc >> 8];
-        const uint8_t* w = page && (pc & 0xFF) <= 0xFD ? page : nullptr;
+        const uint8_t* page = I8051CodePages.Read[c.pc >> 8];
+        const uint8_t* w = page && (c.pc & 0xFF) <= 0xFD ? page : nullptr;
         uint8_t op;
         if (w) {
-            op = w[pc & 0xFF];
+            op = w[c.pc & 0xFF];
         } else {
-            S.PC = pc;
-            op = m.ReadOpcode(pc);
+            S.PC = c.pc;
+            op = m.ReadOpcode(c.pc);
         }
-        S.PPC = pc;
+        S.PPC = c.pc;
         ++instructions;
         // The timers count the cycles of the previous instruction: within their room they are
         // owed them, else they take their step.
-        if (static_cast<int>(lastCycles) > room) {
-            spill();
+        c.room -= static_cast<int>(c.lastCycles);
+        if (c.room < 0) {
+            c.room += static_cast<int>(c.lastCycles);
+            RunSpill(c);
             RunDevices();
-            fill();
-        } else {
-            room -= static_cast<int>(lastCycles);
+            RunFill(c);
         }
-        const uint32_t clocks = kRunMachineCycles.clocks[op];
-        left -= static_cast<int>(clocks);
-        pc = static_cast<uint16_t>(pc + 1);
+        c.pc = static_cast<uint16_t>(c.pc + 1);
 
         switch (op) {
         case 0x00: break; // NOP
         case 0xA5: break; // reserved
         case 0x01: case 0x21: case 0x41: case 0x61: case 0x81: case 0xA1: case 0xC1: case 0xE1: { // AJMP
             const uint8_t lo = I8051_ARG();
-            pc = static_cast<uint16_t>((pc & 0xF800) | ((op & 0xE0) << 3) | lo);
+            c.pc = static_cast<uint16_t>((c.pc & 0xF800) | ((op & 0xE0) << 3) | lo);
             break;
         }
         case 0x11: case 0x31: case 0x51: case 0x71: case 0x91: case 0xB1: case 0xD1: case 0xF1: { // ACALL
             const uint8_t lo = I8051_ARG();
-            push(static_cast<uint8_t>(pc));
-            push(static_cast<uint8_t>(pc >> 8));
-            pc = static_cast<uint16_t>((pc & 0xF800) | ((op & 0xE0) << 3) | lo);
+            RunPush(c, static_cast<uint8_t>(c.pc));
+            RunPush(c, static_cast<uint8_t>(c.pc >> 8));
+            c.pc = static_cast<uint16_t>((c.pc & 0xF800) | ((op & 0xE0) << 3) | lo);
             break;
         }
         case 0x02: { // LJMP
             const uint8_t hi = I8051_ARG();
             const uint8_t lo = I8051_ARG();
-            pc = static_cast<uint16_t>((hi << 8) | lo);
+            c.pc = static_cast<uint16_t>((hi << 8) | lo);
             break;
         }
         case 0x12: { // LCALL
             const uint8_t hi = I8051_ARG();
             const uint8_t lo = I8051_ARG();
-            push(static_cast<uint8_t>(pc));
-            push(static_cast<uint8_t>(pc >> 8));
-            pc = static_cast<uint16_t>((hi << 8) | lo);
+            RunPush(c, static_cast<uint8_t>(c.pc));
+            RunPush(c, static_cast<uint8_t>(c.pc >> 8));
+            c.pc = static_cast<uint16_t>((hi << 8) | lo);
             break;
         }
         case 0x22: case 0x32: { // RET, RETI
-            const uint8_t hi = pull();
-            const uint8_t lo = pull();
-            pc = static_cast<uint16_t>((hi << 8) | lo);
+            const uint8_t hi = RunPull(c);
+            const uint8_t lo = RunPull(c);
+            c.pc = static_cast<uint16_t>((hi << 8) | lo);
             if (op == 0x32) {
                 S.ServiceVector = 0xFF;
                 S.ServicePriority = 0;
                 S.HoldOff = 1;
-                check = true;
+                c.check = true;
             }
             break;
         }
-        case 0x73: pc = static_cast<uint16_t>(RunDptr() + I8051_A); break; // JMP @A+DPTR
+        case 0x73: c.pc = static_cast<uint16_t>(RunDptr() + I8051_A); break; // JMP @A+DPTR
         case 0x80: { const uint8_t r = I8051_ARG(); I8051_REL(r); break; } // SJMP
         case 0x40: { const uint8_t r = I8051_ARG(); if (RunCarry()) I8051_REL(r); break; }  // JC
         case 0x50: { const uint8_t r = I8051_ARG(); if (!RunCarry()) I8051_REL(r); break; } // JNC
@@ -693,15 +718,15 @@ int RunBudgets(const uint16_t* budgets, int count) {
             const uint8_t b = I8051_ARG();
             const uint8_t r = I8051_ARG();
             S.ReadLatch = 1;
-            if (readBit(b)) {
-                writeBit(b, false);
+            if (RunReadBit(c, b)) {
+                RunWriteBit(c, b, false);
                 I8051_REL(r);
             }
             S.ReadLatch = 0;
             break;
         }
-        case 0x20: { const uint8_t b = I8051_ARG(); const uint8_t r = I8051_ARG(); if (readBit(b)) I8051_REL(r); break; }  // JB
-        case 0x30: { const uint8_t b = I8051_ARG(); const uint8_t r = I8051_ARG(); if (!readBit(b)) I8051_REL(r); break; } // JNB
+        case 0x20: { const uint8_t b = I8051_ARG(); const uint8_t r = I8051_ARG(); if (RunReadBit(c, b)) I8051_REL(r); break; }  // JB
+        case 0x30: { const uint8_t b = I8051_ARG(); const uint8_t r = I8051_ARG(); if (!RunReadBit(c, b)) I8051_REL(r); break; } // JNB
         case 0xB4: case 0xB5: case 0xB6: case 0xB7:
         case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBE: case 0xBF: { // CJNE
             uint8_t left;
@@ -851,16 +876,16 @@ int RunBudgets(const uint16_t* budgets, int count) {
         case 0x68: case 0x69: case 0x6A: case 0x6B: case 0x6C: case 0x6D: case 0x6E: case 0x6F: RunSetAcc(I8051_A ^ I8051_R(op & 7)); break;
 
         // Boolean operations
-        case 0x72: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() || readBit(b)); break; }  // ORL C,bit
-        case 0x82: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() && readBit(b)); break; }  // ANL C,bit
-        case 0xA0: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() || !readBit(b)); break; } // ORL C,/bit
-        case 0xB0: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() && !readBit(b)); break; } // ANL C,/bit
-        case 0xA2: { const uint8_t b = I8051_ARG(); RunSetCarry(readBit(b)); break; }                // MOV C,bit
+        case 0x72: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() || RunReadBit(c, b)); break; }  // ORL C,bit
+        case 0x82: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() && RunReadBit(c, b)); break; }  // ANL C,bit
+        case 0xA0: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() || !RunReadBit(c, b)); break; } // ORL C,/bit
+        case 0xB0: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() && !RunReadBit(c, b)); break; } // ANL C,/bit
+        case 0xA2: { const uint8_t b = I8051_ARG(); RunSetCarry(RunReadBit(c, b)); break; }                // MOV C,bit
         case 0x92: case 0xB2: case 0xC2: case 0xD2: { // MOV bit,C  CPL bit  CLR bit  SETB bit
             const uint8_t b = I8051_ARG();
             S.ReadLatch = 1;
-            const bool v = op == 0x92 ? RunCarry() : op == 0xB2 ? !readBit(b) : op == 0xD2;
-            writeBit(b, v);
+            const bool v = op == 0x92 ? RunCarry() : op == 0xB2 ? !RunReadBit(c, b) : op == 0xD2;
+            RunWriteBit(c, b, v);
             S.ReadLatch = 0;
             break;
         }
@@ -900,8 +925,8 @@ int RunBudgets(const uint16_t* budgets, int count) {
         case 0xF5: { const uint8_t a = I8051_ARG(); I8051_WR(a, I8051_A); break; }
         case 0xF6: case 0xF7: I8051_WR(I8051_R(op & 1), I8051_A); break;
         case 0xF8: case 0xF9: case 0xFA: case 0xFB: case 0xFC: case 0xFD: case 0xFE: case 0xFF: I8051_R(op & 7) = I8051_A; break;
-        case 0xC0: { const uint8_t a = I8051_ARG(); push(I8051_RD(a)); break; }   // PUSH
-        case 0xD0: { const uint8_t a = I8051_ARG(); I8051_WR(a, pull()); break; } // POP
+        case 0xC0: { const uint8_t a = I8051_ARG(); RunPush(c, I8051_RD(a)); break; }   // PUSH
+        case 0xD0: { const uint8_t a = I8051_ARG(); I8051_WR(a, RunPull(c)); break; } // POP
         case 0xC5: { // XCH A,direct
             const uint8_t a = I8051_ARG();
             const uint8_t v = I8051_RD(a);
@@ -932,40 +957,40 @@ int RunBudgets(const uint16_t* budgets, int count) {
         }
 
         // Code and external data. MOVC addresses wrap at 16 bits, as on the chip.
-        case 0x83: RunSetAcc(readCode(static_cast<uint16_t>(pc + I8051_A))); break;         // MOVC A,@A+PC
-        case 0x93: RunSetAcc(readCode(static_cast<uint16_t>(RunDptr() + I8051_A))); break;  // MOVC A,@A+DPTR
-        case 0xE0: RunSetAcc(readExternal(RunDptr())); break;                               // MOVX A,@DPTR
-        case 0xF0: writeExternal(RunDptr(), I8051_A); break;                                // MOVX @DPTR,A
+        case 0x83: RunSetAcc(RunReadCode(c, static_cast<uint16_t>(c.pc + I8051_A))); break;         // MOVC A,@A+PC
+        case 0x93: RunSetAcc(RunReadCode(c, static_cast<uint16_t>(RunDptr() + I8051_A))); break;  // MOVC A,@A+DPTR
+        case 0xE0: RunSetAcc(RunReadExternal(c, RunDptr())); break;                               // MOVX A,@DPTR
+        case 0xF0: RunWriteExternal(c, RunDptr(), I8051_A); break;                                // MOVX @DPTR,A
         // MOVX with @Ri: P2's latch drives the high address byte, as on the chip.
-        case 0xE2: case 0xE3: RunSetAcc(readExternal(PageAddress(op))); break;
-        case 0xF2: case 0xF3: writeExternal(PageAddress(op), I8051_A); break;
+        case 0xE2: case 0xE3: RunSetAcc(RunReadExternal(c, PageAddress(op))); break;
+        case 0xF2: case 0xF3: RunWriteExternal(c, PageAddress(op), I8051_A); break;
         default: break;
         }
 
-        S.LastClocks = clocks;
-        lastCycles = kRunMachineCycles.n[op];
-        if (check) {
+        c.lastCycles = kRunMachineCycles.n[op];
+        left -= static_cast<int>(c.lastCycles * 12);
+        if (c.check) {
             const bool requested =
                 ((S.Sfr[SFR_TCON] & kRequestFlags) | (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))) &&
                 (S.Sfr[SFR_IE] & 0x80);
             if (requested && !S.HoldOff) {
-                spill();
+                RunSpill(c);
                 left -= I8051_CheckInterrupts();
-                pc = S.PC;
-                fill();
+                c.pc = S.PC;
+                RunFill(c);
             }
             S.HoldOff = 0;
             // Nothing but a request left standing, or an event that sets check again, can lead to
             // an interrupt.
-            check = ((S.Sfr[SFR_TCON] & kRequestFlags) | (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))) &&
+            c.check = ((S.Sfr[SFR_TCON] & kRequestFlags) | (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))) &&
                     (S.Sfr[SFR_IE] & 0x80);
         }
         if (left > 0) continue;
-        if (--count == 0) break;
-        budget = *++budgets;
+        if (count-- == 0) break;
+        budget = *more++;
         left = budget;
     }
-    spill();
+    RunSpill(c);
     EmuCpu_Instructions += instructions;
     m.CycleBudget = left;
     return budget - left;
@@ -974,15 +999,15 @@ int RunBudgets(const uint16_t* budgets, int count) {
 } // namespace
 
 int I8051_Execute(int budget) {
-    const uint16_t b = static_cast<uint16_t>(budget);
-    return RunBudgets(&b, 1);
+    return RunBudgets(budget, nullptr, 0);
 }
 
 int I8051_ExecuteEach(const uint16_t* budgets, int count) {
-    return count > 0 ? RunBudgets(budgets, count) : 0;
+    return count > 0 ? RunBudgets(budgets[0], budgets + 1, count - 1) : 0;
 }
 // clang-format on
 
+#undef I8051_HOT
 #undef I8051_ARG
 #undef I8051_R
 #undef I8051_A
