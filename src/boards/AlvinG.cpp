@@ -293,7 +293,7 @@ void RunScheduler() {
 
 // The display's 8051 runs after every instruction of the main CPU for as many of its clocks, each
 // instruction's clocks a budget of its own. Nothing on the main board reads the display board, so
-// the budgets wait here and run in one call of the core, just before the main board next reaches
+// the budgets wait here (as the main CPU's cycles) and run in one call of the core, just before the main board next reaches
 // the display board (a command, a frame pulse, a sound command whose table hooks may look at the
 // display), when the queue is full and at the end of every step: the 8051 meets every command and
 // pulse at the same instruction of its program as when it ran after each instruction.
@@ -302,7 +302,7 @@ uint16_t gDisplayBudgets[kDisplayQueue];
 int gDisplayQueued = 0;
 
 void RunDisplay(uint8_t cycles) {
-    gDisplayBudgets[gDisplayQueued++] = static_cast<uint16_t>(cycles * (AlvinG_Settings.FastDisplayCpu ? 8 : 4));
+    gDisplayBudgets[gDisplayQueued++] = cycles;
     if (gDisplayQueued == kDisplayQueue) AlvinG_CatchUpDisplay();
 }
 
@@ -340,6 +340,9 @@ void AlvinG_CatchUpDisplay() {
     if (gDisplayQueued == 0) return;
     const int n = gDisplayQueued;
     gDisplayQueued = 0;
+    // The main CPU's cycles queued, in the 8051's clocks.
+    const uint16_t clocksPerCycle = AlvinG_Settings.FastDisplayCpu ? 8 : 4;
+    for (int i = 0; i < n; ++i) gDisplayBudgets[i] = static_cast<uint16_t>(gDisplayBudgets[i] * clocksPerCycle);
     I8051_ExecuteEach(gDisplayBudgets, n);
 }
 

@@ -635,8 +635,8 @@ I8051_HOT inline void RunWriteExternal(RunCore& c, uint16_t address, uint8_t val
 // of I8051_Execute would; answers the clocks the last one used.
 int RunBudgets(int first, const uint16_t* more, int count) {
     I8051MemoryInterface& m = I8051Memory;
-    int budget = first;
-    int left = budget;
+    const uint16_t* const end = more + count;
+    int left = first;
     uint64_t instructions = 0;
     RunCore c;
     c.pc = S.PC;
@@ -986,14 +986,13 @@ int RunBudgets(int first, const uint16_t* more, int count) {
                     (S.Sfr[SFR_IE] & 0x80);
         }
         if (left > 0) continue;
-        if (count-- == 0) break;
-        budget = *more++;
-        left = budget;
+        if (more == end) break;
+        left = *more++;
     }
     RunSpill(c);
     EmuCpu_Instructions += instructions;
     m.CycleBudget = left;
-    return budget - left;
+    return (count ? end[-1] : first) - left;
 }
 
 } // namespace
