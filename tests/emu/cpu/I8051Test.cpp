@@ -572,20 +572,36 @@ void Send(uint8_t v) {
     Fold(0x600000 | v);
 }
 
+// The callbacks above in place of the fixture's (after its SetUp).
+void Install() {
+    I8051Memory.ReadOpcode = Fetch;
+    I8051Memory.ReadArgument = Fetch;
+    I8051Memory.ReadMemory = Read;
+    I8051Memory.WriteMemory = Write;
+    I8051Memory.ReadPort = PortIn;
+    I8051Memory.WritePort = PortOut;
+    I8051.SerialTransmit = Send;
+}
+
+// The random numbers of the digest tests.
+struct Random {
+    uint64_t state;
+    uint32_t operator()() {
+        state += 0x9E3779B97F4A7C15ull;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<uint32_t>((z ^ (z >> 31)) >> 16);
+    }
+};
+
 } // namespace digest
 
 TEST_F(I8051Test, EveryOpcodeFromRandomStatesMatchesItsDigest) {
     const uint32_t kDigests[16] = {0x8DB2D7D7, 0x1F728FA2, 0x7BB1FF36, 0xF40ECF80, 0xE628F9BA, 0xE3B6A006,
                                    0x2DD5662F, 0x8BA7C0D2, 0x37150599, 0xD3C13CAE, 0xDA31EA4B, 0x92EF1F99,
                                    0x952802B3, 0x05C71596, 0x48430FF4, 0xC84DD8C0};
-    uint64_t rng = 0x8051;
-    auto next = [&rng]() {
-        rng += 0x9E3779B97F4A7C15ull;
-        uint64_t z = rng;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<uint32_t>((z ^ (z >> 31)) >> 16);
-    };
+    digest::Random next{0x8051};
     uint32_t got[16];
     for (int row = 0; row < 16; ++row) {
         digest::gHash = 2166136261u;
@@ -593,13 +609,7 @@ TEST_F(I8051Test, EveryOpcodeFromRandomStatesMatchesItsDigest) {
             const uint8_t op = static_cast<uint8_t>(row * 16 + col);
             for (int run = 0; run < 8; ++run) {
                 SetUp();
-                I8051Memory.ReadOpcode = digest::Fetch;
-                I8051Memory.ReadArgument = digest::Fetch;
-                I8051Memory.ReadMemory = digest::Read;
-                I8051Memory.WriteMemory = digest::Write;
-                I8051Memory.ReadPort = digest::PortIn;
-                I8051Memory.WritePort = digest::PortOut;
-                I8051.SerialTransmit = digest::Send;
+                digest::Install();
                 digest::gSeed = next();
                 for (uint8_t& b : I8051.Ram) b = static_cast<uint8_t>(next());
                 for (int i = 0; i < SFR_COUNT; ++i) Sfr(i) = static_cast<uint8_t>(next());
@@ -651,14 +661,7 @@ TEST_F(I8051Test, EveryOpcodeFromRandomStatesMatchesItsDigest) {
 // were run by events.
 TEST_F(I8051Test, RunsOfManyInstructionsInSmallBudgetsMatchTheirDigest) {
     const uint32_t kDigests[2] = {0x5F5BC010, 0x8029655B};
-    uint64_t rng = 0x8052;
-    auto next = [&rng]() {
-        rng += 0x9E3779B97F4A7C15ull;
-        uint64_t z = rng;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<uint32_t>((z ^ (z >> 31)) >> 16);
-    };
+    digest::Random next{0x8052};
     auto foldState = [](int clocks) {
         digest::Fold(static_cast<uint32_t>(clocks));
         digest::Fold(I8051.PC);
@@ -678,13 +681,7 @@ TEST_F(I8051Test, RunsOfManyInstructionsInSmallBudgetsMatchTheirDigest) {
     digest::gHash = 2166136261u;
     for (int run = 0; run < 48; ++run) {
         SetUp();
-        I8051Memory.ReadOpcode = digest::Fetch;
-        I8051Memory.ReadArgument = digest::Fetch;
-        I8051Memory.ReadMemory = digest::Read;
-        I8051Memory.WriteMemory = digest::Write;
-        I8051Memory.ReadPort = digest::PortIn;
-        I8051Memory.WritePort = digest::PortOut;
-        I8051.SerialTransmit = digest::Send;
+        digest::Install();
         digest::gSeed = next();
         for (uint8_t& b : I8051.Ram) b = static_cast<uint8_t>(next());
         for (int i = 0; i < SFR_COUNT; ++i) Sfr(i) = static_cast<uint8_t>(next());
@@ -749,12 +746,7 @@ TEST_F(I8051Test, ABatchOfBudgetsRunsAsOneCallEach) {
         Outcome outcome[2];
         for (int batched = 0; batched < 2; ++batched) {
             SetUp();
-            I8051Memory.ReadOpcode = digest::Fetch;
-            I8051Memory.ReadArgument = digest::Fetch;
-            I8051Memory.ReadMemory = digest::Read;
-            I8051Memory.WriteMemory = digest::Write;
-            I8051Memory.ReadPort = digest::PortIn;
-            I8051Memory.WritePort = digest::PortOut;
+            digest::Install();
             digest::gSeed = seed;
             digest::gHash = 2166136261u;
             std::memcpy(I8051.Ram, ram, sizeof ram);
