@@ -96,7 +96,11 @@ struct I8051Transmitter {
     uint8_t Remainder; // clocks (0 to 11), or timer 1 overflows, towards the next bit time
 };
 
-// The board's callbacks (one global set, installed before the reset).
+// The board's callbacks (one global set, installed before the reset). ReadMemory, WriteMemory,
+// ReadPort and WritePort may look at and change the core: its PC, timers and LastClocks are up to
+// date around them, and the run takes up what they change. ReadOpcode and ReadArgument only read
+// code and leave the core alone: around them I8051.PC is up to date for an opcode, and the timers
+// and LastClocks may lag the run.
 struct I8051MemoryInterface {
     uint8_t (*ReadOpcode)(uint32_t address);
     uint8_t (*ReadArgument)(uint32_t address);
