@@ -178,6 +178,10 @@ int MenuGameLayers::SaveLastTableId() {
     return id;
 }
 
+int MenuGameLayers::SaveWriteProgress() {
+    return Save_WriteProgress();
+}
+
 void MenuGameLayers::TableUnloadAndDestroy() {
     delete gCurrentTable;
     gCurrentTable = nullptr;

@@ -23,6 +23,9 @@ public:
 
     // The saved last table becomes the current table id (checked: 0 when it is not a table id).
     int SaveLastTableId() override;
+    // With the options, to the backup file while the backup flag is set, nothing while saving is
+    // disabled.
+    int SaveWriteProgress() override;
     // Releases the loaded table at exit.
     void TableUnloadAndDestroy() override;
     int TableId() override;

@@ -17,6 +17,10 @@ void IGameLayers::SaveReset(uint8_t* block) {
     if (block) std::memset(block, 0, kSaveBlockSize);
 }
 
+int IGameLayers::SaveWriteProgress() {
+    return SaveGame_Write();
+}
+
 IGameLayers* GameLayers() {
     return gLayers;
 }

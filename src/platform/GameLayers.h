@@ -138,6 +138,8 @@ public:
     virtual void SaveUpdateWizardFlags(int tableId) {}
     virtual void SaveRefreshBestScores() {}
     virtual int SaveLastTableId() { return 0; }
+    // Writes the progress block as the menus write it (default: the block alone); 1 on success.
+    virtual int SaveWriteProgress();
     virtual void AudioSettingsApply() {}
     virtual void LoadLightingSettings() {}
     virtual void HighScoresLoadDefaults(int clear) {}

@@ -186,6 +186,10 @@ int CPCApp::Run() {
         }
     }
 
+    // What changed since the last write (the last table played, the history seen, a goal of a
+    // game left unfinished) is otherwise lost with the program: only the end of a game, the
+    // options and a few screens write the progress.
+    if (gSaveDirty) layers->SaveWriteProgress();
     if (gCurrentTable) {
         layers->TableUnloadAndDestroy();
         gCurrentTable = nullptr;

@@ -17,10 +17,13 @@
 #include "platform/MainWindowProc.h"
 #include "platform/ProgramEntry.h"
 #include "platform/RunLoop.h"
+#include "platform/SaveFiles.h"
 #include "support/EnvironmentScope.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <numeric>
 #include <vector>
 
@@ -378,6 +381,52 @@ TEST_F(RunLoopTest, TheExtraScreensPicturesAreLoadedOnlyForTheCabinetsScreens) {
     gCabinetScreens = wasCabinet;
     FreeResourceTables();
     CPCHeapManager::GetInstance()->PopHeap();
+}
+
+// The layers of a short session: its first look at the quit flag changes a byte of the progress
+// block (as a goal or the table chosen does) when the test asks, and quits.
+class ChangingLayers final : public IGameLayers {
+public:
+    int GuiQuitRequested() override {
+        if (mChange) {
+            SaveBlock_Data()[kOffset] = 0x5A;
+            gSaveDirty = 1;
+        }
+        return 1;
+    }
+    static constexpr uint32_t kOffset = 4096;
+    bool mChange = false;
+};
+
+TEST_F(RunLoopTest, ProgressChangedSinceTheLastWriteReachesTheDiskWhenTheProgramEnds) {
+    Start(kGpuBackendNull);
+    ASSERT_EQ(mResult, kResultOk);
+    char path[kSavePathMax + 1];
+    GetSaveGamePath(path, sizeof path);
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "a change" : "no change");
+        ChangingLayers layers;
+        layers.mChange = change;
+        GameLayers_Set(&layers);
+        CPCApp* app = new CPCApp();
+        gApp = app;
+        app->mRunning = 1;
+        app->Run();
+        std::ifstream in(path, std::ios::binary);
+        if (!change) {
+            // Nothing changed: nothing is written.
+            EXPECT_FALSE(in.is_open());
+        } else {
+            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            ASSERT_EQ(bytes.size(), size_t(kSaveBlockSize));
+            EXPECT_EQ(uint8_t(bytes[ChangingLayers::kOffset]), 0x5A);
+            EXPECT_EQ(gSaveDirty, 0);
+        }
+        app->mHeapManager->PopHeap();
+        gApp = nullptr;
+        delete app;
+        GameLayers_Set(nullptr);
+    }
 }
 
 } // namespace run_loop_test
