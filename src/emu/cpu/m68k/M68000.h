@@ -142,6 +142,9 @@ extern const uint8_t (&M68KExceptionCycleTables)[3][256];
 
 // Fills M68KDispatchTable and M68KCycleTables from M68KOpcodeTable (called by M68K_Init once).
 void M68K_BuildOpcodeTable();
+// Sorts the opcodes M68K_Execute runs inline from those it hands to M68KDispatchTable (called by
+// M68K_Init once, after M68K_BuildOpcodeTable).
+void M68K_BuildRunTable();
 
 // ---------------------------------------------------------------------------------------------
 // Core operations
@@ -584,7 +587,7 @@ template <int Size> inline void M68K_SetSubFlags(uint32_t src, uint32_t dst, uin
 
 // Condition cc (0 T, 1 F, 2 HI, 3 LS, 4 HS/CC, 5 LO/CS, 6 NE, 7 EQ, 8 VC, 9 VS, 10 PL, 11 MI,
 // 12 GE, 13 LT, 14 GT, 15 LE).
-template <int Cc> inline bool M68K_Cond() {
+template <int Cc> M68K_HOT bool M68K_Cond() {
     const M68KState& s = M68K;
     if constexpr (Cc == 0)
         return true;

@@ -538,6 +538,152 @@ TEST_F(M68000Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
     EXPECT_EQ(compared, 0x2000);
 }
 
+// The execute loop runs the common instructions itself when the instruction stream comes from a
+// mapped page, and hands the rest to the handlers: from a random state for every opcode word, one
+// slice with the whole memory mapped for fetches ends in the same registers, raw condition codes,
+// status, cycles and memory as the same slice with nothing mapped (every instruction through its
+// handler and the callbacks). The operands are in mapped pages, in two of every three pages (an
+// operand read from an unmapped page hands the instruction to its handler, a write goes to the
+// callback), or in none, by turns; the 68000 and the 68020 by turns.
+TEST_F(M68000Core, RunLoopGivesTheSameResultsAsTheHandlers) {
+    std::vector<uint8_t> pristine(m68k_test::kMemSize);
+    DigestRandom fill{4242};
+    for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
+    std::vector<uint8_t> viaHandlers = pristine;
+    mem = pristine;
+    struct Outcome {
+        uint32_t regs[16], spSlots[7], pc, prevPc, sr, flags[5], level, stop, used, intCycles;
+    };
+    auto mapPages = [this](uint32_t operands) {
+        EmuPages_Clear(&M68KPages);
+        EmuPages_Clear(&M68KFetchPages);
+        for (uint32_t page = 0; page < m68k_test::kMemSize / M68KPageTable::kPageSize; page++) {
+            const uint32_t at = page * M68KPageTable::kPageSize;
+            EmuPages_MapRead(&M68KFetchPages, at, M68KPageTable::kPageSize, mem.data() + at);
+            if (operands == 0 || (operands == 1 && page % 3 != 2))
+                EmuPages_MapRam(&M68KPages, at, M68KPageTable::kPageSize, mem.data() + at);
+        }
+    };
+    for (uint32_t op = 0; op < 0x10000; op++) {
+        DigestRandom r{op * 2246822519u + 11};
+        uint32_t regs[16], slots[7];
+        for (uint32_t& reg : regs) reg = r.Edgy();
+        for (uint32_t& s : slots) s = r.Next() & 0xFFFFE;
+        const uint32_t sp = r.Next() & 0xFFFFE, ccr = r.Next(), supervisor = r.Next() & 1;
+        const uint32_t mask = (r.Next() & 7) << 8, level = (r.Next() & 7) << 8;
+        // Now and then near the end of a page, where an instruction may not fit.
+        const uint32_t at = (op & 0x1F) == 0x1F ? ((r.Next() & 0xEF000) | 0x10FF4 | ((r.Next() & 3) << 1))
+                                                : ((r.Next() & 0xEFFFE) | 0x10000);
+        Outcome out[2];
+        std::vector<m68k_test::BusCall> writes;
+        for (int mapped = 0; mapped < 2; mapped++) {
+            if (mapped == 0) {
+                std::swap(mem, viaHandlers);
+                EmuPages_Clear(&M68KPages);
+                EmuPages_Clear(&M68KFetchPages);
+            } else
+                mapPages(op % 3);
+            SelectCpu((op & 4) ? 3 : 0);
+            std::memcpy(M68K.regs, regs, sizeof(regs));
+            std::memcpy(M68K.spSlots, slots, sizeof(slots));
+            M68K.regs[15] = sp;
+            M68K.flagS = supervisor ? 4 : 0;
+            M68K.flagM = 0;
+            M68K.traceT0 = M68K.traceT1 = 0;
+            M68K_SetCCR(ccr);
+            M68K.intMask = mask;
+            M68K.intLevel = level;
+            M68K.intCycles = 0;
+            M68K.stopState = 0;
+            M68K.vbr = 0;
+            M68K.pc = at;
+            Put16(at, op);
+            log.clear();
+            Outcome& o = out[mapped];
+            o.used = static_cast<uint32_t>(M68K_Execute());
+            std::memcpy(o.regs, M68K.regs, sizeof(o.regs));
+            std::memcpy(o.spSlots, M68K.spSlots, sizeof(o.spSlots));
+            o.pc = M68K.pc;
+            o.prevPc = M68K.prevPc;
+            o.sr = M68K_GetSR();
+            o.flags[0] = M68K.flagX;
+            o.flags[1] = M68K.flagN;
+            o.flags[2] = M68K.flagNotZ;
+            o.flags[3] = M68K.flagV;
+            o.flags[4] = M68K.flagC;
+            o.level = M68K.intLevel;
+            o.stop = M68K.stopState;
+            o.intCycles = M68K.intCycles;
+            if (mapped == 0) {
+                writes = Calls({m68k_test::kW8, m68k_test::kW16, m68k_test::kW32});
+                std::swap(mem, viaHandlers);
+            }
+        }
+        EmuPages_Clear(&M68KPages);
+        EmuPages_Clear(&M68KFetchPages);
+        if (std::memcmp(&out[0], &out[1], sizeof(Outcome)) != 0) {
+            const uint32_t* a = reinterpret_cast<const uint32_t*>(&out[0]);
+            const uint32_t* b = reinterpret_cast<const uint32_t*>(&out[1]);
+            std::string diff;
+            for (size_t w = 0; w < sizeof(Outcome) / 4; w++)
+                if (a[w] != b[w]) diff += " word " + std::to_string(w) + ": " + std::to_string(a[w]) + " / " +
+                                          std::to_string(b[w]);
+            FAIL() << "opcode 0x" << std::hex << op << " at 0x" << at << std::dec << ":" << diff;
+        }
+        writes.push_back({m68k_test::kW16, at, 0});
+        for (const m68k_test::BusCall& c : writes)
+            for (uint32_t b = 0; b < 4; b++) {
+                const uint32_t a = c.address + b;
+                if (a >= m68k_test::kMemSize) continue;
+                ASSERT_EQ(mem[a], viaHandlers[a]) << "opcode 0x" << std::hex << op << " at 0x" << a;
+                mem[a] = viaHandlers[a] = pristine[a];
+            }
+        if ((op & 1023) == 1023) {
+            ASSERT_EQ(std::memcmp(mem.data(), viaHandlers.data(), mem.size()), 0) << "by opcode 0x" << std::hex << op;
+        }
+    }
+}
+
+// A write that the loop sends to a device callback raises an interrupt there: the frame holds the
+// address after the instruction and the flags of the moved value, as when the handler runs it.
+TEST_F(M68000Core, InterruptRaisedByAWriteCallbackInTheRunLoop) {
+    constexpr uint32_t kDevice = 0x30000;
+    // MOVE.W D1,(A0); MOVEQ #1,D2; NOP...
+    Code(kCode, {0x3081, 0x7401, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71});
+    M68KBus.Write16 = [](uint32_t a, uint32_t v) {
+        BusWrite16(a, v);
+        if (a == kDevice) M68K_SetIrq(3);
+    };
+    struct Outcome {
+        uint32_t pc, a7, pushedPc, pushedSr, d2, used;
+    };
+    Outcome out[2];
+    for (int mapped = 0; mapped < 2; mapped++) {
+        EmuPages_Clear(&M68KFetchPages);
+        if (mapped == 1) EmuPages_MapRead(&M68KFetchPages, kCode, M68KPageTable::kPageSize, mem.data() + kCode);
+        M68K.regs[15] = kStack;
+        M68K.intMask = 0;
+        M68K.intLevel = 0;
+        M68K.intCycles = 0;
+        M68K.regs[8] = kDevice;
+        M68K.regs[1] = 0x8000;
+        M68K.regs[2] = 0;
+        M68K_SetCCR(0);
+        M68K.pc = kCode;
+        out[mapped].used = static_cast<uint32_t>(M68K_Execute());
+        out[mapped].pc = M68K.pc;
+        out[mapped].a7 = M68K.regs[15];
+        out[mapped].pushedPc = Get32(kStack - 4);
+        out[mapped].pushedSr = Get16(kStack - 6);
+        out[mapped].d2 = M68K.regs[2];
+    }
+    EmuPages_Clear(&M68KFetchPages);
+    EXPECT_EQ(out[1].pushedPc, kCode + 2u);
+    EXPECT_EQ(out[1].pushedSr & 0x1F, m68k_test::N);
+    EXPECT_EQ(out[1].a7, kStack - 6);
+    EXPECT_EQ(std::memcmp(&out[0], &out[1], sizeof(Outcome)), 0);
+}
+
 // A word or long that crosses from a mapped page into the next goes to the callbacks whole; one
 // inside the page never reaches them.
 TEST_F(M68000Core, AccessCrossingAPageTakesTheCallback) {
