@@ -69,8 +69,6 @@ constexpr uint16_t RunMoveKind(uint32_t sizeIndex, uint32_t dst, uint32_t src) {
     return static_cast<uint16_t>(kRunMoveBase + (sizeIndex * kRunMoveDestinations + dst) * kRunForms + src);
 }
 
-constexpr uint32_t kRunKinds = kRunMoveBase + 3 * kRunMoveDestinations * kRunForms;
-
 uint16_t gRunKind[65536];
 
 // Longest instruction the loop runs inline: MOVE.L #imm,(xxx).L.
@@ -595,9 +593,7 @@ int32_t M68K_Execute() {
         c.ir = c.Word();
         bool inlined = true;
         bool callback = false;
-        const uint32_t kind = gRunKind[c.ir];
-        if (kind >= kRunKinds) __builtin_unreachable();
-        switch (kind) {
+        switch (gRunKind[c.ir]) {
         case RK_MOVEQ: {
             const uint32_t v = M68K_SignExtend8(c.ir);
             M68K.regs[(c.ir >> 9) & 7] = v;
@@ -682,9 +678,11 @@ int32_t M68K_Execute() {
             RUN_MOVE_SIZE(0, 1)
             RUN_MOVE_SIZE(1, 2)
             RUN_MOVE_SIZE(2, 4)
-        default:
+        case RK_HANDLER:
             inlined = false;
             break;
+        default: // no opcode has a kind outside the cases
+            __builtin_unreachable();
         }
         if (!inlined) {
             // The handler runs the instruction from just after its opcode word.
