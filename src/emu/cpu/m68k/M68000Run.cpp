@@ -88,6 +88,11 @@ constexpr uint32_t kRunAllSources = 31;
 constexpr uint32_t kRunDataSources = 29; // no An
 constexpr uint32_t kRunAlterable = 5;    // Dn and memory
 
+// Byte steps of (A7)+ and -(A7) (two bytes, to keep the stack even), left to the handlers.
+constexpr bool RunStackByteStep(uint32_t form, uint32_t reg) {
+    return (form == 3 || form == 4) && reg == 7;
+}
+
 uint16_t RunKindOf(uint32_t op) {
     const uint32_t line = op >> 12;
     const uint32_t src = RunEaForm((op >> 3) & 7, op & 7);
@@ -97,6 +102,7 @@ uint16_t RunKindOf(uint32_t op) {
         const uint32_t dst = RunEaForm(opmode, (op >> 9) & 7);
         const bool byte = line == 1;
         if (!RunSourceAllowed(src, byte ? kRunDataSources : kRunAllSources)) return RK_HANDLER;
+        if (byte && (RunStackByteStep(src, op & 7) || RunStackByteStep(dst, (op >> 9) & 7))) return RK_HANDLER;
         if (dst == 1) {
             if (byte) return RK_HANDLER;
             return RunSourceKind(line == 3 ? RF_MOVEA_W : RF_MOVEA_L, src);
@@ -111,6 +117,7 @@ uint16_t RunKindOf(uint32_t op) {
         const uint32_t op5 = line == 0xD ? 0 : line == 0x9 ? 1 : line == 0xB ? 2 : line == 0xC ? 3 : 4;
         if (opmode <= 2) {
             if (!RunSourceAllowed(src, (logic || opmode == 0) ? kRunDataSources : kRunAllSources)) return RK_HANDLER;
+            if (opmode == 0 && RunStackByteStep(src, op & 7)) return RK_HANDLER;
             return RunSourceKind(RF_ADD_B + op5 * 3 + opmode, src);
         }
         if ((opmode == 3 || opmode == 7) && !logic) {
@@ -136,6 +143,7 @@ uint16_t RunKindOf(uint32_t op) {
         }
         if ((op & 0xFF00) == 0x4A00 && opmode <= 2) {
             if (!RunSourceAllowed(src, kRunAlterable)) return RK_HANDLER;
+            if (opmode == 0 && RunStackByteStep(src, op & 7)) return RK_HANDLER;
             return RunSourceKind(RF_TST_B + opmode, src);
         }
         return RK_HANDLER;
@@ -202,8 +210,9 @@ struct M68KRunCore {
         return base + index + M68K_SignExtend8(ext);
     }
 
-    // Source operand (bits 0-5 of ir), zero-extended; false, with no register changed, when it
-    // lies in memory that is not mapped for reads (the handler then runs the instruction).
+    // Source operand (bits 0-5 of ir; never a byte through (A7)+ or -(A7)), zero-extended; false,
+    // with no register changed, when it lies in memory that is not mapped for reads (the handler
+    // then runs the instruction).
     template <int Size, int Form> M68K_HOT bool Source(uint32_t& v) {
         const uint32_t reg = ir & 7;
         constexpr uint32_t step = Size;
@@ -223,7 +232,7 @@ struct M68KRunCore {
             else if constexpr (Form == 3)
                 address = M68K.regs[8 + reg] & M68K.addressMask;
             else if constexpr (Form == 4)
-                address = (M68K.regs[8 + reg] - ((Size == 1 && reg == 7) ? 2 : step)) & M68K.addressMask;
+                address = (M68K.regs[8 + reg] - step) & M68K.addressMask;
             else if constexpr (Form == 5) {
                 const uint32_t base = M68K.regs[8 + reg];
                 address = (base + M68K_SignExtend16(Word())) & M68K.addressMask;
@@ -242,8 +251,8 @@ struct M68KRunCore {
             const uint8_t* p = M68K_PageForRead<Size>(M68KPages, address);
             if (p == nullptr) return false;
             v = M68K_LoadBE<Size>(p);
-            if constexpr (Form == 3) M68K.regs[8 + reg] += (Size == 1 && reg == 7) ? 2 : step;
-            if constexpr (Form == 4) M68K.regs[8 + reg] -= (Size == 1 && reg == 7) ? 2 : step;
+            if constexpr (Form == 3) M68K.regs[8 + reg] += step;
+            if constexpr (Form == 4) M68K.regs[8 + reg] -= step;
             return true;
         }
     }
@@ -265,10 +274,10 @@ struct M68KRunCore {
                 address = M68K.regs[8 + reg] & M68K.addressMask;
             else if constexpr (Dst == 3) {
                 const uint32_t a = M68K.regs[8 + reg];
-                M68K.regs[8 + reg] = a + ((Size == 1 && reg == 7) ? 2 : step);
+                M68K.regs[8 + reg] = a + step;
                 address = a & M68K.addressMask;
             } else if constexpr (Dst == 4) {
-                const uint32_t a = M68K.regs[8 + reg] - ((Size == 1 && reg == 7) ? 2 : step);
+                const uint32_t a = M68K.regs[8 + reg] - step;
                 M68K.regs[8 + reg] = a;
                 address = a & M68K.addressMask;
             } else if constexpr (Dst == 5) {
