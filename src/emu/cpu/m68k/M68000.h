@@ -155,7 +155,9 @@ void M68K_Init();
 // 0 = 68000, 1 = 68010, 2 = 68EC020, 3 = 68020; another selector is ignored.
 void M68K_SetCpuType(int selector);
 void M68K_Reset();
-// Runs one slice of 30 cycles; returns the cycles used.
+// Runs one slice of 30 cycles; returns the cycles used. An instruction read from a page of
+// M68KFetchPages whose common form the loop knows (M68000Run.cpp) runs inline; every other one
+// runs its M68KDispatchTable handler, with the same results, cycles and bus accesses.
 int32_t M68K_Execute();
 // Level 0..7 of the interrupt inputs; level 7 is taken on its rising edge whatever the mask.
 void M68K_SetIrq(int level);
