@@ -421,17 +421,21 @@ template <int Size> M68K_HOT uint32_t M68K_ReadMem(uint32_t address) {
     else
         return M68KBus.Read32(address);
 }
-template <int Size> M68K_HOT void M68K_WriteMem(uint32_t address, uint32_t v) {
-    if (uint8_t* p = M68K_PageForWrite<Size>(address)) {
-        M68K_StoreBE<Size>(p, v);
-        return;
-    }
+// The write callback of the size.
+template <int Size> M68K_HOT void M68K_WriteBus(uint32_t address, uint32_t v) {
     if constexpr (Size == 1)
         M68KBus.Write8(address, v & 0xFFu);
     else if constexpr (Size == 2)
         M68KBus.Write16(address, v & 0xFFFFu);
     else
         M68KBus.Write32(address, v);
+}
+template <int Size> M68K_HOT void M68K_WriteMem(uint32_t address, uint32_t v) {
+    if (uint8_t* p = M68K_PageForWrite<Size>(address)) {
+        M68K_StoreBE<Size>(p, v);
+        return;
+    }
+    M68K_WriteBus<Size>(address, v);
 }
 
 // Brief extension word: fetches it and returns base + index + d8 (unmasked).

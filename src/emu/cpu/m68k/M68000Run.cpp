@@ -210,12 +210,34 @@ struct M68KRunCore {
         return base + index + M68K_SignExtend8(ext);
     }
 
+    // Address of a memory form with register reg, its extension words read: masked but for the
+    // PC-relative forms. (An)+ gives An and -(An) An - Size; the caller steps the register.
+    template <int Size, int Form> M68K_HOT uint32_t Address(uint32_t reg) {
+        if constexpr (Form == 2 || Form == 3)
+            return M68K.regs[8 + reg] & M68K.addressMask;
+        else if constexpr (Form == 4)
+            return (M68K.regs[8 + reg] - Size) & M68K.addressMask;
+        else if constexpr (Form == 5) {
+            const uint32_t base = M68K.regs[8 + reg];
+            return (base + M68K_SignExtend16(Word())) & M68K.addressMask;
+        } else if constexpr (Form == 6)
+            return Indexed(M68K.regs[8 + reg]) & M68K.addressMask;
+        else if constexpr (Form == 7)
+            return M68K_SignExtend16(Word()) & M68K.addressMask;
+        else if constexpr (Form == 8)
+            return Long() & M68K.addressMask;
+        else if constexpr (Form == 9) {
+            const uint32_t base = Pc();
+            return base + M68K_SignExtend16(Word());
+        } else
+            return Indexed(Pc());
+    }
+
     // Source operand (bits 0-5 of ir; never a byte through (A7)+ or -(A7)), zero-extended; false,
     // with no register changed, when it lies in memory that is not mapped for reads (the handler
     // then runs the instruction).
     template <int Size, int Form> M68K_HOT bool Source(uint32_t& v) {
         const uint32_t reg = ir & 7;
-        constexpr uint32_t step = Size;
         if constexpr (Form == 0) {
             v = M68K.regs[reg] & M68K_SizeMask<Size>();
             return true;
@@ -226,33 +248,12 @@ struct M68KRunCore {
             v = Size == 4 ? Long() : (Word() & M68K_SizeMask<Size>());
             return true;
         } else {
-            uint32_t address;
-            if constexpr (Form == 2)
-                address = M68K.regs[8 + reg] & M68K.addressMask;
-            else if constexpr (Form == 3)
-                address = M68K.regs[8 + reg] & M68K.addressMask;
-            else if constexpr (Form == 4)
-                address = (M68K.regs[8 + reg] - step) & M68K.addressMask;
-            else if constexpr (Form == 5) {
-                const uint32_t base = M68K.regs[8 + reg];
-                address = (base + M68K_SignExtend16(Word())) & M68K.addressMask;
-            } else if constexpr (Form == 6)
-                address = Indexed(M68K.regs[8 + reg]) & M68K.addressMask;
-            else if constexpr (Form == 7)
-                address = M68K_SignExtend16(Word()) & M68K.addressMask;
-            else if constexpr (Form == 8)
-                address = Long() & M68K.addressMask;
-            else if constexpr (Form == 9) {
-                const uint32_t base = Pc();
-                address = base + M68K_SignExtend16(Word());
-            } else {
-                address = Indexed(Pc());
-            }
+            const uint32_t address = Address<Size, Form>(reg);
             const uint8_t* p = M68K_PageForRead<Size>(M68KPages, address);
             if (p == nullptr) return false;
             v = M68K_LoadBE<Size>(p);
-            if constexpr (Form == 3) M68K.regs[8 + reg] += step;
-            if constexpr (Form == 4) M68K.regs[8 + reg] -= step;
+            if constexpr (Form == 3) M68K.regs[8 + reg] += Size;
+            if constexpr (Form == 4) M68K.regs[8 + reg] -= Size;
             return true;
         }
     }
@@ -268,38 +269,15 @@ struct M68KRunCore {
             M68K_SetLow<Size>(M68K.regs[reg], v);
             return true;
         } else {
-            constexpr uint32_t step = Size;
-            uint32_t address;
-            if constexpr (Dst == 2)
-                address = M68K.regs[8 + reg] & M68K.addressMask;
-            else if constexpr (Dst == 3) {
-                const uint32_t a = M68K.regs[8 + reg];
-                M68K.regs[8 + reg] = a + step;
-                address = a & M68K.addressMask;
-            } else if constexpr (Dst == 4) {
-                const uint32_t a = M68K.regs[8 + reg] - step;
-                M68K.regs[8 + reg] = a;
-                address = a & M68K.addressMask;
-            } else if constexpr (Dst == 5) {
-                const uint32_t base = M68K.regs[8 + reg];
-                address = (base + M68K_SignExtend16(Word())) & M68K.addressMask;
-            } else if constexpr (Dst == 6)
-                address = Indexed(M68K.regs[8 + reg]) & M68K.addressMask;
-            else if constexpr (Dst == 7)
-                address = M68K_SignExtend16(Word()) & M68K.addressMask;
-            else
-                address = Long() & M68K.addressMask;
+            const uint32_t address = Address<Size, Dst>(reg);
+            if constexpr (Dst == 3) M68K.regs[8 + reg] += Size;
+            if constexpr (Dst == 4) M68K.regs[8 + reg] -= Size;
             if (uint8_t* p = M68K_PageForWrite<Size>(address)) {
                 M68K_StoreBE<Size>(p, v);
                 return true;
             }
             Spill();
-            if constexpr (Size == 1)
-                M68KBus.Write8(address, v & 0xFFu);
-            else if constexpr (Size == 2)
-                M68KBus.Write16(address, v & 0xFFFFu);
-            else
-                M68KBus.Write32(address, v);
+            M68K_WriteBus<Size>(address, v);
             Fill();
             callback = true;
             return true;

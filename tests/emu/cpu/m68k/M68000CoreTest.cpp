@@ -358,6 +358,56 @@ struct DigestRandom : CpuDigestRandom {
     }
 };
 
+// A random state of the core: registers, stack slots, supervisor or user mode, condition codes,
+// interrupt mask and pending level.
+struct RandomState {
+    uint32_t regs[16], slots[7], sp, ccr, supervisor, mask, level;
+
+    explicit RandomState(DigestRandom& r) {
+        for (uint32_t& reg : regs) reg = r.Edgy();
+        for (uint32_t& s : slots) s = r.Next() & 0xFFFFE;
+        sp = r.Next() & 0xFFFFE;
+        ccr = r.Next();
+        supervisor = r.Next() & 1;
+        mask = (r.Next() & 7) << 8;
+        level = (r.Next() & 7) << 8;
+    }
+
+    // Puts it into the core, with the program counter at `at`.
+    void Apply(uint32_t at) const {
+        std::memcpy(M68K.regs, regs, sizeof(regs));
+        std::memcpy(M68K.spSlots, slots, sizeof(slots));
+        M68K.regs[15] = sp;
+        M68K.flagS = supervisor ? 4 : 0;
+        M68K.flagM = 0;
+        M68K.traceT0 = M68K.traceT1 = 0;
+        M68K_SetCCR(ccr);
+        M68K.intMask = mask;
+        M68K.intLevel = level;
+        M68K.intCycles = 0;
+        M68K.stopState = 0;
+        M68K.vbr = 0;
+        M68K.pc = at;
+    }
+};
+
+// The bytes one run wrote through the callbacks (writes) and the opcode word at `at`, compared
+// between the two memories and put back from pristine in both.
+::testing::AssertionResult SameWritesPutBack(std::vector<m68k_test::BusCall> writes, uint32_t at, uint32_t op,
+                                             std::vector<uint8_t>& mem, std::vector<uint8_t>& other,
+                                             const std::vector<uint8_t>& pristine) {
+    writes.push_back({m68k_test::kW16, at, 0});
+    for (const m68k_test::BusCall& c : writes)
+        for (uint32_t b = 0; b < 4; b++) {
+            const uint32_t a = c.address + b;
+            if (a >= m68k_test::kMemSize) continue;
+            if (mem[a] != other[a])
+                return ::testing::AssertionFailure() << "opcode 0x" << std::hex << op << " at 0x" << a;
+            mem[a] = other[a] = pristine[a];
+        }
+    return ::testing::AssertionSuccess();
+}
+
 // Every opcode word, from random states (registers, condition codes, supervisor or user mode, a
 // pending interrupt level, random memory and extension words, the 68000 and the 68020), runs one
 // instruction as the handler tests step it and then one slice of M68K_Execute. Each line of
@@ -481,11 +531,7 @@ TEST_F(M68000Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
     for (uint32_t i = 0; i < 0x2000; i++) {
         const uint32_t op = (i << 3) | (i & 7);
         DigestRandom r{i * 97u + 5};
-        uint32_t regs[16], slots[7];
-        for (uint32_t& reg : regs) reg = r.Edgy();
-        for (uint32_t& s : slots) s = r.Next() & 0xFFFFE;
-        const uint32_t sp = r.Next() & 0xFFFFE, ccr = r.Next(), supervisor = r.Next() & 1;
-        const uint32_t mask = (r.Next() & 7) << 8, level = (r.Next() & 7) << 8;
+        const RandomState start(r);
         const uint32_t at = (r.Next() & 0xEFFFE) | 0x10000;
         Outcome out[2];
         std::vector<m68k_test::BusCall> writes;
@@ -493,18 +539,7 @@ TEST_F(M68000Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
             if (mapped == 0) std::swap(mem, viaCallbacks);
             mapPages(mapped == 1);
             SelectCpu((i & 8) ? 3 : 0);
-            std::memcpy(M68K.regs, regs, sizeof(regs));
-            std::memcpy(M68K.spSlots, slots, sizeof(slots));
-            M68K.regs[15] = sp;
-            M68K.flagS = supervisor ? 4 : 0;
-            M68K.flagM = 0;
-            M68K_SetCCR(ccr);
-            M68K.intMask = mask;
-            M68K.intLevel = level;
-            M68K.intCycles = 0;
-            M68K.stopState = 0;
-            M68K.vbr = 0;
-            M68K.pc = at;
+            start.Apply(at);
             Put16(at, op);
             log.clear();
             Outcome& o = out[mapped];
@@ -523,14 +558,7 @@ TEST_F(M68000Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
         mapPages(false);
         ASSERT_EQ(std::memcmp(&out[0], &out[1], sizeof(Outcome)), 0) << "opcode 0x" << std::hex << op;
         // The bytes the run wrote, compared and put back in both memories.
-        writes.push_back({m68k_test::kW16, at, 0});
-        for (const m68k_test::BusCall& c : writes)
-            for (uint32_t b = 0; b < 4; b++) {
-                const uint32_t a = c.address + b;
-                if (a >= m68k_test::kMemSize) continue;
-                ASSERT_EQ(mem[a], viaCallbacks[a]) << "opcode 0x" << std::hex << op << " at 0x" << a;
-                mem[a] = viaCallbacks[a] = pristine[a];
-            }
+        ASSERT_TRUE(SameWritesPutBack(writes, at, op, mem, viaCallbacks, pristine));
         // A byte written through a page but not through the callbacks shows here.
         if ((i & 255) == 255) ASSERT_EQ(std::memcmp(mem.data(), viaCallbacks.data(), mem.size()), 0);
         compared++;
@@ -566,11 +594,7 @@ TEST_F(M68000Core, RunLoopGivesTheSameResultsAsTheHandlers) {
     };
     for (uint32_t op = 0; op < 0x10000; op++) {
         DigestRandom r{op * 2246822519u + 11};
-        uint32_t regs[16], slots[7];
-        for (uint32_t& reg : regs) reg = r.Edgy();
-        for (uint32_t& s : slots) s = r.Next() & 0xFFFFE;
-        const uint32_t sp = r.Next() & 0xFFFFE, ccr = r.Next(), supervisor = r.Next() & 1;
-        const uint32_t mask = (r.Next() & 7) << 8, level = (r.Next() & 7) << 8;
+        const RandomState start(r);
         // Now and then near the end of a page, where an instruction may not fit.
         const uint32_t at = (op & 0x1F) == 0x1F ? ((r.Next() & 0xEF000) | 0x10FF4 | ((r.Next() & 3) << 1))
                                                 : ((r.Next() & 0xEFFFE) | 0x10000);
@@ -584,19 +608,7 @@ TEST_F(M68000Core, RunLoopGivesTheSameResultsAsTheHandlers) {
             } else
                 mapPages(op % 3);
             SelectCpu((op & 4) ? 3 : 0);
-            std::memcpy(M68K.regs, regs, sizeof(regs));
-            std::memcpy(M68K.spSlots, slots, sizeof(slots));
-            M68K.regs[15] = sp;
-            M68K.flagS = supervisor ? 4 : 0;
-            M68K.flagM = 0;
-            M68K.traceT0 = M68K.traceT1 = 0;
-            M68K_SetCCR(ccr);
-            M68K.intMask = mask;
-            M68K.intLevel = level;
-            M68K.intCycles = 0;
-            M68K.stopState = 0;
-            M68K.vbr = 0;
-            M68K.pc = at;
+            start.Apply(at);
             Put16(at, op);
             log.clear();
             Outcome& o = out[mapped];
@@ -630,14 +642,7 @@ TEST_F(M68000Core, RunLoopGivesTheSameResultsAsTheHandlers) {
                                           std::to_string(b[w]);
             FAIL() << "opcode 0x" << std::hex << op << " at 0x" << at << std::dec << ":" << diff;
         }
-        writes.push_back({m68k_test::kW16, at, 0});
-        for (const m68k_test::BusCall& c : writes)
-            for (uint32_t b = 0; b < 4; b++) {
-                const uint32_t a = c.address + b;
-                if (a >= m68k_test::kMemSize) continue;
-                ASSERT_EQ(mem[a], viaHandlers[a]) << "opcode 0x" << std::hex << op << " at 0x" << a;
-                mem[a] = viaHandlers[a] = pristine[a];
-            }
+        ASSERT_TRUE(SameWritesPutBack(writes, at, op, mem, viaHandlers, pristine));
         if ((op & 1023) == 1023) {
             ASSERT_EQ(std::memcmp(mem.data(), viaHandlers.data(), mem.size()), 0) << "by opcode 0x" << std::hex << op;
         }
