@@ -582,9 +582,13 @@ TEST_F(M68000Core, RunLoopGivesTheSameResultsAsTheHandlers) {
     struct Outcome {
         uint32_t regs[16], spSlots[7], pc, prevPc, sr, flags[5], level, stop, used, intCycles;
     };
-    auto mapPages = [this](uint32_t operands) {
-        EmuPages_Clear(&M68KPages);
-        EmuPages_Clear(&M68KFetchPages);
+    // Only the bench's memory is ever mapped: unmapping it empties the tables.
+    auto unmap = []() {
+        EmuPages_Unmap(&M68KPages, 0, m68k_test::kMemSize);
+        EmuPages_Unmap(&M68KFetchPages, 0, m68k_test::kMemSize);
+    };
+    auto mapPages = [this, &unmap](uint32_t operands) {
+        unmap();
         for (uint32_t page = 0; page < m68k_test::kMemSize / M68KPageTable::kPageSize; page++) {
             const uint32_t at = page * M68KPageTable::kPageSize;
             EmuPages_MapRead(&M68KFetchPages, at, M68KPageTable::kPageSize, mem.data() + at);
@@ -603,8 +607,7 @@ TEST_F(M68000Core, RunLoopGivesTheSameResultsAsTheHandlers) {
         for (int mapped = 0; mapped < 2; mapped++) {
             if (mapped == 0) {
                 std::swap(mem, viaHandlers);
-                EmuPages_Clear(&M68KPages);
-                EmuPages_Clear(&M68KFetchPages);
+                unmap();
             } else
                 mapPages(op % 3);
             SelectCpu((op & 4) ? 3 : 0);
@@ -631,8 +634,7 @@ TEST_F(M68000Core, RunLoopGivesTheSameResultsAsTheHandlers) {
                 std::swap(mem, viaHandlers);
             }
         }
-        EmuPages_Clear(&M68KPages);
-        EmuPages_Clear(&M68KFetchPages);
+        unmap();
         if (std::memcmp(&out[0], &out[1], sizeof(Outcome)) != 0) {
             const uint32_t* a = reinterpret_cast<const uint32_t*>(&out[0]);
             const uint32_t* b = reinterpret_cast<const uint32_t*>(&out[1]);
