@@ -549,9 +549,8 @@ int32_t M68K_Execute() {
     // An instruction that starts at most this far into its page is read there whole.
     constexpr uint32_t kWindowEnd = M68KPageTable::kPageSize - kRunLongest;
     const uint8_t* cycleTable = M68K.cycleTable;
-    uint64_t executed = 0;
     do {
-        ++executed;
+        ++EmuCpu_Instructions;
         if (c.offset > kWindowEnd) {
             const uint32_t pc = c.Pc();
             const uint32_t at = pc & M68K.addressMask;
@@ -684,7 +683,6 @@ int32_t M68K_Execute() {
     M68K.pc = c.Pc();
     M68K.prevPc = M68K.pc;
     M68K.ir = c.ir;
-    EmuCpu_Instructions += executed;
     remainingCycles = c.cycles - static_cast<int32_t>(M68K.intCycles);
     M68K.intCycles = 0;
     return initialCycles - remainingCycles;
