@@ -1,8 +1,6 @@
 // 68000 core: state, CPU types, execute loop, reset, interrupts, exception entry, save image.
 #include "emu/cpu/m68k/M68000.h"
 
-#include "emu/cpu/CpuInstructions.h"
-
 #include <cstring>
 
 #include "engine/Log.h"
@@ -179,6 +177,7 @@ void M68K_Init() {
     EmuPages_Clear(&M68KFetchPages);
     if (!gTablesBuilt) {
         M68K_BuildOpcodeTable();
+        M68K_BuildRunTable();
         gTablesBuilt = true;
     }
     // A core that was never given a CPU type runs as the plain 68000 rather than without tables.
@@ -351,31 +350,6 @@ void M68K_Reset() {
     M68K.regs[15] = M68K_FetchAt<4>(0);
     M68K.pc = M68K_FetchAt<4>(4);
     M68K.runMode = 0;
-}
-
-int32_t M68K_Execute() {
-    if (M68K.stopState != 0) {
-        remainingCycles = 0;
-        M68K.intCycles = 0;
-        return 30;
-    }
-    initialCycles = 30;
-    remainingCycles = 30 - static_cast<int32_t>(M68K.intCycles);
-    M68K.intCycles = 0;
-    do {
-        const uint32_t pc = M68K.pc;
-        M68K.prevPc = pc;
-        M68K.pc = pc + 2;
-        const uint32_t ir = M68K_FetchAt<2>(pc & M68K.addressMask);
-        M68K.ir = ir;
-        EmuCpu_Instructions++;
-        M68KDispatchTable[ir]();
-        remainingCycles -= M68K.cycleTable[ir];
-    } while (remainingCycles > 0);
-    M68K.prevPc = M68K.pc;
-    remainingCycles -= static_cast<int32_t>(M68K.intCycles);
-    M68K.intCycles = 0;
-    return initialCycles - remainingCycles;
 }
 
 uint32_t M68K_GetReg(const M68KState& s, int index) {

@@ -142,6 +142,9 @@ extern const uint8_t (&M68KExceptionCycleTables)[3][256];
 
 // Fills M68KDispatchTable and M68KCycleTables from M68KOpcodeTable (called by M68K_Init once).
 void M68K_BuildOpcodeTable();
+// Sorts the opcodes M68K_Execute runs inline from those it hands to M68KDispatchTable (called by
+// M68K_Init once, after M68K_BuildOpcodeTable).
+void M68K_BuildRunTable();
 
 // ---------------------------------------------------------------------------------------------
 // Core operations
@@ -152,7 +155,9 @@ void M68K_Init();
 // 0 = 68000, 1 = 68010, 2 = 68EC020, 3 = 68020; another selector is ignored.
 void M68K_SetCpuType(int selector);
 void M68K_Reset();
-// Runs one slice of 30 cycles; returns the cycles used.
+// Runs one slice of 30 cycles; returns the cycles used. An instruction read from a page of
+// M68KFetchPages whose common form the loop knows (M68000Run.cpp) runs inline; every other one
+// runs its M68KDispatchTable handler, with the same results, cycles and bus accesses.
 int32_t M68K_Execute();
 // Level 0..7 of the interrupt inputs; level 7 is taken on its rising edge whatever the mask.
 void M68K_SetIrq(int level);
@@ -416,17 +421,21 @@ template <int Size> M68K_HOT uint32_t M68K_ReadMem(uint32_t address) {
     else
         return M68KBus.Read32(address);
 }
-template <int Size> M68K_HOT void M68K_WriteMem(uint32_t address, uint32_t v) {
-    if (uint8_t* p = M68K_PageForWrite<Size>(address)) {
-        M68K_StoreBE<Size>(p, v);
-        return;
-    }
+// The write callback of the size.
+template <int Size> M68K_HOT void M68K_WriteBus(uint32_t address, uint32_t v) {
     if constexpr (Size == 1)
         M68KBus.Write8(address, v & 0xFFu);
     else if constexpr (Size == 2)
         M68KBus.Write16(address, v & 0xFFFFu);
     else
         M68KBus.Write32(address, v);
+}
+template <int Size> M68K_HOT void M68K_WriteMem(uint32_t address, uint32_t v) {
+    if (uint8_t* p = M68K_PageForWrite<Size>(address)) {
+        M68K_StoreBE<Size>(p, v);
+        return;
+    }
+    M68K_WriteBus<Size>(address, v);
 }
 
 // Brief extension word: fetches it and returns base + index + d8 (unmasked).
@@ -584,7 +593,7 @@ template <int Size> inline void M68K_SetSubFlags(uint32_t src, uint32_t dst, uin
 
 // Condition cc (0 T, 1 F, 2 HI, 3 LS, 4 HS/CC, 5 LO/CS, 6 NE, 7 EQ, 8 VC, 9 VS, 10 PL, 11 MI,
 // 12 GE, 13 LT, 14 GT, 15 LE).
-template <int Cc> inline bool M68K_Cond() {
+template <int Cc> M68K_HOT bool M68K_Cond() {
     const M68KState& s = M68K;
     if constexpr (Cc == 0)
         return true;

@@ -358,6 +358,56 @@ struct DigestRandom : CpuDigestRandom {
     }
 };
 
+// A random state of the core: registers, stack slots, supervisor or user mode, condition codes,
+// interrupt mask and pending level.
+struct RandomState {
+    uint32_t regs[16], slots[7], sp, ccr, supervisor, mask, level;
+
+    explicit RandomState(DigestRandom& r) {
+        for (uint32_t& reg : regs) reg = r.Edgy();
+        for (uint32_t& s : slots) s = r.Next() & 0xFFFFE;
+        sp = r.Next() & 0xFFFFE;
+        ccr = r.Next();
+        supervisor = r.Next() & 1;
+        mask = (r.Next() & 7) << 8;
+        level = (r.Next() & 7) << 8;
+    }
+
+    // Puts it into the core, with the program counter at `at`.
+    void Apply(uint32_t at) const {
+        std::memcpy(M68K.regs, regs, sizeof(regs));
+        std::memcpy(M68K.spSlots, slots, sizeof(slots));
+        M68K.regs[15] = sp;
+        M68K.flagS = supervisor ? 4 : 0;
+        M68K.flagM = 0;
+        M68K.traceT0 = M68K.traceT1 = 0;
+        M68K_SetCCR(ccr);
+        M68K.intMask = mask;
+        M68K.intLevel = level;
+        M68K.intCycles = 0;
+        M68K.stopState = 0;
+        M68K.vbr = 0;
+        M68K.pc = at;
+    }
+};
+
+// The bytes one run wrote through the callbacks (writes) and the opcode word at `at`, compared
+// between the two memories and put back from pristine in both.
+::testing::AssertionResult SameWritesPutBack(std::vector<m68k_test::BusCall> writes, uint32_t at, uint32_t op,
+                                             std::vector<uint8_t>& mem, std::vector<uint8_t>& other,
+                                             const std::vector<uint8_t>& pristine) {
+    writes.push_back({m68k_test::kW16, at, 0});
+    for (const m68k_test::BusCall& c : writes)
+        for (uint32_t b = 0; b < 4; b++) {
+            const uint32_t a = c.address + b;
+            if (a >= m68k_test::kMemSize) continue;
+            if (mem[a] != other[a])
+                return ::testing::AssertionFailure() << "opcode 0x" << std::hex << op << " at 0x" << a;
+            mem[a] = other[a] = pristine[a];
+        }
+    return ::testing::AssertionSuccess();
+}
+
 // Every opcode word, from random states (registers, condition codes, supervisor or user mode, a
 // pending interrupt level, random memory and extension words, the 68000 and the 68020), runs one
 // instruction as the handler tests step it and then one slice of M68K_Execute. Each line of
@@ -481,11 +531,7 @@ TEST_F(M68000Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
     for (uint32_t i = 0; i < 0x2000; i++) {
         const uint32_t op = (i << 3) | (i & 7);
         DigestRandom r{i * 97u + 5};
-        uint32_t regs[16], slots[7];
-        for (uint32_t& reg : regs) reg = r.Edgy();
-        for (uint32_t& s : slots) s = r.Next() & 0xFFFFE;
-        const uint32_t sp = r.Next() & 0xFFFFE, ccr = r.Next(), supervisor = r.Next() & 1;
-        const uint32_t mask = (r.Next() & 7) << 8, level = (r.Next() & 7) << 8;
+        const RandomState start(r);
         const uint32_t at = (r.Next() & 0xEFFFE) | 0x10000;
         Outcome out[2];
         std::vector<m68k_test::BusCall> writes;
@@ -493,18 +539,7 @@ TEST_F(M68000Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
             if (mapped == 0) std::swap(mem, viaCallbacks);
             mapPages(mapped == 1);
             SelectCpu((i & 8) ? 3 : 0);
-            std::memcpy(M68K.regs, regs, sizeof(regs));
-            std::memcpy(M68K.spSlots, slots, sizeof(slots));
-            M68K.regs[15] = sp;
-            M68K.flagS = supervisor ? 4 : 0;
-            M68K.flagM = 0;
-            M68K_SetCCR(ccr);
-            M68K.intMask = mask;
-            M68K.intLevel = level;
-            M68K.intCycles = 0;
-            M68K.stopState = 0;
-            M68K.vbr = 0;
-            M68K.pc = at;
+            start.Apply(at);
             Put16(at, op);
             log.clear();
             Outcome& o = out[mapped];
@@ -523,19 +558,137 @@ TEST_F(M68000Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
         mapPages(false);
         ASSERT_EQ(std::memcmp(&out[0], &out[1], sizeof(Outcome)), 0) << "opcode 0x" << std::hex << op;
         // The bytes the run wrote, compared and put back in both memories.
-        writes.push_back({m68k_test::kW16, at, 0});
-        for (const m68k_test::BusCall& c : writes)
-            for (uint32_t b = 0; b < 4; b++) {
-                const uint32_t a = c.address + b;
-                if (a >= m68k_test::kMemSize) continue;
-                ASSERT_EQ(mem[a], viaCallbacks[a]) << "opcode 0x" << std::hex << op << " at 0x" << a;
-                mem[a] = viaCallbacks[a] = pristine[a];
-            }
+        ASSERT_TRUE(SameWritesPutBack(writes, at, op, mem, viaCallbacks, pristine));
         // A byte written through a page but not through the callbacks shows here.
         if ((i & 255) == 255) ASSERT_EQ(std::memcmp(mem.data(), viaCallbacks.data(), mem.size()), 0);
         compared++;
     }
     EXPECT_EQ(compared, 0x2000);
+}
+
+// The execute loop runs the common instructions itself when the instruction stream comes from a
+// mapped page, and hands the rest to the handlers: from a random state for every opcode word, one
+// slice with the whole memory mapped for fetches ends in the same registers, raw condition codes,
+// status, cycles and memory as the same slice with nothing mapped (every instruction through its
+// handler and the callbacks). The operands are in mapped pages, in two of every three pages (an
+// operand read from an unmapped page hands the instruction to its handler, a write goes to the
+// callback), or in none, by turns; the 68000 and the 68020 by turns.
+TEST_F(M68000Core, RunLoopGivesTheSameResultsAsTheHandlers) {
+    std::vector<uint8_t> pristine(m68k_test::kMemSize);
+    DigestRandom fill{4242};
+    for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
+    std::vector<uint8_t> viaHandlers = pristine;
+    mem = pristine;
+    struct Outcome {
+        uint32_t regs[16], spSlots[7], pc, prevPc, sr, flags[5], level, stop, used, intCycles;
+    };
+    // Only the bench's memory is ever mapped: unmapping it empties the tables.
+    auto unmap = []() {
+        EmuPages_Unmap(&M68KPages, 0, m68k_test::kMemSize);
+        EmuPages_Unmap(&M68KFetchPages, 0, m68k_test::kMemSize);
+    };
+    auto mapPages = [this, &unmap](uint32_t operands) {
+        unmap();
+        for (uint32_t page = 0; page < m68k_test::kMemSize / M68KPageTable::kPageSize; page++) {
+            const uint32_t at = page * M68KPageTable::kPageSize;
+            EmuPages_MapRead(&M68KFetchPages, at, M68KPageTable::kPageSize, mem.data() + at);
+            if (operands == 0 || (operands == 1 && page % 3 != 2))
+                EmuPages_MapRam(&M68KPages, at, M68KPageTable::kPageSize, mem.data() + at);
+        }
+    };
+    for (uint32_t op = 0; op < 0x10000; op++) {
+        DigestRandom r{op * 2246822519u + 11};
+        const RandomState start(r);
+        // Now and then near the end of a page, where an instruction may not fit.
+        const uint32_t at = (op & 0x1F) == 0x1F ? ((r.Next() & 0xEF000) | 0x10FF4 | ((r.Next() & 3) << 1))
+                                                : ((r.Next() & 0xEFFFE) | 0x10000);
+        Outcome out[2];
+        std::vector<m68k_test::BusCall> writes;
+        for (int mapped = 0; mapped < 2; mapped++) {
+            if (mapped == 0) {
+                std::swap(mem, viaHandlers);
+                unmap();
+            } else
+                mapPages(op % 3);
+            SelectCpu((op & 4) ? 3 : 0);
+            start.Apply(at);
+            Put16(at, op);
+            log.clear();
+            Outcome& o = out[mapped];
+            o.used = static_cast<uint32_t>(M68K_Execute());
+            std::memcpy(o.regs, M68K.regs, sizeof(o.regs));
+            std::memcpy(o.spSlots, M68K.spSlots, sizeof(o.spSlots));
+            o.pc = M68K.pc;
+            o.prevPc = M68K.prevPc;
+            o.sr = M68K_GetSR();
+            o.flags[0] = M68K.flagX;
+            o.flags[1] = M68K.flagN;
+            o.flags[2] = M68K.flagNotZ;
+            o.flags[3] = M68K.flagV;
+            o.flags[4] = M68K.flagC;
+            o.level = M68K.intLevel;
+            o.stop = M68K.stopState;
+            o.intCycles = M68K.intCycles;
+            if (mapped == 0) {
+                writes = Calls({m68k_test::kW8, m68k_test::kW16, m68k_test::kW32});
+                std::swap(mem, viaHandlers);
+            }
+        }
+        unmap();
+        if (std::memcmp(&out[0], &out[1], sizeof(Outcome)) != 0) {
+            const uint32_t* a = reinterpret_cast<const uint32_t*>(&out[0]);
+            const uint32_t* b = reinterpret_cast<const uint32_t*>(&out[1]);
+            std::string diff;
+            for (size_t w = 0; w < sizeof(Outcome) / 4; w++)
+                if (a[w] != b[w]) diff += " word " + std::to_string(w) + ": " + std::to_string(a[w]) + " / " +
+                                          std::to_string(b[w]);
+            FAIL() << "opcode 0x" << std::hex << op << " at 0x" << at << std::dec << ":" << diff;
+        }
+        ASSERT_TRUE(SameWritesPutBack(writes, at, op, mem, viaHandlers, pristine));
+        if ((op & 1023) == 1023) {
+            ASSERT_EQ(std::memcmp(mem.data(), viaHandlers.data(), mem.size()), 0) << "by opcode 0x" << std::hex << op;
+        }
+    }
+}
+
+// A write that the loop sends to a device callback raises an interrupt there: the frame holds the
+// address after the instruction and the flags of the moved value, as when the handler runs it.
+TEST_F(M68000Core, InterruptRaisedByAWriteCallbackInTheRunLoop) {
+    constexpr uint32_t kDevice = 0x30000;
+    // MOVE.W D1,(A0); MOVEQ #1,D2; NOP...
+    Code(kCode, {0x3081, 0x7401, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71});
+    M68KBus.Write16 = [](uint32_t a, uint32_t v) {
+        BusWrite16(a, v);
+        if (a == kDevice) M68K_SetIrq(3);
+    };
+    struct Outcome {
+        uint32_t pc, a7, pushedPc, pushedSr, d2, used;
+    };
+    Outcome out[2];
+    for (int mapped = 0; mapped < 2; mapped++) {
+        EmuPages_Clear(&M68KFetchPages);
+        if (mapped == 1) EmuPages_MapRead(&M68KFetchPages, kCode, M68KPageTable::kPageSize, mem.data() + kCode);
+        M68K.regs[15] = kStack;
+        M68K.intMask = 0;
+        M68K.intLevel = 0;
+        M68K.intCycles = 0;
+        M68K.regs[8] = kDevice;
+        M68K.regs[1] = 0x8000;
+        M68K.regs[2] = 0;
+        M68K_SetCCR(0);
+        M68K.pc = kCode;
+        out[mapped].used = static_cast<uint32_t>(M68K_Execute());
+        out[mapped].pc = M68K.pc;
+        out[mapped].a7 = M68K.regs[15];
+        out[mapped].pushedPc = Get32(kStack - 4);
+        out[mapped].pushedSr = Get16(kStack - 6);
+        out[mapped].d2 = M68K.regs[2];
+    }
+    EmuPages_Clear(&M68KFetchPages);
+    EXPECT_EQ(out[1].pushedPc, kCode + 2u);
+    EXPECT_EQ(out[1].pushedSr & 0x1F, m68k_test::N);
+    EXPECT_EQ(out[1].a7, kStack - 6);
+    EXPECT_EQ(std::memcmp(&out[0], &out[1], sizeof(Outcome)), 0);
 }
 
 // A word or long that crosses from a mapped page into the next goes to the callbacks whole; one
