@@ -437,6 +437,57 @@ TEST_F(M6809Core, SixteenBitArithmetic) {
     EXPECT_EQ(c.CCR(), Z);
 }
 
+// The 8-bit additions and subtractions for every accumulator, operand and carry in, their flags
+// worked out from the instruction rules: H is the carry out of bit 3 (additions only; the
+// subtractions keep it), V a signed result out of range, C the carry or borrow out of bit 7.
+TEST_F(M6809Core, EveryByteAdditionAndSubtraction) {
+    struct Op {
+        uint8_t code;
+        bool add, withCarry, keepsResult;
+    } ops[] = {{0x8B, true, false, true},   // ADDA
+               {0x89, true, true, true},    // ADCA
+               {0x80, false, false, true},  // SUBA
+               {0x82, false, true, true},   // SBCA
+               {0x81, false, false, false}}; // CMPA
+    std::memset(gMem, 0, sizeof(gMem));
+    EmuPages_MapRam(&c.Pages, 0, 0x10000, gMem);
+    int wrong = 0;
+    for (const Op& op : ops) {
+        for (int a = 0; a < 256; a++) {
+            for (int m = 0; m < 256; m++) {
+                for (int carry = 0; carry < 2; carry++) {
+                    gMem[kOrg] = op.code;
+                    gMem[kOrg + 1] = static_cast<uint8_t>(m);
+                    const int in = op.withCarry ? carry : 0;
+                    // The other flags start as the opposite of what is expected where they can.
+                    const uint8_t before = static_cast<uint8_t>(carry ? 0xFF & ~(E | F | I) : (E | F | I));
+                    c.SetPC(kOrg);
+                    c.SetA(static_cast<uint8_t>(a));
+                    c.SetCCR(before);
+                    Step();
+                    const int sum = op.add ? a + m + in : a - m - in;
+                    const int signedSum = op.add ? static_cast<int8_t>(a) + static_cast<int8_t>(m) + in
+                                                 : static_cast<int8_t>(a) - static_cast<int8_t>(m) - in;
+                    const uint8_t r = static_cast<uint8_t>(sum);
+                    uint8_t cc = static_cast<uint8_t>(before & (E | F | I | (op.add ? 0 : H)));
+                    if (op.add && ((a & 0x0F) + (m & 0x0F) + in) > 0x0F) cc |= H;
+                    if (r & 0x80) cc |= N;
+                    if (r == 0) cc |= Z;
+                    if (signedSum < -128 || signedSum > 127) cc |= V;
+                    if (sum < 0 || sum > 0xFF) cc |= C;
+                    const uint8_t expA = op.keepsResult ? r : static_cast<uint8_t>(a);
+                    if ((c.A() != expA || c.CCR() != cc) && ++wrong <= 10) {
+                        ADD_FAILURE() << "opcode 0x" << std::hex << int(op.code) << " A=0x" << a << " M=0x" << m
+                                      << " C=" << carry << ": A=0x" << int(c.A()) << " CC=0x" << int(c.CCR())
+                                      << ", expected A=0x" << int(expA) << " CC=0x" << int(cc);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(M6809Core, LeaSetsZeroOnlyForXAndY) {
     c.SetX(0x0001);
     c.SetCCR(N | V | C);
