@@ -107,9 +107,14 @@ struct DirectAddress {
 // taken again (Fill) after it, which may have changed them (an interrupt request, a pull).
 struct Core {
     Ctx* ctx;
-    uint32_t pc;
+    // PC while the fetch window is closed; while it is open, the window's bias: ip - PC
+    // (WindowPc).
+    uintptr_t pc;
     uint32_t cc;
-    uint32_t count; // CycleCount
+    // CycleCount is base - budget; the run looks at its bounds only once budget falls below zero
+    // (RunUntil).
+    int32_t budget;
+    uint32_t base;
     // The fetch window (OpenWindow): ip is PC's byte in its mapped page, good for an instruction
     // while it lies below end; a null end closes the window.
     const uint8_t* ip;
@@ -121,30 +126,62 @@ struct Core {
     uint32_t undefinedResult;
 
     M6809_HOT_MEMBER explicit Core(Ctx* context)
-        : ctx(context), ip(nullptr), end(nullptr), undefinedAt(0), undefinedResult(0) {
+        : ctx(context), budget(0), base(0), ip(nullptr), end(nullptr), undefinedAt(0),
+          undefinedResult(0) {
         Fill();
     }
 
+    M6809_HOT_MEMBER uint32_t Count() const { return base - static_cast<uint32_t>(budget); }
+    // PC where the window is open.
+    M6809_HOT_MEMBER uint32_t WindowPc() const {
+        return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(ip) - pc);
+    }
+    // Charges cycles; true when the run must look at its bounds.
+    M6809_HOT_MEMBER bool Charge(uint32_t cycles) {
+        budget -= static_cast<int32_t>(cycles);
+        return budget < 0;
+    }
+    // The bounds are looked at after the instruction, whatever it charges.
+    M6809_HOT_MEMBER void CheckAfter() {
+        base = Count() - 1;
+        budget = -1;
+    }
     M6809_HOT_MEMBER Ctx* operator->() const { return ctx; }
     M6809_HOT_MEMBER void Spill() const {
-        ctx->R.PC = static_cast<uint16_t>(pc);
+        ctx->R.PC = static_cast<uint16_t>(end != nullptr ? WindowPc() : pc);
         ctx->R.CCR = static_cast<uint8_t>(cc);
-        ctx->CycleCount = count;
+        ctx->CycleCount = Count();
     }
+    // After a context operation: PC, CC and the count as it left them, the window closed.
     M6809_HOT_MEMBER void Fill() {
         pc = ctx->R.PC;
+        end = nullptr;
+        Refill();
+    }
+    // After a board callback, which leaves PC as it is (the board requests interrupts between
+    // instructions only). A window stays as it is for what is left of the instruction, PC
+    // following it, but the next instruction looks at the pages again, which the callback may
+    // have changed, and at a pending IRQ, which it may have raised (TakeIrqAndStep).
+    M6809_HOT_MEMBER void AfterCallback() {
+        if (end != nullptr) end = ip;
+        Refill();
+    }
+    M6809_HOT_MEMBER void Refill() {
         cc = ctx->R.CCR;
-        count = ctx->CycleCount;
-        end = nullptr;       // the callback may have changed the pages
-        undefinedResult = 0; // and the count
+        // A count the outside changed: the run looks at it after the instruction.
+        if (ctx->CycleCount != Count()) [[unlikely]] {
+            base = ctx->CycleCount - 1;
+            budget = -1;
+        }
+        undefinedResult = 0;
     }
     // An undefined opcode charging cycles: result is what M6809_Execute answers for it.
     M6809_HOT_MEMBER void Undefined(uint32_t result, uint32_t cycles) {
-        undefinedAt = count + cycles;
+        undefinedAt = Count() + cycles;
         undefinedResult = result;
     }
     // The result of the run's last instruction.
-    M6809_HOT_MEMBER uint32_t LastResult() const { return count == undefinedAt ? undefinedResult : 0; }
+    M6809_HOT_MEMBER uint32_t LastResult() const { return Count() == undefinedAt ? undefinedResult : 0; }
 
     // Memory through the page table (as M6809Bus.h does it), at an address below 0x10000; the
     // callbacks see the context as it stands.
@@ -154,7 +191,7 @@ struct Core {
             return p[a & 0xFF];
         Spill();
         const uint8_t v = ctx->Read8(static_cast<uint16_t>(a));
-        Fill();
+        AfterCallback();
         return v;
     }
     M6809_HOT_MEMBER uint8_t Read8(DirectAddress a) {
@@ -163,7 +200,7 @@ struct Core {
             return p[a.lo];
         Spill();
         const uint8_t v = ctx->Read8(static_cast<uint16_t>(a));
-        Fill();
+        AfterCallback();
         return v;
     }
     M6809_HOT_MEMBER void Write8(DirectAddress a, uint8_t v) {
@@ -174,7 +211,7 @@ struct Core {
         }
         Spill();
         ctx->Write8(static_cast<uint16_t>(a), v);
-        Fill();
+        AfterCallback();
     }
     M6809_HOT_MEMBER uint16_t Read16(uint32_t a) {
         uint16_t v;
@@ -182,7 +219,7 @@ struct Core {
             return v;
         Spill();
         v = ctx->Read16(static_cast<uint16_t>(a));
-        Fill();
+        AfterCallback();
         return v;
     }
     M6809_HOT_MEMBER void Write8(uint32_t a, uint8_t v) {
@@ -193,14 +230,14 @@ struct Core {
         }
         Spill();
         ctx->Write8(static_cast<uint16_t>(a), v);
-        Fill();
+        AfterCallback();
     }
     M6809_HOT_MEMBER void Write16(uint32_t a, uint16_t v) {
         if (M6809Bus_TryWrite16(ctx, static_cast<uint16_t>(a), v)) [[likely]]
             return;
         Spill();
         ctx->Write16(static_cast<uint16_t>(a), v);
-        Fill();
+        AfterCallback();
     }
     // One of the context's own operations (interrupt entry, stack, transfer) on the context.
     template <typename Op> M6809_HOT_MEMBER void OnContext(Op op) {
@@ -276,7 +313,14 @@ M6809_HOT bool OpenWindow(Core& c) {
     }
     c.ip = p + i;
     c.end = p + 0xFB;
+    c.pc = reinterpret_cast<uintptr_t>(c.ip) - c.pc;
     return true;
+}
+
+// PC (the address past what the instruction has fetched so far).
+template <bool W> M6809_HOT uint32_t Pc(const Core& c) {
+    if constexpr (W) return c.WindowPc();
+    return c.pc;
 }
 
 // PC to an address that need not follow the instruction: the window closes.
@@ -285,10 +329,14 @@ M6809_HOT void Jump(Core& c, uint32_t target) {
     c.end = nullptr;
 }
 
+// The window closed, PC where it stands.
+template <bool W> M6809_HOT void CloseWindow(Core& c) {
+    if constexpr (W) Jump(c, c.WindowPc());
+}
+
 // PC past a byte that is not read.
 template <bool W> M6809_HOT void SkipByte(Core& c) {
     if constexpr (W) {
-        c.pc++;
         c.ip++;
     } else {
         c.pc = static_cast<uint16_t>(c.pc + 1);
@@ -296,10 +344,7 @@ template <bool W> M6809_HOT void SkipByte(Core& c) {
 }
 
 template <bool W> M6809_HOT uint8_t Imm8(Core& c) {
-    if constexpr (W) {
-        c.pc++;
-        return *c.ip++;
-    }
+    if constexpr (W) return *c.ip++;
     const uint16_t pc = static_cast<uint16_t>(c.pc);
     const uint8_t v = c.Read8(pc);
     c.pc = static_cast<uint16_t>(pc + 1);
@@ -323,7 +368,6 @@ template <bool W> M6809_HOT uint16_t FetchWord(Core& c) {
     if constexpr (W) {
         const uint16_t w = static_cast<uint16_t>((c.ip[0] << 8) | c.ip[1]);
         c.ip += 2;
-        c.pc += 2;
         c->R.OperandWord = w;
         return w;
     }
@@ -415,12 +459,12 @@ template <bool W> M6809_HOT uint16_t IndexedInline(Core& c, uint32_t& cycles) {
     case 0x0C: {
         const int off = s8(Imm8<W>(c));
         cycles += 1;
-        return at(c.pc + off);
+        return at(Pc<W>(c) + off);
     }
     case 0x0D: {
         const uint16_t w = FetchWord<W>(c);
         cycles += 5;
-        return at(c.pc + w);
+        return at(Pc<W>(c) + w);
     }
     case 0x11:
         reg = at(r + 2);
@@ -454,12 +498,12 @@ template <bool W> M6809_HOT uint16_t IndexedInline(Core& c, uint32_t& cycles) {
     case 0x1C: {
         const int off = s8(Imm8<W>(c));
         cycles += 1;
-        return c.Read16(at(c.pc + off));
+        return c.Read16(at(Pc<W>(c) + off));
     }
     case 0x1D: {
         const uint16_t w = FetchWord<W>(c);
         cycles += 5;
-        return c.Read16(at(c.pc + w));
+        return c.Read16(at(Pc<W>(c) + w));
     }
     case 0x1F: {
         const uint16_t w = FetchWord<W>(c);
@@ -482,19 +526,21 @@ M6809_HOT void SetNZ16(Core& c, uint16_t v) {
     SetFlags(c, CC_N | CC_Z | CC_V, NZ16(v));
 }
 
-// N, Z, V and C of an 8-bit addition and subtraction from the shared table (CcFlags.h).
+// N and Z of an 8-bit addition and subtraction by its result, H, V and C by its carries, from the
+// shared tables (CcFlags.h).
 M6809_HOT uint8_t Add8(Core& c, uint32_t a, uint32_t b, uint32_t carry) {
     const uint32_t r = a + b + carry;
     const uint32_t carries = a ^ b ^ r;
     SetFlags(c, CC_H | CC_N | CC_Z | CC_V | CC_C,
-             ((carries << 1) & CC_H) | kCcFlags.arith[CcFlags_ArithIndex(r, carries)]);
+             kCcFlags.nz[r & 0xFF] | kCcFlags.hvc[CcFlags_CarryIndex(carries)]);
     return static_cast<uint8_t>(r);
 }
 
 // H is left as it was.
 M6809_HOT uint8_t Sub8(Core& c, uint32_t a, uint32_t b, uint32_t carry) {
     const uint32_t r = (a - b - carry) & 0x1FF;
-    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kCcFlags.arith[CcFlags_ArithIndex(r, a ^ b ^ r)]);
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C,
+             kCcFlags.nz[r & 0xFF] | (kCcFlags.hvc[CcFlags_CarryIndex(a ^ b ^ r)] & (CC_V | CC_C)));
     return static_cast<uint8_t>(r);
 }
 
@@ -606,13 +652,12 @@ M6809_HOT bool BranchTaken(uint32_t op, uint32_t cc) {
 template <bool W> M6809_HOT void ShortBranch(Core& c) {
     if constexpr (W) {
         const int32_t off = static_cast<int8_t>(c.ip[0]);
-        const uint32_t target = c.pc + 1 + static_cast<uint32_t>(off);
-        if (((target ^ c.pc) & ~uint32_t{0xFF}) == 0) {
+        const uint32_t at = c.WindowPc();
+        const uint32_t target = at + 1 + static_cast<uint32_t>(off);
+        if (((target ^ at) & ~uint32_t{0xFF}) == 0)
             c.ip += 1 + off;
-            c.pc = target;
-        } else {
+        else
             Jump(c, target & 0xFFFF);
-        }
     } else {
         const uint8_t off = Imm8<W>(c);
         Jump(c, static_cast<uint16_t>(c.pc + static_cast<int8_t>(off)));
@@ -859,6 +904,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
             const uint8_t r = ExecutePage2(c.ctx, op2, cyc2);
             c.Fill();
             if (r != 0) c.Undefined(r, cyc2);
+            if (cyc2 == 0) c.CheckAfter(); // the count does not move
             cyc = cyc2;
             break;
         }
@@ -871,6 +917,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
             const uint8_t r = ExecutePage3(c.ctx, op2, cyc3);
             c.Fill();
             if (r != 0) c.Undefined(r, cyc3);
+            if (cyc3 == 0) c.CheckAfter(); // the count does not move
             cyc = cyc3;
             break;
         }
@@ -883,7 +930,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
     case 0x16:
         cyc = CYCLES[0x16];
         { // LBRA
-            const uint16_t pc = c.pc;
+            const uint16_t pc = static_cast<uint16_t>(Pc<W>(c));
             Jump(c, static_cast<uint16_t>(pc + 2 + InstructionWord<W>(c)));
             break;
         }
@@ -891,8 +938,9 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         cyc = CYCLES[0x17];
         { // LBSR
             const uint16_t off = FetchWord<W>(c);
-            PushS16(c, c.pc);
-            Jump(c, static_cast<uint16_t>(c.pc + off));
+            const uint32_t back = Pc<W>(c); // before the push, whose callbacks close the window
+            PushS16(c, static_cast<uint16_t>(back));
+            Jump(c, static_cast<uint16_t>(back + off));
             break;
         }
     case 0x19:
@@ -911,7 +959,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         {
             const uint8_t m = Imm8<W>(c);
             c.cc = static_cast<uint8_t>(c.cc & m);
-            c.end = nullptr; // a pending IRQ may now be taken
+            CloseWindow<W>(c); // a pending IRQ may now be taken
             break;
         }
     case 0x1D:
@@ -1033,7 +1081,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         {
             const uint8_t m = Imm8<W>(c);
             c.cc = static_cast<uint8_t>((c.cc & m) | CC_E);
-            c.end = nullptr; // a pending IRQ may now be taken
+            CloseWindow<W>(c); // a pending IRQ may now be taken
             break;           // CWAI: no wait
         }
     case 0x3D:
@@ -1063,17 +1111,18 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
     case 0x8D:
         cyc = CYCLES[0x8D];
         { // BSR: past the offset byte, push, then read the offset
-            const uint16_t at = c.pc;
-            c.pc = static_cast<uint16_t>(at + 1);
-            PushS16(c, c.pc);
-            Jump(c, static_cast<uint16_t>(c.pc + static_cast<int8_t>(c.Read8(at))));
+            const uint16_t at = static_cast<uint16_t>(Pc<W>(c));
+            SkipByte<W>(c);
+            const uint32_t back = Pc<W>(c);
+            PushS16(c, static_cast<uint16_t>(back));
+            Jump(c, static_cast<uint16_t>(back + static_cast<int8_t>(c.Read8(at))));
             break;
         }
     case 0x9D:
         cyc = CYCLES[0x9D];
         {
             const uint16_t ea = FetchDirect<W>(c);
-            PushS16(c, c.pc);
+            PushS16(c, static_cast<uint16_t>(Pc<W>(c)));
             Jump(c, ea);
             break;
         }
@@ -1081,7 +1130,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         cyc = CYCLES[0xAD];
         {
             const uint16_t ea = IDX;
-            PushS16(c, c.pc);
+            PushS16(c, static_cast<uint16_t>(Pc<W>(c)));
             Jump(c, ea);
         }
         break;
@@ -1089,7 +1138,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         cyc = CYCLES[0xBD];
         {
             const uint16_t ea = FetchWord<W>(c);
-            PushS16(c, c.pc);
+            PushS16(c, static_cast<uint16_t>(Pc<W>(c)));
             Jump(c, ea);
             break;
         }
@@ -1099,7 +1148,6 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         c.Undefined(1, cyc);
         break; // undefined page-1 opcode: 1 cycle, nothing else
     }
-    c.count += cyc;
     return cyc;
 }
 
@@ -1136,11 +1184,27 @@ namespace {
 // ANDCC and CWAI, the instructions that may clear I themselves; RTI jumps.
 M6809_HOT uint32_t TakeIrqAndStep(Core& c) {
     if (reinterpret_cast<uintptr_t>(c.ip) >= reinterpret_cast<uintptr_t>(c.end)) [[unlikely]] {
+        if (c.end != nullptr) { // run out at the end of its page
+            c.pc = c.WindowPc();
+            c.end = nullptr;
+        }
         if (c->R.IrqPending != 0 && !(c.cc & CC_I)) [[unlikely]]
             c.OnContext(M6809_Irq);
         if (!OpenWindow(c)) return RunInstruction<false>(c);
     }
     return RunInstruction<true>(c);
+}
+
+// The budget of cycles before the run next looks at its bounds: the cycles left until the count
+// passes threshold, and no more than one per instruction left beyond the next, so that the run
+// looks at them by the last instruction it may run at the latest (an instruction charging no
+// cycles makes it look at them itself, Core::CheckAfter).
+M6809_HOT void SetBudget(Core& c, uint32_t count, uint32_t threshold, uint32_t callsLeft) {
+    uint32_t room = threshold - count;
+    if (callsLeft - 1 < room) room = callsLeft - 1;
+    if (room > INT32_MAX) room = INT32_MAX;
+    c.budget = static_cast<int32_t>(room);
+    c.base = count + room;
 }
 
 } // namespace
@@ -1156,22 +1220,29 @@ int M6809_RunUntil(M6809Context* ctx, uint32_t threshold, uint32_t maxCalls, uin
                    uint8_t* lastCycles) {
     if (maxCalls == 0) return 0;
     Core c(ctx);
-    uint32_t left = maxCalls;
+    // A count already past threshold still runs one instruction.
+    SetBudget(c, c.Count(), c.Count() > threshold ? c.Count() : threshold, maxCalls);
+    uint32_t run = 0;
     uint32_t cycles;
     int reached;
     for (;;) {
         cycles = TakeIrqAndStep(c);
-        if (--left == 0) [[unlikely]] {
-            reached = c.count > threshold;
-            break;
-        }
-        if (c.count > threshold) [[unlikely]] {
-            reached = 1;
-            break;
+        ++run;
+        if (c.Charge(cycles)) [[unlikely]] {
+            const uint32_t count = c.Count();
+            if (run == maxCalls) {
+                reached = count > threshold;
+                break;
+            }
+            if (count > threshold) {
+                reached = 1;
+                break;
+            }
+            SetBudget(c, count, threshold, maxCalls - run);
         }
     }
     c.Spill();
-    EmuCpu_Instructions += maxCalls - left;
+    EmuCpu_Instructions += run;
     if (lastResult != nullptr) *lastResult = static_cast<uint8_t>(c.LastResult());
     if (lastCycles != nullptr) *lastCycles = static_cast<uint8_t>(cycles);
     return reached;
