@@ -158,12 +158,13 @@ struct Core {
         end = nullptr;
         Refill();
     }
-    // After a board callback, which leaves PC as it is (the board requests interrupts between
-    // instructions only). A window stays as it is for what is left of the instruction, PC
-    // following it, but the next instruction looks at the pages again, which the callback may
-    // have changed, and at a pending IRQ, which it may have raised (TakeIrqAndStep).
+    // After a board callback, which leaves PC as it is and raises no interrupt (the board
+    // requests interrupts between instructions only). A window stays open while its page still
+    // shows the same memory; else it serves what is left of the instruction, PC following it,
+    // and the next instruction opens it again (TakeIrqAndStep).
     M6809_HOT_MEMBER void AfterCallback() {
-        if (end != nullptr) end = ip;
+        if (end != nullptr && ctx->Pages.Read[WindowPc() >> 8] + 0xFB != end) [[unlikely]]
+            end = ip;
         Refill();
     }
     M6809_HOT_MEMBER void Refill() {
@@ -323,15 +324,21 @@ template <bool W> M6809_HOT uint32_t Pc(const Core& c) {
     return c.pc;
 }
 
-// PC to an address that need not follow the instruction: the window closes.
+// PC to an address that need not follow the instruction, with the window there where it can be.
 M6809_HOT void Jump(Core& c, uint32_t target) {
+    c.pc = target;
+    OpenWindow(c);
+}
+
+// The same with the window closed, so that the next instruction looks at a pending IRQ first.
+M6809_HOT void JumpClosed(Core& c, uint32_t target) {
     c.pc = target;
     c.end = nullptr;
 }
 
 // The window closed, PC where it stands.
 template <bool W> M6809_HOT void CloseWindow(Core& c) {
-    if constexpr (W) Jump(c, c.WindowPc());
+    if constexpr (W) JumpClosed(c, c.WindowPc());
 }
 
 // PC past a byte that is not read.
@@ -1073,7 +1080,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
                 RegY(c) = PullS16(c);
                 RegU(c) = PullS16(c);
             }
-            Jump(c, PullS16(c));
+            JumpClosed(c, PullS16(c)); // CC may have cleared I
             break;
         }
     case 0x3C:
