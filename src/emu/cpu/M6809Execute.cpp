@@ -2,10 +2,11 @@
 // One loop runs the instructions (M6809_RunUntil; M6809_Execute is a run of one): PC, the
 // condition codes and the cycle count in host registers, the other registers as native fields
 // of the context, memory through the page table (M6809Bus.h), and the bytes of the instructions
-// that lie in one mapped page read straight from it, through a window kept open from one
-// instruction to the next until a jump or a callback. The operand fetches store OperandByte and
-// OperandWord as the state image shows them, but the instructions use the values they fetched.
-// Each case of the dispatch charges its opcode's count as a constant.
+// that lie in one mapped page read straight from it, through a window that follows PC from one
+// instruction to the next, opens again at the target of a jump and closes where an IRQ may have
+// to be taken. The operand fetches store OperandByte and OperandWord as the state image shows
+// them, but the instructions use the values they fetched. Each case of the dispatch charges its
+// opcode's count as a constant.
 
 #include "emu/cpu/M6809.h"
 
@@ -1186,9 +1187,10 @@ uint16_t M6809_IndexedAddress(M6809Context* ctx, uint8_t* cycles) {
 namespace {
 
 // Takes a pending IRQ when I is clear, then runs one instruction: its cycles. The IRQ is looked
-// at only where the window is closed: it is closed at the start of a run and by every callback
-// and context operation (which alone may raise the request, or clear I from the stack) and by
-// ANDCC and CWAI, the instructions that may clear I themselves; RTI jumps.
+// at only where the window is closed: at the start of a run, after every context operation
+// (which alone may raise the request, or clear I from the stack), and after ANDCC, CWAI and RTI,
+// the instructions that may clear I themselves. Other jumps open the window at their target, and
+// a board callback leaves it open: neither changes I or raises a request.
 M6809_HOT uint32_t TakeIrqAndStep(Core& c) {
     if (reinterpret_cast<uintptr_t>(c.ip) >= reinterpret_cast<uintptr_t>(c.end)) [[unlikely]] {
         if (c.end != nullptr) { // run out at the end of its page
