@@ -1146,6 +1146,62 @@ TEST_F(M6809Core, RunsOverMappedPagesGiveTheSameResultsAsTheCallbacks) {
     }
 }
 
+// Every indexed postbyte, with what may follow it, under a load, an address load, a store of the
+// register it may step and a 16-bit compare, from random registers and memory: through the
+// callbacks (registers, cycles and every access folded into one digest per instruction, recorded
+// from the core before its postbytes were decoded by table) and through mapped pages, which must
+// end the same.
+TEST_F(M6809Core, EveryIndexedPostbyteMatchesItsDigest) {
+    const uint8_t kOps[4] = {0xA6, 0x33, 0xAF, 0xAC}; // LDA, LEAU, STX, CMPX
+    const uint32_t kDigests[4] = {0x91F80507, 0x66D2619A, 0x0F9A4FFE, 0x4A464895};
+    static uint8_t memories[2][0x10000], pristine[0x10000], after[0x10000];
+    for (uint32_t seed = 0; seed < 2; seed++) {
+        Lcg fill{seed + 31};
+        for (uint8_t& b : memories[seed]) b = static_cast<uint8_t>(fill.Next());
+    }
+    uint32_t got[4];
+    for (int k = 0; k < 4; k++) {
+        uint32_t h = 2166136261u;
+        for (int pb = 0; pb < 256; pb++) {
+            for (uint32_t seed = 0; seed < 2; seed++) {
+                Lcg r{seed * 977u + static_cast<uint32_t>(pb) * 13u + static_cast<uint32_t>(k)};
+                std::memcpy(pristine, memories[seed], sizeof(pristine));
+                const uint16_t pc = static_cast<uint16_t>(r.Next());
+                uint16_t regs[7];
+                for (uint16_t& v : regs) v = static_cast<uint16_t>(r.Next());
+                pristine[pc] = kOps[k];
+                pristine[static_cast<uint16_t>(pc + 1)] = static_cast<uint8_t>(pb);
+                M6809Context runs[2];
+                uint8_t cyc[2];
+                for (int mapped = 0; mapped < 2; mapped++) {
+                    std::memcpy(gMem, pristine, sizeof(gMem));
+                    M6809Context& x = runs[mapped];
+                    Fresh(x);
+                    if (mapped) EmuPages_MapRam(&x.Pages, 0, 0x10000, gMem);
+                    SetRandomRegisters(x, pc, regs);
+                    gLog.clear();
+                    M6809_Execute(&x, &cyc[mapped]);
+                    if (mapped) break;
+                    std::memcpy(after, gMem, sizeof(after));
+                    for (int i = 0; i < M6809_REGISTER_AREA_SIZE; i++) h = Fold(h, x.Regs[i]);
+                    h = Fold(h, cyc[0]);
+                    for (const Access& a : gLog)
+                        h = Fold(Fold(Fold(h, static_cast<uint8_t>(a.kind)), a.address), a.value);
+                }
+                EXPECT_EQ(std::memcmp(runs[0].Regs, runs[1].Regs, M6809_REGISTER_AREA_SIZE), 0)
+                    << "opcode 0x" << std::hex << int(kOps[k]) << " postbyte 0x" << pb;
+                EXPECT_EQ(cyc[0], cyc[1]) << "opcode 0x" << std::hex << int(kOps[k]) << " postbyte 0x" << pb;
+                EXPECT_EQ(std::memcmp(after, gMem, sizeof(after)), 0)
+                    << "opcode 0x" << std::hex << int(kOps[k]) << " postbyte 0x" << pb;
+            }
+        }
+        got[k] = h;
+    }
+    for (int k = 0; k < 4; k++)
+        EXPECT_EQ(got[k], kDigests[k]) << "opcode 0x" << std::hex << int(kOps[k]) << "; all now: "
+                                       << CpuDigest_Table(got, 4);
+}
+
 // An IRQ kept pending while I is set is taken before the instruction that follows the one that
 // clears I (ANDCC, CWAI, PULS CC, TFR to CC, RTI), in a mapped page as through the callbacks.
 TEST_F(M6809Core, PendingIrqIsTakenOnceAnInstructionOfAMappedPageClearsI) {
