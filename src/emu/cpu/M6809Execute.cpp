@@ -428,11 +428,12 @@ template <bool W> M6809_HOT uint16_t IndexedInline(Core& c, uint32_t& cycles) {
         // 5-bit offset, -16 to 15.
         return at(r + (static_cast<int>(pb & 0x1F) ^ 0x10) - 0x10);
     }
-    switch (pb & 0x1F) {
-    case 0x00:
+    if ((pb & 0x1F) == 0x00) [[likely]] { // ,R+ (the mode of the copy loops) before the others
         reg = at(r + 1);
         cycles += 2;
         return r;
+    }
+    switch (pb & 0x1F) {
     case 0x01:
         reg = at(r + 2);
         cycles += 3;
@@ -659,13 +660,15 @@ M6809_HOT bool BranchTaken(uint32_t op, uint32_t cc) {
 // A taken short branch, PC past the opcode: its offset byte, then PC to the target.
 template <bool W> M6809_HOT void ShortBranch(Core& c) {
     if constexpr (W) {
+        // Within the window's part of the page the window goes on from the target; else it opens
+        // there again.
         const int32_t off = static_cast<int8_t>(c.ip[0]);
-        const uint32_t at = c.WindowPc();
-        const uint32_t target = at + 1 + static_cast<uint32_t>(off);
-        if (((target ^ at) & ~uint32_t{0xFF}) == 0)
-            c.ip += 1 + off;
+        const uint8_t* target = c.ip + 1 + off;
+        const uintptr_t fromEnd = reinterpret_cast<uintptr_t>(target) - reinterpret_cast<uintptr_t>(c.end);
+        if (fromEnd + 0xFB < 0xFB)
+            c.ip = target;
         else
-            Jump(c, target & 0xFFFF);
+            Jump(c, (c.WindowPc() + 1 + static_cast<uint32_t>(off)) & 0xFFFF);
     } else {
         const uint8_t off = Imm8<W>(c);
         Jump(c, static_cast<uint16_t>(c.pc + static_cast<int8_t>(off)));
@@ -1152,7 +1155,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         }
 
     default:
-        cyc = CYCLES[op];
+        cyc = 1; // as M6809CycleTable has it for every undefined page-1 opcode (the tests hold it)
         c.Undefined(1, cyc);
         break; // undefined page-1 opcode: 1 cycle, nothing else
     }
