@@ -112,9 +112,10 @@ struct Core {
     // (WindowPc).
     uintptr_t pc;
     uint32_t cc;
-    // CycleCount is base - budget; the run looks at its bounds only once budget falls below zero
-    // (RunUntil).
-    int32_t budget;
+    // The budget of the run (RunUntil): its upper half the cycles it may still charge before it
+    // looks at its bounds, once that falls below zero; CycleCount is base less that. Its lower
+    // half counts down the instructions run since it was set (Charged).
+    int64_t budget;
     uint32_t base;
     // The fetch window (OpenWindow): ip is PC's byte in its mapped page, good for an instruction
     // while it lies below end; a null end closes the window.
@@ -132,20 +133,28 @@ struct Core {
         Fill();
     }
 
-    M6809_HOT_MEMBER uint32_t Count() const { return base - static_cast<uint32_t>(budget); }
+    M6809_HOT_MEMBER uint32_t Count() const { return base - static_cast<uint32_t>(budget >> 32); }
+    // The instructions run since the budget was set.
+    M6809_HOT_MEMBER uint32_t Run() const { return UINT32_MAX - static_cast<uint32_t>(budget); }
+    // The budget: cycles before the bounds are looked at, instructions not yet counted.
+    M6809_HOT_MEMBER void SetBudget(int32_t cycles, uint32_t count) {
+        base = count + static_cast<uint32_t>(cycles);
+        budget = static_cast<int64_t>((uint64_t{static_cast<uint32_t>(cycles)} << 32) | UINT32_MAX);
+    }
     // PC where the window is open.
     M6809_HOT_MEMBER uint32_t WindowPc() const {
         return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(ip) - pc);
     }
-    // Charges cycles; true when the run must look at its bounds.
-    M6809_HOT_MEMBER bool Charge(uint32_t cycles) {
-        budget -= static_cast<int32_t>(cycles);
+    // Charges an instruction and its cycles (Charged); true when the run must look at its bounds.
+    M6809_HOT_MEMBER bool Charge(uint64_t charged) {
+        budget -= static_cast<int64_t>(charged);
         return budget < 0;
     }
-    // The bounds are looked at after the instruction, whatever it charges.
-    M6809_HOT_MEMBER void CheckAfter() {
-        base = Count() - 1;
-        budget = -1;
+    // The bounds are looked at after the instruction, whatever it charges; the count stays.
+    M6809_HOT_MEMBER void CheckAfter() { CountFrom(Count()); }
+    M6809_HOT_MEMBER void CountFrom(uint32_t count) {
+        base = count - 1;
+        budget = static_cast<int64_t>((uint64_t{UINT32_MAX} << 32) | (static_cast<uint64_t>(budget) & UINT32_MAX));
     }
     M6809_HOT_MEMBER Ctx* operator->() const { return ctx; }
     M6809_HOT_MEMBER void Spill() const {
@@ -171,10 +180,8 @@ struct Core {
     M6809_HOT_MEMBER void Refill() {
         cc = ctx->R.CCR;
         // A count the outside changed: the run looks at it after the instruction.
-        if (ctx->CycleCount != Count()) [[unlikely]] {
-            base = ctx->CycleCount - 1;
-            budget = -1;
-        }
+        if (ctx->CycleCount != Count()) [[unlikely]]
+            CountFrom(ctx->CycleCount);
         undefinedResult = 0;
     }
     // An undefined opcode charging cycles: result is what M6809_Execute answers for it.
@@ -416,9 +423,35 @@ M6809_HOT uint16_t PullS16(Core& c) {
     return static_cast<uint16_t>((hi << 8) | PullS8(c));
 }
 
+// An instruction charged with its cycles: the cycles in the upper half, one instruction in the
+// lower (Core::budget).
+constexpr uint64_t Charged(uint32_t cycles) {
+    return (uint64_t{cycles} << 32) | 1;
+}
+// Extra cycles charged to an instruction.
+constexpr uint64_t Extra(uint32_t cycles) {
+    return uint64_t{cycles} << 32;
+}
+constexpr uint32_t ChargedCycles(uint64_t charged) {
+    return static_cast<uint32_t>(charged >> 32);
+}
+
+// The cycle tables as charges (Charged), each case's a constant.
+struct ChargeTable {
+    uint64_t v[256];
+};
+constexpr ChargeTable Charges(const uint8_t (&cycles)[256]) {
+    ChargeTable t{};
+    for (int i = 0; i < 256; i++) t.v[i] = Charged(cycles[i]);
+    return t;
+}
+constexpr ChargeTable kCharges1 = Charges(M6809CycleTable);
+constexpr ChargeTable kCharges2 = Charges(M6809Page2CycleTable);
+constexpr ChargeTable kCharges3 = Charges(M6809Page3CycleTable);
+
 // The indexed postbyte at PC and what follows it: the effective address; the selected register
 // changes where the mode says so and the mode's extra cycles go to cycles.
-template <bool W> M6809_HOT uint16_t IndexedInline(Core& c, uint32_t& cycles) {
+template <bool W> M6809_HOT uint16_t IndexedInline(Core& c, uint64_t& cycles) {
     const uint8_t pb = Imm8<W>(c);
     uint16_t& reg = c->R.Index[(pb >> 5) & 3];
     const uint16_t r = reg;
@@ -430,93 +463,93 @@ template <bool W> M6809_HOT uint16_t IndexedInline(Core& c, uint32_t& cycles) {
     }
     if ((pb & 0x1F) == 0x00) [[likely]] { // ,R+ (the mode of the copy loops) before the others
         reg = at(r + 1);
-        cycles += 2;
+        cycles += Extra(2);
         return r;
     }
     switch (pb & 0x1F) {
     case 0x01:
         reg = at(r + 2);
-        cycles += 3;
+        cycles += Extra(3);
         return r;
     case 0x02:
         reg = at(r - 1);
-        cycles += 2;
+        cycles += Extra(2);
         return at(r - 1);
     case 0x03:
         reg = at(r - 2);
-        cycles += 3;
+        cycles += Extra(3);
         return at(r - 2);
     case 0x04:
         return r;
     case 0x05:
-        cycles += 1;
+        cycles += Extra(1);
         return at(r + s8(RegB(c)));
     case 0x06:
-        cycles += 1;
+        cycles += Extra(1);
         return at(r + s8(RegA(c)));
     case 0x08:
-        cycles += 1;
+        cycles += Extra(1);
         return at(r + s8(Imm8<W>(c)));
     case 0x09: {
         const uint16_t w = FetchWord<W>(c);
-        cycles += 4;
+        cycles += Extra(4);
         return at(r + w);
     }
     case 0x0B:
-        cycles += 4;
+        cycles += Extra(4);
         return at(r + c->R.D);
     case 0x0C: {
         const int off = s8(Imm8<W>(c));
-        cycles += 1;
+        cycles += Extra(1);
         return at(Pc<W>(c) + off);
     }
     case 0x0D: {
         const uint16_t w = FetchWord<W>(c);
-        cycles += 5;
+        cycles += Extra(5);
         return at(Pc<W>(c) + w);
     }
     case 0x11:
         reg = at(r + 2);
-        cycles += 3;
+        cycles += Extra(3);
         return c.Read16(r);
     case 0x13:
         reg = at(r - 2);
-        cycles += 3;
+        cycles += Extra(3);
         return c.Read16(at(r - 2));
     case 0x14:
         return c.Read16(r);
     case 0x15:
-        cycles += 1;
+        cycles += Extra(1);
         return c.Read16(at(r + s8(RegB(c))));
     case 0x16:
-        cycles += 1;
+        cycles += Extra(1);
         return c.Read16(at(r + s8(RegA(c))));
     case 0x18: {
         const int off = s8(Imm8<W>(c));
-        cycles += 1;
+        cycles += Extra(1);
         return c.Read16(at(r + off));
     }
     case 0x19: {
         const uint16_t w = FetchWord<W>(c);
-        cycles += 4;
+        cycles += Extra(4);
         return c.Read16(at(r + w));
     }
     case 0x1B:
-        cycles += 4;
+        cycles += Extra(4);
         return c.Read16(at(r + c->R.D));
     case 0x1C: {
         const int off = s8(Imm8<W>(c));
-        cycles += 1;
+        cycles += Extra(1);
         return c.Read16(at(Pc<W>(c) + off));
     }
     case 0x1D: {
         const uint16_t w = FetchWord<W>(c);
-        cycles += 5;
+        cycles += Extra(5);
         return c.Read16(at(Pc<W>(c) + w));
     }
     case 0x1F: {
         const uint16_t w = FetchWord<W>(c);
-        cycles += 5;
+        cycles += Extra(5);
         return c.Read16(w);
     }
     default:
@@ -736,10 +769,10 @@ template <bool W> M6809_HOT void ShortBranch(Core& c) {
 // clang-format on
 
 #define IDX IndexedInline<false>(c, cyc)
-#define CYCLES M6809Page2CycleTable
+#define CYCLES kCharges2.v
 // Page 2: long branches and the Y and S forms. Returns 0x10 for an undefined opcode. Out of the
 // main loop, on the context as it stands.
-[[gnu::noinline]] uint8_t ExecutePage2(Ctx* ctx, uint8_t op, uint32_t& cyc) {
+[[gnu::noinline]] uint8_t ExecutePage2(Ctx* ctx, uint8_t op, uint64_t& cyc) {
     constexpr bool W = false;
     Core c(ctx);
     const uint8_t result = [&]() -> uint8_t {
@@ -785,8 +818,8 @@ template <bool W> M6809_HOT void ShortBranch(Core& c) {
 
 // Page 3: CMPU and CMPS. Returns 0x11 for an undefined opcode.
 #undef CYCLES
-#define CYCLES M6809Page3CycleTable
-[[gnu::noinline]] uint8_t ExecutePage3(Ctx* ctx, uint8_t op, uint32_t& cyc) {
+#define CYCLES kCharges3.v
+[[gnu::noinline]] uint8_t ExecutePage3(Ctx* ctx, uint8_t op, uint64_t& cyc) {
     constexpr bool W = false;
     Core c(ctx);
     const uint8_t result = [&]() -> uint8_t {
@@ -809,17 +842,17 @@ template <bool W> M6809_HOT void ShortBranch(Core& c) {
 // stands, out of line, with the mode's extra cycles.
 struct IndexedResult {
     uint16_t address;
-    uint32_t extra;
+    uint64_t extra;
 };
 [[gnu::noinline]] IndexedResult IndexedSlow(Ctx* ctx) {
     Core c(ctx);
-    uint32_t extra = 0;
+    uint64_t extra = 0;
     const uint16_t a = IndexedInline<false>(c, extra);
     c.Spill();
     return {a, extra};
 }
 
-template <bool W> M6809_HOT uint16_t Indexed(Core& c, uint32_t& cyc) {
+template <bool W> M6809_HOT uint16_t Indexed(Core& c, uint64_t& cyc) {
     if constexpr (W) return IndexedInline<true>(c, cyc);
     c.Spill();
     const IndexedResult r = IndexedSlow(c.ctx);
@@ -829,13 +862,14 @@ template <bool W> M6809_HOT uint16_t Indexed(Core& c, uint32_t& cyc) {
 }
 
 #define IDX Indexed<W>(c, cyc)
-#define CYCLES M6809CycleTable
+#define CYCLES kCharges1.v
 
-// One instruction: answers the cycles charged, which are added to CycleCount; an undefined opcode
-// is marked in the core (Core::Undefined). The callers count it in EmuCpu_Instructions.
-template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
+// One instruction: answers its charge (Charged), whose cycles are added to CycleCount; an
+// undefined opcode is marked in the core (Core::Undefined). The callers count it in
+// EmuCpu_Instructions.
+template <bool W> M6809_HOT uint64_t RunInstruction(Core& c) {
     const uint8_t op = Imm8<W>(c);
-    uint32_t cyc;
+    uint64_t cyc;
     switch (op) {
         RMW(0x0, Neg8)
         RMW(0x3, Com8)
@@ -910,12 +944,12 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         cyc = CYCLES[0x10];
         {
             const uint8_t op2 = Imm8<W>(c);
-            uint32_t cyc2 = M6809Page2CycleTable[op2];
+            uint64_t cyc2 = kCharges2.v[op2];
             c.Spill();
             const uint8_t r = ExecutePage2(c.ctx, op2, cyc2);
             c.Fill();
-            if (r != 0) c.Undefined(r, cyc2);
-            if (cyc2 == 0) c.CheckAfter(); // the count does not move
+            if (r != 0) c.Undefined(r, ChargedCycles(cyc2));
+            if (ChargedCycles(cyc2) == 0) c.CheckAfter(); // the count does not move
             cyc = cyc2;
             break;
         }
@@ -923,12 +957,12 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         cyc = CYCLES[0x11];
         {
             const uint8_t op2 = Imm8<W>(c);
-            uint32_t cyc3 = M6809Page3CycleTable[op2];
+            uint64_t cyc3 = kCharges3.v[op2];
             c.Spill();
             const uint8_t r = ExecutePage3(c.ctx, op2, cyc3);
             c.Fill();
-            if (r != 0) c.Undefined(r, cyc3);
-            if (cyc3 == 0) c.CheckAfter(); // the count does not move
+            if (r != 0) c.Undefined(r, ChargedCycles(cyc3));
+            if (ChargedCycles(cyc3) == 0) c.CheckAfter(); // the count does not move
             cyc = cyc3;
             break;
         }
@@ -1155,8 +1189,8 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         }
 
     default:
-        cyc = 1; // as M6809CycleTable has it for every undefined page-1 opcode (the tests hold it)
-        c.Undefined(1, cyc);
+        cyc = Charged(1); // as M6809CycleTable has it for every undefined page-1 opcode (the tests hold it)
+        c.Undefined(1, 1);
         break; // undefined page-1 opcode: 1 cycle, nothing else
     }
     return cyc;
@@ -1180,10 +1214,10 @@ uint16_t M6809_FetchWord(M6809Context* ctx) {
 
 uint16_t M6809_IndexedAddress(M6809Context* ctx, uint8_t* cycles) {
     Core c(ctx);
-    uint32_t extra = *cycles;
+    uint64_t extra = Extra(*cycles);
     const uint16_t a = IndexedInline<false>(c, extra);
     c.Spill();
-    *cycles = static_cast<uint8_t>(extra);
+    *cycles = static_cast<uint8_t>(ChargedCycles(extra));
     return a;
 }
 
@@ -1194,7 +1228,7 @@ namespace {
 // (which alone may raise the request, or clear I from the stack), and after ANDCC, CWAI and RTI,
 // the instructions that may clear I themselves. Other jumps open the window at their target, and
 // a board callback leaves it open: neither changes I or raises a request.
-M6809_HOT uint32_t TakeIrqAndStep(Core& c) {
+M6809_HOT uint64_t TakeIrqAndStep(Core& c) {
     if (reinterpret_cast<uintptr_t>(c.ip) >= reinterpret_cast<uintptr_t>(c.end)) [[unlikely]] {
         if (c.end != nullptr) { // run out at the end of its page
             c.pc = c.WindowPc();
@@ -1215,8 +1249,7 @@ M6809_HOT void SetBudget(Core& c, uint32_t count, uint32_t threshold, uint32_t c
     uint32_t room = threshold - count;
     if (callsLeft - 1 < room) room = callsLeft - 1;
     if (room > INT32_MAX) room = INT32_MAX;
-    c.budget = static_cast<int32_t>(room);
-    c.base = count + room;
+    c.SetBudget(static_cast<int32_t>(room), count);
 }
 
 } // namespace
@@ -1234,13 +1267,13 @@ int M6809_RunUntil(M6809Context* ctx, uint32_t threshold, uint32_t maxCalls, uin
     Core c(ctx);
     // A count already past threshold still runs one instruction.
     SetBudget(c, c.Count(), c.Count() > threshold ? c.Count() : threshold, maxCalls);
-    uint32_t run = 0;
-    uint32_t cycles;
+    uint32_t run = 0; // the instructions before the budget was last set
+    uint64_t charged;
     int reached;
     for (;;) {
-        cycles = TakeIrqAndStep(c);
-        ++run;
-        if (c.Charge(cycles)) [[unlikely]] {
+        charged = TakeIrqAndStep(c);
+        if (c.Charge(charged)) [[unlikely]] {
+            run += c.Run();
             const uint32_t count = c.Count();
             if (run == maxCalls) {
                 reached = count > threshold;
@@ -1256,7 +1289,7 @@ int M6809_RunUntil(M6809Context* ctx, uint32_t threshold, uint32_t maxCalls, uin
     c.Spill();
     EmuCpu_Instructions += run;
     if (lastResult != nullptr) *lastResult = static_cast<uint8_t>(c.LastResult());
-    if (lastCycles != nullptr) *lastCycles = static_cast<uint8_t>(cycles);
+    if (lastCycles != nullptr) *lastCycles = static_cast<uint8_t>(ChargedCycles(charged));
     return reached;
 }
 
