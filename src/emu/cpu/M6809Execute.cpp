@@ -128,10 +128,8 @@ struct Core {
     uint32_t undefinedResult;
 
     M6809_HOT_MEMBER explicit Core(Ctx* context)
-        : ctx(context), budget(0), base(0), ip(nullptr), end(nullptr), undefinedAt(0),
-          undefinedResult(0) {
-        Fill();
-    }
+        : ctx(context), pc(context->R.PC), cc(context->R.CCR), budget(0), base(context->CycleCount),
+          ip(nullptr), end(nullptr), undefinedAt(0), undefinedResult(0) {}
 
     M6809_HOT_MEMBER uint32_t Count() const { return base - static_cast<uint32_t>(budget >> 32); }
     // The instructions run since the budget was set.
@@ -1246,6 +1244,10 @@ M6809_HOT uint64_t TakeIrqAndStep(Core& c) {
 // looks at them by the last instruction it may run at the latest (an instruction charging no
 // cycles makes it look at them itself, Core::CheckAfter).
 M6809_HOT void SetBudget(Core& c, uint32_t count, uint32_t threshold, uint32_t callsLeft) {
+    if (callsLeft == 1) { // a single step
+        c.SetBudget(0, count);
+        return;
+    }
     uint32_t room = threshold - count;
     if (callsLeft - 1 < room) room = callsLeft - 1;
     if (room > INT32_MAX) room = INT32_MAX;
@@ -1254,11 +1256,16 @@ M6809_HOT void SetBudget(Core& c, uint32_t count, uint32_t threshold, uint32_t c
 
 } // namespace
 
-// One instruction is a run of one: the instruction loop exists once.
+// One instruction, as a run of one would take it, without the run's budget: the boards that
+// alternate two CPUs an instruction at a time take this step for every instruction.
 uint8_t M6809_Execute(M6809Context* ctx, uint8_t* cycles) {
-    uint8_t result = 0;
-    M6809_RunUntil(ctx, UINT32_MAX, 1, &result, cycles);
-    return result;
+    Core c(ctx);
+    const uint64_t charged = TakeIrqAndStep(c);
+    c.base += ChargedCycles(charged);
+    c.Spill();
+    EmuCpu_Instructions += 1;
+    if (cycles != nullptr) *cycles = static_cast<uint8_t>(ChargedCycles(charged));
+    return static_cast<uint8_t>(c.LastResult());
 }
 
 int M6809_RunUntil(M6809Context* ctx, uint32_t threshold, uint32_t maxCalls, uint8_t* lastResult,
