@@ -9,11 +9,15 @@
 // arith: N Z V C of an 8-bit addition or subtraction, indexed by its 9-bit result with the carry
 // (or borrow) into bit 7 above it (CcFlags_ArithIndex): V is that carry xor the one out of bit 7,
 // C the one out.
+// hvc: H (bit 5), V and C of an 8-bit addition or subtraction, indexed by bits 4 to 8 of its
+// carries (or borrows) into each bit (CcFlags_CarryIndex): H is the carry into bit 4, V the one
+// into bit 7 xor the one out, C the one out.
 struct CcFlagTables {
     uint8_t nz[256];
     uint8_t inc[256];
     uint8_t dec[256];
     uint8_t arith[1024];
+    uint8_t hvc[32];
 };
 
 constexpr CcFlagTables CcFlags_Make() {
@@ -28,6 +32,10 @@ constexpr CcFlagTables CcFlags_Make() {
         const uint32_t r = i & 0x1FF, out = r >> 8, in7 = i >> 9;
         t.arith[i] = static_cast<uint8_t>(t.nz[r & 0xFF] | out | ((in7 ^ out) << 1));
     }
+    for (uint32_t i = 0; i < 32; i++) {
+        const uint32_t in4 = i & 1, in7 = (i >> 3) & 1, out = i >> 4;
+        t.hvc[i] = static_cast<uint8_t>((in4 << 5) | ((in7 ^ out) << 1) | out);
+    }
     return t;
 }
 
@@ -37,6 +45,12 @@ inline constexpr CcFlagTables kCcFlags = CcFlags_Make();
 // (or borrows) into each bit are carries: the operands xor the result, bit 7 of it going above r.
 constexpr uint32_t CcFlags_ArithIndex(uint32_t r, uint32_t carries) {
     return r | ((carries & 0x80) << 2);
+}
+
+// The index into kCcFlags.hvc of an addition or subtraction whose carries (or borrows) into each
+// bit are carries, the one out of bit 7 in bit 8 (the operands xor the 9-bit result).
+constexpr uint32_t CcFlags_CarryIndex(uint32_t carries) {
+    return (carries >> 4) & 0x1F;
 }
 
 // Bit i of entry (op & 15) tells whether the branch of opcode op is taken for the condition codes

@@ -5,7 +5,9 @@
 // four callbacks of its context, which the board driver fills with its address decoding. The driver
 // resets the context, requests interrupts with M6809_Irq and M6809_Firq and calls
 // M6809_Execute once per instruction, watching CycleCount against its tick threshold. Several
-// contexts may run side by side; they share nothing.
+// contexts may run side by side; they share nothing. A callback may read the context, which
+// stands as at the access, but changes none of its registers and requests no interrupt of it:
+// that is done between instructions.
 //
 // The registers live at byte places of a small register area, counted as in the state image:
 // an 8-bit access is the one byte at a place, a 16-bit access the two bytes from that place on,

@@ -2,10 +2,11 @@
 // One loop runs the instructions (M6809_RunUntil; M6809_Execute is a run of one): PC, the
 // condition codes and the cycle count in host registers, the other registers as native fields
 // of the context, memory through the page table (M6809Bus.h), and the bytes of the instructions
-// that lie in one mapped page read straight from it, through a window kept open from one
-// instruction to the next until a jump or a callback. The operand fetches store OperandByte and
-// OperandWord as the state image shows them, but the instructions use the values they fetched.
-// Each case of the dispatch charges its opcode's count as a constant.
+// that lie in one mapped page read straight from it, through a window that follows PC from one
+// instruction to the next, opens again at the target of a jump and closes where an IRQ may have
+// to be taken. The operand fetches store OperandByte and OperandWord as the state image shows
+// them, but the instructions use the values they fetched. Each case of the dispatch charges its
+// opcode's count as a constant.
 
 #include "emu/cpu/M6809.h"
 
@@ -107,9 +108,15 @@ struct DirectAddress {
 // taken again (Fill) after it, which may have changed them (an interrupt request, a pull).
 struct Core {
     Ctx* ctx;
-    uint32_t pc;
+    // PC while the fetch window is closed; while it is open, the window's bias: ip - PC
+    // (WindowPc).
+    uintptr_t pc;
     uint32_t cc;
-    uint32_t count; // CycleCount
+    // The budget of the run (RunUntil): its upper half the cycles it may still charge before it
+    // looks at its bounds, once that falls below zero; CycleCount is base less that. Its lower
+    // half counts down the instructions run since it was set (Charged).
+    int64_t budget;
+    uint32_t base;
     // The fetch window (OpenWindow): ip is PC's byte in its mapped page, good for an instruction
     // while it lies below end; a null end closes the window.
     const uint8_t* ip;
@@ -121,30 +128,67 @@ struct Core {
     uint32_t undefinedResult;
 
     M6809_HOT_MEMBER explicit Core(Ctx* context)
-        : ctx(context), ip(nullptr), end(nullptr), undefinedAt(0), undefinedResult(0) {
-        Fill();
-    }
+        : ctx(context), pc(context->R.PC), cc(context->R.CCR), budget(0), base(context->CycleCount),
+          ip(nullptr), end(nullptr), undefinedAt(0), undefinedResult(0) {}
 
+    M6809_HOT_MEMBER uint32_t Count() const { return base - static_cast<uint32_t>(budget >> 32); }
+    // The instructions run since the budget was set.
+    M6809_HOT_MEMBER uint32_t Run() const { return UINT32_MAX - static_cast<uint32_t>(budget); }
+    // The budget: cycles before the bounds are looked at, instructions not yet counted.
+    M6809_HOT_MEMBER void SetBudget(int32_t cycles, uint32_t count) {
+        base = count + static_cast<uint32_t>(cycles);
+        budget = static_cast<int64_t>((uint64_t{static_cast<uint32_t>(cycles)} << 32) | UINT32_MAX);
+    }
+    // PC where the window is open.
+    M6809_HOT_MEMBER uint32_t WindowPc() const {
+        return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(ip) - pc);
+    }
+    // Charges an instruction and its cycles (Charged); true when the run must look at its bounds.
+    M6809_HOT_MEMBER bool Charge(uint64_t charged) {
+        budget -= static_cast<int64_t>(charged);
+        return budget < 0;
+    }
+    // The bounds are looked at after the instruction, whatever it charges; the count stays.
+    M6809_HOT_MEMBER void CheckAfter() { CountFrom(Count()); }
+    M6809_HOT_MEMBER void CountFrom(uint32_t count) {
+        base = count - 1;
+        budget = static_cast<int64_t>((uint64_t{UINT32_MAX} << 32) | (static_cast<uint64_t>(budget) & UINT32_MAX));
+    }
     M6809_HOT_MEMBER Ctx* operator->() const { return ctx; }
     M6809_HOT_MEMBER void Spill() const {
-        ctx->R.PC = static_cast<uint16_t>(pc);
+        ctx->R.PC = static_cast<uint16_t>(end != nullptr ? WindowPc() : pc);
         ctx->R.CCR = static_cast<uint8_t>(cc);
-        ctx->CycleCount = count;
+        ctx->CycleCount = Count();
     }
+    // After a context operation: PC, CC and the count as it left them, the window closed.
     M6809_HOT_MEMBER void Fill() {
         pc = ctx->R.PC;
+        end = nullptr;
+        Refill();
+    }
+    // After a board callback, which leaves PC as it is and raises no interrupt (the board
+    // requests interrupts between instructions only). A window stays open while its page still
+    // shows the same memory; else it serves what is left of the instruction, PC following it,
+    // and the next instruction opens it again (TakeIrqAndStep).
+    M6809_HOT_MEMBER void AfterCallback() {
+        if (end != nullptr && ctx->Pages.Read[WindowPc() >> 8] + 0xFB != end) [[unlikely]]
+            end = ip;
+        Refill();
+    }
+    M6809_HOT_MEMBER void Refill() {
         cc = ctx->R.CCR;
-        count = ctx->CycleCount;
-        end = nullptr;       // the callback may have changed the pages
-        undefinedResult = 0; // and the count
+        // A count the outside changed: the run looks at it after the instruction.
+        if (ctx->CycleCount != Count()) [[unlikely]]
+            CountFrom(ctx->CycleCount);
+        undefinedResult = 0;
     }
     // An undefined opcode charging cycles: result is what M6809_Execute answers for it.
     M6809_HOT_MEMBER void Undefined(uint32_t result, uint32_t cycles) {
-        undefinedAt = count + cycles;
+        undefinedAt = Count() + cycles;
         undefinedResult = result;
     }
     // The result of the run's last instruction.
-    M6809_HOT_MEMBER uint32_t LastResult() const { return count == undefinedAt ? undefinedResult : 0; }
+    M6809_HOT_MEMBER uint32_t LastResult() const { return Count() == undefinedAt ? undefinedResult : 0; }
 
     // Memory through the page table (as M6809Bus.h does it), at an address below 0x10000; the
     // callbacks see the context as it stands.
@@ -154,7 +198,7 @@ struct Core {
             return p[a & 0xFF];
         Spill();
         const uint8_t v = ctx->Read8(static_cast<uint16_t>(a));
-        Fill();
+        AfterCallback();
         return v;
     }
     M6809_HOT_MEMBER uint8_t Read8(DirectAddress a) {
@@ -163,7 +207,7 @@ struct Core {
             return p[a.lo];
         Spill();
         const uint8_t v = ctx->Read8(static_cast<uint16_t>(a));
-        Fill();
+        AfterCallback();
         return v;
     }
     M6809_HOT_MEMBER void Write8(DirectAddress a, uint8_t v) {
@@ -174,7 +218,7 @@ struct Core {
         }
         Spill();
         ctx->Write8(static_cast<uint16_t>(a), v);
-        Fill();
+        AfterCallback();
     }
     M6809_HOT_MEMBER uint16_t Read16(uint32_t a) {
         uint16_t v;
@@ -182,7 +226,7 @@ struct Core {
             return v;
         Spill();
         v = ctx->Read16(static_cast<uint16_t>(a));
-        Fill();
+        AfterCallback();
         return v;
     }
     M6809_HOT_MEMBER void Write8(uint32_t a, uint8_t v) {
@@ -193,14 +237,14 @@ struct Core {
         }
         Spill();
         ctx->Write8(static_cast<uint16_t>(a), v);
-        Fill();
+        AfterCallback();
     }
     M6809_HOT_MEMBER void Write16(uint32_t a, uint16_t v) {
         if (M6809Bus_TryWrite16(ctx, static_cast<uint16_t>(a), v)) [[likely]]
             return;
         Spill();
         ctx->Write16(static_cast<uint16_t>(a), v);
-        Fill();
+        AfterCallback();
     }
     // One of the context's own operations (interrupt entry, stack, transfer) on the context.
     template <typename Op> M6809_HOT_MEMBER void OnContext(Op op) {
@@ -276,19 +320,36 @@ M6809_HOT bool OpenWindow(Core& c) {
     }
     c.ip = p + i;
     c.end = p + 0xFB;
+    c.pc = reinterpret_cast<uintptr_t>(c.ip) - c.pc;
     return true;
 }
 
-// PC to an address that need not follow the instruction: the window closes.
+// PC (the address past what the instruction has fetched so far).
+template <bool W> M6809_HOT uint32_t Pc(const Core& c) {
+    if constexpr (W) return c.WindowPc();
+    return c.pc;
+}
+
+// PC to an address that need not follow the instruction, with the window there where it can be.
 M6809_HOT void Jump(Core& c, uint32_t target) {
     c.pc = target;
+    OpenWindow(c);
+}
+
+// The same with the window closed, so that the next instruction looks at a pending IRQ first.
+M6809_HOT void JumpClosed(Core& c, uint32_t target) {
+    c.pc = target;
     c.end = nullptr;
+}
+
+// The window closed, PC where it stands.
+template <bool W> M6809_HOT void CloseWindow(Core& c) {
+    if constexpr (W) JumpClosed(c, c.WindowPc());
 }
 
 // PC past a byte that is not read.
 template <bool W> M6809_HOT void SkipByte(Core& c) {
     if constexpr (W) {
-        c.pc++;
         c.ip++;
     } else {
         c.pc = static_cast<uint16_t>(c.pc + 1);
@@ -296,10 +357,7 @@ template <bool W> M6809_HOT void SkipByte(Core& c) {
 }
 
 template <bool W> M6809_HOT uint8_t Imm8(Core& c) {
-    if constexpr (W) {
-        c.pc++;
-        return *c.ip++;
-    }
+    if constexpr (W) return *c.ip++;
     const uint16_t pc = static_cast<uint16_t>(c.pc);
     const uint8_t v = c.Read8(pc);
     c.pc = static_cast<uint16_t>(pc + 1);
@@ -323,7 +381,6 @@ template <bool W> M6809_HOT uint16_t FetchWord(Core& c) {
     if constexpr (W) {
         const uint16_t w = static_cast<uint16_t>((c.ip[0] << 8) | c.ip[1]);
         c.ip += 2;
-        c.pc += 2;
         c->R.OperandWord = w;
         return w;
     }
@@ -364,9 +421,35 @@ M6809_HOT uint16_t PullS16(Core& c) {
     return static_cast<uint16_t>((hi << 8) | PullS8(c));
 }
 
+// An instruction charged with its cycles: the cycles in the upper half, one instruction in the
+// lower (Core::budget).
+constexpr uint64_t Charged(uint32_t cycles) {
+    return (uint64_t{cycles} << 32) | 1;
+}
+// Extra cycles charged to an instruction.
+constexpr uint64_t Extra(uint32_t cycles) {
+    return uint64_t{cycles} << 32;
+}
+constexpr uint32_t ChargedCycles(uint64_t charged) {
+    return static_cast<uint32_t>(charged >> 32);
+}
+
+// The cycle tables as charges (Charged), each case's a constant.
+struct ChargeTable {
+    uint64_t v[256];
+};
+constexpr ChargeTable Charges(const uint8_t (&cycles)[256]) {
+    ChargeTable t{};
+    for (int i = 0; i < 256; i++) t.v[i] = Charged(cycles[i]);
+    return t;
+}
+constexpr ChargeTable kCharges1 = Charges(M6809CycleTable);
+constexpr ChargeTable kCharges2 = Charges(M6809Page2CycleTable);
+constexpr ChargeTable kCharges3 = Charges(M6809Page3CycleTable);
+
 // The indexed postbyte at PC and what follows it: the effective address; the selected register
 // changes where the mode says so and the mode's extra cycles go to cycles.
-template <bool W> M6809_HOT uint16_t IndexedInline(Core& c, uint32_t& cycles) {
+template <bool W> M6809_HOT uint16_t IndexedInline(Core& c, uint64_t& cycles) {
     const uint8_t pb = Imm8<W>(c);
     uint16_t& reg = c->R.Index[(pb >> 5) & 3];
     const uint16_t r = reg;
@@ -376,94 +459,95 @@ template <bool W> M6809_HOT uint16_t IndexedInline(Core& c, uint32_t& cycles) {
         // 5-bit offset, -16 to 15.
         return at(r + (static_cast<int>(pb & 0x1F) ^ 0x10) - 0x10);
     }
-    switch (pb & 0x1F) {
-    case 0x00:
+    if ((pb & 0x1F) == 0x00) [[likely]] { // ,R+ (the mode of the copy loops) before the others
         reg = at(r + 1);
-        cycles += 2;
+        cycles += Extra(2);
         return r;
+    }
+    switch (pb & 0x1F) {
     case 0x01:
         reg = at(r + 2);
-        cycles += 3;
+        cycles += Extra(3);
         return r;
     case 0x02:
         reg = at(r - 1);
-        cycles += 2;
+        cycles += Extra(2);
         return at(r - 1);
     case 0x03:
         reg = at(r - 2);
-        cycles += 3;
+        cycles += Extra(3);
         return at(r - 2);
     case 0x04:
         return r;
     case 0x05:
-        cycles += 1;
+        cycles += Extra(1);
         return at(r + s8(RegB(c)));
     case 0x06:
-        cycles += 1;
+        cycles += Extra(1);
         return at(r + s8(RegA(c)));
     case 0x08:
-        cycles += 1;
+        cycles += Extra(1);
         return at(r + s8(Imm8<W>(c)));
     case 0x09: {
         const uint16_t w = FetchWord<W>(c);
-        cycles += 4;
+        cycles += Extra(4);
         return at(r + w);
     }
     case 0x0B:
-        cycles += 4;
+        cycles += Extra(4);
         return at(r + c->R.D);
     case 0x0C: {
         const int off = s8(Imm8<W>(c));
-        cycles += 1;
-        return at(c.pc + off);
+        cycles += Extra(1);
+        return at(Pc<W>(c) + off);
     }
     case 0x0D: {
         const uint16_t w = FetchWord<W>(c);
-        cycles += 5;
-        return at(c.pc + w);
+        cycles += Extra(5);
+        return at(Pc<W>(c) + w);
     }
     case 0x11:
         reg = at(r + 2);
-        cycles += 3;
+        cycles += Extra(3);
         return c.Read16(r);
     case 0x13:
         reg = at(r - 2);
-        cycles += 3;
+        cycles += Extra(3);
         return c.Read16(at(r - 2));
     case 0x14:
         return c.Read16(r);
     case 0x15:
-        cycles += 1;
+        cycles += Extra(1);
         return c.Read16(at(r + s8(RegB(c))));
     case 0x16:
-        cycles += 1;
+        cycles += Extra(1);
         return c.Read16(at(r + s8(RegA(c))));
     case 0x18: {
         const int off = s8(Imm8<W>(c));
-        cycles += 1;
+        cycles += Extra(1);
         return c.Read16(at(r + off));
     }
     case 0x19: {
         const uint16_t w = FetchWord<W>(c);
-        cycles += 4;
+        cycles += Extra(4);
         return c.Read16(at(r + w));
     }
     case 0x1B:
-        cycles += 4;
+        cycles += Extra(4);
         return c.Read16(at(r + c->R.D));
     case 0x1C: {
         const int off = s8(Imm8<W>(c));
-        cycles += 1;
-        return c.Read16(at(c.pc + off));
+        cycles += Extra(1);
+        return c.Read16(at(Pc<W>(c) + off));
     }
     case 0x1D: {
         const uint16_t w = FetchWord<W>(c);
-        cycles += 5;
-        return c.Read16(at(c.pc + w));
+        cycles += Extra(5);
+        return c.Read16(at(Pc<W>(c) + w));
     }
     case 0x1F: {
         const uint16_t w = FetchWord<W>(c);
-        cycles += 5;
+        cycles += Extra(5);
         return c.Read16(w);
     }
     default:
@@ -482,19 +566,21 @@ M6809_HOT void SetNZ16(Core& c, uint16_t v) {
     SetFlags(c, CC_N | CC_Z | CC_V, NZ16(v));
 }
 
-// N, Z, V and C of an 8-bit addition and subtraction from the shared table (CcFlags.h).
+// N and Z of an 8-bit addition and subtraction by its result, H, V and C by its carries, from the
+// shared tables (CcFlags.h).
 M6809_HOT uint8_t Add8(Core& c, uint32_t a, uint32_t b, uint32_t carry) {
     const uint32_t r = a + b + carry;
     const uint32_t carries = a ^ b ^ r;
     SetFlags(c, CC_H | CC_N | CC_Z | CC_V | CC_C,
-             ((carries << 1) & CC_H) | kCcFlags.arith[CcFlags_ArithIndex(r, carries)]);
+             kCcFlags.nz[r & 0xFF] | kCcFlags.hvc[CcFlags_CarryIndex(carries)]);
     return static_cast<uint8_t>(r);
 }
 
 // H is left as it was.
 M6809_HOT uint8_t Sub8(Core& c, uint32_t a, uint32_t b, uint32_t carry) {
     const uint32_t r = (a - b - carry) & 0x1FF;
-    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kCcFlags.arith[CcFlags_ArithIndex(r, a ^ b ^ r)]);
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C,
+             kCcFlags.nz[r & 0xFF] | (kCcFlags.hvc[CcFlags_CarryIndex(a ^ b ^ r)] & (CC_V | CC_C)));
     return static_cast<uint8_t>(r);
 }
 
@@ -605,14 +691,15 @@ M6809_HOT bool BranchTaken(uint32_t op, uint32_t cc) {
 // A taken short branch, PC past the opcode: its offset byte, then PC to the target.
 template <bool W> M6809_HOT void ShortBranch(Core& c) {
     if constexpr (W) {
+        // Within the window's part of the page the window goes on from the target; else it opens
+        // there again.
         const int32_t off = static_cast<int8_t>(c.ip[0]);
-        const uint32_t target = c.pc + 1 + static_cast<uint32_t>(off);
-        if (((target ^ c.pc) & ~uint32_t{0xFF}) == 0) {
-            c.ip += 1 + off;
-            c.pc = target;
-        } else {
-            Jump(c, target & 0xFFFF);
-        }
+        const uint8_t* target = c.ip + 1 + off;
+        const uintptr_t fromEnd = reinterpret_cast<uintptr_t>(target) - reinterpret_cast<uintptr_t>(c.end);
+        if (fromEnd + 0xFB < 0xFB)
+            c.ip = target;
+        else
+            Jump(c, (c.WindowPc() + 1 + static_cast<uint32_t>(off)) & 0xFFFF);
     } else {
         const uint8_t off = Imm8<W>(c);
         Jump(c, static_cast<uint16_t>(c.pc + static_cast<int8_t>(off)));
@@ -680,10 +767,10 @@ template <bool W> M6809_HOT void ShortBranch(Core& c) {
 // clang-format on
 
 #define IDX IndexedInline<false>(c, cyc)
-#define CYCLES M6809Page2CycleTable
+#define CYCLES kCharges2.v
 // Page 2: long branches and the Y and S forms. Returns 0x10 for an undefined opcode. Out of the
 // main loop, on the context as it stands.
-[[gnu::noinline]] uint8_t ExecutePage2(Ctx* ctx, uint8_t op, uint32_t& cyc) {
+[[gnu::noinline]] uint8_t ExecutePage2(Ctx* ctx, uint8_t op, uint64_t& cyc) {
     constexpr bool W = false;
     Core c(ctx);
     const uint8_t result = [&]() -> uint8_t {
@@ -729,8 +816,8 @@ template <bool W> M6809_HOT void ShortBranch(Core& c) {
 
 // Page 3: CMPU and CMPS. Returns 0x11 for an undefined opcode.
 #undef CYCLES
-#define CYCLES M6809Page3CycleTable
-[[gnu::noinline]] uint8_t ExecutePage3(Ctx* ctx, uint8_t op, uint32_t& cyc) {
+#define CYCLES kCharges3.v
+[[gnu::noinline]] uint8_t ExecutePage3(Ctx* ctx, uint8_t op, uint64_t& cyc) {
     constexpr bool W = false;
     Core c(ctx);
     const uint8_t result = [&]() -> uint8_t {
@@ -753,17 +840,17 @@ template <bool W> M6809_HOT void ShortBranch(Core& c) {
 // stands, out of line, with the mode's extra cycles.
 struct IndexedResult {
     uint16_t address;
-    uint32_t extra;
+    uint64_t extra;
 };
 [[gnu::noinline]] IndexedResult IndexedSlow(Ctx* ctx) {
     Core c(ctx);
-    uint32_t extra = 0;
+    uint64_t extra = 0;
     const uint16_t a = IndexedInline<false>(c, extra);
     c.Spill();
     return {a, extra};
 }
 
-template <bool W> M6809_HOT uint16_t Indexed(Core& c, uint32_t& cyc) {
+template <bool W> M6809_HOT uint16_t Indexed(Core& c, uint64_t& cyc) {
     if constexpr (W) return IndexedInline<true>(c, cyc);
     c.Spill();
     const IndexedResult r = IndexedSlow(c.ctx);
@@ -773,13 +860,14 @@ template <bool W> M6809_HOT uint16_t Indexed(Core& c, uint32_t& cyc) {
 }
 
 #define IDX Indexed<W>(c, cyc)
-#define CYCLES M6809CycleTable
+#define CYCLES kCharges1.v
 
-// One instruction: answers the cycles charged, which are added to CycleCount; an undefined opcode
-// is marked in the core (Core::Undefined). The callers count it in EmuCpu_Instructions.
-template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
+// One instruction: answers its charge (Charged), whose cycles are added to CycleCount; an
+// undefined opcode is marked in the core (Core::Undefined). The callers count it in
+// EmuCpu_Instructions.
+template <bool W> M6809_HOT uint64_t RunInstruction(Core& c) {
     const uint8_t op = Imm8<W>(c);
-    uint32_t cyc;
+    uint64_t cyc;
     switch (op) {
         RMW(0x0, Neg8)
         RMW(0x3, Com8)
@@ -854,11 +942,12 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         cyc = CYCLES[0x10];
         {
             const uint8_t op2 = Imm8<W>(c);
-            uint32_t cyc2 = M6809Page2CycleTable[op2];
+            uint64_t cyc2 = kCharges2.v[op2];
             c.Spill();
             const uint8_t r = ExecutePage2(c.ctx, op2, cyc2);
             c.Fill();
-            if (r != 0) c.Undefined(r, cyc2);
+            if (r != 0) c.Undefined(r, ChargedCycles(cyc2));
+            if (ChargedCycles(cyc2) == 0) c.CheckAfter(); // the count does not move
             cyc = cyc2;
             break;
         }
@@ -866,11 +955,12 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         cyc = CYCLES[0x11];
         {
             const uint8_t op2 = Imm8<W>(c);
-            uint32_t cyc3 = M6809Page3CycleTable[op2];
+            uint64_t cyc3 = kCharges3.v[op2];
             c.Spill();
             const uint8_t r = ExecutePage3(c.ctx, op2, cyc3);
             c.Fill();
-            if (r != 0) c.Undefined(r, cyc3);
+            if (r != 0) c.Undefined(r, ChargedCycles(cyc3));
+            if (ChargedCycles(cyc3) == 0) c.CheckAfter(); // the count does not move
             cyc = cyc3;
             break;
         }
@@ -883,7 +973,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
     case 0x16:
         cyc = CYCLES[0x16];
         { // LBRA
-            const uint16_t pc = c.pc;
+            const uint16_t pc = static_cast<uint16_t>(Pc<W>(c));
             Jump(c, static_cast<uint16_t>(pc + 2 + InstructionWord<W>(c)));
             break;
         }
@@ -891,8 +981,9 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         cyc = CYCLES[0x17];
         { // LBSR
             const uint16_t off = FetchWord<W>(c);
-            PushS16(c, c.pc);
-            Jump(c, static_cast<uint16_t>(c.pc + off));
+            const uint32_t back = Pc<W>(c); // before the push, whose callbacks close the window
+            PushS16(c, static_cast<uint16_t>(back));
+            Jump(c, static_cast<uint16_t>(back + off));
             break;
         }
     case 0x19:
@@ -911,7 +1002,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         {
             const uint8_t m = Imm8<W>(c);
             c.cc = static_cast<uint8_t>(c.cc & m);
-            c.end = nullptr; // a pending IRQ may now be taken
+            CloseWindow<W>(c); // a pending IRQ may now be taken
             break;
         }
     case 0x1D:
@@ -1025,7 +1116,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
                 RegY(c) = PullS16(c);
                 RegU(c) = PullS16(c);
             }
-            Jump(c, PullS16(c));
+            JumpClosed(c, PullS16(c)); // CC may have cleared I
             break;
         }
     case 0x3C:
@@ -1033,7 +1124,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         {
             const uint8_t m = Imm8<W>(c);
             c.cc = static_cast<uint8_t>((c.cc & m) | CC_E);
-            c.end = nullptr; // a pending IRQ may now be taken
+            CloseWindow<W>(c); // a pending IRQ may now be taken
             break;           // CWAI: no wait
         }
     case 0x3D:
@@ -1063,17 +1154,18 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
     case 0x8D:
         cyc = CYCLES[0x8D];
         { // BSR: past the offset byte, push, then read the offset
-            const uint16_t at = c.pc;
-            c.pc = static_cast<uint16_t>(at + 1);
-            PushS16(c, c.pc);
-            Jump(c, static_cast<uint16_t>(c.pc + static_cast<int8_t>(c.Read8(at))));
+            const uint16_t at = static_cast<uint16_t>(Pc<W>(c));
+            SkipByte<W>(c);
+            const uint32_t back = Pc<W>(c);
+            PushS16(c, static_cast<uint16_t>(back));
+            Jump(c, static_cast<uint16_t>(back + static_cast<int8_t>(c.Read8(at))));
             break;
         }
     case 0x9D:
         cyc = CYCLES[0x9D];
         {
             const uint16_t ea = FetchDirect<W>(c);
-            PushS16(c, c.pc);
+            PushS16(c, static_cast<uint16_t>(Pc<W>(c)));
             Jump(c, ea);
             break;
         }
@@ -1081,7 +1173,7 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         cyc = CYCLES[0xAD];
         {
             const uint16_t ea = IDX;
-            PushS16(c, c.pc);
+            PushS16(c, static_cast<uint16_t>(Pc<W>(c)));
             Jump(c, ea);
         }
         break;
@@ -1089,17 +1181,16 @@ template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
         cyc = CYCLES[0xBD];
         {
             const uint16_t ea = FetchWord<W>(c);
-            PushS16(c, c.pc);
+            PushS16(c, static_cast<uint16_t>(Pc<W>(c)));
             Jump(c, ea);
             break;
         }
 
     default:
-        cyc = CYCLES[op];
-        c.Undefined(1, cyc);
+        cyc = Charged(1); // as M6809CycleTable has it for every undefined page-1 opcode (the tests hold it)
+        c.Undefined(1, 1);
         break; // undefined page-1 opcode: 1 cycle, nothing else
     }
-    c.count += cyc;
     return cyc;
 }
 
@@ -1121,21 +1212,26 @@ uint16_t M6809_FetchWord(M6809Context* ctx) {
 
 uint16_t M6809_IndexedAddress(M6809Context* ctx, uint8_t* cycles) {
     Core c(ctx);
-    uint32_t extra = *cycles;
+    uint64_t extra = Extra(*cycles);
     const uint16_t a = IndexedInline<false>(c, extra);
     c.Spill();
-    *cycles = static_cast<uint8_t>(extra);
+    *cycles = static_cast<uint8_t>(ChargedCycles(extra));
     return a;
 }
 
 namespace {
 
 // Takes a pending IRQ when I is clear, then runs one instruction: its cycles. The IRQ is looked
-// at only where the window is closed: it is closed at the start of a run and by every callback
-// and context operation (which alone may raise the request, or clear I from the stack) and by
-// ANDCC and CWAI, the instructions that may clear I themselves; RTI jumps.
-M6809_HOT uint32_t TakeIrqAndStep(Core& c) {
+// at only where the window is closed: at the start of a run, after every context operation
+// (which alone may raise the request, or clear I from the stack), and after ANDCC, CWAI and RTI,
+// the instructions that may clear I themselves. Other jumps open the window at their target, and
+// a board callback leaves it open: neither changes I or raises a request.
+M6809_HOT uint64_t TakeIrqAndStep(Core& c) {
     if (reinterpret_cast<uintptr_t>(c.ip) >= reinterpret_cast<uintptr_t>(c.end)) [[unlikely]] {
+        if (c.end != nullptr) { // run out at the end of its page
+            c.pc = c.WindowPc();
+            c.end = nullptr;
+        }
         if (c->R.IrqPending != 0 && !(c.cc & CC_I)) [[unlikely]]
             c.OnContext(M6809_Irq);
         if (!OpenWindow(c)) return RunInstruction<false>(c);
@@ -1143,37 +1239,64 @@ M6809_HOT uint32_t TakeIrqAndStep(Core& c) {
     return RunInstruction<true>(c);
 }
 
+// The budget of cycles before the run next looks at its bounds: the cycles left until the count
+// passes threshold, and no more than one per instruction left beyond the next, so that the run
+// looks at them by the last instruction it may run at the latest (an instruction charging no
+// cycles makes it look at them itself, Core::CheckAfter).
+M6809_HOT void SetBudget(Core& c, uint32_t count, uint32_t threshold, uint32_t callsLeft) {
+    if (callsLeft == 1) { // a single step
+        c.SetBudget(0, count);
+        return;
+    }
+    uint32_t room = threshold - count;
+    if (callsLeft - 1 < room) room = callsLeft - 1;
+    if (room > INT32_MAX) room = INT32_MAX;
+    c.SetBudget(static_cast<int32_t>(room), count);
+}
+
 } // namespace
 
-// One instruction is a run of one: the instruction loop exists once.
+// One instruction, as a run of one would take it, without the run's budget: the boards that
+// alternate two CPUs an instruction at a time take this step for every instruction.
 uint8_t M6809_Execute(M6809Context* ctx, uint8_t* cycles) {
-    uint8_t result = 0;
-    M6809_RunUntil(ctx, UINT32_MAX, 1, &result, cycles);
-    return result;
+    Core c(ctx);
+    const uint64_t charged = TakeIrqAndStep(c);
+    c.base += ChargedCycles(charged);
+    c.Spill();
+    EmuCpu_Instructions += 1;
+    if (cycles != nullptr) *cycles = static_cast<uint8_t>(ChargedCycles(charged));
+    return static_cast<uint8_t>(c.LastResult());
 }
 
 int M6809_RunUntil(M6809Context* ctx, uint32_t threshold, uint32_t maxCalls, uint8_t* lastResult,
                    uint8_t* lastCycles) {
     if (maxCalls == 0) return 0;
     Core c(ctx);
-    uint32_t left = maxCalls;
-    uint32_t cycles;
+    // A count already past threshold still runs one instruction.
+    SetBudget(c, c.Count(), c.Count() > threshold ? c.Count() : threshold, maxCalls);
+    uint32_t run = 0; // the instructions before the budget was last set
+    uint64_t charged;
     int reached;
     for (;;) {
-        cycles = TakeIrqAndStep(c);
-        if (--left == 0) [[unlikely]] {
-            reached = c.count > threshold;
-            break;
-        }
-        if (c.count > threshold) [[unlikely]] {
-            reached = 1;
-            break;
+        charged = TakeIrqAndStep(c);
+        if (c.Charge(charged)) [[unlikely]] {
+            run += c.Run();
+            const uint32_t count = c.Count();
+            if (run == maxCalls) {
+                reached = count > threshold;
+                break;
+            }
+            if (count > threshold) {
+                reached = 1;
+                break;
+            }
+            SetBudget(c, count, threshold, maxCalls - run);
         }
     }
     c.Spill();
-    EmuCpu_Instructions += maxCalls - left;
+    EmuCpu_Instructions += run;
     if (lastResult != nullptr) *lastResult = static_cast<uint8_t>(c.LastResult());
-    if (lastCycles != nullptr) *lastCycles = static_cast<uint8_t>(cycles);
+    if (lastCycles != nullptr) *lastCycles = static_cast<uint8_t>(ChargedCycles(charged));
     return reached;
 }
 

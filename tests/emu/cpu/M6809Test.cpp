@@ -437,6 +437,57 @@ TEST_F(M6809Core, SixteenBitArithmetic) {
     EXPECT_EQ(c.CCR(), Z);
 }
 
+// The 8-bit additions and subtractions for every accumulator, operand and carry in, their flags
+// worked out from the instruction rules: H is the carry out of bit 3 (additions only; the
+// subtractions keep it), V a signed result out of range, C the carry or borrow out of bit 7.
+TEST_F(M6809Core, EveryByteAdditionAndSubtraction) {
+    struct Op {
+        uint8_t code;
+        bool add, withCarry, keepsResult;
+    } ops[] = {{0x8B, true, false, true},   // ADDA
+               {0x89, true, true, true},    // ADCA
+               {0x80, false, false, true},  // SUBA
+               {0x82, false, true, true},   // SBCA
+               {0x81, false, false, false}}; // CMPA
+    std::memset(gMem, 0, sizeof(gMem));
+    EmuPages_MapRam(&c.Pages, 0, 0x10000, gMem);
+    int wrong = 0;
+    for (const Op& op : ops) {
+        for (int a = 0; a < 256; a++) {
+            for (int m = 0; m < 256; m++) {
+                for (int carry = 0; carry < 2; carry++) {
+                    gMem[kOrg] = op.code;
+                    gMem[kOrg + 1] = static_cast<uint8_t>(m);
+                    const int in = op.withCarry ? carry : 0;
+                    // The other flags start as the opposite of what is expected where they can.
+                    const uint8_t before = static_cast<uint8_t>(carry ? 0xFF & ~(E | F | I) : (E | F | I));
+                    c.SetPC(kOrg);
+                    c.SetA(static_cast<uint8_t>(a));
+                    c.SetCCR(before);
+                    Step();
+                    const int sum = op.add ? a + m + in : a - m - in;
+                    const int signedSum = op.add ? static_cast<int8_t>(a) + static_cast<int8_t>(m) + in
+                                                 : static_cast<int8_t>(a) - static_cast<int8_t>(m) - in;
+                    const uint8_t r = static_cast<uint8_t>(sum);
+                    uint8_t cc = static_cast<uint8_t>(before & (E | F | I | (op.add ? 0 : H)));
+                    if (op.add && ((a & 0x0F) + (m & 0x0F) + in) > 0x0F) cc |= H;
+                    if (r & 0x80) cc |= N;
+                    if (r == 0) cc |= Z;
+                    if (signedSum < -128 || signedSum > 127) cc |= V;
+                    if (sum < 0 || sum > 0xFF) cc |= C;
+                    const uint8_t expA = op.keepsResult ? r : static_cast<uint8_t>(a);
+                    if ((c.A() != expA || c.CCR() != cc) && ++wrong <= 10) {
+                        ADD_FAILURE() << "opcode 0x" << std::hex << int(op.code) << " A=0x" << a << " M=0x" << m
+                                      << " C=" << carry << ": A=0x" << int(c.A()) << " CC=0x" << int(c.CCR())
+                                      << ", expected A=0x" << int(expA) << " CC=0x" << int(cc);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(M6809Core, LeaSetsZeroOnlyForXAndY) {
     c.SetX(0x0001);
     c.SetCCR(N | V | C);
@@ -1093,6 +1144,62 @@ TEST_F(M6809Core, RunsOverMappedPagesGiveTheSameResultsAsTheCallbacks) {
         EXPECT_EQ(reached[0], reached[1]) << "seed " << seed;
         EXPECT_EQ(std::memcmp(after, gMem, sizeof(after)), 0) << "seed " << seed;
     }
+}
+
+// Every indexed postbyte, with what may follow it, under a load, an address load, a store of the
+// register it may step and a 16-bit compare, from random registers and memory: through the
+// callbacks (registers, cycles and every access folded into one digest per instruction, recorded
+// from the core before its postbytes were decoded by table) and through mapped pages, which must
+// end the same.
+TEST_F(M6809Core, EveryIndexedPostbyteMatchesItsDigest) {
+    const uint8_t kOps[4] = {0xA6, 0x33, 0xAF, 0xAC}; // LDA, LEAU, STX, CMPX
+    const uint32_t kDigests[4] = {0x91F80507, 0x66D2619A, 0x0F9A4FFE, 0x4A464895};
+    static uint8_t memories[2][0x10000], pristine[0x10000], after[0x10000];
+    for (uint32_t seed = 0; seed < 2; seed++) {
+        Lcg fill{seed + 31};
+        for (uint8_t& b : memories[seed]) b = static_cast<uint8_t>(fill.Next());
+    }
+    uint32_t got[4];
+    for (int k = 0; k < 4; k++) {
+        uint32_t h = 2166136261u;
+        for (int pb = 0; pb < 256; pb++) {
+            for (uint32_t seed = 0; seed < 2; seed++) {
+                Lcg r{seed * 977u + static_cast<uint32_t>(pb) * 13u + static_cast<uint32_t>(k)};
+                std::memcpy(pristine, memories[seed], sizeof(pristine));
+                const uint16_t pc = static_cast<uint16_t>(r.Next());
+                uint16_t regs[7];
+                for (uint16_t& v : regs) v = static_cast<uint16_t>(r.Next());
+                pristine[pc] = kOps[k];
+                pristine[static_cast<uint16_t>(pc + 1)] = static_cast<uint8_t>(pb);
+                M6809Context runs[2];
+                uint8_t cyc[2];
+                for (int mapped = 0; mapped < 2; mapped++) {
+                    std::memcpy(gMem, pristine, sizeof(gMem));
+                    M6809Context& x = runs[mapped];
+                    Fresh(x);
+                    if (mapped) EmuPages_MapRam(&x.Pages, 0, 0x10000, gMem);
+                    SetRandomRegisters(x, pc, regs);
+                    gLog.clear();
+                    M6809_Execute(&x, &cyc[mapped]);
+                    if (mapped) break;
+                    std::memcpy(after, gMem, sizeof(after));
+                    for (int i = 0; i < M6809_REGISTER_AREA_SIZE; i++) h = Fold(h, x.Regs[i]);
+                    h = Fold(h, cyc[0]);
+                    for (const Access& a : gLog)
+                        h = Fold(Fold(Fold(h, static_cast<uint8_t>(a.kind)), a.address), a.value);
+                }
+                EXPECT_EQ(std::memcmp(runs[0].Regs, runs[1].Regs, M6809_REGISTER_AREA_SIZE), 0)
+                    << "opcode 0x" << std::hex << int(kOps[k]) << " postbyte 0x" << pb;
+                EXPECT_EQ(cyc[0], cyc[1]) << "opcode 0x" << std::hex << int(kOps[k]) << " postbyte 0x" << pb;
+                EXPECT_EQ(std::memcmp(after, gMem, sizeof(after)), 0)
+                    << "opcode 0x" << std::hex << int(kOps[k]) << " postbyte 0x" << pb;
+            }
+        }
+        got[k] = h;
+    }
+    for (int k = 0; k < 4; k++)
+        EXPECT_EQ(got[k], kDigests[k]) << "opcode 0x" << std::hex << int(kOps[k]) << "; all now: "
+                                       << CpuDigest_Table(got, 4);
 }
 
 // An IRQ kept pending while I is set is taken before the instruction that follows the one that
