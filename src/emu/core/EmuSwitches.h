@@ -35,7 +35,29 @@ void Emu_SetCabinetButtons(int left, int right, int extra1, int extra2);
 void Emu_SetFlipperButtons(int left, int right);
 
 // ---- Utilities for board code ----
-uint8_t Emu_ReverseBits8(uint8_t value);
+// The byte with its bits in the other order, from a table: the display boards reverse every
+// byte of every frame.
+namespace emu_switches_detail {
+struct ReverseBits8Table {
+    uint8_t v[256];
+};
+// Exchanges the nibbles, then the bit pairs within them, then the bits within the pairs.
+constexpr ReverseBits8Table MakeReverseBits8Table() {
+    ReverseBits8Table t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t v = i;
+        v = ((v & 0xF0u) >> 4) | ((v & 0x0Fu) << 4);
+        v = ((v & 0xCCu) >> 2) | ((v & 0x33u) << 2);
+        v = ((v & 0xAAu) >> 1) | ((v & 0x55u) << 1);
+        t.v[i] = static_cast<uint8_t>(v);
+    }
+    return t;
+}
+inline constexpr ReverseBits8Table kReverseBits8 = MakeReverseBits8Table();
+} // namespace emu_switches_detail
+inline uint8_t Emu_ReverseBits8(uint8_t value) {
+    return emu_switches_detail::kReverseBits8.v[value];
+}
 // The value of an 8-digit packed-BCD number (a nibble above 9 counts with its own value).
 int32_t Emu_BcdToInt(uint32_t value);
 // The packed-BCD form of a number, one digit per nibble; the result keeps 8 digits.

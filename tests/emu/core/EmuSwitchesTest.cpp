@@ -154,6 +154,12 @@ TEST(EmuUtilities, BitsAndBcd) {
     EXPECT_EQ(Emu_ReverseBits8(0x01), 0x80);
     EXPECT_EQ(Emu_ReverseBits8(0x00), 0x00);
     EXPECT_EQ(Emu_ReverseBits8(0xC4), 0x23);
+    for (uint32_t v = 0; v < 256; ++v) { // bit i goes to bit 7 - i, in every byte
+        uint32_t reversed = 0;
+        for (int i = 0; i < 8; ++i)
+            if (v & (1u << i)) reversed |= 0x80u >> i;
+        EXPECT_EQ(Emu_ReverseBits8(static_cast<uint8_t>(v)), reversed) << v;
+    }
     EXPECT_EQ(Emu_IntToBcd(1234), 0x1234u);
     EXPECT_EQ(Emu_IntToBcd(0), 0u);
     EXPECT_EQ(Emu_IntToBcd(99999999), 0x99999999u);
