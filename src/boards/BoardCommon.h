@@ -14,6 +14,15 @@ struct BoardRomPiece {
     uint32_t Size;
 };
 
+// How a place holds a score (BoardGamePlaces::ScoreCode, HighScoreCode).
+enum : uint8_t {
+    kPlaceBcd = 0,            // packed BCD, the highest digits first
+    kPlaceBcdLowFirst = 1,    // packed BCD, the lowest digits first
+    kPlaceText = 2,           // ASCII digits, the highest first, a digit a byte
+    kPlaceDigitsLowFirst = 3, // a digit a byte in its low four bits, the lowest first (the high bits kept)
+    kPlaceDigits = 4,         // a digit a byte, the highest first
+};
+
 // Where a board family's ROM adapter reads a table's game in its machine's memory (addresses of
 // the CPU's address space). A game program of ours for the board keeps its game there, as the
 // table's own ROM does; 0 marks a place the adapter does not read.
@@ -32,6 +41,28 @@ struct BoardGamePlaces {
     // Initials in the display's character code (0 blank, 1..10 "0".."9", 11..36 "A".."Z"), not ASCII.
     uint8_t InitialsCode = 0;
     uint8_t ChampionInitialsCode = 0;
+
+    // The adapters of the 6502 boards read more codes than those above (which they leave as the
+    // 6800 boards have them):
+    uint16_t ScoreAt[4] = {};      // each player's score where they do not follow one another
+                                   // (when ScoreAt[1] is not 0; Scores is then ScoreAt[0])
+    uint8_t ScoreCode = kPlaceBcd; // kPlace*
+    uint8_t ScoreDigits = 0;       // digits a score's place holds (0: two a ScoreBytes byte)
+    uint8_t ScoreTenths = 0;       // 1: the place holds a tenth of the score (the adapter reads ten times it)
+    // Entries at HighScores from the best on, the grand champion's first where the machine keeps
+    // one among them (0: the four high scores above, the grand champion at Champion).
+    uint8_t HighScoreEntries = 0;
+    uint8_t HighScoreStep = 0; // bytes from one entry's score to the next (0: ScoreBytes)
+    uint8_t HighScoreCode = kPlaceBcd;
+    uint8_t HighScoreDigits = 0;
+    uint8_t HighScoreTenths = 0;
+    uint8_t InitialsStep = 0;    // bytes from one entry's initials to the next (0: 3); with the
+                                 // entries, HighScoreInitials 0: the machine keeps no initials
+    uint8_t InitialsNibbles = 0; // 1: each character in two bytes of four bits (the high first)
+    uint8_t BallAscii = 0;       // 1: the ball as an ASCII digit
+    uint8_t PlayerBase = 0;      // the player byte: the player's index + PlayerBase ...
+    uint8_t NoGame = 0xFF;       // ... and without a game
+    uint8_t KeepsLastPlayer = 0; // 1: without a game the adapter leaves the last player it read
 };
 
 // 1 when the piece can be copied: no data at all, or DataSize equal to Size. Otherwise logs

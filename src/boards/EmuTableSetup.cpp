@@ -47,10 +47,14 @@ const FamilyCase kFamilies[] = {
      {2, 6, 7, 28, 29, 51, 54, 57, 60, 65, 70, 101, 114},
      Sys11_GamePlaces},
     {EmuFamily::Mpu35, Mpu35_TableSetup, Mpu35_RomSize, {36, 67, 88, 106, 108}},
-    {EmuFamily::GSys80, GSys80_TableSetup, GSys80_RomSize, {17, 33, 37, 38, 39, 63, 74, 94}},
-    {EmuFamily::GSys3, GSys3_TableSetup, GSys3_RomSize, {44, 47, 48, 56, 77, 87, 97, 100, 110}},
+    {EmuFamily::GSys80, GSys80_TableSetup, GSys80_RomSize, {17, 33, 37, 38, 39, 63, 74, 94}, GSys80_GamePlaces},
+    {EmuFamily::GSys3,
+     GSys3_TableSetup,
+     GSys3_RomSize,
+     {44, 47, 48, 56, 77, 87, 97, 100, 110},
+     GSys3_GamePlaces},
     {EmuFamily::DataEast, DataEast_TableSetup, DataEast_RomSize, {41, 64, 80}},
-    {EmuFamily::AlvinG, AlvinG_TableSetup, AlvinG_RomSize, {98, 113}},
+    {EmuFamily::AlvinG, AlvinG_TableSetup, AlvinG_RomSize, {98, 113}, AlvinG_GamePlaces},
 };
 
 // Tables whose machine runs in an outside per-table library.

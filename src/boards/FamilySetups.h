@@ -38,3 +38,6 @@ uint32_t AlvinG_RomSize(int tableId, const uint8_t* const* slot);
 // places, 0 for an id that is not the family's.
 struct BoardGamePlaces;
 int Sys11_GamePlaces(int tableId, BoardGamePlaces* places);
+int GSys80_GamePlaces(int tableId, BoardGamePlaces* places);
+int GSys3_GamePlaces(int tableId, BoardGamePlaces* places);
+int AlvinG_GamePlaces(int tableId, BoardGamePlaces* places);
