@@ -1,11 +1,15 @@
 #include "RomGameData.h"
 
+#include "boards/AlvinG.h"
+#include "boards/GSys3.h"
+#include "boards/GSys80.h"
 #include "boards/Sys11Board.h"
 #include "emu/core/EmuHW.h"
 #include "emu/core/EmuSwitches.h"
 #include "engine/CSettingsFile.h"
 #include "table/CPBTable.h"
 #include "table/TableIdRules.h"
+#include "tables/common/GottliebTable.h"
 #include "tables/common/WpcTable.h"
 
 #include <algorithm>
@@ -170,40 +174,87 @@ const Board6800Program* Board6800Of(EmuFamily family) {
 class Writer {
 public:
     std::vector<uint8_t> bytes;
+    bool lowFirst = false; // words with their low byte first (the 6502 programs)
     void Byte(int v) { bytes.push_back(uint8_t(v)); }
     void Word(int v) {
-        Byte(v >> 8);
-        Byte(v);
+        Byte(lowFirst ? v : v >> 8);
+        Byte(lowFirst ? v >> 8 : v);
     }
     void WordAt(size_t at, int v) {
-        bytes[at] = uint8_t(v >> 8);
-        bytes[at + 1] = uint8_t(v);
+        bytes[at] = uint8_t(lowFirst ? v : v >> 8);
+        bytes[at + 1] = uint8_t(lowFirst ? v >> 8 : v);
     }
+    void Bytes(const uint8_t* from, size_t n) { bytes.insert(bytes.end(), from, from + n); }
 };
 
-struct Encoder {
+// What the encoders of both programs share: the table, the reason of a refusal, the switches as
+// (column, mask), the switches that never score and the lamps free for the program's own show.
+struct EncoderBase {
     const RomGameTable& t;
-    const Board6800Program& board;
     std::string* error;
-    uint8_t columnOf[16] = {};
 
     bool Fail(const std::string& why) {
         if (error) *error = std::string(t.className) + " (table " + std::to_string(t.tableId) + "): " + why;
         return false;
     }
 
-    bool Switch(Writer& w, int matrix, const char* what) {
+    bool Switch(Writer& w, int matrix, const char* what, int columns) {
         if (matrix == 0) {
-            w.Word(0xFF00);
+            w.Byte(0xFF);
+            w.Byte(0);
             return true;
         }
         const int column = (matrix - 1) / 8;
-        if (column >= board.switchColumns)
+        if (column >= columns)
             return Fail(std::string("the ") + what + " switch (matrix " + std::to_string(matrix) +
                         ") is outside the board's switch matrix");
         w.Byte(column);
         w.Byte(1 << ((matrix - 1) % 8));
         return true;
+    }
+
+    // The start, tilt, coin and trough switches (the trough's six places).
+    bool Switches(Writer& w, int columns) {
+        if (!Switch(w, t.startSwitch, "start", columns) || !Switch(w, t.tiltSwitch, "tilt", columns) ||
+            !Switch(w, t.coinSwitch, "coin", columns))
+            return false;
+        for (size_t i = 0; i < 6; ++i)
+            if (!Switch(w, i < t.troughSwitches.size() ? t.troughSwitches[i] : 0, "trough", columns)) return false;
+        return true;
+    }
+
+    // `columns` bytes: the polarity of the switches, then those that never score.
+    void SwitchMasks(Writer& w, int columns) const {
+        for (int c = 0; c < columns; ++c) w.Byte(c < 12 ? t.switchPolarity[c] : 0);
+        uint8_t quiet[12] = {};
+        for (int m : t.quietSwitches)
+            if (m >= 1 && (m - 1) / 8 < columns)
+                quiet[(m - 1) / 8] = uint8_t(quiet[(m - 1) / 8] | (1 << ((m - 1) % 8)));
+        for (int c = 0; c < columns; ++c) w.Byte(quiet[c]);
+    }
+
+    // The lamps the program may light for its own show (`columns` bytes): all but those of the
+    // shows and those of `taken`.
+    void FreeLamps(Writer& w, int columns, const std::vector<int>& taken = {}) const {
+        uint8_t free[16];
+        std::memset(free, 0xFF, sizeof free);
+        auto take = [&](int lamp) {
+            if (lamp >= 0 && lamp < 128) free[lamp / 8] = uint8_t(free[lamp / 8] & ~(1 << (lamp % 8)));
+        };
+        for (int kind = 0; kind < 3; ++kind)
+            for (int i = 0; t.shows[kind] && i < t.show[kind].count; ++i)
+                if (t.show[kind].steps[i].kind == kShowLamp) take(t.show[kind].steps[i].value);
+        for (int lamp : taken) take(lamp);
+        for (int c = 0; c < columns; ++c) w.Byte(free[c]);
+    }
+};
+
+struct Encoder : EncoderBase {
+    const Board6800Program& board;
+    uint8_t columnOf[16] = {};
+
+    bool Switch(Writer& w, int matrix, const char* what) {
+        return EncoderBase::Switch(w, matrix, what, board.switchColumns);
     }
 
     // The row image of a row of codes (positions from `count` on blank), checked against what
@@ -265,11 +316,15 @@ struct Encoder {
             case kShowMemory:
                 if (!step.bytes || step.count < 1 || step.count > 255 || step.address > 0xFFFF)
                     return Fail("a memory step of its show is empty or too long");
+                if (step.cpu != kShowMainCpu)
+                    return Fail("its show writes a display board's memory, and its board has no display CPU");
                 w.Byte(5);
                 w.Word(int(step.address));
                 w.Byte(step.count);
                 for (int k = 0; k < step.count; ++k) w.Byte(step.bytes[k]);
                 break;
+            case kShowSolenoid:
+                return Fail("its show holds a solenoid on, which the 6800 program does not");
             default:
                 return Fail("its show has a step of an unknown kind");
             }
@@ -298,26 +353,9 @@ struct Encoder {
                (p.Champion ? kFlagChampion : 0) | (t.freePlay ? kFlagFree : 0));
         w.Byte(std::clamp(t.ballsPerGame, 1, 9));
         w.Byte(int(t.troughSwitches.size()));
-        if (!Switch(w, t.startSwitch, "start") || !Switch(w, t.tiltSwitch, "tilt") ||
-            !Switch(w, t.coinSwitch, "coin"))
-            return false;
-        for (size_t i = 0; i < 6; ++i)
-            if (!Switch(w, i < t.troughSwitches.size() ? t.troughSwitches[i] : 0, "trough")) return false;
-        for (int c = 0; c < 8; ++c) w.Byte(c < 12 ? t.switchPolarity[c] : 0);
-        uint8_t quiet[8] = {};
-        for (int m : t.quietSwitches)
-            if (m >= 1 && (m - 1) / 8 < 8)
-                quiet[(m - 1) / 8] = uint8_t(quiet[(m - 1) / 8] | (1 << ((m - 1) % 8)));
-        for (uint8_t q : quiet) w.Byte(q);
-        uint8_t freeLamps[8];
-        std::memset(freeLamps, 0xFF, sizeof freeLamps);
-        for (int kind = 0; kind < 3; ++kind)
-            for (int i = 0; t.shows[kind] && i < t.show[kind].count; ++i) {
-                const RomShowStep& step = t.show[kind].steps[i];
-                if (step.kind == kShowLamp && step.value >= 0 && step.value < 64)
-                    freeLamps[step.value / 8] = uint8_t(freeLamps[step.value / 8] & ~(1 << (step.value % 8)));
-            }
-        for (uint8_t l : freeLamps) w.Byte(l);
+        if (!Switches(w, board.switchColumns)) return false;
+        SwitchMasks(w, 8);
+        FreeLamps(w, 8);
         uint8_t bank = 0, mask = 0;
         if (!board.solenoid(t.ejectSolenoid, &bank, &mask))
             return Fail("the program cannot drive the trough eject solenoid (matrix " +
@@ -348,6 +386,352 @@ struct Encoder {
                 uint8_t cell[8] = {};
                 board.cell(WpcAlpha_Segments(GlyphChar(g)), row, cell);
                 for (int k = 0; k < board.cellBytes; ++k) w.Byte(cell[k]);
+            }
+        for (int kind = 0; kind < 3; ++kind) {
+            if (!t.shows[kind]) continue;
+            w.WordAt(scenesAt + 2 * size_t(kind), int(w.bytes.size()));
+            if (!Scene(w, t.show[kind])) return false;
+        }
+        *out = std::move(w.bytes);
+        return true;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The 6502 program: what differs between its boards
+// ---------------------------------------------------------------------------------------------
+
+// The display of a table as the 6502 program drives it (the family's set-up ran).
+struct Display6502 {
+    uint8_t board[4] = {};   // the board file's bytes (D_BOARD)
+    uint8_t columnOf[16] = {};
+    uint8_t scoreEnd = 15;   // the position of a score's last digit on row 0 ...
+    uint8_t scoreDigits = 10; // ... and the digits it shows
+    bool displayCpu = false; // a display board that runs our display program
+    std::string refusal;     // why the program cannot drive this display ("" when it can)
+    // A glyph's cell (g: 0 blank, 1-10 digits, 11-36 letters) on a row.
+    void (*cell)(int glyph, int row, uint8_t* bytes) = nullptr;
+    // The image of a row of segment codes (positions from `count` on blank); "" or why the
+    // display cannot show them.
+    std::string (*rowImage)(const uint16_t* codes, int count, int row, uint8_t* image) = nullptr;
+};
+
+struct Board6502Program {
+    EmuFamily family;
+    int switchColumns; // SWCOLS, LCOLS, DCELL and DROW of its board file
+    int lampColumns;
+    int cellBytes;
+    int rowBytes;
+    int defaultSounds[kSounds];
+    int lastSound; // commands 1 to lastSound
+    void (*display)(Display6502* d);
+    // A solenoid (matrix number) as a bank (1 to 4) and mask; false when the board cannot drive it.
+    bool (*solenoid)(int matrix, uint8_t* bank, uint8_t* mask);
+    // The lamps the board drives itself (flipper relay, sound lamp), the program's flags.
+    std::vector<int> (*boardLamps)(const Display6502& d);
+    uint8_t (*flags)();
+};
+
+constexpr uint8_t kFlag6502GameRelay = 16;
+
+std::string NoRows(const uint16_t*, int, int, uint8_t*) {
+    return "its display shows no rows of segments to our program";
+}
+
+// Bank n of eight solenoids from 1 on (1 to `banks`).
+bool SolenoidBanks(int matrix, int banks, uint8_t* bank, uint8_t* mask) {
+    if (matrix < 1 || matrix > 8 * banks) return false;
+    *bank = uint8_t((matrix - 1) / 8 + 1);
+    *mask = uint8_t(1u << ((matrix - 1) % 8));
+    return true;
+}
+
+std::vector<int> NoBoardLamps(const Display6502&) {
+    return {};
+}
+uint8_t NoFlags() {
+    return 0;
+}
+
+// ---- System 80 ----
+
+bool GSys80Text() {
+    return EmuHW.BoardVariant >= 13;
+}
+
+// A numeric display's entry of each position of a row (both rows alike): entries 0-5 show at
+// columns 5-0, 6-11 at 13-8; the seven-digit displays show entry 14 at column 6 and 12 at 14.
+void GSys80Display(Display6502* d) {
+    if (GSys80Text()) {
+        d->board[0] = 2;
+        for (int p = 0; p < 16; ++p) d->columnOf[p] = uint8_t(p);
+        d->cell = [](int glyph, int, uint8_t* bytes) { bytes[0] = uint8_t(GlyphChar(glyph)); };
+        d->rowImage = [](const uint16_t* codes, int count, int, uint8_t* image) -> std::string {
+            for (int p = 0; p < 20; ++p) {
+                const uint16_t want = p < count ? codes[p] : 0;
+                int code = -1;
+                for (int c = 0; c < 256 && code < 0; ++c)
+                    if ((c & 0x7F) >= 32 && GSys80_CharacterPattern(uint8_t(c)) == want) code = c;
+                if (code < 0) return "its display has no character of the segments " + Hex(want);
+                image[p] = uint8_t(code);
+            }
+            return "";
+        };
+    } else {
+        const bool seven = EmuHW.BoardVariant >= 5;
+        d->board[0] = seven ? 1 : 0;
+        for (int p = 0; p < 16; ++p) d->columnOf[p] = 0xFF;
+        for (int e = 0; e < 6; ++e) {
+            d->columnOf[5 - e] = uint8_t(e);
+            d->columnOf[13 - e] = uint8_t(6 + e);
+        }
+        if (seven) {
+            d->columnOf[6] = 14;
+            d->columnOf[14] = 12;
+        }
+        d->scoreEnd = seven ? 6 : 5;
+        d->scoreDigits = seven ? 7 : 6;
+        d->cell = [](int glyph, int, uint8_t* bytes) {
+            bytes[0] = uint8_t(glyph >= 1 && glyph <= 10 ? glyph - 1 : 15);
+        };
+        d->rowImage = NoRows;
+    }
+    // The sound command's fifth bit is a lamp: 5 on System 80B, 10 on the others.
+    const int lamp = GSys80Text() ? 4 : 9;
+    d->board[1] = uint8_t(lamp / 8);
+    d->board[2] = uint8_t(1u << (lamp % 8));
+}
+
+// One solenoid of 1-8 at a time, and 9.
+bool GSys80Solenoid(int matrix, uint8_t* bank, uint8_t* mask) {
+    if (matrix == 9) {
+        *bank = 2;
+        *mask = 1;
+        return true;
+    }
+    return matrix >= 1 && matrix <= 8 && SolenoidBanks(matrix, 1, bank, mask);
+}
+
+// Lamp 0 (the flipper relay), 1 (the tilt) and the sound lamp.
+std::vector<int> GSys80BoardLamps(const Display6502& d) {
+    int sound = 8 * d.board[1];
+    for (int b = d.board[2]; b > 1; b >>= 1) ++sound;
+    return {0, 1, sound};
+}
+
+// On System 80 and 80A the flipper relay is the game relay, lit from the start of a game to its
+// end, a tilted ball and the bonus too: the classes read its going dark as the game over.
+uint8_t GSys80Flags() {
+    return GSys80Text() ? 0 : kFlag6502GameRelay;
+}
+
+// ---- System 3 ----
+
+bool GSys3Dmd() {
+    return EmuHW.BoardVariant >= GSYS3_FIRST_DMD_VARIANT;
+}
+
+// A segment code of the other displays in the System 3 display's bits.
+uint16_t GSys3Segments(uint16_t code) {
+    uint16_t out = 0;
+    for (int b = 0; b < 16; ++b)
+        if (code & (1u << kGottliebSys3SegmentMap[b])) out = uint16_t(out | (1u << b));
+    return out;
+}
+
+// The alphanumeric display: a column's two latches (low, high) of a row; the dot-matrix display
+// board: the glyph's code for our display program.
+void GSys3Display(Display6502* d) {
+    for (int p = 0; p < 16; ++p) d->columnOf[p] = uint8_t(p);
+    d->board[0] = GSys3Dmd() ? 1 : 0;
+    d->displayCpu = GSys3Dmd();
+    if (GSys3Dmd()) {
+        d->cell = [](int glyph, int, uint8_t* bytes) {
+            bytes[0] = uint8_t(glyph);
+            bytes[1] = 0;
+        };
+        d->rowImage = NoRows;
+        return;
+    }
+    d->cell = [](int glyph, int, uint8_t* bytes) {
+        const uint16_t code = GSys3Segments(WpcAlpha_Segments(GlyphChar(glyph)));
+        bytes[0] = uint8_t(code);
+        bytes[1] = uint8_t(code >> 8);
+    };
+    d->rowImage = [](const uint16_t* codes, int count, int, uint8_t* image) -> std::string {
+        for (int p = 0; p < 20; ++p) {
+            const uint16_t code = p < count ? codes[p] : 0;
+            image[2 * p] = uint8_t(code);
+            image[2 * p + 1] = uint8_t(code >> 8);
+        }
+        return "";
+    };
+}
+
+bool GSys3Solenoid(int matrix, uint8_t* bank, uint8_t* mask) {
+    return SolenoidBanks(matrix, 4, bank, mask);
+}
+
+// ---- Alvin G ----
+
+void AlvinGDisplay(Display6502* d) {
+    if (EmuHW.BoardVariant < 1) {
+        d->refusal = "the program drives the dot-matrix display board only, and its machine has the "
+                     "alphanumeric display";
+        return;
+    }
+    for (int p = 0; p < 16; ++p) d->columnOf[p] = uint8_t(p);
+    d->board[0] = 1;
+    d->displayCpu = true;
+    d->cell = [](int glyph, int, uint8_t* bytes) { bytes[0] = uint8_t(glyph); };
+    d->rowImage = NoRows;
+}
+
+constexpr Board6502Program kBoards6502[] = {
+    {EmuFamily::GSys80, 8, 7, 1, 20, {17, 18, 19, 20, 21, 22, 23, 24}, 31, GSys80Display, GSys80Solenoid,
+     GSys80BoardLamps, GSys80Flags},
+    {EmuFamily::GSys3, 12, 16, 2, 40, {17, 18, 19, 20, 21, 22, 23, 24}, 254, GSys3Display, GSys3Solenoid,
+     NoBoardLamps, NoFlags},
+    {EmuFamily::AlvinG, 12, 12, 1, 16, {33, 34, 35, 36, 37, 38, 39, 40}, 255, AlvinGDisplay, GSys3Solenoid,
+     NoBoardLamps, NoFlags},
+};
+
+const Board6502Program* Board6502Of(EmuFamily family) {
+    for (const Board6502Program& b : kBoards6502)
+        if (b.family == family) return &b;
+    return nullptr;
+}
+
+// The data block of game6502.inc (its header and RomGameData.h hold the layout).
+struct Encoder6502 : EncoderBase {
+    const Board6502Program& board;
+    Display6502 display;
+
+    bool Scene(Writer& w, const RomStateShow& show) {
+        for (int i = 0; i < show.count; ++i) {
+            const RomShowStep& step = show.steps[i];
+            switch (step.kind) {
+            case kShowRow: {
+                if (step.row > 1 || !step.codes || step.count < 0 || step.count > 20)
+                    return Fail("a display row of its show is not one of the two rows of 20 positions");
+                std::vector<uint8_t> image(size_t(board.rowBytes), 0);
+                const std::string why = display.rowImage(step.codes, step.count, step.row, image.data());
+                if (!why.empty()) return Fail(why);
+                w.Byte(1);
+                w.Byte(step.row);
+                w.Bytes(image.data(), image.size());
+                break;
+            }
+            case kShowSound:
+                if (step.value < 1 || step.value > board.lastSound)
+                    return Fail("its board cannot send the sound command " + std::to_string(step.value));
+                w.Byte(2);
+                w.Byte(step.value);
+                break;
+            case kShowLamp:
+                if (step.value < 0 || step.value >= board.lampColumns * 8)
+                    return Fail("its lamp " + std::to_string(step.value) + " is outside the board's lamp matrix");
+                w.Byte(3);
+                w.Byte(step.value / 8);
+                w.Byte(1 << (step.value % 8));
+                break;
+            case kShowWait:
+                w.Byte(4);
+                w.Byte(std::clamp(step.value, 1, 255));
+                break;
+            case kShowMemory:
+                if (!step.bytes || step.count < 1 || step.count > 255 || step.address > 0xFFFF)
+                    return Fail("a memory step of its show is empty or too long");
+                if (step.cpu != kShowMainCpu && !display.displayCpu)
+                    return Fail("its show writes a display board's memory, and its board has no display CPU");
+                w.Byte(step.cpu == kShowMainCpu ? 5 : 6);
+                w.Word(int(step.address));
+                w.Byte(step.count);
+                w.Bytes(step.bytes, size_t(step.count));
+                break;
+            case kShowSolenoid: {
+                uint8_t bank = 0, mask = 0;
+                if (!board.solenoid(step.value + 1, &bank, &mask))
+                    return Fail("its board cannot hold the solenoid " + std::to_string(step.value + 1) + " on");
+                w.Byte(7);
+                w.Byte(bank);
+                w.Byte(mask);
+                break;
+            }
+            default:
+                return Fail("its show has a step of an unknown kind");
+            }
+        }
+        w.Byte(0);
+        return true;
+    }
+
+    bool Encode(std::vector<uint8_t>* out) {
+        const BoardGamePlaces& p = t.places;
+        board.display(&display);
+        if (!display.refusal.empty()) return Fail(display.refusal);
+        if (t.troughSwitches.empty() || t.troughSwitches.size() > 6)
+            return Fail("the program serves balls from a trough of 1 to 6 switches, the table has " +
+                        std::to_string(t.troughSwitches.size()));
+        const int scoreDigits = p.ScoreDigits ? p.ScoreDigits : 2 * p.ScoreBytes;
+        const int highDigits = p.HighScoreDigits ? p.HighScoreDigits : 2 * p.ScoreBytes;
+        if (!p.PlayerIndex || !p.Ball || p.HighScoreEntries < 1 || p.HighScoreEntries > 5 || !p.HighScores ||
+            scoreDigits < 2 || scoreDigits + p.ScoreTenths > 10 || highDigits < 2 ||
+            highDigits + p.HighScoreTenths > 10)
+            return Fail("its board's adapter does not tell every place of the game");
+
+        Writer w;
+        w.lowFirst = true;
+        w.Byte('G');
+        w.Byte('D');
+        w.Byte(kDataVersion);
+        w.Byte((p.PlayersAsStored ? kFlagStored : 0) | (t.freePlay ? kFlagFree : 0) | board.flags());
+        w.Byte(std::clamp(t.ballsPerGame, 1, 9));
+        w.Byte(int(t.troughSwitches.size()));
+        if (!Switches(w, board.switchColumns)) return false;
+        SwitchMasks(w, 12);
+        FreeLamps(w, 16, board.boardLamps(display));
+        uint8_t bank = 0, mask = 0;
+        if (!board.solenoid(t.ejectSolenoid, &bank, &mask))
+            return Fail("the program cannot drive the trough eject solenoid (matrix " +
+                        std::to_string(t.ejectSolenoid) + ") on its board");
+        w.Byte(bank);
+        w.Byte(mask);
+        w.Bytes(display.board, 4);
+        for (int command : board.defaultSounds) w.Byte(command);
+        w.Bytes(display.columnOf, 16);
+        const size_t fontAt = w.bytes.size();
+        w.Word(0);
+        const size_t scenesAt = w.bytes.size();
+        for (int i = 0; i < 3; ++i) w.Word(0);
+        for (int k = 0; k < 4; ++k) w.Word(p.ScoreAt[1] ? p.ScoreAt[k] : p.Scores + k * p.ScoreBytes);
+        w.Word(p.HighScores);
+        w.Word(p.HighScoreInitials);
+        w.Word(p.PlayerIndex);
+        w.Word(p.Ball);
+        w.Word(p.Players ? p.Players : 0xFFFF);
+        w.Word(p.MaxBalls ? p.MaxBalls : 0xFFFF);
+        w.Byte(p.ScoreCode | (p.ScoreTenths ? 0x80 : 0));
+        w.Byte(scoreDigits);
+        w.Byte(p.HighScoreCode | (p.HighScoreTenths ? 0x80 : 0));
+        w.Byte(highDigits);
+        w.Byte(p.HighScoreEntries);
+        w.Byte(p.HighScoreStep ? p.HighScoreStep : p.ScoreBytes);
+        w.Byte(!p.HighScoreInitials ? 0 : p.InitialsNibbles ? 3 : p.InitialsCode ? 2 : 1);
+        w.Byte(p.InitialsStep ? p.InitialsStep : 3);
+        w.Byte(p.BallAscii);
+        w.Byte(p.PlayerBase);
+        w.Byte(p.NoGame);
+        w.Byte(display.scoreEnd);
+        w.Byte(display.scoreDigits);
+
+        // The glyphs of row 0, then those of row 1.
+        w.WordAt(fontAt, int(w.bytes.size()));
+        for (int row = 0; row < 2; ++row)
+            for (int g = 0; g < kGlyphs; ++g) {
+                uint8_t cell[8] = {};
+                display.cell(g, row, cell);
+                w.Bytes(cell, size_t(board.cellBytes));
             }
         for (int kind = 0; kind < 3; ++kind) {
             if (!t.shows[kind]) continue;
@@ -394,7 +778,6 @@ int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error
     if (!EmuSetup_RunFamilySetup(t.tableId)) return fail("no board family sets its machine up");
     if (!EmuSetup_GamePlaces(t.tableId, &t.places))
         return fail("its board family does not tell where it keeps its game");
-    std::memcpy(t.switchPolarity, EmuHW.SwitchPolarity, sizeof t.switchPolarity);
 
     // The start button as the board presses it, and the switches the machine's set-up closes.
     using rom_game_data::ChangedSwitches;
@@ -405,6 +788,8 @@ int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error
         t.startSwitch = start.empty() ? 0 : start.front();
     }
     if (EmuHW.GameInit) t.quietSwitches = ChangedSwitches([] { EmuHW.GameInit(); });
+    // The polarity of the switches, as the set-up and the machine's own set-up leave it.
+    std::memcpy(t.switchPolarity, EmuHW.SwitchPolarity, sizeof t.switchPolarity);
 
     t.tiltSwitch = table.mTiltSwitch > 0 ? Emu_SwitchToMatrix(table.mTiltSwitch) : 0;
     for (int i = 0; i < table.mTroughSwitchCount && i < kPBTroughSwitches; ++i) {
@@ -438,7 +823,7 @@ int NoProgram(const char* className, int tableId, std::string* error) {
 
 // The data block of the 6800 program (game6800.inc) for the table's board.
 bool Encode6800(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error) {
-    Encoder encoder{table, *Board6800Of(table.family), error};
+    Encoder encoder{{table, error}, *Board6800Of(table.family)};
     return encoder.Encode(bytes);
 }
 
@@ -448,7 +833,16 @@ struct FamilyEncoder {
     EmuFamily family;
     bool (*encode)(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error);
 };
-constexpr FamilyEncoder kEncoders[] = {{EmuFamily::Sys11, Encode6800}};
+// The data block of the 6502 program (game6502.inc) for the table's board.
+bool Encode6502(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error) {
+    Encoder6502 encoder{{table, error}, *Board6502Of(table.family), {}};
+    return encoder.Encode(bytes);
+}
+
+constexpr FamilyEncoder kEncoders[] = {{EmuFamily::Sys11, Encode6800},
+                                       {EmuFamily::GSys80, Encode6502},
+                                       {EmuFamily::GSys3, Encode6502},
+                                       {EmuFamily::AlvinG, Encode6502}};
 
 const FamilyEncoder* EncoderOf(EmuFamily family) {
     for (const FamilyEncoder& e : kEncoders)

@@ -31,6 +31,14 @@
 //      of row 1) and of the scenes of the
 //      tilt, the game over and the initials (0: none). A scene's steps: 1 row image, 2 path byte,
 //      3 column mask, 4 frames, 5 address count bytes, 0 the end.
+//
+// The data block of the 6502 program (System 80, System 3, Alvin G; tests/fixtures/roms/
+// game6502.inc holds the layout's offsets; words lowest byte first): the same facts with twelve
+// switch columns and sixteen lamp columns, the board's display bytes, the places of each player's
+// score, the codes the places hold (BoardGamePlaces: packed BCD either way round, ASCII or a digit
+// a byte, a tenth of the score), the high-score entries' count and step, the initials' code and
+// the player byte's base and no-game value; a scene may also write the display board's memory (6)
+// and hold a solenoid on (7).
 
 #include "boards/BoardCommon.h"
 #include "boards/EmuTableSetup.h"

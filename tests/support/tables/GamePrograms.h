@@ -1,11 +1,13 @@
 #pragma once
 
 // Our game programs of the board families, which the ROM table classes play on their real
-// boards: the 6800 program of tests/fixtures/roms/game6800.inc with each board's own file
-// (sys11_game.asm, ...), assembled by the build (tests/CMakeLists.txt, PB_GAME_PROGRAMS), and the
-// WPC game ROM of WpcGameRom.h. A program that reads a data file takes the table's, made by
-// tools/romgamedata from the loaded class and its definition; the table's ROM images are then cut
-// from the program's image as the board's set-up wants them.
+// boards: the 6800 program of tests/fixtures/roms/game6800.inc and the 6502 program of
+// game6502.inc, each with a board's own file (sys11_game.asm, gsys80_game.s, ...; the dot-matrix
+// display boards of System 3 and Alvin G run display programs of ours), assembled by the build
+// (tests/CMakeLists.txt, PB_GAME_PROGRAMS), and the WPC game ROM of WpcGameRom.h. A program that
+// reads a data file takes the table's, made by tools/romgamedata from the loaded class and its
+// definition; the table's ROM images are then cut from the program's image as the board's set-up
+// wants them.
 //
 // A family with no entry here has no program yet: its classes play their smoke runs on the
 // timeline and are listed as pending.
@@ -34,6 +36,11 @@ const GameProgram* GameProgram_Of(EmuFamily family);
 // address space, else the plain image), without a data file; empty (with the reason) when it is
 // missing.
 const std::vector<uint8_t>& GameProgram_Image(const GameProgram& program, std::string* error);
+
+// A program the build assembled (tests/fixtures/roms/<name>: a game program, or the program of a
+// display board, which is the same for every table), as GameProgram_Image reads it; empty (with
+// the reason) when it is missing.
+const std::vector<uint8_t>& GameProgram_File(const char* name, std::string* error);
 
 // The families of all our board families' tables, in the order of EmuFamily (Wpc to AlvinG), and
 // a family's name in the pending notes ("System 11").

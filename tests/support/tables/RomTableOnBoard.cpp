@@ -104,6 +104,7 @@ void OnBoardTest::RunSmoke() {
     run.aside = c.aside;
     run.standIn = c.standIn;
     run.onBoard = pending.empty();
+    ejectSolenoid = c.ejectSolenoid ? c.ejectSolenoid : 1;
     PlaySmoke(run, made);
     if (HasFailure() || pending.empty()) return;
     GTEST_SKIP() << pending << "; the class played its 600 frames on the timeline";
@@ -122,6 +123,7 @@ int OnBoardRig::ScoringSwitch() const {
 int OnBoardRig::LoadOnBoard(CPBTable* made, const Case& c, int trough, int perGame) {
     balls = trough;
     ballsPerGame = perGame;
+    ejectSolenoid = c.ejectSolenoid ? c.ejectSolenoid : 1;
     onBoard = true;
     if (c.resources) extraResources = c.resources();
     PBObjects_Register();
@@ -169,10 +171,10 @@ void OnBoardTest::RunStates() {
     }
     ASSERT_EQ(LoadOnBoard(made, c, 2, 1), 1) << mTrace.Text();
     CPBRomTable* t = T();
-    RomStateShow show;
-    const bool tilt = t->StateShow(kRomStateTilt, &show) != 0;
-    const bool initials = t->StateShow(kRomStateInitials, &show) != 0;
-    const bool over = t->StateShow(kRomStateGameOver, &show) != 0;
+    RomStateShow shows[3];
+    const bool tilt = t->StateShow(kRomStateTilt, &shows[kRomStateTilt]) != 0;
+    const bool initials = t->StateShow(kRomStateInitials, &shows[kRomStateInitials]) != 0;
+    const bool over = t->StateShow(kRomStateGameOver, &shows[kRomStateGameOver]) != 0;
 
     // A game of one player: the machine takes the start and serves a ball.
     gNumPlayers = 1;
@@ -189,21 +191,31 @@ void OnBoardTest::RunStates() {
 
     if (tilt) {
         Hit(t->mTiltSwitch);
-        EXPECT_TRUE(FramesUntil([] { return gTilted != 0; }, 60)) << "the follower did not see the tilt";
+        EXPECT_TRUE(FramesUntil([] { return gTilted != 0; }, 60 + ShowWaits(shows[kRomStateTilt])))
+            << "the follower did not see the tilt";
     }
     DrainBall();
     // The score beats the empty high scores: the machine asks for initials.
     if (initials) {
-        EXPECT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; }, 300))
+        EXPECT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; },
+                                300 + ShowWaits(shows[kRomStateInitials])))
             << "the follower did not see the initials entry";
     }
-    EnterInitials();
-    if (over) ExpectGameOverOnce(60);
+    // A machine that keeps no initials asks for none (a start press would add a player).
+    if (initials || gameTable.places.HighScoreInitials) EnterInitials();
+    if (over) ExpectGameOverOnce(60, ShowWaits(shows[kRomStateGameOver]));
 }
 
-void OnBoardRig::ExpectGameOverOnce(int settleFrames) {
-    EXPECT_TRUE(
-        FramesUntil([this] { return mTable->mGameState == kPBGameNone && EmuHW.MachineGameOver; }, 300))
+int OnBoardRig::ShowWaits(const RomStateShow& show) {
+    int frames = 0;
+    for (int i = 0; i < show.count; ++i)
+        if (show.steps[i].kind == kShowWait) frames += show.steps[i].value;
+    return frames;
+}
+
+void OnBoardRig::ExpectGameOverOnce(int settleFrames, int showFrames) {
+    EXPECT_TRUE(FramesUntil([this] { return mTable->mGameState == kPBGameNone && EmuHW.MachineGameOver; },
+                            300 + showFrames))
         << "the follower did not see the game over";
     for (int f = 0; f < settleFrames; ++f) {
         Frames(1);
@@ -227,6 +239,8 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
     const PBHighScoreRecord& saved = CPBSaveData::Image()->highScores[id];
     ASSERT_EQ(LoadOnBoard(made, c, 3, 3), 1) << mTrace.Text();
     CPBRomTable* t = T();
+    RomStateShow tilt;
+    t->StateShow(kRomStateTilt, &tilt);
 
     // The machine holds the saved high scores and plays its attract mode.
     EXPECT_EQ(EMUIO.HighScores[0].Value(), 500000u);
@@ -241,7 +255,8 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
         60))
         << "the attract mode lights lamps";
     EXPECT_FALSE(FlippersEnabled()) << "the flipper relay is off in attract mode";
-    EXPECT_EQ(EMUIO.CurrentPlayer, 0);
+    // (An adapter that keeps the last player it read may have read one before the machine booted.)
+    if (!gameTable.places.KeepsLastPlayer) EXPECT_EQ(EMUIO.CurrentPlayer, 0);
 
     gNumPlayers = 1;
     gGameMode = 1;
@@ -258,22 +273,30 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
             FramesUntil([&] { return t->CountBallsInPlay() == 1 && EMUIO.PlayerBall[0] == ball; }, 240))
             << "ball " << ball << " was served";
         EXPECT_EQ(EMUIO.CurrentPlayer, 1);
-        EXPECT_EQ(EmuHW.GetMaxBalls ? EmuHW.GetMaxBalls() : 0, 3);
-        EXPECT_EQ(EmuHW.GetNumPlayers ? EmuHW.GetNumPlayers() : 0, 1);
+        // An adapter that reads no balls per game or players answers 0.
+        const int maxBalls = EmuHW.GetMaxBalls ? EmuHW.GetMaxBalls() : 0;
+        const int players = EmuHW.GetNumPlayers ? EmuHW.GetNumPlayers() : 0;
+        EXPECT_TRUE(maxBalls == 3 || (maxBalls == 0 && !gameTable.places.MaxBalls)) << maxBalls;
+        EXPECT_TRUE(players == 1 || (players == 0 && !gameTable.places.Players)) << players;
         EXPECT_TRUE(FlippersEnabled()) << "the flipper relay is on while ball " << ball << " is played";
         EXPECT_EQ(gTilted, 0) << "ball " << ball;
         for (int i = 0; i < hits[ball]; ++i) Hit(target);
         expected += 1000u * uint64_t(hits[ball]);
         if (ball == 2) {
             Hit(t->mTiltSwitch);
-            EXPECT_TRUE(FramesUntil([] { return gTilted != 0; }, 60)) << "the follower did not see the tilt";
-            EXPECT_FALSE(FlippersEnabled()) << "the tilt turns the flipper relay off";
+            EXPECT_TRUE(FramesUntil([] { return gTilted != 0; }, 60 + ShowWaits(tilt)))
+                << "the follower did not see the tilt";
+            // (Boards keep the flippers a few frames after the relay drops.)
+            EXPECT_TRUE(FramesUntil([] { return !FlippersEnabled(); }, 15))
+                << "the tilt turns the flipper relay off";
             Hit(target);
         }
         EXPECT_EQ(EMUIO.PlayerScores[0].Value(), expected) << "ball " << ball;
         // (A tilted ball shows the tilt.)
         if (showsScore && ball != 2) {
-            EXPECT_TRUE(showsScore(expected)) << "the display shows the score " << expected;
+            // (A display board that takes its characters one by one shows them a few frames later.)
+            EXPECT_TRUE(FramesUntil([&] { return showsScore(expected); }, 10))
+                << "the display shows the score " << expected;
         }
         DrainBall();
         expected += 1000u * uint64_t(hits[ball]); // the bonus
@@ -291,10 +314,12 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
     EnterInitials(3);
 
     // The machine's game over ends the game once; the front end shows the high scores.
-    ExpectGameOverOnce(120);
+    RomStateShow over;
+    t->StateShow(kRomStateGameOver, &over);
+    ExpectGameOverOnce(120, ShowWaits(over));
     EXPECT_EQ(EmuHW.MachineGameOver, 1);
     EXPECT_EQ(gGameStarted, 0);
-    EXPECT_EQ(EMUIO.CurrentPlayer, 0);
+    if (!gameTable.places.KeepsLastPlayer) EXPECT_EQ(EMUIO.CurrentPlayer, 0);
     EXPECT_FALSE(FlippersEnabled()) << "the flipper relay is off after the game";
     EXPECT_EQ(gTableMenuStub.requested, kMenuHighScores);
     // A machine whose grand champion slot takes high score 1 gives it back as the grand champion.

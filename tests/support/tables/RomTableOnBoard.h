@@ -51,6 +51,8 @@ struct Case {
     // The machine's stand-in on the timeline, while the family has no program: each frame within
     // the machine's step (the run itself fires the trough's eject solenoid now and then).
     void (*standIn)(CPBTable& table, int frame, int ballsOnTable) = nullptr;
+    // The trough's eject solenoid of the class's definition (0: the rig's, 1).
+    int ejectSolenoid = 0;
 };
 inline void PrintTo(const Case& c, std::ostream* os) {
     *os << (c.className ? c.className : "(none)");
@@ -107,9 +109,11 @@ protected:
         mGameEnds += mGameRunning && !gGameRunning;
         mGameRunning = gGameRunning;
     }
-    // The follower sees the machine's game over: the table's game ends, and only once in the
-    // frames that follow.
-    void ExpectGameOverOnce(int settleFrames);
+    // The follower sees the machine's game over (within 300 frames and those the show waits):
+    // the table's game ends, and only once in the frames that follow.
+    void ExpectGameOverOnce(int settleFrames, int showFrames = 0);
+    // The frames a show waits in all.
+    static int ShowWaits(const RomStateShow& show);
     // Loads the class on its board with our game program of its family; balls in the trough and
     // per game. 1 when loaded and the machine has booted.
     int LoadOnBoard(CPBTable* made, const Case& c, int trough, int perGame);

@@ -263,4 +263,8 @@ TEST_F(OtherFullGame, System11PlaysAWholeGameThroughRossendrel) {
     PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableRossendrel"), Sys11ShowsScore);
 }
 
+TEST_F(OtherFullGame, AlvinGPlaysAWholeGameThroughFoxendale) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableFoxendale"), nullptr);
+}
+
 } // namespace other_on_board
