@@ -213,6 +213,14 @@ struct EncoderBase {
         return true;
     }
 
+    // The programs serve balls from a trough of 1 to 6 switches.
+    bool TroughFits() {
+        if (t.troughSwitches.empty() || t.troughSwitches.size() > 6)
+            return Fail("the program serves balls from a trough of 1 to 6 switches, the table has " +
+                        std::to_string(t.troughSwitches.size()));
+        return true;
+    }
+
     // The start, tilt, coin and trough switches (the trough's six places).
     bool Switches(Writer& w, int columns) {
         if (!Switch(w, t.startSwitch, "start", columns) || !Switch(w, t.tiltSwitch, "tilt", columns) ||
@@ -246,6 +254,39 @@ struct EncoderBase {
                 if (t.show[kind].steps[i].kind == kShowLamp) take(t.show[kind].steps[i].value);
         for (int lamp : taken) take(lamp);
         for (int c = 0; c < columns; ++c) w.Byte(free[c]);
+    }
+
+    // The steps of a show that both programs write alike: a lamp (3 column mask), a wait (4
+    // frames) and a memory write (5 the main CPU's, 6 the display board's: address, count, bytes).
+    // *done false for a step of another kind.
+    bool SharedStep(Writer& w, const RomShowStep& step, int lampColumns, bool displayCpu, bool* done) {
+        *done = true;
+        switch (step.kind) {
+        case kShowLamp:
+            if (step.value < 0 || step.value >= lampColumns * 8)
+                return Fail("its lamp " + std::to_string(step.value) + " is outside the board's lamp matrix");
+            w.Byte(3);
+            w.Byte(step.value / 8);
+            w.Byte(1 << (step.value % 8));
+            return true;
+        case kShowWait:
+            w.Byte(4);
+            w.Byte(std::clamp(step.value, 1, 255));
+            return true;
+        case kShowMemory:
+            if (!step.bytes || step.count < 1 || step.count > 255 || step.address > 0xFFFF)
+                return Fail("a memory step of its show is empty or too long");
+            if (step.cpu != kShowMainCpu && !displayCpu)
+                return Fail("its show writes a display board's memory, and its board has no display CPU");
+            w.Byte(step.cpu == kShowMainCpu ? 5 : 6);
+            w.Word(int(step.address));
+            w.Byte(step.count);
+            w.Bytes(step.bytes, size_t(step.count));
+            return true;
+        default:
+            *done = false;
+            return true;
+        }
     }
 };
 
@@ -284,6 +325,9 @@ struct Encoder : EncoderBase {
     bool Scene(Writer& w, const RomStateShow& show) {
         for (int i = 0; i < show.count; ++i) {
             const RomShowStep& step = show.steps[i];
+            bool done = false;
+            if (!SharedStep(w, step, board.lampColumns, false, &done)) return false;
+            if (done) continue;
             switch (step.kind) {
             case kShowRow:
                 if (step.row > 1 || !step.codes || step.count < 0 || step.count > 20)
@@ -301,28 +345,6 @@ struct Encoder : EncoderBase {
                 w.Byte(byte);
                 break;
             }
-            case kShowLamp:
-                if (step.value < 0 || step.value >= board.lampColumns * 8)
-                    return Fail("its lamp " + std::to_string(step.value) +
-                                " is outside the board's lamp matrix");
-                w.Byte(3);
-                w.Byte(step.value / 8);
-                w.Byte(1 << (step.value % 8));
-                break;
-            case kShowWait:
-                w.Byte(4);
-                w.Byte(std::clamp(step.value, 1, 255));
-                break;
-            case kShowMemory:
-                if (!step.bytes || step.count < 1 || step.count > 255 || step.address > 0xFFFF)
-                    return Fail("a memory step of its show is empty or too long");
-                if (step.cpu != kShowMainCpu)
-                    return Fail("its show writes a display board's memory, and its board has no display CPU");
-                w.Byte(5);
-                w.Word(int(step.address));
-                w.Byte(step.count);
-                for (int k = 0; k < step.count; ++k) w.Byte(step.bytes[k]);
-                break;
             case kShowSolenoid:
                 return Fail("its show holds a solenoid on, which the 6800 program does not");
             default:
@@ -335,9 +357,7 @@ struct Encoder : EncoderBase {
 
     bool Encode(std::vector<uint8_t>* out) {
         const BoardGamePlaces& p = t.places;
-        if (t.troughSwitches.empty() || t.troughSwitches.size() > 6)
-            return Fail("the program serves balls from a trough of 1 to 6 switches, the table has " +
-                        std::to_string(t.troughSwitches.size()));
+        if (!TroughFits()) return false;
         if (!p.Scores || !p.PlayerIndex || !p.Ball || !p.Players || !p.MaxBalls || !p.HighScores ||
             !p.HighScoreInitials || p.ScoreBytes < 2 || p.ScoreBytes > 8)
             return Fail("its board's adapter does not tell every place of the game");
@@ -610,6 +630,9 @@ struct Encoder6502 : EncoderBase {
     bool Scene(Writer& w, const RomStateShow& show) {
         for (int i = 0; i < show.count; ++i) {
             const RomShowStep& step = show.steps[i];
+            bool done = false;
+            if (!SharedStep(w, step, board.lampColumns, display.displayCpu, &done)) return false;
+            if (done) continue;
             switch (step.kind) {
             case kShowRow: {
                 if (step.row > 1 || !step.codes || step.count < 0 || step.count > 20)
@@ -627,27 +650,6 @@ struct Encoder6502 : EncoderBase {
                     return Fail("its board cannot send the sound command " + std::to_string(step.value));
                 w.Byte(2);
                 w.Byte(step.value);
-                break;
-            case kShowLamp:
-                if (step.value < 0 || step.value >= board.lampColumns * 8)
-                    return Fail("its lamp " + std::to_string(step.value) + " is outside the board's lamp matrix");
-                w.Byte(3);
-                w.Byte(step.value / 8);
-                w.Byte(1 << (step.value % 8));
-                break;
-            case kShowWait:
-                w.Byte(4);
-                w.Byte(std::clamp(step.value, 1, 255));
-                break;
-            case kShowMemory:
-                if (!step.bytes || step.count < 1 || step.count > 255 || step.address > 0xFFFF)
-                    return Fail("a memory step of its show is empty or too long");
-                if (step.cpu != kShowMainCpu && !display.displayCpu)
-                    return Fail("its show writes a display board's memory, and its board has no display CPU");
-                w.Byte(step.cpu == kShowMainCpu ? 5 : 6);
-                w.Word(int(step.address));
-                w.Byte(step.count);
-                w.Bytes(step.bytes, size_t(step.count));
                 break;
             case kShowSolenoid: {
                 uint8_t bank = 0, mask = 0;
@@ -670,9 +672,7 @@ struct Encoder6502 : EncoderBase {
         const BoardGamePlaces& p = t.places;
         board.display(&display);
         if (!display.refusal.empty()) return Fail(display.refusal);
-        if (t.troughSwitches.empty() || t.troughSwitches.size() > 6)
-            return Fail("the program serves balls from a trough of 1 to 6 switches, the table has " +
-                        std::to_string(t.troughSwitches.size()));
+        if (!TroughFits()) return false;
         const int scoreDigits = p.ScoreDigits ? p.ScoreDigits : 2 * p.ScoreBytes;
         const int highDigits = p.HighScoreDigits ? p.HighScoreDigits : 2 * p.ScoreBytes;
         if (!p.PlayerIndex || !p.Ball || p.HighScoreEntries < 1 || p.HighScoreEntries > 5 || !p.HighScores ||
