@@ -13,6 +13,7 @@
 
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/GottliebTable.h"
+#include "tables/common/WpcTable.h"
 
 namespace gottlieb_on_board {
 
@@ -144,11 +145,12 @@ ROM_TABLES_ON_BOARD(GottliebOnBoard, kCases, OfGottlieb)
 
 class GottliebFullGame : public rom_table_on_board::OnBoardRig {};
 
-// Row 0 of the System 80B display shows the score's digits (commas aside) after a blank.
-bool Sys80bShowsScore(uint64_t score) {
+// Row 0 of the display shows the score's digits after a blank, each character in its segments
+// (pattern) as far as mask reaches.
+bool RowShowsScore(uint64_t score, uint16_t (*pattern)(char), uint16_t mask) {
     const std::string digits = std::to_string(score);
-    auto shows = [](int position, char c) {
-        return (EMUIO.AlphaSegments[position][0] & 0x7F7F) == (GSys80_CharacterPattern(uint8_t(c)) & 0x7F7F);
+    auto shows = [&](int position, char c) {
+        return (EMUIO.AlphaSegments[position][0] & mask) == (pattern(c) & mask);
     };
     for (int first = 0; first + int(digits.size()) <= EMU_ALPHA_POSITIONS; ++first) {
         if (first > 0 && !shows(first - 1, ' ')) continue;
@@ -159,12 +161,32 @@ bool Sys80bShowsScore(uint64_t score) {
     return false;
 }
 
+// System 80B: its characters, commas aside.
+bool Sys80bShowsScore(uint64_t score) {
+    return RowShowsScore(
+        score, [](char c) { return GSys80_CharacterPattern(uint8_t(c)); }, 0x7F7F);
+}
+
+// System 3: the alphanumeric segments in the board's own order.
+bool Sys3ShowsScore(uint64_t score) {
+    return RowShowsScore(
+        score,
+        [](char c) {
+            uint16_t code = 0;
+            for (int b = 0; b < 16; ++b)
+                if (WpcAlpha_Segments(c) & (1u << kGottliebSys3SegmentMap[b]))
+                    code = uint16_t(code | (1u << b));
+            return code;
+        },
+        0xFFFF);
+}
+
 TEST_F(GottliebFullGame, System80PlaysAWholeGameThroughBrackenfold) {
     PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableBrackenfold"), Sys80bShowsScore);
 }
 
 TEST_F(GottliebFullGame, System3PlaysAWholeGameThroughHeskarra) {
-    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableHeskarra"), nullptr);
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableHeskarra"), Sys3ShowsScore);
 }
 
 } // namespace gottlieb_on_board
