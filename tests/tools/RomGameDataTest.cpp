@@ -1,6 +1,6 @@
 // The data file of our game program for a ROM table class (tools/romgamedata): its layout for a
-// System 11 table, what the board cannot do refused with its reason, the program's room for it,
-// and the command-line tool writing the same bytes as the library.
+// System 11 table, what the board cannot do refused with its reason (System 11 and System 80),
+// the program's room for it, and the command-line tool writing the same bytes as the library.
 
 #include "RomGameData.h"
 
@@ -42,9 +42,16 @@ constexpr OtherBoardTableProfile kProbeProfile = {
     .detector = kDetectSegments,
 };
 
+// The same of table 37 (a System 80 machine of numeric displays).
+constexpr OtherBoardTableProfile kProbe80Profile = {
+    .rom = {.className = "CPBTableProbe", .tableId = 37},
+    .detector = kDetectSegments,
+};
+
 class ProbeTable : public CPBOtherBoardTable {
 public:
-    ProbeTable() : CPBOtherBoardTable(kProbeProfile) {}
+    explicit ProbeTable(const OtherBoardTableProfile& profile = kProbeProfile)
+        : CPBOtherBoardTable(profile) {}
     int StateShow(int kind, RomStateShow* show) const override {
         if (kind < 0 || kind > 2 || !gShown[kind]) return 0;
         *show = gShows[kind];
@@ -162,6 +169,7 @@ TEST_F(RomGameDataTest, WhatTheBoardCannotDoIsRefusedWithItsReason) {
         std::string definition;
         RomStateShow show;
         const char* reason;
+        bool sys80 = false; // the probe of table 37
     };
     const Refusal refusals[] = {
         {"a code where the display shows nothing", Definition(101), RomStateShow{}.Row(0, kAtSeven, 8),
@@ -173,14 +181,24 @@ TEST_F(RomGameDataTest, WhatTheBoardCannotDoIsRefusedWithItsReason) {
          "cannot drive the trough eject solenoid (matrix 20)"},
         {"no trough", Definition(101, "Balls, 2, 3, 1, 0, 0, 0, 0, 0, 0, 4000, 1\n", ""), RomStateShow{},
          "trough of 1 to 6 switches"},
+        {"a solenoid held on by the 6800 program", Definition(101), RomStateShow{}.Solenoid(29),
+         "holds a solenoid on"},
+        {"a display CPU's memory on a board without one", Definition(101),
+         RomStateShow{}.Text(0x40, "TILT", kShowDisplayCpu), "has no display CPU"},
+        // System 80 (table 37): numeric displays, one solenoid of 1 to 9 at a time.
+        {"segment rows on numeric displays", Definition(37), RomStateShow{}.Row(0, kTilt, 4),
+         "shows no rows of segments", true},
+        {"a System 80 eject solenoid beyond the nine",
+         Definition(37, "Balls, 2, 3, 12, 0, 0, 0, 0, 0, 0, 4000, 1\n"), RomStateShow{},
+         "cannot drive the trough eject solenoid (matrix 12)", true},
     };
     for (const Refusal& r : refusals) {
         gShown[kRomStateTilt] = true;
         gShows[kRomStateTilt] = r.show;
         Drop();
-        EXPECT_FALSE(Make(r.definition)) << r.what;
+        EXPECT_FALSE(Make(r.definition, r.sys80 ? new ProbeTable(kProbe80Profile) : nullptr)) << r.what;
         EXPECT_NE(mError.find(r.reason), std::string::npos) << r.what << ": " << mError;
-        EXPECT_NE(mError.find("CPBTableProbe (table 101)"), std::string::npos) << mError;
+        EXPECT_NE(mError.find("CPBTableProbe (table "), std::string::npos) << mError;
     }
 
     // A class of a board whose program takes no data file.
