@@ -1,6 +1,7 @@
 #include "support/tables/RomTableOnBoard.h"
 
 #include "emu/core/EmuHW.h"
+#include "emu/core/EmuSwitches.h"
 #include "emu/core/SoundCommands.h"
 #include "table/CPBSaveData.h"
 #include "table/CabinetButtons.h"
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 namespace rom_table_on_board {
 
@@ -330,6 +333,53 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
         EXPECT_EQ(saved.entries[i].score, after[i]) << "saved entry " << i;
         EXPECT_EQ(std::string(saved.entries[i].initials, 3), afterInitials[i]) << "saved entry " << i;
     }
+}
+
+// The font of our dot-matrix display programs (tests/fixtures/roms/dmdfont.inc): blank, 0-9 and
+// A-Z, eight bytes a glyph from its top dot row, bit 7 the leftmost dot.
+namespace {
+
+const std::vector<uint8_t>& DmdFont() {
+    static const std::vector<uint8_t> font = [] {
+        std::vector<uint8_t> bytes;
+        std::ifstream in(PB_SOURCE_DIR "/tests/fixtures/roms/dmdfont.inc");
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t at = line.find_first_not_of(" \t");
+            if (at == std::string::npos || line.compare(at, 5, ".byte") != 0) continue;
+            std::stringstream values(line.substr(at + 5, line.find(';') - at - 5));
+            std::string value;
+            while (std::getline(values, value, ',')) bytes.push_back(uint8_t(std::stoi(value)));
+        }
+        return bytes;
+    }();
+    return font;
+}
+
+} // namespace
+
+bool DmdShowsScore(uint64_t score) {
+    const std::vector<uint8_t>& font = DmdFont();
+    if (font.size() < 37 * 8) return false;
+    auto shows = [&](int cell, char c) {
+        const int glyph = c == ' ' ? 0 : c - '0' + 1;
+        for (int y = 0; y < 7; ++y) {
+            const int group = (4 + y) * 16 + cell;
+            // Every dot of the glyph at full shade, no other (the shades' bit 0 is the leftmost dot).
+            const uint8_t dots = Emu_ReverseBits8(font[size_t(glyph * 8 + y)]);
+            for (int plane = 0; plane < 3; ++plane)
+                if (EMUIO.DmdShades[3 * group + plane] != dots) return false;
+        }
+        return true;
+    };
+    const std::string digits = std::to_string(score);
+    for (int first = 0; first + int(digits.size()) <= 16; ++first) {
+        if (first > 0 && !shows(first - 1, ' ')) continue;
+        size_t i = 0;
+        while (i < digits.size() && shows(first + int(i), digits[i])) ++i;
+        if (i == digits.size()) return true;
+    }
+    return false;
 }
 
 } // namespace rom_table_on_board

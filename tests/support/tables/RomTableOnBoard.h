@@ -157,6 +157,10 @@ protected:
 // The fixture of the test that checks the cases against the registry.
 class OnBoardCases : public rom_table_smoke::SmokeTest<CPBRomTable> {};
 
+// Text row 0 of our dot-matrix display programs (gsys3_dmd_game.s, alving_dmd_game.a51: dot rows
+// 4 to 10, a glyph every eight dots) shows the score's digits after a blank, at full shade.
+bool DmdShowsScore(uint64_t score);
+
 } // namespace rom_table_on_board
 
 // The tests of a program's cases (an array of rom_table_on_board::Case): each case's smoke run

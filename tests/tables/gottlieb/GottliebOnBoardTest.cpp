@@ -185,6 +185,10 @@ TEST_F(GottliebFullGame, System80PlaysAWholeGameThroughBrackenfold) {
     PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableBrackenfold"), Sys80bShowsScore);
 }
 
+TEST_F(GottliebFullGame, System3DotMatrixPlaysAWholeGameThroughPlimvarr) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTablePlimvarr"), rom_table_on_board::DmdShowsScore);
+}
+
 TEST_F(GottliebFullGame, System3PlaysAWholeGameThroughHeskarra) {
     PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableHeskarra"), Sys3ShowsScore);
 }

@@ -13,10 +13,7 @@
 #include "tables/other/Salvington.h"
 
 #include "emu/core/EmuHW.h"
-#include "emu/core/EmuSwitches.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -271,53 +268,8 @@ TEST_F(OtherFullGame, System11PlaysAWholeGameThroughRossendrel) {
     PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableRossendrel"), Sys11ShowsScore);
 }
 
-// The font of our dot-matrix display programs (tests/fixtures/roms/dmdfont.inc): blank, 0-9 and
-// A-Z, eight bytes a glyph from its top dot row, bit 7 the leftmost dot.
-const std::vector<uint8_t>& DmdFont() {
-    static const std::vector<uint8_t> font = [] {
-        std::vector<uint8_t> bytes;
-        std::ifstream in(PB_SOURCE_DIR "/tests/fixtures/roms/dmdfont.inc");
-        std::string line;
-        while (std::getline(in, line)) {
-            const size_t at = line.find_first_not_of(" \t");
-            if (at == std::string::npos || line.compare(at, 5, ".byte") != 0) continue;
-            std::stringstream values(line.substr(at + 5, line.find(';') - at - 5));
-            std::string value;
-            while (std::getline(values, value, ',')) bytes.push_back(uint8_t(std::stoi(value)));
-        }
-        return bytes;
-    }();
-    return font;
-}
-
-// Text row 0 of our Alvin G display program (dot rows 4 to 10, a glyph every eight dots) shows
-// the score's digits after a blank.
-bool AlvinGShowsScore(uint64_t score) {
-    const std::vector<uint8_t>& font = DmdFont();
-    if (font.size() < 37 * 8) return false;
-    auto shows = [&](int cell, char c) {
-        const int glyph = c == ' ' ? 0 : c - '0' + 1;
-        for (int y = 0; y < 7; ++y) {
-            const int group = (4 + y) * 16 + cell;
-            // Every dot of the glyph at full shade, no other (the shades' bit 0 is the leftmost dot).
-            const uint8_t dots = Emu_ReverseBits8(font[size_t(glyph * 8 + y)]);
-            for (int plane = 0; plane < 3; ++plane)
-                if (EMUIO.DmdShades[3 * group + plane] != dots) return false;
-        }
-        return true;
-    };
-    const std::string digits = std::to_string(score);
-    for (int first = 0; first + int(digits.size()) <= 16; ++first) {
-        if (first > 0 && !shows(first - 1, ' ')) continue;
-        size_t i = 0;
-        while (i < digits.size() && shows(first + int(i), digits[i])) ++i;
-        if (i == digits.size()) return true;
-    }
-    return false;
-}
-
 TEST_F(OtherFullGame, AlvinGPlaysAWholeGameThroughFoxendale) {
-    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableFoxendale"), AlvinGShowsScore);
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableFoxendale"), rom_table_on_board::DmdShowsScore);
 }
 
 } // namespace other_on_board
