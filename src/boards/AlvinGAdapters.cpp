@@ -75,8 +75,7 @@ int AlvinG_GamePlaces(int tableId, BoardGamePlaces* places) {
     places->Scores = row->PlayerScores;
     places->ScoreBytes = 5;
     places->PlayerIndex = row->Player;
-    places->PlayerBase = 1;
-    places->NoGame = 0;
+    places->PlayerFromOne = 1;
     places->Ball = row->Ball;
     places->HighScores = row->HighScores;
     places->HighScoreEntries = 5;

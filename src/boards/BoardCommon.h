@@ -27,17 +27,24 @@ enum : uint8_t {
 // the CPU's address space). A game program of ours for the board keeps its game there, as the
 // table's own ROM does; 0 marks a place the adapter does not read.
 struct BoardGamePlaces {
-    uint16_t Scores = 0;            // player 1's score; each next player's ScoreBytes further on
+    uint16_t Scores = 0;            // player 1's score; each next player's ScoreStride further on
     uint8_t ScoreBytes = 0;         // packed BCD, the last byte the two lowest digits
-    uint16_t PlayerIndex = 0;       // the current player as an index 0..3; any other value: no game
-    uint16_t Ball = 0;              // the current player's ball (the low four bits)
+    uint8_t ScoreStride = 0;        // bytes from one player's score to the next (0: ScoreBytes)
+    uint8_t ScoreInTens = 0;        // 1: a score is kept in tens (the display adds a fixed 0)
+    uint16_t PlayerIndex = 0;       // the current player: an index 0..3, any other value no game ...
+    uint8_t PlayerFromOne = 0;      // ... or (1) the player's number 1..4, 0 no game
+    uint16_t Ball = 0;              // the current player's ball (the low four bits); 0: not kept
     uint16_t Players = 0;           // players in the game ...
     uint8_t PlayersAsStored = 0;    // ... as the count itself (1) or as the count - 1 (0)
-    uint16_t MaxBalls = 0;          // balls per game
-    uint16_t HighScores = 0;        // four scores of ScoreBytes, the highest first ...
-    uint16_t HighScoreInitials = 0; // ... and their initials, three characters each
-    uint16_t Champion = 0;          // the grand champion's score ...
-    uint16_t ChampionInitials = 0;  // ... and initials
+    uint16_t MaxBalls = 0;          // balls per game; 0: not kept
+    uint16_t HighScores = 0;        // four scores of ScoreBytes, the highest first, HighScoreStride apart ...
+    uint8_t HighScoreStride = 0;    // (0: ScoreBytes)
+    uint16_t HighScoreInitials = 0; // ... and their initials, three characters each, InitialsStride apart
+    uint8_t InitialsStride = 0;     // (0: 3)
+    // The grand champion's slot that the machine fills with high score 1 (0: none, or a grand
+    // champion of its own that the game does not keep): score and initials.
+    uint16_t Champion = 0;
+    uint16_t ChampionInitials = 0;
     // Initials in the display's character code (0 blank, 1..10 "0".."9", 11..36 "A".."Z"), not ASCII.
     uint8_t InitialsCode = 0;
     uint8_t ChampionInitialsCode = 0;
@@ -48,20 +55,16 @@ struct BoardGamePlaces {
                                    // (when ScoreAt[1] is not 0; Scores is then ScoreAt[0])
     uint8_t ScoreCode = kPlaceBcd; // kPlace*
     uint8_t ScoreDigits = 0;       // digits a score's place holds (0: two a ScoreBytes byte)
-    uint8_t ScoreTenths = 0;       // 1: the place holds a tenth of the score (the adapter reads ten times it)
-    // Entries at HighScores from the best on, the grand champion's first where the machine keeps
-    // one among them (0: the four high scores above, the grand champion at Champion).
+    // Entries at HighScores from the best on, HighScoreStride apart, the grand champion's first
+    // where the machine keeps one among them (0: the four high scores above, the grand champion at
+    // Champion).
     uint8_t HighScoreEntries = 0;
-    uint8_t HighScoreStep = 0; // bytes from one entry's score to the next (0: ScoreBytes)
     uint8_t HighScoreCode = kPlaceBcd;
     uint8_t HighScoreDigits = 0;
-    uint8_t HighScoreTenths = 0;
-    uint8_t InitialsStep = 0;    // bytes from one entry's initials to the next (0: 3); with the
-                                 // entries, HighScoreInitials 0: the machine keeps no initials
+    uint8_t HighScoreInTens = 0; // 1: a high score is kept in tens (as ScoreInTens for the scores)
+    // With the entries, HighScoreInitials 0: the machine keeps no initials.
     uint8_t InitialsNibbles = 0; // 1: each character in two bytes of four bits (the high first)
     uint8_t BallAscii = 0;       // 1: the ball as an ASCII digit
-    uint8_t PlayerBase = 0;      // the player byte: the player's index + PlayerBase ...
-    uint8_t NoGame = 0xFF;       // ... and without a game
     uint8_t KeepsLastPlayer = 0; // 1: without a game the adapter leaves the last player it read
 };
 

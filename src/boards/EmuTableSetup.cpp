@@ -53,7 +53,7 @@ const FamilyCase kFamilies[] = {
      GSys3_RomSize,
      {44, 47, 48, 56, 77, 87, 97, 100, 110},
      GSys3_GamePlaces},
-    {EmuFamily::DataEast, DataEast_TableSetup, DataEast_RomSize, {41, 64, 80}},
+    {EmuFamily::DataEast, DataEast_TableSetup, DataEast_RomSize, {41, 64, 80}, DataEast_GamePlaces},
     {EmuFamily::AlvinG, AlvinG_TableSetup, AlvinG_RomSize, {98, 113}, AlvinG_GamePlaces},
 };
 

@@ -40,4 +40,5 @@ struct BoardGamePlaces;
 int Sys11_GamePlaces(int tableId, BoardGamePlaces* places);
 int GSys80_GamePlaces(int tableId, BoardGamePlaces* places);
 int GSys3_GamePlaces(int tableId, BoardGamePlaces* places);
+int DataEast_GamePlaces(int tableId, BoardGamePlaces* places);
 int AlvinG_GamePlaces(int tableId, BoardGamePlaces* places);

@@ -252,9 +252,9 @@ int GSys3_GamePlaces(int tableId, BoardGamePlaces* places) {
     places->MaxBalls = t.Balls;
     places->HighScores = t.Scores;
     places->HighScoreEntries = 5;
-    places->HighScoreStep = n;
+    places->HighScoreStride = n;
     places->HighScoreInitials = t.Initials;
-    places->InitialsStep = n;
+    places->InitialsStride = n;
     return 1;
 }
 

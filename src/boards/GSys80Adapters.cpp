@@ -373,12 +373,12 @@ int GSys80_GamePlaces(int tableId, BoardGamePlaces* places) {
         places->Players = 0xC0;
         places->HighScores = 0x18B7 + 6;
         places->HighScoreEntries = 5;
-        places->HighScoreStep = 13;
+        places->HighScoreStride = 13;
         places->HighScoreCode = kPlaceDigits;
         places->HighScoreDigits = 7;
-        places->HighScoreTenths = 1;
+        places->HighScoreInTens = 1;
         places->HighScoreInitials = 0x18B7;
-        places->InitialsStep = 13;
+        places->InitialsStride = 13;
         places->InitialsNibbles = 1;
     } else if (row->ReadGameStatus == GSys80Shared_ReadGameStatus ||
                row->ReadGameStatus == GSys80Table38_ReadGameStatus) {
@@ -388,7 +388,7 @@ int GSys80_GamePlaces(int tableId, BoardGamePlaces* places) {
         places->Scores = 0xD2;
         places->ScoreBytes = 3;
         places->ScoreCode = kPlaceBcdLowFirst;
-        places->ScoreTenths = tenths;
+        places->ScoreInTens = tenths;
         places->PlayerIndex = 0x9A;
         places->Ball = 0xE4;
         places->Players = 0x19;
@@ -396,7 +396,7 @@ int GSys80_GamePlaces(int tableId, BoardGamePlaces* places) {
         places->HighScoreEntries = 1;
         places->HighScoreCode = kPlaceDigitsLowFirst;
         places->HighScoreDigits = 6;
-        places->HighScoreTenths = tenths;
+        places->HighScoreInTens = tenths;
     } else {
         return 0;
     }

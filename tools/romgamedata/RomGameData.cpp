@@ -1,6 +1,7 @@
 #include "RomGameData.h"
 
 #include "boards/AlvinG.h"
+#include "boards/DataEast.h"
 #include "boards/GSys3.h"
 #include "boards/GSys80.h"
 #include "boards/Sys11Board.h"
@@ -9,6 +10,7 @@
 #include "engine/CSettingsFile.h"
 #include "table/CPBTable.h"
 #include "table/TableIdRules.h"
+#include "tables/common/DataEastPieces.h"
 #include "tables/common/GottliebTable.h"
 #include "tables/common/WpcTable.h"
 
@@ -56,10 +58,19 @@ template <class Action> std::vector<int> ChangedSwitches(Action action) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The 6800 program: what differs between its boards
+// Our game programs: what differs between their boards
 // ---------------------------------------------------------------------------------------------
 
-struct Board6800Program {
+// Where a show's memory step goes.
+enum MemoryStep : uint8_t {
+    kMemoryDirect, // the program writes the bytes into its own address space
+    // The bytes go with a display row (after its cells: address, count, bytes) to the display
+    // board's CPU, which writes them into its RAM while that screen is up; the row's cells show
+    // the state's words.
+    kMemoryInRow,
+};
+
+struct BoardProgram {
     int switchColumns;                  // of the switch matrix (8 rows each)
     int lampColumns;                    // of the lamp matrix
     int cellBytes;                      // display bytes of a position (a glyph)
@@ -74,7 +85,28 @@ struct Board6800Program {
     bool (*solenoid)(int matrix, uint8_t* bank, uint8_t* mask);
     // A sound command's path and byte; false when the board cannot send it.
     bool (*sound)(int command, uint8_t* path, uint8_t* byte);
+    MemoryStep memory = kMemoryDirect;
+    // The display bytes of glyph g (blank, 0-9, A-Z) at a row; null: the cell of its segments.
+    void (*glyph)(int g, int row, uint8_t* bytes) = nullptr;
+    // The board's own bytes (D_BOARD) for the table; null: none. false with the reason.
+    bool (*boardBytes)(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* why) = nullptr;
+    // The board's own part of the table's facts (a serve of its own, switches of its own work
+    // that never score); null: none.
+    void (*facts)(RomGameTable* table) = nullptr;
 };
+
+// The glyph of a segment code (blank, 0-9, A-Z); kGlyphs when none shows it.
+int GlyphOf(uint16_t code) {
+    for (int g = 0; g < kGlyphs; ++g)
+        if (WpcAlpha_Segments(GlyphChar(g)) == code) return g;
+    return kGlyphs;
+}
+
+// A switch as (column, mask); column $FF: none.
+void PutSwitch(std::vector<uint8_t>* bytes, int matrix) {
+    bytes->push_back(uint8_t(matrix > 0 ? (matrix - 1) / 8 : 0xFF));
+    bytes->push_back(uint8_t(matrix > 0 ? 1 << ((matrix - 1) % 8) : 0));
+}
 
 // ---- System 11 ----
 
@@ -105,21 +137,25 @@ void Sys11Cell(uint16_t code, int row, uint8_t* bytes) {
     bytes[1] = Sys11Wide() ? uint8_t(~high) : high;
 }
 
-void Sys11Shows(const uint8_t* image, int row, uint16_t* codes) {
-    const Sys11_BoardBlock block = Sys11_Block;
+// The codes a board's display update makes of a row's latches (`invert`: the bits the board's
+// latches hold inverted), the board and the display left as they were.
+template <class Block>
+void ShowThroughLatches(Block& board, uint8_t invert, const uint8_t* image, int row, uint16_t* codes) {
+    const Block block = board;
     uint16_t saved[EMU_ALPHA_POSITIONS][EMU_ALPHA_ROWS];
     std::memcpy(saved, EMUIO.AlphaSegments, sizeof saved);
-    std::memset(Sys11_Block.Latch, 0, sizeof Sys11_Block.Latch);
+    std::memset(board.Latch, 0, sizeof board.Latch);
     std::memset(EMUIO.AlphaSegments, 0, sizeof EMUIO.AlphaSegments);
     for (int s = 0; s < 16; ++s)
-        for (int k = 0; k < 2; ++k) {
-            const uint8_t written = image[2 * s + k];
-            Sys11_Block.Latch[2 * row + k][s] = Sys11Wide() ? uint8_t(~written) : written;
-        }
+        for (int k = 0; k < 2; ++k) board.Latch[2 * row + k][s] = uint8_t(image[2 * s + k] ^ invert);
     if (EmuHW.DisplayUpdate) EmuHW.DisplayUpdate();
     for (int p = 0; p < 20; ++p) codes[p] = EMUIO.AlphaSegments[p][row];
     std::memcpy(EMUIO.AlphaSegments, saved, sizeof saved);
-    Sys11_Block = block;
+    board = block;
+}
+
+void Sys11Shows(const uint8_t* image, int row, uint16_t* codes) {
+    ShowThroughLatches(Sys11_Block, Sys11Wide() ? 0xFF : 0x00, image, row, codes);
 }
 
 bool Sys11Solenoid(int matrix, uint8_t* bank, uint8_t* mask) {
@@ -152,20 +188,137 @@ bool Sys11Sound(int command, uint8_t* path, uint8_t* byte) {
     return true;
 }
 
-constexpr Board6800Program kSys11 = {
+constexpr BoardProgram kSys11 = {
     8,         8, 2, 32, {17, 18, 19, 20, 21, 22, 23, 24}, Sys11Columns, Sys11Cell, Sys11Shows, Sys11Solenoid,
     Sys11Sound};
 
-// The 6800 boards whose program is game6800.inc with a board file of its own.
-struct Board6800Family {
-    EmuFamily family;
-    const Board6800Program* board;
-};
-constexpr Board6800Family kBoards6800[] = {{EmuFamily::Sys11, &kSys11}};
+// ---- Data East ----
+// The display image's rows: 16 cells of two bytes, then the memory write of a dot-matrix screen.
+constexpr int kDataEastRowBytes = 48;
 
-const Board6800Program* Board6800Of(EmuFamily family) {
-    for (const Board6800Family& b : kBoards6800)
-        if (b.family == family) return b.board;
+void DataEastColumns(uint8_t* columnOf) {
+    for (int p = 0; p < 16; ++p) columnOf[p] = uint8_t(p);
+}
+
+// The alphanumeric board latches a code as System 11 below variant 5 does.
+void DataEastAlphaCell(uint16_t code, int row, uint8_t* bytes) {
+    const uint8_t hi = uint8_t(code >> 8), lo = uint8_t(code);
+    bytes[0] = uint8_t((lo & 0x7F) | (hi & 0x80));
+    bytes[1] = uint8_t((hi & 0x7F) | (lo & 0x80));
+    (void)row;
+}
+
+void DataEastAlphaShows(const uint8_t* image, int row, uint16_t* codes) {
+    ShowThroughLatches(DataEast_Block, 0x00, image, row, codes);
+}
+
+// The dot-matrix boards draw a cell's glyph (our display programs, dmd6809.asm, dmd68000.s).
+void DotGlyph(int g, int, uint8_t* bytes) {
+    bytes[0] = uint8_t(g);
+    bytes[1] = 0;
+}
+void DotCell(uint16_t code, int row, uint8_t* bytes) {
+    DotGlyph(GlyphOf(code), row, bytes);
+}
+void DotShows(const uint8_t* image, int, uint16_t* codes) {
+    for (int p = 0; p < 20; ++p) {
+        const int g = p < 16 ? image[2 * p] : 0;
+        codes[p] = g < kGlyphs ? WpcAlpha_Segments(GlyphChar(g)) : 0xFFFF;
+    }
+}
+
+// Solenoids 1-8 on the latch, 9-16 on PIA 0 port B but solenoid 10, the A/C select.
+bool DataEastSolenoid(int matrix, uint8_t* bank, uint8_t* mask) {
+    *mask = uint8_t(1u << ((matrix - 1) % 8));
+    if (matrix >= 1 && matrix <= 8) {
+        *bank = 1;
+        return true;
+    }
+    if (matrix >= 9 && matrix <= 16 && matrix != 10) {
+        *bank = 2;
+        return true;
+    }
+    return false;
+}
+
+bool DataEastSound(int command, uint8_t* path, uint8_t* byte) {
+    if (command < 1 || command > 255) return false;
+    *path = 0;
+    *byte = uint8_t(command);
+    return true;
+}
+
+// The board's kind (0 alphanumeric, 1 dot matrix 128 x 32, 2 192 x 64), then the shooter lane's
+// switch and the launch solenoid of the dot-matrix tables (none for the others).
+bool DataEastBoardBytes(const RomGameTable& t, std::vector<uint8_t>* bytes, std::string* why) {
+    const DataEastKind kind = DataEast_KindOf(EmuHW.BoardVariant);
+    if (kind == DATAEAST_DMD_128X16) {
+        *why = "its 128 x 16 display board runs no program of ours";
+        return false;
+    }
+    const bool dots = kind >= DATAEAST_DMD_128X32;
+    bytes->push_back(uint8_t(kind == DATAEAST_DMD_192X64 ? 2 : dots ? 1 : 0));
+    PutSwitch(bytes, dots ? Emu_SwitchToMatrix(kDataEastShooterSwitch) : 0);
+    uint8_t bank = 0, mask = 0;
+    if (dots && !DataEastSolenoid(Emu_SolenoidToMatrix(kDataEastLaunchSolenoid), &bank, &mask)) {
+        *why = "the program cannot drive its launch solenoid";
+        return false;
+    }
+    bytes->push_back(bank);
+    bytes->push_back(mask);
+    (void)t;
+    return true;
+}
+
+// The dot-matrix tables serve into their shooter lane with solenoid 1, whatever their
+// definition's trough eject (the table's own kicker); the lane's switch, which the board's launch
+// reads, never scores.
+void DataEastFacts(RomGameTable* t) {
+    if (DataEast_KindOf(EmuHW.BoardVariant) < DATAEAST_DMD_128X32) return;
+    t->ejectSolenoid = Emu_SolenoidToMatrix(kDataEastFeedSolenoid);
+    t->quietSwitches.push_back(Emu_SwitchToMatrix(kDataEastShooterSwitch));
+}
+
+// The two displays differ in their cells and in where a show's memory step goes.
+constexpr BoardProgram DataEastBoard(void (*cell)(uint16_t, int, uint8_t*),
+                                     void (*shows)(const uint8_t*, int, uint16_t*), MemoryStep memory,
+                                     void (*glyph)(int, int, uint8_t*)) {
+    return {8,
+            8,
+            2,
+            kDataEastRowBytes,
+            {210, 211, 212, 213, 214, 215, 216, 217},
+            DataEastColumns,
+            cell,
+            shows,
+            DataEastSolenoid,
+            DataEastSound,
+            memory,
+            glyph,
+            DataEastBoardBytes,
+            DataEastFacts};
+}
+constexpr BoardProgram kDataEastAlpha =
+    DataEastBoard(DataEastAlphaCell, DataEastAlphaShows, kMemoryDirect, nullptr);
+constexpr BoardProgram kDataEastDots = DataEastBoard(DotCell, DotShows, kMemoryInRow, DotGlyph);
+
+const BoardProgram* DataEastProgram() {
+    return DataEast_KindOf(EmuHW.BoardVariant) <= DATAEAST_ALPHA_16 ? &kDataEastAlpha : &kDataEastDots;
+}
+
+// The boards of our programs (with the family's set-up for the table in place).
+struct BoardOfFamily {
+    EmuFamily family;
+    const BoardProgram* (*board)();
+};
+constexpr BoardOfFamily kBoards[] = {
+    {EmuFamily::Sys11, [] { return &kSys11; }},
+    {EmuFamily::DataEast, DataEastProgram},
+};
+
+const BoardProgram* BoardOf(EmuFamily family) {
+    for (const BoardOfFamily& b : kBoards)
+        if (b.family == family) return b.board();
     return nullptr;
 }
 
@@ -291,8 +444,9 @@ struct EncoderBase {
 };
 
 struct Encoder : EncoderBase {
-    const Board6800Program& board;
+    const BoardProgram& board;
     uint8_t columnOf[16] = {};
+    int kind = 0; // of the scene being written (kRomState*)
 
     bool Switch(Writer& w, int matrix, const char* what) {
         return EncoderBase::Switch(w, matrix, what, board.switchColumns);
@@ -322,9 +476,51 @@ struct Encoder : EncoderBase {
         return true;
     }
 
+    // The display bytes of glyph g at a row.
+    void Glyph(int g, int row, uint8_t* bytes) const {
+        if (board.glyph)
+            board.glyph(g, row, bytes);
+        else
+            board.cell(WpcAlpha_Segments(GlyphChar(g)), row, bytes);
+    }
+
+    // A memory step that goes with a screen: row 0 shows the state's words, its memory write the
+    // step's bytes.
+    bool ScreenOfMemory(Writer& w, const RomShowStep& step) {
+        if (!step.bytes || step.count < 1 || step.address > 0xFFFF)
+            return Fail("a memory step of its show is empty or too long");
+        const int cells = 16 * board.cellBytes;
+        if (step.count > board.rowBytes - cells - 3)
+            return Fail("a memory step of its show has " + std::to_string(step.count) +
+                        " bytes, more than its screen can carry");
+        static const char* const kWords[3] = {"TILT", "GAME OVER", "ENTER INITIALS"};
+        const std::string words = kWords[std::clamp(kind, 0, 2)];
+        std::vector<uint8_t> image(size_t(board.rowBytes), 0);
+        const int first = (16 - int(words.size())) / 2;
+        for (int p = 0; p < 16; ++p) {
+            const char c = p >= first && p < first + int(words.size()) ? words[size_t(p - first)] : ' ';
+            int g = 0;
+            for (int k = 0; k < kGlyphs; ++k)
+                if (GlyphChar(k) == c) g = k;
+            if (columnOf[p] != 0xFF) Glyph(g, 0, &image[size_t(columnOf[p] * board.cellBytes)]);
+        }
+        image[size_t(cells)] = uint8_t(step.address >> 8);
+        image[size_t(cells + 1)] = uint8_t(step.address);
+        image[size_t(cells + 2)] = uint8_t(step.count);
+        for (int k = 0; k < step.count; ++k) image[size_t(cells + 3 + k)] = step.bytes[k];
+        w.Byte(1);
+        w.Byte(0);
+        w.bytes.insert(w.bytes.end(), image.begin(), image.end());
+        return true;
+    }
+
     bool Scene(Writer& w, const RomStateShow& show) {
         for (int i = 0; i < show.count; ++i) {
             const RomShowStep& step = show.steps[i];
+            if (step.kind == kShowMemory && step.cpu == kShowDisplayCpu && board.memory == kMemoryInRow) {
+                if (!ScreenOfMemory(w, step)) return false;
+                continue;
+            }
             bool done = false;
             if (!SharedStep(w, step, board.lampColumns, false, &done)) return false;
             if (done) continue;
@@ -398,16 +594,31 @@ struct Encoder : EncoderBase {
         w.Word(0);
         const size_t scenesAt = w.bytes.size();
         for (int i = 0; i < 3; ++i) w.Word(0);
+        // The strides of the places, the player's numbering, the score's fixed zeros.
+        w.Byte(p.ScoreStride ? p.ScoreStride : p.ScoreBytes);
+        w.Byte(p.HighScoreStride ? p.HighScoreStride : p.ScoreBytes);
+        w.Byte(p.InitialsStride ? p.InitialsStride : 3);
+        w.Byte(p.PlayerFromOne ? 1 : 0);
+        w.Byte(p.ScoreInTens ? 1 : 0);
+        const size_t boardAt = w.bytes.size();
+        w.Word(0);
+        if (board.boardBytes) {
+            std::vector<uint8_t> own;
+            std::string why;
+            if (!board.boardBytes(t, &own, &why)) return Fail(why);
+            w.WordAt(boardAt, int(w.bytes.size()));
+            w.bytes.insert(w.bytes.end(), own.begin(), own.end());
+        }
 
         // The glyphs of row 0, then those of row 1 (a board may show them differently there).
         w.WordAt(fontAt, int(w.bytes.size()));
         for (int row = 0; row < 2; ++row)
             for (int g = 0; g < kGlyphs; ++g) {
                 uint8_t cell[8] = {};
-                board.cell(WpcAlpha_Segments(GlyphChar(g)), row, cell);
+                Glyph(g, row, cell);
                 for (int k = 0; k < board.cellBytes; ++k) w.Byte(cell[k]);
             }
-        for (int kind = 0; kind < 3; ++kind) {
+        for (kind = 0; kind < 3; ++kind) {
             if (!t.shows[kind]) continue;
             w.WordAt(scenesAt + 2 * size_t(kind), int(w.bytes.size()));
             if (!Scene(w, t.show[kind])) return false;
@@ -676,8 +887,8 @@ struct Encoder6502 : EncoderBase {
         const int scoreDigits = p.ScoreDigits ? p.ScoreDigits : 2 * p.ScoreBytes;
         const int highDigits = p.HighScoreDigits ? p.HighScoreDigits : 2 * p.ScoreBytes;
         if (!p.PlayerIndex || !p.Ball || p.HighScoreEntries < 1 || p.HighScoreEntries > 5 || !p.HighScores ||
-            scoreDigits < 2 || scoreDigits + p.ScoreTenths > 10 || highDigits < 2 ||
-            highDigits + p.HighScoreTenths > 10)
+            scoreDigits < 2 || scoreDigits + p.ScoreInTens > 10 || highDigits < 2 ||
+            highDigits + p.HighScoreInTens > 10)
             return Fail("its board's adapter does not tell every place of the game");
 
         Writer w;
@@ -704,24 +915,26 @@ struct Encoder6502 : EncoderBase {
         w.Word(0);
         const size_t scenesAt = w.bytes.size();
         for (int i = 0; i < 3; ++i) w.Word(0);
-        for (int k = 0; k < 4; ++k) w.Word(p.ScoreAt[1] ? p.ScoreAt[k] : p.Scores + k * p.ScoreBytes);
+        const int scoreStride = p.ScoreStride ? p.ScoreStride : p.ScoreBytes;
+        for (int k = 0; k < 4; ++k) w.Word(p.ScoreAt[1] ? p.ScoreAt[k] : p.Scores + k * scoreStride);
         w.Word(p.HighScores);
         w.Word(p.HighScoreInitials);
         w.Word(p.PlayerIndex);
         w.Word(p.Ball);
         w.Word(p.Players ? p.Players : 0xFFFF);
         w.Word(p.MaxBalls ? p.MaxBalls : 0xFFFF);
-        w.Byte(p.ScoreCode | (p.ScoreTenths ? 0x80 : 0));
+        w.Byte(p.ScoreCode | (p.ScoreInTens ? 0x80 : 0));
         w.Byte(scoreDigits);
-        w.Byte(p.HighScoreCode | (p.HighScoreTenths ? 0x80 : 0));
+        w.Byte(p.HighScoreCode | (p.HighScoreInTens ? 0x80 : 0));
         w.Byte(highDigits);
         w.Byte(p.HighScoreEntries);
-        w.Byte(p.HighScoreStep ? p.HighScoreStep : p.ScoreBytes);
+        w.Byte(p.HighScoreStride ? p.HighScoreStride : p.ScoreBytes);
         w.Byte(!p.HighScoreInitials ? 0 : p.InitialsNibbles ? 3 : p.InitialsCode ? 2 : 1);
-        w.Byte(p.InitialsStep ? p.InitialsStep : 3);
+        w.Byte(p.InitialsStride ? p.InitialsStride : 3);
         w.Byte(p.BallAscii);
-        w.Byte(p.PlayerBase);
-        w.Byte(p.NoGame);
+        // The player byte: the player's index + 1 and 0 without a game, or the index and $FF.
+        w.Byte(p.PlayerFromOne ? 1 : 0);
+        w.Byte(p.PlayerFromOne ? 0 : 0xFF);
         w.Byte(display.scoreEnd);
         w.Byte(display.scoreDigits);
 
@@ -800,11 +1013,13 @@ int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error
         t.troughSwitches.push_back(m);
     }
     t.ejectSolenoid = Emu_SolenoidToMatrix(table.mTroughEjectSolenoid);
-    if (!t.ejectSolenoid) return fail("it has no trough eject solenoid in the matrix");
     for (int m : {t.startSwitch, t.tiltSwitch, t.coinSwitch}) t.quietSwitches.push_back(m);
     t.quietSwitches.insert(t.quietSwitches.end(), t.troughSwitches.begin(), t.troughSwitches.end());
     for (int button : table.mFlipperButtonSwitches)
         if (button > 0) t.quietSwitches.push_back(Emu_SwitchToMatrix(button));
+    if (const rom_game_data::BoardProgram* board = rom_game_data::BoardOf(t.family))
+        if (board->facts) board->facts(&t);
+    if (!t.ejectSolenoid) return fail("it has no trough eject solenoid in the matrix");
 
     for (int kind = 0; kind < 3; ++kind) t.shows[kind] = table.StateShow(kind, &t.show[kind]) != 0;
     EmuHW_ClearFromInitialized();
@@ -821,9 +1036,9 @@ int NoProgram(const char* className, int tableId, std::string* error) {
     return 0;
 }
 
-// The data block of the 6800 program (game6800.inc) for the table's board.
+// The data block of our 6800 program (game6800.inc) for the table's board.
 bool Encode6800(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error) {
-    Encoder encoder{{table, error}, *Board6800Of(table.family)};
+    Encoder encoder{{table, error}, *BoardOf(table.family)};
     return encoder.Encode(bytes);
 }
 
@@ -842,6 +1057,7 @@ bool Encode6502(const RomGameTable& table, std::vector<uint8_t>* bytes, std::str
 constexpr FamilyEncoder kEncoders[] = {{EmuFamily::Sys11, Encode6800},
                                        {EmuFamily::GSys80, Encode6502},
                                        {EmuFamily::GSys3, Encode6502},
+                                       {EmuFamily::DataEast, Encode6800},
                                        {EmuFamily::AlvinG, Encode6502}};
 
 const FamilyEncoder* EncoderOf(EmuFamily family) {

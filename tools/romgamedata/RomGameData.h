@@ -31,6 +31,14 @@
 //      of row 1) and of the scenes of the
 //      tilt, the game over and the initials (0: none). A scene's steps: 1 row image, 2 path byte,
 //      3 column mask, 4 frames, 5 address count bytes, 0 the end.
+//  109 bytes from one player's score to the next, from one high score to the next and from one
+//      high score's initials to the next; player 1's value in the player index (0: an index, no
+//      game $FF; 1: a number, no game 0); the fixed zeros the display shows after a score kept in
+//      tens; the offset of the board's own bytes (0: none), which the board file reads.
+// On a board whose display has a CPU of its own (the dot-matrix boards of Data East and Corvexa)
+// a display row holds its cells, then a memory write of that screen (address, count, bytes),
+// which the display board's program makes while the screen is up: a show's write of the display
+// board's memory becomes a row 0 of the state's words with the step's bytes.
 //
 // The data block of the 6502 program (System 80, System 3, Alvin G; tests/fixtures/roms/
 // game6502.inc holds the layout's offsets; words lowest byte first): the same facts with twelve

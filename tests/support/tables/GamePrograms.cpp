@@ -1,10 +1,13 @@
 #include "support/tables/GamePrograms.h"
 
 #include "boards/AlvinG.h"
+#include "boards/DataEast.h"
+#include "boards/DataEastDmd.h"
 #include "boards/GSys3.h"
 #include "boards/GSys80.h"
 #include "boards/Sys11Board.h"
 #include "boards/Wpc.h"
+#include "emu/core/EmuHW.h"
 #include "fixtures/roms/WpcGameRom.h"
 #include "support/TestRomBuilder.h"
 
@@ -22,7 +25,7 @@ bool Slice(const std::vector<uint8_t>& image, uint32_t from, uint32_t size, std:
 }
 
 // The WPC game ROM in the size of the table's ROM set (it takes no data file).
-bool WpcRom(const std::vector<uint8_t>&, const PBRomTarget& target, uint32_t size, std::string* bytes) {
+bool WpcRom(int, const std::vector<uint8_t>&, const PBRomTarget& target, uint32_t size, std::string* bytes) {
     if (target.data != &Wpc_CpuRom.Data) return false;
     const std::vector<uint8_t> rom = wpc_game_rom::Build(size);
     bytes->assign(rom.begin(), rom.end());
@@ -30,23 +33,60 @@ bool WpcRom(const std::vector<uint8_t>&, const PBRomTarget& target, uint32_t siz
 }
 
 // System 11: 16 KiB from 0x4000 and 32 KiB from 0x8000.
-bool Sys11Rom(const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+bool Sys11Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
               std::string* bytes) {
     if (target.data == &Sys11_RomPieces[0].Data) return Slice(image, 0x4000, size, bytes);
     if (target.data == &Sys11_RomPieces[1].Data) return Slice(image, 0x8000, size, bytes);
     return false;
 }
 
-// The image of a display board's program (the same for every table of its family).
-bool DisplayImage(const char* name, std::vector<uint8_t>* image) {
-    *image = GameProgram_File(name, nullptr);
-    return !image->empty();
+// A banked ROM of `size` bytes whose last 32 KiB the board copies to 0x8000: a 6809 or 65C02
+// program's 0x8000-0xFFFF there, the banks below it unwritten.
+bool FixedTop(const std::vector<uint8_t>& image, uint32_t size, std::string* bytes) {
+    if (image.size() != 0x10000 || size < 0x8000) return false;
+    bytes->assign(size, '\xFF');
+    std::copy(image.begin() + 0x8000, image.end(), bytes->end() - 0x8000);
+    return true;
+}
+
+// The even (first 0) or odd (1) bytes of a 68000 program, `size` of them.
+bool Interleaved(const std::vector<uint8_t>& image, int odd, uint32_t size, std::string* bytes) {
+    if (image.empty()) return false;
+    bytes->assign(size, '\0');
+    for (uint32_t i = 0; i < size && 2 * i + uint32_t(odd) < image.size(); ++i)
+        (*bytes)[i] = char(image[2 * i + uint32_t(odd)]);
+    return true;
+}
+
+// Data East: the main board's 6800 program as its pieces (16 KiB from 0x4000 and 32 KiB from
+// 0x8000 on the alphanumeric board, the whole 64 KiB on the dot-matrix ones), the display
+// board's program (dmd6809 at the top of the 128 x 32 board's ROM; dmd68000 on the 192 x 64
+// board, its even bytes the display ROM and its odd ones piece A).
+bool DataEastRom(int tableId, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+                 std::string* bytes) {
+    EmuHW_ClearFromInitialized();
+    EmuSetup_RunFamilySetup(tableId);
+    const DataEastKind kind = DataEast_KindOf(EmuHW.BoardVariant);
+    EmuHW_ClearFromInitialized();
+    const bool dots = kind >= DATAEAST_DMD_128X32;
+    if (target.data == &DataEast_PieceA.Data) {
+        if (kind == DATAEAST_DMD_192X64)
+            return Interleaved(GameProgram_ImageNamed("dmd68000"), 1, size, bytes);
+        return !dots && Slice(image, 0x4000, size, bytes);
+    }
+    if (target.data == &DataEast_PieceB.Data) return Slice(image, dots ? 0 : 0x8000, size, bytes);
+    if (target.data == &DataEastDmd_Rom.Data) {
+        if (kind == DATAEAST_DMD_192X64)
+            return Interleaved(GameProgram_ImageNamed("dmd68000"), 0, size, bytes);
+        return kind == DATAEAST_DMD_128X32 && FixedTop(GameProgram_ImageNamed("dmd6809"), size, bytes);
+    }
+    return false;
 }
 
 // System 80: the 2 KiB from 0x1000 (the data block) and the 8 KiB from 0x2000 (the program) as
 // the table's set cuts them: pieces of 2, 0, 4 and 4 KiB from 0x1000, -, 0x2000 and 0x3000, or
 // of 8 KiB from 0x2000 and 2 KiB from 0x1000 (4 KiB: its upper half is the CPU's 0x9000).
-bool GSys80Rom(const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+bool GSys80Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
                std::string* bytes) {
     const uint8_t* const* slot = target.data;
     if (slot == &GSys80_RomPieces.Image[0].Data) return Slice(image, size == 0x800 ? 0x1000 : 0x2000, size, bytes);
@@ -65,26 +105,19 @@ bool GSys80Rom(const std::vector<uint8_t>& image, const PBRomTarget& target, uin
 }
 
 // System 3: the main ROM is the image; the display ROM's last 32 KiB hold the display program.
-bool GSys3Rom(const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size, std::string* bytes) {
+bool GSys3Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+              std::string* bytes) {
     if (target.data == &GSys3_MainRom.Data) return Slice(image, 0, size, bytes);
-    std::vector<uint8_t> display;
-    if (target.data != &GSys3_DmdRom.Data || size < 0x8000 || !DisplayImage("gsys3_dmd_game", &display))
-        return false;
-    bytes->assign(size - 0x8000, '\0');
-    std::string program;
-    Slice(display, 0x8000, 0x8000, &program);
-    *bytes += program;
-    return true;
+    return target.data == &GSys3_DmdRom.Data && FixedTop(GameProgram_ImageNamed("gsys3_dmd_game"), size, bytes);
 }
 
 // Alvin G: the main ROM is the image; the display board's first piece holds the display program
 // in both halves (the board reads its upper half from code address 0).
-bool AlvinGRom(const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+bool AlvinGRom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
                std::string* bytes) {
     if (target.data == &AlvinG_MainRom.Data) return Slice(image, 0, size, bytes);
-    std::vector<uint8_t> display;
-    if (target.data != &AlvinG_DisplayPieces[0].Data || size != 0x10000 || !DisplayImage("alving_dmd_game", &display))
-        return false;
+    const std::vector<uint8_t>& display = GameProgram_ImageNamed("alving_dmd_game");
+    if (target.data != &AlvinG_DisplayPieces[0].Data || size != 0x10000 || display.empty()) return false;
     Slice(display, 0, 0x8000, bytes);
     *bytes += *bytes;
     return true;
@@ -95,6 +128,7 @@ const GameProgram kPrograms[] = {
     {EmuFamily::Sys11, "sys11_game", true, Sys11Rom},
     {EmuFamily::GSys80, "gsys80_game", true, GSys80Rom},
     {EmuFamily::GSys3, "gsys3_game", true, GSys3Rom},
+    {EmuFamily::DataEast, "dataeast_game", true, DataEastRom},
     {EmuFamily::AlvinG, "alving_game", true, AlvinGRom},
 };
 
@@ -106,7 +140,17 @@ const GameProgram* GameProgram_Of(EmuFamily family) {
     return nullptr;
 }
 
-const std::vector<uint8_t>& GameProgram_File(const char* name, std::string* error) {
+const std::vector<uint8_t>& GameProgram_Image(const GameProgram& program, std::string* error) {
+    static const std::vector<uint8_t> kNone;
+    if (!program.takesDataFile) return kNone;
+    const std::vector<uint8_t>& image = GameProgram_ImageNamed(program.name);
+    if (image.empty() && error)
+        *error = std::string("the game program ") + program.name + " was not built (" + PB_GAME_PROGRAMS_DIR +
+                 "/" + program.name + ".s19 or .bin; tests/CMakeLists.txt assembles it)";
+    return image;
+}
+
+const std::vector<uint8_t>& GameProgram_ImageNamed(const std::string& name) {
     static std::map<std::string, std::vector<uint8_t>> images;
     auto it = images.find(name);
     if (it == images.end()) {
@@ -126,16 +170,7 @@ const std::vector<uint8_t>& GameProgram_File(const char* name, std::string* erro
         }
         it = images.emplace(name, std::move(image)).first;
     }
-    if (it->second.empty() && error)
-        *error = std::string("the game program ") + name + " was not built (" + PB_GAME_PROGRAMS_DIR + "/" + name +
-                 ".s19 or .bin; tests/CMakeLists.txt assembles it)";
     return it->second;
-}
-
-const std::vector<uint8_t>& GameProgram_Image(const GameProgram& program, std::string* error) {
-    static const std::vector<uint8_t> kNone;
-    if (!program.takesDataFile) return kNone;
-    return GameProgram_File(program.name, error);
 }
 
 const std::vector<EmuFamily>& GameProgram_BoardFamilies() {

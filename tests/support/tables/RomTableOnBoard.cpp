@@ -106,8 +106,8 @@ void OnBoardTest::RunSmoke() {
     if (c.resources) run.resources = c.resources();
     run.aside = c.aside;
     run.standIn = c.standIn;
+    run.ejectSolenoid = c.ejectSolenoid;
     run.onBoard = pending.empty();
-    ejectSolenoid = c.ejectSolenoid ? c.ejectSolenoid : 1;
     PlaySmoke(run, made);
     if (HasFailure() || pending.empty()) return;
     GTEST_SKIP() << pending << "; the class played its 600 frames on the timeline";
@@ -126,7 +126,7 @@ int OnBoardRig::ScoringSwitch() const {
 int OnBoardRig::LoadOnBoard(CPBTable* made, const Case& c, int trough, int perGame) {
     balls = trough;
     ballsPerGame = perGame;
-    ejectSolenoid = c.ejectSolenoid ? c.ejectSolenoid : 1;
+    ejectSolenoid = c.ejectSolenoid;
     onBoard = true;
     if (c.resources) extraResources = c.resources();
     PBObjects_Register();

@@ -51,8 +51,8 @@ struct Case {
     // The machine's stand-in on the timeline, while the family has no program: each frame within
     // the machine's step (the run itself fires the trough's eject solenoid now and then).
     void (*standIn)(CPBTable& table, int frame, int ballsOnTable) = nullptr;
-    // The trough's eject solenoid of the class's definition (0: the rig's, 1).
-    int ejectSolenoid = 0;
+    // The definition's trough eject solenoid (0: none, the table's own kicker serves the balls).
+    int ejectSolenoid = 1;
 };
 inline void PrintTo(const Case& c, std::ostream* os) {
     *os << (c.className ? c.className : "(none)");

@@ -89,6 +89,7 @@ struct SmokeCase {
     int (*aside)(const CPBTable& table) = nullptr;
     void (*standIn)(CPBTable& table, int frame, int ballsOnTable) = nullptr;
     bool onBoard = false;
+    int ejectSolenoid = 1; // the definition's trough eject (0: the table's own kicker)
 };
 
 // The smoke runs' generator of their own (the engine's is the table's).
@@ -178,6 +179,7 @@ protected:
     void PlaySmoke(const SmokeCase& run, CPBTable* made, int frames = 600, uint32_t seed = 45) {
         mRandom.seed = seed;
         this->balls = 2; // our game ROMs count two balls in the trough
+        this->ejectSolenoid = run.ejectSolenoid;
         this->extraResources = run.resources;
         this->onBoard = run.onBoard;
         PBObjects_Register();

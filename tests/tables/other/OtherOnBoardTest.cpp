@@ -7,6 +7,7 @@
 
 #include "support/tables/RomTableOnBoard.h"
 
+#include "boards/DataEastDmd.h"
 #include "tables/common/WpcTable.h"
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
@@ -143,7 +144,8 @@ const Case kCases[] = {
                 SmokeToy("RampSound", "CPBJSPSoundTriggerSetCB", {1}) +
                 SmokeObject("BallLock", "PB_OBJECTTYPE_TRAP", "Solenoid, 8\n");
      }},
-    // The ball waiting in the shooter hold counts aside.
+    // The ball waiting in the shooter hold counts aside; solenoid 1 takes the trough's balls there
+    // (the definition names no trough eject of its own).
     {"CPBTableOwlsmere",
      [] {
          return SmokeToy("TobrinArmLeft", "CPBOwlsmereArmsSetCB", {60, 5, 0, 300, 10, 0, 100, 50}, {}, 11) +
@@ -155,7 +157,8 @@ const Case kCases[] = {
                 SmokeToy("PlungerLever", "CPBOwlsmereLeverSetCB", {20, 8}) +
                 SmokeToy("Head", "CPBOwlsmereHeadSetCB");
      },
-     [](const CPBTable& t) { return static_cast<const CPBTableOwlsmere&>(t).BallsHeldAside(); }},
+     [](const CPBTable& t) { return static_cast<const CPBTableOwlsmere&>(t).BallsHeldAside(); }, nullptr,
+     nullptr, 0},
     {"CPBTableFoxendale",
      [] {
          return SmokeToy("Playfield", "") + SmokeToy("PlayfieldUpper", "") + SmokeToy("GateFlap", "") +
@@ -193,7 +196,7 @@ const Case kCases[] = {
     {"CPBTableUstavel", [] { return SmokeToy("MagnetA", "") + SmokeToy("MagnetB", ""); }},
 
     // ---- Data East, Corvexa, Alvin G ----
-    // The ball waiting in the shooter hold counts aside.
+    // The ball waiting in the shooter hold counts aside (as Owlsmere's).
     {"CPBTableSalvington",
      [] {
          return SmokeToy("CraneHook", "") +
@@ -204,7 +207,8 @@ const Case kCases[] = {
                 SmokeToy("CaptiveBumper", "CPBSalvingtonCaptiveBumperSetCB", {}, {"CaptiveBall"}) +
                 SmokeToy("RampSound", "CPBSalvingtonSoundTriggerSetCB", {1});
      },
-     [](const CPBTable& t) { return static_cast<const CPBTableSalvington&>(t).BallsHeldAside(); }},
+     [](const CPBTable& t) { return static_cast<const CPBTableSalvington&>(t).BallsHeldAside(); }, nullptr,
+     nullptr, 0},
     {"CPBTableCresswater",
      [] {
          return SmokeToy("Ramp", "CPBCRSWQuennickRampSetCB", {20, 2, 15, 5}, {}, 12) +
@@ -270,6 +274,21 @@ TEST_F(OtherFullGame, System11PlaysAWholeGameThroughRossendrel) {
 
 TEST_F(OtherFullGame, AlvinGPlaysAWholeGameThroughFoxendale) {
     PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableFoxendale"), rom_table_on_board::DmdShowsScore);
+}
+
+// The screen our display program shows on the dot-matrix board of a Data East or Corvexa
+// machine (dmd6809.asm: its 96 bytes from 0x0860, row 0's glyphs every other byte) ends row 0
+// with the score's digits.
+bool DotScreenShowsScore(const uint8_t* displayMemory, uint64_t score) {
+    const std::string digits = std::to_string(score);
+    for (size_t i = 0; i < digits.size(); ++i)
+        if (displayMemory[0x0860 + 2 * (16 - digits.size() + i)] != digits[i] - '0' + 1) return false;
+    return true;
+}
+
+TEST_F(OtherFullGame, DataEastPlaysAWholeGameThroughSalvington) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableSalvington"),
+                 [](uint64_t score) { return DotScreenShowsScore(DataEastDmd128_Memory, score); });
 }
 
 } // namespace other_on_board
