@@ -52,8 +52,9 @@ void WriteGameStatus() {
     Sys7_WriteHighScore();
 }
 
+// The count is a digit of the 4-bit memory: its high nibble reads back set.
 int GetMaxBalls() {
-    return Sys7_ReadByte(0x194);
+    return Sys7_ReadByte(0x194) & 0x0F;
 }
 int GetNumPlayers() {
     return Sys7_ReadByte(0xCC) + 1;
