@@ -36,6 +36,7 @@
 #include "boards/Sys6Board.h"
 #include "boards/Sys7Board.h"
 #include "boards/Sys9Board.h"
+#include "emu/chips/M6821.h"
 #include "emu/core/EmuCore.h"
 #include "emu/core/EmuDisplay.h"
 #include "boards/EmuTableSetup.h"
@@ -200,6 +201,9 @@ inline void ClearMachineMemories() {
                             GSys3_Memory, GSys3Dmd_Memory, GSys80_Memory})
         std::memset(memory, 0, 0x10000);
     std::memset(DataEastDmd192_Ram, 0, sizeof DataEastDmd192_Ram);
+    // The PIAs the 6800 boards share keep their registers too: a direction register set to
+    // outputs would put what another board left in the output register on the lines at once.
+    std::memset(M6821Chips, 0, sizeof M6821Chips);
 }
 
 // ---------------------------------------------------------------------------------------------
