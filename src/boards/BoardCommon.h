@@ -16,10 +16,12 @@ struct BoardRomPiece {
 
 // Where a board family's ROM adapter reads a table's game in its machine's memory (addresses of
 // the CPU's address space). A game program of ours for the board keeps its game there, as the
-// table's own ROM does; 0 marks a place the adapter does not read.
+// table's own ROM does; 0 marks a place the adapter does not read (but the scores, which a board
+// may keep from address 0). The forms below are those of the System 11 and WPC-era boards when
+// left 0: packed BCD scores, four high scores, the player as an index 0..3, whole bytes.
 struct BoardGamePlaces {
     uint16_t Scores = 0;            // player 1's score; each next player's ScoreBytes further on
-    uint8_t ScoreBytes = 0;         // packed BCD, the last byte the two lowest digits
+    uint8_t ScoreBytes = 0;         // in ScoreForm (packed BCD: the last byte the two lowest digits)
     uint16_t PlayerIndex = 0;       // the current player as an index 0..3; any other value: no game
     uint16_t Ball = 0;              // the current player's ball (the low four bits)
     uint16_t Players = 0;           // players in the game ...
@@ -32,7 +34,34 @@ struct BoardGamePlaces {
     // Initials in the display's character code (0 blank, 1..10 "0".."9", 11..36 "A".."Z"), not ASCII.
     uint8_t InitialsCode = 0;
     uint8_t ChampionInitialsCode = 0;
+    // The forms of the scores (kBoardScore*), and how many high scores of how many bytes the
+    // machine keeps (0: four of ScoreBytes).
+    uint8_t ScoreForm = 0;
+    uint8_t HighScoreForm = 0;
+    uint8_t HighScoreCount = 0;
+    uint8_t HighScoreBytes = 0;
+    // The player byte holds the player's number 1..4 (0: no game) in place of the index.
+    uint8_t PlayerNumber = 0;
+    // The player, the ball and the players fill their bytes or one nibble (kBoardPlace*).
+    uint8_t PlayerPart = 0;
+    uint8_t BallPart = 0;
+    uint8_t PlayersPart = 0;
+    // A byte whose GameOverMask bits are set while no game runs (0: none).
+    uint16_t GameOver = 0;
+    uint8_t GameOverMask = 0;
+    // The adapter reads the player only while a game runs (the flipper relay on): after the game
+    // the machine's last player stays in EMUIO.
+    uint8_t PlayerKeptAfterGame = 0;
 };
+
+// Score forms of BoardGamePlaces: their digits (the units first) in their bytes.
+enum : uint8_t {
+    kBoardScoreBcd = 0,        // packed BCD, the most significant byte first
+    kBoardScoreDigitsHigh = 1, // a digit a byte in the high nibble (the low one set), the units first
+    kBoardScoreDigitsLow = 2,  // a digit a byte in the low nibble, the most significant first
+};
+// The parts of a byte that a place fills.
+enum : uint8_t { kBoardPlaceByte = 0, kBoardPlaceLowNibble = 1, kBoardPlaceHighNibble = 2 };
 
 // 1 when the piece can be copied: no data at all, or DataSize equal to Size. Otherwise logs
 // "<family> ROM piece <index>: <DataSize> bytes, expected <Size>" and answers 0.

@@ -105,7 +105,7 @@ TEST_F(RomGameDataTest, TheBlockHoldsTheTablesSwitchesSolenoidPlacesDisplayAndSh
     ASSERT_TRUE(Make(Definition(101))) << mError;
     ASSERT_GE(mBytes.size(), 109u);
     EXPECT_EQ(std::string(mBytes.begin(), mBytes.begin() + 2), "GD");
-    EXPECT_EQ(mBytes[2], 1);
+    EXPECT_EQ(mBytes[2], 2);
     EXPECT_EQ(mBytes[3], 2 | 8) << "the players byte holds the count itself; free play";
     EXPECT_EQ(mBytes[4], 3) << "balls per game";
     EXPECT_EQ(mBytes[5], 2) << "trough switches";

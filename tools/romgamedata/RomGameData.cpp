@@ -1,10 +1,17 @@
 #include "RomGameData.h"
 
+#include "boards/Mpu35Board.h"
+#include "boards/RavelmarkBoard.h"
 #include "boards/Sys11Board.h"
+#include "boards/Sys7Board.h"
+#include "boards/Sys9Board.h"
 #include "emu/core/EmuHW.h"
 #include "emu/core/EmuSwitches.h"
 #include "engine/CSettingsFile.h"
+#include "engine/Str.h"
 #include "table/CPBTable.h"
+#include "table/PBDefinitionReader.h"
+#include "table/PBObjectDef.h"
 #include "table/TableIdRules.h"
 #include "tables/common/WpcTable.h"
 
@@ -16,9 +23,13 @@ namespace rom_game_data {
 
 constexpr int kGlyphs = 37; // blank, 0-9, A-Z: the display code of the System 11 initials
 constexpr int kSounds = 8;
-constexpr int kDataVersion = 1;
+constexpr int kDataVersion = 2;
+constexpr int kKickers = 4;
+constexpr int kBoardBytes = 4;
+constexpr size_t kHeaderBytes = 140; // D_SIZE of game6800vars.inc
 
 enum : uint8_t { kFlagCode = 1, kFlagStored = 2, kFlagChampion = 4, kFlagFree = 8 };
+constexpr uint8_t kPlaceNumber = 4; // the player's form: its number 1 to 4, not its index
 
 char GlyphChar(int glyph) {
     if (glyph == 0) return ' ';
@@ -70,7 +81,29 @@ struct Board6800Program {
     bool (*solenoid)(int matrix, uint8_t* bank, uint8_t* mask);
     // A sound command's path and byte; false when the board cannot send it.
     bool (*sound)(int command, uint8_t* path, uint8_t* byte);
+    // The display code of a character of the font (null: its alphanumeric code).
+    uint16_t (*glyph)(char c) = nullptr;
+    // Lamps (bit n: lamp n, as the adapter reads it by its number) the program never lights for
+    // its own show.
+    uint64_t keptLamps = 0;
+    // The bytes the board file reads at D_BOARD (null: zeros).
+    void (*boardBytes)(uint8_t* bytes) = nullptr;
 };
+
+// The codes a row shows for a row image: the board's own display update run over latches that
+// `fill` sets from the image (the board's block, the I/O block's display and the latches are
+// given back as they were).
+template <class Block, class Fill> void ShowsThrough(Block& block, int row, uint16_t* codes, Fill fill) {
+    const Block kept = block;
+    uint16_t saved[EMU_ALPHA_POSITIONS][EMU_ALPHA_ROWS];
+    std::memcpy(saved, EMUIO.AlphaSegments, sizeof saved);
+    std::memset(EMUIO.AlphaSegments, 0, sizeof EMUIO.AlphaSegments);
+    fill();
+    if (EmuHW.DisplayUpdate) EmuHW.DisplayUpdate();
+    for (int p = 0; p < 20; ++p) codes[p] = EMUIO.AlphaSegments[p][row];
+    std::memcpy(EMUIO.AlphaSegments, saved, sizeof saved);
+    block = kept;
+}
 
 // ---- System 11 ----
 
@@ -102,20 +135,14 @@ void Sys11Cell(uint16_t code, int row, uint8_t* bytes) {
 }
 
 void Sys11Shows(const uint8_t* image, int row, uint16_t* codes) {
-    const Sys11_BoardBlock block = Sys11_Block;
-    uint16_t saved[EMU_ALPHA_POSITIONS][EMU_ALPHA_ROWS];
-    std::memcpy(saved, EMUIO.AlphaSegments, sizeof saved);
-    std::memset(Sys11_Block.Latch, 0, sizeof Sys11_Block.Latch);
-    std::memset(EMUIO.AlphaSegments, 0, sizeof EMUIO.AlphaSegments);
-    for (int s = 0; s < 16; ++s)
-        for (int k = 0; k < 2; ++k) {
-            const uint8_t written = image[2 * s + k];
-            Sys11_Block.Latch[2 * row + k][s] = Sys11Wide() ? uint8_t(~written) : written;
-        }
-    if (EmuHW.DisplayUpdate) EmuHW.DisplayUpdate();
-    for (int p = 0; p < 20; ++p) codes[p] = EMUIO.AlphaSegments[p][row];
-    std::memcpy(EMUIO.AlphaSegments, saved, sizeof saved);
-    Sys11_Block = block;
+    ShowsThrough(Sys11_Block, row, codes, [&] {
+        std::memset(Sys11_Block.Latch, 0, sizeof Sys11_Block.Latch);
+        for (int s = 0; s < 16; ++s)
+            for (int k = 0; k < 2; ++k) {
+                const uint8_t written = image[2 * s + k];
+                Sys11_Block.Latch[2 * row + k][s] = Sys11Wide() ? uint8_t(~written) : written;
+            }
+    });
 }
 
 bool Sys11Solenoid(int matrix, uint8_t* bank, uint8_t* mask) {
@@ -152,12 +179,183 @@ constexpr Board6800Program kSys11 = {
     8,         8, 2, 32, {17, 18, 19, 20, 21, 22, 23, 24}, Sys11Columns, Sys11Cell, Sys11Shows, Sys11Solenoid,
     Sys11Sound};
 
+// ---- The numeric boards: System 7 and 9, MPU-35, Ravelmark ----
+// Their displays show seven-segment digits: the font's digits are the board's patterns, its
+// letters blank.
+
+uint16_t SevenSegmentGlyph(char c) {
+    return c >= '0' && c <= '9' ? Board6800_SevenSegment[c - '0'] : 0;
+}
+
+// The digit a code shows, 15 for a blank; -1 for a code no digit shows.
+int DigitOf(uint16_t code) {
+    if (code == 0) return 15;
+    for (int d = 0; d < 10; ++d)
+        if (code == Board6800_SevenSegment[d]) return d;
+    return -1;
+}
+
+bool TwoBankSolenoid(int matrix, uint8_t* bank, uint8_t* mask, int last) {
+    if (matrix < 1 || matrix > last) return false;
+    *bank = matrix <= 8 ? 1 : 2;
+    *mask = uint8_t(1u << ((matrix - 1) % 8));
+    return true;
+}
+
+bool ByteSound(int command, uint8_t* path, uint8_t* byte) {
+    if (command < 1 || command > 255) return false;
+    *path = 0;
+    *byte = uint8_t(command);
+    return true;
+}
+
+// System 7 and 9: a strobe column's byte holds a digit of each row (row 0 the high nibble, 15 a
+// blank); the rows' two displays of seven digits are columns 1-7 and 9-15.
+void StrobeColumns(uint8_t* columnOf) {
+    for (int p = 0; p < 16; ++p) columnOf[p] = p < 7 ? uint8_t(p + 1) : p < 9 ? 0xFF : uint8_t(p);
+}
+
+void NibbleCell(uint16_t code, int row, uint8_t* bytes) {
+    const int digit = DigitOf(code) < 0 ? 15 : DigitOf(code);
+    bytes[0] = row == 0 ? uint8_t(digit << 4 | 0x0F) : uint8_t(0xF0 | digit);
+}
+
+// The strobe columns' latches of both rows (only `row` from the image, the other blank).
+template <class Latch> void NibbleLatches(const uint8_t* image, int row, Latch* latchA, Latch* latchB) {
+    for (int s = 0; s < 16; ++s) {
+        latchA[s] = row == 0 ? Board6800_SevenSegment[image[s] >> 4] : 0;
+        latchB[s] = row == 1 ? Board6800_SevenSegment[image[s] & 0x0F] : 0;
+    }
+}
+
+void Sys7Shows(const uint8_t* image, int row, uint16_t* codes) {
+    ShowsThrough(Sys7_Block, row, codes, [&] { NibbleLatches(image, row, Sys7_Block.LatchA, Sys7_Block.LatchB); });
+}
+
+void Sys9Shows(const uint8_t* image, int row, uint16_t* codes) {
+    ShowsThrough(Sys9_Block, row, codes, [&] { NibbleLatches(image, row, Sys9_Block.LatchA, Sys9_Block.LatchB); });
+}
+
+bool Sys7Solenoid(int matrix, uint8_t* bank, uint8_t* mask) {
+    return TwoBankSolenoid(matrix, bank, mask, 16);
+}
+
+// Five bits of a PIA port: commands 0 to 30.
+bool Sys7Sound(int command, uint8_t* path, uint8_t* byte) {
+    return command <= 30 && ByteSound(command, path, byte);
+}
+
+constexpr Board6800Program kSys7 = {8,           8,          1,         16, {17, 18, 19, 20, 21, 22, 23, 24},
+                                    StrobeColumns, NibbleCell, Sys7Shows, Sys7Solenoid, Sys7Sound, SevenSegmentGlyph};
+constexpr Board6800Program kSys9 = {8,           8,          1,         16, {17, 18, 19, 20, 21, 22, 23, 24},
+                                    StrobeColumns, NibbleCell, Sys9Shows, Sys7Solenoid, ByteSound, SevenSegmentGlyph};
+
+// MPU-35 and Ravelmark: a byte a digit (the high nibble, 15 a blank) of the four player displays;
+// a row's two displays are cells 0-6 and 8-14 (0-5 and 8-13 of six digits), their positions the
+// first and the last of the row's 16.
+int Mpu35Digits() {
+    return EmuHW.BoardVariant >= 12 ? 7 : 6;
+}
+
+void DigitColumns(uint8_t* columnOf, int digits) {
+    for (int p = 0; p < 16; ++p)
+        columnOf[p] = p < digits ? uint8_t(p) : p >= 16 - digits ? uint8_t(p - (16 - digits) + 8) : 0xFF;
+}
+
+void DigitCell(uint16_t code, int, uint8_t* bytes) {
+    const int digit = DigitOf(code) < 0 ? 15 : DigitOf(code);
+    bytes[0] = uint8_t(digit << 4 | 0x0F);
+}
+
+// The displays' digits of a row: display 2 x row + cell / 8.
+template <class Display> void DigitLatches(const uint8_t* image, int row, Display* displays, const uint8_t* patterns) {
+    for (int c = 0; c < 16; ++c)
+        if (c % 8 < 7) displays[2 * row + c / 8][c % 8] = patterns[image[c] >> 4];
+}
+
+void Mpu35Columns(uint8_t* columnOf) {
+    DigitColumns(columnOf, Mpu35Digits());
+}
+
+void Mpu35Shows(const uint8_t* image, int row, uint16_t* codes) {
+    ShowsThrough(Mpu35_Block, row, codes, [&] {
+        std::memset(Mpu35_Block.Displays, 0, sizeof Mpu35_Block.Displays);
+        Mpu35_Block.FrameToggle = 0;
+        DigitLatches(image, row, Mpu35_Block.Displays, Board6800_SevenSegment);
+    });
+}
+
+// The momentary solenoids 1 to 15 (the board's number 0 to 14).
+bool MomentarySolenoid(int matrix, uint8_t* bank, uint8_t* mask) {
+    return TwoBankSolenoid(matrix, bank, mask, 15);
+}
+
+void Mpu35BoardBytes(uint8_t* bytes) {
+    bytes[0] = uint8_t(Mpu35Digits());
+}
+
+// Lamp 59 lit turns Vorlisse's momentary solenoids 1-3 and 13-15 into others.
+constexpr Board6800Program kMpu35 = {6,         8,
+                                     1,         16,
+                                     {17, 18, 19, 20, 21, 22, 23, 24},
+                                     Mpu35Columns,
+                                     DigitCell,
+                                     Mpu35Shows,
+                                     MomentarySolenoid,
+                                     ByteSound,
+                                     SevenSegmentGlyph,
+                                     uint64_t(1) << 59,
+                                     Mpu35BoardBytes};
+
+void RavelmarkColumns(uint8_t* columnOf) {
+    DigitColumns(columnOf, 7);
+}
+
+void RavelmarkShows(const uint8_t* image, int row, uint16_t* codes) {
+    ShowsThrough(Ravelmark_Block, row, codes, [&] {
+        std::memset(Ravelmark_Block.Rows, 0, sizeof Ravelmark_Block.Rows);
+        Ravelmark_Block.Toggle = 0;
+        DigitLatches(image, row, Ravelmark_Block.Rows, Board6800_SevenSegmentBlank);
+    });
+}
+
+// The table's adapter plays the sound-board port's bytes 64, 65 and 67 to 84 as commands 256 to
+// 276 (byte + 192).
+bool RavelmarkSound(int command, uint8_t* path, uint8_t* byte) {
+    const int written = command - 192;
+    if (written < 64 || written > 84 || written == 66) return false;
+    *path = 0;
+    *byte = uint8_t(written);
+    return true;
+}
+
+void RavelmarkBoardBytes(uint8_t* bytes) {
+    bytes[0] = 7;
+}
+
+// Lamp 49 lit stops the adapter reading the scores.
+constexpr Board6800Program kRavelmark = {6,         8,
+                                         1,         16,
+                                         {256, 257, 259, 260, 261, 262, 263, 264},
+                                         RavelmarkColumns,
+                                         DigitCell,
+                                         RavelmarkShows,
+                                         MomentarySolenoid,
+                                         RavelmarkSound,
+                                         SevenSegmentGlyph,
+                                         uint64_t(1) << 49,
+                                         RavelmarkBoardBytes};
+
 // The 6800 boards whose program is game6800.inc with a board file of its own.
 struct Board6800Family {
     EmuFamily family;
     const Board6800Program* board;
 };
-constexpr Board6800Family kBoards6800[] = {{EmuFamily::Sys11, &kSys11}};
+constexpr Board6800Family kBoards6800[] = {{EmuFamily::Sys11, &kSys11},
+                                           {EmuFamily::Sys7, &kSys7},
+                                           {EmuFamily::Sys9, &kSys9},
+                                           {EmuFamily::Mpu35, &kMpu35},
+                                           {EmuFamily::Ravelmark, &kRavelmark}};
 
 const Board6800Program* Board6800Of(EmuFamily family) {
     for (const Board6800Family& b : kBoards6800)
@@ -283,11 +481,16 @@ struct Encoder {
         if (t.troughSwitches.empty() || t.troughSwitches.size() > 6)
             return Fail("the program serves balls from a trough of 1 to 6 switches, the table has " +
                         std::to_string(t.troughSwitches.size()));
-        if (!p.Scores || !p.PlayerIndex || !p.Ball || !p.Players || !p.MaxBalls || !p.HighScores ||
-            !p.HighScoreInitials || p.ScoreBytes < 2 || p.ScoreBytes > 8)
+        const int highScores = p.HighScoreCount ? p.HighScoreCount : 4;
+        const int highScoreBytes = p.HighScoreBytes ? p.HighScoreBytes : p.ScoreBytes;
+        if (!p.PlayerIndex || !p.Ball || !p.HighScores || p.ScoreBytes < 2 || p.ScoreBytes > 8 ||
+            highScores > 4 || highScoreBytes < 1 || highScoreBytes > 8)
             return Fail("its board's adapter does not tell every place of the game");
         if (p.Champion && p.ChampionInitialsCode != p.InitialsCode)
             return Fail("the grand champion's initials are kept in another code than the high scores'");
+        if (t.kickers.size() > size_t(kKickers))
+            return Fail("the program empties " + std::to_string(kKickers) + " holes by their solenoids, the table has " +
+                        std::to_string(t.kickers.size()));
         board.columns(columnOf);
 
         Writer w;
@@ -311,12 +514,14 @@ struct Encoder {
         for (uint8_t q : quiet) w.Byte(q);
         uint8_t freeLamps[8];
         std::memset(freeLamps, 0xFF, sizeof freeLamps);
+        auto keep = [&](int bit) {
+            if (bit >= 0 && bit < 64) freeLamps[bit / 8] = uint8_t(freeLamps[bit / 8] & ~(1 << (bit % 8)));
+        };
+        for (int lamp = 0; lamp < 64; ++lamp)
+            if ((board.keptLamps >> lamp) & 1) keep(Emu_LampToMatrix(lamp) - 1);
         for (int kind = 0; kind < 3; ++kind)
-            for (int i = 0; t.shows[kind] && i < t.show[kind].count; ++i) {
-                const RomShowStep& step = t.show[kind].steps[i];
-                if (step.kind == kShowLamp && step.value >= 0 && step.value < 64)
-                    freeLamps[step.value / 8] = uint8_t(freeLamps[step.value / 8] & ~(1 << (step.value % 8)));
-            }
+            for (int i = 0; t.shows[kind] && i < t.show[kind].count; ++i)
+                if (t.show[kind].steps[i].kind == kShowLamp) keep(t.show[kind].steps[i].value);
         for (uint8_t l : freeLamps) w.Byte(l);
         uint8_t bank = 0, mask = 0;
         if (!board.solenoid(t.ejectSolenoid, &bank, &mask))
@@ -340,13 +545,41 @@ struct Encoder {
         w.Word(0);
         const size_t scenesAt = w.bytes.size();
         for (int i = 0; i < 3; ++i) w.Word(0);
+        w.Byte(p.ScoreForm);
+        w.Byte(p.HighScoreForm);
+        w.Byte(highScores);
+        w.Byte(highScoreBytes);
+        w.Byte(p.PlayerPart | (p.PlayerNumber ? kPlaceNumber : 0));
+        w.Byte(p.BallPart);
+        w.Byte(p.PlayersPart);
+        w.Word(p.GameOver);
+        w.Byte(p.GameOverMask);
+        w.Byte(int(t.kickers.size()));
+        for (int k = 0; k < kKickers; ++k) {
+            if (k >= int(t.kickers.size())) {
+                w.Word(0xFF00);
+                w.Word(0);
+                continue;
+            }
+            if (!Switch(w, t.kickers[size_t(k)].switchNumber, "kicker")) return false;
+            if (!board.solenoid(t.kickers[size_t(k)].solenoid, &bank, &mask))
+                return Fail("the program cannot drive the kicker solenoid (matrix " +
+                            std::to_string(t.kickers[size_t(k)].solenoid) + ") on its board");
+            w.Byte(bank);
+            w.Byte(mask);
+        }
+        uint8_t boardBytes[kBoardBytes] = {};
+        if (board.boardBytes) board.boardBytes(boardBytes);
+        for (uint8_t b : boardBytes) w.Byte(b);
+        if (w.bytes.size() != kHeaderBytes) return Fail("the data block's header is not the program's");
 
         // The glyphs of row 0, then those of row 1 (a board may show them differently there).
         w.WordAt(fontAt, int(w.bytes.size()));
         for (int row = 0; row < 2; ++row)
             for (int g = 0; g < kGlyphs; ++g) {
                 uint8_t cell[8] = {};
-                board.cell(WpcAlpha_Segments(GlyphChar(g)), row, cell);
+                const char c = GlyphChar(g);
+                board.cell(board.glyph ? board.glyph(c) : WpcAlpha_Segments(c), row, cell);
                 for (int k = 0; k < board.cellBytes; ++k) w.Byte(cell[k]);
             }
         for (int kind = 0; kind < 3; ++kind) {
@@ -361,7 +594,36 @@ struct Encoder {
 
 } // namespace rom_game_data
 
-int RomGameData_ReadDefinition(CPBTable& table, const char* path, uint32_t rsid) {
+namespace rom_game_data {
+
+// The rows of a "PBObject" block: a ball drain with a switch and a solenoid is an outhole.
+void ReadKicker(CSettingsFile* file, const char* block, std::vector<RomKicker>* kickers) {
+    int error = 0;
+    if (!file->OpenTable(block, &error) || error != 0) return;
+    const int rows = file->GetTableRowCount(&error);
+    int type = -1;
+    RomKicker kicker;
+    for (int i = 0; i < rows && error == 0; ++i) {
+        char key[64];
+        const int kind = pb_definition_read::ReadRowKey(file, key, sizeof key, &error);
+        if (kind < 0) break;
+        if (kind == 0) continue;
+        if (StrEqualNoCase(key, "Object")) {
+            char name[128];
+            if (pb_definition_read::Word(file, name, sizeof name)) type = PBObjectType_FromName(name);
+        } else if (StrEqualNoCase(key, "Switch")) {
+            pb_definition_read::Int(file, &kicker.switchNumber);
+        } else if (StrEqualNoCase(key, "Solenoid")) {
+            pb_definition_read::Int(file, &kicker.solenoid);
+        }
+        file->SkipToLineEnd();
+    }
+    if (type == PB_OBJECTTYPE_BALLDRAIN && kicker.switchNumber > 0 && kicker.solenoid > 0) kickers->push_back(kicker);
+}
+
+} // namespace rom_game_data
+
+int RomGameData_ReadDefinition(CPBTable& table, const char* path, uint32_t rsid, std::vector<RomKicker>* kickers) {
     PBTableDefinition_Reset(&table);
     CSettingsFile* file = new CSettingsFile;
     if (!file) return 0;
@@ -374,12 +636,21 @@ int RomGameData_ReadDefinition(CPBTable& table, const char* path, uint32_t rsid)
             table.ReadTableSection(file, block, &error);
             ok = 1;
         }
+        if (kickers) {
+            kickers->clear();
+            std::vector<std::string> blocks;
+            for (const char* name = file->FindFirstTableOfType("PBObject", &error); name;
+                 name = file->FindNextTableOfType(&error))
+                blocks.push_back(name);
+            for (const std::string& block : blocks) rom_game_data::ReadKicker(file, block.c_str(), kickers);
+        }
     }
     delete file;
     return ok;
 }
 
-int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error) {
+int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error,
+                       const std::vector<RomKicker>& kickers) {
     RomGameTable t;
     t.tableId = table.mTableId;
     t.className = table.GetClassName();
@@ -416,6 +687,15 @@ int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error
     }
     t.ejectSolenoid = Emu_SolenoidToMatrix(table.mTroughEjectSolenoid);
     if (!t.ejectSolenoid) return fail("it has no trough eject solenoid in the matrix");
+    // The definition's kickers.
+    for (const RomKicker& k : kickers) {
+        const RomKicker m = {Emu_SwitchToMatrix(k.switchNumber), Emu_SolenoidToMatrix(k.solenoid)};
+        if (!m.switchNumber || !m.solenoid)
+            return fail("its kicker of switch " + std::to_string(k.switchNumber) + " and solenoid " +
+                        std::to_string(k.solenoid) + " is not in the matrix");
+        t.kickers.push_back(m);
+        t.quietSwitches.push_back(m.switchNumber);
+    }
     for (int m : {t.startSwitch, t.tiltSwitch, t.coinSwitch}) t.quietSwitches.push_back(m);
     t.quietSwitches.insert(t.quietSwitches.end(), t.troughSwitches.begin(), t.troughSwitches.end());
     for (int button : table.mFlipperButtonSwitches)
@@ -448,7 +728,11 @@ struct FamilyEncoder {
     EmuFamily family;
     bool (*encode)(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error);
 };
-constexpr FamilyEncoder kEncoders[] = {{EmuFamily::Sys11, Encode6800}};
+constexpr FamilyEncoder kEncoders[] = {{EmuFamily::Sys11, Encode6800},
+                                       {EmuFamily::Sys7, Encode6800},
+                                       {EmuFamily::Sys9, Encode6800},
+                                       {EmuFamily::Mpu35, Encode6800},
+                                       {EmuFamily::Ravelmark, Encode6800}};
 
 const FamilyEncoder* EncoderOf(EmuFamily family) {
     for (const FamilyEncoder& e : kEncoders)
@@ -472,11 +756,12 @@ int RomGameData_Encode(const RomGameTable& table, std::vector<uint8_t>* bytes, s
     return ok ? 1 : 0;
 }
 
-int RomGameData_Make(CPBRomTable& table, std::vector<uint8_t>* bytes, std::string* error) {
+int RomGameData_Make(CPBRomTable& table, std::vector<uint8_t>* bytes, std::string* error,
+                     const std::vector<RomKicker>& kickers) {
     if (!RomGameData_HasEncoder(EmuSetup_FamilyOf(table.mTableId)))
         return rom_game_data::NoProgram(table.GetClassName(), table.mTableId, error);
     RomGameTable facts;
-    return RomGameData_Gather(table, &facts, error) && RomGameData_Encode(facts, bytes, error) ? 1 : 0;
+    return RomGameData_Gather(table, &facts, error, kickers) && RomGameData_Encode(facts, bytes, error) ? 1 : 0;
 }
 
 int RomGameData_Place(std::vector<uint8_t>& image, const std::vector<uint8_t>& data, std::string* error) {

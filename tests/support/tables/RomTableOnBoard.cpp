@@ -1,6 +1,8 @@
 #include "support/tables/RomTableOnBoard.h"
 
+#include "boards/BoardCommon.h"
 #include "emu/core/EmuHW.h"
+#include "emu/core/EmuSwitches.h"
 #include "emu/core/SoundCommands.h"
 #include "table/CPBSaveData.h"
 #include "table/CabinetButtons.h"
@@ -103,6 +105,7 @@ void OnBoardTest::RunSmoke() {
     if (c.resources) run.resources = c.resources();
     run.aside = c.aside;
     run.standIn = c.standIn;
+    run.balls = c.balls;
     run.onBoard = pending.empty();
     PlaySmoke(run, made);
     if (HasFailure() || pending.empty()) return;
@@ -113,14 +116,16 @@ int OnBoardRig::ScoringSwitch() const {
     const RomGameTable& t = gameTable;
     for (int n = 17; n <= 64; ++n) {
         const int m = Emu_SwitchToMatrix(n);
-        if (m && std::find(t.quietSwitches.begin(), t.quietSwitches.end(), m) == t.quietSwitches.end())
+        // (A switch a resting ball holds closed scores nothing.)
+        if (m && std::find(t.quietSwitches.begin(), t.quietSwitches.end(), m) == t.quietSwitches.end() &&
+            !Emu_GetSwitch(n))
             return n;
     }
     return 0;
 }
 
 int OnBoardRig::LoadOnBoard(CPBTable* made, const Case& c, int trough, int perGame) {
-    balls = trough;
+    balls = c.balls ? c.balls : trough;
     ballsPerGame = perGame;
     onBoard = true;
     if (c.resources) extraResources = c.resources();
@@ -179,25 +184,30 @@ void OnBoardTest::RunStates() {
     gGameMode = 1;
     ASSERT_EQ(t->StartNewGame(1), 1);
     WatchGameEnds();
-    ASSERT_TRUE(FramesUntil([&] { return t->CountBallsInPlay() > 0; }, 120)) << "the machine served no ball";
+    // (A class may press the start a while after the new game.)
+    ASSERT_TRUE(FramesUntil([&] { return t->CountBallsInPlay() > 0; }, 240)) << "the machine served no ball";
     EXPECT_EQ(mGameEnds, 0) << "the game ended as it started";
 
+    // (The switches of a launch have closed.)
+    Frames(10);
     const int target = ScoringSwitch();
     ASSERT_GT(target, 0);
+    const uint64_t before = EMUIO.PlayerScores[0].Value();
     Hit(target);
-    EXPECT_EQ(EMUIO.PlayerScores[0].Value(), 1000u) << "switch " << target << " scored";
+    EXPECT_EQ(EMUIO.PlayerScores[0].Value(), before + 1000u) << "switch " << target << " scored";
 
     if (tilt) {
+        // (A class may not heed its tilt for a while after a launch: the machine's tilt stays.)
         Hit(t->mTiltSwitch);
-        EXPECT_TRUE(FramesUntil([] { return gTilted != 0; }, 60)) << "the follower did not see the tilt";
+        EXPECT_TRUE(FramesUntil([] { return gTilted != 0; }, 300)) << "the follower did not see the tilt";
     }
     DrainBall();
-    // The score beats the empty high scores: the machine asks for initials.
+    // The score beats the empty high scores: a machine that keeps initials asks for them.
     if (initials) {
         EXPECT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; }, 300))
             << "the follower did not see the initials entry";
     }
-    EnterInitials();
+    if (gameTable.places.HighScoreInitials) EnterInitials();
     if (over) ExpectGameOverOnce(60);
 }
 
@@ -222,16 +232,27 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
         DropClass(made);
         FAIL() << "a full game needs the family's program: " << pending;
     }
-    // The save block's high scores: a grand champion and four; the game takes the third place.
-    table_play::SaveHighScores(id, {900000, 500000, 400000, 3000, 2000});
+    // What the machine keeps: four high scores (with or without their initials) or one top score.
+    BoardGamePlaces places;
+    ASSERT_EQ(EmuSetup_GamePlaces(id, &places), 1);
+    const bool topScoreOnly = places.HighScoreCount == 1;
+    const bool initialsKept = places.HighScoreInitials != 0;
+    // The save block's high scores: a grand champion and four. The game takes the third place, or
+    // the machine's one top score (which its adapter reads and writes as high score 1 or as the
+    // grand champion).
+    const uint64_t before[5] = {topScoreOnly ? 5000u : 900000u, topScoreOnly ? 5000u : 500000u, 400000, 3000,
+                                2000};
+    table_play::SaveHighScores(id, before);
     const PBHighScoreRecord& saved = CPBSaveData::Image()->highScores[id];
     ASSERT_EQ(LoadOnBoard(made, c, 3, 3), 1) << mTrace.Text();
     CPBRomTable* t = T();
 
     // The machine holds the saved high scores and plays its attract mode.
-    EXPECT_EQ(EMUIO.HighScores[0].Value(), 500000u);
+    EXPECT_EQ(EMUIO.HighScores[0].Value(), before[1]);
     EXPECT_STREQ(EMUIO.HighScoreInitials[0], "AAA");
-    EXPECT_EQ(EMUIO.HighScores[3].Value(), 2000u);
+    if (!topScoreOnly) {
+        EXPECT_EQ(EMUIO.HighScores[3].Value(), 2000u);
+    }
     EXPECT_TRUE(FramesUntil(
         [] {
             for (uint8_t lamps : EMUIO.Lamps)
@@ -253,13 +274,19 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
     // Ball 1: four switches and their bonus; ball 2: a tilt; ball 3: two switches and their bonus.
     const int hits[4] = {0, 4, 0, 2};
     uint64_t expected = 0;
+    bool askedForInitials = false;
     for (int ball = 1; ball <= 3; ++ball) {
         ASSERT_TRUE(
             FramesUntil([&] { return t->CountBallsInPlay() == 1 && EMUIO.PlayerBall[0] == ball; }, 240))
             << "ball " << ball << " was served";
         EXPECT_EQ(EMUIO.CurrentPlayer, 1);
-        EXPECT_EQ(EmuHW.GetMaxBalls ? EmuHW.GetMaxBalls() : 0, 3);
-        EXPECT_EQ(EmuHW.GetNumPlayers ? EmuHW.GetNumPlayers() : 0, 1);
+        if (EmuHW.GetMaxBalls) {
+            EXPECT_EQ(EmuHW.GetMaxBalls(), 3);
+        }
+        // (A machine whose adapter's players byte is no RAM of its board cannot tell them.)
+        if (places.Players) {
+            EXPECT_EQ(EmuHW.GetNumPlayers ? EmuHW.GetNumPlayers() : 0, 1);
+        }
         EXPECT_TRUE(FlippersEnabled()) << "the flipper relay is on while ball " << ball << " is played";
         EXPECT_EQ(gTilted, 0) << "ball " << ball;
         for (int i = 0; i < hits[ball]; ++i) Hit(target);
@@ -273,34 +300,51 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
         EXPECT_EQ(EMUIO.PlayerScores[0].Value(), expected) << "ball " << ball;
         // (A tilted ball shows the tilt.)
         if (showsScore && ball != 2) {
-            EXPECT_TRUE(showsScore(expected)) << "the display shows the score " << expected;
+            EXPECT_TRUE(FramesUntil([&] { return showsScore(expected); }, 10))
+                << "the display shows the score " << expected;
         }
         DrainBall();
         expected += 1000u * uint64_t(hits[ball]); // the bonus
+        askedForInitials = askedForInitials || EmuHW.MachineEnterInitials;
     }
     EXPECT_GT(Emu_SoundHistory.Count, 0) << "the machine sends sound commands";
 
-    // The score beats the third high score: the machine asks for initials.
-    ASSERT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; }, 300))
-        << "the follower did not see the initials entry";
-    Frames(1);
-    EXPECT_EQ(EMUIO.PlayerScores[0].Value(), expected);
-    EXPECT_EQ(gTableMenuStub.requested, kMenuEnterInitials);
-    EXPECT_EQ(gGameStarted, 1);
-    EXPECT_EQ(mGameEnds, 0);
-    EnterInitials(3);
+    if (initialsKept) {
+        // The score beats the third high score: the machine asks for initials.
+        ASSERT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; }, 300))
+            << "the follower did not see the initials entry";
+        Frames(1);
+        EXPECT_EQ(EMUIO.PlayerScores[0].Value(), expected);
+        EXPECT_EQ(gTableMenuStub.requested, kMenuEnterInitials);
+        EXPECT_EQ(gGameStarted, 1);
+        EXPECT_EQ(mGameEnds, 0);
+        EnterInitials(3);
+    }
 
     // The machine's game over ends the game once; the front end shows the high scores.
     ExpectGameOverOnce(120);
+    if (!initialsKept) {
+        EXPECT_FALSE(askedForInitials) << "a machine without initials asks for none";
+    }
     EXPECT_EQ(EmuHW.MachineGameOver, 1);
     EXPECT_EQ(gGameStarted, 0);
-    EXPECT_EQ(EMUIO.CurrentPlayer, 0);
+    if (!places.PlayerKeptAfterGame) {
+        EXPECT_EQ(EMUIO.CurrentPlayer, 0);
+    }
     EXPECT_FALSE(FlippersEnabled()) << "the flipper relay is off after the game";
     EXPECT_EQ(gTableMenuStub.requested, kMenuHighScores);
-    // A machine whose grand champion slot takes high score 1 gives it back as the grand champion.
-    const bool champion = gameTable.places.Champion != 0;
+    if (topScoreOnly) {
+        // The machine's one top score is the game's; the front end keeps it as high score 1.
+        EXPECT_EQ(EMUIO.HighScores[0].Value(), expected);
+        EXPECT_EQ(saved.entries[1].score, expected);
+        return;
+    }
+    // A machine whose grand champion slot takes high score 1 gives it back as the grand champion;
+    // one without initials leaves them where they were.
+    const bool champion = places.Champion != 0;
     const uint64_t after[5] = {champion ? 500000u : 900000u, 500000, 400000, expected, 3000};
-    const char* afterInitials[5] = {champion ? "AAA" : "GCH", "AAA", "BBB", "ABC", "CCC"};
+    const char* afterInitials[5] = {champion ? "AAA" : "GCH", "AAA", "BBB", initialsKept ? "ABC" : "CCC",
+                                    initialsKept ? "CCC" : "DDD"};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(saved.entries[i].score, after[i]) << "saved entry " << i;
         EXPECT_EQ(std::string(saved.entries[i].initials, 3), afterInitials[i]) << "saved entry " << i;
