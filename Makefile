@@ -28,8 +28,9 @@ run: build
 	cmake --build build --target demo_data -j $(JOBS)
 	cd build/data && ../pinball
 
-# The test build compiles in unity batches with precompiled test headers (cmake/Unity.cmake) and
-# runs each test program in a few shards (tests/CMakeLists.txt). Its debug information is line
+# The test build compiles in unity batches with precompiled test headers (cmake/Unity.cmake),
+# checks every test file once more compiled on its own (so a missing #include fails the build),
+# and runs each test program in a few shards (tests/CMakeLists.txt). Its debug information is line
 # tables only (-g1): enough for the sanitizers' stack traces, and much quicker to build.
 test: setup
 	cmake -S . -B build-test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPB_SANITIZE=ON -DPB_TESTS=ON \

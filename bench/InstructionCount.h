@@ -15,12 +15,21 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "emu/core/EmuHW.h"
 #include "emu/cpu/CpuInstructions.h"
 
 struct BenchCountedRun {
     const char* name;
     void (*run)(int64_t units); // sets up, runs the units, tears down
 };
+
+// The loop of a machine's benchmark: EmuHW.Step, each one frame of machine time (1/60 s), and the
+// emulated seconds per host second as its times-real-time counter.
+inline void BenchMachine_Steps(benchmark::State& state) {
+    for (auto _ : state) EmuHW.Step();
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
 
 inline int BenchCounted_Main(int argc, char** argv, std::initializer_list<BenchCountedRun> runs) {
     for (int i = 1; i < argc; ++i) {

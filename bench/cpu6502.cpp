@@ -11,7 +11,7 @@ namespace {
 
 uint8_t gMemory[0x10000];
 
-// RAM below 0x8000, ROM above, as a board maps them.
+// RAM below 0x8000, ROM above, as a board decodes them.
 uint8_t Read8(uint16_t a) {
     return gMemory[a];
 }
@@ -81,22 +81,28 @@ void SetUp() {
     c.Read8 = Read8;
     c.Read16 = Read16;
     c.Write8 = Write8;
+    // The same memory in the page table, as the boards map theirs: the callbacks take nothing.
+    EmuPages_MapRam(&c.Pages, 0x0000, 0x8000, gMemory);
+    EmuPages_MapRead(&c.Pages, 0x8000, 0x8000, gMemory + 0x8000);
+    EmuPages_DiscardWrites(&c.Pages, 0x8000, 0x8000);
     c.PC = c.Read16(M6502_VECTOR_RESET);
     c.P = 0x36;
     c.S = 0xFF;
 }
 
-// One emulated frame of a 1 MHz board, run as the boards do: one call per instruction, the
-// cycles taken from CycleTotal, a periodic IRQ every 1000 cycles.
+// One emulated frame of a 1 MHz board, run as the boards do: runs of the core up to the next
+// event, the cycles taken from CycleTotal, a periodic IRQ every 1000 cycles.
 template <bool Cmos> void RunFrame() {
     M6502Context& c = gMachine.c;
-    uint8_t used = 0;
     const uint64_t frameEnd = gMachine.clock + 16667;
     while (gMachine.clock < frameEnd) {
+        // Stops at the first step that reaches the IRQ or the end of the frame.
+        const uint64_t stop = gMachine.nextIrq < frameEnd ? gMachine.nextIrq : frameEnd;
+        const uint32_t threshold = static_cast<uint32_t>(stop - gMachine.clock - 1);
         if (Cmos)
-            M65C02_Execute(c, used);
+            M65C02_RunUntil(c, threshold);
         else
-            M6502_Execute(c, used);
+            M6502_RunUntil(c, threshold);
         gMachine.clock += c.CycleTotal;
         c.CycleTotal = 0;
         if (gMachine.clock >= gMachine.nextIrq) {

@@ -11,7 +11,8 @@ namespace {
 
 uint8_t gMemory[0x10000];
 
-// RAM below 0x8000, ROM above, as a board maps them.
+// RAM below 0x8000, ROM above, as a board maps them: in the page table, and in the callbacks for
+// the accesses the table leaves to them.
 uint8_t Read8(uint16_t a) {
     return gMemory[a];
 }
@@ -76,26 +77,27 @@ void SetUp() {
     c.Read16 = Read16;
     c.Write8 = Write8;
     c.Write16 = Write16;
+    // The same map as the page table: the core reads and writes it directly.
+    EmuPages_MapRam(&c.Pages, 0x0000, 0x8000, gMemory);
+    EmuPages_MapRead(&c.Pages, 0x8000, 0x8000, gMemory + 0x8000);
+    EmuPages_DiscardWrites(&c.Pages, 0x8000, 0x8000);
     c.PC = c.Read16(M6800_VECTOR_RESET);
     c.CCR = M6800_CC_I;
 }
 
-// One emulated frame of a 1 MHz board, run as the boards do: a periodic IRQ every 1000 cycles.
-// Returns the cycles run.
+// One emulated frame of a 1 MHz board, run as the boards do: a periodic IRQ whenever the count
+// passes 1000 cycles. Returns the cycles run.
 int32_t RunFrame() {
     M6800Context& c = gCpu;
     int32_t frame = 0;
     while (frame < 16667) {
-        uint8_t used = 1;
-        M6800_Execute(&c, &used);
-        c.CycleCount += used;
-        frame += used;
-        if (c.CycleCount > 1000) {
-            c.CycleCount = 0;
-            if (c.IrqLine == 0) {
-                c.IrqLine = 1;
-                c.IntFlags = static_cast<uint8_t>((c.IntFlags | INT_PENDING) & ~IRQ_HELD);
-            }
+        const uint32_t before = c.CycleCount;
+        M6800_RunUntil(&c, 1000, 65537);
+        frame += static_cast<int32_t>(c.CycleCount - before);
+        c.CycleCount = 0;
+        if (c.IrqLine == 0) {
+            c.IrqLine = 1;
+            c.IntFlags = static_cast<uint8_t>((c.IntFlags | INT_PENDING) & ~IRQ_HELD);
         }
     }
     return frame;

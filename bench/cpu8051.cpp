@@ -66,6 +66,11 @@ void SetUp() {
     I8051Memory.WriteMemory = WriteMemory;
     I8051Memory.ReadPort = ReadPort;
     I8051Memory.WritePort = WritePort;
+    // Code and external data are plain memory, read straight as a board maps its ROM and RAM.
+    EmuPages_Clear(&I8051CodePages);
+    EmuPages_Clear(&I8051DataPages);
+    EmuPages_MapRead(&I8051CodePages, 0, 0x10000, gCode);
+    EmuPages_MapRam(&I8051DataPages, 0, 0x10000, gData);
     I8051_Reset();
 }
 

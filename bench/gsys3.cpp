@@ -1,5 +1,6 @@
-// The Gottlieb System 3 dot-matrix machine (main 65C02 and display 65C02) running programs of
-// our own: emulated seconds per host second. A step is one frame of machine time (1/60 s).
+// The Gottlieb System 3 machines running programs of our own, the dot-matrix one (main 65C02 and
+// display 65C02) and the alphanumeric one (the main 65C02 alone): emulated seconds per host
+// second. A step is one frame of machine time (1/60 s).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -93,7 +94,7 @@ void Vectors(uint8_t* top, uint16_t nmi, uint16_t reset, uint16_t irq) {
     }
 }
 
-void StartMachine() {
+void StartMachine(int tableId) {
     gMainRom.assign(GSYS3_MAIN_ROM_SIZE, 0xEA);
     std::memcpy(gMainRom.data() + 0x4000, kMain, sizeof(kMain));
     Vectors(gMainRom.data() + 0xFFFA, 0x404C, 0x4000, 0x4044);
@@ -104,7 +105,7 @@ void StartMachine() {
 
     std::memset(&EmuHW, 0, sizeof(EmuHW));
     std::memset(&EMUIO, 0, sizeof(EMUIO));
-    GSys3_TableSetup(44);
+    GSys3_TableSetup(tableId);
     GSys3_MainRom = {gMainRom.data(), static_cast<uint32_t>(gMainRom.size())};
     GSys3_DmdRom = {gDisplayRom.data(), static_cast<uint32_t>(gDisplayRom.size())};
     EmuHW.Initialized = 1;
@@ -112,23 +113,30 @@ void StartMachine() {
     Emu_Reset();
 }
 
-void BM_GSys3DotMatrixMachine(benchmark::State& state) {
-    StartMachine();
-    for (auto _ : state) EmuHW.Step();
+// Table 44 has the dot-matrix board, table 47 the alphanumeric display.
+void RunMachine(benchmark::State& state, int tableId) {
+    StartMachine(tableId);
+    BenchMachine_Steps(state);
     benchmark::DoNotOptimize(GSys3_Memory[0x11]);
-    // Emulated seconds per host second: steps of 1/60 s over the time they took.
-    state.counters["x_realtime"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
+void BM_GSys3DotMatrixMachine(benchmark::State& state) {
+    RunMachine(state, 44);
+}
+void BM_GSys3AlphanumericMachine(benchmark::State& state) {
+    RunMachine(state, 47);
 }
 BENCHMARK(BM_GSys3DotMatrixMachine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GSys3AlphanumericMachine)->Unit(benchmark::kMicrosecond);
 
-void CountMachine(int64_t steps) {
-    StartMachine();
+template <int TableId> void CountMachine(int64_t steps) {
+    StartMachine(TableId);
     for (int64_t i = 0; i < steps; i++) EmuHW.Step();
 }
 
 } // namespace gsys3_bench
 
 int main(int argc, char** argv) {
-    return BenchCounted_Main(argc, argv, {{"System 3", gsys3_bench::CountMachine}});
+    return BenchCounted_Main(argc, argv,
+                             {{"System 3", gsys3_bench::CountMachine<44>},
+                              {"System 3 alphanumeric", gsys3_bench::CountMachine<47>}});
 }

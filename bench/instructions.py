@@ -27,8 +27,18 @@ RUNS = [
     ("WPC dot matrix", "bench_wpc", "WPC dot matrix", "BM_WpcMachineDcs", 60, 20, 60),
     ("WPC alphanumeric", "bench_wpc", "WPC alphanumeric", "BM_WpcMachineAlphanumeric", 60, 20, 60),
     ("System 11", "bench_sys11", "System 11", "BM_Sys11Machine", None, 10, 30),
+    ("System 6", "bench_board6800", "System 6", "BM_Board6800/Sys6", None, 10, 30),
+    ("System 7", "bench_board6800", "System 7", "BM_Board6800/Sys7", None, 10, 30),
+    ("System 9", "bench_board6800", "System 9", "BM_Board6800/Sys9", None, 10, 30),
+    ("MPU-35", "bench_board6800", "MPU-35", "BM_Board6800/Mpu35", None, 10, 30),
+    ("Ravelmark", "bench_board6800", "Ravelmark", "BM_Board6800/Ravelmark", None, 10, 30),
+    ("Data East alpha", "bench_board6800", "Data East alphanumeric", "BM_Board6800/DataEastAlphanumeric",
+     None, 10, 30),
     ("Data East 192x64", "bench_dataeast", "Data East 192x64", "BM_DataEast192x64Machine", None, 10, 30),
     ("System 3", "bench_gsys3", "System 3", "BM_GSys3DotMatrixMachine", None, 10, 30),
+    ("System 3 alphanum.", "bench_gsys3", "System 3 alphanumeric", "BM_GSys3AlphanumericMachine", None, 10, 30),
+    ("System 80", "bench_gsys80", "System 80", "BM_GSys80Machine", None, 10, 30),
+    ("Alvin G", "bench_alving", "Alvin G", "BM_AlvinGDotMatrixMachine", None, 10, 30),
 ]
 
 

@@ -5,7 +5,7 @@
 # each batch as one unit that #includes its files one after another, and the test programs share
 # one precompiled header with GoogleTest, GoogleMock and the heavy standard headers. Builds
 # without it (`make run`, `make bench`, a plain Debug build) compile file by file, which keeps a
-# missing #include visible.
+# missing #include visible; the test build checks its test files alone too (pb_compile_alone).
 #
 # Whatever a file leaves at file scope is seen by the files after it in its batch. So that this
 # never changes what a program does, code follows three rules, which tests/lint/UnityBuildTest.cpp
@@ -61,6 +61,28 @@ function(pb_unity_apply_opt_outs)
   if(files)
     set_source_files_properties(${files} DIRECTORY ${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
+endfunction()
+
+# The batches hide a file that does not include what it uses when a file before it in its batch
+# does, and the precompiled header hides a missing standard header. So that such a file never goes
+# unseen, every file of the test programs is also compiled on its own, without the precompiled
+# header, for its errors only (-fsyntax-only through cmake/CompileAlone.sh, no code): target
+# <target>_alone, part of the default build, so `make test` fails on such a file. It costs about
+# eleven minutes of compiler time (five to six minutes of a two-core machine), against about
+# fourteen for the batches themselves; a later build checks again only the files that changed.
+# The libraries of src/ are compiled file by file by every build without PB_UNITY_BUILD (make run,
+# make bench).
+function(pb_compile_alone target)
+  if(NOT PB_UNITY_BUILD)
+    return()
+  endif()
+  set(alone ${target}_alone)
+  add_library(${alone} OBJECT ${ARGN})
+  set_target_properties(${alone} PROPERTIES UNITY_BUILD OFF
+                        CXX_COMPILER_LAUNCHER ${CMAKE_SOURCE_DIR}/cmake/CompileAlone.sh)
+  target_include_directories(${alone} PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${alone} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  target_compile_options(${alone} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS>)
 endfunction()
 
 # The test programs' precompiled header: built once, for the first program given, and reused by

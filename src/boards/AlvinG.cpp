@@ -39,8 +39,21 @@ bool HasDmd() {
     return EmuHW.BoardVariant >= 1;
 }
 
+// The memory handlers, and the RAM and the ROM (for reading: writes to it are logged) in the CPU's
+// page table. The I/O at 0x2000-0x3FFF stays with the handlers, and so do the writes to the RAM
+// page of the one table's fix-up.
 void InstallMemory() {
     Board_InstallMemory(AlvinG_Cpu, AlvinG_ReadByte, AlvinG_ReadWord, AlvinG_WriteByte, AlvinG_WriteWord);
+    EmuPageMap& pages = AlvinG_Cpu.Pages;
+    EmuPages_Clear(&pages);
+    EmuPages_MapRam(&pages, 0x0000, 0x2000, AlvinG_Memory);
+    if (AlvinG_Settings.RamFixUp) EmuPages_MapWrite(&pages, 0x1D00, 0x100, nullptr);
+    EmuPages_MapRead(&pages, 0x4000, 0xC000, AlvinG_Memory + 0x4000);
+}
+
+// The board's clock at the instruction running: the CPU's cycles of its run so far on top.
+uint64_t Now() {
+    return AlvinG_Block.CycleTime + AlvinG_Cpu.CycleTotal;
 }
 
 void RaiseNmi() {
@@ -88,8 +101,7 @@ void ViaIrq(int, int level) {
 
 void StartViaTimer(int chip, int timer, int count) {
     if (chip < 0 || chip > 1 || timer < 1 || timer > 2) return;
-    Start(2 * chip + (timer - 1), AlvinG_ViaTimerPeriod(count), false,
-          AlvinG_Block.CycleTime + AlvinG_ViaTimerPeriod(count));
+    Start(2 * chip + (timer - 1), AlvinG_ViaTimerPeriod(count), false, Now() + AlvinG_ViaTimerPeriod(count));
     RecomputeNext();
 }
 
@@ -279,15 +291,23 @@ void RunScheduler() {
     RecomputeNext();
 }
 
+// The display's 8051 after every instruction of the main CPU, for as many of its clocks.
+void RunDisplay(uint8_t cycles) {
+    I8051_Execute(cycles * (AlvinG_Settings.FastDisplayCpu ? 8 : 4));
+}
+
 template <bool WithDmd> void Run() {
     Emu_PreStep();
     AlvinGBoardBlock& b = AlvinG_Block;
-    const int clocksPerCycle = AlvinG_Settings.FastDisplayCpu ? 8 : 4;
     while (!b.EndOfStep) {
+        // Up to the next deadline, or to the instruction that reaches the board.
         uint8_t cycles = 0;
-        M65C02_Execute(AlvinG_Cpu, cycles);
+        const uint32_t threshold = Board_RunThreshold(b.CycleTime, b.NextDeadline);
+        if constexpr (WithDmd)
+            M65C02_RunEach(AlvinG_Cpu, threshold, RunDisplay, &cycles);
+        else
+            M65C02_RunUntil(AlvinG_Cpu, threshold, &cycles);
         b.Cycles = b.CycleByte = cycles;
-        if constexpr (WithDmd) I8051_Execute(cycles * clocksPerCycle);
         b.CycleTime += AlvinG_Cpu.CycleTotal;
         AlvinG_Cpu.CycleTotal = 0;
         if (b.CycleTime >= b.NextDeadline) RunScheduler();

@@ -36,6 +36,16 @@ void WriteCode(uint32_t address, uint8_t value) {
                value);
 }
 
+// The core's code pages: the fixed lower half and the bank in the upper half, each page where
+// the built image holds all of it (the rest reads through ReadCode).
+void MapCode(uint32_t first, uint32_t size) {
+    for (uint32_t a = first; a < first + size; a += EmuPageMap::kPageSize) {
+        const uint32_t offset = a < 0x8000 ? a : ((AlvinGDmd_Block.RomBank & 31u) + 1) * 0x8000u + a;
+        const bool whole = offset + EmuPageMap::kPageSize <= gRom.size();
+        EmuPages_MapRead(&I8051CodePages, a, EmuPageMap::kPageSize, whole ? gRom.data() + offset : nullptr);
+    }
+}
+
 void ControlWrite(uint32_t address, uint8_t value) {
     AlvinGDmd_Block.LastControl = value;
     if (address < 0x8000) {
@@ -43,9 +53,12 @@ void ControlWrite(uint32_t address, uint8_t value) {
         return;
     }
     switch (address >> 12) {
-    case 0xA:
+    case 0xA: {
+        const bool moved = ((AlvinGDmd_Block.RomBank ^ value) & 31) != 0;
         AlvinGDmd_Block.RomBank = value;
+        if (moved) MapCode(0x8000, 0x8000);
         break;
+    }
     case 0xD:
     case 0xE:
         DebugTrace("%4x: WARNING! DMD writing to Not Connected Address Space = %04x, data = %0x\n", Pc(),
@@ -137,11 +150,15 @@ void AlvinGDmd_InstallCallbacks() {
     I8051Memory.WriteCode = WriteCode;
     I8051Memory.ReadPort = ReadPort;
     I8051Memory.WritePort = WritePort;
+    // The ROM and the bank the block names, and the external RAM below the command latch.
+    EmuPages_Clear(&I8051CodePages);
+    EmuPages_Clear(&I8051DataPages);
+    MapCode(0x0000, 0x10000);
+    EmuPages_MapRam(&I8051DataPages, 0x0000, 0x8000, AlvinGDmd_Block.Ram);
 }
 
 int AlvinGDmd_Init() {
     using alving_dmd::gRom;
-    AlvinGDmd_InstallCallbacks();
     // Piece 1 (its second half also standing in its first with the upper-half-first flag), then
     // pieces 2 and 3 one after the other.
     const uint32_t* sizes = AlvinG_Settings.PieceSize;
@@ -154,6 +171,7 @@ int AlvinGDmd_Init() {
     }
     if (AlvinG_Settings.UpperHalfFirst && sizes[0] >= 0x10000)
         std::memcpy(gRom.data(), gRom.data() + 0x8000, 0x8000);
+    AlvinGDmd_InstallCallbacks();
     DebugTrace("Alvin G DMD Hardware Emulation Initialized\n");
     return 1;
 }

@@ -16,12 +16,21 @@ const uint8_t Board6800_SevenSegment[16] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 
 const uint8_t Board6800_SevenSegmentBlank[16] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
                                                  0x7F, 0x6F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
-void Board6800_InstallCallbacks(Board6800& board, M6800Read8Fn read8, M6800Read16Fn read16,
-                                M6800Write8Fn write8, M6800Write16Fn write16) {
+void Board6800_InstallMemory(Board6800& board, M6800Read8Fn read8, M6800Read16Fn read16, M6800Write8Fn write8,
+                             M6800Write16Fn write16, std::initializer_list<Board6800Memory> plain) {
     board.Cpu.Read8 = read8;
     board.Cpu.Read16 = read16;
     board.Cpu.Write8 = write8;
     board.Cpu.Write16 = write16;
+    EmuPageMap& pages = board.Cpu.Pages;
+    EmuPages_Clear(&pages);
+    for (const Board6800Memory& m : plain) {
+        uint8_t* memory = board.Memory + m.Source;
+        if (m.Ram)
+            EmuPages_MapRam(&pages, m.First, m.Size, memory);
+        else
+            EmuPages_MapRead(&pages, m.First, m.Size, memory);
+    }
 }
 
 void Board6800_ResetCpu(M6800Context& cpu) {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <type_traits>
 
 constexpr uint32_t BOARD6800_SPACE = 0x10000;
@@ -27,9 +28,24 @@ struct Board6800 {
     M6800Context Cpu;
 };
 
-// Installs the four memory callbacks into the board's CPU context.
-void Board6800_InstallCallbacks(Board6800& board, M6800Read8Fn read8, M6800Read16Fn read16,
-                                M6800Write8Fn write8, M6800Write16Fn write16);
+// A stretch of the address space that is plain memory of the board's image, which the CPU reads
+// (and, for RAM, writes) through its page table without the callbacks (emu/core/EmuPages.h): a
+// read there gives the image byte at Source plus the offset, and with Ram a write stores there,
+// exactly as the board's callbacks do, with nothing else happening. Everything else stays with
+// the callbacks: the devices, invalid addresses, memory whose writes do more than store the byte
+// (nibble memory, watched RAM) and ROM, whose writes are reported. Whole pages.
+struct Board6800Memory {
+    uint16_t First;
+    uint32_t Size;
+    uint16_t Source;
+    bool Ram;
+};
+
+// Installs the four memory callbacks into the board's CPU context and maps its plain memory
+// (the rest of the page table cleared). The image does not move, so the map holds from the
+// board's init on, across resets and state loads.
+void Board6800_InstallMemory(Board6800& board, M6800Read8Fn read8, M6800Read16Fn read16, M6800Write8Fn write8,
+                             M6800Write16Fn write16, std::initializer_list<Board6800Memory> plain);
 
 // The board reset of the CPU: registers, wait state and interrupt requests cleared, PC from the
 // reset vector (read through the board's callbacks), interrupts masked. The cycle counter stays.
@@ -57,9 +73,10 @@ void Board6800_IllegalWrite(uint16_t address, uint8_t value);
 // (undefined opcodes) cannot hold the step for ever.
 constexpr uint32_t BOARD6800_MAX_CALLS_PER_TICK = 65536;
 
-// The step loop: single instructions (cycle byte 1 before each call, the cycles it reports
-// added to the counter and handed to afterInstruction), and tick() each time the counter is
-// above threshold; the step ends when tick() answers true. tick() resets the counter.
+// The step loop of single instructions, for a board that does something after each one (cycle
+// byte 1 before each call, the cycles it reports added to the counter and handed to
+// afterInstruction), and tick() each time the counter is above threshold or the tick's calls run
+// out; the step ends when tick() answers true. tick() resets the counter.
 template <typename AfterInstruction, typename Tick>
 inline void Board6800_Run(M6800Context& cpu, uint32_t threshold, AfterInstruction afterInstruction,
                           Tick tick) {
@@ -73,6 +90,19 @@ inline void Board6800_Run(M6800Context& cpu, uint32_t threshold, AfterInstructio
             calls = 0;
             if (tick()) return;
         }
+    }
+}
+
+// The same step loop where nothing happens between instructions: the CPU runs each tick's
+// instructions in one M6800_RunUntil, and afterRun receives the cycles of the last of them (what
+// afterInstruction last received).
+template <typename AfterRun, typename Tick>
+inline void Board6800_RunTicks(M6800Context& cpu, uint32_t threshold, AfterRun afterRun, Tick tick) {
+    for (;;) {
+        uint8_t last = 0;
+        M6800_RunUntil(&cpu, threshold, BOARD6800_MAX_CALLS_PER_TICK + 1, &last);
+        afterRun(last);
+        if (tick()) return;
     }
 }
 
@@ -318,7 +348,7 @@ int Board6800_EndInit(const char* message);
 template <typename Block>
 void Board6800_Step(Board6800& board, uint32_t threshold, Block& block, bool (*tick)()) {
     Emu_PreStep();
-    Board6800_Run(
+    Board6800_RunTicks(
         board.Cpu, threshold,
         [&block](uint8_t cycles) {
             block.LastCycles = cycles;

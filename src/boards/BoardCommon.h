@@ -20,17 +20,25 @@ struct BoardRomPiece {
 // may keep from address 0). The forms below are those of the System 11 and WPC-era boards when
 // left 0: packed BCD scores, four high scores, the player as an index 0..3, whole bytes.
 struct BoardGamePlaces {
-    uint16_t Scores = 0;            // player 1's score; each next player's ScoreBytes further on
+    uint16_t Scores = 0;            // player 1's score; each next player's ScoreStride further on
     uint8_t ScoreBytes = 0;         // in ScoreForm (packed BCD: the last byte the two lowest digits)
-    uint16_t PlayerIndex = 0;       // the current player as an index 0..3; any other value: no game
-    uint16_t Ball = 0;              // the current player's ball (the low four bits)
+    uint8_t ScoreStride = 0;        // bytes from one player's score to the next (0: ScoreBytes)
+    uint8_t ScoreInTens = 0;        // 1: a score is kept in tens (the display adds a fixed 0)
+    uint16_t PlayerIndex = 0;       // the current player: an index 0..3, any other value no game ...
+    uint8_t PlayerFromOne = 0;      // ... or (1) the player's number 1..4, 0 no game
+    uint16_t Ball = 0;              // the current player's ball (the low four bits); 0: not kept
     uint16_t Players = 0;           // players in the game ...
     uint8_t PlayersAsStored = 0;    // ... as the count itself (1) or as the count - 1 (0)
-    uint16_t MaxBalls = 0;          // balls per game
-    uint16_t HighScores = 0;        // four scores of ScoreBytes, the highest first ...
-    uint16_t HighScoreInitials = 0; // ... and their initials, three characters each
-    uint16_t Champion = 0;          // the grand champion's score ...
-    uint16_t ChampionInitials = 0;  // ... and initials
+    uint16_t MaxBalls = 0;          // balls per game; 0: not kept
+    uint16_t HighScores = 0;        // the high scores (HighScoreCount of HighScoreBytes), the highest
+                                    // first, HighScoreStride apart ...
+    uint8_t HighScoreStride = 0;    // (0: HighScoreBytes)
+    uint16_t HighScoreInitials = 0; // ... and their initials, three characters each, InitialsStride apart
+    uint8_t InitialsStride = 0;     // (0: 3)
+    // The grand champion's slot that the machine fills with high score 1 (0: none, or a grand
+    // champion of its own that the game does not keep): score and initials.
+    uint16_t Champion = 0;
+    uint16_t ChampionInitials = 0;
     // Initials in the display's character code (0 blank, 1..10 "0".."9", 11..36 "A".."Z"), not ASCII.
     uint8_t InitialsCode = 0;
     uint8_t ChampionInitialsCode = 0;
@@ -40,8 +48,6 @@ struct BoardGamePlaces {
     uint8_t HighScoreForm = 0;
     uint8_t HighScoreCount = 0;
     uint8_t HighScoreBytes = 0;
-    // The player byte holds the player's number 1..4 (0: no game) in place of the index.
-    uint8_t PlayerNumber = 0;
     // The player, the ball and the players fill their bytes or one nibble (kBoardPlace*).
     uint8_t PlayerPart = 0;
     uint8_t BallPart = 0;

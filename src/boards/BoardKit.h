@@ -98,3 +98,11 @@ template <typename Record, size_t N> uint64_t Board_NextDeadline(const Record (&
         if (records[i].Enabled() && records[i].Deadline < next) next = records[i].Deadline;
     return next;
 }
+
+// The threshold of a CPU run (M6502_RunUntil from a cleared cycle count) that ends at the first
+// instruction to reach deadline, the board's clock standing at clock.
+inline uint32_t Board_RunThreshold(uint64_t clock, uint64_t deadline) {
+    if (deadline <= clock) return 0;
+    const uint64_t left = deadline - clock - 1;
+    return left > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(left);
+}

@@ -46,9 +46,12 @@ bool Alpha() {
     return DataEast_Kind <= DATAEAST_ALPHA_16;
 }
 
+// The plain memory of the decoding below (Board6800_InstallMemory): the RAM, and the image from
+// 0x4000 on for reading.
 void InstallMemory() {
-    Board6800_InstallCallbacks(DataEast_Board, DataEast_ReadByte, DataEast_ReadWord, DataEast_WriteByte,
-                               DataEast_WriteWord);
+    Board6800_InstallMemory(DataEast_Board, DataEast_ReadByte, DataEast_ReadWord, DataEast_WriteByte,
+                            DataEast_WriteWord,
+                            {{0x0000, 0x2000, 0x0000, true}, {0x4000, 0xC000, 0x4000, false}});
 }
 
 void AuxChanged() {
@@ -250,6 +253,7 @@ bool Tick() {
     return b.TickCounter % 16 == 0;
 }
 
+// The step: the display CPU's instructions between the main CPU's one by one, where there is one.
 template <typename Display> void Run(Display display) {
     Emu_PreStep();
     Board6800_Run(
@@ -258,6 +262,18 @@ template <typename Display> void Run(Display display) {
             DataEast_Block.Scratch = 0;
             DataEast_Block.LastCycles = cycles;
             display();
+        },
+        Tick);
+    Emu_PostStep();
+}
+
+void RunAlone() {
+    Emu_PreStep();
+    Board6800_RunTicks(
+        DataEast_Board.Cpu, DATAEAST_TICK_CYCLES,
+        [](uint8_t cycles) {
+            DataEast_Block.Scratch = 0;
+            DataEast_Block.LastCycles = cycles;
         },
         Tick);
     Emu_PostStep();
@@ -380,7 +396,7 @@ void DataEast_Reset() {
 }
 
 void DataEast_StepAlpha() {
-    dataeast_board::Run([] {});
+    dataeast_board::RunAlone();
 }
 
 void DataEast_StepAlpha2() {

@@ -30,6 +30,12 @@ void ReportPlayer(uint8_t player, uint8_t ball) {
 
 // ---- Cresswater: the board's own score routines ----
 
+// Where its game keeps the scores (four bytes in tens, 32 apart), the player (1-based), the
+// player's ball, the players and the balls per game.
+constexpr uint16_t kCresswaterScores = 0x580, kCresswaterScoreStride = 0x20;
+constexpr uint16_t kCresswaterPlayer = 0x649, kCresswaterBall = 0xED, kCresswaterPlayers = 0x64A;
+constexpr uint16_t kCresswaterMaxBalls = 0x1F94;
+
 int CresswaterGameInit() {
     for (int n : {11, 12, 13, 53}) RomAdapter_SetSwitch(n, 1);
     return 1;
@@ -38,25 +44,26 @@ int CresswaterGameInit() {
 void CresswaterReadGameStatus() {
     DataEast_ReadPlayerScores();
     DataEast_ReadHighScores();
-    ReportPlayer(Ram()[0x649], Ram()[0xED]);
+    ReportPlayer(Ram()[kCresswaterPlayer], Ram()[kCresswaterBall]);
 }
 
 void CresswaterWriteGameStatus() {
     for (int p = 0; p < 4; ++p)
-        DataEast_WriteScore(static_cast<uint16_t>(0x580 + 0x20 * p), EMUIO.PlayerScores[p].Value());
+        DataEast_WriteScore(static_cast<uint16_t>(kCresswaterScores + kCresswaterScoreStride * p),
+                            EMUIO.PlayerScores[p].Value());
     DataEast_WriteHighScores();
     const uint8_t p = EMUIO.CurrentPlayer;
     if (p >= 1 && p <= 4) {
-        Ram()[0x649] = p;
-        Ram()[0xED] = EMUIO.PlayerBall[p - 1];
+        Ram()[kCresswaterPlayer] = p;
+        Ram()[kCresswaterBall] = EMUIO.PlayerBall[p - 1];
     }
 }
 
 int CresswaterGetMaxBalls() {
-    return Ram()[0x1F94];
+    return Ram()[kCresswaterMaxBalls];
 }
 int CresswaterGetNumPlayers() {
-    return Ram()[0x64A];
+    return Ram()[kCresswaterPlayers];
 }
 void CresswaterSetAdjustment(int value) {
     Ram()[0xCD] = static_cast<uint8_t>(value);
@@ -76,6 +83,7 @@ constexpr FiveByteTable kSalvington = {0x16D6, 0x16E6, 0x1AC, 0x1AD, 0x1AF, 0x16
 const FiveByteTable* gFive = &kOwlsmere;
 
 constexpr uint16_t kEntries = 0x167C, kEntryFifths = 0x1694, kEntryInitials = 0x16BA;
+constexpr uint16_t kFiveMaxBalls = 0x1E0D;
 // The three initials of the extra entry below high score 4.
 constexpr char kExtraInitials[4] = "DEC";
 
@@ -128,7 +136,7 @@ void FiveWriteGameStatus() {
 }
 
 int FiveGetMaxBalls() {
-    return Ram()[0x1E0D];
+    return Ram()[kFiveMaxBalls];
 }
 int FiveGetNumPlayers() {
     return Ram()[gFive->Players];
@@ -193,6 +201,43 @@ uint32_t DataEast_RomSize(int tableId, const uint8_t* const* slot) {
     if (slot == &DataEast_PieceB.Data) return row->PieceB;
     if (slot == &DataEastDmd_Rom.Data) return row->DmdRom;
     return 0;
+}
+
+int DataEast_GamePlaces(int tableId, BoardGamePlaces* places) {
+    using namespace dataeast_adapters;
+    const TableRow* row = Board_FindTableRow(kTables, tableId);
+    if (!row || !places) return 0;
+    *places = BoardGamePlaces{};
+    places->PlayerFromOne = 1;
+    places->PlayersAsStored = 1;
+    if (tableId == 41) {
+        // Four-byte scores in tens, 32 bytes apart; each high score followed by its initials.
+        places->Scores = kCresswaterScores;
+        places->ScoreBytes = 4;
+        places->ScoreStride = kCresswaterScoreStride;
+        places->ScoreInTens = 1;
+        places->PlayerIndex = kCresswaterPlayer;
+        places->Ball = kCresswaterBall;
+        places->Players = kCresswaterPlayers;
+        places->MaxBalls = kCresswaterMaxBalls;
+        places->HighScores = 0x6A0;
+        places->HighScoreStride = 7;
+        places->HighScoreInitials = 0x6A4;
+        places->InitialsStride = 7;
+        return 1;
+    }
+    // The four low bytes of the five-byte scores (their fifth bytes, kept apart, stay 0 below
+    // 100,000,000); the high scores follow the grand champion's entry, which the game leaves.
+    const FiveByteTable& t = tableId == 64 ? kOwlsmere : kSalvington;
+    places->Scores = t.PlayerScores;
+    places->ScoreBytes = 4;
+    places->PlayerIndex = t.Player;
+    places->Ball = t.Ball;
+    places->Players = t.Players;
+    places->MaxBalls = kFiveMaxBalls;
+    places->HighScores = kEntries + 4;
+    places->HighScoreInitials = kEntryInitials + 3;
+    return 1;
 }
 
 int DataEast_TableSetup(int tableId) {

@@ -49,7 +49,7 @@ const FamilyCase kFamilies[] = {
     {EmuFamily::Mpu35, Mpu35_TableSetup, Mpu35_RomSize, {36, 67, 88, 106, 108}, Mpu35_GamePlaces},
     {EmuFamily::GSys80, GSys80_TableSetup, GSys80_RomSize, {17, 33, 37, 38, 39, 63, 74, 94}},
     {EmuFamily::GSys3, GSys3_TableSetup, GSys3_RomSize, {44, 47, 48, 56, 77, 87, 97, 100, 110}},
-    {EmuFamily::DataEast, DataEast_TableSetup, DataEast_RomSize, {41, 64, 80}},
+    {EmuFamily::DataEast, DataEast_TableSetup, DataEast_RomSize, {41, 64, 80}, DataEast_GamePlaces},
     {EmuFamily::AlvinG, AlvinG_TableSetup, AlvinG_RomSize, {98, 113}},
 };
 

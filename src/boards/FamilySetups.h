@@ -42,3 +42,4 @@ int Sys7_GamePlaces(int tableId, BoardGamePlaces* places);
 int Sys9_GamePlaces(int tableId, BoardGamePlaces* places);
 int Sys11_GamePlaces(int tableId, BoardGamePlaces* places);
 int Mpu35_GamePlaces(int tableId, BoardGamePlaces* places);
+int DataEast_GamePlaces(int tableId, BoardGamePlaces* places);

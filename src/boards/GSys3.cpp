@@ -52,8 +52,13 @@ bool HasDmd() {
     return EmuHW.BoardVariant >= GSYS3_FIRST_DMD_VARIANT;
 }
 
+// The memory handlers, and the RAM and the ROM (for reading: writes to it are logged) in the CPU's
+// page table; the I/O at 0x2000-0x3FFF stays with the handlers.
 void InstallMemory() {
     Board_InstallMemory(GSys3_Cpu, GSys3_ReadByte, GSys3_ReadWord, GSys3_WriteByte, GSys3_WriteWord);
+    EmuPages_Clear(&GSys3_Cpu.Pages);
+    EmuPages_MapRam(&GSys3_Cpu.Pages, 0x0000, 0x2000, GSys3_Memory);
+    EmuPages_MapRead(&GSys3_Cpu.Pages, 0x4000, 0xC000, GSys3_Memory + 0x4000);
 }
 
 void BuildMaps() {
@@ -453,8 +458,9 @@ void GSys3_Step() {
     Emu_PreStep();
     GSys3BoardBlock& b = GSys3_Block;
     for (;;) {
+        // Up to the tick, or to the instruction that reaches the board.
         uint8_t cycles = 0;
-        M65C02_Execute(GSys3_Cpu, cycles);
+        M65C02_RunUntil(GSys3_Cpu, GSYS3_TICK_CYCLES, &cycles);
         b.LastCycles = b.CycleByte = cycles;
         if (GSys3_Cpu.CycleTotal > GSYS3_TICK_CYCLES && gsys3_board::Tick(false)) break;
     }
@@ -465,18 +471,12 @@ void GSys3_StepWithDmd() {
     using gsys3_board::gDmdSkip;
     Emu_PreStep();
     GSys3BoardBlock& b = GSys3_Block;
-    const int32_t ratio = GSys3_DmdRatio;
     for (;;) {
+        // The two CPUs one instruction each in turn (or the display's every ratio + 1 main ones)
+        // up to the tick.
         uint8_t cycles = 0;
-        M65C02_Execute(GSys3_Cpu, cycles);
+        M65C02_RunPair(GSys3_Cpu, GSys3Dmd_Cpu, GSYS3_TICK_CYCLES, GSys3_DmdRatio, gDmdSkip, &cycles);
         b.LastCycles = b.CycleByte = cycles;
-        if (ratio <= 0 || gDmdSkip >= static_cast<uint32_t>(ratio)) {
-            gDmdSkip = 0;
-            uint8_t dmdCycles = 0;
-            M65C02_Execute(GSys3Dmd_Cpu, dmdCycles);
-        } else {
-            ++gDmdSkip;
-        }
         if (GSys3_Cpu.CycleTotal > GSYS3_TICK_CYCLES && gsys3_board::Tick(true)) break;
     }
     Emu_PostStep();

@@ -30,20 +30,39 @@ struct SpreadTable {
 };
 constexpr SpreadTable kSpread;
 
+// The bank window at 0x4000-0x7FFF in the CPU's page table: the bank's 16 KiB of the display ROM,
+// or the handlers where the image does not hold them (they read 0).
+void MapBank() {
+    const uint32_t offset = GSys3Dmd_Block.RomBank * 0x4000u;
+    const bool held = GSys3_DmdRom.Data && offset + 0x4000 <= GSys3_DmdRom.Size;
+    EmuPages_MapRead(&GSys3Dmd_Cpu.Pages, 0x4000, 0x4000, held ? GSys3_DmdRom.Data + offset : nullptr);
+}
+
 void WriteControl(uint8_t value) {
     GSys3DmdBlock& d = GSys3Dmd_Block;
     d.Control5 = (value >> 5) & 1;
     d.Control6 = (value >> 6) & 1;
     d.Control7 = (value >> 7) & 1;
     EMUIO.HealthLED = static_cast<uint8_t>((EMUIO.HealthLED & 1) | (d.Control7 << 1));
+    if (d.RomBank == (value & 31)) return;
     d.RomBank = value & 31;
+    MapBank();
 }
 
 } // namespace gsys3_dmd
 
+// The memory handlers, and in the CPU's page table the RAM, the bank window and the fixed ROM for
+// reading, their writes dropped as the handlers drop them; the registers at 0x2000-0x3FFF stay
+// with the handlers.
 void GSys3Dmd_InstallMemory() {
     Board_InstallMemory(GSys3Dmd_Cpu, GSys3Dmd_ReadByte, GSys3Dmd_ReadWord, GSys3Dmd_WriteByte,
                         GSys3Dmd_WriteWord);
+    EmuPageMap& pages = GSys3Dmd_Cpu.Pages;
+    EmuPages_Clear(&pages);
+    EmuPages_MapRam(&pages, 0x0000, 0x2000, GSys3Dmd_Memory);
+    EmuPages_MapRead(&pages, 0x8000, 0x8000, GSys3Dmd_Memory + 0x8000);
+    EmuPages_DiscardWrites(&pages, 0x4000, 0xC000);
+    gsys3_dmd::MapBank();
 }
 
 int GSys3Dmd_Init() {

@@ -60,8 +60,27 @@ int Variant() {
     return EmuHW.BoardVariant;
 }
 
+// The memory handlers, and the plain memory in the CPU's page table: in each of the four mirrors
+// of the 16 KiB space the RAM, the CMOS (its 256 bytes in each of its eight pages) and the ROM for
+// reading (variant 16 reads its own ROM at 0x9000-0x97FF). The RIOTs and the writes to ROM, which
+// are logged, stay with the handlers.
 void InstallMemory() {
     Board_InstallMemory(GSys80_Cpu, GSys80_ReadByte, GSys80_ReadWord, GSys80_WriteByte, GSys80_WriteWord);
+    EmuPageMap& pages = GSys80_Cpu.Pages;
+    EmuPages_Clear(&pages);
+    for (uint32_t mirror = 0; mirror < 0x10000; mirror += 0x4000) {
+        EmuPages_MapRam(&pages, mirror, 0x200, GSys80_Memory);
+        EmuPages_MapRead(&pages, mirror + 0x1000, 0x800, GSys80_Memory + 0x1000);
+        for (uint32_t page = 0x1800; page < 0x2000; page += 0x100)
+            EmuPages_MapRam(&pages, mirror + page, 0x100, GSys80_Memory + GSYS80_CMOS);
+        EmuPages_MapRead(&pages, mirror + 0x2000, 0x2000, GSys80_Memory + 0x2000);
+    }
+    if (Variant() >= 16) EmuPages_MapRead(&pages, 0x9000, 0x800, GSys80_Memory + 0x9000);
+}
+
+// The board's clock at the instruction running: the CPU's cycles of its run so far on top.
+uint64_t Now() {
+    return GSys80_Block.Clock + GSys80_Cpu.CycleTotal;
 }
 
 void BuildMaps() {
@@ -84,7 +103,7 @@ void Arm(int id, uint32_t period, bool periodic) {
     GSys80EventRecord& r = GSys80_Block.Events[id];
     r.Id = static_cast<uint8_t>(id);
     r.Period = period;
-    r.Deadline = GSys80_Block.Clock + period;
+    r.Deadline = Now() + period;
     r.Periodic = periodic ? 1 : 0;
     r.EnabledFlag = 1;
     r.Callback = 1;
@@ -559,8 +578,10 @@ void GSys80_Step() {
     Emu_PreStep();
     GSys80BoardBlock& b = GSys80_Block;
     while (!gEndOfStep) {
+        // Up to the next event, or to the instruction that reaches the board.
         uint8_t cycles = 0;
-        b.LastResult = static_cast<uint32_t>(M6502_Execute(GSys80_Cpu, cycles));
+        M6502_RunUntil(GSys80_Cpu, Board_RunThreshold(b.Clock, b.NextEvent), &cycles);
+        b.LastResult = 0;
         b.CycleByte = cycles;
         b.Clock += GSys80_Cpu.CycleTotal;
         GSys80_Cpu.CycleTotal = 0;

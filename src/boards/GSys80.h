@@ -58,7 +58,7 @@ struct GSys80EventRecord {
 static_assert(sizeof(GSys80EventRecord) == 24, "an event record is 24 bytes");
 
 struct GSys80BoardBlock {
-    uint32_t LastResult; // what the last M6502_Execute returned
+    uint32_t LastResult; // what the core's last step answered (0)
     uint32_t CycleByte;  // cycles of the last instruction
     uint8_t LampStrobe;  // high nibble of the last RIOT 2 port B byte
     uint8_t Reserved0;

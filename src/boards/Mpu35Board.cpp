@@ -169,8 +169,12 @@ void InitPias() {
     DebugTrace("6821 Pia Initialized\n");
 }
 
-void InstallCallbacks() {
-    Board6800_InstallCallbacks(Mpu35_Board, Mpu35_ReadByte, Mpu35_ReadWord, Mpu35_WriteByte, Mpu35_WriteWord);
+// The plain memory of the decoding below (Board6800_InstallMemory): the 4-bit memory (whose writes
+// keep the low nibble) and the image from 0x1000 on, for reading. Page 0 holds the PIAs beside
+// the RAM and stays with the callbacks.
+void InstallMemory() {
+    Board6800_InstallMemory(Mpu35_Board, Mpu35_ReadByte, Mpu35_ReadWord, Mpu35_WriteByte, Mpu35_WriteWord,
+                            {{0x0200, 0x0100, 0x0200, false}, {0x1000, 0xF000, 0x1000, false}});
 }
 
 void Copy(uint16_t address, int piece, uint32_t offset, uint32_t length) {
@@ -236,7 +240,7 @@ void Mpu35_WriteWord(uint16_t a, uint16_t v) {
 
 int Mpu35_Init() {
     if (!Board6800_BeginInit("MPU35", Mpu35_RomPieces, 4, 0, Mpu35_Step, Mpu35_Get_Cpu_PC)) return 0;
-    mpu35_board::InstallCallbacks();
+    mpu35_board::InstallMemory();
     mpu35_board::InitPias();
     std::memset(Mpu35_Board.Memory, 0xFF, 0x80);
     std::memset(Mpu35_Board.Memory + 0x200, 0xFF, 0x100);
@@ -420,7 +424,7 @@ int Mpu35_SaveState(FILE* file) {
 
 int Mpu35_LoadState(EmuStateCursor* cursor, int version) {
     if (!Board6800_LoadBlocks(cursor, version, Mpu35_Board, "MPU35", Mpu35_Block)) return 0;
-    mpu35_board::InstallCallbacks();
+    mpu35_board::InstallMemory();
     return 1;
 }
 

@@ -277,7 +277,7 @@ int Mpu35_GamePlaces(int tableId, BoardGamePlaces* places) {
     places->ScoreBytes = uint8_t(row->ScoreBytes);
     places->ScoreForm = kBoardScoreDigitsHigh;
     places->PlayerIndex = row->Player;
-    places->PlayerNumber = 1;
+    places->PlayerFromOne = 1;
     places->PlayerPart = kBoardPlaceLowNibble;
     places->Ball = row->Ball;
     places->BallPart = row->BallHigh ? kBoardPlaceHighNibble : kBoardPlaceLowNibble;

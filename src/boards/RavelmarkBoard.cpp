@@ -152,9 +152,13 @@ void InitPias() {
     DebugTrace("6821 Pia Initialized\n");
 }
 
-void InstallCallbacks() {
-    Board6800_InstallCallbacks(Ravelmark_Board, Ravelmark_ReadByte, Ravelmark_ReadWord, Ravelmark_WriteByte,
-                               Ravelmark_WriteWord);
+// The plain memory of the decoding below (Board6800_InstallMemory): the RAM at 0x0200, and the
+// image from 0x1000 on for reading. Page 0 holds the PIAs and the watched RAM and stays with the
+// callbacks.
+void InstallMemory() {
+    Board6800_InstallMemory(Ravelmark_Board, Ravelmark_ReadByte, Ravelmark_ReadWord, Ravelmark_WriteByte,
+                            Ravelmark_WriteWord,
+                            {{0x0200, 0x0100, 0x0200, true}, {0x1000, 0xF000, 0x1000, false}});
 }
 
 // One tick; true when the step ends.
@@ -230,7 +234,7 @@ int Ravelmark_Init() {
     if (!Board6800_BeginInit("Ravelmark", Ravelmark_RomPieces, 4, 0, Ravelmark_StepFast,
                              Ravelmark_Get_Cpu_PC))
         return 0;
-    ravelmark_board::InstallCallbacks();
+    ravelmark_board::InstallMemory();
     ravelmark_board::InitPias();
     std::memset(Ravelmark_Board.Memory, 0, 0x80);
     std::memset(Ravelmark_Board.Memory + 0x200, 0, 0x100);
@@ -343,7 +347,7 @@ int Ravelmark_SaveState(FILE* file) {
 
 int Ravelmark_LoadState(EmuStateCursor* cursor, int version) {
     if (!Board6800_LoadBlocks(cursor, version, Ravelmark_Board, "Ravelmark", Ravelmark_Block)) return 0;
-    ravelmark_board::InstallCallbacks();
+    ravelmark_board::InstallMemory();
     return 1;
 }
 

@@ -18,7 +18,7 @@ int Ravelmark_GamePlaces(int tableId, BoardGamePlaces* places) {
     places->Scores = 0x0000;
     places->ScoreBytes = 4;
     places->PlayerIndex = 0x38;
-    places->PlayerNumber = 1;
+    places->PlayerFromOne = 1;
     places->Ball = 0x37;
     // The adapter's players byte (0xEE) is no RAM of this board: the machine cannot keep it there.
     places->HighScores = 0x02CA; // the one top score

@@ -187,8 +187,11 @@ void InitPias() {
     h[5].CB2Output = Pia5Cb2;
 }
 
-void InstallCallbacks() {
-    Board6800_InstallCallbacks(Sys11_Board, Sys11_ReadByte, Sys11_ReadWord, Sys11_WriteByte, Sys11_WriteWord);
+// The plain memory of the decoding below (Board6800_InstallMemory): the RAM, and the image from
+// 0x4000 on for reading.
+void InstallMemory() {
+    Board6800_InstallMemory(Sys11_Board, Sys11_ReadByte, Sys11_ReadWord, Sys11_WriteByte, Sys11_WriteWord,
+                            {{0x0000, 0x2000, 0x0000, true}, {0x4000, 0xC000, 0x4000, false}});
 }
 
 // The PIA of an I/O page, or -1.
@@ -252,7 +255,7 @@ void Sys11_WriteWord(uint16_t a, uint16_t v) {
 
 int Sys11_Init() {
     if (!Board6800_BeginInit("System 11", Sys11_RomPieces, 2, 0, Sys11_Step, Sys11_Get_Cpu_PC)) return 0;
-    sys11_board::InstallCallbacks();
+    sys11_board::InstallMemory();
     sys11_board::InitPias();
     return Board6800_EndInit("System 11 Hardware Emulation Initialized\n");
 }
@@ -438,7 +441,7 @@ int Sys11_SaveState(FILE* file) {
 
 int Sys11_LoadState(EmuStateCursor* cursor, int version) {
     if (!Board6800_LoadBlocks(cursor, version, Sys11_Board, "System 11", Sys11_Block, Sys11_Sound)) return 0;
-    sys11_board::InstallCallbacks();
+    sys11_board::InstallMemory();
     return 1;
 }
 

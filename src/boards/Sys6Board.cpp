@@ -108,8 +108,11 @@ void InitPias() {
     for (int chip = 0; chip < 4; chip++) h[chip].IrqA = h[chip].IrqB = Board6800_ReportPiaIrq;
 }
 
-void InstallCallbacks() {
-    Board6800_InstallCallbacks(Sys6_Board, Sys6_ReadByte, Sys6_ReadWord, Sys6_WriteByte, Sys6_WriteWord);
+// The plain memory of the decoding below (Board6800_InstallMemory): the RAM, and the image from
+// 0x4000 on for reading.
+void InstallMemory() {
+    Board6800_InstallMemory(Sys6_Board, Sys6_ReadByte, Sys6_ReadWord, Sys6_WriteByte, Sys6_WriteWord,
+                            {{0x0000, 0x0200, 0x0000, true}, {0x4000, 0xC000, 0x4000, false}});
 }
 
 int PiaOfPage(uint16_t address) {
@@ -158,7 +161,7 @@ void Sys6_WriteWord(uint16_t a, uint16_t v) {
 
 int Sys6_Init() {
     if (!Board6800_BeginInit("System 6", &Sys6_RomPiece, 1, 0, Sys6_Step, Sys6_Get_Cpu_PC)) return 0;
-    sys6_board::InstallCallbacks();
+    sys6_board::InstallMemory();
     sys6_board::InitPias();
     return Board6800_EndInit("System 6 Hardware Emulation Initialized\n");
 }
@@ -260,7 +263,7 @@ int Sys6_SaveState(FILE* file) {
 
 int Sys6_LoadState(EmuStateCursor* cursor, int version) {
     if (!Board6800_LoadBlocks(cursor, version, Sys6_Board, "System 6", Sys6_Block)) return 0;
-    sys6_board::InstallCallbacks();
+    sys6_board::InstallMemory();
     return 1;
 }
 

@@ -131,8 +131,15 @@ void InitPias() {
     for (int chip = 0; chip < 5; chip++) h[chip].IrqA = h[chip].IrqB = Board6800_ReportPiaIrq;
 }
 
-void InstallCallbacks() {
-    Board6800_InstallCallbacks(Sys7_Board, Sys7_ReadByte, Sys7_ReadWord, Sys7_WriteByte, Sys7_WriteWord);
+// The plain memory of the decoding below (Board6800_InstallMemory): page 0 shows the RAM page at
+// 0x1000, page 1 (whose writes set the high nibble) is read only, the RAM from 0x0200, and the
+// image from 0x5800 on for reading.
+void InstallMemory() {
+    Board6800_InstallMemory(Sys7_Board, Sys7_ReadByte, Sys7_ReadWord, Sys7_WriteByte, Sys7_WriteWord,
+                            {{0x0000, 0x0100, 0x1000, true},
+                             {0x0100, 0x0100, 0x0100, false},
+                             {0x0200, 0x1200, 0x0200, true},
+                             {0x5800, 0xA800, 0x5800, false}});
 }
 
 int PiaOfPage(uint16_t address) {
@@ -196,7 +203,7 @@ void Sys7_WriteWord(uint16_t a, uint16_t v) {
 
 int Sys7_Init() {
     if (!Board6800_BeginInit("System 7", Sys7_RomPieces, 4, 0, Sys7_Step, Sys7_Get_Cpu_PC)) return 0;
-    sys7_board::InstallCallbacks();
+    sys7_board::InstallMemory();
     sys7_board::InitPias();
     return Board6800_EndInit("System 7 Hardware Emulation Initialized\n");
 }
@@ -316,7 +323,7 @@ int Sys7_SaveState(FILE* file) {
 
 int Sys7_LoadState(EmuStateCursor* cursor, int version) {
     if (!Board6800_LoadBlocks(cursor, version, Sys7_Board, "System 7", Sys7_Block)) return 0;
-    sys7_board::InstallCallbacks();
+    sys7_board::InstallMemory();
     return 1;
 }
 

@@ -94,8 +94,11 @@ void InitPias() {
     h[3].OutputB = Pia3OutB;
 }
 
-void InstallCallbacks() {
-    Board6800_InstallCallbacks(Sys9_Board, Sys9_ReadByte, Sys9_ReadWord, Sys9_WriteByte, Sys9_WriteWord);
+// The plain memory of the decoding below (Board6800_InstallMemory): the RAM, and the image from
+// 0x5000 on for reading.
+void InstallMemory() {
+    Board6800_InstallMemory(Sys9_Board, Sys9_ReadByte, Sys9_ReadWord, Sys9_WriteByte, Sys9_WriteWord,
+                            {{0x0000, 0x0800, 0x0000, true}, {0x5000, 0xB000, 0x5000, false}});
 }
 
 int PiaOfPage(uint16_t address) {
@@ -143,7 +146,7 @@ void Sys9_WriteWord(uint16_t a, uint16_t v) {
 
 int Sys9_Init() {
     if (!Board6800_BeginInit("System 9", Sys9_RomPieces, 2, 1, Sys9_Step, Sys9_Get_Cpu_PC)) return 0;
-    sys9_board::InstallCallbacks();
+    sys9_board::InstallMemory();
     sys9_board::InitPias();
     return Board6800_EndInit("System 9 Hardware Emulation Initialized\n");
 }
@@ -248,7 +251,7 @@ int Sys9_SaveState(FILE* file) {
 
 int Sys9_LoadState(EmuStateCursor* cursor, int version) {
     if (!Board6800_LoadBlocks(cursor, version, Sys9_Board, "System 9", Sys9_Block)) return 0;
-    sys9_board::InstallCallbacks();
+    sys9_board::InstallMemory();
     return 1;
 }
 

@@ -168,9 +168,13 @@ int BallObject_Collide(ContactRecord* contact) {
 
 void BallBall_CollidePair(CPBBall* a, float restitution, CPBBall* b, float massB, const CVector3& normal,
                           const CVector3&, float depth, float massA) {
-    const float w = massA / (massA + massB);
-    const CVector3 pa = a->GetPosition() + normal * (depth * (1.0f - w));
-    const CVector3 pb = b->GetPosition() - normal * (depth * w);
+    // Only the stepping ball is put back, by no more than a sub-step's move at once, so that the
+    // walls' test of its next sub-step still finds it in front of them. The partner keeps its
+    // place: pushed along, it would go where no wall is tested until its own step, once for every
+    // sub-step of the stepping ball that meets it again, and a ball struck against a wall would be
+    // shoved through the wall and off the playfield.
+    const float limit = a->mRadius > 0.0f ? a->mRadius / 3.0f : kPBBallRadius / 3.0f;
+    const CVector3 pa = a->GetPosition() + normal * (depth < limit ? depth : limit);
     CVector3 va = a->mVelocity, vb = b->mVelocity;
     const CVector3 vr = va - vb;
     const float approach = vr.Dot(normal);
@@ -184,9 +188,7 @@ void BallBall_CollidePair(CPBBall* a, float restitution, CPBBall* b, float massB
     }
     a->SetPosition(pa.x, pa.y, pa.z);
     a->SetVelocity(va);
-    b->SetPosition(pb.x, pb.y, pb.z);
     b->SetVelocity(vb);
-    if (b->mSphere) b->mSphere->Update();
 }
 
 void BallBall_CollideFixed(CPBBall* a, float restitution, const CVector3& normal, const CVector3&,

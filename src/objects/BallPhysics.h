@@ -19,8 +19,8 @@ int BallObject_Collide(ContactRecord* contact);
 // The ball-against-ball response, called by the bounding-volume manager for every ball sphere
 // that the stepping ball's sphere touches. 0 when the record has no first actor.
 int BallBall_Collide(ContactRecord* contact);
-// Both balls move: positions separated by the depth (the lighter one more) and, only while the
-// balls approach, the impulse of restitution e.
+// The stepping ball a is put back by the depth (at most a third of its radius at once; its partner
+// keeps its place) and, only while the balls approach, both get the impulse of restitution e.
 void BallBall_CollidePair(CPBBall* a, float restitution, CPBBall* b, float massB, const CVector3& normal,
                           const CVector3& point, float depth, float massA);
 // Ball a bounces off a partner that cannot move.

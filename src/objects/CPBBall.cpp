@@ -474,9 +474,12 @@ int CPBBall::Step() {
     const float friction = table ? table->mBallFriction : 0.0f;
     v = v - v * (friction * dt);
 
+    // The table's shake shifts the ball (up to about 70 units in a frame): the shift goes with the
+    // frame's move through the sub-steps, so that the contact tests see the walls it crosses.
+    CVector3 shift = {};
     if (table && !mNudgeImmune) {
-        p.x += table->mNudgeOffset[0];
-        (mYUp ? p.z : p.y) += table->mNudgeOffset[1];
+        shift.x = table->mNudgeOffset[0];
+        (mYUp ? shift.z : shift.y) = table->mNudgeOffset[1];
     }
 
     if (steering) {
@@ -512,7 +515,8 @@ int CPBBall::Step() {
 
     // The frame's move in sub-steps of equal time, none longer than a third of the radius, so
     // that the contact tests see everything the ball passes; near a flipper at least the table's
-    // flipper steps. After a hit the rest of the frame is planned again with the new velocity.
+    // flipper steps. After a hit, or a ball met on the way, the rest of the frame is planned again
+    // with the new velocity.
     int nearFlipper = 0;
     auto plan = [&](const CVector3& from, const CVector3& move, float share) {
         const int count = mRadius > 0.0f ? int(move.Length() / mRadius * 3.0f + 1.0f) : 1;
@@ -523,15 +527,15 @@ int CPBBall::Step() {
         return count > steps ? count : steps;
     };
     float t = 0.0f;
-    float f = 1.0f / float(plan(p, v * dt, 1.0f));
+    float f = 1.0f / float(plan(p, v * dt + shift, 1.0f));
     for (;;) {
         const bool last = t + f >= 0.9999f;
         const float share = last ? 1.0f - t : f;
         t = last ? 1.0f : t + f;
-        p = p + v * (dt * share);
+        p = p + v * (dt * share) + shift * share;
         SetPosition(p.x, p.y, p.z);
         // The actor's velocity is the sub-step's move while the contact tests run.
-        actor->SetVelocity(v * (share * dt));
+        actor->SetVelocity(v * (share * dt) + shift * share);
         mSphere->Update();
         manager->GatherCandidates(mSphere);
         UpdateFaceGridCell(manager->mGridOriginX, manager->mGridOriginY, manager->mCellWidth,
@@ -539,13 +543,18 @@ int CPBBall::Step() {
         const int hit = manager->TestContacts(mSphere, 0);
         if (hit != -1) actor->SetVelocity(mVelocity * (share * dt));
         if (nearFlipper) CollideBallWithFlippers(this, t);
+        const CVector3 beforeBalls = mVelocity;
         manager->TestContacts(mSphere, 1);
+        // A ball met on the way may have sent this one off much faster than the frame was
+        // planned for: one sub-step would carry it deep into a wall it lies against.
+        const bool struck = mVelocity.x != beforeBalls.x || mVelocity.y != beforeBalls.y ||
+                            mVelocity.z != beforeBalls.z;
         p = actor->mPosition;
         v = mVelocity;
         if (last) break;
-        if (hit != -1 && hit != PB_OBJECTTYPE_FLOOR) {
+        if ((hit != -1 && hit != PB_OBJECTTYPE_FLOOR) || struck) {
             const float rest = 1.0f - t;
-            f = rest / float(plan(p, v * (dt * rest), rest));
+            f = rest / float(plan(p, v * (dt * rest) + shift * rest, rest));
         }
     }
     SetVelocity(v);

@@ -28,8 +28,8 @@ enum : int {
     kActionRightFlipper = 1,
     kActionExtraLeft = 2,  // the left extra button (the definition's left user switch)
     kActionExtraRight = 3, // the right extra button
-    kActionCameraLock = 4,
-    kActionCamera = 5,
+    kActionCamera = 4,     // the next camera number (C, the pad's B)
+    kActionCameraLock = 5, // the camera lock (V, the pad's X)
     kActionDisplay = 6,
     kActionPlunger = 7,
     kActionLaunch = 8,

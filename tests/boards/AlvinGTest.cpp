@@ -118,6 +118,42 @@ TEST_F(AlvinGTest, CommandsReachThe8051AndItsBankAndPorts) {
     EXPECT_EQ(I8051Memory.ReadPort(1), 0);
 }
 
+// The display core reads the ROM, the bank the board names and the RAM straight through its
+// pages: the bytes the callbacks give, after a bank switch, for a bank beyond the built image
+// (left to the callback) and after a state load.
+TEST_F(AlvinGTest, TheDisplayCoreSeesTheRomBankAndRamThroughItsPages) {
+    Boot(98);
+    Run({{kMonPoke, kDisplay, 0x05}});
+    Steps(1);
+    ASSERT_EQ(AlvinGDmd_Block.RomBank, 5);
+    auto codeMatches = [](int bank) {
+        SCOPED_TRACE(testing::Message() << "bank " << bank);
+        for (uint32_t a = 0x0011; a < 0x10000; a += 0x100) {
+            uint8_t b = 0;
+            if (I8051CodePages.TryRead(a, &b)) {
+                EXPECT_EQ(b, I8051Memory.ReadOpcode(a)) << std::hex << a;
+            }
+        }
+    };
+    uint8_t b = 0;
+    EXPECT_TRUE(I8051CodePages.TryRead(0x0000, &b));
+    EXPECT_TRUE(I8051CodePages.TryRead(0x8000, &b));
+    EXPECT_EQ(b, 0xB5);
+    codeMatches(5);
+    const std::vector<uint8_t> saved = SaveBoard();
+    I8051Memory.WriteMemory(0x10000 + 0xA000, 31);
+    EXPECT_FALSE(I8051CodePages.TryRead(0x8000, &b)) << "a bank beyond the image reads through the callback";
+    I8051Memory.WriteMemory(0x10000 + 0xA000, 7);
+    EXPECT_TRUE(I8051CodePages.TryRead(0x8000, &b));
+    codeMatches(7);
+    ASSERT_EQ(LoadBoard(saved, false), 1);
+    codeMatches(5);
+    I8051DataPages.Write[0x12][0x34] = 0x5A;
+    EXPECT_EQ(AlvinGDmd_Block.Ram[0x1234], 0x5A);
+    EXPECT_EQ(I8051Memory.ReadMemory(0x10000 + 0x1234), 0x5A);
+    EXPECT_EQ(I8051DataPages.Read[0x80], nullptr) << "the command latch stays with the callback";
+}
+
 TEST_F(AlvinGTest, DisplayPlanesFromTheFramePage) {
     Boot(98);
     AlvinGDmd_Block.FramePage = 3;

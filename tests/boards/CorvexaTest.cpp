@@ -21,6 +21,11 @@ protected:
         Corvexa_MainRom = Corvexa_DmdRom = {};
         std::memset(Corvexa_FlipperCoils, 0, sizeof(Corvexa_FlipperCoils));
         Corvexa_TableHooks = {};
+        // The board follows the cabinet's buttons across machine starts, as the cabinet keeps
+        // them: every button a test pressed is released.
+        Corvexa_SetButtonSwitch(5, 0);
+        Corvexa_SetButtonSwitch(7, 0);
+        Corvexa_SetServiceButtons(0, 0, 0, 0, 0, 0, 0);
     }
 
     void Boot(int tableId) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <lua5.1/lua.hpp>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <string>
 
 namespace c_lua_manager_test {
@@ -236,11 +238,26 @@ TEST(LuaManager, TraceRecordKeepsAtMost24Frames) {
     delete manager;
 }
 
-TEST(LuaManager, EnumNameTableRegistry) {
+// The registry is the program's: the test puts back what it found.
+class EnumNameTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::copy(std::begin(gEnumNameTables), std::end(gEnumNameTables), mSaved);
+        mSavedCount = gEnumNameTableCount;
+    }
+    void TearDown() override {
+        std::copy(std::begin(mSaved), std::end(mSaved), gEnumNameTables);
+        gEnumNameTableCount = mSavedCount;
+    }
+    EnumNameTableEntry mSaved[ENUM_NAME_TABLE_MAX] = {};
+    int mSavedCount = 0;
+};
+
+TEST_F(EnumNameTableTest, Registry) {
     const int start = gEnumNameTableCount;
     EXPECT_EQ(RegisterEnumNameTable(-500, gEnumNamesEmpty), 1);
     EXPECT_EQ(RegisterEnumNameTable(-500, gEnumNamesBallEvents), 0); // same id: added all the same
-    EXPECT_EQ(gEnumNameTableCount, start + 2);
+    ASSERT_EQ(gEnumNameTableCount, start + 2);
     EXPECT_EQ(gEnumNameTables[start + 1].table, gEnumNamesBallEvents);
     EXPECT_EQ(RegisterEnumNameTable(-501, nullptr), 0);
     EXPECT_EQ(gEnumNameTableCount, start + 2);

@@ -35,12 +35,16 @@ TEST(ProcessTest, ExitStatusAndMissingPrograms) {
 }
 
 TEST(ProcessTest, StartDoesNotWait) {
+    // The program waits for the go file, written once the start has returned, before it leaves its
+    // own file (ten seconds at the most: a start that waited for it would find that file there).
     TempDir dir;
-    const std::string flag = dir.File("done");
-    const char* args[] = {"-c", "sleep 0.2; : > \"$1\"", "sh", flag.c_str()};
-    ASSERT_EQ(Process_Start("/bin/sh", args, 4), 1);
+    const std::string go = dir.File("go"), flag = dir.File("done");
+    const char* args[] = {"-c", "n=0; while [ ! -e \"$1\" ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done; : > \"$2\"",
+                          "sh", go.c_str(), flag.c_str()};
+    ASSERT_EQ(Process_Start("/bin/sh", args, 5), 1);
     EXPECT_NE(access(flag.c_str(), F_OK), 0); // still running
-    for (int k = 0; k < 500 && access(flag.c_str(), F_OK) != 0; ++k)
+    dir.Write("go", "");
+    for (int k = 0; k < 1000 && access(flag.c_str(), F_OK) != 0; ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(access(flag.c_str(), F_OK), 0);
 }

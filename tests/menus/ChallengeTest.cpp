@@ -7,6 +7,7 @@
 
 #include "gui/GUITextLabel.h"
 #include "menus/MenuSave.h"
+#include "menus/components/GUIComponentScreen.h"
 #include "menus/screens/Challenge.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBSaveData.h"

@@ -157,6 +157,7 @@ protected:
         gInOrderRepeat.Reset();
     }
     void TearDown() override {
+        gHighlightedTableId = 0; // a grid's highlight that no choice ended
         GUIManager::Shutdown();
         GUIEnums_Close();
         if (!mSavedEnv.empty()) {

@@ -63,6 +63,7 @@ protected:
                           " entry 1 0 tutorial.csv\n entry 1 0 tutorial.csv\n entry 1 0 pro.csv\nend\n");
         gProTipsFlag = 0;
         InstructionSet.arrow = nullptr;
+        gInstructionScreen = InstructionScreenState{}; // a goal's page opened and never closed
     }
     // The menus over the loaded table, with the screens given by then.
     void Begin() {

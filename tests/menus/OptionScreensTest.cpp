@@ -5,6 +5,7 @@
 
 #include "MenuTestSupport.h"
 
+#include "engine/SaveFolder.h"
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUISlider.h"
 #include "host/Registry.h"

@@ -110,10 +110,10 @@ TEST_F(BindingsTest, TheKeyboardCaptureTakesTheFirstHeldKeyInPollingOrder) {
     gHeldKeys = {0x4B /* K */, 0xA1 /* right shift */};
     Step();
     EXPECT_EQ(CMenuManager::Instance()->mKeyCaptureActive, 0);
-    EXPECT_EQ(CPBSaveData::Image()->keyBindings[4], 0x20000A1u);
+    EXPECT_EQ(CPBSaveData::Image()->keyBindings[kActionCamera], 0x20000A1u) << "the key the table steps the camera with";
     EXPECT_STREQ(RowText(11), "Change Camera Number:  Right Shift");
     EXPECT_EQ(gTableOptionsChangedFlag, 1);
-    EXPECT_EQ(CPBSaveData::Image()->keyBindings[5], 0x2000056u) << "the ignored row kept its key";
+    EXPECT_EQ(CPBSaveData::Image()->keyBindings[kActionCameraLock], 0x2000056u) << "the ignored row, the camera lock, kept its key";
 }
 
 TEST_F(BindingsTest, ACaptureWithoutAKeyEndsAfterTenSeconds) {

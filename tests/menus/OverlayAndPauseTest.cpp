@@ -212,6 +212,12 @@ protected:
         CPBPlayerInfo::Instance()->ResetPlayer(0);
     }
     void TearDown() override {
+        // The pause menu keeps its controls until it is left: a test that ends in it leaves it as
+        // the player does, and the resume countdown runs out.
+        if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_PAUSE) {
+            PauseMenu_Resume();
+            PauseMenu_StepResume(PauseMenu_ResumeCountdown());
+        }
         gGamePaused = 0;
         gGameMode = 0;
         MenuTest::TearDown();

@@ -18,6 +18,7 @@
 #include "menus/TableClassFactory.h"
 #include "menus/screens/ScreenSupport.h"
 #include "menus/screens/TableMenuFamily.h"
+#include "support/EnvironmentScope.h"
 #include "table/HighScores.h"
 
 #include <algorithm>
@@ -162,6 +163,8 @@ protected:
     }
     int Current() { return CMenuManager::Instance()->mCurrentState; }
     int Next() { return CMenuManager::Instance()->mNextState; }
+
+    EnvironmentScope mEnvironment{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}; // set by SetUp
 };
 
 // A file of the demo data as the build leaves it.

@@ -99,6 +99,7 @@ TEST_F(VideoScreensTest, TheBackButtonsGoBackOrToTheirFallbackMenu) {
     screen = Open<GUIMainVideosScreen>(MENU_TYPE_VIDEOS);
     back(screen);
     EXPECT_EQ(Next(), MENU_TYPE_MAIN_MENU) << "a history ending in another menu";
+    EXPECT_EQ(CMenuManager::Instance()->mGoingBack, 0);
     CMenuManager::Instance()->SetNextState(Current());
 
     auto* page = Open<GUIMainVideosSub1>(MENU_TYPE_VIDEOS_SUB_A);
@@ -108,6 +109,20 @@ TEST_F(VideoScreensTest, TheBackButtonsGoBackOrToTheirFallbackMenu) {
     Send(page, 0, 0x2);
     EXPECT_EQ(Next(), MENU_TYPE_VIDEOS);
     EXPECT_EQ(CMenuManager::Instance()->mGoingBack, 1) << "back through the history";
+    Step();
+
+    // A history ending in the options or the main menu is gone back through.
+    for (int from : {MENU_TYPE_OPTIONS, MENU_TYPE_MAIN_MENU}) {
+        Go(from);
+        screen = Open<GUIMainVideosScreen>(MENU_TYPE_VIDEOS);
+        ASSERT_NE(screen, nullptr) << from;
+        ASSERT_EQ(CMenuManager::Instance()->LastHistoryEntry(), from);
+        back(screen);
+        EXPECT_EQ(Next(), from);
+        EXPECT_EQ(CMenuManager::Instance()->mGoingBack, 1) << from;
+        Step();
+        EXPECT_EQ(Current(), from);
+    }
 }
 
 TEST_F(VideoScreensTest, ThePageAnnouncesTheTrailerAndWatchesNothing) {
@@ -135,12 +150,18 @@ TEST_F(VideoScreensTest, PortraitStacksThePageTilesAndClipsTilesToTheScreen) {
     Screen(1080, 1920);
     Start();
     GUIMainVideosSub1 page(0);
-    EXPECT_FLOAT_EQ(page.mScale, 1080.0f / 1536.0f);
-    EXPECT_FLOAT_EQ(page.mTiles[0]->mLeft, page.mTiles[1]->mLeft);
-    EXPECT_LT(page.mTiles[0]->mTop, page.mTiles[1]->mTop);
+    const float s = 1080.0f / 1536.0f;
+    const float cx = float(gSafeArea.centreX), cy = float(gSafeArea.centreY);
+    EXPECT_FLOAT_EQ(page.mScale, s);
+    EXPECT_FLOAT_EQ(page.mTiles[0]->mLeft, cx - 252 * s);
+    EXPECT_FLOAT_EQ(page.mTiles[1]->mLeft, cx - 252 * s);
+    EXPECT_FLOAT_EQ(page.mTiles[0]->mTop, cy - 478 * s);
+    EXPECT_FLOAT_EQ(page.mTiles[1]->mTop, cy - 60 * s) << "the tile gap above the centre";
     GUIMainVideosScreen main;
-    EXPECT_FLOAT_EQ(main.mTiles[0]->mTop, main.mTiles[1]->mTop);
-    EXPECT_LT(main.mTiles[0]->mLeft, main.mTiles[1]->mLeft);
+    EXPECT_FLOAT_EQ(main.mTiles[0]->mLeft, cx - 555 * s);
+    EXPECT_FLOAT_EQ(main.mTiles[1]->mLeft, cx + 57 * s);
+    EXPECT_FLOAT_EQ(main.mTiles[0]->mTop, cy - 478 * s);
+    EXPECT_FLOAT_EQ(main.mTiles[1]->mTop, cy - 478 * s);
 
     // Square screens take the landscape layout and the portrait background.
     Screen(1000, 1000);

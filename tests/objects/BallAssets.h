@@ -139,6 +139,7 @@ public:
         Resource_SetTypeHooks(nullptr);
         MeshModel_ResetForTests();
         Scene_SetServices({});
+        PBBall_SetHooks({}); // the front end's answers a test gave the balls
     }
     BallWorld(const BallWorld&) = delete;
     BallWorld& operator=(const BallWorld&) = delete;

@@ -71,7 +71,8 @@ TEST(CPBBallHDTest, CreatesItsActorsHiddenOnAMeshCopyOfItsOwn) {
 TEST(CPBBallHDTest, StartsWithThePlayersChoiceUnlessOnlyTheStandardBallMayShow) {
     BallWorld w;
     ASSERT_TRUE(w.ok);
-    static int standardOnly = 0;
+    static int standardOnly;
+    standardOnly = 0;
     PBBallHooks hooks = {};
     hooks.standardBallOnly = [] { return standardOnly; };
     hooks.ballChoice = [](int) { return 12; };

@@ -57,6 +57,8 @@ protected:
     void TearDown() override {
         camera.reset();
         gPortrait = 0;
+        PBGameCamera_SetHooks({});
+        SetCameraControlAxes(0.0f, 0.0f, 0.0f, 1.0f);
         ObjectsTest::TearDown();
     }
 
@@ -279,7 +281,8 @@ TEST_F(CPBGameCameraTest, ChoicesFollowTypeOrientationAndTheHoldState) {
 
     // A camera hold of 3 keeps the view, except for the multiball and special cameras; 1 only
     // with the override option.
-    static int hold = 3, overrideOption = 0;
+    static int hold, overrideOption;
+    hold = 3, overrideOption = 0;
     PBGameCameraHooks hooks = {};
     hooks.playerCameraHold = [] { return hold; };
     hooks.cameraOverrideOption = [] { return overrideOption; };
@@ -295,7 +298,6 @@ TEST_F(CPBGameCameraTest, ChoicesFollowTypeOrientationAndTheHoldState) {
     overrideOption = 1;
     EXPECT_EQ(camera->SetCameraType(kPBCameraClose), 1);
     EXPECT_EQ(camera->CurrentCameraType(), kPBCameraClose);
-    PBGameCamera_SetHooks({});
 }
 
 TEST_F(CPBGameCameraTest, TheFlyByFliesItsWaypointsInALoop) {
@@ -345,7 +347,8 @@ TEST_F(CPBGameCameraTest, MenusAndHeadTrackingDecideWhoWritesTheView) {
     Load(Follow("FULL", "L9:16", 10, 10, 20, 20) + Interp("INTERP_LOWER", 0, 0, 0, 0) +
          Interp("INTERP_UPPER", 0, 1000, 0, 0) + "transition_values, 0, 0, 0, 1000\n");
     camera->SetCameraType(kPBCameraFull);
-    static int menu = 21, holds = 0, tracking = 0;
+    static int menu, holds, tracking;
+    menu = 21, holds = 0, tracking = 0;
     PBGameCameraHooks hooks = {};
     hooks.menuState = [] { return menu; };
     hooks.menuHoldsGame = [] { return holds; };
@@ -388,8 +391,6 @@ TEST_F(CPBGameCameraTest, MenusAndHeadTrackingDecideWhoWritesTheView) {
     gCurrentTable = nullptr;
     EXPECT_EQ(camera->ApplyToView(ball), 0);
     gCurrentTable = table;
-    PBGameCamera_SetHooks({});
-    SetCameraControlAxes(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 } // namespace game_camera_test

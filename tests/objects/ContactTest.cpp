@@ -217,11 +217,18 @@ TEST_F(ContactTest, EqualBallsMeetingHeadOnSwapHalfTheirSpeeds) {
     BallBall_Collide(&contact);
     EXPECT_TRUE(Near(a->mVelocity, {-5.0f, 0.0f, 0.0f}, 1e-4f));
     EXPECT_TRUE(Near(b->mVelocity, {5.0f, 0.0f, 0.0f}, 1e-4f));
-    // Equal masses: each ball moves half the depth apart.
-    EXPECT_TRUE(Near(a->GetPosition(), {-102.0f, 0.0f, 0.0f}, 1e-4f));
-    EXPECT_TRUE(Near(b->GetPosition(), {62.0f, 0.0f, 0.0f}, 1e-4f));
+    // The stepping ball is put back by the depth; the other keeps its place, where the walls were
+    // tested for it (it moves in its own step).
+    EXPECT_TRUE(Near(a->GetPosition(), {-104.0f, 0.0f, 0.0f}, 1e-4f));
+    EXPECT_TRUE(Near(b->GetPosition(), {60.0f, 0.0f, 0.0f}, 1e-4f));
     EXPECT_EQ(a->mRestingAgainst, b);
     EXPECT_EQ(b->mRestingAgainst, a);
+    // Balls that lie deep in each other (one let go over the other) part a third of a radius a
+    // sub-step at most: farther at once, the stepping ball could be put past a wall's middle.
+    contact.depth = 100.0f;
+    BallBall_Collide(&contact);
+    EXPECT_TRUE(Near(a->GetPosition(), {-128.0f, 0.0f, 0.0f}, 1e-4f));
+    EXPECT_TRUE(Near(b->GetPosition(), {60.0f, 0.0f, 0.0f}, 1e-4f));
 }
 
 // Balls that already part are only separated: an impulse would pull them back together.
@@ -234,7 +241,7 @@ TEST_F(ContactTest, PartingBallsGetNoImpulse) {
     BallBall_Collide(&contact);
     EXPECT_TRUE(Near(a->mVelocity, {-3.0f, 0.0f, 0.0f}, 0.0f));
     EXPECT_TRUE(Near(b->mVelocity, {2.0f, 0.0f, 0.0f}, 0.0f));
-    EXPECT_TRUE(Near(a->GetPosition(), {-102.0f, 0.0f, 0.0f}, 1e-4f));
+    EXPECT_TRUE(Near(a->GetPosition(), {-104.0f, 0.0f, 0.0f}, 1e-4f));
 }
 
 TEST_F(ContactTest, AStoppedCaptiveBallIsAFixedPartnerAndAHeldOneIsPassedThrough) {

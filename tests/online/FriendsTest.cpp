@@ -4,6 +4,7 @@
 #include "online/FriendsList.h"
 #include "online/Leaderboard.h"
 #include "online/OnlineSession.h"
+#include "online/RemoteSql.h"
 #include "gui/GUIManager.h"
 #include "host/Window.h"
 #include "menus/MenuPlatform.h"

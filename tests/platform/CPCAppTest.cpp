@@ -9,10 +9,13 @@
 #include "platform/FrameTiming.h"
 #include "platform/GameLayers.h"
 #include "platform/KeyValueFile.h"
+#include "platform/LumenorRenderer.h"
 #include "platform/ProgramEntry.h"
 #include "platform/RenderFrame.h"
 #include "platform/SaveFiles.h"
 #include "platform/StartupGroups.h"
+#include "support/EnvironmentScope.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -80,11 +83,15 @@ TEST(CPCAppTest, ApplicationObjectAndItsStates) {
 TEST(CPCAppTest, ContentVersionIsComparedWithTheLastOneSeen) {
     TempDir dir;
     dir.Enter();
+    EnvironmentScope environment({"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"});
     setenv("HOME", dir.Path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
     Registry_CloseAppKey();
     ASSERT_EQ(Registry_OpenAppKey(), 1);
     KeyValueFile_SetDirectoryFn(GetSaveDirectory);
+    // The player's data as a start reads it from the new save folder: none.
+    LumenorRenderer::Instance()->PlayerStore().Load();
     ASSERT_TRUE(CPCHeapManager::GetInstance()->PushHeap(kHeapResource));
     ASSERT_EQ(InitResourceTables(), 1);
     auto pack = [&](const char* version) {
@@ -111,6 +118,7 @@ TEST(CPCAppTest, ContentVersionIsComparedWithTheLastOneSeen) {
     CPCHeapManager::GetInstance()->PopHeap();
     Registry_CloseAppKey();
     KeyValueFile_SetDirectoryFn(nullptr);
+    LumenorRenderer::Instance()->PlayerStore().Entries().clear();
 }
 
 TEST(StartupGroupsTest, GroupsAndTextStyles) {

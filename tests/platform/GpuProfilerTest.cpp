@@ -2,7 +2,10 @@
 #include "engine/Log.h"
 #include "platform/GpuProfiler.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace gpu_profiler_test {
 
@@ -16,10 +19,24 @@ TEST(GpuProfilerTexts, NumbersAndExceptions) {
     EXPECT_EQ(DXException(kGpuErrFail).Code(), kGpuErrFail);
     const Win32Exception w(2);
     EXPECT_EQ(w.Message().rfind("Win32 Error: ", 0), 0u);
+
+    // A timer started two and a half seconds ago: every unit comes from the same count of ticks.
     HighResTimer t;
+    t.startCount -= t.frequency * 5 / 2;
     t.Update();
     t.Update();
-    EXPECT_GE(t.totalTicks, t.intervalTicks);
+    EXPECT_EQ(t.frequencyD, double(t.frequency));
+    EXPECT_GE(t.totalTicks, t.frequency * 5 / 2);
+    EXPECT_LT(t.intervalTicks, t.frequency * 5 / 2);
+    EXPECT_EQ(t.totalWholeSeconds, t.totalTicks / t.frequency);
+    EXPECT_DOUBLE_EQ(t.totalSeconds, double(t.totalTicks) / double(t.frequency));
+    EXPECT_DOUBLE_EQ(t.totalMsD, t.totalSeconds * 1000.0);
+    EXPECT_EQ(t.totalMs, int64_t(t.totalMsD));
+    EXPECT_FLOAT_EQ(t.totalMsF, float(t.totalMsD));
+    EXPECT_DOUBLE_EQ(t.totalUsD, t.totalSeconds * 1000000.0);
+    EXPECT_EQ(t.totalUs, int64_t(t.totalUsD));
+    EXPECT_DOUBLE_EQ(t.intervalMsD, double(t.intervalTicks) / double(t.frequency) * 1000.0);
+    EXPECT_DOUBLE_EQ(t.intervalUsD, t.intervalMsD * 1000.0);
 }
 
 class GpuProfilerTest : public RendererFixture {
@@ -59,8 +76,12 @@ TEST_F(GpuProfilerTest, OffMeasuresNothingOnMeasuresFiveFramesLate) {
         p.EndSection("target1");
     }
     CloseLogFile();
+    // Only the fifth frame end reads a slot that holds queries, the first frame's. The null device
+    // stamps each query end 1,000 ticks after the one before, at 10^9 ticks a second: the section
+    // took one microsecond.
     const std::string log = mDir.Read("log.txt");
-    EXPECT_NE(log.find("target1: "), std::string::npos) << log;
+    EXPECT_NE(log.find("target1: 0.00100000ms \r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("target1: "), log.rfind("target1: ")) << log;
     EXPECT_NE(log.find("Time spent waiting for queries: "), std::string::npos);
 }
 

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace main_window_proc_test {
 
@@ -36,6 +37,13 @@ protected:
         Pump();
     }
     void TearDown() override {
+        // The key states are the host's, kept for the tests after this one: every key still held
+        // is let go, and the polls take the changes.
+        if (mRenderer && mRenderer->MainWindow()) {
+            while (!mHeld.empty()) Key(mRenderer->MainWindow(), *mHeld.begin(), false, 0);
+            Pump();
+            for (int i = 0; i < 4; ++i) Host_NextKeyStates();
+        }
         WindowProc_SetQuitHook(nullptr);
         WindowProc_SetCharHook(nullptr);
         RendererFixture::TearDown();
@@ -59,6 +67,10 @@ protected:
         e.key.keysym.scancode = sc;
         e.key.keysym.mod = mod;
         SDL_PushEvent(&e);
+        if (down)
+            mHeld.insert(sc);
+        else
+            mHeld.erase(sc);
     }
     void Click(HostWindow* w, int x, int y) {
         for (bool down : {true, false}) {
@@ -83,6 +95,8 @@ protected:
         f.Load();
         return f.GetValue(key);
     }
+
+    std::set<SDL_Scancode> mHeld; // keys pushed down and not yet up
 };
 
 TEST_F(MainWindowProcTest, SizeAndMoveAreStoredWhileWindowed) {

@@ -7,6 +7,7 @@
 #include "engine/CResourceManager.h"
 #include "engine/FileIO.h"
 #include "engine/RezFixture.h"
+#include "engine/SaveFolder.h"
 #include "host/Window.h"
 #include "platform/CInputInterface.h"
 #include "platform/CPCApp.h"
@@ -16,6 +17,7 @@
 #include "platform/MainWindowProc.h"
 #include "platform/ProgramEntry.h"
 #include "platform/RunLoop.h"
+#include "support/EnvironmentScope.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +135,23 @@ int PrintFps(int, int, double) {
     return 1;
 }
 
-class RunLoopTest : public renderer_test::RendererFixture {};
+class RunLoopTest : public renderer_test::RendererFixture {
+protected:
+    // The runs keep the program's saves, in a save folder of the test's own.
+    void SetUp() override {
+        setenv("HOME", mDir.Path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", mDir.File("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", mDir.File("data").c_str(), 1);
+        Registry_CloseAppKey();
+    }
+    void TearDown() override {
+        ShowMouseCursor(); // the passes hide the cursor once the mouse has rested long enough
+        Registry_CloseAppKey();
+        RendererFixture::TearDown();
+    }
+
+    EnvironmentScope mEnvironment{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+};
 
 TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
     Start(kGpuBackendNull);

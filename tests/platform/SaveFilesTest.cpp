@@ -5,6 +5,7 @@
 #include "platform/CloudSave.h"
 #include "platform/ProgramEntry.h"
 #include "platform/SaveFiles.h"
+#include "support/EnvironmentScope.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
@@ -69,6 +70,7 @@ protected:
         return std::string(HexEncodeName("save.dat", hex)) + ".dat";
     }
 
+    EnvironmentScope mEnvironment{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}; // set by the tests
     TempDir mDir;
 };
 

@@ -426,40 +426,59 @@ TEST_F(HeadTrackTest, OffAxisViewLooksThroughTheDisplay) {
     const CVector3 nR = Unit((g.R[2] - g.R[0]).Cross(g.R[1] - g.R[0]));
     const CVector3 cR = (g.R[1] + g.R[2]) * 0.5f;
     const CVector3 onAxis = cR - nR * 3000.0f;
+    const CVector3 corners[4] = {g.S[0], g.S[1], g.S[2], g.S[1] + (g.S[2] - g.S[0])};
 
     CMatrix4 viewT, projectionT, view, projection;
-    ASSERT_EQ(HeadTrack_BuildOffAxisView(&onAxis, &viewT, &projectionT, 0.0f, 15000.0f), 1);
-    Matrix4Transpose(&viewT, &view);
-    Matrix4Transpose(&projectionT, &projection);
+    auto build = [&](const CVector3& eye) {
+        ASSERT_EQ(HeadTrack_BuildOffAxisView(&eye, &viewT, &projectionT, 0.0f, 15000.0f), 1);
+        Matrix4Transpose(&viewT, &view);
+        Matrix4Transpose(&projectionT, &projection);
+    };
+    // Wherever the eye is, the display's corners land on the picture's edges, the nearest corner on
+    // the near plane (depth 1: depth is reversed), and the far plane lies 40,000 units beyond the
+    // farthest corner (depth 0).
+    auto expectFrustumOnTheDisplay = [&](const char* eye) {
+        SCOPED_TRACE(eye);
+        float minX = 9, maxX = -9, minY = 9, maxY = -9, maxDepth = -9, zNear = 0, zFar = 0;
+        for (int i = 0; i < 4; ++i) {
+            const CVector3 v = TransformRow(corners[i], view);
+            float w = 0.0f;
+            const CVector3 clip = TransformRow(v, projection, &w);
+            minX = std::fmin(minX, clip.x / w), maxX = std::fmax(maxX, clip.x / w);
+            minY = std::fmin(minY, clip.y / w), maxY = std::fmax(maxY, clip.y / w);
+            maxDepth = std::fmax(maxDepth, clip.z / w);
+            zNear = i == 0 ? v.z : std::fmin(zNear, v.z);
+            zFar = i == 0 ? v.z : std::fmax(zFar, v.z);
+        }
+        EXPECT_NEAR(minX, -1.0f, 1e-3f);
+        EXPECT_NEAR(maxX, 1.0f, 1e-3f);
+        EXPECT_NEAR(minY, -1.0f, 1e-3f);
+        EXPECT_NEAR(maxY, 1.0f, 1e-3f);
+        EXPECT_NEAR(maxDepth, 1.0f, 1e-4f);
+        // depth = n (z - f) / ((n - f) z): the near plane's z is what m[14] / (1 - m[10]) gives, the
+        // far plane's what -m[14] / m[10] gives.
+        EXPECT_NEAR(projection.m[14] / (1.0f - projection.m[10]), zNear, 0.05f);
+        EXPECT_NEAR(-projection.m[14] / projection.m[10], zFar + 40000.0f, 1.0f);
+        float w = 0.0f;
+        const CVector3 atFar = TransformRow({0.0f, 0.0f, zFar + 40000.0f}, projection, &w);
+        EXPECT_NEAR(atFar.z / w, 0.0f, 1e-5f);
+    };
+
+    build(onAxis);
     EXPECT_NEAR(projection.m[8] / projection.m[0], 0.0f, 1e-3f);
     EXPECT_NEAR(projection.m[9] / projection.m[5], 0.0f, 1e-3f);
     EXPECT_EQ(projection.m[11], 1.0f);
-
-    // The display's corners land on the picture's edges.
-    const CVector3 corners[4] = {g.S[0], g.S[1], g.S[2], g.S[1] + (g.S[2] - g.S[0])};
-    float minX = 9, maxX = -9, minY = 9, maxY = -9;
-    for (const CVector3& c : corners) {
-        const CVector3 v = TransformRow(c, view);
-        float w = 0.0f;
-        const CVector3 clip = TransformRow(v, projection, &w);
-        minX = std::fmin(minX, clip.x / w), maxX = std::fmax(maxX, clip.x / w);
-        minY = std::fmin(minY, clip.y / w), maxY = std::fmax(maxY, clip.y / w);
-        const float depth = clip.z / w;
-        EXPECT_GE(depth, 0.0f);
-        EXPECT_LE(depth, 1.0001f);
-    }
-    EXPECT_NEAR(minX, -1.0f, 1e-3f);
-    EXPECT_NEAR(maxX, 1.0f, 1e-3f);
-    EXPECT_NEAR(minY, -1.0f, 1e-3f);
-    EXPECT_NEAR(maxY, 1.0f, 1e-3f);
+    expectFrustumOnTheDisplay("on the axis");
 
     // Sideways, the frustum leans to the other side.
     CVector3 left = onAxis, right = onAxis;
     left.x -= 500.0f, right.x += 500.0f;
-    HeadTrack_BuildOffAxisView(&left, &viewT, &projectionT, 0.0f, 15000.0f);
-    const float leanLeft = projectionT.m[2];
-    HeadTrack_BuildOffAxisView(&right, &viewT, &projectionT, 0.0f, 15000.0f);
-    const float leanRight = projectionT.m[2];
+    build(left);
+    const float leanLeft = projection.m[8];
+    expectFrustumOnTheDisplay("left");
+    build(right);
+    const float leanRight = projection.m[8];
+    expectFrustumOnTheDisplay("right");
     EXPECT_LT(leanLeft * leanRight, 0.0f);
 
     // The camera matrix undoes the depth squash, which leaves the display plane in place.

@@ -235,7 +235,8 @@ TEST_F(TableHudTest, TheTiltMeterAndTheHeadToHeadIndicator) {
     gTiltMeter = 0;
 
     // The head-to-head indicator of a running match: ahead, frame 0, then the frames move on.
-    static uint64_t opponent = 500;
+    static uint64_t opponent;
+    opponent = 500;
     PBHudLinkHooks hooks{};
     hooks.headToHeadState = [] { return 8; };
     hooks.headToHeadIndicator = [] { return 1; };

@@ -32,6 +32,7 @@ protected:
         ClearAfterTableTest();
         gEmulatedTable = 0;
         gCurrentTableId = 0;
+        gCoinDoorControls = 0;
     }
 
     // Steps until step last; the presses (mode 2) made.
@@ -130,6 +131,7 @@ TEST_F(CabinetTest, CoinDoorButtonsAndStateKeys) {
     EXPECT_EQ(std::vector<int>(values, values + 7), (std::vector<int>{0x8000, 0x20, 1, 0, 0x200, 2, 0}));
 
     // The save key writes the state once, in the frame after its press, however long it is held.
+    gSaves = 0;
     EmuHW.SaveBoardState = [](FILE*) {
         ++gSaves;
         return 1;
@@ -142,7 +144,6 @@ TEST_F(CabinetTest, CoinDoorButtonsAndStateKeys) {
     gMergedController.mChanged = 0;
     for (int i = 0; i < 5; ++i) Cabinet_UpdateButtons();
     EXPECT_EQ(gSaves, 1);
-    gCoinDoorControls = 0;
 }
 
 TEST_F(CabinetTest, DotFramesOfAnOutsideLibrary) {

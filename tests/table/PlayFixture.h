@@ -10,10 +10,25 @@
 #include "TableFixture.h"
 #include "boards/WpcFixture.h"
 
+#include "boards/AlvinG.h"
+#include "boards/Corvexa.h"
+#include "boards/DataEast.h"
+#include "boards/DataEastDmd.h"
+#include "boards/GSys3.h"
+#include "boards/GSys80.h"
+#include "boards/Mpu35Board.h"
+#include "boards/RavelmarkBoard.h"
+#include "boards/Sys11Board.h"
+#include "boards/Sys6Board.h"
+#include "boards/Sys7Board.h"
+#include "boards/Sys9Board.h"
+#include "emu/chips/M6821.h"
 #include "engine/CResourceManager.h"
 #include "platform/HeadlessRenderer.h"
 #include "table/CPBTableWPC.h"
+#include "table/TableRoms.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +41,7 @@ protected:
     void SetUp() override {
         ResetCoreGlobals();
         ResetBoardGlobals();
+        ResetOtherBoards();
         EmuPlatformHooks hooks = {};
         hooks.localTime = FixedTime;
         Emu_SetPlatformHooks(&hooks);
@@ -42,9 +58,35 @@ protected:
     }
     void TearDown() override {
         table_test::ReleaseTableAndResources(mTable, mOpened);
+        ResetOtherBoards();
         ResetPlayState();
         ResetBoardGlobals();
         ResetCoreGlobals();
+    }
+
+    // The other families' boards as far as table tests reach them: the ROM slots (which point
+    // into the resources of the table last loaded) and every board's address space and display
+    // memory, which their programs, timelines and tests write display texts and RAM values into.
+    // A board keeps its memory over a machine reset (its battery-backed RAM does): without this a
+    // test would start on what a test before it left there (a display showing a game over, a
+    // high-score table).
+    static void ResetOtherBoards() {
+        TableRoms_ClearSlots();
+        auto clear = [](auto& memory) { std::memset(memory, 0, sizeof memory); };
+        for (Board6800* board : {&Sys6_Board, &Sys7_Board, &Sys9_Board, &Sys11_Board, &Mpu35_Board,
+                                 &Ravelmark_Board, &DataEast_Board})
+            clear(board->Memory);
+        clear(AlvinG_Memory);
+        clear(Corvexa_Memory);
+        clear(CorvexaDmd_Memory);
+        clear(DataEastDmd128_Memory);
+        clear(DataEastDmd192_Ram);
+        clear(GSys3_Memory);
+        clear(GSys3Dmd_Memory);
+        clear(GSys80_Memory);
+        // The PIAs the 6800 boards share keep their registers too: a direction register set to
+        // outputs would put what another board left in the output register on the lines at once.
+        clear(M6821Chips);
     }
 
     void OpenPath(const std::string& path) {

@@ -48,6 +48,15 @@ protected:
         for (RSID item = 0; item < 4; ++item) ASSERT_EQ(rm->LoadResource((kRomPackage << 16) + item), 1);
         ASSERT_EQ(rm->LoadResource(kSecondPackage << 16), 1);
     }
+    void TearDown() override {
+        // What the last table did not take with it goes before its archive closes.
+        delete mTable;
+        mTable = nullptr;
+        CResourceManager* rm = CResourceManager::Instance();
+        for (RSID item = 0; item < 4; ++item) rm->UnloadResource((kRomPackage << 16) + item);
+        rm->UnloadResource(kSecondPackage << 16);
+        PlayTest::TearDown();
+    }
 
     // Inits a table of the id with these ROM resources; the answer of Init.
     int InitWith(int id, RSID cpu, RSID cpu2 = 0, RSID dmd = 0) {

@@ -36,7 +36,6 @@
 #include "boards/Sys6Board.h"
 #include "boards/Sys7Board.h"
 #include "boards/Sys9Board.h"
-#include "emu/chips/M6821.h"
 #include "emu/core/EmuCore.h"
 #include "emu/core/EmuDisplay.h"
 #include "boards/EmuTableSetup.h"
@@ -64,16 +63,17 @@ constexpr RSID kRigDefinition = kRigDefinitionPackage << 16;
 constexpr const char* kRigEnumFile = "Rig_Enums.csv";
 
 // The definition of a plain emulated table: `balls` balls (1 to 6) in a trough on switches 31,
-// 32, ..., as many balls per game (or ballsPerGame), trough eject solenoid 1, tilt switch 14;
-// `extra` rows go before its end.
-inline std::string RigDefinition(int tableId, int balls, const std::string& extra, int ballsPerGame = 0) {
+// 32, ..., as many balls per game (or ballsPerGame), trough eject solenoid 1 (or ejectSolenoid; 0:
+// none, the table has a kicker of its own), tilt switch 14; `extra` rows go before its end.
+inline std::string RigDefinition(int tableId, int balls, const std::string& extra, int ballsPerGame = 0,
+                                 int ejectSolenoid = 1) {
     std::string trough = "BallTrough, " + std::to_string(balls);
     for (int i = 0; i < balls; ++i) trough += ", " + std::to_string(31 + i);
     const std::string n = std::to_string(balls);
     const std::string perGame = std::to_string(ballsPerGame > 0 ? ballsPerGame : balls);
     return "Table = PBTable:Rig\nVersion, 2\nTableNum, " + std::to_string(tableId) + "\nBalls, " + n + ", " +
-           perGame + ", 1, 0, 0, 0, 0, 0, 0, 4000, 1\nEmulated\n" + trough + "\nTiltSwitch, 14\n" + extra +
-           "TableEnd = PBTable:Rig\n";
+           perGame + ", " + std::to_string(ejectSolenoid) + ", 0, 0, 0, 0, 0, 0, 4000, 1\nEmulated\n" +
+           trough + "\nTiltSwitch, 14\n" + extra + "TableEnd = PBTable:Rig\n";
 }
 
 // The sample of a command in the rig's sound-command table.
@@ -183,27 +183,11 @@ inline std::map<RSID, std::string> FixtureRoms(int tableId, RSID cpu, RSID cpu2,
         if (rsid == 0 || size == 0) continue;
         std::string bytes;
         const bool fromProgram = game && (program || !game->takesDataFile);
-        if (!fromProgram || !game->rom(program ? *program : none, routes[i].target, size, &bytes))
+        if (!fromProgram || !game->rom(tableId, program ? *program : none, routes[i].target, size, &bytes))
             bytes.assign(size, '\0');
         roms[rsid] = bytes;
     }
     return roms;
-}
-
-// Every board's address space and display memory back to zeros. A board keeps its memory over a
-// machine reset (its battery-backed RAM does): without this a test would start on what a test
-// before it left there (a display showing a game over, a high-score table).
-inline void ClearMachineMemories() {
-    for (Board6800* board : {&Sys6_Board, &Sys7_Board, &Sys9_Board, &Sys11_Board, &Mpu35_Board,
-                             &Ravelmark_Board, &DataEast_Board})
-        std::memset(board->Memory, 0, sizeof board->Memory);
-    for (uint8_t* memory : {AlvinG_Memory, Corvexa_Memory, CorvexaDmd_Memory, DataEastDmd128_Memory,
-                            GSys3_Memory, GSys3Dmd_Memory, GSys80_Memory})
-        std::memset(memory, 0, 0x10000);
-    std::memset(DataEastDmd192_Ram, 0, sizeof DataEastDmd192_Ram);
-    // The PIAs the 6800 boards share keep their registers too: a direction register set to
-    // outputs would put what another board left in the output register on the lines at once.
-    std::memset(M6821Chips, 0, sizeof M6821Chips);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -214,9 +198,6 @@ template <class Table> class RigTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        // A board's memory is only ever written by its program: a test that ran one must not
-        // leave its texts to the next table, whose timeline stands in for the program.
-        ClearMachineMemories();
         mDir.Write(std::string("PC11/Resource/Tables/") + kRigEnumFile, "Rig, 9900\n");
         for (int c = 1; c < EMU_SOUND_COMMANDS; ++c) sounds.SetRow(c, RigSample(c), 0, 1);
         TableAchievements_Reset();
@@ -300,8 +281,9 @@ protected:
 
     Timeline timeline;
     SoundTableResource sounds;
-    int balls = 3;        // of the definition LoadClass packs
-    int ballsPerGame = 0; // of the definition (0: as many as balls)
+    int balls = 3;         // of the definition LoadClass packs
+    int ballsPerGame = 0;  // of the definition (0: as many as balls)
+    int ejectSolenoid = 1; // of the definition (0: none)
     // On the board: the ROM images are our game program of the table's family with the table's
     // data file (gameData), not empty images (GamePrograms.h).
     bool onBoard = false;
@@ -337,9 +319,9 @@ private:
     // the table's data file, on the board) and the sound-command table. false when the data file
     // or the program's image could not be made (the reason is a test failure).
     bool PackFor(CPBTable& table, const std::string& definitionRows) {
-        OpenPath(
-            CachedArchive("first 9900\npackage\n entry 1 0 rig.txt\nend\n",
-                          {{"rig.txt", RigDefinition(table.mTableId, balls, definitionRows, ballsPerGame)}}));
+        OpenPath(CachedArchive("first 9900\npackage\n entry 1 0 rig.txt\nend\n",
+                               {{"rig.txt", RigDefinition(table.mTableId, balls, definitionRows, ballsPerGame,
+                                                          ejectSolenoid)}}));
         CResourceManager* rm = CResourceManager::Instance();
         rm->LoadResource(kRigDefinitionPackage, "tableHeader");
         std::vector<uint8_t> image;

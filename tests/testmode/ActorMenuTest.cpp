@@ -22,6 +22,7 @@ protected:
         ActorTestState.mRotateAxis = 2;
         ActorTestState.mScaleAxis = 3;
         ActorTestState.mTexCoordItem = 0;
+        ActorTestState.mResetAll = 0;
     }
     void TearDown() override {
         gMergedController = ControllerState{};

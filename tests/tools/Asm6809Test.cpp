@@ -4,6 +4,8 @@
 
 #include "Assembler.h"
 
+#include "support/TempDir.h"
+
 #include "emu/cpu/M6809.h"
 #include "fixtures/roms/WpcGameRom.h"
 #include "fixtures/roms/WpcTestRom.h"
@@ -340,6 +342,31 @@ TEST(Asm6809, AnImageHoldsItsRangeAtItsEnd) {
     EXPECT_EQ(image[0x3FFFE], 0x80);
     EXPECT_EQ(image[0x3FFFF], 0x00);
     EXPECT_EQ(asm6809::Image(p, 0x8000, 0x8001, 0, 0).size(), 1u);
+}
+
+// A file of a source folder includes another beside it: its lines stand in its place, and an error
+// in it names that file and its own line.
+TEST(Asm6809, AnIncludedFileStandsInItsPlaceAndItsErrorsNameIt) {
+    TempDir dir;
+    dir.Write("main.asm",
+              "VALUE   EQU $42\n        ORG $8000\n        INCLUDE \"part.inc\"\n        LDB #2\n");
+    dir.Write("part.inc", "        LDA #VALUE\npart    NOP\n");
+    const asm6809::Program p = asm6809::AssembleFile(dir.File("main.asm"));
+    ASSERT_TRUE(p.Ok()) << p.ErrorText("main.asm");
+    const std::vector<uint8_t> code = {0x86, 0x42, 0x12, 0xC6, 0x02};
+    EXPECT_EQ(std::vector<uint8_t>(p.memory.begin() + 0x8000, p.memory.begin() + 0x8005), code);
+    EXPECT_EQ(p.symbols.at("part"), 0x8002);
+
+    dir.Write("part.inc", "        NOP\n        LDA missing\n");
+    const asm6809::Program broken = asm6809::AssembleFile(dir.File("main.asm"));
+    EXPECT_EQ(broken.ErrorText("main.asm"), "part.inc:2: undefined symbol missing\n");
+    dir.Write("main.asm", "        NOP\n        INCLUDE gone.inc\n");
+    EXPECT_EQ(asm6809::AssembleFile(dir.File("main.asm")).ErrorText("main.asm"),
+              "main.asm:2: gone.inc cannot be read\n");
+    // A file that includes itself ends at the nesting limit.
+    dir.Write("main.asm", "        INCLUDE main.asm\n");
+    EXPECT_NE(asm6809::AssembleFile(dir.File("main.asm")).ErrorText("main.asm").find("nested too deep"),
+              std::string::npos);
 }
 
 } // namespace asm6809_test

@@ -52,6 +52,9 @@ protected:
         ASSERT_EQ(CPBSaveData::Image()->highScores[kTableId].entries[4].score, 10000u);
     }
     void TearDown() override {
+        // The game leaves the menus' stand-in on the initials screen and the start button held.
+        TableMenuStub_Reset();
+        gStartPressCountdown = 0;
         Emu_StopAllSounds();
         for (int key : {kVkReturn, kVkSpace}) gKeyDown[key] = 0;
         gControllers[kSlotKeyboard].mButtons = 0;

@@ -6,6 +6,8 @@
 
 #include "support/PhysicsPlayfield.h"
 
+#include "TableLayout.h"
+
 #include "engine/CPCHeapManager.h"
 #include "engine/CResourceManager.h"
 #include "engine/KeyedFile.h"
@@ -20,6 +22,7 @@
 #include "platform/FrameTiming.h"
 #include "platform/HeadlessRenderer.h"
 #include "platform/MeshModel.h"
+#include "platform/ProgramEntry.h"
 #include "platform/TextureLoader.h"
 #include "scene/CActorManager.h"
 #include "scene/CStaticActor.h"
@@ -27,14 +30,17 @@
 #include "scene/CBoundingVolumeManager.h"
 #include "scene/RenderServices.h"
 #include "scene/SceneGame.h"
+#include "table/CPBSaveData.h"
 #include "table/CPBTable.h"
 #include "table/HighScores.h"
 #include "table/PBObjectRegistry.h"
 #include "table/TableGlobals.h"
+#include "tables/common/RomTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <set>
 #include <string>
@@ -43,10 +49,18 @@
 
 namespace demo_table_fixture {
 
-// A table that keeps the switches its objects close and the balls that drain.
+// A table that keeps the switches its objects close and the balls that drain. A machine table's
+// plain table runs its machine from the ROM images its class's profile names, without the class.
 class DemoTable : public CPBTable {
 public:
-    explicit DemoTable(int id) : CPBTable(id) {}
+    explicit DemoTable(int id, const RomTableProfile* machine = nullptr) : CPBTable(id) {
+        if (!machine) return;
+        mCpuRomRsid = machine->cpuRom;
+        mCpu2RomRsid = machine->cpu2Rom;
+        mDmdRomRsid = machine->dmdRom;
+        mEmuSamplesRsid = machine->emuSamples;
+        mDefaultNvramRsid = machine->defaultNvram;
+    }
     int SetSwitch(int n, int closed) override {
         if (closed) closedSwitches.insert(n);
         return 1;
@@ -63,6 +77,7 @@ struct DemoTableCase {
     const char* name;
     int id;
     int32_t package;
+    const RomTableProfile* machine = nullptr; // a machine table's class profile
 };
 inline const DemoTableCase kTables[] = {{"Estrovel", 96, 5300}, {"Penhallow", 95, 5275}};
 
@@ -86,6 +101,7 @@ protected:
         physics_playfield::ResetObjectsWorld();
     }
     void TearDown() override {
+        ReleaseNudgeKeys();
         delete mTable;
         mTable = nullptr;
         gCurrentTable = nullptr;
@@ -159,6 +175,21 @@ protected:
         if (ball->mSphere) ball->mSphere->Update();
     }
 
+    // The player's nudge keys (A, D, W, S by default) as the table reads them in a game.
+    void PlayWithNudgeKeys() {
+        CPBSaveData::ResetBindings();
+        mTable->mGameState = kPBGameBallInPlay;
+    }
+    static constexpr uint8_t kNudgeLeft = 'A', kNudgeRight = 'D', kNudgeUp = 'W';
+    // Lets go of the keys and clears the table's shake, the tilt and its warnings.
+    void ReleaseNudgeKeys() {
+        for (uint8_t key : {kNudgeLeft, kNudgeRight, kNudgeUp, uint8_t('S')}) gKeyDown[key] = 0;
+        TableNudge_Reset();
+        gTilted = 0;
+        gTiltWarnings = 0;
+        gTiltMeter = 0.0f;
+    }
+
     // One frame of the objects and the ball physics.
     void Frame() {
         for (int i = 0; i < mTable->mObjectCount; ++i) mTable->mObjects[i]->Update();
@@ -183,7 +214,8 @@ protected:
         if (!HasFatalFailure()) Open(GetParam().name);
     }
     int Load() {
-        return DemoTableFrame::Load(new DemoTable(GetParam().id), GetParam().name, GetParam().package);
+        return DemoTableFrame::Load(new DemoTable(GetParam().id, GetParam().machine), GetParam().name,
+                                    GetParam().package);
     }
 };
 
@@ -191,5 +223,102 @@ protected:
 inline std::string TableName(const testing::TestParamInfo<DemoTableCase>& info) {
     return info.param.name;
 }
+
+// Where a ball may be on a demo table, read from its layout: within the playfield's edges (and
+// above the front rail, 300 below its front edge), in front of its walls. A ball is off the
+// playfield when its centre lies beyond an edge by more than it may sink into the cabinet's side,
+// below the front rail, or in a corner that a wall closes off (a wall with both ends on the
+// edges); it has sunk into a wall when its centre comes nearer a wall's face than its radius less
+// what it may sink (half its radius: a ball hardly dents a face it meets at any speed).
+class PlayfieldBounds {
+public:
+    static constexpr float kRadius = 72.0f, kSink = kRadius * 0.5f;
+
+    explicit PlayfieldBounds(const std::string& table) {
+        table_layout::Layout layout;
+        std::string error;
+        ok = table_layout::ReadLayout(std::string(PB_SOURCE_DIR) + "/data/tables/" + table + "/layout.txt",
+                                      &layout, &error);
+        hw = layout.width * 0.5f, hl = layout.length * 0.5f;
+        for (const table_layout::Object& o : layout.objects) {
+            if (o.kind != table_layout::Kind::Wall) continue;
+            for (size_t i = 0; i + 1 < o.points.size(); ++i)
+                walls.push_back({o.name, o.points[i], o.points[i + 1]});
+            // Its ends on the edges: the corner behind it, between the wall and the edges.
+            const table_layout::Point first = o.points.front(), last = o.points.back();
+            if (OnEdge(first) && OnEdge(last)) {
+                std::vector<table_layout::Point> pocket = o.points;
+                const bool sideFirst = std::fabs(std::fabs(first.x) - hw) < 1.0f;
+                const bool sideLast = std::fabs(std::fabs(last.x) - hw) < 1.0f;
+                if (sideFirst != sideLast) {
+                    const table_layout::Point side = sideFirst ? first : last, end = sideFirst ? last : first;
+                    pocket.push_back({side.x, end.y});
+                }
+                pockets.push_back({o.name, pocket});
+            }
+        }
+    }
+
+    // Empty when a ball's centre may be there; else what is wrong.
+    std::string Fault(const CVector3& c) const {
+        char text[160];
+        if (std::fabs(c.x) > hw - kRadius + kSink || c.y > hl - kRadius + kSink || c.y < -hl - 300.0f) {
+            std::snprintf(text, sizeof text, "off the playfield at (%.0f, %.0f)", double(c.x), double(c.y));
+            return text;
+        }
+        for (const Pocket& p : pockets)
+            if (Inside(p.corner, c)) {
+                std::snprintf(text, sizeof text, "behind %s at (%.0f, %.0f)", p.wall.c_str(), double(c.x),
+                              double(c.y));
+                return text;
+            }
+        for (const Wall& w : walls) {
+            const float sunk = table_layout::kWallThickness * 0.5f + kRadius - Distance(w, c);
+            if (sunk > kSink) {
+                std::snprintf(text, sizeof text, "%.0f deep into %s at (%.0f, %.0f)", double(sunk),
+                              w.name.c_str(), double(c.x), double(c.y));
+                return text;
+            }
+        }
+        return "";
+    }
+
+    struct Wall {
+        std::string name;
+        table_layout::Point a, b;
+    };
+    bool ok = false;
+    float hw = 0.0f, hl = 0.0f;
+    std::vector<Wall> walls;
+
+    // The distance of a point from a wall's line between its ends.
+    static float Distance(const Wall& w, const CVector3& p) {
+        const float dx = w.b.x - w.a.x, dy = w.b.y - w.a.y, lengthSq = dx * dx + dy * dy;
+        float t = lengthSq > 0.0f ? ((p.x - w.a.x) * dx + (p.y - w.a.y) * dy) / lengthSq : 0.0f;
+        t = std::fmax(0.0f, std::fmin(1.0f, t));
+        return std::hypot(w.a.x + dx * t - p.x, w.a.y + dy * t - p.y);
+    }
+
+private:
+    struct Pocket {
+        std::string wall;
+        std::vector<table_layout::Point> corner;
+    };
+    std::vector<Pocket> pockets;
+
+    bool OnEdge(table_layout::Point p) const {
+        return std::fabs(std::fabs(p.x) - hw) < 1.0f || std::fabs(std::fabs(p.y) - hl) < 1.0f;
+    }
+    // Whether a point lies inside a polygon (crossing number).
+    static bool Inside(const std::vector<table_layout::Point>& polygon, const CVector3& p) {
+        bool inside = false;
+        for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+            const table_layout::Point a = polygon[i], b = polygon[j];
+            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
+        }
+        return inside;
+    }
+};
 
 } // namespace demo_table_fixture

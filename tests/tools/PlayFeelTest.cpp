@@ -5,6 +5,7 @@
 #include "DemoTableFixture.h"
 
 #include "objects/CPBTile.h"
+#include "tables/wpc/Belvardine.h"
 
 #include <cctype>
 #include <cmath>
@@ -22,7 +23,7 @@ constexpr float kStepSeconds = 0.032f;    // a physics step: two 16 ms frames
 constexpr float kFrameSeconds = 0.016f;
 constexpr float kRadius = 72.0f;
 constexpr float kGlass = 174.0f; // the glass's height above the playfield
-constexpr float kHalfWidth = 1200.0f, kHalfLength = 2400.0f;
+constexpr float kHalfLength = 2400.0f;
 
 float ToMps(float units) {
     return units * kUnitMetres / kStepSeconds;
@@ -46,23 +47,31 @@ void Figure(const char* format, ...) {
 
 // Balls flipped about at random: what a long play of many balls shows.
 struct SoakFigures {
-    int glass = 0;         // ball-frames with a ball in the glass
-    int outside = 0;       // ball-frames with a ball off the playfield
-    int still = 0;         // balls that lay still too long where nothing holds a ball
-    float highest = 0.0f;  // the highest centre
+    int glass = 0;        // ball-frames with a ball in the glass
+    int outside = 0;      // ball-frames with a ball off the playfield, behind a wall or sunk into one
+    int still = 0;        // balls that lay still too long where nothing holds a ball
+    float highest = 0.0f; // the highest centre
 };
 
 // The rules of a soak: its balls and frames, how long a ball may lie still outside the places
-// that hold balls (the kick-out hole, the plunger lane and, with `cradles`, a raised flipper), and
+// that hold balls (the kick-out hole, the plunger lane and, with `cradles`, a raised flipper),
 // whether the drop tiles stay up (no hit drops them: the bank as it stands before the balls clear
-// it, the worst case for a ball among its tiles).
+// it, the worst case for a ball among its tiles) and whether the player nudges the table (A, D or
+// W held 50 to 300 ms at random moments, through the table's own nudge, up to its tilt).
 struct SoakRules {
     int balls;
     int frames;
     float stillSeconds;
     bool cradles;
     bool tilesUp;
+    bool nudges = false;
 };
+
+// The minutes of a multiball soak: PB_SOAK_PLAY_MINUTES, else the test suite's own.
+float SoakMinutes(float suite) {
+    const char* setting = std::getenv("PB_SOAK_PLAY_MINUTES");
+    return setting && std::atof(setting) > 0.0f ? float(std::atof(setting)) : suite;
+}
 
 class PlayFeelTest : public DemoTableTest {
 protected:
@@ -109,11 +118,13 @@ protected:
         return -1;
     }
 
-
     // Balls flipped about at random for a long time. Balls that drain or wait in the hole or the
     // lane are put back on the upper playfield.
     SoakFigures Soak(const SoakRules& rules) {
+        const PlayfieldBounds bounds(GetParam().name);
+        EXPECT_TRUE(bounds.ok);
         AddBalls(rules.balls);
+        if (rules.nudges) PlayWithNudgeKeys();
         CVector3 kicker = {};
         if (CPBTableObject* k = mTable->FindObject("KickOut")) k->GetPosition(&kicker);
         CVector3 hinges[2] = {};
@@ -135,8 +146,21 @@ protected:
         std::vector<Watch> watch(size_t(rules.balls));
         SoakFigures f;
         int nextFlip[2] = {0, 0}, release[2] = {-1, -1};
+        uint8_t nudgeKey = kNudgeLeft;
+        int nextNudge = 100, nudgeEnd = -1;
         const int stillFrames = Frames(rules.stillSeconds);
         for (int frame = 0; frame < rules.frames; ++frame) {
+            if (rules.nudges) {
+                if (frame == nextNudge) {
+                    const uint8_t keys[3] = {kNudgeLeft, kNudgeRight, kNudgeUp};
+                    nudgeKey = keys[RandomNext() % 3];
+                    gKeyDown[nudgeKey] = 1;
+                    nudgeEnd = frame + 3 + RandomNext() % 16;
+                    nextNudge = nudgeEnd + 2 + RandomNext() % 40;
+                }
+                if (frame == nudgeEnd) gKeyDown[nudgeKey] = 0;
+                mTable->UpdateNudge();
+            }
             for (int side = 0; side < 2; ++side) {
                 if (frame == nextFlip[side]) {
                     Flipper(side)->OnSolenoid(1, -1);
@@ -159,12 +183,10 @@ protected:
                 }
                 f.highest = std::fmax(f.highest, p.z);
                 if (p.z + kRadius > kGlass + 1.0f) ++f.glass;
-                if (std::fabs(p.x) > kHalfWidth || p.y > kHalfLength || p.y < -kHalfLength - 300.0f ||
-                    p.z < kRadius - 10.0f) {
-                    if (f.outside++ == 0)
-                        ADD_FAILURE() << "ball " << i << " left the playfield at (" << p.x << ", " << p.y << ", "
-                                      << p.z << ") in frame " << frame;
-                }
+                std::string fault = bounds.Fault(p);
+                if (fault.empty() && p.z < kRadius - 10.0f) fault = "under the playfield";
+                if (!fault.empty() && f.outside++ == 0)
+                    ADD_FAILURE() << "ball " << i << " " << fault << " in frame " << frame;
                 bool cradled = false;
                 for (int side = 0; side < 2 && rules.cradles; ++side)
                     cradled = cradled || (Flipper(side)->mRaiseFraction > 0.5f &&
@@ -180,10 +202,12 @@ protected:
                 }
             }
         }
-        Figure("%s, %d frames of %d balls: %d ball-frames in the glass (highest centre %.1f), %d outside the "
-               "playfield, %d balls still for %.0f s",
-               GetParam().name, rules.frames, rules.balls, f.glass, f.highest, f.outside, f.still,
-               double(rules.stillSeconds));
+        Figure(
+            "%s, %d frames of %d balls%s: %d ball-frames in the glass (highest centre %.1f), %d outside the "
+            "playfield, %d balls still for %.0f s",
+            GetParam().name, rules.frames, rules.balls,
+            rules.nudges ? (gTilted ? " nudged to the tilt" : " nudged") : "", f.glass, f.highest, f.outside,
+            f.still, double(rules.stillSeconds));
         return f;
     }
 
@@ -487,10 +511,10 @@ TEST_P(PlayFeelTest, NoBallComesToRestOnTheOpenPlayfield) {
            GetParam().name, held, starts.size());
 }
 
-// Ten balls flipped about at random for a long time: none goes up into the glass or leaves the
-// playfield, and none lies still for 10 s outside the kick-out hole and the plunger lane. The test
-// suite plays 20,000 frames (5 minutes of play); the target play_soak plays 100,000
-// (PB_SOAK_FRAMES).
+// Ten balls flipped about at random for a long time: none goes up into the glass, leaves the
+// playfield, goes behind a wall or sinks into one, and none lies still for 10 s outside the
+// kick-out hole and the plunger lane. The test suite plays 20,000 frames (5 minutes of play); the
+// target play_soak plays 100,000 (PB_SOAK_FRAMES).
 TEST_P(PlayFeelTest, TenBallsFlippedAtRandomStayOnThePlayfieldAndKeepMoving) {
     const char* setting = std::getenv("PB_SOAK_FRAMES");
     const SoakFigures f = Soak({10, setting ? std::atoi(setting) : 20000, 10.0f, false, false});
@@ -506,16 +530,25 @@ TEST_P(PlayFeelTest, TenBallsFlippedAtRandomStayOnThePlayfieldAndKeepMoving) {
 class PlaySoakTest : public PlayFeelTest {};
 
 TEST_P(PlaySoakTest, SixBallsFlippedAtRandomWithTheTilesUpNeverRestOutsideAHoleOrACradle) {
-    const char* setting = std::getenv("PB_SOAK_PLAY_MINUTES");
-    const float minutes = setting && std::atof(setting) > 0.0f ? float(std::atof(setting)) : 2.0f;
-    const SoakFigures f = Soak({6, Frames(60.0f * minutes), 5.0f, true, true});
+    const SoakFigures f = Soak({6, Frames(60.0f * SoakMinutes(2.0f)), 5.0f, true, true});
+    EXPECT_EQ(f.outside, 0);
+    EXPECT_EQ(f.still, 0);
+}
+
+// The multiball of six flipped and nudged about at random, the table tilting when nudged too
+// hard: no ball leaves the playfield, goes behind a wall or sinks into one, and none lies still
+// for 5 s outside the kick-out hole, the plunger lane and the cradle of a raised flipper. Two
+// minutes of play in the test suite; the target play_soak plays ten (PB_SOAK_PLAY_MINUTES).
+TEST_P(PlaySoakTest, SixBallsFlippedAndNudgedAtRandomStayOnThePlayfield) {
+    const SoakFigures f = Soak({6, Frames(60.0f * SoakMinutes(2.0f)), 5.0f, true, false, true});
     EXPECT_EQ(f.outside, 0);
     EXPECT_EQ(f.still, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoTables, PlayFeelTest, testing::ValuesIn(kTables), TableName);
-// The soak plays the machine table too: its balls and objects, without its machine.
-const DemoTableCase kSoakTables[] = {kTables[0], kTables[1], {"Belvardine", 61, 4275}};
+// The soak plays the machine table too: its balls, objects and machine, without its class's rules.
+const DemoTableCase kSoakTables[] = {kTables[0], kTables[1],
+                                     {"Belvardine", 61, 4275, &CPBTableBelvardine::Profile()}};
 INSTANTIATE_TEST_SUITE_P(DemoTables, PlaySoakTest, testing::ValuesIn(kSoakTables), TableName);
 
 } // namespace play_feel_test

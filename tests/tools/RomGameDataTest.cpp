@@ -52,6 +52,19 @@ public:
     }
 };
 
+// The same on table 80, a Data East machine with the 128 x 32 dot-matrix board.
+constexpr OtherBoardTableProfile kDotProbeProfile = {.rom = {.className = "CPBTableProbe", .tableId = 80}};
+
+class DotProbeTable : public CPBOtherBoardTable {
+public:
+    DotProbeTable() : CPBOtherBoardTable(kDotProbeProfile) {}
+    int StateShow(int kind, RomStateShow* show) const override {
+        if (kind < 0 || kind > 2 || !gShown[kind]) return 0;
+        *show = gShows[kind];
+        return 1;
+    }
+};
+
 constexpr uint16_t kTilt[4] = {0x2201, 0x2209, 0x0038, 0x2201};
 
 class RomGameDataTest : public ::testing::Test {
@@ -103,9 +116,9 @@ TEST_F(RomGameDataTest, TheBlockHoldsTheTablesSwitchesSolenoidPlacesDisplayAndSh
     // Whatever the switches hold, the block is the same.
     std::memset(EMUIO.Switches, 0x5A, sizeof EMUIO.Switches);
     ASSERT_TRUE(Make(Definition(101))) << mError;
-    ASSERT_GE(mBytes.size(), 109u);
+    ASSERT_GE(mBytes.size(), 148u);
     EXPECT_EQ(std::string(mBytes.begin(), mBytes.begin() + 2), "GD");
-    EXPECT_EQ(mBytes[2], 2);
+    EXPECT_EQ(mBytes[2], 3);
     EXPECT_EQ(mBytes[3], 2 | 8) << "the players byte holds the count itself; free play";
     EXPECT_EQ(mBytes[4], 3) << "balls per game";
     EXPECT_EQ(mBytes[5], 2) << "trough switches";
@@ -155,6 +168,63 @@ TEST_F(RomGameDataTest, TheBlockHoldsTheTablesSwitchesSolenoidPlacesDisplayAndSh
     EXPECT_EQ(Word(107), 0) << "no initials scene";
 }
 
+// A Data East table: the strides and numbering of its places, the board's bytes (its display's
+// kind, the shooter lane's switch and launch solenoid) and a screen of the dot-matrix board.
+TEST_F(RomGameDataTest, ADataEastBlockHoldsItsPlacesItsBoardAndTheScreensOfItsDisplayBoard) {
+    static constexpr uint8_t kScreen[3] = {0x02, 0x9B, 225};
+    gShown[kRomStateTilt] = true;
+    gShows[kRomStateTilt].Memory(0x100, kScreen, 3);
+    // The definition names no trough eject: the board serves into the shooter lane itself.
+    ASSERT_TRUE(Make(Definition(80, "Balls, 2, 3, 0, 0, 0, 0, 0, 0, 0, 4000, 1\n"), new DotProbeTable))
+        << mError;
+    EXPECT_EQ(mBytes[48], 1) << "solenoid 1 feeds the lane";
+    EXPECT_EQ(mBytes[49], 0x01);
+    EXPECT_EQ(Word(50), 0x16D6) << "the four low bytes of player 1's score";
+    EXPECT_EQ(Word(52), 0x1AC);
+    EXPECT_EQ(Word(60), 0x1680) << "high score 1 after the grand champion's entry";
+    EXPECT_EQ(Word(62), 0x16BD);
+    EXPECT_EQ(Word(64), 0) << "the grand champion is not the game's";
+    EXPECT_EQ(mBytes[113], 4) << "the player as its number";
+    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 136, mBytes.begin() + 140),
+              (std::vector<uint8_t>{4, 4, 3, 0}));
+    EXPECT_EQ(mBytes[33] & 0x40, 0x40) << "the lane's switch 15 never scores";
+    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 140, mBytes.begin() + 148),
+              (std::vector<uint8_t>{1, 1, 0x40, 1, 0x02, 0, 0, 0}))
+        << "the 128 x 32 board; switch 15 and solenoid 2 launch";
+    // The glyphs are the display program's own numbers.
+    const size_t font = size_t(Word(101));
+    EXPECT_EQ(mBytes[font + 2 * 11], 11) << "A";
+    EXPECT_EQ(mBytes[font + 2 * 11 + 1], 0);
+    // The tilt's screen: row 0 with the word in its middle and the bytes of the screen after its
+    // 16 cells.
+    const size_t tilt = size_t(Word(103));
+    ASSERT_EQ(tilt + 51, mBytes.size()) << "the scene is the last of the block";
+    EXPECT_EQ(mBytes[tilt], 1);
+    EXPECT_EQ(mBytes[tilt + 1], 0);
+    const std::vector<uint8_t> word = {'T' - 54, 0, 'I' - 54, 0, 'L' - 54, 0, 'T' - 54, 0};
+    EXPECT_EQ(
+        std::vector<uint8_t>(mBytes.begin() + long(tilt + 2 + 12), mBytes.begin() + long(tilt + 2 + 20)),
+        word);
+    const std::vector<uint8_t> write = {0x01, 0x00, 3, 0x02, 0x9B, 225, 0};
+    EXPECT_EQ(
+        std::vector<uint8_t>(mBytes.begin() + long(tilt + 2 + 32), mBytes.begin() + long(tilt + 2 + 39)),
+        write);
+    EXPECT_EQ(mBytes[tilt + 50], 0) << "the scene's end";
+
+    // Cresswater's machine: scores in tens 32 bytes apart, high scores and initials 7 bytes apart.
+    Drop();
+    CPBTable* cresswater = nullptr;
+    for (int i = 0; i < TableClasses_Count() && !cresswater; ++i)
+        if (std::strcmp(TableClasses_Entry(i)->className, "CPBTableCresswater") == 0)
+            cresswater = TableClasses_Entry(i)->create(0);
+    ASSERT_NE(cresswater, nullptr);
+    ASSERT_TRUE(Make(Definition(41), static_cast<CPBRomTable*>(cresswater))) << mError;
+    EXPECT_EQ(mBytes[113], 4) << "the player as its number";
+    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 136, mBytes.begin() + 140),
+              (std::vector<uint8_t>{32, 7, 7, 1}));
+    EXPECT_EQ(mBytes[140], 0) << "the alphanumeric board";
+}
+
 TEST_F(RomGameDataTest, WhatTheBoardCannotDoIsRefusedWithItsReason) {
     static constexpr uint16_t kAtSeven[8] = {0, 0, 0, 0, 0, 0, 0, 0x2201};
     struct Refusal {
@@ -182,6 +252,12 @@ TEST_F(RomGameDataTest, WhatTheBoardCannotDoIsRefusedWithItsReason) {
         EXPECT_NE(mError.find(r.reason), std::string::npos) << r.what << ": " << mError;
         EXPECT_NE(mError.find("CPBTableProbe (table 101)"), std::string::npos) << mError;
     }
+    // A screen of the dot-matrix board carries at most 13 bytes.
+    static constexpr uint8_t kLong[14] = {};
+    gShows[kRomStateTilt] = RomStateShow{}.Memory(0x100, kLong, 14);
+    Drop();
+    EXPECT_FALSE(Make(Definition(80), new DotProbeTable));
+    EXPECT_NE(mError.find("14 bytes, more than its screen can carry"), std::string::npos) << mError;
 
     // A class of a board whose program takes no data file.
     Drop();

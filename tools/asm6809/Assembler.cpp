@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 namespace asm6809 {
@@ -546,7 +547,7 @@ private:
     bool Error(const std::string& message) {
         // One error per line; the second pass repeats none of the first's.
         if (mOut.errors.empty() || mOut.errors.back().line != mLine + 1)
-            mOut.errors.push_back({mLine + 1, message});
+            mOut.errors.push_back({mLine + 1, message, ""});
         return false;
     }
 
@@ -994,13 +995,86 @@ void Assembly::List(const std::string& text, int32_t address, const std::vector<
 
 std::string Program::ErrorText(const std::string& name) const {
     std::string text;
-    for (const Diagnostic& d : errors) text += name + ":" + std::to_string(d.line) + ": " + d.message + "\n";
+    for (const Diagnostic& d : errors)
+        text += (d.file.empty() ? name : d.file) + ":" + std::to_string(d.line) + ": " + d.message + "\n";
     return text;
 }
 
 Program Assemble(const std::string& source) {
     asm6809_source::Assembly assembly(source);
     return assembly.Run();
+}
+
+namespace asm6809_source {
+
+// Where a line of the expanded source came from.
+struct Origin {
+    std::string file; // empty: the source itself
+    int line = 0;
+};
+
+bool ReadText(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream all;
+    all << in.rdbuf();
+    *text = all.str();
+    return true;
+}
+
+// The lines of a file with its includes in their place; an include that fails is an error of its
+// line and stays out.
+void Expand(const std::string& text, const std::string& path, const std::string& shown, int depth,
+            std::string* out, std::vector<Origin>* origins, std::vector<Diagnostic>* errors) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const Statement st = Split(line);
+        if (st.op != "INCLUDE") {
+            *out += line + "\n";
+            origins->push_back({shown, number});
+            continue;
+        }
+        std::string name = st.operand;
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+            name = name.substr(1, name.size() - 2);
+        std::string included;
+        if (name.empty() || depth >= 8) {
+            errors->push_back(
+                {number, name.empty() ? "INCLUDE needs a file name" : "includes nested too deep", shown});
+        } else if (!ReadText(folder + name, &included)) {
+            errors->push_back({number, name + " cannot be read", shown});
+        } else {
+            Expand(included, folder + name, name, depth + 1, out, origins, errors);
+        }
+    }
+}
+
+} // namespace asm6809_source
+
+Program AssembleFile(const std::string& path) {
+    using namespace asm6809_source;
+    std::string text, expanded;
+    Program failed;
+    if (!ReadText(path, &text)) {
+        failed.errors.push_back({0, "the source cannot be read", ""});
+        return failed;
+    }
+    std::vector<Origin> origins;
+    Expand(text, path, "", 0, &expanded, &origins, &failed.errors);
+    if (!failed.errors.empty()) return failed;
+    Program program = Assemble(expanded);
+    // Each error names the file and line it stands on.
+    for (Diagnostic& d : program.errors)
+        if (d.line >= 1 && size_t(d.line) <= origins.size()) {
+            const Origin& o = origins[size_t(d.line - 1)];
+            d.file = o.file;
+            d.line = o.line;
+        }
+    return program;
 }
 
 std::vector<uint8_t> Image(const Program& program, uint32_t from, uint32_t to, uint32_t size, uint8_t fill) {

@@ -8,10 +8,11 @@
 // Source: one statement per line, `[label[:]] [operation [operand]] [; comment]`. A label starts
 // in the first column; a line whose first character is '*' or ';' is a comment. Operations are
 // the 6809's mnemonics (any case) and the directives ORG, EQU (or =), FCB, FDB, FCC, RMB, SETDP
-// and END. Expressions take numbers (decimal, $hex, 0xhex, %binary, @octal, 'c'), symbols, '*'
-// (the statement's address), parentheses, unary - + ~ and the binary operators * / % + - << >>
-// & ^ |, with C's precedence. A '<' before an operand forces the direct (or 8-bit offset) form,
-// a '>' the extended (or 16-bit offset) form.
+// and END; a source read from a file may also INCLUDE another file (its name, quoted or not,
+// relative to the including file's folder), whose lines stand in its place. Expressions take numbers
+// (decimal, $hex, 0xhex, %binary, @octal, 'c'), symbols, '*' (the statement's address), parentheses, unary -
+// + ~ and the binary operators * / % + - << >> & ^ |, with C's precedence. A '<' before an operand forces the
+// direct (or 8-bit offset) form, a '>' the extended (or 16-bit offset) form.
 
 #include <cstdint>
 #include <map>
@@ -23,6 +24,7 @@ namespace asm6809 {
 struct Diagnostic {
     int line = 0; // 1-based source line
     std::string message;
+    std::string file; // the included file the line is in (empty: the source itself)
 };
 
 struct Program {
@@ -40,6 +42,9 @@ struct Program {
 
 // Assembles the text of a source file.
 Program Assemble(const std::string& source);
+// Assembles a source file with the files it includes (INCLUDE); a file that cannot be read, or an
+// include nested deeper than eight files, is an error of the line that names it.
+Program AssembleFile(const std::string& path);
 
 // The bytes of the addresses [from, to) placed at the end of an image of size bytes (at least
 // to - from), the rest filled with fill: a banked ROM whose fixed top the range is. With size 0

@@ -1,5 +1,5 @@
 // asm6809: assembles a 6809 source file (see Assembler.h for the language) into a binary image
-// and, on request, a listing.
+// and, on request, a listing. The source may include further files (INCLUDE).
 //
 //   asm6809 [-o IMAGE] [-l LISTING] [--from ADDR] [--to ADDR] [--size BYTES] [--fill BYTE] SOURCE
 //
@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace asm6809_main {
@@ -76,14 +75,11 @@ int main(int argc, char** argv) {
         }
     }
     if (source.empty()) return Usage();
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
+    if (!std::ifstream(source, std::ios::binary)) {
         std::fprintf(stderr, "asm6809: %s cannot be read\n", source.c_str());
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const asm6809::Program program = asm6809::Assemble(text.str());
+    const asm6809::Program program = asm6809::AssembleFile(source);
     if (!program.Ok()) {
         std::fputs(program.ErrorText(source).c_str(), stderr);
         return 1;

@@ -1,5 +1,6 @@
 #include "RomGameData.h"
 
+#include "boards/DataEast.h"
 #include "boards/Mpu35Board.h"
 #include "boards/RavelmarkBoard.h"
 #include "boards/Sys11Board.h"
@@ -13,6 +14,7 @@
 #include "table/PBDefinitionReader.h"
 #include "table/PBObjectDef.h"
 #include "table/TableIdRules.h"
+#include "tables/common/DataEastPieces.h"
 #include "tables/common/WpcTable.h"
 
 #include <algorithm>
@@ -23,10 +25,10 @@ namespace rom_game_data {
 
 constexpr int kGlyphs = 37; // blank, 0-9, A-Z: the display code of the System 11 initials
 constexpr int kSounds = 8;
-constexpr int kDataVersion = 2;
+constexpr int kDataVersion = 3;
 constexpr int kKickers = 4;
-constexpr int kBoardBytes = 4;
-constexpr size_t kHeaderBytes = 140; // D_SIZE of game6800vars.inc
+constexpr int kBoardBytes = 8;
+constexpr size_t kHeaderBytes = 148; // D_SIZE of game6800vars.inc
 
 enum : uint8_t { kFlagCode = 1, kFlagStored = 2, kFlagChampion = 4, kFlagFree = 8 };
 constexpr uint8_t kPlaceNumber = 4; // the player's form: its number 1 to 4, not its index
@@ -63,10 +65,19 @@ template <class Action> std::vector<int> ChangedSwitches(Action action) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The 6800 program: what differs between its boards
+// Our game programs: what differs between their boards
 // ---------------------------------------------------------------------------------------------
 
-struct Board6800Program {
+// Where a show's memory step goes.
+enum MemoryStep : uint8_t {
+    kMemoryDirect, // the program writes the bytes into its own address space
+    // The bytes go with a display row (after its cells: address, count, bytes) to the display
+    // board's CPU, which writes them into its RAM while that screen is up; the row's cells show
+    // the state's words.
+    kMemoryInRow,
+};
+
+struct BoardProgram {
     int switchColumns;                  // of the switch matrix (8 rows each)
     int lampColumns;                    // of the lamp matrix
     int cellBytes;                      // display bytes of a position (a glyph)
@@ -81,14 +92,32 @@ struct Board6800Program {
     bool (*solenoid)(int matrix, uint8_t* bank, uint8_t* mask);
     // A sound command's path and byte; false when the board cannot send it.
     bool (*sound)(int command, uint8_t* path, uint8_t* byte);
-    // The display code of a character of the font (null: its alphanumeric code).
-    uint16_t (*glyph)(char c) = nullptr;
+    MemoryStep memory = kMemoryDirect;
+    // The display bytes of glyph g (blank, 0-9, A-Z) at a row; null: the cell of its segments.
+    void (*glyph)(int g, int row, uint8_t* bytes) = nullptr;
+    // The board's own bytes (D_BOARD, at most kBoardBytes) for the table; null: none. false with
+    // the reason.
+    bool (*boardBytes)(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* why) = nullptr;
+    // The board's own part of the table's facts (a serve of its own, switches of its own work
+    // that never score); null: none.
+    void (*facts)(RomGameTable* table) = nullptr;
     // Lamps (bit n: lamp n, as the adapter reads it by its number) the program never lights for
     // its own show.
     uint64_t keptLamps = 0;
-    // The bytes the board file reads at D_BOARD (null: zeros).
-    void (*boardBytes)(uint8_t* bytes) = nullptr;
 };
+
+// The glyph of a segment code (blank, 0-9, A-Z); kGlyphs when none shows it.
+int GlyphOf(uint16_t code) {
+    for (int g = 0; g < kGlyphs; ++g)
+        if (WpcAlpha_Segments(GlyphChar(g)) == code) return g;
+    return kGlyphs;
+}
+
+// A switch as (column, mask); column $FF: none.
+void PutSwitch(std::vector<uint8_t>* bytes, int matrix) {
+    bytes->push_back(uint8_t(matrix > 0 ? (matrix - 1) / 8 : 0xFF));
+    bytes->push_back(uint8_t(matrix > 0 ? 1 << ((matrix - 1) % 8) : 0));
+}
 
 // The codes a row shows for a row image: the board's own display update run over latches that
 // `fill` sets from the image (the board's block, the I/O block's display and the latches are
@@ -134,15 +163,19 @@ void Sys11Cell(uint16_t code, int row, uint8_t* bytes) {
     bytes[1] = Sys11Wide() ? uint8_t(~high) : high;
 }
 
-void Sys11Shows(const uint8_t* image, int row, uint16_t* codes) {
-    ShowsThrough(Sys11_Block, row, codes, [&] {
-        std::memset(Sys11_Block.Latch, 0, sizeof Sys11_Block.Latch);
+// The codes a board's display update makes of a row's latches (`invert`: the bits the board's
+// latches hold inverted).
+template <class Block>
+void ShowThroughLatches(Block& board, uint8_t invert, const uint8_t* image, int row, uint16_t* codes) {
+    ShowsThrough(board, row, codes, [&] {
+        std::memset(board.Latch, 0, sizeof board.Latch);
         for (int s = 0; s < 16; ++s)
-            for (int k = 0; k < 2; ++k) {
-                const uint8_t written = image[2 * s + k];
-                Sys11_Block.Latch[2 * row + k][s] = Sys11Wide() ? uint8_t(~written) : written;
-            }
+            for (int k = 0; k < 2; ++k) board.Latch[2 * row + k][s] = uint8_t(image[2 * s + k] ^ invert);
     });
+}
+
+void Sys11Shows(const uint8_t* image, int row, uint16_t* codes) {
+    ShowThroughLatches(Sys11_Block, Sys11Wide() ? 0xFF : 0x00, image, row, codes);
 }
 
 bool Sys11Solenoid(int matrix, uint8_t* bank, uint8_t* mask) {
@@ -175,7 +208,7 @@ bool Sys11Sound(int command, uint8_t* path, uint8_t* byte) {
     return true;
 }
 
-constexpr Board6800Program kSys11 = {
+constexpr BoardProgram kSys11 = {
     8,         8, 2, 32, {17, 18, 19, 20, 21, 22, 23, 24}, Sys11Columns, Sys11Cell, Sys11Shows, Sys11Solenoid,
     Sys11Sound};
 
@@ -183,7 +216,8 @@ constexpr Board6800Program kSys11 = {
 // Their displays show seven-segment digits: the font's digits are the board's patterns, its
 // letters blank.
 
-uint16_t SevenSegmentGlyph(char c) {
+uint16_t SevenSegmentCode(int g) {
+    const char c = GlyphChar(g);
     return c >= '0' && c <= '9' ? Board6800_SevenSegment[c - '0'] : 0;
 }
 
@@ -219,6 +253,9 @@ void NibbleCell(uint16_t code, int row, uint8_t* bytes) {
     const int digit = DigitOf(code) < 0 ? 15 : DigitOf(code);
     bytes[0] = row == 0 ? uint8_t(digit << 4 | 0x0F) : uint8_t(0xF0 | digit);
 }
+void NibbleGlyph(int g, int row, uint8_t* bytes) {
+    NibbleCell(SevenSegmentCode(g), row, bytes);
+}
 
 // The strobe columns' latches of both rows (only `row` from the image, the other blank).
 template <class Latch> void NibbleLatches(const uint8_t* image, int row, Latch* latchA, Latch* latchB) {
@@ -229,11 +266,13 @@ template <class Latch> void NibbleLatches(const uint8_t* image, int row, Latch* 
 }
 
 void Sys7Shows(const uint8_t* image, int row, uint16_t* codes) {
-    ShowsThrough(Sys7_Block, row, codes, [&] { NibbleLatches(image, row, Sys7_Block.LatchA, Sys7_Block.LatchB); });
+    ShowsThrough(Sys7_Block, row, codes,
+                 [&] { NibbleLatches(image, row, Sys7_Block.LatchA, Sys7_Block.LatchB); });
 }
 
 void Sys9Shows(const uint8_t* image, int row, uint16_t* codes) {
-    ShowsThrough(Sys9_Block, row, codes, [&] { NibbleLatches(image, row, Sys9_Block.LatchA, Sys9_Block.LatchB); });
+    ShowsThrough(Sys9_Block, row, codes,
+                 [&] { NibbleLatches(image, row, Sys9_Block.LatchA, Sys9_Block.LatchB); });
 }
 
 bool Sys7Solenoid(int matrix, uint8_t* bank, uint8_t* mask) {
@@ -245,10 +284,30 @@ bool Sys7Sound(int command, uint8_t* path, uint8_t* byte) {
     return command <= 30 && ByteSound(command, path, byte);
 }
 
-constexpr Board6800Program kSys7 = {8,           8,          1,         16, {17, 18, 19, 20, 21, 22, 23, 24},
-                                    StrobeColumns, NibbleCell, Sys7Shows, Sys7Solenoid, Sys7Sound, SevenSegmentGlyph};
-constexpr Board6800Program kSys9 = {8,           8,          1,         16, {17, 18, 19, 20, 21, 22, 23, 24},
-                                    StrobeColumns, NibbleCell, Sys9Shows, Sys7Solenoid, ByteSound, SevenSegmentGlyph};
+constexpr BoardProgram kSys7 = {8,
+                                8,
+                                1,
+                                16,
+                                {17, 18, 19, 20, 21, 22, 23, 24},
+                                StrobeColumns,
+                                NibbleCell,
+                                Sys7Shows,
+                                Sys7Solenoid,
+                                Sys7Sound,
+                                kMemoryDirect,
+                                NibbleGlyph};
+constexpr BoardProgram kSys9 = {8,
+                                8,
+                                1,
+                                16,
+                                {17, 18, 19, 20, 21, 22, 23, 24},
+                                StrobeColumns,
+                                NibbleCell,
+                                Sys9Shows,
+                                Sys7Solenoid,
+                                ByteSound,
+                                kMemoryDirect,
+                                NibbleGlyph};
 
 // MPU-35 and Ravelmark: a byte a digit (the high nibble, 15 a blank) of the four player displays;
 // a row's two displays are cells 0-6 and 8-14 (0-5 and 8-13 of six digits), their positions the
@@ -266,9 +325,13 @@ void DigitCell(uint16_t code, int, uint8_t* bytes) {
     const int digit = DigitOf(code) < 0 ? 15 : DigitOf(code);
     bytes[0] = uint8_t(digit << 4 | 0x0F);
 }
+void DigitGlyph(int g, int row, uint8_t* bytes) {
+    DigitCell(SevenSegmentCode(g), row, bytes);
+}
 
 // The displays' digits of a row: display 2 x row + cell / 8.
-template <class Display> void DigitLatches(const uint8_t* image, int row, Display* displays, const uint8_t* patterns) {
+template <class Display>
+void DigitLatches(const uint8_t* image, int row, Display* displays, const uint8_t* patterns) {
     for (int c = 0; c < 16; ++c)
         if (c % 8 < 7) displays[2 * row + c / 8][c % 8] = patterns[image[c] >> 4];
 }
@@ -290,22 +353,28 @@ bool MomentarySolenoid(int matrix, uint8_t* bank, uint8_t* mask) {
     return TwoBankSolenoid(matrix, bank, mask, 15);
 }
 
-void Mpu35BoardBytes(uint8_t* bytes) {
-    bytes[0] = uint8_t(Mpu35Digits());
+// The digits of a display.
+bool Mpu35BoardBytes(const RomGameTable&, std::vector<uint8_t>* bytes, std::string*) {
+    bytes->push_back(uint8_t(Mpu35Digits()));
+    return true;
 }
 
 // Lamp 59 lit turns Vorlisse's momentary solenoids 1-3 and 13-15 into others.
-constexpr Board6800Program kMpu35 = {6,         8,
-                                     1,         16,
-                                     {17, 18, 19, 20, 21, 22, 23, 24},
-                                     Mpu35Columns,
-                                     DigitCell,
-                                     Mpu35Shows,
-                                     MomentarySolenoid,
-                                     ByteSound,
-                                     SevenSegmentGlyph,
-                                     uint64_t(1) << 59,
-                                     Mpu35BoardBytes};
+constexpr BoardProgram kMpu35 = {6,
+                                 8,
+                                 1,
+                                 16,
+                                 {17, 18, 19, 20, 21, 22, 23, 24},
+                                 Mpu35Columns,
+                                 DigitCell,
+                                 Mpu35Shows,
+                                 MomentarySolenoid,
+                                 ByteSound,
+                                 kMemoryDirect,
+                                 DigitGlyph,
+                                 Mpu35BoardBytes,
+                                 nullptr,
+                                 uint64_t(1) << 59};
 
 void RavelmarkColumns(uint8_t* columnOf) {
     DigitColumns(columnOf, 7);
@@ -329,37 +398,149 @@ bool RavelmarkSound(int command, uint8_t* path, uint8_t* byte) {
     return true;
 }
 
-void RavelmarkBoardBytes(uint8_t* bytes) {
-    bytes[0] = 7;
+bool RavelmarkBoardBytes(const RomGameTable&, std::vector<uint8_t>* bytes, std::string*) {
+    bytes->push_back(7);
+    return true;
 }
 
 // Lamp 49 lit stops the adapter reading the scores.
-constexpr Board6800Program kRavelmark = {6,         8,
-                                         1,         16,
-                                         {256, 257, 259, 260, 261, 262, 263, 264},
-                                         RavelmarkColumns,
-                                         DigitCell,
-                                         RavelmarkShows,
-                                         MomentarySolenoid,
-                                         RavelmarkSound,
-                                         SevenSegmentGlyph,
-                                         uint64_t(1) << 49,
-                                         RavelmarkBoardBytes};
+constexpr BoardProgram kRavelmark = {6,
+                                     8,
+                                     1,
+                                     16,
+                                     {256, 257, 259, 260, 261, 262, 263, 264},
+                                     RavelmarkColumns,
+                                     DigitCell,
+                                     RavelmarkShows,
+                                     MomentarySolenoid,
+                                     RavelmarkSound,
+                                     kMemoryDirect,
+                                     DigitGlyph,
+                                     RavelmarkBoardBytes,
+                                     nullptr,
+                                     uint64_t(1) << 49};
 
-// The 6800 boards whose program is game6800.inc with a board file of its own.
-struct Board6800Family {
+// ---- Data East ----
+// The display image's rows: 16 cells of two bytes, then the memory write of a dot-matrix screen.
+constexpr int kDataEastRowBytes = 48;
+
+void DataEastColumns(uint8_t* columnOf) {
+    for (int p = 0; p < 16; ++p) columnOf[p] = uint8_t(p);
+}
+
+// The alphanumeric board latches a code as System 11 below variant 5 does.
+void DataEastAlphaCell(uint16_t code, int row, uint8_t* bytes) {
+    const uint8_t hi = uint8_t(code >> 8), lo = uint8_t(code);
+    bytes[0] = uint8_t((lo & 0x7F) | (hi & 0x80));
+    bytes[1] = uint8_t((hi & 0x7F) | (lo & 0x80));
+    (void)row;
+}
+
+void DataEastAlphaShows(const uint8_t* image, int row, uint16_t* codes) {
+    ShowThroughLatches(DataEast_Block, 0x00, image, row, codes);
+}
+
+// The dot-matrix boards draw a cell's glyph (our display programs, dmd6809.asm, dmd68000.s).
+void DotGlyph(int g, int, uint8_t* bytes) {
+    bytes[0] = uint8_t(g);
+    bytes[1] = 0;
+}
+void DotCell(uint16_t code, int row, uint8_t* bytes) {
+    DotGlyph(GlyphOf(code), row, bytes);
+}
+void DotShows(const uint8_t* image, int, uint16_t* codes) {
+    for (int p = 0; p < 20; ++p) {
+        const int g = p < 16 ? image[2 * p] : 0;
+        codes[p] = g < kGlyphs ? WpcAlpha_Segments(GlyphChar(g)) : 0xFFFF;
+    }
+}
+
+// Solenoids 1-8 on the latch, 9-16 on PIA 0 port B but solenoid 10, the A/C select.
+bool DataEastSolenoid(int matrix, uint8_t* bank, uint8_t* mask) {
+    *mask = uint8_t(1u << ((matrix - 1) % 8));
+    if (matrix >= 1 && matrix <= 8) {
+        *bank = 1;
+        return true;
+    }
+    if (matrix >= 9 && matrix <= 16 && matrix != 10) {
+        *bank = 2;
+        return true;
+    }
+    return false;
+}
+
+// The board's kind (0 alphanumeric, 1 dot matrix 128 x 32, 2 192 x 64), then the shooter lane's
+// switch and the launch solenoid of the dot-matrix tables (none for the others).
+bool DataEastBoardBytes(const RomGameTable& t, std::vector<uint8_t>* bytes, std::string* why) {
+    const DataEastKind kind = DataEast_KindOf(EmuHW.BoardVariant);
+    if (kind == DATAEAST_DMD_128X16) {
+        *why = "its 128 x 16 display board runs no program of ours";
+        return false;
+    }
+    const bool dots = kind >= DATAEAST_DMD_128X32;
+    bytes->push_back(uint8_t(kind == DATAEAST_DMD_192X64 ? 2 : dots ? 1 : 0));
+    PutSwitch(bytes, dots ? Emu_SwitchToMatrix(kDataEastShooterSwitch) : 0);
+    uint8_t bank = 0, mask = 0;
+    if (dots && !DataEastSolenoid(Emu_SolenoidToMatrix(kDataEastLaunchSolenoid), &bank, &mask)) {
+        *why = "the program cannot drive its launch solenoid";
+        return false;
+    }
+    bytes->push_back(bank);
+    bytes->push_back(mask);
+    (void)t;
+    return true;
+}
+
+// The dot-matrix tables serve into their shooter lane with solenoid 1, whatever their
+// definition's trough eject (the table's own kicker); the lane's switch, which the board's launch
+// reads, never scores.
+void DataEastFacts(RomGameTable* t) {
+    if (DataEast_KindOf(EmuHW.BoardVariant) < DATAEAST_DMD_128X32) return;
+    t->ejectSolenoid = Emu_SolenoidToMatrix(kDataEastFeedSolenoid);
+    t->quietSwitches.push_back(Emu_SwitchToMatrix(kDataEastShooterSwitch));
+}
+
+// The two displays differ in their cells and in where a show's memory step goes.
+constexpr BoardProgram DataEastBoard(void (*cell)(uint16_t, int, uint8_t*),
+                                     void (*shows)(const uint8_t*, int, uint16_t*), MemoryStep memory,
+                                     void (*glyph)(int, int, uint8_t*)) {
+    return {8,
+            8,
+            2,
+            kDataEastRowBytes,
+            {210, 211, 212, 213, 214, 215, 216, 217},
+            DataEastColumns,
+            cell,
+            shows,
+            DataEastSolenoid,
+            ByteSound,
+            memory,
+            glyph,
+            DataEastBoardBytes,
+            DataEastFacts};
+}
+constexpr BoardProgram kDataEastAlpha =
+    DataEastBoard(DataEastAlphaCell, DataEastAlphaShows, kMemoryDirect, nullptr);
+constexpr BoardProgram kDataEastDots = DataEastBoard(DotCell, DotShows, kMemoryInRow, DotGlyph);
+
+const BoardProgram* DataEastProgram() {
+    return DataEast_KindOf(EmuHW.BoardVariant) <= DATAEAST_ALPHA_16 ? &kDataEastAlpha : &kDataEastDots;
+}
+
+// The boards of our programs (with the family's set-up for the table in place).
+struct BoardOfFamily {
     EmuFamily family;
-    const Board6800Program* board;
+    const BoardProgram* (*board)();
 };
-constexpr Board6800Family kBoards6800[] = {{EmuFamily::Sys11, &kSys11},
-                                           {EmuFamily::Sys7, &kSys7},
-                                           {EmuFamily::Sys9, &kSys9},
-                                           {EmuFamily::Mpu35, &kMpu35},
-                                           {EmuFamily::Ravelmark, &kRavelmark}};
+constexpr BoardOfFamily kBoards[] = {
+    {EmuFamily::Sys11, [] { return &kSys11; }},         {EmuFamily::Sys7, [] { return &kSys7; }},
+    {EmuFamily::Sys9, [] { return &kSys9; }},           {EmuFamily::Mpu35, [] { return &kMpu35; }},
+    {EmuFamily::Ravelmark, [] { return &kRavelmark; }}, {EmuFamily::DataEast, DataEastProgram},
+};
 
-const Board6800Program* Board6800Of(EmuFamily family) {
-    for (const Board6800Family& b : kBoards6800)
-        if (b.family == family) return b.board;
+const BoardProgram* BoardOf(EmuFamily family) {
+    for (const BoardOfFamily& b : kBoards)
+        if (b.family == family) return b.board();
     return nullptr;
 }
 
@@ -381,9 +562,10 @@ public:
 
 struct Encoder {
     const RomGameTable& t;
-    const Board6800Program& board;
+    const BoardProgram& board;
     std::string* error;
     uint8_t columnOf[16] = {};
+    int kind = 0; // of the scene being written (kRomState*)
 
     bool Fail(const std::string& why) {
         if (error) *error = std::string(t.className) + " (table " + std::to_string(t.tableId) + "): " + why;
@@ -428,6 +610,42 @@ struct Encoder {
         return true;
     }
 
+    // The display bytes of glyph g at a row.
+    void Glyph(int g, int row, uint8_t* bytes) const {
+        if (board.glyph)
+            board.glyph(g, row, bytes);
+        else
+            board.cell(WpcAlpha_Segments(GlyphChar(g)), row, bytes);
+    }
+
+    // A memory step that goes with a screen: row 0 shows the state's words, its memory write the
+    // step's bytes.
+    bool ScreenOfMemory(Writer& w, const RomShowStep& step) {
+        const int cells = 16 * board.cellBytes;
+        if (step.count > board.rowBytes - cells - 3)
+            return Fail("a memory step of its show has " + std::to_string(step.count) +
+                        " bytes, more than its screen can carry");
+        static const char* const kWords[3] = {"TILT", "GAME OVER", "ENTER INITIALS"};
+        const std::string words = kWords[std::clamp(kind, 0, 2)];
+        std::vector<uint8_t> image(size_t(board.rowBytes), 0);
+        const int first = (16 - int(words.size())) / 2;
+        for (int p = 0; p < 16; ++p) {
+            const char c = p >= first && p < first + int(words.size()) ? words[size_t(p - first)] : ' ';
+            int g = 0;
+            for (int k = 0; k < kGlyphs; ++k)
+                if (GlyphChar(k) == c) g = k;
+            if (columnOf[p] != 0xFF) Glyph(g, 0, &image[size_t(columnOf[p] * board.cellBytes)]);
+        }
+        image[size_t(cells)] = uint8_t(step.address >> 8);
+        image[size_t(cells + 1)] = uint8_t(step.address);
+        image[size_t(cells + 2)] = uint8_t(step.count);
+        for (int k = 0; k < step.count; ++k) image[size_t(cells + 3 + k)] = step.bytes[k];
+        w.Byte(1);
+        w.Byte(0);
+        w.bytes.insert(w.bytes.end(), image.begin(), image.end());
+        return true;
+    }
+
     bool Scene(Writer& w, const RomStateShow& show) {
         for (int i = 0; i < show.count; ++i) {
             const RomShowStep& step = show.steps[i];
@@ -463,6 +681,10 @@ struct Encoder {
             case kShowMemory:
                 if (!step.bytes || step.count < 1 || step.count > 255 || step.address > 0xFFFF)
                     return Fail("a memory step of its show is empty or too long");
+                if (board.memory == kMemoryInRow) {
+                    if (!ScreenOfMemory(w, step)) return false;
+                    break;
+                }
                 w.Byte(5);
                 w.Word(int(step.address));
                 w.Byte(step.count);
@@ -489,8 +711,8 @@ struct Encoder {
         if (p.Champion && p.ChampionInitialsCode != p.InitialsCode)
             return Fail("the grand champion's initials are kept in another code than the high scores'");
         if (t.kickers.size() > size_t(kKickers))
-            return Fail("the program empties " + std::to_string(kKickers) + " holes by their solenoids, the table has " +
-                        std::to_string(t.kickers.size()));
+            return Fail("the program empties " + std::to_string(kKickers) +
+                        " holes by their solenoids, the table has " + std::to_string(t.kickers.size()));
         board.columns(columnOf);
 
         Writer w;
@@ -549,7 +771,7 @@ struct Encoder {
         w.Byte(p.HighScoreForm);
         w.Byte(highScores);
         w.Byte(highScoreBytes);
-        w.Byte(p.PlayerPart | (p.PlayerNumber ? kPlaceNumber : 0));
+        w.Byte(p.PlayerPart | (p.PlayerFromOne ? kPlaceNumber : 0));
         w.Byte(p.BallPart);
         w.Byte(p.PlayersPart);
         w.Word(p.GameOver);
@@ -568,9 +790,20 @@ struct Encoder {
             w.Byte(bank);
             w.Byte(mask);
         }
-        uint8_t boardBytes[kBoardBytes] = {};
-        if (board.boardBytes) board.boardBytes(boardBytes);
-        for (uint8_t b : boardBytes) w.Byte(b);
+        // The strides of the places, the score's fixed zeros.
+        w.Byte(p.ScoreStride ? p.ScoreStride : p.ScoreBytes);
+        w.Byte(p.HighScoreStride ? p.HighScoreStride : highScoreBytes);
+        w.Byte(p.InitialsStride ? p.InitialsStride : 3);
+        w.Byte(p.ScoreInTens ? 1 : 0);
+        std::vector<uint8_t> own;
+        if (board.boardBytes) {
+            std::string why;
+            if (!board.boardBytes(t, &own, &why)) return Fail(why);
+            if (own.size() > size_t(kBoardBytes))
+                return Fail("its board's own bytes do not fit the data block");
+        }
+        own.resize(size_t(kBoardBytes), 0);
+        w.bytes.insert(w.bytes.end(), own.begin(), own.end());
         if (w.bytes.size() != kHeaderBytes) return Fail("the data block's header is not the program's");
 
         // The glyphs of row 0, then those of row 1 (a board may show them differently there).
@@ -578,11 +811,10 @@ struct Encoder {
         for (int row = 0; row < 2; ++row)
             for (int g = 0; g < kGlyphs; ++g) {
                 uint8_t cell[8] = {};
-                const char c = GlyphChar(g);
-                board.cell(board.glyph ? board.glyph(c) : WpcAlpha_Segments(c), row, cell);
+                Glyph(g, row, cell);
                 for (int k = 0; k < board.cellBytes; ++k) w.Byte(cell[k]);
             }
-        for (int kind = 0; kind < 3; ++kind) {
+        for (kind = 0; kind < 3; ++kind) {
             if (!t.shows[kind]) continue;
             w.WordAt(scenesAt + 2 * size_t(kind), int(w.bytes.size()));
             if (!Scene(w, t.show[kind])) return false;
@@ -618,12 +850,14 @@ void ReadKicker(CSettingsFile* file, const char* block, std::vector<RomKicker>* 
         }
         file->SkipToLineEnd();
     }
-    if (type == PB_OBJECTTYPE_BALLDRAIN && kicker.switchNumber > 0 && kicker.solenoid > 0) kickers->push_back(kicker);
+    if (type == PB_OBJECTTYPE_BALLDRAIN && kicker.switchNumber > 0 && kicker.solenoid > 0)
+        kickers->push_back(kicker);
 }
 
 } // namespace rom_game_data
 
-int RomGameData_ReadDefinition(CPBTable& table, const char* path, uint32_t rsid, std::vector<RomKicker>* kickers) {
+int RomGameData_ReadDefinition(CPBTable& table, const char* path, uint32_t rsid,
+                               std::vector<RomKicker>* kickers) {
     PBTableDefinition_Reset(&table);
     CSettingsFile* file = new CSettingsFile;
     if (!file) return 0;
@@ -686,7 +920,6 @@ int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error
         t.troughSwitches.push_back(m);
     }
     t.ejectSolenoid = Emu_SolenoidToMatrix(table.mTroughEjectSolenoid);
-    if (!t.ejectSolenoid) return fail("it has no trough eject solenoid in the matrix");
     // The definition's kickers.
     for (const RomKicker& k : kickers) {
         const RomKicker m = {Emu_SwitchToMatrix(k.switchNumber), Emu_SolenoidToMatrix(k.solenoid)};
@@ -700,6 +933,9 @@ int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error
     t.quietSwitches.insert(t.quietSwitches.end(), t.troughSwitches.begin(), t.troughSwitches.end());
     for (int button : table.mFlipperButtonSwitches)
         if (button > 0) t.quietSwitches.push_back(Emu_SwitchToMatrix(button));
+    if (const rom_game_data::BoardProgram* board = rom_game_data::BoardOf(t.family))
+        if (board->facts) board->facts(&t);
+    if (!t.ejectSolenoid) return fail("it has no trough eject solenoid in the matrix");
 
     for (int kind = 0; kind < 3; ++kind) t.shows[kind] = table.StateShow(kind, &t.show[kind]) != 0;
     EmuHW_ClearFromInitialized();
@@ -716,9 +952,9 @@ int NoProgram(const char* className, int tableId, std::string* error) {
     return 0;
 }
 
-// The data block of the 6800 program (game6800.inc) for the table's board.
-bool Encode6800(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error) {
-    Encoder encoder{table, *Board6800Of(table.family), error};
+// The data block of our program (game6800.inc) for the table's board.
+bool EncodeForBoard(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error) {
+    Encoder encoder{table, *BoardOf(table.family), error};
     return encoder.Encode(bytes);
 }
 
@@ -728,11 +964,10 @@ struct FamilyEncoder {
     EmuFamily family;
     bool (*encode)(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* error);
 };
-constexpr FamilyEncoder kEncoders[] = {{EmuFamily::Sys11, Encode6800},
-                                       {EmuFamily::Sys7, Encode6800},
-                                       {EmuFamily::Sys9, Encode6800},
-                                       {EmuFamily::Mpu35, Encode6800},
-                                       {EmuFamily::Ravelmark, Encode6800}};
+constexpr FamilyEncoder kEncoders[] = {
+    {EmuFamily::Sys11, EncodeForBoard},     {EmuFamily::Sys7, EncodeForBoard},
+    {EmuFamily::Sys9, EncodeForBoard},      {EmuFamily::Mpu35, EncodeForBoard},
+    {EmuFamily::Ravelmark, EncodeForBoard}, {EmuFamily::DataEast, EncodeForBoard}};
 
 const FamilyEncoder* EncoderOf(EmuFamily family) {
     for (const FamilyEncoder& e : kEncoders)
@@ -761,7 +996,8 @@ int RomGameData_Make(CPBRomTable& table, std::vector<uint8_t>* bytes, std::strin
     if (!RomGameData_HasEncoder(EmuSetup_FamilyOf(table.mTableId)))
         return rom_game_data::NoProgram(table.GetClassName(), table.mTableId, error);
     RomGameTable facts;
-    return RomGameData_Gather(table, &facts, error, kickers) && RomGameData_Encode(facts, bytes, error) ? 1 : 0;
+    return RomGameData_Gather(table, &facts, error, kickers) && RomGameData_Encode(facts, bytes, error) ? 1
+                                                                                                        : 0;
 }
 
 int RomGameData_Place(std::vector<uint8_t>& image, const std::vector<uint8_t>& data, std::string* error) {

@@ -16,7 +16,7 @@
 //
 // The data block of the 6800 program (tests/fixtures/roms/game6800vars.inc holds the layout's
 // offsets; all numbers big-endian):
-//    0 "GD", version 2, flags (1 initials in the display's code, 2 the players byte holds the count
+//    0 "GD", version 3, flags (1 initials in the display's code, 2 the players byte holds the count
 //      itself, 4 a grand champion slot, 8 free play), balls per game, trough switch count
 //    6 switches as (column, mask): start, tilt, coin, six trough switches (column $FF: none)
 //   24 8 bytes: switch bits that read 0 when closed; 8 bytes: switches that never score; 8 bytes:
@@ -34,13 +34,21 @@
 //  109 the forms of the players' scores and of the high scores (0 packed BCD, 1 a digit a byte in
 //      the high nibble from the units, 2 a digit a byte in the low nibble to the units), the high
 //      scores kept (1 to 4) and their bytes; the forms of the player, the ball and the players (1
-//      the low nibble of the byte, 2 the high one, else the byte; the player's 4: its number, not
-//      its index)
+//      the low nibble of the byte, 2 the high one, else the byte; the player's 4: its number 1 to
+//      4, no game 0, not its index 0 to 3, no game $FF)
 //  116 the address of a byte whose mask (the next byte) is set while no game runs (0: none)
 //  119 kickers (0 to 4), then four of (switch column, mask, solenoid bank, mask): a ball resting on
 //      the switch is kicked out by the solenoid
-//  136 4 bytes for the board's own file (the MPU-35's digits a display)
-//  140 the glyphs and scenes
+//  136 bytes from one player's score to the next, from one high score to the next and from one
+//      high score's initials to the next; the fixed zeros the display shows after a score kept in
+//      tens
+//  140 8 bytes for the board's own file (the MPU-35's digits a display; the Data East display's
+//      kind, the shooter lane's switch and the launch solenoid)
+//  148 the glyphs and scenes
+// On a board whose display has a CPU of its own (the dot-matrix boards of Data East and Corvexa)
+// a display row holds its cells, then a memory write of that screen (address, count, bytes),
+// which the display board's program makes while the screen is up: a show's memory step becomes a
+// row 0 of the state's words with the step's bytes.
 
 #include "boards/BoardCommon.h"
 #include "boards/EmuTableSetup.h"
@@ -73,7 +81,7 @@ struct RomGameTable {
     // Switches that never score: the start, tilt, coin, trough, kicker and flipper button switches
     // and those the board's set-up closes.
     std::vector<int> quietSwitches;
-    std::vector<RomKicker> kickers; // matrix numbers
+    std::vector<RomKicker> kickers;  // matrix numbers
     uint8_t switchPolarity[12] = {}; // bit m - 1: matrix switch m reads 0 when closed
     bool freePlay = true;
     BoardGamePlaces places;

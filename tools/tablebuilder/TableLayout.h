@@ -11,6 +11,9 @@
 
 namespace table_layout {
 
+// A wall statement's slabs are this thick, centred on the line through its points.
+constexpr float kWallThickness = 40.0f;
+
 struct Point {
     float x = 0.0f, y = 0.0f;
 };

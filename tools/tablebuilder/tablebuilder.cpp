@@ -102,7 +102,6 @@ constexpr TransferPoint kTransferPoints[] = {
 constexpr float kEndStopBoost = 10.0f; // units per step: the last degree of the stroke
 
 constexpr float kHoleCaptureSpeed = 1.0f; // m/s: a kick-out hole takes a slower ball
-constexpr float kWallThickness = 40.0f;
 constexpr float kGlassHeight = 2.0f * kBallRadius + 30.0f;
 
 bool MakeDirs(const std::string& path) {

@@ -135,11 +135,14 @@ void Emu_SetFlipperButtons(int left, int right) {
     SetButton(ButtonIdExtra2, 0);
 }
 
+// Exchanges the nibbles, then the bit pairs within them, then the bits within the pairs: no loop,
+// as the display boards reverse every byte of every frame.
 uint8_t Emu_ReverseBits8(uint8_t value) {
-    uint8_t out = 0;
-    for (int i = 0; i < 8; ++i)
-        if (value & (1u << i)) out = static_cast<uint8_t>(out | (0x80u >> i));
-    return out;
+    uint32_t v = value;
+    v = ((v & 0xF0u) >> 4) | ((v & 0x0Fu) << 4);
+    v = ((v & 0xCCu) >> 2) | ((v & 0x33u) << 2);
+    v = ((v & 0xAAu) >> 1) | ((v & 0x55u) << 1);
+    return static_cast<uint8_t>(v);
 }
 
 int32_t Emu_BcdToInt(uint32_t value) {

@@ -11,6 +11,8 @@ I8051State I8051;
 I8051Transmitter I8051Tx;
 I8051MemoryInterface I8051Memory;
 I8051StagedCallbacks I8051Staged;
+EmuPageMap I8051CodePages;
+EmuPageMap I8051DataPages;
 
 // clang-format off
 const uint8_t I8051CycleTable[256] = {
@@ -53,7 +55,7 @@ struct SfrIndexTable {
 };
 constexpr SfrIndexTable kSfrIndex;
 
-inline int PortOf(int sfr) {
+constexpr int PortOf(int sfr) {
     switch (sfr) {
     case SFR_P0:
         return 0;
@@ -68,31 +70,10 @@ inline int PortOf(int sfr) {
     }
 }
 
-inline uint8_t& Sfr(int i) {
-    return S.Sfr[i];
-}
-inline uint8_t Acc() {
-    return S.Sfr[SFR_ACC];
-}
-
 inline void UpdateParity() {
     uint8_t psw = static_cast<uint8_t>(S.Sfr[SFR_PSW] & ~I8051_PSW_P);
     if (__builtin_parity(S.Sfr[SFR_ACC])) psw |= I8051_PSW_P;
     S.Sfr[SFR_PSW] = psw;
-}
-
-inline void SetAcc(unsigned v) {
-    S.Sfr[SFR_ACC] = static_cast<uint8_t>(v);
-    UpdateParity();
-}
-
-inline bool CarrySet() {
-    return (S.Sfr[SFR_PSW] & I8051_PSW_CY) != 0;
-}
-
-inline void SetPswBit(uint8_t bit, bool on) {
-    S.Sfr[SFR_PSW] =
-        on ? static_cast<uint8_t>(S.Sfr[SFR_PSW] | bit) : static_cast<uint8_t>(S.Sfr[SFR_PSW] & ~bit);
 }
 
 inline uint8_t& Reg(int n) {
@@ -148,21 +129,6 @@ void RamWrite(uint8_t address, uint8_t value) {
     WriteDirect(address, value);
 }
 
-inline uint8_t BitByteAddress(uint8_t bit) {
-    return bit < 0x80 ? static_cast<uint8_t>(0x20 + (bit >> 3)) : static_cast<uint8_t>(bit & 0xF8);
-}
-
-inline bool ReadBit(uint8_t bit) {
-    return (ReadDirect(BitByteAddress(bit)) >> (bit & 7)) & 1;
-}
-
-inline void WriteBit(uint8_t bit, bool on) {
-    uint8_t address = BitByteAddress(bit);
-    uint8_t mask = static_cast<uint8_t>(1u << (bit & 7));
-    uint8_t v = ReadDirect(address);
-    WriteDirect(address, on ? static_cast<uint8_t>(v | mask) : static_cast<uint8_t>(v & ~mask));
-}
-
 inline void PushStack(uint8_t v) {
     S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] + 1);
     RamWrite(S.Sfr[SFR_SP], v);
@@ -179,51 +145,11 @@ inline void PushPC() {
     PushStack(static_cast<uint8_t>(S.PC >> 8));
 }
 
-inline void PullPC() {
-    uint8_t hi = PullStack();
-    uint8_t lo = PullStack();
-    S.PC = static_cast<uint16_t>((hi << 8) | lo);
-}
-
-inline uint8_t Arg() {
-    return I8051Memory.ReadArgument(S.PC++);
-}
-
-inline void RelJump(uint8_t rel) {
-    S.PC = static_cast<uint16_t>(S.PC + static_cast<int8_t>(rel));
-}
-
-inline uint16_t Dptr() {
-    return static_cast<uint16_t>((S.Sfr[SFR_DPH] << 8) | S.Sfr[SFR_DPL]);
-}
-
 // The 21-bit address of external data.
 inline uint32_t ExternalAddress(uint16_t address) {
     uint32_t a = address;
     if (S.AddressMapper) a = S.AddressMapper(a, 0xFFFF);
     return (0x10000 + a) & 0x1FFFFF;
-}
-
-void AddToA(uint8_t m, bool withCarry) {
-    const unsigned a = Acc();
-    const unsigned c = withCarry && CarrySet() ? 1 : 0;
-    const unsigned sum = a + m + c;
-    const int ssum = static_cast<int8_t>(a) + static_cast<int8_t>(m) + static_cast<int>(c);
-    SetPswBit(I8051_PSW_CY, (sum & 0x100) != 0);
-    SetPswBit(I8051_PSW_AC, (((a & 0x0F) + (m & 0x0F) + c) & 0x10) != 0);
-    SetPswBit(I8051_PSW_OV, ssum < -128 || ssum > 127);
-    SetAcc(sum);
-}
-
-void Subb(uint8_t m) {
-    const int a = Acc();
-    const int c = CarrySet() ? 1 : 0;
-    const int diff = a - m - c;
-    const int sdiff = static_cast<int8_t>(a) - static_cast<int8_t>(m) - c;
-    SetPswBit(I8051_PSW_CY, (diff & 0x100) != 0);
-    SetPswBit(I8051_PSW_AC, (((a & 0x0F) - (m & 0x0F) - c) & 0x10) != 0);
-    SetPswBit(I8051_PSW_OV, sdiff < -128 || sdiff > 127);
-    SetAcc(static_cast<unsigned>(diff));
 }
 
 // Timers 0 and 1 for c clocks.
@@ -300,308 +226,180 @@ inline uint16_t PageAddress(uint8_t op) {
     return static_cast<uint16_t>((S.Sfr[SFR_P2] << 8) | Reg(op & 1));
 }
 
-// clang-format off
-void ExecuteOpcode(uint8_t op) {
-    switch (op) {
-    case 0x00: break; // NOP
-    case 0xA5: break; // reserved
-    case 0x01: case 0x21: case 0x41: case 0x61: case 0x81: case 0xA1: case 0xC1: case 0xE1: { // AJMP
-        uint8_t lo = Arg();
-        S.PC = static_cast<uint16_t>((S.PC & 0xF800) | ((op & 0xE0) << 3) | lo);
-        break;
-    }
-    case 0x11: case 0x31: case 0x51: case 0x71: case 0x91: case 0xB1: case 0xD1: case 0xF1: { // ACALL
-        uint8_t lo = Arg();
-        PushPC();
-        S.PC = static_cast<uint16_t>((S.PC & 0xF800) | ((op & 0xE0) << 3) | lo);
-        break;
-    }
-    case 0x02: { // LJMP
-        uint8_t hi = Arg();
-        uint8_t lo = Arg();
-        S.PC = static_cast<uint16_t>((hi << 8) | lo);
-        break;
-    }
-    case 0x12: { // LCALL
-        uint8_t hi = Arg();
-        uint8_t lo = Arg();
-        PushPC();
-        S.PC = static_cast<uint16_t>((hi << 8) | lo);
-        break;
-    }
-    case 0x22: PullPC(); break; // RET
-    case 0x32:                  // RETI
-        PullPC();
-        S.ServiceVector = 0xFF;
-        S.ServicePriority = 0;
-        S.HoldOff = 1;
-        break;
-    case 0x73: S.PC = static_cast<uint16_t>(Dptr() + Acc()); break; // JMP @A+DPTR
-    case 0x80: RelJump(Arg()); break;                                 // SJMP
-    case 0x40: { uint8_t r = Arg(); if (CarrySet()) RelJump(r); break; }    // JC
-    case 0x50: { uint8_t r = Arg(); if (!CarrySet()) RelJump(r); break; }   // JNC
-    case 0x60: { uint8_t r = Arg(); if (Acc() == 0) RelJump(r); break; } // JZ
-    case 0x70: { uint8_t r = Arg(); if (Acc() != 0) RelJump(r); break; } // JNZ
-    case 0x10: { // JBC
-        uint8_t b = Arg();
-        uint8_t r = Arg();
-        S.ReadLatch = 1;
-        if (ReadBit(b)) {
-            WriteBit(b, false);
-            RelJump(r);
+// ---- The instruction loop ----
+// The loop keeps PC in a host register and reads the register bank, the internal RAM and the
+// plain special function registers straight from the register file. I8051.PC is brought up to
+// date before anything outside the loop can look at it: a board callback or the service of a
+// special function register with an effect (a port, SBUF, ACC and PSW with the parity, IE and IP
+// with their hold-off).
+
+// Special function registers whose reads or writes are plain bytes of the register file: their
+// index, or -1 where the access takes I8051_ReadSfr or I8051_WriteSfr.
+struct RunSfrTables {
+    int8_t read[128];
+    int8_t write[128];
+    constexpr RunSfrTables() : read(), write() {
+        for (int i = 0; i < 128; ++i) read[i] = write[i] = -1;
+        for (int i = 0; i < SFR_COUNT; ++i) {
+            const int a = kSfrAddress[i] - 0x80;
+            if (PortOf(i) >= 0) continue;
+            read[a] = static_cast<int8_t>(i);
+            if (i != SFR_SBUF && i != SFR_ACC && i != SFR_PSW && i != SFR_IE && i != SFR_IP)
+                write[a] = static_cast<int8_t>(i);
         }
-        S.ReadLatch = 0;
-        break;
     }
-    case 0x20: { uint8_t b = Arg(); uint8_t r = Arg(); if (ReadBit(b)) RelJump(r); break; }  // JB
-    case 0x30: { uint8_t b = Arg(); uint8_t r = Arg(); if (!ReadBit(b)) RelJump(r); break; } // JNB
-    case 0xB4: case 0xB5: case 0xB6: case 0xB7:
-    case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBE: case 0xBF: { // CJNE
-        uint8_t left;
-        uint8_t right;
-        if (op == 0xB4) {
-            left = Acc();
-            right = Arg();
-        } else if (op == 0xB5) {
-            left = Acc();
-            right = ReadDirect(Arg());
-        } else if (op < 0xB8) {
-            left = RamRead(Reg(op & 1));
-            right = Arg();
-        } else {
-            left = Reg(op & 7);
-            right = Arg();
+};
+constexpr RunSfrTables kRunSfr;
+
+// PSW's parity bit for each value of A.
+struct RunParityTable {
+    uint8_t p[256];
+    constexpr RunParityTable() : p() {
+        for (int v = 0; v < 256; ++v) {
+            int bits = 0;
+            for (int b = 0; b < 8; ++b) bits += (v >> b) & 1;
+            p[v] = (bits & 1) ? I8051_PSW_P : 0;
         }
-        uint8_t r = Arg();
-        SetPswBit(I8051_PSW_CY, left < right);
-        if (left != right) RelJump(r);
-        break;
     }
-    case 0xD5: { // DJNZ direct
-        uint8_t a = Arg();
-        uint8_t r = Arg();
-        S.ReadLatch = 1;
-        uint8_t v = static_cast<uint8_t>(ReadDirect(a) - 1);
-        WriteDirect(a, v);
-        S.ReadLatch = 0;
-        if (v != 0) RelJump(r);
-        break;
-    }
-    case 0xD8: case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: { // DJNZ Rn
-        uint8_t r = Arg();
-        if (--Reg(op & 7) != 0) RelJump(r);
-        break;
-    }
+};
+constexpr RunParityTable kRunParity;
 
-    // Increments and decrements
-    case 0x04: SetAcc(Acc() + 1u); break;
-    case 0x05: {
-        uint8_t a = Arg();
-        S.ReadLatch = 1;
-        WriteDirect(a, static_cast<uint8_t>(ReadDirect(a) + 1));
-        S.ReadLatch = 0;
-        break;
-    }
-    case 0x06: case 0x07: { uint8_t a = Reg(op & 1); RamWrite(a, static_cast<uint8_t>(RamRead(a) + 1)); break; }
-    case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x0F: ++Reg(op & 7); break;
-    case 0x14: SetAcc(Acc() - 1u); break;
-    case 0x15: {
-        uint8_t a = Arg();
-        S.ReadLatch = 1;
-        WriteDirect(a, static_cast<uint8_t>(ReadDirect(a) - 1));
-        S.ReadLatch = 0;
-        break;
-    }
-    case 0x16: case 0x17: { uint8_t a = Reg(op & 1); RamWrite(a, static_cast<uint8_t>(RamRead(a) - 1)); break; }
-    case 0x18: case 0x19: case 0x1A: case 0x1B: case 0x1C: case 0x1D: case 0x1E: case 0x1F: --Reg(op & 7); break;
-    case 0xA3: { // INC DPTR
-        uint16_t d = static_cast<uint16_t>(Dptr() + 1);
-        S.Sfr[SFR_DPL] = static_cast<uint8_t>(d);
-        S.Sfr[SFR_DPH] = static_cast<uint8_t>(d >> 8);
-        break;
-    }
-
-    // Rotates and accumulator operations
-    case 0x03: SetAcc(static_cast<uint8_t>((Acc() >> 1) | (Acc() << 7))); break; // RR
-    case 0x23: SetAcc(static_cast<uint8_t>((Acc() << 1) | (Acc() >> 7))); break; // RL
-    case 0x13: { // RRC
-        uint8_t a = Acc();
-        uint8_t in = CarrySet() ? 0x80 : 0;
-        SetPswBit(I8051_PSW_CY, a & 1);
-        SetAcc(static_cast<uint8_t>((a >> 1) | in));
-        break;
-    }
-    case 0x33: { // RLC
-        uint8_t a = Acc();
-        uint8_t in = CarrySet() ? 1 : 0;
-        SetPswBit(I8051_PSW_CY, (a & 0x80) != 0);
-        SetAcc(static_cast<uint8_t>((a << 1) | in));
-        break;
-    }
-    case 0xC4: SetAcc(static_cast<uint8_t>((Acc() << 4) | (Acc() >> 4))); break; // SWAP
-    case 0xE4: SetAcc(0); break;                                                 // CLR A
-    case 0xF4: SetAcc(static_cast<uint8_t>(~Acc())); break;                      // CPL A
-    case 0xD4: { // DA A
-        unsigned v = Acc();
-        if ((S.Sfr[SFR_PSW] & I8051_PSW_AC) || (v & 0x0F) > 9) v += 0x06;
-        if (CarrySet() || (v >> 4) > 9) v += 0x60;
-        SetAcc(v);
-        if (v > 0x99) SetPswBit(I8051_PSW_CY, true);
-        break;
-    }
-    case 0xA4: { // MUL AB: OV when the product does not fit in A, as on the chip
-        unsigned p = unsigned(Acc()) * S.Sfr[SFR_B];
-        S.Sfr[SFR_B] = static_cast<uint8_t>(p >> 8);
-        SetAcc(p);
-        SetPswBit(I8051_PSW_CY, false);
-        SetPswBit(I8051_PSW_OV, p > 0xFF);
-        break;
-    }
-    case 0x84: { // DIV AB
-        uint8_t b = S.Sfr[SFR_B];
-        SetPswBit(I8051_PSW_CY, false);
-        if (b == 0) {
-            SetPswBit(I8051_PSW_OV, true);
-        } else {
-            uint8_t a = Acc();
-            SetAcc(a / b);
-            S.Sfr[SFR_B] = static_cast<uint8_t>(a % b);
-            SetPswBit(I8051_PSW_OV, false);
-        }
-        break;
-    }
-
-    // Arithmetic
-    case 0x24: AddToA(Arg(), false); break;
-    case 0x25: AddToA(ReadDirect(Arg()), false); break;
-    case 0x26: case 0x27: AddToA(RamRead(Reg(op & 1)), false); break;
-    case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: AddToA(Reg(op & 7), false); break;
-    case 0x34: AddToA(Arg(), true); break;
-    case 0x35: AddToA(ReadDirect(Arg()), true); break;
-    case 0x36: case 0x37: AddToA(RamRead(Reg(op & 1)), true); break;
-    case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C: case 0x3D: case 0x3E: case 0x3F: AddToA(Reg(op & 7), true); break;
-    case 0x94: Subb(Arg()); break;
-    case 0x95: Subb(ReadDirect(Arg())); break;
-    case 0x96: case 0x97: Subb(RamRead(Reg(op & 1))); break;
-    case 0x98: case 0x99: case 0x9A: case 0x9B: case 0x9C: case 0x9D: case 0x9E: case 0x9F: Subb(Reg(op & 7)); break;
-
-    // Logic with a direct destination: ORL 0x42/0x43, ANL 0x52/0x53, XRL 0x62/0x63
-    case 0x42: case 0x43: case 0x52: case 0x53: case 0x62: case 0x63: {
-        uint8_t a = Arg();
-        uint8_t m = (op & 1) ? Arg() : Acc();
-        S.ReadLatch = 1;
-        uint8_t v = ReadDirect(a);
-        v = op < 0x50 ? (v | m) : op < 0x60 ? (v & m) : (v ^ m);
-        WriteDirect(a, v);
-        S.ReadLatch = 0;
-        break;
-    }
-    // Logic into A
-    case 0x44: case 0x45: case 0x46: case 0x47: case 0x48: case 0x49: case 0x4A: case 0x4B:
-    case 0x4C: case 0x4D: case 0x4E: case 0x4F:
-    case 0x54: case 0x55: case 0x56: case 0x57: case 0x58: case 0x59: case 0x5A: case 0x5B:
-    case 0x5C: case 0x5D: case 0x5E: case 0x5F:
-    case 0x64: case 0x65: case 0x66: case 0x67: case 0x68: case 0x69: case 0x6A: case 0x6B:
-    case 0x6C: case 0x6D: case 0x6E: case 0x6F: {
-        const uint8_t low = op & 0x0F;
-        uint8_t m;
-        if (low == 4) m = Arg();
-        else if (low == 5) m = ReadDirect(Arg());
-        else if (low < 8) m = RamRead(Reg(op & 1));
-        else m = Reg(op & 7);
-        const uint8_t a = Acc();
-        SetAcc(op < 0x50 ? (a | m) : op < 0x60 ? (a & m) : (a ^ m));
-        break;
-    }
-
-    // Boolean operations
-    case 0x72: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, CarrySet() || ReadBit(b)); break; }  // ORL C,bit
-    case 0x82: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, CarrySet() && ReadBit(b)); break; }  // ANL C,bit
-    case 0xA0: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, CarrySet() || !ReadBit(b)); break; } // ORL C,/bit
-    case 0xB0: { uint8_t b = Arg(); SetPswBit(I8051_PSW_CY, CarrySet() && !ReadBit(b)); break; } // ANL C,/bit
-    case 0xA2: SetPswBit(I8051_PSW_CY, ReadBit(Arg())); break;                                // MOV C,bit
-    case 0x92: case 0xB2: case 0xC2: case 0xD2: { // MOV bit,C  CPL bit  CLR bit  SETB bit
-        uint8_t b = Arg();
-        S.ReadLatch = 1;
-        bool v = op == 0x92 ? CarrySet() : op == 0xB2 ? !ReadBit(b) : op == 0xD2;
-        WriteBit(b, v);
-        S.ReadLatch = 0;
-        break;
-    }
-    case 0xB3: SetPswBit(I8051_PSW_CY, !CarrySet()); break; // CPL C
-    case 0xC3: SetPswBit(I8051_PSW_CY, false); break;    // CLR C
-    case 0xD3: SetPswBit(I8051_PSW_CY, true); break;     // SETB C
-
-    // Moves
-    case 0x74: SetAcc(Arg()); break;
-    case 0x75: { uint8_t a = Arg(); WriteDirect(a, Arg()); break; }
-    case 0x76: case 0x77: RamWrite(Reg(op & 1), Arg()); break;
-    case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F: Reg(op & 7) = Arg(); break;
-    case 0x85: { uint8_t src = Arg(); uint8_t dst = Arg(); WriteDirect(dst, ReadDirect(src)); break; }
-    case 0x86: case 0x87: { uint8_t a = Arg(); WriteDirect(a, RamRead(Reg(op & 1))); break; }
-    case 0x88: case 0x89: case 0x8A: case 0x8B: case 0x8C: case 0x8D: case 0x8E: case 0x8F: {
-        uint8_t a = Arg();
-        WriteDirect(a, Reg(op & 7));
-        break;
-    }
-    case 0x90: { // MOV DPTR,#data16
-        uint8_t hi = Arg();
-        uint8_t lo = Arg();
-        S.Sfr[SFR_DPH] = hi;
-        S.Sfr[SFR_DPL] = lo;
-        break;
-    }
-    case 0xA6: case 0xA7: { uint8_t a = Arg(); RamWrite(Reg(op & 1), ReadDirect(a)); break; }
-    case 0xA8: case 0xA9: case 0xAA: case 0xAB: case 0xAC: case 0xAD: case 0xAE: case 0xAF: Reg(op & 7) = ReadDirect(Arg()); break;
-    case 0xE5: SetAcc(ReadDirect(Arg())); break;
-    case 0xE6: case 0xE7: SetAcc(RamRead(Reg(op & 1))); break;
-    case 0xE8: case 0xE9: case 0xEA: case 0xEB: case 0xEC: case 0xED: case 0xEE: case 0xEF: SetAcc(Reg(op & 7)); break;
-    case 0xF5: WriteDirect(Arg(), Acc()); break;
-    case 0xF6: case 0xF7: RamWrite(Reg(op & 1), Acc()); break;
-    case 0xF8: case 0xF9: case 0xFA: case 0xFB: case 0xFC: case 0xFD: case 0xFE: case 0xFF: Reg(op & 7) = Acc(); break;
-    case 0xC0: PushStack(ReadDirect(Arg())); break;                        // PUSH
-    case 0xD0: { uint8_t a = Arg(); WriteDirect(a, PullStack()); break; } // POP
-    case 0xC5: { // XCH A,direct
-        uint8_t a = Arg();
-        uint8_t m = ReadDirect(a);
-        WriteDirect(a, Acc());
-        SetAcc(m);
-        break;
-    }
-    case 0xC6: case 0xC7: { // XCH A,@Ri
-        uint8_t a = Reg(op & 1);
-        uint8_t m = RamRead(a);
-        RamWrite(a, Acc());
-        SetAcc(m);
-        break;
-    }
-    case 0xC8: case 0xC9: case 0xCA: case 0xCB: case 0xCC: case 0xCD: case 0xCE: case 0xCF: { // XCH A,Rn
-        uint8_t m = Reg(op & 7);
-        Reg(op & 7) = Acc();
-        SetAcc(m);
-        break;
-    }
-    case 0xD6: case 0xD7: { // XCHD A,@Ri
-        uint8_t a = Reg(op & 1);
-        uint8_t m = RamRead(a);
-        uint8_t acc = Acc();
-        RamWrite(a, static_cast<uint8_t>((m & 0xF0) | (acc & 0x0F)));
-        SetAcc((acc & 0xF0) | (m & 0x0F));
-        break;
-    }
-
-    // Code and external data. MOVC addresses wrap at 16 bits, as on the chip.
-    case 0x83: SetAcc(I8051Memory.ReadMemory(static_cast<uint16_t>(S.PC + Acc()))); break;  // MOVC A,@A+PC
-    case 0x93: SetAcc(I8051Memory.ReadMemory(static_cast<uint16_t>(Dptr() + Acc()))); break; // MOVC A,@A+DPTR
-    case 0xE0: SetAcc(I8051Memory.ReadMemory(ExternalAddress(Dptr()))); break;             // MOVX A,@DPTR
-    case 0xF0: I8051Memory.WriteMemory(ExternalAddress(Dptr()), Acc()); break;             // MOVX @DPTR,A
-    // MOVX with @Ri: P2's latch drives the high address byte, as on the chip.
-    case 0xE2: case 0xE3: SetAcc(I8051Memory.ReadMemory(ExternalAddress(PageAddress(op)))); break;
-    case 0xF2: case 0xF3: I8051Memory.WriteMemory(ExternalAddress(PageAddress(op)), Acc()); break;
-    default: break;
-    }
+inline uint8_t RunReadDirect(uint8_t address, uint16_t pc) {
+    if (address < 0x80) return S.Ram[address];
+    const int i = kRunSfr.read[address - 0x80];
+    if (i >= 0) return S.Sfr[i];
+    S.PC = pc;
+    return I8051_ReadSfr(address);
 }
-// clang-format on
+
+inline void RunWriteDirect(uint8_t address, uint8_t value, uint16_t pc) {
+    if (address < 0x80) {
+        S.Ram[address] = value;
+        return;
+    }
+    const int i = kRunSfr.write[address - 0x80];
+    if (i >= 0) {
+        S.Sfr[i] = value;
+        return;
+    }
+    S.PC = pc;
+    I8051_WriteSfr(address, value);
+}
+
+inline void RunSetAcc(uint8_t v) {
+    S.Sfr[SFR_ACC] = v;
+    S.Sfr[SFR_PSW] = static_cast<uint8_t>((S.Sfr[SFR_PSW] & ~I8051_PSW_P) | kRunParity.p[v]);
+}
+
+inline void RunSetCarry(bool on) {
+    S.Sfr[SFR_PSW] = static_cast<uint8_t>((S.Sfr[SFR_PSW] & ~I8051_PSW_CY) | (on ? I8051_PSW_CY : 0));
+}
+
+inline bool RunCarry() {
+    return (S.Sfr[SFR_PSW] & I8051_PSW_CY) != 0;
+}
+
+// A, CY, AC, OV and P after ADD, ADDC (c the carry in) and SUBB (c the borrow in).
+inline void RunAdd(uint8_t m, unsigned c) {
+    const unsigned a = S.Sfr[SFR_ACC];
+    const unsigned sum = a + m + c;
+    const int ssum = static_cast<int8_t>(a) + static_cast<int8_t>(m) + static_cast<int>(c);
+    unsigned psw = S.Sfr[SFR_PSW] & ~(I8051_PSW_CY | I8051_PSW_AC | I8051_PSW_OV | I8051_PSW_P);
+    if (sum & 0x100) psw |= I8051_PSW_CY;
+    if (((a & 0x0F) + (m & 0x0F) + c) & 0x10) psw |= I8051_PSW_AC;
+    if (ssum < -128 || ssum > 127) psw |= I8051_PSW_OV;
+    S.Sfr[SFR_ACC] = static_cast<uint8_t>(sum);
+    S.Sfr[SFR_PSW] = static_cast<uint8_t>(psw | kRunParity.p[sum & 0xFF]);
+}
+
+inline void RunSubb(uint8_t m) {
+    const int a = S.Sfr[SFR_ACC];
+    const int c = RunCarry() ? 1 : 0;
+    const int diff = a - m - c;
+    const int sdiff = static_cast<int8_t>(a) - static_cast<int8_t>(m) - c;
+    unsigned psw = S.Sfr[SFR_PSW] & ~(I8051_PSW_CY | I8051_PSW_AC | I8051_PSW_OV | I8051_PSW_P);
+    if (diff & 0x100) psw |= I8051_PSW_CY;
+    if (((a & 0x0F) - (m & 0x0F) - c) & 0x10) psw |= I8051_PSW_AC;
+    if (sdiff < -128 || sdiff > 127) psw |= I8051_PSW_OV;
+    S.Sfr[SFR_ACC] = static_cast<uint8_t>(diff);
+    S.Sfr[SFR_PSW] = static_cast<uint8_t>(psw | kRunParity.p[diff & 0xFF]);
+}
+
+inline uint8_t RunBitAddress(uint8_t bit) {
+    return bit < 0x80 ? static_cast<uint8_t>(0x20 + (bit >> 3)) : static_cast<uint8_t>(bit & 0xF8);
+}
+
+inline bool RunReadBit(uint8_t bit, uint16_t pc) {
+    return (RunReadDirect(RunBitAddress(bit), pc) >> (bit & 7)) & 1;
+}
+
+inline void RunWriteBit(uint8_t bit, bool on, uint16_t pc) {
+    const uint8_t address = RunBitAddress(bit);
+    const uint8_t mask = static_cast<uint8_t>(1u << (bit & 7));
+    const uint8_t v = RunReadDirect(address, pc);
+    RunWriteDirect(address, on ? static_cast<uint8_t>(v | mask) : static_cast<uint8_t>(v & ~mask), pc);
+}
+
+inline void RunPush(uint8_t v, uint16_t pc) {
+    S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] + 1);
+    RunWriteDirect(S.Sfr[SFR_SP], v, pc);
+}
+
+inline uint8_t RunPull(uint16_t pc) {
+    const uint8_t v = RunReadDirect(S.Sfr[SFR_SP], pc);
+    S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] - 1);
+    return v;
+}
+
+inline uint16_t RunDptr() {
+    return static_cast<uint16_t>((S.Sfr[SFR_DPH] << 8) | S.Sfr[SFR_DPL]);
+}
+
+// MOVC's read of code memory.
+inline uint8_t RunReadCode(uint16_t address, uint16_t pc) {
+    if (const uint8_t* page = I8051CodePages.Read[address >> 8]) return page[address & 0xFF];
+    S.PC = pc;
+    return I8051Memory.ReadMemory(address);
+}
+
+// MOVX's reads and writes of external data; an address mapper takes every access.
+inline uint8_t RunReadExternal(uint16_t address, uint16_t pc) {
+    if (!S.AddressMapper)
+        if (const uint8_t* page = I8051DataPages.Read[address >> 8]) return page[address & 0xFF];
+    S.PC = pc;
+    return I8051Memory.ReadMemory(ExternalAddress(address));
+}
+
+inline void RunWriteExternal(uint16_t address, uint8_t value, uint16_t pc) {
+    if (!S.AddressMapper)
+        if (uint8_t* page = I8051DataPages.Write[address >> 8]) {
+            page[address & 0xFF] = value;
+            return;
+        }
+    S.PC = pc;
+    I8051Memory.WriteMemory(ExternalAddress(address), value);
+}
+
+// Machine cycles (12 clocks) by opcode.
+struct RunMachineCycleTable {
+    uint8_t clocks[256];
+    uint8_t n[256];
+    constexpr RunMachineCycleTable() : clocks(), n() {
+        for (int op = 0; op < 256; ++op) {
+            clocks[op] = I8051CycleTable[op];
+            n[op] = static_cast<uint8_t>(I8051CycleTable[op] / 12);
+        }
+    }
+};
+constexpr RunMachineCycleTable kRunMachineCycles;
+
+// Timers and the transmitter for the clocks of the previous instruction.
+void RunDevices() {
+    bool timer1Overflow = false;
+    if (S.Sfr[SFR_TCON] & I8051_TCON_TR0) RunTimer(0, S.LastClocks);
+    if (S.Sfr[SFR_TCON] & I8051_TCON_TR1) timer1Overflow = RunTimer(1, S.LastClocks);
+    if (I8051Tx.Busy) RunTransmitter(S.LastClocks, timer1Overflow);
+}
 
 } // namespace
 
@@ -721,31 +519,372 @@ namespace {
 constexpr uint8_t kRequestFlags = I8051_TCON_IE0 | I8051_TCON_TF0 | I8051_TCON_IE1 | I8051_TCON_TF1;
 } // namespace
 
+// An operand byte: from the instruction's code page when the whole instruction lies in a mapped
+// page, else through the board's callback.
+#define I8051_ARG() (w ? w[static_cast<uint8_t>(pc++)] : I8051Memory.ReadArgument(pc++))
+// Rn of the current bank.
+#define I8051_R(n) S.Ram[(S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1)) | (n)]
+#define I8051_A S.Sfr[SFR_ACC]
+#define I8051_RD(address) RunReadDirect((address), pc)
+#define I8051_WR(address, value) RunWriteDirect((address), (value), pc)
+#define I8051_REL(rel) pc = static_cast<uint16_t>(pc + static_cast<int8_t>(rel))
+
+// clang-format off
 int I8051_Execute(int budget) {
     I8051MemoryInterface& m = I8051Memory;
-    m.CycleBudget = budget;
+    int left = budget;
+    uint16_t pc = S.PC;
+    uint32_t lastCycles = S.LastClocks / 12; // machine cycles of the previous instruction
     do {
-        const uint8_t op = m.ReadOpcode(S.PC);
-        S.PPC = S.PC;
-        EmuCpu_Instructions++;
-        bool timer1Overflow = false;
-        if (S.Sfr[SFR_TCON] & (I8051_TCON_TR0 | I8051_TCON_TR1)) {
-            if (S.Sfr[SFR_TCON] & I8051_TCON_TR0) RunTimer(0, S.LastClocks);
-            if (S.Sfr[SFR_TCON] & I8051_TCON_TR1) timer1Overflow = RunTimer(1, S.LastClocks);
+        const uint8_t* page = I8051CodePages.Read[pc >> 8];
+        const uint8_t* w = page && (pc & 0xFF) <= 0xFD ? page : nullptr;
+        uint8_t op;
+        if (w) {
+            op = w[pc & 0xFF];
+        } else {
+            S.PC = pc;
+            op = m.ReadOpcode(pc);
         }
-        if (I8051Tx.Busy) RunTransmitter(S.LastClocks, timer1Overflow);
-        m.CycleBudget -= I8051CycleTable[op];
-        S.PC = static_cast<uint16_t>(S.PC + 1);
-        ExecuteOpcode(op);
-        S.LastClocks = I8051CycleTable[op];
+        S.PPC = pc;
+        EmuCpu_Instructions++;
+        // Timer 0 alone in its 8-bit auto-reload mode short of its overflow, the common case,
+        // is counted here; anything else running takes RunDevices.
+        const uint8_t tcon = S.Sfr[SFR_TCON];
+        if ((tcon & (I8051_TCON_TR0 | I8051_TCON_TR1)) || I8051Tx.Busy) {
+            const unsigned tl0 = S.Sfr[SFR_TL0] + lastCycles;
+            if ((tcon & (I8051_TCON_TR0 | I8051_TCON_TR1)) == I8051_TCON_TR0 && !I8051Tx.Busy &&
+                (S.Sfr[SFR_TMOD] & 3) == 2 && tl0 <= 0xFF) {
+                S.Sfr[SFR_TL0] = static_cast<uint8_t>(tl0);
+            } else {
+                S.PC = pc;
+                RunDevices();
+            }
+        }
+        left -= kRunMachineCycles.clocks[op];
+        pc = static_cast<uint16_t>(pc + 1);
+
+        switch (op) {
+        case 0x00: break; // NOP
+        case 0xA5: break; // reserved
+        case 0x01: case 0x21: case 0x41: case 0x61: case 0x81: case 0xA1: case 0xC1: case 0xE1: { // AJMP
+            const uint8_t lo = I8051_ARG();
+            pc = static_cast<uint16_t>((pc & 0xF800) | ((op & 0xE0) << 3) | lo);
+            break;
+        }
+        case 0x11: case 0x31: case 0x51: case 0x71: case 0x91: case 0xB1: case 0xD1: case 0xF1: { // ACALL
+            const uint8_t lo = I8051_ARG();
+            RunPush(static_cast<uint8_t>(pc), pc);
+            RunPush(static_cast<uint8_t>(pc >> 8), pc);
+            pc = static_cast<uint16_t>((pc & 0xF800) | ((op & 0xE0) << 3) | lo);
+            break;
+        }
+        case 0x02: { // LJMP
+            const uint8_t hi = I8051_ARG();
+            const uint8_t lo = I8051_ARG();
+            pc = static_cast<uint16_t>((hi << 8) | lo);
+            break;
+        }
+        case 0x12: { // LCALL
+            const uint8_t hi = I8051_ARG();
+            const uint8_t lo = I8051_ARG();
+            RunPush(static_cast<uint8_t>(pc), pc);
+            RunPush(static_cast<uint8_t>(pc >> 8), pc);
+            pc = static_cast<uint16_t>((hi << 8) | lo);
+            break;
+        }
+        case 0x22: case 0x32: { // RET, RETI
+            const uint8_t hi = RunPull(pc);
+            const uint8_t lo = RunPull(pc);
+            pc = static_cast<uint16_t>((hi << 8) | lo);
+            if (op == 0x32) {
+                S.ServiceVector = 0xFF;
+                S.ServicePriority = 0;
+                S.HoldOff = 1;
+            }
+            break;
+        }
+        case 0x73: pc = static_cast<uint16_t>(RunDptr() + I8051_A); break; // JMP @A+DPTR
+        case 0x80: { const uint8_t r = I8051_ARG(); I8051_REL(r); break; } // SJMP
+        case 0x40: { const uint8_t r = I8051_ARG(); if (RunCarry()) I8051_REL(r); break; }  // JC
+        case 0x50: { const uint8_t r = I8051_ARG(); if (!RunCarry()) I8051_REL(r); break; } // JNC
+        case 0x60: { const uint8_t r = I8051_ARG(); if (I8051_A == 0) I8051_REL(r); break; } // JZ
+        case 0x70: { const uint8_t r = I8051_ARG(); if (I8051_A != 0) I8051_REL(r); break; } // JNZ
+        case 0x10: { // JBC
+            const uint8_t b = I8051_ARG();
+            const uint8_t r = I8051_ARG();
+            S.ReadLatch = 1;
+            if (RunReadBit(b, pc)) {
+                RunWriteBit(b, false, pc);
+                I8051_REL(r);
+            }
+            S.ReadLatch = 0;
+            break;
+        }
+        case 0x20: { const uint8_t b = I8051_ARG(); const uint8_t r = I8051_ARG(); if (RunReadBit(b, pc)) I8051_REL(r); break; }  // JB
+        case 0x30: { const uint8_t b = I8051_ARG(); const uint8_t r = I8051_ARG(); if (!RunReadBit(b, pc)) I8051_REL(r); break; } // JNB
+        case 0xB4: case 0xB5: case 0xB6: case 0xB7:
+        case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBE: case 0xBF: { // CJNE
+            uint8_t left;
+            uint8_t right;
+            if (op == 0xB4) {
+                left = I8051_A;
+                right = I8051_ARG();
+            } else if (op == 0xB5) {
+                left = I8051_A;
+                const uint8_t a = I8051_ARG();
+                right = I8051_RD(a);
+            } else if (op < 0xB8) {
+                left = I8051_RD(I8051_R(op & 1));
+                right = I8051_ARG();
+            } else {
+                left = I8051_R(op & 7);
+                right = I8051_ARG();
+            }
+            const uint8_t r = I8051_ARG();
+            RunSetCarry(left < right);
+            if (left != right) I8051_REL(r);
+            break;
+        }
+        case 0xD5: { // DJNZ direct
+            const uint8_t a = I8051_ARG();
+            const uint8_t r = I8051_ARG();
+            S.ReadLatch = 1;
+            const uint8_t v = static_cast<uint8_t>(I8051_RD(a) - 1);
+            I8051_WR(a, v);
+            S.ReadLatch = 0;
+            if (v != 0) I8051_REL(r);
+            break;
+        }
+        case 0xD8: case 0xD9: case 0xDA: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: { // DJNZ Rn
+            const uint8_t r = I8051_ARG();
+            if (--I8051_R(op & 7) != 0) I8051_REL(r);
+            break;
+        }
+
+        // Increments and decrements
+        case 0x04: RunSetAcc(static_cast<uint8_t>(I8051_A + 1)); break;
+        case 0x14: RunSetAcc(static_cast<uint8_t>(I8051_A - 1)); break;
+        case 0x05: case 0x15: {
+            const uint8_t a = I8051_ARG();
+            S.ReadLatch = 1;
+            I8051_WR(a, static_cast<uint8_t>(I8051_RD(a) + (op == 0x05 ? 1 : -1)));
+            S.ReadLatch = 0;
+            break;
+        }
+        case 0x06: case 0x07: { const uint8_t a = I8051_R(op & 1); I8051_WR(a, static_cast<uint8_t>(I8051_RD(a) + 1)); break; }
+        case 0x16: case 0x17: { const uint8_t a = I8051_R(op & 1); I8051_WR(a, static_cast<uint8_t>(I8051_RD(a) - 1)); break; }
+        case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x0F: ++I8051_R(op & 7); break;
+        case 0x18: case 0x19: case 0x1A: case 0x1B: case 0x1C: case 0x1D: case 0x1E: case 0x1F: --I8051_R(op & 7); break;
+        case 0xA3: { // INC DPTR
+            const uint16_t d = static_cast<uint16_t>(RunDptr() + 1);
+            S.Sfr[SFR_DPL] = static_cast<uint8_t>(d);
+            S.Sfr[SFR_DPH] = static_cast<uint8_t>(d >> 8);
+            break;
+        }
+
+        // Rotates and accumulator operations
+        case 0x03: RunSetAcc(static_cast<uint8_t>((I8051_A >> 1) | (I8051_A << 7))); break; // RR
+        case 0x23: RunSetAcc(static_cast<uint8_t>((I8051_A << 1) | (I8051_A >> 7))); break; // RL
+        case 0x13: { // RRC
+            const uint8_t a = I8051_A;
+            const uint8_t in = RunCarry() ? 0x80 : 0;
+            RunSetCarry(a & 1);
+            RunSetAcc(static_cast<uint8_t>((a >> 1) | in));
+            break;
+        }
+        case 0x33: { // RLC
+            const uint8_t a = I8051_A;
+            const uint8_t in = RunCarry() ? 1 : 0;
+            RunSetCarry((a & 0x80) != 0);
+            RunSetAcc(static_cast<uint8_t>((a << 1) | in));
+            break;
+        }
+        case 0xC4: RunSetAcc(static_cast<uint8_t>((I8051_A << 4) | (I8051_A >> 4))); break; // SWAP
+        case 0xE4: RunSetAcc(0); break;                                                   // CLR A
+        case 0xF4: RunSetAcc(static_cast<uint8_t>(~I8051_A)); break;                      // CPL A
+        case 0xD4: { // DA A
+            unsigned v = I8051_A;
+            if ((S.Sfr[SFR_PSW] & I8051_PSW_AC) || (v & 0x0F) > 9) v += 0x06;
+            if (RunCarry() || (v >> 4) > 9) v += 0x60;
+            RunSetAcc(static_cast<uint8_t>(v));
+            if (v > 0x99) RunSetCarry(true);
+            break;
+        }
+        case 0xA4: { // MUL AB: OV when the product does not fit in A, as on the chip
+            const unsigned p = unsigned(I8051_A) * S.Sfr[SFR_B];
+            S.Sfr[SFR_B] = static_cast<uint8_t>(p >> 8);
+            RunSetAcc(static_cast<uint8_t>(p));
+            S.Sfr[SFR_PSW] = static_cast<uint8_t>((S.Sfr[SFR_PSW] & ~(I8051_PSW_CY | I8051_PSW_OV)) |
+                                                  (p > 0xFF ? I8051_PSW_OV : 0));
+            break;
+        }
+        case 0x84: { // DIV AB
+            const uint8_t b = S.Sfr[SFR_B];
+            if (b == 0) {
+                S.Sfr[SFR_PSW] = static_cast<uint8_t>((S.Sfr[SFR_PSW] & ~I8051_PSW_CY) | I8051_PSW_OV);
+            } else {
+                const uint8_t a = I8051_A;
+                RunSetAcc(static_cast<uint8_t>(a / b));
+                S.Sfr[SFR_B] = static_cast<uint8_t>(a % b);
+                S.Sfr[SFR_PSW] &= static_cast<uint8_t>(~(I8051_PSW_CY | I8051_PSW_OV));
+            }
+            break;
+        }
+
+        // Arithmetic
+        case 0x24: RunAdd(I8051_ARG(), 0); break;
+        case 0x25: { const uint8_t a = I8051_ARG(); RunAdd(I8051_RD(a), 0); break; }
+        case 0x26: case 0x27: RunAdd(I8051_RD(I8051_R(op & 1)), 0); break;
+        case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: RunAdd(I8051_R(op & 7), 0); break;
+        case 0x34: { const uint8_t v = I8051_ARG(); RunAdd(v, RunCarry() ? 1 : 0); break; }
+        case 0x35: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_RD(a); RunAdd(v, RunCarry() ? 1 : 0); break; }
+        case 0x36: case 0x37: { const uint8_t v = I8051_RD(I8051_R(op & 1)); RunAdd(v, RunCarry() ? 1 : 0); break; }
+        case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C: case 0x3D: case 0x3E: case 0x3F: RunAdd(I8051_R(op & 7), RunCarry() ? 1 : 0); break;
+        case 0x94: RunSubb(I8051_ARG()); break;
+        case 0x95: { const uint8_t a = I8051_ARG(); RunSubb(I8051_RD(a)); break; }
+        case 0x96: case 0x97: RunSubb(I8051_RD(I8051_R(op & 1))); break;
+        case 0x98: case 0x99: case 0x9A: case 0x9B: case 0x9C: case 0x9D: case 0x9E: case 0x9F: RunSubb(I8051_R(op & 7)); break;
+
+        // Logic with a direct destination: ORL 0x42/0x43, ANL 0x52/0x53, XRL 0x62/0x63
+        case 0x42: case 0x43: case 0x52: case 0x53: case 0x62: case 0x63: {
+            const uint8_t a = I8051_ARG();
+            const uint8_t m8 = (op & 1) ? I8051_ARG() : I8051_A;
+            S.ReadLatch = 1;
+            uint8_t v = I8051_RD(a);
+            v = op < 0x50 ? (v | m8) : op < 0x60 ? (v & m8) : (v ^ m8);
+            I8051_WR(a, v);
+            S.ReadLatch = 0;
+            break;
+        }
+        // Logic into A
+        case 0x44: RunSetAcc(I8051_A | I8051_ARG()); break;
+        case 0x54: RunSetAcc(I8051_A & I8051_ARG()); break;
+        case 0x64: RunSetAcc(I8051_A ^ I8051_ARG()); break;
+        case 0x45: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_RD(a); RunSetAcc(I8051_A | v); break; }
+        case 0x55: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_RD(a); RunSetAcc(I8051_A & v); break; }
+        case 0x65: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_RD(a); RunSetAcc(I8051_A ^ v); break; }
+        case 0x46: case 0x47: { const uint8_t v = I8051_RD(I8051_R(op & 1)); RunSetAcc(I8051_A | v); break; }
+        case 0x56: case 0x57: { const uint8_t v = I8051_RD(I8051_R(op & 1)); RunSetAcc(I8051_A & v); break; }
+        case 0x66: case 0x67: { const uint8_t v = I8051_RD(I8051_R(op & 1)); RunSetAcc(I8051_A ^ v); break; }
+        case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: case 0x4F: RunSetAcc(I8051_A | I8051_R(op & 7)); break;
+        case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F: RunSetAcc(I8051_A & I8051_R(op & 7)); break;
+        case 0x68: case 0x69: case 0x6A: case 0x6B: case 0x6C: case 0x6D: case 0x6E: case 0x6F: RunSetAcc(I8051_A ^ I8051_R(op & 7)); break;
+
+        // Boolean operations
+        case 0x72: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() || RunReadBit(b, pc)); break; }  // ORL C,bit
+        case 0x82: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() && RunReadBit(b, pc)); break; }  // ANL C,bit
+        case 0xA0: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() || !RunReadBit(b, pc)); break; } // ORL C,/bit
+        case 0xB0: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() && !RunReadBit(b, pc)); break; } // ANL C,/bit
+        case 0xA2: { const uint8_t b = I8051_ARG(); RunSetCarry(RunReadBit(b, pc)); break; }                // MOV C,bit
+        case 0x92: case 0xB2: case 0xC2: case 0xD2: { // MOV bit,C  CPL bit  CLR bit  SETB bit
+            const uint8_t b = I8051_ARG();
+            S.ReadLatch = 1;
+            const bool v = op == 0x92 ? RunCarry() : op == 0xB2 ? !RunReadBit(b, pc) : op == 0xD2;
+            RunWriteBit(b, v, pc);
+            S.ReadLatch = 0;
+            break;
+        }
+        case 0xB3: RunSetCarry(!RunCarry()); break; // CPL C
+        case 0xC3: RunSetCarry(false); break;       // CLR C
+        case 0xD3: RunSetCarry(true); break;        // SETB C
+
+        // Moves
+        case 0x74: RunSetAcc(I8051_ARG()); break;
+        case 0x75: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_ARG(); I8051_WR(a, v); break; }
+        case 0x76: case 0x77: { const uint8_t v = I8051_ARG(); I8051_WR(I8051_R(op & 1), v); break; }
+        case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F: I8051_R(op & 7) = I8051_ARG(); break;
+        case 0x85: { const uint8_t src = I8051_ARG(); const uint8_t dst = I8051_ARG(); I8051_WR(dst, I8051_RD(src)); break; }
+        case 0x86: case 0x87: { const uint8_t a = I8051_ARG(); I8051_WR(a, I8051_RD(I8051_R(op & 1))); break; }
+        case 0x88: case 0x89: case 0x8A: case 0x8B: case 0x8C: case 0x8D: case 0x8E: case 0x8F: {
+            const uint8_t a = I8051_ARG();
+            I8051_WR(a, I8051_R(op & 7));
+            break;
+        }
+        case 0x90: { // MOV DPTR,#data16
+            const uint8_t hi = I8051_ARG();
+            const uint8_t lo = I8051_ARG();
+            S.Sfr[SFR_DPH] = hi;
+            S.Sfr[SFR_DPL] = lo;
+            break;
+        }
+        case 0xA6: case 0xA7: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_RD(a); I8051_WR(I8051_R(op & 1), v); break; }
+        case 0xA8: case 0xA9: case 0xAA: case 0xAB: case 0xAC: case 0xAD: case 0xAE: case 0xAF: {
+            const uint8_t a = I8051_ARG();
+            const uint8_t v = I8051_RD(a);
+            I8051_R(op & 7) = v;
+            break;
+        }
+        case 0xE5: { const uint8_t a = I8051_ARG(); RunSetAcc(I8051_RD(a)); break; }
+        case 0xE6: case 0xE7: RunSetAcc(I8051_RD(I8051_R(op & 1))); break;
+        case 0xE8: case 0xE9: case 0xEA: case 0xEB: case 0xEC: case 0xED: case 0xEE: case 0xEF: RunSetAcc(I8051_R(op & 7)); break;
+        case 0xF5: { const uint8_t a = I8051_ARG(); I8051_WR(a, I8051_A); break; }
+        case 0xF6: case 0xF7: I8051_WR(I8051_R(op & 1), I8051_A); break;
+        case 0xF8: case 0xF9: case 0xFA: case 0xFB: case 0xFC: case 0xFD: case 0xFE: case 0xFF: I8051_R(op & 7) = I8051_A; break;
+        case 0xC0: { const uint8_t a = I8051_ARG(); RunPush(I8051_RD(a), pc); break; }   // PUSH
+        case 0xD0: { const uint8_t a = I8051_ARG(); I8051_WR(a, RunPull(pc)); break; } // POP
+        case 0xC5: { // XCH A,direct
+            const uint8_t a = I8051_ARG();
+            const uint8_t v = I8051_RD(a);
+            I8051_WR(a, I8051_A);
+            RunSetAcc(v);
+            break;
+        }
+        case 0xC6: case 0xC7: { // XCH A,@Ri
+            const uint8_t a = I8051_R(op & 1);
+            const uint8_t v = I8051_RD(a);
+            I8051_WR(a, I8051_A);
+            RunSetAcc(v);
+            break;
+        }
+        case 0xC8: case 0xC9: case 0xCA: case 0xCB: case 0xCC: case 0xCD: case 0xCE: case 0xCF: { // XCH A,Rn
+            const uint8_t v = I8051_R(op & 7);
+            I8051_R(op & 7) = I8051_A;
+            RunSetAcc(v);
+            break;
+        }
+        case 0xD6: case 0xD7: { // XCHD A,@Ri
+            const uint8_t a = I8051_R(op & 1);
+            const uint8_t v = I8051_RD(a);
+            const uint8_t acc = I8051_A;
+            I8051_WR(a, static_cast<uint8_t>((v & 0xF0) | (acc & 0x0F)));
+            RunSetAcc(static_cast<uint8_t>((acc & 0xF0) | (v & 0x0F)));
+            break;
+        }
+
+        // Code and external data. MOVC addresses wrap at 16 bits, as on the chip.
+        case 0x83: RunSetAcc(RunReadCode(static_cast<uint16_t>(pc + I8051_A), pc)); break;         // MOVC A,@A+PC
+        case 0x93: RunSetAcc(RunReadCode(static_cast<uint16_t>(RunDptr() + I8051_A), pc)); break;  // MOVC A,@A+DPTR
+        case 0xE0: RunSetAcc(RunReadExternal(RunDptr(), pc)); break;                               // MOVX A,@DPTR
+        case 0xF0: RunWriteExternal(RunDptr(), I8051_A, pc); break;                                // MOVX @DPTR,A
+        // MOVX with @Ri: P2's latch drives the high address byte, as on the chip.
+        case 0xE2: case 0xE3: RunSetAcc(RunReadExternal(PageAddress(op), pc)); break;
+        case 0xF2: case 0xF3: RunWriteExternal(PageAddress(op), I8051_A, pc); break;
+        default: break;
+        }
+
+        S.LastClocks = kRunMachineCycles.clocks[op];
+        lastCycles = kRunMachineCycles.n[op];
         // The common case of nothing to take is decided here without the call.
-        if ((S.Sfr[SFR_IE] & 0x80) && !S.HoldOff &&
-            ((S.Sfr[SFR_TCON] & kRequestFlags) || (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))))
-            m.CycleBudget -= I8051_CheckInterrupts();
+        if (((S.Sfr[SFR_TCON] & kRequestFlags) | (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))) &&
+            (S.Sfr[SFR_IE] & 0x80) && !S.HoldOff) {
+            S.PC = pc;
+            left -= I8051_CheckInterrupts();
+            pc = S.PC;
+        }
         S.HoldOff = 0;
-    } while (m.CycleBudget > 0);
-    return budget - m.CycleBudget;
+    } while (left > 0);
+    S.PC = pc;
+    m.CycleBudget = left;
+    return budget - left;
 }
+// clang-format on
+
+#undef I8051_ARG
+#undef I8051_R
+#undef I8051_A
+#undef I8051_RD
+#undef I8051_WR
+#undef I8051_REL
 
 uint32_t I8051_GetReg(int index) {
     switch (index) {

@@ -1,9 +1,12 @@
 #pragma once
 
 // The 8051 core: one instance, run by the Alvin G board for its display controller. The board
-// installs the memory callbacks in I8051Memory, resets the core, hands it budgets of oscillator
-// clocks, raises IE0/IE1 in TCON for its external interrupts and saves and loads the core with
-// the machine state.
+// installs the memory callbacks in I8051Memory, maps its plain code memory and external RAM in
+// I8051CodePages and I8051DataPages, resets the core, hands it budgets of oscillator clocks,
+// raises IE0/IE1 in TCON for its external interrupts and saves and loads the core with the
+// machine state.
+
+#include "emu/core/EmuPages.h"
 
 #include <cstdint>
 
@@ -117,6 +120,15 @@ extern I8051State I8051;
 extern I8051Transmitter I8051Tx;
 extern I8051MemoryInterface I8051Memory;
 extern I8051StagedCallbacks I8051Staged;
+
+// The code memory (opcodes, operands and MOVC) and the external data memory (MOVX) read and
+// written straight from the board's memory: a page without an entry goes through I8051Memory
+// (code reads to ReadOpcode, ReadArgument and ReadMemory, external data to ReadMemory and
+// WriteMemory at 0x10000 + address). The data pages are not used while an address mapper is
+// installed. Nothing here is saved with the state or touched by the reset: the board maps the
+// pages after its init and reset, after a bank switch and after a state load.
+extern EmuPageMap I8051CodePages;
+extern EmuPageMap I8051DataPages;
 
 // Oscillator clocks by opcode.
 extern const uint8_t I8051CycleTable[256];

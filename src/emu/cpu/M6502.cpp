@@ -1,3 +1,7 @@
+// The 6502 and 65C02 instruction sets. One loop runs the steps (M6502_RunUntil; M6502_Execute is a
+// run of one): PC, A, X, Y, S, P and the cycle count in host registers, memory through the page
+// table, and the bytes of an instruction that lies in one mapped page read straight from it. Each
+// case of the dispatch charges its opcode's count as a constant.
 #include "emu/cpu/M6502.h"
 
 #include "emu/cpu/CpuInstructions.h"
@@ -5,7 +9,7 @@
 #include "engine/Log.h"
 
 // clang-format off
-const uint8_t M6502CycleTable[256] = {
+constexpr uint8_t M6502CycleTable[256] = {
     7, 6, 0, 0, 0, 3, 5, 0, 3, 2, 2, 0, 0, 4, 6, 6,  // 0x00
     2, 5, 0, 0, 0, 4, 6, 6, 2, 4, 0, 0, 0, 5, 7, 7,  // 0x10
     6, 6, 0, 0, 3, 3, 5, 0, 4, 2, 2, 0, 4, 4, 6, 0,  // 0x20
@@ -28,7 +32,7 @@ const uint8_t M6502CycleTable[256] = {
 // sheet); the eight entries above among them stay as they are. The opcodes that the chip leaves
 // undefined run as no-operations with the chip's own counts: 2 for the immediate-length ones, 3 for
 // 0x44, 4 for 0x54, 0xD4, 0xF4, 0xDC and 0xFC, 8 for 0x5C and 1 for the 0xX3 and 0xXB columns.
-const uint8_t M65C02CycleTable[256] = {
+constexpr uint8_t M65C02CycleTable[256] = {
     7, 6, 2, 1, 5, 3, 5, 5, 3, 2, 2, 1, 6, 4, 6, 6,  // 0x00
     2, 5, 5, 1, 5, 4, 6, 6, 2, 4, 2, 1, 6, 5, 7, 7,  // 0x10
     6, 6, 2, 1, 3, 3, 5, 5, 4, 2, 2, 1, 4, 4, 6, 5,  // 0x20
@@ -48,536 +52,751 @@ const uint8_t M65C02CycleTable[256] = {
 };
 // clang-format on
 
-namespace {
+namespace m6502_core {
 
-inline void Push(M6502Context& c, uint8_t v) {
-    c.Write8(static_cast<uint16_t>(0x0100 + c.S), v);
-    c.S = static_cast<uint8_t>(c.S - 1);
-}
+// The helpers of the instruction loop are inlined into it, so that the registers stay in host
+// registers. The sanitizer build leaves inlining to the compiler: forced into the one large loop
+// there, it takes the compiler many minutes.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define M6502_HOT inline
+#define M6502_HOT_MEMBER
+#else
+#define M6502_HOT [[gnu::always_inline]] inline
+#define M6502_HOT_MEMBER [[gnu::always_inline]]
+#endif
 
-inline uint8_t Pull(M6502Context& c) {
-    c.S = static_cast<uint8_t>(c.S + 1);
-    return c.Read8(static_cast<uint16_t>(0x0100 + c.S));
-}
+constexpr uint8_t F_C = M6502_FLAG_C;
+constexpr uint8_t F_Z = M6502_FLAG_Z;
+constexpr uint8_t F_I = M6502_FLAG_I;
+constexpr uint8_t F_D = M6502_FLAG_D;
+constexpr uint8_t F_B = M6502_FLAG_B;
+constexpr uint8_t F_5 = M6502_FLAG_5;
+constexpr uint8_t F_V = M6502_FLAG_V;
+constexpr uint8_t F_N = M6502_FLAG_N;
 
-inline void SetFlagsNZ(M6502Context& c, uint8_t v) {
-    c.P = static_cast<uint8_t>((c.P & ~(M6502_FLAG_N | M6502_FLAG_Z)) | (v & M6502_FLAG_N) |
-                               (v == 0 ? M6502_FLAG_Z : 0));
-}
+// The running core: the context with its registers and cycle count held in host registers while
+// steps run. They go back to the context (Spill) before anything outside the core can look at
+// it, a board callback or an out-of-line part of the core; a callback may have moved the cycle
+// count, which is taken again after it (Fill). pc stays at the instruction while it runs, as the
+// context shows it to the callbacks, and moves past it when it ends; the count grows by the
+// instruction's cycles after its last access, so that the callbacks see it as it was before the
+// step.
+//
+// N and Z are kept apart from the other status bits, as the value they were last set from: Z is
+// set when the low byte of nz is 0, N when bit 7 or bit 9 of nz is (bit 9 stands for N with a
+// zero byte, as BIT and PLP can leave them; bit 8 may hold anything, a carry out of the value).
+// p holds the other bits, N and Z clear.
+struct Core {
+    M6502Context* ctx;
+    uint32_t pc;
+    uint32_t a, x, y, s, p; // each kept within 0..255
+    uint32_t nz;
+    uint64_t count; // CycleTotal
+    // The run goes on while count is at most limit; a callback sets it to 0, ending the run
+    // after the step.
+    uint64_t limit;
+    // The instruction's bytes from pc on, where they lie in one mapped page.
+    const uint8_t* ip;
+    // The other CPU of a pair that runs side by side (RunPair): it goes to its context around
+    // every callback too, which may look at it or change it.
+    Core* partner;
 
-inline void SetFlag(M6502Context& c, uint8_t flag, bool on) {
-    c.P = on ? static_cast<uint8_t>(c.P | flag) : static_cast<uint8_t>(c.P & ~flag);
-}
+    // nz standing for the N and Z bits of a status byte.
+    M6502_HOT_MEMBER static uint32_t NzOf(bool n, bool z) { return (n ? 0x200u : 0u) | (z ? 0u : 1u); }
 
-// The three pushes and the vector of an interrupt entry. The pushed status has bit 5 set, as
-// the chip pushes it, and B as given.
-template <bool CMOS> inline void Enter(M6502Context& c, uint16_t ret, uint16_t vector, bool brk) {
-    Push(c, static_cast<uint8_t>(ret >> 8));
-    Push(c, static_cast<uint8_t>(ret));
-    uint8_t p = static_cast<uint8_t>(c.P | M6502_FLAG_5);
-    p = brk ? static_cast<uint8_t>(p | M6502_FLAG_B) : static_cast<uint8_t>(p & ~M6502_FLAG_B);
-    Push(c, p);
-    c.P |= M6502_FLAG_I;
-    if (CMOS) c.P &= static_cast<uint8_t>(~M6502_FLAG_D);
-    c.PC = c.Read16(vector);
-}
-
-// Serves a pending interrupt; answers the cycles it took.
-template <bool CMOS> inline uint8_t ServeInterrupt(M6502Context& c) {
-    if (c.NmiLine) {
-        Enter<CMOS>(c, c.PC, M6502_VECTOR_NMI, false);
-        c.NmiLine = 0;
-        c.Pending =
-            static_cast<uint8_t>((c.Pending & ~M6502_PENDING_INT) | (c.IrqLine ? M6502_PENDING_INT : 0));
-        return 7;
+    M6502_HOT_MEMBER void SetP(uint32_t v) {
+        p = v & ~(F_N | F_Z);
+        nz = NzOf(v & F_N, v & F_Z);
     }
-    if (c.IrqLine && !(c.P & M6502_FLAG_I)) {
-        Enter<CMOS>(c, c.PC, M6502_VECTOR_IRQ, false);
-        if (!(c.Pending & M6502_PENDING_HELD)) {
-            c.IrqLine = 0;
-            M6502_UpdatePending(c);
-        }
-        return 7;
+    M6502_HOT_MEMBER uint32_t P() const {
+        return p | ((nz | (nz >> 2)) & F_N) | ((nz & 0xFF) == 0 ? F_Z : 0);
     }
-    return 0;
-}
+    M6502_HOT_MEMBER bool N() const { return (nz & 0x280) != 0; }
+    M6502_HOT_MEMBER bool Z() const { return (nz & 0xFF) == 0; }
+    M6502_HOT_MEMBER void SetNz(uint8_t v) { nz = v; }
 
-// Operand bytes that the 65C02 skips over for an opcode it leaves undefined.
-inline uint8_t M65C02UndefinedOperandBytes(uint8_t op) {
-    if (op == 0x5C || op == 0xDC || op == 0xFC) return 2;
-    // 0x02, 0x22 ... 0xE2 (0xA2 is LDX #) and four of the 0xX4 column.
-    if ((op & 0x1F) == 0x02 || op == 0x44 || op == 0x54 || op == 0xD4 || op == 0xF4) return 1;
-    return 0; // the 0xX3 and 0xXB columns
-}
+    M6502_HOT_MEMBER static Core Of(M6502Context* c, uint64_t limit) {
+        Core k{c, c->PC, c->A, c->X, c->Y, c->S, 0, 0, c->CycleTotal, limit, nullptr, nullptr};
+        k.SetP(c->P);
+        return k;
+    }
+    M6502_HOT_MEMBER void Spill() const {
+        ctx->PC = static_cast<uint16_t>(pc);
+        ctx->A = static_cast<uint8_t>(a);
+        ctx->X = static_cast<uint8_t>(x);
+        ctx->Y = static_cast<uint8_t>(y);
+        ctx->S = static_cast<uint8_t>(s);
+        ctx->P = static_cast<uint8_t>(P());
+        ctx->CycleTotal = static_cast<uint32_t>(count);
+    }
+    M6502_HOT_MEMBER void FillAll() {
+        pc = ctx->PC;
+        a = ctx->A;
+        x = ctx->X;
+        y = ctx->Y;
+        s = ctx->S;
+        SetP(ctx->P);
+        count = ctx->CycleTotal;
+    }
+    M6502_HOT_MEMBER void Fill() { count = ctx->CycleTotal; }
 
-template <bool CMOS> int Step(M6502Context& c, uint8_t& counter) {
-    const uint8_t* table = CMOS ? M65C02CycleTable : M6502CycleTable;
-    const uint8_t entry = counter;
-    uint8_t cnt = counter;
-    if (c.Pending & M6502_PENDING_INT) cnt = static_cast<uint8_t>(cnt - ServeInterrupt<CMOS>(c));
+    // Around a callback: everything to the contexts, and back; the run ends after the step.
+    M6502_HOT_MEMBER void BeforeCallback() {
+        Spill();
+        limit = 0;
+        if (partner != nullptr) partner->Spill();
+    }
+    M6502_HOT_MEMBER void AfterCallback() {
+        Fill();
+        if (partner != nullptr) partner->FillAll();
+    }
 
-    const uint16_t opAddr = c.PC;
-    const uint8_t op = c.Read8(opAddr);
-    EmuCpu_Instructions++;
-    cnt = static_cast<uint8_t>(cnt - table[op]);
-    uint16_t pc = static_cast<uint16_t>(opAddr + 1);
-
-    // Operand addresses; each advances pc past the operand bytes.
-    auto zp = [&]() -> uint16_t { return c.Read8(pc++); };
-    auto zpx = [&]() -> uint16_t { return static_cast<uint8_t>(c.Read8(pc++) + c.X); };
-    auto zpy = [&]() -> uint16_t { return static_cast<uint8_t>(c.Read8(pc++) + c.Y); };
-    auto abs = [&]() -> uint16_t {
-        uint16_t a = c.Read16(pc);
-        pc = static_cast<uint16_t>(pc + 2);
-        return a;
-    };
-    auto absx = [&]() -> uint16_t { return static_cast<uint16_t>(abs() + c.X); };
-    auto absy = [&]() -> uint16_t { return static_cast<uint16_t>(abs() + c.Y); };
-    auto pointer = [&](uint8_t z) -> uint16_t {
-        return static_cast<uint16_t>(c.Read8(z) | (c.Read8(static_cast<uint8_t>(z + 1)) << 8));
-    };
-    auto indx = [&]() -> uint16_t { return pointer(static_cast<uint8_t>(c.Read8(pc++) + c.X)); };
-    auto indy = [&]() -> uint16_t { return static_cast<uint16_t>(pointer(c.Read8(pc++)) + c.Y); };
-    auto zpind = [&]() -> uint16_t { return pointer(c.Read8(pc++)); };
-    auto imm = [&]() -> uint8_t { return c.Read8(pc++); };
-
-    auto branch = [&](bool take) {
-        int8_t offset = static_cast<int8_t>(c.Read8(pc++));
-        if (take) {
-            cnt = static_cast<uint8_t>(cnt - 1);
-            pc = static_cast<uint16_t>(pc + offset);
+    // Memory through the page table; the callbacks see the context as it stands.
+    M6502_HOT_MEMBER uint8_t Read8(uint32_t address) {
+        const uint8_t* page = ctx->Pages.Read[address >> 8];
+        if (page != nullptr) [[likely]]
+            return page[address & 0xFF];
+        BeforeCallback();
+        const uint8_t v = ctx->Read8(static_cast<uint16_t>(address));
+        AfterCallback();
+        return v;
+    }
+    // Low byte first; one Read16 callback unless both bytes lie in one mapped page.
+    M6502_HOT_MEMBER uint16_t Read16(uint32_t address) {
+        const uint8_t* page = ctx->Pages.Read[address >> 8];
+        const uint32_t i = address & 0xFF;
+        if (page != nullptr && i != 0xFF) [[likely]]
+            return static_cast<uint16_t>(page[i] | (page[i + 1] << 8));
+        BeforeCallback();
+        const uint16_t v = ctx->Read16(static_cast<uint16_t>(address));
+        AfterCallback();
+        return v;
+    }
+    M6502_HOT_MEMBER void Write8(uint32_t address, uint8_t v) {
+        uint8_t* page = ctx->Pages.Write[address >> 8];
+        if (page != nullptr) [[likely]] {
+            page[address & 0xFF] = v;
+            return;
         }
-    };
+        BeforeCallback();
+        ctx->Write8(static_cast<uint16_t>(address), v);
+        AfterCallback();
+    }
 
-    auto ora = [&](uint8_t m) { SetFlagsNZ(c, c.A |= m); };
-    auto andOp = [&](uint8_t m) { SetFlagsNZ(c, c.A &= m); };
-    auto eor = [&](uint8_t m) { SetFlagsNZ(c, c.A ^= m); };
-    auto compare = [&](uint8_t reg, uint8_t m) {
-        SetFlag(c, M6502_FLAG_C, reg >= m);
-        SetFlagsNZ(c, static_cast<uint8_t>(reg - m));
-    };
-    auto bit = [&](uint8_t m) {
-        SetFlag(c, M6502_FLAG_Z, (c.A & m) == 0);
-        c.P = static_cast<uint8_t>((c.P & ~(M6502_FLAG_N | M6502_FLAG_V)) |
-                                   (m & (M6502_FLAG_N | M6502_FLAG_V)));
-    };
-    auto adc = [&](uint8_t m) {
-        const unsigned a = c.A;
-        const unsigned carry = c.P & M6502_FLAG_C;
-        if (!(c.P & M6502_FLAG_D)) {
-            unsigned sum = a + m + carry;
-            SetFlag(c, M6502_FLAG_C, sum > 0xFF);
-            SetFlag(c, M6502_FLAG_V, (~(a ^ m) & (a ^ sum) & 0x80) != 0);
-            c.A = static_cast<uint8_t>(sum);
-            SetFlagsNZ(c, c.A);
+    // The pointer at z in page zero, its high byte at z + 1 within the page.
+    M6502_HOT_MEMBER uint16_t ZeroPageWord(uint8_t z) {
+        const uint8_t* page = ctx->Pages.Read[0];
+        if (page != nullptr) [[likely]]
+            return static_cast<uint16_t>(page[z] | (page[static_cast<uint8_t>(z + 1)] << 8));
+        const uint8_t lo = Read8(z);
+        return static_cast<uint16_t>(lo | (Read8(static_cast<uint8_t>(z + 1)) << 8));
+    }
+
+    M6502_HOT_MEMBER void Push(uint8_t v) {
+        Write8(0x0100u | s, v);
+        s = (s - 1) & 0xFF;
+    }
+    M6502_HOT_MEMBER uint8_t Pull() {
+        s = (s + 1) & 0xFF;
+        return Read8(0x0100u | s);
+    }
+
+    // The three pushes and the vector of an interrupt entry. The pushed status has bit 5 set, as
+    // the chip pushes it, and B as given; the 65C02 leaves decimal mode.
+    template <bool CMOS> M6502_HOT_MEMBER void Enter(uint32_t ret, uint16_t vector, bool brk) {
+        Push(static_cast<uint8_t>(ret >> 8));
+        Push(static_cast<uint8_t>(ret));
+        Push(static_cast<uint8_t>(brk ? (P() | F_5 | F_B) : ((P() | F_5) & ~F_B)));
+        p |= F_I;
+        if (CMOS) p &= ~F_D;
+        pc = Read16(vector);
+    }
+
+    // ---- Arithmetic and logic; each sets the flags of its operation ----
+
+    // C from bit 8 of reg + 0x100 - m: set when nothing was borrowed.
+    M6502_HOT_MEMBER void Compare(uint32_t reg, uint8_t m) {
+        nz = reg + 0x100 - m;
+        p = (p & ~F_C) | (nz >> 8);
+    }
+    // N and V from the operand, Z from A AND it.
+    M6502_HOT_MEMBER void Bit(uint8_t m) {
+        nz = ((m & 0x80u) << 2) | (a & m);
+        p = (p & ~F_V) | (m & F_V);
+    }
+    // Z from whether v is 0, N left as it is.
+    M6502_HOT_MEMBER void SetZOnly(uint32_t v) { nz = NzOf(N(), v == 0); }
+    // Decimal mode on the 65C02 costs a cycle more (called after the operand's read).
+    template <bool CMOS> M6502_HOT_MEMBER void Adc(uint8_t m) {
+        const unsigned av = a;
+        const unsigned carry = p & F_C;
+        if (!(p & F_D)) [[likely]] {
+            const unsigned sum = av + m + carry;
+            const unsigned v = ((~(av ^ m) & (av ^ sum)) >> 1) & F_V;
+            a = sum & 0xFF;
+            nz = sum;
+            p = (p & ~(F_V | F_C)) | v | (sum >> 8);
         } else if (!CMOS) {
-            c.P &= static_cast<uint8_t>(~(M6502_FLAG_N | M6502_FLAG_V | M6502_FLAG_Z));
-            if (((a + m + carry) & 0xFF) == 0) c.P |= M6502_FLAG_Z;
-            unsigned lo = (a & 0x0F) + (m & 0x0F) + carry;
+            p &= ~F_V;
+            const bool z = ((av + m + carry) & 0xFF) == 0;
+            unsigned lo = (av & 0x0F) + (m & 0x0F) + carry;
             if (lo > 9) lo += 6;
-            unsigned hi = ((lo >> 4) & 1) + (a >> 4) + (m >> 4);
-            if (hi & 0x08) c.P |= M6502_FLAG_N;
-            if ((((hi << 4) ^ a) & ~(a ^ m)) & 0x80) c.P |= M6502_FLAG_V;
+            unsigned hi = ((lo >> 4) & 1) + (av >> 4) + (m >> 4);
+            const bool n = (hi & 0x08) != 0;
+            if ((((hi << 4) ^ av) & ~(av ^ m)) & 0x80) p |= F_V;
             if (hi > 9) hi += 6;
-            c.A = static_cast<uint8_t>((hi << 4) | (lo & 0x0F));
-            SetFlag(c, M6502_FLAG_C, (hi & 0x10) != 0);
+            a = ((hi << 4) | (lo & 0x0F)) & 0xFF;
+            p = (p & ~F_C) | ((hi & 0x10) ? F_C : 0);
+            nz = NzOf(n, z);
         } else {
-            unsigned hs = (a & 0xF0) + (m & 0xF0);
-            unsigned lo = (a & 0x0F) + (m & 0x0F) + carry;
-            c.P &= static_cast<uint8_t>(~(M6502_FLAG_V | M6502_FLAG_C));
+            unsigned hs = (av & 0xF0) + (m & 0xF0);
+            unsigned lo = (av & 0x0F) + (m & 0x0F) + carry;
+            p &= ~(F_V | F_C);
             if (lo > 9) {
                 hs += 0x10;
                 lo += 6;
             }
-            if ((~(a ^ m) & (hs ^ a)) & 0x80) c.P |= M6502_FLAG_V;
+            if ((~(av ^ m) & (hs ^ av)) & 0x80) p |= F_V;
             if (hs > 0x90) hs += 0x60;
-            if (hs >= 0x100) c.P |= M6502_FLAG_C;
-            c.A = static_cast<uint8_t>((hs & 0xF0) | (lo & 0x0F));
-            SetFlagsNZ(c, c.A);
-            cnt = static_cast<uint8_t>(cnt - 1);
+            if (hs >= 0x100) p |= F_C;
+            a = (hs & 0xF0) | (lo & 0x0F);
+            nz = a;
+            count += 1;
         }
-    };
-    auto sbc = [&](uint8_t m) {
-        const unsigned a = c.A;
-        const unsigned borrow = (c.P & M6502_FLAG_C) ? 0 : 1;
-        const unsigned d = (a - borrow - m) & 0xFFFF;
-        if (!(c.P & M6502_FLAG_D)) {
-            SetFlag(c, M6502_FLAG_C, (d & 0x100) == 0);
-            SetFlag(c, M6502_FLAG_V, ((a ^ d) & (a ^ m) & 0x80) != 0);
-            c.A = static_cast<uint8_t>(d);
-            SetFlagsNZ(c, c.A);
+    }
+    template <bool CMOS> M6502_HOT_MEMBER void Sbc(uint8_t m) {
+        const unsigned av = a;
+        const unsigned borrow = (p & F_C) ? 0 : 1;
+        const unsigned d = (av - borrow - m) & 0xFFFF;
+        if (!(p & F_D)) [[likely]] {
+            const unsigned v = (((av ^ d) & (av ^ m)) >> 1) & F_V;
+            a = d & 0xFF;
+            nz = a;
+            p = (p & ~(F_V | F_C)) | v | ((d & 0x100) ? 0 : F_C);
         } else if (!CMOS) {
-            c.P &= static_cast<uint8_t>(~(M6502_FLAG_N | M6502_FLAG_V | M6502_FLAG_Z | M6502_FLAG_C));
-            if ((a ^ d) & (a ^ m) & 0x80) c.P |= M6502_FLAG_V;
-            uint8_t lo = static_cast<uint8_t>((a & 0x0F) - (m & 0x0F) - borrow);
+            p &= ~(F_V | F_C);
+            if ((av ^ d) & (av ^ m) & 0x80) p |= F_V;
+            uint8_t lo = static_cast<uint8_t>((av & 0x0F) - (m & 0x0F) - borrow);
             if (lo & 0x10) lo = static_cast<uint8_t>(lo - 6);
-            uint8_t hi = static_cast<uint8_t>((a >> 4) - ((lo >> 4) & 1) - (m >> 4));
+            uint8_t hi = static_cast<uint8_t>((av >> 4) - ((lo >> 4) & 1) - (m >> 4));
             if (hi & 0x10) hi = static_cast<uint8_t>(hi - 6);
-            if (!(d & 0x100)) c.P |= M6502_FLAG_C;
-            if (d & 0x80) c.P |= M6502_FLAG_N;
-            c.A = static_cast<uint8_t>((hi << 4) | (lo & 0x0F));
-            if (c.A == 0) c.P |= M6502_FLAG_Z;
+            if (!(d & 0x100)) p |= F_C;
+            a = ((hi << 4) | (lo & 0x0F)) & 0xFF;
+            nz = NzOf((d & 0x80) != 0, a == 0);
         } else {
-            unsigned hd = ((a & 0xF0) - (m & 0xF0)) & 0xFFFF;
-            uint8_t lo = static_cast<uint8_t>((a & 0x0F) - (m & 0x0F) - borrow);
-            c.P &= static_cast<uint8_t>(~(M6502_FLAG_V | M6502_FLAG_C));
-            if ((a ^ d) & (a ^ m) & 0x80) c.P |= M6502_FLAG_V;
+            unsigned hd = ((av & 0xF0) - (m & 0xF0)) & 0xFFFF;
+            uint8_t lo = static_cast<uint8_t>((av & 0x0F) - (m & 0x0F) - borrow);
+            p &= ~(F_V | F_C);
+            if ((av ^ d) & (av ^ m) & 0x80) p |= F_V;
             if (lo & 0xF0) lo = static_cast<uint8_t>(lo - 6);
             if (lo & 0x80) hd = (hd - 0x10) & 0xFFFF;
             if (hd & 0x0F00) hd = (hd - 0x60) & 0xFFFF;
-            if ((d & 0xFF00) == 0) c.P |= M6502_FLAG_C;
-            c.A = static_cast<uint8_t>((hd & 0xF0) | (lo & 0x0F));
-            SetFlagsNZ(c, c.A);
-            cnt = static_cast<uint8_t>(cnt - 1);
+            if ((d & 0xFF00) == 0) p |= F_C;
+            a = (hd & 0xF0) | (lo & 0x0F);
+            nz = a;
+            count += 1;
         }
-    };
-    auto asl = [&](uint8_t v) -> uint8_t {
-        SetFlag(c, M6502_FLAG_C, (v & 0x80) != 0);
-        v = static_cast<uint8_t>(v << 1);
-        SetFlagsNZ(c, v);
-        return v;
-    };
-    auto lsr = [&](uint8_t v) -> uint8_t {
-        SetFlag(c, M6502_FLAG_C, (v & 0x01) != 0);
-        v = static_cast<uint8_t>(v >> 1);
-        SetFlagsNZ(c, v);
-        return v;
-    };
-    auto rol = [&](uint8_t v) -> uint8_t {
-        uint8_t in = c.P & M6502_FLAG_C;
-        SetFlag(c, M6502_FLAG_C, (v & 0x80) != 0);
-        v = static_cast<uint8_t>((v << 1) | in);
-        SetFlagsNZ(c, v);
-        return v;
-    };
-    auto ror = [&](uint8_t v) -> uint8_t {
-        uint8_t in = (c.P & M6502_FLAG_C) ? 0x80 : 0;
-        SetFlag(c, M6502_FLAG_C, (v & 0x01) != 0);
-        v = static_cast<uint8_t>((v >> 1) | in);
-        SetFlagsNZ(c, v);
-        return v;
-    };
-    auto inc = [&](uint8_t v) -> uint8_t {
-        v = static_cast<uint8_t>(v + 1);
-        SetFlagsNZ(c, v);
-        return v;
-    };
-    auto dec = [&](uint8_t v) -> uint8_t {
-        v = static_cast<uint8_t>(v - 1);
-        SetFlagsNZ(c, v);
-        return v;
-    };
-    auto rmw = [&](uint16_t a, auto fn) { c.Write8(a, fn(c.Read8(a))); };
-    // Branches on a zero-page bit (BBR, BBS): taken, they cost what BRA costs.
-    auto bitBranch = [&](bool take) {
-        if (!take) {
-            pc = static_cast<uint16_t>(pc + 2);
-            cnt = static_cast<uint8_t>(cnt - 2);
-            return;
-        }
-        uint16_t offsetAddr = static_cast<uint16_t>(pc + 1);
-        int8_t offset = static_cast<int8_t>(c.Read8(offsetAddr));
-        uint16_t target = static_cast<uint16_t>(offsetAddr + 1 + offset);
-        cnt = static_cast<uint8_t>(cnt - table[0x80]);
-        if ((offsetAddr & 0xFF00) != (target & 0xFF00)) cnt = static_cast<uint8_t>(cnt - 1);
-        pc = target;
-    };
+    }
 
-    // clang-format off
-    bool undefined = false;
+    // The shifts and rotates, with C from the bit shifted out.
+    M6502_HOT_MEMBER uint8_t Shifted(uint32_t r, unsigned carry) {
+        nz = r;
+        p = (p & ~F_C) | carry;
+        return static_cast<uint8_t>(r);
+    }
+    M6502_HOT_MEMBER uint8_t Asl(uint32_t v) { return Shifted(v << 1, v >> 7); }
+    M6502_HOT_MEMBER uint8_t Lsr(uint32_t v) { return Shifted(v >> 1, v & 1); }
+    M6502_HOT_MEMBER uint8_t Rol(uint32_t v) { return Shifted((v << 1) | (p & F_C), v >> 7); }
+    M6502_HOT_MEMBER uint8_t Ror(uint32_t v) { return Shifted((v >> 1) | ((p & F_C) << 7), v & 1); }
+    M6502_HOT_MEMBER uint8_t Inc(uint32_t v) {
+        nz = v + 1;
+        return static_cast<uint8_t>(nz);
+    }
+    M6502_HOT_MEMBER uint8_t Dec(uint32_t v) {
+        nz = v + 0xFF;
+        return static_cast<uint8_t>(nz);
+    }
+};
+
+// ---- Operands: the bytes after the opcode, from the instruction's window (W) or through Read8 ----
+
+template <bool W> M6502_HOT uint8_t Byte1(Core& c) {
+    if constexpr (W) return c.ip[1];
+    return c.Read8((c.pc + 1) & 0xFFFF);
+}
+// The two bytes after the opcode: one Read16 without the window.
+template <bool W> M6502_HOT uint16_t Word1(Core& c) {
+    if constexpr (W) return static_cast<uint16_t>(c.ip[1] | (c.ip[2] << 8));
+    return c.Read16((c.pc + 1) & 0xFFFF);
+}
+
+// Effective addresses of the addressing modes.
+template <bool W> M6502_HOT uint32_t Zp(Core& c) {
+    return Byte1<W>(c);
+}
+template <bool W> M6502_HOT uint32_t ZpX(Core& c) {
+    return static_cast<uint8_t>(Byte1<W>(c) + c.x);
+}
+template <bool W> M6502_HOT uint32_t ZpY(Core& c) {
+    return static_cast<uint8_t>(Byte1<W>(c) + c.y);
+}
+template <bool W> M6502_HOT uint32_t Abs(Core& c) {
+    return Word1<W>(c);
+}
+template <bool W> M6502_HOT uint32_t AbsX(Core& c) {
+    return (Word1<W>(c) + c.x) & 0xFFFF;
+}
+template <bool W> M6502_HOT uint32_t AbsY(Core& c) {
+    return (Word1<W>(c) + c.y) & 0xFFFF;
+}
+template <bool W> M6502_HOT uint32_t IndX(Core& c) {
+    return c.ZeroPageWord(static_cast<uint8_t>(Byte1<W>(c) + c.x));
+}
+template <bool W> M6502_HOT uint32_t IndY(Core& c) {
+    return (c.ZeroPageWord(Byte1<W>(c)) + c.y) & 0xFFFF;
+}
+template <bool W> M6502_HOT uint32_t ZpInd(Core& c) {
+    return c.ZeroPageWord(Byte1<W>(c));
+}
+
+// Operand bytes that the 65C02 skips over for an opcode it leaves undefined.
+constexpr uint32_t M65C02UndefinedLength(unsigned op) {
+    if (op == 0x5C || op == 0xDC || op == 0xFC) return 3;
+    // 0x02, 0x22 ... 0xE2 (0xA2 is LDX #) and four of the 0xX4 column.
+    if ((op & 0x1F) == 0x02 || op == 0x44 || op == 0x54 || op == 0xD4 || op == 0xF4) return 2;
+    return 1; // the 0xX3 and 0xXB columns
+}
+
+// clang-format off
+// A case of the dispatch: its cycles from the table T (a constant in each case), its body, then PC
+// past its len bytes. CMOS_ONLY makes a case that the NMOS dispatch never reaches.
+#define M6502_CASE(op_, len_, body) \
+    case op_: { body; c.count += T[(op_) & 0xFF]; c.pc = (c.pc + (len_)) & 0xFFFF; } break;
+#define M6502_CMOS_ONLY(op_) (CMOS ? (op_) : 0x100 + (op_))
+#define M6502_NMOS_ONLY(op_) (CMOS ? 0x100 + (op_) : (op_))
+
+// The eight operand forms of a group-one instruction (ORA AND EOR ADC LDA CMP SBC): (zp,X), zp, #,
+// abs, (zp),Y, zp,X, abs,Y, abs,X, and the 65C02's (zp); body uses the operand m.
+#define M6502_GROUP1(base, body) \
+    M6502_CASE(base + 0x01, 2, const uint8_t m = c.Read8(IndX<W>(c)); body) \
+    M6502_CASE(base + 0x05, 2, const uint8_t m = c.Read8(Zp<W>(c)); body) \
+    M6502_CASE(base + 0x09, 2, const uint8_t m = Byte1<W>(c); body) \
+    M6502_CASE(base + 0x0D, 3, const uint8_t m = c.Read8(Abs<W>(c)); body) \
+    M6502_CASE(base + 0x11, 2, const uint8_t m = c.Read8(IndY<W>(c)); body) \
+    M6502_CASE(base + 0x15, 2, const uint8_t m = c.Read8(ZpX<W>(c)); body) \
+    M6502_CASE(base + 0x19, 3, const uint8_t m = c.Read8(AbsY<W>(c)); body) \
+    M6502_CASE(base + 0x1D, 3, const uint8_t m = c.Read8(AbsX<W>(c)); body) \
+    M6502_CASE(M6502_CMOS_ONLY(base + 0x12), 2, const uint8_t m = c.Read8(ZpInd<W>(c)); body)
+
+// The read-modify-write forms zp, zp,X, abs, abs,X of a shift, rotate, increment or decrement.
+#define M6502_RMW(base, fn) \
+    M6502_CASE(base + 0x06, 2, const uint32_t ea = Zp<W>(c); c.Write8(ea, c.fn(c.Read8(ea)))) \
+    M6502_CASE(base + 0x16, 2, const uint32_t ea = ZpX<W>(c); c.Write8(ea, c.fn(c.Read8(ea)))) \
+    M6502_CASE(base + 0x0E, 3, const uint32_t ea = Abs<W>(c); c.Write8(ea, c.fn(c.Read8(ea)))) \
+    M6502_CASE(base + 0x1E, 3, const uint32_t ea = AbsX<W>(c); c.Write8(ea, c.fn(c.Read8(ea))))
+
+// A branch reads its offset whether it is taken or not; taken, it costs a cycle more.
+#define M6502_BRANCH(op_, taken) \
+    case op_: { \
+        const int8_t offset = static_cast<int8_t>(Byte1<W>(c)); \
+        if (taken) { c.count += T[op_] + 1; c.pc = (c.pc + 2 + offset) & 0xFFFF; } \
+        else { c.count += T[op_]; c.pc = (c.pc + 2) & 0xFFFF; } \
+    } break;
+
+// RMB and SMB: clear or set a bit of a zero-page byte.
+#define M6502_BIT_WRITE(op_) \
+    M6502_CASE(M6502_CMOS_ONLY(op_), 2, \
+        const uint32_t z = Zp<W>(c); const uint8_t mask = 1u << (((op_) >> 4) & 7); const uint8_t m = c.Read8(z); \
+        c.Write8(z, ((op_) & 0x80) ? static_cast<uint8_t>(m | mask) : static_cast<uint8_t>(m & ~mask)))
+
+// BBR and BBS: branch on a bit of a zero-page byte. Not taken, two cycles more; taken, what BRA
+// costs more, with its page-crossing cycle. The offset byte is read after the zero-page byte, so
+// through Read8: that read may have switched a page.
+#define M6502_BIT_BRANCH(op_) \
+    case M6502_CMOS_ONLY(op_): { \
+        const uint8_t mask = 1u << (((op_) >> 4) & 7); \
+        const bool set = (c.Read8(Zp<W>(c)) & mask) != 0; \
+        if (((op_) & 0x80) ? set : !set) { \
+            const uint32_t at = (c.pc + 2) & 0xFFFF; \
+            const int8_t offset = static_cast<int8_t>(c.Read8(at)); \
+            const uint32_t target = (at + 1 + offset) & 0xFFFF; \
+            c.count += T[(op_) & 0xFF] + T[0x80] + (((at ^ target) & 0xFF00) ? 1 : 0); \
+            c.pc = target; \
+        } else { \
+            c.count += T[(op_) & 0xFF] + 2; \
+            c.pc = (c.pc + 3) & 0xFFFF; \
+        } \
+    } break;
+
+#define M6502_FOUR(m, x) m(x) m(x + 0x10) m(x + 0x20) m(x + 0x30)
+#define M6502_SIXTEEN(m, x) M6502_FOUR(m, x) M6502_FOUR(m, x + 0x40) M6502_FOUR(m, x + 0x80) M6502_FOUR(m, x + 0xC0)
+// clang-format on
+
+// One instruction at c.pc (the opcode op already read), its cycles added to the count; an
+// undefined NMOS opcode adds undefinedCycles and answers true. Interrupts are taken before it.
+template <bool CMOS, bool W> M6502_HOT bool Instruction(Core& c, unsigned op, uint32_t undefinedCycles) {
+    constexpr const uint8_t* T = CMOS ? M65C02CycleTable : M6502CycleTable;
     switch (op) {
-    // Loads and stores
-    case 0xA9: SetFlagsNZ(c, c.A = imm()); break;
-    case 0xA5: SetFlagsNZ(c, c.A = c.Read8(zp())); break;
-    case 0xB5: SetFlagsNZ(c, c.A = c.Read8(zpx())); break;
-    case 0xAD: SetFlagsNZ(c, c.A = c.Read8(abs())); break;
-    case 0xBD: SetFlagsNZ(c, c.A = c.Read8(absx())); break;
-    case 0xB9: SetFlagsNZ(c, c.A = c.Read8(absy())); break;
-    case 0xA1: SetFlagsNZ(c, c.A = c.Read8(indx())); break;
-    case 0xB1: SetFlagsNZ(c, c.A = c.Read8(indy())); break;
-    case 0xA2: SetFlagsNZ(c, c.X = imm()); break;
-    case 0xA6: SetFlagsNZ(c, c.X = c.Read8(zp())); break;
-    case 0xB6: SetFlagsNZ(c, c.X = c.Read8(zpy())); break;
-    case 0xAE: SetFlagsNZ(c, c.X = c.Read8(abs())); break;
-    case 0xBE: SetFlagsNZ(c, c.X = c.Read8(absy())); break;
-    case 0xA0: SetFlagsNZ(c, c.Y = imm()); break;
-    case 0xA4: SetFlagsNZ(c, c.Y = c.Read8(zp())); break;
-    case 0xB4: SetFlagsNZ(c, c.Y = c.Read8(zpx())); break;
-    case 0xAC: SetFlagsNZ(c, c.Y = c.Read8(abs())); break;
-    case 0xBC: SetFlagsNZ(c, c.Y = c.Read8(absx())); break;
-    case 0x85: c.Write8(zp(), c.A); break;
-    case 0x95: c.Write8(zpx(), c.A); break;
-    case 0x8D: c.Write8(abs(), c.A); break;
-    case 0x9D: c.Write8(absx(), c.A); break;
-    case 0x99: c.Write8(absy(), c.A); break;
-    case 0x81: c.Write8(indx(), c.A); break;
-    case 0x91: c.Write8(indy(), c.A); break;
-    case 0x86: c.Write8(zp(), c.X); break;
-    case 0x96: c.Write8(zpy(), c.X); break;
-    case 0x8E: c.Write8(abs(), c.X); break;
-    case 0x84: c.Write8(zp(), c.Y); break;
-    case 0x94: c.Write8(zpx(), c.Y); break;
-    case 0x8C: c.Write8(abs(), c.Y); break;
+        // Loads and stores
+        M6502_GROUP1(0xA0, c.a = m; c.SetNz(m))
+        M6502_CASE(0xA2, 2, c.x = Byte1<W>(c); c.SetNz(c.x))
+        M6502_CASE(0xA6, 2, c.x = c.Read8(Zp<W>(c)); c.SetNz(c.x))
+        M6502_CASE(0xB6, 2, c.x = c.Read8(ZpY<W>(c)); c.SetNz(c.x))
+        M6502_CASE(0xAE, 3, c.x = c.Read8(Abs<W>(c)); c.SetNz(c.x))
+        M6502_CASE(0xBE, 3, c.x = c.Read8(AbsY<W>(c)); c.SetNz(c.x))
+        M6502_CASE(0xA0, 2, c.y = Byte1<W>(c); c.SetNz(c.y))
+        M6502_CASE(0xA4, 2, c.y = c.Read8(Zp<W>(c)); c.SetNz(c.y))
+        M6502_CASE(0xB4, 2, c.y = c.Read8(ZpX<W>(c)); c.SetNz(c.y))
+        M6502_CASE(0xAC, 3, c.y = c.Read8(Abs<W>(c)); c.SetNz(c.y))
+        M6502_CASE(0xBC, 3, c.y = c.Read8(AbsX<W>(c)); c.SetNz(c.y))
+        M6502_CASE(0x81, 2, c.Write8(IndX<W>(c), c.a))
+        M6502_CASE(0x85, 2, c.Write8(Zp<W>(c), c.a))
+        M6502_CASE(0x8D, 3, c.Write8(Abs<W>(c), c.a))
+        M6502_CASE(0x91, 2, c.Write8(IndY<W>(c), c.a))
+        M6502_CASE(0x95, 2, c.Write8(ZpX<W>(c), c.a))
+        M6502_CASE(0x99, 3, c.Write8(AbsY<W>(c), c.a))
+        M6502_CASE(0x9D, 3, c.Write8(AbsX<W>(c), c.a))
+        M6502_CASE(M6502_CMOS_ONLY(0x92), 2, c.Write8(ZpInd<W>(c), c.a))
+        M6502_CASE(0x86, 2, c.Write8(Zp<W>(c), c.x))
+        M6502_CASE(0x96, 2, c.Write8(ZpY<W>(c), c.x))
+        M6502_CASE(0x8E, 3, c.Write8(Abs<W>(c), c.x))
+        M6502_CASE(0x84, 2, c.Write8(Zp<W>(c), c.y))
+        M6502_CASE(0x94, 2, c.Write8(ZpX<W>(c), c.y))
+        M6502_CASE(0x8C, 3, c.Write8(Abs<W>(c), c.y))
+        M6502_CASE(M6502_CMOS_ONLY(0x64), 2, c.Write8(Zp<W>(c), 0))
+        M6502_CASE(M6502_CMOS_ONLY(0x74), 2, c.Write8(ZpX<W>(c), 0))
+        M6502_CASE(M6502_CMOS_ONLY(0x9C), 3, c.Write8(Abs<W>(c), 0))
+        M6502_CASE(M6502_CMOS_ONLY(0x9E), 3, c.Write8(AbsX<W>(c), 0))
 
-    // Transfers and stack
-    case 0xAA: SetFlagsNZ(c, c.X = c.A); break;
-    case 0xA8: SetFlagsNZ(c, c.Y = c.A); break;
-    case 0x8A: SetFlagsNZ(c, c.A = c.X); break;
-    case 0x98: SetFlagsNZ(c, c.A = c.Y); break;
-    case 0xBA: SetFlagsNZ(c, c.X = c.S); break;
-    case 0x9A: c.S = c.X; break;
-    case 0x48: Push(c, c.A); break;
-    case 0x68: SetFlagsNZ(c, c.A = Pull(c)); break;
-    case 0x08: Push(c, static_cast<uint8_t>(c.P | M6502_FLAG_B | M6502_FLAG_5)); break;
-    case 0x28: c.P = Pull(c); break;
+        // Transfers and stack
+        M6502_CASE(0xAA, 1, c.x = c.a; c.SetNz(c.x))
+        M6502_CASE(0xA8, 1, c.y = c.a; c.SetNz(c.y))
+        M6502_CASE(0x8A, 1, c.a = c.x; c.SetNz(c.a))
+        M6502_CASE(0x98, 1, c.a = c.y; c.SetNz(c.a))
+        M6502_CASE(0xBA, 1, c.x = c.s; c.SetNz(c.x))
+        M6502_CASE(0x9A, 1, c.s = c.x)
+        M6502_CASE(0x48, 1, c.Push(c.a))
+        M6502_CASE(0x68, 1, c.a = c.Pull(); c.SetNz(c.a))
+        M6502_CASE(0x08, 1, c.Push(static_cast<uint8_t>(c.P() | F_B | F_5)))
+        M6502_CASE(0x28, 1, c.SetP(c.Pull()); c.limit = 0)
+        M6502_CASE(M6502_CMOS_ONLY(0x5A), 1, c.Push(c.y))
+        M6502_CASE(M6502_CMOS_ONLY(0x7A), 1, c.y = c.Pull(); c.SetNz(c.y))
+        M6502_CASE(M6502_CMOS_ONLY(0xDA), 1, c.Push(c.x))
+        M6502_CASE(M6502_CMOS_ONLY(0xFA), 1, c.x = c.Pull(); c.SetNz(c.x))
 
-    // Logic and arithmetic
-    case 0x09: ora(imm()); break;
-    case 0x05: ora(c.Read8(zp())); break;
-    case 0x15: ora(c.Read8(zpx())); break;
-    case 0x0D: ora(c.Read8(abs())); break;
-    case 0x1D: ora(c.Read8(absx())); break;
-    case 0x19: ora(c.Read8(absy())); break;
-    case 0x01: ora(c.Read8(indx())); break;
-    case 0x11: ora(c.Read8(indy())); break;
-    case 0x29: andOp(imm()); break;
-    case 0x25: andOp(c.Read8(zp())); break;
-    case 0x35: andOp(c.Read8(zpx())); break;
-    case 0x2D: andOp(c.Read8(abs())); break;
-    case 0x3D: andOp(c.Read8(absx())); break;
-    case 0x39: andOp(c.Read8(absy())); break;
-    case 0x21: andOp(c.Read8(indx())); break;
-    case 0x31: andOp(c.Read8(indy())); break;
-    case 0x49: eor(imm()); break;
-    case 0x45: eor(c.Read8(zp())); break;
-    case 0x55: eor(c.Read8(zpx())); break;
-    case 0x4D: eor(c.Read8(abs())); break;
-    case 0x5D: eor(c.Read8(absx())); break;
-    case 0x59: eor(c.Read8(absy())); break;
-    case 0x41: eor(c.Read8(indx())); break;
-    case 0x51: eor(c.Read8(indy())); break;
-    case 0x69: adc(imm()); break;
-    case 0x65: adc(c.Read8(zp())); break;
-    case 0x75: adc(c.Read8(zpx())); break;
-    case 0x6D: adc(c.Read8(abs())); break;
-    case 0x7D: adc(c.Read8(absx())); break;
-    case 0x79: adc(c.Read8(absy())); break;
-    case 0x61: adc(c.Read8(indx())); break;
-    case 0x71: adc(c.Read8(indy())); break;
-    case 0xE9: sbc(imm()); break;
-    case 0xE5: sbc(c.Read8(zp())); break;
-    case 0xF5: sbc(c.Read8(zpx())); break;
-    case 0xED: sbc(c.Read8(abs())); break;
-    case 0xFD: sbc(c.Read8(absx())); break;
-    case 0xF9: sbc(c.Read8(absy())); break;
-    case 0xE1: sbc(c.Read8(indx())); break;
-    case 0xF1: sbc(c.Read8(indy())); break;
-    case 0xC9: compare(c.A, imm()); break;
-    case 0xC5: compare(c.A, c.Read8(zp())); break;
-    case 0xD5: compare(c.A, c.Read8(zpx())); break;
-    case 0xCD: compare(c.A, c.Read8(abs())); break;
-    case 0xDD: compare(c.A, c.Read8(absx())); break;
-    case 0xD9: compare(c.A, c.Read8(absy())); break;
-    case 0xC1: compare(c.A, c.Read8(indx())); break;
-    case 0xD1: compare(c.A, c.Read8(indy())); break;
-    case 0xE0: compare(c.X, imm()); break;
-    case 0xE4: compare(c.X, c.Read8(zp())); break;
-    case 0xEC: compare(c.X, c.Read8(abs())); break;
-    case 0xC0: compare(c.Y, imm()); break;
-    case 0xC4: compare(c.Y, c.Read8(zp())); break;
-    case 0xCC: compare(c.Y, c.Read8(abs())); break;
-    case 0x24: bit(c.Read8(zp())); break;
-    case 0x2C: bit(c.Read8(abs())); break;
+        // Logic and arithmetic
+        M6502_GROUP1(0x00, c.a |= m; c.SetNz(c.a))
+        M6502_GROUP1(0x20, c.a &= m; c.SetNz(c.a))
+        M6502_GROUP1(0x40, c.a ^= m; c.SetNz(c.a))
+        M6502_GROUP1(0x60, c.Adc<CMOS>(m))
+        M6502_GROUP1(0xC0, c.Compare(c.a, m))
+        M6502_GROUP1(0xE0, c.Sbc<CMOS>(m))
+        M6502_CASE(0xE0, 2, c.Compare(c.x, Byte1<W>(c)))
+        M6502_CASE(0xE4, 2, c.Compare(c.x, c.Read8(Zp<W>(c))))
+        M6502_CASE(0xEC, 3, c.Compare(c.x, c.Read8(Abs<W>(c))))
+        M6502_CASE(0xC0, 2, c.Compare(c.y, Byte1<W>(c)))
+        M6502_CASE(0xC4, 2, c.Compare(c.y, c.Read8(Zp<W>(c))))
+        M6502_CASE(0xCC, 3, c.Compare(c.y, c.Read8(Abs<W>(c))))
+        M6502_CASE(0x24, 2, c.Bit(c.Read8(Zp<W>(c))))
+        M6502_CASE(0x2C, 3, c.Bit(c.Read8(Abs<W>(c))))
+        M6502_CASE(M6502_CMOS_ONLY(0x34), 2, c.Bit(c.Read8(ZpX<W>(c))))
+        M6502_CASE(M6502_CMOS_ONLY(0x3C), 3, c.Bit(c.Read8(AbsX<W>(c))))
+        M6502_CASE(M6502_CMOS_ONLY(0x89), 2, c.SetZOnly(c.a & Byte1<W>(c)))
 
-    // Increments, decrements, shifts and rotates
-    case 0xE6: rmw(zp(), inc); break;
-    case 0xF6: rmw(zpx(), inc); break;
-    case 0xEE: rmw(abs(), inc); break;
-    case 0xFE: rmw(absx(), inc); break;
-    case 0xC6: rmw(zp(), dec); break;
-    case 0xD6: rmw(zpx(), dec); break;
-    case 0xCE: rmw(abs(), dec); break;
-    case 0xDE: rmw(absx(), dec); break;
-    case 0xE8: SetFlagsNZ(c, ++c.X); break;
-    case 0xC8: SetFlagsNZ(c, ++c.Y); break;
-    case 0xCA: SetFlagsNZ(c, --c.X); break;
-    case 0x88: SetFlagsNZ(c, --c.Y); break;
-    case 0x0A: c.A = asl(c.A); break;
-    case 0x06: rmw(zp(), asl); break;
-    case 0x16: rmw(zpx(), asl); break;
-    case 0x0E: rmw(abs(), asl); break;
-    case 0x1E: rmw(absx(), asl); break;
-    case 0x4A: c.A = lsr(c.A); break;
-    case 0x46: rmw(zp(), lsr); break;
-    case 0x56: rmw(zpx(), lsr); break;
-    case 0x4E: rmw(abs(), lsr); break;
-    case 0x5E: rmw(absx(), lsr); break;
-    case 0x2A: c.A = rol(c.A); break;
-    case 0x26: rmw(zp(), rol); break;
-    case 0x36: rmw(zpx(), rol); break;
-    case 0x2E: rmw(abs(), rol); break;
-    case 0x3E: rmw(absx(), rol); break;
-    case 0x6A: c.A = ror(c.A); break;
-    case 0x66: rmw(zp(), ror); break;
-    case 0x76: rmw(zpx(), ror); break;
-    case 0x6E: rmw(abs(), ror); break;
-    case 0x7E: rmw(absx(), ror); break;
+        // Increments, decrements, shifts and rotates
+        M6502_RMW(0xE0, Inc)
+        M6502_RMW(0xC0, Dec)
+        M6502_RMW(0x00, Asl)
+        M6502_RMW(0x40, Lsr)
+        M6502_RMW(0x20, Rol)
+        M6502_RMW(0x60, Ror)
+        M6502_CASE(0xE8, 1, c.x = c.Inc(c.x))
+        M6502_CASE(0xC8, 1, c.y = c.Inc(c.y))
+        M6502_CASE(0xCA, 1, c.x = c.Dec(c.x))
+        M6502_CASE(0x88, 1, c.y = c.Dec(c.y))
+        M6502_CASE(0x0A, 1, c.a = c.Asl(c.a))
+        M6502_CASE(0x4A, 1, c.a = c.Lsr(c.a))
+        M6502_CASE(0x2A, 1, c.a = c.Rol(c.a))
+        M6502_CASE(0x6A, 1, c.a = c.Ror(c.a))
+        M6502_CASE(M6502_CMOS_ONLY(0x1A), 1, c.a = c.Inc(c.a))
+        M6502_CASE(M6502_CMOS_ONLY(0x3A), 1, c.a = c.Dec(c.a))
+        // TSB and TRB: Z from A AND the byte, then the byte with A's bits set or cleared.
+        M6502_CASE(M6502_CMOS_ONLY(0x04), 2, const uint32_t ea = Zp<W>(c); const uint8_t m = c.Read8(ea);
+                   c.SetZOnly(m & c.a); c.Write8(ea, m | c.a))
+        M6502_CASE(M6502_CMOS_ONLY(0x0C), 3, const uint32_t ea = Abs<W>(c); const uint8_t m = c.Read8(ea);
+                   c.SetZOnly(m & c.a); c.Write8(ea, m | c.a))
+        M6502_CASE(M6502_CMOS_ONLY(0x14), 2, const uint32_t ea = Zp<W>(c); const uint8_t m = c.Read8(ea);
+                   c.SetZOnly(m & c.a); c.Write8(ea, static_cast<uint8_t>(m & ~c.a)))
+        M6502_CASE(M6502_CMOS_ONLY(0x1C), 3, const uint32_t ea = Abs<W>(c); const uint8_t m = c.Read8(ea);
+                   c.SetZOnly(m & c.a); c.Write8(ea, static_cast<uint8_t>(m & ~c.a)))
 
-    // Jumps, calls and returns
-    case 0x4C: pc = abs(); break;
-    case 0x6C: {
-        uint16_t ptr = c.Read16(pc);
-        if (CMOS || (ptr & 0xFF) != 0xFF) {
-            pc = c.Read16(ptr);
-        } else {
-            // The NMOS chip takes the high byte from the start of the pointer's page.
-            pc = static_cast<uint16_t>(c.Read8(ptr) | (c.Read8(ptr & 0xFF00) << 8));
-        }
+        // Flags
+        M6502_CASE(0x18, 1, c.p &= ~F_C)
+        M6502_CASE(0x38, 1, c.p |= F_C)
+        M6502_CASE(0x58, 1, c.p &= ~F_I; c.limit = 0)
+        M6502_CASE(0x78, 1, c.p |= F_I)
+        M6502_CASE(0xB8, 1, c.p &= ~F_V)
+        M6502_CASE(0xD8, 1, c.p &= ~F_D)
+        M6502_CASE(0xF8, 1, c.p |= F_D)
+        M6502_CASE(0xEA, 1, )
+
+        // Branches
+        M6502_BRANCH(0x10, !c.N())
+        M6502_BRANCH(0x30, c.N())
+        M6502_BRANCH(0x50, !(c.p & F_V))
+        M6502_BRANCH(0x70, (c.p & F_V))
+        M6502_BRANCH(0x90, !(c.p & F_C))
+        M6502_BRANCH(0xB0, (c.p & F_C))
+        M6502_BRANCH(0xD0, !c.Z())
+        M6502_BRANCH(0xF0, c.Z())
+    case M6502_CMOS_ONLY(0x80): {
+        // BRA: a cycle more when the target lies in another page than the offset byte.
+        const int8_t offset = static_cast<int8_t>(Byte1<W>(c));
+        const uint32_t target = (c.pc + 2 + offset) & 0xFFFF;
+        c.count += T[0x80] + ((((c.pc + 1) ^ target) & 0xFF00) ? 1 : 0);
+        c.pc = target;
         break;
     }
+        M6502_SIXTEEN(M6502_BIT_WRITE, 0x07)
+        M6502_SIXTEEN(M6502_BIT_BRANCH, 0x0F)
+
+    // Jumps, calls and returns
+    case 0x4C:
+        c.pc = Word1<W>(c);
+        c.count += T[0x4C];
+        break;
+    case 0x6C: {
+        const uint16_t ptr = Word1<W>(c);
+        if (CMOS || (ptr & 0xFF) != 0xFF) {
+            c.pc = c.Read16(ptr);
+        } else {
+            // The NMOS chip takes the high byte from the start of the pointer's page.
+            const uint8_t lo = c.Read8(ptr);
+            c.pc = static_cast<uint16_t>(lo | (c.Read8(ptr & 0xFF00u) << 8));
+        }
+        c.count += T[0x6C];
+        break;
+    }
+    case M6502_CMOS_ONLY(0x7C):
+        c.pc = c.Read16((Word1<W>(c) + c.x) & 0xFFFF);
+        c.count += T[0x7C];
+        break;
     case 0x20: {
-        uint16_t target = c.Read16(pc);
-        uint16_t last = static_cast<uint16_t>(pc + 1);
-        Push(c, static_cast<uint8_t>(last >> 8));
-        Push(c, static_cast<uint8_t>(last));
-        pc = target;
+        // JSR pushes the address of its last byte.
+        const uint16_t target = Word1<W>(c);
+        const uint32_t last = (c.pc + 2) & 0xFFFF;
+        c.Push(static_cast<uint8_t>(last >> 8));
+        c.Push(static_cast<uint8_t>(last));
+        c.count += T[0x20];
+        c.pc = target;
         break;
     }
     case 0x60: {
-        uint8_t lo = Pull(c);
-        uint8_t hi = Pull(c);
-        pc = static_cast<uint16_t>(((hi << 8) | lo) + 1);
+        const uint8_t lo = c.Pull();
+        const uint8_t hi = c.Pull();
+        c.count += T[0x60];
+        c.pc = (((hi << 8) | lo) + 1) & 0xFFFF;
         break;
     }
     case 0x40: {
-        c.P = Pull(c) | M6502_FLAG_5 | M6502_FLAG_B;
-        uint8_t lo = Pull(c);
-        uint8_t hi = Pull(c);
-        pc = static_cast<uint16_t>((hi << 8) | lo);
+        c.SetP(c.Pull() | F_5 | F_B);
+        const uint8_t lo = c.Pull();
+        const uint8_t hi = c.Pull();
+        c.count += T[0x40];
+        c.limit = 0;
+        c.pc = static_cast<uint32_t>((hi << 8) | lo);
         break;
     }
     case 0x00:
         // The return address skips the padding byte after the opcode, as on the chip.
-        Enter<CMOS>(c, static_cast<uint16_t>(opAddr + 2), M6502_VECTOR_IRQ, true);
-        pc = c.PC;
+        c.Enter<CMOS>((c.pc + 2) & 0xFFFF, M6502_VECTOR_IRQ, true);
+        c.count += T[0x00];
         break;
 
-    // Branches
-    case 0x10: branch(!(c.P & M6502_FLAG_N)); break;
-    case 0x30: branch(c.P & M6502_FLAG_N); break;
-    case 0x50: branch(!(c.P & M6502_FLAG_V)); break;
-    case 0x70: branch(c.P & M6502_FLAG_V); break;
-    case 0x90: branch(!(c.P & M6502_FLAG_C)); break;
-    case 0xB0: branch(c.P & M6502_FLAG_C); break;
-    case 0xD0: branch(!(c.P & M6502_FLAG_Z)); break;
-    case 0xF0: branch(c.P & M6502_FLAG_Z); break;
-
-    // Flags
-    case 0x18: c.P &= static_cast<uint8_t>(~M6502_FLAG_C); break;
-    case 0x38: c.P |= M6502_FLAG_C; break;
-    case 0x58: c.P &= static_cast<uint8_t>(~M6502_FLAG_I); break;
-    case 0x78: c.P |= M6502_FLAG_I; break;
-    case 0xB8: c.P &= static_cast<uint8_t>(~M6502_FLAG_V); break;
-    case 0xD8: c.P &= static_cast<uint8_t>(~M6502_FLAG_D); break;
-    case 0xF8: c.P |= M6502_FLAG_D; break;
-    case 0xEA:
-        break;
-
+    case M6502_NMOS_ONLY(0xFF):
     default:
-        undefined = true;
+        if constexpr (CMOS) {
+            // An opcode the chip leaves undefined: a no-operation of the chip's own length and cycles.
+            c.count += T[op & 0xFF];
+            c.pc = (c.pc + M65C02UndefinedLength(op)) & 0xFFFF;
+        } else {
+            // An undefined NMOS opcode is a one-byte step.
+            c.count += undefinedCycles;
+            c.pc = (c.pc + 1) & 0xFFFF;
+            return true;
+        }
         break;
     }
+    return false;
+}
 
-    if (undefined && CMOS) {
-        undefined = false;
-        switch (op) {
-        case 0x04:
-        case 0x0C: {
-            uint16_t a = op == 0x04 ? zp() : abs();
-            uint8_t m = c.Read8(a);
-            SetFlag(c, M6502_FLAG_Z, (m & c.A) == 0);
-            c.Write8(a, m | c.A);
-            break;
-        }
-        case 0x14:
-        case 0x1C: {
-            uint16_t a = op == 0x14 ? zp() : abs();
-            uint8_t m = c.Read8(a);
-            SetFlag(c, M6502_FLAG_Z, (m & c.A) == 0);
-            c.Write8(a, static_cast<uint8_t>(m & ~c.A));
-            break;
-        }
-        case 0x12: ora(c.Read8(zpind())); break;
-        case 0x32: andOp(c.Read8(zpind())); break;
-        case 0x52: eor(c.Read8(zpind())); break;
-        case 0x72: adc(c.Read8(zpind())); break;
-        case 0x92: c.Write8(zpind(), c.A); break;
-        case 0xB2: SetFlagsNZ(c, c.A = c.Read8(zpind())); break;
-        case 0xD2: compare(c.A, c.Read8(zpind())); break;
-        case 0xF2: sbc(c.Read8(zpind())); break;
-        case 0x1A: SetFlagsNZ(c, ++c.A); break;
-        case 0x3A: SetFlagsNZ(c, --c.A); break;
-        case 0x34: bit(c.Read8(zpx())); break;
-        case 0x3C: bit(c.Read8(absx())); break;
-        case 0x89: SetFlag(c, M6502_FLAG_Z, (c.A & imm()) == 0); break;
-        case 0x5A: Push(c, c.Y); break;
-        case 0x7A: SetFlagsNZ(c, c.Y = Pull(c)); break;
-        case 0xDA: Push(c, c.X); break;
-        case 0xFA: SetFlagsNZ(c, c.X = Pull(c)); break;
-        case 0x64: c.Write8(zp(), 0); break;
-        case 0x74: c.Write8(zpx(), 0); break;
-        case 0x9C: c.Write8(abs(), 0); break;
-        case 0x9E: c.Write8(absx(), 0); break;
-        case 0x7C: pc = c.Read16(static_cast<uint16_t>(c.Read16(pc) + c.X)); break;
-        case 0x80: {
-            int8_t offset = static_cast<int8_t>(c.Read8(pc));
-            uint16_t target = static_cast<uint16_t>(pc + 1 + offset);
-            if ((pc & 0xFF00) != (target & 0xFF00)) cnt = static_cast<uint8_t>(cnt - 1);
-            pc = target;
-            break;
-        }
-        default:
-            if ((op & 0x0F) == 0x07) {
-                uint8_t z = c.Read8(pc++);
-                uint8_t mask = static_cast<uint8_t>(1u << ((op >> 4) & 7));
-                uint8_t m = c.Read8(z);
-                c.Write8(z, (op & 0x80) ? static_cast<uint8_t>(m | mask) : static_cast<uint8_t>(m & ~mask));
-            } else if ((op & 0x0F) == 0x0F) {
-                uint8_t mask = static_cast<uint8_t>(1u << ((op >> 4) & 7));
-                bool set = (c.Read8(c.Read8(pc)) & mask) != 0;
-                bitBranch((op & 0x80) ? set : !set);
-            } else {
-                // An opcode the chip leaves undefined: a no-operation of the chip's own length
-                // (its cycles are in the table).
-                pc = static_cast<uint16_t>(pc + M65C02UndefinedOperandBytes(op));
+#undef M6502_CASE
+#undef M6502_CMOS_ONLY
+#undef M6502_NMOS_ONLY
+#undef M6502_GROUP1
+#undef M6502_RMW
+#undef M6502_BRANCH
+#undef M6502_BIT_WRITE
+#undef M6502_BIT_BRANCH
+#undef M6502_FOUR
+#undef M6502_SIXTEEN
+
+// An out-of-line step on the context as it stands: a pending interrupt that the lines and I let
+// in (7 cycles), then the instruction at PC with every byte through Read8 (its bytes do not lie in
+// one mapped page, or the interrupt moved PC). undefinedCycles are what an undefined NMOS opcode
+// reports, the interrupt's cycles dropped. Answers whether a callback ran.
+template <bool CMOS>
+[[gnu::noinline]] bool SlowStep(M6502Context* ctx, bool interrupt, uint32_t undefinedCycles) {
+    Core c = Core::Of(ctx, 1);
+    const uint64_t before = c.count;
+    uint32_t taken = 0;
+    if (interrupt) {
+        if (ctx->NmiLine) {
+            c.Enter<CMOS>(c.pc, M6502_VECTOR_NMI, false);
+            ctx->NmiLine = 0;
+            ctx->Pending = static_cast<uint8_t>((ctx->Pending & ~M6502_PENDING_INT) |
+                                                (ctx->IrqLine ? M6502_PENDING_INT : 0));
+        } else {
+            c.Enter<CMOS>(c.pc, M6502_VECTOR_IRQ, false);
+            if (!(ctx->Pending & M6502_PENDING_HELD)) {
+                ctx->IrqLine = 0;
+                M6502_UpdatePending(*ctx);
             }
-            break;
         }
+        taken = 7;
     }
+    const uint8_t op = c.Read8(c.pc);
+    if (Instruction<CMOS, false>(c, op, undefinedCycles))
+        c.count = before + undefinedCycles;
+    else
+        c.count += taken;
+    c.Spill();
+    return c.limit == 0;
+}
 
-    // clang-format on
+// True when an interrupt is to be taken before the next instruction.
+M6502_HOT bool InterruptDue(const Core& c) {
+    const M6502Context* ctx = c.ctx;
+    return (ctx->Pending & M6502_PENDING_INT) && (ctx->NmiLine || (ctx->IrqLine && !(c.p & F_I)));
+}
 
-    // An undefined NMOS opcode is a one-byte instruction that reports the counter's entry value.
-    if (undefined) cnt = 0;
+// One step: a pending interrupt when interrupt, then one instruction, its cycles added to the
+// count.
+template <bool CMOS> M6502_HOT void Step(Core& c, bool interrupt, uint32_t undefinedCycles) {
+    const uint8_t* page = c.ctx->Pages.Read[c.pc >> 8];
+    if (!interrupt && page != nullptr && (c.pc & 0xFF) <= 0xFD) [[likely]] {
+        c.ip = page + (c.pc & 0xFF);
+        Instruction<CMOS, true>(c, c.ip[0], undefinedCycles);
+        return;
+    }
+    c.Spill();
+    if (c.partner != nullptr) c.partner->Spill();
+    const bool called = SlowStep<CMOS>(c.ctx, interrupt, undefinedCycles);
+    c.FillAll();
+    if (c.partner != nullptr) c.partner->FillAll();
+    if (called) c.limit = 0;
+}
 
-    c.PC = pc;
-    uint8_t used = static_cast<uint8_t>(entry - cnt);
-    // Every step takes time, so that a stream of undefined opcodes still lets the board's
-    // clock run on.
-    if (used == 0) used = 1;
-    counter = used;
-    c.CycleTotal += used;
+// Steps until the count is above threshold or a step called back. Only a callback moves the
+// interrupt lines, and only CLI, PLP and RTI clear I, and each of those ends the run: an
+// interrupt can come due at its first step only, unless afterStep, called after every step with
+// its cycles, moves them.
+template <bool CMOS, bool Hooked>
+uint32_t Run(M6502Context* ctx, uint32_t threshold, uint8_t* lastCycles,
+             void (*afterStep)(uint8_t) = nullptr) {
+    Core c = Core::Of(ctx, threshold);
+    uint64_t before = c.count;
+    Step<CMOS>(c, InterruptDue(c), 1);
+    if constexpr (Hooked) afterStep(static_cast<uint8_t>(c.count - before));
+    uint32_t steps = 1;
+    while (c.count <= c.limit) {
+        before = c.count;
+        Step<CMOS>(c, Hooked && InterruptDue(c), 1);
+        if constexpr (Hooked) afterStep(static_cast<uint8_t>(c.count - before));
+        ++steps;
+    }
+    c.Spill();
+    EmuCpu_Instructions += steps;
+    if (lastCycles != nullptr) *lastCycles = static_cast<uint8_t>(c.count - before);
+    return steps;
+}
+
+// Two CPUs side by side: a step of first, then one of second unless it skips (ratio above 0: it
+// runs once for every ratio + 1 steps of first, skip counting the steps it has skipped), until
+// first's count is above threshold. Either may raise the other's lines in a callback, so each
+// step looks for a due interrupt; the ends of the runs of one CPU do not matter here.
+template <bool CMOS>
+uint32_t RunPair(M6502Context* first, M6502Context* second, uint32_t threshold, int32_t ratio, uint32_t& skip,
+                 uint8_t* lastCycles) {
+    Core a = Core::Of(first, threshold);
+    Core b = Core::Of(second, threshold);
+    a.partner = &b;
+    b.partner = &a;
+    uint32_t skipped = skip;
+    uint32_t steps = 0;
+    uint64_t before;
+    do {
+        before = a.count;
+        Step<CMOS>(a, InterruptDue(a), 1);
+        ++steps;
+        if (ratio <= 0 || skipped >= static_cast<uint32_t>(ratio)) {
+            skipped = 0;
+            Step<CMOS>(b, InterruptDue(b), 1);
+            ++steps;
+        } else {
+            ++skipped;
+        }
+    } while (a.count <= threshold);
+    a.Spill();
+    b.Spill();
+    skip = skipped;
+    EmuCpu_Instructions += steps;
+    if (lastCycles != nullptr) *lastCycles = static_cast<uint8_t>(a.count - before);
+    return steps;
+}
+
+// One step; cycles holds the counter's value on entry (what an undefined NMOS opcode reports, 1 for
+// 0) and the step's cycles on return.
+template <bool CMOS> void Single(M6502Context* ctx, uint8_t& cycles) {
+    Core c = Core::Of(ctx, 0);
+    const uint64_t before = c.count;
+    Step<CMOS>(c, InterruptDue(c), cycles != 0 ? cycles : 1);
+    c.Spill();
+    EmuCpu_Instructions += 1;
+    cycles = static_cast<uint8_t>(c.count - before);
+}
+
+#undef M6502_HOT
+#undef M6502_HOT_MEMBER
+
+} // namespace m6502_core
+
+int M6502_Execute(M6502Context& ctx, uint8_t& cycles) {
+    m6502_core::Single<false>(&ctx, cycles);
     return 0;
 }
 
-} // namespace
-
-int M6502_Execute(M6502Context& ctx, uint8_t& cycles) {
-    return Step<false>(ctx, cycles);
+int M65C02_Execute(M6502Context& ctx, uint8_t& cycles) {
+    m6502_core::Single<true>(&ctx, cycles);
+    return 0;
 }
 
-int M65C02_Execute(M6502Context& ctx, uint8_t& cycles) {
-    return Step<true>(ctx, cycles);
+uint32_t M6502_RunUntil(M6502Context& ctx, uint32_t threshold, uint8_t* lastCycles) {
+    return m6502_core::Run<false, false>(&ctx, threshold, lastCycles);
+}
+
+uint32_t M65C02_RunUntil(M6502Context& ctx, uint32_t threshold, uint8_t* lastCycles) {
+    return m6502_core::Run<true, false>(&ctx, threshold, lastCycles);
+}
+
+uint32_t M65C02_RunEach(M6502Context& ctx, uint32_t threshold, void (*afterStep)(uint8_t cycles),
+                        uint8_t* lastCycles) {
+    return m6502_core::Run<true, true>(&ctx, threshold, lastCycles, afterStep);
+}
+
+uint32_t M65C02_RunPair(M6502Context& first, M6502Context& second, uint32_t threshold, int32_t ratio,
+                        uint32_t& skip, uint8_t* lastCycles) {
+    return m6502_core::RunPair<true>(&first, &second, threshold, ratio, skip, lastCycles);
 }
 
 uint32_t M6502_GetReg(const M6502Context& ctx, int index) {

@@ -1,9 +1,18 @@
+// The 6800 instruction set and its run loop. A call (what one M6800_Execute does) takes a
+// pending interrupt and runs an instruction; the registers live in host registers while it runs
+// (Core), memory goes through the page table and, where the whole instruction lies in one mapped
+// page, its bytes are read straight from it. The boards' run (M6800_RunUntil) makes the common
+// calls itself, with no request that can be taken, no WAI and the instruction in one mapped page,
+// and hands every other call whole to the single call of M6800_Execute (OneCall). Each case of
+// the dispatch charges its opcode's count as a constant.
+
 #include "emu/cpu/M6800.h"
 
+#include "emu/cpu/CcFlags.h"
 #include "emu/cpu/CpuInstructions.h"
 
 // clang-format off
-const uint8_t M6800CycleTable[256] = {
+constexpr uint8_t M6800CycleTable[256] = {
 //  0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
     0,  2,  0,  0,  0,  0,  2,  2,  4,  4,  2,  2,  2,  2,  2,  2, // 0
     2,  2,  0,  0,  0,  0,  2,  2,  0,  2,  0,  2,  0,  0,  0,  0, // 1
@@ -24,419 +33,598 @@ const uint8_t M6800CycleTable[256] = {
 };
 // clang-format on
 
-namespace {
+namespace m6800_core {
 
-struct NZTable {
-    uint8_t v[256];
-    constexpr NZTable() : v() {
-        for (int i = 0; i < 256; i++) v[i] = i == 0 ? M6800_CC_Z : (i & 0x80) ? M6800_CC_N : 0;
+// The helpers of the instruction loop are inlined into it, so that the registers stay in host
+// registers. The sanitizer build leaves inlining to the compiler: forced into the large loops
+// there, it takes the compiler many minutes.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define M6800_HOT inline
+#define M6800_HOT_MEMBER
+#else
+#define M6800_HOT [[gnu::always_inline]] inline
+#define M6800_HOT_MEMBER [[gnu::always_inline]]
+#endif
+
+constexpr uint32_t CC_C = M6800_CC_C;
+constexpr uint32_t CC_V = M6800_CC_V;
+constexpr uint32_t CC_Z = M6800_CC_Z;
+constexpr uint32_t CC_N = M6800_CC_N;
+constexpr uint32_t CC_I = M6800_CC_I;
+constexpr uint32_t CC_H = M6800_CC_H;
+
+static_assert(CC_N == 0x08 && CC_Z == 0x04 && CC_V == 0x02 && CC_C == 0x01, "the flags of CcFlags.h");
+
+// What the dispatch answers for WAI in place of cycles: the caller carries out the wait.
+constexpr uint32_t kWai = 0x100;
+
+// The running core: PC, the condition codes, A, B, X and the cycle count of the context held in
+// host registers (SP, used by pushes and pulls only, stays in the context). They go back to the
+// context (Spill) before anything outside the core can look at it, a board callback, and are
+// taken again (Fill) after it, which may have changed them. The count is the context's
+// CycleCount: a call's cycles are added to it when the call ends, so a callback sees the count
+// from before its call.
+struct Core {
+    M6800Context* ctx;
+    uint32_t pc;
+    uint32_t cc;
+    uint32_t a;
+    uint32_t b;
+    uint32_t x;
+    uint32_t count;
+    // The fetch window (FetchWindow): ip is PC's byte in its mapped page, good for an instruction
+    // while it lies below end; a null end closes the window.
+    const uint8_t* ip;
+    const uint8_t* end;
+
+    M6800_HOT_MEMBER explicit Core(M6800Context* context) : ctx(context), ip(nullptr) { Fill(); }
+
+    M6800_HOT_MEMBER M6800Context* operator->() const { return ctx; }
+    M6800_HOT_MEMBER void Spill() const {
+        ctx->PC = static_cast<uint16_t>(pc);
+        ctx->CCR = static_cast<uint8_t>(cc);
+        ctx->A = static_cast<uint8_t>(a);
+        ctx->B = static_cast<uint8_t>(b);
+        ctx->X = static_cast<uint16_t>(x);
+        ctx->CycleCount = count;
+    }
+    M6800_HOT_MEMBER void Fill() {
+        pc = ctx->PC;
+        cc = ctx->CCR;
+        a = ctx->A;
+        b = ctx->B;
+        x = ctx->X;
+        count = ctx->CycleCount;
+        end = nullptr; // the callback may have changed the pages
+    }
+
+    // Memory through the page table; a page without an entry, and a 16-bit access that leaves its
+    // page, through the callbacks, which see the context as it stands.
+    M6800_HOT_MEMBER uint32_t Read8(uint32_t address) {
+        const uint8_t* p = ctx->Pages.Read[address >> 8];
+        if (p != nullptr) [[likely]]
+            return p[address & 0xFF];
+        Spill();
+        const uint8_t v = ctx->Read8(static_cast<uint16_t>(address));
+        Fill();
+        return v;
+    }
+    // High byte at the address.
+    M6800_HOT_MEMBER uint32_t Read16(uint32_t address) {
+        const uint8_t* p = ctx->Pages.Read[address >> 8];
+        const uint32_t i = address & 0xFF;
+        if (p != nullptr && i != 0xFF) [[likely]]
+            return (uint32_t{p[i]} << 8) | p[i + 1];
+        Spill();
+        const uint16_t v = ctx->Read16(static_cast<uint16_t>(address));
+        Fill();
+        return v;
+    }
+    M6800_HOT_MEMBER void Write8(uint32_t address, uint32_t value) {
+        uint8_t* p = ctx->Pages.Write[address >> 8];
+        if (p != nullptr) [[likely]] {
+            p[address & 0xFF] = static_cast<uint8_t>(value);
+            return;
+        }
+        Spill();
+        ctx->Write8(static_cast<uint16_t>(address), static_cast<uint8_t>(value));
+        Fill();
+    }
+    M6800_HOT_MEMBER void Write16(uint32_t address, uint32_t value) {
+        uint8_t* p = ctx->Pages.Write[address >> 8];
+        const uint32_t i = address & 0xFF;
+        if (p != nullptr && i != 0xFF) [[likely]] {
+            p[i] = static_cast<uint8_t>(value >> 8);
+            p[i + 1] = static_cast<uint8_t>(value);
+            return;
+        }
+        Spill();
+        ctx->Write16(static_cast<uint16_t>(address), static_cast<uint16_t>(value));
+        Fill();
     }
 };
-constexpr NZTable kNZ;
 
-inline uint8_t Fetch8(M6800Context* c) {
-    return c->Read8(c->PC++);
-}
+// ---- Condition codes ----
 
-inline uint16_t Fetch16(M6800Context* c) {
-    uint16_t v = c->Read16(c->PC);
-    c->PC = static_cast<uint16_t>(c->PC + 2);
-    return v;
+// Flag tables beside the shared ones (CcFlags.h): N Z V C of an addition or a subtraction indexed
+// by its 9-bit result with the carry (or borrow) into bit 7 above it (ArithIndex: V is that carry
+// xor the one out of bit 7, C the one out); N Z V C of a shift or rotate by its result with the
+// bit shifted out above it (V = N xor C); N Z V C of a negation by its result.
+struct FlagTables {
+    uint8_t arith[1024];
+    uint8_t shift[512];
+    uint8_t neg[256];
+};
+constexpr FlagTables MakeFlagTables() {
+    FlagTables t{};
+    const uint8_t* nz = kCcFlags.nz;
+    for (uint32_t r = 0; r < 256; r++) {
+        t.neg[r] = static_cast<uint8_t>(nz[r] | (r == 0x80 ? CC_V : 0) | (r != 0 ? CC_C : 0));
+        for (uint32_t carry = 0; carry < 2; carry++)
+            t.shift[(carry << 8) | r] = static_cast<uint8_t>(nz[r] | carry | (((r >> 7) ^ carry) << 1));
+    }
+    for (uint32_t i = 0; i < 1024; i++) {
+        const uint32_t r = i & 0x1FF, out = r >> 8, in7 = i >> 9;
+        t.arith[i] = static_cast<uint8_t>(nz[r & 0xFF] | out | ((in7 ^ out) << 1));
+    }
+    return t;
 }
+constexpr FlagTables kFlags = MakeFlagTables();
 
-inline uint16_t AddrDirect(M6800Context* c) {
-    return Fetch8(c);
-}
-inline uint16_t AddrIndexed(M6800Context* c) {
-    return static_cast<uint16_t>(c->X + Fetch8(c));
-}
-inline uint16_t AddrExtended(M6800Context* c) {
-    return Fetch16(c);
-}
-
-inline void Push8(M6800Context* c, uint8_t v) {
-    c->Write8(c->SP, v);
-    c->SP--;
-}
-
-inline uint8_t Pull8(M6800Context* c) {
-    c->SP++;
-    return c->Read8(c->SP);
-}
-
-inline void PushWord(M6800Context* c, uint16_t v) {
-    Push8(c, static_cast<uint8_t>(v));
-    Push8(c, static_cast<uint8_t>(v >> 8));
+// The carries into each bit of a result are its bits xor those of the operands: bit 7 of carries
+// goes above the 9-bit result.
+M6800_HOT uint32_t ArithIndex(uint32_t r, uint32_t carries) {
+    return r | ((carries & 0x80) << 2);
 }
 
-// Interrupt entry and SWI: the CCR written is the value before I is set.
-void StackRegisters(M6800Context* c) {
-    PushWord(c, c->PC);
-    PushWord(c, c->X);
-    Push8(c, c->A);
-    Push8(c, c->B);
-    Push8(c, c->CCR);
+M6800_HOT void SetFlags(Core& c, uint32_t mask, uint32_t flags) {
+    c.cc = (c.cc & ~mask) | flags;
 }
 
-inline void SetNZ(M6800Context* c, uint8_t r) {
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z)) | kNZ.v[r]);
-}
-
-// N and Z from the value, V cleared: loads, stores, logical operations.
-inline uint8_t Logic(M6800Context* c, uint8_t r) {
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V)) | kNZ.v[r]);
+// N and Z of the value, V cleared: loads, stores, logical operations.
+M6800_HOT uint32_t Logic(Core& c, uint32_t r) {
+    SetFlags(c, CC_N | CC_Z | CC_V, kCcFlags.nz[r]);
     return r;
 }
 
-inline void Logic16(M6800Context* c, uint16_t r) {
-    uint8_t f = r == 0 ? M6800_CC_Z : (r & 0x8000) ? M6800_CC_N : 0;
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V)) | f);
+M6800_HOT void Logic16(Core& c, uint32_t r) {
+    SetFlags(c, CC_N | CC_Z | CC_V, (r == 0 ? CC_Z : 0) | ((r >> 12) & CC_N));
 }
 
-inline uint8_t Add(M6800Context* c, uint8_t a, uint8_t b, unsigned carry) {
-    unsigned r = a + b + carry;
-    unsigned t = a ^ b ^ r;
-    uint8_t f = static_cast<uint8_t>(((t & 0x10) << 1) | kNZ.v[r & 0xFF] | ((r >> 8) & 1) |
-                                     ((((r >> 8) ^ (t >> 7)) & 1) << 1));
-    c->CCR = static_cast<uint8_t>(
-        (c->CCR & ~(M6800_CC_H | M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | f);
-    return static_cast<uint8_t>(r);
+M6800_HOT uint32_t Add(Core& c, uint32_t a, uint32_t b, uint32_t carry) {
+    const uint32_t r = a + b + carry;
+    const uint32_t carries = a ^ b ^ r;
+    SetFlags(c, CC_H | CC_N | CC_Z | CC_V | CC_C,
+             ((carries << 1) & CC_H) | kFlags.arith[ArithIndex(r, carries)]);
+    return r & 0xFF;
 }
 
 // H is left as it was.
-inline uint8_t Sub(M6800Context* c, uint8_t a, uint8_t b, unsigned carry) {
-    unsigned r = (a - b - carry) & 0x1FF;
-    unsigned t = a ^ b ^ r;
-    uint8_t f = static_cast<uint8_t>(kNZ.v[r & 0xFF] | ((r >> 8) & 1) | ((((r >> 8) ^ (t >> 7)) & 1) << 1));
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | f);
-    return static_cast<uint8_t>(r);
+M6800_HOT uint32_t Sub(Core& c, uint32_t a, uint32_t b, uint32_t carry) {
+    const uint32_t r = (a - b - carry) & 0x1FF;
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kFlags.arith[ArithIndex(r, a ^ b ^ r)]);
+    return r & 0xFF;
 }
 
-inline unsigned CarryBit(const M6800Context* c) {
-    return c->CCR & M6800_CC_C;
+M6800_HOT uint32_t Carry(const Core& c) {
+    return c.cc & CC_C;
 }
 
 // Shifts and rotates: N Z from the result, C the bit shifted out, V = N xor C.
-inline uint8_t ShiftFlags(M6800Context* c, uint8_t r, unsigned carry) {
-    unsigned n = r >> 7;
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | kNZ.v[r] |
-                                  carry | ((n ^ carry) << 1));
+M6800_HOT uint32_t Shifted(Core& c, uint32_t r, uint32_t out) {
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kFlags.shift[(out << 8) | r]);
     return r;
 }
 
-inline uint8_t Neg(M6800Context* c, uint8_t v) {
-    uint8_t r = static_cast<uint8_t>(0 - v);
-    uint8_t f = static_cast<uint8_t>(kNZ.v[r] | (r == 0x80 ? M6800_CC_V : 0) | (r != 0 ? M6800_CC_C : 0));
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | f);
+M6800_HOT uint32_t Neg(Core& c, uint32_t v) {
+    const uint32_t r = (0u - v) & 0xFF;
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kFlags.neg[r]);
     return r;
 }
-
-inline uint8_t Com(M6800Context* c, uint8_t v) {
-    uint8_t r = static_cast<uint8_t>(~v);
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | kNZ.v[r] |
-                                  M6800_CC_C);
+M6800_HOT uint32_t Com(Core& c, uint32_t v) {
+    const uint32_t r = ~v & 0xFF;
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kCcFlags.nz[r] | CC_C);
     return r;
 }
-
-inline uint8_t Lsr(M6800Context* c, uint8_t v) {
-    return ShiftFlags(c, static_cast<uint8_t>(v >> 1), v & 1);
+M6800_HOT uint32_t Lsr(Core& c, uint32_t v) {
+    return Shifted(c, v >> 1, v & 1);
 }
-inline uint8_t Ror(M6800Context* c, uint8_t v) {
-    return ShiftFlags(c, static_cast<uint8_t>((v >> 1) | (CarryBit(c) << 7)), v & 1);
+M6800_HOT uint32_t Ror(Core& c, uint32_t v) {
+    return Shifted(c, (v >> 1) | (Carry(c) << 7), v & 1);
 }
-inline uint8_t Asr(M6800Context* c, uint8_t v) {
-    return ShiftFlags(c, static_cast<uint8_t>((v >> 1) | (v & 0x80)), v & 1);
+M6800_HOT uint32_t Asr(Core& c, uint32_t v) {
+    return Shifted(c, (v >> 1) | (v & 0x80), v & 1);
 }
-inline uint8_t Asl(M6800Context* c, uint8_t v) {
-    return ShiftFlags(c, static_cast<uint8_t>(v << 1), v >> 7);
+M6800_HOT uint32_t Asl(Core& c, uint32_t v) {
+    return Shifted(c, (v << 1) & 0xFF, v >> 7);
 }
-inline uint8_t Rol(M6800Context* c, uint8_t v) {
-    return ShiftFlags(c, static_cast<uint8_t>((v << 1) | CarryBit(c)), v >> 7);
+M6800_HOT uint32_t Rol(Core& c, uint32_t v) {
+    return Shifted(c, ((v << 1) & 0xFF) | Carry(c), v >> 7);
 }
-
-inline uint8_t Dec(M6800Context* c, uint8_t v) {
-    uint8_t r = static_cast<uint8_t>(v - 1);
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V)) | kNZ.v[r] |
-                                  (r == 0x7F ? M6800_CC_V : 0));
+M6800_HOT uint32_t Dec(Core& c, uint32_t v) {
+    const uint32_t r = (v - 1) & 0xFF;
+    SetFlags(c, CC_N | CC_Z | CC_V, kCcFlags.dec[r]);
     return r;
 }
-
-inline uint8_t Inc(M6800Context* c, uint8_t v) {
-    uint8_t r = static_cast<uint8_t>(v + 1);
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V)) | kNZ.v[r] |
-                                  (r == 0x80 ? M6800_CC_V : 0));
+M6800_HOT uint32_t Inc(Core& c, uint32_t v) {
+    const uint32_t r = (v + 1) & 0xFF;
+    SetFlags(c, CC_N | CC_Z | CC_V, kCcFlags.inc[r]);
     return r;
 }
-
-inline void Tst(M6800Context* c, uint8_t v) {
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | kNZ.v[v]);
+M6800_HOT void Tst(Core& c, uint32_t v) {
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kCcFlags.nz[v]);
 }
-
-inline uint8_t Clr(M6800Context* c) {
-    c->CCR =
-        static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | M6800_CC_Z);
+M6800_HOT uint32_t Clr(Core& c) {
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, CC_Z);
     return 0;
 }
 
 // CPX: the 16-bit compare; C is left as it was.
-inline void Cpx(M6800Context* c, uint16_t m) {
-    uint32_t x = c->X;
-    uint32_t r = (x - m) & 0x1FFFF;
-    unsigned v = ((r >> 16) ^ (r >> 15) ^ (x >> 15) ^ (m >> 15u)) & 1;
-    uint8_t f = static_cast<uint8_t>(((r & 0xFFFF) == 0 ? M6800_CC_Z : 0) | ((r & 0x8000) ? M6800_CC_N : 0) |
-                                     (v << 1));
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V)) | f);
+M6800_HOT void Cpx(Core& c, uint32_t m) {
+    const uint32_t x = c.x;
+    const uint32_t r = (x - m) & 0x1FFFF;
+    const uint32_t v = ((r >> 16) ^ (r >> 15) ^ (x >> 15) ^ (m >> 15)) & 1;
+    SetFlags(c, CC_N | CC_Z | CC_V, ((r & 0xFFFF) == 0 ? CC_Z : 0) | ((r >> 12) & CC_N) | (v << 1));
 }
 
-inline uint8_t Daa(M6800Context* c, uint8_t a) {
-    unsigned lo = a & 0x0F, hi = a >> 4;
-    unsigned corr = 0;
-    if (lo > 9 || (c->CCR & M6800_CC_H)) corr |= 0x06;
-    if (hi > 9 || (hi > 8 && lo > 9) || (c->CCR & M6800_CC_C)) corr |= 0x60;
-    unsigned sum = a + corr;
-    uint8_t r = static_cast<uint8_t>(sum);
-    uint8_t f = static_cast<uint8_t>(kNZ.v[r] | (sum > 0xFF ? M6800_CC_C : (c->CCR & M6800_CC_C)));
-    c->CCR = static_cast<uint8_t>((c->CCR & ~(M6800_CC_N | M6800_CC_Z | M6800_CC_V | M6800_CC_C)) | f);
+// Adds 0x06 for the low digit, 0x60 for the high one; C is set by a sum above 0xFF and otherwise
+// kept, V cleared, H left as it was.
+M6800_HOT uint32_t Daa(Core& c, uint32_t a) {
+    const uint32_t lo = a & 0x0F, hi = a >> 4;
+    uint32_t corr = 0;
+    if (lo > 9 || (c.cc & CC_H)) corr |= 0x06;
+    if (hi > 9 || (hi > 8 && lo > 9) || (c.cc & CC_C)) corr |= 0x60;
+    const uint32_t sum = a + corr;
+    const uint32_t r = sum & 0xFF;
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kCcFlags.nz[r] | (sum > 0xFF ? CC_C : Carry(c)));
     return r;
 }
 
-inline bool BranchCondition(uint8_t op, uint8_t cc) {
-    const bool C = cc & M6800_CC_C, V = cc & M6800_CC_V, Z = cc & M6800_CC_Z, N = cc & M6800_CC_N;
-    switch (op & 0x0F) {
-    case 0x0:
-        return true; // BRA
-    case 0x2:
-        return !C && !Z; // BHI
-    case 0x3:
-        return C || Z; // BLS
-    case 0x4:
-        return !C; // BCC
-    case 0x5:
-        return C; // BCS
-    case 0x6:
-        return !Z; // BNE
-    case 0x7:
-        return Z; // BEQ
-    case 0x8:
-        return !V; // BVC
-    case 0x9:
-        return V; // BVS
-    case 0xA:
-        return !N; // BPL
-    case 0xB:
-        return N; // BMI
-    case 0xC:
-        return N == V; // BGE
-    case 0xD:
-        return N != V; // BLT
-    case 0xE:
-        return !Z && N == V; // BGT
-    default:
-        return Z || N != V; // BLE
+// ---- The instruction stream ----
+//
+// W: the instruction runs with a fetch window, its longest form (3 bytes) from the opcode on lying
+// in one mapped page and below the page's last two bytes, so PC never wraps in it; its bytes come
+// from c.ip, which moves past them with PC. Else each goes through Read8 or Read16 in the order
+// the instruction fetches them. A window taken before the instruction stays good: every operand
+// byte of an instruction is fetched before its first data access, which alone could make the board
+// change its pages. It stays open for the instructions that follow in the same page, until a jump
+// or a callback (Fill) closes it.
+
+// Opens the window at PC where it can be; false, the window closed, where it cannot.
+M6800_HOT bool OpenWindow(Core& c) {
+    const uint8_t* p = c->Pages.Read[c.pc >> 8];
+    const uint32_t i = c.pc & 0xFF;
+    if (p == nullptr || i > 0xFC) [[unlikely]] {
+        c.end = nullptr;
+        return false;
     }
+    c.ip = p + i;
+    c.end = p + 0xFD;
+    return true;
 }
 
-// An entry that ends a wait in WAI returns to the instruction after it, as on the chip.
-void EnterInterrupt(M6800Context* c) {
-    if (c->Waiting) {
-        c->PC++;
-        c->Waiting = 0;
-    }
-    StackRegisters(c);
+// True when the instruction at PC runs with the window.
+M6800_HOT bool FetchWindow(Core& c) {
+    if (reinterpret_cast<uintptr_t>(c.ip) < reinterpret_cast<uintptr_t>(c.end)) [[likely]]
+        return true;
+    return OpenWindow(c);
 }
 
-// Takes a deliverable interrupt request; returns the cycles charged (19, or 0 when nothing was
-// taken). A masked IRQ stays requested.
-uint8_t TakeInterrupt(M6800Context* c) {
-    if (c->NmiLine) {
-        EnterInterrupt(c);
-        c->CCR |= M6800_CC_I;
-        c->PC = c->Read16(M6800_VECTOR_NMI);
-        c->NmiLine = 0;
-        c->IntFlags = static_cast<uint8_t>((c->IntFlags & ~INT_PENDING) | (c->IrqLine ? INT_PENDING : 0));
-        return M6800_INTERRUPT_CYCLES;
-    }
-    if (c->IrqLine && !(c->CCR & M6800_CC_I)) {
-        EnterInterrupt(c);
-        c->CCR |= M6800_CC_I;
-        c->PC = c->Read16(M6800_VECTOR_IRQ);
-        if (!(c->IntFlags & IRQ_HELD)) {
-            c->IrqLine = 0;
-            c->IntFlags = static_cast<uint8_t>((c->IntFlags & ~INT_PENDING) | (c->NmiLine ? INT_PENDING : 0));
+// PC to an address that need not follow the instruction: the window closes.
+M6800_HOT void Jump(Core& c, uint32_t target) {
+    c.pc = target;
+    c.end = nullptr;
+}
+
+// PC to a branch target: with the window, a target in the same page keeps it open (a target in
+// its last bytes reopens it before the next instruction, as the end of a page does).
+template <bool W> M6800_HOT void Branch(Core& c, uint32_t target) {
+    if constexpr (W) {
+        if (((target ^ c.pc) & 0xFF00) == 0) {
+            c.ip += static_cast<int32_t>(target - c.pc);
+            c.pc = target;
+            return;
         }
-        return M6800_INTERRUPT_CYCLES;
     }
-    return 0;
+    Jump(c, target);
+}
+
+// The fetches of an instruction. Through the callbacks PC moves past each byte as it is fetched.
+// With the window, the opcode is read where it lies and PC and c.ip move past the whole instruction
+// at once, when its form is known: by Implied for an instruction of one byte, by the operand fetch
+// for the others, before any data access.
+template <bool W> M6800_HOT uint32_t Opcode(Core& c) {
+    if constexpr (W) return c.ip[0];
+    const uint32_t op = c.Read8(c.pc);
+    c.pc = (c.pc + 1) & 0xFFFF;
+    return op;
+}
+
+// An instruction without operand bytes.
+template <bool W> M6800_HOT void Implied(Core& c) {
+    if constexpr (W) {
+        c.pc += 1;
+        c.ip += 1;
+    }
+}
+
+// The byte after the opcode; PC moves past it before it is read.
+template <bool W> M6800_HOT uint32_t Operand8(Core& c) {
+    if constexpr (W) {
+        const uint32_t v = c.ip[1];
+        c.pc += 2;
+        c.ip += 2;
+        return v;
+    }
+    const uint32_t at = c.pc;
+    c.pc = (at + 1) & 0xFFFF;
+    return c.Read8(at);
+}
+
+// The word after the opcode (one Read16), high byte first; PC moves past it after it is read.
+template <bool W> M6800_HOT uint32_t Operand16(Core& c) {
+    if constexpr (W) {
+        const uint32_t v = (uint32_t{c.ip[1]} << 8) | c.ip[2];
+        c.pc += 3;
+        c.ip += 3;
+        return v;
+    }
+    const uint32_t v = c.Read16(c.pc);
+    c.pc = (c.pc + 2) & 0xFFFF;
+    return v;
+}
+
+template <bool W> M6800_HOT uint32_t Indexed(Core& c) {
+    return (c.x + Operand8<W>(c)) & 0xFFFF;
+}
+
+// A push writes, then decrements; a pull increments, then reads.
+M6800_HOT void Push8(Core& c, uint32_t v) {
+    c.Write8(c->SP, v);
+    c->SP = static_cast<uint16_t>(c->SP - 1);
+}
+M6800_HOT uint32_t Pull8(Core& c) {
+    c->SP = static_cast<uint16_t>(c->SP + 1);
+    return c.Read8(c->SP);
+}
+M6800_HOT void PushWord(Core& c, uint32_t v) {
+    Push8(c, v & 0xFF);
+    Push8(c, v >> 8);
+}
+
+// Interrupt entry and SWI: the CCR written is the value before I is set.
+M6800_HOT void StackRegisters(Core& c) {
+    PushWord(c, c.pc);
+    PushWord(c, c.x);
+    Push8(c, c.a);
+    Push8(c, c.b);
+    Push8(c, c.cc);
 }
 
 // clang-format off
 // The four variants of a read-modify-write instruction: on A, on B, indexed and extended.
-#define RMW(base, fn)                                                                             \
-    case base:        c->A = fn(c, c->A); break;                                                  \
-    case base + 0x10: c->B = fn(c, c->B); break;                                                  \
-    case base + 0x20: { uint16_t ea = AddrIndexed(c); c->Write8(ea, fn(c, c->Read8(ea))); } break; \
-    case base + 0x30: { uint16_t ea = AddrExtended(c); c->Write8(ea, fn(c, c->Read8(ea))); } break;
+#define RMW(base, fn)                                                                                        \
+    case base:        Implied<W>(c); c.a = fn(c, c.a); return CYCLES[base];                                  \
+    case base + 0x10: Implied<W>(c); c.b = fn(c, c.b); return CYCLES[base + 0x10];                           \
+    case base + 0x20: { const uint32_t ea = Indexed<W>(c); c.Write8(ea, fn(c, c.Read8(ea))); }               \
+                      return CYCLES[base + 0x20];                                                            \
+    case base + 0x30: { const uint32_t ea = Operand16<W>(c); c.Write8(ea, fn(c, c.Read8(ea))); }             \
+                      return CYCLES[base + 0x30];
 
 // The four operand forms of an 8-bit operation: immediate, direct, indexed, extended.
-#define ALU(base, body)                                                                           \
-    case base:        { uint8_t m = Fetch8(c); body; } break;                                     \
-    case base + 0x10: { uint8_t m = c->Read8(AddrDirect(c)); body; } break;                       \
-    case base + 0x20: { uint8_t m = c->Read8(AddrIndexed(c)); body; } break;                      \
-    case base + 0x30: { uint8_t m = c->Read8(AddrExtended(c)); body; } break;
+#define ALU(base, body)                                                                                      \
+    case base:        { const uint32_t m = Operand8<W>(c); body; } return CYCLES[base];                      \
+    case base + 0x10: { const uint32_t m = c.Read8(Operand8<W>(c)); body; } return CYCLES[base + 0x10];      \
+    case base + 0x20: { const uint32_t m = c.Read8(Indexed<W>(c)); body; } return CYCLES[base + 0x20];      \
+    case base + 0x30: { const uint32_t m = c.Read8(Operand16<W>(c)); body; } return CYCLES[base + 0x30];
 
-#define ALU16(base, body)                                                                         \
-    case base:        { uint16_t m = Fetch16(c); body; } break;                                   \
-    case base + 0x10: { uint16_t m = c->Read16(AddrDirect(c)); body; } break;                     \
-    case base + 0x20: { uint16_t m = c->Read16(AddrIndexed(c)); body; } break;                    \
-    case base + 0x30: { uint16_t m = c->Read16(AddrExtended(c)); body; } break;
+#define ALU16(base, body)                                                                                    \
+    case base:        { const uint32_t m = Operand16<W>(c); body; } return CYCLES[base];                     \
+    case base + 0x10: { const uint32_t m = c.Read16(Operand8<W>(c)); body; } return CYCLES[base + 0x10];     \
+    case base + 0x20: { const uint32_t m = c.Read16(Indexed<W>(c)); body; } return CYCLES[base + 0x20];     \
+    case base + 0x30: { const uint32_t m = c.Read16(Operand16<W>(c)); body; } return CYCLES[base + 0x30];
 
-// Stores have no immediate form.
-#define STORE8(base, reg)                                                                         \
-    case base + 0x10: c->Write8(AddrDirect(c), Logic(c, c->reg)); break;                          \
-    case base + 0x20: c->Write8(AddrIndexed(c), Logic(c, c->reg)); break;                         \
-    case base + 0x30: c->Write8(AddrExtended(c), Logic(c, c->reg)); break;
+// Stores have no immediate form. The address is formed, then N Z V set, then the write made.
+#define STORE8(base, reg)                                                                                    \
+    case base + 0x10: { const uint32_t ea = Operand8<W>(c); c.Write8(ea, Logic(c, reg)); }                   \
+                      return CYCLES[base + 0x10];                                                            \
+    case base + 0x20: { const uint32_t ea = Indexed<W>(c); c.Write8(ea, Logic(c, reg)); }                    \
+                      return CYCLES[base + 0x20];                                                            \
+    case base + 0x30: { const uint32_t ea = Operand16<W>(c); c.Write8(ea, Logic(c, reg)); }                  \
+                      return CYCLES[base + 0x30];
 
-#define STORE16(base, reg)                                                                        \
-    case base + 0x10: { uint16_t ea = AddrDirect(c); Logic16(c, c->reg); c->Write16(ea, c->reg); } break;   \
-    case base + 0x20: { uint16_t ea = AddrIndexed(c); Logic16(c, c->reg); c->Write16(ea, c->reg); } break;  \
-    case base + 0x30: { uint16_t ea = AddrExtended(c); Logic16(c, c->reg); c->Write16(ea, c->reg); } break;
+#define STORE16(base, reg)                                                                                   \
+    case base + 0x10: { const uint32_t ea = Operand8<W>(c); Logic16(c, reg); c.Write16(ea, reg); }           \
+                      return CYCLES[base + 0x10];                                                            \
+    case base + 0x20: { const uint32_t ea = Indexed<W>(c); Logic16(c, reg); c.Write16(ea, reg); }            \
+                      return CYCLES[base + 0x20];                                                            \
+    case base + 0x30: { const uint32_t ea = Operand16<W>(c); Logic16(c, reg); c.Write16(ea, reg); }          \
+                      return CYCLES[base + 0x30];
 
-#define ACC_OPS(base, acc)                                                                        \
-    ALU(base + 0x0, c->acc = Sub(c, c->acc, m, 0))                                                \
-    ALU(base + 0x1, Sub(c, c->acc, m, 0))                                                         \
-    ALU(base + 0x2, c->acc = Sub(c, c->acc, m, CarryBit(c)))                                         \
-    ALU(base + 0x4, c->acc = Logic(c, c->acc & m))                                                \
-    ALU(base + 0x5, Logic(c, c->acc & m))                                                         \
-    ALU(base + 0x6, c->acc = Logic(c, m))                                                         \
-    STORE8(base + 0x7, acc)                                                                       \
-    ALU(base + 0x8, c->acc = Logic(c, c->acc ^ m))                                                \
-    ALU(base + 0x9, c->acc = Add(c, c->acc, m, CarryBit(c)))                                         \
-    ALU(base + 0xA, c->acc = Logic(c, c->acc | m))                                                \
-    ALU(base + 0xB, c->acc = Add(c, c->acc, m, 0))
+#define ACC_OPS(base, reg)                                                                                   \
+    ALU(base + 0x0, reg = Sub(c, reg, m, 0))                                                                 \
+    ALU(base + 0x1, Sub(c, reg, m, 0))                                                                       \
+    ALU(base + 0x2, reg = Sub(c, reg, m, Carry(c)))                                                          \
+    ALU(base + 0x4, reg = Logic(c, reg & m))                                                                 \
+    ALU(base + 0x5, Logic(c, reg & m))                                                                       \
+    ALU(base + 0x6, reg = Logic(c, m))                                                                       \
+    STORE8(base + 0x7, reg)                                                                                  \
+    ALU(base + 0x8, reg = Logic(c, reg ^ m))                                                                 \
+    ALU(base + 0x9, reg = Add(c, reg, m, Carry(c)))                                                          \
+    ALU(base + 0xA, reg = Logic(c, reg | m))                                                                 \
+    ALU(base + 0xB, reg = Add(c, reg, m, 0))
+
+// A conditional branch: the offset is always fetched.
+#define BRANCH(op)                                                                                           \
+    case op: {                                                                                               \
+        const uint32_t off = Operand8<W>(c);                                                                 \
+        if ((kCcBranches.taken[(op) & 0x0F] >> (c.cc & 0x0F)) & 1)                                             \
+            Branch<W>(c, (c.pc + off - ((off & 0x80) << 1)) & 0xFFFF);                                       \
+        return CYCLES[op];                                                                                   \
+    }
 // clang-format on
 
-// Carries out the instruction of an opcode already fetched and charged. Undefined opcodes are
-// one-byte no-ops, except 0x21, which skips the byte that follows it.
-void Dispatch(M6800Context* c, uint8_t op) {
+#define CYCLES M6800CycleTable
+
+// Fetches and carries out one instruction; answers the cycles its opcode charges, or kWai for WAI,
+// whose wait the caller carries out. Undefined opcodes are one-byte no-ops, except 0x21, which
+// skips the byte that follows it.
+template <bool W> M6800_HOT uint32_t Step(Core& c) {
+    const uint32_t op = Opcode<W>(c);
     switch (op) {
     case 0x01:
-        break; // NOP
+        Implied<W>(c);
+        return CYCLES[0x01]; // NOP
     case 0x06:
-        c->CCR = c->A;
-        break; // TAP
+        Implied<W>(c);
+        c.cc = c.a; // TAP
+        return CYCLES[0x06];
     case 0x07:
-        c->A = c->CCR;
-        break; // TPA
+        Implied<W>(c);
+        c.a = c.cc; // TPA
+        return CYCLES[0x07];
     case 0x08:
-        c->X++;
-        c->CCR = static_cast<uint8_t>((c->CCR & ~M6800_CC_Z) | (c->X == 0 ? M6800_CC_Z : 0));
-        break;
+        Implied<W>(c);
+        c.x = (c.x + 1) & 0xFFFF;
+        SetFlags(c, CC_Z, c.x == 0 ? CC_Z : 0);
+        return CYCLES[0x08];
     case 0x09:
-        c->X--;
-        c->CCR = static_cast<uint8_t>((c->CCR & ~M6800_CC_Z) | (c->X == 0 ? M6800_CC_Z : 0));
-        break;
+        Implied<W>(c);
+        c.x = (c.x - 1) & 0xFFFF;
+        SetFlags(c, CC_Z, c.x == 0 ? CC_Z : 0);
+        return CYCLES[0x09];
     case 0x0A:
-        c->CCR &= ~M6800_CC_V;
-        break;
+        Implied<W>(c);
+        c.cc &= ~CC_V;
+        return CYCLES[0x0A];
     case 0x0B:
-        c->CCR |= M6800_CC_V;
-        break;
+        Implied<W>(c);
+        c.cc |= CC_V;
+        return CYCLES[0x0B];
     case 0x0C:
-        c->CCR &= ~M6800_CC_C;
-        break;
+        Implied<W>(c);
+        c.cc &= ~CC_C;
+        return CYCLES[0x0C];
     case 0x0D:
-        c->CCR |= M6800_CC_C;
-        break;
+        Implied<W>(c);
+        c.cc |= CC_C;
+        return CYCLES[0x0D];
     case 0x0E:
-        c->CCR &= ~M6800_CC_I;
-        break;
+        Implied<W>(c);
+        c.cc &= ~CC_I;
+        return CYCLES[0x0E];
     case 0x0F:
-        c->CCR |= M6800_CC_I;
-        break;
+        Implied<W>(c);
+        c.cc |= CC_I;
+        return CYCLES[0x0F];
     case 0x10:
-        c->A = Sub(c, c->A, c->B, 0);
-        break; // SBA
+        Implied<W>(c);
+        c.a = Sub(c, c.a, c.b, 0); // SBA
+        return CYCLES[0x10];
     case 0x11:
-        Sub(c, c->A, c->B, 0);
-        break; // CBA
+        Implied<W>(c);
+        Sub(c, c.a, c.b, 0); // CBA
+        return CYCLES[0x11];
     case 0x16:
-        c->B = Logic(c, c->A);
-        break; // TAB
+        Implied<W>(c);
+        c.b = Logic(c, c.a); // TAB
+        return CYCLES[0x16];
     case 0x17:
-        c->A = Logic(c, c->B);
-        break; // TBA
+        Implied<W>(c);
+        c.a = Logic(c, c.b); // TBA
+        return CYCLES[0x17];
     case 0x19:
-        c->A = Daa(c, c->A);
-        break;
+        Implied<W>(c);
+        c.a = Daa(c, c.a);
+        return CYCLES[0x19];
     case 0x1B:
-        c->A = Add(c, c->A, c->B, 0);
-        break; // ABA
-    case 0x20:
-    case 0x22:
-    case 0x23:
-    case 0x24:
-    case 0x25:
-    case 0x26:
-    case 0x27:
-    case 0x28:
-    case 0x29:
-    case 0x2A:
-    case 0x2B:
-    case 0x2C:
-    case 0x2D:
-    case 0x2E:
-    case 0x2F: {
-        int8_t off = static_cast<int8_t>(Fetch8(c));
-        if (BranchCondition(op, c->CCR)) c->PC = static_cast<uint16_t>(c->PC + off);
-        break;
-    }
-    case 0x21:
-        c->PC++;
-        break; // undefined: skips one byte
+        Implied<W>(c);
+        c.a = Add(c, c.a, c.b, 0); // ABA
+        return CYCLES[0x1B];
+
+        BRANCH(0x20)
+        BRANCH(0x22)
+        BRANCH(0x23)
+        BRANCH(0x24)
+        BRANCH(0x25)
+        BRANCH(0x26)
+        BRANCH(0x27)
+        BRANCH(0x28)
+        BRANCH(0x29)
+        BRANCH(0x2A)
+        BRANCH(0x2B)
+        BRANCH(0x2C)
+        BRANCH(0x2D)
+        BRANCH(0x2E)
+        BRANCH(0x2F)
+    case 0x21: // undefined: skips one byte unread
+        Implied<W>(c);
+        if constexpr (W) {
+            c.pc += 1;
+            c.ip += 1;
+        } else {
+            c.pc = (c.pc + 1) & 0xFFFF;
+        }
+        return CYCLES[0x21];
+
     case 0x30:
-        c->X = static_cast<uint16_t>(c->SP + 1);
-        break; // TSX
+        Implied<W>(c);
+        c.x = (c->SP + 1u) & 0xFFFF; // TSX
+        return CYCLES[0x30];
     case 0x31:
-        c->SP++;
-        break; // INS
+        Implied<W>(c);
+        c->SP = static_cast<uint16_t>(c->SP + 1); // INS
+        return CYCLES[0x31];
     case 0x32:
-        c->A = Pull8(c);
-        break;
+        Implied<W>(c);
+        c.a = Pull8(c);
+        return CYCLES[0x32];
     case 0x33:
-        c->B = Pull8(c);
-        break;
+        Implied<W>(c);
+        c.b = Pull8(c);
+        return CYCLES[0x33];
     case 0x34:
-        c->SP--;
-        break; // DES
+        Implied<W>(c);
+        c->SP = static_cast<uint16_t>(c->SP - 1); // DES
+        return CYCLES[0x34];
     case 0x35:
-        c->SP = static_cast<uint16_t>(c->X - 1);
-        break; // TXS
+        Implied<W>(c);
+        c->SP = static_cast<uint16_t>(c.x - 1); // TXS
+        return CYCLES[0x35];
     case 0x36:
-        Push8(c, c->A);
-        break;
+        Implied<W>(c);
+        Push8(c, c.a);
+        return CYCLES[0x36];
     case 0x37:
-        Push8(c, c->B);
-        break;
+        Implied<W>(c);
+        Push8(c, c.b);
+        return CYCLES[0x37];
     case 0x39: { // RTS
-        uint16_t hi = Pull8(c);
-        c->PC = static_cast<uint16_t>((hi << 8) | Pull8(c));
-        break;
+        Implied<W>(c);
+        const uint32_t hi = Pull8(c);
+        Jump(c, (hi << 8) | Pull8(c));
+        return CYCLES[0x39];
     }
     case 0x3B: { // RTI
-        c->CCR = Pull8(c);
-        c->B = Pull8(c);
-        c->A = Pull8(c);
-        uint16_t xh = Pull8(c);
-        c->X = static_cast<uint16_t>((xh << 8) | Pull8(c));
-        uint16_t ph = Pull8(c);
-        c->PC = static_cast<uint16_t>((ph << 8) | Pull8(c));
-        break;
+        Implied<W>(c);
+        c.cc = Pull8(c);
+        c.b = Pull8(c);
+        c.a = Pull8(c);
+        const uint32_t xh = Pull8(c);
+        c.x = (xh << 8) | Pull8(c);
+        const uint32_t ph = Pull8(c);
+        Jump(c, (ph << 8) | Pull8(c));
+        return CYCLES[0x3B];
     }
+    case 0x3E:
+        Implied<W>(c);
+        return kWai;
     case 0x3F: // SWI
+        Implied<W>(c);
         StackRegisters(c);
-        c->CCR |= M6800_CC_I;
-        c->PC = c->Read16(M6800_VECTOR_SWI);
-        break;
+        c.cc |= CC_I;
+        Jump(c, c.Read16(M6800_VECTOR_SWI));
+        return CYCLES[0x3F];
 
         RMW(0x40, Neg)
         RMW(0x43, Com)
@@ -448,64 +636,237 @@ void Dispatch(M6800Context* c, uint8_t op) {
         RMW(0x4A, Dec)
         RMW(0x4C, Inc)
     case 0x4D:
-        Tst(c, c->A);
-        break;
+        Implied<W>(c);
+        Tst(c, c.a);
+        return CYCLES[0x4D];
     case 0x5D:
-        Tst(c, c->B);
-        break;
+        Implied<W>(c);
+        Tst(c, c.b);
+        return CYCLES[0x5D];
     case 0x6D:
-        Tst(c, c->Read8(AddrIndexed(c)));
-        break;
+        Tst(c, c.Read8(Indexed<W>(c)));
+        return CYCLES[0x6D];
     case 0x7D:
-        Tst(c, c->Read8(AddrExtended(c)));
-        break;
+        Tst(c, c.Read8(Operand16<W>(c)));
+        return CYCLES[0x7D];
     case 0x4F:
-        c->A = Clr(c);
-        break;
+        Implied<W>(c);
+        c.a = Clr(c);
+        return CYCLES[0x4F];
     case 0x5F:
-        c->B = Clr(c);
-        break;
-    case 0x6F:
-        c->Write8(AddrIndexed(c), Clr(c));
-        break;
-    case 0x7F:
-        c->Write8(AddrExtended(c), Clr(c));
-        break;
+        Implied<W>(c);
+        c.b = Clr(c);
+        return CYCLES[0x5F];
+    case 0x6F: {
+        const uint32_t ea = Indexed<W>(c);
+        c.Write8(ea, Clr(c));
+        return CYCLES[0x6F];
+    }
+    case 0x7F: {
+        const uint32_t ea = Operand16<W>(c);
+        c.Write8(ea, Clr(c));
+        return CYCLES[0x7F];
+    }
     case 0x6E:
-        c->PC = AddrIndexed(c);
-        break; // JMP
+        Jump(c, Indexed<W>(c)); // JMP
+        return CYCLES[0x6E];
     case 0x7E:
-        c->PC = AddrExtended(c);
-        break; // JMP
+        Jump(c, Operand16<W>(c)); // JMP
+        return CYCLES[0x7E];
 
-        ACC_OPS(0x80, A)
-        ACC_OPS(0xC0, B)
+        ACC_OPS(0x80, c.a)
+        ACC_OPS(0xC0, c.b)
         ALU16(0x8C, Cpx(c, m))
-        ALU16(0x8E, c->SP = m; Logic16(c, m))
-        ALU16(0xCE, c->X = m; Logic16(c, m))
-        STORE16(0x8F, SP)
-        STORE16(0xCF, X)
+        ALU16(0x8E, c->SP = static_cast<uint16_t>(m); Logic16(c, m))
+        ALU16(0xCE, c.x = m; Logic16(c, m))
+        STORE16(0x8F, uint32_t{c->SP})
+        STORE16(0xCF, c.x)
     case 0x8D: { // BSR
-        int8_t off = static_cast<int8_t>(Fetch8(c));
-        PushWord(c, c->PC);
-        c->PC = static_cast<uint16_t>(c->PC + off);
-        break;
+        const uint32_t off = Operand8<W>(c);
+        PushWord(c, c.pc);
+        Jump(c, (c.pc + off - ((off & 0x80) << 1)) & 0xFFFF);
+        return CYCLES[0x8D];
     }
     case 0xAD: { // JSR indexed
-        uint16_t ea = AddrIndexed(c);
-        PushWord(c, c->PC);
-        c->PC = ea;
-        break;
+        const uint32_t ea = Indexed<W>(c);
+        PushWord(c, c.pc);
+        Jump(c, ea);
+        return CYCLES[0xAD];
     }
     case 0xBD: { // JSR extended
-        uint16_t ea = AddrExtended(c);
-        PushWord(c, c->PC);
-        c->PC = ea;
-        break;
+        const uint32_t ea = Operand16<W>(c);
+        PushWord(c, c.pc);
+        Jump(c, ea);
+        return CYCLES[0xBD];
     }
+    case 0xEC:
+        Implied<W>(c);
+        return CYCLES[0xEC]; // undefined, with a count of its own
     default:
-        break; // undefined: no effect
+        Implied<W>(c);
+        return 0; // undefined: no effect
     }
+}
+
+#undef CYCLES
+
+// ---- Calls ----
+
+// An entry that ends a wait in WAI returns to the instruction after it, as on the chip.
+M6800_HOT void EnterInterrupt(Core& c) {
+    if (c->Waiting) {
+        Jump(c, (c.pc + 1) & 0xFFFF);
+        c->Waiting = 0;
+    }
+    StackRegisters(c);
+}
+
+// Takes a deliverable interrupt request; answers the cycles charged (19, or 0 when nothing was
+// taken). A masked IRQ stays requested.
+M6800_HOT uint32_t TakeInterrupt(Core& c) {
+    M6800Context* x = c.ctx;
+    if (x->NmiLine) {
+        EnterInterrupt(c);
+        c.cc |= CC_I;
+        Jump(c, c.Read16(M6800_VECTOR_NMI));
+        x->NmiLine = 0;
+        x->IntFlags = static_cast<uint8_t>((x->IntFlags & ~INT_PENDING) | (x->IrqLine ? INT_PENDING : 0));
+        return M6800_INTERRUPT_CYCLES;
+    }
+    if (x->IrqLine && !(c.cc & CC_I)) {
+        EnterInterrupt(c);
+        c.cc |= CC_I;
+        Jump(c, c.Read16(M6800_VECTOR_IRQ));
+        if (!(x->IntFlags & IRQ_HELD)) {
+            x->IrqLine = 0;
+            x->IntFlags = static_cast<uint8_t>((x->IntFlags & ~INT_PENDING) | (x->NmiLine ? INT_PENDING : 0));
+        }
+        return M6800_INTERRUPT_CYCLES;
+    }
+    return 0;
+}
+
+// One call of M6800_Execute on the context: the cycles it reports for the entry value (what a
+// call that ends waiting in WAI reports). waiFetched: the call's interrupt check and its WAI
+// opcode fetch are already done (by the run); the call carries on from there.
+[[gnu::noinline]] uint8_t OneCall(M6800Context* ctx, uint8_t entry, bool waiFetched) {
+    Core c(ctx);
+    uint32_t charged = 0; // the call's cycles so far
+    bool afterWai = false;
+    uint32_t cycles = 0;
+    if (waiFetched) goto wai;
+    for (;;) {
+        if (c->IntFlags & INT_PENDING) charged += TakeInterrupt(c);
+        c->Waiting = 0; // a wait holds only from one call's WAI to the next call's check
+        cycles = FetchWindow(c) ? Step<true>(c) : Step<false>(c);
+        EmuCpu_Instructions++;
+        if (cycles != kWai) {
+            charged += cycles;
+            break;
+        }
+    wai:
+        charged += M6800CycleTable[0x3E];
+        // With a request raised, the wait ends at once: the request (if it can be taken) and the
+        // next instruction run in this call. A WAI met again in that same call ends the call with
+        // the CPU past it, so the next call's interrupt check carries on from there.
+        if (c->IntFlags & INT_PENDING) {
+            if (afterWai) break;
+            afterWai = true;
+            continue;
+        }
+        // Waiting: stay on the WAI opcode and report the entry value. The interrupt entry that
+        // ends the wait steps past it.
+        Jump(c, (c.pc - 1) & 0xFFFF);
+        c->Waiting = 1;
+        c.Spill();
+        return entry;
+    }
+    c.Spill();
+    return static_cast<uint8_t>(charged);
+}
+
+// A raised request that the interrupt check of a call would take.
+M6800_HOT bool InterruptDue(const Core& c) {
+    return c->NmiLine || (c->IrqLine && !(c.cc & CC_I));
+}
+
+} // namespace m6800_core
+
+void M6800_Execute(M6800Context* c, uint8_t* cycles) {
+    *cycles = m6800_core::OneCall(c, *cycles, false);
+}
+
+namespace m6800_core {
+
+// The bounds of a run and its answers. The loop reads the bounds from memory where it needs them,
+// so that they hold no host register.
+struct RunFrame {
+    uint32_t threshold;
+    uint32_t maxCalls;
+    int reached;
+    uint32_t lastCycles;
+};
+
+// The calls in the run: a call whose interrupt check takes nothing (Waiting is clear outside a
+// wait, so it needs no clearing) and whose instruction lies in one mapped page runs here; every
+// other call, and every call while the CPU waits, runs whole in OneCall. The calls are counted in
+// EmuCpu_Instructions at the end; OneCall counts the instructions it runs itself, so a call handed
+// to it whole is taken off first.
+// Ends a call of the run, counting its cycles: true when the run ends there (the count passed the
+// threshold, or the calls ran out).
+M6800_HOT bool EndCall(Core& c, uint32_t cycles, uint32_t& left, RunFrame* frame) {
+    c.count += cycles;
+    --left;
+    if (c.count > frame->threshold) {
+        frame->reached = 1;
+        return true;
+    }
+    return left == 0;
+}
+
+[[gnu::noinline]] void Run(M6800Context* ctx, RunFrame* frame) {
+    Core c(ctx);
+    uint32_t left = frame->maxCalls;
+    uint32_t cycles = 0;
+    if (c->Waiting) goto slow;
+    for (;;) {
+        if ((c->IntFlags & INT_PENDING) && InterruptDue(c)) [[unlikely]]
+            goto slow;
+        if (!FetchWindow(c)) [[unlikely]]
+            goto slow;
+        cycles = Step<true>(c);
+        if (cycles == kWai) [[unlikely]] {
+            c.Spill();
+            cycles = OneCall(ctx, 1, true);
+            c.Fill();
+            if (c->Waiting) goto waited;
+        }
+        if (EndCall(c, cycles, left, frame)) break;
+        continue;
+
+    slow:
+        c.Spill();
+        EmuCpu_Instructions--;
+        cycles = OneCall(ctx, 1, false);
+        c.Fill();
+    waited:
+        // After a call that ended waiting, the next one runs in OneCall too.
+        if (EndCall(c, cycles, left, frame)) break;
+        if (c->Waiting) goto slow;
+    }
+    c.Spill();
+    EmuCpu_Instructions += frame->maxCalls - left;
+    frame->lastCycles = cycles;
+}
+
+} // namespace m6800_core
+
+int M6800_RunUntil(M6800Context* ctx, uint32_t threshold, uint32_t maxCalls, uint8_t* lastCycles) {
+    if (maxCalls == 0) return 0;
+    m6800_core::RunFrame frame{threshold, maxCalls, 0, 0};
+    m6800_core::Run(ctx, &frame);
+    if (lastCycles != nullptr) *lastCycles = static_cast<uint8_t>(frame.lastCycles);
+    return frame.reached;
 }
 
 #undef RMW
@@ -514,6 +875,11 @@ void Dispatch(M6800Context* c, uint8_t op) {
 #undef STORE8
 #undef STORE16
 #undef ACC_OPS
+#undef BRANCH
+#undef M6800_HOT
+#undef M6800_HOT_MEMBER
+
+namespace {
 
 inline uint16_t GetU16(const uint8_t* p, bool swapped) {
     return swapped ? static_cast<uint16_t>((p[0] << 8) | p[1]) : static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -534,49 +900,6 @@ inline void PutU32(uint8_t* p, uint32_t v, bool swapped) {
 }
 
 } // namespace
-
-void M6800_Execute(M6800Context* c, uint8_t* cycles) {
-    const uint8_t entry = *cycles;
-    uint8_t left = entry; // down-counter: every charge is taken off it
-    bool afterWai = false;
-    for (;;) {
-        if (c->IntFlags & INT_PENDING) left = static_cast<uint8_t>(left - TakeInterrupt(c));
-        c->Waiting = 0; // a wait holds only from one call's WAI to the next call's check
-        uint8_t op = c->Read8(c->PC);
-        c->PC++;
-        EmuCpu_Instructions++;
-        left = static_cast<uint8_t>(left - M6800CycleTable[op]);
-        if (op != 0x3E) {
-            Dispatch(c, op);
-            break;
-        }
-        // WAI. With a request raised, the wait ends at once: the request (if it can be taken) and
-        // the next instruction run in this call. A WAI met again in that same call ends the call
-        // with the CPU past it, so the next call's interrupt check carries on from there.
-        if (c->IntFlags & INT_PENDING) {
-            if (afterWai) break;
-            afterWai = true;
-            continue;
-        }
-        // Waiting: stay on the WAI opcode and report the entry value. The interrupt entry that
-        // ends the wait steps past it.
-        c->PC--;
-        c->Waiting = 1;
-        left = 0;
-        break;
-    }
-    *cycles = static_cast<uint8_t>(entry - left);
-}
-
-int M6800_RunUntil(M6800Context* ctx, uint32_t threshold, uint32_t maxCalls) {
-    for (uint32_t n = 0; n < maxCalls; n++) {
-        uint8_t cycles = 1;
-        M6800_Execute(ctx, &cycles);
-        ctx->CycleCount += cycles;
-        if (ctx->CycleCount > threshold) return 1;
-    }
-    return 0;
-}
 
 void M6800_SaveState(const M6800Context* ctx, uint8_t* out, bool byteSwapped) {
     for (int i = 0; i < M6800_STATE_SIZE; i++) out[i] = 0;

@@ -1,11 +1,15 @@
 #pragma once
 
-// The 6800/6802 CPU core. The core has no memory of its own: every byte goes through the four
-// callbacks of its context, which the board driver fills with its address decoding. The driver
-// resets the context, raises interrupt requests on its fields and calls M6800_Execute once per
-// instruction, adding the reported cycles to CycleCount against its tick threshold.
+// The 6800/6802 CPU core. The core has no memory of its own: it reads and writes the pages that
+// its context's page table maps (the board's RAM and ROM) directly, and every other byte through
+// the four callbacks of its context, which the board driver fills with its address decoding. The
+// driver resets the context, raises interrupt requests on its fields and runs the CPU with
+// M6800_RunUntil, or calls M6800_Execute once per instruction, adding the reported cycles to
+// CycleCount against its tick threshold.
 
 #include <cstdint>
+
+#include "emu/core/EmuPages.h"
 
 using M6800Read8Fn = uint8_t (*)(uint16_t address);
 using M6800Read16Fn = uint16_t (*)(uint16_t address); // big-endian: high byte at the address
@@ -53,6 +57,9 @@ struct M6800Context {
     M6800Read16Fn Read16;
     M6800Write8Fn Write8;
     M6800Write16Fn Write16;
+    // The board's plain memory, read and written without the callbacks (emu/core/EmuPages.h).
+    // Empty, every access takes the callbacks. Left as it is by M6800_LoadState.
+    EmuPageMap Pages;
 };
 
 // The cycles charged at the fetch of each opcode (undefined opcodes 0, except 0xEC with 4).
@@ -63,11 +70,13 @@ extern const uint8_t M6800CycleTable[256];
 // pass 1); on return it holds the cycles the call used, modulo 256.
 void M6800_Execute(M6800Context* ctx, uint8_t* cycles);
 
-// Runs instructions the way the boards' step loops do (cycle byte set to 1 before each call,
-// its answer added to CycleCount) until CycleCount is above threshold. A stream of opcodes that
-// charge no cycles never gets there, so at most maxCalls calls are made. Returns 1 when the
-// count passed the threshold, 0 when the bound stopped the run.
-int M6800_RunUntil(M6800Context* ctx, uint32_t threshold, uint32_t maxCalls);
+// Runs instructions as that many M6800_Execute calls would, the way the boards' step loops make
+// them (cycle byte set to 1 before each call, its answer added to CycleCount), until CycleCount
+// is above threshold, without a call per instruction. A stream of opcodes that charge no cycles
+// never gets there, so at most maxCalls calls are made. The last call's cycle byte goes to
+// lastCycles where given (untouched when maxCalls is 0). Returns 1 when the count passed the
+// threshold, 0 when the bound stopped the run.
+int M6800_RunUntil(M6800Context* ctx, uint32_t threshold, uint32_t maxCalls, uint8_t* lastCycles = nullptr);
 
 // Writes the 36-byte state image of the context at out: little-endian, or big-endian for a
 // byte-swapped file. The four callback slots are written as zero.

@@ -8,6 +8,7 @@
 
 #include "emu/cpu/M6809.h"
 
+#include "emu/cpu/CcFlags.h"
 #include "emu/cpu/CpuInstructions.h"
 #include "emu/cpu/M6809Bus.h"
 
@@ -189,25 +190,10 @@ M6809_HOT void SetFlags(Core& c, uint8_t mask, unsigned flags) {
     c.cc = static_cast<uint8_t>((c.cc & ~mask) | flags);
 }
 
-// N and Z of each byte value, and the N, Z and V of an increment and a decrement to it.
-struct FlagTables {
-    uint8_t nz[256];
-    uint8_t inc[256];
-    uint8_t dec[256];
-};
-constexpr FlagTables MakeFlagTables() {
-    FlagTables t{};
-    for (int r = 0; r < 256; r++) {
-        t.nz[r] = static_cast<uint8_t>((r == 0 ? CC_Z : 0) | ((r & 0x80) ? CC_N : 0));
-        t.inc[r] = static_cast<uint8_t>(t.nz[r] | (r == 0x80 ? CC_V : 0));
-        t.dec[r] = static_cast<uint8_t>(t.nz[r] | (r == 0x7F ? CC_V : 0));
-    }
-    return t;
-}
-constexpr FlagTables kFlags = MakeFlagTables();
+static_assert(CC_N == 0x08 && CC_Z == 0x04 && CC_V == 0x02 && CC_C == 0x01, "the flags of CcFlags.h");
 
 M6809_HOT unsigned NZ8(uint8_t r) {
-    return kFlags.nz[r];
+    return kCcFlags.nz[r];
 }
 M6809_HOT unsigned NZ16(uint16_t r) {
     return (r == 0 ? CC_Z : 0) | ((r >> 12) & CC_N);
@@ -477,7 +463,7 @@ M6809_HOT uint16_t Add16(Core& c, uint16_t a, uint16_t m) {
 
 M6809_HOT uint8_t Neg8(Core& c, uint8_t v) {
     const uint8_t r = static_cast<uint8_t>(0 - v);
-    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kFlags.inc[r] | (r != 0 ? CC_C : 0));
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kCcFlags.inc[r] | (r != 0 ? CC_C : 0));
     return r;
 }
 
@@ -521,13 +507,13 @@ M6809_HOT uint8_t Rol8(Core& c, uint8_t v) {
 
 M6809_HOT uint8_t Dec8(Core& c, uint8_t v) {
     const uint8_t r = static_cast<uint8_t>(v - 1);
-    SetFlags(c, CC_N | CC_Z | CC_V, kFlags.dec[r]);
+    SetFlags(c, CC_N | CC_Z | CC_V, kCcFlags.dec[r]);
     return r;
 }
 
 M6809_HOT uint8_t Inc8(Core& c, uint8_t v) {
     const uint8_t r = static_cast<uint8_t>(v + 1);
-    SetFlags(c, CC_N | CC_Z | CC_V, kFlags.inc[r]);
+    SetFlags(c, CC_N | CC_Z | CC_V, kCcFlags.inc[r]);
     return r;
 }
 
@@ -554,27 +540,6 @@ M6809_HOT uint8_t DecimalAdjust(Core& c, uint8_t a) {
     return r;
 }
 
-// Bit i of entry (op & 15) tells whether the branch is taken for the condition codes whose
-// N, Z, V and C bits give i (N Z V C = bits 3 2 1 0 of the CCR). The conditions come in pairs,
-// the odd one the opposite of the even one: BRA BRN, BHI BLS, BCC BCS, BNE BEQ, BVC BVS, BPL BMI,
-// BGE BLT, BGT BLE.
-struct BranchTable {
-    uint16_t taken[16];
-};
-constexpr BranchTable MakeBranchTable() {
-    BranchTable t{};
-    for (int cond = 0; cond < 16; cond++) {
-        for (int i = 0; i < 16; i++) {
-            const bool C = i & 1, V = i & 2, Z = i & 4, N = i & 8;
-            const bool even[8] = {true, !C && !Z, !C, !Z, !V, !N, N == V, !Z && N == V};
-            if (even[cond >> 1] != static_cast<bool>(cond & 1))
-                t.taken[cond] |= static_cast<uint16_t>(1u << i);
-        }
-    }
-    return t;
-}
-constexpr BranchTable kBranchTable = MakeBranchTable();
-
 // True when the opcodes first to last share one cycle count (the cases of a group set it once).
 constexpr bool SameCycles(const uint8_t* table, int first, int last) {
     for (int op = first; op <= last; op++)
@@ -583,7 +548,7 @@ constexpr bool SameCycles(const uint8_t* table, int first, int last) {
 }
 
 M6809_HOT bool BranchTaken(uint8_t op, uint8_t cc) {
-    return (kBranchTable.taken[op & 0x0F] >> (cc & 0x0F)) & 1;
+    return (kCcBranches.taken[op & 0x0F] >> (cc & 0x0F)) & 1;
 }
 
 // clang-format off

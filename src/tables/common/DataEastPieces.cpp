@@ -6,25 +6,50 @@
 #include "engine/Log.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
+#include "tables/common/RomTable.h"
 #include "tables/common/TableForms.h"
 
 #include <cstring>
 
 namespace data_east_pieces {
-constexpr int kShooterSwitch = 15;
+// Screen bytes: a kind, the shown mark, the screen's number.
+constexpr uint8_t kShown = 0x9B;
+constexpr uint8_t kTiltScreen[3] = {0x02, kShown, 225};
+constexpr uint8_t kInitialsScreen[3] = {0x02, kShown, 221};
+constexpr uint8_t kGameOverScreen[3] = {0x02, kShown, 248};
+constexpr uint8_t kAttractScreen[3] = {0x02, kShown, 1}; // means nothing to a follower
 } // namespace data_east_pieces
+
+int DataEastScreenStateShow(int kind, uint32_t screenBytes, RomStateShow* show) {
+    using namespace data_east_pieces;
+    switch (kind) {
+    case kRomStateTilt:
+        show->Memory(screenBytes, kTiltScreen, 3);
+        return 1;
+    case kRomStateInitials:
+        show->Memory(screenBytes, kInitialsScreen, 3);
+        return 1;
+    case kRomStateGameOver:
+        show->Memory(screenBytes, kGameOverScreen, 3).Wait(60).Memory(screenBytes, kAttractScreen, 3);
+        return 1;
+    default:
+        return 0;
+    }
+}
 
 void DataEastShooter::OnSolenoid(CPBTable& table, int solenoid, int state) {
     if (!state) return;
-    if (solenoid == 1 && !held && table.mTroughEjectHoldoff == 0 && table.mGameState != kPBGameNone) {
+    if (solenoid == kDataEastFeedSolenoid && !held && table.mTroughEjectHoldoff == 0 &&
+        table.mGameState != kPBGameNone) {
         const int tag = BallQueue_PeekTag(&table.mTrough);
         if (BallQueue_Eject(&table.mTrough)) {
-            ball = tag > 0 && tag <= table.mBallCount && tag <= kPBTableBalls ? table.mBalls[tag - 1] : nullptr;
+            ball =
+                tag > 0 && tag <= table.mBallCount && tag <= kPBTableBalls ? table.mBalls[tag - 1] : nullptr;
             held = 1;
-            Emu_SetSwitch(data_east_pieces::kShooterSwitch, 1);
+            Emu_SetSwitch(kDataEastShooterSwitch, 1);
         }
     }
-    if (solenoid == 2 && held) {
+    if (solenoid == kDataEastLaunchSolenoid && held) {
         if (table.mGameState == kPBGameWaitFirstEject) table.mGameState = kPBGameBallInPlay;
         gTilted = 0;
         table.LaunchBall(ball);
@@ -36,7 +61,7 @@ void DataEastShooter::OnSolenoid(CPBTable& table, int solenoid, int state) {
 void DataEastShooter::Release() {
     ball = nullptr;
     held = 0;
-    Emu_SetSwitch(data_east_pieces::kShooterSwitch, 0);
+    Emu_SetSwitch(kDataEastShooterSwitch, 0);
 }
 
 int DataEastShooter::FillTrough(CPBTable& table) {

@@ -13,6 +13,7 @@
 
 class CPBBallBase;
 class CPBTable;
+struct RomStateShow;
 
 // ---- A table's state outside its object ----
 struct DataEastGlobals {
@@ -26,7 +27,20 @@ struct DataEastGlobals {
     }
 };
 
+// ---- The machine's state screens ----
+// The dot-matrix tables' machines show the tilt, the initials request and the game over as screens
+// whose three bytes (a kind, the mark of a screen shown, the screen's number) the follower reads at
+// `screenBytes` of the display board's memory; the game-over screen gives way to an attract screen, as a
+// screen seen again after a new game would end it. 0 for a state without one (kRomState*).
+int DataEastScreenStateShow(int kind, uint32_t screenBytes, RomStateShow* show);
+
 // ---- The shooter hold ----
+// The solenoid that takes the trough's next ball into the hold, the switch the held ball closes
+// and the solenoid that launches it.
+inline constexpr int kDataEastFeedSolenoid = 1;
+inline constexpr int kDataEastShooterSwitch = 15;
+inline constexpr int kDataEastLaunchSolenoid = 2;
+
 struct DataEastShooter {
     CPBBallBase* ball = nullptr; // the ball waiting for solenoid 2 (null when its tag had none)
     int32_t held = 0;            // 1 while a ball waits

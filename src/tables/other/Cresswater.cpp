@@ -59,8 +59,8 @@ constexpr int32_t kFadeMs = 7000;
 constexpr int kCameraSolenoid = 27;
 constexpr int kHeldLamp = 23, kHeldUpdates = 120;
 constexpr int kMarkedSwitches[6] = {33, 34, 35, 49, 50, 51};
-constexpr int kJingles[] = {15,  19,  24,  25,  27,  39,  40,  41,  44,  64,  66,  72,  75,  81, 85,
-                            90,  104, 109, 116, 119, 164, 176, 180, 183, 185, 186, 197, 207, 209};
+constexpr int kJingles[] = {15, 19,  24,  25,  27,  39,  40,  41,  44,  64,  66,  72,  75,  81, 85,
+                            90, 104, 109, 116, 119, 164, 176, 180, 183, 185, 186, 197, 207, 209};
 
 // ---- Display patterns (row 0 unless named) ----
 using Row = std::array<uint16_t, 16>;
@@ -85,6 +85,7 @@ constexpr Row kGameOverB = {0x0000, 0x0000, 0x0000, 0x0000, 0x0873, 0x0876, 0x08
                             0x2201, 0x003F, 0x0536, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000};
 constexpr Row kGameOverC = {0x0000, 0x0877, 0x5036, 0x0877, 0x1873, 0x220F, 0x0000, 0x084F,
                             0x0000, 0x0039, 0x1873, 0x0079, 0x220F, 0x2209, 0x2201, 0x086D}; // skip 7
+constexpr Row kBlank = {};
 constexpr Row kInitials = {0x2209, 0x0536, 0x0536, 0x003F, 0x1873, 0x2201, 0x0877, 0x0038,
                            0x0000, 0x0873, 0x0876, 0x0877, 0x1136, 0x2201, 0x003F, 0x0536};
 
@@ -168,8 +169,9 @@ std::vector<SoundEventStep> BuildReplySteps() {
         const int anchor = std::max(int(known.size()) - 1, 0); // the spread starts here
         const float from = known.empty() ? k.first : known.back();
         for (int i = 0; i < k.steps; ++i) {
-            const float t = i < int(known.size()) ? known[size_t(i)]
-                            : from + (k.last - from) * float(i - anchor) / float(k.steps - 1 - anchor);
+            const float t = i < int(known.size())
+                                ? known[size_t(i)]
+                                : from + (k.last - from) * float(i - anchor) / float(k.steps - 1 - anchor);
             steps.push_back({k.key, k.key, t});
         }
     }
@@ -221,6 +223,24 @@ void CPBTableCresswater::FollowGameState() {
     FollowMachineGameOver();
 }
 
+int CPBTableCresswater::StateShow(int kind, RomStateShow* show) const {
+    using namespace cresswater;
+    switch (kind) {
+    case kRomStateTilt:
+        show->Row(0, kTilt.data(), 16);
+        return 1;
+    case kRomStateGameOver:
+        show->Row(0, kGameOverA.data(), 16);
+        return 1;
+    case kRomStateInitials:
+        // The machine asks for the initials, then clears the request to take them.
+        show->Row(0, kInitials.data(), 16).Wait(10).Row(0, kBlank.data(), 16);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 void CPBTableCresswater::CheckForGoals(int argument) {
     using namespace cresswater;
     if (argument >= 0) {
@@ -228,7 +248,8 @@ void CPBTableCresswater::CheckForGoals(int argument) {
         const int* mark = std::find(std::begin(kMarkedSwitches), std::end(kMarkedSwitches), argument);
         if (mark == std::end(kMarkedSwitches)) return;
         mMarks[mark - std::begin(kMarkedSwitches)] = 1;
-        mAllMarked = std::all_of(std::begin(mMarks), std::end(mMarks), [](int32_t m) { return m == 1; }) ? 1 : 0;
+        mAllMarked =
+            std::all_of(std::begin(mMarks), std::end(mMarks), [](int32_t m) { return m == 1; }) ? 1 : 0;
         return;
     }
     if (MatchAlphaDisplayExcept(kGoal0.data(), 14)) Goal(0);
@@ -267,7 +288,8 @@ int CPBTableCresswater::FilterSoundCommand(int command) {
         }
         return 0;
     }
-    if (c == 4 || c == 5 || c == 6 || c == 7 || c == 42 || c == 43 || c == 60) mBackgroundMusic = c == 43 ? 42 : c;
+    if (c == 4 || c == 5 || c == 6 || c == 7 || c == 42 || c == 43 || c == 60)
+        mBackgroundMusic = c == 43 ? 42 : c;
     if (std::find(std::begin(kJingles), std::end(kJingles), c) != std::end(kJingles)) {
         if (MusicPlays(43)) return 0;
         if (c == 25) mBackgroundMusic = 4;

@@ -28,6 +28,8 @@ public:
     int OnInit() override;
     int Shutdown() override;
     void FollowGameState() override;
+    // The tilt and game-over words on row 0; the initials request, whose end asks for them.
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int OnBallDrained(CPBBallBase* ball) override;
@@ -61,8 +63,8 @@ struct CresswaterRampState {
     CVector3 baseRotation;
     CActor* actor;
     int32_t motorOn;
-    float upLimit;   // switch 52 closed above it
-    float downLimit; // switch 53 closed below it
+    float upLimit;     // switch 52 closed above it
+    float downLimit;   // switch 53 closed below it
     CPBBall* captured; // placed at the drop point at the next update
     int32_t riseLatch;
     int32_t fallLatch;

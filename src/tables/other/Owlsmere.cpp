@@ -120,13 +120,12 @@ bool Holds(const Screen& s) {
 
 // The mode music's stack: 1 to 10 and 14 are background music, the even commands 48 to 62 start a
 // mode, the odd ones 49 to 63 end it; 32 to 39 and 255 are silenced, 65 is never played.
-constexpr ModeMusicRules kMusic = {
-    .silenced = [](int c) { return (c >= 32 && c <= 39) || c == 255; },
-    .background = [](int c) { return (c >= 1 && c <= 10) || c == 14; },
-    .modeStart = [](int c) { return c >= 48 && c <= 62 && c % 2 == 0; },
-    .modeEnd = [](int c) { return c >= 49 && c <= 63 && c % 2 == 1; },
-    .popsAny = 0,
-    .neverPlayed = 65};
+constexpr ModeMusicRules kMusic = {.silenced = [](int c) { return (c >= 32 && c <= 39) || c == 255; },
+                                   .background = [](int c) { return (c >= 1 && c <= 10) || c == 14; },
+                                   .modeStart = [](int c) { return c >= 48 && c <= 62 && c % 2 == 0; },
+                                   .modeEnd = [](int c) { return c >= 49 && c <= 63 && c % 2 == 1; },
+                                   .popsAny = 0,
+                                   .neverPlayed = 65};
 
 // The current player's pad (an idle record when none is bound).
 const ControllerState& Pad() {
@@ -247,6 +246,10 @@ void CPBTableOwlsmere::CheckScreen() {
     }
     gOwlsmere.lastScreenId = id;
     FollowMachineGameOver();
+}
+
+int CPBTableOwlsmere::StateShow(int kind, RomStateShow* show) const {
+    return DataEastScreenStateShow(kind, kOwlsmereScreenBytes, show);
 }
 
 int CPBTableOwlsmere::OnSoundCommand(int command) {

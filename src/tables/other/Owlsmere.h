@@ -42,6 +42,9 @@ public:
 
     // The goal checker of a screen change (the display board's bytes D0 to D7).
     void CheckScreen();
+    // The screens of the tilt, the initials entry and the game over (which then gives way to the
+    // attract mode's).
+    int StateShow(int kind, RomStateShow* show) const override;
     // The cabinet's launch input: a new press swings the lever out, or back. 1 (0 without a lever).
     int FollowLaunchInput();
     // The display screen's three bytes: the shade overlay starts or ends.

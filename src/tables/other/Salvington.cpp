@@ -73,28 +73,33 @@ constexpr int32_t kZoneQuietMs = 100;
 // The mode music: background 1, 2, 4 to 10, 12, 13, 14, 16, 17; modes start on 18, 20, 22, 26,
 // 28, 30 and the even 48 to 62, and end on the next odd command (24 ends whatever is on top);
 // 32 to 47 and 255 are silenced.
-constexpr ModeMusicRules kMusic = {
-    .silenced = [](int c) { return (c >= 32 && c <= 47) || c == 255; },
-    .background = [](int c) {
-        return c == 1 || c == 2 || (c >= 4 && c <= 10) || c == 12 || c == 13 || c == 14 || c == 16 || c == 17;
-    },
-    .modeStart = [](int c) {
-        return c == 18 || c == 20 || c == 22 || c == 26 || c == 28 || c == 30 || (c >= 48 && c <= 62 && c % 2 == 0);
-    },
-    .modeEnd = [](int c) {
-        return c == 19 || c == 21 || c == 23 || c == 24 || c == 27 || c == 29 || c == 31 ||
-               (c >= 49 && c <= 63 && c % 2 == 1);
-    },
-    .popsAny = 24,
-    .neverPlayed = 0};
+constexpr ModeMusicRules kMusic = {.silenced = [](int c) { return (c >= 32 && c <= 47) || c == 255; },
+                                   .background =
+                                       [](int c) {
+                                           return c == 1 || c == 2 || (c >= 4 && c <= 10) || c == 12 ||
+                                                  c == 13 || c == 14 || c == 16 || c == 17;
+                                       },
+                                   .modeStart =
+                                       [](int c) {
+                                           return c == 18 || c == 20 || c == 22 || c == 26 || c == 28 ||
+                                                  c == 30 || (c >= 48 && c <= 62 && c % 2 == 0);
+                                       },
+                                   .modeEnd =
+                                       [](int c) {
+                                           return c == 19 || c == 21 || c == 23 || c == 24 || c == 27 ||
+                                                  c == 29 || c == 31 || (c >= 49 && c <= 63 && c % 2 == 1);
+                                       },
+                                   .popsAny = 24,
+                                   .neverPlayed = 0};
 
 // Goals of the display's bytes E0 E1 E2.
 struct GoalScreen {
     int goal;
     uint8_t bytes[3];
 };
-constexpr GoalScreen kGoals[] = {{0, {0x02, kShown, 0x28}}, {1, {0x07, kShown, 0xAA}}, {2, {0x03, kShown, 0x81}},
-                                 {3, {0x07, kShown, 0x13}}, {4, {0x02, kShown, 0x4B}}, {5, {0x07, kShown, 0xC8}},
+constexpr GoalScreen kGoals[] = {{0, {0x02, kShown, 0x28}}, {1, {0x07, kShown, 0xAA}},
+                                 {2, {0x03, kShown, 0x81}}, {3, {0x07, kShown, 0x13}},
+                                 {4, {0x02, kShown, 0x4B}}, {5, {0x07, kShown, 0xC8}},
                                  {8, {0x07, kShown, 0x61}}, {7, {0x02, kShown, 0x7E}}};
 constexpr int kJudgedGoal = 6;
 constexpr int kSoundGoal = 9, kSoundGoalCommand = 102;
@@ -159,7 +164,8 @@ int CPBTableSalvington::Update() {
     DataEast_StepOverlay(mOverlay, mOverlayOn, mOverlayCountdown);
     if (!running) return 0;
     mShake.Step(mShaking != 0, kShakeGain);
-    if (mShakerStopCountdown > 0 && --mShakerStopCountdown == 0 && RumbleOn()) mVibrationStarted = mShaking = 0;
+    if (mShakerStopCountdown > 0 && --mShakerStopCountdown == 0 && RumbleOn())
+        mVibrationStarted = mShaking = 0;
     if (OtherBoard_StepLevel(&mFlashLevel, IsSolenoidOn(kFlashSolenoid))) SetObjectsDarkness(mFlashLevel);
     for (int i = 0; i < kSlots && i < mBallCount && i < kPBTableBalls; ++i) {
         auto* ball = dynamic_cast<CPBBall*>(mBalls[i]);
@@ -185,6 +191,10 @@ void CPBTableSalvington::DetectScreen() {
     if ((id == 248 && pattern) || id == 249) EmuHW.MachineGameOver = 1;
     gSalvington.lastScreenId = id;
     FollowMachineGameOver();
+}
+
+int CPBTableSalvington::StateShow(int kind, RomStateShow* show) const {
+    return DataEastScreenStateShow(kind, kSalvingtonScreenBytes, show);
 }
 
 void CPBTableSalvington::CheckGoals() {
@@ -247,7 +257,8 @@ int CPBTableSalvington::FillTrough() {
 
 int CPBTableSalvington::LaunchBall(CPBBallBase* ball) {
     for (int i = 0; !ball && i < mBallCount && i < kPBTableBalls; ++i)
-        if (mBalls[i] && mBalls[i]->mState != kPBBallInPlay && mBalls[i]->mState != kPBBallCaptive) ball = mBalls[i];
+        if (mBalls[i] && mBalls[i]->mState != kPBBallInPlay && mBalls[i]->mState != kPBBallCaptive)
+            ball = mBalls[i];
     return ball ? CPBOtherBoardTable::LaunchBall(ball) : 1;
 }
 

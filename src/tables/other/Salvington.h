@@ -47,6 +47,9 @@ public:
     void CheckGoals();
     // The machine's states of a screen change (E1 0x9B).
     void DetectScreen();
+    // The screens of the tilt, the initials entry and the game over (which then gives way to the
+    // attract mode's).
+    int StateShow(int kind, RomStateShow* show) const override;
     // The rumble option turned off: the shaker stops at once.
     void StopShaker();
     // The ball lies in the zone by the crane.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -526,6 +527,185 @@ TEST_F(I8051Test, GetReg) {
     EXPECT_EQ(I8051_GetReg(17), 0x1233u);
     EXPECT_EQ(I8051_GetReg(255), 0x42u);
     EXPECT_EQ(I8051_GetReg(18), 0u);
+}
+
+// ---- Every opcode from random states ----
+
+// Each opcode runs from eight random states: random internal RAM, special function registers,
+// clocks of the previous instruction, transmitter and operand bytes, with external data and
+// code read as a hash of the address. Everything it leaves (registers, flags, RAM, clocks, the
+// interrupt it took) and every access it made (code fetches, external reads and writes, port
+// reads and writes, bytes sent) is folded into one checksum per row of 16 opcodes. The
+// checksums were recorded from the core as it stood before its rewrite.
+namespace digest {
+
+uint32_t gHash;
+uint32_t gSeed;
+
+void Fold(uint32_t v) {
+    gHash = (gHash ^ v) * 16777619u;
+}
+uint8_t Mix(uint32_t a) {
+    a = (a ^ gSeed) * 0x9E3779B1u;
+    return static_cast<uint8_t>(a >> 24 ^ a >> 11);
+}
+uint8_t Fetch(uint32_t a) {
+    Fold(0x100000 | a);
+    return a >= 0x0100 && a < 0x0110 ? gCode[a] : Mix(a);
+}
+uint8_t Read(uint32_t a) {
+    Fold(0x200000 | a);
+    return Mix(a + 0x5000);
+}
+void Write(uint32_t a, uint8_t v) {
+    Fold(0x300000 | a);
+    Fold(v);
+}
+uint8_t PortIn(int port) {
+    Fold(0x400000 | static_cast<uint32_t>(port));
+    return Mix(static_cast<uint32_t>(port) + 0x7000);
+}
+void PortOut(int port, uint8_t v) {
+    Fold(0x500000 | static_cast<uint32_t>(port) << 8 | v);
+}
+void Send(uint8_t v) {
+    Fold(0x600000 | v);
+}
+
+} // namespace digest
+
+TEST_F(I8051Test, EveryOpcodeFromRandomStatesMatchesItsDigest) {
+    const uint32_t kDigests[16] = {0x8DB2D7D7, 0x1F728FA2, 0x7BB1FF36, 0xF40ECF80, 0xE628F9BA, 0xE3B6A006,
+                                   0x2DD5662F, 0x8BA7C0D2, 0x37150599, 0xD3C13CAE, 0xDA31EA4B, 0x92EF1F99,
+                                   0x952802B3, 0x05C71596, 0x48430FF4, 0xC84DD8C0};
+    uint64_t rng = 0x8051;
+    auto next = [&rng]() {
+        rng += 0x9E3779B97F4A7C15ull;
+        uint64_t z = rng;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<uint32_t>((z ^ (z >> 31)) >> 16);
+    };
+    uint32_t got[16];
+    for (int row = 0; row < 16; ++row) {
+        digest::gHash = 2166136261u;
+        for (int col = 0; col < 16; ++col) {
+            const uint8_t op = static_cast<uint8_t>(row * 16 + col);
+            for (int run = 0; run < 8; ++run) {
+                SetUp();
+                I8051Memory.ReadOpcode = digest::Fetch;
+                I8051Memory.ReadArgument = digest::Fetch;
+                I8051Memory.ReadMemory = digest::Read;
+                I8051Memory.WriteMemory = digest::Write;
+                I8051Memory.ReadPort = digest::PortIn;
+                I8051Memory.WritePort = digest::PortOut;
+                I8051.SerialTransmit = digest::Send;
+                digest::gSeed = next();
+                for (uint8_t& b : I8051.Ram) b = static_cast<uint8_t>(next());
+                for (int i = 0; i < SFR_COUNT; ++i) Sfr(i) = static_cast<uint8_t>(next());
+                // The interrupt system enabled in half of the runs, the timers in a quarter.
+                if (run & 1) Sfr(SFR_IE) &= 0x7F;
+                if (run & 2) Sfr(SFR_TCON) &= static_cast<uint8_t>(~(I8051_TCON_TR0 | I8051_TCON_TR1));
+                const uint32_t r = next();
+                I8051.LastClocks = (r & 3) * 12;
+                I8051.ServiceVector = (r & 4) ? 0xFF : 11;
+                I8051.ServicePriority = (r >> 3) & 1;
+                I8051Tx = {static_cast<uint8_t>((r >> 4) & 1), static_cast<uint8_t>((r >> 5) & 1),
+                           static_cast<uint8_t>(r >> 8), static_cast<uint8_t>((r >> 16) & 15),
+                           static_cast<uint8_t>((r >> 20) % 12)};
+                I8051.PC = 0x0100;
+                gCode[0x0100] = op;
+                for (int i = 1; i < 16; ++i) gCode[0x0100 + i] = static_cast<uint8_t>(next());
+                const int clocks = I8051_Execute(1);
+                digest::Fold(static_cast<uint32_t>(clocks));
+                digest::Fold(I8051.PC);
+                digest::Fold(I8051.PPC);
+                for (int i = 0; i < SFR_COUNT; ++i) digest::Fold(Sfr(i));
+                for (uint8_t b : I8051.Ram) digest::Fold(b);
+                digest::Fold(I8051.ServiceVector);
+                digest::Fold(I8051.ServicePriority);
+                digest::Fold(I8051.LastClocks);
+                digest::Fold(I8051.HoldOff);
+                digest::Fold(I8051.ReadLatch);
+                digest::Fold(I8051Tx.Busy);
+                digest::Fold(I8051Tx.BitTimes);
+                digest::Fold(I8051Tx.Remainder);
+            }
+        }
+        got[row] = digest::gHash;
+    }
+    for (int row = 0; row < 16; ++row)
+        EXPECT_EQ(got[row], kDigests[row]) << "opcodes " << std::hex << row * 16 << "-" << row * 16 + 15;
+    if (!std::equal(got, got + 16, kDigests)) {
+        std::printf("digests:");
+        for (uint32_t d : got) std::printf(" 0x%08X,", d);
+        std::printf("\n");
+    }
+}
+
+// The page tables change nothing but the path of an access: every opcode from random states, at
+// the start of a mapped code page, across into the next mapped page and across into an unmapped
+// one, with the lower half of the external data mapped, ends in the same registers, RAM, clocks
+// and external data as through the callbacks alone.
+TEST_F(I8051Test, MappedPagesChangeNothingButThePathOfAnAccess) {
+    static uint8_t code[0x10000], xdata[0x10000], after[0x10000];
+    uint64_t rng = 0x51;
+    auto next = [&rng]() {
+        rng = rng * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(rng >> 33);
+    };
+    for (uint8_t& b : code) b = static_cast<uint8_t>(next());
+    for (uint8_t& b : xdata) b = static_cast<uint8_t>(next());
+    struct Outcome {
+        uint8_t sfr[SFR_COUNT];
+        uint8_t ram[256];
+        uint16_t pc;
+        int clocks;
+        bool operator==(const Outcome&) const = default;
+    };
+    int differences = 0;
+    for (int op = 0; op < 256; ++op) {
+        for (int run = 0; run < 6; ++run) {
+            uint8_t ram[256], sfr[SFR_COUNT];
+            for (uint8_t& b : ram) b = static_cast<uint8_t>(next());
+            for (uint8_t& b : sfr) b = static_cast<uint8_t>(next());
+            if (run & 1) sfr[SFR_IE] &= 0x7F;
+            const uint16_t at = run % 3 == 0 ? 0x0100 : run % 3 == 1 ? 0x01FE : 0x02FF;
+            Outcome outcome[2];
+            bool sameData = true;
+            for (int mapped = 0; mapped < 2; ++mapped) {
+                SetUp();
+                std::memcpy(gCode, code, sizeof code);
+                std::memcpy(gXdata, xdata, sizeof xdata);
+                gCode[at] = static_cast<uint8_t>(op);
+                EmuPages_Clear(&I8051CodePages);
+                EmuPages_Clear(&I8051DataPages);
+                if (mapped) {
+                    EmuPages_MapRead(&I8051CodePages, 0x0000, 0x0300, gCode);
+                    EmuPages_MapRam(&I8051DataPages, 0x0000, 0x8000, gXdata);
+                }
+                std::memcpy(I8051.Ram, ram, sizeof ram);
+                std::memcpy(I8051.Sfr, sfr, sizeof sfr);
+                I8051.LastClocks = 12;
+                I8051.PC = at;
+                outcome[mapped].clocks = I8051_Execute(1);
+                std::memcpy(outcome[mapped].sfr, I8051.Sfr, sizeof sfr);
+                std::memcpy(outcome[mapped].ram, I8051.Ram, sizeof ram);
+                outcome[mapped].pc = I8051.PC;
+                if (mapped) {
+                    sameData = std::memcmp(gXdata, after, sizeof after) == 0;
+                } else {
+                    std::memcpy(after, gXdata, sizeof after);
+                }
+            }
+            if (!(outcome[0] == outcome[1]) || !sameData) {
+                ADD_FAILURE() << "opcode " << std::hex << op << " at " << at;
+                if (++differences > 10) break;
+            }
+        }
+    }
+    EmuPages_Clear(&I8051CodePages);
+    EmuPages_Clear(&I8051DataPages);
 }
 
 // ---- State images ----

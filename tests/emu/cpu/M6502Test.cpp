@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -627,6 +628,580 @@ TEST_F(M6502Test, ShortStateImageIsRefused) {
     EXPECT_EQ(cursor, image);
     EXPECT_EQ(ctx.PC, 0x4444);
     EXPECT_EQ(ctx.A, 0x55);
+}
+
+// ---- Every opcode from random states ----
+//
+// Each opcode of both cores runs from sixteen random states (registers, flags with decimal mode
+// half of the time, the counter's entry value, pending NMI and IRQ, random memory) and its outcome
+// is folded into a checksum per row of sixteen opcodes: the registers, flags, lines and cycles
+// after it, and every callback in order with its address, value and the PC and CycleTotal that
+// the context showed at the time. The checksums were recorded from the core before it was
+// rewritten for speed: any change of a flag, a cycle count, a page-crossing charge or an access
+// shows here, with the row it is in.
+
+struct DigestAccess {
+    char kind; // r Read8, R Read16, w Write8
+    uint16_t address;
+    uint16_t value;
+    uint16_t pc;         // the context's PC during the callback
+    uint32_t cycleTotal; // and its CycleTotal
+};
+std::vector<DigestAccess> gDigestLog;
+const M6502Context* gDigestCpu = nullptr;
+
+uint8_t DigestRead8(uint16_t a) {
+    gDigestLog.push_back({'r', a, gMem[a], gDigestCpu->PC, gDigestCpu->CycleTotal});
+    return gMem[a];
+}
+uint16_t DigestRead16(uint16_t a) {
+    const uint16_t v = static_cast<uint16_t>(gMem[a] | (gMem[static_cast<uint16_t>(a + 1)] << 8));
+    gDigestLog.push_back({'R', a, v, gDigestCpu->PC, gDigestCpu->CycleTotal});
+    return v;
+}
+void DigestWrite8(uint16_t a, uint8_t v) {
+    gDigestLog.push_back({'w', a, v, gDigestCpu->PC, gDigestCpu->CycleTotal});
+    gMem[a] = v;
+}
+
+uint32_t DigestFold(uint32_t h, uint32_t v) {
+    for (int i = 0; i < 4; i++) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 16777619u;
+    return h;
+}
+
+struct DigestLcg {
+    uint32_t x;
+    uint32_t Next() {
+        x = x * 1664525u + 1013904223u;
+        return x >> 8;
+    }
+};
+
+TEST(M6502Digest, EveryOpcodeOfBothCoresFromRandomStatesMatchesItsDigest) {
+    // clang-format off
+    const uint32_t kDigests[2][16] = {
+        {0xF246865C, 0xAB195C29, 0x1FD29528, 0x54132586, 0xC80556D9, 0xB54CE1AB, 0x3D933C93, 0x4E493CAD,
+         0x1DF1F790, 0x9021A007, 0xB163A3AA, 0x53DFA921, 0x3B9278E8, 0x43C1CC1F, 0x5D2A0CFA, 0x090899D3},
+        {0x015F3036, 0xC4B7C149, 0x7B8281B7, 0x1AB17D80, 0xEDF58DD0, 0x99CA1FDA, 0x3669AC3A, 0x3C7344F0,
+         0x0CF0C9F2, 0x194AA9A4, 0x60718CFA, 0xEA208178, 0xFCD42501, 0x8A990D56, 0x4C093D05, 0x37BD08FE},
+    };
+    // clang-format on
+    constexpr uint32_t kSeeds = 16;
+    static uint8_t pristine[0x10000];
+    DigestLcg fill{12345};
+    for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
+    std::memcpy(gMem, pristine, sizeof(gMem));
+    uint32_t got[2][16];
+    for (int cmos = 0; cmos < 2; cmos++) {
+        for (int row = 0; row < 16; row++) {
+            uint32_t h = 2166136261u;
+            for (int lo = 0; lo < 16; lo++) {
+                const int op = row * 16 + lo;
+                for (uint32_t seed = 0; seed < kSeeds; seed++) {
+                    DigestLcg r{seed * 7919u + static_cast<uint32_t>(op) * 31u +
+                                static_cast<uint32_t>(cmos) * 65537u};
+                    M6502Context c{};
+                    c.Read8 = DigestRead8;
+                    c.Read16 = DigestRead16;
+                    c.Write8 = DigestWrite8;
+                    c.PC = static_cast<uint16_t>(r.Next());
+                    c.A = static_cast<uint8_t>(r.Next());
+                    c.X = static_cast<uint8_t>(r.Next());
+                    c.Y = static_cast<uint8_t>(r.Next());
+                    c.S = static_cast<uint8_t>(r.Next());
+                    c.P = static_cast<uint8_t>(r.Next());
+                    c.CycleTotal = r.Next();
+                    uint8_t cycles = static_cast<uint8_t>(r.Next());
+                    // No interrupt, NMI, IRQ, held IRQ; NMI with a held IRQ once.
+                    static constexpr uint8_t kLines[8] = {0, 1, 2, 3, 0, 1, 2, 4};
+                    const uint8_t lines = kLines[seed % 8];
+                    c.NmiLine = (lines == 1 || lines == 4) ? 1 : 0;
+                    c.IrqLine = lines >= 2 ? 1 : 0;
+                    c.Pending = static_cast<uint8_t>((lines != 0 ? M6502_PENDING_INT : 0) |
+                                                     (lines >= 3 ? M6502_PENDING_HELD : 0));
+                    // The opcode under test wherever the step may start: at PC and at the targets of
+                    // the NMI and IRQ vectors, which point at random places.
+                    std::vector<uint16_t> touched;
+                    auto poke = [&](uint16_t at, uint8_t v) {
+                        gMem[at] = v;
+                        touched.push_back(at);
+                    };
+                    const uint16_t nmiTarget = static_cast<uint16_t>(r.Next());
+                    const uint16_t irqTarget = static_cast<uint16_t>(r.Next());
+                    poke(M6502_VECTOR_NMI, static_cast<uint8_t>(nmiTarget));
+                    poke(M6502_VECTOR_NMI + 1, static_cast<uint8_t>(nmiTarget >> 8));
+                    poke(M6502_VECTOR_IRQ, static_cast<uint8_t>(irqTarget));
+                    poke(M6502_VECTOR_IRQ + 1, static_cast<uint8_t>(irqTarget >> 8));
+                    poke(nmiTarget, static_cast<uint8_t>(op));
+                    poke(irqTarget, static_cast<uint8_t>(op));
+                    poke(c.PC, static_cast<uint8_t>(op));
+                    gDigestCpu = &c;
+                    gDigestLog.clear();
+                    const int result = cmos ? M65C02_Execute(c, cycles) : M6502_Execute(c, cycles);
+                    for (uint32_t v :
+                         {uint32_t{c.PC}, uint32_t{c.A}, uint32_t{c.X}, uint32_t{c.Y}, uint32_t{c.S},
+                          uint32_t{c.P}, c.CycleTotal, uint32_t{c.Pending}, uint32_t{c.NmiLine},
+                          uint32_t{c.IrqLine}, uint32_t{cycles}, static_cast<uint32_t>(result)})
+                        h = DigestFold(h, v);
+                    for (const DigestAccess& a : gDigestLog) {
+                        h = DigestFold(DigestFold(DigestFold(h, static_cast<uint8_t>(a.kind)), a.address),
+                                       a.value);
+                        h = DigestFold(DigestFold(h, a.pc), a.cycleTotal);
+                        if (a.kind == 'w') touched.push_back(a.address);
+                    }
+                    for (uint16_t at : touched) gMem[at] = pristine[at];
+                }
+            }
+            got[cmos][row] = h;
+        }
+    }
+    gDigestCpu = nullptr;
+    std::string table;
+    char line[16];
+    for (int cmos = 0; cmos < 2; cmos++) {
+        table += "{";
+        for (int row = 0; row < 16; row++) {
+            std::snprintf(line, sizeof(line), "0x%08X, ", got[cmos][row]);
+            table += line;
+        }
+        table += "},\n";
+    }
+    for (int cmos = 0; cmos < 2; cmos++)
+        for (int row = 0; row < 16; row++)
+            EXPECT_EQ(got[cmos][row], kDigests[cmos][row])
+                << (cmos ? "65C02" : "6502") << ", opcodes 0x" << std::hex << row * 16 << "-0x"
+                << row * 16 + 15 << "; all rows now:\n"
+                << table;
+}
+
+// ---- The page table and the runs ----
+
+// A memory per machine for the tests that run two side by side, and a count of the callbacks.
+uint8_t* gSideMem = nullptr;
+int gSideCalls = 0;
+uint8_t SideRead8(uint16_t a) {
+    ++gSideCalls;
+    return gSideMem[a];
+}
+uint16_t SideRead16(uint16_t a) {
+    ++gSideCalls;
+    return static_cast<uint16_t>(gSideMem[a] | (gSideMem[static_cast<uint16_t>(a + 1)] << 8));
+}
+void SideWrite8(uint16_t a, uint8_t v) {
+    ++gSideCalls;
+    gSideMem[a] = v;
+}
+
+void SideContext(M6502Context& x) {
+    x = M6502Context{};
+    x.Read8 = SideRead8;
+    x.Read16 = SideRead16;
+    x.Write8 = SideWrite8;
+}
+
+// Two machines side by side on the same random memory, each its own copy, mapped but for the
+// callback pages 0x4000-0x47FF; both start at 0x8000.
+void StartSideBySide(uint8_t (&mem)[2][0x10000], M6502Context& first, M6502Context& second, uint32_t seed) {
+    DigestLcg r{seed};
+    for (int i = 0; i < 0x10000; i++) mem[0][i] = mem[1][i] = static_cast<uint8_t>(r.Next());
+    for (int i = 0; i < 2; i++) {
+        M6502Context& x = i == 0 ? first : second;
+        SideContext(x);
+        EmuPages_MapRam(&x.Pages, 0x0000, 0x4000, mem[i]);
+        EmuPages_MapRam(&x.Pages, 0x4800, 0xB800, mem[i] + 0x4800);
+        x.PC = 0x8000;
+        x.S = 0xFF;
+    }
+}
+
+bool SameRegisters(const M6502Context& a, const M6502Context& b) {
+    return a.PC == b.PC && a.A == b.A && a.X == b.X && a.Y == b.Y && a.S == b.S && a.P == b.P &&
+           a.CycleTotal == b.CycleTotal && a.Pending == b.Pending && a.NmiLine == b.NmiLine &&
+           a.IrqLine == b.IrqLine;
+}
+
+// The page table changes nothing but the path of an access: every opcode of both cores from random
+// states (registers, flags, pending NMI and IRQ, random memory) ends in the same registers, lines,
+// cycles and memory whether its bytes go through the callbacks or through the table, with a third
+// of the pages mapped as RAM, a third for reads only and a third left to the callbacks, so that
+// instructions, operands, pointers and the stack cross between them.
+TEST(M6502Pages, MappedPagesGiveTheSameResultsAsTheCallbacks) {
+    static uint8_t pristine[0x10000], mem[2][0x10000];
+    int compared = 0;
+    for (int cmos = 0; cmos < 2; cmos++) {
+        for (uint32_t seed = 0; seed < 4; seed++) {
+            DigestLcg fill{seed + 101};
+            for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
+            for (int op = 0; op < 256; op++) {
+                DigestLcg r{seed * 131u + static_cast<uint32_t>(op) * 7u + static_cast<uint32_t>(cmos) * 3u};
+                uint32_t v[8];
+                for (uint32_t& x : v) x = r.Next();
+                M6502Context runs[2];
+                uint8_t cyc[2];
+                for (int mapped = 0; mapped < 2; mapped++) {
+                    uint8_t* m = mem[mapped];
+                    std::memcpy(m, pristine, sizeof(pristine));
+                    // The opcode wherever the step may start: at PC and at the interrupt handlers.
+                    m[static_cast<uint16_t>(v[0])] = static_cast<uint8_t>(op);
+                    m[m[0xFFFA] | (m[0xFFFB] << 8)] = static_cast<uint8_t>(op);
+                    m[m[0xFFFE] | (m[0xFFFF] << 8)] = static_cast<uint8_t>(op);
+                    M6502Context& x = runs[mapped];
+                    SideContext(x);
+                    if (mapped) {
+                        for (uint32_t page = 0; page < 256; page++) {
+                            if (page % 3 == 1) EmuPages_MapRam(&x.Pages, page * 256, 256, m + page * 256);
+                            if (page % 3 == 2) EmuPages_MapRead(&x.Pages, page * 256, 256, m + page * 256);
+                        }
+                    }
+                    x.PC = static_cast<uint16_t>(v[0]);
+                    x.A = static_cast<uint8_t>(v[1]);
+                    x.X = static_cast<uint8_t>(v[2]);
+                    x.Y = static_cast<uint8_t>(v[3]);
+                    x.S = static_cast<uint8_t>(v[4]);
+                    x.P = static_cast<uint8_t>(v[5]);
+                    x.CycleTotal = v[6];
+                    x.NmiLine = seed == 1 ? 1 : 0;
+                    x.IrqLine = seed >= 2 ? 1 : 0;
+                    x.Pending = static_cast<uint8_t>((seed != 0 ? M6502_PENDING_INT : 0) |
+                                                     (seed == 3 ? M6502_PENDING_HELD : 0));
+                    gSideMem = m;
+                    // Two steps, the first with the counter's entry value an undefined NMOS opcode
+                    // reports.
+                    cyc[mapped] = static_cast<uint8_t>(v[7]);
+                    for (int step = 0; step < 2; step++) {
+                        if (cmos)
+                            M65C02_Execute(x, cyc[mapped]);
+                        else
+                            M6502_Execute(x, cyc[mapped]);
+                    }
+                }
+                const char* core = cmos ? "65C02 opcode 0x" : "6502 opcode 0x";
+                EXPECT_TRUE(SameRegisters(runs[0], runs[1])) << core << std::hex << op;
+                EXPECT_EQ(cyc[0], cyc[1]) << core << std::hex << op;
+                EXPECT_EQ(std::memcmp(mem[0], mem[1], sizeof(pristine)), 0) << core << std::hex << op;
+                ++compared;
+            }
+        }
+    }
+    gSideMem = nullptr;
+    EXPECT_EQ(compared, 2 * 4 * 256);
+}
+
+// A run is the steps one at a time without the calls: random code over memory mapped but for a
+// few callback pages runs as runs with random thresholds and as single steps side by side. Each
+// run must end at the first step that passes its threshold, calls back or runs CLI, PLP or RTI,
+// in the same state as the single steps, reporting their count and the last one's cycles; an NMI
+// or IRQ raised between runs is taken at the first step.
+TEST(M6502Pages, ARunEndsWhereTheSingleStepsSayItShould) {
+    static uint8_t mem[2][0x10000];
+    for (int cmos = 0; cmos < 2; cmos++) {
+        M6502Context run, single;
+        StartSideBySide(mem, run, single, static_cast<uint32_t>(cmos) + 7);
+        DigestLcg r{static_cast<uint32_t>(cmos) + 70};
+        int runs = 0, steps = 0;
+        while (runs < 3000) {
+            const uint32_t threshold = run.CycleTotal + r.Next() % 40;
+            uint8_t last = 0;
+            gSideMem = mem[0];
+            gSideCalls = 0;
+            const uint32_t n =
+                cmos ? M65C02_RunUntil(run, threshold, &last) : M6502_RunUntil(run, threshold, &last);
+            const bool called = gSideCalls != 0;
+            ASSERT_GE(n, 1u);
+            gSideMem = mem[1];
+            for (uint32_t k = 0; k < n; k++) {
+                // The opcode the step runs: at PC, or at the vector of an interrupt taken first.
+                const bool nmi = (single.Pending & M6502_PENDING_INT) && single.NmiLine;
+                const bool irq = (single.Pending & M6502_PENDING_INT) && single.IrqLine && !(single.P & 0x04);
+                const uint16_t vector = nmi ? M6502_VECTOR_NMI : M6502_VECTOR_IRQ;
+                const uint16_t at = nmi || irq
+                                        ? static_cast<uint16_t>(mem[1][vector] | (mem[1][vector + 1] << 8))
+                                        : single.PC;
+                const uint8_t op = mem[1][at];
+                gSideCalls = 0;
+                uint8_t cycles = 0;
+                if (cmos)
+                    M65C02_Execute(single, cycles);
+                else
+                    M6502_Execute(single, cycles);
+                const bool ends = single.CycleTotal > threshold || gSideCalls != 0 || op == 0x58 ||
+                                  op == 0x28 || op == 0x40;
+                ASSERT_EQ(ends, k + 1 == n) << "run " << runs << " step " << k << " of " << n;
+                if (k + 1 == n) {
+                    EXPECT_EQ(last, cycles) << "run " << runs;
+                }
+            }
+            ASSERT_TRUE(SameRegisters(run, single)) << "run " << runs;
+            ASSERT_EQ(called, gSideCalls != 0 && n >= 1) << "run " << runs;
+            ++runs;
+            steps += static_cast<int>(n);
+            // The board raises NMI and IRQ between runs now and then.
+            for (M6502Context* x : {&run, &single}) {
+                if (runs % 37 == 0) x->NmiLine = 1;
+                if (runs % 23 == 0) x->IrqLine = 1;
+                M6502_UpdatePending(*x);
+            }
+            // Random code wanders into a stream of BRKs now and then.
+            if (runs % 200 == 0) run.PC = single.PC = static_cast<uint16_t>(0x8000 + runs);
+            if (run.CycleTotal > 0x10000000) run.CycleTotal = single.CycleTotal = 0;
+        }
+        ASSERT_EQ(std::memcmp(mem[0], mem[1], sizeof(mem[0])), 0);
+        EXPECT_GT(steps, 2 * runs) << "the runs ran long enough to mean something";
+    }
+    gSideMem = nullptr;
+}
+
+// What the chip run in step with the CPU saw: every step's cycles in order, folded; every 50th
+// step it raises the CPU's NMI.
+uint32_t gEachFold = 0;
+int gEachCalls = 0;
+M6502Context* gEachCpu = nullptr;
+void AfterEachStep(uint8_t cycles) {
+    gEachFold = DigestFold(gEachFold, cycles);
+    if (++gEachCalls % 50 == 0) {
+        gEachCpu->NmiLine = 1;
+        M6502_UpdatePending(*gEachCpu);
+    }
+}
+
+// A run with a chip in step is the single steps with the chip after each: random code runs both
+// ways side by side, the chip raising NMIs between steps, and ends in the same state with the
+// chip having seen the same cycles.
+TEST(M6502Pages, ARunWithAChipInStepIsTheSingleStepsWithTheChipAfterEach) {
+    static uint8_t mem[2][0x10000];
+    M6502Context run, single;
+    StartSideBySide(mem, run, single, 99);
+    DigestLcg r{990};
+    uint32_t fold[2];
+    // The runs stop at the first run end past 20000 steps; the single steps take as many.
+    int steps = 20000;
+    for (int way = 0; way < 2; way++) {
+        M6502Context& x = way == 0 ? run : single;
+        gSideMem = mem[way];
+        gEachCpu = &x;
+        gEachFold = 0;
+        gEachCalls = 0;
+        while (gEachCalls < steps) {
+            if (way == 0) {
+                M65C02_RunEach(x, x.CycleTotal + r.Next() % 40, AfterEachStep);
+            } else {
+                uint8_t cycles = 0;
+                M65C02_Execute(x, cycles);
+                AfterEachStep(cycles);
+            }
+        }
+        fold[way] = gEachFold;
+        steps = gEachCalls;
+    }
+    EXPECT_TRUE(SameRegisters(run, single));
+    EXPECT_EQ(fold[0], fold[1]);
+    EXPECT_EQ(std::memcmp(mem[0], mem[1], sizeof(mem[0])), 0);
+    gSideMem = nullptr;
+    gEachCpu = nullptr;
+}
+
+// Reads of mapped ROM never reach the callbacks; writes to it reach them, or the discard page.
+TEST(M6502Pages, MappedRomAndDiscardedWrites) {
+    static uint8_t rom[0x100], flat[0x10000];
+    const uint8_t program[] = {
+        0xAD, 0x00, 0x20, // 4000 LDA $2000: a callback, the run ends
+        0xEA,             // 4003 NOP
+        0x8D, 0x10, 0x41, // 4004 STA $4110: dropped
+        0x8D, 0x10, 0x40, // 4007 STA $4010: to the callback, the run ends
+    };
+    std::memcpy(rom, program, sizeof(program));
+    flat[0x2000] = 0x5A;
+    M6502Context c;
+    SideContext(c);
+    EmuPages_MapRead(&c.Pages, 0x4000, 0x100, rom);
+    EmuPages_MapRead(&c.Pages, 0x4100, 0x100, rom);
+    EmuPages_DiscardWrites(&c.Pages, 0x4100, 0x100);
+    c.PC = 0x4000;
+    gSideMem = flat;
+    gSideCalls = 0;
+    EXPECT_EQ(M65C02_RunUntil(c, 100), 1u);
+    EXPECT_EQ(gSideCalls, 1);
+    EXPECT_EQ(c.A, 0x5A);
+    EXPECT_EQ(c.PC, 0x4003);
+    EXPECT_EQ(c.CycleTotal, 4u);
+    uint8_t last = 0;
+    EXPECT_EQ(M65C02_RunUntil(c, 100, &last), 3u);
+    EXPECT_EQ(gSideCalls, 2);
+    EXPECT_EQ(flat[0x4010], 0x5A);
+    EXPECT_EQ(flat[0x4110], 0);
+    EXPECT_EQ(rom[0x10], 0);
+    EXPECT_EQ(c.PC, 0x400A);
+    EXPECT_EQ(c.CycleTotal, 4u + 2u + 4u + 4u);
+    EXPECT_EQ(last, 4);
+    gSideMem = nullptr;
+}
+
+// Two CPUs of one board with a memory each; in pages 0x40-0x4F a callback acts on the other CPU.
+struct PairBoard {
+    uint8_t mem[2][0x10000];
+    M6502Context cpu[2];
+};
+PairBoard* gPair = nullptr;
+
+void MapPairMemory(int i) {
+    M6502Context& x = gPair->cpu[i];
+    EmuPages_Clear(&x.Pages);
+    EmuPages_MapRam(&x.Pages, 0x0000, 0x4000, gPair->mem[i]);
+    EmuPages_MapRam(&x.Pages, 0x5000, 0xB000, gPair->mem[i] + 0x5000);
+}
+
+void RaiseLine(M6502Context& x, bool nmi) {
+    (nmi ? x.NmiLine : x.IrqLine) = 1;
+    M6502_UpdatePending(x);
+}
+
+template <int I> uint8_t PairRead8(uint16_t a) {
+    M6502Context& other = gPair->cpu[1 - I];
+    if (I == 1 && (a & 3) == 2) {
+        gPair->cpu[1].IrqLine = 0; // the second CPU takes its request
+        M6502_UpdatePending(gPair->cpu[1]);
+    }
+    if (I == 0 && (a & 3) == 3) RaiseLine(other, true);
+    return gPair->mem[I][a];
+}
+template <int I> uint16_t PairRead16(uint16_t a) {
+    const uint8_t lo = PairRead8<I>(a);
+    return static_cast<uint16_t>(lo | (PairRead8<I>(static_cast<uint16_t>(a + 1)) << 8));
+}
+template <int I> void PairWrite8(uint16_t a, uint8_t v) {
+    gPair->mem[I][a] = v;
+    M6502Context& other = gPair->cpu[1 - I];
+    if ((a & 3) == 0) RaiseLine(other, I == 1);
+    if (I == 0 && (a & 3) == 1) {
+        // The first CPU resets the second: a fresh context, its memory mapped again.
+        other = M6502Context{};
+        other.Read8 = PairRead8<1>;
+        other.Read16 = PairRead16<1>;
+        other.Write8 = PairWrite8<1>;
+        MapPairMemory(1);
+        other.PC = static_cast<uint16_t>(gPair->mem[1][0xFFFC] | (gPair->mem[1][0xFFFD] << 8));
+        other.S = 0xFF;
+        other.P = 0x36;
+    }
+}
+
+// The first CPU counts, and now and then raises the second's IRQ or NMI or resets it; the second
+// copies memory, takes its IRQ back in its handler and raises the first's NMI in its NMI handler.
+// The rest of both memories is random.
+const uint8_t kPairFirst[] = {
+    0x58,             // 8000 CLI
+    0xE6, 0x10,       // 8001 loop: INC $10
+    0xA5, 0x10,       // 8003 LDA $10
+    0x29, 0x0F,       // 8005 AND #$0F
+    0xD0, 0x03,       // 8007 BNE +3
+    0x8D, 0x00, 0x40, // 8009 STA $4000      the second's IRQ
+    0xA5, 0x10,       // 800C LDA $10
+    0x29, 0x3F,       // 800E AND #$3F
+    0xC9, 0x21,       // 8010 CMP #$21
+    0xD0, 0x03,       // 8012 BNE +3
+    0x8D, 0x01, 0x40, // 8014 STA $4001      the second reset
+    0xA5, 0x10,       // 8017 LDA $10
+    0x29, 0x07,       // 8019 AND #$07
+    0xD0, 0x03,       // 801B BNE +3
+    0xAD, 0x03, 0x40, // 801D LDA $4003      the second's NMI
+    0xA2, 0x08,       // 8020 LDX #8
+    0xCA,             // 8022 wait: DEX
+    0xD0, 0xFD,       // 8023 BNE wait
+    0x4C, 0x01, 0x80, // 8025 JMP loop
+    0xE6, 0x11,       // 8028 nmi, irq: INC $11
+    0x40,             // 802A RTI
+};
+const uint8_t kPairSecond[] = {
+    0x58,             // 9000 CLI
+    0xE6, 0x20,       // 9001 loop: INC $20
+    0xA6, 0x20,       // 9003 LDX $20
+    0xBD, 0x00, 0x50, // 9005 LDA $5000,X
+    0x9D, 0x00, 0x60, // 9008 STA $6000,X
+    0x4C, 0x01, 0x90, // 900B JMP loop
+    0xAD, 0x02, 0x40, // 900E irq: LDA $4002  its request taken
+    0xE6, 0x21,       // 9011 INC $21
+    0x40,             // 9013 RTI
+    0x8D, 0x00, 0x40, // 9014 nmi: STA $4000  the first's NMI
+    0x40,             // 9017 RTI
+};
+
+void StartPair(PairBoard& board) {
+    gPair = &board;
+    DigestLcg r{31};
+    for (auto& m : board.mem)
+        for (uint8_t& b : m) b = static_cast<uint8_t>(r.Next());
+    std::memcpy(board.mem[0] + 0x8000, kPairFirst, sizeof(kPairFirst));
+    std::memcpy(board.mem[1] + 0x9000, kPairSecond, sizeof(kPairSecond));
+    const uint16_t vectors[2][3] = {{0x8028, 0x8000, 0x8028}, {0x9014, 0x9000, 0x900E}};
+    for (int i = 0; i < 2; i++) {
+        for (int v = 0; v < 3; v++) {
+            board.mem[i][0xFFFA + 2 * v] = static_cast<uint8_t>(vectors[i][v]);
+            board.mem[i][0xFFFB + 2 * v] = static_cast<uint8_t>(vectors[i][v] >> 8);
+        }
+    }
+    board.cpu[0] = M6502Context{};
+    board.cpu[0].Read8 = PairRead8<0>;
+    board.cpu[0].Read16 = PairRead16<0>;
+    board.cpu[0].Write8 = PairWrite8<0>;
+    board.cpu[1] = M6502Context{};
+    board.cpu[1].Read8 = PairRead8<1>;
+    board.cpu[1].Read16 = PairRead16<1>;
+    board.cpu[1].Write8 = PairWrite8<1>;
+    for (int i = 0; i < 2; i++) {
+        MapPairMemory(i);
+        board.cpu[i].PC = vectors[i][1];
+        board.cpu[i].S = 0xFF;
+        board.cpu[i].P = 0x36;
+    }
+}
+
+// A pair run is the two CPUs' single steps in turn: two programs whose callbacks raise and lower
+// each other's lines and reset the second, run as pair runs up to a threshold of the first's
+// cycles and as single steps in turn side by side, the second running every step of the first or
+// every third, end in the same state, steps and cycles.
+TEST(M6502Pages, APairRunIsTheSingleStepsInTurn) {
+    static PairBoard pair, single;
+    for (int32_t ratio : {0, 2}) {
+        StartPair(pair);
+        StartPair(single);
+        uint32_t pairSkip = 0, singleSkip = 0;
+        uint32_t pairSteps = 0, singleSteps = 0;
+        for (int round = 0; round < 400; round++) {
+            const uint32_t threshold = 20 + static_cast<uint32_t>(round % 7) * 30;
+            gPair = &pair;
+            uint8_t last = 0;
+            pairSteps += M65C02_RunPair(pair.cpu[0], pair.cpu[1], threshold, ratio, pairSkip, &last);
+            gPair = &single;
+            uint8_t cycles = 0;
+            do {
+                cycles = 0;
+                M65C02_Execute(single.cpu[0], cycles);
+                ++singleSteps;
+                if (ratio <= 0 || singleSkip >= static_cast<uint32_t>(ratio)) {
+                    singleSkip = 0;
+                    uint8_t other = 0;
+                    M65C02_Execute(single.cpu[1], other);
+                    ++singleSteps;
+                } else {
+                    ++singleSkip;
+                }
+            } while (single.cpu[0].CycleTotal <= threshold);
+            ASSERT_TRUE(SameRegisters(pair.cpu[0], single.cpu[0])) << "ratio " << ratio << " round " << round;
+            ASSERT_TRUE(SameRegisters(pair.cpu[1], single.cpu[1])) << "ratio " << ratio << " round " << round;
+            ASSERT_EQ(pairSkip, singleSkip);
+            ASSERT_EQ(pairSteps, singleSteps);
+            ASSERT_EQ(last, cycles);
+            // The board's tick takes the first CPU's cycles.
+            pair.cpu[0].CycleTotal = single.cpu[0].CycleTotal = 0;
+        }
+        EXPECT_EQ(std::memcmp(&pair.mem, &single.mem, sizeof(pair.mem)), 0);
+        // The second was reset, took IRQs and NMIs, and raised the first's.
+        EXPECT_GE(pair.mem[0][0x10], 1);
+        EXPECT_GT(pair.mem[0][0x11], 2);
+        EXPECT_GT(pair.mem[1][0x21], 2);
+        EXPECT_GT(pairSteps, 400u * 10);
+    }
+    gPair = nullptr;
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "emu/chips/M6821.h"
 #include "emu/cpu/M6800.h"
+#include "support/CpuDigest.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace m6800_test {
@@ -736,6 +739,222 @@ TEST_F(M6800Core, ProgramServesPiaInterrupt) {
     EXPECT_EQ(c.PC, kOrg + 6);
     EXPECT_FALSE(c.CCR & I);
     M6821_ClearHandlers();
+}
+
+// ---- Every opcode over random states ----
+
+// Runs every opcode from several random machine states (registers, flags, the interrupt lines,
+// a wait in progress, random memory and vectors, the registers and memory bytes often at the
+// values where flags change): one M6800_Execute with the state's entry value,
+// then a short M6800_RunUntil over whatever the memory holds next. What each did is folded into
+// one digest per row of 16 opcodes: the cycle byte, the registers, the wait and interrupt fields,
+// CycleCount, the run's answer and every memory access in order. The digests were taken from the
+// core as its rules above were first checked, so any change of a flag, a cycle count, a register,
+// an interrupt entry or an access of any instruction shows here, with the row it is in.
+constexpr auto Fold = CpuDigest_Fold;
+
+uint32_t FoldContext(uint32_t h, const M6800Context& x) {
+    for (uint32_t v :
+         {uint32_t{x.X}, uint32_t{x.SP}, uint32_t{x.PC}, uint32_t{x.A}, uint32_t{x.B}, uint32_t{x.CCR},
+          uint32_t{x.Waiting}, x.CycleCount, uint32_t{x.IntFlags}, uint32_t{x.NmiLine}, uint32_t{x.IrqLine}})
+        h = Fold(h, v);
+    return h;
+}
+
+uint32_t FoldLog(uint32_t h) {
+    for (const Access& a : gLog) h = Fold(Fold(Fold(h, static_cast<uint8_t>(a.kind)), a.address), a.value);
+    return h;
+}
+
+struct Lcg : CpuDigestRandom {
+    // Half the time one of the values at which flags change, else any byte.
+    uint8_t Edgy() {
+        static const uint8_t kEdges[] = {0x00, 0x01, 0x09, 0x0F, 0x10, 0x7E,
+                                         0x7F, 0x80, 0x81, 0x99, 0xFE, 0xFF};
+        const uint32_t v = Next();
+        return (v & 0x100) ? kEdges[(v >> 9) % sizeof(kEdges)] : static_cast<uint8_t>(v);
+    }
+    uint16_t EdgyWord() {
+        const uint8_t high = Edgy();
+        return static_cast<uint16_t>((high << 8) | Edgy());
+    }
+};
+
+// The interrupt and wait state of a random machine state, by its seed.
+void SetInterruptState(M6800Context& x, uint32_t seed) {
+    switch (seed % 8) {
+    case 1: // an edge IRQ
+        x.IrqLine = 1;
+        x.IntFlags = INT_PENDING;
+        break;
+    case 2: // a level IRQ
+        x.IrqLine = 1;
+        x.IntFlags = INT_PENDING | IRQ_HELD;
+        break;
+    case 3:
+        x.NmiLine = 1;
+        x.IntFlags = INT_PENDING;
+        break;
+    case 4:
+        x.NmiLine = 1;
+        x.IrqLine = 1;
+        x.IntFlags = INT_PENDING;
+        break;
+    case 5: // pending with neither line
+        x.IntFlags = INT_PENDING;
+        break;
+    case 6: // waiting in WAI when an IRQ comes
+        x.Waiting = 1;
+        x.IrqLine = 1;
+        x.IntFlags = INT_PENDING;
+        break;
+    case 7:
+        x.Waiting = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+TEST_F(M6800Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
+    // clang-format off
+    const uint32_t kDigests[16] = {
+        0xB3C21E45, 0x9931EDEE, 0x6DAC46C0, 0xFC042DF0, 0xFD391090, 0x0C555DA7, 0x5D95A08E, 0x59F52660,
+        0x31BA3926, 0xA7878B9A, 0x3980371C, 0x7F37CD78, 0x0001A2A3, 0xF458AB1F, 0xD9BD549E, 0x80A80233,
+    };
+    // clang-format on
+    constexpr uint32_t kSeeds = 16;
+    static uint8_t pristine[kSeeds][0x10000];
+    for (uint32_t seed = 0; seed < kSeeds; seed++) {
+        Lcg r{seed + 1};
+        for (uint8_t& b : pristine[seed]) b = r.Edgy();
+    }
+    uint32_t got[16];
+    for (int row = 0; row < 16; row++) {
+        uint32_t h = 2166136261u;
+        for (int lo = 0; lo < 16; lo++) {
+            const int op = row * 16 + lo;
+            for (uint32_t seed = 0; seed < kSeeds; seed++) {
+                std::memcpy(gMem, pristine[seed], sizeof(gMem));
+                Lcg r{seed * 7919u + static_cast<uint32_t>(op) * 31u};
+                c = M6800Context{};
+                c.Read8 = Rd8;
+                c.Read16 = Rd16;
+                c.Write8 = Wr8;
+                c.Write16 = Wr16;
+                c.PC = static_cast<uint16_t>(r.Next());
+                gMem[c.PC] = static_cast<uint8_t>(op);
+                c.X = r.EdgyWord();
+                c.SP = static_cast<uint16_t>(r.Next());
+                c.A = r.Edgy();
+                c.B = r.Edgy();
+                c.CCR = static_cast<uint8_t>(r.Next());
+                c.CycleCount = seed * 1000;
+                SetInterruptState(c, seed);
+                gLog.clear();
+                uint8_t cycles = (seed & 8) ? 1 : 7;
+                M6800_Execute(&c, &cycles);
+                h = FoldLog(FoldContext(Fold(h, cycles), c));
+                gLog.clear();
+                const int reached = M6800_RunUntil(&c, c.CycleCount + 12, 3);
+                h = FoldLog(FoldContext(Fold(h, static_cast<uint32_t>(reached)), c));
+            }
+        }
+        got[row] = h;
+    }
+    std::string table;
+    char line[16];
+    for (int row = 0; row < 16; row++) {
+        std::snprintf(line, sizeof(line), "0x%08X, ", got[row]);
+        table += line;
+    }
+    for (int row = 0; row < 16; row++)
+        EXPECT_EQ(got[row], kDigests[row])
+            << "opcodes 0x" << std::hex << row * 16 << "-0x" << row * 16 + 15 << "; all rows now:\n"
+            << table;
+}
+
+// The page table changes nothing but the path of an access: every opcode from random states
+// (registers, flags, the interrupt lines, a wait, random memory) ends in the same registers,
+// cycles and memory whether its bytes go through the callbacks or through mapped pages, for one
+// M6800_Execute and a run of 40 calls after it: with two of every three pages mapped, so that
+// instructions, operands and the stack cross between the two, or with every page mapped.
+TEST_F(M6800Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
+    constexpr uint32_t kSeeds = 8;
+    static uint8_t pristine[0x10000], after[0x10000];
+    int compared = 0;
+    for (uint32_t seed = 0; seed < kSeeds; seed++) {
+        Lcg fill{seed + 101};
+        for (uint8_t& b : pristine) b = fill.Edgy();
+        for (int op = 0; op < 256; op++) {
+            Lcg r{seed * 131u + static_cast<uint32_t>(op) * 7u};
+            const uint16_t pc = static_cast<uint16_t>(r.Next());
+            uint16_t regs[5];
+            for (uint16_t& v : regs) v = static_cast<uint16_t>(r.Next());
+            M6800Context runs[2];
+            uint8_t cycles[2], last[2];
+            int reached[2];
+            for (int mapped = 0; mapped < 2; mapped++) {
+                std::memcpy(gMem, pristine, sizeof(gMem));
+                gMem[pc] = static_cast<uint8_t>(op);
+                M6800Context& x = runs[mapped];
+                x = M6800Context{};
+                x.Read8 = Rd8;
+                x.Read16 = Rd16;
+                x.Write8 = Wr8;
+                x.Write16 = Wr16;
+                if (mapped)
+                    for (uint32_t p = 0; p < 256; p++)
+                        if ((seed & 1) || p % 3 != 0) EmuPages_MapRam(&x.Pages, p * 256, 256, gMem + p * 256);
+                x.PC = pc;
+                x.X = regs[0];
+                x.SP = regs[1];
+                x.A = static_cast<uint8_t>(regs[2]);
+                x.B = static_cast<uint8_t>(regs[3]);
+                x.CCR = static_cast<uint8_t>(regs[4]);
+                x.CycleCount = 7;
+                SetInterruptState(x, seed / 2 + (seed & 1) * 4);
+                cycles[mapped] = (seed & 2) ? 1 : 7;
+                M6800_Execute(&x, &cycles[mapped]);
+                last[mapped] = 0;
+                reached[mapped] = M6800_RunUntil(&x, x.CycleCount + 200, 40, &last[mapped]);
+                if (!mapped) std::memcpy(after, gMem, sizeof(after));
+            }
+            const M6800Context &a = runs[0], &b = runs[1];
+            EXPECT_EQ(std::vector<int>({a.X, a.SP, a.PC, a.A, a.B, a.CCR, a.Waiting, a.IntFlags, a.NmiLine,
+                                        a.IrqLine, cycles[0], last[0], reached[0]}),
+                      std::vector<int>({b.X, b.SP, b.PC, b.A, b.B, b.CCR, b.Waiting, b.IntFlags, b.NmiLine,
+                                        b.IrqLine, cycles[1], last[1], reached[1]}))
+                << "seed " << seed << ", opcode 0x" << std::hex << op;
+            EXPECT_EQ(a.CycleCount, b.CycleCount) << "seed " << seed << ", opcode 0x" << std::hex << op;
+            EXPECT_EQ(std::memcmp(after, gMem, sizeof(after)), 0)
+                << "seed " << seed << ", opcode 0x" << std::hex << op;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 8 * 256);
+}
+
+// Reads of mapped ROM never reach the callbacks; writes to it reach them, or the discard page.
+TEST_F(M6800Core, MappedRomAndDiscardedWrites) {
+    static uint8_t rom[0x100];
+    const uint8_t program[] = {0xB6, 0x20, 0x00,  // LDAA $2000
+                               0xB7, 0x40, 0x10,  // STAA $4010
+                               0xB7, 0x41, 0x10}; // STAA $4110
+    std::memcpy(rom, program, sizeof(program));
+    EmuPages_MapRead(&c.Pages, 0x4000, 0x100, rom);
+    EmuPages_MapRead(&c.Pages, 0x4100, 0x100, rom);
+    EmuPages_DiscardWrites(&c.Pages, 0x4100, 0x100);
+    gMem[0x2000] = 0x5A;
+    c.PC = 0x4000;
+    uint8_t last = 0;
+    EXPECT_EQ(M6800_RunUntil(&c, 12, 10, &last), 1);
+    EXPECT_EQ(c.A, 0x5A);
+    EXPECT_EQ(c.PC, 0x4009);
+    EXPECT_EQ(gLog, (std::vector<Access>{{'r', 0x2000, 0x5A}, {'w', 0x4010, 0x5A}}));
+    EXPECT_EQ(rom[0x10], 0);
+    EXPECT_EQ(c.CycleCount, 14u); // 4 + 5 + 5
+    EXPECT_EQ(last, 5);
 }
 
 } // namespace m6800_test

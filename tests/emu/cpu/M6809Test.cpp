@@ -1,4 +1,5 @@
 #include "emu/cpu/M6809.h"
+#include "support/CpuDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -905,18 +906,8 @@ TEST_F(M6809Core, ProgramWithPeriodicInterrupts) {
 // order. The digests were taken from the core as its rules above were first checked, so any
 // change of a flag, a cycle count, a register or an access of any instruction shows here, with
 // the row it is in.
-uint32_t Fold(uint32_t h, uint32_t v) {
-    for (int i = 0; i < 4; i++) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 16777619u;
-    return h;
-}
-
-struct Lcg {
-    uint32_t x;
-    uint32_t Next() {
-        x = x * 1664525u + 1013904223u;
-        return x >> 8;
-    }
-};
+constexpr auto Fold = CpuDigest_Fold;
+using Lcg = CpuDigestRandom;
 
 TEST_F(M6809Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
     // clang-format off

@@ -1,11 +1,14 @@
 #include "support/tables/GamePrograms.h"
 
+#include "boards/DataEast.h"
+#include "boards/DataEastDmd.h"
 #include "boards/Mpu35Board.h"
 #include "boards/RavelmarkBoard.h"
 #include "boards/Sys11Board.h"
 #include "boards/Sys7Board.h"
 #include "boards/Sys9Board.h"
 #include "boards/Wpc.h"
+#include "emu/core/EmuHW.h"
 #include "fixtures/roms/WpcGameRom.h"
 #include "support/TestRomBuilder.h"
 
@@ -23,7 +26,7 @@ bool Slice(const std::vector<uint8_t>& image, uint32_t from, uint32_t size, std:
 }
 
 // The WPC game ROM in the size of the table's ROM set (it takes no data file).
-bool WpcRom(const std::vector<uint8_t>&, const PBRomTarget& target, uint32_t size, std::string* bytes) {
+bool WpcRom(int, const std::vector<uint8_t>&, const PBRomTarget& target, uint32_t size, std::string* bytes) {
     if (target.data != &Wpc_CpuRom.Data) return false;
     const std::vector<uint8_t> rom = wpc_game_rom::Build(size);
     bytes->assign(rom.begin(), rom.end());
@@ -31,7 +34,7 @@ bool WpcRom(const std::vector<uint8_t>&, const PBRomTarget& target, uint32_t siz
 }
 
 // System 11: 16 KiB from 0x4000 and 32 KiB from 0x8000.
-bool Sys11Rom(const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+bool Sys11Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
               std::string* bytes) {
     if (target.data == &Sys11_RomPieces[0].Data) return Slice(image, 0x4000, size, bytes);
     if (target.data == &Sys11_RomPieces[1].Data) return Slice(image, 0x8000, size, bytes);
@@ -40,7 +43,8 @@ bool Sys11Rom(const std::vector<uint8_t>& image, const PBRomTarget& target, uint
 
 // System 7: piece 3 (the data block) from 0xD800, piece 0 from 0xE000, piece 2 from 0xE800 and
 // the 4 KiB piece 1 from 0xF000.
-bool Sys7Rom(const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size, std::string* bytes) {
+bool Sys7Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+             std::string* bytes) {
     static constexpr uint32_t kFrom[4] = {0xE000, 0xF000, 0xE800, 0xD800};
     for (int i = 0; i < 4; ++i)
         if (target.data == &Sys7_RomPieces[i].Data) return Slice(image, kFrom[i], size, bytes);
@@ -49,8 +53,10 @@ bool Sys7Rom(const std::vector<uint8_t>& image, const PBRomTarget& target, uint3
 
 // System 9: the later sets' 16 KiB piece from 0xC000; the first ones' 4 KiB piece from 0xD000 and
 // 8 KiB piece from 0xE000.
-bool Sys9Rom(const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size, std::string* bytes) {
-    if (target.data == &Sys9_RomPieces[0].Data) return Slice(image, size == 0x4000 ? 0xC000 : 0xD000, size, bytes);
+bool Sys9Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+             std::string* bytes) {
+    if (target.data == &Sys9_RomPieces[0].Data)
+        return Slice(image, size == 0x4000 ? 0xC000 : 0xD000, size, bytes);
     if (target.data == &Sys9_RomPieces[1].Data) return Slice(image, 0xE000, size, bytes);
     return false;
 }
@@ -58,7 +64,8 @@ bool Sys9Rom(const std::vector<uint8_t>& image, const PBRomTarget& target, uint3
 // The boards that map $1000-$17FF (the data block) and $5000-$5FFF (the program): a 2 KiB piece
 // of each, or the 4 KiB pieces that the MPU-35 maps in halves (the low half at $1000 or $1800,
 // the high one at $5000 or $5800).
-bool DigitBoardRom(const std::vector<uint8_t>& image, uint32_t low, uint32_t high, uint32_t size, std::string* bytes) {
+bool DigitBoardRom(const std::vector<uint8_t>& image, uint32_t low, uint32_t high, uint32_t size,
+                   std::string* bytes) {
     if (size == 0x800) return Slice(image, low != 0 ? low : high, size, bytes);
     std::string upper;
     Slice(image, low, 0x800, bytes);
@@ -69,19 +76,65 @@ bool DigitBoardRom(const std::vector<uint8_t>& image, uint32_t low, uint32_t hig
 
 // MPU-35: piece 0 (2 KiB) at 0x1000, piece 1 at 0x1000 and 0x5000 (4 KiB) or 0x5000 (2 KiB with a
 // piece 0), piece 3 at 0x1800 and 0x5800 (4 KiB) or 0x5800 (2 KiB).
-bool Mpu35Rom(const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size, std::string* bytes) {
+bool Mpu35Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+              std::string* bytes) {
     if (target.data == &Mpu35_RomPieces[0].Data) return DigitBoardRom(image, 0x1000, 0, size, bytes);
     if (target.data == &Mpu35_RomPieces[1].Data)
         return DigitBoardRom(image, size == 0x800 ? 0 : 0x1000, 0x5000, size, bytes);
-    if (target.data == &Mpu35_RomPieces[3].Data) return DigitBoardRom(image, size == 0x800 ? 0 : 0x1800, 0x5800, size, bytes);
+    if (target.data == &Mpu35_RomPieces[3].Data)
+        return DigitBoardRom(image, size == 0x800 ? 0 : 0x1800, 0x5800, size, bytes);
     return false;
 }
 
 // Ravelmark: parts 0 to 3 at 0x1000, 0x5000, 0x1800 and 0x5800.
-bool RavelmarkRom(const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size, std::string* bytes) {
+bool RavelmarkRom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+                  std::string* bytes) {
     static constexpr uint32_t kFrom[4] = {0x1000, 0x5000, 0x1800, 0x5800};
     for (int i = 0; i < 4; ++i)
         if (target.data == &Ravelmark_RomPieces[i].Data) return Slice(image, kFrom[i], size, bytes);
+    return false;
+}
+
+// A banked ROM of `size` bytes whose last 32 KiB the board copies to 0x8000: a 6809 program's
+// 0x8000-0xFFFF there, the banks below it unwritten.
+bool FixedTop(const std::vector<uint8_t>& image, uint32_t size, std::string* bytes) {
+    if (image.size() != 0x10000 || size < 0x8000) return false;
+    bytes->assign(size, '\xFF');
+    std::copy(image.begin() + 0x8000, image.end(), bytes->end() - 0x8000);
+    return true;
+}
+
+// The even (first 0) or odd (1) bytes of a 68000 program, `size` of them.
+bool Interleaved(const std::vector<uint8_t>& image, int odd, uint32_t size, std::string* bytes) {
+    if (image.empty()) return false;
+    bytes->assign(size, '\0');
+    for (uint32_t i = 0; i < size && 2 * i + uint32_t(odd) < image.size(); ++i)
+        (*bytes)[i] = char(image[2 * i + uint32_t(odd)]);
+    return true;
+}
+
+// Data East: the main board's 6800 program as its pieces (16 KiB from 0x4000 and 32 KiB from
+// 0x8000 on the alphanumeric board, the whole 64 KiB on the dot-matrix ones), the display
+// board's program (dmd6809 at the top of the 128 x 32 board's ROM; dmd68000 on the 192 x 64
+// board, its even bytes the display ROM and its odd ones piece A).
+bool DataEastRom(int tableId, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+                 std::string* bytes) {
+    EmuHW_ClearFromInitialized();
+    EmuSetup_RunFamilySetup(tableId);
+    const DataEastKind kind = DataEast_KindOf(EmuHW.BoardVariant);
+    EmuHW_ClearFromInitialized();
+    const bool dots = kind >= DATAEAST_DMD_128X32;
+    if (target.data == &DataEast_PieceA.Data) {
+        if (kind == DATAEAST_DMD_192X64)
+            return Interleaved(GameProgram_ImageNamed("dmd68000"), 1, size, bytes);
+        return !dots && Slice(image, 0x4000, size, bytes);
+    }
+    if (target.data == &DataEast_PieceB.Data) return Slice(image, dots ? 0 : 0x8000, size, bytes);
+    if (target.data == &DataEastDmd_Rom.Data) {
+        if (kind == DATAEAST_DMD_192X64)
+            return Interleaved(GameProgram_ImageNamed("dmd68000"), 0, size, bytes);
+        return kind == DATAEAST_DMD_128X32 && FixedTop(GameProgram_ImageNamed("dmd6809"), size, bytes);
+    }
     return false;
 }
 
@@ -92,6 +145,7 @@ const GameProgram kPrograms[] = {
     {EmuFamily::Sys11, "sys11_game", true, Sys11Rom},
     {EmuFamily::Mpu35, "mpu35_game", true, Mpu35Rom},
     {EmuFamily::Ravelmark, "ravelmark_game", true, RavelmarkRom},
+    {EmuFamily::DataEast, "dataeast_game", true, DataEastRom},
 };
 
 } // namespace game_programs
@@ -103,13 +157,21 @@ const GameProgram* GameProgram_Of(EmuFamily family) {
 }
 
 const std::vector<uint8_t>& GameProgram_Image(const GameProgram& program, std::string* error) {
-    static std::map<std::string, std::vector<uint8_t>> images;
     static const std::vector<uint8_t> kNone;
     if (!program.takesDataFile) return kNone;
-    auto it = images.find(program.name);
+    const std::vector<uint8_t>& image = GameProgram_ImageNamed(program.name);
+    if (image.empty() && error)
+        *error = std::string("the game program ") + program.name + " was not built (" + PB_GAME_PROGRAMS_DIR +
+                 "/" + program.name + ".s19 or .bin; tests/CMakeLists.txt assembles it)";
+    return image;
+}
+
+const std::vector<uint8_t>& GameProgram_ImageNamed(const std::string& name) {
+    static std::map<std::string, std::vector<uint8_t>> images;
+    auto it = images.find(name);
     if (it == images.end()) {
         // S-records into a 64 KiB image, or a plain image as it stands.
-        const std::string base = std::string(PB_GAME_PROGRAMS_DIR) + "/" + program.name;
+        const std::string base = std::string(PB_GAME_PROGRAMS_DIR) + "/" + name;
         std::vector<uint8_t> image;
         std::ifstream records(base + ".s19");
         std::ifstream plain(base + ".bin", std::ios::binary);
@@ -122,11 +184,8 @@ const std::vector<uint8_t>& GameProgram_Image(const GameProgram& program, std::s
             const std::string bytes = text.str();
             image.assign(bytes.begin(), bytes.end());
         }
-        it = images.emplace(program.name, std::move(image)).first;
+        it = images.emplace(name, std::move(image)).first;
     }
-    if (it->second.empty() && error)
-        *error = std::string("the game program ") + program.name + " was not built (" + PB_GAME_PROGRAMS_DIR +
-                 "/" + program.name + ".s19 or .bin; tests/CMakeLists.txt assembles it)";
     return it->second;
 }
 

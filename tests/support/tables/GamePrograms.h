@@ -2,10 +2,11 @@
 
 // Our game programs of the board families, which the ROM table classes play on their real
 // boards: the 6800 program of tests/fixtures/roms/game6800.inc with each board's own file
-// (sys11_game.asm, ...), assembled by the build (tests/CMakeLists.txt, PB_GAME_PROGRAMS), and the
-// WPC game ROM of WpcGameRom.h. A program that reads a data file takes the table's, made by
-// tools/romgamedata from the loaded class and its definition; the table's ROM images are then cut
-// from the program's image as the board's set-up wants them.
+// (sys11_game.asm, dataeast_game.asm, ...), assembled by the build (tests/CMakeLists.txt,
+// PB_GAME_PROGRAMS), with the display programs of the dot-matrix boards that have a CPU of their
+// own (dmd6809.asm, dmd68000.s), and the WPC game ROM of WpcGameRom.h. A program that reads a data
+// file takes the table's, made by tools/romgamedata from the loaded class and its definition; the
+// table's ROM images are then cut from the program's image as the board's set-up wants them.
 //
 // A family with no entry here has no program yet: its classes play their smoke runs on the
 // timeline and are listed as pending.
@@ -21,9 +22,9 @@ struct GameProgram {
     EmuFamily family;
     const char* name;   // the source tests/fixtures/roms/<name>.asm (the WPC ROM: its header)
     bool takesDataFile; // the table's data file goes into the program's image
-    // The bytes of a ROM route's target, of the size the board's set-up wants (the set-up ran),
-    // from the program's image with the table's data in place. false: no such ROM of the program.
-    bool (*rom)(const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+    // The bytes of a ROM route's target of the table, of the size the board wants there, from the
+    // program's image with the table's data in place. false: no such ROM of the program.
+    bool (*rom)(int tableId, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
                 std::string* bytes);
 };
 
@@ -34,6 +35,8 @@ const GameProgram* GameProgram_Of(EmuFamily family);
 // address space, else the plain image), without a data file; empty (with the reason) when it is
 // missing.
 const std::vector<uint8_t>& GameProgram_Image(const GameProgram& program, std::string* error);
+// The image of a program the build assembled by its name (a display program); empty when missing.
+const std::vector<uint8_t>& GameProgram_ImageNamed(const std::string& name);
 
 // The families of all our board families' tables, in the order of EmuFamily (Wpc to AlvinG), and
 // a family's name in the pending notes ("System 11").

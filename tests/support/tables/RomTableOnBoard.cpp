@@ -106,6 +106,7 @@ void OnBoardTest::RunSmoke() {
     run.aside = c.aside;
     run.standIn = c.standIn;
     run.balls = c.balls;
+    run.ejectSolenoid = c.ejectSolenoid;
     run.onBoard = pending.empty();
     PlaySmoke(run, made);
     if (HasFailure() || pending.empty()) return;
@@ -127,6 +128,7 @@ int OnBoardRig::ScoringSwitch() const {
 int OnBoardRig::LoadOnBoard(CPBTable* made, const Case& c, int trough, int perGame) {
     balls = c.balls ? c.balls : trough;
     ballsPerGame = perGame;
+    ejectSolenoid = c.ejectSolenoid;
     onBoard = true;
     if (c.resources) extraResources = c.resources();
     PBObjects_Register();

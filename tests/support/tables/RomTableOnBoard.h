@@ -54,6 +54,8 @@ struct Case {
     // The balls of the class's table where its machine needs more than the run's own (0: the
     // run's count).
     int balls = 0;
+    // The definition's trough eject solenoid (0: none, the table's own kicker serves the balls).
+    int ejectSolenoid = 1;
 };
 inline void PrintTo(const Case& c, std::ostream* os) {
     *os << (c.className ? c.className : "(none)");

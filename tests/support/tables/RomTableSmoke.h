@@ -90,7 +90,8 @@ struct SmokeCase {
     int (*aside)(const CPBTable& table) = nullptr;
     void (*standIn)(CPBTable& table, int frame, int ballsOnTable) = nullptr;
     bool onBoard = false;
-    int balls = 0; // the table's balls (0: two in the trough)
+    int balls = 0;         // the table's balls (0: two in the trough)
+    int ejectSolenoid = 1; // the definition's trough eject (0: the table's own kicker)
 };
 
 // The smoke runs' generator of their own (the engine's is the table's).
@@ -184,6 +185,7 @@ protected:
     void PlaySmoke(const SmokeCase& run, CPBTable* made, int frames = 600, uint32_t seed = 45) {
         mRandom.seed = seed;
         this->balls = run.balls ? run.balls : 2; // our game ROMs count two balls in the trough
+        this->ejectSolenoid = run.ejectSolenoid;
         this->extraResources = run.resources;
         this->onBoard = run.onBoard;
         PBObjects_Register();

@@ -84,9 +84,20 @@ TEST_F(EstrovelTest, AScriptedGameScoresCollectsAndChangesBallsOnlyAfterTheReels
 
 TEST_F(EstrovelTest, TheThermometerStopsAtTwentyFourAndLightsTheSpecial) {
     Start();
-    table->mThermometer = 23;
+    table->mThermometer = 5;
+    ASSERT_FALSE(Lit(0, estrovel::kLampDoubler));
+    Hit(10); // +1
+    EXPECT_EQ(table->mThermometer, 6);
     table->LampOn(0, estrovel::kLampDoubler);
     Hit(10); // +1, doubled
+    EXPECT_EQ(table->mThermometer, 8);
+    Hit(12); // lamp 3 is lit: +1, doubled
+    EXPECT_EQ(table->mThermometer, 10);
+    EXPECT_FALSE(Lit(0, estrovel::kLampSpecial));
+
+    // Doubled up to the top, the thermometer stops there.
+    table->mThermometer = 23;
+    Hit(10);
     EXPECT_EQ(table->mThermometer, 24);
     EXPECT_TRUE(Lit(0, estrovel::kLampSpecial));
     Hit(10);
@@ -167,13 +178,12 @@ TEST_F(EstrovelTest, ReelsStepOneRowPerTickWrapAndSpinBackFast) {
     Hit(5);
     EXPECT_EQ(SettleReels(), 2); // one step, seen settled in the next pass
     EXPECT_EQ(ReelDigits(), (std::vector<int>{0, 1, 0, 0, 0}));
-    // 300 points: one row per 90 ms, so the hundreds reel needs three steps.
+    // 300 points: one row per 90 ms (six 16 ms frames), so the hundreds reel needs three steps,
+    // the last seen settled in the next pass.
     Frames(10);
     for (int i = 0; i < 30; ++i) Hit(27 + i % 4); // 10 points each
     ASSERT_EQ(Score(), 1300u);
-    const int frames = SettleReels();
-    EXPECT_GE(frames, 2 * 6 + 1);
-    EXPECT_LE(frames, 3 * 6 + 2);
+    EXPECT_EQ(SettleReels(), 2 * 6 + 2);
     EXPECT_EQ(ReelDigits(), (std::vector<int>{0, 1, 3, 0, 0}));
     // A reel at 9 whose digit becomes 0 wraps to row 0 without arming the step timer and shows
     // the row of 0 in the next step.
@@ -191,13 +201,14 @@ TEST_F(EstrovelTest, ReelsStepOneRowPerTickWrapAndSpinBackFast) {
     CPBPlayerInfo::Instance()->mPlayers[0].score = 250000;
     SettleReels(2000);
     EXPECT_EQ(ReelDigits(), (std::vector<int>{9, 9, 9, 9, 0}));
-    // A new game spins every reel forward together until each shows 0.
+    // A new game spins every reel forward together until each shows 0: the ten-thousands reel,
+    // at 1, takes ten steps (rows 2 to 9, the wrap row, row 0), 90 ms apart.
     CPBPlayerInfo::Instance()->mPlayers[0].score = 12345;
     SettleReels(2000);
     table->StartNewGame(1);
     const int spin = SettleReels();
     EXPECT_EQ(ReelDigits(), (std::vector<int>{0, 0, 0, 0, 0}));
-    EXPECT_LE(spin, 6 * 10);
+    EXPECT_EQ(spin, 9 * 6 + 2);
     Frames(10);
     EXPECT_EQ(table->mReels.fast, 0);
 }

@@ -8,6 +8,7 @@
 #include "support/tables/RomTableOnBoard.h"
 
 #include "boards/Board6800.h"
+#include "boards/DataEastDmd.h"
 #include "tables/common/WpcTable.h"
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
@@ -129,7 +130,8 @@ const Case kCases[] = {
                 SmokeToy("RampSound", "CPBJSPSoundTriggerSetCB", {1}) +
                 SmokeObject("BallLock", "PB_OBJECTTYPE_TRAP", "Solenoid, 8\n");
      }},
-    // The ball waiting in the shooter hold counts aside.
+    // The ball waiting in the shooter hold counts aside; solenoid 1 takes the trough's balls there
+    // (the definition names no trough eject of its own).
     {"CPBTableOwlsmere",
      [] {
          return SmokeToy("TobrinArmLeft", "CPBOwlsmereArmsSetCB", {60, 5, 0, 300, 10, 0, 100, 50}, {}, 11) +
@@ -141,7 +143,8 @@ const Case kCases[] = {
                 SmokeToy("PlungerLever", "CPBOwlsmereLeverSetCB", {20, 8}) +
                 SmokeToy("Head", "CPBOwlsmereHeadSetCB");
      },
-     [](const CPBTable& t) { return static_cast<const CPBTableOwlsmere&>(t).BallsHeldAside(); }},
+     [](const CPBTable& t) { return static_cast<const CPBTableOwlsmere&>(t).BallsHeldAside(); }, nullptr,
+     nullptr, 0, 0},
     {"CPBTableFoxendale",
      [] {
          return SmokeToy("Playfield", "") + SmokeToy("PlayfieldUpper", "") + SmokeToy("GateFlap", "") +
@@ -176,11 +179,12 @@ const Case kCases[] = {
                 SmokeToy("CaptiveBumper", "CPBMorvaneCaptiveBumperSetCB") +
                 SmokeToy("Lights", "CPBMorvaneLightSequenceSetCB", {0});
      },
-     [](const CPBTable& t) { return static_cast<const CPBTableMorvane&>(t).BallsAside(); }, nullptr, nullptr, 6},
+     [](const CPBTable& t) { return static_cast<const CPBTableMorvane&>(t).BallsAside(); }, nullptr, nullptr,
+     6},
     {"CPBTableUstavel", [] { return SmokeToy("MagnetA", "") + SmokeToy("MagnetB", ""); }},
 
     // ---- Data East, Corvexa, Alvin G ----
-    // The ball waiting in the shooter hold counts aside.
+    // The ball waiting in the shooter hold counts aside (as Owlsmere's).
     {"CPBTableSalvington",
      [] {
          return SmokeToy("CraneHook", "") +
@@ -191,7 +195,8 @@ const Case kCases[] = {
                 SmokeToy("CaptiveBumper", "CPBSalvingtonCaptiveBumperSetCB", {}, {"CaptiveBall"}) +
                 SmokeToy("RampSound", "CPBSalvingtonSoundTriggerSetCB", {1});
      },
-     [](const CPBTable& t) { return static_cast<const CPBTableSalvington&>(t).BallsHeldAside(); }},
+     [](const CPBTable& t) { return static_cast<const CPBTableSalvington&>(t).BallsHeldAside(); }, nullptr,
+     nullptr, 0, 0},
     {"CPBTableCresswater",
      [] {
          return SmokeToy("Ramp", "CPBCRSWQuennickRampSetCB", {20, 2, 15, 5}, {}, 12) +
@@ -257,7 +262,8 @@ template <int Last> bool DigitsShowScore(uint64_t score) {
     const std::string digits = std::to_string(score);
     const int first = Last + 1 - int(digits.size());
     for (int i = 0; i < int(digits.size()); ++i)
-        if ((EMUIO.AlphaSegments[first + i][0] & 0x7F) != Board6800_SevenSegment[digits[size_t(i)] - '0']) return false;
+        if ((EMUIO.AlphaSegments[first + i][0] & 0x7F) != Board6800_SevenSegment[digits[size_t(i)] - '0'])
+            return false;
     return (EMUIO.AlphaSegments[first - 1][0] & 0x7F) == 0;
 }
 
@@ -281,6 +287,21 @@ TEST_F(OtherFullGame, Mpu35PlaysAWholeGameThroughStrevenna) {
 
 TEST_F(OtherFullGame, RavelmarkPlaysAWholeGameThroughLumbreck) {
     PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableLumbreck"), DigitsShowScore<14>);
+}
+
+// The screen our display program shows on the dot-matrix board of a Data East or Corvexa
+// machine (dmd6809.asm: its 96 bytes from 0x0860, row 0's glyphs every other byte) ends row 0
+// with the score's digits.
+bool DotScreenShowsScore(const uint8_t* displayMemory, uint64_t score) {
+    const std::string digits = std::to_string(score);
+    for (size_t i = 0; i < digits.size(); ++i)
+        if (displayMemory[0x0860 + 2 * (16 - digits.size() + i)] != digits[i] - '0' + 1) return false;
+    return true;
+}
+
+TEST_F(OtherFullGame, DataEastPlaysAWholeGameThroughSalvington) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableSalvington"),
+                 [](uint64_t score) { return DotScreenShowsScore(DataEastDmd128_Memory, score); });
 }
 
 } // namespace other_on_board

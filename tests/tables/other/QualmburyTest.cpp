@@ -25,6 +25,7 @@ class QualmburyTest : public other_rig::OtherRigTest<CPBTableQualmbury> {
 protected:
     void SetUp() override {
         other_rig::OtherRigTest<CPBTableQualmbury>::SetUp();
+        gQualmbury = QualmburyModule{}; // the latch of goal 9 outlives the table
         gVibrations = 0;
         gPlayerVibrate = [](int, float, float) { return ++gVibrations; };
     }

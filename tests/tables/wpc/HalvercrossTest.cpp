@@ -9,6 +9,7 @@
 #include "emu/core/EmuSwitches.h"
 #include "emu/core/SoundCommands.h"
 #include "objects/CPBLamp.h"
+#include "objects/CPBUnique.h"
 #include "table/CPBDotController.h"
 #include "table/CPBTableLighting.h"
 #include "tables/wpc/Halvercross.h"

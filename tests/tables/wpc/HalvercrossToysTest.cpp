@@ -7,6 +7,7 @@
 
 #include "boards/BoardModuleHooks.h"
 #include "emu/core/EmuSwitches.h"
+#include "objects/CPBLamp.h"
 #include "tables/wpc/Halvercross.h"
 #include "tables/wpc/HalvercrossToys.h"
 

@@ -5,6 +5,7 @@
 #include "support/tables/ExtToyFixture.h"
 
 #include "objects/CPBLamp.h"
+#include "objects/PBObjectKit.h"
 #include "table/TableGlobals.h"
 #include "tables/wpc/Kettlewick.h"
 #include "tables/wpc/KettlewickToys.h"

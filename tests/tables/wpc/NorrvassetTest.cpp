@@ -10,6 +10,7 @@
 #include "objects/PBObjectKit.h"
 #include "table/CabinetButtons.h"
 #include "tables/common/HoleSwirl.h"
+#include "tables/common/SoundTriggers.h"
 #include "tables/wpc/Norrvasset.h"
 #include "tables/wpc/NorrvassetToys.h"
 

@@ -7,6 +7,7 @@
 #include "boards/Wpc.h"
 #include "objects/CPBRamp.h"
 #include "objects/CPBTrap.h"
+#include "objects/PBObjectKit.h"
 #include "scene/CVisibleObject.h"
 #include "tables/wpc/Zephrymoor.h"
 #include "tables/wpc/ZephrymoorToys.h"
