@@ -30,6 +30,7 @@ constexpr int kMessageStyle = 79;
 constexpr int kGoalTitleStyle = 87;
 constexpr int kLabelsShownMs = 960, kLabelsHiddenMs = 2480, kGoalDoneMs = 2880;
 constexpr int kCameraShowMs = 3000, kCameraFadeMs = 500;
+constexpr float kCameraGrowth = 0.5f; // the notice over the camera button: half as large again
 constexpr int kSweepStartMs = 2000, kSweepStepMs = 300, kSweepWrapMs = 2600;
 constexpr int kInGameMenu = 129;
 
@@ -359,13 +360,29 @@ void CPBScoreHud::DrawCameraIndicator() {
         alpha = 255 * t / kCameraFadeMs;
     else if (t > kCameraShowMs - kCameraFadeMs)
         alpha = 255 * (kCameraShowMs - t) / kCameraFadeMs;
-    // A notice at the top of the screen, centred, as large on any screen as on the one its
-    // picture is made for; below the score display when that stands at the top over the centre
-    // (as on a standing screen).
     if (BitmapHeader* b = GuiPlatform::LoadBitmap(mCameraPicture)) {
+        const float pw = b->width, ph = b->height;
+        // The heads-up display's camera button shows the view in use with the same picture: the
+        // notice stands on the button, grown over it (so that the view shows once, not twice): it
+        // swells over the fade-in, stays and shrinks back onto the button over the fade-out.
+        GUIControlBase* hud = link.hudContainer();
+        const GUIControlBase* button = hud ? hud->FindControl(kGUIButton, "CameraButton") : nullptr;
         uint16_t sw = 0, sh = 0;
         GuiPlatform::ScreenSize(&sw, &sh);
-        const float pw = b->width, ph = b->height, s = HudPictures_ScreenScale();
+        if (button && button->mVisible && button->mRight > button->mLeft && button->mBottom > button->mTop) {
+            const float grow = 1.0f + kCameraGrowth * float(alpha) / 255.0f;
+            const float w = (button->mRight - button->mLeft) * grow, h = (button->mBottom - button->mTop) * grow;
+            // Whole on the screen where the button stands at its edge.
+            const float x = std::clamp((button->mLeft + button->mRight - w) / 2, 0.0f, std::max(0.0f, sw - w));
+            const float y = std::clamp((button->mTop + button->mBottom - h) / 2, 0.0f, std::max(0.0f, sh - h));
+            HudPictures_Draw(mCameraPicture, 0, 0, pw, ph, x, y, w, h);
+            AdvanceCameraClock();
+            return;
+        }
+        // Without the button: a notice at the top of the screen, centred, as large on any screen
+        // as on the one its picture is made for; below the score display when that stands at the
+        // top over the centre (as on a standing screen).
+        const float s = HudPictures_ScreenScale();
         const float w = pw * s, h = ph * s, centre = float(sw) / 2;
         float top = float(gSafeArea.top);
         GUIControlBase* displays[2] = {table ? table->mHudDmdDisplay : nullptr,
@@ -375,8 +392,12 @@ void CPBScoreHud::DrawCameraIndicator() {
                 top = std::max(top, d->mBottom);
         HudPictures_Draw(mCameraPicture, 0, 0, pw, ph, centre - w / 2, top, w, h, alpha);
     }
+    AdvanceCameraClock();
+}
+
+void CPBScoreHud::AdvanceCameraClock() {
     mCameraClock += gFrameTimeMs;
-    if (mCameraClock >= kCameraShowMs) {
+    if (mCameraClock >= score_hud::kCameraShowMs) {
         mCameraClock = 0;
         mCameraPicture = 0;
     }

@@ -108,6 +108,7 @@ private:
     void DrawStuckBallMessages();
     void DrawGoalNotification();
     void DrawCameraIndicator();
+    void AdvanceCameraClock();
 };
 
 // The score levels of a table id that complete goals 4 and 9.

@@ -5,12 +5,14 @@
 // menu, Play, the plunger, both flippers, Esc to pause and Enter to resume, every ball drained (the
 // nudge keys tilt the table), game over, the initials (or the final scores without a best score),
 // back to the main menu, Options, Sound and back, and Exit with exit code 0. Then the same path by mouse
-// clicks in a 960x540 window. On the way the titles of the table menu, the pause menu and the game's end, and
-// the lines of the name entry, must stand out from the playfield behind them (the WCAG's 4.5:1), and the grid
-// opens again on the table just played, also in the second program on the first one's save. A second test
-// presses arrows for 50 and 150 ms on the main menu, the Options list and the grid, at the program's own
-// frame rate and with its drawing held to 20 frames a second: one step a press, the first after Enter opened
-// the grid too; a hold of a second repeats.
+// clicks in a 960x540 window. On the way every text line of the table menu, the pause menu, the game's end and
+// the high scores must stand out from the playfield behind it (the WCAG's 4.5:1), and the grid opens again on
+// the table just played (one Enter opens it), also in the second program on the first one's save. A
+// second test presses arrows for 50 and 150 ms on the main menu, the Options list and the grid, at the
+// program's own frame rate and with its drawing held to 20 frames a second: one step a press, the first after
+// Enter opened the grid too; a hold of a second repeats; one Enter on the grid just opened opens the table it
+// highlights. A third reads every text line of the screens over each demo table (the table menu, the goals,
+// the high scores, the pause menu, the game's end) against the playfield behind it.
 //
 // The menu on show is read from the program's console ("Menu: N"); which table was loaded from its
 // log. Screenshots and the program's output stay in the test's folder when a step fails.
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <cmath>
 #include <filesystem>
 #include <cstdlib>
@@ -36,6 +39,7 @@ using namespace x_session;
 // Menu ids as the console names them.
 constexpr int kMainMenu = 74, kTableSelect = 76, kTableOverlay = 115, kTableMenu = 18, kTableHistory = 28;
 constexpr int kPlay = 129, kPause = 40, kEnterName = 35, kGameOverScores = 36, kOptions = 11, kSound = 93;
+constexpr int kHighScores = 22, kTableGoals = 25;
 
 // The game's end may take a while of game time: the balls must roll down.
 constexpr int kGameSeconds = 600;
@@ -65,6 +69,12 @@ protected:
         const float windows[12] = {0, 0, float(width), float(height), 1900, 1070, 16, 8, 1880, 1070, 16, 8};
         WriteFile(mFolder + "/Dev/VantorWindows.dat",
                   std::string(reinterpret_cast<const char*>(windows), sizeof windows));
+    }
+
+    // A server of the test's own with one 1920x1080 screen, for a window of the whole screen.
+    void StartAFullScreen(XServer& server) {
+        WriteWindow(1920, 1080);
+        ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
     }
 
     std::string mFolder;
@@ -197,6 +207,75 @@ void ExpectReadable(const Picture& shot, const std::vector<TextLine>& lines, flo
 // The titles of the screens over the table, centred at the top.
 const TextLine kTitle = {"the title", 900, 92, 1020, 150};
 
+// The labels of a column of buttons, the first at y and the next ones step lower: the middle of
+// each label, inside the button's frame.
+std::vector<TextLine> ButtonLabels(std::initializer_list<const char*> names, int x0, int x1, int y, int step) {
+    std::vector<TextLine> lines;
+    for (const char* name : names) lines.push_back({name, x0, y + 12, x1, y + 68}), y += step;
+    return lines;
+}
+std::vector<TextLine> Joined(std::initializer_list<std::vector<TextLine>> parts) {
+    std::vector<TextLine> lines;
+    for (const auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+    return lines;
+}
+
+// Every text line of the screens drawn over a table, by the demo data's screens.
+std::vector<TextLine> TableMenuLines() {
+    return Joined({{kTitle},
+                   ButtonLabels({"Play", "Game Setup", "High Scores", "Instructions", "Goals", "Extras", "More",
+                                 "Leave Table"},
+                                760, 1160, 220, 95),
+                   ButtonLabels({"Leaderboards"}, 1340, 1680, 315, 0)});
+}
+std::vector<TextLine> PauseLines() {
+    return Joined({{kTitle},
+                   ButtonLabels({"Resume", "the camera type", "the camera angle", "the HUD", "the goals",
+                                 "Quit to Table Menu", "Quit to Main Menu"},
+                                740, 1180, 220, 95)});
+}
+std::vector<TextLine> GoalLines() {
+    return Joined({{kTitle},
+                   ButtonLabels({"goal 1", "goal 2", "goal 3", "goal 4", "goal 5"}, 560, 1360, 220, 100),
+                   ButtonLabels({"Show"}, 780, 1140, 760, 0), ButtonLabels({"Back"}, 120, 520, 940, 0)});
+}
+// The high scores: rows of initials and score (four on a machine that keeps four), the arrows to
+// the other tables, the resets and the ways on.
+std::vector<TextLine> HighScoreLines(int rows) {
+    static const char* const kNames[] = {"the first initials", "the second initials", "the third initials",
+                                         "the fourth initials", "the fifth initials"};
+    static const char* const kScores[] = {"the first score", "the second score", "the third score",
+                                          "the fourth score", "the fifth score"};
+    std::vector<TextLine> lines = {kTitle};
+    for (int i = 0; i < rows && i < 5; ++i) {
+        lines.push_back({kNames[i], 600, 264 + 90 * i, 800, 306 + 90 * i});
+        lines.push_back({kScores[i], 900, 264 + 90 * i, 1420, 306 + 90 * i});
+    }
+    return Joined({lines, ButtonLabels({"<"}, 320, 380, 420, 0), ButtonLabels({">"}, 1540, 1600, 420, 0),
+                   ButtonLabels({"Reset All"}, 1500, 1780, 720, 0), ButtonLabels({"Reset Table"}, 1500, 1780, 820, 0),
+                   ButtonLabels({"Final Scores"}, 760, 1160, 940, 0), ButtonLabels({"Continue"}, 1400, 1800, 940, 0)});
+}
+// The name entry on the screen, and the one of a machine that takes the initials on its own
+// display.
+std::vector<TextLine> NameEntryLines() {
+    return Joined({{kTitle,
+                    {"the player and score", 880, 262, 1040, 318},
+                    {"the hint", 880, 342, 1040, 388},
+                    {"the first letter", 735, 462, 790, 512}},
+                   ButtonLabels({"<"}, 590, 650, 680, 0), ButtonLabels({"Select"}, 760, 1160, 680, 0),
+                   ButtonLabels({">"}, 1270, 1330, 680, 0), ButtonLabels({"Skip"}, 760, 1160, 800, 0)});
+}
+std::vector<TextLine> MachineNameEntryLines() {
+    return Joined({{kTitle, {"the hint", 560, 302, 1360, 358}},
+                   ButtonLabels({"<"}, 430, 490, 680, 0), ButtonLabels({"<<"}, 585, 655, 680, 0),
+                   ButtonLabels({"Start"}, 760, 1160, 680, 0), ButtonLabels({">>"}, 1265, 1335, 680, 0),
+                   ButtonLabels({">"}, 1430, 1490, 680, 0), ButtonLabels({"Done"}, 760, 1160, 800, 0)});
+}
+std::vector<TextLine> FinalScoreLines() {
+    return Joined({{kTitle, {"Final Score", 800, 222, 1120, 288}, {"the player's score", 700, 332, 1220, 398}},
+                   ButtonLabels({"Continue"}, 780, 1140, 900, 0)});
+}
+
 // The menu on show once it is no longer the given one (the program's screens change slowly on the
 // software renderer: a key sent before the next screen shows would act on the old one or be lost).
 int WaitForAnotherMenu(Player& p, int menu, int seconds) {
@@ -257,18 +336,77 @@ bool WaitForMainFocus(Player& p, float s, int button, const std::string& name, i
 }
 
 // The main menu's focus moved by keys to the button, one press at a time, each once its effect
-// shows (the column wraps around: Up on the first button goes to the last).
+// shows, the shorter way round (the column wraps around: Up on the first button goes to the last,
+// Down on the last to the first).
 bool FocusMainButton(Player& p, const Hands& h, int button, const std::string& name) {
     int at = -1;
     for (int tries = 0; tries < 20 && at < 0; ++tries, Sleep(300)) at = FocusedMainButton(p.Screenshot(name), h.scale);
     if (at < 0) return false;
     while (at != button) {
-        const bool down = button > at;
+        const int downs = (button - at + kMainButtons) % kMainButtons;
+        const bool down = downs <= kMainButtons - downs;
         h.Key(down ? "Down" : "Up");
-        at += down ? 1 : -1;
+        at = (at + (down ? 1 : kMainButtons - 1)) % kMainButtons;
         if (!WaitForMainFocus(p, h.scale, at, name)) return false;
     }
     return true;
+}
+
+// From the table's overlay on: the table's history the first time a table is played (Continue),
+// then its table menu; whether that shows and stays.
+bool PastTheHistoryToTheTableMenu(Player& p, const Hands& h) {
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (Clock::now() < deadline && !Steady(p, kTableMenu)) {
+        if (p.Menu() == kTableHistory) {
+            Sleep(1500);
+            if (h.mouse)
+                h.ClickLayout(960, 833); // Continue
+            else
+                h.Key("Return");
+            WaitForAnotherMenu(p, kTableHistory, 30);
+        }
+        Sleep(300);
+    }
+    return p.Menu() == kTableMenu;
+}
+
+// Every ball: launched, nudged until the table tilts, drained. The menu that ends the game: the
+// initials for a score of the table's best, else the final scores; -1 (and a failure, with a shot
+// of the screen) when the game did not end.
+int PlayToTheEnd(Player& p, const std::string& tag) {
+    const auto gameEnd = Clock::now() + std::chrono::seconds(kGameSeconds);
+    int round = 0;
+    while (Clock::now() < gameEnd && p.Menu() == kPlay) {
+        p.Hold("space", 1200);
+        for (int i = 0; i < 6 && p.Menu() == kPlay; ++i) p.Key(i % 2 ? "a" : "d", 150), p.WaitGameTime(250);
+        p.WaitGameTime(1000);
+        // Now and then a picture of the game, to see later how a game that does not end went.
+        if (++round % 8 == 0) p.Screenshot(tag + "_round_" + std::to_string(round));
+    }
+    const auto ended = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < ended && p.Menu() != kEnterName && p.Menu() != kGameOverScores) Sleep(200);
+    if (p.Menu() != kEnterName && p.Menu() != kGameOverScores) {
+        p.Screenshot(tag + "_no_game_end");
+        ADD_FAILURE() << "the game did not end after " << round << " rounds (menu " << p.Menu() << "), see shots/"
+                      << tag << "_no_game_end.png";
+        return -1;
+    }
+    return p.Menu();
+}
+
+// The grid on show, nothing pressed since it opened: one Enter opens the overlay of the table it
+// highlights (the logo its facts panel shows), and Backspace leads back to the grid.
+void OneEnterOpensTheHighlightedTable(Player& p, const std::string& tag, float s) {
+    const Picture grid = p.Screenshot(tag + "_grid");
+    p.Key("Return", 120);
+    ASSERT_TRUE(p.WaitForMenu(kTableOverlay, 30)) << "one Enter on the grid just opened opened nothing";
+    Sleep(1500);
+    const Picture overlay = p.Screenshot(tag + "_overlay");
+    EXPECT_TRUE(FactsShowLogo(grid, overlay.At(uint32_t(960 * s), uint32_t(300 * s)), s))
+        << "one Enter on the grid opened another table than the one it highlighted";
+    p.Key("BackSpace");
+    ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60)) << "Backspace on the table's overlay did not lead back to the grid";
+    Sleep(1500);
 }
 
 // The whole path. With the mouse, every choice is a click on its button; the grid's demo table is
@@ -300,8 +438,9 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     const Picture grid = p.Screenshot(h.mouse ? "m_grid" : "k_grid");
     ExpectDrawn(grid, "the table grid");
     // The second program, on the first one's save, opens the grid on the table last played there.
-    if (h.mouse)
+    if (h.mouse) {
         EXPECT_TRUE(FactsShowLogo(grid, logoColour, s)) << "the grid did not open on the last played table";
+    }
 
     // The grid: the demo table Estrovel is found by what the facts panel shows of the focused table.
     if (!h.mouse) {
@@ -336,25 +475,12 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     } else {
         h.ClickLayout(960, 660); // Play
     }
-    // The table's history the first time, then its table menu.
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
-    while (Clock::now() < deadline && !Steady(p, kTableMenu)) {
-        if (p.Menu() == kTableHistory) {
-            Sleep(1500);
-            if (h.mouse)
-                h.ClickLayout(960, 833); // Continue
-            else
-                h.Key("Return");
-            WaitForAnotherMenu(p, kTableHistory, 30);
-        }
-        Sleep(300);
-    }
-    ASSERT_EQ(p.Menu(), kTableMenu);
+    ASSERT_TRUE(PastTheHistoryToTheTableMenu(p, h));
     EXPECT_NE(p.Log().find("TEstrovel.rez"), std::string::npos) << "another table was chosen";
     Sleep(2500);
     const Picture tableMenu = p.Screenshot(h.mouse ? "m_table_menu" : "k_table_menu");
     ExpectDrawn(tableMenu, "the table menu");
-    if (!h.mouse) ExpectReadable(tableMenu, {kTitle}, s, "the table menu");
+    if (!h.mouse) ExpectReadable(tableMenu, TableMenuLines(), s, "the table menu");
     if (h.mouse)
         h.ClickLayout(960, 260); // Play
     else
@@ -380,56 +506,38 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     Sleep(1500);
     const Picture pause = p.Screenshot(h.mouse ? "m_pause" : "k_pause");
     ExpectDrawn(pause, "the pause menu");
-    if (!h.mouse) ExpectReadable(pause, {kTitle}, s, "the pause menu");
+    if (!h.mouse) ExpectReadable(pause, PauseLines(), s, "the pause menu");
     if (h.mouse)
         h.ClickLayout(960, 260); // Resume
     else
         h.Key("Return");
     ASSERT_TRUE(p.WaitForMenu(kPlay, 60)) << "the pause menu did not resume";
 
-    // Every ball: launched, nudged until the table tilts, drained; the game ends with the initials.
-    const auto gameEnd = Clock::now() + std::chrono::seconds(kGameSeconds);
-    int round = 0;
-    while (Clock::now() < gameEnd && p.Menu() == kPlay) {
-        p.Hold("space", 1200);
-        for (int i = 0; i < 6 && p.Menu() == kPlay; ++i) p.Key(i % 2 ? "a" : "d", 150), p.WaitGameTime(250);
-        p.WaitGameTime(1000);
-        // Now and then a picture of the game, to see later how a game that does not end went.
-        if (++round % 8 == 0) p.Screenshot(std::string(h.mouse ? "m" : "k") + "_round_" + std::to_string(round));
-    }
-    // The game's end: the initials for a score of the table's best, else the final scores.
-    const auto ended = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < ended && p.Menu() != kEnterName && p.Menu() != kGameOverScores) Sleep(200);
-    if (p.Menu() != kEnterName && p.Menu() != kGameOverScores) {
-        const std::string shot = std::string(h.mouse ? "m" : "k") + "_no_game_end";
-        p.Screenshot(shot);
-        FAIL() << "the game did not end after " << round << " rounds (menu " << p.Menu() << "), see shots/" << shot
-               << ".png";
-    }
+    ASSERT_NE(PlayToTheEnd(p, h.mouse ? "m" : "k"), -1);
     Sleep(1500);
     if (p.Menu() == kEnterName) {
         const Picture initials = p.Screenshot(h.mouse ? "m_initials" : "k_initials");
         ExpectDrawn(initials, "the name entry");
-        if (!h.mouse)
-            ExpectReadable(initials,
-                           {kTitle,
-                            {"the player and score", 880, 262, 1040, 318},
-                            {"the hint", 880, 342, 1040, 388},
-                            {"the first letter", 735, 462, 790, 512}},
-                           s, "the name entry");
+        if (!h.mouse) ExpectReadable(initials, NameEntryLines(), s, "the name entry");
         for (const char* letter : {"p", "l", "y"}) p.Key(letter);
     } else {
         const Picture scores = p.Screenshot(h.mouse ? "m_final_scores" : "k_final_scores");
         ExpectDrawn(scores, "the final scores");
-        if (!h.mouse) ExpectReadable(scores, {kTitle}, s, "the final scores");
+        if (!h.mouse) ExpectReadable(scores, FinalScoreLines(), s, "the final scores");
     }
     // On through the scores until the table menu, and out to the main menu.
     // A table chosen on the grid is left to the grid (the main menu shows on the way, for as long
     // as the machine takes), and the grid's Back leads to the main menu.
     const auto out = Clock::now() + std::chrono::seconds(300);
-    bool gridLeft = false;
+    bool gridLeft = false, scoresRead = false;
     while (Clock::now() < out && !(gridLeft && Steady(p, kMainMenu))) {
         const int m = p.Menu();
+        if (m == kHighScores && !h.mouse && !scoresRead) {
+            // The high scores after the name.
+            Sleep(2000);
+            ExpectReadable(p.Screenshot("k_high_scores"), HighScoreLines(5), s, "the high scores");
+            scoresRead = true;
+        }
         if (m == kTableMenu) {
             if (h.mouse)
                 h.ClickLayout(960, 925); // Leave Table
@@ -441,6 +549,8 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
                 Sleep(2500);
                 EXPECT_TRUE(FactsShowLogo(p.Screenshot("k_grid_again"), logoColour, s))
                     << "the grid did not open on the table just played";
+                // The pointer rests where it was, on the grid's window.
+                ASSERT_NO_FATAL_FAILURE(OneEnterOpensTheHighlightedTable(p, "k_grid_again", s));
             }
             gridLeft = true;
             if (h.mouse)
@@ -569,42 +679,69 @@ int FocusedOption(const Picture& shot) {
     return first > second + 15 ? best : -1;
 }
 
+// After a press (the key let go): the program draws a few more frames, enough for its step and
+// for a second step of the same press to show (the frames right after its events handle them; a
+// held key's repeat would need the key held 400 ms), however slow or loaded the machine.
+void LetThePressSettle(Player& p) {
+    const uint64_t until = p.Frames() + 8;
+    Sleep(400);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (p.Frames() < until && Clock::now() < deadline && p.Running()) Sleep(20);
+}
+
+// Backspace to the main menu, its focus on Play a Table, and Enter: the grid on show, nothing
+// pressed on it yet.
+void BackToTheMainMenuAndIntoTheGrid(Player& p, const Hands& hands, const std::string& tag) {
+    p.Key("BackSpace");
+    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
+    Sleep(1500);
+    ASSERT_TRUE(FocusMainButton(p, hands, 0, tag + "main"));
+    p.Key("Return");
+    ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60));
+    Sleep(2500);
+}
+
+// Starts the program (in a window of the whole screen) and waits for its main menu, the pointer
+// resting on the window and the focus on the first button.
+void StartOnTheMainMenu(Player& p) {
+    ASSERT_TRUE(p.Start());
+    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 180)) << "no main menu: " << p.Log();
+    p.MoveMouse(200, 200);
+    Sleep(1500);
+    ASSERT_TRUE(WaitForMainFocus(p, 1.0f, 0, "main"));
+}
+
 // Presses arrows as a person does, 50 and 150 ms, on the main menu, the Options list and the table
 // grid (the first press after Enter opened it too), once at the program's own frame rate and once
 // with its drawing held to 20 frames a second: every press is one step. A hold of one second
-// repeats. One window of the whole screen, a fresh save (the grid opens on the first playable
-// table, the second row of its list).
+// repeats. One program, one window of the whole screen, a fresh save (the grid opens on the first
+// playable table, the second row of its list); the drawing is held back while it runs.
 TEST_F(PlayerPathTest, OnePressOfAnArrowIsOneStepAtAnyFrameRateAndAHoldRepeats) {
-    for (const char* frameMs : {"", "50"}) {
-        SCOPED_TRACE(*frameMs ? "drawing held to 20 frames a second" : "at the program's own frame rate");
-        std::filesystem::remove_all(mFolder + "/data/Silverdrome");
-        WriteWindow(1920, 1080);
-        XServer server;
-        ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
-        Player p(server, mFolder);
-        ASSERT_TRUE(p.Start(*frameMs ? std::vector<std::string>{std::string("PB_FRAME_MIN_MS=") + frameMs}
-                                     : std::vector<std::string>{}));
-        ASSERT_TRUE(p.WaitForMenu(kMainMenu, 180)) << "no main menu: " << p.Log();
-        p.MoveMouse(200, 200);
-        Sleep(1500);
-        const std::string tag = *frameMs ? "slow_" : "own_";
+    XServer server;
+    ASSERT_NO_FATAL_FAILURE(StartAFullScreen(server));
+    Player p(server, mFolder);
+    ASSERT_NO_FATAL_FAILURE(StartOnTheMainMenu(p));
+    const Hands hands{p, false, 1.0f};
+    for (const int frameMs : {0, 50}) {
+        SCOPED_TRACE(frameMs ? "drawing held to 20 frames a second" : "at the program's own frame rate");
+        p.HoldFrameRate(frameMs);
+        const std::string tag = frameMs ? "slow_" : "own_";
 
         // The main menu: one button a press, whichever way and however long.
-        ASSERT_TRUE(WaitForMainFocus(p, 1.0f, 0, tag + "main"));
+        ASSERT_TRUE(FocusMainButton(p, hands, 0, tag + "main"));
         const struct {
             const char* key;
             int ms, to;
         } kMenuPresses[] = {{"Down", 50, 1}, {"Down", 150, 2}, {"Up", 50, 1}, {"Up", 150, 0}};
         for (const auto& k : kMenuPresses) {
             p.Key(k.key, k.ms);
-            EXPECT_TRUE(WaitForMainFocus(p, 1.0f, k.to, tag + "main")) << k.key << " " << k.ms << " ms";
-            Sleep(1000);
+            LetThePressSettle(p);
             EXPECT_EQ(FocusedMainButton(p.Screenshot(tag + "main"), 1.0f), k.to)
                 << k.key << " " << k.ms << " ms";
         }
 
         // The Options list.
-        ASSERT_TRUE(FocusMainButton(p, Hands{p, false, 1.0f}, kOptionsButton, tag + "main"));
+        ASSERT_TRUE(FocusMainButton(p, hands, kOptionsButton, tag + "main"));
         p.Key("Return");
         ASSERT_TRUE(p.WaitForMenu(kOptions, 60));
         Sleep(2000);
@@ -613,19 +750,12 @@ TEST_F(PlayerPathTest, OnePressOfAnArrowIsOneStepAtAnyFrameRateAndAHoldRepeats) 
         for (const auto& k : kMenuPresses) {
             const int to = at + (k.key[0] == 'D' ? 1 : -1);
             p.Key(k.key, k.ms);
-            Sleep(1500);
+            LetThePressSettle(p);
             EXPECT_EQ(FocusedOption(p.Screenshot(tag + "options")), to) << k.key << " " << k.ms << " ms";
             at = to;
         }
-        p.Key("BackSpace");
-        ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
-        Sleep(1500);
-        ASSERT_TRUE(FocusMainButton(p, Hands{p, false, 1.0f}, 0, tag + "main"));
-
         // The grid: the first press after Enter opened it, then one a press across and back.
-        p.Key("Return");
-        ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60));
-        Sleep(2500);
+        ASSERT_NO_FATAL_FAILURE(BackToTheMainMenuAndIntoTheGrid(p, hands, tag));
         int x0 = 0, y0 = 0;
         ASSERT_TRUE(FocusedTile(p.Screenshot(tag + "grid"), &x0, &y0)) << "no focused tile";
         const struct {
@@ -635,7 +765,7 @@ TEST_F(PlayerPathTest, OnePressOfAnArrowIsOneStepAtAnyFrameRateAndAHoldRepeats) 
                             {"Up", 150, 0, 0},  {"Down", 150, 0, 1},  {"Up", 50, 0, 0}};
         for (const auto& k : kGridPresses) {
             p.Key(k.key, k.ms);
-            Sleep(1500);
+            LetThePressSettle(p);
             int x = 0, y = 0;
             ASSERT_TRUE(FocusedTile(p.Screenshot(tag + "grid_" + k.key + std::to_string(k.ms)), &x, &y))
                 << k.key;
@@ -652,6 +782,119 @@ TEST_F(PlayerPathTest, OnePressOfAnArrowIsOneStepAtAnyFrameRateAndAHoldRepeats) 
         // More than one row down (the last row shown, once the grid scrolls).
         EXPECT_NEAR(x, x0, 20) << "the hold left the column";
         EXPECT_GT(y, y0 + 121 + 40) << "a hold of a second did not repeat";
+        // The grid again: one Enter opens the table it opens on.
+        ASSERT_NO_FATAL_FAILURE(BackToTheMainMenuAndIntoTheGrid(p, hands, tag));
+        ASSERT_NO_FATAL_FAILURE(OneEnterOpensTheHighlightedTable(p, tag + "enter", 1.0f));
+        // Back to the main menu for the next frame rate.
+        p.Key("BackSpace");
+        ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
+        Sleep(1500);
+    }
+}
+
+// ---- The screens over each table can be read ----
+
+// A click at a point of the screen (a full-screen window), and a rest while the next screen comes.
+void ClickAt(Player& p, int x, int y) {
+    p.Click(x, y);
+    Sleep(400);
+}
+
+// Reads every text line of the screens a player meets over a table on a full screen: the table
+// menu, its goals and its high scores; with a game, from its table menu to its table menu after the
+// game: the pause menu, the name entry (the machine's, for a machine that takes the initials on
+// its own display) or the final scores, and the high scores after the name. The table menu is on
+// show; its buttons are clicked.
+void ReadTheScreensOverTheTable(Player& p, const std::string& tag, int highScoreRows, bool machineTakesInitials,
+                                bool game) {
+    auto read = [&](const std::vector<TextLine>& lines, const std::string& screen) {
+        Sleep(2000);
+        const Picture shot = p.Screenshot(tag + "_" + screen);
+        ExpectDrawn(shot, screen.c_str());
+        ExpectReadable(shot, lines, 1.0f, tag + " " + screen);
+    };
+    p.MoveMouse(200, 600); // off the buttons
+    read(TableMenuLines(), "table_menu");
+    ClickAt(p, 960, 640); // Goals
+    ASSERT_TRUE(p.WaitForMenu(kTableGoals, 60)) << "Goals opened nothing";
+    read(GoalLines(), "goals");
+    ClickAt(p, 320, 980); // Back
+    ASSERT_TRUE(p.WaitForMenu(kTableMenu, 60));
+    Sleep(1500);
+    ClickAt(p, 960, 450); // High Scores
+    ASSERT_TRUE(p.WaitForMenu(kHighScores, 60)) << "High Scores opened nothing";
+    read(HighScoreLines(highScoreRows), "high_scores");
+    ClickAt(p, 1600, 980); // Continue
+    ASSERT_TRUE(p.WaitForMenu(kTableMenu, 60));
+    Sleep(1500);
+    if (!game) return;
+    ClickAt(p, 960, 260); // Play
+    ASSERT_TRUE(p.WaitForMenu(kPlay, 120)) << "Play did not start the game";
+    Sleep(3000);
+    p.Key("Escape");
+    ASSERT_TRUE(p.WaitForMenu(kPause, 60)) << "Esc did not pause";
+    read(PauseLines(), "pause");
+    p.Key("Return"); // Resume
+    ASSERT_TRUE(p.WaitForMenu(kPlay, 60));
+    const int end = PlayToTheEnd(p, tag);
+    ASSERT_NE(end, -1);
+    if (end == kEnterName) {
+        read(machineTakesInitials ? MachineNameEntryLines() : NameEntryLines(), "name_entry");
+        if (!machineTakesInitials)
+            for (const char* letter : {"p", "l", "y"}) p.Key(letter), Sleep(400);
+    } else {
+        read(FinalScoreLines(), "final_scores");
+    }
+    // On to the table menu; the high scores after the name on the way.
+    bool scoresRead = false;
+    const auto out = Clock::now() + std::chrono::seconds(300);
+    while (Clock::now() < out && !Steady(p, kTableMenu, 3)) {
+        const int m = p.Menu();
+        if (m == kHighScores && !scoresRead) {
+            read(HighScoreLines(highScoreRows), "high_scores_after_the_name");
+            scoresRead = true;
+        }
+        if (m != kTableMenu) p.Key("Return");
+        if (WaitForAnotherMenu(p, m, 30) == m) Sleep(1500);
+    }
+    ASSERT_EQ(p.Menu(), kTableMenu) << "no way back to the table menu";
+}
+
+// On each demo table, every text line of the screens drawn over the table stands out from the
+// playfield behind it (the WCAG's 4.5:1): the table menu, the goals list, the high scores, the pause
+// menu, the end of a game (the name entry, or the final scores for a score below the table's
+// best) and the high scores after the name. The tables one after the other in one program, on a
+// full screen; the grid opens each time on the table just played. Estrovel's game, pause and game
+// end are read on the player's path.
+TEST_F(PlayerPathTest, OnEachDemoTableTheScreensOverTheTableCanBeRead) {
+    XServer server;
+    ASSERT_NO_FATAL_FAILURE(StartAFullScreen(server));
+    Player p(server, mFolder);
+    ASSERT_NO_FATAL_FAILURE(StartOnTheMainMenu(p));
+    const Hands hands{p, false, 1.0f};
+    p.Key("Return");
+    const struct {
+        const char* table;
+        int highScoreRows;
+        bool machineTakesInitials, game;
+    } kTables[] = {{"Belvardine", 4, true, true}, {"Estrovel", 5, false, false}, {"Penhallow", 5, false, true}};
+    std::string opensOn; // a fresh save: the first demo table
+    for (const auto& t : kTables) {
+        SCOPED_TRACE(t.table);
+        ASSERT_TRUE(p.WaitForMenu(kTableSelect, 120));
+        Sleep(2500);
+        ASSERT_NO_FATAL_FAILURE(table_grid::FocusDemoTable(p, 1.0f, t.table, t.table, opensOn));
+        p.Key("Return");
+        ASSERT_TRUE(p.WaitForMenu(kTableOverlay, 60)) << "the grid's choice opened nothing";
+        Sleep(1500);
+        p.Key("Return");
+        ASSERT_TRUE(PastTheHistoryToTheTableMenu(p, hands));
+        EXPECT_NE(p.Log().find(std::string("T") + t.table + ".rez"), std::string::npos) << "another table was chosen";
+        ASSERT_NO_FATAL_FAILURE(
+            ReadTheScreensOverTheTable(p, t.table, t.highScoreRows, t.machineTakesInitials, t.game));
+        ClickAt(p, 960, 925); // Leave Table: to the grid (the main menu shows on the way)
+        p.MoveMouse(1900, 40); // off the grid: the arrows move its focus
+        opensOn = t.table;
     }
 }
 
@@ -659,8 +902,7 @@ TEST_F(PlayerPathTest, ByKeyboardOnAFullScreenAndByMouseInASmallWindow) {
     uint8_t logo[3] = {0, 0, 0};
     {
         XServer server;
-        ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
-        WriteWindow(1920, 1080);
+        ASSERT_NO_FATAL_FAILURE(StartAFullScreen(server));
         Player p(server, mFolder);
         ASSERT_TRUE(p.Start());
         PlayThePath(p, Hands{p, false, 1.0f}, logo);

@@ -4,6 +4,8 @@
 
 #include "ScreenTestSupport.h"
 
+#include "gui/GUIButtonGeneric.h"
+#include "gui/GUITextLabel.h"
 #include "menus/screens/KeyBindings.h"
 #include "menus/screens/OptionsMenu.h"
 #include "platform/ControllerState.h"
@@ -39,9 +41,18 @@ TEST_F(OptionScreensDemoTest, TheMainMenusOptionsReachEverySettingsScreen) {
 
     Click("SettingsButton");
     ASSERT_EQ(Current(), MENU_TYPE_SETTINGS);
-    EXPECT_EQ(TextOf("FlipperButton"), "Flipper Control: LB/RB");
+    // No pad here: the keyboard's keys.
+    EXPECT_EQ(TextOf("FlipperButton"), "Flipper Control: Left Shift/Right Shift");
+    EXPECT_EQ(TextOf("PlungerButton"), "Plunger Control: Space");
     Click("FlipperButton");
-    EXPECT_EQ(TextOf("FlipperButton"), "Flipper Control: LT/RT");
+    EXPECT_EQ(CPBSaveData::Image()->optionBytes[0], 1);
+    // The locked custom ball stands in its own place, its text inside its button.
+    GUIControlBase* flippers = GUIManager::Instance()->FindControl(kGUIButton, "FlipperButton");
+    auto* ball = static_cast<GUIButtonGeneric*>(GUIManager::Instance()->FindControl(kGUIButton, "CustomBallButton"));
+    ASSERT_TRUE(flippers && ball && ball->mLabel);
+    EXPECT_EQ(TextOf("CustomBallButton"), "Custom Ball: LOCKED");
+    EXPECT_TRUE(ball->mLeft >= flippers->mRight || ball->mTop >= flippers->mBottom) << "the buttons overlap";
+    EXPECT_GT(ball->mLabel->mLeft, ball->mLeft + 10.0f) << "the text starts on the button's frame";
     Click("BackButton");
     ASSERT_EQ(Current(), MENU_TYPE_OPTIONS);
     EXPECT_FALSE(SavedProgress().empty()) << "the change was stored on the way out";

@@ -8,9 +8,11 @@
 #include "engine/SaveFolder.h"
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUISlider.h"
+#include "host/Pads.h"
 #include "host/Registry.h"
 #include "host/Store.h"
 #include "menus/MenuLayers.h"
+#include "menus/MenuScreenRoutines.h"
 #include "menus/screens/GenericOverlay.h"
 #include "menus/screens/KeyBindings.h"
 #include "platform/ControllerState.h"
@@ -52,6 +54,14 @@ std::string Buttons(std::initializer_list<const char*> names) {
     for (const char* name : names) out += Button(name);
     return out;
 }
+
+// A pad at rest in the first slot.
+int RestingPad(uint32_t slot, HostPadSdlSnapshot* out, void*) {
+    if (slot != 0) return 0;
+    *out = HostPadSdlSnapshot{};
+    return 1;
+}
+const HostPadSource kRestingPad{RestingPad, nullptr, nullptr};
 
 // The options run with the save folder, the registry and the store in a temporary home.
 class OptionScreensTest : public MenuTest {
@@ -95,6 +105,8 @@ protected:
                    Label("TitleText") + Label("MainText") + Button("ContinueButton") + Button("BackButton"));
     }
     void TearDown() override {
+        Host_PadSetSource(nullptr);
+        gInputMode = 0;
         Options_SetSoundManager(nullptr);
         delete mSound;
         gTournamentActive = nullptr;
@@ -138,6 +150,8 @@ TEST_F(OptionScreensTest, ControlSettingsStoreTheirValuesAndACommitMakesThemSurv
     // The check images: package 8432, off then on.
     mDir.Write("check.bmp", BitmapBytes(8, 8));
     Open("checks.rez", "first 8432\npackage\n entry 141 0 check.bmp\n entry 141 0 check.bmp\nend\n");
+    // A player with a pad: the labels name its sticks and buttons.
+    Host_PadSetSource(&kRestingPad);
     OpenFromOptions(MENU_TYPE_SETTINGS);
     EXPECT_EQ(Control("RumbleGraphic")->GetRSID(), RSID(kCheckImageOn)) << "rumble is on by default";
     EXPECT_EQ(Text("FlipperButton"), "Flipper Control: LB/RB");
@@ -187,6 +201,52 @@ TEST_F(OptionScreensTest, ControlSettingsStoreTheirValuesAndACommitMakesThemSurv
     EXPECT_EQ(Save()->flipperThreshold, 0.0f);
     EXPECT_EQ(Save()->vibrationLevel, 0);
     EXPECT_FLOAT_EQ(Options_SpecialButtonPosition(), 0.05f);
+}
+
+// A player with the keyboard reads the keys bound to the flippers, the plunger and the nudges
+// where a pad's player reads the pad's sticks and buttons; a press still steps the stored pad
+// choice. The input mode decides where it takes one kind of input only.
+TEST_F(OptionScreensTest, ControlSettingsNameTheBoundKeysToAKeyboardPlayer) {
+    const std::string flipperKeys = "Flipper Control: Left Shift/Right Shift", plungerKeys = "Plunger Control: Space",
+                      nudgeKeys = "Nudge: A/D/W/S";
+    const struct {
+        int inputMode;
+        bool pad;
+        std::string flipper, plunger, nudge;
+    } kCases[] = {
+        {0, false, flipperKeys, plungerKeys, nudgeKeys},
+        {0, true, "Flipper Control: LB/RB", "Plunger Control: Right Stick Only", "Nudge: Left Stick Only"},
+        {1, false, "Flipper Control: LB/RB", "Plunger Control: Right Stick Only", "Nudge: Left Stick Only"},
+        {2, true, flipperKeys, plungerKeys, nudgeKeys},
+    };
+    OpenFromOptions(MENU_TYPE_SETTINGS);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "input mode " << c.inputMode << (c.pad ? ", a pad" : ", no pad"));
+        gInputMode = c.inputMode;
+        Host_PadSetSource(c.pad ? &kRestingPad : nullptr);
+        ControlsMenu_Setup(nullptr);
+        EXPECT_EQ(Text("FlipperButton"), c.flipper);
+        EXPECT_EQ(Text("PlungerButton"), c.plunger);
+        EXPECT_EQ(Text("NudgeButton"), c.nudge);
+    }
+
+    // The keyboard player's press steps the pad's choice; the label keeps the keys.
+    gInputMode = 2;
+    Press("OMFlipperControlsCB");
+    Press("OMNudgeControlsCB");
+    EXPECT_EQ(Save()->optionBytes[0], 1);
+    EXPECT_EQ(Save()->optionBytes[2], 1);
+    EXPECT_EQ(Text("FlipperButton"), flipperKeys);
+    EXPECT_EQ(Text("NudgeButton"), nudgeKeys);
+
+    // Keys bound anew; the launch button on a key of its own joins the plunger's.
+    Save()->keyBindings[kActionLeftFlipper] = 0x2000025; // Left Arrow
+    Save()->keyBindings[kActionNudgeUp] = 0x2000000;     // no key
+    Save()->keyBindings[kActionLaunch] = 0x200000D;      // Enter
+    ControlsMenu_Setup(nullptr);
+    EXPECT_EQ(Text("FlipperButton"), "Flipper Control: Left Arrow/Right Shift");
+    EXPECT_EQ(Text("PlungerButton"), "Plunger Control: Space or Enter");
+    EXPECT_EQ(Text("NudgeButton"), "Nudge: A/D/?/S");
 }
 
 TEST_F(OptionScreensTest, StepsOfTheButtonPositionRumbleAndUpperFlipperWrapAsStored) {

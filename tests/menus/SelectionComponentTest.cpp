@@ -203,6 +203,27 @@ TEST_F(SelectionTest, TheGridOpensOnTheCurrentTableScrolledIntoView) {
     EXPECT_EQ(Current(), at + 1);
 }
 
+TEST_F(SelectionTest, OneSelectOnTheGridJustOpenedPlaysItsTableAndAKeyStillHeldDoesNot) {
+    GUIManager::Instance()->RegisterCallbackWithPtr("TestPick", nullptr, Pick);
+    const std::string pick = "<mReleasedCallbackWithPtr>TestPick</mReleasedCallbackWithPtr>";
+    TableGrid(pick);
+    gCurrentTableId = mScreen->mChildren[4]->mIntData;
+    // The program hands the screens no event while nothing is held or moved: frames of updates
+    // alone, then the first press of select.
+    TableGrid(pick);
+    for (int frame = 0; frame < 10; ++frame) ++gDrawnFrames, mScreen->Update();
+    Frame(Pressed(kListSelectBit));
+    EXPECT_EQ(gPicked, std::vector<int>{gCurrentTableId}) << "the first press was lost";
+    // Select still held from the screen before is no press; once let go, the next one is.
+    gPicked.clear();
+    TableGrid(pick);
+    for (int frame = 0; frame < 3; ++frame) Frame(Held(kListSelectBit));
+    EXPECT_TRUE(gPicked.empty());
+    Frame(SGUIEvent{});
+    Frame(Pressed(kListSelectBit));
+    EXPECT_EQ(gPicked, std::vector<int>{gCurrentTableId});
+}
+
 TEST_F(SelectionTest, LeavingTheScreenPagesTheContentAndTheCursorSnapsToTheHighlight) {
     // The window shows the back buffer at half size, 100 and 50 pixels from the desktop's corner.
     gCursor.window[0] = 100;

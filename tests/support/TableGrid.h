@@ -72,20 +72,24 @@ inline bool PackageMissingShown(const Picture& shot, float s) {
 constexpr int kColumns = 4;
 
 // The grid's focus moved by the arrows onto the demo table of that name, on a 1920x1080 picture
-// shown at s window pixels a layout pixel. The grid holds the catalogue in title order and, on a
-// fresh save, opens on the first table that can be played: the first demo table. The demo data's
-// tables (its table layouts, in title order) are the ones whose package the facts panel does not
-// call missing, so the table is found by its place among them, going along the rows from the
-// opening tile's row as a snake. A test calls it under ASSERT_NO_FATAL_FAILURE; the shots are
-// named after the prefix.
-inline void FocusDemoTable(Player& p, float s, const std::string& table, const std::string& shots) {
+// shown at s window pixels a layout pixel. The grid holds the catalogue in title order and opens on
+// the last played table or, on a fresh save, on the first table that can be played: the first demo
+// table (opensOn names the demo table it opens on when that is another). The demo data's tables
+// (its table layouts, in title order) are the ones whose package the facts panel does not call
+// missing, so the table is found by its place among them, going along the rows from the opening
+// tile's row as a snake. A test calls it under ASSERT_NO_FATAL_FAILURE; the shots are named after
+// the prefix.
+inline void FocusDemoTable(Player& p, float s, const std::string& table, const std::string& shots,
+                           const std::string& opensOn = "") {
     std::vector<std::string> demo;
     for (const auto& e : std::filesystem::directory_iterator(std::string(PB_SOURCE_DIR) + "/data/tables"))
         if (e.is_directory()) demo.push_back(e.path().filename().string());
     std::sort(demo.begin(), demo.end());
     const auto at = std::find(demo.begin(), demo.end(), table);
     ASSERT_NE(at, demo.end()) << table << " is not a demo table";
-    const int wanted = int(at - demo.begin());
+    const auto from = opensOn.empty() ? demo.begin() : std::find(demo.begin(), demo.end(), opensOn);
+    ASSERT_TRUE(from != demo.end() && from <= at) << "the grid opens after " << table;
+    const int wanted = int(at - from);
     // The focused table's logo in the facts panel.
     const uint32_t lx0 = uint32_t(1340 * s), ly0 = uint32_t(170 * s), lx1 = uint32_t(1830 * s),
                    ly1 = uint32_t(340 * s);

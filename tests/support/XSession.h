@@ -260,6 +260,8 @@ public:
               std::string("LIBGL_ALWAYS_SOFTWARE=1"),
               // The frames it presents are counted by a small library loaded into it (Frames).
               "LD_PRELOAD=" + std::string(PB_TEST_LIBS_DIR) + "/libFrameCounter.so", "PB_FRAME_COUNTER=" + Counter(),
+              // The same library holds the drawing to a slower rate when the test asks (HoldFrameRate).
+              "PB_FRAME_MIN_MS_FILE=" + FrameLimit(),
               // The application object lives until the process ends; the program's exit code is the
               // check. The counting library is not built first in the sanitizers' order.
               std::string("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0")})
@@ -271,6 +273,7 @@ public:
             env.push_back(e);
         }
         std::filesystem::create_directories(mFolder + "/run");
+        WriteFile(FrameLimit(), "");
         std::vector<std::string> argv = launcher;
         argv.push_back(std::string(PB_BINARY_DIR) + "/pinball");
         for (const std::string& a : args) argv.push_back(a);
@@ -298,6 +301,10 @@ public:
             else Sleep(100);
         return true;
     }
+
+    // From now on the program draws at most one frame in that many milliseconds (a slow machine's
+    // frame rate); 0 lets it draw at its own rate again.
+    void HoldFrameRate(int minMs) const { WriteFile(FrameLimit(), std::to_string(minMs)); }
 
     // The frames the program has presented so far.
     uint64_t Frames() const {
@@ -388,6 +395,7 @@ public:
 
 private:
     std::string Counter() const { return mFolder + "/frames.bin"; }
+    std::string FrameLimit() const { return mFolder + "/frame_min_ms.txt"; }
 
     std::string mDisplay, mFolder;
     pid_t mPid = -1;

@@ -5,11 +5,13 @@
 
 #include "engine/SafeArea.h"
 #include "gui/GUIButtonGeneric.h"
+#include "gui/GUIHeadsUpDisplay.h"
 #include "gui/GUITextLabel.h"
 #include "table/CPBScoreHud.h"
 #include "table/GUIDuzerizDotDisplay.h"
 
 #include <cstring>
+#include <memory>
 
 namespace score_hud_test {
 
@@ -272,6 +274,62 @@ TEST_F(ScoreHudTest, CameraNoticeIsASmallPlateAtTheTopCentre) {
     mTable->mHudDmdDisplay = nullptr;
     ASSERT_FALSE(drawn.empty());
     EXPECT_FLOAT_EQ(drawn.back().dstY, display.mBottom);
+}
+
+// The heads-up display's camera button shows the view in use with the notice's own picture: the
+// notice stands on the button instead of at the top centre, so that the view shows once. It grows
+// the button's plate by half over the fade-in, holds it and shrinks back onto the button, whole on
+// the screen.
+TEST_F(ScoreHudTest, CameraNoticeStandsOnTheHudsCameraButton) {
+    auto hud = std::make_unique<GUIHeadsUpDisplay>();
+    auto* button = new GUIButtonGeneric(nullptr);
+    button->SetName("CameraButton");
+    button->SetRect({1744, 1920, 250, 306}); // at the screen's right edge
+    button->mVisible = 1;
+    hud->AddChild(button);
+    static GUIControlBase* container;
+    container = hud.get();
+    PBHudLinkHooks hooks = PBHudLink();
+    hooks.hudContainer = [] { return container; };
+    PBHudLink_SetHooks(&hooks);
+
+    gHud.Picture(0x2111 + 2, 176, 56);
+    gCameraMode = 9;
+    gCameraIndex = 1;
+    std::vector<BitmapQuad> shown;
+    for (int f = 0; f < 200; ++f) {
+        gHud.quads.clear();
+        Hud().Draw(1);
+        const auto drawn = gHud.Drawn(0x2111 + 2);
+        ASSERT_LE(drawn.size(), 1u) << "one notice";
+        if (drawn.empty()) continue;
+        shown.push_back(drawn[0]);
+        EXPECT_EQ(gHud.quads.back().alpha, 255) << "whole over the button, frame " << f;
+    }
+    ASSERT_GT(shown.size(), 150u);
+    EXPECT_LT(shown.size(), 200u) << "gone after 3,000 ms";
+    for (const BitmapQuad& q : shown) {
+        EXPECT_LE(q.dstX, 1744.0f) << "over the button";
+        EXPECT_FLOAT_EQ(q.dstX + q.dstW, 1920.0f) << "whole on the screen";
+        EXPECT_FLOAT_EQ(q.dstY + q.dstH / 2, 278.0f);
+        EXPECT_GE(q.dstW, 176.0f) << "covering the button";
+        EXPECT_GE(q.dstH, 56.0f);
+    }
+    EXPECT_FLOAT_EQ(shown[100].dstW, 264.0f) << "half as large again once shown";
+    EXPECT_FLOAT_EQ(shown[100].dstH, 84.0f);
+    EXPECT_LT(shown[5].dstW, shown[20].dstW) << "it grows over the fade-in";
+    EXPECT_LT(shown.back().dstW, shown[150].dstW) << "and shrinks back over the fade-out";
+
+    // A hidden button: the notice at the top centre again.
+    button->mVisible = 0;
+    gCameraIndex = 0;
+    gHud.Picture(0x2111, 176, 56);
+    gHud.quads.clear();
+    for (int f = 0; f < 60; ++f) Hud().Draw(1);
+    const auto drawn = gHud.Drawn(0x2111);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_FLOAT_EQ(drawn.back().dstX + drawn.back().dstW / 2, gHud.width / 2.0f);
+    container = nullptr;
 }
 
 } // namespace score_hud_test

@@ -261,7 +261,7 @@ TEST_P(BallContainmentTest, ANudgeShiftsNoBallThroughAWall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoTables, BallContainmentTest,
-                         testing::Values(kTables[0], kTables[1], DemoTableCase{"Belvardine", 61, 4275}),
+                         testing::Values(kTables[0], kTables[1], BelvardineCase()),
                          TableName);
 
 } // namespace ball_containment_test

@@ -18,6 +18,7 @@
 #include "objects/CPBFlipper.h"
 #include "objects/PBObjectGlobals.h"
 #include "objects/PBObjects.h"
+#include "tables/wpc/Belvardine.h"
 #include "platform/CPCFactory.h"
 #include "platform/FrameTiming.h"
 #include "platform/HeadlessRenderer.h"
@@ -80,6 +81,10 @@ struct DemoTableCase {
     const RomTableProfile* machine = nullptr; // a machine table's class profile
 };
 inline const DemoTableCase kTables[] = {{"Estrovel", 96, 5300}, {"Penhallow", 95, 5275}};
+// Belvardine, the machine table: its plain table runs the ROM images its class's profile names.
+inline DemoTableCase BelvardineCase() {
+    return {"Belvardine", 61, 4275, &CPBTableBelvardine::Profile()};
+}
 
 inline void PrintTo(const DemoTableCase& c, std::ostream* out) {
     *out << c.name;

@@ -5,7 +5,6 @@
 #include "DemoTableFixture.h"
 
 #include "objects/CPBTile.h"
-#include "tables/wpc/Belvardine.h"
 
 #include <cctype>
 #include <cmath>
@@ -547,8 +546,7 @@ TEST_P(PlaySoakTest, SixBallsFlippedAndNudgedAtRandomStayOnThePlayfield) {
 
 INSTANTIATE_TEST_SUITE_P(DemoTables, PlayFeelTest, testing::ValuesIn(kTables), TableName);
 // The soak plays the machine table too: its balls, objects and machine, without its class's rules.
-const DemoTableCase kSoakTables[] = {kTables[0], kTables[1],
-                                     {"Belvardine", 61, 4275, &CPBTableBelvardine::Profile()}};
+const DemoTableCase kSoakTables[] = {kTables[0], kTables[1], BelvardineCase()};
 INSTANTIATE_TEST_SUITE_P(DemoTables, PlaySoakTest, testing::ValuesIn(kSoakTables), TableName);
 
 } // namespace play_feel_test

@@ -222,14 +222,17 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
     bool ok = true;
     const struct {
         const char* name;
-        uint8_t top[3], bottom[3];
-    } kButtons[] = {{"gui_button", {40, 56, 120}, {20, 28, 70}},
-                    {"gui_button_hover", {90, 110, 190}, {44, 58, 130}},
-                    {"gui_button_press", {150, 120, 20}, {90, 70, 10}}};
+        uint8_t top[3], bottom[3], frame[3];
+        int frameWidth;
+    } kButtons[] = {{"gui_button", {40, 56, 120}, {20, 28, 70}, {kGold[0], kGold[1], kGold[2]}, 3},
+                    {"gui_button_hover", {52, 66, 150}, {28, 38, 96}, {255, 236, 150}, 5},
+                    {"gui_button_press", {150, 120, 20}, {90, 70, 10}, {kGold[0], kGold[1], kGold[2]}, 3}};
+    // Opaque, and the focused one no lighter than its grey labels keep 4.5:1 against (the WCAG's
+    // ratio for text) over any playfield: its wider, paler frame shows the focus.
     for (const auto& b : kButtons) {
         Canvas c(480, 80);
-        c.Gradient(b.top, b.bottom, 235);
-        c.Frame(3, kGold[0], kGold[1], kGold[2], 255);
+        c.Gradient(b.top, b.bottom, 255);
+        c.Frame(b.frameWidth, b.frame[0], b.frame[1], b.frame[2], 255);
         ok = ok && WriteCanvas(folder + b.name + ".bmp", c);
     }
     {
@@ -303,10 +306,11 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
     for (int view = 1; view <= 4; ++view)
         for (bool locked : {false, true}) {
             Canvas c(176, 56);
+            // Opaque: the notice of a new view grows over the camera button's plate and hides it.
             if (locked)
-                c.Box(0, 0, c.w, c.h, 24, 30, 56, 225);
+                c.Box(0, 0, c.w, c.h, 24, 30, 56, 255);
             else
-                c.Box(0, 0, c.w, c.h, 40, 90, 160, 225);
+                c.Box(0, 0, c.w, c.h, 40, 90, 160, 255);
             const std::string word = "VIEW " + std::to_string(view);
             const int textCentre = locked ? 72 : c.w / 2;
             text.Centred(c, word, 30, textCentre, 40, locked ? 120 : c.w - 20, kLight);

@@ -212,6 +212,10 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
     }
     if (d != 0 || mPointerMoved) mOpenedOnTable = 0;
     const bool select = (event->mButtonsHeld & kListSelectBit) != 0;
+    // Select went down in this event's frame: a new press, whatever mSelectHeld says. No event
+    // comes while nothing is held or moved, so the mark set when the grid opened on its table
+    // stands until the next input; taken alone, it swallowed the first Enter on the grid.
+    const bool newPress = (event->mButtonsPressed & kListSelectBit) != 0;
     if (select && (InControllerMode() || mOpenedOnTable)) {
         if (mHoverOnly) {
             Press(mCurrent);
@@ -220,7 +224,7 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
             mSelected = mCurrent;
             Press(mCurrent);
             answer = 2;
-        } else if (!mSelectHeld && mCurrent) {
+        } else if ((newPress || !mSelectHeld) && mCurrent) {
             // The table the highlight stands on is the chosen one (the grid opened on it, or the
             // keys came back to it): a new press of select plays it. The press may end this
             // screen: nothing of the component is touched after it.

@@ -2,7 +2,8 @@
 // rumble, the nudge direction, the camera overrides, the upper-flipper assist, head tracking and
 // the position of the on-screen launch button. Each press changes one stored value of the save
 // data and rewrites its control; the values reach the disk when the player leaves through the
-// commit button.
+// commit button. The flipper, plunger and nudge labels name the pad's sticks and buttons to a
+// player with a pad, and the keys bound to those actions to a player with the keyboard.
 
 #include "engine/LocalisedStrings.h"
 #include "engine/Str.h"
@@ -11,11 +12,14 @@
 #include "gui/GUIManager.h"
 #include "gui/GUITextLabel.h"
 #include "gui/GuiPlatformServices.h"
+#include "host/Pads.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuScreenRoutines.h"
+#include "menus/screens/KeyBindings.h"
 #include "menus/screens/OptionScreens.h"
 #include "menus/screens/OptionsMenu.h"
 #include "menus/screens/PauseMenu.h"
+#include "platform/ControllerState.h"
 #include "scene/HeadTrack.h"
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBSaveData.h"
@@ -23,6 +27,7 @@
 #include "table/TableGlobals.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace control_settings {
 
@@ -90,6 +95,32 @@ const char* Touchscreen() {
 }
 const char* RearTouchPad() {
     return OptionText(27, 14, "Rear Touch Pad");
+}
+
+// Whether the player plays with the keyboard: the input mode takes the keyboard only, or takes
+// the pads too while none is connected.
+bool KeyboardPlayer() {
+    if (gInputMode == 2) return true;
+    if (gInputMode == 1) return false;
+    return !Host_PadGetCapabilities(0, nullptr);
+}
+
+// The name of the key bound to an action in the keyboard's bindings.
+const char* BoundKey(int action) {
+    const char* name = KeyBinding_NameOn(1, Save()->keyBindings[action]);
+    return name ? name : "?";
+}
+
+// The keyboard player's labels: the keys bound to the actions, joined by "/".
+void LabelKeys(GUIButtonGeneric* button, const char* title, std::initializer_list<int> actions) {
+    char keys[256] = "";
+    const char* separator = "";
+    for (const int action : actions) {
+        StrPrintf(keys + std::strlen(keys), int(sizeof keys - std::strlen(keys)), "%s%s", separator,
+                  BoundKey(action));
+        separator = "/";
+    }
+    LabelPlain(button, title, keys);
 }
 
 // The current player's camera value for the pause menu's camera button (indexes outside 0 to 3
@@ -204,7 +235,9 @@ void FlipperButton_Refresh() {
     if (!button) return;
     const char* title = OptionText(16, 33, "Flipper Control");
     const int value = FlipperControl();
-    if (!IsLandscape() || value == 0)
+    if (KeyboardPlayer())
+        LabelKeys(button, title, {kActionLeftFlipper, kActionRightFlipper});
+    else if (!IsLandscape() || value == 0)
         LabelPlain(button, title, OptionText(27, 7, "LB/RB"));
     else if (value == 1)
         LabelPlain(button, title, OptionText(27, 6, "LT/RT"));
@@ -219,7 +252,13 @@ void PlungerButton_Refresh() {
     if (!button) return;
     const char* title = OptionText(27, 17, "Plunger Control");
     const int value = PlungerControl();
-    if (!IsLandscape())
+    const uint32_t* keys = Save()->keyBindings;
+    // The plunger's key, and the launch button's when it has a key of its own.
+    if (KeyboardPlayer() && keys[kActionLaunch] != keys[kActionPlunger])
+        LabelBoth(button, title, BoundKey(kActionPlunger), BoundKey(kActionLaunch));
+    else if (KeyboardPlayer())
+        LabelKeys(button, title, {kActionPlunger});
+    else if (!IsLandscape())
         LabelPlain(button, title, Touchscreen());
     else if (value == 0)
         LabelOnly(button, title, RightStick());
@@ -235,7 +274,9 @@ void NudgeButton_Refresh() {
     if (!button) return;
     const char* title = OptionText(27, 25, "Nudge");
     const int value = NudgeControl();
-    if (!IsLandscape())
+    if (KeyboardPlayer())
+        LabelKeys(button, title, {kActionNudgeLeft, kActionNudgeRight, kActionNudgeUp, kActionNudgeDown});
+    else if (!IsLandscape())
         LabelPlain(button, title, RearTouchPad());
     else if (value == 0)
         LabelOnly(button, title, LeftStick());

@@ -241,15 +241,19 @@ uint32_t* KeyBinding_CurrentSet() {
 }
 
 const char* KeyBinding_GetKeyName(uint32_t code) {
+    return KeyBinding_NameOn(gBindingDevice, code);
+}
+
+const char* KeyBinding_NameOn(int32_t device, uint32_t code) {
     using namespace key_bindings;
-    if (gBindingDevice == 0) {
+    if (device == 0) {
         if ((code >> 24) != kPadKind || (code & 0x00FF0000u) != 0) return nullptr;
         const uint32_t bits = code & 0xFFFFu;
         for (int i = 0; i < 16; ++i)
             if (bits == (1u << i)) return kPadNames[i];
         return nullptr;
     }
-    if (gBindingDevice == 1) {
+    if (device == 1) {
         if (!gKeyNames[0x41]) BuildKeyNames();
         return gKeyNames[code & 0xFFu];
     }

@@ -19,6 +19,8 @@ void KeyBinding_SetReaders(KeyStateReader keys, PadButtonsReader pad);
 
 // The name of a binding code for the current device (null: no name).
 const char* KeyBinding_GetKeyName(uint32_t code);
+// The name of a binding code of a device (0 controller, 1 keyboard and mouse; null: no name).
+const char* KeyBinding_NameOn(int32_t device, uint32_t code);
 // Row 0 opens the reset confirmation; rows 1 to 20 start a capture unless one runs.
 void KeyBinding_SelectRow();
 void KeyBinding_AssignCode(uint8_t code);

@@ -65,14 +65,16 @@ void Divert(GUIButtonGeneric* button) {
 }
 
 // The locked custom ball button takes the tilt button's look: its label aligned left where the
-// tilt button's label stands, its arrows hidden, the tilt button's images.
+// tilt button's label stands, its arrows hidden, the tilt button's images. A label as wide as its
+// button would put the text on the button's frame: the text keeps a margin of a third of the
+// label's height from the label's left edge.
 void LockedCustomBallLook() {
     GUIButtonGeneric* ball = OptionButtonCache.customBall;
     GUIButtonGeneric* tilt = OptionButtonCache.tilt;
     if (!ball) return;
     if (ball->mLabel) {
         ball->mLabel->SetAlignX(-1);
-        if (tilt && tilt->mLabel) ball->mLabel->SetX(tilt->mLabel->mLeft);
+        if (tilt && tilt->mLabel) ball->mLabel->SetX(tilt->mLabel->mLeft + tilt->mLabel->GetHeight() / 3.0f);
     }
     for (int i = 0; i < ball->mNumAttachedButtons && i < 2; ++i)
         if (ball->mAttachedButtons[i]) ball->mAttachedButtons[i]->SetActiveAndVisible(0);
