@@ -243,7 +243,7 @@ int GSys3_GamePlaces(int tableId, BoardGamePlaces* places) {
     for (int p = 0; p < 4; ++p) places->ScoreAt[p] = t.PlayerScores[p];
     places->Scores = t.PlayerScores[0];
     places->ScoreBytes = n;
-    places->ScoreCode = dmd ? kPlaceBcd : kPlaceText;
+    places->ScoreForm = dmd ? kBoardScoreBcd : kBoardScoreText;
     places->ScoreDigits = uint8_t(2 * n);
     places->PlayerIndex = t.Player;
     places->Ball = t.Ball;

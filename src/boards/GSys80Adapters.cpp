@@ -365,7 +365,7 @@ int GSys80_GamePlaces(int tableId, BoardGamePlaces* places) {
         for (int p = 0; p < 4; ++p) places->ScoreAt[p] = kText[p];
         places->Scores = kText[0];
         places->ScoreBytes = 8;
-        places->ScoreCode = kPlaceText;
+        places->ScoreForm = kBoardScoreText;
         places->ScoreDigits = 8;
         places->PlayerIndex = 0xC1;
         places->Ball = 0x0A;
@@ -374,7 +374,7 @@ int GSys80_GamePlaces(int tableId, BoardGamePlaces* places) {
         places->HighScores = 0x18B7 + 6;
         places->HighScoreEntries = 5;
         places->HighScoreStride = 13;
-        places->HighScoreCode = kPlaceDigits;
+        places->HighScoreForm = kBoardScoreDigitsLow;
         places->HighScoreDigits = 7;
         places->HighScoreInTens = 1;
         places->HighScoreInitials = 0x18B7;
@@ -387,14 +387,14 @@ int GSys80_GamePlaces(int tableId, BoardGamePlaces* places) {
         const uint8_t tenths = row->Variant >= 5 && row->Variant <= 12 ? 1 : 0;
         places->Scores = 0xD2;
         places->ScoreBytes = 3;
-        places->ScoreCode = kPlaceBcdLowFirst;
+        places->ScoreForm = kBoardScoreBcdLowFirst;
         places->ScoreInTens = tenths;
         places->PlayerIndex = 0x9A;
         places->Ball = 0xE4;
         places->Players = 0x19;
         places->HighScores = 0x1848;
         places->HighScoreEntries = 1;
-        places->HighScoreCode = kPlaceDigitsLowFirst;
+        places->HighScoreForm = kBoardScoreDigitsLowFirst;
         places->HighScoreDigits = 6;
         places->HighScoreInTens = tenths;
     } else {
@@ -402,7 +402,7 @@ int GSys80_GamePlaces(int tableId, BoardGamePlaces* places) {
     }
     places->PlayersAsStored = 1;
     // Without a game (a player byte beyond 3) the adapters read no player.
-    places->KeepsLastPlayer = 1;
+    places->PlayerKeptAfterGame = 1;
     return 1;
 }
 

@@ -123,9 +123,9 @@ TEST_F(RomGameDataTest, TheBlockHoldsTheTablesSwitchesSolenoidPlacesDisplayAndSh
     // Whatever the switches hold, the block is the same.
     std::memset(EMUIO.Switches, 0x5A, sizeof EMUIO.Switches);
     ASSERT_TRUE(Make(Definition(101))) << mError;
-    ASSERT_GE(mBytes.size(), 109u);
+    ASSERT_GE(mBytes.size(), 148u);
     EXPECT_EQ(std::string(mBytes.begin(), mBytes.begin() + 2), "GD");
-    EXPECT_EQ(mBytes[2], 1);
+    EXPECT_EQ(mBytes[2], 3);
     EXPECT_EQ(mBytes[3], 2 | 8) << "the players byte holds the count itself; free play";
     EXPECT_EQ(mBytes[4], 3) << "balls per game";
     EXPECT_EQ(mBytes[5], 2) << "trough switches";
@@ -191,13 +191,12 @@ TEST_F(RomGameDataTest, ADataEastBlockHoldsItsPlacesItsBoardAndTheScreensOfItsDi
     EXPECT_EQ(Word(60), 0x1680) << "high score 1 after the grand champion's entry";
     EXPECT_EQ(Word(62), 0x16BD);
     EXPECT_EQ(Word(64), 0) << "the grand champion is not the game's";
-    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 109, mBytes.begin() + 114),
-              (std::vector<uint8_t>{4, 4, 3, 1, 0}));
+    EXPECT_EQ(mBytes[113], 4) << "the player as its number";
+    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 136, mBytes.begin() + 140),
+              (std::vector<uint8_t>{4, 4, 3, 0}));
     EXPECT_EQ(mBytes[33] & 0x40, 0x40) << "the lane's switch 15 never scores";
-    const size_t board = size_t(Word(114));
-    ASSERT_LT(board + 5, mBytes.size());
-    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + long(board), mBytes.begin() + long(board + 5)),
-              (std::vector<uint8_t>{1, 1, 0x40, 1, 0x02}))
+    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 140, mBytes.begin() + 148),
+              (std::vector<uint8_t>{1, 1, 0x40, 1, 0x02, 0, 0, 0}))
         << "the 128 x 32 board; switch 15 and solenoid 2 launch";
     // The glyphs are the display program's own numbers.
     const size_t font = size_t(Word(101));
@@ -227,9 +226,10 @@ TEST_F(RomGameDataTest, ADataEastBlockHoldsItsPlacesItsBoardAndTheScreensOfItsDi
             cresswater = TableClasses_Entry(i)->create(0);
     ASSERT_NE(cresswater, nullptr);
     ASSERT_TRUE(Make(Definition(41), static_cast<CPBRomTable*>(cresswater))) << mError;
-    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 109, mBytes.begin() + 114),
-              (std::vector<uint8_t>{32, 7, 7, 1, 1}));
-    EXPECT_EQ(mBytes[size_t(Word(114))], 0) << "the alphanumeric board";
+    EXPECT_EQ(mBytes[113], 4) << "the player as its number";
+    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 136, mBytes.begin() + 140),
+              (std::vector<uint8_t>{32, 7, 7, 1}));
+    EXPECT_EQ(mBytes[140], 0) << "the alphanumeric board";
 }
 
 TEST_F(RomGameDataTest, WhatTheBoardCannotDoIsRefusedWithItsReason) {

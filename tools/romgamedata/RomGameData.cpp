@@ -4,11 +4,18 @@
 #include "boards/DataEast.h"
 #include "boards/GSys3.h"
 #include "boards/GSys80.h"
+#include "boards/Mpu35Board.h"
+#include "boards/RavelmarkBoard.h"
 #include "boards/Sys11Board.h"
+#include "boards/Sys7Board.h"
+#include "boards/Sys9Board.h"
 #include "emu/core/EmuHW.h"
 #include "emu/core/EmuSwitches.h"
 #include "engine/CSettingsFile.h"
+#include "engine/Str.h"
 #include "table/CPBTable.h"
+#include "table/PBDefinitionReader.h"
+#include "table/PBObjectDef.h"
 #include "table/TableIdRules.h"
 #include "tables/common/DataEastPieces.h"
 #include "tables/common/GottliebTable.h"
@@ -22,9 +29,14 @@ namespace rom_game_data {
 
 constexpr int kGlyphs = 37; // blank, 0-9, A-Z: the display code of the System 11 initials
 constexpr int kSounds = 8;
-constexpr int kDataVersion = 1;
+constexpr int kDataVersion = 3;     // of the 6800 program's data block
+constexpr int kDataVersion6502 = 1; // of the 6502 program's
+constexpr int kKickers = 4;
+constexpr int kBoardBytes = 8;
+constexpr size_t kHeaderBytes = 148; // D_SIZE of game6800vars.inc
 
 enum : uint8_t { kFlagCode = 1, kFlagStored = 2, kFlagChampion = 4, kFlagFree = 8 };
+constexpr uint8_t kPlaceNumber = 4; // the player's form: its number 1 to 4, not its index
 
 char GlyphChar(int glyph) {
     if (glyph == 0) return ' ';
@@ -88,11 +100,15 @@ struct BoardProgram {
     MemoryStep memory = kMemoryDirect;
     // The display bytes of glyph g (blank, 0-9, A-Z) at a row; null: the cell of its segments.
     void (*glyph)(int g, int row, uint8_t* bytes) = nullptr;
-    // The board's own bytes (D_BOARD) for the table; null: none. false with the reason.
+    // The board's own bytes (D_BOARD, at most kBoardBytes) for the table; null: none. false with
+    // the reason.
     bool (*boardBytes)(const RomGameTable& table, std::vector<uint8_t>* bytes, std::string* why) = nullptr;
     // The board's own part of the table's facts (a serve of its own, switches of its own work
     // that never score); null: none.
     void (*facts)(RomGameTable* table) = nullptr;
+    // Lamps (bit n: lamp n, as the adapter reads it by its number) the program never lights for
+    // its own show.
+    uint64_t keptLamps = 0;
 };
 
 // The glyph of a segment code (blank, 0-9, A-Z); kGlyphs when none shows it.
@@ -106,6 +122,21 @@ int GlyphOf(uint16_t code) {
 void PutSwitch(std::vector<uint8_t>* bytes, int matrix) {
     bytes->push_back(uint8_t(matrix > 0 ? (matrix - 1) / 8 : 0xFF));
     bytes->push_back(uint8_t(matrix > 0 ? 1 << ((matrix - 1) % 8) : 0));
+}
+
+// The codes a row shows for a row image: the board's own display update run over latches that
+// `fill` sets from the image (the board's block, the I/O block's display and the latches are
+// given back as they were).
+template <class Block, class Fill> void ShowsThrough(Block& block, int row, uint16_t* codes, Fill fill) {
+    const Block kept = block;
+    uint16_t saved[EMU_ALPHA_POSITIONS][EMU_ALPHA_ROWS];
+    std::memcpy(saved, EMUIO.AlphaSegments, sizeof saved);
+    std::memset(EMUIO.AlphaSegments, 0, sizeof EMUIO.AlphaSegments);
+    fill();
+    if (EmuHW.DisplayUpdate) EmuHW.DisplayUpdate();
+    for (int p = 0; p < 20; ++p) codes[p] = EMUIO.AlphaSegments[p][row];
+    std::memcpy(EMUIO.AlphaSegments, saved, sizeof saved);
+    block = kept;
 }
 
 // ---- System 11 ----
@@ -138,20 +169,14 @@ void Sys11Cell(uint16_t code, int row, uint8_t* bytes) {
 }
 
 // The codes a board's display update makes of a row's latches (`invert`: the bits the board's
-// latches hold inverted), the board and the display left as they were.
+// latches hold inverted).
 template <class Block>
 void ShowThroughLatches(Block& board, uint8_t invert, const uint8_t* image, int row, uint16_t* codes) {
-    const Block block = board;
-    uint16_t saved[EMU_ALPHA_POSITIONS][EMU_ALPHA_ROWS];
-    std::memcpy(saved, EMUIO.AlphaSegments, sizeof saved);
-    std::memset(board.Latch, 0, sizeof board.Latch);
-    std::memset(EMUIO.AlphaSegments, 0, sizeof EMUIO.AlphaSegments);
-    for (int s = 0; s < 16; ++s)
-        for (int k = 0; k < 2; ++k) board.Latch[2 * row + k][s] = uint8_t(image[2 * s + k] ^ invert);
-    if (EmuHW.DisplayUpdate) EmuHW.DisplayUpdate();
-    for (int p = 0; p < 20; ++p) codes[p] = EMUIO.AlphaSegments[p][row];
-    std::memcpy(EMUIO.AlphaSegments, saved, sizeof saved);
-    board = block;
+    ShowsThrough(board, row, codes, [&] {
+        std::memset(board.Latch, 0, sizeof board.Latch);
+        for (int s = 0; s < 16; ++s)
+            for (int k = 0; k < 2; ++k) board.Latch[2 * row + k][s] = uint8_t(image[2 * s + k] ^ invert);
+    });
 }
 
 void Sys11Shows(const uint8_t* image, int row, uint16_t* codes) {
@@ -191,6 +216,214 @@ bool Sys11Sound(int command, uint8_t* path, uint8_t* byte) {
 constexpr BoardProgram kSys11 = {
     8,         8, 2, 32, {17, 18, 19, 20, 21, 22, 23, 24}, Sys11Columns, Sys11Cell, Sys11Shows, Sys11Solenoid,
     Sys11Sound};
+
+// ---- The numeric boards: System 7 and 9, MPU-35, Ravelmark ----
+// Their displays show seven-segment digits: the font's digits are the board's patterns, its
+// letters blank.
+
+uint16_t SevenSegmentCode(int g) {
+    const char c = GlyphChar(g);
+    return c >= '0' && c <= '9' ? Board6800_SevenSegment[c - '0'] : 0;
+}
+
+// The digit a code shows, 15 for a blank; -1 for a code no digit shows.
+int DigitOf(uint16_t code) {
+    if (code == 0) return 15;
+    for (int d = 0; d < 10; ++d)
+        if (code == Board6800_SevenSegment[d]) return d;
+    return -1;
+}
+
+bool TwoBankSolenoid(int matrix, uint8_t* bank, uint8_t* mask, int last) {
+    if (matrix < 1 || matrix > last) return false;
+    *bank = matrix <= 8 ? 1 : 2;
+    *mask = uint8_t(1u << ((matrix - 1) % 8));
+    return true;
+}
+
+bool ByteSound(int command, uint8_t* path, uint8_t* byte) {
+    if (command < 1 || command > 255) return false;
+    *path = 0;
+    *byte = uint8_t(command);
+    return true;
+}
+
+// System 7 and 9: a strobe column's byte holds a digit of each row (row 0 the high nibble, 15 a
+// blank); the rows' two displays of seven digits are columns 1-7 and 9-15.
+void StrobeColumns(uint8_t* columnOf) {
+    for (int p = 0; p < 16; ++p) columnOf[p] = p < 7 ? uint8_t(p + 1) : p < 9 ? 0xFF : uint8_t(p);
+}
+
+void NibbleCell(uint16_t code, int row, uint8_t* bytes) {
+    const int digit = DigitOf(code) < 0 ? 15 : DigitOf(code);
+    bytes[0] = row == 0 ? uint8_t(digit << 4 | 0x0F) : uint8_t(0xF0 | digit);
+}
+void NibbleGlyph(int g, int row, uint8_t* bytes) {
+    NibbleCell(SevenSegmentCode(g), row, bytes);
+}
+
+// The strobe columns' latches of both rows (only `row` from the image, the other blank).
+template <class Latch> void NibbleLatches(const uint8_t* image, int row, Latch* latchA, Latch* latchB) {
+    for (int s = 0; s < 16; ++s) {
+        latchA[s] = row == 0 ? Board6800_SevenSegment[image[s] >> 4] : 0;
+        latchB[s] = row == 1 ? Board6800_SevenSegment[image[s] & 0x0F] : 0;
+    }
+}
+
+void Sys7Shows(const uint8_t* image, int row, uint16_t* codes) {
+    ShowsThrough(Sys7_Block, row, codes,
+                 [&] { NibbleLatches(image, row, Sys7_Block.LatchA, Sys7_Block.LatchB); });
+}
+
+void Sys9Shows(const uint8_t* image, int row, uint16_t* codes) {
+    ShowsThrough(Sys9_Block, row, codes,
+                 [&] { NibbleLatches(image, row, Sys9_Block.LatchA, Sys9_Block.LatchB); });
+}
+
+bool Sys7Solenoid(int matrix, uint8_t* bank, uint8_t* mask) {
+    return TwoBankSolenoid(matrix, bank, mask, 16);
+}
+
+// Five bits of a PIA port: commands 0 to 30.
+bool Sys7Sound(int command, uint8_t* path, uint8_t* byte) {
+    return command <= 30 && ByteSound(command, path, byte);
+}
+
+constexpr BoardProgram kSys7 = {8,
+                                8,
+                                1,
+                                16,
+                                {17, 18, 19, 20, 21, 22, 23, 24},
+                                StrobeColumns,
+                                NibbleCell,
+                                Sys7Shows,
+                                Sys7Solenoid,
+                                Sys7Sound,
+                                kMemoryDirect,
+                                NibbleGlyph};
+constexpr BoardProgram kSys9 = {8,
+                                8,
+                                1,
+                                16,
+                                {17, 18, 19, 20, 21, 22, 23, 24},
+                                StrobeColumns,
+                                NibbleCell,
+                                Sys9Shows,
+                                Sys7Solenoid,
+                                ByteSound,
+                                kMemoryDirect,
+                                NibbleGlyph};
+
+// MPU-35 and Ravelmark: a byte a digit (the high nibble, 15 a blank) of the four player displays;
+// a row's two displays are cells 0-6 and 8-14 (0-5 and 8-13 of six digits), their positions the
+// first and the last of the row's 16.
+int Mpu35Digits() {
+    return EmuHW.BoardVariant >= 12 ? 7 : 6;
+}
+
+void DigitColumns(uint8_t* columnOf, int digits) {
+    for (int p = 0; p < 16; ++p)
+        columnOf[p] = p < digits ? uint8_t(p) : p >= 16 - digits ? uint8_t(p - (16 - digits) + 8) : 0xFF;
+}
+
+void DigitCell(uint16_t code, int, uint8_t* bytes) {
+    const int digit = DigitOf(code) < 0 ? 15 : DigitOf(code);
+    bytes[0] = uint8_t(digit << 4 | 0x0F);
+}
+void DigitGlyph(int g, int row, uint8_t* bytes) {
+    DigitCell(SevenSegmentCode(g), row, bytes);
+}
+
+// The displays' digits of a row: display 2 x row + cell / 8.
+template <class Display>
+void DigitLatches(const uint8_t* image, int row, Display* displays, const uint8_t* patterns) {
+    for (int c = 0; c < 16; ++c)
+        if (c % 8 < 7) displays[2 * row + c / 8][c % 8] = patterns[image[c] >> 4];
+}
+
+void Mpu35Columns(uint8_t* columnOf) {
+    DigitColumns(columnOf, Mpu35Digits());
+}
+
+void Mpu35Shows(const uint8_t* image, int row, uint16_t* codes) {
+    ShowsThrough(Mpu35_Block, row, codes, [&] {
+        std::memset(Mpu35_Block.Displays, 0, sizeof Mpu35_Block.Displays);
+        Mpu35_Block.FrameToggle = 0;
+        DigitLatches(image, row, Mpu35_Block.Displays, Board6800_SevenSegment);
+    });
+}
+
+// The momentary solenoids 1 to 15 (the board's number 0 to 14).
+bool MomentarySolenoid(int matrix, uint8_t* bank, uint8_t* mask) {
+    return TwoBankSolenoid(matrix, bank, mask, 15);
+}
+
+// The digits of a display.
+bool Mpu35BoardBytes(const RomGameTable&, std::vector<uint8_t>* bytes, std::string*) {
+    bytes->push_back(uint8_t(Mpu35Digits()));
+    return true;
+}
+
+// Lamp 59 lit turns Vorlisse's momentary solenoids 1-3 and 13-15 into others.
+constexpr BoardProgram kMpu35 = {6,
+                                 8,
+                                 1,
+                                 16,
+                                 {17, 18, 19, 20, 21, 22, 23, 24},
+                                 Mpu35Columns,
+                                 DigitCell,
+                                 Mpu35Shows,
+                                 MomentarySolenoid,
+                                 ByteSound,
+                                 kMemoryDirect,
+                                 DigitGlyph,
+                                 Mpu35BoardBytes,
+                                 nullptr,
+                                 uint64_t(1) << 59};
+
+void RavelmarkColumns(uint8_t* columnOf) {
+    DigitColumns(columnOf, 7);
+}
+
+void RavelmarkShows(const uint8_t* image, int row, uint16_t* codes) {
+    ShowsThrough(Ravelmark_Block, row, codes, [&] {
+        std::memset(Ravelmark_Block.Rows, 0, sizeof Ravelmark_Block.Rows);
+        Ravelmark_Block.Toggle = 0;
+        DigitLatches(image, row, Ravelmark_Block.Rows, Board6800_SevenSegmentBlank);
+    });
+}
+
+// The table's adapter plays the sound-board port's bytes 64, 65 and 67 to 84 as commands 256 to
+// 276 (byte + 192).
+bool RavelmarkSound(int command, uint8_t* path, uint8_t* byte) {
+    const int written = command - 192;
+    if (written < 64 || written > 84 || written == 66) return false;
+    *path = 0;
+    *byte = uint8_t(written);
+    return true;
+}
+
+bool RavelmarkBoardBytes(const RomGameTable&, std::vector<uint8_t>* bytes, std::string*) {
+    bytes->push_back(7);
+    return true;
+}
+
+// Lamp 49 lit stops the adapter reading the scores.
+constexpr BoardProgram kRavelmark = {6,
+                                     8,
+                                     1,
+                                     16,
+                                     {256, 257, 259, 260, 261, 262, 263, 264},
+                                     RavelmarkColumns,
+                                     DigitCell,
+                                     RavelmarkShows,
+                                     MomentarySolenoid,
+                                     RavelmarkSound,
+                                     kMemoryDirect,
+                                     DigitGlyph,
+                                     RavelmarkBoardBytes,
+                                     nullptr,
+                                     uint64_t(1) << 49};
 
 // ---- Data East ----
 // The display image's rows: 16 cells of two bytes, then the memory write of a dot-matrix screen.
@@ -241,13 +474,6 @@ bool DataEastSolenoid(int matrix, uint8_t* bank, uint8_t* mask) {
     return false;
 }
 
-bool DataEastSound(int command, uint8_t* path, uint8_t* byte) {
-    if (command < 1 || command > 255) return false;
-    *path = 0;
-    *byte = uint8_t(command);
-    return true;
-}
-
 // The board's kind (0 alphanumeric, 1 dot matrix 128 x 32, 2 192 x 64), then the shooter lane's
 // switch and the launch solenoid of the dot-matrix tables (none for the others).
 bool DataEastBoardBytes(const RomGameTable& t, std::vector<uint8_t>* bytes, std::string* why) {
@@ -292,7 +518,7 @@ constexpr BoardProgram DataEastBoard(void (*cell)(uint16_t, int, uint8_t*),
             cell,
             shows,
             DataEastSolenoid,
-            DataEastSound,
+            ByteSound,
             memory,
             glyph,
             DataEastBoardBytes,
@@ -312,8 +538,9 @@ struct BoardOfFamily {
     const BoardProgram* (*board)();
 };
 constexpr BoardOfFamily kBoards[] = {
-    {EmuFamily::Sys11, [] { return &kSys11; }},
-    {EmuFamily::DataEast, DataEastProgram},
+    {EmuFamily::Sys11, [] { return &kSys11; }},         {EmuFamily::Sys7, [] { return &kSys7; }},
+    {EmuFamily::Sys9, [] { return &kSys9; }},           {EmuFamily::Mpu35, [] { return &kMpu35; }},
+    {EmuFamily::Ravelmark, [] { return &kRavelmark; }}, {EmuFamily::DataEast, DataEastProgram},
 };
 
 const BoardProgram* BoardOf(EmuFamily family) {
@@ -554,11 +781,18 @@ struct Encoder : EncoderBase {
     bool Encode(std::vector<uint8_t>* out) {
         const BoardGamePlaces& p = t.places;
         if (!TroughFits()) return false;
-        if (!p.Scores || !p.PlayerIndex || !p.Ball || !p.Players || !p.MaxBalls || !p.HighScores ||
-            !p.HighScoreInitials || p.ScoreBytes < 2 || p.ScoreBytes > 8)
+        const int highScores = p.HighScoreCount ? p.HighScoreCount : 4;
+        const int highScoreBytes = p.HighScoreBytes ? p.HighScoreBytes : p.ScoreBytes;
+        if (!p.PlayerIndex || !p.Ball || !p.HighScores || p.ScoreBytes < 2 || p.ScoreBytes > 8 ||
+            highScores > 4 || highScoreBytes < 1 || highScoreBytes > 8)
             return Fail("its board's adapter does not tell every place of the game");
+        if (p.ScoreForm > kBoardScoreDigitsLow || p.HighScoreForm > kBoardScoreDigitsLow)
+            return Fail("its board keeps its scores in a form the 6800 program does not write");
         if (p.Champion && p.ChampionInitialsCode != p.InitialsCode)
             return Fail("the grand champion's initials are kept in another code than the high scores'");
+        if (t.kickers.size() > size_t(kKickers))
+            return Fail("the program empties " + std::to_string(kKickers) +
+                        " holes by their solenoids, the table has " + std::to_string(t.kickers.size()));
         board.columns(columnOf);
 
         Writer w;
@@ -571,7 +805,11 @@ struct Encoder : EncoderBase {
         w.Byte(int(t.troughSwitches.size()));
         if (!Switches(w, board.switchColumns)) return false;
         SwitchMasks(w, 8);
-        FreeLamps(w, 8);
+        // The lamps the board keeps for itself, as the matrix numbers them.
+        std::vector<int> kept;
+        for (int lamp = 0; lamp < 64; ++lamp)
+            if ((board.keptLamps >> lamp) & 1) kept.push_back(Emu_LampToMatrix(lamp) - 1);
+        FreeLamps(w, 8, kept);
         uint8_t bank = 0, mask = 0;
         if (!board.solenoid(t.ejectSolenoid, &bank, &mask))
             return Fail("the program cannot drive the trough eject solenoid (matrix " +
@@ -594,21 +832,44 @@ struct Encoder : EncoderBase {
         w.Word(0);
         const size_t scenesAt = w.bytes.size();
         for (int i = 0; i < 3; ++i) w.Word(0);
-        // The strides of the places, the player's numbering, the score's fixed zeros.
+        w.Byte(p.ScoreForm);
+        w.Byte(p.HighScoreForm);
+        w.Byte(highScores);
+        w.Byte(highScoreBytes);
+        w.Byte(p.PlayerPart | (p.PlayerFromOne ? kPlaceNumber : 0));
+        w.Byte(p.BallPart);
+        w.Byte(p.PlayersPart);
+        w.Word(p.GameOver);
+        w.Byte(p.GameOverMask);
+        w.Byte(int(t.kickers.size()));
+        for (int k = 0; k < kKickers; ++k) {
+            if (k >= int(t.kickers.size())) {
+                w.Word(0xFF00);
+                w.Word(0);
+                continue;
+            }
+            if (!Switch(w, t.kickers[size_t(k)].switchNumber, "kicker")) return false;
+            if (!board.solenoid(t.kickers[size_t(k)].solenoid, &bank, &mask))
+                return Fail("the program cannot drive the kicker solenoid (matrix " +
+                            std::to_string(t.kickers[size_t(k)].solenoid) + ") on its board");
+            w.Byte(bank);
+            w.Byte(mask);
+        }
+        // The strides of the places, the score's fixed zeros.
         w.Byte(p.ScoreStride ? p.ScoreStride : p.ScoreBytes);
-        w.Byte(p.HighScoreStride ? p.HighScoreStride : p.ScoreBytes);
+        w.Byte(p.HighScoreStride ? p.HighScoreStride : highScoreBytes);
         w.Byte(p.InitialsStride ? p.InitialsStride : 3);
-        w.Byte(p.PlayerFromOne ? 1 : 0);
         w.Byte(p.ScoreInTens ? 1 : 0);
-        const size_t boardAt = w.bytes.size();
-        w.Word(0);
+        std::vector<uint8_t> own;
         if (board.boardBytes) {
-            std::vector<uint8_t> own;
             std::string why;
             if (!board.boardBytes(t, &own, &why)) return Fail(why);
-            w.WordAt(boardAt, int(w.bytes.size()));
-            w.bytes.insert(w.bytes.end(), own.begin(), own.end());
+            if (own.size() > size_t(kBoardBytes))
+                return Fail("its board's own bytes do not fit the data block");
         }
+        own.resize(size_t(kBoardBytes), 0);
+        w.bytes.insert(w.bytes.end(), own.begin(), own.end());
+        if (w.bytes.size() != kHeaderBytes) return Fail("the data block's header is not the program's");
 
         // The glyphs of row 0, then those of row 1 (a board may show them differently there).
         w.WordAt(fontAt, int(w.bytes.size()));
@@ -833,6 +1094,24 @@ const Board6502Program* Board6502Of(EmuFamily family) {
     return nullptr;
 }
 
+// The program's code of a score form (CODE_* of game6502.inc); -1 for a form it does not take.
+int FormCode(uint8_t form) {
+    switch (form) {
+    case kBoardScoreBcd:
+        return 0;
+    case kBoardScoreBcdLowFirst:
+        return 1;
+    case kBoardScoreText:
+        return 2;
+    case kBoardScoreDigitsLowFirst:
+        return 3;
+    case kBoardScoreDigitsLow:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
 // The data block of game6502.inc (its header and RomGameData.h hold the layout).
 struct Encoder6502 : EncoderBase {
     const Board6502Program& board;
@@ -884,18 +1163,23 @@ struct Encoder6502 : EncoderBase {
         board.display(&display);
         if (!display.refusal.empty()) return Fail(display.refusal);
         if (!TroughFits()) return false;
+        if (!t.kickers.empty())
+            return Fail("the 6502 program empties no holes by their solenoids, the table has " +
+                        std::to_string(t.kickers.size()));
         const int scoreDigits = p.ScoreDigits ? p.ScoreDigits : 2 * p.ScoreBytes;
         const int highDigits = p.HighScoreDigits ? p.HighScoreDigits : 2 * p.ScoreBytes;
         if (!p.PlayerIndex || !p.Ball || p.HighScoreEntries < 1 || p.HighScoreEntries > 5 || !p.HighScores ||
             scoreDigits < 2 || scoreDigits + p.ScoreInTens > 10 || highDigits < 2 ||
             highDigits + p.HighScoreInTens > 10)
             return Fail("its board's adapter does not tell every place of the game");
+        if (FormCode(p.ScoreForm) < 0 || FormCode(p.HighScoreForm) < 0)
+            return Fail("its board keeps its scores in a form the 6502 program does not write");
 
         Writer w;
         w.lowFirst = true;
         w.Byte('G');
         w.Byte('D');
-        w.Byte(kDataVersion);
+        w.Byte(kDataVersion6502);
         w.Byte((p.PlayersAsStored ? kFlagStored : 0) | (t.freePlay ? kFlagFree : 0) | board.flags());
         w.Byte(std::clamp(t.ballsPerGame, 1, 9));
         w.Byte(int(t.troughSwitches.size()));
@@ -923,12 +1207,12 @@ struct Encoder6502 : EncoderBase {
         w.Word(p.Ball);
         w.Word(p.Players ? p.Players : 0xFFFF);
         w.Word(p.MaxBalls ? p.MaxBalls : 0xFFFF);
-        w.Byte(p.ScoreCode | (p.ScoreInTens ? 0x80 : 0));
+        w.Byte(FormCode(p.ScoreForm) | (p.ScoreInTens ? 0x80 : 0));
         w.Byte(scoreDigits);
-        w.Byte(p.HighScoreCode | (p.HighScoreInTens ? 0x80 : 0));
+        w.Byte(FormCode(p.HighScoreForm) | (p.HighScoreInTens ? 0x80 : 0));
         w.Byte(highDigits);
         w.Byte(p.HighScoreEntries);
-        w.Byte(p.HighScoreStride ? p.HighScoreStride : p.ScoreBytes);
+        w.Byte(p.HighScoreStride ? p.HighScoreStride : p.HighScoreBytes ? p.HighScoreBytes : p.ScoreBytes);
         w.Byte(!p.HighScoreInitials ? 0 : p.InitialsNibbles ? 3 : p.InitialsCode ? 2 : 1);
         w.Byte(p.InitialsStride ? p.InitialsStride : 3);
         w.Byte(p.BallAscii);
@@ -958,7 +1242,38 @@ struct Encoder6502 : EncoderBase {
 
 } // namespace rom_game_data
 
-int RomGameData_ReadDefinition(CPBTable& table, const char* path, uint32_t rsid) {
+namespace rom_game_data {
+
+// The rows of a "PBObject" block: a ball drain with a switch and a solenoid is an outhole.
+void ReadKicker(CSettingsFile* file, const char* block, std::vector<RomKicker>* kickers) {
+    int error = 0;
+    if (!file->OpenTable(block, &error) || error != 0) return;
+    const int rows = file->GetTableRowCount(&error);
+    int type = -1;
+    RomKicker kicker;
+    for (int i = 0; i < rows && error == 0; ++i) {
+        char key[64];
+        const int kind = pb_definition_read::ReadRowKey(file, key, sizeof key, &error);
+        if (kind < 0) break;
+        if (kind == 0) continue;
+        if (StrEqualNoCase(key, "Object")) {
+            char name[128];
+            if (pb_definition_read::Word(file, name, sizeof name)) type = PBObjectType_FromName(name);
+        } else if (StrEqualNoCase(key, "Switch")) {
+            pb_definition_read::Int(file, &kicker.switchNumber);
+        } else if (StrEqualNoCase(key, "Solenoid")) {
+            pb_definition_read::Int(file, &kicker.solenoid);
+        }
+        file->SkipToLineEnd();
+    }
+    if (type == PB_OBJECTTYPE_BALLDRAIN && kicker.switchNumber > 0 && kicker.solenoid > 0)
+        kickers->push_back(kicker);
+}
+
+} // namespace rom_game_data
+
+int RomGameData_ReadDefinition(CPBTable& table, const char* path, uint32_t rsid,
+                               std::vector<RomKicker>* kickers) {
     PBTableDefinition_Reset(&table);
     CSettingsFile* file = new CSettingsFile;
     if (!file) return 0;
@@ -971,12 +1286,21 @@ int RomGameData_ReadDefinition(CPBTable& table, const char* path, uint32_t rsid)
             table.ReadTableSection(file, block, &error);
             ok = 1;
         }
+        if (kickers) {
+            kickers->clear();
+            std::vector<std::string> blocks;
+            for (const char* name = file->FindFirstTableOfType("PBObject", &error); name;
+                 name = file->FindNextTableOfType(&error))
+                blocks.push_back(name);
+            for (const std::string& block : blocks) rom_game_data::ReadKicker(file, block.c_str(), kickers);
+        }
     }
     delete file;
     return ok;
 }
 
-int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error) {
+int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error,
+                       const std::vector<RomKicker>& kickers) {
     RomGameTable t;
     t.tableId = table.mTableId;
     t.className = table.GetClassName();
@@ -1013,6 +1337,15 @@ int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error
         t.troughSwitches.push_back(m);
     }
     t.ejectSolenoid = Emu_SolenoidToMatrix(table.mTroughEjectSolenoid);
+    // The definition's kickers.
+    for (const RomKicker& k : kickers) {
+        const RomKicker m = {Emu_SwitchToMatrix(k.switchNumber), Emu_SolenoidToMatrix(k.solenoid)};
+        if (!m.switchNumber || !m.solenoid)
+            return fail("its kicker of switch " + std::to_string(k.switchNumber) + " and solenoid " +
+                        std::to_string(k.solenoid) + " is not in the matrix");
+        t.kickers.push_back(m);
+        t.quietSwitches.push_back(m.switchNumber);
+    }
     for (int m : {t.startSwitch, t.tiltSwitch, t.coinSwitch}) t.quietSwitches.push_back(m);
     t.quietSwitches.insert(t.quietSwitches.end(), t.troughSwitches.begin(), t.troughSwitches.end());
     for (int button : table.mFlipperButtonSwitches)
@@ -1054,11 +1387,10 @@ bool Encode6502(const RomGameTable& table, std::vector<uint8_t>* bytes, std::str
     return encoder.Encode(bytes);
 }
 
-constexpr FamilyEncoder kEncoders[] = {{EmuFamily::Sys11, Encode6800},
-                                       {EmuFamily::GSys80, Encode6502},
-                                       {EmuFamily::GSys3, Encode6502},
-                                       {EmuFamily::DataEast, Encode6800},
-                                       {EmuFamily::AlvinG, Encode6502}};
+constexpr FamilyEncoder kEncoders[] = {
+    {EmuFamily::Ravelmark, Encode6800}, {EmuFamily::Sys7, Encode6800},   {EmuFamily::Sys9, Encode6800},
+    {EmuFamily::Sys11, Encode6800},     {EmuFamily::Mpu35, Encode6800},  {EmuFamily::GSys80, Encode6502},
+    {EmuFamily::GSys3, Encode6502},     {EmuFamily::DataEast, Encode6800}, {EmuFamily::AlvinG, Encode6502}};
 
 const FamilyEncoder* EncoderOf(EmuFamily family) {
     for (const FamilyEncoder& e : kEncoders)
@@ -1082,11 +1414,13 @@ int RomGameData_Encode(const RomGameTable& table, std::vector<uint8_t>* bytes, s
     return ok ? 1 : 0;
 }
 
-int RomGameData_Make(CPBRomTable& table, std::vector<uint8_t>* bytes, std::string* error) {
+int RomGameData_Make(CPBRomTable& table, std::vector<uint8_t>* bytes, std::string* error,
+                     const std::vector<RomKicker>& kickers) {
     if (!RomGameData_HasEncoder(EmuSetup_FamilyOf(table.mTableId)))
         return rom_game_data::NoProgram(table.GetClassName(), table.mTableId, error);
     RomGameTable facts;
-    return RomGameData_Gather(table, &facts, error) && RomGameData_Encode(facts, bytes, error) ? 1 : 0;
+    return RomGameData_Gather(table, &facts, error, kickers) && RomGameData_Encode(facts, bytes, error) ? 1
+                                                                                                        : 0;
 }
 
 int RomGameData_Place(std::vector<uint8_t>& image, const std::vector<uint8_t>& data, std::string* error) {

@@ -5,7 +5,11 @@
 #include "boards/DataEastDmd.h"
 #include "boards/GSys3.h"
 #include "boards/GSys80.h"
+#include "boards/Mpu35Board.h"
+#include "boards/RavelmarkBoard.h"
 #include "boards/Sys11Board.h"
+#include "boards/Sys7Board.h"
+#include "boards/Sys9Board.h"
 #include "boards/Wpc.h"
 #include "emu/core/EmuHW.h"
 #include "fixtures/roms/WpcGameRom.h"
@@ -37,6 +41,60 @@ bool Sys11Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target,
               std::string* bytes) {
     if (target.data == &Sys11_RomPieces[0].Data) return Slice(image, 0x4000, size, bytes);
     if (target.data == &Sys11_RomPieces[1].Data) return Slice(image, 0x8000, size, bytes);
+    return false;
+}
+
+// System 7: piece 3 (the data block) from 0xD800, piece 0 from 0xE000, piece 2 from 0xE800 and
+// the 4 KiB piece 1 from 0xF000.
+bool Sys7Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+             std::string* bytes) {
+    static constexpr uint32_t kFrom[4] = {0xE000, 0xF000, 0xE800, 0xD800};
+    for (int i = 0; i < 4; ++i)
+        if (target.data == &Sys7_RomPieces[i].Data) return Slice(image, kFrom[i], size, bytes);
+    return false;
+}
+
+// System 9: the later sets' 16 KiB piece from 0xC000; the first ones' 4 KiB piece from 0xD000 and
+// 8 KiB piece from 0xE000.
+bool Sys9Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+             std::string* bytes) {
+    if (target.data == &Sys9_RomPieces[0].Data)
+        return Slice(image, size == 0x4000 ? 0xC000 : 0xD000, size, bytes);
+    if (target.data == &Sys9_RomPieces[1].Data) return Slice(image, 0xE000, size, bytes);
+    return false;
+}
+
+// The boards that map $1000-$17FF (the data block) and $5000-$5FFF (the program): a 2 KiB piece
+// of each, or the 4 KiB pieces that the MPU-35 maps in halves (the low half at $1000 or $1800,
+// the high one at $5000 or $5800).
+bool DigitBoardRom(const std::vector<uint8_t>& image, uint32_t low, uint32_t high, uint32_t size,
+                   std::string* bytes) {
+    if (size == 0x800) return Slice(image, low != 0 ? low : high, size, bytes);
+    std::string upper;
+    Slice(image, low, 0x800, bytes);
+    Slice(image, high, 0x800, &upper);
+    *bytes += upper;
+    return true;
+}
+
+// MPU-35: piece 0 (2 KiB) at 0x1000, piece 1 at 0x1000 and 0x5000 (4 KiB) or 0x5000 (2 KiB with a
+// piece 0), piece 3 at 0x1800 and 0x5800 (4 KiB) or 0x5800 (2 KiB).
+bool Mpu35Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+              std::string* bytes) {
+    if (target.data == &Mpu35_RomPieces[0].Data) return DigitBoardRom(image, 0x1000, 0, size, bytes);
+    if (target.data == &Mpu35_RomPieces[1].Data)
+        return DigitBoardRom(image, size == 0x800 ? 0 : 0x1000, 0x5000, size, bytes);
+    if (target.data == &Mpu35_RomPieces[3].Data)
+        return DigitBoardRom(image, size == 0x800 ? 0 : 0x1800, 0x5800, size, bytes);
+    return false;
+}
+
+// Ravelmark: parts 0 to 3 at 0x1000, 0x5000, 0x1800 and 0x5800.
+bool RavelmarkRom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+                  std::string* bytes) {
+    static constexpr uint32_t kFrom[4] = {0x1000, 0x5000, 0x1800, 0x5800};
+    for (int i = 0; i < 4; ++i)
+        if (target.data == &Ravelmark_RomPieces[i].Data) return Slice(image, kFrom[i], size, bytes);
     return false;
 }
 
@@ -125,7 +183,11 @@ bool AlvinGRom(int, const std::vector<uint8_t>& image, const PBRomTarget& target
 
 const GameProgram kPrograms[] = {
     {EmuFamily::Wpc, "wpc_game", false, WpcRom},
+    {EmuFamily::Sys7, "sys7_game", true, Sys7Rom},
+    {EmuFamily::Sys9, "sys9_game", true, Sys9Rom},
     {EmuFamily::Sys11, "sys11_game", true, Sys11Rom},
+    {EmuFamily::Mpu35, "mpu35_game", true, Mpu35Rom},
+    {EmuFamily::Ravelmark, "ravelmark_game", true, RavelmarkRom},
     {EmuFamily::GSys80, "gsys80_game", true, GSys80Rom},
     {EmuFamily::GSys3, "gsys3_game", true, GSys3Rom},
     {EmuFamily::DataEast, "dataeast_game", true, DataEastRom},

@@ -36,6 +36,7 @@
 #include "emu/core/EmuHW.h"
 #include "objects/PBObjects.h"
 #include "support/tables/GamePrograms.h"
+#include "table/CabinetButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,7 @@ struct SmokeCase {
     int (*aside)(const CPBTable& table) = nullptr;
     void (*standIn)(CPBTable& table, int frame, int ballsOnTable) = nullptr;
     bool onBoard = false;
+    int balls = 0;         // the table's balls (0: two in the trough)
     int ejectSolenoid = 1; // the definition's trough eject (0: the table's own kicker)
 };
 
@@ -114,10 +116,13 @@ protected:
     }
     int BallsCounted() { return this->mTable->mTrough.BallCount + BallsOnTheTable(); }
 
+    // A new game of one or two players; on a program of ours that reads the table's data file the
+    // run waits as long as the class's first start press besides.
     void NewGame() {
         gNumPlayers = 1 + Below(2);
         gGameMode = 1;
         this->mTable->StartNewGame(1);
+        if (mWaitFirstPress) mIdleFrames = -gCabinetPresses.delayFrames;
     }
 
     // What one frame of random play does before the table's update.
@@ -154,7 +159,8 @@ protected:
             t->OnSolenoid(t->mTroughEjectSolenoid, 1);
             t->OnSolenoid(t->mTroughEjectSolenoid, 0);
         }
-        // A game that ended (or a machine that stopped serving balls) is followed by a new one.
+        // A game that ended (or a machine that stopped serving balls, its start pressed) is
+        // followed by a new one.
         mIdleFrames = BallsOnTheTable() ? 0 : mIdleFrames + 1;
         if ((t->mGameState == kPBGameNone && Below(20) == 0) || mIdleFrames > 60) {
             mIdleFrames = 0;
@@ -178,7 +184,7 @@ protected:
     // Plays a class made elsewhere (the rig owns it) as the case says.
     void PlaySmoke(const SmokeCase& run, CPBTable* made, int frames = 600, uint32_t seed = 45) {
         mRandom.seed = seed;
-        this->balls = 2; // our game ROMs count two balls in the trough
+        this->balls = run.balls ? run.balls : 2; // our game ROMs count two balls in the trough
         this->ejectSolenoid = run.ejectSolenoid;
         this->extraResources = run.resources;
         this->onBoard = run.onBoard;
@@ -188,6 +194,7 @@ protected:
         if (run.onBoard && program && !program->takesDataFile) PlainTroughSwitches();
         if (!run.onBoard) this->UseTimeline();
         mServeBalls = !run.onBoard;
+        mWaitFirstPress = run.onBoard && program && program->takesDataFile;
         // The stand-in works within the machine's step, as the machine would.
         if (!run.onBoard && run.standIn)
             for (int f = 0; f < frames; ++f)
@@ -216,6 +223,7 @@ protected:
     SmokeRandom mRandom;
     int mIdleFrames = 0;
     bool mServeBalls = false;
+    bool mWaitFirstPress = false;
 };
 
 } // namespace rom_table_smoke

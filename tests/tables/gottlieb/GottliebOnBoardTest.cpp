@@ -42,7 +42,7 @@ const Case kCases[] = {
                 SmokeToy("Catch", kCBAshvennaFlipperCatch, {1, 2, 3}) +
                 SmokeToy("RampLamps", kCBAshvennaRampLamps);
      },
-     nullptr, nullptr, nullptr, kEjectOn4},
+     nullptr, nullptr, nullptr, 0, kEjectOn4},
     {"CPBTableWynholm",
      [] {
          return SmokeToy("CaptiveRest", "") +
@@ -50,7 +50,7 @@ const Case kCases[] = {
                 SmokeToy("CaptiveBumper", kCBWynholmCaptiveBumper, {}, {"CaptiveBall"}) +
                 ObjectRows("DropTargetA", "PB_OBJECTTYPE_TILE", {60, 10, 10}, 9);
      },
-     nullptr, nullptr, nullptr, kEjectOn4},
+     nullptr, nullptr, nullptr, 0, kEjectOn4},
     {"CPBTableHeskarra",
      [] {
          return ObjectRows("Trap", "PB_OBJECTTYPE_TRAP", {}, 8) +
