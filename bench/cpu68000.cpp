@@ -68,6 +68,10 @@ void SetUpCore() {
     M68KBus = {Read8, Read16, Read32, Write8, Write16, Write32, Read16, Read32};
     M68K_Init();
     M68K_SetCpuType(0);
+    // The same memory in the page tables, as a board maps its RAM and ROM: the core reads,
+    // writes and fetches it directly.
+    EmuPages_MapRam(&M68KPages, 0, 0x100000, gMemory.data());
+    EmuPages_MapRead(&M68KFetchPages, 0, 0x100000, gMemory.data());
     for (uint32_t i = 0; i < 0x400; ++i) gMemory[0x2000 + i] = static_cast<uint8_t>(i * 37);
     Write32(0, 0x8000);
     Write32(4, 0x1000);

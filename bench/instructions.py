@@ -23,6 +23,7 @@ RUNS = [
     ("6502", "bench_cpu6502", "6502", "BM_M6502MixedProgram", 40, 10, 30),
     ("65C02", "bench_cpu6502", "65C02", "BM_M65C02MixedProgram", 40, 10, 30),
     ("8051", "bench_cpu8051", "8051", "BM_I8051MixedProgram", 40, 5, 15),
+    ("8051 board slices", "bench_cpu8051", "8051 board slices", "BM_I8051BoardSlices", 40, 5, 15),
     ("68000", "bench_cpu68000", "68000", "BM_M68000MixedProgram", 30, 5, 15),
     ("WPC dot matrix", "bench_wpc", "WPC dot matrix", "BM_WpcMachineDcs", 60, 20, 60),
     ("WPC alphanumeric", "bench_wpc", "WPC alphanumeric", "BM_WpcMachineAlphanumeric", 60, 20, 60),

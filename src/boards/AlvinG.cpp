@@ -291,9 +291,19 @@ void RunScheduler() {
     RecomputeNext();
 }
 
-// The display's 8051 after every instruction of the main CPU, for as many of its clocks.
+// The display's 8051 runs after every instruction of the main CPU for as many of its clocks, each
+// instruction's clocks a budget of its own. Nothing on the main board reads the display board, so
+// the budgets wait here (as the main CPU's cycles) and run in one call of the core, just before the main board next reaches
+// the display board (a command, a frame pulse, a sound command whose table hooks may look at the
+// display), when the queue is full and at the end of every step: the 8051 meets every command and
+// pulse at the same instruction of its program as when it ran after each instruction.
+constexpr int kDisplayQueue = 512;
+uint16_t gDisplayBudgets[kDisplayQueue];
+int gDisplayQueued = 0;
+
 void RunDisplay(uint8_t cycles) {
-    I8051_Execute(cycles * (AlvinG_Settings.FastDisplayCpu ? 8 : 4));
+    gDisplayBudgets[gDisplayQueued++] = cycles;
+    if (gDisplayQueued == kDisplayQueue) AlvinG_CatchUpDisplay();
 }
 
 template <bool WithDmd> void Run() {
@@ -312,6 +322,7 @@ template <bool WithDmd> void Run() {
         AlvinG_Cpu.CycleTotal = 0;
         if (b.CycleTime >= b.NextDeadline) RunScheduler();
     }
+    if constexpr (WithDmd) AlvinG_CatchUpDisplay();
     Emu_PostStep();
     b.EndOfStep = 0;
 }
@@ -323,6 +334,17 @@ void ClearVolumeWatch() {
 } // namespace alving_board
 
 // ---------------------------------------------------------------------------------------------
+
+void AlvinG_CatchUpDisplay() {
+    using namespace alving_board;
+    if (gDisplayQueued == 0) return;
+    const int n = gDisplayQueued;
+    gDisplayQueued = 0;
+    // The main CPU's cycles queued, in the 8051's clocks.
+    const uint16_t clocksPerCycle = AlvinG_Settings.FastDisplayCpu ? 8 : 4;
+    for (int i = 0; i < n; ++i) gDisplayBudgets[i] = static_cast<uint16_t>(gDisplayBudgets[i] * clocksPerCycle);
+    I8051_ExecuteEach(gDisplayBudgets, n);
+}
 
 uint32_t AlvinG_ViaTimerPeriod(int count) {
     // A count of 0 runs the counter through all of its 65,536 states.
@@ -497,6 +519,7 @@ void AlvinG_SoundReset() {
 }
 
 void AlvinG_PlaySoundCommand(int command) {
+    AlvinG_CatchUpDisplay();
     if (command == 0) {
         Emu_ResetSoundChannels();
         return;

@@ -129,6 +129,9 @@ void AlvinGDmd_Frame();
 void AlvinGDmd_SendCommand(uint8_t command);
 void AlvinGDmd_FramePulse();
 void AlvinGDmd_InstallCallbacks();
+// Runs the display 8051 up to the main CPU: the budgets of the main CPU's instructions it has not
+// run yet (the board runs it behind the main CPU until the main board reaches the display board).
+void AlvinG_CatchUpDisplay();
 // The display ROM image built from the three pieces.
 const uint8_t* AlvinGDmd_RomImage(uint32_t* size);
 

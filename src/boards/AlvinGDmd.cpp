@@ -195,11 +195,13 @@ void AlvinGDmd_Frame() {
 }
 
 void AlvinGDmd_SendCommand(uint8_t command) {
+    AlvinG_CatchUpDisplay();
     AlvinGDmd_Block.Command = command;
     alving_dmd::RaiseLine(0x01, I8051_TCON_IT0, I8051_TCON_IE0, I8051.Int0Line, 2);
 }
 
 void AlvinGDmd_FramePulse() {
+    AlvinG_CatchUpDisplay();
     alving_dmd::RaiseLine(0x04, I8051_TCON_IT1, I8051_TCON_IE1, I8051.Int1Line, 1);
     // A pulse the core did not take at once is lost.
     I8051_WriteSfr(I8051_ADDR_TCON, static_cast<uint8_t>(I8051_ReadSfr(I8051_ADDR_TCON) & ~I8051_TCON_IE1));

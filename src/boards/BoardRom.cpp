@@ -18,3 +18,9 @@ int Board_CheckRomImage(const BoardRomSlot* slot, uint32_t expectedSize, const c
     }
     return 1;
 }
+
+void Board_MapRomWindow(EmuPageMap* pages, uint32_t first, uint32_t size, const BoardRomSlot& rom,
+                        uint32_t offset) {
+    const bool held = rom.Data != nullptr && offset <= rom.Size && rom.Size - offset >= size;
+    EmuPages_MapRead(pages, first, size, held ? rom.Data + offset : nullptr);
+}

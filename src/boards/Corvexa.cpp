@@ -2,6 +2,7 @@
 
 #include "boards/BoardCommon.h"
 #include "boards/BoardKit.h"
+#include "boards/BoardRom.h"
 #include "boards/RomAdapters.h"
 
 #include "emu/chips/M6845.h"
@@ -39,14 +40,44 @@ uint32_t gStartLatch = 0;
 // the step for ever.
 constexpr uint32_t kMaxCallsPerTick = 65536;
 
+// The bank windows at 0x4000-0x7FFF in the page tables: the bank's 16 KiB of the ROM (its offset
+// taken modulo the mask plus one, a multiple of the window), or the handlers where the image does
+// not hold them (they read 0).
+void MapMainBank() {
+    Board_MapRomWindow(&Corvexa_Cpu.Pages, 0x4000, 0x4000, Corvexa_MainRom,
+                       (Corvexa_Block.RomBank * 0x4000u) & 0x1FFFF);
+}
+
+void MapDisplayBank() {
+    Board_MapRomWindow(&CorvexaDmd_Cpu.Pages, 0x4000, 0x4000, Corvexa_DmdRom,
+                       (CorvexaDmd_Block.RomBank * 0x4000u) & 0x7FFFF);
+}
+
+// In a CPU's page table: the RAM from 0 up to ramEnd and the fixed ROM from 0x8000 of memory, and
+// the writes from discardFrom up dropped as the handlers drop them; the I/O between the RAM and
+// the bank window at 0x4000 stays with the handlers.
+void MapMemory(M6809Context& cpu, uint8_t* memory, uint32_t ramEnd, uint32_t discardFrom) {
+    EmuPageMap& pages = cpu.Pages;
+    EmuPages_Clear(&pages);
+    EmuPages_MapRam(&pages, 0x0000, ramEnd, memory);
+    EmuPages_MapRead(&pages, 0x8000, 0x8000, memory + 0x8000);
+    EmuPages_DiscardWrites(&pages, discardFrom, 0x10000 - discardFrom);
+}
+
 void InstallMain() {
     Board_InstallMemory(Corvexa_Cpu, Corvexa_ReadByte, Corvexa_ReadWord, Corvexa_WriteByte,
                         Corvexa_WriteWord);
+    MapMemory(Corvexa_Cpu, Corvexa_Memory, 0x2000, 0x4000);
+    MapMainBank();
 }
 
+// The display CPU has RAM up to 0x3000; a write to 0x4000 sets the status the main CPU reads, so
+// the first page of the window keeps its write handler.
 void InstallDisplay() {
     Board_InstallMemory(CorvexaDmd_Cpu, CorvexaDmd_ReadByte, CorvexaDmd_ReadWord, CorvexaDmd_WriteByte,
                         CorvexaDmd_WriteWord);
+    MapMemory(CorvexaDmd_Cpu, CorvexaDmd_Memory, 0x3000, 0x4100);
+    MapDisplayBank();
 }
 
 // A 6809 at reset: interrupts masked, the rest cleared, PC from its own reset vector.
@@ -190,6 +221,7 @@ void Corvexa_WriteByte(uint16_t address, uint8_t value) {
     switch (address & 0xFF00) {
     case 0x3200:
         Corvexa_Block.RomBank = static_cast<uint8_t>((value & 0x1F) - 0x18);
+        corvexa_board::MapMainBank();
         Board_SetHealthLed(((value >> 7) & 1) ^ 1);
         break;
     case 0x3300: {
@@ -393,6 +425,7 @@ void CorvexaDmd_WriteByte(uint16_t address, uint8_t value) {
         break;
     case 2:
         CorvexaDmd_Block.RomBank = value & 0x1F;
+        corvexa_board::MapDisplayBank();
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #include "boards/DataEastDmd.h"
 
 #include "boards/BoardKit.h"
+#include "boards/BoardRom.h"
 #include "boards/DataEast.h"
 
 #include "emu/chips/M6845.h"
@@ -154,9 +155,28 @@ void Request(int level) {
 // ---------------------------------------------------------------------------------------------
 // 128x32
 
+namespace dataeast_dmd {
+
+// The bank window at 0x4000-0x7FFF in the page table: the bank's 16 KiB of the display ROM, or
+// the handlers where the image does not hold them (they read 0).
+void MapBank128() {
+    Board_MapRomWindow(&DataEastDmd128_Cpu.Pages, 0x4000, 0x4000, DataEastDmd_Rom,
+                       (DataEastDmd128_Latches.RomBank * 0x4000u) & 0x7FFFF);
+}
+
+} // namespace dataeast_dmd
+
+// The memory handlers, and in the page table the RAM, the bank window and the fixed ROM for
+// reading; the registers at 0x3000-0x3FFF and every write above them stay with the handlers,
+// which log the writes to ROM.
 void DataEastDmd128_InstallMemory() {
     Board_InstallMemory(DataEastDmd128_Cpu, DataEastDmd128_ReadByte, DataEastDmd128_ReadWord,
                         DataEastDmd128_WriteByte, DataEastDmd128_WriteWord);
+    EmuPageMap& pages = DataEastDmd128_Cpu.Pages;
+    EmuPages_Clear(&pages);
+    EmuPages_MapRam(&pages, 0x0000, 0x3000, DataEastDmd128_Memory);
+    EmuPages_MapRead(&pages, 0x8000, 0x8000, DataEastDmd128_Memory + 0x8000);
+    dataeast_dmd::MapBank128();
 }
 
 int DataEastDmd128_Init() {
@@ -260,6 +280,7 @@ void DataEastDmd128_WriteByte(uint16_t address, uint8_t value) {
         break;
     case 2:
         DataEastDmd128_Latches.RomBank = value & 31;
+        dataeast_dmd::MapBank128();
         break;
     default:
         DebugTrace("%04x:Illegal write to UNKNOWN space: addr = %04x, data = %0x\n", Pc1(), address, value);
@@ -284,6 +305,17 @@ void DataEastDmd192_InstallBus() {
     using namespace dataeast_dmd;
     M68KBus = {Read192,      Read192Word,  Read192Long,  Write192,
                Write192Word, Write192Long, Fetch192Word, Fetch192Long};
+    // The program ROM read and fetched in place (its writes stay with Write192, which reports
+    // them); the RAM's whole pages read and written in place. The 4 RAM bytes past the last
+    // whole page, the registers and every fetch outside the ROM keep the callbacks.
+    EmuPages_Clear(&M68KPages);
+    EmuPages_Clear(&M68KFetchPages);
+    if (gRom192.size() == DATAEAST_DMD192_ROM_SIZE) {
+        EmuPages_MapRead(&M68KPages, 0, DATAEAST_DMD192_ROM_SIZE, gRom192.data());
+        EmuPages_MapRead(&M68KFetchPages, 0, DATAEAST_DMD192_ROM_SIZE, gRom192.data());
+    }
+    constexpr uint32_t kRamPages = DATAEAST_DMD192_RAM_SIZE & ~M68KPageTable::kPageMask;
+    EmuPages_MapRam(&M68KPages, 0x800000, kRamPages, DataEastDmd192_Ram);
 }
 
 const uint8_t* DataEastDmd192_RomImage() {
@@ -292,7 +324,6 @@ const uint8_t* DataEastDmd192_RomImage() {
 
 int DataEastDmd192_Init() {
     using dataeast_dmd::gRom192;
-    DataEastDmd192_InstallBus();
     // The 68000's 16-bit program ROM: the display ROM on the even bytes and the main board's
     // piece A on the odd ones, each as far as the piece goes (512 KiB at most).
     gRom192.assign(DATAEAST_DMD192_ROM_SIZE, 0);
@@ -302,6 +333,7 @@ int DataEastDmd192_Init() {
     }
     M68K_Init();
     M68K_SetCpuType(0);
+    DataEastDmd192_InstallBus();
     DebugTrace("Data East/Sega DMD 192x64 Hardware Emulation Initialized\n");
     return 1;
 }
@@ -449,6 +481,7 @@ int DataEastDmd_LoadState(int kind, const uint8_t* in, int version, bool byteSwa
         const uint8_t* p = in + 4;
         if (!M6845_LoadState(&p, end, version, byteSwapped)) return 0;
         std::memcpy(&DataEastDmd16_Latches, in, 4);
+        EmuPages_Clear(&DataEastDmd128_Cpu.Pages); // the 128x16 map goes through its handlers
         DataEastDmd128_Cpu.Read8 = DataEastDmd16_ReadByte;
         DataEastDmd128_Cpu.Read16 = dataeast_dmd::Dmd16ReadWord;
         DataEastDmd128_Cpu.Write8 = DataEastDmd16_WriteByte;

@@ -4,6 +4,7 @@
 #include "boards/GSys3.h"
 
 #include "boards/BoardKit.h"
+#include "boards/BoardRom.h"
 
 #include "emu/chips/M6845.h"
 #include "emu/core/EmuCore.h"
@@ -33,9 +34,7 @@ constexpr SpreadTable kSpread;
 // The bank window at 0x4000-0x7FFF in the CPU's page table: the bank's 16 KiB of the display ROM,
 // or the handlers where the image does not hold them (they read 0).
 void MapBank() {
-    const uint32_t offset = GSys3Dmd_Block.RomBank * 0x4000u;
-    const bool held = GSys3_DmdRom.Data && offset + 0x4000 <= GSys3_DmdRom.Size;
-    EmuPages_MapRead(&GSys3Dmd_Cpu.Pages, 0x4000, 0x4000, held ? GSys3_DmdRom.Data + offset : nullptr);
+    Board_MapRomWindow(&GSys3Dmd_Cpu.Pages, 0x4000, 0x4000, GSys3_DmdRom, GSys3Dmd_Block.RomBank * 0x4000u);
 }
 
 void WriteControl(uint8_t value) {

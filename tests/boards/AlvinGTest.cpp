@@ -154,6 +154,24 @@ TEST_F(AlvinGTest, TheDisplayCoreSeesTheRomBankAndRamThroughItsPages) {
     EXPECT_EQ(I8051DataPages.Read[0x80], nullptr) << "the command latch stays with the callback";
 }
 
+// The display 8051 sees the main board's commands and frame pulses at the same instruction of
+// its program as when it ran after every instruction of the 65C02: commands one after the other
+// and one every few steps, the whole board state after each step folded into a checksum recorded
+// from the board as it ran the 8051 one call per 65C02 instruction.
+TEST_F(AlvinGTest, CommandsAndFramePulsesReachTheDisplayCoreAtTheSameInstructions) {
+    Boot(98);
+    uint32_t hash = 2166136261u;
+    for (int round = 0; round < 12; ++round) {
+        const uint8_t bank = static_cast<uint8_t>(round & 7);
+        if (round % 3 == 0)
+            Run({{kMonPoke, kDisplay, bank}, {kMonPoke, kDisplay, static_cast<uint8_t>(bank ^ 1)}});
+        else
+            Steps(1);
+        for (uint8_t b : SaveBoard()) hash = (hash ^ b) * 16777619u;
+    }
+    EXPECT_EQ(hash, 0x270785B9u) << std::hex << hash;
+}
+
 TEST_F(AlvinGTest, DisplayPlanesFromTheFramePage) {
     Boot(98);
     AlvinGDmd_Block.FramePage = 3;

@@ -2,6 +2,7 @@
 // our own test programs: every page a board maps gives what its memory handlers give, its I/O
 // and the writes its handlers log stay with the handlers, and the table follows a bank switch
 // and a state load.
+#include "BoardPagesCheck.h"
 #include "MachineFixture.h"
 
 #include "boards/AlvinG.h"
@@ -31,32 +32,6 @@ protected:
         Steps(2);
     }
 };
-
-// Every byte of a mapped page reads as the handler reads it, and a byte written through a mapped
-// write page (other than the discard page) is what the handler reads back. Answers the pages
-// mapped for reading.
-int ExpectPagesMatchHandlers(const M6502Context& cpu, uint8_t (*read)(uint16_t)) {
-    int mapped = 0;
-    for (uint32_t page = 0; page < 256; ++page) {
-        const uint8_t* r = cpu.Pages.Read[page];
-        if (r != nullptr) {
-            ++mapped;
-            for (uint32_t i = 0; i < 256; ++i)
-                EXPECT_EQ(r[i], read(static_cast<uint16_t>(page * 256 + i)))
-                    << std::hex << "read of 0x" << page * 256 + i;
-        }
-        uint8_t* w = cpu.Pages.Write[page];
-        if (w == nullptr || w == EmuPageMap::Discard) continue;
-        for (uint32_t i = 0; i < 256; ++i) {
-            const uint8_t old = w[i];
-            w[i] = static_cast<uint8_t>(old ^ 0x5A);
-            const uint8_t back = read(static_cast<uint16_t>(page * 256 + i));
-            w[i] = old;
-            EXPECT_EQ(back, old ^ 0x5A) << std::hex << "write to 0x" << page * 256 + i;
-        }
-    }
-    return mapped;
-}
 
 TEST_F(Board6502PagesTest, System80MapsRamCmosAndRomInEveryMirror) {
     for (int table : {33, 94}) {

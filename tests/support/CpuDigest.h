@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 // Folds the four bytes of v, lowest first, into the digest h.
 inline uint32_t CpuDigest_Fold(uint32_t h, uint32_t v) {
@@ -18,3 +20,15 @@ struct CpuDigestRandom {
         return x >> 8;
     }
 };
+
+// The digests as the source line of a table ("0x0123ABCD, " each), for a failure message to show
+// the digests a core gives now.
+inline std::string CpuDigest_Table(const uint32_t* digests, int count) {
+    std::string table;
+    char text[16];
+    for (int i = 0; i < count; i++) {
+        std::snprintf(text, sizeof(text), "0x%08X, ", digests[i]);
+        table += text;
+    }
+    return table;
+}

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -231,7 +232,17 @@ inline uint16_t PageAddress(uint8_t op) {
 // plain special function registers straight from the register file. I8051.PC is brought up to
 // date before anything outside the loop can look at it: a board callback or the service of a
 // special function register with an effect (a port, SBUF, ACC and PSW with the parity, IE and IP
-// with their hold-off).
+// with their hold-off, the timers, TCON, TMOD, SCON and PCON).
+//
+// Timers and interrupts run by events. While no timer can overflow and the transmitter is idle,
+// the timers that count are owed the machine cycles run since they were last brought up to date
+// (the loop counts down the cycles left before the first overflow, the timers' room), and are
+// brought up to date before anything outside the loop or a timer register is touched; the
+// instruction that reaches an overflow, and every instruction while a timer counts in another
+// way (gated or counting pins) or a byte is sent, steps them one instruction at a time as the
+// chip does. The interrupt check after an instruction runs only while a request flag is set
+// with the interrupts enabled, or after anything that may have changed them (a write of TCON,
+// SCON, IE or IP, a callback, a timer's step, RETI).
 
 // Special function registers whose reads or writes are plain bytes of the register file: their
 // index, or -1 where the access takes I8051_ReadSfr or I8051_WriteSfr.
@@ -243,8 +254,10 @@ struct RunSfrTables {
         for (int i = 0; i < SFR_COUNT; ++i) {
             const int a = kSfrAddress[i] - 0x80;
             if (PortOf(i) >= 0) continue;
-            read[a] = static_cast<int8_t>(i);
-            if (i != SFR_SBUF && i != SFR_ACC && i != SFR_PSW && i != SFR_IE && i != SFR_IP)
+            const bool timer = i == SFR_TL0 || i == SFR_TL1 || i == SFR_TH0 || i == SFR_TH1;
+            if (!timer) read[a] = static_cast<int8_t>(i);
+            if (!timer && i != SFR_SBUF && i != SFR_ACC && i != SFR_PSW && i != SFR_IE && i != SFR_IP &&
+                i != SFR_TCON && i != SFR_TMOD && i != SFR_SCON && i != SFR_PCON)
                 write[a] = static_cast<int8_t>(i);
         }
     }
@@ -263,28 +276,6 @@ struct RunParityTable {
     }
 };
 constexpr RunParityTable kRunParity;
-
-inline uint8_t RunReadDirect(uint8_t address, uint16_t pc) {
-    if (address < 0x80) return S.Ram[address];
-    const int i = kRunSfr.read[address - 0x80];
-    if (i >= 0) return S.Sfr[i];
-    S.PC = pc;
-    return I8051_ReadSfr(address);
-}
-
-inline void RunWriteDirect(uint8_t address, uint8_t value, uint16_t pc) {
-    if (address < 0x80) {
-        S.Ram[address] = value;
-        return;
-    }
-    const int i = kRunSfr.write[address - 0x80];
-    if (i >= 0) {
-        S.Sfr[i] = value;
-        return;
-    }
-    S.PC = pc;
-    I8051_WriteSfr(address, value);
-}
 
 inline void RunSetAcc(uint8_t v) {
     S.Sfr[SFR_ACC] = v;
@@ -329,66 +320,15 @@ inline uint8_t RunBitAddress(uint8_t bit) {
     return bit < 0x80 ? static_cast<uint8_t>(0x20 + (bit >> 3)) : static_cast<uint8_t>(bit & 0xF8);
 }
 
-inline bool RunReadBit(uint8_t bit, uint16_t pc) {
-    return (RunReadDirect(RunBitAddress(bit), pc) >> (bit & 7)) & 1;
-}
-
-inline void RunWriteBit(uint8_t bit, bool on, uint16_t pc) {
-    const uint8_t address = RunBitAddress(bit);
-    const uint8_t mask = static_cast<uint8_t>(1u << (bit & 7));
-    const uint8_t v = RunReadDirect(address, pc);
-    RunWriteDirect(address, on ? static_cast<uint8_t>(v | mask) : static_cast<uint8_t>(v & ~mask), pc);
-}
-
-inline void RunPush(uint8_t v, uint16_t pc) {
-    S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] + 1);
-    RunWriteDirect(S.Sfr[SFR_SP], v, pc);
-}
-
-inline uint8_t RunPull(uint16_t pc) {
-    const uint8_t v = RunReadDirect(S.Sfr[SFR_SP], pc);
-    S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] - 1);
-    return v;
-}
-
 inline uint16_t RunDptr() {
     return static_cast<uint16_t>((S.Sfr[SFR_DPH] << 8) | S.Sfr[SFR_DPL]);
 }
 
-// MOVC's read of code memory.
-inline uint8_t RunReadCode(uint16_t address, uint16_t pc) {
-    if (const uint8_t* page = I8051CodePages.Read[address >> 8]) return page[address & 0xFF];
-    S.PC = pc;
-    return I8051Memory.ReadMemory(address);
-}
-
-// MOVX's reads and writes of external data; an address mapper takes every access.
-inline uint8_t RunReadExternal(uint16_t address, uint16_t pc) {
-    if (!S.AddressMapper)
-        if (const uint8_t* page = I8051DataPages.Read[address >> 8]) return page[address & 0xFF];
-    S.PC = pc;
-    return I8051Memory.ReadMemory(ExternalAddress(address));
-}
-
-inline void RunWriteExternal(uint16_t address, uint8_t value, uint16_t pc) {
-    if (!S.AddressMapper)
-        if (uint8_t* page = I8051DataPages.Write[address >> 8]) {
-            page[address & 0xFF] = value;
-            return;
-        }
-    S.PC = pc;
-    I8051Memory.WriteMemory(ExternalAddress(address), value);
-}
-
 // Machine cycles (12 clocks) by opcode.
 struct RunMachineCycleTable {
-    uint8_t clocks[256];
     uint8_t n[256];
-    constexpr RunMachineCycleTable() : clocks(), n() {
-        for (int op = 0; op < 256; ++op) {
-            clocks[op] = I8051CycleTable[op];
-            n[op] = static_cast<uint8_t>(I8051CycleTable[op] / 12);
-        }
+    constexpr RunMachineCycleTable() : n() {
+        for (int op = 0; op < 256; ++op) n[op] = static_cast<uint8_t>(I8051CycleTable[op] / 12);
     }
 };
 constexpr RunMachineCycleTable kRunMachineCycles;
@@ -399,6 +339,54 @@ void RunDevices() {
     if (S.Sfr[SFR_TCON] & I8051_TCON_TR0) RunTimer(0, S.LastClocks);
     if (S.Sfr[SFR_TCON] & I8051_TCON_TR1) timer1Overflow = RunTimer(1, S.LastClocks);
     if (I8051Tx.Busy) RunTransmitter(S.LastClocks, timer1Overflow);
+}
+
+// The timers' room: the machine cycles the running timers can count one instruction at a time,
+// each by the cycles of its instruction, before one of them overflows; kRunNoTimer when none
+// counts, -1 when they must be stepped at every instruction (a byte being sent, a timer gated or
+// counting its pin in its 13- or 16-bit mode).
+constexpr int kRunNoTimer = 1 << 30;
+
+int RunTimerRoom() {
+    if (I8051Tx.Busy) return -1;
+    const uint8_t tcon = S.Sfr[SFR_TCON];
+    int room = kRunNoTimer;
+    for (int which = 0; which < 2; ++which) {
+        if (!(tcon & (which ? I8051_TCON_TR1 : I8051_TCON_TR0))) continue;
+        const uint8_t tmod = static_cast<uint8_t>(S.Sfr[SFR_TMOD] >> (which * 4));
+        const uint8_t tl = S.Sfr[which ? SFR_TL1 : SFR_TL0];
+        const uint8_t th = S.Sfr[which ? SFR_TH1 : SFR_TH0];
+        switch (tmod & 3) {
+        case 2:
+            room = std::min(room, 0xFF - tl);
+            break;
+        case 3:
+            break;
+        default:
+            if (tmod & 0x0C) return -1;
+            room = std::min(room, 0xFFFF - ((th << 8) | tl));
+            break;
+        }
+    }
+    return room;
+}
+
+// The machine cycles the counting timers are owed, within their room.
+void RunSyncTimers(int cycles) {
+    const uint8_t tcon = S.Sfr[SFR_TCON];
+    for (int which = 0; which < 2; ++which) {
+        if (!(tcon & (which ? I8051_TCON_TR1 : I8051_TCON_TR0))) continue;
+        const uint8_t tmod = static_cast<uint8_t>(S.Sfr[SFR_TMOD] >> (which * 4));
+        uint8_t& tl = S.Sfr[which ? SFR_TL1 : SFR_TL0];
+        uint8_t& th = S.Sfr[which ? SFR_TH1 : SFR_TH0];
+        if ((tmod & 3) == 2) {
+            tl = static_cast<uint8_t>(tl + cycles);
+        } else if ((tmod & 3) != 3) {
+            const unsigned v = ((th << 8) | tl) + static_cast<unsigned>(cycles);
+            th = static_cast<uint8_t>(v >> 8);
+            tl = static_cast<uint8_t>(v);
+        }
+    }
 }
 
 } // namespace
@@ -521,89 +509,206 @@ constexpr uint8_t kRequestFlags = I8051_TCON_IE0 | I8051_TCON_TF0 | I8051_TCON_I
 
 // An operand byte: from the instruction's code page when the whole instruction lies in a mapped
 // page, else through the board's callback.
-#define I8051_ARG() (w ? w[static_cast<uint8_t>(pc++)] : I8051Memory.ReadArgument(pc++))
+#define I8051_ARG() (w ? w[static_cast<uint8_t>(c.pc++)] : I8051Memory.ReadArgument(c.pc++))
 // Rn of the current bank.
 #define I8051_R(n) S.Ram[(S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1)) | (n)]
 #define I8051_A S.Sfr[SFR_ACC]
-#define I8051_RD(address) RunReadDirect((address), pc)
-#define I8051_WR(address, value) RunWriteDirect((address), (value), pc)
-#define I8051_REL(rel) pc = static_cast<uint16_t>(pc + static_cast<int8_t>(rel))
+#define I8051_RD(address) RunRead(c, (address))
+#define I8051_WR(address, value) RunWrite(c, (address), (value))
+#define I8051_REL(rel) c.pc = static_cast<uint16_t>(c.pc + static_cast<int8_t>(rel))
 
 // clang-format off
-int I8051_Execute(int budget) {
+// The helpers of the instruction loop are inlined into it, so that PC, the budget and the timers'
+// room stay in host registers. The sanitizer build leaves inlining to the compiler: forced into
+// the one large loop there, it takes the compiler many minutes.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define I8051_HOT
+#else
+#define I8051_HOT __attribute__((always_inline))
+#endif
+
+namespace {
+
+// The registers the loop keeps in host registers, and the state of its events.
+struct RunCore {
+    uint16_t pc;
+    uint32_t lastCycles; // machine cycles of the previous instruction
+    int room;            // timer cycles left before a step of its own
+    int roomStart;       // the room when the timers were last brought up to date
+    bool check;          // the interrupt check runs after this instruction
+};
+
+// Brings PC and the timers up to date before anything outside the loop looks at them, and
+// takes up what it may have changed.
+I8051_HOT inline void RunSpill(RunCore& c) {
+    S.PC = c.pc;
+    S.LastClocks = c.lastCycles * 12;
+    if (c.room != c.roomStart) {
+        RunSyncTimers(c.roomStart - c.room);
+        c.roomStart = c.room;
+    }
+}
+
+I8051_HOT inline void RunFill(RunCore& c) {
+    c.room = c.roomStart = RunTimerRoom();
+    c.check = true;
+}
+
+I8051_HOT inline uint8_t RunRead(RunCore& c, uint8_t address) {
+    if (address < 0x80) return S.Ram[address];
+    const int i = kRunSfr.read[address - 0x80];
+    if (i >= 0) return S.Sfr[i];
+    RunSpill(c);
+    const uint8_t v = I8051_ReadSfr(address);
+    RunFill(c);
+    return v;
+}
+
+I8051_HOT inline void RunWrite(RunCore& c, uint8_t address, uint8_t value) {
+    if (address < 0x80) {
+        S.Ram[address] = value;
+        return;
+    }
+    const int i = kRunSfr.write[address - 0x80];
+    if (i >= 0) {
+        S.Sfr[i] = value;
+        return;
+    }
+    RunSpill(c);
+    I8051_WriteSfr(address, value);
+    RunFill(c);
+}
+
+I8051_HOT inline bool RunReadBit(RunCore& c, uint8_t bit) {
+    return (RunRead(c, RunBitAddress(bit)) >> (bit & 7)) & 1;
+}
+
+I8051_HOT inline void RunWriteBit(RunCore& c, uint8_t bit, bool on) {
+    const uint8_t address = RunBitAddress(bit);
+    const uint8_t mask = static_cast<uint8_t>(1u << (bit & 7));
+    const uint8_t v = RunRead(c, address);
+    RunWrite(c, address, on ? static_cast<uint8_t>(v | mask) : static_cast<uint8_t>(v & ~mask));
+}
+
+I8051_HOT inline void RunPush(RunCore& c, uint8_t v) {
+    S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] + 1);
+    RunWrite(c, S.Sfr[SFR_SP], v);
+}
+
+I8051_HOT inline uint8_t RunPull(RunCore& c) {
+    const uint8_t v = RunRead(c, S.Sfr[SFR_SP]);
+    S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] - 1);
+    return v;
+}
+
+// MOVC's read of code memory.
+I8051_HOT inline uint8_t RunReadCode(RunCore& c, uint16_t address) {
+    if (const uint8_t* page = I8051CodePages.Read[address >> 8]) return page[address & 0xFF];
+    RunSpill(c);
+    const uint8_t v = I8051Memory.ReadMemory(address);
+    RunFill(c);
+    return v;
+}
+
+// MOVX's reads and writes of external data; an address mapper takes every access.
+I8051_HOT inline uint8_t RunReadExternal(RunCore& c, uint16_t address) {
+    if (!S.AddressMapper)
+        if (const uint8_t* page = I8051DataPages.Read[address >> 8]) return page[address & 0xFF];
+    RunSpill(c);
+    const uint8_t v = I8051Memory.ReadMemory(ExternalAddress(address));
+    RunFill(c);
+    return v;
+}
+
+I8051_HOT inline void RunWriteExternal(RunCore& c, uint16_t address, uint8_t value) {
+    if (!S.AddressMapper)
+        if (uint8_t* page = I8051DataPages.Write[address >> 8]) {
+            page[address & 0xFF] = value;
+            return;
+        }
+    RunSpill(c);
+    I8051Memory.WriteMemory(ExternalAddress(address), value);
+    RunFill(c);
+}
+
+// Runs the budget first and then each of the count budgets at more in turn, as that many calls
+// of I8051_Execute would; answers the clocks the last one used.
+int RunBudgets(int first, const uint16_t* more, int count) {
     I8051MemoryInterface& m = I8051Memory;
-    int left = budget;
-    uint16_t pc = S.PC;
-    uint32_t lastCycles = S.LastClocks / 12; // machine cycles of the previous instruction
-    do {
-        const uint8_t* page = I8051CodePages.Read[pc >> 8];
-        const uint8_t* w = page && (pc & 0xFF) <= 0xFD ? page : nullptr;
+    const uint16_t* const end = more + count;
+    int left = first;
+    uint64_t instructions = 0;
+    RunCore c;
+    c.pc = S.PC;
+    c.lastCycles = S.LastClocks / 12;
+    c.room = c.roomStart = RunTimerRoom();
+    c.check = true;
+
+    for (;;) {
+        const uint8_t* page = I8051CodePages.Read[c.pc >> 8];
+        const uint8_t* w = page && (c.pc & 0xFF) <= 0xFD ? page : nullptr;
         uint8_t op;
         if (w) {
-            op = w[pc & 0xFF];
+            op = w[c.pc & 0xFF];
         } else {
-            S.PC = pc;
-            op = m.ReadOpcode(pc);
+            S.PC = c.pc;
+            op = m.ReadOpcode(c.pc);
         }
-        S.PPC = pc;
-        EmuCpu_Instructions++;
-        // Timer 0 alone in its 8-bit auto-reload mode short of its overflow, the common case,
-        // is counted here; anything else running takes RunDevices.
-        const uint8_t tcon = S.Sfr[SFR_TCON];
-        if ((tcon & (I8051_TCON_TR0 | I8051_TCON_TR1)) || I8051Tx.Busy) {
-            const unsigned tl0 = S.Sfr[SFR_TL0] + lastCycles;
-            if ((tcon & (I8051_TCON_TR0 | I8051_TCON_TR1)) == I8051_TCON_TR0 && !I8051Tx.Busy &&
-                (S.Sfr[SFR_TMOD] & 3) == 2 && tl0 <= 0xFF) {
-                S.Sfr[SFR_TL0] = static_cast<uint8_t>(tl0);
-            } else {
-                S.PC = pc;
-                RunDevices();
-            }
+        S.PPC = c.pc;
+        ++instructions;
+        // The timers count the cycles of the previous instruction: within their room they are
+        // owed them, else they take their step.
+        c.room -= static_cast<int>(c.lastCycles);
+        if (c.room < 0) {
+            c.room += static_cast<int>(c.lastCycles);
+            RunSpill(c);
+            RunDevices();
+            RunFill(c);
         }
-        left -= kRunMachineCycles.clocks[op];
-        pc = static_cast<uint16_t>(pc + 1);
+        c.pc = static_cast<uint16_t>(c.pc + 1);
 
         switch (op) {
         case 0x00: break; // NOP
         case 0xA5: break; // reserved
         case 0x01: case 0x21: case 0x41: case 0x61: case 0x81: case 0xA1: case 0xC1: case 0xE1: { // AJMP
             const uint8_t lo = I8051_ARG();
-            pc = static_cast<uint16_t>((pc & 0xF800) | ((op & 0xE0) << 3) | lo);
+            c.pc = static_cast<uint16_t>((c.pc & 0xF800) | ((op & 0xE0) << 3) | lo);
             break;
         }
         case 0x11: case 0x31: case 0x51: case 0x71: case 0x91: case 0xB1: case 0xD1: case 0xF1: { // ACALL
             const uint8_t lo = I8051_ARG();
-            RunPush(static_cast<uint8_t>(pc), pc);
-            RunPush(static_cast<uint8_t>(pc >> 8), pc);
-            pc = static_cast<uint16_t>((pc & 0xF800) | ((op & 0xE0) << 3) | lo);
+            RunPush(c, static_cast<uint8_t>(c.pc));
+            RunPush(c, static_cast<uint8_t>(c.pc >> 8));
+            c.pc = static_cast<uint16_t>((c.pc & 0xF800) | ((op & 0xE0) << 3) | lo);
             break;
         }
         case 0x02: { // LJMP
             const uint8_t hi = I8051_ARG();
             const uint8_t lo = I8051_ARG();
-            pc = static_cast<uint16_t>((hi << 8) | lo);
+            c.pc = static_cast<uint16_t>((hi << 8) | lo);
             break;
         }
         case 0x12: { // LCALL
             const uint8_t hi = I8051_ARG();
             const uint8_t lo = I8051_ARG();
-            RunPush(static_cast<uint8_t>(pc), pc);
-            RunPush(static_cast<uint8_t>(pc >> 8), pc);
-            pc = static_cast<uint16_t>((hi << 8) | lo);
+            RunPush(c, static_cast<uint8_t>(c.pc));
+            RunPush(c, static_cast<uint8_t>(c.pc >> 8));
+            c.pc = static_cast<uint16_t>((hi << 8) | lo);
             break;
         }
         case 0x22: case 0x32: { // RET, RETI
-            const uint8_t hi = RunPull(pc);
-            const uint8_t lo = RunPull(pc);
-            pc = static_cast<uint16_t>((hi << 8) | lo);
+            const uint8_t hi = RunPull(c);
+            const uint8_t lo = RunPull(c);
+            c.pc = static_cast<uint16_t>((hi << 8) | lo);
             if (op == 0x32) {
                 S.ServiceVector = 0xFF;
                 S.ServicePriority = 0;
                 S.HoldOff = 1;
+                c.check = true;
             }
             break;
         }
-        case 0x73: pc = static_cast<uint16_t>(RunDptr() + I8051_A); break; // JMP @A+DPTR
+        case 0x73: c.pc = static_cast<uint16_t>(RunDptr() + I8051_A); break; // JMP @A+DPTR
         case 0x80: { const uint8_t r = I8051_ARG(); I8051_REL(r); break; } // SJMP
         case 0x40: { const uint8_t r = I8051_ARG(); if (RunCarry()) I8051_REL(r); break; }  // JC
         case 0x50: { const uint8_t r = I8051_ARG(); if (!RunCarry()) I8051_REL(r); break; } // JNC
@@ -613,15 +718,15 @@ int I8051_Execute(int budget) {
             const uint8_t b = I8051_ARG();
             const uint8_t r = I8051_ARG();
             S.ReadLatch = 1;
-            if (RunReadBit(b, pc)) {
-                RunWriteBit(b, false, pc);
+            if (RunReadBit(c, b)) {
+                RunWriteBit(c, b, false);
                 I8051_REL(r);
             }
             S.ReadLatch = 0;
             break;
         }
-        case 0x20: { const uint8_t b = I8051_ARG(); const uint8_t r = I8051_ARG(); if (RunReadBit(b, pc)) I8051_REL(r); break; }  // JB
-        case 0x30: { const uint8_t b = I8051_ARG(); const uint8_t r = I8051_ARG(); if (!RunReadBit(b, pc)) I8051_REL(r); break; } // JNB
+        case 0x20: { const uint8_t b = I8051_ARG(); const uint8_t r = I8051_ARG(); if (RunReadBit(c, b)) I8051_REL(r); break; }  // JB
+        case 0x30: { const uint8_t b = I8051_ARG(); const uint8_t r = I8051_ARG(); if (!RunReadBit(c, b)) I8051_REL(r); break; } // JNB
         case 0xB4: case 0xB5: case 0xB6: case 0xB7:
         case 0xB8: case 0xB9: case 0xBA: case 0xBB: case 0xBC: case 0xBD: case 0xBE: case 0xBF: { // CJNE
             uint8_t left;
@@ -771,16 +876,16 @@ int I8051_Execute(int budget) {
         case 0x68: case 0x69: case 0x6A: case 0x6B: case 0x6C: case 0x6D: case 0x6E: case 0x6F: RunSetAcc(I8051_A ^ I8051_R(op & 7)); break;
 
         // Boolean operations
-        case 0x72: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() || RunReadBit(b, pc)); break; }  // ORL C,bit
-        case 0x82: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() && RunReadBit(b, pc)); break; }  // ANL C,bit
-        case 0xA0: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() || !RunReadBit(b, pc)); break; } // ORL C,/bit
-        case 0xB0: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() && !RunReadBit(b, pc)); break; } // ANL C,/bit
-        case 0xA2: { const uint8_t b = I8051_ARG(); RunSetCarry(RunReadBit(b, pc)); break; }                // MOV C,bit
+        case 0x72: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() || RunReadBit(c, b)); break; }  // ORL C,bit
+        case 0x82: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() && RunReadBit(c, b)); break; }  // ANL C,bit
+        case 0xA0: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() || !RunReadBit(c, b)); break; } // ORL C,/bit
+        case 0xB0: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() && !RunReadBit(c, b)); break; } // ANL C,/bit
+        case 0xA2: { const uint8_t b = I8051_ARG(); RunSetCarry(RunReadBit(c, b)); break; }                // MOV C,bit
         case 0x92: case 0xB2: case 0xC2: case 0xD2: { // MOV bit,C  CPL bit  CLR bit  SETB bit
             const uint8_t b = I8051_ARG();
             S.ReadLatch = 1;
-            const bool v = op == 0x92 ? RunCarry() : op == 0xB2 ? !RunReadBit(b, pc) : op == 0xD2;
-            RunWriteBit(b, v, pc);
+            const bool v = op == 0x92 ? RunCarry() : op == 0xB2 ? !RunReadBit(c, b) : op == 0xD2;
+            RunWriteBit(c, b, v);
             S.ReadLatch = 0;
             break;
         }
@@ -820,8 +925,8 @@ int I8051_Execute(int budget) {
         case 0xF5: { const uint8_t a = I8051_ARG(); I8051_WR(a, I8051_A); break; }
         case 0xF6: case 0xF7: I8051_WR(I8051_R(op & 1), I8051_A); break;
         case 0xF8: case 0xF9: case 0xFA: case 0xFB: case 0xFC: case 0xFD: case 0xFE: case 0xFF: I8051_R(op & 7) = I8051_A; break;
-        case 0xC0: { const uint8_t a = I8051_ARG(); RunPush(I8051_RD(a), pc); break; }   // PUSH
-        case 0xD0: { const uint8_t a = I8051_ARG(); I8051_WR(a, RunPull(pc)); break; } // POP
+        case 0xC0: { const uint8_t a = I8051_ARG(); RunPush(c, I8051_RD(a)); break; }   // PUSH
+        case 0xD0: { const uint8_t a = I8051_ARG(); I8051_WR(a, RunPull(c)); break; } // POP
         case 0xC5: { // XCH A,direct
             const uint8_t a = I8051_ARG();
             const uint8_t v = I8051_RD(a);
@@ -852,33 +957,56 @@ int I8051_Execute(int budget) {
         }
 
         // Code and external data. MOVC addresses wrap at 16 bits, as on the chip.
-        case 0x83: RunSetAcc(RunReadCode(static_cast<uint16_t>(pc + I8051_A), pc)); break;         // MOVC A,@A+PC
-        case 0x93: RunSetAcc(RunReadCode(static_cast<uint16_t>(RunDptr() + I8051_A), pc)); break;  // MOVC A,@A+DPTR
-        case 0xE0: RunSetAcc(RunReadExternal(RunDptr(), pc)); break;                               // MOVX A,@DPTR
-        case 0xF0: RunWriteExternal(RunDptr(), I8051_A, pc); break;                                // MOVX @DPTR,A
+        case 0x83: RunSetAcc(RunReadCode(c, static_cast<uint16_t>(c.pc + I8051_A))); break;         // MOVC A,@A+PC
+        case 0x93: RunSetAcc(RunReadCode(c, static_cast<uint16_t>(RunDptr() + I8051_A))); break;  // MOVC A,@A+DPTR
+        case 0xE0: RunSetAcc(RunReadExternal(c, RunDptr())); break;                               // MOVX A,@DPTR
+        case 0xF0: RunWriteExternal(c, RunDptr(), I8051_A); break;                                // MOVX @DPTR,A
         // MOVX with @Ri: P2's latch drives the high address byte, as on the chip.
-        case 0xE2: case 0xE3: RunSetAcc(RunReadExternal(PageAddress(op), pc)); break;
-        case 0xF2: case 0xF3: RunWriteExternal(PageAddress(op), I8051_A, pc); break;
+        case 0xE2: case 0xE3: RunSetAcc(RunReadExternal(c, PageAddress(op))); break;
+        case 0xF2: case 0xF3: RunWriteExternal(c, PageAddress(op), I8051_A); break;
         default: break;
         }
 
-        S.LastClocks = kRunMachineCycles.clocks[op];
-        lastCycles = kRunMachineCycles.n[op];
-        // The common case of nothing to take is decided here without the call.
-        if (((S.Sfr[SFR_TCON] & kRequestFlags) | (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))) &&
-            (S.Sfr[SFR_IE] & 0x80) && !S.HoldOff) {
-            S.PC = pc;
-            left -= I8051_CheckInterrupts();
-            pc = S.PC;
+        c.lastCycles = kRunMachineCycles.n[op];
+        left -= static_cast<int>(c.lastCycles * 12);
+        if (c.check) {
+            const bool requested =
+                ((S.Sfr[SFR_TCON] & kRequestFlags) | (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))) &&
+                (S.Sfr[SFR_IE] & 0x80);
+            if (requested && !S.HoldOff) {
+                RunSpill(c);
+                left -= I8051_CheckInterrupts();
+                c.pc = S.PC;
+                RunFill(c);
+            }
+            S.HoldOff = 0;
+            // Nothing but a request left standing, or an event that sets check again, can lead to
+            // an interrupt.
+            c.check = ((S.Sfr[SFR_TCON] & kRequestFlags) | (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))) &&
+                    (S.Sfr[SFR_IE] & 0x80);
         }
-        S.HoldOff = 0;
-    } while (left > 0);
-    S.PC = pc;
+        if (left > 0) continue;
+        if (more == end) break;
+        left = *more++;
+    }
+    RunSpill(c);
+    EmuCpu_Instructions += instructions;
     m.CycleBudget = left;
-    return budget - left;
+    return (count ? end[-1] : first) - left;
+}
+
+} // namespace
+
+int I8051_Execute(int budget) {
+    return RunBudgets(budget, nullptr, 0);
+}
+
+int I8051_ExecuteEach(const uint16_t* budgets, int count) {
+    return count > 0 ? RunBudgets(budgets[0], budgets + 1, count - 1) : 0;
 }
 // clang-format on
 
+#undef I8051_HOT
 #undef I8051_ARG
 #undef I8051_R
 #undef I8051_A

@@ -96,7 +96,11 @@ struct I8051Transmitter {
     uint8_t Remainder; // clocks (0 to 11), or timer 1 overflows, towards the next bit time
 };
 
-// The board's callbacks (one global set, installed before the reset).
+// The board's callbacks (one global set, installed before the reset). ReadMemory, WriteMemory,
+// ReadPort and WritePort may look at and change the core: its PC, timers and LastClocks are up to
+// date around them, and the run takes up what they change. ReadOpcode and ReadArgument only read
+// code and leave the core alone: around them I8051.PC is up to date for an opcode, and the timers
+// and LastClocks may lag the run.
 struct I8051MemoryInterface {
     uint8_t (*ReadOpcode)(uint32_t address);
     uint8_t (*ReadArgument)(uint32_t address);
@@ -136,6 +140,10 @@ extern const uint8_t I8051CycleTable[256];
 void I8051_Reset();
 // Runs instructions until the budget (oscillator clocks) is used; returns the clocks used.
 int I8051_Execute(int budget);
+// Runs each of count budgets in turn, as that many calls of I8051_Execute would, in one run of
+// the loop: the way a board hands out the short budgets of its main CPU's instructions. Returns
+// the clocks the last budget used (0 for none).
+int I8051_ExecuteEach(const uint16_t* budgets, int count);
 // Takes a pending interrupt when one may be taken: 24 clocks when it did, else 0.
 int I8051_CheckInterrupts();
 // 0 PC, 1 SP, 2 PSW, 3 ACC, 4 zero, 5 DPH, 6 DPL, 7 IE, 8-15 R0-R7 of the current bank,

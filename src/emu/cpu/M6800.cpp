@@ -146,12 +146,9 @@ struct Core {
 
 // ---- Condition codes ----
 
-// Flag tables beside the shared ones (CcFlags.h): N Z V C of an addition or a subtraction indexed
-// by its 9-bit result with the carry (or borrow) into bit 7 above it (ArithIndex: V is that carry
-// xor the one out of bit 7, C the one out); N Z V C of a shift or rotate by its result with the
-// bit shifted out above it (V = N xor C); N Z V C of a negation by its result.
+// Flag tables beside the shared ones (CcFlags.h): N Z V C of a shift or rotate by its result with
+// the bit shifted out above it (V = N xor C); N Z V C of a negation by its result.
 struct FlagTables {
-    uint8_t arith[1024];
     uint8_t shift[512];
     uint8_t neg[256];
 };
@@ -163,19 +160,9 @@ constexpr FlagTables MakeFlagTables() {
         for (uint32_t carry = 0; carry < 2; carry++)
             t.shift[(carry << 8) | r] = static_cast<uint8_t>(nz[r] | carry | (((r >> 7) ^ carry) << 1));
     }
-    for (uint32_t i = 0; i < 1024; i++) {
-        const uint32_t r = i & 0x1FF, out = r >> 8, in7 = i >> 9;
-        t.arith[i] = static_cast<uint8_t>(nz[r & 0xFF] | out | ((in7 ^ out) << 1));
-    }
     return t;
 }
 constexpr FlagTables kFlags = MakeFlagTables();
-
-// The carries into each bit of a result are its bits xor those of the operands: bit 7 of carries
-// goes above the 9-bit result.
-M6800_HOT uint32_t ArithIndex(uint32_t r, uint32_t carries) {
-    return r | ((carries & 0x80) << 2);
-}
 
 M6800_HOT void SetFlags(Core& c, uint32_t mask, uint32_t flags) {
     c.cc = (c.cc & ~mask) | flags;
@@ -195,14 +182,14 @@ M6800_HOT uint32_t Add(Core& c, uint32_t a, uint32_t b, uint32_t carry) {
     const uint32_t r = a + b + carry;
     const uint32_t carries = a ^ b ^ r;
     SetFlags(c, CC_H | CC_N | CC_Z | CC_V | CC_C,
-             ((carries << 1) & CC_H) | kFlags.arith[ArithIndex(r, carries)]);
+             ((carries << 1) & CC_H) | kCcFlags.arith[CcFlags_ArithIndex(r, carries)]);
     return r & 0xFF;
 }
 
 // H is left as it was.
 M6800_HOT uint32_t Sub(Core& c, uint32_t a, uint32_t b, uint32_t carry) {
     const uint32_t r = (a - b - carry) & 0x1FF;
-    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kFlags.arith[ArithIndex(r, a ^ b ^ r)]);
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kCcFlags.arith[CcFlags_ArithIndex(r, a ^ b ^ r)]);
     return r & 0xFF;
 }
 

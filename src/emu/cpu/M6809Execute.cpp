@@ -1,8 +1,9 @@
 // The 6809 instruction set: operand addressing, the three opcode pages and their cycle tables.
 // One loop runs the instructions (M6809_RunUntil; M6809_Execute is a run of one): PC, the
 // condition codes and the cycle count in host registers, the other registers as native fields
-// of the context, memory through the page table (M6809Bus.h), and the bytes of an instruction
-// that lies in one mapped page read straight from it. The operand fetches store OperandByte and
+// of the context, memory through the page table (M6809Bus.h), and the bytes of the instructions
+// that lie in one mapped page read straight from it, through a window kept open from one
+// instruction to the next until a jump or a callback. The operand fetches store OperandByte and
 // OperandWord as the state image shows them, but the instructions use the values they fetched.
 // Each case of the dispatch charges its opcode's count as a constant.
 
@@ -92,6 +93,14 @@ namespace {
 
 using Ctx = M6809Context;
 
+// A direct operand's address: its page (DP) and its byte in the page, kept apart so that the
+// page table is indexed by DP itself.
+struct DirectAddress {
+    uint32_t page;
+    uint32_t lo;
+    operator uint32_t() const { return (page << 8) | lo; }
+};
+
 // The running core: the context with PC, the condition codes and CycleCount held in host
 // registers while instructions run. They go back to the context (Spill) before anything outside
 // the core can look at it, a board callback or one of the context's own operations, and are
@@ -101,8 +110,20 @@ struct Core {
     uint32_t pc;
     uint32_t cc;
     uint32_t count; // CycleCount
-    // The instruction's bytes from PC on, where they lie in one mapped page (FetchWindow).
+    // The fetch window (OpenWindow): ip is PC's byte in its mapped page, good for an instruction
+    // while it lies below end; a null end closes the window.
     const uint8_t* ip;
+    const uint8_t* end;
+    // The last undefined opcode met: its result, and the cycle count after it. The run's last
+    // instruction was that one when the count is still there (every defined instruction charges
+    // cycles), so that the result need not be kept by every instruction.
+    uint32_t undefinedAt;
+    uint32_t undefinedResult;
+
+    M6809_HOT_MEMBER explicit Core(Ctx* context)
+        : ctx(context), ip(nullptr), end(nullptr), undefinedAt(0), undefinedResult(0) {
+        Fill();
+    }
 
     M6809_HOT_MEMBER Ctx* operator->() const { return ctx; }
     M6809_HOT_MEMBER void Spill() const {
@@ -114,39 +135,71 @@ struct Core {
         pc = ctx->R.PC;
         cc = ctx->R.CCR;
         count = ctx->CycleCount;
+        end = nullptr;       // the callback may have changed the pages
+        undefinedResult = 0; // and the count
     }
+    // An undefined opcode charging cycles: result is what M6809_Execute answers for it.
+    M6809_HOT_MEMBER void Undefined(uint32_t result, uint32_t cycles) {
+        undefinedAt = count + cycles;
+        undefinedResult = result;
+    }
+    // The result of the run's last instruction.
+    M6809_HOT_MEMBER uint32_t LastResult() const { return count == undefinedAt ? undefinedResult : 0; }
 
-    // Memory through the page table (M6809Bus.h); the callbacks see the context as it stands.
-    M6809_HOT_MEMBER uint8_t Read8(uint16_t a) {
-        uint8_t v;
-        if (M6809Bus_TryRead8(ctx, a, &v)) [[likely]]
-            return v;
+    // Memory through the page table (as M6809Bus.h does it), at an address below 0x10000; the
+    // callbacks see the context as it stands.
+    M6809_HOT_MEMBER uint8_t Read8(uint32_t a) {
+        const uint8_t* p = ctx->Pages.Read[a >> 8];
+        if (p != nullptr) [[likely]]
+            return p[a & 0xFF];
         Spill();
-        v = ctx->Read8(a);
+        const uint8_t v = ctx->Read8(static_cast<uint16_t>(a));
         Fill();
         return v;
     }
-    M6809_HOT_MEMBER uint16_t Read16(uint16_t a) {
+    M6809_HOT_MEMBER uint8_t Read8(DirectAddress a) {
+        const uint8_t* p = ctx->Pages.Read[a.page];
+        if (p != nullptr) [[likely]]
+            return p[a.lo];
+        Spill();
+        const uint8_t v = ctx->Read8(static_cast<uint16_t>(a));
+        Fill();
+        return v;
+    }
+    M6809_HOT_MEMBER void Write8(DirectAddress a, uint8_t v) {
+        uint8_t* p = ctx->Pages.Write[a.page];
+        if (p != nullptr) [[likely]] {
+            p[a.lo] = v;
+            return;
+        }
+        Spill();
+        ctx->Write8(static_cast<uint16_t>(a), v);
+        Fill();
+    }
+    M6809_HOT_MEMBER uint16_t Read16(uint32_t a) {
         uint16_t v;
-        if (M6809Bus_TryRead16(ctx, a, &v)) [[likely]]
+        if (M6809Bus_TryRead16(ctx, static_cast<uint16_t>(a), &v)) [[likely]]
             return v;
         Spill();
-        v = ctx->Read16(a);
+        v = ctx->Read16(static_cast<uint16_t>(a));
         Fill();
         return v;
     }
-    M6809_HOT_MEMBER void Write8(uint16_t a, uint8_t v) {
-        if (M6809Bus_TryWrite8(ctx, a, v)) [[likely]]
+    M6809_HOT_MEMBER void Write8(uint32_t a, uint8_t v) {
+        uint8_t* p = ctx->Pages.Write[a >> 8];
+        if (p != nullptr) [[likely]] {
+            p[a & 0xFF] = v;
             return;
+        }
         Spill();
-        ctx->Write8(a, v);
+        ctx->Write8(static_cast<uint16_t>(a), v);
         Fill();
     }
-    M6809_HOT_MEMBER void Write16(uint16_t a, uint16_t v) {
-        if (M6809Bus_TryWrite16(ctx, a, v)) [[likely]]
+    M6809_HOT_MEMBER void Write16(uint32_t a, uint16_t v) {
+        if (M6809Bus_TryWrite16(ctx, static_cast<uint16_t>(a), v)) [[likely]]
             return;
         Spill();
-        ctx->Write16(a, v);
+        ctx->Write16(static_cast<uint16_t>(a), v);
         Fill();
     }
     // One of the context's own operations (interrupt entry, stack, transfer) on the context.
@@ -187,7 +240,7 @@ M6809_HOT uint16_t& RegS(Core& c) {
 }
 
 M6809_HOT void SetFlags(Core& c, uint8_t mask, unsigned flags) {
-    c.cc = static_cast<uint8_t>((c.cc & ~mask) | flags);
+    c.cc = (c.cc & ~uint32_t{mask}) | flags;
 }
 
 static_assert(CC_N == 0x08 && CC_Z == 0x04 && CC_V == 0x02 && CC_C == 0x01, "the flags of CcFlags.h");
@@ -206,17 +259,40 @@ M6809_HOT unsigned Carry(const Core& c) {
 // ---- The instruction stream: a read at PC, then PC moves past it ----
 //
 // W: the instruction runs with a fetch window, the longest instruction (5 bytes) from PC lying in
-// one mapped page, and its operand bytes come from c.ip; else each byte goes through Read8.
+// one mapped page, and its operand bytes come from c.ip, which moves past them with PC; else each
+// byte goes through Read8. A window taken before the instruction stays good: every operand byte
+// of an instruction is fetched before its first data access, which alone could make the board
+// change its pages (BSR, which reads its offset after its push, reads it through Read8). It stays
+// open for the instructions that follow in the same page, until a jump or a callback (Fill)
+// closes it.
 
-// A window for the instruction at PC: false when its bytes may cross a page or the page is not
-// mapped. A window taken before the instruction stays good: every operand byte of an instruction
-// is fetched before its first data access, which alone could make the board change its pages
-// (BSR, which reads its offset after its push, reads it through Read8).
-M6809_HOT bool FetchWindow(Core& c) {
+// Opens the window at PC where it can be; false, the window closed, where it cannot.
+M6809_HOT bool OpenWindow(Core& c) {
     const uint8_t* p = c->Pages.Read[c.pc >> 8];
-    if (p == nullptr || (c.pc & 0xFF) > 0xFA) return false;
-    c.ip = p + (c.pc & 0xFF);
+    const uint32_t i = c.pc & 0xFF;
+    if (p == nullptr || i > 0xFA) [[unlikely]] {
+        c.end = nullptr;
+        return false;
+    }
+    c.ip = p + i;
+    c.end = p + 0xFB;
     return true;
+}
+
+// PC to an address that need not follow the instruction: the window closes.
+M6809_HOT void Jump(Core& c, uint32_t target) {
+    c.pc = target;
+    c.end = nullptr;
+}
+
+// PC past a byte that is not read.
+template <bool W> M6809_HOT void SkipByte(Core& c) {
+    if constexpr (W) {
+        c.pc++;
+        c.ip++;
+    } else {
+        c.pc = static_cast<uint16_t>(c.pc + 1);
+    }
 }
 
 template <bool W> M6809_HOT uint8_t Imm8(Core& c) {
@@ -230,18 +306,13 @@ template <bool W> M6809_HOT uint8_t Imm8(Core& c) {
     return v;
 }
 
-template <bool W> M6809_HOT uint16_t FetchDirect(Core& c) {
+template <bool W> M6809_HOT DirectAddress FetchDirect(Core& c) {
     const uint8_t b = Imm8<W>(c);
     c->R.OperandByte = b;
-    return static_cast<uint16_t>((c->R.DP << 8) | b);
+    return {c->R.DP, b};
 }
 
-// The byte or the word (one Read16) at PC, PC left as it is: a branch offset read only when the
-// branch is taken, JMP's target.
-template <bool W> M6809_HOT uint8_t InstructionByte(Core& c) {
-    if constexpr (W) return c.ip[0];
-    return c.Read8(static_cast<uint16_t>(c.pc));
-}
+// The word (one Read16) at PC, PC left as it is: the target of JMP and LBRA.
 template <bool W> M6809_HOT uint16_t InstructionWord(Core& c) {
     if constexpr (W) return static_cast<uint16_t>((c.ip[0] << 8) | c.ip[1]);
     return c.Read16(static_cast<uint16_t>(c.pc));
@@ -295,7 +366,7 @@ M6809_HOT uint16_t PullS16(Core& c) {
 
 // The indexed postbyte at PC and what follows it: the effective address; the selected register
 // changes where the mode says so and the mode's extra cycles go to cycles.
-template <bool W> M6809_HOT uint16_t IndexedInline(Core& c, uint8_t& cycles) {
+template <bool W> M6809_HOT uint16_t IndexedInline(Core& c, uint32_t& cycles) {
     const uint8_t pb = Imm8<W>(c);
     uint16_t& reg = c->R.Index[(pb >> 5) & 3];
     const uint16_t r = reg;
@@ -411,39 +482,19 @@ M6809_HOT void SetNZ16(Core& c, uint16_t v) {
     SetFlags(c, CC_N | CC_Z | CC_V, NZ16(v));
 }
 
-// N, Z, V and C of an 8-bit addition and subtraction, indexed by the 9-bit result with bit 7 of
-// the two operands above it (ArithIndex).
-struct ArithTables {
-    uint8_t add[2048];
-    uint8_t sub[2048];
-};
-constexpr ArithTables MakeArithTables() {
-    ArithTables t{};
-    for (int i = 0; i < 2048; i++) {
-        const int r = i & 0x1FF, a7 = (i >> 9) & 1, b7 = (i >> 10) & 1, r7 = (r >> 7) & 1;
-        const int nzc = (((r & 0xFF) == 0) ? CC_Z : 0) | (r7 ? CC_N : 0) | (r >> 8);
-        t.add[i] = static_cast<uint8_t>(nzc | ((a7 == b7 && r7 != a7) ? CC_V : 0));
-        t.sub[i] = static_cast<uint8_t>(nzc | ((a7 != b7 && r7 != a7) ? CC_V : 0));
-    }
-    return t;
-}
-constexpr ArithTables kArith = MakeArithTables();
-
-M6809_HOT unsigned ArithIndex(unsigned r, unsigned a, unsigned b) {
-    return r | ((a & 0x80) << 2) | ((b & 0x80) << 3);
-}
-
-M6809_HOT uint8_t Add8(Core& c, uint8_t a, uint8_t b, unsigned carry) {
-    const unsigned r = a + b + carry;
-    const unsigned h = ((a ^ b ^ r) << 1) & CC_H;
-    SetFlags(c, CC_H | CC_N | CC_Z | CC_V | CC_C, h | kArith.add[ArithIndex(r, a, b)]);
+// N, Z, V and C of an 8-bit addition and subtraction from the shared table (CcFlags.h).
+M6809_HOT uint8_t Add8(Core& c, uint32_t a, uint32_t b, uint32_t carry) {
+    const uint32_t r = a + b + carry;
+    const uint32_t carries = a ^ b ^ r;
+    SetFlags(c, CC_H | CC_N | CC_Z | CC_V | CC_C,
+             ((carries << 1) & CC_H) | kCcFlags.arith[CcFlags_ArithIndex(r, carries)]);
     return static_cast<uint8_t>(r);
 }
 
 // H is left as it was.
-M6809_HOT uint8_t Sub8(Core& c, uint8_t a, uint8_t b, unsigned carry) {
-    const unsigned r = (a - b - carry) & 0x1FF;
-    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kArith.sub[ArithIndex(r, a, b)]);
+M6809_HOT uint8_t Sub8(Core& c, uint32_t a, uint32_t b, uint32_t carry) {
+    const uint32_t r = (a - b - carry) & 0x1FF;
+    SetFlags(c, CC_N | CC_Z | CC_V | CC_C, kCcFlags.arith[CcFlags_ArithIndex(r, a ^ b ^ r)]);
     return static_cast<uint8_t>(r);
 }
 
@@ -547,8 +598,25 @@ constexpr bool SameCycles(const uint8_t* table, int first, int last) {
     return true;
 }
 
-M6809_HOT bool BranchTaken(uint8_t op, uint8_t cc) {
-    return (kCcBranches.taken[op & 0x0F] >> (cc & 0x0F)) & 1;
+M6809_HOT bool BranchTaken(uint32_t op, uint32_t cc) {
+    return (kCcBranches.taken[op & 0x0F] & (1u << (cc & 0x0F))) != 0;
+}
+
+// A taken short branch, PC past the opcode: its offset byte, then PC to the target.
+template <bool W> M6809_HOT void ShortBranch(Core& c) {
+    if constexpr (W) {
+        const int32_t off = static_cast<int8_t>(c.ip[0]);
+        const uint32_t target = c.pc + 1 + static_cast<uint32_t>(off);
+        if (((target ^ c.pc) & ~uint32_t{0xFF}) == 0) {
+            c.ip += 1 + off;
+            c.pc = target;
+        } else {
+            Jump(c, target & 0xFFFF);
+        }
+    } else {
+        const uint8_t off = Imm8<W>(c);
+        Jump(c, static_cast<uint16_t>(c.pc + static_cast<int8_t>(off)));
+    }
 }
 
 // clang-format off
@@ -556,7 +624,7 @@ M6809_HOT bool BranchTaken(uint8_t op, uint8_t cc) {
 // constant in each case), and IDX forms the indexed address, adding its extra cycles.
 // The five forms of a read-modify-write instruction: direct, on A, on B, indexed, extended.
 #define RMW(lo, fn)                                                                                        \
-    case 0x00 + lo: { cyc = CYCLES[0x00 + lo]; const uint16_t a = FetchDirect<W>(c); c.Write8(a, fn(c, c.Read8(a))); } break; \
+    case 0x00 + lo: { cyc = CYCLES[0x00 + lo]; const DirectAddress a = FetchDirect<W>(c); c.Write8(a, fn(c, c.Read8(a))); } break; \
     case 0x40 + lo: cyc = CYCLES[0x40 + lo]; RegA(c) = fn(c, RegA(c)); break;                                                       \
     case 0x50 + lo: cyc = CYCLES[0x50 + lo]; RegB(c) = fn(c, RegB(c)); break;                                                       \
     case 0x60 + lo: { cyc = CYCLES[0x60 + lo]; const uint16_t a = IDX; c.Write8(a, fn(c, c.Read8(a))); } break; \
@@ -575,13 +643,13 @@ M6809_HOT bool BranchTaken(uint8_t op, uint8_t cc) {
     case base + 0x20: { cyc = CYCLES[base + 0x20]; const uint16_t m = c.Read16(IDX); body; } break;                         \
     case base + 0x30: { cyc = CYCLES[base + 0x30]; const uint16_t m = c.Read16(FetchWord<W>(c)); body; } break;
 
-// A store takes its register's value before the address is formed and N Z after. The indexed form
-// of a store of X, Y, U or S forms its address in place: an auto-increment of the stored register
-// must come after its value is taken.
+// A store takes its register's value before the address is formed; an 8-bit store sets N Z by that
+// value, a 16-bit one by the register after. The indexed form of a store of X, Y, U or S forms its
+// address in place: an auto-increment of the stored register must come after its value is taken.
 #define STORE8(base, reg)                                                                                  \
-    case base + 0x10: { cyc = CYCLES[base + 0x10]; const uint8_t v = reg; c.Write8(FetchDirect<W>(c), v); SetNZ8(c, reg); } break; \
-    case base + 0x20: { cyc = CYCLES[base + 0x20]; const uint8_t v = reg; c.Write8(IDX, v); SetNZ8(c, reg); } break;        \
-    case base + 0x30: { cyc = CYCLES[base + 0x30]; const uint8_t v = reg; c.Write8(FetchWord<W>(c), v); SetNZ8(c, reg); } break;
+    case base + 0x10: { cyc = CYCLES[base + 0x10]; const uint8_t v = reg; c.Write8(FetchDirect<W>(c), v); SetNZ8(c, v); } break; \
+    case base + 0x20: { cyc = CYCLES[base + 0x20]; const uint8_t v = reg; c.Write8(IDX, v); SetNZ8(c, v); } break;        \
+    case base + 0x30: { cyc = CYCLES[base + 0x30]; const uint8_t v = reg; c.Write8(FetchWord<W>(c), v); SetNZ8(c, v); } break;
 
 #define STORE16(base, reg, indexed)                                                                        \
     case base + 0x10: { cyc = CYCLES[base + 0x10]; const uint16_t v = reg; c.Write16(FetchDirect<W>(c), v); SetNZ16(c, reg); } break; \
@@ -589,6 +657,13 @@ M6809_HOT bool BranchTaken(uint8_t op, uint8_t cc) {
     case base + 0x30: { cyc = CYCLES[base + 0x30]; const uint16_t v = reg; c.Write16(FetchWord<W>(c), v); SetNZ16(c, reg); } break;
 
 #define LOAD16(base, reg) ALU16(base, reg = m; SetNZ16(c, m))
+
+// A short branch: its offset read only when it is taken.
+#define BRANCH(op)                                                                                         \
+    case op:                                                                                               \
+        cyc = CYCLES[op];                                                                                  \
+        if (BranchTaken(op, c.cc)) ShortBranch<W>(c); else SkipByte<W>(c);                                 \
+        break;
 
 #define ACC_OPS(base, reg)                                                                                 \
     ALU8(base + 0x0, reg = Sub8(c, reg, m, 0))                                                             \
@@ -608,9 +683,9 @@ M6809_HOT bool BranchTaken(uint8_t op, uint8_t cc) {
 #define CYCLES M6809Page2CycleTable
 // Page 2: long branches and the Y and S forms. Returns 0x10 for an undefined opcode. Out of the
 // main loop, on the context as it stands.
-[[gnu::noinline]] uint8_t ExecutePage2(Ctx* ctx, uint8_t op, uint8_t& cyc) {
+[[gnu::noinline]] uint8_t ExecutePage2(Ctx* ctx, uint8_t op, uint32_t& cyc) {
     constexpr bool W = false;
-    Core c{ctx, ctx->R.PC, ctx->R.CCR, ctx->CycleCount, nullptr};
+    Core c(ctx);
     const uint8_t result = [&]() -> uint8_t {
         switch (op) {
         case 0x21:
@@ -655,9 +730,9 @@ M6809_HOT bool BranchTaken(uint8_t op, uint8_t cc) {
 // Page 3: CMPU and CMPS. Returns 0x11 for an undefined opcode.
 #undef CYCLES
 #define CYCLES M6809Page3CycleTable
-[[gnu::noinline]] uint8_t ExecutePage3(Ctx* ctx, uint8_t op, uint8_t& cyc) {
+[[gnu::noinline]] uint8_t ExecutePage3(Ctx* ctx, uint8_t op, uint32_t& cyc) {
     constexpr bool W = false;
-    Core c{ctx, ctx->R.PC, ctx->R.CCR, ctx->CycleCount, nullptr};
+    Core c(ctx);
     const uint8_t result = [&]() -> uint8_t {
         switch (op) {
             ALU16(0x83, Sub16(c, RegU(c), m))
@@ -678,34 +753,33 @@ M6809_HOT bool BranchTaken(uint8_t op, uint8_t cc) {
 // stands, out of line, with the mode's extra cycles.
 struct IndexedResult {
     uint16_t address;
-    uint8_t extra;
+    uint32_t extra;
 };
 [[gnu::noinline]] IndexedResult IndexedSlow(Ctx* ctx) {
-    Core c{ctx, ctx->R.PC, ctx->R.CCR, ctx->CycleCount, nullptr};
-    uint8_t extra = 0;
+    Core c(ctx);
+    uint32_t extra = 0;
     const uint16_t a = IndexedInline<false>(c, extra);
     c.Spill();
     return {a, extra};
 }
 
-template <bool W> M6809_HOT uint16_t Indexed(Core& c, uint8_t& cyc) {
+template <bool W> M6809_HOT uint16_t Indexed(Core& c, uint32_t& cyc) {
     if constexpr (W) return IndexedInline<true>(c, cyc);
     c.Spill();
     const IndexedResult r = IndexedSlow(c.ctx);
     c.Fill();
-    cyc = static_cast<uint8_t>(cyc + r.extra);
+    cyc += r.extra;
     return r.address;
 }
 
 #define IDX Indexed<W>(c, cyc)
 #define CYCLES M6809CycleTable
 
-// One instruction (the pending IRQ taken before it): the result of M6809_Execute; cycles receives
-// the cycles charged, which are added to CycleCount. The callers count it in EmuCpu_Instructions.
-template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
+// One instruction: answers the cycles charged, which are added to CycleCount; an undefined opcode
+// is marked in the core (Core::Undefined). The callers count it in EmuCpu_Instructions.
+template <bool W> M6809_HOT uint32_t RunInstruction(Core& c) {
     const uint8_t op = Imm8<W>(c);
-    uint8_t cyc;
-    uint8_t result = 0;
+    uint32_t cyc;
     switch (op) {
         RMW(0x0, Neg8)
         RMW(0x3, Com8)
@@ -761,29 +835,30 @@ template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
         }
     case 0x0E:
         cyc = CYCLES[0x0E];
-        c.pc = FetchDirect<W>(c);
+        Jump(c, FetchDirect<W>(c));
         break;
     case 0x6E:
         cyc = CYCLES[0x6E];
-        c.pc = IDX;
+        Jump(c, IDX);
         break;
     case 0x7E:
         cyc = CYCLES[0x7E];
-        c.pc = InstructionWord<W>(c);
+        Jump(c, InstructionWord<W>(c));
         break; // one word read, no OperandWord
 
     case 0x01:
         cyc = CYCLES[0x01];
-        c.pc = static_cast<uint16_t>(c.pc + 1);
+        SkipByte<W>(c);
         break; // skips a byte unread
     case 0x10:
         cyc = CYCLES[0x10];
         {
             const uint8_t op2 = Imm8<W>(c);
-            uint8_t cyc2 = M6809Page2CycleTable[op2];
+            uint32_t cyc2 = M6809Page2CycleTable[op2];
             c.Spill();
-            result = ExecutePage2(c.ctx, op2, cyc2);
+            const uint8_t r = ExecutePage2(c.ctx, op2, cyc2);
             c.Fill();
+            if (r != 0) c.Undefined(r, cyc2);
             cyc = cyc2;
             break;
         }
@@ -791,10 +866,11 @@ template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
         cyc = CYCLES[0x11];
         {
             const uint8_t op2 = Imm8<W>(c);
-            uint8_t cyc3 = M6809Page3CycleTable[op2];
+            uint32_t cyc3 = M6809Page3CycleTable[op2];
             c.Spill();
-            result = ExecutePage3(c.ctx, op2, cyc3);
+            const uint8_t r = ExecutePage3(c.ctx, op2, cyc3);
             c.Fill();
+            if (r != 0) c.Undefined(r, cyc3);
             cyc = cyc3;
             break;
         }
@@ -808,7 +884,7 @@ template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
         cyc = CYCLES[0x16];
         { // LBRA
             const uint16_t pc = c.pc;
-            c.pc = static_cast<uint16_t>(pc + 2 + InstructionWord<W>(c));
+            Jump(c, static_cast<uint16_t>(pc + 2 + InstructionWord<W>(c)));
             break;
         }
     case 0x17:
@@ -816,7 +892,7 @@ template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
         { // LBSR
             const uint16_t off = FetchWord<W>(c);
             PushS16(c, c.pc);
-            c.pc = static_cast<uint16_t>(c.pc + off);
+            Jump(c, static_cast<uint16_t>(c.pc + off));
             break;
         }
     case 0x19:
@@ -835,6 +911,7 @@ template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
         {
             const uint8_t m = Imm8<W>(c);
             c.cc = static_cast<uint8_t>(c.cc & m);
+            c.end = nullptr; // a pending IRQ may now be taken
             break;
         }
     case 0x1D:
@@ -857,32 +934,22 @@ template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
         }
         break;
 
-    case 0x20:
-    case 0x21:
-    case 0x22:
-    case 0x23:
-    case 0x24:
-    case 0x25:
-    case 0x26:
-    case 0x27:
-    case 0x28:
-    case 0x29:
-    case 0x2A:
-    case 0x2B:
-    case 0x2C:
-    case 0x2D:
-    case 0x2E:
-    case 0x2F:
-        static_assert(SameCycles(M6809CycleTable, 0x20, 0x2F));
-        cyc = CYCLES[0x2F];
-        {
-            const uint16_t pc = c.pc;
-            if (BranchTaken(op, c.cc))
-                c.pc = static_cast<uint16_t>(pc + 1 + static_cast<int8_t>(InstructionByte<W>(c)));
-            else
-                c.pc = static_cast<uint16_t>(pc + 1);
-            break;
-        }
+        BRANCH(0x20)
+        BRANCH(0x21)
+        BRANCH(0x22)
+        BRANCH(0x23)
+        BRANCH(0x24)
+        BRANCH(0x25)
+        BRANCH(0x26)
+        BRANCH(0x27)
+        BRANCH(0x28)
+        BRANCH(0x29)
+        BRANCH(0x2A)
+        BRANCH(0x2B)
+        BRANCH(0x2C)
+        BRANCH(0x2D)
+        BRANCH(0x2E)
+        BRANCH(0x2F)
 
     // LEA: the instruction's own write comes after any auto-increment of the register.
     case 0x30:
@@ -939,7 +1006,7 @@ template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
         break;
     case 0x39:
         cyc = CYCLES[0x39];
-        c.pc = PullS16(c);
+        Jump(c, PullS16(c));
         break; // RTS
     case 0x3A:
         cyc = CYCLES[0x3A];
@@ -958,7 +1025,7 @@ template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
                 RegY(c) = PullS16(c);
                 RegU(c) = PullS16(c);
             }
-            c.pc = PullS16(c);
+            Jump(c, PullS16(c));
             break;
         }
     case 0x3C:
@@ -966,7 +1033,8 @@ template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
         {
             const uint8_t m = Imm8<W>(c);
             c.cc = static_cast<uint8_t>((c.cc & m) | CC_E);
-            break; // CWAI: no wait
+            c.end = nullptr; // a pending IRQ may now be taken
+            break;           // CWAI: no wait
         }
     case 0x3D:
         cyc = CYCLES[0x3D];
@@ -998,7 +1066,7 @@ template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
             const uint16_t at = c.pc;
             c.pc = static_cast<uint16_t>(at + 1);
             PushS16(c, c.pc);
-            c.pc = static_cast<uint16_t>(c.pc + static_cast<int8_t>(c.Read8(at)));
+            Jump(c, static_cast<uint16_t>(c.pc + static_cast<int8_t>(c.Read8(at))));
             break;
         }
     case 0x9D:
@@ -1006,7 +1074,7 @@ template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
         {
             const uint16_t ea = FetchDirect<W>(c);
             PushS16(c, c.pc);
-            c.pc = ea;
+            Jump(c, ea);
             break;
         }
     case 0xAD:
@@ -1014,7 +1082,7 @@ template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
         {
             const uint16_t ea = IDX;
             PushS16(c, c.pc);
-            c.pc = ea;
+            Jump(c, ea);
         }
         break;
     case 0xBD:
@@ -1022,50 +1090,57 @@ template <bool W> M6809_HOT uint8_t RunInstruction(Core& c, uint8_t& cycles) {
         {
             const uint16_t ea = FetchWord<W>(c);
             PushS16(c, c.pc);
-            c.pc = ea;
+            Jump(c, ea);
             break;
         }
 
     default:
         cyc = CYCLES[op];
-        result = 1;
+        c.Undefined(1, cyc);
         break; // undefined page-1 opcode: 1 cycle, nothing else
     }
-    cycles = cyc;
     c.count += cyc;
-    return result;
+    return cyc;
 }
 
 } // namespace
 
 uint16_t M6809_FetchDirect(M6809Context* ctx) {
-    Core c{ctx, ctx->R.PC, ctx->R.CCR, ctx->CycleCount, nullptr};
-    const uint16_t a = FetchDirect<false>(c);
+    Core c(ctx);
+    const uint16_t a = static_cast<uint16_t>(FetchDirect<false>(c));
     c.Spill();
     return a;
 }
 
 uint16_t M6809_FetchWord(M6809Context* ctx) {
-    Core c{ctx, ctx->R.PC, ctx->R.CCR, ctx->CycleCount, nullptr};
+    Core c(ctx);
     const uint16_t w = FetchWord<false>(c);
     c.Spill();
     return w;
 }
 
 uint16_t M6809_IndexedAddress(M6809Context* ctx, uint8_t* cycles) {
-    Core c{ctx, ctx->R.PC, ctx->R.CCR, ctx->CycleCount, nullptr};
-    const uint16_t a = IndexedInline<false>(c, *cycles);
+    Core c(ctx);
+    uint32_t extra = *cycles;
+    const uint16_t a = IndexedInline<false>(c, extra);
     c.Spill();
+    *cycles = static_cast<uint8_t>(extra);
     return a;
 }
 
 namespace {
 
-// Takes a pending IRQ when I is clear, then runs one instruction.
-M6809_HOT uint8_t TakeIrqAndStep(Core& c, uint8_t& cycles) {
-    if (c->R.IrqPending != 0 && !(c.cc & CC_I)) [[unlikely]]
-        c.OnContext(M6809_Irq);
-    return FetchWindow(c) ? RunInstruction<true>(c, cycles) : RunInstruction<false>(c, cycles);
+// Takes a pending IRQ when I is clear, then runs one instruction: its cycles. The IRQ is looked
+// at only where the window is closed: it is closed at the start of a run and by every callback
+// and context operation (which alone may raise the request, or clear I from the stack) and by
+// ANDCC and CWAI, the instructions that may clear I themselves; RTI jumps.
+M6809_HOT uint32_t TakeIrqAndStep(Core& c) {
+    if (reinterpret_cast<uintptr_t>(c.ip) >= reinterpret_cast<uintptr_t>(c.end)) [[unlikely]] {
+        if (c->R.IrqPending != 0 && !(c.cc & CC_I)) [[unlikely]]
+            c.OnContext(M6809_Irq);
+        if (!OpenWindow(c)) return RunInstruction<false>(c);
+    }
+    return RunInstruction<true>(c);
 }
 
 } // namespace
@@ -1080,23 +1155,25 @@ uint8_t M6809_Execute(M6809Context* ctx, uint8_t* cycles) {
 int M6809_RunUntil(M6809Context* ctx, uint32_t threshold, uint32_t maxCalls, uint8_t* lastResult,
                    uint8_t* lastCycles) {
     if (maxCalls == 0) return 0;
-    Core c{ctx, ctx->R.PC, ctx->R.CCR, ctx->CycleCount, nullptr};
-    uint8_t cycles = 0;
-    uint8_t result = 0;
-    int reached = 0;
+    Core c(ctx);
     uint32_t left = maxCalls;
-    while (left != 0) {
-        result = TakeIrqAndStep(c, cycles);
-        --left;
-        if (c.count > threshold) {
+    uint32_t cycles;
+    int reached;
+    for (;;) {
+        cycles = TakeIrqAndStep(c);
+        if (--left == 0) [[unlikely]] {
+            reached = c.count > threshold;
+            break;
+        }
+        if (c.count > threshold) [[unlikely]] {
             reached = 1;
             break;
         }
     }
     c.Spill();
     EmuCpu_Instructions += maxCalls - left;
-    if (lastResult != nullptr) *lastResult = result;
-    if (lastCycles != nullptr) *lastCycles = cycles;
+    if (lastResult != nullptr) *lastResult = static_cast<uint8_t>(c.LastResult());
+    if (lastCycles != nullptr) *lastCycles = static_cast<uint8_t>(cycles);
     return reached;
 }
 
@@ -1111,3 +1188,4 @@ int M6809_RunUntil(M6809Context* ctx, uint32_t threshold, uint32_t maxCalls, uin
 #undef STORE16
 #undef LOAD16
 #undef ACC_OPS
+#undef BRANCH

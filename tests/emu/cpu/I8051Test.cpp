@@ -572,20 +572,36 @@ void Send(uint8_t v) {
     Fold(0x600000 | v);
 }
 
+// The callbacks above in place of the fixture's (after its SetUp).
+void Install() {
+    I8051Memory.ReadOpcode = Fetch;
+    I8051Memory.ReadArgument = Fetch;
+    I8051Memory.ReadMemory = Read;
+    I8051Memory.WriteMemory = Write;
+    I8051Memory.ReadPort = PortIn;
+    I8051Memory.WritePort = PortOut;
+    I8051.SerialTransmit = Send;
+}
+
+// The random numbers of the digest tests.
+struct Random {
+    uint64_t state;
+    uint32_t operator()() {
+        state += 0x9E3779B97F4A7C15ull;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<uint32_t>((z ^ (z >> 31)) >> 16);
+    }
+};
+
 } // namespace digest
 
 TEST_F(I8051Test, EveryOpcodeFromRandomStatesMatchesItsDigest) {
     const uint32_t kDigests[16] = {0x8DB2D7D7, 0x1F728FA2, 0x7BB1FF36, 0xF40ECF80, 0xE628F9BA, 0xE3B6A006,
                                    0x2DD5662F, 0x8BA7C0D2, 0x37150599, 0xD3C13CAE, 0xDA31EA4B, 0x92EF1F99,
                                    0x952802B3, 0x05C71596, 0x48430FF4, 0xC84DD8C0};
-    uint64_t rng = 0x8051;
-    auto next = [&rng]() {
-        rng += 0x9E3779B97F4A7C15ull;
-        uint64_t z = rng;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<uint32_t>((z ^ (z >> 31)) >> 16);
-    };
+    digest::Random next{0x8051};
     uint32_t got[16];
     for (int row = 0; row < 16; ++row) {
         digest::gHash = 2166136261u;
@@ -593,13 +609,7 @@ TEST_F(I8051Test, EveryOpcodeFromRandomStatesMatchesItsDigest) {
             const uint8_t op = static_cast<uint8_t>(row * 16 + col);
             for (int run = 0; run < 8; ++run) {
                 SetUp();
-                I8051Memory.ReadOpcode = digest::Fetch;
-                I8051Memory.ReadArgument = digest::Fetch;
-                I8051Memory.ReadMemory = digest::Read;
-                I8051Memory.WriteMemory = digest::Write;
-                I8051Memory.ReadPort = digest::PortIn;
-                I8051Memory.WritePort = digest::PortOut;
-                I8051.SerialTransmit = digest::Send;
+                digest::Install();
                 digest::gSeed = next();
                 for (uint8_t& b : I8051.Ram) b = static_cast<uint8_t>(next());
                 for (int i = 0; i < SFR_COUNT; ++i) Sfr(i) = static_cast<uint8_t>(next());
@@ -641,6 +651,123 @@ TEST_F(I8051Test, EveryOpcodeFromRandomStatesMatchesItsDigest) {
         for (uint32_t d : got) std::printf(" 0x%08X,", d);
         std::printf("\n");
     }
+}
+
+// Runs of many instructions in budgets of 1 to 100 clocks, each run's state folded after every
+// budget: random code and states with the timers running in every mode, and a program that keeps
+// timer 0 in its auto-reload mode interrupting while timer 1 counts in its 16-bit mode. Checks the
+// timers, the transmitter and the interrupts across instructions and budgets, and the clocks each
+// budget used. The checksums were recorded from the core as it stood before timers and interrupts
+// were run by events.
+TEST_F(I8051Test, RunsOfManyInstructionsInSmallBudgetsMatchTheirDigest) {
+    const uint32_t kDigests[2] = {0x5F5BC010, 0x8029655B};
+    digest::Random next{0x8052};
+    auto foldState = [](int clocks) {
+        digest::Fold(static_cast<uint32_t>(clocks));
+        digest::Fold(I8051.PC);
+        digest::Fold(I8051.PPC);
+        for (int i = 0; i < SFR_COUNT; ++i) digest::Fold(I8051.Sfr[i]);
+        for (uint8_t b : I8051.Ram) digest::Fold(b);
+        digest::Fold(I8051.ServiceVector);
+        digest::Fold(I8051.ServicePriority);
+        digest::Fold(I8051.LastClocks);
+        digest::Fold(I8051.HoldOff);
+        digest::Fold(I8051Tx.Busy);
+        digest::Fold(I8051Tx.BitTimes);
+        digest::Fold(I8051Tx.Remainder);
+    };
+    uint32_t got[2];
+    // Random code (a hash of the address) from random states.
+    digest::gHash = 2166136261u;
+    for (int run = 0; run < 48; ++run) {
+        SetUp();
+        digest::Install();
+        digest::gSeed = next();
+        for (uint8_t& b : I8051.Ram) b = static_cast<uint8_t>(next());
+        for (int i = 0; i < SFR_COUNT; ++i) Sfr(i) = static_cast<uint8_t>(next());
+        Sfr(SFR_TCON) |= I8051_TCON_TR0 | I8051_TCON_TR1;
+        if (run & 1) Sfr(SFR_TMOD) &= 0x77; // no gates, no counters
+        if (run & 2) Sfr(SFR_IE) |= 0x80;
+        I8051.LastClocks = 12;
+        I8051.PC = static_cast<uint16_t>(next());
+        for (int call = 0; call < 300; ++call) foldState(I8051_Execute(1 + static_cast<int>(next() % 100)));
+    }
+    got[0] = digest::gHash;
+    // A program with timer 0 interrupting in its auto-reload mode and timer 1 in its 16-bit mode.
+    digest::gHash = 2166136261u;
+    for (int run = 0; run < 8; ++run) {
+        SetUp();
+        Load(0x0000, {0x02, 0x00, 0x30});                   // LJMP 0x0030
+        Load(0x000B, {0x05, 0x70, 0x32});                   // timer 0: INC 70h; RETI
+        Load(0x001B, {0x05, 0x71, 0x32});                   // timer 1: INC 71h; RETI
+        Load(0x0030, {0x75, 0x81, 0x60,                     // MOV SP,#60h
+                      0x75, 0x89, static_cast<uint8_t>(run & 1 ? 0x12 : 0x02), // MOV TMOD,#12h or #02h
+                      0x75, 0x8C, static_cast<uint8_t>(run * 16),            // MOV TH0,#run*16
+                      0x75, 0x8D, 0xFF,                     // MOV TH1,#FFh
+                      0x75, 0xA8, static_cast<uint8_t>(run & 2 ? 0x8A : 0x82), // MOV IE
+                      0xD2, 0x8C, 0xD2, 0x8E,               // SETB TR0; SETB TR1
+                      0x78, 0x30, 0x7F, 0x20, 0xE4,         // loop: MOV R0,#30h; MOV R7,#20h; CLR A
+                      0x26, 0xF6, 0x08, 0xA4,               // ADD A,@R0; MOV @R0,A; INC R0; MUL AB
+                      0xE5, 0x8A, 0xF5, 0x72,               // MOV A,TL0; MOV 72h,A
+                      0xDF, 0xF6, 0x80, 0xEF});             // DJNZ R7,-10; SJMP loop
+        for (int call = 0; call < 4000; ++call) foldState(I8051_Execute(1 + static_cast<int>(next() % 100)));
+    }
+    got[1] = digest::gHash;
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(got[i], kDigests[i]) << "part " << i;
+    if (!std::equal(got, got + 2, kDigests)) std::printf("digests: 0x%08X, 0x%08X\n", got[0], got[1]);
+}
+
+// A batch of budgets runs as that many calls of I8051_Execute: random code from random states
+// with the timers running ends in the same registers, RAM, transmitter and external accesses.
+TEST_F(I8051Test, ABatchOfBudgetsRunsAsOneCallEach) {
+    uint64_t rng = 0x51B;
+    auto next = [&rng]() {
+        rng = rng * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(rng >> 33);
+    };
+    struct Outcome {
+        uint8_t sfr[SFR_COUNT];
+        uint8_t ram[256];
+        uint16_t pc;
+        uint32_t lastClocks;
+        uint8_t bitTimes;
+        uint32_t hash;
+        int clocks;
+        bool operator==(const Outcome&) const = default;
+    };
+    for (int run = 0; run < 16; ++run) {
+        uint8_t ram[256], sfr[SFR_COUNT];
+        for (uint8_t& b : ram) b = static_cast<uint8_t>(next());
+        for (uint8_t& b : sfr) b = static_cast<uint8_t>(next());
+        sfr[SFR_TCON] |= I8051_TCON_TR0 | I8051_TCON_TR1;
+        const uint32_t seed = next();
+        uint16_t budgets[200];
+        for (uint16_t& b : budgets) b = static_cast<uint16_t>(1 + next() % 60);
+        Outcome outcome[2];
+        for (int batched = 0; batched < 2; ++batched) {
+            SetUp();
+            digest::Install();
+            digest::gSeed = seed;
+            digest::gHash = 2166136261u;
+            std::memcpy(I8051.Ram, ram, sizeof ram);
+            std::memcpy(I8051.Sfr, sfr, sizeof sfr);
+            I8051.PC = static_cast<uint16_t>(seed);
+            Outcome& o = outcome[batched];
+            if (batched) {
+                o.clocks = I8051_ExecuteEach(budgets, 200);
+            } else {
+                for (uint16_t b : budgets) o.clocks = I8051_Execute(b);
+            }
+            std::memcpy(o.sfr, I8051.Sfr, sizeof o.sfr);
+            std::memcpy(o.ram, I8051.Ram, sizeof o.ram);
+            o.pc = I8051.PC;
+            o.lastClocks = I8051.LastClocks;
+            o.bitTimes = I8051Tx.BitTimes;
+            o.hash = digest::gHash;
+        }
+        EXPECT_TRUE(outcome[0] == outcome[1]) << "run " << run;
+    }
+    EXPECT_EQ(I8051_ExecuteEach(nullptr, 0), 0);
 }
 
 // The page tables change nothing but the path of an access: every opcode from random states, at

@@ -1,4 +1,5 @@
 #include "emu/cpu/M6502.h"
+#include "support/CpuDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -664,19 +665,6 @@ void DigestWrite8(uint16_t a, uint8_t v) {
     gMem[a] = v;
 }
 
-uint32_t DigestFold(uint32_t h, uint32_t v) {
-    for (int i = 0; i < 4; i++) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 16777619u;
-    return h;
-}
-
-struct DigestLcg {
-    uint32_t x;
-    uint32_t Next() {
-        x = x * 1664525u + 1013904223u;
-        return x >> 8;
-    }
-};
-
 TEST(M6502Digest, EveryOpcodeOfBothCoresFromRandomStatesMatchesItsDigest) {
     // clang-format off
     const uint32_t kDigests[2][16] = {
@@ -688,7 +676,7 @@ TEST(M6502Digest, EveryOpcodeOfBothCoresFromRandomStatesMatchesItsDigest) {
     // clang-format on
     constexpr uint32_t kSeeds = 16;
     static uint8_t pristine[0x10000];
-    DigestLcg fill{12345};
+    CpuDigestRandom fill{12345};
     for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
     std::memcpy(gMem, pristine, sizeof(gMem));
     uint32_t got[2][16];
@@ -698,7 +686,7 @@ TEST(M6502Digest, EveryOpcodeOfBothCoresFromRandomStatesMatchesItsDigest) {
             for (int lo = 0; lo < 16; lo++) {
                 const int op = row * 16 + lo;
                 for (uint32_t seed = 0; seed < kSeeds; seed++) {
-                    DigestLcg r{seed * 7919u + static_cast<uint32_t>(op) * 31u +
+                    CpuDigestRandom r{seed * 7919u + static_cast<uint32_t>(op) * 31u +
                                 static_cast<uint32_t>(cmos) * 65537u};
                     M6502Context c{};
                     c.Read8 = DigestRead8;
@@ -742,11 +730,11 @@ TEST(M6502Digest, EveryOpcodeOfBothCoresFromRandomStatesMatchesItsDigest) {
                          {uint32_t{c.PC}, uint32_t{c.A}, uint32_t{c.X}, uint32_t{c.Y}, uint32_t{c.S},
                           uint32_t{c.P}, c.CycleTotal, uint32_t{c.Pending}, uint32_t{c.NmiLine},
                           uint32_t{c.IrqLine}, uint32_t{cycles}, static_cast<uint32_t>(result)})
-                        h = DigestFold(h, v);
+                        h = CpuDigest_Fold(h, v);
                     for (const DigestAccess& a : gDigestLog) {
-                        h = DigestFold(DigestFold(DigestFold(h, static_cast<uint8_t>(a.kind)), a.address),
+                        h = CpuDigest_Fold(CpuDigest_Fold(CpuDigest_Fold(h, static_cast<uint8_t>(a.kind)), a.address),
                                        a.value);
-                        h = DigestFold(DigestFold(h, a.pc), a.cycleTotal);
+                        h = CpuDigest_Fold(CpuDigest_Fold(h, a.pc), a.cycleTotal);
                         if (a.kind == 'w') touched.push_back(a.address);
                     }
                     for (uint16_t at : touched) gMem[at] = pristine[at];
@@ -802,7 +790,7 @@ void SideContext(M6502Context& x) {
 // Two machines side by side on the same random memory, each its own copy, mapped but for the
 // callback pages 0x4000-0x47FF; both start at 0x8000.
 void StartSideBySide(uint8_t (&mem)[2][0x10000], M6502Context& first, M6502Context& second, uint32_t seed) {
-    DigestLcg r{seed};
+    CpuDigestRandom r{seed};
     for (int i = 0; i < 0x10000; i++) mem[0][i] = mem[1][i] = static_cast<uint8_t>(r.Next());
     for (int i = 0; i < 2; i++) {
         M6502Context& x = i == 0 ? first : second;
@@ -830,10 +818,10 @@ TEST(M6502Pages, MappedPagesGiveTheSameResultsAsTheCallbacks) {
     int compared = 0;
     for (int cmos = 0; cmos < 2; cmos++) {
         for (uint32_t seed = 0; seed < 4; seed++) {
-            DigestLcg fill{seed + 101};
+            CpuDigestRandom fill{seed + 101};
             for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
             for (int op = 0; op < 256; op++) {
-                DigestLcg r{seed * 131u + static_cast<uint32_t>(op) * 7u + static_cast<uint32_t>(cmos) * 3u};
+                CpuDigestRandom r{seed * 131u + static_cast<uint32_t>(op) * 7u + static_cast<uint32_t>(cmos) * 3u};
                 uint32_t v[8];
                 for (uint32_t& x : v) x = r.Next();
                 M6502Context runs[2];
@@ -897,7 +885,7 @@ TEST(M6502Pages, ARunEndsWhereTheSingleStepsSayItShould) {
     for (int cmos = 0; cmos < 2; cmos++) {
         M6502Context run, single;
         StartSideBySide(mem, run, single, static_cast<uint32_t>(cmos) + 7);
-        DigestLcg r{static_cast<uint32_t>(cmos) + 70};
+        CpuDigestRandom r{static_cast<uint32_t>(cmos) + 70};
         int runs = 0, steps = 0;
         while (runs < 3000) {
             const uint32_t threshold = run.CycleTotal + r.Next() % 40;
@@ -957,7 +945,7 @@ uint32_t gEachFold = 0;
 int gEachCalls = 0;
 M6502Context* gEachCpu = nullptr;
 void AfterEachStep(uint8_t cycles) {
-    gEachFold = DigestFold(gEachFold, cycles);
+    gEachFold = CpuDigest_Fold(gEachFold, cycles);
     if (++gEachCalls % 50 == 0) {
         gEachCpu->NmiLine = 1;
         M6502_UpdatePending(*gEachCpu);
@@ -971,7 +959,7 @@ TEST(M6502Pages, ARunWithAChipInStepIsTheSingleStepsWithTheChipAfterEach) {
     static uint8_t mem[2][0x10000];
     M6502Context run, single;
     StartSideBySide(mem, run, single, 99);
-    DigestLcg r{990};
+    CpuDigestRandom r{990};
     uint32_t fold[2];
     // The runs stop at the first run end past 20000 steps; the single steps take as many.
     int steps = 20000;
@@ -1127,7 +1115,7 @@ const uint8_t kPairSecond[] = {
 
 void StartPair(PairBoard& board) {
     gPair = &board;
-    DigestLcg r{31};
+    CpuDigestRandom r{31};
     for (auto& m : board.mem)
         for (uint8_t& b : m) b = static_cast<uint8_t>(r.Next());
     std::memcpy(board.mem[0] + 0x8000, kPairFirst, sizeof(kPairFirst));

@@ -987,6 +987,18 @@ TEST_F(M6809Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
                 << table;
 }
 
+// PC and the registers D X Y U S DP CC from random values.
+void SetRandomRegisters(M6809Context& x, uint16_t pc, const uint16_t (&regs)[7]) {
+    x.SetPC(pc);
+    x.SetD(regs[0]);
+    x.SetX(regs[1]);
+    x.SetY(regs[2]);
+    x.SetU(regs[3]);
+    x.SetS(regs[4]);
+    x.SetDP(static_cast<uint8_t>(regs[5]));
+    x.SetCCR(static_cast<uint8_t>(regs[6]));
+}
+
 // The page table changes nothing but the path of an access: every opcode from random states
 // (registers, flags, a pending IRQ, random memory) ends in the same registers, cycles, result and
 // memory whether its bytes go through the callbacks or through mapped pages, with two of every
@@ -1018,14 +1030,7 @@ TEST_F(M6809Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
                     if (mapped)
                         for (uint32_t p = 0; p < 256; p++)
                             if (p % 3 != 0) EmuPages_MapRam(&x.Pages, p * 256, 256, gMem + p * 256);
-                    x.SetPC(pc);
-                    x.SetD(regs[0]);
-                    x.SetX(regs[1]);
-                    x.SetY(regs[2]);
-                    x.SetU(regs[3]);
-                    x.SetS(regs[4]);
-                    x.SetDP(static_cast<uint8_t>(regs[5]));
-                    x.SetCCR(static_cast<uint8_t>(regs[6]));
+                    SetRandomRegisters(x, pc, regs);
                     x.SetIrqPending(seed == 1 ? 1 : 0);
                     x.CycleCount = 7;
                     // One instruction through M6809_Execute, one more through M6809_RunUntil.
@@ -1047,6 +1052,80 @@ TEST_F(M6809Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
         }
     }
     EXPECT_EQ(compared, 3 * (254 + 256 + 256));
+}
+
+// The same in a run: the instructions that follow one another in a mapped page (the run keeps
+// reading them where they lie, across branches that stay in the page, while stores may overwrite
+// them) end as they do through the callbacks. Random memory is a program of every kind of
+// instruction; the run's last result and cycles are compared too.
+TEST_F(M6809Core, RunsOverMappedPagesGiveTheSameResultsAsTheCallbacks) {
+    static uint8_t pristine[0x10000], after[0x10000];
+    for (uint32_t seed = 0; seed < 48; seed++) {
+        Lcg fill{seed + 977};
+        for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
+        // Short branches back and forth within a page, so that runs stay in it for a while.
+        for (uint32_t i = 0; i < 0x10000; i += 7) {
+            if (fill.Next() % 4 == 0) pristine[i] = static_cast<uint8_t>(0x20 + fill.Next() % 16);
+        }
+        Lcg r{seed * 17u + 5u};
+        const uint16_t pc = static_cast<uint16_t>(r.Next());
+        uint16_t regs[7];
+        for (uint16_t& v : regs) v = static_cast<uint16_t>(r.Next());
+        M6809Context runs[2];
+        uint8_t cyc[2] = {0, 0}, res[2] = {0, 0};
+        int reached[2];
+        for (int mapped = 0; mapped < 2; mapped++) {
+            std::memcpy(gMem, pristine, sizeof(gMem));
+            M6809Context& x = runs[mapped];
+            Fresh(x);
+            if (mapped)
+                for (uint32_t p = 0; p < 256; p++)
+                    if (p % 5 != 0) EmuPages_MapRam(&x.Pages, p * 256, 256, gMem + p * 256);
+            SetRandomRegisters(x, pc, regs);
+            x.SetIrqPending(seed % 3 == 0 ? 1 : 0);
+            reached[mapped] = M6809_RunUntil(&x, 1500 + seed * 40, 400, &res[mapped], &cyc[mapped]);
+            if (!mapped) std::memcpy(after, gMem, sizeof(after));
+        }
+        EXPECT_EQ(std::memcmp(runs[0].Regs, runs[1].Regs, M6809_REGISTER_AREA_SIZE), 0) << "seed " << seed;
+        EXPECT_EQ(runs[0].CycleCount, runs[1].CycleCount) << "seed " << seed;
+        EXPECT_EQ(cyc[0], cyc[1]) << "seed " << seed;
+        EXPECT_EQ(res[0], res[1]) << "seed " << seed;
+        EXPECT_EQ(reached[0], reached[1]) << "seed " << seed;
+        EXPECT_EQ(std::memcmp(after, gMem, sizeof(after)), 0) << "seed " << seed;
+    }
+}
+
+// An IRQ kept pending while I is set is taken before the instruction that follows the one that
+// clears I (ANDCC, CWAI, PULS CC, TFR to CC, RTI), in a mapped page as through the callbacks.
+TEST_F(M6809Core, PendingIrqIsTakenOnceAnInstructionOfAMappedPageClearsI) {
+    const std::vector<std::vector<uint8_t>> programs = {
+        {0x1C, 0xEF}, // ANDCC #$EF
+        {0x3C, 0xEF}, // CWAI #$EF
+        {0x35, 0x01}, // PULS CC
+        {0x1F, 0x9A}, // TFR B,CC
+    };
+    for (size_t i = 0; i < programs.size(); i++) {
+        uint16_t pcs[2];
+        for (int mapped = 0; mapped < 2; mapped++) {
+            std::memset(gMem, 0x12, sizeof(gMem)); // NOPs
+            std::memcpy(gMem + kOrg, programs[i].data(), programs[i].size());
+            gMem[M6809_VECTOR_IRQ] = 0x30;
+            gMem[M6809_VECTOR_IRQ + 1] = 0x00;
+            M6809Context& x = c;
+            Fresh(x);
+            if (mapped) EmuPages_MapRam(&x.Pages, 0, 0x10000, gMem);
+            x.SetPC(kOrg);
+            x.SetS(0x2000);
+            x.SetB(0);
+            x.SetCCR(I);
+            gMem[0x2000] = 0; // the CC that PULS takes
+            x.SetIrqPending(1);
+            M6809_RunUntil(&x, UINT32_MAX, 2);
+            pcs[mapped] = x.PC();
+        }
+        EXPECT_EQ(pcs[0], 0x3001) << "program " << i;
+        EXPECT_EQ(pcs[1], 0x3001) << "program " << i;
+    }
 }
 
 // Reads of mapped ROM never reach the callbacks; writes to it reach them, or the discard page.

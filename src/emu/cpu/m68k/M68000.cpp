@@ -169,10 +169,14 @@ const uint8_t (&M68KExceptionCycleTables)[3][256] = kExceptionCycles.t;
 M68KBusCallbacks M68KBus = {DefaultRead,  DefaultRead,  DefaultRead, DefaultWrite,
                             DefaultWrite, DefaultWrite, DefaultRead, DefaultRead};
 M68KHandler M68KDispatchTable[65536];
+M68KPageTable M68KPages;
+M68KPageTable M68KFetchPages;
 uint8_t M68KCycleTables[3][65536];
 uint8_t M68KSaveImage[M68K_SAVE_IMAGE_SIZE];
 
 void M68K_Init() {
+    EmuPages_Clear(&M68KPages);
+    EmuPages_Clear(&M68KFetchPages);
     if (!gTablesBuilt) {
         M68K_BuildOpcodeTable();
         gTablesBuilt = true;
@@ -276,7 +280,7 @@ namespace {
 void InsteadOfInstruction(uint32_t vector) {
     const uint32_t sr = M68K_InitException();
     M68K_PushExceptionFrame(M68K.prevPc, sr, vector);
-    M68K.pc = M68KBus.Read32((M68K.vbr + vector * 4) & M68K.addressMask);
+    M68K.pc = M68K_ReadMem<4>((M68K.vbr + vector * 4) & M68K.addressMask);
     remainingCycles += static_cast<int32_t>(M68K.cycleTable[M68K.ir]) -
                        static_cast<int32_t>(M68K.exceptionCycleTable[vector]);
 }
@@ -299,7 +303,7 @@ void M68K_ExceptionLine1111() {
 void M68K_ExceptionChk() {
     const uint32_t sr = M68K_InitException();
     M68K_PushExceptionFrame(M68K.pc, sr, 6);
-    M68K.pc = M68KBus.Read32((M68K.vbr + 24) & M68K.addressMask);
+    M68K.pc = M68K_ReadMem<4>((M68K.vbr + 24) & M68K.addressMask);
     remainingCycles -= M68K.exceptionCycleTable[6];
 }
 
@@ -314,8 +318,8 @@ void M68K_TakeInterrupt(int level) {
     const uint32_t vector = 24 + static_cast<uint32_t>(level);
     const uint32_t sr = M68K_InitException();
     M68K.intMask = static_cast<uint32_t>(level) << 8;
-    uint32_t newPc = M68KBus.Read32((M68K.vbr + vector * 4) & M68K.addressMask);
-    if (newPc == 0) newPc = M68KBus.Read32((M68K.vbr + 60) & M68K.addressMask);
+    uint32_t newPc = M68K_ReadMem<4>((M68K.vbr + vector * 4) & M68K.addressMask);
+    if (newPc == 0) newPc = M68K_ReadMem<4>((M68K.vbr + 60) & M68K.addressMask);
     M68K_PushExceptionFrame(M68K.pc, sr, vector);
     M68K.pc = newPc;
     M68K.intCycles += M68K.exceptionCycleTable[vector];
@@ -344,8 +348,8 @@ void M68K_Reset() {
     M68K.flagS = 4;
     M68K.flagM = 0;
     M68K.regs[15] = M68K.spSlots[4];
-    M68K.regs[15] = M68KBus.Fetch32(0);
-    M68K.pc = M68KBus.Fetch32(4);
+    M68K.regs[15] = M68K_FetchAt<4>(0);
+    M68K.pc = M68K_FetchAt<4>(4);
     M68K.runMode = 0;
 }
 
@@ -362,7 +366,7 @@ int32_t M68K_Execute() {
         const uint32_t pc = M68K.pc;
         M68K.prevPc = pc;
         M68K.pc = pc + 2;
-        const uint32_t ir = M68KBus.Fetch16(pc & M68K.addressMask) & 0xFFFFu;
+        const uint32_t ir = M68K_FetchAt<2>(pc & M68K.addressMask);
         M68K.ir = ir;
         EmuCpu_Instructions++;
         M68KDispatchTable[ir]();

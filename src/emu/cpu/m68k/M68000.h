@@ -30,6 +30,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "emu/core/EmuPages.h"
+
 // ---------------------------------------------------------------------------------------------
 // Processor state
 // ---------------------------------------------------------------------------------------------
@@ -99,6 +101,15 @@ struct M68KBusCallbacks {
 
 // Starts with harmless defaults (reads give 0, writes are dropped) until the board installs its own.
 extern M68KBusCallbacks M68KBus;
+
+// Page tables of the 24-bit space in pages of 4 KiB: M68KPages for operand reads and writes,
+// M68KFetchPages (its read entries only) for the instruction stream. A byte, word or long inside
+// one mapped page is read or written there directly (big-endian); an access crossing a page,
+// to an unmapped page or above the 24 bits goes to the callbacks. M68K_Init empties both: a
+// board maps its pages after it.
+using M68KPageTable = EmuPageTable<24, 12>;
+extern M68KPageTable M68KPages;
+extern M68KPageTable M68KFetchPages;
 
 // ---------------------------------------------------------------------------------------------
 // Opcode table, dispatch table and cycle tables
@@ -318,19 +329,77 @@ template <int Size> inline void M68K_SetLow(uint32_t& reg, uint32_t v) {
         reg = v;
 }
 
+// The memory and operand helpers are inlined into every handler. The sanitizer build leaves
+// inlining to the compiler: forced into the two thousand handlers there, it takes many minutes.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define M68K_HOT inline
+#else
+#define M68K_HOT [[gnu::always_inline]] inline
+#endif
+
+// Big-endian values in memory.
+template <int Size> M68K_HOT uint32_t M68K_LoadBE(const uint8_t* p) {
+    if constexpr (Size == 1)
+        return p[0];
+    else if constexpr (Size == 2)
+        return (static_cast<uint32_t>(p[0]) << 8) | p[1];
+    else
+        return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+               (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+template <int Size> M68K_HOT void M68K_StoreBE(uint8_t* p, uint32_t v) {
+    if constexpr (Size == 4) {
+        p[0] = static_cast<uint8_t>(v >> 24);
+        p[1] = static_cast<uint8_t>(v >> 16);
+        p += 2;
+    }
+    if constexpr (Size >= 2) {
+        p[0] = static_cast<uint8_t>(v >> 8);
+        p[1] = static_cast<uint8_t>(v);
+    } else
+        p[0] = static_cast<uint8_t>(v);
+}
+
+// The memory of the Size bytes at address when they lie in one page with an entry, else null.
+// One test for both: the bits above the 24 and the offset in the page, kept together, are at
+// most the last offset at which Size bytes fit.
+template <int Size> M68K_HOT bool M68K_InOnePage(uint32_t address) {
+    return (address & (~M68KPageTable::kAddressMask | M68KPageTable::kPageMask)) <=
+           M68KPageTable::kPageSize - Size;
+}
+template <int Size> M68K_HOT const uint8_t* M68K_PageForRead(const M68KPageTable& t, uint32_t address) {
+    if (!M68K_InOnePage<Size>(address)) return nullptr;
+    const uint8_t* p = t.Read[address >> M68KPageTable::kPageBits];
+    return p ? p + (address & M68KPageTable::kPageMask) : nullptr;
+}
+template <int Size> M68K_HOT uint8_t* M68K_PageForWrite(uint32_t address) {
+    if (!M68K_InOnePage<Size>(address)) return nullptr;
+    uint8_t* p = M68KPages.Write[address >> M68KPageTable::kPageBits];
+    return p ? p + (address & M68KPageTable::kPageMask) : nullptr;
+}
+
+// Instruction stream at an address already masked.
+template <int Size> M68K_HOT uint32_t M68K_FetchAt(uint32_t address) {
+    if (const uint8_t* p = M68K_PageForRead<Size>(M68KFetchPages, address)) return M68K_LoadBE<Size>(p);
+    if constexpr (Size == 2)
+        return M68KBus.Fetch16(address) & 0xFFFFu;
+    else
+        return M68KBus.Fetch32(address);
+}
+
 // Instruction stream: reads at pc AND addressMask, pc advanced before the call.
-inline uint32_t M68K_Fetch16() {
+M68K_HOT uint32_t M68K_Fetch16() {
     const uint32_t a = M68K.pc;
     M68K.pc = a + 2;
-    return M68KBus.Fetch16(a & M68K.addressMask) & 0xFFFFu;
+    return M68K_FetchAt<2>(a & M68K.addressMask);
 }
-inline uint32_t M68K_Fetch32() {
+M68K_HOT uint32_t M68K_Fetch32() {
     const uint32_t a = M68K.pc;
     M68K.pc = a + 4;
-    return M68KBus.Fetch32(a & M68K.addressMask);
+    return M68K_FetchAt<4>(a & M68K.addressMask);
 }
 // Immediate operand of a size (a byte is the low 8 bits of a word).
-template <int Size> inline uint32_t M68K_FetchImm() {
+template <int Size> M68K_HOT uint32_t M68K_FetchImm() {
     if constexpr (Size == 4)
         return M68K_Fetch32();
     else
@@ -338,7 +407,8 @@ template <int Size> inline uint32_t M68K_FetchImm() {
 }
 
 // Memory at an address already masked (or deliberately unmasked for PC-relative reads).
-template <int Size> inline uint32_t M68K_ReadMem(uint32_t address) {
+template <int Size> M68K_HOT uint32_t M68K_ReadMem(uint32_t address) {
+    if (const uint8_t* p = M68K_PageForRead<Size>(M68KPages, address)) return M68K_LoadBE<Size>(p);
     if constexpr (Size == 1)
         return M68KBus.Read8(address) & 0xFFu;
     else if constexpr (Size == 2)
@@ -346,7 +416,11 @@ template <int Size> inline uint32_t M68K_ReadMem(uint32_t address) {
     else
         return M68KBus.Read32(address);
 }
-template <int Size> inline void M68K_WriteMem(uint32_t address, uint32_t v) {
+template <int Size> M68K_HOT void M68K_WriteMem(uint32_t address, uint32_t v) {
+    if (uint8_t* p = M68K_PageForWrite<Size>(address)) {
+        M68K_StoreBE<Size>(p, v);
+        return;
+    }
     if constexpr (Size == 1)
         M68KBus.Write8(address, v & 0xFFu);
     else if constexpr (Size == 2)
@@ -356,7 +430,7 @@ template <int Size> inline void M68K_WriteMem(uint32_t address, uint32_t v) {
 }
 
 // Brief extension word: fetches it and returns base + index + d8 (unmasked).
-inline uint32_t M68K_IndexedAddress(uint32_t base) {
+M68K_HOT uint32_t M68K_IndexedAddress(uint32_t base) {
     const uint32_t ext = M68K_Fetch16();
     uint32_t index = M68K.regs[ext >> 12];
     if ((ext & 0x800) == 0) index = M68K_SignExtend16(index);
@@ -366,7 +440,7 @@ inline uint32_t M68K_IndexedAddress(uint32_t base) {
 // Effective address of a memory form, with its extension words fetched and its (An)+ / -(An) step
 // done. Masked, except the two PC-relative forms. Shift selects the register field: 0 (bits 0-2)
 // or 9 (bits 9-11).
-template <int Ea, int Size, int Shift = 0> inline uint32_t M68K_EaAddress() {
+template <int Ea, int Size, int Shift = 0> M68K_HOT uint32_t M68K_EaAddress() {
     const uint32_t n = 8 + ((M68K.ir >> Shift) & 7);
     if constexpr (Ea == M68K_EA_AI)
         return M68K.regs[n] & M68K.addressMask;
@@ -408,7 +482,7 @@ template <int Ea, int Size, int Shift = 0> inline uint32_t M68K_EaAddress() {
 
 // Unmasked effective address of a control form (LEA, PEA, JMP, JSR: (An), (d16,An), (d8,An,Xn),
 // abs.W, abs.L, (d16,PC), (d8,PC,Xn)), register from bits 0-2.
-template <int Ea> inline uint32_t M68K_EaControl() {
+template <int Ea> M68K_HOT uint32_t M68K_EaControl() {
     if constexpr (Ea == M68K_EA_AI)
         return M68K_AY();
     else if constexpr (Ea == M68K_EA_DI) {
@@ -433,7 +507,7 @@ template <int Ea> inline uint32_t M68K_EaControl() {
 
 // Source operand of any form, zero-extended (Dn/An: the low byte, word or whole register;
 // #imm: fetched). The indexed forms go through the shared readers.
-template <int Ea, int Size, int Shift = 0> inline uint32_t M68K_EaRead() {
+template <int Ea, int Size, int Shift = 0> M68K_HOT uint32_t M68K_EaRead() {
     if constexpr (Ea == M68K_EA_D)
         return M68K.regs[(M68K.ir >> Shift) & 7] & M68K_SizeMask<Size>();
     else if constexpr (Ea == M68K_EA_A)
@@ -459,7 +533,7 @@ template <int Ea, int Size, int Shift = 0> inline uint32_t M68K_EaRead() {
 }
 
 // Writes a destination that is not read first (Dn keeps its other bits).
-template <int Ea, int Size, int Shift = 0> inline void M68K_EaWrite(uint32_t v) {
+template <int Ea, int Size, int Shift = 0> M68K_HOT void M68K_EaWrite(uint32_t v) {
     if constexpr (Ea == M68K_EA_D)
         M68K_SetLow<Size>(M68K.regs[(M68K.ir >> Shift) & 7], v);
     else
@@ -563,23 +637,23 @@ inline void M68K_SetCCR(uint32_t v) {
 
 // Stack: a push decrements A7 first and writes at A7 masked; a pop reads at A7 masked and then
 // increments.
-inline void M68K_Push16(uint32_t v) {
+M68K_HOT void M68K_Push16(uint32_t v) {
     M68K.regs[15] -= 2;
-    M68KBus.Write16(M68K.regs[15] & M68K.addressMask, v & 0xFFFFu);
+    M68K_WriteMem<2>(M68K.regs[15] & M68K.addressMask, v);
 }
-inline void M68K_Push32(uint32_t v) {
+M68K_HOT void M68K_Push32(uint32_t v) {
     M68K.regs[15] -= 4;
-    M68KBus.Write32(M68K.regs[15] & M68K.addressMask, v);
+    M68K_WriteMem<4>(M68K.regs[15] & M68K.addressMask, v);
 }
-inline uint32_t M68K_Pop16() {
+M68K_HOT uint32_t M68K_Pop16() {
     const uint32_t a = M68K.regs[15];
     M68K.regs[15] = a + 2;
-    return M68KBus.Read16(a & M68K.addressMask) & 0xFFFFu;
+    return M68K_ReadMem<2>(a & M68K.addressMask);
 }
-inline uint32_t M68K_Pop32() {
+M68K_HOT uint32_t M68K_Pop32() {
     const uint32_t a = M68K.regs[15];
     M68K.regs[15] = a + 4;
-    return M68KBus.Read32(a & M68K.addressMask);
+    return M68K_ReadMem<4>(a & M68K.addressMask);
 }
 
 // After a handler wrote the whole SR: take a pending interrupt the new mask lets in.

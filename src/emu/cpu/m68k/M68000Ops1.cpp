@@ -156,6 +156,6 @@ void M68K_OpLink() {
 void M68K_OpLinkA7() {
     const uint32_t before = M68K.regs[15];
     M68K.regs[15] = before - 4;
-    M68KBus.Write32(M68K.regs[15] & M68K.addressMask, before);
+    M68K_WriteMem<4>(M68K.regs[15] & M68K.addressMask, before);
     M68K.regs[15] += M68K_SignExtend16(M68K_Fetch16());
 }

@@ -11,7 +11,7 @@ void M68K_ExceptionZeroDivide() {
 uint32_t M68K_ReadAnDisp16() {
     const uint32_t base = M68K_AY();
     const uint32_t address = (base + M68K_SignExtend16(M68K_Fetch16())) & M68K.addressMask;
-    return M68KBus.Read16(address) & 0xFFFFu;
+    return M68K_ReadMem<2>(address);
 }
 
 namespace {

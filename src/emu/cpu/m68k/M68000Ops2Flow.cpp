@@ -82,10 +82,10 @@ void M68K_OpUnlk_A() {
     uint32_t& ay = M68K_AY();
     const uint32_t frame = ay;
     M68K.regs[15] = frame + 4;
-    ay = M68KBus.Read32(frame & M68K.addressMask);
+    ay = M68K_ReadMem<4>(frame & M68K.addressMask);
 }
 
 // UNLK A7: A7 = the long at A7, not raised afterwards.
 void M68K_OpUnlk_A7() {
-    M68K.regs[15] = M68KBus.Read32(M68K.regs[15] & M68K.addressMask);
+    M68K.regs[15] = M68K_ReadMem<4>(M68K.regs[15] & M68K.addressMask);
 }

@@ -70,7 +70,7 @@ inline void ExceptionAfterInstruction(uint32_t vector) {
     const uint32_t sr = M68K_InitException();
     M68K_PushExceptionFrame(M68K.pc, sr, vector);
     M68K.pc = M68K.vbr + vector * 4;
-    M68K.pc = M68KBus.Read32(M68K.pc & M68K.addressMask);
+    M68K.pc = M68K_ReadMem<4>(M68K.pc & M68K.addressMask);
     remainingCycles -= M68K.exceptionCycleTable[vector];
 }
 

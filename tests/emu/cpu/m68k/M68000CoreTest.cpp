@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "M68000Ops2Test.h"
+#include "support/CpuDigest.h"
 #include "emu/cpu/m68k/M68000.h"
 
 namespace m68000_core_test {
@@ -334,6 +337,227 @@ TEST_F(M68000Core, LoadedCpuTypeChoosesItsCycleTables) {
     EXPECT_EQ(M68K.cpuType, 2u);
     EXPECT_EQ(M68K.cycleTable, M68KCycleTables[1]);
     EXPECT_EQ(M68K.exceptionCycleTable, M68KExceptionCycleTables[1]);
+}
+
+// Random machine states for the every-opcode test.
+struct DigestRandom : CpuDigestRandom {
+    // A long of the values at which flags change, an address inside the bench's memory, or any.
+    uint32_t Edgy() {
+        static const uint32_t kEdges[] = {0x00000000, 0x00000001, 0x0000007F, 0x00000080, 0x000000FF,
+                                          0x00007FFF, 0x00008000, 0x0000FFFF, 0x7FFFFFFF, 0x80000000,
+                                          0xFFFFFFFF, 0x00000099, 0x00FFFFFE, 0x0000001F};
+        const uint32_t v = Next();
+        switch (v & 3) {
+        case 0:
+            return kEdges[(v >> 2) % (sizeof(kEdges) / sizeof(kEdges[0]))];
+        case 1:
+            return Next() & 0xFFFFF;
+        default:
+            return (v << 8) ^ Next();
+        }
+    }
+};
+
+// Every opcode word, from random states (registers, condition codes, supervisor or user mode, a
+// pending interrupt level, random memory and extension words, the 68000 and the 68020), runs one
+// instruction as the handler tests step it and then one slice of M68K_Execute. Each line of
+// 4,096 opcodes folds the registers, the status register, the stack slots, the cycles and every
+// bus access (fetches included) into one digest.
+TEST_F(M68000Core, EveryOpcodeFromRandomStatesMatchesItsDigest) {
+    // clang-format off
+    const uint32_t kDigests[16] = {
+        0x2D145A8B, 0x6A6CA3AD, 0x0B262E9B, 0xC3A38CC9, 0xD579B68A, 0xEC168D0D, 0x5CC79637, 0xF12822CF,
+        0x4BA14D77, 0x3E780383, 0x18F149FB, 0xE2C2E857, 0x43169824, 0x8EEB2B7B, 0x0448B1A8, 0x1F702195,
+    };
+    // clang-format on
+    constexpr uint32_t kStates = 2;
+    std::vector<uint8_t> pristine(m68k_test::kMemSize);
+    DigestRandom fill{12345};
+    for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
+    mem = pristine;
+    logFetches = true;
+    auto foldState = [](uint32_t h) {
+        for (uint32_t r : M68K.regs) h = CpuDigest_Fold(h, r);
+        for (uint32_t s : M68K.spSlots) h = CpuDigest_Fold(h, s);
+        h = CpuDigest_Fold(h, M68K.pc);
+        h = CpuDigest_Fold(h, M68K.prevPc);
+        h = CpuDigest_Fold(h, M68K_GetSR());
+        h = CpuDigest_Fold(h, M68K.flagX ^ (M68K.flagN << 3) ^ (M68K.flagV << 6) ^ (M68K.flagC << 9));
+        h = CpuDigest_Fold(h, M68K.intLevel | (M68K.stopState << 16));
+        return CpuDigest_Fold(h, M68K.intCycles);
+    };
+    auto foldLog = [this](uint32_t h) {
+        for (const m68k_test::BusCall& c : log) {
+            h = CpuDigest_Fold(h, static_cast<uint32_t>(c.kind));
+            h = CpuDigest_Fold(h, c.address);
+            h = CpuDigest_Fold(h, c.value);
+        }
+        return h;
+    };
+    // Puts back the bytes the run wrote.
+    auto restore = [this, &pristine]() {
+        for (const m68k_test::BusCall& c : log) {
+            const uint32_t n = c.kind == m68k_test::kW8    ? 1
+                               : c.kind == m68k_test::kW16 ? 2
+                               : c.kind == m68k_test::kW32 ? 4
+                                                           : 0;
+            for (uint32_t i = 0; i < n; i++)
+                if (c.address + i < m68k_test::kMemSize) mem[c.address + i] = pristine[c.address + i];
+        }
+        log.clear();
+    };
+    uint32_t got[16];
+    for (uint32_t line = 0; line < 16; line++) {
+        uint32_t h = 2166136261u;
+        for (uint32_t low = 0; low < 0x1000; low++) {
+            const uint32_t op = (line << 12) | low;
+            for (uint32_t state = 0; state < kStates; state++) {
+                DigestRandom r{op * 2654435761u + state * 40503u + 1};
+                SelectCpu(state == 0 ? 0 : 3);
+                for (uint32_t& reg : M68K.regs) reg = r.Edgy();
+                for (uint32_t& s : M68K.spSlots) s = r.Next() & 0xFFFFE;
+                M68K.regs[15] = r.Next() & 0xFFFFE;
+                M68K.traceT0 = M68K.traceT1 = 0;
+                M68K.flagS = (r.Next() & 1) ? 4 : 0;
+                M68K.flagM = 0;
+                M68K_SetCCR(r.Next());
+                M68K.intMask = (r.Next() & 7) << 8;
+                M68K.intLevel = (r.Next() & 7) << 8;
+                M68K.intCycles = 0;
+                M68K.stopState = 0;
+                M68K.vbr = 0;
+                const uint32_t at = (r.Next() & 0xEFFF0) | 0x10000 | (state << 1);
+                M68K.pc = at;
+                Put16(at, op);
+                log.clear();
+                const int32_t cycles = Step();
+                h = foldLog(foldState(CpuDigest_Fold(h, static_cast<uint32_t>(cycles))));
+                log.clear();
+                if (M68K.stopState == 0) {
+                    const int32_t used = M68K_Execute();
+                    h = foldLog(foldState(CpuDigest_Fold(h, static_cast<uint32_t>(used))));
+                }
+                restore();
+                mem[at] = pristine[at];
+                mem[at + 1] = pristine[at + 1];
+            }
+        }
+        got[line] = h;
+    }
+    const std::string table = CpuDigest_Table(got, 16);
+    for (uint32_t line = 0; line < 16; line++)
+        EXPECT_EQ(got[line], kDigests[line]) << "opcodes 0x" << std::hex << (line << 12) << "-0x"
+                                             << ((line << 12) | 0xFFF) << "; all lines now:\n"
+                                             << table;
+}
+
+// The page tables change nothing but the path of an access: from random states, one instruction
+// stepped and one slice of M68K_Execute end in the same registers, status, cycles and memory
+// whether the bench's memory goes through the callbacks or through the tables, with two of every
+// three pages mapped (so that instructions, operands and the stack cross between the two) and
+// reads above the 24 bits on the 68020.
+TEST_F(M68000Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
+    std::vector<uint8_t> pristine(m68k_test::kMemSize);
+    DigestRandom fill{777};
+    for (uint8_t& b : pristine) b = static_cast<uint8_t>(fill.Next());
+    std::vector<uint8_t> viaCallbacks = pristine;
+    mem = pristine;
+    struct Outcome {
+        uint32_t regs[16], spSlots[7], pc, sr, stop, cycles, used;
+    };
+    auto mapPages = [this](bool on) {
+        EmuPages_Clear(&M68KPages);
+        EmuPages_Clear(&M68KFetchPages);
+        if (!on) return;
+        for (uint32_t page = 0; page < m68k_test::kMemSize / M68KPageTable::kPageSize; page++) {
+            if (page % 3 == 2) continue;
+            const uint32_t at = page * M68KPageTable::kPageSize;
+            EmuPages_MapRam(&M68KPages, at, M68KPageTable::kPageSize, mem.data() + at);
+            if (page % 3 == 0)
+                EmuPages_MapRead(&M68KFetchPages, at, M68KPageTable::kPageSize, mem.data() + at);
+        }
+    };
+    int compared = 0;
+    for (uint32_t i = 0; i < 0x2000; i++) {
+        const uint32_t op = (i << 3) | (i & 7);
+        DigestRandom r{i * 97u + 5};
+        uint32_t regs[16], slots[7];
+        for (uint32_t& reg : regs) reg = r.Edgy();
+        for (uint32_t& s : slots) s = r.Next() & 0xFFFFE;
+        const uint32_t sp = r.Next() & 0xFFFFE, ccr = r.Next(), supervisor = r.Next() & 1;
+        const uint32_t mask = (r.Next() & 7) << 8, level = (r.Next() & 7) << 8;
+        const uint32_t at = (r.Next() & 0xEFFFE) | 0x10000;
+        Outcome out[2];
+        std::vector<m68k_test::BusCall> writes;
+        for (int mapped = 0; mapped < 2; mapped++) {
+            if (mapped == 0) std::swap(mem, viaCallbacks);
+            mapPages(mapped == 1);
+            SelectCpu((i & 8) ? 3 : 0);
+            std::memcpy(M68K.regs, regs, sizeof(regs));
+            std::memcpy(M68K.spSlots, slots, sizeof(slots));
+            M68K.regs[15] = sp;
+            M68K.flagS = supervisor ? 4 : 0;
+            M68K.flagM = 0;
+            M68K_SetCCR(ccr);
+            M68K.intMask = mask;
+            M68K.intLevel = level;
+            M68K.intCycles = 0;
+            M68K.stopState = 0;
+            M68K.vbr = 0;
+            M68K.pc = at;
+            Put16(at, op);
+            log.clear();
+            Outcome& o = out[mapped];
+            o.cycles = static_cast<uint32_t>(Step());
+            o.used = M68K.stopState == 0 ? static_cast<uint32_t>(M68K_Execute()) : 0;
+            std::memcpy(o.regs, M68K.regs, sizeof(o.regs));
+            std::memcpy(o.spSlots, M68K.spSlots, sizeof(o.spSlots));
+            o.pc = M68K.pc;
+            o.sr = M68K_GetSR();
+            o.stop = M68K.stopState;
+            if (mapped == 0) {
+                writes = Calls({m68k_test::kW8, m68k_test::kW16, m68k_test::kW32});
+                std::swap(mem, viaCallbacks);
+            }
+        }
+        mapPages(false);
+        ASSERT_EQ(std::memcmp(&out[0], &out[1], sizeof(Outcome)), 0) << "opcode 0x" << std::hex << op;
+        // The bytes the run wrote, compared and put back in both memories.
+        writes.push_back({m68k_test::kW16, at, 0});
+        for (const m68k_test::BusCall& c : writes)
+            for (uint32_t b = 0; b < 4; b++) {
+                const uint32_t a = c.address + b;
+                if (a >= m68k_test::kMemSize) continue;
+                ASSERT_EQ(mem[a], viaCallbacks[a]) << "opcode 0x" << std::hex << op << " at 0x" << a;
+                mem[a] = viaCallbacks[a] = pristine[a];
+            }
+        // A byte written through a page but not through the callbacks shows here.
+        if ((i & 255) == 255) ASSERT_EQ(std::memcmp(mem.data(), viaCallbacks.data(), mem.size()), 0);
+        compared++;
+    }
+    EXPECT_EQ(compared, 0x2000);
+}
+
+// A word or long that crosses from a mapped page into the next goes to the callbacks whole; one
+// inside the page never reaches them.
+TEST_F(M68000Core, AccessCrossingAPageTakesTheCallback) {
+    constexpr uint32_t kPage = 0x30000;
+    EmuPages_MapRam(&M68KPages, kPage, M68KPageTable::kPageSize, mem.data() + kPage);
+    Put32(kPage + 0xFFC, 0x11223344);
+    Put32(kPage + 0x1000, 0x55667788);
+    A(0) = kPage + 0xFFE;
+    Run({0x2010}); // MOVE.L (A0),D0: crosses
+    EXPECT_EQ(D(0), 0x33445566u);
+    EXPECT_EQ(log, (std::vector<m68k_test::BusCall>{{m68k_test::kR32, kPage + 0xFFE, 0x33445566}}));
+    A(0) = kPage + 0xFFC;
+    Run({0x2010}); // inside
+    EXPECT_EQ(D(0), 0x11223344u);
+    EXPECT_TRUE(log.empty());
+    A(0) = kPage + 0xFFF;
+    D(1) = 0xABCD;
+    Run({0x3081 | (0 << 9)}); // MOVE.W D1,(A0): crosses
+    EXPECT_EQ(log, (std::vector<m68k_test::BusCall>{{m68k_test::kW16, kPage + 0xFFF, 0xABCD}}));
+    EmuPages_Clear(&M68KPages);
 }
 
 } // namespace m68000_core_test
