@@ -123,6 +123,7 @@ protected:
         gGameMode = 1;
         this->mTable->StartNewGame(1);
         if (mWaitFirstPress) mIdleFrames = -gCabinetPresses.delayFrames;
+        mInitialsFrames = -1;
     }
 
     // What one frame of random play does before the table's update.
@@ -160,12 +161,38 @@ protected:
             t->OnSolenoid(t->mTroughEjectSolenoid, 0);
         }
         // A game that ended (or a machine that stopped serving balls, its start pressed) is
-        // followed by a new one.
+        // followed by a new one. A machine that moves on to the next ball or player has not
+        // stopped: its bonus count, its serve and a ball's wait in a shooter hold take over a
+        // second between two balls (a new game then would take the served ball back from the
+        // hold, and the machine would wait for it to leave the trough again).
+        const int player = EMUIO.CurrentPlayer;
+        const int turn = player ? player * 16 + EMUIO.PlayerBall[(player - 1) & 3] : 0;
+        if (turn != mTurn && mIdleFrames > 0) mIdleFrames = 0;
+        mTurn = turn;
         mIdleFrames = BallsOnTheTable() ? 0 : mIdleFrames + 1;
+        EnterInitials();
         if ((t->mGameState == kPBGameNone && Below(20) == 0) || mIdleFrames > 60) {
             mIdleFrames = 0;
             NewGame();
         }
+    }
+
+    // Once the follower sees the machine ask for initials, the start button is pressed for each
+    // letter every half second (by the menus, as the front end's initials entry does, or on the
+    // cabinet once the follower forgot the request: a knocker fired in a game of one player does
+    // so), until the machine's game is over or ten letters went in; the machine is not idle
+    // meanwhile.
+    void EnterInitials() {
+        if (EmuHW.MachineEnterInitials && mInitialsFrames < 0) mInitialsFrames = 0;
+        if (EmuHW.MachineGameOver || this->mTable->mGameState == kPBGameNone || mInitialsFrames >= 300)
+            mInitialsFrames = -1;
+        if (mInitialsFrames < 0) return;
+        if (mIdleFrames > 0) mIdleFrames = 0;
+        if (mInitialsFrames++ % 30 != 0) return;
+        if (EmuHW.MachineEnterInitials)
+            gStartPressCountdown = gStartPressLength;
+        else if (EmuHW.PressStart)
+            EmuHW.PressStart(2, 100);
     }
 
     // Our game ROM counts its trough by plain switches: a machine whose trough switches have a
@@ -222,6 +249,8 @@ protected:
 
     SmokeRandom mRandom;
     int mIdleFrames = 0;
+    int mInitialsFrames = -1; // frames since the machine asked for initials (-1: it does not)
+    int mTurn = 0;            // the machine's player and ball when the frame before ended
     bool mServeBalls = false;
     bool mWaitFirstPress = false;
 };
