@@ -97,7 +97,8 @@ protected:
     }
 
     // The data block of the probe (or of another class) on this definition; the reason in mError.
-    bool Make(const std::string& definition, CPBRomTable* table = nullptr) {
+    bool Make(const std::string& definition, CPBRomTable* table = nullptr,
+              const std::vector<RomKicker>& kickers = {}) {
         mTable = table ? table : new ProbeTable;
         mDir.Write("def.txt", definition);
         mError.clear();
@@ -105,7 +106,7 @@ protected:
             mError = "the definition was not read";
             return false;
         }
-        return RomGameData_Make(*mTable, &mBytes, &mError) == 1;
+        return RomGameData_Make(*mTable, &mBytes, &mError, kickers) == 1;
     }
     int Word(size_t at) const { return mBytes[at] << 8 | mBytes[at + 1]; }
 
@@ -239,8 +240,12 @@ TEST_F(RomGameDataTest, WhatTheBoardCannotDoIsRefusedWithItsReason) {
         std::string definition;
         RomStateShow show;
         const char* reason;
-        bool sys80 = false; // the probe of table 37
+        bool sys80 = false;               // the probe of table 37
+        std::vector<RomKicker> kickers{}; // the definition's holes emptied by a solenoid
     };
+    // (Holes on switches 33-37, each emptied by its solenoid.)
+    std::vector<RomKicker> fiveHoles;
+    for (int i = 0; i < 5; ++i) fiveHoles.push_back(RomKicker{33 + i, 1 + i});
     const Refusal refusals[] = {
         {"a code where the display shows nothing", Definition(101), RomStateShow{}.Row(0, kAtSeven, 8),
          "cannot show 0x2201 at position 7 of row 0"},
@@ -261,12 +266,22 @@ TEST_F(RomGameDataTest, WhatTheBoardCannotDoIsRefusedWithItsReason) {
         {"a System 80 eject solenoid beyond the nine",
          Definition(37, "Balls, 2, 3, 12, 0, 0, 0, 0, 0, 0, 4000, 1\n"), RomStateShow{},
          "cannot drive the trough eject solenoid (matrix 12)", true},
+        // Holes the programs have no room for: four in the 6800 one, none in the 6502 one.
+        {"a fifth hole for the 6800 program", Definition(101), RomStateShow{},
+         "empties 4 holes by their solenoids, the table has 5", false, fiveHoles},
+        {"a hole for the 6502 program",
+         Definition(37),
+         RomStateShow{},
+         "the 6502 program empties no holes by their solenoids, the table has 1",
+         true,
+         {{33, 1}}},
     };
     for (const Refusal& r : refusals) {
         gShown[kRomStateTilt] = true;
         gShows[kRomStateTilt] = r.show;
         Drop();
-        EXPECT_FALSE(Make(r.definition, r.sys80 ? new ProbeTable(kProbe80Profile) : nullptr)) << r.what;
+        EXPECT_FALSE(Make(r.definition, r.sys80 ? new ProbeTable(kProbe80Profile) : nullptr, r.kickers))
+            << r.what;
         EXPECT_NE(mError.find(r.reason), std::string::npos) << r.what << ": " << mError;
         EXPECT_NE(mError.find("CPBTableProbe (table "), std::string::npos) << mError;
     }
@@ -324,6 +339,11 @@ TEST_F(RomGameDataTest, TheToolWritesTheBlockOfAClassOnItsDefinition) {
     EXPECT_NE(std::system(("\"" + tool + "\" CPBTableEstrovel def.txt no.bin >tool.log 2>&1").c_str()), 0);
     EXPECT_NE(mDir.Read("tool.log").find("CPBTableEstrovel is not the class of a machine's ROM"),
               std::string::npos);
+    // An output it cannot write (its folder missing) likewise.
+    EXPECT_NE(
+        std::system(("\"" + tool + "\" CPBTableRossendrel def.txt none/out.bin >tool.log 2>&1").c_str()), 0);
+    EXPECT_NE(mDir.Read("tool.log").find("none/out.bin could not be written"), std::string::npos)
+        << mDir.Read("tool.log");
 }
 
 } // namespace rom_game_data_test
