@@ -78,7 +78,7 @@ int AlvinG_GamePlaces(int tableId, BoardGamePlaces* places) {
     places->PlayerFromOne = 1;
     places->Ball = row->Ball;
     places->HighScores = row->HighScores;
-    places->HighScoreEntries = 5;
+    places->HighScoreCount = 5;
     places->HighScoreInitials = 0x1F00;
     return 1;
 }

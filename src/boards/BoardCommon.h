@@ -30,9 +30,9 @@ struct BoardGamePlaces {
     uint16_t Players = 0;           // players in the game ...
     uint8_t PlayersAsStored = 0;    // ... as the count itself (1) or as the count - 1 (0)
     uint16_t MaxBalls = 0;          // balls per game; 0: not kept
-    uint16_t HighScores = 0;        // the high scores (HighScoreCount of HighScoreBytes), the highest
+    uint16_t HighScores = 0;        // the high scores (HighScoreCount of HighScoreDigits), the highest
                                     // first, HighScoreStride apart ...
-    uint8_t HighScoreStride = 0;    // (0: HighScoreBytes)
+    uint8_t HighScoreStride = 0;    // (0: the bytes of a high score)
     uint16_t HighScoreInitials = 0; // ... and their initials, three characters each, InitialsStride apart
     uint8_t InitialsStride = 0;     // (0: 3)
     // The grand champion's slot that the machine fills with high score 1 (0: none, or a grand
@@ -42,12 +42,13 @@ struct BoardGamePlaces {
     // Initials in the display's character code (0 blank, 1..10 "0".."9", 11..36 "A".."Z"), not ASCII.
     uint8_t InitialsCode = 0;
     uint8_t ChampionInitialsCode = 0;
-    // The forms of the scores (kBoardScore*), and how many high scores of how many bytes the
-    // machine keeps (0: four of ScoreBytes).
+    // The forms of the scores (kBoardScore*). The high scores the machine keeps at HighScores:
+    // 1 to 4 (0: four), or 5, the grand champion's first among them (then Champion is 0); the
+    // digits of each (0: as many as ScoreBytes bytes hold).
     uint8_t ScoreForm = 0;
     uint8_t HighScoreForm = 0;
     uint8_t HighScoreCount = 0;
-    uint8_t HighScoreBytes = 0;
+    uint8_t HighScoreDigits = 0;
     // The player, the ball and the players fill their bytes or one nibble (kBoardPlace*).
     uint8_t PlayerPart = 0;
     uint8_t BallPart = 0;
@@ -63,11 +64,7 @@ struct BoardGamePlaces {
     uint16_t ScoreAt[4] = {}; // each player's score where they do not follow one another
                               // (when ScoreAt[1] is not 0; Scores is then ScoreAt[0])
     uint8_t ScoreDigits = 0;  // digits a score's place holds (0: two a ScoreBytes byte)
-    // Entries at HighScores from the best on, HighScoreStride apart, the grand champion's first
-    // where the machine keeps one among them (0: HighScoreCount high scores, the grand champion at
-    // Champion); with the entries, HighScoreInitials 0: the machine keeps no initials.
-    uint8_t HighScoreEntries = 0;
-    uint8_t HighScoreDigits = 0;
+    // (HighScoreInitials 0: the machine keeps no initials.)
     uint8_t HighScoreInTens = 0; // 1: a high score is kept in tens (as ScoreInTens for the scores)
     uint8_t InitialsNibbles = 0; // 1: each character in two bytes of four bits (the high first)
     uint8_t BallAscii = 0;       // 1: the ball as an ASCII digit

@@ -251,7 +251,7 @@ int GSys3_GamePlaces(int tableId, BoardGamePlaces* places) {
     places->PlayersAsStored = 1;
     places->MaxBalls = t.Balls;
     places->HighScores = t.Scores;
-    places->HighScoreEntries = 5;
+    places->HighScoreCount = 5;
     places->HighScoreStride = n;
     places->HighScoreInitials = t.Initials;
     places->InitialsStride = n;

@@ -372,7 +372,7 @@ int GSys80_GamePlaces(int tableId, BoardGamePlaces* places) {
         places->BallAscii = 1;
         places->Players = 0xC0;
         places->HighScores = 0x18B7 + 6;
-        places->HighScoreEntries = 5;
+        places->HighScoreCount = 5;
         places->HighScoreStride = 13;
         places->HighScoreForm = kBoardScoreDigitsLow;
         places->HighScoreDigits = 7;
@@ -393,7 +393,7 @@ int GSys80_GamePlaces(int tableId, BoardGamePlaces* places) {
         places->Ball = 0xE4;
         places->Players = 0x19;
         places->HighScores = 0x1848;
-        places->HighScoreEntries = 1;
+        places->HighScoreCount = 1;
         places->HighScoreForm = kBoardScoreDigitsLowFirst;
         places->HighScoreDigits = 6;
         places->HighScoreInTens = tenths;

@@ -287,7 +287,7 @@ int Mpu35_GamePlaces(int tableId, BoardGamePlaces* places) {
     places->HighScores = row->TopScore;
     places->HighScoreForm = kBoardScoreDigitsHigh;
     places->HighScoreCount = 1;
-    places->HighScoreBytes = uint8_t(row->ScoreBytes);
+    places->HighScoreDigits = uint8_t(row->ScoreBytes);
     places->PlayerKeptAfterGame = 1;
     return 1;
 }

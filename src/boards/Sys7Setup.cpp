@@ -94,7 +94,7 @@ int Sys7_GamePlaces(int tableId, BoardGamePlaces* places) {
     places->HighScores = 0x166;
     places->HighScoreForm = kBoardScoreDigitsLow;
     places->HighScoreCount = 1;
-    places->HighScoreBytes = 8;
+    places->HighScoreDigits = 8;
     places->GameOver = 0x10;
     places->GameOverMask = uint8_t(1u << row->GameOverBit);
     return 1;

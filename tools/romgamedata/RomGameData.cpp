@@ -782,7 +782,10 @@ struct Encoder : EncoderBase {
         const BoardGamePlaces& p = t.places;
         if (!TroughFits()) return false;
         const int highScores = p.HighScoreCount ? p.HighScoreCount : 4;
-        const int highScoreBytes = p.HighScoreBytes ? p.HighScoreBytes : p.ScoreBytes;
+        // (Packed BCD holds two digits a byte, the other forms one.)
+        const int highScoreBytes = !p.HighScoreDigits                  ? p.ScoreBytes
+                                   : p.HighScoreForm == kBoardScoreBcd ? (p.HighScoreDigits + 1) / 2
+                                                                       : p.HighScoreDigits;
         if (!p.PlayerIndex || !p.Ball || !p.HighScores || p.ScoreBytes < 2 || p.ScoreBytes > 8 ||
             highScores > 4 || highScoreBytes < 1 || highScoreBytes > 8)
             return Fail("its board's adapter does not tell every place of the game");
@@ -1168,7 +1171,7 @@ struct Encoder6502 : EncoderBase {
                         std::to_string(t.kickers.size()));
         const int scoreDigits = p.ScoreDigits ? p.ScoreDigits : 2 * p.ScoreBytes;
         const int highDigits = p.HighScoreDigits ? p.HighScoreDigits : 2 * p.ScoreBytes;
-        if (!p.PlayerIndex || !p.Ball || p.HighScoreEntries < 1 || p.HighScoreEntries > 5 || !p.HighScores ||
+        if (!p.PlayerIndex || !p.Ball || p.HighScoreCount < 1 || p.HighScoreCount > 5 || !p.HighScores ||
             scoreDigits < 2 || scoreDigits + p.ScoreInTens > 10 || highDigits < 2 ||
             highDigits + p.HighScoreInTens > 10)
             return Fail("its board's adapter does not tell every place of the game");
@@ -1211,8 +1214,8 @@ struct Encoder6502 : EncoderBase {
         w.Byte(scoreDigits);
         w.Byte(FormCode(p.HighScoreForm) | (p.HighScoreInTens ? 0x80 : 0));
         w.Byte(highDigits);
-        w.Byte(p.HighScoreEntries);
-        w.Byte(p.HighScoreStride ? p.HighScoreStride : p.HighScoreBytes ? p.HighScoreBytes : p.ScoreBytes);
+        w.Byte(p.HighScoreCount);
+        w.Byte(p.HighScoreStride ? p.HighScoreStride : p.ScoreBytes);
         w.Byte(!p.HighScoreInitials ? 0 : p.InitialsNibbles ? 3 : p.InitialsCode ? 2 : 1);
         w.Byte(p.InitialsStride ? p.InitialsStride : 3);
         w.Byte(p.BallAscii);

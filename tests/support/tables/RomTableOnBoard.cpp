@@ -249,7 +249,7 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
     // What the machine keeps: four high scores (with or without their initials) or one top score.
     BoardGamePlaces places;
     ASSERT_EQ(EmuSetup_GamePlaces(id, &places), 1);
-    const bool topScoreOnly = places.HighScoreCount == 1 || places.HighScoreEntries == 1;
+    const bool topScoreOnly = places.HighScoreCount == 1;
     const bool initialsKept = places.HighScoreInitials != 0;
     // The save block's high scores: a grand champion and four. The game takes the third place, or
     // the machine's one top score (which its adapter reads and writes as high score 1 or as the
