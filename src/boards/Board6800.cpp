@@ -34,9 +34,6 @@ void Board6800_InstallMemory(Board6800& board, M6800Read8Fn read8, M6800Read16Fn
 }
 
 void Board6800_ResetCpu(M6800Context& cpu) {
-    // The board's reset line reaches its PIAs too: nothing the machine set up before (another
-    // table's board) stays on their lines.
-    M6821_ResetChips();
     cpu.X = cpu.SP = cpu.PC = 0;
     cpu.A = cpu.B = 0;
     cpu.Waiting = 0;

@@ -49,7 +49,6 @@ void Board6800_InstallMemory(Board6800& board, M6800Read8Fn read8, M6800Read16Fn
 
 // The board reset of the CPU: registers, wait state and interrupt requests cleared, PC from the
 // reset vector (read through the board's callbacks), interrupts masked. The cycle counter stays.
-// The PIAs take the reset with it (M6821_ResetChips).
 void Board6800_ResetCpu(M6800Context& cpu);
 
 // Raises the IRQ input unless it is already raised; the core lowers it when it takes it.

@@ -1,6 +1,7 @@
 #include "boards/EmuTableSetup.h"
 #include "boards/BoardTableLink.h"
 #include "boards/FamilySetups.h"
+#include "emu/chips/M6821.h"
 
 #include "emu/core/EmuCore.h"
 #include "emu/core/EmuHW.h"
@@ -175,6 +176,9 @@ int emu_table_setup() {
 
     const FamilyCase* family = tableId >= kFirstTable && tableId <= kLastTable ? CaseOf(tableId) : nullptr;
     if (!family) return OutsideLibrary(tableId) ? 1 : 0;
+    // The machine powers on: nothing another table's machine left in the PIAs stays on their
+    // lines (a board's own reset keeps them).
+    M6821_ResetChips();
     if (!family->Setup(tableId)) return 0;
 
     EmuHW.FilterSoundCommand = Board_ForwardFilterSoundCommand;

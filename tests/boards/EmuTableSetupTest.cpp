@@ -245,14 +245,14 @@ TEST_F(EmuTableSetupTest, EachSetupStartsFromAClearedDescriptor) {
     EXPECT_EQ(EmuHW.MakerId, 0);
 }
 
-// A player who leaves one 6800 table for another: the next machine's set-up resets its board, and
-// the reset clears every PIA register, so no output register or direction the machine before set
-// reaches the next machine's lines before its own program writes them (a System 11 output
-// register left set turned another board's A/C select on).
+// A player who leaves one 6800 table for another: the next machine's set-up powers it on with every
+// PIA register cleared, so no output register or direction the machine before set reaches the
+// next machine's lines before its own program writes them (a System 11 output register left set
+// turned another board's A/C select on).
 TEST_F(EmuTableSetupTest, A6800MachineSetUpAfterAnotherStartsOnClearedPias) {
     // Each 6800 family once as the machine set up next: System 11, 7, 9, MPU-35, Ravelmark and
-    // System 6 (the Data East board does not start without its display board's ROM; its reset is
-    // the same board reset).
+    // System 6 (the Data East board does not start without its display board's ROM; its set-up
+    // takes the same path).
     const int kTables[][2] = {{3, 2}, {2, 3}, {3, 5}, {5, 36}, {36, 46}, {46, 1}};
     const M6821State cleared = {};
     // (The 6800 boards start without ROM images.)

@@ -47,15 +47,16 @@ struct M6821Handlers {
 };
 
 // The chip records and the handler blocks, indexed by the chip number. The records are zero at
-// program start, survive handler changes and are cleared by a board's reset (M6821_ResetChips).
+// program start and survive board resets and handler changes; a machine set up for a table starts
+// on cleared records (M6821_ResetChips), as at power-on.
 extern M6821State M6821Chips[M6821_MAX_CHIPS];
 extern M6821Handlers M6821HandlerBlocks[M6821_MAX_CHIPS];
 
 // Empties the handler blocks of all six chips; the chip records stay as they are. Returns 1.
 int M6821_ClearHandlers();
 
-// The reset line of all six chips, as a board's power-on or reset pulls it: every register,
-// interrupt flag and line level of the records cleared (all lines inputs), no handler called.
+// The power-on state of all six chips: every register, interrupt flag and line level of the
+// records cleared (all lines inputs), no handler called.
 void M6821_ResetChips();
 
 // Register 0 port A data or DDRA, 1 CRA, 2 port B data or DDRB, 3 CRB.
