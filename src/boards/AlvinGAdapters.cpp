@@ -65,6 +65,24 @@ uint32_t AlvinG_RomSize(int tableId, const uint8_t* const* slot) {
     return 0;
 }
 
+int AlvinG_GamePlaces(int tableId, BoardGamePlaces* places) {
+    using namespace alving_adapters;
+    const TableRow* row = Board_FindTableRow(kTables, tableId);
+    if (!row || !places) return 0;
+    // Packed scores of five bytes; the high scores from the grand champion's on, their initials
+    // from 0x1F00; the player as its number (1 to 4). The adapter reads no players or balls.
+    *places = BoardGamePlaces{};
+    places->Scores = row->PlayerScores;
+    places->ScoreBytes = 5;
+    places->PlayerIndex = row->Player;
+    places->PlayerFromOne = 1;
+    places->Ball = row->Ball;
+    places->HighScores = row->HighScores;
+    places->HighScoreCount = 5;
+    places->HighScoreInitials = 0x1F00;
+    return 1;
+}
+
 int AlvinG_TableSetup(int tableId) {
     using namespace alving_adapters;
     const TableRow* row = Board_FindTableRow(kTables, tableId);

@@ -1,6 +1,7 @@
 #include "boards/EmuTableSetup.h"
 #include "boards/BoardTableLink.h"
 #include "boards/FamilySetups.h"
+#include "emu/chips/M6821.h"
 
 #include "emu/core/EmuCore.h"
 #include "emu/core/EmuHW.h"
@@ -37,20 +38,24 @@ const FamilyCase kFamilies[] = {
                                                    31, 32, 34, 40, 42, 45, 49, 50, 52, 53, 58, 59, 61,
                                                    66, 68, 72, 73, 75, 82, 83, 84, 86, 90, 107}},
     {EmuFamily::Corvexa, Corvexa_TableSetup, Corvexa_RomSize, {15, 16, 55, 62}},
-    {EmuFamily::Ravelmark, Ravelmark_TableSetup, Ravelmark_RomSize, {46}},
+    {EmuFamily::Ravelmark, Ravelmark_TableSetup, Ravelmark_RomSize, {46}, Ravelmark_GamePlaces},
     {EmuFamily::Sys6, Sys6_TableSetup, Sys6_RomSize, {1}},
-    {EmuFamily::Sys7, Sys7_TableSetup, Sys7_RomSize, {3, 109}},
-    {EmuFamily::Sys9, Sys9_TableSetup, Sys9_RomSize, {5, 9}},
+    {EmuFamily::Sys7, Sys7_TableSetup, Sys7_RomSize, {3, 109}, Sys7_GamePlaces},
+    {EmuFamily::Sys9, Sys9_TableSetup, Sys9_RomSize, {5, 9}, Sys9_GamePlaces},
     {EmuFamily::Sys11,
      Sys11_TableSetup,
      Sys11_RomSize,
      {2, 6, 7, 28, 29, 51, 54, 57, 60, 65, 70, 101, 114},
      Sys11_GamePlaces},
-    {EmuFamily::Mpu35, Mpu35_TableSetup, Mpu35_RomSize, {36, 67, 88, 106, 108}},
-    {EmuFamily::GSys80, GSys80_TableSetup, GSys80_RomSize, {17, 33, 37, 38, 39, 63, 74, 94}},
-    {EmuFamily::GSys3, GSys3_TableSetup, GSys3_RomSize, {44, 47, 48, 56, 77, 87, 97, 100, 110}},
+    {EmuFamily::Mpu35, Mpu35_TableSetup, Mpu35_RomSize, {36, 67, 88, 106, 108}, Mpu35_GamePlaces},
+    {EmuFamily::GSys80, GSys80_TableSetup, GSys80_RomSize, {17, 33, 37, 38, 39, 63, 74, 94}, GSys80_GamePlaces},
+    {EmuFamily::GSys3,
+     GSys3_TableSetup,
+     GSys3_RomSize,
+     {44, 47, 48, 56, 77, 87, 97, 100, 110},
+     GSys3_GamePlaces},
     {EmuFamily::DataEast, DataEast_TableSetup, DataEast_RomSize, {41, 64, 80}, DataEast_GamePlaces},
-    {EmuFamily::AlvinG, AlvinG_TableSetup, AlvinG_RomSize, {98, 113}},
+    {EmuFamily::AlvinG, AlvinG_TableSetup, AlvinG_RomSize, {98, 113}, AlvinG_GamePlaces},
 };
 
 // Tables whose machine runs in an outside per-table library.
@@ -171,6 +176,9 @@ int emu_table_setup() {
 
     const FamilyCase* family = tableId >= kFirstTable && tableId <= kLastTable ? CaseOf(tableId) : nullptr;
     if (!family) return OutsideLibrary(tableId) ? 1 : 0;
+    // The machine powers on: nothing another table's machine left in the PIAs stays on their
+    // lines (a board's own reset keeps them).
+    M6821_ResetChips();
     if (!family->Setup(tableId)) return 0;
 
     EmuHW.FilterSoundCommand = Board_ForwardFilterSoundCommand;

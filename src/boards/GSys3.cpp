@@ -416,6 +416,10 @@ void GSys3_WriteWord(uint16_t address, uint16_t value) {
     GSys3_WriteByte(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
 }
 
+void GSys3_InstallMaps() {
+    gsys3_board::BuildMaps();
+}
+
 int GSys3_Init() {
     using namespace gsys3_board;
     if (!Board_CheckRomImage(&GSys3_MainRom, GSYS3_MAIN_ROM_SIZE, "System 3 main")) return 0;
@@ -429,7 +433,7 @@ int GSys3_Init() {
     if (EmuHW.SoundInit) EmuHW.SoundInit();
     // The 65C02 core's cycle table already holds the chip's counts of the opcodes it adds.
     DebugTrace("65C02 Core Initialized\n");
-    BuildMaps();
+    GSys3_InstallMaps();
     DebugTrace("Gottlieb System 3 Hardware Emulation Initialized\n");
     return 1;
 }

@@ -77,6 +77,8 @@ extern GSys3DmdBlock GSys3Dmd_Block;
 
 // ---- Family operations ----
 int GSys3_Init();
+// The board's switch, lamp (and solenoid) maps into EmuHW; the table set-up and Init install them.
+void GSys3_InstallMaps();
 void GSys3_Reset();
 void GSys3_Step();
 void GSys3_StepWithDmd();

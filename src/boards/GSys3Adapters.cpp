@@ -230,6 +230,34 @@ uint32_t GSys3_RomSize(int tableId, const uint8_t* const* slot) {
     return 0;
 }
 
+int GSys3_GamePlaces(int tableId, BoardGamePlaces* places) {
+    using namespace gsys3_adapters;
+    const TableRow* row = Board_FindTableRow(kTables, tableId);
+    if (!row || !places) return 0;
+    // The dot-matrix tables keep the players' scores in packed BCD, the alphanumeric ones as the
+    // display's digits; both the high scores (the grand champion's first) in packed BCD.
+    const Layout& t = *row->TableLayout;
+    const bool dmd = row->Variant >= GSYS3_FIRST_DMD_VARIANT;
+    const uint8_t n = dmd ? 5 : 4;
+    *places = BoardGamePlaces{};
+    for (int p = 0; p < 4; ++p) places->ScoreAt[p] = t.PlayerScores[p];
+    places->Scores = t.PlayerScores[0];
+    places->ScoreBytes = n;
+    places->ScoreForm = dmd ? kBoardScoreBcd : kBoardScoreText;
+    places->ScoreDigits = uint8_t(2 * n);
+    places->PlayerIndex = t.Player;
+    places->Ball = t.Ball;
+    places->Players = t.Players;
+    places->PlayersAsStored = 1;
+    places->MaxBalls = t.Balls;
+    places->HighScores = t.Scores;
+    places->HighScoreCount = 5;
+    places->HighScoreStride = n;
+    places->HighScoreInitials = t.Initials;
+    places->InitialsStride = n;
+    return 1;
+}
+
 int GSys3_TableSetup(int tableId) {
     using namespace gsys3_adapters;
     const TableRow* row = Board_FindTableRow(kTables, tableId);
@@ -282,6 +310,8 @@ int GSys3_TableSetup(int tableId) {
     EmuHW.DrawInfoText = Emu_DrawInfoText;
     EmuHW.LampDecaySteps = 0;
     EmuHW.SolenoidDecaySteps = 0;
-    EmuHW.SwitchMap = nullptr;
+    // The board's maps, so that the table's switch, lamp and solenoid numbers mean the same
+    // before the machine starts (its ROM's data file is made from them) as after.
+    GSys3_InstallMaps();
     return 1;
 }

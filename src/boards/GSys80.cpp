@@ -270,8 +270,7 @@ void WriteCharNibble(uint8_t v) {
 
 void StoreCharacter(int row) {
     GSys80BoardBlock& b = GSys80_Block;
-    uint16_t pattern = kCharacters[b.CharLatch & 0x7F];
-    if (b.CharLatch & 0x80) pattern |= 0x8080;
+    const uint16_t pattern = GSys80_CharacterPattern(b.CharLatch);
     uint8_t& counter = b.CharColumn[row];
     if ((b.CharLatch & 0x7F) == 1) {
         counter = 0;
@@ -528,6 +527,15 @@ void GSys80_WriteWord(uint16_t address, uint16_t value) {
     GSys80_WriteByte(address, static_cast<uint8_t>(value));
 }
 
+uint16_t GSys80_CharacterPattern(uint8_t code) {
+    const uint16_t pattern = gsys80_board::kCharacters[code & 0x7F];
+    return code & 0x80 ? uint16_t(pattern | 0x8080) : pattern;
+}
+
+void GSys80_InstallMaps() {
+    gsys80_board::BuildMaps();
+}
+
 int GSys80_Init() {
     using namespace gsys80_board;
     if (!CheckRoms()) return 0;
@@ -545,7 +553,7 @@ int GSys80_Init() {
     }
     if (EmuHW.DisplayInit) EmuHW.DisplayInit();
     if (EmuHW.SoundInit) EmuHW.SoundInit();
-    BuildMaps();
+    GSys80_InstallMaps();
     DebugTrace("Gottlieb System 80 Hardware Emulation Initialized\n");
     return 1;
 }

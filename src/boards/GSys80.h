@@ -95,6 +95,8 @@ extern GSys80BoardBlock GSys80_Block;
 
 // ---- Family operations ----
 int GSys80_Init();
+// The board's switch, lamp (and solenoid) maps into EmuHW; the table set-up and Init install them.
+void GSys80_InstallMaps();
 void GSys80_Reset();
 void GSys80_Shutdown();
 void GSys80_Step();
@@ -137,3 +139,5 @@ void GSys80_WriteCmosScore(uint16_t address, uint64_t score);
 void GSys80_ReadCmosHighScores();
 void GSys80_WriteCmosHighScores();
 int GSys80_TextIsTilt(uint16_t address);
+// The System 80B display's segment pattern of a character code (bit 7 adds the comma).
+uint16_t GSys80_CharacterPattern(uint8_t code);

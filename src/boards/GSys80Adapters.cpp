@@ -353,6 +353,59 @@ uint32_t GSys80_RomSize(int tableId, const uint8_t* const* slot) {
     return 0;
 }
 
+int GSys80_GamePlaces(int tableId, BoardGamePlaces* places) {
+    using namespace gsys80_adapters;
+    const TableRow* row = Board_FindTableRow(kTables, tableId);
+    if (!row || !places) return 0;
+    *places = BoardGamePlaces{};
+    if (row->ReadGameStatus == Sys80bReadGameStatus) {
+        // System 80B: the scores as the display's text, the ball as its digit, the high scores
+        // in the CMOS records (the grand champion's first): the initials, then a tenth of the score.
+        static constexpr uint16_t kText[4] = {0x00, 0x0C, 0x14, 0x20};
+        for (int p = 0; p < 4; ++p) places->ScoreAt[p] = kText[p];
+        places->Scores = kText[0];
+        places->ScoreBytes = 8;
+        places->ScoreForm = kBoardScoreText;
+        places->ScoreDigits = 8;
+        places->PlayerIndex = 0xC1;
+        places->Ball = 0x0A;
+        places->BallAscii = 1;
+        places->Players = 0xC0;
+        places->HighScores = 0x18B7 + 6;
+        places->HighScoreCount = 5;
+        places->HighScoreStride = 13;
+        places->HighScoreForm = kBoardScoreDigitsLow;
+        places->HighScoreDigits = 7;
+        places->HighScoreInTens = 1;
+        places->HighScoreInitials = 0x18B7;
+        places->InitialsStride = 13;
+        places->InitialsNibbles = 1;
+    } else if (row->ReadGameStatus == GSys80Shared_ReadGameStatus ||
+               row->ReadGameStatus == GSys80Table38_ReadGameStatus) {
+        // System 80 and 80A: packed scores from their lowest digits, one top score of a digit a
+        // byte and no initials; the seven-digit displays keep a tenth of each.
+        const uint8_t tenths = row->Variant >= 5 && row->Variant <= 12 ? 1 : 0;
+        places->Scores = 0xD2;
+        places->ScoreBytes = 3;
+        places->ScoreForm = kBoardScoreBcdLowFirst;
+        places->ScoreInTens = tenths;
+        places->PlayerIndex = 0x9A;
+        places->Ball = 0xE4;
+        places->Players = 0x19;
+        places->HighScores = 0x1848;
+        places->HighScoreCount = 1;
+        places->HighScoreForm = kBoardScoreDigitsLowFirst;
+        places->HighScoreDigits = 6;
+        places->HighScoreInTens = tenths;
+    } else {
+        return 0;
+    }
+    places->PlayersAsStored = 1;
+    // Without a game (a player byte beyond 3) the adapters read no player.
+    places->PlayerKeptAfterGame = 1;
+    return 1;
+}
+
 int GSys80_TableSetup(int tableId) {
     using namespace gsys80_adapters;
     const TableRow* row = Board_FindTableRow(kTables, tableId);
@@ -407,6 +460,8 @@ int GSys80_TableSetup(int tableId) {
     EmuHW.DrawInfoText = Emu_DrawInfoText;
     EmuHW.LampDecaySteps = 0;
     EmuHW.SolenoidDecaySteps = 0;
-    EmuHW.SwitchMap = nullptr;
+    // The board's maps, so that the table's switch, lamp and solenoid numbers mean the same
+    // before the machine starts (its ROM's data file is made from them) as after.
+    GSys80_InstallMaps();
     return 1;
 }

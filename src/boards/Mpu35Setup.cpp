@@ -3,6 +3,7 @@
 // commands into samples.
 
 #include "boards/BoardTableLink.h"
+#include "boards/BoardCommon.h"
 #include "boards/FamilySetups.h"
 #include "boards/Mpu35Adapters.h"
 #include "boards/Mpu35Board.h"
@@ -262,6 +263,33 @@ uint32_t Mpu35_RomSize(int tableId, const uint8_t* const* slot) {
             for (int i = 0; i < 4; i++)
                 if (slot == &Mpu35_RomPieces[i].Data) return r.RomSizes[i];
     return 0;
+}
+
+int Mpu35_GamePlaces(int tableId, BoardGamePlaces* places) {
+    using namespace mpu35_setup;
+    const Row* row = nullptr;
+    for (const Row& r : kRows)
+        if (r.Id == tableId) row = &r;
+    if (!row || !places) return 0;
+    *places = BoardGamePlaces{};
+    // Digit bytes in the 4-bit memory; the player, ball and players in nibbles of RAM.
+    places->Scores = 0x21E;
+    places->ScoreBytes = uint8_t(row->ScoreBytes);
+    places->ScoreForm = kBoardScoreDigitsHigh;
+    places->PlayerIndex = row->Player;
+    places->PlayerFromOne = 1;
+    places->PlayerPart = kBoardPlaceLowNibble;
+    places->Ball = row->Ball;
+    places->BallPart = row->BallHigh ? kBoardPlaceHighNibble : kBoardPlaceLowNibble;
+    places->Players = row->Players;
+    places->PlayersPart = kBoardPlaceLowNibble;
+    places->PlayersAsStored = 1;
+    places->HighScores = row->TopScore;
+    places->HighScoreForm = kBoardScoreDigitsHigh;
+    places->HighScoreCount = 1;
+    places->HighScoreDigits = uint8_t(row->ScoreBytes);
+    places->PlayerKeptAfterGame = 1;
+    return 1;
 }
 
 int Mpu35_TableSetup(int tableId) {

@@ -1,6 +1,7 @@
 // The setup of the Ravelmark table: the board's family values and settings, and the table's ROM
 // adapter in EmuHW and in the board's hook variables.
 
+#include "boards/BoardCommon.h"
 #include "boards/FamilySetups.h"
 #include "boards/RavelmarkBoard.h"
 
@@ -9,6 +10,21 @@ uint32_t Ravelmark_RomSize(int tableId, const uint8_t* const* slot) {
     for (const BoardRomPiece& piece : Ravelmark_RomPieces)
         if (slot == &piece.Data) return 2048;
     return 0;
+}
+
+int Ravelmark_GamePlaces(int tableId, BoardGamePlaces* places) {
+    if (tableId != 46 || !places) return 0;
+    *places = BoardGamePlaces{};
+    places->Scores = 0x0000;
+    places->ScoreBytes = 4;
+    places->PlayerIndex = 0x38;
+    places->PlayerFromOne = 1;
+    places->Ball = 0x37;
+    // The adapter's players byte (0xEE) is no RAM of this board: the machine cannot keep it there.
+    places->HighScores = 0x02CA; // the one top score
+    places->HighScoreCount = 1;
+    places->PlayerKeptAfterGame = 1;
+    return 1;
 }
 
 int Ravelmark_TableSetup(int tableId) {

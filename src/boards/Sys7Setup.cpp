@@ -2,6 +2,7 @@
 // only through the board's byte handlers, which know its 4-bit memory.
 
 #include "boards/BoardModuleHooks.h"
+#include "boards/BoardCommon.h"
 #include "boards/FamilySetups.h"
 #include "boards/Sys7Board.h"
 
@@ -52,8 +53,9 @@ void WriteGameStatus() {
     Sys7_WriteHighScore();
 }
 
+// The count is a digit of the 4-bit memory: its high nibble reads back set.
 int GetMaxBalls() {
-    return Sys7_ReadByte(0x194);
+    return Sys7_ReadByte(0x194) & 0x0F;
 }
 int GetNumPlayers() {
     return Sys7_ReadByte(0xCC) + 1;
@@ -74,6 +76,28 @@ uint32_t Sys7_RomSize(int tableId, const uint8_t* const* slot) {
             for (int i = 0; i < 4; i++)
                 if (slot == &Sys7_RomPieces[i].Data) return kSizes[i];
     return 0;
+}
+
+int Sys7_GamePlaces(int tableId, BoardGamePlaces* places) {
+    const sys7_setup::Row* row = nullptr;
+    for (const sys7_setup::Row& r : sys7_setup::kRows)
+        if (r.Id == tableId) row = &r;
+    if (!row || !places) return 0;
+    *places = BoardGamePlaces{};
+    places->Scores = 0x38;
+    places->ScoreBytes = 4;
+    places->PlayerIndex = 0xCD;
+    places->Ball = 0x58;
+    places->Players = 0xCC;
+    places->MaxBalls = 0x194;
+    // The one high score: a digit a byte of the 4-bit memory.
+    places->HighScores = 0x166;
+    places->HighScoreForm = kBoardScoreDigitsLow;
+    places->HighScoreCount = 1;
+    places->HighScoreDigits = 8;
+    places->GameOver = 0x10;
+    places->GameOverMask = uint8_t(1u << row->GameOverBit);
+    return 1;
 }
 
 int Sys7_TableSetup(int tableId) {

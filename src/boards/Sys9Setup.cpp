@@ -1,5 +1,6 @@
 // The per-table setup of the System 9 tables and their ROM adapters.
 
+#include "boards/BoardCommon.h"
 #include "boards/FamilySetups.h"
 #include "boards/Sys9Board.h"
 
@@ -70,6 +71,21 @@ uint32_t Sys9_RomSize(int tableId, const uint8_t* const* slot) {
         if (slot == &Sys9_RomPieces[1].Data) return r.Variant >= 1 ? 0 : 0x2000;
     }
     return 0;
+}
+
+int Sys9_GamePlaces(int tableId, BoardGamePlaces* places) {
+    bool known = false;
+    for (const sys9_setup::Row& r : sys9_setup::kRows) known = known || r.Id == tableId;
+    if (!known || !places) return 0;
+    *places = BoardGamePlaces{};
+    places->Scores = 0x38;
+    places->ScoreBytes = 4;
+    places->PlayerIndex = 0xCE;
+    places->Ball = 0x58;
+    places->Players = 0xCD;
+    places->MaxBalls = 0x78E;
+    places->HighScores = 0x734; // four, without initials
+    return 1;
 }
 
 int Sys9_TableSetup(int tableId) {

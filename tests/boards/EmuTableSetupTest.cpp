@@ -1,8 +1,10 @@
 #include "boards/WpcFixture.h"
 
+#include "emu/chips/M6821.h"
 #include "engine/ResourceArchive.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -241,6 +243,40 @@ TEST_F(EmuTableSetupTest, EachSetupStartsFromAClearedDescriptor) {
     // A family set-up refuses a foreign id and leaves EmuHW as it was.
     EXPECT_EQ(Wpc_TableSetup(15), 0);
     EXPECT_EQ(EmuHW.MakerId, 0);
+}
+
+// A player who leaves one 6800 table for another: the next machine's set-up powers it on with every
+// PIA register cleared, so no output register or direction the machine before set reaches the
+// next machine's lines before its own program writes them (a System 11 output register left set
+// turned another board's A/C select on).
+TEST_F(EmuTableSetupTest, A6800MachineSetUpAfterAnotherStartsOnClearedPias) {
+    // Each 6800 family once as the machine set up next: System 11, 7, 9, MPU-35, Ravelmark and
+    // System 6 (the Data East board does not start without its display board's ROM; its set-up
+    // takes the same path).
+    const int kTables[][2] = {{3, 2}, {2, 3}, {3, 5}, {5, 36}, {36, 46}, {46, 1}};
+    const M6821State cleared = {};
+    // (The 6800 boards start without ROM images.)
+    auto start = [](int tableId) {
+        Emu_StopAllSounds();
+        EmuSetup_TableId = tableId;
+        return emu_table_setup();
+    };
+    for (const auto& [first, next] : kTables) {
+        SCOPED_TRACE("table " + std::to_string(first) + ", then table " + std::to_string(next));
+        ASSERT_EQ(start(first), 1);
+        // The first machine's program sets every port to outputs and drives its lines.
+        for (uint8_t chip = 0; chip < M6821_MAX_CHIPS; ++chip) {
+            for (uint16_t side : {0, 2}) {
+                M6821_Write(chip, side + 1, 0x00);
+                M6821_Write(chip, side, 0xFF);
+                M6821_Write(chip, side + 1, 0x3D);
+                M6821_Write(chip, side, 0x5A);
+            }
+        }
+        ASSERT_EQ(start(next), 1);
+        for (int chip = 0; chip < M6821_MAX_CHIPS; ++chip)
+            EXPECT_EQ(std::memcmp(&M6821Chips[chip], &cleared, sizeof cleared), 0) << "PIA " << chip;
+    }
 }
 
 TEST_F(EmuTableSetupTest, DrawTextFormatsAndDraws) {

@@ -362,4 +362,16 @@ TEST_F(GSys3Test, GlimmerholtStartingSwitches) {
     EXPECT_EQ(Emu_GetSwitch(23), 1);
 }
 
+// The table's switch, lamp and solenoid numbers mean the same from the set-up on (the table's data
+// is made before the machine starts) as on the running board.
+TEST_F(GSys3Test, TheSetUpNumbersTheMatrixAsTheRunningBoard) {
+    for (int id : {44, 47}) {
+        EmuHW_ClearFromInitialized();
+        ASSERT_EQ(GSys3_TableSetup(id), 1);
+        const std::vector<int> before = MatrixNumbers();
+        Boot(id);
+        EXPECT_EQ(MatrixNumbers(), before) << "table " << id;
+    }
+}
+
 } // namespace gsys3_test

@@ -496,4 +496,16 @@ TEST_F(GSys80Test, IvorstaneHoldsACommandThatMayNotCutTheOnePlaying) {
     EXPECT_EQ(Ivorstane_WaitingCommand(), 35);
 }
 
+// The table's switch, lamp and solenoid numbers mean the same from the set-up on (the table's data
+// is made before the machine starts) as on the running board.
+TEST_F(GSys80Test, TheSetUpNumbersTheMatrixAsTheRunningBoard) {
+    for (int id : {37, 33}) {
+        EmuHW_ClearFromInitialized();
+        ASSERT_EQ(GSys80_TableSetup(id), 1);
+        const std::vector<int> before = MatrixNumbers();
+        Boot(id);
+        EXPECT_EQ(MatrixNumbers(), before) << "table " << id;
+    }
+}
+
 } // namespace gsys80_test

@@ -10,6 +10,7 @@
 #include "support/TestBoards.h"
 
 #include "boards/BoardTableLink.h"
+#include "emu/core/EmuSwitches.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,16 @@ protected:
         EmuHW.FilterSoundCommand = Board_ForwardFilterSoundCommand;
         EmuHW.OnSoundCommand = Board_ForwardOnSoundCommand;
         return Emu_Init();
+    }
+
+    // The matrix numbers of the logical switches and solenoids and the logical lamps of the
+    // matrix, as the maps in place give them.
+    static std::vector<int> MatrixNumbers() {
+        std::vector<int> numbers;
+        for (int n = 0; n < 96; ++n) numbers.push_back(Emu_SwitchToMatrix(n));
+        for (int i = 0; i < 128; ++i) numbers.push_back(Emu_LampFromMatrix(i));
+        for (int n = 0; n < 64; ++n) numbers.push_back(Emu_SolenoidToMatrix(n));
+        return numbers;
     }
 
     // Runs n steps of the machine.

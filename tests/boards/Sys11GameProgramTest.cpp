@@ -95,6 +95,7 @@ TEST_F(Sys11GameProgramTest, TheEjectFiresAgainWhileTheBallStaysInTheTroughAndTh
     Press(kStart);
     EXPECT_TRUE(InGame());
     EXPECT_EQ(Sys11_Block.FlipperEnable, 1u) << "the flipper relay is on in a game";
+    Steps(10);
     EXPECT_EQ(mEjects, 1) << "the start served the first ball";
     // The ball never leaves the trough: the machine tries again after about two seconds.
     Steps(90);

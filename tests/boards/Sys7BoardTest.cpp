@@ -143,6 +143,9 @@ TEST_F(Sys7Test, Adapters) {
     EXPECT_EQ(EMUIO.CurrentPlayer, 2);
     EXPECT_EQ(EMUIO.PlayerBall[1], 3);
     EXPECT_EQ(EmuHW.GetNumPlayers(), 2);
+    // The balls per game: a digit of the 4-bit memory, whose high nibble reads back set.
+    Sys7_WriteByte(0x194, 3);
+    EXPECT_EQ(EmuHW.GetMaxBalls(), 3);
 
     // Busy: the scores keep their values; game over: no player, balls kept.
     Sys7_WriteByte(0x10, 0x28);

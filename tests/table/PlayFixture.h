@@ -22,6 +22,7 @@
 #include "boards/Sys6Board.h"
 #include "boards/Sys7Board.h"
 #include "boards/Sys9Board.h"
+#include "emu/chips/M6821.h"
 #include "engine/CResourceManager.h"
 #include "platform/HeadlessRenderer.h"
 #include "table/CPBTableWPC.h"
@@ -83,6 +84,9 @@ protected:
         clear(GSys3_Memory);
         clear(GSys3Dmd_Memory);
         clear(GSys80_Memory);
+        // The PIAs the 6800 boards share keep their registers too: a direction register set to
+        // outputs would put what another board left in the output register on the lines at once.
+        clear(M6821Chips);
     }
 
     void OpenPath(const std::string& path) {

@@ -368,9 +368,10 @@ private:
         *image = GameProgram_Image(*game, &error);
         auto* rom = dynamic_cast<CPBRomTable*>(&table);
         std::vector<uint8_t> data;
+        std::vector<RomKicker> kickers;
         if (image->empty() || !rom ||
-            !RomGameData_ReadDefinition(table, "../../Data/Common/rig.txt", uint32_t(kRigDefinition)) ||
-            !RomGameData_Gather(*rom, &gameTable, &error) || !RomGameData_Encode(gameTable, &data, &error) ||
+            !RomGameData_ReadDefinition(table, "../../Data/Common/rig.txt", uint32_t(kRigDefinition), &kickers) ||
+            !RomGameData_Gather(*rom, &gameTable, &error, kickers) || !RomGameData_Encode(gameTable, &data, &error) ||
             !RomGameData_Place(*image, data, &error)) {
             ADD_FAILURE() << "the table's game program: "
                           << (error.empty() ? "its definition was not read" : error);

@@ -1,6 +1,6 @@
 // The data file of our game program for a ROM table class (tools/romgamedata): its layout for a
-// System 11 table, what the board cannot do refused with its reason, the program's room for it,
-// and the command-line tool writing the same bytes as the library.
+// System 11 table, what the board cannot do refused with its reason (System 11 and System 80),
+// the program's room for it, and the command-line tool writing the same bytes as the library.
 
 #include "RomGameData.h"
 
@@ -42,9 +42,16 @@ constexpr OtherBoardTableProfile kProbeProfile = {
     .detector = kDetectSegments,
 };
 
+// The same of table 37 (a System 80 machine of numeric displays).
+constexpr OtherBoardTableProfile kProbe80Profile = {
+    .rom = {.className = "CPBTableProbe", .tableId = 37},
+    .detector = kDetectSegments,
+};
+
 class ProbeTable : public CPBOtherBoardTable {
 public:
-    ProbeTable() : CPBOtherBoardTable(kProbeProfile) {}
+    explicit ProbeTable(const OtherBoardTableProfile& profile = kProbeProfile)
+        : CPBOtherBoardTable(profile) {}
     int StateShow(int kind, RomStateShow* show) const override {
         if (kind < 0 || kind > 2 || !gShown[kind]) return 0;
         *show = gShows[kind];
@@ -90,7 +97,8 @@ protected:
     }
 
     // The data block of the probe (or of another class) on this definition; the reason in mError.
-    bool Make(const std::string& definition, CPBRomTable* table = nullptr) {
+    bool Make(const std::string& definition, CPBRomTable* table = nullptr,
+              const std::vector<RomKicker>& kickers = {}) {
         mTable = table ? table : new ProbeTable;
         mDir.Write("def.txt", definition);
         mError.clear();
@@ -98,7 +106,7 @@ protected:
             mError = "the definition was not read";
             return false;
         }
-        return RomGameData_Make(*mTable, &mBytes, &mError) == 1;
+        return RomGameData_Make(*mTable, &mBytes, &mError, kickers) == 1;
     }
     int Word(size_t at) const { return mBytes[at] << 8 | mBytes[at + 1]; }
 
@@ -116,9 +124,9 @@ TEST_F(RomGameDataTest, TheBlockHoldsTheTablesSwitchesSolenoidPlacesDisplayAndSh
     // Whatever the switches hold, the block is the same.
     std::memset(EMUIO.Switches, 0x5A, sizeof EMUIO.Switches);
     ASSERT_TRUE(Make(Definition(101))) << mError;
-    ASSERT_GE(mBytes.size(), 109u);
+    ASSERT_GE(mBytes.size(), 148u);
     EXPECT_EQ(std::string(mBytes.begin(), mBytes.begin() + 2), "GD");
-    EXPECT_EQ(mBytes[2], 1);
+    EXPECT_EQ(mBytes[2], 3);
     EXPECT_EQ(mBytes[3], 2 | 8) << "the players byte holds the count itself; free play";
     EXPECT_EQ(mBytes[4], 3) << "balls per game";
     EXPECT_EQ(mBytes[5], 2) << "trough switches";
@@ -173,7 +181,7 @@ TEST_F(RomGameDataTest, TheBlockHoldsTheTablesSwitchesSolenoidPlacesDisplayAndSh
 TEST_F(RomGameDataTest, ADataEastBlockHoldsItsPlacesItsBoardAndTheScreensOfItsDisplayBoard) {
     static constexpr uint8_t kScreen[3] = {0x02, 0x9B, 225};
     gShown[kRomStateTilt] = true;
-    gShows[kRomStateTilt].Memory(0x100, kScreen, 3);
+    gShows[kRomStateTilt].Memory(0x100, kScreen, 3, kShowDisplayCpu);
     // The definition names no trough eject: the board serves into the shooter lane itself.
     ASSERT_TRUE(Make(Definition(80, "Balls, 2, 3, 0, 0, 0, 0, 0, 0, 0, 4000, 1\n"), new DotProbeTable))
         << mError;
@@ -184,13 +192,12 @@ TEST_F(RomGameDataTest, ADataEastBlockHoldsItsPlacesItsBoardAndTheScreensOfItsDi
     EXPECT_EQ(Word(60), 0x1680) << "high score 1 after the grand champion's entry";
     EXPECT_EQ(Word(62), 0x16BD);
     EXPECT_EQ(Word(64), 0) << "the grand champion is not the game's";
-    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 109, mBytes.begin() + 114),
-              (std::vector<uint8_t>{4, 4, 3, 1, 0}));
+    EXPECT_EQ(mBytes[113], 4) << "the player as its number";
+    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 136, mBytes.begin() + 140),
+              (std::vector<uint8_t>{4, 4, 3, 0}));
     EXPECT_EQ(mBytes[33] & 0x40, 0x40) << "the lane's switch 15 never scores";
-    const size_t board = size_t(Word(114));
-    ASSERT_LT(board + 5, mBytes.size());
-    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + long(board), mBytes.begin() + long(board + 5)),
-              (std::vector<uint8_t>{1, 1, 0x40, 1, 0x02}))
+    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 140, mBytes.begin() + 148),
+              (std::vector<uint8_t>{1, 1, 0x40, 1, 0x02, 0, 0, 0}))
         << "the 128 x 32 board; switch 15 and solenoid 2 launch";
     // The glyphs are the display program's own numbers.
     const size_t font = size_t(Word(101));
@@ -220,9 +227,10 @@ TEST_F(RomGameDataTest, ADataEastBlockHoldsItsPlacesItsBoardAndTheScreensOfItsDi
             cresswater = TableClasses_Entry(i)->create(0);
     ASSERT_NE(cresswater, nullptr);
     ASSERT_TRUE(Make(Definition(41), static_cast<CPBRomTable*>(cresswater))) << mError;
-    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 109, mBytes.begin() + 114),
-              (std::vector<uint8_t>{32, 7, 7, 1, 1}));
-    EXPECT_EQ(mBytes[size_t(Word(114))], 0) << "the alphanumeric board";
+    EXPECT_EQ(mBytes[113], 4) << "the player as its number";
+    EXPECT_EQ(std::vector<uint8_t>(mBytes.begin() + 136, mBytes.begin() + 140),
+              (std::vector<uint8_t>{32, 7, 7, 1}));
+    EXPECT_EQ(mBytes[140], 0) << "the alphanumeric board";
 }
 
 TEST_F(RomGameDataTest, WhatTheBoardCannotDoIsRefusedWithItsReason) {
@@ -232,7 +240,12 @@ TEST_F(RomGameDataTest, WhatTheBoardCannotDoIsRefusedWithItsReason) {
         std::string definition;
         RomStateShow show;
         const char* reason;
+        bool sys80 = false;               // the probe of table 37
+        std::vector<RomKicker> kickers{}; // the definition's holes emptied by a solenoid
     };
+    // (Holes on switches 33-37, each emptied by its solenoid.)
+    std::vector<RomKicker> fiveHoles;
+    for (int i = 0; i < 5; ++i) fiveHoles.push_back(RomKicker{33 + i, 1 + i});
     const Refusal refusals[] = {
         {"a code where the display shows nothing", Definition(101), RomStateShow{}.Row(0, kAtSeven, 8),
          "cannot show 0x2201 at position 7 of row 0"},
@@ -243,18 +256,38 @@ TEST_F(RomGameDataTest, WhatTheBoardCannotDoIsRefusedWithItsReason) {
          "cannot drive the trough eject solenoid (matrix 20)"},
         {"no trough", Definition(101, "Balls, 2, 3, 1, 0, 0, 0, 0, 0, 0, 4000, 1\n", ""), RomStateShow{},
          "trough of 1 to 6 switches"},
+        {"a solenoid held on by the 6800 program", Definition(101), RomStateShow{}.Solenoid(29),
+         "holds a solenoid on"},
+        {"a display CPU's memory on a board without one", Definition(101),
+         RomStateShow{}.Text(0x40, "TILT", kShowDisplayCpu), "has no display CPU"},
+        // System 80 (table 37): numeric displays, one solenoid of 1 to 9 at a time.
+        {"segment rows on numeric displays", Definition(37), RomStateShow{}.Row(0, kTilt, 4),
+         "shows no rows of segments", true},
+        {"a System 80 eject solenoid beyond the nine",
+         Definition(37, "Balls, 2, 3, 12, 0, 0, 0, 0, 0, 0, 4000, 1\n"), RomStateShow{},
+         "cannot drive the trough eject solenoid (matrix 12)", true},
+        // Holes the programs have no room for: four in the 6800 one, none in the 6502 one.
+        {"a fifth hole for the 6800 program", Definition(101), RomStateShow{},
+         "empties 4 holes by their solenoids, the table has 5", false, fiveHoles},
+        {"a hole for the 6502 program",
+         Definition(37),
+         RomStateShow{},
+         "the 6502 program empties no holes by their solenoids, the table has 1",
+         true,
+         {{33, 1}}},
     };
     for (const Refusal& r : refusals) {
         gShown[kRomStateTilt] = true;
         gShows[kRomStateTilt] = r.show;
         Drop();
-        EXPECT_FALSE(Make(r.definition)) << r.what;
+        EXPECT_FALSE(Make(r.definition, r.sys80 ? new ProbeTable(kProbe80Profile) : nullptr, r.kickers))
+            << r.what;
         EXPECT_NE(mError.find(r.reason), std::string::npos) << r.what << ": " << mError;
-        EXPECT_NE(mError.find("CPBTableProbe (table 101)"), std::string::npos) << mError;
+        EXPECT_NE(mError.find("CPBTableProbe (table "), std::string::npos) << mError;
     }
     // A screen of the dot-matrix board carries at most 13 bytes.
     static constexpr uint8_t kLong[14] = {};
-    gShows[kRomStateTilt] = RomStateShow{}.Memory(0x100, kLong, 14);
+    gShows[kRomStateTilt] = RomStateShow{}.Memory(0x100, kLong, 14, kShowDisplayCpu);
     Drop();
     EXPECT_FALSE(Make(Definition(80), new DotProbeTable));
     EXPECT_NE(mError.find("14 bytes, more than its screen can carry"), std::string::npos) << mError;
@@ -306,6 +339,11 @@ TEST_F(RomGameDataTest, TheToolWritesTheBlockOfAClassOnItsDefinition) {
     EXPECT_NE(std::system(("\"" + tool + "\" CPBTableEstrovel def.txt no.bin >tool.log 2>&1").c_str()), 0);
     EXPECT_NE(mDir.Read("tool.log").find("CPBTableEstrovel is not the class of a machine's ROM"),
               std::string::npos);
+    // An output it cannot write (its folder missing) likewise.
+    EXPECT_NE(
+        std::system(("\"" + tool + "\" CPBTableRossendrel def.txt none/out.bin >tool.log 2>&1").c_str()), 0);
+    EXPECT_NE(mDir.Read("tool.log").find("none/out.bin could not be written"), std::string::npos)
+        << mDir.Read("tool.log");
 }
 
 } // namespace rom_game_data_test

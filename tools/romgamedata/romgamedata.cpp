@@ -38,9 +38,10 @@ int main(int argc, char** argv) {
     int status = 1;
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!RomGameData_ReadDefinition(*table, argv[2], 0)) {
+    std::vector<RomKicker> kickers;
+    if (!RomGameData_ReadDefinition(*table, argv[2], 0, &kickers)) {
         std::fprintf(stderr, "romgamedata: %s holds no table definition\n", argv[2]);
-    } else if (!RomGameData_Make(*table, &bytes, &error)) {
+    } else if (!RomGameData_Make(*table, &bytes, &error, kickers)) {
         std::fprintf(stderr, "romgamedata: %s\n", error.c_str());
     } else if (FILE* out = std::fopen(argv[3], "wb")) {
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();

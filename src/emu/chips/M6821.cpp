@@ -21,7 +21,7 @@ constexpr uint8_t CR_FLAG1 = 0x80; // read-back of the CA1 (CB1) flag
 bool CheckChip(uint8_t chip, uint16_t reg) {
     if (chip >= M6821_MAX_CHIPS) {
         FilePrintf(stderr, "Error - 6821 Chip # > M6821_MAX_CHIPS: chip = %x Max = %x\n", chip,
-                     M6821_MAX_CHIPS);
+                   M6821_MAX_CHIPS);
         return false;
     }
     if (reg > 3) {
@@ -53,6 +53,10 @@ bool ActiveEdge(uint8_t cr, uint8_t oldLevel, uint8_t newLevel) {
 int M6821_ClearHandlers() {
     std::memset(M6821HandlerBlocks, 0, sizeof(M6821HandlerBlocks));
     return 1;
+}
+
+void M6821_ResetChips() {
+    std::memset(M6821Chips, 0, sizeof(M6821Chips));
 }
 
 uint8_t M6821_ReadPortA(uint8_t chip) {
@@ -205,7 +209,7 @@ void M6821_SaveState(uint8_t* out) {
 }
 
 int M6821_LoadLegacyState(const uint8_t** cursor, const uint8_t* end) {
-    std::memset(M6821Chips, 0, sizeof(M6821Chips));
+    M6821_ResetChips();
     const uint8_t* p = *cursor;
     if (end < p || end - p < M6821_LEGACY_STATE_SIZE) return 0;
     for (int i = 0; i < M6821_MAX_CHIPS; i++, p += 16) {
@@ -226,7 +230,7 @@ int M6821_LoadLegacyState(const uint8_t** cursor, const uint8_t* end) {
 }
 
 int M6821_LoadState(const uint8_t** cursor, const uint8_t* end, uint16_t version) {
-    std::memset(M6821Chips, 0, sizeof(M6821Chips));
+    M6821_ResetChips();
     if (version <= 5) return M6821_LoadLegacyState(cursor, end);
     const uint8_t* p = *cursor;
     if (end < p || end - p < M6821_STATE_SIZE) return 0;

@@ -47,12 +47,17 @@ struct M6821Handlers {
 };
 
 // The chip records and the handler blocks, indexed by the chip number. The records are zero at
-// program start and survive board resets and handler changes.
+// program start and survive board resets and handler changes; a machine set up for a table starts
+// on cleared records (M6821_ResetChips), as at power-on.
 extern M6821State M6821Chips[M6821_MAX_CHIPS];
 extern M6821Handlers M6821HandlerBlocks[M6821_MAX_CHIPS];
 
 // Empties the handler blocks of all six chips; the chip records stay as they are. Returns 1.
 int M6821_ClearHandlers();
+
+// The power-on state of all six chips: every register, interrupt flag and line level of the
+// records cleared (all lines inputs), no handler called.
+void M6821_ResetChips();
 
 // Register 0 port A data or DDRA, 1 CRA, 2 port B data or DDRB, 3 CRB.
 uint8_t M6821_Read(uint8_t chip, uint16_t reg);

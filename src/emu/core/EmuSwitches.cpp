@@ -65,8 +65,12 @@ int Emu_SwitchFromMatrix(int i) {
     return FromMatrix(i, EmuHW.SwitchUnmap, EMU_MATRIX_SWITCHES);
 }
 
+int Emu_LampToMatrix(int n) {
+    return ToMatrix(n, EmuHW.LampMap, EMU_LAMP_MAP_SIZE, EMU_LAMPS);
+}
+
 void Emu_SetLamp(int n, int on) {
-    const int m = ToMatrix(n, EmuHW.LampMap, EMU_LAMP_MAP_SIZE, EMU_LAMPS);
+    const int m = Emu_LampToMatrix(n);
     if (!m) return;
     const uint8_t mask = static_cast<uint8_t>(1u << ((m - 1) % 8));
     uint8_t& byte = EMUIO.Lamps[(m - 1) / 8];
@@ -74,7 +78,7 @@ void Emu_SetLamp(int n, int on) {
 }
 
 int Emu_GetLamp(int n) {
-    const int m = ToMatrix(n, EmuHW.LampMap, EMU_LAMP_MAP_SIZE, EMU_LAMPS);
+    const int m = Emu_LampToMatrix(n);
     if (!m) return 0;
     return (EMUIO.Lamps[(m - 1) / 8] >> ((m - 1) % 8)) & 1;
 }

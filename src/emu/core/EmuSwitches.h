@@ -22,6 +22,8 @@ int Emu_SwitchToMatrix(int n);
 void Emu_SetLamp(int n, int on);
 int Emu_GetLamp(int n);
 int Emu_LampFromMatrix(int i);
+// The matrix number (1..192) of a logical lamp, or 0 when the number names no lamp.
+int Emu_LampToMatrix(int n);
 
 // ---- Solenoids ----
 // Not 0 (the bit's mask within its byte) when on.

@@ -24,13 +24,15 @@ int DataEastScreenStateShow(int kind, uint32_t screenBytes, RomStateShow* show) 
     using namespace data_east_pieces;
     switch (kind) {
     case kRomStateTilt:
-        show->Memory(screenBytes, kTiltScreen, 3);
+        show->Memory(screenBytes, kTiltScreen, 3, kShowDisplayCpu);
         return 1;
     case kRomStateInitials:
-        show->Memory(screenBytes, kInitialsScreen, 3);
+        show->Memory(screenBytes, kInitialsScreen, 3, kShowDisplayCpu);
         return 1;
     case kRomStateGameOver:
-        show->Memory(screenBytes, kGameOverScreen, 3).Wait(60).Memory(screenBytes, kAttractScreen, 3);
+        show->Memory(screenBytes, kGameOverScreen, 3, kShowDisplayCpu)
+            .Wait(60)
+            .Memory(screenBytes, kAttractScreen, 3, kShowDisplayCpu);
         return 1;
     default:
         return 0;

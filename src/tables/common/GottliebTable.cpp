@@ -28,7 +28,6 @@ constexpr int kMusicFadeCommand = 136;
 constexpr int kMusicFadeMs = 15000;
 constexpr int kTiltLamp = 1;
 constexpr int kTiltSolenoid = 30;
-constexpr uint32_t kSys3SegmentMap[16] = {0, 1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14, 6, 8, 7, 15};
 
 bool Text(const uint8_t* memory, uint32_t address, const char* text) {
     return RomTable_MemoryMatches(memory, address, reinterpret_cast<const uint8_t*>(text),
@@ -250,7 +249,7 @@ int CPBGottliebTable::FindHudDisplays() {
     if (!(mGottlieb.forms & kGtbAlphaHud)) return CPBTable::FindHudDisplays();
     CPBTable::FindHudDisplays();
     if (!mHudLcdDisplay) return 0;
-    if (mGottlieb.board == kGottliebSys3) mHudLcdDisplay->SetSegmentMap(gottlieb_table::kSys3SegmentMap);
+    if (mGottlieb.board == kGottliebSys3) mHudLcdDisplay->SetSegmentMap(kGottliebSys3SegmentMap);
     mHudLcdDisplay->mColumnsPerRow = 20;
     return 1;
 }
@@ -273,6 +272,37 @@ int CPBGottliebTable::ShowsState(int kind) {
         if (sys3) return Sys3TextShowing(2);
         return mGottlieb.initialsSegments &&
                Emu_AlphaMatches(mGottlieb.initialsSegments, 0, mGottlieb.initialsCount, 20);
+    default:
+        return 0;
+    }
+}
+
+int CPBGottliebTable::StateShow(int kind, RomStateShow* show) const {
+    using namespace gottlieb_table;
+    const bool sys3 = mGottlieb.board == kGottliebSys3;
+    if (kind == kRomStateTilt && mGottlieb.launchTiltHoldOff > 0) show->Wait(mGottlieb.launchTiltHoldOff + 2);
+    if (sys3 && mGottlieb.texts) {
+        if (kind < 0 || kind > 2 || !mGottlieb.texts->texts[kind][0].text) return 0;
+        if (kind == kRomStateTilt) show->Solenoid(kTiltSolenoid);
+        const GottliebText& text = mGottlieb.texts->texts[kind][0];
+        show->Text(text.address, text.text, mGottlieb.texts->displayCpu ? kShowDisplayCpu : kShowMainCpu);
+        return 1;
+    }
+    switch (kind) {
+    case kRomStateTilt:
+        if (sys3)
+            show->Solenoid(kTiltSolenoid).Text(0x2B, "TILT");
+        else
+            show->Lamp(kTiltLamp).Text(34, "TILT");
+        return 1;
+    case kRomStateInitials:
+        if (sys3) {
+            show->Text(0x29, "ENTER INITIALS");
+            return 1;
+        }
+        if (!mGottlieb.initialsSegments) return 0;
+        show->Row(0, mGottlieb.initialsSegments, mGottlieb.initialsCount);
+        return 1;
     default:
         return 0;
     }

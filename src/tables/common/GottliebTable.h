@@ -111,6 +111,10 @@ struct GottliebTableProfile {
     int32_t launchTiltHoldOff = 0;
 };
 
+// The System 3 alphanumeric display's segment bits: bit b of the board's code is segment
+// kGottliebSys3SegmentMap[b] of the others' (the heads-up display draws them so).
+constexpr uint32_t kGottliebSys3SegmentMap[16] = {0, 1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14, 6, 8, 7, 15};
+
 // The 16-segment codes of the letters the Gottlieb tables compare (0 for any other character).
 constexpr uint16_t GottliebSegment(char c) {
     switch (c) {
@@ -165,6 +169,12 @@ public:
     int UpdateCurrentPlayer() override;
     int FindHudDisplays() override;
     int ShowsState(int kind) override;
+    // How the layer's detector sees the states: System 80 the tilt lamp with "TILT" in the
+    // machine's RAM (at 34, the fourth player's text, clear of a lower player's score) and the
+    // initials text on the segment rows; System 3 the tilt solenoid with "TILT" and "ENTER
+    // INITIALS" in the main CPU's RAM, or the table's own texts. A tilt that the launch's hold-off
+    // would not latch is shown after it.
+    int StateShow(int kind, RomStateShow* show) const override;
     // DIP switch n (1-based) is bit (n - 1) % 8 of byte (n - 1) / 8 of the table's DIP store: the
     // bit in place (not 0 = on); 0 for a number outside the five bytes, which is not written.
     int GetDipSwitch(int dipSwitch) override;

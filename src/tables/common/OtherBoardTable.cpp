@@ -244,7 +244,7 @@ int CPBOtherBoardTable::StateShow(int kind, RomStateShow* show) const {
         const DisplayRamStates& s = mBoard.displayRam;
         const uint8_t* pattern = PatternOf(kind, s.tilt, s.gameOver, s.initials);
         if (!pattern) return 0;
-        show->Memory(s.address, pattern, s.count);
+        show->Memory(s.address, pattern, s.count, s.cpu);
         return 1;
     }
     case kDetectLamps: {

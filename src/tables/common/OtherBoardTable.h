@@ -58,6 +58,7 @@ struct DisplayRamStates {
     const uint8_t* gameOver = nullptr;
     const uint8_t* initials = nullptr;
     int32_t count = 3;
+    uint8_t cpu = kShowMainCpu; // whose memory it is (kShow*Cpu): a display board's CPU's of its own
 };
 struct LampStates {
     int32_t tilt = 2;

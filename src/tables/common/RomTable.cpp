@@ -36,12 +36,20 @@ RomStateShow& RomStateShow::Row(int row, const uint16_t* codes, int n) {
     return Add({.kind = kShowRow, .row = uint8_t(row), .count = n, .codes = codes});
 }
 
-RomStateShow& RomStateShow::Memory(uint32_t address, const uint8_t* bytes, int n) {
-    return Add({.kind = kShowMemory, .count = n, .bytes = bytes, .address = address});
+RomStateShow& RomStateShow::Memory(uint32_t address, const uint8_t* bytes, int n, uint8_t cpu) {
+    return Add({.kind = kShowMemory, .count = n, .bytes = bytes, .address = address, .cpu = cpu});
+}
+
+RomStateShow& RomStateShow::Text(uint32_t address, const char* text, uint8_t cpu) {
+    return Memory(address, reinterpret_cast<const uint8_t*>(text), text ? int(std::strlen(text)) : 0, cpu);
 }
 
 RomStateShow& RomStateShow::Lamp(int lamp) {
     return Add({.kind = kShowLamp, .value = lamp});
+}
+
+RomStateShow& RomStateShow::Solenoid(int solenoid) {
+    return Add({.kind = kShowSolenoid, .value = solenoid});
 }
 
 RomStateShow& RomStateShow::Sound(int command) {

@@ -126,11 +126,17 @@ enum : int {
 // the real board (tools/romgamedata turns them into its data file); a test plays them on the
 // timeline. The codes and bytes a step points to live as long as the class (constants).
 enum : uint8_t {
-    kShowRow = 1,    // segment codes of a display row from position 0
-    kShowMemory = 2, // bytes written into the display board's memory from an address
-    kShowLamp = 3,   // a lamp lit for as long as the state is shown
-    kShowSound = 4,  // a sound command sent through the board's sound path
-    kShowWait = 5,   // updates to wait before the next step
+    kShowRow = 1,      // segment codes of a display row from position 0
+    kShowMemory = 2,   // bytes written into the machine's memory from an address
+    kShowLamp = 3,     // a lamp lit for as long as the state is shown
+    kShowSound = 4,    // a sound command sent through the board's sound path
+    kShowWait = 5,     // updates to wait before the next step
+    kShowSolenoid = 6, // a solenoid (a relay) on for as long as the state is shown
+};
+// Whose memory a kShowMemory step writes.
+enum : uint8_t {
+    kShowMainCpu = 0,    // the main CPU's (where the display board has no CPU of its own, its memory)
+    kShowDisplayCpu = 1, // the display board's CPU's
 };
 struct RomShowStep {
     uint8_t kind = 0;
@@ -138,8 +144,11 @@ struct RomShowStep {
     int32_t count = 0; // kShowRow: codes; kShowMemory: bytes
     const uint16_t* codes = nullptr;
     const uint8_t* bytes = nullptr;
-    uint32_t address = 0; // kShowMemory
-    int32_t value = 0;    // kShowLamp: the lamp; kShowSound: the command; kShowWait: updates
+    uint32_t address = 0;     // kShowMemory
+    uint8_t cpu = kShowMainCpu; // kShowMemory
+    // kShowLamp, kShowSolenoid: the lamp's or solenoid's index in the matrix from 0 (as IsLampOn and
+    // IsSolenoidOn read them); kShowSound: the command; kShowWait: updates.
+    int32_t value = 0;
 };
 struct RomStateShow {
     static constexpr int kMaxSteps = 8;
@@ -149,8 +158,11 @@ struct RomStateShow {
     // The builders add a step (a show of kMaxSteps steps takes no more); each answers the show.
     RomStateShow& Add(const RomShowStep& step);
     RomStateShow& Row(int row, const uint16_t* codes, int count);
-    RomStateShow& Memory(uint32_t address, const uint8_t* bytes, int count);
+    RomStateShow& Memory(uint32_t address, const uint8_t* bytes, int count, uint8_t cpu = kShowMainCpu);
+    // A text's characters (no terminating zero) as a memory step.
+    RomStateShow& Text(uint32_t address, const char* text, uint8_t cpu = kShowMainCpu);
     RomStateShow& Lamp(int lamp);
+    RomStateShow& Solenoid(int solenoid);
     RomStateShow& Sound(int command);
     RomStateShow& Wait(int updates);
 };

@@ -110,6 +110,13 @@ const RomTableProfile& CPBTableAshvenna::Profile() {
     return ashvenna::kProfile.rom;
 }
 
+// The game over is sound command 12.
+int CPBTableAshvenna::StateShow(int kind, RomStateShow* show) const {
+    if (kind != kRomStateGameOver) return CPBGottliebTable::StateShow(kind, show);
+    show->Sound(12);
+    return 1;
+}
+
 int CPBTableAshvenna::OnInit() {
     // The table moves its bumpers and slingshots itself, not the machine's solenoids.
     TableForm_BumpersKickOnContact(this);

@@ -148,6 +148,13 @@ const RomTableProfile& CPBTableBrackenfold::Profile() {
     return brackenfold::kProfile.rom;
 }
 
+// The game over is sound command 7.
+int CPBTableBrackenfold::StateShow(int kind, RomStateShow* show) const {
+    if (kind != kRomStateGameOver) return CPBGottliebTable::StateShow(kind, show);
+    show->Sound(7);
+    return 1;
+}
+
 int CPBTableBrackenfold::OnInit() {
     SetObjectTexture("VisibleDMD", 1, 0x0C6B004B);
     return 1;

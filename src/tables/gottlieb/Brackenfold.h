@@ -35,6 +35,7 @@ public:
     // The profile row the class is made from (what its table needs from its package).
     static const RomTableProfile& Profile();
 
+    int StateShow(int kind, RomStateShow* show) const override;
     int OnInit() override;
     void ResetOwnGoals() override;
     int SetSwitch(int switchNumber, int closed) override;

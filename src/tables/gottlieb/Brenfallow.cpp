@@ -227,6 +227,14 @@ int CPBTableBrenfallow::ShowsState(int kind) {
     return 0;
 }
 
+// The tilt lamp lit, and the game lamp dark, for longer than the follower's frames.
+int CPBTableBrenfallow::StateShow(int kind, RomStateShow* show) const {
+    if (kind == kRomStateTilt) show->Lamp(1);
+    if (kind != kRomStateTilt && kind != kRomStateGameOver) return 0;
+    show->Wait(brenfallow::kLampFrames + 2);
+    return 1;
+}
+
 int CPBTableBrenfallow::FilterFlipperButtons(int* left, int* right, int* left2, int* right2) {
     if (EmuHW.LampMap && Emu_GetLamp(0))
         mFlipperFilterCalls = 0;

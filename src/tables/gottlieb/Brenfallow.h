@@ -109,6 +109,7 @@ public:
     explicit CPBTableBrenfallow(int tableId = 0);
     // The profile row the class is made from (what its table needs from its package).
     static const RomTableProfile& Profile();
+    int StateShow(int kind, RomStateShow* show) const override;
     ~CPBTableBrenfallow() override;
 
     // ---- The class (Brenfallow.cpp) ----

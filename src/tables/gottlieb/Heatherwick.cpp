@@ -100,6 +100,13 @@ const RomTableProfile& CPBTableHeatherwick::Profile() {
     return heatherwick::kProfile.rom;
 }
 
+// The initials with the high game's line, which the follower needs while it asks.
+int CPBTableHeatherwick::StateShow(int kind, RomStateShow* show) const {
+    if (!CPBGottliebTable::StateShow(kind, show)) return 0;
+    if (kind == kRomStateInitials) show->Text(heatherwick::kLine2, "HIGH GAME TO DATE", kShowDisplayCpu);
+    return 1;
+}
+
 int CPBTableHeatherwick::OnInit() {
     mBallDrain = FindObject("Ball_Drain");
     return 1;

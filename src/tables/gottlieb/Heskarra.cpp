@@ -234,6 +234,15 @@ int CPBTableHeskarra::ShowsState(int kind) {
     return kind == kRomStateInitials ? 0 : CPBGottliebTable::ShowsState(kind);
 }
 
+// The game over is sound command 170; the initials the layer's text (FollowInitials reads it); a
+// tilt that the launch's hold-off would not latch is shown after it.
+int CPBTableHeskarra::StateShow(int kind, RomStateShow* show) const {
+    if (kind == kRomStateTilt) show->Wait(heskarra::kLaunchHoldOffFrames + 2);
+    if (kind != kRomStateGameOver) return CPBGottliebTable::StateShow(kind, show);
+    show->Sound(170);
+    return 1;
+}
+
 void CPBTableHeskarra::ApplyLightLevel() {
     SetObjectGroupParam(0, mLightLevel);
 }

@@ -150,6 +150,14 @@ int CPBTableIvorstane::ShowsState(int kind) {
     return 0;
 }
 
+// The tilt lamp lit, and the game lamp dark, for longer than the follower's frames.
+int CPBTableIvorstane::StateShow(int kind, RomStateShow* show) const {
+    if (kind == kRomStateTilt) show->Lamp(1);
+    if (kind != kRomStateTilt && kind != kRomStateGameOver) return 0;
+    show->Wait(ivorstane::kLampFrames + 2);
+    return 1;
+}
+
 void CPBTableIvorstane::StepPlasticsFade() {
     if (mPlasticsFadeTime <= 0) return;
     mPlasticsFadeTime -= gFrameTimeMs;

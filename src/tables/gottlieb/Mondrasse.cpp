@@ -85,6 +85,17 @@ int CPBTableMondrasse::ShowsState(int kind) {
     return kind == kRomStateTilt && Emu_GetLamp(1) && Emu_GetLamp(8) ? 1 : 0;
 }
 
+// The tilt's two lamps; the game over is sound command 1 (the initials are not followed).
+int CPBTableMondrasse::StateShow(int kind, RomStateShow* show) const {
+    if (kind == kRomStateTilt) {
+        show->Lamp(1).Lamp(8);
+        return 1;
+    }
+    if (kind != kRomStateGameOver) return 0;
+    show->Sound(1);
+    return 1;
+}
+
 int CPBTableMondrasse::OnBallDrained(CPBBallBase* ball) {
     CheckForGoals(-2);
     return CPBTable::OnBallDrained(ball);

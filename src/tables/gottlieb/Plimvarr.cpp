@@ -348,6 +348,14 @@ int CPBTablePlimvarr::ShowsState(int kind) {
     }
 }
 
+// The display board's texts the class reads, the tilt with the tilt solenoid.
+int CPBTablePlimvarr::StateShow(int kind, RomStateShow* show) const {
+    if (kind < kRomStateTilt || kind > kRomStateInitials) return 0;
+    if (kind == kRomStateTilt) show->Solenoid(30);
+    show->Text(plimvarr::kTexts[kind].address, plimvarr::kTexts[kind].text, kShowDisplayCpu);
+    return 1;
+}
+
 void CPBTablePlimvarr::FollowGameState() {
     if (EmuHW.MachineEnterInitials && gGameRunning &&
         (IsDisplayTextShowing(4) || IsDisplayTextShowing(5) || IsDisplayTextShowing(6))) {

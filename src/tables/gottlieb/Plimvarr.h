@@ -71,6 +71,7 @@ public:
     explicit CPBTablePlimvarr(int tableId = 0);
     // The profile row the class is made from (what its table needs from its package).
     static const RomTableProfile& Profile();
+    int StateShow(int kind, RomStateShow* show) const override;
     ~CPBTablePlimvarr() override;
 
     int Init() override;

@@ -96,6 +96,13 @@ int CPBTableSamvrey::ShowsState(int kind) {
     return 0;
 }
 
+// The initials: the display board's first text of the machine asking for them.
+int CPBTableSamvrey::StateShow(int kind, RomStateShow* show) const {
+    if (kind != kRomStateInitials) return CPBGottliebTable::StateShow(kind, show);
+    show->Text(samvrey::kMiddle, samvrey::kInitialsTexts[0], kShowDisplayCpu);
+    return 1;
+}
+
 void CPBTableSamvrey::FollowGameState() {
     const bool running = gGameRunning != 0;
     if (!gTilted && running && TiltGuardAllows() && ShowsState(kRomStateTilt)) {

@@ -127,6 +127,16 @@ const RomTableProfile& CPBTableThistlegate::Profile() {
     return thistlegate::kProfile.rom;
 }
 
+// The tilt and the initials also on the segment rows (the follower ends an initials entry the
+// rows do not show).
+int CPBTableThistlegate::StateShow(int kind, RomStateShow* show) const {
+    using namespace thistlegate;
+    if (!CPBGottliebTable::StateShow(kind, show)) return 0;
+    if (kind == kRomStateTilt) show->Row(0, kTiltA.data(), int(kTiltA.size()));
+    if (kind == kRomStateInitials) show->Row(0, kInitialsPattern.data(), int(kInitialsPattern.size()));
+    return 1;
+}
+
 int CPBTableThistlegate::OnInit() {
     using namespace thistlegate;
     mGoalLampIndex = EmuHW.SwitchMap ? EmuHW.SwitchMap[0] - 1 : -1;

@@ -116,6 +116,13 @@ const RomTableProfile& CPBTableWynholm::Profile() {
     return wynholm::kProfile.rom;
 }
 
+// The game over is sound command 26 (with the flipper and tilt lamps dark).
+int CPBTableWynholm::StateShow(int kind, RomStateShow* show) const {
+    if (kind != kRomStateGameOver) return CPBGottliebTable::StateShow(kind, show);
+    show->Sound(26);
+    return 1;
+}
+
 int CPBTableWynholm::OnInit() {
     mRelayOn = 0;
     static const char* const kTargets[5] = {"DropTargetA", "DropTargetB", "DropTargetC", "DropTargetD",

@@ -76,6 +76,13 @@ const RomTableProfile& CPBTableYarrowind::Profile() {
     return yarrowind::kProfile.rom;
 }
 
+// The game over is sound command 168.
+int CPBTableYarrowind::StateShow(int kind, RomStateShow* show) const {
+    if (kind != kRomStateGameOver) return CPBGottliebTable::StateShow(kind, show);
+    show->Sound(168);
+    return 1;
+}
+
 int CPBTableYarrowind::OnInit() {
     using namespace yarrowind;
     static constexpr const char* kTargets[8] = {"DropTargetA", "DropTargetB", "DropTargetC", "DropTargetD",

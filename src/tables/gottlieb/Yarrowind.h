@@ -53,6 +53,7 @@ public:
     // The profile row the class is made from (what its table needs from its package).
     static const RomTableProfile& Profile();
 
+    int StateShow(int kind, RomStateShow* show) const override;
     int OnInit() override;
     void ResetOwnGoals() override;
     void CheckForGoals(int argument) override;

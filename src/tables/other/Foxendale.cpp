@@ -50,7 +50,8 @@ constexpr OtherBoardTableProfile kProfile = {
                    .address = kFoxendaleScene,
                    .tilt = kTilt,
                    .initials = kInitials,
-                   .count = 1},
+                   .count = 1,
+                   .cpu = kShowDisplayCpu},
     .forms = kOtherAmbientFade,
 };
 
@@ -118,6 +119,12 @@ CPBTableFoxendale::CPBTableFoxendale(int) : CPBOtherBoardTable(foxendale::kProfi
 
 const RomTableProfile& CPBTableFoxendale::Profile() {
     return foxendale::kProfile.rom;
+}
+
+int CPBTableFoxendale::StateShow(int kind, RomStateShow* show) const {
+    if (kind != kRomStateGameOver) return CPBOtherBoardTable::StateShow(kind, show);
+    show->Sound(foxendale::kGameOverCommand);
+    return 1;
 }
 
 int CPBTableFoxendale::OnInit() {

@@ -29,6 +29,8 @@ public:
     int GetTrackedBall() override;
     int FilterSoundCommand(int command) override;
     int OnSoundCommand(int command) override;
+    // The layer's scenes; the game over is its sound command.
+    int StateShow(int kind, RomStateShow* show) const override;
     int ResetObjects(int kind) override;
     int CanResetCamera() override;
     // The machine's current player is not followed.

@@ -157,6 +157,13 @@ void CPBTableJadevarn::FollowGameState() {
     FollowMachineGameOver();
 }
 
+int CPBTableJadevarn::StateShow(int kind, RomStateShow* show) const {
+    static constexpr uint8_t kScenes[3] = {0x99, 0xCC, 0x8F};
+    if (kind < kRomStateTilt || kind > kRomStateInitials) return 0;
+    show->Memory(kJadevarnScene, &kScenes[kind], 1, kShowDisplayCpu);
+    return 1;
+}
+
 void CPBTableJadevarn::CheckForGoals(int) {
     using namespace jadevarn;
     const auto once = [this](int goal) {

@@ -24,6 +24,9 @@ public:
     int OnInit() override;
     int RenderExtra() override;
     void FollowGameState() override;
+    // The display board's scene bytes the follower reads: 0x99 the tilt, 0xCC the game over,
+    // 0x8F the initials.
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int OnSolenoid(int solenoid, int state) override;

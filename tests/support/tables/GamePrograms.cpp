@@ -1,8 +1,15 @@
 #include "support/tables/GamePrograms.h"
 
+#include "boards/AlvinG.h"
 #include "boards/DataEast.h"
 #include "boards/DataEastDmd.h"
+#include "boards/GSys3.h"
+#include "boards/GSys80.h"
+#include "boards/Mpu35Board.h"
+#include "boards/RavelmarkBoard.h"
 #include "boards/Sys11Board.h"
+#include "boards/Sys7Board.h"
+#include "boards/Sys9Board.h"
 #include "boards/Wpc.h"
 #include "emu/core/EmuHW.h"
 #include "fixtures/roms/WpcGameRom.h"
@@ -37,8 +44,62 @@ bool Sys11Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target,
     return false;
 }
 
-// A banked ROM of `size` bytes whose last 32 KiB the board copies to 0x8000: a 6809 program's
-// 0x8000-0xFFFF there, the banks below it unwritten.
+// System 7: piece 3 (the data block) from 0xD800, piece 0 from 0xE000, piece 2 from 0xE800 and
+// the 4 KiB piece 1 from 0xF000.
+bool Sys7Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+             std::string* bytes) {
+    static constexpr uint32_t kFrom[4] = {0xE000, 0xF000, 0xE800, 0xD800};
+    for (int i = 0; i < 4; ++i)
+        if (target.data == &Sys7_RomPieces[i].Data) return Slice(image, kFrom[i], size, bytes);
+    return false;
+}
+
+// System 9: the later sets' 16 KiB piece from 0xC000; the first ones' 4 KiB piece from 0xD000 and
+// 8 KiB piece from 0xE000.
+bool Sys9Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+             std::string* bytes) {
+    if (target.data == &Sys9_RomPieces[0].Data)
+        return Slice(image, size == 0x4000 ? 0xC000 : 0xD000, size, bytes);
+    if (target.data == &Sys9_RomPieces[1].Data) return Slice(image, 0xE000, size, bytes);
+    return false;
+}
+
+// The boards that map $1000-$17FF (the data block) and $5000-$5FFF (the program): a 2 KiB piece
+// of each, or the 4 KiB pieces that the MPU-35 maps in halves (the low half at $1000 or $1800,
+// the high one at $5000 or $5800).
+bool DigitBoardRom(const std::vector<uint8_t>& image, uint32_t low, uint32_t high, uint32_t size,
+                   std::string* bytes) {
+    if (size == 0x800) return Slice(image, low != 0 ? low : high, size, bytes);
+    std::string upper;
+    Slice(image, low, 0x800, bytes);
+    Slice(image, high, 0x800, &upper);
+    *bytes += upper;
+    return true;
+}
+
+// MPU-35: piece 0 (2 KiB) at 0x1000, piece 1 at 0x1000 and 0x5000 (4 KiB) or 0x5000 (2 KiB with a
+// piece 0), piece 3 at 0x1800 and 0x5800 (4 KiB) or 0x5800 (2 KiB).
+bool Mpu35Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+              std::string* bytes) {
+    if (target.data == &Mpu35_RomPieces[0].Data) return DigitBoardRom(image, 0x1000, 0, size, bytes);
+    if (target.data == &Mpu35_RomPieces[1].Data)
+        return DigitBoardRom(image, size == 0x800 ? 0 : 0x1000, 0x5000, size, bytes);
+    if (target.data == &Mpu35_RomPieces[3].Data)
+        return DigitBoardRom(image, size == 0x800 ? 0 : 0x1800, 0x5800, size, bytes);
+    return false;
+}
+
+// Ravelmark: parts 0 to 3 at 0x1000, 0x5000, 0x1800 and 0x5800.
+bool RavelmarkRom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+                  std::string* bytes) {
+    static constexpr uint32_t kFrom[4] = {0x1000, 0x5000, 0x1800, 0x5800};
+    for (int i = 0; i < 4; ++i)
+        if (target.data == &Ravelmark_RomPieces[i].Data) return Slice(image, kFrom[i], size, bytes);
+    return false;
+}
+
+// A banked ROM of `size` bytes whose last 32 KiB the board copies to 0x8000: a 6809 or 65C02
+// program's 0x8000-0xFFFF there, the banks below it unwritten.
 bool FixedTop(const std::vector<uint8_t>& image, uint32_t size, std::string* bytes) {
     if (image.size() != 0x10000 || size < 0x8000) return false;
     bytes->assign(size, '\xFF');
@@ -80,10 +141,57 @@ bool DataEastRom(int tableId, const std::vector<uint8_t>& image, const PBRomTarg
     return false;
 }
 
+// System 80: the 2 KiB from 0x1000 (the data block) and the 8 KiB from 0x2000 (the program) as
+// the table's set cuts them: pieces of 2, 0, 4 and 4 KiB from 0x1000, -, 0x2000 and 0x3000, or
+// of 8 KiB from 0x2000 and 2 KiB from 0x1000 (4 KiB: its upper half is the CPU's 0x9000).
+bool GSys80Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+               std::string* bytes) {
+    const uint8_t* const* slot = target.data;
+    if (slot == &GSys80_RomPieces.Image[0].Data) return Slice(image, size == 0x800 ? 0x1000 : 0x2000, size, bytes);
+    if (slot == &GSys80_RomPieces.Image[1].Data) {
+        Slice(image, 0x1000, 0x800, bytes);
+        if (size > 0x800) {
+            std::string upper;
+            Slice(image, 0x9000, size - 0x800, &upper);
+            *bytes += upper;
+        }
+        return true;
+    }
+    if (slot == &GSys80_RomPieces.Image[2].Data) return Slice(image, 0x2000, size, bytes);
+    if (slot == &GSys80_RomPieces.Image[3].Data) return Slice(image, 0x3000, size, bytes);
+    return false;
+}
+
+// System 3: the main ROM is the image; the display ROM's last 32 KiB hold the display program.
+bool GSys3Rom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+              std::string* bytes) {
+    if (target.data == &GSys3_MainRom.Data) return Slice(image, 0, size, bytes);
+    return target.data == &GSys3_DmdRom.Data && FixedTop(GameProgram_ImageNamed("gsys3_dmd_game"), size, bytes);
+}
+
+// Alvin G: the main ROM is the image; the display board's first piece holds the display program
+// in both halves (the board reads its upper half from code address 0).
+bool AlvinGRom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+               std::string* bytes) {
+    if (target.data == &AlvinG_MainRom.Data) return Slice(image, 0, size, bytes);
+    const std::vector<uint8_t>& display = GameProgram_ImageNamed("alving_dmd_game");
+    if (target.data != &AlvinG_DisplayPieces[0].Data || size != 0x10000 || display.empty()) return false;
+    Slice(display, 0, 0x8000, bytes);
+    *bytes += *bytes;
+    return true;
+}
+
 const GameProgram kPrograms[] = {
     {EmuFamily::Wpc, "wpc_game", false, WpcRom},
+    {EmuFamily::Sys7, "sys7_game", true, Sys7Rom},
+    {EmuFamily::Sys9, "sys9_game", true, Sys9Rom},
     {EmuFamily::Sys11, "sys11_game", true, Sys11Rom},
+    {EmuFamily::Mpu35, "mpu35_game", true, Mpu35Rom},
+    {EmuFamily::Ravelmark, "ravelmark_game", true, RavelmarkRom},
+    {EmuFamily::GSys80, "gsys80_game", true, GSys80Rom},
+    {EmuFamily::GSys3, "gsys3_game", true, GSys3Rom},
     {EmuFamily::DataEast, "dataeast_game", true, DataEastRom},
+    {EmuFamily::AlvinG, "alving_game", true, AlvinGRom},
 };
 
 } // namespace game_programs

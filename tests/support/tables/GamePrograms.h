@@ -1,12 +1,14 @@
 #pragma once
 
 // Our game programs of the board families, which the ROM table classes play on their real
-// boards: the 6800 program of tests/fixtures/roms/game6800.inc with each board's own file
-// (sys11_game.asm, dataeast_game.asm, ...), assembled by the build (tests/CMakeLists.txt,
-// PB_GAME_PROGRAMS), with the display programs of the dot-matrix boards that have a CPU of their
-// own (dmd6809.asm, dmd68000.s), and the WPC game ROM of WpcGameRom.h. A program that reads a data
-// file takes the table's, made by tools/romgamedata from the loaded class and its definition; the
-// table's ROM images are then cut from the program's image as the board's set-up wants them.
+// boards: the 6800 program of tests/fixtures/roms/game6800.inc and the 6502 program of
+// game6502.inc, each with a board's own file (sys11_game.asm, dataeast_game.asm, gsys80_game.s,
+// ...), assembled by the build (tests/CMakeLists.txt, PB_GAME_PROGRAMS), with the display programs
+// of the dot-matrix boards that have a CPU of their own (dmd6809.asm, dmd68000.s,
+// gsys3_dmd_game.s, alving_dmd_game.a51), and the WPC game ROM of WpcGameRom.h. A program that
+// reads a data file takes the table's, made by tools/romgamedata from the loaded class and its
+// definition; the table's ROM images are then cut from the program's image as the board's set-up
+// wants them.
 //
 // A family with no entry here has no program yet: its classes play their smoke runs on the
 // timeline and are listed as pending.

@@ -1,6 +1,8 @@
 #include "support/tables/RomTableOnBoard.h"
 
+#include "boards/BoardCommon.h"
 #include "emu/core/EmuHW.h"
+#include "emu/core/EmuSwitches.h"
 #include "emu/core/SoundCommands.h"
 #include "table/CPBSaveData.h"
 #include "table/CabinetButtons.h"
@@ -10,7 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 namespace rom_table_on_board {
 
@@ -103,6 +107,7 @@ void OnBoardTest::RunSmoke() {
     if (c.resources) run.resources = c.resources();
     run.aside = c.aside;
     run.standIn = c.standIn;
+    run.balls = c.balls;
     run.ejectSolenoid = c.ejectSolenoid;
     run.onBoard = pending.empty();
     PlaySmoke(run, made);
@@ -114,14 +119,16 @@ int OnBoardRig::ScoringSwitch() const {
     const RomGameTable& t = gameTable;
     for (int n = 17; n <= 64; ++n) {
         const int m = Emu_SwitchToMatrix(n);
-        if (m && std::find(t.quietSwitches.begin(), t.quietSwitches.end(), m) == t.quietSwitches.end())
+        // (A switch a resting ball holds closed scores nothing.)
+        if (m && std::find(t.quietSwitches.begin(), t.quietSwitches.end(), m) == t.quietSwitches.end() &&
+            !Emu_GetSwitch(n))
             return n;
     }
     return 0;
 }
 
 int OnBoardRig::LoadOnBoard(CPBTable* made, const Case& c, int trough, int perGame) {
-    balls = trough;
+    balls = c.balls ? c.balls : trough;
     ballsPerGame = perGame;
     ejectSolenoid = c.ejectSolenoid;
     onBoard = true;
@@ -171,41 +178,56 @@ void OnBoardTest::RunStates() {
     }
     ASSERT_EQ(LoadOnBoard(made, c, 2, 1), 1) << mTrace.Text();
     CPBRomTable* t = T();
-    RomStateShow show;
-    const bool tilt = t->StateShow(kRomStateTilt, &show) != 0;
-    const bool initials = t->StateShow(kRomStateInitials, &show) != 0;
-    const bool over = t->StateShow(kRomStateGameOver, &show) != 0;
+    RomStateShow shows[3];
+    const bool tilt = t->StateShow(kRomStateTilt, &shows[kRomStateTilt]) != 0;
+    const bool initials = t->StateShow(kRomStateInitials, &shows[kRomStateInitials]) != 0;
+    const bool over = t->StateShow(kRomStateGameOver, &shows[kRomStateGameOver]) != 0;
 
     // A game of one player: the machine takes the start and serves a ball.
     gNumPlayers = 1;
     gGameMode = 1;
     ASSERT_EQ(t->StartNewGame(1), 1);
     WatchGameEnds();
-    ASSERT_TRUE(FramesUntil([&] { return t->CountBallsInPlay() > 0; }, 120)) << "the machine served no ball";
+    // (A class may press the start a while after the new game.)
+    ASSERT_TRUE(FramesUntil([&] { return t->CountBallsInPlay() > 0; }, 240)) << "the machine served no ball";
     EXPECT_EQ(mGameEnds, 0) << "the game ended as it started";
 
+    // (The switches of a launch have closed.)
+    Frames(10);
     const int target = ScoringSwitch();
     ASSERT_GT(target, 0);
+    const uint64_t before = EMUIO.PlayerScores[0].Value();
     Hit(target);
-    EXPECT_EQ(EMUIO.PlayerScores[0].Value(), 1000u) << "switch " << target << " scored";
+    EXPECT_EQ(EMUIO.PlayerScores[0].Value(), before + 1000u) << "switch " << target << " scored";
 
     if (tilt) {
+        // (A class may not heed its tilt for a while after a launch: the machine's tilt stays.)
         Hit(t->mTiltSwitch);
-        EXPECT_TRUE(FramesUntil([] { return gTilted != 0; }, 60)) << "the follower did not see the tilt";
+        EXPECT_TRUE(FramesUntil([] { return gTilted != 0; }, 300 + ShowWaits(shows[kRomStateTilt])))
+            << "the follower did not see the tilt";
     }
     DrainBall();
-    // The score beats the empty high scores: the machine asks for initials.
+    // The score beats the empty high scores: a machine that keeps initials asks for them.
     if (initials) {
-        EXPECT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; }, 300))
+        EXPECT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; },
+                                300 + ShowWaits(shows[kRomStateInitials])))
             << "the follower did not see the initials entry";
     }
-    EnterInitials();
-    if (over) ExpectGameOverOnce(60);
+    // A machine that keeps no initials asks for none (a start press would add a player).
+    if (initials || gameTable.places.HighScoreInitials) EnterInitials();
+    if (over) ExpectGameOverOnce(60, ShowWaits(shows[kRomStateGameOver]));
 }
 
-void OnBoardRig::ExpectGameOverOnce(int settleFrames) {
-    EXPECT_TRUE(
-        FramesUntil([this] { return mTable->mGameState == kPBGameNone && EmuHW.MachineGameOver; }, 300))
+int OnBoardRig::ShowWaits(const RomStateShow& show) {
+    int frames = 0;
+    for (int i = 0; i < show.count; ++i)
+        if (show.steps[i].kind == kShowWait) frames += show.steps[i].value;
+    return frames;
+}
+
+void OnBoardRig::ExpectGameOverOnce(int settleFrames, int showFrames) {
+    EXPECT_TRUE(FramesUntil([this] { return mTable->mGameState == kPBGameNone && EmuHW.MachineGameOver; },
+                            300 + showFrames))
         << "the follower did not see the game over";
     for (int f = 0; f < settleFrames; ++f) {
         Frames(1);
@@ -224,16 +246,29 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
         DropClass(made);
         FAIL() << "a full game needs the family's program: " << pending;
     }
-    // The save block's high scores: a grand champion and four; the game takes the third place.
-    table_play::SaveHighScores(id, {900000, 500000, 400000, 3000, 2000});
+    // What the machine keeps: four high scores (with or without their initials) or one top score.
+    BoardGamePlaces places;
+    ASSERT_EQ(EmuSetup_GamePlaces(id, &places), 1);
+    const bool topScoreOnly = places.HighScoreCount == 1;
+    const bool initialsKept = places.HighScoreInitials != 0;
+    // The save block's high scores: a grand champion and four. The game takes the third place, or
+    // the machine's one top score (which its adapter reads and writes as high score 1 or as the
+    // grand champion).
+    const uint64_t before[5] = {topScoreOnly ? 5000u : 900000u, topScoreOnly ? 5000u : 500000u, 400000, 3000,
+                                2000};
+    table_play::SaveHighScores(id, before);
     const PBHighScoreRecord& saved = CPBSaveData::Image()->highScores[id];
     ASSERT_EQ(LoadOnBoard(made, c, 3, 3), 1) << mTrace.Text();
     CPBRomTable* t = T();
+    RomStateShow tilt;
+    t->StateShow(kRomStateTilt, &tilt);
 
     // The machine holds the saved high scores and plays its attract mode.
-    EXPECT_EQ(EMUIO.HighScores[0].Value(), 500000u);
+    EXPECT_EQ(EMUIO.HighScores[0].Value(), before[1]);
     EXPECT_STREQ(EMUIO.HighScoreInitials[0], "AAA");
-    EXPECT_EQ(EMUIO.HighScores[3].Value(), 2000u);
+    if (!topScoreOnly) {
+        EXPECT_EQ(EMUIO.HighScores[3].Value(), 2000u);
+    }
     EXPECT_TRUE(FramesUntil(
         [] {
             for (uint8_t lamps : EMUIO.Lamps)
@@ -243,7 +278,8 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
         60))
         << "the attract mode lights lamps";
     EXPECT_FALSE(FlippersEnabled()) << "the flipper relay is off in attract mode";
-    EXPECT_EQ(EMUIO.CurrentPlayer, 0);
+    // (An adapter that keeps the last player it read may have read one before the machine booted.)
+    if (!places.PlayerKeptAfterGame) EXPECT_EQ(EMUIO.CurrentPlayer, 0);
 
     gNumPlayers = 1;
     gGameMode = 1;
@@ -255,58 +291,134 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
     // Ball 1: four switches and their bonus; ball 2: a tilt; ball 3: two switches and their bonus.
     const int hits[4] = {0, 4, 0, 2};
     uint64_t expected = 0;
+    bool askedForInitials = false;
     for (int ball = 1; ball <= 3; ++ball) {
         ASSERT_TRUE(
             FramesUntil([&] { return t->CountBallsInPlay() == 1 && EMUIO.PlayerBall[0] == ball; }, 240))
             << "ball " << ball << " was served";
         EXPECT_EQ(EMUIO.CurrentPlayer, 1);
-        EXPECT_EQ(EmuHW.GetMaxBalls ? EmuHW.GetMaxBalls() : 0, 3);
-        EXPECT_EQ(EmuHW.GetNumPlayers ? EmuHW.GetNumPlayers() : 0, 1);
+        // An adapter that reads no balls per game answers 0; one whose players byte is no RAM of its
+        // board (or that reads none) cannot tell the players.
+        const int maxBalls = EmuHW.GetMaxBalls ? EmuHW.GetMaxBalls() : 0;
+        EXPECT_TRUE(maxBalls == 3 || (maxBalls == 0 && !places.MaxBalls)) << maxBalls;
+        if (places.Players) {
+            EXPECT_EQ(EmuHW.GetNumPlayers ? EmuHW.GetNumPlayers() : 0, 1);
+        }
         EXPECT_TRUE(FlippersEnabled()) << "the flipper relay is on while ball " << ball << " is played";
         EXPECT_EQ(gTilted, 0) << "ball " << ball;
         for (int i = 0; i < hits[ball]; ++i) Hit(target);
         expected += 1000u * uint64_t(hits[ball]);
         if (ball == 2) {
             Hit(t->mTiltSwitch);
-            EXPECT_TRUE(FramesUntil([] { return gTilted != 0; }, 60)) << "the follower did not see the tilt";
-            EXPECT_FALSE(FlippersEnabled()) << "the tilt turns the flipper relay off";
+            EXPECT_TRUE(FramesUntil([] { return gTilted != 0; }, 60 + ShowWaits(tilt)))
+                << "the follower did not see the tilt";
+            // (Boards keep the flippers a few frames after the relay drops.)
+            EXPECT_TRUE(FramesUntil([] { return !FlippersEnabled(); }, 15))
+                << "the tilt turns the flipper relay off";
             Hit(target);
         }
         EXPECT_EQ(EMUIO.PlayerScores[0].Value(), expected) << "ball " << ball;
         // (A tilted ball shows the tilt.)
         if (showsScore && ball != 2) {
-            EXPECT_TRUE(showsScore(expected)) << "the display shows the score " << expected;
+            // (A display board that takes its characters one by one shows them a few frames later.)
+            EXPECT_TRUE(FramesUntil([&] { return showsScore(expected); }, 10))
+                << "the display shows the score " << expected;
         }
         DrainBall();
         expected += 1000u * uint64_t(hits[ball]); // the bonus
+        askedForInitials = askedForInitials || EmuHW.MachineEnterInitials;
     }
     EXPECT_GT(Emu_SoundHistory.Count, 0) << "the machine sends sound commands";
 
-    // The score beats the third high score: the machine asks for initials.
-    ASSERT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; }, 300))
-        << "the follower did not see the initials entry";
-    Frames(1);
-    EXPECT_EQ(EMUIO.PlayerScores[0].Value(), expected);
-    EXPECT_EQ(gTableMenuStub.requested, kMenuEnterInitials);
-    EXPECT_EQ(gGameStarted, 1);
-    EXPECT_EQ(mGameEnds, 0);
-    EnterInitials(3);
+    if (initialsKept) {
+        // The score beats the third high score: the machine asks for initials.
+        ASSERT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; }, 300))
+            << "the follower did not see the initials entry";
+        Frames(1);
+        EXPECT_EQ(EMUIO.PlayerScores[0].Value(), expected);
+        EXPECT_EQ(gTableMenuStub.requested, kMenuEnterInitials);
+        EXPECT_EQ(gGameStarted, 1);
+        EXPECT_EQ(mGameEnds, 0);
+        EnterInitials(3);
+    }
 
     // The machine's game over ends the game once; the front end shows the high scores.
-    ExpectGameOverOnce(120);
+    RomStateShow over;
+    t->StateShow(kRomStateGameOver, &over);
+    ExpectGameOverOnce(120, ShowWaits(over));
+    if (!initialsKept) {
+        EXPECT_FALSE(askedForInitials) << "a machine without initials asks for none";
+    }
     EXPECT_EQ(EmuHW.MachineGameOver, 1);
     EXPECT_EQ(gGameStarted, 0);
-    EXPECT_EQ(EMUIO.CurrentPlayer, 0);
+    if (!places.PlayerKeptAfterGame) {
+        EXPECT_EQ(EMUIO.CurrentPlayer, 0);
+    }
     EXPECT_FALSE(FlippersEnabled()) << "the flipper relay is off after the game";
     EXPECT_EQ(gTableMenuStub.requested, kMenuHighScores);
-    // A machine whose grand champion slot takes high score 1 gives it back as the grand champion.
-    const bool champion = gameTable.places.Champion != 0;
+    if (topScoreOnly) {
+        // The machine's one top score is the game's; the front end keeps it as high score 1.
+        EXPECT_EQ(EMUIO.HighScores[0].Value(), expected);
+        EXPECT_EQ(saved.entries[1].score, expected);
+        return;
+    }
+    // A machine whose grand champion slot takes high score 1 gives it back as the grand champion;
+    // one without initials leaves them where they were.
+    const bool champion = places.Champion != 0;
     const uint64_t after[5] = {champion ? 500000u : 900000u, 500000, 400000, expected, 3000};
-    const char* afterInitials[5] = {champion ? "AAA" : "GCH", "AAA", "BBB", "ABC", "CCC"};
+    const char* afterInitials[5] = {champion ? "AAA" : "GCH", "AAA", "BBB", initialsKept ? "ABC" : "CCC",
+                                    initialsKept ? "CCC" : "DDD"};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(saved.entries[i].score, after[i]) << "saved entry " << i;
         EXPECT_EQ(std::string(saved.entries[i].initials, 3), afterInitials[i]) << "saved entry " << i;
     }
+}
+
+// The font of our dot-matrix display programs (tests/fixtures/roms/dmdfont.inc): blank, 0-9 and
+// A-Z, eight bytes a glyph from its top dot row, bit 7 the leftmost dot.
+namespace {
+
+const std::vector<uint8_t>& DmdFont() {
+    static const std::vector<uint8_t> font = [] {
+        std::vector<uint8_t> bytes;
+        std::ifstream in(PB_SOURCE_DIR "/tests/fixtures/roms/dmdfont.inc");
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t at = line.find_first_not_of(" \t");
+            if (at == std::string::npos || line.compare(at, 5, ".byte") != 0) continue;
+            std::stringstream values(line.substr(at + 5, line.find(';') - at - 5));
+            std::string value;
+            while (std::getline(values, value, ',')) bytes.push_back(uint8_t(std::stoi(value)));
+        }
+        return bytes;
+    }();
+    return font;
+}
+
+} // namespace
+
+bool DmdShowsScore(uint64_t score) {
+    const std::vector<uint8_t>& font = DmdFont();
+    if (font.size() < 37 * 8) return false;
+    auto shows = [&](int cell, char c) {
+        const int glyph = c == ' ' ? 0 : c - '0' + 1;
+        for (int y = 0; y < 7; ++y) {
+            const int group = (4 + y) * 16 + cell;
+            // Every dot of the glyph at full shade, no other (the shades' bit 0 is the leftmost dot).
+            const uint8_t dots = Emu_ReverseBits8(font[size_t(glyph * 8 + y)]);
+            for (int plane = 0; plane < 3; ++plane)
+                if (EMUIO.DmdShades[3 * group + plane] != dots) return false;
+        }
+        return true;
+    };
+    const std::string digits = std::to_string(score);
+    for (int first = 0; first + int(digits.size()) <= 16; ++first) {
+        if (first > 0 && !shows(first - 1, ' ')) continue;
+        size_t i = 0;
+        while (i < digits.size() && shows(first + int(i), digits[i])) ++i;
+        if (i == digits.size()) return true;
+    }
+    return false;
 }
 
 } // namespace rom_table_on_board

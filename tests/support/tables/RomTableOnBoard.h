@@ -51,6 +51,9 @@ struct Case {
     // The machine's stand-in on the timeline, while the family has no program: each frame within
     // the machine's step (the run itself fires the trough's eject solenoid now and then).
     void (*standIn)(CPBTable& table, int frame, int ballsOnTable) = nullptr;
+    // The balls of the class's table where its machine needs more than the run's own (0: the
+    // run's count).
+    int balls = 0;
     // The definition's trough eject solenoid (0: none, the table's own kicker serves the balls).
     int ejectSolenoid = 1;
 };
@@ -109,11 +112,13 @@ protected:
         mGameEnds += mGameRunning && !gGameRunning;
         mGameRunning = gGameRunning;
     }
-    // The follower sees the machine's game over: the table's game ends, and only once in the
-    // frames that follow.
-    void ExpectGameOverOnce(int settleFrames);
-    // Loads the class on its board with our game program of its family; balls in the trough and
-    // per game. 1 when loaded and the machine has booted.
+    // The follower sees the machine's game over (within 300 frames and those the show waits):
+    // the table's game ends, and only once in the frames that follow.
+    void ExpectGameOverOnce(int settleFrames, int showFrames = 0);
+    // The frames a show waits in all.
+    static int ShowWaits(const RomStateShow& show);
+    // Loads the class on its board with our game program of its family; balls in the trough (the
+    // case's own count, where it has one) and per game. 1 when loaded and the machine has booted.
     int LoadOnBoard(CPBTable* made, const Case& c, int trough, int perGame);
     // A switch that scores in our game program (none of the table's quiet switches).
     int ScoringSwitch() const;
@@ -135,11 +140,12 @@ protected:
     // A whole game of the case's class on its board (one family's full game): the saved high
     // scores in the machine and its attract lamps; a start, three balls served by the trough's
     // solenoid with the flipper relay on, switches that score, a bonus at the end of a ball, a
-    // tilt the follower sees (the flippers off, no score, no bonus) and the drains; then the
-    // machine asks for initials (the follower and the menus see it), takes three letters from
-    // the start button and shows its game over, which ends the game once; the front end shows
-    // the high scores and the save block holds the new one with its initials. showsScore, when
-    // given, reads the family's display: whether it shows the score while a ball is played.
+    // tilt the follower sees (the flippers off, no score, no bonus) and the drains; then a
+    // machine that keeps initials asks for them (the follower and the menus see it) and takes
+    // three letters from the start button; its game over ends the game once; the front end shows
+    // the high scores and the save block holds the new one (with its initials, where the machine
+    // keeps them; as high score 1, where it keeps one top score). showsScore, when given, reads
+    // the family's display: whether it shows the score while a ball is played.
     void PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score) = nullptr);
 };
 
@@ -154,6 +160,10 @@ protected:
 
 // The fixture of the test that checks the cases against the registry.
 class OnBoardCases : public rom_table_smoke::SmokeTest<CPBRomTable> {};
+
+// Text row 0 of our dot-matrix display programs (gsys3_dmd_game.s, alving_dmd_game.a51: dot rows
+// 4 to 10, a glyph every eight dots) shows the score's digits after a blank, at full shade.
+bool DmdShowsScore(uint64_t score);
 
 } // namespace rom_table_on_board
 

@@ -36,6 +36,7 @@
 #include "emu/core/EmuHW.h"
 #include "objects/PBObjects.h"
 #include "support/tables/GamePrograms.h"
+#include "table/CabinetButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,7 @@ struct SmokeCase {
     int (*aside)(const CPBTable& table) = nullptr;
     void (*standIn)(CPBTable& table, int frame, int ballsOnTable) = nullptr;
     bool onBoard = false;
+    int balls = 0;         // the table's balls (0: two in the trough)
     int ejectSolenoid = 1; // the definition's trough eject (0: the table's own kicker)
 };
 
@@ -114,10 +116,14 @@ protected:
     }
     int BallsCounted() { return this->mTable->mTrough.BallCount + BallsOnTheTable(); }
 
+    // A new game of one or two players; on a program of ours that reads the table's data file the
+    // run waits as long as the class's first start press besides.
     void NewGame() {
         gNumPlayers = 1 + Below(2);
         gGameMode = 1;
         this->mTable->StartNewGame(1);
+        if (mWaitFirstPress) mIdleFrames = -gCabinetPresses.delayFrames;
+        mInitialsFrames = -1;
     }
 
     // What one frame of random play does before the table's update.
@@ -154,12 +160,39 @@ protected:
             t->OnSolenoid(t->mTroughEjectSolenoid, 1);
             t->OnSolenoid(t->mTroughEjectSolenoid, 0);
         }
-        // A game that ended (or a machine that stopped serving balls) is followed by a new one.
+        // A game that ended (or a machine that stopped serving balls, its start pressed) is
+        // followed by a new one. A machine that moves on to the next ball or player has not
+        // stopped: its bonus count, its serve and a ball's wait in a shooter hold take over a
+        // second between two balls (a new game then would take the served ball back from the
+        // hold, and the machine would wait for it to leave the trough again).
+        const int player = EMUIO.CurrentPlayer;
+        const int turn = player ? player * 16 + EMUIO.PlayerBall[(player - 1) & 3] : 0;
+        if (turn != mTurn && mIdleFrames > 0) mIdleFrames = 0;
+        mTurn = turn;
         mIdleFrames = BallsOnTheTable() ? 0 : mIdleFrames + 1;
+        EnterInitials();
         if ((t->mGameState == kPBGameNone && Below(20) == 0) || mIdleFrames > 60) {
             mIdleFrames = 0;
             NewGame();
         }
+    }
+
+    // Once the follower sees the machine ask for initials, the start button is pressed for each
+    // letter every half second (by the menus, as the front end's initials entry does, or on the
+    // cabinet once the follower forgot the request: a knocker fired in a game of one player does
+    // so), until the machine's game is over or ten letters went in; the machine is not idle
+    // meanwhile.
+    void EnterInitials() {
+        if (EmuHW.MachineEnterInitials && mInitialsFrames < 0) mInitialsFrames = 0;
+        if (EmuHW.MachineGameOver || this->mTable->mGameState == kPBGameNone || mInitialsFrames >= 300)
+            mInitialsFrames = -1;
+        if (mInitialsFrames < 0) return;
+        if (mIdleFrames > 0) mIdleFrames = 0;
+        if (mInitialsFrames++ % 30 != 0) return;
+        if (EmuHW.MachineEnterInitials)
+            gStartPressCountdown = gStartPressLength;
+        else if (EmuHW.PressStart)
+            EmuHW.PressStart(2, 100);
     }
 
     // Our game ROM counts its trough by plain switches: a machine whose trough switches have a
@@ -178,7 +211,7 @@ protected:
     // Plays a class made elsewhere (the rig owns it) as the case says.
     void PlaySmoke(const SmokeCase& run, CPBTable* made, int frames = 600, uint32_t seed = 45) {
         mRandom.seed = seed;
-        this->balls = 2; // our game ROMs count two balls in the trough
+        this->balls = run.balls ? run.balls : 2; // our game ROMs count two balls in the trough
         this->ejectSolenoid = run.ejectSolenoid;
         this->extraResources = run.resources;
         this->onBoard = run.onBoard;
@@ -188,6 +221,7 @@ protected:
         if (run.onBoard && program && !program->takesDataFile) PlainTroughSwitches();
         if (!run.onBoard) this->UseTimeline();
         mServeBalls = !run.onBoard;
+        mWaitFirstPress = run.onBoard && program && program->takesDataFile;
         // The stand-in works within the machine's step, as the machine would.
         if (!run.onBoard && run.standIn)
             for (int f = 0; f < frames; ++f)
@@ -215,7 +249,10 @@ protected:
 
     SmokeRandom mRandom;
     int mIdleFrames = 0;
+    int mInitialsFrames = -1; // frames since the machine asked for initials (-1: it does not)
+    int mTurn = 0;            // the machine's player and ball when the frame before ended
     bool mServeBalls = false;
+    bool mWaitFirstPress = false;
 };
 
 } // namespace rom_table_smoke

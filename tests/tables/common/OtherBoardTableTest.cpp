@@ -5,6 +5,7 @@
 #include "RigTables.h"
 
 #include "boards/Corvexa.h"
+#include "emu/chips/M6821.h"
 
 namespace other_board_table_test {
 
@@ -119,11 +120,14 @@ TEST_F(DisplayRamTest, ATestStartsOnBoardsWhoseMemoryNoTestBeforeItWrote) {
     std::memcpy(&CorvexaDmd_Memory[0x100], "\x02\x9B\xF8", 3);
     Sys11_Board.Memory[0x70F] = 0x99;
     GSys80_Memory[0x18B7] = 0x41;
+    // (An output register of a PIA left set put another board's System 11 A/C select on.)
+    M6821Chips[0].ORB = 0x08;
     TearDown();
     SetUp();
     EXPECT_EQ(CorvexaDmd_Memory[0x102], 0);
     EXPECT_EQ(Sys11_Board.Memory[0x70F], 0);
     EXPECT_EQ(GSys80_Memory[0x18B7], 0);
+    EXPECT_EQ(M6821Chips[0].ORB, 0);
 }
 
 TEST_F(LampsTest, TheWatcherTakesTiltAndGameOverFromTheirLampsAndEndsTheGameOnce) {

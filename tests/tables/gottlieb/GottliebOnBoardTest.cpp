@@ -6,8 +6,14 @@
 #include "GottliebRig.h"
 #include "support/tables/RomTableOnBoard.h"
 
+#include "boards/GSys80.h"
+#include "emu/core/EmuHW.h"
+
+#include <string>
+
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/GottliebTable.h"
+#include "tables/common/WpcTable.h"
 
 namespace gottlieb_on_board {
 
@@ -15,24 +21,12 @@ using gottlieb_rig::ObjectRows;
 using rom_table_on_board::Case;
 using rom_table_smoke::SmokeToy;
 
-// A trough eject solenoid of the table's own where solenoid 1 reaches the playfield renamed.
-const std::string kEjectOn4 = "Balls, 2, 2, 4, 0, 0, 0, 0, 0, 0, 4000, 1\n";
-
-// While the boards have no program, the machine's stand-in serves a ball (a pulse of the trough's
-// eject solenoid) whenever a game runs with none on the table.
-void ServeBall(CPBTable& table, int frame, int ballsOnTable) {
-    static bool serving = false;
-    if (frame == 0) serving = false;
-    const bool serve =
-        !serving && table.mGameState != kPBGameNone && table.mTrough.BallCount > 0 && ballsOnTable == 0;
-    serving = serve;
-    Gottlieb_SetSolenoid(table.mTroughEjectSolenoid, serve ? 1 : 0);
-}
+// The trough's eject solenoid of the tables where solenoid 1 reaches the playfield renamed.
+constexpr int kEjectOn4 = 4;
 
 const Case kCases[] = {
-    {"CPBTableMondrasse", nullptr, nullptr, nullptr, ServeBall},
-    {"CPBTableBrackenfold", [] { return SmokeToy("Runway", kCBBrackenfoldRunwayLamps, {100}); }, nullptr,
-     nullptr, ServeBall},
+    {"CPBTableMondrasse"},
+    {"CPBTableBrackenfold", [] { return SmokeToy("Runway", kCBBrackenfoldRunwayLamps, {100}); }},
     {"CPBTableIvorstane",
      [] {
          return SmokeToy("Tube", kCBIvorstaneTubeGravity) +
@@ -41,31 +35,29 @@ const Case kCases[] = {
                 SmokeToy("Display", kCBIvorstaneScoreDisplay) +
                 SmokeToy("Trigger", kCBIvorstaneSoundTrigger) +
                 ObjectRows("DropTargetA", "PB_OBJECTTYPE_TILE", {60, 10, 10}, 13);
-     },
-     nullptr, nullptr, ServeBall},
+     }},
     {"CPBTableAshvenna",
      [] {
-         return kEjectOn4 + ObjectRows("TrapA", "PB_OBJECTTYPE_TRAP", {}, 7) +
+         return ObjectRows("TrapA", "PB_OBJECTTYPE_TRAP", {}, 7) +
                 SmokeToy("Catch", kCBAshvennaFlipperCatch, {1, 2, 3}) +
                 SmokeToy("RampLamps", kCBAshvennaRampLamps);
      },
-     nullptr, nullptr, ServeBall},
+     nullptr, nullptr, nullptr, 0, kEjectOn4},
     {"CPBTableWynholm",
      [] {
-         return kEjectOn4 + SmokeToy("CaptiveRest", "") +
+         return SmokeToy("CaptiveRest", "") +
                 SmokeToy("CaptiveBall", kCBWynholmCaptiveBall, {100, 0, 200, 0, 1}, {"CaptiveRest"}) +
                 SmokeToy("CaptiveBumper", kCBWynholmCaptiveBumper, {}, {"CaptiveBall"}) +
                 ObjectRows("DropTargetA", "PB_OBJECTTYPE_TILE", {60, 10, 10}, 9);
      },
-     nullptr, nullptr, ServeBall},
+     nullptr, nullptr, nullptr, 0, kEjectOn4},
     {"CPBTableHeskarra",
      [] {
          return ObjectRows("Trap", "PB_OBJECTTYPE_TRAP", {}, 8) +
                 SmokeToy("Hole", kCBHeskarraHole, {0, 0, 0, 50, 40, 2, 500}) +
                 SmokeToy("Voskel", kCBHeskarraVoskel, {0, 0, 32, 1}, {}, 5) +
                 SmokeToy("Figure", kCBHeskarraPopBumperVoskel, {0.9f, 0.1f, 0.05f}, {}, 6);
-     },
-     nullptr, nullptr, ServeBall},
+     }},
     {"CPBTableUlverwick",
      [] {
          return SmokeToy("Slot1G", kCBUlverwickWheelSlot, {}, {}, -1, 40) +
@@ -74,14 +66,12 @@ const Case kCases[] = {
                 SmokeToy("CaptiveBallBack", kCBUlverwickCaptiveBall, {100, 50}) +
                 SmokeToy("Bumper", kCBUlverwickCaptiveBumper) + SmokeToy("Flasher", kCBUlverwickFlasher1314) +
                 ObjectRows("TrapB", "PB_OBJECTTYPE_TRAP", {}, 24);
-     },
-     nullptr, nullptr, ServeBall},
+     }},
     {"CPBTablePlimvarr",
      [] {
          return SmokeToy("VisiblePoolstick", kCBPlimvarrPoolStick, {}, {}, 10) +
                 SmokeToy("VisiblePoolstickPlastic", kCBPlimvarrPoolStickPlastic, {1, 30, 100}, {}, 9);
-     },
-     nullptr, nullptr, ServeBall},
+     }},
     {"CPBTableGlimmerholt",
      [] {
          const std::vector<float> captive = {36, 0.01f, 0.5f, 0.25f, 0.1f, 0.5f, 0.5f, -10,
@@ -97,8 +87,7 @@ const Case kCases[] = {
                 SmokeToy("Arm", kCBGlimmerholtArm, {20, 0, 170, 60, 61, 15}, {"Heli", "Post"}, 23) +
                 SmokeToy("Trigger", kCBGlimmerholtSoundTriggerInit, {3}) +
                 SmokeToy("Catch", kCBGlimmerholtFlipperCatch, {1, 2, 3});
-     },
-     nullptr, nullptr, ServeBall},
+     }},
     {"CPBTableBrenfallow",
      [] {
          return SmokeToy("Tube", kCBBrenfallowTubeGravity) +
@@ -113,15 +102,13 @@ const Case kCases[] = {
                 SmokeToy("Counter", kCBBrenfallowCounterDisplay, {1}) +
                 SmokeToy("Slow", kCBBrenfallowTrapSlow, {10}) +
                 ObjectRows("DropTargetA", "PB_OBJECTTYPE_TILE", {60, 10, 10}, 15);
-     },
-     nullptr, nullptr, ServeBall},
+     }},
     {"CPBTableYarrowind",
      [] {
          return SmokeToy("Teeth", kCBYarrowindTeeth, {5, 20}, {}, 9) +
                 SmokeToy("Heart", kCBYarrowindHeart, {100}, {}, 10) +
                 ObjectRows("DropTargetA", "PB_OBJECTTYPE_TILE", {60, 10, 10}, 11);
-     },
-     nullptr, nullptr, ServeBall},
+     }},
     {"CPBTableThistlegate",
      [] {
          return SmokeToy("PieceA", "") + SmokeToy("PieceB", "") +
@@ -129,20 +116,17 @@ const Case kCases[] = {
                 SmokeToy("Plate", kCBThistlegateTrapPlate, {5, 1, 0, -5, 3, 0, 250}) +
                 SmokeToy("Gun", kCBThistlegateGun, {2, 30, 0.5f}, {}, 9) +
                 SmokeToy("Hole", kCBThistlegateHole, {0, 0, 0, 50, 40, 2, 500});
-     },
-     nullptr, nullptr, ServeBall},
+     }},
     {"CPBTableSamvrey",
      [] {
          return SmokeToy("Pivot", "") + SmokeToy("Arm", "") +
                 SmokeToy("Glove", kCBSamvreyGlove, {30, 20, 9, 10, 1, 40}, {"Pivot", "Arm"}, 5) +
                 SmokeToy("Combo", kCBSamvreyComboLamp, {3, 5, 10});
-     },
-     nullptr, nullptr, ServeBall},
+     }},
     {"CPBTableDrosselmay",
      [] {
          return SmokeToy("Arm", kCBDrosselmayArm, {10, -20, 70}, {}, 9);
-     },
-     nullptr, nullptr, ServeBall},
+     }},
     {"CPBTableHeatherwick",
      [] {
          return SmokeToy("BeltA", "") + SmokeToy("BeltB", "") + SmokeToy("PointA", "") +
@@ -150,8 +134,7 @@ const Case kCases[] = {
                 SmokeToy("Conveyor", kCBHeatherwickConveyor, {0.004f, 0.25f, 30},
                          {"BeltA", "BeltB", "PointA", "PointB"}, 5) +
                 SmokeToy("Slalom", kCBHeatherwickSlalom, {5, 3, -20, 30}, {"BeltA"}, 7);
-     },
-     nullptr, nullptr, ServeBall},
+     }},
 };
 
 bool OfGottlieb(EmuFamily family) {
@@ -159,5 +142,55 @@ bool OfGottlieb(EmuFamily family) {
 }
 
 ROM_TABLES_ON_BOARD(GottliebOnBoard, kCases, OfGottlieb)
+
+class GottliebFullGame : public rom_table_on_board::OnBoardRig {};
+
+// Row 0 of the display shows the score's digits after a blank, each character in its segments
+// (pattern) as far as mask reaches.
+bool RowShowsScore(uint64_t score, uint16_t (*pattern)(char), uint16_t mask) {
+    const std::string digits = std::to_string(score);
+    auto shows = [&](int position, char c) {
+        return (EMUIO.AlphaSegments[position][0] & mask) == (pattern(c) & mask);
+    };
+    for (int first = 0; first + int(digits.size()) <= EMU_ALPHA_POSITIONS; ++first) {
+        if (first > 0 && !shows(first - 1, ' ')) continue;
+        size_t i = 0;
+        while (i < digits.size() && shows(first + int(i), digits[i])) ++i;
+        if (i == digits.size()) return true;
+    }
+    return false;
+}
+
+// System 80B: its characters, commas aside.
+bool Sys80bShowsScore(uint64_t score) {
+    return RowShowsScore(
+        score, [](char c) { return GSys80_CharacterPattern(uint8_t(c)); }, 0x7F7F);
+}
+
+// System 3: the alphanumeric segments in the board's own order.
+bool Sys3ShowsScore(uint64_t score) {
+    return RowShowsScore(
+        score,
+        [](char c) {
+            uint16_t code = 0;
+            for (int b = 0; b < 16; ++b)
+                if (WpcAlpha_Segments(c) & (1u << kGottliebSys3SegmentMap[b]))
+                    code = uint16_t(code | (1u << b));
+            return code;
+        },
+        0xFFFF);
+}
+
+TEST_F(GottliebFullGame, System80PlaysAWholeGameThroughBrackenfold) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableBrackenfold"), Sys80bShowsScore);
+}
+
+TEST_F(GottliebFullGame, System3DotMatrixPlaysAWholeGameThroughPlimvarr) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTablePlimvarr"), rom_table_on_board::DmdShowsScore);
+}
+
+TEST_F(GottliebFullGame, System3PlaysAWholeGameThroughHeskarra) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableHeskarra"), Sys3ShowsScore);
+}
 
 } // namespace gottlieb_on_board

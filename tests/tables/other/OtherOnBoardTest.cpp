@@ -7,11 +7,17 @@
 
 #include "support/tables/RomTableOnBoard.h"
 
+#include "boards/Board6800.h"
 #include "boards/DataEastDmd.h"
 #include "tables/common/WpcTable.h"
 #include "tables/other/Morvane.h"
 #include "tables/other/Owlsmere.h"
 #include "tables/other/Salvington.h"
+
+#include "emu/core/EmuHW.h"
+
+#include <string>
+#include <vector>
 
 namespace other_on_board {
 
@@ -23,26 +29,16 @@ std::string TrapOnFive() {
     return SmokeObject("TrapA", "PB_OBJECTTYPE_TRAP", "Solenoid, 5\n");
 }
 
-// The two-place trough's second ball waits in the outhole.
+// The two-place trough's second ball waits in the outhole, on its switch until the machine kicks
+// it into the trough.
 std::string OutholeDrain() {
-    return SmokeObject("Ball_Drain", "PB_OBJECTTYPE_BALLDRAIN", "Solenoid, 6\n") +
+    return SmokeObject("Ball_Drain", "PB_OBJECTTYPE_BALLDRAIN", "Solenoid, 6\nSwitch, 30\n") +
            SmokeToy("DropTargetA", "");
 }
 
 std::string DunmarrowRows() {
     return SmokeObject("PopBumperA", "PB_OBJECTTYPE_VISUAL") +
            SmokeToy("Visor", "CPBDunmarrowVisorSetCB", {30});
-}
-
-// Morvane's machine hands the served ball to the player through the upper queue and solenoid 15:
-// while it has no program the run fires solenoid 15 whenever a ball waits there, as the machine
-// would.
-void MorvaneStandIn(CPBTable& table, int, int) {
-    auto& morvane = static_cast<CPBTableMorvane&>(table);
-    if (morvane.mUpper.BallCount > 0 && !morvane.mHeldBall) {
-        table.OnSolenoid(15, 1);
-        table.OnSolenoid(15, 0);
-    }
 }
 
 const Case kCases[] = {
@@ -153,7 +149,7 @@ const Case kCases[] = {
                 SmokeToy("Head", "CPBOwlsmereHeadSetCB");
      },
      [](const CPBTable& t) { return static_cast<const CPBTableOwlsmere&>(t).BallsHeldAside(); }, nullptr,
-     nullptr, 0},
+     nullptr, 0, 0},
     {"CPBTableFoxendale",
      [] {
          return SmokeToy("Playfield", "") + SmokeToy("PlayfieldUpper", "") + SmokeToy("GateFlap", "") +
@@ -177,7 +173,9 @@ const Case kCases[] = {
                 SmokeToy("DiverterGate", "CPBLambrecourtDiverterGateSetCB", {}, {"FrontGate"}) +
                 SmokeToy("Flashers", "CPBLambrecourtFlasher1SetCB");
      }},
-    // The plate fires with solenoid 15, which hands it the ball of the upper queue.
+    // The plate fires with solenoid 15, which hands it the ball of the upper queue. The table's six
+    // balls: one in the trough, which its machine serves once the upper queue holds four, and the
+    // captive one.
     {"CPBTableMorvane",
      [] {
          return SmokeToy("Plate", "CPBMorvaneMetalPlateSetCB", {0, 5, 0, 200}, {}, 15) +
@@ -186,8 +184,8 @@ const Case kCases[] = {
                 SmokeToy("CaptiveBumper", "CPBMorvaneCaptiveBumperSetCB") +
                 SmokeToy("Lights", "CPBMorvaneLightSequenceSetCB", {0});
      },
-     [](const CPBTable& t) { return static_cast<const CPBTableMorvane&>(t).BallsAside(); }, nullptr,
-     MorvaneStandIn},
+     [](const CPBTable& t) { return static_cast<const CPBTableMorvane&>(t).BallsAside(); }, nullptr, nullptr,
+     6},
     {"CPBTableUstavel", [] { return SmokeToy("MagnetA", "") + SmokeToy("MagnetB", ""); }},
 
     // ---- Data East, Corvexa, Alvin G ----
@@ -203,7 +201,7 @@ const Case kCases[] = {
                 SmokeToy("RampSound", "CPBSalvingtonSoundTriggerSetCB", {1});
      },
      [](const CPBTable& t) { return static_cast<const CPBTableSalvington&>(t).BallsHeldAside(); }, nullptr,
-     nullptr, 0},
+     nullptr, 0, 0},
     {"CPBTableCresswater",
      [] {
          return SmokeToy("Ramp", "CPBCRSWQuennickRampSetCB", {20, 2, 15, 5}, {}, 12) +
@@ -263,8 +261,41 @@ bool Sys11ShowsScore(uint64_t score) {
     return true;
 }
 
+// Row 0 of a numeric display shows the score's digits up to position Last (the commas aside), the
+// position before them blank.
+template <int Last> bool DigitsShowScore(uint64_t score) {
+    const std::string digits = std::to_string(score);
+    const int first = Last + 1 - int(digits.size());
+    for (int i = 0; i < int(digits.size()); ++i)
+        if ((EMUIO.AlphaSegments[first + i][0] & 0x7F) != Board6800_SevenSegment[digits[size_t(i)] - '0'])
+            return false;
+    return (EMUIO.AlphaSegments[first - 1][0] & 0x7F) == 0;
+}
+
 TEST_F(OtherFullGame, System11PlaysAWholeGameThroughRossendrel) {
     PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableRossendrel"), Sys11ShowsScore);
+}
+
+TEST_F(OtherFullGame, AlvinGPlaysAWholeGameThroughFoxendale) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableFoxendale"), rom_table_on_board::DmdShowsScore);
+}
+
+// The System 7 board shows strobe columns 9-15 at positions 9-15, the System 9 board at 8-14; the
+// MPU-35 and Ravelmark boards show the second display's seven digits at 8-14.
+TEST_F(OtherFullGame, System7PlaysAWholeGameThroughUstavel) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableUstavel"), DigitsShowScore<15>);
+}
+
+TEST_F(OtherFullGame, System9PlaysAWholeGameThroughMillbrecken) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableMillbrecken"), DigitsShowScore<14>);
+}
+
+TEST_F(OtherFullGame, Mpu35PlaysAWholeGameThroughStrevenna) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableStrevenna"), DigitsShowScore<14>);
+}
+
+TEST_F(OtherFullGame, RavelmarkPlaysAWholeGameThroughLumbreck) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableLumbreck"), DigitsShowScore<14>);
 }
 
 // The screen our display program shows on the dot-matrix board of a Data East or Corvexa
