@@ -324,10 +324,14 @@ void Corvexa_SetServiceButtons(int b1, int b2, int, int b4, int b5, int b6, int)
     Board_SetSystemSwitchBit(7, b6 != 0);
 }
 
-void Corvexa_FlipperButtonsFromCoils(int* left, int* right, int* left2, int* right2) {
+const int8_t* Corvexa_FlipperCoilsInUse() {
     bool fromRow = false;
     for (int8_t coil : Corvexa_FlipperCoils) fromRow = fromRow || coil != 0;
-    const int8_t* coils = fromRow ? Corvexa_FlipperCoils : Corvexa_DefaultFlipperCoils;
+    return fromRow ? Corvexa_FlipperCoils : Corvexa_DefaultFlipperCoils;
+}
+
+void Corvexa_FlipperButtonsFromCoils(int* left, int* right, int* left2, int* right2) {
+    const int8_t* coils = Corvexa_FlipperCoilsInUse();
     corvexa_board::PutFlipper(left, 0, coils);
     corvexa_board::PutFlipper(right, 1, coils);
     corvexa_board::PutFlipper(left2, 2, coils);

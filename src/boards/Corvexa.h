@@ -27,6 +27,8 @@ extern BoardRomSlot Corvexa_DmdRom;
 // serve.
 extern int8_t Corvexa_FlipperCoils[8];
 extern int8_t Corvexa_DefaultFlipperCoils[8];
+// The eight coils in use: the definition's row, else the set-up's defaults.
+const int8_t* Corvexa_FlipperCoilsInUse();
 // Table-module hooks behind EmuHW's solenoid-bank slots (the set-up places forwarders there for
 // the tables that have them).
 struct CorvexaTableHooks {
