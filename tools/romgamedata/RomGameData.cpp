@@ -1342,6 +1342,7 @@ void ReadKicker(CSettingsFile* file, const char* block, std::vector<RomKicker>* 
 int RomGameData_ReadDefinition(CPBTable& table, const char* path, uint32_t rsid,
                                std::vector<RomKicker>* kickers) {
     PBTableDefinition_Reset(&table);
+    PBTableDefinition_ClearFlipperCoils();
     CSettingsFile* file = new CSettingsFile;
     if (!file) return 0;
     int ok = 0;
