@@ -583,6 +583,22 @@ void Install() {
     I8051.SerialTransmit = Send;
 }
 
+// The clocks a run used and the state it left, registers, RAM, interrupts and transmitter.
+void FoldRun(int clocks) {
+    Fold(static_cast<uint32_t>(clocks));
+    Fold(I8051.PC);
+    Fold(I8051.PPC);
+    for (int i = 0; i < SFR_COUNT; ++i) Fold(I8051.Sfr[i]);
+    for (uint8_t b : I8051.Ram) Fold(b);
+    Fold(I8051.ServiceVector);
+    Fold(I8051.ServicePriority);
+    Fold(I8051.LastClocks);
+    Fold(I8051.HoldOff);
+    Fold(I8051Tx.Busy);
+    Fold(I8051Tx.BitTimes);
+    Fold(I8051Tx.Remainder);
+}
+
 // The random numbers of the digest tests.
 struct Random {
     uint64_t state;
@@ -662,20 +678,6 @@ TEST_F(I8051Test, EveryOpcodeFromRandomStatesMatchesItsDigest) {
 TEST_F(I8051Test, RunsOfManyInstructionsInSmallBudgetsMatchTheirDigest) {
     const uint32_t kDigests[2] = {0x5F5BC010, 0x8029655B};
     digest::Random next{0x8052};
-    auto foldState = [](int clocks) {
-        digest::Fold(static_cast<uint32_t>(clocks));
-        digest::Fold(I8051.PC);
-        digest::Fold(I8051.PPC);
-        for (int i = 0; i < SFR_COUNT; ++i) digest::Fold(I8051.Sfr[i]);
-        for (uint8_t b : I8051.Ram) digest::Fold(b);
-        digest::Fold(I8051.ServiceVector);
-        digest::Fold(I8051.ServicePriority);
-        digest::Fold(I8051.LastClocks);
-        digest::Fold(I8051.HoldOff);
-        digest::Fold(I8051Tx.Busy);
-        digest::Fold(I8051Tx.BitTimes);
-        digest::Fold(I8051Tx.Remainder);
-    };
     uint32_t got[2];
     // Random code (a hash of the address) from random states.
     digest::gHash = 2166136261u;
@@ -690,7 +692,7 @@ TEST_F(I8051Test, RunsOfManyInstructionsInSmallBudgetsMatchTheirDigest) {
         if (run & 2) Sfr(SFR_IE) |= 0x80;
         I8051.LastClocks = 12;
         I8051.PC = static_cast<uint16_t>(next());
-        for (int call = 0; call < 300; ++call) foldState(I8051_Execute(1 + static_cast<int>(next() % 100)));
+        for (int call = 0; call < 300; ++call) digest::FoldRun(I8051_Execute(1 + static_cast<int>(next() % 100)));
     }
     got[0] = digest::gHash;
     // A program with timer 0 interrupting in its auto-reload mode and timer 1 in its 16-bit mode.
@@ -710,7 +712,7 @@ TEST_F(I8051Test, RunsOfManyInstructionsInSmallBudgetsMatchTheirDigest) {
                       0x26, 0xF6, 0x08, 0xA4,               // ADD A,@R0; MOV @R0,A; INC R0; MUL AB
                       0xE5, 0x8A, 0xF5, 0x72,               // MOV A,TL0; MOV 72h,A
                       0xDF, 0xF6, 0x80, 0xEF});             // DJNZ R7,-10; SJMP loop
-        for (int call = 0; call < 4000; ++call) foldState(I8051_Execute(1 + static_cast<int>(next() % 100)));
+        for (int call = 0; call < 4000; ++call) digest::FoldRun(I8051_Execute(1 + static_cast<int>(next() % 100)));
     }
     got[1] = digest::gHash;
     for (int i = 0; i < 2; ++i) EXPECT_EQ(got[i], kDigests[i]) << "part " << i;
@@ -856,20 +858,6 @@ TEST_F(I8051Test, LongRunsMatchTheirDigestWithTheCodeMappedOrNot) {
                                    0xE953AEF8, 0x423DB4E7, 0x3C60FF7E, 0xCADCE181, 0xF6CB0A95, 0xDE3D62B0,
                                    0xBF444EFD, 0x2CB1CD6A, 0xD5CC174E, 0x6BABE761, 0x63C35B36, 0xFB236F73};
     static uint8_t spread[0x100 * 0x200]; // code page p at p * 0x200
-    auto foldState = [](int clocks) {
-        digest::Fold(static_cast<uint32_t>(clocks));
-        digest::Fold(I8051.PC);
-        digest::Fold(I8051.PPC);
-        for (int i = 0; i < SFR_COUNT; ++i) digest::Fold(I8051.Sfr[i]);
-        for (uint8_t b : I8051.Ram) digest::Fold(b);
-        digest::Fold(I8051.ServiceVector);
-        digest::Fold(I8051.ServicePriority);
-        digest::Fold(I8051.LastClocks);
-        digest::Fold(I8051.HoldOff);
-        digest::Fold(I8051Tx.Busy);
-        digest::Fold(I8051Tx.BitTimes);
-        digest::Fold(I8051Tx.Remainder);
-    };
     uint32_t got[24][3];
     for (int run = 0; run < 24; ++run) {
         for (int mapping = 0; mapping < 3; ++mapping) {
@@ -921,9 +909,9 @@ TEST_F(I8051Test, LongRunsMatchTheirDigestWithTheCodeMappedOrNot) {
                     const uint32_t size = next();
                     for (int i = 0; i < count; ++i)
                         budgets[i] = static_cast<uint16_t>((size & 1 ? size >> 1 : next()) % 60);
-                    foldState(I8051_ExecuteEach(budgets, count));
+                    digest::FoldRun(I8051_ExecuteEach(budgets, count));
                 } else {
-                    foldState(I8051_Execute(1 + static_cast<int>(next() % 3000)));
+                    digest::FoldRun(I8051_Execute(1 + static_cast<int>(next() % 3000)));
                 }
             }
             got[run][mapping] = digest::gHash;
