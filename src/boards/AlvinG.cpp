@@ -293,18 +293,14 @@ void RunScheduler() {
 
 // The display's 8051 runs after every instruction of the main CPU for as many of its clocks, each
 // instruction's clocks a budget of its own. Nothing on the main board reads the display board, so
-// the budgets wait here (as the main CPU's cycles) and run in one call of the core, just before the main board next reaches
-// the display board (a command, a frame pulse, a sound command whose table hooks may look at the
-// display), when the queue is full and at the end of every step: the 8051 meets every command and
-// pulse at the same instruction of its program as when it ran after each instruction.
+// the budgets wait here (the main CPU's cycles, which its core logs step by step) and run in one
+// call of the core, just before the main board next reaches the display board (a command, a frame
+// pulse, a sound command whose table hooks may look at the display), when the queue is full and at
+// the end of every step: the 8051 meets every command and pulse at the same instruction of its
+// program as when it ran after each instruction.
 constexpr int kDisplayQueue = 512;
 uint16_t gDisplayBudgets[kDisplayQueue];
 int gDisplayQueued = 0;
-
-void RunDisplay(uint8_t cycles) {
-    gDisplayBudgets[gDisplayQueued++] = cycles;
-    if (gDisplayQueued == kDisplayQueue) AlvinG_CatchUpDisplay();
-}
 
 template <bool WithDmd> void Run() {
     Emu_PreStep();
@@ -313,9 +309,10 @@ template <bool WithDmd> void Run() {
         // Up to the next deadline, or to the instruction that reaches the board.
         uint8_t cycles = 0;
         const uint32_t threshold = Board_RunThreshold(b.CycleTime, b.NextDeadline);
-        if constexpr (WithDmd)
-            M65C02_RunEach(AlvinG_Cpu, threshold, RunDisplay, &cycles);
-        else
+        if constexpr (WithDmd) {
+            M65C02_RunLogged(AlvinG_Cpu, threshold, gDisplayBudgets, &gDisplayQueued, kDisplayQueue, &cycles);
+            if (gDisplayQueued == kDisplayQueue) AlvinG_CatchUpDisplay();
+        } else
             M65C02_RunUntil(AlvinG_Cpu, threshold, &cycles);
         b.Cycles = b.CycleByte = cycles;
         b.CycleTime += AlvinG_Cpu.CycleTotal;

@@ -228,8 +228,11 @@ inline uint16_t PageAddress(uint8_t op) {
 }
 
 // ---- The instruction loop ----
-// The loop keeps PC in a host register and reads the register bank, the internal RAM and the
-// plain special function registers straight from the register file. I8051.PC is brought up to
+// The loop keeps PC in a host register, as a pointer into a window of the mapped code pages
+// around it (the instructions that lie in the window whole run from it with no further check),
+// and reads the register bank, the internal RAM and the plain special function registers
+// straight from the register file. An instruction off the window (unmapped code, or the end of
+// the window) runs out of line through the callbacks. I8051.PC is brought up to
 // date before anything outside the loop can look at it: a board callback or the service of a
 // special function register with an effect (a port, SBUF, ACC and PSW with the parity, IE and IP
 // with their hold-off, the timers, TCON, TMOD, SCON and PCON).
@@ -242,7 +245,8 @@ inline uint16_t PageAddress(uint8_t op) {
 // way (gated or counting pins) or a byte is sent, steps them one instruction at a time as the
 // chip does. The interrupt check after an instruction runs only while a request flag is set
 // with the interrupts enabled, or after anything that may have changed them (a write of TCON,
-// SCON, IE or IP, a callback, a timer's step, RETI).
+// SCON, IE or IP, a callback, a timer's step, RETI). One count of clocks runs down to the
+// nearest of these events and the end of the budget.
 
 // Special function registers whose reads or writes are plain bytes of the register file: their
 // index, or -1 where the access takes I8051_ReadSfr or I8051_WriteSfr.
@@ -507,20 +511,20 @@ namespace {
 constexpr uint8_t kRequestFlags = I8051_TCON_IE0 | I8051_TCON_TF0 | I8051_TCON_IE1 | I8051_TCON_TF1;
 } // namespace
 
-// An operand byte: from the instruction's code page when the whole instruction lies in a mapped
-// page, else through the board's callback.
-#define I8051_ARG() (w ? w[static_cast<uint8_t>(c.pc++)] : I8051Memory.ReadArgument(c.pc++))
+// An operand byte: from the code window when the whole instruction lies in it, else through the
+// board's callback.
+#define I8051_ARG() RunArgument<W>(c, w)
 // Rn of the current bank.
-#define I8051_R(n) S.Ram[(S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1)) | (n)]
+#define I8051_R(n) S.Ram[c.bank | (n)]
 #define I8051_A S.Sfr[SFR_ACC]
 #define I8051_RD(address) RunRead(c, (address))
 #define I8051_WR(address, value) RunWrite(c, (address), (value))
-#define I8051_REL(rel) c.pc = static_cast<uint16_t>(c.pc + static_cast<int8_t>(rel))
+#define I8051_REL(rel) RunJumpBy(c, static_cast<int8_t>(rel))
 
 // clang-format off
-// The helpers of the instruction loop are inlined into it, so that PC, the budget and the timers'
-// room stay in host registers. The sanitizer build leaves inlining to the compiler: forced into
-// the one large loop there, it takes the compiler many minutes.
+// The helpers of the instruction loop are inlined into it, so that PC, the code window and the
+// count of clocks to the next event stay in host registers. The sanitizer build leaves inlining
+// to the compiler: forced into the one large loop there, it takes the compiler many minutes.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define I8051_HOT
 #else
@@ -529,29 +533,156 @@ constexpr uint8_t kRequestFlags = I8051_TCON_IE0 | I8051_TCON_TF0 | I8051_TCON_I
 
 namespace {
 
-// The registers the loop keeps in host registers, and the state of its events.
+// The code window: the mapped code pages around PC that lie one after the other in the board's
+// memory, at most this many on either side of PC's page.
+constexpr uint32_t kRunWindowPages = 4;
+
+// ip of the opcode of the instruction that runs (see RunCore), kept in memory for PPC.
+uintptr_t gRunAt;
+
+// The loop's registers and the state of its events. One count, ev, runs down by the clocks of
+// each instruction to the next event: the end of the budget, the instruction whose clocks would
+// reach a timer's overflow, or the interrupt check after an instruction. The budget's clocks
+// (left) and the timers' room in clocks (room12: 12 for each machine cycle the timers can count
+// before one of them overflows, and 12 more) stand as they were when ev was last set (evStart).
+//
+// Where neither the room nor the interrupt check can come before the last instruction of the
+// budget, ev counts the budget alone (pure): at its end the loop takes up the next budget by
+// itself when the room has not run out and the next budget cannot reach it either.
 struct RunCore {
-    uint16_t pc;
-    uint32_t lastCycles; // machine cycles of the previous instruction
-    int room;            // timer cycles left before a step of its own
-    int roomStart;       // the room when the timers were last brought up to date
-    bool check;          // the interrupt check runs after this instruction
+    // The instruction as the address of its opcode in the code window, and the bytes of it read
+    // so far: ip + n - base is PC (modulo 0x10000). A jump moves ip to the target, n to 0. An
+    // instruction whose opcode lies at ip, from ipStart up to ipEnd, lies in the window whole.
+    // Without a window base is 0 and ipEnd 0; a jump below the window sets ipEnd to 0.
+    uintptr_t ip;
+    uint32_t n;
+    uint32_t bank; // the register bank's address in the internal RAM
+    uintptr_t ipEnd;
+    uintptr_t base;
+    uintptr_t ipStart;
+    int ev;
+    const uint16_t* more;    // the budgets not yet begun
+    const uint16_t* pureEnd; // the end of the budgets while pure, else more
+    const uint16_t* end;
+    int evStart;
+    uint32_t lastClocks; // clocks of the previous instruction
+    int left;            // while pure, evStart
+    int room12;
+    int room12Start; // room12 when the timers were last brought up to date
+    bool pure;
+    bool check;      // the interrupt check runs after this instruction
+    bool devicesDue; // the timers and the transmitter step before the next instruction runs
 };
+
+// The timers' room in clocks, as RunCore keeps it: 0 when they step at every instruction.
+int RunRoomClocks() {
+    const int room = RunTimerRoom();
+    return room >= kRunNoTimer ? kRunNoTimer : 12 * room + 12;
+}
+
+// The budget and the room as they stand now.
+I8051_HOT inline void RunSettle(RunCore& c) {
+    const int used = c.evStart - c.ev;
+    if (c.pure) c.left = c.evStart;
+    c.left -= used;
+    c.room12 -= used;
+    c.evStart = c.ev;
+}
+
+// ev from the budget, the room and the interrupt check (settled first).
+I8051_HOT inline void RunArm(RunCore& c) {
+    c.pure = !c.check && c.left <= c.room12;
+    c.ev = c.check ? 1 : std::min(c.left, c.room12);
+    c.evStart = c.ev;
+    c.pureEnd = c.pure ? c.end : c.more;
+}
 
 // Brings PC and the timers up to date before anything outside the loop looks at them, and
 // takes up what it may have changed.
+I8051_HOT inline uint32_t RunPc(const RunCore& c) {
+    return static_cast<uint16_t>(c.ip + c.n - c.base);
+}
+
+I8051_HOT inline void RunJumpTo(RunCore& c, uint32_t target) {
+    c.ip = c.base + target;
+    c.n = 0;
+    if (c.ip < c.ipStart) c.ipEnd = 0;
+}
+
+I8051_HOT inline void RunJumpBy(RunCore& c, int8_t offset) {
+    c.ip += c.n + static_cast<uintptr_t>(static_cast<intptr_t>(offset));
+    c.n = 0;
+    if (c.ip < c.ipStart) c.ipEnd = 0;
+}
+
 I8051_HOT inline void RunSpill(RunCore& c) {
-    S.PC = c.pc;
-    S.LastClocks = c.lastCycles * 12;
-    if (c.room != c.roomStart) {
-        RunSyncTimers(c.roomStart - c.room);
-        c.roomStart = c.room;
+    RunSettle(c);
+    S.PC = static_cast<uint16_t>(RunPc(c));
+    S.PPC = static_cast<uint16_t>(gRunAt - c.base);
+    S.LastClocks = c.lastClocks;
+    if (c.room12 != c.room12Start) {
+        RunSyncTimers((c.room12Start - c.room12) / 12);
+        c.room12Start = c.room12;
     }
 }
 
-I8051_HOT inline void RunFill(RunCore& c) {
-    c.room = c.roomStart = RunTimerRoom();
+// After the core's own service (the interrupt check) the code pages stand; after a board
+// callback they may have moved, and the window opens again at the next instruction.
+I8051_HOT inline void RunFill(RunCore& c, bool callback = true) {
+    c.bank = S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1);
+    c.room12 = c.room12Start = RunRoomClocks();
     c.check = true;
+    RunArm(c);
+    if (callback) c.ipEnd = 0;
+}
+
+// RETI: the interrupt check after this instruction.
+I8051_HOT inline void RunForceCheck(RunCore& c) {
+    RunSettle(c);
+    c.check = true;
+    RunArm(c);
+}
+
+// The window around the page of pc: none when that page is not mapped.
+struct RunWindow {
+    uintptr_t base; // base + a is the address of the code byte at a, for a in the window
+    uint32_t start;
+    uint32_t size;
+};
+
+RunWindow RunFindWindow(uint32_t pc) {
+    const uint32_t page = pc >> 8;
+    const uint8_t* const* read = I8051CodePages.Read;
+    const uint8_t* p = read[page];
+    if (p == nullptr) return {0, 0, 0};
+    uint32_t first = page;
+    uint32_t last = page;
+    while (first > 0 && page - first < kRunWindowPages && read[first - 1] == p - (page - first + 1) * 256) --first;
+    while (last < 255 && last - page < kRunWindowPages && read[last + 1] == p + (last + 1 - page) * 256) ++last;
+    return {reinterpret_cast<uintptr_t>(p) - (uintptr_t{page} << 8), first << 8, (last - first + 1) << 8};
+}
+
+// Opens the window around PC (between instructions: n is 0); answers whether the instruction at
+// PC lies in it.
+I8051_HOT inline bool RunOpenWindow(RunCore& c) {
+    const uint32_t pc = RunPc(c);
+    const RunWindow w = RunFindWindow(pc);
+    c.base = w.base;
+    c.ip = w.base + pc;
+    if (w.base == 0) {
+        c.ipStart = c.ipEnd = 0;
+        return false;
+    }
+    c.ipStart = w.base + w.start;
+    c.ipEnd = c.ipStart + w.size - 2;
+    return c.ip >= c.ipStart && c.ip < c.ipEnd;
+}
+
+template <bool W> I8051_HOT inline uint8_t RunArgument(RunCore& c, bool inWindow) {
+    const uint8_t v =
+        W || inWindow ? *reinterpret_cast<const uint8_t*>(c.ip + c.n) : I8051Memory.ReadArgument(RunPc(c));
+    ++c.n;
+    return v;
 }
 
 I8051_HOT inline uint8_t RunRead(RunCore& c, uint8_t address) {
@@ -631,84 +762,51 @@ I8051_HOT inline void RunWriteExternal(RunCore& c, uint16_t address, uint8_t val
     RunFill(c);
 }
 
-// Runs the budget first and then each of the count budgets at more in turn, as that many calls
-// of I8051_Execute would; answers the clocks the last one used.
-int RunBudgets(int first, const uint16_t* more, int count) {
-    I8051MemoryInterface& m = I8051Memory;
-    const uint16_t* const end = more + count;
-    int left = first;
-    uint64_t instructions = 0;
-    RunCore c;
-    c.pc = S.PC;
-    c.lastCycles = S.LastClocks / 12;
-    c.room = c.roomStart = RunTimerRoom();
-    c.check = true;
-
-    for (;;) {
-        const uint8_t* page = I8051CodePages.Read[c.pc >> 8];
-        const uint8_t* w = page && (c.pc & 0xFF) <= 0xFD ? page : nullptr;
-        uint8_t op;
-        if (w) {
-            op = w[c.pc & 0xFF];
-        } else {
-            S.PC = c.pc;
-            op = m.ReadOpcode(c.pc);
-        }
-        S.PPC = c.pc;
-        ++instructions;
-        // The timers count the cycles of the previous instruction: within their room they are
-        // owed them, else they take their step.
-        c.room -= static_cast<int>(c.lastCycles);
-        if (c.room < 0) {
-            c.room += static_cast<int>(c.lastCycles);
-            RunSpill(c);
-            RunDevices();
-            RunFill(c);
-        }
-        c.pc = static_cast<uint16_t>(c.pc + 1);
-
+// One instruction after its opcode: its operands from the window (W or w: the instruction lies in
+// the window), else through the board's callback.
+template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool w) {
         switch (op) {
         case 0x00: break; // NOP
         case 0xA5: break; // reserved
         case 0x01: case 0x21: case 0x41: case 0x61: case 0x81: case 0xA1: case 0xC1: case 0xE1: { // AJMP
             const uint8_t lo = I8051_ARG();
-            c.pc = static_cast<uint16_t>((c.pc & 0xF800) | ((op & 0xE0) << 3) | lo);
+            RunJumpTo(c, (RunPc(c) & 0xF800) | ((op & 0xE0) << 3) | lo);
             break;
         }
         case 0x11: case 0x31: case 0x51: case 0x71: case 0x91: case 0xB1: case 0xD1: case 0xF1: { // ACALL
             const uint8_t lo = I8051_ARG();
-            RunPush(c, static_cast<uint8_t>(c.pc));
-            RunPush(c, static_cast<uint8_t>(c.pc >> 8));
-            c.pc = static_cast<uint16_t>((c.pc & 0xF800) | ((op & 0xE0) << 3) | lo);
+            RunPush(c, static_cast<uint8_t>(RunPc(c)));
+            RunPush(c, static_cast<uint8_t>(RunPc(c) >> 8));
+            RunJumpTo(c, (RunPc(c) & 0xF800) | ((op & 0xE0) << 3) | lo);
             break;
         }
         case 0x02: { // LJMP
             const uint8_t hi = I8051_ARG();
             const uint8_t lo = I8051_ARG();
-            c.pc = static_cast<uint16_t>((hi << 8) | lo);
+            RunJumpTo(c, (hi << 8) | lo);
             break;
         }
         case 0x12: { // LCALL
             const uint8_t hi = I8051_ARG();
             const uint8_t lo = I8051_ARG();
-            RunPush(c, static_cast<uint8_t>(c.pc));
-            RunPush(c, static_cast<uint8_t>(c.pc >> 8));
-            c.pc = static_cast<uint16_t>((hi << 8) | lo);
+            RunPush(c, static_cast<uint8_t>(RunPc(c)));
+            RunPush(c, static_cast<uint8_t>(RunPc(c) >> 8));
+            RunJumpTo(c, (hi << 8) | lo);
             break;
         }
         case 0x22: case 0x32: { // RET, RETI
             const uint8_t hi = RunPull(c);
             const uint8_t lo = RunPull(c);
-            c.pc = static_cast<uint16_t>((hi << 8) | lo);
+            RunJumpTo(c, (hi << 8) | lo);
             if (op == 0x32) {
                 S.ServiceVector = 0xFF;
                 S.ServicePriority = 0;
                 S.HoldOff = 1;
-                c.check = true;
+                RunForceCheck(c);
             }
             break;
         }
-        case 0x73: c.pc = static_cast<uint16_t>(RunDptr() + I8051_A); break; // JMP @A+DPTR
+        case 0x73: RunJumpTo(c, static_cast<uint16_t>(RunDptr() + I8051_A)); break; // JMP @A+DPTR
         case 0x80: { const uint8_t r = I8051_ARG(); I8051_REL(r); break; } // SJMP
         case 0x40: { const uint8_t r = I8051_ARG(); if (RunCarry()) I8051_REL(r); break; }  // JC
         case 0x50: { const uint8_t r = I8051_ARG(); if (!RunCarry()) I8051_REL(r); break; } // JNC
@@ -957,7 +1055,7 @@ int RunBudgets(int first, const uint16_t* more, int count) {
         }
 
         // Code and external data. MOVC addresses wrap at 16 bits, as on the chip.
-        case 0x83: RunSetAcc(RunReadCode(c, static_cast<uint16_t>(c.pc + I8051_A))); break;         // MOVC A,@A+PC
+        case 0x83: RunSetAcc(RunReadCode(c, static_cast<uint16_t>(RunPc(c) + I8051_A))); break;         // MOVC A,@A+PC
         case 0x93: RunSetAcc(RunReadCode(c, static_cast<uint16_t>(RunDptr() + I8051_A))); break;  // MOVC A,@A+DPTR
         case 0xE0: RunSetAcc(RunReadExternal(c, RunDptr())); break;                               // MOVX A,@DPTR
         case 0xF0: RunWriteExternal(c, RunDptr(), I8051_A); break;                                // MOVX @DPTR,A
@@ -966,18 +1064,110 @@ int RunBudgets(int first, const uint16_t* more, int count) {
         case 0xF2: case 0xF3: RunWriteExternal(c, PageAddress(op), I8051_A); break;
         default: break;
         }
+}
 
-        c.lastCycles = kRunMachineCycles.n[op];
-        left -= static_cast<int>(c.lastCycles * 12);
+// One instruction off the window's fast path, in the order the chip takes it: the opcode (from
+// the window or through the board's callback), the timers' and the transmitter's step when it
+// is due, then the instruction. Answers the opcode.
+[[gnu::noinline]] uint32_t RunStep(RunCore* core) {
+    RunCore& c = *core;
+    c.n = 0;
+    const bool w = RunOpenWindow(c);
+    uint32_t op;
+    if (w) {
+        op = *reinterpret_cast<const uint8_t*>(c.ip);
+    } else {
+        S.PC = static_cast<uint16_t>(RunPc(c));
+        op = I8051Memory.ReadOpcode(RunPc(c));
+    }
+    gRunAt = c.ip;
+    if (c.devicesDue) {
+        c.devicesDue = false;
+        RunSpill(c);
+        RunDevices();
+        RunFill(c);
+    }
+    c.n = 1;
+    RunOpcode<false>(c, op, w);
+    c.ip += c.n;
+    return op;
+}
+
+// Runs the budget first and then each of the count budgets at more in turn, as that many calls
+// of I8051_Execute would; answers the clocks the last one used.
+int RunBudgets(int first, const uint16_t* more, int count) {
+    uint64_t instructions = 0;
+    RunCore c;
+    c.ip = S.PC;
+    c.n = 0;
+    c.bank = S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1);
+    c.base = c.ipStart = c.ipEnd = 0;
+    gRunAt = c.ip;
+    c.more = more;
+    c.end = more + count;
+    c.lastClocks = S.LastClocks / 12 * 12;
+    c.left = first;
+    c.room12 = c.room12Start = RunRoomClocks();
+    c.check = true;
+    // The timers count the clocks of the previous instruction before the first one runs: within
+    // their room they are owed them, else they take their step.
+    c.room12 -= static_cast<int>(c.lastClocks);
+    c.devicesDue = c.room12 <= 0;
+    if (c.devicesDue) c.room12 += static_cast<int>(c.lastClocks);
+    RunArm(c);
+
+    for (;;) {
+        uint32_t op;
+        if (c.ip < c.ipEnd) {
+            op = *reinterpret_cast<const uint8_t*>(c.ip);
+            gRunAt = c.ip;
+            c.n = 1;
+            RunOpcode<true>(c, op, true);
+            c.ip += c.n;
+        } else {
+            // Off the window: it opens again where the code is mapped, else the instruction
+            // runs through the callbacks; a step of the timers waits for the next opcode.
+            c.n = 0;
+            if (!c.devicesDue && RunOpenWindow(c)) continue;
+            RunCore step = c;
+            op = RunStep(&step);
+            c = step;
+        }
+        ++instructions;
+
+        const uint32_t clocks = I8051CycleTable[op];
+        c.lastClocks = clocks;
+        c.ev -= static_cast<int>(clocks);
+        if (c.ev > 0) continue;
+        if (c.more != c.pureEnd) {
+            // The next budget, where the room stands after this one and the next one cannot
+            // reach it before its last instruction.
+            const int room = c.room12 - (c.evStart - c.ev);
+            const int next = *c.more;
+            if (next < room) {
+                ++c.more;
+                c.room12 = room;
+                c.ev = c.evStart = next;
+                continue;
+            }
+        }
+
+        // An event: the budget, the room and the interrupt check as they stood before this
+        // instruction's clocks.
+        c.n = 0;
+        c.ev += static_cast<int>(clocks);
+        RunSettle(c);
+        c.pure = false;
+        c.pureEnd = c.more;
         if (c.check) {
             const bool requested =
                 ((S.Sfr[SFR_TCON] & kRequestFlags) | (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))) &&
                 (S.Sfr[SFR_IE] & 0x80);
             if (requested && !S.HoldOff) {
                 RunSpill(c);
-                left -= I8051_CheckInterrupts();
-                c.pc = S.PC;
-                RunFill(c);
+                c.left -= I8051_CheckInterrupts();
+                RunJumpTo(c, S.PC);
+                RunFill(c, false);
             }
             S.HoldOff = 0;
             // Nothing but a request left standing, or an event that sets check again, can lead to
@@ -985,14 +1175,24 @@ int RunBudgets(int first, const uint16_t* more, int count) {
             c.check = ((S.Sfr[SFR_TCON] & kRequestFlags) | (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))) &&
                     (S.Sfr[SFR_IE] & 0x80);
         }
-        if (left > 0) continue;
-        if (more == end) break;
-        left = *more++;
+        c.left -= static_cast<int>(clocks);
+        if (c.left <= 0) {
+            if (c.more == c.end) break;
+            c.left = *c.more++;
+        }
+        // The timers count this instruction's clocks before the next one runs.
+        c.room12 -= static_cast<int>(clocks);
+        if (c.room12 <= 0) {
+            c.room12 += static_cast<int>(clocks);
+            c.devicesDue = true;
+            c.ipEnd = 0;
+        }
+        RunArm(c);
     }
     RunSpill(c);
     EmuCpu_Instructions += instructions;
-    m.CycleBudget = left;
-    return (count ? end[-1] : first) - left;
+    I8051Memory.CycleBudget = c.left;
+    return (count ? c.end[-1] : first) - c.left;
 }
 
 } // namespace

@@ -721,6 +721,27 @@ uint32_t Run(M6502Context* ctx, uint32_t threshold, uint8_t* lastCycles,
     return steps;
 }
 
+// Run<CMOS, false> logging each step's cycles at log[*logged], *logged counting them, and ending
+// also when *logged reaches capacity. *logged is read again after each step: a callback may
+// take up the log and set it back.
+template <bool CMOS>
+uint32_t RunLogged(M6502Context* ctx, uint32_t threshold, uint16_t* log, int* logged, int capacity,
+                   uint8_t* lastCycles) {
+    Core c = Core::Of(ctx, threshold);
+    uint64_t before;
+    uint32_t steps = 0;
+    do {
+        before = c.count;
+        Step<CMOS>(c, steps == 0 && InterruptDue(c), 1);
+        log[(*logged)++] = static_cast<uint16_t>(c.count - before);
+        ++steps;
+    } while (c.count <= c.limit && *logged < capacity);
+    c.Spill();
+    EmuCpu_Instructions += steps;
+    if (lastCycles != nullptr) *lastCycles = static_cast<uint8_t>(c.count - before);
+    return steps;
+}
+
 // Two CPUs side by side: a step of first, then one of second unless it skips (ratio above 0: it
 // runs once for every ratio + 1 steps of first, skip counting the steps it has skipped), until
 // first's count is above threshold. Either may raise the other's lines in a callback, so each
@@ -792,6 +813,11 @@ uint32_t M65C02_RunUntil(M6502Context& ctx, uint32_t threshold, uint8_t* lastCyc
 uint32_t M65C02_RunEach(M6502Context& ctx, uint32_t threshold, void (*afterStep)(uint8_t cycles),
                         uint8_t* lastCycles) {
     return m6502_core::Run<true, true>(&ctx, threshold, lastCycles, afterStep);
+}
+
+uint32_t M65C02_RunLogged(M6502Context& ctx, uint32_t threshold, uint16_t* log, int* logged, int capacity,
+                          uint8_t* lastCycles) {
+    return m6502_core::RunLogged<true>(&ctx, threshold, log, logged, capacity, lastCycles);
 }
 
 uint32_t M65C02_RunPair(M6502Context& first, M6502Context& second, uint32_t threshold, int32_t ratio,

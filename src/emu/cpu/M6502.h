@@ -89,6 +89,12 @@ uint32_t M65C02_RunUntil(M6502Context& ctx, uint32_t threshold, uint8_t* lastCyc
 uint32_t M65C02_RunEach(M6502Context& ctx, uint32_t threshold, void (*afterStep)(uint8_t cycles),
                         uint8_t* lastCycles = nullptr);
 
+// M65C02_RunUntil logging each step's cycles at log[*logged] and counting them in *logged: another
+// chip that the board runs in step with the CPU, in batches. The run ends also when *logged
+// reaches capacity (it must start below). A callback may take up the log and set *logged back.
+uint32_t M65C02_RunLogged(M6502Context& ctx, uint32_t threshold, uint16_t* log, int* logged, int capacity,
+                          uint8_t* lastCycles = nullptr);
+
 // Two 65C02s of one board, one step each in turn as two Execute calls with cycles 0 would run
 // them: a step of first, then one of second, which skips when ratio is above 0 and skip (the
 // steps it has skipped so far, kept by the board) is below ratio. Runs until first's CycleTotal is

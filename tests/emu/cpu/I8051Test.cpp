@@ -583,6 +583,22 @@ void Install() {
     I8051.SerialTransmit = Send;
 }
 
+// The clocks a run used and the state it left, registers, RAM, interrupts and transmitter.
+void FoldRun(int clocks) {
+    Fold(static_cast<uint32_t>(clocks));
+    Fold(I8051.PC);
+    Fold(I8051.PPC);
+    for (int i = 0; i < SFR_COUNT; ++i) Fold(I8051.Sfr[i]);
+    for (uint8_t b : I8051.Ram) Fold(b);
+    Fold(I8051.ServiceVector);
+    Fold(I8051.ServicePriority);
+    Fold(I8051.LastClocks);
+    Fold(I8051.HoldOff);
+    Fold(I8051Tx.Busy);
+    Fold(I8051Tx.BitTimes);
+    Fold(I8051Tx.Remainder);
+}
+
 // The random numbers of the digest tests.
 struct Random {
     uint64_t state;
@@ -662,20 +678,6 @@ TEST_F(I8051Test, EveryOpcodeFromRandomStatesMatchesItsDigest) {
 TEST_F(I8051Test, RunsOfManyInstructionsInSmallBudgetsMatchTheirDigest) {
     const uint32_t kDigests[2] = {0x5F5BC010, 0x8029655B};
     digest::Random next{0x8052};
-    auto foldState = [](int clocks) {
-        digest::Fold(static_cast<uint32_t>(clocks));
-        digest::Fold(I8051.PC);
-        digest::Fold(I8051.PPC);
-        for (int i = 0; i < SFR_COUNT; ++i) digest::Fold(I8051.Sfr[i]);
-        for (uint8_t b : I8051.Ram) digest::Fold(b);
-        digest::Fold(I8051.ServiceVector);
-        digest::Fold(I8051.ServicePriority);
-        digest::Fold(I8051.LastClocks);
-        digest::Fold(I8051.HoldOff);
-        digest::Fold(I8051Tx.Busy);
-        digest::Fold(I8051Tx.BitTimes);
-        digest::Fold(I8051Tx.Remainder);
-    };
     uint32_t got[2];
     // Random code (a hash of the address) from random states.
     digest::gHash = 2166136261u;
@@ -690,7 +692,7 @@ TEST_F(I8051Test, RunsOfManyInstructionsInSmallBudgetsMatchTheirDigest) {
         if (run & 2) Sfr(SFR_IE) |= 0x80;
         I8051.LastClocks = 12;
         I8051.PC = static_cast<uint16_t>(next());
-        for (int call = 0; call < 300; ++call) foldState(I8051_Execute(1 + static_cast<int>(next() % 100)));
+        for (int call = 0; call < 300; ++call) digest::FoldRun(I8051_Execute(1 + static_cast<int>(next() % 100)));
     }
     got[0] = digest::gHash;
     // A program with timer 0 interrupting in its auto-reload mode and timer 1 in its 16-bit mode.
@@ -710,7 +712,7 @@ TEST_F(I8051Test, RunsOfManyInstructionsInSmallBudgetsMatchTheirDigest) {
                       0x26, 0xF6, 0x08, 0xA4,               // ADD A,@R0; MOV @R0,A; INC R0; MUL AB
                       0xE5, 0x8A, 0xF5, 0x72,               // MOV A,TL0; MOV 72h,A
                       0xDF, 0xF6, 0x80, 0xEF});             // DJNZ R7,-10; SJMP loop
-        for (int call = 0; call < 4000; ++call) foldState(I8051_Execute(1 + static_cast<int>(next() % 100)));
+        for (int call = 0; call < 4000; ++call) digest::FoldRun(I8051_Execute(1 + static_cast<int>(next() % 100)));
     }
     got[1] = digest::gHash;
     for (int i = 0; i < 2; ++i) EXPECT_EQ(got[i], kDigests[i]) << "part " << i;
@@ -833,6 +835,97 @@ TEST_F(I8051Test, MappedPagesChangeNothingButThePathOfAnAccess) {
     }
     EmuPages_Clear(&I8051CodePages);
     EmuPages_Clear(&I8051DataPages);
+}
+
+// Long runs from random states with the timers running, in single budgets and in batches of
+// budgets, each folded after every call with every data access: random code, and a program with
+// timer 0 interrupting in its auto-reload mode while timer 1 counts in its 16-bit mode. Each run
+// ends alike with the code read through the callbacks, mapped in one block and mapped in pages
+// that do not follow one another in memory. The checksums were recorded from the core as it stood
+// before it kept a window on the code and counted to its events by one count.
+namespace mapped_runs {
+
+uint8_t ReadData(uint32_t a) {
+    if (a < 0x10000) return gCode[a];
+    return digest::Read(a);
+}
+
+} // namespace mapped_runs
+
+TEST_F(I8051Test, LongRunsMatchTheirDigestWithTheCodeMappedOrNot) {
+    const uint32_t kDigests[24] = {0xF2DCBA26, 0x477D429F, 0xE4D4826E, 0x62A765E1, 0x2ADC22B2, 0x453E201F,
+                                   0xC4E6EBF5, 0xE3CBCB59, 0xA1FD7C79, 0x9A1E0BCA, 0x137C0BE5, 0xD2EC127F,
+                                   0xE953AEF8, 0x423DB4E7, 0x3C60FF7E, 0xCADCE181, 0xF6CB0A95, 0xDE3D62B0,
+                                   0xBF444EFD, 0x2CB1CD6A, 0xD5CC174E, 0x6BABE761, 0x63C35B36, 0xFB236F73};
+    static uint8_t spread[0x100 * 0x200]; // code page p at p * 0x200
+    uint32_t got[24][3];
+    for (int run = 0; run < 24; ++run) {
+        for (int mapping = 0; mapping < 3; ++mapping) {
+            digest::Random next{0x8053u + static_cast<uint64_t>(run) * 977u};
+            SetUp();
+            digest::Install();
+            I8051Memory.ReadOpcode = ReadCode;
+            I8051Memory.ReadArgument = ReadCode;
+            I8051Memory.ReadMemory = mapped_runs::ReadData;
+            digest::gSeed = next();
+            digest::gHash = 2166136261u;
+            for (uint8_t& b : gCode) b = static_cast<uint8_t>(next());
+            if (run & 1) {
+                Load(0x0000, {0x02, 0x00, 0x30});                      // LJMP 0x0030
+                Load(0x000B, {0x05, 0x70, 0x32});                      // timer 0: INC 70h; RETI
+                Load(0x001B, {0x05, 0x71, 0x32});                      // timer 1: INC 71h; RETI
+                Load(0x0030, {0x75, 0x81, 0x60, 0x75, 0x89, 0x12,      // MOV SP,#60h; MOV TMOD,#12h
+                              0x75, 0x8C, static_cast<uint8_t>(run * 8), // MOV TH0,#run*8
+                              0x75, 0xA8, static_cast<uint8_t>(run & 2 ? 0x8A : 0x82), // MOV IE
+                              0xD2, 0x8C, 0xD2, 0x8E,                  // SETB TR0; SETB TR1
+                              0x78, 0x30, 0x7F, 0x20,                  // loop: MOV R0,#30h; MOV R7,#20h
+                              0xE5, 0x8A, 0xF0,                        // MOV A,TL0; MOVX @DPTR,A
+                              0x26, 0xF6, 0x08, 0xA4,                  // inner: ADD A,@R0; MOV @R0,A; INC R0; MUL AB
+                              0xDF, 0xFA, 0x80, 0xF1});                // DJNZ R7,inner; SJMP loop
+            } else {
+                for (uint8_t& b : I8051.Ram) b = static_cast<uint8_t>(next());
+                for (int i = 0; i < SFR_COUNT; ++i) Sfr(i) = static_cast<uint8_t>(next());
+                Sfr(SFR_TCON) |= I8051_TCON_TR0 | I8051_TCON_TR1;
+                if (run & 2) Sfr(SFR_TMOD) &= 0x77; // no gates, no counters
+                if (run & 4) Sfr(SFR_IE) |= 0x80;
+                I8051.LastClocks = 12;
+                I8051.PC = static_cast<uint16_t>(next());
+            }
+            EmuPages_Clear(&I8051CodePages);
+            if (mapping == 1) EmuPages_MapRead(&I8051CodePages, 0x0000, 0x10000, gCode);
+            if (mapping == 2) {
+                EmuPages_MapRead(&I8051CodePages, 0x0000, 0x8000, gCode);
+                for (uint32_t page = 0xC0; page < 0x100; ++page) {
+                    std::memcpy(spread + page * 0x200, gCode + page * 0x100, 0x100);
+                    EmuPages_MapRead(&I8051CodePages, page * 0x100, 0x100, spread + page * 0x200);
+                }
+            }
+            uint16_t budgets[64];
+            for (int call = 0; call < 400; ++call) {
+                if (call & 1) {
+                    // Budgets of one size in half of the batches, each then running over by
+                    // the same few clocks.
+                    const int count = 1 + static_cast<int>(next() % 64);
+                    const uint32_t size = next();
+                    for (int i = 0; i < count; ++i)
+                        budgets[i] = static_cast<uint16_t>((size & 1 ? size >> 1 : next()) % 60);
+                    digest::FoldRun(I8051_ExecuteEach(budgets, count));
+                } else {
+                    digest::FoldRun(I8051_Execute(1 + static_cast<int>(next() % 3000)));
+                }
+            }
+            got[run][mapping] = digest::gHash;
+        }
+        EXPECT_EQ(got[run][0], kDigests[run]) << "run " << run << ", code through the callbacks";
+        EXPECT_EQ(got[run][1], kDigests[run]) << "run " << run << ", code mapped in one block";
+        EXPECT_EQ(got[run][2], kDigests[run]) << "run " << run << ", code mapped in pages apart";
+    }
+    EmuPages_Clear(&I8051CodePages);
+    if (::testing::Test::HasFailure()) {
+        std::printf("digests:");
+        for (const auto& g : got) std::printf(" 0x%08X,", g[0]);
+        std::printf("\n");
+    }
 }
 
 // ---- State images ----

@@ -988,6 +988,51 @@ TEST(M6502Pages, ARunWithAChipInStepIsTheSingleStepsWithTheChipAfterEach) {
     gEachCpu = nullptr;
 }
 
+// A logged run is the single steps with each step's cycles logged: random code runs both ways
+// side by side, the log taken up whenever it is full or a run ends, an NMI raised between runs
+// now and then, and ends in the same state with the same cycles logged in order.
+TEST(M6502Pages, ALoggedRunIsTheSingleStepsWithEachStepsCyclesLogged) {
+    static uint8_t mem[2][0x10000];
+    M6502Context run, single;
+    StartSideBySide(mem, run, single, 98);
+    CpuDigestRandom r{980};
+    uint32_t fold[2] = {0, 0};
+    int steps[2] = {0, 0};
+    uint16_t log[7];
+    int logged = 0;
+    std::vector<int> nmiAt; // the steps before which an NMI was raised
+    size_t nextNmi = 0;
+    // The runs stop at the first run end past 20000 steps; the single steps take as many.
+    for (int way = 0; way < 2; way++) {
+        M6502Context& x = way == 0 ? run : single;
+        gSideMem = mem[way];
+        while (way == 0 ? steps[0] < 20000 : steps[1] < steps[0]) {
+            const bool nmi = way == 0 ? r.Next() % 5 == 0 : nextNmi < nmiAt.size() && nmiAt[nextNmi] == steps[1];
+            if (nmi) {
+                x.NmiLine = 1;
+                M6502_UpdatePending(x);
+                if (way == 0) nmiAt.push_back(steps[0]);
+                else ++nextNmi;
+            }
+            if (way == 0) {
+                M65C02_RunLogged(x, x.CycleTotal + r.Next() % 40, log, &logged, 7);
+                for (int i = 0; i < logged; ++i) fold[0] = CpuDigest_Fold(fold[0], log[i]);
+                steps[0] += logged;
+                logged = 0;
+            } else {
+                uint8_t cycles = 0;
+                M65C02_Execute(x, cycles);
+                fold[1] = CpuDigest_Fold(fold[1], cycles);
+                ++steps[1];
+            }
+        }
+        gSideMem = nullptr;
+    }
+    EXPECT_TRUE(SameRegisters(run, single));
+    EXPECT_EQ(fold[0], fold[1]);
+    EXPECT_EQ(std::memcmp(mem[0], mem[1], sizeof(mem[0])), 0);
+}
+
 // Reads of mapped ROM never reach the callbacks; writes to it reach them, or the discard page.
 TEST(M6502Pages, MappedRomAndDiscardedWrites) {
     static uint8_t rom[0x100], flat[0x10000];
