@@ -4,11 +4,13 @@
 #include "DemoTableFixture.h"
 #include "support/ScreenProjection.h"
 
+#include "scene/CVisibleObject.h"
 #include "scene/SceneCamera.h"
 
 #include <cmath>
 #include <cstring>
 #include <ostream>
+#include <string>
 
 namespace table_builder_test {
 
@@ -177,6 +179,28 @@ TEST_P(TableBuilderTest, EveryMeshDrawsOnlyTheFacesItWasMadeOf) {
     }
     EXPECT_GT(meshes, 20);
     EXPECT_GT(triangles, 1000);
+}
+
+// The lamps' pictures lie in one plane just over the playfield, and the squares of lamps closer
+// together than their glows overlap there (Penhallow's column of pattern lamps, Estrovel's row of
+// four). They are decals: tested against the depth but not writing it. Written into the depth, the
+// picture drawn later fought the transparent border of the one before it and, seen at a low angle
+// (the close view behind the table menu), showed the playfield's dark paint in lines through its
+// insert.
+TEST_P(TableBuilderTest, TheLampsPicturesAreDrawnOverThePlayfieldWithoutWritingTheDepth) {
+    ASSERT_EQ(Load(), 1) << mTrace.Text();
+    if (!PBObjects_GetClass(PB_OBJECTTYPE_LAMPSET)) GTEST_SKIP() << "no lamp set class in this build";
+    ASSERT_EQ(mTable->mLampGroupCount, 3);
+    for (int group = 0; group < mTable->mLampGroupCount; ++group) {
+        const std::string name = "Lamps" + std::to_string(group);
+        CPBTableObject* lamps = mTable->FindObject(name.c_str());
+        ASSERT_NE(lamps, nullptr) << name;
+        ASSERT_NE(lamps->GetActor(), nullptr) << name;
+        const CVisibleObject* visible = lamps->GetActor()->GetVisible();
+        ASSERT_NE(visible, nullptr) << name;
+        EXPECT_EQ(visible->TestFlags(kVisNoDepthWrite), 1) << name << " writes the depth";
+        EXPECT_EQ(visible->TestFlags(kVisNoDepthTest), 0) << name << " is drawn over the parts in front of it";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoTables, TableBuilderTest, testing::ValuesIn(kTables), TableName);
