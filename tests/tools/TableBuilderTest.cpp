@@ -4,11 +4,13 @@
 #include "DemoTableFixture.h"
 #include "support/ScreenProjection.h"
 
+#include "scene/CVisibleObject.h"
 #include "scene/SceneCamera.h"
 
 #include <cmath>
 #include <cstring>
 #include <ostream>
+#include <string>
 
 namespace table_builder_test {
 
@@ -127,6 +129,40 @@ TEST_P(TableBuilderTest, ThePlayCameraShowsTheWholePlayfieldFromTheFront) {
     EXPECT_LT(Project(flipper).y, -0.45f);
 }
 
+// A triangle a mesh's strip draws, in its drawn winding: its vertices' positions and normals.
+struct StripTriangle {
+    CVector3 position[3], normal[3];
+};
+
+// Calls `fn` (sub-mesh, triangle) for every triangle the renderer draws of a mesh, which it draws
+// sub-mesh by sub-mesh as triangle strips (the empty triangles that join them left out).
+template <class Fn> void ForEachStripTriangle(MeshHeader* node, Fn fn) {
+    const uint8_t* root = reinterpret_cast<const uint8_t*>(MeshHeader_Root(node));
+    const uint8_t* vertices = static_cast<const uint8_t*>(MeshHeader_VertexData(node));
+    const uint16_t* indices = MeshHeader_IndexData(node);
+    const uint32_t stride = node->bytes[MeshLayout::kVertexStride];
+    const uint32_t vertexCount = MeshHeader_VertexCount(node);
+    const uint8_t* subs = root + MeshHeader_Read32(node, MeshLayout::kSubMeshTable);
+    for (uint32_t s = 0; s < MeshHeader_Read32(node, MeshLayout::kSubMeshCount); ++s) {
+        const uint8_t* sub = subs + s * MeshLayout::kSubMeshSize;
+        const uint32_t first = uint32_t(sub[2]) | uint32_t(sub[3]) << 8, count = MeshHeader_Read32(sub, 12);
+        for (uint32_t i = 0; i + 2 < count; ++i) {
+            const uint16_t a = indices[first + i], b = indices[first + i + 1], c = indices[first + i + 2];
+            ASSERT_TRUE(a < vertexCount && b < vertexCount && c < vertexCount);
+            if (a == b || b == c || a == c) continue;
+            // Every other triangle of a strip has its first two vertices the other way round.
+            const uint16_t order[3] = {i % 2 ? b : a, i % 2 ? a : b, c};
+            StripTriangle t;
+            for (uint32_t k = 0; k < 3; ++k) {
+                const uint8_t* v = vertices + size_t(order[k]) * stride;
+                std::memcpy(&t.position[k], v, sizeof(CVector3));
+                std::memcpy(&t.normal[k], v + 12, sizeof(CVector3));
+            }
+            fn(s, t);
+        }
+    }
+}
+
 // The renderer draws a mesh's sub-meshes as triangle strips: every triangle a strip of the demo
 // table's meshes draws (empty ones aside) must lie in the plane of the face its vertices were
 // made for, or the table shows slivers running across it.
@@ -145,38 +181,57 @@ TEST_P(TableBuilderTest, EveryMeshDrawsOnlyTheFacesItWasMadeOf) {
         auto* node = static_cast<MeshHeader*>(LoadResource(id));
         ASSERT_NE(node, nullptr) << "mesh " << item;
         ++meshes;
-        const uint8_t* root = reinterpret_cast<const uint8_t*>(MeshHeader_Root(node));
-        const uint8_t* vertices = static_cast<const uint8_t*>(MeshHeader_VertexData(node));
-        const uint16_t* indices = MeshHeader_IndexData(node);
-        const uint32_t stride = node->bytes[MeshLayout::kVertexStride];
-        const uint32_t vertexCount = MeshHeader_VertexCount(node);
-        const uint8_t* subs = root + MeshHeader_Read32(node, MeshLayout::kSubMeshTable);
-        for (uint32_t s = 0; s < MeshHeader_Read32(node, MeshLayout::kSubMeshCount); ++s) {
-            const uint8_t* sub = subs + s * MeshLayout::kSubMeshSize;
-            const uint32_t first = uint32_t(sub[2]) | uint32_t(sub[3]) << 8,
-                           count = MeshHeader_Read32(sub, 12);
-            auto at = [&](uint32_t i, uint32_t offset) {
-                CVector3 v;
-                std::memcpy(&v, vertices + size_t(indices[first + i]) * stride + offset, sizeof v);
-                return v;
-            };
-            for (uint32_t i = 0; i + 2 < count; ++i) {
-                const uint16_t a = indices[first + i], b = indices[first + i + 1], c = indices[first + i + 2];
-                ASSERT_TRUE(a < vertexCount && b < vertexCount && c < vertexCount);
-                if (a == b || b == c || a == c) continue;
-                CVector3 n = (at(i + 1, 0) - at(i, 0)).Cross(at(i + 2, 0) - at(i, 0));
-                if (n.LengthSquared() < 1e-6f) continue;
-                n.Normalize();
-                ++triangles;
-                for (uint32_t k = 0; k < 3; ++k)
-                    ASSERT_GT(std::fabs(n.Dot(at(i + k, 12))), 0.99f)
-                        << "mesh " << item << ", sub-mesh " << s << ": strip triangle " << i
-                        << " crosses faces";
-            }
-        }
+        int strip = 0;
+        ForEachStripTriangle(node, [&](uint32_t s, const StripTriangle& t) {
+            CVector3 n = (t.position[1] - t.position[0]).Cross(t.position[2] - t.position[0]);
+            if (n.LengthSquared() < 1e-6f) return;
+            n.Normalize();
+            ++triangles;
+            for (uint32_t k = 0; k < 3; ++k)
+                EXPECT_GT(std::fabs(n.Dot(t.normal[k])), 0.99f)
+                    << "mesh " << item << ", sub-mesh " << s << ": strip triangle " << strip
+                    << " crosses faces";
+            ++strip;
+        });
+        if (HasFailure()) return;
     }
     EXPECT_GT(meshes, 20);
     EXPECT_GT(triangles, 1000);
+}
+
+// The lamps' pictures lie in one plane just over the playfield, and the squares of lamps closer
+// together than their glows overlap there (Penhallow's column of pattern lamps, Estrovel's row of
+// four). They are decals: tested against the depth but not writing it, each drawn once. Written
+// into the depth, the picture drawn later fought the transparent border of the one before it and,
+// seen at a low angle (the close view behind the table menu), showed the playfield's dark paint in
+// lines through its insert; not writing it, a picture with its back face too is blended twice.
+TEST_P(TableBuilderTest, TheLampsPicturesAreDrawnOverThePlayfieldOnceWithoutWritingTheDepth) {
+    ASSERT_EQ(Load(), 1) << mTrace.Text();
+    if (!PBObjects_GetClass(PB_OBJECTTYPE_LAMPSET)) GTEST_SKIP() << "no lamp set class in this build";
+    ASSERT_EQ(mTable->mLampGroupCount, 3);
+    for (int group = 0; group < mTable->mLampGroupCount; ++group) {
+        const std::string name = "Lamps" + std::to_string(group);
+        CPBTableObject* lamps = mTable->FindObject(name.c_str());
+        ASSERT_NE(lamps, nullptr) << name;
+        ASSERT_NE(lamps->GetActor(), nullptr) << name;
+        CVisibleModelObject* visible = lamps->GetActor()->GetVisible();
+        ASSERT_NE(visible, nullptr) << name;
+        EXPECT_EQ(visible->TestFlags(kVisNoDepthWrite), 1) << name << " writes the depth";
+        EXPECT_EQ(visible->TestFlags(kVisNoDepthTest), 0)
+            << name << " is drawn over the parts in front of it";
+        ASSERT_NE(visible->GetModel(), nullptr) << name;
+        MeshHeader* mesh = visible->GetModel()->GetMeshHeader();
+        ASSERT_NE(mesh, nullptr) << name;
+        // No point of a picture is covered by two of its triangles: none faces down.
+        int up = 0, down = 0;
+        ForEachStripTriangle(mesh, [&](uint32_t, const StripTriangle& t) {
+            const CVector3 n = (t.position[1] - t.position[0]).Cross(t.position[2] - t.position[0]);
+            if (t.position[0].z < 0.0f || n.LengthSquared() < 1e-6f) return; // an empty group's mark
+            ++(n.z > 0.0f ? up : down);
+        });
+        EXPECT_GT(up, 0) << name;
+        EXPECT_EQ(down, 0) << name << ": triangles facing down under the pictures";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoTables, TableBuilderTest, testing::ValuesIn(kTables), TableName);

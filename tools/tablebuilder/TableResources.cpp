@@ -357,7 +357,7 @@ void MeshBuilder::Triangle(CVector3 a, CVector3 b, CVector3 c) {
     n.Normalize();
     // Both sides take the light of the front: where the two meet at one depth, either may show.
     const float light = std::fmin(1.0f, FaceLight(n));
-    for (int side = 0; side < 2; ++side) {
+    for (int side = 0; side < (mFrontOnly ? 1 : 2); ++side) {
         const uint16_t base = uint16_t(VertexCount());
         if (VertexCount() + 3 > 65535) return;
         if (side == 0) {

@@ -87,13 +87,17 @@ public:
     void Material(uint32_t textureRsid);
     // The colour of the vertices that follow (white at first).
     void Colour(const uint8_t rgb[3]);
-    // A triangle seen from both sides; uv from the planar mapping of the current material.
+    // A triangle seen from both sides (unless FrontOnly); uv from the planar mapping of the
+    // current material.
     void Triangle(CVector3 a, CVector3 b, CVector3 c);
     void Quad(CVector3 p0, CVector3 p1, CVector3 p2, CVector3 p3);
     bool Empty() const { return mVertexCount == 0; }
     size_t VertexCount() const { return mVertexCount; }
     // A reflective mesh: the share (0 to 1) of the environment in its colour.
     void Reflective(float share) { mReflection = share; }
+    // The triangles that follow get their front only: a picture laid over the playfield without
+    // writing the depth would otherwise be blended twice, its back face over its front.
+    void FrontOnly(bool on) { mFrontOnly = on; }
     Bytes Serialize() const;
     float uvScale = 1.0f / 256.0f; // texture repeats per unit in x and y (planar mapping)
     float uvScaleV = 0.0f;         // a scale of its own for v (0: uvScale)
@@ -109,6 +113,7 @@ private:
     size_t mVertexCount = 0;
     uint8_t mColour[3] = {255, 255, 255};
     float mReflection = -1.0f; // below 0: a shaded mesh
+    bool mFrontOnly = false;
     std::vector<uint32_t> mMaterials;
     std::vector<Sub> mSubs;
     int mCurrent = -1;

@@ -721,6 +721,7 @@ void TableBuilder::MakeLamps() {
     int unplaced = 0;
     for (size_t g = 0; g < mLampMeshes.size(); ++g) {
         MeshBuilder m;
+        m.FrontOnly(true);
         for (const auto& [lamp, item] : mLampMeshes[g]) {
             // Lamps without a place of their own sit in a row on the apron below the flippers.
             table_art::Insert insert = table_art::InsertOf(L, *lamp);
@@ -750,9 +751,16 @@ void TableBuilder::MakeLamps() {
                          "Textures, " + (machine ? "EmuLamp" : "Scripted") + "\n";
         }
         if (m.Empty()) m.Triangle({0, 0, -10}, {1, 0, -10}, {0, 1, -10}); // a group without lamps
-        mObjects += Block("Lamps" + std::to_string(g),
-                          "Object, PB_OBJECTTYPE_LAMPSET, " + std::to_string(kPriorityInserts) +
-                              "\nModels, 1, " + MeshRef(AddRender(m)) + "\n" + Pos({0, 0, 0}));
+        // The pictures lie over the playfield as decals, each drawn once (front only): tested
+        // against the depth but not writing it ("zTest" false is what switches the writes off).
+        // The squares of lamps closer than their glows overlap in one plane; were they written
+        // into the depth, the one drawn later would fight the transparent border of the one
+        // before and show the playfield's dark paint in lines through its insert, seen at a low
+        // angle.
+        mObjects +=
+            Block("Lamps" + std::to_string(g),
+                  "Object, PB_OBJECTTYPE_LAMPSET, " + std::to_string(kPriorityInserts) + "\nModels, 1, " +
+                      MeshRef(AddRender(m)) + "\n" + Pos({0, 0, 0}) + "Flags, zTest, FALSE, End\n");
     }
 }
 
