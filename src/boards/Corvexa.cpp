@@ -1,6 +1,7 @@
 #include "boards/Corvexa.h"
 
 #include "boards/BoardCommon.h"
+#include "boards/BoardFlipperCoils.h"
 #include "boards/BoardKit.h"
 #include "boards/BoardRom.h"
 #include "boards/RomAdapters.h"
@@ -17,7 +18,6 @@
 
 BoardRomSlot Corvexa_MainRom = {};
 BoardRomSlot Corvexa_DmdRom = {};
-int8_t Corvexa_FlipperCoils[8] = {};
 int8_t Corvexa_DefaultFlipperCoils[8] = {};
 CorvexaTableHooks Corvexa_TableHooks = {};
 
@@ -324,10 +324,19 @@ void Corvexa_SetServiceButtons(int b1, int b2, int, int b4, int b5, int b6, int)
     Board_SetSystemSwitchBit(7, b6 != 0);
 }
 
+const int8_t* Corvexa_FlipperCoilsInUse() {
+    static int8_t fromRow[8];
+    bool named = false;
+    for (int f = 0; f < 4; ++f)
+        for (int k = 0; k < 2; ++k) {
+            fromRow[2 * f + k] = static_cast<int8_t>(Board_FlipperCoils[f][k]);
+            named = named || Board_FlipperCoils[f][k] != 0;
+        }
+    return named ? fromRow : Corvexa_DefaultFlipperCoils;
+}
+
 void Corvexa_FlipperButtonsFromCoils(int* left, int* right, int* left2, int* right2) {
-    bool fromRow = false;
-    for (int8_t coil : Corvexa_FlipperCoils) fromRow = fromRow || coil != 0;
-    const int8_t* coils = fromRow ? Corvexa_FlipperCoils : Corvexa_DefaultFlipperCoils;
+    const int8_t* coils = Corvexa_FlipperCoilsInUse();
     corvexa_board::PutFlipper(left, 0, coils);
     corvexa_board::PutFlipper(right, 1, coils);
     corvexa_board::PutFlipper(left2, 2, coils);

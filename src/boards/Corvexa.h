@@ -21,12 +21,12 @@ constexpr uint32_t CORVEXA_TICK_CYCLES = 1953;
 // ---- Family settings ----
 extern BoardRomSlot Corvexa_MainRom;
 extern BoardRomSlot Corvexa_DmdRom;
-// The flipper coils of the table definition's "FlipperSolenoids" row (written by the table
-// loader): power and hold coil of the left, right, second left and second right flipper; a
-// number of 0 or less is no coil. While all eight are 0 the table's own defaults of the set-up
-// serve.
-extern int8_t Corvexa_FlipperCoils[8];
+// The set-up's flipper coils of the table: power and hold coil of the left, right, second left
+// and second right flipper; a number of 0 or less is no coil.
 extern int8_t Corvexa_DefaultFlipperCoils[8];
+// The eight coils in use: those of the table definition's "FlipperSolenoids" row, which the table
+// loader writes (Board_FlipperCoils), or while it names none the set-up's defaults.
+const int8_t* Corvexa_FlipperCoilsInUse();
 // Table-module hooks behind EmuHW's solenoid-bank slots (the set-up places forwarders there for
 // the tables that have them).
 struct CorvexaTableHooks {

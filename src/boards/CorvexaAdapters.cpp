@@ -5,6 +5,7 @@
 #include "boards/FamilySetups.h"
 
 #include "boards/Board6800.h"
+#include "boards/BoardCommon.h"
 #include "boards/BoardKit.h"
 #include "boards/RomAdapters.h"
 
@@ -152,6 +153,27 @@ uint32_t Corvexa_RomSize(int tableId, const uint8_t* const* slot) {
     if (!Board_FindTableRow(corvexa_adapters::kTables, tableId)) return 0;
     if (slot == &Corvexa_MainRom.Data) return CORVEXA_MAIN_ROM_SIZE;
     return slot == &Corvexa_DmdRom.Data ? CORVEXA_DMD_ROM_SIZE : 0;
+}
+
+int Corvexa_GamePlaces(int tableId, BoardGamePlaces* places) {
+    using namespace corvexa_adapters;
+    const TableRow* row = Board_FindTableRow(kTables, tableId);
+    if (!row || !places) return 0;
+    // Five-byte BCD scores; the grand champion's entry first (the machine's own, which the game
+    // leaves), then the four high scores; ASCII initials.
+    *places = BoardGamePlaces{};
+    places->Scores = row->PlayerScores;
+    places->ScoreBytes = 5;
+    places->PlayerIndex = row->Player;
+    places->PlayerFromOne = 1;
+    places->Ball = row->Ball;
+    places->Players = row->Players;
+    places->PlayersAsStored = 1;
+    places->MaxBalls = row->Balls;
+    places->HighScores = static_cast<uint16_t>(row->Scores + 5);
+    places->HighScoreInitials = static_cast<uint16_t>(row->Initials + row->InitialsStride);
+    places->InitialsStride = static_cast<uint8_t>(row->InitialsStride);
+    return 1;
 }
 
 int Corvexa_TableSetup(int tableId) {

@@ -37,7 +37,7 @@ const FamilyCase kFamilies[] = {
                                                    31, 32, 34, 40, 42, 45, 49, 50, 52, 53, 58, 59, 61,
                                                    66, 68, 72, 73, 75, 82, 83, 84, 86, 90, 107},
      Wpc_GamePlaces},
-    {EmuFamily::Corvexa, Corvexa_TableSetup, Corvexa_RomSize, {15, 16, 55, 62}},
+    {EmuFamily::Corvexa, Corvexa_TableSetup, Corvexa_RomSize, {15, 16, 55, 62}, Corvexa_GamePlaces},
     {EmuFamily::Ravelmark, Ravelmark_TableSetup, Ravelmark_RomSize, {46}, Ravelmark_GamePlaces},
     {EmuFamily::Sys6, Sys6_TableSetup, Sys6_RomSize, {1}},
     {EmuFamily::Sys7, Sys7_TableSetup, Sys7_RomSize, {3, 109}, Sys7_GamePlaces},

@@ -47,3 +47,4 @@ int GSys80_GamePlaces(int tableId, BoardGamePlaces* places);
 int GSys3_GamePlaces(int tableId, BoardGamePlaces* places);
 int DataEast_GamePlaces(int tableId, BoardGamePlaces* places);
 int AlvinG_GamePlaces(int tableId, BoardGamePlaces* places);
+int Corvexa_GamePlaces(int tableId, BoardGamePlaces* places);

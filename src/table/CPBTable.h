@@ -240,6 +240,9 @@ struct PBTableDefinition {
 
 // Clears the values and sets the defaults of a load.
 void PBTableDefinition_Reset(PBTableDefinition* def);
+// Clears the flipper coils of the "FlipperSolenoids" row (gFlipperSolenoids, Board_FlipperCoils),
+// which outlive a table: before a definition is read, so that one without the row names none.
+void PBTableDefinition_ClearFlipperCoils();
 
 // The definition file name that labels a table's definition text.
 extern char gTableDefinitionFileName[128];

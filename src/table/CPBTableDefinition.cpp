@@ -437,6 +437,11 @@ bool CPBTable::ReadControls(CSettingsFile* file, int* error) {
     return *error == 0;
 }
 
+void PBTableDefinition_ClearFlipperCoils() {
+    std::memset(gFlipperSolenoids, 0, sizeof gFlipperSolenoids);
+    std::memset(Board_FlipperCoils, 0, sizeof Board_FlipperCoils);
+}
+
 bool CPBTable::ReadFlipperSolenoids(CSettingsFile* file, int* error) {
     for (int i = 0; i < 4; ++i) {
         char name[64];

@@ -134,6 +134,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     ButtonIdRightFlipper = 3;
     ButtonIdExtra1 = 5;
     ButtonIdExtra2 = 7;
+    PBTableDefinition_ClearFlipperCoils();
     for (PBDrawList* list : {&mEnvRenderList, &mPriorityListB}) {
         for (int32_t& priority : list->priorities) priority = -1;
         list->count = 0;

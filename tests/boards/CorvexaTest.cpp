@@ -2,6 +2,7 @@
 // two sound simulators, the auxiliary display, the table set-up and the ROM adapters.
 #include "MachineFixture.h"
 
+#include "boards/BoardFlipperCoils.h"
 #include "boards/Corvexa.h"
 #include "boards/FamilySetups.h"
 
@@ -19,7 +20,7 @@ class CorvexaTest : public MachineTest {
 protected:
     void ResetBoard() override {
         Corvexa_MainRom = Corvexa_DmdRom = {};
-        std::memset(Corvexa_FlipperCoils, 0, sizeof(Corvexa_FlipperCoils));
+        std::memset(Board_FlipperCoils, 0, sizeof(Board_FlipperCoils));
         Corvexa_TableHooks = {};
         // The board follows the cabinet's buttons across machine starts, as the cabinet keeps
         // them: every button a test pressed is released.
@@ -225,8 +226,9 @@ TEST_F(CorvexaTest, CabinetInputsAndFlipperCoils) {
     Corvexa_FlipperButtonsFromCoils(&l, &r, &l2, &r2);
     EXPECT_EQ(l, 1);
     EXPECT_EQ(r, 0);
-    const int8_t row[8] = {1, -1, 0, 0, 0, 0, 30, 0};
-    std::memcpy(Corvexa_FlipperCoils, row, sizeof(row));
+    // (The row as the table loader writes it.)
+    const int32_t row[4][2] = {{1, -1}, {0, 0}, {0, 0}, {30, 0}};
+    std::memcpy(Board_FlipperCoils, row, sizeof(row));
     Corvexa_FlipperButtonsFromCoils(&l, &r, &l2, &r2);
     EXPECT_EQ(l, 0);
     EXPECT_EQ(r2, 1);

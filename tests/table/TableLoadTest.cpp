@@ -2,6 +2,7 @@
 
 #include "TableFixture.h"
 
+#include "boards/BoardFlipperCoils.h"
 #include "emu/core/EmuDebug.h"
 #include "emu/core/EmuHooks.h"
 #include "engine/CResourceManager.h"
@@ -12,6 +13,7 @@
 #include "scene/CBoundingVolumeManager.h"
 #include "table/HighScores.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace table_load_test {
@@ -167,6 +169,27 @@ TEST_F(LoadTest, LoadsTheObjectsRoutesLampsAndBalls) {
     EXPECT_NEAR(t.mTableHalfExtents.x, 450.0f, 1e-3f);
     EXPECT_EQ(t.mEnvCaptured, 1);
     EXPECT_FALSE(GpuNull_Calls().empty());
+}
+
+// The flipper coils that the boards firing their own flippers read are the definition's: those its
+// "FlipperSolenoids" row names, none for the flippers it leaves out, whatever the table loaded
+// before named.
+TEST_F(LoadTest, TheFlipperCoilsAreTheDefinitionsOwn) {
+    const std::string controls = "Controls, FlipperLeft, 11, FlipperRight, 12\n";
+    Archives a;
+    const size_t at = a.definition.find(controls);
+    ASSERT_NE(at, std::string::npos);
+    a.definition.insert(at + controls.size(), "FlipperSolenoids, FlipperLeft, 29, 30\n");
+    for (auto& flipper : Board_FlipperCoils) flipper[0] = flipper[1] = 7;
+    std::fill(std::begin(gFlipperSolenoids), std::end(gFlipperSolenoids), int8_t(7));
+    Pack(a);
+    ASSERT_EQ(Load(), 1);
+    const int32_t expected[4][2] = {{29, 30}, {0, 0}, {0, 0}, {0, 0}};
+    for (int f = 0; f < 4; ++f)
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(Board_FlipperCoils[f][k], expected[f][k]) << "flipper " << f << " coil " << k;
+            EXPECT_EQ(gFlipperSolenoids[2 * f + k], expected[f][k]) << "flipper " << f << " coil " << k;
+        }
 }
 
 TEST_F(LoadTest, ReleasesEverythingItLoaded) {

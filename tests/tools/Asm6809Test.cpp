@@ -370,3 +370,81 @@ TEST(Asm6809, AnIncludedFileStandsInItsPlaceAndItsErrorsNameIt) {
 }
 
 } // namespace asm6809_test
+
+namespace asm6809_test {
+
+// A 6800 source of crasm's dialect (the shared 6800 game) included into a 6809 one: each statement
+// becomes the 6809's that do the same (TAB with its flags, TST clearing C as the 6800's does),
+// each CODE scope keeps its own local labels, crasm's IF picks its lines and DB is FCB.
+TEST(Asm6809, A6800SourceBecomesThe6809StatementsThatDoTheSame) {
+    TempDir dir;
+    dir.Write("main.asm", "WIDE    EQU 2\n        ORG $8000\n        INCLUDE6800 part.inc\n        NOP\n");
+    dir.Write("part.inc", "        code\n"
+                          "first   ldaa #1\n"
+                          ".l      inx\n"
+                          "        bne .l\n"
+                          "        tab\n"
+                          "        IF WIDE=2\n"
+                          "        pshb\n"
+                          "        ELSE\n"
+                          "        pula\n"
+                          "        ENDC\n"
+                          "        code\n"
+                          ".l      tst 0,x\n"
+                          "        bra .l\n"
+                          "        db 'A'-54,$FF\n");
+    const asm6809::Program p = asm6809::AssembleFile(dir.File("main.asm"));
+    ASSERT_TRUE(p.Ok()) << p.ErrorText("main.asm");
+    const std::vector<uint8_t> code = {0x86, 0x01, 0x30, 0x01, 0x26, 0xFC, 0x1F, 0x89, 0x5D, 0x34,
+                                       0x04, 0x6D, 0x84, 0x1C, 0xFE, 0x20, 0xFA, 0x0B, 0xFF, 0x12};
+    EXPECT_EQ(std::vector<uint8_t>(p.memory.begin() + 0x8000, p.memory.begin() + 0x8000 + long(code.size())),
+              code);
+    EXPECT_EQ(p.symbols.at("first"), 0x8000);
+
+    // An error in the 6800 file names its own line.
+    dir.Write("part.inc", "        ldaa #1\n        staa missing\n");
+    EXPECT_EQ(asm6809::AssembleFile(dir.File("main.asm")).ErrorText("main.asm"),
+              "part.inc:2: undefined symbol missing\n");
+}
+
+// The conditions, nested: only the lines of the parts that hold are assembled; a condition must be
+// known where it stands and closed.
+TEST(Asm6809, ConditionsAssembleOnlyThePartsThatHold) {
+    const asm6809::Program p = asm6809::Assemble("        ORG $8000\n"
+                                                 "        IFGT 3\n"
+                                                 "        IFEQ 1\n"
+                                                 "skipped NOP\n"
+                                                 "        ELSE\n"
+                                                 "        LDA #1\n"
+                                                 "        ENDC\n"
+                                                 "        ELSE\n"
+                                                 "        IFNE 1\n"
+                                                 "        LDA #2\n"
+                                                 "        ELSE\n"
+                                                 "        LDA #3\n"
+                                                 "        ENDC\n"
+                                                 "        ENDC\n"
+                                                 "        IFLE -1\n"
+                                                 "        CLRA\n"
+                                                 "        ENDC\n");
+    ASSERT_TRUE(p.Ok()) << p.ErrorText("conditions");
+    const std::vector<uint8_t> code = {0x86, 0x01, 0x4F};
+    EXPECT_EQ(std::vector<uint8_t>(p.memory.begin() + 0x8000, p.memory.begin() + 0x8003), code);
+    EXPECT_EQ(p.high, 0x8003u);
+    EXPECT_EQ(p.symbols.count("skipped"), 0u);
+
+    const struct {
+        const char* source;
+        const char* error;
+    } kBroken[] = {
+        {"        ENDC\n", "x:1: ENDC without a condition\n"},
+        {"        IFEQ 0\n        NOP\n", "x:2: a condition without its ENDC\n"},
+        {"        IFEQ later\n        ENDC\nlater   NOP\n",
+         "x:1: IFEQ needs a value known where it stands\n"},
+        {"        IFEQ 0\n        ELSE\n        ELSE\n        ENDC\n",
+         "x:3: a second ELSE for one condition\n"},
+    };
+    for (const auto& k : kBroken) EXPECT_EQ(asm6809::Assemble(k.source).ErrorText("x"), k.error) << k.source;
+}
+
+} // namespace asm6809_test

@@ -518,6 +518,8 @@ public:
             mHere = 0;
             mDp = 0;
             mEnded = false;
+            mActive.clear();
+            mElse.clear();
             // Every line is tried, so one run reports all the errors of a pass.
             for (mLine = 0; mLine < int(mLines.size()); ++mLine) {
                 // A statement that fails in the second pass keeps the size the first gave it,
@@ -526,6 +528,10 @@ public:
                 if (!Line(mLines[size_t(mLine)]) && mPass == 2 && mHere == before &&
                     mSizes[size_t(mLine)] > 0)
                     mHere += mSizes[size_t(mLine)];
+            }
+            if (!mActive.empty()) {
+                mLine = int(mLines.size()) - 1;
+                Error("a condition without its ENDC");
             }
             if (!mOut.errors.empty()) break;
         }
@@ -594,6 +600,7 @@ private:
     static int OpcodeSize(int code) { return code > 0xFF ? 2 : 1; }
 
     bool Line(const std::string& text);
+    bool Conditional(const Statement& st);
     bool Directive(const Statement& st, std::vector<uint8_t>* bytes, bool* handled);
     bool Instruction(const Op& op, const std::string& operand, std::vector<uint8_t>* bytes);
     bool MemoryOperand(const Op& op, std::string operand, std::vector<uint8_t>* bytes);
@@ -613,6 +620,7 @@ private:
     int32_t mDp = 0;
     int32_t mReserve = 0; // bytes an RMB skips after the statement
     bool mEnded = false;
+    std::vector<bool> mActive, mElse; // the open conditions: whether each holds, whether past its ELSE
 };
 
 bool Assembly::Line(const std::string& text) {
@@ -623,6 +631,11 @@ bool Assembly::Line(const std::string& text) {
     const Statement st = Split(text);
     mStatementAddress = mHere;
     mReserve = 0;
+    if (Conditional(st)) {
+        if (mPass == 2) List(text, -1, {}, false);
+        return true;
+    }
+    if (!mActive.empty() && !mActive.back()) return true;
     if (st.op == "EQU" || st.op == "=") {
         if (st.label.empty()) return Error("EQU needs a label");
         Value v;
@@ -668,6 +681,54 @@ bool Assembly::Line(const std::string& text) {
     mHere += int32_t(bytes.size()) + mReserve;
     if (mHere > 0x10000) return Error("the code runs past $FFFF");
     return true;
+}
+
+// IFEQ, IFNE, IFGT, IFGE, IFLT and IFLE value (the value against 0), ELSE and ENDC: the lines
+// between them are assembled only while every condition around them holds. true when the statement
+// is one of them (its error, if any, reported).
+bool Assembly::Conditional(const Statement& st) {
+    static const char* const kTests[] = {"IFEQ", "IFNE", "IFGT", "IFGE", "IFLT", "IFLE"};
+    const bool outerActive = mActive.empty() || mActive.back();
+    for (int k = 0; k < 6; ++k) {
+        if (st.op != kTests[k]) continue;
+        if (!outerActive) {
+            mActive.push_back(false);
+            mElse.push_back(false);
+            return true;
+        }
+        Value v;
+        bool holds = false;
+        if (Eval(st.operand, &v)) {
+            if (!v.known) Error(st.op + " needs a value known where it stands");
+            const int32_t x = v.v;
+            const bool results[6] = {x == 0, x != 0, x > 0, x >= 0, x < 0, x <= 0};
+            holds = v.known && results[k];
+        }
+        mActive.push_back(holds);
+        mElse.push_back(false);
+        return true;
+    }
+    if (st.op == "ELSE" || st.op == "ENDC") {
+        if (mActive.empty()) {
+            Error(st.op + " without a condition");
+            return true;
+        }
+        if (st.op == "ENDC") {
+            mActive.pop_back();
+            mElse.pop_back();
+            return true;
+        }
+        if (mElse.back()) {
+            Error("a second ELSE for one condition");
+            return true;
+        }
+        mElse.back() = true;
+        // (A condition inside one that does not hold holds in neither part.)
+        const bool parentActive = mActive.size() < 2 || mActive[mActive.size() - 2];
+        mActive.back() = parentActive && !mActive.back();
+        return true;
+    }
+    return false;
 }
 
 bool Assembly::Directive(const Statement& st, std::vector<uint8_t>* bytes, bool* handled) {
@@ -1022,10 +1083,130 @@ bool ReadText(const std::string& path, std::string* text) {
     return true;
 }
 
-// The lines of a file with its includes in their place; an include that fails is an error of its
-// line and stays out.
-void Expand(const std::string& text, const std::string& path, const std::string& shown, int depth,
-            std::string* out, std::vector<Origin>* origins, std::vector<Diagnostic>* errors) {
+// ---- 6800 sources ----
+// A file included with INCLUDE6800 is 6800 source in the crasm dialect: each of its statements
+// becomes the 6809 statements that do the same to the registers, the flags and memory. The 6800
+// mnemonics that the 6809 lacks are rewritten (LDAA is LDA, INX is LEAX 1,X, TAB is TFR A,B with
+// TSTB for the flags, ABA adds B through the stack...); TST also clears C, as on the 6800; SEI and
+// CLI mask and unmask both interrupts (the 6809's IRQ and FIRQ); crasm's CODE starts a new scope
+// for the local labels (those starting with '.'), DB and DW are FCB and FDB, "* =" is ORG and CPU
+// is left out. Its own includes are 6800 source too.
+
+// The 6809 lines of a 6800 mnemonic that the 6809 spells otherwise ("%" stands for the operand);
+// null: the mnemonic is the 6809's own.
+const char* const* Rewrite6800(const std::string& upper) {
+    static const struct {
+        const char* name;
+        const char* lines[3];
+    } kRewrites[] = {
+        {"LDAA", {"LDA %"}},
+        {"LDAB", {"LDB %"}},
+        {"STAA", {"STA %"}},
+        {"STAB", {"STB %"}},
+        {"ORAA", {"ORA %"}},
+        {"ORAB", {"ORB %"}},
+        {"CPX", {"CMPX %"}},
+        {"INX", {"LEAX 1,X"}},
+        {"DEX", {"LEAX -1,X"}},
+        {"INS", {"LEAS 1,S"}},
+        {"DES", {"LEAS -1,S"}},
+        {"TSX", {"TFR S,X"}},
+        {"TXS", {"TFR X,S"}},
+        {"PSHA", {"PSHS A"}},
+        {"PSHB", {"PSHS B"}},
+        {"PULA", {"PULS A"}},
+        {"PULB", {"PULS B"}},
+        {"TAB", {"TFR A,B", "TSTB"}},
+        {"TBA", {"TFR B,A", "TSTA"}},
+        {"ABA", {"PSHS B", "ADDA ,S+"}},
+        {"SBA", {"PSHS B", "SUBA ,S+"}},
+        {"CBA", {"PSHS B", "CMPA ,S+"}},
+        {"TAP", {"TFR A,CC"}},
+        {"TPA", {"TFR CC,A"}},
+        {"SEI", {"ORCC #$50"}},
+        {"CLI", {"ANDCC #$AF"}},
+        {"SEC", {"ORCC #$01"}},
+        {"CLC", {"ANDCC #$FE"}},
+        {"SEV", {"ORCC #$02"}},
+        {"CLV", {"ANDCC #$FD"}},
+        {"TST", {"TST %", "ANDCC #$FE"}},
+        {"TSTA", {"TSTA", "ANDCC #$FE"}},
+        {"TSTB", {"TSTB", "ANDCC #$FE"}},
+        {"DB", {"FCB %"}},
+        {"DW", {"FDB %"}},
+    };
+    for (const auto& r : kRewrites)
+        if (upper == r.name) return r.lines;
+    return nullptr;
+}
+
+// The text with each local label (a symbol starting with '.', outside quotes) given its scope.
+std::string ScopeLocals(const std::string& text, int scope) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\'' && i + 1 < text.size()) {
+            out += text.substr(i, 2);
+            ++i;
+            continue;
+        }
+        const bool starts = c == '.' && (i == 0 || !SymbolChar(text[i - 1])) && i + 1 < text.size() &&
+                            SymbolChar(text[i + 1]);
+        if (!starts) {
+            out += c;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < text.size() && SymbolChar(text[end])) ++end;
+        out += text.substr(i, end - i) + "$" + std::to_string(scope);
+        i = end - 1;
+    }
+    return out;
+}
+
+// The 6809 lines of a 6800 statement (none for a comment, CODE or CPU).
+std::vector<std::string> From6800(const std::string& line, int* scope) {
+    const std::string trimmed = Trim(line);
+    if (trimmed.size() > 1 && trimmed[0] == '*' && Trim(trimmed.substr(1))[0] == '=')
+        return {"        ORG " + Trim(Trim(trimmed.substr(1)).substr(1))};
+    Statement st = Split(line);
+    if (st.op == "CODE") ++*scope;
+    // crasm's IF a=b, a>b, a<b or a: the 6809 source's test of the difference.
+    if (st.op == "IF") {
+        static const struct {
+            char sign;
+            const char* test;
+        } kSigns[] = {{'=', "IFEQ"}, {'>', "IFGT"}, {'<', "IFLT"}};
+        std::string test = "IFNE";
+        for (const auto& k : kSigns) {
+            const size_t at = st.operand.find(k.sign);
+            if (at == std::string::npos) continue;
+            test = k.test;
+            st.operand = "(" + st.operand.substr(0, at) + ")-(" + st.operand.substr(at + 1) + ")";
+            break;
+        }
+        st.op = test;
+    }
+    const std::string label = ScopeLocals(st.label, *scope);
+    if (st.op.empty() || st.op == "CODE" || st.op == "CPU") return {label};
+    const std::string operand = ScopeLocals(st.operand, *scope);
+    const char* const* rewrite = Rewrite6800(st.op);
+    if (!rewrite) return {label + " " + st.op + " " + operand};
+    std::vector<std::string> lines;
+    for (int k = 0; k < 3 && rewrite[k]; ++k) {
+        std::string text = rewrite[k];
+        const size_t at = text.find('%');
+        if (at != std::string::npos) text.replace(at, 1, operand);
+        lines.push_back((k == 0 ? label : std::string()) + " " + text);
+    }
+    return lines;
+}
+
+// The lines of a file with its includes in their place (a 6800 file's lines as the 6809's); an
+// include that fails is an error of its line and stays out.
+// `scope` counts the CODE scopes of all the 6800 files.
+void Expand(const std::string& text, const std::string& path, const std::string& shown, int depth, bool m6800,
+            int* scope, std::string* out, std::vector<Origin>* origins, std::vector<Diagnostic>* errors) {
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     std::istringstream in(text);
@@ -1033,9 +1214,12 @@ void Expand(const std::string& text, const std::string& path, const std::string&
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const Statement st = Split(line);
-        if (st.op != "INCLUDE") {
-            *out += line + "\n";
-            origins->push_back({shown, number});
+        if (st.op != "INCLUDE" && st.op != "INCLUDE6800") {
+            for (const std::string& statement :
+                 m6800 ? From6800(line, scope) : std::vector<std::string>{line}) {
+                *out += statement + "\n";
+                origins->push_back({shown, number});
+            }
             continue;
         }
         std::string name = st.operand;
@@ -1048,7 +1232,8 @@ void Expand(const std::string& text, const std::string& path, const std::string&
         } else if (!ReadText(folder + name, &included)) {
             errors->push_back({number, name + " cannot be read", shown});
         } else {
-            Expand(included, folder + name, name, depth + 1, out, origins, errors);
+            Expand(included, folder + name, name, depth + 1, m6800 || st.op == "INCLUDE6800", scope, out,
+                   origins, errors);
         }
     }
 }
@@ -1064,7 +1249,8 @@ Program AssembleFile(const std::string& path) {
         return failed;
     }
     std::vector<Origin> origins;
-    Expand(text, path, "", 0, &expanded, &origins, &failed.errors);
+    int scope = 0;
+    Expand(text, path, "", 0, false, &scope, &expanded, &origins, &failed.errors);
     if (!failed.errors.empty()) return failed;
     Program program = Assemble(expanded);
     // Each error names the file and line it stands on.

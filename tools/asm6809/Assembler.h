@@ -7,9 +7,12 @@
 //
 // Source: one statement per line, `[label[:]] [operation [operand]] [; comment]`. A label starts
 // in the first column; a line whose first character is '*' or ';' is a comment. Operations are
-// the 6809's mnemonics (any case) and the directives ORG, EQU (or =), FCB, FDB, FCC, RMB, SETDP
-// and END; a source read from a file may also INCLUDE another file (its name, quoted or not,
-// relative to the including file's folder), whose lines stand in its place. Expressions take numbers
+// the 6809's mnemonics (any case) and the directives ORG, EQU (or =), FCB, FDB, FCC, RMB, SETDP,
+// END and the conditions IFEQ, IFNE, IFGT, IFGE, IFLT, IFLE value ... [ELSE ...] ENDC (the value
+// against 0, known where it stands); a source read from a file may also INCLUDE another file (its
+// name, quoted or not, relative to the including file's folder), whose lines stand in its place,
+// or INCLUDE6800 a 6800 source in crasm's dialect, whose statements become the 6809's that do the
+// same (see From6800 in Assembler.cpp). Expressions take numbers
 // (decimal, $hex, 0xhex, %binary, @octal, 'c'), symbols, '*' (the statement's address), parentheses, unary -
 // + ~ and the binary operators * / % + - << >> & ^ |, with C's precedence. A '<' before an operand forces the
 // direct (or 8-bit offset) form, a '>' the extended (or 16-bit offset) form.

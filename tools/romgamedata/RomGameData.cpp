@@ -1,6 +1,7 @@
 #include "RomGameData.h"
 
 #include "boards/AlvinG.h"
+#include "boards/Corvexa.h"
 #include "boards/DataEast.h"
 #include "boards/GSys3.h"
 #include "boards/GSys80.h"
@@ -532,6 +533,71 @@ const BoardProgram* DataEastProgram() {
     return DataEast_KindOf(EmuHW.BoardVariant) <= DATAEAST_ALPHA_16 ? &kDataEastAlpha : &kDataEastDots;
 }
 
+// ---- Corvexa ----
+// Solenoids 1-32 in banks 1 to 4.
+bool CorvexaSolenoid(int matrix, uint8_t* bank, uint8_t* mask) {
+    if (matrix < 1 || matrix > 32) return false;
+    *bank = uint8_t((matrix - 1) / 8 + 1);
+    *mask = uint8_t(1u << ((matrix - 1) % 8));
+    return true;
+}
+
+// A command goes through its page's prefix (path 0 $FD, 1 $FE, 2 $FC on the second sound board);
+// the sound board takes $FE's bytes below $30 as volumes, a byte 0 as a reset and a prefix byte as
+// a prefix.
+bool CorvexaSound(int command, uint8_t* path, uint8_t* byte) {
+    const int page = command >> 8, low = command & 0xFF;
+    const bool second = EmuHW.SoundInit == CorvexaSnd_Init2;
+    if (command < 0 || page > (second ? 2 : 1) || low == 0 || low >= 0xFC || (page == 1 && low < 0x30))
+        return false;
+    *path = uint8_t(page);
+    *byte = uint8_t(low);
+    return true;
+}
+
+// For each flipper (left, right, second left, second right): the cabinet switch bit of its button
+// and the mask of its coils in bank 4 (solenoids 25-32).
+bool CorvexaBoardBytes(const RomGameTable& t, std::vector<uint8_t>* bytes, std::string* why) {
+    const int8_t* coils = Corvexa_FlipperCoilsInUse();
+    for (int f = 0; f < 4; ++f) {
+        const int button = t.flipperButtons[f];
+        uint8_t mask = 0;
+        for (int k = 0; k < 2; ++k) {
+            const int coil = coils[2 * f + k];
+            if (coil <= 0) continue;
+            if (coil < 25 || coil > 32) {
+                *why = "its flipper coil " + std::to_string(coil) +
+                       " is outside the program's bank of flipper coils";
+                return false;
+            }
+            mask = uint8_t(mask | 1u << (coil - 25));
+        }
+        // Buttons 1 to 4 have bits 0 to 3 of their own, 5 and 7 share bit 4.
+        const int bit = button >= 1 && button <= 4 ? button - 1 : button == 5 || button == 7 ? 4 : -1;
+        if (mask && bit < 0) {
+            *why = "its flipper button " + std::to_string(button) + " is none of the cabinet's";
+            return false;
+        }
+        bytes->push_back(mask ? uint8_t(1u << bit) : 0);
+        bytes->push_back(mask);
+    }
+    return true;
+}
+
+constexpr BoardProgram kCorvexa = {8,
+                                   8,
+                                   2,
+                                   kDataEastRowBytes,
+                                   {210, 211, 212, 213, 214, 215, 216, 217},
+                                   DataEastColumns,
+                                   DotCell,
+                                   DotShows,
+                                   CorvexaSolenoid,
+                                   CorvexaSound,
+                                   kMemoryInRow,
+                                   DotGlyph,
+                                   CorvexaBoardBytes};
+
 // The boards of our programs (with the family's set-up for the table in place).
 struct BoardOfFamily {
     EmuFamily family;
@@ -541,6 +607,7 @@ constexpr BoardOfFamily kBoards[] = {
     {EmuFamily::Sys11, [] { return &kSys11; }},         {EmuFamily::Sys7, [] { return &kSys7; }},
     {EmuFamily::Sys9, [] { return &kSys9; }},           {EmuFamily::Mpu35, [] { return &kMpu35; }},
     {EmuFamily::Ravelmark, [] { return &kRavelmark; }}, {EmuFamily::DataEast, DataEastProgram},
+    {EmuFamily::Corvexa, [] { return &kCorvexa; }},
 };
 
 const BoardProgram* BoardOf(EmuFamily family) {
@@ -1275,6 +1342,7 @@ void ReadKicker(CSettingsFile* file, const char* block, std::vector<RomKicker>* 
 int RomGameData_ReadDefinition(CPBTable& table, const char* path, uint32_t rsid,
                                std::vector<RomKicker>* kickers) {
     PBTableDefinition_Reset(&table);
+    PBTableDefinition_ClearFlipperCoils();
     CSettingsFile* file = new CSettingsFile;
     if (!file) return 0;
     int ok = 0;
@@ -1348,8 +1416,14 @@ int RomGameData_Gather(CPBRomTable& table, RomGameTable* out, std::string* error
     }
     for (int m : {t.startSwitch, t.tiltSwitch, t.coinSwitch}) t.quietSwitches.push_back(m);
     t.quietSwitches.insert(t.quietSwitches.end(), t.troughSwitches.begin(), t.troughSwitches.end());
-    for (int button : table.mFlipperButtonSwitches)
-        if (button > 0) t.quietSwitches.push_back(Emu_SwitchToMatrix(button));
+    // (A definition without its "Controls" row keeps the buttons the table's load starts from.)
+    static constexpr int kLoadButtons[4] = {1, 3, 5, 7};
+    const int32_t* buttons = table.mFlipperButtonSwitches;
+    const bool controls = buttons[0] || buttons[1] || buttons[2] || buttons[3];
+    for (int f = 0; f < 4; ++f) {
+        t.flipperButtons[f] = controls ? buttons[f] : kLoadButtons[f];
+        if (buttons[f] > 0) t.quietSwitches.push_back(Emu_SwitchToMatrix(buttons[f]));
+    }
     if (const rom_game_data::BoardProgram* board = rom_game_data::BoardOf(t.family))
         if (board->facts) board->facts(&t);
     if (!t.ejectSolenoid) return fail("it has no trough eject solenoid in the matrix");
@@ -1390,7 +1464,8 @@ bool Encode6502(const RomGameTable& table, std::vector<uint8_t>* bytes, std::str
 constexpr FamilyEncoder kEncoders[] = {
     {EmuFamily::Ravelmark, Encode6800}, {EmuFamily::Sys7, Encode6800},   {EmuFamily::Sys9, Encode6800},
     {EmuFamily::Sys11, Encode6800},     {EmuFamily::Mpu35, Encode6800},  {EmuFamily::GSys80, Encode6502},
-    {EmuFamily::GSys3, Encode6502},     {EmuFamily::DataEast, Encode6800}, {EmuFamily::AlvinG, Encode6502}};
+    {EmuFamily::GSys3, Encode6502},     {EmuFamily::DataEast, Encode6800}, {EmuFamily::AlvinG, Encode6502},
+    {EmuFamily::Corvexa, Encode6800}};
 
 const FamilyEncoder* EncoderOf(EmuFamily family) {
     for (const FamilyEncoder& e : kEncoders)

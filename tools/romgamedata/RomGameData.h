@@ -92,6 +92,8 @@ struct RomGameTable {
     std::vector<int> quietSwitches;
     std::vector<RomKicker> kickers;  // matrix numbers
     uint8_t switchPolarity[12] = {}; // bit m - 1: matrix switch m reads 0 when closed
+    int flipperButtons[4] =
+        {}; // the cabinet buttons of the left, right, second left and second right flipper
     bool freePlay = true;
     BoardGamePlaces places;
     // The class's shows of the tilt, the game over and the initials (kRomState*).

@@ -59,6 +59,26 @@ bool Corvexa_Shows(const uint8_t* pattern, int count) {
     return RomTable_MemoryMatches(CorvexaDmd_Memory, 0x100, pattern, count) != 0;
 }
 
+int Corvexa_StateShow(int kind, const CorvexaShows& shows, RomStateShow* show) {
+    constexpr int kSoundAfter = 3; // updates: the screen is up before the sound comes
+    switch (kind) {
+    case kRomStateTilt:
+        show->Memory(0x100, kCorvexaTilt, 3, kShowDisplayCpu);
+        if (shows.tiltSound >= 0) show->Wait(kSoundAfter).Sound(shows.tiltSound);
+        return 1;
+    case kRomStateInitials:
+        show->Memory(0x100, kCorvexaInitials, 3, kShowDisplayCpu);
+        return 1;
+    case kRomStateGameOver:
+        if (shows.initialsEnd) show->Memory(0x100, shows.initialsEnd, 3, kShowDisplayCpu).Wait(kSoundAfter);
+        show->Memory(0x100, kCorvexaGameOver, 3, kShowDisplayCpu);
+        if (shows.overSound >= 0) show->Wait(kSoundAfter).Sound(shows.overSound);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 void Corvexa_InitialsOver() {
     EmuHW.MachineEnterInitials = 0;
     TableSound_PlayResource(0x00970020, uint32_t(TableSound_EffectsVolume()));

@@ -36,6 +36,17 @@ int Corvexa_CanResetCamera(CPBTable& table, const CPBTableObject* ballLock);
 
 // The display board's RAM from 0x100 holds the pattern of `count` bytes.
 bool Corvexa_Shows(const uint8_t* pattern, int count = 3);
+// How a Corvexa machine shows the tilt, the initials entry and the game over (RomStateShow): its
+// screen in the display board's RAM; where the table's follower also waits for a sound command,
+// that command a few updates after the screen (tiltSound, overSound; -1: none); the game over
+// after the initials' end screen where the follower needs that first (initialsEnd, its 3 bytes).
+struct RomStateShow;
+struct CorvexaShows {
+    int tiltSound = -1;
+    int overSound = -1;
+    const uint8_t* initialsEnd = nullptr;
+};
+int Corvexa_StateShow(int kind, const CorvexaShows& shows, RomStateShow* show);
 // Sound command 31: the initials entry is over (the machine's flag cleared) and its table sound
 // plays at the effects' volume.
 void Corvexa_InitialsOver();

@@ -188,3 +188,9 @@ int CPBTableHollistrand::OnBallDrained(CPBBallBase*) {
 void CPBTableHollistrand::ResetOwnGoals() {
     mLamp4Count = mTiltScreen = mPlayScreen = mInitialsEnded = mDelayedCommand = 0;
 }
+
+// The tilt screen and the sound the follower waits for with it; the game over after this
+// machine's own initials' end screen, with its sound.
+int CPBTableHollistrand::StateShow(int kind, RomStateShow* show) const {
+    return Corvexa_StateShow(kind, CorvexaShows{454, 472, hollistrand::kInitialsEnd}, show);
+}

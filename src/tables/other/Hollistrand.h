@@ -24,6 +24,7 @@ public:
 
     int OnInit() override;
     void FollowGameState() override;
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int Render() override;

@@ -272,3 +272,8 @@ int CPBTableJasperholm::CanResetCamera() {
 int CPBTableJasperholm::GetTrackedBall() {
     return TrackBall([this](int slot) { return this->BallKindByState(slot); }, 2, true, &gJasperholm.trackedBall);
 }
+
+// The tilt screen and the sound the follower waits for with it.
+int CPBTableJasperholm::StateShow(int kind, RomStateShow* show) const {
+    return Corvexa_StateShow(kind, CorvexaShows{0x1A4}, show);
+}

@@ -26,6 +26,7 @@ public:
     int OnInit() override;
     void OnFrame() override;
     int ShowsState(int kind) override;
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int Render() override;

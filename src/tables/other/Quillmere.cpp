@@ -190,3 +190,8 @@ void CPBTableQuillmere::ResetOwnGoals() {
     mInitialsEnded = mTiltPending = 0;
     mMusic = {};
 }
+
+// The tilt screen and the sound the follower waits for with it.
+int CPBTableQuillmere::StateShow(int kind, RomStateShow* show) const {
+    return Corvexa_StateShow(kind, CorvexaShows{0x60}, show);
+}

@@ -29,6 +29,7 @@ public:
     void OnFrame() override;
     void OnNewGame() override;
     void FollowGameState() override;
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int OnBallDrained(CPBBallBase* ball) override;

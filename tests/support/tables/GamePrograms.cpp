@@ -1,6 +1,7 @@
 #include "support/tables/GamePrograms.h"
 
 #include "boards/AlvinG.h"
+#include "boards/Corvexa.h"
 #include "boards/DataEast.h"
 #include "boards/DataEastDmd.h"
 #include "boards/GSys3.h"
@@ -181,6 +182,14 @@ bool AlvinGRom(int, const std::vector<uint8_t>& image, const PBRomTarget& target
     return true;
 }
 
+// Corvexa: the fixed top of both banked ROMs, the game's on the main board and dmd6809 on the
+// display board.
+bool CorvexaRom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
+                std::string* bytes) {
+    if (target.data == &Corvexa_MainRom.Data) return FixedTop(image, size, bytes);
+    return target.data == &Corvexa_DmdRom.Data && FixedTop(GameProgram_ImageNamed("dmd6809"), size, bytes);
+}
+
 const GameProgram kPrograms[] = {
     {EmuFamily::Wpc, "wpc_game", false, WpcRom},
     {EmuFamily::Sys7, "sys7_game", true, Sys7Rom},
@@ -192,6 +201,7 @@ const GameProgram kPrograms[] = {
     {EmuFamily::GSys3, "gsys3_game", true, GSys3Rom},
     {EmuFamily::DataEast, "dataeast_game", true, DataEastRom},
     {EmuFamily::AlvinG, "alving_game", true, AlvinGRom},
+    {EmuFamily::Corvexa, "corvexa_game", true, CorvexaRom},
 };
 
 } // namespace game_programs

@@ -1,6 +1,8 @@
 #include "support/tables/RomTableOnBoard.h"
 
 #include "boards/BoardCommon.h"
+#include "boards/BoardFlipperCoils.h"
+#include "boards/Corvexa.h"
 #include "emu/core/EmuHW.h"
 #include "emu/core/EmuSwitches.h"
 #include "emu/core/SoundCommands.h"
@@ -150,6 +152,16 @@ void OnBoardRig::Hit(int switchNumber) {
 bool OnBoardRig::FlippersEnabled() {
     int left = 1, right = 1, extra1 = 1, extra2 = 1;
     if (EmuHW.FilterFlipperButtons) EmuHW.FilterFlipperButtons(&left, &right, &extra1, &extra2);
+    if (left && right) return true;
+    if (EmuHW.FilterFlipperButtons != Corvexa_FlipperButtonsFromCoils &&
+        EmuHW.FilterFlipperButtons != Board_FlipperButtonsFromCoils)
+        return false;
+    // (The table hands the held buttons to the machine every frame.)
+    mTable->mLeftFlipPulse = mTable->mRightFlipPulse = 3;
+    Frames(2);
+    EmuHW.FilterFlipperButtons(&left, &right, &extra1, &extra2);
+    mTable->mLeftFlipPulse = mTable->mRightFlipPulse = 0;
+    Frames(2);
     return left && right;
 }
 
@@ -313,7 +325,7 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
             EXPECT_TRUE(FramesUntil([] { return gTilted != 0; }, 60 + ShowWaits(tilt)))
                 << "the follower did not see the tilt";
             // (Boards keep the flippers a few frames after the relay drops.)
-            EXPECT_TRUE(FramesUntil([] { return !FlippersEnabled(); }, 15))
+            EXPECT_TRUE(FramesUntil([this] { return !FlippersEnabled(); }, 15))
                 << "the tilt turns the flipper relay off";
             Hit(target);
         }

@@ -126,8 +126,9 @@ protected:
     void Hit(int switchNumber);
     // The start presses of the initials entry: one a letter.
     void EnterInitials(int letters = 3);
-    // The flipper buttons reach the flippers (the machine's flipper relay is on).
-    static bool FlippersEnabled();
+    // The flipper buttons reach the flippers: the machine's flipper relay is on, or (a board that
+    // fires the flipper coils itself) both buttons held for two frames fire their coils.
+    bool FlippersEnabled();
     int mGameEnds = 0;
     int mGameRunning = 0;
 

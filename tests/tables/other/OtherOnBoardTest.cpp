@@ -8,6 +8,7 @@
 #include "support/tables/RomTableOnBoard.h"
 
 #include "boards/Board6800.h"
+#include "boards/Corvexa.h"
 #include "boards/DataEastDmd.h"
 #include "tables/common/WpcTable.h"
 #include "tables/other/Morvane.h"
@@ -233,14 +234,15 @@ const Case kCases[] = {
                 SmokeToy("Target_Moving", "CPBQuillmereTargetSetCB", {0.01f}) +
                 SmokeToy("DropSound", "CPBQuillmereSoundTriggerSetCB");
      }},
-    // The objects the table looks up and the bike's companions.
+    // The objects the table looks up and the bike's companions (the trap's switches apart from the
+    // trough's, 31 and 32, which a reset of the trap would open).
     {"CPBTableGilmorrow",
      [] {
          return gilmorrow_rows::Objects() + SmokeToy("UniqueGilmorrowBrace", "") +
                 SmokeObject("BigBikeFront_Col", "PB_OBJECTTYPE_COLLISION") +
                 SmokeToy("Bike", "CPBGilmorrowBikeSetCB", {10, 50, 0, 21, 22, 0.5f, 0, 2}, {}, 16) +
                 SmokeToy("Trap", "CPBGilmorrowTrapSetCB",
-                         {31, 32, 33, 34, 26, 0, 10, 0, 0, 500, 20, 1, 2, 3, 4}, {}, 17);
+                         {41, 42, 43, 44, 26, 0, 10, 0, 0, 500, 20, 1, 2, 3, 4}, {}, 17);
      }},
 };
 
@@ -311,6 +313,11 @@ bool DotScreenShowsScore(const uint8_t* displayMemory, uint64_t score) {
 TEST_F(OtherFullGame, DataEastPlaysAWholeGameThroughSalvington) {
     PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableSalvington"),
                  [](uint64_t score) { return DotScreenShowsScore(DataEastDmd128_Memory, score); });
+}
+
+TEST_F(OtherFullGame, CorvexaPlaysAWholeGameThroughQuillmere) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableQuillmere"),
+                 [](uint64_t score) { return DotScreenShowsScore(CorvexaDmd_Memory, score); });
 }
 
 } // namespace other_on_board
