@@ -167,6 +167,10 @@ void SetVariantValues() {
     EmuHW.DisplayUpdate = alpha ? Wpc_AlphaUpdate : Wpc_DmdUpdate;
     EmuHW.NoDisplayStep = alpha ? 1 : 0;
     EmuHW.GetStatusText = alpha ? Wpc_GetAlphaStatusText : Wpc_GetStatusText;
+    // The switch and lamp numbering the board's Init puts in place, known before it (a table's
+    // data file is made from the set-up alone).
+    EmuHW.SwitchMap = EmuHW.LampMap = v != 0 ? Wpc_SwitchLampMap : nullptr;
+    EmuHW.SwitchUnmap = EmuHW.LampUnmap = v != 0 ? Wpc_SwitchLampUnmap : nullptr;
     if (v <= 2) {
         EmuHW.SetButtonSwitch = Wpc_SetButtonSwitch;
         EmuHW.FilterFlipperButtons = Wpc_FilterFlipperButtons;

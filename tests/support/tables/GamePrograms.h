@@ -28,7 +28,16 @@ struct GameProgram {
     // program's image with the table's data in place. false: no such ROM of the program.
     bool (*rom)(int tableId, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
                 std::string* bytes);
+    // A table loaded without a data file still plays a ROM of the program's (rom() with an empty
+    // image): the WPC tables, which then play the WPC game ROM of WpcGameRom.h.
+    bool playsWithoutDataFile = false;
+    // The tables whose data file the program serves (the others play as a program that takes
+    // none); null: all of the family's.
+    bool (*serves)(int tableId) = nullptr;
 };
+
+// The program takes the table's data file.
+bool GameProgram_TakesDataFile(const GameProgram& program, int tableId);
 
 // The family's program; null while the family has none.
 const GameProgram* GameProgram_Of(EmuFamily family);
