@@ -36,7 +36,8 @@ struct FamilyCase {
 const FamilyCase kFamilies[] = {
     {EmuFamily::Wpc, Wpc_TableSetup, Wpc_RomSize, {4,  11, 12, 13, 14, 18, 19, 20, 21, 22, 23, 25, 27,
                                                    31, 32, 34, 40, 42, 45, 49, 50, 52, 53, 58, 59, 61,
-                                                   66, 68, 72, 73, 75, 82, 83, 84, 86, 90, 107}},
+                                                   66, 68, 72, 73, 75, 82, 83, 84, 86, 90, 107},
+     Wpc_GamePlaces},
     {EmuFamily::Corvexa, Corvexa_TableSetup, Corvexa_RomSize, {15, 16, 55, 62}, Corvexa_GamePlaces},
     {EmuFamily::Ravelmark, Ravelmark_TableSetup, Ravelmark_RomSize, {46}, Ravelmark_GamePlaces},
     {EmuFamily::Sys6, Sys6_TableSetup, Sys6_RomSize, {1}},

@@ -37,6 +37,7 @@ uint32_t AlvinG_RomSize(int tableId, const uint8_t* const* slot);
 // Where the family's ROM adapter reads the game of a table id (BoardGamePlaces): 1 with the
 // places, 0 for an id that is not the family's.
 struct BoardGamePlaces;
+int Wpc_GamePlaces(int tableId, BoardGamePlaces* places);
 int Ravelmark_GamePlaces(int tableId, BoardGamePlaces* places);
 int Sys7_GamePlaces(int tableId, BoardGamePlaces* places);
 int Sys9_GamePlaces(int tableId, BoardGamePlaces* places);

@@ -1,4 +1,5 @@
 #include "boards/BoardFlipperCoils.h"
+#include "boards/BoardCommon.h"
 #include "boards/BoardModuleHooks.h"
 #include "boards/FamilySetups.h"
 #include "boards/RomAdapters.h"
@@ -166,6 +167,10 @@ void SetVariantValues() {
     EmuHW.DisplayUpdate = alpha ? Wpc_AlphaUpdate : Wpc_DmdUpdate;
     EmuHW.NoDisplayStep = alpha ? 1 : 0;
     EmuHW.GetStatusText = alpha ? Wpc_GetAlphaStatusText : Wpc_GetStatusText;
+    // The switch and lamp numbering the board's Init puts in place, known before it (a table's
+    // data file is made from the set-up alone).
+    EmuHW.SwitchMap = EmuHW.LampMap = v != 0 ? Wpc_SwitchLampMap : nullptr;
+    EmuHW.SwitchUnmap = EmuHW.LampUnmap = v != 0 ? Wpc_SwitchLampUnmap : nullptr;
     if (v <= 2) {
         EmuHW.SetButtonSwitch = Wpc_SetButtonSwitch;
         EmuHW.FilterFlipperButtons = Wpc_FilterFlipperButtons;
@@ -197,6 +202,29 @@ const WpcTableRow* Wpc_FindTableRow(int tableId) {
 uint32_t Wpc_RomSize(int tableId, const uint8_t* const* slot) {
     const WpcTableRow* row = Wpc_FindTableRow(tableId);
     return row && slot == &Wpc_CpuRom.Data ? static_cast<uint32_t>(row->RomKiB) * 1024u : 0;
+}
+
+int Wpc_GamePlaces(int tableId, BoardGamePlaces* places) {
+    const WpcAdapterRow* r = WpcAdapter_Find(tableId);
+    if (!r || !places) return 0;
+    *places = BoardGamePlaces{};
+    const uint8_t n = r->ScoreBytes;
+    places->Scores = r->PlayerScores;
+    places->ScoreBytes = n;
+    places->ScoreStride = static_cast<uint8_t>(n + 1);
+    // The player's number 1..4 (0: no game), its ball in the byte after it where the ROM keeps one.
+    places->PlayerIndex = r->Player;
+    places->PlayerFromOne = 1;
+    places->Ball = r->HasBall ? static_cast<uint16_t>(r->Player + 1) : 0;
+    places->Players = r->Players;
+    places->PlayersAsStored = 1;
+    places->MaxBalls = r->Balls;
+    // Four entries of three ASCII initials and the score; the grand champion is the machine's own.
+    places->HighScoreInitials = r->HighScores;
+    places->InitialsStride = static_cast<uint8_t>(n + 3);
+    places->HighScores = static_cast<uint16_t>(r->HighScores + 3);
+    places->HighScoreStride = static_cast<uint8_t>(n + 3);
+    return 1;
 }
 
 int Wpc_TableSetup(int tableId) {

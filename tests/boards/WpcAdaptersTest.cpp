@@ -1,5 +1,6 @@
 #include "boards/WpcFixture.h"
 
+#include "boards/BoardCommon.h"
 #include "boards/RomAdapters.h"
 
 #include <cstdio>
@@ -128,6 +129,49 @@ TEST_F(WpcAdaptersTest, ReadWriteRoundTripsForEveryRow) {
         }
         EXPECT_EQ(EmuHW.GetClockAddress(), r.Clock);
     }
+}
+
+// A game program of ours keeps its game where the places say; the adapter reads it from there.
+TEST_F(WpcAdaptersTest, TheGamePlacesAreWhereTheAdapterReadsTheGame) {
+    for (const WpcAdapterRow& r : WpcAdapter_Rows()) {
+        SCOPED_TRACE(r.TableId);
+        BoardGamePlaces p;
+        ASSERT_EQ(EmuSetup_GamePlaces(r.TableId, &p), 1);
+        SelectTable(r.TableId);
+        std::memset(WpcAddressSpace, 0, 0x2000);
+        std::memset(&EMUIO, 0, sizeof(EMUIO));
+        const int n = p.ScoreBytes;
+        uint64_t players[4], scores[4];
+        for (int i = 0; i < 4; ++i) {
+            players[i] = PutScore(static_cast<uint16_t>(p.Scores + i * p.ScoreStride), n, 20 + i);
+            scores[i] = PutScore(static_cast<uint16_t>(p.HighScores + i * p.HighScoreStride), n, 60 + i);
+            for (int k = 0; k < 3; ++k)
+                WpcAddressSpace[p.HighScoreInitials + i * p.InitialsStride + k] =
+                    static_cast<uint8_t>('K' + i + k);
+        }
+        // Player 3 (its number) on ball 2 of a game of three players with four balls.
+        WpcAddressSpace[p.PlayerIndex] = 3;
+        if (p.Ball) WpcAddressSpace[p.Ball] = 2;
+        WpcAddressSpace[p.Players] = 3;
+        if (p.MaxBalls) WpcAddressSpace[p.MaxBalls] = 4;
+        EmuHW.ReadGameStatus();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(EMUIO.PlayerScores[i].Value(), players[i]) << i;
+            EXPECT_EQ(EMUIO.HighScores[i].Value(), scores[i]) << i;
+            const char initials[4] = {char('K' + i), char('L' + i), char('M' + i), 0};
+            EXPECT_STREQ(EMUIO.HighScoreInitials[i], initials) << i;
+        }
+        EXPECT_EQ(p.PlayerFromOne, 1);
+        EXPECT_EQ(EMUIO.CurrentPlayer, 3);
+        EXPECT_EQ(EMUIO.PlayerBall[2], r.HasBall ? 2 : 0);
+        EXPECT_EQ(EmuHW.GetNumPlayers(), 3);
+        EXPECT_EQ(EmuHW.GetMaxBalls(), p.MaxBalls ? 4 : 1);
+        // The grand champion is the machine's own: no place of the game.
+        EXPECT_EQ(p.Champion, 0);
+    }
+    BoardGamePlaces none;
+    EXPECT_EQ(EmuSetup_GamePlaces(2, &none), 1); // (System 11)
+    EXPECT_EQ(Wpc_GamePlaces(2, &none), 0);
 }
 
 TEST_F(WpcAdaptersTest, CurrentPlayerOutsideAGame) {

@@ -21,6 +21,7 @@
 #include "emu/core/EmuStateFile.h"
 #include "fixtures/roms/WpcTestRom.h"
 #include "support/TestRomBuilder.h"
+#include "table/TableRoms.h"
 
 #include <algorithm>
 #include <cstring>
@@ -279,6 +280,8 @@ int TestBoard_Start(TestBoard board, int tableId, const void* soundCommandTable)
     const TestBoardFamily& family = TestBoard_Families()[static_cast<size_t>(board)];
     EmuHW_ClearFromInitialized();
     Emu_SetLegacyWpcBoard(nullptr);
+    // As a table's load does: no ROM piece of a test before stays in a slot this table leaves empty.
+    TableRoms_ClearSlots();
     EmuHW.SoundCommandTable = soundCommandTable;
     if (board == TestBoard::Wpc && !TestBoard_PlaceRoms(board, tableId)) return 0;
     if (!family.setup(tableId)) return 0;

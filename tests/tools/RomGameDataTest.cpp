@@ -6,6 +6,7 @@
 
 #include "support/TempDir.h"
 
+#include "boards/EmuTableSetup.h"
 #include "boards/Sys11Board.h"
 #include "emu/core/EmuHW.h"
 #include "table/CPBTable.h"
@@ -292,14 +293,11 @@ TEST_F(RomGameDataTest, WhatTheBoardCannotDoIsRefusedWithItsReason) {
     EXPECT_FALSE(Make(Definition(80), new DotProbeTable));
     EXPECT_NE(mError.find("14 bytes, more than its screen can carry"), std::string::npos) << mError;
 
-    // A class of a board whose program takes no data file.
+    // A table on a board with no program that takes a data file (table 1: System 6).
     Drop();
-    CPBTable* wpc = nullptr;
-    for (int i = 0; i < TableClasses_Count() && !wpc; ++i)
-        if (std::strcmp(TableClasses_Entry(i)->className, "CPBTableVelmour") == 0)
-            wpc = TableClasses_Entry(i)->create(0);
-    ASSERT_NE(wpc, nullptr);
-    EXPECT_FALSE(Make(Definition(58), static_cast<CPBRomTable*>(wpc)));
+    static constexpr OtherBoardTableProfile kSys6Profile = {.rom = {.className = "CPBTableProbe", .tableId = 1}};
+    ASSERT_FALSE(RomGameData_HasEncoder(EmuSetup_FamilyOf(1)));
+    EXPECT_FALSE(Make(Definition(1), new ProbeTable(kSys6Profile)));
     EXPECT_NE(mError.find("no game program of ours that reads a data file"), std::string::npos) << mError;
 }
 

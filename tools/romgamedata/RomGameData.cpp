@@ -1,6 +1,7 @@
 #include "RomGameData.h"
 
 #include "boards/AlvinG.h"
+#include "boards/BoardFlipperCoils.h"
 #include "boards/Corvexa.h"
 #include "boards/DataEast.h"
 #include "boards/GSys3.h"
@@ -598,6 +599,82 @@ constexpr BoardProgram kCorvexa = {8,
                                    DotGlyph,
                                    CorvexaBoardBytes};
 
+// ---- WPC ----
+// Solenoids 1-28 in banks 1 to 4 (bank 4: 25-28); the flipper coils are the board's own.
+bool WpcSolenoid(int matrix, uint8_t* bank, uint8_t* mask) {
+    if (matrix < 1 || matrix > 28) return false;
+    *bank = uint8_t((matrix - 1) / 8 + 1);
+    *mask = uint8_t(1u << ((matrix - 1) % 8));
+    return true;
+}
+
+// The later sound board takes two bytes (paths 0 to 3: the high byte), $55 first starting a
+// volume; the earlier one a byte (path 4), or $7A and a byte for commands 256-511 (path 5), $79
+// and $7A being its prefixes.
+bool WpcSound(int command, uint8_t* path, uint8_t* byte) {
+    if (EmuHW.BoardVariant >= 4) {
+        if (command < 1 || command > 0x3FF) return false;
+        *path = uint8_t(command >> 8);
+        *byte = uint8_t(command);
+        return true;
+    }
+    if (command >= 256 && command <= 511) {
+        *path = 5;
+        *byte = uint8_t(command - 256);
+        return true;
+    }
+    if (command < 1 || command > 255 || command == 0x79 || command == 0x7A) return false;
+    *path = 4;
+    *byte = uint8_t(command);
+    return true;
+}
+
+// The board's kind (bit 0 the alphanumeric display, bit 1 the flipper board, bit 2 the later
+// board's flipper ports); for each flipper (left, right, second left, second right) the mask of
+// the coils the definition names (solenoids 29-36); then the bits of their buttons as the board
+// reads them, two flippers a byte (the first in the high nibble; 0 with no coils).
+bool WpcBoardBytes(const RomGameTable& t, std::vector<uint8_t>* bytes, std::string* why) {
+    static constexpr int kButtonBit[8] = {3, 2, 1, 0, 7, 6, 5, 4};
+    const int v = EmuHW.BoardVariant;
+    bytes->push_back(uint8_t((v <= 1 ? 1 : 0) | (v >= 3 && v <= 5 ? 2 : 0) | (v == 6 ? 4 : 0)));
+    uint8_t buttons[2] = {0, 0};
+    for (int f = 0; f < 4; ++f) {
+        uint8_t mask = 0;
+        for (int k = 0; k < 2 && v >= 3; ++k) {
+            const int coil = Board_FlipperCoils[f][k];
+            if (coil <= 0) continue;
+            if (coil < 29 || coil > 36) {
+                *why = "its flipper coil " + std::to_string(coil) + " is none of the flipper board's";
+                return false;
+            }
+            mask = uint8_t(mask | 1u << (coil - 29));
+        }
+        const int button = t.flipperButtons[f];
+        if (mask && (button < 1 || button > 8)) {
+            *why = "its flipper button " + std::to_string(button) + " is none of the flipper board's";
+            return false;
+        }
+        bytes->push_back(mask);
+        if (mask) buttons[f / 2] = uint8_t(buttons[f / 2] | kButtonBit[button - 1] << (f % 2 ? 0 : 4));
+    }
+    bytes->insert(bytes->end(), buttons, buttons + 2);
+    return true;
+}
+
+constexpr BoardProgram kWpc = {8,
+                               8,
+                               2,
+                               32,
+                               {210, 211, 212, 213, 214, 215, 216, 217},
+                               DataEastColumns,
+                               DotCell,
+                               DotShows,
+                               WpcSolenoid,
+                               WpcSound,
+                               kMemoryDirect,
+                               DotGlyph,
+                               WpcBoardBytes};
+
 // The boards of our programs (with the family's set-up for the table in place).
 struct BoardOfFamily {
     EmuFamily family;
@@ -607,7 +684,7 @@ constexpr BoardOfFamily kBoards[] = {
     {EmuFamily::Sys11, [] { return &kSys11; }},         {EmuFamily::Sys7, [] { return &kSys7; }},
     {EmuFamily::Sys9, [] { return &kSys9; }},           {EmuFamily::Mpu35, [] { return &kMpu35; }},
     {EmuFamily::Ravelmark, [] { return &kRavelmark; }}, {EmuFamily::DataEast, DataEastProgram},
-    {EmuFamily::Corvexa, [] { return &kCorvexa; }},
+    {EmuFamily::Corvexa, [] { return &kCorvexa; }},     {EmuFamily::Wpc, [] { return &kWpc; }},
 };
 
 const BoardProgram* BoardOf(EmuFamily family) {
@@ -1468,7 +1545,7 @@ constexpr FamilyEncoder kEncoders[] = {
     {EmuFamily::Ravelmark, Encode6800}, {EmuFamily::Sys7, Encode6800},   {EmuFamily::Sys9, Encode6800},
     {EmuFamily::Sys11, Encode6800},     {EmuFamily::Mpu35, Encode6800},  {EmuFamily::GSys80, Encode6502},
     {EmuFamily::GSys3, Encode6502},     {EmuFamily::DataEast, Encode6800}, {EmuFamily::AlvinG, Encode6502},
-    {EmuFamily::Corvexa, Encode6800}};
+    {EmuFamily::Corvexa, Encode6800},   {EmuFamily::Wpc, Encode6800}};
 
 const FamilyEncoder* EncoderOf(EmuFamily family) {
     for (const FamilyEncoder& e : kEncoders)

@@ -135,6 +135,19 @@ int CPBWpcTable::ShowsState(int kind) {
     return wpc_table::Shows(*mWpc.texts, address, kind);
 }
 
+int CPBWpcTable::StateShow(int kind, RomStateShow* show) const {
+    if (kind < 0 || kind > 2 || !mWpc.texts->texts[kind][0]) return 0;
+    return ShowText(kind, mWpc.texts->texts[kind][0], show);
+}
+
+int CPBWpcTable::ShowText(int kind, const char* text, RomStateShow* show, int holdUpdates) const {
+    if (kind == kRomStateTilt && (mWpc.forms & kWpcLaunchTimer))
+        holdUpdates = std::max(holdUpdates, int(wpc_table::kLaunchTimerFrames));
+    if (holdUpdates > 0) show->Wait(holdUpdates + 2);
+    show->Text(kind == kRomStateGameOver ? mWpc.gameOverTextAddress : mWpc.textAddress, text);
+    return 1;
+}
+
 int CPBWpcTable::FilterMusicStop(int command) {
     if (command != 0xFF) return command;
     Emu_StopSoundChannel(3);

@@ -101,6 +101,12 @@ public:
     explicit CPBWpcTable(const WpcTableProfile& profile);
 
     int ShowsState(int kind) override;
+    // The first text of the kind (ShowText).
+    int StateShow(int kind, RomStateShow* show) const override;
+    // The show of a text of the kind: the text at its address (the game over's own where the
+    // machine keeps one), after `holdUpdates` (a class's guard of the follower) and, for a tilt,
+    // the launch timer (kWpcLaunchTimer). 1.
+    int ShowText(int kind, const char* text, RomStateShow* show, int holdUpdates = 0) const;
     bool TiltGuardAllows() override { return mLaunchTimer <= 0; }
     int SetSoundActive(int resume) override;
     int LaunchBall(CPBBallBase* ball) override;

@@ -118,6 +118,13 @@ int CPBTableBelvardine::ShowsState(int kind) {
     }
 }
 
+int CPBTableBelvardine::StateShow(int kind, RomStateShow* show) const {
+    // The tilt is its sound; the game over and the initials are the layer's texts.
+    if (kind != kRomStateTilt) return CPBWpcTable::StateShow(kind, show);
+    show->Sound(belvardine::kTiltSound);
+    return 1;
+}
+
 void CPBTableBelvardine::FollowGameState() {
     using namespace belvardine;
     if (!gTilted && gGameRunning && mGameFlag) {

@@ -18,7 +18,8 @@ public:
 
     int OnInit() override;
     int ShowsState(int kind) override; // the display-state detector
-    void FollowGameState() override;   // the display-state pass
+    int StateShow(int kind, RomStateShow* show) const override;
+    void FollowGameState() override; // the display-state pass
     void CheckForGoals(int argument) override;
     int OnSoundCommand(int command) override;
     void ResetOwnGoals() override;

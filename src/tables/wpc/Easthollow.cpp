@@ -52,6 +52,13 @@ const RomTableProfile& CPBTableEasthollow::Profile() {
     return easthollow::kProfile.rom;
 }
 
+int CPBTableEasthollow::StateShow(int kind, RomStateShow* show) const {
+    // (The tilt waits out the hold after a launch.)
+    if (kind == kRomStateTilt && mWpc.texts->texts[kind][0])
+        return ShowText(kind, mWpc.texts->texts[kind][0], show, kLaunchTiltUpdates);
+    return CPBWpcTable::StateShow(kind, show);
+}
+
 int CPBTableEasthollow::Init() {
     // Each load may start from another of the five states (none when it was taken away).
     if (mAttractStateRsid) DrawAttractState();

@@ -19,6 +19,7 @@ public:
     int OnInit() override;
     void OnFrame() override;
     bool TiltGuardAllows() override { return mLaunchTiltHoldOff == 0; }
+    int StateShow(int kind, RomStateShow* show) const override;
     int LaunchBall(CPBBallBase* ball) override;
     void CheckForGoals(int argument) override;
     int FilterSoundCommand(int command) override;

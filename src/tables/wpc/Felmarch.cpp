@@ -166,6 +166,11 @@ void CPBTableFelmarch::OnFrame() {
     }
 }
 
+int CPBTableFelmarch::StateShow(int kind, RomStateShow* show) const {
+    if (kind == kRomStateGameOver) return ShowText(kind, "Game Over", show);
+    return CPBWpcTable::StateShow(kind, show);
+}
+
 void CPBTableFelmarch::FollowGameState() {
     if (!gTilted && Shows("TILT")) {
         gTilted = 1;

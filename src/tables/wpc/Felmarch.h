@@ -21,6 +21,7 @@ public:
     void OnNewGame() override;
     void OnFrame() override;         // the cannon and multiball cameras
     void FollowGameState() override; // CheckEmuState
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int GetTrackedBall() override;

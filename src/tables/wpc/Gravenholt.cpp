@@ -143,6 +143,12 @@ int CPBTableGravenholt::ShowsState(int kind) {
     }
 }
 
+int CPBTableGravenholt::StateShow(int kind, RomStateShow* show) const {
+    // (The tilt is its sound with a picture of its own on the dots.)
+    if (kind == kRomStateGameOver) return ShowText(kind, "Game Over", show);
+    return kind == kRomStateInitials ? ShowText(kind, "Initials.", show) : 0;
+}
+
 void CPBTableGravenholt::FollowGameState() {
     if (!gTilted && gGameStarted && ShowsState(kRomStateTilt)) {
         mTiltSoundHeard = 0;

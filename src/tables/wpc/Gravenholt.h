@@ -25,6 +25,7 @@ public:
     int OnInit() override;
     void FollowGameState() override;
     int ShowsState(int kind) override; // IsDisplayStateShowing
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override { mTiltSoundHeard = 0; }
     int FilterSoundCommand(int command) override;

@@ -142,6 +142,12 @@ int CPBTableIlvesmark::ShowsState(int kind) {
     }
 }
 
+int CPBTableIlvesmark::StateShow(int kind, RomStateShow* show) const {
+    if (kind == kRomStateGameOver) return ShowText(kind, "Game Over", show);
+    if (kind == kRomStateInitials) return ShowText(kind, "Hi Score", show);
+    return CPBWpcTable::StateShow(kind, show);
+}
+
 int CPBTableIlvesmark::SetMagnetBall(CPBBall* ball) {
     auto* table = dynamic_cast<CPBTableIlvesmark*>(gCurrentTable);
     if (!table || ball == table->mMagnetBall) return 1;

@@ -133,6 +133,12 @@ const DotPicture& CPBTableInglevarre::Picture(char which) {
     return which == 'A' ? a : which == 'B' ? b : c;
 }
 
+int CPBTableInglevarre::StateShow(int kind, RomStateShow* show) const {
+    // (The game over waits out the hold after a new game.)
+    if (kind == kRomStateGameOver) return ShowText(kind, "GAME OVER", show, inglevarre::kGameStartMs / 16);
+    return CPBWpcTable::StateShow(kind, show);
+}
+
 int CPBTableInglevarre::OnInit() {
     mSoundScript.Create(kWpcShakerBoardReplies, kWpcShakerBoardReplySteps);
     SetObjectTexture("VisibleDMD", 1, inglevarre::kDisplayTexture);

@@ -21,6 +21,7 @@ public:
     void OnNewGame() override;
     void OnFrame() override;
     bool GameOverGuardAllows() override { return mGameStartTimer == 0; }
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int OnSolenoid(int solenoid, int state) override;

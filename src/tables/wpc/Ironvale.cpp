@@ -166,7 +166,7 @@ void CPBTableIronvale::OnNewGame() {
     gCabinetPresses.delayFrames = 60;
     gStartButtonHold = 150;
     mAddPlayersTimer = 360;
-    mGameOverHoldMs = 5000;
+    mGameOverHoldMs = kGameOverHoldMs;
 }
 
 void CPBTableIronvale::FollowGoalArea() {
@@ -253,6 +253,13 @@ int CPBTableIronvale::Update() {
 void CPBTableIronvale::OnFrame() {
     UpdateAddPlayers();
     mGameOverHoldMs = std::max(0, mGameOverHoldMs - gFrameTimeMs);
+}
+
+int CPBTableIronvale::StateShow(int kind, RomStateShow* show) const {
+    // (The tilt and the game over wait out their holds.)
+    if (kind == kRomStateTilt) return ShowText(kind, "TILT", show, kTiltHoldFrames);
+    if (kind == kRomStateGameOver) return ShowText(kind, "GAME OVER", show, kGameOverHoldMs / 16);
+    return CPBWpcTable::StateShow(kind, show);
 }
 
 void CPBTableIronvale::FollowGameState() {

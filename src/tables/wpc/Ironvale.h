@@ -28,6 +28,7 @@ public:
     void FollowGameState() override;
     bool TiltGuardAllows() override { return gTiltFrames >= kTiltHoldFrames; }
     bool GameOverGuardAllows() override { return mGameOverHoldMs == 0; }
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int OnSolenoid(int solenoid, int state) override;
@@ -59,6 +60,7 @@ public:
     std::array<CPBLampBase*, 4> mZoneLamps = {};
     CPBTableObject* mMagnet = nullptr;
     std::array<const uint8_t*, kBlankingPictures> mDmdImages = {};
+    static constexpr int32_t kGameOverHoldMs = 5000;
     int32_t mGameOverHoldMs = 0;
     int32_t mDmdBlankMs = 0;
     int32_t mTrackedBall = -1;

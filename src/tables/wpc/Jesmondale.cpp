@@ -366,6 +366,15 @@ void CPBTableJesmondale::OnFrame() {
     if (!gCoinDoorControls) UpdateAddPlayers();
 }
 
+int CPBTableJesmondale::StateShow(int kind, RomStateShow* show) const {
+    // The game over is the match, then the free-play text.
+    if (kind != kRomStateGameOver) return CPBWpcTable::StateShow(kind, show);
+    show->Text(jesmondale::kText, "MATCH LAST 2 DIGITS")
+        .Wait(2)
+        .Text(jesmondale::kText, "FREE PLAY          ");
+    return 1;
+}
+
 void CPBTableJesmondale::FollowGameState() {
     if (!gTilted && gGameStarted && ShowsState(kRomStateTilt)) {
         gTilted = 1;

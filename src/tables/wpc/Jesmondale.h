@@ -25,6 +25,7 @@ public:
     void OnNewGame() override;
     void OnFrame() override;
     void FollowGameState() override;
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int GameOver(int value) override;

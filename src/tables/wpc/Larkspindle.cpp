@@ -232,6 +232,11 @@ int CPBTableLarkspindle::ShowsState(int kind) {
     }
 }
 
+int CPBTableLarkspindle::StateShow(int kind, RomStateShow* show) const {
+    if (kind == kRomStateInitials) return ShowText(kind, "ACE DRIVER", show);
+    return CPBWpcTable::StateShow(kind, show);
+}
+
 void CPBTableLarkspindle::FollowGameState() {
     using namespace larkspindle;
     if (!gTilted && gGameStarted && ShowsState(kRomStateTilt)) {

@@ -19,6 +19,7 @@ public:
     void OnFrame() override;
     void FollowGameState() override;
     int ShowsState(int kind) override;
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int OnBallDrained(CPBBallBase* ball) override;

@@ -183,6 +183,12 @@ int CPBTableMarrowdeep::ShowsState(int kind) {
     }
 }
 
+int CPBTableMarrowdeep::StateShow(int kind, RomStateShow* show) const {
+    // (The tilt is a picture of its own on the dots.)
+    if (kind == kRomStateInitials) return ShowText(kind, "GREAT SCORE", show);
+    return kind == kRomStateGameOver ? CPBWpcTable::StateShow(kind, show) : 0;
+}
+
 void CPBTableMarrowdeep::FollowGameState() {
     if (!gTilted && gGameStarted && ShowsState(kRomStateTilt)) {
         gTilted = 1;

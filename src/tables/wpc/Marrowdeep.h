@@ -21,6 +21,7 @@ public:
     void OnFrame() override;
     void FollowGameState() override;
     int ShowsState(int kind) override;
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int OnSolenoid(int solenoid, int state) override;

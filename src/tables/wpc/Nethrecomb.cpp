@@ -49,6 +49,12 @@ int CPBTableNethrecomb::OnInit() {
     return 1;
 }
 
+int CPBTableNethrecomb::StateShow(int kind, RomStateShow* show) const {
+    // (The initials entry is its text while the table's sound table plays command 1 on the music
+    // channel: no show of the machine's alone.)
+    return kind == kRomStateInitials ? 0 : CPBWpcTable::StateShow(kind, show);
+}
+
 void CPBTableNethrecomb::FollowGameState() {
     // Read in attract mode too; only the English texts.
     if (!gTilted && Shows("TILT")) {

@@ -13,6 +13,7 @@ public:
 
     int OnInit() override;
     void FollowGameState() override; // CheckEmuState
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     int FilterSoundCommand(int command) override;
     int OnSoundCommand(int command) override;

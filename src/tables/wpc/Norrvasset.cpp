@@ -188,6 +188,12 @@ int CPBTableNorrvasset::OnSoundCommand(int command) {
     return 1;
 }
 
+int CPBTableNorrvasset::StateShow(int kind, RomStateShow* show) const {
+    // (The tilt waits out the hold after a launch.)
+    if (kind == kRomStateTilt) return ShowText(kind, "TILT", show, norrvasset::kLaunchHoldFrames);
+    return CPBWpcTable::StateShow(kind, show);
+}
+
 int CPBTableNorrvasset::LaunchBall(CPBBallBase* ball) {
     mLaunchTimer = norrvasset::kLaunchHoldFrames;
     if (!ball) ball = LaunchableBall();

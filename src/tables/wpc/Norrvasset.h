@@ -19,6 +19,7 @@ public:
     void OnNewGame() override;
     void OnFrame() override;
     int ShowsState(int kind) override;
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     int OnSolenoid(int solenoid, int state) override;
     int OnSoundCommand(int command) override;

@@ -37,6 +37,7 @@ public:
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int ShowsState(int) override { return 0; } // the machine's own adapter reports its game over
+    int StateShow(int, RomStateShow*) const override { return 0; }
     int SetSwitch(int switchNumber, int closed) override;
     int OnSolenoid(int solenoid, int state) override;
     int FilterSoundCommand(int command) override;

@@ -102,6 +102,13 @@ int CPBTablePalsenor::OnInit() {
     return 1;
 }
 
+int CPBTablePalsenor::StateShow(int kind, RomStateShow* show) const {
+    // The game over's word stands one place in.
+    if (kind != kRomStateGameOver) return CPBWpcTable::StateShow(kind, show);
+    show->Text(palsenor::kText, " OVER");
+    return 1;
+}
+
 void CPBTablePalsenor::FollowGameState() {
     // Read in attract mode too.
     if (Shows("ENTER INITIALS") || Shows("INITIALS")) {

@@ -18,6 +18,7 @@ public:
 
     int OnInit() override;
     void FollowGameState() override; // CheckEmuState
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override { mInitialsLatch = 0; }
     int OnSoundCommand(int command) override;

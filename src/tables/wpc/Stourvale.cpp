@@ -140,6 +140,13 @@ void CPBTableStourvale::OnFrame() {
     if (mGenericR) mGenericR->mAffectsPhysics = trap && trap->IsHoldingBall() ? 1 : 0;
 }
 
+int CPBTableStourvale::StateShow(int kind, RomStateShow* show) const {
+    // The game over is the match, then its free-game text.
+    if (kind != kRomStateGameOver) return CPBWpcTable::StateShow(kind, show);
+    show->Text(stourvale::kText, "MATCH FOR").Wait(2).Text(stourvale::kText, "FREE GAME");
+    return 1;
+}
+
 void CPBTableStourvale::FollowGameState() {
     using namespace stourvale;
     const bool inGame = gGameStarted != 0;

@@ -22,6 +22,7 @@ public:
     int PulseTiltSwitch() override;
     void OnFrame() override;
     void FollowGameState() override;
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int FilterSoundCommand(int command) override;

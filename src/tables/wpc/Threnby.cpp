@@ -163,6 +163,13 @@ int CPBTableThrenby::ShowsState(int kind) {
     }
 }
 
+int CPBTableThrenby::StateShow(int kind, RomStateShow* show) const {
+    // The tilt is its sound; the game over and the initials are the layer's texts.
+    if (kind != kRomStateTilt) return CPBWpcTable::StateShow(kind, show);
+    show->Sound(220);
+    return 1;
+}
+
 void CPBTableThrenby::FollowGameState() {
     StepReplies();
     if (!gTilted && gGameStarted && mTiltPending) {

@@ -81,6 +81,11 @@ int CPBTableVantelmoor::ShowsState(int kind) {
     }
 }
 
+int CPBTableVantelmoor::StateShow(int kind, RomStateShow* show) const {
+    if (kind == kRomStateInitials) return ShowText(kind, "TOP MARKSMEN", show);
+    return CPBWpcTable::StateShow(kind, show);
+}
+
 int CPBTableVantelmoor::SetSwitch(int switchNumber, int closed) {
     if (switchNumber == vantelmoor::kTurretSwitch) {
         const bool multiball = CountActiveBalls() >= 2 || TableForm_MultiballCameraOn();

@@ -16,6 +16,7 @@ public:
     void OnFrame() override;
     void ResetOwnGoals() override;
     int ShowsState(int kind) override;
+    int StateShow(int kind, RomStateShow* show) const override;
     int SetSwitch(int switchNumber, int closed) override;
     int OnSolenoid(int solenoid, int state) override;
     int LaunchBall(CPBBallBase* ball) override;

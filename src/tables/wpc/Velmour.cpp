@@ -341,6 +341,11 @@ void CPBTableVelmour::OnFrame() {
     if (!gCoinDoorControls) UpdateAddPlayers();
 }
 
+int CPBTableVelmour::StateShow(int kind, RomStateShow* show) const {
+    // (The initials entry is a picture of its own on the dots.)
+    return kind == kRomStateInitials ? 0 : CPBWpcTable::StateShow(kind, show);
+}
+
 void CPBTableVelmour::FollowGameState() {
     if (!gTilted && gGameStarted && mLaunchTimer == 0 && ShowsState(kRomStateTilt)) {
         gTilted = 1;

@@ -100,6 +100,12 @@ int CPBTableWethercote::RenderExtra() {
     return 1;
 }
 
+int CPBTableWethercote::StateShow(int kind, RomStateShow* show) const {
+    if (kind == kRomStateInitials) return ShowText(kind, "INITIALS FOR", show);
+    if (kind == kRomStateGameOver) return ShowText(kind, "OVER", show);
+    return CPBWpcTable::StateShow(kind, show);
+}
+
 void CPBTableWethercote::FollowGameState() {
     using namespace wethercote;
     // The tilt: once the table core has cleared it, the stale "TILT" is defaced so that it does

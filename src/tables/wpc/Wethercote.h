@@ -23,6 +23,7 @@ public:
     void OnFrame() override;
     int RenderExtra() override;
     void FollowGameState() override;
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     void ResetOwnGoals() override;
     int FilterSoundCommand(int command) override;

@@ -52,6 +52,10 @@ void CPBTableZephrymoor::OnNewGame() {
 }
 
 // No tilt: the machine's game over and initials from its texts, whether a game runs or not.
+int CPBTableZephrymoor::StateShow(int kind, RomStateShow* show) const {
+    return kind == kRomStateTilt ? 0 : CPBWpcTable::StateShow(kind, show);
+}
+
 void CPBTableZephrymoor::FollowGameState() {
     if (!EmuHW.MachineGameOver && Shows("GAME OVER")) {
         EmuHW.MachineGameOver = 1;

@@ -17,6 +17,7 @@ public:
     int OnInit() override;
     void OnNewGame() override;
     void FollowGameState() override;
+    int StateShow(int kind, RomStateShow* show) const override;
     void CheckForGoals(int argument) override;
     int FilterSoundCommand(int command) override;
     int OnSoundCommand(int command) override;

@@ -16,7 +16,9 @@
 #include "fixtures/roms/WpcGameRom.h"
 #include "support/TestRomBuilder.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -29,9 +31,13 @@ bool Slice(const std::vector<uint8_t>& image, uint32_t from, uint32_t size, std:
     return true;
 }
 
-// The WPC game ROM in the size of the table's ROM set (it takes no data file).
-bool WpcRom(int, const std::vector<uint8_t>&, const PBRomTarget& target, uint32_t size, std::string* bytes) {
+bool FixedTop(const std::vector<uint8_t>& image, uint32_t size, std::string* bytes);
+
+// WPC: the fixed top of the ROM with the table's data file in place; without one, the WPC game
+// ROM (which reads none) in the size of the table's ROM set.
+bool WpcRom(int, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size, std::string* bytes) {
     if (target.data != &Wpc_CpuRom.Data) return false;
+    if (!image.empty()) return FixedTop(image, size, bytes);
     const std::vector<uint8_t> rom = wpc_game_rom::Build(size);
     bytes->assign(rom.begin(), rom.end());
     return true;
@@ -190,8 +196,16 @@ bool CorvexaRom(int, const std::vector<uint8_t>& image, const PBRomTarget& targe
     return target.data == &Corvexa_DmdRom.Data && FixedTop(GameProgram_ImageNamed("dmd6809"), size, bytes);
 }
 
+// The WPC tables our WPC program does not serve yet; they play the WPC game ROM. Table 42 keeps
+// no ball of its game; on 11, 12, 20 and 58 the follower misses the initials entry or the game
+// over our program shows; on 27, 53, 68, 73 and 107 the smoke run keeps too few balls in play.
+bool WpcServes(int tableId) {
+    static constexpr int kNotYet[] = {11, 12, 20, 27, 42, 53, 58, 68, 73, 107};
+    return std::find(std::begin(kNotYet), std::end(kNotYet), tableId) == std::end(kNotYet);
+}
+
 const GameProgram kPrograms[] = {
-    {EmuFamily::Wpc, "wpc_game", false, WpcRom},
+    {EmuFamily::Wpc, "wpc_data_game", true, WpcRom, true, WpcServes},
     {EmuFamily::Sys7, "sys7_game", true, Sys7Rom},
     {EmuFamily::Sys9, "sys9_game", true, Sys9Rom},
     {EmuFamily::Sys11, "sys11_game", true, Sys11Rom},
@@ -205,6 +219,10 @@ const GameProgram kPrograms[] = {
 };
 
 } // namespace game_programs
+
+bool GameProgram_TakesDataFile(const GameProgram& program, int tableId) {
+    return program.takesDataFile && (!program.serves || program.serves(tableId));
+}
 
 const GameProgram* GameProgram_Of(EmuFamily family) {
     for (const GameProgram& p : game_programs::kPrograms)

@@ -5,7 +5,8 @@
 // game6502.inc, each with a board's own file (sys11_game.asm, dataeast_game.asm, gsys80_game.s,
 // ...), assembled by the build (tests/CMakeLists.txt, PB_GAME_PROGRAMS), with the display programs
 // of the dot-matrix boards that have a CPU of their own (dmd6809.asm, dmd68000.s,
-// gsys3_dmd_game.s, alving_dmd_game.a51), and the WPC game ROM of WpcGameRom.h. A program that
+// gsys3_dmd_game.s, alving_dmd_game.a51), and the WPC game ROM of WpcGameRom.h for the WPC tables
+// loaded without a data file (wpc_data_game.asm is the WPC board's program that reads one). A program that
 // reads a data file takes the table's, made by tools/romgamedata from the loaded class and its
 // definition; the table's ROM images are then cut from the program's image as the board's set-up
 // wants them.
@@ -22,13 +23,22 @@
 
 struct GameProgram {
     EmuFamily family;
-    const char* name;   // the source tests/fixtures/roms/<name>.asm (the WPC ROM: its header)
+    const char* name;   // the source tests/fixtures/roms/<name>.asm (or .s)
     bool takesDataFile; // the table's data file goes into the program's image
     // The bytes of a ROM route's target of the table, of the size the board wants there, from the
     // program's image with the table's data in place. false: no such ROM of the program.
     bool (*rom)(int tableId, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
                 std::string* bytes);
+    // A table loaded without a data file still plays a ROM of the program's (rom() with an empty
+    // image): the WPC tables, which then play the WPC game ROM of WpcGameRom.h.
+    bool playsWithoutDataFile = false;
+    // The tables whose data file the program serves (the others play as a program that takes
+    // none); null: all of the family's.
+    bool (*serves)(int tableId) = nullptr;
 };
+
+// The program takes the table's data file.
+bool GameProgram_TakesDataFile(const GameProgram& program, int tableId);
 
 // The family's program; null while the family has none.
 const GameProgram* GameProgram_Of(EmuFamily family);

@@ -78,13 +78,17 @@ void ExpectCasesCover(const Case* cases, size_t count, bool (*ofKind)(EmuFamily 
     EXPECT_EQ(named.size(), count) << "a class has two cases";
 }
 
-std::string OnBoardRig::PendingNote(EmuFamily family, bool needsDataFile) {
+std::string OnBoardRig::PendingNote(int tableId, bool needsDataFile) {
+    const EmuFamily family = EmuSetup_FamilyOf(tableId);
     const GameProgram* program = GameProgram_Of(family);
     const std::string board = std::string("the ") + GameProgram_FamilyName(family) + " board";
     if (!program) return "pending: " + board + " has no game program of ours yet";
     if (needsDataFile && !program->takesDataFile)
         return "pending: " + board +
                "'s game program takes no data file: it does not show the class's states";
+    if (needsDataFile && !GameProgram_TakesDataFile(*program, tableId))
+        return "pending: " + board + "'s game program does not serve table " + std::to_string(tableId) +
+               " yet: it does not show the class's states";
     return "";
 }
 
@@ -103,7 +107,7 @@ void OnBoardTest::RunSmoke() {
         DropClass(made);
         GTEST_SKIP() << NoBoardNote(id);
     }
-    const std::string pending = PendingNote(family, false);
+    const std::string pending = PendingNote(made->mTableId, false);
     rom_table_smoke::SmokeCase run;
     run.rows = c.rows ? c.rows() : "";
     if (c.resources) run.resources = c.resources();
@@ -183,7 +187,7 @@ void OnBoardTest::RunStates() {
     ASSERT_NE(made, nullptr) << c.className << " is not a registered table class";
     const EmuFamily family = EmuSetup_FamilyOf(made->mTableId);
     const int id = made->mTableId;
-    const std::string pending = family == EmuFamily::None ? NoBoardNote(id) : PendingNote(family, true);
+    const std::string pending = family == EmuFamily::None ? NoBoardNote(id) : PendingNote(id, true);
     if (!pending.empty()) {
         DropClass(made);
         GTEST_SKIP() << pending;
@@ -253,7 +257,7 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
     ASSERT_NE(made, nullptr) << (c.className ? c.className : "(no class)")
                              << " is not a registered table class";
     const int id = made->mTableId;
-    const std::string pending = PendingNote(EmuSetup_FamilyOf(id), true);
+    const std::string pending = PendingNote(id, true);
     if (!pending.empty()) {
         DropClass(made);
         FAIL() << "a full game needs the family's program: " << pending;

@@ -134,7 +134,7 @@ protected:
 
     // The pending note of a family without a program of ours ("" when it has one); with
     // needsDataFile, also of one whose program takes no data file.
-    static std::string PendingNote(EmuFamily family, bool needsDataFile);
+    static std::string PendingNote(int tableId, bool needsDataFile);
     // Why a class of a table id without a board is not played.
     static std::string NoBoardNote(int tableId);
 

@@ -218,10 +218,11 @@ protected:
         PBObjects_Register();
         ASSERT_EQ(this->LoadMade(made, run.rows), 1) << this->mTrace.Text();
         const GameProgram* program = GameProgram_Of(EmuSetup_FamilyOf(this->mTable->mTableId));
-        if (run.onBoard && program && !program->takesDataFile) PlainTroughSwitches();
+        const bool takesDataFile = program && GameProgram_TakesDataFile(*program, this->mTable->mTableId);
+        if (run.onBoard && program && !takesDataFile) PlainTroughSwitches();
         if (!run.onBoard) this->UseTimeline();
         mServeBalls = !run.onBoard;
-        mWaitFirstPress = run.onBoard && program && program->takesDataFile;
+        mWaitFirstPress = run.onBoard && takesDataFile;
         // The stand-in works within the machine's step, as the machine would.
         if (!run.onBoard && run.standIn)
             for (int f = 0; f < frames; ++f)
@@ -242,7 +243,7 @@ protected:
         EXPECT_EQ(gCurrentTable, this->mTable);
         EXPECT_GT(framesInPlay, frames / 10) << "the run played: balls were on the table";
         // A program that takes the table's data file keeps its game where the table's adapter reads it.
-        if (run.onBoard && program && program->takesDataFile) {
+        if (run.onBoard && takesDataFile) {
             EXPECT_GT(framesOfMachineGames, frames / 10) << "the machine played: its games ran";
         }
     }

@@ -1,6 +1,8 @@
 // Every WPC table class on its real board (RomTableOnBoard.h): six hundred frames of random play
-// with the toys and objects the class names, on our WPC game ROM.
+// with the toys and objects the class names, on our WPC game ROM; and the class's shows of its
+// states, played on the timeline, reach its follower.
 
+#include "boards/Wpc.h"
 #include "support/tables/HalvercrossFrames.h"
 #include "support/tables/RomTableOnBoard.h"
 
@@ -410,5 +412,65 @@ bool OfWpc(EmuFamily family) {
 }
 
 ROM_TABLES_ON_BOARD(WpcOnBoard, kCases, OfWpc)
+
+// What the class says its machine shows of the tilt, the initials entry and the game over
+// (StateShow), played on the timeline as the machine would (its texts into the RAM, its sounds
+// through the board's path, its lamps), reaches the class's follower in a game of one ball: it
+// sees each, and the game ends once.
+TEST_P(WpcOnBoard, ItsStateShowsReachItsFollower) {
+    const Case& c = GetParam();
+    CPBTable* made = rom_table_on_board::MakeClass(c.className);
+    ASSERT_NE(made, nullptr) << c.className << " is not a registered table class";
+    balls = c.balls ? c.balls : 2;
+    ejectSolenoid = c.ejectSolenoid;
+    if (c.resources) extraResources = c.resources();
+    PBObjects_Register();
+    ASSERT_EQ(LoadMade(made, c.rows ? c.rows() : ""), 1) << mTrace.Text();
+    UseTimeline();
+    CPBRomTable* t = T();
+    RomStateShow shows[3];
+    bool shown[3];
+    for (int kind = 0; kind < 3; ++kind) shown[kind] = t->StateShow(kind, &shows[kind]) != 0;
+    // The show's steps from the timeline's next frame on, its waits between them.
+    auto play = [&](const RomStateShow& show) {
+        int frame = timeline.Frame();
+        for (int i = 0; i < show.count; ++i) {
+            const RomShowStep& step = show.steps[i];
+            ASSERT_NE(step.kind, kShowRow) << "a WPC machine shows no segment rows";
+            ASSERT_EQ(step.cpu, kShowMainCpu);
+            if (step.kind == kShowWait) frame += step.value;
+            if (step.kind == kShowMemory)
+                timeline.Ram(frame, WpcAddressSpace, step.address, {step.bytes, step.bytes + step.count});
+            if (step.kind == kShowSound) timeline.Sound(frame, step.value);
+            if (step.kind == kShowLamp) timeline.Lamp(frame, step.value, true);
+        }
+    };
+
+    gNumPlayers = 1;
+    gGameMode = 1;
+    ASSERT_EQ(t->StartNewGame(1), 1);
+    WatchGameEnds();
+    Frames(10);
+    t->OnSolenoid(t->mTroughEjectSolenoid, 1);
+    t->OnSolenoid(t->mTroughEjectSolenoid, 0);
+    ASSERT_TRUE(FramesUntil([&] { return t->CountBallsInPlay() > 0; }, 60)) << "the trough served no ball";
+    Frames(10);
+    if (shown[kRomStateTilt]) {
+        play(shows[kRomStateTilt]);
+        EXPECT_TRUE(FramesUntil([] { return gTilted != 0; }, 60 + ShowWaits(shows[kRomStateTilt])))
+            << "the follower did not see the tilt";
+    }
+    DrainBall();
+    if (shown[kRomStateInitials]) {
+        play(shows[kRomStateInitials]);
+        EXPECT_TRUE(FramesUntil([] { return EmuHW.MachineEnterInitials != 0; },
+                                60 + ShowWaits(shows[kRomStateInitials])))
+            << "the follower did not see the initials entry";
+    }
+    if (shown[kRomStateGameOver]) {
+        play(shows[kRomStateGameOver]);
+        ExpectGameOverOnce(60, ShowWaits(shows[kRomStateGameOver]));
+    }
+}
 
 } // namespace wpc_on_board
