@@ -151,6 +151,9 @@ public:
     int StartSecondBall();
     // The ball the lock's second ball is: one beyond the trough's, else the trough's next.
     CPBBallBase* SpareBall();
+    // The balls a multiball's end took out of play (they leave without entering the trough) that
+    // are still out of it and off the playfield.
+    int BallsAside() const;
     // The plunger plane at rest following the ball, and the LAUNCH BALL message.
     void ShowLaunch(CPBBallBase* ball);
     int AddScore(uint32_t points);
@@ -172,6 +175,7 @@ public:
     int32_t mExitSoundOn = 1;
     int32_t mMusicState = 0;
     int32_t mMultiballStage = 0;
+    int32_t mBallsTakenOut = 0;
     int32_t mMultiballStartFrames = 0;
     int32_t mLamp71BlinkTime = 0, mLamp71BlinkCount = 0;
     int32_t mSequenceStep = 0;

@@ -21,6 +21,8 @@
 #include "table/TableSound.h"
 #include "tables/common/ReelToys.h"
 
+#include <algorithm>
+
 namespace brenfallow {
 
 constexpr int kFirstTableSwitch = 68; // switches the machine never sees
@@ -138,10 +140,20 @@ CPBBallBase* CPBTableBrenfallow::SpareBall() {
             inTrough |= mTrough.Tag[p] == i + 1;
         if (!inTrough && !spare) spare = mBalls[i];
     }
-    if (outside > 0 && spare) return spare;
+    if (outside > 0 && spare) {
+        if (mBallsTakenOut > 0) --mBallsTakenOut;
+        return spare;
+    }
     const int tag = BallQueue_PeekTag(&mTrough);
     if (!BallQueue_Eject(&mTrough)) return nullptr;
     return tag > 0 && tag <= mBallCount && tag <= kPBTableBalls ? mBalls[tag - 1] : LaunchableBall();
+}
+
+int CPBTableBrenfallow::BallsAside() const {
+    int outside = mBallCount - mTrough.BallCount;
+    for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i)
+        outside -= mBalls[i] && mBalls[i]->mState != kPBBallNone;
+    return std::max(0, std::min(outside, int(mBallsTakenOut)));
 }
 
 int CPBTableBrenfallow::StartSecondBall() {
@@ -366,7 +378,10 @@ int CPBTableBrenfallow::OnBallDrained(CPBBallBase* ball) {
         mMultiballActive = 0;
         OnSolenoid(33, 0);
         mMultiballStage = 0;
-        if (ball) ball->Deactivate();
+        if (ball) {
+            ball->Deactivate();
+            ++mBallsTakenOut;
+        }
         mWorvelCount = mWorvelTarget;
         mWorvelTarget = mWorvelTarget + 5 < 20 ? mWorvelTarget + 5 : 20;
         const int other = mBallCount > 1 && ball == mBalls[0] ? 1 : 0;

@@ -4,8 +4,9 @@
 // rig, with the playfield's own object classes (so its toys and the objects they name are made
 // from the definition rows a case gives), a game starts, and 600 frames run with random switch
 // closures, flipper presses, solenoid changes, board hook writes, sound commands, pauses and
-// drains (a new game follows a game's end, or a second without a ball on the table). The table
-// has two balls in its trough, whose switches the run leaves alone.
+// drains of a ball half a second on the table at least (a new game follows a game's end, or a
+// second without a ball on the table). The table has two balls in its trough, whose switches the
+// run leaves alone.
 // Nothing may fault (the sanitizers watch), no ball may leave the count (every ball is in the
 // trough or on the playfield), and balls must have been on the table (the run played).
 //
@@ -149,7 +150,9 @@ protected:
             if (EmuHW.AuxOutputHook) EmuHW.AuxOutputHook(Below(256));
         }
         if (roll >= 60 && roll < 72) Board_PlaySoundCommand(Below(2) ? Below(600) : Below(4096));
-        if (roll >= 72 && roll < 75) this->DrainBall();
+        // A ball drains no sooner than half a second after it came onto the table (it has the
+        // shooter lane and the playfield to cross first).
+        if (roll >= 72 && roll < 75 && mFramesOnTable >= kFramesBeforeDrain) this->DrainBall();
         if (roll == 75) {
             t->SetSoundActive(0);
             t->SetSoundActive(1);
@@ -170,6 +173,7 @@ protected:
         if (turn != mTurn && mIdleFrames > 0) mIdleFrames = 0;
         mTurn = turn;
         mIdleFrames = BallsOnTheTable() ? 0 : mIdleFrames + 1;
+        mFramesOnTable = BallsOnTheTable() ? mFramesOnTable + 1 : 0;
         EnterInitials();
         if ((t->mGameState == kPBGameNone && Below(20) == 0) || mIdleFrames > 60) {
             mIdleFrames = 0;
@@ -251,7 +255,9 @@ protected:
     SmokeRandom mRandom;
     int mIdleFrames = 0;
     int mInitialsFrames = -1; // frames since the machine asked for initials (-1: it does not)
-    int mTurn = 0;            // the machine's player and ball when the frame before ended
+    static constexpr int kFramesBeforeDrain = 30;
+    int mFramesOnTable = 0; // frames with a ball on the table since the last frame without one
+    int mTurn = 0;          // the machine's player and ball when the frame before ended
     bool mServeBalls = false;
     bool mWaitFirstPress = false;
 };
