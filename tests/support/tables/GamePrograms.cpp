@@ -198,9 +198,9 @@ bool CorvexaRom(int, const std::vector<uint8_t>& image, const PBRomTarget& targe
 
 // The WPC tables our WPC program does not serve yet; they play the WPC game ROM. Table 42 keeps
 // no ball of its game; on 11, 12, 20 and 58 the follower misses the initials entry or the game
-// over our program shows; on 27, 53, 68, 73 and 107 the smoke run keeps too few balls in play.
+// over our program shows.
 bool WpcServes(int tableId) {
-    static constexpr int kNotYet[] = {11, 12, 20, 27, 42, 53, 58, 68, 73, 107};
+    static constexpr int kNotYet[] = {11, 12, 20, 42, 58};
     return std::find(std::begin(kNotYet), std::end(kNotYet), tableId) == std::end(kNotYet);
 }
 
