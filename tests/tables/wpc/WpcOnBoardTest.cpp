@@ -1,11 +1,16 @@
 // Every WPC table class on its real board (RomTableOnBoard.h): six hundred frames of random play
 // with the toys and objects the class names, on our WPC game ROM; and the class's shows of its
-// states, played on the timeline, reach its follower.
+// states, played on the timeline, reach its follower. Whole games on the alphanumeric boards,
+// whose display our program drives digit by digit.
 
 #include "boards/Wpc.h"
+#include "emu/core/EmuHW.h"
 #include "support/tables/HalvercrossFrames.h"
 #include "support/tables/RomTableOnBoard.h"
+#include "tables/common/WpcTable.h"
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -470,6 +475,61 @@ TEST_P(WpcOnBoard, ItsStateShowsReachItsFollower) {
     if (shown[kRomStateGameOver]) {
         play(shows[kRomStateGameOver]);
         ExpectGameOverOnce(60, ShowWaits(shows[kRomStateGameOver]));
+    }
+}
+
+class WpcFullGame : public rom_table_on_board::OnBoardRig {};
+
+// A row of the alphanumeric display, as the board decodes its digits' segments, shows the text
+// from position `first` on (a blank is a dark digit).
+bool AlphaRowShows(int row, size_t first, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i)
+        if (EMUIO.AlphaSegments[first + i][row] != WpcAlpha_Segments(text[i])) return false;
+    return true;
+}
+
+// Row 0 ends with the score's digits after a blank; row 1 begins with the ball ("BALL").
+bool AlphaShowsScore(uint64_t score) {
+    const std::string digits = std::to_string(score);
+    return AlphaRowShows(0, 15 - digits.size(), " " + digits) && AlphaRowShows(1, 0, "BALL");
+}
+
+TEST_F(WpcFullGame, AnAlphanumericBoardPlaysAWholeGameThroughTrevanick) {
+    PlayFullGame(rom_table_on_board::CaseOf(kCases, "CPBTableTrevanick"), AlphaShowsScore);
+}
+
+// Every glyph of the display image (blank, 0-9 and A-Z; a byte beyond them shows blank) on both
+// rows of the alphanumeric display as the board decodes it. The image is found in the machine's
+// RAM by the ball's text of row 1 while a ball is played (two bytes a cell, the glyph first): the
+// game's variables lie below the board's, which keep a copy of what the digits show.
+TEST_F(WpcFullGame, TheAlphanumericDisplayShowsEveryGlyphOfTheImage) {
+    const Case& c = rom_table_on_board::CaseOf(kCases, "CPBTablePalsenor");
+    CPBTable* made = rom_table_on_board::MakeClass(c.className);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(LoadOnBoard(made, c, 3, 3), 1) << mTrace.Text();
+    gNumPlayers = 1;
+    gGameMode = 1;
+    ASSERT_EQ(T()->StartNewGame(1), 1);
+    ASSERT_TRUE(FramesUntil([] { return AlphaRowShows(1, 0, "BALL 1"); }, 240))
+        << "the display shows the ball";
+    static constexpr uint8_t kBallText[] = {12, 0, 11, 0, 22, 0, 22, 0};
+    constexpr int kRow = 32;
+    uint8_t* image = nullptr;
+    for (int a = 0x2000; a < 0x3000 - kRow * 2 && !image; ++a)
+        if (std::memcmp(WpcAddressSpace + a + kRow, kBallText, sizeof kBallText) == 0)
+            image = WpcAddressSpace + a;
+    ASSERT_NE(image, nullptr) << "the display image holds the ball's text";
+    auto glyphChar = [](int g) { return g == 0 ? ' ' : g <= 10 ? char('0' + g - 1) : char('A' + g - 11); };
+    for (int first : {0, 32}) {
+        for (int row = 0; row < 2; ++row)
+            for (int p = 0; p < 16; ++p) image[row * kRow + 2 * p] = uint8_t(first + 16 * row + p);
+        Frames(2); // (the board shows the digits strobed since the first one came round)
+        for (int row = 0; row < 2; ++row)
+            for (int p = 0; p < 16; ++p) {
+                const int g = first + 16 * row + p;
+                EXPECT_EQ(EMUIO.AlphaSegments[p][row], g < 37 ? WpcAlpha_Segments(glyphChar(g)) : 0)
+                    << "glyph " << g << " at row " << row << ", position " << p;
+            }
     }
 }
 
