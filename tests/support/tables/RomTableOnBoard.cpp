@@ -174,11 +174,12 @@ bool OnBoardRig::FlippersEnabled() {
 void OnBoardRig::EnterInitials(int letters) {
     for (int i = 0; i < letters; ++i) {
         // The menus hold the start button while the follower sees the initials entry; a class
-        // that does not follow it has the button pressed on the cabinet.
+        // that does not follow it has the button pressed on the cabinet, and let go again (a
+        // board's own press holds it).
         if (EmuHW.MachineEnterInitials)
             gStartPressCountdown = gStartPressLength;
-        else if (EmuHW.PressStart)
-            EmuHW.PressStart(2, 100);
+        else
+            Cabinet_ArmCoinPulses(1);
         Frames(30);
     }
 }
@@ -231,7 +232,10 @@ void OnBoardTest::RunStates() {
                                 300 + ShowWaits(shows[kRomStateInitials])))
             << "the follower did not see the initials entry";
     }
-    // A machine that keeps no initials asks for none (a start press would add a player).
+    // A machine that keeps no initials asks for none (a start press would add a player). Where the
+    // follower cannot see the machine ask, the machine first takes the drain: a press in the frame
+    // it sees the ball home would add a player to the game.
+    if (!initials && gameTable.places.HighScoreInitials) Frames(30);
     if (initials || gameTable.places.HighScoreInitials) EnterInitials();
     if (over) ExpectGameOverOnce(60, ShowWaits(shows[kRomStateGameOver]));
 }

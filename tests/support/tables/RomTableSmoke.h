@@ -196,8 +196,8 @@ protected:
         if (mInitialsFrames++ % 30 != 0) return;
         if (EmuHW.MachineEnterInitials)
             gStartPressCountdown = gStartPressLength;
-        else if (EmuHW.PressStart)
-            EmuHW.PressStart(2, 100);
+        else
+            Cabinet_ArmCoinPulses(1); // pressed and let go (a board's own press holds it)
     }
 
     // Our game ROM counts its trough by plain switches: a machine whose trough switches have a
