@@ -177,6 +177,22 @@ TEST_F(RomGameDataTest, TheBlockHoldsTheTablesSwitchesSolenoidPlacesDisplayAndSh
     EXPECT_EQ(Word(107), 0) << "no initials scene";
 }
 
+// A machine whose adapter reads no ball (Jesmondale's, table 42) still gets its block: the ball's
+// place is 0, which the program leaves alone, the player's is where the adapter reads it.
+TEST_F(RomGameDataTest, AMachineThatKeepsNoBallGetsItsBlockWithoutABallPlace) {
+    CPBRomTable* jesmondale = nullptr;
+    for (int i = 0; i < TableClasses_Count() && !jesmondale; ++i)
+        if (std::strcmp(TableClasses_Entry(i)->className, "CPBTableJesmondale") == 0)
+            jesmondale = dynamic_cast<CPBRomTable*>(TableClasses_Entry(i)->create(0));
+    ASSERT_NE(jesmondale, nullptr);
+    ASSERT_TRUE(Make(Definition(42), jesmondale)) << mError;
+    BoardGamePlaces places;
+    ASSERT_EQ(EmuSetup_GamePlaces(42, &places), 1);
+    ASSERT_EQ(places.Ball, 0);
+    EXPECT_EQ(Word(52), places.PlayerIndex);
+    EXPECT_EQ(Word(54), 0) << "no ball place";
+}
+
 // A Data East table: the strides and numbering of its places, the board's bytes (its display's
 // kind, the shooter lane's switch and launch solenoid) and a screen of the dot-matrix board.
 TEST_F(RomGameDataTest, ADataEastBlockHoldsItsPlacesItsBoardAndTheScreensOfItsDisplayBoard) {

@@ -930,8 +930,9 @@ struct Encoder : EncoderBase {
         const int highScoreBytes = !p.HighScoreDigits                  ? p.ScoreBytes
                                    : p.HighScoreForm == kBoardScoreBcd ? (p.HighScoreDigits + 1) / 2
                                                                        : p.HighScoreDigits;
-        if (!p.PlayerIndex || !p.Ball || !p.HighScores || p.ScoreBytes < 2 || p.ScoreBytes > 8 ||
-            highScores > 4 || highScoreBytes < 1 || highScoreBytes > 8)
+        // (A machine may keep no ball where its adapter reads it: the program keeps its own.)
+        if (!p.PlayerIndex || !p.HighScores || p.ScoreBytes < 2 || p.ScoreBytes > 8 || highScores > 4 ||
+            highScoreBytes < 1 || highScoreBytes > 8)
             return Fail("its board's adapter does not tell every place of the game");
         if (p.ScoreForm > kBoardScoreDigitsLow || p.HighScoreForm > kBoardScoreDigitsLow)
             return Fail("its board keeps its scores in a form the 6800 program does not write");

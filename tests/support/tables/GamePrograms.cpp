@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -196,16 +195,8 @@ bool CorvexaRom(int, const std::vector<uint8_t>& image, const PBRomTarget& targe
     return target.data == &Corvexa_DmdRom.Data && FixedTop(GameProgram_ImageNamed("dmd6809"), size, bytes);
 }
 
-// The WPC tables our WPC program does not serve yet; they play the WPC game ROM. Table 42 keeps
-// no ball of its game; on 11, 12, 20 and 58 the follower misses the initials entry or the game
-// over our program shows.
-bool WpcServes(int tableId) {
-    static constexpr int kNotYet[] = {11, 12, 20, 42, 58};
-    return std::find(std::begin(kNotYet), std::end(kNotYet), tableId) == std::end(kNotYet);
-}
-
 const GameProgram kPrograms[] = {
-    {EmuFamily::Wpc, "wpc_data_game", true, WpcRom, true, WpcServes},
+    {EmuFamily::Wpc, "wpc_data_game", true, WpcRom, true},
     {EmuFamily::Sys7, "sys7_game", true, Sys7Rom},
     {EmuFamily::Sys9, "sys9_game", true, Sys9Rom},
     {EmuFamily::Sys11, "sys11_game", true, Sys11Rom},

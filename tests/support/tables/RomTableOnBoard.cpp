@@ -115,6 +115,7 @@ void OnBoardTest::RunSmoke() {
     run.standIn = c.standIn;
     run.balls = c.balls;
     run.ejectSolenoid = c.ejectSolenoid;
+    run.troughSwitch = c.troughSwitch;
     run.onBoard = pending.empty();
     PlaySmoke(run, made);
     if (HasFailure() || pending.empty()) return;
@@ -137,6 +138,7 @@ int OnBoardRig::LoadOnBoard(CPBTable* made, const Case& c, int trough, int perGa
     balls = c.balls ? c.balls : trough;
     ballsPerGame = perGame;
     ejectSolenoid = c.ejectSolenoid;
+    troughSwitch = c.troughSwitch;
     onBoard = true;
     if (c.resources) extraResources = c.resources();
     PBObjects_Register();
@@ -172,11 +174,12 @@ bool OnBoardRig::FlippersEnabled() {
 void OnBoardRig::EnterInitials(int letters) {
     for (int i = 0; i < letters; ++i) {
         // The menus hold the start button while the follower sees the initials entry; a class
-        // that does not follow it has the button pressed on the cabinet.
+        // that does not follow it has the button pressed on the cabinet, and let go again (a
+        // board's own press holds it).
         if (EmuHW.MachineEnterInitials)
             gStartPressCountdown = gStartPressLength;
-        else if (EmuHW.PressStart)
-            EmuHW.PressStart(2, 100);
+        else
+            Cabinet_ArmCoinPulses(1);
         Frames(30);
     }
 }
@@ -229,7 +232,10 @@ void OnBoardTest::RunStates() {
                                 300 + ShowWaits(shows[kRomStateInitials])))
             << "the follower did not see the initials entry";
     }
-    // A machine that keeps no initials asks for none (a start press would add a player).
+    // A machine that keeps no initials asks for none (a start press would add a player). Where the
+    // follower cannot see the machine ask, the machine first takes the drain: a press in the frame
+    // it sees the ball home would add a player to the game.
+    if (!initials && gameTable.places.HighScoreInitials) Frames(30);
     if (initials || gameTable.places.HighScoreInitials) EnterInitials();
     if (over) ExpectGameOverOnce(60, ShowWaits(shows[kRomStateGameOver]));
 }

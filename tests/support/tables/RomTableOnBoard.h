@@ -56,6 +56,9 @@ struct Case {
     int balls = 0;
     // The definition's trough eject solenoid (0: none, the table's own kicker serves the balls).
     int ejectSolenoid = 1;
+    // The definition's first trough switch (the others follow it): past 31 for a class that opens
+    // switch 31 at a new game, which would hide a ball resting there from the machine.
+    int troughSwitch = 31;
 };
 inline void PrintTo(const Case& c, std::ostream* os) {
     *os << (c.className ? c.className : "(none)");

@@ -93,6 +93,7 @@ struct SmokeCase {
     bool onBoard = false;
     int balls = 0;         // the table's balls (0: two in the trough)
     int ejectSolenoid = 1; // the definition's trough eject (0: the table's own kicker)
+    int troughSwitch = 31; // the definition's first trough switch
 };
 
 // The smoke runs' generator of their own (the engine's is the table's).
@@ -195,8 +196,8 @@ protected:
         if (mInitialsFrames++ % 30 != 0) return;
         if (EmuHW.MachineEnterInitials)
             gStartPressCountdown = gStartPressLength;
-        else if (EmuHW.PressStart)
-            EmuHW.PressStart(2, 100);
+        else
+            Cabinet_ArmCoinPulses(1); // pressed and let go (a board's own press holds it)
     }
 
     // Our game ROM counts its trough by plain switches: a machine whose trough switches have a
@@ -217,6 +218,7 @@ protected:
         mRandom.seed = seed;
         this->balls = run.balls ? run.balls : 2; // our game ROMs count two balls in the trough
         this->ejectSolenoid = run.ejectSolenoid;
+        this->troughSwitch = run.troughSwitch;
         this->extraResources = run.resources;
         this->onBoard = run.onBoard;
         PBObjects_Register();

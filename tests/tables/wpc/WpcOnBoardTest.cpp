@@ -364,6 +364,8 @@ const Case kCases[] = {
                          24, 45) +
                 SmokeToy("Shadow", "CPBZPHRampShadowCB", {50, 100}, {"Ramp"});
      }},
+    // The class opens switch 31 at every new game (as its machine's set-up does): a ball resting on
+    // it would go unseen by the machine, so the trough starts at 32.
     {"CPBTableUmberlyn",
      [] {
          return SmokeToy("Troll", "CPBUmberlynTrollSetCB", {0, 61, 0.5f, 16, 100}, {}, 17) +
@@ -373,7 +375,8 @@ const Case kCases[] = {
                 SmokeToy("Dragon", "CPBUmberlynDragonFlasherSetCB", {}, {}, 21) +
                 SmokeToy("Tower", "CPBUmberlynCastleTowerSetCB",
                          {0, 0, 20, 0.5f, 0.25f, 0.5f, 0.5f, 0.25f, 0}, {}, 22);
-     }},
+     },
+     nullptr, nullptr, nullptr, 0, 1, 32},
     {"CPBTablePemberlow",
      [] {
          return SmokeObject("Left_Scoop_Trap", "PB_OBJECTTYPE_TRAP") +
@@ -387,6 +390,7 @@ const Case kCases[] = {
                 SmokeToy("Target", "PMBLKessarinTargetSetCB", {0.9f, 0.2f, 6, 0}, {}, -1, 47) +
                 SmokeToy("Ship", "PMBLMainShipSetCB");
      }},
+    // As Umberlyn, the class opens switch 31 at every new game: the trough starts at 32.
     {"CPBTableStourvale",
      [] {
          return SmokeObject("TrapB", "PB_OBJECTTYPE_TRAP") + SmokeToy("GenericR", "") +
@@ -397,7 +401,8 @@ const Case kCases[] = {
                 SmokeToy("Ring", "CPBStourvaleRingMagnetSetCB", {}, {}, 12) +
                 SmokeToy("MagnetC", "CPBStourvaleMagnetCSetCB", {}, {}, 13) +
                 SmokeToy("Ramp", "CPBStourvaleVanishRampSetCB", {40, 20});
-     }},
+     },
+     nullptr, nullptr, nullptr, 0, 1, 32},
     {"CPBTableVarnhollow",
      [] {
          return SmokeToy("Owlsmere_Bracket", "") + SmokeToy("Owlsmere_Arms", "") +
@@ -428,6 +433,7 @@ TEST_P(WpcOnBoard, ItsStateShowsReachItsFollower) {
     ASSERT_NE(made, nullptr) << c.className << " is not a registered table class";
     balls = c.balls ? c.balls : 2;
     ejectSolenoid = c.ejectSolenoid;
+    troughSwitch = c.troughSwitch;
     if (c.resources) extraResources = c.resources();
     PBObjects_Register();
     ASSERT_EQ(LoadMade(made, c.rows ? c.rows() : ""), 1) << mTrace.Text();
