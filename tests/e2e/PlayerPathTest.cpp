@@ -498,7 +498,10 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     p.Hold("Shift_R", 300);
     p.WaitGameTime(1000);
     const Picture after = p.Screenshot(h.mouse ? "m_play_flip" : "k_play_flip");
-    EXPECT_GT(Changed(before, after), 0.001) << "the plunger and the flippers changed nothing on the screen";
+    // (Counted over the program's window, at the top left of the screen: a small window shows
+    // the ball, the flippers and the score in a quarter of the pixels.)
+    EXPECT_GT(Changed(before, after, 0, 0, uint32_t(1920 * h.scale), uint32_t(1080 * h.scale)), 0.001)
+        << "the plunger and the flippers changed nothing on the screen";
 
     // Esc pauses; Resume (Enter, or its click) goes on.
     p.Key("Escape");
