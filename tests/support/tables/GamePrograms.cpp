@@ -211,8 +211,8 @@ const GameProgram kPrograms[] = {
 
 } // namespace game_programs
 
-bool GameProgram_TakesDataFile(const GameProgram& program, int tableId) {
-    return program.takesDataFile && (!program.serves || program.serves(tableId));
+bool GameProgram_TakesDataFile(const GameProgram& program, int) {
+    return program.takesDataFile;
 }
 
 const GameProgram* GameProgram_Of(EmuFamily family) {

@@ -32,9 +32,6 @@ struct GameProgram {
     // A table loaded without a data file still plays a ROM of the program's (rom() with an empty
     // image): the WPC tables, which then play the WPC game ROM of WpcGameRom.h.
     bool playsWithoutDataFile = false;
-    // The tables whose data file the program serves (the others play as a program that takes
-    // none); null: all of the family's.
-    bool (*serves)(int tableId) = nullptr;
 };
 
 // The program takes the table's data file.

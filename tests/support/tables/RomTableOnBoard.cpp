@@ -86,9 +86,6 @@ std::string OnBoardRig::PendingNote(int tableId, bool needsDataFile) {
     if (needsDataFile && !program->takesDataFile)
         return "pending: " + board +
                "'s game program takes no data file: it does not show the class's states";
-    if (needsDataFile && !GameProgram_TakesDataFile(*program, tableId))
-        return "pending: " + board + "'s game program does not serve table " + std::to_string(tableId) +
-               " yet: it does not show the class's states";
     return "";
 }
 
