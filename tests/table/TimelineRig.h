@@ -63,12 +63,13 @@ constexpr RSID kRigDefinition = kRigDefinitionPackage << 16;
 constexpr const char* kRigEnumFile = "Rig_Enums.csv";
 
 // The definition of a plain emulated table: `balls` balls (1 to 6) in a trough on switches 31,
-// 32, ..., as many balls per game (or ballsPerGame), trough eject solenoid 1 (or ejectSolenoid; 0:
-// none, the table has a kicker of its own), tilt switch 14; `extra` rows go before its end.
+// 32, ... (or troughSwitch on), as many balls per game (or ballsPerGame), trough eject solenoid 1
+// (or ejectSolenoid; 0: none, the table has a kicker of its own), tilt switch 14; `extra` rows go
+// before its end.
 inline std::string RigDefinition(int tableId, int balls, const std::string& extra, int ballsPerGame = 0,
-                                 int ejectSolenoid = 1) {
+                                 int ejectSolenoid = 1, int troughSwitch = 31) {
     std::string trough = "BallTrough, " + std::to_string(balls);
-    for (int i = 0; i < balls; ++i) trough += ", " + std::to_string(31 + i);
+    for (int i = 0; i < balls; ++i) trough += ", " + std::to_string(troughSwitch + i);
     const std::string n = std::to_string(balls);
     const std::string perGame = std::to_string(ballsPerGame > 0 ? ballsPerGame : balls);
     return "Table = PBTable:Rig\nVersion, 2\nTableNum, " + std::to_string(tableId) + "\nBalls, " + n + ", " +
@@ -285,6 +286,7 @@ protected:
     int balls = 3;         // of the definition LoadClass packs
     int ballsPerGame = 0;  // of the definition (0: as many as balls)
     int ejectSolenoid = 1; // of the definition (0: none)
+    int troughSwitch = 31; // the definition's first trough switch
     // On the board: the ROM images are our game program of the table's family with the table's
     // data file (gameData), not empty images (GamePrograms.h).
     bool onBoard = false;
@@ -322,7 +324,7 @@ private:
     bool PackFor(CPBTable& table, const std::string& definitionRows) {
         OpenPath(CachedArchive("first 9900\npackage\n entry 1 0 rig.txt\nend\n",
                                {{"rig.txt", RigDefinition(table.mTableId, balls, definitionRows, ballsPerGame,
-                                                          ejectSolenoid)}}));
+                                                          ejectSolenoid, troughSwitch)}}));
         CResourceManager* rm = CResourceManager::Instance();
         rm->LoadResource(kRigDefinitionPackage, "tableHeader");
         std::vector<uint8_t> image;

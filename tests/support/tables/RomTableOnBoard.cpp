@@ -115,6 +115,7 @@ void OnBoardTest::RunSmoke() {
     run.standIn = c.standIn;
     run.balls = c.balls;
     run.ejectSolenoid = c.ejectSolenoid;
+    run.troughSwitch = c.troughSwitch;
     run.onBoard = pending.empty();
     PlaySmoke(run, made);
     if (HasFailure() || pending.empty()) return;
@@ -137,6 +138,7 @@ int OnBoardRig::LoadOnBoard(CPBTable* made, const Case& c, int trough, int perGa
     balls = c.balls ? c.balls : trough;
     ballsPerGame = perGame;
     ejectSolenoid = c.ejectSolenoid;
+    troughSwitch = c.troughSwitch;
     onBoard = true;
     if (c.resources) extraResources = c.resources();
     PBObjects_Register();

@@ -56,6 +56,8 @@ struct Case {
     int balls = 0;
     // The definition's trough eject solenoid (0: none, the table's own kicker serves the balls).
     int ejectSolenoid = 1;
+    // The definition's first trough switch, where the class itself drives the rig's own (31 on).
+    int troughSwitch = 31;
 };
 inline void PrintTo(const Case& c, std::ostream* os) {
     *os << (c.className ? c.className : "(none)");
