@@ -98,8 +98,9 @@ protected:
     }
 
     // The data block of the probe (or of another class) on this definition; the reason in mError.
+    // With `places`, the places the board's adapter tells are changed by it first.
     bool Make(const std::string& definition, CPBRomTable* table = nullptr,
-              const std::vector<RomKicker>& kickers = {}) {
+              const std::vector<RomKicker>& kickers = {}, void (*places)(BoardGamePlaces*) = nullptr) {
         mTable = table ? table : new ProbeTable;
         mDir.Write("def.txt", definition);
         mError.clear();
@@ -107,7 +108,11 @@ protected:
             mError = "the definition was not read";
             return false;
         }
-        return RomGameData_Make(*mTable, &mBytes, &mError, kickers) == 1;
+        if (!places) return RomGameData_Make(*mTable, &mBytes, &mError, kickers) == 1;
+        RomGameTable facts;
+        if (!RomGameData_Gather(*mTable, &facts, &mError, kickers)) return false;
+        places(&facts.places);
+        return RomGameData_Encode(facts, &mBytes, &mError) == 1;
     }
     int Word(size_t at) const { return mBytes[at] << 8 | mBytes[at + 1]; }
 
@@ -252,17 +257,24 @@ TEST_F(RomGameDataTest, ADataEastBlockHoldsItsPlacesItsBoardAndTheScreensOfItsDi
 
 TEST_F(RomGameDataTest, WhatTheBoardCannotDoIsRefusedWithItsReason) {
     static constexpr uint16_t kAtSeven[8] = {0, 0, 0, 0, 0, 0, 0, 0x2201};
+    static constexpr uint8_t kLong[256] = {};
     struct Refusal {
         const char* what;
         std::string definition;
         RomStateShow show;
         const char* reason;
-        bool sys80 = false;               // the probe of table 37
+        // The probe's table: 101 System 11 (the 6800 program), 37 System 80 (the 6502 one), 80
+        // Data East with the dot-matrix board (the 6800 one).
+        int table = 101;
         std::vector<RomKicker> kickers{}; // the definition's holes emptied by a solenoid
+        // A change to the places the board's adapter tells (none: the adapter's own).
+        void (*places)(BoardGamePlaces* places) = nullptr;
     };
     // (Holes on switches 33-37, each emptied by its solenoid.)
     std::vector<RomKicker> fiveHoles;
     for (int i = 0; i < 5; ++i) fiveHoles.push_back(RomKicker{33 + i, 1 + i});
+    RomStateShow fiveWrites;
+    for (int i = 0; i < 5; ++i) fiveWrites.Text(0x40 + 4 * uint32_t(i), "TILT");
     const Refusal refusals[] = {
         {"a code where the display shows nothing", Definition(101), RomStateShow{}.Row(0, kAtSeven, 8),
          "cannot show 0x2201 at position 7 of row 0"},
@@ -277,41 +289,122 @@ TEST_F(RomGameDataTest, WhatTheBoardCannotDoIsRefusedWithItsReason) {
          "holds a solenoid on"},
         {"a display CPU's memory on a board without one", Definition(101),
          RomStateShow{}.Text(0x40, "TILT", kShowDisplayCpu), "has no display CPU"},
+        // The places of the game the 6800 program must know, and the forms it writes.
+        {"no player place for the 6800 program",
+         Definition(101),
+         RomStateShow{},
+         "its board's adapter does not tell every place of the game",
+         101,
+         {},
+         [](BoardGamePlaces* p) { p->PlayerIndex = 0; }},
+        {"five high scores for the 6800 program",
+         Definition(101),
+         RomStateShow{},
+         "its board's adapter does not tell every place of the game",
+         101,
+         {},
+         [](BoardGamePlaces* p) { p->HighScoreCount = 5; }},
+        {"scores as text for the 6800 program",
+         Definition(101),
+         RomStateShow{},
+         "its board keeps its scores in a form the 6800 program does not write",
+         101,
+         {},
+         [](BoardGamePlaces* p) { p->ScoreForm = kBoardScoreText; }},
+        {"a grand champion's initials in ASCII beside high scores' in the display's code",
+         Definition(101),
+         RomStateShow{},
+         "the grand champion's initials are kept in another code than the high scores'",
+         101,
+         {},
+         [](BoardGamePlaces* p) {
+             p->InitialsCode = 1;
+             p->Champion = 0x59B;
+             p->ChampionInitials = 0x59F;
+             p->ChampionInitialsCode = 0;
+         }},
         // System 80 (table 37): numeric displays, one solenoid of 1 to 9 at a time.
         {"segment rows on numeric displays", Definition(37), RomStateShow{}.Row(0, kTilt, 4),
-         "shows no rows of segments", true},
+         "shows no rows of segments", 37},
         {"a System 80 eject solenoid beyond the nine",
          Definition(37, "Balls, 2, 3, 12, 0, 0, 0, 0, 0, 0, 4000, 1\n"), RomStateShow{},
-         "cannot drive the trough eject solenoid (matrix 12)", true},
+         "cannot drive the trough eject solenoid (matrix 12)", 37},
+        {"a System 80 solenoid held on beyond the nine", Definition(37), RomStateShow{}.Solenoid(29),
+         "its board cannot hold the solenoid 30 on", 37},
+        {"an empty memory step for the 6502 program", Definition(37), RomStateShow{}.Text(0x40, ""),
+         "a memory step of its show is empty or too long", 37},
+        {"a memory step of 256 bytes for the 6502 program", Definition(37),
+         RomStateShow{}.Memory(0x40, kLong, 256), "a memory step of its show is empty or too long", 37},
+        {"five memory steps, one more than the 6502 program clears", Definition(37), fiveWrites,
+         "its show writes memory in 5 steps, and the 6502 program clears 4 when the state ends", 37},
+        {"no ball place for the 6502 program",
+         Definition(37),
+         RomStateShow{},
+         "its board's adapter does not tell every place of the game",
+         37,
+         {},
+         [](BoardGamePlaces* p) { p->Ball = 0; }},
+        {"ten digits kept in tens, eleven shown, for the 6502 program",
+         Definition(37),
+         RomStateShow{},
+         "its board's adapter does not tell every place of the game",
+         37,
+         {},
+         [](BoardGamePlaces* p) {
+             p->ScoreDigits = 10;
+             p->ScoreInTens = 1;
+         }},
+        {"high scores of a digit a byte in the high nibble for the 6502 program",
+         Definition(37),
+         RomStateShow{},
+         "its board keeps its scores in a form the 6502 program does not write",
+         37,
+         {},
+         [](BoardGamePlaces* p) { p->HighScoreForm = kBoardScoreDigitsHigh; }},
+        // A screen of the dot-matrix board carries 1 to 13 bytes.
+        {"an empty screen write", Definition(80), RomStateShow{}.Memory(0x100, kLong, 0, kShowDisplayCpu),
+         "a memory step of its show is empty or too long", 80},
+        {"a screen write of 14 bytes", Definition(80),
+         RomStateShow{}.Memory(0x100, kLong, 14, kShowDisplayCpu), "14 bytes, more than its screen can carry",
+         80},
         // Holes the programs have no room for: four in the 6800 one, none in the 6502 one.
         {"a fifth hole for the 6800 program", Definition(101), RomStateShow{},
-         "empties 4 holes by their solenoids, the table has 5", false, fiveHoles},
+         "empties 4 holes by their solenoids, the table has 5", 101, fiveHoles},
         {"a hole for the 6502 program",
          Definition(37),
          RomStateShow{},
          "the 6502 program empties no holes by their solenoids, the table has 1",
-         true,
+         37,
          {{33, 1}}},
     };
     for (const Refusal& r : refusals) {
         gShown[kRomStateTilt] = true;
         gShows[kRomStateTilt] = r.show;
         Drop();
-        EXPECT_FALSE(Make(r.definition, r.sys80 ? new ProbeTable(kProbe80Profile) : nullptr, r.kickers))
-            << r.what;
+        CPBRomTable* const probe = r.table == 37   ? new ProbeTable(kProbe80Profile)
+                                   : r.table == 80 ? static_cast<CPBRomTable*>(new DotProbeTable)
+                                                   : new ProbeTable;
+        EXPECT_FALSE(Make(r.definition, probe, r.kickers, r.places)) << r.what;
         EXPECT_NE(mError.find(r.reason), std::string::npos) << r.what << ": " << mError;
         EXPECT_NE(mError.find("CPBTableProbe (table "), std::string::npos) << mError;
     }
-    // A screen of the dot-matrix board carries at most 13 bytes.
-    static constexpr uint8_t kLong[14] = {};
-    gShows[kRomStateTilt] = RomStateShow{}.Memory(0x100, kLong, 14, kShowDisplayCpu);
-    Drop();
-    EXPECT_FALSE(Make(Definition(80), new DotProbeTable));
-    EXPECT_NE(mError.find("14 bytes, more than its screen can carry"), std::string::npos) << mError;
+    // Each probe makes its block with the adapter's own places and a show its board can play
+    // (so the refusals above are the rows' own).
+    RomStateShow fourWrites;
+    for (int i = 0; i < 4; ++i) fourWrites.Text(0x40 + 4 * uint32_t(i), "TILT");
+    for (const int table : {101, 37, 80}) {
+        gShows[kRomStateTilt] = table == 37 ? fourWrites : RomStateShow{}.Wait(2);
+        Drop();
+        CPBRomTable* const probe = table == 37   ? new ProbeTable(kProbe80Profile)
+                                   : table == 80 ? static_cast<CPBRomTable*>(new DotProbeTable)
+                                                 : new ProbeTable;
+        EXPECT_TRUE(Make(Definition(table), probe)) << table << ": " << mError;
+    }
 
     // A table on a board with no program that takes a data file (table 1: System 6).
     Drop();
-    static constexpr OtherBoardTableProfile kSys6Profile = {.rom = {.className = "CPBTableProbe", .tableId = 1}};
+    static constexpr OtherBoardTableProfile kSys6Profile = {
+        .rom = {.className = "CPBTableProbe", .tableId = 1}};
     ASSERT_FALSE(RomGameData_HasEncoder(EmuSetup_FamilyOf(1)));
     EXPECT_FALSE(Make(Definition(1), new ProbeTable(kSys6Profile)));
     EXPECT_NE(mError.find("no game program of ours that reads a data file"), std::string::npos) << mError;

@@ -1073,6 +1073,7 @@ struct Board6502Program {
 };
 
 constexpr uint8_t kFlag6502GameRelay = 16;
+constexpr int kMemoryWrites6502 = 4; // the entries of MEMLOG
 
 std::string NoRows(const uint16_t*, int, int, uint8_t*) {
     return "its display shows no rows of segments to our program";
@@ -1266,6 +1267,13 @@ struct Encoder6502 : EncoderBase {
     Display6502 display;
 
     bool Scene(Writer& w, const RomStateShow& show) {
+        // The program notes the memory of four writes to clear it again when the state ends.
+        int writes = 0;
+        for (int i = 0; i < show.count; ++i) writes += show.steps[i].kind == kShowMemory;
+        if (writes > kMemoryWrites6502)
+            return Fail("its show writes memory in " + std::to_string(writes) +
+                        " steps, and the 6502 program clears " + std::to_string(kMemoryWrites6502) +
+                        " when the state ends");
         for (int i = 0; i < show.count; ++i) {
             const RomShowStep& step = show.steps[i];
             bool done = false;

@@ -56,7 +56,8 @@
 // each player's score, the codes the places hold (the score forms of BoardGamePlaces but the
 // digits in high nibbles, in the program's own codes; a tenth of the score), the high-score
 // entries' count and step, the initials' code and the player byte's base and no-game value; a
-// scene may also write the display board's memory (6) and hold a solenoid on (7). It empties no
+// scene may also write the display board's memory (6) and hold a solenoid on (7); the program
+// clears the memory of a scene's writes when the state ends, four writes at most. It empties no
 // holes by their solenoids.
 
 #include "boards/BoardCommon.h"

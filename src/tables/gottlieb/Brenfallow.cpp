@@ -184,6 +184,7 @@ void CPBTableBrenfallow::OnNewGame() {
     PlayMusic(2, kLowerTheme, 0);
     OnSolenoid(35, 1); // the lock opens
     mWorvelTarget = 5;
+    mBallsFromTrough = 0; // (the new game filled the trough)
 }
 
 void CPBTableBrenfallow::ShowObject(const char* name, int visible) {

@@ -151,9 +151,11 @@ public:
     int StartSecondBall();
     // The ball the lock's second ball is: one beyond the trough's, else the trough's next.
     CPBBallBase* SpareBall();
-    // The balls a multiball's end took out of play (they leave without entering the trough) that
-    // are still out of it and off the playfield.
-    int BallsAside() const;
+    // The ball a multiball's end takes out of play, when the second ball came from the trough,
+    // goes back to the place it left there: its switch closes again and the machine, which served
+    // one ball, counts its trough as before the multiball and sees no drain. 0 when no ball is
+    // owed to the trough (or it has no room).
+    int ReturnToTrough(CPBBallBase* ball);
     // The plunger plane at rest following the ball, and the LAUNCH BALL message.
     void ShowLaunch(CPBBallBase* ball);
     int AddScore(uint32_t points);
@@ -175,7 +177,7 @@ public:
     int32_t mExitSoundOn = 1;
     int32_t mMusicState = 0;
     int32_t mMultiballStage = 0;
-    int32_t mBallsTakenOut = 0;
+    int32_t mBallsFromTrough = 0; // second balls the trough gave that a multiball's end owes it
     int32_t mMultiballStartFrames = 0;
     int32_t mLamp71BlinkTime = 0, mLamp71BlinkCount = 0;
     int32_t mSequenceStep = 0;

@@ -21,8 +21,6 @@
 #include "table/TableSound.h"
 #include "tables/common/ReelToys.h"
 
-#include <algorithm>
-
 namespace brenfallow {
 
 constexpr int kFirstTableSwitch = 68; // switches the machine never sees
@@ -127,7 +125,8 @@ int CPBTableBrenfallow::CountWorvelHit() {
 
 CPBBallBase* CPBTableBrenfallow::SpareBall() {
     // A ball out of play that the trough does not hold (the definition's ball beyond the
-    // trough's); without one, the trough's next ball leaves it, so no ball is in both places.
+    // trough's); without one, the trough's next ball leaves it, so no ball is in both places (and
+    // the multiball's end gives the trough a ball back, ReturnToTrough).
     int outside = mBallCount - mTrough.BallCount;
     CPBBallBase* spare = nullptr;
     for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i) {
@@ -140,20 +139,28 @@ CPBBallBase* CPBTableBrenfallow::SpareBall() {
             inTrough |= mTrough.Tag[p] == i + 1;
         if (!inTrough && !spare) spare = mBalls[i];
     }
-    if (outside > 0 && spare) {
-        if (mBallsTakenOut > 0) --mBallsTakenOut;
-        return spare;
-    }
+    if (outside > 0 && spare) return spare;
     const int tag = BallQueue_PeekTag(&mTrough);
     if (!BallQueue_Eject(&mTrough)) return nullptr;
+    ++mBallsFromTrough;
     return tag > 0 && tag <= mBallCount && tag <= kPBTableBalls ? mBalls[tag - 1] : LaunchableBall();
 }
 
-int CPBTableBrenfallow::BallsAside() const {
-    int outside = mBallCount - mTrough.BallCount;
+int CPBTableBrenfallow::ReturnToTrough(CPBBallBase* ball) {
+    BallQueue& q = mTrough;
+    if (mBallsFromTrough <= 0 || q.BallCount >= q.Capacity || q.BallCount >= BALLQUEUE_MAX_POSITIONS)
+        return 0;
+    --mBallsFromTrough;
+    // (A ball still rolling in lands first.)
+    q.Rolling = 0;
+    q.RollTimer = 0;
+    const int position = q.BallCount++;
+    q.Occupied[position] = 1;
+    q.Tag[position] = 0;
     for (int i = 0; i < mBallCount && i < kPBTableBalls; ++i)
-        outside -= mBalls[i] && mBalls[i]->mState != kPBBallNone;
-    return std::max(0, std::min(outside, int(mBallsTakenOut)));
+        if (mBalls[i] == ball) q.Tag[position] = i + 1;
+    BallQueue_ApplySwitches(&q);
+    return 1;
 }
 
 int CPBTableBrenfallow::StartSecondBall() {
@@ -380,7 +387,7 @@ int CPBTableBrenfallow::OnBallDrained(CPBBallBase* ball) {
         mMultiballStage = 0;
         if (ball) {
             ball->Deactivate();
-            ++mBallsTakenOut;
+            ReturnToTrough(ball);
         }
         mWorvelCount = mWorvelTarget;
         mWorvelTarget = mWorvelTarget + 5 < 20 ? mWorvelTarget + 5 : 20;

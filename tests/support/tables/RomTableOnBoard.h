@@ -57,7 +57,8 @@ struct Case {
     // The definition's trough eject solenoid (0: none, the table's own kicker serves the balls).
     int ejectSolenoid = 1;
     // The definition's first trough switch (the others follow it): past 31 for a class that opens
-    // switch 31 at a new game, which would hide a ball resting there from the machine.
+    // switch 31 at a new game, which would hide a ball resting there from the machine, or drives
+    // a toy's switches there.
     int troughSwitch = 31;
 };
 inline void PrintTo(const Case& c, std::ostream* os) {

@@ -8,7 +8,8 @@
 // second without a ball on the table). The table has two balls in its trough, whose switches the
 // run leaves alone.
 // Nothing may fault (the sanitizers watch), no ball may leave the count (every ball is in the
-// trough or on the playfield), and balls must have been on the table (the run played).
+// trough or on the playfield), the trough's switches must read the balls lying in it (no toy or
+// class of the case drives them), and balls must have been on the table (the run played).
 //
 // The ROM table classes play it through RomTableOnBoard.h (on their real boards, or on the
 // timeline while their family has no game program of ours); a class elsewhere plays it with a
@@ -34,7 +35,9 @@
 #include "table/TimelineRig.h"
 
 #include "boards/BoardCommon.h"
+#include "emu/core/BallQueue.h"
 #include "emu/core/EmuHW.h"
+#include "emu/core/EmuSwitches.h"
 #include "objects/PBObjects.h"
 #include "support/tables/GamePrograms.h"
 #include "table/CabinetButtons.h"
@@ -117,6 +120,19 @@ protected:
         return n;
     }
     int BallsCounted() { return this->mTable->mTrough.BallCount + BallsOnTheTable(); }
+
+    // The trough's position whose switch the machine reads against the balls lying there (-1:
+    // all agree). A ball rolling in, or a count the trough re-applies after an eject, is on its
+    // way.
+    int TroughSwitchAgainstItsBall() {
+        const BallQueue& q = this->mTable->mTrough;
+        if (q.Rolling || q.ApplyTimer > 0) return -1;
+        for (int p = 0; p < q.PositionCount && p < BALLQUEUE_MAX_POSITIONS; ++p)
+            if (q.PositionSwitch[p] >= 0 &&
+                Emu_GetSwitch(q.PositionSwitch[p]) != (q.Occupied[p] == 1 ? 1 : 0))
+                return p;
+        return -1;
+    }
 
     // A new game of one or two players; on a program of ours that reads the table's data file the
     // run waits as long as the class's first start press besides.
@@ -225,7 +241,8 @@ protected:
         ASSERT_EQ(this->LoadMade(made, run.rows), 1) << this->mTrace.Text();
         const GameProgram* program = GameProgram_Of(EmuSetup_FamilyOf(this->mTable->mTableId));
         const bool takesDataFile = program && GameProgram_TakesDataFile(*program, this->mTable->mTableId);
-        if (run.onBoard && program && !takesDataFile) PlainTroughSwitches();
+        const bool fixedTrough = run.onBoard && program && !takesDataFile;
+        if (fixedTrough) PlainTroughSwitches();
         if (!run.onBoard) this->UseTimeline();
         mServeBalls = !run.onBoard;
         mWaitFirstPress = run.onBoard && takesDataFile;
@@ -243,6 +260,14 @@ protected:
             this->Frames(1);
             const int aside = run.aside ? run.aside(*this->mTable) : 0;
             ASSERT_EQ(BallsCounted() + aside, balls) << "frame " << f;
+            // No other object drives the trough's switches: the machine counts its balls by them.
+            // (A program that takes no data file counts its own fixed trough switches, which the
+            // class may drive as other switches of its machine.)
+            const int position = fixedTrough ? -1 : TroughSwitchAgainstItsBall();
+            ASSERT_EQ(position, -1) << "frame " << f << ": the trough's switch "
+                                    << this->mTable->mTrough.PositionSwitch[position] << " reads "
+                                    << Emu_GetSwitch(this->mTable->mTrough.PositionSwitch[position])
+                                    << " with " << this->mTable->mTrough.BallCount << " balls in the trough";
             framesInPlay += BallsOnTheTable() > 0;
             framesOfMachineGames += EMUIO.CurrentPlayer != 0;
         }

@@ -210,6 +210,16 @@ TEST_F(BrenfallowTest, TheSequenceTheLockAndTheMultiballRunOnTheTablesSwitches) 
         return n;
     };
     ASSERT_EQ(counted(), T()->mBallCount);
+    // (The trough's switches as the machine reads them.)
+    auto troughSwitches = [this] {
+        std::vector<int> closed;
+        for (int p = 0; p < T()->mTrough.PositionCount; ++p)
+            closed.push_back(Emu_GetSwitch(T()->mTrough.PositionSwitch[p]));
+        return closed;
+    };
+    const int inTrough = T()->mTrough.BallCount;
+    const std::vector<int> closed = troughSwitches();
+    ASSERT_GT(inTrough, 0);
     T()->SetSwitch(71, 1);
     EXPECT_EQ(T()->mMultiballStage, 1);
     EXPECT_EQ(counted(), T()->mBallCount) << "the second ball leaves the trough: it is not counted twice";
@@ -233,12 +243,20 @@ TEST_F(BrenfallowTest, TheSequenceTheLockAndTheMultiballRunOnTheTablesSwitches) 
     EXPECT_EQ(T()->mLampShowEvent, 23);
     EXPECT_EQ(Played(0x108C0076), 1);
 
-    // The first drain ends the multiball: the ball leaves play without the trough.
+    // The first drain ends the multiball: the ball leaves play.
     T()->mBalls[0]->mState = kPBBallInPlay;
     EXPECT_EQ(T()->OnBallDrained(T()->mBalls[0]), 1);
     EXPECT_EQ(T()->mMultiballActive, 0);
     EXPECT_EQ(T()->mWorvelCount, 5);
     EXPECT_EQ(T()->mWorvelTarget, 10);
+    // The second ball came from the trough (the definition has no ball beyond it): the ball taken
+    // out goes back to its place there, without a roll over the trough's entry the machine would
+    // count as a drain, and the machine reads its trough as before the multiball.
+    EXPECT_EQ(T()->mBalls[0]->mState, kPBBallNone);
+    EXPECT_EQ(T()->mTrough.BallCount, inTrough);
+    EXPECT_EQ(T()->mTrough.Rolling, 0);
+    EXPECT_EQ(troughSwitches(), closed);
+    EXPECT_EQ(counted(), T()->mBallCount);
 }
 
 TEST_F(BrenfallowTest, ADrainAwardsTheBonusGoalsAndSwitchGoalsPlayTheirSound) {

@@ -14,7 +14,6 @@
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/GottliebTable.h"
 #include "tables/common/WpcTable.h"
-#include "tables/gottlieb/Brenfallow.h"
 
 namespace gottlieb_on_board {
 
@@ -103,9 +102,7 @@ const Case kCases[] = {
                 SmokeToy("Counter", kCBBrenfallowCounterDisplay, {1}) +
                 SmokeToy("Slow", kCBBrenfallowTrapSlow, {10}) +
                 ObjectRows("DropTargetA", "PB_OBJECTTYPE_TILE", {60, 10, 10}, 15);
-     },
-     // The ball a multiball's end takes out of play waits for the next multiball.
-     [](const CPBTable& t) { return static_cast<const CPBTableBrenfallow&>(t).BallsAside(); }},
+     }},
     {"CPBTableYarrowind",
      [] {
          return SmokeToy("Teeth", kCBYarrowindTeeth, {5, 20}, {}, 9) +

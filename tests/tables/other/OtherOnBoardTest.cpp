@@ -235,14 +235,14 @@ const Case kCases[] = {
                 SmokeToy("DropSound", "CPBQuillmereSoundTriggerSetCB");
      }},
     // The objects the table looks up and the bike's companions (the trap's switches apart from the
-    // trough's, 31 and 32, which a reset of the trap would open).
+    // trough's, 31 and 32, and the drop targets', 41 to 48: a reset of the trap opens its switches).
     {"CPBTableGilmorrow",
      [] {
          return gilmorrow_rows::Objects() + SmokeToy("UniqueGilmorrowBrace", "") +
                 SmokeObject("BigBikeFront_Col", "PB_OBJECTTYPE_COLLISION") +
                 SmokeToy("Bike", "CPBGilmorrowBikeSetCB", {10, 50, 0, 21, 22, 0.5f, 0, 2}, {}, 16) +
                 SmokeToy("Trap", "CPBGilmorrowTrapSetCB",
-                         {41, 42, 43, 44, 26, 0, 10, 0, 0, 500, 20, 1, 2, 3, 4}, {}, 17);
+                         {51, 52, 53, 54, 26, 0, 10, 0, 0, 500, 20, 1, 2, 3, 4}, {}, 17);
      }},
 };
 

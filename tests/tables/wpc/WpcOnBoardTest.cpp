@@ -49,7 +49,9 @@ const Case kCases[] = {
                  SmokeObject("TrapB", "PB_OBJECTTYPE_TRAP", "Solenoid, 7\n");
          return rows + SmokeToy("Skyrnell", "CPBGRVSkyrnellSetCB", {12, 300}) +
                 SmokeToy("TrapDoor", "CPBGRVTrapDoorSetCB", {5, 45, 47}, {}, 12);
-     }},
+     },
+     // (The tower's cam is switch 32: the trough lies on 81 and 82.)
+     nullptr, nullptr, nullptr, 0, 1, 81},
     {"CPBTableVelmour",
      [] {
          std::string rows;
@@ -167,7 +169,8 @@ const Case kCases[] = {
              rows += SmokeToy(name, "CPBHVCSoundTriggerSetCB");
          return rows + SmokeToy("SoundTriggerPlungeLoop", "CPBHVCSoundTriggerSetCB", {4});
      },
-     nullptr, [] { return halvercross_frames::Resources(); }},
+     // (The tower's cam is switch 32: the trough lies on 81 and 82.)
+     nullptr, [] { return halvercross_frames::Resources(); }, nullptr, 0, 1, 81},
     {"CPBTableVantelmoor",
      [] {
          return SmokeObject("TrapTurretWall", "PB_OBJECTTYPE_TRAP") +
