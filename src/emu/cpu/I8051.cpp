@@ -305,29 +305,25 @@ inline bool RunCarry() {
 }
 
 // A, CY, AC, OV (and P as RunSetAcc sets it) after ADD, ADDC (c the carry in) and SUBB (c the
-// borrow in).
+// borrow in), from the result's bits: CY is its bit 8, AC the carry (or borrow) into bit 4 and OV
+// a sign that the operands' signs do not give.
 template <bool Lazy> inline void RunAdd(uint8_t m, unsigned c) {
     const unsigned a = S.Sfr[SFR_ACC];
     const unsigned sum = a + m + c;
-    const int ssum = static_cast<int8_t>(a) + static_cast<int8_t>(m) + static_cast<int>(c);
-    unsigned psw = S.Sfr[SFR_PSW] & ~(I8051_PSW_CY | I8051_PSW_AC | I8051_PSW_OV);
-    if (sum & 0x100) psw |= I8051_PSW_CY;
-    if (((a & 0x0F) + (m & 0x0F) + c) & 0x10) psw |= I8051_PSW_AC;
-    if (ssum < -128 || ssum > 127) psw |= I8051_PSW_OV;
-    S.Sfr[SFR_PSW] = static_cast<uint8_t>(psw);
+    const unsigned flags = ((sum >> 1) & I8051_PSW_CY) | (((a ^ m ^ sum) << 2) & I8051_PSW_AC) |
+                           ((((a ^ sum) & (m ^ sum)) >> 5) & I8051_PSW_OV);
+    S.Sfr[SFR_PSW] =
+        static_cast<uint8_t>((S.Sfr[SFR_PSW] & ~(I8051_PSW_CY | I8051_PSW_AC | I8051_PSW_OV)) | flags);
     RunSetAcc<Lazy>(static_cast<uint8_t>(sum));
 }
 
 template <bool Lazy> inline void RunSubb(uint8_t m) {
-    const int a = S.Sfr[SFR_ACC];
-    const int c = RunCarry() ? 1 : 0;
-    const int diff = a - m - c;
-    const int sdiff = static_cast<int8_t>(a) - static_cast<int8_t>(m) - c;
-    unsigned psw = S.Sfr[SFR_PSW] & ~(I8051_PSW_CY | I8051_PSW_AC | I8051_PSW_OV);
-    if (diff & 0x100) psw |= I8051_PSW_CY;
-    if (((a & 0x0F) - (m & 0x0F) - c) & 0x10) psw |= I8051_PSW_AC;
-    if (sdiff < -128 || sdiff > 127) psw |= I8051_PSW_OV;
-    S.Sfr[SFR_PSW] = static_cast<uint8_t>(psw);
+    const unsigned a = S.Sfr[SFR_ACC];
+    const unsigned diff = a - m - (RunCarry() ? 1u : 0u);
+    const unsigned flags = ((diff >> 1) & I8051_PSW_CY) | (((a ^ m ^ diff) << 2) & I8051_PSW_AC) |
+                           ((((a ^ m) & (a ^ diff)) >> 5) & I8051_PSW_OV);
+    S.Sfr[SFR_PSW] =
+        static_cast<uint8_t>((S.Sfr[SFR_PSW] & ~(I8051_PSW_CY | I8051_PSW_AC | I8051_PSW_OV)) | flags);
     RunSetAcc<Lazy>(static_cast<uint8_t>(diff));
 }
 
@@ -1145,6 +1141,19 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
     return op;
 }
 
+// The next budget of a batch at the end of one, where the room stands after this one and the
+// next one cannot reach it before its last instruction: answers whether it was taken up.
+I8051_HOT inline bool RunNextBudget(RunCore& c) {
+    if (c.more == c.pureEnd) return false;
+    const int budget = *c.more;
+    const int over = c.over + c.ev - budget;
+    if (over <= 0) return false;
+    ++c.more;
+    c.over = over;
+    c.ev = budget;
+    return true;
+}
+
 // One instruction on the window's fast path: the opcode at ip, the whole instruction in the
 // window.
 template <uint32_t Op> I8051_HOT inline void RunFast(RunCore& c) {
@@ -1161,13 +1170,13 @@ template <uint32_t Op> I8051_HOT inline void RunFast(RunCore& c) {
         I8051_ROW(X, 6) I8051_ROW(X, 7) I8051_ROW(X, 8) I8051_ROW(X, 9) I8051_ROW(X, A) I8051_ROW(X, B)  \
             I8051_ROW(X, C) I8051_ROW(X, D) I8051_ROW(X, E) I8051_ROW(X, F)
 #define I8051_LABEL(h, l) &&op##h##l,
-// An opcode's instruction on the fast path, and what follows it: an event when its clocks run ev
-// out, else the next instruction, from the window when it lies there whole.
+// An opcode's instruction on the fast path, and what follows it: where its clocks run ev out, the
+// next budget or an event; then the next instruction, from the window when it lies there whole.
 #define I8051_FAST(h, l)                                                                                \
     op##h##l : RunFast<0x##h##l>(c);                                                                    \
     ++instructions;                                                                                     \
     c.ev -= I8051CycleTable[0x##h##l];                                                                  \
-    if (c.ev <= 0) {                                                                                    \
+    if (c.ev <= 0 && !RunNextBudget(c)) {                                                               \
         op = 0x##h##l;                                                                                  \
         goto event;                                                                                     \
     }                                                                                                   \
@@ -1219,7 +1228,7 @@ offWindow:
     }
     ++instructions;
     c.ev -= I8051CycleTable[op];
-    if (c.ev > 0) {
+    if (c.ev > 0 || RunNextBudget(c)) {
         c.lastClocks = I8051CycleTable[op];
         goto next;
     }
@@ -1236,18 +1245,6 @@ event: {
     }
     const uint32_t clocks = I8051CycleTable[op];
     c.lastClocks = clocks;
-    if (c.more != c.pureEnd) {
-        // The next budget, where the room stands after this one and the next one cannot reach it
-        // before its last instruction.
-        const int budget = *c.more;
-        const int over = c.over + c.ev - budget;
-        if (over > 0) {
-            ++c.more;
-            c.over = over;
-            c.ev = budget;
-            goto next;
-        }
-    }
 
     // An event: the budget, the room and the interrupt check as they stood before this
     // instruction's clocks.
