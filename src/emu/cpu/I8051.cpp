@@ -522,7 +522,7 @@ constexpr uint8_t kRequestFlags = I8051_TCON_IE0 | I8051_TCON_TF0 | I8051_TCON_I
 // board's callback.
 #define I8051_ARG() RunArgument<W>(c, w)
 // Rn of the current bank.
-#define I8051_R(n) S.Ram[c.bank | (n)]
+#define I8051_R(n) c.regs[n]
 #define I8051_A S.Sfr[SFR_ACC]
 #define I8051_RD(address) RunRead(c, (address))
 #define I8051_WR(address, value) RunWrite<W>(c, (address), (value))
@@ -549,10 +549,11 @@ uintptr_t gRunAt;
 
 // The loop's registers and the state of its events. One count, ev, runs down by the clocks of
 // each instruction to the next event: the end of the budget, the instruction whose clocks would
-// reach a timer's overflow, or the interrupt check after an instruction. The budget's clocks
-// (left) stand as they were when ev was last set (evStart); the timers' room in clocks (12 for
-// each machine cycle the timers can count before one of them overflows, and 12 more) is over + ev
-// at any time.
+// reach a timer's overflow, or the interrupt check after an instruction. It holds the clocks to
+// the event less one, so that it turns negative at the event. The budget's clocks (left) stand
+// as they were when ev was last set (evStart); the timers' room in clocks (12 for each machine
+// cycle the timers can count before one of them overflows, and 12 more) is over + ev at any
+// time.
 //
 // Where neither the room nor the interrupt check can come before the last instruction of the
 // budget, ev counts the budget alone (pure): at its end the loop takes up the next budget by
@@ -571,7 +572,7 @@ struct RunCore {
     // jump below the window sets ipEnd to 0.
     uintptr_t ip;
     uint32_t n;
-    uint32_t bank; // the register bank's address in the internal RAM
+    uint8_t* regs; // R0 of the register bank in the internal RAM
     uintptr_t ipEnd;
     uintptr_t base;
     uintptr_t ipStart;
@@ -599,7 +600,7 @@ int RunRoomClocks() {
 // The budget as it stands now.
 I8051_HOT inline void RunSettle(RunCore& c) {
     if (c.pure)
-        c.left = c.ev;
+        c.left = c.ev + 1;
     else
         c.left -= c.evStart - c.ev;
     c.evStart = c.ev;
@@ -609,7 +610,7 @@ I8051_HOT inline void RunSettle(RunCore& c) {
 I8051_HOT inline void RunArm(RunCore& c) {
     const int room = c.over + c.ev;
     c.pure = !c.check && c.left <= room;
-    c.ev = c.check ? 1 : std::min(c.left, room);
+    c.ev = (c.check ? 1 : std::min(c.left, room)) - 1;
     c.evStart = c.ev;
     c.over = room - c.ev;
     c.pureEnd = c.pure ? c.end : c.more;
@@ -668,7 +669,7 @@ I8051_HOT inline void RunSpill(RunCore& c) {
 // After the core's own service (the interrupt check) the code pages stand; after a board
 // callback they may have moved, and the window opens again at the next instruction.
 I8051_HOT inline void RunFill(RunCore& c, bool callback = true) {
-    c.bank = S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1);
+    c.regs = S.Ram + (S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1));
     c.room12Start = RunRoomClocks();
     c.over = c.room12Start - c.ev;
     c.check = true;
@@ -1149,8 +1150,8 @@ I8051_HOT inline bool RunNextBudget(RunCore& c) {
     const int over = c.over + c.ev - budget;
     if (over <= 0) return false;
     ++c.more;
-    c.over = over;
-    c.ev = budget;
+    c.over = over + 1;
+    c.ev = budget - 1;
     return true;
 }
 
@@ -1176,7 +1177,7 @@ template <uint32_t Op> I8051_HOT inline void RunFast(RunCore& c) {
     op##h##l : RunFast<0x##h##l>(c);                                                                    \
     ++instructions;                                                                                     \
     c.ev -= I8051CycleTable[0x##h##l];                                                                  \
-    if (c.ev <= 0 && !RunNextBudget(c)) {                                                               \
+    if (c.ev < 0 && !RunNextBudget(c)) {                                                                \
         op = 0x##h##l;                                                                                  \
         goto event;                                                                                     \
     }                                                                                                   \
@@ -1194,7 +1195,7 @@ int RunBudgets(int first, const uint16_t* more, int count) {
     RunCore c;
     c.ip = S.PC;
     c.n = 0;
-    c.bank = S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1);
+    c.regs = S.Ram + (S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1));
     c.base = c.ipStart = c.ipEnd = 0;
     gRunAt = c.ip;
     c.more = more;
@@ -1228,7 +1229,7 @@ offWindow:
     }
     ++instructions;
     c.ev -= I8051CycleTable[op];
-    if (c.ev > 0 || RunNextBudget(c)) {
+    if (c.ev >= 0 || RunNextBudget(c)) {
         c.lastClocks = I8051CycleTable[op];
         goto next;
     }
