@@ -135,12 +135,6 @@ inline void PushStack(uint8_t v) {
     RamWrite(S.Sfr[SFR_SP], v);
 }
 
-inline uint8_t PullStack() {
-    uint8_t v = RamRead(S.Sfr[SFR_SP]);
-    S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] - 1);
-    return v;
-}
-
 inline void PushPC() {
     PushStack(static_cast<uint8_t>(S.PC));
     PushStack(static_cast<uint8_t>(S.PC >> 8));
@@ -335,15 +329,6 @@ inline uint16_t RunDptr() {
     return static_cast<uint16_t>((S.Sfr[SFR_DPH] << 8) | S.Sfr[SFR_DPL]);
 }
 
-// Machine cycles (12 clocks) by opcode.
-struct RunMachineCycleTable {
-    uint8_t n[256];
-    constexpr RunMachineCycleTable() : n() {
-        for (int op = 0; op < 256; ++op) n[op] = static_cast<uint8_t>(I8051CycleTable[op] / 12);
-    }
-};
-constexpr RunMachineCycleTable kRunMachineCycles;
-
 // Timers and the transmitter for the clocks of the previous instruction.
 void RunDevices() {
     bool timer1Overflow = false;
@@ -530,10 +515,18 @@ constexpr uint8_t kRequestFlags = I8051_TCON_IE0 | I8051_TCON_TF0 | I8051_TCON_I
 
 // clang-format off
 // The helpers of the instruction loop are inlined into it, so that PC, the code window and the
-// count of clocks to the next event stay in host registers. The sanitizer build leaves inlining
-// to the compiler: forced into the one large loop there, it takes the compiler many minutes.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// count of clocks to the next event stay in host registers, and each opcode's copy of the
+// instruction keeps only its own case. The sanitizer build leaves inlining to the compiler:
+// forced into the one large loop there, it takes the compiler many minutes. So does a build
+// without optimisation, which would keep every case in each of the 256 copies.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
 #define I8051_HOT
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define I8051_HOT
+#else
+#define I8051_HOT __attribute__((always_inline))
+#endif
 #else
 #define I8051_HOT __attribute__((always_inline))
 #endif
