@@ -1139,11 +1139,12 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
 // next one cannot reach it before its last instruction: answers whether it was taken up.
 I8051_HOT inline bool RunNextBudget(RunCore& c) {
     if (c.more == c.pureEnd) return false;
+    // The room less the budget and one more: negative where the budget would reach the room.
     const int budget = *c.more;
-    const int over = c.over + c.ev - budget;
-    if (over <= 0) return false;
+    const int spare = c.over + c.ev - 1 - budget;
+    if (spare < 0) return false;
     ++c.more;
-    c.over = over + 1;
+    c.over = spare + 2;
     c.ev = budget - 1;
     return true;
 }
