@@ -135,12 +135,6 @@ inline void PushStack(uint8_t v) {
     RamWrite(S.Sfr[SFR_SP], v);
 }
 
-inline uint8_t PullStack() {
-    uint8_t v = RamRead(S.Sfr[SFR_SP]);
-    S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] - 1);
-    return v;
-}
-
 inline void PushPC() {
     PushStack(static_cast<uint8_t>(S.PC));
     PushStack(static_cast<uint8_t>(S.PC >> 8));
@@ -231,11 +225,13 @@ inline uint16_t PageAddress(uint8_t op) {
 // The loop keeps PC in a host register, as a pointer into a window of the mapped code pages
 // around it (the instructions that lie in the window whole run from it with no further check),
 // and reads the register bank, the internal RAM and the plain special function registers
-// straight from the register file. An instruction off the window (unmapped code, or the end of
-// the window) runs out of line through the callbacks. I8051.PC is brought up to
-// date before anything outside the loop can look at it: a board callback or the service of a
-// special function register with an effect (a port, SBUF, ACC and PSW with the parity, IE and IP
-// with their hold-off, the timers, TCON, TMOD, SCON and PCON).
+// straight from the register file. Each opcode has its own copy of the instruction on the
+// window, with its operands, its clocks and the dispatch of the next opcode made for it. An
+// instruction off the window (unmapped code, or the end of the window) runs out of line through
+// the callbacks. I8051.PC is brought up to date before anything outside the loop can look at
+// it: a board callback or the service of a special function register with an effect (a port,
+// SBUF, PSW's writes with the register bank and the parity, IE and IP with their hold-off, the
+// timers, TCON, TMOD, SCON and PCON). The parity bit of PSW follows A when PSW is read.
 //
 // Timers and interrupts run by events. While no timer can overflow and the transmitter is idle,
 // the timers that count are owed the machine cycles run since they were last brought up to date
@@ -249,7 +245,8 @@ inline uint16_t PageAddress(uint8_t op) {
 // nearest of these events and the end of the budget.
 
 // Special function registers whose reads or writes are plain bytes of the register file: their
-// index, or -1 where the access takes I8051_ReadSfr or I8051_WriteSfr.
+// index, or -1 where the access takes I8051_ReadSfr or I8051_WriteSfr. PSW is read with its
+// parity bit made up to date (see RunCore), A written as a plain byte with it left behind.
 struct RunSfrTables {
     int8_t read[128];
     int8_t write[128];
@@ -259,9 +256,9 @@ struct RunSfrTables {
             const int a = kSfrAddress[i] - 0x80;
             if (PortOf(i) >= 0) continue;
             const bool timer = i == SFR_TL0 || i == SFR_TL1 || i == SFR_TH0 || i == SFR_TH1;
-            if (!timer) read[a] = static_cast<int8_t>(i);
-            if (!timer && i != SFR_SBUF && i != SFR_ACC && i != SFR_PSW && i != SFR_IE && i != SFR_IP &&
-                i != SFR_TCON && i != SFR_TMOD && i != SFR_SCON && i != SFR_PCON)
+            if (!timer && i != SFR_PSW) read[a] = static_cast<int8_t>(i);
+            if (!timer && i != SFR_SBUF && i != SFR_PSW && i != SFR_IE && i != SFR_IP && i != SFR_TCON &&
+                i != SFR_TMOD && i != SFR_SCON && i != SFR_PCON)
                 write[a] = static_cast<int8_t>(i);
         }
     }
@@ -281,9 +278,16 @@ struct RunParityTable {
 };
 constexpr RunParityTable kRunParity;
 
-inline void RunSetAcc(uint8_t v) {
+// PSW with its parity bit for A.
+inline uint8_t RunPswWithParity() {
+    return static_cast<uint8_t>((S.Sfr[SFR_PSW] & ~I8051_PSW_P) | kRunParity.p[S.Sfr[SFR_ACC]]);
+}
+
+// A new value of A. On the window's fast path (Lazy) the parity bit waits for the next read of
+// PSW; elsewhere it follows A at once.
+template <bool Lazy> inline void RunSetAcc(uint8_t v) {
     S.Sfr[SFR_ACC] = v;
-    S.Sfr[SFR_PSW] = static_cast<uint8_t>((S.Sfr[SFR_PSW] & ~I8051_PSW_P) | kRunParity.p[v]);
+    if (!Lazy) S.Sfr[SFR_PSW] = RunPswWithParity();
 }
 
 inline void RunSetCarry(bool on) {
@@ -294,30 +298,27 @@ inline bool RunCarry() {
     return (S.Sfr[SFR_PSW] & I8051_PSW_CY) != 0;
 }
 
-// A, CY, AC, OV and P after ADD, ADDC (c the carry in) and SUBB (c the borrow in).
-inline void RunAdd(uint8_t m, unsigned c) {
+// A, CY, AC, OV (and P as RunSetAcc sets it) after ADD, ADDC (c the carry in) and SUBB (c the
+// borrow in), from the result's bits: CY is its bit 8, AC the carry (or borrow) into bit 4 and OV
+// a sign that the operands' signs do not give.
+template <bool Lazy> inline void RunAdd(uint8_t m, unsigned c) {
     const unsigned a = S.Sfr[SFR_ACC];
     const unsigned sum = a + m + c;
-    const int ssum = static_cast<int8_t>(a) + static_cast<int8_t>(m) + static_cast<int>(c);
-    unsigned psw = S.Sfr[SFR_PSW] & ~(I8051_PSW_CY | I8051_PSW_AC | I8051_PSW_OV | I8051_PSW_P);
-    if (sum & 0x100) psw |= I8051_PSW_CY;
-    if (((a & 0x0F) + (m & 0x0F) + c) & 0x10) psw |= I8051_PSW_AC;
-    if (ssum < -128 || ssum > 127) psw |= I8051_PSW_OV;
-    S.Sfr[SFR_ACC] = static_cast<uint8_t>(sum);
-    S.Sfr[SFR_PSW] = static_cast<uint8_t>(psw | kRunParity.p[sum & 0xFF]);
+    const unsigned flags = ((sum >> 1) & I8051_PSW_CY) | (((a ^ m ^ sum) << 2) & I8051_PSW_AC) |
+                           ((((a ^ sum) & (m ^ sum)) >> 5) & I8051_PSW_OV);
+    S.Sfr[SFR_PSW] =
+        static_cast<uint8_t>((S.Sfr[SFR_PSW] & ~(I8051_PSW_CY | I8051_PSW_AC | I8051_PSW_OV)) | flags);
+    RunSetAcc<Lazy>(static_cast<uint8_t>(sum));
 }
 
-inline void RunSubb(uint8_t m) {
-    const int a = S.Sfr[SFR_ACC];
-    const int c = RunCarry() ? 1 : 0;
-    const int diff = a - m - c;
-    const int sdiff = static_cast<int8_t>(a) - static_cast<int8_t>(m) - c;
-    unsigned psw = S.Sfr[SFR_PSW] & ~(I8051_PSW_CY | I8051_PSW_AC | I8051_PSW_OV | I8051_PSW_P);
-    if (diff & 0x100) psw |= I8051_PSW_CY;
-    if (((a & 0x0F) - (m & 0x0F) - c) & 0x10) psw |= I8051_PSW_AC;
-    if (sdiff < -128 || sdiff > 127) psw |= I8051_PSW_OV;
-    S.Sfr[SFR_ACC] = static_cast<uint8_t>(diff);
-    S.Sfr[SFR_PSW] = static_cast<uint8_t>(psw | kRunParity.p[diff & 0xFF]);
+template <bool Lazy> inline void RunSubb(uint8_t m) {
+    const unsigned a = S.Sfr[SFR_ACC];
+    const unsigned diff = a - m - (RunCarry() ? 1u : 0u);
+    const unsigned flags = ((diff >> 1) & I8051_PSW_CY) | (((a ^ m ^ diff) << 2) & I8051_PSW_AC) |
+                           ((((a ^ m) & (a ^ diff)) >> 5) & I8051_PSW_OV);
+    S.Sfr[SFR_PSW] =
+        static_cast<uint8_t>((S.Sfr[SFR_PSW] & ~(I8051_PSW_CY | I8051_PSW_AC | I8051_PSW_OV)) | flags);
+    RunSetAcc<Lazy>(static_cast<uint8_t>(diff));
 }
 
 inline uint8_t RunBitAddress(uint8_t bit) {
@@ -327,15 +328,6 @@ inline uint8_t RunBitAddress(uint8_t bit) {
 inline uint16_t RunDptr() {
     return static_cast<uint16_t>((S.Sfr[SFR_DPH] << 8) | S.Sfr[SFR_DPL]);
 }
-
-// Machine cycles (12 clocks) by opcode.
-struct RunMachineCycleTable {
-    uint8_t n[256];
-    constexpr RunMachineCycleTable() : n() {
-        for (int op = 0; op < 256; ++op) n[op] = static_cast<uint8_t>(I8051CycleTable[op] / 12);
-    }
-};
-constexpr RunMachineCycleTable kRunMachineCycles;
 
 // Timers and the transmitter for the clocks of the previous instruction.
 void RunDevices() {
@@ -515,18 +507,26 @@ constexpr uint8_t kRequestFlags = I8051_TCON_IE0 | I8051_TCON_TF0 | I8051_TCON_I
 // board's callback.
 #define I8051_ARG() RunArgument<W>(c, w)
 // Rn of the current bank.
-#define I8051_R(n) S.Ram[c.bank | (n)]
+#define I8051_R(n) c.regs[n]
 #define I8051_A S.Sfr[SFR_ACC]
 #define I8051_RD(address) RunRead(c, (address))
-#define I8051_WR(address, value) RunWrite(c, (address), (value))
+#define I8051_WR(address, value) RunWrite<W>(c, (address), (value))
 #define I8051_REL(rel) RunJumpBy(c, static_cast<int8_t>(rel))
 
 // clang-format off
 // The helpers of the instruction loop are inlined into it, so that PC, the code window and the
-// count of clocks to the next event stay in host registers. The sanitizer build leaves inlining
-// to the compiler: forced into the one large loop there, it takes the compiler many minutes.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// count of clocks to the next event stay in host registers, and each opcode's copy of the
+// instruction keeps only its own case. The sanitizer build leaves inlining to the compiler:
+// forced into the one large loop there, it takes the compiler many minutes. So does a build
+// without optimisation, which would keep every case in each of the 256 copies.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
 #define I8051_HOT
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define I8051_HOT
+#else
+#define I8051_HOT __attribute__((always_inline))
+#endif
 #else
 #define I8051_HOT __attribute__((always_inline))
 #endif
@@ -537,26 +537,35 @@ namespace {
 // memory, at most this many on either side of PC's page.
 constexpr uint32_t kRunWindowPages = 4;
 
-// ip of the opcode of the instruction that runs (see RunCore), kept in memory for PPC.
+// ip of the opcode of the last instruction that jumped (see RunCore), kept in memory for PPC.
 uintptr_t gRunAt;
 
 // The loop's registers and the state of its events. One count, ev, runs down by the clocks of
 // each instruction to the next event: the end of the budget, the instruction whose clocks would
-// reach a timer's overflow, or the interrupt check after an instruction. The budget's clocks
-// (left) and the timers' room in clocks (room12: 12 for each machine cycle the timers can count
-// before one of them overflows, and 12 more) stand as they were when ev was last set (evStart).
+// reach a timer's overflow, or the interrupt check after an instruction. It holds the clocks to
+// the event less one, so that it turns negative at the event. The budget's clocks (left) stand
+// as they were when ev was last set (evStart); the timers' room in clocks (12 for each machine
+// cycle the timers can count before one of them overflows, and 12 more) is over + ev at any
+// time.
 //
 // Where neither the room nor the interrupt check can come before the last instruction of the
 // budget, ev counts the budget alone (pure): at its end the loop takes up the next budget by
 // itself when the room has not run out and the next budget cannot reach it either.
+//
+// On the window's fast path the parity bit of PSW is left behind when A changes and made up when
+// PSW is read or anything outside the loop may look at it. That holds while the bit agrees with A
+// as it does on the chip; where the run finds it otherwise (a loaded state, a register set by
+// hand), the instructions run one at a time with the bit kept as they go (loose), until an
+// instruction sets A or PSW and the two agree again.
 struct RunCore {
     // The instruction as the address of its opcode in the code window, and the bytes of it read
-    // so far: ip + n - base is PC (modulo 0x10000). A jump moves ip to the target, n to 0. An
-    // instruction whose opcode lies at ip, from ipStart up to ipEnd, lies in the window whole.
-    // Without a window base is 0 and ipEnd 0; a jump below the window sets ipEnd to 0.
+    // so far: ip + n - base is PC (modulo 0x10000). A jump moves ip to the target, n to 0, and
+    // leaves the address of its opcode in gRunAt. An instruction whose opcode lies at ip, from
+    // ipStart up to ipEnd, lies in the window whole. Without a window base is 0 and ipEnd 0; a
+    // jump below the window sets ipEnd to 0.
     uintptr_t ip;
     uint32_t n;
-    uint32_t bank; // the register bank's address in the internal RAM
+    uint8_t* regs; // R0 of the register bank in the internal RAM
     uintptr_t ipEnd;
     uintptr_t base;
     uintptr_t ipStart;
@@ -566,12 +575,13 @@ struct RunCore {
     const uint16_t* end;
     int evStart;
     uint32_t lastClocks; // clocks of the previous instruction
-    int left;            // while pure, evStart
-    int room12;
-    int room12Start; // room12 when the timers were last brought up to date
+    int left;            // while pure, ev
+    int over;            // the timers' room in clocks less ev
+    int room12Start;     // the room when the timers were last brought up to date
     bool pure;
     bool check;      // the interrupt check runs after this instruction
     bool devicesDue; // the timers and the transmitter step before the next instruction runs
+    bool loose;      // the parity bit disagrees with A
 };
 
 // The timers' room in clocks, as RunCore keeps it: 0 when they step at every instruction.
@@ -580,60 +590,85 @@ int RunRoomClocks() {
     return room >= kRunNoTimer ? kRunNoTimer : 12 * room + 12;
 }
 
-// The budget and the room as they stand now.
+// The budget as it stands now.
 I8051_HOT inline void RunSettle(RunCore& c) {
-    const int used = c.evStart - c.ev;
-    if (c.pure) c.left = c.evStart;
-    c.left -= used;
-    c.room12 -= used;
+    if (c.pure)
+        c.left = c.ev + 1;
+    else
+        c.left -= c.evStart - c.ev;
     c.evStart = c.ev;
 }
 
 // ev from the budget, the room and the interrupt check (settled first).
 I8051_HOT inline void RunArm(RunCore& c) {
-    c.pure = !c.check && c.left <= c.room12;
-    c.ev = c.check ? 1 : std::min(c.left, c.room12);
+    const int room = c.over + c.ev;
+    c.pure = !c.check && c.left <= room;
+    c.ev = (c.check ? 1 : std::min(c.left, room)) - 1;
     c.evStart = c.ev;
+    c.over = room - c.ev;
     c.pureEnd = c.pure ? c.end : c.more;
 }
 
-// Brings PC and the timers up to date before anything outside the loop looks at them, and
-// takes up what it may have changed.
 I8051_HOT inline uint32_t RunPc(const RunCore& c) {
     return static_cast<uint16_t>(c.ip + c.n - c.base);
 }
 
+// PSW as an instruction reads it.
+I8051_HOT inline uint8_t RunPsw(const RunCore& c) {
+    return c.loose ? S.Sfr[SFR_PSW] : RunPswWithParity();
+}
+
+// Whether the parity bit disagrees with A; while it does, the window stays shut.
+I8051_HOT inline void RunCheckParity(RunCore& c) {
+    c.loose = ((S.Sfr[SFR_PSW] ^ kRunParity.p[S.Sfr[SFR_ACC]]) & I8051_PSW_P) != 0;
+    if (c.loose) c.ipEnd = 0;
+}
+
+// A jump of the instruction at ip.
 I8051_HOT inline void RunJumpTo(RunCore& c, uint32_t target) {
+    gRunAt = c.ip;
     c.ip = c.base + target;
     c.n = 0;
     if (c.ip < c.ipStart) c.ipEnd = 0;
 }
 
 I8051_HOT inline void RunJumpBy(RunCore& c, int8_t offset) {
+    gRunAt = c.ip;
     c.ip += c.n + static_cast<uintptr_t>(static_cast<intptr_t>(offset));
     c.n = 0;
     if (c.ip < c.ipStart) c.ipEnd = 0;
 }
 
-I8051_HOT inline void RunSpill(RunCore& c) {
+// Brings PC, PPC (the opcode at ppc), the parity bit and the timers up to date before anything
+// outside the loop looks at them, and takes up what it may have changed.
+I8051_HOT inline void RunSpillAt(RunCore& c, uintptr_t ppc) {
     RunSettle(c);
     S.PC = static_cast<uint16_t>(RunPc(c));
-    S.PPC = static_cast<uint16_t>(gRunAt - c.base);
+    S.PPC = static_cast<uint16_t>(ppc - c.base);
     S.LastClocks = c.lastClocks;
-    if (c.room12 != c.room12Start) {
-        RunSyncTimers((c.room12Start - c.room12) / 12);
-        c.room12Start = c.room12;
+    if (!c.loose) S.Sfr[SFR_PSW] = RunPswWithParity();
+    const int room = c.over + c.ev;
+    if (room != c.room12Start) {
+        RunSyncTimers((c.room12Start - room) / 12);
+        c.room12Start = room;
     }
+}
+
+// Within an instruction, before it jumps: its opcode is at ip.
+I8051_HOT inline void RunSpill(RunCore& c) {
+    RunSpillAt(c, c.ip);
 }
 
 // After the core's own service (the interrupt check) the code pages stand; after a board
 // callback they may have moved, and the window opens again at the next instruction.
 I8051_HOT inline void RunFill(RunCore& c, bool callback = true) {
-    c.bank = S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1);
-    c.room12 = c.room12Start = RunRoomClocks();
+    c.regs = S.Ram + (S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1));
+    c.room12Start = RunRoomClocks();
+    c.over = c.room12Start - c.ev;
     c.check = true;
     RunArm(c);
     if (callback) c.ipEnd = 0;
+    RunCheckParity(c);
 }
 
 // RETI: the interrupt check after this instruction.
@@ -689,20 +724,24 @@ I8051_HOT inline uint8_t RunRead(RunCore& c, uint8_t address) {
     if (address < 0x80) return S.Ram[address];
     const int i = kRunSfr.read[address - 0x80];
     if (i >= 0) return S.Sfr[i];
+    if (address == I8051_ADDR_PSW) return RunPsw(c);
     RunSpill(c);
     const uint8_t v = I8051_ReadSfr(address);
     RunFill(c);
     return v;
 }
 
-I8051_HOT inline void RunWrite(RunCore& c, uint8_t address, uint8_t value) {
+template <bool Lazy> I8051_HOT inline void RunWrite(RunCore& c, uint8_t address, uint8_t value) {
     if (address < 0x80) {
         S.Ram[address] = value;
         return;
     }
     const int i = kRunSfr.write[address - 0x80];
     if (i >= 0) {
-        S.Sfr[i] = value;
+        if (i == SFR_ACC)
+            RunSetAcc<Lazy>(value);
+        else
+            S.Sfr[i] = value;
         return;
     }
     RunSpill(c);
@@ -714,16 +753,16 @@ I8051_HOT inline bool RunReadBit(RunCore& c, uint8_t bit) {
     return (RunRead(c, RunBitAddress(bit)) >> (bit & 7)) & 1;
 }
 
-I8051_HOT inline void RunWriteBit(RunCore& c, uint8_t bit, bool on) {
+template <bool Lazy> I8051_HOT inline void RunWriteBit(RunCore& c, uint8_t bit, bool on) {
     const uint8_t address = RunBitAddress(bit);
     const uint8_t mask = static_cast<uint8_t>(1u << (bit & 7));
     const uint8_t v = RunRead(c, address);
-    RunWrite(c, address, on ? static_cast<uint8_t>(v | mask) : static_cast<uint8_t>(v & ~mask));
+    RunWrite<Lazy>(c, address, on ? static_cast<uint8_t>(v | mask) : static_cast<uint8_t>(v & ~mask));
 }
 
-I8051_HOT inline void RunPush(RunCore& c, uint8_t v) {
+template <bool Lazy> I8051_HOT inline void RunPush(RunCore& c, uint8_t v) {
     S.Sfr[SFR_SP] = static_cast<uint8_t>(S.Sfr[SFR_SP] + 1);
-    RunWrite(c, S.Sfr[SFR_SP], v);
+    RunWrite<Lazy>(c, S.Sfr[SFR_SP], v);
 }
 
 I8051_HOT inline uint8_t RunPull(RunCore& c) {
@@ -775,8 +814,8 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
         }
         case 0x11: case 0x31: case 0x51: case 0x71: case 0x91: case 0xB1: case 0xD1: case 0xF1: { // ACALL
             const uint8_t lo = I8051_ARG();
-            RunPush(c, static_cast<uint8_t>(RunPc(c)));
-            RunPush(c, static_cast<uint8_t>(RunPc(c) >> 8));
+            RunPush<W>(c, static_cast<uint8_t>(RunPc(c)));
+            RunPush<W>(c, static_cast<uint8_t>(RunPc(c) >> 8));
             RunJumpTo(c, (RunPc(c) & 0xF800) | ((op & 0xE0) << 3) | lo);
             break;
         }
@@ -789,8 +828,8 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
         case 0x12: { // LCALL
             const uint8_t hi = I8051_ARG();
             const uint8_t lo = I8051_ARG();
-            RunPush(c, static_cast<uint8_t>(RunPc(c)));
-            RunPush(c, static_cast<uint8_t>(RunPc(c) >> 8));
+            RunPush<W>(c, static_cast<uint8_t>(RunPc(c)));
+            RunPush<W>(c, static_cast<uint8_t>(RunPc(c) >> 8));
             RunJumpTo(c, (hi << 8) | lo);
             break;
         }
@@ -817,7 +856,7 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
             const uint8_t r = I8051_ARG();
             S.ReadLatch = 1;
             if (RunReadBit(c, b)) {
-                RunWriteBit(c, b, false);
+                RunWriteBit<W>(c, b, false);
                 I8051_REL(r);
             }
             S.ReadLatch = 0;
@@ -865,8 +904,8 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
         }
 
         // Increments and decrements
-        case 0x04: RunSetAcc(static_cast<uint8_t>(I8051_A + 1)); break;
-        case 0x14: RunSetAcc(static_cast<uint8_t>(I8051_A - 1)); break;
+        case 0x04: RunSetAcc<W>(static_cast<uint8_t>(I8051_A + 1)); break;
+        case 0x14: RunSetAcc<W>(static_cast<uint8_t>(I8051_A - 1)); break;
         case 0x05: case 0x15: {
             const uint8_t a = I8051_ARG();
             S.ReadLatch = 1;
@@ -886,37 +925,37 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
         }
 
         // Rotates and accumulator operations
-        case 0x03: RunSetAcc(static_cast<uint8_t>((I8051_A >> 1) | (I8051_A << 7))); break; // RR
-        case 0x23: RunSetAcc(static_cast<uint8_t>((I8051_A << 1) | (I8051_A >> 7))); break; // RL
+        case 0x03: RunSetAcc<W>(static_cast<uint8_t>((I8051_A >> 1) | (I8051_A << 7))); break; // RR
+        case 0x23: RunSetAcc<W>(static_cast<uint8_t>((I8051_A << 1) | (I8051_A >> 7))); break; // RL
         case 0x13: { // RRC
             const uint8_t a = I8051_A;
             const uint8_t in = RunCarry() ? 0x80 : 0;
             RunSetCarry(a & 1);
-            RunSetAcc(static_cast<uint8_t>((a >> 1) | in));
+            RunSetAcc<W>(static_cast<uint8_t>((a >> 1) | in));
             break;
         }
         case 0x33: { // RLC
             const uint8_t a = I8051_A;
             const uint8_t in = RunCarry() ? 1 : 0;
             RunSetCarry((a & 0x80) != 0);
-            RunSetAcc(static_cast<uint8_t>((a << 1) | in));
+            RunSetAcc<W>(static_cast<uint8_t>((a << 1) | in));
             break;
         }
-        case 0xC4: RunSetAcc(static_cast<uint8_t>((I8051_A << 4) | (I8051_A >> 4))); break; // SWAP
-        case 0xE4: RunSetAcc(0); break;                                                   // CLR A
-        case 0xF4: RunSetAcc(static_cast<uint8_t>(~I8051_A)); break;                      // CPL A
+        case 0xC4: RunSetAcc<W>(static_cast<uint8_t>((I8051_A << 4) | (I8051_A >> 4))); break; // SWAP
+        case 0xE4: RunSetAcc<W>(0); break;                                                   // CLR A
+        case 0xF4: RunSetAcc<W>(static_cast<uint8_t>(~I8051_A)); break;                      // CPL A
         case 0xD4: { // DA A
             unsigned v = I8051_A;
             if ((S.Sfr[SFR_PSW] & I8051_PSW_AC) || (v & 0x0F) > 9) v += 0x06;
             if (RunCarry() || (v >> 4) > 9) v += 0x60;
-            RunSetAcc(static_cast<uint8_t>(v));
+            RunSetAcc<W>(static_cast<uint8_t>(v));
             if (v > 0x99) RunSetCarry(true);
             break;
         }
         case 0xA4: { // MUL AB: OV when the product does not fit in A, as on the chip
             const unsigned p = unsigned(I8051_A) * S.Sfr[SFR_B];
             S.Sfr[SFR_B] = static_cast<uint8_t>(p >> 8);
-            RunSetAcc(static_cast<uint8_t>(p));
+            RunSetAcc<W>(static_cast<uint8_t>(p));
             S.Sfr[SFR_PSW] = static_cast<uint8_t>((S.Sfr[SFR_PSW] & ~(I8051_PSW_CY | I8051_PSW_OV)) |
                                                   (p > 0xFF ? I8051_PSW_OV : 0));
             break;
@@ -927,7 +966,7 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
                 S.Sfr[SFR_PSW] = static_cast<uint8_t>((S.Sfr[SFR_PSW] & ~I8051_PSW_CY) | I8051_PSW_OV);
             } else {
                 const uint8_t a = I8051_A;
-                RunSetAcc(static_cast<uint8_t>(a / b));
+                RunSetAcc<W>(static_cast<uint8_t>(a / b));
                 S.Sfr[SFR_B] = static_cast<uint8_t>(a % b);
                 S.Sfr[SFR_PSW] &= static_cast<uint8_t>(~(I8051_PSW_CY | I8051_PSW_OV));
             }
@@ -935,18 +974,18 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
         }
 
         // Arithmetic
-        case 0x24: RunAdd(I8051_ARG(), 0); break;
-        case 0x25: { const uint8_t a = I8051_ARG(); RunAdd(I8051_RD(a), 0); break; }
-        case 0x26: case 0x27: RunAdd(I8051_RD(I8051_R(op & 1)), 0); break;
-        case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: RunAdd(I8051_R(op & 7), 0); break;
-        case 0x34: { const uint8_t v = I8051_ARG(); RunAdd(v, RunCarry() ? 1 : 0); break; }
-        case 0x35: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_RD(a); RunAdd(v, RunCarry() ? 1 : 0); break; }
-        case 0x36: case 0x37: { const uint8_t v = I8051_RD(I8051_R(op & 1)); RunAdd(v, RunCarry() ? 1 : 0); break; }
-        case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C: case 0x3D: case 0x3E: case 0x3F: RunAdd(I8051_R(op & 7), RunCarry() ? 1 : 0); break;
-        case 0x94: RunSubb(I8051_ARG()); break;
-        case 0x95: { const uint8_t a = I8051_ARG(); RunSubb(I8051_RD(a)); break; }
-        case 0x96: case 0x97: RunSubb(I8051_RD(I8051_R(op & 1))); break;
-        case 0x98: case 0x99: case 0x9A: case 0x9B: case 0x9C: case 0x9D: case 0x9E: case 0x9F: RunSubb(I8051_R(op & 7)); break;
+        case 0x24: RunAdd<W>(I8051_ARG(), 0); break;
+        case 0x25: { const uint8_t a = I8051_ARG(); RunAdd<W>(I8051_RD(a), 0); break; }
+        case 0x26: case 0x27: RunAdd<W>(I8051_RD(I8051_R(op & 1)), 0); break;
+        case 0x28: case 0x29: case 0x2A: case 0x2B: case 0x2C: case 0x2D: case 0x2E: case 0x2F: RunAdd<W>(I8051_R(op & 7), 0); break;
+        case 0x34: { const uint8_t v = I8051_ARG(); RunAdd<W>(v, RunCarry() ? 1 : 0); break; }
+        case 0x35: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_RD(a); RunAdd<W>(v, RunCarry() ? 1 : 0); break; }
+        case 0x36: case 0x37: { const uint8_t v = I8051_RD(I8051_R(op & 1)); RunAdd<W>(v, RunCarry() ? 1 : 0); break; }
+        case 0x38: case 0x39: case 0x3A: case 0x3B: case 0x3C: case 0x3D: case 0x3E: case 0x3F: RunAdd<W>(I8051_R(op & 7), RunCarry() ? 1 : 0); break;
+        case 0x94: RunSubb<W>(I8051_ARG()); break;
+        case 0x95: { const uint8_t a = I8051_ARG(); RunSubb<W>(I8051_RD(a)); break; }
+        case 0x96: case 0x97: RunSubb<W>(I8051_RD(I8051_R(op & 1))); break;
+        case 0x98: case 0x99: case 0x9A: case 0x9B: case 0x9C: case 0x9D: case 0x9E: case 0x9F: RunSubb<W>(I8051_R(op & 7)); break;
 
         // Logic with a direct destination: ORL 0x42/0x43, ANL 0x52/0x53, XRL 0x62/0x63
         case 0x42: case 0x43: case 0x52: case 0x53: case 0x62: case 0x63: {
@@ -960,18 +999,18 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
             break;
         }
         // Logic into A
-        case 0x44: RunSetAcc(I8051_A | I8051_ARG()); break;
-        case 0x54: RunSetAcc(I8051_A & I8051_ARG()); break;
-        case 0x64: RunSetAcc(I8051_A ^ I8051_ARG()); break;
-        case 0x45: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_RD(a); RunSetAcc(I8051_A | v); break; }
-        case 0x55: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_RD(a); RunSetAcc(I8051_A & v); break; }
-        case 0x65: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_RD(a); RunSetAcc(I8051_A ^ v); break; }
-        case 0x46: case 0x47: { const uint8_t v = I8051_RD(I8051_R(op & 1)); RunSetAcc(I8051_A | v); break; }
-        case 0x56: case 0x57: { const uint8_t v = I8051_RD(I8051_R(op & 1)); RunSetAcc(I8051_A & v); break; }
-        case 0x66: case 0x67: { const uint8_t v = I8051_RD(I8051_R(op & 1)); RunSetAcc(I8051_A ^ v); break; }
-        case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: case 0x4F: RunSetAcc(I8051_A | I8051_R(op & 7)); break;
-        case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F: RunSetAcc(I8051_A & I8051_R(op & 7)); break;
-        case 0x68: case 0x69: case 0x6A: case 0x6B: case 0x6C: case 0x6D: case 0x6E: case 0x6F: RunSetAcc(I8051_A ^ I8051_R(op & 7)); break;
+        case 0x44: RunSetAcc<W>(I8051_A | I8051_ARG()); break;
+        case 0x54: RunSetAcc<W>(I8051_A & I8051_ARG()); break;
+        case 0x64: RunSetAcc<W>(I8051_A ^ I8051_ARG()); break;
+        case 0x45: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_RD(a); RunSetAcc<W>(I8051_A | v); break; }
+        case 0x55: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_RD(a); RunSetAcc<W>(I8051_A & v); break; }
+        case 0x65: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_RD(a); RunSetAcc<W>(I8051_A ^ v); break; }
+        case 0x46: case 0x47: { const uint8_t v = I8051_RD(I8051_R(op & 1)); RunSetAcc<W>(I8051_A | v); break; }
+        case 0x56: case 0x57: { const uint8_t v = I8051_RD(I8051_R(op & 1)); RunSetAcc<W>(I8051_A & v); break; }
+        case 0x66: case 0x67: { const uint8_t v = I8051_RD(I8051_R(op & 1)); RunSetAcc<W>(I8051_A ^ v); break; }
+        case 0x48: case 0x49: case 0x4A: case 0x4B: case 0x4C: case 0x4D: case 0x4E: case 0x4F: RunSetAcc<W>(I8051_A | I8051_R(op & 7)); break;
+        case 0x58: case 0x59: case 0x5A: case 0x5B: case 0x5C: case 0x5D: case 0x5E: case 0x5F: RunSetAcc<W>(I8051_A & I8051_R(op & 7)); break;
+        case 0x68: case 0x69: case 0x6A: case 0x6B: case 0x6C: case 0x6D: case 0x6E: case 0x6F: RunSetAcc<W>(I8051_A ^ I8051_R(op & 7)); break;
 
         // Boolean operations
         case 0x72: { const uint8_t b = I8051_ARG(); RunSetCarry(RunCarry() || RunReadBit(c, b)); break; }  // ORL C,bit
@@ -983,7 +1022,7 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
             const uint8_t b = I8051_ARG();
             S.ReadLatch = 1;
             const bool v = op == 0x92 ? RunCarry() : op == 0xB2 ? !RunReadBit(c, b) : op == 0xD2;
-            RunWriteBit(c, b, v);
+            RunWriteBit<W>(c, b, v);
             S.ReadLatch = 0;
             break;
         }
@@ -992,7 +1031,7 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
         case 0xD3: RunSetCarry(true); break;        // SETB C
 
         // Moves
-        case 0x74: RunSetAcc(I8051_ARG()); break;
+        case 0x74: RunSetAcc<W>(I8051_ARG()); break;
         case 0x75: { const uint8_t a = I8051_ARG(); const uint8_t v = I8051_ARG(); I8051_WR(a, v); break; }
         case 0x76: case 0x77: { const uint8_t v = I8051_ARG(); I8051_WR(I8051_R(op & 1), v); break; }
         case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C: case 0x7D: case 0x7E: case 0x7F: I8051_R(op & 7) = I8051_ARG(); break;
@@ -1017,32 +1056,32 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
             I8051_R(op & 7) = v;
             break;
         }
-        case 0xE5: { const uint8_t a = I8051_ARG(); RunSetAcc(I8051_RD(a)); break; }
-        case 0xE6: case 0xE7: RunSetAcc(I8051_RD(I8051_R(op & 1))); break;
-        case 0xE8: case 0xE9: case 0xEA: case 0xEB: case 0xEC: case 0xED: case 0xEE: case 0xEF: RunSetAcc(I8051_R(op & 7)); break;
+        case 0xE5: { const uint8_t a = I8051_ARG(); RunSetAcc<W>(I8051_RD(a)); break; }
+        case 0xE6: case 0xE7: RunSetAcc<W>(I8051_RD(I8051_R(op & 1))); break;
+        case 0xE8: case 0xE9: case 0xEA: case 0xEB: case 0xEC: case 0xED: case 0xEE: case 0xEF: RunSetAcc<W>(I8051_R(op & 7)); break;
         case 0xF5: { const uint8_t a = I8051_ARG(); I8051_WR(a, I8051_A); break; }
         case 0xF6: case 0xF7: I8051_WR(I8051_R(op & 1), I8051_A); break;
         case 0xF8: case 0xF9: case 0xFA: case 0xFB: case 0xFC: case 0xFD: case 0xFE: case 0xFF: I8051_R(op & 7) = I8051_A; break;
-        case 0xC0: { const uint8_t a = I8051_ARG(); RunPush(c, I8051_RD(a)); break; }   // PUSH
+        case 0xC0: { const uint8_t a = I8051_ARG(); RunPush<W>(c, I8051_RD(a)); break; }   // PUSH
         case 0xD0: { const uint8_t a = I8051_ARG(); I8051_WR(a, RunPull(c)); break; } // POP
         case 0xC5: { // XCH A,direct
             const uint8_t a = I8051_ARG();
             const uint8_t v = I8051_RD(a);
             I8051_WR(a, I8051_A);
-            RunSetAcc(v);
+            RunSetAcc<W>(v);
             break;
         }
         case 0xC6: case 0xC7: { // XCH A,@Ri
             const uint8_t a = I8051_R(op & 1);
             const uint8_t v = I8051_RD(a);
             I8051_WR(a, I8051_A);
-            RunSetAcc(v);
+            RunSetAcc<W>(v);
             break;
         }
         case 0xC8: case 0xC9: case 0xCA: case 0xCB: case 0xCC: case 0xCD: case 0xCE: case 0xCF: { // XCH A,Rn
             const uint8_t v = I8051_R(op & 7);
             I8051_R(op & 7) = I8051_A;
-            RunSetAcc(v);
+            RunSetAcc<W>(v);
             break;
         }
         case 0xD6: case 0xD7: { // XCHD A,@Ri
@@ -1050,17 +1089,17 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
             const uint8_t v = I8051_RD(a);
             const uint8_t acc = I8051_A;
             I8051_WR(a, static_cast<uint8_t>((v & 0xF0) | (acc & 0x0F)));
-            RunSetAcc(static_cast<uint8_t>((acc & 0xF0) | (v & 0x0F)));
+            RunSetAcc<W>(static_cast<uint8_t>((acc & 0xF0) | (v & 0x0F)));
             break;
         }
 
         // Code and external data. MOVC addresses wrap at 16 bits, as on the chip.
-        case 0x83: RunSetAcc(RunReadCode(c, static_cast<uint16_t>(RunPc(c) + I8051_A))); break;         // MOVC A,@A+PC
-        case 0x93: RunSetAcc(RunReadCode(c, static_cast<uint16_t>(RunDptr() + I8051_A))); break;  // MOVC A,@A+DPTR
-        case 0xE0: RunSetAcc(RunReadExternal(c, RunDptr())); break;                               // MOVX A,@DPTR
+        case 0x83: RunSetAcc<W>(RunReadCode(c, static_cast<uint16_t>(RunPc(c) + I8051_A))); break;         // MOVC A,@A+PC
+        case 0x93: RunSetAcc<W>(RunReadCode(c, static_cast<uint16_t>(RunDptr() + I8051_A))); break;  // MOVC A,@A+DPTR
+        case 0xE0: RunSetAcc<W>(RunReadExternal(c, RunDptr())); break;                               // MOVX A,@DPTR
         case 0xF0: RunWriteExternal(c, RunDptr(), I8051_A); break;                                // MOVX @DPTR,A
         // MOVX with @Ri: P2's latch drives the high address byte, as on the chip.
-        case 0xE2: case 0xE3: RunSetAcc(RunReadExternal(c, PageAddress(op))); break;
+        case 0xE2: case 0xE3: RunSetAcc<W>(RunReadExternal(c, PageAddress(op))); break;
         case 0xF2: case 0xF3: RunWriteExternal(c, PageAddress(op), I8051_A); break;
         default: break;
         }
@@ -1068,10 +1107,11 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
 
 // One instruction off the window's fast path, in the order the chip takes it: the opcode (from
 // the window or through the board's callback), the timers' and the transmitter's step when it
-// is due, then the instruction. Answers the opcode.
+// is due, then the instruction, with the parity bit kept as it goes. Answers the opcode.
 [[gnu::noinline]] uint32_t RunStep(RunCore* core) {
     RunCore& c = *core;
     c.n = 0;
+    if (!c.loose) S.Sfr[SFR_PSW] = RunPswWithParity();
     const bool w = RunOpenWindow(c);
     uint32_t op;
     if (w) {
@@ -1090,110 +1130,168 @@ template <bool W> I8051_HOT inline void RunOpcode(RunCore& c, uint32_t op, bool 
     c.n = 1;
     RunOpcode<false>(c, op, w);
     c.ip += c.n;
+    c.n = 0;
+    RunCheckParity(c);
     return op;
 }
+
+// The next budget of a batch at the end of one, where the room stands after this one and the
+// next one cannot reach it before its last instruction: answers whether it was taken up.
+I8051_HOT inline bool RunNextBudget(RunCore& c) {
+    if (c.more == c.pureEnd) return false;
+    // The room less the budget and one more: negative where the budget would reach the room.
+    const int budget = *c.more;
+    const int spare = c.over + c.ev - 1 - budget;
+    if (spare < 0) return false;
+    ++c.more;
+    c.over = spare + 2;
+    c.ev = budget - 1;
+    return true;
+}
+
+// One instruction on the window's fast path: the opcode at ip, the whole instruction in the
+// window.
+template <uint32_t Op> I8051_HOT inline void RunFast(RunCore& c) {
+    c.n = 1;
+    RunOpcode<true>(c, Op, true);
+}
+
+// Every opcode, as a list of its two hex digits.
+#define I8051_ROW(X, h)                                                                                 \
+    X(h, 0) X(h, 1) X(h, 2) X(h, 3) X(h, 4) X(h, 5) X(h, 6) X(h, 7) X(h, 8) X(h, 9) X(h, A) X(h, B)      \
+        X(h, C) X(h, D) X(h, E) X(h, F)
+#define I8051_EVERY_OPCODE(X)                                                                           \
+    I8051_ROW(X, 0) I8051_ROW(X, 1) I8051_ROW(X, 2) I8051_ROW(X, 3) I8051_ROW(X, 4) I8051_ROW(X, 5)      \
+        I8051_ROW(X, 6) I8051_ROW(X, 7) I8051_ROW(X, 8) I8051_ROW(X, 9) I8051_ROW(X, A) I8051_ROW(X, B)  \
+            I8051_ROW(X, C) I8051_ROW(X, D) I8051_ROW(X, E) I8051_ROW(X, F)
+#define I8051_LABEL(h, l) &&op##h##l,
+// An opcode's instruction on the fast path, and what follows it: where its clocks run ev out, the
+// next budget or an event; then the next instruction, from the window when it lies there whole.
+#define I8051_FAST(h, l)                                                                                \
+    op##h##l : RunFast<0x##h##l>(c);                                                                    \
+    ++instructions;                                                                                     \
+    c.ev -= I8051CycleTable[0x##h##l];                                                                  \
+    if (c.ev < 0 && !RunNextBudget(c)) {                                                                \
+        op = 0x##h##l;                                                                                  \
+        goto event;                                                                                     \
+    }                                                                                                   \
+    c.lastClocks = I8051CycleTable[0x##h##l];                                                           \
+    c.ip += c.n;                                                                                        \
+    if (c.ip >= c.ipEnd) goto offWindow;                                                                \
+    goto* kFast[*reinterpret_cast<const uint8_t*>(c.ip)];
 
 // Runs the budget first and then each of the count budgets at more in turn, as that many calls
 // of I8051_Execute would; answers the clocks the last one used.
 int RunBudgets(int first, const uint16_t* more, int count) {
+    static const void* const kFast[256] = {I8051_EVERY_OPCODE(I8051_LABEL)};
     uint64_t instructions = 0;
+    uint32_t op;
     RunCore c;
     c.ip = S.PC;
     c.n = 0;
-    c.bank = S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1);
+    c.regs = S.Ram + (S.Sfr[SFR_PSW] & (I8051_PSW_RS0 | I8051_PSW_RS1));
     c.base = c.ipStart = c.ipEnd = 0;
     gRunAt = c.ip;
     c.more = more;
     c.end = more + count;
     c.lastClocks = S.LastClocks / 12 * 12;
     c.left = first;
-    c.room12 = c.room12Start = RunRoomClocks();
+    c.ev = c.evStart = 0;
+    c.room12Start = RunRoomClocks();
     c.check = true;
+    c.pure = false;
     // The timers count the clocks of the previous instruction before the first one runs: within
     // their room they are owed them, else they take their step.
-    c.room12 -= static_cast<int>(c.lastClocks);
-    c.devicesDue = c.room12 <= 0;
-    if (c.devicesDue) c.room12 += static_cast<int>(c.lastClocks);
+    int firstRoom = c.room12Start - static_cast<int>(c.lastClocks);
+    c.devicesDue = firstRoom <= 0;
+    if (c.devicesDue) firstRoom += static_cast<int>(c.lastClocks);
+    c.over = firstRoom;
     RunArm(c);
+    RunCheckParity(c);
 
-    for (;;) {
-        uint32_t op;
-        if (c.ip < c.ipEnd) {
-            op = *reinterpret_cast<const uint8_t*>(c.ip);
-            gRunAt = c.ip;
-            c.n = 1;
-            RunOpcode<true>(c, op, true);
-            c.ip += c.n;
-        } else {
-            // Off the window: it opens again where the code is mapped, else the instruction
-            // runs through the callbacks; a step of the timers waits for the next opcode.
-            c.n = 0;
-            if (!c.devicesDue && RunOpenWindow(c)) continue;
-            RunCore step = c;
-            op = RunStep(&step);
-            c = step;
-        }
-        ++instructions;
-
-        const uint32_t clocks = I8051CycleTable[op];
-        c.lastClocks = clocks;
-        c.ev -= static_cast<int>(clocks);
-        if (c.ev > 0) continue;
-        if (c.more != c.pureEnd) {
-            // The next budget, where the room stands after this one and the next one cannot
-            // reach it before its last instruction.
-            const int room = c.room12 - (c.evStart - c.ev);
-            const int next = *c.more;
-            if (next < room) {
-                ++c.more;
-                c.room12 = room;
-                c.ev = c.evStart = next;
-                continue;
-            }
-        }
-
-        // An event: the budget, the room and the interrupt check as they stood before this
-        // instruction's clocks.
-        c.n = 0;
-        c.ev += static_cast<int>(clocks);
-        RunSettle(c);
-        c.pure = false;
-        c.pureEnd = c.more;
-        if (c.check) {
-            const bool requested =
-                ((S.Sfr[SFR_TCON] & kRequestFlags) | (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))) &&
-                (S.Sfr[SFR_IE] & 0x80);
-            if (requested && !S.HoldOff) {
-                RunSpill(c);
-                c.left -= I8051_CheckInterrupts();
-                RunJumpTo(c, S.PC);
-                RunFill(c, false);
-            }
-            S.HoldOff = 0;
-            // Nothing but a request left standing, or an event that sets check again, can lead to
-            // an interrupt.
-            c.check = ((S.Sfr[SFR_TCON] & kRequestFlags) | (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))) &&
-                    (S.Sfr[SFR_IE] & 0x80);
-        }
-        c.left -= static_cast<int>(clocks);
-        if (c.left <= 0) {
-            if (c.more == c.end) break;
-            c.left = *c.more++;
-        }
-        // The timers count this instruction's clocks before the next one runs.
-        c.room12 -= static_cast<int>(clocks);
-        if (c.room12 <= 0) {
-            c.room12 += static_cast<int>(clocks);
-            c.devicesDue = true;
-            c.ipEnd = 0;
-        }
-        RunArm(c);
+next:
+    if (c.ip < c.ipEnd) goto* kFast[*reinterpret_cast<const uint8_t*>(c.ip)];
+offWindow:
+    // Off the window: it opens again where the code is mapped, else the instruction runs through
+    // the callbacks; a step of the timers waits for the next opcode.
+    c.n = 0;
+    if (!c.devicesDue && !c.loose && RunOpenWindow(c)) goto next;
+    {
+        RunCore step = c;
+        op = RunStep(&step);
+        c = step;
     }
-    RunSpill(c);
+    ++instructions;
+    c.ev -= I8051CycleTable[op];
+    if (c.ev >= 0 || RunNextBudget(c)) {
+        c.lastClocks = I8051CycleTable[op];
+        goto next;
+    }
+    goto event;
+
+    I8051_EVERY_OPCODE(I8051_FAST)
+
+event: {
+    // ip past the instruction, and the address of its opcode in gRunAt where it did not jump.
+    if (c.n != 0) {
+        gRunAt = c.ip;
+        c.ip += c.n;
+        c.n = 0;
+    }
+    const uint32_t clocks = I8051CycleTable[op];
+    c.lastClocks = clocks;
+
+    // An event: the budget, the room and the interrupt check as they stood before this
+    // instruction's clocks.
+    c.ev += static_cast<int>(clocks);
+    RunSettle(c);
+    c.pure = false;
+    c.pureEnd = c.more;
+    if (c.check) {
+        const bool requested =
+            ((S.Sfr[SFR_TCON] & kRequestFlags) | (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))) &&
+            (S.Sfr[SFR_IE] & 0x80);
+        if (requested && !S.HoldOff) {
+            RunSpillAt(c, gRunAt);
+            c.left -= I8051_CheckInterrupts();
+            c.ip = c.base + S.PC;
+            if (c.ip < c.ipStart) c.ipEnd = 0;
+            RunFill(c, false);
+        }
+        S.HoldOff = 0;
+        // Nothing but a request left standing, or an event that sets check again, can lead to
+        // an interrupt.
+        c.check = ((S.Sfr[SFR_TCON] & kRequestFlags) | (S.Sfr[SFR_SCON] & (I8051_SCON_RI | I8051_SCON_TI))) &&
+                  (S.Sfr[SFR_IE] & 0x80);
+    }
+    c.left -= static_cast<int>(clocks);
+    if (c.left <= 0) {
+        if (c.more == c.end) goto done;
+        c.left = *c.more++;
+    }
+    // The timers count this instruction's clocks before the next one runs.
+    int room = c.over + c.ev - static_cast<int>(clocks);
+    if (room <= 0) {
+        room += static_cast<int>(clocks);
+        c.devicesDue = true;
+        c.ipEnd = 0;
+    }
+    c.over = room - c.ev;
+    RunArm(c);
+    goto next;
+}
+
+done:
+    RunSpillAt(c, gRunAt);
     EmuCpu_Instructions += instructions;
     I8051Memory.CycleBudget = c.left;
     return (count ? c.end[-1] : first) - c.left;
 }
+
+#undef I8051_FAST
+#undef I8051_LABEL
+#undef I8051_EVERY_OPCODE
+#undef I8051_ROW
 
 } // namespace
 
