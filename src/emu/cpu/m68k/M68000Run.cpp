@@ -259,8 +259,11 @@ struct M68KRunCore {
     }
 
     // MOVE: the flags set before the destination is formed and written. False when the source is
-    // not mapped; callback set when the write went to a callback.
-    template <int Size, int Src, int Dst> M68K_HOT bool Move(bool& callback) {
+    // not mapped. A write to a page without memory goes to the callback, or, in the fast loop
+    // (Fast), undoes the source's step and gives false: the instruction runs again in the general
+    // loop.
+    template <int Size, int Src, int Dst, bool Fast> M68K_HOT bool Move() {
+        [[maybe_unused]] const uint32_t sourceReg = M68K.regs[8 + (ir & 7)];
         uint32_t v;
         if (!Source<Size, Src>(v)) return false;
         M68K_SetLogicFlags<Size>(v);
@@ -270,16 +273,22 @@ struct M68KRunCore {
             return true;
         } else {
             const uint32_t address = Address<Size, Dst>(reg);
+            uint8_t* p = M68K_PageForWrite<Size>(address);
+            if constexpr (Fast) {
+                if (p == nullptr) {
+                    if constexpr (Src == 3 || Src == 4) M68K.regs[8 + (ir & 7)] = sourceReg;
+                    return false;
+                }
+            }
             if constexpr (Dst == 3) M68K.regs[8 + reg] += Size;
             if constexpr (Dst == 4) M68K.regs[8 + reg] -= Size;
-            if (uint8_t* p = M68K_PageForWrite<Size>(address)) {
+            if (p != nullptr) {
                 M68K_StoreBE<Size>(p, v);
                 return true;
             }
             Spill();
             M68K_WriteBus<Size>(address, v);
             Fill();
-            callback = true;
             return true;
         }
     }
@@ -506,7 +515,7 @@ void M68K_BuildRunTable() {
     RUN_SRC(FAMILY, 11)
 #define RUN_MOVE(SZI, SZ, D, F)                                                                              \
     case kRunMoveBase + ((SZI) * kRunMoveDestinations + (D)) * kRunForms + (F):                             \
-        inlined = c.Move<(SZ), (F), (D)>(callback);                                                          \
+        inlined = c.Move<(SZ), (F), (D), Fast>();                                                          \
         break;
 #define RUN_MOVE_FORMS(SZI, SZ, D)                                                                           \
     RUN_MOVE(SZI, SZ, D, 0)                                                                                  \
@@ -531,23 +540,130 @@ void M68K_BuildRunTable() {
     RUN_MOVE_FORMS(SZI, SZ, 7)                                                                               \
     RUN_MOVE_FORMS(SZI, SZ, 8)
 
-int32_t M68K_Execute() {
-    if (M68K.stopState != 0) {
-        remainingCycles = 0;
-        M68K.intCycles = 0;
-        return 30;
+namespace {
+
+// Runs the instruction whose opcode word c has just read, inline when the loop knows its form:
+// false, with nothing changed, when its handler is to run it instead. In the fast loop (Fast) an
+// instruction that would call a bus callback also gives false.
+template <bool Fast> M68K_HOT bool RunInline(M68KRunCore& c) {
+    bool inlined = true;
+    switch (gRunKind[c.ir]) {
+    case RK_MOVEQ: {
+        const uint32_t v = M68K_SignExtend8(c.ir);
+        M68K.regs[(c.ir >> 9) & 7] = v;
+        M68K.flagN = v >> 24;
+        M68K.flagNotZ = v;
+        M68K.flagV = 0;
+        M68K.flagC = 0;
+        break;
     }
-    initialCycles = 30;
+        RUN_CONDITIONS(RK_BCC_B, BranchByte)
+        RUN_CONDITIONS(RK_BCC_W, BranchWord)
+        RUN_CONDITIONS(RK_DBCC, DecrementBranch)
+    case RK_ADDQ_A:
+        M68K.regs[8 + (c.ir & 7)] += (((c.ir >> 9) - 1) & 7) + 1;
+        break;
+    case RK_SUBQ_A:
+        M68K.regs[8 + (c.ir & 7)] -= (((c.ir >> 9) - 1) & 7) + 1;
+        break;
+    case RK_ADDQ_B:
+        c.Quick<false, 1>();
+        break;
+    case RK_ADDQ_W:
+        c.Quick<false, 2>();
+        break;
+    case RK_ADDQ_L:
+        c.Quick<false, 4>();
+        break;
+    case RK_SUBQ_B:
+        c.Quick<true, 1>();
+        break;
+    case RK_SUBQ_W:
+        c.Quick<true, 2>();
+        break;
+    case RK_SUBQ_L:
+        c.Quick<true, 4>();
+        break;
+    case RK_LSL_B:
+        c.ShiftImmediate<true, 1>();
+        break;
+    case RK_LSL_W:
+        c.ShiftImmediate<true, 2>();
+        break;
+    case RK_LSL_L:
+        c.ShiftImmediate<true, 4>();
+        break;
+    case RK_LSR_B:
+        c.ShiftImmediate<false, 1>();
+        break;
+    case RK_LSR_W:
+        c.ShiftImmediate<false, 2>();
+        break;
+    case RK_LSR_L:
+        c.ShiftImmediate<false, 4>();
+        break;
+        RUN_FAMILY(0)
+        RUN_FAMILY(1)
+        RUN_FAMILY(2)
+        RUN_FAMILY(3)
+        RUN_FAMILY(4)
+        RUN_FAMILY(5)
+        RUN_FAMILY(6)
+        RUN_FAMILY(7)
+        RUN_FAMILY(8)
+        RUN_FAMILY(9)
+        RUN_FAMILY(10)
+        RUN_FAMILY(11)
+        RUN_FAMILY(12)
+        RUN_FAMILY(13)
+        RUN_FAMILY(14)
+        RUN_FAMILY(15)
+        RUN_FAMILY(16)
+        RUN_FAMILY(17)
+        RUN_FAMILY(18)
+        RUN_FAMILY(19)
+        RUN_FAMILY(20)
+        RUN_FAMILY(21)
+        RUN_FAMILY(22)
+        RUN_FAMILY(23)
+        RUN_FAMILY(24)
+        RUN_FAMILY(25)
+        RUN_FAMILY(26)
+        RUN_MOVE_SIZE(0, 1)
+        RUN_MOVE_SIZE(1, 2)
+        RUN_MOVE_SIZE(2, 4)
+    case RK_HANDLER:
+        inlined = false;
+        break;
+    default: // no opcode has a kind outside the cases
+        __builtin_unreachable();
+    }
+    return inlined;
+}
+
+// The page of the instruction stream kept from one slice to the next: its memory, the
+// (unmasked) address of its first byte, its entry in M68KFetchPages and the address mask it was
+// looked up with. Volatile: stored where a slice looks a page up, not once at its end.
+const uint8_t* const kNoPage = nullptr;
+const uint8_t* volatile gRunPage = reinterpret_cast<const uint8_t*>(&kNoPage);
+volatile uint32_t gRunPagePc = 0;
+const uint8_t* const* volatile gRunPageEntry = &kNoPage;
+volatile uint32_t gRunPageMask = 0;
+
+// An instruction that starts at most this far into its page is read there whole.
+constexpr uint32_t kWindowEnd = M68KPageTable::kPageSize - kRunLongest;
+
+// The rest of a slice from pc with the cycles left: the instructions the loop knows inline, the
+// others through their handlers, the instruction stream of unmapped pages through the fetch
+// callback, operand writes to unmapped pages through the write callbacks.
+[[gnu::noinline]] int32_t RunGeneral(int32_t cycles, uint32_t pc) {
     M68KRunCore c;
-    c.cycles = 30 - static_cast<int32_t>(M68K.intCycles);
-    M68K.intCycles = 0;
+    c.cycles = cycles;
     c.ir = M68K.ir;
     c.window = nullptr;
-    c.windowPc = M68K.pc - kRunElsewhere;
+    c.windowPc = pc - kRunElsewhere;
     c.offset = kRunElsewhere;
     c.instrOffset = c.offset;
-    // An instruction that starts at most this far into its page is read there whole.
-    constexpr uint32_t kWindowEnd = M68KPageTable::kPageSize - kRunLongest;
     const uint8_t* cycleTable = M68K.cycleTable;
     do {
         ++EmuCpu_Instructions;
@@ -577,100 +693,7 @@ int32_t M68K_Execute() {
         }
         c.instrOffset = c.offset;
         c.ir = c.Word();
-        bool inlined = true;
-        bool callback = false;
-        switch (gRunKind[c.ir]) {
-        case RK_MOVEQ: {
-            const uint32_t v = M68K_SignExtend8(c.ir);
-            M68K.regs[(c.ir >> 9) & 7] = v;
-            M68K.flagN = v >> 24;
-            M68K.flagNotZ = v;
-            M68K.flagV = 0;
-            M68K.flagC = 0;
-            break;
-        }
-            RUN_CONDITIONS(RK_BCC_B, BranchByte)
-            RUN_CONDITIONS(RK_BCC_W, BranchWord)
-            RUN_CONDITIONS(RK_DBCC, DecrementBranch)
-        case RK_ADDQ_A:
-            M68K.regs[8 + (c.ir & 7)] += (((c.ir >> 9) - 1) & 7) + 1;
-            break;
-        case RK_SUBQ_A:
-            M68K.regs[8 + (c.ir & 7)] -= (((c.ir >> 9) - 1) & 7) + 1;
-            break;
-        case RK_ADDQ_B:
-            c.Quick<false, 1>();
-            break;
-        case RK_ADDQ_W:
-            c.Quick<false, 2>();
-            break;
-        case RK_ADDQ_L:
-            c.Quick<false, 4>();
-            break;
-        case RK_SUBQ_B:
-            c.Quick<true, 1>();
-            break;
-        case RK_SUBQ_W:
-            c.Quick<true, 2>();
-            break;
-        case RK_SUBQ_L:
-            c.Quick<true, 4>();
-            break;
-        case RK_LSL_B:
-            c.ShiftImmediate<true, 1>();
-            break;
-        case RK_LSL_W:
-            c.ShiftImmediate<true, 2>();
-            break;
-        case RK_LSL_L:
-            c.ShiftImmediate<true, 4>();
-            break;
-        case RK_LSR_B:
-            c.ShiftImmediate<false, 1>();
-            break;
-        case RK_LSR_W:
-            c.ShiftImmediate<false, 2>();
-            break;
-        case RK_LSR_L:
-            c.ShiftImmediate<false, 4>();
-            break;
-            RUN_FAMILY(0)
-            RUN_FAMILY(1)
-            RUN_FAMILY(2)
-            RUN_FAMILY(3)
-            RUN_FAMILY(4)
-            RUN_FAMILY(5)
-            RUN_FAMILY(6)
-            RUN_FAMILY(7)
-            RUN_FAMILY(8)
-            RUN_FAMILY(9)
-            RUN_FAMILY(10)
-            RUN_FAMILY(11)
-            RUN_FAMILY(12)
-            RUN_FAMILY(13)
-            RUN_FAMILY(14)
-            RUN_FAMILY(15)
-            RUN_FAMILY(16)
-            RUN_FAMILY(17)
-            RUN_FAMILY(18)
-            RUN_FAMILY(19)
-            RUN_FAMILY(20)
-            RUN_FAMILY(21)
-            RUN_FAMILY(22)
-            RUN_FAMILY(23)
-            RUN_FAMILY(24)
-            RUN_FAMILY(25)
-            RUN_FAMILY(26)
-            RUN_MOVE_SIZE(0, 1)
-            RUN_MOVE_SIZE(1, 2)
-            RUN_MOVE_SIZE(2, 4)
-        case RK_HANDLER:
-            inlined = false;
-            break;
-        default: // no opcode has a kind outside the cases
-            __builtin_unreachable();
-        }
-        if (!inlined) {
+        if (!RunInline<false>(c)) {
             // The handler runs the instruction from just after its opcode word.
             c.offset = c.instrOffset + 2;
             c.Spill();
@@ -686,6 +709,65 @@ int32_t M68K_Execute() {
     remainingCycles = c.cycles - static_cast<int32_t>(M68K.intCycles);
     M68K.intCycles = 0;
     return initialCycles - remainingCycles;
+}
+
+} // namespace
+
+// The fast loop calls nothing: the first instruction it cannot run without a handler or a
+// callback hands the rest of the slice, from that instruction, to RunGeneral.
+int32_t M68K_Execute() {
+    if (M68K.stopState != 0) {
+        remainingCycles = 0;
+        M68K.intCycles = 0;
+        return 30;
+    }
+    initialCycles = 30;
+    M68KRunCore c;
+    c.cycles = 30 - static_cast<int32_t>(M68K.intCycles);
+    M68K.intCycles = 0;
+    c.ir = M68K.ir;
+    // The page of the last slice, while its entry and the address mask still give it.
+    const uint32_t pc = M68K.pc;
+    const uint32_t inPage = pc - gRunPagePc;
+    const uint8_t* const page = gRunPage;
+    if (inPage <= kWindowEnd && *gRunPageEntry == page && gRunPageMask == M68K.addressMask) {
+        c.window = page;
+        c.windowPc = pc - inPage;
+        c.offset = inPage;
+    } else {
+        c.window = nullptr;
+        c.windowPc = pc - kRunElsewhere;
+        c.offset = kRunElsewhere;
+    }
+    const uint8_t* const cycleTable = M68K.cycleTable;
+    do {
+        if (c.offset > kWindowEnd) {
+            const uint32_t pc = c.Pc();
+            const uint32_t at = pc & M68K.addressMask;
+            const uint32_t offset = at & M68KPageTable::kPageMask;
+            if ((at & ~M68KPageTable::kAddressMask) != 0 || offset > kWindowEnd) return RunGeneral(c.cycles, pc);
+            const uint8_t* const* entry = &M68KFetchPages.Read[at >> M68KPageTable::kPageBits];
+            c.window = *entry;
+            if (c.window == nullptr) return RunGeneral(c.cycles, pc);
+            c.windowPc = pc - offset;
+            c.offset = offset;
+            gRunPage = c.window;
+            gRunPagePc = c.windowPc;
+            gRunPageEntry = entry;
+            gRunPageMask = M68K.addressMask;
+        }
+        c.instrOffset = c.offset;
+        c.ir = c.Word();
+        if (!RunInline<true>(c)) return RunGeneral(c.cycles, c.windowPc + c.instrOffset);
+        ++EmuCpu_Instructions;
+        c.cycles -= cycleTable[c.ir];
+    } while (c.cycles > 0);
+    // Nothing in the fast loop adds interrupt cycles: the slice used its 30 cycles and its overrun.
+    M68K.pc = c.Pc();
+    M68K.prevPc = M68K.pc;
+    M68K.ir = c.ir;
+    remainingCycles = c.cycles;
+    return 30 - c.cycles;
 }
 
 #undef RUN_CC
