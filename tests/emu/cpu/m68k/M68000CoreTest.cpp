@@ -729,7 +729,7 @@ TEST_F(M68000Core, MoveToAPageWithoutMemoryStepsItsSourceOnce) {
     const Case cases[] = {
         {"MOVE.L (A0)+,(A1)", 0x2298, 0, kRam, kDevice, {m68k_test::kW32, kDevice, 0x81234567}, kRam + 4,
          m68k_test::N},
-        {"MOVE.W -(A0),(A1)", 0x32A0, 0, kRam + 4, kDevice + 2, {m68k_test::kW16, kDevice + 2, 0x0000}, kRam + 2,
+        {"MOVE.W -(A0),(A1)", 0x32A0, 0, kRam + 8, kDevice + 2, {m68k_test::kW16, kDevice + 2, 0x0000}, kRam + 6,
          m68k_test::Z},
         {"MOVE.B (A0)+,-16(A0)", 0x1158, 0xFFF0, kDevice + 0x1000, 0, {m68k_test::kW8, kDevice + 0xFF1, 0x5A},
          kDevice + 0x1001, 0},
