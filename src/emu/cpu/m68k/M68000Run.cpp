@@ -4,7 +4,9 @@
 // ADDQ/SUBQ to a register, LEA, TST, immediate LSL/LSR on a data register, Bcc, DBcc) run inline,
 // compiled once for every effective-address form they take; every other opcode, and any
 // instruction whose words or source operand do not lie in mapped pages, runs its handler from
-// M68KDispatchTable with the state written back.
+// M68KDispatchTable with the state written back. A slice starts in a loop that calls nothing (no
+// handler, no callback, so no registers to save around calls) and hands the rest of the slice to
+// the general loop at the first instruction that needs either.
 #include "emu/cpu/m68k/M68000.h"
 
 #include "emu/cpu/CpuInstructions.h"
@@ -657,6 +659,7 @@ constexpr uint32_t kWindowEnd = M68KPageTable::kPageSize - kRunLongest;
 // others through their handlers, the instruction stream of unmapped pages through the fetch
 // callback, operand writes to unmapped pages through the write callbacks.
 [[gnu::noinline]] int32_t RunGeneral(int32_t cycles, uint32_t pc) {
+    initialCycles = 30;
     M68KRunCore c;
     c.cycles = cycles;
     c.ir = M68K.ir;
@@ -721,11 +724,9 @@ int32_t M68K_Execute() {
         M68K.intCycles = 0;
         return 30;
     }
-    initialCycles = 30;
     M68KRunCore c;
     c.cycles = 30 - static_cast<int32_t>(M68K.intCycles);
     M68K.intCycles = 0;
-    c.ir = M68K.ir;
     // The page of the last slice, while its entry and the address mask still give it.
     const uint32_t pc = M68K.pc;
     const uint32_t inPage = pc - gRunPagePc;
