@@ -22,24 +22,11 @@ constexpr uint32_t RunEaForm(uint32_t mode, uint32_t reg) {
 
 // What the loop does with an opcode word. The families that read a source operand take twelve
 // kinds each, one per source form, from kRunSourceBase; MOVE takes one per source and destination
-// form from kRunMoveBase.
+// form from kRunMoveBase; the quick forms (M68KRunQuick) one per value of their 3-bit field (0
+// for 8) from kRunQuickBase, so that the value is a constant of the kind's code.
 enum M68KRunKind : uint16_t {
     RK_HANDLER,
     RK_MOVEQ,
-    RK_ADDQ_A,
-    RK_SUBQ_A,
-    RK_ADDQ_B,
-    RK_ADDQ_W,
-    RK_ADDQ_L,
-    RK_SUBQ_B,
-    RK_SUBQ_W,
-    RK_SUBQ_L,
-    RK_LSL_B,
-    RK_LSL_W,
-    RK_LSL_L,
-    RK_LSR_B,
-    RK_LSR_W,
-    RK_LSR_L,
     RK_BCC_B = 32, // + condition, 16 each
     RK_BCC_W = RK_BCC_B + 16,
     RK_DBCC = RK_BCC_W + 16,
@@ -62,6 +49,21 @@ constexpr uint32_t kRunSourceBase = RK_DBCC + 16;
 constexpr uint32_t kRunMoveBase = kRunSourceBase + RF_COUNT * kRunForms;
 // MOVE destinations: Dn and the memory forms up to (xxx).L.
 constexpr uint32_t kRunMoveDestinations = 9;
+
+// Instructions with a quick value (ADDQ, SUBQ) or count (LSL, LSR #n) in bits 9-11.
+enum M68KRunQuick : uint16_t {
+    RQ_ADDQ_B, // ADDQ, SUBQ to Dn in that order, each byte, word, long
+    RQ_LSL_B = RQ_ADDQ_B + 6, // LSL, LSR #n,Dn, each byte, word, long
+    RQ_ADDQ_A = RQ_LSL_B + 6, // ADDQ, SUBQ to An
+    RQ_COUNT = RQ_ADDQ_A + 2,
+};
+constexpr uint32_t kRunQuickBase = kRunMoveBase + 3 * kRunMoveDestinations * kRunForms;
+
+static_assert(kRunQuickBase + RQ_COUNT * 8 <= 0x10000, "every kind fits the kind table's 16 bits");
+
+constexpr uint16_t RunQuickKind(uint32_t quick, uint32_t op) {
+    return static_cast<uint16_t>(kRunQuickBase + quick * 8 + ((op >> 9) & 7));
+}
 
 constexpr uint16_t RunSourceKind(uint32_t family, uint32_t form) {
     return static_cast<uint16_t>(kRunSourceBase + family * kRunForms + form);
@@ -133,8 +135,8 @@ uint16_t RunKindOf(uint32_t op) {
         const uint32_t size = (op >> 6) & 3;
         if (size == 3) return src == 1 ? static_cast<uint16_t>(RK_DBCC + ((op >> 8) & 15)) : uint16_t{RK_HANDLER};
         const bool sub = (op & 0x100) != 0;
-        if (src == 0) return static_cast<uint16_t>((sub ? RK_SUBQ_B : RK_ADDQ_B) + size);
-        if (src == 1 && size != 0) return sub ? RK_SUBQ_A : RK_ADDQ_A;
+        if (src == 0) return RunQuickKind(RQ_ADDQ_B + (sub ? 3 : 0) + size, op);
+        if (src == 1 && size != 0) return RunQuickKind(RQ_ADDQ_A + (sub ? 1 : 0), op);
         return RK_HANDLER;
     }
     // LEA <ea>,An; TST.
@@ -154,7 +156,7 @@ uint16_t RunKindOf(uint32_t op) {
     if (line == 0xE) {
         const uint32_t size = (op >> 6) & 3;
         if (size == 3 || (op & 0x38) != 0x08) return RK_HANDLER;
-        return static_cast<uint16_t>(((op & 0x100) ? RK_LSL_B : RK_LSR_B) + size);
+        return RunQuickKind(RQ_LSL_B + ((op & 0x100) ? 0 : 3) + size, op);
     }
     // Bcc, BRA (not BSR, not the 0xFF displacement whose meaning depends on the CPU type).
     if (line == 6) {
@@ -431,9 +433,21 @@ struct M68KRunCore {
         return true;
     }
 
-    // ADDQ / SUBQ #q,Dn.
-    template <bool Sub, int Size> M68K_HOT void Quick() {
-        const uint32_t src = (((ir >> 9) - 1) & 7) + 1;
+    // The quick form (M68KRunQuick) with value Q (1..8).
+    template <uint32_t Quick, uint32_t Q> M68K_HOT void QuickForm() {
+        if constexpr (Quick < RQ_LSL_B)
+            QuickData<(Quick >= RQ_ADDQ_B + 3), 1 << ((Quick - RQ_ADDQ_B) % 3), Q>();
+        else if constexpr (Quick < RQ_ADDQ_A)
+            ShiftImmediate<(Quick < RQ_LSL_B + 3), 1 << ((Quick - RQ_LSL_B) % 3), Q>();
+        else if constexpr (Quick == RQ_ADDQ_A)
+            M68K.regs[8 + (ir & 7)] += Q;
+        else
+            M68K.regs[8 + (ir & 7)] -= Q;
+    }
+
+    // ADDQ / SUBQ #Q,Dn.
+    template <bool Sub, int Size, uint32_t Q> M68K_HOT void QuickData() {
+        const uint32_t src = Q;
         uint32_t& d = M68K.regs[ir & 7];
         const uint32_t dst = d & M68K_SizeMask<Size>();
         if constexpr (Sub) {
@@ -447,10 +461,10 @@ struct M68KRunCore {
         }
     }
 
-    // LSL / LSR #n,Dn (n 1..8, never above the operand's bits).
-    template <bool Left, int Size> M68K_HOT void ShiftImmediate() {
+    // LSL / LSR #N,Dn (N 1..8, never above the operand's bits).
+    template <bool Left, int Size, uint32_t N> M68K_HOT void ShiftImmediate() {
         constexpr uint32_t bits = Size * 8;
-        const uint32_t n = (((ir >> 9) - 1) & 7) + 1;
+        constexpr uint32_t n = N;
         uint32_t& d = M68K.regs[ir & 7];
         const uint32_t src = d & M68K_SizeMask<Size>();
         uint32_t res;
@@ -498,6 +512,19 @@ void M68K_BuildRunTable() {
     RUN_CC(BASE, CALL, 13)                                                                                   \
     RUN_CC(BASE, CALL, 14)                                                                                   \
     RUN_CC(BASE, CALL, 15)
+#define RUN_QUICK(QUICK, V)                                                                                  \
+    case kRunQuickBase + (QUICK) * 8 + (V):                                                                  \
+        c.QuickForm<(QUICK), ((V) == 0 ? 8 : (V))>();                                                        \
+        break;
+#define RUN_QUICK_VALUES(QUICK)                                                                              \
+    RUN_QUICK(QUICK, 0)                                                                                      \
+    RUN_QUICK(QUICK, 1)                                                                                      \
+    RUN_QUICK(QUICK, 2)                                                                                      \
+    RUN_QUICK(QUICK, 3)                                                                                      \
+    RUN_QUICK(QUICK, 4)                                                                                      \
+    RUN_QUICK(QUICK, 5)                                                                                      \
+    RUN_QUICK(QUICK, 6)                                                                                      \
+    RUN_QUICK(QUICK, 7)
 #define RUN_SRC(FAMILY, F)                                                                                   \
     case kRunSourceBase + (FAMILY) * kRunForms + (F):                                                        \
         inlined = c.Family<(FAMILY), (F)>();                                                                 \
@@ -517,7 +544,7 @@ void M68K_BuildRunTable() {
     RUN_SRC(FAMILY, 11)
 #define RUN_MOVE(SZI, SZ, D, F)                                                                              \
     case kRunMoveBase + ((SZI) * kRunMoveDestinations + (D)) * kRunForms + (F):                             \
-        inlined = c.Move<(SZ), (F), (D), Fast>();                                                          \
+        inlined = c.Move<(SZ), (F), (D), Fast>();                                                            \
         break;
 #define RUN_MOVE_FORMS(SZI, SZ, D)                                                                           \
     RUN_MOVE(SZI, SZ, D, 0)                                                                                  \
@@ -545,8 +572,9 @@ void M68K_BuildRunTable() {
 namespace {
 
 // Runs the instruction whose opcode word c has just read, inline when the loop knows its form:
-// false, with nothing changed, when its handler is to run it instead. In the fast loop (Fast) an
-// instruction that would call a bus callback also gives false.
+// false when its handler is to run it instead, with no register or memory changed (a MOVE may
+// have set the flags that the handler sets again). In the fast loop (Fast) an instruction that
+// would call a bus callback also gives false.
 template <bool Fast> M68K_HOT bool RunInline(M68KRunCore& c) {
     bool inlined = true;
     switch (gRunKind[c.ir]) {
@@ -562,48 +590,20 @@ template <bool Fast> M68K_HOT bool RunInline(M68KRunCore& c) {
         RUN_CONDITIONS(RK_BCC_B, BranchByte)
         RUN_CONDITIONS(RK_BCC_W, BranchWord)
         RUN_CONDITIONS(RK_DBCC, DecrementBranch)
-    case RK_ADDQ_A:
-        M68K.regs[8 + (c.ir & 7)] += (((c.ir >> 9) - 1) & 7) + 1;
-        break;
-    case RK_SUBQ_A:
-        M68K.regs[8 + (c.ir & 7)] -= (((c.ir >> 9) - 1) & 7) + 1;
-        break;
-    case RK_ADDQ_B:
-        c.Quick<false, 1>();
-        break;
-    case RK_ADDQ_W:
-        c.Quick<false, 2>();
-        break;
-    case RK_ADDQ_L:
-        c.Quick<false, 4>();
-        break;
-    case RK_SUBQ_B:
-        c.Quick<true, 1>();
-        break;
-    case RK_SUBQ_W:
-        c.Quick<true, 2>();
-        break;
-    case RK_SUBQ_L:
-        c.Quick<true, 4>();
-        break;
-    case RK_LSL_B:
-        c.ShiftImmediate<true, 1>();
-        break;
-    case RK_LSL_W:
-        c.ShiftImmediate<true, 2>();
-        break;
-    case RK_LSL_L:
-        c.ShiftImmediate<true, 4>();
-        break;
-    case RK_LSR_B:
-        c.ShiftImmediate<false, 1>();
-        break;
-    case RK_LSR_W:
-        c.ShiftImmediate<false, 2>();
-        break;
-    case RK_LSR_L:
-        c.ShiftImmediate<false, 4>();
-        break;
+        RUN_QUICK_VALUES(0)
+        RUN_QUICK_VALUES(1)
+        RUN_QUICK_VALUES(2)
+        RUN_QUICK_VALUES(3)
+        RUN_QUICK_VALUES(4)
+        RUN_QUICK_VALUES(5)
+        RUN_QUICK_VALUES(6)
+        RUN_QUICK_VALUES(7)
+        RUN_QUICK_VALUES(8)
+        RUN_QUICK_VALUES(9)
+        RUN_QUICK_VALUES(10)
+        RUN_QUICK_VALUES(11)
+        RUN_QUICK_VALUES(12)
+        RUN_QUICK_VALUES(13)
         RUN_FAMILY(0)
         RUN_FAMILY(1)
         RUN_FAMILY(2)
@@ -772,6 +772,8 @@ int32_t M68K_Execute() {
 }
 
 #undef RUN_CC
+#undef RUN_QUICK
+#undef RUN_QUICK_VALUES
 #undef RUN_CONDITIONS
 #undef RUN_SRC
 #undef RUN_FAMILY
