@@ -180,6 +180,7 @@ struct M68KRunCore {
     uint32_t instrOffset; // of the opcode word
     uint32_t ir;
     int32_t cycles;
+    uint32_t mask; // the address mask (a constant in the fast loop)
 
     M68K_HOT uint32_t Pc() const { return windowPc + offset; }
 
@@ -218,18 +219,18 @@ struct M68KRunCore {
     // PC-relative forms. (An)+ gives An and -(An) An - Size; the caller steps the register.
     template <int Size, int Form> M68K_HOT uint32_t Address(uint32_t reg) {
         if constexpr (Form == 2 || Form == 3)
-            return M68K.regs[8 + reg] & M68K.addressMask;
+            return M68K.regs[8 + reg] & mask;
         else if constexpr (Form == 4)
-            return (M68K.regs[8 + reg] - Size) & M68K.addressMask;
+            return (M68K.regs[8 + reg] - Size) & mask;
         else if constexpr (Form == 5) {
             const uint32_t base = M68K.regs[8 + reg];
-            return (base + M68K_SignExtend16(Word())) & M68K.addressMask;
+            return (base + M68K_SignExtend16(Word())) & mask;
         } else if constexpr (Form == 6)
-            return Indexed(M68K.regs[8 + reg]) & M68K.addressMask;
+            return Indexed(M68K.regs[8 + reg]) & mask;
         else if constexpr (Form == 7)
-            return M68K_SignExtend16(Word()) & M68K.addressMask;
+            return M68K_SignExtend16(Word()) & mask;
         else if constexpr (Form == 8)
-            return Long() & M68K.addressMask;
+            return Long() & mask;
         else if constexpr (Form == 9) {
             const uint32_t base = Pc();
             return base + M68K_SignExtend16(Word());
@@ -643,14 +644,16 @@ template <bool Fast> M68K_HOT bool RunInline(M68KRunCore& c) {
     return inlined;
 }
 
-// The page of the instruction stream kept from one slice to the next: its memory, the
-// (unmasked) address of its first byte, its entry in M68KFetchPages and the address mask it was
-// looked up with. Volatile: stored where a slice looks a page up, not once at its end.
+// The page of the instruction stream kept from one slice to the next (by the fast loop, so under
+// the 24-bit address mask): its memory, the (unmasked) address of its first byte and its entry in
+// M68KFetchPages. Volatile: stored where a slice looks a page up, not once at its end.
 const uint8_t* const kNoPage = nullptr;
 const uint8_t* volatile gRunPage = reinterpret_cast<const uint8_t*>(&kNoPage);
 volatile uint32_t gRunPagePc = 0;
 const uint8_t* const* volatile gRunPageEntry = &kNoPage;
-volatile uint32_t gRunPageMask = 0;
+
+// The address mask of the 68000, 68010 and 68EC020, the only one the fast loop runs with.
+constexpr uint32_t kRunMask24 = 0xFFFFFF;
 
 // An instruction that starts at most this far into its page is read there whole.
 constexpr uint32_t kWindowEnd = M68KPageTable::kPageSize - kRunLongest;
@@ -662,6 +665,7 @@ constexpr uint32_t kWindowEnd = M68KPageTable::kPageSize - kRunLongest;
     initialCycles = 30;
     M68KRunCore c;
     c.cycles = cycles;
+    c.mask = M68K.addressMask;
     c.ir = M68K.ir;
     c.window = nullptr;
     c.windowPc = pc - kRunElsewhere;
@@ -717,7 +721,9 @@ constexpr uint32_t kWindowEnd = M68KPageTable::kPageSize - kRunLongest;
 } // namespace
 
 // The fast loop calls nothing: the first instruction it cannot run without a handler or a
-// callback hands the rest of the slice, from that instruction, to RunGeneral.
+// callback hands the rest of the slice, from that instruction, to RunGeneral. It runs with the
+// 24-bit address mask as a constant; a CPU type with 32 address bits runs its slices in the
+// general loop.
 int32_t M68K_Execute() {
     if (M68K.stopState != 0) {
         remainingCycles = 0;
@@ -727,11 +733,13 @@ int32_t M68K_Execute() {
     M68KRunCore c;
     c.cycles = 30 - static_cast<int32_t>(M68K.intCycles);
     M68K.intCycles = 0;
-    // The page of the last slice, while its entry and the address mask still give it.
     const uint32_t pc = M68K.pc;
+    if (M68K.addressMask != kRunMask24) return RunGeneral(c.cycles, pc);
+    c.mask = kRunMask24;
+    // The page of the last slice, while its entry still gives it.
     const uint32_t inPage = pc - gRunPagePc;
     const uint8_t* const page = gRunPage;
-    if (inPage <= kWindowEnd && *gRunPageEntry == page && gRunPageMask == M68K.addressMask) {
+    if (inPage <= kWindowEnd && *gRunPageEntry == page) {
         c.window = page;
         c.windowPc = pc - inPage;
         c.offset = inPage;
@@ -744,9 +752,9 @@ int32_t M68K_Execute() {
     do {
         if (c.offset > kWindowEnd) {
             const uint32_t pc = c.Pc();
-            const uint32_t at = pc & M68K.addressMask;
+            const uint32_t at = pc & kRunMask24;
             const uint32_t offset = at & M68KPageTable::kPageMask;
-            if ((at & ~M68KPageTable::kAddressMask) != 0 || offset > kWindowEnd) return RunGeneral(c.cycles, pc);
+            if (offset > kWindowEnd) return RunGeneral(c.cycles, pc);
             const uint8_t* const* entry = &M68KFetchPages.Read[at >> M68KPageTable::kPageBits];
             c.window = *entry;
             if (c.window == nullptr) return RunGeneral(c.cycles, pc);
@@ -755,7 +763,6 @@ int32_t M68K_Execute() {
             gRunPage = c.window;
             gRunPagePc = c.windowPc;
             gRunPageEntry = entry;
-            gRunPageMask = M68K.addressMask;
         }
         c.instrOffset = c.offset;
         c.ir = c.Word();
