@@ -157,7 +157,9 @@ void M68K_SetCpuType(int selector);
 void M68K_Reset();
 // Runs one slice of 30 cycles; returns the cycles used. An instruction read from a page of
 // M68KFetchPages whose common form the loop knows (M68000Run.cpp) runs inline; every other one
-// runs its M68KDispatchTable handler, with the same results, cycles and bus accesses.
+// runs its M68KDispatchTable handler, with the same results, cycles and bus accesses. The page the
+// instructions come from is kept from one slice to the next while its M68KFetchPages entry (and
+// the address mask) stay the same: a board switches it by changing the entry, as ever.
 int32_t M68K_Execute();
 // Level 0..7 of the interrupt inputs; level 7 is taken on its rising edge whatever the mask.
 void M68K_SetIrq(int level);

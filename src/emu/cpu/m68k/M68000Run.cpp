@@ -4,7 +4,9 @@
 // ADDQ/SUBQ to a register, LEA, TST, immediate LSL/LSR on a data register, Bcc, DBcc) run inline,
 // compiled once for every effective-address form they take; every other opcode, and any
 // instruction whose words or source operand do not lie in mapped pages, runs its handler from
-// M68KDispatchTable with the state written back.
+// M68KDispatchTable with the state written back. A slice starts in a loop that calls nothing (no
+// handler, no callback, so no registers to save around calls) and hands the rest of the slice to
+// the general loop at the first instruction that needs either.
 #include "emu/cpu/m68k/M68000.h"
 
 #include "emu/cpu/CpuInstructions.h"
@@ -20,24 +22,11 @@ constexpr uint32_t RunEaForm(uint32_t mode, uint32_t reg) {
 
 // What the loop does with an opcode word. The families that read a source operand take twelve
 // kinds each, one per source form, from kRunSourceBase; MOVE takes one per source and destination
-// form from kRunMoveBase.
+// form from kRunMoveBase; the quick forms (M68KRunQuick) one per value of their 3-bit field (0
+// for 8) from kRunQuickBase, so that the value is a constant of the kind's code.
 enum M68KRunKind : uint16_t {
     RK_HANDLER,
     RK_MOVEQ,
-    RK_ADDQ_A,
-    RK_SUBQ_A,
-    RK_ADDQ_B,
-    RK_ADDQ_W,
-    RK_ADDQ_L,
-    RK_SUBQ_B,
-    RK_SUBQ_W,
-    RK_SUBQ_L,
-    RK_LSL_B,
-    RK_LSL_W,
-    RK_LSL_L,
-    RK_LSR_B,
-    RK_LSR_W,
-    RK_LSR_L,
     RK_BCC_B = 32, // + condition, 16 each
     RK_BCC_W = RK_BCC_B + 16,
     RK_DBCC = RK_BCC_W + 16,
@@ -60,6 +49,21 @@ constexpr uint32_t kRunSourceBase = RK_DBCC + 16;
 constexpr uint32_t kRunMoveBase = kRunSourceBase + RF_COUNT * kRunForms;
 // MOVE destinations: Dn and the memory forms up to (xxx).L.
 constexpr uint32_t kRunMoveDestinations = 9;
+
+// Instructions with a quick value (ADDQ, SUBQ) or count (LSL, LSR #n) in bits 9-11.
+enum M68KRunQuick : uint16_t {
+    RQ_ADDQ_B, // ADDQ, SUBQ to Dn in that order, each byte, word, long
+    RQ_LSL_B = RQ_ADDQ_B + 6, // LSL, LSR #n,Dn, each byte, word, long
+    RQ_ADDQ_A = RQ_LSL_B + 6, // ADDQ, SUBQ to An
+    RQ_COUNT = RQ_ADDQ_A + 2,
+};
+constexpr uint32_t kRunQuickBase = kRunMoveBase + 3 * kRunMoveDestinations * kRunForms;
+
+static_assert(kRunQuickBase + RQ_COUNT * 8 <= 0x10000, "every kind fits the kind table's 16 bits");
+
+constexpr uint16_t RunQuickKind(uint32_t quick, uint32_t op) {
+    return static_cast<uint16_t>(kRunQuickBase + quick * 8 + ((op >> 9) & 7));
+}
 
 constexpr uint16_t RunSourceKind(uint32_t family, uint32_t form) {
     return static_cast<uint16_t>(kRunSourceBase + family * kRunForms + form);
@@ -131,8 +135,8 @@ uint16_t RunKindOf(uint32_t op) {
         const uint32_t size = (op >> 6) & 3;
         if (size == 3) return src == 1 ? static_cast<uint16_t>(RK_DBCC + ((op >> 8) & 15)) : uint16_t{RK_HANDLER};
         const bool sub = (op & 0x100) != 0;
-        if (src == 0) return static_cast<uint16_t>((sub ? RK_SUBQ_B : RK_ADDQ_B) + size);
-        if (src == 1 && size != 0) return sub ? RK_SUBQ_A : RK_ADDQ_A;
+        if (src == 0) return RunQuickKind(RQ_ADDQ_B + (sub ? 3 : 0) + size, op);
+        if (src == 1 && size != 0) return RunQuickKind(RQ_ADDQ_A + (sub ? 1 : 0), op);
         return RK_HANDLER;
     }
     // LEA <ea>,An; TST.
@@ -152,7 +156,7 @@ uint16_t RunKindOf(uint32_t op) {
     if (line == 0xE) {
         const uint32_t size = (op >> 6) & 3;
         if (size == 3 || (op & 0x38) != 0x08) return RK_HANDLER;
-        return static_cast<uint16_t>(((op & 0x100) ? RK_LSL_B : RK_LSR_B) + size);
+        return RunQuickKind(RQ_LSL_B + ((op & 0x100) ? 0 : 3) + size, op);
     }
     // Bcc, BRA (not BSR, not the 0xFF displacement whose meaning depends on the CPU type).
     if (line == 6) {
@@ -176,6 +180,7 @@ struct M68KRunCore {
     uint32_t instrOffset; // of the opcode word
     uint32_t ir;
     int32_t cycles;
+    uint32_t mask; // the address mask (a constant in the fast loop)
 
     M68K_HOT uint32_t Pc() const { return windowPc + offset; }
 
@@ -214,18 +219,18 @@ struct M68KRunCore {
     // PC-relative forms. (An)+ gives An and -(An) An - Size; the caller steps the register.
     template <int Size, int Form> M68K_HOT uint32_t Address(uint32_t reg) {
         if constexpr (Form == 2 || Form == 3)
-            return M68K.regs[8 + reg] & M68K.addressMask;
+            return M68K.regs[8 + reg] & mask;
         else if constexpr (Form == 4)
-            return (M68K.regs[8 + reg] - Size) & M68K.addressMask;
+            return (M68K.regs[8 + reg] - Size) & mask;
         else if constexpr (Form == 5) {
             const uint32_t base = M68K.regs[8 + reg];
-            return (base + M68K_SignExtend16(Word())) & M68K.addressMask;
+            return (base + M68K_SignExtend16(Word())) & mask;
         } else if constexpr (Form == 6)
-            return Indexed(M68K.regs[8 + reg]) & M68K.addressMask;
+            return Indexed(M68K.regs[8 + reg]) & mask;
         else if constexpr (Form == 7)
-            return M68K_SignExtend16(Word()) & M68K.addressMask;
+            return M68K_SignExtend16(Word()) & mask;
         else if constexpr (Form == 8)
-            return Long() & M68K.addressMask;
+            return Long() & mask;
         else if constexpr (Form == 9) {
             const uint32_t base = Pc();
             return base + M68K_SignExtend16(Word());
@@ -259,8 +264,11 @@ struct M68KRunCore {
     }
 
     // MOVE: the flags set before the destination is formed and written. False when the source is
-    // not mapped; callback set when the write went to a callback.
-    template <int Size, int Src, int Dst> M68K_HOT bool Move(bool& callback) {
+    // not mapped. A write to a page without memory goes to the callback, or, in the fast loop
+    // (Fast), undoes the source's step and gives false: the instruction runs again in the general
+    // loop.
+    template <int Size, int Src, int Dst, bool Fast> M68K_HOT bool Move() {
+        [[maybe_unused]] const uint32_t sourceReg = M68K.regs[8 + (ir & 7)];
         uint32_t v;
         if (!Source<Size, Src>(v)) return false;
         M68K_SetLogicFlags<Size>(v);
@@ -270,16 +278,22 @@ struct M68KRunCore {
             return true;
         } else {
             const uint32_t address = Address<Size, Dst>(reg);
+            uint8_t* p = M68K_PageForWrite<Size>(address);
+            if constexpr (Fast) {
+                if (p == nullptr) {
+                    if constexpr (Src == 3 || Src == 4) M68K.regs[8 + (ir & 7)] = sourceReg;
+                    return false;
+                }
+            }
             if constexpr (Dst == 3) M68K.regs[8 + reg] += Size;
             if constexpr (Dst == 4) M68K.regs[8 + reg] -= Size;
-            if (uint8_t* p = M68K_PageForWrite<Size>(address)) {
+            if (p != nullptr) {
                 M68K_StoreBE<Size>(p, v);
                 return true;
             }
             Spill();
             M68K_WriteBus<Size>(address, v);
             Fill();
-            callback = true;
             return true;
         }
     }
@@ -420,9 +434,21 @@ struct M68KRunCore {
         return true;
     }
 
-    // ADDQ / SUBQ #q,Dn.
-    template <bool Sub, int Size> M68K_HOT void Quick() {
-        const uint32_t src = (((ir >> 9) - 1) & 7) + 1;
+    // The quick form (M68KRunQuick) with value Q (1..8).
+    template <uint32_t Quick, uint32_t Q> M68K_HOT void QuickForm() {
+        if constexpr (Quick < RQ_LSL_B)
+            QuickData<(Quick >= RQ_ADDQ_B + 3), 1 << ((Quick - RQ_ADDQ_B) % 3), Q>();
+        else if constexpr (Quick < RQ_ADDQ_A)
+            ShiftImmediate<(Quick < RQ_LSL_B + 3), 1 << ((Quick - RQ_LSL_B) % 3), Q>();
+        else if constexpr (Quick == RQ_ADDQ_A)
+            M68K.regs[8 + (ir & 7)] += Q;
+        else
+            M68K.regs[8 + (ir & 7)] -= Q;
+    }
+
+    // ADDQ / SUBQ #Q,Dn.
+    template <bool Sub, int Size, uint32_t Q> M68K_HOT void QuickData() {
+        const uint32_t src = Q;
         uint32_t& d = M68K.regs[ir & 7];
         const uint32_t dst = d & M68K_SizeMask<Size>();
         if constexpr (Sub) {
@@ -436,10 +462,10 @@ struct M68KRunCore {
         }
     }
 
-    // LSL / LSR #n,Dn (n 1..8, never above the operand's bits).
-    template <bool Left, int Size> M68K_HOT void ShiftImmediate() {
+    // LSL / LSR #N,Dn (N 1..8, never above the operand's bits).
+    template <bool Left, int Size, uint32_t N> M68K_HOT void ShiftImmediate() {
         constexpr uint32_t bits = Size * 8;
-        const uint32_t n = (((ir >> 9) - 1) & 7) + 1;
+        constexpr uint32_t n = N;
         uint32_t& d = M68K.regs[ir & 7];
         const uint32_t src = d & M68K_SizeMask<Size>();
         uint32_t res;
@@ -487,6 +513,19 @@ void M68K_BuildRunTable() {
     RUN_CC(BASE, CALL, 13)                                                                                   \
     RUN_CC(BASE, CALL, 14)                                                                                   \
     RUN_CC(BASE, CALL, 15)
+#define RUN_QUICK(QUICK, V)                                                                                  \
+    case kRunQuickBase + (QUICK) * 8 + (V):                                                                  \
+        c.QuickForm<(QUICK), ((V) == 0 ? 8 : (V))>();                                                        \
+        break;
+#define RUN_QUICK_VALUES(QUICK)                                                                              \
+    RUN_QUICK(QUICK, 0)                                                                                      \
+    RUN_QUICK(QUICK, 1)                                                                                      \
+    RUN_QUICK(QUICK, 2)                                                                                      \
+    RUN_QUICK(QUICK, 3)                                                                                      \
+    RUN_QUICK(QUICK, 4)                                                                                      \
+    RUN_QUICK(QUICK, 5)                                                                                      \
+    RUN_QUICK(QUICK, 6)                                                                                      \
+    RUN_QUICK(QUICK, 7)
 #define RUN_SRC(FAMILY, F)                                                                                   \
     case kRunSourceBase + (FAMILY) * kRunForms + (F):                                                        \
         inlined = c.Family<(FAMILY), (F)>();                                                                 \
@@ -506,7 +545,7 @@ void M68K_BuildRunTable() {
     RUN_SRC(FAMILY, 11)
 #define RUN_MOVE(SZI, SZ, D, F)                                                                              \
     case kRunMoveBase + ((SZI) * kRunMoveDestinations + (D)) * kRunForms + (F):                             \
-        inlined = c.Move<(SZ), (F), (D)>(callback);                                                          \
+        inlined = c.Move<(SZ), (F), (D), Fast>();                                                            \
         break;
 #define RUN_MOVE_FORMS(SZI, SZ, D)                                                                           \
     RUN_MOVE(SZI, SZ, D, 0)                                                                                  \
@@ -531,23 +570,107 @@ void M68K_BuildRunTable() {
     RUN_MOVE_FORMS(SZI, SZ, 7)                                                                               \
     RUN_MOVE_FORMS(SZI, SZ, 8)
 
-int32_t M68K_Execute() {
-    if (M68K.stopState != 0) {
-        remainingCycles = 0;
-        M68K.intCycles = 0;
-        return 30;
+namespace {
+
+// Runs the instruction whose opcode word c has just read, inline when the loop knows its form:
+// false when its handler is to run it instead, with no register or memory changed (a MOVE may
+// have set the flags that the handler sets again). In the fast loop (Fast) an instruction that
+// would call a bus callback also gives false.
+template <bool Fast> M68K_HOT bool RunInline(M68KRunCore& c) {
+    bool inlined = true;
+    switch (gRunKind[c.ir]) {
+    case RK_MOVEQ: {
+        const uint32_t v = M68K_SignExtend8(c.ir);
+        M68K.regs[(c.ir >> 9) & 7] = v;
+        M68K.flagN = v >> 24;
+        M68K.flagNotZ = v;
+        M68K.flagV = 0;
+        M68K.flagC = 0;
+        break;
     }
+        RUN_CONDITIONS(RK_BCC_B, BranchByte)
+        RUN_CONDITIONS(RK_BCC_W, BranchWord)
+        RUN_CONDITIONS(RK_DBCC, DecrementBranch)
+        RUN_QUICK_VALUES(0)
+        RUN_QUICK_VALUES(1)
+        RUN_QUICK_VALUES(2)
+        RUN_QUICK_VALUES(3)
+        RUN_QUICK_VALUES(4)
+        RUN_QUICK_VALUES(5)
+        RUN_QUICK_VALUES(6)
+        RUN_QUICK_VALUES(7)
+        RUN_QUICK_VALUES(8)
+        RUN_QUICK_VALUES(9)
+        RUN_QUICK_VALUES(10)
+        RUN_QUICK_VALUES(11)
+        RUN_QUICK_VALUES(12)
+        RUN_QUICK_VALUES(13)
+        RUN_FAMILY(0)
+        RUN_FAMILY(1)
+        RUN_FAMILY(2)
+        RUN_FAMILY(3)
+        RUN_FAMILY(4)
+        RUN_FAMILY(5)
+        RUN_FAMILY(6)
+        RUN_FAMILY(7)
+        RUN_FAMILY(8)
+        RUN_FAMILY(9)
+        RUN_FAMILY(10)
+        RUN_FAMILY(11)
+        RUN_FAMILY(12)
+        RUN_FAMILY(13)
+        RUN_FAMILY(14)
+        RUN_FAMILY(15)
+        RUN_FAMILY(16)
+        RUN_FAMILY(17)
+        RUN_FAMILY(18)
+        RUN_FAMILY(19)
+        RUN_FAMILY(20)
+        RUN_FAMILY(21)
+        RUN_FAMILY(22)
+        RUN_FAMILY(23)
+        RUN_FAMILY(24)
+        RUN_FAMILY(25)
+        RUN_FAMILY(26)
+        RUN_MOVE_SIZE(0, 1)
+        RUN_MOVE_SIZE(1, 2)
+        RUN_MOVE_SIZE(2, 4)
+    case RK_HANDLER:
+        inlined = false;
+        break;
+    default: // no opcode has a kind outside the cases
+        __builtin_unreachable();
+    }
+    return inlined;
+}
+
+// The page of the instruction stream kept from one slice to the next (by the fast loop, so under
+// the 24-bit address mask): its memory, the (unmasked) address of its first byte and its entry in
+// M68KFetchPages. Volatile: stored where a slice looks a page up, not once at its end.
+const uint8_t* const kNoPage = nullptr;
+const uint8_t* volatile gRunPage = reinterpret_cast<const uint8_t*>(&kNoPage);
+volatile uint32_t gRunPagePc = 0;
+const uint8_t* const* volatile gRunPageEntry = &kNoPage;
+
+// The address mask of the 68000, 68010 and 68EC020, the only one the fast loop runs with.
+constexpr uint32_t kRunMask24 = 0xFFFFFF;
+
+// An instruction that starts at most this far into its page is read there whole.
+constexpr uint32_t kWindowEnd = M68KPageTable::kPageSize - kRunLongest;
+
+// The rest of a slice from pc with the cycles left: the instructions the loop knows inline, the
+// others through their handlers, the instruction stream of unmapped pages through the fetch
+// callback, operand writes to unmapped pages through the write callbacks.
+[[gnu::noinline]] int32_t RunGeneral(int32_t cycles, uint32_t pc) {
     initialCycles = 30;
     M68KRunCore c;
-    c.cycles = 30 - static_cast<int32_t>(M68K.intCycles);
-    M68K.intCycles = 0;
+    c.cycles = cycles;
+    c.mask = M68K.addressMask;
     c.ir = M68K.ir;
     c.window = nullptr;
-    c.windowPc = M68K.pc - kRunElsewhere;
+    c.windowPc = pc - kRunElsewhere;
     c.offset = kRunElsewhere;
     c.instrOffset = c.offset;
-    // An instruction that starts at most this far into its page is read there whole.
-    constexpr uint32_t kWindowEnd = M68KPageTable::kPageSize - kRunLongest;
     const uint8_t* cycleTable = M68K.cycleTable;
     do {
         ++EmuCpu_Instructions;
@@ -577,100 +700,7 @@ int32_t M68K_Execute() {
         }
         c.instrOffset = c.offset;
         c.ir = c.Word();
-        bool inlined = true;
-        bool callback = false;
-        switch (gRunKind[c.ir]) {
-        case RK_MOVEQ: {
-            const uint32_t v = M68K_SignExtend8(c.ir);
-            M68K.regs[(c.ir >> 9) & 7] = v;
-            M68K.flagN = v >> 24;
-            M68K.flagNotZ = v;
-            M68K.flagV = 0;
-            M68K.flagC = 0;
-            break;
-        }
-            RUN_CONDITIONS(RK_BCC_B, BranchByte)
-            RUN_CONDITIONS(RK_BCC_W, BranchWord)
-            RUN_CONDITIONS(RK_DBCC, DecrementBranch)
-        case RK_ADDQ_A:
-            M68K.regs[8 + (c.ir & 7)] += (((c.ir >> 9) - 1) & 7) + 1;
-            break;
-        case RK_SUBQ_A:
-            M68K.regs[8 + (c.ir & 7)] -= (((c.ir >> 9) - 1) & 7) + 1;
-            break;
-        case RK_ADDQ_B:
-            c.Quick<false, 1>();
-            break;
-        case RK_ADDQ_W:
-            c.Quick<false, 2>();
-            break;
-        case RK_ADDQ_L:
-            c.Quick<false, 4>();
-            break;
-        case RK_SUBQ_B:
-            c.Quick<true, 1>();
-            break;
-        case RK_SUBQ_W:
-            c.Quick<true, 2>();
-            break;
-        case RK_SUBQ_L:
-            c.Quick<true, 4>();
-            break;
-        case RK_LSL_B:
-            c.ShiftImmediate<true, 1>();
-            break;
-        case RK_LSL_W:
-            c.ShiftImmediate<true, 2>();
-            break;
-        case RK_LSL_L:
-            c.ShiftImmediate<true, 4>();
-            break;
-        case RK_LSR_B:
-            c.ShiftImmediate<false, 1>();
-            break;
-        case RK_LSR_W:
-            c.ShiftImmediate<false, 2>();
-            break;
-        case RK_LSR_L:
-            c.ShiftImmediate<false, 4>();
-            break;
-            RUN_FAMILY(0)
-            RUN_FAMILY(1)
-            RUN_FAMILY(2)
-            RUN_FAMILY(3)
-            RUN_FAMILY(4)
-            RUN_FAMILY(5)
-            RUN_FAMILY(6)
-            RUN_FAMILY(7)
-            RUN_FAMILY(8)
-            RUN_FAMILY(9)
-            RUN_FAMILY(10)
-            RUN_FAMILY(11)
-            RUN_FAMILY(12)
-            RUN_FAMILY(13)
-            RUN_FAMILY(14)
-            RUN_FAMILY(15)
-            RUN_FAMILY(16)
-            RUN_FAMILY(17)
-            RUN_FAMILY(18)
-            RUN_FAMILY(19)
-            RUN_FAMILY(20)
-            RUN_FAMILY(21)
-            RUN_FAMILY(22)
-            RUN_FAMILY(23)
-            RUN_FAMILY(24)
-            RUN_FAMILY(25)
-            RUN_FAMILY(26)
-            RUN_MOVE_SIZE(0, 1)
-            RUN_MOVE_SIZE(1, 2)
-            RUN_MOVE_SIZE(2, 4)
-        case RK_HANDLER:
-            inlined = false;
-            break;
-        default: // no opcode has a kind outside the cases
-            __builtin_unreachable();
-        }
-        if (!inlined) {
+        if (!RunInline<false>(c)) {
             // The handler runs the instruction from just after its opcode word.
             c.offset = c.instrOffset + 2;
             c.Spill();
@@ -688,7 +718,69 @@ int32_t M68K_Execute() {
     return initialCycles - remainingCycles;
 }
 
+} // namespace
+
+// The fast loop calls nothing: the first instruction it cannot run without a handler or a
+// callback hands the rest of the slice, from that instruction, to RunGeneral. It runs with the
+// 24-bit address mask as a constant; a CPU type with 32 address bits runs its slices in the
+// general loop.
+int32_t M68K_Execute() {
+    if (M68K.stopState != 0) {
+        remainingCycles = 0;
+        M68K.intCycles = 0;
+        return 30;
+    }
+    M68KRunCore c;
+    c.cycles = 30 - static_cast<int32_t>(M68K.intCycles);
+    M68K.intCycles = 0;
+    const uint32_t pc = M68K.pc;
+    if (M68K.addressMask != kRunMask24) return RunGeneral(c.cycles, pc);
+    c.mask = kRunMask24;
+    // The page of the last slice, while its entry still gives it.
+    const uint32_t inPage = pc - gRunPagePc;
+    const uint8_t* const page = gRunPage;
+    if (inPage <= kWindowEnd && *gRunPageEntry == page) {
+        c.window = page;
+        c.windowPc = pc - inPage;
+        c.offset = inPage;
+    } else {
+        c.window = nullptr;
+        c.windowPc = pc - kRunElsewhere;
+        c.offset = kRunElsewhere;
+    }
+    const uint8_t* const cycleTable = M68K.cycleTable;
+    do {
+        if (c.offset > kWindowEnd) {
+            const uint32_t pc = c.Pc();
+            const uint32_t at = pc & kRunMask24;
+            const uint32_t offset = at & M68KPageTable::kPageMask;
+            if (offset > kWindowEnd) return RunGeneral(c.cycles, pc);
+            const uint8_t* const* entry = &M68KFetchPages.Read[at >> M68KPageTable::kPageBits];
+            c.window = *entry;
+            if (c.window == nullptr) return RunGeneral(c.cycles, pc);
+            c.windowPc = pc - offset;
+            c.offset = offset;
+            gRunPage = c.window;
+            gRunPagePc = c.windowPc;
+            gRunPageEntry = entry;
+        }
+        c.instrOffset = c.offset;
+        c.ir = c.Word();
+        if (!RunInline<true>(c)) return RunGeneral(c.cycles, c.windowPc + c.instrOffset);
+        ++EmuCpu_Instructions;
+        c.cycles -= cycleTable[c.ir];
+    } while (c.cycles > 0);
+    // Nothing in the fast loop adds interrupt cycles: the slice used its 30 cycles and its overrun.
+    M68K.pc = c.Pc();
+    M68K.prevPc = M68K.pc;
+    M68K.ir = c.ir;
+    remainingCycles = c.cycles;
+    return 30 - c.cycles;
+}
+
 #undef RUN_CC
+#undef RUN_QUICK
+#undef RUN_QUICK_VALUES
 #undef RUN_CONDITIONS
 #undef RUN_SRC
 #undef RUN_FAMILY

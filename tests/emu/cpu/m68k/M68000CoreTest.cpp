@@ -713,4 +713,107 @@ TEST_F(M68000Core, AccessCrossingAPageTakesTheCallback) {
     EmuPages_Clear(&M68KPages);
 }
 
+// A MOVE from mapped memory to a page without memory writes through the callback once, with its
+// source register stepped once (also when the destination's address is formed from the stepped
+// register), the flags of the moved value and the cycles of the handler's run.
+TEST_F(M68000Core, MoveToAPageWithoutMemoryStepsItsSourceOnce) {
+    constexpr uint32_t kRam = 0x20000, kDevice = 0x30000;
+    struct Case {
+        const char* name;
+        uint32_t opcode, displacement;
+        uint32_t a0, a1;
+        m68k_test::BusCall write;
+        uint32_t a0Out;
+        uint32_t ccr;
+    };
+    const Case cases[] = {
+        {"MOVE.L (A0)+,(A1)", 0x2298, 0, kRam, kDevice, {m68k_test::kW32, kDevice, 0x81234567}, kRam + 4,
+         m68k_test::N},
+        {"MOVE.W -(A0),(A1)", 0x32A0, 0, kRam + 8, kDevice + 2, {m68k_test::kW16, kDevice + 2, 0x0000}, kRam + 6,
+         m68k_test::Z},
+        {"MOVE.B (A0)+,-16(A0)", 0x1158, 0xFFF0, kDevice + 0x1000, 0, {m68k_test::kW8, kDevice + 0xFF1, 0x5A},
+         kDevice + 0x1001, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Outcome {
+            uint32_t regs[16], pc, sr, used;
+        };
+        Outcome out[2];
+        std::vector<m68k_test::BusCall> writes[2];
+        for (int mapped = 0; mapped < 2; mapped++) {
+            SetUp();
+            EmuPages_Clear(&M68KPages);
+            EmuPages_Clear(&M68KFetchPages);
+            // Operands in RAM pages on both sides of the device page; the code fetched from its
+            // page in the second run only.
+            EmuPages_MapRam(&M68KPages, kRam, M68KPageTable::kPageSize, mem.data() + kRam);
+            EmuPages_MapRam(&M68KPages, kDevice + 0x1000, M68KPageTable::kPageSize, mem.data() + kDevice + 0x1000);
+            if (mapped == 1) EmuPages_MapRead(&M68KFetchPages, kCode, M68KPageTable::kPageSize, mem.data() + kCode);
+            Put32(kRam, 0x81234567);
+            Put32(kRam + 4, 0);
+            Put32(kDevice + 0x1000, 0x5A000000);
+            Code(kCode, {c.opcode, c.displacement, kNop, kNop, kNop, kNop, kNop, kNop});
+            if (c.displacement == 0) Code(kCode, {c.opcode, kNop, kNop, kNop, kNop, kNop, kNop});
+            A(0) = c.a0;
+            A(1) = c.a1;
+            M68K_SetCCR(m68k_test::V | m68k_test::C);
+            log.clear();
+            Outcome& o = out[mapped];
+            o.used = static_cast<uint32_t>(M68K_Execute());
+            std::memcpy(o.regs, M68K.regs, sizeof(o.regs));
+            o.pc = M68K.pc;
+            o.sr = M68K_GetSR();
+            writes[mapped] = Calls({m68k_test::kW8, m68k_test::kW16, m68k_test::kW32});
+        }
+        EmuPages_Clear(&M68KPages);
+        EmuPages_Clear(&M68KFetchPages);
+        EXPECT_EQ(writes[1], (std::vector<m68k_test::BusCall>{c.write}));
+        EXPECT_EQ(A(0), c.a0Out);
+        EXPECT_EQ(M68K_GetCCR(), c.ccr);
+        EXPECT_EQ(writes[0], writes[1]);
+        EXPECT_EQ(std::memcmp(&out[0], &out[1], sizeof(Outcome)), 0);
+    }
+}
+
+// The execute loop keeps the page its instructions come from from one slice to the next, but a
+// slice always reads what the fetch table maps now: a page switched to other memory, or emptied,
+// between two slices is read from its new memory or through the fetch callback.
+TEST_F(M68000Core, SliceReadsThePageTheFetchTableMapsNow) {
+    std::vector<uint8_t> bank(M68KPageTable::kPageSize, 0);
+    Code(kCode, {0x7001, kNop, kNop, kNop, kNop, kNop, kNop, kNop, kNop}); // MOVEQ #1,D0; NOPs
+    const uint32_t at = kCode & M68KPageTable::kPageMask;
+    const uint16_t other[] = {0x7002, kNop, kNop, kNop, kNop, kNop, kNop, kNop, kNop}; // MOVEQ #2,D0; NOPs
+    for (uint32_t i = 0; i < 9; i++) {
+        bank[at + 2 * i] = static_cast<uint8_t>(other[i] >> 8);
+        bank[at + 2 * i + 1] = static_cast<uint8_t>(other[i]);
+    }
+    const uint32_t page = kCode & ~M68KPageTable::kPageMask;
+    struct Step {
+        const char* name;
+        const uint8_t* memory; // the fetch page's memory, null for the callback
+        uint32_t d0;
+    };
+    const Step steps[] = {
+        {"the bench's memory", mem.data() + page, 1},
+        {"the same page again", mem.data() + page, 1},
+        {"switched to the bank", bank.data(), 2},
+        {"emptied", nullptr, 1},
+        {"the bank again", bank.data(), 2},
+    };
+    logFetches = true;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        EmuPages_MapRead(&M68KFetchPages, page, M68KPageTable::kPageSize, s.memory);
+        D(0) = 0;
+        M68K.pc = kCode;
+        log.clear();
+        EXPECT_EQ(M68K_Execute(), 32);
+        EXPECT_EQ(D(0), s.d0);
+        EXPECT_EQ(M68K.pc, kCode + 16);
+        EXPECT_EQ(Count(m68k_test::kF16) != 0, s.memory == nullptr);
+    }
+    EmuPages_Clear(&M68KFetchPages);
+}
+
 } // namespace m68000_core_test
