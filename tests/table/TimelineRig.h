@@ -183,8 +183,7 @@ inline std::map<RSID, std::string> FixtureRoms(int tableId, RSID cpu, RSID cpu2,
         const uint32_t size = EmuSetup_RomSize(tableId, routes[i].target.data);
         if (rsid == 0 || size == 0) continue;
         std::string bytes;
-        const bool takesDataFile = game && GameProgram_TakesDataFile(*game, tableId);
-        const bool fromProgram = game && (program || !takesDataFile || game->playsWithoutDataFile);
+        const bool fromProgram = game && (program || game->playsWithoutDataFile);
         if (!fromProgram || !game->rom(tableId, program ? *program : none, routes[i].target, size, &bytes))
             bytes.assign(size, '\0');
         roms[rsid] = bytes;
@@ -363,10 +362,10 @@ private:
     }
 
     // The image of our game program of the table's family with the table's data file in place
-    // (made from the class and the packed definition); empty for a program that takes none.
+    // (made from the class and the packed definition).
     bool ProgramImage(CPBTable& table, std::vector<uint8_t>* image) {
         const GameProgram* game = GameProgram_Of(EmuSetup_FamilyOf(table.mTableId));
-        if (!game || !GameProgram_TakesDataFile(*game, table.mTableId)) return true;
+        if (!game) return true;
         std::string error;
         *image = GameProgram_Image(*game, &error);
         auto* rom = dynamic_cast<CPBRomTable*>(&table);

@@ -196,24 +196,20 @@ bool CorvexaRom(int, const std::vector<uint8_t>& image, const PBRomTarget& targe
 }
 
 const GameProgram kPrograms[] = {
-    {EmuFamily::Wpc, "wpc_data_game", true, WpcRom, true},
-    {EmuFamily::Sys7, "sys7_game", true, Sys7Rom},
-    {EmuFamily::Sys9, "sys9_game", true, Sys9Rom},
-    {EmuFamily::Sys11, "sys11_game", true, Sys11Rom},
-    {EmuFamily::Mpu35, "mpu35_game", true, Mpu35Rom},
-    {EmuFamily::Ravelmark, "ravelmark_game", true, RavelmarkRom},
-    {EmuFamily::GSys80, "gsys80_game", true, GSys80Rom},
-    {EmuFamily::GSys3, "gsys3_game", true, GSys3Rom},
-    {EmuFamily::DataEast, "dataeast_game", true, DataEastRom},
-    {EmuFamily::AlvinG, "alving_game", true, AlvinGRom},
-    {EmuFamily::Corvexa, "corvexa_game", true, CorvexaRom},
+    {EmuFamily::Wpc, "wpc_data_game", WpcRom, true},
+    {EmuFamily::Sys7, "sys7_game", Sys7Rom},
+    {EmuFamily::Sys9, "sys9_game", Sys9Rom},
+    {EmuFamily::Sys11, "sys11_game", Sys11Rom},
+    {EmuFamily::Mpu35, "mpu35_game", Mpu35Rom},
+    {EmuFamily::Ravelmark, "ravelmark_game", RavelmarkRom},
+    {EmuFamily::GSys80, "gsys80_game", GSys80Rom},
+    {EmuFamily::GSys3, "gsys3_game", GSys3Rom},
+    {EmuFamily::DataEast, "dataeast_game", DataEastRom},
+    {EmuFamily::AlvinG, "alving_game", AlvinGRom},
+    {EmuFamily::Corvexa, "corvexa_game", CorvexaRom},
 };
 
 } // namespace game_programs
-
-bool GameProgram_TakesDataFile(const GameProgram& program, int) {
-    return program.takesDataFile;
-}
 
 const GameProgram* GameProgram_Of(EmuFamily family) {
     for (const GameProgram& p : game_programs::kPrograms)
@@ -222,8 +218,6 @@ const GameProgram* GameProgram_Of(EmuFamily family) {
 }
 
 const std::vector<uint8_t>& GameProgram_Image(const GameProgram& program, std::string* error) {
-    static const std::vector<uint8_t> kNone;
-    if (!program.takesDataFile) return kNone;
     const std::vector<uint8_t>& image = GameProgram_ImageNamed(program.name);
     if (image.empty() && error)
         *error = std::string("the game program ") + program.name + " was not built (" + PB_GAME_PROGRAMS_DIR +

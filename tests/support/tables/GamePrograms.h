@@ -6,8 +6,8 @@
 // ...), assembled by the build (tests/CMakeLists.txt, PB_GAME_PROGRAMS), with the display programs
 // of the dot-matrix boards that have a CPU of their own (dmd6809.asm, dmd68000.s,
 // gsys3_dmd_game.s, alving_dmd_game.a51), and the WPC game ROM of WpcGameRom.h for the WPC tables
-// loaded without a data file (wpc_data_game.asm is the WPC board's program that reads one). A program that
-// reads a data file takes the table's, made by tools/romgamedata from the loaded class and its
+// loaded without a data file (wpc_data_game.asm is the WPC board's program that reads one). Each
+// program takes the table's data file, made by tools/romgamedata from the loaded class and its
 // definition; the table's ROM images are then cut from the program's image as the board's set-up
 // wants them.
 //
@@ -23,8 +23,7 @@
 
 struct GameProgram {
     EmuFamily family;
-    const char* name;   // the source tests/fixtures/roms/<name>.asm (or .s)
-    bool takesDataFile; // the table's data file goes into the program's image
+    const char* name; // the source tests/fixtures/roms/<name>.asm (or .s)
     // The bytes of a ROM route's target of the table, of the size the board wants there, from the
     // program's image with the table's data in place. false: no such ROM of the program.
     bool (*rom)(int tableId, const std::vector<uint8_t>& image, const PBRomTarget& target, uint32_t size,
@@ -33,9 +32,6 @@ struct GameProgram {
     // image): the WPC tables, which then play the WPC game ROM of WpcGameRom.h.
     bool playsWithoutDataFile = false;
 };
-
-// The program takes the table's data file.
-bool GameProgram_TakesDataFile(const GameProgram& program, int tableId);
 
 // The family's program; null while the family has none.
 const GameProgram* GameProgram_Of(EmuFamily family);

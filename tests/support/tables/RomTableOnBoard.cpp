@@ -78,15 +78,11 @@ void ExpectCasesCover(const Case* cases, size_t count, bool (*ofKind)(EmuFamily 
     EXPECT_EQ(named.size(), count) << "a class has two cases";
 }
 
-std::string OnBoardRig::PendingNote(int tableId, bool needsDataFile) {
+std::string OnBoardRig::PendingNote(int tableId) {
     const EmuFamily family = EmuSetup_FamilyOf(tableId);
     const GameProgram* program = GameProgram_Of(family);
     const std::string board = std::string("the ") + GameProgram_FamilyName(family) + " board";
-    if (!program) return "pending: " + board + " has no game program of ours yet";
-    if (needsDataFile && !program->takesDataFile)
-        return "pending: " + board +
-               "'s game program takes no data file: it does not show the class's states";
-    return "";
+    return program ? "" : "pending: " + board + " has no game program of ours yet";
 }
 
 std::string OnBoardRig::NoBoardNote(int tableId) {
@@ -104,7 +100,7 @@ void OnBoardTest::RunSmoke() {
         DropClass(made);
         GTEST_SKIP() << NoBoardNote(id);
     }
-    const std::string pending = PendingNote(made->mTableId, false);
+    const std::string pending = PendingNote(made->mTableId);
     rom_table_smoke::SmokeCase run;
     run.rows = c.rows ? c.rows() : "";
     if (c.resources) run.resources = c.resources();
@@ -187,7 +183,7 @@ void OnBoardTest::RunStates() {
     ASSERT_NE(made, nullptr) << c.className << " is not a registered table class";
     const EmuFamily family = EmuSetup_FamilyOf(made->mTableId);
     const int id = made->mTableId;
-    const std::string pending = family == EmuFamily::None ? NoBoardNote(id) : PendingNote(id, true);
+    const std::string pending = family == EmuFamily::None ? NoBoardNote(id) : PendingNote(id);
     if (!pending.empty()) {
         DropClass(made);
         GTEST_SKIP() << pending;
@@ -260,7 +256,7 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
     ASSERT_NE(made, nullptr) << (c.className ? c.className : "(no class)")
                              << " is not a registered table class";
     const int id = made->mTableId;
-    const std::string pending = PendingNote(id, true);
+    const std::string pending = PendingNote(id);
     if (!pending.empty()) {
         DropClass(made);
         FAIL() << "a full game needs the family's program: " << pending;

@@ -136,9 +136,8 @@ protected:
     int mGameEnds = 0;
     int mGameRunning = 0;
 
-    // The pending note of a family without a program of ours ("" when it has one); with
-    // needsDataFile, also of one whose program takes no data file.
-    static std::string PendingNote(int tableId, bool needsDataFile);
+    // The pending note of a family without a program of ours ("" when it has one).
+    static std::string PendingNote(int tableId);
     // Why a class of a table id without a board is not played.
     static std::string NoBoardNote(int tableId);
 

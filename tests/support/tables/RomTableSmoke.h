@@ -216,19 +216,6 @@ protected:
             Cabinet_ArmCoinPulses(1); // pressed and let go (a board's own press holds it)
     }
 
-    // Our game ROM counts its trough by plain switches: a machine whose trough switches have a
-    // polarity of their own (optos) would show it an empty trough with the balls in it.
-    void PlainTroughSwitches() {
-        CPBTable* t = this->mTable;
-        for (int i = 0; i < t->mTroughSwitchCount && i < kPBTroughSwitches; ++i) {
-            const int n = t->mTroughSwitches[i];
-            if (n < 1 || n >= EMU_SWITCH_MAP_SIZE) continue;
-            const int m = EmuHW.SwitchMap ? EmuHW.SwitchMap[n] - 1 : n - 1;
-            if (m >= 0 && m < EMU_MATRIX_SWITCHES) EmuHW.SwitchPolarity[m / 8] &= uint8_t(~(1u << (m % 8)));
-        }
-        BallQueue_ApplySwitches(&t->mTrough);
-    }
-
     // Plays a class made elsewhere (the rig owns it) as the case says.
     void PlaySmoke(const SmokeCase& run, CPBTable* made, int frames = 600, uint32_t seed = 45) {
         mRandom.seed = seed;
@@ -240,12 +227,10 @@ protected:
         PBObjects_Register();
         ASSERT_EQ(this->LoadMade(made, run.rows), 1) << this->mTrace.Text();
         const GameProgram* program = GameProgram_Of(EmuSetup_FamilyOf(this->mTable->mTableId));
-        const bool takesDataFile = program && GameProgram_TakesDataFile(*program, this->mTable->mTableId);
-        const bool fixedTrough = run.onBoard && program && !takesDataFile;
-        if (fixedTrough) PlainTroughSwitches();
+        const bool withProgram = run.onBoard && program;
         if (!run.onBoard) this->UseTimeline();
         mServeBalls = !run.onBoard;
-        mWaitFirstPress = run.onBoard && takesDataFile;
+        mWaitFirstPress = withProgram;
         // The stand-in works within the machine's step, as the machine would.
         if (!run.onBoard && run.standIn)
             for (int f = 0; f < frames; ++f)
@@ -261,9 +246,7 @@ protected:
             const int aside = run.aside ? run.aside(*this->mTable) : 0;
             ASSERT_EQ(BallsCounted() + aside, balls) << "frame " << f;
             // No other object drives the trough's switches: the machine counts its balls by them.
-            // (A program that takes no data file counts its own fixed trough switches, which the
-            // class may drive as other switches of its machine.)
-            const int position = fixedTrough ? -1 : TroughSwitchAgainstItsBall();
+            const int position = TroughSwitchAgainstItsBall();
             ASSERT_EQ(position, -1) << "frame " << f << ": the trough's switch "
                                     << this->mTable->mTrough.PositionSwitch[position] << " reads "
                                     << Emu_GetSwitch(this->mTable->mTrough.PositionSwitch[position])
@@ -273,8 +256,8 @@ protected:
         }
         EXPECT_EQ(gCurrentTable, this->mTable);
         EXPECT_GT(framesInPlay, frames / 10) << "the run played: balls were on the table";
-        // A program that takes the table's data file keeps its game where the table's adapter reads it.
-        if (run.onBoard && takesDataFile) {
+        // Our program keeps its game where the table's adapter reads it.
+        if (withProgram) {
             EXPECT_GT(framesOfMachineGames, frames / 10) << "the machine played: its games ran";
         }
     }
