@@ -83,11 +83,11 @@ void SetUpCore() {
     M68K_Reset();
 }
 
-// One emulated frame of an 8 MHz board: about 133,000 cycles in slices of 30. Returns the
-// cycles run.
+// One emulated frame of an 8 MHz board: about 133,000 cycles in slices of 30, run as a board
+// runs them between its own events. Returns the cycles run.
 int32_t RunFrame() {
     int32_t frame = 0;
-    while (frame < 133333) frame += M68K_Execute();
+    M68K_ExecuteSlices(INT32_MAX, 133333 - 1, &frame);
     return frame;
 }
 

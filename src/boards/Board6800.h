@@ -96,12 +96,17 @@ inline void Board6800_Run(M6800Context& cpu, uint32_t threshold, AfterInstructio
 // The same step loop where nothing happens between instructions: the CPU runs each tick's
 // instructions in one M6800_RunUntil, and afterRun receives the cycles of the last of them (what
 // afterInstruction last received).
+// An afterRun that takes a second argument receives the calls of the run too.
 template <typename AfterRun, typename Tick>
 inline void Board6800_RunTicks(M6800Context& cpu, uint32_t threshold, AfterRun afterRun, Tick tick) {
     for (;;) {
         uint8_t last = 0;
-        M6800_RunUntil(&cpu, threshold, BOARD6800_MAX_CALLS_PER_TICK + 1, &last);
-        afterRun(last);
+        uint32_t calls = 0;
+        M6800_RunUntil(&cpu, threshold, BOARD6800_MAX_CALLS_PER_TICK + 1, &last, &calls);
+        if constexpr (std::is_invocable_v<AfterRun, uint8_t, uint32_t>)
+            afterRun(last, calls);
+        else
+            afterRun(last);
         if (tick()) return;
     }
 }

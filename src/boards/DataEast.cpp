@@ -408,7 +408,19 @@ void DataEast_StepDmd128() {
 }
 
 void DataEast_StepDmd192() {
-    dataeast_board::Run(DataEastDmd192_Run);
+    // The main CPU runs a tick at a time and the 68000 its slices in batches, up to where the
+    // main CPU meets it.
+    Emu_PreStep();
+    Board6800_RunTicks(
+        DataEast_Board.Cpu, DATAEAST_TICK_CYCLES,
+        [](uint8_t cycles, uint32_t calls) {
+            DataEast_Block.Scratch = 0;
+            DataEast_Block.LastCycles = cycles;
+            DataEastDmd192_Owe(calls);
+        },
+        dataeast_board::Tick);
+    DataEastDmd192_CatchUp();
+    Emu_PostStep();
 }
 
 int DataEast_Get_Cpu_PC(int cpu) {

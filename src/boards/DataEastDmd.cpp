@@ -6,6 +6,7 @@
 
 #include "emu/chips/M6845.h"
 #include "emu/core/EmuCore.h"
+#include "emu/cpu/M6800.h"
 #include "emu/cpu/m68k/M68000.h"
 #include "engine/Log.h"
 
@@ -43,8 +44,31 @@ void IllegalRead(uint16_t address) {
 
 // ---- 192x64 ----
 
+void Request(int level);
+
 std::vector<uint8_t> gRom192;
 uint32_t gCycles192 = 0; // the 68000's cycles towards the next display tick
+// The 68000's slices owed to the main CPU's instructions of this step: they run when the main
+// CPU next reaches a line the two share, and at the step's end. gOwed192 counts those of the
+// main CPU's finished runs; gRunTaken the calls of its run in progress already run for.
+int32_t gOwed192 = 0;
+uint32_t gRunTaken = 0;
+
+// n slices of the 68000 and the display ticks they reach, the tick counted after every slice.
+void RunSlices192(int32_t n) {
+    DataEast_BoardBlock& b = DataEast_Block;
+    while (n > 0) {
+        int32_t used = 0;
+        const int32_t toTick = static_cast<int32_t>(DATAEAST_DMD192_TICK_CYCLES - gCycles192);
+        n -= M68K_ExecuteSlices(n, toTick, &used);
+        gCycles192 += static_cast<uint32_t>(used);
+        if (gCycles192 > DATAEAST_DMD192_TICK_CYCLES) {
+            b.DmdTickCounter = (b.DmdTickCounter + 1) % 32;
+            gCycles192 = 0;
+            if (b.DmdTickCounter % 9 == 0) Request(2);
+        }
+    }
+}
 
 uint32_t Pc68() {
     return M68K_GetReg(M68K, M68K_REG_PC);
@@ -333,12 +357,21 @@ int DataEastDmd192_Init() {
     }
     M68K_Init();
     M68K_SetCpuType(0);
+    // Power-on: no command latched, the 68000's interrupt inputs low, the tick counted from
+    // nothing, whatever another machine left there.
+    DataEastDmd192_Latches = {};
+    M68K.intLevel = 0;
+    dataeast_dmd::gCycles192 = 0;
+    dataeast_dmd::gOwed192 = 0;
+    dataeast_dmd::gRunTaken = 0;
     DataEastDmd192_InstallBus();
     DebugTrace("Data East/Sega DMD 192x64 Hardware Emulation Initialized\n");
     return 1;
 }
 
 void DataEastDmd192_Reset() {
+    dataeast_dmd::gOwed192 = 0;
+    dataeast_dmd::gRunTaken = M6800_RunCalls();
     std::memset(DataEastDmd192_Ram, 0, sizeof(DataEastDmd192_Ram));
     std::memset(&M6845, 0, sizeof(M6845));
     dataeast_dmd::gCycles192 = 0;
@@ -347,16 +380,19 @@ void DataEastDmd192_Reset() {
 }
 
 void DataEastDmd192_Frame() {
+    DataEastDmd192_CatchUp();
     const uint32_t start = static_cast<uint32_t>((M6845.R[12] << 8) | M6845.R[13]);
     const uint32_t base = 4 * (start & 0x400);
     Board_TwoPlanesToShades(DataEastDmd192_Ram + base, DataEastDmd192_Ram + base + 0x800, 1536);
 }
 
 void DataEastDmd192_SetCommand(uint8_t command) {
+    DataEastDmd192_CatchUp();
     DataEastDmd192_Latches.Command = command;
 }
 
 void DataEastDmd192_Control(uint8_t control) {
+    DataEastDmd192_CatchUp();
     DataEastDmd192Latches& l = DataEastDmd192_Latches;
     if (control & 1) {
         dataeast_dmd::Request(1);
@@ -370,18 +406,27 @@ void DataEastDmd192_Control(uint8_t control) {
 }
 
 uint8_t DataEastDmd192_ReadStatus() {
+    DataEastDmd192_CatchUp();
     return DataEastDmd192_Latches.Status;
 }
 
 void DataEastDmd192_Run() {
-    using dataeast_dmd::gCycles192;
-    DataEast_BoardBlock& b = DataEast_Block;
-    gCycles192 += static_cast<uint32_t>(M68K_Execute());
-    if (gCycles192 > DATAEAST_DMD192_TICK_CYCLES) {
-        b.DmdTickCounter = (b.DmdTickCounter + 1) % 32;
-        gCycles192 = 0;
-        if (b.DmdTickCounter % 9 == 0) dataeast_dmd::Request(2);
-    }
+    dataeast_dmd::RunSlices192(1);
+}
+
+void DataEastDmd192_Owe(uint32_t calls) {
+    using namespace dataeast_dmd;
+    gOwed192 += static_cast<int32_t>(calls - gRunTaken);
+    gRunTaken = 0;
+}
+
+void DataEastDmd192_CatchUp() {
+    using namespace dataeast_dmd;
+    const uint32_t calls = M6800_RunCalls();
+    const int32_t owed = gOwed192 + static_cast<int32_t>(calls - gRunTaken);
+    gOwed192 = 0;
+    gRunTaken = calls;
+    RunSlices192(owed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -451,6 +496,7 @@ void DataEastDmd_SaveState(int kind, uint8_t* out, bool byteSwapped) {
         M6845_SaveState(out + 4);
         break;
     case DATAEAST_DMD_192X64: {
+        DataEastDmd192_CatchUp();
         std::memcpy(out, DataEastDmd192_Ram, DATAEAST_DMD192_RAM_SIZE);
         M6845_SaveState(out + DATAEAST_DMD192_RAM_SIZE);
         M68K_SaveContext();
@@ -503,6 +549,8 @@ int DataEastDmd_LoadState(int kind, const uint8_t* in, int version, bool byteSwa
         if (!M6845_LoadState(&p, end, version, byteSwapped)) return 0;
         std::memcpy(DataEastDmd192_Ram, in, DATAEAST_DMD192_RAM_SIZE);
         DataEastDmd192_InstallBus();
+        dataeast_dmd::gOwed192 = 0;
+        dataeast_dmd::gRunTaken = 0;
         return 1;
     }
     default:

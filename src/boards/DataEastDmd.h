@@ -69,6 +69,13 @@ void DataEastDmd192_Control(uint8_t control);
 uint8_t DataEastDmd192_ReadStatus();
 // The DMD half of a main instruction's pass: one 68000 slice and the display tick.
 void DataEastDmd192_Run();
+// The same passes owed rather than run: the step runs the main CPU a tick at a time and owes a
+// slice for each call of its run (M6800_RunCalls counts those of the run in progress). The owed
+// slices run, all in one go, before the main CPU reaches a line the two boards share (command,
+// control, status), before a frame or a saved state is taken and at the step's end, so that the
+// two CPUs see each other as when every slice runs at its instruction.
+void DataEastDmd192_Owe(uint32_t calls);
+void DataEastDmd192_CatchUp();
 void DataEastDmd192_InstallBus();
 // The 68000's ROM image (1 MiB): display ROM on the even bytes, piece A on the odd ones.
 const uint8_t* DataEastDmd192_RomImage();

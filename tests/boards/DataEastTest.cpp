@@ -361,6 +361,83 @@ TEST_F(DataEastTest, Dmd192CommandsStatusResetAndFrames) {
     EXPECT_EQ(EMUIO.DmdShades[0] + EMUIO.DmdShades[1] + EMUIO.DmdShades[2], 0x80 * 3);
 }
 
+} // namespace dataeast_test
+
+namespace dataeast_board {
+bool Tick(); // the board's tick: true when it ends the step
+} // namespace dataeast_board
+
+namespace dataeast_test {
+
+// The step of the Data East board as it ran before the 68000 ran its slices in batches: one slice
+// after every main instruction.
+void StepDmd192OneSliceAtATime() {
+    Emu_PreStep();
+    Board6800_Run(
+        DataEast_Board.Cpu, DATAEAST_TICK_CYCLES,
+        [](uint8_t cycles) {
+            DataEast_Block.Scratch = 0;
+            DataEast_Block.LastCycles = cycles;
+            DataEastDmd192_Run();
+        },
+        dataeast_board::Tick);
+    Emu_PostStep();
+}
+
+// The 68000 runs the slices it owes when the main CPU reaches the lines the boards share. After
+// command 0xC0 our display program keeps putting its loop count in the status: the main CPU,
+// reading the status again and again within a step, sees the counts it sees when every slice
+// runs at its instruction, and the two machines stay the same, step after step, through the
+// display ticks.
+TEST_F(DataEastTest, Dmd192SlicesRunInBatchesAsOneByOne) {
+    auto session = [this](bool batched) {
+        Restart();
+        Boot(64);
+        if (!batched) EmuHW.Step = StepDmd192OneSliceAtATime;
+        std::vector<std::vector<uint8_t>> seen;
+        for (int round = 1; round <= 8; ++round) {
+            std::vector<MonitorCommand> c = {{kMonPoke, kPia5 + 1, 0x00},
+                                             {kMonPoke, kPia5, 0x00},
+                                             {kMonPoke, kPia5 + 1, 0x34},
+                                             {kMonPoke, kPia3, 0xC0},
+                                             {kMonPoke, kPia3 + 2, 0x01}};
+            for (int i = 0; i < 12; ++i) c.push_back({kMonPeek, kPia5, 0});
+            c.push_back({kMonPoke, kPia3 + 2, 0x00});
+            const std::vector<MonitorCommand> answers = Run(c);
+            std::vector<uint8_t> reads;
+            for (size_t i = 5; i < 17; ++i) reads.push_back(answers[i].value);
+            seen.push_back(reads);
+            Steps(round);
+            seen.push_back(SaveBoard());
+        }
+        return seen;
+    };
+    const auto oneByOne = session(false);
+    const auto batched = session(true);
+    ASSERT_EQ(oneByOne.size(), batched.size());
+    for (size_t i = 0; i < oneByOne.size(); ++i) EXPECT_TRUE(oneByOne[i] == batched[i]) << "at " << i;
+    // The count moved between the reads of one step.
+    for (size_t i = 0; i < batched.size(); i += 2)
+        EXPECT_NE(batched[i].front(), batched[i].back()) << "round " << i / 2 + 1;
+}
+
+// A 192x64 machine set up after another starts as from power-on: the command the other one left
+// latched, its pending level 1 and the cycles of an interrupt it took last do not carry over.
+TEST_F(DataEastTest, Dmd192MachineStartsFreshAfterAnother) {
+    Boot(64);
+    const std::vector<uint8_t> fresh = SaveBoard();
+    DataEastDmd192_Latches = {0x77, 1, 0x55, 1};
+    M68K_SetSR(0x2700);
+    M68K_SetIrq(1);   // held while the mask is up
+    M68K_SetIrq(7);   // taken: its cycles charge the next slice
+    M68K_SetIrq(1);
+    ASSERT_NE(M68K.intCycles, 0u);
+    Restart();
+    Boot(64);
+    EXPECT_EQ(M68K.intLevel, 0u);
+    EXPECT_TRUE(SaveBoard() == fresh);
+}
+
 TEST_F(DataEastTest, BadRomPiecesAreRefused) {
     TraceCapture trace;
     // Piece A of the 192x64 table is 512 KiB: a shorter one is refused, not read past its end.

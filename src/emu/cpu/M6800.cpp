@@ -64,6 +64,10 @@ constexpr uint32_t kWai = 0x100;
 // taken again (Fill) after it, which may have changed them. The count is the context's
 // CycleCount: a call's cycles are added to it when the call ends, so a callback sees the count
 // from before its call.
+// The calls the run in progress (M6800_RunUntil) may still make, as a board callback sees them:
+// the run keeps the number in the core's registers and spills it with them.
+uint32_t gRunLeft = 0;
+
 struct Core {
     M6800Context* ctx;
     uint32_t pc;
@@ -72,6 +76,7 @@ struct Core {
     uint32_t b;
     uint32_t x;
     uint32_t count;
+    uint32_t left; // gRunLeft
     // The fetch window (FetchWindow): ip is PC's byte in its mapped page, good for an instruction
     // while it lies below end; a null end closes the window.
     const uint8_t* ip;
@@ -87,8 +92,10 @@ struct Core {
         ctx->B = static_cast<uint8_t>(b);
         ctx->X = static_cast<uint16_t>(x);
         ctx->CycleCount = count;
+        gRunLeft = left;
     }
     M6800_HOT_MEMBER void Fill() {
+        left = gRunLeft;
         pc = ctx->PC;
         cc = ctx->CCR;
         a = ctx->A;
@@ -794,6 +801,9 @@ struct RunFrame {
     uint32_t lastCycles;
 };
 
+// The run in progress, for M6800_RunCalls.
+RunFrame* gActiveRun = nullptr;
+
 // The calls in the run: a call whose interrupt check takes nothing (Waiting is clear outside a
 // wait, so it needs no clearing) and whose instruction lies in one mapped page runs here; every
 // other call, and every call while the CPU waits, runs whole in OneCall. The calls are counted in
@@ -801,19 +811,19 @@ struct RunFrame {
 // to it whole is taken off first.
 // Ends a call of the run, counting its cycles: true when the run ends there (the count passed the
 // threshold, or the calls ran out).
-M6800_HOT bool EndCall(Core& c, uint32_t cycles, uint32_t& left, RunFrame* frame) {
+M6800_HOT bool EndCall(Core& c, uint32_t cycles, RunFrame* frame) {
     c.count += cycles;
-    --left;
+    --c.left;
     if (c.count > frame->threshold) {
         frame->reached = 1;
         return true;
     }
-    return left == 0;
+    return c.left == 0;
 }
 
 [[gnu::noinline]] void Run(M6800Context* ctx, RunFrame* frame) {
     Core c(ctx);
-    uint32_t left = frame->maxCalls;
+    c.left = frame->maxCalls;
     uint32_t cycles = 0;
     if (c->Waiting) goto slow;
     for (;;) {
@@ -828,7 +838,7 @@ M6800_HOT bool EndCall(Core& c, uint32_t cycles, uint32_t& left, RunFrame* frame
             c.Fill();
             if (c->Waiting) goto waited;
         }
-        if (EndCall(c, cycles, left, frame)) break;
+        if (EndCall(c, cycles, frame)) break;
         continue;
 
     slow:
@@ -838,22 +848,38 @@ M6800_HOT bool EndCall(Core& c, uint32_t cycles, uint32_t& left, RunFrame* frame
         c.Fill();
     waited:
         // After a call that ended waiting, the next one runs in OneCall too.
-        if (EndCall(c, cycles, left, frame)) break;
+        if (EndCall(c, cycles, frame)) break;
         if (c->Waiting) goto slow;
     }
     c.Spill();
-    EmuCpu_Instructions += frame->maxCalls - left;
+    EmuCpu_Instructions += frame->maxCalls - c.left;
     frame->lastCycles = cycles;
 }
 
 } // namespace m6800_core
 
-int M6800_RunUntil(M6800Context* ctx, uint32_t threshold, uint32_t maxCalls, uint8_t* lastCycles) {
-    if (maxCalls == 0) return 0;
+int M6800_RunUntil(M6800Context* ctx, uint32_t threshold, uint32_t maxCalls, uint8_t* lastCycles,
+                   uint32_t* callsMade) {
+    if (maxCalls == 0) {
+        if (callsMade != nullptr) *callsMade = 0;
+        return 0;
+    }
     m6800_core::RunFrame frame{threshold, maxCalls, 0, 0};
+    m6800_core::RunFrame* const outer = m6800_core::gActiveRun;
+    const uint32_t outerLeft = m6800_core::gRunLeft;
+    m6800_core::gActiveRun = &frame;
     m6800_core::Run(ctx, &frame);
+    const uint32_t made = maxCalls - m6800_core::gRunLeft;
+    m6800_core::gActiveRun = outer;
+    m6800_core::gRunLeft = outerLeft;
     if (lastCycles != nullptr) *lastCycles = static_cast<uint8_t>(frame.lastCycles);
+    if (callsMade != nullptr) *callsMade = made;
     return frame.reached;
+}
+
+uint32_t M6800_RunCalls() {
+    const m6800_core::RunFrame* run = m6800_core::gActiveRun;
+    return run ? run->maxCalls - m6800_core::gRunLeft : 0;
 }
 
 #undef RMW

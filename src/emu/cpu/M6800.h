@@ -74,9 +74,13 @@ void M6800_Execute(M6800Context* ctx, uint8_t* cycles);
 // them (cycle byte set to 1 before each call, its answer added to CycleCount), until CycleCount
 // is above threshold, without a call per instruction. A stream of opcodes that charge no cycles
 // never gets there, so at most maxCalls calls are made. The last call's cycle byte goes to
-// lastCycles where given (untouched when maxCalls is 0). Returns 1 when the count passed the
-// threshold, 0 when the bound stopped the run.
-int M6800_RunUntil(M6800Context* ctx, uint32_t threshold, uint32_t maxCalls, uint8_t* lastCycles = nullptr);
+// lastCycles where given (untouched when maxCalls is 0), the number of calls made to callsMade
+// where given. Returns 1 when the count passed the threshold, 0 when the bound stopped the run.
+int M6800_RunUntil(M6800Context* ctx, uint32_t threshold, uint32_t maxCalls, uint8_t* lastCycles = nullptr,
+                   uint32_t* callsMade = nullptr);
+// The calls the M6800_RunUntil in progress has finished so far, for a board callback made during
+// it (the call that makes the callback is not finished); 0 outside a run.
+uint32_t M6800_RunCalls();
 
 // Writes the 36-byte state image of the context at out: little-endian, or big-endian for a
 // byte-swapped file. The four callback slots are written as zero.

@@ -578,6 +578,24 @@ TEST_F(M6800Core, RunUntilIsBoundedWithoutProgress) {
     EXPECT_EQ(c.CycleCount, 1004u);
 }
 
+// A board callback made during a run learns how many of the run's calls are finished (the call
+// making it is not); the run reports how many it made.
+std::vector<uint32_t> gCallsAtWrite;
+TEST_F(M6800Core, RunCallsCountsTheFinishedCallsForACallback) {
+    gCallsAtWrite.clear();
+    c.Write8 = [](uint16_t a, uint8_t v) {
+        gCallsAtWrite.push_back(M6800_RunCalls());
+        gMem[a] = v;
+    };
+    // NOP, NOP, STAA $2000, NOP, STAA $2001, BRA *
+    Load(kOrg, {0x01, 0x01, 0xB7, 0x20, 0x00, 0x01, 0xB7, 0x20, 0x01, 0x20, 0xFE});
+    uint32_t made = 0;
+    EXPECT_EQ(M6800_RunUntil(&c, 1000, 40, nullptr, &made), 0);
+    EXPECT_EQ(made, 40u);
+    EXPECT_EQ(gCallsAtWrite, (std::vector<uint32_t>{2, 4}));
+    EXPECT_EQ(M6800_RunCalls(), 0u); // no run in progress
+}
+
 TEST_F(M6800Core, StateImageRoundTripsInBothByteOrders) {
     c.X = 0x1234;
     c.SP = 0x5678;

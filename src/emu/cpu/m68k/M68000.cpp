@@ -344,6 +344,7 @@ void M68K_Reset() {
     M68K.intMask = 0x700;
     M68K.vbr = 0;
     remainingCycles = 0;
+    M68K.intCycles = 0; // an interrupt taken before the reset charges nothing after it
     M68K.flagS = 4;
     M68K.flagM = 0;
     M68K.regs[15] = M68K.spSlots[4];

@@ -161,6 +161,11 @@ void M68K_Reset();
 // instructions come from is kept from one slice to the next while its M68KFetchPages entry (and
 // the address mask) stay the same: a board switches it by changing the entry, as ever.
 int32_t M68K_Execute();
+// Runs up to `slices` slices as that many calls of M68K_Execute would, one after the other, and
+// stops after the first one that takes the cycles used past `limit`. Returns the slices run;
+// *used receives their cycles. For a board with nothing to do between slices but count their
+// cycles: the loop's state stays in host registers from one slice to the next.
+int32_t M68K_ExecuteSlices(int32_t slices, int32_t limit, int32_t* used);
 // Level 0..7 of the interrupt inputs; level 7 is taken on its rising edge whatever the mask.
 void M68K_SetIrq(int level);
 // Takes the autovectored interrupt of a level (1..7) at once.

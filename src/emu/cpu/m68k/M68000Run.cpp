@@ -721,61 +721,91 @@ constexpr uint32_t kWindowEnd = M68KPageTable::kPageSize - kRunLongest;
 } // namespace
 
 // The fast loop calls nothing: the first instruction it cannot run without a handler or a
-// callback hands the rest of the slice, from that instruction, to RunGeneral. It runs with the
+// callback hands the rest of its slice, from that instruction, to RunGeneral. It runs with the
 // 24-bit address mask as a constant; a CPU type with 32 address bits runs its slices in the
-// general loop.
-int32_t M68K_Execute() {
-    if (M68K.stopState != 0) {
-        remainingCycles = 0;
-        M68K.intCycles = 0;
-        return 30;
-    }
-    M68KRunCore c;
-    c.cycles = 30 - static_cast<int32_t>(M68K.intCycles);
-    M68K.intCycles = 0;
-    const uint32_t pc = M68K.pc;
-    if (M68K.addressMask != kRunMask24) return RunGeneral(c.cycles, pc);
-    c.mask = kRunMask24;
-    // The page of the last slice, while its entry still gives it.
-    const uint32_t inPage = pc - gRunPagePc;
-    const uint8_t* const page = gRunPage;
-    if (inPage <= kWindowEnd && *gRunPageEntry == page) {
-        c.window = page;
-        c.windowPc = pc - inPage;
-        c.offset = inPage;
-    } else {
-        c.window = nullptr;
-        c.windowPc = pc - kRunElsewhere;
-        c.offset = kRunElsewhere;
-    }
-    const uint8_t* const cycleTable = M68K.cycleTable;
+// general loop. A slice that ends in the fast loop goes straight on to the next one: nothing
+// outside the core runs between them, so the state stays in host registers.
+int32_t M68K_ExecuteSlices(int32_t slices, int32_t limit, int32_t* used) {
+    int32_t total = 0;
+    int32_t ran = 0;
     do {
-        if (c.offset > kWindowEnd) {
-            const uint32_t pc = c.Pc();
-            const uint32_t at = pc & kRunMask24;
-            const uint32_t offset = at & M68KPageTable::kPageMask;
-            if (offset > kWindowEnd) return RunGeneral(c.cycles, pc);
-            const uint8_t* const* entry = &M68KFetchPages.Read[at >> M68KPageTable::kPageBits];
-            c.window = *entry;
-            if (c.window == nullptr) return RunGeneral(c.cycles, pc);
-            c.windowPc = pc - offset;
-            c.offset = offset;
-            gRunPage = c.window;
-            gRunPagePc = c.windowPc;
-            gRunPageEntry = entry;
+        ++ran;
+        if (M68K.stopState != 0) {
+            remainingCycles = 0;
+            M68K.intCycles = 0;
+            total += 30;
+            continue;
         }
-        c.instrOffset = c.offset;
-        c.ir = c.Word();
-        if (!RunInline<true>(c)) return RunGeneral(c.cycles, c.windowPc + c.instrOffset);
-        ++EmuCpu_Instructions;
-        c.cycles -= cycleTable[c.ir];
-    } while (c.cycles > 0);
-    // Nothing in the fast loop adds interrupt cycles: the slice used its 30 cycles and its overrun.
-    M68K.pc = c.Pc();
-    M68K.prevPc = M68K.pc;
-    M68K.ir = c.ir;
-    remainingCycles = c.cycles;
-    return 30 - c.cycles;
+        M68KRunCore c;
+        c.cycles = 30 - static_cast<int32_t>(M68K.intCycles);
+        M68K.intCycles = 0;
+        const uint32_t pc = M68K.pc;
+        if (M68K.addressMask != kRunMask24) {
+            total += RunGeneral(c.cycles, pc);
+            continue;
+        }
+        c.mask = kRunMask24;
+        // The page of the last slice, while its entry still gives it.
+        const uint32_t inPage = pc - gRunPagePc;
+        const uint8_t* const page = gRunPage;
+        if (inPage <= kWindowEnd && *gRunPageEntry == page) {
+            c.window = page;
+            c.windowPc = pc - inPage;
+            c.offset = inPage;
+        } else {
+            c.window = nullptr;
+            c.windowPc = pc - kRunElsewhere;
+            c.offset = kRunElsewhere;
+        }
+        const uint8_t* const cycleTable = M68K.cycleTable;
+        for (;;) {
+            if (c.offset > kWindowEnd) {
+                const uint32_t pc = c.Pc();
+                const uint32_t at = pc & kRunMask24;
+                const uint32_t offset = at & M68KPageTable::kPageMask;
+                const uint8_t* const* entry = &M68KFetchPages.Read[at >> M68KPageTable::kPageBits];
+                if (offset > kWindowEnd || *entry == nullptr) {
+                    total += RunGeneral(c.cycles, pc);
+                    break;
+                }
+                c.window = *entry;
+                c.windowPc = pc - offset;
+                c.offset = offset;
+                gRunPage = c.window;
+                gRunPagePc = c.windowPc;
+                gRunPageEntry = entry;
+            }
+            c.instrOffset = c.offset;
+            c.ir = c.Word();
+            if (!RunInline<true>(c)) {
+                total += RunGeneral(c.cycles, c.windowPc + c.instrOffset);
+                break;
+            }
+            ++EmuCpu_Instructions;
+            c.cycles -= cycleTable[c.ir];
+            if (c.cycles > 0) continue;
+            // Nothing in the fast loop adds interrupt cycles: the slice used its 30 cycles and
+            // its overrun.
+            total += 30 - c.cycles;
+            if (ran >= slices || total > limit) {
+                M68K.pc = c.Pc();
+                M68K.prevPc = M68K.pc;
+                M68K.ir = c.ir;
+                remainingCycles = c.cycles;
+                break;
+            }
+            ++ran;
+            c.cycles = 30;
+        }
+    } while (ran < slices && total <= limit);
+    *used = total;
+    return ran;
+}
+
+int32_t M68K_Execute() {
+    int32_t used = 0;
+    M68K_ExecuteSlices(1, INT32_MAX, &used);
+    return used;
 }
 
 #undef RUN_CC
