@@ -95,18 +95,14 @@ inline void Board6800_Run(M6800Context& cpu, uint32_t threshold, AfterInstructio
 
 // The same step loop where nothing happens between instructions: the CPU runs each tick's
 // instructions in one M6800_RunUntil, and afterRun receives the cycles of the last of them (what
-// afterInstruction last received).
-// An afterRun that takes a second argument receives the calls of the run too.
+// afterInstruction last received) and the number of calls the run made.
 template <typename AfterRun, typename Tick>
 inline void Board6800_RunTicks(M6800Context& cpu, uint32_t threshold, AfterRun afterRun, Tick tick) {
     for (;;) {
         uint8_t last = 0;
         uint32_t calls = 0;
         M6800_RunUntil(&cpu, threshold, BOARD6800_MAX_CALLS_PER_TICK + 1, &last, &calls);
-        if constexpr (std::is_invocable_v<AfterRun, uint8_t, uint32_t>)
-            afterRun(last, calls);
-        else
-            afterRun(last);
+        afterRun(last, calls);
         if (tick()) return;
     }
 }
@@ -355,7 +351,7 @@ void Board6800_Step(Board6800& board, uint32_t threshold, Block& block, bool (*t
     Emu_PreStep();
     Board6800_RunTicks(
         board.Cpu, threshold,
-        [&block](uint8_t cycles) {
+        [&block](uint8_t cycles, uint32_t) {
             block.LastCycles = cycles;
             block.Cleared = 0;
         },

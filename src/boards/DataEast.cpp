@@ -267,15 +267,19 @@ template <typename Display> void Run(Display display) {
     Emu_PostStep();
 }
 
-void RunAlone() {
+// The step with the main CPU a tick at a time: owe(calls) after each tick's run, settle() before
+// the step ends.
+template <typename Owe, typename Settle> void RunTicks(Owe owe, Settle settle) {
     Emu_PreStep();
     Board6800_RunTicks(
         DataEast_Board.Cpu, DATAEAST_TICK_CYCLES,
-        [](uint8_t cycles) {
+        [&](uint8_t cycles, uint32_t calls) {
             DataEast_Block.Scratch = 0;
             DataEast_Block.LastCycles = cycles;
+            owe(calls);
         },
         Tick);
+    settle();
     Emu_PostStep();
 }
 
@@ -396,7 +400,7 @@ void DataEast_Reset() {
 }
 
 void DataEast_StepAlpha() {
-    dataeast_board::RunAlone();
+    dataeast_board::RunTicks([](uint32_t) {}, [] {});
 }
 
 void DataEast_StepAlpha2() {
@@ -410,17 +414,7 @@ void DataEast_StepDmd128() {
 void DataEast_StepDmd192() {
     // The main CPU runs a tick at a time and the 68000 its slices in batches, up to where the
     // main CPU meets it.
-    Emu_PreStep();
-    Board6800_RunTicks(
-        DataEast_Board.Cpu, DATAEAST_TICK_CYCLES,
-        [](uint8_t cycles, uint32_t calls) {
-            DataEast_Block.Scratch = 0;
-            DataEast_Block.LastCycles = cycles;
-            DataEastDmd192_Owe(calls);
-        },
-        dataeast_board::Tick);
-    DataEastDmd192_CatchUp();
-    Emu_PostStep();
+    dataeast_board::RunTicks(DataEastDmd192_Owe, DataEastDmd192_CatchUp);
 }
 
 int DataEast_Get_Cpu_PC(int cpu) {

@@ -49,8 +49,9 @@ void Request(int level);
 std::vector<uint8_t> gRom192;
 uint32_t gCycles192 = 0; // the 68000's cycles towards the next display tick
 // The 68000's slices owed to the main CPU's instructions of this step: they run when the main
-// CPU next reaches a line the two share, and at the step's end. gOwed192 counts those of the
-// main CPU's finished runs; gRunTaken the calls of its run in progress already run for.
+// CPU next reaches a line the two share, and at the step's end (both are 0 between steps).
+// gOwed192 counts those of the main CPU's finished runs; gRunTaken the calls of its run in
+// progress already run for.
 int32_t gOwed192 = 0;
 uint32_t gRunTaken = 0;
 
@@ -357,21 +358,16 @@ int DataEastDmd192_Init() {
     }
     M68K_Init();
     M68K_SetCpuType(0);
-    // Power-on: no command latched, the 68000's interrupt inputs low, the tick counted from
-    // nothing, whatever another machine left there.
+    // Power-on: no command latched and the 68000's interrupt inputs low, whatever another
+    // machine left there.
     DataEastDmd192_Latches = {};
     M68K.intLevel = 0;
-    dataeast_dmd::gCycles192 = 0;
-    dataeast_dmd::gOwed192 = 0;
-    dataeast_dmd::gRunTaken = 0;
     DataEastDmd192_InstallBus();
     DebugTrace("Data East/Sega DMD 192x64 Hardware Emulation Initialized\n");
     return 1;
 }
 
 void DataEastDmd192_Reset() {
-    dataeast_dmd::gOwed192 = 0;
-    dataeast_dmd::gRunTaken = M6800_RunCalls();
     std::memset(DataEastDmd192_Ram, 0, sizeof(DataEastDmd192_Ram));
     std::memset(&M6845, 0, sizeof(M6845));
     dataeast_dmd::gCycles192 = 0;
@@ -549,8 +545,6 @@ int DataEastDmd_LoadState(int kind, const uint8_t* in, int version, bool byteSwa
         if (!M6845_LoadState(&p, end, version, byteSwapped)) return 0;
         std::memcpy(DataEastDmd192_Ram, in, DATAEAST_DMD192_RAM_SIZE);
         DataEastDmd192_InstallBus();
-        dataeast_dmd::gOwed192 = 0;
-        dataeast_dmd::gRunTaken = 0;
         return 1;
     }
     default:

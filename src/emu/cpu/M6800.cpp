@@ -58,16 +58,16 @@ static_assert(CC_N == 0x08 && CC_Z == 0x04 && CC_V == 0x02 && CC_C == 0x01, "the
 // What the dispatch answers for WAI in place of cycles: the caller carries out the wait.
 constexpr uint32_t kWai = 0x100;
 
+// The calls the run in progress (M6800_RunUntil) may still make, as a board callback sees them:
+// the run keeps the number in the core's registers and spills it with them.
+uint32_t gRunLeft = 0;
+
 // The running core: PC, the condition codes, A, B, X and the cycle count of the context held in
 // host registers (SP, used by pushes and pulls only, stays in the context). They go back to the
 // context (Spill) before anything outside the core can look at it, a board callback, and are
 // taken again (Fill) after it, which may have changed them. The count is the context's
 // CycleCount: a call's cycles are added to it when the call ends, so a callback sees the count
 // from before its call.
-// The calls the run in progress (M6800_RunUntil) may still make, as a board callback sees them:
-// the run keeps the number in the core's registers and spills it with them.
-uint32_t gRunLeft = 0;
-
 struct Core {
     M6800Context* ctx;
     uint32_t pc;
