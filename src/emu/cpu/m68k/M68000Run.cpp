@@ -54,10 +54,11 @@ constexpr uint32_t kRunMoveDestinations = 9;
 enum M68KRunQuick : uint16_t {
     RQ_ADDQ_B, // ADDQ, SUBQ to Dn in that order, each byte, word, long
     RQ_LSL_B = RQ_ADDQ_B + 6, // LSL, LSR #n,Dn, each byte, word, long
-    RQ_ADDQ_A = RQ_LSL_B + 6, // ADDQ, SUBQ to An
-    RQ_COUNT = RQ_ADDQ_A + 2,
+    RQ_ADDQ_A = RQ_LSL_B + 6, // ADDQ, SUBQ to An in that order, each word, long
+    RQ_COUNT = RQ_ADDQ_A + 4,
 };
 constexpr uint32_t kRunQuickBase = kRunMoveBase + 3 * kRunMoveDestinations * kRunForms;
+constexpr uint32_t kRunKinds = kRunQuickBase + RQ_COUNT * 8;
 
 static_assert(kRunQuickBase + RQ_COUNT * 8 <= 0x10000, "every kind fits the kind table's 16 bits");
 
@@ -74,6 +75,31 @@ constexpr uint16_t RunMoveKind(uint32_t sizeIndex, uint32_t dst, uint32_t src) {
 }
 
 uint16_t gRunKind[65536];
+
+// The cycles of every kind under one CPU type's cycle table (gRunKindCyclesOf): the opcodes of a
+// kind differ only in their register numbers and quick value, which the tables charge alike. The
+// fast loop charges these, a constant place for each kind.
+int32_t gRunKindCycles[kRunKinds];
+const uint8_t* gRunKindCyclesOf = nullptr;
+bool gRunKindCyclesAlike = false;
+
+// Fills gRunKindCycles from a cycle table. Should the opcodes of some kind take different cycles
+// there, gRunKindCyclesAlike is false and the slices run in the general loop, which charges each
+// opcode's own.
+void RunFillKindCycles(const uint8_t* table) {
+    int32_t seen[kRunKinds];
+    for (int32_t& cycles : seen) cycles = -1;
+    bool alike = true;
+    for (uint32_t op = 0; op < 65536; ++op) {
+        const uint16_t kind = gRunKind[op];
+        if (kind == RK_HANDLER) continue;
+        if (seen[kind] >= 0 && seen[kind] != table[op]) alike = false;
+        seen[kind] = table[op];
+    }
+    for (uint32_t kind = 0; kind < kRunKinds; ++kind) gRunKindCycles[kind] = seen[kind] < 0 ? 0 : seen[kind];
+    gRunKindCyclesOf = table;
+    gRunKindCyclesAlike = alike;
+}
 
 // Longest instruction the loop runs inline: MOVE.L #imm,(xxx).L.
 constexpr uint32_t kRunLongest = 10;
@@ -136,7 +162,7 @@ uint16_t RunKindOf(uint32_t op) {
         if (size == 3) return src == 1 ? static_cast<uint16_t>(RK_DBCC + ((op >> 8) & 15)) : uint16_t{RK_HANDLER};
         const bool sub = (op & 0x100) != 0;
         if (src == 0) return RunQuickKind(RQ_ADDQ_B + (sub ? 3 : 0) + size, op);
-        if (src == 1 && size != 0) return RunQuickKind(RQ_ADDQ_A + (sub ? 1 : 0), op);
+        if (src == 1 && size != 0) return RunQuickKind(RQ_ADDQ_A + (sub ? 2 : 0) + size - 1, op);
         return RK_HANDLER;
     }
     // LEA <ea>,An; TST.
@@ -440,7 +466,7 @@ struct M68KRunCore {
             QuickData<(Quick >= RQ_ADDQ_B + 3), 1 << ((Quick - RQ_ADDQ_B) % 3), Q>();
         else if constexpr (Quick < RQ_ADDQ_A)
             ShiftImmediate<(Quick < RQ_LSL_B + 3), 1 << ((Quick - RQ_LSL_B) % 3), Q>();
-        else if constexpr (Quick == RQ_ADDQ_A)
+        else if constexpr (Quick < RQ_ADDQ_A + 2)
             M68K.regs[8 + (ir & 7)] += Q;
         else
             M68K.regs[8 + (ir & 7)] -= Q;
@@ -488,13 +514,21 @@ struct M68KRunCore {
 void M68K_BuildRunTable() {
     for (uint32_t op = 0; op < 65536; ++op)
         gRunKind[op] = M68KDispatchTable[op] == &M68K_OpIllegal ? uint16_t{RK_HANDLER} : RunKindOf(op);
+    gRunKindCyclesOf = nullptr;
 }
+
+// The fast loop charges an instruction's cycles in its case, from the kind's constant place.
+#define RUN_CHARGE(KIND)                                                                                     \
+    do {                                                                                                     \
+        if constexpr (Fast) c.cycles -= gRunKindCycles[(KIND)];                                              \
+    } while (false)
 
 // The cases of the branches, one per condition, and of the source families and MOVE, one per
 // form.
 #define RUN_CC(BASE, CALL, CC)                                                                               \
     case (BASE) + (CC):                                                                                      \
         c.CALL<(CC)>();                                                                                      \
+        RUN_CHARGE((BASE) + (CC));                                                                           \
         break;
 #define RUN_CONDITIONS(BASE, CALL)                                                                           \
     RUN_CC(BASE, CALL, 0)                                                                                    \
@@ -516,6 +550,7 @@ void M68K_BuildRunTable() {
 #define RUN_QUICK(QUICK, V)                                                                                  \
     case kRunQuickBase + (QUICK) * 8 + (V):                                                                  \
         c.QuickForm<(QUICK), ((V) == 0 ? 8 : (V))>();                                                        \
+        RUN_CHARGE(kRunQuickBase + (QUICK) * 8 + (V));                                                       \
         break;
 #define RUN_QUICK_VALUES(QUICK)                                                                              \
     RUN_QUICK(QUICK, 0)                                                                                      \
@@ -529,6 +564,7 @@ void M68K_BuildRunTable() {
 #define RUN_SRC(FAMILY, F)                                                                                   \
     case kRunSourceBase + (FAMILY) * kRunForms + (F):                                                        \
         inlined = c.Family<(FAMILY), (F)>();                                                                 \
+        if (inlined) RUN_CHARGE(kRunSourceBase + (FAMILY) * kRunForms + (F));                                \
         break;
 #define RUN_FAMILY(FAMILY)                                                                                   \
     RUN_SRC(FAMILY, 0)                                                                                       \
@@ -546,6 +582,7 @@ void M68K_BuildRunTable() {
 #define RUN_MOVE(SZI, SZ, D, F)                                                                              \
     case kRunMoveBase + ((SZI) * kRunMoveDestinations + (D)) * kRunForms + (F):                             \
         inlined = c.Move<(SZ), (F), (D), Fast>();                                                            \
+        if (inlined) RUN_CHARGE(kRunMoveBase + ((SZI) * kRunMoveDestinations + (D)) * kRunForms + (F));      \
         break;
 #define RUN_MOVE_FORMS(SZI, SZ, D)                                                                           \
     RUN_MOVE(SZI, SZ, D, 0)                                                                                  \
@@ -586,6 +623,7 @@ template <bool Fast> M68K_HOT bool RunInline(M68KRunCore& c) {
         M68K.flagNotZ = v;
         M68K.flagV = 0;
         M68K.flagC = 0;
+        RUN_CHARGE(RK_MOVEQ);
         break;
     }
         RUN_CONDITIONS(RK_BCC_B, BranchByte)
@@ -605,6 +643,8 @@ template <bool Fast> M68K_HOT bool RunInline(M68KRunCore& c) {
         RUN_QUICK_VALUES(11)
         RUN_QUICK_VALUES(12)
         RUN_QUICK_VALUES(13)
+        RUN_QUICK_VALUES(14)
+        RUN_QUICK_VALUES(15)
         RUN_FAMILY(0)
         RUN_FAMILY(1)
         RUN_FAMILY(2)
@@ -740,7 +780,8 @@ int32_t M68K_ExecuteSlices(int32_t slices, int32_t limit, int32_t* used) {
         c.cycles = 30 - static_cast<int32_t>(M68K.intCycles);
         M68K.intCycles = 0;
         const uint32_t pc = M68K.pc;
-        if (M68K.addressMask != kRunMask24) {
+        if (M68K.cycleTable != gRunKindCyclesOf) RunFillKindCycles(M68K.cycleTable);
+        if (M68K.addressMask != kRunMask24 || !gRunKindCyclesAlike) {
             total += RunGeneral(c.cycles, pc);
             continue;
         }
@@ -757,7 +798,6 @@ int32_t M68K_ExecuteSlices(int32_t slices, int32_t limit, int32_t* used) {
             c.windowPc = pc - kRunElsewhere;
             c.offset = kRunElsewhere;
         }
-        const uint8_t* const cycleTable = M68K.cycleTable;
         for (;;) {
             if (c.offset > kWindowEnd) {
                 const uint32_t pc = c.Pc();
@@ -782,7 +822,6 @@ int32_t M68K_ExecuteSlices(int32_t slices, int32_t limit, int32_t* used) {
                 break;
             }
             ++EmuCpu_Instructions;
-            c.cycles -= cycleTable[c.ir];
             if (c.cycles > 0) continue;
             // Nothing in the fast loop adds interrupt cycles: the slice used its 30 cycles and
             // its overrun.
@@ -808,6 +847,7 @@ int32_t M68K_Execute() {
     return used;
 }
 
+#undef RUN_CHARGE
 #undef RUN_CC
 #undef RUN_QUICK
 #undef RUN_QUICK_VALUES

@@ -560,7 +560,9 @@ TEST_F(M68000Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
         // The bytes the run wrote, compared and put back in both memories.
         ASSERT_TRUE(SameWritesPutBack(writes, at, op, mem, viaCallbacks, pristine));
         // A byte written through a page but not through the callbacks shows here.
-        if ((i & 255) == 255) ASSERT_EQ(std::memcmp(mem.data(), viaCallbacks.data(), mem.size()), 0);
+        if ((i & 255) == 255) {
+            ASSERT_EQ(std::memcmp(mem.data(), viaCallbacks.data(), mem.size()), 0);
+        }
         compared++;
     }
     EXPECT_EQ(compared, 0x2000);
@@ -572,7 +574,8 @@ TEST_F(M68000Core, MappedPagesGiveTheSameResultsAsTheCallbacks) {
 // status, cycles and memory as the same slice with nothing mapped (every instruction through its
 // handler and the callbacks). The operands are in mapped pages, in two of every three pages (an
 // operand read from an unmapped page hands the instruction to its handler, a write goes to the
-// callback), or in none, by turns; the 68000 and the 68020 by turns.
+// callback), or in none, by turns; every CPU type, taken by a hash of the opcode so that every
+// form meets each type's cycle table.
 TEST_F(M68000Core, RunLoopGivesTheSameResultsAsTheHandlers) {
     std::vector<uint8_t> pristine(m68k_test::kMemSize);
     DigestRandom fill{4242};
@@ -610,7 +613,7 @@ TEST_F(M68000Core, RunLoopGivesTheSameResultsAsTheHandlers) {
                 unmap();
             } else
                 mapPages(op % 3);
-            SelectCpu((op & 4) ? 3 : 0);
+            SelectCpu(static_cast<int>((op * 2654435761u) >> 30));
             start.Apply(at);
             Put16(at, op);
             log.clear();
