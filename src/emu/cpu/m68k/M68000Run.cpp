@@ -78,7 +78,7 @@ uint16_t gRunKind[65536];
 
 // The cycles of every kind under one CPU type's cycle table (gRunKindCyclesOf): the opcodes of a
 // kind differ only in their register numbers and quick value, which the tables charge alike. The
-// fast loop charges these, a constant place for each kind.
+// fast loop charges an instruction by its kind, which it has at hand, rather than by its opcode.
 int32_t gRunKindCycles[kRunKinds];
 const uint8_t* gRunKindCyclesOf = nullptr;
 bool gRunKindCyclesAlike = false;
@@ -517,18 +517,11 @@ void M68K_BuildRunTable() {
     gRunKindCyclesOf = nullptr;
 }
 
-// The fast loop charges an instruction's cycles in its case, from the kind's constant place.
-#define RUN_CHARGE(KIND)                                                                                     \
-    do {                                                                                                     \
-        if constexpr (Fast) c.cycles -= gRunKindCycles[(KIND)];                                              \
-    } while (false)
-
 // The cases of the branches, one per condition, and of the source families and MOVE, one per
 // form.
 #define RUN_CC(BASE, CALL, CC)                                                                               \
     case (BASE) + (CC):                                                                                      \
         c.CALL<(CC)>();                                                                                      \
-        RUN_CHARGE((BASE) + (CC));                                                                           \
         break;
 #define RUN_CONDITIONS(BASE, CALL)                                                                           \
     RUN_CC(BASE, CALL, 0)                                                                                    \
@@ -550,7 +543,6 @@ void M68K_BuildRunTable() {
 #define RUN_QUICK(QUICK, V)                                                                                  \
     case kRunQuickBase + (QUICK) * 8 + (V):                                                                  \
         c.QuickForm<(QUICK), ((V) == 0 ? 8 : (V))>();                                                        \
-        RUN_CHARGE(kRunQuickBase + (QUICK) * 8 + (V));                                                       \
         break;
 #define RUN_QUICK_VALUES(QUICK)                                                                              \
     RUN_QUICK(QUICK, 0)                                                                                      \
@@ -564,7 +556,6 @@ void M68K_BuildRunTable() {
 #define RUN_SRC(FAMILY, F)                                                                                   \
     case kRunSourceBase + (FAMILY) * kRunForms + (F):                                                        \
         inlined = c.Family<(FAMILY), (F)>();                                                                 \
-        if (inlined) RUN_CHARGE(kRunSourceBase + (FAMILY) * kRunForms + (F));                                \
         break;
 #define RUN_FAMILY(FAMILY)                                                                                   \
     RUN_SRC(FAMILY, 0)                                                                                       \
@@ -582,7 +573,6 @@ void M68K_BuildRunTable() {
 #define RUN_MOVE(SZI, SZ, D, F)                                                                              \
     case kRunMoveBase + ((SZI) * kRunMoveDestinations + (D)) * kRunForms + (F):                             \
         inlined = c.Move<(SZ), (F), (D), Fast>();                                                            \
-        if (inlined) RUN_CHARGE(kRunMoveBase + ((SZI) * kRunMoveDestinations + (D)) * kRunForms + (F));      \
         break;
 #define RUN_MOVE_FORMS(SZI, SZ, D)                                                                           \
     RUN_MOVE(SZI, SZ, D, 0)                                                                                  \
@@ -623,7 +613,6 @@ template <bool Fast> M68K_HOT bool RunInline(M68KRunCore& c) {
         M68K.flagNotZ = v;
         M68K.flagV = 0;
         M68K.flagC = 0;
-        RUN_CHARGE(RK_MOVEQ);
         break;
     }
         RUN_CONDITIONS(RK_BCC_B, BranchByte)
@@ -768,6 +757,9 @@ constexpr uint32_t kWindowEnd = M68KPageTable::kPageSize - kRunLongest;
 int32_t M68K_ExecuteSlices(int32_t slices, int32_t limit, int32_t* used) {
     int32_t total = 0;
     int32_t ran = 0;
+    // The instructions the fast loop ran, added to the count when the run ends (nothing reads it
+    // in between).
+    uint64_t counted = 0;
     do {
         ++ran;
         if (M68K.stopState != 0) {
@@ -821,7 +813,8 @@ int32_t M68K_ExecuteSlices(int32_t slices, int32_t limit, int32_t* used) {
                 total += RunGeneral(c.cycles, c.windowPc + c.instrOffset);
                 break;
             }
-            ++EmuCpu_Instructions;
+            ++counted;
+            c.cycles -= gRunKindCycles[gRunKind[c.ir]];
             if (c.cycles > 0) continue;
             // Nothing in the fast loop adds interrupt cycles: the slice used its 30 cycles and
             // its overrun.
@@ -837,6 +830,7 @@ int32_t M68K_ExecuteSlices(int32_t slices, int32_t limit, int32_t* used) {
             c.cycles = 30;
         }
     } while (ran < slices && total <= limit);
+    EmuCpu_Instructions += counted;
     *used = total;
     return ran;
 }
@@ -847,7 +841,6 @@ int32_t M68K_Execute() {
     return used;
 }
 
-#undef RUN_CHARGE
 #undef RUN_CC
 #undef RUN_QUICK
 #undef RUN_QUICK_VALUES
