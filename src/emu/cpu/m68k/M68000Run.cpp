@@ -60,7 +60,7 @@ enum M68KRunQuick : uint16_t {
 constexpr uint32_t kRunQuickBase = kRunMoveBase + 3 * kRunMoveDestinations * kRunForms;
 constexpr uint32_t kRunKinds = kRunQuickBase + RQ_COUNT * 8;
 
-static_assert(kRunQuickBase + RQ_COUNT * 8 <= 0x10000, "every kind fits the kind table's 16 bits");
+static_assert(kRunKinds <= 0x10000, "every kind fits the kind table's 16 bits");
 
 constexpr uint16_t RunQuickKind(uint32_t quick, uint32_t op) {
     return static_cast<uint16_t>(kRunQuickBase + quick * 8 + ((op >> 9) & 7));

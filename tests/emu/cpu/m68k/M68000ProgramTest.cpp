@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -14,7 +15,18 @@ namespace m68000_program_test {
 
 using m68k_test::M68KBench;
 
-using M68000Program = M68KBench;
+struct M68000Program : M68KBench {
+    // The reset vectors (stack at 0x8000, start at 0x1000) and a program at 0x1000.
+    template <size_t N> void LoadAtReset(const uint16_t (&words)[N]) {
+        Put32(0, 0x8000);
+        Put32(4, 0x1000);
+        uint32_t address = 0x1000;
+        for (uint16_t w : words) {
+            Put16(address, w);
+            address += 2;
+        }
+    }
+};
 
 // Sums 1..10 in a DBF loop, stores the sum, calls a subroutine that multiplies, divides, swaps
 // and shifts, stores its result and stops.
@@ -40,13 +52,7 @@ const uint16_t kProgram[] = {
 };
 
 TEST_F(M68000Program, RunsFromResetToStop) {
-    Put32(0, 0x8000);
-    Put32(4, 0x1000);
-    uint32_t address = 0x1000;
-    for (uint16_t w : kProgram) {
-        Put16(address, w);
-        address += 2;
-    }
+    LoadAtReset(kProgram);
     M68K_Reset();
     int32_t cycles = 0;
     int slices = 0;
@@ -99,13 +105,7 @@ TEST_F(M68000Program, SlicesRunInOneCallEndAsWhenRunOneByOne) {
         0x3601,                 // 1040 move.w  d1,d3
         0x4E75,                 // 1042 rts
     };
-    Put32(0, 0x8000);
-    Put32(4, 0x1000);
-    uint32_t address = 0x1000;
-    for (uint16_t w : kLoop) {
-        Put16(address, w);
-        address += 2;
-    }
+    LoadAtReset(kLoop);
     for (uint32_t i = 0; i < 0x100; i++) Put8(0x2000 + i, i * 37 + 11);
     Put16(Vector(31), 0x4E73); // rte
     EmuPages_MapRam(&M68KPages, 0, 0x10000, mem.data());
