@@ -74,12 +74,18 @@ constexpr uint16_t RunMoveKind(uint32_t sizeIndex, uint32_t dst, uint32_t src) {
     return static_cast<uint16_t>(kRunMoveBase + (sizeIndex * kRunMoveDestinations + dst) * kRunForms + src);
 }
 
-uint16_t gRunKind[65536];
+// The kind of every opcode and the cycles of every kind, side by side so that the loop reaches
+// both from one base.
+struct M68KRunTables {
+    uint16_t kind[65536];
+    int32_t kindCycles[kRunKinds];
+} gRunTables;
+uint16_t (&gRunKind)[65536] = gRunTables.kind;
 
 // The cycles of every kind under one CPU type's cycle table (gRunKindCyclesOf): the opcodes of a
 // kind differ only in their register numbers and quick value, which the tables charge alike. The
 // fast loop charges an instruction by its kind, which it has at hand, rather than by its opcode.
-int32_t gRunKindCycles[kRunKinds];
+int32_t (&gRunKindCycles)[kRunKinds] = gRunTables.kindCycles;
 const uint8_t* gRunKindCyclesOf = nullptr;
 bool gRunKindCyclesAlike = false;
 
@@ -755,17 +761,19 @@ constexpr uint32_t kWindowEnd = M68KPageTable::kPageSize - kRunLongest;
 // general loop. A slice that ends in the fast loop goes straight on to the next one: nothing
 // outside the core runs between them, so the state stays in host registers.
 int32_t M68K_ExecuteSlices(int32_t slices, int32_t limit, int32_t* used) {
-    int32_t total = 0;
-    int32_t ran = 0;
+    // The slices not yet started, and the cycles the run may still use before it passes its limit
+    // (limit less the cycles used): counted down, so that a slice's end tests two registers.
+    int32_t left = slices;
+    int32_t budget = limit;
     // The instructions the fast loop ran, added to the count when the run ends (nothing reads it
     // in between).
     uint64_t counted = 0;
     do {
-        ++ran;
+        --left;
         if (M68K.stopState != 0) {
             remainingCycles = 0;
             M68K.intCycles = 0;
-            total += 30;
+            budget -= 30;
             continue;
         }
         M68KRunCore c;
@@ -774,7 +782,7 @@ int32_t M68K_ExecuteSlices(int32_t slices, int32_t limit, int32_t* used) {
         const uint32_t pc = M68K.pc;
         if (M68K.cycleTable != gRunKindCyclesOf) RunFillKindCycles(M68K.cycleTable);
         if (M68K.addressMask != kRunMask24 || !gRunKindCyclesAlike) {
-            total += RunGeneral(c.cycles, pc);
+            budget -= RunGeneral(c.cycles, pc);
             continue;
         }
         c.mask = kRunMask24;
@@ -797,7 +805,7 @@ int32_t M68K_ExecuteSlices(int32_t slices, int32_t limit, int32_t* used) {
                 const uint32_t offset = at & M68KPageTable::kPageMask;
                 const uint8_t* const* entry = &M68KFetchPages.Read[at >> M68KPageTable::kPageBits];
                 if (offset > kWindowEnd || *entry == nullptr) {
-                    total += RunGeneral(c.cycles, pc);
+                    budget -= RunGeneral(c.cycles, pc);
                     break;
                 }
                 c.window = *entry;
@@ -810,7 +818,7 @@ int32_t M68K_ExecuteSlices(int32_t slices, int32_t limit, int32_t* used) {
             c.instrOffset = c.offset;
             c.ir = c.Word();
             if (!RunInline<true>(c)) {
-                total += RunGeneral(c.cycles, c.windowPc + c.instrOffset);
+                budget -= RunGeneral(c.cycles, c.windowPc + c.instrOffset);
                 break;
             }
             ++counted;
@@ -818,21 +826,21 @@ int32_t M68K_ExecuteSlices(int32_t slices, int32_t limit, int32_t* used) {
             if (c.cycles > 0) continue;
             // Nothing in the fast loop adds interrupt cycles: the slice used its 30 cycles and
             // its overrun.
-            total += 30 - c.cycles;
-            if (ran >= slices || total > limit) {
+            budget -= 30 - c.cycles;
+            if (left <= 0 || budget < 0) {
                 M68K.pc = c.Pc();
                 M68K.prevPc = M68K.pc;
                 M68K.ir = c.ir;
                 remainingCycles = c.cycles;
                 break;
             }
-            ++ran;
+            --left;
             c.cycles = 30;
         }
-    } while (ran < slices && total <= limit);
+    } while (left > 0 && budget >= 0);
     EmuCpu_Instructions += counted;
-    *used = total;
-    return ran;
+    *used = static_cast<int32_t>(int64_t{limit} - budget);
+    return slices - left;
 }
 
 int32_t M68K_Execute() {
