@@ -4,6 +4,7 @@
 #include "online/AsyncTask.h"
 #include "online/WebClient.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,8 @@ IMemoryInterface* gHeap = nullptr;
 Field* gGrid = nullptr;
 char* gPool = nullptr;
 int gPoolOffset = 0;
+// The values of the parsed result, unescaped, each followed by a NUL; the grid points into it.
+std::string gValues;
 
 bool InRange(int row, int column) {
     return gGrid && row >= 0 && row < mySQLRowCount && column >= 0 && column < mySQLColumnCount;
@@ -45,6 +48,18 @@ void ReleaseResult() {
     }
     gGrid = nullptr;
     gPool = nullptr;
+    gValues.clear();
+}
+
+// A value of the result, cut to size - 1 characters, zero-terminated.
+void CopyValue(char* destination, const Field& f, int size) {
+    const size_t n = std::min(size_t(f.length < 0 ? 0 : f.length), size_t(size - 1));
+    if (size_t(f.offset) + n > gValues.size()) {
+        destination[0] = '\0';
+        return;
+    }
+    std::memcpy(destination, gValues.data() + f.offset, n);
+    destination[n] = '\0';
 }
 
 } // namespace remote_sql
@@ -116,21 +131,49 @@ int mySQLParseResult() {
         return 1;
     }
     if (fields > 0) {
-        int s = mySQLFindInReply(",\"", 0);
-        if (s < 0) {
+        // Each field is a double quote, the value with its backslash escapes (\\, \", \n, \r), a
+        // double quote and a comma; the values are read back into a text of their own.
+        const std::string& reply = gWebReply.text;
+        const size_t end = std::min(reply.size(), size_t(gWebReply.length));
+        size_t at = size_t(c2) + 1;
+        if (at >= end || reply[at] != '"') {
+            DebugLog("mySQLParseResult: the reply has counts but no fields; result dropped");
             remote_sql::ReleaseResult();
             return 1;
         }
-        s += 2;
+        ++at;
         for (int64_t f = 0; f < fields; ++f) {
-            const int e = mySQLFindInReply("\",", s);
-            if (e < 0) {
+            const uint32_t offset = uint32_t(remote_sql::gValues.size());
+            bool closed = false;
+            for (; at < end; ++at) {
+                char c = reply[at];
+                if (c == '"') {
+                    closed = at + 1 < end && reply[at + 1] == ',';
+                    break;
+                }
+                if (c == '\\' && at + 1 < end) {
+                    c = reply[++at];
+                    if (c == 'n') c = '\n';
+                    else if (c == 'r') c = '\r';
+                }
+                remote_sql::gValues += c;
+            }
+            if (!closed) {
                 DebugLog("mySQLParseResult: the reply ends inside field %d; result dropped", int(f));
                 remote_sql::ReleaseResult();
                 return 1;
             }
-            remote_sql::gGrid[f] = {uint32_t(s), int32_t(e - s)};
-            s = e + 3;
+            remote_sql::gGrid[f] = {offset, int32_t(remote_sql::gValues.size() - offset)};
+            remote_sql::gValues += '\0';
+            at += 2; // the closing quote and comma
+            if (f + 1 < fields) {
+                if (at >= end || reply[at] != '"') {
+                    DebugLog("mySQLParseResult: field %d does not begin with a quote; result dropped", int(f + 1));
+                    remote_sql::ReleaseResult();
+                    return 1;
+                }
+                ++at;
+            }
         }
     }
     mySQLColumnCount = int32_t(columns);
@@ -142,7 +185,7 @@ int64_t mySQLGetFieldInt64(int row, int column) {
     if (!remote_sql::InRange(row, column)) return 0;
     const remote_sql::Field& f = remote_sql::gGrid[row * mySQLColumnCount + column];
     char text[1024];
-    mySQLCopyReplyBytes(text, int(f.offset), f.length < int(sizeof text) ? f.length : int(sizeof text) - 1);
+    remote_sql::CopyValue(text, f, int(sizeof text));
     return mySQLParseInt64(text);
 }
 
@@ -163,7 +206,7 @@ const char* mySQLGetFieldString(int row, int column) {
     if (!remote_sql::InRange(row, column) || !remote_sql::gPool) return nullptr;
     const remote_sql::Field& f = remote_sql::gGrid[row * mySQLColumnCount + column];
     char* slot = remote_sql::gPool + remote_sql::gPoolOffset;
-    mySQLCopyReplyBytes(slot, int(f.offset), f.length < remote_sql::kSlotSize ? f.length : remote_sql::kSlotSize - 1);
+    remote_sql::CopyValue(slot, f, remote_sql::kSlotSize);
     remote_sql::gPoolOffset += remote_sql::kSlotSize;
     if (remote_sql::gPoolOffset >= remote_sql::kPoolWrap) remote_sql::gPoolOffset = 0;
     return slot;

@@ -9,8 +9,9 @@ class IMemoryInterface;
 // The remote SQL client: the online services send the text of each statement through
 // WebPostRequest to the endpoint of one of six named databases of the web service, which answers
 // with the result set as one text: the column count, ",", the row count, ",", then every field
-// in row-major order as a double quote, the value, a double quote and a comma. A reply that
-// begins with "error" reports a failed statement.
+// in row-major order as a double quote, the value, a double quote and a comma; in a value a
+// backslash, a double quote, a new line and a carriage return are written \\, \", \n and \r (so
+// no value can end its field early). A reply that begins with "error" reports a failed statement.
 //
 // All state is one global instance: a caller holds Online_ServiceMutex (WebClient.h) over its
 // whole sequence (connect, free, query, parse, field reads, free).

@@ -41,18 +41,17 @@ int64_t Login(Service& s, const char* email, const char* password) {
 }
 
 // The service checks the password (a salted slow hash, never sent to a client) and answers each
-// case with the login's message; a login opens a session for the account.
+// case with the login's message; a login opens a session for the account. An unknown e-mail is
+// answered as a wrong password, and the third wrong try starts a wait.
 TEST(Accounts, TheServiceAnswersEveryLoginCaseAndCountsTries) {
     REQUIRE_STANDIN(service);
     service->Sql("leaderboards", "DELETE FROM users");
     service->Sql("leaderboards", "DELETE FROM users_other");
-    ASSERT_TRUE(service->AddAccount(11, "Goodname", "good@x.org", "right", "1", "1"));
-    ASSERT_TRUE(service->AddAccount(12, "Two", "two@x.org", "right", "1", "2"));
-    ASSERT_TRUE(service->AddAccount(13, "Three", "three@x.org", "right", "1", "3"));
+    service->Sql("leaderboards", "DELETE FROM Service.login_limits");
+    ASSERT_TRUE(service->AddAccount(11, "Goodname", "good@x.org", "right"));
+    ASSERT_TRUE(service->AddAccount(12, "Two", "two@x.org", "right"));
     ASSERT_TRUE(service->AddAccount(14, "Idle", "idle@x.org", "right", "0", "0"));
-    ASSERT_TRUE(service->AddAccount(15, "Short", "short@x.org", "x", "1", "0"));
-    service->Sql("leaderboards", "UPDATE users SET code='x' WHERE userid=15");
-    ASSERT_TRUE(service->AddAccount(16, "Zero", "zero@x.org", "right", "1", "0"));
+    ASSERT_TRUE(service->AddAccount(16, "Zero", "zero@x.org", "right"));
     service->Sql("leaderboards", "INSERT INTO users_other (userid,name) VALUES (40,'other@x.org')");
     // What the service keeps is a salted slow hash, not the password.
     const std::string code = service->Sql("leaderboards", "SELECT code FROM users WHERE userid=11");
@@ -65,18 +64,20 @@ TEST(Accounts, TheServiceAnswersEveryLoginCaseAndCountsTries) {
         const char* password;
         int64_t id;
         const char* message;
-        long long userId; // the row whose login_tries is checked afterwards (0: none)
-        const char* triesAfter;
     } cases[] = {
-        {"good@x.org", "right", 11, nullptr, 11, "0"},
-        {"nobody@x.org", "right", 0, kLoginBadEmail, 0, nullptr},
-        {"x' OR '1'='1", "right", 0, kLoginBadEmail, 0, nullptr},
-        {"other@x.org", "right", 0, nullptr, 0, nullptr}, // a users_other account has no users row
-        {"two@x.org", "wrong", 0, kLoginTooManyTries, 12, "3"},
-        {"three@x.org", "right", 0, kLoginTooManyTries, 13, "3"},
-        {"idle@x.org", "right", 0, kLoginNotActivated, 14, "0"},
-        {"short@x.org", "x", 0, kLoginNotRegistered, 15, "0"},
-        {"zero@x.org", "wrong", 0, kLoginBadPassword, 16, "1"},
+        {"good@x.org", "right", 11, nullptr},
+        {"nobody@x.org", "right", 0, kLoginBadPassword},
+        {"x' OR '1'='1", "right", 0, kLoginBadPassword},
+        {"other@x.org", "right", 0, nullptr}, // a users_other account has no users row
+        {"two@x.org", "wrong", 0, kLoginBadPassword},
+        {"two@x.org", "wrong", 0, kLoginBadPassword},
+        {"two@x.org", "wrong", 0, kLoginTooManyTries}, // the third starts a wait
+        {"two@x.org", "right", 0, kLoginTooManyTries}, // which holds for the right password too
+        {"idle@x.org", "right", 0, kLoginNotActivated},
+        {"zero@x.org", "wrong", 0, kLoginBadPassword},
+        {"zero@x.org", "right", 16, nullptr}, // a success clears the count
+        {"zero@x.org", "wrong", 0, kLoginBadPassword},
+        {"zero@x.org", "wrong", 0, kLoginBadPassword},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.email);
@@ -87,11 +88,6 @@ TEST(Accounts, TheServiceAnswersEveryLoginCaseAndCountsTries) {
         EXPECT_EQ(OnlineSession_UserId(), c.id) << "a session only for a login that succeeded";
         // The typed password does not outlive the request.
         EXPECT_EQ(gLeaderboardAccount.password[0], '\0');
-        if (c.userId) {
-            const std::string statement =
-                "SELECT login_tries FROM users WHERE userid=" + std::to_string(c.userId);
-            EXPECT_EQ(service->Sql("leaderboards", statement.c_str()), c.triesAfter);
-        }
     }
     EXPECT_STREQ(gLeaderboardAccount.name, "");
     Service s;
@@ -101,6 +97,7 @@ TEST(Accounts, TheServiceAnswersEveryLoginCaseAndCountsTries) {
     EXPECT_STREQ(gLeaderboardAccount.token, "") << "no secret of the account comes to the client";
     EXPECT_EQ(OnlineSession_UserId(), 11);
     OnlineSession_Forget();
+    service->Sql("leaderboards", "DELETE FROM Service.login_limits");
 }
 
 // "Create Account" opens the service's registration page in the desktop's browser: the account it

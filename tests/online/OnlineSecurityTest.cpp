@@ -105,8 +105,8 @@ TEST(OnlineSecurity, NoStatementOutsideTheGamesShapesAndNoAccountsSecrets) {
     EXPECT_EQ(service->Sql("leaderboards", "SELECT count(*) FROM users"), "2");
     const std::string log = service->Log();
     EXPECT_NE(
-        log.find("refused /verify/post_lb_ss.php: a statement outside the allow-list: SELECT user, password "
-                 "FROM mysql.user"),
+        log.find("refused /verify/post_lb_ss.php from 127.0.0.1 (account 1001): a statement outside the "
+                 "allow-list: SELECT user, password FROM mysql.user"),
         std::string::npos)
         << log;
     EXPECT_NE(log.find("a statement for another player (1002)"), std::string::npos);
@@ -116,7 +116,8 @@ TEST(OnlineSecurity, NoStatementOutsideTheGamesShapesAndNoAccountsSecrets) {
     // A login answers its own account only, never with a password's code.
     const std::string refused =
         service->Request("/login/session.php", {service->AccessHeader()}, "email=sam%40x.org&password=guess");
-    EXPECT_EQ(refused, "refused\nbad_password\n");
+    EXPECT_EQ(refused, "refused\nbad_password\n2\n");
+    service->Sql("leaderboards", "DELETE FROM Service.login_limits");
     EXPECT_EQ(service->Request("/login/session.php", {}, "email=sam%40x.org&password=guess"),
               "error: access denied");
 }

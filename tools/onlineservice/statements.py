@@ -45,8 +45,10 @@ TOURNAMENTS = ("Tournaments",)
 BOTH = ("leaderboards", "Tournaments")
 
 # (template, databases, options); options: public (no session needed), extra (a condition added
-# to the statement, with {me} for the session's player), match_reset (the player's head-to-head
-# match ends when it runs).
+# to the statement, with {me} for the session's player and {p0} for the statement's first value),
+# match_reset (the player's head-to-head match ends when it runs), handler (the service's own
+# method writes what the statement stands for, from what the service knows: the head-to-head
+# game entries and records of the matches it made).
 TEMPLATES = [
     # Leaderboards: pages, ranks and counts are public; a score is posted for the session's player.
     ("SELECT userid,hiscore,1 + (SELECT COUNT(*) FROM {board} a WHERE (a.hiscore>b.hiscore or "
@@ -132,11 +134,18 @@ TEMPLATES = [
     ("SELECT userId2 FROM " + QUEUE + " WHERE userId={me};", LB, {}),
     ("SELECT userId FROM " + QUEUE + " WHERE ready='0' AND userId2=0 AND userId>{me} ORDER BY userId LIMIT 1;", LB,
      {}),
-    ("UPDATE " + QUEUE + " SET userId2={me} WHERE userId={int} AND userId2=0;", LB, {}),
+    # A claim is made by a waiting player on another waiting player's free row; it is answered by
+    # the claimed row's player only. The address is read by the two players of a match only: each
+    # row names the other.
+    ("UPDATE " + QUEUE + " SET userId2={me} WHERE userId={int} AND userId2=0;", LB,
+     {"extra": " AND ready='0' AND userId <> {me} AND EXISTS (SELECT 1 FROM " + QUEUE + " q WHERE q.userId = {me} "
+               "AND q.userId2 = 0)"}),
     ("SELECT userId2 FROM " + QUEUE + " WHERE userId={int};", LB, {}),
-    ("UPDATE " + QUEUE + " SET userId2={int} WHERE userId={me};", LB, {}),
+    ("UPDATE " + QUEUE + " SET userId2={int} WHERE userId={me};", LB,
+     {"extra": " AND EXISTS (SELECT 1 FROM " + QUEUE + " q WHERE q.userId = {p0} AND q.userId2 = {me})"}),
     ("SELECT address FROM " + QUEUE + " WHERE userId={int};", LB,
-     {"extra": " AND (userId2 = {me} OR userId = (SELECT q.userId2 FROM " + QUEUE + " q WHERE q.userId = {me}))"}),
+     {"extra": " AND userId2 = {me} AND EXISTS (SELECT 1 FROM " + QUEUE + " q WHERE q.userId = {me} AND q.userId2 = "
+               "{p0})"}),
     ("UPDATE " + QUEUE + " SET ready='1' WHERE userId={me}", LB, {}),
     ("UPDATE " + QUEUE + " SET packet = '' WHERE userId = {qint}", LB, {"extra": " AND userId2 = {me}"}),
     ("UPDATE " + QUEUE + " SET packet={text} WHERE userid = {me}", LB, {}),
@@ -151,14 +160,13 @@ TEMPLATES = [
     ("INSERT INTO " + H2H_USERS + " (`userid`,`rating`,`wins`,`losses`,`numGames`,`tokens`) VALUES "
      "({me},1000,0,0,0,1000)", LB, {}),
     ("INSERT INTO " + H2H_USERS + " (`userid`,`wins`,`losses`,`numGames`) VALUES ({qme},{int},{int},{int})ON "
-     "DUPLICATE KEY UPDATE wins={int},losses={int},numGames={int}", LB, {}),
+     "DUPLICATE KEY UPDATE wins={int},losses={int},numGames={int}", LB, {"handler": "own_record"}),
     ("UPDATE " + H2H_USERS + " SET tokens = {int} WHERE userid = {me}", LB, {}),
     ("SELECT first8Opponents FROM " + H2H_USERS + " WHERE userid = {int}", LB, {}),
     ("INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, `score1`,`score2`,`scoreTime1`,`scoreTime2`,`userName1`,"
-     "`userName2`) VALUES ({me},{int},{int},NOW(),NOW(),{myname},{text})", LB, {}),
+     "`userName2`) VALUES ({me},{int},{int},NOW(),NOW(),{myname},{text})", LB, {"handler": "first_entry"}),
     ("UPDATE HeadToHead_SDM.GameEntries SET userId2 = {qme}, userName2 = {myname}, score2 = {int}, scoreTime2 = "
-     "NOW(), status = 'scoreUpdate' WHERE userName1 = {text}", LB,
-     {"extra": " AND (userId2 IS NULL OR userId2 = 0 OR userId2 = {me})"}),
+     "NOW(), status = 'scoreUpdate' WHERE userName1 = {text}", LB, {"handler": "second_entry"}),
 ]
 
 INT_LIMIT = 2 ** 63
@@ -175,6 +183,7 @@ class Template:
         self.public = bool(options.get("public"))
         self.extra = options.get("extra", "")
         self.match_reset = bool(options.get("match_reset"))
+        self.handler = options.get("handler")
         self.parts = self.parse(text)
         self.owner = "{me}" in text or "{qme}" in text or "{my" in text or bool(self.extra)
 
@@ -366,9 +375,9 @@ def match(statement, database, context):
         params = list(m.params)
         if template.extra:
             extra = template.extra.replace("%", "%%")
-            while "{me}" in extra:
-                extra = extra.replace("{me}", "%s", 1)
-                params.append(context.player())
+            for hole in re.findall(r"\{(me|p0)\}", extra):
+                params.append(context.player() if hole == "me" else m.params[0])
+            extra = re.sub(r"\{(me|p0)\}", "%s", extra)
             if sql.endswith(";"):
                 sql = sql[:-1] + extra + ";"
             else:

@@ -1,0 +1,338 @@
+"""The online service's databases: their schema (made or upgraded at every start), the private
+MariaDB server of the tests and of playing by hand, or an existing MariaDB server named in a
+settings file of mode 0600.
+
+The settings file of an existing server holds "name=value" lines:
+  host=db.example.org       (or socket=/run/mysqld/mysqld.sock)
+  port=3306
+  user=pinball              the user that makes and upgrades the schema (and, unless the next
+  password=...              two pairs are given, runs everything else)
+  game_user=... game_password=...          optional: the user of the game's statements
+  accounts_user=... accounts_password=...  optional: the user of logins and sessions
+"""
+import os
+import pwd
+import secrets
+import shutil
+import stat
+import subprocess
+import sys
+import time
+
+import pymysql
+
+SCHEMA_VERSION = 2
+
+GROUP_KEYS = (
+    "HOF Challenge_S1_Williams Challenge_S1_Bally Challenge_S1_Halvard_Gottlieb Challenge_S1_All "
+    "Challenge_S2_Williams Challenge_S2_Gottlieb Challenge_S2_Bally_Halvard Challenge_S2_All "
+    "Challenge_S3_Williams Challenge_S3_Bally_Halvard Challenge_S3_All Challenge_S4_Williams_Sega "
+    "Challenge_S4_Bally_Data_East Challenge_S4_All Challenge_S5_Williams Challenge_S5_Bally_Sega "
+    "Challenge_S5_Gottlieb Challenge_S5_All Challenge_S6_Williams_Bally Challenge_S6_Gottlieb "
+    "Challenge_S6_All Stourvale Hollistrand Mirendal Wethercote Palsenor Umberlyn Felmarch Trevanick "
+    "Fenwarrick Varnhollow Ustavel NHB Wendlebury Gilmorrow SRH Zephrymoor Marlowgate Ferrowick "
+    "Zennorvale Pemberlow Draxholt Zalemburg Kestrabel Grisselby Lindqvor Galdrun Easthollow Millbrecken "
+    "Dunmarrow Morvane Rothwyn Dapplemere Lumbreck Embervick Vantelmoor Ulverwick Ivorstane Yarrowind "
+    "Brackenfold Plimvarr Mondrasse Jorvanel Threnby Corvallen Colvenhurst Kilnavar Rilmoore Thistlegate "
+    "Jasperholm Tessmoor Ilvesmark Cresswater Belvardine Qualmbury Quillmere Velmour%s Arkenfell Oskadale "
+    "Kingsvarrow Inglevarre Jesmondale%s Larkspindle Yellowmere Owlsmere Ysolvane Quarrendon%s Pellaquin "
+    "Abermoss Marrowdeep Glimmerholt Salvington Ashvenna Norrvasset Samvrey Strevenna Gravenholt Orrisford "
+    "Brisvane Westeray Wynholm Penhallow Estrovel Halvercross Drosselmay Jadevarn Cadwellin Heskarra "
+    "Rossendrel Fallowmere Ormsdale Abbotsreach Heatherwick Hobbrenna Ironvale Vorlisse Nettlevane "
+    "Grantholme Foxendale Lambrecourt Kelvarn").split()
+VARIANTS = {"Velmour%s": "_Gold", "Jesmondale%s": "_Assault", "Quarrendon%s": "Super"}
+DATABASE_NAMES = ("leaderboards", "TournamentsDebug", "Tournaments_PSN", "Tournaments", "ZideTest", "LMCloud",
+                  "VESK_Tournaments", "HeadToHead_SDM", "Service")
+TEXT = " ENGINE=Aria DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci"
+
+
+def board_tables():
+    names = []
+    for key in GROUP_KEYS:
+        forms = [key % "", key % VARIANTS[key]] if key in VARIANTS else [key]
+        for form in forms:
+            for span in ("_all", "_week", "_month"):
+                names.append("sdm_%s%s_fwd" % (form, span))
+    return names
+
+
+def schema():
+    """The tables of the current version, each made only when missing."""
+    board = ("CREATE TABLE IF NOT EXISTS %s (userid BIGINT PRIMARY KEY, hiscore BIGINT NOT NULL DEFAULT 0, "
+             "time DATETIME, platform VARCHAR(8), rank INT)" + TEXT)
+    for db in DATABASE_NAMES:
+        yield "CREATE DATABASE IF NOT EXISTS %s CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci" % db
+    yield ("CREATE TABLE IF NOT EXISTS leaderboards.users (userid BIGINT PRIMARY KEY, name VARCHAR(64), "
+           "email VARCHAR(255), code VARCHAR(255), fbid VARCHAR(64), gcid VARCHAR(64), token VARCHAR(64), "
+           "user_state VARCHAR(8) DEFAULT '1', login_tries INT NOT NULL DEFAULT 0, steamID BIGINT DEFAULT 0, "
+           "tournamentTier INT DEFAULT 0, UNIQUE KEY name (name), UNIQUE KEY email (email))" + TEXT)
+    yield "CREATE TABLE IF NOT EXISTS leaderboards.users_other (userid BIGINT PRIMARY KEY, name VARCHAR(64))" + TEXT
+    yield ("CREATE TABLE IF NOT EXISTS leaderboards.messages (id INT, message TEXT, platform VARCHAR(16), "
+           "language INT)" + TEXT)
+    for name in board_tables():
+        yield board % ("leaderboards." + name)
+    yield ("CREATE TABLE IF NOT EXISTS Tournaments.Tournament (id INT PRIMARY KEY AUTO_INCREMENT, tournamentType "
+           "INT DEFAULT 0, timeStart DATETIME, timeEnd DATETIME, startingRetries INT DEFAULT 0, userCount BIGINT "
+           "DEFAULT 0, tablesInTournament VARCHAR(512) DEFAULT '', active INT DEFAULT 1, versionNumber INT "
+           "DEFAULT 7, tournamentTier INT DEFAULT 0, gameType INT DEFAULT 0, gameLimit INT DEFAULT 0)" + TEXT)
+    yield ("CREATE TABLE IF NOT EXISTS Tournaments.TournamentEntries (tournamentId BIGINT, userId BIGINT, tableId "
+           "INT, userName VARCHAR(64), score BIGINT NOT NULL DEFAULT 0, timeStamp DATETIME, "
+           "PRIMARY KEY (tournamentId, userId, tableId))" + TEXT)
+    yield ("CREATE TABLE IF NOT EXISTS Tournaments.TournamentInvites (tournamentId BIGINT, email VARCHAR(255))"
+           + TEXT)
+    for name in ("TournamentOverallStandings", "TournamentOverallStandingsHistory"):
+        yield ("CREATE TABLE IF NOT EXISTS Tournaments.%s (id INT PRIMARY KEY AUTO_INCREMENT, tournamentId BIGINT, "
+               "userId BIGINT, userName VARCHAR(64), totalPoints DOUBLE DEFAULT 0, rank INT)" % name + TEXT)
+    yield ("CREATE TABLE IF NOT EXISTS Tournaments.TournamentAllTimeStandings (id INT PRIMARY KEY AUTO_INCREMENT, "
+           "userId BIGINT, userName VARCHAR(64), totalPoints DOUBLE DEFAULT 0)" + TEXT)
+    yield ("CREATE OR REPLACE VIEW Tournaments.TournamentEntriesDisplay AS SELECT e.tournamentId, e.userId, "
+           "e.tableId, e.userName, e.score, 1 + (SELECT COUNT(*) FROM Tournaments.TournamentEntries o WHERE "
+           "o.tournamentId = e.tournamentId AND o.tableId = e.tableId AND o.score > e.score) AS rank "
+           "FROM Tournaments.TournamentEntries e")
+    yield "CREATE OR REPLACE VIEW Tournaments.messages AS SELECT * FROM leaderboards.messages"
+    yield ("CREATE TABLE IF NOT EXISTS VESK_Tournaments.Tournament (id INT PRIMARY KEY AUTO_INCREMENT, "
+           "tournamentTitle VARCHAR(128) DEFAULT '', tablesInTournament VARCHAR(512) DEFAULT '', timeStart "
+           "DATETIME, timeEnd DATETIME, gameLimit INT DEFAULT 0, active VARCHAR(4) DEFAULT '1')" + TEXT)
+    yield ("CREATE TABLE IF NOT EXISTS HeadToHead_SDM.SearchQueue (userId BIGINT PRIMARY KEY, userId2 BIGINT "
+           "DEFAULT 0, packet VARCHAR(1024) DEFAULT '', ready VARCHAR(4) DEFAULT '0', address VARCHAR(64) "
+           "DEFAULT '')" + TEXT)
+    yield ("CREATE TABLE IF NOT EXISTS HeadToHead_SDM.SessionActivity (userId BIGINT PRIMARY KEY, friendRequest "
+           "BIGINT DEFAULT 0, friendMode INT DEFAULT 0)" + TEXT)
+    yield ("CREATE TABLE IF NOT EXISTS HeadToHead_SDM.users (userid BIGINT PRIMARY KEY, rating INT DEFAULT 1000, "
+           "wins INT DEFAULT 0, losses INT DEFAULT 0, numGames INT DEFAULT 0, tokens INT DEFAULT 1000, "
+           "first8Opponents VARCHAR(255) DEFAULT '')" + TEXT)
+    yield ("CREATE TABLE IF NOT EXISTS HeadToHead_SDM.GameEntries (id INT PRIMARY KEY AUTO_INCREMENT, userId1 "
+           "BIGINT, score1 BIGINT, score2 BIGINT, scoreTime1 DATETIME, scoreTime2 DATETIME, userName1 "
+           "VARCHAR(65), userName2 VARCHAR(65), userId2 BIGINT, status VARCHAR(32), matchId BIGINT, "
+           "UNIQUE KEY matchId (matchId))" + TEXT)
+    yield ("CREATE TABLE IF NOT EXISTS leaderboards.friends (userid BIGINT, friendid BIGINT, marked INT DEFAULT 0, "
+           "PRIMARY KEY (userid, friendid))" + TEXT)
+    # The service's own: sessions (a token kept only as its SHA-256 digest), the login limits,
+    # the one-time reset links, the head-to-head matches it made.
+    yield ("CREATE TABLE IF NOT EXISTS Service.sessions (tokenHash CHAR(64) PRIMARY KEY, userid BIGINT NOT NULL, "
+           "expires DATETIME NOT NULL)" + TEXT)
+    yield ("CREATE TABLE IF NOT EXISTS Service.login_limits (kind CHAR(1) NOT NULL, subject VARCHAR(255) NOT NULL, "
+           "checked INT NOT NULL DEFAULT 0, allowed INT NOT NULL, waitUntil BIGINT NOT NULL DEFAULT 0, "
+           "lastFailure BIGINT NOT NULL DEFAULT 0, PRIMARY KEY (kind, subject))" + TEXT)
+    yield ("CREATE TABLE IF NOT EXISTS Service.resets (tokenHash CHAR(64) PRIMARY KEY, userid BIGINT NOT NULL, "
+           "expires DATETIME NOT NULL)" + TEXT)
+    yield ("CREATE TABLE IF NOT EXISTS Service.matches (matchId BIGINT PRIMARY KEY, userA BIGINT NOT NULL, "
+           "userB BIGINT NOT NULL, matchKey CHAR(64) NOT NULL, made DATETIME NOT NULL, openPair VARCHAR(48), "
+           "scoreA BIGINT, scoreB BIGINT, rated INT NOT NULL DEFAULT 0, UNIQUE KEY openPair (openPair), "
+           "KEY userA (userA), KEY userB (userB))" + TEXT)
+    yield "CREATE TABLE IF NOT EXISTS Service.schema_version (version INT NOT NULL)" + TEXT
+
+
+def upgrades(cur):
+    """Brings the tables of an older version to the current one (the tables' data kept)."""
+    cur.execute("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='Service' AND "
+                "table_name='schema_version'")
+    version = 0
+    if cur.fetchone()[0]:
+        cur.execute("SELECT MAX(version) FROM Service.schema_version")
+        version = cur.fetchone()[0] or 0
+    cur.execute("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='leaderboards' AND "
+                "table_name='users'")
+    if not cur.fetchone()[0]:
+        return None  # nothing yet: the schema is made as it stands
+    if version >= SCHEMA_VERSION:
+        return version
+    # Version 1 (text tables, login tries as text, no unique names): names and e-mails must be
+    # unique before the keys are added; the start stops and says which are not.
+    cur.execute("SELECT name FROM leaderboards.users WHERE name IS NOT NULL GROUP BY name HAVING COUNT(*) > 1 "
+                "UNION SELECT email FROM leaderboards.users WHERE email IS NOT NULL GROUP BY email HAVING "
+                "COUNT(*) > 1")
+    twice = [row[0] for row in cur.fetchall()]
+    if twice:
+        raise RuntimeError("accounts share a name or an e-mail address (%s): give each its own before the "
+                           "upgrade" % ", ".join(repr(t) for t in twice[:20]))
+    cur.execute("SELECT table_schema, table_name FROM information_schema.tables WHERE table_type='BASE TABLE' "
+                "AND table_schema IN (%s)" % ",".join("'%s'" % d for d in DATABASE_NAMES))
+    for db, table in cur.fetchall():
+        cur.execute("ALTER TABLE `%s`.`%s` CONVERT TO CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"
+                    % (db, table))
+    for db in DATABASE_NAMES:
+        cur.execute("ALTER DATABASE %s CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci" % db)
+    cur.execute("UPDATE leaderboards.users SET login_tries='0' WHERE login_tries IS NULL OR login_tries NOT "
+                "REGEXP '^[0-9]{1,9}$'")
+    cur.execute("ALTER TABLE leaderboards.users MODIFY login_tries INT NOT NULL DEFAULT 0, "
+                "ADD UNIQUE KEY IF NOT EXISTS name (name), ADD UNIQUE KEY IF NOT EXISTS email (email)")
+    cur.execute("ALTER TABLE HeadToHead_SDM.GameEntries ADD COLUMN IF NOT EXISTS matchId BIGINT, "
+                "ADD UNIQUE KEY IF NOT EXISTS matchId (matchId)")
+    return version
+
+
+def make_schema(conn):
+    with conn.cursor() as cur:
+        before = upgrades(cur)
+        for statement in schema():
+            cur.execute(statement)
+        cur.execute("DELETE FROM Service.schema_version")
+        cur.execute("INSERT INTO Service.schema_version VALUES (%s)", (SCHEMA_VERSION,))
+    return before
+
+
+def grants(boards, host="localhost"):
+    """What the two database users of the service may do: 'game' runs the game's statements and the
+    head-to-head results, 'accounts' checks passwords and keeps sessions and limits."""
+    def on(table, rights, user="game"):
+        return "GRANT %s ON %s TO '%s'@'%s'" % (rights, table, user, host)
+    for name in boards:
+        yield on("leaderboards.`%s`" % name, "SELECT, INSERT, UPDATE")
+    yield on("leaderboards.users", "SELECT (userid, name, email, steamID, tournamentTier), UPDATE (tournamentTier)")
+    yield on("leaderboards.messages", "SELECT")
+    yield on("leaderboards.friends", "SELECT, INSERT, UPDATE")
+    for table in ("Tournament", "TournamentInvites", "TournamentOverallStandings",
+                  "TournamentOverallStandingsHistory", "TournamentAllTimeStandings", "TournamentEntriesDisplay",
+                  "messages"):
+        yield on("Tournaments." + table, "SELECT")
+    yield on("Tournaments.TournamentEntries", "SELECT, INSERT, UPDATE")
+    yield on("VESK_Tournaments.Tournament", "SELECT")
+    yield on("HeadToHead_SDM.SearchQueue", "SELECT, INSERT, UPDATE, DELETE")
+    yield on("HeadToHead_SDM.SessionActivity", "SELECT, INSERT, UPDATE")
+    yield on("HeadToHead_SDM.users", "SELECT, INSERT, UPDATE")
+    yield on("HeadToHead_SDM.GameEntries", "SELECT, INSERT, UPDATE")
+    yield on("Service.matches", "SELECT, INSERT, UPDATE")
+    yield on("leaderboards.users", "SELECT, INSERT, UPDATE", "accounts")
+    yield on("leaderboards.users_other", "SELECT", "accounts")
+    yield on("Service.sessions", "SELECT, INSERT, DELETE", "accounts")
+    yield on("Service.login_limits", "SELECT, INSERT, UPDATE, DELETE", "accounts")
+    yield on("Service.resets", "SELECT, INSERT, DELETE", "accounts")
+
+
+def read_settings_file(path):
+    """The settings of an existing server; refused unless the file is the caller's, mode 0600."""
+    st = os.stat(path)
+    if not stat.S_ISREG(st.st_mode) or st.st_uid != os.getuid() or st.st_mode & 0o077:
+        raise RuntimeError("%s must be a file of yours that only you can read (mode 0600)" % path)
+    values = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line and not line.startswith("#") and "=" in line:
+                name, value = line.split("=", 1)
+                values[name.strip()] = value.strip()
+    if not values.get("user") or not (values.get("host") or values.get("socket")):
+        raise RuntimeError("%s needs user= and host= (or socket=)" % path)
+    return values
+
+
+class Connector:
+    """Opens connections for a role ('owner', 'game', 'accounts') from plain settings, so the
+    web application's processes can open them as the starting command does."""
+
+    def __init__(self, settings):
+        self.settings = settings
+
+    def connect(self, role, database=None):
+        s = self.settings[role]
+        args = dict(user=s["user"], database=database, autocommit=True, charset="utf8mb4", connect_timeout=5)
+        if s.get("password"):
+            args["password"] = s["password"]
+        if s.get("socket"):
+            args["unix_socket"] = s["socket"]
+        else:
+            args["host"] = s["host"]
+            args["port"] = int(s.get("port") or 3306)
+        return pymysql.connect(**args)
+
+
+class PrivateServer:
+    """A MariaDB server of the service's own: a data folder inside the service's folder, a socket
+    there, no network port; its owner's account logs in by socket authentication."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.data = os.path.join(folder, "data")
+        self.socket = os.path.join(folder, "mysql.sock")
+        self.process = None
+        self.owner = pwd.getpwuid(os.getuid()).pw_name
+
+    def start(self):
+        options = ["--no-defaults", "--innodb-buffer-pool-size=8M", "--innodb-log-file-size=4M"]
+        user = ["--user=root"] if os.getuid() == 0 else []
+        if not os.path.isdir(self.data):
+            self.install(options, user)
+        log = open(os.path.join(self.folder, "mariadb.log"), "ab")
+        self.process = subprocess.Popen(
+            ["mariadbd"] + options + ["--datadir=" + self.data, "--socket=" + self.socket, "--skip-networking",
+                                      "--pid-file=" + os.path.join(self.folder, "mariadb.pid"),
+                                      "--skip-log-bin", "--performance-schema=OFF", "--max-connections=400",
+                                      "--character-set-server=utf8mb4",
+                                      "--collation-server=utf8mb4_unicode_ci"] + user,
+            stdout=log, stderr=log)
+        owner = {"user": self.owner, "socket": self.socket}
+        for _ in range(600):
+            try:
+                Connector({"owner": owner}).connect("owner").close()
+                break
+            except pymysql.err.OperationalError:
+                if self.process.poll() is not None:
+                    raise RuntimeError("mariadbd ended; see " + os.path.join(self.folder, "mariadb.log"))
+                time.sleep(0.05)
+        else:
+            raise RuntimeError("mariadbd did not answer")
+        return owner
+
+    def install(self, options, user):
+        # The data folder's first set-up; on a loaded machine it has failed once in a while, so a
+        # failed set-up is tried once more from an empty folder, and its output goes to stderr.
+        command = (["mariadb-install-db"] + options[:1] + ["--datadir=" + self.data] + user +
+                   ["--auth-root-authentication-method=socket", "--skip-test-db"] + options[1:])
+        for attempt in (1, 2):
+            done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            if done.returncode == 0:
+                return
+            output = done.stdout.decode("utf-8", "replace").strip().splitlines()
+            sys.stderr.write("service: mariadb-install-db failed (try %d of 2, exit %d):\n%s\n" %
+                             (attempt, done.returncode, "\n".join(output[-20:])))
+            shutil.rmtree(self.data, ignore_errors=True)
+        raise RuntimeError("mariadb-install-db failed twice")
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+
+
+def prepare_private(owner):
+    """The schema on the private server, and its two users with fresh passwords (held only in the
+    service's settings file, mode 0600): the settings of the three roles."""
+    connector = Connector({"owner": owner})
+    conn = connector.connect("owner")
+    roles = {"owner": owner}
+    try:
+        before = make_schema(conn)
+        with conn.cursor() as cur:
+            for role in ("game", "accounts"):
+                password = secrets.token_urlsafe(24)
+                cur.execute("CREATE USER IF NOT EXISTS %s@'localhost' IDENTIFIED BY %s", (role, password))
+                cur.execute("ALTER USER %s@'localhost' IDENTIFIED BY %s", (role, password))
+                roles[role] = {"user": role, "password": password, "socket": owner["socket"]}
+            if before is None or before < SCHEMA_VERSION:
+                for statement in grants(board_tables()):
+                    cur.execute(statement)
+    finally:
+        conn.close()
+    return roles
+
+
+def prepare_existing(path):
+    """The schema on an existing server named by a settings file: the settings of the three roles."""
+    values = read_settings_file(path)
+    base = {k: values[k] for k in ("host", "port", "socket") if values.get(k)}
+    roles = {"owner": dict(base, user=values["user"], password=values.get("password", ""))}
+    for role in ("game", "accounts"):
+        if values.get(role + "_user"):
+            roles[role] = dict(base, user=values[role + "_user"], password=values.get(role + "_password", ""))
+        else:
+            roles[role] = roles["owner"]
+    conn = Connector(roles).connect("owner")
+    try:
+        make_schema(conn)
+    finally:
+        conn.close()
+    return roles
