@@ -298,7 +298,8 @@ TEST(OnlineService, RatingsWinsAndLossesAreNotTakenFromThePlayer) {
 
 // An unknown e-mail is answered as a wrong password, after as slow a check; a wait follows the
 // third wrong try in place of a lock, the refusals are logged with the account and the source,
-// and the reset link the log holds sets a new password and ends the wait.
+// and the reset link the log holds sets a new password and ends the wait. Accounts are looked up
+// by e-mail address only a few times an hour.
 TEST(OnlineService, AccountsCannotBeFoundOrLockedAndTheResetLinkEndsAWait) {
     REQUIRE_STANDIN(service);
     Fixture f(service);
@@ -340,6 +341,19 @@ TEST(OnlineService, AccountsCannotBeFoundOrLockedAndTheResetLinkEndsAWait) {
     EXPECT_NE(service->Request("/login/resetPassword.php", {}, form.c_str()).find("not valid"), std::string::npos)
         << "a link is used once";
     EXPECT_EQ(Login(service, "kim%40x.org", "a+new+one+here").rfind("ok\n951\n", 0), 0u);
+
+    // A player looks accounts up by e-mail address (a friend added by address) a few times an hour.
+    ASSERT_TRUE(service->AddAccount(952, "Lee", "lee@x.org", "password"));
+    gUser = 952;
+    ASSERT_TRUE(service->LogIn(952));
+    bool ran = false;
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(Rows("leaderboards", "SELECT userid,name FROM users WHERE email='kim@x.org';", &ran),
+                  (std::vector<std::string>{"951", "Kim"}));
+    EXPECT_TRUE(Rows("leaderboards", "SELECT userid,name FROM users WHERE email='kim@x.org';", &ran).empty());
+    EXPECT_FALSE(ran);
+    EXPECT_NE(service->Log().find("(account 952): more than 20 look-ups by e-mail address in an hour"),
+              std::string::npos);
 }
 
 // --dir is taken only when it is new or the caller's own with mode 0700.

@@ -78,6 +78,8 @@ SCRYPT_N, SCRYPT_R, SCRYPT_P = 2 ** 14, 8, 1
 # further failure up to LONGEST_WAIT. A source address has more free tries (players behind one
 # address); its failures are forgotten LONGEST_WAIT seconds after the last one.
 ACCOUNT_TRIES, SOURCE_TRIES = 3, 20
+# Look-ups of accounts by e-mail address (a friend added by address) a player may make in an hour.
+LOOKUPS = 20
 FIRST_WAIT, LONGEST_WAIT = 30, 900
 STATUS = {200: "200 OK", 400: "400 Bad Request", 404: "404 Not Found", 500: "500 Internal Server Error"}
 
@@ -194,6 +196,17 @@ class Accounts:
         if not rows or rows[0][1] > now:
             return 0
         return max(0, rows[0][0])
+
+    def look_up(self, player):
+        """True while the player has made fewer than LOOKUPS look-ups of accounts by e-mail address
+        in the last hour (one statement: the count and its hour change together)."""
+        now = int(time.time())
+        self.run("INSERT IGNORE INTO Service.login_limits (kind, subject, allowed) VALUES ('f', %s, %s)",
+                 ("u%d" % player, LOOKUPS), False)
+        return self.run("UPDATE Service.login_limits SET checked=IF(waitUntil <= %s, 1, checked + 1), "
+                        "waitUntil=IF(waitUntil <= %s, %s, waitUntil) WHERE kind='f' AND subject=%s AND "
+                        "(waitUntil <= %s OR checked < allowed)", (now, now, now + 3600, "u%d" % player, now),
+                        False) == 1
 
     def clear(self, kind, subject):
         self.run("DELETE FROM Service.login_limits WHERE kind=%s AND subject=%s", (kind, subject), False)
@@ -453,6 +466,8 @@ class Service:
         """Runs an allowed statement; raises statements.Refused or statements.NeedSession."""
         context = statements.Context(self.boards, (lambda: session) if session else None)
         template, sql, params = statements.match(statement, database, context)
+        if template.lookup and not self.accounts.look_up(context.player()):
+            raise statements.Refused("more than %d look-ups by e-mail address in an hour" % LOOKUPS)
         conn = self.connector.connect("game", database)
         try:
             with conn.cursor() as cur:
@@ -593,6 +608,9 @@ class Request:
         except pymysql.MySQLError as e:
             self.service.log.write("database error at %s from %s: %s" % (self.path, self.source, e.args[-1]))
             self.reply("error: the service's database failed")
+        except Exception as e:  # answered, and said in the log, never a request left without a reply
+            self.service.log.write("failure at %s from %s: %s: %s" % (self.path, self.source, type(e).__name__, e))
+            self.reply("error: the service failed")
 
     def do_get(self):
         query = urllib.parse.parse_qs(self.environ.get("QUERY_STRING", ""), keep_blank_values=True)

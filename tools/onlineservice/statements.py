@@ -48,7 +48,8 @@ BOTH = ("leaderboards", "Tournaments")
 # to the statement, with {me} for the session's player and {p0} for the statement's first value),
 # match_reset (the player's head-to-head match ends when it runs), handler (the service's own
 # method writes what the statement stands for, from what the service knows: the head-to-head
-# game entries and records of the matches it made).
+# game entries and records of the matches it made), lookup (a look-up of an account by e-mail
+# address, of which a player may make only a few an hour).
 TEMPLATES = [
     # Leaderboards: pages, ranks and counts are public; a score is posted for the session's player.
     ("SELECT userid,hiscore,1 + (SELECT COUNT(*) FROM {board} a WHERE (a.hiscore>b.hiscore or "
@@ -88,7 +89,7 @@ TEMPLATES = [
     ("SELECT userid,name FROM users WHERE userid={qint} [[OR userid={qint} ]]", LB, {"public": 1}),
     ("SELECT userid,name FROM users WHERE userid={qint};", LB, {"public": 1}),
     ("SELECT userid,name FROM users WHERE userid={int} OR userid={int};", LB, {"public": 1}),
-    ("SELECT userid,name FROM users WHERE email={text};", LB, {}),
+    ("SELECT userid,name FROM users WHERE email={text};", LB, {"lookup": 1}),
     ("SELECT userid,name FROM users WHERE name={text};", LB, {}),
     ("SELECT userid FROM users WHERE name={text};", LB, {}),
     # Friends: the session player's own list.
@@ -184,6 +185,7 @@ class Template:
         self.extra = options.get("extra", "")
         self.match_reset = bool(options.get("match_reset"))
         self.handler = options.get("handler")
+        self.lookup = bool(options.get("lookup"))
         self.parts = self.parse(text)
         self.owner = "{me}" in text or "{qme}" in text or "{my" in text or bool(self.extra)
 
