@@ -172,7 +172,7 @@ def main():
              "2000", "--keep-alive", "5", "--timeout", "30", "--graceful-timeout", "5",
              "--certfile", cert, "--keyfile", key_file, "--chdir", HERE, "--error-logfile", gunicorn_log,
              "--log-level", "warning", "--pid", os.path.join(args.dir, "gunicorn.pid"), "app:application"],
-            env=env, pass_fds=(listener.fileno(),), stdin=subprocess.DEVNULL)
+            env=env, pass_fds=(listener.fileno(),), stdin=subprocess.DEVNULL, preexec_fn=store.die_with_parent)
         listener.close()
         for _ in range(400):
             if answers(port, cert, args.address) or server.poll() is not None or stopping.is_set():

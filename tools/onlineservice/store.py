@@ -10,6 +10,7 @@ The settings file of an existing server holds "name=value" lines:
   game_user=... game_password=...          optional: the user of the game's statements
   accounts_user=... accounts_password=...  optional: the user of logins and sessions
 """
+import ctypes
 import os
 import pwd
 import secrets
@@ -44,6 +45,12 @@ VARIANTS = {"Velmour%s": "_Gold", "Jesmondale%s": "_Assault", "Quarrendon%s": "S
 DATABASE_NAMES = ("leaderboards", "TournamentsDebug", "Tournaments_PSN", "Tournaments", "ZideTest", "LMCloud",
                   "VESK_Tournaments", "HeadToHead_SDM", "Service")
 TEXT = " ENGINE=Aria DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci"
+
+
+def die_with_parent():
+    """Run in a child before it starts: the child gets SIGTERM when the service's command ends,
+    however it ends."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, 15)  # PR_SET_PDEATHSIG, SIGTERM
 
 
 def board_tables():
@@ -260,7 +267,7 @@ class PrivateServer:
                                       "--skip-log-bin", "--performance-schema=OFF", "--max-connections=400",
                                       "--character-set-server=utf8mb4",
                                       "--collation-server=utf8mb4_unicode_ci"] + user,
-            stdout=log, stderr=log)
+            stdout=log, stderr=log, preexec_fn=die_with_parent)
         owner = {"user": self.owner, "socket": self.socket}
         for _ in range(600):
             try:
