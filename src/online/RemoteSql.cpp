@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-const char* const kSqlDatabaseNames[kSqlDatabaseCount] = {"leaderboards", "TournamentsDebug", "Tournaments_PSN",
-                                                          "Tournaments",  "ZideTest",         "LMCloud"};
+const char* const kSqlDatabaseNames[kSqlDatabaseCount] = {
+    "leaderboards", "TournamentsDebug", "Tournaments_PSN", "Tournaments", "ZideTest", "LMCloud"};
 const char* const kSqlDatabasePaths[kSqlDatabaseCount] = {"/verify/post_lb_ss.php", "/verify/post_td_s.php",
                                                           "/verify/post_tp_s.php",  "/verify/post_tpc_ss.php",
                                                           "/verify/post_zide.php",  "/cloud/cmd_ss.php"};
@@ -110,7 +110,8 @@ int mySQLParseResult() {
     const int c2 = c1 >= 0 ? mySQLFindInReply(",", c1 + 1) : -1;
     if (c1 <= 0 || c2 < 0) return 1;
     const int64_t columns = mySQLParseInt64(std::string(gWebReply.text, 0, size_t(c1)).c_str());
-    const int64_t rows = mySQLParseInt64(std::string(gWebReply.text, size_t(c1) + 1, size_t(c2 - c1)).c_str());
+    const int64_t rows =
+        mySQLParseInt64(std::string(gWebReply.text, size_t(c1) + 1, size_t(c2 - c1)).c_str());
     // Every field takes at least four characters of the reply ("" and a comma, and the next
     // quote or the end): counts the reply cannot hold are refused before anything is sized.
     const int64_t room = int64_t(gWebReply.length) / 3 + 1;
@@ -123,7 +124,8 @@ int mySQLParseResult() {
     }
     const int64_t fields = columns * rows;
     if (remote_sql::gHeap) {
-        remote_sql::gGrid = static_cast<remote_sql::Field*>(remote_sql::gHeap->Allocate(size_t(fields * sizeof(remote_sql::Field))));
+        remote_sql::gGrid = static_cast<remote_sql::Field*>(
+            remote_sql::gHeap->Allocate(size_t(fields * sizeof(remote_sql::Field))));
         remote_sql::gPool = static_cast<char*>(remote_sql::gHeap->Allocate(remote_sql::kPoolSize));
     }
     if (!remote_sql::gGrid || !remote_sql::gPool) {
@@ -153,8 +155,10 @@ int mySQLParseResult() {
                 }
                 if (c == '\\' && at + 1 < end) {
                     c = reply[++at];
-                    if (c == 'n') c = '\n';
-                    else if (c == 'r') c = '\r';
+                    if (c == 'n')
+                        c = '\n';
+                    else if (c == 'r')
+                        c = '\r';
                 }
                 remote_sql::gValues += c;
             }
@@ -168,7 +172,8 @@ int mySQLParseResult() {
             at += 2; // the closing quote and comma
             if (f + 1 < fields) {
                 if (at >= end || reply[at] != '"') {
-                    DebugLog("mySQLParseResult: field %d does not begin with a quote; result dropped", int(f + 1));
+                    DebugLog("mySQLParseResult: field %d does not begin with a quote; result dropped",
+                             int(f + 1));
                     remote_sql::ReleaseResult();
                     return 1;
                 }
@@ -263,13 +268,26 @@ std::string SqlEscape(const char* text) {
     std::string out;
     for (const char* p = text ? text : ""; *p; ++p) {
         switch (*p) {
-        case '\'': out += "\\'"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\x1a': out += "\\Z"; break;
-        default: out += *p;
+        case '\'':
+            out += "\\'";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\x1a':
+            out += "\\Z";
+            break;
+        default:
+            out += *p;
         }
     }
     return out;

@@ -111,12 +111,14 @@ TEST(OnlineService, TheLoginsTriesHoldUnderAHundredConcurrentGuesses) {
     for (std::thread& t : guesses) t.join();
     int checked = 0;
     for (const std::string& a : answers) {
-        EXPECT_TRUE(a.rfind("refused\nbad_password\n", 0) == 0 || a.rfind("refused\ntoo_many_tries\n", 0) == 0)
+        EXPECT_TRUE(a.rfind("refused\nbad_password\n", 0) == 0 ||
+                    a.rfind("refused\ntoo_many_tries\n", 0) == 0)
             << a;
         checked += a.rfind("refused\nbad_password\n", 0) == 0;
     }
     EXPECT_LE(checked, 3);
-    EXPECT_EQ(service->Sql("leaderboards", "SELECT checked FROM Service.login_limits WHERE subject='u601'"), "3");
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT checked FROM Service.login_limits WHERE subject='u601'"),
+              "3");
     const std::string right = Login(service, "target%40x.org", "the+right+one");
     EXPECT_EQ(right.rfind("refused\ntoo_many_tries\n", 0), 0u) << right;
     const int wait = std::atoi(right.c_str() + std::string("refused\ntoo_many_tries\n").size());
@@ -150,24 +152,29 @@ TEST(OnlineService, AQueuedPlayersAddressIsTheMatchedOpponentsOnly) {
     REQUIRE_STANDIN(service);
     Fixture f(service);
     service->Sql("leaderboards", "DELETE FROM HeadToHead_SDM.SearchQueue");
-    service->Sql("leaderboards", "INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,address) "
-                                 "VALUES (402,0,'','0','10.9.8.7:4000'),(403,404,'','0','10.9.8.6:4000'),"
-                                 "(404,403,'','0','10.9.8.5:4000')");
+    service->Sql("leaderboards",
+                 "INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,address) "
+                 "VALUES (402,0,'','0','10.9.8.7:4000'),(403,404,'','0','10.9.8.6:4000'),"
+                 "(404,403,'','0','10.9.8.5:4000')");
     gUser = 401;
     ASSERT_TRUE(service->LogIn(401));
     bool ran = false;
     Rows("leaderboards",
-         "INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,address) VALUES (401,0,'','0','1.2.3.4:5') "
+         "INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,address) VALUES "
+         "(401,0,'','0','1.2.3.4:5') "
          "ON DUPLICATE KEY UPDATE userId2=0,packet='',ready='0',address='1.2.3.4:5';",
          &ran);
     ASSERT_TRUE(ran);
     // Its own row pointed at the victim, then at a matched player; a claim of a claimed row.
     Rows("leaderboards", "UPDATE HeadToHead_SDM.SearchQueue SET userId2=402 WHERE userId=401;");
-    EXPECT_TRUE(Rows("leaderboards", "SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=402;").empty());
+    EXPECT_TRUE(
+        Rows("leaderboards", "SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=402;").empty());
     Rows("leaderboards", "UPDATE HeadToHead_SDM.SearchQueue SET userId2=401 WHERE userId=403 AND userId2=0;");
     Rows("leaderboards", "UPDATE HeadToHead_SDM.SearchQueue SET userId2=403 WHERE userId=401;");
-    EXPECT_TRUE(Rows("leaderboards", "SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=403;").empty());
-    EXPECT_EQ(service->Sql("leaderboards", "SELECT userId2 FROM HeadToHead_SDM.SearchQueue WHERE userId=403"), "404");
+    EXPECT_TRUE(
+        Rows("leaderboards", "SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=403;").empty());
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT userId2 FROM HeadToHead_SDM.SearchQueue WHERE userId=403"),
+              "404");
     // A claim of the free row, answered from its own row: the two are a match.
     service->Sql("leaderboards", "UPDATE HeadToHead_SDM.SearchQueue SET userId2=0 WHERE userId=401");
     Rows("leaderboards", "UPDATE HeadToHead_SDM.SearchQueue SET userId2=401 WHERE userId=402 AND userId2=0;");
@@ -182,8 +189,12 @@ TEST(OnlineService, AQueuedPlayersAddressIsTheMatchedOpponentsOnly) {
 TEST(OnlineService, NamesThatWouldBreakARowComeBackAsTheyAre) {
     REQUIRE_STANDIN(service);
     Fixture f(service);
-    const char* names[] = {"x\",\"1000", "a,b", "back\\slash\\", "line\nend", "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 "
-                                                                               "\xe6\x9d\xb1\xe4\xba\xac",
+    const char* names[] = {"x\",\"1000",
+                           "a,b",
+                           "back\\slash\\",
+                           "line\nend",
+                           "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 "
+                           "\xe6\x9d\xb1\xe4\xba\xac",
                            "\"\",\"\","};
     std::string list;
     for (int i = 0; i < int(std::size(names)); ++i) {
@@ -235,10 +246,11 @@ TEST(OnlineService, AnAccountInAnyScriptIsMadeAndLogsIn) {
         "%CF%80%CE%B1%CF%81%CE%AC%CE%B4%CE%B5%CE%B9%CE%B3%CE%BC%CE%B1.%CE%B5%CE%BB&password=long+enough&"
         "password2=long+enough");
     EXPECT_NE(page.find("is made"), std::string::npos) << page;
-    const OnlineLoginResult login = OnlineSession_Login(
-        "\xce\xb4\xce\xbf\xce\xba\xce\xb9\xce\xbc\xce\xae@\xcf\x80\xce\xb1\xcf\x81\xce\xac\xce\xb4\xce\xb5\xce\xb9"
-        "\xce\xb3\xce\xbc\xce\xb1.\xce\xb5\xce\xbb",
-        "long enough");
+    const OnlineLoginResult login =
+        OnlineSession_Login("\xce\xb4\xce\xbf\xce\xba\xce\xb9\xce\xbc\xce\xae@"
+                            "\xcf\x80\xce\xb1\xcf\x81\xce\xac\xce\xb4\xce\xb5\xce\xb9"
+                            "\xce\xb3\xce\xbc\xce\xb1.\xce\xb5\xce\xbb",
+                            "long enough");
     EXPECT_EQ(login.answer, kOnlineLoginOk);
     EXPECT_EQ(login.name, "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 \xe6\x9d\xb1\xe4\xba\xac");
 }
@@ -252,22 +264,26 @@ TEST(OnlineService, HeadToHeadEntriesAreWrittenOnlyForTheServicesMatches) {
     service->Sql("leaderboards", "DELETE FROM Service.matches");
     ASSERT_TRUE(service->AddAccount(801, "Ann", "ann@x.org", "password"));
     ASSERT_TRUE(service->AddAccount(803, "Eve", "eve@x.org", "password"));
-    service->Sql("leaderboards", "INSERT INTO HeadToHead_SDM.GameEntries (userId1,score1,score2,userName1,userName2) "
-                                 "VALUES (801,5000,0,'Ann','')");
+    service->Sql("leaderboards",
+                 "INSERT INTO HeadToHead_SDM.GameEntries (userId1,score1,score2,userName1,userName2) "
+                 "VALUES (801,5000,0,'Ann','')");
     gUser = 803;
     ASSERT_TRUE(service->LogIn(803));
     bool ran = true;
     Rows("leaderboards",
-         "UPDATE HeadToHead_SDM.GameEntries SET userId2 = '803', userName2 = 'Eve', score2 = 999999999, scoreTime2 = "
+         "UPDATE HeadToHead_SDM.GameEntries SET userId2 = '803', userName2 = 'Eve', score2 = 999999999, "
+         "scoreTime2 = "
          "NOW(), status = 'scoreUpdate' WHERE userName1 = 'Ann'",
          &ran);
     EXPECT_FALSE(ran);
     Rows("leaderboards",
-         "INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, `score1`,`score2`,`scoreTime1`,`scoreTime2`,`userName1`,"
+         "INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, "
+         "`score1`,`score2`,`scoreTime1`,`scoreTime2`,`userName1`,"
          "`userName2`) VALUES (803,999999999,1,NOW(),NOW(),'Eve','Ann')",
          &ran);
     EXPECT_FALSE(ran);
-    EXPECT_EQ(service->Sql("leaderboards", "SELECT CONCAT_WS('/',count(*),MAX(score2)) FROM HeadToHead_SDM.GameEntries"),
+    EXPECT_EQ(service->Sql("leaderboards",
+                           "SELECT CONCAT_WS('/',count(*),MAX(score2)) FROM HeadToHead_SDM.GameEntries"),
               "1/0");
     EXPECT_NE(service->Log().find("(account 803): a game entry without a match"), std::string::npos);
 }
@@ -281,13 +297,15 @@ TEST(OnlineService, RatingsWinsAndLossesAreNotTakenFromThePlayer) {
     gUser = 901;
     ASSERT_TRUE(service->LogIn(901));
     for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(WebGetRequest("userIdA=901&numGamesA=1&userIdB=902&numGamesB=1&ratingA=1000&ratingB=99999&"
-                                  "scoreA=1&scoreB=0&command='confirmMyInfoUpdate'"));
+        ASSERT_TRUE(
+            WebGetRequest("userIdA=901&numGamesA=1&userIdB=902&numGamesB=1&ratingA=1000&ratingB=99999&"
+                          "scoreA=1&scoreB=0&command='confirmMyInfoUpdate'"));
         EXPECT_EQ(gGetReply.text, "ok");
     }
     bool ran = false;
     Rows("leaderboards",
-         "INSERT INTO HeadToHead_SDM.users (`userid`,`wins`,`losses`,`numGames`) VALUES ('901',500,0,500)ON DUPLICATE "
+         "INSERT INTO HeadToHead_SDM.users (`userid`,`wins`,`losses`,`numGames`) VALUES ('901',500,0,500)ON "
+         "DUPLICATE "
          "KEY UPDATE wins=500,losses=0,numGames=500",
          &ran);
     EXPECT_TRUE(ran);
@@ -338,7 +356,8 @@ TEST(OnlineService, AccountsCannotBeFoundOrLockedAndTheResetLinkEndsAWait) {
     const std::string form = "token=" + link + "&password=a+new+one+here&password2=a+new+one+here";
     EXPECT_NE(service->Request("/login/resetPassword.php", {}, form.c_str()).find("The new password is set"),
               std::string::npos);
-    EXPECT_NE(service->Request("/login/resetPassword.php", {}, form.c_str()).find("not valid"), std::string::npos)
+    EXPECT_NE(service->Request("/login/resetPassword.php", {}, form.c_str()).find("not valid"),
+              std::string::npos)
         << "a link is used once";
     EXPECT_EQ(Login(service, "kim%40x.org", "a+new+one+here").rfind("ok\n951\n", 0), 0u);
 

@@ -89,6 +89,23 @@ TEST_F(SqlReply, RefusesRepliesOutsideTheGrammar) {
     EXPECT_EQ(mySQLGetFieldInt64(0, 0), 0);
 }
 
+// A value's quotes, commas, backslashes and line ends come back as they were, in their own field.
+TEST_F(SqlReply, EscapedValuesAreReadBackInTheirOwnFields) {
+    Reply("2,3,\"x\\\",\\\"1000\",\"7\",\"back\\\\\",\"8\",\"line\\nend\\r\",\"9\",");
+    mySQLParseResult();
+    ASSERT_EQ(mySQLRowCount, 3);
+    EXPECT_STREQ(mySQLGetFieldString(0, 0), "x\",\"1000");
+    EXPECT_EQ(mySQLGetFieldInt64(0, 1), 7);
+    EXPECT_STREQ(mySQLGetFieldString(1, 0), "back\\");
+    EXPECT_EQ(mySQLGetFieldInt64(1, 1), 8);
+    EXPECT_STREQ(mySQLGetFieldString(2, 0), "line\nend\r");
+    EXPECT_EQ(mySQLGetFieldInt64(2, 1), 9);
+    // A field whose closing quote is escaped away runs to the end: the result is dropped.
+    Reply("1,1,\"7\\\",");
+    mySQLParseResult();
+    EXPECT_EQ(mySQLRowCount, 0);
+}
+
 TEST_F(SqlReply, StringSlotsAreReusedAfterSixteenAndLongValuesCut) {
     std::string text = "1,1,\"" + std::string(400, 'x') + "\",";
     Reply(text);
