@@ -163,6 +163,10 @@ class Accounts:
         """0 when a try was taken, else the seconds to wait."""
         allowed = ACCOUNT_TRIES if kind == "a" else SOURCE_TRIES
         now = int(time.time())
+        if secrets.randbelow(200) == 0:
+            # Now and then the counts of a day ago and more, whose waits have passed, are dropped.
+            self.run("DELETE FROM Service.login_limits WHERE lastFailure < %s AND waitUntil < %s AND checked < "
+                     "allowed", (now - 86400, now - 86400), False)
         self.run("INSERT IGNORE INTO Service.login_limits (kind, subject, allowed) VALUES (%s, %s, %s)",
                  (kind, subject, allowed), False)
         if kind == "s":
