@@ -391,6 +391,7 @@ TEST(OnlineService, AFolderOfAnotherOrOpenToOthersIsRefused) {
         folders.push_back(others);
     }
     const std::string script = std::string(PB_SOURCE_DIR) + "/tools/onlineservice/service.py";
+    const std::string config = base + "/online.cfg";
     for (const std::string& folder : folders) {
         SCOPED_TRACE(folder);
         const pid_t child = fork();
@@ -399,7 +400,7 @@ TEST(OnlineService, AFolderOfAnotherOrOpenToOthersIsRefused) {
             dup2(devnull, 1);
             dup2(devnull, 2);
             execl("/usr/bin/python3", "python3", script.c_str(), "--dir", folder.c_str(), "--config",
-                  (base + "/online.cfg").c_str(), static_cast<char*>(nullptr));
+                  config.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;
