@@ -288,8 +288,9 @@ TEST(OnlineService, HeadToHeadEntriesAreWrittenOnlyForTheServicesMatches) {
     EXPECT_NE(service->Log().find("(account 803): a game entry without a match"), std::string::npos);
 }
 
-// Ratings, wins and losses are the service's to compute: what a game sends for them changes nothing.
-TEST(OnlineService, RatingsWinsAndLossesAreNotTakenFromThePlayer) {
+// Ratings, wins, losses and tokens are the service's to compute: what a game sends for them
+// changes nothing.
+TEST(OnlineService, RatingsWinsLossesAndTokensAreNotTakenFromThePlayer) {
     REQUIRE_STANDIN(service);
     Fixture f(service);
     service->Sql("leaderboards", "DELETE FROM HeadToHead_SDM.users");
@@ -309,9 +310,12 @@ TEST(OnlineService, RatingsWinsAndLossesAreNotTakenFromThePlayer) {
          "KEY UPDATE wins=500,losses=0,numGames=500",
          &ran);
     EXPECT_TRUE(ran);
-    EXPECT_EQ(service->Sql("leaderboards", "SELECT CONCAT_WS('/',rating,wins,losses,numGames) FROM "
+    // Tokens are paid for a won match of the service's only.
+    Rows("leaderboards", "UPDATE HeadToHead_SDM.users SET tokens = 99999 WHERE userid = 901", &ran);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT CONCAT_WS('/',rating,wins,losses,numGames,tokens) FROM "
                                            "HeadToHead_SDM.users WHERE userid=901"),
-              "1000/0/0/0");
+              "1000/0/0/0/1000");
 }
 
 // An unknown e-mail is answered as a wrong password, after as slow a check; a wait follows the

@@ -80,6 +80,8 @@ SCRYPT_N, SCRYPT_R, SCRYPT_P = 2 ** 14, 8, 1
 ACCOUNT_TRIES, SOURCE_TRIES = 3, 20
 # Look-ups of accounts by e-mail address (a friend added by address) a player may make in an hour.
 LOOKUPS = 20
+# The most tokens a head-to-head win pays: twice the largest table stake.
+MOST_TOKENS = 2000
 FIRST_WAIT, LONGEST_WAIT = 30, 900
 STATUS = {200: "200 OK", 400: "400 Bad Request", 404: "404 Not Found", 500: "500 Internal Server Error"}
 
@@ -374,16 +376,46 @@ class Matches:
         finally:
             conn.close()
 
+    @staticmethod
+    def latest(cur, player, what):
+        cur.execute("SELECT matchId, userA, userB FROM Service.matches WHERE (userA=%s OR userB=%s) AND made > "
+                    "NOW() - INTERVAL %s SECOND ORDER BY made DESC LIMIT 1", (player, player, MATCH_SECONDS))
+        row = cur.fetchone()
+        if not row:
+            raise statements.Refused("%s without a match of the service's" % what)
+        return row
+
+    def claim_tokens(self, cur, player, tokens):
+        """The tokens the winner's game adds (twice the table's stake, which only the game knows):
+        the increase, at most MOST_TOKENS, is kept with the player's latest match and paid once the
+        match's scores show the player won it."""
+        match_id, a, b = self.latest(cur, player, "tokens")
+        cur.execute("SELECT tokens FROM HeadToHead_SDM.users WHERE userid=%s", (player,))
+        row = cur.fetchone()
+        claim = max(0, min(MOST_TOKENS, tokens - (row[0] if row else 1000)))
+        side = "tokensA" if player == a else "tokensB"
+        if cur.execute("UPDATE Service.matches SET %s=%%s WHERE matchId=%%s AND %s IS NULL" % (side, side),
+                       (claim, match_id)) != 1:
+            raise statements.Refused("a second token claim for match %d" % match_id)
+        self.pay(cur, match_id)
+
+    @staticmethod
+    def pay(cur, match_id):
+        cur.execute("SELECT userA, userB, scoreA, scoreB, tokensA, tokensB FROM Service.matches WHERE matchId=%s "
+                    "AND rated=1 AND paid=0", (match_id,))
+        row = cur.fetchone()
+        if not row or row[2] == row[3]:
+            return
+        winner, claim = (row[0], row[4]) if row[2] > row[3] else (row[1], row[5])
+        if claim is None or cur.execute("UPDATE Service.matches SET paid=1 WHERE matchId=%s AND paid=0",
+                                        (match_id,)) != 1:
+            return
+        cur.execute("UPDATE HeadToHead_SDM.users SET tokens=tokens+%s WHERE userid=%s", (claim, winner))
+
     def report(self, cur, player, score):
         """Records the session player's score of its latest match; the game entry is written from
         the match, and once both have reported, both players' records."""
-        cur.execute("SELECT matchId, userA, userB, scoreA, scoreB FROM Service.matches WHERE (userA=%s OR "
-                    "userB=%s) AND made > NOW() - INTERVAL %s SECOND ORDER BY made DESC LIMIT 1",
-                    (player, player, MATCH_SECONDS))
-        row = cur.fetchone()
-        if not row:
-            raise statements.Refused("a game entry without a match of the service's")
-        match_id, a, b = row[0], row[1], row[2]
+        match_id, a, b = self.latest(cur, player, "a game entry")
         side = "scoreA" if player == a else "scoreB"
         if cur.execute("UPDATE Service.matches SET %s=%%s WHERE matchId=%%s AND %s IS NULL" % (side, side),
                        (score, match_id)) != 1:
@@ -420,6 +452,7 @@ class Matches:
                         "first8Opponents=%s WHERE userid=%s",
                         (int(round(rating + 32 * (share - expected))), int(share == 1.0), int(share == 0.0),
                          ",".join(listed), user))
+        self.pay(cur, match_id)
 
 
 class Envelope:
@@ -494,6 +527,9 @@ class Service:
 
     def second_entry(self, cur, player, params):
         self.matches.report(cur, player, params[2])  # (me, myname, score2, opponent's name)
+
+    def tokens(self, cur, player, params):
+        self.matches.claim_tokens(cur, player, params[0])  # (tokens, me)
 
     def own_record(self, cur, player, params):
         cur.execute("INSERT IGNORE INTO HeadToHead_SDM.users (userid, rating, wins, losses, numGames, tokens) "

@@ -48,7 +48,7 @@ BOTH = ("leaderboards", "Tournaments")
 # to the statement, with {me} for the session's player and {p0} for the statement's first value),
 # match_reset (the player's head-to-head match ends when it runs), handler (the service's own
 # method writes what the statement stands for, from what the service knows: the head-to-head
-# game entries and records of the matches it made), lookup (a look-up of an account by e-mail
+# game entries, records and tokens of the matches it made), lookup (a look-up of an account by e-mail
 # address, of which a player may make only a few an hour).
 TEMPLATES = [
     # Leaderboards: pages, ranks and counts are public; a score is posted for the session's player.
@@ -162,7 +162,7 @@ TEMPLATES = [
      "({me},1000,0,0,0,1000)", LB, {}),
     ("INSERT INTO " + H2H_USERS + " (`userid`,`wins`,`losses`,`numGames`) VALUES ({qme},{int},{int},{int})ON "
      "DUPLICATE KEY UPDATE wins={int},losses={int},numGames={int}", LB, {"handler": "own_record"}),
-    ("UPDATE " + H2H_USERS + " SET tokens = {int} WHERE userid = {me}", LB, {}),
+    ("UPDATE " + H2H_USERS + " SET tokens = {int} WHERE userid = {me}", LB, {"handler": "tokens"}),
     ("SELECT first8Opponents FROM " + H2H_USERS + " WHERE userid = {int}", LB, {}),
     ("INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, `score1`,`score2`,`scoreTime1`,`scoreTime2`,`userName1`,"
      "`userName2`) VALUES ({me},{int},{int},NOW(),NOW(),{myname},{text})", LB, {"handler": "first_entry"}),

@@ -125,7 +125,8 @@ def schema():
            "expires DATETIME NOT NULL)" + TEXT)
     yield ("CREATE TABLE IF NOT EXISTS Service.matches (matchId BIGINT PRIMARY KEY, userA BIGINT NOT NULL, "
            "userB BIGINT NOT NULL, matchKey CHAR(64) NOT NULL, made DATETIME NOT NULL, openPair VARCHAR(48), "
-           "scoreA BIGINT, scoreB BIGINT, rated INT NOT NULL DEFAULT 0, UNIQUE KEY openPair (openPair), "
+           "scoreA BIGINT, scoreB BIGINT, rated INT NOT NULL DEFAULT 0, tokensA INT, tokensB INT, paid INT NOT NULL "
+           "DEFAULT 0, UNIQUE KEY openPair (openPair), "
            "KEY userA (userA), KEY userB (userB))" + TEXT)
     yield "CREATE TABLE IF NOT EXISTS Service.schema_version (version INT NOT NULL)" + TEXT
 
