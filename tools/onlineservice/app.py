@@ -75,9 +75,10 @@ BODY_LIMIT = 65536
 # scrypt: 16 MiB and about 50 ms a password.
 SCRYPT_N, SCRYPT_R, SCRYPT_P = 2 ** 14, 8, 1
 # Login tries: free ones, then a wait that starts at FIRST_WAIT seconds and doubles with every
-# further failure up to LONGEST_WAIT. A source address has more free tries (players behind one
-# address); its failures are forgotten LONGEST_WAIT seconds after the last one.
-ACCOUNT_TRIES, SOURCE_TRIES = 3, 20
+# further failure up to LONGEST_WAIT. A source address has more (players behind one address; its
+# count holds its failures and the logins being checked); its failures are forgotten LONGEST_WAIT
+# seconds after the last one.
+ACCOUNT_TRIES, SOURCE_TRIES = 3, 50
 # Look-ups of accounts by e-mail address (a friend added by address) a player may make in an hour.
 LOOKUPS = 20
 # The most tokens a head-to-head win pays: twice the largest table stake.
@@ -166,23 +167,27 @@ class Accounts:
         allowed = ACCOUNT_TRIES if kind == "a" else SOURCE_TRIES
         now = int(time.time())
         if secrets.randbelow(200) == 0:
-            # Now and then the counts of a day ago and more, whose waits have passed, are dropped.
-            self.run("DELETE FROM Service.login_limits WHERE lastFailure < %s AND waitUntil < %s AND checked < "
-                     "allowed", (now - 86400, now - 86400), False)
-        self.run("INSERT IGNORE INTO Service.login_limits (kind, subject, allowed) VALUES (%s, %s, %s)",
-                 (kind, subject, allowed), False)
-        if kind == "s":
-            # A source's failures are forgotten a while after its last one.
-            self.run("UPDATE Service.login_limits SET checked=0, allowed=%s, waitUntil=0 WHERE kind='s' AND "
-                     "subject=%s AND lastFailure < %s AND waitUntil < %s",
-                     (allowed, subject, now - LONGEST_WAIT, now), False)
-        taken = self.run("UPDATE Service.login_limits SET checked=checked+1 WHERE kind=%s AND subject=%s AND "
-                         "checked < allowed AND waitUntil <= %s", (kind, subject, now), False)
-        if taken == 1:
-            return 0
-        rows = self.run("SELECT waitUntil FROM Service.login_limits WHERE kind=%s AND subject=%s", (kind, subject))
-        # A try that is out while another is being checked waits the first wait.
-        return max(1, (rows[0][0] - now) if rows and rows[0][0] > now else FIRST_WAIT)
+            # Now and then the counts left alone for a day, whose waits have passed, are dropped.
+            self.run("DELETE FROM Service.login_limits WHERE touched < %s AND waitUntil < %s",
+                     (now - 86400, now - 86400), False)
+        for _ in range(2):
+            self.run("INSERT IGNORE INTO Service.login_limits (kind, subject, allowed, touched) VALUES (%s, %s, %s, "
+                     "%s)", (kind, subject, allowed, now), False)
+            if kind == "s":
+                # A source's failures are forgotten a while after its last one.
+                self.run("UPDATE Service.login_limits SET checked=0, allowed=%s, waitUntil=0 WHERE kind='s' AND "
+                         "subject=%s AND lastFailure > 0 AND lastFailure < %s AND waitUntil < %s",
+                         (allowed, subject, now - LONGEST_WAIT, now), False)
+            taken = self.run("UPDATE Service.login_limits SET checked=checked+1, touched=%s WHERE kind=%s AND "
+                             "subject=%s AND checked < allowed AND waitUntil <= %s", (now, kind, subject, now), False)
+            if taken == 1:
+                return 0
+            rows = self.run("SELECT waitUntil FROM Service.login_limits WHERE kind=%s AND subject=%s",
+                            (kind, subject))
+            if rows:
+                # A try that is out while others are being checked waits the first wait.
+                return max(1, (rows[0][0] - now) if rows[0][0] > now else FIRST_WAIT)
+        return FIRST_WAIT
 
     def give_back(self, kind, subject):
         self.run("UPDATE Service.login_limits SET checked=checked-1 WHERE kind=%s AND subject=%s AND checked > 0",

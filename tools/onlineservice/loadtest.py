@@ -155,6 +155,10 @@ def main():
                               len(failures)))
         for f in failures[:5]:
             print("  failed: %r" % f)
+        if failures:
+            with open(folder + "/s/service.log", encoding="utf-8") as log:
+                for line in [l for l in log if "refused" in l][:5]:
+                    print("  service.log: " + line.rstrip())
         ok = ok and late == 0 and not failures and len(times) == 2200
 
         answers = [None] * 100

@@ -45,6 +45,8 @@ VARIANTS = {"Velmour%s": "_Gold", "Jesmondale%s": "_Assault", "Quarrendon%s": "S
 DATABASE_NAMES = ("leaderboards", "TournamentsDebug", "Tournaments_PSN", "Tournaments", "ZideTest", "LMCloud",
                   "VESK_Tournaments", "HeadToHead_SDM", "Service")
 TEXT = " ENGINE=Aria DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci"
+# The service's own counts, sessions and matches: rows locked one at a time, each statement atomic.
+ROWS = " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci"
 
 
 def die_with_parent():
@@ -117,18 +119,18 @@ def schema():
     # The service's own: sessions (a token kept only as its SHA-256 digest), the login limits,
     # the one-time reset links, the head-to-head matches it made.
     yield ("CREATE TABLE IF NOT EXISTS Service.sessions (tokenHash CHAR(64) PRIMARY KEY, userid BIGINT NOT NULL, "
-           "expires DATETIME NOT NULL)" + TEXT)
+           "expires DATETIME NOT NULL)" + ROWS)
     yield ("CREATE TABLE IF NOT EXISTS Service.login_limits (kind CHAR(1) NOT NULL, subject VARCHAR(255) NOT NULL, "
            "checked INT NOT NULL DEFAULT 0, allowed INT NOT NULL, waitUntil BIGINT NOT NULL DEFAULT 0, "
-           "lastFailure BIGINT NOT NULL DEFAULT 0, PRIMARY KEY (kind, subject))" + TEXT)
+           "lastFailure BIGINT NOT NULL DEFAULT 0, touched BIGINT NOT NULL DEFAULT 0, PRIMARY KEY (kind, subject))" + ROWS)
     yield ("CREATE TABLE IF NOT EXISTS Service.resets (tokenHash CHAR(64) PRIMARY KEY, userid BIGINT NOT NULL, "
-           "expires DATETIME NOT NULL)" + TEXT)
+           "expires DATETIME NOT NULL)" + ROWS)
     yield ("CREATE TABLE IF NOT EXISTS Service.matches (matchId BIGINT PRIMARY KEY, userA BIGINT NOT NULL, "
            "userB BIGINT NOT NULL, matchKey CHAR(64) NOT NULL, made DATETIME NOT NULL, openPair VARCHAR(48), "
            "scoreA BIGINT, scoreB BIGINT, rated INT NOT NULL DEFAULT 0, tokensA INT, tokensB INT, paid INT NOT NULL "
            "DEFAULT 0, UNIQUE KEY openPair (openPair), "
-           "KEY userA (userA), KEY userB (userB))" + TEXT)
-    yield "CREATE TABLE IF NOT EXISTS Service.schema_version (version INT NOT NULL)" + TEXT
+           "KEY userA (userA), KEY userB (userB))" + ROWS)
+    yield "CREATE TABLE IF NOT EXISTS Service.schema_version (version INT NOT NULL)" + ROWS
 
 
 def upgrades(cur):
