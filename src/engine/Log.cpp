@@ -4,14 +4,19 @@
 #include "engine/Str.h"
 #include "host/DebugOutput.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 
 FILE* gLogStream = nullptr;
+int gLogFd = -1;         // the log stream's descriptor, for DebugLog_SignalSafe
+bool gLogOpened = false; // a log was opened in this process (it may be closed since)
 AssertSwitches gSwitches = {0, 0};
 
 constexpr int kVkEscape = 0x1B;
@@ -152,10 +157,13 @@ int ReportParseError(const char* position, const char* format, ...) {
 int OpenLogFile(const char* path) {
     CloseLogFile();
     gLogStream = FileIO_OpenMapped(path, "wb");
+    gLogFd = gLogStream ? fileno(gLogStream) : -1;
+    if (gLogStream) gLogOpened = true;
     return gLogStream ? 1 : 0;
 }
 
 int CloseLogFile() {
+    gLogFd = -1;
     if (!gLogStream) return 1;
     std::fclose(gLogStream);
     gLogStream = nullptr;
@@ -168,6 +176,29 @@ FILE* GetLogStream() {
 
 void SetLogStream(FILE* stream) {
     gLogStream = stream;
+    gLogFd = stream ? fileno(stream) : -1;
+    gLogOpened = stream != nullptr;
+}
+
+int Log_WasOpened() {
+    return gLogOpened ? 1 : 0;
+}
+
+int DebugLog_SignalSafe(const char* text) {
+    if (gLogFd < 0) return 0;
+    // DebugLog flushes every line, so these bytes follow the last one on the disk.
+    const char* parts[2] = {text ? text : "", "\r\n"};
+    for (const char* part : parts) {
+        size_t left = std::strlen(part);
+        while (left > 0) {
+            const ssize_t n = write(gLogFd, part, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return 0;
+            part += n;
+            left -= size_t(n);
+        }
+    }
+    return 1;
 }
 
 int AssertFailed(const char* file, int line, int* siteSwitch, const char* format, ...) {

@@ -24,7 +24,14 @@ int ReportParseError(const char* position, const char* format, ...) __attribute_
 int OpenLogFile(const char* path);
 int CloseLogFile();
 FILE* GetLogStream();
+// Makes the stream the log; null forgets the log altogether, as if none had been opened.
 void SetLogStream(FILE* stream);
+// For a signal handler: writes the text and "\r\n" to the open log with plain write calls, with
+// no formatting, lock or memory of its own. 1 when written, 0 when no log is open (or the log has
+// no descriptor) or the write failed.
+int DebugLog_SignalSafe(const char* text);
+// 1 once OpenLogFile has opened a log in this process, even when it has been closed since.
+int Log_WasOpened();
 
 // The assertion handler: logs the message with its file and line and shows the break screen,
 // unless assertions are switched off for the site (its own switch, or the site-less switch when

@@ -14,6 +14,14 @@
 
 namespace file_replace {
 
+int SystemRename(const char* from, const char* to) {
+    return std::rename(from, to);
+}
+
+// The syncs and the rename of a commit (tests make them fail).
+const HostReplaceCalls kSystemCalls = {fsync, SystemRename};
+HostReplaceCalls gCalls = kSystemCalls;
+
 // The folder of a path ("." for a bare name).
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -52,7 +60,7 @@ bool WriteAll(int fd, const void* data, size_t size) {
 bool SyncFolder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return true;
-    const bool ok = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EBADF;
+    const bool ok = gCalls.fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EBADF;
     const int error = errno;
     close(fd);
     errno = error;
@@ -103,7 +111,11 @@ void KeepPrevious(const std::string& path) {
     unlink(link.c_str());
     if (::link(path.c_str(), link.c_str()) != 0) link = CopyToTemporary(path);
     if (link.empty()) return;
-    if (std::rename(link.c_str(), Host_PreviousGeneration(path).c_str()) != 0) unlink(link.c_str());
+    // Where the previous generation is already the file itself (a save whose rename failed after
+    // this step), the rename does nothing and leaves the extra name: it goes too.
+    if (std::rename(link.c_str(), Host_PreviousGeneration(path).c_str()) != 0 ||
+        access(link.c_str(), F_OK) == 0)
+        unlink(link.c_str());
 }
 
 void Fail(HostFileReplace* r, int error) {
@@ -224,12 +236,12 @@ int Host_ReplaceCommit(HostFileReplace* r) {
         errno = r->error ? r->error : EBADF;
         return 0;
     }
-    if (!r->failed && fsync(r->fd) != 0) file_replace::Fail(r, errno);
+    if (!r->failed && file_replace::gCalls.fsync(r->fd) != 0) file_replace::Fail(r, errno);
     if (close(r->fd) != 0) file_replace::Fail(r, errno);
     r->fd = -1;
     if (!r->failed) {
         file_replace::KeepPrevious(r->path);
-        if (std::rename(r->temp.c_str(), r->path.c_str()) != 0) file_replace::Fail(r, errno);
+        if (file_replace::gCalls.rename(r->temp.c_str(), r->path.c_str()) != 0) file_replace::Fail(r, errno);
     }
     if (r->failed) {
         unlink(r->temp.c_str());
@@ -324,21 +336,17 @@ HostReadOutcome Host_ReadChecked(const char* path, size_t maxSize,
 
 bool Host_IsReplaceTemporary(const std::string& name, int* pid) {
     if (pid) *pid = 0;
-    // "<name>.tmp-<pid>-XXXXXX"
+    // "<name>.tmp-<pid>-XXXXXX" only: a shorter pattern would take other programs' files (an
+    // editor's "notes.tmpAbC123", another tool's "x.emu.tmp") for ours.
     const size_t at = name.rfind(".tmp-");
-    if (at != std::string::npos && at > 0) {
-        const std::string rest = name.substr(at + 5);
-        const size_t dash = rest.find('-');
-        if (dash != std::string::npos && file_replace::AllDigits(rest.substr(0, dash)) &&
-            file_replace::MkstempChars(rest.substr(dash + 1))) {
-            if (pid) *pid = std::atoi(rest.substr(0, dash).c_str());
-            return true;
-        }
-    }
-    // Earlier versions: "<name>.tmpXXXXXX", and the emulator state's "<name>.emu.tmp".
-    const size_t old = name.rfind(".tmp");
-    if (old != std::string::npos && old > 0 && file_replace::MkstempChars(name.substr(old + 4))) return true;
-    return name.size() > 8 && name.compare(name.size() - 8, 8, ".emu.tmp") == 0;
+    if (at == std::string::npos || at == 0) return false;
+    const std::string rest = name.substr(at + 5);
+    const size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash > 9 || !file_replace::AllDigits(rest.substr(0, dash)) ||
+        !file_replace::MkstempChars(rest.substr(dash + 1)))
+        return false;
+    if (pid) *pid = std::atoi(rest.substr(0, dash).c_str());
+    return true;
 }
 
 int Host_RemoveStaleTemporaries(const char* folder, bool recursive) {
@@ -346,6 +354,12 @@ int Host_RemoveStaleTemporaries(const char* folder, bool recursive) {
     std::string f = folder;
     while (f.size() > 1 && f.back() == '/') f.pop_back();
     return file_replace::RemoveIn(f, recursive, 0);
+}
+
+void Host_ReplaceSetCalls(const HostReplaceCalls* calls) {
+    using file_replace::kSystemCalls;
+    file_replace::gCalls.fsync = calls && calls->fsync ? calls->fsync : kSystemCalls.fsync;
+    file_replace::gCalls.rename = calls && calls->rename ? calls->rename : kSystemCalls.rename;
 }
 
 int Host_FolderWritable(const char* folder) {

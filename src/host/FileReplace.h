@@ -69,13 +69,22 @@ HostReadOutcome Host_ReadChecked(const char* path, size_t maxSize,
                                  std::vector<uint8_t>* bytes, int* error = nullptr,
                                  std::string* keptAs = nullptr);
 
-// Whether a file name is a temporary file of a replacement; *pid gets its writer's process id
-// (0 for the temporary names of earlier versions, "<name>.tmpXXXXXX", which carry none).
+// Whether a file name is a temporary file of a replacement, "<name>.tmp-<pid>-XXXXXX" in full;
+// *pid gets its writer's process id (0 when it is not one).
 bool Host_IsReplaceTemporary(const std::string& fileName, int* pid);
 // Removes the temporary files of replacements whose writer no longer runs (this process's own
 // count as gone: none of its replacements is under way while it calls this) from the folder, and
 // from its sub-folders when recursive. The number removed.
 int Host_RemoveStaleTemporaries(const char* folder, bool recursive);
+
+// The system calls with which a commit syncs the new file and its folder and renames the new file
+// over the old one. Tests put their own in place to make them fail; null members (or a null
+// table) restore the system's own.
+struct HostReplaceCalls {
+    int (*fsync)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+void Host_ReplaceSetCalls(const HostReplaceCalls* calls);
 
 // Whether a file could be created in the folder now: 1, or 0 with errno set (the reason).
 int Host_FolderWritable(const char* folder);

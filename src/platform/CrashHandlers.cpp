@@ -4,15 +4,23 @@
 #include "host/CrashDump.h"
 #include "platform/GameVersion.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
+
+// The fatal path runs on the spare stack, where the address sanitizer's step before a call that
+// does not return looks up the thread's own stack by reading /proc/self/maps through the
+// allocator, which the crash may have left damaged or locked: that path is left uninstrumented.
+#define CRASH_PATH __attribute__((no_sanitize_address))
 
 namespace crash_handlers {
 
@@ -30,6 +38,18 @@ size_t gDumpFolderLength = 0;
 // Room for the handlers to run when the stack itself has overflowed.
 alignas(16) unsigned char gAltStack[64 * 1024];
 
+// Writes the text with system calls only.
+void WriteAll(int fd, const char* text) {
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t n = write(fd, text, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text += n;
+        left -= size_t(n);
+    }
+}
+
 // Creates every missing folder of the report's path, with system calls only.
 void MakeDumpFolder() {
     char partial[sizeof gDumpPath];
@@ -42,19 +62,19 @@ void MakeDumpFolder() {
     }
 }
 
-[[noreturn]] void Crash(const char* text, const ExceptionPointers* pointers) {
+[[noreturn]] CRASH_PATH void Crash(const char* text, const ExceptionPointers* pointers) {
     CrashLog(text);
     WriteMiniDump(pointers);
     _exit(1);
 }
 
-[[noreturn]] void CrashSynthesised(const char* text) {
+[[noreturn]] CRASH_PATH void CrashSynthesised(const char* text) {
     ExceptionPointers* pointers = nullptr;
     GetExceptionPointers(&pointers);
     Crash(text, pointers);
 }
 
-void OnSignal(int signal, siginfo_t* info, void*) {
+CRASH_PATH void OnSignal(int signal, siginfo_t* info, void*) {
     ExceptionPointers pointers{signal, info ? info->si_code : 0, info ? info->si_addr : nullptr};
     switch (signal) {
     case SIGABRT:
@@ -86,7 +106,7 @@ void Catch(int signal, bool quitRequest) {
     sigaction(signal, &action, nullptr);
 }
 
-void NoteQuitRequest(int signal) {
+CRASH_PATH void NoteQuitRequest(int signal) {
     if (!gQuitSignal) {
         gQuitSignal = signal;
         return;
@@ -104,6 +124,38 @@ void NoteQuitRequest(int signal) {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     raise(signal);
     _exit(128 + signal);
+}
+
+// Writes a line to the log with system calls alone: to the open log; once the program has closed
+// its log, appended to "Log.txt"; when no log was opened yet, into "Log.txt" made afresh with the
+// version line and "Crashed before Log started" first.
+void WriteLogLine(const char* text) {
+    if (GetLogStream()) {
+        DebugLog_SignalSafe(text);
+        return;
+    }
+    const bool opened = Log_WasOpened();
+    const int fd = open("Log.txt", O_WRONLY | O_CREAT | O_CLOEXEC | (opened ? O_APPEND : O_TRUNC), 0644);
+    if (fd < 0) return;
+    if (!opened) {
+        for (const char* line : {kGameVersionText, "Crashed before Log started"}) {
+            WriteAll(fd, line);
+            WriteAll(fd, "\r\n");
+        }
+    }
+    WriteAll(fd, text);
+    WriteAll(fd, "\r\n");
+    close(fd);
+}
+
+// The watchdog's line, made when it is armed.
+char gWatchdogLine[96] = {};
+
+CRASH_PATH void OnWatchdog(int) {
+    WriteLogLine(gWatchdogLine);
+    WriteAll(2, gWatchdogLine);
+    WriteAll(2, "\n");
+    _exit(1);
 }
 
 } // namespace crash_handlers
@@ -140,54 +192,76 @@ void InstallSignalCrashHandlers() {
     Catch(SIGSEGV, false);
 }
 
-void SehHandler(const ExceptionPointers* pointers) {
+CRASH_PATH void SehHandler(const ExceptionPointers* pointers) {
     crash_handlers::Crash("Crash: SehHandler()", pointers);
 }
 
-void TerminateHandler() {
+CRASH_PATH void TerminateHandler() {
     crash_handlers::CrashSynthesised(
         "Crash: TerminateHandler() - Abnormal program termination (terminate() function was called)");
 }
 
-void UnexpectedHandler() {
+CRASH_PATH void UnexpectedHandler() {
     crash_handlers::CrashSynthesised(
         "Crash: UnexpectedHandler() - Unexpected error (unexpected() function was called)");
 }
 
-void PureCallHandler() {
+CRASH_PATH void PureCallHandler() {
     crash_handlers::CrashSynthesised("Crash: PureCallHandler() - Pure virtual function call");
 }
 
-void InvalidParameterHandler() {
+CRASH_PATH void InvalidParameterHandler() {
     crash_handlers::CrashSynthesised("Crash: InvalidParameterHandler() - Invalid parameter exception");
 }
 
-void NewHandler() {
+CRASH_PATH void NewHandler() {
     crash_handlers::CrashSynthesised("Crash: NewHandler() - 'new' operator memory allocation exception");
 }
 
-void SigabrtHandler(int) {
+CRASH_PATH void SigabrtHandler(int) {
     crash_handlers::CrashSynthesised("Crash: SigabrtHandler() - Caught SIGABRT C++ signal");
 }
 
-void SigfpeHandler(int, const ExceptionPointers* pointers) {
+CRASH_PATH void SigfpeHandler(int, const ExceptionPointers* pointers) {
     crash_handlers::Crash("Crash: SigfpeHandler() - Floating point exception (SIGFPE)", pointers);
 }
 
-void SigillHandler(int) {
+CRASH_PATH void SigillHandler(int) {
     crash_handlers::CrashSynthesised("Crash: SigillHandler() - Illegal instruction (SIGILL)");
 }
 
-void SigintHandler(int signal) {
+CRASH_PATH void SigintHandler(int signal) {
     crash_handlers::NoteQuitRequest(signal);
 }
 
-void SigsegvHandler(int, const ExceptionPointers* pointers) {
+CRASH_PATH void SigsegvHandler(int, const ExceptionPointers* pointers) {
     crash_handlers::Crash("Crash: SigsegvHandler() - Invalid storage access (SIGSEGV)", pointers);
 }
 
-void SigtermHandler(int signal) {
+CRASH_PATH void SigtermHandler(int signal) {
     crash_handlers::NoteQuitRequest(signal);
+}
+
+void ShutdownWatchdog_Arm(unsigned seconds) {
+    using namespace crash_handlers;
+    if (!seconds) {
+        alarm(0);
+        return;
+    }
+    std::snprintf(gWatchdogLine, sizeof gWatchdogLine,
+                  "Shutdown did not end within %u seconds: the program ends now", seconds);
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = OnWatchdog;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    // Taken by this thread or any other that lets it through.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    alarm(seconds);
 }
 
 int QuitSignal_Received() {
@@ -214,12 +288,8 @@ void CrashHandlers_SetDumpFolder(const char* folder) {
 
 int CrashLog(const char* text) {
     crash_handlers::gLastReason = text;
-    if (!GetLogStream() && OpenLogFile("Log.txt")) {
-        DebugLog("%s", kGameVersionText);
-        DebugLog("Crashed before Log started");
-    }
-    DebugLog("%s", text ? text : "");
-    CloseLogFile();
+    // The heap may be damaged: the line is written with system calls alone.
+    crash_handlers::WriteLogLine(text ? text : "");
     return 1;
 }
 

@@ -3,7 +3,9 @@
 // The fatal-error handlers. Each writes one line naming the cause to the log, writes the crash
 // report "SDMCrashDump.dmp" into the save folder (the working folder until the program names the
 // save folder, or when the report cannot be written there) and ends the process at once with
-// exit code 1; no clean-up runs and nothing is shown.
+// exit code 1; no clean-up runs and nothing is shown. A crash may come with the heap damaged or
+// its lock held (an abort from the allocator): the handlers do only what a signal handler may,
+// writing texts and paths made ahead with plain system calls, and never allocate or take a lock.
 //
 // SIGINT and SIGTERM are no faults but requests to quit: their handlers only note the request,
 // and the run loop ends at its next pass as closing the main window does, so the program shuts
@@ -44,13 +46,22 @@ void SigtermHandler(int signal);
 int QuitSignal_Received();
 void QuitSignal_Clear();
 
+// Once the run loop has ended, the rest of the program's life (its shutdown and the exit handlers
+// after it) may take this long; then the watchdog ends the process.
+constexpr unsigned kShutdownSeconds = 30;
+// Arms the watchdog: unless the process has ended within the seconds, it logs "Shutdown did not
+// end within N seconds: the program ends now" (to the log as CrashLog writes, and to the standard
+// error) and ends the process with exit code 1. A shutdown stuck on a lock or on a thread that
+// never ends cannot keep the program alive. 0 disarms it.
+void ShutdownWatchdog_Arm(unsigned seconds);
+
 // The folder for the crash report, a path of this system ("" or null: the working folder). The
 // folder is created when a report is written.
 void CrashHandlers_SetDumpFolder(const char* folder);
 
-// Writes the crash line: when no log is open, opens "Log.txt" afresh with the version line and
-// "Crashed before Log started" first; then logs the text and closes the log so that it reaches
-// the disk. Returns 1.
+// Writes the crash line with system calls alone: appended to the open log (to "Log.txt" once the
+// program has closed its log), or, when no log was opened yet, into "Log.txt" made afresh with the
+// version line and "Crashed before Log started" first. Returns 1.
 int CrashLog(const char* text);
 // Writes "SDMCrashDump.dmp" with the reason last given to CrashLog; 1 when it was written.
 // The dump goes into the dump folder, or into the working folder when it cannot go there.

@@ -467,9 +467,23 @@ void ProgramShutDown() {
     AllowAccessibilityShortcutKeys(true);
 }
 
+namespace {
+
+// A failed start's box waits for the player; from its close on, the process ends within seconds.
+int TellStartFailureAndEnd() {
+    ShutdownWatchdog_Arm(0);
+    const int code = StartFailure_Tell();
+    ShutdownWatchdog_Arm(kShutdownSeconds);
+    return code;
+}
+
+} // namespace
+
 int ProgramMain(int argc, char** argv) {
-    if (!ProgramStartUp(argc, argv)) return StartFailure_Tell();
+    if (!ProgramStartUp(argc, argv)) return TellStartFailureAndEnd();
     if (gApp) gApp->Run();
+    // However the run ended (a quit, a signal), the process ends within seconds from here.
+    ShutdownWatchdog_Arm(kShutdownSeconds);
     ProgramShutDown();
-    return gInitFailed ? StartFailure_Tell() : 0;
+    return gInitFailed ? TellStartFailureAndEnd() : 0;
 }

@@ -42,6 +42,7 @@
 #include "objects/CPBBall.h"
 #include "platform/BitmapHeader.h"
 #include "platform/CPCApp.h"
+#include "platform/CrashHandlers.h"
 #include "platform/FrameTiming.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/MainWindowProc.h"
@@ -1060,6 +1061,8 @@ void RunProgram(int tableId, bool restart, bool portrait = false) {
     char name[] = "pinball";
     char* argv[] = {name, nullptr};
     PinballMain(1, argv);
+    // The program's watchdog would end this process a while after the run: the test goes on.
+    ShutdownWatchdog_Arm(0);
 }
 
 TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {

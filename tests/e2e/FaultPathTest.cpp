@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,6 +180,17 @@ TEST_F(FaultPathTest, AMissingArchiveIsNamedInAMessageBoxAndTheStartFails) {
     ClickOk(p, box);
     ASSERT_TRUE(p.WaitForExit(60)) << "OK did not end the program";
     EXPECT_EQ(p.ExitCode(), 1);
+
+    // A request to quit while the box waits ends the failed start too.
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        Player again(server, mFolder);
+        ASSERT_TRUE(again.Start());
+        ASSERT_TRUE(WaitForBox(server, again, 180).Found()) << "no message box; exit " << again.ExitCode();
+        kill(again.Pid(), signal);
+        ASSERT_TRUE(again.WaitForExit(60)) << "the request to quit did not end the failed start";
+        EXPECT_EQ(again.ExitCode(), 128 + signal);
+    }
 }
 
 TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlaysOn) {

@@ -11,6 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -105,8 +108,11 @@ TEST(FileReplaceTest, OnlyTemporaryFilesWhoseWriterIsGoneAreRemoved) {
     const Case names[] = {
         {"save.dat.tmp-123-AbC9xZ", true, 123},
         {"registry.txt.tmp-9-000000", true, 9},
-        {"save.dat.tmpAbC9xZ", true, 0},
-        {"Board.emu.tmp", true, 0},
+        // Only the full naming: other programs' temporary files look like these.
+        {"save.dat.tmpAbC9xZ", false, 0},
+        {"notes.tmpAbC123", false, 0},
+        {"other.emu.tmp", false, 0},
+        {"save.dat.tmp-12345678901-AbC9xZ", false, 0},
         {"save.dat", false, 0},
         {"save.dat.prev", false, 0},
         {"save.dat.tmp-12-AbC", false, 0},
@@ -121,7 +127,7 @@ TEST(FileReplaceTest, OnlyTemporaryFilesWhoseWriterIsGoneAreRemoved) {
     }
 
     // A writer that runs, one that was killed, this process's own (none is under way while it
-    // clears up), an earlier version's, and one in a sub-folder.
+    // clears up), another program's, and one in a sub-folder.
     const pid_t running = fork();
     ASSERT_GE(running, 0);
     if (running == 0) {
@@ -139,14 +145,99 @@ TEST(FileReplaceTest, OnlyTemporaryFilesWhoseWriterIsGoneAreRemoved) {
           "c.dat.tmp-" + std::to_string(getpid()) + "-CCCCCC", std::string("d.dat.tmpDDDDDD"),
           std::string("keep.dat"), "sub/e.dat.tmp-" + std::to_string(killed) + "-EEEEEE"})
         dir.Write(name, "x");
-    EXPECT_EQ(Host_RemoveStaleTemporaries(dir.Path().c_str(), false), 3);
-    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{live, "keep.dat", "sub"}));
+    EXPECT_EQ(Host_RemoveStaleTemporaries(dir.Path().c_str(), false), 2);
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{live, "d.dat.tmpDDDDDD", "keep.dat", "sub"}));
     EXPECT_EQ(Host_RemoveStaleTemporaries(dir.Path().c_str(), true), 1);
     EXPECT_TRUE(Names(dir.File("sub")).empty());
     kill(running, SIGKILL);
     waitpid(running, nullptr, 0);
     EXPECT_EQ(Host_RemoveStaleTemporaries(dir.Path().c_str(), true), 1);
-    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"keep.dat", "sub"}));
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"d.dat.tmpDDDDDD", "keep.dat", "sub"}));
+}
+
+// The calls of a commit, as "fsync <path>" and "rename <from> <to>", and the one to fail.
+struct CommitCalls {
+    static inline std::vector<std::string> made;
+    static inline std::string failing; // "fsync <path>" or "rename", "" for none
+    static inline int error = EIO;
+
+    static std::string PathOf(int fd) {
+        char link[4096];
+        const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+        return n > 0 ? std::string(link, size_t(n)) : "?";
+    }
+    static int Fsync(int fd) {
+        made.push_back("fsync " + PathOf(fd));
+        if (made.back() == failing) {
+            errno = error;
+            return -1;
+        }
+        return fsync(fd);
+    }
+    static int Rename(const char* from, const char* to) {
+        made.push_back(std::string("rename ") + from + " " + to);
+        if (failing == "rename") {
+            errno = error;
+            return -1;
+        }
+        return std::rename(from, to);
+    }
+};
+
+TEST(FileReplaceTest, TheNewFileIsSyncedBeforeItsRenameAndAFailedSyncOrRenameFailsTheSave) {
+    TempDir dir;
+    const std::string file = dir.File("save.dat");
+    const std::string folder = std::filesystem::canonical(dir.Path()).string();
+    ASSERT_EQ(Host_ReplaceFile(file.c_str(), "old", 3), 1);
+    const HostReplaceCalls calls = {CommitCalls::Fsync, CommitCalls::Rename};
+    Host_ReplaceSetCalls(&calls);
+    struct Restore {
+        ~Restore() { Host_ReplaceSetCalls(nullptr); }
+    } restore;
+
+    // The new bytes reach the disk under their temporary name, then the rename, then the folder.
+    CommitCalls::made.clear();
+    CommitCalls::failing = "";
+    ASSERT_EQ(Host_ReplaceFile(file.c_str(), "new", 3), 1);
+    ASSERT_EQ(CommitCalls::made.size(), 3u);
+    const std::string temp = CommitCalls::made[1].substr(7, CommitCalls::made[1].find(' ', 7) - 7);
+    EXPECT_TRUE(Host_IsReplaceTemporary(std::filesystem::path(temp).filename().string(), nullptr)) << temp;
+    EXPECT_EQ(CommitCalls::made[0], "fsync " + std::filesystem::canonical(dir.Path()).string() + "/" +
+                                        std::filesystem::path(temp).filename().string());
+    EXPECT_EQ(CommitCalls::made[1], "rename " + temp + " " + file);
+    EXPECT_EQ(CommitCalls::made[2], "fsync " + folder);
+    EXPECT_EQ(dir.Read("save.dat"), "new");
+
+    // A failed sync of the new file or a failed rename: the save fails with the reason, the file
+    // keeps its bytes and nothing is left behind.
+    for (const int error : {EIO, ENOSPC}) {
+        for (const bool failRename : {false, true}) {
+            SCOPED_TRACE(std::string(failRename ? "rename" : "fsync") + " fails: " + std::strerror(error));
+            CommitCalls::made.clear();
+            CommitCalls::failing = failRename ? "rename" : "";
+            CommitCalls::error = error;
+            HostFileReplace r;
+            ASSERT_EQ(Host_ReplaceBegin(&r, file.c_str()), 1);
+            if (!failRename)
+                CommitCalls::failing =
+                    "fsync " + folder + "/" + std::filesystem::path(r.temp).filename().string();
+            ASSERT_EQ(Host_ReplaceWrite(&r, "newer", 5), 1);
+            errno = 0;
+            EXPECT_EQ(Host_ReplaceCommit(&r), 0);
+            EXPECT_EQ(errno, error);
+            EXPECT_EQ(dir.Read("save.dat"), "new");
+            EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"save.dat", "save.dat.prev"}));
+            if (!failRename) EXPECT_EQ(CommitCalls::made, std::vector<std::string>{CommitCalls::failing});
+        }
+    }
+
+    // The folder's sync fails after the rename: the new file is in place, the caller is told.
+    CommitCalls::failing = "fsync " + folder;
+    CommitCalls::error = EIO;
+    errno = 0;
+    EXPECT_EQ(Host_ReplaceFile(file.c_str(), "newest", 6), 0);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(dir.Read("save.dat"), "newest");
 }
 
 TEST(FileReplaceTest, AReadOnlyFolderRefusesAReplacementAndSaysSo) {

@@ -3,7 +3,11 @@
 
 #include "MenuTestSupport.h"
 
+#include "engine/FileIO.h"
+#include "engine/Log.h"
 #include "engine/SaveFolder.h"
+#include "platform/PlayerNotices.h"
+#include "platform/SaveFiles.h"
 #include "host/Store.h"
 #include "menus/screens/GenericOverlay.h"
 #include "menus/screens/KeyBindings.h"
@@ -11,6 +15,7 @@
 #include "table/CPBSaveData.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 namespace options_and_bindings_test {
@@ -211,6 +216,52 @@ TEST_F(BindingsTest, BindingsAndOptionsSurviveARestartOnlyWhenCommitted) {
     std::memset(SaveBlock_Data(), 0, kSaveBlockSize);
     ASSERT_EQ(SaveGame_Read(), 1);
     EXPECT_EQ(CPBSaveData::Image()->keyBindings[13], 0x2000051u);
+}
+
+// While the save backup mode is on the options go to the "bac" file: a write that fails is logged
+// and told to the player, and the changes stay owed until a later way out writes them.
+TEST_F(BindingsTest, AnOptionsBackupThatCannotBeWrittenIsReportedAndStaysOwed) {
+    Start();
+    ToMainMenu();
+    ASSERT_EQ(SaveDirectory_Create(), 1);
+    char path[1024], mapped[1024];
+    GetSaveGamePath(path, int(sizeof path));
+    SetPathExtension(path, "bac");
+    ASSERT_EQ(FileIO_MapPath(path, mapped, sizeof mapped), 1);
+    // A folder where the file goes: it cannot be replaced.
+    std::filesystem::create_directories(mapped);
+    ASSERT_EQ(OpenLogFile(mDir.File("Log.txt").c_str()), 1);
+    PlayerNotices_Reset();
+    gSaveBackupFlag = 1;
+    Go(MENU_TYPE_OPTIONS);
+    Go(MENU_TYPE_SETTINGS);
+    gOptionsChangedFlag = 1; // an option changed on the screen
+    Press("OMBackButtonCB");
+    Step();
+    gSaveBackupFlag = 0;
+    CloseLogFile();
+    EXPECT_EQ(CMenuManager::Instance()->mCurrentState, MENU_TYPE_OPTIONS);
+    EXPECT_EQ(gOptionsChangedFlag, 1) << "the failed save is not taken for done";
+    EXPECT_EQ(gSaveDirty, 1) << "the program's end writes it at the latest";
+    EXPECT_NE(mDir.Read("Log.txt").find(std::string("Saving to |") + path + "| failed: Is a directory"),
+              std::string::npos)
+        << mDir.Read("Log.txt");
+    std::string notice;
+    ASSERT_TRUE(PlayerNotice_Take(&notice));
+    EXPECT_NE(notice.find("Your progress could not be saved in"), std::string::npos) << notice;
+
+    // The folder gone, the next way out writes the backup.
+    std::filesystem::remove(mapped);
+    gSaveBackupFlag = 1;
+    Go(MENU_TYPE_SETTINGS);
+    gOptionsChangedFlag = 1;
+    Press("OMBackButtonCB");
+    Step();
+    gSaveBackupFlag = 0;
+    EXPECT_EQ(gOptionsChangedFlag, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(mapped));
+    PlayerNotices_Reset();
+    gSaveDirty = 0;
 }
 
 } // namespace options_and_bindings_test

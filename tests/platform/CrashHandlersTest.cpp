@@ -9,9 +9,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <exception>
 #include <string>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CRASH_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CRASH_TEST_ASAN 1
+#endif
+#endif
+
+#ifdef CRASH_TEST_ASAN
+// The address sanitizer calls these on every allocation and release of the program's heap.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
 
 namespace crash_handlers_test {
 
@@ -24,6 +39,9 @@ protected:
         // The child is forked, so it writes into this test's folder.
         GTEST_FLAG_SET(death_test_style, "fast");
         mDir.Enter();
+        // No log of this process yet, whatever the tests before opened.
+        CloseLogFile();
+        SetLogStream(nullptr);
     }
     void TearDown() override { CloseLogFile(); }
 
@@ -126,6 +144,92 @@ TEST_F(CrashHandlersTest, DumpGoesIntoItsFolderAndFallsBackToTheWorkingFolder) {
         },
         true);
     EXPECT_THAT(mDir.Read("SDMCrashDump.dmp"), HasSubstr("Reason: Crash: SigabrtHandler()"));
+}
+
+#ifdef CRASH_TEST_ASAN
+// A heap damaged by a stray write, or an allocator that aborts while it holds its lock, leaves
+// every later allocation or release waiting for ever (or aborting again). The child models it:
+// once its heap is "damaged", any use of the allocator ends it with exit code 3 and says so.
+// (Uninstrumented: the sanitizer's step before _exit would use the allocator itself.)
+volatile sig_atomic_t gHeapDamaged = 0;
+__attribute__((no_sanitize_address)) void HeapUsed() {
+    if (!gHeapDamaged) return;
+    static const char kText[] = "the allocator was called after the heap was damaged\n";
+    (void)!write(2, kText, sizeof kText - 1);
+    _exit(3);
+}
+void OnMalloc(const volatile void*, size_t) {
+    HeapUsed();
+}
+void OnFree(const volatile void*) {
+    HeapUsed();
+}
+
+TEST_F(CrashHandlersTest, ACrashWithTheHeapDamagedStillWritesItsLineAndReportAndEnds) {
+    enum LogState { kOpen, kClosedAtTheEnd, kNoneYet };
+    for (const int signal : {SIGABRT, SIGSEGV}) {
+        for (const LogState state : {kOpen, kClosedAtTheEnd, kNoneYet}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + ", log state " + std::to_string(state));
+            std::remove("Log.txt");
+            mDir.Write("saves/Silverdrome/SDMCrashDump.dmp", "an earlier report");
+            const std::string folder = mDir.File("saves/Silverdrome");
+            ExpectCrash(
+                [&] {
+                    if (state != kNoneYet) {
+                        OpenLogFile("Log.txt");
+                        DebugLog("Main End");
+                    }
+                    if (state == kClosedAtTheEnd) CloseLogFile();
+                    CrashHandlers_SetDumpFolder(folder.c_str());
+                    __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+                    gHeapDamaged = 1;
+                    raise(signal);
+                },
+                false);
+            const std::string line = signal == SIGABRT
+                                         ? "Crash: SigabrtHandler() - Caught SIGABRT C++ signal"
+                                         : "Crash: SigsegvHandler() - Invalid storage access (SIGSEGV)";
+            // A log closed at the end of the run keeps what it had and gets the line after it.
+            EXPECT_EQ(Log(), (state == kNoneYet ? "vs 1.71.19 Cabinet\r\nCrashed before Log started\r\n"
+                                                : "Main End\r\n") +
+                                 line + "\r\n");
+            const std::string dump = mDir.Read("saves/Silverdrome/SDMCrashDump.dmp");
+            EXPECT_THAT(dump, HasSubstr("Reason: " + line));
+            EXPECT_THAT(dump, HasSubstr("Backtrace:\n"));
+        }
+    }
+}
+#endif
+
+// A shutdown that never ends (every thread waiting on a lock) is ended by the watchdog, with its
+// line in the log while it is open and appended to "Log.txt" once it is closed.
+TEST_F(CrashHandlersTest, TheShutdownWatchdogEndsAShutdownThatHangs) {
+    const char kLine[] = "Shutdown did not end within 1 seconds: the program ends now\r\n";
+    for (const bool logOpen : {true, false}) {
+        SCOPED_TRACE(logOpen ? "log open" : "log closed");
+        std::remove("Log.txt");
+        EXPECT_EXIT(
+            {
+                OpenLogFile("Log.txt");
+                DebugLog("Main End");
+                if (!logOpen) CloseLogFile();
+                InstallCrashHandlers();
+                ShutdownWatchdog_Arm(1);
+                for (;;) pause();
+            },
+            ExitedWithCode(1), "Shutdown did not end within 1 seconds");
+        EXPECT_EQ(Log(), std::string("Main End\r\n") + kLine);
+    }
+    // Disarmed, it lets the process go on.
+    EXPECT_EXIT(
+        {
+            InstallCrashHandlers();
+            ShutdownWatchdog_Arm(1);
+            ShutdownWatchdog_Arm(0);
+            sleep(2);
+            _exit(0);
+        },
+        ExitedWithCode(0), "");
 }
 
 // SIGINT and SIGTERM only note the request to quit; the program goes on.

@@ -190,19 +190,24 @@ TEST_F(ProgramTest, ASecondCopyOnTheSaveFolderEndsAtOnceAndAKilledOnesLeftoversA
         << "nothing of the folder was touched";
 
     // Killed, it leaves its lock file and the temporary files of saves it was writing: the next
-    // start takes the folder over and clears them away (an earlier version's too).
+    // start takes the folder over and clears them away. Files of other programs named much like
+    // them stay, in the working folder and in the save folder.
     kill(first, SIGKILL);
     waitpid(first, nullptr, 0);
     const std::vector<std::string> leftovers = {
-        "736176652E646174.dat.tmp-" + std::to_string(first) + "-Ab12Cd", "p.dat.tmpXy34Zw",
+        "736176652E646174.dat.tmp-" + std::to_string(first) + "-Ab12Cd",
         "Store/remote/cloud.tmp-" + std::to_string(first) + "-Qq11Rr"};
     for (const std::string& name : leftovers) mDir.Write("data/Silverdrome/" + name, "half a save");
     mDir.Write("Dev/VantorWindows.dat.tmp-" + std::to_string(first) + "-Zz99Yy", "half");
+    const std::vector<std::string> others = {"notes.tmpAbC123", "other.emu.tmp",
+                                             "data/Silverdrome/p.dat.tmpXy34Zw"};
+    for (const std::string& name : others) mDir.Write(name, "not ours");
     EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=3"}), 0) << Errors();
     for (const std::string& name : leftovers)
         EXPECT_FALSE(std::filesystem::exists(SaveFolder() + name)) << name;
     EXPECT_FALSE(
         std::filesystem::exists(mDir.File("Dev/VantorWindows.dat.tmp-" + std::to_string(first) + "-Zz99Yy")));
+    for (const std::string& name : others) EXPECT_EQ(mDir.Read(name), "not ours") << name;
     EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "settings.dat"));
 }
 

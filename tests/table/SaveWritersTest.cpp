@@ -21,15 +21,15 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
-#include <thread>
 
 namespace save_writers_test {
 
@@ -197,22 +197,67 @@ bool WholeGeneration(const std::string& name, const std::string& bytes) {
     return bytes.size() == size && bytes.find_first_not_of(bytes[0]) == std::string::npos;
 }
 
+// The saving child's word to the test: a byte on a pipe each time a save syncs its new file ('f')
+// or its folder ('d'); 'p' when it stops inside a save, its new file written and not yet in place,
+// to wait there for its kill.
+namespace word {
+int gFd = -1;
+int gStopAtFile = 0; // the sync of a new file to stop at (counted from 1), 0 for none
+int gFiles = 0;
+
+int Fsync(int fd) {
+    struct stat st;
+    const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (!folder && ++gFiles == gStopAtFile) {
+        (void)!write(gFd, "p", 1);
+        for (;;) pause();
+    }
+    (void)!write(gFd, folder ? "d" : "f", 1);
+    return fsync(fd);
+}
+} // namespace word
+
 TEST_F(SaveWritersTest, AKillAtAnyMomentOfTheSavesLeavesEveryFileWholeAndTheNextStartClearsUp) {
     std::vector<Writer> writers = PlayerWriters();
     for (Writer& w : writers) ASSERT_EQ(w.write(1), 1) << w.name;
+    // Other programs' files in the working folder, named much like temporary files.
+    mDir.Write("notes.tmpAbC123", "a note");
+    mDir.Write("other.emu.tmp", "another program's");
     std::mt19937 random(71);
     int leftBehind = 0;
-    for (int round = 0; round < 100; ++round) {
+    const int rounds = 100;
+    for (int round = 0; round < rounds; ++round) {
+        // The kill comes after a number of the child's syncs (the whole round of four saves makes
+        // eight), however slowly the child runs; the last round's kill comes while a new file
+        // waits to be put in place, so that the next start has something to clear up.
+        const bool stopInside = round == rounds - 1;
+        const int syncs = 1 + int(random() % 24);
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(pipeFds[0]);
+            word::gFd = pipeFds[1];
+            word::gStopAtFile = stopInside ? syncs : 0;
+            const HostReplaceCalls calls = {word::Fsync, nullptr};
+            Host_ReplaceSetCalls(&calls);
             // Saves one after the other until it is killed.
             for (int g = 2;; g = g % 250 + 2)
                 for (Writer& w : writers)
                     if (!w.write(g)) _exit(3);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+        close(pipeFds[1]);
+        // Reads the child's word (an early end of the pipe: the child has ended on its own).
+        for (int heard = 0; stopInside || heard < syncs;) {
+            char c = 0;
+            const ssize_t n = read(pipeFds[0], &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || c == 'p') break;
+            ++heard;
+        }
         kill(child, SIGKILL);
+        close(pipeFds[0]);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "a save failed in the child";
@@ -226,9 +271,11 @@ TEST_F(SaveWritersTest, AKillAtAnyMomentOfTheSavesLeavesEveryFileWholeAndTheNext
         leftBehind = int(Temporaries(mDir.Path()).size());
     }
     EXPECT_GT(leftBehind, 0) << "no kill came during a save";
-    // The next start: nothing of the killed saves is left.
+    // The next start: nothing of the killed saves is left, and the other programs' files stay.
     ASSERT_EQ(SaveDirectory_Claim(), 1);
     EXPECT_EQ(Temporaries(mDir.Path()), std::vector<std::string>());
+    EXPECT_EQ(Bytes(mDir.File("notes.tmpAbC123")), "a note");
+    EXPECT_EQ(Bytes(mDir.File("other.emu.tmp")), "another program's");
 }
 
 TEST_F(SaveWritersTest, AFullDiskOrAReadOnlyFolderFailsEveryWriterAndKeepsTheOldFile) {

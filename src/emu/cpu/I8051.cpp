@@ -1,5 +1,6 @@
 #include "emu/cpu/I8051.h"
 
+#include "emu/cpu/CpuInline.h"
 #include "emu/cpu/CpuInstructions.h"
 
 #include "engine/Log.h"
@@ -514,22 +515,10 @@ constexpr uint8_t kRequestFlags = I8051_TCON_IE0 | I8051_TCON_TF0 | I8051_TCON_I
 #define I8051_REL(rel) RunJumpBy(c, static_cast<int8_t>(rel))
 
 // clang-format off
-// The helpers of the instruction loop are inlined into it, so that PC, the code window and the
-// count of clocks to the next event stay in host registers, and each opcode's copy of the
-// instruction keeps only its own case. The sanitizer build leaves inlining to the compiler:
-// forced into the one large loop there, it takes the compiler many minutes. So does a build
-// without optimisation, which would keep every case in each of the 256 copies.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
-#define I8051_HOT
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define I8051_HOT
-#else
-#define I8051_HOT __attribute__((always_inline))
-#endif
-#else
-#define I8051_HOT __attribute__((always_inline))
-#endif
+// The helpers of the instruction loop are inlined into it (in optimised builds without
+// sanitizers, see CpuInline.h), so that PC, the code window and the count of clocks to the next
+// event stay in host registers, and each opcode's copy of the instruction keeps only its own case.
+#define I8051_HOT PB_CPU_HOT
 
 namespace {
 

@@ -4,6 +4,7 @@
 // case of the dispatch charges its opcode's count as a constant.
 #include "emu/cpu/M6502.h"
 
+#include "emu/cpu/CpuInline.h"
 #include "emu/cpu/CpuInstructions.h"
 
 #include "engine/Log.h"
@@ -54,16 +55,10 @@ constexpr uint8_t M65C02CycleTable[256] = {
 
 namespace m6502_core {
 
-// The helpers of the instruction loop are inlined into it, so that the registers stay in host
-// registers. The sanitizer build leaves inlining to the compiler: forced into the one large loop
-// there, it takes the compiler many minutes.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define M6502_HOT inline
-#define M6502_HOT_MEMBER
-#else
-#define M6502_HOT [[gnu::always_inline]] inline
-#define M6502_HOT_MEMBER [[gnu::always_inline]]
-#endif
+// The helpers of the instruction loop are inlined into it (in optimised builds without
+// sanitizers, see CpuInline.h), so that the registers stay in host registers.
+#define M6502_HOT PB_CPU_HOT inline
+#define M6502_HOT_MEMBER PB_CPU_HOT
 
 constexpr uint8_t F_C = M6502_FLAG_C;
 constexpr uint8_t F_Z = M6502_FLAG_Z;

@@ -9,6 +9,7 @@
 #include "emu/cpu/M6800.h"
 
 #include "emu/cpu/CcFlags.h"
+#include "emu/cpu/CpuInline.h"
 #include "emu/cpu/CpuInstructions.h"
 
 // clang-format off
@@ -35,16 +36,10 @@ constexpr uint8_t M6800CycleTable[256] = {
 
 namespace m6800_core {
 
-// The helpers of the instruction loop are inlined into it, so that the registers stay in host
-// registers. The sanitizer build leaves inlining to the compiler: forced into the large loops
-// there, it takes the compiler many minutes.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define M6800_HOT inline
-#define M6800_HOT_MEMBER
-#else
-#define M6800_HOT [[gnu::always_inline]] inline
-#define M6800_HOT_MEMBER [[gnu::always_inline]]
-#endif
+// The helpers of the instruction loop are inlined into it (in optimised builds without
+// sanitizers, see CpuInline.h), so that the registers stay in host registers.
+#define M6800_HOT PB_CPU_HOT inline
+#define M6800_HOT_MEMBER PB_CPU_HOT
 
 constexpr uint32_t CC_C = M6800_CC_C;
 constexpr uint32_t CC_V = M6800_CC_V;

@@ -7,15 +7,11 @@
 // handing its registers to the context and back (M6809Execute.cpp), the context's own operations
 // call them as they are.
 
+#include "emu/cpu/CpuInline.h"
 #include "emu/cpu/M6809.h"
 
-// GCC is told to inline these into the instruction loop, outside the sanitizer build (see
-// M6809Execute.cpp).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define M6809_BUS inline
-#else
-#define M6809_BUS [[gnu::always_inline]] inline
-#endif
+// Inlined into the instruction loop in optimised builds without sanitizers (see CpuInline.h).
+#define M6809_BUS PB_CPU_HOT inline
 
 // The access through the page table; false, nothing done, when it needs the callback.
 M6809_BUS bool M6809Bus_TryRead8(const M6809Context* c, uint16_t a, uint8_t* v) {

@@ -11,6 +11,7 @@
 #include "emu/cpu/M6809.h"
 
 #include "emu/cpu/CcFlags.h"
+#include "emu/cpu/CpuInline.h"
 #include "emu/cpu/CpuInstructions.h"
 #include "emu/cpu/M6809Bus.h"
 
@@ -81,16 +82,11 @@ constexpr uint8_t M6809Page3CycleTable[256] = {
 
 namespace {
 
-// The helpers of the instruction loop are inlined into it, so that PC, the condition codes and the
-// cycle count stay in host registers. The sanitizer build leaves inlining to the compiler: forced
-// into the one large loop there, it takes the compiler many minutes.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define M6809_HOT inline
-#define M6809_HOT_MEMBER
-#else
-#define M6809_HOT [[gnu::always_inline]] inline
-#define M6809_HOT_MEMBER [[gnu::always_inline]]
-#endif
+// The helpers of the instruction loop are inlined into it (in optimised builds without
+// sanitizers, see CpuInline.h), so that PC, the condition codes and the cycle count stay in host
+// registers.
+#define M6809_HOT PB_CPU_HOT inline
+#define M6809_HOT_MEMBER PB_CPU_HOT
 
 using Ctx = M6809Context;
 

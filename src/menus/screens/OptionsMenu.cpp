@@ -28,6 +28,8 @@
 #include "table/TableGlobals.h"
 #include "tables/common/ExtDll.h"
 
+#include <cerrno>
+
 int32_t gOptionsChangedFlag = 0;
 int32_t gTableOptionsChangedFlag = 0;
 int32_t gGraphicsChangedFlag = 0;
@@ -60,17 +62,18 @@ void StoreVolumesAndBrightness() {
 }
 
 // The whole save block; while the save backup mode is on it goes to the "bac" file, then the
-// cloud copy.
-void WriteSave() {
-    if (!gSaveBackupFlag) {
-        SaveGame_Write();
-        return;
-    }
+// cloud copy. 1 when written; a failure is logged and told to the player.
+int WriteSave() {
+    if (!gSaveBackupFlag) return SaveGame_Write();
     char path[1024];
     GetSaveGamePath(path, int(sizeof path));
     SetPathExtension(path, "bac");
-    WriteFileReplacing(path, SaveBlock_Data(), kSaveBlockSize);
+    if (!WriteFileReplacing(path, SaveBlock_Data(), kSaveBlockSize)) {
+        SaveFiles_ReportWriteFailure(path, errno);
+        return 0;
+    }
     CloudSave_Write();
+    return 1;
 }
 
 template <int Menu> void Request(void*) {
@@ -234,9 +237,14 @@ int AppLanguageButton_Hide() {
 void CommitOptionsAndSave() {
     if (gOptionsChangedFlag || gGraphicsChangedFlag || gTableOptionsChangedFlag) {
         options_menu::StoreVolumesAndBrightness();
-        options_menu::WriteSave();
+        const int saved = options_menu::WriteSave();
         if (gGraphicsChangedFlag) CMenuManager::Instance()->mDisplayNoticeRequest = 1;
-        gOptionsChangedFlag = gGraphicsChangedFlag = gTableOptionsChangedFlag = 0;
+        // A save that failed stays owed: the next way out of the options tries it again, and the
+        // program's end at the latest.
+        if (saved)
+            gOptionsChangedFlag = gGraphicsChangedFlag = gTableOptionsChangedFlag = 0;
+        else
+            gSaveDirty = 1;
     }
     CMenuManager::Instance()->BackToPrevMenu();
 }

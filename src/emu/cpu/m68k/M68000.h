@@ -31,6 +31,7 @@
 #include <cstdint>
 
 #include "emu/core/EmuPages.h"
+#include "emu/cpu/CpuInline.h"
 
 // ---------------------------------------------------------------------------------------------
 // Processor state
@@ -341,13 +342,9 @@ template <int Size> inline void M68K_SetLow(uint32_t& reg, uint32_t v) {
         reg = v;
 }
 
-// The memory and operand helpers are inlined into every handler. The sanitizer build leaves
-// inlining to the compiler: forced into the two thousand handlers there, it takes many minutes.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define M68K_HOT inline
-#else
-#define M68K_HOT [[gnu::always_inline]] inline
-#endif
+// The memory and operand helpers are inlined into every handler (in optimised builds without
+// sanitizers, see CpuInline.h).
+#define M68K_HOT PB_CPU_HOT inline
 
 // Big-endian values in memory.
 template <int Size> M68K_HOT uint32_t M68K_LoadBE(const uint8_t* p) {
