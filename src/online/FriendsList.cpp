@@ -176,9 +176,7 @@ int RunTask(CLumenorLeaderboardInterface::Task task) {
     CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
     gPending.error = nullptr;
     if (!lb || !lb->QueueTask(task)) return 0;
-    std::printf("TODO -- ShowActivity(%s) - need to implement\n", "Updating...");
     while (!lb->IsRequestDone()) Online_WaitFrame();
-    std::printf("TODO -- HideActivity() - need to implement\n");
     return 1;
 }
 
@@ -198,16 +196,14 @@ void AskText(const char* prompt, char text[256]) {
     OpenInputBox(prompt, "");
     while (!InputBoxClosed()) MenuPlatform().runApplicationFrame();
     // The box hands over the bytes alone: the text ends where they end.
-    // The box hands over the bytes alone: the text ends where they end.
     text[GetInputBoxText(text, 255)] = '\0';
 }
 
 void AddFriendByInput(void*) {
-    std::printf("Add Friend CB\n");
+    DebugLog("Add Friend CB");
     char text[256];
     AskText("Enter Lumenor User Name/Email", text);
     if (!text[0]) return;
-    std::printf("Add Friend: %s CB\n", text);
     if (!AddFriendByName(text)) return;
     FriendsList_AddLocal(gPending.userId, text);
 }
@@ -225,10 +221,9 @@ void AddFriendFromLeaderboard(void*) {
 }
 
 void RemoveFriendByInput(void*) {
-    std::printf("Rmv Friend CB\n");
+    DebugLog("Rmv Friend CB");
     char text[256];
     AskText("Enter Remove Friends Name", text);
-    std::printf("Rmv Friend: %s CB\n", text);
     if (!text[0]) return;
     int found = -1;
     for (int i = 0; i < LeaderboardFriendCount && found < 0; ++i)

@@ -200,6 +200,10 @@ public:
     const char* mPlatform = nullptr;
     int32_t mRequestFailed = 0;
     const char* mLoginMessage = nullptr;
+    // The last login's answer (OnlineLoginAnswer) and the number the service gave with it (-1:
+    // none): the tries left after a wrong password, or the seconds to wait.
+    int32_t mLoginAnswer = 0;
+    int64_t mLoginNumber = -1;
     int32_t mConnected = 0;
     int32_t mDatabaseSelected = 0;
     int32_t mRequest = 0;

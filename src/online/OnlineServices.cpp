@@ -29,9 +29,16 @@
 #include <cstring>
 #include <memory>
 
+const char* const kLogOutUnconfirmed =
+    "You are logged out here, but the service could not be reached to end the session there. It ends "
+    "by itself when it expires.";
+
 namespace online_services {
 
-std::unique_ptr<CLumenorLeaderboardInterface> gLeaderboard;
+// The application's interface: made by Online_Install, ended by Online_Shutdown. It is no static
+// object with a destructor: the exit handlers would end it after the online code's other static
+// objects (and the buffers its end releases) are gone, while its worker may still run.
+CLumenorLeaderboardInterface* gLeaderboard = nullptr;
 
 void ScorePosted() {}
 
@@ -42,6 +49,9 @@ TournamentManager* Tm() {
 Head2HeadFSM* H2h() {
     return Head2HeadFSM::GetInstance();
 }
+
+// The service did not confirm a log-out: the player is told once the menus are at rest.
+int gLogOutUnconfirmed = 0;
 
 // The score last sent to the opponent and the passes since the queue was last looked at.
 uint64_t gSentScore = 0;
@@ -68,8 +78,8 @@ void Online_Install() {
             PlayerData_SetUserID(nullptr);
         }
     }
-    gLeaderboard = std::make_unique<CLumenorLeaderboardInterface>();
-    CLumenorLeaderboardInterface* lb = gLeaderboard.get();
+    gLeaderboard = new CLumenorLeaderboardInterface();
+    CLumenorLeaderboardInterface* lb = gLeaderboard;
     lb->mPlatform = "pc";
     lb->mGameKey = "sdm";
     lb->InitBoardTable();
@@ -195,6 +205,11 @@ void Online_StepHeadToHead() {
 
 void Online_UpdateFrame() {
     Leaderboard_UpdateFrame();
+    CMenuManager* menus = CMenuManager::Instance();
+    if (online_services::gLogOutUnconfirmed && !gCurrentTable && menus->mCurrentState == menus->mNextState) {
+        online_services::gLogOutUnconfirmed = 0;
+        ShowOnlineMessage(kLogOutUnconfirmed);
+    }
     if (OnlineSession_TakeRefusal() && PlayerData_GetUserID(nullptr, 0) != 0) {
         DebugLog("Online: the service no longer knows the session (ended or expired); log in again");
         OnlineSession_Remove();
@@ -213,6 +228,16 @@ void Online_UpdateFrame() {
     }
 }
 
+void Online_Shutdown() {
+    using online_services::gLeaderboard;
+    if (!gLeaderboard) return;
+    // Its worker ends first (inside its destructor); nothing reaches it after this.
+    MenuLeaderboard_Set(nullptr);
+    Leaderboard_SetInstance(nullptr);
+    delete gLeaderboard;
+    gLeaderboard = nullptr;
+}
+
 void Online_LogOut() {
-    OnlineSession_LogOut();
+    if (!OnlineSession_LogOut()) online_services::gLogOutUnconfirmed = 1;
 }
