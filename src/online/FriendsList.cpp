@@ -175,6 +175,8 @@ void LoadFriendsTask() {
 int RunTask(CLumenorLeaderboardInterface::Task task) {
     CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
     gPending.error = nullptr;
+    // A request of the worker's own (kept scores on their way) ends first.
+    while (lb && !lb->IsRequestDone()) Online_WaitFrame();
     if (!lb || !lb->QueueTask(task)) return 0;
     while (!lb->IsRequestDone()) Online_WaitFrame();
     return 1;

@@ -421,6 +421,8 @@ void EnterLoginMenu_Submit() {
     WipePasswordField();
     SetStatus("Logging in...");
     int64_t userId = 0;
+    // A request of the worker's own (kept scores on their way) ends first.
+    while (!lb->IsRequestDone()) Online_WaitFrame();
     const int queued = lb->RequestLogin(&userId);
     if (!queued) OPENSSL_cleanse(account.password, sizeof account.password);
     for (int frames = 0; queued && (!lb->IsRequestDone() || frames < 60); ++frames) Online_WaitFrame();

@@ -11,6 +11,9 @@
 #include "gui/GuiPlatformServices.h"
 #include "online/FriendsList.h"
 #include "online/Head2Head.h"
+#include "online/KeptScores.h"
+#include "gui/GUIManager.h"
+#include "gui/GUITextLabel.h"
 #include "online/Leaderboard.h"
 #include "online/LeaderboardsMenu.h"
 #include "online/LoginScreens.h"
@@ -27,7 +30,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <chrono>
 
 const char* const kLogOutUnconfirmed =
     "You are logged out here, but the service could not be reached to end the session there. It ends "
@@ -40,7 +43,30 @@ namespace online_services {
 // objects (and the buffers its end releases) are gone, while its worker may still run.
 CLumenorLeaderboardInterface* gLeaderboard = nullptr;
 
-void ScorePosted() {}
+
+// The worker's hooks of the score post: a posted score says so and lets the scores kept from
+// earlier games follow (the service answers again).
+void ScorePosted() {
+    ScorePost_SetOutcome(kScorePostPosted);
+    if (gLeaderboard) KeptScores_PostAll(*gLeaderboard);
+}
+
+void PostKeptScoresTask() {
+    OnlineLock lock(Online_ServiceMutex());
+    if (gLeaderboard) KeptScores_PostAll(*gLeaderboard);
+}
+
+// Kept scores are tried again a few seconds after the start and then once a minute.
+std::chrono::steady_clock::time_point gNextKeptTry = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+
+// The game-over screens' line about the last game's score ("ScorePostNotice").
+void ShowScorePostNotice() {
+    auto* label = dynamic_cast<GUITextLabel*>(GUIManager::Instance()->FindControl(24, "ScorePostNotice"));
+    if (!label) return;
+    const char* text = ScorePost_Text(ScorePost_Outcome());
+    const char* shown = label->GetText();
+    if (!shown || std::strcmp(shown, text) != 0) label->SetText(text);
+}
 
 TournamentManager* Tm() {
     return TournamentManager::GetInstance();
@@ -84,6 +110,7 @@ void Online_Install() {
     lb->mGameKey = "sdm";
     lb->InitBoardTable();
     lb->mOnScorePosted = ScorePosted;
+    lb->mOnScoreKept = KeptScores_Keep;
     Leaderboard_SetInstance(lb);
     MenuLeaderboard_Set(lb);
 
@@ -121,7 +148,11 @@ void Online_Install() {
         Tm()->StopWarningSound();
         Tm()->mTimerRunning = 0;
     };
-    link.submitScore = [](int, uint64_t) { Leaderboard_PostTableScore(); };
+    link.submitScore = [](int, uint64_t) {
+        // The game-over screens tell what becomes of the score of an account's game.
+        const bool posting = Leaderboard_PostTableScore() && Leaderboard_UserId() != 0;
+        ScorePost_SetOutcome(posting ? kScorePostPending : kScorePostNone);
+    };
     link.headToHeadState = [] { return H2h()->mStateAtLastStep; };
     link.headToHeadEndScreen = [](uint64_t score) { H2h()->LaunchEndOfH2HScreen(score); };
     gTournamentActive = [] { return Tm()->mInTournamentGame; };
@@ -205,6 +236,17 @@ void Online_StepHeadToHead() {
 
 void Online_UpdateFrame() {
     Leaderboard_UpdateFrame();
+    online_services::ShowScorePostNotice();
+    CLumenorLeaderboardInterface* lb = online_services::gLeaderboard;
+    const auto now = std::chrono::steady_clock::now();
+    if (lb && now >= online_services::gNextKeptTry) {
+        online_services::gNextKeptTry = now + std::chrono::seconds(60);
+        // Not while the leaderboards menu asks for its pages: its requests find the worker free.
+        const int menu = CMenuManager::Instance()->mCurrentState;
+        if (lb->IsOnline() && LeaderboardPostState == 0 && Leaderboard_UserId() != 0 &&
+            menu != MENU_TYPE_LEADERBOARDS && menu != MENU_TYPE_LEADERBOARDS_ALT && KeptScores_Any())
+            lb->QueueTask(online_services::PostKeptScoresTask);
+    }
     CMenuManager* menus = CMenuManager::Instance();
     if (online_services::gLogOutUnconfirmed && !gCurrentTable && menus->mCurrentState == menus->mNextState) {
         online_services::gLogOutUnconfirmed = 0;
