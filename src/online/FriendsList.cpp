@@ -9,8 +9,8 @@
 #include "online/Leaderboard.h"
 #include "online/OnlineMessages.h"
 #include "online/RemoteSql.h"
+#include "online/TextEntry.h"
 #include "online/WebClient.h"
-#include "platform/MainWindowProc.h"
 #include "table/CPBSaveData.h"
 
 #include <algorithm>
@@ -192,22 +192,18 @@ int Outcome(const char* success) {
     return 1;
 }
 
-// The input box's text (at most 255 characters); empty when the player entered nothing.
-void AskText(const char* prompt, char text[256]) {
-    text[0] = '\0';
-    OpenInputBox(prompt, "");
-    while (!InputBoxClosed()) MenuPlatform().runApplicationFrame();
-    // The box hands over the bytes alone: the text ends where they end.
-    text[GetInputBoxText(text, 255)] = '\0';
+// The text typed in the screen's text entry: an added friend's name or e-mail.
+void AddTypedFriend(const char* typed) {
+    if (!typed || !typed[0]) return;
+    char text[256];
+    std::snprintf(text, sizeof text, "%s", typed);
+    if (!AddFriendByName(text)) return;
+    FriendsList_AddLocal(gPending.userId, text);
 }
 
 void AddFriendByInput(void*) {
     DebugLog("Add Friend CB");
-    char text[256];
-    AskText("Enter Lumenor User Name/Email", text);
-    if (!text[0]) return;
-    if (!AddFriendByName(text)) return;
-    FriendsList_AddLocal(gPending.userId, text);
+    TextEntry_Open("Enter Lumenor User Name/Email", AddTypedFriend);
 }
 
 void AddFriendFromLeaderboard(void*) {
@@ -222,11 +218,9 @@ void AddFriendFromLeaderboard(void*) {
     FriendsList_AddLocal(gPending.userId, gPending.name ? gPending.name : "");
 }
 
-void RemoveFriendByInput(void*) {
-    DebugLog("Rmv Friend CB");
-    char text[256];
-    AskText("Enter Remove Friends Name", text);
-    if (!text[0]) return;
+// The text typed in the screen's text entry: the name of a friend to remove.
+void RemoveTypedFriend(const char* text) {
+    if (!text || !text[0]) return;
     int found = -1;
     for (int i = 0; i < LeaderboardFriendCount && found < 0; ++i)
         if (std::strcmp(LeaderboardFriends[i].name, text) == 0) found = i;
@@ -236,6 +230,11 @@ void RemoveFriendByInput(void*) {
         return;
     }
     if (RemoveFriendByName(text)) FriendsList_RemoveLocal(text);
+}
+
+void RemoveFriendByInput(void*) {
+    DebugLog("Rmv Friend CB");
+    TextEntry_Open("Enter Remove Friends Name", RemoveTypedFriend);
 }
 
 void Save() {
@@ -268,6 +267,7 @@ void RegisterFriendsCallbacks() {
     gui->RegisterPressCallback("AddFriendCB", nullptr, friends_list::AddFriendByInput);
     gui->RegisterPressCallback("AddFriendLBCB", nullptr, friends_list::AddFriendFromLeaderboard);
     gui->RegisterPressCallback("RmvFriendCB", nullptr, friends_list::RemoveFriendByInput);
+    RegisterTextEntryCallbacks();
 }
 
 void ShowFriendsList() {

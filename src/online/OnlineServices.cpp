@@ -12,6 +12,7 @@
 #include "online/FriendsList.h"
 #include "online/Head2Head.h"
 #include "online/KeptScores.h"
+#include "online/TextEntry.h"
 #include "gui/GUIManager.h"
 #include "gui/GUITextLabel.h"
 #include "online/Leaderboard.h"
@@ -236,6 +237,7 @@ void Online_StepHeadToHead() {
 
 void Online_UpdateFrame() {
     Leaderboard_UpdateFrame();
+    TextEntry_Step();
     online_services::ShowScorePostNotice();
     CLumenorLeaderboardInterface* lb = online_services::gLeaderboard;
     const auto now = std::chrono::steady_clock::now();
