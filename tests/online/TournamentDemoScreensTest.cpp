@@ -10,6 +10,8 @@
 #include "gui/GUILeftRightScroll.h"
 #include "menus/screens/GenericOverlay.h"
 #include "online/FriendsList.h"
+#include "online/KeptScores.h"
+#include "online/OnlineServices.h"
 #include "online/Head2Head.h"
 #include "online/Leaderboard.h"
 #include "online/TextEntry.h"
@@ -365,6 +367,25 @@ TEST_F(TournamentDemoScreensTest, HeadToHeadOffersOnlyInstalledTables) {
     const std::string intro = Head2HeadFSM::Text(11);
     EXPECT_NE(intro.find("Press Enter Queue"), std::string::npos) << intro;
     EXPECT_STREQ(Head2HeadFSM::Text(12), "Enter Queue");
+}
+
+
+// The game-over screens say what became of the score: on the leaderboards, or kept to be posted
+// when the service answers again.
+TEST_F(TournamentDemoScreensTest, TheGameOverScreensSayWhatBecameOfTheScore) {
+    OpenTableMenu(kTable);
+    for (const int menu : {MENU_TYPE_GAME_OVER_SCORES, MENU_TYPE_ENTER_NAME}) {
+        SCOPED_TRACE(menu);
+        Go(menu);
+        ASSERT_EQ(Current(), menu);
+        for (const int outcome : {kScorePostKept, kScorePostPosted}) {
+            ScorePost_SetOutcome(outcome);
+            Online_UpdateFrame();
+            EXPECT_EQ(TextOf("ScorePostNotice"), ScorePost_Text(outcome));
+            EXPECT_TRUE(Drawn(DrawnTexts(), ScorePost_Text(outcome)));
+        }
+    }
+    ScorePost_SetOutcome(kScorePostNone);
 }
 
 } // namespace tournament_demo_screens_test
