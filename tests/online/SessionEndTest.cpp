@@ -31,7 +31,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+
+namespace online_standin {
+extern std::unique_ptr<OnlineStandIn> gService;
+} // namespace online_standin
 
 namespace session_end_test {
 
@@ -143,7 +148,9 @@ TEST(SessionEnd, WithoutABrowserThePageAddressIsShown) {
     for (const bool browser : {false, true}) {
         SCOPED_TRACE(browser ? "with a browser" : "without a browser");
         MenuServiceHooks hooks{};
-        hooks.openExternal = browser ? [](const char*) { return ++browsers, 1; } : [](const char*) { return 0; };
+        int (*open)(const char*) = [](const char*) { return 0; };
+        if (browser) open = [](const char*) { return ++browsers, 1; };
+        hooks.openExternal = open;
         MenuServices_SetHooks(&hooks);
         RegisterOnlineMenuCallbacks();
         const struct {
@@ -249,6 +256,8 @@ TEST(SessionEnd, TheProgramEndsCleanlyAfterOnlinePlay) {
             }
             if (Leaderboard_Instance()->mConnected != 1 || gWebReply.text.capacity() < 16) _exit(6);
             if (orderly) Online_Shutdown();
+            // The stand-in is the parent's: the child's exit leaves it running.
+            online_standin::gService.release();
             std::exit(0);
         }
         int status = 0;
