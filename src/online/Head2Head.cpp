@@ -231,9 +231,9 @@ const char* const kEnglish[13] = {
     "Random Match",
     "Accept",
     "Cancel",
-    "This is an experimental Head To Head mode of Silverdrome.  Press Enter Queue to enter the queue and play "
-    "against another player to see who reaches the target score first.  If neither player reaches the "
-    "target score, the player with the highest score wins.",
+    "This is an experimental Head To Head mode of Silverdrome.  Press Enter Queue to enter the queue and "
+    "play against another player to see who reaches the target score first.  If neither player reaches "
+    "the target score, the player with the highest score wins.",
     "Enter Queue",
 };
 

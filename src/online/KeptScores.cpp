@@ -33,7 +33,8 @@ std::string Path() {
 bool BoardName(const std::string& name) {
     if (name.size() < 5 || name.size() > 63 || name.rfind("sdm_", 0) != 0) return false;
     for (char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
     return true;
 }
 
@@ -87,8 +88,8 @@ int WriteLocked(const std::vector<KeptScore>& scores) {
     if (first) DebugLog("Online: %zu kept scores beyond the last %zu are dropped", first, kMaxScores);
     for (size_t i = first; i < scores.size(); ++i) {
         char line[160];
-        std::snprintf(line, sizeof line, "%lld %s %lld\n", (long long)scores[i].userId, scores[i].board.c_str(),
-                      (long long)scores[i].score);
+        std::snprintf(line, sizeof line, "%lld %s %lld\n", (long long)scores[i].userId,
+                      scores[i].board.c_str(), (long long)scores[i].score);
         text += line;
     }
     gAny = 1;
@@ -180,10 +181,13 @@ void ScorePost_SetOutcome(int outcome) {
 
 const char* ScorePost_Text(int outcome) {
     switch (outcome) {
-    case kScorePostPending: return "Posting your score to the leaderboards...";
-    case kScorePostPosted: return "Your score is on the leaderboards.";
+    case kScorePostPending:
+        return "Posting your score to the leaderboards...";
+    case kScorePostPosted:
+        return "Your score is on the leaderboards.";
     case kScorePostKept:
         return "The leaderboards could not be reached: your score is kept and posted when they answer again.";
-    default: return "";
+    default:
+        return "";
     }
 }

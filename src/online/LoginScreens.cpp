@@ -87,10 +87,12 @@ void LoginMenu_ShowPageAddress(const char* what, const std::string& url) {
     const MenuServiceHooks& services = MenuServices();
     const int asked = services.openExternal && services.openExternal(url.c_str()) ? 1 : 0;
     const std::string path = url.substr(0, url.find('?'));
-    DebugLog("Online: %s: %s %s", what, asked ? "the web browser was asked to open" : "no web browser to open",
-             path.c_str());
+    DebugLog("Online: %s: %s %s", what,
+             asked ? "the web browser was asked to open" : "no web browser to open", path.c_str());
     char text[768];
-    std::snprintf(text, sizeof text, "%s\n%s", asked ? "Your web browser opens this address (open it yourself if it does not):" : "No web browser could be opened. Open this address in a web browser:",
+    std::snprintf(text, sizeof text, "%s\n%s",
+                  asked ? "Your web browser opens this address (open it yourself if it does not):"
+                        : "No web browser could be opened. Open this address in a web browser:",
                   url.c_str());
     ShowOnlineMessage(text);
 }
@@ -101,8 +103,10 @@ std::string LoginMenu_FailureText(int answer, int64_t number, const std::string&
     case kOnlineLoginBadPassword:
         // The last try before a wait: the player is warned.
         if (number == 1)
-            std::snprintf(text, sizeof text, "%s One try is left: after another wrong password, logins to this "
-                          "account must wait a while.", kLoginBadPassword);
+            std::snprintf(text, sizeof text,
+                          "%s One try is left: after another wrong password, logins to this "
+                          "account must wait a while.",
+                          kLoginBadPassword);
         else
             std::snprintf(text, sizeof text, "%s", kLoginBadPassword);
         break;

@@ -44,7 +44,6 @@ namespace online_services {
 // objects (and the buffers its end releases) are gone, while its worker may still run.
 CLumenorLeaderboardInterface* gLeaderboard = nullptr;
 
-
 // The worker's hooks of the score post: a posted score says so and lets the scores kept from
 // earlier games follow (the service answers again).
 void ScorePosted() {
@@ -58,7 +57,8 @@ void PostKeptScoresTask() {
 }
 
 // Kept scores are tried again a few seconds after the start and then once a minute.
-std::chrono::steady_clock::time_point gNextKeptTry = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+std::chrono::steady_clock::time_point gNextKeptTry =
+    std::chrono::steady_clock::now() + std::chrono::seconds(5);
 
 // The game-over screens' line about the last game's score ("ScorePostNotice").
 void ShowScorePostNotice() {

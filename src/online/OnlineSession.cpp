@@ -168,11 +168,13 @@ int OnlineSession_LogOut() {
         // The request carries the session, which the service ends; only its "ok" says it did.
         std::string reply;
         size_t at = 0;
-        ended = WebServiceRequest("/login/logout.php", "", 0, &reply) && online_session::Line(reply, &at) == "ok";
+        ended =
+            WebServiceRequest("/login/logout.php", "", 0, &reply) && online_session::Line(reply, &at) == "ok";
         online_session::Wipe(reply);
         if (!ended)
-            DebugLog("Online: the service did not confirm the log-out; the session stays valid there until it "
-                     "expires");
+            DebugLog(
+                "Online: the service did not confirm the log-out; the session stays valid there until it "
+                "expires");
     }
     // Forgotten here either way: nothing of it is kept on this machine.
     OnlineSession_Remove();
@@ -194,9 +196,9 @@ void OnlineSession_Set(int64_t userId, const std::string& token, int64_t lifetim
     online_session::gToken = token;
     // A lifetime that would pass the end of time is taken as lasting until then.
     const int64_t now = online_session::Now();
-    online_session::gExpires = lifetimeSeconds <= 0                          ? now
+    online_session::gExpires = lifetimeSeconds <= 0                ? now
                                : lifetimeSeconds > INT64_MAX - now ? INT64_MAX
-                                                                           : now + lifetimeSeconds;
+                                                                   : now + lifetimeSeconds;
 }
 
 void OnlineSession_Forget() {

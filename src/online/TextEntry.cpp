@@ -11,8 +11,9 @@
 namespace text_entry {
 
 // The controls of the entry, by name; the text field last (it takes the focus).
-const char* const kControls[] = {"TextEntryPanel", "TextEntryPanelShade", "TextEntryPrompt", "TextEntryHint",
-                                 "TextEntryOkButton", "TextEntryCancelButton", "TextEntryTextBox"};
+const char* const kControls[] = {"TextEntryPanel",  "TextEntryPanelShade", "TextEntryPrompt",
+                                 "TextEntryHint",   "TextEntryOkButton",   "TextEntryCancelButton",
+                                 "TextEntryTextBox"};
 
 // What a pad picks from, in order.
 constexpr const char kPickable[] = "abcdefghijklmnopqrstuvwxyz0123456789@._-";

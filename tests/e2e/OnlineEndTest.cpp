@@ -32,13 +32,16 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         mFolder = pattern;
         const std::filesystem::path data = std::filesystem::path(PB_BINARY_DIR) / "data";
-        ASSERT_TRUE(std::filesystem::exists(data / "PC11" / "Resource" / "TableDefines.rez")) << "build demo_data";
+        ASSERT_TRUE(std::filesystem::exists(data / "PC11" / "Resource" / "TableDefines.rez"))
+            << "build demo_data";
         std::filesystem::copy(data, mFolder, std::filesystem::copy_options::recursive);
     }
     void TearDown() override {
         std::error_code ignored;
-        if (!HasFailure()) std::filesystem::remove_all(mFolder, ignored);
-        else std::printf("The program's folder and output: %s\n", mFolder.c_str());
+        if (!HasFailure())
+            std::filesystem::remove_all(mFolder, ignored);
+        else
+            std::printf("The program's folder and output: %s\n", mFolder.c_str());
     }
 
     // The program headless in the folder (its own home, configuration and data folders).
@@ -52,9 +55,10 @@ protected:
             env.push_back(entry);
         }
         for (const std::string& e :
-             {"HOME=" + mFolder + "/home", "XDG_CONFIG_HOME=" + mFolder + "/config", "XDG_DATA_HOME=" + mFolder + "/data",
-              std::string("SDL_VIDEODRIVER=offscreen"), std::string("SDL_AUDIODRIVER=dummy"),
-              std::string("LIBGL_ALWAYS_SOFTWARE=1"), std::string("ASAN_OPTIONS=detect_leaks=0")})
+             {"HOME=" + mFolder + "/home", "XDG_CONFIG_HOME=" + mFolder + "/config",
+              "XDG_DATA_HOME=" + mFolder + "/data", std::string("SDL_VIDEODRIVER=offscreen"),
+              std::string("SDL_AUDIODRIVER=dummy"), std::string("LIBGL_ALWAYS_SOFTWARE=1"),
+              std::string("ASAN_OPTIONS=detect_leaks=0")})
             env.push_back(e);
         return Spawn({std::string(PB_BINARY_DIR) + "/pinball"}, &env, mFolder + "/stdout.txt",
                      mFolder + "/stderr.txt", mFolder);
@@ -102,11 +106,13 @@ TEST_F(OnlineEndTest, AfterOnlinePlaySigtermEndsTheProgramCleanly) {
         const std::string token = OnlineSession_Header().substr(22);
         OnlineSession_Forget();
         const std::string save = mFolder + "/data/Silverdrome/";
-        WriteFile(save + "OnlineSession.txt", "userID=7171\nexpires=" + std::to_string(std::time(nullptr) + 3000) +
-                                                  "\ntoken=" + token + "\n");
+        WriteFile(save + "OnlineSession.txt",
+                  "userID=7171\nexpires=" + std::to_string(std::time(nullptr) + 3000) + "\ntoken=" + token +
+                      "\n");
         std::filesystem::permissions(save + "OnlineSession.txt", std::filesystem::perms::owner_read |
                                                                      std::filesystem::perms::owner_write);
-        WriteFile(save + "OnlineScores.txt", away ? "7171 sdm_Stourvale_all 1357\n" : "7171 sdm_Stourvale_all 2468\n");
+        WriteFile(save + "OnlineScores.txt",
+                  away ? "7171 sdm_Stourvale_all 1357\n" : "7171 sdm_Stourvale_all 2468\n");
         std::string config = settings;
         if (away) {
             // Nothing listens at this address: every request fails at once.
@@ -120,8 +126,9 @@ TEST_F(OnlineEndTest, AfterOnlinePlaySigtermEndsTheProgramCleanly) {
         ASSERT_GT(pid, 0);
         if (!away) {
             ASSERT_TRUE(WaitForLog("kept scores were posted", 300, pid)) << Log();
-            EXPECT_EQ(service->Sql("leaderboards", "SELECT hiscore FROM sdm_Stourvale_all_fwd WHERE userid=7171"),
-                      "2468");
+            EXPECT_EQ(
+                service->Sql("leaderboards", "SELECT hiscore FROM sdm_Stourvale_all_fwd WHERE userid=7171"),
+                "2468");
         } else {
             ASSERT_TRUE(WaitForLog("WebPostRequest", 300, pid)) << Log();
             Sleep(1000); // the worker's request over
@@ -132,7 +139,8 @@ TEST_F(OnlineEndTest, AfterOnlinePlaySigtermEndsTheProgramCleanly) {
         EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
         EXPECT_NE(Log().find("Quit requested by SIGTERM"), std::string::npos);
-        if (away) EXPECT_NE(ReadFile(save + "OnlineScores.txt").find("1357"), std::string::npos) << "still kept";
+        if (away)
+            EXPECT_NE(ReadFile(save + "OnlineScores.txt").find("1357"), std::string::npos) << "still kept";
     }
 }
 

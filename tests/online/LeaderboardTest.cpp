@@ -305,7 +305,8 @@ TEST(Leaderboard, AScoreTheServiceDidNotTakeIsKeptAndPostedLater) {
     ASSERT_EQ(KeptScores_Write(kept), 1);
     {
         char folder[1024];
-        std::FILE* f = std::fopen((std::string(GetSaveDirectory(folder, sizeof folder)) + "OnlineScores.txt").c_str(), "ab");
+        std::FILE* f = std::fopen(
+            (std::string(GetSaveDirectory(folder, sizeof folder)) + "OnlineScores.txt").c_str(), "ab");
         ASSERT_NE(f, nullptr);
         std::fputs("1001 sdm_x;DROP 5\n", f);
         std::fclose(f);
@@ -317,7 +318,8 @@ TEST(Leaderboard, AScoreTheServiceDidNotTakeIsKeptAndPostedLater) {
         OnlineLock lock(Online_ServiceMutex());
         EXPECT_EQ(KeptScores_PostAll(b.lb), 3);
     }
-    EXPECT_EQ(service->Sql("leaderboards", "SELECT hiscore FROM sdm_Stourvale_all_fwd WHERE userid=1001"), "4321");
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT hiscore FROM sdm_Stourvale_all_fwd WHERE userid=1001"),
+              "4321");
     kept = KeptScores_Read();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].userId, 2002);

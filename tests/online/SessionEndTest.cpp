@@ -127,8 +127,8 @@ TEST(SessionEnd, TheLoginReadsTheTriesLeftAndTheWait) {
     const struct {
         int64_t seconds;
         const char* wait;
-    } waits[] = {{1, "1 second "}, {45, "45 seconds"}, {300, "5 minutes"}, {301, "6 minutes"}, {86400, "24 hours"},
-                 {-1, "a while"}};
+    } waits[] = {{1, "1 second "},   {45, "45 seconds"},  {300, "5 minutes"},
+                 {301, "6 minutes"}, {86400, "24 hours"}, {-1, "a while"}};
     for (const auto& w : waits) {
         const std::string text = LoginMenu_FailureText(kOnlineLoginTooManyTries, w.seconds, reset);
         EXPECT_NE(text.find(std::string("wait ") + w.wait), std::string::npos) << text;
@@ -194,7 +194,8 @@ TEST(SessionEnd, LogOutAndASecondLoginEndTheSessionOnTheService) {
     const std::string second = tokenNow();
     EXPECT_FALSE(known(first)) << "the first session outlived the second login";
     EXPECT_TRUE(known(second));
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SessionPath()).parent_path()))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(SessionPath()).parent_path()))
         EXPECT_EQ(ReadAll(entry.path().string()).find(first), std::string::npos) << entry.path();
 
     EXPECT_EQ(OnlineSession_LogOut(), 1);
@@ -263,8 +264,7 @@ TEST(SessionEnd, TheProgramEndsCleanlyAfterOnlinePlay) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         const std::string report = ReadAll(errors);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "status " << status << ": " << report;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << report;
         EXPECT_EQ(report.find("Sanitizer"), std::string::npos) << report;
         std::filesystem::remove(errors);
     }

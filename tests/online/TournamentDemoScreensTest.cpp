@@ -247,7 +247,6 @@ TEST_F(TournamentDemoScreensTest, EveryScreenAnswersTheArrowsEnterAndTheBackKey)
     gInputMode = inputMode;
 }
 
-
 // The texts the screen on show draws, as the font is asked to draw them.
 std::vector<std::string> gDrawn;
 std::vector<std::string> DrawnTexts() {
@@ -314,8 +313,8 @@ TEST_F(TournamentDemoScreensTest, AddFriendAsksOnTheFriendsScreenAndReturnOrEscE
     const struct {
         unsigned button;
         const char* text;
-    } picks[] = {{BUTTON_UP, "a"},  {BUTTON_UP, "b"},    {BUTTON_RIGHT, "bb"}, {BUTTON_DOWN, "ba"},
-                 {BUTTON_DOWN, "b-"}, {BUTTON_LEFT, "b"}};
+    } picks[] = {{BUTTON_UP, "a"},    {BUTTON_UP, "b"},    {BUTTON_RIGHT, "bb"},
+                 {BUTTON_DOWN, "ba"}, {BUTTON_DOWN, "b-"}, {BUTTON_LEFT, "b"}};
     field = dynamic_cast<GUITextField*>(Named("TextEntryTextBox"));
     ASSERT_NE(field, nullptr);
     for (const auto& p : picks) {
@@ -353,7 +352,8 @@ TEST_F(TournamentDemoScreensTest, AnEmptyTournamentListSaysThereAreNone) {
     TournamentManager::GetInstance()->InitTournament();
     EXPECT_EQ(std::string(gGenericOverlay.mainText).find("did not participate"), std::string::npos)
         << gGenericOverlay.mainText;
-    EXPECT_STREQ(gGenericOverlay.mainText, "There are currently no active Tournaments. Please check again soon.");
+    EXPECT_STREQ(gGenericOverlay.mainText,
+                 "There are currently no active Tournaments. Please check again soon.");
 }
 
 // Head to head offers only tables installed here: without one it says so and does not queue; its
@@ -368,7 +368,6 @@ TEST_F(TournamentDemoScreensTest, HeadToHeadOffersOnlyInstalledTables) {
     EXPECT_NE(intro.find("Press Enter Queue"), std::string::npos) << intro;
     EXPECT_STREQ(Head2HeadFSM::Text(12), "Enter Queue");
 }
-
 
 // The game-over screens say what became of the score: on the leaderboards, or kept to be posted
 // when the service answers again.
