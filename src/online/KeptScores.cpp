@@ -85,7 +85,7 @@ int WriteLocked(const std::vector<KeptScore>& scores) {
     }
     std::string text;
     const size_t first = scores.size() > kMaxScores ? scores.size() - kMaxScores : 0;
-    if (first) DebugLog("Online: %zu kept scores beyond the last %zu are dropped", first, kMaxScores);
+    if (first) DebugLog("Online: %d kept scores beyond the last %d are dropped", int(first), int(kMaxScores));
     for (size_t i = first; i < scores.size(); ++i) {
         char line[160];
         std::snprintf(line, sizeof line, "%lld %s %lld\n", (long long)scores[i].userId,

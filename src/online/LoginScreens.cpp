@@ -26,6 +26,8 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -145,8 +147,8 @@ void ShowFailure(const CLumenorLeaderboardInterface* lb, bool queued) {
             "the link in the activation email.");
     } else if (lb->mLoginAnswer == kOnlineLoginBadPassword || lb->mLoginAnswer == kOnlineLoginTooManyTries) {
         if (lb->mLoginAnswer == kOnlineLoginTooManyTries)
-            DebugLog("Login: too many wrong passwords; the service asks for a wait of %lld seconds",
-                     (long long)lb->mLoginNumber);
+            DebugLog("Login: too many wrong passwords; the service asks for a wait of %d seconds",
+                     int(std::min<int64_t>(lb->mLoginNumber, INT32_MAX)));
         ShowOnlineMessage(LoginMenu_FailureText(lb->mLoginAnswer, lb->mLoginNumber,
                                                 OnlineConfig_Url("/login/resetPassword.php"))
                               .c_str());

@@ -46,7 +46,7 @@ int UDPSocket::Bind(int port) {
     }
     mLocalAddress = mSocket.Local();
     mBoundPort = htons(mLocalAddress.port);
-    DebugLog("Test Port number = %u\n", unsigned(mBoundPort));
+    DebugLog("Test Port number = %d\n", int(mBoundPort)); // as stored, 0 to 65535
     DebugLog("bind complete. Port number = %d\n", int(ntohs(mBoundPort)));
     DebugLog("Local IP = %s\n", mLocalIp);
     return 1;
