@@ -15,6 +15,7 @@
 #include "online/TextEntry.h"
 #include "gui/GUIManager.h"
 #include "gui/GUITextLabel.h"
+#include "gui/GUIUserInterface.h"
 #include "online/Leaderboard.h"
 #include "online/LeaderboardsMenu.h"
 #include "online/LoginScreens.h"
@@ -62,7 +63,10 @@ std::chrono::steady_clock::time_point gNextKeptTry =
 
 // The game-over screens' line about the last game's score ("ScorePostNotice").
 void ShowScorePostNotice() {
-    auto* label = dynamic_cast<GUITextLabel*>(GUIManager::Instance()->FindControl(24, "ScorePostNotice"));
+    GUIManager* gui = GUIManager::Instance();
+    GUIUserInterface* top = gui->GetTopUI();
+    GUIControlBase* found = top ? top->FindControlByName("ScorePostNotice") : nullptr;
+    auto* label = dynamic_cast<GUITextLabel*>(found ? found : gui->FindControlByName("ScorePostNotice"));
     if (!label) return;
     const char* text = ScorePost_Text(ScorePost_Outcome());
     const char* shown = label->GetText();

@@ -2,6 +2,7 @@
 
 #include "gui/GUIManager.h"
 #include "gui/GUITextField.h"
+#include "gui/GUIUserInterface.h"
 #include "platform/ControllerButtonMask.h"
 #include "platform/ControllerState.h"
 
@@ -41,8 +42,12 @@ void TellCaller() {
     finished.done(finished.submitted ? finished.text : nullptr);
 }
 
+// A control of the screen on show (the topmost that has it).
 GUIControlBase* Named(const char* name) {
-    return GUIManager::Instance()->FindControlByName(name);
+    GUIManager* gui = GUIManager::Instance();
+    if (GUIUserInterface* top = gui->GetTopUI())
+        if (GUIControlBase* c = top->FindControlByName(name)) return c;
+    return gui->FindControlByName(name);
 }
 
 void Show(bool on) {

@@ -12,6 +12,7 @@
 #include "online/FriendsList.h"
 #include "online/KeptScores.h"
 #include "online/OnlineServices.h"
+#include "online/OnlineSession.h"
 #include "online/Head2Head.h"
 #include "online/Leaderboard.h"
 #include "online/TextEntry.h"
@@ -256,6 +257,10 @@ std::vector<std::string> DrawnTexts() {
         gDrawn.emplace_back(text ? text : "");
         return 1;
     };
+    h.fontDrawText = [](int, int, const char* text) {
+        gDrawn.emplace_back(text ? text : "");
+        return 1;
+    };
     GuiPlatform_SetHooks(&h);
     GUIManager::Instance()->Render();
     return gDrawn;
@@ -345,8 +350,12 @@ TEST_F(TournamentDemoScreensTest, AnEmptyTournamentListSaysThereAreNone) {
     Click("Show_Upcoming");
     EXPECT_TRUE(Drawn(DrawnTexts(), "No upcoming Tournaments"));
 
-    // Play Tournament with none ever held.
+    // Play Tournament with none ever held, for an account logged in.
     service->Sql("Tournaments", "DELETE FROM Tournament");
+    service->Sql("leaderboards", "DELETE FROM users");
+    ASSERT_TRUE(service->AddAccount(3131, "Ivy", "ivy@x.org", "ivy's password"));
+    ASSERT_TRUE(service->LogIn(3131));
+    Leaderboard_SetUserIdSource([]() -> int64_t { return 3131; });
     TournamentManager::GetInstance()->Reset();
     GenericOverlay_Reset();
     TournamentManager::GetInstance()->InitTournament();
