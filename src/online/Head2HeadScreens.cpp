@@ -73,11 +73,22 @@ bool Online() {
     return lb && lb->IsOnline();
 }
 
+// A message with one Continue button; an overlay open already (the introduction) shows it in
+// place, its button named anew.
+void Tell(const char* text) {
+    ShowOnlineMessage(text);
+    if (OverlayOpen()) {
+        GenericOverlay_ForceContinue("Continue");
+        GenericOverlay_Refresh();
+    }
+}
+
 // Whether a head-to-head table is installed here; the player is told when none is.
 bool AnyTableInstalled() {
     int installed[8];
     if (Head2HeadFSM::InstalledTables(installed) > 0) return true;
-    ShowOnlineMessage(Head2HeadFSM::kNoTableInstalled);
+    DebugLog("Head to head: none of its tables is installed here; the queue is not entered");
+    Tell(Head2HeadFSM::kNoTableInstalled);
     return false;
 }
 
@@ -206,7 +217,7 @@ void Head2HeadFSM::LaunchH2HSQueueInfoScreen() {
     if (!mSocket) InitNetwork();
     if (mStateAtLastStep < HEAD2HEAD_STATE_IN_QUEUE && mState < HEAD2HEAD_STATE_IN_QUEUE) {
         if (!Online()) {
-            ShowOnlineMessage(kOnlineUnavailable);
+            Tell(kOnlineUnavailable);
             return;
         }
         if (!AnyTableInstalled()) return;

@@ -5,6 +5,7 @@
 #include "gui/GUIUserInterface.h"
 #include "platform/ControllerButtonMask.h"
 #include "platform/ControllerState.h"
+#include "platform/ProgramEntry.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,16 @@ struct State {
     GUITextField* savedFocus = nullptr;
     unsigned padHeld = 0;
 } gEntry;
+
+// The input mode to give back to the menus once no key or pad button is held; -1: none.
+int gPendingInputMode = -1;
+
+bool AnythingHeld() {
+    for (int vk = 1; vk < 256; ++vk)
+        if (gKeyDown[vk]) return true;
+    ControllerState pad{};
+    return Pad_ReadXInput(&pad) && pad.mButtons != 0;
+}
 
 // An entry closed whose caller has not been told yet.
 struct Finished {
@@ -68,7 +79,9 @@ void Close(bool submit) {
         gEntry.field->SetText("");
     }
     if (FocusedTextField == gEntry.field) FocusedTextField = gEntry.savedFocus;
-    gInputMode = gEntry.savedInputMode;
+    // The menus take the keys again once the key that closed the entry is up (else its release
+    // would press the button that has the focus).
+    gPendingInputMode = gEntry.savedInputMode;
     Show(false);
     gEntry = State{};
     // The caller's function runs at the next step, outside the key's handling (it may wait for
@@ -105,7 +118,8 @@ int TextEntry_Open(const char* prompt, TextEntryDone done) {
     gEntry.open = true;
     gEntry.done = done;
     gEntry.field = field;
-    gEntry.savedInputMode = gInputMode;
+    gEntry.savedInputMode = gPendingInputMode >= 0 ? gPendingInputMode : gInputMode;
+    gPendingInputMode = -1;
     gEntry.savedFocus = FocusedTextField;
     Show(true);
     if (GUIControlBase* label = Named("TextEntryPrompt")) label->SetText(prompt ? prompt : "");
@@ -150,6 +164,10 @@ void TextEntry_PadPressed(unsigned buttons) {
 
 void TextEntry_Step() {
     using namespace text_entry;
+    if (gPendingInputMode >= 0 && !gEntry.open && !AnythingHeld()) {
+        gInputMode = gPendingInputMode;
+        gPendingInputMode = -1;
+    }
     TellCaller();
     if (!gEntry.open) return;
     // A field that left the screen (the screen was closed) ends the entry.

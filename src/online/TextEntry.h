@@ -10,7 +10,7 @@
 // on, Esc or Cancel closes the entry. A pad picks the characters: up and down change the last one
 // through the letters, digits and "@._-", right adds a character, left takes the last one away,
 // A hands the text on and B closes the entry. The menus take no keys or pad buttons while it is
-// open.
+// open, nor until the key or button that closed it is up.
 
 // Called with the text typed (at most 255 characters), or with null when the player cancelled, at
 // the step after the entry closed (TextEntry_Step).

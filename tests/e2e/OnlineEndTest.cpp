@@ -6,6 +6,7 @@
 // reply buffer holding what the failed request left).
 
 #include "online/OnlineStandIn.h"
+#include "support/ProgramRunner.h"
 #include "support/XSession.h"
 
 #include "online/OnlineSession.h"
@@ -18,8 +19,13 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace online_standin {
+extern std::unique_ptr<OnlineStandIn> gService;
+} // namespace online_standin
 
 namespace online_end_test {
 
@@ -142,6 +148,156 @@ TEST_F(OnlineEndTest, AfterOnlinePlaySigtermEndsTheProgramCleanly) {
         if (away)
             EXPECT_NE(ReadFile(save + "OnlineScores.txt").find("1357"), std::string::npos) << "still kept";
     }
+}
+
+// ---- The online screens played by a person, then SIGTERM ----
+
+// Menu ids as the console names them.
+constexpr int kMainMenu = 74, kLogin = 2, kEmailLogin = 92, kMessage = 41, kFriends = 126, kHeadToHead = 114,
+              kTournaments = 55, kTournamentList = 100;
+
+// The centre of a button of the 1920x1080 layout by its place and size in its screen's file.
+struct Spot {
+    int x, y;
+};
+constexpr Spot Centre(int x, int y, int w, int h) {
+    return {x + w / 2, y + h / 2};
+}
+constexpr Spot kLoginButton = Centre(1300, 340, 480, 80), kFriendsButton = Centre(1300, 425, 480, 80),
+               kHeadToHeadButton = Centre(1300, 510, 480, 80), kTournamentsButton = Centre(1300, 595, 480, 80),
+               kLeaderboardsButton = Centre(1300, 680, 480, 80), kEmailButton = Centre(720, 420, 480, 80),
+               kContinue = Centre(720, 600, 480, 80), kAddFriend = Centre(140, 940, 480, 80),
+               kRandomMatch = Centre(720, 680, 480, 80), kTournamentListButton = Centre(720, 300, 480, 80);
+
+// A click, and a rest while the next screen comes.
+void ClickOn(Player& p, Spot s) {
+    p.Click(s.x, s.y);
+    Sleep(600);
+}
+
+// Whether the menu shows within the seconds, and a rest for its screen to settle.
+bool Reach(Player& p, int menu, int seconds = 90) {
+    if (!p.WaitForMenu(menu, seconds)) return false;
+    Sleep(1500);
+    return true;
+}
+
+// Logs in on the e-mail login screen from the main menu, by clicks and typing; back on the main menu.
+void LogIn(Player& p) {
+    ClickOn(p, kLoginButton);
+    ASSERT_TRUE(Reach(p, kLogin)) << "no login screen (menu " << p.Menu() << ")";
+    ClickOn(p, kEmailButton);
+    ASSERT_TRUE(Reach(p, kEmailLogin)) << "no e-mail login (menu " << p.Menu() << ")";
+    // The e-mail field has the focus; Tab moves to the password, Return logs in.
+    p.Tool({"type", "--delay", "80", "eve@x.org"});
+    p.Key("Tab");
+    Sleep(300);
+    p.Tool({"type", "--delay", "80", "eve's password"});
+    p.Key("Return");
+    ASSERT_TRUE(Reach(p, kMessage)) << "no answer to the login (menu " << p.Menu() << ")";
+    ClickOn(p, kContinue);
+    ASSERT_TRUE(Reach(p, kMainMenu)) << "not back on the main menu (menu " << p.Menu() << ")";
+}
+
+// The back key until the main menu shows.
+void BackToTheMainMenu(Player& p) {
+    for (int i = 0; i < 4 && p.Menu() != kMainMenu; ++i) {
+        p.Key("BackSpace");
+        p.WaitForMenu(kMainMenu, 20);
+    }
+    ASSERT_TRUE(Reach(p, kMainMenu)) << "no way back to the main menu (menu " << p.Menu() << ")";
+}
+
+// By mouse and keys on a virtual X server: log in on the e-mail login screen, add a friend in the
+// friends screen's text entry, ask head to head for a match, open the tournament list, log out,
+// log in again; then the service stops, the leaderboards are opened (their request
+// fails) and a SIGTERM ends the program: exit code 0 within 5 seconds, no sanitizer report.
+TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
+    if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing: run scripts/setup.sh";
+    OnlineStandIn* service = OnlineStandIn::Get();
+    ASSERT_NE(service, nullptr) << OnlineStandIn::Error();
+    service->Sql("leaderboards", "DELETE FROM users");
+    service->Sql("leaderboards", "DELETE FROM friends");
+    service->Sql("Service", "DELETE FROM sessions");
+    ASSERT_TRUE(service->AddAccount(7171, "Eve", "eve@x.org", "eve's password"));
+    ASSERT_TRUE(service->AddAccount(7172, "Bo", "bo@x.org", "bo's password"));
+    WriteFile(mFolder + "/config/Silverdrome/online.cfg", ReadFile(service->Dir() + "/online.cfg"));
+    // One window of the whole screen at its top left, no extra screens.
+    const float windows[12] = {0, 0, 1920, 1080, 1900, 1070, 16, 8, 1880, 1070, 16, 8};
+    WriteFile(mFolder + "/Dev/VantorWindows.dat", std::string(reinterpret_cast<const char*>(windows), sizeof windows));
+    WriteFile(mFolder + "/data/Silverdrome/dx11_settings.dat",
+              program_runner::DisplaySettings({{"BackBufferW", 1920}, {"BackBufferH", 1080}, {"MultiScreen", 1}}));
+    auto sessions = [&] { return service->Sql("Service", "SELECT COUNT(*) FROM sessions WHERE userid=7171"); };
+
+    XServer server;
+    ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
+    Player p(server, mFolder);
+    ASSERT_TRUE(p.Start());
+    ASSERT_TRUE(Reach(p, kMainMenu, 240)) << "no main menu: " << p.Log();
+    p.MoveMouse(200, 200);
+    Sleep(1000);
+
+    ASSERT_NO_FATAL_FAILURE(LogIn(p));
+    EXPECT_EQ(sessions(), "1");
+
+    // A friend, by the name typed on the friends screen.
+    ClickOn(p, kFriendsButton);
+    ASSERT_TRUE(Reach(p, kFriends)) << "no friends screen (menu " << p.Menu() << ")";
+    ClickOn(p, kAddFriend);
+    p.Tool({"type", "--delay", "80", "Bo"});
+    p.Key("Return");
+    ASSERT_TRUE(Reach(p, kMessage)) << "no answer to the friend's name (menu " << p.Menu() << ")";
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT friendid FROM friends WHERE userid=7171 AND marked=0"), "7172");
+    ClickOn(p, kContinue);
+    ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
+
+    // Head to head: a random match asked for; no table of its own is installed, so no queue.
+    ClickOn(p, kHeadToHeadButton);
+    ASSERT_TRUE(Reach(p, kHeadToHead)) << "no head-to-head screen (menu " << p.Menu() << ")";
+    ClickOn(p, kRandomMatch);
+    ASSERT_TRUE(Reach(p, kMessage));
+    ClickOn(p, kContinue); // "Enter Queue"
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < until && p.Log().find("none of its tables is installed") == std::string::npos) Sleep(200);
+    EXPECT_NE(p.Log().find("none of its tables is installed"), std::string::npos);
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT COUNT(*) FROM HeadToHead_SDM.SearchQueue WHERE userId=7171"), "0");
+    Sleep(1500);
+    ClickOn(p, kContinue);
+    ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
+
+    // The tournament list.
+    ClickOn(p, kTournamentsButton);
+    ASSERT_TRUE(Reach(p, kTournaments)) << "no tournaments screen (menu " << p.Menu() << ")";
+    ClickOn(p, kTournamentListButton);
+    ASSERT_TRUE(Reach(p, kTournamentList)) << "no tournament list (menu " << p.Menu() << ")";
+    ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
+
+    // Log out (the main menu's button reads "Log Out" now): the session ends on the service. Then
+    // log in again.
+    ClickOn(p, kLoginButton);
+    const auto out = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < out && sessions() != "0") Sleep(200);
+    EXPECT_EQ(sessions(), "0");
+    ASSERT_TRUE(Reach(p, kMainMenu));
+    ASSERT_NO_FATAL_FAILURE(LogIn(p));
+    EXPECT_EQ(sessions(), "1");
+
+    // The service stops; the leaderboards ask it in vain.
+    online_standin::gService.reset();
+    ClickOn(p, kLeaderboardsButton);
+    Sleep(5000);
+    EXPECT_NE(p.Log().find("request failed"), std::string::npos) << "the leaderboards asked nothing";
+
+    const pid_t pid = p.Pid();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (p.Running() && Clock::now() < deadline) Sleep(20);
+    EXPECT_FALSE(p.Running()) << "still running 5 s after SIGTERM";
+    EXPECT_EQ(p.ExitCode(), 0);
+    const std::string errors = ReadFile(mFolder + "/stderr.txt");
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
 }
 
 } // namespace online_end_test
