@@ -7,6 +7,7 @@
 
 #include "online/OnlineStandIn.h"
 #include "support/ProgramRunner.h"
+#include "support/TableGrid.h"
 #include "support/XSession.h"
 
 #include "online/OnlineSession.h"
@@ -182,6 +183,63 @@ bool Reach(Player& p, int menu, int seconds = 90) {
     return true;
 }
 
+constexpr int kTableSelect = 76, kTableOverlay = 115, kTableMenu = 18, kTableHistory = 28, kPlay = 129,
+              kEnterName = 35, kGameOverScores = 36;
+
+// Whether the menu on show stays the given one for the seconds.
+bool Steady(Player& p, int menu, int seconds = 4) {
+    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < until)
+        if (p.Menu() != menu) return false;
+        else Sleep(250);
+    return true;
+}
+
+// From the main menu: Play a Table, the demo table Belvardine on the grid, its table menu, Play;
+// every ball launched and nudged until the table tilts; the game's end (the machine's initials, the
+// final scores, the high scores) passed with Enter; the table left, back on the main menu.
+void PlayBelvardineToTheEnd(Player& p, const std::string& tag, const std::string& opensOn) {
+    ClickOn(p, {960, 380}); // Play a Table
+    ASSERT_TRUE(Reach(p, kTableSelect)) << "no table grid (menu " << p.Menu() << ")";
+    p.MoveMouse(1900, 40); // off the grid: the arrows move its focus
+    Sleep(1500);
+    ASSERT_NO_FATAL_FAILURE(table_grid::FocusDemoTable(p, 1.0f, "Belvardine", tag, opensOn));
+    p.Key("Return");
+    ASSERT_TRUE(Reach(p, kTableOverlay, 60)) << "the grid's choice opened nothing";
+    p.Key("Return");
+    const auto menuBy = Clock::now() + std::chrono::seconds(180);
+    while (Clock::now() < menuBy && !Steady(p, kTableMenu)) {
+        if (p.Menu() == kTableHistory) p.Key("Return");
+        Sleep(500);
+    }
+    ASSERT_EQ(p.Menu(), kTableMenu) << "no table menu";
+    ClickOn(p, {960, 260}); // Play
+    ASSERT_TRUE(p.WaitForMenu(kPlay, 120)) << "Play did not start the game";
+    Sleep(3000);
+    const auto gameEnd = Clock::now() + std::chrono::seconds(600);
+    while (Clock::now() < gameEnd && p.Menu() == kPlay) {
+        p.Hold("space", 1200);
+        for (int i = 0; i < 6 && p.Menu() == kPlay; ++i) p.Key(i % 2 ? "a" : "d", 150), p.WaitGameTime(250);
+        p.WaitGameTime(1000);
+    }
+    const auto ended = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < ended && p.Menu() != kEnterName && p.Menu() != kGameOverScores) Sleep(200);
+    ASSERT_TRUE(p.Menu() == kEnterName || p.Menu() == kGameOverScores) << "the game did not end (menu " << p.Menu()
+                                                                          << ")";
+    const auto out = Clock::now() + std::chrono::seconds(300);
+    while (Clock::now() < out && !Steady(p, kMainMenu)) {
+        const int m = p.Menu();
+        if (m == kTableMenu)
+            ClickOn(p, {960, 925}); // Leave Table
+        else if (m == kTableSelect)
+            p.Key("BackSpace");
+        else if (m != kMainMenu)
+            p.Key("Return");
+        Sleep(1500);
+    }
+    ASSERT_TRUE(Reach(p, kMainMenu)) << "not back on the main menu (menu " << p.Menu() << ")";
+}
+
 // Logs in on the e-mail login screen from the main menu, by clicks and typing; back on the main menu.
 void LogIn(Player& p) {
     ClickOn(p, kLoginButton);
@@ -208,10 +266,11 @@ void BackToTheMainMenu(Player& p) {
     ASSERT_TRUE(Reach(p, kMainMenu)) << "no way back to the main menu (menu " << p.Menu() << ")";
 }
 
-// By mouse and keys on a virtual X server: log in on the e-mail login screen, add a friend in the
-// friends screen's text entry, ask head to head for a match, open the tournament list, log out,
-// log in again; then the service stops, the leaderboards are opened (their request
-// fails) and a SIGTERM ends the program: exit code 0 within 5 seconds, no sanitizer report.
+// By mouse and keys on a virtual X server: log in on the e-mail login screen, play Belvardine to
+// its end (the score posted), add a friend in the friends screen's text entry, ask head to head
+// for a match, open the tournament list, log out, log in again; then the service stops, a second
+// game's score is kept, the leaderboards are opened (their request fails) and a SIGTERM ends the
+// program: exit code 0 within 5 seconds, no sanitizer report.
 TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing: run scripts/setup.sh";
     OnlineStandIn* service = OnlineStandIn::Get();
@@ -239,6 +298,18 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
 
     ASSERT_NO_FATAL_FAILURE(LogIn(p));
     EXPECT_EQ(sessions(), "1");
+
+    // A game to its end: its score goes to the leaderboards (one that scored nothing is not posted).
+    ASSERT_NO_FATAL_FAILURE(PlayBelvardineToTheEnd(p, "first", ""));
+    const auto posted = Clock::now() + std::chrono::seconds(30);
+    std::string best;
+    while (Clock::now() < posted &&
+           (best = service->Sql("leaderboards", "SELECT hiscore FROM sdm_Belvardine_all_fwd WHERE userid=7171"))
+               .empty())
+        Sleep(500);
+    const bool scored = !best.empty();
+    if (!scored) std::printf("The first game scored nothing: no score was posted\n");
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/data/Silverdrome/OnlineScores.txt"));
 
     // A friend, by the name typed on the friends screen.
     ClickOn(p, kFriendsButton);
@@ -282,8 +353,16 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     ASSERT_NO_FATAL_FAILURE(LogIn(p));
     EXPECT_EQ(sessions(), "1");
 
-    // The service stops; the leaderboards ask it in vain.
+    // The service stops. A game's score is kept to be posted later; the leaderboards ask the
+    // service in vain.
     online_standin::gService.reset();
+    ASSERT_NO_FATAL_FAILURE(PlayBelvardineToTheEnd(p, "second", "Belvardine"));
+    if (scored) {
+        const std::string kept = mFolder + "/data/Silverdrome/OnlineScores.txt";
+        const auto keptBy = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < keptBy && ReadFile(kept).find("sdm_Belvardine_all") == std::string::npos) Sleep(500);
+        EXPECT_NE(ReadFile(kept).find("7171 sdm_Belvardine_all "), std::string::npos) << ReadFile(kept);
+    }
     ClickOn(p, kLeaderboardsButton);
     Sleep(5000);
     EXPECT_NE(p.Log().find("request failed"), std::string::npos) << "the leaderboards asked nothing";
