@@ -79,6 +79,7 @@ public:
     void OnlineUpdateFrame() override { Online_UpdateFrame(); }
     void OnlineStepHeadToHead() override { Online_StepHeadToHead(); }
     void OnlineLogOut() override { Online_LogOut(); }
+    void OnlineShutdown() override { Online_Shutdown(); }
 
     // Scene.
     void SceneEnsureActorManager() override { CActorManager::GetInstance(); }

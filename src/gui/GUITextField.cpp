@@ -188,6 +188,9 @@ const char* GUITextField::HandleChar(int character) {
     case 13:
         mEnterCallback.CallPress();
         break;
+    case 27:
+        mEscapeCallback.CallPress();
+        break;
     default:
         if (c >= 0 && c < 32) break; // other control codes
         if (length + 1 >= size_t(kMaxTyped + 1)) break;

@@ -53,8 +53,9 @@ public:
     // 1, or 0 when the text has 1280 characters or more (the field is left with an empty text).
     int InitField(const char* text, float x, float y, float width, float height, int font, RSID rsid);
     void SetBackground(RSID rsid, float width, float height, float x, float y);
-    // Backspace, tab (its callback), carriage return (its callback); other control codes are
-    // ignored; any other character is appended while there is room. Answers the text.
+    // Backspace, tab (its callback), carriage return (its callback), escape (its callback);
+    // other control codes are ignored; any other character is appended while there is room.
+    // Answers the text.
     const char* HandleChar(int character);
 
     char mText[kTextSize];
@@ -69,6 +70,7 @@ public:
     GUICallback mTextChangedCallback;
     GUICallback mEnterCallback;
     GUICallback mTabCallback;
+    GUICallback mEscapeCallback;
     CScreenPoly mBackgroundPoly;
     RSID mRSID;
 };

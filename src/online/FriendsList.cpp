@@ -9,8 +9,8 @@
 #include "online/Leaderboard.h"
 #include "online/OnlineMessages.h"
 #include "online/RemoteSql.h"
+#include "online/TextEntry.h"
 #include "online/WebClient.h"
-#include "platform/MainWindowProc.h"
 #include "table/CPBSaveData.h"
 
 #include <algorithm>
@@ -175,10 +175,10 @@ void LoadFriendsTask() {
 int RunTask(CLumenorLeaderboardInterface::Task task) {
     CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
     gPending.error = nullptr;
+    // A request of the worker's own (kept scores on their way) ends first.
+    while (lb && !lb->IsRequestDone()) Online_WaitFrame();
     if (!lb || !lb->QueueTask(task)) return 0;
-    std::printf("TODO -- ShowActivity(%s) - need to implement\n", "Updating...");
     while (!lb->IsRequestDone()) Online_WaitFrame();
-    std::printf("TODO -- HideActivity() - need to implement\n");
     return 1;
 }
 
@@ -192,24 +192,18 @@ int Outcome(const char* success) {
     return 1;
 }
 
-// The input box's text (at most 255 characters); empty when the player entered nothing.
-void AskText(const char* prompt, char text[256]) {
-    text[0] = '\0';
-    OpenInputBox(prompt, "");
-    while (!InputBoxClosed()) MenuPlatform().runApplicationFrame();
-    // The box hands over the bytes alone: the text ends where they end.
-    // The box hands over the bytes alone: the text ends where they end.
-    text[GetInputBoxText(text, 255)] = '\0';
+// The text typed in the screen's text entry: an added friend's name or e-mail.
+void AddTypedFriend(const char* typed) {
+    if (!typed || !typed[0]) return;
+    char text[256];
+    std::snprintf(text, sizeof text, "%s", typed);
+    if (!AddFriendByName(text)) return;
+    FriendsList_AddLocal(gPending.userId, text);
 }
 
 void AddFriendByInput(void*) {
-    std::printf("Add Friend CB\n");
-    char text[256];
-    AskText("Enter Lumenor User Name/Email", text);
-    if (!text[0]) return;
-    std::printf("Add Friend: %s CB\n", text);
-    if (!AddFriendByName(text)) return;
-    FriendsList_AddLocal(gPending.userId, text);
+    DebugLog("Add Friend CB");
+    TextEntry_Open("Enter Lumenor User Name/Email", AddTypedFriend);
 }
 
 void AddFriendFromLeaderboard(void*) {
@@ -224,12 +218,9 @@ void AddFriendFromLeaderboard(void*) {
     FriendsList_AddLocal(gPending.userId, gPending.name ? gPending.name : "");
 }
 
-void RemoveFriendByInput(void*) {
-    std::printf("Rmv Friend CB\n");
-    char text[256];
-    AskText("Enter Remove Friends Name", text);
-    std::printf("Rmv Friend: %s CB\n", text);
-    if (!text[0]) return;
+// The text typed in the screen's text entry: the name of a friend to remove.
+void RemoveTypedFriend(const char* text) {
+    if (!text || !text[0]) return;
     int found = -1;
     for (int i = 0; i < LeaderboardFriendCount && found < 0; ++i)
         if (std::strcmp(LeaderboardFriends[i].name, text) == 0) found = i;
@@ -239,6 +230,11 @@ void RemoveFriendByInput(void*) {
         return;
     }
     if (RemoveFriendByName(text)) FriendsList_RemoveLocal(text);
+}
+
+void RemoveFriendByInput(void*) {
+    DebugLog("Rmv Friend CB");
+    TextEntry_Open("Enter Remove Friends Name", RemoveTypedFriend);
 }
 
 void Save() {
@@ -271,6 +267,7 @@ void RegisterFriendsCallbacks() {
     gui->RegisterPressCallback("AddFriendCB", nullptr, friends_list::AddFriendByInput);
     gui->RegisterPressCallback("AddFriendLBCB", nullptr, friends_list::AddFriendFromLeaderboard);
     gui->RegisterPressCallback("RmvFriendCB", nullptr, friends_list::RemoveFriendByInput);
+    RegisterTextEntryCallbacks();
 }
 
 void ShowFriendsList() {

@@ -231,9 +231,9 @@ const char* const kEnglish[13] = {
     "Random Match",
     "Accept",
     "Cancel",
-    "This is an experimental Head To Head mode of Silverdrome.  Press QUEUE to enter the queue and play "
-    "against another player to see who reaches the target score first.  If neither player reaches the "
-    "target score, the player with the highest score wins.",
+    "This is an experimental Head To Head mode of Silverdrome.  Press Enter Queue to enter the queue and "
+    "play against another player to see who reaches the target score first.  If neither player reaches "
+    "the target score, the player with the highest score wins.",
     "Enter Queue",
 };
 
@@ -539,7 +539,9 @@ int Head2HeadFSM::PollOpponent() {
     if (!mSocket) return 0;
     int taken = 0;
     char text[UDPSocket::kPacketMax + 1];
-    while (mSocket->ReceivePacket(text, sizeof text)) {
+    // A bounded number a frame, however fast they come; the rest wait for the next frame.
+    for (int packets = 0; packets < UDPSocket::kDatagramsPerCall && mSocket->ReceivePacket(text, sizeof text);
+         ++packets) {
         int kind = 0;
         uint64_t score = 0;
         if (!head2head::ParsePacket(text, &kind, &score)) continue;

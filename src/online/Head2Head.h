@@ -85,7 +85,13 @@ public:
     // "ModeButton" shows the game mode.
     void RefreshModeButton();
     // Table pictures on the head-to-head menu's carousel (once).
+    // The carousel shows the installed tables of kHead2HeadTables only (none when none is).
     void BuildTableCarousel();
+    // The tables of kHead2HeadTables installed here, in the list's order; their count.
+    static int InstalledTables(int out[8]);
+    // What the player is told when no head-to-head table is installed; the queue is not entered.
+    static constexpr const char* kNoTableInstalled =
+        "None of the head-to-head tables is installed here, so no match can be played.";
     // Friend invites: the friends who can be invited, an invite to the one chosen, and its end.
     void LaunchPlayFriendScreen();
     int InviteFriend();

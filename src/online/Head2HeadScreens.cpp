@@ -73,10 +73,33 @@ bool Online() {
     return lb && lb->IsOnline();
 }
 
+// A message with one Continue button; an overlay open already (the introduction) shows it in
+// place, its button named anew.
+void Tell(const char* text) {
+    ShowOnlineMessage(text);
+    if (OverlayOpen()) {
+        GenericOverlay_ForceContinue("Continue");
+        GenericOverlay_Refresh();
+    }
+}
+
+// Whether a head-to-head table is installed here; the player is told when none is.
+bool AnyTableInstalled() {
+    int installed[8];
+    if (Head2HeadFSM::InstalledTables(installed) > 0) return true;
+    DebugLog("Head to head: none of its tables is installed here; the queue is not entered");
+    Tell(Head2HeadFSM::kNoTableInstalled);
+    return false;
+}
+
 void EnterQueueCB(void*) {
     Head2HeadFSM* h = H();
     if (Leaderboard_UserId() == 0) {
         h->ShowLoginReminder();
+    } else if (!Online()) {
+        ShowOnlineMessage(kOnlineUnavailable);
+    } else if (!AnyTableInstalled()) {
+        return;
     } else if (!h->EnterQueue()) {
         ShowOnlineMessage(kOnlineUnavailable);
     } else {
@@ -193,6 +216,11 @@ void Head2HeadFSM::LaunchH2HSQueueInfoScreen() {
     }
     if (!mSocket) InitNetwork();
     if (mStateAtLastStep < HEAD2HEAD_STATE_IN_QUEUE && mState < HEAD2HEAD_STATE_IN_QUEUE) {
+        if (!Online()) {
+            Tell(kOnlineUnavailable);
+            return;
+        }
+        if (!AnyTableInstalled()) return;
         if (!EnterQueue()) {
             ShowOnlineMessage(kOnlineUnavailable);
             return;
@@ -281,15 +309,28 @@ void Head2HeadFSM::BuildTableCarousel() {
         if (balls[i]) balls[i]->SetVisible(0);
         if (tables[i]) tables[i]->SetVisible(0);
     }
-    // Ball graphics 1 to 7 show the tables 1 to 7 of the list; the current front ball the first
-    // table, the one the menu opens with. Ball graphic 0 keeps its picture.
+    // Ball graphics 1 to 7 show the installed tables of the list, the current front ball the
+    // first of them, the one the menu opens with; a graphic without an installed table to show is
+    // hidden. Ball graphic 0 keeps its picture.
+    int installed[8];
+    const int count = InstalledTables(installed);
     for (int i = 8; i >= 1; --i) {
-        DebugLog("i is %i", i);
-        const RSID icon = GetTableIconRSID(kHead2HeadTables[i == 8 ? 0 : i]);
-        if (balls[i] && icon) balls[i]->SetRSID(icon);
-        DebugLog("completed icon assignment for %i", i);
+        const int slot = i == 8 ? 0 : i;
+        if (!balls[i]) continue;
+        const RSID icon = slot < count ? GetTableIconRSID(installed[slot]) : 0;
+        if (icon)
+            balls[i]->SetRSID(icon);
+        else
+            balls[i]->SetVisible(0);
     }
     mCarouselBuilt = 1;
+}
+
+int Head2HeadFSM::InstalledTables(int out[8]) {
+    int n = 0;
+    for (int id : kHead2HeadTables)
+        if (IsTableAvailable(id)) out[n++] = id;
+    return n;
 }
 
 void Head2HeadFSM::LaunchPlayFriendScreen() {

@@ -200,6 +200,10 @@ public:
     const char* mPlatform = nullptr;
     int32_t mRequestFailed = 0;
     const char* mLoginMessage = nullptr;
+    // The last login's answer (OnlineLoginAnswer) and the number the service gave with it (-1:
+    // none): the tries left after a wrong password, or the seconds to wait.
+    int32_t mLoginAnswer = 0;
+    int64_t mLoginNumber = -1;
     int32_t mConnected = 0;
     int32_t mDatabaseSelected = 0;
     int32_t mRequest = 0;
@@ -207,6 +211,12 @@ public:
     int32_t mArg0 = 0, mArg1 = 0, mArg2 = 0, mArg3 = 0;
     char mLoginText[256] = {};
     void (*mOnScorePosted)() = nullptr;
+    // A score of a finished game that the service did not take (its board's name with the
+    // variant suffix); the worker's thread calls it.
+    void (*mOnScoreKept)(int64_t userId, const char* board, int64_t score) = nullptr;
+    // The statement that posts a score to a board (kept only when higher than the stored one);
+    // 0 when it would not fit.
+    int ScoreStatement(char* out, size_t size, const char* board, int64_t userId, int64_t score) const;
     Task mQueuedTask = nullptr;
     IMemoryInterface mOnlineHeap;
     // The account request: the record's buffers and the caller's user-id variable.

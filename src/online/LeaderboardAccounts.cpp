@@ -102,6 +102,8 @@ int CLumenorLeaderboardInterface::Login() {
         result = OnlineSession_Login(email.c_str(), r.password);
     Wipe(r.password, sizeof r.password);
     mAccount.passwordLength = 0;
+    mLoginAnswer = result.answer;
+    mLoginNumber = result.number;
     if (result.answer == kOnlineLoginOk) {
         std::snprintf(r.name, sizeof r.name, "%s", result.name.c_str());
         std::snprintf(r.fbid, sizeof r.fbid, "%s", result.fbid.c_str());

@@ -74,31 +74,51 @@ bool CLumenorLeaderboardInterface::BeginFriendsRead(int board, int64_t* userId) 
     return ConnectLeaderboards() != 0;
 }
 
+int CLumenorLeaderboardInterface::ScoreStatement(char* out, size_t size, const char* board, int64_t userId,
+                                                 int64_t score) const {
+    const std::string platform = SqlEscape(mPlatform ? mPlatform : "");
+    const long long s = score;
+    return SqlFormat(out, size,
+                     "INSERT INTO %s_fwd (userid,hiscore,time,platform,rank) VALUES(%lld,%lld,NOW(),'%s',-1) "
+                     "ON DUPLICATE KEY UPDATE time=IF(hiscore<%lld,NOW(),time), "
+                     "platform=IF(hiscore<%lld,'%s',platform), hiscore=IF(hiscore<%lld,%lld,hiscore);",
+                     board, (long long)userId, s, platform.c_str(), s, s, platform.c_str(), s, s);
+}
+
 int CLumenorLeaderboardInterface::WriteScore() {
     ClearRequestStatus();
     const int64_t userId = leaderboard_queries::PlayerId();
     if (!mGameKey || userId == 0 || !mBestScores) return 0;
-    if (!ConnectLeaderboards()) return 0;
-    const std::string platform = SqlEscape(mPlatform ? mPlatform : "");
+    // The scores the service did not take, from the board at which it failed on, are handed to
+    // the keeper (which stores them to post later) rather than dropped.
+    auto keepFrom = [&](int first) {
+        for (int b = first; b < kLeaderboardBoards; ++b) {
+            const int64_t score = mBestScores[b];
+            if (score <= 0 || (b != mBoardIndex && b != mBoardIndex2 && b != mBoardIndex3)) continue;
+            char name[64];
+            FormatBoardName(b, 1, name);
+            if (mOnScoreKept) mOnScoreKept(userId, name, score);
+        }
+        std::fill(mBestScores, mBestScores + kLeaderboardBoards, 0);
+    };
+    if (!ConnectLeaderboards()) {
+        keepFrom(0);
+        return 0;
+    }
     for (int b = 0; b < kLeaderboardBoards; ++b) {
         const int64_t score = mBestScores[b];
         if (score <= 0 || (b != mBoardIndex && b != mBoardIndex2 && b != mBoardIndex3)) continue;
         char name[64];
         FormatBoardName(b, 1, name);
         char statement[1024];
-        const long long s = score;
-        const int ok = SqlFormat(statement, sizeof statement,
-                                 "INSERT INTO %s_fwd (userid,hiscore,time,platform,rank) VALUES(%lld,%lld,NOW(),'%s',-1) "
-                                 "ON DUPLICATE KEY UPDATE time=IF(hiscore<%lld,NOW(),time), "
-                                 "platform=IF(hiscore<%lld,'%s',platform), hiscore=IF(hiscore<%lld,%lld,hiscore);",
-                                 name, (long long)userId, s, platform.c_str(), s, s, platform.c_str(), s, s);
+        const int ok = ScoreStatement(statement, sizeof statement, name, userId, score);
         mySQLFreeResult();
         if (ok && mySQLQuery(statement)) {
             ClearRequestStatus();
             continue;
         }
         mRequestFailed = 1;
-        std::fill(mBestScores, mBestScores + kLeaderboardBoards, 0);
+        keepFrom(b);
         mySQLFreeResult();
         ReleaseLeaderboards();
         return 0;

@@ -14,6 +14,7 @@
 #include "online/LeaderboardsMenu.h"
 #include "online/OnlineGameSetup.h"
 #include "online/OnlineMessages.h"
+#include "online/OnlineServices.h"
 #include "online/OnlineSession.h"
 #include "online/TournamentListScreen.h"
 #include "online/TournamentSetupScreens.h"
@@ -21,9 +22,12 @@
 #include "platform/ControllerState.h"
 #include "platform/KeyValueFile.h"
 #include "platform/SaveFiles.h"
+#include "engine/Log.h"
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -73,28 +77,81 @@ void RequestMenu(int menu) {
     Menus()->SetNextState(menu);
 }
 
-void OpenPage(const char* path) {
+} // namespace login_screens
+
+void LoginMenu_ShowPageAddress(const char* what, const std::string& url) {
+    if (OnlineConfig_Get().serviceAddress.empty()) {
+        ShowOnlineMessage(kOnlineUnavailable);
+        return;
+    }
+    // The address is always shown: a desktop without a browser (or whose opener fails later)
+    // still lets the player open it elsewhere.
     const MenuServiceHooks& services = MenuServices();
-    if (OnlineConfig_Get().serviceAddress.empty() || !services.openExternal) return;
-    services.openExternal(OnlineConfig_Url(path).c_str());
+    const int asked = services.openExternal && services.openExternal(url.c_str()) ? 1 : 0;
+    const std::string path = url.substr(0, url.find('?'));
+    DebugLog("Online: %s: %s %s", what,
+             asked ? "the web browser was asked to open" : "no web browser to open", path.c_str());
+    char text[768];
+    std::snprintf(text, sizeof text, "%s\n%s",
+                  asked ? "Your web browser opens this address (open it yourself if it does not):"
+                        : "No web browser could be opened. Open this address in a web browser:",
+                  url.c_str());
+    ShowOnlineMessage(text);
 }
 
+std::string LoginMenu_FailureText(int answer, int64_t number, const std::string& resetUrl) {
+    char text[768] = "";
+    switch (answer) {
+    case kOnlineLoginBadPassword:
+        // The last try before a wait: the player is warned.
+        if (number == 1)
+            std::snprintf(text, sizeof text,
+                          "%s One try is left: after another wrong password, logins to this "
+                          "account must wait a while.",
+                          kLoginBadPassword);
+        else
+            std::snprintf(text, sizeof text, "%s", kLoginBadPassword);
+        break;
+    case kOnlineLoginTooManyTries: {
+        char wait[64] = "a while";
+        if (number >= 0 && number < 120)
+            std::snprintf(wait, sizeof wait, "%lld second%s", (long long)number, number == 1 ? "" : "s");
+        else if (number >= 120 && number < 7200)
+            std::snprintf(wait, sizeof wait, "%lld minutes", (long long)((number + 59) / 60));
+        else if (number >= 7200)
+            std::snprintf(wait, sizeof wait, "%lld hours", (long long)((number + 3599) / 3600));
+        std::snprintf(text, sizeof text,
+                      "Too many wrong passwords: please wait %s before you try again, or reset your password "
+                      "at this address:\n%s",
+                      wait, resetUrl.c_str());
+        break;
+    }
+    default:
+        break;
+    }
+    return text;
+}
+
+namespace login_screens {
+
 // The login request's outcome as the player sees it.
-void ShowFailure(const char* message) {
+void ShowFailure(const CLumenorLeaderboardInterface* lb, bool queued) {
+    const char* message = queued && lb ? lb->mLoginMessage : nullptr;
     if (!message) {
         ShowOnlineMessage("Login Failed.");
     } else if (message == kLoginNotRegistered) {
         // nothing shown
-    } else if (message == kLoginTooManyTries) {
-        ShowOnlineMessage("Login Attempts Exceeded. Please reset your password and try again.");
-        GenericOverlay_SetCallbacks(nullptr, nullptr, nullptr, [](void*) {
-            OpenPage("/login/resetPassword.php");
-            LoginMenu_Close(0);
-        });
     } else if (message == kLoginNotActivated) {
         ShowOnlineMessage(
             "Login Failure. Account has not been activated. To Activate your account please press "
             "the link in the activation email.");
+    } else if (lb->mLoginAnswer == kOnlineLoginBadPassword || lb->mLoginAnswer == kOnlineLoginTooManyTries) {
+        if (lb->mLoginAnswer == kOnlineLoginTooManyTries)
+            DebugLog("Login: too many wrong passwords; the service asks for a wait of %d seconds",
+                     int(std::min<int64_t>(lb->mLoginNumber, INT32_MAX)));
+        ShowOnlineMessage(LoginMenu_FailureText(lb->mLoginAnswer, lb->mLoginNumber,
+                                                OnlineConfig_Url("/login/resetPassword.php"))
+                              .c_str());
     } else {
         ShowOnlineMessage(message);
     }
@@ -118,7 +175,9 @@ void RegisterOnlineMenuCallbacks() {
     GUIManager* gui = GUIManager::Instance();
     gui->RegisterPressCallback("FacebookLoginCB", nullptr, [](void*) { LoginMenu_Close(0); });
     gui->RegisterPressCallback("FacebookLogOutCB", nullptr, LogOutCB);
-    gui->RegisterPressCallback("CreateAccountCB", nullptr, [](void*) { OpenRegistrationPage(nullptr); });
+    gui->RegisterPressCallback("CreateAccountCB", nullptr, [](void*) {
+        LoginMenu_ShowPageAddress("creating an account", RegistrationPageUrl(nullptr));
+    });
     gui->RegisterPressCallback("LaunchKSCB", nullptr, [](void*) {});
     gui->RegisterPressCallback("LoginCB", nullptr, [](void*) { RequestMenu(MENU_TYPE_EMAIL_LOGIN); });
     gui->RegisterPressCallback("DontLoginCB", nullptr, [](void*) { LoginMenu_Close(0); });
@@ -132,8 +191,7 @@ void RegisterOnlineMenuCallbacks() {
     gui->RegisterPressCallback("LBMGamerTagCB", nullptr, [](void*) {});
     gui->RegisterPressCallback("PostFBConfirm", nullptr, [](void*) { RequestMenu(MENU_TYPE_HIGH_SCORES); });
     gui->RegisterPressCallback("ResetPasswordCB", nullptr, [](void*) {
-        OpenPage("/login/resetPassword.php");
-        LoginMenu_Close(0);
+        LoginMenu_ShowPageAddress("resetting the password", OnlineConfig_Url("/login/resetPassword.php"));
     });
     gui->RegisterPressCallback("EnterLoginSelectCB", nullptr, [](void*) { EnterLoginMenu_Submit(); });
     // The friends screen from the main menu: without a service or an account the player is told.
@@ -164,8 +222,9 @@ void RegisterOnlineMenuCallbacks() {
 
 void LoginMenu_LogOut() {
     // Logging out ends the session on the service and forgets the account here: the session, the
-    // stored id (and with it the friends list's count).
-    OnlineSession_LogOut();
+    // stored id (and with it the friends list's count). The player is told when the service did
+    // not confirm the end.
+    Online_LogOut();
     PlayerData_SetUserID(nullptr);
     LogOut();
     LeaderboardFriendCount = 0;
@@ -368,19 +427,19 @@ void EnterLoginMenu_Submit() {
     WipePasswordField();
     SetStatus("Logging in...");
     int64_t userId = 0;
+    // A request of the worker's own (kept scores on their way) ends first.
+    while (!lb->IsRequestDone()) Online_WaitFrame();
     const int queued = lb->RequestLogin(&userId);
     if (!queued) OPENSSL_cleanse(account.password, sizeof account.password);
-    std::printf("TODO -- ShowActivity(%s) - need to implement\n", "Connecting...");
     for (int frames = 0; queued && (!lb->IsRequestDone() || frames < 60); ++frames) Online_WaitFrame();
     SetStatus("");
-    std::printf("TODO -- HideActivity() - need to implement\n");
     if (userId != 0) {
         LoginMenu_CompleteLogin(userId);
         gEnter.busy = 0;
         return;
     }
     for (int i = 0; i < 20; ++i) Online_WaitFrame();
-    ShowFailure(queued ? lb->mLoginMessage : nullptr);
+    ShowFailure(lb, queued != 0);
     LoginMenu_Close(0);
     gEnter.busy = 0;
 }

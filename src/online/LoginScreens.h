@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class GUIUserInterface;
 class GUITextField;
@@ -19,6 +20,15 @@ void LoginMenu_LoginCompletedContinue();
 // Logs out: the session ends on the service, and the session, the stored account id and the
 // friends list are cleared here.
 void LoginMenu_LogOut();
+
+// A page of the service the player opens in a web browser (making an account, resetting the
+// password): the browser is asked to open it, and the address is shown in a message and the
+// page's path logged, so that a player without a browser can open it elsewhere.
+void LoginMenu_ShowPageAddress(const char* what, const std::string& url);
+// The message of a refused login that the service gave a number with: a wrong password (with a
+// warning when one try is left before a wait) or too many tries (the wait, and the address of the
+// password reset); empty for the other answers.
+std::string LoginMenu_FailureText(int answer, int64_t number, const std::string& resetUrl);
 
 void EnterLoginMenu_FieldFocused(GUITextField* field);
 void EnterLoginMenu_FieldUnfocused(GUITextField* field);

@@ -11,6 +11,11 @@
 #include "gui/GuiPlatformServices.h"
 #include "online/FriendsList.h"
 #include "online/Head2Head.h"
+#include "online/KeptScores.h"
+#include "online/TextEntry.h"
+#include "gui/GUIManager.h"
+#include "gui/GUITextLabel.h"
+#include "gui/GUIUserInterface.h"
 #include "online/Leaderboard.h"
 #include "online/LeaderboardsMenu.h"
 #include "online/LoginScreens.h"
@@ -27,13 +32,46 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <chrono>
+
+const char* const kLogOutUnconfirmed =
+    "You are logged out here, but the service could not be reached to end the session there. It ends "
+    "by itself when it expires.";
 
 namespace online_services {
 
-std::unique_ptr<CLumenorLeaderboardInterface> gLeaderboard;
+// The application's interface: made by Online_Install, ended by Online_Shutdown. It is no static
+// object with a destructor: the exit handlers would end it after the online code's other static
+// objects (and the buffers its end releases) are gone, while its worker may still run.
+CLumenorLeaderboardInterface* gLeaderboard = nullptr;
 
-void ScorePosted() {}
+// The worker's hooks of the score post: a posted score says so and lets the scores kept from
+// earlier games follow (the service answers again).
+void ScorePosted() {
+    ScorePost_SetOutcome(kScorePostPosted);
+    if (gLeaderboard) KeptScores_PostAll(*gLeaderboard);
+}
+
+void PostKeptScoresTask() {
+    OnlineLock lock(Online_ServiceMutex());
+    if (gLeaderboard) KeptScores_PostAll(*gLeaderboard);
+}
+
+// Kept scores are tried again a few seconds after the start and then once a minute.
+std::chrono::steady_clock::time_point gNextKeptTry =
+    std::chrono::steady_clock::now() + std::chrono::seconds(5);
+
+// The game-over screens' line about the last game's score ("ScorePostNotice").
+void ShowScorePostNotice() {
+    GUIManager* gui = GUIManager::Instance();
+    GUIUserInterface* top = gui->GetTopUI();
+    GUIControlBase* found = top ? top->FindControlByName("ScorePostNotice") : nullptr;
+    auto* label = dynamic_cast<GUITextLabel*>(found ? found : gui->FindControlByName("ScorePostNotice"));
+    if (!label) return;
+    const char* text = ScorePost_Text(ScorePost_Outcome());
+    const char* shown = label->GetText();
+    if (!shown || std::strcmp(shown, text) != 0) label->SetText(text);
+}
 
 TournamentManager* Tm() {
     return TournamentManager::GetInstance();
@@ -42,6 +80,9 @@ TournamentManager* Tm() {
 Head2HeadFSM* H2h() {
     return Head2HeadFSM::GetInstance();
 }
+
+// The service did not confirm a log-out: the player is told once the menus are at rest.
+int gLogOutUnconfirmed = 0;
 
 // The score last sent to the opponent and the passes since the queue was last looked at.
 uint64_t gSentScore = 0;
@@ -68,12 +109,13 @@ void Online_Install() {
             PlayerData_SetUserID(nullptr);
         }
     }
-    gLeaderboard = std::make_unique<CLumenorLeaderboardInterface>();
-    CLumenorLeaderboardInterface* lb = gLeaderboard.get();
+    gLeaderboard = new CLumenorLeaderboardInterface();
+    CLumenorLeaderboardInterface* lb = gLeaderboard;
     lb->mPlatform = "pc";
     lb->mGameKey = "sdm";
     lb->InitBoardTable();
     lb->mOnScorePosted = ScorePosted;
+    lb->mOnScoreKept = KeptScores_Keep;
     Leaderboard_SetInstance(lb);
     MenuLeaderboard_Set(lb);
 
@@ -111,7 +153,11 @@ void Online_Install() {
         Tm()->StopWarningSound();
         Tm()->mTimerRunning = 0;
     };
-    link.submitScore = [](int, uint64_t) { Leaderboard_PostTableScore(); };
+    link.submitScore = [](int, uint64_t) {
+        // The game-over screens tell what becomes of the score of an account's game.
+        const bool posting = Leaderboard_PostTableScore() && Leaderboard_UserId() != 0;
+        ScorePost_SetOutcome(posting ? kScorePostPending : kScorePostNone);
+    };
     link.headToHeadState = [] { return H2h()->mStateAtLastStep; };
     link.headToHeadEndScreen = [](uint64_t score) { H2h()->LaunchEndOfH2HScreen(score); };
     gTournamentActive = [] { return Tm()->mInTournamentGame; };
@@ -195,6 +241,23 @@ void Online_StepHeadToHead() {
 
 void Online_UpdateFrame() {
     Leaderboard_UpdateFrame();
+    TextEntry_Step();
+    online_services::ShowScorePostNotice();
+    CLumenorLeaderboardInterface* lb = online_services::gLeaderboard;
+    const auto now = std::chrono::steady_clock::now();
+    if (lb && now >= online_services::gNextKeptTry) {
+        online_services::gNextKeptTry = now + std::chrono::seconds(60);
+        // Not while the leaderboards menu asks for its pages: its requests find the worker free.
+        const int menu = CMenuManager::Instance()->mCurrentState;
+        if (lb->IsOnline() && LeaderboardPostState == 0 && Leaderboard_UserId() != 0 &&
+            menu != MENU_TYPE_LEADERBOARDS && menu != MENU_TYPE_LEADERBOARDS_ALT && KeptScores_Any())
+            lb->QueueTask(online_services::PostKeptScoresTask);
+    }
+    CMenuManager* menus = CMenuManager::Instance();
+    if (online_services::gLogOutUnconfirmed && !gCurrentTable && menus->mCurrentState == menus->mNextState) {
+        online_services::gLogOutUnconfirmed = 0;
+        ShowOnlineMessage(kLogOutUnconfirmed);
+    }
     if (OnlineSession_TakeRefusal() && PlayerData_GetUserID(nullptr, 0) != 0) {
         DebugLog("Online: the service no longer knows the session (ended or expired); log in again");
         OnlineSession_Remove();
@@ -213,6 +276,16 @@ void Online_UpdateFrame() {
     }
 }
 
+void Online_Shutdown() {
+    using online_services::gLeaderboard;
+    if (!gLeaderboard) return;
+    // Its worker ends first (inside its destructor); nothing reaches it after this.
+    MenuLeaderboard_Set(nullptr);
+    Leaderboard_SetInstance(nullptr);
+    delete gLeaderboard;
+    gLeaderboard = nullptr;
+}
+
 void Online_LogOut() {
-    OnlineSession_LogOut();
+    if (!OnlineSession_LogOut()) online_services::gLogOutUnconfirmed = 1;
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cstdint>
 #include <mutex>
 #include <unistd.h>
 
@@ -99,9 +100,27 @@ int AnswerOf(const std::string& word) {
 
 } // namespace online_session
 
+int OnlineSession_ReadRefusal(const std::string& reply, int64_t* number) {
+    using namespace online_session;
+    size_t at = 0;
+    if (number) *number = -1;
+    if (Line(reply, &at) != "refused") return kOnlineLoginNoAnswer;
+    // The answer's word and, for some, a number: the tries left after a wrong password, the
+    // seconds to wait while a wait is in force.
+    const int answer = AnswerOf(Line(reply, &at));
+    int64_t n = 0;
+    if (number && (answer == kOnlineLoginBadPassword || answer == kOnlineLoginTooManyTries) &&
+        Integer(Line(reply, &at), &n) && n >= 0)
+        *number = n;
+    return answer;
+}
+
 OnlineLoginResult OnlineSession_Login(const char* email, const char* password) {
     using namespace online_session;
     OnlineLoginResult result;
+    // A session still held here is ended on the service before another one begins.
+    if (OnlineSession_UserId() != 0 && !OnlineSession_LogOut())
+        DebugLog("Login: the previous session could not be ended on the service");
     std::string body = "email=";
     body.reserve(512);
     FormValue(&body, email);
@@ -118,7 +137,7 @@ OnlineLoginResult OnlineSession_Login(const char* email, const char* password) {
     size_t at = 0;
     const std::string status = Line(reply, &at);
     if (status == "refused") {
-        result.answer = AnswerOf(Line(reply, &at));
+        result.answer = OnlineSession_ReadRefusal(reply, &result.number);
     } else if (status == "ok") {
         int64_t id = 0, lifetime = 0;
         const std::string idText = Line(reply, &at);
@@ -143,16 +162,24 @@ OnlineLoginResult OnlineSession_Login(const char* email, const char* password) {
     return result;
 }
 
-void OnlineSession_LogOut() {
-    // The stored copy goes first: the session is forgotten here even when the service is away.
-    OnlineSession_Remove();
+int OnlineSession_LogOut() {
+    int ended = 1;
     if (OnlineSession_UserId() != 0) {
-        // The request still carries the session, which the service ends.
+        // The request carries the session, which the service ends; only its "ok" says it did.
         std::string reply;
-        WebServiceRequest("/login/logout.php", "", 0, &reply);
+        size_t at = 0;
+        ended =
+            WebServiceRequest("/login/logout.php", "", 0, &reply) && online_session::Line(reply, &at) == "ok";
         online_session::Wipe(reply);
+        if (!ended)
+            DebugLog(
+                "Online: the service did not confirm the log-out; the session stays valid there until it "
+                "expires");
     }
+    // Forgotten here either way: nothing of it is kept on this machine.
+    OnlineSession_Remove();
     OnlineSession_Forget();
+    return ended;
 }
 
 int64_t OnlineSession_UserId() {
@@ -167,7 +194,11 @@ void OnlineSession_Set(int64_t userId, const std::string& token, int64_t lifetim
     online_session::Wipe(online_session::gToken);
     online_session::gUserId = userId;
     online_session::gToken = token;
-    online_session::gExpires = online_session::Now() + lifetimeSeconds;
+    // A lifetime that would pass the end of time is taken as lasting until then.
+    const int64_t now = online_session::Now();
+    online_session::gExpires = lifetimeSeconds <= 0                ? now
+                               : lifetimeSeconds > INT64_MAX - now ? INT64_MAX
+                                                                   : now + lifetimeSeconds;
 }
 
 void OnlineSession_Forget() {
@@ -241,6 +272,17 @@ int OnlineSession_Save() {
     const int ok = SaveDirectory_Create() &&
                    WriteFileReplacing(Path().c_str(), text.data(), uint32_t(text.size()), 0600);
     Wipe(text);
+    // The whole-file writer keeps the file it replaced beside it: an older session's token is not
+    // kept there.
+    if (ok) {
+        char mapped[1024];
+        if (FileIO_MapPath(Path().c_str(), mapped, sizeof mapped)) {
+            const std::string previous = Host_PreviousGeneration(mapped);
+            if (unlink(previous.c_str()) != 0 && errno != ENOENT)
+                DebugLog("Online: the previous session file %s could not be removed (%s)", previous.c_str(),
+                         std::strerror(errno));
+        }
+    }
     if (!ok)
         DebugLog(
             "Online: the session could not be stored in the save folder; the next start asks for a login");

@@ -26,14 +26,23 @@ enum OnlineLoginAnswer : int {
 
 struct OnlineLoginResult {
     int answer = kOnlineLoginNoAnswer;
+    // The number the service gave with a refusal: after a wrong password the tries left before
+    // logins to the account must wait, while such a wait is in force its seconds; -1 without one.
+    int64_t number = -1;
     int64_t userId = 0;
     std::string name, fbid, gcid;
 };
 
-// Logs in (any thread): on success the session is taken into memory; OnlineSession_Save stores it.
+// Logs in (any thread): a session still held is ended first; on success the new one is taken
+// into memory; OnlineSession_Save stores it.
 OnlineLoginResult OnlineSession_Login(const char* email, const char* password);
-// Ends the session on the service and forgets it here, in memory and in the save folder.
-void OnlineSession_LogOut();
+// The answer of a login reply that refused ("refused", the word, for some a number); the number
+// into *number (-1 without one). kOnlineLoginNoAnswer for a reply that is not a refusal.
+int OnlineSession_ReadRefusal(const std::string& reply, int64_t* number);
+// Ends the session on the service and forgets it here, in memory and in the save folder (also
+// when the service did not answer). 1 when the service confirmed the end (or there was no
+// session), 0 when it could not be reached or did not confirm it.
+int OnlineSession_LogOut();
 
 // The session's account id; 0 without a session or once it has expired.
 int64_t OnlineSession_UserId();

@@ -55,6 +55,7 @@ const Tab kUpcoming = {"SELECT id, tournamentTitle, tablesInTournament,DATE_FORM
                        kUpcomingLabel};
 
 constexpr const char* kNoUpcoming = "No upcoming Tournaments, check back soon";
+constexpr const char* kNoTournaments = "There are no Tournaments to show, check back soon";
 
 GUIControlBase* Find(int type, const char* name) {
     return GUIManager::Instance()->FindControl(type, name);
@@ -133,6 +134,20 @@ void SetRowText(int i, const char* label) {
     }
 }
 
+// Shows every row with its marks, or only the first row without its marks (an empty list).
+void ShowAllRows(bool all) {
+    for (int i = 0; i < kTournamentListRows; ++i) {
+        auto* button = dynamic_cast<GUIButtonGeneric*>(Find(kGUIButton, kRowNames[i]));
+        if (!button) continue;
+        button->SetVisible(all || i == 0);
+        if (GUIControlBase* red = Find(kGUIButton, kRedNames[i])) red->SetVisible(all);
+        for (int l = 0; l < button->mNumAttachedLabels; ++l)
+            if (button->mAttachedLabels[l]) button->mAttachedLabels[l]->SetVisible(all);
+        for (int g = 0; g < button->mNumGraphics; ++g)
+            if (button->mGraphics[g]) button->mGraphics[g]->SetVisible(all);
+    }
+}
+
 void ShowTab(const Tab& tab) {
     TournamentListState& s = gTournamentList;
     GUIControlBase* tabs[3];
@@ -152,6 +167,7 @@ void ShowTab(const Tab& tab) {
     if (!mySQLConnect("leaderboards")) return;
     const bool ok = mySQLQuery(tab.statement) != 0;
     if (ok) mySQLParseResult();
+    ShowAllRows(true);
     if (ok && mySQLRowCount > 0) {
         s.rowCount = kTournamentListRows;
         for (int i = 0; i < kTournamentListRows; ++i) {
@@ -174,9 +190,15 @@ void ShowTab(const Tab& tab) {
             SetRowText(i, tab.label);
         }
         s.rowLabel = tab.label;
-    } else if (&tab == &kUpcoming) {
-        for (const char* name : kRowNames)
-            if (GUIControlBase* button = Find(kGUIButton, name)) button->SetText(kNoUpcoming);
+    } else if (ok) {
+        // An empty list says so on its first row; the other rows and the first one's start, end
+        // and status marks are hidden.
+        s.rowCount = 0;
+        s.rowLabel = nullptr;
+        for (TournamentListRow& row : s.data) row = {};
+        ShowAllRows(false);
+        if (GUIControlBase* button = Find(kGUIButton, kRowNames[0]))
+            button->SetText(&tab == &kUpcoming ? kNoUpcoming : kNoTournaments);
     }
     mySQLFreeResult();
     mySQLCurrentDb = -1;

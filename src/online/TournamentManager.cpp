@@ -429,6 +429,9 @@ void TournamentManager::InitTournament() {
         PlainMessage(Text(32, 40, "There are currently no active Tournaments. Please check again soon."));
     } else if (running) {
         return; // an active tournament of a type this client does not know: nothing is shown
+    } else if (mTournamentId == 0) {
+        // No tournament has ever been held: there is none to report on.
+        PlainMessage(Text(32, 40, "There are currently no active Tournaments. Please check again soon."));
     } else if (mTournamentType == 2) {
         InitTierTournament(true);
         if (!ConnectToTournamentDb()) return;

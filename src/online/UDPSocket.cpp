@@ -46,7 +46,7 @@ int UDPSocket::Bind(int port) {
     }
     mLocalAddress = mSocket.Local();
     mBoundPort = htons(mLocalAddress.port);
-    DebugLog("Test Port number = %d\n", int(int16_t(mBoundPort)));
+    DebugLog("Test Port number = %d\n", int(mBoundPort)); // as stored, 0 to 65535
     DebugLog("bind complete. Port number = %d\n", int(ntohs(mBoundPort)));
     DebugLog("Local IP = %s\n", mLocalIp);
     return 1;
@@ -115,7 +115,9 @@ int UDPSocket::ReceivePacket(char* out, size_t size) {
     if (!out || size == 0) return 0;
     out[0] = '\0';
     uint8_t datagram[kDatagramMax + 1];
-    for (;;) {
+    // A bounded number a call: a flood waits in the socket's buffer (which drops what overflows)
+    // rather than holding up the frame.
+    for (int looked = 0; looked < kDatagramsPerCall; ++looked) {
         UdpEndpoint from;
         bool truncated = false;
         const int n = mSocket.ReceiveFrom(datagram, sizeof datagram, &from, &truncated);
@@ -140,6 +142,7 @@ int UDPSocket::ReceivePacket(char* out, size_t size) {
         }
         out[0] = '\0';
     }
+    return 0;
 }
 
 namespace udp_socket {

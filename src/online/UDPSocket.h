@@ -34,6 +34,7 @@ public:
     static constexpr int kServerPort = 9801;
     static constexpr size_t kPacketMax = 1023;
     static constexpr size_t kDatagramMax = kHead2HeadHeader + kPacketMax + kHead2HeadMac;
+    static constexpr int kDatagramsPerCall = 32;
 
     UDPSocket();
 
@@ -53,6 +54,7 @@ public:
     const UdpEndpoint& Peer() const { return mPeer; }
     int SendPacket(const char* text);
     // The next packet of the opponent into out (cut to size - 1 characters); 0 when none waits.
+    // One call looks at no more than kDatagramsPerCall datagrams.
     int ReceivePacket(char* out, size_t size);
 
     // Datagrams dropped since the match began: from another address, malformed, of another match

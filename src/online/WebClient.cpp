@@ -13,9 +13,11 @@
 #include <cstring>
 #include <vector>
 
-WebReply gWebReply;
-WebReply gScrambledReply;
-WebReply gGetReply;
+// The reply buffers live as long as the process: the exit handlers run while a worker may still be
+// inside a request, and objects torn down by them release these buffers.
+WebReply& gWebReply = *new WebReply;
+WebReply& gScrambledReply = *new WebReply;
+WebReply& gGetReply = *new WebReply;
 
 namespace web_client {
 

@@ -67,10 +67,11 @@ struct WebReply {
     bool allocated = false;
 };
 // The three reply buffers: of WebPostRequest (read by the remote SQL client), WebPostScrambled
-// and WebGetRequest.
-extern WebReply gWebReply;
-extern WebReply gScrambledReply;
-extern WebReply gGetReply;
+// and WebGetRequest. They are never destroyed, so that nothing released or written while the
+// process exits finds them gone.
+extern WebReply& gWebReply;
+extern WebReply& gScrambledReply;
+extern WebReply& gGetReply;
 void WebReply_Release(WebReply& reply);
 
 // 1 when the request was sent and its whole reply read (whatever the reply says); 0 when the

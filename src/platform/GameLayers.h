@@ -177,6 +177,8 @@ public:
     virtual void OnlineStepHeadToHead() {}
     // The front end's log-out: the online session ends.
     virtual void OnlineLogOut() {}
+    // The program's orderly end: the online services stop their worker and go.
+    virtual void OnlineShutdown() {}
 
     // ---- Test-mode tools ----
     virtual void TestDrawCoinDoorOverlay() {}

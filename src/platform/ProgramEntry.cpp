@@ -454,6 +454,8 @@ int ProgramStartUp(int argc, char** argv) {
 }
 
 void ProgramShutDown() {
+    // The online worker ends while everything it uses still stands.
+    GameLayers()->OnlineShutdown();
     if (gCabinetLibrary.handle) FreeVendorLibrary();
     Store_Shutdown();
     if (gAchievements) Achievements_Destroy();

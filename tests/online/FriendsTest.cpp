@@ -6,12 +6,10 @@
 #include "online/OnlineSession.h"
 #include "online/RemoteSql.h"
 #include "gui/GUIManager.h"
-#include "host/Window.h"
-#include "menus/MenuPlatform.h"
-#include "platform/MainWindowProc.h"
+#include "gui/GUIScreen.h"
+#include "gui/GUITextField.h"
+#include "online/TextEntry.h"
 #include "table/CPBSaveData.h"
-
-#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -146,39 +144,8 @@ TEST(Friends, SavedInTheProgressBlock) {
     CPBSaveData::Image()->word411432 = 0;
 }
 
-// The player types into the input box while the game runs its frames: a click on the edit field,
-// the text, a click on "Ok".
-void TypeIntoTheBox() {
-    HostWindow* box = InputBoxWindow();
-    if (!box) return;
-    HostRect cr{};
-    Host_GetClientRect(box, &cr);
-    const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(Host_GetNativeWindow(box)));
-    auto click = [id](int x, int y) {
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.windowID = id;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = x;
-            e.button.y = y;
-            SDL_PushEvent(&e);
-        }
-    };
-    click(10, 35);
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = id;
-    std::snprintf(e.text.text, sizeof e.text.text, "%s", "cat@x.org");
-    SDL_PushEvent(&e);
-    click(cr.right / 2 - 70, (cr.bottom - 77) / 2 + 58);
-    HostMessage m{};
-    while (Host_PeekMessage(&m, 1)) {
-        Host_TranslateMessage(&m);
-        Host_DispatchMessage(&m);
-    }
-}
-
+// The player types into the friends screen's text entry; Return hands over what was typed and
+// nothing more.
 TEST(Friends, AddFriendTakesTheTypedTextAndNothingAfterIt) {
     REQUIRE_STANDIN(service);
     service->Sql("leaderboards", "DELETE FROM users");
@@ -187,12 +154,18 @@ TEST(Friends, AddFriendTakesTheTypedTextAndNothingAfterIt) {
                  "INSERT INTO users (userid,name,email) VALUES (1,'Me','me@x.org'),(3,'Cat','cat@x.org')");
     Friends f(1);
     ASSERT_TRUE(service->LogIn(1));
-    MenuPlatformHooks hooks = MenuPlatform();
-    hooks.runApplicationFrame = TypeIntoTheBox;
-    MenuPlatform_SetHooks(&hooks);
+    auto* screen = new GUIScreen();
+    auto* field = new GUITextField(screen);
+    field->SetName("TextEntryTextBox");
+    screen->AddChild(field);
+    GUIManager::Instance()->PushUI(screen);
     RegisterFriendsCallbacks();
     GUIManager::Instance()->FindPressCallback("AddFriendCB").CallPress();
-    MenuPlatform_SetHooks(nullptr);
+    ASSERT_EQ(FocusedTextField, field);
+    for (const char* c = "cat@x.org"; *c; ++c) FocusedTextField->HandleChar(*c);
+    FocusedTextField->HandleChar(13);
+    TextEntry_Step();
+    GUIManager::Instance()->RemoveAllUIs();
     GUIManager::Shutdown();
     EXPECT_STREQ(gGenericOverlay.mainText, "Friend Added");
     ASSERT_EQ(LeaderboardFriendCount, 1);

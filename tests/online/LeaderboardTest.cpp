@@ -1,6 +1,10 @@
 #include "OnlineStandIn.h"
 
+#include "online/KeptScores.h"
 #include "online/Leaderboard.h"
+#include "online/OnlineSession.h"
+#include "online/WebClient.h"
+#include "platform/SaveFiles.h"
 #include "online/RemoteSql.h"
 #include "online/TournamentManager.h"
 #include "table/CPBPlayerInfo.h"
@@ -11,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -268,6 +274,63 @@ TEST(Leaderboard, WithoutAServiceTheFrontEndHearsNoConnection) {
     LeaderboardPostState = 1;
     EXPECT_EQ(Leaderboard_UpdateFrame(), 0);
     EXPECT_EQ(LeaderboardPostState, 1);
+}
+
+// A score the service does not take (it is away) is kept in the save folder, not dropped, and
+// the game-over screens say so; once the service answers again the kept score is posted by the
+// account that played it, and the file goes. Another account's kept score waits for its owner.
+TEST(Leaderboard, AScoreTheServiceDidNotTakeIsKeptAndPostedLater) {
+    REQUIRE_STANDIN(service);
+    service->ClearStourvale();
+    KeptScores_Write({});
+    Board b;
+    b.lb.mOnScoreKept = KeptScores_Keep;
+    ASSERT_TRUE(service->AddAccount(1001, "Pat", "pat@x.org", "pat's password"));
+    ASSERT_TRUE(service->LogIn(1001));
+    OnlineConfig away = service->Config();
+    away.serviceAddress = "https://127.0.0.1:1";
+    OnlineConfig_Set(away);
+    ScorePost_SetOutcome(kScorePostPending);
+    Post(b, 4321);
+    EXPECT_EQ(ScorePost_Outcome(), kScorePostKept);
+    EXPECT_NE(std::string(ScorePost_Text(kScorePostKept)).find("kept"), std::string::npos);
+    std::vector<KeptScore> kept = KeptScores_Read();
+    ASSERT_EQ(kept.size(), 3u) << "the table's three boards";
+    EXPECT_EQ(kept[0].userId, 1001);
+    EXPECT_EQ(kept[0].board, "sdm_Stourvale_all");
+    EXPECT_EQ(kept[0].score, 4321);
+    EXPECT_TRUE(KeptScores_Any());
+    // Another account's score, and a damaged line, in the same file.
+    kept.push_back({2002, "sdm_Stourvale_all", 999});
+    ASSERT_EQ(KeptScores_Write(kept), 1);
+    {
+        char folder[1024];
+        std::FILE* f = std::fopen(
+            (std::string(GetSaveDirectory(folder, sizeof folder)) + "OnlineScores.txt").c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        std::fputs("1001 sdm_x;DROP 5\n", f);
+        std::fclose(f);
+    }
+
+    // The service answers again.
+    OnlineConfig_Set(service->Config());
+    {
+        OnlineLock lock(Online_ServiceMutex());
+        EXPECT_EQ(KeptScores_PostAll(b.lb), 3);
+    }
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT hiscore FROM sdm_Stourvale_all_fwd WHERE userid=1001"),
+              "4321");
+    kept = KeptScores_Read();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].userId, 2002);
+    // A score the service takes says so.
+    ScorePost_SetOutcome(kScorePostPending);
+    b.lb.mOnScorePosted = [] { ScorePost_SetOutcome(kScorePostPosted); };
+    Post(b, 5000);
+    EXPECT_EQ(ScorePost_Outcome(), kScorePostPosted);
+    KeptScores_Write({});
+    EXPECT_FALSE(KeptScores_Any());
+    ScorePost_SetOutcome(kScorePostNone);
 }
 
 } // namespace leaderboard_test

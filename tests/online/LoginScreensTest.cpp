@@ -4,6 +4,7 @@
 #include "gui/GUITextLabel.h"
 #include "gui/GUIScreen.h"
 #include "menus/screens/GenericOverlay.h"
+#include "online/FriendsList.h"
 #include "online/Leaderboard.h"
 #include "online/LoginScreens.h"
 #include "online/OnlineMessages.h"
@@ -123,11 +124,10 @@ TEST(LoginScreens, ALoginStoresTheAccountWhoseScoresArePostedAndLogOutForgetsIt)
     const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(kept.find("userID=4242\n"), std::string::npos);
     EXPECT_EQ(kept.find("secret"), std::string::npos);
-    // Stored again, the session's file keeps the one it replaced beside it, for its owner only.
+    // Stored again, the session's file keeps no earlier token beside it.
     ASSERT_EQ(OnlineSession_Save(), 1);
     const std::string previous = path + ".prev";
-    ASSERT_EQ(stat(previous.c_str(), &st), 0) << previous;
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_NE(stat(previous.c_str(), &st), 0) << previous;
     ASSERT_EQ(LeaderboardFriendCount, 1);
     EXPECT_STREQ(LeaderboardFriends[0].name, "Pat");
 
@@ -168,6 +168,28 @@ TEST(LoginScreens, ALoginStoresTheAccountWhoseScoresArePostedAndLogOutForgetsIt)
     EXPECT_NE(stat(path.c_str(), &st), 0);
     EXPECT_STREQ(gGenericOverlay.mainText, "Please login to play online");
     Leaderboard_SetInstance(nullptr);
+}
+
+// The login and the friends requests print nothing on the player's terminal.
+TEST(LoginScreens, TheRequestsPrintNothingOnTheTerminal) {
+    REQUIRE_STANDIN(service);
+    service->Sql("leaderboards", "DELETE FROM users");
+    ASSERT_TRUE(service->AddAccount(4343, "Kim", "kim@x.org", "kim's password"));
+    CLumenorLeaderboardInterface lb;
+    lb.InitBoardTable();
+    Leaderboard_SetInstance(&lb);
+    testing::internal::CaptureStdout();
+    {
+        EmailScreen s;
+        s.Type("kim@x.org", "not kim's password");
+        EnterLoginMenu_Submit();
+    }
+    char name[256] = "Nobody";
+    AddFriendByName(name);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "");
+    Leaderboard_SetInstance(nullptr);
+    OnlineSession_Forget();
 }
 
 } // namespace login_screens_test

@@ -9,7 +9,17 @@
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUILeftRightScroll.h"
 #include "menus/screens/GenericOverlay.h"
+#include "online/FriendsList.h"
+#include "online/KeptScores.h"
+#include "online/OnlineServices.h"
+#include "online/OnlineSession.h"
+#include "online/Head2Head.h"
 #include "online/Leaderboard.h"
+#include "online/TextEntry.h"
+#include "online/TournamentManager.h"
+#include "gui/GUIManager.h"
+#include "gui/GUITextField.h"
+#include "gui/GuiPlatformServices.h"
 #include "online/LoginScreens.h"
 #include "online/RemoteSql.h"
 #include "online/TournamentListScreen.h"
@@ -18,6 +28,7 @@
 #include "platform/ControllerButtonMask.h"
 #include "platform/ControllerState.h"
 
+#include <string>
 #include <vector>
 
 namespace tournament_demo_screens_test {
@@ -235,6 +246,154 @@ TEST_F(TournamentDemoScreensTest, EveryScreenAnswersTheArrowsEnterAndTheBackKey)
         }
     }
     gInputMode = inputMode;
+}
+
+// The texts the screen on show draws, as the font is asked to draw them.
+std::vector<std::string> gDrawn;
+std::vector<std::string> DrawnTexts() {
+    gDrawn.clear();
+    GuiPlatformHooks h{};
+    h.fontDrawString = [](int, int, const char* text, int, void*, GuiInlineCodeHook) {
+        gDrawn.emplace_back(text ? text : "");
+        return 1;
+    };
+    h.fontDrawText = [](int, int, const char* text) {
+        gDrawn.emplace_back(text ? text : "");
+        return 1;
+    };
+    GuiPlatform_SetHooks(&h);
+    GUIManager::Instance()->Render();
+    return gDrawn;
+}
+bool Drawn(const std::vector<std::string>& texts, const std::string& text) {
+    for (const std::string& t : texts)
+        if (t.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Add Friend asks for the name on the friends screen itself, drawn by the game's GUI: the prompt,
+// the typed text, OK and Cancel read back from the screen. Esc closes it, Return hands the text to
+// the friends request; a pad picks the characters. The menus take no keys meanwhile.
+TEST_F(TournamentDemoScreensTest, AddFriendAsksOnTheFriendsScreenAndReturnOrEscEndsIt) {
+    Go(MENU_TYPE_MAIN_MENU);
+    Go(MENU_TYPE_FRIENDS);
+    ASSERT_EQ(Current(), MENU_TYPE_FRIENDS);
+    EXPECT_FALSE(Shown("TextEntryTextBox")) << "hidden until asked";
+    EXPECT_FALSE(Drawn(DrawnTexts(), "Enter Lumenor User Name/Email"));
+    const int32_t inputMode = gInputMode;
+    Press("AddFriendCB");
+    ASSERT_TRUE(TextEntry_IsOpen());
+    auto* field = dynamic_cast<GUITextField*>(Named("TextEntryTextBox"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(FocusedTextField, field);
+    EXPECT_EQ(gInputMode, 3) << "the menus take no keys while the player types";
+    for (const char* c = "Bo Lind"; *c; ++c) FocusedTextField->HandleChar(*c);
+    FocusedTextField->HandleChar(8);
+    const std::vector<std::string> texts = DrawnTexts();
+    for (const char* shown : {"Enter Lumenor User Name/Email", "Bo Lin", "OK", "Cancel", "Esc: Cancel"})
+        EXPECT_TRUE(Drawn(texts, shown)) << shown;
+
+    // Esc: closed, nothing asked of the service, the keys back to the menus.
+    FocusedTextField->HandleChar(27);
+    TextEntry_Step();
+    EXPECT_FALSE(TextEntry_IsOpen());
+    EXPECT_FALSE(Shown("TextEntryTextBox"));
+    EXPECT_EQ(gInputMode, inputMode);
+    EXPECT_EQ(Current(), MENU_TYPE_FRIENDS);
+
+    // Return: the text goes to the request (here refused: no account is logged in).
+    Press("AddFriendCB");
+    for (const char* c = "Bo"; *c; ++c) FocusedTextField->HandleChar(*c);
+    FocusedTextField->HandleChar(13);
+    EXPECT_FALSE(TextEntry_IsOpen());
+    TextEntry_Step();
+    EXPECT_STREQ(gGenericOverlay.mainText, kFriendErrorNotLoggedIn);
+    Step();
+
+    // A pad: up and down pick the last character, right adds one, left takes one away, B cancels.
+    Go(MENU_TYPE_FRIENDS);
+    Press("RmvFriendCB");
+    ASSERT_TRUE(TextEntry_IsOpen());
+    EXPECT_EQ(TextOf("TextEntryPrompt"), "Enter Remove Friends Name");
+    const struct {
+        unsigned button;
+        const char* text;
+    } picks[] = {{BUTTON_UP, "a"},    {BUTTON_UP, "b"},    {BUTTON_RIGHT, "bb"},
+                 {BUTTON_DOWN, "ba"}, {BUTTON_DOWN, "b-"}, {BUTTON_LEFT, "b"}};
+    field = dynamic_cast<GUITextField*>(Named("TextEntryTextBox"));
+    ASSERT_NE(field, nullptr);
+    for (const auto& p : picks) {
+        TextEntry_PadPressed(p.button);
+        EXPECT_STREQ(field->GetText(), p.text);
+    }
+    TextEntry_PadPressed(BUTTON_B);
+    EXPECT_FALSE(TextEntry_IsOpen());
+    TextEntry_Step();
+}
+
+// An empty tournament list says there are none, without empty rows' start, end and status marks;
+// Play Tournament says there are none instead of reporting on a tournament that never was.
+TEST_F(TournamentDemoScreensTest, AnEmptyTournamentListSaysThereAreNone) {
+    REQUIRE_STANDIN(service);
+    mLeaderboard.InitBoardTable();
+    RemoteSql_SetHeap(&mLeaderboard.mOnlineHeap);
+    service->Sql("leaderboards", "DELETE FROM VESK_Tournaments.Tournament");
+    Go(MENU_TYPE_MAIN_MENU);
+    Click("TournamentsButton");
+    Click("TournamentListButton");
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENT_LIST);
+    const std::vector<std::string> texts = DrawnTexts();
+    EXPECT_TRUE(Drawn(texts, "There are no Tournaments to show")) << TextOf("Tournament_List_Off");
+    for (const char* mark : {"Now Running!", "START"}) EXPECT_FALSE(Drawn(texts, mark)) << mark;
+    EXPECT_FALSE(Shown("Tournament_List_Off_2"));
+    Click("Show_Upcoming");
+    EXPECT_TRUE(Drawn(DrawnTexts(), "No upcoming Tournaments"));
+
+    // Play Tournament with none ever held, for an account logged in.
+    service->Sql("Tournaments", "DELETE FROM Tournament");
+    service->Sql("leaderboards", "DELETE FROM users");
+    ASSERT_TRUE(service->AddAccount(3131, "Ivy", "ivy@x.org", "ivy's password"));
+    ASSERT_TRUE(service->LogIn(3131));
+    Leaderboard_SetUserIdSource([]() -> int64_t { return 3131; });
+    TournamentManager::GetInstance()->Reset();
+    GenericOverlay_Reset();
+    TournamentManager::GetInstance()->InitTournament();
+    EXPECT_EQ(std::string(gGenericOverlay.mainText).find("did not participate"), std::string::npos)
+        << gGenericOverlay.mainText;
+    EXPECT_STREQ(gGenericOverlay.mainText,
+                 "There are currently no active Tournaments. Please check again soon.");
+}
+
+// Head to head offers only tables installed here: without one it says so and does not queue; its
+// introduction names the button as it reads.
+TEST_F(TournamentDemoScreensTest, HeadToHeadOffersOnlyInstalledTables) {
+    int installed[8];
+    EXPECT_EQ(Head2HeadFSM::InstalledTables(installed), 0) << "the demo data holds none of its tables";
+    Offer(kHead2HeadTables[2]);
+    ASSERT_EQ(Head2HeadFSM::InstalledTables(installed), 1);
+    EXPECT_EQ(installed[0], kHead2HeadTables[2]);
+    const std::string intro = Head2HeadFSM::Text(11);
+    EXPECT_NE(intro.find("Press Enter Queue"), std::string::npos) << intro;
+    EXPECT_STREQ(Head2HeadFSM::Text(12), "Enter Queue");
+}
+
+// The game-over screens say what became of the score: on the leaderboards, or kept to be posted
+// when the service answers again.
+TEST_F(TournamentDemoScreensTest, TheGameOverScreensSayWhatBecameOfTheScore) {
+    OpenTableMenu(kTable);
+    for (const int menu : {MENU_TYPE_GAME_OVER_SCORES, MENU_TYPE_ENTER_NAME}) {
+        SCOPED_TRACE(menu);
+        Go(menu);
+        ASSERT_EQ(Current(), menu);
+        for (const int outcome : {kScorePostKept, kScorePostPosted}) {
+            ScorePost_SetOutcome(outcome);
+            Online_UpdateFrame();
+            EXPECT_EQ(TextOf("ScorePostNotice"), ScorePost_Text(outcome));
+            EXPECT_TRUE(Drawn(DrawnTexts(), ScorePost_Text(outcome)));
+        }
+    }
+    ScorePost_SetOutcome(kScorePostNone);
 }
 
 } // namespace tournament_demo_screens_test

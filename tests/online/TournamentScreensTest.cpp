@@ -151,9 +151,14 @@ TEST(TournamentList, EachTabShowsItsTournamentsInFourRows) {
         EXPECT_EQ(row->mNumGraphics, 1);
     }
 
+    // None upcoming: the first row says so, without its marks; the other rows are hidden.
     service->Sql("leaderboards", "DELETE FROM VESK_Tournaments.Tournament WHERE active='0'");
     ShowUpcomingTournaments();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(s.Row(i), "No upcoming Tournaments, check back soon");
+    EXPECT_EQ(s.Row(0), "No upcoming Tournaments, check back soon");
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.rows[i]->mVisible != 0, i == 0) << "row " << i;
+        for (int l = 0; l < s.rows[i]->mNumAttachedLabels; ++l) EXPECT_EQ(s.rows[i]->mAttachedLabels[l]->mVisible, 0);
+    }
 
     // Pressing a row selects the tournament it shows, and the active list comes back.
     ShowAllTournaments();

@@ -1,9 +1,11 @@
 #include "online/UDPSocket.h"
 #include "online/WebClient.h"
+#include "engine/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -101,6 +103,65 @@ TEST(UdpSocket, OnlyWholeSealedPacketsOfTheMatchedPeerArrive) {
     // A new match starts its counts and sequence numbers again.
     b.SetMatch(a.mLocalAddress, key, 302, 301);
     EXPECT_EQ(b.mDropped.malformed, 0u);
+}
+
+// A flood from the peer's own address with bad MACs: one call looks at a bounded number of
+// datagrams, so the frame that calls it is not held up; the opponent's real packet behind the
+// flood still comes through in later calls.
+TEST(UdpSocket, AFloodFromThePeerIsTakenABoundedNumberACall) {
+    Settings settings("https://127.0.0.1");
+    UDPSocket a, b;
+    ASSERT_TRUE(a.Bind(0));
+    ASSERT_TRUE(b.Bind(0));
+    Head2HeadMatchKey key, wrong;
+    key.matchId = wrong.matchId = 42;
+    for (int i = 0; i < 32; ++i) key.key[i] = uint8_t(i), wrong.key[i] = uint8_t(255 - i);
+    a.SetMatch(b.mLocalAddress, key, 1, 2);
+    b.SetMatch(a.mLocalAddress, key, 2, 1);
+    uint8_t forged[UDPSocket::kDatagramMax];
+    int sent = 0;
+    for (uint64_t i = 1; i <= 150; ++i) { // well within the socket's buffer
+        const size_t n = Head2HeadDatagram_Seal(wrong, 1, i, "0,9,score,999999", forged, sizeof forged);
+        if (a.mSocket.SendTo(b.mLocalAddress, forged, n)) ++sent;
+    }
+    ASSERT_GT(sent, 2 * UDPSocket::kDatagramsPerCall);
+    ASSERT_TRUE(a.SendPacket("0,9,score,5"));
+    char text[64];
+    // The first datagram may still be on its way: the first call that looks at any is the one.
+    for (int i = 0; i < 1000 && b.mDropped.mac == 0; ++i) {
+        EXPECT_FALSE(b.ReceivePacket(text, sizeof text));
+        if (b.mDropped.mac == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(b.mDropped.mac, 0u);
+    EXPECT_LE(b.mDropped.mac, uint32_t(UDPSocket::kDatagramsPerCall));
+    int calls = 1;
+    while (!b.ReceivePacket(text, sizeof text) && calls < 1000) ++calls;
+    EXPECT_STREQ(text, "0,9,score,5");
+    EXPECT_GE(calls, sent / UDPSocket::kDatagramsPerCall - 1);
+}
+
+// The log gives the bound port as it is stored (network byte order) without a sign, and the port.
+TEST(UdpSocket, TheLogGivesThePortsWithoutASign) {
+    Settings settings("https://127.0.0.1");
+    FILE* saved = GetLogStream();
+    FILE* log = std::tmpfile();
+    SetLogStream(log);
+    UDPSocket s;
+    int port = 0;
+    // A port whose low byte has its top bit set: stored byte-swapped, it is above 32767.
+    for (int p = 40000 + 0x80; p < 60000 && !port; p += 256)
+        if (s.Bind(p)) port = p;
+    SetLogStream(saved);
+    ASSERT_NE(port, 0);
+    std::rewind(log);
+    char buffer[4096] = {};
+    std::fread(buffer, 1, sizeof buffer - 1, log);
+    std::fclose(log);
+    const std::string text = buffer;
+    const unsigned stored = unsigned(((port & 0xFF) << 8) | (port >> 8));
+    EXPECT_NE(text.find("Test Port number = " + std::to_string(stored)), std::string::npos) << text;
+    EXPECT_NE(text.find("bind complete. Port number = " + std::to_string(port)), std::string::npos) << text;
+    EXPECT_EQ(text.find("= -"), std::string::npos) << text;
 }
 
 } // namespace udp_test

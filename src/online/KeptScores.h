@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CLumenorLeaderboardInterface;
+
+// Scores of finished games that the leaderboards could not take when the game ended (the service
+// away, a request that failed): kept in the save folder's "OnlineScores.txt", one
+// "<account id> <board> <score>" a line (mode 0600), and posted once the service answers again,
+// for the account that played them only. The game-over screens say which became of the last
+// game's score.
+
+struct KeptScore {
+    int64_t userId = 0;
+    std::string board; // "sdm_" and the board's name with its variant suffix
+    int64_t score = 0;
+};
+
+// The kept scores; a line that is not one (or names no board of this game) is left out, with a
+// log line.
+std::vector<KeptScore> KeptScores_Read();
+// Stores the scores (removes the file when there are none); 1 on success.
+int KeptScores_Write(const std::vector<KeptScore>& scores);
+// Adds one score to the file (the worker's hook when a post failed); the last game's outcome
+// becomes "kept".
+void KeptScores_Keep(int64_t userId, const char* board, int64_t score);
+// Whether scores are kept (read once from the file, then followed).
+bool KeptScores_Any();
+
+// On the leaderboard worker (the service lock taken): posts the scores kept for the account now
+// logged in, oldest first, and keeps what the service did not take. The number posted, -1 when
+// the service failed.
+int KeptScores_PostAll(CLumenorLeaderboardInterface& lb);
+
+// What became of the last game's score, for the game-over screens.
+enum ScorePostOutcome : int {
+    kScorePostNone = 0,    // no score was posted since the program started
+    kScorePostPending = 1, // on its way
+    kScorePostPosted = 2,  // on the leaderboards
+    kScorePostKept = 3,    // kept to be posted later
+};
+int ScorePost_Outcome();
+void ScorePost_SetOutcome(int outcome);
+// The line the game-over screens show for an outcome (empty for none).
+const char* ScorePost_Text(int outcome);

@@ -1,0 +1,382 @@
+// The real program (the test build's, under the sanitizers) online against the stand-in service
+// and then ended by SIGTERM: it starts with the account's stored session and a score that an
+// earlier game could not post; the score goes to the leaderboards as soon as the service answers;
+// then a SIGTERM ends the program with exit code 0 within seconds and no sanitizer report, with
+// the service answering and with the service gone away (the leaderboard interface connected, its
+// reply buffer holding what the failed request left).
+
+#include "online/OnlineStandIn.h"
+#include "support/ProgramRunner.h"
+#include "support/TableGrid.h"
+#include "support/XSession.h"
+
+#include "online/OnlineSession.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace online_standin {
+extern std::unique_ptr<OnlineStandIn> gService;
+} // namespace online_standin
+
+namespace online_end_test {
+
+using namespace x_session;
+
+class OnlineEndTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pbonline.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mFolder = pattern;
+        const std::filesystem::path data = std::filesystem::path(PB_BINARY_DIR) / "data";
+        ASSERT_TRUE(std::filesystem::exists(data / "PC11" / "Resource" / "TableDefines.rez"))
+            << "build demo_data";
+        std::filesystem::copy(data, mFolder, std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!HasFailure())
+            std::filesystem::remove_all(mFolder, ignored);
+        else
+            std::printf("The program's folder and output: %s\n", mFolder.c_str());
+    }
+
+    // The program headless in the folder (its own home, configuration and data folders).
+    pid_t Start() {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("SDL_", 0) == 0 || entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_", 0) == 0 ||
+                entry.rfind("ASAN_OPTIONS=", 0) == 0)
+                continue;
+            env.push_back(entry);
+        }
+        for (const std::string& e :
+             {"HOME=" + mFolder + "/home", "XDG_CONFIG_HOME=" + mFolder + "/config",
+              "XDG_DATA_HOME=" + mFolder + "/data", std::string("SDL_VIDEODRIVER=offscreen"),
+              std::string("SDL_AUDIODRIVER=dummy"), std::string("LIBGL_ALWAYS_SOFTWARE=1"),
+              std::string("ASAN_OPTIONS=detect_leaks=0")})
+            env.push_back(e);
+        return Spawn({std::string(PB_BINARY_DIR) + "/pinball"}, &env, mFolder + "/stdout.txt",
+                     mFolder + "/stderr.txt", mFolder);
+    }
+    std::string Log() const { return ReadFile(mFolder + "/Log.txt"); }
+    bool WaitForLog(const std::string& line, int seconds, pid_t pid) {
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < deadline) {
+            if (Log().find(line) != std::string::npos) return true;
+            if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
+            Sleep(200);
+        }
+        return false;
+    }
+    // SIGTERM, then the exit code (-1 when the program was still running after the seconds).
+    int Terminate(pid_t pid, int seconds) {
+        kill(pid, SIGTERM);
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (Clock::now() > deadline) {
+                kill(-pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                return -1;
+            }
+            Sleep(20);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    std::string mFolder;
+};
+
+TEST_F(OnlineEndTest, AfterOnlinePlaySigtermEndsTheProgramCleanly) {
+    OnlineStandIn* service = OnlineStandIn::Get();
+    ASSERT_NE(service, nullptr) << OnlineStandIn::Error();
+    service->Sql("leaderboards", "DELETE FROM users");
+    service->Sql("leaderboards", "DELETE FROM sdm_Stourvale_all_fwd");
+    ASSERT_TRUE(service->AddAccount(7171, "Eve", "eve@x.org", "eve's password"));
+    const std::string settings = ReadFile(service->Dir() + "/online.cfg");
+    for (const bool away : {false, true}) {
+        SCOPED_TRACE(away ? "the service gone away" : "the service answering");
+        // The account's session as a login stores it, and a score an earlier game could not post.
+        ASSERT_TRUE(service->LogIn(7171));
+        const std::string token = OnlineSession_Header().substr(22);
+        OnlineSession_Forget();
+        const std::string save = mFolder + "/data/Silverdrome/";
+        WriteFile(save + "OnlineSession.txt",
+                  "userID=7171\nexpires=" + std::to_string(std::time(nullptr) + 3000) + "\ntoken=" + token +
+                      "\n");
+        std::filesystem::permissions(save + "OnlineSession.txt", std::filesystem::perms::owner_read |
+                                                                     std::filesystem::perms::owner_write);
+        WriteFile(save + "OnlineScores.txt",
+                  away ? "7171 sdm_Stourvale_all 1357\n" : "7171 sdm_Stourvale_all 2468\n");
+        std::string config = settings;
+        if (away) {
+            // Nothing listens at this address: every request fails at once.
+            const size_t at = config.find("ServiceAddress=");
+            ASSERT_NE(at, std::string::npos);
+            config.replace(at, config.find('\n', at) - at, "ServiceAddress=https://127.0.0.1:1");
+        }
+        WriteFile(mFolder + "/config/Silverdrome/online.cfg", config);
+
+        const pid_t pid = Start();
+        ASSERT_GT(pid, 0);
+        if (!away) {
+            ASSERT_TRUE(WaitForLog("kept scores were posted", 300, pid)) << Log();
+            EXPECT_EQ(
+                service->Sql("leaderboards", "SELECT hiscore FROM sdm_Stourvale_all_fwd WHERE userid=7171"),
+                "2468");
+        } else {
+            ASSERT_TRUE(WaitForLog("WebPostRequest", 300, pid)) << Log();
+            Sleep(1000); // the worker's request over
+        }
+        const int code = Terminate(pid, 5);
+        EXPECT_EQ(code, 0) << "-1: still running 5 s after SIGTERM";
+        const std::string errors = ReadFile(mFolder + "/stderr.txt");
+        EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+        EXPECT_NE(Log().find("Quit requested by SIGTERM"), std::string::npos);
+        if (away)
+            EXPECT_NE(ReadFile(save + "OnlineScores.txt").find("1357"), std::string::npos) << "still kept";
+    }
+}
+
+// ---- The online screens played by a person, then SIGTERM ----
+
+// Menu ids as the console names them.
+constexpr int kMainMenu = 74, kLogin = 2, kEmailLogin = 92, kMessage = 41, kFriends = 126, kHeadToHead = 114,
+              kTournaments = 55, kTournamentList = 100;
+
+// The centre of a button of the 1920x1080 layout by its place and size in its screen's file.
+struct Spot {
+    int x, y;
+};
+constexpr Spot Centre(int x, int y, int w, int h) {
+    return {x + w / 2, y + h / 2};
+}
+constexpr Spot kLoginButton = Centre(1300, 340, 480, 80), kFriendsButton = Centre(1300, 425, 480, 80),
+               kHeadToHeadButton = Centre(1300, 510, 480, 80), kTournamentsButton = Centre(1300, 595, 480, 80),
+               kLeaderboardsButton = Centre(1300, 680, 480, 80), kEmailButton = Centre(720, 420, 480, 80),
+               kContinue = Centre(720, 600, 480, 80), kAddFriend = Centre(140, 940, 480, 80),
+               kRandomMatch = Centre(720, 680, 480, 80), kTournamentListButton = Centre(720, 300, 480, 80);
+
+// A click, and a rest while the next screen comes.
+void ClickOn(Player& p, Spot s) {
+    p.Click(s.x, s.y);
+    Sleep(600);
+}
+
+// Whether the menu shows within the seconds, and a rest for its screen to settle.
+bool Reach(Player& p, int menu, int seconds = 90) {
+    if (!p.WaitForMenu(menu, seconds)) return false;
+    Sleep(1500);
+    return true;
+}
+
+constexpr int kTableSelect = 76, kTableOverlay = 115, kTableMenu = 18, kTableHistory = 28, kPlay = 129,
+              kEnterName = 35, kGameOverScores = 36;
+
+// Whether the menu on show stays the given one for the seconds.
+bool Steady(Player& p, int menu, int seconds = 4) {
+    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < until)
+        if (p.Menu() != menu) return false;
+        else Sleep(250);
+    return true;
+}
+
+// From the main menu: Play a Table, the demo table Belvardine on the grid, its table menu, Play;
+// every ball launched and nudged until the table tilts; the game's end (the machine's initials, the
+// final scores, the high scores) passed with Enter; the table left, back on the main menu.
+void PlayBelvardineToTheEnd(Player& p, const std::string& tag, const std::string& opensOn) {
+    ClickOn(p, {960, 380}); // Play a Table
+    ASSERT_TRUE(Reach(p, kTableSelect)) << "no table grid (menu " << p.Menu() << ")";
+    p.MoveMouse(1900, 40); // off the grid: the arrows move its focus
+    Sleep(1500);
+    ASSERT_NO_FATAL_FAILURE(table_grid::FocusDemoTable(p, 1.0f, "Belvardine", tag, opensOn));
+    p.Key("Return");
+    ASSERT_TRUE(Reach(p, kTableOverlay, 60)) << "the grid's choice opened nothing";
+    p.Key("Return");
+    const auto menuBy = Clock::now() + std::chrono::seconds(180);
+    while (Clock::now() < menuBy && !Steady(p, kTableMenu)) {
+        if (p.Menu() == kTableHistory) p.Key("Return");
+        Sleep(500);
+    }
+    ASSERT_EQ(p.Menu(), kTableMenu) << "no table menu";
+    ClickOn(p, {960, 260}); // Play
+    ASSERT_TRUE(p.WaitForMenu(kPlay, 120)) << "Play did not start the game";
+    Sleep(3000);
+    const auto gameEnd = Clock::now() + std::chrono::seconds(600);
+    while (Clock::now() < gameEnd && p.Menu() == kPlay) {
+        p.Hold("space", 1200);
+        for (int i = 0; i < 6 && p.Menu() == kPlay; ++i) p.Key(i % 2 ? "a" : "d", 150), p.WaitGameTime(250);
+        p.WaitGameTime(1000);
+    }
+    const auto ended = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < ended && p.Menu() != kEnterName && p.Menu() != kGameOverScores) Sleep(200);
+    ASSERT_TRUE(p.Menu() == kEnterName || p.Menu() == kGameOverScores) << "the game did not end (menu " << p.Menu()
+                                                                          << ")";
+    const auto out = Clock::now() + std::chrono::seconds(300);
+    while (Clock::now() < out && !Steady(p, kMainMenu)) {
+        const int m = p.Menu();
+        if (m == kTableMenu)
+            ClickOn(p, {960, 925}); // Leave Table
+        else if (m == kTableSelect)
+            p.Key("BackSpace");
+        else if (m != kMainMenu)
+            p.Key("Return");
+        Sleep(1500);
+    }
+    ASSERT_TRUE(Reach(p, kMainMenu)) << "not back on the main menu (menu " << p.Menu() << ")";
+}
+
+// Logs in on the e-mail login screen from the main menu, by clicks and typing; back on the main menu.
+void LogIn(Player& p) {
+    ClickOn(p, kLoginButton);
+    ASSERT_TRUE(Reach(p, kLogin)) << "no login screen (menu " << p.Menu() << ")";
+    ClickOn(p, kEmailButton);
+    ASSERT_TRUE(Reach(p, kEmailLogin)) << "no e-mail login (menu " << p.Menu() << ")";
+    // The e-mail field has the focus; Tab moves to the password, Return logs in.
+    p.Tool({"type", "--delay", "80", "eve@x.org"});
+    p.Key("Tab");
+    Sleep(300);
+    p.Tool({"type", "--delay", "80", "eve's password"});
+    p.Key("Return");
+    ASSERT_TRUE(Reach(p, kMessage)) << "no answer to the login (menu " << p.Menu() << ")";
+    ClickOn(p, kContinue);
+    ASSERT_TRUE(Reach(p, kMainMenu)) << "not back on the main menu (menu " << p.Menu() << ")";
+}
+
+// The back key until the main menu shows.
+void BackToTheMainMenu(Player& p) {
+    for (int i = 0; i < 4 && p.Menu() != kMainMenu; ++i) {
+        p.Key("BackSpace");
+        p.WaitForMenu(kMainMenu, 20);
+    }
+    ASSERT_TRUE(Reach(p, kMainMenu)) << "no way back to the main menu (menu " << p.Menu() << ")";
+}
+
+// By mouse and keys on a virtual X server: log in on the e-mail login screen, play Belvardine to
+// its end (the score posted), add a friend in the friends screen's text entry, ask head to head
+// for a match, open the tournament list, log out, log in again; then the service stops, a second
+// game's score is kept, the leaderboards are opened (their request fails) and a SIGTERM ends the
+// program: exit code 0 within 5 seconds, no sanitizer report.
+TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
+    if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing: run scripts/setup.sh";
+    OnlineStandIn* service = OnlineStandIn::Get();
+    ASSERT_NE(service, nullptr) << OnlineStandIn::Error();
+    service->Sql("leaderboards", "DELETE FROM users");
+    service->Sql("leaderboards", "DELETE FROM friends");
+    service->Sql("Service", "DELETE FROM sessions");
+    ASSERT_TRUE(service->AddAccount(7171, "Eve", "eve@x.org", "eve's password"));
+    ASSERT_TRUE(service->AddAccount(7172, "Bo", "bo@x.org", "bo's password"));
+    WriteFile(mFolder + "/config/Silverdrome/online.cfg", ReadFile(service->Dir() + "/online.cfg"));
+    // One window of the whole screen at its top left, no extra screens.
+    const float windows[12] = {0, 0, 1920, 1080, 1900, 1070, 16, 8, 1880, 1070, 16, 8};
+    WriteFile(mFolder + "/Dev/VantorWindows.dat", std::string(reinterpret_cast<const char*>(windows), sizeof windows));
+    WriteFile(mFolder + "/data/Silverdrome/dx11_settings.dat",
+              program_runner::DisplaySettings({{"BackBufferW", 1920}, {"BackBufferH", 1080}, {"MultiScreen", 1}}));
+    auto sessions = [&] { return service->Sql("Service", "SELECT COUNT(*) FROM sessions WHERE userid=7171"); };
+
+    XServer server;
+    ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
+    Player p(server, mFolder);
+    ASSERT_TRUE(p.Start());
+    ASSERT_TRUE(Reach(p, kMainMenu, 240)) << "no main menu: " << p.Log();
+    p.MoveMouse(200, 200);
+    Sleep(1000);
+
+    ASSERT_NO_FATAL_FAILURE(LogIn(p));
+    EXPECT_EQ(sessions(), "1");
+
+    // A game to its end: its score goes to the leaderboards (one that scored nothing is not posted).
+    ASSERT_NO_FATAL_FAILURE(PlayBelvardineToTheEnd(p, "first", ""));
+    const auto posted = Clock::now() + std::chrono::seconds(30);
+    std::string best;
+    while (Clock::now() < posted &&
+           (best = service->Sql("leaderboards", "SELECT hiscore FROM sdm_Belvardine_all_fwd WHERE userid=7171"))
+               .empty())
+        Sleep(500);
+    const bool scored = !best.empty();
+    if (!scored) std::printf("The first game scored nothing: no score was posted\n");
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/data/Silverdrome/OnlineScores.txt"));
+
+    // A friend, by the name typed on the friends screen.
+    ClickOn(p, kFriendsButton);
+    ASSERT_TRUE(Reach(p, kFriends)) << "no friends screen (menu " << p.Menu() << ")";
+    ClickOn(p, kAddFriend);
+    p.Tool({"type", "--delay", "80", "Bo"});
+    p.Key("Return");
+    ASSERT_TRUE(Reach(p, kMessage)) << "no answer to the friend's name (menu " << p.Menu() << ")";
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT friendid FROM friends WHERE userid=7171 AND marked=0"), "7172");
+    ClickOn(p, kContinue);
+    ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
+
+    // Head to head: a random match asked for; no table of its own is installed, so no queue.
+    ClickOn(p, kHeadToHeadButton);
+    ASSERT_TRUE(Reach(p, kHeadToHead)) << "no head-to-head screen (menu " << p.Menu() << ")";
+    ClickOn(p, kRandomMatch);
+    ASSERT_TRUE(Reach(p, kMessage));
+    ClickOn(p, kContinue); // "Enter Queue"
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < until && p.Log().find("none of its tables is installed") == std::string::npos) Sleep(200);
+    EXPECT_NE(p.Log().find("none of its tables is installed"), std::string::npos);
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT COUNT(*) FROM HeadToHead_SDM.SearchQueue WHERE userId=7171"), "0");
+    Sleep(1500);
+    ClickOn(p, kContinue);
+    ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
+
+    // The tournament list.
+    ClickOn(p, kTournamentsButton);
+    ASSERT_TRUE(Reach(p, kTournaments)) << "no tournaments screen (menu " << p.Menu() << ")";
+    ClickOn(p, kTournamentListButton);
+    ASSERT_TRUE(Reach(p, kTournamentList)) << "no tournament list (menu " << p.Menu() << ")";
+    ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
+
+    // Log out (the main menu's button reads "Log Out" now): the session ends on the service. Then
+    // log in again.
+    ClickOn(p, kLoginButton);
+    const auto out = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < out && sessions() != "0") Sleep(200);
+    EXPECT_EQ(sessions(), "0");
+    ASSERT_TRUE(Reach(p, kMainMenu));
+    ASSERT_NO_FATAL_FAILURE(LogIn(p));
+    EXPECT_EQ(sessions(), "1");
+
+    // The service stops. A game's score is kept to be posted later; the leaderboards ask the
+    // service in vain.
+    online_standin::gService.reset();
+    ASSERT_NO_FATAL_FAILURE(PlayBelvardineToTheEnd(p, "second", "Belvardine"));
+    if (scored) {
+        const std::string kept = mFolder + "/data/Silverdrome/OnlineScores.txt";
+        const auto keptBy = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < keptBy && ReadFile(kept).find("sdm_Belvardine_all") == std::string::npos) Sleep(500);
+        EXPECT_NE(ReadFile(kept).find("7171 sdm_Belvardine_all "), std::string::npos) << ReadFile(kept);
+    }
+    ClickOn(p, kLeaderboardsButton);
+    Sleep(5000);
+    EXPECT_NE(p.Log().find("request failed"), std::string::npos) << "the leaderboards asked nothing";
+
+    const pid_t pid = p.Pid();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (p.Running() && Clock::now() < deadline) Sleep(20);
+    EXPECT_FALSE(p.Running()) << "still running 5 s after SIGTERM";
+    EXPECT_EQ(p.ExitCode(), 0);
+    const std::string errors = ReadFile(mFolder + "/stderr.txt");
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+}
+
+} // namespace online_end_test
