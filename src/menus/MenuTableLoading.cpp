@@ -29,6 +29,7 @@
 char gTablePackagePath[256] = {};
 char gTableDefinitionFile[256] = {};
 char gTableEnumFile[64] = {};
+int gFailedLoadTableId = 0;
 
 namespace menu_table_loading {
 
@@ -58,6 +59,7 @@ void NoteLoadFailure(CMenuManager* menus, int tableId) {
         StrPrintf(menus->mLoadFailure, int(sizeof menus->mLoadFailure), "%s cannot be played: %s.", title,
                   reason);
     DebugLog("Table %d did not load: %s", tableId, menus->mLoadFailure);
+    gFailedLoadTableId = tableId;
     menus->mLoadFailureMenu = menus->mFrontEndMode == kFrontEndTournaments ? MENU_TYPE_TOURNAMENT_TABLE_SELECT
                                                                            : MENU_TYPE_TABLE_SELECT;
 }
@@ -147,6 +149,7 @@ int CMenuManager::LoadSelectedTable() {
         menu_table_loading::DeleteCurrentTable();
         return 0;
     }
+    gFailedLoadTableId = 0;
     BuildHUD();
     mBackgroundActive = 0;
     SetMusicTable(gCurrentTableId);

@@ -494,17 +494,21 @@ void TableCheck_Run(int tableId, TableCheck* out) {
                          classReason[0] ? classReason : "the table class refused it.");
     // The resources it cannot start without.
     int problems = 0, first = -1;
+    bool othersMissing = true; // every problem after the first is a resource that is not there
     for (int i = 0; i < c->itemCount; ++i) {
         const TableCheckItem& item = c->items[i];
         if (!item.need.required || item.state == TableResourceState::Found) continue;
-        if (problems++ == 0) first = i;
+        if (problems++ == 0)
+            first = i;
+        else if (item.state != TableResourceState::Missing)
+            othersMissing = false;
     }
     if (problems == 1)
         return SetReason(c, "%s cannot be played: %s.", title, Problem(c->items[first]).c_str());
     if (problems > 1)
-        return SetReason(
-            c, "%s cannot be played: %s, and %d more resource%s missing (--check-tables lists them).", title,
-            Problem(c->items[first]).c_str(), problems - 1, problems == 2 ? " is" : "s are");
+        return SetReason(c, "%s cannot be played: %s, and %d more resource%s %s (--check-tables lists them).", title,
+                         Problem(c->items[first]).c_str(), problems - 1, problems == 2 ? " is" : "s are",
+                         othersMissing ? "missing" : "missing, damaged or of the wrong size");
     if (c->collision[0]) return SetReason(c, "%s cannot be played: %s.", title, c->collision);
     if (c->loadProblem[0]) return SetReason(c, "%s cannot be played: %s.", title, c->loadProblem);
     c->offered = true;

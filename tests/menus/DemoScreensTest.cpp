@@ -18,6 +18,7 @@
 #include "table/HighScores.h"
 
 #include <cstring>
+#include <vector>
 
 namespace demo_screens_test {
 
@@ -159,6 +160,39 @@ TEST_F(DemoScreensTest, ATableChosenInTheGridOpensItsOverlayAndFromThereItsTable
     Step();
     EXPECT_EQ(Current(), MENU_TYPE_TABLE_MENU);
     EXPECT_EQ(gCurrentTableId, table);
+}
+
+// Every launch button of the grid on show that a player can reach, in the grid's order.
+void GridButtons(GUIControlBase* c, std::vector<GUIControlBase*>* out) {
+    if (!c) return;
+    if (c->mType == kGUIButton && c->mActive && std::strcmp(c->mName, "TableButton") == 0) out->push_back(c);
+    auto* container = dynamic_cast<GUIContainer*>(c);
+    for (int i = 0; container && i < container->GetChildCount(); ++i) GridButtons(container->GetChild(i), out);
+}
+
+// A table chosen in the grid that fails to load (here the generic table sounds are not there):
+// the player is back at the grid, on the table they chose, with the reason.
+TEST_F(DemoScreensTest, AfterAFailedLoadTheGridOpensOnTheTableThatFailed) {
+    Go(MENU_TYPE_MAIN_MENU);
+    Go(MENU_TYPE_TABLE_SELECT);
+    Step(3);
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_SELECT);
+    std::vector<GUIControlBase*> buttons;
+    GridButtons(Menus()->mCurrentUI, &buttons);
+    ASSERT_GE(buttons.size(), 2u);
+    auto* button = dynamic_cast<GUIButtonBase*>(buttons.back());
+    ASSERT_NE(button, nullptr);
+    const int table = button->mIntData;
+    ASSERT_NE(table, buttons.front()->mIntData);
+    Offer(table);
+    button->ReleaseNow();
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_OVERLAY);
+    Click("TableOverlayPlayButton");
+    Step(10);
+    EXPECT_EQ(gCurrentTable, nullptr);
+    EXPECT_TRUE(Current() == MENU_TYPE_TABLE_SELECT || Current() == MENU_TYPE_GENERIC_OVERLAY) << Current();
+    EXPECT_EQ(gCurrentTableId, table) << "the grid opens on the table that failed";
 }
 
 TEST_F(DemoScreensTest, TheTableMenusScreensOpenWithTheirControls) {

@@ -429,6 +429,12 @@ TEST_F(MachinePackageTest, APackageWithoutWhatTheClassNeedsIsNotOfferedAndTheFac
          "more "
          "resource is missing (--check-tables lists them).",
          "4290      sound table                          missing"},
+        {"no ROM image and a short sound table",
+         {"", std::string(100, '\0')},
+         "Belvardine cannot be played: its package lacks the CPU ROM image (4285:0), and 1 more resource is "
+         "missing, damaged or of the wrong size (--check-tables lists them).",
+         "4290      sound table                          wrong size: 100 bytes, the table wants at least 327,680 "
+         "bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
