@@ -309,9 +309,10 @@ RezArchive* OpenResourceArchive(const char* path) {
     if (first < 0 || count < 0 || first + count > gTableSize) return refuse();
     for (RezArchive* a = gOpenArchives; a; a = a->next)
         if (first < int64_t(a->firstIndex) + a->count && first + count > a->firstIndex) {
-            DebugLog("Rez archive %s is not opened: its global indices %d to %d overlap those of %s (%d to %d)",
-                     path, int(first), int(first + count - 1), a->name, int(a->firstIndex),
-                     int(a->firstIndex + a->count - 1));
+            DebugLog(
+                "Rez archive %s is not opened: its global indices %d to %d overlap those of %s (%d to %d)",
+                path, int(first), int(first + count - 1), a->name, int(a->firstIndex),
+                int(a->firstIndex + a->count - 1));
             return refuse();
         }
 

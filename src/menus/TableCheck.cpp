@@ -78,7 +78,6 @@ bool SizeFits(const TableNeed& need, uint32_t size) {
     return need.atLeast ? size >= need.size : size == need.size;
 }
 
-
 // What one resource's check says of it, for the player ("its package lacks the CPU ROM image
 // (package 4285, item 0)"); of a run, of the first item that is not there in its size.
 std::string Problem(const TableCheckItem& item) {
@@ -90,7 +89,8 @@ std::string Problem(const TableCheckItem& item) {
         return "the " + what + " in its package (" + id + ") has " + Thousands(item.foundSize) +
                " bytes, not " + WantedSize(item.need);
     if (item.state == TableResourceState::Damaged)
-        return "the " + what + " in its package (" + id + ") does not read: make the package again with rezpack";
+        return "the " + what + " in its package (" + id +
+               ") does not read: make the package again with rezpack";
     return "its package lacks the " + what + " (" + id + ")";
 }
 
@@ -143,7 +143,8 @@ std::vector<std::string> Fields(const std::string& line) {
     size_t from = 0;
     for (;;) {
         const size_t comma = line.find(',', from);
-        fields.push_back(Trim(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
+        fields.push_back(
+            Trim(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
         if (comma == std::string::npos) return fields;
         from = comma + 1;
     }
@@ -186,7 +187,8 @@ bool ReadLikeALoad(RezIndex& index, RSID rsid, std::string* problem) {
     const std::string id = Id(rsid);
     std::vector<uint8_t> bytes;
     if (!index.ReadBytes(entry, &bytes)) {
-        *problem = "the resource at " + id + " in its package does not unpack: make the package again with rezpack";
+        *problem =
+            "the resource at " + id + " in its package does not unpack: make the package again with rezpack";
         return false;
     }
     if (entry.type == 141) {
@@ -200,8 +202,8 @@ bool ReadLikeALoad(RezIndex& index, RSID rsid, std::string* problem) {
         return true;
     }
     // Meshes are finished by the renderer; every other type here.
-    if (entry.type != 142 && (bytes.empty() || !FinalizeResource(bytes.data(), uint32_t(bytes.size()),
-                                                                 int16_t(entry.type), 0))) {
+    if (entry.type != 142 &&
+        (bytes.empty() || !FinalizeResource(bytes.data(), uint32_t(bytes.size()), int16_t(entry.type), 0))) {
         *problem = "the resource at " + id + " in its package (type " + std::to_string(entry.type) +
                    ") is of no type the game reads, or its data is damaged: make it again";
         return false;
@@ -230,7 +232,9 @@ void CheckLoadSteps(TableCheck* c, RezIndex& index) {
     const RSID definitionRsid = GetTableDefinitionRSID(tableId);
     const int32_t package = GlobalIndexOf(definitionRsid);
     const std::string definitionId = Id(definitionRsid);
-    auto fail = [&](const std::string& text) { Say(c->loadProblem, int(sizeof c->loadProblem), "%s", text.c_str()); };
+    auto fail = [&](const std::string& text) {
+        Say(c->loadProblem, int(sizeof c->loadProblem), "%s", text.c_str());
+    };
 
     // The definition text: its PBTable block and its Resources row.
     std::vector<uint8_t> bytes;
@@ -293,9 +297,10 @@ void CheckLoadSteps(TableCheck* c, RezIndex& index) {
                 g == package || (c->hasResourcesRow && g > c->resourcesFirst && g <= c->resourcesLast);
             if (loaded) continue;
             if (!c->hasResourcesRow)
-                return fail("its definition (" + definitionId + ") has no Resources row, so the load reads no " +
-                            Describe(need) + " (" + Id(need.rsid + RSID(k)) + "): add \"Resources, FIRST, LAST\" " +
-                            "naming " + std::to_string(package) + " and at least " + std::to_string(g) +
+                return fail("its definition (" + definitionId +
+                            ") has no Resources row, so the load reads no " + Describe(need) + " (" +
+                            Id(need.rsid + RSID(k)) + "): add \"Resources, FIRST, LAST\" " + "naming " +
+                            std::to_string(package) + " and at least " + std::to_string(g) +
                             " through its enum file (docs/definition.md)");
             return fail("its definition's Resources row loads " + std::to_string(c->resourcesFirst) + " to " +
                         std::to_string(c->resourcesLast) + ", without the " + Describe(need) + " (" +
@@ -317,9 +322,10 @@ void CheckLoadSteps(TableCheck* c, RezIndex& index) {
             const bool tagged = state.size() >= 8 && (std::memcmp(state.data(), "EMUPIN", 6) == 0 ||
                                                       std::memcmp(state.data(), "PINEMU", 6) == 0);
             if (!tagged && state.size() != EMU_STATE_LEGACY_SIZE)
-                return fail("its attract-mode state (" + Id(item.need.rsid + RSID(k)) +
-                            ") is no machine state (a state the game saves begins with \"EMUPIN\"): put there "
-                            "the machine's own attract-mode state");
+                return fail(
+                    "its attract-mode state (" + Id(item.need.rsid + RSID(k)) +
+                    ") is no machine state (a state the game saves begins with \"EMUPIN\"): put there "
+                    "the machine's own attract-mode state");
         }
     }
 
@@ -343,7 +349,8 @@ void CheckCollisions(TableCheck* c) {
         const int32_t a = other.First(), b = other.First() + other.Count() - 1;
         if (a > last || b < first) return false;
         Say(c->collision, int(sizeof c->collision),
-            "its package's global indices %d to %d overlap those of %s (%d to %d), which the game opens too, so "
+            "its package's global indices %d to %d overlap those of %s (%d to %d), which the game opens too, "
+            "so "
             "it cannot open the package: %s",
             int(first), int(last), Slashed(path).c_str(), int(a), int(b),
             gameData ? "install the game's data again, and make the package from the first index "
@@ -358,7 +365,8 @@ void CheckCollisions(TableCheck* c) {
     }
     for (int id = kFirstMachineId; id <= kLastMachineId; ++id) {
         const char* file = GetTablePackageFile(id);
-        if (GetTablePackageNumber(id) <= 0 || !file || std::strcmp(file, GetTablePackageFile(c->tableId)) == 0)
+        if (GetTablePackageNumber(id) <= 0 || !file ||
+            std::strcmp(file, GetTablePackageFile(c->tableId)) == 0)
             continue;
         char path[160];
         StrPrintf(path, int(sizeof path), "PC11\\%s", file);
@@ -394,8 +402,9 @@ std::string Signature(const TableCheck& c) {
         s += StatText(("PC11\\Resource\\Tables\\" + std::string(enumFile)).c_str());
     for (int i = 0; i < c.itemCount; ++i) {
         const TableNeed& n = c.items[i].need;
-        s += std::to_string(n.rsid) + "," + std::to_string(int(n.kind)) + "," + std::to_string(n.required) + "," +
-             std::to_string(n.atLeast) + "," + std::to_string(n.size) + "," + std::to_string(n.count) + ";";
+        s += std::to_string(n.rsid) + "," + std::to_string(int(n.kind)) + "," + std::to_string(n.required) +
+             "," + std::to_string(n.atLeast) + "," + std::to_string(n.size) + "," + std::to_string(n.count) +
+             ";";
     }
     return s;
 }
@@ -483,8 +492,9 @@ void TableCheck_Run(int tableId, TableCheck* out) {
         *c = kept.check;
     }
     if (!c->packageFound && c->packageProblem[0])
-        return SetReason(c, "%s cannot be played: its package %s is %s. Make it again with rezpack (README.md, "
-                            "\"Adding a table\").",
+        return SetReason(c,
+                         "%s cannot be played: its package %s is %s. Make it again with rezpack (README.md, "
+                         "\"Adding a table\").",
                          title, shownPath.c_str(), c->packageProblem);
     if (!c->packageFound) return SetReason(c, "%s is missing its package %s.", title, shownPath.c_str());
 
@@ -506,8 +516,9 @@ void TableCheck_Run(int tableId, TableCheck* out) {
     if (problems == 1)
         return SetReason(c, "%s cannot be played: %s.", title, Problem(c->items[first]).c_str());
     if (problems > 1)
-        return SetReason(c, "%s cannot be played: %s, and %d more resource%s %s (--check-tables lists them).", title,
-                         Problem(c->items[first]).c_str(), problems - 1, problems == 2 ? " is" : "s are",
+        return SetReason(c, "%s cannot be played: %s, and %d more resource%s %s (--check-tables lists them).",
+                         title, Problem(c->items[first]).c_str(), problems - 1,
+                         problems == 2 ? " is" : "s are",
                          othersMissing ? "missing" : "missing, damaged or of the wrong size");
     if (c->collision[0]) return SetReason(c, "%s cannot be played: %s.", title, c->collision);
     if (c->loadProblem[0]) return SetReason(c, "%s cannot be played: %s.", title, c->loadProblem);
@@ -577,7 +588,8 @@ void PrintTable(const TableCheck& c) {
         if (c.hasResourcesRow)
             std::printf("    definition: its Resources row loads %d to %d\n", int(c.resourcesFirst),
                         int(c.resourcesLast));
-        if (c.enumPath[0]) std::printf("    enum file %s: %s\n", c.enumPath, c.enumFound ? "found" : "missing");
+        if (c.enumPath[0])
+            std::printf("    enum file %s: %s\n", c.enumPath, c.enumFound ? "found" : "missing");
     }
     if (!c.offered)
         std::printf("    not offered: %s\n", c.reason);

@@ -904,8 +904,8 @@ int Bitmap_Verify(const void* bytes, uint32_t size, char* why, int whySize) {
     const uint16_t code = in.formatCode;
     const uint32_t w = in.width, h = in.height;
     const bool atlas = (in.flags & kBitmapAtlasEntry) != 0;
-    const bool decodeIt = (!atlas || (in.flags & kBitmapAtlasOwnPixels)) && code >= kFormatPalettePair &&
-                          code <= kFormatExr;
+    const bool decodeIt =
+        (!atlas || (in.flags & kBitmapAtlasOwnPixels)) && code >= kFormatPalettePair && code <= kFormatExr;
     if (decodeIt) {
         const uint64_t pixels = uint64_t(w) * h;
         if (pixels * 8 > (uint64_t(1) << 31)) return refuse("its header gives a size no picture has");
@@ -922,7 +922,8 @@ int Bitmap_Verify(const void* bytes, uint32_t size, char* why, int whySize) {
                 ok = code == kFormatJpeg || !(in.flags & kBitmapAlphaLevels)
                          ? (code == kFormatJpeg
                                 ? Jpeg_DecodeRgba(stream, in.dataSize, out.data(), int32_t(w), int32_t(h))
-                                : Jpeg_DecodeWithAlpha(stream, in.dataSize, out.data(), int32_t(w), int32_t(h)))
+                                : Jpeg_DecodeWithAlpha(stream, in.dataSize, out.data(), int32_t(w),
+                                                       int32_t(h)))
                          : 1;
             }
         } else {
@@ -941,9 +942,12 @@ int Bitmap_Verify(const void* bytes, uint32_t size, char* why, int whySize) {
     TextureDataLayout layout{};
     const char* reason = nullptr;
     if (!TextureDataLayout_Compute(format, int32_t(w), int32_t(h), 1, in.flags2, 0, &layout, &reason))
-        return refuse("its header names no picture format the game draws (is it a picture made by the game's tools?)");
-    const uint64_t palette = paletted ? (in.pixelFormat == kPixelFormatPalette16 ? kPalette16Bytes : kPaletteBytes) : 0;
-    if (uint64_t(size) - kBitmapHeaderSize < layout.totalBytes + palette) return refuse("its pixels are cut short");
+        return refuse(
+            "its header names no picture format the game draws (is it a picture made by the game's tools?)");
+    const uint64_t palette =
+        paletted ? (in.pixelFormat == kPixelFormatPalette16 ? kPalette16Bytes : kPaletteBytes) : 0;
+    if (uint64_t(size) - kBitmapHeaderSize < layout.totalBytes + palette)
+        return refuse("its pixels are cut short");
     return 1;
 }
 

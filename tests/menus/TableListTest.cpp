@@ -127,7 +127,8 @@ TEST_F(TableListTest, NoArchiveOfTheDemoDataSharesAGlobalIndexWithATablesPackage
         RezIndex index;
         ASSERT_EQ(index.Open((folder + demo).c_str(), nullptr, 0), 1) << demo;
         for (const Range& a : archives)
-            EXPECT_TRUE(a.last < index.First() || a.first >= index.First() + index.Count()) << demo << " and " << a.what;
+            EXPECT_TRUE(a.last < index.First() || a.first >= index.First() + index.Count())
+                << demo << " and " << a.what;
         archives.push_back({demo, index.First(), index.First() + index.Count() - 1});
     }
     for (const Range& a : archives)
@@ -137,8 +138,8 @@ TEST_F(TableListTest, NoArchiveOfTheDemoDataSharesAGlobalIndexWithATablesPackage
                 t.what.compare(t.what.size() - own.size(), own.size(), own) == 0)
                 continue;
             EXPECT_TRUE(a.last < t.first || a.first > t.last)
-                << a.what << " (" << a.first << " to " << a.last << ") overlaps the package of " << t.what << " ("
-                << t.first << " to " << t.last << ")";
+                << a.what << " (" << a.first << " to " << a.last << ") overlaps the package of " << t.what
+                << " (" << t.first << " to " << t.last << ")";
         }
 }
 

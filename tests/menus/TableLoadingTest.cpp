@@ -151,9 +151,8 @@ TEST_F(TableLoadingTest, ATableWhosePackageLacksItsDefinitionIsNotCreated) {
     EXPECT_EQ(menus->LoadSelectedTable(), 0);
     EXPECT_EQ(gTablesMade, 0) << "the catalogue does not offer it";
     EXPECT_EQ(gCurrentTable, nullptr);
-    EXPECT_STREQ(
-        menus->mLoadFailure,
-        "Stourvale cannot be played: its package lacks the table definition (2000:1).");
+    EXPECT_STREQ(menus->mLoadFailure,
+                 "Stourvale cannot be played: its package lacks the table definition (2000:1).");
     EXPECT_EQ(menus->mNextState, MENU_TYPE_TABLE_SELECT);
 }
 
@@ -433,7 +432,8 @@ TEST_F(MachinePackageTest, APackageWithoutWhatTheClassNeedsIsNotOfferedAndTheFac
          {"", std::string(100, '\0')},
          "Belvardine cannot be played: its package lacks the CPU ROM image (4285:0), and 1 more resource is "
          "missing, damaged or of the wrong size (--check-tables lists them).",
-         "4290      sound table                          wrong size: 100 bytes, the table wants at least 327,680 "
+         "4290      sound table                          wrong size: 100 bytes, the table wants at least "
+         "327,680 "
          "bytes"},
     };
     for (const Case& c : cases) {
@@ -502,8 +502,9 @@ TEST_F(MachinePackageTest, ATableWhoseRomDoesNotReadIsNotOfferedAndTheCheckAndTh
     mDir.Write("PC11/Resource/TBelvardine.rez", bytes);
 
     // The catalogue reads what a load reads: the table is not offered, and says why.
-    const char* reason = "Belvardine cannot be played: the CPU ROM image in its package (4285:0) does not read: "
-                         "make the package again with rezpack.";
+    const char* reason =
+        "Belvardine cannot be played: the CPU ROM image in its package (4285:0) does not read: "
+        "make the package again with rezpack.";
     char said[512] = {};
     EXPECT_EQ(IsTableAvailable(kMachine, said, int(sizeof said)), 0);
     EXPECT_STREQ(said, reason);
@@ -552,12 +553,12 @@ TEST_F(MachinePackageTest, TheReadmesStourvaleManifestMakesAPackageThatIsOffered
     ASSERT_NE(manifest.find("first 2000"), std::string::npos) << manifest;
     const std::string definition = FencedBlock("docs/definition.md", "the definition (`definition.txt`");
     ASSERT_NE(definition.find("Resources,"), std::string::npos) << definition;
-    const std::string enums = FencedBlock("docs/definition.md", "and its enum file, `PC11/Resource/Tables/TStourvale");
+    const std::string enums =
+        FencedBlock("docs/definition.md", "and its enum file, `PC11/Resource/Tables/TStourvale");
     ASSERT_NE(enums.find("TStourvale, 2000"), std::string::npos) << enums;
     // The game opens its own archives first.
     for (const char* archive : {"Sound.rez", "Adverts.rez"}) {
-        const std::string bytes =
-            ReadWhole(std::string(PB_BINARY_DIR) + "/data/PC11/Resource/" + archive);
+        const std::string bytes = ReadWhole(std::string(PB_BINARY_DIR) + "/data/PC11/Resource/" + archive);
         ASSERT_FALSE(bytes.empty()) << archive;
         mDir.Write(std::string("PC11/Resource/") + archive, bytes);
         const std::string path = std::string("PC11\\Resource\\") + archive;
@@ -573,7 +574,8 @@ TEST_F(MachinePackageTest, TheReadmesStourvaleManifestMakesAPackageThatIsOffered
     // The manifest names its files beside it.
     std::string output;
     mDir.Write("mine/stourvale.txt", manifest);
-    ASSERT_EQ(RunRezpack("pack " + mDir.File("mine/stourvale.txt") + " " + mDir.File("PC11/Resource/TStourvale.rez"),
+    ASSERT_EQ(RunRezpack("pack " + mDir.File("mine/stourvale.txt") + " " +
+                             mDir.File("PC11/Resource/TStourvale.rez"),
                          &output),
               0)
         << output;
@@ -581,7 +583,8 @@ TEST_F(MachinePackageTest, TheReadmesStourvaleManifestMakesAPackageThatIsOffered
     // A state that is none is named before the table is offered.
     char reason[512] = {};
     EXPECT_EQ(IsTableAvailable(11, reason, int(sizeof reason)), 0);
-    EXPECT_NE(std::string(reason).find("its attract-mode state (2009:6) is no machine state"), std::string::npos)
+    EXPECT_NE(std::string(reason).find("its attract-mode state (2009:6) is no machine state"),
+              std::string::npos)
         << reason;
     // The machine's own state: the one it saves once started (here, started without one).
     gCurrentTable = TableFactory_Create(11);
@@ -592,13 +595,15 @@ TEST_F(MachinePackageTest, TheReadmesStourvaleManifestMakesAPackageThatIsOffered
         LogCapture log;
         ASSERT_EQ(LoadTablePackage(11), 1) << log.Text();
     }
-    std::snprintf(EmuHW.StateFileName, sizeof EmuHW.StateFileName, "%s", mDir.File("mine/attract.state").c_str());
+    std::snprintf(EmuHW.StateFileName, sizeof EmuHW.StateFileName, "%s",
+                  mDir.File("mine/attract.state").c_str());
     ASSERT_EQ(Emu_SaveState(), 1);
     delete gCurrentTable;
     gCurrentTable = nullptr;
 
     // The package made again with it is read again at the next load, though the old one is open.
-    ASSERT_EQ(RunRezpack("pack " + mDir.File("mine/stourvale.txt") + " " + mDir.File("PC11/Resource/TStourvale.rez"),
+    ASSERT_EQ(RunRezpack("pack " + mDir.File("mine/stourvale.txt") + " " +
+                             mDir.File("PC11/Resource/TStourvale.rez"),
                          &output),
               0)
         << output;
@@ -610,7 +615,8 @@ TEST_F(MachinePackageTest, TheReadmesStourvaleManifestMakesAPackageThatIsOffered
     EXPECT_EQ(TableCheck_Main(1, argv), 0);
     out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("    definition: its Resources row loads 2000 to 2013\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("    enum file PC11/Resource/Tables/TStourvale_Enums.csv: found\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("    enum file PC11/Resource/Tables/TStourvale_Enums.csv: found\n"), std::string::npos)
+        << out;
     EXPECT_NE(out.find("    offered\n"), std::string::npos) << out;
     gCurrentTableId = 11;
     CMenuManager* menus = Start();
@@ -641,8 +647,12 @@ TEST_F(MachinePackageTest, ATableIsOfferedOnlyWhenEveryStepOfItsLoadWouldPass) {
          },
          "the picture at 4275:0 in its package does not decode"},
         {"a Resources row that stops before the ROM's package",
-         [&] { mDir.Write("PC11/Resource/Tables/TBelvardine_Enums.csv", "Belvardine, 4275\nBelvardineLast, 4280\n"); },
-         "its definition's Resources row loads 4275 to 4280, without the CPU ROM image (4285:0): the row must run "
+         [&] {
+             mDir.Write("PC11/Resource/Tables/TBelvardine_Enums.csv",
+                        "Belvardine, 4275\nBelvardineLast, 4280\n");
+         },
+         "its definition's Resources row loads 4275 to 4280, without the CPU ROM image (4285:0): the row "
+         "must run "
          "from 4275 to at least 4285"},
         {"no enum file",
          [&] { std::remove(mDir.File("PC11/Resource/Tables/TBelvardine_Enums.csv").c_str()); },
@@ -659,7 +669,8 @@ TEST_F(MachinePackageTest, ATableIsOfferedOnlyWhenEveryStepOfItsLoadWouldPass) {
         c.spoil();
         char reason[512] = {};
         EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 0);
-        EXPECT_NE(std::string(reason).find(std::string("Belvardine cannot be played: ") + c.reason), std::string::npos)
+        EXPECT_NE(std::string(reason).find(std::string("Belvardine cannot be played: ") + c.reason),
+                  std::string::npos)
             << reason;
         std::string out;
         EXPECT_EQ(CheckCommand(&out), 1);
@@ -693,8 +704,9 @@ TEST_F(MachinePackageTest, TheCheckNamesWhatIsWrongWithAPackageInPlainWords) {
     mDir.Write("PC11/Resource/TBelvardine.rez", whole.substr(0, whole.size() - 4096));
     std::string out;
     EXPECT_EQ(CheckCommand(&out), 1);
-    EXPECT_NE(out.find("package PC11/Resource/TBelvardine.rez: damaged: it ends without an archive's trailer"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("package PC11/Resource/TBelvardine.rez: damaged: it ends without an archive's trailer"),
+        std::string::npos)
         << out;
     EXPECT_EQ(out.find("indices 0 to -1"), std::string::npos) << out;
     // A folder where the package should be.
@@ -702,8 +714,9 @@ TEST_F(MachinePackageTest, TheCheckNamesWhatIsWrongWithAPackageInPlainWords) {
     mDir.Write("PC11/Resource/TBelvardine.rez/inside.txt", "x");
     char reason[512] = {};
     EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 0);
-    EXPECT_STREQ(reason, "Belvardine cannot be played: its package PC11/Resource/TBelvardine.rez is a folder, not "
-                         "a file. Make it again with rezpack (README.md, \"Adding a table\").");
+    EXPECT_STREQ(reason,
+                 "Belvardine cannot be played: its package PC11/Resource/TBelvardine.rez is a folder, not "
+                 "a file. Make it again with rezpack (README.md, \"Adding a table\").");
     // Tables without a package of their own are named too.
     char le[] = "Orrisford LE", elms[] = "elmsworth";
     char* argv[] = {le, elms};
@@ -737,14 +750,17 @@ TEST_F(MachinePackageTest, EveryItemOfAResourceOfSeveralItemsIsChecked) {
     };
     const Case cases[] = {
         {"all three", good, false, "found, 16 bytes", nullptr},
-        {"the third missing", "-", false, "missing from 4285:2", "its package lacks the CPU ROM image (4285:2)"},
+        {"the third missing", "-", false, "missing from 4285:2",
+         "its package lacks the CPU ROM image (4285:2)"},
         {"the third short", std::string(15, '\x11'), false, "wrong size from 4285:2",
          "the CPU ROM image in its package (4285:2) has 15 bytes, not 16 bytes"},
-        {"the third damaged", good, true, "damaged from 4285:2", "the CPU ROM image in its package (4285:2) does not read"},
+        {"the third damaged", good, true, "damaged from 4285:2",
+         "the CPU ROM image in its package (4285:2) does not read"},
     };
     mDir.Write("PC11/Resource/Tables/TBelvardine_Enums.csv", "Belvardine, 4275\nBelvardineLast, 4290\n");
-    mDir.Write("PC11/Resource/blv_def.txt", "Table = PBTable:Belvardine\nResources, Belvardine, BelvardineLast\n"
-                                            "TableEnd = PBTable:Belvardine\n");
+    mDir.Write("PC11/Resource/blv_def.txt",
+               "Table = PBTable:Belvardine\nResources, Belvardine, BelvardineLast\n"
+               "TableEnd = PBTable:Belvardine\n");
     mDir.Write("PC11/Resource/piece.bin", good);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -165,9 +165,11 @@ TEST_F(RezpackTest, AbsolutePathsAndCommentsAfterAnEntryAreTaken) {
     ASSERT_EQ(rom[0], '/');
     ASSERT_TRUE(PackArchive(mDir, "pkg/a.rez",
                             "first 7   # the first index\n"
-                            "entry 1 0 " + rom + "   # the ROM image, from another folder\n"
-                            "entry 1 0 here.bin lz # compressed\n"
-                            "entry 0 0 - #nothing\n"));
+                            "entry 1 0 " +
+                                rom +
+                                "   # the ROM image, from another folder\n"
+                                "entry 1 0 here.bin lz # compressed\n"
+                                "entry 0 0 - #nothing\n"));
     const std::string a = mDir.Read("pkg/a.rez");
     const RezHeader h = RezHeader_Read(At(a, a.size() - 2048));
     EXPECT_EQ(h.firstIndex, 7);
