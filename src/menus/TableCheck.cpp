@@ -624,8 +624,7 @@ int TableCheck_Main(int argc, char** argv) {
     for (int id = kFirstMachineId; id <= kLastMachineId; ++id) {
         // Without names, the tables with a package of their own; a name may pick any table.
         if (argc <= 0 && (GetTablePackageNumber(id) <= 0 || !GetTablePackageFile(id))) continue;
-        if (argc > 0 && !IsTableListed(id) && !(GetTablePackageNumber(id) > 0 && GetTablePackageFile(id)))
-            continue;
+        if (argc > 0 && !*GetTableTitle(id)) continue;
         bool wanted = argc <= 0;
         for (int a = 0; a < argc && !wanted; ++a) wanted = Names(argv[a], id);
         if (wanted) ids.push_back(id);

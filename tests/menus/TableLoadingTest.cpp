@@ -86,7 +86,7 @@ protected:
         mDir.Write("hs.txt", "Table = HighScoreTable:T11\nTableNum, 11, GC, 5000, AB, 4000, CDE, 3000, FGH, "
                              "2000, IJK, 1000\nTableEnd = HighScoreTable:T11\n");
         Open("hs.rez", "first 1601\nentry 1 0 hs.txt\n");
-        mDir.Write("PC11/Resource/flyer.bmp", BitmapBytes(32, 32));
+        mDir.Write("PC11/Resource/flyer.bmp", BitmapBytes(1, 1)); // a picture of one 4-byte pixel
         mDir.Write("PC11/Resource/def.txt", kDefinition);
         mDir.Write("PC11/Resource/Tables/TStourvale_Enums.csv", "Stourvale, 2000\n");
         ASSERT_TRUE(PackArchive(mDir, "PC11/Resource/TStourvale.rez",
@@ -545,6 +545,32 @@ std::string FencedBlock(const std::string& document, const std::string& after) {
     return close == std::string::npos ? "" : text.substr(open + 4, close + 1 - (open + 4));
 }
 
+// A picture as a paint program saves it: a 24-bit bitmap file, not one the game's tools made.
+std::string WindowsBitmap(uint32_t w, uint32_t h) {
+    const uint32_t row = (w * 3 + 3) / 4 * 4, size = 54 + row * h;
+    std::string b(size, '\x80');
+    auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, size, 4);
+    put(6, 0, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, w, 4);
+    put(22, h, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(30, 0, 4);
+    put(34, row * h, 4);
+    put(38, 2835, 4);
+    put(42, 2835, 4);
+    put(46, 0, 4);
+    put(50, 0, 4);
+    return b;
+}
+
 // The README's Stourvale manifest, made with files of the right sizes and a ROM of 0xFF bytes, with
 // the definition and the enum file of docs/definition.md, beside the game's own Sound.rez and
 // Adverts.rez: the check offers the table, and the game loads it up to its machine's start.
@@ -639,7 +665,7 @@ TEST_F(MachinePackageTest, ATableIsOfferedOnlyWhenEveryStepOfItsLoadWouldPass) {
     const Case cases[] = {
         {"a flyer that does not decode",
          [&] {
-             mDir.Write("PC11/Resource/flyer.bmp", std::string("BM") + std::string(200, '\x07'));
+             mDir.Write("PC11/Resource/flyer.bmp", WindowsBitmap(16, 16));
              std::string manifest = mDir.Read("PC11/Resource/TBelvardine.rez.manifest");
              const size_t at = manifest.find(" entry 1 0 -\n");
              manifest.replace(at, 13, " entry 141 0 flyer.bmp\n");
@@ -739,22 +765,20 @@ int NeedsARun(int, TableNeed* list, int count, int max) {
 }
 
 TEST_F(MachinePackageTest, EveryItemOfAResourceOfSeveralItemsIsChecked) {
-    TableFactory_RegisterClass("CPBTableBelvardine", MakeStourvale, nullptr, NeedsARun);
     const std::string good(16, '\x11');
     struct Case {
         const char* what;
         std::string third; // the third item's file; "-" none
         bool compressed;
-        const char* state;
+        TableResourceState state;
         const char* reason;
     };
     const Case cases[] = {
-        {"all three", good, false, "found, 16 bytes", nullptr},
-        {"the third missing", "-", false, "missing from 4285:2",
-         "its package lacks the CPU ROM image (4285:2)"},
-        {"the third short", std::string(15, '\x11'), false, "wrong size from 4285:2",
+        {"all three", good, false, TableResourceState::Found, nullptr},
+        {"the third missing", "-", false, TableResourceState::Missing, "its package lacks the CPU ROM image (4285:2)"},
+        {"the third short", std::string(15, '\x11'), false, TableResourceState::WrongSize,
          "the CPU ROM image in its package (4285:2) has 15 bytes, not 16 bytes"},
-        {"the third damaged", good, true, "damaged from 4285:2",
+        {"the third damaged", good, true, TableResourceState::Damaged,
          "the CPU ROM image in its package (4285:2) does not read"},
     };
     mDir.Write("PC11/Resource/Tables/TBelvardine_Enums.csv", "Belvardine, 4275\nBelvardineLast, 4290\n");
@@ -764,6 +788,8 @@ TEST_F(MachinePackageTest, EveryItemOfAResourceOfSeveralItemsIsChecked) {
     mDir.Write("PC11/Resource/piece.bin", good);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // (The check command registers the program's own classes.)
+        TableFactory_RegisterClass("CPBTableBelvardine", MakeStourvale, nullptr, NeedsARun);
         mDir.Write("PC11/Resource/third.bin", c.third == "-" ? "" : c.third);
         std::string manifest = "first 4275\npackage\n entry 1 0 -\n entry 1 0 blv_def.txt\nend\n";
         for (int index = 4276; index < 4285; ++index) manifest += "entry 0 0 -\n";
@@ -784,11 +810,11 @@ TEST_F(MachinePackageTest, EveryItemOfAResourceOfSeveralItemsIsChecked) {
         if (c.reason) {
             EXPECT_NE(std::string(reason).find(c.reason), std::string::npos) << reason;
         }
-        std::string out;
-        CheckCommand(&out);
-        EXPECT_NE(out.find(std::string("4285:0 to 4285:2 CPU ROM image                        ") + c.state),
-                  std::string::npos)
-            << out;
+        TableCheck check;
+        TableCheck_Run(kMachine, &check);
+        ASSERT_EQ(check.itemCount, 2);
+        EXPECT_EQ(int(check.items[1].state), int(c.state));
+        EXPECT_EQ(check.items[1].badItem, c.reason ? 2 : -1);
     }
 }
 
