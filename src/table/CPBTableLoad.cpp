@@ -123,7 +123,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     const RSID package = definitionRsid >> 16;
     manager->SetCurrentGroup("tableHeader");
     if (package <= 0 || !manager->LoadResource(package) || !pb_table_load::RangeLoaded(package, package)) {
-        DebugTraceReason("Table load: the definition's package %d could not be loaded\n", package);
+        DebugTraceReason("Table load: the definition package %d could not be loaded\n", package);
         return 0;
     }
 
