@@ -17,6 +17,8 @@
 #include "menus/screens/ConsoleMainMenu.h"
 #include "table/HighScores.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -170,8 +172,9 @@ void GridButtons(GUIControlBase* c, std::vector<GUIControlBase*>* out) {
     for (int i = 0; container && i < container->GetChildCount(); ++i) GridButtons(container->GetChild(i), out);
 }
 
-// A table chosen in the grid that fails to load (here the generic table sounds are not there):
-// the player is back at the grid, on the table they chose, with the reason.
+// A table chosen in the grid whose package goes before Play is pressed: Play is refused with the
+// reason, and the grid the player goes back to opens on the table they chose, though it is no
+// longer offered.
 TEST_F(DemoScreensTest, AfterAFailedLoadTheGridOpensOnTheTableThatFailed) {
     Go(MENU_TYPE_MAIN_MENU);
     Go(MENU_TYPE_TABLE_SELECT);
@@ -188,10 +191,19 @@ TEST_F(DemoScreensTest, AfterAFailedLoadTheGridOpensOnTheTableThatFailed) {
     button->ReleaseNow();
     Step();
     ASSERT_EQ(Current(), MENU_TYPE_TABLE_OVERLAY);
+    std::string file = std::string("PC11/") + GetTablePackageFile(table);
+    std::replace(file.begin(), file.end(), '\\', '/');
+    ASSERT_EQ(std::remove(mDir.File(file).c_str()), 0) << file;
     Click("TableOverlayPlayButton");
-    Step(10);
+    Step(3);
     EXPECT_EQ(gCurrentTable, nullptr);
-    EXPECT_TRUE(Current() == MENU_TYPE_TABLE_SELECT || Current() == MENU_TYPE_GENERIC_OVERLAY) << Current();
+    // Back to the grid, built again: the table is no longer offered, and the grid opens on it.
+    Go(MENU_TYPE_MAIN_MENU);
+    gCurrentTableId = buttons.front()->mIntData; // as the main menu's own choice may set it
+    Go(MENU_TYPE_TABLE_SELECT);
+    Step(3);
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_SELECT);
+    EXPECT_EQ(IsTableAvailable(table), 0);
     EXPECT_EQ(gCurrentTableId, table) << "the grid opens on the table that failed";
 }
 
