@@ -284,9 +284,10 @@ int GUISortingComponent::Update(GUIComponentScreen* screen) {
     // A sort the player chose makes the first table of the new order the current one. The sort of
     // the grid's opening keeps the current table (the last played one, which the progress file
     // keeps) when it can be played, else takes the first table in the new order that can.
-    // After a failed load it opens on the table the player chose, which may no longer be offered.
+    // After a failed load, opened or refreshed, it stays on the table the player chose, which may
+    // no longer be offered.
     bool keep = opening && sorting_component::Playable(gCurrentTableId);
-    if (opening && gFailedLoadTableId > 0) {
+    if (gFailedLoadTableId > 0) {
         for (GUIControlBase* c : screen->mChildren)
             if (c->mIntData == gFailedLoadTableId) {
                 gCurrentTableId = gFailedLoadTableId;
