@@ -110,6 +110,19 @@ int DebugTrace(const char* format, ...) {
     return 1;
 }
 
+int DebugTraceReason(const char* format, ...) {
+    char buf[4096];
+    va_list ap;
+    va_start(ap, format);
+    FormatV(buf, sizeof buf, format, ap);
+    va_end(ap);
+    Host_OutputDebugString(buf);
+    size_t n = std::strlen(buf);
+    while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r')) buf[--n] = '\0';
+    if (gLogStream) DebugLog("%s", buf);
+    return 1;
+}
+
 int DebugPrintf(const char* format, ...) {
     char buf[255 + 1];
     va_list ap;

@@ -11,6 +11,9 @@
 int DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Always to the debugger output, never to the log file. Returns 1.
 int DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A reason something failed (why a table did not load): to the debugger output as DebugTrace
+// writes it, and as one line to the log file as well. Returns 1.
+int DebugTraceReason(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Formats into 255 bytes and prints the text and "\n" on standard output. Returns 0.
 int DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Formats into 255 bytes and writes the text to the stream. Returns 1.

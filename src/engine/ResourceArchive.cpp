@@ -308,7 +308,13 @@ RezArchive* OpenResourceArchive(const char* path) {
     const int64_t count = header.count;
     if (first < 0 || count < 0 || first + count > gTableSize) return refuse();
     for (RezArchive* a = gOpenArchives; a; a = a->next)
-        if (first < int64_t(a->firstIndex) + a->count && first + count > a->firstIndex) return refuse();
+        if (first < int64_t(a->firstIndex) + a->count && first + count > a->firstIndex) {
+            DebugLog(
+                "Rez archive %s is not opened: its global indices %d to %d overlap those of %s (%d to %d)",
+                path, int(first), int(first + count - 1), a->name, int(a->firstIndex),
+                int(a->firstIndex + a->count - 1));
+            return refuse();
+        }
 
     const uint64_t dirBytes = RoundUpTo2048(uint64_t(kRezEntrySize) * uint64_t(count));
     if (dirBytes + kRezTrailerSize > size) {

@@ -5,6 +5,8 @@
 #include "engine/RezFormat.h"
 #include "engine/Str.h"
 
+#include <sys/stat.h>
+
 RezIndex::~RezIndex() {
     if (mFile) std::fclose(mFile);
 }
@@ -28,15 +30,20 @@ int RezIndex::Open(const char* path, char* reason, int reasonSize) {
     mPackages.clear();
     mDamagedPackages.clear();
     if (!mFile) return fail("not found");
-    if (std::fseek(mFile, 0, SEEK_END) != 0) return fail("does not read");
+    struct stat info = {};
+    if (fstat(fileno(mFile), &info) == 0 && S_ISDIR(info.st_mode)) return fail("a folder, not a file");
+    if (std::fseek(mFile, 0, SEEK_END) != 0) return fail("unreadable");
     const long size = std::ftell(mFile);
-    if (size < 0 || uint64_t(size) > 0xFFFFFFFFu) return fail("does not read");
+    if (size < 0 || uint64_t(size) > 0xFFFFFFFFu) return fail("unreadable");
     mSize = uint32_t(size);
     if (mSize < kRezTrailerSize) return fail("damaged: shorter than an archive's trailer");
     uint8_t header[kRezHeaderSize];
     if (!ReadAt(mSize - kRezTrailerSize, header, kRezHeaderSize))
         return fail("damaged: its trailer does not read");
     const RezHeader h = RezHeader_Read(header);
+    // A file cut short ends in the zeros of its data, not in a trailer.
+    if (h.firstIndex == 0 && h.count == 0 && h.value0 == 0 && h.value1 == 0 && h.value2 == 0)
+        return fail("damaged: it ends without an archive's trailer (cut short?)");
     if (h.firstIndex < 0 || h.count < 0 || int64_t(h.firstIndex) + h.count > kResourceTableSize)
         return fail("damaged: its header names indices outside 0 to 9999");
     const uint64_t dirBytes = RoundUpTo2048(uint64_t(kRezEntrySize) * uint64_t(h.count));
@@ -80,6 +87,13 @@ const std::vector<RezDirEntry>* RezIndex::Members(int32_t index) {
         return nullptr;
     }
     return &(mPackages[index] = std::move(members));
+}
+
+int RezIndex::MemberCount(int32_t index) {
+    if (!mFile || index < mFirst || index >= mFirst + mCount) return -1;
+    if (mEntries[size_t(index - mFirst)].type != kRezTypePackage) return -1;
+    const std::vector<RezDirEntry>* members = Members(index);
+    return members ? int(members->size()) : -2;
 }
 
 RezIndex::Entry RezIndex::Find(RSID rsid) {

@@ -38,6 +38,9 @@ public:
         RezDirEntry dir = {};
     };
     Entry Find(RSID rsid);
+    // The number of members of the package at a global index; -1 when the index holds no package,
+    // -2 when its directory is damaged.
+    int MemberCount(int32_t index);
     // The unpacked bytes of a found resource (decompressed when stored so); false when they do
     // not read or do not unpack to their size.
     bool ReadBytes(const Entry& entry, std::vector<uint8_t>* out);

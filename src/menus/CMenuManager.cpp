@@ -1,4 +1,5 @@
 #include "menus/CMenuManager.h"
+#include "menus/MenuTableLoading.h"
 
 #include "emu/core/EmuHW.h"
 #include "engine/CResourceManager.h"
@@ -74,6 +75,7 @@ void CMenuManager::Shutdown() {
     if (!gConstructed) return;
     std::launder(reinterpret_cast<CMenuManager*>(gStorage))->~CMenuManager();
     gConstructed = false;
+    gFailedLoadTableId = 0; // a failure is told only by the menus it happened in
 }
 
 CMenuManager::CMenuManager() {

@@ -2,6 +2,7 @@
 // package and definition, releasing a table and the way back to the menus.
 
 #include "engine/CResourceManager.h"
+#include "engine/FileIO.h"
 #include "engine/Log.h"
 #include "engine/Str.h"
 #include "gui/GUIManager.h"
@@ -19,11 +20,16 @@
 #include "table/TableGlobals.h"
 #include "table/TableLoadReason.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <map>
+#include <string>
 
 char gTablePackagePath[256] = {};
 char gTableDefinitionFile[256] = {};
 char gTableEnumFile[64] = {};
+int gFailedLoadTableId = 0;
 
 namespace menu_table_loading {
 
@@ -53,8 +59,25 @@ void NoteLoadFailure(CMenuManager* menus, int tableId) {
         StrPrintf(menus->mLoadFailure, int(sizeof menus->mLoadFailure), "%s cannot be played: %s.", title,
                   reason);
     DebugLog("Table %d did not load: %s", tableId, menus->mLoadFailure);
+    gFailedLoadTableId = tableId;
     menus->mLoadFailureMenu = menus->mFrontEndMode == kFrontEndTournaments ? MENU_TYPE_TOURNAMENT_TABLE_SELECT
                                                                            : MENU_TYPE_TABLE_SELECT;
+}
+
+// The identity of a file as it is on disk now (its inode, size and time of change); empty when it
+// is not there.
+std::string FileStamp(const char* path) {
+    char mapped[1024];
+    struct stat info = {};
+    if (!FileIO_MapPath(path, mapped, sizeof mapped) || stat(mapped, &info) != 0) return std::string();
+    return std::to_string(info.st_ino) + "/" + std::to_string(info.st_size) + "/" +
+           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+}
+
+// The stamp of each table package when it was opened.
+std::map<std::string, std::string>& OpenedStamps() {
+    static std::map<std::string, std::string> stamps;
+    return stamps;
 }
 
 } // namespace menu_table_loading
@@ -75,6 +98,16 @@ int LoadTablePackage(int tableId) {
             StrPrintf(table->mEnumFileName, int(sizeof table->mEnumFileName), "%s", enumFile);
     }
     CResourceManager* rm = CResourceManager::Instance();
+    // A package replaced on disk since it was opened is opened again, so that a mended package
+    // plays without a restart.
+    const std::string onDisk = menu_table_loading::FileStamp(gTablePackagePath);
+    std::string& opened = menu_table_loading::OpenedStamps()[gTablePackagePath];
+    if (rm->IsRezFileOpen(gTablePackagePath) && opened != onDisk) {
+        DebugLog("Table %d: its package %s changed since it was opened: it is opened again", tableId,
+                 gTablePackagePath);
+        rm->CloseRezFile(gTablePackagePath);
+    }
+    if (!rm->IsRezFileOpen(gTablePackagePath)) opened = onDisk;
     if (!rm->IsRezFileOpen(gTablePackagePath) && !rm->OpenRezFile(gTablePackagePath)) {
         DebugLog("Table %d: its package %s cannot be opened", tableId, gTablePackagePath);
         TableLoad_SetReason("its package %s cannot be opened", gTablePackagePath);
@@ -116,6 +149,7 @@ int CMenuManager::LoadSelectedTable() {
         menu_table_loading::DeleteCurrentTable();
         return 0;
     }
+    gFailedLoadTableId = 0;
     BuildHUD();
     mBackgroundActive = 0;
     SetMusicTable(gCurrentTableId);

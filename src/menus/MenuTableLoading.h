@@ -10,3 +10,7 @@ extern char gTableEnumFile[64];
 // 1 when loaded, 0 (with a log line) when there is no table object, the package cannot be
 // opened or the load failed.
 int LoadTablePackage(int tableId);
+
+// The table whose load failed last (0: none, or the load after it succeeded): the table select
+// the player is sent back to opens on it, though it is no longer offered.
+extern int gFailedLoadTableId;

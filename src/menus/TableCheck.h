@@ -35,20 +35,35 @@ struct TableCheck {
     int32_t packageFirst = 0, packageCount = 0; // the global indices the file holds
     int itemCount = 0;
     TableCheckItem items[kTableNeedsMax + 1]; // the definition first, then the class's needs
+    // The archive the game also opens whose global indices the package's share (it then cannot
+    // open the package); empty: none.
+    char collision[256] = {};
+    // The steps a load runs up to the machine's start, read from the files without drawing: the
+    // definition's Resources row (the global indices the load reads; 0 and 0 without one), the
+    // enum file that names them, and every resource of the definition's package and of the row
+    // read and unpacked, every picture decoded.
+    bool hasResourcesRow = false;
+    int32_t resourcesFirst = 0, resourcesLast = 0;
+    char enumPath[160] = {}; // "PC11/Resource/Tables/T<Machine>_Enums.csv"; empty: none named
+    bool enumFound = false;
+    char loadProblem[384] = {}; // the first step that fails, with the resource's id and what to do
     bool offered = false;
-    char reason[256] = {}; // why it is not offered, one line for the player; empty when offered
-    // A deep check: the first required resource that was found but does not read (-1: none).
+    char reason[512] = {}; // why it is not offered, for the player; empty when offered
+    // The first required resource that was found but does not read (-1: none).
     int damagedItem = -1;
 };
 
-// Checks a table id. A deep check also reads and unpacks every resource it found (the check
-// command); the catalogue's check reads the package's directories only.
-void TableCheck_Run(int tableId, TableCheck* out, bool deep = false);
+// Checks a table id: its package, what its class needs, the other archives the game opens (no two
+// may share a global index) and the load's steps up to the machine's start (TableCheck::
+// loadProblem). The catalogue and the check command run the same check; what it read from a
+// package is kept until the package, its enum file or the resource folder changes.
+void TableCheck_Run(int tableId, TableCheck* out);
+// Forgets what the checks read (the next check reads the files again).
+void TableCheck_Forget();
 // The check command: "--check-tables [ID or title ...]" run in the data folder. Prints every table
-// (or those named) with its class, package, resources and whether it is offered; answers the
-// exit code: 0 when every table whose package is present is offered and every offered table's
-// resources read, 1 otherwise, 2 when the working folder is no data folder or a name matches no
-// table.
+// (or those named) with its class, package, resources, load steps and whether it is offered;
+// answers the exit code: 0 when every table whose package is present is offered, 1 otherwise, 2
+// when the working folder is no data folder or a name matches no table.
 int TableCheck_Main(int argc, char** argv);
 
 // docs/tables.md: every table with its id, title, board, class and package file, and what its

@@ -86,14 +86,42 @@ int OpenRequiredPackage(const char* name) {
     return 0;
 }
 
+namespace resource_packages {
+
+const char* const kFirst[] = {"Debugging.rez", "TestFX.rez", "BallObject.rez", "CameraOverrides.rez",
+                              nullptr};
+const char* const kGui[] = {"GUI2_Vantor.rez", "GUI2MenuDefinesVantor2.rez", "GUI2_SND.rez", "Fonts_UTF8.rez",
+                            nullptr};
+const char* const kEnvironment[] = {"GUI_LCD.rez", "GenericEnv.rez", nullptr};
+const char* const kLast[] = {"Objects.rez", "Overlays.rez", "Sound.rez", "GenTableSounds.rez", nullptr};
+// Every one of them, with the definitions' archive the application opens first.
+const char* const kAll[] = {"TableDefines.rez",
+                            "Debugging.rez",
+                            "TestFX.rez",
+                            "BallObject.rez",
+                            "CameraOverrides.rez",
+                            "GUI2_Vantor.rez",
+                            "GUI2MenuDefinesVantor2.rez",
+                            "GUI2_SND.rez",
+                            "Fonts_UTF8.rez",
+                            "GUI2_DLC.rez",
+                            "GUI_LCD.rez",
+                            "GenericEnv.rez",
+                            "Objects.rez",
+                            "Overlays.rez",
+                            "Sound.rez",
+                            "GenTableSounds.rez",
+                            "Adverts.rez",
+                            nullptr};
+
+} // namespace resource_packages
+
+const char* const* GameArchiveNames() {
+    return resource_packages::kAll;
+}
+
 int LoadResourcePackages(int (*registerTextStyles)()) {
-    static const char* const kFirst[] = {"Debugging.rez", "TestFX.rez", "BallObject.rez",
-                                         "CameraOverrides.rez", nullptr};
-    static const char* const kGui[] = {"GUI2_Vantor.rez", "GUI2MenuDefinesVantor2.rez", "GUI2_SND.rez",
-                                       "Fonts_UTF8.rez", nullptr};
-    static const char* const kEnvironment[] = {"GUI_LCD.rez", "GenericEnv.rez", nullptr};
-    static const char* const kLast[] = {"Objects.rez", "Overlays.rez", "Sound.rez", "GenTableSounds.rez",
-                                        nullptr};
+    using namespace resource_packages;
 
     if (!OpenAll(kFirst)) return 0;
     LoadTableScreenGeometry();

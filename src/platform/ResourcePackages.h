@@ -15,6 +15,9 @@ int OpenRequiredPackage(const char* name);
 // required archive opened and the last one ("Adverts.rez") opened, else 0, stopping at the first
 // failing required step; archives opened before it stay open.
 int LoadResourcePackages(int (*registerTextStyles)());
+// The file names (under "PC11\Resource\") of every archive the game opens at its start, whose
+// global indices no table's package may share; null-terminated.
+const char* const* GameArchiveNames();
 
 // Fills the geometry map from global resource 241: one row of 26 numbers per key. A missing
 // resource leaves the map empty. Returns 1.

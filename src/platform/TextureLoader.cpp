@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Lz.h"
+#include "engine/Str.h"
 #include "engine/ResourceArchive.h"
 #include "engine/ResourceJobs.h"
 #include "platform/ExrEnvironment.h"
@@ -14,6 +15,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -889,6 +891,65 @@ int Bitmap_UpdateTexture(BitmapHeader* b) {
 }
 
 // ---- Decoders ----
+
+int Bitmap_Verify(const void* bytes, uint32_t size, char* why, int whySize) {
+    auto refuse = [&](const char* text) {
+        if (why && whySize > 0) StrPrintf(why, whySize, "%s", text);
+        return 0;
+    };
+    if (!bytes || size < kBitmapHeaderSize) return refuse("it is shorter than a picture's 76-byte header");
+    BitmapHeader in;
+    std::memcpy(&in, bytes, kBitmapHeaderSize);
+    const uint8_t* data = static_cast<const uint8_t*>(bytes);
+    const uint16_t code = in.formatCode;
+    const uint32_t w = in.width, h = in.height;
+    const bool atlas = (in.flags & kBitmapAtlasEntry) != 0;
+    const bool decodeIt =
+        (!atlas || (in.flags & kBitmapAtlasOwnPixels)) && code >= kFormatPalettePair && code <= kFormatExr;
+    if (decodeIt) {
+        const uint64_t pixels = uint64_t(w) * h;
+        if (pixels * 8 > (uint64_t(1) << 31)) return refuse("its header gives a size no picture has");
+        const uint64_t paletteBytes =
+            code == kFormatPalettePair ? 2 * kPaletteBytes : (code == kFormatPalettePng ? kPaletteBytes : 0);
+        if (size < kBitmapHeaderSize + paletteBytes) return refuse("its palette is cut short");
+        const uint8_t* stream = data + kBitmapHeaderSize + paletteBytes;
+        const uint64_t room = size - kBitmapHeaderSize - paletteBytes;
+        bool ok = true;
+        if (code == kFormatJpeg || code == kFormatJpegAlpha || code == kFormatExr) {
+            if (in.dataSize > room) return refuse("its encoded stream runs past its bytes");
+            if (code != kFormatExr) {
+                std::vector<uint8_t> out(size_t(pixels) * 4 + 4);
+                ok = code == kFormatJpeg || !(in.flags & kBitmapAlphaLevels)
+                         ? (code == kFormatJpeg
+                                ? Jpeg_DecodeRgba(stream, in.dataSize, out.data(), int32_t(w), int32_t(h))
+                                : Jpeg_DecodeWithAlpha(stream, in.dataSize, out.data(), int32_t(w),
+                                                       int32_t(h)))
+                         : 1;
+            }
+        } else {
+            const uint64_t capacity = paletteBytes ? pixels : pixels * DecodedBytesPerPixel(code);
+            std::vector<uint8_t> out(size_t(capacity) + 4);
+            ok = read_png_file(stream, uint32_t(room > 0xFFFFFFFFu ? 0xFFFFFFFFu : room), out.data(),
+                               uint32_t(capacity)) != 0;
+        }
+        return ok ? 1 : refuse("its picture data does not decode");
+    }
+    // Raw pixels in the record itself: the level-0 pixels its format takes must be there.
+    if (atlas || code == kFormatNoPixels || (in.flags & (kBitmapPixelsElsewhere | kBitmapLinked))) return 1;
+    const bool blocks = in.pixelFormat == kPixelFormatBc1 || in.pixelFormat == kPixelFormatBc3;
+    const bool paletted = (in.flags & kBitmapPaletted) != 0;
+    const int32_t format = blocks || paletted ? in.pixelFormat : code;
+    TextureDataLayout layout{};
+    const char* reason = nullptr;
+    if (!TextureDataLayout_Compute(format, int32_t(w), int32_t(h), 1, in.flags2, 0, &layout, &reason))
+        return refuse(
+            "its header names no picture format the game draws (is it a picture made by the game's tools?)");
+    const uint64_t palette =
+        paletted ? (in.pixelFormat == kPixelFormatPalette16 ? kPalette16Bytes : kPaletteBytes) : 0;
+    if (uint64_t(size) - kBitmapHeaderSize < layout.totalBytes + palette)
+        return refuse("its pixels are cut short");
+    return 1;
+}
 
 int read_png_file(const void* stream, uint32_t size, void* destination, uint32_t capacity) {
     const uint8_t* s = static_cast<const uint8_t*>(stream);

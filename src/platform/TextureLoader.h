@@ -101,6 +101,10 @@ int Bitmap_CreateTexture(void* bitmap, void* resident, uint32_t bytes);
 int Bitmap_ReleaseTexture(void* bitmap);
 // A dynamic bitmap's resident level-0 pixels (rows pitch bytes apart) to its texture. Returns 1.
 int Bitmap_UpdateTexture(BitmapHeader* bitmap);
+// Whether a bitmap record's unpacked bytes decode as Bitmap_Decode decodes them and hold the pixels
+// its texture takes, without making a texture (the table checks run it on a table's pictures).
+// 1 when they do; 0 with one line of reason in why (whySize bytes) when not.
+int Bitmap_Verify(const void* bytes, uint32_t size, char* why, int whySize);
 // The resident record the most recent Bitmap_Decode wrote (null when cleared).
 BitmapHeader* Bitmap_GetLastDecoded();
 void Bitmap_SetLastDecoded(BitmapHeader* bitmap);

@@ -57,7 +57,7 @@ namespace pb_table_block {
 RSID PlainValue(const CPBTable& table, const char* name, bool* resolved) {
     const int value = KeyedFile_GetValueById(name, table.mEnumFile);
     if (value < 0) {
-        DebugTrace("RSID |%s| does not exist in rez file.", name);
+        DebugTraceReason("RSID |%s| does not exist in rez file. The table's enum file names no such resource.", name);
         if (resolved) *resolved = false;
         return 0;
     }

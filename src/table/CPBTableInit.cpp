@@ -38,14 +38,14 @@ int StoreRom(RSID rsid, const PBRomTarget& target) {
 
 // The message of a ROM resource that cannot be had (and the player's reason).
 void ReportRom(int source, RSID rsid) {
+    char id[48];
+    TableNeed_FormatId(rsid, id, int(sizeof id));
     if (source == kPBRomSourceDmd)
-        DebugTrace("Failed to load dmd_rom_rsid: %d(%x)\n", rsid, unsigned(rsid));
+        DebugTraceReason("Failed to load dmd_rom_rsid: %s\n", id);
     else
-        DebugTrace("Failed to load cpu_rom_rsid: %d(%x)\n", rsid, unsigned(rsid));
+        DebugTraceReason("Failed to load cpu_rom_rsid: %s\n", id);
     static constexpr TableNeedKind kKinds[3] = {TableNeedKind::CpuRom, TableNeedKind::Cpu2Rom,
                                                 TableNeedKind::DmdRom};
-    char id[48];
-    TableNeed_SayId(rsid, id, int(sizeof id));
     TableLoad_SetReason("its %s (%s) cannot be loaded",
                         TableNeed_What(kKinds[source >= 0 && source < 3 ? source : 0]), id);
 }
@@ -108,7 +108,8 @@ int CPBTable::Init() {
         // A machine set up before and never stopped gives back its voices and sound table.
         if (Emu_SoundCommands) Emu_StopAllSounds();
         if (!emu_table_setup()) {
-            DebugTrace("Failed during emu_table_setup for tablenum = %d\n", mTableId);
+            DebugTraceReason("Failed during emu_table_setup for tablenum = %d: %s\n", mTableId,
+                             EmuSetup_Failure()[0] ? EmuSetup_Failure() : "its machine does not start");
             TableLoad_SetReason("%s",
                                 EmuSetup_Failure()[0] ? EmuSetup_Failure() : "its machine does not start");
             return 0;
@@ -128,10 +129,9 @@ int CPBTable::Init() {
             const void* data = found && record->loaded ? record->data : nullptr;
             const uint32_t size = found ? record->unpackedSize : 0;
             if (!data || !Emu_LoadStateFromBuffer(data, size)) {
-                DebugTrace("Failed to load attractmode_rsid: %d(%x)\n", mAttractStateRsid,
-                           unsigned(mAttractStateRsid));
                 char id[48];
-                TableNeed_SayId(mAttractStateRsid, id, int(sizeof id));
+                TableNeed_FormatId(mAttractStateRsid, id, int(sizeof id));
+                DebugTraceReason("Failed to load attractmode_rsid: %s\n", id);
                 TableLoad_SetReason("its attract-mode state (%s) cannot be loaded", id);
                 // The machine was set up: it is stopped again, so that nothing of it keeps running.
                 StopMachine();

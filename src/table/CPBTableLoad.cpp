@@ -23,6 +23,7 @@
 #include "table/HighScores.h"
 #include "table/PBObjectRegistry.h"
 #include "table/TableGlobals.h"
+#include "table/TableNeeds.h"
 
 #include <cmath>
 #include <cstring>
@@ -60,7 +61,7 @@ bool RangeLoaded(RSID first, RSID last) {
 bool LoadGroupRange(const char* group, RSID first, RSID last) {
     CResourceManager::Instance()->LoadResourceRange(first, last, group);
     if (RangeLoaded(first, last)) return true;
-    DebugTrace("Table load: resources %d to %d of group \"%s\" could not be loaded\n", first, last, group);
+    DebugTraceReason("Table load: resources %d to %d of group \"%s\" could not be loaded\n", first, last, group);
     return false;
 }
 
@@ -93,6 +94,12 @@ void* LoadTableResource(RSID rsid, uint32_t* size) {
     return r->data;
 }
 
+// A resource id as the documents write it ("2000:1", or "4290").
+struct IdText {
+    explicit IdText(RSID rsid) { TableNeed_FormatId(rsid, text, int(sizeof text)); }
+    char text[24];
+};
+
 bool RendererReady() {
     return LumenorRenderer::Instance()->IsDeviceReady() != 0;
 }
@@ -116,7 +123,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     const RSID package = definitionRsid >> 16;
     manager->SetCurrentGroup("tableHeader");
     if (package <= 0 || !manager->LoadResource(package) || !pb_table_load::RangeLoaded(package, package)) {
-        DebugTrace("Table load: the definition package %d could not be loaded\n", package);
+        DebugTraceReason("Table load: the definition package %d could not be loaded\n", package);
         return 0;
     }
 
@@ -159,7 +166,8 @@ int CPBTable::LoadTable(RSID definitionRsid) {
         if (slot >= 0 && KeyedFile_GetRecord(slot) && KeyedFile_GetRecord(slot)->mOpen)
             mEnumFile = slot;
         else
-            DebugTrace("Table load: enum file \"%s\" could not be opened\n", mEnumFileName);
+            DebugTraceReason("Table load: enum file \"PC11/Resource/Tables/%s\" could not be opened\n",
+                             mEnumFileName);
     }
 
     // 10. Definition defaults.
@@ -172,7 +180,8 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     char path[256];
     StrPrintf(path, sizeof path, "../../Data/Common/%s", gTableDefinitionFileName);
     if (!file->Open(path, static_cast<uint32_t>(definitionRsid))) {
-        DebugTrace("Table load: the definition text %x could not be opened\n", static_cast<unsigned>(definitionRsid));
+        DebugTraceReason("Table load: the definition text %s could not be opened\n",
+                         pb_table_load::IdText(definitionRsid).text);
         delete file;
         return 0;
     }
@@ -188,8 +197,8 @@ int CPBTable::LoadTable(RSID definitionRsid) {
         mDilData = pb_table_load::LoadTableResource(mDilRsid, &mDilSize);
         mDil2Data = pb_table_load::LoadTableResource(mDil2Rsid, &mDil2Size);
         if ((mDilRsid != 0 && !mDilData) || (mDil2Rsid != 0 && !mDil2Data)) {
-            DebugTrace("Table load: the Dil resource %x could not be loaded\n",
-                       static_cast<unsigned>(mDilData ? mDil2Rsid : mDilRsid));
+            DebugTraceReason("Table load: the Dil resource %s could not be loaded\n",
+                             pb_table_load::IdText(mDilData ? mDil2Rsid : mDilRsid).text);
             failed = true;
         }
     }
@@ -208,8 +217,8 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     CheckLampSets();
     if (mTableScriptRsid != 0) {
         if (!mScripts.Load(mTableScriptRsid, mTableScriptLampOffset)) {
-            DebugTrace("Table load: the table script %x could not be loaded\n",
-                       static_cast<unsigned>(mTableScriptRsid));
+            DebugTraceReason("Table load: the table script %s could not be loaded\n",
+                             pb_table_load::IdText(mTableScriptRsid).text);
             return 0;
         }
         const int autostart = mScripts.FindScript("Autostart");
@@ -241,7 +250,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
 
     // 19. The table class's Init; the definition's dot-matrix colours go in after the machine's.
     if (!Init()) {
-        DebugTrace("Table load: Init of table %d failed\n", mTableId);
+        DebugTraceReason("Table load: Init of table %d failed\n", mTableId);
         return 0;
     }
     ApplyMiniDmdColors();

@@ -167,7 +167,13 @@ TEST_F(ResourceArchiveTest, IndexRangesMayNotOverlapOrLeaveTheTable) {
     EXPECT_NE(Open("c.rez"), nullptr);
     EXPECT_EQ(Open("f.rez"), nullptr);
     EXPECT_EQ(Open("g.rez"), nullptr);
-    EXPECT_EQ(log.Text(), ""); // the opener reports these refusals
+    // An overlap names the archive already open; the opener reports the other refusals.
+    EXPECT_EQ(log.Text(), "Rez archive " + Path("b.rez") +
+                              " is not opened: its global indices 140 to 144 overlap "
+                              "those of " +
+                              Path("a.rez") + " (100 to 149)Rez archive " + Path("d.rez") +
+                              " is not opened: its global indices 90 to 100 overlap those of " +
+                              Path("a.rez") + " (100 to 149)");
     ASSERT_NE(Open("e.rez"), nullptr);
 
     EXPECT_EQ(LookupResource(10000, nullptr), 0);

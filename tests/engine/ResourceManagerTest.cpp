@@ -71,7 +71,10 @@ TEST_F(ResourceManagerTest, AnArchiveOpensOnceAndFailuresAreLogged) {
     // Overlapping and truncated archives are refused: the manager logs the failure.
     log.Clear();
     EXPECT_EQ(OpenArchive("b.rez", 102, 1), nullptr);
-    EXPECT_EQ(log.Text(), "Open File .rez :" + mDir.File("b.rez") + " Failed\n");
+    // The archive layer says why, between the manager's words.
+    EXPECT_EQ(log.Text(), "Open File .rez :" + mDir.File("b.rez") + " Rez archive " + mDir.File("b.rez") +
+                              " is not opened: its global indices 102 to 102 overlap those of " + path +
+                              " (100 to 102)Failed\n");
     ASSERT_NE(OpenArchive("c.rez", 200, 3), nullptr);
     mRm->CloseRezFile(mDir.File("c.rez").c_str());
     std::string bytes = mDir.Read("c.rez");

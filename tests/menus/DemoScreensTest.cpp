@@ -17,7 +17,10 @@
 #include "menus/screens/ConsoleMainMenu.h"
 #include "table/HighScores.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace demo_screens_test {
 
@@ -159,6 +162,49 @@ TEST_F(DemoScreensTest, ATableChosenInTheGridOpensItsOverlayAndFromThereItsTable
     Step();
     EXPECT_EQ(Current(), MENU_TYPE_TABLE_MENU);
     EXPECT_EQ(gCurrentTableId, table);
+}
+
+// Every launch button of the grid on show that a player can reach, in the grid's order.
+void GridButtons(GUIControlBase* c, std::vector<GUIControlBase*>* out) {
+    if (!c) return;
+    if (c->mType == kGUIButton && c->mActive && std::strcmp(c->mName, "TableButton") == 0) out->push_back(c);
+    auto* container = dynamic_cast<GUIContainer*>(c);
+    for (int i = 0; container && i < container->GetChildCount(); ++i) GridButtons(container->GetChild(i), out);
+}
+
+// A table chosen in the grid whose package goes before Play is pressed: Play is refused with the
+// reason, and the grid the player goes back to opens on the table they chose, though it is no
+// longer offered.
+TEST_F(DemoScreensTest, AfterAFailedLoadTheGridOpensOnTheTableThatFailed) {
+    Go(MENU_TYPE_MAIN_MENU);
+    Go(MENU_TYPE_TABLE_SELECT);
+    Step(3);
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_SELECT);
+    std::vector<GUIControlBase*> buttons;
+    GridButtons(Menus()->mCurrentUI, &buttons);
+    ASSERT_GE(buttons.size(), 2u);
+    auto* button = dynamic_cast<GUIButtonBase*>(buttons.back());
+    ASSERT_NE(button, nullptr);
+    const int table = button->mIntData;
+    ASSERT_NE(table, buttons.front()->mIntData);
+    Offer(table);
+    button->ReleaseNow();
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_OVERLAY);
+    std::string file = std::string("PC11/") + GetTablePackageFile(table);
+    std::replace(file.begin(), file.end(), '\\', '/');
+    ASSERT_EQ(std::remove(mDir.File(file).c_str()), 0) << file;
+    Click("TableOverlayPlayButton");
+    Step(3);
+    EXPECT_EQ(gCurrentTable, nullptr);
+    // Back to the grid, built again: the table is no longer offered, and the grid opens on it.
+    Go(MENU_TYPE_MAIN_MENU);
+    gCurrentTableId = buttons.front()->mIntData; // as the main menu's own choice may set it
+    Go(MENU_TYPE_TABLE_SELECT);
+    Step(3);
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_SELECT);
+    EXPECT_EQ(IsTableAvailable(table), 0);
+    EXPECT_EQ(gCurrentTableId, table) << "the grid opens on the table that failed";
 }
 
 TEST_F(DemoScreensTest, TheTableMenusScreensOpenWithTheirControls) {

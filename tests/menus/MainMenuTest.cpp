@@ -128,7 +128,7 @@ TEST_F(MainMenuTest, PlayOnATableWithoutItsPackageSaysWhichPackageIsMissing) {
         Press(callback);
         Step();
         EXPECT_EQ(Current(), MENU_TYPE_GENERIC_OVERLAY) << callback;
-        EXPECT_NE(std::string(gGenericOverlay.mainText).find("is missing its package PC11\\Resource\\THollistrand.rez"),
+        EXPECT_NE(std::string(gGenericOverlay.mainText).find("is missing its package PC11/Resource/THollistrand.rez"),
                   std::string::npos)
             << callback << ": " << gGenericOverlay.mainText;
         EXPECT_EQ(gCurrentTable, nullptr) << "nothing is loaded for it";

@@ -175,14 +175,14 @@ TEST_F(TableFactoryTest, OnlyPlayableTablesAreOffered) {
 
     TableFactory_RegisterClass(kStourvale, Make<kStourvale>);
     EXPECT_EQ(IsTableAvailable(11, reason, sizeof reason), 0);
-    EXPECT_NE(std::string(reason).find("PC11\\Resource\\TStourvale.rez"), std::string::npos) << reason;
+    EXPECT_NE(std::string(reason).find("PC11/Resource/TStourvale.rez"), std::string::npos) << reason;
     // The table select screen shows the same line through the text array.
     EXPECT_STREQ(GetTableText("tableAvailabilityText", 11), reason);
 
     // A file that is no archive is named as damaged.
     mDir.Write("PC11/Resource/TStourvale.rez", "a package");
     EXPECT_EQ(IsTableAvailable(11, reason, sizeof reason), 0);
-    EXPECT_NE(std::string(reason).find("its package PC11\\Resource\\TStourvale.rez is damaged"),
+    EXPECT_NE(std::string(reason).find("its package PC11/Resource/TStourvale.rez is damaged"),
               std::string::npos)
         << reason;
 

@@ -5,6 +5,8 @@
 #include "menus/TableCatalogue.h"
 #include "menus/TableCheck.h"
 #include "menus/TableClassFactory.h"
+#include "engine/RezIndex.h"
+#include "platform/ResourcePackages.h"
 #include "tables/TableClasses.h"
 #include "tables/common/DotPictures.h"
 
@@ -14,6 +16,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace table_list_test {
 
@@ -83,6 +87,60 @@ TEST_F(TableListTest, WhatEachTableNeedsLiesInItsOwnPackageFile) {
         machines += rom ? 1 : 0;
     }
     EXPECT_GE(machines, 80) << "the machine tables name their ROM images";
+}
+
+// The game opens all its own archives at its start and a table's package when the table loads: an
+// archive whose global indices overlap one already open is not opened. No archive of the demo
+// data takes an index of any table's package (from its package number to the last index its class
+// needs), and the demo tables' packages take none of another's.
+TEST_F(TableListTest, NoArchiveOfTheDemoDataSharesAGlobalIndexWithATablesPackage) {
+    struct Range {
+        std::string what;
+        int32_t first, last;
+    };
+    std::vector<Range> tables;
+    for (int id = kFirstMachineId; id <= kLastMachineId; ++id) {
+        const int32_t own = GetTablePackageNumber(id);
+        if (own <= 0 || !TableFactory_FindClass(id, nullptr)) continue;
+        TableNeed needs[kTableNeedsMax];
+        const int count = TableFactory_ClassNeeds(id, needs, 0, kTableNeedsMax);
+        int32_t last = own;
+        for (int i = 0; i < count; ++i) {
+            const int32_t high = int32_t(uint32_t(needs[i].rsid) >> 16);
+            last = std::max(last, high != 0 ? high : int32_t(needs[i].rsid));
+        }
+        tables.push_back({"table " + std::to_string(id) + " " + GetTableTitle(id), own, last});
+    }
+    ASSERT_GE(tables.size(), 80u);
+    std::vector<Range> archives;
+    const std::string folder = std::string(PB_BINARY_DIR) + "/data/PC11/Resource/";
+    for (const char* const* name = GameArchiveNames(); *name; ++name) {
+        RezIndex index;
+        if (!index.Open((folder + *name).c_str(), nullptr, 0)) {
+            EXPECT_STREQ(*name, "GUI2_DLC.rez") << "every archive the game needs is in the demo data";
+            continue;
+        }
+        if (index.Count() > 0) archives.push_back({*name, index.First(), index.First() + index.Count() - 1});
+    }
+    ASSERT_GE(archives.size(), 10u);
+    for (const char* demo : {"TBelvardine.rez", "TEstrovel.rez", "TPenhallow.rez"}) {
+        RezIndex index;
+        ASSERT_EQ(index.Open((folder + demo).c_str(), nullptr, 0), 1) << demo;
+        for (const Range& a : archives)
+            EXPECT_TRUE(a.last < index.First() || a.first >= index.First() + index.Count())
+                << demo << " and " << a.what;
+        archives.push_back({demo, index.First(), index.First() + index.Count() - 1});
+    }
+    for (const Range& a : archives)
+        for (const Range& t : tables) {
+            const std::string own = " " + a.what.substr(1, a.what.size() - 5); // "TBelvardine.rez": its own
+            if (a.what[0] == 'T' && t.what.size() > own.size() &&
+                t.what.compare(t.what.size() - own.size(), own.size(), own) == 0)
+                continue;
+            EXPECT_TRUE(a.last < t.first || a.first > t.last)
+                << a.what << " (" << a.first << " to " << a.last << ") overlaps the package of " << t.what
+                << " (" << t.first << " to " << t.last << ")";
+        }
 }
 
 } // namespace table_list_test

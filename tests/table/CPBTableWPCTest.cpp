@@ -270,7 +270,7 @@ TEST_F(WpcTableTest, MissingRomOrUnknownMachineFailsInit) {
     missing.replace(missing.find("WpcPlay, 1"), 10, "WpcPlay, 9");
     PackPlayTable(missing);
     EXPECT_EQ(Load(), 0);
-    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 203161609(c1c0009)"), std::string::npos)
+    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 3100:9"), std::string::npos)
         << mTrace.Text();
     EXPECT_EQ(mTable->mEmulationRunning, 0);
 }

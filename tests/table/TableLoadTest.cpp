@@ -240,10 +240,10 @@ TEST_F(LoadTest, AFailedLoadAnswers0WithTheReason) {
     badScript.script[28] = 57;
     const Case cases[] = {
         {"package", {}, 4000 << 16, 1, "the definition package 4000 could not be loaded"},
-        {"text", {}, (kPackage << 16) + 7, 1, "the definition text bb80007 could not be opened"},
+        {"text", {}, (kPackage << 16) + 7, 1, "the definition text 3000:7 could not be opened"},
         {"sounds", noSounds, kDefinition, 1, "resources 150 to 153 of group \"genTableSounds\" could not be loaded"},
-        {"dil", noDil, kDefinition, 1, "the Dil resource bb80009 could not be loaded"},
-        {"script", badScript, kDefinition, 1, "the table script bb80001 could not be loaded"},
+        {"dil", noDil, kDefinition, 1, "the Dil resource 3000:9 could not be loaded"},
+        {"script", badScript, kDefinition, 1, "the table script 3000:1 could not be loaded"},
         {"init", {}, kDefinition, 0, "Init of table 5 failed"},
     };
     for (const Case& c : cases) {

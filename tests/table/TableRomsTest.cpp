@@ -129,7 +129,7 @@ TEST_F(TableRomsTest, FamiliesTakeTheirPiecesFromTheTablesResources) {
 TEST_F(TableRomsTest, AMissingPieceThatTheBoardNeedsFailsInitBeforeTheSetUp) {
     // System 7 needs all four items; the second package has one.
     EXPECT_EQ(InitWith(3, kSecondPackage << 16), 0);
-    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 216334337(ce50001)"), std::string::npos)
+    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 3301:1"), std::string::npos)
         << mTrace.Text();
     EXPECT_EQ(mTrace.Text().find("Failed during emu_table_setup"), std::string::npos) << "no set-up ran";
     EXPECT_EQ(mTable->mEmulationRunning, 0);
@@ -137,7 +137,7 @@ TEST_F(TableRomsTest, AMissingPieceThatTheBoardNeedsFailsInitBeforeTheSetUp) {
     // A System 80 table needs every piece of its set.
     mTrace.Clear();
     EXPECT_EQ(InitWith(37, kSecondPackage << 16), 0);
-    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 216334337(ce50001)"), std::string::npos)
+    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 3301:1"), std::string::npos)
         << mTrace.Text();
 
     // Alvin G's alphanumeric machines have no display pieces: the CPU ROM alone is enough.
@@ -148,7 +148,7 @@ TEST_F(TableRomsTest, AMissingPieceThatTheBoardNeedsFailsInitBeforeTheSetUp) {
 
     // A missing display ROM names the display ROM.
     EXPECT_EQ(InitWith(64, kRomPackage << 16, kSecondPackage << 16, RSID(0x0BAD0001)), 0);
-    EXPECT_NE(mTrace.Text().find("Failed to load dmd_rom_rsid: 195887105(bad0001)"), std::string::npos)
+    EXPECT_NE(mTrace.Text().find("Failed to load dmd_rom_rsid: 2989:1"), std::string::npos)
         << mTrace.Text();
 }
 

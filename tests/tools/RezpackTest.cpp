@@ -155,3 +155,31 @@ TEST_F(RezpackTest, ListingRefusesDamagedArchives) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RezpackTest, AbsolutePathsAndCommentsAfterAnEntryAreTaken) {
+    mDir.Write("elsewhere/rom.bin", "ROM!");
+    mDir.Write("pkg/here.bin", "here");
+    const std::string rom = (std::filesystem::current_path() / "elsewhere/rom.bin").string();
+    ASSERT_EQ(rom[0], '/');
+    ASSERT_TRUE(PackArchive(mDir, "pkg/a.rez",
+                            "first 7   # the first index\n"
+                            "entry 1 0 " +
+                                rom +
+                                "   # the ROM image, from another folder\n"
+                                "entry 1 0 here.bin lz # compressed\n"
+                                "entry 0 0 - #nothing\n"));
+    const std::string a = mDir.Read("pkg/a.rez");
+    const RezHeader h = RezHeader_Read(At(a, a.size() - 2048));
+    EXPECT_EQ(h.firstIndex, 7);
+    EXPECT_EQ(h.count, 3);
+    const RezDirEntry e0 = RezDirEntry_Read(At(a, a.size() - 4096));
+    const RezDirEntry e1 = RezDirEntry_Read(At(a, a.size() - 4096 + 24));
+    EXPECT_EQ(e0.unpackedSize, 4u);
+    EXPECT_EQ(a.substr(e0.offset, 4), "ROM!");
+    EXPECT_EQ(e1.unpackedSize, 4u);
+    EXPECT_EQ(e1.flags & kRezFlagCompressed, kRezFlagCompressed);
+}
+
+} // namespace

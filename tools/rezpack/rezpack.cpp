@@ -20,12 +20,14 @@ const char kUsage[] =
     "       rezpack list ARCHIVE.rez            print an archive's directory\n"
     "\n"
     "Manifest: one statement per line, words separated by blanks; a line whose first word\n"
-    "starts with '#' is a comment, blank lines are skipped. Numbers are decimal or 0x hex.\n"
+    "starts with '#' is a comment, as is the rest of a line from a word that starts with '#';\n"
+    "blank lines are skipped. Numbers are decimal or 0x hex.\n"
     "\n"
     "  first INDEX                  first global index of the archive (required, before entries)\n"
     "  values A B C                 optional: the three trailer values (32, 64 and 64 bits)\n"
-    "  entry TYPE FLAGS FILE [lz]   the resource at the next global index; FILE is relative to\n"
-    "                               the manifest's folder ('-' for a resource without bytes);\n"
+    "  entry TYPE FLAGS FILE [lz]   the resource at the next global index; FILE is an absolute\n"
+    "                               path or one relative to the manifest's folder ('-' for a\n"
+    "                               resource without bytes);\n"
     "                               'lz' stores it compressed with the engine's LZ scheme and\n"
     "                               sets bit 0 of FLAGS\n"
     "  package                      starts a package (type 19) at the next global index; the\n"
@@ -103,8 +105,9 @@ bool ReadManifest(const std::string& path, Manifest* m) {
         ++line;
         std::istringstream words(text);
         std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty() || w[0][0] == '#') continue;
+        // A word that starts with '#' begins a comment, at the start of a line or after a statement.
+        for (std::string word; words >> word && word[0] != '#';) w.push_back(word);
+        if (w.empty()) continue;
         const std::string& op = w[0];
         if (op == "first") {
             uint64_t v = 0;
@@ -175,8 +178,8 @@ std::string FolderOf(const std::string& path) {
 bool StoreResource(const Resource& r, const std::string& folder, const std::string& manifest,
                    std::vector<uint8_t>* image, RezDirEntry* entry) {
     std::vector<uint8_t> bytes;
-    if (!r.file.empty() && !ReadFile(folder + r.file, &bytes))
-        return Fail(manifest, r.line, "cannot read " + folder + r.file);
+    const std::string path = r.file[0] == '/' ? r.file : folder + r.file;
+    if (!r.file.empty() && !ReadFile(path, &bytes)) return Fail(manifest, r.line, "cannot read " + path);
     if (bytes.size() > 0xFFFFFFF0u) return Fail(manifest, r.line, r.file + " is too large");
     *entry = RezDirEntry{};
     entry->offset = uint32_t(image->size());

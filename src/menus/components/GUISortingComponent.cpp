@@ -6,6 +6,7 @@
 #include "gui/GUITextLabel.h"
 #include "menus/MenuPlatform.h"
 #include "menus/MenuSave.h"
+#include "menus/MenuTableLoading.h"
 #include "menus/TableCatalogue.h"
 #include "menus/components/ComponentSupport.h"
 #include "menus/components/GUIComponentScreen.h"
@@ -283,7 +284,18 @@ int GUISortingComponent::Update(GUIComponentScreen* screen) {
     // A sort the player chose makes the first table of the new order the current one. The sort of
     // the grid's opening keeps the current table (the last played one, which the progress file
     // keeps) when it can be played, else takes the first table in the new order that can.
-    if (!screen->mChildren.empty() && !(opening && sorting_component::Playable(gCurrentTableId))) {
+    // After a failed load, opened or refreshed, it stays on the table the player chose, which may
+    // no longer be offered.
+    bool keep = opening && sorting_component::Playable(gCurrentTableId);
+    if (gFailedLoadTableId > 0) {
+        for (GUIControlBase* c : screen->mChildren)
+            if (c->mIntData == gFailedLoadTableId) {
+                gCurrentTableId = gFailedLoadTableId;
+                keep = true;
+            }
+        gFailedLoadTableId = 0;
+    }
+    if (!screen->mChildren.empty() && !keep) {
         gCurrentTableId = screen->mChildren.front()->mIntData;
         if (opening)
             for (GUIControlBase* c : screen->mChildren)

@@ -10,6 +10,7 @@
 #include "menus/MenuServices.h"
 #include "menus/MenuPlatform.h"
 #include "menus/MenuSave.h"
+#include "menus/MenuTableLoading.h"
 #include "menus/MenuScreenRoutines.h"
 #include "menus/screens/Challenge.h"
 #include "menus/TableCatalogue.h"
@@ -205,9 +206,10 @@ namespace main_menu_callbacks {
 // not built), the player is told why, with the package's file, and stays on the screen; nothing
 // is unloaded for it.
 bool ChosenTablePlayable() {
-    char reason[256] = {};
+    char reason[512] = {};
     if (IsTableAvailable(gCurrentTableId, reason, int(sizeof reason))) return true;
     DebugLog("Table %d cannot be played: %s", gCurrentTableId, reason);
+    gFailedLoadTableId = gCurrentTableId; // the grid opens on it again
     Menu_ShowMessage(reason);
     return false;
 }

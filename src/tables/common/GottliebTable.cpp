@@ -8,6 +8,7 @@
 #include "emu/core/EmuVoiceLayer.h"
 #include "emu/core/SoundChannels.h"
 #include "engine/Log.h"
+#include "table/TableNeeds.h"
 #include "objects/CPBBall.h"
 #include "objects/CPBBallDrain.h"
 #include "objects/PBObjectKit.h"
@@ -43,7 +44,9 @@ bool Sys80PiecesLoaded(int tableId, RSID cpuRom) {
         const RSID rsid = TableRoms_RouteRsid(routes[i], cpuRom);
         ResourceRecord* record = nullptr;
         if (rsid != 0 && (!LookupResource(rsid, &record) || !record || !record->loaded || !record->data)) {
-            DebugTrace("Failed to load cpu_rom_rsid: %d(%x)\n", rsid, unsigned(rsid));
+            char id[24];
+            TableNeed_FormatId(rsid, id, int(sizeof id));
+            DebugTraceReason("Failed to load cpu_rom_rsid: %s\n", id);
             return false;
         }
     }

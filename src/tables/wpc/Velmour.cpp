@@ -5,6 +5,7 @@
 #include "emu/core/EmuStateFile.h"
 #include "emu/core/SoundChannels.h"
 #include "engine/Log.h"
+#include "table/TableNeeds.h"
 #include "engine/ResourceArchive.h"
 #include "objects/CPBTrap.h"
 #include "platform/BitmapHeader.h"
@@ -292,7 +293,9 @@ int CPBTableVelmour::ApplyGoldMode() {
     if (mCpuRomRsid != 0) {
         ResourceRecord* record = nullptr;
         if (!LookupResource(mCpuRomRsid, &record) || !record || !record->loaded || !record->data) {
-            DebugLog("Failed to load cpu_rom_rsid: %d(%x)\n", int(mCpuRomRsid), unsigned(mCpuRomRsid));
+            char id[24];
+            TableNeed_FormatId(mCpuRomRsid, id, int(sizeof id));
+            DebugLog("Failed to load cpu_rom_rsid: %s", id);
             return 0;
         }
         PBRomRoute routes[kPBRomRoutesMax];

@@ -20,7 +20,7 @@ TEST_F(Sys80Test, AMissingRomPieceFailsInitBeforeTheMachineIsSetUp) {
     mTable = table;
     table->mEmulated = 1;
     EXPECT_EQ(table->Init(), 0);
-    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 207093760(c580000)"), std::string::npos)
+    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 3160:0"), std::string::npos)
         << mTrace.Text();
     EXPECT_EQ(EmuHW.MachineGameOver, 0) << "the core's Init did not run";
     EXPECT_EQ(GSys80_RomPieces.Image[0].Data, nullptr);

@@ -33,7 +33,7 @@ TEST_F(VelmourTest, TheInitTurnsTheGoldVariantOnAndTheOptionsTurnItOff) {
     EXPECT_EQ(T()->mDefaultNvramRsid, 0x10260009u);
     EXPECT_GE(T()->mAttractStateRsid, 0x10260006u);
     EXPECT_LE(T()->mAttractStateRsid, 0x10260008u);
-    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 270925829(10260005)"), std::string::npos);
+    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 4134:5"), std::string::npos);
     char name[32];
     TableRules_NvramName(58, name, sizeof name);
     EXPECT_STREQ(name, "TableGold58");
