@@ -706,12 +706,45 @@ void BackToTheMainMenuAndIntoTheGrid(Player& p, const Hands& hands, const std::s
 
 // Starts the program (in a window of the whole screen) and waits for its main menu, the pointer
 // resting on the window and the focus on the first button.
-void StartOnTheMainMenu(Player& p) {
-    ASSERT_TRUE(p.Start());
+void StartOnTheMainMenu(Player& p, const std::vector<std::string>& args = {}) {
+    ASSERT_TRUE(p.Start({}, args));
     ASSERT_TRUE(p.WaitForMenu(kMainMenu, 180)) << "no main menu: " << p.Log();
     p.MoveMouse(200, 200);
     Sleep(1500);
     ASSERT_TRUE(WaitForMainFocus(p, 1.0f, 0, "main"));
+}
+
+// The bounding box (x0, y0, x1, y1) of the pixels of a rectangle of the picture that the test
+// picks; false when there are none.
+bool BoxOf(const Picture& shot, bool (*pick)(const uint8_t*), uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+           uint32_t box[4]) {
+    bool any = false;
+    for (uint32_t y = y0; y < std::min(y1, shot.height); ++y)
+        for (uint32_t x = x0; x < std::min(x1, shot.width); ++x) {
+            if (!pick(shot.At(x, y))) continue;
+            if (!any) box[0] = box[2] = x, box[1] = box[3] = y, any = true;
+            box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+        }
+    return any;
+}
+
+// On the options, the frame counter (the program runs with "fps") in the bottom left corner
+// stands clear of the Back button's frame.
+void ExpectTheCounterClearOfBack(const Picture& shot) {
+    uint32_t counter[4], back[4];
+    ASSERT_TRUE(BoxOf(
+        shot, [](const uint8_t* c) { return std::abs(c[0] - 205) < 8 && std::abs(c[1] - 205) < 8 && std::abs(c[2] - 213) < 8; },
+        0, 960, 300, 1080, counter))
+        << "no frame counter";
+    ASSERT_TRUE(BoxOf(
+        shot, [](const uint8_t* c) { return c[0] > 180 && c[1] > 140 && c[1] < 190 && c[2] < 40; }, 0, 880, 600, 1080,
+        back))
+        << "no Back button";
+    const bool apart = counter[2] < back[0] || back[2] < counter[0] || counter[3] < back[1] || back[3] < counter[1];
+    EXPECT_TRUE(apart) << "the frame counter (" << counter[0] << ", " << counter[1] << ")-(" << counter[2] << ", "
+                       << counter[3] << ") covers the Back button (" << back[0] << ", " << back[1] << ")-(" << back[2]
+                       << ", " << back[3] << ")";
 }
 
 // Presses of 100 ms, 0.5 s apart (as a person taps an arrow a few times), one key after the other.
@@ -723,13 +756,14 @@ void Presses(Player& p, std::initializer_list<const char*> keys) {
 // Options list and the table grid (the first presses after Enter opened it too), with the
 // program's drawing held to about 20 and about 6 frames a second (a slow or loaded machine), the
 // pointer resting on the window: every press is one step. A hold of one second repeats on each.
+// The frame counter shows ("fps"), clear of the options' Back button.
 // One program, one window of the whole screen, a fresh save (the grid opens on the first playable
 // table, the second row of its list); the frame limit changes while it runs.
 TEST_F(PlayerPathTest, OnePressOfAnArrowIsOneStepAtAnyFrameRateAndAHoldRepeats) {
     XServer server;
     ASSERT_NO_FATAL_FAILURE(StartAFullScreen(server));
     Player p(server, mFolder);
-    ASSERT_NO_FATAL_FAILURE(StartOnTheMainMenu(p));
+    ASSERT_NO_FATAL_FAILURE(StartOnTheMainMenu(p, {"fps"}));
     const Hands hands{p, false, 1.0f};
     for (const int frameMs : {50, 166}) {
         SCOPED_TRACE(frameMs == 50 ? "drawing held to 20 frames a second" : "drawing held to 6 frames a second");
@@ -756,7 +790,9 @@ TEST_F(PlayerPathTest, OnePressOfAnArrowIsOneStepAtAnyFrameRateAndAHoldRepeats) 
         p.Key("Return");
         ASSERT_TRUE(p.WaitForMenu(kOptions, 60));
         Sleep(2000);
-        const int at = FocusedOption(p.Screenshot(tag + "options"));
+        const Picture options = p.Screenshot(tag + "options");
+        ExpectTheCounterClearOfBack(options);
+        const int at = FocusedOption(options);
         ASSERT_GE(at, 0) << "no focus on the options";
         for (int up = 0; up < at; ++up) p.Key("Up"), LetThePressSettle(p);
         ASSERT_EQ(FocusedOption(p.Screenshot(tag + "options_first")), 0) << "the focus did not reach the first option";
