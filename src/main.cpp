@@ -590,9 +590,10 @@ int main(int argc, char** argv) {
     if ((!display || !*display) && (!wayland || !*wayland)) {
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         if (!driver || !*driver) {
-            std::fprintf(stderr, "The game needs a display to show its window, and neither DISPLAY nor "
-                                 "WAYLAND_DISPLAY is set. Start it on a desktop (SDL_VIDEODRIVER=offscreen runs it "
-                                 "without a window).\n");
+            std::fprintf(stderr,
+                         "The game needs a display to show its window, and neither DISPLAY nor "
+                         "WAYLAND_DISPLAY is set. Start it on a desktop (SDL_VIDEODRIVER=offscreen runs it "
+                         "without a window).\n");
             return 1;
         }
         setenv("SDL_AUDIODRIVER", "dummy", 0);

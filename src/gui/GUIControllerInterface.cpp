@@ -339,7 +339,8 @@ int GUIControllerInterface::HandleInput(SGUIEvent* event) {
     mMovesPressed |= event->mButtonsPressed & (steps | across);
     mMovesRepeated &= ~event->mButtonsPressed;
     // Held on, the move repeats as in the lists: after the first delay, then every ninth step's time.
-    const uint32_t holding = event->mButtonsHeld & ~event->mButtonsReleased & mMovesPressed & (steps | across);
+    const uint32_t holding =
+        event->mButtonsHeld & ~event->mButtonsReleased & mMovesPressed & (steps | across);
     if (mRepeat.RepeatDue(holding)) {
         Move(holding, steps, across);
         mMovesRepeated |= holding;

@@ -5,11 +5,11 @@
 // menu, Play, the plunger, both flippers, Esc to pause and Enter to resume, every ball drained (the
 // nudge keys tilt the table), game over, the initials (or the final scores without a best score),
 // back to the main menu, Options, Sound and back, and Exit with exit code 0. Then the same path by mouse
-// clicks in a 960x540 window. On the way every text line of the table menu, the pause menu, the game's end and
-// the high scores must stand out from the playfield behind it (the WCAG's 4.5:1), and the grid opens again on
-// the table just played (one Enter opens it), also in the second program on the first one's save. A
-// second test presses arrows for 100 ms, half a second apart, on the main menu, the Options list and the grid,
-// with the program's drawing held to 20 and to 6 frames a second: one step a press, the first after
+// clicks in a 960x540 window. On the way every text line of the table menu, the pause menu, the game's end
+// and the high scores must stand out from the playfield behind it (the WCAG's 4.5:1), and the grid opens
+// again on the table just played (one Enter opens it), also in the second program on the first one's save. A
+// second test presses arrows for 100 ms, half a second apart, on the main menu, the Options list and the
+// grid, with the program's drawing held to 20 and to 6 frames a second: one step a press, the first after
 // Enter opened the grid too; a hold of a second repeats; one Enter on the grid just opened opens the table it
 // highlights. A third reads every text line of the screens over each demo table (the table menu, the goals,
 // the high scores, the pause menu, the game's end) against the playfield behind it.
@@ -716,8 +716,8 @@ void StartOnTheMainMenu(Player& p, const std::vector<std::string>& args = {}) {
 
 // The bounding box (x0, y0, x1, y1) of the pixels of a rectangle of the picture that the test
 // picks; false when there are none.
-bool BoxOf(const Picture& shot, bool (*pick)(const uint8_t*), uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
-           uint32_t box[4]) {
+bool BoxOf(const Picture& shot, bool (*pick)(const uint8_t*), uint32_t x0, uint32_t y0, uint32_t x1,
+           uint32_t y1, uint32_t box[4]) {
     bool any = false;
     for (uint32_t y = y0; y < std::min(y1, shot.height); ++y)
         for (uint32_t x = x0; x < std::min(x1, shot.width); ++x) {
@@ -734,17 +734,21 @@ bool BoxOf(const Picture& shot, bool (*pick)(const uint8_t*), uint32_t x0, uint3
 void ExpectTheCounterClearOfBack(const Picture& shot) {
     uint32_t counter[4], back[4];
     ASSERT_TRUE(BoxOf(
-        shot, [](const uint8_t* c) { return std::abs(c[0] - 205) < 8 && std::abs(c[1] - 205) < 8 && std::abs(c[2] - 213) < 8; },
+        shot,
+        [](const uint8_t* c) {
+            return std::abs(c[0] - 205) < 8 && std::abs(c[1] - 205) < 8 && std::abs(c[2] - 213) < 8;
+        },
         0, 960, 300, 1080, counter))
         << "no frame counter";
     ASSERT_TRUE(BoxOf(
-        shot, [](const uint8_t* c) { return c[0] > 180 && c[1] > 140 && c[1] < 190 && c[2] < 40; }, 0, 880, 600, 1080,
-        back))
+        shot, [](const uint8_t* c) { return c[0] > 180 && c[1] > 140 && c[1] < 190 && c[2] < 40; }, 0, 880,
+        600, 1080, back))
         << "no Back button";
-    const bool apart = counter[2] < back[0] || back[2] < counter[0] || counter[3] < back[1] || back[3] < counter[1];
-    EXPECT_TRUE(apart) << "the frame counter (" << counter[0] << ", " << counter[1] << ")-(" << counter[2] << ", "
-                       << counter[3] << ") covers the Back button (" << back[0] << ", " << back[1] << ")-(" << back[2]
-                       << ", " << back[3] << ")";
+    const bool apart =
+        counter[2] < back[0] || back[2] < counter[0] || counter[3] < back[1] || back[3] < counter[1];
+    EXPECT_TRUE(apart) << "the frame counter (" << counter[0] << ", " << counter[1] << ")-(" << counter[2]
+                       << ", " << counter[3] << ") covers the Back button (" << back[0] << ", " << back[1]
+                       << ")-(" << back[2] << ", " << back[3] << ")";
 }
 
 // Presses of 100 ms, 0.5 s apart (as a person taps an arrow a few times), one key after the other.
@@ -766,7 +770,8 @@ TEST_F(PlayerPathTest, OnePressOfAnArrowIsOneStepAtAnyFrameRateAndAHoldRepeats) 
     ASSERT_NO_FATAL_FAILURE(StartOnTheMainMenu(p, {"fps"}));
     const Hands hands{p, false, 1.0f};
     for (const int frameMs : {50, 166}) {
-        SCOPED_TRACE(frameMs == 50 ? "drawing held to 20 frames a second" : "drawing held to 6 frames a second");
+        SCOPED_TRACE(frameMs == 50 ? "drawing held to 20 frames a second"
+                                   : "drawing held to 6 frames a second");
         p.HoldFrameRate(frameMs);
         const std::string tag = "at" + std::to_string(frameMs) + "_";
 
@@ -783,7 +788,8 @@ TEST_F(PlayerPathTest, OnePressOfAnArrowIsOneStepAtAnyFrameRateAndAHoldRepeats) 
         EXPECT_EQ(FocusedMainButton(p.Screenshot(tag + "main_up1"), 1.0f), 0) << "a press of Up";
         p.Key("Down", 1000);
         LetThePressSettle(p);
-        EXPECT_GE(FocusedMainButton(p.Screenshot(tag + "main_held"), 1.0f), 2) << "a hold of a second did not repeat";
+        EXPECT_GE(FocusedMainButton(p.Screenshot(tag + "main_held"), 1.0f), 2)
+            << "a hold of a second did not repeat";
 
         // The Options list.
         ASSERT_TRUE(FocusMainButton(p, hands, kOptionsButton, tag + "main"));
@@ -795,7 +801,8 @@ TEST_F(PlayerPathTest, OnePressOfAnArrowIsOneStepAtAnyFrameRateAndAHoldRepeats) 
         const int at = FocusedOption(options);
         ASSERT_GE(at, 0) << "no focus on the options";
         for (int up = 0; up < at; ++up) p.Key("Up"), LetThePressSettle(p);
-        ASSERT_EQ(FocusedOption(p.Screenshot(tag + "options_first")), 0) << "the focus did not reach the first option";
+        ASSERT_EQ(FocusedOption(p.Screenshot(tag + "options_first")), 0)
+            << "the focus did not reach the first option";
         Presses(p, {"Down", "Down", "Down"});
         LetThePressSettle(p);
         EXPECT_EQ(FocusedOption(p.Screenshot(tag + "options_down3")), 3) << "three presses of Down";
@@ -815,8 +822,12 @@ TEST_F(PlayerPathTest, OnePressOfAnArrowIsOneStepAtAnyFrameRateAndAHoldRepeats) 
         const struct {
             std::initializer_list<const char*> keys;
             int dx, dy;
-        } kGridPresses[] = {{{"Down", "Down", "Right"}, 1, 2}, {{"Up", "Left", "Up"}, 0, 0}, {{"Right"}, 1, 0},
-                            {{"Left"}, 0, 0}, {{"Down"}, 0, 1}, {{"Up"}, 0, 0}};
+        } kGridPresses[] = {{{"Down", "Down", "Right"}, 1, 2},
+                            {{"Up", "Left", "Up"}, 0, 0},
+                            {{"Right"}, 1, 0},
+                            {{"Left"}, 0, 0},
+                            {{"Down"}, 0, 1},
+                            {{"Up"}, 0, 0}};
         int group = 0;
         for (const auto& g : kGridPresses) {
             Presses(p, g.keys);

@@ -18,9 +18,7 @@ TEST(GUIHeldRepeatTest, AMenuNotAskedForAWholeDrawnFrameStartsANewHold) {
     // The drawn frames between the menu's last input and this one: the very next frame keeps the
     // hold; with a frame or more between them, the menu may have missed the key's release, and the
     // bits it passes are a new hold that waits its first delay again.
-    const struct {
-        int framesLater, due;
-    } kCases[] = {{0, 1}, {1, 1}, {2, 0}, {3, 0}, {20, 0}};
+    const struct { int framesLater, due; } kCases[] = {{0, 1}, {1, 1}, {2, 0}, {3, 0}, {20, 0}};
     for (const auto& c : kCases) {
         GUIHeldRepeat repeat(100);
         gDrawnFrames = 1000;

@@ -381,7 +381,8 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
             // a larger triangle covered the end of a long title on the logo below it.
             constexpr int kLeg = 48;
             for (int y = 0; y < kLeg; ++y)
-                for (int x = b.w - kLeg + y; x < b.w; ++x) c.Put(x, y, b.colour[0], b.colour[1], b.colour[2], 255);
+                for (int x = b.w - kLeg + y; x < b.w; ++x)
+                    c.Put(x, y, b.colour[0], b.colour[1], b.colour[2], 255);
             text.Centred(c, b.text, 13, b.w - 16, 19, 26, kGold);
         } else {
             c.Box(0, 0, b.w, b.h, b.colour[0], b.colour[1], b.colour[2], 255);
