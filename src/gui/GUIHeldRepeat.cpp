@@ -24,9 +24,6 @@ int GUIHeldRepeat_HeldNow(uint32_t* bits) {
 }
 
 GUIHeldRepeat::Kind GUIHeldRepeat::Follow(uint32_t held, uint32_t pressed) {
-    // A press acts even when the key was let go within the frame; a hold is only what is held now.
-    uint32_t heldNow = 0;
-    if (GUIHeldRepeat_HeldNow(&heldNow)) held &= heldNow | pressed;
     const int64_t now = FrameTiming_NowUs();
     const bool unseen = mFrame >= 0 && gDrawnFrames > mFrame + 1;
     mFrame = gDrawnFrames;

@@ -12,8 +12,8 @@
 // The hold is followed through the bits the menu passes at each of its inputs. A menu that was not
 // asked for a whole drawn frame or more (its screen was not on show, it lost the focus) may have
 // missed the hold's end: the bits it passes then start a new hold, never one that is due to repeat.
-// Within a pass of the GUI manager the bits passed count only while they are held now: a key let go
-// ends its hold whatever a menu still remembers of its earlier inputs.
+// A menu that passes the bits it remembers of its earlier inputs keeps of them only those held now
+// (GUIHeldRepeat_HeldNow): a key let go ends its hold.
 constexpr int32_t kHeldRepeatFirstMs = 400;
 
 // The buttons held at this update step, known while a pass of the GUI manager runs: the host's key
