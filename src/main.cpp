@@ -45,6 +45,7 @@
 #include "testmode/TestDebugViews.h"
 #include "testmode/TestMenu.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -581,11 +582,21 @@ void CountPass() {
 int main(int argc, char** argv) {
     // "--check-tables [table ...]": what the tables of the data folder need and have, then exit.
     if (argc >= 2 && std::strcmp(argv[1], "--check-tables") == 0) return TableCheck_Main(argc - 2, argv + 2);
-    // Without a display the windows are drawn offscreen, and such a machine has no sound either.
+    // The game shows a window: without a display it says so and ends, before it takes anything of
+    // the machine (the lock of a running copy, the log). A video driver named in SDL_VIDEODRIVER
+    // is asked for on purpose ("offscreen" runs it headless, as the tests do); such a machine has
+    // no sound either.
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!display || !*display) && (!wayland || !*wayland)) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (!driver || !*driver) {
+            std::fprintf(stderr,
+                         "The game needs a display to show its window, and neither DISPLAY nor "
+                         "WAYLAND_DISPLAY is set. Start it on a desktop (SDL_VIDEODRIVER=offscreen runs it "
+                         "without a window).\n");
+            return 1;
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     InstallLayerServices();

@@ -8,12 +8,13 @@
 
 #include "emu/core/EmuHW.h"
 
+// A table names only the hooks it has; the others are empty.
 struct BoardModuleHooks {
-    void (*SolenoidBank[4])(int value);
-    void (*AuxOutput)(int value);
-    int (*AllowChannelStop)(int channel);
-    void (*DebugDrawExtra)();
-    const EmuSoundReplyScript* ReplyScripts; // ends with a record whose command is 0 or less
+    void (*SolenoidBank[4])(int value) = {};
+    void (*AuxOutput)(int value) = nullptr;
+    int (*AllowChannelStop)(int channel) = nullptr;
+    void (*DebugDrawExtra)() = nullptr;
+    const EmuSoundReplyScript* ReplyScripts = nullptr; // ends with a record whose command is 0 or less
 };
 
 // Copies the hooks of a table id (1 to 127); null removes them.

@@ -315,6 +315,15 @@ int GUIControllerInterface::Update() {
     return GUIContainer::Update();
 }
 
+void GUIControllerInterface::Move(uint32_t keys, uint32_t steps, uint32_t across) {
+    if (keys & uint32_t(uint16_t(mDecButton)))
+        SelectPrevious();
+    else if (keys & uint32_t(uint16_t(mIncButton)))
+        SelectNext();
+    else if (keys & across & ~steps)
+        SelectAcross(keys & (BUTTON_LEFT | BUTTON_UP) ? -1 : 1);
+}
+
 int GUIControllerInterface::HandleInput(SGUIEvent* event) {
     if (!mVisible || !mActive) return 1;
     if (!event) return 1;
@@ -328,14 +337,19 @@ int GUIControllerInterface::HandleInput(SGUIEvent* event) {
     // A step moves on the release of a key whose press this menu saw: a press that a control before
     // it took (a table list beside the buttons that scrolls on left and right) is not the menu's.
     mMovesPressed |= event->mButtonsPressed & (steps | across);
+    mMovesRepeated &= ~event->mButtonsPressed;
+    // Held on, the move repeats as in the lists: after the first delay, then every ninth step's time.
+    const uint32_t holding =
+        event->mButtonsHeld & ~event->mButtonsReleased & mMovesPressed & (steps | across);
+    if (mRepeat.RepeatDue(holding)) {
+        Move(holding, steps, across);
+        mMovesRepeated |= holding;
+    }
     const uint32_t released = event->mButtonsReleased & (mMovesPressed | ~(steps | across));
+    const uint32_t releasedMoves = released & ~mMovesRepeated;
     mMovesPressed &= ~event->mButtonsReleased;
-    if (released & uint32_t(uint16_t(mDecButton)))
-        SelectPrevious();
-    else if (released & uint32_t(uint16_t(mIncButton)))
-        SelectNext();
-    else if (released & across & ~steps)
-        SelectAcross(released & (BUTTON_LEFT | BUTTON_UP) ? -1 : 1);
+    mMovesRepeated &= ~event->mButtonsReleased;
+    Move(releasedMoves, steps, across);
     GUIButtonBase* button = AsButton(mSelected);
     if (!mSelected) return 3;
     if (button && (released & uint32_t(uint16_t(button->mControllerButtons)))) {

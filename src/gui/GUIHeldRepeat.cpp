@@ -2,6 +2,27 @@
 
 #include "platform/FrameTiming.h"
 
+namespace gui_held_repeat {
+bool gHeldNowKnown = false;
+uint32_t gHeldNow = 0;
+} // namespace gui_held_repeat
+
+void GUIHeldRepeat_SetHeldNow(uint32_t bits) {
+    gui_held_repeat::gHeldNowKnown = true;
+    gui_held_repeat::gHeldNow = bits;
+}
+
+void GUIHeldRepeat_ForgetHeldNow() {
+    gui_held_repeat::gHeldNowKnown = false;
+    gui_held_repeat::gHeldNow = 0;
+}
+
+int GUIHeldRepeat_HeldNow(uint32_t* bits) {
+    if (!gui_held_repeat::gHeldNowKnown) return 0;
+    if (bits) *bits = gui_held_repeat::gHeldNow;
+    return 1;
+}
+
 GUIHeldRepeat::Kind GUIHeldRepeat::Follow(uint32_t held, uint32_t pressed) {
     const int64_t now = FrameTiming_NowUs();
     const bool unseen = mFrame >= 0 && gDrawnFrames > mFrame + 1;

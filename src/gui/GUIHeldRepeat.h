@@ -12,7 +12,19 @@
 // The hold is followed through the bits the menu passes at each of its inputs. A menu that was not
 // asked for a whole drawn frame or more (its screen was not on show, it lost the focus) may have
 // missed the hold's end: the bits it passes then start a new hold, never one that is due to repeat.
+// A menu that passes the bits it remembers of its earlier inputs keeps of them only those held now
+// (GUIHeldRepeat_HeldNow): a key let go ends its hold.
 constexpr int32_t kHeldRepeatFirstMs = 400;
+
+// The buttons held at this update step, known while a pass of the GUI manager runs: the host's key
+// state after the frame's events, as the step's input carries it. The input hub sends an input at
+// every step while a button is held, so a step without one holds none. A menu that missed an input
+// (another screen took it, an earlier pass ended early) would otherwise keep a key let go as held,
+// and repeat it, or take its next press for the hold going on.
+void GUIHeldRepeat_SetHeldNow(uint32_t bits);
+void GUIHeldRepeat_ForgetHeldNow();
+// 1 with the bits held now during a pass; 0 outside one (the bits a menu passes stand as they are).
+int GUIHeldRepeat_HeldNow(uint32_t* bits);
 
 class GUIHeldRepeat {
 public:

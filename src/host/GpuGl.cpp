@@ -1251,7 +1251,7 @@ public:
         const GLuint vao = BindVertexState();
         glVertexArrayElementBuffer(vao, mIb->name);
         const uintptr_t offset = mIbOffset + static_cast<uintptr_t>(start) * (mIndex32 ? 4u : 2u);
-        const DriverAllocations quiet;
+        [[maybe_unused]] const DriverAllocations quiet;
         glDrawElementsBaseVertex(mTopology, static_cast<GLsizei>(count),
                                  mIndex32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                                  reinterpret_cast<const void*>(offset), base);
@@ -1260,7 +1260,7 @@ public:
         if (count == 0) return;
         Cur();
         BindVertexState();
-        const DriverAllocations quiet;
+        [[maybe_unused]] const DriverAllocations quiet;
         glDrawArrays(mTopology, static_cast<GLint>(start), static_cast<GLsizei>(count));
     }
     void ResolveSubresource(GpuResource* dst, uint32_t dstSub, GpuResource* src, uint32_t srcSub,

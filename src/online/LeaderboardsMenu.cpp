@@ -502,7 +502,7 @@ void LeaderboardsMenu_Fill() {
         if (name && *name) {
             static char latin[GUITextLabel::kTextSize + 1];
             StrUtf8ToLatin1(name, latin);
-            std::snprintf(text, sizeof text, "%s", latin);
+            StrPrintf(text, int(sizeof text), "%s", latin); // a long name is cut to the column
         } else {
             std::snprintf(text, sizeof text, "%s", MenuText(kNone));
         }

@@ -9,6 +9,7 @@
 #include "engine/SafeArea.h"
 #include "engine/SaveFolder.h"
 #include "engine/Str.h"
+#include "host/DebugOutput.h"
 #include "host/Gpu.h"
 #include "host/Process.h"
 #include "host/Registry.h"
@@ -38,6 +39,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -54,6 +56,22 @@ uint64_t* gPlayerIds = nullptr;
 int32_t gPlayerIdCount = 0;
 
 namespace {
+
+// The debugger output (a library that is not there, the store's answers, a table's notes to its
+// developer) is for whoever reads the log, not for the player's terminal: a line of the log while
+// the log is open; before it opens and after it closes, standard error as before.
+void DebugOutputToLog(const char* text, void*) {
+    FILE* log = GetLogStream();
+    if (!log) {
+        std::fputs(text, stderr);
+        return;
+    }
+    size_t length = std::strlen(text);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
+    std::fwrite(text, 1, length, log);
+    std::fwrite("\r\n", 1, 2, log);
+    std::fflush(log);
+}
 
 constexpr int kTokenMax = 255;
 constexpr int kCommandLineMax = 4096;
@@ -373,6 +391,7 @@ int ProgramStartUp(int argc, char** argv) {
         ReportLogNotWritable();
         return 0;
     }
+    Host_SetDebugOutputSink(DebugOutputToLog, nullptr);
     DebugLog("%s", kGameVersionText);
     DebugLog("Main Start");
     gSkipWhatsNew = 1;

@@ -39,6 +39,11 @@ WayPointEditRecord& Record() {
     return CameraMenuEdit.records[Current()];
 }
 
+// The marker of a waypoint; none outside the editor's points.
+WayPointActor* Marker(int w) {
+    return w >= 0 && w < kCameraPathEditorMaxPoints ? CameraMenuEdit.markers[w] : nullptr;
+}
+
 CVector3 CameraAngles() {
     return {gViewCamera.angleX, gViewCamera.angleY, gViewCamera.angleZ};
 }
@@ -293,26 +298,26 @@ public:
             if (!r.Look_At_Actor) {
                 SetHighlight(w, 1);
                 CameraMenuEdit.lookAtIndex = 0;
-                if (CameraMenuEdit.markers[w]) CameraMenuEdit.markers[w]->SetVisible(1);
+                if (WayPointActor* m = Marker(w)) m->SetVisible(1);
             } else if (CameraMenuEdit.lookAtIndex < listed - 1) {
                 ++CameraMenuEdit.lookAtIndex;
             }
             r.Look_At_Actor = LookAtActor(CameraMenuEdit.lookAtIndex);
-            if (r.Look_At_Actor && CameraMenuEdit.markers[w])
-                CameraMenuEdit.markers[w]->SetPosition(r.Look_At_Actor->GetPosition());
+            if (WayPointActor* m = Marker(w); m && r.Look_At_Actor)
+                m->SetPosition(r.Look_At_Actor->GetPosition());
             CameraMenu_ApplyRecord(w);
         } else if (action == kTestLeft && r.Look_At_Actor) {
             if (CameraMenuEdit.lookAtIndex <= 0) {
                 r.Look_At_Actor = nullptr;
                 SetHighlight(w, 0);
-                if (CameraMenuEdit.markers[w]) CameraMenuEdit.markers[w]->SetVisible(0);
+                if (WayPointActor* m = Marker(w)) m->SetVisible(0);
                 gTestCameraFlyEnabled = 1;
                 gTestCameraPanLocked = 1;
             } else {
                 --CameraMenuEdit.lookAtIndex;
                 r.Look_At_Actor = LookAtActor(CameraMenuEdit.lookAtIndex);
-                if (r.Look_At_Actor && CameraMenuEdit.markers[w])
-                    CameraMenuEdit.markers[w]->SetPosition(r.Look_At_Actor->GetPosition());
+                if (WayPointActor* m = Marker(w); m && r.Look_At_Actor)
+                    m->SetPosition(r.Look_At_Actor->GetPosition());
             }
             CameraMenu_ApplyRecord(w);
         } else if (action == kTestAccept) {

@@ -5,11 +5,11 @@
 // menu, Play, the plunger, both flippers, Esc to pause and Enter to resume, every ball drained (the
 // nudge keys tilt the table), game over, the initials (or the final scores without a best score),
 // back to the main menu, Options, Sound and back, and Exit with exit code 0. Then the same path by mouse
-// clicks in a 960x540 window. On the way every text line of the table menu, the pause menu, the game's end and
-// the high scores must stand out from the playfield behind it (the WCAG's 4.5:1), and the grid opens again on
-// the table just played (one Enter opens it), also in the second program on the first one's save. A
-// second test presses arrows for 50 and 150 ms on the main menu, the Options list and the grid, at the
-// program's own frame rate and with its drawing held to 20 frames a second: one step a press, the first after
+// clicks in a 960x540 window. On the way every text line of the table menu, the pause menu, the game's end
+// and the high scores must stand out from the playfield behind it (the WCAG's 4.5:1), and the grid opens
+// again on the table just played (one Enter opens it), also in the second program on the first one's save. A
+// second test presses arrows for 100 ms, half a second apart, on the main menu, the Options list and the
+// grid, with the program's drawing held to 20 and to 6 frames a second: one step a press, the first after
 // Enter opened the grid too; a hold of a second repeats; one Enter on the grid just opened opens the table it
 // highlights. A third reads every text line of the screens over each demo table (the table menu, the goals,
 // the high scores, the pause menu, the game's end) against the playfield behind it.
@@ -706,79 +706,143 @@ void BackToTheMainMenuAndIntoTheGrid(Player& p, const Hands& hands, const std::s
 
 // Starts the program (in a window of the whole screen) and waits for its main menu, the pointer
 // resting on the window and the focus on the first button.
-void StartOnTheMainMenu(Player& p) {
-    ASSERT_TRUE(p.Start());
+void StartOnTheMainMenu(Player& p, const std::vector<std::string>& args = {}) {
+    ASSERT_TRUE(p.Start({}, args));
     ASSERT_TRUE(p.WaitForMenu(kMainMenu, 180)) << "no main menu: " << p.Log();
     p.MoveMouse(200, 200);
     Sleep(1500);
     ASSERT_TRUE(WaitForMainFocus(p, 1.0f, 0, "main"));
 }
 
-// Presses arrows as a person does, 50 and 150 ms, on the main menu, the Options list and the table
-// grid (the first press after Enter opened it too), once at the program's own frame rate and once
-// with its drawing held to 20 frames a second: every press is one step. A hold of one second
-// repeats. One program, one window of the whole screen, a fresh save (the grid opens on the first
-// playable table, the second row of its list); the drawing is held back while it runs.
+// The bounding box (x0, y0, x1, y1) of the pixels of a rectangle of the picture that the test
+// picks; false when there are none.
+bool BoxOf(const Picture& shot, bool (*pick)(const uint8_t*), uint32_t x0, uint32_t y0, uint32_t x1,
+           uint32_t y1, uint32_t box[4]) {
+    bool any = false;
+    for (uint32_t y = y0; y < std::min(y1, shot.height); ++y)
+        for (uint32_t x = x0; x < std::min(x1, shot.width); ++x) {
+            if (!pick(shot.At(x, y))) continue;
+            if (!any) box[0] = box[2] = x, box[1] = box[3] = y, any = true;
+            box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+        }
+    return any;
+}
+
+// On the options, the frame counter (the program runs with "fps") in the bottom left corner
+// stands clear of the Back button's frame.
+void ExpectTheCounterClearOfBack(const Picture& shot) {
+    uint32_t counter[4], back[4];
+    ASSERT_TRUE(BoxOf(
+        shot,
+        [](const uint8_t* c) {
+            return std::abs(c[0] - 205) < 8 && std::abs(c[1] - 205) < 8 && std::abs(c[2] - 213) < 8;
+        },
+        0, 960, 300, 1080, counter))
+        << "no frame counter";
+    ASSERT_TRUE(BoxOf(
+        shot, [](const uint8_t* c) { return c[0] > 180 && c[1] > 140 && c[1] < 190 && c[2] < 40; }, 0, 880,
+        600, 1080, back))
+        << "no Back button";
+    const bool apart =
+        counter[2] < back[0] || back[2] < counter[0] || counter[3] < back[1] || back[3] < counter[1];
+    EXPECT_TRUE(apart) << "the frame counter (" << counter[0] << ", " << counter[1] << ")-(" << counter[2]
+                       << ", " << counter[3] << ") covers the Back button (" << back[0] << ", " << back[1]
+                       << ")-(" << back[2] << ", " << back[3] << ")";
+}
+
+// Presses of 100 ms, 0.5 s apart (as a person taps an arrow a few times), one key after the other.
+void Presses(Player& p, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) p.Key(key, 100), Sleep(400);
+}
+
+// Presses arrows as a person does, 100 ms each and half a second apart, on the main menu, the
+// Options list and the table grid (the first presses after Enter opened it too), with the
+// program's drawing held to about 20 and about 6 frames a second (a slow or loaded machine), the
+// pointer resting on the window: every press is one step. A hold of one second repeats on each.
+// The frame counter shows ("fps"), clear of the options' Back button.
+// One program, one window of the whole screen, a fresh save (the grid opens on the first playable
+// table, the second row of its list); the frame limit changes while it runs.
 TEST_F(PlayerPathTest, OnePressOfAnArrowIsOneStepAtAnyFrameRateAndAHoldRepeats) {
     XServer server;
     ASSERT_NO_FATAL_FAILURE(StartAFullScreen(server));
     Player p(server, mFolder);
-    ASSERT_NO_FATAL_FAILURE(StartOnTheMainMenu(p));
+    ASSERT_NO_FATAL_FAILURE(StartOnTheMainMenu(p, {"fps"}));
     const Hands hands{p, false, 1.0f};
-    for (const int frameMs : {0, 50}) {
-        SCOPED_TRACE(frameMs ? "drawing held to 20 frames a second" : "at the program's own frame rate");
+    for (const int frameMs : {50, 166}) {
+        SCOPED_TRACE(frameMs == 50 ? "drawing held to 20 frames a second"
+                                   : "drawing held to 6 frames a second");
         p.HoldFrameRate(frameMs);
-        const std::string tag = frameMs ? "slow_" : "own_";
+        const std::string tag = "at" + std::to_string(frameMs) + "_";
 
-        // The main menu: one button a press, whichever way and however long.
+        // The main menu: one button a press, whichever way; held a second, on down the column.
         ASSERT_TRUE(FocusMainButton(p, hands, 0, tag + "main"));
-        const struct {
-            const char* key;
-            int ms, to;
-        } kMenuPresses[] = {{"Down", 50, 1}, {"Down", 150, 2}, {"Up", 50, 1}, {"Up", 150, 0}};
-        for (const auto& k : kMenuPresses) {
-            p.Key(k.key, k.ms);
-            LetThePressSettle(p);
-            EXPECT_EQ(FocusedMainButton(p.Screenshot(tag + "main"), 1.0f), k.to)
-                << k.key << " " << k.ms << " ms";
-        }
+        Presses(p, {"Down", "Down", "Down"});
+        LetThePressSettle(p);
+        EXPECT_EQ(FocusedMainButton(p.Screenshot(tag + "main_down3"), 1.0f), 3) << "three presses of Down";
+        Presses(p, {"Up", "Up"});
+        LetThePressSettle(p);
+        EXPECT_EQ(FocusedMainButton(p.Screenshot(tag + "main_up2"), 1.0f), 1) << "two presses of Up";
+        Presses(p, {"Up"});
+        LetThePressSettle(p);
+        EXPECT_EQ(FocusedMainButton(p.Screenshot(tag + "main_up1"), 1.0f), 0) << "a press of Up";
+        p.Key("Down", 1000);
+        LetThePressSettle(p);
+        EXPECT_GE(FocusedMainButton(p.Screenshot(tag + "main_held"), 1.0f), 2)
+            << "a hold of a second did not repeat";
 
         // The Options list.
         ASSERT_TRUE(FocusMainButton(p, hands, kOptionsButton, tag + "main"));
         p.Key("Return");
         ASSERT_TRUE(p.WaitForMenu(kOptions, 60));
         Sleep(2000);
-        int at = FocusedOption(p.Screenshot(tag + "options"));
+        const Picture options = p.Screenshot(tag + "options");
+        ExpectTheCounterClearOfBack(options);
+        const int at = FocusedOption(options);
         ASSERT_GE(at, 0) << "no focus on the options";
-        for (const auto& k : kMenuPresses) {
-            const int to = at + (k.key[0] == 'D' ? 1 : -1);
-            p.Key(k.key, k.ms);
-            LetThePressSettle(p);
-            EXPECT_EQ(FocusedOption(p.Screenshot(tag + "options")), to) << k.key << " " << k.ms << " ms";
-            at = to;
-        }
-        // The grid: the first press after Enter opened it, then one a press across and back.
+        for (int up = 0; up < at; ++up) p.Key("Up"), LetThePressSettle(p);
+        ASSERT_EQ(FocusedOption(p.Screenshot(tag + "options_first")), 0)
+            << "the focus did not reach the first option";
+        Presses(p, {"Down", "Down", "Down"});
+        LetThePressSettle(p);
+        EXPECT_EQ(FocusedOption(p.Screenshot(tag + "options_down3")), 3) << "three presses of Down";
+        Presses(p, {"Up", "Up", "Up"});
+        LetThePressSettle(p);
+        EXPECT_EQ(FocusedOption(p.Screenshot(tag + "options_up3")), 0) << "three presses of Up";
+        // Held a second from the first: on down the column (not back round to the first).
+        p.Key("Down", 1000);
+        LetThePressSettle(p);
+        const int held = FocusedOption(p.Screenshot(tag + "options_held"));
+        EXPECT_TRUE(held < 0 || held >= 2) << "a hold of a second did not repeat: " << held;
+
+        // The grid: the first presses after Enter opened it, then across and back.
         ASSERT_NO_FATAL_FAILURE(BackToTheMainMenuAndIntoTheGrid(p, hands, tag));
         int x0 = 0, y0 = 0;
         ASSERT_TRUE(FocusedTile(p.Screenshot(tag + "grid"), &x0, &y0)) << "no focused tile";
         const struct {
-            const char* key;
-            int ms, dx, dy;
-        } kGridPresses[] = {{"Down", 50, 0, 1}, {"Right", 150, 1, 1}, {"Left", 50, 0, 1},
-                            {"Up", 150, 0, 0},  {"Down", 150, 0, 1},  {"Up", 50, 0, 0}};
-        for (const auto& k : kGridPresses) {
-            p.Key(k.key, k.ms);
+            std::initializer_list<const char*> keys;
+            int dx, dy;
+        } kGridPresses[] = {{{"Down", "Down", "Right"}, 1, 2},
+                            {{"Up", "Left", "Up"}, 0, 0},
+                            {{"Right"}, 1, 0},
+                            {{"Left"}, 0, 0},
+                            {{"Down"}, 0, 1},
+                            {{"Up"}, 0, 0}};
+        int group = 0;
+        for (const auto& g : kGridPresses) {
+            Presses(p, g.keys);
             LetThePressSettle(p);
             int x = 0, y = 0;
-            ASSERT_TRUE(FocusedTile(p.Screenshot(tag + "grid_" + k.key + std::to_string(k.ms)), &x, &y))
-                << k.key;
+            const std::string shot = tag + "grid_" + std::to_string(++group);
+            ASSERT_TRUE(FocusedTile(p.Screenshot(shot), &x, &y)) << shot;
             // Tiles 250 x 96, 30 and 25 apart (the two frames' edges lie a few pixels apart).
-            EXPECT_NEAR(x, x0 + 280 * k.dx, 20) << k.key << " " << k.ms << " ms";
-            EXPECT_NEAR(y, y0 + 121 * k.dy, 20) << k.key << " " << k.ms << " ms";
+            EXPECT_NEAR(x, x0 + 280 * g.dx, 20) << shot;
+            EXPECT_NEAR(y, y0 + 121 * g.dy, 20) << shot;
         }
         // Held a second: the focus moves on down the rows, the grid scrolling with it.
         p.Key("Down", 1000);
-        Sleep(2500);
+        LetThePressSettle(p);
+        Sleep(1500);
         int x = 0, y = 0;
         ASSERT_TRUE(FrameRun(p.Screenshot(tag + "grid_held"), HoverFrame, &x, &y))
             << "no focused tile after the hold";

@@ -4,8 +4,10 @@
 #include "gui/GUITextLabel.h"
 
 #include "GuiTestSupport.h"
+#include "support/FakeClock.h"
 
 #include <memory>
+#include <vector>
 
 namespace gui_controller_interface_test {
 
@@ -78,6 +80,44 @@ TEST_F(GUIControllerInterfaceTest, ReleasedDirectionsWalkTheActiveButtons) {
     // down on the screen before) moves nothing.
     ui.HandleInput(&release);
     EXPECT_EQ(ui.mSelected, ui.GetChild(1));
+}
+
+// The main menu's and the options' columns: a step key held on repeats its step as the lists do
+// (after 400 ms, then every 144 ms), and the release of a hold that repeated adds no step; a hold
+// too short to repeat steps once, on its release.
+TEST_F(GUIControllerInterfaceTest, AHeldStepRepeatsAsTheListsDoAndItsReleaseAddsNoStep) {
+    constexpr uint32_t kDown = 0x4000;
+    fake_clock::FakeClock clock;
+    GUIControllerInterface ui(0, 0, 0, 0, Buttons(8), 0, nullptr);
+    ui.mWrapControls = 1;
+    auto index = [&] {
+        for (int i = 0; i < 8; ++i)
+            if (ui.mSelected == ui.GetChild(i)) return i;
+        return -1;
+    };
+    SGUIEvent e{};
+    e.mButtonsHeld = e.mButtonsPressed = kDown;
+    ui.HandleInput(&e);
+    std::vector<int> moves; // the inputs, every 16 ms, that moved the selection
+    e.mButtonsPressed = 0;
+    for (int input = 1, last = index(); input <= 62; ++input) {
+        clock.Advance(16);
+        ui.HandleInput(&e);
+        if (index() != last) moves.push_back(input), last = index();
+    }
+    EXPECT_EQ(moves, (std::vector<int>{25, 34, 43, 52, 61}));
+    SGUIEvent release{};
+    release.mButtonsReleased = kDown;
+    ui.HandleInput(&release);
+    EXPECT_EQ(index(), 5) << "the release of a hold that repeated stepped again";
+    // Held 300 ms: one step, when it is let go.
+    e.mButtonsPressed = kDown;
+    ui.HandleInput(&e);
+    e.mButtonsPressed = 0;
+    for (int input = 1; input <= 19; ++input) clock.Advance(16), ui.HandleInput(&e);
+    EXPECT_EQ(index(), 5);
+    ui.HandleInput(&release);
+    EXPECT_EQ(index(), 6);
 }
 
 // Buttons in two columns (three at x 0, two at x 300, 100 pixels apart): the steps keep to the

@@ -155,9 +155,11 @@ protected:
         gFocusedComponentScreen = nullptr;
         gSelectionRepeat.Reset();
         gInOrderRepeat.Reset();
+        GUIHeldRepeat_ForgetHeldNow();
     }
     void TearDown() override {
         gHighlightedTableId = 0; // a grid's highlight that no choice ended
+        GUIHeldRepeat_ForgetHeldNow();
         GUIManager::Shutdown();
         GUIEnums_Close();
         if (!mSavedEnv.empty()) {

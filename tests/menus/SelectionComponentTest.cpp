@@ -137,6 +137,33 @@ TEST_F(SelectionTest, OnePressIsOneStepAtAnyFrameRateAndAHoldRepeatsAfterItsFirs
     }
 }
 
+TEST_F(SelectionTest, AKeyLetGoWhileTheGridMissedItsReleaseNeitherRepeatsNorSwallowsTheNextPress) {
+    // As the GUI manager's passes run it: each step's input, if the grid gets it, then the
+    // updates, with the keys held at that step. An input can miss the grid: another screen takes
+    // it, or the pass before ended early and this one drops its input.
+    TableGrid();
+    Frame(SGUIEvent{});
+    const int start = Current();
+    auto pass = [&](uint32_t held, bool gridSeesIt) {
+        ++gDrawnFrames;
+        GUIHeldRepeat_SetHeldNow(held);
+        SGUIEvent e = Held(held);
+        if (gridSeesIt) mScreen->HandleInput(&e);
+        mScreen->Update();
+        GUIHeldRepeat_ForgetHeldNow();
+        mClock.Advance(16);
+    };
+    // Down for 100 ms; its release goes elsewhere; 100 ms later a second press of 100 ms, then a
+    // second's rest with the grid seeing nothing either.
+    for (int ms = 0; ms < 100; ms += 16) pass(kListDownBit, true);
+    EXPECT_EQ(Current(), start + 3);
+    for (int ms = 0; ms < 100; ms += 16) pass(0, false);
+    for (int ms = 0; ms < 100; ms += 16) pass(kListDownBit, true);
+    EXPECT_EQ(Current(), start + 6) << "the second press was taken for the first one's hold";
+    for (int ms = 0; ms < 1000; ms += 16) pass(0, false);
+    EXPECT_EQ(Current(), start + 6) << "a key let go repeated";
+}
+
 TEST_F(SelectionTest, TheSnappedCursorReadBackAPixelOffIsNoMotionAndAPressMovesOnce) {
     // The window scales the layout, so the cursor snapped to the highlight comes back rounded a
     // pixel or two off its point while the key is still held: taken for mouse motion, each such

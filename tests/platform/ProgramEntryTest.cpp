@@ -159,6 +159,18 @@ TEST_F(ProgramTest, ADamagedArchiveOrAWorkingFolderWithoutItsLogEndsTheStartWith
                           mDir.Path() + " (Is a directory). Start it in its data folder"));
 }
 
+TEST_F(ProgramTest, WithoutADisplayItSaysSoAndEndsBeforeTakingTheSaveFolder) {
+    // No X or Wayland display and no video driver asked for: a start from a text console or over
+    // ssh. Before, the game ran on unseen, holding the save folder's lock.
+    CopyDemoData();
+    EXPECT_EQ(Run({"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "PINBALL_CLOSE_AFTER_PASSES=3"}), 1);
+    EXPECT_THAT(Errors(), HasSubstr("The game needs a display to show its window, and neither DISPLAY nor "
+                                    "WAYLAND_DISPLAY is set."));
+    EXPECT_FALSE(std::filesystem::exists(SaveFolder() + kSaveFolderLockName)) << "a lock left behind";
+    EXPECT_FALSE(std::filesystem::exists(SaveFolder())) << "the save folder was touched";
+    EXPECT_FALSE(std::filesystem::exists(mDir.File("Log.txt")));
+}
+
 TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
     CopyDemoData();
     EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=3"}, {"fps"}), 0);
@@ -174,6 +186,11 @@ TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
     EXPECT_THAT(log, Not(HasSubstr("Crash")));
     EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "settings.dat"));
     EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "p.dat"));
+    // What is for the log stays out of the player's terminal: the cabinet library that is not
+    // there, the store's stats.
+    EXPECT_THAT(log, HasSubstr("libVantorDLL.so"));
+    EXPECT_THAT(Errors(), Not(HasSubstr("cannot load")));
+    EXPECT_THAT(Errors(), Not(HasSubstr("stats")));
 }
 
 TEST_F(ProgramTest, ASecondCopyOnTheSaveFolderEndsAtOnceAndAKilledOnesLeftoversAreClearedAway) {

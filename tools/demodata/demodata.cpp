@@ -376,11 +376,14 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
     for (const auto& b : kBadges) {
         Canvas c(b.w, b.h);
         if (b.corner) {
-            // A corner ribbon: the triangle of the top right corner.
-            for (int y = 0; y < b.h; ++y)
-                for (int x = 0; x < b.w; ++x)
-                    if (x * b.h > y * b.w) c.Put(x, y, b.colour[0], b.colour[1], b.colour[2], 255);
-            text.Centred(c, b.text, 24, b.w * 2 / 3, b.h / 3, b.w / 2, kGold);
+            // A corner ribbon: a small triangle in the top right corner, the rest of the picture
+            // clear. The badge lies over the tile's top right corner at the picture's whole size:
+            // a larger triangle covered the end of a long title on the logo below it.
+            constexpr int kLeg = 48;
+            for (int y = 0; y < kLeg; ++y)
+                for (int x = b.w - kLeg + y; x < b.w; ++x)
+                    c.Put(x, y, b.colour[0], b.colour[1], b.colour[2], 255);
+            text.Centred(c, b.text, 13, b.w - 16, 19, 26, kGold);
         } else {
             c.Box(0, 0, b.w, b.h, b.colour[0], b.colour[1], b.colour[2], 255);
             c.Frame(3, kGold[0], kGold[1], kGold[2], 255);

@@ -71,6 +71,8 @@ int GUIInOrderListComponent::HandleInput(const SGUIEvent* event) {
 }
 
 int GUIInOrderListComponent::Update(GUIComponentScreen* screen) {
+    // A direction let go is no longer held (its release may have gone to another screen).
+    if (uint32_t heldNow = 0; GUIHeldRepeat_HeldNow(&heldNow)) mPreviousBits &= int32_t(heldNow);
     // A held direction counts as newly pressed again once its repeat is due.
     if (gInOrderRepeat.RepeatDue(uint32_t(mPreviousBits))) mPreviousBits = 0;
     if (!mCurrent) return 1;

@@ -13,7 +13,8 @@ constexpr RSID kProBadgeRsid = 0x20EF0001;
 constexpr RSID kSpecialTableBadgeRsid = 0x20EE000C; // table 80's corner badge
 constexpr RSID kLatestReleaseBadgeRsid = 0x20EE0005;
 constexpr int kSpecialBadgeTable = 80;
-// A listed table that cannot be played is drawn faded to this alpha.
+// A listed table that cannot be played is drawn faded to this alpha. The whole tile fades, the
+// focus frame drawn on it too: fainter, the focus on such a tile no longer shows plainly.
 constexpr float kUnavailableTableAlpha = 0.6f;
 
 // The creational element "GUILoadTableButtons": while its screen is built, one copy of the

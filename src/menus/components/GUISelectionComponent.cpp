@@ -430,6 +430,9 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
     }
     if (!mActive) return 1;
 
+    // A direction let go is no longer held, though its release went to another screen or came in
+    // a pass that ended early: its next press moves again, and it does not repeat meanwhile.
+    if (uint32_t heldNow = 0; GUIHeldRepeat_HeldNow(&heldNow)) mPreviousBits &= heldNow;
     // A held direction counts as newly pressed again once its repeat is due.
     if (gSelectionRepeat.RepeatDue(mPreviousBits)) mPreviousBits = 0;
     if (!mHoverOnly) SelectCurrentTable(screen);

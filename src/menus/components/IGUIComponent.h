@@ -50,8 +50,10 @@ class GUINamedComponent : public IGUIComponent {
 public:
     const char* GetName() override { return mName; }
     void SetComponentName(const char* name) {
-        std::strncpy(mName, name ? name : "", sizeof mName - 1);
-        mName[sizeof mName - 1] = '\0';
+        // At most 31 characters: a longer name is cut.
+        size_t n = 0;
+        for (const char* s = name ? name : ""; n < sizeof mName - 1 && s[n]; ++n) mName[n] = s[n];
+        mName[n] = '\0';
     }
 
     char mName[kGUIComponentNameSize] = {};

@@ -77,7 +77,7 @@ int TableGoals_Setup(GUIUserInterface*) {
     GUIControlBase* ui = FindOnScreen(0, "TableGoalsUI");
     GUIControlBase* buttons[kShown] = {};
     for (int i = 0; i < kShown; ++i) {
-        char name[16];
+        char name[32]; // room for any number
         std::snprintf(name, sizeof name, "Goal%dButton", i + 1);
         buttons[i] = FindOnScreen(0, name);
         if (!buttons[i]) return 0;
@@ -104,7 +104,7 @@ int TableGoals_SetupLabels(GUIUserInterface*) {
     using namespace table_goals_screens;
     GUIControlBase* labels[kShown] = {};
     for (int i = 0; i < kShown; ++i) {
-        char name[16];
+        char name[32]; // room for any number
         std::snprintf(name, sizeof name, "Goal%dButton", i + 1);
         labels[i] = FindOnScreen(kGUITextLabel, name);
         if (!labels[i]) return 0;

@@ -129,7 +129,7 @@ bool CPBTableIronvale::BallInGoalArea(int slot) const {
 int CPBTableIronvale::OnInit() {
     mSoundScript.Create(kWpcShakerBoardReplies, kWpcShakerBoardReplySteps);
     for (int i = 0; i < 4; ++i) {
-        char name[16];
+        char name[32]; // room for any number
         std::snprintf(name, sizeof name, "RolloverL8%d", i + 1);
         const CPBTableObject* object = FindObject(name);
         auto* lamp = new CPBLamp();
