@@ -310,3 +310,5 @@ __attribute__((noinline)) int GetExceptionPointers(ExceptionPointers** out) {
     if (out) *out = &crash_handlers::gSynthesised;
     return 1;
 }
+
+#undef CRASH_PATH

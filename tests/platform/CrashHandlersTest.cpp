@@ -266,3 +266,5 @@ TEST_F(CrashHandlersTest, InterruptAndTerminationAreQuitRequests) {
 }
 
 } // namespace crash_handlers_test
+
+#undef CRASH_TEST_ASAN
