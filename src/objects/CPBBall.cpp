@@ -30,6 +30,8 @@ constexpr float kLostBallHeight = -1000.0f;
 constexpr float kRollingSurfaceMinZ = 0.1f;
 constexpr int kRollSound = 14;
 constexpr int32_t kBallActorPriority = 2452;
+// A move smaller than this at the end of a frame leaves the ball where it is.
+constexpr float kSettled = 0.5f;
 
 // Pad button bits of ball-control mode.
 constexpr uint32_t kButtonLowGravity = 0x10;
@@ -528,6 +530,7 @@ int CPBBall::Step() {
     };
     float t = 0.0f;
     float f = 1.0f / float(plan(p, v * dt + shift, 1.0f));
+    bool unsettled = false;
     for (;;) {
         const bool last = t + f >= 0.9999f;
         const float share = last ? 1.0f - t : f;
@@ -542,6 +545,7 @@ int CPBBall::Step() {
                            manager->mCellHeight);
         const int hit = manager->TestContacts(mSphere, 0);
         if (hit != -1) actor->SetVelocity(mVelocity * (share * dt));
+        const CVector3 afterWalls = actor->mPosition;
         if (nearFlipper) CollideBallWithFlippers(this, t);
         const CVector3 beforeBalls = mVelocity;
         manager->TestContacts(mSphere, 1);
@@ -551,11 +555,21 @@ int CPBBall::Step() {
                             mVelocity.z != beforeBalls.z;
         p = actor->mPosition;
         v = mVelocity;
-        if (last) break;
+        // A flipper or another ball that moved the ball in the last sub-step may have put it
+        // into a wall, or another ball into it, where no test of this frame would find it.
+        if (last) {
+            unsettled = (p - afterWalls).LengthSquared() > kSettled * kSettled;
+            break;
+        }
         if ((hit != -1 && hit != PB_OBJECTTYPE_FLOOR) || struck) {
             const float rest = 1.0f - t;
             f = rest / float(plan(p, v * (dt * rest) + shift * rest, rest));
         }
+    }
+    if (unsettled) {
+        Settle();
+        p = actor->mPosition;
+        v = mVelocity;
     }
     SetVelocity(v);
 
@@ -599,6 +613,43 @@ int CPBBall::Step() {
         if (PBObjects_Hooks().resetCameraForBall) PBObjects_Hooks().resetCameraForBall();
     }
     return 1;
+}
+
+int CPBBall::Settle() {
+    using namespace pb_ball;
+    CMovingActor* actor = BallActor();
+    if (!actor || !mSphere || !mSphere->mEnabled) return 0;
+    CBoundingVolumeManager* manager = CBoundingVolumeManager::GetInstance();
+    const CVector3 start = actor->mPosition;
+    const bool nearFlipper = SubstepCount(start, start) != 0;
+    // The contact tests see a ball that does not move (a contact's response gives the actor the
+    // ball's velocity).
+    auto solids = [&] {
+        actor->SetVelocity({});
+        mSphere->Update();
+        manager->GatherCandidates(mSphere);
+        UpdateFaceGridCell(manager->mGridOriginX, manager->mGridOriginY, manager->mCellWidth,
+                           manager->mCellHeight);
+        manager->TestContacts(mSphere, 0);
+        if (nearFlipper) CollideBallWithFlippers(this, 1.0f);
+        actor->SetVelocity({});
+        mSphere->Update();
+    };
+    bool settled = false;
+    for (int pass = 0; pass < kPBBallSettlePasses && !settled; ++pass) {
+        const CVector3 from = actor->mPosition;
+        solids();
+        const CVector3 before = actor->mPosition;
+        manager->TestContacts(mSphere, 1);
+        // Both the solids and the balls leave it where it is (a ball that one pushes into the
+        // other may come back to where the round began).
+        settled = (before - from).LengthSquared() <= kSettled * kSettled &&
+                  (actor->mPosition - before).LengthSquared() <= kSettled * kSettled;
+    }
+    if (!settled) solids();
+    mSphere->Update();
+    actor->SetVelocity(mVelocity);
+    return (actor->mPosition - start).LengthSquared() > 0.0f ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

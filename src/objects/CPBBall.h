@@ -17,6 +17,9 @@ constexpr int kPBBallActorSlot = 2; // the moving ball actor
 constexpr int kPBBallNormals = 8;
 constexpr int kPBBallFlipperGuards = 8;
 constexpr float kPBBallRadius = 72.0f; // sphere radius at scale 1
+// A ball put back from another by a third of its radius at most per test: six tests part two
+// balls that lie one on the other, and two more let walls and flippers have their say.
+constexpr int kPBBallSettlePasses = 8;
 
 // What a ball attachment (the satellite actors of special ball textures) offers the ball.
 class CPBBallAttachmentBase {
@@ -97,6 +100,11 @@ public:
     void SetVelocity(const CVector3& v) { SetVelocity(v.x, v.y, v.z); }
     void FrameUpdate() override;
     int Step();
+    // Contacts the frame's moves left unresolved: the ball is tested where it lies, against the
+    // walls and flippers and then the other balls, until a round of tests moves it no more (at
+    // most kPBBallSettlePasses rounds; when they run out the walls and flippers have the last
+    // say). Only this ball moves. Answers 1 when it was moved.
+    int Settle();
     void PushChainVelocity(const CVector3& v);
     int DrawDebugText(int x, int y);
     float GetFloorHeight() const;

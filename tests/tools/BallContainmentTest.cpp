@@ -5,6 +5,7 @@
 #include "DemoTableFixture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -109,11 +110,29 @@ protected:
                 const std::string fault = mBounds.Fault(Ball(i)->GetPosition());
                 if (!fault.empty()) return "ball " + std::to_string(i) + " " + fault;
             }
+            const std::string deep = TooDeep();
+            if (!deep.empty()) return deep;
         }
         return "";
     }
 
+    // Whether a ball ended the frame deeper in a solid or another ball than the tolerance; keeps
+    // the deepest place.
+    std::string TooDeep() {
+        const PlayfieldBounds::Depth d = mBounds.Deepest(mTable);
+        if (d.depth > mDeepest.depth) mDeepest = d;
+        if (d.depth <= PlayfieldBounds::kTolerance) return "";
+        return d.what + " " + std::to_string(d.depth) + " deep";
+    }
+
+    void TearDown() override {
+        std::printf("%s: the deepest at a frame's end %.1f units (%s)\n", GetParam().name,
+                    double(mDeepest.depth), mDeepest.what.c_str());
+        DemoTableTest::TearDown();
+    }
+
     PlayfieldBounds mBounds{GetParam().name};
+    PlayfieldBounds::Depth mDeepest;
 };
 
 // One ball at a time, at places all along every face from end to end (150 units apart at most),
@@ -251,6 +270,7 @@ TEST_P(BallContainmentTest, ANudgeShiftsNoBallThroughAWall) {
             if (frame < 6 || Ball(0)->mState != kPBBallInPlay) continue;
             const CVector3 p = Ball(0)->GetPosition();
             if (fault.empty()) fault = mBounds.Fault(p);
+            if (fault.empty()) fault = TooDeep();
             behind = behind || (c.velocity.x > 0.0f ? p.x > c.wallX : p.x < c.wallX);
         }
         EXPECT_GT(std::fabs(shift), 60.0f) << "the push shifts the balls in one frame";
