@@ -517,8 +517,8 @@ int CPBBall::Step() {
 
     // The frame's move in sub-steps of equal time, none longer than a third of the radius, so
     // that the contact tests see everything the ball passes; near a flipper at least the table's
-    // flipper steps. After a hit, or a ball met on the way, the rest of the frame is planned again
-    // with the new velocity.
+    // flipper steps. After a hit, a flipper's or a ball's on the way, the rest of the frame is
+    // planned again with the new velocity.
     int nearFlipper = 0;
     auto plan = [&](const CVector3& from, const CVector3& move, float share) {
         const int count = mRadius > 0.0f ? int(move.Length() / mRadius * 3.0f + 1.0f) : 1;
@@ -543,25 +543,31 @@ int CPBBall::Step() {
         manager->GatherCandidates(mSphere);
         UpdateFaceGridCell(manager->mGridOriginX, manager->mGridOriginY, manager->mCellWidth,
                            manager->mCellHeight);
+        mMetSolid = 0;
+        const CVector3 beforeWalls = actor->mPosition;
         const int hit = manager->TestContacts(mSphere, 0);
         if (hit != -1) actor->SetVelocity(mVelocity * (share * dt));
-        const CVector3 afterWalls = actor->mPosition;
+        const CVector3 beforeFlippers = mVelocity;
         if (nearFlipper) CollideBallWithFlippers(this, t);
         const CVector3 beforeBalls = mVelocity;
         manager->TestContacts(mSphere, 1);
-        // A ball met on the way may have sent this one off much faster than the frame was
-        // planned for: one sub-step would carry it deep into a wall it lies against.
-        const bool struck = mVelocity.x != beforeBalls.x || mVelocity.y != beforeBalls.y ||
-                            mVelocity.z != beforeBalls.z;
+        // A flipper or a ball met on the way may have sent this one off much faster than the
+        // frame was planned for: one sub-step would carry it deep into a wall it lies against.
+        auto changed = [](const CVector3& a, const CVector3& b) {
+            return a.x != b.x || a.y != b.y || a.z != b.z;
+        };
+        const bool struck = changed(mVelocity, beforeBalls) || changed(beforeBalls, beforeFlippers);
         p = actor->mPosition;
         v = mVelocity;
-        // A flipper or another ball that moved the ball in the last sub-step may have put it
-        // into a wall, or another ball into it, where no test of this frame would find it.
+        // Whatever moved the ball in the last sub-step may have left it in a solid: a wall that
+        // put it out of one face of a corner into another, a flipper or another ball that put it
+        // into a wall, another ball that it could not leave; no test of this frame would find it.
         if (last) {
-            unsettled = (p - afterWalls).LengthSquared() > kSettled * kSettled;
+            unsettled = (p - beforeWalls).LengthSquared() > kSettled * kSettled;
             break;
         }
-        if ((hit != -1 && hit != PB_OBJECTTYPE_FLOOR) || struck) {
+        // A wall's hit: the floor, touched in the same test, may be the contact reported last.
+        if ((hit != -1 && hit != PB_OBJECTTYPE_FLOOR) || mMetSolid || struck) {
             const float rest = 1.0f - t;
             f = rest / float(plan(p, v * (dt * rest) + shift * rest, rest));
         }
@@ -663,6 +669,7 @@ int CPBBall::OnContact(ContactRecord* contact) {
     const int type = object->GetObjectType();
     if (type == PB_OBJECTTYPE_FLOOR) mOnFloor = 1;
     if (!object->mAffectsPhysics) return 1;
+    if (type != PB_OBJECTTYPE_FLOOR) mMetSolid = 1;
     RecordSurfaceNormal(Contact_Normal(*contact));
     if (type != PB_OBJECTTYPE_FLIPPER) BallObject_Collide(contact);
     return 1;

@@ -150,6 +150,9 @@ public:
     float mSpeed = 0.0f;
     float mFreeFlightMs = 0.0f;
     int32_t mOnFloor = 0;
+    // Set by a contact with an object other than the floor that affects the ball (the step's
+    // sign of a hit: the floor may be the last contact reported).
+    int32_t mMetSolid = 0;
     float mRadius = 0.0f;
     float mReflectionOffset = 0.0f;
     float mRollFullVolumeSpeed = 100.0f;

@@ -229,11 +229,12 @@ TEST_P(BallContainmentTest, ANudgeShiftsNoBallThroughAWall) {
         const char* what;
         uint8_t tap, push;
         CVector3 at, velocity; // the ball when the push comes
-        float wallX;           // the line that the ball's centre must not pass
+        float wallX;           // the line that the ball's centre must not cross
+        float wallTop;         // below the wall's upper end
     };
-    float lane = 0.0f;
+    float lane = 0.0f, laneTop = 0.0f;
     for (const PlayfieldBounds::Wall& w : mBounds.walls)
-        if (w.name == "LaneWall") lane = w.a.x;
+        if (w.name == "LaneWall") lane = w.a.x, laneTop = std::fmax(w.a.y, w.b.y);
     ASSERT_GT(lane, 0.0f);
     const float inFront = table_layout::kWallThickness * 0.5f + kRadius + 0.5f;
     const Case cases[] = {
@@ -242,13 +243,15 @@ TEST_P(BallContainmentTest, ANudgeShiftsNoBallThroughAWall) {
          kNudgeLeft,
          {lane - inFront, -1000.0f, kRadius},
          {ToUnits(5.0f), 0, 0},
-         lane},
+         lane,
+         laneTop},
         {"the balls shifted left, into the cabinet's side",
          kNudgeLeft,
          kNudgeRight,
          {-mBounds.hw + kRadius + 0.5f, -2000.0f, kRadius},
          {-ToUnits(5.0f), 0, 0},
-         -mBounds.hw},
+         -mBounds.hw,
+         mBounds.hl},
     };
     PlayWithNudgeKeys();
     for (const Case& c : cases) {
@@ -257,6 +260,7 @@ TEST_P(BallContainmentTest, ANudgeShiftsNoBallThroughAWall) {
         float shift = 0.0f;
         std::string fault;
         bool behind = false;
+        float lastX = c.at.x;
         for (int frame = 0; frame < 40; ++frame) {
             gKeyDown[c.tap] = frame == 0 ? 1 : 0;
             gKeyDown[c.push] = frame >= 6 && frame < 12 ? 1 : 0;
@@ -271,7 +275,11 @@ TEST_P(BallContainmentTest, ANudgeShiftsNoBallThroughAWall) {
             const CVector3 p = Ball(0)->GetPosition();
             if (fault.empty()) fault = mBounds.Fault(p);
             if (fault.empty()) fault = TooDeep();
-            behind = behind || (c.velocity.x > 0.0f ? p.x > c.wallX : p.x < c.wallX);
+            // Through the wall, not round its upper end (a ball may come into the lane from above).
+            const bool beyond = c.velocity.x > 0.0f ? p.x > c.wallX : p.x < c.wallX;
+            const bool wasBeyond = c.velocity.x > 0.0f ? lastX > c.wallX : lastX < c.wallX;
+            behind = behind || (beyond && !wasBeyond && p.y < c.wallTop);
+            lastX = p.x;
         }
         EXPECT_GT(std::fabs(shift), 60.0f) << "the push shifts the balls in one frame";
         EXPECT_GT(shift * c.velocity.x, 0.0f) << "towards the wall";

@@ -283,12 +283,11 @@ public:
             std::snprintf(text, sizeof text, "off the playfield at (%.0f, %.0f)", double(c.x), double(c.y));
             return text;
         }
-        for (const Pocket& p : pockets)
-            if (Inside(p.corner, c)) {
-                std::snprintf(text, sizeof text, "behind %s at (%.0f, %.0f)", p.wall.c_str(), double(c.x),
-                              double(c.y));
-                return text;
-            }
+        if (const Pocket* p = PocketOf(c)) {
+            std::snprintf(text, sizeof text, "behind %s at (%.0f, %.0f)", p->wall.c_str(), double(c.x),
+                          double(c.y));
+            return text;
+        }
         for (const Wall& w : walls) {
             const float sunk = table_layout::kWallThickness * 0.5f + kRadius - Distance(w, c);
             if (sunk > kSink) {
@@ -353,6 +352,9 @@ public:
         return d;
     }
 
+    // Whether a place lies in a corner that a wall closes off.
+    bool Behind(const CVector3& c) const { return PocketOf(c) != nullptr; }
+
     struct Wall {
         std::string name;
         table_layout::Point a, b;
@@ -375,6 +377,11 @@ private:
         std::vector<table_layout::Point> corner;
     };
     std::vector<Pocket> pockets;
+    const Pocket* PocketOf(const CVector3& c) const {
+        for (const Pocket& p : pockets)
+            if (Inside(p.corner, c)) return &p;
+        return nullptr;
+    }
     using Outline = std::vector<table_layout::Point>;
     struct Solid {
         std::string name;

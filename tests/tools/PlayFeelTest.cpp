@@ -481,15 +481,19 @@ TEST_P(PlayFeelTest, BallsMeetOnlyWhenTheyTouch) {
 
 // Balls let go all over the playfield, ten at a time and passing through each other: every one
 // rolls on until it drains or comes to rest in the kick-out hole or the plunger lane; none is held
-// in a gap narrower than a ball or anywhere else.
+// in a gap narrower than a ball or anywhere else. (A ball let go in a corner that a wall closes
+// off stays there, behind the wall.)
 TEST_P(PlayFeelTest, NoBallComesToRestOnTheOpenPlayfield) {
     constexpr int kBalls = 10;
     AddBalls(kBalls);
     CVector3 hole = {};
     if (const CPBTableObject* k = mTable->FindObject("KickOut")) k->GetPosition(&hole);
+    // Places on the playfield: not in a corner that a wall closes off, where a ball is held.
+    const PlayfieldBounds bounds(GetParam().name);
     std::vector<CVector3> starts;
     for (float y = -1250.0f; y <= 2300.0f; y += 150.0f)
-        for (float x = -1093.0f; x <= 980.0f; x += 80.0f) starts.push_back({x, y, kRadius});
+        for (float x = -1093.0f; x <= 980.0f; x += 80.0f)
+            if (!bounds.Behind({x, y, kRadius})) starts.push_back({x, y, kRadius});
     int held = 0;
     for (size_t first = 0; first < starts.size(); first += kBalls) {
         struct Watch {
