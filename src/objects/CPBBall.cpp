@@ -629,28 +629,32 @@ int CPBBall::Settle() {
     const CVector3 start = actor->mPosition;
     const bool nearFlipper = SubstepCount(start, start) != 0;
     // The contact tests see a ball that does not move (a contact's response gives the actor the
-    // ball's velocity).
+    // ball's velocity). Answers how far the tests moved the ball, each test's move counted on its
+    // own (a ball that one pushes into another may come back to where it was).
+    auto test = [&](auto&& contacts) {
+        const CVector3 before = actor->mPosition;
+        actor->SetVelocity({});
+        mSphere->Update();
+        contacts();
+        actor->SetVelocity({});
+        mSphere->Update();
+        return (actor->mPosition - before).Length();
+    };
     auto solids = [&] {
-        actor->SetVelocity({});
-        mSphere->Update();
-        manager->GatherCandidates(mSphere);
-        UpdateFaceGridCell(manager->mGridOriginX, manager->mGridOriginY, manager->mCellWidth,
-                           manager->mCellHeight);
-        manager->TestContacts(mSphere, 0);
-        if (nearFlipper) CollideBallWithFlippers(this, 1.0f);
-        actor->SetVelocity({});
-        mSphere->Update();
+        float moved = test([&] {
+            manager->GatherCandidates(mSphere);
+            UpdateFaceGridCell(manager->mGridOriginX, manager->mGridOriginY, manager->mCellWidth,
+                               manager->mCellHeight);
+            manager->TestContacts(mSphere, 0);
+        });
+        if (nearFlipper) moved += test([&] { CollideBallWithFlippers(this, 1.0f); });
+        return moved;
     };
     bool settled = false;
     for (int pass = 0; pass < kPBBallSettlePasses && !settled; ++pass) {
-        const CVector3 from = actor->mPosition;
-        solids();
-        const CVector3 before = actor->mPosition;
-        manager->TestContacts(mSphere, 1);
-        // Both the solids and the balls leave it where it is (a ball that one pushes into the
-        // other may come back to where the round began).
-        settled = (before - from).LengthSquared() <= kSettled * kSettled &&
-                  (actor->mPosition - before).LengthSquared() <= kSettled * kSettled;
+        float moved = solids();
+        moved += test([&] { manager->TestContacts(mSphere, 1); });
+        settled = moved <= kSettled;
     }
     if (!settled) solids();
     mSphere->Update();
