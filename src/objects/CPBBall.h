@@ -17,9 +17,11 @@ constexpr int kPBBallActorSlot = 2; // the moving ball actor
 constexpr int kPBBallNormals = 8;
 constexpr int kPBBallFlipperGuards = 8;
 constexpr float kPBBallRadius = 72.0f; // sphere radius at scale 1
-// A ball put back from another by a third of its radius at most per test: six tests part two
-// balls that lie one on the other, and two more let walls and flippers have their say.
-constexpr int kPBBallSettlePasses = 8;
+// The rounds of tests that settle a ball at the end of a frame. A ball is put back from another
+// by a third of its radius at most per test, so that six part two balls that lie one on the
+// other; a ball pinched between two flipper tips, or a flipper and a wall, creeps out between
+// them over a dozen.
+constexpr int kPBBallSettlePasses = 16;
 
 // What a ball attachment (the satellite actors of special ball textures) offers the ball.
 class CPBBallAttachmentBase {
