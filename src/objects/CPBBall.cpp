@@ -547,8 +547,10 @@ int CPBBall::Step() {
         const CVector3 beforeWalls = actor->mPosition;
         const int hit = manager->TestContacts(mSphere, 0);
         if (hit != -1) actor->SetVelocity(mVelocity * (share * dt));
+        const CVector3 afterWalls = actor->mPosition;
         const CVector3 beforeFlippers = mVelocity;
         if (nearFlipper) CollideBallWithFlippers(this, t);
+        const CVector3 afterFlippers = actor->mPosition;
         const CVector3 beforeBalls = mVelocity;
         manager->TestContacts(mSphere, 1);
         // A flipper or a ball met on the way may have sent this one off much faster than the
@@ -561,9 +563,12 @@ int CPBBall::Step() {
         v = mVelocity;
         // Whatever moved the ball in the last sub-step may have left it in a solid: a wall that
         // put it out of one face of a corner into another, a flipper or another ball that put it
-        // into a wall, another ball that it could not leave; no test of this frame would find it.
+        // into a wall, another ball that put it back into a flipper; no test of this frame would
+        // find it. Each test's move counts on its own: two may cancel out.
         if (last) {
-            unsettled = (p - beforeWalls).LengthSquared() > kSettled * kSettled;
+            unsettled = (afterWalls - beforeWalls).Length() + (afterFlippers - afterWalls).Length() +
+                            (p - afterFlippers).Length() >
+                        kSettled;
             break;
         }
         // A wall's hit: the floor, touched in the same test, may be the contact reported last.

@@ -228,7 +228,8 @@ TEST_F(BallStepTest, AFastBallGrazingAThinPostIsDeflected) {
 // ball into the wall as the frame ended, by up to a third of its radius.
 TEST_F(BallStepTest, ABallPutOutOfAnotherIntoAWallIsInFrontOfItAtTheFramesEnd) {
     field->gravity = {0.0f, 0.0f, 0.0f};
-    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Wall", Box({0.0f, -1000.0f, 0.0f}, {40.0f, 1000.0f, 150.0f}));
+    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Wall",
+                        Box({0.0f, -1000.0f, 0.0f}, {40.0f, 1000.0f, 150.0f}));
     field->Finish();
     const CVector3 against = {-72.0f, 0.0f, 72.0f};
     const CVector3 away = {-std::cos(30.0f * kDegToRad), std::sin(30.0f * kDegToRad), 0.0f};
@@ -236,7 +237,8 @@ TEST_F(BallStepTest, ABallPutOutOfAnotherIntoAWallIsInFrontOfItAtTheFramesEnd) {
     CPBBall* other = field->AddBall(against + away * 144.0f);
     for (float overlap : {10.0f, 21.0f, 40.0f, 70.0f}) {
         SCOPED_TRACE(testing::Message() << overlap << " deep in the other");
-        for (auto [ball, p] : {std::pair{lying, against}, std::pair{other, against + away * (144.0f - overlap)}}) {
+        for (auto [ball, p] :
+             {std::pair{lying, against}, std::pair{other, against + away * (144.0f - overlap)}}) {
             ball->SetPosition(p.x, p.y, p.z);
             ball->SetVelocity(0.0f, 0.0f, 0.0f);
             ball->mSphere->Update();

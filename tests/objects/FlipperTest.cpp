@@ -407,7 +407,8 @@ TEST_F(FlipperTest, ABallInsideTheFlipperIsPushedOutSidewaysNotOverTheTop) {
 float DepthInFlipper(const CPBFlipper* f, const CPBBall* ball) {
     const float a = f->mFrameEndAngle * kDegToRad;
     const CVector3 p = ball->GetPosition() - f->mPivot;
-    const float along = -p.x * std::sin(a) + p.y * std::cos(a), across = std::fabs(p.x * std::cos(a) + p.y * std::sin(a));
+    const float along = -p.x * std::sin(a) + p.y * std::cos(a),
+                across = std::fabs(p.x * std::cos(a) + p.y * std::sin(a));
     const float outAcross = across - 25.0f, outAlong = std::fmax(-along, along - 400.0f);
     if (outAcross <= 0.0f && outAlong <= 0.0f) return 72.0f - std::fmax(outAcross, outAlong);
     return 72.0f - std::hypot(std::fmax(outAcross, 0.0f), std::fmax(outAlong, 0.0f));
@@ -431,7 +432,8 @@ TEST_F(FlipperTest, ABallTheFlipperDrivesIntoAnotherLiesInNeitherAtTheFramesEnd)
             field->Frame();
             EXPECT_LE(DepthInFlipper(f, driven), 1.0f) << "frame " << frame;
             EXPECT_LE(DepthInFlipper(f, above), 1.0f) << "frame " << frame;
-            EXPECT_GE((driven->GetPosition() - above->GetPosition()).Length(), 144.0f - 1.0f) << "frame " << frame;
+            EXPECT_GE((driven->GetPosition() - above->GetPosition()).Length(), 144.0f - 1.0f)
+                << "frame " << frame;
         }
         f->OnSolenoid(0, -1);
         FramesUntil(f, kPBFlipperAtRest);

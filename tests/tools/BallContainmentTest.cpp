@@ -179,8 +179,8 @@ TEST_P(BallContainmentTest, BallsStruckAgainstAWallStayInFrontOfIt) {
                 const CVector3 rest = face.from + face.along * s + face.normal * (kRadius + 0.5f);
                 std::vector<CVector3> places;
                 for (int i = 0; i <= lying; ++i)
-                    places.push_back(rest - travel * ((2.0f * kRadius + 0.5f) * float(i) +
-                                                      (i == lying ? 150.0f : 0.0f)));
+                    places.push_back(
+                        rest - travel * ((2.0f * kRadius + 0.5f) * float(i) + (i == lying ? 150.0f : 0.0f)));
                 if (!PlaceFree(places)) continue;
                 for (int i = 0; i < lying; ++i) Place(Ball(i), places[size_t(i)]);
                 Place(Ball(lying), places.back(), travel * ToUnits(5.0f));
@@ -289,7 +289,6 @@ TEST_P(BallContainmentTest, ANudgeShiftsNoBallThroughAWall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoTables, BallContainmentTest,
-                         testing::Values(kTables[0], kTables[1], BelvardineCase()),
-                         TableName);
+                         testing::Values(kTables[0], kTables[1], BelvardineCase()), TableName);
 
 } // namespace ball_containment_test

@@ -270,8 +270,10 @@ public:
             }
         }
         for (const table_layout::Object& o : layout.objects) AddSolid(o);
-        const table_layout::Point corners[4] = {
-            {-hw - 40.0f, -hl - 300.0f}, {hw + 40.0f, -hl - 300.0f}, {hw + 40.0f, hl + 40.0f}, {-hw - 40.0f, hl + 40.0f}};
+        const table_layout::Point corners[4] = {{-hw - 40.0f, -hl - 300.0f},
+                                                {hw + 40.0f, -hl - 300.0f},
+                                                {hw + 40.0f, hl + 40.0f},
+                                                {-hw - 40.0f, hl + 40.0f}};
         for (int i = 0; i < 4; ++i)
             solids.push_back({"the cabinet's side", Slab(corners[i], corners[(i + 1) % 4], 80.0f)});
     }
@@ -314,14 +316,27 @@ public:
     Depth DeepestSolid(const CVector3& c, const CPBTable* table) const {
         Depth d;
         for (const Solid& s : solids) d.Take(kRadius - SignedDistance(s.outline, c), s.name);
-        for (const Solid& s : tiles) {
-            const CPBTile* tile = dynamic_cast<const CPBTile*>(table ? table->FindObject(s.name.c_str()) : nullptr);
-            if (tile && tile->mState == kPBTileUp) d.Take(kRadius - SignedDistance(s.outline, c), s.name);
+        if (table != mObjectsOf) {
+            // The tiles' and flippers' objects, looked up once for a table.
+            mObjectsOf = table;
+            mTileObjects.clear();
+            mFlipperObjects.clear();
+            for (const Solid& s : tiles)
+                mTileObjects.push_back(
+                    dynamic_cast<const CPBTile*>(table ? table->FindObject(s.name.c_str()) : nullptr));
+            for (const Solid& s : flippers)
+                mFlipperObjects.push_back(
+                    dynamic_cast<const CPBFlipper*>(table ? table->FindObject(s.name.c_str()) : nullptr));
         }
-        for (const Solid& s : flippers) {
-            const CPBFlipper* flipper =
-                dynamic_cast<const CPBFlipper*>(table ? table->FindObject(s.name.c_str()) : nullptr);
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            const CPBTile* tile = mTileObjects[i];
+            if (tile && tile->mState == kPBTileUp)
+                d.Take(kRadius - SignedDistance(tiles[i].outline, c), tiles[i].name);
+        }
+        for (size_t i = 0; i < flippers.size(); ++i) {
+            const CPBFlipper* flipper = mFlipperObjects[i];
             if (!flipper || flipper->mDisabled) continue;
+            const Solid& s = flippers[i];
             d.Take(kRadius - SignedDistance(Turned(s.outline, s.at, flipper->mFrameEndAngle), c), s.name);
         }
         return d;
@@ -344,8 +359,8 @@ public:
             for (int j = i + 1; j < table->mBallCount && j < kPBTableBalls; ++j) {
                 const CPBBall* b = dynamic_cast<const CPBBall*>(table->mBalls[j]);
                 if (!b || b->mState != kPBBallInPlay) continue;
-                std::snprintf(text, sizeof text, "ball %d at (%.0f, %.0f) in ball %d", i, double(p.x), double(p.y),
-                              j);
+                std::snprintf(text, sizeof text, "ball %d at (%.0f, %.0f) in ball %d", i, double(p.x),
+                              double(p.y), j);
                 d.Take(2.0f * kRadius - (b->GetPosition() - p).Length(), text);
             }
         }
@@ -389,6 +404,9 @@ private:
         table_layout::Point at = {};
     };
     std::vector<Solid> solids, tiles, flippers;
+    mutable const CPBTable* mObjectsOf = nullptr;
+    mutable std::vector<const CPBTile*> mTileObjects;
+    mutable std::vector<const CPBFlipper*> mFlipperObjects;
 
     // The outlines of the table builder's collision prisms.
     static Outline Circle(table_layout::Point c, float radius, int corners) {
@@ -427,7 +445,8 @@ private:
     static Outline Turned(const Outline& o, table_layout::Point at, float degrees) {
         const float a = degrees * 0.017453293f, c = std::cos(a), s = std::sin(a);
         Outline p;
-        for (const table_layout::Point& q : o) p.push_back({at.x + q.x * c - q.y * s, at.y + q.x * s + q.y * c});
+        for (const table_layout::Point& q : o)
+            p.push_back({at.x + q.x * c - q.y * s, at.y + q.x * s + q.y * c});
         return p;
     }
 
@@ -436,7 +455,8 @@ private:
         switch (o.kind) {
         case Kind::Wall:
             for (size_t i = 0; i + 1 < o.points.size(); ++i)
-                solids.push_back({o.name, RoundedSlab(o.points[i], o.points[i + 1], table_layout::kWallThickness, 6)});
+                solids.push_back(
+                    {o.name, RoundedSlab(o.points[i], o.points[i + 1], table_layout::kWallThickness, 6)});
             break;
         case Kind::Post:
         case Kind::Rubber:
@@ -485,7 +505,8 @@ private:
             float t = lengthSq > 0.0f ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSq : 0.0f;
             t = std::fmax(0.0f, std::fmin(1.0f, t));
             nearest = std::fmin(nearest, std::hypot(a.x + dx * t - p.x, a.y + dy * t - p.y));
-            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
         }
         return inside ? -nearest : nearest;
     }

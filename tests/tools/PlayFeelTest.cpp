@@ -223,10 +223,11 @@ protected:
             rules.nudges ? (gTilted ? " nudged to the tilt" : " nudged") : "", f.glass, f.highest, f.outside,
             f.still, double(rules.stillSeconds));
         // The depth is said in every run.
-        std::printf("%s, %d frames of %d balls%s: the deepest at a frame's end %.1f units (%s); %d ball-frames "
-                    "deeper than %.0f\n",
-                    GetParam().name, rules.frames, rules.balls, rules.nudges ? " nudged" : "",
-                    double(f.deepest.depth), f.deepest.what.c_str(), f.deep, double(PlayfieldBounds::kTolerance));
+        std::printf(
+            "%s, %d frames of %d balls%s: the deepest at a frame's end %.1f units (%s); %d ball-frames "
+            "deeper than %.0f\n",
+            GetParam().name, rules.frames, rules.balls, rules.nudges ? " nudged" : "",
+            double(f.deepest.depth), f.deepest.what.c_str(), f.deep, double(PlayfieldBounds::kTolerance));
         return f;
     }
 

@@ -88,7 +88,7 @@ constexpr Material kPopBumper = {0.6f, 2.0f, 2.3f * kSpeedUnit};
 // farther out it lies; a ball it meets coming in is knocked off along the face.
 constexpr float kFlipperUpSpeed = 50.0f; // degrees per step (25 a frame)
 constexpr float kFlipperFallSpeed = 25.0f;
-constexpr int kFlipperReachAngles = 8; // the angles of a frame's turn sampled for the flipper's reach
+constexpr int kFlipperReachAngles = 8;     // the angles of a frame's turn sampled for the flipper's reach
 constexpr float kFlipperBounce = 0.6f;     // the rubber of a flipper at rest
 constexpr float kFlipperHeldBounce = 0.2f; // held against its stop: it takes the ball's speed
 constexpr float kFlipperUnderKick = 0.2f;  // the falling underside's share of the kick
@@ -520,8 +520,9 @@ void TableBuilder::MakeObject(const Object& o) {
         mObjects += Block(n, "Object, PB_OBJECTTYPE_FLIPPER, 0\nModels, 1, " + MeshRef(render) + "\n" +
                                  Pos(V(o.at), o.angle) + physics + "\nVars, 2, " + Fmt(o.stroke) + ", " +
                                  Fmt(sign * kFlipperUpSpeed) + "\nEnablePhysics, DeflectionMod, End\n" +
-                                 "Collision, Mesh, 2, " + MeshRef(AddMesh(CollisionMesh(top, reachCentre, reach), 44)) +
-                                 ", " + MeshRef(AddMesh(CollisionMesh(bottom, reachCentre, reach), 44)) + "\n");
+                                 "Collision, Mesh, 2, " +
+                                 MeshRef(AddMesh(CollisionMesh(top, reachCentre, reach), 44)) + ", " +
+                                 MeshRef(AddMesh(CollisionMesh(bottom, reachCentre, reach), 44)) + "\n");
         break;
     }
     case Kind::Plunger: {
