@@ -47,6 +47,34 @@ int EdgeSphere(const CVector3 v[3], CVector3* centre, float* radius) {
     return opposite;
 }
 
+// Rounds of balls moving out of one another at the end of a frame.
+constexpr int kSettleRounds = 3;
+// Balls that lie less deep in one another than this are left as they are.
+constexpr float kOverlapSlack = 1.0f;
+
+void PlaceActor(CPBBall* ball) {
+    if (CMovingActor* actor = ball->BallActor()) {
+        actor->UpdateWorldMatrix();
+        actor->UpdateBounds();
+    }
+}
+
+// Whether a ball lies in another that it meets (a sphere in the world, not one that balls pass
+// through).
+bool OverlapsAnother(const CPBTable* table, const CPBBall* ball) {
+    if (!ball->mSphere || !ball->mSphere->mEnabled) return false;
+    const CVector3 p = ball->mSphere->mCenter;
+    for (int j = 0; j < table->mBallCount && j < kPBTableBalls; ++j) {
+        const CPBBall* other = dynamic_cast<const CPBBall*>(table->mBalls[j]);
+        if (!other || other == ball || !other->mSphere || !other->mSphere->mEnabled ||
+            other->mCollision.skipAsPartner)
+            continue;
+        const float reach = ball->mSphere->mRadius + other->mSphere->mRadius - kOverlapSlack;
+        if ((other->mSphere->mCenter - p).LengthSquared() < reach * reach) return true;
+    }
+    return false;
+}
+
 } // namespace ball_physics
 
 // ---------------------------------------------------------------------------------------------
@@ -54,19 +82,32 @@ int EdgeSphere(const CVector3 v[3], CVector3* centre, float* radius) {
 // ---------------------------------------------------------------------------------------------
 
 int StepAllBalls() {
+    using namespace ball_physics;
     CPBTable* table = gCurrentTable;
     if (!table) return 1;
     int count = table->mBallCount;
     if (count > kPBTableBalls) count = kPBTableBalls;
+    CPBBall* stepped[kPBTableBalls] = {};
     for (int i = 0; i < count; ++i) {
         CPBBall* ball = dynamic_cast<CPBBall*>(table->mBalls[i]);
         if (!ball || !ball->mSphere) continue;
         if (ball->mState != kPBBallInPlay && ball->mState != kPBBallTrapping) continue;
         ball->Step();
-        if (CMovingActor* actor = ball->BallActor()) {
-            actor->UpdateWorldMatrix();
-            actor->UpdateBounds();
+        PlaceActor(ball);
+        stepped[i] = ball;
+    }
+    // A ball that met another may have had a wall or a flipper behind it, so that it could not
+    // move out of the other, which keeps its place in that ball's step: the other moves out of it
+    // now, each ball still moving only itself and meeting the walls after every move.
+    for (int round = 0; round < kSettleRounds; ++round) {
+        bool moved = false;
+        for (int i = 0; i < count; ++i) {
+            CPBBall* ball = stepped[i];
+            if (!ball || ball->mImmovable || !OverlapsAnother(table, ball)) continue;
+            if (ball->Settle()) moved = true;
+            PlaceActor(ball);
         }
+        if (!moved) break;
     }
     return 1;
 }
@@ -213,10 +254,15 @@ int BallBall_Collide(ContactRecord* contact) {
     const CVector3 va = a->mVelocity, vb = b->mVelocity;
     const CVector3 n = Contact_Normal(*contact);
     const float depth = Contact_Depth(*contact);
+    // While the contact tests run, the stepping ball's actor carries the move they test; the
+    // response gives the ball a new velocity, not a new move for its tests against further balls.
+    CMovingActor* actor = a->BallActor();
+    const CVector3 move = actor ? *actor->GetVelocity() : CVector3{};
     if (b->mState != kPBBallCaptive && !b->mImmovable)
         BallBall_CollidePair(a, 0.5f, b, b->mMass, n, contact->point, depth, a->mMass);
     else
         BallBall_CollideFixed(a, b->mFixedPartnerRestitution, n, contact->point, depth, a->mMass);
+    if (actor) actor->SetVelocity(move);
 
     if (a->mBallSoundCooldownMs > 0 && b->mBallSoundCooldownMs > 0) return 1;
     const float rel = std::fabs(va.Dot(n) - vb.Dot(n));

@@ -30,6 +30,8 @@ constexpr float kLostBallHeight = -1000.0f;
 constexpr float kRollingSurfaceMinZ = 0.1f;
 constexpr int kRollSound = 14;
 constexpr int32_t kBallActorPriority = 2452;
+// A move smaller than this at the end of a frame leaves the ball where it is.
+constexpr float kSettled = 0.5f;
 
 // Pad button bits of ball-control mode.
 constexpr uint32_t kButtonLowGravity = 0x10;
@@ -515,8 +517,8 @@ int CPBBall::Step() {
 
     // The frame's move in sub-steps of equal time, none longer than a third of the radius, so
     // that the contact tests see everything the ball passes; near a flipper at least the table's
-    // flipper steps. After a hit, or a ball met on the way, the rest of the frame is planned again
-    // with the new velocity.
+    // flipper steps. After a hit, a flipper's or a ball's on the way, the rest of the frame is
+    // planned again with the new velocity.
     int nearFlipper = 0;
     auto plan = [&](const CVector3& from, const CVector3& move, float share) {
         const int count = mRadius > 0.0f ? int(move.Length() / mRadius * 3.0f + 1.0f) : 1;
@@ -528,6 +530,7 @@ int CPBBall::Step() {
     };
     float t = 0.0f;
     float f = 1.0f / float(plan(p, v * dt + shift, 1.0f));
+    bool unsettled = false;
     for (;;) {
         const bool last = t + f >= 0.9999f;
         const float share = last ? 1.0f - t : f;
@@ -540,22 +543,44 @@ int CPBBall::Step() {
         manager->GatherCandidates(mSphere);
         UpdateFaceGridCell(manager->mGridOriginX, manager->mGridOriginY, manager->mCellWidth,
                            manager->mCellHeight);
+        mMetSolid = 0;
+        const CVector3 beforeWalls = actor->mPosition;
         const int hit = manager->TestContacts(mSphere, 0);
         if (hit != -1) actor->SetVelocity(mVelocity * (share * dt));
+        const CVector3 afterWalls = actor->mPosition;
+        const CVector3 beforeFlippers = mVelocity;
         if (nearFlipper) CollideBallWithFlippers(this, t);
+        const CVector3 afterFlippers = actor->mPosition;
         const CVector3 beforeBalls = mVelocity;
         manager->TestContacts(mSphere, 1);
-        // A ball met on the way may have sent this one off much faster than the frame was
-        // planned for: one sub-step would carry it deep into a wall it lies against.
-        const bool struck = mVelocity.x != beforeBalls.x || mVelocity.y != beforeBalls.y ||
-                            mVelocity.z != beforeBalls.z;
+        // A flipper or a ball met on the way may have sent this one off much faster than the
+        // frame was planned for: one sub-step would carry it deep into a wall it lies against.
+        auto changed = [](const CVector3& a, const CVector3& b) {
+            return a.x != b.x || a.y != b.y || a.z != b.z;
+        };
+        const bool struck = changed(mVelocity, beforeBalls) || changed(beforeBalls, beforeFlippers);
         p = actor->mPosition;
         v = mVelocity;
-        if (last) break;
-        if ((hit != -1 && hit != PB_OBJECTTYPE_FLOOR) || struck) {
+        // Whatever moved the ball in the last sub-step may have left it in a solid: a wall that
+        // put it out of one face of a corner into another, a flipper or another ball that put it
+        // into a wall, another ball that put it back into a flipper; no test of this frame would
+        // find it. Each test's move counts on its own: two may cancel out.
+        if (last) {
+            unsettled = (afterWalls - beforeWalls).Length() + (afterFlippers - afterWalls).Length() +
+                            (p - afterFlippers).Length() >
+                        kSettled;
+            break;
+        }
+        // A wall's hit: the floor, touched in the same test, may be the contact reported last.
+        if ((hit != -1 && hit != PB_OBJECTTYPE_FLOOR) || mMetSolid || struck) {
             const float rest = 1.0f - t;
             f = rest / float(plan(p, v * (dt * rest) + shift * rest, rest));
         }
+    }
+    if (unsettled) {
+        Settle();
+        p = actor->mPosition;
+        v = mVelocity;
     }
     SetVelocity(v);
 
@@ -601,6 +626,47 @@ int CPBBall::Step() {
     return 1;
 }
 
+int CPBBall::Settle() {
+    using namespace pb_ball;
+    CMovingActor* actor = BallActor();
+    if (!actor || !mSphere || !mSphere->mEnabled) return 0;
+    CBoundingVolumeManager* manager = CBoundingVolumeManager::GetInstance();
+    const CVector3 start = actor->mPosition;
+    const bool nearFlipper = SubstepCount(start, start) != 0;
+    // The contact tests see a ball that does not move (a contact's response gives the actor the
+    // ball's velocity). Answers how far the tests moved the ball, each test's move counted on its
+    // own (a ball that one pushes into another may come back to where it was).
+    auto test = [&](auto&& contacts) {
+        const CVector3 before = actor->mPosition;
+        actor->SetVelocity({});
+        mSphere->Update();
+        contacts();
+        actor->SetVelocity({});
+        mSphere->Update();
+        return (actor->mPosition - before).Length();
+    };
+    auto solids = [&] {
+        float moved = test([&] {
+            manager->GatherCandidates(mSphere);
+            UpdateFaceGridCell(manager->mGridOriginX, manager->mGridOriginY, manager->mCellWidth,
+                               manager->mCellHeight);
+            manager->TestContacts(mSphere, 0);
+        });
+        if (nearFlipper) moved += test([&] { CollideBallWithFlippers(this, 1.0f); });
+        return moved;
+    };
+    bool settled = false;
+    for (int pass = 0; pass < kPBBallSettlePasses && !settled; ++pass) {
+        float moved = solids();
+        moved += test([&] { manager->TestContacts(mSphere, 1); });
+        settled = moved <= kSettled;
+    }
+    if (!settled) solids();
+    mSphere->Update();
+    actor->SetVelocity(mVelocity);
+    return (actor->mPosition - start).LengthSquared() > 0.0f ? 1 : 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Contacts
 // ---------------------------------------------------------------------------------------------
@@ -612,6 +678,7 @@ int CPBBall::OnContact(ContactRecord* contact) {
     const int type = object->GetObjectType();
     if (type == PB_OBJECTTYPE_FLOOR) mOnFloor = 1;
     if (!object->mAffectsPhysics) return 1;
+    if (type != PB_OBJECTTYPE_FLOOR) mMetSolid = 1;
     RecordSurfaceNormal(Contact_Normal(*contact));
     if (type != PB_OBJECTTYPE_FLIPPER) BallObject_Collide(contact);
     return 1;

@@ -17,6 +17,11 @@ constexpr int kPBBallActorSlot = 2; // the moving ball actor
 constexpr int kPBBallNormals = 8;
 constexpr int kPBBallFlipperGuards = 8;
 constexpr float kPBBallRadius = 72.0f; // sphere radius at scale 1
+// The rounds of tests that settle a ball at the end of a frame. A ball is put back from another
+// by a third of its radius at most per test, so that six part two balls that lie one on the
+// other; a ball pinched between two flipper tips, or a flipper and a wall, creeps out between
+// them over a dozen.
+constexpr int kPBBallSettlePasses = 16;
 
 // What a ball attachment (the satellite actors of special ball textures) offers the ball.
 class CPBBallAttachmentBase {
@@ -97,6 +102,11 @@ public:
     void SetVelocity(const CVector3& v) { SetVelocity(v.x, v.y, v.z); }
     void FrameUpdate() override;
     int Step();
+    // Contacts the frame's moves left unresolved: the ball is tested where it lies, against the
+    // walls and flippers and then the other balls, until a round of tests moves it no more (at
+    // most kPBBallSettlePasses rounds; when they run out the walls and flippers have the last
+    // say). Only this ball moves. Answers 1 when it was moved.
+    int Settle();
     void PushChainVelocity(const CVector3& v);
     int DrawDebugText(int x, int y);
     float GetFloorHeight() const;
@@ -142,6 +152,9 @@ public:
     float mSpeed = 0.0f;
     float mFreeFlightMs = 0.0f;
     int32_t mOnFloor = 0;
+    // Set by a contact with an object other than the floor that affects the ball (the step's
+    // sign of a hit: the floor may be the last contact reported).
+    int32_t mMetSolid = 0;
     float mRadius = 0.0f;
     float mReflectionOffset = 0.0f;
     float mRollFullVolumeSpeed = 100.0f;

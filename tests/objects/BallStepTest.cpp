@@ -5,6 +5,9 @@
 
 #include "scene/CBoundingSphere.h"
 
+#include <cmath>
+#include <utility>
+
 namespace ball_step_test {
 
 using namespace objects_test;
@@ -215,6 +218,36 @@ TEST_F(BallStepTest, AFastBallGrazingAThinPostIsDeflected) {
             field->Frame();
             ASSERT_GT(ball->mVelocity.x, 1.0f) << "a graze " << depth << " deep, phase " << phase;
         }
+    }
+}
+
+// A ball lying against a wall, with another lying in it from the side away from the wall, 30
+// degrees off the wall's normal (as a blow in the frame's last sub-step leaves them): the ball is
+// put out of the other and in front of the wall again within the frame, sliding along the wall;
+// neither lies in the wall or in the other at the frame's end. It was once put out of the other
+// ball into the wall as the frame ended, by up to a third of its radius.
+TEST_F(BallStepTest, ABallPutOutOfAnotherIntoAWallIsInFrontOfItAtTheFramesEnd) {
+    field->gravity = {0.0f, 0.0f, 0.0f};
+    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "Wall",
+                        Box({0.0f, -1000.0f, 0.0f}, {40.0f, 1000.0f, 150.0f}));
+    field->Finish();
+    const CVector3 against = {-72.0f, 0.0f, 72.0f};
+    const CVector3 away = {-std::cos(30.0f * kDegToRad), std::sin(30.0f * kDegToRad), 0.0f};
+    CPBBall* lying = field->AddBall(against);
+    CPBBall* other = field->AddBall(against + away * 144.0f);
+    for (float overlap : {10.0f, 21.0f, 40.0f, 70.0f}) {
+        SCOPED_TRACE(testing::Message() << overlap << " deep in the other");
+        for (auto [ball, p] :
+             {std::pair{lying, against}, std::pair{other, against + away * (144.0f - overlap)}}) {
+            ball->SetPosition(p.x, p.y, p.z);
+            ball->SetVelocity(0.0f, 0.0f, 0.0f);
+            ball->mSphere->Update();
+        }
+        field->Frame();
+        const CVector3 a = lying->GetPosition(), b = other->GetPosition();
+        EXPECT_LE(a.x, -72.0f + 1.0f) << "in the wall";
+        EXPECT_LE(b.x, -72.0f + 1.0f) << "the other in the wall";
+        EXPECT_GE((a - b).Length(), 144.0f - 1.0f) << "in the other ball";
     }
 }
 

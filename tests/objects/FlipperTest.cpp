@@ -9,6 +9,8 @@
 #include "scene/CBoundingSphere.h"
 #include "scene/CSimObject.h"
 
+#include <cmath>
+
 namespace flipper_test {
 
 using namespace objects_test;
@@ -398,6 +400,46 @@ TEST_F(FlipperTest, ABallInsideTheFlipperIsPushedOutSidewaysNotOverTheTop) {
     f->ResolveBallContact(ball, 1.0f, -90.0f, -90.0f);
     EXPECT_NEAR(ball->GetPosition().z, 72.0f, 1e-3f);
     EXPECT_GT(ball->GetPosition().y, 60.0f);
+}
+
+// How deep a ball lies in the flipper's box (400 along its line, 25 either side) at the angle
+// the frame ended with: its radius less its centre's distance from the box.
+float DepthInFlipper(const CPBFlipper* f, const CPBBall* ball) {
+    const float a = f->mFrameEndAngle * kDegToRad;
+    const CVector3 p = ball->GetPosition() - f->mPivot;
+    const float along = -p.x * std::sin(a) + p.y * std::cos(a),
+                across = std::fabs(p.x * std::cos(a) + p.y * std::sin(a));
+    const float outAcross = across - 25.0f, outAlong = std::fmax(-along, along - 400.0f);
+    if (outAcross <= 0.0f && outAlong <= 0.0f) return 72.0f - std::fmax(outAcross, outAlong);
+    return 72.0f - std::hypot(std::fmax(outAcross, 0.0f), std::fmax(outAlong, 0.0f));
+}
+
+// A flipper fired under a ball with another lying on that ball: the flipper drives the first into
+// the second, which keeps its place in the first one's step. At the end of every frame neither
+// lies in the flipper or in the other: the second has moved out of the first within the frame.
+// The first was once left in the second, or pushed back into the flipper, as the frame ended.
+TEST_F(FlipperTest, ABallTheFlipperDrivesIntoAnotherLiesInNeitherAtTheFramesEnd) {
+    field->gravity = {0.0f, 0.0f, 0.0f};
+    table->mBallSpeedLimit = 2048.0f;
+    CPBFlipper* f = LeftFlipper();
+    field->Finish();
+    for (float x : {150.0f, 250.0f, 350.0f}) {
+        SCOPED_TRACE(testing::Message() << "at " << x << " along the flipper");
+        CPBBall* driven = field->AddBall({x, 25.0f + 72.0f + 0.5f, 72.0f});
+        CPBBall* above = field->AddBall({x, 25.0f + 72.0f + 0.5f + 144.5f, 72.0f});
+        f->OnSolenoid(1, -1);
+        for (int frame = 0; frame < 6; ++frame) {
+            field->Frame();
+            EXPECT_LE(DepthInFlipper(f, driven), 1.0f) << "frame " << frame;
+            EXPECT_LE(DepthInFlipper(f, above), 1.0f) << "frame " << frame;
+            EXPECT_GE((driven->GetPosition() - above->GetPosition()).Length(), 144.0f - 1.0f)
+                << "frame " << frame;
+        }
+        f->OnSolenoid(0, -1);
+        FramesUntil(f, kPBFlipperAtRest);
+        driven->Deactivate();
+        above->Deactivate();
+    }
 }
 
 // Transfer points the array cannot hold, or too few of them: the flipper only bounces the ball.

@@ -5,6 +5,7 @@
 #include "DemoTableFixture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -109,11 +110,29 @@ protected:
                 const std::string fault = mBounds.Fault(Ball(i)->GetPosition());
                 if (!fault.empty()) return "ball " + std::to_string(i) + " " + fault;
             }
+            const std::string deep = TooDeep();
+            if (!deep.empty()) return deep;
         }
         return "";
     }
 
+    // Whether a ball ended the frame deeper in a solid or another ball than the tolerance; keeps
+    // the deepest place.
+    std::string TooDeep() {
+        const PlayfieldBounds::Depth d = mBounds.Deepest(mTable);
+        if (d.depth > mDeepest.depth) mDeepest = d;
+        if (d.depth <= PlayfieldBounds::kTolerance) return "";
+        return d.what + " " + std::to_string(d.depth) + " deep";
+    }
+
+    void TearDown() override {
+        std::printf("%s: the deepest at a frame's end %.1f units (%s)\n", GetParam().name,
+                    double(mDeepest.depth), mDeepest.what.c_str());
+        DemoTableTest::TearDown();
+    }
+
     PlayfieldBounds mBounds{GetParam().name};
+    PlayfieldBounds::Depth mDeepest;
 };
 
 // One ball at a time, at places all along every face from end to end (150 units apart at most),
@@ -160,8 +179,8 @@ TEST_P(BallContainmentTest, BallsStruckAgainstAWallStayInFrontOfIt) {
                 const CVector3 rest = face.from + face.along * s + face.normal * (kRadius + 0.5f);
                 std::vector<CVector3> places;
                 for (int i = 0; i <= lying; ++i)
-                    places.push_back(rest - travel * ((2.0f * kRadius + 0.5f) * float(i) +
-                                                      (i == lying ? 150.0f : 0.0f)));
+                    places.push_back(
+                        rest - travel * ((2.0f * kRadius + 0.5f) * float(i) + (i == lying ? 150.0f : 0.0f)));
                 if (!PlaceFree(places)) continue;
                 for (int i = 0; i < lying; ++i) Place(Ball(i), places[size_t(i)]);
                 Place(Ball(lying), places.back(), travel * ToUnits(5.0f));
@@ -210,11 +229,12 @@ TEST_P(BallContainmentTest, ANudgeShiftsNoBallThroughAWall) {
         const char* what;
         uint8_t tap, push;
         CVector3 at, velocity; // the ball when the push comes
-        float wallX;           // the line that the ball's centre must not pass
+        float wallX;           // the line that the ball's centre must not cross
+        float wallTop;         // below the wall's upper end
     };
-    float lane = 0.0f;
+    float lane = 0.0f, laneTop = 0.0f;
     for (const PlayfieldBounds::Wall& w : mBounds.walls)
-        if (w.name == "LaneWall") lane = w.a.x;
+        if (w.name == "LaneWall") lane = w.a.x, laneTop = std::fmax(w.a.y, w.b.y);
     ASSERT_GT(lane, 0.0f);
     const float inFront = table_layout::kWallThickness * 0.5f + kRadius + 0.5f;
     const Case cases[] = {
@@ -223,13 +243,15 @@ TEST_P(BallContainmentTest, ANudgeShiftsNoBallThroughAWall) {
          kNudgeLeft,
          {lane - inFront, -1000.0f, kRadius},
          {ToUnits(5.0f), 0, 0},
-         lane},
+         lane,
+         laneTop},
         {"the balls shifted left, into the cabinet's side",
          kNudgeLeft,
          kNudgeRight,
          {-mBounds.hw + kRadius + 0.5f, -2000.0f, kRadius},
          {-ToUnits(5.0f), 0, 0},
-         -mBounds.hw},
+         -mBounds.hw,
+         mBounds.hl},
     };
     PlayWithNudgeKeys();
     for (const Case& c : cases) {
@@ -238,6 +260,7 @@ TEST_P(BallContainmentTest, ANudgeShiftsNoBallThroughAWall) {
         float shift = 0.0f;
         std::string fault;
         bool behind = false;
+        float lastX = c.at.x;
         for (int frame = 0; frame < 40; ++frame) {
             gKeyDown[c.tap] = frame == 0 ? 1 : 0;
             gKeyDown[c.push] = frame >= 6 && frame < 12 ? 1 : 0;
@@ -251,7 +274,12 @@ TEST_P(BallContainmentTest, ANudgeShiftsNoBallThroughAWall) {
             if (frame < 6 || Ball(0)->mState != kPBBallInPlay) continue;
             const CVector3 p = Ball(0)->GetPosition();
             if (fault.empty()) fault = mBounds.Fault(p);
-            behind = behind || (c.velocity.x > 0.0f ? p.x > c.wallX : p.x < c.wallX);
+            if (fault.empty()) fault = TooDeep();
+            // Through the wall, not round its upper end (a ball may come into the lane from above).
+            const bool beyond = c.velocity.x > 0.0f ? p.x > c.wallX : p.x < c.wallX;
+            const bool wasBeyond = c.velocity.x > 0.0f ? lastX > c.wallX : lastX < c.wallX;
+            behind = behind || (beyond && !wasBeyond && p.y < c.wallTop);
+            lastX = p.x;
         }
         EXPECT_GT(std::fabs(shift), 60.0f) << "the push shifts the balls in one frame";
         EXPECT_GT(shift * c.velocity.x, 0.0f) << "towards the wall";
@@ -261,7 +289,6 @@ TEST_P(BallContainmentTest, ANudgeShiftsNoBallThroughAWall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoTables, BallContainmentTest,
-                         testing::Values(kTables[0], kTables[1], BelvardineCase()),
-                         TableName);
+                         testing::Values(kTables[0], kTables[1], BelvardineCase()), TableName);
 
 } // namespace ball_containment_test

@@ -16,6 +16,7 @@
 #include "objects/BallPhysics.h"
 #include "objects/CPBBall.h"
 #include "objects/CPBFlipper.h"
+#include "objects/CPBTile.h"
 #include "objects/PBObjectGlobals.h"
 #include "objects/PBObjects.h"
 #include "tables/wpc/Belvardine.h"
@@ -235,9 +236,15 @@ inline std::string TableName(const testing::TestParamInfo<DemoTableCase>& info) 
 // below the front rail, or in a corner that a wall closes off (a wall with both ends on the
 // edges); it has sunk into a wall when its centre comes nearer a wall's face than its radius less
 // what it may sink (half its radius: a ball hardly dents a face it meets at any speed).
+//
+// At a frame's end a ball also keeps its radius, less kTolerance, from every solid of the layout
+// and from every other ball: Deepest measures how far its centre has come inside that distance,
+// against the outlines the table builder raises the solids' collision prisms on (the cabinet's
+// sides, walls, posts, rubbers, bumpers, targets, slingshots, the drop tiles while they stand and
+// the flippers at their angle at the frame's end).
 class PlayfieldBounds {
 public:
-    static constexpr float kRadius = 72.0f, kSink = kRadius * 0.5f;
+    static constexpr float kRadius = 72.0f, kSink = kRadius * 0.5f, kTolerance = 4.0f;
 
     explicit PlayfieldBounds(const std::string& table) {
         table_layout::Layout layout;
@@ -262,6 +269,13 @@ public:
                 pockets.push_back({o.name, pocket});
             }
         }
+        for (const table_layout::Object& o : layout.objects) AddSolid(o);
+        const table_layout::Point corners[4] = {{-hw - 40.0f, -hl - 300.0f},
+                                                {hw + 40.0f, -hl - 300.0f},
+                                                {hw + 40.0f, hl + 40.0f},
+                                                {-hw - 40.0f, hl + 40.0f}};
+        for (int i = 0; i < 4; ++i)
+            solids.push_back({"the cabinet's side", Slab(corners[i], corners[(i + 1) % 4], 80.0f)});
     }
 
     // Empty when a ball's centre may be there; else what is wrong.
@@ -271,12 +285,11 @@ public:
             std::snprintf(text, sizeof text, "off the playfield at (%.0f, %.0f)", double(c.x), double(c.y));
             return text;
         }
-        for (const Pocket& p : pockets)
-            if (Inside(p.corner, c)) {
-                std::snprintf(text, sizeof text, "behind %s at (%.0f, %.0f)", p.wall.c_str(), double(c.x),
-                              double(c.y));
-                return text;
-            }
+        if (const Pocket* p = PocketOf(c)) {
+            std::snprintf(text, sizeof text, "behind %s at (%.0f, %.0f)", p->wall.c_str(), double(c.x),
+                          double(c.y));
+            return text;
+        }
         for (const Wall& w : walls) {
             const float sunk = table_layout::kWallThickness * 0.5f + kRadius - Distance(w, c);
             if (sunk > kSink) {
@@ -287,6 +300,75 @@ public:
         }
         return "";
     }
+
+    // How deep a ball's centre lies inside a solid or another ball, and what it touches there.
+    struct Depth {
+        float depth = -1e9f;
+        std::string what;
+        void Take(float d, const std::string& w) {
+            if (d > depth) depth = d, what = w;
+        }
+    };
+
+    // The solid that a ball's centre at c comes nearest to within its radius: its radius less its
+    // distance from the solid's outline (negative with its centre inside the outline). The drop
+    // tiles count while they stand up, the flippers at their angle at the end of the frame.
+    Depth DeepestSolid(const CVector3& c, const CPBTable* table) const {
+        Depth d;
+        for (const Solid& s : solids) d.Take(kRadius - SignedDistance(s.outline, c), s.name);
+        if (table != mObjectsOf) {
+            // The tiles' and flippers' objects, looked up once for a table.
+            mObjectsOf = table;
+            mTileObjects.clear();
+            mFlipperObjects.clear();
+            for (const Solid& s : tiles)
+                mTileObjects.push_back(
+                    dynamic_cast<const CPBTile*>(table ? table->FindObject(s.name.c_str()) : nullptr));
+            for (const Solid& s : flippers)
+                mFlipperObjects.push_back(
+                    dynamic_cast<const CPBFlipper*>(table ? table->FindObject(s.name.c_str()) : nullptr));
+        }
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            const CPBTile* tile = mTileObjects[i];
+            if (tile && tile->mState == kPBTileUp)
+                d.Take(kRadius - SignedDistance(tiles[i].outline, c), tiles[i].name);
+        }
+        for (size_t i = 0; i < flippers.size(); ++i) {
+            const CPBFlipper* flipper = mFlipperObjects[i];
+            if (!flipper || flipper->mDisabled) continue;
+            const Solid& s = flippers[i];
+            d.Take(kRadius - SignedDistance(Turned(s.outline, s.at, flipper->mFrameEndAngle), c), s.name);
+        }
+        return d;
+    }
+
+    // The deepest place of any ball in play at the end of a frame: in a solid, or in another ball
+    // (twice the radius less the distance of their centres).
+    Depth Deepest(const CPBTable* table) const {
+        Depth d;
+        if (!table) return d;
+        for (int i = 0; i < table->mBallCount && i < kPBTableBalls; ++i) {
+            const CPBBall* a = dynamic_cast<const CPBBall*>(table->mBalls[i]);
+            if (!a || a->mState != kPBBallInPlay) continue;
+            const CVector3 p = a->GetPosition();
+            const Depth solid = DeepestSolid(p, table);
+            char text[160];
+            std::snprintf(text, sizeof text, "ball %d at (%.0f, %.0f) in %s", i, double(p.x), double(p.y),
+                          solid.what.c_str());
+            d.Take(solid.depth, text);
+            for (int j = i + 1; j < table->mBallCount && j < kPBTableBalls; ++j) {
+                const CPBBall* b = dynamic_cast<const CPBBall*>(table->mBalls[j]);
+                if (!b || b->mState != kPBBallInPlay) continue;
+                std::snprintf(text, sizeof text, "ball %d at (%.0f, %.0f) in ball %d", i, double(p.x),
+                              double(p.y), j);
+                d.Take(2.0f * kRadius - (b->GetPosition() - p).Length(), text);
+            }
+        }
+        return d;
+    }
+
+    // Whether a place lies in a corner that a wall closes off.
+    bool Behind(const CVector3& c) const { return PocketOf(c) != nullptr; }
 
     struct Wall {
         std::string name;
@@ -310,6 +392,124 @@ private:
         std::vector<table_layout::Point> corner;
     };
     std::vector<Pocket> pockets;
+    const Pocket* PocketOf(const CVector3& c) const {
+        for (const Pocket& p : pockets)
+            if (Inside(p.corner, c)) return &p;
+        return nullptr;
+    }
+    using Outline = std::vector<table_layout::Point>;
+    struct Solid {
+        std::string name;
+        Outline outline; // a flipper's along +y from its hinge
+        table_layout::Point at = {};
+    };
+    std::vector<Solid> solids, tiles, flippers;
+    mutable const CPBTable* mObjectsOf = nullptr;
+    mutable std::vector<const CPBTile*> mTileObjects;
+    mutable std::vector<const CPBFlipper*> mFlipperObjects;
+
+    // The outlines of the table builder's collision prisms.
+    static Outline Circle(table_layout::Point c, float radius, int corners) {
+        Outline p;
+        for (int i = 0; i < corners; ++i) {
+            const float a = 6.2831853f * float(i) / float(corners);
+            p.push_back({c.x + radius * std::cos(a), c.y + radius * std::sin(a)});
+        }
+        return p;
+    }
+    static Outline Slab(table_layout::Point a, table_layout::Point b, float thickness) {
+        float dx = b.x - a.x, dy = b.y - a.y;
+        const float length = std::hypot(dx, dy);
+        dx = length > 0.0f ? dx / length : 1.0f, dy = length > 0.0f ? dy / length : 0.0f;
+        const float h = thickness * 0.5f;
+        return {{a.x - dx * h + dy * h, a.y - dy * h - dx * h},
+                {b.x + dx * h + dy * h, b.y + dy * h - dx * h},
+                {b.x + dx * h - dy * h, b.y + dy * h + dx * h},
+                {a.x - dx * h - dy * h, a.y - dy * h + dx * h}};
+    }
+    // A slab with half circles of `corners` edges about its ends.
+    static Outline RoundedSlab(table_layout::Point a, table_layout::Point b, float thickness, int corners) {
+        const float along = std::atan2(b.y - a.y, b.x - a.x), r = thickness * 0.5f;
+        Outline p;
+        for (int end = 0; end < 2; ++end) {
+            const table_layout::Point c = end == 0 ? b : a;
+            const float from = along - 1.5707963f + 3.1415927f * float(end);
+            for (int i = 0; i <= corners; ++i) {
+                const float t = from + 3.1415927f * float(i) / float(corners);
+                p.push_back({c.x + r * std::cos(t), c.y + r * std::sin(t)});
+            }
+        }
+        return p;
+    }
+    // An outline turned counter-clockwise by degrees about a point and moved there.
+    static Outline Turned(const Outline& o, table_layout::Point at, float degrees) {
+        const float a = degrees * 0.017453293f, c = std::cos(a), s = std::sin(a);
+        Outline p;
+        for (const table_layout::Point& q : o)
+            p.push_back({at.x + q.x * c - q.y * s, at.y + q.x * s + q.y * c});
+        return p;
+    }
+
+    void AddSolid(const table_layout::Object& o) {
+        using table_layout::Kind;
+        switch (o.kind) {
+        case Kind::Wall:
+            for (size_t i = 0; i + 1 < o.points.size(); ++i)
+                solids.push_back(
+                    {o.name, RoundedSlab(o.points[i], o.points[i + 1], table_layout::kWallThickness, 6)});
+            break;
+        case Kind::Post:
+        case Kind::Rubber:
+            solids.push_back({o.name, Circle(o.at, o.radius, 12)});
+            break;
+        case Kind::Bumper:
+            solids.push_back({o.name, Circle(o.at, o.radius, 16)});
+            break;
+        case Kind::Slingshot:
+            solids.push_back({o.name, Slab(o.points[0], o.points[1], 50.0f)});
+            break;
+        case Kind::Target:
+        case Kind::DropTile: {
+            // The face, round ends and the low ridge of the back.
+            Outline outline = RoundedSlab({-48.0f, 0.0f}, {48.0f, 0.0f}, 24.0f, 6);
+            outline.insert(outline.begin() + 7, table_layout::Point{0.0f, 22.0f});
+            (o.kind == Kind::Target ? solids : tiles).push_back({o.name, Turned(outline, o.at, o.angle)});
+            break;
+        }
+        case Kind::Flipper: {
+            // A half circle of 45 about the hinge and one of 22 about the tip, `length` along +y.
+            Outline outline;
+            for (int i = 0; i <= 6; ++i) {
+                const float a = 3.1415927f * (1.0f + float(i) / 6.0f);
+                outline.push_back({45.0f * std::cos(a), 45.0f * std::sin(a)});
+            }
+            for (int i = 0; i <= 6; ++i) {
+                const float a = 3.1415927f * float(i) / 6.0f;
+                outline.push_back({22.0f * std::cos(a), o.length + 22.0f * std::sin(a)});
+            }
+            flippers.push_back({o.name, outline, o.at});
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // The distance of a point from an outline's edges, negative inside it.
+    static float SignedDistance(const Outline& o, const CVector3& p) {
+        float nearest = 1e9f;
+        bool inside = false;
+        for (size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
+            const table_layout::Point a = o[j], b = o[i];
+            const float dx = b.x - a.x, dy = b.y - a.y, lengthSq = dx * dx + dy * dy;
+            float t = lengthSq > 0.0f ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSq : 0.0f;
+            t = std::fmax(0.0f, std::fmin(1.0f, t));
+            nearest = std::fmin(nearest, std::hypot(a.x + dx * t - p.x, a.y + dy * t - p.y));
+            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
+        }
+        return inside ? -nearest : nearest;
+    }
 
     bool OnEdge(table_layout::Point p) const {
         return std::fabs(std::fabs(p.x) - hw) < 1.0f || std::fabs(std::fabs(p.y) - hl) < 1.0f;

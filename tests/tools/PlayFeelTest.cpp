@@ -50,6 +50,8 @@ struct SoakFigures {
     int outside = 0;      // ball-frames with a ball off the playfield, behind a wall or sunk into one
     int still = 0;        // balls that lay still too long where nothing holds a ball
     float highest = 0.0f; // the highest centre
+    int deep = 0;         // ball-frames ending with a ball deeper in a solid or a ball than the tolerance
+    PlayfieldBounds::Depth deepest; // the deepest place of a ball at a frame's end
 };
 
 // The rules of a soak: its balls and frames, how long a ball may lie still outside the places
@@ -132,9 +134,18 @@ protected:
             if (mTable->mObjects[i] && mTable->mObjects[i]->GetObjectType() == PB_OBJECTTYPE_TILE)
                 static_cast<CPBTile*>(mTable->mObjects[i])->mMinimumSpeed = 1e9f;
         auto random = [](float lo, float hi) { return lo + (hi - lo) * float(RandomNext()) / 32767.0f; };
+        // A ball is put back at a free place: clear of the solids and of the other balls.
         auto feed = [&](CPBBall* ball) {
-            Place(ball, {random(-800.0f, 800.0f), random(300.0f, 1700.0f), kRadius},
-                  {random(-300.0f, 300.0f), random(-300.0f, 300.0f), 0.0f});
+            CVector3 at;
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                at = {random(-800.0f, 800.0f), random(300.0f, 1700.0f), kRadius};
+                bool free = bounds.DeepestSolid(at, mTable).depth < -20.0f;
+                for (int i = 0; i < rules.balls && free; ++i)
+                    free = Ball(i) == ball || Ball(i)->mState != kPBBallInPlay ||
+                           (Ball(i)->GetPosition() - at).Length() > 2.0f * kRadius + 20.0f;
+                if (free) break;
+            }
+            Place(ball, at, {random(-300.0f, 300.0f), random(-300.0f, 300.0f), 0.0f});
         };
         for (int i = 0; i < rules.balls; ++i) feed(Ball(i));
         struct Watch {
@@ -169,6 +180,10 @@ protected:
                 if (frame == release[side]) Flipper(side)->OnSolenoid(0, -1);
             }
             Frame();
+            const PlayfieldBounds::Depth depth = bounds.Deepest(mTable);
+            if (depth.depth > f.deepest.depth) f.deepest = depth;
+            if (depth.depth > PlayfieldBounds::kTolerance && f.deep++ == 0)
+                ADD_FAILURE() << depth.what << " " << depth.depth << " deep at the end of frame " << frame;
             for (int i = 0; i < rules.balls; ++i) {
                 CPBBall* ball = Ball(i);
                 Watch& w = watch[size_t(i)];
@@ -207,6 +222,12 @@ protected:
             GetParam().name, rules.frames, rules.balls,
             rules.nudges ? (gTilted ? " nudged to the tilt" : " nudged") : "", f.glass, f.highest, f.outside,
             f.still, double(rules.stillSeconds));
+        // The depth is said in every run.
+        std::printf(
+            "%s, %d frames of %d balls%s: the deepest at a frame's end %.1f units (%s); %d ball-frames "
+            "deeper than %.0f\n",
+            GetParam().name, rules.frames, rules.balls, rules.nudges ? " nudged" : "",
+            double(f.deepest.depth), f.deepest.what.c_str(), f.deep, double(PlayfieldBounds::kTolerance));
         return f;
     }
 
@@ -461,15 +482,19 @@ TEST_P(PlayFeelTest, BallsMeetOnlyWhenTheyTouch) {
 
 // Balls let go all over the playfield, ten at a time and passing through each other: every one
 // rolls on until it drains or comes to rest in the kick-out hole or the plunger lane; none is held
-// in a gap narrower than a ball or anywhere else.
+// in a gap narrower than a ball or anywhere else. (A ball let go in a corner that a wall closes
+// off stays there, behind the wall.)
 TEST_P(PlayFeelTest, NoBallComesToRestOnTheOpenPlayfield) {
     constexpr int kBalls = 10;
     AddBalls(kBalls);
     CVector3 hole = {};
     if (const CPBTableObject* k = mTable->FindObject("KickOut")) k->GetPosition(&hole);
+    // Places on the playfield: not in a corner that a wall closes off, where a ball is held.
+    const PlayfieldBounds bounds(GetParam().name);
     std::vector<CVector3> starts;
     for (float y = -1250.0f; y <= 2300.0f; y += 150.0f)
-        for (float x = -1093.0f; x <= 980.0f; x += 80.0f) starts.push_back({x, y, kRadius});
+        for (float x = -1093.0f; x <= 980.0f; x += 80.0f)
+            if (!bounds.Behind({x, y, kRadius})) starts.push_back({x, y, kRadius});
     int held = 0;
     for (size_t first = 0; first < starts.size(); first += kBalls) {
         struct Watch {
@@ -519,6 +544,7 @@ TEST_P(PlayFeelTest, TenBallsFlippedAtRandomStayOnThePlayfieldAndKeepMoving) {
     const SoakFigures f = Soak({10, setting ? std::atoi(setting) : 20000, 10.0f, false, false});
     EXPECT_EQ(f.glass, 0);
     EXPECT_EQ(f.outside, 0);
+    EXPECT_EQ(f.deep, 0);
     EXPECT_EQ(f.still, 0);
 }
 
@@ -531,6 +557,7 @@ class PlaySoakTest : public PlayFeelTest {};
 TEST_P(PlaySoakTest, SixBallsFlippedAtRandomWithTheTilesUpNeverRestOutsideAHoleOrACradle) {
     const SoakFigures f = Soak({6, Frames(60.0f * SoakMinutes(2.0f)), 5.0f, true, true});
     EXPECT_EQ(f.outside, 0);
+    EXPECT_EQ(f.deep, 0);
     EXPECT_EQ(f.still, 0);
 }
 
@@ -541,6 +568,7 @@ TEST_P(PlaySoakTest, SixBallsFlippedAtRandomWithTheTilesUpNeverRestOutsideAHoleO
 TEST_P(PlaySoakTest, SixBallsFlippedAndNudgedAtRandomStayOnThePlayfield) {
     const SoakFigures f = Soak({6, Frames(60.0f * SoakMinutes(2.0f)), 5.0f, true, false, true});
     EXPECT_EQ(f.outside, 0);
+    EXPECT_EQ(f.deep, 0);
     EXPECT_EQ(f.still, 0);
 }
 

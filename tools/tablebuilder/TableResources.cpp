@@ -440,9 +440,13 @@ Bytes CollisionMesh(const std::vector<CollisionTriangle>& faces) {
             hi = {std::fmax(hi.x, v.x), std::fmax(hi.y, v.y), std::fmax(hi.z, v.z)};
         }
     const CVector3 centre = (lo + hi) * 0.5f;
+    return CollisionMesh(faces, centre, std::sqrt((hi - centre).LengthSquared() + 1.0f));
+}
+
+Bytes CollisionMesh(const std::vector<CollisionTriangle>& faces, CVector3 centre, float radius) {
     Bytes b(32 + 148 * faces.size(), '\0');
     PutVector(b, 0, centre);
-    PutFloat(b, 12, (hi - centre).LengthSquared() + 1.0f);
+    PutFloat(b, 12, radius * radius);
     Put32(b, 16, uint32_t(faces.size()));
     Put32(b, 20, 32);
     for (size_t i = 0; i < faces.size(); ++i) {

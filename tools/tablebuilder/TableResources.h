@@ -128,6 +128,8 @@ std::vector<uint16_t> StripOfTriangles(const std::vector<uint16_t>& list);
 
 // The collision mesh resource of the triangles, bound by the sphere around all vertices.
 Bytes CollisionMesh(const std::vector<CollisionTriangle>& faces);
+// The same with a bound of its own (a flipper's: its reach), which must hold every vertex.
+Bytes CollisionMesh(const std::vector<CollisionTriangle>& faces, CVector3 centre, float radius);
 
 // Shapes, added to a render mesh and/or a collision list (either may be null). A prism stands on
 // the polygon (counter-clockwise seen from above) from z0 to z1, with its top and sides; floors

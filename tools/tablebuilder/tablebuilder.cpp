@@ -88,6 +88,7 @@ constexpr Material kPopBumper = {0.6f, 2.0f, 2.3f * kSpeedUnit};
 // farther out it lies; a ball it meets coming in is knocked off along the face.
 constexpr float kFlipperUpSpeed = 50.0f; // degrees per step (25 a frame)
 constexpr float kFlipperFallSpeed = 25.0f;
+constexpr int kFlipperReachAngles = 8;     // the angles of a frame's turn sampled for the flipper's reach
 constexpr float kFlipperBounce = 0.6f;     // the rubber of a flipper at rest
 constexpr float kFlipperHeldBounce = 0.2f; // held against its stop: it takes the ball's speed
 constexpr float kFlipperUnderKick = 0.2f;  // the falling underside's share of the kick
@@ -480,6 +481,22 @@ void TableBuilder::MakeObject(const Object& o) {
         // below the flipper's line.
         AddPrism(ccw, 0.0f, 110.0f, nullptr, &top);
         AddPrism(ccw, 0.0f, 110.0f, nullptr, &bottom, true);
+        // The meshes' bound is the flipper's reach, within which a ball is stepped finely enough
+        // for the flipper to meet it: a sphere about the middle of the flipper that turns with it,
+        // placed where the flipper stood at one end of the frame. It holds the centre of a ball
+        // that touches the flipper turned from there by as much as one frame's rise either way
+        // (the reach of a falling flipper, which turns more slowly; the reach of any other is half
+        // as wide again).
+        const CVector3 reachCentre = {0.0f, (len + tip - base) * 0.5f, 55.0f};
+        float reach = 0.0f;
+        for (int k = -kFlipperReachAngles; k <= kFlipperReachAngles; ++k) {
+            const float a = kFlipperUpSpeed * 0.5f * float(k) / float(kFlipperReachAngles) * 0.017453293f;
+            for (const CVector3& p : ccw)
+                reach = std::fmax(reach, std::hypot(p.x * std::cos(a) - p.y * std::sin(a) - reachCentre.x,
+                                                    p.x * std::sin(a) + p.y * std::cos(a) - reachCentre.y));
+        }
+        // The angles between the sampled ones bulge out by less than a unit.
+        reach += kBallRadius + 2.0f;
         // The bat: white plastic on a coloured rubber ring, with the shaft's nut on the hinge.
         MeshBuilder m = Plain(kRubberRed);
         AddPrism(ccw, 18.0f, 88.0f, &m, nullptr);
@@ -503,8 +520,9 @@ void TableBuilder::MakeObject(const Object& o) {
         mObjects += Block(n, "Object, PB_OBJECTTYPE_FLIPPER, 0\nModels, 1, " + MeshRef(render) + "\n" +
                                  Pos(V(o.at), o.angle) + physics + "\nVars, 2, " + Fmt(o.stroke) + ", " +
                                  Fmt(sign * kFlipperUpSpeed) + "\nEnablePhysics, DeflectionMod, End\n" +
-                                 "Collision, Mesh, 2, " + MeshRef(AddCollision(top)) + ", " +
-                                 MeshRef(AddCollision(bottom)) + "\n");
+                                 "Collision, Mesh, 2, " +
+                                 MeshRef(AddMesh(CollisionMesh(top, reachCentre, reach), 44)) + ", " +
+                                 MeshRef(AddMesh(CollisionMesh(bottom, reachCentre, reach), 44)) + "\n");
         break;
     }
     case Kind::Plunger: {
