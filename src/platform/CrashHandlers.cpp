@@ -106,6 +106,21 @@ void Catch(int signal, bool quitRequest) {
     sigaction(signal, &action, nullptr);
 }
 
+// Sets a plain handler (or SIG_DFL) for a signal and lets the calling thread take it; only system
+// calls, so the handlers may use it too.
+CRASH_PATH void HandleAndUnblock(int signal, void (*handler)(int), int flags) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 CRASH_PATH void NoteQuitRequest(int signal) {
     if (!gQuitSignal) {
         gQuitSignal = signal;
@@ -113,15 +128,7 @@ CRASH_PATH void NoteQuitRequest(int signal) {
     }
     // Asked again while quitting (the main thread may be blocked and never reach its quit): end
     // now, as the uncaught signal does.
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    HandleAndUnblock(signal, SIG_DFL, 0);
     raise(signal);
     _exit(128 + signal);
 }
@@ -250,17 +257,8 @@ void ShutdownWatchdog_Arm(unsigned seconds) {
     }
     std::snprintf(gWatchdogLine, sizeof gWatchdogLine,
                   "Shutdown did not end within %u seconds: the program ends now", seconds);
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = OnWatchdog;
-    action.sa_flags = SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
     // Taken by this thread or any other that lets it through.
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    HandleAndUnblock(SIGALRM, OnWatchdog, SA_ONSTACK);
     alarm(seconds);
 }
 
