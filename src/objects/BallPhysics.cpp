@@ -48,7 +48,7 @@ int EdgeSphere(const CVector3 v[3], CVector3* centre, float* radius) {
 }
 
 // Rounds of balls moving out of one another at the end of a frame.
-constexpr int kSettleRounds = 3;
+constexpr int kSettleRounds = 8;
 // Balls that lie less deep in one another than this are left as they are.
 constexpr float kOverlapSlack = 1.0f;
 

@@ -127,9 +127,10 @@ TEST_P(Board6800Pages, MappedPagesDoWhatTheCallbacksDo) {
     EXPECT_EQ(out.Text(), "");
     EXPECT_GT(readable, 16);
     for (uint16_t device : f.Devices)
-        if (device != 0)
+        if (device != 0) {
             EXPECT_TRUE(pages.Read[device >> 8] == nullptr && pages.Write[device >> 8] == nullptr)
                 << std::hex << device;
+        }
 }
 
 // The machine runs our ROM to the same state, outputs and messages with its map as with every

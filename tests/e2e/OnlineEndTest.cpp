@@ -146,8 +146,9 @@ TEST_F(OnlineEndTest, AfterOnlinePlaySigtermEndsTheProgramCleanly) {
         EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
         EXPECT_NE(Log().find("Quit requested by SIGTERM"), std::string::npos);
-        if (away)
+        if (away) {
             EXPECT_NE(ReadFile(save + "OnlineScores.txt").find("1357"), std::string::npos) << "still kept";
+        }
     }
 }
 

@@ -474,8 +474,9 @@ TEST(Parse, Integers) {
         const char* c = k.text;
         int v = 999;
         EXPECT_EQ(ParseReadInt(&c, &v), k.ok) << k.text;
-        if (k.ok)
+        if (k.ok) {
             EXPECT_EQ(v, k.value) << k.text;
+        }
         else
             EXPECT_EQ(v, 999);
         EXPECT_STREQ(c, k.rest) << k.text;

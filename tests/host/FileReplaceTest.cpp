@@ -227,7 +227,7 @@ TEST(FileReplaceTest, TheNewFileIsSyncedBeforeItsRenameAndAFailedSyncOrRenameFai
             EXPECT_EQ(errno, error);
             EXPECT_EQ(dir.Read("save.dat"), "new");
             EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"save.dat", "save.dat.prev"}));
-            if (!failRename) EXPECT_EQ(CommitCalls::made, std::vector<std::string>{CommitCalls::failing});
+            if (!failRename) { EXPECT_EQ(CommitCalls::made, std::vector<std::string>{CommitCalls::failing}); }
         }
     }
 

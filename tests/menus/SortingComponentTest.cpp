@@ -87,9 +87,10 @@ protected:
             seen += ids.size();
             for (size_t i = 1; i < ids.size(); ++i) {
                 const int a = key(ids[i - 1]), b = key(ids[i]);
-                if (a == b)
+                if (a == b) {
                     EXPECT_LE(std::strcmp(GetTableEnglishTitle(ids[i - 1]), GetTableEnglishTitle(ids[i])), 0)
                         << ids[i - 1] << " " << ids[i];
+                }
                 else
                     EXPECT_TRUE(descending ? a > b : a < b) << ids[i - 1] << " " << ids[i];
             }

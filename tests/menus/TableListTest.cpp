@@ -76,7 +76,7 @@ TEST_F(TableListTest, WhatEachTableNeedsLiesInItsOwnPackageFile) {
             if (n.kind == TableNeedKind::CpuRom && n.required) {
                 rom = true;
                 const EmuFamily family = EmuSetup_FamilyOf(id);
-                if (family != EmuFamily::None) EXPECT_GT(n.size, 0u) << "the board's size is known";
+                if (family != EmuFamily::None) { EXPECT_GT(n.size, 0u) << "the board's size is known"; }
             }
             if (n.kind == TableNeedKind::ReferencePicture || n.kind == TableNeedKind::DisplayPage) {
                 EXPECT_EQ(int32_t(uint32_t(n.rsid) >> 16), own) << n.name;

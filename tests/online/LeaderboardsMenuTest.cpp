@@ -389,8 +389,9 @@ TEST(LeaderboardsMenu, TournamentStandingsMarkPromotionAndRelegation) {
             const bool promoted = std::count(c.promoted.begin(), c.promoted.end(), r) > 0;
             const bool relegated = std::count(c.relegated.begin(), c.relegated.end(), r) > 0;
             EXPECT_EQ(score->mShowGraphic, promoted || relegated ? 1 : 0);
-            if (promoted || relegated)
+            if (promoted || relegated) {
                 EXPECT_EQ(score->mAttachedGraphic->GetRSID(), RSID(relegated ? 0x2102 : 0x2104));
+            }
         }
         EXPECT_EQ(t->mDatabaseOpen, 0) << "the tournament database is let go after the fill";
         t->Reset();

@@ -183,7 +183,7 @@ TEST(OnlineGameSetup, ButtonsMoveBetweenTheFiveMenus) {
         Press(c.callback);
         EXPECT_EQ(Menus()->mNextState, c.next);
         // Back from the online game menu closes every menu on the way to the table's menu.
-        if (c.next == MENU_TYPE_TABLE_MENU) EXPECT_EQ(GUIManager::Instance()->mUICount, 0);
+        if (c.next == MENU_TYPE_TABLE_MENU) { EXPECT_EQ(GUIManager::Instance()->mUICount, 0); }
     }
     // A quick game takes the plainest options to the lobby.
     gOnlineGameOptions = {3, 2, 2, 2, 2, 2};
@@ -251,16 +251,17 @@ TEST(HeadToHeadScreens, MessagesPerState) {
         GenericOverlay_Reset();
         InMenu(MENU_TYPE_HEAD_TO_HEAD);
         c.open(h);
-        if (std::strcmp(c.name, "invite sent") != 0)
+        if (std::strcmp(c.name, "invite sent") != 0) {
             EXPECT_EQ(Menus()->mNextState, MENU_TYPE_GENERIC_OVERLAY);
+        }
         EXPECT_STREQ(gGenericOverlay.title, c.title);
         EXPECT_STREQ(gGenericOverlay.mainText, c.text);
         EXPECT_EQ(gGenericOverlay.backMode, c.backMode);
         EXPECT_EQ(gGenericOverlay.continueMode, c.continueMode);
         EXPECT_EQ(gGenericOverlay.backForceShow, c.backLabel ? 1 : 0);
-        if (c.backLabel) EXPECT_STREQ(gGenericOverlay.backLabel, c.backLabel);
+        if (c.backLabel) { EXPECT_STREQ(gGenericOverlay.backLabel, c.backLabel); }
         EXPECT_EQ(gGenericOverlay.continueForceShow, c.continueLabel ? 1 : 0);
-        if (c.continueLabel) EXPECT_STREQ(gGenericOverlay.continueLabel, c.continueLabel);
+        if (c.continueLabel) { EXPECT_STREQ(gGenericOverlay.continueLabel, c.continueLabel); }
     }
     // A queue screen already open is refreshed in place, the state left as it was.
     h.mState = h.mStateAtLastStep = 1;

@@ -228,8 +228,9 @@ TEST(OnlineService, ConcurrentRegistrationsMakeOneAccountAndEachIsAnswered) {
     for (const std::string& page : pages) {
         EXPECT_NE(page.find("</html>"), std::string::npos) << page;
         made += page.find("is made") != std::string::npos;
-        if (page.find("is made") == std::string::npos)
+        if (page.find("is made") == std::string::npos) {
             EXPECT_NE(page.find("already has an account"), std::string::npos) << page;
+        }
     }
     EXPECT_EQ(made, 1);
     EXPECT_EQ(service->Sql("leaderboards", "SELECT count(*) FROM users WHERE name='Twin'"), "1");

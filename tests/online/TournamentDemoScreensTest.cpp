@@ -230,7 +230,7 @@ TEST_F(TournamentDemoScreensTest, EveryScreenAnswersTheArrowsEnterAndTheBackKey)
             if (s.path.empty()) Go(s.menu);
             ASSERT_EQ(Current(), s.menu);
             // A screen opened again keeps the focus where it was left.
-            if (pass == 0) ASSERT_EQ(NameOf(Focused(s.buttons)), s.first);
+            if (pass == 0) { ASSERT_EQ(NameOf(Focused(s.buttons)), s.first); }
             ASSERT_NE(Focused(s.buttons), nullptr);
             if (pass == 1) {
                 PressKey(BUTTON_B);

@@ -181,9 +181,10 @@ TEST_P(RendererShadersTest, EveryShaderCompiles) {
     ASSERT_EQ(mResult, kResultOk);
     EXPECT_EQ(gRenderQuality.lowDetail, detail == 2 ? 1 : 0);
     for (int32_t slot = 0; slot < kVertexFormatCount; ++slot)
-        if (VertexShaderSource(slot))
+        if (VertexShaderSource(slot)) {
             EXPECT_TRUE(mRenderer->mVertexShaders[slot] && mRenderer->mVertexShaders[slot]->Compile())
                 << "vertex shader " << slot;
+        }
     for (int32_t slot = 0; slot < kPixelShaderCount; ++slot)
         EXPECT_TRUE(mRenderer->mPixelShaders[slot] && mRenderer->mPixelShaders[slot]->Compile())
             << "pixel shader " << slot;

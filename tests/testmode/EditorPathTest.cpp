@@ -100,9 +100,10 @@ TEST_F(EditorPathTest, DeletingWaypoints) {
         EditorPath_DeleteCurrent();
         EXPECT_EQ(EditorPath.count, c.countAfter) << c.count << "/" << c.current;
         EXPECT_EQ(EditorPath.current, c.currentAfter) << c.count << "/" << c.current;
-        if (c.currentAfter < c.countAfter)
+        if (c.currentAfter < c.countAfter) {
             EXPECT_EQ(EditorPath.waypoints[c.currentAfter].x, c.xAtCurrentAfter)
                 << c.count << "/" << c.current;
+        }
     }
 }
 

@@ -45,7 +45,7 @@ TEST_P(TableBuilderTest, TheTableLoadsWithItsObjectsMeshesAndDefaults) {
         EXPECT_NE(t.FindObject("DropTileA"), nullptr);
         EXPECT_NE(t.FindObject("DropTileD"), nullptr);
     }
-    if (PBObjects_GetClass(PB_OBJECTTYPE_LAMPSET)) EXPECT_EQ(t.mLampGroupCount, 3);
+    if (PBObjects_GetClass(PB_OBJECTTYPE_LAMPSET)) { EXPECT_EQ(t.mLampGroupCount, 3); }
     EXPECT_EQ(mTrace.Text().find("does not exist in rez file"), std::string::npos) << mTrace.Text();
     if (getenv("PB_DUMP")) printf("%s\n", mTrace.Text().c_str());
 }
@@ -87,8 +87,9 @@ TEST_P(TableBuilderTest, ALaunchedBallReachesTheTopClosesSwitchesAndDrainsInside
         for (int n : mTable->closedSwitches) printf("switch %d\n", n);
     EXPECT_GT(highest, 1500.0f) << "the launch reaches the upper playfield";
     EXPECT_GE(drainedAt, 0) << "the ball drains";
-    if (PBObjects_GetClass(PB_OBJECTTYPE_PROXIMITY))
+    if (PBObjects_GetClass(PB_OBJECTTYPE_PROXIMITY)) {
         EXPECT_FALSE(mTable->closedSwitches.empty()) << "switches close on the way";
+    }
 }
 
 using screen_projection::Project;

@@ -294,7 +294,7 @@ void OnBoardRig::PlayFullGame(const Case& c, bool (*showsScore)(uint64_t score))
         << "the attract mode lights lamps";
     EXPECT_FALSE(FlippersEnabled()) << "the flipper relay is off in attract mode";
     // (An adapter that keeps the last player it read may have read one before the machine booted.)
-    if (!places.PlayerKeptAfterGame) EXPECT_EQ(EMUIO.CurrentPlayer, 0);
+    if (!places.PlayerKeptAfterGame) { EXPECT_EQ(EMUIO.CurrentPlayer, 0); }
 
     gNumPlayers = 1;
     gGameMode = 1;

@@ -123,7 +123,7 @@ TEST_F(ArkenfellTest, TheResumedCommandsCarryOnWithTheMusicAndTheRowsAreReworked
         row->NextCommand = 7;
         EXPECT_EQ(mTable->FilterSoundCommand(10), 10);
         EmuSoundCommand from{};
-        if (c.fromRow) ASSERT_EQ(RomTable_LoadedSoundRow(c.fromRow, &from), 1);
+        if (c.fromRow) { ASSERT_EQ(RomTable_LoadedSoundRow(c.fromRow, &from), 1); }
         EXPECT_EQ(row->NextSample, c.fromRow ? (c.sample ? from.Sample : from.NextSample) : 0u) << c.music;
         EXPECT_FLOAT_EQ(row->LoopPosition, c.loopAt) << c.music;
         EXPECT_EQ(row->NextCommand, 0);
@@ -158,8 +158,8 @@ TEST_F(ArkenfellTest, ThePortDrivesTheLightAndTheBackglassWheel) {
     static const int lines[4] = {0x00, 0x10, 0x30, 0x20};
     for (int i = 1; i <= 200; ++i) {
         ArkenfellSolenoidPortHook(lines[i % 4]);
-        if (wheel->motor.position == 100) EXPECT_EQ(Emu_GetSwitch(41), 1);
-        if (wheel->motor.position == 101) EXPECT_EQ(Emu_GetSwitch(41), 0);
+        if (wheel->motor.position == 100) { EXPECT_EQ(Emu_GetSwitch(41), 1); }
+        if (wheel->motor.position == 101) { EXPECT_EQ(Emu_GetSwitch(41), 0); }
     }
     EXPECT_EQ(wheel->motor.position, 0) << "round once";
     EXPECT_EQ(Emu_GetSwitch(41), 1);

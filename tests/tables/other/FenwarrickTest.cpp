@@ -119,8 +119,9 @@ TEST_F(FenwarrickTest, AScriptedGameCountsATwelveTimesThreeBonusInThreePassesAnd
     ASSERT_EQ(stepFrames.size(), 36u);
     for (size_t i = 1; i < stepFrames.size(); ++i) {
         const int gap = (stepFrames[i] - stepFrames[i - 1]) * 16;
-        if (i % 12 == 0)
+        if (i % 12 == 0) {
             EXPECT_NEAR(gap, 700, 16) << i;
+        }
         else
             EXPECT_NEAR(gap, 100, 16) << i;
     }

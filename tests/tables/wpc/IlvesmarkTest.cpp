@@ -242,7 +242,6 @@ TEST_F(IlvesmarkToysTest, TheMagnetTravelsBetweenItsEndsWithItsSwitchesAndLamps)
 TEST_F(IlvesmarkToysTest, TheMagnetPullsWhileItsCoilIsOnAndThreeUpdatesAfter) {
     CPBUnique* magnet = Magnet();
     field->Finish();
-    auto* s = PBUnique_State<IlvesmarkMagnetState>(magnet);
     CPBBall* ball = BallInPlay();
     // A ball touching with the coil off is not pulled but becomes the magnet's ball.
     ball->SetPosition(650, 0, 30);

@@ -108,7 +108,7 @@ TEST_F(OskadaleTest, TextSwitchAndSoundGoals) {
         SCOPED_TRACE(std::to_string(c.goal) + (c.text ? c.text : ""));
         ForgetGoals();
         if (c.switchNumber) T()->SetSwitch(c.switchNumber, 1);
-        if (c.command) EXPECT_EQ(T()->FilterSoundCommand(c.command), c.command);
+        if (c.command) { EXPECT_EQ(T()->FilterSoundCommand(c.command), c.command); }
         if (c.text) Show(timeline.Frame(), c.text);
         Frames(1);
         EXPECT_EQ(HasGoal(c.goal), c.recorded);

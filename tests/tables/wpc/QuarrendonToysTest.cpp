@@ -157,7 +157,7 @@ TEST_F(QuarrendonToysTest, TheCraneSwingsWithinItsRangeSlowingAtTheEnds) {
     EXPECT_FLOAT_EQ(highest, 40.0f);
     EXPECT_GE(smallestStep, 4.0f * 0.18f - 1e-4f);
     EXPECT_GE(reversals, 1);
-    if (Crane()->angle > 5.0f) EXPECT_EQ(Emu_GetSwitch(50), 1);
+    if (Crane()->angle > 5.0f) { EXPECT_EQ(Emu_GetSwitch(50), 1); }
     // The motor's release: three more updates.
     crane->onSolenoid(crane, 0, 4);
     Updates(crane, 2);

@@ -110,7 +110,7 @@ TEST_F(ZephrymoorTest, GoalsFromTextsHistoryAndCalls) {
         Frames(1);
         if (c.command) T()->OnSoundCommand(c.command);
         EXPECT_EQ(HasGoal(c.goal), c.recorded);
-        if (c.command == 20) EXPECT_EQ(EmuHW.MachineEnterInitials, 0) << "command 20 ends the initials";
+        if (c.command == 20) { EXPECT_EQ(EmuHW.MachineEnterInitials, 0) << "command 20 ends the initials"; }
         Show(timeline.Frame(), "");
         Frames(1);
     }
