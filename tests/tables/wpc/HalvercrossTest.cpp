@@ -111,8 +111,9 @@ TEST_F(HalvercrossTest, TheMiniGameLightsOneByOneThenFollowsTheMachineForFourSec
     for (int k = 0; k < 6; ++k) {
         T()->SetSwitch(41 + k, k % 2); // a switch that opens counts as well
         Frames(1);
-        if (k < 5)
+        if (k < 5) {
             for (int j = 0; j < 6; ++j) EXPECT_EQ(level(j), j <= k ? 1.0f : 0.0f) << k << " " << j;
+        }
     }
     EXPECT_EQ(T()->mMiniGameTimer, 4000) << "the sixth starts the run";
     Frames(1);
