@@ -2,7 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -822,6 +828,14 @@ const char* Host_VideoError() {
     return gVideoError.c_str();
 }
 
+namespace {
+// The box's process, told that ours has ended: it ends SDL's box process and itself.
+void EndBoxGroup(int) {
+    kill(0, SIGKILL);
+    _exit(1);
+}
+} // namespace
+
 int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && *driver && std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0) return 0;
@@ -849,9 +863,31 @@ int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
         p = *end ? end + 1 : end;
     }
     SDL_Window* parent = IsLive(owner) && owner->sdl ? owner->sdl : nullptr;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", wrapped.c_str(), parent) == 0
-               ? 1
-               : 0;
+    // On X11 the box is drawn by a process SDL forks, which outlives ours when we are killed
+    // while it waits: a box left on the screen of a program that has ended. So the box is shown
+    // from a process of our own, in a process group of its own with SDL's: when ours ends, for
+    // whatever reason, that process takes its group down with it.
+    const pid_t owner_pid = getpid();
+    const pid_t box = fork();
+    if (box < 0)
+        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", wrapped.c_str(), parent) == 0;
+    if (box == 0) {
+        setpgid(0, 0);
+        struct sigaction end {};
+        end.sa_handler = EndBoxGroup;
+        sigemptyset(&end.sa_mask);
+        sigaction(SIGTERM, &end, nullptr);
+        std::signal(SIGINT, SIG_IGN);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != owner_pid) EndBoxGroup(SIGTERM);
+        const int shown =
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", wrapped.c_str(), parent) == 0;
+        _exit(shown ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
 }
 
 int Host_GetDesktopSize(int32_t* width, int32_t* height) {

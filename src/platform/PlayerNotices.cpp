@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "host/FolderLock.h"
 #include "host/Window.h"
+#include "platform/CrashHandlers.h"
 #include "platform/ProgramEntry.h"
 
 #include <unistd.h>
@@ -88,6 +89,8 @@ int StartFailure_Tell() {
     Host_UnlockFolder();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    // A request to quit that came while the start was failing is not kept waiting by the box.
+    if (const int quit = QuitSignal_Received()) std::raise(quit);
     Host_ShowErrorBox(gMainWindow, player_notices::kProgramTitle, text.c_str());
     return 1;
 }

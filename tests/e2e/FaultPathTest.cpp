@@ -125,6 +125,17 @@ Place WaitForBox(const XServer& server, Player& p, int seconds) {
     return Place{};
 }
 
+// Whether no message box of the program is on the screen within the time given.
+bool BoxGone(const XServer& server, int seconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        if (ToolOutput(server, {"xwininfo", "-root", "-tree"}).find("\"The Silverdrome\": ()") == std::string::npos)
+            return true;
+        if (Clock::now() >= deadline) return false;
+        Sleep(300);
+    }
+}
+
 // A click on the box's OK button, at the middle of its lower edge.
 void ClickOk(const Player& p, const Place& box) {
     p.Click(box.x + box.width / 2, box.y + box.height - 24);
@@ -181,7 +192,8 @@ TEST_F(FaultPathTest, AMissingArchiveIsNamedInAMessageBoxAndTheStartFails) {
     ASSERT_TRUE(p.WaitForExit(60)) << "OK did not end the program";
     EXPECT_EQ(p.ExitCode(), 1);
 
-    // A request to quit while the box waits ends the failed start too.
+    // A request to quit while the box waits ends the failed start too, and takes the box with it
+    // (the process drawing it would otherwise stay, and the next start would find its box).
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         Player again(server, mFolder);
@@ -190,6 +202,7 @@ TEST_F(FaultPathTest, AMissingArchiveIsNamedInAMessageBoxAndTheStartFails) {
         kill(again.Pid(), signal);
         ASSERT_TRUE(again.WaitForExit(60)) << "the request to quit did not end the failed start";
         EXPECT_EQ(again.ExitCode(), 128 + signal);
+        ASSERT_TRUE(BoxGone(server, 30)) << "the box stayed on the screen after the program ended";
     }
 }
 
