@@ -37,6 +37,9 @@ inline bool CopyDemoData(const std::string& folder) {
     const std::filesystem::path data = std::filesystem::path(PB_BINARY_DIR) / "data";
     if (!std::filesystem::exists(data / "PC11" / "Resource" / "TableDefines.rez")) return false;
     std::filesystem::copy(data, folder, std::filesystem::copy_options::recursive);
+    // A log left there by a run of the program by hand is no part of the data.
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(folder) / "Log.txt", ignored);
     return true;
 }
 
