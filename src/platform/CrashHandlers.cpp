@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <new>
 
 // The fatal path runs on the spare stack, where the address sanitizer's step before a call that
