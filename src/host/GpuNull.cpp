@@ -514,7 +514,7 @@ void GpuNull_ClearCalls() {
 std::string GpuNull_Name(const void* o) {
     if (!o) return "null";
     auto it = gIds.find(o);
-    return it == gIds.end() ? "?" : "#" + std::to_string(it->second);
+    return it == gIds.end() ? "?" : std::string(1, '#').append(std::to_string(it->second));
 }
 
 const std::vector<uint8_t>* GpuNull_BufferData(const GpuBuffer* b) {

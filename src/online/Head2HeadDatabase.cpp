@@ -326,7 +326,10 @@ int Average(const std::string& list, int n, int games) {
 
 int Head2HeadFSM::GetPrevOpponentsAverage() {
     std::string list = mHasPrevOpponents ? mPrevOpponents : std::string();
-    if (mOpponent.rating >= 1) list += (list.empty() ? "" : ",") + std::to_string(mOpponent.rating);
+    if (mOpponent.rating >= 1) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(mOpponent.rating);
+    }
     return head2head_db::Average(list, std::min(mOwn.games, 8), mOwn.games);
 }
 

@@ -373,8 +373,7 @@ int DrawScreenRect(float x, float y, float w, float h) {
 
 int DrawColouredRect(float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b) {
     float* colour = LumenorRenderer::Instance()->mCurrentColour;
-    float saved[4];
-    std::copy(colour, colour + 4, saved);
+    const float saved[4] = {colour[0], colour[1], colour[2], colour[3]};
     colour[0] = static_cast<float>(r) / 255.0f;
     colour[1] = static_cast<float>(g) / 255.0f;
     colour[2] = static_cast<float>(b) / 255.0f;

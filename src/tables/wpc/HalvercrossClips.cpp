@@ -458,7 +458,10 @@ void HalvercrossClips::FormatThousands(char* buffer, int size, uint64_t value) {
     // The higher groups go into a buffer of their own, never into the one being written.
     char high[32];
     FormatThousands(high, sizeof high, value / 1000);
-    std::snprintf(buffer, size_t(size), "%s,%03d", high, int(value % 1000));
+    char group[4];
+    std::snprintf(group, sizeof group, "%03d", int(value % 1000));
+    const std::string text = std::string(high) + ',' + group;
+    std::snprintf(buffer, size_t(size), "%s", text.c_str());
 }
 
 std::string HalvercrossClips::ScoreText(uint64_t score) {
