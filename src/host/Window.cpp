@@ -870,7 +870,8 @@ int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
     const pid_t owner_pid = getpid();
     const pid_t box = fork();
     if (box < 0)
-        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", wrapped.c_str(), parent) == 0;
+        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", wrapped.c_str(), parent) ==
+               0;
     if (box == 0) {
         setpgid(0, 0);
         struct sigaction end {};

@@ -121,8 +121,8 @@ const ControllerState& CurrentPad() {
 
 void ReadBallControl(PBBallControlInput* out) {
     const ControllerState& pad = CurrentPad();
-    out->keyG = gKeyDown['G'] ? 1 : 0;
-    out->keyB = gKeyDown['B'] ? 1 : 0;
+    out->keyG = gKeyDown[int('G')] ? 1 : 0;
+    out->keyB = gKeyDown[int('B')] ? 1 : 0;
     out->buttons = pad.mButtons;
     out->stickX = pad.mLeftStick[0];
     out->stickY = pad.mLeftStick[1];

@@ -64,10 +64,10 @@ public:
     virtual void UpdateWorldMatrix();
     void SetVisible(int visible) override;
     // Moves every actor of the ball.
-    virtual void SetPosition(float x, float y, float z);
+    void SetPosition(float x, float y, float z) override;
     // Scale s: actors scaled, sphere radius 72 x s.
     void SetRadius(float sizeFactor) override;
-    virtual void SetVisualScale(float scale);
+    void SetVisualScale(float scale) override;
     // Parents every actor present to the actor's simulation object (null detaches), then the
     // attachment.
     void AttachTo(CActor* parent) override;

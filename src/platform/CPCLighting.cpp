@@ -47,8 +47,8 @@ const char* const kRowFormats[kLightSetRows] = {
     "\t%0.2f, %0.2f, %0.2f, %0.2f\t  //\tlight1_x, light1_y, light1_z, light1_w;\n",
     "\t%0.2f, %0.2f, %0.2f, %0.2f\t  //\tlight2_x, light2_y, light2_z, light2_w;\n",
     "\t%0.2f, %0.2f, %0.2f, %0.2f\t  //\tlight3_x, light3_y, light3_z, light3_w;\n",
-    "\t%0.2f, %0.2f, %0.2f, %0.2f\t  //\tspecular_x, specular_y, specular_z, specular_w;\t// position, not "
-    "direction\n",
+    ("\t%0.2f, %0.2f, %0.2f, %0.2f\t  //\tspecular_x, specular_y, specular_z, specular_w;\t// position, not "
+     "direction\n"),
 };
 
 } // namespace

@@ -23,9 +23,9 @@ constexpr float kRadians = 0.017453292f;
 
 InstructionPage* CurrentPage() {
     InstructionTable& s = InstructionSet;
-    if (s.currentChapter < 0 || s.currentChapter >= kInstructionChapters || s.currentPage < 0 ||
-        s.currentPage >= kInstructionPages)
-        return nullptr;
+    // A page index (8 bits, signed) that is not negative names a page.
+    static_assert(kInstructionPages == 128);
+    if (s.currentChapter < 0 || s.currentChapter >= kInstructionChapters || s.currentPage < 0) return nullptr;
     return &s.chapters[s.currentChapter].pages[s.currentPage];
 }
 

@@ -129,7 +129,8 @@ Place WaitForBox(const XServer& server, Player& p, int seconds) {
 bool BoxGone(const XServer& server, int seconds) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     for (;;) {
-        if (ToolOutput(server, {"xwininfo", "-root", "-tree"}).find("\"The Silverdrome\": ()") == std::string::npos)
+        if (ToolOutput(server, {"xwininfo", "-root", "-tree"}).find("\"The Silverdrome\": ()") ==
+            std::string::npos)
             return true;
         if (Clock::now() >= deadline) return false;
         Sleep(300);

@@ -208,8 +208,8 @@ void KinectEnable(void*) {
 }
 
 const char* const kLightingTexts[5] = {"Lighting",
-                                       "\xC9"
-                                       "clairage",
+                                       ("\xC9"
+                                        "clairage"),
                                        "Illuminazione", "Beleuchtung", "Iluminaci\xF3n"};
 
 // The per-table unlockable options of menus 31 and 120.

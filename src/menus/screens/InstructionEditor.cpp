@@ -28,8 +28,9 @@ InstructionChapter& Chapter() {
 
 bool HasCurrentPage() {
     const InstructionTable& s = Set();
-    return s.currentChapter >= 0 && s.currentChapter < kInstructionChapters && s.currentPage >= 0 &&
-           s.currentPage < kInstructionPages;
+    // A page index (8 bits, signed) that is not negative names a page.
+    static_assert(kInstructionPages == 128);
+    return s.currentChapter >= 0 && s.currentChapter < kInstructionChapters && s.currentPage >= 0;
 }
 
 InstructionPage& Page() {

@@ -31,7 +31,6 @@ constexpr int kEndClip = 117;
 constexpr int kMaxQueue = 5;
 constexpr int kTextHoldMs = 100;
 constexpr uint16_t kText = 0x326;
-constexpr size_t kPictureBytes = 1536;
 constexpr size_t kRectAt = 6144;
 constexpr int kWidth = 128, kHeight = 32;
 constexpr const char kClipFolder[] = "Dev\\GrvnhDMDs\\%s";

@@ -73,7 +73,6 @@ constexpr WpcTableProfile kProfile = {
 constexpr RSID kDisplayTexture = RomRsid(0xF8B, 0x42);
 constexpr int kMusicChannel = 3;
 constexpr uint8_t kPlaceholder = 0x80;
-constexpr int kStatusTextSize = 19;
 constexpr int kLamp = 4 * 8 + 4;
 constexpr int kLampHeld = 120;
 constexpr int kTextWindow = 60;

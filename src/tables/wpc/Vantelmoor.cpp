@@ -11,7 +11,6 @@ namespace vantelmoor {
 
 constexpr RSID kPackage = 0xE97;
 constexpr int kTurretSwitch = 31;
-constexpr int kCradleFrames = 5;
 
 constexpr PBCallbackSetEntry kToys[] = {{kCBVantelmoorTurret, VantelmoorTurretSet},
                                         {kCBVantelmoorBallCradle, VantelmoorBallCradleSet}};
