@@ -867,23 +867,20 @@ int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
     // while it waits: a box left on the screen of a program that has ended. So the box is shown
     // from a process of our own, in a process group of its own with SDL's: when ours ends, for
     // whatever reason, that process takes its group down with it.
-    const pid_t owner_pid = getpid();
+    const char* caption = title ? title : "";
+    const auto show = [&] {
+        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, wrapped.c_str(), parent) == 0;
+    };
+    const pid_t ownerPid = getpid();
     const pid_t box = fork();
-    if (box < 0)
-        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", wrapped.c_str(), parent) ==
-               0;
+    if (box < 0) return show() ? 1 : 0;
     if (box == 0) {
         setpgid(0, 0);
-        struct sigaction end {};
-        end.sa_handler = EndBoxGroup;
-        sigemptyset(&end.sa_mask);
-        sigaction(SIGTERM, &end, nullptr);
+        std::signal(SIGTERM, EndBoxGroup);
         std::signal(SIGINT, SIG_IGN);
         prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != owner_pid) EndBoxGroup(SIGTERM);
-        const int shown =
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", wrapped.c_str(), parent) == 0;
-        _exit(shown ? 0 : 1);
+        if (getppid() != ownerPid) EndBoxGroup(SIGTERM);
+        _exit(show() ? 0 : 1);
     }
     int status = 0;
     while (waitpid(box, &status, 0) < 0 && errno == EINTR) {

@@ -109,17 +109,24 @@ struct Place {
     bool Found() const { return width > 0; }
 };
 
-// The program's message box ("The Silverdrome") once it shows. xdotool does not read its name
-// (a UTF-8 one): the window tree of xwininfo gives it with its place ("534x142+789+384").
+// The program's message box ("The Silverdrome") on the screen now; not Found() when none shows.
+// xdotool does not read its name (a UTF-8 one): the window tree of xwininfo gives it with its
+// place ("534x142+789+384").
+Place BoxOnScreen(const XServer& server) {
+    const std::string tree = ToolOutput(server, {"xwininfo", "-root", "-tree"});
+    const size_t at = tree.find("\"The Silverdrome\": ()");
+    Place place;
+    if (at == std::string::npos || std::sscanf(tree.c_str() + tree.find(')', at) + 1, " %dx%d+%d+%d",
+                                               &place.width, &place.height, &place.x, &place.y) != 4)
+        return Place{};
+    return place;
+}
+
+// The program's message box once it shows.
 Place WaitForBox(const XServer& server, Player& p, int seconds) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < deadline && p.Running()) {
-        const std::string tree = ToolOutput(server, {"xwininfo", "-root", "-tree"});
-        const size_t at = tree.find("\"The Silverdrome\": ()");
-        Place place;
-        if (at != std::string::npos && std::sscanf(tree.c_str() + tree.find(')', at) + 1, " %dx%d+%d+%d",
-                                                   &place.width, &place.height, &place.x, &place.y) == 4)
-            return place;
+        if (const Place place = BoxOnScreen(server); place.Found()) return place;
         Sleep(300);
     }
     return Place{};
@@ -128,13 +135,11 @@ Place WaitForBox(const XServer& server, Player& p, int seconds) {
 // Whether no message box of the program is on the screen within the time given.
 bool BoxGone(const XServer& server, int seconds) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        if (ToolOutput(server, {"xwininfo", "-root", "-tree"}).find("\"The Silverdrome\": ()") ==
-            std::string::npos)
-            return true;
+    while (BoxOnScreen(server).Found()) {
         if (Clock::now() >= deadline) return false;
         Sleep(300);
     }
+    return true;
 }
 
 // A click on the box's OK button, at the middle of its lower edge.
