@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-// The stand-in web service of the online tests: tools/onlineservice/service.py with its own
-// MariaDB server on a private data folder and socket, serving HTTPS on 127.0.0.1 with a
-// certificate made for the run. Started on first use in a test process and stopped when the
+// The stand-in web service of the online tests: tools/onlineservice/standin.py (the service's own
+// start, with the test hooks) with its own MariaDB server on a private data folder and socket,
+// serving HTTPS on 127.0.0.1 with a certificate made for the run. Started on first use in a test process and stopped when the
 // process ends; its settings are installed as the program's (OnlineConfig_Set). The test hooks
 // (faults, statements run as the database's owner, accounts and sessions made directly) go to its
 // /control pages with the key of its control.key, which no install has.
