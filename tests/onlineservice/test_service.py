@@ -2,12 +2,9 @@
 it on loopback: who a failure throttles, slow and silent clients, memory, reset links, head-to-head
 reports, restarts and certificates. One stand-in serves the cases; the starts of the host's own
 command (service.py) use the stand-in's database server as their existing one."""
-import multiprocessing
 import os
-import selectors
 import shutil
 import signal
-import socket
 import ssl
 import subprocess
 import sys
@@ -17,11 +14,11 @@ import unittest
 import urllib.parse
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import standin  # noqa: E402
-from standin import Client, Started, StandIn, read_config, scratch  # noqa: E402
-
-import app  # noqa: E402  (from tools/onlineservice, which standin puts on the path)
+TOOLS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools",
+                     "onlineservice")
+sys.path.insert(0, TOOLS)
+import app  # noqa: E402
+from clients import Client, Holder, Started, StandIn, read_config, scratch  # noqa: E402
 
 SERVICE = None
 
@@ -55,27 +52,41 @@ class Throttle(unittest.TestCase):
         """A source that fails a thousand times over an hour against an account waits; the owner,
         from an address without failures, logs in at once every time."""
         SERVICE.account(1001, "Owner", "owner@x.org", "the owner's own")
-        waited = 0
-        for attempt in range(1000):
-            answer = SERVICE.login("owner@x.org", "guess %d" % attempt, source="127.0.0.2")
-            self.assertTrue(refused(answer, "bad_password") or refused(answer, "too_many_tries"), answer)
-            waited += refused(answer, "too_many_tries")
-            SERVICE.advance(4)  # a thousand tries over the test's hour
-            if attempt % 50 in (2, 49):
+        answers = []
+
+        def guess(attempt):
+            answers.append(SERVICE.login("owner@x.org", "guess %d" % attempt, source="127.0.0.2"))
+        for round in range(100):  # a thousand tries over the test's hour
+            threads = [threading.Thread(target=guess, args=(round * 10 + i,)) for i in range(10)]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join()
+            SERVICE.advance(36)
+            if round % 5 == 0:
                 self.assertTrue(SERVICE.login("owner@x.org", "the owner's own", source="127.0.0.3")
-                                .startswith("ok\n1001\n"), attempt)
+                                .startswith("ok\n1001\n"), round)
+        self.assertEqual(len(answers), 1000)
+        self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") for a in answers))
         # The stranger's source had its three, then one each time its growing wait ended.
-        checked = int(SERVICE.sql("SELECT allowed FROM Service.login_limits WHERE kind='p' AND "
-                                  "subject='127.0.0.2|u1001'"))
-        self.assertLessEqual(checked, 3 + 10)
-        self.assertGreater(waited, 980)
+        self.assertLessEqual(sum(refused(a, "bad_password") for a in answers), 3 + 10)
+        self.assertLessEqual(int(SERVICE.sql("SELECT allowed FROM Service.login_limits WHERE kind='p' AND "
+                                             "subject='127.0.0.2|u1001'")), 3 + 10)
 
     def test_a_source_spraying_one_password_over_many_accounts_waits_alone(self):
-        for i in range(40):
-            answer = SERVICE.login("sprayed%d@x.org" % i, "Summer2024", source="127.0.0.4")
-            if i < app.SOURCE_TRIES - 1:
-                self.assertTrue(refused(answer, "bad_password"), (i, answer))
-        self.assertTrue(refused(answer, "too_many_tries"), answer)
+        answers = []
+
+        def spray(first):
+            for i in range(first, first + 5):
+                answers.append(SERVICE.login("sprayed%d@x.org" % i, "Summer2024", source="127.0.0.4"))
+        threads = [threading.Thread(target=spray, args=(n * 5,)) for n in range(8)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        self.assertEqual(sum(refused(a, "bad_password") for a in answers), app.SOURCE_TRIES - 1)
+        self.assertTrue(refused(SERVICE.login("sprayed99@x.org", "Summer2024", source="127.0.0.4"),
+                                "too_many_tries"))
         SERVICE.account(1002, "Sam", "sam@x.org", "sam's secret")
         self.assertTrue(refused(SERVICE.login("sam@x.org", "sam's secret", source="127.0.0.4"), "too_many_tries"))
         self.assertTrue(SERVICE.login("sam@x.org", "sam's secret", source="127.0.0.5").startswith("ok\n1002\n"))
@@ -95,76 +106,6 @@ class Throttle(unittest.TestCase):
         self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") for a in answers))
         self.assertTrue(refused(SERVICE.login("kai@x.org", "kai's secret", source="127.0.0.6"), "too_many_tries"))
         self.assertTrue(SERVICE.login("kai@x.org", "kai's secret", source="127.0.0.7").startswith("ok\n"))
-
-
-class Holder:
-    """Connections a stranger holds open, in a process of its own: silent ones, ones that send a
-    TLS handshake a byte a second, and requests whose body comes a byte a second; each opened again
-    when the service closes it."""
-
-    def __init__(self, port, token, silent, slow, bodies, sources):
-        self.port, self.token, self.sources = port, token, sources
-        self.kinds = ["silent"] * silent + ["slow"] * slow + ["body"] * bodies
-        self.opened = multiprocessing.Value("i", 0)
-        self.ready = multiprocessing.Event()
-        self.stop = multiprocessing.Event()
-        self.process = multiprocessing.get_context("fork").Process(target=self.run, daemon=True)
-        self.process.start()
-        self.ready.wait(120)
-
-    def connect(self, i):
-        kind = self.kinds[i]
-        s = socket.create_connection(("127.0.0.1", self.port), timeout=10,
-                                     source_address=(self.sources[i % len(self.sources)], 0))
-        if kind == "body":
-            s = self.context.wrap_socket(s)
-            s.sendall(("POST /login/session.php HTTP/1.1\r\nHost: x\r\nX-Access-Token: %s\r\nContent-Type: "
-                       "application/x-www-form-urlencoded\r\nContent-Length: 60000\r\n\r\n" % self.token).encode())
-        s.setblocking(False)
-        self.opened.value += 1
-        self.open[i] = s
-        self.selector.register(s, selectors.EVENT_READ, i)
-
-    def run(self):
-        self.selector = selectors.DefaultSelector()
-        self.context = ssl.create_default_context()
-        self.context.check_hostname = False
-        self.context.verify_mode = ssl.CERT_NONE
-        self.open = {}
-        for i in range(len(self.kinds)):
-            self.connect(i)
-        self.ready.set()
-        last = 0.0
-        while not self.stop.is_set():
-            for key, _ in self.selector.select(0.2):
-                i = key.data
-                try:
-                    data = key.fileobj.recv(4096)
-                except (ssl.SSLWantReadError, BlockingIOError):
-                    continue
-                except OSError:
-                    data = b""
-                if not data:
-                    self.selector.unregister(key.fileobj)
-                    key.fileobj.close()
-                    try:
-                        self.connect(i)
-                    except OSError:
-                        pass
-            if time.monotonic() - last >= 1.0:
-                last = time.monotonic()
-                for i, s in list(self.open.items()):
-                    if self.kinds[i] == "silent":
-                        continue
-                    try:
-                        s.send(b"a" if self.kinds[i] == "body" else b"\x16")
-                    except (OSError, ssl.SSLWantWriteError):
-                        pass
-
-    def close(self):
-        self.stop.set()
-        self.process.join(30)
-        return self.opened.value
 
 
 class SlowClients(unittest.TestCase):
@@ -355,8 +296,12 @@ class Resets(unittest.TestCase):
         self.assertEqual(made.replace("First", ""), again.replace("Second", ""))
         self.assertEqual(SERVICE.sql("SELECT name FROM users WHERE email='taken@x.org'"), "First")
         self.assertIn("That name already has an account", register("First", "other@x.org"))
-        for i in range(app.REGISTRATIONS):
-            register("Name%d" % i, "n%d@x.org" % i, source="127.0.4.2")
+        threads = [threading.Thread(target=register, args=("Name%d" % i, "n%d@x.org" % i, "127.0.4.2"))
+                   for i in range(app.REGISTRATIONS)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
         self.assertIn("Too many accounts", register("Late", "late@x.org", source="127.0.4.2"))
         self.assertIn("is made", register("Other", "other2@x.org", source="127.0.4.3"))
 
@@ -575,7 +520,7 @@ class Hosting(unittest.TestCase):
 
     def test_it_goes_on_when_the_shell_that_started_it_ends(self):
         command = "%s/service.py --dir %s/s --config %s/online.cfg --database %s >%s/out 2>&1 & echo $!" % (
-            standin.TOOLS, self.folder, self.folder, database_file(self.folder), self.folder)
+            TOOLS, self.folder, self.folder, database_file(self.folder), self.folder)
         pid = int(subprocess.run(["sh", "-c", command], stdout=subprocess.PIPE, check=True).stdout)
         try:
             deadline = time.monotonic() + 120

@@ -365,7 +365,10 @@ def main(argv=None, application="app:application", test_hooks=False):
     private = None
     try:
         settings_path = os.path.join(folder, "service.settings")
-        kept = {} if args.new_secrets else load_settings(settings_path)
+        kept = load_settings(settings_path)
+        if args.new_secrets:
+            for name in ("token", "key", "iv", "control_key"):
+                kept.pop(name, None)
         if args.database:
             roles = store.prepare_existing(args.database, kept.get("roles", {}))
         else:

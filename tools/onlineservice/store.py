@@ -28,7 +28,7 @@ import pymysql
 
 SCHEMA_VERSION = 3
 # How long a statement may take before the request that runs it is answered with a failure.
-DATABASE_SECONDS = 10
+DATABASE_SECONDS = 5
 
 GROUP_KEYS = (
     "HOF Challenge_S1_Williams Challenge_S1_Bally Challenge_S1_Halvard_Gottlieb Challenge_S1_All "
@@ -314,9 +314,11 @@ class Connector:
 
     def connect(self, role, database=None):
         s = self.settings[role]
-        # A server that stops answering fails the request within DATABASE_SECONDS.
-        args = dict(user=s["user"], database=database, autocommit=True, charset="utf8mb4", connect_timeout=5,
-                    read_timeout=DATABASE_SECONDS, write_timeout=DATABASE_SECONDS)
+        args = dict(user=s["user"], database=database, autocommit=True, charset="utf8mb4", connect_timeout=5)
+        if role != "owner":
+            # A server that stops answering fails a request within DATABASE_SECONDS (the owner's
+            # upgrades at the start may take longer).
+            args.update(read_timeout=DATABASE_SECONDS, write_timeout=DATABASE_SECONDS)
         if s.get("password"):
             args["password"] = s["password"]
         if s.get("socket"):

@@ -1,8 +1,10 @@
-"""The online service for its own tests: the stand-in (tools/onlineservice/standin.py) started in
-a fresh folder, and requests to it as a game, a browser or a stranger makes them, from any
-loopback source address."""
+"""The online service as its tests and its load test meet it: the stand-in (standin.py) started
+in a fresh folder, requests to it as a game, a browser or a stranger makes them from any loopback
+source address, connections a stranger holds open, and the memory of the processes that serve."""
 import http.client
+import multiprocessing
 import os
+import selectors
 import shutil
 import signal
 import socket
@@ -13,8 +15,7 @@ import tempfile
 import time
 import urllib.parse
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-TOOLS = os.path.join(ROOT, "tools", "onlineservice")
+TOOLS = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, TOOLS)
 sys.dont_write_bytecode = True
 from app import Envelope  # noqa: E402
@@ -186,6 +187,71 @@ class StandIn(Client):
         return total
 
 
-def raw_connection(port, source, timeout=10):
-    s = socket.create_connection(("127.0.0.1", port), timeout=timeout, source_address=(source, 0))
-    return s
+class Holder:
+    """Connections a stranger holds open, in a process of its own: silent ones, ones that send a
+    TLS handshake a byte a second, and requests whose body comes a byte a second; each opened again
+    when the service closes it."""
+
+    def __init__(self, port, token, silent, slow, bodies, sources):
+        self.port, self.token, self.sources = port, token, sources
+        self.kinds = ["silent"] * silent + ["slow"] * slow + ["body"] * bodies
+        self.opened = multiprocessing.Value("i", 0)
+        self.ready = multiprocessing.Event()
+        self.stop = multiprocessing.Event()
+        self.process = multiprocessing.get_context("fork").Process(target=self.run, daemon=True)
+        self.process.start()
+        self.ready.wait(120)
+
+    def connect(self, i):
+        kind = self.kinds[i]
+        s = socket.create_connection(("127.0.0.1", self.port), timeout=10,
+                                     source_address=(self.sources[i % len(self.sources)], 0))
+        if kind == "body":
+            s = self.context.wrap_socket(s)
+            s.sendall(("POST /login/session.php HTTP/1.1\r\nHost: x\r\nX-Access-Token: %s\r\nContent-Type: "
+                       "application/x-www-form-urlencoded\r\nContent-Length: 60000\r\n\r\n" % self.token).encode())
+        s.setblocking(False)
+        self.opened.value += 1
+        self.open[i] = s
+        self.selector.register(s, selectors.EVENT_READ, i)
+
+    def run(self):
+        self.selector = selectors.DefaultSelector()
+        self.context = ssl.create_default_context()
+        self.context.check_hostname = False
+        self.context.verify_mode = ssl.CERT_NONE
+        self.open = {}
+        for i in range(len(self.kinds)):
+            self.connect(i)
+        self.ready.set()
+        last = 0.0
+        while not self.stop.is_set():
+            for key, _ in self.selector.select(0.2):
+                i = key.data
+                try:
+                    data = key.fileobj.recv(4096)
+                except (ssl.SSLWantReadError, BlockingIOError):
+                    continue
+                except OSError:
+                    data = b""
+                if not data:
+                    self.selector.unregister(key.fileobj)
+                    key.fileobj.close()
+                    try:
+                        self.connect(i)
+                    except OSError:
+                        pass
+            if time.monotonic() - last >= 1.0:
+                last = time.monotonic()
+                for i, s in list(self.open.items()):
+                    if self.kinds[i] == "silent":
+                        continue
+                    try:
+                        s.send(b"a" if self.kinds[i] == "body" else b"\x16")
+                    except (OSError, ssl.SSLWantWriteError):
+                        pass
+
+    def close(self):
+        self.stop.set()
+        self.process.join(30)
+        return self.opened.value
