@@ -159,22 +159,6 @@ class Memory(unittest.TestCase):
     def setUp(self):
         clean()
 
-    def peak_while(self, work):
-        peak = [SERVICE.memory()]
-        done = threading.Event()
-
-        def watch():
-            while not done.wait(0.05):
-                peak[0] = max(peak[0], SERVICE.memory())
-        watcher = threading.Thread(target=watch)
-        watcher.start()
-        try:
-            work()
-        finally:
-            done.set()
-            watcher.join()
-        return max(peak[0], SERVICE.memory())
-
     def test_64_concurrent_logins_and_a_huge_friend_list_stay_under_300_mb(self):
         def logins():
             threads = [threading.Thread(target=SERVICE.login, args=("nobody%d@x.org" % i, "x"),
@@ -183,7 +167,7 @@ class Memory(unittest.TestCase):
                 t.start()
             for t in threads:
                 t.join()
-        self.assertLess(self.peak_while(logins), 300 * 2 ** 20)
+        self.assertLess(SERVICE.peak_memory(logins), 300 * 2 ** 20)
 
         SERVICE.account(3001, "Popular", "popular@x.org", "password")
         SERVICE.sql("INSERT INTO friends (userid, friendid, marked) SELECT 3001, seq, 0 FROM seq_1_to_400000")
@@ -199,7 +183,7 @@ class Memory(unittest.TestCase):
                 t.start()
             for t in threads:
                 t.join()
-        self.assertLess(self.peak_while(readers), 300 * 2 ** 20)
+        self.assertLess(SERVICE.peak_memory(readers), 300 * 2 ** 20)
         self.assertEqual(len(answers), 67)
         for answer in answers:
             rows = int(answer.split(",")[1])

@@ -12,6 +12,7 @@ import ssl
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.parse
 
@@ -173,6 +174,23 @@ class StandIn(Client):
                     except (OSError, ValueError, IndexError):
                         pass
         return found
+
+    def peak_memory(self, work):
+        """The most memory() while work() runs."""
+        peak = [self.memory()]
+        done = threading.Event()
+
+        def watch():
+            while not done.wait(0.05):
+                peak[0] = max(peak[0], self.memory())
+        watcher = threading.Thread(target=watch)
+        watcher.start()
+        try:
+            work()
+        finally:
+            done.set()
+            watcher.join()
+        return max(peak[0], self.memory())
 
     def memory(self):
         """The memory of the processes that serve requests, in bytes: their proportional share of

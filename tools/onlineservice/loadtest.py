@@ -85,21 +85,12 @@ def main():
         ok = ok and late == 0 and not failures and len(times) == 2200
 
         before = service.memory()
-        peak = [before]
-        done = threading.Event()
-
-        def watch():
-            while not done.wait(0.05):
-                peak[0] = max(peak[0], service.memory())
-        watcher = threading.Thread(target=watch)
-        watcher.start()
-        at_once(64, lambda i: service.login("nobody%d@x.org" % i, "x", source="127.0.1.%d" % (i + 1)))
-        done.set()
-        watcher.join()
+        peak = service.peak_memory(lambda: at_once(64, lambda i: service.login(
+            "nobody%d@x.org" % i, "x", source="127.0.1.%d" % (i + 1))))
         after = service.memory()
         print("64 concurrent logins: memory of nginx and gunicorn %.0f MB before, %.0f MB at most, %.0f MB after "
-              "(at most %.0f MB allowed)" % (before / 2 ** 20, peak[0] / 2 ** 20, after / 2 ** 20, args.memory))
-        ok = ok and peak[0] < args.memory * 2 ** 20
+              "(at most %.0f MB allowed)" % (before / 2 ** 20, peak / 2 ** 20, after / 2 ** 20, args.memory))
+        ok = ok and peak < args.memory * 2 ** 20
 
         answers = [None] * 100
 
