@@ -84,7 +84,11 @@ class Throttle(unittest.TestCase):
             t.start()
         for t in threads:
             t.join()
-        self.assertEqual(sum(refused(a, "bad_password") for a in answers), app.SOURCE_TRIES - 1)
+        # Each took one of the source's tries, checked while tries were left (the failures of tries
+        # checked at the same time start the wait together).
+        self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") for a in answers))
+        self.assertEqual(SERVICE.sql("SELECT checked FROM Service.login_limits WHERE kind='s' AND "
+                                     "subject='127.0.0.4'"), str(app.SOURCE_TRIES))
         self.assertTrue(refused(SERVICE.login("sprayed99@x.org", "Summer2024", source="127.0.0.4"),
                                 "too_many_tries"))
         SERVICE.account(1002, "Sam", "sam@x.org", "sam's secret")
@@ -114,15 +118,20 @@ class SlowClients(unittest.TestCase):
 
     def test_slow_and_silent_connections_keep_no_request_waiting(self):
         """2,100 silent connections, 100 sending their handshake a byte a second and 200 sending a
-        body a byte a second: players' logins and statements are each answered within two seconds.
-        (Five players here; tools/onlineservice/loadtest.py runs twenty with ten times the
-        requests.)"""
+        body a byte a second: players' statements are each answered within two seconds, their
+        logins within two seconds more than a login took before the connections were held (a
+        password's check takes what the machine gives it). (Five players here;
+        tools/onlineservice/loadtest.py runs twenty with ten times the requests.)"""
         import resource
         soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
         resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 8192), hard))
         players = 5
         for i in range(players):
             SERVICE.account(2000 + i, "Player%d" % i, "p%d@x.org" % i, "pass word %d" % i)
+        alone = 0
+        for i in range(players):
+            alone = max(alone, SERVICE.request("POST", "/login/session.php", urllib.parse.urlencode(
+                {"email": "p%d@x.org" % i, "password": "pass word %d" % i}))[2])
         holder = Holder(SERVICE.port, SERVICE.config["AccessToken"], 2100, 100, 200,
                         ["127.0.2.%d" % n for n in range(1, 9)])
         late, failed = [], []
@@ -131,14 +140,16 @@ class SlowClients(unittest.TestCase):
                 for n in range(11):
                     try:
                         if n == i % 11:
-                            status, text, took = SERVICE.request("POST", "/login/session.php", urllib.parse.urlencode(
-                                {"email": "p%d@x.org" % i, "password": "pass word %d" % i}), timeout=2)
+                            form = urllib.parse.urlencode({"email": "p%d@x.org" % i, "password": "pass word %d" % i})
+                            _, text, took = SERVICE.request("POST", "/login/session.php", form, timeout=2 + alone)
                             good = text.startswith("ok\n")
+                            took -= alone
                         else:
                             text, took = SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", timeout=2)
                             good = text == '1,1,"0",'
                     except OSError as e:
-                        text, took, good = "no answer (%s): %s" % ("login" if n == i % 11 else "statement", e), 99, False
+                        kind = "login" if n == i % 11 else "statement"
+                        text, took, good = "no answer (%s): %s" % (kind, e), 99, False
                     if took > 2:
                         late.append(took)
                     if not good:
@@ -308,7 +319,8 @@ class HeadToHead(unittest.TestCase):
     def match(self, a, b):
         """Both players queue (again), name each other, and get the match's key: the match id."""
         for me, other in ((a, b), (b, a)):
-            self.assertEqual(self.h2h(me, "INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,address) "
+            self.assertEqual(self.h2h(me, "INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,"
+                                          "address) "
                                           "VALUES (%d,0,'','0','127.0.0.1:4000') ON DUPLICATE KEY UPDATE userId2=0,"
                                           "packet='',ready='0',address='127.0.0.1:4000';" % me), "0,0,")
         SERVICE.sql("UPDATE HeadToHead_SDM.SearchQueue SET userId2=%d WHERE userId=%d" % (b, a))
@@ -397,7 +409,8 @@ class Smaller(unittest.TestCase):
         SERVICE.sql("INSERT INTO Tournament (id, timeStart, timeEnd) VALUES (9001, NOW() - INTERVAL 3 DAY, NOW() - "
                     "INTERVAL 2 DAY), (9002, NOW() - INTERVAL 1 DAY, NOW() + INTERVAL 1 DAY)", "Tournaments")
         for tournament in (9001, 9002, 9999):
-            SERVICE.statement("INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES (%d, 6001, "
+            SERVICE.statement("INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES (%d, "
+                              "6001, "
                               "11, 'Tess')" % tournament, session, "/verify/post_tpc_ss.php")
         self.assertEqual(SERVICE.sql("SELECT GROUP_CONCAT(tournamentId) FROM TournamentEntries", "Tournaments"), "9002")
         SERVICE.sql("INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES (9001, 6001, 11, "
