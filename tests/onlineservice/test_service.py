@@ -124,7 +124,9 @@ class SlowClients(unittest.TestCase):
         tools/onlineservice/loadtest.py runs twenty with ten times the requests.)"""
         import resource
         soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
-        resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 8192), hard))
+        if hard < 8192:
+            self.skipTest("the machine allows %d open files, too few for 2,400 connections" % hard)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (8192, hard))
         players = 5
         for i in range(players):
             SERVICE.account(2000 + i, "Player%d" % i, "p%d@x.org" % i, "pass word %d" % i)
