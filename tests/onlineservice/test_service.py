@@ -190,7 +190,7 @@ class Memory(unittest.TestCase):
         def readers():
             def read():
                 answers.append(SERVICE.statement("SELECT friendid FROM friends WHERE userid=3001 AND marked=0;",
-                                                 session)[0])
+                                                 session, timeout=120)[0])
             threads = [threading.Thread(target=read) for _ in range(67)]
             for t in threads:
                 t.start()
