@@ -295,8 +295,10 @@ class Connector:
         if conn is not None and time.monotonic() - used > 1.0:
             try:
                 conn.ping(reconnect=False)
-            except pymysql.MySQLError:
+            except pymysql.MySQLError as e:
                 self.drop(role, database)
+                if "timed out" in str(e):
+                    raise  # a server that does not answer: the request fails now, not after a new try
                 conn = None
         if conn is None:
             conn = self.connect(role, database)
