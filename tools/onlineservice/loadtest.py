@@ -49,7 +49,7 @@ def main():
 
         holder = Holder(service.port, service.config["AccessToken"], 2100, 100, 200,
                         ["127.0.2.%d" % n for n in range(1, 9)])
-        times, failures = [], []
+        times, failures, late_kinds = [], [], {"login": 0, "statement": 0}
         lock = threading.Lock()
 
         def player(i):
@@ -67,6 +67,8 @@ def main():
                     text, took, good = "no answer: %s" % e, 99.0, False
                 with lock:
                     times.append(took)
+                    if took > args.limit:
+                        late_kinds["login" if n % 11 == i % 11 else "statement"] += 1
                     if not good:
                         failures.append(text[:80])
 
@@ -78,8 +80,9 @@ def main():
         late = sum(1 for t in times if t > args.limit)
         print("requests: %d (200 logins, 2000 statements) in %.1f s beside 2,100 silent connections, 100 slow "
               "handshakes and 200 slow bodies (%d opened in all)" % (len(times), elapsed, opened))
-        print("answers: median %.3f s, 99th percentile %.3f s, longest %.3f s; later than %.1f s: %d; failed: %d" % (
-            times[len(times) // 2], times[int(len(times) * 0.99)], times[-1], args.limit, late, len(failures)))
+        print("answers: median %.3f s, 99th percentile %.3f s, longest %.3f s; later than %.1f s: %d (%d logins, %d "
+              "statements); failed: %d" % (times[len(times) // 2], times[int(len(times) * 0.99)], times[-1], args.limit,
+                                          late, late_kinds["login"], late_kinds["statement"], len(failures)))
         for f in failures[:5]:
             print("  failed: %r" % f)
         ok = ok and late == 0 and not failures and len(times) == 2200
