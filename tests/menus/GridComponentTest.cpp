@@ -146,17 +146,20 @@ TEST_F(LaunchButtonsTest, ATileFollowsTheChecksCurrentAnswer) {
     TableFactory_RegisterClass("CPBTableStourvale", [](int) -> CPBTable* { return nullptr; });
     ASSERT_TRUE(PackBareTablePackage(mDir, 11));
     auto s = Grid();
+    // The table select's pass after a check (or none) answered.
+    auto tileAfter = [&](int checked) {
+        if (checked >= 0) {
+            EXPECT_EQ(IsTableAvailable(11), checked);
+        }
+        TableButtons_FollowChecks(s.get());
+        return ButtonFor(s.get(), 11)->mAlpha;
+    };
     ASSERT_FLOAT_EQ(ButtonFor(s.get(), 11)->mAlpha, 1.0f);
     std::remove(mDir.File("PC11/Resource/TStourvale.rez").c_str());
-    TableButtons_FollowChecks(s.get());
-    EXPECT_FLOAT_EQ(ButtonFor(s.get(), 11)->mAlpha, 1.0f) << "no check has run since";
-    EXPECT_EQ(IsTableAvailable(11), 0);
-    TableButtons_FollowChecks(s.get());
-    EXPECT_FLOAT_EQ(ButtonFor(s.get(), 11)->mAlpha, kUnavailableTableAlpha);
+    EXPECT_FLOAT_EQ(tileAfter(-1), 1.0f) << "no check has run since";
+    EXPECT_FLOAT_EQ(tileAfter(0), kUnavailableTableAlpha);
     ASSERT_TRUE(PackBareTablePackage(mDir, 11));
-    EXPECT_EQ(IsTableAvailable(11), 1);
-    TableButtons_FollowChecks(s.get());
-    EXPECT_FLOAT_EQ(ButtonFor(s.get(), 11)->mAlpha, 1.0f);
+    EXPECT_FLOAT_EQ(tileAfter(1), 1.0f);
     EXPECT_FLOAT_EQ(ButtonFor(s.get(), 12)->mAlpha, kUnavailableTableAlpha);
 }
 

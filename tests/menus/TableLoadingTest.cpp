@@ -478,7 +478,9 @@ TEST_F(MachinePackageTest, APackageWithoutWhatTheClassNeedsIsNotOfferedAndTheFac
     elsewhere.Enter();
     testing::internal::CaptureStderr();
     EXPECT_EQ(TableCheck_Main(0, nullptr), 2);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("run it from the data folder"), std::string::npos);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("this folder holds no PC11/Resource: run it from the data folder"), std::string::npos)
+        << said;
 }
 
 TEST_F(MachinePackageTest, ACompletePackageOfOursIsOfferedAndStarts) {
@@ -679,6 +681,10 @@ TEST_F(MachinePackageTest, TheReadmesExampleFollowedAsWrittenEndsInAStartedMachi
             gCurrentTable->RunEmulatorFrame();
         ASSERT_NE(TableMachine_KeptState(), nullptr) << log.Text();
         EXPECT_NE(log.Text().find("written to stou_l1.emu"), std::string::npos) << log.Text();
+        // A restart of the machine (a new game of a table that restarts it) starts from that state.
+        log.Clear();
+        gCurrentTable->RestartMachine(0);
+        EXPECT_NE(log.Text().find("Emulation state loaded"), std::string::npos) << log.Text();
     }
     const std::string written = mDir.Read("stou_l1.emu");
     ASSERT_EQ(written.size(), TableMachine_KeptState()->size());
@@ -747,6 +753,7 @@ TEST_F(MachinePackageTest, ATableIsOfferedOnlyWhenEveryStepOfItsLoadWouldPass) {
         std::string out;
         EXPECT_EQ(CheckCommand(&out), 1);
         EXPECT_NE(out.find(c.reason), std::string::npos) << out;
+        EXPECT_EQ(out.find("loads 0 to 0"), std::string::npos) << out;
     }
 }
 

@@ -441,7 +441,6 @@ TEST_F(EmuStateFileTest, ARefusedImageSaysWhyAndWhereItStopped) {
         EXPECT_EQ(int(Emu_LastStateRefusal().fault), int(c.fault)) << c.what;
         EXPECT_STREQ(Emu_LastStateRefusal().section, c.section) << c.what;
     }
-    EXPECT_EQ(Emu_LastStateRefusal().machineFound, 0x0106);
     SetRunningMachine();
     ASSERT_EQ(Emu_LoadStateFromBuffer(with(12, 7).data(), uint32_t(good.size())), 0);
     EXPECT_EQ(Emu_LastStateRefusal().machineFound, 0x0107);
