@@ -596,7 +596,10 @@ void RunCheck(int tableId, TableCheck* out) {
     c->classBuilt = TableFactory_FindClass(tableId, &c->className) != 0;
     const char* packageFile = GetTablePackageFile(tableId);
     if (GetTablePackageNumber(tableId) <= 0 || !packageFile)
-        return SetReason(c, "%s has no resource package of its own.", title);
+        return SetReason(c,
+                         "%s cannot be played: the game has no resource package for it (docs/tables.md), so no "
+                         "files of yours can make it playable.",
+                         title);
     StrPrintf(c->packagePath, int(sizeof c->packagePath), "PC11\\%s", packageFile);
     const std::string shownPath = Slashed(c->packagePath);
 

@@ -198,6 +198,11 @@ TEST_F(TableLoadingTest, TablesThatCannotBePlayedAreNotCreated) {
         EXPECT_EQ(gCurrentTable, nullptr) << id;
     }
     EXPECT_EQ(gTablesMade, 0);
+    // A table the game has no package for says that nothing a user adds makes it playable.
+    char reason[640] = {};
+    EXPECT_EQ(IsTableAvailable(105, reason, int(sizeof reason)), 0);
+    EXPECT_STREQ(reason, "Westeray LE cannot be played: the game has no resource package for it (docs/tables.md), so "
+                         "no files of yours can make it playable.");
     // Play from the table select says why once, in the log too.
     log.Clear();
     gCurrentTableId = 12;
