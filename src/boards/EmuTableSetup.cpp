@@ -176,7 +176,12 @@ int emu_table_setup() {
     if (!AttachSoundCommands()) return 0;
 
     const FamilyCase* family = tableId >= kFirstTable && tableId <= kLastTable ? CaseOf(tableId) : nullptr;
-    if (!family) return OutsideLibrary(tableId) ? 1 : 0;
+    if (!family) {
+        if (OutsideLibrary(tableId)) return 1;
+        EmuSetup_SetFailure("no emulated board of this program is set up for its machine, so its definition "
+                            "cannot say \"Emulated\"");
+        return 0;
+    }
     // The machine powers on: nothing another table's machine left in the PIAs stays on their
     // lines (a board's own reset keeps them).
     M6821_ResetChips();

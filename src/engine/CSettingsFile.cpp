@@ -332,6 +332,18 @@ bool CSettingsFile::Open(const char* path, uint32_t rsid) {
     return ok;
 }
 
+bool CSettingsFile::OpenText(const void* text, uint32_t size) {
+    Open(nullptr, 0); // forgets the text and the table before
+    char* copy = mBuffer && text ? static_cast<char*>(AllocLowEnd(size_t(size) + 1u)) : nullptr;
+    if (copy == nullptr) return false;
+    std::memcpy(copy, text, size);
+    copy[size] = 0;
+    mBuffer->mText = copy;
+    mBuffer->mCursor = copy;
+    mTextStart = copy;
+    return true;
+}
+
 int CSettingsFile::GetInt(const char* key, int* error) {
     if (mTextStart == nullptr || key == nullptr) {
         SetError(error, kSettingsNoKey);

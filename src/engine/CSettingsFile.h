@@ -90,6 +90,8 @@ public:
     int GetClassId() const override { return 42; }
 
     bool Open(const char* path, uint32_t rsid);
+    // Opens a copy of a text held in memory (size bytes), as Open opens a text resource.
+    bool OpenText(const void* text, uint32_t size);
     int GetInt(const char* key, int* error);
 
     bool OpenTable(const char* name, int* error);

@@ -39,7 +39,10 @@ void CopyOut(const char* text, char* out, int outSize) {
 // Walks the lines of a record's text that are at least four characters long.
 class LineWalker {
 public:
-    explicit LineWalker(const KeyedFile* record) : mRecord(record), mCursor(record->mBuffer.mText) {}
+    explicit LineWalker(const KeyedFile* record) : mRecord(record), mCursor(record->mBuffer.mText) {
+        // A text editor's UTF-8 byte-order mark before the first name is no part of it.
+        if (mCursor && std::strncmp(mCursor, "\xEF\xBB\xBF", 3) == 0) mCursor += 3;
+    }
     // The next line, or null at the end of the text (or at a line that is too long).
     const char* Next() {
         while (mCursor != nullptr && mRecord->mBuffer.ReadLine(&mCursor, mLine, kKeyedLineBuf, nullptr)) {
@@ -213,6 +216,19 @@ int KeyedFile_GetValue(KeyedFile* record, const char* name) {
         if (MatchNameLine(line, name, &value)) return value;
     }
     return kKeyedFileNotFound;
+}
+
+int KeyedFile_GetValueInText(const char* text, const char* name) {
+    if (text == nullptr) return kKeyedFileNotFound;
+    KeyedFile record;
+    record.mOpen = 1;
+    record.mBuffer.mStripComments = 1;
+    record.mBuffer.mText = const_cast<char*>(text); // borrowed: handed back before the record goes
+    record.mBuffer.mCursor = text;
+    const int value = KeyedFile_GetValue(&record, name);
+    record.mBuffer.mText = nullptr;
+    record.mBuffer.mCursor = nullptr;
+    return value;
 }
 
 int KeyedFile_GetValueById(const char* name, int slot) {

@@ -6,7 +6,7 @@
 // per resource package under "PC11/Resource/Tables/" (such as "GUI_Enums.csv"). Each line pairs
 // a NAME with its VALUE ("NAME, 12"); a name line may be followed by an "[Offset]" section of
 // named sub-resources (",[Offset],EntryName,3"). Up to 20 files are open at a time in a global
-// table of slots.
+// table of slots. A UTF-8 byte-order mark at the start of a file is skipped.
 
 // Result codes (the lookups of numbers answer the number itself on success).
 enum KeyedFileResult : int {
@@ -38,6 +38,8 @@ int KeyedFile_FindByName(const char* name);
 // The VALUE of NAME in the file in the slot; -6, -4 or -3.
 int KeyedFile_GetValueById(const char* name, int slot);
 int KeyedFile_GetValue(KeyedFile* record, const char* name);
+// The VALUE of NAME in a keyed file's whole text (zero-terminated), read as an open file's is; -3.
+int KeyedFile_GetValueInText(const char* text, const char* name);
 // The NAME of the first line whose VALUE equals value (outName holds outSize bytes); 0, or -3,
 // -4, -6 with outName empty.
 int KeyedFile_GetNameByValue(int value, int slot, char* outName, int outSize);

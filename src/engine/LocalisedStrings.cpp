@@ -117,7 +117,7 @@ const ArrayText kTexts2[] = {
     {68, "Inglevarre"},
     {69, "Pellaquin"},
     {70, "Yellowmere"},
-    {71, ""},
+    {71, "Lowenbrae"},
     {72, "Ysolvane"},
     {73, "Quarrendon"},
     {74, "Ashvenna"},

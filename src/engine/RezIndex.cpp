@@ -41,13 +41,14 @@ int RezIndex::Open(const char* path, char* reason, int reasonSize) {
     if (!ReadAt(mSize - kRezTrailerSize, header, kRezHeaderSize))
         return fail("damaged: its trailer does not read");
     const RezHeader h = RezHeader_Read(header);
-    // A file cut short ends in the zeros of its data, not in a trailer.
-    if (h.firstIndex == 0 && h.count == 0 && h.value0 == 0 && h.value1 == 0 && h.value2 == 0)
-        return fail("damaged: it ends without an archive's trailer (cut short?)");
+    // A file cut short ends in its data (zeros, a ROM image's bytes), not in a trailer: a header
+    // of no archive, or one whose directory would not fit before it.
+    const char* cutShort = "damaged: it ends without an archive's trailer (cut short?)";
+    if (h.firstIndex == 0 && h.count == 0 && h.value0 == 0 && h.value1 == 0 && h.value2 == 0) return fail(cutShort);
     if (h.firstIndex < 0 || h.count < 0 || int64_t(h.firstIndex) + h.count > kResourceTableSize)
-        return fail("damaged: its header names indices outside 0 to 9999");
+        return fail(cutShort);
     const uint64_t dirBytes = RoundUpTo2048(uint64_t(kRezEntrySize) * uint64_t(h.count));
-    if (dirBytes + kRezTrailerSize > mSize) return fail("damaged: its directory does not fit in the file");
+    if (dirBytes + kRezTrailerSize > mSize) return fail(cutShort);
     mDataEnd = uint32_t(mSize - kRezTrailerSize - dirBytes);
     std::vector<uint8_t> dir(size_t(kRezEntrySize) * size_t(h.count));
     if (!ReadAt(mDataEnd, dir.data(), uint32_t(dir.size())))

@@ -20,3 +20,8 @@ void Host_SetDebugOutputSink(DebugOutputSink sink, void* user) {
     gSink = sink;
     gSinkUser = user;
 }
+
+void Host_GetDebugOutputSink(DebugOutputSink* sink, void** user) {
+    if (sink) *sink = gSink;
+    if (user) *user = gSinkUser;
+}

@@ -139,7 +139,7 @@ public:
     int32_t mDisplayNoticeRequest = 0;
     // Why the chosen table did not load (empty: nothing to tell), shown over mLoadFailureMenu once
     // it is open.
-    char mLoadFailure[256] = {};
+    char mLoadFailure[640] = {};
     int32_t mLoadFailureMenu = 0;
     int32_t mHistoryCount = 0;
     int32_t mHistory[kHistorySize];

@@ -14,6 +14,7 @@
 #include "menus/MenuTableAccess.h"
 #include "menus/MenuTableLoading.h"
 #include "menus/TableCatalogue.h"
+#include "menus/TableCheck.h"
 #include "menus/TableClassFactory.h"
 #include "platform/CPCApp.h"
 #include "table/CPBTable.h"
@@ -58,20 +59,10 @@ void NoteLoadFailure(CMenuManager* menus, int tableId) {
     else
         StrPrintf(menus->mLoadFailure, int(sizeof menus->mLoadFailure), "%s cannot be played: %s.", title,
                   reason);
-    DebugLog("Table %d did not load: %s", tableId, menus->mLoadFailure);
+    DebugLog("Table %d: %s", tableId, menus->mLoadFailure);
     gFailedLoadTableId = tableId;
     menus->mLoadFailureMenu = menus->mFrontEndMode == kFrontEndTournaments ? MENU_TYPE_TOURNAMENT_TABLE_SELECT
                                                                            : MENU_TYPE_TABLE_SELECT;
-}
-
-// The identity of a file as it is on disk now (its inode, size and time of change); empty when it
-// is not there.
-std::string FileStamp(const char* path) {
-    char mapped[1024];
-    struct stat info = {};
-    if (!FileIO_MapPath(path, mapped, sizeof mapped) || stat(mapped, &info) != 0) return std::string();
-    return std::to_string(info.st_ino) + "/" + std::to_string(info.st_size) + "/" +
-           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
 }
 
 // The stamp of each table package when it was opened.
@@ -100,7 +91,7 @@ int LoadTablePackage(int tableId) {
     CResourceManager* rm = CResourceManager::Instance();
     // A package replaced on disk since it was opened is opened again, so that a mended package
     // plays without a restart.
-    const std::string onDisk = menu_table_loading::FileStamp(gTablePackagePath);
+    const std::string onDisk = TableCheck_FileStamp(gTablePackagePath);
     std::string& opened = menu_table_loading::OpenedStamps()[gTablePackagePath];
     if (rm->IsRezFileOpen(gTablePackagePath) && opened != onDisk) {
         DebugLog("Table %d: its package %s changed since it was opened: it is opened again", tableId,
@@ -125,10 +116,10 @@ int CMenuManager::CreateTable() {
     TableLoad_ClearReason();
     if (!ChallengeResetMenuMusic()) return 0;
     const int id = gCurrentTableId;
-    char reason[256] = {};
+    char reason[640] = {};
     if (!IsTableAvailable(id, reason, int(sizeof reason))) {
-        // Nothing is created for a table that cannot be played, so nothing is half-loaded.
-        DebugLog("Table %d cannot be loaded: %s", id, reason);
+        // Nothing is created for a table that cannot be played, so nothing is half-loaded. The
+        // caller says why, once (NoteLoadFailure).
         TableLoad_SetReason("%s", reason);
         return 0;
     }
@@ -220,7 +211,8 @@ int CMenuManager::StartTableDirectly() {
     if (!CreateTable()) {
         // Without a table there is nothing to play: the front end starts at its title instead.
         menu_table_loading::DeleteCurrentTable();
-        DebugLog("Table %d cannot be started directly", gCurrentTableId);
+        DebugLog("Table %d cannot be started directly: %s", gCurrentTableId,
+                 TableLoad_Reason()[0] ? TableLoad_Reason() : "it did not load");
         mDirectStart = 0;
         mCurrentState = MENU_TYPE_NONE;
         SetNextState(MENU_TYPE_TITLE);

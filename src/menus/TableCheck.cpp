@@ -1,22 +1,33 @@
 #include "menus/TableCheck.h"
 
 #include "boards/EmuTableSetup.h"
+#include "emu/core/EmuHW.h"
 #include "emu/core/EmuStateFile.h"
+#include "engine/CPCHeapManager.h"
+#include "engine/CSettingsFile.h"
 #include "engine/FileIO.h"
+#include "engine/KeyedFile.h"
 #include "engine/RezIndex.h"
 #include "engine/Str.h"
+#include "host/DebugOutput.h"
 #include "menus/TableCatalogue.h"
 #include "menus/TableClassFactory.h"
 #include "platform/ResourcePackages.h"
 #include "platform/TextureLoader.h"
+#include "table/PBDefinitionReader.h"
+#include "table/TableGlobals.h"
+#include "table/TableMachine.h"
+#include "table/TableRoms.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -69,7 +80,7 @@ std::string BoardText(int id) {
     TableNeed needs[kTableNeedsMax];
     const int count = TableFactory_ClassNeeds(id, needs, 0, kTableNeedsMax);
     bool rom = false;
-    for (int i = 0; i < count; ++i) rom |= needs[i].kind == TableNeedKind::CpuRom && needs[i].required;
+    for (int i = 0; i < count; ++i) rom |= needs[i].romSource >= 0 && needs[i].required;
     return rom ? board : board + ", the class runs the rules (no ROM)";
 }
 
@@ -120,51 +131,6 @@ int32_t GlobalIndexOf(RSID rsid) {
     return high != 0 ? high : int32_t(rsid);
 }
 
-std::string Trim(const std::string& text) {
-    size_t a = 0, b = text.size();
-    while (a < b && (text[a] == ' ' || text[a] == '\t' || text[a] == '\r')) ++a;
-    while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t' || text[b - 1] == '\r')) --b;
-    return text.substr(a, b - a);
-}
-
-std::vector<std::string> Lines(const std::vector<uint8_t>& bytes) {
-    std::vector<std::string> lines(1);
-    for (uint8_t ch : bytes) {
-        if (ch == '\n')
-            lines.emplace_back();
-        else if (ch != 0)
-            lines.back() += char(ch);
-    }
-    return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    size_t from = 0;
-    for (;;) {
-        const size_t comma = line.find(',', from);
-        fields.push_back(
-            Trim(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
-        if (comma == std::string::npos) return fields;
-        from = comma + 1;
-    }
-}
-
-// The value of a name in an enum file's text, as the loader reads it ("Name, value" a line, the
-// name matched exactly); false when no line names it.
-bool EnumValue(const std::vector<std::string>& lines, const std::string& name, int32_t* value) {
-    for (const std::string& line : lines) {
-        const std::vector<std::string> f = Fields(line);
-        if (f.size() < 2 || f[0] != name) continue;
-        char* end = nullptr;
-        const long v = std::strtol(f[1].c_str(), &end, 10);
-        if (end == f[1].c_str()) continue;
-        *value = int32_t(v);
-        return true;
-    }
-    return false;
-}
-
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
     FILE* f = FileIO_OpenMapped(path, "rb");
     if (!f) return false;
@@ -179,14 +145,50 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
     return ok;
 }
 
+// The package as the check reads it. What the class needs (ROM images, sound table, states) is
+// kept once read, for the load's steps and the scratch machine read it again; the rest (meshes,
+// textures) is read when asked and let go.
+struct PackageBytes {
+    RezIndex index;
+    std::map<RSID, std::vector<uint8_t>> kept;
+
+    // The unpacked bytes of a found entry, or null when they do not read.
+    const std::vector<uint8_t>* Read(RSID rsid, const RezIndex::Entry& entry, bool keep,
+                                     std::vector<uint8_t>* scratch) {
+        if (const auto it = kept.find(rsid); it != kept.end()) return &it->second;
+        std::vector<uint8_t>* out = keep ? &kept[rsid] : scratch;
+        if (index.ReadBytes(entry, out)) return out;
+        if (keep) kept.erase(rsid);
+        return nullptr;
+    }
+};
+
+// The bytes of a resource of the package for the scratch machine.
+TableMachineBytes FromPackage(void* context, RSID rsid) {
+    auto* p = static_cast<PackageBytes*>(context);
+    TableMachineBytes bytes;
+    const RezIndex::Entry entry = p->index.Find(rsid);
+    if (!entry.found) return bytes;
+    bytes.found = true;
+    if (const std::vector<uint8_t>* data = p->Read(rsid, entry, true, nullptr)) {
+        bytes.data = data->data();
+        bytes.size = uint32_t(data->size());
+    }
+    return bytes;
+}
+
 // Reads one resource as a load does: its bytes unpacked, a picture decoded, the rest finished as
 // its type is; the problem (for the player, with its id and what to do) when it does not.
-bool ReadLikeALoad(RezIndex& index, RSID rsid, std::string* problem) {
-    const RezIndex::Entry entry = index.Find(rsid);
+bool ReadLikeALoad(PackageBytes& package, RSID rsid, std::string* problem) {
+    const RezIndex::Entry entry = package.index.Find(rsid);
     if (!entry.found) return true; // nothing to read: the load skips it
     const std::string id = Id(rsid);
     std::vector<uint8_t> bytes;
-    if (!index.ReadBytes(entry, &bytes)) {
+    const std::vector<uint8_t>* read = package.Read(rsid, entry, false, &bytes);
+    // FinalizeResource finishes the bytes in place, as the load does with its own copy: a kept
+    // resource is finished in a copy.
+    if (read && read != &bytes) bytes = *read;
+    if (!read) {
         *problem =
             "the resource at " + id + " in its package does not unpack: make the package again with rezpack";
         return false;
@@ -212,65 +214,144 @@ bool ReadLikeALoad(RezIndex& index, RSID rsid, std::string* problem) {
 }
 
 // Every resource of a global index read as a load reads it (a package: each of its members).
-bool ReadIndexLikeALoad(RezIndex& index, int32_t globalIndex, std::string* problem) {
-    const int members = index.MemberCount(globalIndex);
+bool ReadIndexLikeALoad(PackageBytes& package, int32_t globalIndex, std::string* problem) {
+    const int members = package.index.MemberCount(globalIndex);
     if (members == -2) {
         *problem = "the package at " + std::to_string(globalIndex) +
                    " in its package file has a damaged directory: make the package again with rezpack";
         return false;
     }
-    if (members < 0) return ReadLikeALoad(index, RSID(globalIndex), problem);
+    if (members < 0) return ReadLikeALoad(package, RSID(globalIndex), problem);
     for (int k = 0; k < members; ++k)
-        if (!ReadLikeALoad(index, RSID((uint32_t(globalIndex) << 16) | uint32_t(k)), problem)) return false;
+        if (!ReadLikeALoad(package, RSID((uint32_t(globalIndex) << 16) | uint32_t(k)), problem)) return false;
     return true;
 }
 
+// The rows of a definition's PBTable block that the check follows, read as the load reads them.
+struct DefinitionRows {
+    bool resources = false;
+    std::string first, last; // the Resources row's two names
+    bool emulated = false;   // an "Emulated" row: the load starts the machine
+};
+
+DefinitionRows ReadDefinitionRows(const std::vector<uint8_t>& bytes) {
+    DefinitionRows rows;
+    CSettingsFile file;
+    int error = 0;
+    if (!file.OpenText(bytes.data(), uint32_t(bytes.size()))) return rows;
+    const char* found = file.FindFirstTableOfType("PBTable", &error);
+    if (!found) return rows;
+    char block[512];
+    StrPrintf(block, int(sizeof block), "%s", found);
+    if (!file.OpenTable(block, &error)) return rows;
+    const int count = file.GetTableRowCount(&error);
+    for (int i = 0; i < count; ++i) {
+        char key[512];
+        const int kind = pb_definition_read::ReadRowKey(&file, key, int(sizeof key), &error);
+        if (kind < 0) break;
+        if (kind == 0) continue;
+        if (StrEqualNoCase(key, "Emulated")) rows.emulated = true;
+        if (StrEqualNoCase(key, "Resources") && !rows.resources) {
+            char first[128], last[128];
+            pb_definition_read::Word(&file, first, int(sizeof first));
+            pb_definition_read::Word(&file, last, int(sizeof last));
+            rows.resources = true;
+            rows.first = first;
+            rows.last = last;
+        }
+        file.SkipToLineEnd();
+    }
+    return rows;
+}
+
+// The class's three ROM resources, from its ROM needs.
+TableMachineRoms RomsOf(const TableCheck& c) {
+    TableMachineRoms roms;
+    roms.tableId = c.tableId;
+    for (int i = 0; i < c.itemCount; ++i) {
+        const TableNeed& need = c.items[i].need;
+        if (need.required && need.romSource >= 0 && need.romSource < 3)
+            roms.sources[need.romSource] = need.romSourceRsid;
+    }
+    return roms;
+}
+
+// The machine's start as the load runs it (TableMachine.h), in a scratch machine: the ROM images
+// from the package, the board's set-up for the table id and every attract-mode state the package
+// holds restored. -1 when no scratch machine can run now (a table is loaded); 1 when it starts;
+// 0 with the problem.
+int StartScratchMachine(const TableCheck& c, TableMachineSource source, void* context, std::string* problem,
+                        uint32_t* stateSize = nullptr, uint32_t* nvramSize = nullptr) {
+    if (gCurrentTable || TableMachine_Running()) return -1;
+    // Quiet: what the scratch machine would trace is no event of the game (the check's answer
+    // says what fails).
+    DebugOutputSink sink = nullptr;
+    void* sinkUser = nullptr;
+    Host_GetDebugOutputSink(&sink, &sinkUser);
+    Host_SetDebugOutputSink([](const char*, void*) {}, nullptr);
+    TableMachineRoms roms = RomsOf(c);
+    roms.report = false;
+    char reason[512] = {};
+    const int started = TableMachine_Start(roms, source, context, reason, int(sizeof reason));
+    int ok = started;
+    for (int i = 0; ok && i < c.itemCount; ++i) {
+        const TableNeed& need = c.items[i].need;
+        if (need.kind != TableNeedKind::AttractState) continue;
+        for (int k = 0; ok && k < (need.count > 0 ? need.count : 1); ++k) {
+            const RSID rsid = need.rsid + RSID(k);
+            ok = TableMachine_RestoreState(rsid, source(context, rsid), reason, int(sizeof reason));
+        }
+    }
+    if (ok && stateSize) {
+        std::vector<uint8_t> image;
+        *stateSize = Emu_SaveStateImage(&image) ? uint32_t(image.size()) : 0;
+    }
+    if (ok && nvramSize) {
+        uint8_t* nvram = nullptr;
+        *nvramSize = 0;
+        if (EmuHW.GetNvram) EmuHW.GetNvram(&nvram, nvramSize);
+    }
+    // Stopped whatever the states did (a machine that did not start is stopped already).
+    if (started) TableMachine_Stop();
+    // The slots pointed into the bytes read here.
+    TableRoms_ClearSlots();
+    Host_SetDebugOutputSink(sink, sinkUser);
+    if (!ok) *problem = reason;
+    return ok;
+}
+
 // The load's steps up to the machine's start: the definition parsed, its enum file read, its
-// Resources row resolved and covering what the class needs, and everything the load reads read.
-void CheckLoadSteps(TableCheck* c, RezIndex& index) {
+// Resources row resolved and covering what the class needs, everything the load reads read, and
+// the machine started from the ROM images and attract-mode states in a scratch machine.
+void CheckLoadSteps(TableCheck* c, PackageBytes& package) {
+    RezIndex& index = package.index;
     const int tableId = c->tableId;
     const RSID definitionRsid = GetTableDefinitionRSID(tableId);
-    const int32_t package = GlobalIndexOf(definitionRsid);
+    const int32_t own = GlobalIndexOf(definitionRsid); // the definition's package
     const std::string definitionId = Id(definitionRsid);
     auto fail = [&](const std::string& text) {
         Say(c->loadProblem, int(sizeof c->loadProblem), "%s", text.c_str());
     };
 
-    // The definition text: its PBTable block and its Resources row.
+    // The definition text: its PBTable block, its Resources and Emulated rows.
     std::vector<uint8_t> bytes;
     const RezIndex::Entry definition = index.Find(definitionRsid);
     if (!definition.found || !index.ReadBytes(definition, &bytes)) return; // the needs' check says so
-    std::string first, last;
-    bool inTable = false;
-    for (const std::string& raw : Lines(bytes)) {
-        const std::string line = Trim(raw);
-        const size_t eq = line.find('=');
-        if (eq != std::string::npos) {
-            const std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
-            const bool pbTable = StrEqualNoCase(value.substr(0, 8).c_str(), "PBTable:");
-            if (StrEqualNoCase(key.c_str(), "Table") && pbTable) inTable = true;
-            if (StrEqualNoCase(key.c_str(), "TableEnd") && pbTable) inTable = false;
-            continue;
-        }
-        if (!inTable) continue;
-        const std::vector<std::string> f = Fields(line);
-        if (StrEqualNoCase(f[0].c_str(), "Resources") && f.size() >= 3 && !c->hasResourcesRow) {
-            c->hasResourcesRow = true;
-            first = f[1];
-            last = f[2];
-        }
-    }
+    const DefinitionRows rows = ReadDefinitionRows(bytes);
+    c->hasResourcesRow = rows.resources;
+    Say(c->resourcesNames[0], int(sizeof c->resourcesNames[0]), "%s", rows.first.c_str());
+    Say(c->resourcesNames[1], int(sizeof c->resourcesNames[1]), "%s", rows.last.c_str());
 
-    // The enum file the row's names come from.
+    // The enum file the row's names come from, read as the load reads it.
     const char* enumFile = GetTableEnumFile(tableId);
-    std::vector<std::string> enumLines;
+    std::string enumText;
     if (enumFile) {
         char path[160];
         StrPrintf(path, int(sizeof path), "PC11\\Resource\\Tables\\%s", enumFile);
         Say(c->enumPath, int(sizeof c->enumPath), "%s", Slashed(path).c_str());
         std::vector<uint8_t> text;
         c->enumFound = ReadWholeFile(path, &text);
-        if (c->enumFound) enumLines = Lines(text);
+        if (c->enumFound) enumText.assign(text.begin(), text.end());
     }
     if (c->hasResourcesRow) {
         if (!c->enumFound)
@@ -278,65 +359,72 @@ void CheckLoadSteps(TableCheck* c, RezIndex& index) {
                         " is missing: write it, one \"Name, value\" a line, with the names its definition's "
                         "Resources row gives (docs/definition.md)");
         for (int end = 0; end < 2; ++end) {
-            const std::string& name = end == 0 ? first : last;
-            int32_t* value = end == 0 ? &c->resourcesFirst : &c->resourcesLast;
-            if (!EnumValue(enumLines, name, value))
+            const std::string& name = end == 0 ? rows.first : rows.last;
+            const int value = KeyedFile_GetValueInText(enumText.c_str(), name.c_str());
+            if (value < 0)
                 return fail("its definition's Resources row names \"" + name + "\", which its enum file " +
                             c->enumPath + " does not hold: add a line \"" + name + ", INDEX\" to it");
+            (end == 0 ? c->resourcesFirst : c->resourcesLast) = value;
         }
+        c->resourcesResolved = true;
     }
 
     // Every resource the class needs is read by the load: from the definition's package, or from
-    // the global indices the Resources row loads (those after its first).
+    // the global indices the Resources row loads (those after its first). So is an attract-mode
+    // state the package holds: the load restores it.
     for (int i = 0; i < c->itemCount; ++i) {
-        const TableNeed& need = c->items[i].need;
-        if (!need.required) continue;
+        const TableCheckItem& item = c->items[i];
+        const TableNeed& need = item.need;
+        const bool held = need.kind == TableNeedKind::AttractState && item.state != TableResourceState::Missing;
+        if (!need.required && !held) continue;
         for (int k = 0; k < (need.count > 0 ? need.count : 1); ++k) {
             const int32_t g = GlobalIndexOf(need.rsid + RSID(k));
             const bool loaded =
-                g == package || (c->hasResourcesRow && g > c->resourcesFirst && g <= c->resourcesLast);
+                g == own || (c->hasResourcesRow && g > c->resourcesFirst && g <= c->resourcesLast);
             if (loaded) continue;
             if (!c->hasResourcesRow)
                 return fail("its definition (" + definitionId +
                             ") has no Resources row, so the load reads no " + Describe(need) + " (" +
                             Id(need.rsid + RSID(k)) + "): add \"Resources, FIRST, LAST\" " + "naming " +
-                            std::to_string(package) + " and at least " + std::to_string(g) +
+                            std::to_string(own) + " and at least " + std::to_string(g) +
                             " through its enum file (docs/definition.md)");
             return fail("its definition's Resources row loads " + std::to_string(c->resourcesFirst) + " to " +
                         std::to_string(c->resourcesLast) + ", without the " + Describe(need) + " (" +
-                        Id(need.rsid + RSID(k)) + "): the row must run from " + std::to_string(package) +
+                        Id(need.rsid + RSID(k)) + "): the row must run from " + std::to_string(own) +
                         " to at least " + std::to_string(g));
-        }
-    }
-
-    // The machine starts from its attract-mode state: a state the game saved from that machine.
-    for (int i = 0; i < c->itemCount; ++i) {
-        const TableCheckItem& item = c->items[i];
-        if (item.need.kind != TableNeedKind::AttractState || !item.need.required ||
-            item.state != TableResourceState::Found)
-            continue;
-        for (int k = 0; k < (item.need.count > 0 ? item.need.count : 1); ++k) {
-            const RezIndex::Entry entry = index.Find(item.need.rsid + RSID(k));
-            std::vector<uint8_t> state;
-            if (!entry.found || !index.ReadBytes(entry, &state)) continue;
-            const bool tagged = state.size() >= 8 && (std::memcmp(state.data(), "EMUPIN", 6) == 0 ||
-                                                      std::memcmp(state.data(), "PINEMU", 6) == 0);
-            if (!tagged && state.size() != EMU_STATE_LEGACY_SIZE)
-                return fail(
-                    "its attract-mode state (" + Id(item.need.rsid + RSID(k)) +
-                    ") is no machine state (a state the game saves begins with \"EMUPIN\"): put there "
-                    "the machine's own attract-mode state");
         }
     }
 
     // What the load reads: the definition's package whole, then the row's indices in the file.
     std::string problem;
-    if (!ReadIndexLikeALoad(index, package, &problem)) return fail(problem);
+    if (!ReadIndexLikeALoad(package, own, &problem)) return fail(problem);
     if (c->hasResourcesRow)
         for (int32_t g = c->resourcesFirst + 1; g <= c->resourcesLast; ++g) {
-            if (g < index.First() || g >= index.First() + index.Count() || g == package) continue;
-            if (!ReadIndexLikeALoad(index, g, &problem)) return fail(problem);
+            if (g < index.First() || g >= index.First() + index.Count() || g == own) continue;
+            if (!ReadIndexLikeALoad(package, g, &problem)) return fail(problem);
         }
+
+    // The machine, once everything it starts from is there: a class that runs a ROM starts it
+    // only when its definition says "Emulated".
+    for (int i = 0; i < c->itemCount; ++i)
+        if (c->items[i].need.required && c->items[i].state != TableResourceState::Found) return;
+    if (c->collision[0]) return;
+    const EmuFamily family = EmuSetup_FamilyOf(tableId);
+    const TableMachineRoms roms = RomsOf(*c);
+    const bool runsRom = roms.sources[0] || roms.sources[1] || roms.sources[2];
+    if (runsRom && family == EmuFamily::None)
+        return fail("no emulated board of this program is set up for its machine, which runs its ROM images");
+    if (!rows.emulated) {
+        if (runsRom && family != EmuFamily::OutsideLibrary)
+            return fail("its definition (" + definitionId +
+                        ") has no \"Emulated\" row, so the load would not start its machine: add a line "
+                        "\"Emulated\" to its PBTable block (docs/definition.md)");
+        return;
+    }
+    if (family == EmuFamily::OutsideLibrary) return; // its library runs the machine
+    const int started = StartScratchMachine(*c, FromPackage, &package, &problem);
+    c->machinePending = started < 0;
+    if (started == 0) return fail(problem);
 }
 
 // Another archive the game opens whose global indices the package's share.
@@ -353,8 +441,8 @@ void CheckCollisions(TableCheck* c) {
             "so "
             "it cannot open the package: %s",
             int(first), int(last), Slashed(path).c_str(), int(a), int(b),
-            gameData ? "install the game's data again, and make the package from the first index "
-                       "docs/tables.md gives"
+            gameData ? "make the package again from the first index docs/tables.md gives the table, so that it "
+                       "takes only its own indices"
                      : "each table's package takes only its own indices (docs/tables.md)");
         return true;
     };
@@ -376,7 +464,8 @@ void CheckCollisions(TableCheck* c) {
 
 // What a check read from the files, kept while they stay as they were.
 struct Remembered {
-    std::string signature;
+    std::string signature; // the package and what the class needs
+    std::string archives;  // every archive of the resource folder (for the overlaps)
     TableCheck check;
 };
 
@@ -385,21 +474,35 @@ std::map<int, Remembered>& Memory() {
     return memory;
 }
 
-std::string StatText(const char* path) {
-    char mapped[1024];
-    struct stat info = {};
-    if (!FileIO_MapPath(path, mapped, sizeof mapped) || stat(mapped, &info) != 0) return "-;";
-    return std::to_string(info.st_ino) + "/" + std::to_string(info.st_size) + "/" +
-           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ";";
+// The files a check reads and the needs it checks them for.
+// Every archive of the resource folder (the package, the game's own, the other tables'), each
+// with its identity on disk: an archive added, removed or replaced changes it.
+std::string ArchivesStamp() {
+    char folder[1024];
+    if (!FileIO_MapPath("PC11\\Resource", folder, sizeof folder)) return "-";
+    std::error_code error;
+    std::vector<std::string> archives;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 4 || !StrEqualNoCase(name.substr(name.size() - 4).c_str(), ".rez")) continue;
+        archives.push_back(name + "=" + TableCheck_FileStamp((std::string(folder) + "/" + name).c_str()));
+    }
+    std::sort(archives.begin(), archives.end());
+    std::string s;
+    for (const std::string& archive : archives) s += archive + ";";
+    return s;
 }
 
-// The files a check reads and the needs it checks them for.
 std::string Signature(const TableCheck& c) {
     char here[1024] = {};
     if (!getcwd(here, sizeof here)) here[0] = '\0';
-    std::string s = std::string(here) + ";" + StatText(c.packagePath) + StatText("PC11\\Resource");
+    std::string s = std::string(here) + ";" + TableCheck_FileStamp(c.packagePath) + ";";
+    // The enum file is small: its text itself, so that a change of it shows however soon it comes.
+    std::vector<uint8_t> enumText;
     if (const char* enumFile = GetTableEnumFile(c.tableId))
-        s += StatText(("PC11\\Resource\\Tables\\" + std::string(enumFile)).c_str());
+        s += ReadWholeFile(("PC11\\Resource\\Tables\\" + std::string(enumFile)).c_str(), &enumText)
+                 ? std::string(enumText.begin(), enumText.end()) + ";"
+                 : std::string("-;");
     for (int i = 0; i < c.itemCount; ++i) {
         const TableNeed& n = c.items[i].need;
         s += std::to_string(n.rsid) + "," + std::to_string(int(n.kind)) + "," + std::to_string(n.required) +
@@ -410,8 +513,9 @@ std::string Signature(const TableCheck& c) {
 }
 
 // The package, the needs' resources, the other archives and the load's steps.
-void CheckFiles(TableCheck* c) {
-    RezIndex index;
+void CheckPackage(TableCheck* c) {
+    PackageBytes package;
+    RezIndex& index = package.index;
     char problem[128] = {};
     c->packageFound = index.Open(c->packagePath, problem, int(sizeof problem)) != 0;
     if (!c->packageFound) {
@@ -425,14 +529,14 @@ void CheckFiles(TableCheck* c) {
         TableCheckItem& item = c->items[i];
         item.state = TableResourceState::Found;
         for (int k = 0; k < (item.need.count > 0 ? item.need.count : 1); ++k) {
-            const RezIndex::Entry entry = index.Find(item.need.rsid + RSID(k));
+            const RSID rsid = item.need.rsid + RSID(k);
+            const RezIndex::Entry entry = index.Find(rsid);
             TableResourceState state = TableResourceState::Found;
-            std::vector<uint8_t> bytes;
             if (!entry.found)
                 state = TableResourceState::Missing;
             else if (!SizeFits(item.need, entry.unpackedSize))
                 state = TableResourceState::WrongSize;
-            else if (!index.ReadBytes(entry, &bytes))
+            else if (!package.Read(rsid, entry, true, nullptr))
                 state = TableResourceState::Damaged;
             if (k == 0 || state != TableResourceState::Found) item.foundSize = entry.unpackedSize;
             if (state == TableResourceState::Found) continue;
@@ -444,17 +548,44 @@ void CheckFiles(TableCheck* c) {
             c->damagedItem = i;
     }
     CheckCollisions(c);
-    CheckLoadSteps(c, index);
+    CheckLoadSteps(c, package);
+}
+
+// What the steps allocate as the load does (the definition's text, the scratch machine) comes from
+// the OBJECT heap and goes back to it.
+void CheckFiles(TableCheck* c) {
+    CPCHeapManager* heaps = CPCHeapManager::GetInstance();
+    const int pushed = heaps ? heaps->PushHeap(kHeapObject) : 0;
+    CheckPackage(c);
+    if (pushed) heaps->PopHeap();
+}
+
+// The last answer of the check of each table: offered or not.
+std::map<int, bool>& Answers() {
+    static std::map<int, bool> answers;
+    return answers;
 }
 
 } // namespace table_check
 
 void TableCheck_Forget() {
     table_check::Memory().clear();
+    table_check::Answers().clear();
 }
 
-void TableCheck_Run(int tableId, TableCheck* out) {
-    using namespace table_check;
+std::string TableCheck_FileStamp(const char* path) {
+    char mapped[1024];
+    struct stat info = {};
+    if (!path || !FileIO_MapPath(path, mapped, sizeof mapped) || stat(mapped, &info) != 0) return std::string();
+    // A file replaced by one of the same size is told by its inode and its times of change.
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + "/" + std::to_string(info.st_size) +
+           "/" + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + "/" +
+           std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec);
+}
+
+namespace table_check {
+
+void RunCheck(int tableId, TableCheck* out) {
     if (!out) return;
     *out = TableCheck{};
     TableCheck* c = out;
@@ -465,7 +596,10 @@ void TableCheck_Run(int tableId, TableCheck* out) {
     c->classBuilt = TableFactory_FindClass(tableId, &c->className) != 0;
     const char* packageFile = GetTablePackageFile(tableId);
     if (GetTablePackageNumber(tableId) <= 0 || !packageFile)
-        return SetReason(c, "%s has no resource package of its own.", title);
+        return SetReason(c,
+                         "%s cannot be played: the game has no resource package for it (docs/tables.md), so no "
+                         "files of yours can make it playable.",
+                         title);
     StrPrintf(c->packagePath, int(sizeof c->packagePath), "PC11\\%s", packageFile);
     const std::string shownPath = Slashed(c->packagePath);
 
@@ -484,13 +618,26 @@ void TableCheck_Run(int tableId, TableCheck* out) {
                          c->className ? c->className : "(none)");
     const std::string signature = Signature(*c);
     Remembered& kept = Memory()[tableId];
-    if (kept.signature != signature) {
+    // A machine's start that could not be tried while a table was loaded is tried once none is.
+    const bool machineFree = !gCurrentTable && !TableMachine_Running();
+    const std::string archives = ArchivesStamp();
+    bool again = kept.signature != signature || (kept.check.machinePending && machineFree);
+    if (!again && kept.archives != archives) {
+        // Another archive came, went or changed: the whole check again only when the overlaps
+        // it finds are others.
+        TableCheck overlaps = kept.check;
+        overlaps.collision[0] = '\0';
+        CheckCollisions(&overlaps);
+        again = std::strcmp(overlaps.collision, kept.check.collision) != 0;
+    }
+    if (again) {
         CheckFiles(c);
         kept.signature = signature;
         kept.check = *c;
     } else {
         *c = kept.check;
     }
+    kept.archives = archives;
     if (!c->packageFound && c->packageProblem[0])
         return SetReason(c,
                          "%s cannot be played: its package %s is %s. Make it again with rezpack (README.md, "
@@ -498,10 +645,13 @@ void TableCheck_Run(int tableId, TableCheck* out) {
                          title, shownPath.c_str(), c->packageProblem);
     if (!c->packageFound) return SetReason(c, "%s is missing its package %s.", title, shownPath.c_str());
 
-    char classReason[192] = {};
-    if (!TableFactory_ClassReady(tableId, classReason, int(sizeof classReason)))
-        return SetReason(c, "%s cannot be played: %s", title,
-                         classReason[0] ? classReason : "the table class refused it.");
+    char classReason[512] = {};
+    const int ready = TableFactory_ClassReady(tableId, classReason, int(sizeof classReason));
+    const size_t reasonLength = std::strlen(classReason);
+    if (reasonLength > 0 && classReason[reasonLength - 1] == '.') classReason[reasonLength - 1] = '\0';
+    if (!ready)
+        return SetReason(c, "%s cannot be played: %s.", title,
+                         classReason[0] ? classReason : "the table class refused it");
     // The resources it cannot start without.
     int problems = 0, first = -1;
     bool othersMissing = true; // every problem after the first is a resource that is not there
@@ -523,6 +673,19 @@ void TableCheck_Run(int tableId, TableCheck* out) {
     if (c->collision[0]) return SetReason(c, "%s cannot be played: %s.", title, c->collision);
     if (c->loadProblem[0]) return SetReason(c, "%s cannot be played: %s.", title, c->loadProblem);
     c->offered = true;
+}
+
+} // namespace table_check
+
+void TableCheck_Run(int tableId, TableCheck* out) {
+    table_check::RunCheck(tableId, out);
+    if (out) table_check::Answers()[tableId] = out->offered;
+}
+
+int TableCheck_LastAnswer(int tableId) {
+    const auto& answers = table_check::Answers();
+    const auto it = answers.find(tableId);
+    return it == answers.end() ? -1 : it->second ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -585,9 +748,12 @@ void PrintTable(const TableCheck& c) {
         std::printf("      %-9s %-36s %s\n", Ids(item.need).c_str(), what.c_str(), state.c_str());
     }
     if (c.packageFound && c.classBuilt) {
-        if (c.hasResourcesRow)
+        if (c.hasResourcesRow && c.resourcesResolved)
             std::printf("    definition: its Resources row loads %d to %d\n", int(c.resourcesFirst),
                         int(c.resourcesLast));
+        else if (c.hasResourcesRow)
+            std::printf("    definition: its Resources row names %s to %s, which its enum file does not give\n",
+                        c.resourcesNames[0], c.resourcesNames[1]);
         if (c.enumPath[0])
             std::printf("    enum file %s: %s\n", c.enumPath, c.enumFound ? "found" : "missing");
     }
@@ -615,7 +781,7 @@ int TableCheck_Main(int argc, char** argv) {
         !S_ISDIR(info.st_mode)) {
         std::fprintf(
             stderr,
-            "pinball --check-tables: this folder holds no PC11\\Resource: run it from the data folder "
+            "pinball --check-tables: this folder holds no PC11/Resource: run it from the data folder "
             "(cd build/data && ../pinball --check-tables)\n");
         return 2;
     }
@@ -670,6 +836,61 @@ bool Listed(int id) {
     return name && std::strcmp(name, kFallbackTableClass) != 0;
 }
 
+// A source of ROM images of 0xFF bytes in the sizes the class's needs give, and of no states: the
+// machine of a table from power-on, as docs/tables.md measures it.
+struct BlankRoms {
+    const TableCheck* check;
+    std::map<RSID, std::vector<uint8_t>> made;
+};
+
+TableMachineBytes BlankRom(void* context, RSID rsid) {
+    auto* roms = static_cast<BlankRoms*>(context);
+    TableMachineBytes bytes;
+    uint32_t size = 1;
+    for (int i = 0; i < roms->check->itemCount; ++i) {
+        const TableNeed& need = roms->check->items[i].need;
+        if (rsid < need.rsid || rsid >= need.rsid + RSID(need.count > 0 ? need.count : 1)) continue;
+        if (need.romSource < 0) return bytes; // a state, a picture: not there
+        if (need.size) size = need.size;
+    }
+    std::vector<uint8_t>& data = roms->made[rsid];
+    if (data.empty()) data.assign(size, 0xFF);
+    bytes.found = true;
+    bytes.data = data.data();
+    bytes.size = uint32_t(data.size());
+    return bytes;
+}
+
+// The sizes of the state a table's machine saves and of its NVRAM, from its machine started in a
+// scratch machine; false when it does not start so (no board of this program, a table loaded).
+bool MachineSizes(const TableCheck& c, uint32_t* stateSize, uint32_t* nvramSize) {
+    *stateSize = *nvramSize = 0;
+    const EmuFamily family = EmuSetup_FamilyOf(c.tableId);
+    const TableMachineRoms sources = RomsOf(c);
+    if (family == EmuFamily::None || family == EmuFamily::OutsideLibrary ||
+        !(sources.sources[0] || sources.sources[1] || sources.sources[2]))
+        return false;
+    CPCHeapManager* heaps = CPCHeapManager::GetInstance();
+    const int pushed = heaps ? heaps->PushHeap(kHeapObject) : 0;
+    BlankRoms roms{&c, {}};
+    std::string problem;
+    const bool ok = StartScratchMachine(c, BlankRom, &roms, &problem, stateSize, nvramSize) == 1;
+    if (pushed) heaps->PopHeap();
+    return ok;
+}
+
+// The global indices a table's package holds: from its own package on, up to the highest index
+// of what its class needs.
+int32_t LastIndexOf(const TableCheck& c) {
+    int32_t last = GetTablePackageNumber(c.tableId);
+    for (int i = 0; i < c.itemCount; ++i) {
+        const TableNeed& need = c.items[i].need;
+        const int32_t g = GlobalIndexOf(need.rsid + RSID(need.count > 1 ? need.count - 1 : 0));
+        if (g > last) last = g;
+    }
+    return last;
+}
+
 std::string Cell(const std::string& text) {
     std::string out;
     for (char ch : text) out += ch == '|' ? std::string("\\|") : std::string(1, ch);
@@ -696,7 +917,14 @@ std::string TableCheck_Markdown() {
           "`first` on.\n"
           "*needed*: the table is not offered without it; *optional*: the table starts without it.\n"
           "The enum file names the definition's resources (docs/definition.md: the rows of a definition,\n"
-          "its `Resources` row and the enum file).\n\n";
+          "its `Resources` row and the enum file).\n\n"
+          "An *attract-mode state* is a snapshot of the table's machine running its attract mode, in\n"
+          "the game's state format, of the size given here. Without one the machine starts from\n"
+          "power-on and boots first; once booted, the game writes the state it reached to the data\n"
+          "folder as the machine's state file (`Log.txt` names it), which the package can then take.\n"
+          "The *NVRAM defaults* are the machine's non-volatile memory (settings, audits, high scores)\n"
+          "as its factory reset leaves it, of the size given here; without them the machine sets its\n"
+          "own. README.md, \"Adding a table\", says more.\n\n";
     md += "## The tables\n\n| id | title | board | class | package file |\n|---:|---|---|---|---|\n";
     std::vector<int> ids;
     for (int id = kFirstMachineId; id <= kLastMachineId; ++id)
@@ -727,6 +955,10 @@ std::string TableCheck_Markdown() {
             md += "Its class is not built: the table is not offered.\n";
             continue;
         }
+        md += "Global indices " + std::to_string(GetTablePackageNumber(id)) + " to " +
+              std::to_string(LastIndexOf(c)) + " (the manifest's `first` and the last index it reaches).\n\n";
+        uint32_t stateSize = 0, nvramSize = 0;
+        MachineSizes(c, &stateSize, &nvramSize);
         md += "| resource | what | size | |\n|---|---|---|---|\n";
         for (int i = 0; i < c.itemCount; ++i) {
             const TableNeed& need = c.items[i].need;
@@ -736,7 +968,9 @@ std::string TableCheck_Markdown() {
                  need.kind == TableNeedKind::DisplayPage || need.kind == TableNeedKind::DisplayPicture))
                 what += ": " + std::string(need.note);
             std::string size = need.size ? WantedSize(need) : "";
-            if (need.count > 1 && need.size) size += " each";
+            if (need.kind == TableNeedKind::AttractState && stateSize) size = Thousands(stateSize) + " bytes";
+            if (need.kind == TableNeedKind::NvramDefaults && nvramSize) size = Thousands(nvramSize) + " bytes";
+            if (need.count > 1 && !size.empty()) size += " each";
             const std::string status = need.required ? "needed" : "optional: " + std::string(WithoutIt(need));
             md += "| `" + Ids(need) + "` | " + Cell(what) + " | " + size + " | " + Cell(status) + " |\n";
         }

@@ -37,18 +37,22 @@ struct TableCheck {
     TableCheckItem items[kTableNeedsMax + 1]; // the definition first, then the class's needs
     // The archive the game also opens whose global indices the package's share (it then cannot
     // open the package); empty: none.
-    char collision[256] = {};
+    char collision[512] = {};
     // The steps a load runs up to the machine's start, read from the files without drawing: the
     // definition's Resources row (the global indices the load reads; 0 and 0 without one), the
     // enum file that names them, and every resource of the definition's package and of the row
     // read and unpacked, every picture decoded.
     bool hasResourcesRow = false;
+    char resourcesNames[2][64] = {}; // the row's two names
+    bool resourcesResolved = false;  // both found in the enum file
     int32_t resourcesFirst = 0, resourcesLast = 0;
     char enumPath[160] = {}; // "PC11/Resource/Tables/T<Machine>_Enums.csv"; empty: none named
     bool enumFound = false;
-    char loadProblem[384] = {}; // the first step that fails, with the resource's id and what to do
+    char loadProblem[512] = {}; // the first step that fails, with the resource's id and what to do
+    // The machine's start could not be tried (a table is loaded): it is tried at the next check.
+    bool machinePending = false;
     bool offered = false;
-    char reason[512] = {}; // why it is not offered, for the player; empty when offered
+    char reason[640] = {}; // why it is not offered, for the player; empty when offered
     // The first required resource that was found but does not read (-1: none).
     int damagedItem = -1;
 };
@@ -58,8 +62,14 @@ struct TableCheck {
 // loadProblem). The catalogue and the check command run the same check; what it read from a
 // package is kept until the package, its enum file or the resource folder changes.
 void TableCheck_Run(int tableId, TableCheck* out);
+// The last answer of TableCheck_Run for the table: 1 offered, 0 not, -1 not checked yet. The
+// table select's tiles show it (a tile fades as soon as a check finds the table no longer offered).
+int TableCheck_LastAnswer(int tableId);
 // Forgets what the checks read (the next check reads the files again).
 void TableCheck_Forget();
+// The identity of a file as it is on disk now (device, inode, size, times of change), by which the
+// check and the load tell that a package was replaced; empty when it is not there.
+std::string TableCheck_FileStamp(const char* path);
 // The check command: "--check-tables [ID or title ...]" run in the data folder. Prints every table
 // (or those named) with its class, package, resources, load steps and whether it is offered;
 // answers the exit code: 0 when every table whose package is present is offered, 1 otherwise, 2

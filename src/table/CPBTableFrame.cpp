@@ -28,6 +28,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableIdRules.h"
 #include "table/TableLinks.h"
+#include "table/TableMachine.h"
 #include "table/TableSound.h"
 
 #include <cstring>
@@ -403,7 +404,10 @@ int CPBTable::UpdateObjects() {
 
 int CPBTable::RunEmulatorFrame() {
     if (gGamePaused) return 0;
-    if (mEmulated && EmuHW.Step) EmuHW.Step();
+    if (mEmulated && EmuHW.Step) {
+        EmuHW.Step();
+        TableMachine_Stepped(gGameStarted != 0);
+    }
     mScripts.Update();
     AfterEmulatorFrame();
     return 1;

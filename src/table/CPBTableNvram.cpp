@@ -1,7 +1,8 @@
 // The restart of the emulated machine and its NVRAM file. In the cabinet's operator mode the
 // machine is switched off and on: its NVRAM comes back from the table's NVRAM file (or the
 // factory image), the machine boots while the table waits, and the end of every game writes the
-// NVRAM back. Outside operator mode a restart starts at once from the attract-mode state.
+// NVRAM back. Outside operator mode a restart starts at once from the attract-mode state (or, for
+// a machine started from power-on, from the state it reached once booted).
 //
 // The reload and the backup use one file: the save folder's file of the logical name "Table%d"
 // (hex-encoded, ".dat", or ".bac" while the save layer's backup flag is set).
@@ -21,6 +22,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableIdRules.h"
 #include "table/TableLinks.h"
+#include "table/TableMachine.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -53,7 +55,7 @@ int CPBTable::RestartMachine(int factoryReset) {
         return 1;
     }
     Emu_Reset();
-    if (mAttractStateRsid != 0) Emu_LoadStateFromResource(mAttractStateRsid);
+    TableMachine_RestartFromState(mAttractStateRsid);
     CPBSaveData::WriteHighScoresToMachine();
     ResetObjects(1);
     ResetBalls(1);

@@ -5,7 +5,7 @@
 
 namespace table_load_reason {
 
-char gReason[256] = {};
+char gReason[640] = {};
 
 } // namespace table_load_reason
 

@@ -108,6 +108,8 @@ int TableNeeds_AddRoms(int tableId, RSID cpu, RSID cpu2, RSID dmd, TableNeed* li
             if (route.target.data == &piece.Data) need.kind = TableNeedKind::DmdRom;
         need.piece = route.item;
         need.size = size;
+        need.romSource = route.source;
+        need.romSourceRsid = sources[route.source];
         count = TableNeeds_Add(list, count, max, need);
     }
     // The table loads each ROM resource it names whether or not a route of its board takes it
@@ -119,6 +121,8 @@ int TableNeeds_AddRoms(int tableId, RSID cpu, RSID cpu2, RSID dmd, TableNeed* li
         TableNeed need;
         need.rsid = sources[s];
         need.kind = kKinds[s];
+        need.romSource = int8_t(s);
+        need.romSourceRsid = sources[s];
         count = TableNeeds_Add(list, count, max, need);
     }
     return count;

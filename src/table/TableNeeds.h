@@ -33,6 +33,10 @@ struct TableNeed {
     uint16_t count = 1;         // a run of that many items from rsid on (rsid + 0, 1, ...), each alike
     const char* name = nullptr; // a picture's name ("A"), or null
     const char* note = nullptr; // what it shows, or what the table does without it; null: nothing
+    // A ROM image's resource of the class that it is read from (TableNeeds_AddRoms): 0, 1 or 2
+    // for the CPU, second CPU or display ROM resource; -1 for any other need.
+    int8_t romSource = -1;
+    RSID romSourceRsid = 0;
 };
 
 // Enough for the longest list of a class.

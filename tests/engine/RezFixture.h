@@ -1,8 +1,9 @@
 #pragma once
 
-// Helpers for tests that build resource archives with rezpack and watch the log.
+// Helpers for tests that build resource archives with rezpack's writer and watch the log.
 
 #include "engine/CResourceManager.h"
+#include "engine/RezWriter.h"
 #include "host/DebugOutput.h"
 #include "support/TempDir.h"
 
@@ -30,14 +31,12 @@ inline int RunRezpack(const std::string& args, std::string* output = nullptr) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Writes the manifest next to the archive and packs it; true when rezpack succeeded.
+// Writes the manifest next to the archive and packs it as rezpack does, in this process (rezpack's
+// own tests run the program); true when it packed.
 inline bool PackArchive(const TempDir& dir, const std::string& archive, const std::string& manifest) {
     const std::string manifestName = archive + ".manifest";
     dir.Write(manifestName, manifest);
-    std::string output;
-    const int code = RunRezpack("pack " + dir.File(manifestName) + " " + dir.File(archive), &output);
-    if (code != 0) std::fprintf(stderr, "rezpack failed: %s\n", output.c_str());
-    return code == 0;
+    return RezWriter_PackManifest(dir.File(manifestName), dir.File(archive));
 }
 
 // Collects the debugger output (where the log goes while no log file is open).

@@ -1,5 +1,6 @@
 #include "engine/CPCHeapManager.h"
 #include "engine/ResourceArchive.h"
+#include "engine/RezWriter.h"
 #include "engine/XML_Parser.h"
 #include "host/DebugOutput.h"
 #include "support/TempDir.h"
@@ -278,9 +279,6 @@ TEST_F(XmlTest, TreeGoesBackToTheObjectHeap) {
 }
 
 TEST_F(XmlTest, ReadsFromAnArchiveResource) {
-#ifndef PB_REZPACK
-    GTEST_SKIP() << "rezpack is not built";
-#else
     dir.Write("screen.xml", std::string("\xEF\xBB\xBF") + kScreen);
     dir.Write("packed.xml", "<r><a>packed &amp; compressed</a></r>");
     dir.Write("member.xml", "<m>member</m>");
@@ -291,8 +289,7 @@ TEST_F(XmlTest, ReadsFromAnArchiveResource) {
                                "package\n"
                                "entry 1 0 member.xml\n"
                                "end\n");
-    const std::string command = std::string(PB_REZPACK) + " pack test.manifest test.rez > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(RezWriter_PackManifest(dir.File("test.manifest"), dir.File("test.rez")));
     // As in the program, the resource heap is the current heap while nobody pushed another.
     ASSERT_EQ(MemManager_PushHeap(HeapManager_HeapOfType(kHeapResource)), 1);
     ASSERT_EQ(InitResourceTables(), 1);
@@ -319,7 +316,6 @@ TEST_F(XmlTest, ReadsFromAnArchiveResource) {
 
     CloseResourceArchive(archive);
     MemManager_PopHeap();
-#endif
 }
 
 } // namespace xml_parser_test

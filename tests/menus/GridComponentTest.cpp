@@ -4,6 +4,7 @@
 #include "ComponentTestSupport.h"
 
 #include "menus/TableCatalogue.h"
+#include "menus/TableClassFactory.h"
 #include "menus/components/GUIGridComponent.h"
 #include "menus/components/GUILoadTableButtons.h"
 #include "table/TableGlobals.h"
@@ -101,7 +102,7 @@ TEST_F(LaunchButtonsTest, OneButtonPerListedTableInIdOrderWithItsLogoAndBadges) 
         if (IsTableListed(id)) listed.push_back(id);
     EXPECT_EQ(ids, listed);
     EXPECT_GT(listed.size(), 90u);
-    for (int missing : {10, 35, 43, 71})
+    for (int missing : {10, 43, 81})
         EXPECT_EQ(ButtonFor(s.get(), missing), nullptr) << missing << " is not listed";
 
     // Without "mScale" the template's size stays; the logo is inset by 3 on each side.
@@ -136,6 +137,49 @@ TEST_F(LaunchButtonsTest, TablesThatCannotBePlayedShowFaded) {
     auto s = Grid();
     EXPECT_FLOAT_EQ(ButtonFor(s.get(), 11)->mAlpha, 1.0f);
     EXPECT_FLOAT_EQ(ButtonFor(s.get(), 12)->mAlpha, kUnavailableTableAlpha);
+}
+
+// A tile shows the check's current answer: a package that goes bad while the table select is
+// open fades its tile once a check (the facts, Play) finds it, and a mended one lights it again.
+TEST_F(LaunchButtonsTest, ATileFollowsTheChecksCurrentAnswer) {
+    OpenPictures();
+    TableFactory_RegisterClass("CPBTableStourvale", [](int) -> CPBTable* { return nullptr; });
+    ASSERT_TRUE(PackBareTablePackage(mDir, 11));
+    auto s = Grid();
+    // The table select's pass after a check (or none) answered.
+    auto tileAfter = [&](int checked) {
+        if (checked >= 0) {
+            EXPECT_EQ(IsTableAvailable(11), checked);
+        }
+        TableButtons_FollowChecks(s.get());
+        return ButtonFor(s.get(), 11)->mAlpha;
+    };
+    ASSERT_FLOAT_EQ(ButtonFor(s.get(), 11)->mAlpha, 1.0f);
+    std::remove(mDir.File("PC11/Resource/TStourvale.rez").c_str());
+    EXPECT_FLOAT_EQ(tileAfter(-1), 1.0f) << "no check has run since";
+    EXPECT_FLOAT_EQ(tileAfter(0), kUnavailableTableAlpha);
+    ASSERT_TRUE(PackBareTablePackage(mDir, 11));
+    EXPECT_FLOAT_EQ(tileAfter(1), 1.0f);
+    EXPECT_FLOAT_EQ(ButtonFor(s.get(), 12)->mAlpha, kUnavailableTableAlpha);
+}
+
+// Every table the check can offer (a class of the program and a package of its own) has its tile
+// on the grid, with its title.
+TEST_F(LaunchButtonsTest, EveryTableThatCanBeOfferedHasATileWithItsTitle) {
+    OpenPictures();
+    RegisterTableClasses();
+    auto s = Grid();
+    int offerable = 0;
+    for (int id = kFirstMachineId; id <= kLastMachineId; ++id) {
+        if (!TableFactory_FindClass(id, nullptr) || GetTablePackageNumber(id) <= 0 || !GetTablePackageFile(id))
+            continue;
+        ++offerable;
+        EXPECT_STRNE(GetTableTitle(id), "") << id;
+        EXPECT_GE(GetTablePictureIndex(id), 0) << id;
+        EXPECT_NE(ButtonFor(s.get(), id), nullptr) << id << " " << GetTableTitle(id);
+    }
+    EXPECT_GT(offerable, 100);
+    TableFactory_ClearClasses();
 }
 
 TEST_F(LaunchButtonsTest, AFifthGraphicIsRefusedAndAMissingTemplateMakesNothing) {

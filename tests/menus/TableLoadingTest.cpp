@@ -20,14 +20,26 @@
 #include "tables/common/ExtBridge.h"
 #include "tables/common/RomTable.h"
 #include "engine/RezIndex.h"
+#include "engine/RezWriter.h"
 #include "fixtures/roms/WpcGameRom.h"
 #include "menus/TableCheck.h"
 #include "emu/core/EmuStateFile.h"
 #include "engine/Log.h"
 #include "menus/MenuTableLoading.h"
 #include "table/TableNeeds.h"
+#include "table/TableLoadReason.h"
+#include "table/TableMachine.h"
+#include "table/TableRoms.h"
+#include "boards/EmuTableSetup.h"
+#include "tables/nonrom/ExtLibraryFixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -186,8 +198,20 @@ TEST_F(TableLoadingTest, TablesThatCannotBePlayedAreNotCreated) {
         EXPECT_EQ(gCurrentTable, nullptr) << id;
     }
     EXPECT_EQ(gTablesMade, 0);
-    EXPECT_NE(log.Text().find("Table 12 cannot be loaded: Umberlyn is not available yet"), std::string::npos)
-        << log.Text();
+    // A table the game has no package for says that nothing a user adds makes it playable.
+    char reason[640] = {};
+    EXPECT_EQ(IsTableAvailable(105, reason, int(sizeof reason)), 0);
+    EXPECT_STREQ(reason, "Westeray LE cannot be played: the game has no resource package for it (docs/tables.md), so "
+                         "no files of yours can make it playable.");
+    // Play from the table select says why once, in the log too.
+    log.Clear();
+    gCurrentTableId = 12;
+    EXPECT_EQ(menus->LoadSelectedTable(), 0);
+    const std::string line = "Table 12: Umberlyn is not available yet";
+    const size_t at = log.Text().find(line);
+    EXPECT_NE(at, std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("Umberlyn is not available yet", at + line.size()), std::string::npos)
+        << "once: " << log.Text();
 }
 
 TEST_F(TableLoadingTest, TheTableMenuLoadsTheTableAndGuardsTheStartOfPlay) {
@@ -459,11 +483,16 @@ TEST_F(MachinePackageTest, APackageWithoutWhatTheClassNeedsIsNotOfferedAndTheFac
     elsewhere.Enter();
     testing::internal::CaptureStderr();
     EXPECT_EQ(TableCheck_Main(0, nullptr), 2);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("run it from the data folder"), std::string::npos);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("this folder holds no PC11/Resource: run it from the data folder"), std::string::npos)
+        << said;
 }
 
 TEST_F(MachinePackageTest, ACompletePackageOfOursIsOfferedAndStarts) {
     PackMachine(CompletePackage());
+    // An enum file as a Windows editor saves it: a byte-order mark, a comment and CR LF line ends.
+    mDir.Write("PC11/Resource/Tables/TBelvardine_Enums.csv",
+               "\xEF\xBB\xBF" "Belvardine, 4275\r\n// the machine's last index\r\nBelvardineLast, 4290\r\n");
     char reason[256] = {};
     EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 1) << reason;
     EXPECT_STREQ(GetTableText("tableAvailabilityText", kMachine), "");
@@ -571,12 +600,17 @@ std::string WindowsBitmap(uint32_t w, uint32_t h) {
     return b;
 }
 
-// The README's Stourvale manifest, made with files of the right sizes and a ROM of 0xFF bytes, with
-// the definition and the enum file of docs/definition.md, beside the game's own Sound.rez and
-// Adverts.rez: the check offers the table, and the game loads it up to its machine's start.
-TEST_F(MachinePackageTest, TheReadmesStourvaleManifestMakesAPackageThatIsOfferedAndStarts) {
+// The README's example followed as written: its manifest saved as mine/stourvale.txt beside the
+// definition of docs/definition.md and a ROM image of 0xFF bytes, its enum file, then its
+// commands run from the top of a checkout whose build/data is the data folder (the check command
+// of its last line in this process). The check offers the table and the game starts its machine,
+// from power-on; once booted the game writes the machine's state file, which the package then
+// takes as its attract-mode state, and the table starts from that.
+TEST_F(MachinePackageTest, TheReadmesExampleFollowedAsWrittenEndsInAStartedMachine) {
     const std::string manifest = FencedBlock("README.md", "For Stourvale (table 11)");
     ASSERT_NE(manifest.find("first 2000"), std::string::npos) << manifest;
+    const std::string commands = FencedBlock("README.md", "With the manifest saved as `mine/stourvale.txt`");
+    ASSERT_NE(commands.find("--check-tables Stourvale"), std::string::npos) << commands;
     const std::string definition = FencedBlock("docs/definition.md", "the definition (`definition.txt`");
     ASSERT_NE(definition.find("Resources,"), std::string::npos) << definition;
     const std::string enums =
@@ -591,67 +625,90 @@ TEST_F(MachinePackageTest, TheReadmesStourvaleManifestMakesAPackageThatIsOffered
         ASSERT_NE(CResourceManager::Instance()->OpenRezFile(path.c_str()), nullptr) << archive;
         mOpened.push_back(path);
     }
+    // The checkout: build/data is the data folder, build/rezpack the packer.
+    mDir.Write("top/mine/stourvale.txt", manifest);
+    mDir.Write("top/mine/definition.txt", definition);
+    mDir.Write("top/mine/stourvale.rom", std::string(524288, '\xFF'));
     mDir.Write("PC11/Resource/Tables/TStourvale_Enums.csv", enums);
-    mDir.Write("mine/definition.txt", definition);
-    mDir.Write("mine/stourvale.rom", std::string(524288, '\xFF'));
-    mDir.Write("mine/soundtable.bin", std::string(4096 * 80, '\0'));
-    mDir.Write("mine/attract.state", "not a state yet");
-    mDir.Write("mine/defaults.nvram", "");
-    // The manifest names its files beside it.
-    std::string output;
-    mDir.Write("mine/stourvale.txt", manifest);
-    ASSERT_EQ(RunRezpack("pack " + mDir.File("mine/stourvale.txt") + " " +
-                             mDir.File("PC11/Resource/TStourvale.rez"),
-                         &output),
-              0)
-        << output;
-
-    // A state that is none is named before the table is offered.
-    char reason[512] = {};
-    EXPECT_EQ(IsTableAvailable(11, reason, int(sizeof reason)), 0);
-    EXPECT_NE(std::string(reason).find("its attract-mode state (2009:6) is no machine state"),
-              std::string::npos)
-        << reason;
-    // The machine's own state: the one it saves once started (here, started without one).
-    gCurrentTable = TableFactory_Create(11);
-    ASSERT_NE(gCurrentTable, nullptr);
-    gCurrentTable->mAttractStateRsid = 0;
-    gCurrentTableId = 11;
-    {
-        LogCapture log;
-        ASSERT_EQ(LoadTablePackage(11), 1) << log.Text();
-    }
-    std::snprintf(EmuHW.StateFileName, sizeof EmuHW.StateFileName, "%s",
-                  mDir.File("mine/attract.state").c_str());
-    ASSERT_EQ(Emu_SaveState(), 1);
-    delete gCurrentTable;
-    gCurrentTable = nullptr;
-
-    // The package made again with it is read again at the next load, though the old one is open.
-    ASSERT_EQ(RunRezpack("pack " + mDir.File("mine/stourvale.txt") + " " +
-                             mDir.File("PC11/Resource/TStourvale.rez"),
-                         &output),
-              0)
-        << output;
-    EXPECT_EQ(IsTableAvailable(11, reason, int(sizeof reason)), 1) << reason;
+    std::filesystem::create_directories(mDir.File("top/build"));
+    ASSERT_EQ(symlink(mDir.File("").c_str(), mDir.File("top/build/data").c_str()), 0);
+    ASSERT_EQ(symlink(PB_REZPACK, mDir.File("top/build/rezpack").c_str()), 0);
+    auto follow = [&](const std::string& commands, std::string* checkOutput) {
+        std::istringstream lines(commands);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t check = line.find("../pinball --check-tables");
+            if (check == std::string::npos) {
+                const std::string shell = "cd '" + mDir.File("top") + "' && " + line + " 2>&1";
+                EXPECT_EQ(std::system(shell.c_str()), 0) << line;
+                continue;
+            }
+            // "cd build/data && ../pinball --check-tables NAME": the data folder is the working one.
+            std::istringstream words(line.substr(check + std::strlen("../pinball --check-tables")));
+            std::vector<std::string> names;
+            for (std::string word; words >> word;) names.push_back(word);
+            std::vector<char*> argv;
+            for (std::string& name : names) argv.push_back(name.data());
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(TableCheck_Main(int(argv.size()), argv.data()), 0);
+            *checkOutput = testing::internal::GetCapturedStdout();
+        }
+    };
     std::string out;
-    char name[] = "Stourvale";
-    char* argv[] = {name};
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(TableCheck_Main(1, argv), 0);
-    out = testing::internal::GetCapturedStdout();
+    follow(commands, &out);
+    EXPECT_NE(out.find("    package PC11/Resource/TStourvale.rez: found, indices 2000 to 2013\n"), std::string::npos)
+        << out;
     EXPECT_NE(out.find("    definition: its Resources row loads 2000 to 2013\n"), std::string::npos) << out;
     EXPECT_NE(out.find("    enum file PC11/Resource/Tables/TStourvale_Enums.csv: found\n"), std::string::npos)
         << out;
+    EXPECT_NE(out.find("2009:6    attract-mode state (optional)        missing: the machine starts from power-on "
+                       "and boots first\n"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("    offered\n"), std::string::npos) << out;
+
+    // Play: the machine starts from power-on and boots; once booted, the game keeps its state
+    // and writes it to the data folder.
     gCurrentTableId = 11;
     CMenuManager* menus = Start();
+    std::remove(mDir.File("stou_l1.emu").c_str());
+    {
+        LogCapture log;
+        ASSERT_EQ(menus->CreateTable(), 1) << log.Text();
+        ASSERT_NE(gCurrentTable, nullptr);
+        EXPECT_STREQ(gCurrentTable->GetClassName(), "CPBTableStourvale");
+        EXPECT_EQ(gCurrentTable->mEmulationRunning, 1) << log.Text();
+        EXPECT_NE(log.Text().find("its package holds no attract-mode state (2009:6): the machine starts from "
+                                  "power-on"),
+                  std::string::npos)
+            << log.Text();
+        for (int step = 0; step < 8000 * 60 / 1000 && !TableMachine_KeptState(); ++step)
+            gCurrentTable->RunEmulatorFrame();
+        ASSERT_NE(TableMachine_KeptState(), nullptr) << log.Text();
+        EXPECT_NE(log.Text().find("written to stou_l1.emu"), std::string::npos) << log.Text();
+        // A restart of the machine (a new game of a table that restarts it) starts from that state.
+        log.Clear();
+        gCurrentTable->RestartMachine(0);
+        EXPECT_NE(log.Text().find("Emulation state loaded"), std::string::npos) << log.Text();
+    }
+    const std::string written = mDir.Read("stou_l1.emu");
+    ASSERT_EQ(written.size(), TableMachine_KeptState()->size());
+    menus->UnloadTable();
+
+    // The state file as the package's attract-mode state: offered, and the machine starts from it.
+    std::string withState = manifest;
+    const size_t at = withState.find("  entry 1 0 -                  # 2009:6");
+    ASSERT_NE(at, std::string::npos) << withState;
+    withState.replace(at, std::strlen("  entry 1 0 -"), "  entry 1 0 ../build/data/stou_l1.emu");
+    mDir.Write("top/mine/stourvale.txt", withState);
+    follow(commands, &out);
+    EXPECT_NE(out.find("2009:6    attract-mode state (optional)        found\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("    offered\n"), std::string::npos) << out;
     LogCapture log;
     ASSERT_EQ(menus->CreateTable(), 1) << log.Text();
     EXPECT_NE(log.Text().find("changed since it was opened"), std::string::npos) << log.Text();
-    ASSERT_NE(gCurrentTable, nullptr);
-    EXPECT_STREQ(gCurrentTable->GetClassName(), "CPBTableStourvale");
     EXPECT_EQ(gCurrentTable->mEmulationRunning, 1) << log.Text();
+    EXPECT_EQ(log.Text().find("power-on"), std::string::npos) << log.Text();
 }
 
 // Each step of a load that the check now runs: a table that fails one is not offered, and the
@@ -701,6 +758,7 @@ TEST_F(MachinePackageTest, ATableIsOfferedOnlyWhenEveryStepOfItsLoadWouldPass) {
         std::string out;
         EXPECT_EQ(CheckCommand(&out), 1);
         EXPECT_NE(out.find(c.reason), std::string::npos) << out;
+        EXPECT_EQ(out.find("loads 0 to 0"), std::string::npos) << out;
     }
 }
 
@@ -735,6 +793,13 @@ TEST_F(MachinePackageTest, TheCheckNamesWhatIsWrongWithAPackageInPlainWords) {
         std::string::npos)
         << out;
     EXPECT_EQ(out.find("indices 0 to -1"), std::string::npos) << out;
+    // Cut in its ROM image: it ends in the program's bytes.
+    mDir.Write("PC11/Resource/TBelvardine.rez", whole.substr(0, 100000));
+    EXPECT_EQ(CheckCommand(&out), 1);
+    EXPECT_NE(
+        out.find("package PC11/Resource/TBelvardine.rez: damaged: it ends without an archive's trailer (cut short?)"),
+        std::string::npos)
+        << out;
     // A folder where the package should be.
     std::remove(mDir.File("PC11/Resource/TBelvardine.rez").c_str());
     mDir.Write("PC11/Resource/TBelvardine.rez/inside.txt", "x");
@@ -752,6 +817,76 @@ TEST_F(MachinePackageTest, TheCheckNamesWhatIsWrongWithAPackageInPlainWords) {
     EXPECT_NE(out.find(" 91 Orrisford LE\n"), std::string::npos) << out;
     EXPECT_NE(out.find(" 83 Elmsworth\n"), std::string::npos) << out;
     EXPECT_NE(out.find("package: none of its own"), std::string::npos) << out;
+}
+
+// A package whose global indices another archive the game opens takes too is not offered: the
+// game's own data, or another table's package. Without that archive it is offered again.
+TEST_F(MachinePackageTest, APackageThatSharesIndicesWithAnotherArchiveIsNotOffered) {
+    PackMachine(CompletePackage());
+    ASSERT_EQ(IsTableAvailable(kMachine), 1);
+    mDir.Write("PC11/Resource/one", "1");
+    const struct {
+        const char* archive;
+        const char* reason;
+    } cases[] = {
+        {"PC11/Resource/Sound.rez",
+         "its package's global indices 4275 to 4290 overlap those of PC11/Resource/Sound.rez (4289 to 4290), which "
+         "the game opens too, so it cannot open the package: make the package again from the first index "
+         "docs/tables.md gives the table, so that it takes only its own indices."},
+        {"PC11/Resource/TStourvale.rez",
+         "its package's global indices 4275 to 4290 overlap those of PC11/Resource/TStourvale.rez (4289 to 4290), "
+         "which the game opens too, so it cannot open the package: each table's package takes only its own "
+         "indices (docs/tables.md)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        ASSERT_TRUE(PackArchive(mDir, c.archive, "first 4289\nentry 1 0 one\nentry 1 0 one\n"));
+        char reason[640] = {};
+        EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 0);
+        EXPECT_EQ(std::string(reason), std::string("Belvardine cannot be played: ") + c.reason);
+        std::remove(mDir.File(c.archive).c_str());
+        EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 1) << reason;
+    }
+}
+
+// A package replaced by one of the same size (a person mends a byte and copies it over, a second
+// later) is read again: by the check, and by the load of a package the game has open.
+TEST_F(MachinePackageTest, APackageReplacedByOneOfTheSameSizeIsReadAgain) {
+    PackMachine(CompletePackage());
+    gCurrentTableId = kMachine;
+    CMenuManager* menus = Start();
+    ASSERT_EQ(menus->CreateTable(), 1);
+    menus->UnloadTable(); // the package stays open
+    const std::string path = mDir.File("PC11/Resource/TBelvardine.rez");
+    struct stat before = {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string bytes = mDir.Read("PC11/Resource/TBelvardine.rez");
+        const size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, from.size(), to);
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary); // in place
+        file.write(bytes.data(), std::streamsize(bytes.size()));
+        file.close();
+        // Written a second later than the package before it.
+        before.st_mtim.tv_sec += 1;
+        const struct timespec times[2] = {before.st_mtim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        struct stat after = {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        ASSERT_EQ(after.st_size, before.st_size);
+        ASSERT_EQ(after.st_ino, before.st_ino);
+    };
+    // The definition's Resources row now names a name its enum file does not hold.
+    replace("Resources, Belvardine, BelvardineLast", "Resources, Belvardine, BelvardineLasX");
+    char reason[640] = {};
+    EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 0);
+    EXPECT_NE(std::string(reason).find("names \"BelvardineLasX\", which its enum file"), std::string::npos) << reason;
+    replace("Resources, Belvardine, BelvardineLasX", "Resources, Belvardine, BelvardineLast");
+    EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 1) << reason;
+    LogCapture log;
+    ASSERT_EQ(menus->CreateTable(), 1) << log.Text();
+    EXPECT_NE(log.Text().find("changed since it was opened"), std::string::npos) << log.Text();
 }
 
 // A resource made of several items is checked item by item: a fault in any one of them is found.
@@ -815,6 +950,326 @@ TEST_F(MachinePackageTest, EveryItemOfAResourceOfSeveralItemsIsChecked) {
         ASSERT_EQ(check.itemCount, 2);
         EXPECT_EQ(int(check.items[1].state), int(c.state));
         EXPECT_EQ(check.items[1].badItem, c.reason ? 2 : -1);
+    }
+}
+
+} // namespace table_loading_test
+
+// ---- Every class's package as docs/tables.md describes it: the check is the load ----
+
+namespace table_loading_test {
+
+// One row of a table's list in docs/tables.md.
+struct DocRow {
+    RSID rsid = 0;
+    int count = 1;
+    std::string what;
+    uint32_t size = 0; // 0: no size given
+    bool needed = false;
+};
+
+struct DocTable {
+    int32_t first = 0, last = 0; // "Global indices P to L"
+    std::vector<DocRow> rows;
+};
+
+RSID ParseRsid(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return RSID(std::stoul(text));
+    return RomRsid(uint32_t(std::stoul(text.substr(0, colon))), uint32_t(std::stoul(text.substr(colon + 1))));
+}
+
+// Every table's section of the committed docs/tables.md, by id.
+std::map<int, DocTable> TablesOfTheDocs() {
+    std::map<int, DocTable> tables;
+    std::istringstream in(ReadWhole(std::string(PB_SOURCE_DIR) + "/docs/tables.md"));
+    std::string line;
+    DocTable* table = nullptr;
+    while (std::getline(in, line)) {
+        if (line.rfind("### ", 0) == 0) {
+            table = &tables[std::stoi(line.substr(4))];
+            continue;
+        }
+        if (!table) continue;
+        int first = 0, last = 0;
+        if (std::sscanf(line.c_str(), "Global indices %d to %d", &first, &last) == 2) {
+            table->first = first;
+            table->last = last;
+            continue;
+        }
+        if (line.rfind("| `", 0) != 0) continue;
+        std::vector<std::string> cells;
+        for (size_t from = 1, bar; (bar = line.find(" | ", from)) != std::string::npos || from < line.size();) {
+            if (bar == std::string::npos) bar = line.size() - 1;
+            std::string cell = line.substr(from, bar - from);
+            while (!cell.empty() && cell.front() == ' ') cell.erase(cell.begin());
+            cells.push_back(cell);
+            from = bar + 3;
+            if (bar >= line.size() - 1) break;
+        }
+        if (cells.size() < 4) continue;
+        DocRow row;
+        const std::string ids = cells[0].substr(1, cells[0].size() - 2);
+        const size_t to = ids.find(" to ");
+        row.rsid = ParseRsid(ids.substr(0, to));
+        if (to != std::string::npos) row.count = int(ParseRsid(ids.substr(to + 4)) - row.rsid) + 1;
+        row.what = cells[1];
+        std::string digits;
+        for (char ch : cells[2])
+            if (ch >= '0' && ch <= '9') digits += ch;
+            else if (ch != ',' && !digits.empty()) break;
+        row.size = digits.empty() ? 0 : uint32_t(std::stoul(digits));
+        row.needed = cells[3].rfind("needed", 0) == 0;
+        table->rows.push_back(row);
+    }
+    return tables;
+}
+
+bool IsState(const DocRow& row) {
+    return row.what.rfind("attract-mode state", 0) == 0;
+}
+
+// The bytes of the package's resources, by resource id, for the machine that makes the state.
+struct StandIns {
+    std::map<RSID, std::vector<uint8_t>> bytes;
+};
+
+TableMachineBytes StandIn(void* context, RSID rsid) {
+    auto* s = static_cast<StandIns*>(context);
+    TableMachineBytes out;
+    const auto it = s->bytes.find(rsid);
+    if (it == s->bytes.end() || it->second.empty()) return out;
+    out.found = true;
+    out.data = it->second.data();
+    out.size = uint32_t(it->second.size());
+    return out;
+}
+
+class EveryTableTest : public MachinePackageTest {
+protected:
+    // The needed resources of a table from the docs' list as stand-ins: ROM images of 0xFF bytes,
+    // a sound table of zeros, a definition that loads them.
+    static StandIns StandInsOf(int id, const DocTable& doc) {
+        StandIns s;
+        bool runsRom = false;
+        for (const DocRow& row : doc.rows) {
+            if (!row.needed || row.what == "table definition") continue;
+            const bool rom = row.what.find("ROM image") != std::string::npos;
+            runsRom |= rom;
+            for (int k = 0; k < row.count; ++k)
+                s.bytes[row.rsid + RSID(k)].assign(row.size ? row.size : 16, rom ? 0xFF : 0x00);
+        }
+        const std::string title = "T" + std::to_string(id);
+        const std::string definition = "Table = PBTable:" + title + "\nVersion, 2\nTableNum, " + std::to_string(id) +
+                                       "\nResources, " + title + "First, " + title + "Last\n"
+                                       "Balls, 1, 3, 7, 10, 20, 30, 0, 0, 0, 4000, 1.5\n" +
+                                       (runsRom ? "Emulated\n" : "") + "TableEnd = PBTable:" + title + "\n";
+        s.bytes[RomRsid(uint32_t(doc.first), 1)].assign(definition.begin(), definition.end());
+        return s;
+    }
+
+    // The table's package of the stand-ins, with the given attract-mode state in every state's place
+    // (none: those places are empty), and its enum file; packed in this process with the writer
+    // rezpack packs with.
+    void Pack(int id, const DocTable& doc, StandIns s, const std::vector<uint8_t>& state) {
+        const std::string title = "T" + std::to_string(id);
+        mDir.Write(std::string("PC11/Resource/Tables/") + GetTableEnumFile(id),
+                   title + "First, " + std::to_string(doc.first) + "\n" + title + "Last, " +
+                       std::to_string(doc.last) + "\n");
+        RezWriterArchive archive;
+        archive.first = doc.first;
+        archive.entries.resize(size_t(doc.last - doc.first + 1));
+        auto place = [&](RSID rsid, std::vector<uint8_t> bytes) {
+            const int32_t package = int32_t(rsid >> 16);
+            RezWriterEntry* entry = &archive.entries[size_t((package ? package : int32_t(rsid)) - doc.first)];
+            if (package) {
+                entry->isPackage = true;
+                if (entry->members.size() <= (rsid & 0xFFFF)) entry->members.resize((rsid & 0xFFFF) + 1);
+                entry = &entry->members[rsid & 0xFFFF];
+            }
+            entry->type = 1;
+            entry->bytes = std::move(bytes);
+        };
+        for (auto& [rsid, bytes] : s.bytes) place(rsid, std::move(bytes));
+        for (const DocRow& row : doc.rows)
+            if (IsState(row))
+                for (int k = 0; k < row.count; ++k) place(row.rsid + RSID(k), state);
+        for (RezWriterEntry& entry : archive.entries)
+            for (RezWriterEntry& member : entry.members) member.type = 1;
+        std::vector<uint8_t> image;
+        std::string why;
+        EXPECT_TRUE(RezWriter_Image(archive, &image, &why)) << why;
+        EXPECT_TRUE(RezWriter_WriteFile(image, mDir.File(PackagePath(id)))) << id;
+    }
+
+    static std::string PackagePath(int id) {
+        std::string file = std::string("PC11/") + GetTablePackageFile(id);
+        std::replace(file.begin(), file.end(), '\\', '/');
+        return file;
+    }
+
+    // The state the table's own machine saves, started from the stand-ins.
+    static std::vector<uint8_t> MachineState(int id, const StandIns& s) {
+        TableNeed needs[kTableNeedsMax];
+        const int count = TableFactory_ClassNeeds(id, needs, 0, kTableNeedsMax);
+        TableMachineRoms roms;
+        roms.tableId = id;
+        for (int i = 0; i < count; ++i)
+            if (needs[i].required && needs[i].romSource >= 0) roms.sources[needs[i].romSource] = needs[i].romSourceRsid;
+        char reason[512] = {};
+        std::vector<uint8_t> image;
+        EXPECT_EQ(TableMachine_Start(roms, StandIn, const_cast<StandIns*>(&s), reason, int(sizeof reason)), 1)
+            << id << ": " << reason;
+        EXPECT_EQ(Emu_SaveStateImage(&image), 1) << id;
+        TableMachine_Stop();
+        TableRoms_ClearSlots();
+        return image;
+    }
+
+    // The load past the check, as a package replaced after the table select showed it: the table
+    // made and its package loaded. Answers the table (null when none was made).
+    CPBTable* Load(int id, int* loaded) {
+        gCurrentTableId = id;
+        gCurrentTable = TableFactory_Create(id);
+        TableLoad_ClearReason();
+        *loaded = gCurrentTable ? LoadTablePackage(id) : 0;
+        return gCurrentTable;
+    }
+
+    // The table and its package go: the next table's check does not open it among the others.
+    void Release(int id) {
+        delete gCurrentTable;
+        gCurrentTable = nullptr;
+        std::string path = std::string("PC11\\") + GetTablePackageFile(id);
+        CResourceManager::Instance()->CloseRezFile(path.c_str());
+        std::remove(mDir.File(PackagePath(id)).c_str());
+    }
+};
+
+// "EMUPIN", the version, "CSID" and a machine id, "HWID" and "ENDEMU": the tags of a state and
+// nothing between them.
+std::vector<uint8_t> TagsOnly(uint16_t machine) {
+    std::string s = std::string("EMUPIN") + char(10) + char(0) + "CSID" + char(machine & 0xFF) + char(machine >> 8) +
+                    "HWID" + "ENDEMU";
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+uint16_t MachineIdOf(const std::vector<uint8_t>& state) {
+    return state.size() > 13 ? uint16_t(state[12] | (state[13] << 8)) : 0;
+}
+
+TEST_F(EveryTableTest, EveryClassesPackageFromTheDocsIsOfferedAndItsMachineStarts) {
+    const std::map<int, DocTable> docs = TablesOfTheDocs();
+    // The machines that live in an outside library: the tests' stand-in under each one's name.
+    ext_library_test::LibraryFolder libraries;
+    for (const char* name : {"HalvardBrisvane", "HalvardOrrisford", "HalvardWesteray", "HalvardCDW", "HalvardFLW",
+                             "HalvardRMD"})
+        libraries.Provide(name);
+    std::map<EmuFamily, int> familyTable;             // a table of each board family with a state
+    std::map<EmuFamily, std::vector<uint8_t>> states; // the state its machine saved
+    std::map<EmuFamily, int> familyStates;            // how many states that table has
+    int checked = 0;
+    for (int id = kFirstMachineId; id <= kLastMachineId; ++id) {
+        if (!TableFactory_FindClass(id, nullptr) || GetTablePackageNumber(id) <= 0 || !GetTablePackageFile(id))
+            continue;
+        SCOPED_TRACE("table " + std::to_string(id));
+        const auto doc = docs.find(id);
+        ASSERT_NE(doc, docs.end()) << "docs/tables.md lists every table with a package of its own";
+        ASSERT_EQ(doc->second.first, GetTablePackageNumber(id));
+        ++checked;
+        // Two classes refuse their table whatever its package holds: it is not offered, for that.
+        char refusal[512] = {};
+        StandIns standIns = StandInsOf(id, doc->second);
+        if (EmuSetup_FamilyOf(id) != EmuFamily::OutsideLibrary &&
+            !TableFactory_ClassReady(id, refusal, int(sizeof refusal))) {
+            Pack(id, doc->second, standIns, {});
+            char reason[640] = {};
+            EXPECT_EQ(IsTableAvailable(id, reason, int(sizeof reason)), 0);
+            std::string clause = refusal;
+            if (!clause.empty() && clause.back() == '.') clause.pop_back();
+            EXPECT_EQ(std::string(reason), std::string(GetTableTitle(id)) + " cannot be played: " + clause + ".");
+            Release(id);
+            continue;
+        }
+        // The state is made by the machine the stand-ins start.
+        int stateCount = 0;
+        uint32_t stateSize = 0;
+        for (const DocRow& row : doc->second.rows)
+            if (IsState(row)) {
+                ++stateCount;
+                stateSize = row.size;
+            }
+        const bool hasState = stateCount > 0;
+        std::vector<uint8_t> state;
+        if (hasState) {
+            state = MachineState(id, standIns);
+            EXPECT_EQ(state.size(), stateSize) << "the state's size in docs/tables.md";
+            // Of each family, its first table with one state (a load draws among several).
+            const EmuFamily family = EmuSetup_FamilyOf(id);
+            if (!familyTable.count(family) || (stateCount == 1 && familyStates[family] > 1)) {
+                familyTable[family] = id;
+                familyStates[family] = stateCount;
+                states[family] = state;
+            }
+        }
+        Pack(id, doc->second, std::move(standIns), state);
+        char reason[640] = {};
+        EXPECT_EQ(IsTableAvailable(id, reason, int(sizeof reason)), 1) << reason;
+        int loaded = 0;
+        LogCapture log;
+        CPBTable* table = Load(id, &loaded);
+        ASSERT_NE(table, nullptr);
+        if (EmuSetup_FamilyOf(id) != EmuFamily::None && EmuSetup_FamilyOf(id) != EmuFamily::OutsideLibrary &&
+            table->mEmulated) {
+            EXPECT_EQ(table->mEmulationRunning, 1) << TableLoad_Reason() << "\n" << log.Text();
+        } else {
+            EXPECT_EQ(loaded, 1) << TableLoad_Reason() << "\n" << log.Text();
+        }
+        Release(id);
+    }
+    EXPECT_GT(checked, 90);
+    // Every board family but System 6, whose one table runs its rules in its class, has a state.
+    EXPECT_EQ(familyTable.size(), 11u);
+    EXPECT_EQ(familyTable.count(EmuFamily::Sys6), 0u);
+
+    // For each board family: a state of another machine, one cut short and one of tags alone are
+    // refused by the check, in the words the load uses.
+    for (const auto& [family, id] : familyTable) {
+        const std::vector<uint8_t>& good = states[family];
+        // The state of a machine of another id (the boards of a maker's generations share one).
+        const std::vector<uint8_t>* other = nullptr;
+        for (const auto& entry : states)
+            if (!other && MachineIdOf(entry.second) != MachineIdOf(good)) other = &entry.second;
+        ASSERT_NE(other, nullptr);
+        const struct {
+            const char* what;
+            std::vector<uint8_t> state;
+            const char* says;
+        } cases[] = {
+            {"another machine's", *other, "is another machine's"},
+            {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 100), "is cut short"},
+            {"tags only", TagsOnly(MachineIdOf(good)), "is cut short: it ends in its EMUIO section"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(EmuSetup_FamilyName(family)) + ", " + c.what);
+            Pack(id, docs.at(id), StandInsOf(id, docs.at(id)), c.state);
+            char reason[640] = {};
+            EXPECT_EQ(IsTableAvailable(id, reason, int(sizeof reason)), 0);
+            EXPECT_NE(std::string(reason).find(c.says), std::string::npos) << reason;
+            EXPECT_NE(std::string(reason).find("or leave its item without bytes to start the machine from power-on"),
+                      std::string::npos)
+                << reason;
+            // A refusal leaves no machine behind: the next check starts its own again.
+            TableCheck_Forget();
+            char again[640] = {};
+            EXPECT_EQ(IsTableAvailable(id, again, int(sizeof again)), 0);
+            EXPECT_STREQ(again, reason);
+            int loaded = 1;
+            Load(id, &loaded);
+            EXPECT_EQ(loaded, 0);
+            EXPECT_EQ(std::string(GetTableTitle(id)) + " cannot be played: " + TableLoad_Reason() + ".", reason);
+            Release(id);
+        }
     }
 }
 

@@ -23,10 +23,10 @@ TEST(TableTitleOrderTest, TheStateResetSortsTheTablesByTitleAfterANoTableEntry) 
         EXPECT_LE(StrCompareNoCase(GetTableTitle(ids[i - 1]), GetTableTitle(ids[i])), 0)
             << ids[i - 1] << " before " << ids[i];
     // The ids without a title (one key shared by several tables) come first, then the titles.
-    std::vector<int32_t> untitled(ids.begin(), ids.begin() + 4);
+    std::vector<int32_t> untitled(ids.begin(), ids.begin() + 3);
     std::sort(untitled.begin(), untitled.end());
-    EXPECT_EQ(untitled, (std::vector<int32_t>{10, 43, 71, 81}));
-    EXPECT_STREQ(GetTableTitle(ids[4]), "Abbotsreach");
+    EXPECT_EQ(untitled, (std::vector<int32_t>{10, 43, 81}));
+    EXPECT_STREQ(GetTableTitle(ids[3]), "Abbotsreach");
     std::sort(ids.begin(), ids.end());
     for (int i = 0; i < 114; ++i) ASSERT_EQ(ids[size_t(i)], i + 1);
 }

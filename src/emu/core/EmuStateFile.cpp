@@ -359,27 +359,57 @@ void RestoreBackup() {
 
 // ---- Sections ----
 
+EmuStateRefusal gRefusal;
+
+bool Refuse(EmuStateFault fault, const char* section) {
+    gRefusal.fault = fault;
+    gRefusal.section = section;
+    return false;
+}
+
+// A section's tag: CutShort when the image ends before it, BadTag when other bytes stand there.
+bool ReadSectionTag(EmuStateCursor* c, const char* tag, const char* section) {
+    if (c->Remaining() < std::strlen(tag)) return Refuse(EmuStateFault::CutShort, section);
+    return ReadTag(c, tag) || Refuse(EmuStateFault::BadTag, section);
+}
+
 bool LoadCsidSection(EmuStateCursor* c, int version) {
-    if (!ReadTag(c, kTagCsid)) return false;
+    if (!ReadSectionTag(c, kTagCsid, "CSID")) return false;
     uint8_t id[2];
-    if (!EmuState_Read(c, id, 2)) return false;
+    if (!EmuState_Read(c, id, 2)) return Refuse(EmuStateFault::CutShort, "CSID");
     uint16_t machine = LE16(id);
     if (EmuHW.StateByteSwapped) machine = Swap16(machine);
-    if (machine != Emu_MachineId()) return false; // a state of another machine
-    return Emu_LoadEmuio(c, version) && Emu_LoadStateReservedByte(c, version);
+    if (machine != Emu_MachineId()) { // a state of another machine
+        gRefusal.machineFound = machine;
+        gRefusal.machineWanted = Emu_MachineId();
+        return Refuse(EmuStateFault::OtherMachine, "CSID");
+    }
+    return (Emu_LoadEmuio(c, version) && Emu_LoadStateReservedByte(c, version)) ||
+           Refuse(EmuStateFault::CutShort, "EMUIO");
 }
 
 bool LoadHwidSection(EmuStateCursor* c, int version) {
-    if (!ReadTag(c, kTagHwid)) return false;
+    if (!ReadSectionTag(c, kTagHwid, "HWID")) return false;
     if (!EmuHW.LoadBoardState) return true;
     TakeBoardBackup();
-    return EmuHW.LoadBoardState(c, version) != 0;
+    const size_t left = c->Remaining();
+    if (EmuHW.LoadBoardState(c, version)) return true;
+    // Shorter than the running board's own section (as this program writes it): cut short.
+    const bool shorter = version == EMU_STATE_VERSION && gBackup.board && left < gBackup.boardSize;
+    return Refuse(shorter ? EmuStateFault::CutShort : EmuStateFault::BoardSection, "board");
+}
+
+bool ReadEndTag(EmuStateCursor* c) {
+    if (c->Remaining() < std::strlen(kTagEnd)) return Refuse(EmuStateFault::CutShort, "end");
+    return ReadTag(c, kTagEnd) || Refuse(EmuStateFault::NoEndTag, "end");
 }
 
 bool LoadLegacyImage(EmuStateCursor* c) {
-    if (!gHasLegacyBoard) return false;
+    if (!gHasLegacyBoard) return Refuse(EmuStateFault::NoLegacyBoard, "header");
     TakeBoardBackup();
     TakeLegacyBackup();
+    gRefusal.fault = EmuStateFault::BoardSection; // what any failure below is
+    gRefusal.section = "board";
     uint8_t boardBytes[2];
     if (!EmuState_Read(c, boardBytes, 2)) return false;
     std::memset(gLegacyBoard.AddressSpace, 0, kLegacyAddressSpace);
@@ -396,6 +426,15 @@ bool LoadLegacyImage(EmuStateCursor* c) {
     *gLegacyBoard.StepResult = boardBytes[1];
     *gLegacyBoard.TickCounter = tick;
     return ok != 0;
+}
+
+// The whole image as Emu_SaveState writes it.
+bool WriteImage(FILE* f) {
+    bool ok = f && EmuState_Write(f, kTagHeader, 6) && WriteU16(f, EMU_STATE_VERSION);
+    ok = ok && EmuState_Write(f, kTagCsid, 4) && WriteU16(f, Emu_MachineId()) &&
+         EmuState_Write(f, &EMUIO, sizeof(EMUIO)) && EmuState_Write(f, &Emu_StateReservedByte, 1);
+    ok = ok && EmuState_Write(f, kTagHwid, 4) && (!EmuHW.SaveBoardState || EmuHW.SaveBoardState(f));
+    return ok && EmuState_Write(f, kTagEnd, 6);
 }
 
 } // namespace
@@ -476,31 +515,42 @@ int Emu_LoadStateReservedByte(EmuStateCursor* cursor, int version) {
 int Emu_LoadStateFromBuffer(const void* image, uint32_t size) {
     const uint8_t* start = static_cast<const uint8_t*>(image);
     int ok = 0;
-    if (start) {
+    gRefusal = EmuStateRefusal{};
+    if (!start || size == 0) {
+        Refuse(EmuStateFault::Empty, "header");
+    } else {
         TakeBackup();
         EmuStateCursor c{start, start + size};
         uint8_t header[8];
         bool valid = false;
         int version = 0;
-        if (EmuState_Read(&c, header, sizeof(header))) {
-            if (std::memcmp(header, kTagSwapped, 6) == 0) {
-                EmuHW.StateByteSwapped = 1;
-                version = Swap16(LE16(header + 6));
-                valid = version <= EMU_STATE_VERSION;
-            } else if (std::memcmp(header, kTagHeader, 6) == 0) {
-                EmuHW.StateByteSwapped = 0;
-                version = LE16(header + 6);
-                valid = version <= EMU_STATE_VERSION;
-            }
+        const bool whole = EmuState_Read(&c, header, sizeof(header));
+        if (whole && std::memcmp(header, kTagSwapped, 6) == 0) {
+            EmuHW.StateByteSwapped = 1;
+            version = Swap16(LE16(header + 6));
+            valid = version <= EMU_STATE_VERSION;
+        } else if (whole && std::memcmp(header, kTagHeader, 6) == 0) {
+            EmuHW.StateByteSwapped = 0;
+            version = LE16(header + 6);
+            valid = version <= EMU_STATE_VERSION;
         }
+        gRefusal.version = version;
         if (valid) {
             EmuState_HeaderVersion = version;
-            ok = LoadCsidSection(&c, version) && LoadHwidSection(&c, version) && ReadTag(&c, kTagEnd);
+            ok = LoadCsidSection(&c, version) && LoadHwidSection(&c, version) && ReadEndTag(&c);
         } else if (size == EMU_STATE_LEGACY_SIZE) {
             c = EmuStateCursor{start, start + size};
             ok = LoadLegacyImage(&c);
+        } else if (version > EMU_STATE_VERSION) {
+            Refuse(EmuStateFault::NewerVersion, "header");
+        } else {
+            // A start of a header tag that the image ends in is a header cut short.
+            const size_t n = size < 6 ? size : 6;
+            const bool begun = std::memcmp(start, kTagHeader, n) == 0 || std::memcmp(start, kTagSwapped, n) == 0;
+            Refuse(!whole && begun ? EmuStateFault::CutShort : EmuStateFault::NotAState, "header");
         }
         if (ok) {
+            gRefusal = EmuStateRefusal{};
             DropBackup();
             Emu_ResetSoundChannels();
             Emu_ClearSoundEndWatch();
@@ -510,6 +560,10 @@ int Emu_LoadStateFromBuffer(const void* image, uint32_t size) {
     }
     DebugTrace(ok ? "Emulation state loaded \n" : "Failed to load Emulation state\n");
     return ok;
+}
+
+const EmuStateRefusal& Emu_LastStateRefusal() {
+    return gRefusal;
 }
 
 int Emu_LoadStateFromResource(int32_t rsid) {
@@ -537,11 +591,7 @@ int Emu_SaveState() {
     size_t size = 0;
     EmuState_File = open_memstream(&bytes, &size);
     FILE* f = EmuState_File;
-    bool ok = f && EmuState_Write(f, kTagHeader, 6) && WriteU16(f, EMU_STATE_VERSION);
-    ok = ok && EmuState_Write(f, kTagCsid, 4) && WriteU16(f, Emu_MachineId()) &&
-         EmuState_Write(f, &EMUIO, sizeof(EMUIO)) && EmuState_Write(f, &Emu_StateReservedByte, 1);
-    ok = ok && EmuState_Write(f, kTagHwid, 4) && (!EmuHW.SaveBoardState || EmuHW.SaveBoardState(f));
-    ok = ok && EmuState_Write(f, kTagEnd, 6);
+    bool ok = WriteImage(f);
     if (f) ok = (std::fclose(f) == 0) && ok;
     EmuState_File = nullptr;
     ok = ok && Host_ReplaceWrite(&replace, bytes, size);
@@ -557,6 +607,19 @@ int Emu_SaveState() {
     }
     DebugTrace("Emulation state saved \n");
     return 1;
+}
+
+int Emu_SaveStateImage(std::vector<uint8_t>* out) {
+    if (!out) return 0;
+    out->clear();
+    char* bytes = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&bytes, &size);
+    bool ok = WriteImage(f);
+    if (f) ok = (std::fclose(f) == 0) && ok;
+    if (ok && bytes) out->assign(bytes, bytes + size);
+    std::free(bytes);
+    return ok ? 1 : 0;
 }
 
 int Emu_LoadState() {

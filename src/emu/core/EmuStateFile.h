@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct M6809Context;
 
@@ -33,9 +34,33 @@ extern uint8_t EmuState_Buffer[EMU_STATE_MAX_SIZE];
 extern int EmuState_HeaderVersion;
 
 int Emu_SaveState();
+// The image Emu_SaveState writes, into out instead of the state file; 0 when the board's writer
+// fails (out is then empty).
+int Emu_SaveStateImage(std::vector<uint8_t>* out);
 int Emu_LoadState();
 int Emu_LoadStateFromResource(int32_t rsid);
 int Emu_LoadStateFromBuffer(const void* image, uint32_t size);
+
+// Why the last Emu_LoadStateFromBuffer refused its image (None after one it took).
+enum class EmuStateFault : uint8_t {
+    None,
+    Empty,         // no bytes
+    NotAState,     // it begins with neither header tag and is no tagless WPC image
+    NewerVersion,  // a version above EMU_STATE_VERSION
+    BadTag,        // a section's tag is not where this layout has it
+    OtherMachine,  // the state of another machine (its machine id is not the running one's)
+    CutShort,      // it ends inside a section
+    BoardSection,  // the board's section does not read as the running board's
+    NoEndTag,      // the board's section is not followed by the end tag
+    NoLegacyBoard, // a tagless image, which only a WPC machine reads
+};
+struct EmuStateRefusal {
+    EmuStateFault fault = EmuStateFault::None;
+    const char* section = ""; // where it stopped: "header", "CSID", "EMUIO", "HWID", "board", "end"
+    int version = 0;          // the image's version (header read)
+    uint16_t machineFound = 0, machineWanted = 0; // OtherMachine
+};
+const EmuStateRefusal& Emu_LastStateRefusal();
 // The EMUIO section by version; 0 (EMUIO untouched) when the section runs past the end.
 int Emu_LoadEmuio(EmuStateCursor* cursor, int version);
 int Emu_LoadStateReservedByte(EmuStateCursor* cursor, int version);

@@ -6,6 +6,7 @@
 #include "gui/GUIContainer.h"
 #include "gui/GUIGraphic.h"
 #include "menus/TableCatalogue.h"
+#include "menus/TableCheck.h"
 #include "menus/components/ComponentSupport.h"
 #include "table/TableGlobals.h"
 
@@ -68,7 +69,7 @@ int GUILoadTableButtons::Create(GUIContainer* parent) {
             AttachGraphic(b, pro);
         }
         if (logoAttached) logo->SetRSID(RSID(uint32_t(mLogoBase) + uint32_t(GetTablePictureIndex(t))));
-        if (!IsTableAvailable(t)) b->mAlpha = kUnavailableTableAlpha;
+        b->mAlpha = IsTableAvailable(t) ? 1.0f : kUnavailableTableAlpha;
         if (t == kSpecialBadgeTable) AttachGraphic(b, MakeCornerBadge(b, kSpecialTableBadgeRsid, mScale));
         if (IsLatestRelease(t)) AttachGraphic(b, MakeCornerBadge(b, kLatestReleaseBadgeRsid, mScale));
         parent->AddChild(b);
@@ -99,4 +100,17 @@ IGUICreational* GUILoadTableButtonsSpecification::CreateCreational() {
     creational->mTemplate = mTemplate;
     mTemplate = nullptr;
     return creational;
+}
+
+void TableButtons_FollowChecks(GUIContainer* screen) {
+    if (!screen) return;
+    for (GUIControlBase* child : screen->mChildren) {
+        if (child && child->mType == kGUIComponentScreen) {
+            TableButtons_FollowChecks(dynamic_cast<GUIContainer*>(child)); // a category's sub-screen
+            continue;
+        }
+        GUIButtonGeneric* button = Component_AsButton(child);
+        const int answer = button ? TableCheck_LastAnswer(button->mIntData) : -1;
+        if (answer >= 0) button->mAlpha = answer ? 1.0f : kUnavailableTableAlpha;
+    }
 }

@@ -35,6 +35,11 @@ public:
     GUIButtonSpecification* mTemplate = nullptr; // owned
 };
 
+// Gives every table button of the screen (and of its category sub-screens) the look of the table
+// check's last answer for its table: faded when the table is not offered. The table select calls
+// it every frame, so a tile fades as soon as a check (its facts, Play) finds its package gone bad.
+void TableButtons_FollowChecks(GUIContainer* screen);
+
 class GUILoadTableButtonsSpecification : public GUICreationalSpecification {
 public:
     using GUICreationalSpecification::GUICreationalSpecification;

@@ -8,6 +8,7 @@
 #include "menus/MenuSave.h"
 #include "menus/MenuTableLoading.h"
 #include "menus/TableCatalogue.h"
+#include "menus/components/GUILoadTableButtons.h"
 #include "menus/components/ComponentSupport.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "table/TableGlobals.h"
@@ -272,6 +273,7 @@ int GUISortingComponent::Init(GUIComponentScreen*) {
 }
 
 int GUISortingComponent::Update(GUIComponentScreen* screen) {
+    TableButtons_FollowChecks(screen);
     if (!screen || (!mRefresh && mApplied == mRequested)) return 1;
     mRefresh = 0;
     if (mApplied != kSortNone) GUIGrid_DissolveCategorySubScreens(Categoriser(mApplied, 0), screen);

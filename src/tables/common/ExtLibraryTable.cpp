@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 namespace ext_library_table {
@@ -31,10 +33,17 @@ float Factor(float value, bool clamp) {
 int ExtLibraryTable_Ready(const char* libraryFile, char* reason, int reasonSize) {
     char path[512];
     struct stat info;
-    if (libraryFile && DynLib_PathOf(libraryFile, path, sizeof path) && stat(path, &info) == 0) return 1;
-    if (reason && reasonSize > 0)
-        std::snprintf(reason, size_t(reasonSize), "The table's machine library %s is missing.",
-                      libraryFile ? libraryFile : "");
+    const bool named = libraryFile && DynLib_PathOf(libraryFile, path, sizeof path);
+    if (named && stat(path, &info) == 0) return 1;
+    if (reason && reasonSize > 0) {
+        // The library as this system names it: lib<name>.so in the program's folder.
+        const char* file = named ? std::strrchr(path, '/') + 1 : (libraryFile ? libraryFile : "");
+        std::string folder = named ? std::string(path, size_t(file - path)) : std::string();
+        std::snprintf(reason, size_t(reasonSize),
+                      "its machine runs in the library %s, which is not in the program's folder%s%s%s: build it "
+                      "for Linux and put it there (none comes with the program)",
+                      file, named ? " (" : "", folder.c_str(), named ? ")" : "");
+    }
     return 0;
 }
 

@@ -122,7 +122,8 @@ public:
     void FadeSoundBack() override;
 };
 
-// Whether the table's library file is in the program's folder: 1, else 0 with the reason.
+// Whether the table's library file (lib<name>.so) is in the program's folder: 1, else 0 with the
+// reason, a clause for the player that names the file and the folder.
 int ExtLibraryTable_Ready(const char* libraryFile, char* reason, int reasonSize);
 
 // The on-screen colour indicator: the picture's 1024 x 1024 texels drawn 128 x 128, scaled by the

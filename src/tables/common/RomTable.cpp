@@ -142,7 +142,8 @@ int RomTableProfile_Needs(const RomTableProfile& p, TableNeed* list, int count, 
         need.atLeast = 1;
         count = TableNeeds_Add(list, count, max, need);
     }
-    // The attract state is drawn from the choices at every start: each must be there.
+    // The attract state is drawn from the choices at every start. Without one the machine starts
+    // from power-on and boots first.
     const int choices = p.attractChoices > 1 ? p.attractChoices : 1;
     for (int i = 0; i < choices; ++i) {
         const RSID state =
@@ -151,6 +152,8 @@ int RomTableProfile_Needs(const RomTableProfile& p, TableNeed* list, int count, 
         TableNeed need;
         need.rsid = state;
         need.kind = TableNeedKind::AttractState;
+        need.required = 0;
+        need.note = "the machine starts from power-on and boots first";
         count = TableNeeds_Add(list, count, max, need);
     }
     if (p.defaultNvram != 0) {

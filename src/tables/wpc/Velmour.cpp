@@ -1,8 +1,8 @@
 #include "tables/wpc/Velmour.h"
 
+#include "emu/core/EmuCore.h"
 #include "emu/core/EmuDisplay.h"
 #include "emu/core/EmuHW.h"
-#include "emu/core/EmuStateFile.h"
 #include "emu/core/SoundChannels.h"
 #include "engine/Log.h"
 #include "table/TableNeeds.h"
@@ -18,6 +18,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableIdRules.h"
 #include "table/TableLinks.h"
+#include "table/TableMachine.h"
 #include "table/TableRoms.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/SoundTriggers.h"
@@ -307,9 +308,13 @@ int CPBTableVelmour::ApplyGoldMode() {
             if (route.target.size) *route.target.size = record->unpackedSize;
         }
     }
-    if (mAttractStateRsid != 0 && !Emu_LoadStateFromResource(int32_t(mAttractStateRsid))) {
-        DebugLog("Failed to load attractmode_rsid: %d(%x)\n", int(mAttractStateRsid),
-                 unsigned(mAttractStateRsid));
+    // The variant's attract-mode state; without one its machine starts again from power-on.
+    const TableMachineBytes state = TableMachine_LoadedBytes(nullptr, mAttractStateRsid);
+    char reason[512];
+    if (!state.found) {
+        Emu_Reset();
+    } else if (!TableMachine_RestoreState(mAttractStateRsid, state, reason, int(sizeof reason))) {
+        DebugLog("Velmour: %s", reason);
         return 0;
     }
     CPBSaveData::WriteHighScoresToMachine();

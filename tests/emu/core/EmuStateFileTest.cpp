@@ -399,6 +399,65 @@ TEST_F(EmuStateFileTest, BadImagesAreRefusedAndLeaveTheMachineAsItWas) {
     EXPECT_EQ(Emu_LoadStateFromBuffer(nullptr, 100), 0);
 }
 
+// Why an image was refused and where it stopped, for the player's reason (another machine's, cut
+// short in a section, a tag that is not there, no state at all); nothing after an image it took.
+TEST_F(EmuStateFileTest, ARefusedImageSaysWhyAndWhereItStopped) {
+    uint8_t board[64];
+    std::memset(board, 0x11, sizeof(board));
+    const Bytes good = Image(Pattern(), 10, false, 0x0106, 9, board);
+    auto cut = [&](size_t n) { return Bytes(good.begin(), good.begin() + ptrdiff_t(n)); };
+    auto with = [&](size_t at, uint8_t value) {
+        Bytes b = good;
+        b[at] = value;
+        return b;
+    };
+    const struct {
+        const char* what;
+        Bytes image;
+        EmuStateFault fault;
+        const char* section;
+    } cases[] = {
+        {"no bytes", Bytes(), EmuStateFault::Empty, "header"},
+        {"half a header tag", cut(5), EmuStateFault::CutShort, "header"},
+        {"the header alone", cut(8), EmuStateFault::CutShort, "CSID"},
+        {"half a machine id", cut(13), EmuStateFault::CutShort, "CSID"},
+        {"in its EMUIO block", cut(3000), EmuStateFault::CutShort, "EMUIO"},
+        {"before its reserved byte", cut(8506), EmuStateFault::CutShort, "EMUIO"},
+        {"in its HWID tag", cut(8510), EmuStateFault::CutShort, "HWID"},
+        {"in its board's section", cut(8511 + 40), EmuStateFault::CutShort, "board"},
+        {"in its end tag", cut(good.size() - 1), EmuStateFault::CutShort, "end"},
+        {"no header tag", with(0, 'X'), EmuStateFault::NotAState, "header"},
+        {"version 11", with(6, 11), EmuStateFault::NewerVersion, "header"},
+        {"no CSID tag", with(9, 'X'), EmuStateFault::BadTag, "CSID"},
+        {"another machine", with(12, 7), EmuStateFault::OtherMachine, "CSID"},
+        {"no HWID tag", with(8508, 'x'), EmuStateFault::BadTag, "HWID"},
+        {"no end tag", with(good.size() - 1, 'u'), EmuStateFault::NoEndTag, "end"},
+        {"a tagless image without the WPC board", Bytes(EMU_STATE_LEGACY_SIZE, 0), EmuStateFault::NoLegacyBoard,
+         "header"},
+    };
+    for (const auto& c : cases) {
+        SetRunningMachine();
+        EXPECT_EQ(Emu_LoadStateFromBuffer(c.image.data(), static_cast<uint32_t>(c.image.size())), 0) << c.what;
+        EXPECT_EQ(int(Emu_LastStateRefusal().fault), int(c.fault)) << c.what;
+        EXPECT_STREQ(Emu_LastStateRefusal().section, c.section) << c.what;
+    }
+    SetRunningMachine();
+    ASSERT_EQ(Emu_LoadStateFromBuffer(with(12, 7).data(), uint32_t(good.size())), 0);
+    EXPECT_EQ(Emu_LastStateRefusal().machineFound, 0x0107);
+    EXPECT_EQ(Emu_LastStateRefusal().machineWanted, 0x0106);
+    ASSERT_EQ(Emu_LoadStateFromBuffer(good.data(), uint32_t(good.size())), 1);
+    EXPECT_EQ(int(Emu_LastStateRefusal().fault), int(EmuStateFault::None));
+
+    // The image Emu_SaveState writes, in memory.
+    Bytes image;
+    ASSERT_EQ(Emu_SaveStateImage(&image), 1);
+    EXPECT_EQ(image, good);
+    gBoardSaveFails = 1;
+    EXPECT_EQ(Emu_SaveStateImage(&image), 0);
+    EXPECT_TRUE(image.empty());
+    gBoardSaveFails = 0;
+}
+
 TEST_F(EmuStateFileTest, FileSizeLimitAndReadFailures) {
     TraceCapture trace;
     SetRunningMachine();

@@ -65,9 +65,12 @@ protected:
 };
 
 TEST_F(ExtTablesTest, AMissingLibraryIsLoggedTheTableIsUnavailableAndNothingCrashes) {
-    char reason[128] = {};
+    char reason[512] = {};
     EXPECT_EQ(ExtTables_ReadyBrisvane(79, reason, sizeof reason), 0);
-    EXPECT_NE(std::string(reason).find("HalvardBrisvane.dll"), std::string::npos);
+    EXPECT_NE(std::string(reason).find("the library libHalvardBrisvane.so, which is not in the program's folder (" +
+                                       mFolder.Path() + "/): build it for Linux and put it there"),
+              std::string::npos)
+        << reason;
     CPBTableBrisvane* table = new CPBTableBrisvane(79);
     mTable = table;
     EXPECT_EQ(table->StartLibrary(), 1);

@@ -37,11 +37,14 @@ TEST_F(WesterayTest, TheFactoryMakesEachTableOfAnOutsideLibraryAsItsClass) {
         EXPECT_STREQ(table->GetClassName(), c.cls);
         EXPECT_EQ(table->mTableId, c.id);
         EXPECT_EQ(gCurrentTableId, c.currentId) << c.id;
-        char reason[128] = {};
+        char reason[512] = {};
         EXPECT_EQ(TableFactory_ClassReady(c.id, reason, sizeof reason), 0) << "no library here";
-        EXPECT_NE(
-            std::string(reason).find(static_cast<CPBExtLibraryTable*>(table)->mProfile.bridge->libraryFile),
-            std::string::npos);
+        // The library as this system names it, and where it goes.
+        std::string file = static_cast<CPBExtLibraryTable*>(table)->mProfile.bridge->libraryFile;
+        file = "lib" + file.substr(0, file.size() - 4) + ".so";
+        EXPECT_NE(std::string(reason).find("the library " + file + ", which is not in the program's folder ("),
+                  std::string::npos)
+            << reason;
         delete table;
     }
     TableFactory_ClearClasses();

@@ -38,15 +38,17 @@ TEST_F(VelmourTest, TheInitTurnsTheGoldVariantOnAndTheOptionsTurnItOff) {
     TableRules_NvramName(58, name, sizeof name);
     EXPECT_STREQ(name, "TableGold58");
 
+    // Without the standard attract states packed either, the standard machine starts again from
+    // power-on.
     gTable58GoldMode = 0;
     mTrace.Clear();
-    EXPECT_EQ(T()->ApplyGoldMode(), 0) << "the standard attract states are not packed either";
+    EXPECT_EQ(T()->ApplyGoldMode(), 1);
     EXPECT_EQ(T()->mGoldMode, 0);
     EXPECT_EQ(T()->mCpuRomRsid, 0x10260000u);
     EXPECT_EQ(T()->mDefaultNvramRsid, 0x10260004u);
     EXPECT_GE(T()->mAttractStateRsid, 0x10260001u);
     EXPECT_LE(T()->mAttractStateRsid, 0x10260003u);
-    EXPECT_NE(mTrace.Text().find("Failed to load attractmode_rsid"), std::string::npos);
+    EXPECT_EQ(mTrace.Text().find("Failed to load attractmode_rsid"), std::string::npos) << mTrace.Text();
     TableRules_NvramName(58, name, sizeof name);
     EXPECT_STREQ(name, "Table58");
 
