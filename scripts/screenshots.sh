@@ -26,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
 "$build/screenshots" "$build/data" "$work/estrovel" 1280x720 96 960
 "$build/screenshots" "$build/data" "$work/penhallow" 1280x720 95 960
 mkdir -p "$build/tests/work_demo"
-(cd "$build/tests/work_demo" && PB_DEMO_MACHINE_ONLY=1 ../test_demo)
+(cd "$build/tests/work_demo" && PB_DEMO_MACHINE_ONLY=1 ../test_demo --gtest_filter='DemoPlayTest.*')
 out="$build/tests/demo_output"
 mkdir -p "$root/docs"
 cp "$work/estrovel-menu.png" "$root/docs/menu.png"
