@@ -34,6 +34,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace screenshots_tool {
 
@@ -73,8 +75,8 @@ void ReleaseHeldKey() {
 // The main screen's last frame as a PNG file.
 bool SavePng(const std::string& path) {
     uint32_t w = 0, h = 0;
-    const bool written =
-        program_driver::WritePng(path, program_driver::ReadFrame(&w, &h), w, h, uint32_t(std::max(0, gRun.pictureWidth)));
+    std::vector<uint8_t> frame = program_driver::ReadFrame(&w, &h); // sets w and h before they are passed
+    const bool written = program_driver::WritePng(path, std::move(frame), w, h, uint32_t(std::max(0, gRun.pictureWidth)));
     std::printf("screenshots: %s %s\n", written ? "wrote" : "could not write", path.c_str());
     return written;
 }
@@ -222,11 +224,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshots: cannot copy %s into %s\n", argv[1], gRun.folder.c_str());
         return 1;
     }
-    setenv("HOME", (gRun.folder + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (gRun.folder + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (gRun.folder + "/share").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    program_driver::UseFolder(gRun.folder);
     // One window of the given size.
     KeyValueFile::Map settings;
     settings["BackBufferW"] = width;
