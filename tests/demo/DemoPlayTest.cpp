@@ -1075,12 +1075,7 @@ TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {
         << "build the target demo_data";
     std::filesystem::copy(data, folder, std::filesystem::copy_options::recursive);
     ASSERT_EQ(chdir(folder.c_str()), 0);
-    setenv("HOME", (folder + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder + "/share").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    program_driver::UseFolder(folder);
     // A small window without multisampling and extra screens keeps the software renderer quick.
     // PB_DEMO_MACHINE_ONLY (scripts/screenshots.sh): the machine table alone, its pictures drawn at
     // the window's full pixels.

@@ -249,9 +249,9 @@ const Step kWalk[] = {
     {"title", Do::Look, "", MENU_TYPE_TITLE, kTitleName},
     {"main_menu", Do::Key, "Return", MENU_TYPE_MAIN_MENU, kMinimumSize | kReadmeMenu},
     {"table_grid", Do::Click, "PlayTablesButton", MENU_TYPE_TABLE_SELECT, kPlayableFirst},
+    {"table_grid_estrovel", Do::GridTo, "96", -1, kReadmeGrid},
     {"table_grid_scrolled", Do::Hold, "Down", -1, 0},
     {"table_grid_scrolled_back", Do::Hold, "Up", -1, 0},
-    {"table_grid_estrovel", Do::GridTo, "96", -1, kReadmeGrid},
     {"main_menu_again", Do::Click, "backButton", MENU_TYPE_MAIN_MENU, 0},
     {"console_menu", Do::Click, "ConsoleMenuButton", MENU_TYPE_MAIN_MENU_SCROLL, 0},
     {"main_menu_from_console", Do::Key, "BackSpace", MENU_TYPE_MAIN_MENU, 0},
@@ -339,6 +339,25 @@ GUIControlBase* FindShown(const char* name) {
     for (int i = gui->mUICount - 1; i >= 0; --i)
         if (GUIControlBase* c = FindShown(gui->mUIStack[i], name)) return c;
     return nullptr;
+}
+
+// Every control below the given ones (the UI stack's screens when none is given).
+std::vector<GUIControlBase*> EveryControl(GUIControlBase* from = nullptr) {
+    std::vector<GUIControlBase*> stack, all;
+    GUIManager* gui = GUIManager::Instance();
+    if (from)
+        stack.push_back(from);
+    else
+        for (int i = 0; i < gui->mUICount; ++i) stack.push_back(gui->mUIStack[i]);
+    while (!stack.empty()) {
+        GUIControlBase* c = stack.back();
+        stack.pop_back();
+        if (!c) continue;
+        all.push_back(c);
+        if (auto* container = dynamic_cast<GUIContainer*>(c))
+            for (int i = 0; i < container->GetChildCount(); ++i) stack.push_back(container->GetChild(i));
+    }
+    return all;
 }
 
 void Close() {
@@ -484,16 +503,9 @@ double Contrast(double a, double b) {
 }
 
 // A slider's knob stands out from its bar (3:1, the WCAG's contrast for parts of a control).
-void CheckSliders(const Frame& f, const DrawRecord& record) {
+void CheckSliders(const DrawRecord& record) {
     int sliders = 0;
-    GUIManager* gui = GUIManager::Instance();
-    std::vector<GUIControlBase*> stack;
-    for (int i = 0; i < gui->mUICount; ++i) stack.push_back(gui->mUIStack[i]);
-    while (!stack.empty()) {
-        GUIControlBase* c = stack.back();
-        stack.pop_back();
-        if (auto* container = dynamic_cast<GUIContainer*>(c))
-            for (int i = 0; i < container->GetChildCount(); ++i) stack.push_back(container->GetChild(i));
+    for (GUIControlBase* c : EveryControl()) {
         if (c->mType != kGUISlider || !Shown(c)) continue;
         ++sliders;
         const Box bar{c->mLeft, c->mTop, c->mRight, c->mBottom};
@@ -517,22 +529,14 @@ void CheckSliders(const Frame& f, const DrawRecord& record) {
                                        << ") does not stand out from its bar (" << b << ")";
     }
     EXPECT_GT(sliders, 0) << Where() << ": no slider shows";
-    (void)f;
 }
 
 // A newcomer finds the tables this data can play at the top of the grid: its tiles in reading
 // order (rows from the top, left to right) have the playable ones first.
 void CheckPlayableFirst() {
     std::vector<GUIControlBase*> tiles;
-    std::vector<GUIControlBase*> stack = {CMenuManager::Instance()->mCurrentUI};
-    while (!stack.empty()) {
-        GUIControlBase* c = stack.back();
-        stack.pop_back();
-        if (!c) continue;
-        if (auto* container = dynamic_cast<GUIContainer*>(c))
-            for (int i = 0; i < container->GetChildCount(); ++i) stack.push_back(container->GetChild(i));
+    for (GUIControlBase* c : EveryControl(CMenuManager::Instance()->mCurrentUI))
         if (c->mType == kGUIButton && std::strcmp(c->mName, "TableButton") == 0) tiles.push_back(c);
-    }
     std::sort(tiles.begin(), tiles.end(), [](const GUIControlBase* a, const GUIControlBase* b) {
         return std::fabs(a->mTop - b->mTop) > 1.0f ? a->mTop < b->mTop : a->mLeft < b->mLeft;
     });
@@ -569,16 +573,8 @@ void CheckInstructions(const Frame& f) {
 // The challenges that need tables the data does not hold are told apart from a playable one:
 // their buttons cannot be pressed and say why.
 void CheckChallenges() {
-    int playable = 0, apart = 0, alike = 0;
-    std::string alikeNames;
-    GUIManager* gui = GUIManager::Instance();
-    std::vector<GUIControlBase*> stack;
-    for (int i = 0; i < gui->mUICount; ++i) stack.push_back(gui->mUIStack[i]);
-    while (!stack.empty()) {
-        GUIControlBase* c = stack.back();
-        stack.pop_back();
-        if (auto* container = dynamic_cast<GUIContainer*>(c))
-            for (int i = 0; i < container->GetChildCount(); ++i) stack.push_back(container->GetChild(i));
+    int playable = 0, apart = 0;
+    for (GUIControlBase* c : EveryControl()) {
         if (c->mType != kGUIButton || !Shown(c)) continue;
         const std::string name = c->mName;
         if (name.rfind("Season", 0) != 0 && name != "Demo_Tables") continue;
@@ -587,10 +583,9 @@ void CheckChallenges() {
             ++playable;
         else
             ++apart;
-        (void)alike;
     }
     std::printf("Look: %s: %d challenges to play, %d told apart\n", Where().c_str(), playable, apart);
-    EXPECT_EQ(playable, 1) << Where() << ": only the demo tables' challenge can be played here" << alikeNames;
+    EXPECT_EQ(playable, 1) << Where() << ": only the demo tables' challenge can be played here";
     EXPECT_GT(apart, 0) << Where() << ": the challenges that need absent tables look like the playable one";
 }
 
@@ -669,7 +664,7 @@ void Look() {
     if (s.checks & kNoTableLogo) CheckNoTableLogo(f);
     if (s.checks & kInstructions) CheckInstructions(f);
     if (s.checks & kDisplayClear) CheckDisplayClear(f);
-    if (s.checks & kSliders) CheckSliders(f, gWalk.record);
+    if (s.checks & kSliders) CheckSliders(gWalk.record);
     if (s.checks & kChallenges) CheckChallenges();
     if (s.checks & kPlayableFirst) CheckPlayableFirst();
     if (s.checks & kReadmeMenu) CompareWithReadme("menu.png");
@@ -681,11 +676,22 @@ void Look() {
 constexpr int kSettlePasses = 45;   // a screen's opening and its transition, in passes of one step
 constexpr int kWaitPasses = 600;    // a menu that has not come by then is not coming
 
+// The save folder holds the files the README names (its "Files" section), once a game was played.
+void CheckSaveFolder() {
+    const std::filesystem::path folder = std::filesystem::path(getenv("XDG_DATA_HOME")) / "Silverdrome";
+    for (const char* name : {"settings.dat", "736176652E646174.dat", "dx11_settings.dat", "p.dat",
+                             "6B696E6563745F63616C6962726174696F6E2E646174.dat", "Settings.ini"})
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << "the README names " << name << " in the save folder";
+}
+
 void Next() {
     ++gWalk.step;
     gWalk.phase = 0;
     gWalk.phasePasses = 0;
-    if (gWalk.step >= kSteps) Close();
+    if (gWalk.step >= kSteps) {
+        CheckSaveFolder();
+        Close();
+    }
 }
 
 void Script() {
@@ -806,12 +812,7 @@ int WalkAt(int width, int height) {
     std::filesystem::copy(data, gFolder, std::filesystem::copy_options::recursive, error);
     if (error || chdir(gFolder.c_str()) != 0) std::_Exit(2);
     std::filesystem::remove(std::filesystem::path(gFolder) / "Log.txt", error);
-    setenv("HOME", (gFolder + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (gFolder + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (gFolder + "/share").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    program_driver::UseFolder(gFolder);
     // One window of the size, no extra screens, the table drawn at a quarter of its pixels (the
     // screens' 2D drawing keeps the window's).
     WriteBytes(gFolder + "/share/Silverdrome/dx11_settings.dat",

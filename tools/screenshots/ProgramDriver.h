@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -105,6 +106,17 @@ inline std::vector<uint8_t> ReadFrame(uint32_t* width, uint32_t* height) {
         pixels[i + 3] = 255;
     }
     return pixels;
+}
+
+// Points the program's home, settings and save folders into `folder` and has it run headless:
+// offscreen video, no sound device, software OpenGL.
+inline void UseFolder(const std::string& folder) {
+    setenv("HOME", (folder + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder + "/share").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
 }
 
 // Writes RGBA rows as a PNG file, scaled down to `width` pixels across when that is given and
