@@ -673,7 +673,7 @@ void Look() {
 
 // ---- The script, after every pass of the run loop ----
 
-constexpr int kSettlePasses = 45;   // a screen's opening and its transition, in passes of one step
+constexpr int kSettlePasses = 20;   // a screen's opening and its fade (0.3 s), in passes of one step
 constexpr int kWaitPasses = 600;    // a menu that has not come by then is not coming
 
 // The save folder holds the files the README names (its "Files" section), once a game was played.
