@@ -78,8 +78,6 @@
 #include <string>
 #include <vector>
 
-int PinballMain(int argc, char** argv); // the program's entry (src/main.cpp)
-
 namespace demo_play_test {
 
 constexpr int kEstrovel = 96;   // rules in code
@@ -1055,14 +1053,8 @@ void RunProgram(int tableId, bool restart, bool portrait = false) {
     gRun.restart = restart;
     gRun.portrait = portrait;
     gRun.run.id = tableId;
-    RunLoop_SetPassHook(Script);
-    // The script counts passes as game frames: one update step each, whatever the clock says.
-    RunLoop_SetFixedSteps(1);
-    char name[] = "pinball";
-    char* argv[] = {name, nullptr};
-    PinballMain(1, argv);
-    // The program's watchdog would end this process a while after the run: the test goes on.
-    ShutdownWatchdog_Arm(0);
+    // The script counts passes as game frames.
+    program_driver::RunProgram(Script);
 }
 
 TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {

@@ -63,8 +63,6 @@
 #include <string>
 #include <vector>
 
-int PinballMain(int argc, char** argv); // the program's entry (src/main.cpp)
-
 namespace look_test {
 
 using program_driver::Menu;
@@ -824,12 +822,7 @@ int WalkAt(int width, int height) {
     gWalk.width = width, gWalk.height = height;
     if (const char* keep = getenv("PB_LOOK_PICTURES")) gWalk.pictures = keep;
     DrawRecord_Attach(&gWalk.record);
-    RunLoop_SetPassHook(Script);
-    RunLoop_SetFixedSteps(1);
-    char name[] = "pinball";
-    char* argv[] = {name, nullptr};
-    PinballMain(1, argv);
-    ShutdownWatchdog_Arm(0);
+    program_driver::RunProgram(Script);
     ADD_FAILURE() << "the program ended without the walk closing it";
     std::exit(1);
 }

@@ -2,17 +2,20 @@
 
 // Driving the program from inside its own process, as a player would: keys pushed into SDL's
 // queue for the main window, the window's focus, the menu on show and the keys that move the
-// table grid's highlight, the main screen's last frame read back through the GPU layer, and
-// pictures written and read as PNG files. Header-only: the screenshot tool, the demo play test
+// table grid's highlight, the main screen's last frame read back through the GPU layer, pictures
+// written and read as PNG files, and the program's run, headless, in a folder of its own.
+// Header-only: the screenshot tool, the demo play test
 // and the look test share it.
 
 #include "host/Window.h"
 #include "menus/CMenuManager.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUISelectionComponent.h"
+#include "platform/CrashHandlers.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/MainWindowProc.h"
 #include "platform/ProgramEntry.h"
+#include "platform/RunLoop.h"
 
 #include <SDL2/SDL.h>
 #include <png.h>
@@ -25,6 +28,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+int PinballMain(int argc, char** argv); // the program's entry (src/main.cpp)
 
 namespace program_driver {
 
@@ -117,6 +122,18 @@ inline void UseFolder(const std::string& folder) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+}
+
+// Runs the program's entry (src/main.cpp's, built in as PinballMain) as "pinball" without
+// arguments, `hook` called after every pass of its run loop, each pass one update step whatever
+// the clock says; the watchdog the program arms on its way out is disarmed, so the caller goes on.
+inline void RunProgram(void (*hook)()) {
+    RunLoop_SetPassHook(hook);
+    RunLoop_SetFixedSteps(1);
+    char name[] = "pinball";
+    char* argv[] = {name, nullptr};
+    PinballMain(1, argv);
+    ShutdownWatchdog_Arm(0);
 }
 
 // Writes RGBA rows as a PNG file, scaled down to `width` pixels across when that is given and
