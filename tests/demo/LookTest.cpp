@@ -167,7 +167,11 @@ const TextureLook& Texture(int32_t handle) {
     if (!texture || texture->Desc().width > 4096 || texture->Desc().height > 4096) return t;
     t.w = texture->Desc().width, t.h = texture->Desc().height;
     t.rgba.resize(size_t(t.w) * t.h * 4);
-    if (renderer->Context()->ReadTexture(texture, 0, t.rgba.data(), t.w * 4) != kGpuOk) t.rgba.clear();
+    // A first read can fail on an error an earlier GL call left behind (it clears it), as the
+    // frame's read does: a second read tells.
+    bool read = renderer->Context()->ReadTexture(texture, 0, t.rgba.data(), t.w * 4) == kGpuOk;
+    if (!read) read = renderer->Context()->ReadTexture(texture, 0, t.rgba.data(), t.w * 4) == kGpuOk;
+    if (!read) t.rgba.clear();
     return t;
 }
 
@@ -639,6 +643,8 @@ void Look() {
     SCOPED_TRACE(Where());
     std::printf("Look: %s after %d passes, %.1f s\n", Where().c_str(), gWalk.passes, double(SDL_GetTicks()) / 1000.0);
     const Frame f = Read(gWalk.record);
+    // A handle names another texture once its own was released: the textures are read afresh.
+    gTextures.clear();
     gWalk.looked.push_back(s.screen);
     if (!gWalk.pictures.empty()) {
         uint32_t w = 0, h = 0;
