@@ -22,11 +22,12 @@ cmake --build "$build" --target screenshots test_demo demo_data
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The window is drawn at 1280 x 720 and the pictures kept at 960 x 540.
+# The screens are drawn at 1280 x 720; the headless display (1024 x 768) fits the window to
+# 921 x 518, the size the pictures are kept at (on a larger display, scaled down to 960 across).
 "$build/screenshots" "$build/data" "$work/estrovel" 1280x720 96 960
 "$build/screenshots" "$build/data" "$work/penhallow" 1280x720 95 960
 mkdir -p "$build/tests/work_demo"
-(cd "$build/tests/work_demo" && PB_DEMO_MACHINE_ONLY=1 ../test_demo)
+(cd "$build/tests/work_demo" && PB_DEMO_MACHINE_ONLY=1 ../test_demo --gtest_filter='DemoPlayTest.*')
 out="$build/tests/demo_output"
 mkdir -p "$root/docs"
 cp "$work/estrovel-menu.png" "$root/docs/menu.png"

@@ -79,6 +79,8 @@ public:
 
     // ---- Set-up routines of the manager's own screens ----
     int SetupTableLogo();
+    // The logo of the table being played; none on a page reached from the main menu.
+    int SetupPlayedTableLogo();
     int SetupOptionsList();
     int SetupTitleScreen();
     int SetupFlyer(GUIControlBase* graphic);

@@ -262,14 +262,14 @@ int CMenuManager::SetupMenuScreen(int id, int rebuilding, int restoring) {
     case MENU_TYPE_SETTINGS:
     case MENU_TYPE_CAMERA_SETTINGS:
         ControlsMenu_Setup(ui);
-        if (id != MENU_TYPE_SCREEN_13) SetupTableLogo();
+        if (id != MENU_TYPE_SCREEN_13) SetupPlayedTableLogo();
         return 1;
     case MENU_TYPE_CREDITS:
         Credits_Setup(ui);
         return 1;
     case MENU_TYPE_KEY_BINDINGS:
         if (ui) {
-            SetupTableLogo();
+            SetupPlayedTableLogo();
             KeyNames_Build();
             for (int row = 1; row <= 20; ++row) KeyBinding_RefreshRow(row);
         }
@@ -285,7 +285,7 @@ int CMenuManager::SetupMenuScreen(int id, int rebuilding, int restoring) {
     case MENU_TYPE_SCREEN_107:
     case MENU_TYPE_SCREEN_113:
     case MENU_TYPE_LEGAL_NOTICE:
-        SetupTableLogo();
+        SetupPlayedTableLogo();
         return 1;
     case MENU_TYPE_GAME_SETUP:
         GameSetup_Setup(ui);
@@ -389,7 +389,7 @@ int CMenuManager::SetupMenuScreen(int id, int rebuilding, int restoring) {
         return 1;
     case MENU_TYPE_UNLOCKABLES:
         UnlockablesMenu_Setup(ui);
-        SetupTableLogo();
+        SetupPlayedTableLogo();
         return 1;
     case MENU_TYPE_PLAYER_TURN:
         SetupTableLogo();

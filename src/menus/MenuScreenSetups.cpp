@@ -40,7 +40,7 @@ constexpr int32_t kCoinPackage = 4490;
 constexpr const char* kDLCArchive = "PC11\\Resource\\GUI_DLC.rez";
 
 // Progress-block option bytes the options list shows.
-constexpr uint32_t kSaveLowDetail = 428538, kSaveFrameLock = 428539, kSaveImmediateMode = 428541;
+constexpr uint32_t kSaveFrameLock = 428539, kSaveImmediateMode = 428541;
 
 const char* Text(int array, int index, const char* fallback) {
     const char* t = GetStringArray(array, index);
@@ -92,6 +92,13 @@ int CMenuManager::SetupTableLogo() {
     return SetTableLogoRSID(logo, gCurrentTableId);
 }
 
+int CMenuManager::SetupPlayedTableLogo() {
+    if (gCurrentTable) return SetupTableLogo();
+    GUIControlBase* logo = mCurrentUI ? mCurrentUI->FindControl(kGUIGraphic, "TableMenuLogo") : nullptr;
+    if (logo) logo->SetActiveAndVisible(0);
+    return 1;
+}
+
 namespace menu_screen_setups {
 
 int SetPicture(GUIUserInterface* ui, const char* name, RSID rsid) {
@@ -120,8 +127,9 @@ int CMenuManager::SetupOptionsList() {
     StrPrintf(text, int(sizeof text), "%s %s", Text(1, 52, "Sound:"), OnOff(MenuPlatform().effectsVolume() > 0));
     SetButtonText(ui, "SoundButton", text);
     MainMenu_UpdateLoginButton();
-    StrPrintf(text, int(sizeof text), "%s%s", Text(1, 64, "Level Of Detail: "), save[kSaveLowDetail] ? "2" : "1");
-    SetButtonText(ui, "LODButton", text);
+    // The level of detail reads as its own button shows it once changed (High or Low), not as a
+    // number.
+    LODButton_Refresh();
     DisplayResButton_Refresh();
     StrPrintf(text, int(sizeof text), "%s%s", Text(1, 65, "Lock To 30fps: "), OnOff(save[kSaveFrameLock]));
     SetButtonText(ui, "LockFPSButton", text);

@@ -323,9 +323,10 @@ TableSoundSet GetTableSoundSet(int id) {
     if (id < 0 || id > kLastMachineId) return {0, 0, 0};
     if (table_catalogue::UsesSharedSounds(id)) return {PackageEntry(4336, 1), PackageEntry(4336, 6), PackageEntry(4336, 91)};
     if (id == kFallbackSoundTable) return {PackageEntry(2011, 64), PackageEntry(2011, 39), PackageEntry(2011, 78)};
-    // Every other table keeps its three sounds in entries 2 to 4 of its own package.
+    // Every other table keeps its three sounds in entries 7 to 9 of its own package, after the
+    // instructions of the five languages (entries 2 to 6).
     const int32_t package = table_catalogue::kRows[id].package;
-    return {PackageEntry(package, 2), PackageEntry(package, 3), PackageEntry(package, 4)};
+    return {PackageEntry(package, 7), PackageEntry(package, 8), PackageEntry(package, 9)};
 }
 
 const char* GetTableTitle(int id) {

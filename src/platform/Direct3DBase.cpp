@@ -19,7 +19,7 @@ const float kDefaultScreenRects[3][4] = {{0, 0, 1080, 1920}, {0, 0, 1920, 1080},
 const float (*gScreenRects)[4] = kDefaultScreenRects;
 
 const char kClassName[] = "GameWindowClass";
-const char kTitle[] = "Silverdrome DX11";
+const char kTitle[] = "Silverdrome";
 
 HostWindow* MakeWindow(uint32_t style, int32_t show, const ScreenRect& r) {
     HostWindow* w = Host_CreateWindow(kClassName, kTitle, style, r.x, r.y, r.w, r.h, nullptr, 0);

@@ -5,6 +5,7 @@
 #include "engine/ResourceArchive.h"
 #include "engine/SafeArea.h"
 #include "engine/Str.h"
+#include "platform/DrawRecord.h"
 #include "platform/TextureLoader.h"
 
 #include <ft2build.h>
@@ -624,6 +625,7 @@ int Font_DrawString(int32_t slot, int x, int y, const char* text, int32_t align,
     int32_t penX = lineX(text);
     SetStyleSize(slot);
     int32_t penY = y;
+    DrawRecord_BeginText(text, slot, s.size);
     FT_UInt previous = 0;
     const char* p = text;
     while (*p) {
@@ -665,6 +667,7 @@ int Font_DrawString(int32_t slot, int x, int y, const char* text, int32_t align,
         }
         ++p;
     }
+    DrawRecord_EndText();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/LumenorRenderer.h"
 
 #include "host/DebugOutput.h"
+#include "platform/DrawRecord.h"
 #include "platform/GpuProfiler.h"
 #include "platform/PostFx.h"
 #include "platform/RenderQuality.h"
@@ -429,6 +430,7 @@ int32_t LumenorRenderer::BeginFrame(int32_t target) {
     mRingVertexCount = 0;
     mRingIndexCount = 0;
     mBloomStage = 0;
+    DrawRecord_MainFrame(target != 2 && target != 3);
     if (target == 2) {
         GpuProfiler::Get().BeginSection("target2");
         SetRenderTargets(kTargetSecondWindow, -1, 0);
@@ -450,6 +452,7 @@ int32_t LumenorRenderer::BeginFrame(int32_t target) {
 }
 
 int32_t LumenorRenderer::EndFrame(int32_t pump, int32_t target) {
+    DrawRecord_MainFrame(false);
     if (mContext) {
         if (mBloomStage < 2) {
             if (mSampleCount > 1) ResolveTarget(mResolveTarget, mSceneColour);

@@ -253,6 +253,7 @@ public:
     int32_t mScaleA = 0, mScaleB = 0;
     float mToneParam = 0.0f;
     int32_t mScissorOn = 0;
+    int32_t mScissorLayout[4] = {}; // the scissor rectangle in the layout (left, top, right, bottom)
 
     // Texture slot table.
     std::vector<TextureSlot> mSlots;

@@ -4,6 +4,7 @@
 #include "platform/LumenorRenderer.h"
 
 #include "host/DebugOutput.h"
+#include "platform/DrawRecord.h"
 #include "platform/FrameTiming.h"
 #include "platform/PostFx.h"
 #include "platform/RendererShaders.h"
@@ -391,6 +392,12 @@ void LumenorRenderer::WriteQuad(const RingVertex v[4], int32_t texture, int32_t 
     if (mRingVertexCount + 4 > mQuadCapacity * 4) {
         mRingVertexCount = 0;
         mRingIndexCount = 0;
+    }
+    if (DrawRecord_Attached()) {
+        const float x[4] = {v[0].x, v[1].x, v[2].x, v[3].x}, y[4] = {v[0].y, v[1].y, v[2].y, v[3].y};
+        const float u[4] = {v[0].u, v[1].u, v[2].u, v[3].u}, tv[4] = {v[0].v, v[1].v, v[2].v, v[3].v};
+        const float colour[4] = {v[0].r, v[0].g, v[0].b, v[0].a};
+        DrawRecord_Quad(texture, x, y, u, tv, colour, mScissorOn == 1 ? mScissorLayout : nullptr);
     }
     GpuMapped m{};
     if (mContext->Map(ring, 0, mRingVertexCount == 0 ? kGpuMapWriteDiscard : kGpuMapWriteNoOverwrite, 0, &m) <

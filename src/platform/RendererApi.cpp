@@ -182,6 +182,8 @@ void Renderer_SetScissorRect(int32_t left, int32_t top, int32_t right, int32_t b
         r->mScissorOn = 1;
         if (c) c->RSSetState(r->mCullNone[1].Get());
     }
+    r->mScissorLayout[0] = left, r->mScissorLayout[1] = top, r->mScissorLayout[2] = right;
+    r->mScissorLayout[3] = bottom;
     // Given in the layout of the target, set in its pixels.
     r->LayoutToPixels(&left, &top, &right, &bottom);
     if (c) c->RSSetScissorRect({left, top, right, bottom});

@@ -3,7 +3,12 @@
 #include "engine/SafeArea.h"
 #include "gui/GUIManager.h"
 #include "gui/GuiPlatformServices.h"
+#include "table/CPBTable.h"
+#include "table/GUIDuzerizDotDisplay.h"
+#include "table/GUIDuzerizLCDDisplay.h"
+#include "table/TableGlobals.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -33,10 +38,25 @@ void GUITestModeItem::RequestRefresh() {
     if (auto* menu = dynamic_cast<TestMenu*>(mParent)) menu->mRefresh = 1;
 }
 
+namespace test_menu {
+
+// The lists start in the safe area's top left corner, below the table's own score display when
+// that stands there (the machine's display must stay readable under the test mode).
+float Top(float left) {
+    float top = float(gSafeArea.top);
+    CPBTable* table = gCurrentTable;
+    GUIControlBase* displays[2] = {table ? table->mHudDmdDisplay : nullptr, table ? table->mHudLcdDisplay : nullptr};
+    for (GUIControlBase* d : displays)
+        if (d && d->mVisible && d->mLeft < left + 200.0f && d->mTop < top + 200.0f) top = std::max(top, d->mBottom + 8.0f);
+    return top;
+}
+
+} // namespace test_menu
+
 TestMenu::TestMenu(float indent) : GUITestModeList(0.0f, 0.0f) {
     Layout_ComputeSafeArea();
     SetX(float(gSafeArea.left) + indent);
-    SetY(float(gSafeArea.top));
+    SetY(test_menu::Top(float(gSafeArea.left) + indent));
     mWrapControls = 1;
 }
 

@@ -78,8 +78,6 @@
 #include <string>
 #include <vector>
 
-int PinballMain(int argc, char** argv); // the program's entry (src/main.cpp)
-
 namespace demo_play_test {
 
 constexpr int kEstrovel = 96;   // rules in code
@@ -1055,14 +1053,8 @@ void RunProgram(int tableId, bool restart, bool portrait = false) {
     gRun.restart = restart;
     gRun.portrait = portrait;
     gRun.run.id = tableId;
-    RunLoop_SetPassHook(Script);
-    // The script counts passes as game frames: one update step each, whatever the clock says.
-    RunLoop_SetFixedSteps(1);
-    char name[] = "pinball";
-    char* argv[] = {name, nullptr};
-    PinballMain(1, argv);
-    // The program's watchdog would end this process a while after the run: the test goes on.
-    ShutdownWatchdog_Arm(0);
+    // The script counts passes as game frames.
+    program_driver::RunProgram(Script);
 }
 
 TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {
@@ -1075,12 +1067,7 @@ TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {
         << "build the target demo_data";
     std::filesystem::copy(data, folder, std::filesystem::copy_options::recursive);
     ASSERT_EQ(chdir(folder.c_str()), 0);
-    setenv("HOME", (folder + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder + "/share").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    program_driver::UseFolder(folder);
     // A small window without multisampling and extra screens keeps the software renderer quick.
     // PB_DEMO_MACHINE_ONLY (scripts/screenshots.sh): the machine table alone, its pictures drawn at
     // the window's full pixels.

@@ -160,12 +160,15 @@ protected:
     void SetUp() override {
         DemoScreenTest::SetUp();
         Challenge_ResetRunState();
+        // The runs play a table of ours at every position: every challenge can be chosen.
+        Challenge_SetTableCheck([](int) { return 1; });
         MenuLayers_InstallTableLinks();
         InstallRecordingLeaderboard();
         gBallLostHoldoff = 0;
     }
     void TearDown() override {
         Challenge_SetLeaderboard(nullptr);
+        Challenge_SetTableCheck(nullptr);
         Challenge_ResetRunState();
         gGameMode = 0;
         DemoScreenTest::TearDown();
@@ -313,6 +316,19 @@ TEST_F(ChallengeRunTest, TheChallengeScreenShowsStatesTotalsAndRank) {
     EXPECT_EQ(gGameMode, 1);
     EXPECT_EQ(gChallengeRun.challenge, -1);
     EXPECT_EQ(Challenge_InProgress(2), 1) << "nothing is saved on the way out";
+}
+
+// With the data's own check, a challenge whose tables are not all here is dimmed, cannot be chosen
+// and says why; the demo tables' challenge can be played.
+TEST_F(ChallengeRunTest, AChallengeWhoseTablesAreAbsentCannotBeChosen) {
+    Challenge_SetTableCheck(nullptr);
+    OpenChallengeScreen();
+    auto* absent = dynamic_cast<GUIButtonBase*>(Named("Season1_Williams"));
+    auto* demo = dynamic_cast<GUIButtonBase*>(Named("Demo_Tables"));
+    ASSERT_TRUE(absent && demo);
+    EXPECT_FALSE(absent->mActive);
+    EXPECT_EQ(TextOf("Season1_Williams_Points"), "Needs tables not here");
+    EXPECT_TRUE(demo->mActive);
 }
 
 TEST_F(ChallengeRunTest, AttemptsCreditsPassAndTheRecordInTheSavedProgress) {

@@ -210,8 +210,10 @@ TEST_F(DemoScreensTest, AfterAFailedLoadTheGridOpensOnTheTableThatFailed) {
 TEST_F(DemoScreensTest, TheTableMenusScreensOpenWithTheirControls) {
     OpenTableMenu(kTable);
     ASSERT_EQ(Current(), MENU_TYPE_TABLE_MENU);
-    for (const char* name : {"TableMenuExtrasBtn", "DecrementBallSelect", "IncrementBallSelect"})
-        EXPECT_TRUE(Shown(name)) << name;
+    EXPECT_TRUE(Shown("TableMenuExtrasBtn"));
+    // The demo data offers one ball: no choice of ball, and no empty frame with arrows for it.
+    for (const char* name : {"DecrementBallSelect", "IncrementBallSelect", "BallSelectionBackground"})
+        EXPECT_FALSE(Shown(name)) << name;
     EXPECT_FALSE(Shown("PauseMenuButton_PlayASSAULT")) << "only tables 42 and 73 have a special game";
 
     struct Visit {

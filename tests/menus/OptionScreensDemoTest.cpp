@@ -38,6 +38,8 @@ TEST_F(OptionScreensDemoTest, TheMainMenusOptionsReachEverySettingsScreen) {
     Go(MENU_TYPE_MAIN_MENU);
     Click("OptionsButton");
     ASSERT_EQ(Current(), MENU_TYPE_OPTIONS);
+    // The level of detail reads as the README names it, from the list's opening on.
+    EXPECT_EQ(TextOf("LODButton"), "Level Of Detail: High");
 
     Click("SettingsButton");
     ASSERT_EQ(Current(), MENU_TYPE_SETTINGS);

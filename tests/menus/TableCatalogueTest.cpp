@@ -100,6 +100,12 @@ TEST(TableCatalogueTest, SoundSets) {
     EXPECT_EQ(fallback.mainMenuMusic, RSID((2011u << 16) + 64));
     EXPECT_EQ(fallback.playTableSound, RSID((2011u << 16) + 78));
     EXPECT_EQ(GetTableSoundSet(115).mainMenuMusic, 0u);
+    // A table with its own package keeps its sounds after the instructions of the five languages
+    // (entries 2 to 6, which the instructions screen reads).
+    const TableSoundSet own = GetTableSoundSet(61);
+    EXPECT_EQ(own.mainMenuMusic, RSID((4275u << 16) + 7));
+    EXPECT_EQ(own.instructionMusic, RSID((4275u << 16) + 8));
+    EXPECT_EQ(own.playTableSound, RSID((4275u << 16) + 9));
 }
 
 TEST(TableCatalogueTest, TheLatestReleaseIsTheNewestPacksFirstTable) {

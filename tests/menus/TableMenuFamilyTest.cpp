@@ -102,7 +102,9 @@ TEST_F(TableMenuFamilyTest, GameSetupOffersBallsAndExtraBallsOnlyWhereTheTableHa
 TEST_F(TableMenuFamilyTest, TheManualGoesToTheDesktopAsOneAddress) {
     OpenTableMenu(kTable);
     Click("TableMenuMoreBtn");
-    Click("SubManualButton");
+    // No table's manual is published at the address: the More menu leaves its button out.
+    EXPECT_FALSE(Shown("SubManualButton"));
+    TableMenu_OpenManual();
     ASSERT_EQ(gServices.opened.size(), 1u);
     EXPECT_EQ(gServices.opened[0], GetTableManualAddress(kTable));
     EXPECT_EQ(gServices.opened[0].rfind("https://", 0), 0u);
@@ -343,6 +345,26 @@ TEST_F(CustomBallTest, TheStripWrapsAndTheChoiceIsSavedOnLeaving) {
     EXPECT_EQ(Current(), MENU_TYPE_TABLE_MENU);
     EXPECT_EQ(SavedBall(SavedProgress()), 1);
     EXPECT_FALSE(CResourceManager::Instance()->IsLoaded(Texture(1))) << "the strip's textures are released";
+}
+
+// Without ball previews in the data (the demo data has one ball) there is nothing to choose: the
+// table menu and the extras leave the strip and its arrows out rather than show an empty frame.
+TEST_F(CustomBallTest, WithoutBallPreviewsTheStripIsLeftOut) {
+    OpenTableMenu(kTable);
+    for (const char* name : {"BallSelectionBackground", "CustomBallTexture", "DecrementBallSelect", "IncrementBallSelect"})
+        EXPECT_FALSE(Shown(name)) << name;
+    EXPECT_TRUE(Shown("TableMenuExtrasBtn"));
+    Click("TableMenuExtrasBtn");
+    ASSERT_EQ(Current(), MENU_TYPE_EXTRAS);
+    for (const char* name : {"CustomBallTexture", "CustomBallLeftButton", "CustomBallRightButton", "CustomBallLabel"})
+        EXPECT_FALSE(Shown(name)) << name;
+    EXPECT_TRUE(Shown("FlyerButton"));
+    // With previews the strip shows.
+    Click("BackButton");
+    Open("balls.rez", "first 258\n" + PicturePackage(mDir, 2));
+    Click("TableMenuExtrasBtn");
+    EXPECT_TRUE(Shown("CustomBallTexture"));
+    EXPECT_TRUE(Shown("CustomBallRightButton"));
 }
 
 TEST_F(CustomBallTest, NoChangeNoSaveAndNoneInATournament) {

@@ -77,7 +77,8 @@ constexpr int kColumns = 4;
 // table (opensOn names the demo table it opens on when that is another). The demo data's tables
 // (its table layouts, in title order) are the ones whose package the facts panel does not call
 // missing, so the table is found by its place among them, going along the rows from the opening
-// tile's row as a snake. A test calls it under ASSERT_NO_FATAL_FAILURE; the shots are named after
+// tile as a snake (the playable tables come first in the grid, so the opening tile's row can hold
+// demo tables before it). A test calls it under ASSERT_NO_FATAL_FAILURE; the shots are named after
 // the prefix.
 inline void FocusDemoTable(Player& p, float s, const std::string& table, const std::string& shots,
                            const std::string& opensOn = "") {
@@ -95,11 +96,14 @@ inline void FocusDemoTable(Player& p, float s, const std::string& table, const s
                    ly1 = uint32_t(340 * s);
     const std::string name = shots + "_grid_focus";
     Picture focused = p.Screenshot(name);
-    // To the row's first tile: Left until the focus stays (a short wait is enough to see that).
+    // To the row's first tile: Left until the focus stays (a short wait is enough to see that). The
+    // tiles passed hold tables before the opening one: they are not counted.
+    int opening = 0;
     for (int i = 0; i < kColumns - 1; ++i) {
         p.Key("Left");
         Sleep(400);
         if (!WaitForChange(p, &focused, lx0, ly0, lx1, ly1, name, 6)) break;
+        ++opening;
     }
     int seen = 0, column = 0;
     bool found = false;
@@ -117,6 +121,8 @@ inline void FocusDemoTable(Player& p, float s, const std::string& table, const s
             if (!PackageMissingShown(focused, s)) held.push_back(column);
         }
         std::sort(held.begin(), held.end());
+        if (row == 0)
+            held.erase(std::remove_if(held.begin(), held.end(), [opening](int c) { return c < opening; }), held.end());
         if (seen + int(held.size()) <= wanted) {
             seen += int(held.size());
             continue;

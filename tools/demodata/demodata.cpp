@@ -123,6 +123,38 @@ struct Canvas {
                 if (in) Put(x, y, colour[0], colour[1], colour[2], a);
             }
     }
+    // A thick line from (ax, ay) to (bx, by) with round ends (a capsule), radius r.
+    void Capsule(float ax, float ay, float bx, float by, float r, const uint8_t colour[3], uint8_t a) {
+        const float dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+        for (int y = std::max(0, int(std::min(ay, by) - r) - 1); y < std::min(h, int(std::max(ay, by) + r) + 2); ++y)
+            for (int x = std::max(0, int(std::min(ax, bx) - r) - 1); x < std::min(w, int(std::max(ax, bx) + r) + 2);
+                 ++x) {
+                const float px = float(x) + 0.5f - ax, py = float(y) + 0.5f - ay;
+                const float t = len2 > 0.0f ? std::clamp((px * dx + py * dy) / len2, 0.0f, 1.0f) : 0.0f;
+                const float ex = px - t * dx, ey = py - t * dy;
+                if (ex * ex + ey * ey <= r * r) Put(x, y, colour[0], colour[1], colour[2], a);
+            }
+    }
+    // A ring between the radii r0 and r1 around (cx, cy).
+    void Ring(float cx, float cy, float r0, float r1, const uint8_t colour[3], uint8_t a) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy, d2 = dx * dx + dy * dy;
+                if (d2 >= r0 * r0 && d2 <= r1 * r1) Put(x, y, colour[0], colour[1], colour[2], a);
+            }
+    }
+    // A ball of polished steel: a disc shaded from a highlight at its top left.
+    void Ball(float cx, float cy, float r) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+                if (dx * dx + dy * dy > r * r) continue;
+                const float hx = dx + r * 0.35f, hy = dy + r * 0.35f;
+                const float shade = std::clamp(1.0f - std::sqrt(hx * hx + hy * hy) / (1.6f * r), 0.0f, 1.0f);
+                const auto v = uint8_t(70.0f + 185.0f * shade);
+                Put(x, y, v, v, uint8_t(std::min(255, int(v) + 10)), 255);
+            }
+    }
     // Blends one pixel of text coverage over the canvas.
     void Blend(int x, int y, uint8_t coverage, const uint8_t colour[3]) {
         if (x < 0 || y < 0 || x >= w || y >= h || coverage == 0) return;
@@ -252,15 +284,89 @@ bool WriteMenuPictures(const std::string& folder, TextPainter& text) {
             for (int x = 0; x <= y / 2 + y / 4 && x < 32; ++x) c.Put(x, y, 255, 255, 255, 255);
         ok = ok && WriteCanvas(folder + "gui_cursor.bmp", c);
     }
+    // The title: a playfield seen from the player's end, with three pop bumpers, the two flippers
+    // and a steel ball on its way up; the game's name stands above it (the title screen's label).
     for (int portrait = 0; portrait < 2; ++portrait) {
-        Canvas c(portrait ? 270 : 480, portrait ? 480 : 270);
+        Canvas c(portrait ? 540 : 960, portrait ? 960 : 540);
         c.Gradient(kNavy, kDeep, 255);
-        c.Disc(float(c.w) / 2, float(c.h) / 2, float(std::min(c.w, c.h)) * 0.32f, kGold[0], kGold[1],
-               kGold[2], 255);
-        c.Disc(float(c.w) / 2, float(c.h) / 2, float(std::min(c.w, c.h)) * 0.26f, 200, 200, 210, 255);
-        c.Disc(float(c.w) / 2 - 8, float(c.h) / 2 - 8, float(std::min(c.w, c.h)) * 0.07f, 250, 250, 255, 255);
+        const float W = float(c.w), H = float(c.h), u = std::min(W, H) / 540.0f;
+        const float cx = W * 0.5f, top = H * (portrait ? 0.30f : 0.36f), bottom = H * 0.98f;
+        const float topHalf = 150.0f * u, bottomHalf = (portrait ? 250.0f : 330.0f) * u;
+        // The playfield: a trapezoid narrowing away from the player, in a gold rail.
+        static const uint8_t kField[3] = {28, 44, 104}, kFieldFar[3] = {16, 22, 60};
+        for (int y = int(top); y < int(bottom); ++y) {
+            const float t = (float(y) - top) / (bottom - top), half = topHalf + (bottomHalf - topHalf) * t;
+            for (int x = int(cx - half); x <= int(cx + half); ++x) {
+                const bool rail = float(x) < cx - half + 5.0f * u || float(x) > cx + half - 5.0f * u;
+                const auto mix = [t](uint8_t a, uint8_t b) { return uint8_t(float(a) + (float(b) - float(a)) * t); };
+                if (rail)
+                    c.Put(x, y, kGold[0], kGold[1], kGold[2], 255);
+                else
+                    c.Put(x, y, mix(kFieldFar[0], kField[0]), mix(kFieldFar[1], kField[1]), mix(kFieldFar[2], kField[2]),
+                          255);
+            }
+        }
+        // Lane guides above the flippers, the pop bumpers, the flippers and the ball.
+        static const uint8_t kWhite[3] = {240, 240, 248}, kRed[3] = {210, 40, 40}, kCap[3] = {255, 214, 80};
+        const float flipperY = bottom - 60.0f * u;
+        c.Capsule(cx - bottomHalf + 30.0f * u, flipperY - 110.0f * u, cx - 120.0f * u, flipperY - 20.0f * u, 5.0f * u,
+                  kWhite, 255);
+        c.Capsule(cx + bottomHalf - 30.0f * u, flipperY - 110.0f * u, cx + 120.0f * u, flipperY - 20.0f * u, 5.0f * u,
+                  kWhite, 255);
+        const float bumperY = top + (bottom - top) * 0.28f;
+        const float bumpers[3][2] = {{cx - 75.0f * u, bumperY}, {cx + 75.0f * u, bumperY}, {cx, bumperY + 80.0f * u}};
+        for (const auto& b : bumpers) {
+            c.Disc(b[0], b[1], 34.0f * u, kRed[0], kRed[1], kRed[2], 255);
+            c.Ring(b[0], b[1], 26.0f * u, 31.0f * u, kWhite, 255);
+            c.Disc(b[0], b[1], 16.0f * u, kCap[0], kCap[1], kCap[2], 255);
+        }
+        c.Capsule(cx - 110.0f * u, flipperY, cx - 22.0f * u, flipperY + 26.0f * u, 12.0f * u, kWhite, 255);
+        c.Capsule(cx + 110.0f * u, flipperY, cx + 22.0f * u, flipperY + 26.0f * u, 12.0f * u, kWhite, 255);
+        c.Ball(cx + 60.0f * u, flipperY - 120.0f * u, 20.0f * u);
         c.Frame(4, kGold[0], kGold[1], kGold[2], 255);
         ok = ok && WriteCanvas(folder + (portrait ? "gui_title_p.bmp" : "gui_title_l.bmp"), c);
+    }
+    // The check graphics of the option screens (48 x 48) and of the goals lists (96 x 96, shown at
+    // half their size): an empty box, and the box with a tick (gold for a goal of the first five
+    // and for a switch that is on, red for a goal of the further five).
+    {
+        static const uint8_t kEdge[3] = {205, 210, 228}, kTickRed[3] = {235, 70, 60};
+        const struct {
+            const char* name;
+            const uint8_t* tick;
+            int size;
+        } kChecks[] = {{"check_off", nullptr, 48},   {"check_on", kGold, 48},         {"goal_box", nullptr, 96},
+                       {"goal_done", kGold, 96},     {"goal_done_second", kTickRed, 96}};
+        for (const auto& k : kChecks) {
+            const int n = k.size, e = n / 16 + 1; // the side and the edge's thickness
+            const float u = float(n) / 48.0f;
+            Canvas c(n, n);
+            c.Box(2, 2, n - 2, n - 2, 14, 20, 48, 230);
+            c.Box(2, 2, n - 2, 2 + e, kEdge[0], kEdge[1], kEdge[2], 255);
+            c.Box(2, n - 2 - e, n - 2, n - 2, kEdge[0], kEdge[1], kEdge[2], 255);
+            c.Box(2, 2, 2 + e, n - 2, kEdge[0], kEdge[1], kEdge[2], 255);
+            c.Box(n - 2 - e, 2, n - 2, n - 2, kEdge[0], kEdge[1], kEdge[2], 255);
+            if (k.tick) {
+                c.Capsule(12.0f * u, 25.0f * u, 21.0f * u, 35.0f * u, 4.0f * u, k.tick, 255);
+                c.Capsule(21.0f * u, 35.0f * u, 37.0f * u, 13.0f * u, 4.0f * u, k.tick, 255);
+            }
+            ok = ok && WriteCanvas(folder + k.name + ".bmp", c);
+        }
+    }
+    // The focus frame a controller menu draws over its focused button: the frame alone, so that
+    // the button's label shows through it.
+    {
+        Canvas c(400, 80);
+        c.Frame(5, 255, 236, 150, 255);
+        ok = ok && WriteCanvas(folder + "gui_focus.bmp", c);
+    }
+    // A slider's knob: a gold disc with a light rim, standing out from the dark bar it moves on.
+    {
+        Canvas c(64, 64);
+        static const uint8_t kRim[3] = {255, 240, 190};
+        c.Disc(32.0f, 32.0f, 30.0f, kRim[0], kRim[1], kRim[2], 255);
+        c.Disc(32.0f, 32.0f, 25.0f, kGold[0], kGold[1], kGold[2], 255);
+        ok = ok && WriteCanvas(folder + "gui_knob.bmp", c);
     }
     {
         Canvas c(256, 256);

@@ -2,22 +2,34 @@
 
 // Driving the program from inside its own process, as a player would: keys pushed into SDL's
 // queue for the main window, the window's focus, the menu on show and the keys that move the
-// table grid's highlight, and the main screen's last frame read back through the GPU layer. Header-only: the screenshot tool and the demo play test share it.
+// table grid's highlight, the main screen's last frame read back through the GPU layer, pictures
+// written and read as PNG files, and the program's run, headless, in a folder of its own.
+// Header-only: the screenshot tool, the demo play test
+// and the look test share it.
 
 #include "host/Window.h"
 #include "menus/CMenuManager.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUISelectionComponent.h"
+#include "platform/CrashHandlers.h"
 #include "platform/LumenorRenderer.h"
 #include "platform/MainWindowProc.h"
 #include "platform/ProgramEntry.h"
+#include "platform/RunLoop.h"
 
 #include <SDL2/SDL.h>
+#include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+int PinballMain(int argc, char** argv); // the program's entry (src/main.cpp)
 
 namespace program_driver {
 
@@ -99,6 +111,71 @@ inline std::vector<uint8_t> ReadFrame(uint32_t* width, uint32_t* height) {
         pixels[i + 3] = 255;
     }
     return pixels;
+}
+
+// Points the program's home, settings and save folders into `folder` and has it run headless:
+// offscreen video, no sound device, software OpenGL.
+inline void UseFolder(const std::string& folder) {
+    setenv("HOME", (folder + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder + "/share").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+}
+
+// Runs the program's entry (src/main.cpp's, built in as PinballMain) as "pinball" without
+// arguments, `hook` called after every pass of its run loop, each pass one update step whatever
+// the clock says; the watchdog the program arms on its way out is disarmed, so the caller goes on.
+inline void RunProgram(void (*hook)()) {
+    RunLoop_SetPassHook(hook);
+    RunLoop_SetFixedSteps(1);
+    char name[] = "pinball";
+    char* argv[] = {name, nullptr};
+    PinballMain(1, argv);
+    ShutdownWatchdog_Arm(0);
+}
+
+// Writes RGBA rows as a PNG file, scaled down to `width` pixels across when that is given and
+// smaller (each pixel the mean of the pixels it covers); false when it cannot be written.
+inline bool WritePng(const std::string& path, std::vector<uint8_t> pixels, uint32_t w, uint32_t h,
+                     uint32_t width) {
+    if (pixels.size() < size_t(w) * h * 4 || w == 0 || h == 0) return false;
+    uint32_t ow = w, oh = h;
+    if (width > 0 && width < w) {
+        ow = width;
+        oh = std::max(1u, h * ow / w);
+        std::vector<uint8_t> scaled(size_t(ow) * oh * 4);
+        for (uint32_t y = 0; y < oh; ++y)
+            for (uint32_t x = 0; x < ow; ++x) {
+                const uint32_t x0 = x * w / ow, x1 = std::max(x0 + 1, (x + 1) * w / ow);
+                const uint32_t y0 = y * h / oh, y1 = std::max(y0 + 1, (y + 1) * h / oh);
+                uint32_t sum[4] = {}, n = 0;
+                for (uint32_t sy = y0; sy < y1; ++sy)
+                    for (uint32_t sx = x0; sx < x1; ++sx, ++n)
+                        for (int c = 0; c < 4; ++c) sum[c] += pixels[(size_t(sy) * w + sx) * 4 + size_t(c)];
+                for (int c = 0; c < 4; ++c) scaled[(size_t(y) * ow + x) * 4 + size_t(c)] = uint8_t(sum[c] / n);
+            }
+        pixels.swap(scaled);
+    }
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = ow;
+    image.height = oh;
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+}
+
+// Reads a PNG file as RGBA rows; false when it cannot be read.
+inline bool ReadPng(const std::string& path, std::vector<uint8_t>* rgba, uint32_t* w, uint32_t* h) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    rgba->resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba->data(), 0, nullptr)) return false;
+    *w = image.width, *h = image.height;
+    return true;
 }
 
 } // namespace program_driver

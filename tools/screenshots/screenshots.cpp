@@ -27,7 +27,6 @@
 #include "table/TableGlobals.h"
 
 #include <SDL2/SDL.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +34,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace screenshots_tool {
 
@@ -74,33 +75,8 @@ void ReleaseHeldKey() {
 // The main screen's last frame as a PNG file.
 bool SavePng(const std::string& path) {
     uint32_t w = 0, h = 0;
-    std::vector<uint8_t> pixels = program_driver::ReadFrame(&w, &h);
-    if (pixels.empty()) return false;
-    // Scaled down: each pixel the mean of the window's pixels it covers.
-    uint32_t ow = w, oh = h;
-    if (gRun.pictureWidth > 0 && uint32_t(gRun.pictureWidth) < w) {
-        ow = uint32_t(gRun.pictureWidth);
-        oh = std::max(1u, h * ow / w);
-        std::vector<uint8_t> scaled(size_t(ow) * oh * 4);
-        for (uint32_t y = 0; y < oh; ++y)
-            for (uint32_t x = 0; x < ow; ++x) {
-                const uint32_t x0 = x * w / ow, x1 = std::max(x0 + 1, (x + 1) * w / ow);
-                const uint32_t y0 = y * h / oh, y1 = std::max(y0 + 1, (y + 1) * h / oh);
-                uint32_t sum[4] = {}, n = 0;
-                for (uint32_t sy = y0; sy < y1; ++sy)
-                    for (uint32_t sx = x0; sx < x1; ++sx, ++n)
-                        for (int c = 0; c < 4; ++c) sum[c] += pixels[(size_t(sy) * w + sx) * 4 + size_t(c)];
-                for (int c = 0; c < 4; ++c)
-                    scaled[(size_t(y) * ow + x) * 4 + size_t(c)] = uint8_t(sum[c] / n);
-            }
-        pixels.swap(scaled);
-    }
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = ow;
-    image.height = oh;
-    image.format = PNG_FORMAT_RGBA;
-    const bool written = png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
+    std::vector<uint8_t> frame = program_driver::ReadFrame(&w, &h); // sets w and h before they are passed
+    const bool written = program_driver::WritePng(path, std::move(frame), w, h, uint32_t(std::max(0, gRun.pictureWidth)));
     std::printf("screenshots: %s %s\n", written ? "wrote" : "could not write", path.c_str());
     return written;
 }
@@ -248,17 +224,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshots: cannot copy %s into %s\n", argv[1], gRun.folder.c_str());
         return 1;
     }
-    setenv("HOME", (gRun.folder + "/home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (gRun.folder + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (gRun.folder + "/share").c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    program_driver::UseFolder(gRun.folder);
     // One window of the given size.
     KeyValueFile::Map settings;
     settings["BackBufferW"] = width;
     settings["BackBufferH"] = height;
     settings["MSAAS"] = 1;
     settings["MultiScreen"] = 1;
+    // The pictures are drawn at the window's full pixels (a software renderer's light profile
+    // would draw them at half), so that every picture comes out at the size asked for.
+    settings["RenderScale"] = 100;
     WriteBytes(gRun.folder + "/share/Silverdrome/dx11_settings.dat", KeyValueFile::Text(settings));
     const float windows[12] = {0, 0, float(width), float(height), 0, 0, 320, 200, 0, 0, 320, 200};
     WriteBytes(gRun.folder + "/Dev/VantorWindows.dat",

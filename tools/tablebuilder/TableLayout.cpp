@@ -186,6 +186,32 @@ bool ReadStatement(Line& l, Layout* layout, std::string* what) {
         layout->ballsPerGame = l.Int();
         if (layout->ballsPerGame != 3 && layout->ballsPerGame != 5)
             return *what = "balls per game is 3 or 5", false;
+    } else if (key == "chapter") {
+        InstructionChapter chapter;
+        while (l.More()) chapter.title += (chapter.title.empty() ? "" : " ") + l.Word();
+        if (chapter.title.empty() || chapter.title.size() > 63 || chapter.title.find(',') != std::string::npos)
+            return *what = "a chapter's title: 1 to 63 characters, no comma", false;
+        layout->instructions.push_back(chapter);
+    } else if (key == "page") {
+        // page X Y GOALS TEXT: GOALS the goals it teaches (1 to 10, joined by commas) or "-".
+        if (layout->instructions.empty()) return *what = "a page before its chapter", false;
+        InstructionPage page;
+        page.at = l.At();
+        const std::string goals = l.Word();
+        if (goals != "-") {
+            std::stringstream list(goals);
+            std::string goal;
+            while (std::getline(list, goal, ',')) {
+                char* end = nullptr;
+                const long g = std::strtol(goal.c_str(), &end, 10);
+                if (!end || *end != 0 || g < 1 || g > 10) return *what = "a page's goals are 1 to 10", false;
+                page.goals.push_back(int(g) - 1);
+            }
+        }
+        while (l.More()) page.text += (page.text.empty() ? "" : " ") + l.Word();
+        if (page.text.empty() || page.text.size() > 255 || page.text.find('"') != std::string::npos)
+            return *what = "a page's text: 1 to 255 characters, no double quote", false;
+        layout->instructions.back().pages.push_back(page);
     } else if (key == "ballstart") {
         layout->ballStart = l.At();
     } else if (key == "buttons") {

@@ -120,6 +120,18 @@ struct Machine {
     std::vector<MachineSound> sounds;
 };
 
+// The instructions' pages: each shows a place of the playfield, teaches goals (ids 0 to 9) and
+// holds a text; the chapters group them.
+struct InstructionPage {
+    Point at;
+    std::vector<int> goals;
+    std::string text;
+};
+struct InstructionChapter {
+    std::string title;
+    std::vector<InstructionPage> pages;
+};
+
 struct Layout {
     std::string folder; // the layout file's folder
     std::string name;   // the machine's word: T<name>.rez, T<name>_Enums.csv
@@ -141,6 +153,7 @@ struct Layout {
     std::vector<Sound> sounds;
     // Lamps, switches and solenoids are numbered as the machine's program drives them.
     Machine machine;
+    std::vector<InstructionChapter> instructions;
 };
 
 // Reads a layout; false with a message (file:line: what) in *error.

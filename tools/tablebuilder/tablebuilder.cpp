@@ -12,7 +12,7 @@
 //       whose layouts are given.
 //
 // The table's package number P (the catalogue's) holds: P the package of the flyer, the
-// definition text, the three menu sounds and the camera file (and on a machine table the ROM
+// definition text, the instructions, the three menu sounds and the camera file (and on a machine table the ROM
 // image, the sound-command table and the samples of the sound commands); P + 1 the textures; the
 // packages the layout's pictures and sounds name; and after them the meshes (render and
 // collision), so that the definition's "Resources" row loads every texture before the meshes
@@ -49,6 +49,10 @@ using namespace table_layout;
 using namespace table_resources;
 
 constexpr float kBallRadius = 72.0f;
+// The camera file's item in the table's own package (after the instructions and menu sounds).
+constexpr uint32_t kCameraItem = 15;
+// The instructions' cameras look down as steeply as the player's view of a landscape screen.
+constexpr float kInstructionPitch = 140.0f;
 // Physics units: lengths in playfield units of 0.1875 mm (the 27 mm ball is 144 across), speeds in
 // units per step of 32 ms (a 16 ms frame is half a step), accelerations in units per step squared.
 constexpr float kUnitMetres = 0.0001875f, kStepSeconds = 0.032f;
@@ -317,6 +321,7 @@ private:
     std::string MachineRows() const;
     std::string TableBlock() const;
     std::string CameraFile() const;
+    std::string InstructionFile() const;
     bool WriteAll(const std::string& data);
 
     const Layout& L;
@@ -996,6 +1001,41 @@ FittedView FitView(const Layout& l, float angle1, float widthOverHeight, float f
     return {ty - d * sa, -d * ca, ty, d};
 }
 
+// The instructions (the instructions screen's file: a "ChapterText" block, then an "Instruction"
+// block a page). Each page's camera looks down at its place of the playfield as the player's view
+// does, from three quarters of the player's distance and halfway in from the side, so that the
+// place stands out with the table around it.
+std::string TableBuilder::InstructionFile() const {
+    const std::string name = [this] {
+        std::string n = L.title;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    }();
+    std::string t = "//" + name + " English Instructions\n\n";
+    t += "Table = ChapterText:" + name + "\n";
+    for (size_t c = 0; c < L.instructions.size(); ++c)
+        t += "\tChapter, " + std::to_string(c + 1) + ", " + L.instructions[c].title + ",\n";
+    t += "TableEnd = ChapterText:" + name + "\n\n";
+    const FittedView view = FitView(L, kInstructionPitch, 16.0f / 9.0f, 0.97f);
+    for (size_t c = 0; c < L.instructions.size(); ++c) {
+        std::string block = L.instructions[c].title;
+        std::replace(block.begin(), block.end(), ' ', '_');
+        const std::vector<InstructionPage>& pages = L.instructions[c].pages;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            const std::string id = block + "_Page" + std::to_string(p + 1);
+            t += "Table = Instruction:" + id + "\n";
+            t += "\tChapterNum, " + std::to_string(c + 1) + ",\n";
+            // Position, angles, zoom and view distance.
+            t += "\tCamera, " + Fmt(pages[p].at.x * 0.5f) + ", " + Fmt(pages[p].at.y) + ", 0, " +
+                 Fmt(kInstructionPitch) + ", 0, 0, 1, " + Fmt(view.distance * 0.75f) + ",\n";
+            t += "\tText, \"" + pages[p].text + "\"\n";
+            for (int goal : pages[p].goals) t += "\tGoal, " + std::to_string(goal + 1) + ",\n";
+            t += "TableEnd = Instruction:" + id + "\n\n";
+        }
+    }
+    return t;
+}
+
 // Cameras for every aspect pair. The table starts on the interpolated camera (a lower and an
 // upper camera and the stretch of the table between them); without a ball to follow it shows the
 // lower one. Its views, which the camera key steps through: the player's view from in front of
@@ -1075,11 +1115,18 @@ bool TableBuilder::WriteAll(const std::string& data) {
     mFiles["music_menu.bin"] = SoundResource(Synthesize("chime", 523.25f, 600, 1));
     mFiles["music_instructions.bin"] = SoundResource(Synthesize("chime", 392.0f, 600, 2));
     mFiles["play.bin"] = SoundResource(Synthesize("bell", 659.25f, 500, 3));
+    mFiles["instructions.txt"] = InstructionFile();
     Manifest manifest(L.package);
-    std::vector<Manifest::Member> own = {
-        {141, "flyer.bin", true},       {1, "definition.txt", true},
-        {143, "music_menu.bin", false}, {143, "music_instructions.bin", false},
-        {143, "play.bin", false},       {1, "cameras.txt", false}};
+    // Items 2 to 6 are the instructions of the five languages (all English here) and 10 to 14 those
+    // of the table's Pro mode (the same), as the instructions screen reads them; the menu sounds
+    // follow the first five (the catalogue's sound set) and the camera file the second.
+    const Manifest::Member instructions = {1, "instructions.txt", true};
+    std::vector<Manifest::Member> own = {{141, "flyer.bin", true}, {1, "definition.txt", true}};
+    own.insert(own.end(), 5, instructions);
+    own.insert(own.end(), {{143, "music_menu.bin", false}, {143, "music_instructions.bin", false},
+                           {143, "play.bin", false}});
+    own.insert(own.end(), 5, instructions);
+    own.push_back({1, "cameras.txt", false});
     if (!MakeMachine()) return false;
     manifest.Package(L.package, own);
     manifest.Package(mTextures, mTextureFiles);
@@ -1129,7 +1176,7 @@ bool TableBuilder::WriteAll(const std::string& data) {
     enums += p + "Textures, " + std::to_string(mTextures) + "\n";
     enums += p + "Meshes, " + std::to_string(mMeshes) + "\n";
     enums += p + "Last, " + std::to_string(manifest.Last()) + "\n";
-    enums += p + "Cameras, " + std::to_string((uint32_t(L.package) << 16) + 5u) + "\n";
+    enums += p + "Cameras, " + std::to_string((uint32_t(L.package) << 16) + kCameraItem) + "\n";
     return WriteFile(tables + "/" + p + "_Enums.csv", enums) &&
            WriteFile(dev + "/PBT" + L.name + ".csv", mFiles["definition.txt"]);
 }

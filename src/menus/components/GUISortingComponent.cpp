@@ -255,6 +255,20 @@ void GUISortingComponent::SortChildren(GUIComponentScreen* screen, int sortType)
                      [sortType](const GUIControlBase* a, const GUIControlBase* b) {
                          return sorting_component::KeyBefore(sortType, a, b);
                      });
+    // The grid's first order (favourites, then the others) shows among the others first the tables
+    // this data lets the player play, so that a newcomer finds them at the top.
+    if (sortType == kSortRating) {
+        std::vector<char> playable(kCatalogueIds, 0);
+        for (const GUIControlBase* c : children)
+            if (IsCatalogueId(c->mIntData)) playable[size_t(c->mIntData)] = sorting_component::Playable(c->mIntData);
+        // 0 a favourite, 1 another table that can be played, 2 the rest.
+        auto rank = [&playable](const GUIControlBase* c) {
+            if (Save_GetRating(c->mIntData) != 0) return 0;
+            return IsCatalogueId(c->mIntData) && playable[size_t(c->mIntData)] ? 1 : 2;
+        };
+        std::stable_sort(children.begin(), children.end(),
+                         [&rank](const GUIControlBase* a, const GUIControlBase* b) { return rank(a) < rank(b); });
+    }
 }
 
 int GUISortingComponent::Init(GUIComponentScreen*) {

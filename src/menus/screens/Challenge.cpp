@@ -285,6 +285,24 @@ const char* Challenge_DataTitle(int k) {
                                                                 : nullptr;
 }
 
+namespace challenge {
+int (*gTableOffered)(int) = nullptr;
+} // namespace challenge
+
+bool Challenge_Playable(int k) {
+    const ChallengeDefinition* definition = Challenge_Definition(k);
+    bool playable = definition && definition->tableCount > 0;
+    for (int i = 0; playable && i < definition->tableCount; ++i) {
+        const int id = definition->tables[i];
+        playable = (challenge::gTableOffered ? challenge::gTableOffered(id) : IsTableAvailable(id)) != 0;
+    }
+    return playable;
+}
+
+void Challenge_SetTableCheck(int (*offered)(int tableId)) {
+    challenge::gTableOffered = offered;
+}
+
 void Challenge_ReloadData() {
     challenge::gDataCount = -1;
 }

@@ -45,6 +45,11 @@ int Challenge_DataCount();
 const ChallengeDefinition* Challenge_Definition(int k);
 // The title of a challenge from the data; null for a built-in one.
 const char* Challenge_DataTitle(int k);
+// Whether every table of challenge k is offered by this data (the catalogue's check); one that is
+// not cannot be chosen. Tests that play runs on tables of their own give another check (null: the
+// catalogue's).
+bool Challenge_Playable(int k);
+void Challenge_SetTableCheck(int (*offered)(int tableId));
 // Reads the data's challenges again (tests).
 void Challenge_ReloadData();
 // The target score of each table id (0 for tables without a target).

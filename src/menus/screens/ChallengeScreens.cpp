@@ -6,6 +6,7 @@
 #include "engine/LocalisedStrings.h"
 #include "engine/Str.h"
 #include "gui/GUIButtonBase.h"
+#include "gui/GUIButtonGeneric.h"
 #include "gui/GUIManager.h"
 #include "gui/GUITextLabel.h"
 #include "gui/GUIUserInterface.h"
@@ -155,7 +156,14 @@ GUIButtonBase* ChallengeButton_Bind(GUIUserInterface* ui, const char* buttonName
     const float points = ChallengeBestPoints(k);
     SetRelease(button, handler);
     Number status{};
-    if (Challenge_InProgress(k))
+    // A challenge whose tables are not all here cannot be played through: its button is dimmed,
+    // cannot be pressed and says so, apart from the challenges that can be played.
+    const bool playable = Challenge_Playable(k);
+    button->SetActive(playable ? 1 : 0);
+    if (auto* generic = dynamic_cast<GUIButtonGeneric*>(button)) generic->mAlpha = playable ? 1.0f : 0.45f;
+    if (!playable)
+        StrPrintf(status.text, int(sizeof status.text), "%s", "Needs tables not here");
+    else if (Challenge_InProgress(k))
         StrPrintf(status.text, int(sizeof status.text), "%s", Challenge(kRowInProgress));
     else if (points == 0.0f && Challenge_BestRunScore(k, 0) == 0)
         StrPrintf(status.text, int(sizeof status.text), "%s", Challenge(kRowNotPlayed));

@@ -107,7 +107,12 @@ void CustomBall_Next() {
     Release(Texture(left == 0 ? last : left - 1), index, left, right);
 }
 
+bool CustomBall_Offered() {
+    return custom_ball::Count() > 0;
+}
+
 void CustomBall_ShowSaved() {
+    if (!CustomBall_Offered()) return;
     const uint8_t* options = Save_TableOptions(gCurrentTableId);
     const int index = options ? options[kTableOptionCustomBall] : 0;
     custom_ball::Show("CustomBallTexture", custom_ball::Load(index));

@@ -8,6 +8,7 @@
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIManager.h"
 #include "menus/CMenuManager.h"
+#include "menus/MenuIds.h"
 #include "menus/MenuServices.h"
 #include "menus/MenuScreenRoutines.h"
 #include "menus/components/GUIComponentScreen.h"
@@ -201,6 +202,11 @@ int ChapterMenu_Setup(GUIUserInterface*, int reshow) {
     auto* list = screen ? dynamic_cast<GUIComponentScreen*>(screen->FindControlByName("ChapterList")) : nullptr;
     auto* templ = list ? dynamic_cast<GUIButtonGeneric*>(list->FindControl(kGUIButton, "ChapterListButton")) : nullptr;
     if (!templ) return 0;
+    // The template is the first entry, which plays every chapter: it says so.
+    if (!templ->GetText() || !*templ->GetText()) templ->SetText(MenuText(kPlayAll));
+    // The table menu stays hidden under this list.
+    if (GUIControlBase* tableMenu = GUIManager::Instance()->FindControlByName("TableMenuScreen"))
+        tableMenu->SetVisible(0);
     for (int c = 0; c < s.chapterCount && c < kInstructionChapters; ++c) {
         GUIButtonGeneric* copy = CopyTemplateButton(templ);
         if (!copy) continue;
@@ -348,7 +354,9 @@ void ChapterMenu_NextChapter() {
 void InstructionMenu_Close() {
     using namespace instructions_screen;
     InstructionTable& s = Set();
-    if (GUIControlBase* tableMenu = FindOnScreen(0, "TableMenuScreen")) tableMenu->SetVisible(1);
+    // Back to the table menu it shows again; back to the chapter list it stays hidden under it.
+    if (Menus()->LastHistoryEntry() != MENU_TYPE_INSTRUCTION_CHAPTERS)
+        if (GUIControlBase* tableMenu = FindOnScreen(0, "TableMenuScreen")) tableMenu->SetVisible(1);
     if (s.arrow) s.arrow->SetVisible(0);
     s.arrow = nullptr;
     gInstructionScreen.goalJump = 0;

@@ -56,6 +56,16 @@ GUIControlBase* Find(GUIUserInterface* ui, int type, const char* name) {
     return ui ? ui->FindControl(type, name) : nullptr;
 }
 
+// The custom ball's strip and its arrows (on the table menu and the extras) left out.
+void HideBallChoice(GUIUserInterface* ui) {
+    for (const char* name : {"DecrementBallSelect", "IncrementBallSelect", "CustomBallLeftButton", "CustomBallRightButton"})
+        ShowControl(Find(ui, kGUIButton, name), 0);
+    for (const char* name :
+         {"BallSelectionBackground", "CustomBallTexture", "CustomBallTextureLeft", "CustomBallTextureRight"})
+        ShowControl(Find(ui, kGUIGraphic, name), 0);
+    ShowControl(Find(ui, kGUITextLabel, "CustomBallLabel"), 0);
+}
+
 bool HasLegalNotice() {
     const char* text = GetTableLegalText(gCurrentTableId);
     return text && *text;
@@ -143,13 +153,11 @@ int TableMenu_Setup(GUIUserInterface* ui) {
         ShowControl(Find(ui, kGUITextLabel, name), 0);
 
     if (MenuServices().tournamentMode() != 0 || HeadToHeadMatch()) {
-        for (const char* name : {"TableMenuExtrasBtn", "DecrementBallSelect", "IncrementBallSelect",
-                                 "PauseMenuButton_PlayASSAULT"})
+        for (const char* name : {"TableMenuExtrasBtn", "PauseMenuButton_PlayASSAULT"})
             ShowControl(Find(ui, kGUIButton, name), 0);
-        for (const char* name :
-             {"BallSelectionBackground", "CustomBallTexture", "CustomBallTextureLeft", "CustomBallTextureRight"})
-            ShowControl(Find(ui, kGUIGraphic, name), 0);
+        HideBallChoice(ui);
     }
+    if (!CustomBall_Offered()) HideBallChoice(ui);
     return 1;
 }
 
@@ -159,6 +167,9 @@ int TableSubMenu_Setup(GUIUserInterface* ui) {
     GUIControlBase* legal = Find(ui, kGUIButton, "LegalNoticeButton");
     GUIControlBase* goals = Find(ui, kGUIButton, "TableGoalsButton");
     if (!HasLegalNotice()) ShowControl(legal, 0);
+    // No table's manual is published at the manuals' address: the button that would open it is
+    // left out rather than doing nothing.
+    ShowControl(Find(ui, kGUIButton, "SubManualButton"), 0);
     Save_UpdateWizardFlag1(gCurrentTableId);
     const uint8_t* options = Save_TableOptions(gCurrentTableId);
     const bool wizard = options && options[kTableOptionWizard1] && !gFiveGoalsThisGame;
@@ -177,6 +188,7 @@ int Extras_Setup(GUIUserInterface* ui) {
     }
     if (!HasLegalNotice()) ShowControl(legal, 0);
     if (gCurrentTableId != 16) ShowControl(Find(ui, kGUIButton, "HollistrandButton"), 0);
+    if (!CustomBall_Offered()) HideBallChoice(ui);
     CustomBall_ShowSaved();
     Extras_Refresh();
     return 1;
