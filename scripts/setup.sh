@@ -18,7 +18,7 @@ PACKAGES=(
   xvfb xdotool imagemagick valgrind
   xfonts-base x11-utils  # the X core fonts SDL draws its message boxes with; xwininfo finds them
   mariadb-server-core mariadb-client-core python3-pymysql python3-cryptography
-  gunicorn  # serves the online stand-in (tools/onlineservice)
+  gunicorn nginx  # serve the online service (tools/onlineservice): nginx in front of gunicorn
 )
 if [ "$fuzz" = 1 ]; then
   PACKAGES+=(clang libclang-rt-dev)

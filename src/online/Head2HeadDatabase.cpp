@@ -426,6 +426,8 @@ int Head2HeadFSM::PostScoreAsync(const Head2HeadGameEntry& e) {
     const std::string own = SqlEscape(e.ownName.c_str()), opponent = SqlEscape(e.opponentName.c_str());
     std::string statement;
     if (e.ownId.empty()) return 0;
+    // Each entry carries both scores, the own and the opponent's as this game saw it: the service
+    // rates a match whose two entries agree.
     if (e.role == 1)
         statement = SqlStatement("INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, "
                                  "`score1`,`score2`,`scoreTime1`,`scoreTime2`,`userName1`,"
@@ -434,9 +436,10 @@ int Head2HeadFSM::PostScoreAsync(const Head2HeadGameEntry& e) {
                                  own.c_str(), opponent.c_str());
     else if (e.role == 2)
         statement = SqlStatement("UPDATE HeadToHead_SDM.GameEntries SET userId2 = '%s', userName2 = '%s', "
-                                 "score2 = %lld, scoreTime2 = NOW(), "
+                                 "score2 = %lld, score1 = %lld, scoreTime2 = NOW(), "
                                  "status = 'scoreUpdate' WHERE userName1 = '%s'",
-                                 e.ownId.c_str(), own.c_str(), (long long)e.ownScore, opponent.c_str());
+                                 e.ownId.c_str(), own.c_str(), (long long)e.ownScore,
+                                 (long long)e.opponentScore, opponent.c_str());
     if (statement.empty()) return 0;
     OnlineLock lock(Online_ServiceMutex());
     mySQLCurrentDb = -1;

@@ -167,7 +167,8 @@ TEST(HeadToHead, TwoPlayersFromMatchToResultWithRatingsBesideABoardPost) {
     p.b.LaunchEndOfH2HScreen(gScoreB);
     p.b.JoinPost();
 
-    // Each game wrote its own player's record: the winner's tokens rose by twice table 12's stake.
+    // Both games reported both scores alike, so the match is rated: the winner's tokens rose by
+    // twice table 12's stake and the loser's stake was taken.
     EXPECT_EQ(service->Sql("leaderboards",
                            "SELECT CONCAT_WS('/',wins,losses,numGames,tokens) FROM HeadToHead_SDM.users "
                            "WHERE userid=301"),
@@ -175,7 +176,7 @@ TEST(HeadToHead, TwoPlayersFromMatchToResultWithRatingsBesideABoardPost) {
     EXPECT_EQ(service->Sql("leaderboards",
                            "SELECT CONCAT_WS('/',wins,losses,numGames,tokens) FROM HeadToHead_SDM.users "
                            "WHERE userid=302"),
-              "0/1/1/1000");
+              "0/1/1/0");
     EXPECT_GT(
         std::stoi(service->Sql("leaderboards", "SELECT rating FROM HeadToHead_SDM.users WHERE userid=301")),
         1000);

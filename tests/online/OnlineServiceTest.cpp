@@ -117,7 +117,8 @@ TEST(OnlineService, TheLoginsTriesHoldUnderAHundredConcurrentGuesses) {
         checked += a.rfind("refused\nbad_password\n", 0) == 0;
     }
     EXPECT_LE(checked, 3);
-    EXPECT_EQ(service->Sql("leaderboards", "SELECT checked FROM Service.login_limits WHERE subject='u601'"),
+    EXPECT_EQ(service->Sql("leaderboards", "SELECT checked FROM Service.login_limits WHERE kind='p' AND "
+                                           "subject='127.0.0.1|u601'"),
               "3");
     const std::string right = Login(service, "target%40x.org", "the+right+one");
     EXPECT_EQ(right.rfind("refused\ntoo_many_tries\n", 0), 0u) << right;
@@ -273,8 +274,7 @@ TEST(OnlineService, HeadToHeadEntriesAreWrittenOnlyForTheServicesMatches) {
     bool ran = true;
     Rows("leaderboards",
          "UPDATE HeadToHead_SDM.GameEntries SET userId2 = '803', userName2 = 'Eve', score2 = 999999999, "
-         "scoreTime2 = "
-         "NOW(), status = 'scoreUpdate' WHERE userName1 = 'Ann'",
+         "score1 = 0, scoreTime2 = NOW(), status = 'scoreUpdate' WHERE userName1 = 'Ann'",
          &ran);
     EXPECT_FALSE(ran);
     Rows("leaderboards",
@@ -352,8 +352,14 @@ TEST(OnlineService, AccountsCannotBeFoundOrLockedAndTheResetLinkEndsAWait) {
 
     EXPECT_NE(service->Request("/login/resetPassword.php", {}, "email=kim%40x.org").find("reset link"),
               std::string::npos);
-    const std::string withLink = service->Log();
-    const size_t at = withLink.rfind("reset link for account 951 asked from 127.0.0.1: https://");
+    // The link is made after the answer, on the service's own time.
+    const char* line = "reset link for account 951 asked from 127.0.0.1: https://";
+    std::string withLink = service->Log();
+    for (int i = 0; i < 600 && withLink.find(line) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        withLink = service->Log();
+    }
+    const size_t at = withLink.rfind(line);
     ASSERT_NE(at, std::string::npos) << withLink;
     const size_t token = withLink.find("?token=", at) + 7;
     const std::string link = withLink.substr(token, withLink.find('\n', token) - token);

@@ -85,7 +85,7 @@ bool OnlineStandIn::Start() {
         online_standin::gError = "no temporary folder";
         return false;
     }
-    const std::string script = std::string(PB_SOURCE_DIR) + "/tools/onlineservice/service.py";
+    const std::string script = std::string(PB_SOURCE_DIR) + "/tools/onlineservice/standin.py";
     const std::string config = mDir + "/online.cfg";
     int out[2];
     if (pipe(out) != 0) {

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-// The stand-in web service of the online tests: tools/onlineservice/service.py with its own
-// MariaDB server on a private data folder and socket, serving HTTPS on 127.0.0.1 with a
-// certificate made for the run. Started on first use in a test process and stopped when the
-// process ends; its settings are installed as the program's (OnlineConfig_Set). The test hooks
-// (faults, statements run as the database's owner, accounts and sessions made directly) go to its
-// /control pages with the key of its control.key, which no install has.
+// The stand-in web service of the online tests: tools/onlineservice/standin.py (the service's own
+// start, with the test hooks) with its own MariaDB server on a private data folder and socket,
+// serving HTTPS on 127.0.0.1 with a certificate made for the run. Started on first use in a test
+// process and stopped when the process ends; its settings are installed as the program's
+// (OnlineConfig_Set). The test hooks (faults, statements run as the database's owner, accounts
+// and sessions made directly, the clock of the limits) go to its /control pages with the key of
+// its control.key, which no install has.
 class OnlineStandIn {
 public:
     // The running service; null (and a reason in Error) when it could not start.

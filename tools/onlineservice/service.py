@@ -1,14 +1,17 @@
 #!/usr/bin/python3
-"""Starts the online service: for the tests and for playing by hand on loopback, or for a group
-hosting it for its friends (README, "Hosting the service").
+"""Starts the online service for a group hosting it (README, "Hosting the service") or for playing
+by hand on loopback.
 
 It prepares the database (a private MariaDB server made inside --dir, a socket there and no
 network port, or an existing server named by --database, a settings file of mode 0600), makes or
-upgrades the schema, makes a certificate for the address it serves (or takes --certificate and
---key), writes the settings the game reads (--config) and serves HTTPS with gunicorn: one worker
-process whose threads answer the requests (app.py, worker.py). It prints "ready PORT" once it
-answers, and stops gunicorn and its private database server when it ends (SIGTERM or SIGINT) or
-when the program that started it ends.
+upgrades the schema and the service's database users, and serves HTTPS: nginx takes the
+connections (TLS, timeouts, slow and silent clients) and hands whole requests to the web
+application (app.py) in gunicorn over a socket inside --dir. The access token, key, IV, the
+certificate it made and the port are kept in --dir (service.settings, mode 0600), so a restart
+keeps every install's online.cfg working; --new-secrets makes a new set. It prints "ready PORT"
+once it answers, and stops nginx, gunicorn and its private database server when it ends (SIGTERM
+or SIGINT); it exits 1 when one of them ends by itself, so that systemd starts it again. --unit
+prints a systemd unit that runs it with the options given.
 
 --dir must be new, or a folder of the caller's with mode 0700: its key, log and settings are
 0600.
@@ -18,13 +21,18 @@ import datetime
 import ipaddress
 import json
 import os
+import pwd
+import resource
 import secrets
+import shlex
+import shutil
 import signal
 import socket
 import ssl
 import stat
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -38,15 +46,30 @@ from cryptography.hazmat.primitives import hashes, serialization  # noqa: E402
 from cryptography.hazmat.primitives.asymmetric import ec  # noqa: E402
 from cryptography.x509.oid import NameOID  # noqa: E402
 
+# The certificate the service makes for itself lasts long: every install trusts that very file.
+CERTIFICATE_DAYS = 3650
+# Request threads of the web application; nginx hands it whole requests only.
+THREADS = 32
 
-def write_private(path, data):
-    """Writes a file only its owner can read (0600 from its first byte) and renames it into place."""
-    partial = path + ".tmp"
-    fd = os.open(partial, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
-    with os.fdopen(fd, "wb") as f:
-        os.fchmod(f.fileno(), 0o600)
-        f.write(data)
-    os.replace(partial, path)
+
+def write_private(path, data, mode=0o600):
+    """Writes a file under a fresh name no one else can have made (no link is followed), synced,
+    and renames it into place."""
+    folder = os.path.dirname(os.path.abspath(path))
+    fd, partial = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", dir=folder)
+    try:
+        with os.fdopen(fd, "wb") as f:
+            os.fchmod(f.fileno(), mode)
+            f.write(data)
+            f.flush()
+            os.fsync(f.fileno())
+        os.replace(partial, path)
+    except BaseException:
+        try:
+            os.unlink(partial)
+        except OSError:
+            pass
+        raise
 
 
 def own_folder(path):
@@ -68,59 +91,256 @@ def own_folder(path):
     return None
 
 
-def make_certificate(folder, address):
-    key = ec.generate_private_key(ec.SECP256R1())
-    name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, address)])
-    now = datetime.datetime.now(datetime.timezone.utc)
+def names_of(name):
     try:
-        alt = [x509.IPAddress(ipaddress.ip_address(address))]
+        return [x509.IPAddress(ipaddress.ip_address(name))]
     except ValueError:
-        alt = [x509.DNSName(address)]
-    if address == "127.0.0.1":
+        return [x509.DNSName(name)]
+
+
+def certificate_fits(path, name):
+    """True when the certificate the service made earlier names `name` and lasts another month."""
+    try:
+        with open(path, "rb") as f:
+            cert = x509.load_pem_x509_certificate(f.read())
+        alt = cert.extensions.get_extension_for_class(x509.SubjectAlternativeName).value
+    except (OSError, ValueError, x509.ExtensionNotFound):
+        return False
+    left = cert.not_valid_after - datetime.datetime.utcnow()
+    return names_of(name)[0] in list(alt) and left > datetime.timedelta(days=30)
+
+
+def make_certificate(folder, name):
+    key = ec.generate_private_key(ec.SECP256R1())
+    subject = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, name)])
+    now = datetime.datetime.now(datetime.timezone.utc)
+    alt = names_of(name)
+    if name == "127.0.0.1":
         alt.append(x509.DNSName("localhost"))
-    cert = (x509.CertificateBuilder().subject_name(name).issuer_name(name).public_key(key.public_key())
+    cert = (x509.CertificateBuilder().subject_name(subject).issuer_name(subject).public_key(key.public_key())
             .serial_number(x509.random_serial_number()).not_valid_before(now - datetime.timedelta(days=1))
-            .not_valid_after(now + datetime.timedelta(days=30))
+            .not_valid_after(now + datetime.timedelta(days=CERTIFICATE_DAYS))
             .add_extension(x509.SubjectAlternativeName(alt), critical=False)
             .add_extension(x509.BasicConstraints(ca=True, path_length=None), critical=True)
             .sign(key, hashes.SHA256()))
     cert_path = os.path.join(folder, "service.pem")
     key_path = os.path.join(folder, "service.key")
-    write_private(cert_path + ".new", cert.public_bytes(serialization.Encoding.PEM))
-    os.chmod(cert_path + ".new", 0o644)
-    os.replace(cert_path + ".new", cert_path)
     write_private(key_path, key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
                                               serialization.NoEncryption()))
+    write_private(cert_path, cert.public_bytes(serialization.Encoding.PEM), 0o644)
     return cert_path, key_path
 
 
+def check_certificate(cert, key):
+    """None when the key belongs to the file's first certificate, else what is wrong."""
+    try:
+        ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER).load_cert_chain(cert, key)
+        return None
+    except OSError as e:
+        if "KEY_VALUES_MISMATCH" in str(e):
+            return ("the key %s does not belong to the first certificate of %s: the file holds the service's own "
+                    "certificate first, then the intermediate certificates the authority gave with it" % (key, cert))
+        return "%s with %s cannot be used: %s" % (cert, key, e)
+
+
 def answers(port, cert, address):
-    """True once the service answers a request over TLS."""
-    context = ssl.create_default_context(cafile=cert)
+    """None once the service answers a request over TLS, else why not. The check trusts the
+    system's authorities and the certificates of the given file (the service's own certificate
+    and the authority's intermediates are enough)."""
+    context = ssl.create_default_context()
+    context.load_verify_locations(cafile=cert)
+    context.verify_flags |= ssl.VERIFY_X509_PARTIAL_CHAIN
     context.check_hostname = False
     try:
         with socket.create_connection((address, port), timeout=2) as raw:
             with context.wrap_socket(raw) as s:
                 s.sendall(b"GET /ready HTTP/1.0\r\nHost: x\r\n\r\n")
-                return s.recv(16).startswith(b"HTTP/1.")
-    except OSError:
-        return False
+                status = s.recv(16)
+                if status.startswith(b"HTTP/1.") and status[9:10] in (b"2", b"4"):
+                    return None  # the application's own answer, not nginx's that it is not there yet
+                return "the answer %r" % status
+    except (OSError, ssl.SSLError) as e:
+        return str(e)
 
 
-def main():
+def free_port(address):
+    family = socket.AF_INET6 if ":" in address else socket.AF_INET
+    with socket.socket(family, socket.SOCK_STREAM) as s:
+        s.bind((address, 0))
+        return s.getsockname()[1]
+
+
+def nginx_config(folder, listen, port, cert, key, connections):
+    """nginx takes every connection: the TLS handshake and the request must arrive within seconds,
+    the request is read whole before the application sees it and the answer is taken from the
+    application at once, so no client, however slow, holds a request thread."""
+    at = "[%s]:%d" % (listen, port) if ":" in listen else "%s:%d" % (listen, port)
+    temp = os.path.join(folder, "nginx")
+    lines = [
+        "worker_processes 2;",
+        "worker_rlimit_nofile %d;" % (2 * connections + 64),
+        "pid %s;" % os.path.join(folder, "nginx.pid"),
+        # Only its own failures: what clients get wrong (timeouts, bodies too large) is not written.
+        "error_log %s crit;" % os.path.join(folder, "nginx.log"),
+        "user root;" if os.geteuid() == 0 else "",
+        "events { worker_connections %d; }" % connections,
+        "http {",
+        "  access_log off; server_tokens off; default_type text/plain;",
+        "  client_body_temp_path %s/body; proxy_temp_path %s/proxy; fastcgi_temp_path %s/fastcgi;" % (temp, temp, temp),
+        "  uwsgi_temp_path %s/uwsgi; scgi_temp_path %s/scgi;" % (temp, temp),
+        # The TLS handshake and the header within 5 s of connecting, a body's pieces 5 s apart.
+        "  client_header_timeout 5s; client_body_timeout 5s; send_timeout 10s;",
+        "  keepalive_timeout 5s; keepalive_requests 100; reset_timedout_connection on;",
+        # A game's statement travels in the address: up to 64 KiB; a form's body up to 64 KiB.
+        "  client_header_buffer_size 2k; large_client_header_buffers 4 64k;",
+        "  client_max_body_size 64k; client_body_buffer_size 64k;",
+        "  ssl_protocols TLSv1.2 TLSv1.3; ssl_session_cache shared:tls:1m; ssl_session_timeout 10m;",
+        "  upstream application { server unix:%s; }" % os.path.join(folder, "gunicorn.sock"),
+        "  server {",
+        "    listen %s ssl backlog=4096;" % at,
+        "    ssl_certificate %s; ssl_certificate_key %s;" % (cert, key),
+        "    location / {",
+        "      proxy_pass http://application;",
+        "      proxy_http_version 1.1; proxy_set_header Connection \"\";",
+        # The source address, which the application takes from nothing else.
+        "      proxy_set_header X-Real-IP $remote_addr; proxy_set_header X-Forwarded-For \"\";",
+        "      proxy_connect_timeout 5s; proxy_send_timeout 10s; proxy_read_timeout 60s;",
+        "      proxy_buffer_size 16k; proxy_buffers 32 16k; proxy_busy_buffers_size 32k;",
+        "    }",
+        "  }",
+        "}",
+    ]
+    return "\n".join(line for line in lines if line) + "\n"
+
+
+def connection_limit():
+    """The connections nginx holds at once: as many as the open-file limit allows (two files each,
+    one to the client and one to the application), at most 16,384."""
+    hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
+    limit = 65536 if hard == resource.RLIM_INFINITY else min(hard, 65536)
+    return max(256, min(16384, (limit - 64) // 2))
+
+
+def systemd_unit(argv):
+    """A unit that starts the service at boot as the user running this command, with these
+    options, and starts it again when it ends."""
+    command = [sys.executable, os.path.abspath(__file__)]
+    given = iter(argv)
+    paths = {"--dir", "--config", "--database", "--certificate", "--key"}
+    for arg in given:
+        if arg == "--unit" or arg == "--new-secrets":
+            continue
+        name = arg.split("=", 1)[0]
+        if name in paths:
+            value = arg.split("=", 1)[1] if "=" in arg else next(given, "")
+            command += [name, os.path.abspath(os.path.expanduser(value))]
+        else:
+            command.append(arg)
+    user = pwd.getpwuid(os.getuid()).pw_name
+    port = 0
+    if "--port" in command:
+        port = int(command[command.index("--port") + 1])
+    line = " ".join(shlex.quote(c) for c in command).replace("%", "%%")
+    return "\n".join([
+        "[Unit]",
+        "Description=Silverdrome online service",
+        "Wants=network-online.target",
+        "After=network-online.target mariadb.service",
+        "",
+        "[Service]",
+        "Type=simple",
+        "User=%s" % user,
+        "ExecStart=%s" % line,
+        "Restart=always",
+        "RestartSec=5",
+        "KillMode=mixed",
+        "TimeoutStopSec=30",
+        "LimitNOFILE=65536",
+        "UMask=0077",
+    ] + (["AmbientCapabilities=CAP_NET_BIND_SERVICE"] if 0 < port < 1024 else []) + [
+        "",
+        "[Install]",
+        "WantedBy=multi-user.target",
+        "",
+    ])
+
+
+def load_settings(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except FileNotFoundError:
+        return {}
+    except ValueError:
+        raise RuntimeError("%s is damaged; move it away to start with new secrets" % path)
+
+
+def new_secret(length):
+    alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+    return "".join(secrets.choice(alphabet) for _ in range(length))
+
+
+def parse(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--dir", required=True, help="working folder (database, certificate, logs), mode 0700")
-    parser.add_argument("--config", required=True, help="the game's settings file to write")
-    parser.add_argument("--address", default="127.0.0.1",
-                        help="the address to serve on and the players' game connects to (default 127.0.0.1)")
-    parser.add_argument("--port", type=int, default=0, help="port (0: any free one)")
+    parser.add_argument("--config", required=True, help="the game's settings file to write (online.cfg)")
+    parser.add_argument("--listen", "--address", dest="listen", default="127.0.0.1",
+                        help="the address to listen on (default 127.0.0.1)")
+    parser.add_argument("--public-name",
+                        help="the name or address the players' games connect to, which the certificate holds "
+                             "(default: the listen address)")
+    parser.add_argument("--port", type=int, help="port (default: the one of the last start, else any free one)")
     parser.add_argument("--timeout", type=int, default=10, help="TimeoutSeconds written to the settings")
     parser.add_argument("--database", help="settings file (mode 0600) of an existing MariaDB server to use "
                                            "instead of a private one")
-    parser.add_argument("--certificate", help="certificate (PEM) to serve instead of a made one")
+    parser.add_argument("--certificate", help="certificate file (PEM): the service's certificate first, then "
+                                              "the intermediates of its authority")
     parser.add_argument("--key", help="the certificate's private key (PEM)")
-    parser.add_argument("--threads", type=int, default=64, help="request threads (default 64)")
-    args = parser.parse_args()
+    parser.add_argument("--new-secrets", action="store_true",
+                        help="make a new access token, key and IV (and certificate, when the service makes its "
+                             "own): every install needs the new online.cfg")
+    parser.add_argument("--unit", action="store_true", help="print a systemd unit that runs the service with "
+                                                            "these options, and exit")
+    return parser.parse_args(argv)
+
+
+class Children:
+    """The processes the service runs; each ends when the service's command ends."""
+
+    def __init__(self):
+        self.running = []
+
+    def start(self, name, command, **kwargs):
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, preexec_fn=store.die_with_parent, **kwargs)
+        self.running.append((name, process))
+        return process
+
+    def ended(self):
+        for name, process in self.running:
+            if process.poll() is not None:
+                return name
+        return None
+
+    def stop(self):
+        for _, process in reversed(self.running):
+            if process.poll() is None:
+                process.terminate()
+        for _, process in reversed(self.running):
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
+def main(argv=None, application="app:application", test_hooks=False):
+    """The service's start; the test stand-in (standin.py) gives its own application and keeps a
+    control key, and ends with the program that started it."""
+    argv = sys.argv[1:] if argv is None else argv
+    args = parse(argv)
+    if args.unit:
+        sys.stdout.write(systemd_unit(argv))
+        return 0
     os.umask(0o077)
     problem = own_folder(args.dir)
     if problem:
@@ -129,76 +349,108 @@ def main():
     if bool(args.certificate) != bool(args.key):
         sys.stderr.write("service: --certificate and --key go together\n")
         return 2
+    folder = os.path.abspath(args.dir)
+    public = args.public_name or args.listen
+    if args.certificate:
+        cert, key_file = os.path.abspath(args.certificate), os.path.abspath(args.key)
+        problem = check_certificate(cert, key_file)
+        if problem:
+            sys.stderr.write("service: %s\n" % problem)
+            return 2
 
     stopping = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: stopping.set())
     signal.signal(signal.SIGINT, lambda *_: stopping.set())
+    children = Children()
     private = None
-    server = None
     try:
+        settings_path = os.path.join(folder, "service.settings")
+        kept = load_settings(settings_path)
+        if args.new_secrets:
+            for name in ("token", "key", "iv", "control_key"):
+                kept.pop(name, None)
         if args.database:
-            roles = store.prepare_existing(args.database)
+            roles = store.prepare_existing(args.database, kept.get("roles", {}))
         else:
-            private = store.PrivateServer(args.dir)
-            roles = store.prepare_private(private.start())
-        if args.certificate:
-            cert, key_file = os.path.abspath(args.certificate), os.path.abspath(args.key)
-        else:
-            cert, key_file = make_certificate(args.dir, args.address)
-        token = secrets.token_hex(32).upper()
-        alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
-        key = "".join(secrets.choice(alphabet) for _ in range(32))
-        iv = "".join(secrets.choice(alphabet) for _ in range(16))
-        control_key = secrets.token_hex(32)
-        write_private(os.path.join(args.dir, "control.key"), control_key.encode())
-        settings_path = os.path.join(args.dir, "service.settings")
-        log_path = os.path.join(args.dir, "service.log")
-        write_private(settings_path, json.dumps({
-            "roles": roles, "token": token, "key": key, "iv": iv, "control_key": control_key,
-            "log": log_path}).encode())
-        os.close(os.open(log_path, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600))
-        os.chmod(log_path, 0o600)
+            private = store.PrivateServer(folder)
+            roles = store.prepare_private(private.start(), kept.get("roles", {}))
+        if not args.certificate:
+            cert, key_file = os.path.join(folder, "service.pem"), os.path.join(folder, "service.key")
+            if args.new_secrets or not certificate_fits(cert, public):
+                if os.path.exists(cert):
+                    sys.stderr.write("service: a new certificate for %s: every player needs the new %s\n" %
+                                     (public, cert))
+                cert, key_file = make_certificate(folder, public)
+        port = args.port or kept.get("port") or 0
+        settings = {
+            "roles": roles,
+            "token": kept.get("token") or secrets.token_hex(32).upper(),
+            "key": kept.get("key") or new_secret(32),
+            "iv": kept.get("iv") or new_secret(16),
+            "log": os.path.join(folder, "service.log"),
+            "public_url": "https://%s" % (("[%s]" % public) if ":" in public else public),
+        }
+        if test_hooks:
+            settings["control_key"] = kept.get("control_key") or secrets.token_hex(32)
+            write_private(os.path.join(folder, "control.key"), settings["control_key"].encode())
+        os.close(os.open(settings["log"], os.O_WRONLY | os.O_CREAT | os.O_APPEND | os.O_NOFOLLOW, 0o600))
 
-        listener = socket.socket(socket.AF_INET6 if ":" in args.address else socket.AF_INET, socket.SOCK_STREAM)
-        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        listener.bind((args.address, args.port))
-        listener.listen(512)
-        port = listener.getsockname()[1]
-        env = dict(os.environ, ONLINESERVICE_SETTINGS=settings_path, PYTHONDONTWRITEBYTECODE="1")
-        gunicorn_log = os.path.join(args.dir, "gunicorn.log")
-        server = subprocess.Popen(
-            [sys.executable, "-m", "gunicorn", "--bind", "fd://%d" % listener.fileno(), "--workers", "1",
-             "--worker-class", "worker.ThreadWorker", "--threads", str(args.threads), "--worker-connections",
-             "2000", "--keep-alive", "5", "--timeout", "30", "--graceful-timeout", "5",
-             "--certfile", cert, "--keyfile", key_file, "--chdir", HERE, "--error-logfile", gunicorn_log,
-             "--log-level", "warning", "--pid", os.path.join(args.dir, "gunicorn.pid"), "app:application"],
-            env=env, pass_fds=(listener.fileno(),), stdin=subprocess.DEVNULL, preexec_fn=store.die_with_parent)
-        listener.close()
-        for _ in range(400):
-            if answers(port, cert, args.address) or server.poll() is not None or stopping.is_set():
+        socket_path = os.path.join(folder, "gunicorn.sock")
+        if os.path.lexists(socket_path):
+            os.unlink(socket_path)
+        gunicorn_log = os.path.join(folder, "gunicorn.log")
+        nginx_log = os.path.join(folder, "nginx.log")
+        for attempt in range(5):
+            chosen = port or free_port(args.listen)
+            settings["port"] = chosen
+            write_private(settings_path, json.dumps(settings).encode())
+            if not children.running:
+                env = dict(os.environ, ONLINESERVICE_SETTINGS=settings_path, PYTHONDONTWRITEBYTECODE="1",
+                           # Large blocks (a password's hash takes 16 MiB) go back to the system.
+                           MALLOC_ARENA_MAX="2", MALLOC_MMAP_THRESHOLD_="1048576")
+                children.start("gunicorn", [
+                    sys.executable, "-m", "gunicorn", "--bind", "unix:" + socket_path, "--workers", "1",
+                    "--worker-class", "gthread", "--threads", str(THREADS), "--timeout", "60",
+                    "--graceful-timeout", "5", "--keep-alive", "5", "--limit-request-line", "0",
+                    "--chdir", HERE, "--error-logfile", gunicorn_log, "--log-level", "warning",
+                    "--pid", os.path.join(folder, "gunicorn.pid"), application], env=env)
+                for _ in range(600):  # nginx starts once the application listens
+                    if os.path.exists(socket_path) or children.ended() or stopping.is_set():
+                        break
+                    time.sleep(0.05)
+            config_path = os.path.join(folder, "nginx.conf")
+            write_private(config_path, nginx_config(folder, args.listen, chosen, cert, key_file,
+                                                    connection_limit()).encode())
+            os.makedirs(os.path.join(folder, "nginx"), mode=0o700, exist_ok=True)
+            nginx = children.start("nginx", [shutil.which("nginx") or "/usr/sbin/nginx", "-p", folder, "-e", nginx_log,
+                                             "-c", config_path, "-g", "daemon off; master_process on;"])
+            problem = "no answer"
+            for _ in range(600):
+                problem = answers(chosen, cert, args.listen)
+                if problem is None or children.ended() or stopping.is_set():
+                    break
+                time.sleep(0.05)
+            if problem is None:
+                port = chosen
                 break
-            time.sleep(0.05)
-        if server.poll() is not None or not answers(port, cert, args.address):
-            raise RuntimeError("gunicorn did not start; see " + gunicorn_log)
-        os.makedirs(os.path.dirname(os.path.abspath(args.config)), exist_ok=True)
-        write_private(args.config, (
-            "# written by tools/onlineservice/service.py\n"
-            "ServiceAddress=https://%s:%d\n"
-            "AccessToken=%s\nCipherKey=%s\nCipherIv=%s\n"
-            "TrustedCertificates=%s\nTimeoutSeconds=%d\n" % (
-                ("[%s]" % args.address) if ":" in args.address else args.address, port, token, key, iv, cert,
-                args.timeout)).encode())
+            if nginx.poll() is not None and not port and attempt < 4:
+                children.running.remove(("nginx", nginx))
+                continue  # the free port was taken meanwhile: another one
+            ended = children.ended()
+            raise RuntimeError("the service did not start (%s): see %s and %s" % (
+                ("%s ended" % ended) if ended else problem, nginx_log, gunicorn_log))
+        write_config(args.config, settings, port, None if args.certificate else cert, args.timeout)
+        sys.stderr.write("service: serving %s:%d (listening on %s), the players' settings in %s\n" % (
+            settings["public_url"], port, args.listen, os.path.abspath(args.config)))
         print("ready %d" % port, flush=True)
         parent = os.getppid()
         while not stopping.wait(0.2):
-            if os.getppid() != parent:
-                break  # the program that started the service has ended
-            if server.poll() is not None:
-                print("service: gunicorn ended; see %s" % gunicorn_log, file=sys.stderr)
-                break
-            if private and private.process.poll() is not None:
-                print("service: the database server ended", file=sys.stderr)
-                break
+            if test_hooks and os.getppid() != parent:
+                break  # the program that started the stand-in has ended
+            ended = children.ended() or (private and private.process.poll() is not None and "the database server")
+            if ended:
+                sys.stderr.write("service: %s ended; see the logs in %s\n" % (ended, folder))
+                return 1
     except (RuntimeError, OSError, ValueError) as e:
         sys.stderr.write("service: %s\n" % e)
         return 1
@@ -206,15 +458,25 @@ def main():
         sys.stderr.write("service: %s: %s\n" % (type(e).__name__, e))
         return 1
     finally:
-        if server and server.poll() is None:
-            server.terminate()
-            try:
-                server.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                server.kill()
+        children.stop()
         if private:
             private.stop()
     return 0
+
+
+def write_config(path, settings, port, cert, timeout):
+    public = settings["public_url"]
+    lines = ["# written by tools/onlineservice/service.py",
+             "ServiceAddress=%s:%d" % (public, port),
+             "AccessToken=%s" % settings["token"], "CipherKey=%s" % settings["key"], "CipherIv=%s" % settings["iv"]]
+    if cert:
+        lines.append("TrustedCertificates=%s" % cert)
+    else:
+        lines.append("# TrustedCertificates=<your copy of the authority's root certificate>, unless the system "
+                     "trusts it")
+    lines.append("TimeoutSeconds=%d" % timeout)
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    write_private(path, ("\n".join(lines) + "\n").encode())
 
 
 if __name__ == "__main__":

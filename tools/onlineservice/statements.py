@@ -8,6 +8,7 @@ them, with typed holes:
   {text}    a text in single quotes with the game's backslash escapes, bound as a parameter
   {myname}  a quoted text that must be the session player's name
   {myemail} a quoted text that must be the session player's e-mail address
+  {address} a quoted socket address of the player's game: empty, or IPv4 digits and a port
   {board}   the name of one of the leaderboard tables, checked against their list
   [[...]]   the part between the brackets, any number of times
 The matched statement is run as the template's own text with the literals bound as parameters
@@ -94,7 +95,8 @@ TEMPLATES = [
     ("SELECT userid FROM users WHERE name={text};", LB, {}),
     # Friends: the session player's own list.
     ("SELECT COUNT(*) FROM friends WHERE userid={me} AND marked=0;", LB, {}),
-    ("INSERT INTO friends (userid,friendid,marked) VALUES ({me},{int},0) ON DUPLICATE KEY UPDATE marked=0;", LB, {}),
+    ("INSERT INTO friends (userid,friendid,marked) VALUES ({me},{int},0) ON DUPLICATE KEY UPDATE marked=0;", LB,
+     {"handler": "add_friend"}),
     ("UPDATE friends SET marked=1 WHERE userid={me} AND friendid={int};", LB, {}),
     ("SELECT friendid FROM friends WHERE userid={me} AND marked=0;", LB, {}),
     # Server messages.
@@ -115,10 +117,12 @@ TEMPLATES = [
      "tournamentId DESC;", TOURNAMENTS, {"public": 1}),
     ("SELECT email FROM TournamentInvites WHERE tournamentId={int} AND email={myemail};", TOURNAMENTS, {}),
     ("SELECT userId FROM TournamentEntries WHERE tournamentId={int} AND userId={me}", TOURNAMENTS, {}),
+    # Entries and scores go to tournaments that are running only.
     ("INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES ({int}, {me}, {int}, {myname})"
-     "[[,({int}, {me}, {int}, {myname})]]", TOURNAMENTS, {}),
+     "[[,({int}, {me}, {int}, {myname})]]", TOURNAMENTS, {"handler": "tournament_entries"}),
     ("UPDATE TournamentEntries SET score={int}, timeStamp=NOW()  WHERE tournamentId={int} AND userId={me} AND "
-     "tableId={int} AND score<{int};", TOURNAMENTS, {}),
+     "tableId={int} AND score<{int};", TOURNAMENTS,
+     {"extra": " AND tournamentId IN (SELECT id FROM Tournament WHERE timeStart <= NOW() AND timeEnd > NOW())"}),
     (VESK_COLUMNS + "DATE_FORMAT(timeEnd, '%b %D'), gameLimit  FROM VESK_Tournaments.Tournament WHERE active='1'",
      LB, {"public": 1}),
     (VESK_COLUMNS[:-1] + "DATE_FORMAT(timeEnd, '%b %D'), gameLimit  FROM VESK_Tournaments.Tournament LIMIT 5", LB,
@@ -129,8 +133,8 @@ TEMPLATES = [
     # player's row only with its own id, reads the address of its matched opponent only.
     ("SELECT COUNT(*) FROM " + QUEUE + " WHERE ready='0';", LB, {"public": 1}),
     ("SELECT COUNT(*) FROM " + QUEUE + " WHERE ready=0;", LB, {"public": 1}),
-    ("INSERT INTO " + QUEUE + " (userId,userId2,packet,ready,address) VALUES ({me},0,'','0',{text}) ON DUPLICATE "
-     "KEY UPDATE userId2=0,packet='',ready='0',address={text};", LB, {"match_reset": 1}),
+    ("INSERT INTO " + QUEUE + " (userId,userId2,packet,ready,address) VALUES ({me},0,'','0',{address}) ON "
+     "DUPLICATE KEY UPDATE userId2=0,packet='',ready='0',address={address};", LB, {"match_reset": 1}),
     ("DELETE FROM " + QUEUE + " WHERE userId={me};", LB, {"match_reset": 1}),
     ("SELECT userId2 FROM " + QUEUE + " WHERE userId={me};", LB, {}),
     ("SELECT userId FROM " + QUEUE + " WHERE ready='0' AND userId2=0 AND userId>{me} ORDER BY userId LIMIT 1;", LB,
@@ -166,8 +170,9 @@ TEMPLATES = [
     ("SELECT first8Opponents FROM " + H2H_USERS + " WHERE userid = {int}", LB, {}),
     ("INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, `score1`,`score2`,`scoreTime1`,`scoreTime2`,`userName1`,"
      "`userName2`) VALUES ({me},{int},{int},NOW(),NOW(),{myname},{text})", LB, {"handler": "first_entry"}),
-    ("UPDATE HeadToHead_SDM.GameEntries SET userId2 = {qme}, userName2 = {myname}, score2 = {int}, scoreTime2 = "
-     "NOW(), status = 'scoreUpdate' WHERE userName1 = {text}", LB, {"handler": "second_entry"}),
+    # The second player's entry: its own score and the opponent's as it saw it.
+    ("UPDATE HeadToHead_SDM.GameEntries SET userId2 = {qme}, userName2 = {myname}, score2 = {int}, score1 = {int}, "
+     "scoreTime2 = NOW(), status = 'scoreUpdate' WHERE userName1 = {text}", LB, {"handler": "second_entry"}),
 ]
 
 INT_LIMIT = 2 ** 63
@@ -176,7 +181,7 @@ INT_LIMIT = 2 ** 63
 # ---- matching ----
 
 class Template:
-    TOKEN = re.compile(r"\{(int|qint|me|qme|text|myname|myemail|board)\}|\[\[|\]\]")
+    TOKEN = re.compile(r"\{(int|qint|me|qme|text|myname|myemail|address|board)\}|\[\[|\]\]")
 
     def __init__(self, text, databases, options):
         self.text = text
@@ -213,7 +218,8 @@ class Template:
 class Matcher:
     """Matches a statement against one template, collecting the SQL to run and its parameters."""
 
-    INT = re.compile(r"-?\d{1,19}")
+    INT = re.compile(r"-?[0-9]{1,19}")  # ASCII digits only (\d takes every script's)
+    ADDRESS = re.compile(r"(?:([0-9]{1,3})\.([0-9]{1,3})\.([0-9]{1,3})\.([0-9]{1,3}):([0-9]{1,5}))?\Z")
     QUOTED = re.compile(r"'((?:[^'\\]|\\.)*)'", re.S)
     NAME = re.compile(r"[A-Za-z0-9_]{1,96}")
     UNESCAPE = {"0": "\0", "n": "\n", "r": "\r", "Z": "\x1a", "t": "\t", "b": "\b"}
@@ -286,6 +292,17 @@ class Matcher:
             if kind in ("me", "qme"):
                 if value != self.context.player():
                     raise Refused("a statement for another player (%d)" % value)
+            self.params.append(value)
+            self.sql.append("%s")
+            return end
+        if kind == "address":
+            value, end = self.text(at)
+            if end < 0:
+                return -1
+            m = self.ADDRESS.match(value)
+            if not m or (m.group(1) and (max(int(x) for x in m.groups()[:4]) > 255 or
+                                         not 0 < int(m.group(5)) < 65536)):
+                raise Refused("a queue address that is not an IPv4 address and port")
             self.params.append(value)
             self.sql.append("%s")
             return end

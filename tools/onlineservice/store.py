@@ -5,10 +5,13 @@ settings file of mode 0600.
 The settings file of an existing server holds "name=value" lines:
   host=db.example.org       (or socket=/run/mysqld/mysqld.sock)
   port=3306
-  user=pinball              the user that makes and upgrades the schema (and, unless the next
-  password=...              two pairs are given, runs everything else)
+  user=pinball              the user that makes and upgrades the schema and, where it may, the
+  password=...              service's two users of least privilege and their grants
   game_user=... game_password=...          optional: the user of the game's statements
   accounts_user=... accounts_password=...  optional: the user of logins and sessions
+Without the optional pairs the service makes the two users itself ("silverdrome_game" and
+"silverdrome_accounts", for the host the server sees it come from) with passwords it keeps in its
+own settings; with them it uses them as they are (an administrator made them with grants()).
 """
 import ctypes
 import os
@@ -18,11 +21,14 @@ import shutil
 import stat
 import subprocess
 import sys
+import threading
 import time
 
 import pymysql
 
-SCHEMA_VERSION = 2
+SCHEMA_VERSION = 3
+# How long a statement may take before the request that runs it is answered with a failure.
+DATABASE_SECONDS = 5
 
 GROUP_KEYS = (
     "HOF Challenge_S1_Williams Challenge_S1_Bally Challenge_S1_Halvard_Gottlieb Challenge_S1_All "
@@ -119,17 +125,26 @@ def schema():
     # The service's own: sessions (a token kept only as its SHA-256 digest), the login limits,
     # the one-time reset links, the head-to-head matches it made.
     yield ("CREATE TABLE IF NOT EXISTS Service.sessions (tokenHash CHAR(64) PRIMARY KEY, userid BIGINT NOT NULL, "
-           "expires DATETIME NOT NULL)" + ROWS)
+           "expires DATETIME NOT NULL, n BIGINT NOT NULL AUTO_INCREMENT, UNIQUE KEY n (n), KEY userid (userid))"
+           + ROWS)
     yield ("CREATE TABLE IF NOT EXISTS Service.login_limits (kind CHAR(1) NOT NULL, subject VARCHAR(255) NOT NULL, "
            "checked INT NOT NULL DEFAULT 0, allowed INT NOT NULL, waitUntil BIGINT NOT NULL DEFAULT 0, "
            "lastFailure BIGINT NOT NULL DEFAULT 0, touched BIGINT NOT NULL DEFAULT 0, PRIMARY KEY (kind, subject))" + ROWS)
     yield ("CREATE TABLE IF NOT EXISTS Service.resets (tokenHash CHAR(64) PRIMARY KEY, userid BIGINT NOT NULL, "
-           "expires DATETIME NOT NULL)" + ROWS)
-    yield ("CREATE TABLE IF NOT EXISTS Service.matches (matchId BIGINT PRIMARY KEY, userA BIGINT NOT NULL, "
-           "userB BIGINT NOT NULL, matchKey CHAR(64) NOT NULL, made DATETIME NOT NULL, openPair VARCHAR(48), "
-           "scoreA BIGINT, scoreB BIGINT, rated INT NOT NULL DEFAULT 0, tokensA INT, tokensB INT, paid INT NOT NULL "
-           "DEFAULT 0, UNIQUE KEY openPair (openPair), "
-           "KEY userA (userA), KEY userB (userB))" + ROWS)
+           "expires DATETIME NOT NULL, n BIGINT NOT NULL AUTO_INCREMENT, UNIQUE KEY n (n), KEY userid (userid))"
+           + ROWS)
+    # A match: each player's report of its own score (scoreA, scoreB) and of the other's (seenA is
+    # what A saw of B, seenB what B saw of A); rated 0 while a report is missing, 1 rated and
+    # rewarded, 2 the reports disagree, 3 rated without rewards (the pair's rewards of the day are
+    # spent). seq orders a player's matches however close together they were made.
+    yield ("CREATE TABLE IF NOT EXISTS Service.matches (matchId BIGINT PRIMARY KEY, seq BIGINT NOT NULL "
+           "AUTO_INCREMENT, userA BIGINT NOT NULL, userB BIGINT NOT NULL, matchKey CHAR(64) NOT NULL, made DATETIME "
+           "NOT NULL, openPair VARCHAR(48), scoreA BIGINT, scoreB BIGINT, seenA BIGINT, seenB BIGINT, rated INT NOT "
+           "NULL DEFAULT 0, tokensA INT, tokensB INT, paid INT NOT NULL DEFAULT 0, UNIQUE KEY openPair (openPair), "
+           "UNIQUE KEY seq (seq), KEY userA (userA), KEY userB (userB))" + ROWS)
+    # The rewarded matches of two accounts on a day, counted in one statement each.
+    yield ("CREATE TABLE IF NOT EXISTS Service.pair_rewards (pair VARCHAR(48) NOT NULL, day DATE NOT NULL, "
+           "rewards INT NOT NULL DEFAULT 0, PRIMARY KEY (pair, day))" + ROWS)
     yield "CREATE TABLE IF NOT EXISTS Service.schema_version (version INT NOT NULL)" + ROWS
 
 
@@ -147,6 +162,26 @@ def upgrades(cur):
         return None  # nothing yet: the schema is made as it stands
     if version >= SCHEMA_VERSION:
         return version
+    if version < 2:
+        upgrade_to_2(cur)
+    cur.execute("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='Service' AND "
+                "table_name='matches'")
+    if cur.fetchone()[0]:
+        # Version 3: a player's matches in the order they were made, both views of a match's scores.
+        cur.execute("ALTER TABLE Service.matches ADD COLUMN IF NOT EXISTS seq BIGINT NOT NULL AUTO_INCREMENT, "
+                    "ADD UNIQUE KEY IF NOT EXISTS seq (seq), ADD COLUMN IF NOT EXISTS seenA BIGINT, "
+                    "ADD COLUMN IF NOT EXISTS seenB BIGINT")
+    for table in ("sessions", "resets"):
+        cur.execute("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='Service' AND "
+                    "table_name=%s", (table,))
+        if cur.fetchone()[0]:
+            # Version 3: an account's newest sessions and links are kept, in the order they were made.
+            cur.execute("ALTER TABLE Service.%s ADD KEY IF NOT EXISTS userid (userid), ADD COLUMN IF NOT EXISTS n "
+                        "BIGINT NOT NULL AUTO_INCREMENT, ADD UNIQUE KEY IF NOT EXISTS n (n)" % table)
+    return version
+
+
+def upgrade_to_2(cur):
     # Version 1 (text tables, login tries as text, no unique names): names and e-mails must be
     # unique before the keys are added; the start stops and says which are not.
     cur.execute("SELECT name FROM leaderboards.users WHERE name IS NOT NULL GROUP BY name HAVING COUNT(*) > 1 "
@@ -169,7 +204,6 @@ def upgrades(cur):
                 "ADD UNIQUE KEY IF NOT EXISTS name (name), ADD UNIQUE KEY IF NOT EXISTS email (email)")
     cur.execute("ALTER TABLE HeadToHead_SDM.GameEntries ADD COLUMN IF NOT EXISTS matchId BIGINT, "
                 "ADD UNIQUE KEY IF NOT EXISTS matchId (matchId)")
-    return version
 
 
 def make_schema(conn):
@@ -182,11 +216,12 @@ def make_schema(conn):
     return before
 
 
-def grants(boards, host="localhost"):
-    """What the two database users of the service may do: 'game' runs the game's statements and the
-    head-to-head results, 'accounts' checks passwords and keeps sessions and limits."""
-    def on(table, rights, user="game"):
-        return "GRANT %s ON %s TO '%s'@'%s'" % (rights, table, user, host)
+def grants(boards, game="'game'@'localhost'", accounts="'accounts'@'localhost'"):
+    """What the two database users of the service may do: the game's user runs the game's statements
+    and the head-to-head results, the accounts' user checks passwords and keeps sessions and limits
+    (each named as 'user'@'host', quoted)."""
+    def on(table, rights, user=game):
+        return "GRANT %s ON %s TO %s" % (rights, table, user)
     for name in boards:
         yield on("leaderboards.`%s`" % name, "SELECT, INSERT, UPDATE")
     yield on("leaderboards.users", "SELECT (userid, name, email, steamID, tournamentTier), UPDATE (tournamentTier)")
@@ -203,11 +238,28 @@ def grants(boards, host="localhost"):
     yield on("HeadToHead_SDM.users", "SELECT, INSERT, UPDATE")
     yield on("HeadToHead_SDM.GameEntries", "SELECT, INSERT, UPDATE")
     yield on("Service.matches", "SELECT, INSERT, UPDATE")
-    yield on("leaderboards.users", "SELECT, INSERT, UPDATE", "accounts")
-    yield on("leaderboards.users_other", "SELECT", "accounts")
-    yield on("Service.sessions", "SELECT, INSERT, DELETE", "accounts")
-    yield on("Service.login_limits", "SELECT, INSERT, UPDATE, DELETE", "accounts")
-    yield on("Service.resets", "SELECT, INSERT, DELETE", "accounts")
+    yield on("Service.pair_rewards", "SELECT, INSERT, UPDATE, DELETE")
+    yield on("leaderboards.users", "SELECT, INSERT, UPDATE", accounts)
+    yield on("leaderboards.users_other", "SELECT", accounts)
+    yield on("Service.sessions", "SELECT, INSERT, DELETE", accounts)
+    yield on("Service.login_limits", "SELECT, INSERT, UPDATE, DELETE", accounts)
+    yield on("Service.resets", "SELECT, INSERT, DELETE", accounts)
+
+
+def make_users(cur, names, host, kept):
+    """Makes (or keeps) the two users of least privilege and grants them what they need: their
+    settings, with the passwords of kept (the service's settings) where it has them."""
+    roles = {}
+    quoted = {}
+    for role, name in names.items():
+        password = (kept.get(role) or {}).get("password") or secrets.token_urlsafe(24)
+        cur.execute("CREATE USER IF NOT EXISTS %s@%s IDENTIFIED BY %s", (name, host, password))
+        cur.execute("ALTER USER %s@%s IDENTIFIED BY %s", (name, host, password))
+        roles[role] = {"user": name, "password": password}
+        quoted[role] = "'%s'@'%s'" % (name.replace("'", "''"), host.replace("'", "''"))
+    for statement in grants(board_tables(), quoted["game"], quoted["accounts"]):
+        cur.execute(statement)
+    return roles
 
 
 def read_settings_file(path):
@@ -229,14 +281,46 @@ def read_settings_file(path):
 
 class Connector:
     """Opens connections for a role ('owner', 'game', 'accounts') from plain settings, so the
-    web application's processes can open them as the starting command does."""
+    web application's processes can open them as the starting command does. A request thread
+    keeps its connections between statements and requests (kept()), checked before a use that
+    follows a pause."""
 
     def __init__(self, settings):
         self.settings = settings
+        self.local = threading.local()
+
+    def kept(self, role, database=None):
+        conns = self.local.__dict__.setdefault("conns", {})
+        conn, used = conns.get((role, database), (None, 0.0))
+        if conn is not None and time.monotonic() - used > 1.0:
+            try:
+                conn.ping(reconnect=False)
+            except pymysql.MySQLError as e:
+                self.drop(role, database)
+                if "timed out" in str(e):
+                    raise  # a server that does not answer: the request fails now, not after a new try
+                conn = None
+        if conn is None:
+            conn = self.connect(role, database)
+        conns[(role, database)] = (conn, time.monotonic())
+        return conn
+
+    def drop(self, role, database=None):
+        """Closes a kept connection (after a failure, or with rows left unread)."""
+        conn, _ = self.local.__dict__.setdefault("conns", {}).pop((role, database), (None, 0.0))
+        if conn is not None:
+            try:
+                conn.close()
+            except pymysql.MySQLError:
+                pass
 
     def connect(self, role, database=None):
         s = self.settings[role]
         args = dict(user=s["user"], database=database, autocommit=True, charset="utf8mb4", connect_timeout=5)
+        if role != "owner":
+            # A server that stops answering fails a request within DATABASE_SECONDS (the owner's
+            # upgrades at the start may take longer).
+            args.update(read_timeout=DATABASE_SECONDS, write_timeout=DATABASE_SECONDS)
         if s.get("password"):
             args["password"] = s["password"]
         if s.get("socket"):
@@ -308,41 +392,51 @@ class PrivateServer:
                 self.process.kill()
 
 
-def prepare_private(owner):
-    """The schema on the private server, and its two users with fresh passwords (held only in the
+def prepare_private(owner, kept):
+    """The schema on the private server, and its two users (their passwords held only in the
     service's settings file, mode 0600): the settings of the three roles."""
-    connector = Connector({"owner": owner})
-    conn = connector.connect("owner")
-    roles = {"owner": owner}
+    conn = Connector({"owner": owner}).connect("owner")
     try:
-        before = make_schema(conn)
+        make_schema(conn)
         with conn.cursor() as cur:
-            for role in ("game", "accounts"):
-                password = secrets.token_urlsafe(24)
-                cur.execute("CREATE USER IF NOT EXISTS %s@'localhost' IDENTIFIED BY %s", (role, password))
-                cur.execute("ALTER USER %s@'localhost' IDENTIFIED BY %s", (role, password))
-                roles[role] = {"user": role, "password": password, "socket": owner["socket"]}
-            if before is None or before < SCHEMA_VERSION:
-                for statement in grants(board_tables()):
-                    cur.execute(statement)
+            roles = make_users(cur, {"game": "game", "accounts": "accounts"}, "localhost", kept)
     finally:
         conn.close()
+    for role in roles.values():
+        role["socket"] = owner["socket"]
+    roles["owner"] = owner
     return roles
 
 
-def prepare_existing(path):
-    """The schema on an existing server named by a settings file: the settings of the three roles."""
+def prepare_existing(path, kept):
+    """The schema on an existing server named by a settings file, and the service's users of least
+    privilege (made here unless the file names them): the settings of the three roles."""
     values = read_settings_file(path)
     base = {k: values[k] for k in ("host", "port", "socket") if values.get(k)}
     roles = {"owner": dict(base, user=values["user"], password=values.get("password", ""))}
-    for role in ("game", "accounts"):
-        if values.get(role + "_user"):
-            roles[role] = dict(base, user=values[role + "_user"], password=values.get(role + "_password", ""))
-        else:
-            roles[role] = roles["owner"]
+    given = [role for role in ("game", "accounts") if values.get(role + "_user")]
+    for role in given:
+        roles[role] = dict(base, user=values[role + "_user"], password=values.get(role + "_password", ""))
     conn = Connector(roles).connect("owner")
     try:
         make_schema(conn)
+        if len(given) < 2:
+            with conn.cursor() as cur:
+                # The users are made for the host the server sees the service come from.
+                cur.execute("SELECT SUBSTRING_INDEX(CURRENT_USER(), '@', -1)")
+                host = cur.fetchone()[0]
+                try:
+                    made = make_users(cur, {"game": "silverdrome_game", "accounts": "silverdrome_accounts"},
+                                      host, kept)
+                except pymysql.err.OperationalError as e:
+                    raise RuntimeError(
+                        "%s may not make the service's two users and their grants (%s): give it CREATE USER and "
+                        "the GRANT OPTION on the service's databases, or name users an administrator made in "
+                        "game_user= and accounts_user= (README, \"Hosting the service\")" % (values["user"],
+                                                                                           e.args[-1]))
+            for role in ("game", "accounts"):
+                if role not in given:
+                    roles[role] = dict(base, **made[role])
     finally:
         conn.close()
     return roles
