@@ -88,6 +88,12 @@ void ShowOnlineFailure(int answer) {
     ShowOnlineMessage(Online_FailureText(answer).c_str());
 }
 
+int ShowOnlineNotSetUp() {
+    if (OnlineConfig_Get().Complete()) return 0;
+    ShowOnlineFailure(kOnlineOffline);
+    return 1;
+}
+
 void ShowOnlineConnecting(const char* title, const OnlineTicketPtr& ticket, void (*onBack)()) {
     OnlineOverlay_SetMessage(title ? title : "", kOnlineConnecting, 1, 0);
     GenericOverlay_SetCallbacks(CMenuManager::Instance(), online_messages::ConnectingBack, nullptr, nullptr);

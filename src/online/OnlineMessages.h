@@ -19,6 +19,8 @@ int GetMySQLMessage(char* out, size_t size, int id, int keepConnection);
 void ShowOnlineMessage(const char* text);
 // The message of a request's answer (OnlineRequests.h: what happened and what to do).
 void ShowOnlineFailure(int answer);
+// Without a service set up (online.cfg), shows where it is set up and answers 1; else 0.
+int ShowOnlineNotSetUp();
 // The overlay while a request is on its way: the title, the connecting text and a Back button
 // (also the back key) that abandons the request, runs onBack when given and goes back to the
 // menu under the overlay. Its answer replaces the overlay's text (ShowOnlineMessage).

@@ -190,6 +190,7 @@ void Online_Install() {
     services.leaderboardsOnline = [] {
         return Leaderboard_Instance() ? Leaderboard_Instance()->IsOnline() : 0;
     };
+    services.showOnlineNotSetUp = ShowOnlineNotSetUp;
     services.leaderboardsSetActiveUser = [](int controller) {
         if (Leaderboard_Instance()) Leaderboard_Instance()->SetActiveUser(controller);
     };

@@ -8,6 +8,7 @@
 
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUILeftRightScroll.h"
+#include "menus/MenuServices.h"
 #include "menus/screens/GenericOverlay.h"
 #include "online/FriendsList.h"
 #include "online/KeptScores.h"
@@ -22,6 +23,7 @@
 #include "gui/GUITextField.h"
 #include "gui/GuiPlatformServices.h"
 #include "online/LoginScreens.h"
+#include "online/OnlineMessages.h"
 #include "online/RemoteSql.h"
 #include "online/TournamentListScreen.h"
 #include "online/TournamentSetupScreens.h"
@@ -163,6 +165,32 @@ TEST_F(TournamentDemoScreensTest, WithoutTheServiceTheListSaysSoAndTheMenusGoOn)
     ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENTS);
     Click("BackButton");
     EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+}
+
+// Without a service set up, the main menu's online buttons say where it is set up (the settings
+// file and the README's stand-in), logged in or not, and Continue goes back to the main menu.
+TEST_F(TournamentDemoScreensTest, WithoutTheServiceTheOnlineButtonsSayWhereToSetItUp) {
+    Head2HeadFSM::GetInstance()->RegisterCallbacks();
+    MenuServiceHooks online{}; // as the online services install it
+    online.showOnlineNotSetUp = ShowOnlineNotSetUp;
+    MenuServices_SetHooks(&online);
+    for (const int64_t account : {0, 4242}) {
+        Leaderboard_SetUserIdSource(account ? +[]() -> int64_t { return 4242; } : +[]() -> int64_t { return 0; });
+        for (const char* button : {"FriendsButton", "HeadToHeadButton", "LeaderboardsButton"}) {
+            SCOPED_TRACE(std::string(button) + (account ? " logged in" : ""));
+            Go(MENU_TYPE_MAIN_MENU);
+            GenericOverlay_Reset();
+            Click(button);
+            Step();
+            ASSERT_EQ(Current(), MENU_TYPE_GENERIC_OVERLAY);
+            EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineOffline));
+            EXPECT_NE(Online_FailureText(kOnlineOffline).find("online.cfg"), std::string::npos);
+            Click("ContinueButton");
+            Step();
+            EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+        }
+    }
+    Leaderboard_SetUserIdSource(nullptr);
 }
 
 TEST_F(TournamentDemoScreensTest, WithTheServiceTheListOpensOnTheActiveTournaments) {
