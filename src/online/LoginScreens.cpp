@@ -497,6 +497,8 @@ bool LoginMenu_Waiting() {
 void LoginMenu_CompleteLogin(int64_t userId) {
     ShowOnlineMessage("Login Completed.");
     GenericOverlay_SetCallbacks(nullptr, nullptr, nullptr, [](void*) { LoginMenu_LoginCompletedContinue(); });
+    // The message took the connecting overlay's place: its Continue runs the login's own step.
+    if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_GENERIC_OVERLAY) GenericOverlay_Refresh();
     char text[64];
     std::snprintf(text, sizeof text, "%lld", (long long)userId);
     // The session goes to the save folder; the stored id is a cache of its account.

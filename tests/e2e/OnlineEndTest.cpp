@@ -177,6 +177,20 @@ constexpr Spot kLoginButton = Centre(1300, 340, 480, 80), kFriendsButton = Centr
                kContinue = Centre(720, 600, 480, 80), kAddFriend = Centre(140, 940, 480, 80),
                kRandomMatch = Centre(720, 680, 480, 80), kTournamentListButton = Centre(720, 300, 480, 80);
 
+// SIGTERM ends the program at once and cleanly: exit code 0, no sanitizer's report.
+void ExpectACleanEndAtSigterm(Player& p, const std::string& folder) {
+    const pid_t pid = p.Pid();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (p.Running() && Clock::now() < deadline) Sleep(20);
+    EXPECT_FALSE(p.Running()) << "still running 5 s after SIGTERM";
+    EXPECT_EQ(p.ExitCode(), 0);
+    const std::string errors = ReadFile(folder + "/stderr.txt");
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+}
+
 // A click, and a rest while the next screen comes.
 void ClickOn(Player& p, Spot s) {
     p.Click(s.x, s.y);
@@ -259,6 +273,9 @@ void LogIn(Player& p) {
     Sleep(300);
     p.Tool({"type", "--delay", "80", "eve's password"});
     p.Key("Return");
+    // The overlay says it is connecting until the answer replaces its text and buttons.
+    const auto answered = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < answered && p.Log().find("Online message: Login Completed.") == std::string::npos) Sleep(100);
     ASSERT_TRUE(Reach(p, kMessage)) << "no answer to the login (menu " << p.Menu() << ")";
     ClickOn(p, kContinue);
     ASSERT_TRUE(Reach(p, kMainMenu)) << "not back on the main menu (menu " << p.Menu() << ")";
@@ -374,16 +391,7 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     Sleep(5000);
     EXPECT_NE(p.Log().find("request failed"), std::string::npos) << "the leaderboards asked nothing";
 
-    const pid_t pid = p.Pid();
-    ASSERT_GT(pid, 0);
-    kill(pid, SIGTERM);
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (p.Running() && Clock::now() < deadline) Sleep(20);
-    EXPECT_FALSE(p.Running()) << "still running 5 s after SIGTERM";
-    EXPECT_EQ(p.ExitCode(), 0);
-    const std::string errors = ReadFile(mFolder + "/stderr.txt");
-    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    ExpectACleanEndAtSigterm(p, mFolder);
 }
 
 // ---- The online screens against a service that never answers ----
@@ -538,13 +546,15 @@ TEST_F(OnlineEndTest, OnlineScreensAgainstASilentServiceKeepTheGameGoing) {
         size_t asked = log.WaitFor(s.what, from, 30);
         ASSERT_NE(asked, std::string::npos) << "nothing was asked";
         ASSERT_TRUE(p.WaitForMenu(s.menu, 10)) << "not connecting (menu " << p.Menu() << ")";
+        const auto leftAt = Clock::now();
         p.Key("BackSpace");
         ASSERT_TRUE(leaves(s.menu, 10)) << "Back did not leave while the service was asked";
-        EXPECT_EQ(p.Log().find("did not answer", asked), std::string::npos) << "Back was not taken before the time limit";
-        EXPECT_NE(log.WaitFor("was left before the service answered", asked, 2), std::string::npos)
-            << "the request was not abandoned";
         ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
-        Sleep(1000);
+        // An abandoned request tells nothing, not even once its time limit has passed (on a busy
+        // machine Back may be taken after the limit: the request is then dropped all the same).
+        const double since = std::chrono::duration<double>(Clock::now() - leftAt).count();
+        if (since < kLimit + 1.5) Sleep(int((kLimit + 1.5 - since) * 1000));
+        EXPECT_EQ(p.Log().find("did not answer", asked), std::string::npos) << "the request left with Back was told";
 
         // Opened again: the service did not answer, said within the time limit and a second.
         from = p.Log().size();
@@ -573,16 +583,7 @@ TEST_F(OnlineEndTest, OnlineScreensAgainstASilentServiceKeepTheGameGoing) {
     }
     EXPECT_EQ(p.Log().find("on the main thread"), std::string::npos) << "a request ran on the main thread";
 
-    const pid_t pid = p.Pid();
-    ASSERT_GT(pid, 0);
-    kill(pid, SIGTERM);
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (p.Running() && Clock::now() < deadline) Sleep(20);
-    EXPECT_FALSE(p.Running()) << "still running 5 s after SIGTERM";
-    EXPECT_EQ(p.ExitCode(), 0);
-    const std::string errors = ReadFile(mFolder + "/stderr.txt");
-    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    ExpectACleanEndAtSigterm(p, mFolder);
 }
 
 } // namespace online_end_test

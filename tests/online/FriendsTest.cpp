@@ -169,6 +169,17 @@ TEST(Friends, SavedInTheProgressBlock) {
     CPBSaveData::Image()->word411432 = 0;
 }
 
+// The friends screen's text entry line on a screen of its own, and the friends screen's callbacks.
+GUITextField* PushEntryLine() {
+    auto* screen = new GUIScreen();
+    auto* field = new GUITextField(screen);
+    field->SetName("TextEntryTextBox");
+    screen->AddChild(field);
+    GUIManager::Instance()->PushUI(screen);
+    RegisterFriendsCallbacks();
+    return field;
+}
+
 // The player types into the friends screen's text entry; Return hands over what was typed and
 // nothing more.
 TEST(Friends, AddFriendTakesTheTypedTextAndNothingAfterIt) {
@@ -179,12 +190,7 @@ TEST(Friends, AddFriendTakesTheTypedTextAndNothingAfterIt) {
                  "INSERT INTO users (userid,name,email) VALUES (1,'Me','me@x.org'),(3,'Cat','cat@x.org')");
     Friends f(1);
     ASSERT_TRUE(service->LogIn(1));
-    auto* screen = new GUIScreen();
-    auto* field = new GUITextField(screen);
-    field->SetName("TextEntryTextBox");
-    screen->AddChild(field);
-    GUIManager::Instance()->PushUI(screen);
-    RegisterFriendsCallbacks();
+    GUITextField* field = PushEntryLine();
     GUIManager::Instance()->FindPressCallback("AddFriendCB").CallPress();
     ASSERT_EQ(FocusedTextField, field);
     for (const char* c = "cat@x.org"; *c; ++c) FocusedTextField->HandleChar(*c);
@@ -273,12 +279,7 @@ TEST(Friends, NamesInAnyScriptTypedThroughSdlTextEventsAreAdded) {
     {
         Friends f(1);
         ASSERT_TRUE(service->LogIn(1));
-        auto* screen = new GUIScreen();
-        auto* field = new GUITextField(screen);
-        field->SetName("TextEntryTextBox");
-        screen->AddChild(field);
-        GUIManager::Instance()->PushUI(screen);
-        RegisterFriendsCallbacks();
+        GUITextField* field = PushEntryLine();
         for (const char* name : names) {
             SCOPED_TRACE(name);
             GUIManager::Instance()->FindPressCallback("AddFriendCB").CallPress();
