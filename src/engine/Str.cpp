@@ -469,6 +469,97 @@ bool StrGetExtension(const char* path, char* destination, int destinationSize) {
     return true;
 }
 
+uint32_t StrUtf8Next(const char* text, int* length) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    if (!p || !*p) {
+        *length = 0;
+        return 0;
+    }
+    const unsigned char lead = p[0];
+    int n = 0;
+    uint32_t c = 0, least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+        c = lead & 0x1F;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        c = lead & 0x0F;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        c = lead & 0x07;
+        least = 0x10000;
+    }
+    for (int i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            n = 0;
+            break;
+        }
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    if (n == 0 || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        *length = 1;
+        return lead;
+    }
+    *length = n;
+    return c;
+}
+
+int StrUtf8Encode(uint32_t c, char out[4]) {
+    if (c < 0x80) {
+        out[0] = char(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) return 0;
+    if (c < 0x10000) {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    if (c > 0x10FFFF) return 0;
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
+
+size_t StrUtf8LastStart(const char* text, size_t n) {
+    if (n == 0) return 0;
+    // The characters from the start: a well-formed sequence ends where it ends, any other byte is
+    // one character.
+    size_t at = 0, last = 0;
+    while (at < n) {
+        int length = 0;
+        StrUtf8Next(text + at, &length);
+        if (length == 0) break;
+        last = at;
+        at += size_t(length);
+    }
+    return last;
+}
+
+void StrCopyUtf8(char* destination, size_t size, const char* source) {
+    if (!destination || size == 0) return;
+    size_t n = 0;
+    for (const char* p = source ? source : ""; *p;) {
+        int length = 0;
+        StrUtf8Next(p, &length);
+        if (n + size_t(length) > size - 1) break;
+        std::memcpy(destination + n, p, size_t(length));
+        n += size_t(length);
+        p += length;
+    }
+    destination[n] = '\0';
+}
+
 void StrUtf8ToLatin1(const char* source, char* destination) {
     if (destination == nullptr) return;
     int written = 0;

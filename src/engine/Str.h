@@ -63,6 +63,18 @@ void StrToUpper(char* s);
 bool StrGetExtension(const char* path, char* destination, int destinationSize);
 // The destination holds at most 1,280 characters and the zero.
 void StrUtf8ToLatin1(const char* source, char* destination);
+
+// UTF-8, the text of names and of what a player types.
+// The character that starts at text (a well-formed sequence of 2 to 4 bytes, or a single byte
+// taken as it is); its length in *length (0 at the end of the text).
+uint32_t StrUtf8Next(const char* text, int* length);
+// Writes the character as UTF-8 (1 to 4 bytes, no zero); answers the length, 0 for a value that
+// is no character (a surrogate or past U+10FFFF).
+int StrUtf8Encode(uint32_t character, char out[4]);
+// The start of the last character of the first n bytes of text (n when n is 0).
+size_t StrUtf8LastStart(const char* text, size_t n);
+// Copies at most size - 1 bytes and a zero, never cutting a character in two.
+void StrCopyUtf8(char* destination, size_t size, const char* source);
 void StrToHex(const char* source, char* destination);
 void BufToHex(const void* source, char* destination, int n, int destinationSize);
 void StrBitReverse(char* s);

@@ -5,6 +5,7 @@
 #include "gui/GuiPlatformServices.h"
 
 #include <cstring>
+#include <string>
 
 GUITextField* FocusedTextField = nullptr;
 
@@ -174,12 +175,11 @@ void GUITextField::SetBackground(RSID rsid, float width, float height, float x, 
 }
 
 const char* GUITextField::HandleChar(int character) {
-    const signed char c = static_cast<signed char>(character);
     const size_t length = std::strlen(mText);
-    switch (c) {
+    switch (character) {
     case 8:
         if (length == 0) break;
-        mText[length - 1] = '\0';
+        mText[StrUtf8LastStart(mText, length)] = '\0'; // the whole last character
         mTextChangedCallback.CallPress();
         break;
     case 9:
@@ -191,13 +191,16 @@ const char* GUITextField::HandleChar(int character) {
     case 27:
         mEscapeCallback.CallPress();
         break;
-    default:
-        if (c >= 0 && c < 32) break; // other control codes
-        if (length + 1 >= size_t(kMaxTyped + 1)) break;
-        mText[length] = char(c);
-        mText[length + 1] = '\0';
+    default: {
+        if (character < 32) break; // other control codes
+        char bytes[4];
+        const int n = StrUtf8Encode(uint32_t(character), bytes);
+        if (n == 0 || length + size_t(n) > size_t(kMaxTyped)) break;
+        std::memcpy(mText + length, bytes, size_t(n));
+        mText[length + size_t(n)] = '\0';
         mTextChangedCallback.CallPress();
         break;
+    }
     }
     return mText;
 }
@@ -238,26 +241,55 @@ int GUITextField::Render() {
         GuiPlatform::SetDrawAlpha(255);
     }
 
-    char shown[kTextSize + 1];
+    // The text as shown: a secure field's mask has one star a character.
+    std::string shown;
     if (mText[0] != '\0') {
-        const size_t n = std::strlen(mText);
-        if (mSecure)
-            std::memset(shown, '*', n);
-        else
-            std::memcpy(shown, mText, n);
-        shown[n] = '\0';
+        if (mSecure) {
+            for (const char* p = mText; *p;) {
+                int n = 0;
+                StrUtf8Next(p, &n);
+                p += n;
+                shown += '*';
+            }
+        } else {
+            shown = mText;
+        }
     } else {
-        std::memcpy(shown, mPromptText, sizeof mPromptText);
-        shown[kTextSize - 1] = '\0';
+        shown.assign(mPromptText, strnlen(mPromptText, kTextSize - 1));
     }
 
+    if (mHighlighted && ++gCaretCounter > 30) {
+        gCaretCounter = 0;
+        gCaretShown = !gCaretShown;
+    }
+    // A text wider than the box scrolls: its end (where the caret is) stays in view, left-aligned,
+    // and the characters that do not fit leave at the start. The caret's room is kept whether it
+    // blinks on or off, so the text does not jump.
+    const float room = w - 32.0f;
+    auto width = [this](const std::string& text) {
+        const std::string measured = mHighlighted ? text + "|" : text;
+        return float(GuiPlatform::Font_MeasureLine(measured.c_str(), nullptr, nullptr));
+    };
+    int align = mAlignX;
+    if (room > 0.0f && width(shown) > room) {
+        align = -1;
+        size_t start = 0;
+        while (start < shown.size() && width(shown.substr(start)) > room) {
+            int n = 0;
+            StrUtf8Next(shown.c_str() + start, &n);
+            start += size_t(n);
+        }
+        shown.erase(0, start);
+    }
+    if (mHighlighted && gCaretShown) shown += '|';
+
     float x = mLeft + 16.0f;
-    if (mAlignX == -1) {
+    if (align == -1) {
         GuiPlatform::SetTextAlign(GuiPlatform::kTextAlignLeft);
-    } else if (mAlignX == 0) {
+    } else if (align == 0) {
         x += w * 0.5f;
         GuiPlatform::SetTextAlign(GuiPlatform::kTextAlignCentre);
-    } else if (mAlignX == 1) {
+    } else if (align == 1) {
         x += w;
         GuiPlatform::SetTextAlign(GuiPlatform::kTextAlignRight);
     }
@@ -266,19 +298,7 @@ int GUITextField::Render() {
         y = mTop + h * 0.5f;
     else if (mAlignY == 1)
         y = mTop + h;
-
-    if (mHighlighted) {
-        if (++gCaretCounter > 30) {
-            gCaretCounter = 0;
-            gCaretShown = !gCaretShown;
-        }
-        const size_t n = std::strlen(shown);
-        if (gCaretShown && n < size_t(kTextSize - 1)) {
-            shown[n] = '|';
-            shown[n + 1] = '\0';
-        }
-    }
-    GuiPlatform::Font_Printf(int(x), int(y), "%s", shown);
+    GuiPlatform::Font_Printf(int(x), int(y), "%s", shown.c_str());
     return 1;
 }
 

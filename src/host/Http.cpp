@@ -12,7 +12,38 @@ struct Transfer {
     HttpPieceFn onPiece;
     void* context;
     bool stopped = false;
+    int (*keepGoing)(void*) = nullptr;
+    void* keepGoingContext = nullptr;
 };
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    Transfer* t = static_cast<Transfer*>(user);
+    if (!t->keepGoing || t->keepGoing(t->keepGoingContext)) return 0;
+    t->stopped = true;
+    return 1;
+}
+
+int ResultOf(CURLcode code) {
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return kHttpTimedOut;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_SEND_ERROR:
+        return kHttpUnreachable;
+    case CURLE_HTTP_RETURNED_ERROR:
+        return kHttpRefused;
+    default:
+        return kHttpFailed;
+    }
+}
 
 size_t Write(char* data, size_t size, size_t count, void* user) {
     Transfer* t = static_cast<Transfer*>(user);
@@ -48,14 +79,24 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
         return kHttpFailed;
     }
     Transfer transfer{onPiece, context};
+    transfer.keepGoing = options.keepGoing;
+    transfer.keepGoingContext = options.keepGoingContext;
     curl_easy_setopt(curl, CURLOPT_URL, url);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (options.caFile && *options.caFile) curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeoutSeconds > 0 ? options.timeoutSeconds : 10L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.timeoutSeconds > 0 ? options.timeoutSeconds : 10L);
+    const long limitMs = options.timeoutMs > 0 ? options.timeoutMs
+                         : options.timeoutSeconds > 0 ? options.timeoutSeconds * 1000L
+                                                      : 10000L;
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limitMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limitMs);
+    if (options.keepGoing) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
@@ -80,7 +121,7 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
     }
     if (code != CURLE_OK) {
         SetError(errorText, errorSize, curl_easy_strerror(code));
-        return kHttpFailed;
+        return ResultOf(code);
     }
     return kHttpOk;
 }

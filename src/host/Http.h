@@ -13,6 +13,12 @@ constexpr size_t kHttpPieceSize = 8199;
 struct HttpGetOptions {
     const char* caFile = nullptr; // a PEM file of trusted certificates; null: the system's
     long timeoutSeconds = 10;
+    // The time limit in milliseconds; when above 0 it replaces timeoutSeconds.
+    long timeoutMs = 0;
+    // Asked often while the request waits or transfers (at least about once a second); answering
+    // 0 stops it (kHttpStopped). Null: never stopped.
+    int (*keepGoing)(void* context) = nullptr;
+    void* keepGoingContext = nullptr;
     const char* agent = "Silverdrome";
     // Extra "Name: value" header lines (headerCount of them).
     const char* const* headers = nullptr;
@@ -27,8 +33,12 @@ using HttpPieceFn = int (*)(const char* piece, size_t length, void* context);
 
 enum HttpResult : int {
     kHttpOk = 1,
-    kHttpFailed = 0,    // no connection, a refused certificate, an error status, a time-out
-    kHttpStopped = -1,  // the piece callback stopped the transfer
+    kHttpFailed = 0,      // anything else (a reply that breaks the protocol, no transfer handle)
+    kHttpStopped = -1,    // the piece callback or keepGoing stopped the transfer
+    kHttpTimedOut = -2,   // no whole reply within the time limit (a silent or slow server)
+    kHttpUnreachable = -3, // no connection: the name did not resolve, nothing listens, no route,
+                           // or the server's certificate was not trusted
+    kHttpRefused = -4,    // the server answered with an error status
 };
 
 // Sends the request and hands each piece of the reply to the callback; errorText (when given) gets

@@ -351,8 +351,9 @@ void HandleText(const SDL_TextInputEvent& t) {
         int i = 1;
         for (; i < n && (p[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (p[i] & 0x3F);
         p += i;
-        // Characters are single bytes (Latin-1); control characters come from the keys.
-        if (cp >= 32 && cp < 256) Post(target, kMsgChar, cp, 1);
+        // Each character goes on as its Unicode code point (the text field keeps UTF-8); control
+        // characters come from the keys.
+        if (cp >= 32) Post(target, kMsgChar, cp, 1);
     }
 }
 

@@ -24,6 +24,9 @@ void SetNoLimit(int32_t) {}
 int Online() {
     return 1;
 }
+int SetUp() {
+    return 0;
+}
 void NoUser(int) {}
 void NoFlag(int) {}
 int NoCamera(CPBTable*) {
@@ -56,6 +59,7 @@ const MenuServiceHooks kDefaults = {
     .headToHeadTimeLimit = NoLimit,
     .headToHeadSetTimeLimit = SetNoLimit,
     .leaderboardsOnline = Online,
+    .showOnlineNotSetUp = SetUp,
     .leaderboardsSetActiveUser = NoUser,
     .setHallOfFameFlag = NoFlag,
     .showAchievements = Nothing,
@@ -90,6 +94,7 @@ void MenuServices_SetHooks(const MenuServiceHooks* hooks) {
     Take(h.headToHeadTimeLimit, hooks->headToHeadTimeLimit);
     Take(h.headToHeadSetTimeLimit, hooks->headToHeadSetTimeLimit);
     Take(h.leaderboardsOnline, hooks->leaderboardsOnline);
+    Take(h.showOnlineNotSetUp, hooks->showOnlineNotSetUp);
     Take(h.leaderboardsSetActiveUser, hooks->leaderboardsSetActiveUser);
     Take(h.setHallOfFameFlag, hooks->setHallOfFameFlag);
     Take(h.showAchievements, hooks->showAchievements);

@@ -25,6 +25,8 @@ struct MenuServiceHooks {
     void (*headToHeadSetTimeLimit)(int32_t ms);
     // The leaderboard interface.
     int (*leaderboardsOnline)();
+    // Without an online service set up, tells the player where it is set up; 1 when it did.
+    int (*showOnlineNotSetUp)();
     void (*leaderboardsSetActiveUser)(int controller);
     void (*setHallOfFameFlag)(int on);
     // The store's overlay on its "Achievements" page.

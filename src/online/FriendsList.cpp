@@ -1,6 +1,7 @@
 #include "online/FriendsList.h"
 
 #include "engine/Log.h"
+#include "engine/Str.h"
 #include "gui/GUILeftRightScroll.h"
 #include "gui/GUIListRows.h"
 #include "gui/GUIManager.h"
@@ -17,25 +18,37 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 const char* const kFriendErrorNotLoggedIn = "Error: Not logged in";
-const char* const kFriendErrorNotFound = "Error: Could Not Find User";
 const char* const kFriendErrorTooMany = "Error: You cannot have more than 100 Lumenor friends.";
-const char* const kFriendErrorUnreachable = "Error: Could not reach server.";
+
+std::string FriendsList_NotAnAccountText(const char* name) {
+    return std::string("There is no account named \"") + (name ? name : "") + "\".";
+}
+
+std::string FriendsList_NotAFriendText(const char* name) {
+    return std::string("\"") + (name ? name : "") + "\" is not on your friends list.";
+}
 
 namespace friends_list {
 
 int gFirstIndex = 0;
 
-// The request that the callbacks and the worker tasks share; the main thread touches it only
-// before queuing and after the request is done.
-struct Pending {
+// One request of the friends screen: the main thread fills it before the request, the worker
+// writes what the service answered, the request's done (on the main thread again) reads it.
+struct Request {
+    int64_t own = 0;   // the player's account
+    std::string typed; // the name or e-mail typed
+    std::string name;  // the friend's name as the service keeps it
     int64_t userId = 0;
-    char* name = nullptr;
-    const char* error = nullptr;
-    char nameBuffer[64] = {};
-} gPending;
+    bool notAnAccount = false;
+    bool tooMany = false;
+    std::vector<LeaderboardFriendEntry> loaded; // the reload's friends, with their names
+};
+using RequestPtr = std::shared_ptr<Request>;
 
 int CompareFriendNames(const void* a, const void* b) {
     return std::strcmp(static_cast<const LeaderboardFriendEntry*>(a)->name,
@@ -51,154 +64,182 @@ GUILeftRightScroll* List() {
     return dynamic_cast<GUILeftRightScroll*>(GUIManager::Instance()->FindControlByName("FriendsList"));
 }
 
-// Runs a statement on "leaderboards" through the interface (the caller holds the service lock);
+// Runs a statement on "leaderboards" through the interface (the service lock held, on the worker);
 // -1 when it failed, else the number of rows (the result stays for reading).
-int Query(CLumenorLeaderboardInterface* lb, const std::string& statement) {
-    lb->ClearRequestStatus();
-    if (statement.empty() || !lb->ConnectLeaderboards()) return -1;
+int Query(CLumenorLeaderboardInterface& lb, const std::string& statement) {
+    lb.ClearRequestStatus();
+    if (statement.empty() || !lb.ConnectLeaderboards()) return -1;
     mySQLFreeResult();
     if (!mySQLQuery(statement.c_str())) return -1;
     mySQLParseResult();
     return mySQLRowCount;
 }
 
-// The own id, or 0 with the error set.
-int64_t OwnId() {
-    const int64_t own = Leaderboard_UserId();
-    if (own == 0) gPending.error = kFriendErrorNotLoggedIn;
-    return own;
+// The friend's row of users (userid, name) read into the request; -1 without an answer.
+int ReadFriendRow(CLumenorLeaderboardInterface& lb, Request& r, const std::string& statement) {
+    const int rows = Query(lb, statement);
+    if (rows > 0) {
+        r.userId = mySQLGetFieldInt64(0, 0);
+        const char* name = mySQLGetFieldString(0, 1);
+        r.name = name ? name : "";
+    }
+    mySQLFreeResult();
+    if (rows == 0 || (rows > 0 && r.userId == 0)) r.notAnAccount = true;
+    return rows;
 }
 
-void CommonAdd(CLumenorLeaderboardInterface* lb, int64_t own) {
-    if (gPending.userId == 0) {
-        gPending.error = kFriendErrorNotFound;
+// The friendship written once the friend is known; the request's answer.
+int CommonAdd(CLumenorLeaderboardInterface& lb, Request& r) {
+    if (r.notAnAccount) return kOnlineAnswered;
+    int64_t count = -1;
+    const int rows = Query(
+        lb, SqlStatement("SELECT COUNT(*) FROM friends WHERE userid=%lld AND marked=0;", (long long)r.own));
+    if (rows > 0 && !mySQLGetFieldInRange(0, 0, 0, INT32_MAX, "the count of friends", &count)) count = 0;
+    mySQLFreeResult();
+    if (rows < 0) return OnlineRequest_Answer();
+    if (count >= 100) {
+        r.tooMany = true;
+        return kOnlineAnswered;
+    }
+    // A friendship the service did not take is not reported as added.
+    const int written = Query(lb, SqlStatement("INSERT INTO friends (userid,friendid,marked) VALUES (%lld,%lld,0) "
+                                               "ON DUPLICATE KEY UPDATE marked=0;",
+                                               (long long)r.own, (long long)r.userId));
+    mySQLFreeResult();
+    return written < 0 ? OnlineRequest_Answer() : kOnlineAnswered;
+}
+
+int AddByNameWork(CLumenorLeaderboardInterface& lb, Request& r) {
+    const std::string text = SqlEscape(r.typed.c_str());
+    const char* pattern = r.typed.find('@') != std::string::npos ? "SELECT userid,name FROM users WHERE email='%s';"
+                                                                 : "SELECT userid,name FROM users WHERE name='%s';";
+    const int found = ReadFriendRow(lb, r, SqlStatement(pattern, text.c_str()));
+    const int answer = found < 0 ? OnlineRequest_Answer() : CommonAdd(lb, r);
+    lb.ReleaseLeaderboards();
+    return answer;
+}
+
+int AddByIdWork(CLumenorLeaderboardInterface& lb, Request& r) {
+    const long long id = r.userId;
+    r.userId = 0;
+    const int found = ReadFriendRow(lb, r, SqlStatement("SELECT userid,name FROM users WHERE userid='%lld';", id));
+    const int answer = found < 0 ? OnlineRequest_Answer() : CommonAdd(lb, r);
+    lb.ReleaseLeaderboards();
+    return answer;
+}
+
+int RemoveWork(CLumenorLeaderboardInterface& lb, Request& r) {
+    int answer = kOnlineAnswered;
+    const int rows =
+        Query(lb, SqlStatement("SELECT userid FROM users WHERE name='%s';", SqlEscape(r.typed.c_str()).c_str()));
+    if (rows > 0) r.userId = mySQLGetFieldInt64(0, 0);
+    mySQLFreeResult();
+    if (rows < 0) {
+        answer = OnlineRequest_Answer();
+    } else if (r.userId == 0) {
+        r.notAnAccount = true;
+    } else if (Query(lb, SqlStatement("UPDATE friends SET marked=1 WHERE userid=%lld AND friendid=%lld;",
+                                      (long long)r.own, (long long)r.userId)) < 0) {
+        answer = OnlineRequest_Answer();
+    }
+    mySQLFreeResult();
+    lb.ReleaseLeaderboards();
+    return answer;
+}
+
+int LoadWork(CLumenorLeaderboardInterface& lb, Request& r) {
+    const int rows =
+        Query(lb, SqlStatement("SELECT friendid FROM friends WHERE userid=%lld AND marked=0;", (long long)r.own));
+    for (int i = 0; i < rows && i < kLeaderboardFriendMax; ++i) {
+        LeaderboardFriendEntry e{};
+        e.userId = mySQLColumnCount > 0 ? mySQLGetFieldInt64(i, 0) : 0;
+        r.loaded.push_back(e);
+    }
+    mySQLFreeResult();
+    if (rows < 0) return OnlineRequest_Answer();
+    const int named = lb.ReadUserNames(0, int(r.loaded.size()), r.loaded.data());
+    lb.ReleaseLeaderboards();
+    return named ? kOnlineAnswered : OnlineRequest_Answer();
+}
+
+// Hands a request to the online worker with the screen's connecting state (none for a request of
+// the program's own, quiet); the finish runs on the main thread once the service answered.
+void Start(const char* what, const RequestPtr& r, int (*work)(CLumenorLeaderboardInterface&, Request&),
+           void (*finish)(Request&), bool quiet = false) {
+    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+    if (!lb) return;
+    if (!lb->IsOnline()) {
+        if (!quiet) ShowOnlineFailure(kOnlineOffline);
         return;
     }
-    int count = -1;
-    int64_t rows = -1;
-    if (Query(lb, SqlStatement("SELECT COUNT(*) FROM friends WHERE userid=%lld AND marked=0;",
-                               (long long)own)) > 0 &&
-        mySQLGetFieldInRange(0, 0, 0, INT32_MAX, "the count of friends", &rows))
-        count = int(rows);
-    mySQLFreeResult();
-    if (count >= 100) {
-        gPending.error = kFriendErrorTooMany;
-    } else if (count < 0) {
-        gPending.error = kFriendErrorUnreachable;
-    } else if (Query(lb,
-                     SqlStatement(
-                         "INSERT INTO friends (userid,friendid,marked) VALUES (%lld,%lld,0) ON DUPLICATE KEY "
-                         "UPDATE marked=0;",
-                         (long long)own, (long long)gPending.userId)) < 0) {
-        // A friendship the service did not take is not reported as added.
-        gPending.error = kFriendErrorUnreachable;
+    const OnlineTicketPtr ticket = OnlineJobs_Start(
+        what,
+        [r, work] {
+            CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+            return lb ? work(*lb, *r) : int(kOnlineUnreachable);
+        },
+        [r, finish, quiet](int answer) {
+            if (answer != kOnlineAnswered) {
+                if (!quiet) ShowOnlineFailure(answer);
+                return;
+            }
+            finish(*r);
+        });
+    if (!quiet) ShowOnlineConnecting(what, ticket);
+}
+
+// A request of the player's own; null (and the player told) without an account logged in.
+RequestPtr NewRequest() {
+    auto r = std::make_shared<Request>();
+    r->own = Leaderboard_UserId();
+    if (r->own == 0) {
+        ShowOnlineMessage(kFriendErrorNotLoggedIn);
+        return nullptr;
     }
-    mySQLFreeResult();
+    return r;
 }
 
-void AddFriendByNameTask() {
-    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
-    const int64_t own = OwnId();
-    if (!lb || own == 0 || !gPending.name) return;
-    OnlineLock lock(Online_ServiceMutex());
-    const std::string text = SqlEscape(gPending.name);
-    const char* pattern = std::strchr(gPending.name, '@') ? "SELECT userid,name FROM users WHERE email='%s';"
-                                                          : "SELECT userid,name FROM users WHERE name='%s';";
-    gPending.userId = 0;
-    if (Query(lb, SqlStatement(pattern, text.c_str())) > 0) {
-        gPending.userId = mySQLGetFieldInt64(0, 0);
-        if (const char* name = mySQLGetFieldString(0, 1)) std::snprintf(gPending.name, 256, "%s", name);
+void FinishAdd(Request& r) {
+    if (r.notAnAccount) {
+        ShowOnlineMessage(FriendsList_NotAnAccountText(r.typed.empty() ? r.name.c_str() : r.typed.c_str()).c_str());
+        return;
     }
-    mySQLFreeResult();
-    CommonAdd(lb, own);
-    lb->ReleaseLeaderboards();
-}
-
-void AddFriendByIdTask() {
-    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
-    const int64_t own = OwnId();
-    if (!lb || own == 0) return;
-    OnlineLock lock(Online_ServiceMutex());
-    const long long id = gPending.userId;
-    gPending.userId = 0;
-    if (Query(lb, SqlStatement("SELECT userid,name FROM users WHERE userid='%lld';", id)) > 0) {
-        gPending.userId = mySQLGetFieldInt64(0, 0);
-        const char* name = mySQLGetFieldString(0, 1);
-        std::snprintf(gPending.nameBuffer, sizeof gPending.nameBuffer, "%s", name ? name : "");
-        gPending.name = gPending.nameBuffer;
+    if (r.tooMany) {
+        ShowOnlineMessage(kFriendErrorTooMany);
+        return;
     }
-    mySQLFreeResult();
-    CommonAdd(lb, own);
-    lb->ReleaseLeaderboards();
+    ShowOnlineMessage("Friend Added");
+    FriendsList_AddLocal(r.userId, r.name.c_str());
 }
 
-void RemoveFriendTask() {
-    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
-    const int64_t own = OwnId();
-    if (!lb || own == 0 || !gPending.name) return;
-    OnlineLock lock(Online_ServiceMutex());
-    int64_t id = 0;
-    if (Query(lb, SqlStatement("SELECT userid FROM users WHERE name='%s';",
-                               SqlEscape(gPending.name).c_str())) > 0)
-        id = mySQLGetFieldInt64(0, 0);
-    mySQLFreeResult();
-    if (id == 0)
-        gPending.error = kFriendErrorNotFound;
-    else if (Query(lb, SqlStatement("UPDATE friends SET marked=1 WHERE userid=%lld AND friendid=%lld;",
-                                    (long long)own, (long long)id)) < 0)
-        gPending.error = kFriendErrorUnreachable;
-    mySQLFreeResult();
-    lb->ReleaseLeaderboards();
-}
-
-void LoadFriendsTask() {
-    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
-    const int64_t own = OwnId();
-    if (!lb || own == 0) return;
-    OnlineLock lock(Online_ServiceMutex());
-    const int first = LeaderboardFriendCount;
-    const int rows = Query(
-        lb, SqlStatement("SELECT friendid FROM friends WHERE userid=%lld AND marked=0;", (long long)own));
-    int taken = 0;
-    for (int i = 0; i < rows && first + i < kLeaderboardFriendMax; ++i, ++taken) {
-        LeaderboardFriendEntry& e = LeaderboardFriends[first + i];
-        e = {};
-        e.userId = mySQLColumnCount > 0 ? mySQLGetFieldInt64(i, 0) : 0;
+void FinishRemove(Request& r) {
+    if (r.notAnAccount) {
+        ShowOnlineMessage(FriendsList_NotAnAccountText(r.typed.c_str()).c_str());
+        return;
     }
-    mySQLFreeResult();
-    LeaderboardFriendCount = first + taken;
-    lb->ReadUserNames(first, first + taken);
-    lb->ReleaseLeaderboards();
+    ShowOnlineMessage("Friend Removed");
+    FriendsList_RemoveLocal(r.typed.c_str());
 }
 
-// Queues a task and keeps the game drawing until it is done; 0 when the worker refused it.
-int RunTask(CLumenorLeaderboardInterface::Task task) {
-    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
-    gPending.error = nullptr;
-    // A request of the worker's own (kept scores on their way) ends first.
-    while (lb && !lb->IsRequestDone()) Online_WaitFrame();
-    if (!lb || !lb->QueueTask(task)) return 0;
-    while (!lb->IsRequestDone()) Online_WaitFrame();
-    return 1;
+void Save() {
+    FriendsList_StoreInSave();
+    MenuPlatform().saveProgress();
 }
 
-int Outcome(const char* success) {
-    if (gPending.error) {
-        ShowOnlineMessage(gPending.error);
-        gPending.error = nullptr;
-        return 0;
+void FinishLoad(Request& r) {
+    // The list still belongs to the account the reload was asked for.
+    if (Leaderboard_UserId() != r.own) return;
+    for (const LeaderboardFriendEntry& e : r.loaded) {
+        if (LeaderboardFriendCount >= kLeaderboardFriendMax) break;
+        LeaderboardFriends[LeaderboardFriendCount++] = e;
     }
-    ShowOnlineMessage(success);
-    return 1;
+    Save();
 }
 
 // The text typed in the screen's text entry: an added friend's name or e-mail.
 void AddTypedFriend(const char* typed) {
     if (!typed || !typed[0]) return;
-    char text[256];
-    std::snprintf(text, sizeof text, "%s", typed);
-    if (!AddFriendByName(text)) return;
-    FriendsList_AddLocal(gPending.userId, text);
+    AddFriendByName(typed);
 }
 
 void AddFriendByInput(void*) {
@@ -214,8 +255,7 @@ void AddFriendFromLeaderboard(void*) {
     const int index = list ? list->mSelectedIndex : 0;
     if (index < 0 || index >= lb->GetEntryCount() || index >= kLeaderboardPageSize) return;
     const int64_t id = lb->mPage[index].userId;
-    if (id == 0 || !AddFriendById(id)) return;
-    FriendsList_AddLocal(gPending.userId, gPending.name ? gPending.name : "");
+    if (id != 0) AddFriendById(id);
 }
 
 // The text typed in the screen's text entry: the name of a friend to remove.
@@ -224,22 +264,20 @@ void RemoveTypedFriend(const char* text) {
     int found = -1;
     for (int i = 0; i < LeaderboardFriendCount && found < 0; ++i)
         if (std::strcmp(LeaderboardFriends[i].name, text) == 0) found = i;
-    if (found < 0) return;
+    if (found < 0) {
+        ShowOnlineMessage(FriendsList_NotAFriendText(text).c_str());
+        return;
+    }
     if (LeaderboardFriends[found].userId == Leaderboard_UserId()) {
         ShowOnlineMessage("Cannot remove yourself from the friends list.");
         return;
     }
-    if (RemoveFriendByName(text)) FriendsList_RemoveLocal(text);
+    RemoveFriendByName(text);
 }
 
 void RemoveFriendByInput(void*) {
     DebugLog("Rmv Friend CB");
     TextEntry_Open("Enter Remove Friends Name", RemoveTypedFriend);
-}
-
-void Save() {
-    FriendsList_StoreInSave();
-    MenuPlatform().saveProgress();
 }
 
 void LayOut(GUILeftRightScroll* list, int direction) {
@@ -256,10 +294,6 @@ void PageTurn(void*, int up) {
 
 int FriendsList_FirstIndex() {
     return friends_list::gFirstIndex;
-}
-
-int64_t FriendsList_PendingUserId() {
-    return friends_list::gPending.userId;
 }
 
 void RegisterFriendsCallbacks() {
@@ -318,34 +352,32 @@ void ShowFriendsPage(int up) {
     if (list) friends_list::LayOut(list, up ? -1 : 0);
 }
 
-int AddFriendById(int64_t userId) {
-    friends_list::gPending.userId = userId;
-    friends_list::gPending.name = nullptr;
-    if (!friends_list::RunTask(friends_list::AddFriendByIdTask)) return 0;
-    return friends_list::Outcome("Friend Added");
+void AddFriendById(int64_t userId) {
+    friends_list::RequestPtr r = friends_list::NewRequest();
+    if (!r) return;
+    r->userId = userId;
+    friends_list::Start("Add Friend", r, friends_list::AddByIdWork, friends_list::FinishAdd);
 }
 
-int AddFriendByName(char* text) {
-    friends_list::gPending.userId = 0;
-    friends_list::gPending.name = text;
-    if (!friends_list::RunTask(friends_list::AddFriendByNameTask)) return 0;
-    return friends_list::Outcome("Friend Added");
+void AddFriendByName(const char* text) {
+    friends_list::RequestPtr r = friends_list::NewRequest();
+    if (!r) return;
+    r->typed = text ? text : "";
+    friends_list::Start("Add Friend", r, friends_list::AddByNameWork, friends_list::FinishAdd);
 }
 
-int RemoveFriendByName(const char* name) {
-    static char text[256];
-    std::snprintf(text, sizeof text, "%s", name ? name : "");
-    friends_list::gPending.userId = 0;
-    friends_list::gPending.name = text;
-    if (!friends_list::RunTask(friends_list::RemoveFriendTask)) return 0;
-    return friends_list::Outcome("Friend Removed");
+void RemoveFriendByName(const char* name) {
+    friends_list::RequestPtr r = friends_list::NewRequest();
+    if (!r) return;
+    r->typed = name ? name : "";
+    friends_list::Start("Remove Friend", r, friends_list::RemoveWork, friends_list::FinishRemove);
 }
 
 void SyncFriendsList() {
-    friends_list::gPending.name = nullptr;
-    friends_list::RunTask(friends_list::LoadFriendsTask);
-    friends_list::gPending.error = nullptr;
-    friends_list::Save();
+    auto r = std::make_shared<friends_list::Request>();
+    r->own = Leaderboard_UserId();
+    if (r->own == 0) return;
+    friends_list::Start("the friends list", r, friends_list::LoadWork, friends_list::FinishLoad, true);
 }
 
 int FriendsList_AddLocal(int64_t userId, const char* name) {
@@ -355,7 +387,7 @@ int FriendsList_AddLocal(int64_t userId, const char* name) {
     LeaderboardFriendEntry& e = LeaderboardFriends[LeaderboardFriendCount];
     e = {};
     e.userId = userId;
-    std::snprintf(e.name, sizeof e.name, "%s", name);
+    StrCopyUtf8(e.name, sizeof e.name, name);
     if (LeaderboardFriendCount++ > 2) friends_list::SortByName();
     FillFriendsList(friends_list::gFirstIndex);
     friends_list::Save();

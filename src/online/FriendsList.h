@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The player's friends: rows of the service's table friends, and a local list of up to 5,000
 // entries (LeaderboardFriends) kept in the progress save. The friends screen shows the local
@@ -9,11 +10,13 @@
 
 constexpr int kFriendsPageSize = 100;
 
-// The texts the friends requests answer with.
+// The texts the friends requests answer with; the failures of the service itself are the online
+// requests' (OnlineRequests.h).
 extern const char* const kFriendErrorNotLoggedIn;
-extern const char* const kFriendErrorNotFound;
 extern const char* const kFriendErrorTooMany;
-extern const char* const kFriendErrorUnreachable;
+// "There is no account named "<name>"." and ""<name>" is not on your friends list."
+std::string FriendsList_NotAnAccountText(const char* name);
+std::string FriendsList_NotAFriendText(const char* name);
 
 void RegisterFriendsCallbacks();
 void ShowFriendsList();
@@ -22,17 +25,16 @@ void FillFriendsList(int firstIndex);
 // The first entry of the page shown.
 int FriendsList_FirstIndex();
 
-// Runs one request on the leaderboard interface's worker and waits for it while the game keeps
-// drawing; 1 on success, 0 on failure (the message already shown).
-int AddFriendById(int64_t userId);
-// text: the name or e-mail typed (at least 256 bytes); on success the name as the service stores it.
-int AddFriendByName(char* text);
-int RemoveFriendByName(const char* name);
-// Appends the service's friends to the local list (which holds the player's own entry), has
-// their names read and saves.
+// Each asks the service on the online worker, the message overlay connecting meanwhile (its Back
+// abandons the request); the answer shows there once it came, and the local list follows the
+// service: an added friend under the name the service keeps, a removed one gone.
+// text: the name or e-mail typed.
+void AddFriendById(int64_t userId);
+void AddFriendByName(const char* text);
+void RemoveFriendByName(const char* name);
+// Appends the service's friends to the local list (which holds the player's own entry), with their
+// names, and saves; quietly, in the background.
 void SyncFriendsList();
-// The user id of the last friend found by AddFriendById or AddFriendByName.
-int64_t FriendsList_PendingUserId();
 
 // The local list's changes: an entry added under its exact name (not twice), one removed.
 // Both sort by name and save; 0 when nothing changed.

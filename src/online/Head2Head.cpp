@@ -24,6 +24,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace head2head {
@@ -106,7 +107,20 @@ Head2HeadFSM::Head2HeadFSM() = default;
 Head2HeadFSM::~Head2HeadFSM() {
     StopWorker();
     JoinPost();
+    mAlive.reset(); // the requests' dones still to come find the mode gone
     delete mSocket;
+}
+
+OnlineTicketPtr Head2HeadFSM::RunJob(const char* what, std::function<int()> work, std::function<void(int)> done) {
+    ++mJobs;
+    // The count falls when the work is over, or dropped unrun (abandoned, the program's end).
+    std::shared_ptr<void> counted(nullptr, [this](void*) { --mJobs; });
+    return OnlineJobs_Start(
+        what,
+        [counted, work = std::move(work)] { return work ? work() : OnlineRequest_Answer(); },
+        [alive = std::weak_ptr<int>(mAlive), done = std::move(done)](int answer) {
+            if (!alive.expired() && done) done(answer);
+        });
 }
 
 const char* Head2HeadFSM::StateText(int state) {
@@ -114,24 +128,73 @@ const char* Head2HeadFSM::StateText(int state) {
 }
 
 uint64_t Head2HeadFSM::OwnScore() const {
+    if (mEnded) return mEndScore;
     return mOwnScoreSource ? mOwnScoreSource() : head2head::TableScore();
 }
 
 void Head2HeadFSM::InitNetwork() {
-    if (mSocket) return;
+    if (mSocket || mNetworkAsked) return;
     if (head2head::Menus()->mCurrentState != MENU_TYPE_HEAD_TO_HEAD) return;
     // The menu's screen is built afresh each time it opens: its carousel and mode button with it.
     BuildTableCarousel();
     RefreshModeButton();
     Reset();
-    WebPlayerCount();
-    mSocket = new UDPSocket();
-    mSocket->Bind(mLocalPort);
-    mSocket->ResolveServer();
-    if (!mSocket->mReady) mSocket->mReady = 1;
+    // The socket (its name resolved) and the queue's size come from the online worker; the menu
+    // says it is connecting meanwhile, and what happened when the service did not answer.
+    mNetworkAsked = 1;
+    SetStatusText(kOnlineConnecting);
+    struct Opened {
+        std::unique_ptr<UDPSocket> socket;
+        int count = -1;
+    };
+    auto opened = std::make_shared<Opened>();
+    const int32_t port = mLocalPort;
+    mNetworkTicket = RunJob(
+        "Head to Head",
+        [this, opened, port] {
+            opened->socket.reset(new UDPSocket());
+            opened->socket->Bind(port);
+            opened->socket->ResolveServer();
+            opened->count = ReadQueueCount(1);
+            return opened->count < 0 ? OnlineRequest_Answer() : int(kOnlineAnswered);
+        },
+        [this, opened](int answer) {
+            mNetworkTicket.reset();
+            if (head2head::Menus()->mCurrentState != MENU_TYPE_HEAD_TO_HEAD || mSocket) return;
+            mSocket = opened->socket.release();
+            if (mSocket && !mSocket->mReady) mSocket->mReady = 1;
+            SetStatusText("");
+            ShowQueueCount(opened->count);
+            if (answer != kOnlineAnswered) ShowOnlineFailure(answer);
+        });
 }
 
 int Head2HeadFSM::Reset() {
+    if (mJobs > 0) {
+        // The requests in flight read the match: the state shown goes now, the rest once they are
+        // done.
+        TournamentManager::GetInstance()->mInTournamentGame = 0;
+        mState = mStateAtLastStep = mStateBeforeLastStep = 0;
+        mMatchFoundCount = 0;
+        mResetPending = 1;
+        if (head2head::Menus()->mCurrentState == MENU_TYPE_HEAD_TO_HEAD && gCurrentTable)
+            gCurrentTable->Shutdown();
+        return 1;
+    }
+    ResetNow();
+    return 1;
+}
+
+int Head2HeadFSM::FinishPendingReset() {
+    if (!mResetPending || mJobs > 0) return 0;
+    ResetNow();
+    return 1;
+}
+
+void Head2HeadFSM::ResetNow() {
+    mResetPending = 0;
+    mEnded = 0;
+    mEndScore = 0;
     TournamentManager::GetInstance()->mInTournamentGame = 0;
     mState = mStateAtLastStep = mStateBeforeLastStep = 0;
     mMatchTime = mRole = mPlayerSlot = 0;
@@ -153,7 +216,6 @@ int Head2HeadFSM::Reset() {
     }
     if (head2head::Menus()->mCurrentState == MENU_TYPE_HEAD_TO_HEAD && gCurrentTable)
         gCurrentTable->Shutdown();
-    return 1;
 }
 
 void Head2HeadFSM::PreparePacket(int kind) {
@@ -260,20 +322,24 @@ void Head2HeadFSM::returnToTableMenu() {
         menus->UnloadTable();
         menus->CloseAllMenus();
     }
-    if (mStateAtLastStep == HEAD2HEAD_STATE_SEND_RECEIVE_SCORE) {
+    // The service hears of it on the online worker, before the match is cleared here (the reset
+    // waits for those requests).
+    const bool playing = mStateAtLastStep == HEAD2HEAD_STATE_SEND_RECEIVE_SCORE;
+    if (playing) RunJob("the head-to-head end", [this] { return SendOpponentFinished() ? int(kOnlineAnswered) : OnlineRequest_Answer(); });
+    RunJob("leaving the queue", [this] { return LeaveQueue() ? int(kOnlineAnswered) : OnlineRequest_Answer(); });
+    if (playing) {
         mState = HEAD2HEAD_STATE_GAME_END;
         Update();
-        SendOpponentFinished();
     }
-    LeaveQueue();
     if (mSocket) {
         mSocket->Close();
         delete mSocket;
         mSocket = nullptr;
     }
+    mNetworkAsked = 0;
     if (menus->LastHistoryEntry() != MENU_TYPE_HEAD_TO_HEAD) {
         Reset();
-        if (mOpponentScore > 0) {
+        if (mOpponentScore > 0 && !mResetPending) {
             DebugLog("Cleanup failed in returnToTableMenu");
             mOpponentScore = 0;
         }
@@ -289,12 +355,46 @@ void Head2HeadFSM::LaunchEndOfH2HScreen(uint64_t ownScore) {
     const uint64_t opponentScore = mOpponentScore;
     DebugLog("in LaunchEndOfH2HScreen");
     gPhysicsFreeze = 1;
+    // From here on the game's scores stand (the table may go while its end is written).
+    mEnded = 1;
+    mEndScore = ownScore;
     // The own final score goes to the opponent's game at once.
     if (mSocket) {
         char packet[64];
         std::snprintf(packet, sizeof packet, "0,12,%s,%" PRIu64, head2head::PacketWord(12), ownScore);
         mSocket->SendPacket(packet);
     }
+    // The service hears of the end on the online worker; the result shows at once.
+    RunJob("the head-to-head result", [this, ownScore, opponentScore] {
+        EndOfMatchStatements(ownScore, opponentScore);
+        return OnlineRequest_Answer();
+    });
+
+    char a[32], b[32], text[512];
+    StrFormatThousands(a, 32, ownScore);
+    StrFormatThousands(b, 32, opponentScore);
+    DebugLog("in LaunchEndOfH2HScreen post cond 3");
+    std::snprintf(text, sizeof text, Text(4), a, b);
+    GenericOverlay_SetMessage("", text, 0, 3);
+    GenericOverlay_SetCallbacks(nullptr, nullptr, this,
+                                [](void* o) { static_cast<Head2HeadFSM*>(o)->returnToTableMenu(); });
+    head2head::Menus()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
+
+    char line[96];
+    if (opponentScore > ownScore) {
+        DebugLog("in LaunchEndOfH2HScreen cond 4");
+        std::snprintf(line, sizeof line, "%s,LOST", mOpponentName);
+    } else {
+        DebugLog("in LaunchEndOfH2HScreen cond 5");
+        std::snprintf(line, sizeof line, "%s,WON", mOpponentName);
+    }
+    if (mResults.size() >= kHead2HeadResultLines) mResults.pop_back();
+    mResults.push_front(line);
+    DebugLog("in LaunchEndOfH2HScreen post cond 5");
+    if (mSocket) mSocket->mReady = 0;
+}
+
+void Head2HeadFSM::EndOfMatchStatements(uint64_t ownScore, uint64_t opponentScore) {
     if (mPlayerSlot == 0) {
         DebugLog("in LaunchEndOfH2HScreen cond 1");
         // One retry: an unreachable service must not hold the end of the game.
@@ -319,33 +419,8 @@ void Head2HeadFSM::LaunchEndOfH2HScreen(uint64_t ownScore) {
         PostRatingUpdate();
     else
         RequestRatingUpdate(mOwn.games < 8, mOpponent.games < 8);
-
-    char a[32], b[32], text[512];
-    StrFormatThousands(a, 32, ownScore);
-    StrFormatThousands(b, 32, opponentScore);
-    DebugLog("in LaunchEndOfH2HScreen post cond 3");
-    std::snprintf(text, sizeof text, Text(4), a, b);
-    GenericOverlay_SetMessage("", text, 0, 3);
-    GenericOverlay_SetCallbacks(nullptr, nullptr, this,
-                                [](void* o) { static_cast<Head2HeadFSM*>(o)->returnToTableMenu(); });
-    head2head::Menus()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
-
     DebugLog("in LaunchEndOfH2HScreen pre postscore");
-    JoinPost();
-    mPostThread = std::thread([entry = GameEntry(ownScore)] { PostScoreAsync(entry); });
-
-    char line[96];
-    if (opponentScore > ownScore) {
-        DebugLog("in LaunchEndOfH2HScreen cond 4");
-        std::snprintf(line, sizeof line, "%s,LOST", mOpponentName);
-    } else {
-        DebugLog("in LaunchEndOfH2HScreen cond 5");
-        std::snprintf(line, sizeof line, "%s,WON", mOpponentName);
-    }
-    if (mResults.size() >= kHead2HeadResultLines) mResults.pop_back();
-    mResults.push_front(line);
-    DebugLog("in LaunchEndOfH2HScreen post cond 5");
-    if (mSocket) mSocket->mReady = 0;
+    PostScoreAsync(GameEntry(ownScore));
 }
 
 void Head2HeadFSM::DrawMatchTime() {
@@ -384,6 +459,12 @@ int Head2HeadFSM::SendOpponentFinished() {
 // ---- Matching ----
 
 int Head2HeadFSM::EnterQueue() {
+    const int ok = InsertQueueRow();
+    if (ok && mState < HEAD2HEAD_STATE_IN_QUEUE) mState = HEAD2HEAD_STATE_IN_QUEUE;
+    return ok;
+}
+
+int Head2HeadFSM::InsertQueueRow() {
     const int64_t own = Leaderboard_UserId();
     if (own == 0) return 0;
     std::snprintf(mOwnUserId, sizeof mOwnUserId, "%lld", (long long)own);
@@ -403,9 +484,7 @@ int Head2HeadFSM::EnterQueue() {
                      "VALUES (%s,0,'','0','%s') "
                      "ON DUPLICATE KEY UPDATE userId2=0,packet='',ready='0',address='%s';",
                      mOwnUserId, a.c_str(), a.c_str());
-    const int ok = Execute(statement.c_str());
-    if (ok && mState < HEAD2HEAD_STATE_IN_QUEUE) mState = HEAD2HEAD_STATE_IN_QUEUE;
-    return ok;
+    return Execute(statement.c_str());
 }
 
 int Head2HeadFSM::LeaveQueue() {
@@ -417,6 +496,13 @@ int Head2HeadFSM::LeaveQueue() {
 
 int Head2HeadFSM::PollMatch() {
     if (mMatchFoundCount > 0) return 1;
+    Head2HeadMatch match;
+    if (!FindMatch(&match)) return 0;
+    TakeMatch(match);
+    return 1;
+}
+
+int Head2HeadFSM::FindMatch(Head2HeadMatch* out) {
     if (!mOwnUserId[0]) return 0;
     // Each result is read before another user of the SQL client may replace it.
     OnlineLock lock(Online_ServiceMutex());
@@ -454,44 +540,46 @@ int Head2HeadFSM::PollMatch() {
         opponent = candidate;
     }
     // The lower id claims the higher: it opens the exchange.
-    const int role = own < opponent ? 1 : 2;
+    out->role = own < opponent ? 1 : 2;
     // The match's key, which the service hands to both players once their rows name each other; a
     // match whose key is not there yet is looked at again on the next poll.
-    Head2HeadMatchKey key;
-    if (!OnlineSession_MatchKey(opponent, &key)) {
+    if (!OnlineSession_MatchKey(opponent, &out->key)) {
         char id[32];
         std::snprintf(id, sizeof id, "%lld", (long long)opponent);
         DebugLog("Head2Head: the service has no key for the match with %s yet", id);
         return 0;
     }
     // The opponent's socket address, copied out of the reply.
-    std::string address;
-    {
-        OnlineLock lock(Online_ServiceMutex());
-        if (RunSql(SqlStatement("SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=%lld;",
-                                (long long)opponent)
-                       .c_str()) &&
-            mySQLRowCount > 0)
-            if (const char* text = mySQLGetFieldString(0, 0)) address = text;
-        mySQLFreeResult();
-    }
-    mOpponentUserId = opponent;
-    mRole = role;
-    mPlayerSlot = role == 1 ? 1 : 0;
-    ReadOpponentName();
+    if (RunSql(SqlStatement("SELECT address FROM HeadToHead_SDM.SearchQueue WHERE userId=%lld;", (long long)opponent)
+                   .c_str()) &&
+        mySQLRowCount > 0)
+        if (const char* text = mySQLGetFieldString(0, 0)) out->address = text;
+    mySQLFreeResult();
+    out->opponent = opponent;
+    ReadNames(opponent, &out->opponentName, &out->ownName);
+    MarkReady();
+    return 1;
+}
+
+void Head2HeadFSM::TakeMatch(Head2HeadMatch& match) {
+    mOpponentUserId = match.opponent;
+    mRole = match.role;
+    mPlayerSlot = match.role == 1 ? 1 : 0;
+    StrCopyUtf8(mOpponentName, sizeof mOpponentName, match.opponentName.c_str());
+    if (!match.ownName.empty()) StrCopyUtf8(mOwnName, sizeof mOwnName, match.ownName.c_str());
     if (mSocket) {
+        const std::string& address = match.address;
         const size_t colon = address.rfind(':');
         uint32_t ip = 0;
         const long port =
             colon == std::string::npos ? 0 : std::strtol(address.c_str() + colon + 1, nullptr, 10);
         if (colon != std::string::npos && Host_UdpParseAddress(address.substr(0, colon).c_str(), &ip) &&
             port > 0 && port < 65536)
-            mSocket->SetMatch({ip, uint16_t(port)}, key, own, opponent);
+            mSocket->SetMatch({ip, uint16_t(port)}, match.key, Leaderboard_UserId(), match.opponent);
         else
             DebugLog("Head2Head: the opponent's queue row holds no usable address");
     }
-    OPENSSL_cleanse(&key, sizeof key);
-    MarkReady();
+    OPENSSL_cleanse(&match.key, sizeof match.key);
     mMatchFoundCount = 1;
     mOpponentScore = 0;
     mState = HEAD2HEAD_STATE_SEND_RECEIVE_SCORE;
@@ -500,26 +588,32 @@ int Head2HeadFSM::PollMatch() {
     char text[128];
     std::snprintf(text, sizeof text, "Opponent: %s", mOpponentName);
     SetStatusText(text);
-    return 1;
 }
 
 int Head2HeadFSM::ReadOpponentName() {
+    std::string opponent, own;
+    const int ok = ReadNames(mOpponentUserId, &opponent, &own);
+    StrCopyUtf8(mOpponentName, sizeof mOpponentName, opponent.c_str());
+    if (!own.empty()) StrCopyUtf8(mOwnName, sizeof mOwnName, own.c_str());
+    return ok;
+}
+
+int Head2HeadFSM::ReadNames(int64_t opponent, std::string* opponentName, std::string* ownName) {
     OnlineLock lock(Online_ServiceMutex());
-    mOpponentName[0] = '\0';
+    opponentName->clear();
     int ok = 0;
     const std::string statement =
-        SqlStatement("SELECT userid,name FROM users WHERE userid=%lld OR userid=%s;",
-                     (long long)mOpponentUserId, mOwnUserId);
+        SqlStatement("SELECT userid,name FROM users WHERE userid=%lld OR userid=%s;", (long long)opponent, mOwnUserId);
     if (RunSql(statement.c_str())) {
         for (int r = 0; r < mySQLRowCount; ++r) {
             const int64_t id = mySQLGetFieldInt64(r, 0);
             const char* name = mySQLGetFieldString(r, 1);
             if (!name) continue;
-            if (id == mOpponentUserId) {
-                std::snprintf(mOpponentName, sizeof mOpponentName, "%s", name);
+            if (id == opponent) {
+                *opponentName = name;
                 ok = 1;
             } else {
-                std::snprintf(mOwnName, sizeof mOwnName, "%s", name);
+                *ownName = name;
             }
         }
     }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "online/AsyncTask.h"
+#include "online/OnlineRequests.h"
 #include "online/UDPSocket.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The head-to-head mode: two players play the same table at once and compare their scores. The
@@ -43,6 +46,19 @@ struct Head2HeadRecord {
     int32_t rating = 0, wins = 0, losses = 0, games = 0, tokens = 0;
 };
 
+// A match the queue found, as the online worker read it; the main thread takes it (TakeMatch).
+struct Head2HeadMatch {
+    int64_t opponent = 0;
+    int32_t role = 0;
+    std::string opponentName, ownName, address;
+    Head2HeadMatchKey key{};
+};
+
+// Threads: the menus and screens run on the main thread; everything the mode asks of the service
+// runs on the online worker (RunJob), one request after the other. The records, tokens, rating
+// lists and statements of the last game (mOwnUserId, mOwn, mOpponent, mScoreA, mScoreB, the
+// previous opponents, mStatement, mPacket) are the requests' own; the main thread's Reset waits
+// for the requests in flight (ResetPending) before it clears them.
 class Head2HeadFSM : public IAsyncTask {
 public:
     static Head2HeadFSM* GetInstance();
@@ -51,7 +67,16 @@ public:
 
     void InitNetwork();
     void RegisterCallbacks();
+    // Clears the match; while requests are in flight only the state shown, the rest once they are
+    // done (at a later Online_StepHeadToHead).
     int Reset();
+    // The reset that waited for the requests, once none is in flight; 1 when it ran.
+    int FinishPendingReset();
+    // Hands work to the online worker (the mode's requests go one after the other); the done runs
+    // on the main thread with the answer unless the request was abandoned.
+    OnlineTicketPtr RunJob(const char* what, std::function<int()> work, std::function<void(int)> done = nullptr);
+    // Requests of the mode in flight.
+    int JobsInFlight() const { return mJobs; }
     void Update();
     void returnToTableMenu();
     void LaunchEndOfH2HScreen(uint64_t ownScore);
@@ -101,9 +126,24 @@ public:
     // ---- Matching (the queue) ----
     // Puts the player into the queue with the socket's address; 1 when the row was written.
     int EnterQueue();
+    // The worker's part of it: the row written (mOwnUserId the player's); the state is the caller's.
+    int InsertQueueRow();
     // One look for a match: pairs with a waiting player (the lower user id claims), or notices
     // that a waiting player has claimed this one. 1 once matched (state 8 running).
     int PollMatch();
+    // Its two halves: the look (on the worker; the match into *out, 1 when found) and the match
+    // taken on the main thread (the opponent, the socket's peer, the state).
+    int FindMatch(Head2HeadMatch* out);
+    void TakeMatch(Head2HeadMatch& match);
+    // The queue's size: asked of the head-to-head endpoint (web 1) or of the database; -1 without
+    // an answer. On the worker.
+    int ReadQueueCount(int web);
+    // The queue's size on the menu ("SelectTableText"); a negative count says the service did not
+    // answer.
+    static void ShowQueueCount(int count);
+    // The end of a game as the service hears of it (on the worker): the finished packet, the
+    // records, tokens, rating request and the game entry.
+    void EndOfMatchStatements(uint64_t ownScore, uint64_t opponentScore);
     // Leaves the queue (deletes the own row).
     int LeaveQueue();
     // Sends the own current score to the opponent; takes every score the opponent has sent.
@@ -127,16 +167,19 @@ public:
     int PostRatingUpdate();
     int RequestRatingUpdate(int ownNew, int opponentNew);
     // The game entry of the game that ended (role 1 inserts it, role 2 completes it); runs on
-    // the thread LaunchEndOfH2HScreen starts, on copies.
+    // the online worker, on copies.
     static int PostScoreAsync(const Head2HeadGameEntry& entry);
     Head2HeadGameEntry GameEntry(uint64_t ownScore) const;
-    // Waits for the game entry's thread of the last game.
+    // Waits for the mode's requests in flight (the last game's end among them).
     void JoinPost();
     static int TableStake(int tableId);
 
-    // The table's score of player 1 (0 without a table); replaceable for tests.
+    // The table's score of player 1 (0 without a table); replaceable for tests. Once the game has
+    // ended, the score it ended with (the table may be gone while its end is written).
     uint64_t (*mOwnScoreSource)() = nullptr;
     uint64_t OwnScore() const;
+    int32_t mEnded = 0;
+    uint64_t mEndScore = 0;
 
     int32_t mState = 0;
     int32_t mStateAtLastStep = 0;
@@ -172,7 +215,14 @@ public:
     int32_t mLocalPort = 0;
     int32_t mTimeout = 0;
     int32_t mCountdown = 0;
-    std::thread mPostThread;
+    // The opening's request (the socket and the queue count) and whether it was made on this visit
+    // of the menu; the queue's look in flight.
+    OnlineTicketPtr mNetworkTicket;
+    int32_t mNetworkAsked = 0;
+    OnlineTicketPtr mPollTicket;
+    std::atomic<int> mJobs{0};
+    int32_t mResetPending = 0;
+    std::shared_ptr<int> mAlive = std::make_shared<int>(1);
 
 private:
     void PreparePacket(int kind);
@@ -188,6 +238,9 @@ private:
     int FallbackPost(const char* statement);
     int ReadRecord(const char* statement, const char* insert, Head2HeadRecord* record, const char* failsafe);
     int ReadOpponentName();
+    // The names of the opponent and of the player as the service keeps them; 1 with the opponent's.
+    int ReadNames(int64_t opponent, std::string* opponentName, std::string* ownName);
+    void ResetNow();
 };
 
 constexpr int kHead2HeadResultLines = 10;

@@ -21,6 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <chrono>
 
 namespace head2head_db {
 
@@ -45,17 +48,17 @@ bool ReadRecordRow(Head2HeadRecord* record) {
     return true;
 }
 
-void ShowQueueCount(int count) {
+} // namespace head2head_db
+
+void Head2HeadFSM::ShowQueueCount(int count) {
     GUIManager* gui = GUIManager::Instance();
     if (!gui) return;
     auto* label = static_cast<GUITextLabel*>(gui->FindControl(24, "SelectTableText"));
     if (!label) return;
-    char text[32];
-    std::snprintf(text, sizeof text, "%i IN QUEUE", count);
+    char text[32] = "";
+    if (count >= 0) std::snprintf(text, sizeof text, "%i IN QUEUE", count);
     label->SetText(text, 80);
 }
-
-} // namespace head2head_db
 
 int Head2HeadFSM::TableStake(int tableId) {
     switch (tableId) {
@@ -112,34 +115,49 @@ int Head2HeadFSM::FallbackPost(const char* statement) {
     return ok;
 }
 
-int Head2HeadFSM::SQLPlayerCount() {
-    if (CMenuManager::Instance()->mCurrentState != MENU_TYPE_HEAD_TO_HEAD) return 0;
-    OnlineLock lock(Online_ServiceMutex());
-    if (!mySQLConnect("leaderboards")) {
-        DebugLog("mySQLConnect failed in Head2HeadFSM::SQLPlayerCount().\n");
-        return 0;
+int Head2HeadFSM::ReadQueueCount(int web) {
+    if (!web) {
+        OnlineLock lock(Online_ServiceMutex());
+        if (!mySQLConnect("leaderboards")) {
+            DebugLog("mySQLConnect failed in Head2HeadFSM::SQLPlayerCount().\n");
+            return -1;
+        }
+        int64_t count = 0;
+        const int answered = RunSql("SELECT COUNT(*) FROM HeadToHead_SDM.SearchQueue WHERE ready='0';");
+        if (answered && mySQLRowCount > 0 && !mySQLGetFieldInRange(0, 0, 0, INT32_MAX, "the queue count", &count))
+            count = 0;
+        mySQLFreeResult();
+        return answered ? int(count) : -1;
     }
-    int64_t count = 0;
-    if (RunSql("SELECT COUNT(*) FROM HeadToHead_SDM.SearchQueue WHERE ready='0';") && mySQLRowCount > 0 &&
-        !mySQLGetFieldInRange(0, 0, 0, INT32_MAX, "the queue count", &count))
-        count = 0;
-    mySQLFreeResult();
-    head2head_db::ShowQueueCount(int(count));
-    return 1;
-}
-
-int Head2HeadFSM::WebPlayerCount() {
     std::string reply;
     ForgetDatabase();
-    if (!AnalyticsPost("SELECT COUNT(*) FROM HeadToHead_SDM.SearchQueue WHERE ready=0;", &reply)) return 0;
+    if (!AnalyticsPost("SELECT COUNT(*) FROM HeadToHead_SDM.SearchQueue WHERE ready=0;", &reply)) return -1;
     // A decimal count; anything else (or a count past 32 bits) shows as 0.
     errno = 0;
     char* end = nullptr;
     const long long count = std::strtoll(reply.c_str(), &end, 10);
     const bool read = end != reply.c_str() && errno == 0 && count >= 0 && count <= INT32_MAX;
     if (!read && !reply.empty()) DebugLog("Head2Head: the queue count \"%.40s\" is refused", reply.c_str());
-    head2head_db::ShowQueueCount(read ? int(count) : 0);
+    return read ? int(count) : 0;
+}
+
+int Head2HeadFSM::SQLPlayerCount() {
+    if (CMenuManager::Instance()->mCurrentState != MENU_TYPE_HEAD_TO_HEAD) return 0;
+    // Asked on the online worker; the menu shows it when it came.
+    auto count = std::make_shared<int>(-1);
+    RunJob("the head-to-head queue", [this, count] {
+        *count = ReadQueueCount(0);
+        return *count < 0 ? OnlineRequest_Answer() : int(kOnlineAnswered);
+    }, [count](int) {
+        if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_HEAD_TO_HEAD) ShowQueueCount(*count);
+    });
     return 1;
+}
+
+int Head2HeadFSM::WebPlayerCount() {
+    const int count = ReadQueueCount(1);
+    ShowQueueCount(count);
+    return count >= 0 ? 1 : 0;
 }
 
 int Head2HeadFSM::MarkReady() {
@@ -401,7 +419,7 @@ Head2HeadGameEntry Head2HeadFSM::GameEntry(uint64_t ownScore) const {
 }
 
 void Head2HeadFSM::JoinPost() {
-    if (mPostThread.joinable()) mPostThread.join();
+    while (mJobs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 int Head2HeadFSM::PostScoreAsync(const Head2HeadGameEntry& e) {

@@ -92,31 +92,63 @@ bool AnyTableInstalled() {
     return false;
 }
 
+// Takes the player out of the queue on the online worker (nothing waits for it).
+void LeaveQueueInBackground(Head2HeadFSM* h) {
+    h->RunJob("leaving the queue", [h] { return h->LeaveQueue() ? int(kOnlineAnswered) : OnlineRequest_Answer(); });
+}
+
+// Enters the queue on the online worker, the overlay connecting meanwhile; once in, the queue
+// screen (queueScreen) or the menu's status line says so.
+void EnterQueueAsked(Head2HeadFSM* h, bool queueScreen) {
+    const OnlineTicketPtr ticket = h->RunJob(
+        "Enter Queue", [h] { return h->InsertQueueRow() ? int(kOnlineAnswered) : OnlineRequest_Answer(); },
+        [h, queueScreen](int answer) {
+            if (answer != kOnlineAnswered) {
+                ShowOnlineFailure(answer);
+                return;
+            }
+            if (h->mState < HEAD2HEAD_STATE_IN_QUEUE) h->mState = HEAD2HEAD_STATE_IN_QUEUE;
+            h->mStateBeforeLastStep = h->mStateAtLastStep;
+            h->mStateAtLastStep = h->mState;
+            if (queueScreen) {
+                h->LaunchH2HSQueueInfoScreen();
+                return;
+            }
+            Head2HeadFSM::SetStatusText(Head2HeadFSM::StateText(HEAD2HEAD_STATE_IN_QUEUE));
+            if (OverlayOpen()) Menus()->BackToPrevMenu();
+        });
+    ShowOnlineConnecting("Head To Head", ticket);
+}
+
 void EnterQueueCB(void*) {
     Head2HeadFSM* h = H();
     if (Leaderboard_UserId() == 0) {
         h->ShowLoginReminder();
     } else if (!Online()) {
-        ShowOnlineMessage(kOnlineUnavailable);
+        ShowOnlineFailure(kOnlineOffline);
     } else if (!AnyTableInstalled()) {
         return;
-    } else if (!h->EnterQueue()) {
-        ShowOnlineMessage(kOnlineUnavailable);
     } else {
-        Head2HeadFSM::SetStatusText(Head2HeadFSM::StateText(HEAD2HEAD_STATE_IN_QUEUE));
+        EnterQueueAsked(h, false);
     }
 }
 
 void LeaveQueueCB(void*) {
     Head2HeadFSM* h = H();
-    h->LeaveQueue();
+    LeaveQueueInBackground(h);
     h->Reset();
     Head2HeadFSM::SetStatusText("");
 }
 
 void BackCB(void*) {
     Head2HeadFSM* h = H();
-    h->LeaveQueue();
+    // The menu is left at once: what it asked of the service is abandoned.
+    OnlineJobs_Abandon(h->mNetworkTicket);
+    h->mNetworkTicket.reset();
+    OnlineJobs_Abandon(h->mPollTicket);
+    h->mPollTicket.reset();
+    h->mNetworkAsked = 0;
+    LeaveQueueInBackground(h);
     if (h->mSocket) {
         h->mSocket->Close();
         delete h->mSocket;
@@ -128,7 +160,7 @@ void BackCB(void*) {
 
 void OpenCB(void*) {
     if (!Online())
-        ShowOnlineMessage(kOnlineUnavailable);
+        ShowOnlineFailure(kOnlineOffline);
     else
         Menus()->SetNextState(MENU_TYPE_HEAD_TO_HEAD);
 }
@@ -138,7 +170,8 @@ void SetModeButton(int mode) {
         button->SetTextAndFont(Head2HeadFSM::ModeName(mode), kButtonFont);
 }
 
-// One statement on "leaderboards" whose first field is read; -1 without an answer or a row.
+// One statement on "leaderboards" whose first field is read (on the worker); -1 without an answer or
+// a row.
 int64_t FirstField(const std::string& statement, bool* answered) {
     OnlineLock lock(Online_ServiceMutex());
     mySQLFreeResult();
@@ -181,7 +214,9 @@ void Head2HeadFSM::RegisterCallbacks() {
     press("LaunchPlayerInfoCB", [](void* o) { Of(o)->ShowMyStats(); });
     press("LaunchPlayFriendCB", [](void* o) { Of(o)->LaunchPlayFriendScreen(); });
     press("ContinuePlayingCB", [](void* o) {
-        Of(o)->ContinuePlaying();
+        Head2HeadFSM* h = Of(o);
+        h->RunJob("continuing the match",
+                  [h] { return h->ContinuePlaying() ? int(kOnlineAnswered) : OnlineRequest_Answer(); });
         Menus()->BackToPrevMenu();
     });
     press("NextTable", [](void* o) { Of(o)->mNextTableRequest = 1; });
@@ -192,15 +227,20 @@ void Head2HeadFSM::RegisterCallbacks() {
 
 void Head2HeadFSM::ShowLoginReminder() {
     if (head2head_screens::Menus()->mCurrentState < 0) return;
-    GenericOverlay_SetMessage("", "Please login to play online", 1, 3);
+    OnlineOverlay_SetMessage("", "Please login to play online", 1, 3);
     GenericOverlay_SetCallbacks(head2head_screens::Menus(), BackToMainMenuCB, head2head_screens::Menus(),
                                 BackToMainMenuCB);
+    // Asked from an overlay open already (Enter Queue of the introduction), it is shown in place.
+    if (head2head_screens::OverlayOpen()) {
+        GenericOverlay_ForceContinue("Continue");
+        GenericOverlay_Refresh();
+    }
     head2head_screens::Menus()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
 }
 
 void Head2HeadFSM::LaunchStartH2HScreen() {
     using namespace head2head_screens;
-    GenericOverlay_SetMessage("Head To Head", Text(11), 1, 3);
+    OnlineOverlay_SetMessage("Head To Head", Text(11), 1, 3);
     GenericOverlay_SetMainTextFont(kMessageFont);
     GenericOverlay_ForceContinue(Text(12));
     GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, this,
@@ -217,20 +257,17 @@ void Head2HeadFSM::LaunchH2HSQueueInfoScreen() {
     if (!mSocket) InitNetwork();
     if (mStateAtLastStep < HEAD2HEAD_STATE_IN_QUEUE && mState < HEAD2HEAD_STATE_IN_QUEUE) {
         if (!Online()) {
-            Tell(kOnlineUnavailable);
+            Tell(Online_FailureText(kOnlineOffline).c_str());
             return;
         }
         if (!AnyTableInstalled()) return;
-        if (!EnterQueue()) {
-            ShowOnlineMessage(kOnlineUnavailable);
-            return;
-        }
-        mStateBeforeLastStep = mStateAtLastStep;
-        mStateAtLastStep = mState;
+        // The queue screen follows once the queue took the player.
+        EnterQueueAsked(this, true);
+        return;
     }
     const bool found = mMatchFoundCount > 0;
     // While searching only the way out shows; a match found is accepted with Continue.
-    GenericOverlay_SetMessage(kQueueScreenTitle, found ? "Match Found!" : "Searching for match...", 1,
+    OnlineOverlay_SetMessage(kQueueScreenTitle, found ? "Match Found!" : "Searching for match...", 1,
                               found ? 3 : 0);
     GenericOverlay_SetMainTextFont(kMessageFont);
     GenericOverlay_ForceBack(Text(0));
@@ -243,12 +280,12 @@ void Head2HeadFSM::LaunchH2HSQueueInfoScreen() {
 void Head2HeadFSM::acceptMatch() {
     DebugLog("in acceptMatch");
     mAccepted = 1;
-    MarkReady();
+    RunJob("accepting the match", [this] { return MarkReady() ? int(kOnlineAnswered) : OnlineRequest_Answer(); });
     // The match is played on the table of the head-to-head menu; without that table installed
     // the player leaves the match and is told why.
     char reason[128] = "";
     if (!IsTableAvailable(gCurrentTableId, reason, int(sizeof reason))) {
-        LeaveQueue();
+        head2head_screens::LeaveQueueInBackground(this);
         Reset();
         char text[256];
         std::snprintf(text, sizeof text, "This table cannot be played here. %s", reason);
@@ -260,25 +297,49 @@ void Head2HeadFSM::acceptMatch() {
 }
 
 void Head2HeadFSM::LeaveQueueAndReturn() {
-    LeaveQueue(); // the own queue row goes while the own id is still known
+    // The own queue row goes (on the worker) while the own id is still known: the reset waits.
+    OnlineJobs_Abandon(mPollTicket);
+    mPollTicket.reset();
+    head2head_screens::LeaveQueueInBackground(this);
     Reset();
     returnToTableMenu();
 }
 
 void Head2HeadFSM::ShowMyStats() {
-    H2HQueryAsync();
-    GetwinLossRecord();
-    char text[512];
-    std::snprintf(text, sizeof text, "Games Played: %i \n Wins: %i \n Losses: %i ", mOwn.games, mOwn.wins,
-                  mOwn.losses);
-    GenericOverlay_SetMessage("MY STATS", text, 0, 3);
-    GenericOverlay_SetCallbacks(nullptr, nullptr, head2head_screens::Menus(), BackToMainMenuCB);
-    head2head_screens::Menus()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
+    // The record is read on the online worker; the overlay connects meanwhile.
+    auto record = std::make_shared<Head2HeadRecord>();
+    const OnlineTicketPtr ticket = RunJob(
+        "My Stats",
+        [this, record] {
+            H2HQueryAsync();
+            const int read = GetwinLossRecord();
+            *record = mOwn;
+            const int answer = OnlineRequest_Answer();
+            return read || answer != kOnlineAnswered ? answer : int(kOnlineRefused);
+        },
+        [record](int answer) {
+            if (answer != kOnlineAnswered) {
+                ShowOnlineFailure(answer);
+                return;
+            }
+            char text[512];
+            std::snprintf(text, sizeof text, "Games Played: %i \n Wins: %i \n Losses: %i ", record->games,
+                          record->wins, record->losses);
+            DebugLog("Online message: %s", text);
+            GenericOverlay_SetMessage("MY STATS", text, 0, 3);
+            GenericOverlay_SetCallbacks(nullptr, nullptr, head2head_screens::Menus(), BackToMainMenuCB);
+            if (head2head_screens::OverlayOpen()) GenericOverlay_Refresh();
+            head2head_screens::Menus()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
+        });
+    ShowOnlineConnecting("MY STATS", ticket);
 }
 
 void Head2HeadFSM::GameStartCountdownMessage() {
     DebugLog("in countdown, opponentscore = %" PRIu64, mOpponentScore);
-    PreparePacket(7);
+    RunJob("the countdown", [this] {
+        PreparePacket(7);
+        return int(kOnlineAnswered);
+    });
 }
 
 void Head2HeadFSM::NextMode() {
@@ -351,14 +412,18 @@ void Head2HeadFSM::LaunchPlayFriendScreen() {
         lines.append(e.name, strnlen(e.name, sizeof e.name));
         lines += '\n';
     }
-    // Own friend-mode row: friends can invite this player while the screen is open.
+    // Own friend-mode row: friends can invite this player while the screen is open (written on the
+    // online worker).
     if (own != 0) {
-        bool answered = false;
-        FirstField(
+        const std::string statement =
             SqlStatement("INSERT INTO HeadToHead_SDM.SessionActivity (userId,friendRequest,friendMode) "
                          "VALUES (%lld,0,1) ON DUPLICATE KEY UPDATE friendMode=1;",
-                         (long long)own),
-            &answered);
+                         (long long)own);
+        RunJob("the friend mode", [statement] {
+            bool answered = false;
+            FirstField(statement, &answered);
+            return answered ? int(kOnlineAnswered) : OnlineRequest_Answer();
+        });
     }
     GenericOverlay_SetMessage("Play Against Friend", lines.c_str(), 1, 4);
     GenericOverlay_SetMainTextFont(kMessageFont);
@@ -388,42 +453,54 @@ int Head2HeadFSM::InviteFriend() {
         ShowLoginReminder();
         return 0;
     }
-    bool answered = false;
-    FirstField(SqlStatement("UPDATE HeadToHead_SDM.SessionActivity SET "
-                            "friendRequest=IF(friendRequest=0,%lld,friendRequest) WHERE userId=%lld AND "
-                            "friendMode=1;",
-                            own, friendId),
-               &answered);
-    const int64_t request =
-        answered ? FirstField(SqlStatement("SELECT friendRequest FROM HeadToHead_SDM.SessionActivity WHERE "
-                                           "userId=%lld AND friendMode=1;",
-                                           friendId),
-                              &answered)
-                 : -1;
-    if (!answered) {
-        // Without an answer nothing is known of the friend: the player is told the service is away.
-        DebugLog("mySQLConnect failed in Head2HeadFSM::QueryNewGame().\n");
-        ShowOnlineMessage(kOnlineUnavailable);
-        return 0;
-    }
-    if (request == own) {
-        mState = HEAD2HEAD_STATE_INVITE_SENT;
-        ShowInviteSent();
-        return 1;
-    }
-    ShowOnlineMessage("This friend has already been invited to another game.");
-    return 0;
+    // The invitation is written and read back on the online worker; the overlay connects meanwhile.
+    auto request = std::make_shared<int64_t>(-1);
+    const OnlineTicketPtr ticket = RunJob(
+        "Invite Friend",
+        [request, own, friendId] {
+            bool answered = false;
+            FirstField(SqlStatement("UPDATE HeadToHead_SDM.SessionActivity SET "
+                                    "friendRequest=IF(friendRequest=0,%lld,friendRequest) WHERE userId=%lld AND "
+                                    "friendMode=1;",
+                                    own, friendId),
+                       &answered);
+            if (answered)
+                *request = FirstField(SqlStatement("SELECT friendRequest FROM HeadToHead_SDM.SessionActivity WHERE "
+                                                   "userId=%lld AND friendMode=1;",
+                                                   friendId),
+                                      &answered);
+            if (answered) return int(kOnlineAnswered);
+            // Without an answer nothing is known of the friend: the player is told what happened.
+            DebugLog("mySQLConnect failed in Head2HeadFSM::QueryNewGame().\n");
+            const int answer = OnlineRequest_Answer();
+            return answer != kOnlineAnswered ? answer : int(kOnlineUnreachable);
+        },
+        [this, request, own](int answer) {
+            if (answer != kOnlineAnswered) {
+                ShowOnlineFailure(answer);
+                return;
+            }
+            if (*request == own) {
+                mState = HEAD2HEAD_STATE_INVITE_SENT;
+                ShowInviteSent();
+                return;
+            }
+            ShowOnlineMessage("This friend has already been invited to another game.");
+        });
+    ShowOnlineConnecting("Invite Friend", ticket);
+    return 1;
 }
 
 void Head2HeadFSM::CancelInvite() {
-    if (mStateAtLastStep == HEAD2HEAD_STATE_INVITE_RECEIVED) DeclineInvite();
+    if (mStateAtLastStep == HEAD2HEAD_STATE_INVITE_RECEIVED)
+        RunJob("declining the invitation", [this] { return DeclineInvite() ? int(kOnlineAnswered) : OnlineRequest_Answer(); });
     mState = HEAD2HEAD_STATE_IN_QUEUE;
     LaunchPlayFriendScreen();
 }
 
 void Head2HeadFSM::ShowInviteSent() {
     using namespace head2head_screens;
-    GenericOverlay_SetMessage("Invite Sent", StateText(mState), 1, 0);
+    OnlineOverlay_SetMessage("Invite Sent", StateText(mState), 1, 0);
     GenericOverlay_SetMainTextFont(kMessageFont);
     GenericOverlay_ForceBack(Text(0));
     GenericOverlay_SetCallbacks(

@@ -21,6 +21,8 @@ constexpr size_t kMaxScores = 1000; // older ones beyond are dropped, with a log
 
 std::mutex gMutex;
 std::atomic<int> gOutcome{kScorePostNone};
+std::atomic<int> gGame{0};          // the game the game-over screens speak of
+thread_local int tPostingGame = 0;  // on a worker: the game whose scores it posts (0: none)
 std::atomic<int> gAny{-1}; // -1 until the file was looked at
 
 std::string Path() {
@@ -124,12 +126,15 @@ void KeptScores_Keep(int64_t userId, const char* board, int64_t score) {
     DebugLog("Online: the leaderboards did not take the score of %s; it is kept in %s and posted when the "
              "service answers again",
              k.board.c_str(), kept_scores::kFileName);
-    kept_scores::gOutcome = kScorePostKept;
+    ScorePost_SetOutcome(kScorePostKept);
 }
 
 bool KeptScores_Any() {
     if (kept_scores::gAny < 0) {
-        std::lock_guard<std::mutex> lock(kept_scores::gMutex);
+        // The main thread asks: it does not wait while a worker posts the kept scores (there are
+        // some then).
+        std::unique_lock<std::mutex> lock(kept_scores::gMutex, std::try_to_lock);
+        if (!lock) return true;
         kept_scores::gAny = kept_scores::ReadLocked().empty() ? 0 : 1;
     }
     return kept_scores::gAny > 0;
@@ -176,7 +181,27 @@ int ScorePost_Outcome() {
 }
 
 void ScorePost_SetOutcome(int outcome) {
+    // A post of an earlier game's scores does not speak for the game just played.
+    const int posting = kept_scores::tPostingGame;
+    if (posting != 0 && posting != kept_scores::gGame) return;
     kept_scores::gOutcome = outcome;
+}
+
+int ScorePost_BeginGame() {
+    kept_scores::gOutcome = kScorePostNone;
+    return ++kept_scores::gGame;
+}
+
+int ScorePost_GameSerial() {
+    return kept_scores::gGame;
+}
+
+ScorePostingGame::ScorePostingGame(int game) : mPrevious(kept_scores::tPostingGame) {
+    kept_scores::tPostingGame = game;
+}
+
+ScorePostingGame::~ScorePostingGame() {
+    kept_scores::tPostingGame = mPrevious;
 }
 
 const char* ScorePost_Text(int outcome) {

@@ -42,6 +42,22 @@ enum ScorePostOutcome : int {
     kScorePostKept = 3,    // kept to be posted later
 };
 int ScorePost_Outcome();
+// Sets the outcome of the game just played; on a worker posting an earlier game's scores
+// (ScorePostingGame) it changes nothing.
 void ScorePost_SetOutcome(int outcome);
+// A new game began: nothing is known of its score yet. Answers the game's serial number.
+int ScorePost_BeginGame();
+int ScorePost_GameSerial();
+// While it lives, the thread posts the scores of that game (a serial number; 0: of none).
+class ScorePostingGame {
+public:
+    explicit ScorePostingGame(int game);
+    ~ScorePostingGame();
+    ScorePostingGame(const ScorePostingGame&) = delete;
+    ScorePostingGame& operator=(const ScorePostingGame&) = delete;
+
+private:
+    int mPrevious;
+};
 // The line the game-over screens show for an outcome (empty for none).
 const char* ScorePost_Text(int outcome);

@@ -2,9 +2,13 @@
 
 #include "menus/MenuLeaderboard.h"
 #include "online/AsyncTask.h"
+#include "online/OnlineRequests.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
 
 // The leaderboard and account service of the application. Boards are numbered 0 to 365 in
 // groups of three, one per time span: board = group x 3 + span (0 all time, 1 week, 2 month);
@@ -155,6 +159,11 @@ public:
     int SelectLeaderboard(int board) override;
     int UpdateBestScores(const int64_t scores[8]) override;
 
+    // The ticket of the last request queued (its answer once done, its deadline); null before the
+    // first. Abandoning it stops the request's exchange.
+    OnlineTicketPtr RequestTicket() const;
+    void AbandonRequest();
+
     // IMenuLeaderboard: the front end's worker tasks and its one-field reads.
     int QueueTask(Task task) override;
     int SelectFirstField(const char* statement, char* out, int outSize) override;
@@ -167,31 +176,52 @@ public:
     void FormatBoardName(int board, int inGame, char out[64]) const;
 
     // Queues the login of gLeaderboardAccount; the worker sets *userId (0 until it succeeds; an
-    // account of users_other has its id negated). 0 when the worker is busy.
-    int RequestLogin(int64_t* userId);
+    // account of users_other has its id negated). 0 when the worker is busy. The ticket, when
+    // given, is the request's (its time limit started when the player asked).
+    int RequestLogin(int64_t* userId, const OnlineTicketPtr& ticket = nullptr);
     // A count or rank of row 0 into out: 0 (out 0, a log line) when it lies outside 0 to
     // kLeaderboardCountMax, so the menus' page arithmetic stays far from the ends of 32 bits.
     static int ReadCount(int column, int32_t* out, const char* what);
     // Queues the look-up of the store platform's friends among the service's users.
     int RequestStoreFriends();
-    // Fills the names of the friends-list entries [first, last) from the service (the caller's
-    // thread).
-    int ReadUserNames(int first, int last);
+    // Fills the names of the entries [first, last) from the service (the caller's thread, a worker):
+    // of the friends list, or of the given entries.
+    int ReadUserNames(int first, int last, LeaderboardFriendEntry* entries = nullptr);
 
     // Worker handlers.
     int Run() override;
     int Login();
     int ReadStoreFriends(int first, int count);
-    int WriteScore();
+    // Posts the boards' best scores (taken from the boards at once); without the service held
+    // (serviceHeld false) they are kept to be posted later.
+    int WriteScore(bool serviceHeld = true);
     int ReadScorePage(int firstRow, int lastRow, int board);
     int ReadFriendScores(int board, int allFriends);
     int ReadOwnRankEntry(int board);
+    // The player's rank in the tournament standings shown (-1 without a row).
+    int ReadTournamentRank();
     int RefreshBoardStats();
 
     int64_t mLastRefreshTime = -900000;
+    // The best scores of the games not yet posted, by board, and the game they belong to
+    // (ScorePost_GameSerial); the main thread raises them at a game's end, the worker takes them.
     int64_t* mBestScores = nullptr;
+    int32_t mBestScoresGame = 0;
+    std::mutex mBestScoresMutex;
+    struct BoardScore {
+        int board;
+        int64_t score;
+        char name[64];
+    };
+    std::vector<BoardScore> TakeBestScores(int* game);
     int32_t mBoardSize = 0;
     int32_t mPlayerRank = 0;
+    int32_t mTournamentRank = -1;
+    // A page of tournament standings: the texts as the service wrote them.
+    struct StandingsRow {
+        std::string name, score, extra;
+    };
+    std::vector<StandingsRow> mStandings;
     int64_t mPlayerBest = 0;
     const char* mGameKey = nullptr;
     const char* mBoardName = nullptr;
@@ -218,6 +248,8 @@ public:
     // 0 when it would not fit.
     int ScoreStatement(char* out, size_t size, const char* board, int64_t userId, int64_t score) const;
     Task mQueuedTask = nullptr;
+    OnlineTicketPtr mTicket;
+    OnlineTicketPtr mNextTicket; // the ticket the next request queued takes, when set
     IMemoryInterface mOnlineHeap;
     // The account request: the record's buffers and the caller's user-id variable.
     struct AccountRequest {

@@ -70,13 +70,14 @@ void Wipe(void* data, size_t size) {
 
 } // namespace leaderboard_accounts
 
-int CLumenorLeaderboardInterface::RequestLogin(int64_t* userId) {
+int CLumenorLeaderboardInterface::RequestLogin(int64_t* userId, const OnlineTicketPtr& ticket) {
     if (!userId || mWorkerState != kWorkerWaiting) return 0;
     LeaderboardAccountRecord& r = gLeaderboardAccount;
     mAccount.record = &r;
     mAccount.emailLength = int32_t(strnlen(r.email, sizeof r.email - 1));
     mAccount.passwordLength = int32_t(strnlen(r.password, sizeof r.password - 1));
     mAccount.userId = userId;
+    mNextTicket = ticket;
     return Queue(kLbLogin);
 }
 
@@ -105,7 +106,7 @@ int CLumenorLeaderboardInterface::Login() {
     mLoginAnswer = result.answer;
     mLoginNumber = result.number;
     if (result.answer == kOnlineLoginOk) {
-        std::snprintf(r.name, sizeof r.name, "%s", result.name.c_str());
+        StrCopyUtf8(r.name, sizeof r.name, result.name.c_str());
         std::snprintf(r.fbid, sizeof r.fbid, "%s", result.fbid.c_str());
         std::snprintf(r.gcid, sizeof r.gcid, "%s", result.gcid.c_str());
         r.token[0] = '\0';
@@ -168,17 +169,16 @@ int CLumenorLeaderboardInterface::ReadStoreFriends(int first, int count) {
     return finish(nullptr);
 }
 
-int CLumenorLeaderboardInterface::ReadUserNames(int first, int last) {
+int CLumenorLeaderboardInterface::ReadUserNames(int first, int last, LeaderboardFriendEntry* entries) {
     using namespace leaderboard_accounts;
     OnlineLock lock(Online_ServiceMutex());
+    LeaderboardFriendEntry* list = entries ? entries : LeaderboardFriends;
     first = std::max(0, first);
-    last = std::min(last, kLeaderboardFriendMax);
+    if (!entries) last = std::min(last, kLeaderboardFriendMax);
     if (first >= last) return 1;
     ClearRequestStatus();
     if (!ConnectLeaderboards()) return 0;
-    auto idOf = [](int i) {
-        return LeaderboardFriends[i].userId ? (long long)LeaderboardFriends[i].userId : -1LL;
-    };
+    auto idOf = [list](int i) { return list[i].userId ? (long long)list[i].userId : -1LL; };
     for (int batch = first; batch < last;) {
         char statement[1024];
         int n = std::snprintf(statement, sizeof statement,
@@ -197,9 +197,7 @@ int CLumenorLeaderboardInterface::ReadUserNames(int first, int last) {
             std::string name;
             if (id == 0 || !Field(row, 1, &name)) continue;
             for (int i = batch; i < end; ++i)
-                if (LeaderboardFriends[i].userId == id)
-                    std::snprintf(LeaderboardFriends[i].name, sizeof LeaderboardFriends[i].name, "%s",
-                                  name.c_str());
+                if (list[i].userId == id) StrCopyUtf8(list[i].name, sizeof list[i].name, name.c_str());
         }
         batch = end;
     }

@@ -88,7 +88,7 @@ int LeaderboardRequestOpen(int activeUser, int boardKey, int firstRank, int last
     lb->SetActiveUser(activeUser);
     LeaderboardFriends_EnsureMe(1);
     if (!lb->IsOnline()) {
-        ShowOnlineMessage(kOnlineUnavailable);
+        ShowOnlineFailure(kOnlineOffline);
         return 0;
     }
     lb->SelectLeaderboard(board);

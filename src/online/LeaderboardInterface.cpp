@@ -2,6 +2,8 @@
 
 #include "engine/Log.h"
 #include "menus/screens/TableMenuState.h"
+#include "online/KeptScores.h"
+#include "online/OnlineRequests.h"
 #include "online/RemoteSql.h"
 #include "online/WebClient.h"
 #include "platform/KeyValueFile.h"
@@ -147,12 +149,32 @@ CLumenorLeaderboardInterface::~CLumenorLeaderboardInterface() {
 void CLumenorLeaderboardInterface::InitBoardTable() {
     mBoardNames = leaderboard_interface::Names().pointers;
     mBoardCount = kLeaderboardBoards;
+    std::lock_guard<std::mutex> lock(mBestScoresMutex);
     delete[] mBestScores;
     mBestScores = new int64_t[kLeaderboardBoards]();
 }
 
+namespace leaderboard_interface {
+
+const char* RequestName(int32_t request) {
+    switch (request) {
+    case kLbSubmitScore: return "the score post";
+    case kLbScorePage: return "a leaderboard page";
+    case kLbFriendScores: return "the friends' scores";
+    case kLbAroundPlayer: return "the player's rank";
+    case kLbLogin: return "the login";
+    case kLbStoreFriends: return "the store friends";
+    case kLbQueuedTask: return "a leaderboard task";
+    default: return "a leaderboard request";
+    }
+}
+
+} // namespace leaderboard_interface
+
 int CLumenorLeaderboardInterface::Queue(int32_t request, int32_t a0, int32_t a1, int32_t a2, int32_t a3) {
     if (mWorkerState != kWorkerWaiting) return 0;
+    mTicket = mNextTicket ? mNextTicket : OnlineTicket_New(leaderboard_interface::RequestName(request));
+    mNextTicket.reset();
     mRequestDone = 0;
     mRequest = request;
     mArg0 = a0;
@@ -188,8 +210,26 @@ int CLumenorLeaderboardInterface::QueueTask(Task task) {
     return Queue(kLbQueuedTask) ? 1 : (mQueuedTask = nullptr, 0);
 }
 
+OnlineTicketPtr CLumenorLeaderboardInterface::RequestTicket() const {
+    return mTicket;
+}
+
+void CLumenorLeaderboardInterface::AbandonRequest() {
+    if (!mRequestDone) OnlineJobs_Abandon(mTicket);
+}
+
 int CLumenorLeaderboardInterface::Run() {
-    OnlineLock lock(Online_ServiceMutex());
+    // The request keeps to its time limit, whoever holds the service meanwhile.
+    const OnlineTicketPtr ticket = mTicket;
+    OnlineRequestScope scope(ticket.get());
+    OnlineLock lock(Online_ServiceMutex(), std::defer_lock);
+    if (!OnlineRequest_LockService(&lock)) {
+        mRequestFailed = 1;
+        if (mRequest == kLbSubmitScore) WriteScore(false); // kept for later, as any post that failed
+        if (ticket) ticket->answer = OnlineRequest_Answer();
+        mRequestDone = 1;
+        return 1;
+    }
     switch (mRequest) {
     case kLbSubmitScore: WriteScore(); break;
     case kLbScorePage: ReadScorePage(mArg0, mArg1, mArg2); break;
@@ -208,6 +248,7 @@ int CLumenorLeaderboardInterface::Run() {
         break;
     default: break;
     }
+    if (ticket) ticket->answer = OnlineRequest_Answer();
     mRequestDone = 1;
     return 1;
 }
@@ -219,7 +260,10 @@ int CLumenorLeaderboardInterface::ClearRequestStatus() {
 }
 
 int CLumenorLeaderboardInterface::CloseSession(int) {
-    OnlineLock lock(Online_ServiceMutex());
+    // The frame step closes the session on the main thread: it never waits for the service, whose
+    // requests release the database themselves.
+    OnlineLock lock(Online_ServiceMutex(), std::try_to_lock);
+    if (!lock) return 1;
     if (mConnected) {
         mDatabaseSelected = 0;
         mySQLCurrentDb = -1;
@@ -296,6 +340,8 @@ int CLumenorLeaderboardInterface::SelectLeaderboard(int board) {
 }
 
 int CLumenorLeaderboardInterface::UpdateBestScores(const int64_t scores[8]) {
+    std::lock_guard<std::mutex> lock(mBestScoresMutex);
+    mBestScoresGame = ScorePost_GameSerial();
     if (!mBestScores) return mMode;
     for (int board : {mBoardIndex, mBoardIndex2, mBoardIndex3}) {
         if (board < 0 || board >= kLeaderboardBoards) continue;

@@ -3,12 +3,15 @@
 #include "online/Leaderboard.h"
 
 #include "engine/Log.h"
+#include "engine/Str.h"
+#include "online/KeptScores.h"
 #include "online/RemoteSql.h"
 #include "online/TournamentManager.h"
 #include "online/WebClient.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -35,7 +38,7 @@ int64_t PlayerId() {
 }
 
 void CopyName(char* out, size_t size, const char* name) {
-    std::snprintf(out, size, "%s", name ? name : "");
+    StrCopyUtf8(out, size, name);
 }
 
 } // namespace leaderboard_queries
@@ -85,40 +88,52 @@ int CLumenorLeaderboardInterface::ScoreStatement(char* out, size_t size, const c
                      board, (long long)userId, s, platform.c_str(), s, s, platform.c_str(), s, s);
 }
 
-int CLumenorLeaderboardInterface::WriteScore() {
+std::vector<CLumenorLeaderboardInterface::BoardScore> CLumenorLeaderboardInterface::TakeBestScores(int* game) {
+    std::vector<BoardScore> taken;
+    std::lock_guard<std::mutex> lock(mBestScoresMutex);
+    *game = mBestScoresGame;
+    if (!mBestScores) return taken;
+    for (int b = 0; b < kLeaderboardBoards; ++b)
+        if (mBestScores[b] > 0) {
+            BoardScore k{b, mBestScores[b], {}};
+            FormatBoardName(b, 1, k.name);
+            taken.push_back(k);
+        }
+    std::fill(mBestScores, mBestScores + kLeaderboardBoards, 0);
+    return taken;
+}
+
+int CLumenorLeaderboardInterface::WriteScore(bool serviceHeld) {
     ClearRequestStatus();
     const int64_t userId = leaderboard_queries::PlayerId();
     if (!mGameKey || userId == 0 || !mBestScores) return 0;
+    // The scores are taken at once: a game that ends meanwhile raises the boards for the next post.
+    // What becomes of them is said for the game they belong to only.
+    int game = 0;
+    const std::vector<BoardScore> scores = TakeBestScores(&game);
+    ScorePostingGame posting(game);
     // The scores the service did not take, from the board at which it failed on, are handed to
     // the keeper (which stores them to post later) rather than dropped.
-    auto keepFrom = [&](int first) {
-        for (int b = first; b < kLeaderboardBoards; ++b) {
-            const int64_t score = mBestScores[b];
-            if (score <= 0 || (b != mBoardIndex && b != mBoardIndex2 && b != mBoardIndex3)) continue;
-            char name[64];
-            FormatBoardName(b, 1, name);
-            if (mOnScoreKept) mOnScoreKept(userId, name, score);
-        }
-        std::fill(mBestScores, mBestScores + kLeaderboardBoards, 0);
+    auto keepFrom = [&](size_t first) {
+        for (size_t i = first; i < scores.size(); ++i)
+            if (mOnScoreKept) mOnScoreKept(userId, scores[i].name, scores[i].score);
     };
-    if (!ConnectLeaderboards()) {
+    // Without the service (another request holds it past this one's time limit) nothing is sent.
+    if (!serviceHeld || !ConnectLeaderboards()) {
+        mRequestFailed = 1;
         keepFrom(0);
         return 0;
     }
-    for (int b = 0; b < kLeaderboardBoards; ++b) {
-        const int64_t score = mBestScores[b];
-        if (score <= 0 || (b != mBoardIndex && b != mBoardIndex2 && b != mBoardIndex3)) continue;
-        char name[64];
-        FormatBoardName(b, 1, name);
+    for (size_t i = 0; i < scores.size(); ++i) {
         char statement[1024];
-        const int ok = ScoreStatement(statement, sizeof statement, name, userId, score);
+        const int ok = ScoreStatement(statement, sizeof statement, scores[i].name, userId, scores[i].score);
         mySQLFreeResult();
         if (ok && mySQLQuery(statement)) {
             ClearRequestStatus();
             continue;
         }
         mRequestFailed = 1;
-        keepFrom(b);
+        keepFrom(i);
         mySQLFreeResult();
         ReleaseLeaderboards();
         return 0;
@@ -126,7 +141,6 @@ int CLumenorLeaderboardInterface::WriteScore() {
     ClearRequestStatus();
     if (mOnScorePosted) mOnScorePosted();
     ClearRequestStatus();
-    std::fill(mBestScores, mBestScores + kLeaderboardBoards, 0);
     mySQLFreeResult();
     ReleaseLeaderboards();
     return 1;
@@ -209,21 +223,27 @@ int CLumenorLeaderboardInterface::ReadScorePage(int first, int last, int board) 
                       "tableId=%i ORDER BY score DESC LIMIT %i, %i;",
                       id, table, first - 1, n);
         }
+        mStandings.clear();
         mySQLFreeResult();
-        if (!mySQLQuery(count)) {
+        const bool counted = mySQLQuery(count) && (mySQLParseResult(), true) &&
+                             ReadCount(0, &mBoardSize, "the standings' entry count");
+        mySQLFreeResult();
+        if (!counted) {
             mRequestFailed = 1;
+            t->DisconnectTournamentDb();
             return 0;
         }
-        mySQLParseResult();
-        if (!ReadCount(0, &mBoardSize, "the standings' entry count")) {
-            mySQLFreeResult();
-            mRequestFailed = 1;
-            return 0;
-        }
-        mySQLFreeResult();
         if (!mySQLQuery(page)) mRequestFailed = 1;
-        // The page stays in the SQL client for the getters; the database stays selected.
+        // The page's rows are copied for the menu, which reads them on its own thread.
         mySQLParseResult();
+        for (int r = 0; r < mySQLRowCount && r < kLeaderboardPageSize; ++r) {
+            StandingsRow row;
+            for (int c = 0; c < 3; ++c)
+                if (const char* text = mySQLGetFieldString(r, c)) (c == 0 ? row.name : c == 1 ? row.score : row.extra) = text;
+            mStandings.push_back(row);
+        }
+        mySQLFreeResult();
+        t->DisconnectTournamentDb();
         return 1;
     }
 
@@ -309,6 +329,8 @@ void SortByScore() {
 } // namespace leaderboard_queries
 
 int CLumenorLeaderboardInterface::ReadOwnRankEntry(int board) {
+    // In a tournament the menu pages the standings around the player's rank there.
+    if (leaderboard_queries::TournamentRead()) mTournamentRank = ReadTournamentRank();
     LeaderboardFriends_EnsureMe(0);
     int64_t userId;
     if (!BeginFriendsRead(board, &userId)) return 0;
@@ -381,7 +403,10 @@ int CLumenorLeaderboardInterface::ReadFriendScores(int board, int allFriends) {
 }
 
 int CLumenorLeaderboardInterface::GetPlayerRank() {
-    if (!leaderboard_queries::TournamentRead()) return mPlayerRank;
+    return leaderboard_queries::TournamentRead() ? mTournamentRank : mPlayerRank;
+}
+
+int CLumenorLeaderboardInterface::ReadTournamentRank() {
     OnlineLock lock(Online_ServiceMutex());
     TournamentManager* t = TournamentManager::GetInstance();
     t->ConnectToTournamentDb();
@@ -406,89 +431,59 @@ int CLumenorLeaderboardInterface::GetPlayerRank() {
                                                                     "a standings rank", &standing)
                          ? int(standing)
                          : 0;
-    if (t->mDatabaseOpen && t->mTournamentDbConnected) {
-        mySQLCurrentDb = -1;
-        t->mDatabaseOpen = 0;
-        t->mTournamentDbConnected = 0;
-    }
+    mySQLFreeResult();
+    t->DisconnectTournamentDb();
     return rank;
 }
 
 int CLumenorLeaderboardInterface::GetEntry(int row, const char** name, int64_t* score) {
-    OnlineLock lock(Online_ServiceMutex());
     if (mMode == 1) {
         if (row < 0 || row >= LeaderboardFriendCount) return 0;
         if (name) *name = LeaderboardFriends[row].name;
         if (score) *score = LeaderboardFriends[row].score;
         return 1;
     }
-    if (!mConnected) {
-        if (name) *name = nullptr;
-        return 0;
-    }
-    if (name) *name = mySQLGetFieldString(row, 0);
-    if (score) *score = mySQLColumnCount < 2 ? 0 : mySQLGetFieldInt64(row, 1);
-    return 1;
+    return GetEntryEx(row, name, score, nullptr);
 }
 
+// The getters read what the worker copied for the last request (never the SQL client, which
+// another request may be using): the friends list, the tournament standings or the board page.
 int CLumenorLeaderboardInterface::GetEntryEx(int row, const char** name, int64_t* score, const char** extra) {
-    OnlineLock lock(Online_ServiceMutex());
+    if (name) *name = nullptr;
+    if (extra) *extra = nullptr;
     if (mMode == 1) {
         if (row < 0 || row >= LeaderboardFriendCount) return 0;
         if (name) *name = LeaderboardFriends[row].name;
         if (score) *score = LeaderboardFriends[row].score;
-        if (extra) *extra = nullptr;
         return 1;
     }
     if (leaderboard_queries::TournamentRead()) {
-        if (!TournamentManager::GetInstance()->mDatabaseOpen) {
-            if (name) *name = nullptr;
-            if (extra) *extra = nullptr;
-            return 0;
-        }
-        if (name) *name = mySQLGetFieldString(row, 0);
-        if (score) *score = mySQLGetFieldInt64(row, 1);
-        if (extra) *extra = mySQLGetFieldString(row, 2);
+        if (row < 0 || row >= int(mStandings.size())) return 0;
+        const StandingsRow& r = mStandings[size_t(row)];
+        if (name) *name = r.name.c_str();
+        if (score) *score = std::strtoll(r.score.c_str(), nullptr, 10);
+        if (extra) *extra = r.extra.empty() ? nullptr : r.extra.c_str();
         return 1;
     }
-    if (ConnectLeaderboards() && row >= 0 && row < kLeaderboardPageSize && row < mPageCount) {
-        if (name) *name = mPage[row].name;
-        if (score) *score = mPage[row].score;
-        if (extra) *extra = mPage[row].platform;
-        ReleaseLeaderboards();
-        return 1;
-    }
-    if (name) *name = nullptr;
-    if (extra) *extra = nullptr;
-    return 0;
+    if (row < 0 || row >= kLeaderboardPageSize || row >= mPageCount) return 0;
+    if (name) *name = mPage[row].name;
+    if (score) *score = mPage[row].score;
+    if (extra) *extra = mPage[row].platform;
+    return 1;
 }
 
 int CLumenorLeaderboardInterface::GetEntryText(int row, const char** name, const char** scoreText,
                                                 const char** extra) {
-    OnlineLock lock(Online_ServiceMutex());
+    if (scoreText) *scoreText = nullptr;
     if (mMode == 1) return row >= 0 && row < LeaderboardFriendCount ? 1 : 0;
     if (leaderboard_queries::TournamentRead()) {
-        if (!TournamentManager::GetInstance()->mDatabaseOpen) {
-            if (name) *name = nullptr;
-            if (scoreText) *scoreText = nullptr;
-            if (extra) *extra = nullptr;
-            return 0;
-        }
-        if (name) *name = mySQLGetFieldString(row, 0);
-        if (scoreText) *scoreText = mySQLGetFieldString(row, 1);
-        if (extra) *extra = mySQLGetFieldString(row, 2);
+        if (!GetEntryEx(row, name, nullptr, extra)) return 0;
+        if (scoreText) *scoreText = mStandings[size_t(row)].score.c_str();
         return 1;
     }
-    if (ConnectLeaderboards() && row >= 0 && row < kLeaderboardPageSize && row < mPageCount) {
-        if (name) *name = mPage[row].name;
-        std::snprintf(mScoreText, sizeof mScoreText, "%lld", (long long)mPage[row].score);
-        if (scoreText) *scoreText = mScoreText;
-        if (extra) *extra = mPage[row].platform;
-        ReleaseLeaderboards();
-        return 1;
-    }
-    if (name) *name = nullptr;
-    if (scoreText) *scoreText = nullptr;
-    if (extra) *extra = nullptr;
-    return 0;
+    int64_t score = 0;
+    if (!GetEntryEx(row, name, &score, extra)) return 0;
+    std::snprintf(mScoreText, sizeof mScoreText, "%lld", (long long)score);
+    if (scoreText) *scoreText = mScoreText;
+    return 1;
 }

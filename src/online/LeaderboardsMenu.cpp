@@ -1,5 +1,6 @@
 #include "online/LeaderboardsMenu.h"
 
+#include "engine/Log.h"
 #include "engine/SafeArea.h"
 #include "engine/Str.h"
 #include "engine/LocalisedStrings.h"
@@ -25,7 +26,9 @@
 #include "online/TournamentManager.h"
 #include "table/TableGlobals.h"
 
+#include <chrono>
 #include <cstdio>
+#include <string>
 
 LeaderboardsMenuState gLeaderboardsMenu;
 
@@ -69,9 +72,6 @@ constexpr int kGameModeChallenge = 5;
 constexpr int kChallengeStrings = 30, kFirstChallengeTitle = 21;
 constexpr RSID kOverallStandingsLogo = 0x20FE, kAllTimeStandingsLogo = 0x20FF;
 constexpr RSID kPromotionIcon = 0x2102, kRelegationIcon = 0x2100;
-// A selector that every entry refuses (the interface busy or offline) stops after one lap of the
-// entries and the variants of tables 42 and 73.
-constexpr int kSelectorTries = kTableSelectorLast + 1 + 2;
 
 // Shows (1) or hides (0) a control, activity and visibility together; a null control is skipped.
 void Show(GUIControlBase* control, int on) {
@@ -121,9 +121,39 @@ int BoardKey() {
     return ChallengeMode() ? S().selectorIndex + 1 : TableAt(S().selectorIndex);
 }
 
-// Ranks first to first + 99 of the selected board.
+// Hands the pending page request to the interface once its worker is free (a request of the
+// worker's own, kept scores on their way, ends first); the request's time limit started when the
+// player asked.
+void TryQueue() {
+    LeaderboardsMenuState& s = S();
+    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+    if (!lb || s.queued || !s.ticket) return;
+    if (lb->mWorkerState != IAsyncTask::kWorkerWaiting || !lb->IsRequestDone()) return;
+    lb->mNextTicket = s.ticket;
+    if (LeaderboardRequestOpen(gActiveUser, BoardKey(), s.pendingFirst, s.pendingFirst + kPageRows - 1,
+                               s.pendingType, s.span, 0))
+        s.queued = 1;
+    else
+        lb->mNextTicket.reset();
+}
+
+// Ranks first to first + 99 of the selected board: 1 when asked (it may wait for the worker),
+// 0 without a service (the player is told).
 int Request(int first, int type) {
-    return LeaderboardRequestOpen(gActiveUser, BoardKey(), first, first + kPageRows - 1, type, S().span, 0);
+    LeaderboardsMenuState& s = S();
+    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+    if (!lb) return 0;
+    if (!lb->IsOnline()) {
+        ShowOnlineFailure(kOnlineOffline);
+        return 0;
+    }
+    s.ticket = OnlineTicket_New("a leaderboard page");
+    s.shownLoading = 0;
+    s.pendingFirst = first;
+    s.pendingType = type;
+    s.queued = 0;
+    TryQueue();
+    return 1;
 }
 
 template <typename T> T* Find(GUIUserInterface* screen, int type, const char* name) {
@@ -228,42 +258,44 @@ void SelectRow(int i) {
     list->SetSelectedIndex(i);
 }
 
-// The table or challenge selector one step on (+1) or back (-1); a refused request tries the
-// entry after it.
+// The table or challenge selector one step on (+1) or back (-1), and its board asked for.
 void StepSelector(int direction) {
     LeaderboardsMenuState& s = S();
     if (s.loading) return;
-    for (int tries = 0; tries < kSelectorTries; ++tries) {
-        const int id = ChallengeMode() ? -1 : TableAt(s.selectorIndex);
-        const int32_t* flag = VariantFlag(id);
-        bool move = true;
-        if (flag && (direction > 0) == (*flag == 0)) {
-            // Forward, the plain boards come first; backward, the variant's.
-            SetVariant(id, direction > 0 ? 1 : 0);
-            move = false;
-        }
-        if (move) {
-            SetVariant(id, 0);
-            const int last = SelectorLast();
-            s.selectorIndex += direction;
-            if (s.selectorIndex > last) s.selectorIndex = 0;
-            if (s.selectorIndex < 0) s.selectorIndex = last;
-            if (!ChallengeMode()) SetVariant(TableAt(s.selectorIndex), direction > 0 ? 0 : 1);
-        }
-        ShowSelection();
-        s.firstRank = 1;
-        if (Request(1, s.type)) {
-            LeaderboardsMenu_ShowLoading(1);
-            return;
-        }
-        if (s.loading) return;
+    const int id = ChallengeMode() ? -1 : TableAt(s.selectorIndex);
+    const int32_t* flag = VariantFlag(id);
+    bool move = true;
+    if (flag && (direction > 0) == (*flag == 0)) {
+        // Forward, the plain boards come first; backward, the variant's.
+        SetVariant(id, direction > 0 ? 1 : 0);
+        move = false;
     }
+    if (move) {
+        SetVariant(id, 0);
+        const int last = SelectorLast();
+        s.selectorIndex += direction;
+        if (s.selectorIndex > last) s.selectorIndex = 0;
+        if (s.selectorIndex < 0) s.selectorIndex = last;
+        if (!ChallengeMode()) SetVariant(TableAt(s.selectorIndex), direction > 0 ? 0 : 1);
+    }
+    ShowSelection();
+    s.firstRank = 1;
+    if (Request(1, s.type)) LeaderboardsMenu_ShowLoading(1);
 }
 
-// The failed reply's way out: the message, and from it back to the menu before the leaderboards.
-void LeaveWithNetworkError() {
-    GenericOverlay_SetMessage("", MenuText(kNetworkError), 0, 3);
-    GenericOverlay_SetCallbacks(nullptr, nullptr, nullptr, [](void*) { Extras_BackTwice(); });
+// The failed reply's way out: what happened, and from it back to the menu before the leaderboards.
+void LeaveWithFailure(int answer) {
+    const std::string text = answer != kOnlineAnswered   ? Online_FailureText(answer)
+                             : Leaderboard_UserId() != 0 ? std::string(MenuText(kNetworkError))
+                                                         : std::string(MenuText(kFriendsError));
+    DebugLog("Online message: %s", text.c_str());
+    OnlineOverlay_SetMessage("", text.c_str(), 0, 3);
+    // Its Continue goes back to the leaderboards, which leave at their next frame (the overlay's
+    // button is not taken away while its press runs).
+    GenericOverlay_SetCallbacks(nullptr, nullptr, CMenuManager::Instance(), [](void* menus) {
+        S().leaveOnReturn = 1;
+        BackToMainMenuCB(menus);
+    });
     CMenuManager::Instance()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
 }
 
@@ -339,7 +371,13 @@ int LeaderboardsMenu_Setup(GUIUserInterface* screen, int returning) {
     s.rowFont = row0 ? row0->GetFont() : 0;
     if (ChallengeMode()) Show(Logo(), 0);
 
+    if (returning && s.leaveOnReturn) {
+        s.list->SetVisible(0);
+        Show(s.status, 0);
+        return 1;
+    }
     if (!returning) {
+        s.leaveOnReturn = 0;
         if (ChallengeMode()) {
             s.selectorIndex = 0;
             ShowChallengeTitle();
@@ -359,18 +397,14 @@ int LeaderboardsMenu_Setup(GUIUserInterface* screen, int returning) {
         s.rememberedRank = -1;
         s.relayout = 0;
         s.list->SetVisible(0);
-        CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
-        if (lb && lb->IsRequestDone()) {
-            if (Request(1, s.type)) {
-                s.loading = 1;
-            } else {
-                ShowOnlineMessage(MenuText(Leaderboard_UserId() != 0 ? kNetworkError : kFriendsError));
-                if (s.hallOfFameStart) {
-                    s.hallOfFameStart = 0;
-                    gCurrentTableId = savedTableId;
-                }
-                return 0;
+        if (Request(1, s.type)) {
+            s.loading = 1;
+        } else {
+            if (s.hallOfFameStart) {
+                s.hallOfFameStart = 0;
+                gCurrentTableId = savedTableId;
             }
+            return 0;
         }
         if (GUIControlBase* logo = Logo()) SetTableLogoRSID(logo, gCurrentTableId);
     } else {
@@ -423,23 +457,60 @@ int LeaderboardsMenu_Setup(GUIUserInterface* screen, int returning) {
     return 1;
 }
 
+void LeaderboardsMenu_Step() {
+    using namespace leaderboards_menu;
+    LeaderboardsMenuState& s = S();
+    if (!s.loading) return;
+    // The menu opens a frame or more after its first page is asked; a message over it keeps it.
+    const int menu = CMenuManager::Instance()->mCurrentState;
+    if (InLeaderboardsMenu()) {
+        s.shownLoading = 1;
+        return;
+    }
+    if (!s.shownLoading || menu == MENU_TYPE_GENERIC_OVERLAY) return;
+    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+    if (lb && s.queued)
+        lb->AbandonRequest();
+    else
+        OnlineJobs_Abandon(s.ticket);
+    s.loading = 0;
+    s.myScoreFollowUp = 0;
+}
+
 int LeaderboardsMenu_Update() {
     using namespace leaderboards_menu;
     LeaderboardsMenuState& s = S();
+    if (s.leaveOnReturn) {
+        s.leaveOnReturn = 0;
+        CMenuManager::Instance()->BackToPrevMenu();
+        return 1;
+    }
     if (s.type > 2) return 0;
-    if (s.loading && LeaderboardReplyReady) {
+    if (!s.loading) return 1;
+    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+    TryQueue();
+    const bool late = !s.ticket || OnlineTicket::Clock::now() > s.ticket->deadline + std::chrono::milliseconds(250);
+    if (s.queued && LeaderboardReplyReady) {
         Show(s.status, 0);
         LeaderboardsMenu_SetButtonsActive(1);
-        CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
-        // A request the service never answered shows as the network error, not as an empty board.
-        const bool failed = !lb || (lb->mRequestFailed && lb->GetEntryCount() <= 0);
+        // A request the service never answered shows what happened, not an empty board.
+        const int answer = s.ticket ? s.ticket->answer.load() : int(kOnlineAnswered);
+        const bool failed = !lb || answer != kOnlineAnswered || (lb->mRequestFailed && lb->GetEntryCount() <= 0);
         s.loading = 0;
         if (lb && lb->IsOnline() && !failed) {
             LeaderboardsMenu_Fill();
         } else {
             s.myScoreFollowUp = 0;
-            LeaveWithNetworkError();
+            LeaveWithFailure(answer);
         }
+    } else if (late) {
+        // No answer within the time limit: the request is abandoned (its exchange stops).
+        if (lb && s.queued) lb->AbandonRequest();
+        Show(s.status, 0);
+        LeaderboardsMenu_SetButtonsActive(1);
+        s.loading = 0;
+        s.myScoreFollowUp = 0;
+        LeaveWithFailure(kOnlineNoAnswer);
     }
     return 1;
 }
@@ -450,8 +521,6 @@ void LeaderboardsMenu_Fill() {
     CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
     if (s.loading || !s.list || !lb) return;
     const bool tournament = TournamentMode();
-    TournamentManager* t = TournamentManager::GetInstance();
-    if (tournament) t->ConnectToTournamentDb();
 
     if (s.type == kLbmMyScore && s.myScoreFollowUp) {
         s.myScoreFollowUp = 0;
@@ -500,9 +569,7 @@ void LeaderboardsMenu_Fill() {
             std::snprintf(text, sizeof text, "?");
         SetColumn(Column(row, 0), text);
         if (name && *name) {
-            static char latin[GUITextLabel::kTextSize + 1];
-            StrUtf8ToLatin1(name, latin);
-            StrPrintf(text, int(sizeof text), "%s", latin); // a long name is cut to the column
+            StrCopyUtf8(text, sizeof text, name); // drawn as it is; a long name is cut to the column
         } else {
             std::snprintf(text, sizeof text, "%s", MenuText(kNone));
         }
@@ -541,11 +608,6 @@ void LeaderboardsMenu_Fill() {
     }
 
     s.list->SetVisible(1);
-    if (tournament && t->mDatabaseOpen && t->mTournamentDbConnected) {
-        t->mDatabaseOpen = 0;
-        t->mTournamentDbConnected = 0;
-        mySQLCurrentDb = -1;
-    }
 }
 
 void LeaderboardsMenu_LayoutAroundRow() {

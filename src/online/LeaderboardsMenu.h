@@ -1,5 +1,7 @@
 #pragma once
 
+#include "online/OnlineRequests.h"
+
 #include <cstdint>
 
 class GUIButtonBase;
@@ -36,6 +38,15 @@ struct LeaderboardsMenuState {
     int32_t relayout = 0;
     int32_t pointsShown = 0;
     int32_t hallOfFameStart = 0;
+    // A failure's message was closed: the leaderboards, shown again under it, are left at once.
+    int32_t leaveOnReturn = 0;
+    // The page asked for: its request's ticket (time limit from the player's press), the ranks and
+    // list kind, and whether the interface took it (it waits while the worker is busy).
+    OnlineTicketPtr ticket;
+    int32_t pendingFirst = 1;
+    int32_t pendingType = 0;
+    int32_t queued = 0;
+    int32_t shownLoading = 0; // the menu has shown while the page was asked
 };
 extern LeaderboardsMenuState gLeaderboardsMenu;
 
@@ -45,6 +56,8 @@ extern LeaderboardsMenuState gLeaderboardsMenu;
 int LeaderboardsMenu_Setup(GUIUserInterface* screen, int returning);
 // Each frame in menus 12 and 29; 0 when the type is out of range.
 int LeaderboardsMenu_Update();
+// Each frame whatever the menu: a page whose menu was left (Back) before its answer is abandoned.
+void LeaderboardsMenu_Step();
 void LeaderboardsMenu_Fill();
 void LeaderboardsMenu_LayoutAroundRow();
 // Past the last row (up 0) or before the first (up 1): 1 when it acted or had nothing to do, 0

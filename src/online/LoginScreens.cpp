@@ -23,6 +23,7 @@
 #include "platform/KeyValueFile.h"
 #include "platform/SaveFiles.h"
 #include "engine/Log.h"
+#include "engine/Str.h"
 
 #include <openssl/crypto.h>
 
@@ -77,11 +78,20 @@ void RequestMenu(int menu) {
     Menus()->SetNextState(menu);
 }
 
+// A login on its way: its ticket (the time limit from the player's press), whether the worker took
+// it, and the account id the worker writes.
+struct LoginWait {
+    OnlineTicketPtr ticket;
+    bool active = false;
+    bool queued = false;
+    int64_t userId = 0;
+} gLoginWait;
+
 } // namespace login_screens
 
 void LoginMenu_ShowPageAddress(const char* what, const std::string& url) {
     if (OnlineConfig_Get().serviceAddress.empty()) {
-        ShowOnlineMessage(kOnlineUnavailable);
+        ShowOnlineFailure(kOnlineOffline);
         return;
     }
     // The address is always shown: a desktop without a browser (or whose opener fails later)
@@ -198,7 +208,7 @@ void RegisterOnlineMenuCallbacks() {
     gui->RegisterPressCallback("OnlineFriendsCB", nullptr, [](void*) {
         CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
         if (!lb || !lb->IsOnline())
-            ShowOnlineMessage(kOnlineUnavailable);
+            ShowOnlineFailure(kOnlineOffline);
         else if (PlayerData_GetUserID(nullptr, 0) == 0)
             RequestMenu(MENU_TYPE_LOGIN);
         else
@@ -416,7 +426,7 @@ void EnterLoginMenu_Submit() {
     }
     if (!lb->IsOnline()) {
         WipePasswordField();
-        ShowOnlineMessage(kOnlineUnavailable);
+        ShowOnlineFailure(kOnlineOffline);
         LoginMenu_Close(0);
         gEnter.busy = 0;
         return;
@@ -426,27 +436,69 @@ void EnterLoginMenu_Submit() {
     std::snprintf(account.password, sizeof account.password, "%s", password);
     WipePasswordField();
     SetStatus("Logging in...");
-    int64_t userId = 0;
-    // A request of the worker's own (kept scores on their way) ends first.
-    while (!lb->IsRequestDone()) Online_WaitFrame();
-    const int queued = lb->RequestLogin(&userId);
-    if (!queued) OPENSSL_cleanse(account.password, sizeof account.password);
-    for (int frames = 0; queued && (!lb->IsRequestDone() || frames < 60); ++frames) Online_WaitFrame();
-    SetStatus("");
-    if (userId != 0) {
-        LoginMenu_CompleteLogin(userId);
+    // The login runs on the leaderboard worker: the player sees it connecting, may go back, and is
+    // told its answer at a later frame (LoginMenu_Step).
+    gLoginWait = LoginWait{};
+    gLoginWait.ticket = OnlineTicket_New("the login");
+    gLoginWait.active = true;
+    ShowOnlineConnecting("Login", gLoginWait.ticket);
+    LoginMenu_Step();
+}
+
+void LoginMenu_Step() {
+    using namespace login_screens;
+    LoginWait& w = gLoginWait;
+    if (!w.active) return;
+    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+    // (The e-mail screen's controls are not touched: the screen may be gone by now.)
+    auto end = [&w] {
+        OPENSSL_cleanse(gLeaderboardAccount.password, sizeof gLeaderboardAccount.password);
+        w.active = false;
         gEnter.busy = 0;
+    };
+    // The player went back: the request (when it was handed over) is abandoned.
+    if (!lb || w.ticket->cancelled) {
+        if (lb && w.queued) lb->AbandonRequest();
+        end();
         return;
     }
-    for (int i = 0; i < 20; ++i) Online_WaitFrame();
-    ShowFailure(lb, queued != 0);
+    const bool late = OnlineTicket::Clock::now() > w.ticket->deadline + std::chrono::milliseconds(250);
+    if (!w.queued) {
+        // A request of the worker's own (kept scores on their way) ends first.
+        if (lb->IsRequestDone() && lb->RequestLogin(&w.userId, w.ticket)) {
+            w.queued = true;
+        } else if (late) {
+            end();
+            ShowOnlineFailure(kOnlineNoAnswer);
+            LoginMenu_Close(0);
+        }
+        return;
+    }
+    if (!lb->IsRequestDone() && !late) return;
+    const int answer = lb->IsRequestDone() ? w.ticket->answer.load() : int(kOnlineNoAnswer);
+    if (!lb->IsRequestDone()) lb->AbandonRequest();
+    const int64_t userId = lb->IsRequestDone() ? w.userId : 0;
+    end();
+    if (userId != 0) {
+        LoginMenu_CompleteLogin(userId);
+        return;
+    }
+    if (answer != kOnlineAnswered && answer != kOnlineWaiting && !lb->mLoginMessage)
+        ShowOnlineFailure(answer);
+    else
+        ShowFailure(lb, true);
     LoginMenu_Close(0);
-    gEnter.busy = 0;
+}
+
+bool LoginMenu_Waiting() {
+    return login_screens::gLoginWait.active;
 }
 
 void LoginMenu_CompleteLogin(int64_t userId) {
     ShowOnlineMessage("Login Completed.");
     GenericOverlay_SetCallbacks(nullptr, nullptr, nullptr, [](void*) { LoginMenu_LoginCompletedContinue(); });
+    // The message took the connecting overlay's place: its Continue runs the login's own step.
+    if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_GENERIC_OVERLAY) GenericOverlay_Refresh();
     char text[64];
     std::snprintf(text, sizeof text, "%lld", (long long)userId);
     // The session goes to the save folder; the stored id is a cache of its account.
@@ -457,8 +509,7 @@ void LoginMenu_CompleteLogin(int64_t userId) {
     LeaderboardFriendCount = 1;
     LeaderboardFriends[0] = {};
     LeaderboardFriends[0].userId = userId;
-    std::snprintf(LeaderboardFriends[0].name, sizeof LeaderboardFriends[0].name, "%s",
-                  gLeaderboardAccount.name);
+    StrCopyUtf8(LeaderboardFriends[0].name, sizeof LeaderboardFriends[0].name, gLeaderboardAccount.name);
     SyncFriendsList();
 }
 

@@ -14,7 +14,13 @@ int LoginMenu_Setup(int returning, GUIUserInterface* screen);
 void LoginMenu_ShowPage(int page);
 void LoginMenu_Close(int loggedIn);
 int EnterLoginMenu_Setup(GUIUserInterface* screen);
+// Hands the typed account to the leaderboard worker's login; the message overlay shows it
+// connecting (Back abandons it) and, at a later LoginMenu_Step, its answer.
 void EnterLoginMenu_Submit();
+// Each frame: a login on its way is handed over once the worker is free and its answer shown
+// once it came, or after the time limit that the service did not answer.
+void LoginMenu_Step();
+bool LoginMenu_Waiting();
 void LoginMenu_CompleteLogin(int64_t userId);
 void LoginMenu_LoginCompletedContinue();
 // Logs out: the session ends on the service, and the session, the stored account id and the

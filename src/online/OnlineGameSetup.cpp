@@ -120,7 +120,7 @@ void Back(void*) {
 void Open(void*) {
     CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
     if (!lb || !lb->IsOnline())
-        ShowOnlineMessage(kOnlineUnavailable);
+        ShowOnlineFailure(kOnlineOffline);
     else
         Request(MENU_TYPE_ONLINE);
 }

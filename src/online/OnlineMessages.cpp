@@ -3,7 +3,7 @@
 #include "engine/LocalisedStrings.h"
 #include "engine/Log.h"
 #include "menus/CMenuManager.h"
-#include "menus/MenuPlatform.h"
+#include "menus/MenuIds.h"
 #include "menus/screens/GenericOverlay.h"
 #include "online/RemoteSql.h"
 #include "online/WebClient.h"
@@ -11,10 +11,27 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <chrono>
-#include <thread>
 
-const char* const kOnlineUnavailable = "Unable to establish a network connection.";
+namespace online_messages {
+
+// The request whose connecting state the overlay shows, and what its Back runs.
+OnlineTicketPtr gConnecting;
+void (*gOnBack)() = nullptr;
+
+bool OverlayOpen() {
+    return CMenuManager::Instance()->mCurrentState == MENU_TYPE_GENERIC_OVERLAY;
+}
+
+void ConnectingBack(void* menuManager) {
+    OnlineJobs_Abandon(gConnecting);
+    gConnecting.reset();
+    void (*onBack)() = gOnBack;
+    gOnBack = nullptr;
+    if (onBack) onBack();
+    BackToMainMenuCB(menuManager);
+}
+
+} // namespace online_messages
 
 int GetMySQLMessage(char* out, size_t size, int id, int keepConnection) {
     OnlineLock lock(Online_ServiceMutex());
@@ -48,10 +65,43 @@ void BackToMainMenuCB(void* menuManager) {
     if (menus) menus->BackToPrevMenu();
 }
 
+void OnlineOverlay_SetMessage(const char* title, const char* text, int backMode, int continueMode) {
+    constexpr int kOnlineMessageFont = 80; // FONT_LARGE
+    GenericOverlay_SetMessage(title, text, backMode, continueMode);
+    GenericOverlay_SetMainTextFont(kOnlineMessageFont);
+}
+
 void ShowOnlineMessage(const char* text) {
-    GenericOverlay_SetMessage("", text, 0, 3);
+    online_messages::gConnecting.reset();
+    online_messages::gOnBack = nullptr;
+    DebugLog("Online message: %s", text ? text : "");
+    OnlineOverlay_SetMessage("", text, 0, 3);
     GenericOverlay_SetCallbacks(nullptr, nullptr, CMenuManager::Instance(), BackToMainMenuCB);
-    CMenuManager::Instance()->SetNextState(41);
+    if (online_messages::OverlayOpen()) {
+        GenericOverlay_ForceContinue("Continue");
+        GenericOverlay_Refresh();
+    }
+    CMenuManager::Instance()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
+}
+
+void ShowOnlineFailure(int answer) {
+    ShowOnlineMessage(Online_FailureText(answer).c_str());
+}
+
+int ShowOnlineNotSetUp() {
+    if (OnlineConfig_Get().Complete()) return 0;
+    ShowOnlineFailure(kOnlineOffline);
+    return 1;
+}
+
+void ShowOnlineConnecting(const char* title, const OnlineTicketPtr& ticket, void (*onBack)()) {
+    OnlineOverlay_SetMessage(title ? title : "", kOnlineConnecting, 1, 0);
+    GenericOverlay_SetCallbacks(CMenuManager::Instance(), online_messages::ConnectingBack, nullptr, nullptr);
+    GenericOverlay_ForceBack("Back");
+    online_messages::gConnecting = ticket;
+    online_messages::gOnBack = onBack;
+    if (online_messages::OverlayOpen()) GenericOverlay_Refresh();
+    CMenuManager::Instance()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
 }
 
 void FormatServerText(char* out, size_t size, const char* text, std::initializer_list<ServerTextArg> args) {
@@ -93,11 +143,4 @@ void FormatServerText(char* out, size_t size, const char* text, std::initializer
         p = q + 1;
     }
     std::snprintf(out, size, "%s", result.c_str());
-}
-
-void Online_WaitFrame() {
-    if (MenuPlatform().hasApplication())
-        MenuPlatform().runApplicationFrame();
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

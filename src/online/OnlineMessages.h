@@ -1,5 +1,7 @@
 #pragma once
 
+#include "online/OnlineRequests.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -12,10 +14,22 @@
 // bytes); 1 when found. With keepConnection the database already selected is used and left
 // selected; otherwise "leaderboards" is selected for the read and deselected after it.
 int GetMySQLMessage(char* out, size_t size, int id, int keepConnection);
-// What an online screen tells the player when the service cannot be reached.
-extern const char* const kOnlineUnavailable;
+// Shows a text with one Continue button, which goes back to the menu under the overlay; an overlay
+// open already (a request's connecting state) shows it in place. The text is logged.
 void ShowOnlineMessage(const char* text);
+// The message of a request's answer (OnlineRequests.h: what happened and what to do).
+void ShowOnlineFailure(int answer);
+// Without a service set up (online.cfg), shows where it is set up and answers 1; else 0.
+int ShowOnlineNotSetUp();
+// The overlay while a request is on its way: the title, the connecting text and a Back button
+// (also the back key) that abandons the request, runs onBack when given and goes back to the
+// menu under the overlay. Its answer replaces the overlay's text (ShowOnlineMessage).
+void ShowOnlineConnecting(const char* title, const OnlineTicketPtr& ticket, void (*onBack)() = nullptr);
 void BackToMainMenuCB(void* menuManager);
+// The generic overlay's title, text and buttons (GenericOverlay_SetMessage) with the text in the
+// online messages' font: large enough, and light enough on the overlay's panel, to read at any
+// window size.
+void OnlineOverlay_SetMessage(const char* title, const char* text, int backMode, int continueMode);
 
 // A text of the service filled with values. The service's text is never used as a format: each
 // conversion (%s, %d, %i, %u, %lld, %f and the like, with flags and width) takes the next value
@@ -31,6 +45,3 @@ struct ServerTextArg {
 };
 void FormatServerText(char* out, size_t size, const char* text, std::initializer_list<ServerTextArg> args);
 
-// One whole application frame (update and render) while a screen waits for the service, so the
-// game keeps drawing; without an application (tests) a short sleep.
-void Online_WaitFrame();

@@ -20,6 +20,7 @@
 #include "online/LeaderboardsMenu.h"
 #include "online/LoginScreens.h"
 #include "online/OnlineMessages.h"
+#include "online/OnlineRequests.h"
 #include "online/OnlineSession.h"
 #include "online/TournamentListScreen.h"
 #include "online/TournamentManager.h"
@@ -30,9 +31,13 @@
 #include "table/TableHudLink.h"
 #include "table/TableLinks.h"
 
+#include <openssl/crypto.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <chrono>
+#include <memory>
+#include <string>
 
 const char* const kLogOutUnconfirmed =
     "You are logged out here, but the service could not be reached to end the session there. It ends "
@@ -68,7 +73,8 @@ void ShowScorePostNotice() {
     GUIControlBase* found = top ? top->FindControlByName("ScorePostNotice") : nullptr;
     auto* label = dynamic_cast<GUITextLabel*>(found ? found : gui->FindControlByName("ScorePostNotice"));
     if (!label) return;
-    const char* text = ScorePost_Text(ScorePost_Outcome());
+    // While a game is played nothing is known of its score: no line speaks of another game's.
+    const char* text = gGameStarted ? "" : ScorePost_Text(ScorePost_Outcome());
     const char* shown = label->GetText();
     if (!shown || std::strcmp(shown, text) != 0) label->SetText(text);
 }
@@ -84,6 +90,9 @@ Head2HeadFSM* H2h() {
 // The service did not confirm a log-out: the player is told once the menus are at rest.
 int gLogOutUnconfirmed = 0;
 
+// Whether a game was being played at the last frame (a new one begins when it starts again).
+int32_t gGameWasStarted = 0;
+
 // The score last sent to the opponent and the passes since the queue was last looked at.
 uint64_t gSentScore = 0;
 int gQueuePasses = 0;
@@ -93,6 +102,7 @@ int gQueuePasses = 0;
 void Online_Install() {
     using namespace online_services;
     if (gLeaderboard) return;
+    Online_SetMainThread();
     // The settings are read here, on the main thread, before any worker runs; so is the session.
     if (OnlineConfig_Get().Complete()) {
         const int64_t cached = PlayerData_GetUserID(nullptr, 0);
@@ -180,6 +190,7 @@ void Online_Install() {
     services.leaderboardsOnline = [] {
         return Leaderboard_Instance() ? Leaderboard_Instance()->IsOnline() : 0;
     };
+    services.showOnlineNotSetUp = ShowOnlineNotSetUp;
     services.leaderboardsSetActiveUser = [](int controller) {
         if (Leaderboard_Instance()) Leaderboard_Instance()->SetActiveUser(controller);
     };
@@ -220,17 +231,40 @@ void Online_StepHeadToHead() {
     if (!online_services::gLeaderboard) return;
     Head2HeadFSM* h = H2h();
     h->RegisterCallbacks();
-    if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_HEAD_TO_HEAD && !h->mSocket) h->InitNetwork();
-    // The queue is looked at once a second; during a match the own score goes to the opponent
-    // when it changes and the opponent's scores are taken.
-    if (h->mState == HEAD2HEAD_STATE_IN_QUEUE && h->mMatchFoundCount == 0 && ++gQueuePasses >= 60) {
+    // A reset that waited for the mode's requests, once they are done; the menu opens its network
+    // after it.
+    h->FinishPendingReset();
+    if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_HEAD_TO_HEAD && !h->mSocket && !h->mResetPending)
+        h->InitNetwork();
+    // The queue is looked at about once a second, on the online worker (one look at a time); during
+    // a match the own score goes to the opponent when it changes and the opponent's scores are
+    // taken, until the game has ended.
+    if (h->mState == HEAD2HEAD_STATE_IN_QUEUE && h->mMatchFoundCount == 0 && !h->mPollTicket &&
+        ++gQueuePasses >= 60) {
         gQueuePasses = 0;
-        // A match found while the queue screen shows is told there at once.
-        if (h->PollMatch() && CMenuManager::Instance()->mCurrentState == MENU_TYPE_GENERIC_OVERLAY &&
-            std::strcmp(gGenericOverlay.title, Head2HeadFSM::kQueueScreenTitle) == 0)
-            h->LaunchH2HSQueueInfoScreen();
+        auto match = std::make_shared<Head2HeadMatch>();
+        h->mPollTicket = h->RunJob(
+            "the head-to-head queue",
+            [h, match] { return h->FindMatch(match.get()) ? int(kOnlineAnswered) : OnlineRequest_Answer(); },
+            [h, match](int answer) {
+                h->mPollTicket.reset();
+                const bool queueScreen = CMenuManager::Instance()->mCurrentState == MENU_TYPE_GENERIC_OVERLAY &&
+                                         std::strcmp(gGenericOverlay.title, Head2HeadFSM::kQueueScreenTitle) == 0;
+                // The queue screen says so while the service does not answer its looks.
+                if (answer != kOnlineAnswered && queueScreen) {
+                    std::snprintf(gGenericOverlay.mainText, sizeof gGenericOverlay.mainText, "%s",
+                                  Online_FailureText(answer).c_str());
+                    GenericOverlay_Refresh();
+                }
+                if (answer != kOnlineAnswered || match->opponent == 0 || h->mState != HEAD2HEAD_STATE_IN_QUEUE ||
+                    h->mMatchFoundCount > 0)
+                    return;
+                h->TakeMatch(*match);
+                // A match found while the queue screen shows is told there at once.
+                if (queueScreen) h->LaunchH2HSQueueInfoScreen();
+            });
     }
-    if (h->mStateAtLastStep == HEAD2HEAD_STATE_SEND_RECEIVE_SCORE) {
+    if (h->mStateAtLastStep == HEAD2HEAD_STATE_SEND_RECEIVE_SCORE && !h->mEnded) {
         const uint64_t score = h->OwnScore();
         if (score != gSentScore && h->SendScore(score)) gSentScore = score;
         h->PollOpponent();
@@ -242,6 +276,13 @@ void Online_StepHeadToHead() {
 void Online_UpdateFrame() {
     Leaderboard_UpdateFrame();
     TextEntry_Step();
+    OnlineJobs_Step();
+    LoginMenu_Step();
+    TournamentList_Step();
+    LeaderboardsMenu_Step();
+    // A new game: the game-over screens speak of it alone from now on.
+    if (gGameStarted && !online_services::gGameWasStarted) ScorePost_BeginGame();
+    online_services::gGameWasStarted = gGameStarted;
     online_services::ShowScorePostNotice();
     CLumenorLeaderboardInterface* lb = online_services::gLeaderboard;
     const auto now = std::chrono::steady_clock::now();
@@ -278,7 +319,10 @@ void Online_UpdateFrame() {
 
 void Online_Shutdown() {
     using online_services::gLeaderboard;
+    // The requests on their way are abandoned (their exchanges stop) and the online worker ends.
+    OnlineJobs_Shutdown();
     if (!gLeaderboard) return;
+    gLeaderboard->AbandonRequest();
     // Its worker ends first (inside its destructor); nothing reaches it after this.
     MenuLeaderboard_Set(nullptr);
     Leaderboard_SetInstance(nullptr);
@@ -287,5 +331,22 @@ void Online_Shutdown() {
 }
 
 void Online_LogOut() {
-    if (!OnlineSession_LogOut()) online_services::gLogOutUnconfirmed = 1;
+    // Forgotten here at once; the service is asked to end the session on the online worker, and
+    // the player told when it did not confirm.
+    auto wipe = [](std::string* h) {
+        if (!h->empty()) OPENSSL_cleanse(h->data(), h->size());
+        delete h;
+    };
+    std::shared_ptr<std::string> held(new std::string(OnlineSession_EndHere()), wipe);
+    if (held->empty() || !OnlineConfig_Get().Complete()) return;
+    OnlineJobs_Start(
+        "the log-out",
+        [held] {
+            if (OnlineSession_EndOnService(held.get())) return int(kOnlineAnswered);
+            const int failure = OnlineRequest_Answer();
+            return failure != kOnlineAnswered ? failure : int(kOnlineRefused);
+        },
+        [](int answer) {
+            if (answer != kOnlineAnswered) online_services::gLogOutUnconfirmed = 1;
+        });
 }

@@ -162,24 +162,32 @@ OnlineLoginResult OnlineSession_Login(const char* email, const char* password) {
     return result;
 }
 
-int OnlineSession_LogOut() {
-    int ended = 1;
-    if (OnlineSession_UserId() != 0) {
-        // The request carries the session, which the service ends; only its "ok" says it did.
-        std::string reply;
-        size_t at = 0;
-        ended =
-            WebServiceRequest("/login/logout.php", "", 0, &reply) && online_session::Line(reply, &at) == "ok";
-        online_session::Wipe(reply);
-        if (!ended)
-            DebugLog(
-                "Online: the service did not confirm the log-out; the session stays valid there until it "
-                "expires");
-    }
-    // Forgotten here either way: nothing of it is kept on this machine.
+std::string OnlineSession_EndHere() {
+    std::string header = OnlineSession_Header();
+    // Forgotten here at once: nothing of it is kept on this machine.
     OnlineSession_Remove();
     OnlineSession_Forget();
+    return header;
+}
+
+int OnlineSession_EndOnService(std::string* header) {
+    if (!header || header->empty()) return 1;
+    // The request carries the session, which the service ends; only its "ok" says it did.
+    std::string reply;
+    size_t at = 0;
+    const int ended = WebServiceRequest("/login/logout.php", "", 0, &reply, header) &&
+                      online_session::Line(reply, &at) == "ok";
+    online_session::Wipe(reply);
+    online_session::Wipe(*header);
+    if (!ended)
+        DebugLog("Online: the service did not confirm the log-out; the session stays valid there until it "
+                 "expires");
     return ended;
+}
+
+int OnlineSession_LogOut() {
+    std::string header = OnlineSession_EndHere();
+    return OnlineSession_EndOnService(&header);
 }
 
 int64_t OnlineSession_UserId() {

@@ -43,6 +43,11 @@ int OnlineSession_ReadRefusal(const std::string& reply, int64_t* number);
 // when the service did not answer). 1 when the service confirmed the end (or there was no
 // session), 0 when it could not be reached or did not confirm it.
 int OnlineSession_LogOut();
+// The log-out in two halves: on the main thread the session is forgotten here at once (its file
+// removed) and its header line answered (empty without one); on a worker the service is asked to
+// end the session of that header (1 when it confirmed, or there was none), which is wiped then.
+std::string OnlineSession_EndHere();
+int OnlineSession_EndOnService(std::string* header);
 
 // The session's account id; 0 without a session or once it has expired.
 int64_t OnlineSession_UserId();

@@ -1,5 +1,6 @@
 #include "online/TextEntry.h"
 
+#include "engine/Str.h"
 #include "gui/GUIManager.h"
 #include "gui/GUITextField.h"
 #include "gui/GUIUserInterface.h"
@@ -152,8 +153,12 @@ void TextEntry_PadPressed(unsigned buttons) {
     if (buttons & BUTTON_UP) Pick(1);
     if (buttons & BUTTON_DOWN) Pick(-1);
     if ((buttons & BUTTON_RIGHT) && gEntry.field) {
-        const size_t n = std::strlen(gEntry.field->mText);
-        gEntry.field->HandleChar(n ? gEntry.field->mText[n - 1] : kPickable[0]);
+        // The last character again (a whole character, whatever its length in UTF-8).
+        const char* text = gEntry.field->mText;
+        const size_t n = std::strlen(text);
+        int length = 0;
+        const uint32_t last = n ? StrUtf8Next(text + StrUtf8LastStart(text, n), &length) : uint32_t(kPickable[0]);
+        gEntry.field->HandleChar(int(last));
     }
     if ((buttons & BUTTON_LEFT) && gEntry.field) gEntry.field->HandleChar(8);
     if (buttons & BUTTON_A)

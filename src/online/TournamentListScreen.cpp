@@ -6,6 +6,7 @@
 #include "gui/GUIManager.h"
 #include "gui/GUISlider.h"
 #include "gui/GUITextLabel.h"
+#include "gui/GUIUserInterface.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
 #include "menus/screens/MainMenuScreens.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 TournamentListState gTournamentList;
 
@@ -54,6 +56,12 @@ const Tab kUpcoming = {"SELECT id, tournamentTitle, tablesInTournament,DATE_FORM
                        {0x21450019, 0x2145001A, 0x2145001C},
                        kUpcomingLabel};
 
+// The rows' marks: the style of the box's other texts, readable on the rows' buttons.
+constexpr int kDecorationFont = 79;
+// The status line in the rows' box.
+constexpr const char* kStatusName = "TournamentListStatus";
+constexpr int kStatusFont = 80;
+
 constexpr const char* kNoUpcoming = "No upcoming Tournaments, check back soon";
 constexpr const char* kNoTournaments = "There are no Tournaments to show, check back soon";
 
@@ -83,29 +91,19 @@ void AttachLabel(GUIButtonGeneric* button, GUITextLabel* label) {
     }
 }
 
-// The start and end heading and the status mark with its text, under a row.
+// The start and end heading at the row's right and the status text at its left, inside the row,
+// in the rows' own readable style. (The data holds no picture for a status mark: none is drawn.)
 void Decorate(GUIButtonGeneric* button) {
     GUIRect r{};
     button->GetRect(&r);
-    auto* heading =
-        new GUITextLabel("START                  END", 89, nullptr, r.right - 240.0f, r.bottom - 55.0f);
+    auto* heading = new GUITextLabel("START                  END", kDecorationFont, nullptr, 0.0f, 0.0f);
     if (heading) {
         heading->SetName("StartEndText");
+        heading->SetX(r.right - 24.0f - heading->GetWidth());
+        heading->SetY(r.bottom - 55.0f);
         AttachLabel(button, heading);
     }
-    auto* status = new GUIGraphic(0x21450010, 30.0f, 30.0f, nullptr, r.left + 120.0f, r.bottom - 55.0f);
-    if (status) {
-        status->SetName("statusGraphic");
-        status->SetVisible(1);
-        if (!button->AddGraphic(status)) {
-            std::puts("mNumGraphics >= MAX_BUTTON_GRAPHICS");
-            delete status;
-            status = nullptr;
-        }
-    }
-    const float x = status ? status->mLeft + 30.0f : r.left + 150.0f;
-    const float y = status ? status->mTop + 5.0f : r.bottom - 50.0f;
-    auto* text = new GUITextLabel("Now Running!", 89, nullptr, x, y);
+    auto* text = new GUITextLabel("Now Running!", kDecorationFont, nullptr, r.left + 24.0f, r.bottom - 55.0f);
     if (text) {
         text->SetName("statusText");
         text->mTextScale = 0.9f;
@@ -125,27 +123,100 @@ void MoveAllRows(float direction) {
     }
 }
 
-void SetRowText(int i, const char* label) {
+// A row: its title on the button, its start and end in the heading at the row's right edge.
+void SetRowText(int i, const char*) {
     const TournamentListRow& row = gTournamentList.data[i];
-    if (GUIControlBase* button = Find(kGUIButton, kRowNames[i])) {
-        char text[1024];
-        std::snprintf(text, sizeof text, label, row.title, row.start, row.end);
-        button->SetText(text);
+    auto* button = dynamic_cast<GUIButtonGeneric*>(Find(kGUIButton, kRowNames[i]));
+    if (!button) return;
+    button->SetText(row.title);
+    for (int l = 0; l < button->mNumAttachedLabels; ++l) {
+        GUITextLabel* heading = button->mAttachedLabels[l];
+        if (!heading || std::strcmp(heading->mName, "StartEndText") != 0) continue;
+        char text[160];
+        std::snprintf(text, sizeof text, "START  %s      END  %s", row.start, row.end);
+        heading->SetText(text);
+        GUIRect r{};
+        button->GetRect(&r);
+        heading->SetX(r.right - 24.0f - heading->GetWidth());
     }
 }
 
-// Shows every row with its marks, or only the first row without its marks (an empty list).
-void ShowAllRows(bool all) {
+// Shows the rows that hold a tournament, each with its marks (the status text only for the
+// running ones), and hides the others: no row stands empty.
+void ShowRows(int count, bool running) {
     for (int i = 0; i < kTournamentListRows; ++i) {
         auto* button = dynamic_cast<GUIButtonGeneric*>(Find(kGUIButton, kRowNames[i]));
+        const bool on = i < count;
+        if (GUIControlBase* red = Find(kGUIButton, kRedNames[i])) red->SetActiveAndVisible(on);
         if (!button) continue;
-        button->SetVisible(all || i == 0);
-        if (GUIControlBase* red = Find(kGUIButton, kRedNames[i])) red->SetVisible(all);
+        button->SetActiveAndVisible(on);
         for (int l = 0; l < button->mNumAttachedLabels; ++l)
-            if (button->mAttachedLabels[l]) button->mAttachedLabels[l]->SetVisible(all);
+            if (GUITextLabel* label = button->mAttachedLabels[l])
+                label->SetVisible(on && (std::strcmp(label->mName, "statusText") != 0 || running));
         for (int g = 0; g < button->mNumGraphics; ++g)
-            if (button->mGraphics[g]) button->mGraphics[g]->SetVisible(all);
+            if (button->mGraphics[g]) button->mGraphics[g]->SetVisible(on);
     }
+}
+
+// The line in the rows' box that says what the list is doing (connecting, empty, what became of
+// the request); an empty text hides it.
+void SetStatus(const char* text) {
+    TournamentListState& s = gTournamentList;
+    GUITextLabel* status = s.status;
+    if (!status) return;
+    const bool on = text && *text;
+    status->SetText(on ? text : "");
+    status->SetVisible(on ? 1 : 0);
+    if (!on) return;
+    if (GUIControlBase* box = FindNamed("BoxOne")) {
+        status->SetX(box->mLeft + 40.0f);
+        status->SetY(box->mTop + 40.0f);
+    }
+}
+
+// The rows of a tab's answer (on the worker): copied out of the SQL client's result.
+struct TabAnswer {
+    TournamentListRow rows[kTournamentListRows];
+    int count = 0;
+};
+
+int ReadTab(const Tab& tab, TabAnswer* out) {
+    mySQLFreeResult();
+    mySQLCurrentDb = -1;
+    mySQLFreeResult();
+    if (!mySQLConnect("leaderboards")) return kOnlineUnreachable;
+    const bool ok = mySQLQuery(tab.statement) != 0;
+    if (ok) mySQLParseResult();
+    for (int i = 0; ok && i < kTournamentListRows && i < mySQLRowCount; ++i) {
+        TournamentListRow& row = out->rows[out->count];
+        // A row whose id or time limit is out of range is left out.
+        int64_t id = 0, limit = 0;
+        if (!mySQLGetFieldInRange(i, 0, INT32_MIN, INT32_MAX, "a listed tournament's id", &id) ||
+            !mySQLGetFieldInRange(i, 5, INT32_MIN, INT32_MAX, "a listed tournament's time limit", &limit))
+            continue;
+        row.id = int32_t(id);
+        CopyText(row.title, sizeof row.title, mySQLGetFieldString(i, 1));
+        CopyText(row.tables, sizeof row.tables, mySQLGetFieldString(i, 2));
+        CopyText(row.start, sizeof row.start, mySQLGetFieldString(i, 3));
+        CopyText(row.end, sizeof row.end, mySQLGetFieldString(i, 4));
+        row.timeLimit = int32_t(limit);
+        ++out->count;
+    }
+    mySQLFreeResult();
+    mySQLCurrentDb = -1;
+    return ok ? int(kOnlineAnswered) : OnlineRequest_Answer();
+}
+
+// The answer on show: its rows, or the line that says the list is empty.
+void ShowAnswer(const Tab& tab, const TabAnswer& answer) {
+    TournamentListState& s = gTournamentList;
+    s.rowCount = answer.count;
+    for (int i = 0; i < kTournamentListRows; ++i) s.data[i] = i < answer.count ? answer.rows[i] : TournamentListRow{};
+    s.rowLabel = answer.count > 0 ? tab.label : nullptr;
+    s.runningShown = &tab == &kActive ? 1 : 0;
+    for (int i = 0; i < answer.count; ++i) SetRowText(i, tab.label);
+    ShowRows(answer.count, s.runningShown != 0);
+    SetStatus(answer.count > 0 ? "" : &tab == &kUpcoming ? kNoUpcoming : kNoTournaments);
 }
 
 void ShowTab(const Tab& tab) {
@@ -158,50 +229,29 @@ void ShowTab(const Tab& tab) {
     for (int i = 0; i < 3; ++i) tabs[i]->SetRSID(tab.images[i]);
     if (!s.laidOut && CMenuManager::Instance()->mCurrentState == MENU_TYPE_TOURNAMENT_LIST)
         LayOutTournamentList();
-    if (!Leaderboard_Instance()) return;
-
-    OnlineLock lock(Online_ServiceMutex());
-    mySQLFreeResult();
-    mySQLCurrentDb = -1;
-    mySQLFreeResult();
-    if (!mySQLConnect("leaderboards")) return;
-    const bool ok = mySQLQuery(tab.statement) != 0;
-    if (ok) mySQLParseResult();
-    ShowAllRows(true);
-    if (ok && mySQLRowCount > 0) {
-        s.rowCount = kTournamentListRows;
-        for (int i = 0; i < kTournamentListRows; ++i) {
-            TournamentListRow& row = s.data[i];
-            // A row whose id or time limit is out of range is shown empty.
-            int64_t id = 0, limit = 0;
-            if (!mySQLGetFieldInRange(i, 0, INT32_MIN, INT32_MAX, "a listed tournament's id", &id) ||
-                !mySQLGetFieldInRange(i, 5, INT32_MIN, INT32_MAX, "a listed tournament's time limit",
-                                      &limit)) {
-                row = {};
-                SetRowText(i, tab.label);
-                continue;
-            }
-            row.id = int32_t(id);
-            CopyText(row.title, sizeof row.title, mySQLGetFieldString(i, 1));
-            CopyText(row.tables, sizeof row.tables, mySQLGetFieldString(i, 2));
-            CopyText(row.start, sizeof row.start, mySQLGetFieldString(i, 3));
-            CopyText(row.end, sizeof row.end, mySQLGetFieldString(i, 4));
-            row.timeLimit = int32_t(limit);
-            SetRowText(i, tab.label);
-        }
-        s.rowLabel = tab.label;
-    } else if (ok) {
-        // An empty list says so on its first row; the other rows and the first one's start, end
-        // and status marks are hidden.
-        s.rowCount = 0;
-        s.rowLabel = nullptr;
-        for (TournamentListRow& row : s.data) row = {};
-        ShowAllRows(false);
-        if (GUIControlBase* button = Find(kGUIButton, kRowNames[0]))
-            button->SetText(&tab == &kUpcoming ? kNoUpcoming : kNoTournaments);
+    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+    if (!lb) return;
+    // The rows wait for the answer; the line says what happens meanwhile.
+    OnlineJobs_Abandon(s.ticket);
+    ShowRows(0, false);
+    s.rowLabel = nullptr;
+    if (!lb->IsOnline()) {
+        SetStatus(Online_FailureText(kOnlineOffline).c_str());
+        return;
     }
-    mySQLFreeResult();
-    mySQLCurrentDb = -1;
+    SetStatus(kOnlineConnecting);
+    s.ticketShown = false;
+    auto answer = std::make_shared<TabAnswer>();
+    const Tab* shown = &tab;
+    s.ticket = OnlineJobs_Start("the tournament list", [answer, shown] { return ReadTab(*shown, answer.get()); },
+                                [answer, shown](int result) {
+                                    gTournamentList.ticket.reset();
+                                    if (CMenuManager::Instance()->mCurrentState != MENU_TYPE_TOURNAMENT_LIST) return;
+                                    if (result == kOnlineAnswered)
+                                        ShowAnswer(*shown, *answer);
+                                    else
+                                        SetStatus(Online_FailureText(result).c_str());
+                                });
 }
 
 bool DigitBetween(const char* from, const char* to) {
@@ -238,21 +288,43 @@ void TournamentList_Open(int returning) {
     // The menu manager still names the menu before this one while the screen opens.
     s.laidOut = 0;
     LayOutTournamentList();
-    if (returning) {
-        for (int i = 0; s.rowLabel && i < s.rowCount; ++i) tournament_list::SetRowText(i, s.rowLabel);
-        return;
-    }
-    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
-    if (!lb || !lb->IsOnline()) {
-        ShowOnlineMessage(kOnlineUnavailable);
+    if (returning && !s.ticket && s.rowLabel) {
+        for (int i = 0; i < s.rowCount; ++i) tournament_list::SetRowText(i, s.rowLabel);
+        tournament_list::ShowRows(s.rowCount, s.runningShown != 0);
         return;
     }
     ShowActiveTournaments();
 }
 
+void TournamentList_Step() {
+    TournamentListState& s = gTournamentList;
+    if (!s.ticket) return;
+    // The screen opens a frame or more after its request began.
+    if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_TOURNAMENT_LIST) {
+        s.ticketShown = true;
+    } else if (s.ticketShown) {
+        OnlineJobs_Abandon(s.ticket);
+        s.ticket.reset();
+    }
+}
+
 int LayOutTournamentList() {
     using namespace tournament_list;
     TournamentListState& s = gTournamentList;
+    // The status line, made once for each screen (a reopened screen is a new one).
+    GUIUserInterface* ui = CMenuManager::Instance()->mCurrentUI;
+    s.status = ui ? dynamic_cast<GUITextLabel*>(ui->FindControlByName(kStatusName)) : nullptr;
+    if (!s.status && ui && FindNamed("BoxOne")) {
+        GUIControlBase* box = FindNamed("BoxOne");
+        // As wide as the box, with room for a message of several lines.
+        s.status = new GUITextLabel("", box->mRight - box->mLeft - 80.0f, (box->mBottom - box->mTop) * 0.5f,
+                                    kStatusFont, ui, box->mLeft + 40.0f, box->mTop + 40.0f);
+        if (s.status) {
+            s.status->SetName(kStatusName);
+            s.status->SetVisible(0);
+            ui->AddChild(s.status);
+        }
+    }
     for (int i = 0; i < kTournamentListRows; ++i) {
         s.rows[i] = Find(kGUIButton, kRowNames[i]);
         s.redButtons[i] = Find(kGUIButton, kRedNames[i]);
@@ -296,7 +368,6 @@ void ScrollTournamentListDown() {
 void ScrollTournamentListBySlider() {
     TournamentListState& s = gTournamentList;
     LayOutTournamentList();
-    s.rowCount = kTournamentListRows;
     auto* slider = dynamic_cast<GUISlider*>(tournament_list::Find(kGUISlider, "Scroll_BKG"));
     if (!slider) return;
     if (s.sliderValue == 0.0f) s.sliderValue = slider->mValue;

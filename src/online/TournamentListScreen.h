@@ -1,12 +1,17 @@
 #pragma once
 
+#include "online/OnlineRequests.h"
+
 #include <cstdint>
 
 class GUIControlBase;
+class GUITextLabel;
 
-// The tournament list (menu 100): four rows with the title, start and end of the tournaments in
-// the service's own schema, three tabs (active, all, upcoming), scrolling inside the rows' box
-// and the choice of a row. The rows are read straight from the service on each tab press.
+// The tournament list (menu 100): up to four rows with the title, start and end of the tournaments
+// in the service's own schema, three tabs (active, all, upcoming), scrolling inside the rows' box
+// and the choice of a row. The rows are asked of the service on each tab press, on the online
+// worker; meanwhile, and when the list is empty or the service did not answer, a line in the box
+// says so and no row shows.
 
 constexpr int kTournamentListRows = 4;
 
@@ -26,22 +31,30 @@ struct TournamentListState {
     GUIControlBase* redButtons[kTournamentListRows] = {};
     TournamentListRow data[5];
     int rowCount = 0;
-    const char* rowLabel = nullptr; // the label format of the tab shown last
+    const char* rowLabel = nullptr; // the label format of the tab shown last (null: no rows)
+    int32_t runningShown = 0;       // the rows shown are the running tournaments
     int selectedRow = 0;
     int64_t selectedId = 0;
     int laidOut = 0;
     float sliderValue = 0.0f;
     int32_t selectedTables[10] = {};
+    // The line in the rows' box (connecting, an empty list, what became of the request) and the
+    // request on its way, if any.
+    GUITextLabel* status = nullptr;
+    OnlineTicketPtr ticket;
+    bool ticketShown = false; // the screen has shown since the request began
 };
 extern TournamentListState gTournamentList;
 
 // Registers the screen's callbacks (each time the menu is entered); answers the last
 // registration's result.
 int RegisterVeskTournamentCallbacks();
-// The screen has opened: the rows are laid out afresh and the active tournaments shown; without
-// the service the player is told and the rows keep their texts. A screen returned to shows the
-// rows it showed before without asking the service again.
+// The screen has opened: the rows are laid out afresh and the active tournaments asked for; without
+// a service the box says so. A screen returned to shows the rows it showed before without asking
+// the service again.
 void TournamentList_Open(int returning);
+// Each frame: a request whose screen was left is abandoned.
+void TournamentList_Step();
 
 int LayOutTournamentList();
 void ShowActiveTournaments();

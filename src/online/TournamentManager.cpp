@@ -2,6 +2,7 @@
 
 #include "engine/CResourceManager.h"
 #include "engine/LocalisedStrings.h"
+#include "engine/Log.h"
 #include "engine/Str.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
@@ -9,6 +10,7 @@
 #include "menus/screens/MainMenuScreens.h"
 #include "online/Leaderboard.h"
 #include "online/OnlineMessages.h"
+#include "online/OnlineRequests.h"
 #include "online/RemoteSql.h"
 #include "online/WebClient.h"
 #include "platform/AudioVoices.h"
@@ -20,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace tournament_manager {
@@ -54,7 +57,7 @@ void Present() {
 }
 
 void PlainMessage(const char* text) {
-    GenericOverlay_SetMessage("", text, 1, 0);
+    OnlineOverlay_SetMessage("", text, 1, 0);
     GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, nullptr, nullptr);
 }
 
@@ -177,9 +180,10 @@ bool TournamentManager::QueryTournamentRows(const char* condition) {
 bool TournamentManager::LoadTournamentState() {
     using namespace tournament_manager;
     OnlineLock lock(Online_ServiceMutex());
-    gGameMode = 2;
     std::memset(mTableInTournament, 0, sizeof mTableInTournament);
-    mUserId = Leaderboard_UserId();
+    mListedTableId = 0;
+    // The account is the requester's (InitTournament reads it on the main thread).
+    if (mUserId == 0) mUserId = Leaderboard_UserId();
     mUpcoming = 0;
     if (!mDatabaseOpen) {
         mySQLCurrentDb = -1;
@@ -199,7 +203,7 @@ bool TournamentManager::LoadTournamentState() {
     }
     const char* name = mySQLGetFieldString(0, 0);
     const char* email = mySQLGetFieldString(0, 1);
-    std::snprintf(mUserName, sizeof mUserName, "%s", name ? name : "");
+    StrCopyUtf8(mUserName, sizeof mUserName, name);
     std::snprintf(mEmail, sizeof mEmail, "%s", email ? email : "");
     int64_t tier = 0;
     mySQLCurrentDb = -1;
@@ -288,7 +292,7 @@ bool TournamentManager::ReadTournamentRow() {
     ForEachTableId(mySQLGetFieldString(0, 6), [this](long long table) {
         if (table < 1 || table >= kTableSlots) return;
         mTableInTournament[table] = 1;
-        gCurrentTableId = int32_t(table);
+        mListedTableId = int32_t(table);
     });
     if (mGameType == 1) mTimeRemainingMs = mGameLimitMinutes * 60000;
     return true;
@@ -316,7 +320,7 @@ bool TournamentManager::InitTierTournament(bool pastOnly) {
     char statement[1024];
     if (mTier == 0) {
         mTier = 1;
-        mUserId = Leaderboard_UserId();
+        if (mUserId == 0) mUserId = Leaderboard_UserId();
         if (!mDatabaseOpen) {
             mySQLCurrentDb = -1;
             mDatabaseOpen = 1;
@@ -385,45 +389,87 @@ bool TournamentManager::InitTierTournament(bool pastOnly) {
 void TournamentManager::InitTournament() {
     using namespace tournament_manager;
     if (!Online()) {
-        ShowConnectionRetryOverlay(Menus(), BackToMainMenuCB, this, InitAdapter);
+        ShowOnlineFailure(kOnlineOffline);
         return;
     }
-    DisconnectTournamentDb();
-    if (!LoadTournamentState()) {
-        ShowConnectionRetryOverlay(Menus(), BackToMainMenuCB, this, InitAdapter);
-        return;
-    }
-    OnlineLock lock(Online_ServiceMutex());
+    // The service is asked on the online worker, by a copy of the manager: the menus go on reading
+    // this one meanwhile. The copy comes back with the answer.
+    mUserId = Leaderboard_UserId();
+    auto job = std::make_shared<TournamentJob>(*this);
+    const OnlineTicketPtr ticket = OnlineJobs_Start(
+        "the tournament",
+        [job] {
+            TournamentManager& m = job->copy;
+            m.DisconnectTournamentDb();
+            if (!m.LoadTournamentState()) return OnlineRequest_Answer();
+            job->loaded = true;
+            // The service's texts the message may need, and a past tiered tournament's rank.
+            for (int id : {2, 3, 4, 5}) job->Fetch(id);
+            if (!(m.mCurrentTournament && !m.mShowingFinished) && m.mTournamentId != 0 && m.mTournamentType == 2) {
+                m.InitTierTournament(true);
+                if (m.ConnectToTournamentDb()) {
+                    char statement[1024];
+                    SqlFormat(statement, sizeof statement,
+                              "SELECT rank FROM TournamentOverallStandingsHistory WHERE userId=%lld AND "
+                              "tournamentId=%lld ORDER BY tournamentId DESC;",
+                              (long long)m.mUserId, (long long)m.mTournamentId);
+                    job->rankRead = m.Query(statement) && m.ReadRank();
+                    m.DisconnectTournamentDb();
+                }
+                for (int id : {7, 8, 9}) job->Fetch(id);
+            }
+            return OnlineRequest_Answer();
+        },
+        [this, job](int answer) {
+            if (answer != kOnlineAnswered || !job->loaded) {
+                ShowConnectionRetryOverlay(Menus(), BackToMainMenuCB, this, InitAdapter, answer);
+                return;
+            }
+            Adopt(job->copy);
+            gGameMode = 2;
+            if (mListedTableId) gCurrentTableId = mListedTableId;
+            ShowState(*job);
+        });
+    ShowOnlineConnecting("Tournaments", ticket);
+}
+
+void TournamentManager::ShowState(const TournamentJob& job) {
+    using namespace tournament_manager;
+    auto message = [&job](int id, char* out, size_t size) {
+        const auto it = job.messages.find(id);
+        if (it == job.messages.end()) return false;
+        std::snprintf(out, size, "%s", it->second.c_str());
+        return true;
+    };
     char server[1024];
     char text[1024];
     const bool running = mCurrentTournament && !mShowingFinished;
     if (mVersionNumber > kClientVersion) {
         PlainMessage(Text(32, 50, "You must update Silverdrome in order to participate in tournaments."));
     } else if (mUpcoming) {
-        if (!GetMySQLMessage(server, sizeof server, 3, mDatabaseOpen)) return Console(kFailedInit);
+        if (!message(3, server, sizeof server)) return Console(kFailedInit);
         FormatServerText(text, 512, server, {mTimeStartText});
         PlainMessage(text);
     } else if (running && mActive && mTournamentType == 0) {
         std::snprintf(text, sizeof text,
                       Text(32, 38, "There is currently an active tournament that started on %s GMT and ends on %s GMT. "),
                       mTimeStartText, mTimeEndText);
-        GenericOverlay_SetMessage("", text, 1, 3);
+        OnlineOverlay_SetMessage("", text, 1, 3);
         GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, this, RulesAdapter);
     } else if (running && mActive && mTournamentType == 1) {
         if (mInvited) {
-            if (!GetMySQLMessage(server, sizeof server, 4, mDatabaseOpen)) return Console(kFailedInit);
+            if (!message(4, server, sizeof server)) return Console(kFailedInit);
             FormatServerText(text, sizeof text, server, {mTimeStartText, mTimeEndText});
-            GenericOverlay_SetMessage("", text, 1, 3);
+            OnlineOverlay_SetMessage("", text, 1, 3);
             GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, this, RulesAdapter);
         } else {
-            if (!GetMySQLMessage(server, sizeof server, 2, mDatabaseOpen)) return Console(kFailedInit);
+            if (!message(2, server, sizeof server)) return Console(kFailedInit);
             PlainMessage(server);
         }
     } else if (running && mActive && mTournamentType == 2) {
-        if (!GetMySQLMessage(server, sizeof server, 5, mDatabaseOpen)) return Console(kFailedInit);
+        if (!message(5, server, sizeof server)) return Console(kFailedInit);
         FormatServerText(text, sizeof text, server, {Medal(mTier), mTimeStartText, mTimeEndText});
-        GenericOverlay_SetMessage("", text, 1, 3);
-        GenericOverlay_SetMainTextFont(80);
+        OnlineOverlay_SetMessage("", text, 1, 3);
         GenericOverlay_SetCallbacks(Menus(), BackToMainMenuCB, this, RulesAdapter);
     } else if (running && !mActive) {
         PlainMessage(Text(32, 40, "There are currently no active Tournaments. Please check again soon."));
@@ -433,20 +479,7 @@ void TournamentManager::InitTournament() {
         // No tournament has ever been held: there is none to report on.
         PlainMessage(Text(32, 40, "There are currently no active Tournaments. Please check again soon."));
     } else if (mTournamentType == 2) {
-        InitTierTournament(true);
-        if (!ConnectToTournamentDb()) return;
-        char statement[1024];
-        SqlFormat(statement, sizeof statement,
-                  "SELECT rank FROM TournamentOverallStandingsHistory WHERE userId=%lld AND tournamentId=%lld ORDER BY "
-                  "tournamentId DESC;",
-                  (long long)mUserId, (long long)mTournamentId);
-        if (!Query(statement)) {
-            DisconnectTournamentDb();
-            return Console(kFailedInit);
-        }
-        const bool read = ReadRank();
-        DisconnectTournamentDb();
-        if (!read) return Console(kFailedInit);
+        if (!job.rankRead) return Console(kFailedInit);
         int id;
         if (mTier == mTopTier)
             id = 9;
@@ -454,8 +487,8 @@ void TournamentManager::InitTournament() {
             id = 7;
         else
             id = 8;
-        if (!GetMySQLMessage(server, sizeof server, id, mDatabaseOpen)) {
-            ShowConnectionRetryOverlay(Menus(), BackToMainMenuCB, this, RulesAdapter);
+        if (!message(id, server, sizeof server)) {
+            ShowConnectionRetryOverlay(Menus(), BackToMainMenuCB, this, RulesAdapter, kOnlineAnswered);
             return;
         }
         if (id == 9)
@@ -464,7 +497,7 @@ void TournamentManager::InitTournament() {
             FormatServerText(text, sizeof text, server, {Medal(mTier), int64_t(mRank), mUserCount, Medal(mTier + 1)});
         else
             FormatServerText(text, sizeof text, server, {Medal(mTier), int64_t(mRank), mUserCount});
-        GenericOverlay_SetMessage("", mRank > 0 ? text : Text(32, 54, ""), 1, 3);
+        OnlineOverlay_SetMessage("", mRank > 0 ? text : Text(32, 54, ""), 1, 3);
         GenericOverlay_SetCallbacks(this, LeaveAdapter, nullptr, StandingsAdapter);
         GenericOverlay_SetCenterButton(mRank > 0 ? Text(32, 55, "All-Time\nRank") : Text(32, 61, "All-Time Rank"),
                                        nullptr, AllTimeAdapter);
@@ -474,11 +507,24 @@ void TournamentManager::InitTournament() {
                           int(mUserCount));
         else
             std::snprintf(text, sizeof text, "%s", Text(32, 54, ""));
-        GenericOverlay_SetMessage("", text, 1, 3);
+        OnlineOverlay_SetMessage("", text, 1, 3);
         GenericOverlay_SetCallbacks(this, LeaveAdapter, nullptr, StandingsAdapter);
         GenericOverlay_SetCenterButton(Text(32, 55, "All-Time\nRank"), nullptr, AllTimeAdapter);
     }
     Present();
+}
+
+void TournamentManager::Adopt(const TournamentManager& copy) {
+    // What the manager keeps of its own (the warning voice and the timer of a game) stays.
+    VoiceRecord* voice = mWarningVoice;
+    const int32_t warned = mWarningPlayed, running = mTimerRunning, left = mTimeRemainingMs,
+                  inGame = mInTournamentGame;
+    *this = copy;
+    mWarningVoice = voice;
+    mWarningPlayed = warned;
+    mTimerRunning = running;
+    if (mGameType != 1) mTimeRemainingMs = left;
+    mInTournamentGame = inGame;
 }
 
 void TournamentManager::ShowTournamentRules() {
@@ -490,68 +536,84 @@ void TournamentManager::ShowTournamentRules() {
     case 2: id = 6; break;
     default: return;
     }
-    if (!GetMySQLMessage(mMessage, sizeof mMessage, id, mDatabaseOpen)) {
-        ShowConnectionRetryOverlay(Menus(), BackToMainMenuCB, this, RulesAdapter);
-        return;
-    }
-    GenericOverlay_SetMessage(Text(32, 36, "Tournament Rules"), mMessage, 1, 3);
-    GenericOverlay_SetMainTextFont(80);
-    GenericOverlay_SetCallbacks(this, InitAdapter, this, JoinAdapter);
-    GenericOverlay_ForceContinue(Text(32, 7, "Join"));
-    Present();
+    auto job = std::make_shared<TournamentJob>(*this);
+    const OnlineTicketPtr ticket = OnlineJobs_Start("the tournament's rules", [job, id] { return job->Fetch(id); },
+                                                    [this, job, id](int answer) {
+                                                        const auto it = job->messages.find(id);
+                                                        if (answer != kOnlineAnswered || it == job->messages.end()) {
+                                                            ShowConnectionRetryOverlay(Menus(), BackToMainMenuCB, this,
+                                                                                       RulesAdapter, answer);
+                                                            return;
+                                                        }
+                                                        std::snprintf(mMessage, sizeof mMessage, "%s", it->second.c_str());
+                                                        OnlineOverlay_SetMessage(Text(32, 36, "Tournament Rules"), mMessage, 1, 3);
+                                                        GenericOverlay_SetCallbacks(this, InitAdapter, this, JoinAdapter);
+                                                        GenericOverlay_ForceContinue(Text(32, 7, "Join"));
+                                                        Present();
+                                                    });
+    ShowOnlineConnecting(Text(32, 36, "Tournament Rules"), ticket);
 }
 
 void TournamentManager::JoinTournament() {
     using namespace tournament_manager;
     if (!BeginWrite(RulesAdapter, JoinAdapter)) return;
-    {
-        OnlineLock lock(Online_ServiceMutex());
-        ConnectToTournamentDb();
-        char statement[1024];
-        SqlFormat(statement, sizeof statement,
-                  "SELECT userId FROM TournamentEntries WHERE tournamentId=%lld AND userId=%lld",
-                  (long long)mTournamentId, (long long)mUserId);
-        const bool ok = Query(statement);
-        DisconnectTournamentDb();
-        if (!ok) {
-            lock.unlock();
-            ShowConnectionRetryOverlay(this, RulesAdapter, this, JoinAdapter);
-            return;
-        }
-        if (mySQLRowCount == 0) {
-            std::string insert = "INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES ";
-            const std::string name = SqlEscape(mUserName);
-            bool first = true;
-            for (int id = 1; id < kTableSlots; ++id) {
-                if (!mTableInTournament[id]) continue;
-                char row[1024];
-                std::snprintf(row, sizeof row, "%s(%lld, %lld, %i, '%s')", first ? "" : ",", (long long)mTournamentId,
-                              (long long)mUserId, id, name.c_str());
-                insert += row;
-                first = false;
+    auto job = std::make_shared<TournamentJob>(*this);
+    const OnlineTicketPtr ticket = OnlineJobs_Start(
+        "joining the tournament",
+        [job] {
+            TournamentManager& m = job->copy;
+            m.DisconnectTournamentDb();
+            m.ConnectToTournamentDb();
+            char statement[1024];
+            SqlFormat(statement, sizeof statement,
+                      "SELECT userId FROM TournamentEntries WHERE tournamentId=%lld AND userId=%lld",
+                      (long long)m.mTournamentId, (long long)m.mUserId);
+            const bool ok = m.Query(statement);
+            m.DisconnectTournamentDb();
+            if (!ok) return OnlineRequest_Answer();
+            if (mySQLRowCount == 0) {
+                std::string insert = "INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES ";
+                const std::string name = SqlEscape(m.mUserName);
+                bool first = true;
+                for (int id = 1; id < kTableSlots; ++id) {
+                    if (!m.mTableInTournament[id]) continue;
+                    char row[1024];
+                    std::snprintf(row, sizeof row, "%s(%lld, %lld, %i, '%s')", first ? "" : ",",
+                                  (long long)m.mTournamentId, (long long)m.mUserId, id, name.c_str());
+                    insert += row;
+                    first = false;
+                }
+                // A player whose entries the service did not take is not in the tournament: the
+                // scores of the games would have no row to raise.
+                if (insert.size() >= 4096 || !m.Post(insert.c_str())) return OnlineRequest_Answer();
             }
-            // A player whose entries the service did not take is not in the tournament: the
-            // scores of the games would have no row to raise.
-            const bool entered = insert.size() < 4096 && Post(insert.c_str());
-            if (!entered) {
-                lock.unlock();
-                ShowConnectionRetryOverlay(this, RulesAdapter, this, JoinAdapter);
+            job->loaded = true;
+            return int(kOnlineAnswered);
+        },
+        [this, job](int answer) {
+            if (answer != kOnlineAnswered || !job->loaded) {
+                ShowConnectionRetryOverlay(this, RulesAdapter, this, JoinAdapter, answer);
                 return;
             }
-        }
-    }
-    CResourceManager::Instance()->UnloadGroup("MainMenuResources");
-    CResourceManager::Instance()->UnloadGroup("MainMenuDLCResources");
-    mInTournamentGame = 1;
-    Menus()->SetNextState(MENU_TYPE_TOURNAMENT_TABLE_SELECT);
+            CResourceManager::Instance()->UnloadGroup("MainMenuResources");
+            CResourceManager::Instance()->UnloadGroup("MainMenuDLCResources");
+            mInTournamentGame = 1;
+            Menus()->SetNextState(MENU_TYPE_TOURNAMENT_TABLE_SELECT);
+        });
+    ShowOnlineConnecting("Tournaments", ticket);
+}
+
+int TournamentJob::Fetch(int id) {
+    char text[1024];
+    if (GetMySQLMessage(text, sizeof text, id, 0)) messages[id] = text;
+    return OnlineRequest_Answer();
 }
 
 bool TournamentManager::BeginWrite(void (*back)(void*), void (*retry)(void*)) {
     if (!tournament_manager::Online()) {
-        ShowConnectionRetryOverlay(this, back, this, retry);
+        ShowConnectionRetryOverlay(this, back, this, retry, kOnlineOffline);
         return false;
     }
-    DisconnectTournamentDb();
     return true;
 }
 
@@ -622,7 +684,7 @@ void TournamentManager::ShowTimesUp(int64_t score) {
                   number);
     StopWarningSound();
     mTimerRunning = 0;
-    GenericOverlay_SetMessage("", text, 0, 3);
+    OnlineOverlay_SetMessage("", text, 0, 3);
     GenericOverlay_SetMainTextFont(81);
     GenericOverlay_SetCallbacks(nullptr, nullptr, this, PostAdapter);
     Menus()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
@@ -631,25 +693,32 @@ void TournamentManager::ShowTimesUp(int64_t score) {
 void TournamentManager::PostScore() {
     using namespace tournament_manager;
     if (!BeginWrite(RestartAdapter, PostAdapter)) return;
-    {
-        OnlineLock lock(Online_ServiceMutex());
-        char statement[1024];
-        const long long score = mScoreToPost;
-        SqlFormat(statement, sizeof statement,
-                  "UPDATE TournamentEntries SET score=%lld, timeStamp=NOW()  WHERE tournamentId=%lld AND userId=%lld AND "
-                  "tableId=%i AND score<%lld;",
-                  score, (long long)mTournamentId, (long long)mUserId, int(mTableIdToPost), score);
-        if (!Post(statement)) {
+    auto statement = std::make_shared<std::string>();
+    const long long score = mScoreToPost;
+    *statement = SqlStatement("UPDATE TournamentEntries SET score=%lld, timeStamp=NOW()  WHERE tournamentId=%lld AND "
+                              "userId=%lld AND tableId=%i AND score<%lld;",
+                              score, (long long)mTournamentId, (long long)mUserId, int(mTableIdToPost), score);
+    const OnlineTicketPtr ticket = OnlineJobs_Start(
+        "the tournament score",
+        [statement] {
+            const int answer = OnlineRequest_Answer();
+            if (Post(statement->c_str())) return int(kOnlineAnswered);
+            const int failure = OnlineRequest_Answer();
+            return failure != answer ? failure : int(kOnlineRefused);
+        },
+        [this](int answer) {
             // Only a post the service took is reported as posted: otherwise the player may retry.
-            lock.unlock();
-            ShowConnectionRetryOverlay(this, RestartAdapter, this, PostAdapter);
-            return;
-        }
-    }
-    GenericOverlay_SetMessage(
-        "", Text(32, 51, "Your score has been posted.  Tournament standings are updated every five minutes."), 0, 3);
-    GenericOverlay_SetCallbacks(nullptr, nullptr, this, RestartAdapter);
-    Present();
+            if (answer != kOnlineAnswered) {
+                ShowConnectionRetryOverlay(this, RestartAdapter, this, PostAdapter, answer);
+                return;
+            }
+            OnlineOverlay_SetMessage(
+                "", Text(32, 51, "Your score has been posted.  Tournament standings are updated every five minutes."),
+                0, 3);
+            GenericOverlay_SetCallbacks(nullptr, nullptr, this, RestartAdapter);
+            Present();
+        });
+    ShowOnlineConnecting("Tournaments", ticket);
 }
 
 void TournamentManager::EndTournamentGame() {
@@ -674,11 +743,15 @@ void LeaveTournament(TournamentManager* manager) {
 }
 
 void ShowConnectionRetryOverlay(void* backObject, void (*backFunction)(void*), void* continueObject,
-                                void (*continueFunction)(void*)) {
+                                void (*continueFunction)(void*), int answer) {
     using namespace tournament_manager;
-    GenericOverlay_SetMessage(
-        "", Text(32, 33, "You have been disconnected from the network.  Please check your connection and press retry."),
-        1, 3);
+    // What happened: the service's failure, or an answer that could not be used.
+    const std::string text = answer != kOnlineAnswered
+                                 ? Online_FailureText(answer)
+                                 : std::string("The tournament service's answer could not be used. Press Retry to "
+                                               "ask it again.");
+    DebugLog("Online message: %s", text.c_str());
+    OnlineOverlay_SetMessage("", text.c_str(), 1, 3);
     GenericOverlay_SetCallbacks(backObject, backFunction, continueObject, continueFunction);
     GenericOverlay_ForceBack(Text(1, 19, "Quit"));
     GenericOverlay_ForceContinue(Text(32, 35, "Retry"));

@@ -1,15 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 struct VoiceRecord;
+struct TournamentJob;
 
 // The player's state in the online tournament service: which tournament runs, its type, tables
 // and dates, the player's account name, e-mail, tier and rank, whether the player has joined,
 // and the time limit of the table game being played for it. It chooses the status message of
 // "Play Tournament" from the rows of the service's database, enters the player for every table
-// of the tournament, counts down a timed game and posts the final score. Everything runs on the
-// main thread; each request blocks until its reply arrives.
+// of the tournament, counts down a timed game and posts the final score. The screens run on the
+// main thread; their requests go to the online worker, on a copy of the manager (TournamentJob),
+// while the message overlay shows them connecting, and the copy's answer comes back to the
+// manager (Adopt) at a later frame.
 class TournamentManager {
 public:
     static constexpr int kClientVersion = 7;
@@ -23,6 +28,12 @@ public:
     bool ConnectToTournamentDb();
     void DisconnectTournamentDb();
     void InitTournament();
+    // The status message of "Play Tournament" for the state a request read.
+    void ShowState(const TournamentJob& job);
+    // Takes what a request's copy read; the warning voice and a running game's timer stay.
+    void Adopt(const TournamentManager& copy);
+    // On a worker (or a test's thread): reads the account and the tournament of the moment into
+    // the manager; mListedTableId is the tournament's last listed table.
     bool LoadTournamentState();
     // Copies row 0 of the last Tournament result; false (with a log line, nothing copied) when a
     // number of the row lies outside what the program computes with.
@@ -80,8 +91,10 @@ public:
     int32_t mWarningPlayed;
     VoiceRecord* mWarningVoice;
     int32_t mTimerRunning;
+    int32_t mListedTableId;
 
 private:
+    friend struct TournamentJob;
     TournamentManager();
     // Every statement: free the last result, format, send, parse. False when it was not sent
     // or failed.
@@ -92,12 +105,26 @@ private:
     // first and true.
     bool BeginWrite(void (*back)(void*), void (*retry)(void*));
     // Sends a statement to the post endpoint; true when the service took it.
-    bool Post(const char* statement);
+    static bool Post(const char* statement);
+};
+
+// A request of the tournament screens on the online worker: a copy of the manager that the worker
+// fills, the service's texts it read (by message id) and whether what it read can be used.
+struct TournamentJob {
+    explicit TournamentJob(const TournamentManager& manager) : copy(manager) {}
+    TournamentManager copy;
+    std::map<int, std::string> messages;
+    bool loaded = false;
+    bool rankRead = false;
+    // Reads a message of the service into messages; the request's answer so far.
+    int Fetch(int id);
 };
 
 // Standings points of a finishing position (position 1 gets 100 from the standings list).
 float TournamentPointsForPosition(int64_t position, int64_t playerCount);
 void RestartTournamentGame();
 void LeaveTournament(TournamentManager* manager);
+// The overlay of a request that failed: what happened (an answer of OnlineRequests.h;
+// kOnlineAnswered for an answer that could not be used), Quit runs back, Retry runs retry.
 void ShowConnectionRetryOverlay(void* backObject, void (*backFunction)(void*), void* continueObject,
-                                void (*continueFunction)(void*));
+                                void (*continueFunction)(void*), int answer);

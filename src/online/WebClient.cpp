@@ -4,11 +4,14 @@
 #include "host/Http.h"
 #include "host/Registry.h"
 #include "menus/MenuServices.h"
+#include "online/OnlineRequests.h"
 #include "online/OnlineSession.h"
 #include "online/WebCodecs.h"
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -55,9 +58,9 @@ void Wipe(std::string& text) {
 // The header lines of a request: the access token and, once the player has logged in, the
 // session. They hold secrets: wiped when the request is over.
 struct Headers {
-    Headers() {
+    explicit Headers(const std::string* session) {
         lines[0] = "X-Access-Token: " + OnlineConfig_Get().accessToken;
-        lines[1] = OnlineSession_Header();
+        lines[1] = session ? *session : OnlineSession_Header();
         pointers[0] = lines[0].c_str();
         pointers[1] = lines[1].c_str();
         count = lines[1].empty() ? 1 : 2;
@@ -71,15 +74,51 @@ struct Headers {
     size_t count;
 };
 
+// Whether the current request (when there is one) may go on: not abandoned, its time not up.
+int KeepGoing(void* context) {
+    const OnlineTicket* t = static_cast<const OnlineTicket*>(context);
+    return !t->cancelled && !t->TimeIsUp();
+}
+
+// What a failed exchange means for the player.
+int AnswerOf(int httpResult, bool tooLong) {
+    if (tooLong) return kOnlineUnreadable;
+    switch (httpResult) {
+    case kHttpTimedOut:
+    case kHttpStopped:
+        return kOnlineNoAnswer;
+    case kHttpRefused:
+        return kOnlineRefused;
+    default:
+        return kOnlineUnreachable;
+    }
+}
+
 // Sends the request and collects the reply. The address is never logged: only the path and the
-// reason.
+// reason. An exchange of a request keeps to the request's deadline and stops when it is abandoned.
 int Send(const char* what, const std::string& url, const char* path, WebReply& reply,
-         const char* body = nullptr, size_t bodyLength = 0) {
+         const char* body = nullptr, size_t bodyLength = 0, const std::string* sessionHeader = nullptr) {
     const OnlineConfig& config = OnlineConfig_Get();
-    Headers headers;
+    if (Online_OnMainThread()) DebugLog("Online: %s %s was asked on the main thread", what, path);
     HttpGetOptions options;
+    OnlineTicket* ticket = OnlineRequest_Current();
+    long limitMs = long(config.timeoutSeconds * 1000.0);
+    if (ticket) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(ticket->deadline -
+                                                                              OnlineTicket::Clock::now());
+        if (ticket->cancelled || left.count() <= 0) {
+            OnlineRequest_NoteFailure(kOnlineNoAnswer);
+            reply.text.clear();
+            reply.length = 0;
+            return 0;
+        }
+        limitMs = std::min<long>(limitMs, long(left.count()));
+        options.keepGoing = KeepGoing;
+        options.keepGoingContext = ticket;
+    }
+    Headers headers(sessionHeader);
     options.caFile = config.trustedCertificates.empty() ? nullptr : config.trustedCertificates.c_str();
-    options.timeoutSeconds = config.timeoutSeconds;
+    options.timeoutMs = std::max(1L, limitMs);
     options.headers = headers.pointers;
     options.headerCount = headers.count;
     options.body = body;
@@ -90,9 +129,13 @@ int Send(const char* what, const std::string& url, const char* path, WebReply& r
     if (result == kHttpOk) {
         // The service refuses what a player does without a session it knows (none sent, ended or
         // expired): the program is told, so it can ask the player to log in again.
-        if (reply.text.rfind("error: session required", 0) == 0) OnlineSession_NoteRefusal();
+        if (reply.text.rfind("error: session required", 0) == 0) {
+            OnlineSession_NoteRefusal();
+            OnlineRequest_NoteFailure(kOnlineRefused);
+        }
         return 1;
     }
+    OnlineRequest_NoteFailure(AnswerOf(result, collect.tooLong));
     if (collect.tooLong)
         DebugLog("%s %s: reply longer than %d bytes refused", what, path, int(kWebReplySize - 1));
     else
@@ -175,8 +218,9 @@ OnlineConfig OnlineConfig_Parse(const char* text) {
         } else if (name == "HeadToHeadAddress") {
             config.headToHeadAddress = value;
         } else if (name == "TimeoutSeconds") {
-            const long t = std::strtol(value.c_str(), nullptr, 10);
-            if (t > 0) config.timeoutSeconds = t;
+            char* end = nullptr;
+            const double t = std::strtod(value.c_str(), &end);
+            if (end != value.c_str() && t >= 0.1 && t <= 600.0) config.timeoutSeconds = t;
         }
     }
     if (config.serviceAddress.rfind("https://", 0) != 0) config.serviceAddress.clear();
@@ -294,6 +338,7 @@ int WebPostRequest(const char* endpointUrl, const char* payload) {
     OnlineLock lock(Online_ServiceMutex());
     const OnlineConfig& config = OnlineConfig_Get();
     if (!endpointUrl || !payload || !config.Complete()) {
+        if (!config.Complete()) OnlineRequest_NoteFailure(kOnlineOffline);
         WebReply_Release(gWebReply);
         return 0;
     }
@@ -301,6 +346,8 @@ int WebPostRequest(const char* endpointUrl, const char* payload) {
     if (!web_client::Exchange("WebPostRequest", url, web_client::PathOf(endpointUrl), gWebReply)) return 0;
     std::string text;
     gWebReply.state = WebEnvelope_Open(config, gWebReply.text, &text);
+    if (gWebReply.state == kWebReplyError) OnlineRequest_NoteFailure(kOnlineRefused);
+    if (gWebReply.state == kWebReplyUnverified) OnlineRequest_NoteFailure(kOnlineUnreadable);
     if (gWebReply.state == kWebReplyVerified) {
         gWebReply.text = std::move(text);
         gWebReply.length = int32_t(gWebReply.text.size());
@@ -314,6 +361,7 @@ int WebPostScrambled(const char* endpointUrl, const char* payload) {
     OnlineLock lock(Online_ServiceMutex());
     const OnlineConfig& config = OnlineConfig_Get();
     if (!endpointUrl || !payload || !config.Complete()) {
+        if (!config.Complete()) OnlineRequest_NoteFailure(kOnlineOffline);
         WebReply_Release(gScrambledReply);
         return 0;
     }
@@ -333,6 +381,7 @@ int WebPostScrambled(const char* endpointUrl, const char* payload) {
 int WebGetRequest(const char* query) {
     OnlineLock lock(Online_ServiceMutex());
     if (!query || !OnlineConfig_Get().Complete()) {
+        if (!OnlineConfig_Get().Complete()) OnlineRequest_NoteFailure(kOnlineOffline);
         WebReply_Release(gGetReply);
         return 0;
     }
@@ -342,14 +391,16 @@ int WebGetRequest(const char* query) {
     return 1;
 }
 
-int WebServiceRequest(const char* pathAndQuery, const char* body, size_t bodyLength, std::string* reply) {
+int WebServiceRequest(const char* pathAndQuery, const char* body, size_t bodyLength, std::string* reply,
+                      const std::string* sessionHeader) {
     if (reply) web_client::Wipe(*reply);
     const OnlineConfig& config = OnlineConfig_Get();
+    if (!config.Complete()) OnlineRequest_NoteFailure(kOnlineOffline);
     if (!pathAndQuery || !reply || !config.Complete()) return 0;
     WebReply collected;
     const std::string path(pathAndQuery, std::strcspn(pathAndQuery, "?"));
     const int ok = web_client::Send("WebServiceRequest", OnlineConfig_Url(pathAndQuery), path.c_str(),
-                                    collected, body, bodyLength);
+                                    collected, body, bodyLength, sessionHeader);
     if (ok) *reply = collected.text;
     web_client::Wipe(collected.text);
     return ok;

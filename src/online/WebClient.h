@@ -19,7 +19,8 @@
 // The service's settings, read from "online.cfg" in the program's settings folder: one
 // "Name=Value" a line ("#" starts a comment). ServiceAddress (https://host[:port], no trailing
 // "/"), AccessToken (64 hexadecimal digits), CipherKey (32 characters), CipherIv (16 characters),
-// TrustedCertificates (a PEM file; empty: the system's), TimeoutSeconds (default 10),
+// TrustedCertificates (a PEM file; empty: the system's), TimeoutSeconds (the time limit of a
+// request, all its exchanges together; default 10, fractions allowed),
 // HeadToHeadAddress (the local IPv4 address the head-to-head socket binds to; default any).
 // Without an address, token, key and IV the services are offline.
 struct OnlineConfig {
@@ -28,7 +29,7 @@ struct OnlineConfig {
     std::string cipherKey;
     std::string cipherIv;
     std::string trustedCertificates;
-    long timeoutSeconds = 10;
+    double timeoutSeconds = 10;
     std::string headToHeadAddress = "0.0.0.0";
 
     bool Complete() const;
@@ -48,6 +49,8 @@ std::string OnlineConfig_Url(const char* path);
 
 // The remote SQL client and the web client keep single reply buffers: a caller holds this lock
 // over a whole query sequence (send, parse, read the fields, free), whatever thread it runs on.
+// A worker that makes requests for a screen takes it within the request's time limit
+// (OnlineRequests.h); the main thread never waits for it.
 std::recursive_mutex& Online_ServiceMutex();
 using OnlineLock = std::unique_lock<std::recursive_mutex>;
 
@@ -83,8 +86,11 @@ int WebGetRequest(const char* query);
 
 // A request to one of the service's own pages (the login, log-out and head-to-head match keys):
 // a GET of the path (with its query), or a POST of the form body when one is given. The reply, as
-// it arrives, goes into reply; 1 when it was read whole. The caller wipes what it holds.
-int WebServiceRequest(const char* pathAndQuery, const char* body, size_t bodyLength, std::string* reply);
+// it arrives, goes into reply; 1 when it was read whole. The caller wipes what it holds. The
+// session's header line, when given, is sent in place of the current session's (a log-out ends the
+// session it was asked for, whatever the player does meanwhile).
+int WebServiceRequest(const char* pathAndQuery, const char* body, size_t bodyLength, std::string* reply,
+                      const std::string* sessionHeader = nullptr);
 
 // Copies the text percent-encoding a space (%20), a plus sign (%2B) and a percent sign (%25).
 std::string UrlEscape(const char* source);

@@ -208,6 +208,18 @@ bool ComposeOutlined(FT_Face face, const TextStyle& s, int32_t codePoint, GlyphI
     return made;
 }
 
+// The next character of a text, moving the cursor past it: a well-formed UTF-8 sequence (a name,
+// what a player typed) is one character; any other byte is a Windows-1252 character.
+int32_t NextCodePoint(const char** p) {
+    int length = 0;
+    const uint32_t c = StrUtf8Next(*p, &length);
+    if (length > 1) {
+        *p += length;
+        return int32_t(c);
+    }
+    return kCp1252ToUnicode[uint8_t(*(*p)++)];
+}
+
 // Walks a text like drawing does (kerning, advances, inline codes) without drawing; stops at the
 // end or at a line feed. Returns the pen x reached.
 int32_t WalkLine(int32_t slot, const char* text, void* user, InlineCodeCallback callback) {
@@ -231,7 +243,7 @@ int32_t WalkLine(int32_t slot, const char* text, void* user, InlineCodeCallback 
                 continue;
             }
         }
-        const int32_t cp = kCp1252ToUnicode[uint8_t(*p)];
+        const int32_t cp = NextCodePoint(&p);
         const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(cp));
         if (previous != 0) {
             FT_Vector k{};
@@ -247,7 +259,6 @@ int32_t WalkLine(int32_t slot, const char* text, void* user, InlineCodeCallback 
             penY += g->verticalAdvance;
             previous = index;
         }
-        ++p;
     }
     return penX;
 }
@@ -616,9 +627,12 @@ int Font_DrawString(int32_t slot, int x, int y, const char* text, int32_t align,
     // drawn: a glyph drawn from a page not yet uploaded shows as nothing in the frame that first
     // uses it. Glyphs rendered earlier without a draw (a label measures its text to lay itself
     // out) may still wait for their upload too.
-    for (const char* q = text; *q; ++q) {
-        if (*q == '\n') continue;
-        const int32_t cp = kCp1252ToUnicode[uint8_t(*q)];
+    for (const char* q = text; *q;) {
+        if (*q == '\n') {
+            ++q;
+            continue;
+        }
+        const int32_t cp = NextCodePoint(&q);
         if (s.glyphs && !s.glyphs->Find(cp)) Font_RenderGlyph(slot, cp);
     }
     if (gDirtyCount > 0) Font_FlushQueued();
@@ -647,7 +661,7 @@ int Font_DrawString(int32_t slot, int x, int y, const char* text, int32_t align,
                 continue;
             }
         }
-        const int32_t cp = kCp1252ToUnicode[uint8_t(*p)];
+        const int32_t cp = NextCodePoint(&p);
         const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(cp));
         if (previous != 0) {
             FT_Vector k{};
@@ -665,7 +679,6 @@ int Font_DrawString(int32_t slot, int x, int y, const char* text, int32_t align,
             penY += g->verticalAdvance;
             previous = index;
         }
-        ++p;
     }
     DrawRecord_EndText();
     return 0;

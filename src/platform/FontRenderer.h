@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <map>
 
-// Text rendering. Text is single-byte Windows-1252. A text style names a font resource (opened
-// with FreeType), a pixel size, a tracking and fill and outline colours; glyphs are rasterised on
-// demand, coloured and outlined once, packed into rows of the seven shared glyph-page bitmaps
-// (dynamic RGBA bitmaps, resources 0x4A0000 to 0x4A0006 of package 74) and from then on drawn as
-// bitmap regions (DrawBitmapRegionClipped). Main thread only; all state is process-wide.
+// Text rendering. Text is single-byte Windows-1252, but a well-formed UTF-8 sequence of two to
+// four bytes stands for its one character (names and what a player types are UTF-8). A text
+// style names a font resource (opened with FreeType), a pixel size, a tracking and fill and
+// outline colours; glyphs are rasterised on demand, coloured and outlined once, packed into rows
+// of the seven shared glyph-page bitmaps (dynamic RGBA bitmaps, resources 0x4A0000 to 0x4A0006 of
+// package 74) and from then on drawn as bitmap regions (DrawBitmapRegionClipped). Main thread
+// only; all state is process-wide.
 
 // Fill and outline colours of a style: bytes 0 to 2 fill, 3 to 5 outline (in the order of the
 // page texels' bytes 0, 1, 2), 6 and 7 spare, then the outline factor (outline radius = factor x

@@ -17,11 +17,17 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace online_standin {
@@ -156,7 +162,7 @@ TEST_F(OnlineEndTest, AfterOnlinePlaySigtermEndsTheProgramCleanly) {
 
 // Menu ids as the console names them.
 constexpr int kMainMenu = 74, kLogin = 2, kEmailLogin = 92, kMessage = 41, kFriends = 126, kHeadToHead = 114,
-              kTournaments = 55, kTournamentList = 100;
+              kTournaments = 55, kTournamentList = 100, kLeaderboards = 12;
 
 // The centre of a button of the 1920x1080 layout by its place and size in its screen's file.
 struct Spot {
@@ -170,6 +176,20 @@ constexpr Spot kLoginButton = Centre(1300, 340, 480, 80), kFriendsButton = Centr
                kLeaderboardsButton = Centre(1300, 680, 480, 80), kEmailButton = Centre(720, 420, 480, 80),
                kContinue = Centre(720, 600, 480, 80), kAddFriend = Centre(140, 940, 480, 80),
                kRandomMatch = Centre(720, 680, 480, 80), kTournamentListButton = Centre(720, 300, 480, 80);
+
+// SIGTERM ends the program at once and cleanly: exit code 0, no sanitizer's report.
+void ExpectACleanEndAtSigterm(Player& p, const std::string& folder) {
+    const pid_t pid = p.Pid();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (p.Running() && Clock::now() < deadline) Sleep(20);
+    EXPECT_FALSE(p.Running()) << "still running 5 s after SIGTERM";
+    EXPECT_EQ(p.ExitCode(), 0);
+    const std::string errors = ReadFile(folder + "/stderr.txt");
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+}
 
 // A click, and a rest while the next screen comes.
 void ClickOn(Player& p, Spot s) {
@@ -253,6 +273,9 @@ void LogIn(Player& p) {
     Sleep(300);
     p.Tool({"type", "--delay", "80", "eve's password"});
     p.Key("Return");
+    // The overlay says it is connecting until the answer replaces its text and buttons.
+    const auto answered = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < answered && p.Log().find("Online message: Login Completed.") == std::string::npos) Sleep(100);
     ASSERT_TRUE(Reach(p, kMessage)) << "no answer to the login (menu " << p.Menu() << ")";
     ClickOn(p, kContinue);
     ASSERT_TRUE(Reach(p, kMainMenu)) << "not back on the main menu (menu " << p.Menu() << ")";
@@ -368,16 +391,199 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     Sleep(5000);
     EXPECT_NE(p.Log().find("request failed"), std::string::npos) << "the leaderboards asked nothing";
 
-    const pid_t pid = p.Pid();
-    ASSERT_GT(pid, 0);
-    kill(pid, SIGTERM);
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (p.Running() && Clock::now() < deadline) Sleep(20);
-    EXPECT_FALSE(p.Running()) << "still running 5 s after SIGTERM";
-    EXPECT_EQ(p.ExitCode(), 0);
-    const std::string errors = ReadFile(mFolder + "/stderr.txt");
-    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    ExpectACleanEndAtSigterm(p, mFolder);
+}
+
+// ---- The online screens against a service that never answers ----
+
+// The relative luminance of a colour (sRGB), as the contrast of a text is reckoned.
+double Luminance(const uint8_t* rgb) {
+    double l[3];
+    for (int i = 0; i < 3; ++i) {
+        const double c = rgb[i] / 255.0;
+        l[i] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+}
+
+// The contrast of the text in a part of the screen: the lightest strokes (the text) against the
+// most common shade (the background behind it); 0 when the part holds no text.
+double TextContrast(const Picture& p, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    std::vector<double> l;
+    for (uint32_t y = y0; y < y1 && y < p.height; ++y)
+        for (uint32_t x = x0; x < x1 && x < p.width; ++x) l.push_back(Luminance(&p.rgb[(size_t(y) * p.width + x) * 3]));
+    if (l.empty()) return 0;
+    std::sort(l.begin(), l.end());
+    const double background = l[l.size() / 2];
+    const double text = l[l.size() - 1 - l.size() / 400]; // glyphs' cores, not a stray pixel
+    return (std::max(text, background) + 0.05) / (std::min(text, background) + 0.05);
+}
+
+// The times at which lines appear in the program's log, polled by the test.
+struct LogWatch {
+    explicit LogWatch(Player& p) : player(p) {}
+    // Waits for a line that holds the text and comes after the given place in the log; its place
+    // (npos when it did not come within the seconds).
+    size_t WaitFor(const std::string& text, size_t after, int seconds) {
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < deadline) {
+            const std::string log = player.Log();
+            const size_t at = log.find(text, after);
+            if (at != std::string::npos) return at;
+            Sleep(20);
+        }
+        return std::string::npos;
+    }
+    Player& player;
+};
+
+// By mouse and keys on a virtual X server, each online screen meets a service that accepts
+// connections and never answers (time limit 3 s): Head to Head, the Tournament List,
+// Leaderboards and Add Friend. Each shows it is connecting, Back leaves it at once while its
+// request is on its way, and opened again it says within its time limit and a second that the
+// service did not answer, in text of a contrast of at least 4.5:1; the frames keep coming while
+// it waits (no gap of more than half a second, by the program's own clock, less what a busy
+// machine kept its threads waiting for a processor), no request runs on the main thread, and a
+// SIGTERM ends the program cleanly.
+TEST_F(OnlineEndTest, OnlineScreensAgainstASilentServiceKeepTheGameGoing) {
+    if (!ToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing: run scripts/setup.sh";
+    SilentService silent;
+    ASSERT_GT(silent.Port(), 0);
+    constexpr double kLimit = 3.0;
+    const OnlineConfig c = silent.Config(kLimit);
+    WriteFile(mFolder + "/config/Silverdrome/online.cfg",
+              "ServiceAddress=" + c.serviceAddress + "\nAccessToken=" + c.accessToken + "\nCipherKey=" + c.cipherKey +
+                  "\nCipherIv=" + c.cipherIv + "\nTimeoutSeconds=3\n");
+    // A stored session: the player counts as logged in (no request needed at start).
+    const std::string save = mFolder + "/data/Silverdrome/";
+    std::filesystem::create_directories(save);
+    WriteFile(save + "OnlineSession.txt", "userID=7171\nexpires=" + std::to_string(std::time(nullptr) + 30000) +
+                                              "\ntoken=" + std::string(64, 'a') + "\n");
+    std::filesystem::permissions(save + "OnlineSession.txt",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // The player's account, as a login keeps it in the player's data (its key and value in hex).
+    WriteFile(save + "p.dat", "757365724944000000000000001C0300");
+    // One window of the whole screen, 1280 x 720 (the menus' layout of 1920 x 1080 at two thirds).
+    const float windows[12] = {0, 0, 1280, 720, 1260, 710, 16, 8, 1240, 710, 16, 8};
+    WriteFile(mFolder + "/Dev/VantorWindows.dat", std::string(reinterpret_cast<const char*>(windows), sizeof windows));
+    WriteFile(save + "dx11_settings.dat",
+              program_runner::DisplaySettings({{"BackBufferW", 1280}, {"BackBufferH", 720}, {"MultiScreen", 1}}));
+    const std::string gaps = mFolder + "/frame_gaps.bin";
+
+    XServer server;
+    ASSERT_TRUE(server.Start(1280, 720)) << "Xvfb did not start";
+    Player p(server, mFolder);
+    ASSERT_TRUE(p.Start({"PB_FRAME_GAP_FILE=" + gaps}));
+    ASSERT_TRUE(Reach(p, kMainMenu, 240)) << "no main menu: " << p.Log();
+    p.MoveMouse(100, 100);
+    LogWatch log(p);
+    auto at = [](Spot s) { return Spot{s.x * 2 / 3, s.y * 2 / 3}; };
+    // The longest time between two frames (seconds): [0] less the time the program's threads
+    // waited for a processor (a busy machine's share), [1] as it was.
+    auto longestGaps = [&] {
+        const std::string bytes = ReadFile(gaps);
+        uint64_t us[2] = {0, 0};
+        std::memcpy(us, bytes.data(), std::min(bytes.size(), sizeof us));
+        return std::pair<double, double>(double(us[0]) / 1e6, double(us[1]) / 1e6);
+    };
+    auto resetGaps = [&] { WriteFile(gaps, std::string(2 * sizeof(uint64_t), '\0')); };
+    auto leaves = [&](int menu, int seconds) {
+        const auto until = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < until && p.Menu() == menu) Sleep(50);
+        return p.Menu() != menu;
+    };
+
+    struct Screen {
+        const char* name;
+        const char* what; // the request's name in the log
+        std::function<void()> open;
+        int menu;         // the menu that shows while it connects
+        Spot message[2];  // where its message stands (1920 x 1080 layout)
+        std::function<void()> close;
+    };
+    const Spot kOverlayText[2] = {{480, 380}, {1440, 600}};
+    const Screen screens[] = {
+        {"Head to Head", "Head to Head asks", [&] { ClickOn(p, at(kHeadToHeadButton)); }, kHeadToHead,
+         {kOverlayText[0], kOverlayText[1]},
+         [&] {
+             p.Key("Return");
+             ASSERT_TRUE(Reach(p, kHeadToHead));
+             ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
+         }},
+        {"the Tournament List", "the tournament list asks",
+         [&] {
+             ClickOn(p, at(kTournamentsButton));
+             ASSERT_TRUE(Reach(p, kTournaments));
+             ClickOn(p, at(kTournamentListButton));
+         },
+         kTournamentList, {{220, 300}, {1290, 560}}, [&] { ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p)); }},
+        {"Leaderboards", "a leaderboard page asks", [&] { ClickOn(p, at(kLeaderboardsButton)); }, kLeaderboards,
+         {kOverlayText[0], kOverlayText[1]},
+         [&] {
+             p.Key("Return");
+             ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
+         }},
+        {"Add Friend", "Add Friend asks",
+         [&] {
+             ClickOn(p, at(kFriendsButton));
+             ASSERT_TRUE(Reach(p, kFriends));
+             ClickOn(p, at(kAddFriend));
+             p.Tool({"type", "--delay", "60", "Bo"});
+             p.Key("Return");
+         },
+         kMessage, {kOverlayText[0], kOverlayText[1]},
+         [&] {
+             p.Key("Return");
+             ASSERT_TRUE(Reach(p, kFriends));
+             ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
+         }},
+    };
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.name);
+        // Back while the request is on its way: the screen is left, the request abandoned.
+        size_t from = p.Log().size();
+        ASSERT_NO_FATAL_FAILURE(s.open());
+        size_t asked = log.WaitFor(s.what, from, 30);
+        ASSERT_NE(asked, std::string::npos) << "nothing was asked";
+        ASSERT_TRUE(p.WaitForMenu(s.menu, 10)) << "not connecting (menu " << p.Menu() << ")";
+        const auto leftAt = Clock::now();
+        p.Key("BackSpace");
+        ASSERT_TRUE(leaves(s.menu, 10)) << "Back did not leave while the service was asked";
+        ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
+        // An abandoned request tells nothing, not even once its time limit has passed (on a busy
+        // machine Back may be taken after the limit: the request is then dropped all the same).
+        const double since = std::chrono::duration<double>(Clock::now() - leftAt).count();
+        if (since < kLimit + 1.5) Sleep(int((kLimit + 1.5 - since) * 1000));
+        EXPECT_EQ(p.Log().find("did not answer", asked), std::string::npos) << "the request left with Back was told";
+
+        // Opened again: the service did not answer, said within the time limit and a second.
+        from = p.Log().size();
+        ASSERT_NO_FATAL_FAILURE(s.open());
+        asked = log.WaitFor(s.what, from, 30);
+        ASSERT_NE(asked, std::string::npos);
+        const auto askedAt = Clock::now();
+        // The frames from the connecting state on until the answer is told.
+        ASSERT_TRUE(p.WaitForMenu(s.menu, 10));
+        resetGaps();
+        const size_t told = log.WaitFor("did not answer within 3 seconds", asked, 30);
+        const auto [held, whole] = longestGaps();
+        const double after = std::chrono::duration<double>(Clock::now() - askedAt).count();
+        ASSERT_NE(told, std::string::npos) << p.Log().substr(asked);
+        EXPECT_LE(after, kLimit + 1.0) << "told " << after << " s after it asked";
+        EXPECT_LE(held, 0.5) << "the frames stopped while the service was asked (for " << whole
+                             << " s, waits for a processor included)";
+        std::printf("%s: longest gap between frames %.3f s, %.3f s of it the program's own\n", s.name, whole, held);
+        Sleep(800);
+        const Picture shot = p.Screenshot(std::string("silent-") + std::to_string(&s - screens));
+        ASSERT_FALSE(shot.Empty());
+        const double contrast = TextContrast(shot, uint32_t(s.message[0].x * 2 / 3), uint32_t(s.message[0].y * 2 / 3),
+                                             uint32_t(s.message[1].x * 2 / 3), uint32_t(s.message[1].y * 2 / 3));
+        EXPECT_GE(contrast, 4.5) << "the message's text is hard to read";
+        ASSERT_NO_FATAL_FAILURE(s.close());
+    }
+    EXPECT_EQ(p.Log().find("on the main thread"), std::string::npos) << "a request ran on the main thread";
+
+    ExpectACleanEndAtSigterm(p, mFolder);
 }
 
 } // namespace online_end_test

@@ -85,9 +85,47 @@ TEST_F(GUITextFieldTest, TypingIntoAFocusedField) {
     f->HandleChar(8); // nothing to remove: no callback
     EXPECT_EQ(gLog, "");
 
-    // Codes above 127 are ordinary characters.
-    f->HandleChar(0xE9);
-    EXPECT_EQ(std::string(f->GetText()), std::string(1, char(0xE9)));
+    // Every character is kept as UTF-8 (what the window procedure hands on is its code point);
+    // Backspace takes the whole last character away.
+    for (int c : {0xFC, 0x3A9, 0x3055, 0x1F600}) f->HandleChar(c);
+    EXPECT_STREQ(f->GetText(), "\xC3\xBC\xCE\xA9\xE3\x81\x95\xF0\x9F\x98\x80");
+    f->HandleChar(8);
+    EXPECT_STREQ(f->GetText(), "\xC3\xBC\xCE\xA9\xE3\x81\x95");
+    f->HandleChar(8);
+    f->HandleChar(8);
+    EXPECT_STREQ(f->GetText(), "\xC3\xBC");
+    f->HandleChar(0xD800); // no character (a surrogate): nothing
+    EXPECT_STREQ(f->GetText(), "\xC3\xBC");
+}
+
+// A text longer than the field scrolls: the end that was typed last (with the caret) shows, left
+// in the box, and nothing is drawn past the box's right edge.
+TEST_F(GUITextFieldTest, ALongTextStaysInsideItsField) {
+    auto f = Make(); // 200 wide at x 100: 168 pixels of text, 10 a character
+    FocusedTextField = f.get();
+    f->SetHighlighted(1);
+    std::string typed;
+    for (int i = 0; i < 300; ++i) {
+        const char c = char('a' + i % 26);
+        f->HandleChar(c);
+        if (typed.size() < 255) typed += c;
+    }
+    for (int frame = 0; frame < 70; ++frame) { // the caret blinks on and off
+        gRec.texts.clear();
+        ASSERT_EQ(f->Render(), 1);
+        ASSERT_FALSE(gRec.texts.empty());
+        const std::string& drawn = gRec.texts.back();
+        EXPECT_EQ(drawn.substr(0, drawn.find(',')), "116") << "not at the box's left: " << drawn;
+        EXPECT_EQ(gText.textAlign, GuiPlatform::kTextAlignLeft);
+        std::string shown = drawn.substr(drawn.find(':') + 1);
+        if (!shown.empty() && shown.back() == '|') shown.pop_back();
+        EXPECT_LE(int(shown.size() + 1) * 10, 168) << "past the box: " << drawn;
+        EXPECT_GE(shown.size(), 15u);
+        EXPECT_EQ(typed.substr(typed.size() - shown.size()), shown) << "not the end typed last";
+    }
+    // A short text stays where the box's alignment puts it.
+    f->SetText("short");
+    EXPECT_EQ(Shown(*f).rfind("short", 0), 0u);
 }
 
 TEST_F(GUITextFieldTest, TypingStopsAt255Characters) {

@@ -131,9 +131,10 @@ TEST_F(WindowTest, KeysReachTheHookThenTheWindow) {
     SDL_PushEvent(&e);
     Drain();
     const auto typed = Of(kMsgChar);
-    ASSERT_EQ(typed.size(), 2u); // the euro sign has no single byte
+    ASSERT_EQ(typed.size(), 3u); // each character as its code point
     EXPECT_EQ(typed[0].wParam, 'a');
     EXPECT_EQ(typed[1].wParam, 0xE9u);
+    EXPECT_EQ(typed[2].wParam, 0x20ACu);
 }
 
 // Keys and mouse buttons pressed and released between two input polls (at a low frame rate) are

@@ -10,7 +10,10 @@
 #include "gui/GUITextField.h"
 #include "online/TextEntry.h"
 #include "table/CPBSaveData.h"
+#include "engine/Str.h"
+#include "host/Window.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,6 +36,7 @@ struct Friends {
         LeaderboardFriendCount = 0;
     }
     ~Friends() {
+        OnlineJobs_Finish(); // the requests on their way end before the interface they use
         OnlineSession_Forget();
         Leaderboard_SetInstance(nullptr);
         Leaderboard_SetUserIdSource(nullptr);
@@ -53,34 +57,39 @@ TEST(Friends, AddedAndRemovedOnTheServiceWithHostileNames) {
     Friends f(1);
     ASSERT_TRUE(service->LogIn(1));
 
-    char text[256];
-    std::snprintf(text, sizeof text, "%s", kHostile);
-    ASSERT_TRUE(AddFriendByName(text));
+    // The request runs on the online worker; its answer shows at a later step.
+    AddFriendByName(kHostile);
+    EXPECT_STREQ(gGenericOverlay.mainText, kOnlineConnecting);
+    OnlineJobs_Finish();
     EXPECT_STREQ(gGenericOverlay.mainText, "Friend Added");
-    EXPECT_EQ(FriendsList_PendingUserId(), 2);
-    EXPECT_TRUE(FriendsList_AddLocal(FriendsList_PendingUserId(), text));
-    EXPECT_FALSE(FriendsList_AddLocal(2, text)); // the same name is not listed twice
-    // An e-mail address looks in the e-mail column and answers the stored name.
-    std::snprintf(text, sizeof text, "cat@x.org");
-    ASSERT_TRUE(AddFriendByName(text));
-    EXPECT_STREQ(text, "Cat");
+    ASSERT_EQ(LeaderboardFriendCount, 1);
+    EXPECT_EQ(LeaderboardFriends[0].userId, 2);
+    EXPECT_STREQ(LeaderboardFriends[0].name, kHostile);
+    EXPECT_FALSE(FriendsList_AddLocal(2, kHostile)); // the same name is not listed twice
+    // An e-mail address looks in the e-mail column and lists the stored name.
+    AddFriendByName("cat@x.org");
+    OnlineJobs_Finish();
+    EXPECT_STREQ(LeaderboardFriends[LeaderboardFriendCount - 1].name, "Cat");
     EXPECT_EQ(service->Sql("leaderboards", "SELECT COUNT(*) FROM friends WHERE userid=1 AND marked=0"), "2");
 
-    std::snprintf(text, sizeof text, "nobody");
-    EXPECT_FALSE(AddFriendByName(text));
-    EXPECT_STREQ(gGenericOverlay.mainText, "Error: Could Not Find User");
+    // A name that is no account is told as such.
+    AddFriendByName("nobody");
+    OnlineJobs_Finish();
+    EXPECT_EQ(std::string(gGenericOverlay.mainText), FriendsList_NotAnAccountText("nobody"));
 
-    ASSERT_TRUE(RemoveFriendByName(kHostile));
+    RemoveFriendByName(kHostile);
+    OnlineJobs_Finish();
     EXPECT_STREQ(gGenericOverlay.mainText, "Friend Removed");
     EXPECT_EQ(service->Sql("leaderboards", "SELECT marked FROM friends WHERE friendid=2"), "1");
-    EXPECT_TRUE(FriendsList_RemoveLocal(kHostile));
-    EXPECT_EQ(LeaderboardFriendCount, 0);
-    EXPECT_FALSE(FriendsList_RemoveLocal("Cat")); // not in the local list: nothing happens
+    ASSERT_EQ(LeaderboardFriendCount, 1);
+    EXPECT_STREQ(LeaderboardFriends[0].name, "Cat");
+    EXPECT_FALSE(FriendsList_RemoveLocal(kHostile)); // gone already: nothing happens
 
     // A reload appends the service's friends (with their names) to the own entry.
     LeaderboardFriendCount = 1;
     LeaderboardFriends[0] = {1, "Me", 0};
     SyncFriendsList();
+    OnlineJobs_Finish();
     ASSERT_EQ(LeaderboardFriendCount, 2);
     EXPECT_EQ(LeaderboardFriends[1].userId, 3);
     EXPECT_STREQ(LeaderboardFriends[1].name, "Cat");
@@ -97,14 +106,30 @@ TEST(Friends, LimitsAndAccountAreChecked) {
     {
         Friends f(1);
         ASSERT_TRUE(service->LogIn(1));
-        EXPECT_FALSE(AddFriendById(500));
+        AddFriendById(500);
+        OnlineJobs_Finish();
         EXPECT_STREQ(gGenericOverlay.mainText, "Error: You cannot have more than 100 Lumenor friends.");
         EXPECT_EQ(service->Sql("leaderboards", "SELECT COUNT(*) FROM friends WHERE friendid=500"), "0");
     }
     Friends f(0);
-    char text[256] = "Late";
-    EXPECT_FALSE(AddFriendByName(text));
+    AddFriendByName("Late");
+    EXPECT_FALSE(OnlineJobs_Pending()) << "nothing is asked without an account";
     EXPECT_STREQ(gGenericOverlay.mainText, "Error: Not logged in");
+}
+
+// The service down: Add Friend says it could not be reached (never that the name is no account),
+// and the list stays as it was.
+TEST(Friends, WithTheServiceDownAddFriendSaysItCouldNotBeReached) {
+    const OnlineConfig saved = OnlineConfig_Get();
+    OnlineConfig_Set(ClosedServiceConfig(5));
+    {
+        Friends f(1);
+        AddFriendByName("Bo");
+        OnlineJobs_Finish();
+        EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineUnreachable));
+        EXPECT_EQ(LeaderboardFriendCount, 0);
+    }
+    OnlineConfig_Set(saved);
 }
 
 TEST(Friends, PagesOfAHundred) {
@@ -144,6 +169,17 @@ TEST(Friends, SavedInTheProgressBlock) {
     CPBSaveData::Image()->word411432 = 0;
 }
 
+// The friends screen's text entry line on a screen of its own, and the friends screen's callbacks.
+GUITextField* PushEntryLine() {
+    auto* screen = new GUIScreen();
+    auto* field = new GUITextField(screen);
+    field->SetName("TextEntryTextBox");
+    screen->AddChild(field);
+    GUIManager::Instance()->PushUI(screen);
+    RegisterFriendsCallbacks();
+    return field;
+}
+
 // The player types into the friends screen's text entry; Return hands over what was typed and
 // nothing more.
 TEST(Friends, AddFriendTakesTheTypedTextAndNothingAfterIt) {
@@ -154,23 +190,143 @@ TEST(Friends, AddFriendTakesTheTypedTextAndNothingAfterIt) {
                  "INSERT INTO users (userid,name,email) VALUES (1,'Me','me@x.org'),(3,'Cat','cat@x.org')");
     Friends f(1);
     ASSERT_TRUE(service->LogIn(1));
-    auto* screen = new GUIScreen();
-    auto* field = new GUITextField(screen);
-    field->SetName("TextEntryTextBox");
-    screen->AddChild(field);
-    GUIManager::Instance()->PushUI(screen);
-    RegisterFriendsCallbacks();
+    GUITextField* field = PushEntryLine();
     GUIManager::Instance()->FindPressCallback("AddFriendCB").CallPress();
     ASSERT_EQ(FocusedTextField, field);
     for (const char* c = "cat@x.org"; *c; ++c) FocusedTextField->HandleChar(*c);
     FocusedTextField->HandleChar(13);
     TextEntry_Step();
+    OnlineJobs_Finish();
     GUIManager::Instance()->RemoveAllUIs();
     GUIManager::Shutdown();
     EXPECT_STREQ(gGenericOverlay.mainText, "Friend Added");
     ASSERT_EQ(LeaderboardFriendCount, 1);
     EXPECT_STREQ(LeaderboardFriends[0].name, "Cat");
     EXPECT_EQ(service->Sql("leaderboards", "SELECT friendid FROM friends WHERE userid=1 AND marked=0"), "3");
+}
+
+
+namespace friends_typed_test {
+
+// The test's window passes typed characters to the focused text field, as the program's window
+// procedure does.
+intptr_t TypingWindow(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    if (msg == kMsgChar && FocusedTextField) FocusedTextField->HandleChar(int(wp));
+    return Host_DefWindowProc(w, msg, wp, lp);
+}
+
+void Pump() {
+    HostMessage m{};
+    while (Host_PeekMessage(&m, 1)) {
+        Host_TranslateMessage(&m);
+        Host_DispatchMessage(&m);
+    }
+}
+
+// What a keyboard layout sends for the typed text: SDL's text events in UTF-8, in pieces of a
+// few characters, then the Return key.
+void Type(HostWindow* window, const char* utf8) {
+    const uint32_t id = SDL_GetWindowID(static_cast<SDL_Window*>(Host_GetNativeWindow(window)));
+    const std::string text = utf8;
+    for (size_t at = 0; at < text.size();) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = id;
+        // Whole characters, at most three a piece.
+        size_t n = 0;
+        for (int chars = 0; chars < 3 && at + n < text.size(); ++chars) {
+            int length = 0;
+            StrUtf8Next(text.c_str() + at + n, &length);
+            n += size_t(length);
+        }
+        std::memcpy(e.text.text, text.data() + at, n);
+        SDL_PushEvent(&e);
+        at += n;
+    }
+    for (const bool down : {true, false}) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = id;
+        e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        SDL_PushEvent(&e);
+    }
+    Pump();
+}
+
+} // namespace friends_typed_test
+
+// Names outside ASCII, registered on the service and typed on the keyboard through SDL's text
+// events, are added as friends: the text goes to the service as UTF-8 and comes back unchanged.
+TEST(Friends, NamesInAnyScriptTypedThroughSdlTextEventsAreAdded) {
+    using namespace friends_typed_test;
+    REQUIRE_STANDIN(service);
+    service->Sql("leaderboards", "DELETE FROM users");
+    service->Sql("leaderboards", "DELETE FROM friends");
+    const char* names[] = {"J\xC3\xBCrgen 5", "\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x82 7",
+                           "\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89 9"}; // Juergen, Nikos, Sakura
+    ASSERT_TRUE(service->AddAccount(1, "Me", "me@x.org", "a long password"));
+    for (int i = 0; i < 3; ++i) {
+        const std::string email = "f" + std::to_string(i) + "@x.org";
+        ASSERT_TRUE(service->AddAccount(10 + i, names[i], email.c_str(), "a long password"));
+    }
+    ASSERT_TRUE(Host_InitVideo());
+    const HostWindowClass wc{"FriendsTyping", TypingWindow, 0};
+    Host_RegisterWindowClass(&wc);
+    HostWindow* window =
+        Host_CreateWindow("FriendsTyping", "t", kStylePopup | kStyleVisible, 0, 0, 64, 48, nullptr, 0);
+    ASSERT_NE(window, nullptr);
+    Pump();
+    {
+        Friends f(1);
+        ASSERT_TRUE(service->LogIn(1));
+        GUITextField* field = PushEntryLine();
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            GUIManager::Instance()->FindPressCallback("AddFriendCB").CallPress();
+            ASSERT_EQ(FocusedTextField, field);
+            Type(window, name);
+            TextEntry_Step();
+            OnlineJobs_Finish();
+            EXPECT_STREQ(gGenericOverlay.mainText, "Friend Added");
+        }
+        GUIManager::Instance()->RemoveAllUIs();
+        GUIManager::Shutdown();
+        ASSERT_EQ(LeaderboardFriendCount, 3);
+        for (int i = 0; i < 3; ++i) {
+            bool listed = false;
+            for (int k = 0; k < LeaderboardFriendCount; ++k) listed |= std::strcmp(LeaderboardFriends[k].name, names[i]) == 0;
+            EXPECT_TRUE(listed) << names[i];
+        }
+        EXPECT_EQ(service->Sql("leaderboards",
+                               "SELECT GROUP_CONCAT(friendid ORDER BY friendid) FROM friends WHERE userid=1 AND "
+                               "marked=0"),
+                  "10,11,12");
+    }
+    Host_DestroyWindow(window);
+    Host_UnregisterWindowClass("FriendsTyping");
+    Pump();
+}
+
+// Remove Friend of a name that is no friend says so (and asks nothing of the service).
+TEST(Friends, RemovingANameThatIsNoFriendSaysSo) {
+    Friends f(1);
+    LeaderboardFriendCount = 1;
+    LeaderboardFriends[0] = {1, "Me", 0};
+    auto* screen = new GUIScreen();
+    auto* field = new GUITextField(screen);
+    field->SetName("TextEntryTextBox");
+    screen->AddChild(field);
+    GUIManager::Instance()->PushUI(screen);
+    RegisterFriendsCallbacks();
+    gGenericOverlay.mainText[0] = '\0';
+    GUIManager::Instance()->FindPressCallback("RmvFriendCB").CallPress();
+    for (const char* c = "Zed"; *c; ++c) FocusedTextField->HandleChar(*c);
+    FocusedTextField->HandleChar(13);
+    TextEntry_Step();
+    GUIManager::Instance()->RemoveAllUIs();
+    GUIManager::Shutdown();
+    EXPECT_FALSE(OnlineJobs_Pending());
+    EXPECT_EQ(std::string(gGenericOverlay.mainText), FriendsList_NotAFriendText("Zed"));
 }
 
 } // namespace friends_test

@@ -201,13 +201,14 @@ TEST(HeadToHead, OfflineEndsOfGamesKeepTenResultsAndDrawsCountAsWon) {
         p.a.mOpponentScore = 5;
         p.a.LaunchEndOfH2HScreen(gScoreA);
     }
+    p.a.JoinPost(); // the ends' statements on the online worker
     ASSERT_EQ(p.a.mResults.size(), 10u);
     EXPECT_EQ(p.a.mResults.front(), "Rival,WON"); // 10 against 5
     EXPECT_EQ(p.a.mResults[5], "Rival,WON");      // 5 against 5
     EXPECT_EQ(p.a.mResults.back(), "Rival,LOST"); // 1 against 5; 0 against 5 was dropped
-    // A draw changes neither wins nor losses and posts no tokens.
+    // A draw changes neither wins nor losses and posts no tokens (the game ended with 40).
     p.a.mOwn = {1000, 2, 3, 5, 1000};
-    p.a.mOpponentScore = gScoreA = 40;
+    p.a.mOpponentScore = gScoreA = p.a.mEndScore = 40;
     EXPECT_EQ(p.a.UpdateTokens(), 0);
     p.a.UpdateWinLossRecord();
     EXPECT_EQ(p.a.mOwn.wins, 2);

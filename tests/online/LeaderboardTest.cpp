@@ -1,6 +1,10 @@
 #include "OnlineStandIn.h"
 
+#include "gui/GUIManager.h"
+#include "gui/GUIScreen.h"
+#include "gui/GUITextLabel.h"
 #include "online/KeptScores.h"
+#include "online/OnlineServices.h"
 #include "online/Leaderboard.h"
 #include "online/OnlineSession.h"
 #include "online/WebClient.h"
@@ -331,6 +335,87 @@ TEST(Leaderboard, AScoreTheServiceDidNotTakeIsKeptAndPostedLater) {
     KeptScores_Write({});
     EXPECT_FALSE(KeptScores_Any());
     ScorePost_SetOutcome(kScorePostNone);
+}
+
+// The game-over screens speak of the game just played: while the next game is played its line is
+// empty (never the last game's "on the leaderboards"), and once it ends with the service stopped
+// its initials screen says the score is kept. A post of an earlier game that ends late says
+// nothing of the later one.
+TEST(Leaderboard, EachGamesScreensSpeakOfItsOwnScore) {
+    REQUIRE_STANDIN(service);
+    service->ClearStourvale();
+    KeptScores_Write({});
+    Board b;
+    b.lb.mOnScoreKept = KeptScores_Keep;
+    b.lb.mOnScorePosted = [] { ScorePost_SetOutcome(kScorePostPosted); };
+    ASSERT_TRUE(service->AddAccount(1001, "Pat", "pat@x.org", "pat's password"));
+    ASSERT_TRUE(service->LogIn(1001));
+    auto* screen = new GUIScreen();
+    auto* line = new GUITextLabel();
+    line->SetName("ScorePostNotice");
+    screen->AddChild(line);
+    GUIManager::Instance()->PushUI(screen);
+    ScoredTable table;
+    gCurrentTable = &table;
+    gCurrentTableId = 11;
+    gNumPlayers = 1;
+    auto shown = [line] { return std::string(line->GetText()); };
+    // A game's start, and its end as the table core reports it to the online services.
+    auto start = [] {
+        gGameStarted = 1;
+        Online_UpdateFrame();
+    };
+    auto end = [&](int64_t score) {
+        CPBPlayerInfo::Instance()->Record(0).score = uint64_t(score);
+        gGameStarted = 0;
+        const bool posting = Leaderboard_PostTableScore() && Leaderboard_UserId() != 0;
+        ScorePost_SetOutcome(posting ? kScorePostPending : kScorePostNone);
+        for (int frame = 0; frame < 20000 && (LeaderboardPostState != 0 || !b.lb.IsRequestDone()); ++frame) {
+            Online_UpdateFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Online_UpdateFrame();
+    };
+    start();
+    end(1000);
+    EXPECT_EQ(shown(), ScorePost_Text(kScorePostPosted));
+
+    // The service stops; the second game is played: its screens do not speak of the first's score.
+    OnlineConfig away = service->Config();
+    away.serviceAddress = "https://127.0.0.1:1";
+    OnlineConfig_Set(away);
+    start();
+    EXPECT_EQ(shown(), "") << "the first game's outcome on the second game's screens";
+    end(2000);
+    EXPECT_EQ(shown(), ScorePost_Text(kScorePostKept));
+
+    // A game that ends without a post leaves no line of another game.
+    start();
+    CPBPlayerInfo::Instance()->Record(0).score = 0;
+    gGameStarted = 0;
+    ScorePost_SetOutcome(Leaderboard_PostTableScore() ? kScorePostPending : kScorePostNone);
+    Online_UpdateFrame();
+    EXPECT_EQ(shown(), "");
+
+    // A post of an earlier game that answers after the next game began says nothing of it.
+    const int earlier = ScorePost_BeginGame();
+    ScorePost_SetOutcome(kScorePostPending);
+    ScorePost_BeginGame();
+    std::thread([earlier] {
+        ScorePostingGame posting(earlier);
+        ScorePost_SetOutcome(kScorePostPosted);
+    }).join();
+    EXPECT_EQ(ScorePost_Outcome(), kScorePostNone);
+
+    OnlineConfig_Set(service->Config());
+    KeptScores_Write({});
+    ScorePost_SetOutcome(kScorePostNone);
+    GUIManager::Instance()->RemoveAllUIs();
+    GUIManager::Shutdown();
+    gCurrentTable = nullptr;
+    gCurrentTableId = 0;
+    gNumPlayers = 1;
+    CPBPlayerInfo::Instance()->ResetPlayer(0);
 }
 
 } // namespace leaderboard_test

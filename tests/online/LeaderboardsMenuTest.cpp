@@ -300,34 +300,33 @@ TEST(LeaderboardsMenu, EntriesByHallOfFameReturningOrABusyInterface) {
     ASSERT_EQ(again.list->mItems.size(), 2u);
     EXPECT_STREQ(again.Row(1)->GetText(), "P2");
 
-    // A new entry while the interface runs another request sends nothing; the list stays hidden.
+    // A new entry while the interface runs another request waits for it, loading, and then asks.
     static std::atomic<bool> hold{true};
     ASSERT_TRUE(m.lb.QueueTask([] {
         while (hold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }));
     Screen busy;
     ASSERT_EQ(LeaderboardsMenu_Setup(&busy.screen, 0), 1);
-    EXPECT_EQ(gLeaderboardsMenu.loading, 0);
+    EXPECT_EQ(gLeaderboardsMenu.loading, 1);
+    EXPECT_EQ(gLeaderboardsMenu.queued, 0);
     EXPECT_EQ(busy.list->mVisible, 0);
+    LeaderboardsMenu_Update();
+    EXPECT_EQ(gLeaderboardsMenu.queued, 0) << "still busy";
     hold = false;
+    ASSERT_TRUE(m.Wait());
+    EXPECT_EQ(busy.list->mVisible, 1);
+    EXPECT_EQ(busy.list->mItems.size(), 1u) << "the friends list: the player's own entry";
 }
 
 TEST(LeaderboardsMenu, WithoutAServiceThePlayerIsTold) {
     const OnlineConfig saved = OnlineConfig_Get();
     OnlineConfig_Set(OnlineConfig{});
-    const struct {
-        int64_t user;
-        const char* message;
-    } cases[] = {
-        {1, "A network error occurred whilst processing leaderboards."},
-        {0, "A friends list error occurred. Log in again to correct this."},
-    };
-    for (const auto& c : cases) {
-        Menu m(c.user);
+    for (const int64_t user : {1, 0}) {
+        Menu m(user);
         Screen s;
         gGenericOverlay.mainText[0] = '\0';
         EXPECT_EQ(LeaderboardsMenu_Setup(&s.screen, 0), 0);
-        EXPECT_STREQ(gGenericOverlay.mainText, c.message);
+        EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineOffline));
         EXPECT_EQ(gLeaderboardsMenu.loading, 0);
     }
     OnlineConfig_Set(saved);
@@ -341,8 +340,35 @@ TEST(LeaderboardsMenu, WithoutAServiceThePlayerIsTold) {
     ASSERT_EQ(LeaderboardsMenu_Setup(&s.screen, 0), 1);
     ASSERT_TRUE(m.Wait());
     service->SetFault("none");
-    EXPECT_STREQ(gGenericOverlay.mainText, "A network error occurred whilst processing leaderboards.");
+    EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineRefused));
     EXPECT_EQ(s.list->mVisible, 0);
+}
+
+// A service that never answers: the menu shows it is loading, and after the time limit (and not
+// much later) says the service did not answer; the request is abandoned.
+TEST(LeaderboardsMenu, ASilentServiceIsToldAfterTheTimeLimit) {
+    const OnlineConfig saved = OnlineConfig_Get();
+    SilentService silent;
+    OnlineConfig_Set(silent.Config(0.5));
+    {
+        Menu m(1);
+        Screen s;
+        gGenericOverlay.mainText[0] = '\0';
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(LeaderboardsMenu_Setup(&s.screen, 0), 1);
+        EXPECT_EQ(gLeaderboardsMenu.loading, 1);
+        while (gLeaderboardsMenu.loading && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            Leaderboard_UpdateFrame();
+            LeaderboardsMenu_Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(gLeaderboardsMenu.loading, 0);
+        EXPECT_LT(after, 1.5);
+        EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineNoAnswer));
+        EXPECT_EQ(s.list->mVisible, 0);
+    }
+    OnlineConfig_Set(saved);
 }
 
 // The overall standings of a tournament: points as the service writes them, the promotion icon at

@@ -17,13 +17,29 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace login_screens_test {
+
+// The frames of the menus while a login (and the requests after it) are on their way.
+void Settle() {
+    for (int i = 0; i < 200000 && (LoginMenu_Waiting() || OnlineJobs_Pending()); ++i) {
+        LoginMenu_Step();
+        OnlineJobs_Step();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+// Waits for the leaderboard interface's request.
+void WaitDone(CLumenorLeaderboardInterface& lb) {
+    for (int i = 0; i < 20000 && !lb.IsRequestDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 // The e-mail login screen: its two fields and the status label.
 struct EmailScreen {
@@ -86,7 +102,7 @@ TEST(LoginScreens, WithoutTheServiceTheLoginSaysSo) {
     EmailScreen s;
     s.Type("pat@x.org", "secret");
     EnterLoginMenu_Submit();
-    EXPECT_STREQ(gGenericOverlay.mainText, "Unable to establish a network connection.");
+    EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineOffline));
     EXPECT_EQ(s.password->GetText()[0], '\0');
     Leaderboard_SetInstance(nullptr);
     OnlineConfig_Set(saved);
@@ -108,6 +124,8 @@ TEST(LoginScreens, ALoginStoresTheAccountWhoseScoresArePostedAndLogOutForgetsIt)
         EmailScreen s;
         s.Type("pat@x.org", "secret pass");
         EnterLoginMenu_Submit();
+        EXPECT_STREQ(gGenericOverlay.mainText, kOnlineConnecting);
+        Settle();
         EXPECT_STREQ(gGenericOverlay.mainText, "Login Completed.");
         EXPECT_EQ(s.password->GetText()[0], '\0'); // the typed password is gone from the screen
         EXPECT_EQ(gLeaderboardAccount.password[0], '\0');
@@ -137,11 +155,12 @@ TEST(LoginScreens, ALoginStoresTheAccountWhoseScoresArePostedAndLogOutForgetsIt)
     const int64_t scores[8] = {31337};
     lb.UpdateBestScores(scores);
     ASSERT_TRUE(lb.SubmitScore());
-    for (int i = 0; i < 20000 && !lb.IsRequestDone(); ++i) Online_WaitFrame();
+    WaitDone(lb);
     EXPECT_EQ(service->Sql("leaderboards", "SELECT hiscore FROM sdm_Stourvale_all_fwd WHERE userid=4242"),
               "31337");
 
     LoginMenu_LogOut();
+    Settle();
     EXPECT_EQ(PlayerData_GetUserID(nullptr, 0), 0);
     EXPECT_EQ(LeaderboardFriendCount, 0);
     EXPECT_EQ(OnlineSession_UserId(), 0);
@@ -154,20 +173,56 @@ TEST(LoginScreens, ALoginStoresTheAccountWhoseScoresArePostedAndLogOutForgetsIt)
         EmailScreen s;
         s.Type("pat@x.org", "secret pass");
         EnterLoginMenu_Submit();
+        Settle();
     }
     ASSERT_EQ(PlayerData_GetUserID(nullptr, 0), 4242);
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     service->Sql("Service", "DELETE FROM sessions");
     lb.UpdateBestScores(scores);
     ASSERT_TRUE(lb.SubmitScore());
-    for (int i = 0; i < 20000 && !lb.IsRequestDone(); ++i) Online_WaitFrame();
+    WaitDone(lb);
     EXPECT_EQ(lb.mRequestFailed, 1);
     Online_UpdateFrame();
     EXPECT_EQ(PlayerData_GetUserID(nullptr, 0), 0);
     EXPECT_EQ(OnlineSession_UserId(), 0);
     EXPECT_NE(stat(path.c_str(), &st), 0);
     EXPECT_STREQ(gGenericOverlay.mainText, "Please login to play online");
+    Settle();
     Leaderboard_SetInstance(nullptr);
+}
+
+// A login the service does not answer: Back leaves it while it waits (nothing is told), and
+// asked again it says after the time limit that the service did not answer.
+TEST(LoginScreens, ALoginTheServiceDoesNotAnswerCanBeLeftAndIsTold) {
+    const OnlineConfig saved = OnlineConfig_Get();
+    SilentService silent;
+    OnlineConfig_Set(silent.Config(0.5));
+    CLumenorLeaderboardInterface lb;
+    lb.InitBoardTable();
+    Leaderboard_SetInstance(&lb);
+    {
+        EmailScreen s;
+        s.Type("pat@x.org", "secret pass");
+        EnterLoginMenu_Submit();
+        ASSERT_TRUE(LoginMenu_Waiting());
+        EXPECT_STREQ(gGenericOverlay.mainText, kOnlineConnecting);
+        gGenericOverlay.back.CallPress(); // Back on the connecting overlay
+        LoginMenu_Step();
+        EXPECT_FALSE(LoginMenu_Waiting());
+        EXPECT_STREQ(gGenericOverlay.mainText, kOnlineConnecting) << "nothing more is told";
+        EXPECT_EQ(gLeaderboardAccount.password[0], '\0');
+
+        s.Type("pat@x.org", "secret pass");
+        EnterLoginMenu_Submit();
+        const auto start = std::chrono::steady_clock::now();
+        Settle();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5);
+        EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineNoAnswer));
+        EXPECT_EQ(PlayerData_GetUserID(nullptr, 0), 0);
+    }
+    WaitDone(lb);
+    Leaderboard_SetInstance(nullptr);
+    OnlineConfig_Set(saved);
 }
 
 // The login and the friends requests print nothing on the player's terminal.
@@ -183,9 +238,10 @@ TEST(LoginScreens, TheRequestsPrintNothingOnTheTerminal) {
         EmailScreen s;
         s.Type("kim@x.org", "not kim's password");
         EnterLoginMenu_Submit();
+        Settle();
     }
-    char name[256] = "Nobody";
-    AddFriendByName(name);
+    AddFriendByName("Nobody");
+    Settle();
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed, "");
     Leaderboard_SetInstance(nullptr);

@@ -204,7 +204,7 @@ TEST(OnlineGameSetup, WithoutTheServiceTheMenuSaysSo) {
     InMenu(MENU_TYPE_TABLE_SUB_MENU);
     Press("OnlineGameMenuCB");
     EXPECT_EQ(Menus()->mNextState, MENU_TYPE_GENERIC_OVERLAY);
-    EXPECT_STREQ(gGenericOverlay.mainText, "Unable to establish a network connection.");
+    EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineOffline));
 }
 
 // Each head-to-head message by what it shows: title, text, button modes and forced labels.
@@ -220,7 +220,7 @@ TEST(HeadToHeadScreens, MessagesPerState) {
         int state, matches;
         void (*open)(Head2HeadFSM&);
         const char* title;
-        const char* text;
+        std::string text;
         int backMode, continueMode;
         const char* backLabel;     // null: not forced
         const char* continueLabel; // null: not forced
@@ -235,9 +235,17 @@ TEST(HeadToHeadScreens, MessagesPerState) {
         {"queue, match found", 301, 8, 1, [](Head2HeadFSM& f) { f.LaunchH2HSQueueInfoScreen(); },
          "Play Random Match", "Match Found!", 1, 3, "Leave Queue", "Accept"},
         {"queue, offline", 301, 0, 0, [](Head2HeadFSM& f) { f.LaunchH2HSQueueInfoScreen(); }, "",
-         "Unable to establish a network connection.", 0, 3, nullptr, nullptr},
-        {"statistics", 301, 0, 0, [](Head2HeadFSM& f) { f.ShowMyStats(); }, "MY STATS",
-         "Games Played: 0 \n Wins: 0 \n Losses: 0 ", 0, 3, nullptr, nullptr},
+         Online_FailureText(kOnlineOffline), 0, 3, nullptr, nullptr},
+        // The statistics are asked on the online worker: the overlay connects, Back leaves it.
+        {"statistics", 301, 0, 0, [](Head2HeadFSM& f) { f.ShowMyStats(); }, "MY STATS", kOnlineConnecting, 1, 0,
+         "Back", nullptr},
+        // Without a service, what happened is said.
+        {"statistics answered", 301, 0, 0,
+         [](Head2HeadFSM& f) {
+             f.ShowMyStats();
+             OnlineJobs_Finish();
+         },
+         "", Online_FailureText(kOnlineOffline), 0, 3, nullptr, nullptr},
         {"invite sent", 301, 2, 0, [](Head2HeadFSM& f) { f.ShowInviteSent(); }, "Invite Sent",
          "Your invite has been sent. Waiting for a response...", 1, 0, "Leave Queue", nullptr},
         {"invite without friends", 301, 1, 0, [](Head2HeadFSM& f) { f.InviteFriend(); }, "",
@@ -255,7 +263,7 @@ TEST(HeadToHeadScreens, MessagesPerState) {
             EXPECT_EQ(Menus()->mNextState, MENU_TYPE_GENERIC_OVERLAY);
         }
         EXPECT_STREQ(gGenericOverlay.title, c.title);
-        EXPECT_STREQ(gGenericOverlay.mainText, c.text);
+        EXPECT_EQ(std::string(gGenericOverlay.mainText), c.text);
         EXPECT_EQ(gGenericOverlay.backMode, c.backMode);
         EXPECT_EQ(gGenericOverlay.continueMode, c.continueMode);
         EXPECT_EQ(gGenericOverlay.backForceShow, c.backLabel ? 1 : 0);
@@ -330,8 +338,9 @@ TEST(HeadToHeadScreens, PlayFriendListsTheFriendsAndAPickOutsideSaysSo) {
     EXPECT_EQ(p.h.mState, HEAD2HEAD_STATE_IN_QUEUE);
     EXPECT_EQ(gGameMode, 6);
     // The overlay is not open: the pick is the first line, and without a service no invite is made.
-    EXPECT_EQ(p.h.InviteFriend(), 0);
-    EXPECT_STREQ(gGenericOverlay.mainText, "Unable to establish a network connection.");
+    EXPECT_EQ(p.h.InviteFriend(), 1) << "asked";
+    OnlineJobs_Finish();
+    EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineOffline));
     EXPECT_EQ(p.h.mState, HEAD2HEAD_STATE_IN_QUEUE);
 }
 
@@ -345,6 +354,7 @@ TEST(HeadToHeadScreens, AnInviteTakesTheFriendOnceAndIsDeclined) {
     gUser = 12;
     ASSERT_TRUE(service->LogIn(12));
     p.h.LaunchPlayFriendScreen();
+    OnlineJobs_Finish();
     EXPECT_EQ(
         service->Sql("leaderboards",
                      "SELECT CONCAT_WS('/',friendRequest,friendMode) FROM HeadToHead_SDM.SessionActivity "
@@ -353,8 +363,10 @@ TEST(HeadToHeadScreens, AnInviteTakesTheFriendOnceAndIsDeclined) {
     gUser = 11;
     ASSERT_TRUE(service->LogIn(11));
     p.h.LaunchPlayFriendScreen();
+    OnlineJobs_Finish();
     ASSERT_EQ(p.h.mFriendIds, (std::vector<int64_t>{12}));
     EXPECT_EQ(p.h.InviteFriend(), 1);
+    OnlineJobs_Finish();
     EXPECT_EQ(p.h.mState, HEAD2HEAD_STATE_INVITE_SENT);
     EXPECT_STREQ(gGenericOverlay.title, "Invite Sent");
     EXPECT_EQ(service->Sql("leaderboards",
@@ -365,7 +377,8 @@ TEST(HeadToHeadScreens, AnInviteTakesTheFriendOnceAndIsDeclined) {
     gUser = 13;
     ASSERT_TRUE(service->LogIn(13));
     other.mFriendIds = {12};
-    EXPECT_EQ(other.InviteFriend(), 0);
+    EXPECT_EQ(other.InviteFriend(), 1);
+    OnlineJobs_Finish();
     EXPECT_STREQ(gGenericOverlay.mainText, "This friend has already been invited to another game.");
     // Ann declines: her row is free again and her game is back on the play-friend screen.
     gUser = 12;
@@ -374,6 +387,7 @@ TEST(HeadToHeadScreens, AnInviteTakesTheFriendOnceAndIsDeclined) {
     std::snprintf(ann.mOwnUserId, sizeof ann.mOwnUserId, "12");
     ann.mStateAtLastStep = HEAD2HEAD_STATE_INVITE_RECEIVED;
     ann.CancelInvite();
+    OnlineJobs_Finish();
     EXPECT_EQ(service->Sql("leaderboards",
                            "SELECT friendRequest FROM HeadToHead_SDM.SessionActivity WHERE userId=12"),
               "0");

@@ -17,6 +17,9 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,6 +231,56 @@ void OnlineStandIn::ClearStourvale() {
     Sql("leaderboards", "DELETE FROM users");
 }
 
+namespace online_standin {
+
+// Settings of a service at a port of 127.0.0.1 (its token, key and IV any of the right form).
+OnlineConfig LoopbackConfig(int port, double timeoutSeconds) {
+    OnlineConfig c;
+    c.serviceAddress = "https://127.0.0.1:" + std::to_string(port);
+    c.accessToken = std::string(64, 'A');
+    c.cipherKey = std::string(32, 'k');
+    c.cipherIv = std::string(16, 'v');
+    c.timeoutSeconds = timeoutSeconds;
+    return c;
+}
+
+} // namespace online_standin
+
+SilentService::SilentService() {
+    mFd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (mFd < 0 || bind(mFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(mFd, 64) != 0 ||
+        getsockname(mFd, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+        return;
+    mPort = ntohs(a.sin_port);
+}
+
+SilentService::~SilentService() {
+    if (mFd >= 0) close(mFd);
+}
+
+OnlineConfig SilentService::Config(double timeoutSeconds) const {
+    return online_standin::LoopbackConfig(mPort, timeoutSeconds);
+}
+
+OnlineConfig ClosedServiceConfig(double timeoutSeconds) {
+    // A port that was free a moment ago: nothing listens there.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    int port = 1;
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+        port = ntohs(a.sin_port);
+    if (fd >= 0) close(fd);
+    return online_standin::LoopbackConfig(port, timeoutSeconds);
+}
+
 InstalledLeaderboard::InstalledLeaderboard(int64_t (*userId)()) {
     Leaderboard_SetUserIdSource(userId);
     lb.InitBoardTable();
@@ -240,6 +293,8 @@ InstalledLeaderboard::InstalledLeaderboard(int64_t (*userId)()) {
 }
 
 InstalledLeaderboard::~InstalledLeaderboard() {
+    // The requests still on their way end before the interface they use.
+    OnlineJobs_Finish();
     OnlineSession_Forget();
     Leaderboard_SetInstance(nullptr);
     Leaderboard_SetUserIdSource(nullptr);

@@ -56,6 +56,24 @@ private:
     OnlineConfig mConfig;
 };
 
+// A service that takes connections and never answers: a socket listening on 127.0.0.1 that
+// accepts nothing (the system completes the connections; no TLS handshake comes back). Settings
+// for it, or for an address where nothing listens at all, with the given time limit.
+class SilentService {
+public:
+    SilentService();
+    ~SilentService();
+    SilentService(const SilentService&) = delete;
+    SilentService& operator=(const SilentService&) = delete;
+    OnlineConfig Config(double timeoutSeconds) const;
+    int Port() const { return mPort; }
+
+private:
+    int mFd = -1;
+    int mPort = 0;
+};
+OnlineConfig ClosedServiceConfig(double timeoutSeconds);
+
 // The application's leaderboard interface as the program sets it up, installed for a test, the
 // player's user id read from userId; the frame step, the friends list and the tournament start
 // clean.

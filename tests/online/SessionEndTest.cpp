@@ -29,6 +29,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -224,6 +225,8 @@ TEST(SessionEnd, LogOutAndASecondLoginEndTheSessionOnTheService) {
     {
         LogCapture log;
         Online_LogOut();
+        EXPECT_EQ(OnlineSession_UserId(), 0) << "forgotten here at once";
+        OnlineJobs_Finish(); // the service is asked on the online worker
         EXPECT_NE(log.Text().find("did not confirm the log-out"), std::string::npos) << log.Text();
     }
     EXPECT_EQ(OnlineSession_UserId(), 0);
@@ -262,8 +265,9 @@ TEST(SessionEnd, TheProgramEndsCleanlyAfterOnlinePlay) {
             Leaderboard_SetUserIdSource([]() -> int64_t { return 6161; });
             if (!service->LogIn(6161)) _exit(3);
             Online_Install();
-            char name[256] = "Bo";
-            if (!AddFriendByName(name)) _exit(4);
+            AddFriendByName("Bo");
+            OnlineJobs_Finish();
+            if (std::strcmp(gGenericOverlay.mainText, "Friend Added") != 0) _exit(4);
             // A read whose result stays for its screen, as the leaderboards' pages do.
             {
                 OnlineLock lock(Online_ServiceMutex());

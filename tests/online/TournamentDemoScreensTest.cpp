@@ -8,9 +8,11 @@
 
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUILeftRightScroll.h"
+#include "menus/MenuServices.h"
 #include "menus/screens/GenericOverlay.h"
 #include "online/FriendsList.h"
 #include "online/KeptScores.h"
+#include "online/OnlineRequests.h"
 #include "online/OnlineServices.h"
 #include "online/OnlineSession.h"
 #include "online/Head2Head.h"
@@ -21,6 +23,7 @@
 #include "gui/GUITextField.h"
 #include "gui/GuiPlatformServices.h"
 #include "online/LoginScreens.h"
+#include "online/OnlineMessages.h"
 #include "online/RemoteSql.h"
 #include "online/TournamentListScreen.h"
 #include "online/TournamentSetupScreens.h"
@@ -28,7 +31,9 @@
 #include "platform/ControllerButtonMask.h"
 #include "platform/ControllerState.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tournament_demo_screens_test {
@@ -58,6 +63,14 @@ protected:
         OnlineConfig_Set(mSavedConfig);
         DemoScreenTest::TearDown();
     }
+    // Frames until the requests on their way have answered.
+    void Settle() {
+        for (int i = 0; i < 100000 && OnlineJobs_Pending(); ++i) {
+            OnlineJobs_Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Step();
+    }
     // Selects an item of a scroll list of the screen on show.
     void Pick(const char* list, int item) {
         auto* scroll = dynamic_cast<GUILeftRightScroll*>(Named(list));
@@ -67,6 +80,29 @@ protected:
     OnlineConfig mSavedConfig;
     CLumenorLeaderboardInterface mLeaderboard;
 };
+
+// The texts the screen on show draws, as the font is asked to draw them.
+std::vector<std::string> gDrawn;
+std::vector<std::string> DrawnTexts() {
+    gDrawn.clear();
+    GuiPlatformHooks h{};
+    h.fontDrawString = [](int, int, const char* text, int, void*, GuiInlineCodeHook) {
+        gDrawn.emplace_back(text ? text : "");
+        return 1;
+    };
+    h.fontDrawText = [](int, int, const char* text) {
+        gDrawn.emplace_back(text ? text : "");
+        return 1;
+    };
+    GuiPlatform_SetHooks(&h);
+    GUIManager::Instance()->Render();
+    return gDrawn;
+}
+bool Drawn(const std::vector<std::string>& texts, const std::string& text) {
+    for (const std::string& t : texts)
+        if (t.find(text) != std::string::npos) return true;
+    return false;
+}
 
 TEST_F(TournamentDemoScreensTest, HostingATournamentFromTheMainMenu) {
     Go(MENU_TYPE_MAIN_MENU);
@@ -110,24 +146,51 @@ TEST_F(TournamentDemoScreensTest, HostingATournamentFromTheMainMenu) {
     EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU);
 }
 
+// Without a service the list says in its box what to do, and no row stands there empty.
 TEST_F(TournamentDemoScreensTest, WithoutTheServiceTheListSaysSoAndTheMenusGoOn) {
     Go(MENU_TYPE_MAIN_MENU);
     Click("TournamentsButton");
     Click("TournamentListButton");
     EXPECT_EQ(Current(), MENU_TYPE_TOURNAMENT_LIST);
-    Step(); // the message follows on the next pass
-    ASSERT_EQ(Current(), MENU_TYPE_GENERIC_OVERLAY);
-    EXPECT_STREQ(gGenericOverlay.mainText, "Unable to establish a network connection.");
-    Click("ContinueButton");
-    ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENT_LIST);
-    EXPECT_NE(Named("Tournament_List_Off_4"), nullptr);
+    Step();
+    EXPECT_EQ(Current(), MENU_TYPE_TOURNAMENT_LIST);
+    EXPECT_EQ(TextOf("TournamentListStatus"), Online_FailureText(kOnlineOffline));
+    EXPECT_TRUE(Drawn(DrawnTexts(), "online.cfg"));
+    for (const char* row : {"Tournament_List_Off", "Tournament_List_Off_4", "VESK_button_red"})
+        EXPECT_FALSE(Shown(row)) << row;
     Click("Show_Upcoming");
-    EXPECT_EQ(Current(), MENU_TYPE_TOURNAMENT_LIST) << "no second message for a tab";
+    EXPECT_EQ(Current(), MENU_TYPE_TOURNAMENT_LIST) << "no message over the list for a tab";
     // Back to the tournaments, and from there to the main menu.
     Click("BackButton");
     ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENTS);
     Click("BackButton");
     EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+}
+
+// Without a service set up, the main menu's online buttons say where it is set up (the settings
+// file and the README's stand-in), logged in or not, and Continue goes back to the main menu.
+TEST_F(TournamentDemoScreensTest, WithoutTheServiceTheOnlineButtonsSayWhereToSetItUp) {
+    Head2HeadFSM::GetInstance()->RegisterCallbacks();
+    MenuServiceHooks online{}; // as the online services install it
+    online.showOnlineNotSetUp = ShowOnlineNotSetUp;
+    MenuServices_SetHooks(&online);
+    for (const int64_t account : {0, 4242}) {
+        Leaderboard_SetUserIdSource(account ? +[]() -> int64_t { return 4242; } : +[]() -> int64_t { return 0; });
+        for (const char* button : {"FriendsButton", "HeadToHeadButton", "LeaderboardsButton"}) {
+            SCOPED_TRACE(std::string(button) + (account ? " logged in" : ""));
+            Go(MENU_TYPE_MAIN_MENU);
+            GenericOverlay_Reset();
+            Click(button);
+            Step();
+            ASSERT_EQ(Current(), MENU_TYPE_GENERIC_OVERLAY);
+            EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineOffline));
+            EXPECT_NE(Online_FailureText(kOnlineOffline).find("online.cfg"), std::string::npos);
+            Click("ContinueButton");
+            Step();
+            EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+        }
+    }
+    Leaderboard_SetUserIdSource(nullptr);
 }
 
 TEST_F(TournamentDemoScreensTest, WithTheServiceTheListOpensOnTheActiveTournaments) {
@@ -144,10 +207,22 @@ TEST_F(TournamentDemoScreensTest, WithTheServiceTheListOpensOnTheActiveTournamen
     Click("TournamentListButton");
     Step();
     ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENT_LIST);
-    EXPECT_EQ(TextOf("Tournament_List_Off").rfind("Spring Cup \n", 0), 0u) << TextOf("Tournament_List_Off");
+    EXPECT_EQ(TextOf("TournamentListStatus"), kOnlineConnecting);
+    EXPECT_FALSE(Shown("Tournament_List_Off")) << "no row while the list is asked for";
+    Settle();
+    EXPECT_EQ(TextOf("Tournament_List_Off"), "Spring Cup");
     auto* row = dynamic_cast<GUIButtonGeneric*>(Named("Tournament_List_Off"));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->mNumAttachedLabels, 2) << "the rows are laid out as the screen opens";
+    EXPECT_EQ(row->mNumGraphics, 0) << "no picture the data does not hold";
+    const std::vector<std::string> texts = DrawnTexts();
+    EXPECT_TRUE(Drawn(texts, "START  Dec 1st      END  Dec 22nd"));
+    EXPECT_TRUE(Drawn(texts, "Now Running!"));
+    // One tournament, one row: the others stand nowhere.
+    for (const char* other : {"Tournament_List_Off_2", "Tournament_List_Off_3", "Tournament_List_Off_4",
+                              "VESK_button_red2"})
+        EXPECT_FALSE(Shown(other)) << other;
+    EXPECT_FALSE(Shown("TournamentListStatus"));
     service->Sql("leaderboards", "DELETE FROM VESK_Tournaments.Tournament");
 }
 
@@ -248,29 +323,6 @@ TEST_F(TournamentDemoScreensTest, EveryScreenAnswersTheArrowsEnterAndTheBackKey)
     gInputMode = inputMode;
 }
 
-// The texts the screen on show draws, as the font is asked to draw them.
-std::vector<std::string> gDrawn;
-std::vector<std::string> DrawnTexts() {
-    gDrawn.clear();
-    GuiPlatformHooks h{};
-    h.fontDrawString = [](int, int, const char* text, int, void*, GuiInlineCodeHook) {
-        gDrawn.emplace_back(text ? text : "");
-        return 1;
-    };
-    h.fontDrawText = [](int, int, const char* text) {
-        gDrawn.emplace_back(text ? text : "");
-        return 1;
-    };
-    GuiPlatform_SetHooks(&h);
-    GUIManager::Instance()->Render();
-    return gDrawn;
-}
-bool Drawn(const std::vector<std::string>& texts, const std::string& text) {
-    for (const std::string& t : texts)
-        if (t.find(text) != std::string::npos) return true;
-    return false;
-}
-
 // Add Friend asks for the name on the friends screen itself, drawn by the game's GUI: the prompt,
 // the typed text, OK and Cancel read back from the screen. Esc closes it, Return hands the text to
 // the friends request; a pad picks the characters. The menus take no keys meanwhile.
@@ -341,13 +393,15 @@ TEST_F(TournamentDemoScreensTest, AnEmptyTournamentListSaysThereAreNone) {
     Go(MENU_TYPE_MAIN_MENU);
     Click("TournamentsButton");
     Click("TournamentListButton");
-    Step();
+    Settle();
     ASSERT_EQ(Current(), MENU_TYPE_TOURNAMENT_LIST);
     const std::vector<std::string> texts = DrawnTexts();
-    EXPECT_TRUE(Drawn(texts, "There are no Tournaments to show")) << TextOf("Tournament_List_Off");
+    EXPECT_TRUE(Drawn(texts, "There are no Tournaments to show")) << TextOf("TournamentListStatus");
     for (const char* mark : {"Now Running!", "START"}) EXPECT_FALSE(Drawn(texts, mark)) << mark;
+    EXPECT_FALSE(Shown("Tournament_List_Off"));
     EXPECT_FALSE(Shown("Tournament_List_Off_2"));
     Click("Show_Upcoming");
+    Settle();
     EXPECT_TRUE(Drawn(DrawnTexts(), "No upcoming Tournaments"));
 
     // Play Tournament with none ever held, for an account logged in.
@@ -359,6 +413,8 @@ TEST_F(TournamentDemoScreensTest, AnEmptyTournamentListSaysThereAreNone) {
     TournamentManager::GetInstance()->Reset();
     GenericOverlay_Reset();
     TournamentManager::GetInstance()->InitTournament();
+    EXPECT_STREQ(gGenericOverlay.mainText, kOnlineConnecting);
+    Settle();
     EXPECT_EQ(std::string(gGenericOverlay.mainText).find("did not participate"), std::string::npos)
         << gGenericOverlay.mainText;
     EXPECT_STREQ(gGenericOverlay.mainText,
@@ -376,6 +432,26 @@ TEST_F(TournamentDemoScreensTest, HeadToHeadOffersOnlyInstalledTables) {
     const std::string intro = Head2HeadFSM::Text(11);
     EXPECT_NE(intro.find("Press Enter Queue"), std::string::npos) << intro;
     EXPECT_STREQ(Head2HeadFSM::Text(12), "Enter Queue");
+}
+
+// Enter Queue of the head-to-head introduction, for a player not logged in, says so on the open
+// overlay (it never leaves the introduction on show without a word).
+TEST_F(TournamentDemoScreensTest, EnterQueueWithoutAnAccountSaysToLogIn) {
+    Head2HeadFSM* h = Head2HeadFSM::GetInstance();
+    h->RegisterCallbacks();
+    Leaderboard_SetUserIdSource([]() -> int64_t { return 0; });
+    Go(MENU_TYPE_MAIN_MENU);
+    Press("LaunchStartH2HScreen");
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_GENERIC_OVERLAY);
+    EXPECT_EQ(TextOf("MainText"), Head2HeadFSM::Text(11));
+    Click("ContinueButton"); // Enter Queue
+    Step();
+    EXPECT_EQ(Current(), MENU_TYPE_GENERIC_OVERLAY);
+    EXPECT_EQ(TextOf("MainText"), "Please login to play online");
+    EXPECT_EQ(TextOf("ContinueButton"), "Continue");
+    EXPECT_FALSE(OnlineJobs_Pending()) << "nothing is asked of the service";
+    Leaderboard_SetUserIdSource(nullptr);
 }
 
 // The game-over screens say what became of the score: on the leaderboards, or kept to be posted

@@ -17,11 +17,13 @@
 #include "online/RemoteSql.h"
 #include "online/TournamentListScreen.h"
 #include "online/TournamentManager.h"
+#include "online/OnlineRequests.h"
 #include "online/TournamentSetupScreens.h"
 #include "table/TableGlobals.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,15 +108,14 @@ void List(OnlineStandIn* service, const char* values) {
     ASSERT_TRUE(ok) << statement;
 }
 
-// The rows' texts: title, then start and end further down (the upcoming ones further right).
-std::string Label(const char* title, const char* start, const char* end) {
-    return std::string(title) + " \n \n" + std::string(39, ' ') + start + "    " + end;
-}
-std::string UpcomingLabel(const char* title, const char* start, const char* end) {
-    return std::string(title) + " \n \n" + std::string(45, ' ') + start + "     " + end;
+// A row's start and end, in the heading at its right.
+std::string Heading(const GUIButtonGeneric* row) {
+    for (int l = 0; l < row->mNumAttachedLabels; ++l)
+        if (std::strcmp(row->mAttachedLabels[l]->mName, "StartEndText") == 0) return row->mAttachedLabels[l]->GetText();
+    return "(none)";
 }
 
-TEST(TournamentList, EachTabShowsItsTournamentsInFourRows) {
+TEST(TournamentList, EachTabShowsItsTournamentsInRowsThatHoldOne) {
     REQUIRE_STANDIN(service);
     TournamentWorld w(service);
     List(service, "(1, 'Spring Cup', '1,2,3,4,5,6', '2026-01-01', '2026-01-22', '1'), "
@@ -126,46 +127,70 @@ TEST(TournamentList, EachTabShowsItsTournamentsInFourRows) {
     ListScreen s;
     const struct {
         void (*show)();
-        std::vector<std::string> rows;
+        std::vector<std::string> titles, headings;
+        bool running;
     } cases[] = {
-        // Three active tournaments: the fourth row shows the label with empty texts; a title
-        // is shown as it stands.
+        // Three active tournaments: three rows, no fourth one standing empty; a title is shown as
+        // it stands.
         {ShowActiveTournaments,
-         {Label("Spring Cup", "Jan 1st", "Jan 22nd"), Label("O'Neil %s %n Open", "Feb 2nd", "Feb 3rd"),
-          Label("Winter", "Mar 3rd", "Mar 4th"), Label("", "", "")}},
+         {"Spring Cup", "O'Neil %s %n Open", "Winter"},
+         {"START  Jan 1st      END  Jan 22nd", "START  Feb 2nd      END  Feb 3rd", "START  Mar 3rd      END  Mar 4th"},
+         true},
         // All: the first four of the five fetched.
         {ShowAllTournaments,
-         {Label("Spring Cup", "Jan 1st", "Jan 22nd"), Label("O'Neil %s %n Open", "Feb 2nd", "Feb 3rd"),
-          Label("Winter", "Mar 3rd", "Mar 4th"), Label("Old", "Mar 11th", "Mar 12th")}},
+         {"Spring Cup", "O'Neil %s %n Open", "Winter", "Old"},
+         {"START  Jan 1st      END  Jan 22nd", "START  Feb 2nd      END  Feb 3rd", "START  Mar 3rd      END  Mar 4th",
+          "START  Mar 11th      END  Mar 12th"},
+         false},
         {ShowUpcomingTournaments,
-         {UpcomingLabel("Autumn", "Apr 21st", "Apr 23rd"), UpcomingLabel("Later", "May 1st", "May 2nd"),
-          UpcomingLabel("", "", ""), UpcomingLabel("", "", "")}},
+         {"Autumn", "Later"},
+         {"START  Apr 21st      END  Apr 23rd", "START  May 1st      END  May 2nd"},
+         false},
     };
     for (const auto& c : cases) {
         c.show();
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(s.Row(i), c.rows[i]) << "row " << i;
+        EXPECT_EQ(s.rows[0]->mVisible, 0) << "no row while the service is asked";
+        OnlineJobs_Finish();
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const bool held = i < int(c.titles.size());
+            EXPECT_EQ(s.rows[i]->mVisible != 0, held);
+            EXPECT_EQ(s.red[i]->mVisible != 0, held);
+            if (!held) continue;
+            EXPECT_EQ(s.Row(i), c.titles[size_t(i)]);
+            EXPECT_EQ(Heading(s.rows[i]), c.headings[size_t(i)]);
+            // The status text only for the running tournaments.
+            for (int l = 0; l < s.rows[i]->mNumAttachedLabels; ++l) {
+                if (std::strcmp(s.rows[i]->mAttachedLabels[l]->mName, "statusText") == 0) {
+                    EXPECT_EQ(s.rows[i]->mAttachedLabels[l]->mVisible != 0, c.running);
+                }
+            }
+        }
     }
-    // Every row was decorated once, however often the list was laid out.
+    // Every row was decorated once, however often the list was laid out, with no picture that the
+    // data does not hold.
     for (GUIButtonGeneric* row : s.rows) {
         EXPECT_EQ(row->mNumAttachedLabels, 2);
-        EXPECT_EQ(row->mNumGraphics, 1);
+        EXPECT_EQ(row->mNumGraphics, 0);
     }
 
-    // None upcoming: the first row says so, without its marks; the other rows are hidden.
+    // None upcoming: no row stands there (the box's line says so).
     service->Sql("leaderboards", "DELETE FROM VESK_Tournaments.Tournament WHERE active='0'");
     ShowUpcomingTournaments();
-    EXPECT_EQ(s.Row(0), "No upcoming Tournaments, check back soon");
+    OnlineJobs_Finish();
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(s.rows[i]->mVisible != 0, i == 0) << "row " << i;
+        EXPECT_EQ(s.rows[i]->mVisible, 0) << "row " << i;
         for (int l = 0; l < s.rows[i]->mNumAttachedLabels; ++l) EXPECT_EQ(s.rows[i]->mAttachedLabels[l]->mVisible, 0);
     }
 
     // Pressing a row selects the tournament it shows, and the active list comes back.
     ShowAllTournaments();
+    OnlineJobs_Finish();
     ShowTournamentDetails(s.rows[2]);
+    OnlineJobs_Finish();
     EXPECT_EQ(gTournamentList.selectedRow, 2);
     EXPECT_EQ(gTournamentList.selectedId, 3);
-    EXPECT_EQ(s.Row(0), Label("Spring Cup", "Jan 1st", "Jan 22nd"));
+    EXPECT_EQ(s.Row(0), "Spring Cup");
     EXPECT_STREQ(s.details->GetText(), "Description goes here");
     JoinSelectedTournament();
     EXPECT_EQ(gTournamentList.selectedTables[6], 7);
@@ -213,12 +238,12 @@ TEST(TournamentList, WithoutTheServiceTheListSaysSo) {
         ListScreen s;
         gGenericOverlay.mainText[0] = '\0';
         TournamentList_Open(0);
-        EXPECT_STREQ(gGenericOverlay.mainText, "Unable to establish a network connection.");
-        EXPECT_EQ(s.Row(0), "unchanged");
+        EXPECT_STREQ(gGenericOverlay.mainText, "") << "said in the list's box, not over it";
+        EXPECT_FALSE(OnlineJobs_Pending()) << "nothing asked without a service";
         EXPECT_EQ(s.rows[0]->mNumAttachedLabels, 2) << "the rows are laid out all the same";
-        // A tab pressed without the service leaves the rows as they are.
+        // No row stands empty, for a tab pressed either.
         ShowAllTournaments();
-        EXPECT_EQ(s.Row(3), "unchanged");
+        for (GUIButtonGeneric* row : s.rows) EXPECT_EQ(row->mVisible, 0);
     }
     Leaderboard_SetInstance(nullptr);
     OnlineConfig_Set(saved);
@@ -393,28 +418,32 @@ TEST(TournamentJoin, FromTheListThroughTheRulesIntoTournamentPlay) {
                  "INSERT INTO messages VALUES (0, 'Best score on each table counts.', 'mobile', 0)");
     ListScreen s;
     ShowActiveTournaments();
+    OnlineJobs_Finish();
     ShowTournamentDetails(s.rows[0]);
+    OnlineJobs_Finish();
     EXPECT_EQ(gTournamentList.selectedId, 31);
 
     // Play Tournament: the status message, Continue shows the rules, Join enters the player.
     TournamentManager* tm = TournamentManager::GetInstance();
     tm->InitTournament();
+    OnlineJobs_Finish();
     EXPECT_EQ(std::string(gGenericOverlay.mainText).rfind("There is currently an active tournament", 0), 0u);
     gGenericOverlay.cont.CallPress();
+    OnlineJobs_Finish();
     EXPECT_STREQ(gGenericOverlay.mainText, "Best score on each table counts.");
 
     // A join whose entries the service does not take leaves the player out, with a retry.
     service->Sql("Tournaments", "CREATE TRIGGER refuse BEFORE INSERT ON TournamentEntries FOR EACH ROW "
                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
     gGenericOverlay.cont.CallPress();
+    OnlineJobs_Finish();
     service->Sql("Tournaments", "DROP TRIGGER refuse");
     EXPECT_EQ(tm->mInTournamentGame, 0);
-    EXPECT_STREQ(
-        gGenericOverlay.mainText,
-        "You have been disconnected from the network.  Please check your connection and press retry.");
+    EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineRefused));
 
     CMenuManager::Instance()->mNextState = 0;
     gGenericOverlay.cont.CallPress(); // Retry
+    OnlineJobs_Finish();
     EXPECT_EQ(tm->mInTournamentGame, 1);
     EXPECT_EQ(CMenuManager::Instance()->mNextState, MENU_TYPE_TOURNAMENT_TABLE_SELECT);
     EXPECT_EQ(service->Sql("Tournaments",

@@ -27,11 +27,14 @@ TEST(Tournament, JoinsEveryListedTableOnceAndKeepsTheBestScore) {
     EXPECT_STREQ(w.tm->mUserName, "O'Brien");
     EXPECT_EQ(w.tm->mTableInTournament[3] + w.tm->mTableInTournament[17] + w.tm->mTableInTournament[42], 3);
     EXPECT_EQ(w.tm->mTableInTournament[4], 0);
-    EXPECT_EQ(gCurrentTableId, 42);
+    EXPECT_EQ(w.tm->mListedTableId, 42);
     EXPECT_EQ(w.tm->mTimeRemainingMs, 120000);
 
+    // Each request runs on the online worker; its answer comes at a later step.
     w.tm->JoinTournament();
+    OnlineJobs_Finish();
     w.tm->JoinTournament();
+    OnlineJobs_Finish();
     EXPECT_EQ(w.tm->mInTournamentGame, 1);
     EXPECT_EQ(service->Sql("Tournaments", "SELECT count(*) FROM TournamentEntries WHERE tournamentId=77"), "3");
     EXPECT_EQ(service->Sql("Tournaments", "SELECT DISTINCT userName FROM TournamentEntries"), "O'Brien");
@@ -39,8 +42,10 @@ TEST(Tournament, JoinsEveryListedTableOnceAndKeepsTheBestScore) {
     w.tm->mTableIdToPost = 17;
     w.tm->mScoreToPost = 9000;
     w.tm->PostScore();
+    OnlineJobs_Finish();
     w.tm->mScoreToPost = 100;
     w.tm->PostScore();
+    OnlineJobs_Finish();
     EXPECT_EQ(service->Sql("Tournaments", "SELECT score FROM TournamentEntries WHERE tableId=17"), "9000");
     EXPECT_STREQ(gGenericOverlay.mainText,
                  "Your score has been posted.  Tournament standings are updated every five minutes.");
@@ -49,10 +54,10 @@ TEST(Tournament, JoinsEveryListedTableOnceAndKeepsTheBestScore) {
     ASSERT_TRUE(service->SetFault("error"));
     w.tm->mScoreToPost = 12000;
     w.tm->PostScore();
+    OnlineJobs_Finish();
     service->SetFault("none");
     EXPECT_EQ(service->Sql("Tournaments", "SELECT score FROM TournamentEntries WHERE tableId=17"), "9000");
-    EXPECT_STREQ(gGenericOverlay.mainText,
-                 "You have been disconnected from the network.  Please check your connection and press retry.");
+    EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineRefused));
 }
 
 TEST(Tournament, StatusMessagesFollowTheRows) {
@@ -60,6 +65,7 @@ TEST(Tournament, StatusMessagesFollowTheRows) {
     TournamentWorld w(service);
     w.Running("id, versionNumber", "80, 8");
     w.tm->InitTournament();
+    OnlineJobs_Finish();
     EXPECT_STREQ(gGenericOverlay.mainText, "You must update Silverdrome in order to participate in tournaments.");
 
     // A server text is filled with values, never used as a format of its own.
@@ -69,6 +75,7 @@ TEST(Tournament, StatusMessagesFollowTheRows) {
                                 "'2099-01-02 10:00:00')");
     w.tm->Reset();
     w.tm->InitTournament();
+    OnlineJobs_Finish();
     EXPECT_EQ(w.tm->mUpcoming, 1);
     EXPECT_STREQ(gGenericOverlay.mainText, "Starts 01/01/2099 at 10:00AM %n %d%");
 }
@@ -118,9 +125,9 @@ TEST(Tournament, ARowWithNumbersOutOfRangeIsRefused) {
     w.tm->Reset();
     EXPECT_FALSE(w.tm->LoadTournamentState());
     w.tm->InitTournament();
-    EXPECT_STREQ(
-        gGenericOverlay.mainText,
-        "You have been disconnected from the network.  Please check your connection and press retry.");
+    OnlineJobs_Finish();
+    EXPECT_STREQ(gGenericOverlay.mainText,
+                 "The tournament service's answer could not be used. Press Retry to ask it again.");
 }
 
 TEST(Tournament, TimedGameCountsDownAndWarnsOnce) {

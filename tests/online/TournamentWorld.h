@@ -6,6 +6,7 @@
 #include "OnlineStandIn.h"
 
 #include "online/Leaderboard.h"
+#include "online/OnlineRequests.h"
 #include "online/OnlineSession.h"
 #include "online/RemoteSql.h"
 #include "online/TournamentManager.h"
@@ -41,6 +42,7 @@ struct TournamentWorld {
         EXPECT_TRUE(service->LogIn(gPlayer));
     }
     ~TournamentWorld() {
+        OnlineJobs_Finish(); // the requests on their way end before the interface they use
         OnlineSession_Forget();
         tm->Reset();
         Leaderboard_SetInstance(nullptr);

@@ -436,6 +436,20 @@ TEST_F(TextTest, BytesAreWindows1252) {
     EXPECT_NE(Font_GetStyle(s)->glyphs->Find(0xFFFF), nullptr); // looked up like any other
 }
 
+// A name or typed text in UTF-8: a well-formed sequence is its one character (drawn with the font's
+// glyph for it); a byte that starts none stays a Windows-1252 character.
+TEST_F(TextTest, WellFormedUtf8IsOneCharacter) {
+    const int32_t s = Style(20.0f);
+    Font_MeasureLine(s, "J\xC3\xBCrgen \xCE\xA9 \xE3\x81\x95", nullptr, nullptr);
+    GlyphMap* glyphs = Font_GetStyle(s)->glyphs;
+    for (int32_t c : {0xFC, 0x3A9, 0x3055}) EXPECT_NE(glyphs->Find(c), nullptr) << c;
+    EXPECT_EQ(glyphs->Find(0xC3), nullptr) << "no byte of a sequence drawn alone";
+    EXPECT_EQ(glyphs->Find(0xCE), nullptr);
+    // Bytes that form no sequence keep their old meaning.
+    Font_MeasureLine(s, "caf\xE9!", nullptr, nullptr);
+    EXPECT_NE(glyphs->Find(0xE9), nullptr);
+}
+
 // Pages of 32 x 48: two rows of 23 pixels each, seven pages.
 class SmallPageTextTest : public TextTest {
 protected:

@@ -1,11 +1,12 @@
 // Two head-to-head clients on loopback end their games while the leaderboard worker posts a board
-// score, under ThreadSanitizer: the main thread (each end of game: records, tokens, ratings, the
-// finished packet, then the queue left and entered again), the game entry's posting thread of
-// each end and the leaderboard worker all go through the one remote SQL client and web client,
-// whose shared state the service lock guards. A thread that touches that state without the lock
-// is seen only when another one takes the lock in between, so the board post starts at a
-// different statement of the end of game in each round. The clients start matched (the match
-// through the queue is the online tests' part) and exchange their scores over real sockets.
+// score, under ThreadSanitizer: the main thread (each end of game's screen, then the queue left and
+// entered again), the online worker (each end of game's statements: the finished packet, records,
+// tokens, ratings and the game entry) and the leaderboard worker all go through the one remote SQL
+// client and web client, whose shared state the service lock guards. A thread that touches that
+// state without the lock is seen only when another one takes the lock in between, so the board
+// post starts at a different statement of the end of game in each round. The clients start
+// matched (the match through the queue is the online tests' part) and exchange their scores over
+// real sockets.
 //
 // The real online classes run; only the web transport is this program's: it opens each request as
 // the service would, answers from a few canned results and keeps what it was sent. It takes no
@@ -28,16 +29,19 @@
 #include <thread>
 #include <vector>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 extern std::string gOverlayText;
 
 namespace {
 
 std::vector<std::string> gSent; // every statement the service received (under the service lock)
 
-// The board post starts when the main thread's statement of this number (counted from 0 since it
+// The board post starts when the end of game's statement of this number (counted from 0 since it
 // was set; -1: none waits) has been answered, so that over the rounds the worker comes in at each
-// point of an end of game.
-const std::thread::id gMainThread = std::this_thread::get_id();
+// point of an end of game. The leaderboard worker's own statements do not count.
+std::atomic<uint32_t> gBoardWorker{0};
 int gBoardPostAt = -1;
 int gMainStatements = 0;
 int gBoardPostsStarted = 0;
@@ -102,7 +106,7 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
         reply = "1";
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200)); // the service's time to answer
-    if (std::this_thread::get_id() == gMainThread && gBoardPostAt >= 0 && gMainStatements++ == gBoardPostAt)
+    if (uint32_t(syscall(SYS_gettid)) != gBoardWorker && gBoardPostAt >= 0 && gMainStatements++ == gBoardPostAt)
         StartBoardPost();
     return onPiece(reply.data(), reply.size(), context) ? kHttpOk : kHttpStopped;
 }
@@ -161,6 +165,8 @@ int main() {
     gCurrentTableId = 12;
 
     CLumenorLeaderboardInterface lb;
+    WaitFor([&] { return lb.mThreadId != 0; });
+    gBoardWorker = lb.mThreadId.load();
     lb.InitBoardTable();
     lb.mPlatform = "pc";
     lb.mGameKey = "sdm";
@@ -195,7 +201,9 @@ int main() {
             gBoardPostAt = postAt;
         }
         fsm.LaunchEndOfH2HScreen(score);
-        // Back in the queue for the next game.
+        // The end's statements run on the online worker; back in the queue for the next game once
+        // they are done.
+        fsm.JoinPost();
         fsm.LeaveQueue();
         fsm.EnterQueue();
         fsm.MarkReady();

@@ -164,6 +164,7 @@ void GenericOverlay_ShowMessage(const char* text) {
     gOverlayText = text ? text : "";
 }
 void ShowOnlineMessage(const char*) {}
+void ShowOnlineFailure(int) {}
 
 // The head-to-head screen's controls (their screen is not open in these programs).
 void Head2HeadFSM::BuildTableCarousel() {}
@@ -175,5 +176,8 @@ TournamentManager* TournamentManager::GetInstance() {
     std::abort();
 }
 bool TournamentManager::ConnectToTournamentDb() {
+    std::abort();
+}
+void TournamentManager::DisconnectTournamentDb() {
     std::abort();
 }

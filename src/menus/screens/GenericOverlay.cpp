@@ -82,6 +82,8 @@ int GenericOverlay_SetMessage(const char* title, const char* text, int backMode,
     s.centreFlag = 0;
     s.centre = GUICallback();
     s.mainTextLineBar = 0;
+    s.mainTextFontFlag = 0; // a font set for an earlier message is not carried over
+    s.mainTextFont = 0;
     return 1;
 }
 

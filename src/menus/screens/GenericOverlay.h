@@ -40,8 +40,8 @@ struct GenericOverlayState {
 extern GenericOverlayState gGenericOverlay;
 
 // Stores the title and the text (a null pointer keeps the stored one; longer texts are cut to
-// the buffers) and the two modes; clears the force-show flags, the centre flag and the centre
-// callback. Neither opens nor refreshes the overlay. 1.
+// the buffers) and the two modes; clears the force-show flags, the centre flag, the centre
+// callback and the main text's own font. Neither opens nor refreshes the overlay. 1.
 int GenericOverlay_SetMessage(const char* title, const char* text, int backMode, int continueMode);
 void GenericOverlay_SetCallbacks(void* backObject, GUIPressFunction back, void* continueObject,
                                  GUIPressFunction cont);
@@ -52,7 +52,8 @@ void GenericOverlay_ForceBack(const char* label);
 void GenericOverlay_ForceContinue(const char* label);
 // Shows the centre button with the text (null keeps the label) and its callback.
 void GenericOverlay_SetCenterButton(const char* text, void* object, GUIPressFunction function);
-// The main text in its own font until one of the overlay's buttons is pressed.
+// The main text in its own font until one of the overlay's buttons is pressed (or the next
+// SetMessage).
 void GenericOverlay_SetMainTextFont(int font);
 // Lines of the main text can be picked with the pointer, the picked one marked by the bar picture
 // (until the next SetMessage); the picked line is the label's selected line.

@@ -257,6 +257,7 @@ void MainMenu_OpenLeaderboards() {
         RequestMenu(MENU_TYPE_LEADERBOARDS);
         return;
     }
+    if (online.showOnlineNotSetUp()) return;
     GenericOverlay_SetMessage("", MenuText(main_menu_callbacks::kLoginOnly), 0, 3);
     GenericOverlay_SetBackAction(nullptr, nullptr);
     GenericOverlay_SetContinueAction(CMenuManager::Instance(), main_menu_callbacks::BackToPrevMenuAction);

@@ -5,16 +5,95 @@
 // drawing to at most one frame in that many milliseconds (a slow machine's frame rate); the file
 // that PB_FRAME_MIN_MS_FILE names, read at every frame, changes that number while the program
 // runs (its text, a number of milliseconds; 0 lets the program draw at its own rate).
+// With PB_FRAME_GAP_FILE set, that file holds the longest time between two presented frames
+// (microseconds, 8 bytes, native order) less the time the program's threads waited for a
+// processor meanwhile (the longest such wait of any one thread, from the kernel's schedstat): how
+// long the program itself held its frames back, not how long a busy machine kept it from running.
+// The longest time as it was, wait included, follows it (8 bytes more). A test writes zeros to
+// start afresh.
 
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
 typedef void (*SwapFn)(void*);
+
+// The time, nanoseconds, that a thread of this process has waited for a processor so far; -1 when
+// the kernel does not tell.
+static long long RunQueueWait(const char* tid) {
+    char path[300];
+    snprintf(path, sizeof path, "/proc/self/task/%s/schedstat", tid);
+    FILE* f = fopen(path, "r");
+    if (!f) return -1;
+    long long run = 0, wait = -1;
+    if (fscanf(f, "%lld %lld", &run, &wait) != 2) wait = -1;
+    fclose(f);
+    return wait;
+}
+
+// The longest wait for a processor of any one thread since the last call (nanoseconds).
+static long long LongestRunQueueWait(void) {
+    enum { kThreads = 256 };
+    static long long tids[kThreads], waits[kThreads];
+    static int count = 0;
+    long long longest = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return 0;
+    long long seenTids[kThreads], seenWaits[kThreads];
+    int seen = 0;
+    for (struct dirent* e; (e = readdir(tasks)) && seen < kThreads;) {
+        if (e->d_name[0] == '.') continue;
+        const long long wait = RunQueueWait(e->d_name);
+        if (wait < 0) continue;
+        const long long tid = atoll(e->d_name);
+        long long before = 0; // a thread new since the last call waited from its start
+        for (int i = 0; i < count; ++i)
+            if (tids[i] == tid) before = waits[i];
+        if (wait - before > longest) longest = wait - before;
+        seenTids[seen] = tid;
+        seenWaits[seen++] = wait;
+    }
+    closedir(tasks);
+    memcpy(tids, seenTids, sizeof(long long) * (size_t)seen);
+    memcpy(waits, seenWaits, sizeof(long long) * (size_t)seen);
+    count = seen;
+    return longest;
+}
+
+// Keeps the longest gap between frames in PB_FRAME_GAP_FILE (see the top of the file).
+static void RecordGap(void) {
+    static int gapFd = -2;
+    static long long previousNs = 0;
+    if (gapFd == -2) {
+        const char* path = getenv("PB_FRAME_GAP_FILE");
+        gapFd = path ? open(path, O_RDWR | O_CREAT, 0644) : -1;
+    }
+    if (gapFd < 0) return;
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    const long long now = (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+    const long long waited = LongestRunQueueWait();
+    if (previousNs) {
+        const long long gap = now - previousNs;
+        const uint64_t held = (uint64_t)((gap > waited ? gap - waited : 0) / 1000), whole = (uint64_t)(gap / 1000);
+        uint64_t longest[2] = {0, 0};
+        if (pread(gapFd, longest, sizeof longest, 0) < (ssize_t)sizeof longest[0]) longest[0] = longest[1] = 0;
+        if (held > longest[0] || whole > longest[1]) {
+            if (held > longest[0]) longest[0] = held;
+            if (whole > longest[1]) longest[1] = whole;
+            ssize_t ignored = pwrite(gapFd, longest, sizeof longest, 0);
+            (void)ignored;
+        }
+    }
+    previousNs = now;
+}
 
 void SDL_GL_SwapWindow(void* window) {
     static SwapFn real = 0;
@@ -59,4 +138,5 @@ void SDL_GL_SwapWindow(void* window) {
         ssize_t ignored = pwrite(fd, &count, sizeof count, 0);
         (void)ignored;
     }
+    RecordGap();
 }

@@ -1,0 +1,282 @@
+#include "online/OnlineRequests.h"
+
+#include "engine/Log.h"
+#include "host/Registry.h"
+#include "online/WebClient.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+const char* const kOnlineConnecting = "Connecting to the online service...";
+
+namespace online_requests {
+
+using Clock = OnlineTicket::Clock;
+
+thread_local OnlineTicket* tCurrent = nullptr;
+
+std::atomic<bool> gMainThreadSet{false};
+std::thread::id gMainThread;
+
+// The time the main thread gives a request past its deadline before it says the service did not
+// answer: the worker's own exchange ends at the deadline and answers in that time.
+constexpr auto kGrace = std::chrono::milliseconds(250);
+
+struct Job {
+    OnlineTicketPtr ticket;
+    OnlineWork work;
+    OnlineDone done;
+};
+
+// The worker's queue; the main thread alone keeps the list of jobs whose done is still to come.
+// It lives as long as the process: a worker still waiting when the program ends is not joined by
+// the exit handlers.
+struct Worker {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::shared_ptr<Job>> queue;
+    std::thread thread;
+    bool stopping = false;
+};
+Worker* gWorkerOf = new Worker;
+pid_t gWorkerPid = 0;
+std::vector<std::shared_ptr<Job>> gPending;
+
+// The worker of this process: a child forked from the program (the tests' children) has none of
+// its parent's threads, so it starts over with a worker and a list of its own.
+Worker& TheWorker() {
+    const pid_t pid = getpid();
+    if (gWorkerPid != pid) {
+        if (gWorkerPid != 0) {
+            gWorkerOf = new Worker;
+            gPending.clear();
+        }
+        gWorkerPid = pid;
+    }
+    return *gWorkerOf;
+}
+
+void Run(Job& job) {
+    OnlineTicket& t = *job.ticket;
+    int answer = kOnlineNoAnswer;
+    if (!t.cancelled) {
+        OnlineRequestScope scope(&t);
+        std::unique_lock<std::recursive_mutex> lock(Online_ServiceMutex(), std::defer_lock);
+        if (OnlineRequest_LockService(&lock)) answer = job.work ? job.work() : OnlineRequest_Answer();
+        else answer = OnlineRequest_Answer();
+    }
+    // What the work captured goes here, on the worker, when the request ends.
+    job.work = nullptr;
+    t.answer = answer == kOnlineWaiting ? kOnlineAnswered : answer;
+}
+
+void WorkerLoop(Worker* worker) {
+    Worker& w = *worker;
+    std::unique_lock<std::mutex> lock(w.mutex);
+    while (true) {
+        w.wake.wait(lock, [&w] { return w.stopping || !w.queue.empty(); });
+        if (w.queue.empty()) break; // stopping, and nothing is left
+        std::shared_ptr<Job> job = w.queue.front();
+        w.queue.pop_front();
+        lock.unlock();
+        Run(*job);
+        job.reset();
+        lock.lock();
+    }
+}
+
+std::string ConfigPath() {
+    char folder[1024];
+    if (!Host_RegStoreFolder(folder, sizeof folder)) return "online.cfg";
+    std::string path = std::string(folder) + "/online.cfg";
+    const char* home = std::getenv("HOME");
+    const size_t n = home ? std::strlen(home) : 0;
+    if (n > 1 && path.compare(0, n, home) == 0 && path[n] == '/') path = "~" + path.substr(n);
+    return path;
+}
+
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, s == 1.0 ? "%g second" : "%g seconds", s);
+    return text;
+}
+
+} // namespace online_requests
+
+double Online_TimeLimitSeconds() {
+    const double s = OnlineConfig_Get().timeoutSeconds;
+    return s > 0 ? s : 10.0;
+}
+
+OnlineTicketPtr OnlineTicket_New(const char* what) {
+    auto t = std::make_shared<OnlineTicket>();
+    t->what = what ? what : "";
+    t->limitSeconds = Online_TimeLimitSeconds();
+    t->start = OnlineTicket::Clock::now();
+    t->deadline = t->start + std::chrono::duration_cast<OnlineTicket::Clock::duration>(
+                                 std::chrono::duration<double>(t->limitSeconds));
+    DebugLog("Online: %s asks the service (time limit %g s)", t->what.c_str(), t->limitSeconds);
+    return t;
+}
+
+OnlineRequestScope::OnlineRequestScope(OnlineTicket* ticket) : mPrevious(online_requests::tCurrent) {
+    online_requests::tCurrent = ticket;
+}
+
+OnlineRequestScope::~OnlineRequestScope() {
+    online_requests::tCurrent = mPrevious;
+}
+
+OnlineTicket* OnlineRequest_Current() {
+    return online_requests::tCurrent;
+}
+
+void OnlineRequest_NoteFailure(int answer) {
+    OnlineTicket* t = online_requests::tCurrent;
+    if (!t || answer == kOnlineAnswered || answer == kOnlineWaiting) return;
+    int expected = kOnlineAnswered;
+    t->failure.compare_exchange_strong(expected, answer);
+}
+
+int OnlineRequest_Answer() {
+    OnlineTicket* t = online_requests::tCurrent;
+    return t ? t->failure.load() : kOnlineAnswered;
+}
+
+bool OnlineRequest_LockService(std::unique_lock<std::recursive_mutex>* lock) {
+    OnlineTicket* t = online_requests::tCurrent;
+    if (!t) {
+        lock->lock();
+        return true;
+    }
+    // Tried again every few milliseconds, so that an abandoned request stops waiting at once.
+    while (!t->cancelled && !t->TimeIsUp()) {
+        if (lock->try_lock()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    OnlineRequest_NoteFailure(kOnlineNoAnswer);
+    return false;
+}
+
+OnlineTicketPtr OnlineJobs_Start(const char* what, OnlineWork work, OnlineDone done) {
+    using namespace online_requests;
+    auto job = std::make_shared<Job>();
+    job->ticket = OnlineTicket_New(what);
+    job->work = std::move(work);
+    job->done = std::move(done);
+    Worker& w = TheWorker();
+    gPending.push_back(job);
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.stopping = false;
+        if (!w.thread.joinable()) w.thread = std::thread(WorkerLoop, &w);
+        w.queue.push_back(job);
+    }
+    w.wake.notify_one();
+    return job->ticket;
+}
+
+void OnlineJobs_Abandon(const OnlineTicketPtr& ticket) {
+    if (!ticket || ticket->cancelled.exchange(true)) return;
+    // One left at its time limit is told as such elsewhere.
+    if (ticket->answer == kOnlineWaiting && !ticket->TimeIsUp())
+        DebugLog("Online: %s was left before the service answered", ticket->what.c_str());
+}
+
+void OnlineJobs_Step() {
+    using namespace online_requests;
+    TheWorker();
+    // A done may start requests of its own: the list is taken first.
+    std::vector<std::shared_ptr<Job>> list;
+    list.swap(gPending);
+    std::vector<std::shared_ptr<Job>> keep;
+    const auto now = Clock::now();
+    for (std::shared_ptr<Job>& job : list) {
+        OnlineTicket& t = *job->ticket;
+        int answer = t.answer;
+        if (t.cancelled) continue;
+        if (answer == kOnlineWaiting) {
+            if (now < t.deadline + kGrace) {
+                keep.push_back(job);
+                continue;
+            }
+            t.cancelled = true; // its exchange stops; what it still finds is dropped
+            answer = kOnlineNoAnswer;
+        }
+        if (answer != kOnlineAnswered)
+            DebugLog("Online: %s: %s", t.what.c_str(), Online_FailureText(answer).c_str());
+        if (job->done) job->done(answer);
+    }
+    keep.insert(keep.end(), gPending.begin(), gPending.end());
+    gPending.swap(keep);
+}
+
+bool OnlineJobs_Pending() {
+    online_requests::TheWorker();
+    return !online_requests::gPending.empty();
+}
+
+void OnlineJobs_Finish() {
+    while (OnlineJobs_Pending()) {
+        OnlineJobs_Step();
+        if (OnlineJobs_Pending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void OnlineJobs_Shutdown() {
+    using namespace online_requests;
+    Worker& w = TheWorker();
+    for (const std::shared_ptr<Job>& job : gPending) job->ticket->cancelled = true;
+    gPending.clear();
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        for (const std::shared_ptr<Job>& job : w.queue) job->ticket->cancelled = true;
+        w.stopping = true;
+    }
+    w.wake.notify_one();
+    if (w.thread.joinable()) w.thread.join();
+}
+
+void Online_SetMainThread() {
+    online_requests::gMainThread = std::this_thread::get_id();
+    online_requests::gMainThreadSet = true;
+}
+
+bool Online_OnMainThread() {
+    return online_requests::gMainThreadSet && std::this_thread::get_id() == online_requests::gMainThread;
+}
+
+std::string Online_FailureText(int answer) {
+    using namespace online_requests;
+    const std::string host = OnlineConfig_Host();
+    const std::string service = host.empty() ? "The online service" : "The online service at " + host;
+    switch (answer) {
+    case kOnlineOffline:
+        return "Online play is not set up on this computer. To play online, name a service in " + ConfigPath() +
+               " as the README's \"Online services\" section shows (tools/onlineservice/service.py starts one "
+               "here).";
+    case kOnlineUnreachable:
+        return service + " could not be reached. Check that it is running and that ServiceAddress in " +
+               ConfigPath() + " names it (the README's \"Online services\" section tells how).";
+    case kOnlineNoAnswer:
+        return service + " did not answer within " + Seconds(Online_TimeLimitSeconds()) +
+               ". It may be busy or stopped: try again later, or check it as the README's \"Online "
+               "services\" section tells.";
+    case kOnlineRefused:
+        return service + " refused the request. If it goes on refusing, log in again.";
+    case kOnlineUnreadable:
+        return service + " answered in a way that could not be read: CipherKey and CipherIv in " + ConfigPath() +
+               " must be the service's own (the README's \"Online services\" section).";
+    default:
+        return {};
+    }
+}

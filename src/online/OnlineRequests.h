@@ -1,0 +1,99 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// The requests the online screens make of the service. No request runs on the main thread: a
+// screen hands its work to a worker (the online worker here, or the leaderboard interface's own),
+// shows that it is connecting and looks at the request once a frame. Every request has one time
+// limit for all its exchanges (online.cfg's TimeoutSeconds), and the player may leave the screen at
+// any time: the request is then abandoned, its exchange stopped and its result dropped.
+
+// What became of a request.
+enum OnlineAnswer : int {
+    kOnlineWaiting = 0,     // still on its way
+    kOnlineAnswered = 1,    // the service answered (what it said is the request's own business)
+    kOnlineUnreachable = 2, // no connection: nothing listens there, no route, a name that does not
+                            // resolve, a certificate that is not trusted
+    kOnlineNoAnswer = 3,    // no whole answer within the time limit
+    kOnlineRefused = 4,     // the service answered with a refusal
+    kOnlineUnreadable = 5,  // the answer failed its check (the cipher settings differ)
+    kOnlineOffline = 6,     // no service is set up (online.cfg)
+};
+
+// One request's state, shared by the screen that made it and the worker that runs it.
+struct OnlineTicket {
+    using Clock = std::chrono::steady_clock;
+    std::string what; // for log lines ("Add Friend", "the tournament list")
+    Clock::time_point start, deadline;
+    double limitSeconds = 0;
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> answer{kOnlineWaiting};  // set by the worker when the work is over
+    std::atomic<int> failure{kOnlineAnswered}; // the first failure an exchange met
+
+    bool TimeIsUp() const { return Clock::now() >= deadline; }
+};
+using OnlineTicketPtr = std::shared_ptr<OnlineTicket>;
+
+// A ticket whose time limit starts now: online.cfg's TimeoutSeconds.
+OnlineTicketPtr OnlineTicket_New(const char* what);
+// The time limit of the requests, in seconds.
+double Online_TimeLimitSeconds();
+
+// On a worker: the ticket of the request the thread runs (for the web client's exchanges, which
+// keep to its deadline, stop when it is abandoned and note their failures on it).
+class OnlineRequestScope {
+public:
+    explicit OnlineRequestScope(OnlineTicket* ticket);
+    ~OnlineRequestScope();
+    OnlineRequestScope(const OnlineRequestScope&) = delete;
+    OnlineRequestScope& operator=(const OnlineRequestScope&) = delete;
+
+private:
+    OnlineTicket* mPrevious;
+};
+OnlineTicket* OnlineRequest_Current();
+// Notes a failure on the current request (the first one stays).
+void OnlineRequest_NoteFailure(int answer);
+// The answer of the current request so far: its first failure, else answered.
+int OnlineRequest_Answer();
+// Takes the service lock for the current request, waiting at most until its deadline (and not
+// when it is abandoned); false when it could not be had in time (the failure is noted).
+bool OnlineRequest_LockService(std::unique_lock<std::recursive_mutex>* lock);
+
+// ---- The online worker: one thread, requests in the order they were made ----
+
+// Work on the worker (the service lock held): answers an OnlineAnswer, normally
+// OnlineRequest_Answer() or its own finding. Done on the main thread at a later frame's step with
+// the answer, unless the request was abandoned; a request whose time is up answers kOnlineNoAnswer
+// there even while its work still runs.
+using OnlineWork = std::function<int()>;
+using OnlineDone = std::function<void(int answer)>;
+OnlineTicketPtr OnlineJobs_Start(const char* what, OnlineWork work, OnlineDone done = nullptr);
+// The request is no longer wanted: its done never runs, its exchange stops.
+void OnlineJobs_Abandon(const OnlineTicketPtr& ticket);
+// The main thread's step (each frame): the done of every request that ended or ran out of time.
+void OnlineJobs_Step();
+// Whether a request is pending (started and its done not yet run or dropped).
+bool OnlineJobs_Pending();
+// Runs the step until no request is pending (tests).
+void OnlineJobs_Finish();
+// The program's end: every request abandoned, the worker ended.
+void OnlineJobs_Shutdown();
+
+// The thread that runs the menus: a request made there is logged ("on the main thread"), as it
+// would stop the frames.
+void Online_SetMainThread();
+bool Online_OnMainThread();
+
+// ---- What the screens say ----
+
+// The message for an answer that is not kOnlineAnswered, with what to do about it: the settings
+// file, the stand-in of the README's "Online services" section. Empty for kOnlineAnswered.
+std::string Online_FailureText(int answer);
+// The text shown while a request is on its way.
+extern const char* const kOnlineConnecting;
