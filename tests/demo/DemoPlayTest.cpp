@@ -52,6 +52,7 @@
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBTable.h"
 #include "table/GUIDuzerizDotDisplay.h"
+#include "support/ChildWait.h"
 #include "support/ProgramRunner.h"
 #include "support/DotText.h"
 #include "support/ScreenProjection.h"
@@ -1111,7 +1112,8 @@ TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {
             std::exit(1);
         }
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(child_wait::WaitForChild(child, 1500, &status))
+            << "table " << id << " still played after 25 minutes";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << (portrait ? "the portrait look of table " : "the game of table ") << id << " failed (status "
             << status << ")";

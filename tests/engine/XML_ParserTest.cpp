@@ -2,6 +2,7 @@
 #include "engine/ResourceArchive.h"
 #include "engine/XML_Parser.h"
 #include "host/DebugOutput.h"
+#include "support/ChildWait.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -292,7 +293,7 @@ TEST_F(XmlTest, ReadsFromAnArchiveResource) {
                                "entry 1 0 member.xml\n"
                                "end\n");
     const std::string command = std::string(PB_REZPACK) + " pack test.manifest test.rez > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(child_wait::RunShell(command, 300), 0);
     // As in the program, the resource heap is the current heap while nobody pushed another.
     ASSERT_EQ(MemManager_PushHeap(HeapManager_HeapOfType(kHeapResource)), 1);
     ASSERT_EQ(InitResourceTables(), 1);

@@ -5,6 +5,7 @@
 #include "platform/CloudSave.h"
 #include "platform/ProgramEntry.h"
 #include "platform/SaveFiles.h"
+#include "support/ChildWait.h"
 #include "support/EnvironmentScope.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
@@ -62,7 +63,7 @@ protected:
     std::string SaveFolder() const { return mDir.Path() + "/data/Silverdrome/"; }
     std::string Read(const std::string& name) const { return mDir.Read("data/Silverdrome/" + name); }
     void WriteSave(const std::string& name, const std::string& bytes) const {
-        ASSERT_EQ(system(("mkdir -p '" + SaveFolder() + "'").c_str()), 0);
+        ASSERT_EQ(child_wait::RunShell("mkdir -p '" + SaveFolder() + "'", 60), 0);
         mDir.Write("data/Silverdrome/" + name, bytes);
     }
     std::string ProgressFileName() const {
@@ -220,14 +221,14 @@ TEST_F(SaveFilesTest, InterruptedSaveKeepsThePreviousSave) {
         _exit(SaveGame_Write() == 0 ? 0 : 3);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(child_wait::WaitForChild(child, 120, &status)) << "the child's save did not end";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must report its failure";
     const std::string saved = Read(ProgressFileName());
     ASSERT_EQ(saved.size(), size_t(kSaveBlockSize));
     EXPECT_EQ(saved, std::string(kSaveBlockSize, 'A'));
     // No temporary file is left behind.
-    EXPECT_EQ(system(("test -z \"$(ls '" + SaveFolder() + "' | grep tmp)\"").c_str()), 0);
+    EXPECT_EQ(child_wait::RunShell("test -z \"$(ls '" + SaveFolder() + "' | grep tmp)\"", 60), 0);
 }
 
 } // namespace save_files_test
