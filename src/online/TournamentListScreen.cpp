@@ -1,5 +1,6 @@
 #include "online/TournamentListScreen.h"
 
+#include "engine/Log.h"
 #include "engine/Str.h"
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIGraphic.h"
@@ -78,7 +79,7 @@ bool Decorated(GUIButtonGeneric* button) {
 
 void AttachLabel(GUIButtonGeneric* button, GUITextLabel* label) {
     if (!button->AddAttachedLabel(label)) {
-        std::puts("mNumAttachedLabels >= MAX_ATTACHED_BUTTON_LABELS");
+        DebugPrintf("mNumAttachedLabels >= MAX_ATTACHED_BUTTON_LABELS");
         delete label;
     }
 }
@@ -98,7 +99,7 @@ void Decorate(GUIButtonGeneric* button) {
         status->SetName("statusGraphic");
         status->SetVisible(1);
         if (!button->AddGraphic(status)) {
-            std::puts("mNumGraphics >= MAX_BUTTON_GRAPHICS");
+            DebugPrintf("mNumGraphics >= MAX_BUTTON_GRAPHICS");
             delete status;
             status = nullptr;
         }

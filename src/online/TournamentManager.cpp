@@ -2,6 +2,7 @@
 
 #include "engine/CResourceManager.h"
 #include "engine/LocalisedStrings.h"
+#include "engine/Log.h"
 #include "engine/Str.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
@@ -59,7 +60,7 @@ void PlainMessage(const char* text) {
 }
 
 void Console(const char* text) {
-    std::fputs(text, stdout);
+    TracePrintf("%s", text);
 }
 
 bool Online() {
