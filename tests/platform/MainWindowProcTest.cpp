@@ -188,9 +188,14 @@ TEST_F(MainWindowProcTest, CharactersMouseAndPaint) {
     EXPECT_EQ(Host_SendMessage(main, kMsgSysCommand, kSysCmdScreenSave, 0), 0);
 }
 
-TEST_F(MainWindowProcTest, ClosingTheWindowEndsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(Host_SendMessage(mRenderer->MainWindow(), kMsgClose, 0, 0), testing::ExitedWithCode(0), "");
+// Closing the window from the desktop asks the program to quit, as its menu does: it then shuts
+// down in its order (saves, the online end, the watchdog). Before, the close ended the process on
+// the spot, skipping all of that.
+TEST_F(MainWindowProcTest, ClosingTheWindowAsksTheProgramToQuit) {
+    Host_SendMessage(mRenderer->MainWindow(), kMsgClose, 0, 0);
+    Host_SendMessage(mRenderer->MainWindow(), kMsgSysCommand, kSysCmdClose, 0);
+    EXPECT_EQ(gQuitRequests, 2);
+    EXPECT_TRUE(Host_IsWindow(mRenderer->MainWindow())) << "the window goes with the program";
 }
 
 TEST_F(MainWindowProcTest, TheTextEntryBox) {
