@@ -1,6 +1,7 @@
 #include "RendererTestSupport.h"
 
 #include "platform/KeyboardMouse.h"
+#include "support/ChildWait.h"
 
 #include <SDL2/SDL.h>
 #include <cstdlib>
@@ -192,10 +193,17 @@ TEST_F(MainWindowProcTest, CharactersMouseAndPaint) {
 // down in its order (saves, the online end, the watchdog). Before, the close ended the process on
 // the spot, skipping all of that.
 TEST_F(MainWindowProcTest, ClosingTheWindowAsksTheProgramToQuit) {
-    Host_SendMessage(mRenderer->MainWindow(), kMsgClose, 0, 0);
-    Host_SendMessage(mRenderer->MainWindow(), kMsgSysCommand, kSysCmdClose, 0);
-    EXPECT_EQ(gQuitRequests, 2);
-    EXPECT_TRUE(Host_IsWindow(mRenderer->MainWindow())) << "the window goes with the program";
+    // In a child, whose own code says that it went on after the close.
+    constexpr int kWentOn = 7;
+    EXPECT_EQ(child_wait::RunInChild(
+                  [this] {
+                      Host_SendMessage(mRenderer->MainWindow(), kMsgClose, 0, 0);
+                      Host_SendMessage(mRenderer->MainWindow(), kMsgSysCommand, kSysCmdClose, 0);
+                      // The window goes with the program.
+                      _exit(gQuitRequests == 2 && Host_IsWindow(mRenderer->MainWindow()) ? kWentOn : 3);
+                  },
+                  60),
+              kWentOn);
 }
 
 TEST_F(MainWindowProcTest, TheTextEntryBox) {
