@@ -1004,7 +1004,7 @@ void CheckTable(const TableRun& t) {
     EXPECT_TRUE(t.highScoreStep) << "no high-score step after the game";
 }
 
-// The checks, made when the script closes the program (whose close ends the process).
+// The checks, made when the script closes the program (whose end then ends the process).
 void Finish() {
     const ScriptRun& r = gRun;
     ReleaseKeys();
@@ -1061,7 +1061,10 @@ void RunProgram(int tableId, bool restart, bool portrait = false) {
     RunLoop_SetFixedSteps(1);
     char name[] = "pinball";
     char* argv[] = {name, nullptr};
-    PinballMain(1, argv);
+    const int code = PinballMain(1, argv);
+    // Closed by the script, the program quits in its order and its entry returns: the process
+    // ends here with the result, as the program's own would.
+    if (gRun.phase == 99 && code == 0) std::exit(0);
     // The program's watchdog would end this process a while after the run: the test goes on.
     ShutdownWatchdog_Arm(0);
 }

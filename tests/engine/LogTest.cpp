@@ -2,6 +2,7 @@
 #include "engine/Log.h"
 #include "engine/MemManager.h"
 #include "host/DebugOutput.h"
+#include "support/ChildWait.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -317,11 +318,16 @@ TEST_F(LogTest, DisableAllSilencesEverythingAndTheScreenAnswers3WithoutDrawing) 
 }
 
 TEST_F(LogTest, EscapeEndsTheProcessWithExitCode0) {
-    testing::FLAGS_gtest_death_test_style = "threadsafe";
     UseScreen();
     mScreen.frameMs = 600.0f;
     mScreen.keysDown = {0x1B};
-    EXPECT_EXIT(ShowAssertScreen("m", "f", 1), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(child_wait::RunInChild(
+                  [] {
+                      ShowAssertScreen("m", "f", 1);
+                      _exit(3); // the screen came back
+                  },
+                  60),
+              0);
 }
 
 } // namespace log_test
