@@ -52,7 +52,7 @@ int OnXIOError(Display*) {
 
 int OnXError(Display* display, XErrorEvent* error) {
     if (gEnding) _exit(1);
-    char reason[400];
+    char reason[640];
     std::snprintf(
         reason, sizeof reason,
         "the X server %s refused a request of the game (error %d, request %d.%d, resource 0x%lx); the "

@@ -157,17 +157,23 @@ CRASH_PATH void NoteQuitRequest(int signal) {
     _exit(128 + signal);
 }
 
+// The working folder's "Log.txt" is a running copy's (this copy was refused): nothing is written
+// into it.
+volatile sig_atomic_t gLogIsAnothers = 0;
+
 // Writes a line to the log with system calls alone: to the open log; once the program has closed
 // its log, appended to "Log.txt"; when no log was opened yet, into "Log.txt" made afresh with the
-// version line and "Crashed before Log started" first.
-void WriteLogLine(const char* text) {
+// version line and "Crashed before Log started" first, unless that file is a running copy's.
+// False when the line went nowhere.
+bool WriteLogLine(const char* text) {
     if (GetLogStream()) {
         DebugLog_SignalSafe(text);
-        return;
+        return true;
     }
     const bool opened = Log_WasOpened();
+    if (!opened && gLogIsAnothers) return false;
     const int fd = open("Log.txt", O_WRONLY | O_CREAT | O_CLOEXEC | (opened ? O_APPEND : O_TRUNC), 0644);
-    if (fd < 0) return;
+    if (fd < 0) return false;
     if (!opened) {
         for (const char* line : {kGameVersionText, "Crashed before Log started"}) {
             WriteAll(fd, line);
@@ -177,6 +183,7 @@ void WriteLogLine(const char* text) {
     WriteAll(fd, text);
     WriteAll(fd, "\r\n");
     close(fd);
+    return true;
 }
 
 CRASH_PATH void OnWatchdog(int) {
@@ -322,8 +329,15 @@ void CrashHandlers_SetDumpFolder(const char* folder) {
 int CrashLog(const char* text) {
     crash_handlers::gLastReason = text;
     // The heap may be damaged: the line is written with system calls alone.
-    crash_handlers::WriteLogLine(text ? text : "");
+    if (!crash_handlers::WriteLogLine(text ? text : "")) {
+        crash_handlers::WriteAll(2, text ? text : "");
+        crash_handlers::WriteAll(2, "\n");
+    }
     return 1;
+}
+
+void CrashHandlers_LeaveTheLogFile() {
+    crash_handlers::gLogIsAnothers = 1;
 }
 
 int WriteMiniDump(const ExceptionPointers* pointers) {

@@ -72,6 +72,9 @@ void CrashHandlers_SetDumpFolder(const char* folder);
 // program has closed its log), or, when no log was opened yet, into "Log.txt" made afresh with the
 // version line and "Crashed before Log started" first. Returns 1.
 int CrashLog(const char* text);
+// This copy was refused, as another one runs with the save folder: the working folder's "Log.txt"
+// is that copy's, and the crash and watchdog lines of this one go to the standard error alone.
+void CrashHandlers_LeaveTheLogFile();
 // Writes "SDMCrashDump.dmp" with the reason last given to CrashLog; 1 when it was written.
 // The dump goes into the dump folder, or into the working folder when it cannot go there.
 int WriteMiniDump(const ExceptionPointers* pointers);

@@ -11,6 +11,7 @@
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
 #include "platform/CloudSave.h"
+#include "platform/CrashHandlers.h"
 #include "platform/GameLayers.h"
 #include "platform/KeyValueFile.h"
 #include "platform/PlayerNotices.h"
@@ -129,6 +130,8 @@ int SaveDirectory_Claim() {
     switch (Host_LockFolder(mapped, kSaveFolderLockName, &owner)) {
     case HostFolderLock::kHeld:
         DebugLog("Save folder |%s| is in use by process %d", mapped, owner);
+        // The working folder's log is the running copy's: a crash of this one leaves it alone.
+        CrashHandlers_LeaveTheLogFile();
         if (owner > 0)
             StartFailure_Report("The game is already running (process %d) with the save folder %s. Use the "
                                 "window that is open, or close it before starting the game again.",

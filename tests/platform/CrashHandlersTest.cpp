@@ -123,6 +123,37 @@ TEST_F(CrashHandlersTest, CrashBeforeTheLogStartedLeavesThreeLines) {
                      "Crash: SigsegvHandler() - Invalid storage access (SIGSEGV)\r\n");
 }
 
+// A copy refused because another one runs with the save folder shares that copy's working folder:
+// its crash or its watchdog writes its line to the standard error and leaves the running copy's
+// log as it was. Before, the line made "Log.txt" afresh, and the running copy's log was gone.
+TEST_F(CrashHandlersTest, ARefusedCopyLeavesTheRunningCopysLogAlone) {
+    const std::string running = "vs 1.71.19 Cabinet\r\nMain Start\r\nthe running copy's lines\r\n";
+    const struct {
+        const char* line;
+        void (*end)();
+    } cases[] = {
+        {"Crash: SigsegvHandler() - Invalid storage access (SIGSEGV)", [] { raise(SIGSEGV); }},
+        {"Shutdown did not end within 1 seconds: the program ends now",
+         [] {
+             ShutdownWatchdog_Arm(1);
+             for (;;) pause();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        mDir.Write("Log.txt", running);
+        EXPECT_EQ(InChild([&] {
+                      InstallCrashHandlers();
+                      InstallSignalCrashHandlers();
+                      CrashHandlers_LeaveTheLogFile();
+                      c.end();
+                  }),
+                  1);
+        EXPECT_EQ(Log(), running);
+        EXPECT_THAT(Errors(), HasSubstr(c.line));
+    }
+}
+
 TEST_F(CrashHandlersTest, RuntimeHandlersCrashWithTheirLines) {
     ExpectCrash([] { PureDerived d; }, false);
     EXPECT_THAT(Log(), testing::EndsWith("Crash: PureCallHandler() - Pure virtual function call\r\n"));

@@ -350,7 +350,9 @@ TEST_F(ProgramTest, SigtermWhileARequestHangsEndsTheProgramAtOnce) {
     const auto ended = child_wait::Clock::now();
     ASSERT_NE(sent, child_wait::Clock::time_point{}) << "no request came: " << Log();
     ExpectEndedByTheQuit(code, "Quit requested by SIGTERM");
-    if (code == 0) EXPECT_THAT(Log(), HasSubstr("request failed (cancelled: the program is ending)"));
+    if (code == 0) {
+        EXPECT_THAT(Log(), HasSubstr("request failed (cancelled: the program is ending)"));
+    }
     // The program's own watchdog ends it 5 s after the signal at the latest; the request alone
     // would have held it for 100 (and the shutdown's watchdog for 30 of them).
     EXPECT_LT(ended - sent, std::chrono::seconds(30));
