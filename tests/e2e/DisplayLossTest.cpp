@@ -58,13 +58,7 @@ protected:
         WriteFile(mFolder + "/Dev/VantorWindows.dat",
                   std::string(reinterpret_cast<const char*>(windows), sizeof windows));
     }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!HasFailure())
-            std::filesystem::remove_all(mFolder, ignored);
-        else
-            std::printf("The program's folder and output: %s\n", mFolder.c_str());
-    }
+    void TearDown() override { program_runner::RemoveFolderUnlessFailed(mFolder, HasFailure()); }
 
     std::string Save(const std::string& name) const { return mFolder + "/data/Silverdrome/" + name; }
 

@@ -43,13 +43,7 @@ protected:
             << "build demo_data";
         std::filesystem::copy(data, mFolder, std::filesystem::copy_options::recursive);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!HasFailure())
-            std::filesystem::remove_all(mFolder, ignored);
-        else
-            std::printf("The program's folder and output: %s\n", mFolder.c_str());
-    }
+    void TearDown() override { program_runner::RemoveFolderUnlessFailed(mFolder, HasFailure()); }
 
     // The program headless in the folder (its own home, configuration and data folders).
     pid_t Start() {

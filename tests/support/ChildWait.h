@@ -14,8 +14,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace child_wait {
 
@@ -73,6 +75,37 @@ template <class Body> pid_t StartChild(Body body, const std::string& errFile = "
 template <class Body> int RunInChild(Body body, int seconds, const std::string& errFile = "") {
     const pid_t child = StartChild(body, errFile);
     return child < 0 ? -1 : ExitCodeWithin(child, seconds);
+}
+
+// Runs this test program afresh in a child with only the named test and the variable set to "1"
+// (a body that a fork of a process with threads could not run safely: the test runs its body when
+// it finds the variable), its standard error into errFile when one is named; its exit code as
+// ExitCodeWithin gives it. Everything the child needs is made before the fork.
+inline int RunTestAfresh(const std::string& test, const std::string& variable, int seconds,
+                         const std::string& errFile = "") {
+    const std::string filter = "--gtest_filter=" + test, set = variable + "=1";
+    std::vector<char*> env;
+    // The child runs its one test whole, outside the shards and the output file of this run.
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "GTEST_SHARD", 11) != 0 && std::strncmp(*e, "GTEST_TOTAL_SHARDS=", 19) != 0 &&
+            std::strncmp(*e, "GTEST_OUTPUT=", 13) != 0)
+            env.push_back(*e);
+    env.push_back(const_cast<char*>(set.c_str()));
+    env.push_back(nullptr);
+    char* argv[] = {const_cast<char*>("test"), const_cast<char*>(filter.c_str()), nullptr};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (!errFile.empty()) {
+            const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) dup2(fd, 2), close(fd);
+        }
+        execve("/proc/self/exe", argv, env.data());
+        _exit(127);
+    }
+    return ExitCodeWithin(child, seconds);
 }
 
 // Runs a shell command as std::system does (no shell when it cannot start: -1); its exit code

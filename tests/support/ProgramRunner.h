@@ -32,6 +32,16 @@ inline std::string DisplaySettings(const std::vector<std::pair<std::string, int6
     return KeyValueFile::Text(KeyValueFile::Map(entries.begin(), entries.end()));
 }
 
+// The end of a test that ran the program in the folder: removed when the test passed, kept and
+// named on the output when it failed.
+inline void RemoveFolderUnlessFailed(const std::string& folder, bool failed) {
+    std::error_code ignored;
+    if (!failed)
+        std::filesystem::remove_all(folder, ignored);
+    else
+        std::printf("The program's folder and output: %s\n", folder.c_str());
+}
+
 // Copies the demo data the build packed beside the program into the folder; false when the
 // data has not been built.
 inline bool CopyDemoData(const std::string& folder) {
