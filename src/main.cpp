@@ -599,6 +599,17 @@ int main(int argc, char** argv) {
         }
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    // A display named but not there (no server at DISPLAY, no compositor at WAYLAND_DISPLAY) is
+    // as good as none: said before anything of the machine is taken, rather than a game that
+    // runs unseen.
+    if (!Host_InitVideo()) {
+        std::fprintf(
+            stderr,
+            "The game cannot open a window: %s. Start it on a desktop (SDL_VIDEODRIVER=offscreen runs it "
+            "without a window).\n",
+            Host_VideoError());
+        return 1;
+    }
     InstallLayerServices();
     // PINBALL_CLOSE_AFTER_PASSES=N closes the main window after N passes (headless tests), and
     // PINBALL_SCREENSHOT=FILE then writes the last frame of the main screen to FILE.

@@ -1,5 +1,6 @@
 #include "engine/FileIO.h"
 
+#include "engine/Log.h"
 #include "engine/MemManager.h"
 #include "host/FileReplace.h"
 
@@ -283,7 +284,7 @@ int FileOpen(const char* path, FILE** out, int write) {
     if (!f) {
         const int error = path ? errno : EINVAL;
         const int hresult = error > 0 ? int((uint32_t(error) & 0xFFFFu) | 0x80070000u) : error;
-        std::printf("CreatFile failed, returning %d %d\n", error, hresult);
+        DebugPrintf("CreatFile failed, returning %d %d", error, hresult);
         return 0;
     }
     if (out)
@@ -314,7 +315,7 @@ int FileWrite(FILE* stream, const void* buffer, uint32_t n, uint32_t* written) {
 
 int FileRead(FILE* stream, void* buffer, uint32_t n) {
     if (reinterpret_cast<uintptr_t>(buffer) < 65535) {
-        std::fputs("problem\n", stdout);
+        DebugPrintf("problem");
         return n == 0 ? 1 : 0;
     }
     if (!stream) return 0;

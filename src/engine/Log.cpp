@@ -65,6 +65,17 @@ const AssertScreenHooks kDefaultAssertHooks = {
     DefaultFrameTime, KeyboardUsable,    NoKeyDown,     NoPadButtons,    DrawNothing};
 AssertScreenHooks gAssertHooks = kDefaultAssertHooks;
 
+DebugOutputSink gTraceSink = nullptr;
+void* gTraceUser = nullptr;
+
+void Trace(const char* text) {
+    if (gTraceSink) {
+        gTraceSink(text, gTraceUser);
+        return;
+    }
+    std::fputs(text, stdout);
+}
+
 void FormatV(char* buffer, int size, const char* format, va_list args) {
     if (size <= 0) return;
     if (!format) {
@@ -79,6 +90,14 @@ void Format(char* buffer, int size, const char* format, ...) {
     va_start(ap, format);
     FormatV(buffer, size, format, ap);
     va_end(ap);
+}
+
+// The text formatted into size bytes (4096 at most), then the ending, to the trace.
+void TraceV(int size, const char* ending, const char* format, va_list args) {
+    char buf[4096 + 2];
+    FormatV(buf, size, format, args);
+    std::strcat(buf, ending);
+    Trace(buf);
 }
 
 } // namespace
@@ -123,14 +142,24 @@ int DebugTraceReason(const char* format, ...) {
     return 1;
 }
 
-int DebugPrintf(const char* format, ...) {
-    char buf[255 + 1];
+void Log_SetTraceSink(DebugOutputSink sink, void* user) {
+    gTraceSink = sink;
+    gTraceUser = user;
+}
+
+int TracePrintf(const char* format, ...) {
     va_list ap;
     va_start(ap, format);
-    FormatV(buf, 255, format, ap);
+    TraceV(4096, "", format, ap);
     va_end(ap);
-    std::strcat(buf, "\n");
-    std::fputs(buf, stdout);
+    return 0;
+}
+
+int DebugPrintf(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    TraceV(255, "\n", format, ap);
+    va_end(ap);
     return 0;
 }
 
@@ -140,7 +169,10 @@ int FilePrintf(FILE* stream, const char* format, ...) {
     va_start(ap, format);
     FormatV(buf, sizeof buf, format, ap);
     va_end(ap);
-    if (stream) std::fputs(buf, stream);
+    if (stream == stdout)
+        Trace(buf);
+    else if (stream)
+        std::fputs(buf, stream);
     return 1;
 }
 
@@ -155,7 +187,7 @@ int ReportParseError(const char* position, const char* format, ...) {
     }
     char head[1100];
     Format(head, sizeof head, "%s, line #%i\n", text.path ? text.path : "", line);
-    std::fputs(head, stdout);
+    Trace(head);
 
     char buf[255 + 1];
     va_list ap;
@@ -163,7 +195,7 @@ int ReportParseError(const char* position, const char* format, ...) {
     FormatV(buf, 255, format, ap);
     va_end(ap);
     std::strcat(buf, "\n");
-    std::fputs(buf, stdout);
+    Trace(buf);
     return 0;
 }
 

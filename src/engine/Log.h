@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/DebugOutput.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -14,12 +16,19 @@ int DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A reason something failed (why a table did not load): to the debugger output as DebugTrace
 // writes it, and as one line to the log file as well. Returns 1.
 int DebugTraceReason(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Formats into 255 bytes and prints the text and "\n" on standard output. Returns 0.
+// The program's trace (a screen opened, a button's callback missing, a picture that would not
+// decode): texts for a developer, written as given. They go to standard output unless a sink takes
+// them; the program sends them to its log, so that a player's terminal stays quiet.
+void Log_SetTraceSink(DebugOutputSink sink, void* user);
+// Formats into 4096 bytes and writes the text to the trace. Returns 0.
+int TracePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Formats into 255 bytes and writes the text and "\n" to the trace. Returns 0.
 int DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Formats into 255 bytes and writes the text to the stream. Returns 1.
+// Formats into 255 bytes and writes the text to the stream (standard output: to the trace).
+// Returns 1.
 int FilePrintf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Prints "<path>, line #<n>" for a position inside the current text file, then the message.
-// Returns 0.
+// Writes "<path>, line #<n>" for a position inside the current text file, then the message, to
+// the trace. Returns 0.
 int ReportParseError(const char* position, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // The log stream. OpenLogFile opens the path for writing, truncating it, and makes it the log

@@ -32,7 +32,7 @@ std::string FolderOf(const std::string& path) {
 
 // A new empty temporary file beside path; its descriptor, or -1 with errno set.
 int MakeTemporary(const std::string& path, std::string* temp) {
-    *temp = path + ".tmp-" + std::to_string(getpid()) + "-XXXXXX";
+    *temp = path + kReplaceTemporaryMark + std::to_string(getpid()) + "-XXXXXX";
     const int fd = mkstemp(temp->data());
     if (fd < 0) temp->clear();
     return fd;
@@ -336,14 +336,17 @@ HostReadOutcome Host_ReadChecked(const char* path, size_t maxSize,
 
 bool Host_IsReplaceTemporary(const std::string& name, int* pid) {
     if (pid) *pid = 0;
-    // "<name>.tmp-<pid>-XXXXXX" only: a shorter pattern would take other programs' files (an
-    // editor's "notes.tmpAbC123", another tool's "x.emu.tmp") for ours.
-    const size_t at = name.rfind(".tmp-");
+    // "<name>.silverdrome-tmp-<pid>-XXXXXX" in full, the process id as getpid gives it: a
+    // shorter pattern would take a person's or another program's files (an editor's
+    // "notes.tmpAbC123", another tool's "x.emu.tmp", a draft kept as "draft.tmp-2024-backup") for
+    // ours.
+    const std::string mark = kReplaceTemporaryMark;
+    const size_t at = name.rfind(mark);
     if (at == std::string::npos || at == 0) return false;
-    const std::string rest = name.substr(at + 5);
+    const std::string rest = name.substr(at + mark.size());
     const size_t dash = rest.find('-');
     if (dash == std::string::npos || dash > 9 || !file_replace::AllDigits(rest.substr(0, dash)) ||
-        !file_replace::MkstempChars(rest.substr(dash + 1)))
+        rest[0] == '0' || !file_replace::MkstempChars(rest.substr(dash + 1)))
         return false;
     if (pid) *pid = std::atoi(rest.substr(0, dash).c_str());
     return true;

@@ -9,8 +9,8 @@
 // Whole-file saves and their reading back, for every writer that replaces a file as a whole
 // (progress, settings, NVRAM, the key-value stores, the registry file, the offline store, the
 // developer files). A file is never rewritten in place:
-//  - the new bytes go to a temporary file beside it, "<name>.tmp-<pid>-XXXXXX" (the writer's
-//    process id, so that a later start can tell a temporary file whose writer is gone);
+//  - the new bytes go to a temporary file beside it, "<name>.silverdrome-tmp-<pid>-XXXXXX" (the
+//    writer's process id, so that a later start can tell a temporary file whose writer is gone);
 //  - that file is synced to the disk, the file it replaces is kept beside it as its previous
 //    generation "<name>.prev", the temporary file is renamed over the file, and the folder is
 //    synced, so that the file holds its old bytes or its new bytes whenever the writer is killed
@@ -69,8 +69,11 @@ HostReadOutcome Host_ReadChecked(const char* path, size_t maxSize,
                                  std::vector<uint8_t>* bytes, int* error = nullptr,
                                  std::string* keptAs = nullptr);
 
-// Whether a file name is a temporary file of a replacement, "<name>.tmp-<pid>-XXXXXX" in full;
-// *pid gets its writer's process id (0 when it is not one).
+// What stands between a file's name and its writer's process id in the name of a temporary file.
+constexpr const char* kReplaceTemporaryMark = ".silverdrome-tmp-";
+// Whether a file name is a temporary file of a replacement,
+// "<name>.silverdrome-tmp-<pid>-XXXXXX" in full; *pid gets its writer's process id (0 when it is
+// not one).
 bool Host_IsReplaceTemporary(const std::string& fileName, int* pid);
 // Removes the temporary files of replacements whose writer no longer runs (this process's own
 // count as gone: none of its replacements is under way while it calls this) from the folder, and

@@ -2,11 +2,20 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
 namespace host_http {
+
+std::atomic<int> gCancelled{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the cancel is stored from a signal handler");
+
+// Called by the transfer about once a second while it waits, and more often while data moves.
+int Progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return gCancelled.load(std::memory_order_relaxed) ? 1 : 0;
+}
 
 struct Transfer {
     HttpPieceFn onPiece;
@@ -73,6 +82,10 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
         SetError(errorText, errorSize, "no address");
         return kHttpFailed;
     }
+    if (gCancelled.load(std::memory_order_relaxed)) {
+        SetError(errorText, errorSize, "cancelled: the program is ending");
+        return kHttpFailed;
+    }
     CURL* curl = curl_easy_init();
     if (!curl) {
         SetError(errorText, errorSize, "no transfer handle");
@@ -103,6 +116,8 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
     curl_easy_setopt(curl, CURLOPT_USERAGENT, options.agent ? options.agent : "Silverdrome");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_slist* headers = nullptr;
     for (size_t i = 0; i < options.headerCount; ++i)
         if (options.headers && options.headers[i]) headers = curl_slist_append(headers, options.headers[i]);
@@ -119,9 +134,25 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
         SetError(errorText, errorSize, "transfer stopped");
         return kHttpStopped;
     }
+    if (code == CURLE_ABORTED_BY_CALLBACK) {
+        SetError(errorText, errorSize, "cancelled: the program is ending");
+        return kHttpFailed;
+    }
     if (code != CURLE_OK) {
         SetError(errorText, errorSize, curl_easy_strerror(code));
         return ResultOf(code);
     }
     return kHttpOk;
+}
+
+void Host_HttpCancelAll() {
+    host_http::gCancelled.store(1, std::memory_order_relaxed);
+}
+
+bool Host_HttpCancelled() {
+    return host_http::gCancelled.load(std::memory_order_relaxed) != 0;
+}
+
+void Host_HttpAllowAgain() {
+    host_http::gCancelled.store(0, std::memory_order_relaxed);
 }

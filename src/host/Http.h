@@ -45,3 +45,12 @@ enum HttpResult : int {
 // a short reason on failure.
 int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onPiece, void* context,
                  char* errorText = nullptr, size_t errorSize = 0);
+
+// The program is ending: every request under way stops within about a second (its transfer is
+// cut, answering kHttpFailed with "cancelled"), and every later one fails at once, so that nothing
+// waits for a request's whole time limit. One lock-free store: a signal handler may call it.
+void Host_HttpCancelAll();
+// Whether requests are cancelled now.
+bool Host_HttpCancelled();
+// Requests may run again.
+void Host_HttpAllowAgain();

@@ -1,5 +1,7 @@
 #include "host/Window.h"
 
+#include "host/DisplayConnection.h"
+
 #include <SDL2/SDL.h>
 
 #include <sys/prctl.h>
@@ -477,6 +479,9 @@ void TranslateEvent(const SDL_Event& e) {
     case SDL_QUIT:
         for (HostWindow* w : gWindows)
             if (!w->parent) {
+                // SDL reports a quit when the connection to the Wayland compositor fails: nothing
+                // can be shown or asked of it any more, so the program ends without a window call.
+                Host_CheckWaylandConnection(w->sdl);
                 Post(w, kMsgSysCommand, kSysCmdClose, 0);
                 break;
             }
@@ -504,6 +509,23 @@ void GatherEvents() {
 
 // ---- Video ----
 
+namespace host_window {
+
+// Which display could not be opened, as the environment names it.
+std::string DisplayNotOpened() {
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool hasX = x && *x, hasWayland = wayland && *wayland;
+    if (hasX && hasWayland)
+        return std::string("neither the X display ") + x + " nor the Wayland display " + wayland +
+               " could be opened";
+    if (hasX) return std::string("the X display ") + x + " could not be opened";
+    if (hasWayland) return std::string("the Wayland display ") + wayland + " could not be opened";
+    return "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}
+
+} // namespace host_window
+
 int Host_InitVideo() {
     if (gVideoUp) return 1;
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -515,6 +537,19 @@ int Host_InitVideo() {
         gVideoError = SDL_GetError();
         return 0;
     }
+    // Where no display answers, SDL falls back to a driver that shows nothing (offscreen): a game
+    // nobody sees, holding its save folder. Headless only when a driver is asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((!asked || !*asked) &&
+        (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        gVideoError = host_window::DisplayNotOpened();
+        return 0;
+    }
+    const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+    const char* display = SDL_getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
+    Host_WatchDisplayConnection(driver, display && *display ? display : x11 ? "" : "wayland-0");
     gVideoError.clear();
     // Every GL window can carry the renderer's context: core profile 4.5, 8-bit RGBA.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -876,6 +911,8 @@ int Host_ShowErrorBox(HostWindow* owner, const char* title, const char* text) {
     const pid_t box = fork();
     if (box < 0) return show() ? 1 : 0;
     if (box == 0) {
+        // The box's process saves nothing of the game when its display goes.
+        Host_SetDisplayLostHandler(nullptr);
         setpgid(0, 0);
         std::signal(SIGTERM, EndBoxGroup);
         std::signal(SIGINT, SIG_IGN);

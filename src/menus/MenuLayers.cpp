@@ -12,6 +12,7 @@
 #include "menus/TableTitleOrder.h"
 #include "menus/components/GUIComponentSpecification.h"
 #include "menus/screens/Challenge.h"
+#include "menus/screens/CoinDoor.h"
 #include "menus/screens/ConsoleMainMenu.h"
 #include "menus/screens/OptionScreens.h"
 #include "table/CPBPlayerInfo.h"
@@ -180,6 +181,16 @@ int MenuGameLayers::SaveLastTableId() {
 
 int MenuGameLayers::SaveWriteProgress() {
     return Save_WriteProgress();
+}
+
+// The progress when it changed, and the emulated machine's memory (its settings, audits and
+// scores) when an operator may have changed it since it was last kept: in operator mode and on
+// the coin-door screens, which keep it when they close.
+void MenuGameLayers::SaveWhatIsOwed() {
+    IGameLayers::SaveWhatIsOwed();
+    if (!gCurrentTable || !gEmulatedTable) return;
+    if (gOperatorMode || dynamic_cast<GUICoinDoorScreen*>(CMenuManager::Instance()->mCurrentUI))
+        gCurrentTable->SaveNvramBackup();
 }
 
 void MenuGameLayers::TableUnloadAndDestroy() {

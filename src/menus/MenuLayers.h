@@ -26,6 +26,7 @@ public:
     // With the options, to the backup file while the backup flag is set, nothing while saving is
     // disabled.
     int SaveWriteProgress() override;
+    void SaveWhatIsOwed() override;
     // Releases the loaded table at exit.
     void TableUnloadAndDestroy() override;
     int TableId() override;

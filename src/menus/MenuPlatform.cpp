@@ -1,5 +1,6 @@
 #include "menus/MenuPlatform.h"
 
+#include "engine/Log.h"
 #include "engine/SaveFolder.h"
 #include "engine/Str.h"
 #include "host/Window.h"
@@ -18,6 +19,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace menu_platform {
 
@@ -41,7 +44,15 @@ BitmapHeader* NoBitmap() {
     return nullptr;
 }
 
+// The screens' trace ("ScreenRSID: N", "Menu: N") goes with the program's trace to its log; a
+// test that follows the screens asks for it on the standard output too (PINBALL_SCREEN_TRACE=1).
 void PrintConsole(const char* text) {
+    TracePrintf("%s", text);
+    static const bool echo = [] {
+        const char* value = std::getenv("PINBALL_SCREEN_TRACE");
+        return value && *value && std::strcmp(value, "0") != 0;
+    }();
+    if (!echo) return;
     std::fputs(text, stdout);
     std::fflush(stdout);
 }

@@ -26,6 +26,7 @@
 #include "online/TournamentManager.h"
 #include "online/WebClient.h"
 #include "engine/Log.h"
+#include "host/Http.h"
 #include "platform/KeyValueFile.h"
 #include "table/TableGlobals.h"
 #include "table/TableHudLink.h"
@@ -323,11 +324,15 @@ void Online_Shutdown() {
     OnlineJobs_Shutdown();
     if (!gLeaderboard) return;
     gLeaderboard->AbandonRequest();
-    // Its worker ends first (inside its destructor); nothing reaches it after this.
+    // Its worker ends first (inside its destructor); nothing reaches it after this. A request it
+    // is waiting on is cut rather than waited for to its time limit.
     MenuLeaderboard_Set(nullptr);
     Leaderboard_SetInstance(nullptr);
+    const bool cancelled = Host_HttpCancelled(); // the program's end may have cut them already
+    Host_HttpCancelAll();
     delete gLeaderboard;
     gLeaderboard = nullptr;
+    if (!cancelled) Host_HttpAllowAgain();
 }
 
 void Online_LogOut() {

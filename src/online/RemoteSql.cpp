@@ -90,11 +90,11 @@ int mySQLConnect(const char* databaseName) {
 
 int mySQLQuery(const char* statement) {
     if (mySQLCurrentDb < 0 || mySQLCurrentDb >= kSqlDatabaseCount) {
-        std::printf("dbIndex:%i, used as array index! Ending SQLQuery...\n", mySQLCurrentDb);
+        DebugPrintf("dbIndex:%i, used as array index! Ending SQLQuery...", mySQLCurrentDb);
         return 0;
     }
     if (!statement) {
-        std::printf("query is null! Ending SQLQuery...\n");
+        DebugPrintf("query is null! Ending SQLQuery...");
         return 0;
     }
     if (!WebPostRequest(OnlineConfig_Url(kSqlDatabasePaths[mySQLCurrentDb]).c_str(), statement)) return 0;

@@ -1,5 +1,6 @@
 #include "online/TournamentListScreen.h"
 
+#include "engine/Log.h"
 #include "engine/Str.h"
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUIGraphic.h"
@@ -86,7 +87,7 @@ bool Decorated(GUIButtonGeneric* button) {
 
 void AttachLabel(GUIButtonGeneric* button, GUITextLabel* label) {
     if (!button->AddAttachedLabel(label)) {
-        std::puts("mNumAttachedLabels >= MAX_ATTACHED_BUTTON_LABELS");
+        DebugPrintf("mNumAttachedLabels >= MAX_ATTACHED_BUTTON_LABELS");
         delete label;
     }
 }

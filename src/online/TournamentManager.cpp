@@ -62,7 +62,7 @@ void PlainMessage(const char* text) {
 }
 
 void Console(const char* text) {
-    std::fputs(text, stdout);
+    TracePrintf("%s", text);
 }
 
 bool Online() {

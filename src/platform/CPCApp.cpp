@@ -197,6 +197,7 @@ int CPCApp::Init() {
     if (!AsyncIO_InitPool()) return 0;
     CloseLogFile();
     if (!OpenLogFile("Log.txt")) return 0;
+    SaveDirectory_LogClaim();
     // 6 - 9.
     if (!InitResourceTables()) return 0;
     Input_Init();

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "host/CrashDump.h"
+#include "host/Http.h"
 #include "platform/GameVersion.h"
 
 #include <fcntl.h>
@@ -122,9 +123,31 @@ CRASH_PATH void HandleAndUnblock(int signal, void (*handler)(int), int flags) {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// The watchdog's line: the one made when it was last armed by ShutdownWatchdog_Arm, or the quit
+// request's own, made ahead.
+char gWatchdogLine[96] = {};
+const char kQuitWatchdogLine[] = "Quit did not end within 5 seconds: the program ends now";
+static_assert(kQuitSeconds == 5, "the quit watchdog's line names its time");
+const char* volatile gWatchdogText = gWatchdogLine;
+
+// Arms the watchdog for the quit request, unless it is armed to fire sooner already. Only
+// alarm(), so a signal handler may call it.
+CRASH_PATH void ArmQuitWatchdog() {
+    const unsigned left = alarm(kQuitSeconds);
+    if (left && left < kQuitSeconds) {
+        alarm(left);
+        return;
+    }
+    gWatchdogText = kQuitWatchdogLine;
+}
+
 CRASH_PATH void NoteQuitRequest(int signal) {
     if (!gQuitSignal) {
+        // From here the program ends within seconds, wherever it is (an exit handler, a library
+        // call that does not come back): the requests under way are cut and the watchdog set.
         gQuitSignal = signal;
+        Host_HttpCancelAll();
+        ArmQuitWatchdog();
         return;
     }
     // Asked again while quitting (the main thread may be blocked and never reach its quit): end
@@ -134,17 +157,23 @@ CRASH_PATH void NoteQuitRequest(int signal) {
     _exit(128 + signal);
 }
 
+// The working folder's "Log.txt" is a running copy's (this copy was refused): nothing is written
+// into it.
+volatile sig_atomic_t gLogIsAnothers = 0;
+
 // Writes a line to the log with system calls alone: to the open log; once the program has closed
 // its log, appended to "Log.txt"; when no log was opened yet, into "Log.txt" made afresh with the
-// version line and "Crashed before Log started" first.
-void WriteLogLine(const char* text) {
+// version line and "Crashed before Log started" first, unless that file is a running copy's.
+// False when the line went nowhere.
+bool WriteLogLine(const char* text) {
     if (GetLogStream()) {
         DebugLog_SignalSafe(text);
-        return;
+        return true;
     }
     const bool opened = Log_WasOpened();
+    if (!opened && gLogIsAnothers) return false;
     const int fd = open("Log.txt", O_WRONLY | O_CREAT | O_CLOEXEC | (opened ? O_APPEND : O_TRUNC), 0644);
-    if (fd < 0) return;
+    if (fd < 0) return false;
     if (!opened) {
         for (const char* line : {kGameVersionText, "Crashed before Log started"}) {
             WriteAll(fd, line);
@@ -154,14 +183,13 @@ void WriteLogLine(const char* text) {
     WriteAll(fd, text);
     WriteAll(fd, "\r\n");
     close(fd);
+    return true;
 }
 
-// The watchdog's line, made when it is armed.
-char gWatchdogLine[96] = {};
-
 CRASH_PATH void OnWatchdog(int) {
-    WriteLogLine(gWatchdogLine);
-    WriteAll(2, gWatchdogLine);
+    const char* line = gWatchdogText;
+    WriteLogLine(line);
+    WriteAll(2, line);
     WriteAll(2, "\n");
     _exit(1);
 }
@@ -191,6 +219,8 @@ void InstallCrashHandlers() {
     Catch(SIGINT, true);
     Catch(SIGTERM, true);
     Catch(SIGBUS, false);
+    // The watchdog's own, ready before a quit request arms it.
+    HandleAndUnblock(SIGALRM, OnWatchdog, SA_ONSTACK);
 }
 
 void InstallSignalCrashHandlers() {
@@ -252,23 +282,34 @@ CRASH_PATH void SigtermHandler(int signal) {
 
 void ShutdownWatchdog_Arm(unsigned seconds) {
     using namespace crash_handlers;
-    if (!seconds) {
-        alarm(0);
-        return;
-    }
+    // A quit request's watchdog stands: nothing may keep the program longer than it allows.
+    if (gQuitSignal && (!seconds || seconds >= kQuitSeconds)) return;
+    alarm(0);
+    if (!seconds) return;
     std::snprintf(gWatchdogLine, sizeof gWatchdogLine,
                   "Shutdown did not end within %u seconds: the program ends now", seconds);
+    gWatchdogText = gWatchdogLine;
     // Taken by this thread or any other that lets it through.
     HandleAndUnblock(SIGALRM, OnWatchdog, SA_ONSTACK);
     alarm(seconds);
+    // A request that came meanwhile armed its own, which the line above may have put later.
+    if (gQuitSignal && seconds > kQuitSeconds) ArmQuitWatchdog();
 }
 
 int QuitSignal_Received() {
     return crash_handlers::gQuitSignal;
 }
 
+void QuitSignal_Log() {
+    DebugLog("Quit requested by %s", crash_handlers::gQuitSignal == SIGINT ? "SIGINT" : "SIGTERM");
+}
+
 void QuitSignal_Clear() {
-    crash_handlers::gQuitSignal = 0;
+    using namespace crash_handlers;
+    if (!gQuitSignal) return;
+    gQuitSignal = 0;
+    alarm(0);
+    Host_HttpAllowAgain();
 }
 
 void CrashHandlers_SetDumpFolder(const char* folder) {
@@ -288,8 +329,15 @@ void CrashHandlers_SetDumpFolder(const char* folder) {
 int CrashLog(const char* text) {
     crash_handlers::gLastReason = text;
     // The heap may be damaged: the line is written with system calls alone.
-    crash_handlers::WriteLogLine(text ? text : "");
+    if (!crash_handlers::WriteLogLine(text ? text : "")) {
+        crash_handlers::WriteAll(2, text ? text : "");
+        crash_handlers::WriteAll(2, "\n");
+    }
     return 1;
+}
+
+void CrashHandlers_LeaveTheLogFile() {
+    crash_handlers::gLogIsAnothers = 1;
 }
 
 int WriteMiniDump(const ExceptionPointers* pointers) {

@@ -7,9 +7,12 @@
 // its lock held (an abort from the allocator): the handlers do only what a signal handler may,
 // writing texts and paths made ahead with plain system calls, and never allocate or take a lock.
 //
-// SIGINT and SIGTERM are no faults but requests to quit: their handlers only note the request,
-// and the run loop ends at its next pass as closing the main window does, so the program shuts
-// down in its order and exits with 0. A second SIGINT while the program quits ends it at once.
+// SIGINT and SIGTERM are no faults but requests to quit: their handlers note the request, cut the
+// online requests under way and arm the watchdog for kQuitSeconds; the run loop ends at its next
+// pass as closing the main window does, so the program shuts down in its order and exits with 0.
+// Wherever the program is when the request comes (a load, an exit handler, a library call that
+// does not return), it has ended when the watchdog fires. A second SIGINT or SIGTERM while the
+// program quits ends it at once.
 
 // What a handler knows about the failure: the signal (0 for the handlers that are not called
 // for one), its code and the address where it happened (for the others the point in the handler
@@ -42,17 +45,23 @@ void SigintHandler(int signal);
 void SigtermHandler(int signal);
 
 // The signal of the first quit request (SIGINT or SIGTERM), 0 while none came. It stays set
-// until QuitSignal_Clear.
+// until QuitSignal_Clear, which also disarms its watchdog and lets online requests run again.
 int QuitSignal_Received();
 void QuitSignal_Clear();
+// Logs "Quit requested by SIGINT" (or SIGTERM) for the request received.
+void QuitSignal_Log();
 
+// A quit request ends the program within this time: the watchdog logs "Quit did not end within 5
+// seconds: the program ends now" and ends the process with exit code 1.
+constexpr unsigned kQuitSeconds = 5;
 // Once the run loop has ended, the rest of the program's life (its shutdown and the exit handlers
 // after it) may take this long; then the watchdog ends the process.
 constexpr unsigned kShutdownSeconds = 30;
 // Arms the watchdog: unless the process has ended within the seconds, it logs "Shutdown did not
 // end within N seconds: the program ends now" (to the log as CrashLog writes, and to the standard
 // error) and ends the process with exit code 1. A shutdown stuck on a lock or on a thread that
-// never ends cannot keep the program alive. 0 disarms it.
+// never ends cannot keep the program alive. 0 disarms it. After a quit request the quit's
+// watchdog stands: it is neither put later nor disarmed.
 void ShutdownWatchdog_Arm(unsigned seconds);
 
 // The folder for the crash report, a path of this system ("" or null: the working folder). The
@@ -63,6 +72,9 @@ void CrashHandlers_SetDumpFolder(const char* folder);
 // program has closed its log), or, when no log was opened yet, into "Log.txt" made afresh with the
 // version line and "Crashed before Log started" first. Returns 1.
 int CrashLog(const char* text);
+// This copy was refused, as another one runs with the save folder: the working folder's "Log.txt"
+// is that copy's, and the crash and watchdog lines of this one go to the standard error alone.
+void CrashHandlers_LeaveTheLogFile();
 // Writes "SDMCrashDump.dmp" with the reason last given to CrashLog; 1 when it was written.
 // The dump goes into the dump folder, or into the working folder when it cannot go there.
 int WriteMiniDump(const ExceptionPointers* pointers);

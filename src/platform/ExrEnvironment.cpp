@@ -226,7 +226,7 @@ char* Mem_Stream::readMemoryMapped(int n) {
     if (n < 0 || mPosition > mSize || uint64_t(n) > mSize - mPosition) {
         char text[128];
         std::snprintf(text, sizeof text, "%s", kPastEnd);
-        std::printf("exception: %s", text);
+        TracePrintf("exception: %s", text);
         throw Iex::InputExc(text);
     }
     char* p = mData + mPosition;

@@ -21,6 +21,10 @@ int IGameLayers::SaveWriteProgress() {
     return SaveGame_Write();
 }
 
+void IGameLayers::SaveWhatIsOwed() {
+    if (gSaveDirty) SaveWriteProgress();
+}
+
 IGameLayers* GameLayers() {
     return gLayers;
 }

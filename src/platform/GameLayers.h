@@ -140,6 +140,10 @@ public:
     virtual int SaveLastTableId() { return 0; }
     // Writes the progress block as the menus write it (default: the block alone); 1 on success.
     virtual int SaveWriteProgress();
+    // What the program owes its files when it ends, whichever way it ends (a quit, a lost
+    // display): the progress when it changed since the last write (options, the last table, goals;
+    // default: only that). No window or GPU call.
+    virtual void SaveWhatIsOwed();
     virtual void AudioSettingsApply() {}
     virtual void LoadLightingSettings() {}
     virtual void HighScoresLoadDefaults(int clear) {}

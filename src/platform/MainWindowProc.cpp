@@ -5,7 +5,6 @@
 #include "platform/LumenorRenderer.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 int32_t gWindowActive = 0;
@@ -79,8 +78,10 @@ intptr_t MainWindowProc(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) 
         Host_EndPaint(w);
         return 0;
     case kMsgClose:
+        // Closed from the desktop: the program quits in its order (saves, the online end, the
+        // watchdog), as from its menu; the window goes with the program.
         gRequestQuit();
-        std::exit(0);
+        return 0;
     case kMsgActivateApp:
         gAppActive = wp != 0;
         return 0;

@@ -10,7 +10,10 @@
 #include "engine/SaveFolder.h"
 #include "engine/Str.h"
 #include "host/DebugOutput.h"
+#include "host/DisplayConnection.h"
+#include "host/FolderLock.h"
 #include "host/Gpu.h"
+#include "host/Http.h"
 #include "host/Process.h"
 #include "host/Registry.h"
 #include "host/Store.h"
@@ -155,8 +158,26 @@ void DisplayResolution(int32_t* width, int32_t* height) {
     if (height) *height = GameSettings.backBufferHeight;
 }
 
+// The window asks to quit (closed from the desktop, or its quit keys): the run loop ends at its
+// next pass and the program shuts down in its order, as a quit from the menu does; from here it
+// ends within the shutdown's time, wherever it is held up.
 void RequestQuitHook() {
+    ShutdownWatchdog_Arm(kShutdownSeconds);
     if (gApp) gApp->RequestQuit();
+}
+
+// The display has gone (its server ended, the connection broke): no window or GPU call can work
+// any more, and the teardown would make them. What the program owes is saved, with the log line
+// that says why, and the save folder let go; the window layer then ends the process.
+void EndAfterTheDisplayWasLost(const char* reason) {
+    ShutdownWatchdog_Arm(kQuitSeconds);
+    Host_HttpCancelAll();
+    DebugLog("Display lost: %s. What the game owes is saved and the program ends", reason);
+    GameLayers()->SaveWhatIsOwed();
+    std::fprintf(stderr, "The Silverdrome: the display was lost (%s); the game has saved and ended.\n",
+                 reason);
+    CloseLogFile();
+    Host_UnlockFolder();
 }
 
 int32_t OverlayShownHook() {
@@ -189,6 +210,7 @@ void InstallPlatformHooks() {
     KeyValueFile_SetDirectoryFn(GetSaveDirectory);
     Renderer_SetDisplayResolutionFn(DisplayResolution);
     WindowProc_SetQuitHook(RequestQuitHook);
+    Host_SetDisplayLostHandler(EndAfterTheDisplayWasLost);
 
     FileWaitHooks wait{};
     wait.overlayPaused = OverlayPaused;
@@ -384,22 +406,18 @@ int ProgramStartUp(int argc, char** argv) {
     PlayerNotices_Reset();
     gInitFailed = 0;
 
-    // 1 - 4.
+    // 1 - 6. The log is the working folder's, and a copy that runs already owns it: it is opened
+    // only once this copy holds the save folder, so that a second copy, refused, leaves the first
+    // one's log as it was. Until then what is logged goes to the standard error, and the program's
+    // trace is the log's from the start.
     gCloudActive = 0;
     RandomSeed(uint32_t(std::time(nullptr)));
-    if (!OpenLogFile("Log.txt")) {
-        ReportLogNotWritable();
-        return 0;
-    }
     Host_SetDebugOutputSink(DebugOutputToLog, nullptr);
-    DebugLog("%s", kGameVersionText);
-    DebugLog("Main Start");
+    Log_SetTraceSink(DebugOutputToLog, nullptr);
     gSkipWhatsNew = 1;
     gForceXAudioDll = 0;
-    // 5, 6.
     InstallCrashHandlers();
     InstallSignalCrashHandlers();
-    DebugLog("Error Handlers Set");
     if (!Registry_OpenAppKey()) {
         ReportRegistryNotWritable();
         return 0;
@@ -408,6 +426,14 @@ int ProgramStartUp(int argc, char** argv) {
     SetCrashDumpFolder();
     // One running copy per save folder; what a killed save left is cleared away.
     if (!SaveDirectory_Claim()) return 0;
+    if (!OpenLogFile("Log.txt")) {
+        ReportLogNotWritable();
+        return 0;
+    }
+    DebugLog("%s", kGameVersionText);
+    DebugLog("Main Start");
+    DebugLog("Error Handlers Set");
+    SaveDirectory_LogClaim();
     // 7 - 9.
     LoadGameSettings();
     DebugLog("Load Window Information");
@@ -502,7 +528,14 @@ int TellStartFailureAndEnd() {
 
 int ProgramMain(int argc, char** argv) {
     if (!ProgramStartUp(argc, argv)) return TellStartFailureAndEnd();
-    if (gApp) gApp->Run();
+    if (QuitSignal_Received()) {
+        // Asked to quit while it started: the start gave way (its archives left unloaded), and the
+        // program ends in its order, as from the run.
+        QuitSignal_Log();
+        gInitFailed = 0;
+    } else if (gApp) {
+        gApp->Run();
+    }
     // However the run ended (a quit, a signal), the process ends within seconds from here.
     ShutdownWatchdog_Arm(kShutdownSeconds);
     ProgramShutDown();

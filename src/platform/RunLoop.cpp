@@ -24,7 +24,6 @@
 #include "platform/SaveFiles.h"
 #include "platform/StartupGroups.h"
 
-#include <csignal>
 #include <cstring>
 
 int32_t gTableId = 0;
@@ -80,8 +79,7 @@ void RunPass(CPCApp* app) {
 // SIGINT or SIGTERM asked the program to quit: the loop ends as when the main window closes, and
 // the program shuts down in its order.
 void QuitOnSignal(CPCApp* app) {
-    const int signal = QuitSignal_Received();
-    DebugLog("Quit requested by %s", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    QuitSignal_Log();
     app->RequestQuit();
 }
 
@@ -189,7 +187,7 @@ int CPCApp::Run() {
     // What changed since the last write (the last table played, the history seen, a goal of a
     // game left unfinished) is otherwise lost with the program: only the end of a game, the
     // options and a few screens write the progress.
-    if (gSaveDirty) layers->SaveWriteProgress();
+    layers->SaveWhatIsOwed();
     if (gCurrentTable) {
         layers->TableUnloadAndDestroy();
         gCurrentTable = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/CPCApp.h"
 #include "platform/CSoundManager.h"
 #include "platform/CloudSave.h"
+#include "platform/CrashHandlers.h"
 #include "platform/GameLayers.h"
 #include "platform/KeyValueFile.h"
 #include "platform/PlayerNotices.h"
@@ -85,6 +86,9 @@ namespace save_files {
 // The notices about writing into the save folder: the player is told once a run.
 constexpr const char* kFolderTopic = "save folder";
 
+// How many temporary files of cut-short saves the start removed (logged once the log is open).
+int gTemporariesRemoved = 0;
+
 // The save folder cannot be written: the player is told at start, and play goes on.
 void TellNotWritable(const char* folder, int error) {
     DebugLog("Save folder |%s| cannot be written: %s", folder, std::strerror(error));
@@ -126,6 +130,8 @@ int SaveDirectory_Claim() {
     switch (Host_LockFolder(mapped, kSaveFolderLockName, &owner)) {
     case HostFolderLock::kHeld:
         DebugLog("Save folder |%s| is in use by process %d", mapped, owner);
+        // The working folder's log is the running copy's: a crash of this one leaves it alone.
+        CrashHandlers_LeaveTheLogFile();
         if (owner > 0)
             StartFailure_Report("The game is already running (process %d) with the save folder %s. Use the "
                                 "window that is open, or close it before starting the game again.",
@@ -150,9 +156,15 @@ int SaveDirectory_Claim() {
     removed += Host_RemoveStaleTemporaries(".", false);
     char dev[1024];
     if (FileIO_MapPath("Dev", dev, sizeof dev)) removed += Host_RemoveStaleTemporaries(dev, true);
-    if (removed) DebugLog("Removed %d temporary files of saves that were cut short", removed);
+    save_files::gTemporariesRemoved = removed;
+    SaveDirectory_LogClaim();
     if (!Host_FolderWritable(mapped)) save_files::TellNotWritable(mapped, errno);
     return 1;
+}
+
+void SaveDirectory_LogClaim() {
+    if (GetLogStream() && save_files::gTemporariesRemoved > 0)
+        DebugLog("Removed %d temporary files of saves that were cut short", save_files::gTemporariesRemoved);
 }
 
 uint8_t* SaveBlock_Data() {

@@ -73,6 +73,10 @@ int SaveDirectory_Create();
 // checks that the folder can be written (the player is told when it cannot; play goes on). 0
 // when another running copy holds the folder: the start fails with the reason reported.
 int SaveDirectory_Claim();
+// Logs how many temporary files the claim removed ("Removed N temporary files of saves that were
+// cut short"), when there were any and a log is open: the claim comes before the log opens, and
+// the log starts afresh once more when the application starts.
+void SaveDirectory_LogClaim();
 constexpr const char* kSaveFolderLockName = "running.lock";
 // A save that could not be written: the log line with the reason, and once a run a notice that
 // tells the player (unless the start already said that the folder cannot be written).

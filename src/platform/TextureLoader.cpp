@@ -352,12 +352,12 @@ void Png_ReadCallback(png_structp png, png_bytep out, png_size_t n) {
 }
 
 void Png_Error(png_structp png, png_const_charp message) {
-    std::printf("[PNG Error] %s\n", message);
+    DebugPrintf("[PNG Error] %s", message);
     png_longjmp(png, 1);
 }
 
 void Png_Warning(png_structp, png_const_charp message) {
-    std::printf("[PNG Warn] %s\n", message);
+    DebugPrintf("[PNG Warn] %s", message);
 }
 
 png_voidp Png_Malloc(png_structp, png_alloc_size_t n) {
@@ -376,8 +376,8 @@ int PngReadImage(png_structp png, png_infop info, uint8_t* destination, uint32_t
     png_bytep* volatile rows = nullptr;
     volatile int phase = 0;
     if (setjmp(png_jmpbuf(png))) {
-        std::printf(phase == 0 ? "[read_png_file] Error during init_io"
-                               : "[read_png_file] Error during read_image");
+        TracePrintf("%s", phase == 0 ? "[read_png_file] Error during init_io"
+                                     : "[read_png_file] Error during read_image");
         if (rows) png_free(png, rows);
         return 0;
     }
@@ -392,7 +392,7 @@ int PngReadImage(png_structp png, png_infop info, uint8_t* destination, uint32_t
     const png_uint_32 height = png_get_image_height(png, info);
     const png_size_t rowBytes = png_get_rowbytes(png, info);
     if (uint64_t(rowBytes) * height > capacity) {
-        std::printf("[read_png_file] image of %d rows of %d bytes does not fit its bitmap\n", int(height),
+        TracePrintf("[read_png_file] image of %d rows of %d bytes does not fit its bitmap\n", int(height),
                     int(rowBytes));
         return 0;
     }
@@ -954,7 +954,7 @@ int Bitmap_Verify(const void* bytes, uint32_t size, char* why, int whySize) {
 int read_png_file(const void* stream, uint32_t size, void* destination, uint32_t capacity) {
     const uint8_t* s = static_cast<const uint8_t*>(stream);
     if (!s || size < 8 || png_sig_cmp(s, 0, 8) != 0) {
-        std::printf("[read_png_file] data is not recognized as a PNG file\n");
+        DebugPrintf("[read_png_file] data is not recognized as a PNG file");
         return 0;
     }
     gPngCursor = s + 8;
@@ -962,12 +962,12 @@ int read_png_file(const void* stream, uint32_t size, void* destination, uint32_t
     png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, Png_Error, Png_Warning,
                                                nullptr, Png_Malloc, Png_Free);
     if (!png) {
-        std::printf("[read_png_file] png_create_read_struct failed");
+        TracePrintf("[read_png_file] png_create_read_struct failed");
         return 0;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
-        std::printf("[read_png_file] png_create_info_struct failed");
+        TracePrintf("[read_png_file] png_create_info_struct failed");
         png_destroy_read_struct(&png, nullptr, nullptr);
         return 0;
     }

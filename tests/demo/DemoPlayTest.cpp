@@ -52,6 +52,7 @@
 #include "table/CPBPlayerInfo.h"
 #include "table/CPBTable.h"
 #include "table/GUIDuzerizDotDisplay.h"
+#include "support/ChildWait.h"
 #include "support/ProgramRunner.h"
 #include "support/DotText.h"
 #include "support/ScreenProjection.h"
@@ -1001,7 +1002,7 @@ void CheckTable(const TableRun& t) {
     EXPECT_TRUE(t.highScoreStep) << "no high-score step after the game";
 }
 
-// The checks, made when the script closes the program (whose close ends the process).
+// The checks, made when the script closes the program (whose end then ends the process).
 void Finish() {
     const ScriptRun& r = gRun;
     ReleaseKeys();
@@ -1053,8 +1054,11 @@ void RunProgram(int tableId, bool restart, bool portrait = false) {
     gRun.restart = restart;
     gRun.portrait = portrait;
     gRun.run.id = tableId;
-    // The script counts passes as game frames.
-    program_driver::RunProgram(Script);
+    // The script counts passes as game frames: one update step each, whatever the clock says.
+    const int code = program_driver::RunProgram(Script);
+    // Closed by the script, the program quits in its order and its entry returns: the process
+    // ends here with the result, as the program's own would.
+    if (gRun.phase == 99 && code == 0) std::exit(0);
 }
 
 TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {
@@ -1098,7 +1102,8 @@ TEST(DemoPlayTest, TheDemoTablesArePlayedFromTheFrontEndToTheEndOfTheGame) {
             std::exit(1);
         }
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(child_wait::WaitForChild(child, 1500, &status))
+            << "table " << id << " still played after 25 minutes";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << (portrait ? "the portrait look of table " : "the game of table ") << id << " failed (status "
             << status << ")";

@@ -15,6 +15,7 @@
 
 #include "platform/SaveFiles.h"
 #include "table/CPBSaveData.h"
+#include "support/ChildWait.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ std::string ToolOutput(const XServer& server, const std::vector<std::string>& ar
     if (fd < 0) return std::string();
     close(fd);
     const pid_t pid = Spawn(args, &env, file, "/dev/null");
-    if (pid > 0) waitpid(pid, nullptr, 0);
+    if (pid > 0) child_wait::WaitForChild(pid, 120);
     const std::string out = ReadFile(file);
     unlink(file);
     return out;
@@ -292,7 +293,8 @@ TEST_F(FaultPathTest, InAReadOnlySaveFolderADamagedProgressWithoutAnEarlierSaveI
     WriteFile(Save(kProgress), GoodProgress().substr(0, 5000));
     for (const char* folder : {"home", "config", "run"})
         std::filesystem::create_directories(mFolder + "/" + folder);
-    ASSERT_EQ(std::system(("chmod -R a+rwX '" + mFolder + "' && chmod 0555 '" + Save("") + "'").c_str()), 0);
+    ASSERT_EQ(child_wait::RunShell("chmod -R a+rwX '" + mFolder + "' && chmod 0555 '" + Save("") + "'", 60),
+              0);
     XServer server;
     ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
     Player p(server, mFolder);

@@ -2,8 +2,10 @@
 #include "engine/Log.h"
 #include "engine/MemManager.h"
 #include "host/DebugOutput.h"
+#include "support/ChildWait.h"
 #include "support/TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
@@ -132,6 +134,24 @@ TEST_F(LogTest, PrintersWriteTextUnchangedAndCutToTheirBuffers) {
     const size_t n = std::fread(buf, 1, sizeof buf, f);
     std::fclose(f);
     EXPECT_EQ(std::string(buf, n), "7-" + std::string(252, 'y'));
+}
+
+// The program sends its trace to its log: with a sink installed, every printer of the trace goes
+// there, as written, and nothing reaches the standard output.
+std::string gTraced;
+TEST_F(LogTest, TheTraceGoesToItsSinkWhenOneIsInstalled) {
+    gTraced.clear();
+    Log_SetTraceSink([](const char* text, void*) { gTraced += text; }, nullptr);
+    testing::internal::CaptureStdout();
+    DebugPrintf("screen %d", 8007);
+    TracePrintf("[read_png_file] %s", "no newline");
+    FilePrintf(stdout, "%x: Reading", 0xC000);
+    ReportParseError(nullptr, "bad value %d", 5);
+    const std::string out = testing::internal::GetCapturedStdout();
+    Log_SetTraceSink(nullptr, nullptr);
+    EXPECT_EQ(out, "");
+    EXPECT_THAT(gTraced, testing::StartsWith("screen 8007\n[read_png_file] no newlinec000: Reading"));
+    EXPECT_THAT(gTraced, testing::EndsWith(", line #1\nbad value 5\n"));
 }
 
 TEST_F(LogTest, ReportParseErrorCountsLinesOfTheCurrentTextFile) {
@@ -298,11 +318,16 @@ TEST_F(LogTest, DisableAllSilencesEverythingAndTheScreenAnswers3WithoutDrawing) 
 }
 
 TEST_F(LogTest, EscapeEndsTheProcessWithExitCode0) {
-    testing::FLAGS_gtest_death_test_style = "threadsafe";
     UseScreen();
     mScreen.frameMs = 600.0f;
     mScreen.keysDown = {0x1B};
-    EXPECT_EXIT(ShowAssertScreen("m", "f", 1), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(child_wait::RunInChild(
+                  [] {
+                      ShowAssertScreen("m", "f", 1);
+                      _exit(3); // the screen came back
+                  },
+                  60),
+              0);
 }
 
 } // namespace log_test

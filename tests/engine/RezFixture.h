@@ -5,6 +5,7 @@
 #include "engine/CResourceManager.h"
 #include "engine/RezWriter.h"
 #include "host/DebugOutput.h"
+#include "support/ChildWait.h"
 #include "support/TempDir.h"
 
 #include <cstdio>
@@ -17,7 +18,7 @@
 inline int RunRezpack(const std::string& args, std::string* output = nullptr) {
     const std::string outFile = "rezpack.out";
     const std::string command = std::string("\"") + PB_REZPACK + "\" " + args + " >" + outFile + " 2>&1";
-    const int status = std::system(command.c_str());
+    const int code = child_wait::RunShell(command, 300);
     if (output) {
         output->clear();
         if (FILE* f = std::fopen(outFile.c_str(), "rb")) {
@@ -28,7 +29,7 @@ inline int RunRezpack(const std::string& args, std::string* output = nullptr) {
         }
     }
     std::remove(outFile.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return code >= 0 && code < 128 ? code : -1;
 }
 
 // Writes the manifest next to the archive and packs it as rezpack does, in this process (rezpack's

@@ -1,5 +1,6 @@
 #include "host/FileReplace.h"
 #include "host/FolderLock.h"
+#include "support/ChildWait.h"
 #include "support/LockHolder.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TempDir.h"
@@ -106,18 +107,23 @@ TEST(FileReplaceTest, OnlyTemporaryFilesWhoseWriterIsGoneAreRemoved) {
         int pid;
     };
     const Case names[] = {
-        {"save.dat.tmp-123-AbC9xZ", true, 123},
-        {"registry.txt.tmp-9-000000", true, 9},
-        // Only the full naming: other programs' temporary files look like these.
+        {"save.dat.silverdrome-tmp-123-AbC9xZ", true, 123},
+        {"registry.txt.silverdrome-tmp-9-000000", true, 9},
+        // Only the full naming: people's and other programs' files look like these.
         {"save.dat.tmpAbC9xZ", false, 0},
         {"notes.tmpAbC123", false, 0},
         {"other.emu.tmp", false, 0},
-        {"save.dat.tmp-12345678901-AbC9xZ", false, 0},
+        {"draft.tmp-2024-backup", false, 0},
+        {"save.dat.tmp-123-AbC9xZ", false, 0},
+        {"save.dat.silverdrome-tmp-12345678901-AbC9xZ", false, 0},
+        {"save.dat.silverdrome-tmp-0123-AbC9xZ", false, 0},
         {"save.dat", false, 0},
         {"save.dat.prev", false, 0},
-        {"save.dat.tmp-12-AbC", false, 0},
-        {"save.dat.tmp-x1-AbC9xZ", false, 0},
-        {".tmp-1-AbC9xZ", false, 0},
+        {"save.dat.silverdrome-tmp-12-AbC", false, 0},
+        {"save.dat.silverdrome-tmp-12-AbC9xZ7", false, 0},
+        {"save.dat.silverdrome-tmp-x1-AbC9xZ", false, 0},
+        {"save.dat.silverdrome-tmp-1-Ab.9xZ", false, 0},
+        {".silverdrome-tmp-1-AbC9xZ", false, 0},
         {"notes.tmp", false, 0},
     };
     for (const Case& c : names) {
@@ -137,20 +143,21 @@ TEST(FileReplaceTest, OnlyTemporaryFilesWhoseWriterIsGoneAreRemoved) {
     const pid_t killed = fork();
     ASSERT_GE(killed, 0);
     if (killed == 0) _exit(0);
-    waitpid(killed, nullptr, 0);
+    child_wait::WaitForChild(killed, 60);
     TempDir dir;
-    const std::string live = "a.dat.tmp-" + std::to_string(running) + "-AAAAAA";
+    const std::string mark = kReplaceTemporaryMark;
+    const std::string live = "a.dat" + mark + std::to_string(running) + "-AAAAAA";
     for (const std::string& name :
-         {live, "b.dat.tmp-" + std::to_string(killed) + "-BBBBBB",
-          "c.dat.tmp-" + std::to_string(getpid()) + "-CCCCCC", std::string("d.dat.tmpDDDDDD"),
-          std::string("keep.dat"), "sub/e.dat.tmp-" + std::to_string(killed) + "-EEEEEE"})
+         {live, "b.dat" + mark + std::to_string(killed) + "-BBBBBB",
+          "c.dat" + mark + std::to_string(getpid()) + "-CCCCCC", std::string("d.dat.tmpDDDDDD"),
+          std::string("keep.dat"), "sub/e.dat" + mark + std::to_string(killed) + "-EEEEEE"})
         dir.Write(name, "x");
     EXPECT_EQ(Host_RemoveStaleTemporaries(dir.Path().c_str(), false), 2);
     EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{live, "d.dat.tmpDDDDDD", "keep.dat", "sub"}));
     EXPECT_EQ(Host_RemoveStaleTemporaries(dir.Path().c_str(), true), 1);
     EXPECT_TRUE(Names(dir.File("sub")).empty());
     kill(running, SIGKILL);
-    waitpid(running, nullptr, 0);
+    child_wait::WaitForChild(running, 60);
     EXPECT_EQ(Host_RemoveStaleTemporaries(dir.Path().c_str(), true), 1);
     EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"d.dat.tmpDDDDDD", "keep.dat", "sub"}));
 }
@@ -281,7 +288,7 @@ TEST(FolderLockTest, OneProcessHoldsTheFolderAndAKilledOnesLockIsTakenOver) {
     EXPECT_EQ(Host_LockFolder(dir.Path().c_str(), "running.lock", &owner), HostFolderLock::kHeld);
     EXPECT_EQ(owner, holder);
     kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
+    child_wait::WaitForChild(holder, 60);
     EXPECT_EQ(Host_LockFolder(dir.Path().c_str(), "running.lock", &owner), HostFolderLock::kTaken);
     EXPECT_EQ(std::stoi(dir.Read("running.lock")), getpid());
     Host_UnlockFolder();

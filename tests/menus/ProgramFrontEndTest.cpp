@@ -1,5 +1,6 @@
 // The program started headless on the demo data shows the title and then the main menu: a frame
-// drawn through the OpenGL backend is read back and holds the menu's pictures and texts.
+// drawn through the OpenGL backend is read back and holds the menu's pictures and texts, and the
+// standard output stays quiet.
 
 #include "support/ProgramRunner.h"
 #include "support/TempDir.h"
@@ -29,18 +30,22 @@ TEST(ProgramFrontEndTest, TheProgramOpensTheMainMenu) {
               program_runner::DisplaySettings(
                   {{"BackBufferH", 600}, {"BackBufferW", 960}, {"MSAAS", 1}, {"MultiScreen", 1}}));
     dir.Write("Dev/VantorWindows.dat", Floats({0, 0, 960, 600, 0, 0, 320, 200, 0, 0, 320, 200}));
-    const int code = program_runner::RunProgram(
-        dir.Path(), {"PINBALL_CLOSE_AFTER_PASSES=130", "PINBALL_SCREENSHOT=" + dir.File("frame.bin")}, {},
-        dir.File("stdout.txt"));
+    const int code =
+        program_runner::RunProgram(dir.Path(),
+                                   {"PINBALL_CLOSE_AFTER_PASSES=130",
+                                    "PINBALL_SCREENSHOT=" + dir.File("frame.bin"), "PINBALL_SCREEN_TRACE=0"},
+                                   {}, dir.File("stdout.txt"));
     ASSERT_EQ(code, 0);
 
-    // The title, then the main menu.
-    const std::string out = dir.Read("stdout.txt");
-    const size_t title = out.find("ScreenRSID: 8007\n");
-    const size_t menu = out.find("ScreenRSID: 8160\n");
-    ASSERT_NE(title, std::string::npos) << out;
-    ASSERT_NE(menu, std::string::npos) << out;
+    // The title, then the main menu, as the log tells them; the player's terminal stays quiet
+    // (before, the start and every screen printed the program's trace there).
+    const std::string log = dir.Read("Log.txt");
+    const size_t title = log.find("ScreenRSID: 8007\r\n");
+    const size_t menu = log.find("ScreenRSID: 8160\r\n");
+    ASSERT_NE(title, std::string::npos) << log;
+    ASSERT_NE(menu, std::string::npos) << log;
     EXPECT_LT(title, menu);
+    EXPECT_EQ(dir.Read("stdout.txt"), "");
 
     // The last frame: not blank, and with the gold of the menu's frames and title text.
     const std::string frame = dir.Read("frame.bin");

@@ -8,6 +8,7 @@
 #include "online/RemoteSql.h"
 #include "online/TournamentManager.h"
 #include "online/WebClient.h"
+#include "support/ChildWait.h"
 
 #include <gtest/gtest.h>
 
@@ -241,9 +242,7 @@ TEST(OnlineSecurity, TheStandInsFilesAndDatabaseAreItsOwners) {
                   "SELECT 1", static_cast<char*>(nullptr));
             _exit(4);
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return child_wait::ExitCodeWithin(child, 120) == 0;
     };
     EXPECT_FALSE(connects("game", false)) << "the game's user needs its password";
     EXPECT_FALSE(connects("accounts", false));

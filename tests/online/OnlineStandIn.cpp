@@ -4,6 +4,7 @@
 #include "online/OnlineSession.h"
 #include "online/RemoteSql.h"
 #include "online/TournamentManager.h"
+#include "support/ChildWait.h"
 
 #include <cctype>
 #include <cerrno>
@@ -148,8 +149,7 @@ bool OnlineStandIn::Start() {
 OnlineStandIn::~OnlineStandIn() {
     if (mPid > 0) {
         kill(mPid, SIGTERM);
-        int status;
-        waitpid(mPid, &status, 0);
+        child_wait::WaitForChild(mPid, 60);
     }
     if (!mDir.empty()) {
         std::error_code ec;

@@ -18,6 +18,7 @@
 #include "online/RemoteSql.h"
 #include "online/WebClient.h"
 #include "platform/SaveFiles.h"
+#include "support/ChildWait.h"
 
 #include <gtest/gtest.h>
 
@@ -281,7 +282,8 @@ TEST(SessionEnd, TheProgramEndsCleanlyAfterOnlinePlay) {
             std::exit(0);
         }
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(child_wait::WaitForChild(child, 240, &status))
+            << "the child did not end: " << ReadAll(errors);
         const std::string report = ReadAll(errors);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << report;
         EXPECT_EQ(report.find("Sanitizer"), std::string::npos) << report;

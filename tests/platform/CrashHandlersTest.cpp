@@ -1,5 +1,8 @@
 #include "engine/Log.h"
+#include "host/Http.h"
 #include "platform/CrashHandlers.h"
+#include "support/ChildWait.h"
+#include "support/SilentServer.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -9,10 +12,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define CRASH_TEST_ASAN 1
@@ -30,14 +38,12 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const 
 
 namespace crash_handlers_test {
 
-using testing::ExitedWithCode;
 using testing::HasSubstr;
 
 class CrashHandlersTest : public testing::Test {
 protected:
     void SetUp() override {
         // The child is forked, so it writes into this test's folder.
-        GTEST_FLAG_SET(death_test_style, "fast");
         mDir.Enter();
         // No log of this process yet, whatever the tests before opened.
         CloseLogFile();
@@ -45,22 +51,33 @@ protected:
     }
     void TearDown() override { CloseLogFile(); }
 
-    // Runs the failure in a child with the handlers installed; the child must end with exit code 1.
+    // Runs the failure in a child with the handlers installed; the child must end with exit code 1
+    // (a child that hangs is ended at the deadline, failing the test).
     template <class Fail> void ExpectCrash(Fail fail, bool logOpen) {
-        EXPECT_EXIT(
-            {
-                if (logOpen) {
-                    OpenLogFile("Log.txt");
-                    DebugLog("Main Start");
-                }
-                InstallCrashHandlers();
-                InstallSignalCrashHandlers();
-                fail();
-            },
-            ExitedWithCode(1), "");
+        EXPECT_EQ(child_wait::RunInChild(
+                      [&] {
+                          if (logOpen) {
+                              OpenLogFile("Log.txt");
+                              DebugLog("Main Start");
+                          }
+                          InstallCrashHandlers();
+                          InstallSignalCrashHandlers();
+                          fail();
+                      },
+                      kDeadline),
+                  1);
     }
 
+    // The exit code of the body run in a child (-1: killed at the deadline); its standard error
+    // goes to Errors().
+    template <class Body> int InChild(Body body) {
+        return child_wait::RunInChild(body, kDeadline, mDir.File("stderr.txt"));
+    }
+    std::string Errors() const { return mDir.Read("stderr.txt"); }
+
     std::string Log() const { return mDir.Read("Log.txt"); }
+
+    static constexpr int kDeadline = 60;
 
     TempDir mDir;
 };
@@ -104,6 +121,37 @@ TEST_F(CrashHandlersTest, CrashBeforeTheLogStartedLeavesThreeLines) {
     ExpectCrash([] { raise(SIGSEGV); }, false);
     EXPECT_EQ(Log(), "vs 1.71.19 Cabinet\r\nCrashed before Log started\r\n"
                      "Crash: SigsegvHandler() - Invalid storage access (SIGSEGV)\r\n");
+}
+
+// A copy refused because another one runs with the save folder shares that copy's working folder:
+// its crash or its watchdog writes its line to the standard error and leaves the running copy's
+// log as it was. Before, the line made "Log.txt" afresh, and the running copy's log was gone.
+TEST_F(CrashHandlersTest, ARefusedCopyLeavesTheRunningCopysLogAlone) {
+    const std::string running = "vs 1.71.19 Cabinet\r\nMain Start\r\nthe running copy's lines\r\n";
+    const struct {
+        const char* line;
+        void (*end)();
+    } cases[] = {
+        {"Crash: SigsegvHandler() - Invalid storage access (SIGSEGV)", [] { raise(SIGSEGV); }},
+        {"Shutdown did not end within 1 seconds: the program ends now",
+         [] {
+             ShutdownWatchdog_Arm(1);
+             for (;;) pause();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        mDir.Write("Log.txt", running);
+        EXPECT_EQ(InChild([&] {
+                      InstallCrashHandlers();
+                      InstallSignalCrashHandlers();
+                      CrashHandlers_LeaveTheLogFile();
+                      c.end();
+                  }),
+                  1);
+        EXPECT_EQ(Log(), running);
+        EXPECT_THAT(Errors(), HasSubstr(c.line));
+    }
 }
 
 TEST_F(CrashHandlersTest, RuntimeHandlersCrashWithTheirLines) {
@@ -208,61 +256,165 @@ TEST_F(CrashHandlersTest, TheShutdownWatchdogEndsAShutdownThatHangs) {
     for (const bool logOpen : {true, false}) {
         SCOPED_TRACE(logOpen ? "log open" : "log closed");
         std::remove("Log.txt");
-        EXPECT_EXIT(
-            {
-                OpenLogFile("Log.txt");
-                DebugLog("Main End");
-                if (!logOpen) CloseLogFile();
-                InstallCrashHandlers();
-                ShutdownWatchdog_Arm(1);
-                for (;;) pause();
-            },
-            ExitedWithCode(1), "Shutdown did not end within 1 seconds");
+        EXPECT_EQ(InChild([&] {
+                      OpenLogFile("Log.txt");
+                      DebugLog("Main End");
+                      if (!logOpen) CloseLogFile();
+                      InstallCrashHandlers();
+                      ShutdownWatchdog_Arm(1);
+                      for (;;) pause();
+                  }),
+                  1);
+        EXPECT_THAT(Errors(), HasSubstr("Shutdown did not end within 1 seconds"));
         EXPECT_EQ(Log(), std::string("Main End\r\n") + kLine);
     }
     // Disarmed, it lets the process go on.
-    EXPECT_EXIT(
-        {
-            InstallCrashHandlers();
-            ShutdownWatchdog_Arm(1);
-            ShutdownWatchdog_Arm(0);
-            sleep(2);
-            _exit(0);
-        },
-        ExitedWithCode(0), "");
+    EXPECT_EQ(InChild([] {
+                  InstallCrashHandlers();
+                  ShutdownWatchdog_Arm(1);
+                  ShutdownWatchdog_Arm(0);
+                  sleep(2);
+              }),
+              0);
 }
 
-// SIGINT and SIGTERM only note the request to quit; the program goes on.
+// SIGINT and SIGTERM note the request to quit; the program goes on.
 TEST_F(CrashHandlersTest, InterruptAndTerminationAreQuitRequests) {
-    EXPECT_EXIT(
-        {
-            InstallCrashHandlers();
-            InstallSignalCrashHandlers();
-            if (QuitSignal_Received() != 0) _exit(10);
-            raise(SIGTERM);
-            if (QuitSignal_Received() != SIGTERM) _exit(11);
-            QuitSignal_Clear();
-            raise(SIGINT);
-            if (QuitSignal_Received() != SIGINT) _exit(13);
-            _exit(0);
-        },
-        ExitedWithCode(0), "");
+    EXPECT_EQ(InChild([] {
+                  InstallCrashHandlers();
+                  InstallSignalCrashHandlers();
+                  if (QuitSignal_Received() != 0) _exit(10);
+                  raise(SIGTERM);
+                  if (QuitSignal_Received() != SIGTERM) _exit(11);
+                  QuitSignal_Clear();
+                  raise(SIGINT);
+                  if (QuitSignal_Received() != SIGINT) _exit(13);
+                  QuitSignal_Clear();
+              }),
+              0);
     // A second request while quitting ends the process at once, as the uncaught signal does, even
     // while the main thread is blocked and never comes back to its quit.
     for (int first : {SIGINT, SIGTERM}) {
         for (int second : {SIGINT, SIGTERM}) {
-            EXPECT_EXIT(
-                {
-                    InstallCrashHandlers();
-                    raise(first);
-                    std::thread([second] { kill(getpid(), second); }).detach();
-                    for (;;) pause(); // the main thread blocked
-                },
-                testing::KilledBySignal(second), "");
+            EXPECT_EQ(InChild([&] {
+                          InstallCrashHandlers();
+                          raise(first);
+                          std::thread([second] { kill(getpid(), second); }).detach();
+                          for (;;) pause(); // the main thread blocked
+                      }),
+                      128 + second);
         }
     }
     EXPECT_EQ(::access("Log.txt", F_OK), -1);
     EXPECT_EQ(::access("SDMCrashDump.dmp", F_OK), -1);
+}
+
+// Wherever the program is when the request to quit comes (an exit handler waiting on a display
+// that has gone, a library call that never returns), it has ended five seconds later: the quit's
+// watchdog logs why and ends it with exit code 1. The shutdown's own, longer watchdog does not put
+// that later, whether it was armed before the request or after it. Before, a request that came in
+// the exit handlers waited for the shutdown's 30 seconds, or for ever where none was armed.
+TEST_F(CrashHandlersTest, AQuitRequestEndsTheProgramWithinFiveSecondsWhereverItIs) {
+    const std::string line = "Quit did not end within 5 seconds: the program ends now";
+    enum Place { kExitHandler, kExitHandlerShutdownArmedAfter, kBlockedCall };
+    const Place places[] = {kExitHandler, kExitHandlerShutdownArmedAfter, kBlockedCall};
+    // The places side by side, each child in a folder of its own: their watchdogs run together.
+    std::vector<pid_t> children;
+    const auto start = child_wait::Clock::now();
+    for (const Place place : places) {
+        const std::string folder = mDir.File("place" + std::to_string(place));
+        std::filesystem::create_directories(folder);
+        children.push_back(child_wait::StartChild(
+            [&] {
+                if (chdir(folder.c_str()) != 0) _exit(3);
+                OpenLogFile("Log.txt");
+                DebugLog("Main End");
+                CloseLogFile();
+                InstallCrashHandlers();
+                if (place == kBlockedCall) {
+                    raise(SIGTERM);
+                    for (;;) pause();
+                }
+                static bool armAfter;
+                armAfter = place == kExitHandlerShutdownArmedAfter;
+                if (!armAfter) ShutdownWatchdog_Arm(kShutdownSeconds);
+                std::atexit([] {
+                    raise(SIGTERM);
+                    if (armAfter) ShutdownWatchdog_Arm(kShutdownSeconds);
+                    for (;;) pause(); // an exit handler that never returns
+                });
+                std::exit(0);
+            },
+            folder + "/stderr.txt"));
+    }
+    for (size_t i = 0; i < children.size(); ++i) {
+        SCOPED_TRACE(places[i]);
+        const std::string folder = "place" + std::to_string(places[i]);
+        EXPECT_EQ(child_wait::ExitCodeWithin(children[i], kDeadline), 1);
+        EXPECT_THAT(mDir.Read(folder + "/stderr.txt"), HasSubstr(line));
+        EXPECT_EQ(mDir.Read(folder + "/Log.txt"), "Main End\r\n" + line + "\r\n");
+    }
+    // Seconds of the children's own: only the far side of the watchdogs' gap is checked.
+    EXPECT_LT(child_wait::Clock::now() - start, std::chrono::seconds(kShutdownSeconds));
+}
+
+// A request to quit cuts the online requests under way (a service that never answers): the
+// request returns within a second or so, failed as cancelled, rather than at its time limit, and
+// every later one fails at once. Before, the quit waited for the request's whole time.
+TEST_F(CrashHandlersTest, AQuitRequestCutsTheRequestsUnderWay) {
+    EXPECT_EQ(InChild([] {
+                  InstallCrashHandlers();
+                  SilentServer service;
+                  if (!service.Port()) _exit(3);
+                  auto request = [&](std::string* error) {
+                      HttpGetOptions options;
+                      options.timeoutSeconds = 60; // the quit's watchdog ends the child long before
+                      char text[256] = "";
+                      const int result = Host_HttpGet(
+                          service.Address().c_str(), options, [](const char*, size_t, void*) { return 1; },
+                          nullptr, text, sizeof text);
+                      *error = text;
+                      return result;
+                  };
+                  std::string error;
+                  int result = 0;
+                  std::thread waiting([&] { result = request(&error); });
+                  if (!service.WaitForConnection(30)) _exit(4);
+                  raise(SIGTERM);
+                  waiting.join();
+                  if (result != kHttpFailed || error.find("cancelled") == std::string::npos) _exit(5);
+                  if (request(&error) != kHttpFailed || error.find("cancelled") == std::string::npos)
+                      _exit(6);
+                  // A quit forgotten (tests) lets requests run again.
+                  QuitSignal_Clear();
+                  if (Host_HttpCancelled()) _exit(7);
+              }),
+              0)
+        << Errors();
+}
+
+// A crash while another thread holds the log's stream (a thread in the middle of a log line):
+// the crash line is written with plain system calls, so the handler does not wait for that
+// thread's lock, and the program ends with its line and its report. Written through the stream,
+// the handler would wait for ever.
+TEST_F(CrashHandlersTest, ACrashWhileAnotherThreadWritesTheLogStillEndsWithItsReport) {
+    EXPECT_EQ(InChild([] {
+                  OpenLogFile("Log.txt");
+                  DebugLog("Main Start");
+                  InstallCrashHandlers();
+                  InstallSignalCrashHandlers();
+                  std::atomic<bool> holding{false};
+                  std::thread([&] {
+                      flockfile(GetLogStream());
+                      holding = true;
+                      for (;;) pause();
+                  }).detach();
+                  while (!holding) std::this_thread::yield();
+                  raise(SIGSEGV);
+              }),
+              1);
+    EXPECT_EQ(Log(), "Main Start\r\nCrash: SigsegvHandler() - Invalid storage access (SIGSEGV)\r\n");
+    EXPECT_THAT(mDir.Read("SDMCrashDump.dmp"), HasSubstr("Reason: Crash: SigsegvHandler()"));
 }
 
 } // namespace crash_handlers_test

@@ -2,6 +2,8 @@
 
 #include "RendererTestSupport.h"
 #include "platform/RendererApi.h"
+#include "support/ChildWait.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -162,27 +164,30 @@ TEST(LumenorRendererNoGl, AnUnusableContextFailsRendererCreation) {
 }
 
 // No GL at all (a video driver without it): the windows cannot carry a context and creation
-// fails with its result in a child process.
+// fails with its result, in a process of its own started afresh.
 TEST(LumenorRendererNoGl, NoGlVideoDriverFailsRendererCreation) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            class Fixture : public RendererFixture {
-            public:
-                void TestBody() override {}
-                HResult Run() {
-                    Start(kGpuBackendOpenGL);
-                    const HResult r = mResult;
-                    TearDown();
-                    return r;
-                }
-            } f;
-            const HResult r = f.Run();
-            std::fprintf(stderr, "Failed to Init Renderer.  Result = %d\n", r);
-            std::exit(r < 0 ? 3 : 4);
-        },
-        testing::ExitedWithCode(3), "Failed to Init Renderer.  Result = -");
+    if (std::getenv("PB_NO_GL_CHILD")) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        class Fixture : public RendererFixture {
+        public:
+            void TestBody() override {}
+            HResult Run() {
+                Start(kGpuBackendOpenGL);
+                const HResult r = mResult;
+                TearDown();
+                return r;
+            }
+        } f;
+        const HResult r = f.Run();
+        std::fprintf(stderr, "Failed to Init Renderer.  Result = %d\n", r);
+        std::exit(r < 0 ? 3 : 4);
+    }
+    TempDir dir;
+    EXPECT_EQ(child_wait::RunTestAfresh("LumenorRendererNoGl.NoGlVideoDriverFailsRendererCreation",
+                                        "PB_NO_GL_CHILD", 120, dir.File("stderr.txt")),
+              3);
+    EXPECT_NE(dir.Read("stderr.txt").find("Failed to Init Renderer.  Result = -"), std::string::npos)
+        << dir.Read("stderr.txt");
 }
 
 } // namespace lumenor_renderer_test

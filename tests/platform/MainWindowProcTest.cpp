@@ -1,6 +1,7 @@
 #include "RendererTestSupport.h"
 
 #include "platform/KeyboardMouse.h"
+#include "support/ChildWait.h"
 
 #include <SDL2/SDL.h>
 #include <cstdlib>
@@ -188,9 +189,21 @@ TEST_F(MainWindowProcTest, CharactersMouseAndPaint) {
     EXPECT_EQ(Host_SendMessage(main, kMsgSysCommand, kSysCmdScreenSave, 0), 0);
 }
 
-TEST_F(MainWindowProcTest, ClosingTheWindowEndsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(Host_SendMessage(mRenderer->MainWindow(), kMsgClose, 0, 0), testing::ExitedWithCode(0), "");
+// Closing the window from the desktop asks the program to quit, as its menu does: it then shuts
+// down in its order (saves, the online end, the watchdog). Before, the close ended the process on
+// the spot, skipping all of that.
+TEST_F(MainWindowProcTest, ClosingTheWindowAsksTheProgramToQuit) {
+    // In a child, whose own code says that it went on after the close.
+    constexpr int kWentOn = 7;
+    EXPECT_EQ(child_wait::RunInChild(
+                  [this] {
+                      Host_SendMessage(mRenderer->MainWindow(), kMsgClose, 0, 0);
+                      Host_SendMessage(mRenderer->MainWindow(), kMsgSysCommand, kSysCmdClose, 0);
+                      // The window goes with the program.
+                      _exit(gQuitRequests == 2 && Host_IsWindow(mRenderer->MainWindow()) ? kWentOn : 3);
+                  },
+                  60),
+              kWentOn);
 }
 
 TEST_F(MainWindowProcTest, TheTextEntryBox) {

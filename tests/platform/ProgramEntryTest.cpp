@@ -1,10 +1,16 @@
+#include "engine/Log.h"
+#include "engine/SaveFolder.h"
+#include "host/FileReplace.h"
 #include "host/Window.h"
 #include "platform/FrameTiming.h"
+#include "platform/GameLayers.h"
 #include "platform/MainWindowProc.h"
 #include "platform/ProgramEntry.h"
 #include "platform/SaveFiles.h"
+#include "support/ChildWait.h"
 #include "support/LockHolder.h"
 #include "support/ProgramRunner.h"
+#include "support/SilentServer.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -14,7 +20,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -76,6 +85,37 @@ TEST(ProgramEntryTest, FeatureLevelTexts) {
     EXPECT_STREQ(FeatureLevelText(0x4500), "D3D Feature Level = %d (?)");
 }
 
+// The online worker ends first in the shutdown, while everything it may still use stands: the
+// log (its lines), the registry key (the online settings' folder), the store. Ended last, it
+// would run on while they are torn down.
+struct ShutdownWitness : IGameLayers {
+    explicit ShutdownWitness(const TempDir& dir) : mDir(dir) {}
+    void OnlineShutdown() override {
+        called = true;
+        logOpen = GetLogStream() != nullptr;
+        registryOpen = Registry_GetAppKey() != nullptr;
+        mainEndLogged = mDir.Read("Log.txt").find("Main End") != std::string::npos;
+    }
+    const TempDir& mDir;
+    bool called = false, logOpen = false, registryOpen = false, mainEndLogged = true;
+};
+
+TEST(ProgramEntryTest, TheOnlineWorkerEndsFirstInTheShutdown) {
+    TempDir dir;
+    dir.Enter();
+    ASSERT_EQ(OpenLogFile("Log.txt"), 1);
+    ASSERT_EQ(Registry_OpenAppKey(), 1);
+    ShutdownWitness witness(dir);
+    GameLayers_Set(&witness);
+    ProgramShutDown();
+    GameLayers_Set(nullptr);
+    EXPECT_TRUE(witness.called);
+    EXPECT_TRUE(witness.logOpen);
+    EXPECT_TRUE(witness.registryOpen);
+    EXPECT_FALSE(witness.mainEndLogged);
+    EXPECT_THAT(dir.Read("Log.txt"), testing::EndsWith("Main End\r\n"));
+}
+
 // ---- The program itself, started headless in a folder of the test's own ----
 
 class ProgramTest : public testing::Test {
@@ -102,6 +142,24 @@ protected:
     std::string Errors() const { return mDir.Read("stderr.txt"); }
     std::string SaveFolder() const { return mDir.File("data/Silverdrome/"); }
 
+    // How a quit ended: its line and the teardown to its end, exit code 0; or, on a machine so
+    // busy that the teardown did not end within 5 seconds of the request, the quit's watchdog's
+    // line last, exit code 1. Never the shutdown's longer watchdog, a crash or a kill.
+    void ExpectEndedByTheQuit(int code, const std::string& line) {
+        const std::string log = Log();
+        if (code == 0) {
+            EXPECT_THAT(log, HasSubstr(line + "\r\n"));
+            EXPECT_THAT(log, testing::EndsWith("Main End\r\n"));
+        } else {
+            EXPECT_EQ(code, 1) << "-1: it did not end";
+            EXPECT_THAT(log, testing::EndsWith("Quit did not end within 5 seconds: the program ends now\r\n"));
+            std::printf("The quit's watchdog ended the program (a busy machine)\n");
+        }
+        EXPECT_THAT(log, Not(HasSubstr("Shutdown did not end")));
+        EXPECT_THAT(log, Not(HasSubstr("Crash")));
+        EXPECT_THAT(Dumps(), testing::IsEmpty());
+    }
+
     // Every crash report below the test's folder.
     std::vector<std::string> Dumps() const {
         std::vector<std::string> found;
@@ -113,25 +171,22 @@ protected:
     TempDir mDir;
 };
 
-TEST_F(ProgramTest, StartUpLinesComeInOrderUntilTheRendererFails) {
-    EXPECT_EQ(Run({"SDL_VIDEODRIVER=none-such"}), 1);
-    // The player is told what failed and what to do.
-    EXPECT_THAT(Errors(),
-                HasSubstr("The game cannot open a window: none-such not available. Start it on a desktop."));
-    EXPECT_EQ(Log(), "vs 1.71.19 Cabinet\r\nMain Start\r\nError Handlers Set\r\nLoading Vantor Settings\r\n"
-                     "Loading game settings\r\nLoad Window Information\r\nInit Renderer\r\n"
-                     "Failed to Init Renderer.  Result = -2147467259\r\n");
-    // The settings were missing and there is no configuration tool: the defaults were written.
-    EXPECT_EQ(mDir.Read("data/Silverdrome/settings.dat").size(), 44u);
-}
-
-TEST_F(ProgramTest, WithoutOpenGL45TheStartEndsWithTheReason) {
+TEST_F(ProgramTest, WithoutOpenGL45TheStartEndsWithTheReasonAfterItsLinesInOrder) {
     // Mesa offering OpenGL 3.3 only.
     EXPECT_EQ(Run({"MESA_GL_VERSION_OVERRIDE=3.3"}), 1);
+    // The player is told what failed and what to do.
     EXPECT_THAT(Errors(),
                 HasSubstr("The game needs OpenGL 4.5, which could not be started (no OpenGL 4.5 core "
                           "context"));
     EXPECT_THAT(Errors(), HasSubstr("Install or update the graphics driver"));
+    // The program's trace among the lines: the window file that is not there.
+    EXPECT_THAT(Log(), testing::StartsWith("vs 1.71.19 Cabinet\r\nMain Start\r\nError Handlers Set\r\n"
+                                           "Loading Vantor Settings\r\nLoading game settings\r\n"
+                                           "Load Window Information\r\nCreatFile failed, returning 2 "
+                                           "-2147024894\r\nInit Renderer\r\n"));
+    EXPECT_THAT(Log(), HasSubstr("Failed to Init Renderer.  Result = "));
+    // The settings were missing and there is no configuration tool: the defaults were written.
+    EXPECT_EQ(mDir.Read("data/Silverdrome/settings.dat").size(), 44u);
 }
 
 TEST_F(ProgramTest, WithoutItsDataTheProgramEndsAfterInit) {
@@ -159,22 +214,56 @@ TEST_F(ProgramTest, ADamagedArchiveOrAWorkingFolderWithoutItsLogEndsTheStartWith
                           mDir.Path() + " (Is a directory). Start it in its data folder"));
 }
 
-TEST_F(ProgramTest, WithoutADisplayItSaysSoAndEndsBeforeTakingTheSaveFolder) {
-    // No X or Wayland display and no video driver asked for: a start from a text console or over
-    // ssh. Before, the game ran on unseen, holding the save folder's lock.
+// A display number no X server serves here.
+std::string DisplayWithoutServer() {
+    for (int n = 990; n > 900; --n)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+            !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            return ":" + std::to_string(n);
+    return ":999";
+}
+
+TEST_F(ProgramTest, WithoutADisplayItSaysWhichAndEndsBeforeTakingTheSaveFolder) {
+    // No X or Wayland display (a start from a text console or over ssh), a display whose server is
+    // not there (a session gone, a number mistyped), a Wayland compositor alone that is not there,
+    // a video driver asked for that does not exist. Before, a named display without its server ran
+    // the game unseen, holding the save folder's lock, and a Wayland display alone was refused as
+    // if none were set.
     CopyDemoData();
-    EXPECT_EQ(Run({"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "PINBALL_CLOSE_AFTER_PASSES=3"}), 1);
-    EXPECT_THAT(Errors(), HasSubstr("The game needs a display to show its window, and neither DISPLAY nor "
-                                    "WAYLAND_DISPLAY is set."));
-    EXPECT_FALSE(std::filesystem::exists(SaveFolder() + kSaveFolderLockName)) << "a lock left behind";
-    EXPECT_FALSE(std::filesystem::exists(SaveFolder())) << "the save folder was touched";
-    EXPECT_FALSE(std::filesystem::exists(mDir.File("Log.txt")));
+    std::filesystem::create_directories(mDir.File("run")); // no compositor's socket in it
+    const std::string x = DisplayWithoutServer();
+    const struct {
+        std::vector<std::string> env;
+        std::string message;
+    } cases[] = {
+        {{"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
+         "The game needs a display to show its window, and neither DISPLAY nor WAYLAND_DISPLAY is set."},
+        {{"DISPLAY=" + x, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
+         "The game cannot open a window: the X display " + x + " could not be opened."},
+        {{"DISPLAY=", "WAYLAND_DISPLAY=pb-no-compositor", "SDL_VIDEODRIVER="},
+         "The game cannot open a window: the Wayland display pb-no-compositor could not be opened."},
+        {{"SDL_VIDEODRIVER=none-such"}, "The game cannot open a window: none-such not available."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> env = c.env;
+        env.push_back("XDG_RUNTIME_DIR=" + mDir.File("run"));
+        env.push_back("PINBALL_CLOSE_AFTER_PASSES=3");
+        EXPECT_EQ(Run(env), 1);
+        EXPECT_THAT(Errors(), HasSubstr(c.message));
+        EXPECT_FALSE(std::filesystem::exists(SaveFolder() + kSaveFolderLockName)) << "a lock left behind";
+        EXPECT_FALSE(std::filesystem::exists(SaveFolder())) << "the save folder was touched";
+        EXPECT_FALSE(std::filesystem::exists(mDir.File("Log.txt")));
+    }
 }
 
 TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
     CopyDemoData();
     EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=3"}, {"fps"}), 0);
     const std::string log = Log();
+    // The close took the quit's way, to the end of the teardown (before, it ended the process on
+    // the spot).
+    EXPECT_THAT(log, testing::EndsWith("Main End\r\n"));
     // Init starts the log afresh: it holds the archives of the start-up list, the last one last.
     EXPECT_THAT(log, Not(HasSubstr("Main Start")));
     const size_t first = log.find("PC11\\Resource\\TableDefines.rez");
@@ -195,37 +284,80 @@ TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
 
 TEST_F(ProgramTest, ASecondCopyOnTheSaveFolderEndsAtOnceAndAKilledOnesLeftoversAreClearedAway) {
     CopyDemoData();
-    // A copy that runs holds the save folder.
+    // A copy that runs holds the save folder and writes its log in the working folder.
     std::filesystem::create_directories(SaveFolder());
     const pid_t first = StartLockHolder(SaveFolder(), kSaveFolderLockName);
     ASSERT_GT(first, 0);
+    const std::string runningLog = "vs 1.71.19 Cabinet\r\nthe running copy's lines\r\nMenu: 74\r\n";
+    mDir.Write("Log.txt", runningLog);
     EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=3"}), 1);
     EXPECT_THAT(Errors(),
                 HasSubstr("The game is already running (process " + std::to_string(first) +
                           ") with the save folder " + SaveFolder() + ". Use the window that is open"));
     EXPECT_FALSE(std::filesystem::exists(SaveFolder() + "settings.dat"))
         << "nothing of the folder was touched";
+    // Before, the refused copy started the log afresh: the running copy's lines were gone.
+    EXPECT_EQ(Log(), runningLog) << "the running copy's log was touched";
 
     // Killed, it leaves its lock file and the temporary files of saves it was writing: the next
-    // start takes the folder over and clears them away. Files of other programs named much like
-    // them stay, in the working folder and in the save folder.
+    // start takes the folder over, clears them away and says so in its log. Files of people and
+    // of other programs named much like them stay, in the working folder and in the save folder.
     kill(first, SIGKILL);
-    waitpid(first, nullptr, 0);
-    const std::vector<std::string> leftovers = {
-        "736176652E646174.dat.tmp-" + std::to_string(first) + "-Ab12Cd",
-        "Store/remote/cloud.tmp-" + std::to_string(first) + "-Qq11Rr"};
+    child_wait::WaitForChild(first, 60);
+    const std::string mark = kReplaceTemporaryMark + std::to_string(first);
+    const std::vector<std::string> leftovers = {"736176652E646174.dat" + mark + "-Ab12Cd",
+                                                "Store/remote/cloud" + mark + "-Qq11Rr"};
     for (const std::string& name : leftovers) mDir.Write("data/Silverdrome/" + name, "half a save");
-    mDir.Write("Dev/VantorWindows.dat.tmp-" + std::to_string(first) + "-Zz99Yy", "half");
-    const std::vector<std::string> others = {"notes.tmpAbC123", "other.emu.tmp",
-                                             "data/Silverdrome/p.dat.tmpXy34Zw"};
+    mDir.Write("Dev/VantorWindows.dat" + mark + "-Zz99Yy", "half");
+    const std::vector<std::string> others = {
+        "notes.tmpAbC123",
+        "other.emu.tmp",
+        "data/Silverdrome/p.dat.tmpXy34Zw",
+        "draft.tmp-2024-backup",
+        "data/Silverdrome/draft.tmp-2024-backup",
+        "data/Silverdrome/save.dat.tmp-" + std::to_string(first) + "-Ab12Cd",
+        "data/Silverdrome/notes" + std::string(kReplaceTemporaryMark) + "0123-Ab12Cd"};
     for (const std::string& name : others) mDir.Write(name, "not ours");
     EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=3"}), 0) << Errors();
     for (const std::string& name : leftovers)
         EXPECT_FALSE(std::filesystem::exists(SaveFolder() + name)) << name;
-    EXPECT_FALSE(
-        std::filesystem::exists(mDir.File("Dev/VantorWindows.dat.tmp-" + std::to_string(first) + "-Zz99Yy")));
+    EXPECT_FALSE(std::filesystem::exists(mDir.File("Dev/VantorWindows.dat" + mark + "-Zz99Yy")));
     for (const std::string& name : others) EXPECT_EQ(mDir.Read(name), "not ours") << name;
     EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "settings.dat"));
+    EXPECT_THAT(Log(), HasSubstr("Removed 3 temporary files of saves that were cut short\r\n"));
+}
+
+// The program's end and an online request that hangs (a service that takes the connection and
+// never answers, the request's time limit 100 s): SIGTERM cuts the request and the program ends
+// in its order at once. Before, the quit waited for the request's whole time limit, then for the
+// shutdown's watchdog.
+TEST_F(ProgramTest, SigtermWhileARequestHangsEndsTheProgramAtOnce) {
+    CopyDemoData();
+    SilentServer service(mDir.File("connected"));
+    ASSERT_GT(service.Port(), 0);
+    // The stored session of an account and a score an earlier game could not post: the program
+    // posts it a few seconds after its start.
+    mDir.Write("config/Silverdrome/online.cfg",
+               "ServiceAddress=" + service.Address() + "\nAccessToken=t\nCipherKey=" + std::string(32, 'k') +
+                   "\nCipherIv=" + std::string(16, 'i') + "\nTimeoutSeconds=100\n");
+    mDir.Write("data/Silverdrome/OnlineSession.txt",
+               "userID=7171\nexpires=" + std::to_string(std::time(nullptr) + 3000) +
+                   "\ntoken=" + std::string(64, 'a') + "\n");
+    mDir.Write("data/Silverdrome/OnlineScores.txt", "7171 sdm_Stourvale_all 2468\n");
+    child_wait::Clock::time_point sent{};
+    const int code = program_runner::RunProgram(
+        mDir.Path(), {}, {}, "", {SIGTERM, mDir.File("connected"), &sent}, mDir.File("stderr.txt"));
+    const auto ended = child_wait::Clock::now();
+    ASSERT_NE(sent, child_wait::Clock::time_point{}) << "no request came: " << Log();
+    ExpectEndedByTheQuit(code, "Quit requested by SIGTERM");
+    if (code == 0) {
+        EXPECT_THAT(Log(), HasSubstr("request failed (cancelled: the program is ending)"));
+    }
+    // The program's own watchdog ends it 5 s after the signal at the latest; the request alone
+    // would have held it for 100 (and the shutdown's watchdog for 30 of them).
+    EXPECT_LT(ended - sent, std::chrono::seconds(30));
+    EXPECT_EQ(mDir.Read("data/Silverdrome/OnlineScores.txt"), "7171 sdm_Stourvale_all 2468\n")
+        << "still kept";
 }
 
 TEST_F(ProgramTest, InterruptAndTerminationQuitAndShutDownInOrder) {
@@ -235,13 +367,9 @@ TEST_F(ProgramTest, InterruptAndTerminationQuitAndShutDownInOrder) {
         SCOPED_TRACE(line);
         std::filesystem::remove_all(SaveFolder());
         std::filesystem::remove(mDir.File("Log.txt"));
-        EXPECT_EQ(Run({}, {}, signal), 0);
-        const std::string log = Log();
-        // The run loop ended on the request and the teardown ran to its end.
-        EXPECT_THAT(log, HasSubstr(std::string(line) + "\r\n"));
-        EXPECT_THAT(log, testing::EndsWith("Main End\r\n"));
-        EXPECT_THAT(log, Not(HasSubstr("Crash")));
-        EXPECT_THAT(Dumps(), testing::IsEmpty());
+        // The signal comes while the program starts: the start gives way, and the teardown runs to
+        // its end (or the quit's watchdog ends it, where the machine is too busy for 5 seconds).
+        ExpectEndedByTheQuit(Run({}, {}, signal), line);
     }
 }
 

@@ -1,12 +1,16 @@
 #include "engine/LocalisedStrings.h"
+#include "engine/Log.h"
 #include "engine/SaveFolder.h"
 #include "host/Registry.h"
 #include "host/Store.h"
 #include "platform/CloudSave.h"
+#include "platform/CrashHandlers.h"
 #include "platform/ProgramEntry.h"
 #include "platform/SaveFiles.h"
+#include "support/ChildWait.h"
 #include "support/EnvironmentScope.h"
 #include "support/FileSizeLimit.h"
+#include "support/LockHolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +66,7 @@ protected:
     std::string SaveFolder() const { return mDir.Path() + "/data/Silverdrome/"; }
     std::string Read(const std::string& name) const { return mDir.Read("data/Silverdrome/" + name); }
     void WriteSave(const std::string& name, const std::string& bytes) const {
-        ASSERT_EQ(system(("mkdir -p '" + SaveFolder() + "'").c_str()), 0);
+        ASSERT_EQ(child_wait::RunShell("mkdir -p '" + SaveFolder() + "'", 60), 0);
         mDir.Write("data/Silverdrome/" + name, bytes);
     }
     std::string ProgressFileName() const {
@@ -220,14 +224,39 @@ TEST_F(SaveFilesTest, InterruptedSaveKeepsThePreviousSave) {
         _exit(SaveGame_Write() == 0 ? 0 : 3);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(child_wait::WaitForChild(child, 120, &status)) << "the child's save did not end";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must report its failure";
     const std::string saved = Read(ProgressFileName());
     ASSERT_EQ(saved.size(), size_t(kSaveBlockSize));
     EXPECT_EQ(saved, std::string(kSaveBlockSize, 'A'));
     // No temporary file is left behind.
-    EXPECT_EQ(system(("test -z \"$(ls '" + SaveFolder() + "' | grep tmp)\"").c_str()), 0);
+    EXPECT_EQ(child_wait::RunShell("test -z \"$(ls '" + SaveFolder() + "' | grep tmp)\"", 60), 0);
+}
+
+// A copy refused because another one holds the save folder shares that copy's working folder: a
+// crash of the refused copy leaves the running copy's log as it was.
+TEST_F(SaveFilesTest, AClaimRefusedLeavesTheRunningCopysLogToIt) {
+    std::filesystem::create_directories(SaveFolder());
+    const pid_t running = StartLockHolder(SaveFolder(), kSaveFolderLockName);
+    ASSERT_GT(running, 0);
+    const std::string log = "vs 1.71.19 Cabinet\r\nthe running copy's lines\r\n";
+    mDir.Write("Log.txt", log);
+    CloseLogFile();
+    SetLogStream(nullptr);
+    EXPECT_EQ(child_wait::RunInChild(
+                  [] {
+                      InstallCrashHandlers();
+                      InstallSignalCrashHandlers();
+                      if (SaveDirectory_Claim()) _exit(3); // taken from the running copy
+                      raise(SIGSEGV);
+                  },
+                  60, mDir.File("stderr.txt")),
+              1);
+    EXPECT_EQ(mDir.Read("Log.txt"), log);
+    EXPECT_NE(mDir.Read("stderr.txt").find("Crash: SigsegvHandler()"), std::string::npos);
+    kill(running, SIGKILL);
+    child_wait::WaitForChild(running, 60);
 }
 
 } // namespace save_files_test

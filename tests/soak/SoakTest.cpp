@@ -6,6 +6,7 @@
 // At the end SIGTERM must end the program in order. PB_SOAK_MINUTES sets the time per table
 // (3 by default; `make soak MINUTES=N` runs longer soaks outside the tests).
 
+#include "support/ChildWait.h"
 #include "support/ProgramRunner.h"
 #include "support/TableGrid.h"
 #include "support/XSession.h"
@@ -107,7 +108,7 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
             const std::string stacks = folder + "/stacks.txt";
             const pid_t gdb = Spawn({"gdb", "-p", std::to_string(p.Pid()), "-batch", "-ex", "thread apply all bt 40"},
                                     nullptr, stacks, "/dev/null");
-            if (gdb > 0) waitpid(gdb, nullptr, 0);
+            if (gdb > 0) child_wait::WaitForChild(gdb, 120);
             std::printf("The program's threads when the frames stopped:\n%s\n", ReadFile(stacks).c_str());
         }
         ASSERT_LT(silent, double(kWatchdogSeconds))

@@ -4,9 +4,11 @@
 // lock and holds it until it is killed. Header-only.
 
 #include "host/FolderLock.h"
+#include "support/ChildWait.h"
 
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 // Starts the holder; its process id once it holds the lock, or -1.
@@ -20,9 +22,13 @@ inline pid_t StartLockHolder(const std::string& folder, const char* name) {
         if (write(ready[1], taken ? "y" : "n", 1) != 1) _exit(1);
         for (;;) pause();
     }
-    char answer = 0;
-    const bool held = holder > 0 && read(ready[0], &answer, 1) == 1 && answer == 'y';
-    close(ready[0]);
     close(ready[1]);
+    char answer = 0;
+    const bool held = holder > 0 &&
+                      child_wait::ReadBefore(ready[0], &answer, 1,
+                                             child_wait::Clock::now() + std::chrono::seconds(60)) == 1 &&
+                      answer == 'y';
+    close(ready[0]);
+    if (!held && holder > 0) child_wait::WaitForChild(holder, 0);
     return held ? holder : -1;
 }

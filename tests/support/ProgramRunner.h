@@ -2,7 +2,8 @@
 
 // Starting the built program headless in a folder of a test's own: the demo data copied there,
 // the program run with the test's environment (its own home, configuration and data folders
-// "home", "config" and "data", the offscreen video and dummy audio drivers, software OpenGL) and
+// "home", "config" and "data", the offscreen video and dummy audio drivers, software OpenGL, the
+// screens it opens on its standard output) and
 // awaited, optionally sent a signal while it runs. Header-only: the
 // program's place comes from the including test's PB_BINARY_DIR.
 
@@ -31,6 +32,16 @@ inline std::string DisplaySettings(const std::vector<std::pair<std::string, int6
     return KeyValueFile::Text(KeyValueFile::Map(entries.begin(), entries.end()));
 }
 
+// The end of a test that ran the program in the folder: removed when the test passed, kept and
+// named on the output when it failed.
+inline void RemoveFolderUnlessFailed(const std::string& folder, bool failed) {
+    std::error_code ignored;
+    if (!failed)
+        std::filesystem::remove_all(folder, ignored);
+    else
+        std::printf("The program's folder and output: %s\n", folder.c_str());
+}
+
 // Copies the demo data the build packed beside the program into the folder; false when the
 // data has not been built.
 inline bool CopyDemoData(const std::string& folder) {
@@ -43,10 +54,12 @@ inline bool CopyDemoData(const std::string& folder) {
     return true;
 }
 
-// A signal to send to the running program once a file exists (it has set itself up by then).
+// A signal to send to the running program once a file exists (it has set itself up by then);
+// when it was sent goes to *sentAt.
 struct SignalWhen {
     int signal = 0;
     std::string file;
+    std::chrono::steady_clock::time_point* sentAt = nullptr;
 };
 
 // Runs the program in the folder; its exit code (128 + the signal when a signal ended it), -1
@@ -65,11 +78,13 @@ inline int RunProgram(const std::string& folder, const std::vector<std::string>&
     };
     for (char** e = environ; *e; ++e) put(*e);
     for (const std::string& e :
-         {"HOME=" + folder + "/home", "XDG_CONFIG_HOME=" + folder + "/config", "XDG_DATA_HOME=" + folder + "/data",
-          std::string("SDL_VIDEODRIVER=offscreen"),
+         {"HOME=" + folder + "/home", "XDG_CONFIG_HOME=" + folder + "/config",
+          "XDG_DATA_HOME=" + folder + "/data", std::string("SDL_VIDEODRIVER=offscreen"),
           std::string("SDL_AUDIODRIVER=dummy"), std::string("LIBGL_ALWAYS_SOFTWARE=1"),
           // The application object lives until the process ends.
-          std::string("ASAN_OPTIONS=detect_leaks=0")})
+          std::string("ASAN_OPTIONS=detect_leaks=0"),
+          // The screens it opens, on its standard output too.
+          std::string("PINBALL_SCREEN_TRACE=1")})
         put(e);
     for (const std::string& e : extraEnv) put(e);
     std::vector<std::string> env;
@@ -99,6 +114,7 @@ inline int RunProgram(const std::string& folder, const std::vector<std::string>&
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (send.signal && std::filesystem::exists(send.file)) {
             kill(child, send.signal);
+            if (send.sentAt) *send.sentAt = std::chrono::steady_clock::now();
             send.signal = 0;
         }
         if (std::chrono::steady_clock::now() > deadline) {

@@ -5,6 +5,8 @@
 // in a child process that has given root up (as "nobody"); other users run it in place.
 // Header-only.
 
+#include "support/ChildWait.h"
+
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,7 +33,8 @@ private:
 };
 
 // Runs the function as a user without the super-user's rights and returns its answer (0 to 254;
-// -1 when the child could not give root up or ended otherwise). The folders on the way to what
+// -1 when the child could not give root up, ended otherwise or did not end within two minutes). The
+// folders on the way to what
 // it touches must let others in (a test's temporary folder is made 0755 for it).
 inline int RunUnprivileged(const std::function<int()>& run) {
     if (geteuid() != 0) return run();
@@ -43,7 +46,6 @@ inline int RunUnprivileged(const std::function<int()>& run) {
         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(255);
         _exit(run() & 0xFF);
     }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
-    return WEXITSTATUS(status);
+    const int code = child_wait::ExitCodeWithin(child, 120);
+    return code < 0 || code > 254 ? -1 : code;
 }

@@ -1,5 +1,6 @@
 #include "support/TestRomBuilder.h"
 
+#include "support/ChildWait.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -43,10 +44,10 @@ bool Run(const std::vector<std::string>& argv, const std::string& workDir, std::
         log += "cannot start " + argv[0] + " (is it installed? scripts/setup.sh installs it)\n";
         return false;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int code = child_wait::ExitCodeWithin(pid, 300);
     log += ReadFile(logPath);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (code < 0) log += argv[0] + " did not end within five minutes\n";
+    return code == 0;
 }
 
 std::vector<uint8_t> BytesOf(const std::string& s) {

@@ -8,6 +8,8 @@
 // frame-counting library's from its PB_TEST_LIBS_DIR. Every process started here is
 // ended by the session when it goes.
 
+#include "support/ChildWait.h"
+
 #include <png.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -16,6 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -95,9 +98,8 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
 inline int Run(const std::vector<std::string>& args, const std::vector<std::string>* env = nullptr) {
     const pid_t pid = Spawn(args, env, "/dev/null", "/dev/null");
     if (pid < 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int code = child_wait::ExitCodeWithin(pid, 120);
+    return code < 128 ? code : -1;
 }
 
 // Ends a process group started by Spawn: SIGTERM, then SIGKILL after a grace time.
@@ -109,7 +111,7 @@ inline void EndGroup(pid_t pid, int graceMs = 2000) {
         Sleep(50);
     }
     kill(-pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    child_wait::WaitForChild(pid, 60);
 }
 
 inline std::string ReadFile(const std::string& path) {
@@ -225,6 +227,14 @@ public:
     }
     ~XServer() { EndGroup(mPid); }
     const std::string& Display() const { return mDisplay; }
+    // Ends the server under its clients, as a crash (SIGKILL) or a session's end (SIGTERM) does,
+    // and waits until it has gone.
+    void Stop(int signal) {
+        if (mPid <= 0) return;
+        kill(-mPid, signal);
+        child_wait::WaitForChild(mPid, 30);
+        mPid = -1;
+    }
 
 private:
     pid_t mPid = -1;
@@ -259,12 +269,15 @@ public:
               "PULSE_SERVER=unix:" + mFolder + "/no-sound-server", std::string("AUDIODEV=/dev/null/none"),
               std::string("LIBGL_ALWAYS_SOFTWARE=1"),
               // The frames it presents are counted by a small library loaded into it (Frames).
-              "LD_PRELOAD=" + std::string(PB_TEST_LIBS_DIR) + "/libFrameCounter.so", "PB_FRAME_COUNTER=" + Counter(),
+              "LD_PRELOAD=" + std::string(PB_TEST_LIBS_DIR) + "/libFrameCounter.so",
+              "PB_FRAME_COUNTER=" + Counter(),
               // The same library holds the drawing to a slower rate when the test asks (HoldFrameRate).
               "PB_FRAME_MIN_MS_FILE=" + FrameLimit(),
               // The application object lives until the process ends; the program's exit code is the
               // check. The counting library is not built first in the sanitizers' order.
-              std::string("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0")})
+              std::string("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"),
+              // The screens it opens, on its standard output too (Menu).
+              std::string("PINBALL_SCREEN_TRACE=1")})
             env.push_back(e);
         // The extras replace what stands above under the same name.
         for (const std::string& e : extraEnv) {
@@ -272,6 +285,7 @@ public:
             std::erase_if(env, [&](const std::string& have) { return have.rfind(name, 0) == 0; });
             env.push_back(e);
         }
+        mTraceOnConsole = std::find(env.begin(), env.end(), "PINBALL_SCREEN_TRACE=1") != env.end();
         std::filesystem::create_directories(mFolder + "/run");
         WriteFile(FrameLimit(), "");
         std::vector<std::string> argv = launcher;
@@ -333,9 +347,10 @@ public:
     std::string Console() const { return ReadFile(mFolder + "/stdout.txt"); }
     std::string Log() const { return ReadFile(mFolder + "/Log.txt"); }
 
-    // The menu on show, as the program's console last named it ("Menu: N"), or -1.
+    // The menu on show, as the program's console last named it ("Menu: N"; its log when the
+    // console was kept quiet), or -1.
     int Menu() const {
-        const std::string text = Console();
+        const std::string text = mTraceOnConsole ? Console() : Log();
         const size_t at = text.rfind("Menu: ");
         return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 6);
     }
@@ -400,6 +415,7 @@ private:
     std::string mDisplay, mFolder;
     pid_t mPid = -1;
     int mExit = -1;
+    bool mTraceOnConsole = true;
     std::vector<std::string> mShots;
 };
 

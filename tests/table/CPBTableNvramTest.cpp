@@ -5,6 +5,7 @@
 
 #include "engine/SaveFolder.h"
 #include "platform/SaveFiles.h"
+#include "support/ChildWait.h"
 
 #include <sys/stat.h>
 
@@ -55,8 +56,8 @@ TEST_F(NvramTest, ShortOrLongFilesLeaveTheNvramAsItWas) {
 
 TEST_F(NvramTest, FailedWriteIsReported) {
     // The save folder cannot be made: a file stands where its parent folder would be.
-    ASSERT_EQ(std::system(("rm -rf '" + mDir.Path() + "/data' && touch '" + mDir.Path() + "/data'").c_str()),
-              0);
+    ASSERT_EQ(
+        child_wait::RunShell("rm -rf '" + mDir.Path() + "/data' && touch '" + mDir.Path() + "/data'", 60), 0);
     EXPECT_EQ(mTable->SaveNvramBackup(), 0);
     EXPECT_NE(mTrace.Text().find("could not be written"), std::string::npos);
 }

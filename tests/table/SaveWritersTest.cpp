@@ -15,6 +15,7 @@
 #include "platform/KeyValueFile.h"
 #include "platform/PlayerNotices.h"
 #include "platform/SaveFiles.h"
+#include "support/ChildWait.h"
 #include "support/FileSizeLimit.h"
 #include "support/ReadOnlyFolder.h"
 
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -220,9 +222,10 @@ int Fsync(int fd) {
 TEST_F(SaveWritersTest, AKillAtAnyMomentOfTheSavesLeavesEveryFileWholeAndTheNextStartClearsUp) {
     std::vector<Writer> writers = PlayerWriters();
     for (Writer& w : writers) ASSERT_EQ(w.write(1), 1) << w.name;
-    // Other programs' files in the working folder, named much like temporary files.
+    // People's and other programs' files in the working folder, named much like temporary files.
     mDir.Write("notes.tmpAbC123", "a note");
     mDir.Write("other.emu.tmp", "another program's");
+    mDir.Write("draft.tmp-2024-backup", "a person's draft");
     std::mt19937 random(71);
     int leftBehind = 0;
     const int rounds = 100;
@@ -248,18 +251,22 @@ TEST_F(SaveWritersTest, AKillAtAnyMomentOfTheSavesLeavesEveryFileWholeAndTheNext
                     if (!w.write(g)) _exit(3);
         }
         close(pipeFds[1]);
-        // Reads the child's word (an early end of the pipe: the child has ended on its own).
+        // Reads the child's word (an early end of the pipe: the child has ended on its own). A
+        // child that stops saving fails the test at the deadline.
+        const auto deadline = child_wait::Clock::now() + std::chrono::seconds(60);
+        bool silent = false;
         for (int heard = 0; stopInside || heard < syncs;) {
             char c = 0;
-            const ssize_t n = read(pipeFds[0], &c, 1);
-            if (n < 0 && errno == EINTR) continue;
+            const ssize_t n = child_wait::ReadBefore(pipeFds[0], &c, 1, deadline);
+            silent = n < 0 && errno == ETIMEDOUT;
             if (n <= 0 || c == 'p') break;
             ++heard;
         }
         kill(child, SIGKILL);
         close(pipeFds[0]);
         int status = 0;
-        waitpid(child, &status, 0);
+        ASSERT_TRUE(child_wait::WaitForChild(child, 60, &status)) << "the killed child did not end";
+        ASSERT_FALSE(silent) << "the child's saves stopped in round " << round;
         ASSERT_TRUE(WIFSIGNALED(status)) << "a save failed in the child";
         for (const Writer& w : writers) {
             EXPECT_TRUE(WholeGeneration(w.name, Bytes(w.file))) << w.name << " after kill " << round;
@@ -276,6 +283,7 @@ TEST_F(SaveWritersTest, AKillAtAnyMomentOfTheSavesLeavesEveryFileWholeAndTheNext
     EXPECT_EQ(Temporaries(mDir.Path()), std::vector<std::string>());
     EXPECT_EQ(Bytes(mDir.File("notes.tmpAbC123")), "a note");
     EXPECT_EQ(Bytes(mDir.File("other.emu.tmp")), "another program's");
+    EXPECT_EQ(Bytes(mDir.File("draft.tmp-2024-backup")), "a person's draft");
 }
 
 TEST_F(SaveWritersTest, AFullDiskOrAReadOnlyFolderFailsEveryWriterAndKeepsTheOldFile) {

@@ -4,6 +4,7 @@
 
 #include "RomGameData.h"
 
+#include "support/ChildWait.h"
 #include "support/TempDir.h"
 
 #include "boards/EmuTableSetup.h"
@@ -438,17 +439,20 @@ TEST_F(RomGameDataTest, TheToolWritesTheBlockOfAClassOnItsDefinition) {
     ASSERT_TRUE(Make(Definition(101), static_cast<CPBRomTable*>(made))) << mError;
 
     const std::string tool = PB_BINARY_DIR "/romgamedata";
-    ASSERT_EQ(std::system(("\"" + tool + "\" CPBTableRossendrel def.txt out.bin >tool.log 2>&1").c_str()), 0)
+    ASSERT_EQ(child_wait::RunShell("\"" + tool + "\" CPBTableRossendrel def.txt out.bin >tool.log 2>&1", 120),
+              0)
         << mDir.Read("tool.log");
     const std::string written = mDir.Read("out.bin");
     EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), mBytes);
     // A class without a ROM is refused with its reason and a failure status.
-    EXPECT_NE(std::system(("\"" + tool + "\" CPBTableEstrovel def.txt no.bin >tool.log 2>&1").c_str()), 0);
+    EXPECT_NE(child_wait::RunShell("\"" + tool + "\" CPBTableEstrovel def.txt no.bin >tool.log 2>&1", 120),
+              0);
     EXPECT_NE(mDir.Read("tool.log").find("CPBTableEstrovel is not the class of a machine's ROM"),
               std::string::npos);
     // An output it cannot write (its folder missing) likewise.
     EXPECT_NE(
-        std::system(("\"" + tool + "\" CPBTableRossendrel def.txt none/out.bin >tool.log 2>&1").c_str()), 0);
+        child_wait::RunShell("\"" + tool + "\" CPBTableRossendrel def.txt none/out.bin >tool.log 2>&1", 120),
+        0);
     EXPECT_NE(mDir.Read("tool.log").find("none/out.bin could not be written"), std::string::npos)
         << mDir.Read("tool.log");
 }

@@ -47,6 +47,9 @@ int DebugLog(const char*, ...) {
 int DebugTrace(const char*, ...) {
     return 1;
 }
+int DebugPrintf(const char*, ...) {
+    return 0;
+}
 int AssertFailed(const char* file, int line, int*, const char* format, ...) {
     std::fprintf(stderr, "assertion at %s:%d: %s\n", file, line, format);
     std::abort();

@@ -127,13 +127,15 @@ inline void UseFolder(const std::string& folder) {
 // Runs the program's entry (src/main.cpp's, built in as PinballMain) as "pinball" without
 // arguments, `hook` called after every pass of its run loop, each pass one update step whatever
 // the clock says; the watchdog the program arms on its way out is disarmed, so the caller goes on.
-inline void RunProgram(void (*hook)()) {
+inline int RunProgram(void (*hook)()) {
     RunLoop_SetPassHook(hook);
     RunLoop_SetFixedSteps(1);
     char name[] = "pinball";
     char* argv[] = {name, nullptr};
-    PinballMain(1, argv);
+    const int code = PinballMain(1, argv);
+    // The program's watchdog would end this process a while after the run: the caller goes on.
     ShutdownWatchdog_Arm(0);
+    return code;
 }
 
 // Writes RGBA rows as a PNG file, scaled down to `width` pixels across when that is given and
