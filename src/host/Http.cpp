@@ -12,11 +12,6 @@ namespace host_http {
 std::atomic<int> gCancelled{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the cancel is stored from a signal handler");
 
-// Called by the transfer about once a second while it waits, and more often while data moves.
-int Progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return gCancelled.load(std::memory_order_relaxed) ? 1 : 0;
-}
-
 struct Transfer {
     HttpPieceFn onPiece;
     void* context;
@@ -25,7 +20,11 @@ struct Transfer {
     void* keepGoingContext = nullptr;
 };
 
+// Called by the transfer about once a second while it waits, and more often while data moves: it
+// ends the transfer when the program is ending (the cancel of every request) or when its own caller
+// no longer wants it (kept apart, as stopped).
 int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    if (gCancelled.load(std::memory_order_relaxed)) return 1;
     Transfer* t = static_cast<Transfer*>(user);
     if (!t->keepGoing || t->keepGoing(t->keepGoingContext)) return 0;
     t->stopped = true;
@@ -105,11 +104,6 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
                                                       : 10000L;
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limitMs);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limitMs);
-    if (options.keepGoing) {
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    }
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
@@ -118,6 +112,7 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_slist* headers = nullptr;
     for (size_t i = 0; i < options.headerCount; ++i)
         if (options.headers && options.headers[i]) headers = curl_slist_append(headers, options.headers[i]);
