@@ -828,8 +828,11 @@ int WalkAt(int width, int height) {
     gWalk.width = width, gWalk.height = height;
     if (const char* keep = getenv("PB_LOOK_PICTURES")) gWalk.pictures = keep;
     DrawRecord_Attach(&gWalk.record);
-    program_driver::RunProgram(Script);
-    ADD_FAILURE() << "the program ended without the walk closing it";
+    const int code = program_driver::RunProgram(Script);
+    // Closed by the walk, the program quits in its order and its entry returns: the child ends
+    // here with the walk's result.
+    if (gWalk.done && code == 0) std::exit(0);
+    ADD_FAILURE() << "the program ended without the walk closing it (exit code " << code << ")";
     std::exit(1);
 }
 
