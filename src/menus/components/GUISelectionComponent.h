@@ -2,7 +2,6 @@
 
 #include "engine/ResourceArchive.h"
 #include "gui/GUICallback.h"
-#include "gui/GUIHeldRepeat.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUIComponentSpecification.h"
 
@@ -41,8 +40,7 @@ public:
 
     // The focus arrives from a neighbouring screen, travelling in the direction.
     void SetCurrentFromNavigation(int direction, GUIControlBase* control, int active) override;
-    // Inactive until pointer motion or the navigation wakes it, with the up direction counted as
-    // held.
+    // Inactive until pointer motion or the navigation wakes it.
     void Suspend();
     // The click callback the component installs on the buttons.
     static void OnButtonClicked(void* component, GUIControlBase* button);
@@ -71,7 +69,6 @@ public:
     RSID mRSID = 0;
     RSID mHoverRSID = 0;
     RSID mPressRSID = 0;
-    uint32_t mPreviousBits = 0;
     int32_t mNeighboursDirty = 0;
     int32_t mScrollFinished = 0;
     int32_t mControllerMode = 0;
@@ -92,8 +89,6 @@ private:
     bool InControllerMode() const { return mPointerMoved == 0 && mControllerMode == 1; }
 };
 
-// The held-direction repeat that every selection component shares.
-extern GUIHeldRepeat gSelectionRepeat;
 // The table under the focused selection's highlight (a grid button's table id), 0 when the
 // highlight stands on no table: the table information follows it before the player chooses.
 extern int32_t gHighlightedTableId;

@@ -1,0 +1,36 @@
+#include "host/WindowServerTime.h"
+
+#include <SDL2/SDL_syswm.h>
+
+#include <cstring>
+
+void HostServer_EnableEventTimes() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#endif
+}
+
+int HostServer_EventTime(const SDL_Event& event, uint32_t* time) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return kServerTimeNone;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    switch (x.type) {
+    case KeyPress:
+    case KeyRelease:
+        *time = uint32_t(x.xkey.time);
+        return kServerTimeKey;
+    case ButtonPress:
+    case ButtonRelease:
+        *time = uint32_t(x.xbutton.time);
+        return kServerTimeButton;
+    default:
+        return kServerTimeNone;
+    }
+#else
+    (void)event;
+    (void)time;
+    return kServerTimeNone;
+#endif
+}
