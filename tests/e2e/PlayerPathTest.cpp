@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
@@ -752,12 +754,18 @@ void ExpectTheCounterClearOfBack(const Picture& shot) {
                        << ")-(" << back[2] << ", " << back[3] << ")";
 }
 
-// One busy loop on every core of the machine at the test's own priority, for the object's life: a
-// machine kept busy by other programs.
+// One busy loop on every core the test may run on, at the test's own priority, for the object's
+// life: a machine kept busy by other programs. The cores are those of the test's own affinity: a
+// suite run on two cores of a larger machine (taskset) gets two loops, not one a core of the machine
+// crowded onto the two.
 class BusyLoops {
 public:
     BusyLoops() {
-        const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        const long cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                               ? std::max(1, CPU_COUNT(&allowed))
+                               : std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
         const pid_t parent = getpid();
         for (long i = 0; i < cores; ++i) {
             const pid_t pid = fork();

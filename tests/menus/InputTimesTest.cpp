@@ -12,6 +12,7 @@
 #include "gui/GUIControllerInterface.h"
 #include "gui/GUISelectableList.h"
 #include "gui/GUITextField.h"
+#include "gui/GUITextLabel.h"
 #include "host/Pads.h"
 #include "host/Window.h"
 #include "menus/components/GUIComponentScreen.h"
@@ -66,12 +67,14 @@ struct Schedule {
     std::function<uint64_t(uint64_t at, uint64_t down, uint64_t up)> next;
 };
 
-// A key, or a pad's d-pad button, going down or up.
+// A key, a pad's d-pad button or a mouse button going down or up.
+enum Device { kKey, kPad, kMouse };
 struct TimedEvent {
     uint64_t time;
-    bool pad;
-    int code; // an SDL scancode, or an SDL game controller button
+    Device device;
+    int code; // an SDL scancode, an SDL game controller button or an SDL mouse button
     bool down;
+    int x = 0, y = 0; // a mouse button's, in the window
 };
 
 class InputTimesTest : public DemoScreenTest {
@@ -85,7 +88,7 @@ protected:
         const HostWindowClass wc{"InputTimesTest", TypingWindowProc, 0};
         Host_RegisterWindowClass(&wc);
         mWindow =
-            Host_CreateWindow("InputTimesTest", "t", kStylePopup | kStyleVisible, 0, 0, 64, 48, nullptr, 0);
+            Host_CreateWindow("InputTimesTest", "t", kStylePopup | kStyleVisible, 0, 0, 1920, 1080, nullptr, 0);
         ASSERT_NE(mWindow, nullptr);
         static const HostPadSource kPad{RestingPad, nullptr, nullptr};
         Host_PadSetSource(&kPad);
@@ -102,6 +105,9 @@ protected:
         Input_SetHooks(&hooks);
         Input_Init();
         gKeyProviders[++gKeyProviderIndex] = KeyProvider_ReadBindings;
+        // The mouse as the program reads it.
+        gPointerProvider = Pointer_PollMouse;
+        gCursorCallback = Cursor_ReadScaled;
         mActive[0] = gAppActive, mActive[1] = gWindowActive, mActive[2] = gInputMode;
         gAppActive = gWindowActive = 1;
         gInputMode = 0;
@@ -123,6 +129,8 @@ protected:
         CInputInterface* hub = CInputInterface::GetInstance();
         hub->ClearFrameState();
         hub->mActiveController = -1;
+        gPointerProvider = nullptr;
+        gCursorCallback = nullptr;
         Input_SetHooks(nullptr);
         Input_Init();
         Host_PadSetSource(nullptr);
@@ -142,6 +150,12 @@ protected:
         CInputInterface* hub = CInputInterface::GetInstance();
         hub->PollPublishers(hub, CInputInterface::ReceiveMessageThunk);
         hub->ProcessMessages();
+        // The pointer's presses and releases as the menus get them (the press bit of buttons,
+        // BUTTON_RSTICK), with where they were made.
+        const SGUIEvent& e = hub->Event();
+        for (const bool press : {true, false})
+            if ((press ? e.mButtonsPressed : e.mButtonsReleased) & BUTTON_RSTICK)
+                mPointerSteps.push_back({press, int(e.mPointerPos[0].x), int(e.mPointerPos[0].y)});
         hub->mDeferToPending = 1;
         GUIManager::Instance()->Update();
         CMenuManager::Instance()->Update();
@@ -166,7 +180,13 @@ protected:
     }
     void Deliver(const TimedEvent& t) {
         SDL_Event e{};
-        if (t.pad) {
+        if (t.device == kMouse) {
+            e.type = t.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.timestamp = uint32_t(t.time);
+            e.button.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)));
+            e.button.button = uint8_t(t.code);
+            e.button.x = t.x, e.button.y = t.y;
+        } else if (t.device == kPad) {
             e.type = t.down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
             e.cbutton.timestamp = uint32_t(t.time);
             e.cbutton.which = 0;
@@ -178,6 +198,9 @@ protected:
             e.key.keysym.scancode = SDL_Scancode(t.code);
         }
         ASSERT_EQ(SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0), 1);
+        // The hand moves on at once after a click: the pointer stands elsewhere when the pass comes.
+        if (t.device == kMouse && !t.down)
+            SDL_WarpMouseInWindow(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)), t.x + 300, t.y + 200);
     }
 
     // Presses a key (or a d-pad button) for `ms` with the passes falling as the schedule has them,
@@ -185,8 +208,22 @@ protected:
     // 16 ms (a backlog of a slow schedule). The key can be held once more by the window system's own
     // repeat (a second down while down) to no effect.
     void Press(int code, bool pad, uint64_t ms, const Schedule& schedule) {
+        const Device device = pad ? kPad : kKey;
         const uint64_t down = gNowMs + 37, up = down + ms;
-        mEvents = {{down, pad, code, true}, {down + 1, pad, code, true}, {up, pad, code, false}};
+        Play({{down, device, code, true}, {down + 1, device, code, true}, {up, device, code, false}}, schedule);
+    }
+    // A click of the left mouse button held `ms` at a point of the window, the pointer moved there
+    // first and on elsewhere right after the click, the passes falling as the schedule has them.
+    void Click(int x, int y, uint64_t ms, const Schedule& schedule) {
+        SDL_WarpMouseInWindow(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)), x, y);
+        const uint64_t down = gNowMs + 37, up = down + ms;
+        Play({{down, kMouse, SDL_BUTTON_LEFT, true, x, y}, {up, kMouse, SDL_BUTTON_LEFT, false, x, y}}, schedule);
+    }
+    // The events at their times, the passes as the schedule has them until half a second after the
+    // last event, then a pass every 16 ms until a few of them take nothing more.
+    void Play(std::vector<TimedEvent> events, const Schedule& schedule) {
+        const uint64_t down = events.front().time, up = events.back().time;
+        mEvents = std::move(events);
         mNext = 0;
         mLastPass = gNowMs;
         for (uint64_t at = gNowMs; at < up + 500;) PassAt(at = schedule.next(at, down, up));
@@ -253,6 +290,15 @@ protected:
         return place;
     }
 
+    struct PointerStep {
+        bool press;
+        int x, y;
+        bool operator==(const PointerStep&) const = default;
+        friend void PrintTo(const PointerStep& s, std::ostream* os) {
+            *os << (s.press ? "press at (" : "release at (") << s.x << ", " << s.y << ")";
+        }
+    };
+    std::vector<PointerStep> mPointerSteps;
     HostWindow* mWindow = nullptr;
     std::vector<TimedEvent> mEvents;
     size_t mNext = 0;
@@ -364,6 +410,26 @@ TEST_F(InputTimesTest, AListStepsAnItemPerPressAndSixInAHeldSecond) {
     list->SetSelectedIndex(0);
     PressesOnEverySchedule("a list", SDL_SCANCODE_DOWN, SDL_SCANCODE_UP, false,
                            [list] { return int(list->mSelectedIndex); });
+}
+
+// A click counts however quick it is: its press and release gathered in one pass (0 or 10 ms apart,
+// as a quick click reaches a loaded machine) reach the menus as a press of the pointer in one step and
+// its release in a later one, both where the click was made though the pointer has moved on by then,
+// as a click held 150 ms does, at every pass schedule. Such a click was once lost at a few frames a
+// second.
+TEST_F(InputTimesTest, AClickReachesTheMenusAsAPressAndAReleaseHoweverQuickItIs) {
+    Go(MENU_TYPE_MAIN_MENU);
+    Step();
+    int x = 700;
+    for (const Schedule& schedule : Schedules()) {
+        for (uint64_t ms : {0u, 10u, 150u}) {
+            mPointerSteps.clear();
+            x += 10;
+            Click(x, 500, ms, schedule);
+            const std::vector<PointerStep> once = {{true, x, 500}, {false, x, 500}};
+            EXPECT_EQ(mPointerSteps, once) << "a click of " << ms << " ms, passes " << schedule.name;
+        }
+    }
 }
 
 } // namespace input_times_test
