@@ -801,6 +801,19 @@ int CountTaps(const std::vector<TapRun>& runs) {
     for (const TapRun& r : runs) n += int(r.keys.size());
     return n;
 }
+// Sends the runs one after the other, each once the program says it has drawn the one before, and
+// looks where each left the focus: check(picture, run, taps so far, the picture's name).
+template <class Check>
+void TapAndLook(Player& p, const std::vector<TapRun>& runs, const std::string& screen, Check check) {
+    ASSERT_EQ(CountTaps(runs), 40);
+    int count = 0;
+    for (const TapRun& r : runs) {
+        ASSERT_TRUE(p.Taps(r.keys, 80)) << "the program did not say it drew the taps";
+        count += int(r.keys.size());
+        const std::string shot = screen + "_" + std::to_string(count);
+        check(p.Screenshot(shot), r, count, shot);
+    }
+}
 
 // Taps as a person taps an arrow, on a machine whose every core is busy: the program at a lower
 // priority (nice 5) beside one busy loop per core, drawing at the rate it gets (a few frames a
@@ -818,7 +831,6 @@ TEST_F(PlayerPathTest, OnePressIsOneStepOnAMachineWhoseEveryCoreIsBusy) {
     ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 900)) << "no main menu: " << p.Log();
     p.MoveMouse(200, 200);
     ASSERT_TRUE(WaitForMainFocus(p, 1.0f, 0, "main", 300));
-    auto taps = [&p](const TapRun& r) { return p.Taps(r.keys, 80); };
     const std::string D = "Down", U = "Up", L = "Left", R = "Right";
 
     // The main menu: a column of seven buttons that wraps (dy counts down the column).
@@ -827,14 +839,10 @@ TEST_F(PlayerPathTest, OnePressIsOneStepOnAMachineWhoseEveryCoreIsBusy) {
                                        {{D, D, U, D, D, D, D, D}, 0, 4},
                                        {{U, U, D, U, U, U, U, U}, 0, 5},
                                        {{D, U, D, D, U, U, D, U}, 0, 5}};
-    ASSERT_EQ(CountTaps(kMain), 40);
-    int count = 0;
-    for (const TapRun& r : kMain) {
-        ASSERT_TRUE(taps(r)) << "the program did not say it drew the taps";
-        count += int(r.keys.size());
-        const std::string shot = "main_" + std::to_string(count);
-        EXPECT_EQ(FocusedMainButton(p.Screenshot(shot), 1.0f), r.dy) << count << " taps in all: see " << shot;
-    }
+    ASSERT_NO_FATAL_FAILURE(TapAndLook(
+        p, kMain, "main", [](const Picture& at, const TapRun& r, int count, const std::string& shot) {
+        EXPECT_EQ(FocusedMainButton(at, 1.0f), r.dy) << count << " taps in all: see " << shot;
+    }));
 
     // The Options list (the taps left the focus on Options): the left column of six, from the first.
     ASSERT_EQ(kMain.back().dy, kOptionsButton);
@@ -848,14 +856,10 @@ TEST_F(PlayerPathTest, OnePressIsOneStepOnAMachineWhoseEveryCoreIsBusy) {
                                              {{D, D, U, D, D, D, U, D}, 0, 4},
                                              {{U, U, U, D, U, U, D, D}, 0, 2},
                                              {{D, D, D, U, U, U, U, U}, 0, 0}};
-    ASSERT_EQ(CountTaps(kOptionRuns), 40);
-    count = 0;
-    for (const TapRun& r : kOptionRuns) {
-        ASSERT_TRUE(taps(r)) << "the program did not say it drew the taps";
-        count += int(r.keys.size());
-        const std::string shot = "options_" + std::to_string(count);
-        EXPECT_EQ(FocusedOption(p.Screenshot(shot)), r.dy) << count << " taps in all: see " << shot;
-    }
+    ASSERT_NO_FATAL_FAILURE(TapAndLook(
+        p, kOptionRuns, "options", [](const Picture& at, const TapRun& r, int count, const std::string& shot) {
+        EXPECT_EQ(FocusedOption(at), r.dy) << count << " taps in all: see " << shot;
+    }));
 
     // The grid: the first taps after Enter opened it, across and back among the tiles around it.
     const Hands hands{p, false, 1.0f};
@@ -867,18 +871,14 @@ TEST_F(PlayerPathTest, OnePressIsOneStepOnAMachineWhoseEveryCoreIsBusy) {
                                            {{R, D, L, D, R, U, U, D}, 1, 1},
                                            {{L, R, L, U, R, L, D, D}, 0, 2},
                                            {{U, R, L, U, D, R, U, L}, 0, 0}};
-    ASSERT_EQ(CountTaps(kGridRuns), 40);
-    count = 0;
-    for (const TapRun& r : kGridRuns) {
-        ASSERT_TRUE(taps(r)) << "the program did not say it drew the taps";
-        count += int(r.keys.size());
-        const std::string shot = "grid_" + std::to_string(count);
+    ASSERT_NO_FATAL_FAILURE(TapAndLook(
+        p, kGridRuns, "grid", [&](const Picture& at, const TapRun& r, int count, const std::string& shot) {
         int x = 0, y = 0;
-        ASSERT_TRUE(FocusedTile(p.Screenshot(shot), &x, &y)) << shot;
+        ASSERT_TRUE(FocusedTile(at, &x, &y)) << shot;
         // Tiles 250 x 96, 30 and 25 apart (the two frames' edges lie a few pixels apart).
         EXPECT_NEAR(x, x0 + 280 * r.dx, 20) << count << " taps in all: see " << shot;
         EXPECT_NEAR(y, y0 + 121 * r.dy, 20) << count << " taps in all: see " << shot;
-    }
+    }));
     // Held a second: the focus moves on down the rows, the grid scrolling with it.
     p.Key("Down", 1000);
     ASSERT_TRUE(p.WaitForInputDrawn(kGridSettles));
