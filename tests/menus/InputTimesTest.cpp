@@ -15,6 +15,7 @@
 #include "gui/GUITextLabel.h"
 #include "host/Pads.h"
 #include "host/Window.h"
+#include "menus/MenuPlatform.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUISelectionComponent.h"
 #include "online/TextEntry.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace input_times_test {
@@ -41,6 +43,15 @@ using namespace screen_test;
 constexpr int kTable = 11;
 
 uint64_t gNowMs = 0;
+
+// The cursor moved by the program (a grid's focus takes the pointer along) reaches it as a busy
+// window system's motion does: not at once, but at a gathering of events two passes after the move.
+struct Warp {
+    int32_t x, y;
+    int pass;
+};
+std::vector<Warp> gWarps;
+int gPass = 0;
 
 // The menus' keys as the program binds them: Esc, Backspace, Enter and the arrows.
 uint32_t gBindings[kControlActions] = {};
@@ -119,8 +130,25 @@ protected:
         GUIManager::Instance()->Subscribe(&hub->GuiPublisher());
         InputMoments_Reset();
         Host_FlushMessages();
+        gWarps.clear();
+        mPlatform = MenuPlatform();
+        MenuPlatformHooks warping = mPlatform;
+        warping.setCursorPos = [](int32_t x, int32_t y) {
+            gWarps.push_back({x, y, gPass});
+            return 1;
+        };
+        // The window fills the screen at the layout's size.
+        warping.clientSize = [](int32_t* w, int32_t* h) {
+            *w = 1920, *h = 1080;
+            return 1;
+        };
+        warping.backBufferSize = [](int32_t* w, int32_t* h) { *w = 1920, *h = 1080; };
+        warping.clientToScreen = [](int32_t*, int32_t*) { return 1; };
+        warping.screenToClient = [](int32_t*, int32_t*) { return 1; };
+        MenuPlatform_SetHooks(&warping);
     }
     void TearDown() override {
+        MenuPlatform_SetHooks(&mPlatform);
         if (TextEntry_IsOpen()) TextEntry_Cancel();
         TextEntry_Step();
         gAppActive = mActive[0];
@@ -168,6 +196,12 @@ protected:
     // least, four at most).
     void PassAt(uint64_t at) {
         while (mNext < mEvents.size() && mEvents[mNext].time <= at) Deliver(mEvents[mNext++]);
+        ++gPass;
+        while (!gWarps.empty() && gWarps.front().pass + 2 <= gPass) {
+            SDL_WarpMouseInWindow(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)), gWarps.front().x,
+                                  gWarps.front().y);
+            gWarps.erase(gWarps.begin());
+        }
         gNowMs = at;
         HostMessage m{};
         while (Host_PeekMessage(&m, 1)) {
@@ -298,7 +332,39 @@ protected:
             *os << (s.press ? "press at (" : "release at (") << s.x << ", " << s.y << ")";
         }
     };
+    // Runs of quick taps of mixed arrows, as a player taps them: each key let go `holdMs` after it
+    // went down, the next `gapMs` after that (0: every event of the run at once, as a stalled
+    // window system hands them over), the passes falling as the schedule has them; where the run
+    // leaves the focus, by the function, against where its steps lead.
+    struct TapRun {
+        std::vector<int> keys; // SDL scancodes
+        int x, y;              // where the focus stands afterwards, from where it stood before the first run
+    };
+    void TapRuns(const std::string& screen, const std::vector<TapRun>& runs,
+                 const std::function<std::pair<int, int>()>& place) {
+        for (const Schedule& schedule : Schedules()) {
+            for (const auto& [holdMs, gapMs] : {std::pair<uint64_t, uint64_t>{40, 40}, {0, 0}, {1, 1}}) {
+                const auto [x0, y0] = place();
+                for (const TapRun& run : runs) {
+                    std::vector<TimedEvent> events;
+                    uint64_t t = gNowMs + 37;
+                    for (const int key : run.keys) {
+                        events.push_back({t, kKey, key, true});
+                        events.push_back({t + holdMs, kKey, key, false});
+                        t += holdMs + gapMs;
+                    }
+                    Play(events, schedule);
+                    const auto [x, y] = place();
+                    EXPECT_EQ(std::pair(x - x0, y - y0), std::pair(run.x, run.y))
+                        << screen << ": taps " << holdMs << " ms held, " << gapMs << " ms apart, passes "
+                        << schedule.name << ", run " << (&run - runs.data());
+                }
+            }
+        }
+    }
+
     std::vector<PointerStep> mPointerSteps;
+    MenuPlatformHooks mPlatform{};
     HostWindow* mWindow = nullptr;
     std::vector<TimedEvent> mEvents;
     size_t mNext = 0;
@@ -430,6 +496,66 @@ TEST_F(InputTimesTest, AClickReachesTheMenusAsAPressAndAReleaseHoweverQuickItIs)
             EXPECT_EQ(mPointerSteps, once) << "a click of " << ms << " ms, passes " << schedule.name;
         }
     }
+}
+
+// Runs of eight quick taps of mixed arrows, with the pointer resting in the window: on the main
+// menu, Options and the grid, every tap is one step wherever the passes fall, also when a run's
+// events reach the program all at once after a stall. On the grid the focus takes the pointer along
+// (it moves when the window system next reports, a pass later): a backlog of taps taken over the
+// steps of one pass once made the focus follow the pointer back to a tile it had passed, two
+// columns off.
+TEST_F(InputTimesTest, RunsOfQuickTapsOfMixedArrowsEndWhereTheirStepsLead) {
+    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)), 200, 200);
+    const int D = SDL_SCANCODE_DOWN, U = SDL_SCANCODE_UP, L = SDL_SCANCODE_LEFT, R = SDL_SCANCODE_RIGHT;
+    Go(MENU_TYPE_MAIN_MENU);
+    Step();
+    TapRuns("the main menu",
+            {{{D, D, D, D, D, D, U, D}, 0, 6},
+             {{U, U, U, U, U, U, U, U}, 0, 5},
+             {{D, D, U, D, D, D, D, D}, 0, 4},
+             {{U, U, D, U, U, U, U, U}, 0, 5},
+             {{D, U, D, D, U, U, D, U}, 0, 5},
+             {{U, U, U, U, U}, 0, 0}},
+            [] { return std::pair{0, ColumnPlace("MainMenuButtons")}; });
+
+    Go(MENU_TYPE_OPTIONS);
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_OPTIONS);
+    TapRuns("Options",
+            {{{D, D, D, D, D, U, U, U}, 0, 2},
+             {{D, D, D, U, U, U, U, U}, 0, 0},
+             {{D, D, U, D, D, D, U, D}, 0, 4},
+             {{U, U, U, D, U, U, D, D}, 0, 2},
+             {{D, D, D, U, U, U, U, U}, 0, 0}},
+            [] { return std::pair{0, ColumnPlace("OptionsButtons")}; });
+
+    Go(MENU_TYPE_MAIN_MENU);
+    Go(MENU_TYPE_TABLE_SELECT);
+    Step(3);
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_SELECT);
+    std::vector<GUIControlBase*> tiles;
+    GridButtons(Menus()->mCurrentUI, &tiles);
+    ASSERT_GE(tiles.size(), 30u);
+    std::vector<float> lefts, tops;
+    for (GUIControlBase* t : tiles) lefts.push_back(t->mLeft), tops.push_back(t->mTop);
+    for (auto* v : {&lefts, &tops}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    std::map<int, std::pair<int, int>> tileOf;
+    for (GUIControlBase* t : tiles)
+        tileOf[t->mIntData] = {int(std::lower_bound(lefts.begin(), lefts.end(), t->mLeft) - lefts.begin()),
+                               int(std::lower_bound(tops.begin(), tops.end(), t->mTop) - tops.begin())};
+    TapRuns("the grid",
+            {{{D, D, R, U, L, U, R, D}, 1, 1},
+             {{U, L, D, D, R, U, L, U}, 0, 0},
+             {{R, D, L, D, R, U, U, D}, 1, 1},
+             {{L, R, L, U, R, L, D, D}, 0, 2},
+             {{U, R, L, U, D, R, U, L}, 0, 0}},
+            [&tileOf] {
+                const int table = gHighlightedTableId ? gHighlightedTableId : gCurrentTableId;
+                return tileOf.count(table) ? tileOf[table] : std::pair{-100, -100};
+            });
 }
 
 } // namespace input_times_test

@@ -164,10 +164,11 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
         if (mLastPointerX == 0.0f && mLastPointerY == 0.0f) {
             mLastPointerX = x;
             mLastPointerY = y;
-        } else if (mSnapPending && Near(x, y, mSnapFromX, mSnapFromY)) {
-            // The pointer still reads where it was before the snap: the window system has not
-            // reported the jump yet. Taken for a motion, it made the highlight follow the mouse and
-            // forget the held key, and the first press after the grid opened moved two rows.
+        } else if (SnappedFrom(x, y)) {
+            // The pointer still reads where it was before a snap: the window system has not
+            // reported the jumps yet. Taken for a motion, it made the highlight follow the mouse and
+            // forget the held key, and the first press after the grid opened moved two rows; a
+            // few quick taps taken in one pass took the highlight back to a tile they had passed.
         } else if (!FloatNearlyEqual(x, mLastPointerX, 0.000001f) &&
                    !FloatNearlyEqual(y, mLastPointerY, 0.000001f) &&
                    !Near(x, y, mLastPointerX, mLastPointerY)) {
@@ -343,12 +344,24 @@ void GUISelectionComponent::SnapCursor() {
     const CVector2 centre = Component_Centre(mCurrent);
     const CVector2 at = Component_SnapCursor(int32_t(centre.x), int32_t(centre.y));
     if (!selection_component::Near(at.x, at.y, mLastPointerX, mLastPointerY)) {
-        mSnapPending = 1;
-        mSnapFromX = mLastPointerX;
-        mSnapFromY = mLastPointerY;
+        // The oldest places go first when too many snaps are in flight.
+        if (mSnapPending == kSnapsInFlight) {
+            std::memmove(mSnapFromX, mSnapFromX + 1, sizeof(float) * (kSnapsInFlight - 1));
+            std::memmove(mSnapFromY, mSnapFromY + 1, sizeof(float) * (kSnapsInFlight - 1));
+            --mSnapPending;
+        }
+        mSnapFromX[mSnapPending] = mLastPointerX;
+        mSnapFromY[mSnapPending] = mLastPointerY;
+        ++mSnapPending;
     }
     mLastPointerX = at.x;
     mLastPointerY = at.y;
+}
+
+bool GUISelectionComponent::SnappedFrom(float x, float y) const {
+    for (int i = 0; i < mSnapPending; ++i)
+        if (selection_component::Near(x, y, mSnapFromX[i], mSnapFromY[i])) return true;
+    return false;
 }
 
 void GUISelectionComponent::SelectCurrentTable(GUIComponentScreen* screen) {

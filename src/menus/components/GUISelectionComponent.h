@@ -61,10 +61,14 @@ public:
     GUIControlBase* mRight = nullptr;
     GUIControlBase* mCurrent = nullptr;
     float mLastPointerX = 0.0f, mLastPointerY = 0.0f; // layout pixels
-    // The cursor was snapped away from (mSnapFromX, mSnapFromY) and the pointer has not yet been
-    // read back at its new place.
-    int32_t mSnapPending = 0;
-    float mSnapFromX = 0.0f, mSnapFromY = 0.0f;
+    // The cursor was snapped on from these places (where it read before the first snap, then each
+    // snap's place but the last, oldest first) and the pointer has not yet been read back at its
+    // last place: a busy window system reports the jumps late, one after the other, and the pointer
+    // may still read at any of them.
+    static constexpr int kSnapsInFlight = 8;
+    int32_t mSnapPending = 0; // how many places are kept
+    float mSnapFromX[kSnapsInFlight] = {}, mSnapFromY[kSnapsInFlight] = {};
+    bool SnappedFrom(float x, float y) const;
     int32_t mPendingEdge = 4; // 0 up, 1 down, 2 left, 3 right, 4 none
     RSID mRSID = 0;
     RSID mHoverRSID = 0;
