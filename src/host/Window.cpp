@@ -92,6 +92,7 @@ uint64_t Now64() {
 // its press.
 struct CodeHold {
     bool down;
+    uint64_t downAt;
     uint64_t nextRepeat;
     HostWindow* target;
 };
@@ -106,6 +107,11 @@ uint64_t gInputKnownUntil = 0;
 struct ServerTime {
     int kind = kServerTimeNone; // of the message that set it; none once an event took it
     uint32_t time = 0;
+    uint32_t keycode = 0; // a key's
+    // A key's press whose release (just before it, within 2 ms of server time) SDL dropped: SDL takes
+    // such a pair for X's repeat and hands on the press alone, as a repeat. The release's server time.
+    bool afterDroppedRelease = false;
+    uint32_t droppedReleaseTime = 0;
     // The server's times unwrapped to 64 bits (the newest seen), and the offset that puts them on
     // our clock: the smallest (our time at the event - its server time) seen, that of the event
     // read soonest after it happened.
@@ -114,8 +120,20 @@ struct ServerTime {
     int64_t offset = 0;
 } gServer;
 
+// A key's release seen in the window system's messages and not yet in SDL's events.
+struct RawRelease {
+    bool waiting = false;
+    uint32_t keycode = 0;
+    uint32_t time = 0;
+} gRawRelease;
+
 // A key's release held back until the next event: X's auto-repeat without detection is a release
-// and a press of the key at the same server time, and the key stays down through it.
+// and a press of the key at the same server time, and the key stays down through it. Such a repeat
+// comes only once the key has been held the server's repeat delay: a key down a shorter while and
+// pressed again at its release's time is tapped twice (a busy X server stamps the events of quick
+// taps with one time), never repeated.
+constexpr uint64_t kServerRepeatFirstMs = 200;
+constexpr uint32_t kServerPairMs = 2; // SDL's bound for a release and a press taken for a repeat
 struct PendingUp {
     bool waiting = false;
     int32_t code = 0;
@@ -163,6 +181,7 @@ bool ChangeCode(int32_t code, bool down, uint64_t time, HostWindow* target, int3
     if (h.down == down) return false;
     h.down = down;
     if (down) {
+        h.downAt = time;
         h.nextRepeat = time + kHostRepeatFirstMs;
         h.target = target;
         if (Repeats(code)) gRepeating.push_back(code);
@@ -439,7 +458,8 @@ int32_t GenericKey(int32_t vk) {
 bool TimeKey(int32_t vk, bool down, uint64_t time, uint32_t serverTime, bool fromServer, HostWindow* target) {
     if (vk <= 0 || vk >= 256) return false;
     if (gPendingUp.waiting) {
-        if (down && gPendingUp.code == vk && gPendingUp.serverTime == serverTime && fromServer) {
+        if (down && gPendingUp.code == vk && serverTime - gPendingUp.serverTime < kServerPairMs && fromServer &&
+            gPendingUp.time >= gHolds[vk].downAt + kServerRepeatFirstMs) {
             gPendingUp.waiting = false; // the window system's repeat: the key stays down
             return false;
         }
@@ -458,9 +478,17 @@ void HandleKey(const SDL_KeyboardEvent& k) {
     const int32_t vk = Host_VirtualKeyFromScancode(k.keysym.scancode);
     const bool down = k.type == SDL_KEYDOWN;
     const bool fromServer = gServer.kind == kServerTimeKey;
+    const bool afterDroppedRelease = fromServer && down && gServer.afterDroppedRelease;
+    const uint32_t droppedReleaseTime = gServer.droppedReleaseTime;
+    gServer.afterDroppedRelease = false;
+    if (!down) gRawRelease.waiting = false; // SDL's own event of the release
     uint32_t serverTime = 0;
     const uint64_t time = EventTime(k.timestamp, kServerTimeKey, &serverTime);
     HostWindow* top = FromSdlId(k.windowID);
+    // The release SDL dropped goes first, at its own time: held so short a while, the pair is two
+    // taps (see PendingUp).
+    if (afterDroppedRelease && vk > 0 && vk < 256 && gHolds[vk].down)
+        TimeKey(vk, false, FromServerTime(droppedReleaseTime, Now64()), droppedReleaseTime, true, nullptr);
     // A press is new when the timed input takes it: not the window system's repeats.
     const bool newPress = TimeKey(vk, down, time, serverTime, fromServer, top ? KeyTarget(top) : nullptr);
     LatchKey(vk, down);
@@ -676,8 +704,18 @@ void TranslateEvent(const SDL_Event& e) {
         PadAxis(e.caxis);
         break;
     case SDL_SYSWMEVENT: {
-        uint32_t time = 0;
-        if (const int kind = HostServer_EventTime(e, &time)) gServer.kind = kind, gServer.time = time;
+        uint32_t time = 0, keycode = 0;
+        bool down = false;
+        if (const int kind = HostServer_EventTime(e, &time, &keycode, &down)) {
+            gServer.kind = kind, gServer.time = time, gServer.keycode = keycode;
+            if (kind == kServerTimeKey && !down) gRawRelease = RawRelease{true, keycode, time};
+            if (kind == kServerTimeKey && down) {
+                gServer.afterDroppedRelease = gRawRelease.waiting && gRawRelease.keycode == keycode &&
+                                              time - gRawRelease.time < kServerPairMs;
+                gServer.droppedReleaseTime = gRawRelease.time;
+                gRawRelease.waiting = false;
+            }
+        }
         break;
     }
     case SDL_QUIT:
@@ -761,6 +799,7 @@ void ForgetTimedInput() {
     gRepeating.clear();
     for (CodeHold& h : gHolds) h = CodeHold{};
     gPendingUp = PendingUp{};
+    gRawRelease = RawRelease{};
     gServer = ServerTime{};
     gLastInputTime = gInputKnownUntil = 0;
 }

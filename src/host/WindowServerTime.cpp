@@ -11,7 +11,7 @@ void HostServer_EnableEventTimes() {
 #endif
 }
 
-int HostServer_EventTime(const SDL_Event& event, uint32_t* time) {
+int HostServer_EventTime(const SDL_Event& event, uint32_t* time, uint32_t* keycode, bool* down) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11)
         return kServerTimeNone;
@@ -20,10 +20,13 @@ int HostServer_EventTime(const SDL_Event& event, uint32_t* time) {
     case KeyPress:
     case KeyRelease:
         *time = uint32_t(x.xkey.time);
+        if (keycode) *keycode = uint32_t(x.xkey.keycode);
+        if (down) *down = x.type == KeyPress;
         return kServerTimeKey;
     case ButtonPress:
     case ButtonRelease:
         *time = uint32_t(x.xbutton.time);
+        if (down) *down = x.type == ButtonPress;
         return kServerTimeButton;
     default:
         return kServerTimeNone;
@@ -31,6 +34,8 @@ int HostServer_EventTime(const SDL_Event& event, uint32_t* time) {
 #else
     (void)event;
     (void)time;
+    (void)keycode;
+    (void)down;
     return kServerTimeNone;
 #endif
 }

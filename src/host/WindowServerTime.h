@@ -17,5 +17,7 @@ enum : int {
 
 // Asks SDL for the window system's messages when the video driver carries such times (X11).
 void HostServer_EnableEventTimes();
-// The kind of a window-system message and, for a key or a mouse button, the server's time of it.
-int HostServer_EventTime(const SDL_Event& event, uint32_t* time);
+// The kind of a window-system message and, for a key or a mouse button, the server's time of it and
+// whether it went down; for a key, its keycode.
+int HostServer_EventTime(const SDL_Event& event, uint32_t* time, uint32_t* keycode = nullptr,
+                         bool* down = nullptr);
