@@ -334,25 +334,14 @@ int GUIControllerInterface::HandleInput(SGUIEvent* event) {
     if (axis == kStepsVertical) across = kHorizontalBits;
     if (axis == kStepsHorizontal) across = kVerticalBits;
     const uint32_t steps = uint32_t(uint16_t(mDecButton)) | uint32_t(uint16_t(mIncButton));
-    // A step moves on the release of a key whose press this menu saw: a press that a control before
-    // it took (a table list beside the buttons that scrolls on left and right) is not the menu's.
-    mMovesPressed |= event->mButtonsPressed & (steps | across);
-    mMovesRepeated &= ~event->mButtonsPressed;
-    // Held on, the move repeats as in the lists: after the first delay, then every ninth step's time.
-    const uint32_t holding =
-        event->mButtonsHeld & ~event->mButtonsReleased & mMovesPressed & (steps | across);
-    if (mRepeat.RepeatDue(holding)) {
-        Move(holding, steps, across);
-        mMovesRepeated |= holding;
-    }
-    const uint32_t released = event->mButtonsReleased & (mMovesPressed | ~(steps | across));
-    const uint32_t releasedMoves = released & ~mMovesRepeated;
-    mMovesPressed &= ~event->mButtonsReleased;
-    mMovesRepeated &= ~event->mButtonsReleased;
-    Move(releasedMoves, steps, across);
+    // A move at the press of its key, and again at each repeat of the key held on (the input's own,
+    // by the events' times): one press is one step however the program's passes fall. A press that a
+    // control before it took (a table list beside the buttons that scrolls on left and right) never
+    // reaches the menu.
+    Move(event->mButtonsPressed & (steps | across), steps, across);
     GUIButtonBase* button = AsButton(mSelected);
     if (!mSelected) return 3;
-    if (button && (released & uint32_t(uint16_t(button->mControllerButtons)))) {
+    if (button && (event->mButtonsReleased & uint32_t(uint16_t(button->mControllerButtons)))) {
         if (mControllerGraphicHltRSID != 0 && mControllerGraphic)
             mControllerGraphic->SetRSID(mControllerGraphicHltRSID);
         SetSelection(mSelected);

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "gui/GUIControlSpecification.h"
-#include "gui/GUIHeldRepeat.h"
 #include "gui/GUIUserInterface.h"
 
 #include <vector>
 
 class GUIGraphic;
 
-// A UI for pad play whose children are buttons, one of them selected. Two pad buttons (released)
-// step the selection to the next or previous active button, wrapping at the ends by default; held
-// on, a step repeats after the held-key repeat's first delay (and its release then adds no step). The
+// A UI for pad play whose children are buttons, one of them selected. Two pad buttons step the
+// selection to the next or previous active button at their press and at each of their repeats while
+// held (the input's, by the events' times), wrapping at the ends by default. The
 // children may stand in several columns (rows, when the steps go left and right): the steps keep
 // to the selected button's column, and the two directions across (left and right, or up and down)
 // move to the nearest active button of the next column on that side. A
@@ -68,12 +67,6 @@ private:
     // working and the player sees where they act.
     void KeepFocus();
     GUIControlBase* mLastSelected = nullptr;
-    // The step and across keys whose press reached the menu and whose release has not yet.
-    uint32_t mMovesPressed = 0;
-    // A step or across key held on repeats its move as the lists do; a hold that repeated has had
-    // its moves, and its release adds none.
-    GUIHeldRepeat mRepeat{9 * kUpdateStepMs};
-    uint32_t mMovesRepeated = 0;
     // Moves the selection by a step or across key: the previous or next step, or across.
     void Move(uint32_t keys, uint32_t steps, uint32_t across);
     int IndexOfSelected() const;

@@ -7,8 +7,6 @@
 #include "gui/GUITextLabel.h"
 #include "gui/GuiPlatformServices.h"
 
-GUIHeldRepeat GUIControllerSelectList::sRepeat(50);
-
 namespace {
 
 GUIButtonGeneric* FindControllerArrow(const char* name) {
@@ -187,21 +185,20 @@ int GUIControllerSelectList::HandleInput(SGUIEvent* event) {
     GUIButtonGeneric* upArrow = FindControllerArrow("ListUpArrow");
     GUIButtonGeneric* downArrow = FindControllerArrow("ListDownArrow");
     int answer = 1;
-    const uint32_t pressed = event->mButtonsPressed, held = event->mButtonsHeld;
-    // Down and up: once on the press, then again while held (the shared repeat, every 50 ms after
-    // its first delay).
-    const uint32_t moves = (held | pressed) & 0x6000u;
-    if (sRepeat.Step(moves, pressed & moves)) {
+    const uint32_t pressed = event->mButtonsPressed;
+    // Down and up: at the press, and again at each repeat while held (the input's own, by the
+    // events' times).
+    const uint32_t moves = pressed & 0x6000u;
+    if (moves) {
         if ((moves & 0x4000) && !mScrollingDown) {
             SelectNext();
             answer = 2;
-            if ((pressed & 0x4000) && downArrow && downArrow->mPressRSID != 0)
+            if (downArrow && downArrow->mPressRSID != 0)
                 downArrow->mGraphicPoly.SetBitmap(downArrow->mPressRSID);
         } else if ((moves & 0x2000) && !mScrollingUp) {
             SelectPrevious();
             answer = 2;
-            if ((pressed & 0x2000) && upArrow && upArrow->mPressRSID != 0)
-                upArrow->mGraphicPoly.SetBitmap(upArrow->mPressRSID);
+            if (upArrow && upArrow->mPressRSID != 0) upArrow->mGraphicPoly.SetBitmap(upArrow->mPressRSID);
         }
     }
     if (!(pressed & 0x4000) && !mScrollingUp && downArrow && downArrow->mRSID != 0)

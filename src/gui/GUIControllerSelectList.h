@@ -1,20 +1,16 @@
 #pragma once
 
-#include "gui/GUIHeldRepeat.h"
 #include "gui/GUILeftRightScroll.h"
 
 class GUIGraphic;
 
 // A vertical list for pad control: its items are stacked from the list's top with a fixed gap,
-// the down and up buttons move the selection (repeating while held), a highlight graphic marks
+// the down and up buttons move the selection (at their presses and repeats), a highlight graphic marks
 // the selected item, the arrow buttons named "ListUpArrow" and "ListDownArrow" show their pressed
 // image when the selection moves, and a selected item that sticks out of the list scrolls the
 // whole column until it is inside, after which the column is re-stacked around it.
 class GUIControllerSelectList : public GUILeftRightScroll {
 public:
-    // The held down and up buttons' repeat, one for all controller select lists.
-    static GUIHeldRepeat sRepeat;
-
     GUIControllerSelectList();
     GUIControllerSelectList(const GUIControllerSelectList& other);
     ~GUIControllerSelectList() override;

@@ -1,7 +1,6 @@
 #include "gui/GUIManager.h"
 
 #include "engine/LocalisedStrings.h"
-#include "gui/GUIHeldRepeat.h"
 #include "gui/GUIUserInterface.h"
 #include "gui/GuiPlatformServices.h"
 #include "platform/ControllerButtonMask.h"
@@ -213,6 +212,7 @@ void GUIManager::QueueEvent(const SGUIEvent* event) {
     copy.mButtonsHeld &= mButtonMask;
     copy.mButtonsPressed &= mButtonMask;
     copy.mButtonsReleased &= mButtonMask;
+    copy.mButtonsRepeated &= copy.mButtonsPressed;
     mEventQueue.push_back(copy);
 }
 
@@ -262,11 +262,6 @@ int GUIManager::Update() {
 
     IFiniteStateMachine::Update();
     PullEvents(this, &GUIManager::ReceiveEvent);
-    // What is held at this step, for the held keys' repeats of the pass (none without an input).
-    struct HeldNowForThePass {
-        explicit HeldNowForThePass(uint32_t bits) { GUIHeldRepeat_SetHeldNow(bits); }
-        ~HeldNowForThePass() { GUIHeldRepeat_ForgetHeldNow(); }
-    } heldNow(mEventQueue.empty() ? 0u : mEventQueue.back().mButtonsHeld);
 
     // Input: each queued event to the manager, then to the UIs from the bottom up until one
     // consumes it. UIs pushed during the pass see this pass's events no more.

@@ -423,12 +423,13 @@ int GUITestModeList::HandleInput(SGUIEvent* event) {
     GUIManager* gui = GUIManager::Instance();
     const uint32_t generation = gui->mStackGeneration;
 
-    // Select and the two adjust buttons repeat while held, on the hold that all test menus share.
-    const uint32_t holds = (held | pressed) & 0x1804u;
-    const int due = sHold.Step(holds, pressed & holds);
-    if (held & 0x0004) {
+    // Select acts at its press; the two adjust buttons at their presses and repeats (the input's),
+    // on the hold that all test menus share.
+    const uint32_t newPresses = pressed & ~event->mButtonsRepeated;
+    sHold.Step((held | pressed) & 0x1800u, newPresses & 0x1800u);
+    if ((held | pressed) & 0x0004) {
         int r = 1;
-        if (due && mSelected) r = mSelected->AdjustValue(4);
+        if ((newPresses & 0x0004) && mSelected) r = mSelected->AdjustValue(4);
         if (r == 0) return 0;
         if (gui->mStackGeneration != generation) return 2;
         answer = 2;
@@ -451,9 +452,11 @@ int GUITestModeList::HandleInput(SGUIEvent* event) {
         int action;
     } adjusters[] = {{0x0800, 3}, {0x1000, 2}};
     for (const auto& a : adjusters) {
-        if (!(held & a.bit)) continue;
-        // Once on the press; held on, once every input, more the longer the hold lasts.
-        const int times = !due ? 0 : (pressed & a.bit) ? 1 : std::max(1, sHold.HeldMs() / kAdjustSpeedUpMs);
+        if (!((held | pressed) & a.bit)) continue;
+        // Once at the press; at each repeat, more the longer the hold has lasted.
+        const int times = !(pressed & a.bit)     ? 0
+                          : (newPresses & a.bit) ? 1
+                                                 : std::max(1, sHold.HeldMs() / kAdjustSpeedUpMs);
         for (int k = 0; k < times && mSelected; ++k) {
             if (mSelected->AdjustValue(a.action) == 0) return 0;
             if (gui->mStackGeneration != generation) return 2;

@@ -56,9 +56,8 @@ private:
 // buttons, 4 the select button).
 class GUITestModeList : public GUISelectableList {
 public:
-    // The held select and adjust buttons, one hold for all test menus: after the first repeat's
-    // delay they act at every input, an adjust button once more for every further
-    // kAdjustSpeedUpMs of the hold.
+    // The held adjust buttons, one hold for all test menus: at each repeat (the input's) an adjust
+    // button acts once more for every kAdjustSpeedUpMs the hold has lasted.
     static GUIHeldRepeat sHold;
     static constexpr int32_t kAdjustSpeedUpMs = 30 * kUpdateStepMs;
 

@@ -111,6 +111,20 @@ void Host_PadsShutdown() {
     gSdlStarted = false;
 }
 
+int32_t Host_PadSlotOfInstance(int32_t instance) {
+    if (gHaveSource) return instance >= 0 && instance < int32_t(kHostPadSlots) ? instance : -1;
+    for (uint32_t i = 0; i < kHostPadSlots; ++i)
+        if (gPads[i] && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gPads[i])) == instance)
+            return int32_t(i);
+    return -1;
+}
+
+int32_t Host_PadButtonIndex(int32_t sdlButton) {
+    for (const ButtonMap& m : kButtons)
+        if (m.sdl == sdlButton) return int32_t(__builtin_ctz(m.bit));
+    return -1;
+}
+
 void Host_PadTranslate(const HostPadSdlSnapshot* in, HostPadState* out) {
     std::memset(out, 0, sizeof *out);
     for (const ButtonMap& m : kButtons)

@@ -66,6 +66,13 @@ int Host_PadSetRumble(uint32_t slot, uint16_t lowSpeed, uint16_t highSpeed);
 // 1 and the capabilities when a pad is in the slot.
 int Host_PadGetCapabilities(uint32_t slot, HostPadCapabilities* out);
 
+// The slot of the pad SDL's events name by its joystick instance id; -1 for none. While a source
+// of the tests' own stands in for SDL, the instance id is the slot.
+int32_t Host_PadSlotOfInstance(int32_t instance);
+// The index of an SDL game controller button's bit in the pad record (0 for kHostPadUp); -1 for a
+// button the record has not.
+int32_t Host_PadButtonIndex(int32_t sdlButton);
+
 // Turns an SDL snapshot into a pad state.
 void Host_PadTranslate(const HostPadSdlSnapshot* in, HostPadState* out);
 

@@ -1,6 +1,8 @@
 #include "host/Window.h"
 
 #include "host/DisplayConnection.h"
+#include "host/Pads.h"
+#include "host/WindowServerTime.h"
 
 #include <SDL2/SDL.h>
 
@@ -78,6 +80,151 @@ struct KeyQueue {
 KeyQueue gKeyQueues[256] = {};
 int32_t gCursorCount = 0;
 
+// ---- Timed input ----
+
+uint64_t (*gTestClock)() = nullptr;
+
+uint64_t Now64() {
+    return gTestClock ? gTestClock() : SDL_GetTicks64();
+}
+
+// Each code as the gathered events show it. A held key or pad button is in gRepeating with the
+// time of its next repeat; its presses' typed characters (Backspace) go to the window that took
+// its press.
+struct CodeHold {
+    bool down;
+    uint64_t downAt;
+    uint64_t nextRepeat;
+    HostWindow* target;
+};
+CodeHold gHolds[kHostInputCodes] = {};
+std::vector<int32_t> gRepeating;
+std::deque<HostInputEvent> gInputLog;
+constexpr size_t kInputLogLength = 512;
+uint64_t gLastInputTime = 0;
+uint64_t gInputKnownUntil = 0;
+
+// The X server's time of the window-system message just before SDL's event made of it.
+struct ServerTime {
+    int kind = kServerTimeNone; // of the message that set it; none once an event took it
+    uint32_t time = 0;
+    uint32_t keycode = 0; // a key's
+    // A key's press whose release (just before it, within 2 ms of server time) SDL dropped: SDL takes
+    // such a pair for X's repeat and hands on the press alone, as a repeat. The release's server time.
+    bool afterDroppedRelease = false;
+    uint32_t droppedReleaseTime = 0;
+    // The server's times unwrapped to 64 bits (the newest seen), and the offset that puts them on
+    // our clock: the smallest (our time at the event - its server time) seen, that of the event
+    // read soonest after it happened.
+    bool seen = false;
+    int64_t newest = 0;
+    int64_t offset = 0;
+} gServer;
+
+// A key's release seen in the window system's messages and not yet in SDL's events.
+struct RawRelease {
+    bool waiting = false;
+    uint32_t keycode = 0;
+    uint32_t time = 0;
+} gRawRelease;
+
+// A key's release held back until the next event: X's auto-repeat without detection is a release
+// and a press of the key at the same server time, and the key stays down through it. Such a repeat
+// comes only once the key has been held the server's repeat delay: a key down a shorter while and
+// pressed again at its release's time is tapped twice (a busy X server stamps the events of quick
+// taps with one time), never repeated.
+constexpr uint64_t kServerRepeatFirstMs = 200;
+constexpr uint32_t kServerPairMs = 2; // SDL's bound for a release and a press taken for a repeat
+struct PendingUp {
+    bool waiting = false;
+    int32_t code = 0;
+    uint32_t serverTime = 0;
+    uint64_t time = 0;
+} gPendingUp;
+
+bool Repeats(int32_t code) {
+    return code >= kHostInputPad ||
+           (code > 0 && code != kVkLButton && code != kVkRButton && code != kVkMButton);
+}
+
+void Log(uint64_t time, int32_t code, uint8_t kind, int32_t x, int32_t y) {
+    if (gInputLog.size() == kInputLogLength) gInputLog.pop_front();
+    gInputLog.push_back(HostInputEvent{time, code, kind, x, y});
+}
+
+void Post(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp, uint64_t time);
+
+// The repeats of the held codes due before the time (or at it, inclusive), oldest first.
+void EmitRepeats(uint64_t until, bool inclusive) {
+    for (;;) {
+        int32_t next = -1;
+        for (int32_t code : gRepeating)
+            if (next < 0 || gHolds[code].nextRepeat < gHolds[next].nextRepeat) next = code;
+        if (next < 0) return;
+        CodeHold& h = gHolds[next];
+        if (inclusive ? h.nextRepeat > until : h.nextRepeat >= until) return;
+        const uint64_t t = h.nextRepeat;
+        h.nextRepeat += kHostRepeatMs;
+        gLastInputTime = std::max(gLastInputTime, t);
+        Log(t, next, kHostInputRepeat, 0, 0);
+        if (next == kVkBack && h.target) Post(h.target, kMsgChar, 8, 1, t);
+    }
+}
+
+// A code goes down or up at the time (never before an event already taken): the repeats due
+// before it first. False when it changes nothing (a key already down, a release of one not down).
+bool ChangeCode(int32_t code, bool down, uint64_t time, HostWindow* target, int32_t x, int32_t y) {
+    if (code <= 0 || code >= kHostInputCodes) return false;
+    time = std::max(time, gLastInputTime);
+    EmitRepeats(time, false);
+    gLastInputTime = time;
+    CodeHold& h = gHolds[code];
+    if (h.down == down) return false;
+    h.down = down;
+    if (down) {
+        h.downAt = time;
+        h.nextRepeat = time + kHostRepeatFirstMs;
+        h.target = target;
+        if (Repeats(code)) gRepeating.push_back(code);
+    } else {
+        h.target = nullptr;
+        gRepeating.erase(std::remove(gRepeating.begin(), gRepeating.end(), code), gRepeating.end());
+    }
+    Log(time, code, down ? kHostInputDown : kHostInputUp, x, y);
+    return true;
+}
+
+void FlushPendingUp() {
+    if (!gPendingUp.waiting) return;
+    gPendingUp.waiting = false;
+    ChangeCode(gPendingUp.code, false, gPendingUp.time, nullptr, 0, 0);
+}
+
+// A server time of 32 bits on our clock.
+uint64_t FromServerTime(uint32_t time, uint64_t now) {
+    ServerTime& s = gServer;
+    const int64_t unwrapped =
+        s.seen ? s.newest + int32_t(time - uint32_t(uint64_t(s.newest))) : int64_t(time);
+    if (!s.seen || unwrapped > s.newest) s.newest = unwrapped;
+    const int64_t offset = int64_t(now) - unwrapped;
+    if (!s.seen || offset < s.offset) s.offset = offset;
+    s.seen = true;
+    return uint64_t(std::max<int64_t>(0, unwrapped + s.offset));
+}
+
+// The time of an input event of the kind: the server's, when its message came just before, else
+// SDL's timestamp (the low 32 bits of its tick count, on our clock at or before now).
+uint64_t EventTime(uint32_t timestamp, int kind, uint32_t* serverTime = nullptr) {
+    const uint64_t now = Now64();
+    if (gServer.kind == kind && kind != kServerTimeNone) {
+        gServer.kind = kServerTimeNone;
+        if (serverTime) *serverTime = gServer.time;
+        return FromServerTime(gServer.time, now);
+    }
+    gServer.kind = kServerTimeNone;
+    return now - uint32_t(uint32_t(now) - timestamp);
+}
+
 void LatchKey(int32_t vk, bool down) {
     if (vk <= 0 || vk >= 256) return;
     gKeyState[vk] = down;
@@ -102,10 +249,6 @@ void FreeGraveyard() {
     gGraveyard.clear();
 }
 
-uint32_t Now() {
-    return static_cast<uint32_t>(SDL_GetTicks64());
-}
-
 intptr_t Call(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
     if (!IsLive(w) || !w->procedure) return 0;
     ++gDispatchDepth;
@@ -114,14 +257,18 @@ intptr_t Call(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
     return r;
 }
 
-void Post(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+void Post(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp, uint64_t time) {
     HostMessage m{};
     m.window = w;
     m.message = msg;
     m.wParam = wp;
     m.lParam = lp;
-    m.time = Now();
+    m.time = static_cast<uint32_t>(time);
     gQueue.push_back(m);
+}
+
+void Post(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    Post(w, msg, wp, lp, Now64());
 }
 
 intptr_t PackPoint(int32_t x, int32_t y) {
@@ -307,10 +454,44 @@ int32_t GenericKey(int32_t vk) {
     }
 }
 
+// A key's change in the timed input. A release waits for the next event (see PendingUp): a press
+// of the key at its server time cancels both. False for a press that is no new press.
+bool TimeKey(int32_t vk, bool down, uint64_t time, uint32_t serverTime, bool fromServer, HostWindow* target) {
+    if (vk <= 0 || vk >= 256) return false;
+    if (gPendingUp.waiting) {
+        if (down && gPendingUp.code == vk && serverTime - gPendingUp.serverTime < kServerPairMs && fromServer &&
+            gPendingUp.time >= gHolds[vk].downAt + kServerRepeatFirstMs) {
+            gPendingUp.waiting = false; // the window system's repeat: the key stays down
+            return false;
+        }
+        FlushPendingUp();
+    }
+    if (!down && fromServer && gHolds[vk].down) {
+        // Its repeats up to the release are due whatever follows.
+        EmitRepeats(std::max(time, gLastInputTime), false);
+        gPendingUp = PendingUp{true, vk, serverTime, time};
+        return false;
+    }
+    return ChangeCode(vk, down, time, target, 0, 0);
+}
+
 void HandleKey(const SDL_KeyboardEvent& k) {
     const int32_t vk = Host_VirtualKeyFromScancode(k.keysym.scancode);
     const bool down = k.type == SDL_KEYDOWN;
-    const bool wasDown = vk > 0 && vk < 256 && gKeyState[vk];
+    const bool fromServer = gServer.kind == kServerTimeKey;
+    const bool afterDroppedRelease = fromServer && down && gServer.afterDroppedRelease;
+    const uint32_t droppedReleaseTime = gServer.droppedReleaseTime;
+    gServer.afterDroppedRelease = false;
+    if (!down) gRawRelease.waiting = false; // SDL's own event of the release
+    uint32_t serverTime = 0;
+    const uint64_t time = EventTime(k.timestamp, kServerTimeKey, &serverTime);
+    HostWindow* top = FromSdlId(k.windowID);
+    // The release SDL dropped goes first, at its own time: held so short a while, the pair is two
+    // taps (see PendingUp).
+    if (afterDroppedRelease && vk > 0 && vk < 256 && gHolds[vk].down)
+        TimeKey(vk, false, FromServerTime(droppedReleaseTime, Now64()), droppedReleaseTime, true, nullptr);
+    // A press is new when the timed input takes it: not the window system's repeats.
+    const bool newPress = TimeKey(vk, down, time, serverTime, fromServer, top ? KeyTarget(top) : nullptr);
     LatchKey(vk, down);
     const bool alt = (k.keysym.mod & KMOD_ALT) != 0 || vk == kVkLMenu || vk == kVkRMenu;
     const bool sys = alt || vk == kVkF1 + 9;
@@ -320,13 +501,12 @@ void HandleKey(const SDL_KeyboardEvent& k) {
         const uint32_t flags = (alt ? 0x20u : 0u) | (down ? 0u : 0x80u);
         if (gKeyboardHook(msg, vk, scan, flags)) return;
     }
-    HostWindow* top = FromSdlId(k.windowID);
     if (!top || vk == 0) return;
     uint32_t lp = 1u | (static_cast<uint32_t>(scan) << 16);
     if (alt) lp |= 1u << 29;
-    if (wasDown || !down) lp |= 1u << 30;
+    if (!newPress) lp |= 1u << 30;
     if (!down) lp |= 1u << 31;
-    Post(KeyTarget(top), msg, static_cast<uintptr_t>(GenericKey(vk)), static_cast<intptr_t>(lp));
+    Post(KeyTarget(top), msg, static_cast<uintptr_t>(GenericKey(vk)), static_cast<intptr_t>(lp), time);
 }
 
 void HandleText(const SDL_TextInputEvent& t) {
@@ -423,8 +603,15 @@ void HandleMouseButton(const SDL_MouseButtonEvent& b) {
                        : b.button == SDL_BUTTON_RIGHT  ? kVkRButton
                        : b.button == SDL_BUTTON_MIDDLE ? kVkMButton
                                                        : 0;
-    LatchKey(vk, down);
+    const uint64_t time = EventTime(b.timestamp, kServerTimeButton);
     HostWindow* top = FromSdlId(b.windowID);
+    if (gPendingUp.waiting) FlushPendingUp();
+    if (vk) {
+        int32_t x = b.x, y = b.y;
+        if (top) Host_ClientToScreen(top, &x, &y);
+        ChangeCode(vk, down, time, top, x, y);
+    }
+    LatchKey(vk, down);
     if (!top) return;
     // A click takes the keyboard to the clicked window, as a window manager would.
     if (down && top->sdl && SDL_GetKeyboardFocus() != top->sdl) SDL_SetWindowInputFocus(top->sdl);
@@ -445,7 +632,41 @@ void HandleMouseButton(const SDL_MouseButtonEvent& b) {
     int32_t cx, cy;
     HostWindow* target = top->gl ? top : HitTest(top, b.x, b.y, &cx, &cy);
     if (target == top) cx = b.x, cy = b.y;
-    Post(target, msg, 0, PackPoint(cx, cy));
+    Post(target, msg, 0, PackPoint(cx, cy), time);
+}
+
+// A pad's input in the timed input, by the slot SDL's instance id names.
+void ChangePad(int32_t instance, int32_t index, bool down, uint32_t timestamp) {
+    const int32_t slot = Host_PadSlotOfInstance(instance);
+    if (slot < 0 || slot >= kHostInputPadSlots || index < 0 || index >= kHostInputPadCodes) return;
+    if (gPendingUp.waiting) FlushPendingUp();
+    ChangeCode(kHostInputPad + slot * kHostInputPadCodes + index, down, EventTime(timestamp, kServerTimeNone),
+               nullptr, 0, 0);
+}
+
+// A trigger pulled beyond the pad record's threshold (30 of 255) and the left stick pushed beyond a
+// third of its travel read as buttons.
+void PadAxis(const SDL_ControllerAxisEvent& a) {
+    constexpr int32_t kTrigger = 30 * 32767 / 255, kStick = 32767 / 3;
+    const int32_t v = a.value;
+    switch (a.axis) {
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        ChangePad(a.which, kHostPadInputLeftTrigger, v > kTrigger, a.timestamp);
+        break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+        ChangePad(a.which, kHostPadInputRightTrigger, v > kTrigger, a.timestamp);
+        break;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        ChangePad(a.which, kHostPadInputStickLeft, v < -kStick, a.timestamp);
+        ChangePad(a.which, kHostPadInputStickRight, v > kStick, a.timestamp);
+        break;
+    case SDL_CONTROLLER_AXIS_LEFTY: // SDL's y grows downwards
+        ChangePad(a.which, kHostPadInputStickUp, v < -kStick, a.timestamp);
+        ChangePad(a.which, kHostPadInputStickDown, v > kStick, a.timestamp);
+        break;
+    default:
+        break;
+    }
 }
 
 void TranslateEvent(const SDL_Event& e) {
@@ -476,6 +697,29 @@ void TranslateEvent(const SDL_Event& e) {
         if (HostWindow* w = FromSdlId(e.wheel.windowID))
             Post(w, kMsgMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(e.wheel.y * 120) << 16), 0);
         break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        ChangePad(e.cbutton.which, Host_PadButtonIndex(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN,
+                  e.cbutton.timestamp);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        PadAxis(e.caxis);
+        break;
+    case SDL_SYSWMEVENT: {
+        uint32_t time = 0, keycode = 0;
+        bool down = false;
+        if (const int kind = HostServer_EventTime(e, &time, &keycode, &down)) {
+            gServer.kind = kind, gServer.time = time, gServer.keycode = keycode;
+            if (kind == kServerTimeKey && !down) gRawRelease = RawRelease{true, keycode, time};
+            if (kind == kServerTimeKey && down) {
+                gServer.afterDroppedRelease = gRawRelease.waiting && gRawRelease.keycode == keycode &&
+                                              time - gRawRelease.time < kServerPairMs;
+                gServer.droppedReleaseTime = gRawRelease.time;
+                gRawRelease.waiting = false;
+            }
+        }
+        break;
+    }
     case SDL_QUIT:
         for (HostWindow* w : gWindows)
             if (!w->parent) {
@@ -495,8 +739,23 @@ void TranslateEvent(const SDL_Event& e) {
 // a time, so key states and the focus a message sees are those of its own moment.
 void GatherEvents() {
     if (!gVideoUp) return;
+    // Once SDL's queue is empty, every event up to the start of the gathering is in: the held
+    // keys' repeats up to then are due.
+    const uint64_t start = Now64();
     SDL_Event e;
-    while (gQueue.empty() && SDL_PollEvent(&e)) TranslateEvent(e);
+    bool drained = false;
+    while (gQueue.empty()) {
+        if (!SDL_PollEvent(&e)) {
+            drained = true;
+            break;
+        }
+        TranslateEvent(e);
+    }
+    if (drained) {
+        FlushPendingUp();
+        gInputKnownUntil = std::max(gInputKnownUntil, start);
+        EmitRepeats(gInputKnownUntil, true);
+    }
     if (gAppActive && SDL_GetKeyboardFocus() == nullptr) {
         bool anyFocused = false;
         for (HostWindow* w : gWindows)
@@ -563,15 +822,31 @@ int Host_InitVideo() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_StartTextInput();
+    HostServer_EnableEventTimes();
     gVideoUp = true;
     return 1;
 }
+
+namespace {
+
+void ForgetTimedInput() {
+    gInputLog.clear();
+    gRepeating.clear();
+    for (CodeHold& h : gHolds) h = CodeHold{};
+    gPendingUp = PendingUp{};
+    gRawRelease = RawRelease{};
+    gServer = ServerTime{};
+    gLastInputTime = gInputKnownUntil = 0;
+}
+
+} // namespace
 
 void Host_QuitVideo() {
     if (!gVideoUp) return;
     while (!gWindows.empty()) Host_DestroyWindow(gWindows.front());
     FreeGraveyard();
     gQueue.clear();
+    ForgetTimedInput();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     gVideoUp = false;
     gAppActive = false;
@@ -674,6 +949,8 @@ int Host_DestroyWindow(HostWindow* w) {
     w->alive = false;
     gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), w), gWindows.end());
     for (auto it = gQueue.begin(); it != gQueue.end();) it = it->window == w ? gQueue.erase(it) : it + 1;
+    for (CodeHold& h : gHolds)
+        if (h.target == w) h.target = nullptr;
     HostWindow* owner = w->sdl ? w->parent : nullptr; // a top-level window's parent is its owner
     if (w->sdl) {
         SDL_DestroyWindow(w->sdl);
@@ -1019,7 +1296,7 @@ int Host_PeekMessage(HostMessage* out, int32_t remove) {
 }
 
 int Host_TranslateMessage(const HostMessage* m) {
-    if (!m || m->message != kMsgKeyDown) return 0;
+    if (!m || m->message != kMsgKeyDown || (m->lParam & (1 << 30))) return 0;
     switch (static_cast<int32_t>(m->wParam)) {
     case kVkBack:
     case kVkTab:
@@ -1269,8 +1546,26 @@ uint32_t Host_GetTickCount() {
 }
 
 uint64_t Host_GetTickCount64() {
+    if (gTestClock) return gTestClock();
     if (!SDL_WasInit(SDL_INIT_TIMER)) SDL_InitSubSystem(SDL_INIT_TIMER);
     return SDL_GetTicks64();
+}
+
+// ---- Timed input ----
+
+int Host_TakeInputEvent(HostInputEvent* out) {
+    if (gInputLog.empty()) return 0;
+    if (out) *out = gInputLog.front();
+    gInputLog.pop_front();
+    return 1;
+}
+
+uint64_t Host_InputKnownUntil() {
+    return gInputKnownUntil;
+}
+
+int Host_InputDown(int32_t code) {
+    return code > 0 && code < kHostInputCodes && gHolds[code].down ? 1 : 0;
 }
 
 // ---- Testing aids ----
@@ -1285,6 +1580,11 @@ void Host_FlushMessages() {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     gQueue.clear();
+    ForgetTimedInput();
+}
+
+void Host_SetClock(uint64_t (*nowMs)()) {
+    gTestClock = nowMs;
 }
 
 HostWindow* Host_WindowFromNativeId(uint32_t id) {

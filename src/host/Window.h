@@ -158,7 +158,7 @@ struct HostMessage {
     uint32_t message;
     uintptr_t wParam;
     intptr_t lParam;
-    uint32_t time;     // tick count when queued
+    uint32_t time;     // tick count: a key's or button's own (Host_TakeInputEvent), else when queued
     HostWindowPos pos; // storage for kMsgWindowPosChanged's lParam
 };
 
@@ -242,8 +242,9 @@ void Host_PostQuitMessage(int32_t exitCode);
 // Gathers what the system reported (SDL events) into the queue, then takes the first queued
 // message when there is one. remove 0 leaves it queued. 1 when a message was found.
 int Host_PeekMessage(HostMessage* out, int32_t remove);
-// Makes kMsgChar for keys that carry a control character (backspace, tab, enter, escape);
-// typed text arrives as kMsgChar by itself.
+// Makes kMsgChar for keys that carry a control character (backspace, tab, enter, escape) when they
+// go down, not at the window system's repeats (lParam bit 30 set); typed text arrives as kMsgChar
+// by itself.
 int Host_TranslateMessage(const HostMessage* message);
 // Calls the procedure of the message's window (nothing for thread messages).
 intptr_t Host_DispatchMessage(HostMessage* message);
@@ -268,6 +269,60 @@ int16_t Host_GetAsyncKeyState(int32_t virtualKey);
 // presses are counted one by one.
 void Host_NextKeyStates();
 
+// ---- Timed input: what the menus step by ----
+//
+// Every change of a key, a mouse button or a pad button, in order, with the time it happened: the
+// window system's own time of the event where it gives one (the X server's time of a key or button),
+// else the time SDL took it; both on Host_GetTickCount64's clock. The menus decide their steps from
+// these times, never from when the program happens to run.
+//
+// A key or pad button held down repeats, first kHostRepeatFirstMs after it went down and then every
+// kHostRepeatMs, by the same times: a repeat comes only while the events show the key still held
+// (before its release, and no later than Host_InputKnownUntil). The window system's own repeats make
+// nothing: a key already down does not go down again, and X's shape of a repeat (a release and a
+// press of the key at the same server time) leaves the key down. A Backspace held in a text field
+// types again at these repeats (kMsgChar 8 to the window that took its press). Mouse buttons do not
+// repeat.
+constexpr uint32_t kHostRepeatFirstMs = 400;
+constexpr uint32_t kHostRepeatMs = 144;
+
+enum : uint8_t {
+    kHostInputUp = 0,
+    kHostInputDown = 1,
+    kHostInputRepeat = 2,
+};
+
+// The codes of the events: virtual keys and the mouse buttons (kVkLButton, kVkRButton, kVkMButton)
+// below kHostInputPad; a pad's inputs from kHostInputPad, kHostInputPadCodes to a pad slot, each the
+// index of its button bit in the pad record (Host/Pads.h: kHostPadUp is index 0, kHostPadY 13), then
+// the triggers and the left stick's four directions (pushed beyond a third of its travel).
+constexpr int32_t kHostInputPad = 0x100;
+constexpr int32_t kHostInputPadCodes = 32;
+constexpr int32_t kHostInputPadSlots = 4;
+enum : int32_t {
+    kHostPadInputLeftTrigger = 14,
+    kHostPadInputRightTrigger = 15,
+    kHostPadInputStickUp = 16,
+    kHostPadInputStickDown = 17,
+    kHostPadInputStickLeft = 18,
+    kHostPadInputStickRight = 19,
+};
+constexpr int32_t kHostInputCodes = kHostInputPad + kHostInputPadSlots * kHostInputPadCodes;
+
+struct HostInputEvent {
+    uint64_t time; // Host_GetTickCount64's clock
+    int32_t code;
+    uint8_t kind; // kHostInputDown, kHostInputUp or kHostInputRepeat
+    int32_t x, y; // a mouse button's: the pointer's desktop position at the event
+};
+// Takes the oldest event not yet taken; 0 when there is none. The events wait (at most the last
+// 512) until they are taken.
+int Host_TakeInputEvent(HostInputEvent* out);
+// Every event up to this time has been gathered: the time the last complete gathering began.
+uint64_t Host_InputKnownUntil();
+// Whether a code is down as the events gathered so far show it.
+int Host_InputDown(int32_t code);
+
 // The cursor display counter: +1 or -1; the cursor shows while it is 0 or more. Returns the
 // new count.
 int32_t Host_ShowCursor(int32_t show);
@@ -286,9 +341,13 @@ uint64_t Host_GetTickCount64();
 
 // ---- Testing aids ----
 
+// A clock of the test's own for Host_GetTickCount64 and the times of the input events (SDL's
+// event timestamps are read on it); null goes back to SDL's.
+void Host_SetClock(uint64_t (*nowMs)());
+
 // Number of messages waiting in the queue.
 int Host_QueuedMessageCount();
-// Drops every queued message and SDL event.
+// Drops every queued message, SDL event and input event, and forgets which keys are down.
 void Host_FlushMessages();
 // The HostWindow of an SDL window id (null when none).
 HostWindow* Host_WindowFromNativeId(uint32_t id);

@@ -130,9 +130,9 @@ public:
     // ---- State ----
     // (current, previous and next menu are the state machine's mCurrentState, mPreviousState and
     // mNextState)
-    // The held list buttons' repeat on the leaderboards, every 50 ms after the first delay.
-    GUIHeldRepeat mListUpRepeat{50};
-    GUIHeldRepeat mListDownRepeat{50};
+    // The held list buttons' repeat on the leaderboards, at the keys' pace.
+    GUIHeldRepeat mListUpRepeat{int32_t(kHostRepeatMs)};
+    GUIHeldRepeat mListDownRepeat{int32_t(kHostRepeatMs)};
     GUIUserInterface* mPreviousUI = nullptr;
     GUIUserInterface* mCurrentUI = nullptr;
     GUIHeadsUpDisplay* mHUD = nullptr;

@@ -161,11 +161,13 @@ void MoveList(CMenuManager* manager, bool up, bool pressed) {
         }
         return;
     }
-    // The leaderboards' list: once on the press, then on the shared repeat while held.
-    if (target.repeatDelay &&
-        !(up ? manager->mListUpRepeat : manager->mListDownRepeat).Step(1, pressed ? 1 : 0))
-        return;
-    if (GUIControlBase* list = ui->FindControlByName(target.name)) list->HandleInput(&event);
+    // The leaderboards' list: once on the press, then at each repeat due while held (by the
+    // input's own times; a late input brings every repeat due).
+    const int times = target.repeatDelay
+                          ? (up ? manager->mListUpRepeat : manager->mListDownRepeat).Step(1, pressed ? 1 : 0)
+                          : 1;
+    GUIControlBase* list = ui->FindControlByName(target.name);
+    for (int i = 0; i < times && list; ++i) list->HandleInput(&event);
 }
 
 } // namespace menu_callbacks

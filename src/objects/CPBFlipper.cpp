@@ -357,6 +357,10 @@ int CollideBallWithFlippers(CPBBall* ball, float t) {
         if (!flipper->IsBallInReach(ball)) continue;
         if (flipper->Excludes(ball->GetPosition())) continue;
         flipper->ResolveBallContact(ball, t, flipper->mStartAngle, flipper->mFrameEndAngle);
+        // The contact stood the flipper at the sub-step's angle; it goes on from its frame's end
+        // angle whatever met it on the way, so a contact mid-stroke never holds the stroke back.
+        flipper->mAngle = flipper->mFrameEndAngle;
+        flipper->mRaiseFraction = flipper->TravelFraction(flipper->mAngle);
     }
     return 1;
 }

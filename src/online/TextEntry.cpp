@@ -6,6 +6,7 @@
 #include "gui/GUIUserInterface.h"
 #include "platform/ControllerButtonMask.h"
 #include "platform/ControllerState.h"
+#include "platform/InputMoments.h"
 #include "platform/ProgramEntry.h"
 
 #include <cstdio>
@@ -183,7 +184,8 @@ void TextEntry_Step() {
     }
     ControllerState pad{};
     const unsigned held = Pad_ReadXInput(&pad) ? unsigned(pad.mButtons) : 0u;
-    const unsigned pressed = held & ~gEntry.padHeld;
+    // A press, or a held direction's repeat (the input's own, by the events' times).
+    const unsigned pressed = (held & ~gEntry.padHeld) | (held & InputMoments_PadRepeats(0));
     gEntry.padHeld = held;
     if (pressed) TextEntry_PadPressed(pressed);
 }

@@ -1,6 +1,7 @@
 #include "platform/CInputInterface.h"
 
 #include "platform/FrameTiming.h"
+#include "platform/InputMoments.h"
 #include "platform/KeyboardMouse.h"
 
 #include <algorithm>
@@ -64,6 +65,7 @@ void CInputInterface::ProcessMessages() {
                 e.mButtonsHeld = m.mButtonsHeld;
                 e.mButtonsPressed = m.mButtonsPressed;
                 e.mButtonsReleased = m.mButtonsReleased;
+                e.mButtonsRepeated = m.mButtonsRepeated;
                 e.mLeftStickX = m.mLeftStick[0];
                 e.mLeftStickY = m.mLeftStick[1];
                 e.mRightStickX = m.mRightStick[0];
@@ -117,7 +119,7 @@ int CInputInterface::ClearFrameState() {
 
 void CInputInterface::FlipEventQueues() {
     SGUIEvent& e = Event();
-    e.mButtonsHeld = e.mButtonsPressed = e.mButtonsReleased = 0;
+    e.mButtonsHeld = e.mButtonsPressed = e.mButtonsReleased = e.mButtonsRepeated = 0;
     e.mLeftStickX = e.mLeftStickY = e.mRightStickX = e.mRightStickY = 0.0f;
     for (int i = 0; i < 2; ++i) {
         e.mPointerPos[i] = CVector2{0.0f, 0.0f};
@@ -197,6 +199,24 @@ void Input_PublishPointer() {
     }
 }
 
+void Input_ChooseMenusDevice() {
+    CInputInterface* input = CInputInterface::GetInstance();
+    const InputHooks& hooks = Input_GetHooks();
+    bool keyboard = false;
+    if (const uint32_t* keys = hooks.keyBindings()) {
+        static const int kActions[] = {13, 14, 15, 16, 17, 18, 19, 0, 1};
+        for (int action : kActions)
+            if (hooks.menuKeyDown(int32_t(keys[action] & 0xFF))) {
+                keyboard = true;
+                break;
+            }
+    }
+    if (keyboard)
+        input->mActiveController = kSlotKeyboard;
+    else if (gControllers[kSlotPad0].mButtons & gMergedController.mChanged & 0x79CE)
+        input->mActiveController = kSlotPad0;
+}
+
 int Input_UpdateControllers() {
     Input_ClearControllerPublishers();
     const InputHooks& hooks = Input_GetHooks();
@@ -205,6 +225,8 @@ int Input_UpdateControllers() {
     else
         Input_Poll();
     Input_PublishPointer();
+    uint32_t repeats = InputMoments_KeyRepeats();
+    for (int32_t pad = 0; pad < kHostInputPadSlots; ++pad) repeats |= InputMoments_PadRepeats(pad);
     for (int k = 0; k < kControllerSlots; ++k) {
         const ControllerState& r = gControllers[k];
         ControllerPublisher& p = gControllerPublishers[k];
@@ -213,6 +235,9 @@ int Input_UpdateControllers() {
         bool any = false;
         if (const uint32_t pressed = heldMask & changed) {
             m.mButtonsPressed = pressed;
+            // The step's repeat of a held direction (one moment a step: whichever device it came
+            // from, a record that holds its button presses it again).
+            m.mButtonsRepeated = pressed & repeats;
             any = true;
         }
         if (const uint32_t released = ~heldMask & changed & 0xFFFFu) {

@@ -44,6 +44,7 @@ struct CInputMessage {
     uint32_t mButtonsHeld;
     uint32_t mButtonsPressed;
     uint32_t mButtonsReleased;
+    uint32_t mButtonsRepeated; // of the pressed ones, a held direction's repeat
     float mLeftStick[2];
     float mRightStick[2];
     uint32_t mControllerIndex; // slot 0..7
@@ -108,6 +109,12 @@ void Input_RegisterControllerPublishers();
 // The per-frame producer: polls the devices and publishes the messages. Returns 1.
 int Input_UpdateControllers();
 void Input_ClearControllerPublishers();
+// The device the menus listen to, once the step's poll has read the devices: the keyboard while one
+// of its bound keys is down, the pad when one of its buttons went down, both as the step's moment
+// left them. A press shorter than a frame is down for its step only, and its messages must come from
+// the device chosen by it (chosen before the poll, the press went to the old device and only its
+// release reached the menus).
+void Input_ChooseMenusDevice();
 void Input_PublishPointer();
 
 // Pointer gesture state.

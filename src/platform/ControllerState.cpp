@@ -4,6 +4,7 @@
 #include "host/Window.h"
 #include "platform/CInputInterface.h"
 #include "platform/FrameTiming.h"
+#include "platform/InputMoments.h"
 #include "platform/KeyboardMouse.h"
 #include "platform/MainWindowProc.h"
 #include "platform/ProgramEntry.h"
@@ -81,9 +82,17 @@ const uint32_t* NoBindings() {
     return nullptr;
 }
 
-const InputHooks kDefaultHooks = {
-    No,      NothingSeen, HostKeyDown, NoWindow, DefaultCursorPos, DefaultClientSize, DefaultRenderSize,
-    NoTable, NoBindings,  NoBindings};
+const InputHooks kDefaultHooks = {No,
+                                  NothingSeen,
+                                  HostKeyDown,
+                                  NoWindow,
+                                  DefaultCursorPos,
+                                  DefaultClientSize,
+                                  DefaultRenderSize,
+                                  NoTable,
+                                  NoBindings,
+                                  NoBindings,
+                                  InputMoments_Down};
 InputHooks gHooks = kDefaultHooks;
 
 void EmptyKeyProvider(ControllerButtonMask*) {}
@@ -127,6 +136,7 @@ void Input_SetHooks(const InputHooks* hooks) {
     PB_TAKE(tableState);
     PB_TAKE(padBindings);
     PB_TAKE(keyBindings);
+    PB_TAKE(menuKeyDown);
 #undef PB_TAKE
 }
 
@@ -237,13 +247,17 @@ int Pad_ReadXInput(ControllerState* record) {
         if (pad.buttons & m.pad) mask |= m.bit;
     if (pad.leftTrigger) mask |= BUTTON_LT;
     if (pad.rightTrigger) mask |= BUTTON_RT;
+    // The pad's events as the moments have taken them: a press shorter than a poll is down for
+    // its step, and a release waits for its own.
+    mask |= InputMoments_PadButtons(0, mirror);
     if (mirror) {
         if (pad.buttons & kHostPadUp) left[1] = -1.0f;
         if (pad.buttons & kHostPadDown) left[1] = 1.0f;
         if (pad.buttons & kHostPadLeft) left[0] = -1.0f;
         if (pad.buttons & kHostPadRight) left[0] = 1.0f;
     }
-    record->mChanged = record->mButtons ^ mask;
+    // A held direction's repeat presses it again.
+    record->mChanged = (record->mButtons ^ mask) | (mask & InputMoments_PadRepeats(0));
     record->mButtons = mask;
     record->mLeftTrigger = TriggerValue(pad.leftTrigger);
     record->mRightTrigger = TriggerValue(pad.rightTrigger);
@@ -283,7 +297,8 @@ int Input_PollKeyProvider(ControllerState* record) {
     if (index >= kKeyProviderCount) return 0;
     ControllerButtonMask mask = 0;
     if (gKeyProviders[index]) gKeyProviders[index](&mask);
-    record->mChanged = record->mButtons ^ mask;
+    // A held direction key's repeat presses its direction again.
+    record->mChanged = (record->mButtons ^ mask) | (mask & InputMoments_KeyRepeats());
     record->mButtons = mask;
     return 1;
 }
@@ -305,8 +320,13 @@ int Input_PollPointerProvider(ControllerState* record) {
 }
 
 int Input_Poll() {
-    if (!gAppActive) return 1;
+    if (!gAppActive) {
+        InputMoments_Skip();
+        return 1;
+    }
     Host_NextKeyStates();
+    // The menus' moment of this step: the next press, release or repeat, by the events' own times.
+    InputMoments_Step();
     // The table reads its keys (flippers, plunger, nudges) from the key-down table: one state a
     // poll, so that a press shorter than a frame is down for one update step and up the next.
     for (int vk = 1; vk < 256; ++vk) gKeyDown[vk] = gHooks.keyDown(vk) ? 1 : 0;

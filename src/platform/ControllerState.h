@@ -87,7 +87,8 @@ int Input_SetRumble(ControllerState* record, uint32_t leftSpeed, uint32_t rightS
 // overlay, the keyboard and mouse of the main window, the renderer's sizes, the loaded table and
 // the player's control bindings. The application installs them; until then the defaults stand in:
 // no overlay, the host window layer's keys and cursor (relative to the main window once one is
-// given), the current screen size for the render and client sizes, no table, no bindings. The
+// given), the timed input's moments for the menus' keys, the current screen size for the render
+// and client sizes, no table, no bindings. The
 // activation flags, the frame time and the screen size come from the window procedure's and the
 // frame timing's globals.
 struct InputHooks {
@@ -102,6 +103,9 @@ struct InputHooks {
     int32_t (*tableState)(int32_t* playState, int32_t* cameraMode);
     const uint32_t* (*padBindings)(); // 20 entries each, or null
     const uint32_t* (*keyBindings)();
+    // Keys and mouse buttons as the menus' input has them: down as the timed input's moments taken
+    // so far show them (InputMoments_Down), while keyDown is the key table's state of the poll.
+    int32_t (*menuKeyDown)(int32_t virtualKey);
 };
 // Null members keep their defaults; a null table restores every default.
 void Input_SetHooks(const InputHooks* hooks);

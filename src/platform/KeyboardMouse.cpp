@@ -3,6 +3,7 @@
 #include "engine/Str.h"
 #include "host/Window.h"
 #include "platform/ControllerState.h"
+#include "platform/InputMoments.h"
 #include "platform/RendererApi.h"
 
 #include <algorithm>
@@ -39,7 +40,19 @@ ControllerButtonMask MappedBit(int button) {
 }
 
 bool MouseDown(int button) {
-    return Input_GetHooks().keyDown(button == 0 ? kVkLButton : kVkRButton) != 0;
+    return Input_GetHooks().menuKeyDown(button == 0 ? kVkLButton : kVkRButton) != 0;
+}
+
+// The cursor in the main window's client coordinates (the hook's), at the event of the step's mouse
+// button when it has one: a quick click counts where it was made, wherever the pointer is now.
+void StepCursor(int32_t* x, int32_t* y) {
+    Input_GetHooks().cursorPos(x, y);
+    const InputMoment& m = InputMoments_Current();
+    if (m.code != kVkLButton && m.code != kVkRButton && m.code != kVkMButton) return;
+    int32_t nowX = 0, nowY = 0;
+    if (!Host_GetCursorPos(&nowX, &nowY)) return;
+    *x += m.x - nowX;
+    *y += m.y - nowY;
 }
 
 bool TableState(int32_t* playState, int32_t* cameraMode) {
@@ -229,7 +242,25 @@ void KeyProvider_ReadBindings(ControllerButtonMask* mask) {
     const uint32_t* keys = Input_GetHooks().keyBindings();
     if (!keys) return;
     for (const KeyAction& a : kKeyActions)
-        if (Input_GetHooks().keyDown(int32_t(keys[a.action] & 0xFF))) *mask |= a.bits;
+        if (Input_GetHooks().menuKeyDown(int32_t(keys[a.action] & 0xFF))) *mask |= a.bits;
+}
+
+ControllerButtonMask KeyProvider_ButtonsOfKey(int32_t virtualKey) {
+    const uint32_t* keys = Input_GetHooks().keyBindings();
+    if (!keys || virtualKey <= 0 || virtualKey > 0xFF) return 0;
+    ControllerButtonMask bits = 0;
+    for (const KeyAction& a : kKeyActions)
+        if (int32_t(keys[a.action] & 0xFF) == virtualKey) bits |= a.bits;
+    return bits;
+}
+
+int KeyProvider_BoundToPlay(int32_t virtualKey) {
+    const uint32_t* keys = Input_GetHooks().keyBindings();
+    if (!keys || virtualKey <= 0 || virtualKey > 0xFF) return 0;
+    constexpr int kFirstMenuAction = 13; // pause, back, select and the four directions
+    for (int action = 0; action < kFirstMenuAction; ++action)
+        if (int32_t(keys[action] & 0xFF) == virtualKey) return 1;
+    return 0;
 }
 
 int MouseButton_PickBinding(int32_t button) {
@@ -250,7 +281,7 @@ int MouseButton_PickBinding(int32_t button) {
 int Pointer_PollMouse(ControllerButtonMask* mask) {
     const InputHooks& hooks = Input_GetHooks();
     int32_t cursorX = 0, cursorY = 0;
-    hooks.cursorPos(&cursorX, &cursorY);
+    StepCursor(&cursorX, &cursorY);
 
     // Letterbox: the render target is shown scaled into the window with bars top and bottom or
     // left and right; map the cursor back into render pixels.
@@ -320,7 +351,7 @@ void Cursor_ReadScaled() {
     const float scaleX = cw > 0 ? float(screenW) / float(cw) : 1.0f;
     const float scaleY = ch > 0 ? float(screenH) / float(ch) : 1.0f;
     int32_t cursorX = 0, cursorY = 0;
-    hooks.cursorPos(&cursorX, &cursorY);
+    StepCursor(&cursorX, &cursorY);
     gPointerWasDown = gPointerDown;
     gPointerPrevPos[0] = gPointerPos[0];
     gPointerPrevPos[1] = gPointerPos[1];

@@ -32,7 +32,13 @@ struct CameraControl {
 };
 extern CameraControl gCameraControl;
 
+// The buttons of the bound keys down as the menus' input has them (InputHooks::menuKeyDown).
 void KeyProvider_ReadBindings(ControllerButtonMask* mask);
+// The buttons the key bindings give a key (0 for a key no menu action is bound to).
+ControllerButtonMask KeyProvider_ButtonsOfKey(int32_t virtualKey);
+// 1 when the player's key bindings give the key an action of play (a flipper, the plunger, a
+// nudge, the camera, the HUD): such a key takes part in no key chord of the program.
+int KeyProvider_BoundToPlay(int32_t virtualKey);
 int Pointer_PollMouse(ControllerButtonMask* mask);
 void Cursor_ReadScaled();
 int Pointer_GetState(int32_t* pressed, int32_t* released, int32_t* held, int32_t* x, int32_t* y);

@@ -1,6 +1,5 @@
 #include "platform/MainWindowProc.h"
 
-#include "host/DebugOutput.h"
 #include "platform/KeyboardMouse.h"
 #include "platform/LumenorRenderer.h"
 
@@ -109,18 +108,17 @@ intptr_t MainWindowProc(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) 
         return Host_DefWindowProc(w, msg, wp, lp);
     }
     case kMsgKeyDown:
-        if (static_cast<int32_t>(wp) == kVkEscape && Host_GetAsyncKeyState(kVkShift) != 0) {
-            if (r->IsFullscreen()) r->SetFullscreen(0);
-            Host_SendMessage(w, kMsgDestroy, 0, 0);
-            Host_OutputDebugString("Exiting Application\n");
-            gRequestQuit();
-        }
+        // No key ends the program: Esc is the game's pause, whatever else is held (a flipper).
         return 0;
     case kMsgChar:
         gHandleChar(static_cast<uint32_t>(wp));
         return 0;
     case kMsgSysKeyDown:
-        if (static_cast<int32_t>(wp) == kVkReturn && Host_GetAsyncKeyState(kVkMenu) != 0)
+        // Alt+Enter switches between full screen and a window, unless the player plays with one of
+        // its keys (an Alt bound to a flipper).
+        if (static_cast<int32_t>(wp) == kVkReturn && Host_GetAsyncKeyState(kVkMenu) != 0 &&
+            !(lp & (1 << 30)) && !KeyProvider_BoundToPlay(kVkReturn) && !KeyProvider_BoundToPlay(kVkLMenu) &&
+            !KeyProvider_BoundToPlay(kVkRMenu))
             r->SetFullscreen(r->IsFullscreen() ? 0 : 1);
         return 0;
     case kMsgSysCommand: {

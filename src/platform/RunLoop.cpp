@@ -16,6 +16,7 @@
 #include "platform/DynamicLights.h"
 #include "platform/FrameTiming.h"
 #include "platform/GameLayers.h"
+#include "platform/InputMoments.h"
 #include "platform/KeyboardMouse.h"
 #include "platform/MainWindowProc.h"
 #include "platform/ProgramEntry.h"
@@ -24,6 +25,8 @@
 #include "platform/SaveFiles.h"
 #include "platform/StartupGroups.h"
 
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 
 int32_t gTableId = 0;
@@ -50,8 +53,19 @@ void SetSecondScreenOrthoSize() {
     layers->SceneSetOrthoSize(w, h);
 }
 
+// The console says when a frame drawn shows the menus' input taken before it (the presses and
+// releases; see InputMoments): what the tests that play the program wait for before they look.
+void SayInputDrawn(int64_t taken) {
+    static int64_t said = 0;
+    if (taken == said) return;
+    said = taken;
+    std::printf("Input drawn: %lld\n", static_cast<long long>(taken));
+    std::fflush(stdout);
+}
+
 void RunPass(CPCApp* app) {
     gPassParity ^= 1;
+    const int64_t inputTaken = InputMoments_Taken();
     // The cabinet's extra screens (a desktop has none).
     if (gCabinetScreens && gPassParity == 1) {
         SetSecondScreenOrthoSize();
@@ -62,6 +76,7 @@ void RunPass(CPCApp* app) {
         RenderThirdScreen(0);
     }
     app->Render();
+    SayInputDrawn(inputTaken);
     // As many fixed update steps as the wall clock gives this frame. A step that asks to leave
     // the loop is the last. The keys change while the frame's messages are pumped (in drawing);
     // each step's copy of them is taken after it, so the first step after the pump sees a key
@@ -85,28 +100,6 @@ void QuitOnSignal(CPCApp* app) {
 
 bool KeyIsDown(int32_t vk) {
     return Host_GetAsyncKeyState(vk) != 0;
-}
-
-// The device the menus listen to: the keyboard while one of its bound keys is down, the pad when
-// one of its buttons went down, both as this step's input poll read them. A press shorter than a
-// frame is down for one poll only, and its messages must come from the device chosen by it (chosen
-// before the poll, the press went to the old device and only its release reached the menus).
-void ChooseInputSource() {
-    CInputInterface* input = CInputInterface::GetInstance();
-    if (!input) return;
-    bool keyboard = false;
-    if (const uint32_t* keys = GameLayers()->KeyBindings()) {
-        static const int kActions[] = {13, 14, 15, 16, 17, 18, 19, 0, 1};
-        for (int action : kActions)
-            if (gKeyDown[keys[action] & 0xFF]) {
-                keyboard = true;
-                break;
-            }
-    }
-    if (keyboard)
-        input->mActiveController = kSlotKeyboard;
-    else if (gControllers[kSlotPad0].mButtons & gMergedController.mChanged & 0x79CE)
-        input->mActiveController = kSlotPad0;
 }
 
 } // namespace
@@ -273,7 +266,7 @@ int CPCApp::PollInput() {
         SetCameraControlAxes(x, y, z, zoom);
     }
     Input_UpdateControllers();
-    ChooseInputSource();
+    Input_ChooseMenusDevice();
     IFiniteStateMachine::Update();
     if (CInputInterface* input = CInputInterface::GetInstance()) {
         input->PollPublishers(input, CInputInterface::ReceiveMessageThunk);

@@ -144,7 +144,7 @@ bool BoxGone(const XServer& server, int seconds) {
 }
 
 // A click on the box's OK button, at the middle of its lower edge.
-void ClickOk(const Player& p, const Place& box) {
+void ClickOk(Player& p, const Place& box) {
     p.Click(box.x + box.width / 2, box.y + box.height - 24);
 }
 
@@ -167,7 +167,7 @@ void ContinueFromNotice(Player& p, size_t shown, const std::string& shot) {
         Sleep(200);
     ASSERT_EQ(NoticesShown(p).size(), shown) << "no notice: " << p.Log();
     ASSERT_EQ(p.Menu(), kNotice);
-    Sleep(1500);
+    p.WaitFrames(6);
     const Picture notice = p.Screenshot(shot);
     EXPECT_GT(Colours(notice), 20u) << "the notice is not drawn";
     p.MoveMouse(1910, 1070);
@@ -256,11 +256,10 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
     // on the main menu's first button opens the table select screen, BackSpace goes back.
     ASSERT_TRUE(p.Running());
     p.MoveMouse(1910, 1070);
-    Sleep(500);
     p.Key("Return");
-    ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60)) << "the first copy took no key (menu " << p.Menu() << ")";
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 60))
+        << "the first copy took no key (menu " << p.Menu() << ")";
     p.Screenshot("first_copy_after");
-    Sleep(1500);
     p.Key("BackSpace");
     ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
 
@@ -271,11 +270,12 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
     ASSERT_NE(id, std::string::npos);
     ASSERT_EQ(p.Tool({"windowfocus", root.substr(id + 11, root.find(' ', id + 11) - id - 11)}), 0);
     Sleep(1500);
-    p.Key("Return");
+    // (Sent past the counted input: the game must not get it.)
+    p.Tool({"keydown", "Return", "sleep", "0.1", "keyup", "Return"});
     Sleep(3000);
     EXPECT_EQ(p.Menu(), kMainMenu) << "a key reached the game without the keyboard";
     p.Click(130, 130); // the menu's background, left of its buttons
-    Sleep(500);
+    ASSERT_TRUE(p.WaitForInputDrawn()) << "the click on the game's window was not drawn";
     p.MoveMouse(1910, 1070);
     p.Key("Return");
     EXPECT_TRUE(p.WaitForMenu(kTableSelect, 60))

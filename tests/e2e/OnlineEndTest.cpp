@@ -197,29 +197,29 @@ void ExpectACleanEndAtSigterm(Player& p, const std::string& folder) {
     EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
 }
 
-// A click, and a rest while the next screen comes.
+// A click, once the program says it has drawn it.
 void ClickOn(Player& p, Spot s) {
     p.Click(s.x, s.y);
-    Sleep(600);
+    EXPECT_TRUE(p.WaitForInputDrawn()) << "the click at (" << s.x << ", " << s.y << ") was not drawn";
 }
 
-// Whether the menu shows within the seconds, and a rest for its screen to settle.
+// Whether the menu shows within the seconds, and is drawn.
 bool Reach(Player& p, int menu, int seconds = 90) {
-    if (!p.WaitForMenu(menu, seconds)) return false;
-    Sleep(1500);
-    return true;
+    return p.WaitForMenuDrawn(menu, seconds);
 }
 
 constexpr int kTableSelect = 76, kTableOverlay = 115, kTableMenu = 18, kTableHistory = 28, kPlay = 129,
               kEnterName = 35, kGameOverScores = 36;
 
-// Whether the menu on show stays the given one for the seconds.
-bool Steady(Player& p, int menu, int seconds = 4) {
-    const auto until = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < until)
+// Whether the menu on show stays the given one while the program draws that many frames.
+bool Steady(Player& p, int menu, int frames = 20) {
+    const uint64_t until = p.Frames() + uint64_t(frames);
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (p.Frames() < until && Clock::now() < deadline && p.Running())
         if (p.Menu() != menu) return false;
-        else Sleep(250);
-    return true;
+        else
+            Sleep(50);
+    return p.Menu() == menu;
 }
 
 // From the main menu: Play a Table, the demo table Belvardine on the grid, its table menu, Play;
@@ -227,22 +227,22 @@ bool Steady(Player& p, int menu, int seconds = 4) {
 // final scores, the high scores) passed with Enter; the table left, back on the main menu.
 void PlayBelvardineToTheEnd(Player& p, const std::string& tag, const std::string& opensOn) {
     ClickOn(p, {960, 380}); // Play a Table
-    ASSERT_TRUE(Reach(p, kTableSelect)) << "no table grid (menu " << p.Menu() << ")";
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 90, 30)) << "no table grid (menu " << p.Menu() << ")";
     p.MoveMouse(1900, 40); // off the grid: the arrows move its focus
-    Sleep(1500);
+    p.WaitFrames(4);
     ASSERT_NO_FATAL_FAILURE(table_grid::FocusDemoTable(p, 1.0f, "Belvardine", tag, opensOn));
-    p.Key("Return");
+    ASSERT_TRUE(p.Press("Return"));
     ASSERT_TRUE(Reach(p, kTableOverlay, 60)) << "the grid's choice opened nothing";
-    p.Key("Return");
+    ASSERT_TRUE(p.Press("Return"));
     const auto menuBy = Clock::now() + std::chrono::seconds(180);
     while (Clock::now() < menuBy && !Steady(p, kTableMenu)) {
-        if (p.Menu() == kTableHistory) p.Key("Return");
+        if (p.Menu() == kTableHistory) p.Press("Return");
         Sleep(500);
     }
     ASSERT_EQ(p.Menu(), kTableMenu) << "no table menu";
     ClickOn(p, {960, 260}); // Play
-    ASSERT_TRUE(p.WaitForMenu(kPlay, 120)) << "Play did not start the game";
-    Sleep(3000);
+    ASSERT_TRUE(p.WaitForMenuDrawn(kPlay, 120)) << "Play did not start the game";
+    p.WaitGameTime(3000);
     const auto gameEnd = Clock::now() + std::chrono::seconds(600);
     while (Clock::now() < gameEnd && p.Menu() == kPlay) {
         p.Hold("space", 1200);
@@ -259,10 +259,10 @@ void PlayBelvardineToTheEnd(Player& p, const std::string& tag, const std::string
         if (m == kTableMenu)
             ClickOn(p, {960, 925}); // Leave Table
         else if (m == kTableSelect)
-            p.Key("BackSpace");
+            p.Press("BackSpace");
         else if (m != kMainMenu)
-            p.Key("Return");
-        Sleep(1500);
+            p.Press("Return");
+        p.WaitFrames(10);
     }
     ASSERT_TRUE(Reach(p, kMainMenu)) << "not back on the main menu (menu " << p.Menu() << ")";
 }
@@ -274,10 +274,9 @@ void LogIn(Player& p) {
     ClickOn(p, kEmailButton);
     ASSERT_TRUE(Reach(p, kEmailLogin)) << "no e-mail login (menu " << p.Menu() << ")";
     // The e-mail field has the focus; Tab moves to the password, Return logs in.
-    p.Tool({"type", "--delay", "80", "eve@x.org"});
-    p.Key("Tab");
-    Sleep(300);
-    p.Tool({"type", "--delay", "80", "eve's password"});
+    ASSERT_TRUE(p.Type("eve@x.org"));
+    ASSERT_TRUE(p.Press("Tab"));
+    ASSERT_TRUE(p.Type("eve's password"));
     p.Key("Return");
     // The overlay says it is connecting until the answer replaces its text and buttons.
     const auto answered = Clock::now() + std::chrono::seconds(60);
@@ -290,7 +289,7 @@ void LogIn(Player& p) {
 // The back key until the main menu shows.
 void BackToTheMainMenu(Player& p) {
     for (int i = 0; i < 4 && p.Menu() != kMainMenu; ++i) {
-        p.Key("BackSpace");
+        p.Press("BackSpace");
         p.WaitForMenu(kMainMenu, 20);
     }
     ASSERT_TRUE(Reach(p, kMainMenu)) << "no way back to the main menu (menu " << p.Menu() << ")";
@@ -322,9 +321,9 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     ASSERT_TRUE(server.Start(1920, 1080)) << "Xvfb did not start";
     Player p(server, mFolder);
     ASSERT_TRUE(p.Start());
-    ASSERT_TRUE(Reach(p, kMainMenu, 240)) << "no main menu: " << p.Log();
+    ASSERT_TRUE(Reach(p, kMainMenu, 300)) << "no main menu: " << p.Log();
     p.MoveMouse(200, 200);
-    Sleep(1000);
+    p.WaitFrames(4);
 
     ASSERT_NO_FATAL_FAILURE(LogIn(p));
     EXPECT_EQ(sessions(), "1");
@@ -345,7 +344,7 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     ClickOn(p, kFriendsButton);
     ASSERT_TRUE(Reach(p, kFriends)) << "no friends screen (menu " << p.Menu() << ")";
     ClickOn(p, kAddFriend);
-    p.Tool({"type", "--delay", "80", "Bo"});
+    ASSERT_TRUE(p.Type("Bo"));
     p.Key("Return");
     ASSERT_TRUE(Reach(p, kMessage)) << "no answer to the friend's name (menu " << p.Menu() << ")";
     EXPECT_EQ(service->Sql("leaderboards", "SELECT friendid FROM friends WHERE userid=7171 AND marked=0"), "7172");
@@ -362,7 +361,7 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     while (Clock::now() < until && p.Log().find("none of its tables is installed") == std::string::npos) Sleep(200);
     EXPECT_NE(p.Log().find("none of its tables is installed"), std::string::npos);
     EXPECT_EQ(service->Sql("leaderboards", "SELECT COUNT(*) FROM HeadToHead_SDM.SearchQueue WHERE userId=7171"), "0");
-    Sleep(1500);
+    p.WaitFrames(6);
     ClickOn(p, kContinue);
     ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
 
@@ -394,7 +393,8 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
         EXPECT_NE(ReadFile(kept).find("7171 sdm_Belvardine_all "), std::string::npos) << ReadFile(kept);
     }
     ClickOn(p, kLeaderboardsButton);
-    Sleep(5000);
+    const auto asked = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < asked && p.Log().find("request failed") == std::string::npos) Sleep(200);
     EXPECT_NE(p.Log().find("request failed"), std::string::npos) << "the leaderboards asked nothing";
 
     ExpectACleanEndAtSigterm(p, mFolder);

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
@@ -91,8 +93,12 @@ struct Hands {
     Player& p;
     bool mouse;
     float scale; // window pixels per layout pixel
-    void Key(const std::string& name) const { p.Key(name), Sleep(400); }
-    void ClickLayout(float x, float y) const { p.Click(int(x * scale), int(y * scale)), Sleep(400); }
+    // Each press or click once the program says it has drawn it.
+    void Key(const std::string& name) const { EXPECT_TRUE(p.Press(name)) << name << " was not drawn"; }
+    void ClickLayout(float x, float y) const {
+        p.Click(int(x * scale), int(y * scale));
+        EXPECT_TRUE(p.WaitForInputDrawn()) << "the click at (" << x << ", " << y << ") was not drawn";
+    }
 };
 
 // Where the centre of a block of one colour lies in a rectangle of the picture; false when it does
@@ -284,17 +290,22 @@ int WaitForAnotherMenu(Player& p, int menu, int seconds) {
     return p.Menu();
 }
 
-// Whether the menu on show is the given one and stays on show for the seconds (a screen can pass
-// on at once: the table menu opens the table's history the first time, leaving a table shows the
-// main menu before the table select screen).
-bool Steady(Player& p, int menu, int seconds = 4) {
-    const auto until = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < until) {
+// Whether the menu on show is the given one and stays on show while the program draws that many
+// frames (a screen can pass on at once: the table menu opens the table's history the first time,
+// leaving a table shows the main menu before the table select screen).
+bool Steady(Player& p, int menu, int frames = 20) {
+    const uint64_t until = p.Frames() + uint64_t(frames);
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (p.Frames() < until && Clock::now() < deadline && p.Running()) {
         if (p.Menu() != menu) return false;
-        Sleep(250);
+        Sleep(50);
     }
     return p.Menu() == menu;
 }
+
+// The frames the table select screen takes to sort its grid into its categories and glide to the
+// table it opens on.
+constexpr int kGridSettles = 30;
 
 // The mean brightness of a strip of a main-menu button above its label; the button by its place
 // from the top.
@@ -358,7 +369,7 @@ bool PastTheHistoryToTheTableMenu(Player& p, const Hands& h) {
     const auto deadline = Clock::now() + std::chrono::seconds(120);
     while (Clock::now() < deadline && !Steady(p, kTableMenu)) {
         if (p.Menu() == kTableHistory) {
-            Sleep(1500);
+            p.WaitFrames(6);
             if (h.mouse)
                 h.ClickLayout(960, 833); // Continue
             else
@@ -370,15 +381,21 @@ bool PastTheHistoryToTheTableMenu(Player& p, const Hands& h) {
     return p.Menu() == kTableMenu;
 }
 
-// Every ball: launched, nudged until the table tilts, drained. The menu that ends the game: the
-// initials for a score of the table's best, else the final scores; -1 (and a failure, with a shot
-// of the screen) when the game did not end.
-int PlayToTheEnd(Player& p, const std::string& tag) {
+// Every ball: launched, nudged until the table tilts, drained; or, for a score, launched and played
+// with the flippers until it drains. The menu that ends the game: the initials for a score of the
+// table's best, else the final scores; -1 (and a failure, with a shot of the screen) when the game
+// did not end.
+int PlayToTheEnd(Player& p, const std::string& tag, bool forAScore = false) {
     const auto gameEnd = Clock::now() + std::chrono::seconds(kGameSeconds);
     int round = 0;
     while (Clock::now() < gameEnd && p.Menu() == kPlay) {
-        p.Hold("space", 1200);
-        for (int i = 0; i < 6 && p.Menu() == kPlay; ++i) p.Key(i % 2 ? "a" : "d", 150), p.WaitGameTime(250);
+        p.Hold("space", forAScore ? 1500 : 1200);
+        for (int i = 0; i < (forAScore ? 16 : 6) && p.Menu() == kPlay; ++i) {
+            if (forAScore)
+                p.Hold(i % 2 ? "Shift_R" : "Shift_L", 150), p.WaitGameTime(300);
+            else
+                p.Key(i % 2 ? "a" : "d", 150), p.WaitGameTime(250);
+        }
         p.WaitGameTime(1000);
         // Now and then a picture of the game, to see later how a game that does not end went.
         if (++round % 8 == 0) p.Screenshot(tag + "_round_" + std::to_string(round));
@@ -398,26 +415,25 @@ int PlayToTheEnd(Player& p, const std::string& tag) {
 // highlights (the logo its facts panel shows), and Backspace leads back to the grid.
 void OneEnterOpensTheHighlightedTable(Player& p, const std::string& tag, float s) {
     const Picture grid = p.Screenshot(tag + "_grid");
-    p.Key("Return", 120);
-    ASSERT_TRUE(p.WaitForMenu(kTableOverlay, 30)) << "one Enter on the grid just opened opened nothing";
-    Sleep(1500);
+    ASSERT_TRUE(p.Press("Return", 120));
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableOverlay, 60)) << "one Enter on the grid just opened opened nothing";
     const Picture overlay = p.Screenshot(tag + "_overlay");
     EXPECT_TRUE(FactsShowLogo(grid, overlay.At(uint32_t(960 * s), uint32_t(300 * s)), s))
         << "one Enter on the grid opened another table than the one it highlighted";
-    p.Key("BackSpace");
-    ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60)) << "Backspace on the table's overlay did not lead back to the grid";
-    Sleep(1500);
+    ASSERT_TRUE(p.Press("BackSpace"));
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 120, kGridSettles))
+        << "Backspace on the table's overlay did not lead back to the grid";
 }
 
 // The whole path. With the mouse, every choice is a click on its button; the grid's demo table is
 // found by its logo's colour, as seen on the table's overlay in the keyboard pass (logoColour).
 void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     const float s = h.scale;
-    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 180)) << "no main menu: " << p.Log();
+    ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 300)) << "no main menu: " << p.Log();
     // Without a window manager the keys go to the window under the pointer: the player's hand
     // rests on the game's window first.
     p.MoveMouse(int(200 * s), int(200 * s));
-    Sleep(1500);
+    p.WaitFrames(4);
     // On a loaded machine the first frame of the menu can come long after the program names it.
     Picture menu = p.Screenshot(h.mouse ? "m_main" : "k_main");
     for (int waited = 0; Colours(menu) <= 20 && waited < 120; ++waited)
@@ -433,8 +449,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     } else {
         h.ClickLayout(960, 380); // Play a Table
     }
-    ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60));
-    Sleep(2500);
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 120, kGridSettles));
     const Picture grid = p.Screenshot(h.mouse ? "m_grid" : "k_grid");
     ExpectDrawn(grid, "the table grid");
     // The second program, on the first one's save, opens the grid on the table last played there.
@@ -456,15 +471,14 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
             if (!found) {
                 p.MoveMouse(int(640 * s), int(600 * s));
                 p.Tool({"click", "--repeat", "3", "--delay", "200", "5"}); // the wheel, down
-                Sleep(1500);
+                p.WaitFrames(kGridSettles);
             }
         }
         ASSERT_TRUE(found) << "the demo table's tile was not found in the grid";
         p.Click(x, y);
-        Sleep(400);
+        ASSERT_TRUE(p.WaitForInputDrawn());
     }
-    ASSERT_TRUE(p.WaitForMenu(kTableOverlay, 60)) << "the grid's choice opened nothing";
-    Sleep(1500);
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableOverlay, 60)) << "the grid's choice opened nothing";
     const Picture overlay = p.Screenshot(h.mouse ? "m_overlay" : "k_overlay");
     ExpectDrawn(overlay, "the table's overlay");
     if (!h.mouse) {
@@ -477,7 +491,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     }
     ASSERT_TRUE(PastTheHistoryToTheTableMenu(p, h));
     EXPECT_NE(p.Log().find("TEstrovel.rez"), std::string::npos) << "another table was chosen";
-    Sleep(2500);
+    p.WaitFrames(10);
     const Picture tableMenu = p.Screenshot(h.mouse ? "m_table_menu" : "k_table_menu");
     ExpectDrawn(tableMenu, "the table menu");
     if (!h.mouse) ExpectReadable(tableMenu, TableMenuLines(), s, "the table menu");
@@ -485,8 +499,8 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         h.ClickLayout(960, 260); // Play
     else
         h.Key("Return");
-    ASSERT_TRUE(p.WaitForMenu(kPlay, 120)) << "Play did not start the game";
-    Sleep(3000);
+    ASSERT_TRUE(p.WaitForMenuDrawn(kPlay, 120)) << "Play did not start the game";
+    p.WaitGameTime(3000);
 
     // The plunger, then both flippers. The holds and waits of play are spans of game time: on a
     // loaded machine the game runs slower than the clock.
@@ -503,10 +517,14 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     EXPECT_GT(Changed(before, after, 0, 0, uint32_t(1920 * h.scale), uint32_t(1080 * h.scale)), 0.001)
         << "the plunger and the flippers changed nothing on the screen";
 
-    // Esc pauses; Resume (Enter, or its click) goes on.
+    // Esc pauses, also with the left flipper held (Left Shift): no key chord ends the program.
+    // Resume (Enter, or its click) goes on.
+    p.KeyDown("Shift_L");
     p.Key("Escape");
-    ASSERT_TRUE(p.WaitForMenu(kPause, 60)) << "Esc did not pause";
-    Sleep(1500);
+    ASSERT_TRUE(p.WaitForMenuDrawn(kPause, 60)) << "Esc with the left flipper held did not pause";
+    p.KeyUp("Shift_L");
+    ASSERT_TRUE(p.WaitForInputDrawn());
+    EXPECT_TRUE(p.Running()) << "Left Shift and Esc ended the program";
     const Picture pause = p.Screenshot(h.mouse ? "m_pause" : "k_pause");
     ExpectDrawn(pause, "the pause menu");
     if (!h.mouse) ExpectReadable(pause, PauseLines(), s, "the pause menu");
@@ -517,12 +535,12 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     ASSERT_TRUE(p.WaitForMenu(kPlay, 60)) << "the pause menu did not resume";
 
     ASSERT_NE(PlayToTheEnd(p, h.mouse ? "m" : "k"), -1);
-    Sleep(1500);
+    p.WaitFrames(6);
     if (p.Menu() == kEnterName) {
         const Picture initials = p.Screenshot(h.mouse ? "m_initials" : "k_initials");
         ExpectDrawn(initials, "the name entry");
         if (!h.mouse) ExpectReadable(initials, NameEntryLines(), s, "the name entry");
-        for (const char* letter : {"p", "l", "y"}) p.Key(letter);
+        for (const char* letter : {"p", "l", "y"}) p.Press(letter);
     } else {
         const Picture scores = p.Screenshot(h.mouse ? "m_final_scores" : "k_final_scores");
         ExpectDrawn(scores, "the final scores");
@@ -537,7 +555,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         const int m = p.Menu();
         if (m == kHighScores && !h.mouse && !scoresRead) {
             // The high scores after the name.
-            Sleep(2000);
+            p.WaitFrames(8);
             ExpectReadable(p.Screenshot("k_high_scores"), HighScoreLines(5), s, "the high scores");
             scoresRead = true;
         }
@@ -549,7 +567,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         } else if (m == kTableSelect) {
             if (!gridLeft && !h.mouse) {
                 // The grid opens again on the table just played.
-                Sleep(2500);
+                p.WaitFrames(kGridSettles);
                 EXPECT_TRUE(FactsShowLogo(p.Screenshot("k_grid_again"), logoColour, s))
                     << "the grid did not open on the table just played";
                 // The pointer rests where it was, on the grid's window.
@@ -567,10 +585,10 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
             h.Key("Return");
         }
         // On only once the screen changed: a key sent to a screen still leaving acts on the next.
-        if (WaitForAnotherMenu(p, m, 30) == m) Sleep(1500);
+        if (WaitForAnotherMenu(p, m, 30) == m) p.WaitFrames(10);
     }
     ASSERT_EQ(p.Menu(), kMainMenu) << "no way back to the main menu";
-    Sleep(1500);
+    p.WaitFrames(6);
 
     // Options, Sound and back.
     if (h.mouse) {
@@ -579,8 +597,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         ASSERT_TRUE(FocusMainButton(p, h, kOptionsButton, "k_main_again")) << "the focus did not reach Options";
         h.Key("Return");
     }
-    ASSERT_TRUE(p.WaitForMenu(kOptions, 60));
-    Sleep(1500);
+    ASSERT_TRUE(p.WaitForMenuDrawn(kOptions, 60));
     ExpectDrawn(p.Screenshot(h.mouse ? "m_options" : "k_options"), "the options");
     if (h.mouse) {
         h.ClickLayout(540, 540); // Sound
@@ -588,8 +605,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         for (int i = 0; i < 3; ++i) h.Key("Down");
         h.Key("Return");
     }
-    ASSERT_TRUE(p.WaitForMenu(kSound, 60)) << "Sound did not open (menu " << p.Menu() << ")";
-    Sleep(1500);
+    ASSERT_TRUE(p.WaitForMenuDrawn(kSound, 60)) << "Sound did not open (menu " << p.Menu() << ")";
     ExpectDrawn(p.Screenshot(h.mouse ? "m_sound" : "k_sound"), "the sound options");
     EXPECT_EQ(p.Log().find("Type incorrect"), std::string::npos) << "a UI file fault";
     if (h.mouse)
@@ -601,8 +617,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         h.ClickLayout(260, 1000); // Back
     else
         h.Key("BackSpace");
-    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
-    Sleep(1500);
+    ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 60));
 
     // Exit.
     if (h.mouse) {
@@ -682,35 +697,23 @@ int FocusedOption(const Picture& shot) {
     return first > second + 15 ? best : -1;
 }
 
-// After a press (the key let go): the program draws a few more frames, enough for its step and
-// for a second step of the same press to show (the frames right after its events handle them; a
-// held key's repeat would need the key held 400 ms), however slow or loaded the machine.
-void LetThePressSettle(Player& p) {
-    const uint64_t until = p.Frames() + 8;
-    Sleep(400);
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (p.Frames() < until && Clock::now() < deadline && p.Running()) Sleep(20);
-}
-
 // Backspace to the main menu, its focus on Play a Table, and Enter: the grid on show, nothing
 // pressed on it yet.
 void BackToTheMainMenuAndIntoTheGrid(Player& p, const Hands& hands, const std::string& tag) {
-    p.Key("BackSpace");
-    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
-    Sleep(1500);
+    ASSERT_TRUE(p.Press("BackSpace"));
+    ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 120));
     ASSERT_TRUE(FocusMainButton(p, hands, 0, tag + "main"));
-    p.Key("Return");
-    ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60));
-    Sleep(2500);
+    ASSERT_TRUE(p.Press("Return"));
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 120, kGridSettles));
 }
 
 // Starts the program (in a window of the whole screen) and waits for its main menu, the pointer
 // resting on the window and the focus on the first button.
 void StartOnTheMainMenu(Player& p, const std::vector<std::string>& args = {}) {
     ASSERT_TRUE(p.Start({}, args));
-    ASSERT_TRUE(p.WaitForMenu(kMainMenu, 180)) << "no main menu: " << p.Log();
+    ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 300)) << "no main menu: " << p.Log();
     p.MoveMouse(200, 200);
-    Sleep(1500);
+    p.WaitFrames(4);
     ASSERT_TRUE(WaitForMainFocus(p, 1.0f, 0, "main"));
 }
 
@@ -751,120 +754,161 @@ void ExpectTheCounterClearOfBack(const Picture& shot) {
                        << ")-(" << back[2] << ", " << back[3] << ")";
 }
 
-// Presses of 100 ms, 0.5 s apart (as a person taps an arrow a few times), one key after the other.
-void Presses(Player& p, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) p.Key(key, 100), Sleep(400);
+// One busy loop on every core the test may run on, at the test's own priority, for the object's
+// life: a machine kept busy by other programs. The cores are those of the test's own affinity: a
+// suite run on two cores of a larger machine (taskset) gets two loops, not one a core of the machine
+// crowded onto the two.
+class BusyLoops {
+public:
+    BusyLoops() {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        const long cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                               ? std::max(1, CPU_COUNT(&allowed))
+                               : std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+        const pid_t parent = getpid();
+        for (long i = 0; i < cores; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                DieWithParent(parent);
+                volatile uint64_t n = 0;
+                for (;;) n = uint64_t(n) + 1; // a spin the compiler keeps
+            }
+            if (pid > 0) mPids.push_back(pid);
+        }
+    }
+    ~BusyLoops() {
+        for (const pid_t pid : mPids) kill(pid, SIGKILL);
+        for (const pid_t pid : mPids) waitpid(pid, nullptr, 0);
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+private:
+    std::vector<pid_t> mPids;
+};
+
+// Runs of taps sent together (one run of xdotool, each key let go as soon as it went down, the next
+// 80 ms later: quicker than a person taps), each run checked on the screen once the program says it
+// has drawn it. The directions of a run are mixed, so that a tap lost or doubled anywhere in it
+// leaves the focus a place off.
+struct TapRun {
+    std::vector<std::string> keys;
+    int dx, dy; // where the focus stands afterwards, from where it stood before the first run
+};
+int CountTaps(const std::vector<TapRun>& runs) {
+    int n = 0;
+    for (const TapRun& r : runs) n += int(r.keys.size());
+    return n;
+}
+// Sends the runs one after the other, each once the program says it has drawn the one before, and
+// looks where each left the focus: check(picture, run, taps so far, the picture's name).
+template <class Check>
+void TapAndLook(Player& p, const std::vector<TapRun>& runs, const std::string& screen, Check check) {
+    ASSERT_EQ(CountTaps(runs), 40);
+    int count = 0;
+    for (const TapRun& r : runs) {
+        ASSERT_TRUE(p.Taps(r.keys, 80)) << "the program did not say it drew the taps";
+        count += int(r.keys.size());
+        const std::string shot = screen + "_" + std::to_string(count);
+        check(p.Screenshot(shot), r, count, shot);
+    }
 }
 
-// Presses arrows as a person does, 100 ms each and half a second apart, on the main menu, the
-// Options list and the table grid (the first presses after Enter opened it too), with the
-// program's drawing held to about 20 and about 6 frames a second (a slow or loaded machine), the
-// pointer resting on the window: every press is one step. A hold of one second repeats on each.
-// The frame counter shows ("fps"), clear of the options' Back button.
-// One program, one window of the whole screen, a fresh save (the grid opens on the first playable
-// table, the second row of its list); the frame limit changes while it runs.
-TEST_F(PlayerPathTest, OnePressOfAnArrowIsOneStepAtAnyFrameRateAndAHoldRepeats) {
+// Taps as a person taps an arrow, on a machine whose every core is busy: the program at a lower
+// priority (nice 5) beside one busy loop per core, drawing at the rate it gets (a few frames a
+// second, unevenly). 40 single taps each on the main menu, the Options list and the table grid, in
+// runs of eight: every tap is one step. A hold of a second on the grid moves on by its repeats; one
+// Enter on the grid just opened opens the table it highlights; the frame counter ("fps") stands
+// clear of the options' Back button. One program, one window of the whole screen, a fresh
+// save (the grid opens on the first playable table, the second row of its list).
+TEST_F(PlayerPathTest, OnePressIsOneStepOnAMachineWhoseEveryCoreIsBusy) {
     XServer server;
     ASSERT_NO_FATAL_FAILURE(StartAFullScreen(server));
+    BusyLoops load;
     Player p(server, mFolder);
-    ASSERT_NO_FATAL_FAILURE(StartOnTheMainMenu(p, {"fps"}));
+    ASSERT_TRUE(p.Start({}, {"fps"}, {"nice", "-n", "5"}));
+    ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 900)) << "no main menu: " << p.Log();
+    p.MoveMouse(200, 200);
+    ASSERT_TRUE(WaitForMainFocus(p, 1.0f, 0, "main", 300));
+    const std::string D = "Down", U = "Up", L = "Left", R = "Right";
+
+    // The main menu: a column of seven buttons that wraps (dy counts down the column).
+    const std::vector<TapRun> kMain = {{{D, D, D, D, D, D, U, D}, 0, 6},
+                                       {{U, U, U, U, U, U, U, U}, 0, 5},
+                                       {{D, D, U, D, D, D, D, D}, 0, 4},
+                                       {{U, U, D, U, U, U, U, U}, 0, 5},
+                                       {{D, U, D, D, U, U, D, U}, 0, 5}};
+    ASSERT_NO_FATAL_FAILURE(TapAndLook(
+        p, kMain, "main", [](const Picture& at, const TapRun& r, int count, const std::string& shot) {
+        EXPECT_EQ(FocusedMainButton(at, 1.0f), r.dy) << count << " taps in all: see " << shot;
+    }));
+
+    // The Options list (the taps left the focus on Options): the left column of six, from the first.
+    ASSERT_EQ(kMain.back().dy, kOptionsButton);
+    ASSERT_TRUE(p.Press("Return"));
+    ASSERT_TRUE(p.WaitForMenuDrawn(kOptions, 120));
+    const Picture options = p.Screenshot("options");
+    ExpectTheCounterClearOfBack(options);
+    ASSERT_EQ(FocusedOption(options), 0) << "the focus is not on the first option";
+    const std::vector<TapRun> kOptionRuns = {{{D, D, D, D, D, U, U, U}, 0, 2},
+                                             {{D, D, D, U, U, U, U, U}, 0, 0},
+                                             {{D, D, U, D, D, D, U, D}, 0, 4},
+                                             {{U, U, U, D, U, U, D, D}, 0, 2},
+                                             {{D, D, D, U, U, U, U, U}, 0, 0}};
+    ASSERT_NO_FATAL_FAILURE(TapAndLook(
+        p, kOptionRuns, "options", [](const Picture& at, const TapRun& r, int count, const std::string& shot) {
+        EXPECT_EQ(FocusedOption(at), r.dy) << count << " taps in all: see " << shot;
+    }));
+
+    // The grid: the first taps after Enter opened it, across and back among the tiles around it.
     const Hands hands{p, false, 1.0f};
-    for (const int frameMs : {50, 166}) {
-        SCOPED_TRACE(frameMs == 50 ? "drawing held to 20 frames a second"
-                                   : "drawing held to 6 frames a second");
-        p.HoldFrameRate(frameMs);
-        const std::string tag = "at" + std::to_string(frameMs) + "_";
-
-        // The main menu: one button a press, whichever way; held a second, on down the column.
-        ASSERT_TRUE(FocusMainButton(p, hands, 0, tag + "main"));
-        Presses(p, {"Down", "Down", "Down"});
-        LetThePressSettle(p);
-        EXPECT_EQ(FocusedMainButton(p.Screenshot(tag + "main_down3"), 1.0f), 3) << "three presses of Down";
-        Presses(p, {"Up", "Up"});
-        LetThePressSettle(p);
-        EXPECT_EQ(FocusedMainButton(p.Screenshot(tag + "main_up2"), 1.0f), 1) << "two presses of Up";
-        Presses(p, {"Up"});
-        LetThePressSettle(p);
-        EXPECT_EQ(FocusedMainButton(p.Screenshot(tag + "main_up1"), 1.0f), 0) << "a press of Up";
-        p.Key("Down", 1000);
-        LetThePressSettle(p);
-        EXPECT_GE(FocusedMainButton(p.Screenshot(tag + "main_held"), 1.0f), 2)
-            << "a hold of a second did not repeat";
-
-        // The Options list.
-        ASSERT_TRUE(FocusMainButton(p, hands, kOptionsButton, tag + "main"));
-        p.Key("Return");
-        ASSERT_TRUE(p.WaitForMenu(kOptions, 60));
-        Sleep(2000);
-        const Picture options = p.Screenshot(tag + "options");
-        ExpectTheCounterClearOfBack(options);
-        const int at = FocusedOption(options);
-        ASSERT_GE(at, 0) << "no focus on the options";
-        for (int up = 0; up < at; ++up) p.Key("Up"), LetThePressSettle(p);
-        ASSERT_EQ(FocusedOption(p.Screenshot(tag + "options_first")), 0)
-            << "the focus did not reach the first option";
-        Presses(p, {"Down", "Down", "Down"});
-        LetThePressSettle(p);
-        EXPECT_EQ(FocusedOption(p.Screenshot(tag + "options_down3")), 3) << "three presses of Down";
-        Presses(p, {"Up", "Up", "Up"});
-        LetThePressSettle(p);
-        EXPECT_EQ(FocusedOption(p.Screenshot(tag + "options_up3")), 0) << "three presses of Up";
-        // Held a second from the first: on down the column (not back round to the first).
-        p.Key("Down", 1000);
-        LetThePressSettle(p);
-        const int held = FocusedOption(p.Screenshot(tag + "options_held"));
-        EXPECT_TRUE(held < 0 || held >= 2) << "a hold of a second did not repeat: " << held;
-
-        // The grid: the first presses after Enter opened it, then across and back.
-        ASSERT_NO_FATAL_FAILURE(BackToTheMainMenuAndIntoTheGrid(p, hands, tag));
-        int x0 = 0, y0 = 0;
-        ASSERT_TRUE(FocusedTile(p.Screenshot(tag + "grid"), &x0, &y0)) << "no focused tile";
-        const struct {
-            std::initializer_list<const char*> keys;
-            int dx, dy;
-        } kGridPresses[] = {{{"Down", "Down", "Right"}, 1, 2},
-                            {{"Up", "Left", "Up"}, 0, 0},
-                            {{"Right"}, 1, 0},
-                            {{"Left"}, 0, 0},
-                            {{"Down"}, 0, 1},
-                            {{"Up"}, 0, 0}};
-        int group = 0;
-        for (const auto& g : kGridPresses) {
-            Presses(p, g.keys);
-            LetThePressSettle(p);
-            int x = 0, y = 0;
-            const std::string shot = tag + "grid_" + std::to_string(++group);
-            ASSERT_TRUE(FocusedTile(p.Screenshot(shot), &x, &y)) << shot;
-            // Tiles 250 x 96, 30 and 25 apart (the two frames' edges lie a few pixels apart).
-            EXPECT_NEAR(x, x0 + 280 * g.dx, 20) << shot;
-            EXPECT_NEAR(y, y0 + 121 * g.dy, 20) << shot;
-        }
-        // Held a second: the focus moves on down the rows, the grid scrolling with it.
-        p.Key("Down", 1000);
-        LetThePressSettle(p);
-        Sleep(1500);
+    ASSERT_NO_FATAL_FAILURE(BackToTheMainMenuAndIntoTheGrid(p, hands, "grid"));
+    int x0 = 0, y0 = 0;
+    ASSERT_TRUE(FocusedTile(p.Screenshot("grid"), &x0, &y0)) << "no focused tile";
+    const std::vector<TapRun> kGridRuns = {{{D, D, R, U, L, U, R, D}, 1, 1},
+                                           {{U, L, D, D, R, U, L, U}, 0, 0},
+                                           {{R, D, L, D, R, U, U, D}, 1, 1},
+                                           {{L, R, L, U, R, L, D, D}, 0, 2},
+                                           {{U, R, L, U, D, R, U, L}, 0, 0}};
+    ASSERT_NO_FATAL_FAILURE(TapAndLook(
+        p, kGridRuns, "grid", [&](const Picture& at, const TapRun& r, int count, const std::string& shot) {
         int x = 0, y = 0;
-        ASSERT_TRUE(FrameRun(p.Screenshot(tag + "grid_held"), HoverFrame, &x, &y))
-            << "no focused tile after the hold";
-        // More than one row down (the last row shown, once the grid scrolls).
-        EXPECT_NEAR(x, x0, 20) << "the hold left the column";
-        EXPECT_GT(y, y0 + 121 + 40) << "a hold of a second did not repeat";
-        // The grid again: one Enter opens the table it opens on.
-        ASSERT_NO_FATAL_FAILURE(BackToTheMainMenuAndIntoTheGrid(p, hands, tag));
-        ASSERT_NO_FATAL_FAILURE(OneEnterOpensTheHighlightedTable(p, tag + "enter", 1.0f));
-        // Back to the main menu for the next frame rate.
-        p.Key("BackSpace");
-        ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
-        Sleep(1500);
-    }
+        ASSERT_TRUE(FocusedTile(at, &x, &y)) << shot;
+        // Tiles 250 x 96, 30 and 25 apart (the two frames' edges lie a few pixels apart).
+        EXPECT_NEAR(x, x0 + 280 * r.dx, 20) << count << " taps in all: see " << shot;
+        EXPECT_NEAR(y, y0 + 121 * r.dy, 20) << count << " taps in all: see " << shot;
+    }));
+    // Held a second: the focus moves on down the rows, the grid scrolling with it.
+    p.Key("Down", 1000);
+    ASSERT_TRUE(p.WaitForInputDrawn(kGridSettles));
+    int x = 0, y = 0;
+    ASSERT_TRUE(FrameRun(p.Screenshot("grid_held"), HoverFrame, &x, &y)) << "no focused tile after the hold";
+    // More than one row down (the last row shown, once the grid scrolls).
+    EXPECT_NEAR(x, x0, 20) << "the hold left the column";
+    EXPECT_GT(y, y0 + 121 + 40) << "a hold of a second did not repeat";
+    // The grid again: one Enter opens the table it opens on.
+    ASSERT_NO_FATAL_FAILURE(BackToTheMainMenuAndIntoTheGrid(p, hands, "enter"));
+    ASSERT_NO_FATAL_FAILURE(OneEnterOpensTheHighlightedTable(p, "enter", 1.0f));
 }
 
 // ---- The screens over each table can be read ----
 
-// A click at a point of the screen (a full-screen window), and a rest while the next screen comes.
+// A click at a point of the screen (a full-screen window), once the program says it has drawn it.
 void ClickAt(Player& p, int x, int y) {
     p.Click(x, y);
-    Sleep(400);
+    EXPECT_TRUE(p.WaitForInputDrawn()) << "the click at (" << x << ", " << y << ") was not drawn";
+}
+
+// The initials typed on a machine that takes them on its own display, with the keys the README
+// gives: the right arrow steps the letter on from A (the machine's right flipper button), Enter takes
+// it (its start button).
+void TypeOnTheMachine(Player& p, const std::string& initials) {
+    for (const char letter : initials) {
+        for (char c = 'A'; c < letter; ++c) p.Press("Right");
+        p.Press("Return");
+        p.WaitFrames(10); // the machine shows the next letter
+    }
 }
 
 // Reads every text line of the screens a player meets over a table on a full screen: the table
@@ -875,7 +919,7 @@ void ClickAt(Player& p, int x, int y) {
 void ReadTheScreensOverTheTable(Player& p, const std::string& tag, int highScoreRows, bool machineTakesInitials,
                                 bool game) {
     auto read = [&](const std::vector<TextLine>& lines, const std::string& screen) {
-        Sleep(2000);
+        p.WaitFrames(8);
         const Picture shot = p.Screenshot(tag + "_" + screen);
         ExpectDrawn(shot, screen.c_str());
         ExpectReadable(shot, lines, 1.0f, tag + " " + screen);
@@ -883,48 +927,59 @@ void ReadTheScreensOverTheTable(Player& p, const std::string& tag, int highScore
     p.MoveMouse(200, 600); // off the buttons
     read(TableMenuLines(), "table_menu");
     ClickAt(p, 960, 640); // Goals
-    ASSERT_TRUE(p.WaitForMenu(kTableGoals, 60)) << "Goals opened nothing";
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableGoals, 60)) << "Goals opened nothing";
     read(GoalLines(), "goals");
     ClickAt(p, 320, 980); // Back
-    ASSERT_TRUE(p.WaitForMenu(kTableMenu, 60));
-    Sleep(1500);
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableMenu, 60));
     ClickAt(p, 960, 450); // High Scores
-    ASSERT_TRUE(p.WaitForMenu(kHighScores, 60)) << "High Scores opened nothing";
+    ASSERT_TRUE(p.WaitForMenuDrawn(kHighScores, 60)) << "High Scores opened nothing";
     read(HighScoreLines(highScoreRows), "high_scores");
     ClickAt(p, 1600, 980); // Continue
-    ASSERT_TRUE(p.WaitForMenu(kTableMenu, 60));
-    Sleep(1500);
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableMenu, 60));
     if (!game) return;
     ClickAt(p, 960, 260); // Play
-    ASSERT_TRUE(p.WaitForMenu(kPlay, 120)) << "Play did not start the game";
-    Sleep(3000);
-    p.Key("Escape");
+    ASSERT_TRUE(p.WaitForMenuDrawn(kPlay, 120)) << "Play did not start the game";
+    p.WaitGameTime(3000);
+    p.Press("Escape");
     ASSERT_TRUE(p.WaitForMenu(kPause, 60)) << "Esc did not pause";
     read(PauseLines(), "pause");
-    p.Key("Return"); // Resume
+    p.Press("Return"); // Resume
     ASSERT_TRUE(p.WaitForMenu(kPlay, 60));
-    const int end = PlayToTheEnd(p, tag);
+    // A machine that takes the initials on its own display is played for a score that makes its
+    // table.
+    const int end = PlayToTheEnd(p, tag, machineTakesInitials);
     ASSERT_NE(end, -1);
+    if (machineTakesInitials) {
+        ASSERT_EQ(end, kEnterName) << "the game's score made no high score";
+    }
     if (end == kEnterName) {
         read(machineTakesInitials ? MachineNameEntryLines() : NameEntryLines(), "name_entry");
-        if (!machineTakesInitials)
-            for (const char* letter : {"p", "l", "y"}) p.Key(letter), Sleep(400);
+        if (machineTakesInitials)
+            TypeOnTheMachine(p, "CDE");
+        else
+            for (const char* letter : {"p", "l", "y"}) p.Press(letter);
     } else {
         read(FinalScoreLines(), "final_scores");
     }
     // On to the table menu; the high scores after the name on the way.
     bool scoresRead = false;
     const auto out = Clock::now() + std::chrono::seconds(300);
-    while (Clock::now() < out && !Steady(p, kTableMenu, 3)) {
+    while (Clock::now() < out && !Steady(p, kTableMenu)) {
         const int m = p.Menu();
         if (m == kHighScores && !scoresRead) {
             read(HighScoreLines(highScoreRows), "high_scores_after_the_name");
             scoresRead = true;
         }
-        if (m != kTableMenu) p.Key("Return");
-        if (WaitForAnotherMenu(p, m, 30) == m) Sleep(1500);
+        if (m != kTableMenu) p.Press("Return");
+        if (WaitForAnotherMenu(p, m, 30) == m) p.WaitFrames(10);
     }
     ASSERT_EQ(p.Menu(), kTableMenu) << "no way back to the table menu";
+    // The initials typed on the machine are the ones its table keeps.
+    if (machineTakesInitials) {
+        EXPECT_NE(ReadFile(p.Folder() + "/data/Silverdrome/736176652E646174.dat").find("CDE"),
+                  std::string::npos)
+            << "the machine's high scores do not hold CDE";
+    }
 }
 
 // On each demo table, every text line of the screens drawn over the table stands out from the
@@ -939,7 +994,7 @@ TEST_F(PlayerPathTest, OnEachDemoTableTheScreensOverTheTableCanBeRead) {
     Player p(server, mFolder);
     ASSERT_NO_FATAL_FAILURE(StartOnTheMainMenu(p));
     const Hands hands{p, false, 1.0f};
-    p.Key("Return");
+    p.Press("Return");
     const struct {
         const char* table;
         int highScoreRows;
@@ -948,13 +1003,11 @@ TEST_F(PlayerPathTest, OnEachDemoTableTheScreensOverTheTableCanBeRead) {
     std::string opensOn; // a fresh save: the first demo table
     for (const auto& t : kTables) {
         SCOPED_TRACE(t.table);
-        ASSERT_TRUE(p.WaitForMenu(kTableSelect, 120));
-        Sleep(2500);
+        ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 120, kGridSettles));
         ASSERT_NO_FATAL_FAILURE(table_grid::FocusDemoTable(p, 1.0f, t.table, t.table, opensOn));
-        p.Key("Return");
-        ASSERT_TRUE(p.WaitForMenu(kTableOverlay, 60)) << "the grid's choice opened nothing";
-        Sleep(1500);
-        p.Key("Return");
+        p.Press("Return");
+        ASSERT_TRUE(p.WaitForMenuDrawn(kTableOverlay, 60)) << "the grid's choice opened nothing";
+        p.Press("Return");
         ASSERT_TRUE(PastTheHistoryToTheTableMenu(p, hands));
         EXPECT_NE(p.Log().find(std::string("T") + t.table + ".rez"), std::string::npos) << "another table was chosen";
         ASSERT_NO_FATAL_FAILURE(

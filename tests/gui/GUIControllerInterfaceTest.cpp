@@ -4,7 +4,6 @@
 #include "gui/GUITextLabel.h"
 
 #include "GuiTestSupport.h"
-#include "support/FakeClock.h"
 
 #include <memory>
 #include <vector>
@@ -36,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(GUIControllerInterfaceTest, ReleasedDirectionsWalkTheActiveButtons) {
+TEST_F(GUIControllerInterfaceTest, DirectionsWalkTheActiveButtons) {
     constexpr uint32_t kDown = 0x4000, kUp = 0x2000;
     struct Case {
         bool wrap;
@@ -63,15 +62,18 @@ TEST_F(GUIControllerInterfaceTest, ReleasedDirectionsWalkTheActiveButtons) {
         EXPECT_EQ(ui.mSelected, ui.GetChild(c.expected)) << "start " << c.start << " wrap " << c.wrap;
     }
 
-    // A held direction does not move the selection; its release does.
+    // A press moves the selection at once; the inputs while it is held and its release add nothing.
     GUIControllerInterface ui(0, 0, 0, 0, Buttons(), 0, nullptr);
     EXPECT_EQ(ui.mSelected, ui.GetChild(0));
     EXPECT_FLOAT_EQ(ui.mRight, 300); // sized to its buttons
     EXPECT_FLOAT_EQ(ui.mBottom, 250);
+    SGUIEvent press{};
+    press.mButtonsHeld = press.mButtonsPressed = kDown;
+    ui.HandleInput(&press);
+    EXPECT_EQ(ui.mSelected, ui.GetChild(1));
     SGUIEvent held{};
-    held.mButtonsHeld = held.mButtonsPressed = kDown;
-    ui.HandleInput(&held);
-    EXPECT_EQ(ui.mSelected, ui.GetChild(0));
+    held.mButtonsHeld = kDown;
+    for (int i = 0; i < 30; ++i) ui.HandleInput(&held);
     SGUIEvent release{};
     release.mButtonsReleased = kDown;
     ui.HandleInput(&release);
@@ -82,12 +84,11 @@ TEST_F(GUIControllerInterfaceTest, ReleasedDirectionsWalkTheActiveButtons) {
     EXPECT_EQ(ui.mSelected, ui.GetChild(1));
 }
 
-// The main menu's and the options' columns: a step key held on repeats its step as the lists do
-// (after 400 ms, then every 144 ms), and the release of a hold that repeated adds no step; a hold
-// too short to repeat steps once, on its release.
-TEST_F(GUIControllerInterfaceTest, AHeldStepRepeatsAsTheListsDoAndItsReleaseAddsNoStep) {
+// The main menu's and the options' columns: a step key held on steps again at each repeat the
+// input brings (400 ms after the press, then every 144 ms, by the events' times), and the release
+// of a hold adds no step.
+TEST_F(GUIControllerInterfaceTest, EachRepeatOfAHeldStepKeyIsOneMoreStepAndItsReleaseNone) {
     constexpr uint32_t kDown = 0x4000;
-    fake_clock::FakeClock clock;
     GUIControllerInterface ui(0, 0, 0, 0, Buttons(8), 0, nullptr);
     ui.mWrapControls = 1;
     auto index = [&] {
@@ -95,29 +96,22 @@ TEST_F(GUIControllerInterfaceTest, AHeldStepRepeatsAsTheListsDoAndItsReleaseAdds
             if (ui.mSelected == ui.GetChild(i)) return i;
         return -1;
     };
-    SGUIEvent e{};
-    e.mButtonsHeld = e.mButtonsPressed = kDown;
-    ui.HandleInput(&e);
-    std::vector<int> moves; // the inputs, every 16 ms, that moved the selection
-    e.mButtonsPressed = 0;
-    for (int input = 1, last = index(); input <= 62; ++input) {
-        clock.Advance(16);
-        ui.HandleInput(&e);
-        if (index() != last) moves.push_back(input), last = index();
+    SGUIEvent press{};
+    press.mButtonsHeld = press.mButtonsPressed = kDown;
+    SGUIEvent held{};
+    held.mButtonsHeld = kDown;
+    SGUIEvent repeat = press;
+    repeat.mButtonsRepeated = kDown;
+    ui.HandleInput(&press);
+    for (int r = 0; r < 5; ++r) {
+        ui.HandleInput(&held);
+        ui.HandleInput(&repeat);
     }
-    EXPECT_EQ(moves, (std::vector<int>{25, 34, 43, 52, 61}));
+    EXPECT_EQ(index(), 6) << "the press and five repeats";
     SGUIEvent release{};
     release.mButtonsReleased = kDown;
     ui.HandleInput(&release);
-    EXPECT_EQ(index(), 5) << "the release of a hold that repeated stepped again";
-    // Held 300 ms: one step, when it is let go.
-    e.mButtonsPressed = kDown;
-    ui.HandleInput(&e);
-    e.mButtonsPressed = 0;
-    for (int input = 1; input <= 19; ++input) clock.Advance(16), ui.HandleInput(&e);
-    EXPECT_EQ(index(), 5);
-    ui.HandleInput(&release);
-    EXPECT_EQ(index(), 6);
+    EXPECT_EQ(index(), 6) << "the release of a hold stepped again";
 }
 
 // Buttons in two columns (three at x 0, two at x 300, 100 pixels apart): the steps keep to the

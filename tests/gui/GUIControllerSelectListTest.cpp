@@ -2,7 +2,6 @@
 #include "gui/GUIGraphic.h"
 
 #include "GuiTestSupport.h"
-#include "support/FakeClock.h"
 
 #include <cstdio>
 #include <memory>
@@ -23,7 +22,6 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         gFrameMs = 16;
-        GUIControllerSelectList::sRepeat.Reset();
         GuiPlatformHooks h{};
         h.frameTimeMs = [] { return gFrameMs; };
         GuiPlatform_SetHooks(&h);
@@ -89,37 +87,26 @@ TEST_F(GUIControllerSelectListTest, ItemsAreStackedAndTheColumnScrollsToTheSelec
     EXPECT_FLOAT_EQ(fits->mItems[1]->mTop, 50);
 }
 
-TEST_F(GUIControllerSelectListTest, AHeldDirectionRepeatsAfter400AndThenEvery50Milliseconds) {
-    fake_clock::FakeClock clock;
+// Down and up move one item at each press and at each repeat the input brings (a held key's, by
+// the events' times); a direction held between them moves nothing by itself.
+TEST_F(GUIControllerSelectListTest, EachPressAndEachRepeatOfTheInputMovesOneItem) {
     auto list = Make(40, 10, 1000);
     SGUIEvent press = Pressed(0x4000);
     SGUIEvent held{};
     held.mButtonsHeld = 0x4000;
-    std::vector<int> moves;
+    SGUIEvent repeat = Pressed(0x4000);
+    repeat.mButtonsRepeated = 0x4000;
     list->HandleInput(&press);
     EXPECT_EQ(list->mSelectedIndex, 1);
-    int last = 1;
-    // An input every 16 ms.
-    for (int input = 1; input <= 37; ++input) {
-        clock.Advance(16);
-        list->HandleInput(&held);
-        if (list->mSelectedIndex != last) {
-            moves.push_back(input);
-            last = list->mSelectedIndex;
-        }
-    }
-    EXPECT_EQ(moves, (std::vector<int>{25, 29, 33, 37}));
-
-    // Letting go ends the hold: the next press moves once, and its own hold waits again.
-    SGUIEvent idle{};
-    list->HandleInput(&idle);
-    list->HandleInput(&press);
-    EXPECT_EQ(list->mSelectedIndex, last + 1);
-    for (int input = 1; input <= 20; ++input) {
-        clock.Advance(16);
-        list->HandleInput(&held);
-    }
-    EXPECT_EQ(list->mSelectedIndex, last + 1);
+    for (int input = 1; input <= 40; ++input) list->HandleInput(&held);
+    EXPECT_EQ(list->mSelectedIndex, 1) << "a held key repeats by the input's repeats alone";
+    list->HandleInput(&repeat);
+    list->HandleInput(&held);
+    list->HandleInput(&repeat);
+    EXPECT_EQ(list->mSelectedIndex, 3);
+    SGUIEvent up = Pressed(0x2000);
+    list->HandleInput(&up);
+    EXPECT_EQ(list->mSelectedIndex, 2);
 }
 
 TEST_F(GUIControllerSelectListTest, TheHighlightGraphicMarksTheSelectedLabel) {

@@ -1,34 +1,36 @@
-// The held-key repeat: a press acts at once, a hold again after its first delay and then at its
-// interval, all in wall time; a menu that was not asked for a whole drawn frame starts a new hold.
+// The repeat of an on-screen control held with the pointer: it acts at the press, again 400 ms
+// after it and then every interval, by the input's own times (the host's events, on a clock of the
+// test's own): an input that comes late brings every repeat due since the last one, and a new press
+// starts again.
 
 #include "gui/GUIHeldRepeat.h"
 
-#include "platform/FrameTiming.h"
-#include "support/FakeClock.h"
-
-#include <gtest/gtest.h>
+#include "GuiTestSupport.h"
 
 namespace gui_held_repeat_test {
 
 constexpr uint32_t kDown = 0x4000;
 
-TEST(GUIHeldRepeatTest, AMenuNotAskedForAWholeDrawnFrameStartsANewHold) {
-    fake_clock::FakeClock clock;
-    const int64_t drawn = gDrawnFrames;
-    // The drawn frames between the menu's last input and this one: the very next frame keeps the
-    // hold; with a frame or more between them, the menu may have missed the key's release, and the
-    // bits it passes are a new hold that waits its first delay again.
-    const struct { int framesLater, due; } kCases[] = {{0, 1}, {1, 1}, {2, 0}, {3, 0}, {20, 0}};
-    for (const auto& c : kCases) {
-        GUIHeldRepeat repeat(100);
-        gDrawnFrames = 1000;
-        EXPECT_EQ(repeat.Step(kDown, kDown), 1) << "the press";
-        clock.Advance(kHeldRepeatFirstMs + 50);
-        gDrawnFrames += c.framesLater;
-        EXPECT_EQ(repeat.RepeatDue(kDown), c.due) << c.framesLater << " frames later";
-        EXPECT_EQ(repeat.HeldMs(), c.due ? kHeldRepeatFirstMs + 50 : 0) << c.framesLater << " frames later";
-    }
-    gDrawnFrames = drawn;
+TEST(GUIHeldRepeatTest, AHoldActsAtItsPressAndAtEveryRepeatItsTimesGive) {
+    InputClock clock;
+    auto InputAt = [&](uint64_t ms) { clock.At(ms); };
+    GUIHeldRepeat repeat(100);
+    InputAt(1000);
+    EXPECT_EQ(repeat.Step(kDown, kDown), 1) << "the press";
+    InputAt(1399);
+    EXPECT_EQ(repeat.Step(kDown), 0);
+    InputAt(1400);
+    EXPECT_EQ(repeat.Step(kDown), 1) << "the first repeat";
+    InputAt(1750);
+    EXPECT_EQ(repeat.Step(kDown), 3) << "a late input brings the repeats of 1500, 1600 and 1700";
+    EXPECT_EQ(repeat.HeldMs(), 750);
+    InputAt(1760);
+    EXPECT_EQ(repeat.Step(kDown, kDown), 1) << "a new press";
+    InputAt(2159);
+    EXPECT_EQ(repeat.Step(kDown), 0) << "its hold waits its first delay again";
+    InputAt(2170);
+    EXPECT_EQ(repeat.Step(0), 0);
+    EXPECT_EQ(repeat.HeldMs(), 0) << "let go";
 }
 
 } // namespace gui_held_repeat_test

@@ -4,7 +4,6 @@
 #include "engine/SafeArea.h"
 
 #include "GuiTestSupport.h"
-#include "support/FakeClock.h"
 
 #include <cstdio>
 #include <memory>
@@ -285,30 +284,43 @@ TEST_F(GUISelectableListTest, ATestMenuStandsItsSelectedLineOutAndWrapsTheSelect
     EXPECT_EQ(none.ArrangeItems(), 0);
 }
 
-TEST_F(GUISelectableListTest, HoldingAnAdjustButtonRepeatsFasterAndFaster) {
-    fake_clock::FakeClock clock;
+// An adjust button acts once at its press and at each repeat the input brings, more the longer the
+// hold has lasted (by the input's own times): once more for every 480 ms of it. Select acts at its
+// press only.
+TEST_F(GUISelectableListTest, EachRepeatOfAHeldAdjustButtonActsMoreTheLongerTheHold) {
+    InputClock clock;
     TestMenu menu(2);
     SGUIEvent press{};
     press.mButtonsPressed = press.mButtonsHeld = 0x1000;
     SGUIEvent held{};
     held.mButtonsHeld = 0x1000;
-    EXPECT_EQ(menu.HandleInput(&press), 2);
+    SGUIEvent repeat = press;
+    repeat.mButtonsRepeated = 0x1000;
     std::vector<int> counts;
-    // An input every 16 ms.
-    for (int input = 1; input <= 61; ++input) {
-        clock.Advance(16);
-        menu.HandleInput(&held);
-        if (input == 24 || input == 25 || input == 59 || input == 60 || input == 61)
-            counts.push_back(menu.Line(0)->mActions[2]);
-    }
-    // Once on the press, nothing until 400 ms, then once per input, twice from 960 ms.
-    EXPECT_EQ(counts, (std::vector<int>{1, 2, 36, 38, 40}));
+    auto input = [&](uint64_t ms, SGUIEvent e) {
+        clock.At(ms);
+        EXPECT_EQ(menu.HandleInput(&e), 2);
+        counts.push_back(menu.Line(0)->mActions[2]);
+    };
+    input(1000, press);
+    input(1200, held);
+    input(1400, repeat); // held 400 ms: once
+    input(1544, repeat); // 544: once
+    input(1990, held);
+    input(2000, repeat); // 1000: twice
+    input(2500, repeat); // 1500: three times
+    EXPECT_EQ(counts, (std::vector<int>{1, 1, 2, 3, 3, 5, 8}));
 
     menu.Line(0)->mAnswer = 0;
     SGUIEvent select{};
     select.mButtonsPressed = select.mButtonsHeld = 0x0004;
     EXPECT_EQ(menu.HandleInput(&select), 0);
     EXPECT_EQ(menu.Line(0)->mActions[4], 1);
+    menu.Line(0)->mAnswer = 1;
+    SGUIEvent selectHeld{};
+    selectHeld.mButtonsHeld = 0x0004;
+    for (int i = 0; i < 40; ++i) menu.HandleInput(&selectHeld);
+    EXPECT_EQ(menu.Line(0)->mActions[4], 1) << "select held acts once";
 }
 
 TEST_F(GUISelectableListTest, BackClosesTheMenuAndNothingRunsOnItAfterwards) {

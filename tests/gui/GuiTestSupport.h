@@ -15,6 +15,8 @@
 #include "gui/GUIManager.h"
 #include "gui/GUIUserInterface.h"
 #include "gui/GuiPlatformServices.h"
+#include "host/Window.h"
+#include "platform/InputMoments.h"
 #include "support/GuiTestUI.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +99,37 @@ inline void InstallRecordingPlatform() {
 }
 
 // Every GUI test starts from a fresh manager and recording platform, and leaves no UI behind.
+// The input's own times on a clock of the test's own, for the time-keeping of a held control
+// (GUIHeldRepeat): the host's events are gathered and a step takes its moment at each At. Installed
+// for the object's life.
+class InputClock {
+public:
+    InputClock() {
+        EXPECT_TRUE(Host_InitVideo());
+        Host_FlushMessages();
+        Host_SetClock([] { return sNowMs; });
+        InputMoments_Reset();
+    }
+    ~InputClock() {
+        Host_SetClock(nullptr);
+        Host_FlushMessages();
+        InputMoments_Reset();
+    }
+    InputClock(const InputClock&) = delete;
+    InputClock& operator=(const InputClock&) = delete;
+
+    void At(uint64_t ms) {
+        sNowMs = ms;
+        HostMessage m{};
+        while (Host_PeekMessage(&m, 1)) {
+        }
+        InputMoments_Step();
+    }
+
+private:
+    static inline uint64_t sNowMs = 0;
+};
+
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override {

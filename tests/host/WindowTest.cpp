@@ -1,7 +1,10 @@
 #include "host/Window.h"
 
+#include "host/Pads.h"
+
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -173,6 +176,98 @@ TEST_F(WindowTest, ShortPressesBetweenTwoPollsAreSeenOneByOne) {
     Drain();
     Host_NextKeyStates();
     EXPECT_FALSE(Host_GetAsyncKeyState(kVkDown));
+}
+
+// The timed input: every change of a key, a mouse button or a pad button with its own time (here
+// SDL's timestamps, on a clock of the test's own), and a held key's repeats by those times: 400 ms
+// after its press, then every 144 ms, only while the events show it held. The window system's own
+// repeats make nothing, and a Backspace held types again at the repeats.
+uint64_t gClockMs = 0;
+int ReadRestingPad(uint32_t slot, HostPadSdlSnapshot* out, void*) {
+    std::memset(out, 0, sizeof *out);
+    return slot == 0 ? 1 : 0;
+}
+
+TEST_F(WindowTest, InputComesWithItsOwnTimesAndAHeldKeyRepeatsByThem) {
+    Host_FlushMessages(); // no key left down by the tests before
+    Host_SetClock([] { return gClockMs; });
+    gClockMs = 100000;
+    auto push = [this](uint32_t type, uint64_t at, int what, uint8_t osRepeat = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.common.timestamp = uint32_t(at);
+        if (type == SDL_KEYDOWN || type == SDL_KEYUP) {
+            e.key.windowID = Id();
+            e.key.keysym.scancode = SDL_Scancode(what);
+            e.key.repeat = osRepeat;
+        } else if (type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP) {
+            e.button.windowID = Id();
+            e.button.button = uint8_t(what);
+            e.button.x = 5, e.button.y = 6;
+        } else {
+            e.cbutton.which = 0;
+            e.cbutton.button = uint8_t(what);
+        }
+        ASSERT_EQ(SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0), 1);
+    };
+    auto gather = [](uint64_t at) {
+        gClockMs = at;
+        Drain();
+        std::string seen;
+        HostInputEvent e{};
+        while (Host_TakeInputEvent(&e))
+            seen += std::to_string(e.code) + "ud+"[e.kind] + "@" + std::to_string(e.time - 100000) + " ";
+        return seen;
+    };
+    constexpr int kDown = 0x28;
+    // A short press with a repeat of the window system's, a click.
+    push(SDL_KEYDOWN, 101000, SDL_SCANCODE_DOWN);
+    push(SDL_KEYDOWN, 101030, SDL_SCANCODE_DOWN, 1);
+    push(SDL_KEYUP, 101100, SDL_SCANCODE_DOWN);
+    push(SDL_MOUSEBUTTONDOWN, 101200, SDL_BUTTON_LEFT);
+    push(SDL_MOUSEBUTTONUP, 101210, SDL_BUTTON_LEFT);
+    EXPECT_EQ(gather(101300), "40d@1000 40u@1100 1d@1200 1u@1210 ");
+    // A second's hold, gathered now and then; the release comes after a long stall.
+    push(SDL_KEYDOWN, 102000, SDL_SCANCODE_DOWN);
+    EXPECT_EQ(gather(102399), "40d@2000 ");
+    EXPECT_TRUE(Host_InputDown(kDown));
+    EXPECT_EQ(gather(102500), "40+@2400 ");
+    EXPECT_EQ(gather(103000), "40+@2544 40+@2688 40+@2832 40+@2976 ");
+    push(SDL_KEYUP, 103100, SDL_SCANCODE_DOWN);
+    EXPECT_EQ(gather(106000), "40u@3100 ") << "no repeat after the release, however late it is seen";
+    EXPECT_EQ(gather(107000), "");
+    EXPECT_FALSE(Host_InputDown(kDown));
+
+    // Backspace held 0.5 s in a text field: typed at its press and at its repeat; the window
+    // system's repeat types nothing.
+    gSeen.clear();
+    push(SDL_KEYDOWN, 108000, SDL_SCANCODE_BACKSPACE);
+    push(SDL_KEYDOWN, 108200, SDL_SCANCODE_BACKSPACE, 1);
+    push(SDL_KEYUP, 108500, SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(gather(108600), "8d@8000 8+@8400 8u@8500 ");
+    const auto chars = Of(kMsgChar);
+    ASSERT_EQ(chars.size(), 2u);
+    EXPECT_EQ(chars[0].wParam, 8u);
+    EXPECT_EQ(chars[1].wParam, 8u);
+
+    // A pad's d-pad button, by the slot its event names.
+    const HostPadSource pad{ReadRestingPad, nullptr, nullptr};
+    Host_PadSetSource(&pad);
+    push(SDL_CONTROLLERBUTTONDOWN, 109000, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    push(SDL_CONTROLLERBUTTONUP, 109100, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(gather(109200), "257d@9000 257u@9100 ");
+    Host_PadSetSource(nullptr);
+
+    // A mouse button's event carries where it was made.
+    push(SDL_MOUSEBUTTONDOWN, 110000, SDL_BUTTON_LEFT);
+    gClockMs = 110100;
+    Drain();
+    HostInputEvent click{};
+    ASSERT_TRUE(Host_TakeInputEvent(&click));
+    EXPECT_EQ(click.x, 10 + 5);
+    EXPECT_EQ(click.y, 20 + 6);
+    Host_SetClock(nullptr);
+    Host_FlushMessages();
 }
 
 TEST_F(WindowTest, MovingSendsPositionAndSizeAtOnce) {

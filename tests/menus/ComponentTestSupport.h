@@ -15,7 +15,6 @@
 #include "menus/components/GUIInOrderComponents.h"
 #include "menus/components/GUISelectionComponent.h"
 #include "platform/FrameTiming.h"
-#include "support/FakeClock.h"
 
 #include <cstdlib>
 #include <memory>
@@ -145,21 +144,14 @@ constexpr RSID kLookNormal = 710, kLookHover = 714, kLookPress = 718;
 
 class ComponentTest : public menu_test::MenuTest {
 protected:
-    // Held keys repeat by the clock: it moves only when a test moves it.
-    fake_clock::FakeClock mClock;
-
     void SetUp() override {
         MenuTest::SetUp();
         InstallCursorHooks();
         ASSERT_TRUE(GUIEnums_Open());
         gFocusedComponentScreen = nullptr;
-        gSelectionRepeat.Reset();
-        gInOrderRepeat.Reset();
-        GUIHeldRepeat_ForgetHeldNow();
     }
     void TearDown() override {
         gHighlightedTableId = 0; // a grid's highlight that no choice ended
-        GUIHeldRepeat_ForgetHeldNow();
         GUIManager::Shutdown();
         GUIEnums_Close();
         if (!mSavedEnv.empty()) {

@@ -1,6 +1,5 @@
 // The heads-up display's buttons, and the callbacks every menu shares.
 
-#include "support/FakeClock.h"
 #include "MenuTestSupport.h"
 
 #include "gui/GUIButtonGeneric.h"
@@ -234,6 +233,9 @@ TEST_F(CallbacksTest, ListMovesGoToTheMenusListControl) {
     EXPECT_EQ(list->mInputs, 2);
 }
 
+// The leaderboards' list buttons held with the pointer: a move at the press, the next once 400 ms
+// of the input's own times have passed, then every 144 ms; a call that comes late brings every
+// move due.
 TEST_F(CallbacksTest, HeldListMovesOnTheLeaderboardsRepeatAfterADelay) {
     CMenuManager* menus = Start();
     ToMainMenu();
@@ -241,20 +243,21 @@ TEST_F(CallbacksTest, HeldListMovesOnTheLeaderboardsRepeatAfterADelay) {
     auto* list = new ProbeControl(3);
     list->SetName("LeaderboardsList");
     menus->mCurrentUI->AddChild(list);
-    fake_clock::FakeClock clock;
+    InputClock clock;
+    clock.At(1000);
     Press("ListDownPress");
     EXPECT_EQ(list->mInputs, 1);
-    // Held, a call every 16 ms: the next move once 400 ms have passed, then every 50 ms.
-    for (int frame = 1; frame < 25; ++frame) clock.Advance(16), Press("ListDown");
+    for (uint64_t ms = 1016; ms < 1400; ms += 16) clock.At(ms), Press("ListDown");
     EXPECT_EQ(list->mInputs, 1);
-    clock.Advance(16);
+    clock.At(1400);
     Press("ListDown");
     EXPECT_EQ(list->mInputs, 2);
-    for (int frame = 0; frame < 3; ++frame) clock.Advance(16), Press("ListDown");
-    EXPECT_EQ(list->mInputs, 2);
-    clock.Advance(16);
+    clock.At(1543);
     Press("ListDown");
-    EXPECT_EQ(list->mInputs, 3);
+    EXPECT_EQ(list->mInputs, 2);
+    clock.At(1900);
+    Press("ListDown");
+    EXPECT_EQ(list->mInputs, 5) << "544, 688 and 832 ms after the press";
 }
 
 TEST_F(CallbacksTest, SelectPressesTheNestedScreensSelectedButtonByItsAction) {

@@ -39,7 +39,7 @@ protected:
     std::unique_ptr<GUIComponentScreen> mScreen;
 };
 
-TEST_F(InOrderTest, TheListWrapsAtBothEndsAndRepeatsAHeldDirection) {
+TEST_F(InOrderTest, TheListWrapsAtBothEndsAndMovesAtEachPressAndRepeat) {
     mScreen =
         Build(ScreenAt("S", 0, 0, 800, 600,
                        Label("A") + Label("B") + Label("C") + Component("GUIInOrderListComponent", "List")));
@@ -48,26 +48,25 @@ TEST_F(InOrderTest, TheListWrapsAtBothEndsAndRepeatsAHeldDirection) {
     EXPECT_EQ(Name(list->mCurrent) + Name(list->mNext) + Name(list->mPrevious), "ABC");
     std::string seen;
     for (uint32_t bits : {kListDownBit, kListDownBit, kListDownBit, kListUpBit}) {
-        EXPECT_EQ(Frame(Held(bits)), 2);
+        EXPECT_EQ(Frame(Pressed(bits)), 2);
+        EXPECT_EQ(Frame(Held(bits)), 2) << "a held direction is the list's";
         Frame();
         seen += Name(list->mCurrent);
     }
     EXPECT_EQ(seen, "BCAC");
     EXPECT_EQ(list->mCurrent->mHighlighted, 1);
     EXPECT_EQ(mScreen->GetChild(0)->mHighlighted, 0);
-    // Held, in frames of 16 ms: once, again after 400 ms, then every 144 ms (nine update steps).
-    std::vector<int> moves;
-    GUIControlBase* last = list->mCurrent;
-    for (int frame = 1; frame <= 45; ++frame) {
-        Frame(Held(kListDownBit));
-        mClock.Advance(16);
-        if (list->mCurrent != last) moves.push_back(frame);
-        last = list->mCurrent;
+    // Held: a step at each repeat the input brings, none between them.
+    SGUIEvent repeat = Pressed(kListDownBit);
+    repeat.mButtonsRepeated = kListDownBit;
+    for (int r = 0; r < 2; ++r) {
+        for (int frame = 0; frame < 8; ++frame) Frame(Held(kListDownBit));
+        Frame(repeat);
     }
-    EXPECT_EQ(moves, (std::vector<int>{1, 27, 36, 45}));
+    EXPECT_EQ(Name(list->mCurrent), "B") << "C, then A and B at the two repeats";
 }
 
-TEST_F(InOrderTest, SelectPressesAndReleasesAndAHeldDirectionMovesOnce) {
+TEST_F(InOrderTest, SelectPressesAndReleasesAndADirectionMovesAtItsPress) {
     const std::string callbacks =
         "<mPressCallback>TestPress</mPressCallback><mReleaseCallback>TestRelease</mReleaseCallback>";
     mScreen = Build(ScreenAt("S", 0, 0, 800, 600,
@@ -84,15 +83,16 @@ TEST_F(InOrderTest, SelectPressesAndReleasesAndAHeldDirectionMovesOnce) {
     EXPECT_EQ(gReleases, 1);
     EXPECT_EQ(Frame(), 3);
     std::string seen;
+    Frame(Pressed(kListDownBit));
     for (int i = 0; i < 20; ++i) {
         Frame(Held(kListDownBit));
         seen += Name(sel->mCurrent);
     }
-    EXPECT_EQ(seen, std::string(20, 'B')) << "no repeat";
+    EXPECT_EQ(seen, std::string(20, 'B')) << "a held direction steps only at its press and its repeats";
     Frame();
-    Frame(Held(kListUpBit));
+    Frame(Pressed(kListUpBit));
     Frame();
-    Frame(Held(kListUpBit));
+    Frame(Pressed(kListUpBit));
     EXPECT_EQ(Name(sel->mCurrent), "C") << "up from the first wraps to the last";
     EXPECT_EQ(sel->mCurrent->mHighlighted, 1);
 
@@ -110,7 +110,7 @@ TEST_F(InOrderTest, ALongColumnScrollsSoThatTheNextButtonStaysInside) {
     mScreen->LoadResources();
     auto* sel = static_cast<GUIInOrderSelectionComponent*>(mScreen->mComponents[0]);
     for (int i = 0; i < 2; ++i) {
-        Frame(Held(kListDownBit));
+        Frame(Pressed(kListDownBit));
         Frame();
     }
     // B2 is current; B3 (the next) started at 190, below 180: the column moved up a row.
@@ -152,8 +152,8 @@ TEST_F(InOrderTest, LeftRightUsesTheSideDirectionsAndNeedsButtonsOnly) {
                                  Component("GUIInOrderSelectionComponent", "Sel", {{"Left-Right", "TRUE"}})));
     mScreen->LoadResources();
     auto* sel = static_cast<GUIInOrderSelectionComponent*>(mScreen->mComponents[0]);
-    EXPECT_EQ(Frame(Held(kListDownBit)), 3) << "up and down are not handled";
-    Frame(Held(kListRightBit));
+    EXPECT_EQ(Frame(Pressed(kListDownBit)), 3) << "up and down are not handled";
+    Frame(Pressed(kListRightBit));
     EXPECT_EQ(Name(sel->mCurrent), "B");
     auto mixed = Build(ScreenAt("S", 0, 0, 800, 600,
                                 ButtonAt("A", 0, 0, 100, 50) + Label("L") +

@@ -1,5 +1,5 @@
 // The selection component over the table grid: the pad and the keys move the highlight by row and
-// column (no wrap at the ends of a row), a held direction repeats, the content pages when the
+// column (no wrap at the ends of a row) at each press and repeat, the content pages when the
 // highlight leaves the screen, the system cursor snaps to it; the mouse takes the highlight with
 // it and clicks go through the buttons' own callback; choosing a table changes the current table.
 
@@ -63,22 +63,6 @@ protected:
     }
     int Current() const { return Index(mSelection->mCurrent); }
 
-public:
-    // The rows that Down held for holdMs moves the highlight, on a fresh grid; frames of frameMs
-    // with that many update steps each.
-    int RowsOfAHold(int frameMs, int steps, int holdMs) {
-        TableGrid();
-        Frame(SGUIEvent{});
-        const int start = Current();
-        for (int held = 0; held < holdMs; held += frameMs) {
-            ++gDrawnFrames;
-            for (int step = 0; step < steps; ++step) Step(Held(kListDownBit));
-            mClock.Advance(frameMs);
-        }
-        Frame(SGUIEvent{});
-        return (Current() - start) / 3;
-    }
-
 protected:
     GUIComponentScreen* mScreen = nullptr;
     GUISelectionComponent* mSelection = nullptr;
@@ -96,7 +80,7 @@ TEST_F(SelectionTest, DirectionsMoveByRowAndColumnAndStopAtTheEnds) {
     } kMoves[] = {{kListRightBit, 1}, {kListRightBit, 2}, {kListRightBit, 2}, {kListDownBit, 5},
                   {kListLeftBit, 4},  {kListUpBit, 1},    {kListUpBit, 1}};
     for (const auto& m : kMoves) {
-        Frame(Held(m.bits));
+        Frame(Pressed(m.bits));
         Frame(SGUIEvent{}); // released
         EXPECT_EQ(Current(), m.index) << m.bits;
     }
@@ -109,61 +93,6 @@ TEST_F(SelectionTest, DirectionsMoveByRowAndColumnAndStopAtTheEnds) {
     EXPECT_EQ(mScreen->mChildren[4]->GetRSID(), kLookNormal);
 }
 
-// A key held as a person holds it, at two frame rates: the program's own (a frame of one 16 ms
-// update step) and drawing held to 20 frames a second (50 ms frames of three steps). The rows the
-// highlight moved.
-int HeldRows(SelectionTest* t, int frameMs, int steps, int holdMs) {
-    return t->RowsOfAHold(frameMs, steps, holdMs);
-}
-
-TEST_F(SelectionTest, OnePressIsOneStepAtAnyFrameRateAndAHoldRepeatsAfterItsFirstDelay) {
-    const struct {
-        int frameMs, steps, holdMs, rows;
-    } kCases[] = {
-        {16, 1, 50, 1},
-        {16, 1, 150, 1},
-        {16, 1, 390, 1},
-        {50, 3, 50, 1},
-        {50, 3, 150, 1},
-        {50, 3, 390, 1},
-        // The first repeat after 400 ms, then every 112 ms: at 416 (the next input), 528, 640,
-        // 752, 864 and 976 ms at 60 frames a second, fewer at 20 (one a frame at most).
-        {16, 1, 1000, 7},
-        {50, 3, 1000, 5},
-    };
-    for (const auto& c : kCases) {
-        EXPECT_EQ(HeldRows(this, c.frameMs, c.steps, c.holdMs), c.rows)
-            << c.holdMs << " ms held at " << c.frameMs << " ms a frame";
-    }
-}
-
-TEST_F(SelectionTest, AKeyLetGoWhileTheGridMissedItsReleaseNeitherRepeatsNorSwallowsTheNextPress) {
-    // As the GUI manager's passes run it: each step's input, if the grid gets it, then the
-    // updates, with the keys held at that step. An input can miss the grid: another screen takes
-    // it, or the pass before ended early and this one drops its input.
-    TableGrid();
-    Frame(SGUIEvent{});
-    const int start = Current();
-    auto pass = [&](uint32_t held, bool gridSeesIt) {
-        ++gDrawnFrames;
-        GUIHeldRepeat_SetHeldNow(held);
-        SGUIEvent e = Held(held);
-        if (gridSeesIt) mScreen->HandleInput(&e);
-        mScreen->Update();
-        GUIHeldRepeat_ForgetHeldNow();
-        mClock.Advance(16);
-    };
-    // Down for 100 ms; its release goes elsewhere; 100 ms later a second press of 100 ms, then a
-    // second's rest with the grid seeing nothing either.
-    for (int ms = 0; ms < 100; ms += 16) pass(kListDownBit, true);
-    EXPECT_EQ(Current(), start + 3);
-    for (int ms = 0; ms < 100; ms += 16) pass(0, false);
-    for (int ms = 0; ms < 100; ms += 16) pass(kListDownBit, true);
-    EXPECT_EQ(Current(), start + 6) << "the second press was taken for the first one's hold";
-    for (int ms = 0; ms < 1000; ms += 16) pass(0, false);
-    EXPECT_EQ(Current(), start + 6) << "a key let go repeated";
-}
-
 TEST_F(SelectionTest, TheSnappedCursorReadBackAPixelOffIsNoMotionAndAPressMovesOnce) {
     // The window scales the layout, so the cursor snapped to the highlight comes back rounded a
     // pixel or two off its point while the key is still held: taken for mouse motion, each such
@@ -171,7 +100,7 @@ TEST_F(SelectionTest, TheSnappedCursorReadBackAPixelOffIsNoMotionAndAPressMovesO
     TableGrid();
     Frame(SGUIEvent{});
     const int start = Current();
-    Frame(Held(kListDownBit));
+    Frame(Pressed(kListDownBit));
     ASSERT_EQ(Current(), start + 3);
     for (float off : {-1.0f, 2.0f, -1.0f}) {
         SGUIEvent e = Held(kListDownBit);
@@ -192,10 +121,11 @@ TEST_F(SelectionTest, ThePointerStillReadBeforeTheSnapIsNoMotionAndTheFirstPress
     rest.mPointerPos[0] = CVector2{650.0f, 390.0f}; // beside the buttons
     Frame(rest);
     const int start = Current();
-    SGUIEvent stale = Held(kListDownBit);
+    SGUIEvent stale = Pressed(kListDownBit);
     stale.mPointerPos[0] = rest.mPointerPos[0];
     Frame(stale);
     ASSERT_EQ(Current(), start + 3);
+    stale.mButtonsPressed = 0;
     Frame(stale); // the snap not yet read back
     SGUIEvent snapped = Held(kListDownBit);
     snapped.mPointerPos[0] = CVector2{mSelection->mLastPointerX, mSelection->mLastPointerY};
@@ -225,7 +155,7 @@ TEST_F(SelectionTest, TheGridOpensOnTheCurrentTableScrolledIntoView) {
     EXPECT_TRUE(gCursor.warps.empty()) << "the mouse stays where it is";
     // The keys go on from there.
     const int at = Current();
-    Frame(Held(kListRightBit));
+    Frame(Pressed(kListRightBit));
     Frame(SGUIEvent{});
     EXPECT_EQ(Current(), at + 1);
 }
@@ -260,7 +190,7 @@ TEST_F(SelectionTest, LeavingTheScreenPagesTheContentAndTheCursorSnapsToTheHighl
     TableGrid();
     Frame(SGUIEvent{});
     for (int i = 0; i < 3; ++i) {
-        Frame(Held(kListDownBit));
+        Frame(Pressed(kListDownBit));
         Frame(SGUIEvent{});
     }
     // Row 4 starts at 340 and reaches below 400: the content steps and glides until it fits.
@@ -281,7 +211,7 @@ TEST_F(SelectionTest, LeavingTheScreenPagesTheContentAndTheCursorSnapsToTheHighl
 TEST_F(SelectionTest, TheMouseTakesTheHighlightAndSelectWaitsForADirection) {
     TableGrid();
     Frame(SGUIEvent{});
-    Frame(Held(kListRightBit));
+    Frame(Pressed(kListRightBit));
     Frame(SGUIEvent{});
     ASSERT_EQ(mSelection->mControllerMode, 1);
     // The cursor snapped to the highlight; a motion along one axis alone is no pointer motion.
@@ -298,7 +228,7 @@ TEST_F(SelectionTest, TheMouseTakesTheHighlightAndSelectWaitsForADirection) {
     Frame(Held(kListSelectBit));
     EXPECT_EQ(gCurrentTableId, before);
     Frame(SGUIEvent{});
-    Frame(Held(kListRightBit));
+    Frame(Pressed(kListRightBit));
     Frame(SGUIEvent{});
     EXPECT_EQ(Current(), 5);
     Frame(Held(kListSelectBit));
@@ -323,7 +253,7 @@ TEST_F(SelectionTest, ClicksGoThroughTheButtonsCallbackWithTheClickedButton) {
     EXPECT_EQ(gPicked, std::vector<int>{b->mIntData});
     // With the pad, select calls it with the highlighted button.
     gPicked.clear();
-    Frame(Held(kListDownBit));
+    Frame(Pressed(kListDownBit));
     Frame(Held(kListSelectBit));
     ASSERT_EQ(gPicked.size(), 1u);
     EXPECT_EQ(gPicked[0], mSelection->mCurrent->mIntData);
@@ -334,7 +264,7 @@ TEST_F(SelectionTest, HoverOnlyPressesAtEveryEventAndKeepsNoSelection) {
     TableGrid("<mReleasedCallbackWithPtr>TestPick</mReleasedCallbackWithPtr>", "<mHoverOnly>1</mHoverOnly>");
     Frame(SGUIEvent{});
     EXPECT_EQ(mSelection->mSelected, nullptr);
-    Frame(Held(kListRightBit));
+    Frame(Pressed(kListRightBit));
     for (int i = 0; i < 3; ++i) Frame(Held(kListSelectBit));
     EXPECT_EQ(gPicked.size(), 3u);
     EXPECT_EQ(mSelection->mSelected, nullptr);

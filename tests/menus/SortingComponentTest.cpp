@@ -264,7 +264,7 @@ TEST_F(SortingTest, TheHighlightFollowsIntoTheCategoriesAndAcrossThem) {
     EXPECT_EQ(sel0->mCurrent->mIntData, gCurrentTableId);
     // Down out of the first category's last row moves the focus to the next category.
     for (int i = 0; i < 4 && gFocusedComponentScreen == first; ++i) {
-        Frame(Held(kListDownBit));
+        Frame(Pressed(kListDownBit));
         Frame();
     }
     EXPECT_EQ(gFocusedComponentScreen, second);

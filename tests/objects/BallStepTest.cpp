@@ -6,6 +6,7 @@
 #include "scene/CBoundingSphere.h"
 
 #include <cmath>
+#include <set>
 #include <utility>
 
 namespace ball_step_test {
@@ -336,6 +337,57 @@ TEST_F(BallStepTest, FrameUpdateCountsDownTrappingAndGuards) {
     ball->FrameUpdate();
     EXPECT_EQ(ball->mState, kPBBallInPlay);
     EXPECT_EQ(ball->mFloorTouchLastFrame, 0);
+}
+
+// A seeded run of small clusters of two to four balls packed into one another in a corner of two
+// walls, one after the other (as nudges and flippers pack balls in a lane's corner), the same on
+// every run. After the frame's steps the balls move out of one another over the settle's rounds,
+// each moving only itself and meeting the walls after every move. Some clusters need more rounds
+// after a round whose last ball did not move (317 and 755 of the run); packed ones need six to eight
+// rounds (287, 389, 755): by the frame's end no ball of these lies in another or in a wall. With
+// half the rounds, or a round counted as moving only when its last ball moved, balls were left in
+// one another.
+TEST_F(BallStepTest, PackedClustersInACornerMoveOutOfOneAnotherWithinTheFrame) {
+    field->gravity = {0.0f, 0.0f, 0.0f};
+    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "WallLeft",
+                        Box({-1100.0f, -1000.0f, 0.0f}, {-1000.0f, 1000.0f, 150.0f}));
+    field->MakeWithMesh(PB_OBJECTTYPE_COLLISION, "WallBottom",
+                        Box({-1000.0f, -1100.0f, 0.0f}, {1000.0f, -1000.0f, 150.0f}));
+    field->Finish();
+    CPBBall* balls[4];
+    for (int i = 0; i < 4; ++i) balls[i] = field->AddBall({3000.0f + 300.0f * float(i), 0.0f, 72.0f});
+    uint32_t seed = 3;
+    auto random = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 8) % 10000) / 10000.0f;
+    };
+    const std::set<int> kWatched = {287, 317, 389, 755};
+    for (int cluster = 0; cluster <= 755; ++cluster) {
+        const int n = 2 + cluster % 3;
+        const float spread = 100.0f + 60.0f * random();
+        // Every other cluster in the corner, the others against the left wall's foot of the floor.
+        const bool corner = (cluster / 3) % 2;
+        const float ox = corner ? -1000.0f + 60.0f : 0.0f, oy = corner ? -1000.0f + 60.0f : 0.0f;
+        for (int i = 0; i < 4; ++i) {
+            float x = 3000.0f + 300.0f * float(i), y = 0.0f;
+            if (i < n) x = ox + random() * spread, y = oy + random() * spread;
+            const float vx = (random() - 0.5f) * 400.0f, vy = (random() - 0.5f) * 400.0f;
+            balls[i]->SetPosition(x, y, 72.0f);
+            balls[i]->SetVelocity(vx, vy, 0.0f);
+            balls[i]->mSphere->Update();
+        }
+        field->Frame();
+        if (!kWatched.count(cluster)) continue;
+        SCOPED_TRACE(testing::Message() << "cluster " << cluster << " of the run");
+        for (int i = 0; i < n; ++i) {
+            const CVector3 p = balls[i]->GetPosition();
+            EXPECT_GE(p.x, -1000.0f + 72.0f - 1.0f) << "ball " << i << " in the left wall";
+            EXPECT_GE(p.y, -1000.0f + 72.0f - 1.0f) << "ball " << i << " in the bottom wall";
+            for (int j = i + 1; j < n; ++j)
+                EXPECT_GE((p - balls[j]->GetPosition()).Length(), 144.0f - 1.0f)
+                    << "balls " << i << " and " << j;
+        }
+    }
 }
 
 } // namespace ball_step_test

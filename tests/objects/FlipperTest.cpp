@@ -10,6 +10,7 @@
 #include "scene/CSimObject.h"
 
 #include <cmath>
+#include <vector>
 
 namespace flipper_test {
 
@@ -439,6 +440,49 @@ TEST_F(FlipperTest, ABallTheFlipperDrivesIntoAnotherLiesInNeitherAtTheFramesEnd)
         FramesUntil(f, kPBFlipperAtRest);
         driven->Deactivate();
         above->Deactivate();
+    }
+}
+
+// A fired flipper meets a ball mid-stroke (a ball lying near its tip, or falling onto it): whatever
+// met it during a frame, the flipper reaches the angle its frame's time gives, frame after frame, as
+// a stroke that meets nothing does. It once stayed at the angle of the frame's last contact, and the
+// next frame went on from there: the stroke lost up to a frame each time a ball met it.
+TEST_F(FlipperTest, AContactMidStrokeLeavesTheFlipperAtTheAngleOfItsFrame) {
+    field->gravity = {0.0f, 0.0f, 0.0f};
+    table->mBallSpeedLimit = 2048.0f;
+    CPBFlipper* f = LeftFlipper();
+    field->Finish();
+    CPBBall* ball = field->AddBall({0.0f, 3000.0f, 72.0f}); // out of reach until placed
+    auto stroke = [&] {
+        std::vector<float> angles;
+        f->OnSolenoid(1, -1);
+        for (int frame = 0; frame < 6; ++frame) {
+            field->Frame();
+            angles.push_back(f->mAngle);
+            // The travel that a falling flipper's pace depends on is the frame's too.
+            EXPECT_FLOAT_EQ(f->mRaiseFraction, f->TravelFraction(f->mAngle)) << "frame " << frame;
+        }
+        f->OnSolenoid(0, -1);
+        FramesUntil(f, kPBFlipperAtRest);
+        ball->SetPosition(0.0f, 3000.0f, 72.0f);
+        ball->SetVelocity(0.0f, 0.0f, 0.0f);
+        ball->mSphere->Update();
+        for (int frame = 0; frame < 3; ++frame) field->Frame();
+        return angles;
+    };
+    // The stroke alone: 10 degrees a frame from -90 to the end stop at -45.
+    const std::vector<float> alone = stroke();
+    ASSERT_EQ(alone, (std::vector<float>{-80.0f, -70.0f, -60.0f, -50.0f, -45.0f, -45.0f}));
+    const struct {
+        float x, y, vy; // the ball's place and its speed towards the flipper
+    } kBalls[] = {{350.0f, 98.0f, 0.0f},    {390.0f, 120.0f, 0.0f},     {150.0f, 200.0f, -400.0f},
+                  {350.0f, 98.0f, -400.0f}, {250.0f, 300.0f, -1600.0f}, {420.0f, 98.0f, -1600.0f}};
+    for (const auto& b : kBalls) {
+        SCOPED_TRACE(testing::Message() << "a ball at (" << b.x << ", " << b.y << ") at " << b.vy);
+        ball->SetPosition(b.x, b.y, 72.0f);
+        ball->SetVelocity(0.0f, b.vy, 0.0f);
+        ball->mSphere->Update();
+        EXPECT_EQ(stroke(), alone);
     }
 }
 

@@ -31,6 +31,8 @@ int ReadPad(uint32_t slot, HostPadSdlSnapshot* out, void*) {
 const InputHooks kHooks = [] {
     InputHooks h{};
     h.keyDown = [](int32_t vk) { return int32_t(gDevices->down.count(vk)); };
+    // The menus' keys and buttons as the step's moments would leave them.
+    h.menuKeyDown = h.keyDown;
     h.cursorPos = [](int32_t* x, int32_t* y) {
         *x = gDevices->cursor[0];
         *y = gDevices->cursor[1];

@@ -29,6 +29,8 @@ World* gWorld = nullptr;
 const InputHooks kHooks = [] {
     InputHooks h{};
     h.keyDown = [](int32_t vk) { return int32_t(gWorld->down.count(vk)); };
+    // The menus' keys and buttons as the step's moments would leave them.
+    h.menuKeyDown = h.keyDown;
     h.cursorPos = [](int32_t* x, int32_t* y) {
         *x = gWorld->cursor[0];
         *y = gWorld->cursor[1];

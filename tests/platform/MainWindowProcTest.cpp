@@ -1,5 +1,6 @@
 #include "RendererTestSupport.h"
 
+#include "platform/ControllerState.h"
 #include "platform/KeyboardMouse.h"
 #include "support/ChildWait.h"
 
@@ -127,34 +128,58 @@ TEST_F(MainWindowProcTest, SizeAndMoveAreStoredWhileWindowed) {
     EXPECT_EQ(info.minTrackHeight, 600);
 }
 
-TEST_F(MainWindowProcTest, AltEnterTogglesFullScreenAndShiftEscapeQuits) {
+// Alt+Enter switches between full screen and a window, unless one of its keys is bound to play; no
+// key ends the program: Shift (the left flipper) held with Esc (pause) once destroyed the window
+// and quit, the game lost.
+uint32_t gPlayBindings[kControlActions] = {};
+
+TEST_F(MainWindowProcTest, AltEnterTogglesFullScreenAndNoKeyChordQuits) {
     HostWindow* main = mRenderer->MainWindow();
     Key(main, SDL_SCANCODE_RETURN, true, 0); // Enter alone: nothing
     Key(main, SDL_SCANCODE_RETURN, false, 0);
     Pump();
     EXPECT_EQ(mRenderer->IsFullscreen(), 0);
-    for (int round = 1; round <= 2; ++round) {
+    auto altEnter = [&] {
         Key(main, SDL_SCANCODE_LALT, true, KMOD_LALT);
         Key(main, SDL_SCANCODE_RETURN, true, KMOD_LALT);
+        Key(main, SDL_SCANCODE_RETURN, true, KMOD_LALT); // the window system's repeat: nothing
         Key(main, SDL_SCANCODE_RETURN, false, KMOD_LALT);
         Key(main, SDL_SCANCODE_F4, true, KMOD_LALT); // Alt+F4 does nothing
         Key(main, SDL_SCANCODE_F4, false, KMOD_LALT);
         Key(main, SDL_SCANCODE_LALT, false, 0);
         Pump();
+    };
+    for (int round = 1; round <= 2; ++round) {
+        altEnter();
         EXPECT_EQ(mRenderer->IsFullscreen(), round == 1 ? 1 : 0);
     }
+    // The left Alt plays the left flipper: Alt+Enter is no chord of the program's.
+    std::memset(gPlayBindings, 0, sizeof gPlayBindings);
+    gPlayBindings[0] = kVkLMenu;
+    InputHooks hooks{};
+    hooks.keyBindings = [] { return static_cast<const uint32_t*>(gPlayBindings); };
+    Input_SetHooks(&hooks);
+    altEnter();
+    EXPECT_EQ(mRenderer->IsFullscreen(), 0);
+    Input_SetHooks(nullptr);
     EXPECT_TRUE(Host_IsWindow(main));
-    Key(main, SDL_SCANCODE_ESCAPE, true, 0); // Escape alone: nothing
-    Pump();
-    EXPECT_EQ(gQuitRequests, 0);
 
     mRenderer->SetFullscreen(1);
-    Key(main, SDL_SCANCODE_LSHIFT, true, KMOD_LSHIFT);
-    Key(main, SDL_SCANCODE_ESCAPE, true, KMOD_LSHIFT);
-    EXPECT_EQ(Pump(), 1);
-    EXPECT_EQ(mRenderer->IsFullscreen(), 0);
-    EXPECT_EQ(gQuitRequests, 1);
-    EXPECT_NE(DebugText().find("Exiting Application\n"), std::string::npos);
+    for (const SDL_Scancode held :
+         {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_LCTRL, SDL_SCANCODE_LALT}) {
+        const uint16_t mod = held == SDL_SCANCODE_LALT    ? KMOD_LALT
+                             : held == SDL_SCANCODE_LCTRL ? KMOD_LCTRL
+                                                          : KMOD_SHIFT;
+        Key(main, held, true, mod);
+        Key(main, SDL_SCANCODE_ESCAPE, true, mod);
+        Key(main, SDL_SCANCODE_ESCAPE, false, mod);
+        Key(main, held, false, 0);
+        EXPECT_EQ(Pump(), 0);
+    }
+    EXPECT_TRUE(Host_IsWindow(main));
+    EXPECT_EQ(mRenderer->IsFullscreen(), 1);
+    EXPECT_EQ(gQuitRequests, 0);
+    mRenderer->SetFullscreen(0);
 }
 
 TEST_F(MainWindowProcTest, CharactersMouseAndPaint) {

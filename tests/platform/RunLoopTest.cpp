@@ -14,12 +14,14 @@
 #include "platform/ControllerState.h"
 #include "platform/FrameTiming.h"
 #include "platform/GameLayers.h"
+#include "platform/InputMoments.h"
 #include "platform/MainWindowProc.h"
 #include "platform/ProgramEntry.h"
 #include "platform/RunLoop.h"
 #include "platform/SaveFiles.h"
 #include "support/EnvironmentScope.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -259,27 +261,28 @@ TEST_F(RunLoopTest, AKeyPressedDuringAFrameIsSeenByOneStep) {
     Input_SetHooks(nullptr);
 }
 
-// A bound key pressed and released within one frame (at a low frame rate) is down for one input
-// poll only. The step of that poll makes the keyboard the menus' device, so that the press itself
+// A bound key pressed and released within one frame (at a low frame rate) reaches the menus in two
+// steps: its press in the first step after the frame's messages were gathered, its release in the
+// next. The step of the press makes the keyboard the menus' device, so that the press itself
 // reaches the menus from the keyboard, not just its release.
-// Each poll asks for a bound key once; the polls are counted by those questions, since how often a
-// poll asks for the mouse buttons depends on the pointer's mode that earlier tests leave behind.
-int gPolls = 0;
-int32_t ReturnDownForTheFourthPoll(int32_t vk) {
-    if (vk != kVkReturn) return 0;
-    return ++gPolls == 4 ? 1 : 0;
-}
-
 class ShortPressLayers final : public IGameLayers {
 public:
     int GuiQuitRequested() override { return mQuit; }
     void GuiSetQuitFlag() override { mQuit = 1; }
-    const uint32_t* KeyBindings() override { return mBindings; }
     void MenusUpdate() override {
-        if (gKeyDown[kVkReturn]) mDevices.push_back(CInputInterface::GetInstance()->mActiveController);
+        if (InputMoments_Down(kVkReturn))
+            mDevices.push_back(CInputInterface::GetInstance()->mActiveController);
     }
     int GuiRender() override {
-        ++mPass;
+        if (++mPass == 2) {
+            // Down and up before the frame's messages are gathered.
+            for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+                SDL_Event e{};
+                e.type = type;
+                e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+                SDL_PushEvent(&e);
+            }
+        }
         return 1;
     }
     uint32_t mBindings[20] = {};
@@ -293,18 +296,17 @@ void QuitAfterThreePasses() {
     if (gShortPressLayers->mPass >= 3) gApp->RequestQuit();
 }
 
-TEST_F(RunLoopTest, AKeyDownForOnePollMakesTheKeyboardTheMenusDeviceInThatStep) {
+TEST_F(RunLoopTest, AKeyPressedAndLetGoWithinAFrameMakesTheKeyboardTheMenusDeviceInItsStep) {
     Start(kGpuBackendNull);
     ASSERT_EQ(mResult, kResultOk);
     const FrameHooks hooks{Ok, Style, PrintFps, Ok, Ok, Ok, nullptr, nullptr};
     FrameTiming_SetHooks(&hooks);
-    InputHooks inputHooks{};
-    inputHooks.keyDown = ReturnDownForTheFourthPoll;
-    Input_SetHooks(&inputHooks);
-    gPolls = 0;
     ShortPressLayers layers;
-    layers.mBindings[13] = kVkReturn; // A
+    layers.mBindings[13] = kVkReturn; // start
     gShortPressLayers = &layers;
+    InputHooks inputHooks{};
+    inputHooks.keyBindings = [] { return static_cast<const uint32_t*>(gShortPressLayers->mBindings); };
+    Input_SetHooks(&inputHooks);
     GameLayers_Set(&layers);
     RunLoop_SetPassHook(QuitAfterThreePasses);
     RunLoop_SetFixedSteps(3);
@@ -326,6 +328,7 @@ TEST_F(RunLoopTest, AKeyDownForOnePollMakesTheKeyboardTheMenusDeviceInThatStep) 
     GameLayers_Set(nullptr);
     FrameTiming_SetHooks(nullptr);
     Input_SetHooks(nullptr);
+    InputMoments_Reset();
     gKeyDown[kVkReturn] = gKeyDownPrev[kVkReturn] = 0;
     gShortPressLayers = nullptr;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The table select screen's grid walked by keys as a player walks it, on the real program under a
-// virtual X server (XSession.h): the focus is moved one press at a time, each once the screen
-// shows its effect, and a demo table is found by what the facts panel shows of the focused table,
+// virtual X server (XSession.h): the focus is moved one press at a time, each looked at once the
+// program says it has drawn it, and a demo table is found by what the facts panel shows of the focused table,
 // not by a count of presses that one press lost or doubled on a loaded machine would spoil.
 // Header-only, for the tests that drive the program (the player's path, the soak); the demo
 // tables' names come from the including test's PB_SOURCE_DIR.
@@ -20,38 +20,32 @@ namespace table_grid {
 
 using namespace x_session;
 
-// The screen once the rectangle differs from the given picture and has settled (the frames come
-// slowly on the software renderer: a screenshot soon after a key may not show it yet, or show a
-// highlight still fading); false when it still shows the same after the seconds.
-inline bool WaitForChange(Player& p, Picture* shot, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
-                          const std::string& name, int seconds = 15) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < deadline) {
-        Picture now = p.Screenshot(name);
-        if (Changed(*shot, now, x0, y0, x1, y1) > 0.02) {
-            // Settled: two pictures a second apart alike.
-            for (int i = 0; i < 10; ++i) {
-                Sleep(1000);
-                Picture next = p.Screenshot(name);
-                const bool same = Changed(now, next, x0, y0, x1, y1) < 0.002;
-                now = std::move(next);
-                if (same) break;
-            }
-            *shot = std::move(now);
-            return true;
-        }
-        Sleep(300);
+// The screen once the program has drawn the key it was last sent and a few frames more, and the
+// rectangle has settled (the facts panel fades a table's logo in over a few frames): whether the
+// rectangle then differs from the given picture, which it replaces.
+inline bool ScreenChanged(Player& p, Picture* shot, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                          const std::string& name) {
+    if (!p.WaitForInputDrawn(4)) return false;
+    Picture now = p.Screenshot(name);
+    // Settled: two pictures a few frames apart alike.
+    for (int i = 0; i < 10; ++i) {
+        p.WaitFrames(4);
+        Picture next = p.Screenshot(name);
+        const bool same = Changed(now, next, x0, y0, x1, y1) < 0.002;
+        now = std::move(next);
+        if (same) break;
     }
-    return false;
+    const bool changed = Changed(*shot, now, x0, y0, x1, y1) > 0.02;
+    *shot = std::move(now);
+    return changed;
 }
 
-// A key pressed once (and a short rest, as a person's hand takes), and the screen once it shows
-// the key's effect in the rectangle.
+// A key pressed once, and whether the screen shows its effect in the rectangle once the program
+// has drawn it.
 inline bool KeyWithEffect(Player& p, const std::string& key, uint32_t x0, uint32_t y0, uint32_t x1,
                           uint32_t y1, Picture* shot, const std::string& name) {
     p.Key(key);
-    Sleep(400);
-    return WaitForChange(p, shot, x0, y0, x1, y1, name);
+    return ScreenChanged(p, shot, x0, y0, x1, y1, name);
 }
 
 // Whether the facts panel says that the focused table's package is missing (its note below the
@@ -96,13 +90,11 @@ inline void FocusDemoTable(Player& p, float s, const std::string& table, const s
                    ly1 = uint32_t(340 * s);
     const std::string name = shots + "_grid_focus";
     Picture focused = p.Screenshot(name);
-    // To the row's first tile: Left until the focus stays (a short wait is enough to see that). The
-    // tiles passed hold tables before the opening one: they are not counted.
+    // To the row's first tile: Left until the focus stays. The tiles passed hold tables before the
+    // opening one: they are not counted.
     int opening = 0;
     for (int i = 0; i < kColumns - 1; ++i) {
-        p.Key("Left");
-        Sleep(400);
-        if (!WaitForChange(p, &focused, lx0, ly0, lx1, ly1, name, 6)) break;
+        if (!KeyWithEffect(p, "Left", lx0, ly0, lx1, ly1, &focused, name)) break;
         ++opening;
     }
     int seen = 0, column = 0;

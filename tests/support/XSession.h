@@ -364,6 +364,56 @@ public:
         return false;
     }
 
+    // The presses and releases of keys and mouse buttons that the program has taken and drawn, as
+    // its console last said ("Input drawn: N"); 0 before it said any.
+    int64_t InputDrawn() const {
+        const std::string text = Console();
+        const size_t at = text.rfind("Input drawn: ");
+        return at == std::string::npos ? 0 : std::atoll(text.c_str() + at + 13);
+    }
+    // Waits until the program says it has drawn every press and release the test sent, then for
+    // `frames` frames more (a highlight's fade, a list's glide); false when it has not within the
+    // seconds.
+    bool WaitForInputDrawn(int frames = 2, int seconds = 120) {
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        while (InputDrawn() < mInputSent) {
+            if (Clock::now() > deadline || !Running()) return false;
+            Sleep(20);
+        }
+        return WaitFrames(frames, seconds);
+    }
+    // Waits for the program to present that many frames more.
+    bool WaitFrames(int frames, int seconds = 120) {
+        const uint64_t until = Frames() + uint64_t(frames);
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        while (Frames() < until) {
+            if (Clock::now() > deadline || !Running()) return false;
+            Sleep(20);
+        }
+        return true;
+    }
+    // Whether the menu on show is the given one within the seconds, and drawn: the program has
+    // presented a few frames since it named it.
+    bool WaitForMenuDrawn(int menu, int seconds, int frames = 6) {
+        return WaitForMenu(menu, seconds) && WaitFrames(frames, seconds);
+    }
+    // A key pressed as a person presses it, and the program's word that its press and release are
+    // drawn: what a screenshot taken now shows is their effect.
+    bool Press(const std::string& name, int holdMs = 100) {
+        Key(name, holdMs);
+        return WaitForInputDrawn();
+    }
+    // Keys tapped one after the other by one run of xdotool, gapMs apart, each let go as soon as it
+    // went down (however slowly xdotool runs on a loaded machine, no tap lasts long enough to
+    // repeat), then the program's word that all of them are drawn.
+    bool Taps(const std::vector<std::string>& names, int gapMs) {
+        std::vector<std::string> args = {"key", "--delay", std::to_string(gapMs)};
+        args.insert(args.end(), names.begin(), names.end());
+        Sending(2 * int64_t(names.size()));
+        Tool(args);
+        return WaitForInputDrawn();
+    }
+
     // xdotool on the server.
     int Tool(std::vector<std::string> args) const {
         args.insert(args.begin(), "xdotool");
@@ -376,18 +426,40 @@ public:
     // A key held as a person holds it (100 ms), by its X key name ("Return", "Down", "shift"). One
     // xdotool run presses and releases it: the hold is not lengthened by the start of a second run
     // (a tenth of a second or more on a loaded machine, long enough for a held key to repeat).
-    void Key(const std::string& name, int holdMs = 100) const {
+    // Every key and mouse button sent is counted (its press and its release), for WaitForInputDrawn.
+    void Key(const std::string& name, int holdMs = 100) {
         char hold[32];
         std::snprintf(hold, sizeof hold, "%.3f", holdMs / 1000.0);
+        Sending(2);
         Tool({"keydown", name, "sleep", hold, "keyup", name});
     }
-    void KeyDown(const std::string& name) const { Tool({"keydown", name}); }
-    void KeyUp(const std::string& name) const { Tool({"keyup", name}); }
+    void KeyDown(const std::string& name) {
+        Sending(1);
+        Tool({"keydown", name});
+    }
+    void KeyUp(const std::string& name) {
+        Sending(1);
+        Tool({"keyup", name});
+    }
+    // Text typed as a person types it, once the program says it has drawn at least its letters'
+    // presses and releases (a capital's Shift comes on top).
+    bool Type(const std::string& text) {
+        const int64_t before = InputDrawn();
+        Tool({"type", "--delay", "80", text});
+        const auto deadline = Clock::now() + std::chrono::seconds(120);
+        while (InputDrawn() < before + 2 * int64_t(text.size())) {
+            if (Clock::now() > deadline || !Running()) return false;
+            Sleep(20);
+        }
+        Sending(0);
+        return true;
+    }
     void MoveMouse(int x, int y) const { Tool({"mousemove", std::to_string(x), std::to_string(y)}); }
     // A click of the left button at a point of the screen, the button held 100 ms.
-    void Click(int x, int y) const {
+    void Click(int x, int y) {
         MoveMouse(x, y);
         Sleep(150);
+        Sending(2);
         Tool({"mousedown", "1"});
         Sleep(100);
         Tool({"mouseup", "1"});
@@ -409,6 +481,9 @@ public:
     const std::string& Folder() const { return mFolder; }
 
 private:
+    // Counts input about to be sent on top of what the program has drawn already (it counts the keys
+    // that a tool typed too).
+    void Sending(int64_t events) { mInputSent = std::max(mInputSent, InputDrawn()) + events; }
     std::string Counter() const { return mFolder + "/frames.bin"; }
     std::string FrameLimit() const { return mFolder + "/frame_min_ms.txt"; }
 
@@ -416,6 +491,7 @@ private:
     pid_t mPid = -1;
     int mExit = -1;
     bool mTraceOnConsole = true;
+    int64_t mInputSent = 0; // presses and releases of keys and mouse buttons sent to the program
     std::vector<std::string> mShots;
 };
 

@@ -1,15 +1,10 @@
 #include "menus/components/GUIInOrderComponents.h"
 
 #include "gui/GUIButtonGeneric.h"
-#include "gui/GUIHeldRepeat.h"
 #include "menus/components/ComponentSupport.h"
 #include "menus/components/GUIComponentScreen.h"
-#include "platform/FrameTiming.h"
 
 #include <vector>
-
-// After the first repeat a held direction moves the highlight every ninth update step.
-GUIHeldRepeat gInOrderRepeat(9 * kUpdateStepMs);
 
 namespace in_order_components {
 
@@ -50,31 +45,24 @@ int GUIInOrderListComponent::Init(GUIComponentScreen* screen) {
 }
 
 int GUIInOrderListComponent::HandleInput(const SGUIEvent* event) {
-    const int32_t b = int32_t(event->mButtonsHeld & (kListUpBit | kListDownBit));
-    if (b == 0) {
-        mPreviousBits = 0;
-        return 3;
-    }
+    const uint32_t directions = kListUpBit | kListDownBit;
+    if (((event->mButtonsHeld | event->mButtonsPressed) & directions) == 0) return 3;
     if (mCurrent) mCurrent->SetHighlighted(0);
     mRefreshPending = 1;
-    if ((b & kListUpBit) && !(mPreviousBits & kListUpBit)) {
+    // A step at a direction's press or repeat.
+    if (event->mButtonsPressed & kListUpBit) {
         mNext = mCurrent;
         mCurrent = mPrevious;
         mPrevious = nullptr;
-    } else if ((b & kListDownBit) && !(mPreviousBits & kListDownBit)) {
+    } else if (event->mButtonsPressed & kListDownBit) {
         mPrevious = mCurrent;
         mCurrent = mNext;
         mNext = nullptr;
     }
-    mPreviousBits = b;
     return 2;
 }
 
 int GUIInOrderListComponent::Update(GUIComponentScreen* screen) {
-    // A direction let go is no longer held (its release may have gone to another screen).
-    if (uint32_t heldNow = 0; GUIHeldRepeat_HeldNow(&heldNow)) mPreviousBits &= int32_t(heldNow);
-    // A held direction counts as newly pressed again once its repeat is due.
-    if (gInOrderRepeat.RepeatDue(uint32_t(mPreviousBits))) mPreviousBits = 0;
     if (!mCurrent) return 1;
     mCurrent->SetHighlighted(1);
     if (!mRefreshPending) return 1;
@@ -133,14 +121,16 @@ int GUIInOrderSelectionComponent::HandleInput(const SGUIEvent* event) {
         mCurrent->ReleaseNow();
         return 2;
     }
-    if (b == 0) return 3;
+    const int32_t pressed = int32_t(event->mButtonsPressed) & mHandledMask;
+    if (b == 0 && pressed == 0) return 3;
     in_order_components::Unhighlight(mCurrent);
     mRefreshPending = 1;
-    if ((b & mPreviousDirectionBit) && !(previous & mPreviousDirectionBit)) {
+    // A step at a direction's press or repeat.
+    if (pressed & mPreviousDirectionBit) {
         mNext = mCurrent;
         mCurrent = mPrevious;
         mPrevious = nullptr;
-    } else if ((b & mNextDirectionBit) && !(previous & mNextDirectionBit)) {
+    } else if (pressed & mNextDirectionBit) {
         mPrevious = mCurrent;
         mCurrent = mNext;
         mNext = nullptr;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gui/GUIHeldRepeat.h"
 #include "menus/components/GUIComponentSpecification.h"
 #include "menus/components/IGUIComponent.h"
 
@@ -14,12 +13,9 @@ constexpr uint32_t kListSelectBit = 0x0004;
 constexpr uint32_t kListLeftBit = 0x0800, kListRightBit = 0x1000;
 constexpr uint32_t kListUpBit = 0x2000, kListDownBit = 0x4000;
 
-// The held-direction repeat that every list component shares.
-extern GUIHeldRepeat gInOrderRepeat;
-
 // Moves a highlight through the screen's children in child order with up and down, wrapping at
-// both ends; any kind of control. A held direction moves again after the first repeat's delay,
-// then every ninth update step's time.
+// both ends; any kind of control. A step at each press of a direction and at each of its repeats
+// while held (the input's own, by the events' times).
 class GUIInOrderListComponent : public GUINamedComponent {
 public:
     int Init(GUIComponentScreen* screen) override;
@@ -32,14 +28,13 @@ public:
     GUIControlBase* mCurrent = nullptr;
     GUIControlBase* mPrevious = nullptr;
     GUIControlBase* mNext = nullptr;
-    int32_t mPreviousBits = 0;
     int32_t mRefreshPending = 0;
 };
 
 // Moves a highlight through a column (or, with "Left-Right", a row) of buttons in child order:
 // select presses and releases the highlighted button, the pointer takes the highlight to the
 // button it hovers, and the column scrolls so that the highlighted button and its neighbours stay
-// inside the screen. A held direction moves once.
+// inside the screen. A direction moves at its press and at each of its repeats while held.
 class GUIInOrderSelectionComponent : public GUINamedComponent, public IGUIScrollableComponent {
 public:
     int Init(GUIComponentScreen* screen) override;
@@ -66,7 +61,7 @@ public:
     GUIButtonGeneric* mCurrent = nullptr;
     GUIButtonGeneric* mPrevious = nullptr;
     GUIButtonGeneric* mNext = nullptr;
-    int32_t mPreviousBits = 0;
+    int32_t mPreviousBits = 0; // select as the last input showed it
     int32_t mHandledMask = int32_t(kListSelectBit | kListUpBit | kListDownBit);
     int32_t mPreviousDirectionBit = int32_t(kListUpBit);
     int32_t mNextDirectionBit = int32_t(kListDownBit);

@@ -2,8 +2,6 @@
 
 #include "engine/CResourceManager.h"
 #include "gui/GUIButtonGeneric.h"
-#include "gui/GUIHeldRepeat.h"
-#include "platform/FrameTiming.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuPlatform.h"
 #include "menus/components/ComponentSupport.h"
@@ -16,8 +14,6 @@
 #include <cstring>
 
 int32_t gHighlightedTableId = 0;
-// After the first repeat a held direction moves the highlight every 7 update steps.
-GUIHeldRepeat gSelectionRepeat(7 * kUpdateStepMs);
 
 namespace selection_component {
 
@@ -168,10 +164,11 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
         if (mLastPointerX == 0.0f && mLastPointerY == 0.0f) {
             mLastPointerX = x;
             mLastPointerY = y;
-        } else if (mSnapPending && Near(x, y, mSnapFromX, mSnapFromY)) {
-            // The pointer still reads where it was before the snap: the window system has not
-            // reported the jump yet. Taken for a motion, it made the highlight follow the mouse and
-            // forget the held key, and the first press after the grid opened moved two rows.
+        } else if (SnappedFrom(x, y)) {
+            // The pointer still reads where it was before a snap: the window system has not
+            // reported the jumps yet. Taken for a motion, it made the highlight follow the mouse and
+            // forget the held key, and the first press after the grid opened moved two rows; a
+            // few quick taps taken in one pass took the highlight back to a tile they had passed.
         } else if (!FloatNearlyEqual(x, mLastPointerX, 0.000001f) &&
                    !FloatNearlyEqual(y, mLastPointerY, 0.000001f) &&
                    !Near(x, y, mLastPointerX, mLastPointerY)) {
@@ -186,7 +183,10 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
     if (!mActive) return 1;
 
     int answer = 3;
-    const uint32_t d = event->mButtonsHeld & selection_component::kDirectionBits;
+    const uint32_t d = (event->mButtonsHeld | event->mButtonsPressed) & selection_component::kDirectionBits;
+    // A step at a direction's press and at each of its repeats while held (the input's own, by the
+    // events' times): one press is one step however the program's passes fall.
+    const uint32_t steps = event->mButtonsPressed & selection_component::kDirectionBits;
     if (d != 0) {
         answer = 2;
         mControllerMode = 1;
@@ -201,7 +201,7 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
                       {kListUpBit, mUp, 0},
                       {kListDownBit, mDown, 1}};
         for (const auto& m : kMoves) {
-            if (!(d & m.bit) || (mPreviousBits & m.bit)) continue;
+            if (!(steps & m.bit)) continue;
             if (m.neighbour)
                 mCurrent = m.neighbour;
             else
@@ -229,13 +229,11 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
             // keys came back to it): a new press of select plays it. The press may end this
             // screen: nothing of the component is touched after it.
             mSelectHeld = 1;
-            mPreviousBits = d;
             Press(mCurrent);
             return 2;
         }
     }
     mSelectHeld = select ? 1 : 0;
-    mPreviousBits = d;
     // The focus moved by the keys: the information shows the table it stands on.
     if (d != 0 && mCurrent && !mHoverOnly) gHighlightedTableId = mCurrent->mIntData > 0 ? mCurrent->mIntData : 0;
     if (!mHoverOnly) {
@@ -294,13 +292,10 @@ void GUISelectionComponent::SetCurrentFromNavigation(int direction, GUIControlBa
         mCurrent = control;
         mPendingEdge = 4;
     }
-    static const uint32_t kTravel[4] = {kListUpBit, kListDownBit, kListLeftBit, kListRightBit};
-    mPreviousBits = direction >= 0 && direction < 4 ? kTravel[direction] : 0;
 }
 
 void GUISelectionComponent::Suspend() {
     mActive = 0;
-    mPreviousBits = kListUpBit;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -349,12 +344,24 @@ void GUISelectionComponent::SnapCursor() {
     const CVector2 centre = Component_Centre(mCurrent);
     const CVector2 at = Component_SnapCursor(int32_t(centre.x), int32_t(centre.y));
     if (!selection_component::Near(at.x, at.y, mLastPointerX, mLastPointerY)) {
-        mSnapPending = 1;
-        mSnapFromX = mLastPointerX;
-        mSnapFromY = mLastPointerY;
+        // The oldest places go first when too many snaps are in flight.
+        if (mSnapPending == kSnapsInFlight) {
+            std::memmove(mSnapFromX, mSnapFromX + 1, sizeof(float) * (kSnapsInFlight - 1));
+            std::memmove(mSnapFromY, mSnapFromY + 1, sizeof(float) * (kSnapsInFlight - 1));
+            --mSnapPending;
+        }
+        mSnapFromX[mSnapPending] = mLastPointerX;
+        mSnapFromY[mSnapPending] = mLastPointerY;
+        ++mSnapPending;
     }
     mLastPointerX = at.x;
     mLastPointerY = at.y;
+}
+
+bool GUISelectionComponent::SnappedFrom(float x, float y) const {
+    for (int i = 0; i < mSnapPending; ++i)
+        if (selection_component::Near(x, y, mSnapFromX[i], mSnapFromY[i])) return true;
+    return false;
 }
 
 void GUISelectionComponent::SelectCurrentTable(GUIComponentScreen* screen) {
@@ -409,9 +416,6 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
         mActive = 1;
         mRevealing = 0;
         FollowHoveredButton(screen);
-        // The hold starts again, but a direction still held is no new press: forgetting it here
-        // moved the highlight a second time on one press of a key.
-        gSelectionRepeat.Reset();
     }
     if (mPendingEdge != 4) {
         const int r = screen->NavigateFrom(mPendingEdge, mCurrent);
@@ -430,11 +434,6 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
     }
     if (!mActive) return 1;
 
-    // A direction let go is no longer held, though its release went to another screen or came in
-    // a pass that ended early: its next press moves again, and it does not repeat meanwhile.
-    if (uint32_t heldNow = 0; GUIHeldRepeat_HeldNow(&heldNow)) mPreviousBits &= heldNow;
-    // A held direction counts as newly pressed again once its repeat is due.
-    if (gSelectionRepeat.RepeatDue(mPreviousBits)) mPreviousBits = 0;
     if (!mHoverOnly) SelectCurrentTable(screen);
     if (!mCurrent) return 1;
 

@@ -2,7 +2,6 @@
 
 #include "engine/ResourceArchive.h"
 #include "gui/GUICallback.h"
-#include "gui/GUIHeldRepeat.h"
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/components/GUIComponentSpecification.h"
 
@@ -41,8 +40,7 @@ public:
 
     // The focus arrives from a neighbouring screen, travelling in the direction.
     void SetCurrentFromNavigation(int direction, GUIControlBase* control, int active) override;
-    // Inactive until pointer motion or the navigation wakes it, with the up direction counted as
-    // held.
+    // Inactive until pointer motion or the navigation wakes it.
     void Suspend();
     // The click callback the component installs on the buttons.
     static void OnButtonClicked(void* component, GUIControlBase* button);
@@ -63,15 +61,18 @@ public:
     GUIControlBase* mRight = nullptr;
     GUIControlBase* mCurrent = nullptr;
     float mLastPointerX = 0.0f, mLastPointerY = 0.0f; // layout pixels
-    // The cursor was snapped away from (mSnapFromX, mSnapFromY) and the pointer has not yet been
-    // read back at its new place.
-    int32_t mSnapPending = 0;
-    float mSnapFromX = 0.0f, mSnapFromY = 0.0f;
+    // The cursor was snapped on from these places (where it read before the first snap, then each
+    // snap's place but the last, oldest first) and the pointer has not yet been read back at its
+    // last place: a busy window system reports the jumps late, one after the other, and the pointer
+    // may still read at any of them.
+    static constexpr int kSnapsInFlight = 8;
+    int32_t mSnapPending = 0; // how many places are kept
+    float mSnapFromX[kSnapsInFlight] = {}, mSnapFromY[kSnapsInFlight] = {};
+    bool SnappedFrom(float x, float y) const;
     int32_t mPendingEdge = 4; // 0 up, 1 down, 2 left, 3 right, 4 none
     RSID mRSID = 0;
     RSID mHoverRSID = 0;
     RSID mPressRSID = 0;
-    uint32_t mPreviousBits = 0;
     int32_t mNeighboursDirty = 0;
     int32_t mScrollFinished = 0;
     int32_t mControllerMode = 0;
@@ -92,8 +93,6 @@ private:
     bool InControllerMode() const { return mPointerMoved == 0 && mControllerMode == 1; }
 };
 
-// The held-direction repeat that every selection component shares.
-extern GUIHeldRepeat gSelectionRepeat;
 // The table under the focused selection's highlight (a grid button's table id), 0 when the
 // highlight stands on no table: the table information follows it before the player chooses.
 extern int32_t gHighlightedTableId;

@@ -38,17 +38,14 @@ int GUITextListComponent::HandleInput(const SGUIEvent* event) {
     SGUIEvent copy = *event;
     if (mUpArrow) mUpArrow->HandleInput(&copy);
     if (mDownArrow) mDownArrow->HandleInput(&copy);
+    // A step at a direction's press or repeat (the input's own, by the events' times).
     const int32_t b = int32_t(event->mButtonsPressed & (kListUpBit | kListDownBit));
-    if (b == 0) {
-        mPreviousBits = 0;
-        return 3;
-    }
-    if ((b & kListUpBit) && !(mPreviousBits & kListUpBit)) {
+    if (b == 0) return 3;
+    if (b & kListUpBit) {
         if (mFirstVisible != mFirst) mPendingStep = -1;
-    } else if ((b & kListDownBit) && !(mPreviousBits & kListDownBit) && mLastVisible != mLast) {
+    } else if ((b & kListDownBit) && mLastVisible != mLast) {
         mPendingStep = 1;
     }
-    mPreviousBits = b;
     return 2;
 }
 

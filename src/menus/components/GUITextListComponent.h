@@ -30,7 +30,6 @@ public:
     GUIControlBase* mLastVisible = nullptr;
     GUIControlBase* mFirst = nullptr;
     GUIControlBase* mLast = nullptr;
-    int32_t mPreviousBits = 0;
     int8_t mPendingStep = 0; // -1 one line up, +1 one line down
 };
 

@@ -59,6 +59,13 @@ void BackPressed(void*) {
     RunAndClearFont(gGenericOverlay.back);
 }
 
+// The back key (the cancel button's): back where the box has a way back, else on as its continue
+// does, so that Backspace closes a notice as it leaves every other screen.
+void CancelPressed(void*) {
+    RunAndClearFont(gGenericOverlay.back.IsSet() || !gGenericOverlay.cont.IsSet() ? gGenericOverlay.back
+                                                                                  : gGenericOverlay.cont);
+}
+
 void ContinuePressed(void*) {
     RunAndClearFont(gGenericOverlay.cont);
 }
@@ -225,6 +232,7 @@ void GenericOverlay_RegisterCallbacks() {
     using namespace generic_overlay;
     GUIManager* gui = GUIManager::Instance();
     gui->RegisterPressCallback("GenericOverlayBackCB", nullptr, BackPressed);
+    gui->RegisterPressCallback("GenericOverlayCancelCB", nullptr, CancelPressed);
     gui->RegisterPressCallback("GenericOverlayContinueCB", nullptr, ContinuePressed);
     gui->RegisterPressCallback("GenericOverlayCenterButtonCB", nullptr, CentrePressed);
     gui->RegisterPressCallback("GenericOverlayScrollUCB", nullptr, NoScroll);

@@ -1,0 +1,561 @@
+// One press, one step, by the key events' own times: timed key and pad events go through the real
+// input path (SDL's queue with the events' own timestamps, the host layer's translation and timed
+// input, the update steps' moments, the input hub, the GUI manager) into the screens of the demo
+// data: the main menu, Options, the table grid, a table's menu, a list and the text entry. The
+// program's passes fall in several ways: one every 16 ms, every 166 ms, every second, at random gaps
+// of up to 2 s, and a 3 s stall in the middle of a press. Whatever the passes, a press of 30, 120 or
+// 390 ms is one step and a hold of a second six (at its press, 400 ms on, then every 144 ms while
+// held), and nothing comes after the key is let go.
+
+#include "ScreenTestSupport.h"
+
+#include "gui/GUIControllerInterface.h"
+#include "gui/GUISelectableList.h"
+#include "gui/GUITextField.h"
+#include "gui/GUITextLabel.h"
+#include "host/Pads.h"
+#include "host/Window.h"
+#include "menus/MenuPlatform.h"
+#include "menus/components/GUIComponentScreen.h"
+#include "menus/components/GUISelectionComponent.h"
+#include "online/TextEntry.h"
+#include "platform/CInputInterface.h"
+#include "platform/ControllerState.h"
+#include "platform/InputMoments.h"
+#include "platform/KeyboardMouse.h"
+#include "platform/MainWindowProc.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace input_times_test {
+
+using namespace menu_test;
+using namespace screen_test;
+
+constexpr int kTable = 11;
+
+uint64_t gNowMs = 0;
+
+// The cursor moved by the program (a grid's focus takes the pointer along) reaches it as a busy
+// window system's motion does: not at once, but at a gathering of events two passes after the move.
+struct Warp {
+    int32_t x, y;
+    int pass;
+};
+std::vector<Warp> gWarps;
+int gPass = 0;
+
+// The menus' keys as the program binds them: Esc, Backspace, Enter and the arrows.
+uint32_t gBindings[kControlActions] = {};
+
+// The keys typed into a text field reach it as the program's window procedure hands them on.
+intptr_t TypingWindowProc(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
+    if (msg == kMsgChar && FocusedTextField) {
+        FocusedTextField->HandleChar(int(wp));
+        return 0;
+    }
+    return Host_DefWindowProc(w, msg, wp, lp);
+}
+
+// A pad in slot 0 that reads as present, all at rest: its buttons come by SDL's events alone.
+int RestingPad(uint32_t slot, HostPadSdlSnapshot* out, void*) {
+    std::memset(out, 0, sizeof *out);
+    return slot == 0 ? 1 : 0;
+}
+
+// How the program's passes fall around a press from `down` to `up` (ms): the time of the pass
+// after one at `at`.
+struct Schedule {
+    const char* name;
+    std::function<uint64_t(uint64_t at, uint64_t down, uint64_t up)> next;
+};
+
+// A key, a pad's d-pad button or a mouse button going down or up.
+enum Device { kKey, kPad, kMouse };
+struct TimedEvent {
+    uint64_t time;
+    Device device;
+    int code; // an SDL scancode, an SDL game controller button or an SDL mouse button
+    bool down;
+    int x = 0, y = 0; // a mouse button's, in the window
+};
+
+class InputTimesTest : public DemoScreenTest {
+protected:
+    void SetUp() override {
+        DemoScreenTest::SetUp();
+        ASSERT_TRUE(Host_InitVideo());
+        Host_FlushMessages();
+        gNowMs = 100000;
+        Host_SetClock([] { return gNowMs; });
+        const HostWindowClass wc{"InputTimesTest", TypingWindowProc, 0};
+        Host_RegisterWindowClass(&wc);
+        mWindow =
+            Host_CreateWindow("InputTimesTest", "t", kStylePopup | kStyleVisible, 0, 0, 1920, 1080, nullptr, 0);
+        ASSERT_NE(mWindow, nullptr);
+        static const HostPadSource kPad{RestingPad, nullptr, nullptr};
+        Host_PadSetSource(&kPad);
+        std::memset(gBindings, 0, sizeof gBindings);
+        gBindings[13] = kVkEscape;
+        gBindings[14] = kVkBack;
+        gBindings[15] = kVkReturn;
+        gBindings[16] = kVkLeft;
+        gBindings[17] = kVkRight;
+        gBindings[18] = kVkUp;
+        gBindings[19] = kVkDown;
+        InputHooks hooks{};
+        hooks.keyBindings = [] { return static_cast<const uint32_t*>(gBindings); };
+        Input_SetHooks(&hooks);
+        Input_Init();
+        gKeyProviders[++gKeyProviderIndex] = KeyProvider_ReadBindings;
+        // The mouse as the program reads it.
+        gPointerProvider = Pointer_PollMouse;
+        gCursorCallback = Cursor_ReadScaled;
+        mActive[0] = gAppActive, mActive[1] = gWindowActive, mActive[2] = gInputMode;
+        gAppActive = gWindowActive = 1;
+        gInputMode = 0;
+        CInputInterface* hub = CInputInterface::GetInstance();
+        if (hub->mPublishers.empty()) Input_RegisterControllerPublishers();
+        hub->ClearFrameState();
+        hub->mActiveController = -1;
+        hub->mJoinMask = 0x0104;
+        GUIManager::Instance()->Subscribe(&hub->GuiPublisher());
+        InputMoments_Reset();
+        Host_FlushMessages();
+        gWarps.clear();
+        mPlatform = MenuPlatform();
+        MenuPlatformHooks warping = mPlatform;
+        warping.setCursorPos = [](int32_t x, int32_t y) {
+            gWarps.push_back({x, y, gPass});
+            return 1;
+        };
+        // The window fills the screen at the layout's size.
+        warping.clientSize = [](int32_t* w, int32_t* h) {
+            *w = 1920, *h = 1080;
+            return 1;
+        };
+        warping.backBufferSize = [](int32_t* w, int32_t* h) { *w = 1920, *h = 1080; };
+        warping.clientToScreen = [](int32_t*, int32_t*) { return 1; };
+        warping.screenToClient = [](int32_t*, int32_t*) { return 1; };
+        MenuPlatform_SetHooks(&warping);
+    }
+    void TearDown() override {
+        MenuPlatform_SetHooks(&mPlatform);
+        if (TextEntry_IsOpen()) TextEntry_Cancel();
+        TextEntry_Step();
+        gAppActive = mActive[0];
+        gWindowActive = mActive[1];
+        gInputMode = mActive[2];
+        CInputInterface* hub = CInputInterface::GetInstance();
+        hub->ClearFrameState();
+        hub->mActiveController = -1;
+        gPointerProvider = nullptr;
+        gCursorCallback = nullptr;
+        Input_SetHooks(nullptr);
+        Input_Init();
+        Host_PadSetSource(nullptr);
+        if (Host_IsWindow(mWindow)) Host_DestroyWindow(mWindow);
+        Host_UnregisterWindowClass("InputTimesTest");
+        Host_SetClock(nullptr);
+        Host_FlushMessages();
+        InputMoments_Reset();
+        DemoScreenTest::TearDown();
+    }
+
+    // One update step of the program: the devices polled (the step's moment), the menus' device,
+    // the hub's event, the GUI and the menus, the text entry.
+    void UpdateStep() {
+        Input_UpdateControllers();
+        Input_ChooseMenusDevice();
+        CInputInterface* hub = CInputInterface::GetInstance();
+        hub->PollPublishers(hub, CInputInterface::ReceiveMessageThunk);
+        hub->ProcessMessages();
+        // The pointer's presses and releases as the menus get them (the press bit of buttons,
+        // BUTTON_RSTICK), with where they were made.
+        const SGUIEvent& e = hub->Event();
+        for (const bool press : {true, false})
+            if ((press ? e.mButtonsPressed : e.mButtonsReleased) & BUTTON_RSTICK)
+                mPointerSteps.push_back({press, int(e.mPointerPos[0].x), int(e.mPointerPos[0].y)});
+        hub->mDeferToPending = 1;
+        GUIManager::Instance()->Update();
+        CMenuManager::Instance()->Update();
+        hub->FlipEventQueues();
+        TextEntry_Step();
+    }
+
+    // A pass at the time: the events that happened by then reach SDL's queue with their own times,
+    // the messages are pumped, and the update steps the time since the last pass gives run (one at
+    // least, four at most).
+    void PassAt(uint64_t at) {
+        while (mNext < mEvents.size() && mEvents[mNext].time <= at) Deliver(mEvents[mNext++]);
+        ++gPass;
+        while (!gWarps.empty() && gWarps.front().pass + 2 <= gPass) {
+            SDL_WarpMouseInWindow(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)), gWarps.front().x,
+                                  gWarps.front().y);
+            gWarps.erase(gWarps.begin());
+        }
+        gNowMs = at;
+        HostMessage m{};
+        while (Host_PeekMessage(&m, 1)) {
+            Host_TranslateMessage(&m);
+            Host_DispatchMessage(&m);
+        }
+        const int steps = int(std::clamp<uint64_t>((at - mLastPass) / kUpdateStepMs, 1, 4));
+        mLastPass = at;
+        for (int i = 0; i < steps; ++i) UpdateStep();
+    }
+    void Deliver(const TimedEvent& t) {
+        SDL_Event e{};
+        if (t.device == kMouse) {
+            e.type = t.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.timestamp = uint32_t(t.time);
+            e.button.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)));
+            e.button.button = uint8_t(t.code);
+            e.button.x = t.x, e.button.y = t.y;
+        } else if (t.device == kPad) {
+            e.type = t.down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+            e.cbutton.timestamp = uint32_t(t.time);
+            e.cbutton.which = 0;
+            e.cbutton.button = uint8_t(t.code);
+        } else {
+            e.type = t.down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.timestamp = uint32_t(t.time);
+            e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)));
+            e.key.keysym.scancode = SDL_Scancode(t.code);
+        }
+        ASSERT_EQ(SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0), 1);
+        // The hand moves on at once after a click: the pointer stands elsewhere when the pass comes.
+        if (t.device == kMouse && !t.down)
+            SDL_WarpMouseInWindow(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)), t.x + 300, t.y + 200);
+    }
+
+    // Presses a key (or a d-pad button) for `ms` with the passes falling as the schedule has them,
+    // goes on until half a second after its release and then takes whatever is left at a pass every
+    // 16 ms (a backlog of a slow schedule). The key can be held once more by the window system's own
+    // repeat (a second down while down) to no effect.
+    void Press(int code, bool pad, uint64_t ms, const Schedule& schedule) {
+        const Device device = pad ? kPad : kKey;
+        const uint64_t down = gNowMs + 37, up = down + ms;
+        Play({{down, device, code, true}, {down + 1, device, code, true}, {up, device, code, false}}, schedule);
+    }
+    // A click of the left mouse button held `ms` at a point of the window, the pointer moved there
+    // first and on elsewhere right after the click, the passes falling as the schedule has them.
+    void Click(int x, int y, uint64_t ms, const Schedule& schedule) {
+        SDL_WarpMouseInWindow(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)), x, y);
+        const uint64_t down = gNowMs + 37, up = down + ms;
+        Play({{down, kMouse, SDL_BUTTON_LEFT, true, x, y}, {up, kMouse, SDL_BUTTON_LEFT, false, x, y}}, schedule);
+    }
+    // The events at their times, the passes as the schedule has them until half a second after the
+    // last event, then a pass every 16 ms until a few of them take nothing more.
+    void Play(std::vector<TimedEvent> events, const Schedule& schedule) {
+        const uint64_t down = events.front().time, up = events.back().time;
+        mEvents = std::move(events);
+        mNext = 0;
+        mLastPass = gNowMs;
+        for (uint64_t at = gNowMs; at < up + 500;) PassAt(at = schedule.next(at, down, up));
+        for (int quiet = 0; quiet < 4;) {
+            const int64_t before = InputMoments_Taken();
+            PassAt(gNowMs + 16);
+            quiet = InputMoments_Taken() == before && !InputMoments_Current().code ? quiet + 1 : 0;
+        }
+        mEvents.clear();
+    }
+
+    // The steps a press of the given length must make.
+    static int StepsOf(uint64_t ms) {
+        return ms <= kHostRepeatFirstMs ? 1 : 2 + int((ms - kHostRepeatFirstMs - 1) / kHostRepeatMs);
+    }
+
+    // Every schedule and every length of press, the key down then the opposite key, on a screen
+    // whose place the function gives: each press moves it by the steps its length gives, no more.
+    void PressesOnEverySchedule(const std::string& screen, int downKey, int upKey, bool pad,
+                                const std::function<int()>& place) {
+        for (const Schedule& schedule : Schedules()) {
+            for (uint64_t ms : {30u, 120u, 390u, 1000u}) {
+                for (const int key : {downKey, upKey}) {
+                    const int before = place();
+                    Press(key, pad, ms, schedule);
+                    const int moved = key == downKey ? place() - before : before - place();
+                    EXPECT_EQ(moved, StepsOf(ms)) << screen << ": a press of " << ms << " ms, passes "
+                                                  << schedule.name << (key == downKey ? ", down" : ", up");
+                }
+            }
+        }
+    }
+
+    static std::vector<Schedule> Schedules() {
+        static uint32_t random = 12345;
+        return {
+            {"every 16 ms", [](uint64_t at, uint64_t, uint64_t) { return at + 16; }},
+            {"every 166 ms", [](uint64_t at, uint64_t, uint64_t) { return at + 166; }},
+            {"every second", [](uint64_t at, uint64_t, uint64_t) { return at + 1000; }},
+            {"at random gaps of up to 2 s",
+             [](uint64_t at, uint64_t, uint64_t) {
+                 random = random * 1103515245u + 12345u;
+                 return at + 1 + (random >> 8) % 2000;
+             }},
+            {"every 16 ms with a 3 s stall mid-press",
+             [](uint64_t at, uint64_t down, uint64_t up) {
+                 const uint64_t stall = down + (up - down) / 2;
+                 return at < stall && at + 16 >= stall ? stall + 3000 : at + 16;
+             }},
+        };
+    }
+
+    // The place of a controller menu's focus in its column: the active buttons that share the
+    // focused one's extent across, from the top.
+    static int ColumnPlace(const char* menu) {
+        auto* ui = dynamic_cast<GUIControllerInterface*>(GUIManager::Instance()->FindControlByName(menu));
+        if (!ui || !ui->mSelected) return -100;
+        const GUIControlBase* focus = ui->mSelected;
+        int place = 0;
+        for (GUIControlBase* c : ui->mChildren)
+            if (c != focus && c->mActive && c->mType == kGUIButton && c->mLeft < focus->mRight &&
+                focus->mLeft < c->mRight && c->mTop < focus->mTop)
+                ++place;
+        return place;
+    }
+
+    struct PointerStep {
+        bool press;
+        int x, y;
+        bool operator==(const PointerStep&) const = default;
+        friend void PrintTo(const PointerStep& s, std::ostream* os) {
+            *os << (s.press ? "press at (" : "release at (") << s.x << ", " << s.y << ")";
+        }
+    };
+    // Runs of quick taps of mixed arrows, as a player taps them: each key let go `holdMs` after it
+    // went down, the next `gapMs` after that (0: every event of the run at once, as a stalled
+    // window system hands them over), the passes falling as the schedule has them; where the run
+    // leaves the focus, by the function, against where its steps lead.
+    struct TapRun {
+        std::vector<int> keys; // SDL scancodes
+        int x, y;              // where the focus stands afterwards, from where it stood before the first run
+    };
+    void TapRuns(const std::string& screen, const std::vector<TapRun>& runs,
+                 const std::function<std::pair<int, int>()>& place) {
+        for (const Schedule& schedule : Schedules()) {
+            for (const auto& [holdMs, gapMs] : {std::pair<uint64_t, uint64_t>{40, 40}, {0, 0}, {1, 1}}) {
+                const auto [x0, y0] = place();
+                for (const TapRun& run : runs) {
+                    std::vector<TimedEvent> events;
+                    uint64_t t = gNowMs + 37;
+                    for (const int key : run.keys) {
+                        events.push_back({t, kKey, key, true});
+                        events.push_back({t + holdMs, kKey, key, false});
+                        t += holdMs + gapMs;
+                    }
+                    Play(events, schedule);
+                    const auto [x, y] = place();
+                    EXPECT_EQ(std::pair(x - x0, y - y0), std::pair(run.x, run.y))
+                        << screen << ": taps " << holdMs << " ms held, " << gapMs << " ms apart, passes "
+                        << schedule.name << ", run " << (&run - runs.data());
+                }
+            }
+        }
+    }
+
+    std::vector<PointerStep> mPointerSteps;
+    MenuPlatformHooks mPlatform{};
+    HostWindow* mWindow = nullptr;
+    std::vector<TimedEvent> mEvents;
+    size_t mNext = 0;
+    uint64_t mLastPass = 0;
+    int32_t mActive[3] = {};
+};
+
+// Every launch button of the grid on show, with the table it carries.
+void GridButtons(GUIControlBase* c, std::vector<GUIControlBase*>* out) {
+    if (!c) return;
+    if (c->mType == kGUIButton && std::strcmp(c->mName, "TableButton") == 0) out->push_back(c);
+    auto* container = dynamic_cast<GUIContainer*>(c);
+    for (int i = 0; container && i < container->GetChildCount(); ++i)
+        GridButtons(container->GetChild(i), out);
+}
+
+TEST_F(InputTimesTest, TheMainMenuOptionsAndATablesMenuStepOncePerPressAndSixTimesInAHeldSecond) {
+    Go(MENU_TYPE_MAIN_MENU);
+    Step();
+    ASSERT_EQ(ColumnPlace("MainMenuButtons"), 0);
+    PressesOnEverySchedule("the main menu", SDL_SCANCODE_DOWN, SDL_SCANCODE_UP, false,
+                           [] { return ColumnPlace("MainMenuButtons"); });
+    // The pad's d-pad the same.
+    PressesOnEverySchedule("the main menu by the pad", SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                           SDL_CONTROLLER_BUTTON_DPAD_UP, true,
+                           [] { return ColumnPlace("MainMenuButtons"); });
+
+    Go(MENU_TYPE_OPTIONS);
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_OPTIONS);
+    ASSERT_EQ(ColumnPlace("OptionsButtons"), 0);
+    PressesOnEverySchedule("Options", SDL_SCANCODE_DOWN, SDL_SCANCODE_UP, false,
+                           [] { return ColumnPlace("OptionsButtons"); });
+
+    OpenTableMenu(kTable);
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_MENU);
+    ASSERT_EQ(ColumnPlace("TableMenu"), 0);
+    PressesOnEverySchedule("a table's menu", SDL_SCANCODE_DOWN, SDL_SCANCODE_UP, false,
+                           [] { return ColumnPlace("TableMenu"); });
+}
+
+TEST_F(InputTimesTest, TheGridStepsARowPerPressAndSixInAHeldSecond) {
+    Go(MENU_TYPE_MAIN_MENU);
+    Go(MENU_TYPE_TABLE_SELECT);
+    Step(3); // the grid sorts itself into its categories
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_SELECT);
+    // The rows of the grid as it opened, by the tables' tiles.
+    std::vector<GUIControlBase*> tiles;
+    GridButtons(Menus()->mCurrentUI, &tiles);
+    ASSERT_GE(tiles.size(), 30u);
+    std::vector<float> tops;
+    for (GUIControlBase* t : tiles) tops.push_back(t->mTop);
+    std::sort(tops.begin(), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+    std::map<int, int> rowOf;
+    for (GUIControlBase* t : tiles)
+        rowOf[t->mIntData] = int(std::lower_bound(tops.begin(), tops.end(), t->mTop) - tops.begin());
+    const auto row = [&rowOf] {
+        const int table = gHighlightedTableId ? gHighlightedTableId : gCurrentTableId;
+        return rowOf.count(table) ? rowOf[table] : -100;
+    };
+    ASSERT_GE(row(), 0);
+    ASSERT_GE(int(tops.size()) - row(), 8) << "room for six rows down";
+    PressesOnEverySchedule("the grid", SDL_SCANCODE_DOWN, SDL_SCANCODE_UP, false, row);
+}
+
+TEST_F(InputTimesTest, TheTextEntryTakesACharacterAwayPerPressOfBackspaceAndSixInAHeldSecond) {
+    Go(MENU_TYPE_MAIN_MENU);
+    Go(MENU_TYPE_FRIENDS);
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_FRIENDS);
+    ASSERT_TRUE(TextEntry_Open("Name", [](const char*) {}));
+    ASSERT_NE(FocusedTextField, nullptr);
+    const std::string typed(200, 'x');
+    for (char c : typed) FocusedTextField->HandleChar(c);
+    const int full = int(std::strlen(FocusedTextField->GetText()));
+    ASSERT_GE(full, 100);
+    // Each press takes its characters away: the text's length counts the presses' steps down.
+    int presses = 0;
+    for (const Schedule& schedule : Schedules()) {
+        for (uint64_t ms : {30u, 120u, 390u, 1000u}) {
+            const int before = int(std::strlen(FocusedTextField->GetText()));
+            Press(SDL_SCANCODE_BACKSPACE, false, ms, schedule);
+            EXPECT_EQ(before - int(std::strlen(FocusedTextField->GetText())), StepsOf(ms))
+                << "a press of Backspace of " << ms << " ms, passes " << schedule.name;
+            ++presses;
+            ASSERT_TRUE(TextEntry_IsOpen()) << "Backspace reached the menus";
+        }
+    }
+    EXPECT_EQ(presses, 20);
+}
+
+TEST_F(InputTimesTest, AListStepsAnItemPerPressAndSixInAHeldSecond) {
+    Go(MENU_TYPE_MAIN_MENU);
+    Go(MENU_TYPE_LEADERBOARDS);
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_LEADERBOARDS);
+    auto* list =
+        dynamic_cast<GUISelectableList*>(GUIManager::Instance()->FindControlByName("LeaderboardsList"));
+    ASSERT_NE(list, nullptr);
+    GUILeftRightScroll::ItemList rows;
+    for (int i = 0; i < 20; ++i) {
+        auto* label = new GUITextLabel();
+        label->SetRect(GUIRect{0, 100, 0, 40});
+        rows.push_back(label);
+    }
+    list->SetupList(list->mLeft, list->mTop, list->mRight - list->mLeft, list->mBottom - list->mTop, rows, 0,
+                    0, 0);
+    list->SetSelectedIndex(0);
+    PressesOnEverySchedule("a list", SDL_SCANCODE_DOWN, SDL_SCANCODE_UP, false,
+                           [list] { return int(list->mSelectedIndex); });
+}
+
+// A click counts however quick it is: its press and release gathered in one pass (0 or 10 ms apart,
+// as a quick click reaches a loaded machine) reach the menus as a press of the pointer in one step and
+// its release in a later one, both where the click was made though the pointer has moved on by then,
+// as a click held 150 ms does, at every pass schedule. Such a click was once lost at a few frames a
+// second.
+TEST_F(InputTimesTest, AClickReachesTheMenusAsAPressAndAReleaseHoweverQuickItIs) {
+    Go(MENU_TYPE_MAIN_MENU);
+    Step();
+    int x = 700;
+    for (const Schedule& schedule : Schedules()) {
+        for (uint64_t ms : {0u, 10u, 150u}) {
+            mPointerSteps.clear();
+            x += 10;
+            Click(x, 500, ms, schedule);
+            const std::vector<PointerStep> once = {{true, x, 500}, {false, x, 500}};
+            EXPECT_EQ(mPointerSteps, once) << "a click of " << ms << " ms, passes " << schedule.name;
+        }
+    }
+}
+
+// Runs of eight quick taps of mixed arrows, with the pointer resting in the window: on the main
+// menu, Options and the grid, every tap is one step wherever the passes fall, also when a run's
+// events reach the program all at once after a stall. On the grid the focus takes the pointer along
+// (it moves when the window system next reports, a pass later): a backlog of taps taken over the
+// steps of one pass once made the focus follow the pointer back to a tile it had passed, two
+// columns off.
+TEST_F(InputTimesTest, RunsOfQuickTapsOfMixedArrowsEndWhereTheirStepsLead) {
+    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(Host_GetNativeWindow(mWindow)), 200, 200);
+    const int D = SDL_SCANCODE_DOWN, U = SDL_SCANCODE_UP, L = SDL_SCANCODE_LEFT, R = SDL_SCANCODE_RIGHT;
+    Go(MENU_TYPE_MAIN_MENU);
+    Step();
+    TapRuns("the main menu",
+            {{{D, D, D, D, D, D, U, D}, 0, 6},
+             {{U, U, U, U, U, U, U, U}, 0, 5},
+             {{D, D, U, D, D, D, D, D}, 0, 4},
+             {{U, U, D, U, U, U, U, U}, 0, 5},
+             {{D, U, D, D, U, U, D, U}, 0, 5},
+             {{U, U, U, U, U}, 0, 0}},
+            [] { return std::pair{0, ColumnPlace("MainMenuButtons")}; });
+
+    Go(MENU_TYPE_OPTIONS);
+    Step();
+    ASSERT_EQ(Current(), MENU_TYPE_OPTIONS);
+    TapRuns("Options",
+            {{{D, D, D, D, D, U, U, U}, 0, 2},
+             {{D, D, D, U, U, U, U, U}, 0, 0},
+             {{D, D, U, D, D, D, U, D}, 0, 4},
+             {{U, U, U, D, U, U, D, D}, 0, 2},
+             {{D, D, D, U, U, U, U, U}, 0, 0}},
+            [] { return std::pair{0, ColumnPlace("OptionsButtons")}; });
+
+    Go(MENU_TYPE_MAIN_MENU);
+    Go(MENU_TYPE_TABLE_SELECT);
+    Step(3);
+    ASSERT_EQ(Current(), MENU_TYPE_TABLE_SELECT);
+    std::vector<GUIControlBase*> tiles;
+    GridButtons(Menus()->mCurrentUI, &tiles);
+    ASSERT_GE(tiles.size(), 30u);
+    std::vector<float> lefts, tops;
+    for (GUIControlBase* t : tiles) lefts.push_back(t->mLeft), tops.push_back(t->mTop);
+    for (auto* v : {&lefts, &tops}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    std::map<int, std::pair<int, int>> tileOf;
+    for (GUIControlBase* t : tiles)
+        tileOf[t->mIntData] = {int(std::lower_bound(lefts.begin(), lefts.end(), t->mLeft) - lefts.begin()),
+                               int(std::lower_bound(tops.begin(), tops.end(), t->mTop) - tops.begin())};
+    TapRuns("the grid",
+            {{{D, D, R, U, L, U, R, D}, 1, 1},
+             {{U, L, D, D, R, U, L, U}, 0, 0},
+             {{R, D, L, D, R, U, U, D}, 1, 1},
+             {{L, R, L, U, R, L, D, D}, 0, 2},
+             {{U, R, L, U, D, R, U, L}, 0, 0}},
+            [&tileOf] {
+                const int table = gHighlightedTableId ? gHighlightedTableId : gCurrentTableId;
+                return tileOf.count(table) ? tileOf[table] : std::pair{-100, -100};
+            });
+}
+
+} // namespace input_times_test
