@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int32_t gTableId = 0;
@@ -53,12 +54,19 @@ void SetSecondScreenOrthoSize() {
     layers->SceneSetOrthoSize(w, h);
 }
 
-// The console says when a frame drawn shows the menus' input taken before it (the presses and
-// releases; see InputMoments): what the tests that play the program wait for before they look.
+// The standard output says when a frame drawn shows the menus' input taken before it (the presses
+// and releases; see InputMoments): what the tests that play the program wait for before they look.
+// Only a test that follows the screens there asks for it (PINBALL_SCREEN_TRACE=1, as for the
+// screens' own trace); a player's terminal and log stay quiet.
 void SayInputDrawn(int64_t taken) {
     static int64_t said = 0;
     if (taken == said) return;
     said = taken;
+    static const bool echo = [] {
+        const char* value = std::getenv("PINBALL_SCREEN_TRACE");
+        return value && *value && std::strcmp(value, "0") != 0;
+    }();
+    if (!echo) return;
     std::printf("Input drawn: %lld\n", static_cast<long long>(taken));
     std::fflush(stdout);
 }

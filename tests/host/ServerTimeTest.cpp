@@ -8,9 +8,10 @@
 
 #include "host/Window.h"
 
+#include <gtest/gtest.h>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
-#include <gtest/gtest.h>
 
 #include <string>
 

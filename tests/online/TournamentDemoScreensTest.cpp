@@ -269,7 +269,7 @@ TEST_F(TournamentDemoScreensTest, EveryScreenAnswersTheArrowsEnterAndTheBackKey)
         {MENU_TYPE_MAIN_MENU, {"ScreenSetupButton"}, MENU_TYPE_SCREEN_SETUP, "ScreenSetupButtons", "VantorPFButton",
          {BUTTON_DOWN, BUTTON_UP, BUTTON_UP}, "BackButton"},
         {MENU_TYPE_MAIN_MENU, {"ChallengesButton"}, MENU_TYPE_CHALLENGE_LOAD, "ChallengeButtons", "Season1_Williams",
-         {BUTTON_RIGHT, BUTTON_LEFT, BUTTON_UP}, "Season1_Main"},
+         {BUTTON_RIGHT, BUTTON_LEFT, BUTTON_UP}, "BackButton"}, // a challenge of absent tables is passed over
         {MENU_TYPE_TABLE_MENU, {"TableMenuMoreBtn"}, MENU_TYPE_TABLE_SUB_MENU, "ButtonList", "TableGoalsButton",
          {BUTTON_DOWN, BUTTON_LEFT}, "BackButton"},
         {MENU_TYPE_TABLE_MENU, {"TableMenuExtrasBtn"}, MENU_TYPE_EXTRAS, "ExtrasButtons", "FlyerButton",

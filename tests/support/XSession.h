@@ -365,7 +365,8 @@ public:
     }
 
     // The presses and releases of keys and mouse buttons that the program has taken and drawn, as
-    // its console last said ("Input drawn: N"); 0 before it said any.
+    // its console last said ("Input drawn: N", said when the test follows the screens there, as it
+    // does unless it starts the program with PINBALL_SCREEN_TRACE=0); 0 before it said any.
     int64_t InputDrawn() const {
         const std::string text = Console();
         const size_t at = text.rfind("Input drawn: ");

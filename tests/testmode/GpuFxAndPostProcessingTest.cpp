@@ -99,7 +99,7 @@ TEST_F(RendererMenusTest, GpuFxStepsClampAndWriteTheParameter) {
     }
 }
 
-TEST_F(RendererMenusTest, GpuFxHoldingRightStepsOncePerFrameAfterTheFirstDelay) {
+TEST_F(RendererMenusTest, GpuFxHoldingRightStepsAtItsPressAndAtEachRepeatNeverAtEachFrame) {
     fake_clock::FakeClock clock;
     CGPUFxMenu menu;
     for (int i = 0; i < 8; ++i) Press(&menu, kPadDown); // "Tint R"
@@ -113,12 +113,20 @@ TEST_F(RendererMenusTest, GpuFxHoldingRightStepsOncePerFrameAfterTheFirstDelay) 
     e.mButtonsHeld = e.mButtonsPressed = kPadRight;
     menu.HandleInput(&e);
     EXPECT_FLOAT_EQ(tint(), 0.01f);
+    // Held on, a frame every 16 ms brings nothing by itself: the steps come with the key's repeats.
     e.mButtonsPressed = 0;
-    // A frame every 16 ms: nothing more before 400 ms.
-    for (int frame = 1; frame < 25; ++frame) clock.Advance(16), menu.HandleInput(&e);
+    for (int frame = 1; frame < 85; ++frame) clock.Advance(16), menu.HandleInput(&e);
     EXPECT_FLOAT_EQ(tint(), 0.01f);
-    for (int frame = 25; frame < 85; ++frame) clock.Advance(16), menu.HandleInput(&e);
-    EXPECT_NEAR(tint(), 0.61f, 1e-4f); // one step a frame, never more
+    // Each repeat of the held key steps on, at least once.
+    for (int repeat = 0; repeat < 5; ++repeat) {
+        const float before = tint();
+        clock.Advance(144);
+        e.mButtonsPressed = e.mButtonsRepeated = kPadRight;
+        menu.HandleInput(&e);
+        EXPECT_GT(tint(), before + 0.005f) << "repeat " << repeat;
+        e.mButtonsPressed = e.mButtonsRepeated = 0;
+        clock.Advance(16), menu.HandleInput(&e);
+    }
 }
 
 TEST_F(RendererMenusTest, PostProcessingBoundsHoldOnTheirOwnSide) {
