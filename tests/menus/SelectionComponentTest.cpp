@@ -238,6 +238,26 @@ TEST_F(SelectionTest, TheMouseTakesTheHighlightAndSelectWaitsForADirection) {
     EXPECT_EQ(mScreen->mChildren[5]->GetRSID(), kLookPress);
 }
 
+TEST_F(SelectionTest, TheTableNamedAfterTheGridOpenedTakesTheHighlightAndTheFirstArrowMovesFromIt) {
+    // The grid opens before its sort names the table it opens on (the first that can be played):
+    // the choice and the highlight both go there, unless the keys took the highlight elsewhere.
+    TableGrid();
+    Frame(SGUIEvent{});
+    ASSERT_EQ(Current(), 0);
+    gCurrentTableId = mScreen->mChildren[4]->mIntData;
+    Frame(SGUIEvent{});
+    EXPECT_EQ(mSelection->mSelected, mScreen->mChildren[4]);
+    EXPECT_EQ(Current(), 4);
+    Frame(Pressed(kListLeftBit));
+    EXPECT_EQ(Current(), 3);
+    Frame(SGUIEvent{});
+    // Moved by the keys, the highlight stays where they left it when the choice changes.
+    gCurrentTableId = mScreen->mChildren[1]->mIntData;
+    Frame(SGUIEvent{});
+    EXPECT_EQ(mSelection->mSelected, mScreen->mChildren[1]);
+    EXPECT_EQ(Current(), 3);
+}
+
 TEST_F(SelectionTest, ClicksGoThroughTheButtonsCallbackWithTheClickedButton) {
     GUIManager::Instance()->RegisterCallbackWithPtr("TestPick", nullptr, Pick);
     TableGrid("<mReleasedCallbackWithPtr>TestPick</mReleasedCallbackWithPtr>");

@@ -8,6 +8,8 @@
 #include "menus/TableCatalogue.h"
 #include "menus/components/GUIGridComponent.h"
 #include "menus/components/GUISortingComponent.h"
+#include "menus/TableClassFactory.h"
+#include "menus/components/GUISelectionComponent.h"
 #include "table/TableGlobals.h"
 
 #include <cstring>
@@ -272,6 +274,30 @@ TEST_F(SortingTest, TheHighlightFollowsIntoTheCategoriesAndAcrossThem) {
     EXPECT_EQ(sel0->mActive, 0);
     ASSERT_NE(sel1->mCurrent, nullptr);
     EXPECT_EQ(sel1->mCurrent->mParent, second);
+}
+
+TEST_F(SortingTest, TheHighlightOpensOnTheFirstTableThatCanBePlayedAndTheFirstArrowMovesFromIt) {
+    // Stourvale, the one table this data can play, comes first among the other tables. The grid
+    // took its first table by title before its sort named Stourvale: the highlight goes there too.
+    TableFactory_RegisterClass("CPBTableStourvale", [](int) -> CPBTable* { return nullptr; });
+    ASSERT_TRUE(PackBareTablePackage(mDir, 11));
+    Start();
+    Frame();
+    Frame();
+    ASSERT_EQ(gCurrentTableId, 11);
+    GUIComponentScreen* others = nullptr;
+    for (GUIControlBase* c : mGrid->mChildren)
+        if (c->mIntData != kGridHeadingTag && !static_cast<GUIComponentScreen*>(c)->mChildren.empty())
+            others = static_cast<GUIComponentScreen*>(c);
+    ASSERT_NE(others, nullptr);
+    ASSERT_EQ(others->GetChild(0)->mIntData, 11);
+    auto* selection = static_cast<GUISelectionComponent*>(others->mSelectionComponent);
+    ASSERT_NE(selection, nullptr);
+    EXPECT_EQ(selection->mSelected, others->GetChild(0));
+    EXPECT_EQ(selection->mCurrent, others->GetChild(0));
+    Frame(Pressed(kListRightBit));
+    Frame();
+    EXPECT_EQ(selection->mCurrent, others->GetChild(1));
 }
 
 } // namespace sorting_component_test

@@ -364,12 +364,18 @@ bool GUISelectionComponent::SnappedFrom(float x, float y) const {
     return false;
 }
 
-void GUISelectionComponent::SelectCurrentTable(GUIComponentScreen* screen) {
+void GUISelectionComponent::SelectCurrentTable(GUIComponentScreen* screen, bool onChoice) {
     for (GUIControlBase* c : screen->mChildren) {
         if (c->mIntData != gCurrentTableId || c == mSelected) continue;
         if (mSelected) {
             mSelected->SetHighlighted(0);
             ShowNormal(mSelected);
+        }
+        // The highlight that stood on the old choice goes with it: the grid opened before its sort
+        // named the table it opens on, and the first arrow must move from the tile on show.
+        if (!mCurrent || onChoice) {
+            mCurrent = c;
+            mNeighboursDirty = 1;
         }
         mSelected = c;
         return;
@@ -428,13 +434,14 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
     }
     if (gFocusedComponentScreen && gFocusedComponentScreen != screen) SetActive(0);
     const bool inGroup = IsScreenGroup(screen->mParent);
+    const bool onChoice = mCurrent && mCurrent == mSelected;
     if (inGroup && mSelected && mSelected->mIntData != gCurrentTableId) {
         ShowNormal(mSelected);
         mSelected = nullptr;
     }
     if (!mActive) return 1;
 
-    if (!mHoverOnly) SelectCurrentTable(screen);
+    if (!mHoverOnly) SelectCurrentTable(screen, onChoice);
     if (!mCurrent) return 1;
 
     // The visible area: the screen, or the whole grid around a category sub-screen (below its

@@ -88,7 +88,9 @@ private:
     void TakeOverButtonCallbacks(GUIComponentScreen* screen);
     void FollowHoveredButton(GUIComponentScreen* screen);
     void HoverUnderCursor(GUIComponentScreen* screen);
-    void SelectCurrentTable(GUIComponentScreen* screen);
+    // The current table's button becomes the chosen one; the highlight goes with the choice when
+    // it stood on the old one (onChoice).
+    void SelectCurrentTable(GUIComponentScreen* screen, bool onChoice);
     void FindNeighbours(GUIComponentScreen* screen);
     bool InControllerMode() const { return mPointerMoved == 0 && mControllerMode == 1; }
 };
