@@ -540,6 +540,7 @@ void InstallLayerServices() {
 // ---- Tests: the program closes its window after a number of passes ----
 
 long gPassesLeft = -1;
+bool gCountFromMainMenu = false;
 const char* gScreenshotPath = nullptr;
 
 // The main screen's last frame as a file: "PBSHOT", width and height (32-bit), then the pixels
@@ -568,6 +569,12 @@ void WriteScreenshot(const char* path) {
 
 void CountPass() {
     if (gPassesLeft < 0) return;
+    // Counted from the main menu on: how long the start takes depends on the machine's load.
+    if (gCountFromMainMenu) {
+        constexpr int kMainMenu = 74;
+        if (GameLayers()->MenusCurrentState() != kMainMenu) return;
+        gCountFromMainMenu = false;
+    }
     if (gPassesLeft > 0) --gPassesLeft;
     if (gPassesLeft == 0 && gScreenshotPath) WriteScreenshot(gScreenshotPath);
     if (gPassesLeft == 0 && gMainWindow) {
@@ -611,14 +618,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     InstallLayerServices();
-    // PINBALL_CLOSE_AFTER_PASSES=N closes the main window after N passes (headless tests), and
-    // PINBALL_SCREENSHOT=FILE then writes the last frame of the main screen to FILE.
+    // PINBALL_CLOSE_AFTER_PASSES=N closes the main window after N passes (headless tests),
+    // PINBALL_CLOSE_AFTER_MAIN_MENU=N after N passes of the main menu, and PINBALL_SCREENSHOT=FILE
+    // then writes the last frame of the main screen to FILE.
     gScreenshotPath = std::getenv("PINBALL_SCREENSHOT");
-    if (const char* passes = std::getenv("PINBALL_CLOSE_AFTER_PASSES")) {
+    for (const char* name : {"PINBALL_CLOSE_AFTER_PASSES", "PINBALL_CLOSE_AFTER_MAIN_MENU"}) {
+        const char* passes = std::getenv(name);
+        if (!passes) continue;
         char* end = nullptr;
         const long n = std::strtol(passes, &end, 10);
         if (end != passes && n > 0) {
             gPassesLeft = n;
+            gCountFromMainMenu = std::strcmp(name, "PINBALL_CLOSE_AFTER_MAIN_MENU") == 0;
             RunLoop_SetPassHook(CountPass);
         }
     }
