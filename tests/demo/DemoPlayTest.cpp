@@ -135,7 +135,6 @@ struct ScriptRun {
     TableRun run; // the table this run plays
     bool wasInPlay = false;
     int plungerHeld = 0, leftHeld = 0, rightHeld = 0;
-    SDL_Scancode heldKey = SDL_SCANCODE_UNKNOWN;
     int gridKeys = 0;
     int entryStep = 0; // the pass the initials entry began
     CPBTable* table = nullptr;
@@ -182,6 +181,7 @@ using program_driver::Key;
 using program_driver::KeyTowards;
 using program_driver::Menu;
 using program_driver::ReadFrame;
+using program_driver::Tap;
 
 // A key pressed every `period` passes (down at `at`, up four passes later).
 void Pulse(SDL_Scancode key, int period, int at = 20) {
@@ -676,26 +676,16 @@ void Script() {
             }
         }
         if (Menu() == MENU_TYPE_TABLE_OVERLAY) {
-            if (r.heldKey != SDL_SCANCODE_UNKNOWN) Key(r.heldKey, false);
-            r.heldKey = SDL_SCANCODE_UNKNOWN;
             std::printf("Demo play: table %d chosen in the grid with %d keys\n", id, r.gridKeys);
             next(3);
             break;
         }
         if (r.phasePasses > 900) return Close();
-        // A key goes down on one pass and up two passes later; the next waits for the grid to
-        // scroll.
-        const int beat = r.phasePasses % 8;
-        if (beat == 2 && r.heldKey != SDL_SCANCODE_UNKNOWN) {
-            Key(r.heldKey, false);
-            r.heldKey = SDL_SCANCODE_UNKNOWN;
-        }
-        if (beat != 0) break;
+        // A key tapped every 8 passes; the next waits for the grid to scroll.
+        if (r.phasePasses % 8 != 0) break;
         GUIControlBase* target = GridButton(CMenuManager::Instance()->mCurrentUI, id);
         if (!target) return Close();
-        const SDL_Scancode key = KeyTowards(target);
-        Key(key, true);
-        r.heldKey = key;
+        Tap(KeyTowards(target));
         ++r.gridKeys;
         break;
     }
@@ -807,9 +797,9 @@ void Script() {
         }
         break;
     case 12: { // the test mode, the ball still in the plunger lane
-        // One key every 12 passes: F10; then for each of the root list's entries LIGHTS (line 3),
-        // PATH (6), EMULATION MENU (13) and GPU FX (22) the down keys to it, Enter and Backspace;
-        // last Backspace on the root list.
+        // One key tapped every 12 passes: F10; then for each of the root list's entries LIGHTS
+        // (line 3), PATH (6), EMULATION MENU (13) and GPU FX (22) the down keys to it, Enter and
+        // Backspace; last Backspace on the root list.
         static std::vector<SDL_Scancode> keys;
         if (r.phasePasses == 1) {
             keys = {SDL_SCANCODE_F10};
@@ -832,8 +822,7 @@ void Script() {
             break;
         }
         const SDL_Scancode key = keys[step];
-        if (beat == 0) Key(key, true);
-        if (beat == 4) Key(key, false);
+        if (beat == 0) Tap(key);
         if (beat != 10) break;
         GUIUserInterface* top = gui->GetTopUI();
         const bool onRoot = gui->mTestModeOverlay && top == gui->mTestModeOverlay;

@@ -705,7 +705,7 @@ void Script() {
     gAppActive = 1;
     if (w.done) return;
     if (w.passes == 1) program_driver::Focus();
-    // A key held for a few passes (a hold, for many), then let go.
+    // A held key (a hold), let go after its passes.
     if (w.held != SDL_SCANCODE_UNKNOWN && w.passes >= w.holdUntil) {
         program_driver::Key(w.held, false);
         w.held = SDL_SCANCODE_UNKNOWN;
@@ -727,11 +727,13 @@ void Script() {
                 return Close();
             }
             button->ReleaseNow();
-        } else if (s.act == Do::Key || s.act == Do::Hold) {
+        } else if (s.act == Do::Key) {
+            program_driver::Tap(SDL_GetScancodeFromName(s.what));
+        } else if (s.act == Do::Hold) {
             const SDL_Scancode key = SDL_GetScancodeFromName(s.what);
             program_driver::Key(key, true);
             w.held = key;
-            w.holdUntil = w.passes + (s.act == Do::Hold ? 90 : 4);
+            w.holdUntil = w.passes + 90;
         } else if (s.act == Do::GridTo) {
             // The highlight stepped to the tile of the table named (its id) with the arrows, then
             // Enter when asked.
@@ -746,9 +748,7 @@ void Script() {
             // On the tile: the screen is looked at, or Enter chooses the tile.
             const bool enter = std::strstr(s.what, "Return") != nullptr;
             if (key != SDL_SCANCODE_RETURN || enter) {
-                program_driver::Key(key, true);
-                w.held = key;
-                w.holdUntil = w.passes + 4;
+                program_driver::Tap(key);
                 if (key != SDL_SCANCODE_RETURN) return;
             }
         }

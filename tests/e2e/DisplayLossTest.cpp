@@ -160,9 +160,14 @@ TEST_F(DisplayLossTest, TheXServerGoneInTheMenuAndInPlayEndsTheProgramAndTheNext
 
     ASSERT_NO_FATAL_FAILURE(KillTheServerUnder(first, p, "in the main menu"));
 
-    // A new server: the next start reaches the main menu, then plays the first demo table.
+    // A new server: the next start reaches the main menu, then plays the first demo table. Its
+    // display number lies far above those that other servers pick (the lowest free): once it is
+    // killed, no other test's server takes the number before the start on it below.
     XServer again;
-    ASSERT_TRUE(again.Start(1280, 720)) << "Xvfb did not start";
+    bool started = false;
+    for (int k = 0; k < 20 && !started; ++k)
+        started = again.Start(1280, 720, 500 + (getpid() + 37 * k) % 400);
+    ASSERT_TRUE(started) << "Xvfb did not start";
     Player q(again, mFolder);
     ASSERT_TRUE(q.Start());
     ASSERT_TRUE(q.WaitForMenu(kMainMenu, 240)) << "no main menu after the loss: " << q.Log();

@@ -619,14 +619,14 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         h.Key("BackSpace");
     ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 60));
 
-    // Exit.
+    // Exit. The program may end before it draws the press or the click: only its end is awaited.
     if (h.mouse) {
-        h.ClickLayout(960, 890);
+        p.Click(int(960 * s), int(890 * s));
     } else {
         ASSERT_TRUE(FocusMainButton(p, h, 0, "k_main_exit")) << "the focus did not reach the first button";
         h.Key("Up"); // from the first button around to Exit, the last
         ASSERT_TRUE(WaitForMainFocus(p, s, kExitButton, "k_main_exit")) << "Up on the first button did not reach Exit";
-        h.Key("Return");
+        p.Key("Return");
     }
     ASSERT_TRUE(p.WaitForExit(60)) << "Exit did not end the program";
     EXPECT_EQ(p.ExitCode(), 0);

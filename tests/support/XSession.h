@@ -174,10 +174,10 @@ inline double Changed(const Picture& a, const Picture& b, uint32_t x0 = 0, uint3
 
 // A virtual X server of the session's own: the first free display number (-displayfd lets the
 // server itself pick one that no other server holds), or PB_TEST_DISPLAY's number where a machine
-// hands display numbers out to its users.
+// hands display numbers out to its users, or the number asked for (false when it is taken).
 class XServer {
 public:
-    bool Start(int width, int height) {
+    bool Start(int width, int height, int display = -1) {
         int fds[2];
         if (pipe(fds) != 0) return false;
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -185,6 +185,8 @@ public:
                                          screen, "-nolisten", "tcp", "-noreset"};
         if (const char* fixed = std::getenv("PB_TEST_DISPLAY"); fixed && *fixed)
             args.insert(args.begin() + 1, std::string(":") + fixed);
+        else if (display >= 0)
+            args.insert(args.begin() + 1, ":" + std::to_string(display));
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -221,7 +223,11 @@ public:
             }
         }
         close(fds[0]);
-        if (number.empty()) return false;
+        if (number.empty()) {
+            EndGroup(mPid);
+            mPid = -1;
+            return false;
+        }
         mDisplay = ":" + number;
         return true;
     }

@@ -44,6 +44,14 @@ inline void Key(SDL_Scancode scancode, bool down) {
     SDL_PushEvent(&e);
 }
 
+// A key tapped: its press and its release pushed together, as a quick tap gives them. A key held
+// over passes would be held for as long as the passes take, and a held direction repeats after
+// the input's delay: on a slow or busy machine a few passes outlast it.
+inline void Tap(SDL_Scancode scancode) {
+    Key(scancode, true);
+    Key(scancode, false);
+}
+
 // The window takes the keyboard focus, as a player's click on it gives it; the offscreen video
 // driver never reports the application active, so the flag that activation sets is set too.
 inline void Focus() {
