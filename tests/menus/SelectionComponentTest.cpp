@@ -5,6 +5,7 @@
 
 #include "ComponentTestSupport.h"
 
+#include "menus/components/ComponentSupport.h"
 #include "menus/components/GUISideScrollComponent.h"
 #include "table/TableGlobals.h"
 
@@ -256,6 +257,31 @@ TEST_F(SelectionTest, TheTableNamedAfterTheGridOpenedTakesTheHighlightAndTheFirs
     Frame(SGUIEvent{});
     EXPECT_EQ(mSelection->mSelected, mScreen->mChildren[1]);
     EXPECT_EQ(Current(), 3);
+}
+
+TEST_F(SelectionTest, ATileMovedOutOfReachWithItsHoverIsNotTakenAtThePointersNextMotion) {
+    TableGrid();
+    Frame(SGUIEvent{});
+    const int opened = Current();
+    // The pointer rests where the grid opens (the click that opened it): the tile under it takes
+    // the hover, the highlight stays where the grid opened.
+    GUIButtonGeneric* tile = Component_AsButton(mScreen->mChildren[4]);
+    ASSERT_NE(tile, nullptr);
+    Frame(PointerAt((tile->mLeft + tile->mRight) / 2, (tile->mTop + tile->mBottom) / 2));
+    ASSERT_EQ(Current(), opened);
+    // The grid's order changes (the sort as it opens): the tile goes below the screen, out of
+    // input's reach, still marked hovered.
+    tile->MoveTo(CVector2{0.0f, 900.0f});
+    tile->SetActive(0);
+    ASSERT_TRUE(tile->IsHovered());
+    // The pointer moves on beside the tiles (the system cursor with it, the window at (100, 50)
+    // at half the layout's size): the highlight stays; a first arrow moves from it.
+    gCursor.cursor[0] = 100 + 325;
+    gCursor.cursor[1] = 50 + 195;
+    Frame(PointerAt(650.0f, 390.0f));
+    EXPECT_EQ(Current(), opened);
+    Frame(Pressed(kListRightBit));
+    EXPECT_EQ(Current(), opened + 1);
 }
 
 TEST_F(SelectionTest, ClicksGoThroughTheButtonsCallbackWithTheClickedButton) {

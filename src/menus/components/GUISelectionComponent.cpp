@@ -146,6 +146,7 @@ int GUISelectionComponent::Activate(GUIComponentScreen* screen) {
     GUIControlBase* startControl = children[start];
     if (!mHoverOnly && !mSelected) mSelected = startControl;
     mCurrent = mSelected ? mSelected : startControl;
+    mOnChoice = mCurrent == mSelected ? 1 : 0;
     for (size_t i = start; i < children.size(); ++i) ShowNormal(children[i]);
     if (!mHoverOnly) selection_component::SetPicture(mSelected, mPressRSID);
     mNeighboursDirty = 1;
@@ -202,6 +203,7 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
                       {kListDownBit, mDown, 1}};
         for (const auto& m : kMoves) {
             if (!(steps & m.bit)) continue;
+            mOnChoice = 0;
             if (m.neighbour)
                 mCurrent = m.neighbour;
             else
@@ -222,6 +224,7 @@ int GUISelectionComponent::HandleInput(const SGUIEvent* event) {
         } else if (mCurrent != mSelected) {
             ShowNormal(mSelected);
             mSelected = mCurrent;
+            mOnChoice = 1;
             Press(mCurrent);
             answer = 2;
         } else if ((newPress || !mSelectHeld) && mCurrent) {
@@ -278,6 +281,7 @@ void GUISelectionComponent::ChooseTable(GUIControlBase* control) {
         ShowNormal(mSelected);
         mSelected = target;
     }
+    mOnChoice = mCurrent == mSelected ? 1 : 0;
     CMenuManager* menus = CMenuManager::Instance();
     menus->SetMusicTable(gCurrentTableId);
     menus->PlayMusic(0);
@@ -290,6 +294,7 @@ void GUISelectionComponent::SetCurrentFromNavigation(int direction, GUIControlBa
         mUp = mDown = mLeft = mRight = nullptr;
         mNeighboursDirty = 1;
         mCurrent = control;
+        mOnChoice = 0;
         mPendingEdge = 4;
     }
 }
@@ -304,10 +309,14 @@ void GUISelectionComponent::Suspend() {
 
 void GUISelectionComponent::FollowHoveredButton(GUIComponentScreen* screen) {
     mPointerMoved = 0;
+    // Only a button under the pointer now: one that the grid's order moved out of reach from
+    // under the resting pointer (the sort as the grid opens) keeps the hover it had there.
     GUIButtonGeneric* hovered = nullptr;
     for (GUIControlBase* c : screen->mChildren)
         if (GUIButtonGeneric* b = Component_AsButton(c))
-            if (b->IsHovered()) hovered = b;
+            if (b->IsHovered() && b->mActive && mLastPointerX >= b->mLeft && mLastPointerX <= b->mRight &&
+                mLastPointerY >= b->mTop && mLastPointerY <= b->mBottom)
+                hovered = b;
     if (!hovered) {
         // The pointer left the buttons: the current one loses its hover.
         if (!mControllerMode && mCurrent != mSelected && mSelected) ShowNormal(mCurrent);
@@ -319,6 +328,7 @@ void GUISelectionComponent::FollowHoveredButton(GUIComponentScreen* screen) {
         mCurrent->ResetState();
     }
     mCurrent = hovered;
+    mOnChoice = 0;
     if (hovered != mSelected) ShowHover(hovered);
     mControllerMode = 0;
     mNeighboursDirty = 1;
@@ -336,6 +346,7 @@ void GUISelectionComponent::HoverUnderCursor(GUIComponentScreen* screen) {
     if (!under) return;
     if (mCurrent != mSelected) ShowNormal(mCurrent);
     mCurrent = under;
+    mOnChoice = 0;
     if (under != mSelected) ShowHover(under);
 }
 
@@ -364,7 +375,7 @@ bool GUISelectionComponent::SnappedFrom(float x, float y) const {
     return false;
 }
 
-void GUISelectionComponent::SelectCurrentTable(GUIComponentScreen* screen, bool onChoice) {
+void GUISelectionComponent::SelectCurrentTable(GUIComponentScreen* screen) {
     for (GUIControlBase* c : screen->mChildren) {
         if (c->mIntData != gCurrentTableId || c == mSelected) continue;
         if (mSelected) {
@@ -373,8 +384,9 @@ void GUISelectionComponent::SelectCurrentTable(GUIComponentScreen* screen, bool 
         }
         // The highlight that stood on the old choice goes with it: the grid opened before its sort
         // named the table it opens on, and the first arrow must move from the tile on show.
-        if (!mCurrent || onChoice) {
+        if (!mCurrent || mOnChoice) {
             mCurrent = c;
+            mOnChoice = 1;
             mNeighboursDirty = 1;
         }
         mSelected = c;
@@ -434,14 +446,13 @@ int GUISelectionComponent::Update(GUIComponentScreen* screen) {
     }
     if (gFocusedComponentScreen && gFocusedComponentScreen != screen) SetActive(0);
     const bool inGroup = IsScreenGroup(screen->mParent);
-    const bool onChoice = mCurrent && mCurrent == mSelected;
     if (inGroup && mSelected && mSelected->mIntData != gCurrentTableId) {
         ShowNormal(mSelected);
         mSelected = nullptr;
     }
     if (!mActive) return 1;
 
-    if (!mHoverOnly) SelectCurrentTable(screen, onChoice);
+    if (!mHoverOnly) SelectCurrentTable(screen);
     if (!mCurrent) return 1;
 
     // The visible area: the screen, or the whole grid around a category sub-screen (below its

@@ -78,6 +78,7 @@ public:
     int32_t mControllerMode = 0;
     int32_t mRevealing = 0;     // the screen scrolls until the current control, chosen at the start, shows
     int32_t mOpenedOnTable = 0; // the highlight stands where the screen opened, on the current table
+    int32_t mOnChoice = 0;      // the highlight stands on the chosen table: it goes where the choice goes
     int32_t mSelectHeld = 0;    // select was held at the last input
     int32_t mPointerMoved = 0;
     int32_t mActive = 1;
@@ -89,8 +90,8 @@ private:
     void FollowHoveredButton(GUIComponentScreen* screen);
     void HoverUnderCursor(GUIComponentScreen* screen);
     // The current table's button becomes the chosen one; the highlight goes with the choice when
-    // it stood on the old one (onChoice).
-    void SelectCurrentTable(GUIComponentScreen* screen, bool onChoice);
+    // it stood on the old one.
+    void SelectCurrentTable(GUIComponentScreen* screen);
     void FindNeighbours(GUIComponentScreen* screen);
     bool InControllerMode() const { return mPointerMoved == 0 && mControllerMode == 1; }
 };
