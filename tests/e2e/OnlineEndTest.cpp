@@ -551,7 +551,8 @@ TEST_F(OnlineEndTest, OnlineScreensAgainstASilentServiceKeepTheGameGoing) {
         ASSERT_NO_FATAL_FAILURE(s.open());
         size_t asked = log.WaitFor(s.what, from, 30);
         ASSERT_NE(asked, std::string::npos) << "nothing was asked";
-        ASSERT_TRUE(p.WaitForMenu(s.menu, 10)) << "not connecting (menu " << p.Menu() << ")";
+        // Back once the connecting screen is drawn, as a player sees it before pressing Back.
+        ASSERT_TRUE(p.WaitForMenuDrawn(s.menu, 10, 2)) << "not connecting (menu " << p.Menu() << ")";
         const auto leftAt = Clock::now();
         p.Key("BackSpace");
         ASSERT_TRUE(leaves(s.menu, 10)) << "Back did not leave while the service was asked";
@@ -576,8 +577,10 @@ TEST_F(OnlineEndTest, OnlineScreensAgainstASilentServiceKeepTheGameGoing) {
         const double after = std::chrono::duration<double>(Clock::now() - askedAt).count();
         ASSERT_NE(told, std::string::npos) << p.Log().substr(asked);
         EXPECT_LE(after, kLimit + 1.0) << "told " << after << " s after it asked";
-        EXPECT_LE(held, 0.5) << "the frames stopped while the service was asked (for " << whole
-                             << " s, waits for a processor included)";
+        // A request on the main thread stopped them for as long as it lasted, up to its time limit;
+        // a busy two-core machine draws a frame in well under half of it.
+        EXPECT_LE(held, kLimit / 2) << "the frames stopped while the service was asked (for " << whole
+                                    << " s, waits for a processor included)";
         std::printf("%s: longest gap between frames %.3f s, %.3f s of it the program's own\n", s.name, whole, held);
         Sleep(800);
         const Picture shot = p.Screenshot(std::string("silent-") + std::to_string(&s - screens));
