@@ -11,6 +11,7 @@
 #include "gui/GUITextField.h"
 #include "gui/GuiPlatformServices.h"
 #include "host/Window.h"
+#include "menus/MenuIds.h"
 #include "menus/MenuLayers.h"
 #include "menus/TableCheck.h"
 #include "objects/BallPhysics.h"
@@ -571,8 +572,7 @@ void CountPass() {
     if (gPassesLeft < 0) return;
     // Counted from the main menu on: how long the start takes depends on the machine's load.
     if (gCountFromMainMenu) {
-        constexpr int kMainMenu = 74;
-        if (GameLayers()->MenusCurrentState() != kMainMenu) return;
+        if (GameLayers()->MenusCurrentState() != MENU_TYPE_MAIN_MENU) return;
         gCountFromMainMenu = false;
     }
     if (gPassesLeft > 0) --gPassesLeft;
