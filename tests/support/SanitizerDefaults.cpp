@@ -27,4 +27,18 @@ extern "C" const char* __asan_default_options() {
 }
 #endif
 
+// The software GL driver stays loaded to the end. The leak check runs last at exit; by then SDL has
+// closed the GL driver that EGL or GLX opened (Mesa's swrast_dri.so), the driver's code and globals
+// are gone, and a block it still holds from one of its globals looks lost, allocated in an
+// "<unknown module>" that no suppression can name. Opened once more here and never unloaded
+// (RTLD_NODELETE), the driver stays mapped and the check finds the block held. Where the driver is
+// missing, nothing is opened.
+#if defined(PB_TEST_ASAN) && defined(PB_SOFTWARE_GL_DRIVER)
+#include <dlfcn.h>
+
+namespace sanitizer_defaults {
+[[maybe_unused]] const bool kGlDriverKept = dlopen(PB_SOFTWARE_GL_DRIVER, RTLD_LAZY | RTLD_NODELETE) != nullptr;
+}
+#endif
+
 #undef PB_TEST_ASAN
