@@ -4,12 +4,18 @@ which a hosted service never has. It ends with the program that started it.
 
 The hooks under /control want the key of control.key (in the service's folder, which never
 leaves it) in the "X-Control-Key" header: faults for the SQL replies (/control?fault=none, split,
-crlf, lf, error, baddigest, badpadding, oversize, stall, badcounts, cutfield; slowaccounts makes a
-reset link take two seconds), statements run as
-the database's owner (/control/sql), accounts and sessions made directly (/control/account,
-/control/session), the session lifetime (/control/lifetime?seconds=N) and the clock the limits
-count in, moved on (/control/clock?advance=SECONDS).
+crlf, lf, error, baddigest, badpadding, oversize, stall, badcounts, cutfield; slowaccounts makes the
+work of a reset or registration link take two seconds), statements run as the database's owner
+(/control/sql), accounts and sessions made directly (/control/account, /control/session), the
+session lifetime (/control/lifetime?seconds=N), the clock the limits count in, moved on
+(/control/clock?advance=SECONDS) or stopped and started again (/control/clock?freeze=1 or 0), and
+open registration (/control/registration?open=1 or 0). The
+hooks are not held to the limits of a source.
+
+A request from 127.0.0.9 that carries "X-Test-Source: ADDRESS" comes from that address, for nginx
+and the application alike (the tests' IPv6 sources).
 """
+import json
 import os
 import sys
 import time
@@ -22,34 +28,87 @@ import pymysql  # noqa: E402
 
 
 class SlowAccounts(app.Accounts):
-    """The accounts, whose reset links take seconds to make while the fault "slowaccounts" is on."""
+    """The accounts, whose reset and registration links take seconds to make while the fault
+    "slowaccounts" is on, and whose sessions last what the hooks set."""
 
     def __init__(self, service, *args):
         super().__init__(*args)
         self.service = service
+
+    @property
+    def lifetime(self):
+        return self.service.state["lifetime"]
+
+    @lifetime.setter
+    def lifetime(self, seconds):
+        pass  # the hooks' state decides
 
     def make_reset(self, email):
         if self.service.fault == "slowaccounts":
             time.sleep(2)
         return super().make_reset(email)
 
+    def ask_registration(self, name, email, code):
+        if self.service.fault == "slowaccounts":
+            time.sleep(2)
+        return super().ask_registration(name, email, code)
+
 
 class StandInService(app.Service):
+    """The service with the hooks' state (the fault, the clock's offset, the session lifetime,
+    open registration), which the hooks keep in a file of the service's folder: every one of the
+    service's processes answers by the state the last hook set."""
+
+    DEFAULTS = {"fault": "none", "offset": 0.0, "frozen": None, "lifetime": app.SESSION_SECONDS, "open": None}
+
     def __init__(self, settings):
-        self.offset = 0.0
-        self.fault = "none"
+        self.state_path = os.path.join(os.path.dirname(os.path.abspath(settings["log"])), "control.state")
+        self.state, self.stamp, self.open_default = dict(self.DEFAULTS), None, False
         super().__init__(settings)
         self.control_key = settings["control_key"]
+
+    def refresh(self):
+        try:
+            st = os.stat(self.state_path)
+        except FileNotFoundError:
+            return
+        if (st.st_ino, st.st_mtime_ns) != self.stamp:
+            with open(self.state_path, encoding="utf-8") as f:
+                self.state = dict(self.DEFAULTS, **json.load(f))
+            self.stamp = (st.st_ino, st.st_mtime_ns)
+
+    def change(self, **values):
+        with app.Locked(self.state_path + ".lock"):
+            self.refresh()
+            state = dict(self.state, **values)
+            app.write_private(self.state_path, json.dumps(state).encode())
+            self.refresh()
+
+    @property
+    def fault(self):
+        return self.state["fault"]
+
+    @property
+    def open_registration(self):
+        return self.open_default if self.state["open"] is None else self.state["open"]
+
+    @open_registration.setter
+    def open_registration(self, value):
+        self.open_default = value
 
     def make_accounts(self):
         return SlowAccounts(self, self.connector, self.clock)
 
     def clock(self):
-        return time.time() + self.offset
+        self.refresh()
+        if self.state["frozen"] is not None:
+            return self.state["frozen"]
+        return time.time() + self.state["offset"]
 
 
 class StandInRequest(app.Request):
     def handle(self):
+        self.service.refresh()
         if self.path.startswith("/control"):
             try:
                 return self.control()
@@ -63,7 +122,11 @@ class StandInRequest(app.Request):
             self.reply("error: forced failure")
             return True
         if fault == "stall":
-            time.sleep(30)
+            # Held until the fault is changed, 30 seconds at most.
+            deadline = time.monotonic() + 30
+            while self.service.fault == "stall" and time.monotonic() < deadline:
+                time.sleep(0.05)
+                self.service.refresh()
         return False
 
     def seal_reply(self, text):
@@ -106,14 +169,26 @@ class StandInRequest(app.Request):
         query = urllib.parse.parse_qs(self.environ.get("QUERY_STRING", ""), keep_blank_values=True)
         first = lambda name: query.get(name, [""])[0]  # noqa: E731
         if path == "/control" and self.environ.get("REQUEST_METHOD") != "POST":
-            service.fault = first("fault") or "none"
+            service.change(fault=first("fault") or "none")
             return self.reply("ok")
         if path == "/control/lifetime":
-            service.accounts.lifetime = max(1, int(first("seconds") or app.SESSION_SECONDS))
+            service.change(lifetime=max(1, int(first("seconds") or app.SESSION_SECONDS)))
             return self.reply("ok")
         if path == "/control/clock":
-            service.offset += float(first("advance") or 0)
+            with app.Locked(service.state_path + ".clock"):
+                service.refresh()
+                advance = float(first("advance") or 0)
+                frozen = service.state["frozen"]
+                if first("freeze") == "1" and frozen is None:
+                    frozen = service.clock()
+                elif first("freeze") == "0" and frozen is not None:
+                    frozen = None
+                service.change(offset=service.state["offset"] + advance,
+                               frozen=None if frozen is None else frozen + advance)
             return self.reply("ok\n%d\n" % service.clock())
+        if path == "/control/registration":
+            service.change(open=first("open") == "1")
+            return self.reply("ok")
         fields = self.form()
         if fields is None:
             return self.reply("error: bad request")
