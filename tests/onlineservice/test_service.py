@@ -25,7 +25,7 @@ sys.path.insert(0, TOOLS)
 import app  # noqa: E402
 import service as hosting  # noqa: E402
 import statements  # noqa: E402
-from clients import TURNED_AWAY, Client, Holder, Started, StandIn, read_config, scratch  # noqa: E402
+from clients import TURNED_AWAY, Client, Holder, Started, StandIn, at_once, read_config, scratch  # noqa: E402
 
 SERVICE = None
 
@@ -56,14 +56,6 @@ def refused(answer, word):
 def turned_away(answer):
     """nginx's answer to a source past its limits."""
     return "%d Too Many Requests" % TURNED_AWAY in answer
-
-
-def at_once(count, work):
-    threads = [threading.Thread(target=work, args=(i,)) for i in range(count)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
 
 
 class Throttle(unittest.TestCase):
@@ -708,7 +700,13 @@ class Smaller(unittest.TestCase):
                 s.sendall(request.replace("{source}", str(source)).encode())
                 if leaves:
                     s.shutdown(socket.SHUT_WR)
-                answers.append(s.recv(65536).decode())
+                answer = b""
+                while True:  # the answer is whole when the application closes the connection
+                    piece = s.recv(65536)
+                    if not piece:
+                        break
+                    answer += piece
+                answers.append(answer.decode())
         self.assertTrue(answers[0].startswith("HTTP/1.1 400 "), answers[0])
         self.assertTrue(answers[1].startswith("HTTP/1.1 200 ") and answers[1].endswith("error: statement refused"),
                         answers[1])

@@ -285,26 +285,7 @@ class Links:
                             kept.append(old)
             except FileNotFoundError:
                 pass
-            write_private(self.path, "".join(kept + [line]).encode("utf-8", "replace"))
-
-
-def write_private(path, data):
-    """Replaces a file of mode 0600 whole: written under a fresh name, synced, renamed into place."""
-    folder = os.path.dirname(os.path.abspath(path))
-    partial = os.path.join(folder, ".%s.%s" % (os.path.basename(path), secrets.token_hex(8)))
-    fd = os.open(partial, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW, 0o600)
-    try:
-        with os.fdopen(fd, "wb") as f:
-            f.write(data)
-            f.flush()
-            os.fsync(f.fileno())
-        os.replace(partial, path)
-    except BaseException:
-        try:
-            os.unlink(partial)
-        except OSError:
-            pass
-        raise
+            store.write_private(self.path, "".join(kept + [line]).encode("utf-8", "replace"))
 
 
 class HashSlots:
@@ -502,11 +483,12 @@ class Accounts:
         processes: [(source, kind, since, count)]."""
         now = self.now()
         if secrets.randbelow(20) == 0:
-            self.run("DELETE FROM Service.refusals WHERE refused=0 AND since < %s", (now - 10 * REFUSAL_SECONDS,), False)
+            self.run("DELETE FROM Service.refusals WHERE refused=0 AND since < %s", (now - 10 * REFUSAL_SECONDS,),
+                     False)
         taken = []
         for source, kind, since, refused in self.run(
-                "SELECT source, kind, since, refused FROM Service.refusals WHERE refused > 0 AND since <= %s LIMIT 1000",
-                (now - REFUSAL_SECONDS,)):
+                "SELECT source, kind, since, refused FROM Service.refusals WHERE refused > 0 AND since <= %s "
+                "LIMIT 1000", (now - REFUSAL_SECONDS,)):
             if self.run("UPDATE Service.refusals SET refused=0 WHERE source=%s AND kind=%s AND since=%s AND refused=%s",
                         (source, kind, since, refused), False) == 1:
                 taken.append((source, kind, since, refused))

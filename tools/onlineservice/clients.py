@@ -35,6 +35,15 @@ def scratch(prefix):
     return tempfile.mkdtemp(prefix=prefix, dir=base)
 
 
+def at_once(count, work):
+    """work(0) .. work(count - 1), each on a thread of its own, all started before any is waited for."""
+    threads = [threading.Thread(target=work, args=(i,)) for i in range(count)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+
+
 def read_config(path):
     with open(path, encoding="utf-8") as f:
         return dict(line.strip().split("=", 1) for line in f if "=" in line and not line.startswith("#"))

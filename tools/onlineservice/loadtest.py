@@ -24,15 +24,7 @@ import urllib.parse
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app import PAIR_TRIES  # noqa: E402
-from clients import Holder, StandIn  # noqa: E402
-
-
-def at_once(count, work):
-    threads = [threading.Thread(target=work, args=(i,)) for i in range(count)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+from clients import Holder, StandIn, at_once  # noqa: E402
 
 
 def main():

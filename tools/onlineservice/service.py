@@ -62,26 +62,6 @@ SOURCE_RATE, SOURCE_BURST, SOURCE_AT_ONCE = 40, 160, 8
 UNPRIVILEGED = ("nobody", "nogroup")
 
 
-def write_private(path, data, mode=0o600):
-    """Writes a file under a fresh name no one else can have made (no link is followed), synced,
-    and renames it into place."""
-    folder = os.path.dirname(os.path.abspath(path))
-    fd, partial = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", dir=folder)
-    try:
-        with os.fdopen(fd, "wb") as f:
-            os.fchmod(f.fileno(), mode)
-            f.write(data)
-            f.flush()
-            os.fsync(f.fileno())
-        os.replace(partial, path)
-    except BaseException:
-        try:
-            os.unlink(partial)
-        except OSError:
-            pass
-        raise
-
-
 def own_folder(path):
     """Makes the folder, or accepts it only when it is the caller's, mode 0700 (another local user
     could otherwise replace the certificate the game is told to trust)."""
@@ -135,9 +115,9 @@ def make_certificate(folder, name):
             .sign(key, hashes.SHA256()))
     cert_path = os.path.join(folder, "service.pem")
     key_path = os.path.join(folder, "service.key")
-    write_private(key_path, key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
-                                              serialization.NoEncryption()))
-    write_private(cert_path, cert.public_bytes(serialization.Encoding.PEM), 0o644)
+    store.write_private(key_path, key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                                                    serialization.NoEncryption()))
+    store.write_private(cert_path, cert.public_bytes(serialization.Encoding.PEM), 0o644)
     return cert_path, key_path
 
 
@@ -488,7 +468,7 @@ def start(args, argv, application, test_hooks):
         }
         if test_hooks:
             settings["control_key"] = kept.get("control_key") or secrets.token_hex(32)
-            write_private(os.path.join(folder, "control.key"), settings["control_key"].encode())
+            store.write_private(os.path.join(folder, "control.key"), settings["control_key"].encode())
         os.close(os.open(settings["log"], os.O_WRONLY | os.O_CREAT | os.O_APPEND | os.O_NOFOLLOW, 0o600))
 
         runtime, made_runtime = runtime_folder(folder)
@@ -501,7 +481,7 @@ def start(args, argv, application, test_hooks):
         for attempt in range(5):
             chosen = port or free_port(args.listen)
             settings["port"] = chosen
-            write_private(settings_path, json.dumps(settings).encode())
+            store.write_private(settings_path, json.dumps(settings).encode())
             if not children.running:
                 env = dict(os.environ, ONLINESERVICE_SETTINGS=settings_path, PYTHONDONTWRITEBYTECODE="1",
                            # Large blocks (a password's hash takes 16 MiB) go back to the system.
@@ -521,7 +501,7 @@ def start(args, argv, application, test_hooks):
                         break
                     time.sleep(0.05)
             config_path = os.path.join(folder, "nginx.conf")
-            write_private(config_path, nginx_config(folder, runtime, args.listen, chosen, cert, key_file,
+            store.write_private(config_path, nginx_config(folder, runtime, args.listen, chosen, cert, key_file,
                                                     connection_limit(), test_hooks).encode())
             os.makedirs(os.path.join(runtime, "nginx"), mode=0o700, exist_ok=True)
             nginx = children.start("nginx", [shutil.which("nginx") or "/usr/sbin/nginx", "-p", folder, "-e", nginx_log,
@@ -574,7 +554,7 @@ def write_config(path, settings, port, cert, timeout):
                      "trusts it")
     lines.append("TimeoutSeconds=%d" % timeout)
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    write_private(path, ("\n".join(lines) + "\n").encode())
+    store.write_private(path, ("\n".join(lines) + "\n").encode())
 
 
 if __name__ == "__main__":

@@ -81,7 +81,7 @@ class StandInService(app.Service):
         with app.Locked(self.state_path + ".lock"):
             self.refresh()
             state = dict(self.state, **values)
-            app.write_private(self.state_path, json.dumps(state).encode())
+            app.store.write_private(self.state_path, json.dumps(state).encode())
             self.refresh()
 
     @property

@@ -22,6 +22,7 @@ import shutil
 import stat
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -77,6 +78,26 @@ def retried(work):
                 raise
             time.sleep(random.uniform(0.002, 0.02) * (attempt + 1))
     return None
+
+
+def write_private(path, data, mode=0o600):
+    """Writes a file under a fresh name no one else can have made (no link is followed), synced,
+    and renames it into place."""
+    folder = os.path.dirname(os.path.abspath(path))
+    fd, partial = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", dir=folder)
+    try:
+        with os.fdopen(fd, "wb") as f:
+            os.fchmod(f.fileno(), mode)
+            f.write(data)
+            f.flush()
+            os.fsync(f.fileno())
+        os.replace(partial, path)
+    except BaseException:
+        try:
+            os.unlink(partial)
+        except OSError:
+            pass
+        raise
 
 
 def die_with_parent():
