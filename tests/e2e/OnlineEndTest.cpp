@@ -347,7 +347,14 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     ASSERT_TRUE(p.Type("Bo"));
     p.Key("Return");
     ASSERT_TRUE(Reach(p, kMessage)) << "no answer to the friend's name (menu " << p.Menu() << ")";
-    EXPECT_EQ(service->Sql("leaderboards", "SELECT friendid FROM friends WHERE userid=7171 AND marked=0"), "7172");
+    // The message screen shows while the request is on its way: the friendship is written by its end.
+    const auto added = Clock::now() + std::chrono::seconds(30);
+    std::string friendId;
+    while (Clock::now() < added &&
+           (friendId = service->Sql("leaderboards", "SELECT friendid FROM friends WHERE userid=7171 AND marked=0"))
+               .empty())
+        Sleep(200);
+    EXPECT_EQ(friendId, "7172");
     ClickOn(p, kContinue);
     ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
 

@@ -683,8 +683,10 @@ class Smaller(unittest.TestCase):
 
     def test_a_request_whose_client_has_left_is_not_worked_on(self):
         """nginx closes its connection to the application when the request's client leaves: a
-        request that finds its connection closed when a thread takes it up is dropped, neither
-        run nor logged (here the connection is only half closed, so that the answer can be read)."""
+        request that finds its connection closed, when a thread takes it up or before its
+        statement runs, is dropped, neither run nor logged (here the connection is only half
+        closed, so that the answer can be read; the request is held before its statement until
+        it is)."""
         with open(os.path.join(SERVICE.dir, "nginx.conf")) as f:
             application = re.search(r"server unix:(\S+);", f.read()).group(1)
         statement = "SELECT code FROM users WHERE userid=1;"
@@ -697,9 +699,12 @@ class Smaller(unittest.TestCase):
             with socket.socket(socket.AF_UNIX) as s:
                 s.settimeout(20)
                 s.connect(application)
+                if leaves:
+                    SERVICE.control("/control?fault=stall")
                 s.sendall(request.replace("{source}", str(source)).encode())
                 if leaves:
                     s.shutdown(socket.SHUT_WR)
+                    SERVICE.control("/control?fault=none")
                 answer = b""
                 while True:  # the answer is whole when the application closes the connection
                     piece = s.recv(65536)

@@ -440,15 +440,15 @@ class Accounts:
         `seconds` (one statement: the count and its interval change together; a second one makes
         the subject's row the first time)."""
         now = self.now()
-        for _ in range(2):
+        for attempt in range(2):
             if self.run("UPDATE Service.login_limits SET checked=IF(waitUntil <= %s, 1, checked + 1), "
                         "waitUntil=IF(waitUntil <= %s, %s, waitUntil), touched=%s WHERE kind=%s AND subject=%s AND "
                         "(waitUntil <= %s OR checked < allowed)", (now, now, now + seconds, now, kind, subject, now),
                         False) == 1:
                 return True
-            if not self.run("INSERT IGNORE INTO Service.login_limits (kind, subject, allowed, touched) VALUES (%s, %s, "
-                            "%s, %s)", (kind, subject, allowed, now), False):
-                return False  # the row was there: its allowance is spent
+            if attempt == 0:  # made by this request or by one at the same time: the count is tried again
+                self.run("INSERT IGNORE INTO Service.login_limits (kind, subject, allowed, touched) VALUES (%s, %s, "
+                         "%s, %s)", (kind, subject, allowed, now), False)
         return False
 
     def account_requests(self, player):
