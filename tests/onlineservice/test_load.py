@@ -26,6 +26,8 @@ STRANGER, HONEST = 7000, [7001 + i for i in range(10)]
 # them before lists were bounded where they are made.
 ROWS = 5000
 REQUESTS = 1000
+# The stranger's processes (one source): the requests go out as fast as the machine makes them.
+STRANGERS = 4
 PLAY_SECONDS = 8
 P99_LIMIT = 0.5
 
@@ -67,15 +69,14 @@ def stranger_requests(service, session):
     return raw
 
 
-def strange(port, requests, started, done):
-    """The stranger's process: 1,000 requests from one address, each on its own connection, sent as
-    fast as it can; then it hangs up on every one of them unread."""
+def strange(port, requests, part):
+    """One of the stranger's processes: its part of the 1,000 requests from one address, each on
+    its own connection, sent as fast as it can; then it hangs up on every one of them unread."""
     context = ssl.create_default_context()
     context.check_hostname = False
     context.verify_mode = ssl.CERT_NONE
     held = []
-    started.set()
-    for n in range(REQUESTS):
+    for n in range(part, REQUESTS, STRANGERS):
         try:
             s = context.wrap_socket(socket.create_connection(("127.0.0.1", port), timeout=10,
                                                              source_address=("127.0.8.1", 0)))
@@ -88,7 +89,6 @@ def strange(port, requests, started, done):
             s.close()
         except OSError:
             pass
-    done.set()
 
 
 class BiggestReplies(unittest.TestCase):
@@ -147,20 +147,19 @@ class BiggestReplies(unittest.TestCase):
                 time.sleep(0.02)
 
         players = [threading.Thread(target=play, args=(i,)) for i in range(len(HONEST))]
-        started, done = multiprocessing.Event(), multiprocessing.Event()
-        stranger = multiprocessing.get_context("fork").Process(
-            target=strange, args=(service.port, requests, started, done), daemon=True)
+        strangers = [multiprocessing.get_context("fork").Process(target=strange, args=(service.port, requests, part),
+                                                                 daemon=True) for part in range(STRANGERS)]
         for p in players:
             p.start()
-        stranger.start()
-        started.wait(30)
         # The players go on while the stranger sends, and a while after it has hung up.
-        done.wait(120)
+        for p in strangers:
+            p.start()
+        for p in strangers:
+            p.join(120)
         time.sleep(PLAY_SECONDS)
         stop.set()
         for p in players:
             p.join()
-        stranger.join(30)
         times.sort()
         p99 = times[int(len(times) * 0.99)] if times else 99.0
         figures = "honest answers: median %.3f s, 99th percentile %.3f s, longest %.3f s of %d" % (
