@@ -91,14 +91,11 @@ class Throttle(unittest.TestCase):
     def test_a_source_spraying_one_password_over_many_accounts_waits_alone(self):
         answers = []
 
-        def spray(first):
-            for i in range(first, first + 5):
+        # Four at a time (the source's requests at a time, which nginx holds it to, are twice that).
+        def spray(n):
+            for i in range(n * 10, n * 10 + 10):
                 answers.append(SERVICE.login("sprayed%d@x.org" % i, "Summer2024", source="127.0.0.4"))
-        threads = [threading.Thread(target=spray, args=(n * 5,)) for n in range(8)]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
+        at_once(4, spray)
         # Each took one of the source's tries, checked while tries were left (the failures of tries
         # checked at the same time start the wait together).
         self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") for a in answers))
@@ -235,11 +232,13 @@ class SlowClients(unittest.TestCase):
                     try:
                         if n == i % 11:
                             form = urllib.parse.urlencode({"email": "p%d@x.org" % i, "password": "pass word %d" % i})
-                            _, text, took = SERVICE.request("POST", "/login/session.php", form, timeout=2 + alone)
+                            _, text, took = SERVICE.request("POST", "/login/session.php", form, timeout=2 + alone,
+                                                            source="127.0.10.%d" % (i + 1))
                             good = text.startswith("ok\n")
                             took -= alone
                         else:
-                            text, took = SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", timeout=2)
+                            text, took = SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", timeout=2,
+                                                           source="127.0.10.%d" % (i + 1))
                             good = text == '1,1,"0",'
                     except OSError as e:
                         kind = "login" if n == i % 11 else "statement"
