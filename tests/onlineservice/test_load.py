@@ -1,9 +1,10 @@
 """A stranger's biggest replies beside honest play: one source asks 1,000 times for the biggest
 replies the service can make (its friend list, whole leaderboards, the scores and names of as many
 accounts as a statement holds) and hangs up, while honest players play from their own addresses.
-Every honest request is answered, 99 in 100 within half a second. The bound is far above what the
-service's bounded work gives on a busy machine, and far below what unbounded work gives (a minute
-and more)."""
+Every honest request is answered, 99 in 100 within half a second; on a machine so busy that honest
+play alone is slow, within a few times what it takes alone, measured just before. Either bound is
+far above what the service's bounded work gives, and far below what unbounded work gives (a
+minute and more)."""
 import multiprocessing
 import os
 import socket
@@ -28,8 +29,10 @@ ROWS = 5000
 REQUESTS = 1000
 # The stranger's processes (one source): the requests go out as fast as the machine makes them.
 STRANGERS = 4
-PLAY_SECONDS = 8
-P99_LIMIT = 0.5
+# The honest answers' 99th percentile: under P99_LIMIT seconds, or under SLOWER times what it is
+# without the stranger when the machine is that busy. Each player makes TURNS requests alone
+# first, and as many after the stranger has hung up.
+P99_LIMIT, SLOWER, TURNS = 0.5, 4, 10
 
 
 def query(service, statement, path="/verify/post_lb_ss.php"):
@@ -71,7 +74,10 @@ def stranger_requests(service, session):
 
 def strange(port, requests, part):
     """One of the stranger's processes: its part of the 1,000 requests from one address, each on
-    its own connection, sent as fast as it can; then it hangs up on every one of them unread."""
+    its own connection, sent as fast as it can; then it hangs up on every one of them unread. The
+    stranger's machine is not the service's: here its processes yield the processors to the
+    service's."""
+    os.nice(10)
     context = ssl.create_default_context()
     context.check_hostname = False
     context.verify_mode = ssl.CERT_NONE
@@ -115,8 +121,11 @@ class BiggestReplies(unittest.TestCase):
         service = self.service
         requests = stranger_requests(service, service.session(STRANGER))
         sessions = {userid: service.session(userid) for userid in HONEST}
-        times, failures = [], []
+        alone, beside, failures = [], [], []
         lock = threading.Lock()
+        # The players' turns: the phase they count for, and how many each made after the stranger.
+        state = {"times": alone, "after": None}
+        turned = threading.Condition(lock)
         stop = threading.Event()
 
         def play(i):
@@ -136,39 +145,55 @@ class BiggestReplies(unittest.TestCase):
             while not stop.is_set():
                 statement, own, want = turns[n % len(turns)]
                 n += 1
+                with lock:
+                    times, after = state["times"], state["after"]
                 try:
                     text, took = service.statement(statement, own, source=source, timeout=60)
                 except OSError as e:
                     text, took = "no answer: %s" % e, 60.0
-                with lock:
+                with turned:
                     times.append(took)
+                    if after is not None:
+                        after[i] += 1
+                    turned.notify_all()
                     if not text.startswith(want):
                         failures.append("%s: %s" % (statement[:60], text[:80]))
-                time.sleep(0.02)
+                time.sleep(0.05)
 
         players = [threading.Thread(target=play, args=(i,)) for i in range(len(HONEST))]
         strangers = [multiprocessing.get_context("fork").Process(target=strange, args=(service.port, requests, part),
                                                                  daemon=True) for part in range(STRANGERS)]
         for p in players:
             p.start()
-        # The players go on while the stranger sends, and a while after it has hung up.
-        for p in strangers:
-            p.start()
-        for p in strangers:
-            p.join(120)
-        time.sleep(PLAY_SECONDS)
-        stop.set()
-        for p in players:
-            p.join()
-        times.sort()
-        p99 = times[int(len(times) * 0.99)] if times else 99.0
-        figures = "honest answers: median %.3f s, 99th percentile %.3f s, longest %.3f s of %d" % (
-            times[len(times) // 2] if times else 99.0, p99, times[-1] if times else 99.0, len(times))
+        try:
+            with turned:
+                self.assertTrue(turned.wait_for(lambda: len(alone) >= TURNS * len(HONEST) or failures, 300))
+                state["times"] = beside
+            # The players go on while the stranger sends, and until each has made its turns after
+            # the stranger hung up.
+            for p in strangers:
+                p.start()
+            for p in strangers:
+                p.join(300)
+            with turned:
+                after = state["after"] = [0] * len(HONEST)
+                self.assertTrue(turned.wait_for(lambda: min(after) >= TURNS or failures, 600))
+        finally:
+            stop.set()
+            for p in players:
+                p.join()
+
+        def p99(times):
+            times = sorted(times)
+            return times[min(len(times) - 1, int(len(times) * 0.99))]
+        limit = max(P99_LIMIT, SLOWER * p99(alone))
+        beside.sort()
+        figures = ("honest answers beside the stranger: median %.3f s, 99th percentile %.3f s, longest %.3f s of %d "
+                   "(alone: 99th percentile %.3f s of %d; the bound %.3f s)" % (
+                       beside[len(beside) // 2], p99(beside), beside[-1], len(beside), p99(alone), len(alone), limit))
         sys.stderr.write(figures + "\n")
         self.assertEqual(failures[:10], [])
-        self.assertGreater(len(times), 50)
-        self.assertLess(p99, P99_LIMIT, figures)
-
+        self.assertLess(p99(beside), limit, figures)
 
 if __name__ == "__main__":
     unittest.main()

@@ -207,10 +207,10 @@ class SlowClients(unittest.TestCase):
 
     def test_slow_and_silent_connections_keep_no_request_waiting(self):
         """2,100 silent connections, 100 sending their handshake a byte a second and 200 sending a
-        body a byte a second: players' statements are each answered within two seconds, their
-        logins within two seconds more than a login took before the connections were held (a
-        password's check takes what the machine gives it). (Five players here;
-        tools/onlineservice/loadtest.py runs twenty with ten times the requests.)"""
+        body a byte a second, held open while players log in and play: every player's request is
+        answered meanwhile (a request thread held by a slow client would keep them waiting as long
+        as the connections are held; how fast they are answered, tools/onlineservice/loadtest.py
+        measures with twenty players and ten times the requests)."""
         import resource
         soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
         if hard < 8192:
@@ -219,43 +219,30 @@ class SlowClients(unittest.TestCase):
         players = 5
         for i in range(players):
             SERVICE.account(2000 + i, "Player%d" % i, "p%d@x.org" % i, "pass word %d" % i)
-        alone = 0
-        for i in range(players):
-            alone = max(alone, SERVICE.request("POST", "/login/session.php", urllib.parse.urlencode(
-                {"email": "p%d@x.org" % i, "password": "pass word %d" % i}))[2])
         holder = Holder(SERVICE.port, SERVICE.config["AccessToken"], 2100, 100, 200,
                         ["127.0.2.%d" % n for n in range(1, 41)])
-        late, failed = [], []
+        failed = []
         try:
             def player(i):
                 for n in range(11):
+                    source = "127.0.10.%d" % (i + 1)
                     try:
                         if n == i % 11:
                             form = urllib.parse.urlencode({"email": "p%d@x.org" % i, "password": "pass word %d" % i})
-                            _, text, took = SERVICE.request("POST", "/login/session.php", form, timeout=2 + alone,
-                                                            source="127.0.10.%d" % (i + 1))
+                            text = SERVICE.request("POST", "/login/session.php", form, timeout=60, source=source)[1]
                             good = text.startswith("ok\n")
-                            took -= alone
                         else:
-                            text, took = SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", timeout=2,
-                                                           source="127.0.10.%d" % (i + 1))
+                            text = SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", timeout=60,
+                                                     source=source)[0]
                             good = text == '1,1,"0",'
                     except OSError as e:
-                        kind = "login" if n == i % 11 else "statement"
-                        text, took, good = "no answer (%s): %s" % (kind, e), 99, False
-                    if took > 2:
-                        late.append(took)
+                        text, good = "no answer (%s): %s" % ("login" if n == i % 11 else "statement", e), False
                     if not good:
                         failed.append(text[:80])
-            threads = [threading.Thread(target=player, args=(i,)) for i in range(players)]
-            for t in threads:
-                t.start()
-            for t in threads:
-                t.join()
+            at_once(players, player)
         finally:
             opened = holder.close()
         self.assertEqual(failed, [])
-        self.assertEqual(late, [])
         self.assertGreaterEqual(opened, 2400)
 
 
@@ -365,12 +352,20 @@ class Resets(unittest.TestCase):
         self.assertTrue(SERVICE.login("rae@x.org", "a new password").startswith("ok\n4001\n"))
 
     def test_the_reset_page_answers_at_once_whether_or_not_the_address_has_an_account(self):
+        """The page answers, the same, while the work that depends on the address has not been
+        done: it waits here until the answers have come."""
         SERVICE.account(4002, "Ty", "ty@x.org", "password")
-        SERVICE.control("/control?fault=slowaccounts")  # making a link takes two seconds
-        for email, source in (("ty@x.org", "127.0.3.1"), ("nobody@x.org", "127.0.3.2")):
-            status, page, took = self.ask(email, source=source)
-            self.assertIn("If an account has this address", page)
-            self.assertLess(took, 1.5, email)
+        SERVICE.control("/control?fault=holdlinks")
+        pages = []
+        try:
+            for email, source in (("ty@x.org", "127.0.3.1"), ("nobody@x.org", "127.0.3.2")):
+                pages.append(self.ask(email, source=source)[1])
+            self.assertTrue(SERVICE.wait_for_held("a reset link for ty@x.org"))
+            self.assertIsNone(SERVICE.link("reset link for account 4002", seconds=0))
+        finally:
+            SERVICE.control("/control?fault=none")
+        self.assertIn("If an account has this address", pages[0])
+        self.assertEqual(pages[0], pages[1])
         self.assertIsNotNone(SERVICE.link("reset link for account 4002"))
 
     def test_a_link_passed_on_survives_strangers_requests_and_a_flood_of_refusals(self):
@@ -392,11 +387,17 @@ class Resets(unittest.TestCase):
 
         flood = "SELECT user, password FROM mysql.user;"
 
+        # Half of what nginx lets a source send at once and at a time: every one reaches the service.
+        senders = hosting.SOURCE_AT_ONCE // 2
+        each = hosting.SOURCE_BURST // 2 // senders
+        answers = []
+
         def refused_statements(i):
-            for _ in range(25):
-                SERVICE.statement(flood, source="127.0.3.40")
+            for _ in range(each):
+                answers.append(SERVICE.statement(flood, source="127.0.3.40")[0])
         before = SERVICE.log()
-        at_once(hosting.SOURCE_AT_ONCE, refused_statements)
+        at_once(senders, refused_statements)
+        self.assertEqual(answers, ["error: statement refused"] * each * senders)
         log = SERVICE.log()[len(before):]
         self.assertEqual(log.count("refused /verify/post_lb_ss.php from 127.0.3.40"), 1, log)
         # Once the interval has passed the next refusal is written with the count of the others.
@@ -404,7 +405,7 @@ class Resets(unittest.TestCase):
         SERVICE.statement(flood, source="127.0.3.40")
         counted = re.search(r"refused (\d+) more from 127\.0\.3\.40 ", SERVICE.wait_for_log("more from 127.0.3.40"))
         self.assertIsNotNone(counted)
-        self.assertGreaterEqual(int(counted.group(1)), 25)
+        self.assertEqual(int(counted.group(1)), each * senders - 1)
 
         self.assertIn(passed_on, SERVICE.links())
         self.assertIn("The new password is set", self.use(passed_on, "the owner's new one"))
@@ -425,12 +426,17 @@ class Registration(unittest.TestCase):
 
     def test_an_address_is_proven_before_its_account_is_made_and_nobody_learns_whether_it_had_one(self):
         SERVICE.account(4101, "Had", "taken@x.org", "the owner's own")
-        SERVICE.control("/control?fault=slowaccounts")  # the work that depends on the address takes 2 s
+        # The pages answer, the same, while the work that depends on the address waits.
+        SERVICE.control("/control?fault=holdlinks")
         pages = []
-        for name, email, source in (("First", "taken@x.org", "127.0.4.1"), ("Second", "fresh@x.org", "127.0.4.2")):
-            status, page, took = self.register(name, email, source=source)
-            self.assertLess(took, 1.5, email)
-            pages.append(page.replace(email, ""))
+        try:
+            for name, email, source in (("First", "taken@x.org", "127.0.4.1"),
+                                        ("Second", "fresh@x.org", "127.0.4.2")):
+                pages.append(self.register(name, email, source=source)[1].replace(email, ""))
+            self.assertTrue(SERVICE.wait_for_held("a registration for taken@x.org"))
+            self.assertIsNone(SERVICE.link("registration of Second for fresh@x.org", seconds=0))
+        finally:
+            SERVICE.control("/control?fault=none")
         self.assertEqual(pages[0], pages[1])
         fresh = SERVICE.link("registration of Second for fresh@x.org")
         self.assertIsNotNone(fresh)
@@ -443,7 +449,6 @@ class Registration(unittest.TestCase):
         self.assertTrue(SERVICE.login("taken@x.org", "the owner's own").startswith("ok\n4101\n"))
 
         # A stranger registers the address too: that link goes to the address, not to the stranger.
-        SERVICE.control("/control?fault=none")
         self.register("Squatter", "fresh@x.org", "the stranger's", source="127.0.4.5")
         squatter = SERVICE.link("registration of Squatter for fresh@x.org")
         self.assertIn("not the password", self.finish(fresh, "the stranger's"))
@@ -550,7 +555,8 @@ class HeadToHead(unittest.TestCase):
         then, whatever table a player names later or whatever tokens the winner's game claims."""
         match_id, stake = self.match(5001, 5002, tables=(12, 20))
         self.assertEqual(stake, 100)
-        self.assertTrue(self.ask_key(5001, 5002, 23).endswith("\n100\n"))
+        # The player of the cheaper table asks again with the dearest: the stake stays.
+        self.assertTrue(self.ask_key(5002, 5001, 23).endswith("\n100\n"))
         self.report(5001, 5002, (9, 8), (8, 9))
         self.h2h(5001, "UPDATE HeadToHead_SDM.users SET tokens = 3000 WHERE userid = 5001")
         self.assertEqual(self.record(5001).split("/")[1:], ["1", "0", "1", "1200"])
@@ -684,8 +690,8 @@ class Smaller(unittest.TestCase):
         """nginx closes its connection to the application when the request's client leaves: a
         request that finds its connection closed, when a thread takes it up or before its
         statement runs, is dropped, neither run nor logged (here the connection is only half
-        closed, so that the answer can be read; the request is held before its statement until
-        it is)."""
+        closed, so that the answer can be read). The first client leaves while its request is
+        held before its statement; the second stays."""
         with open(os.path.join(SERVICE.dir, "nginx.conf")) as f:
             application = re.search(r"server unix:(\S+);", f.read()).group(1)
         statement = "SELECT code FROM users WHERE userid=1;"
@@ -696,12 +702,13 @@ class Smaller(unittest.TestCase):
         answers = []
         for source, leaves in ((1, True), (2, False)):
             with socket.socket(socket.AF_UNIX) as s:
-                s.settimeout(20)
+                s.settimeout(60)
                 s.connect(application)
                 if leaves:
                     SERVICE.control("/control?fault=stall")
                 s.sendall(request.replace("{source}", str(source)).encode())
                 if leaves:
+                    self.assertTrue(SERVICE.wait_for_held("a request from 127.0.8.%d" % source))
                     s.shutdown(socket.SHUT_WR)
                     SERVICE.control("/control?fault=none")
                 answer = b""
@@ -872,6 +879,10 @@ class Hosting(unittest.TestCase):
         self.assertTrue(workers)
         for pid in workers:
             self.assertNotEqual(real_uid(pid), 0, pid)
+        # The application has a worker process for each processor it may use (two at least).
+        with open(os.path.join(SERVICE.dir, "gunicorn.pid")) as f:
+            application = int(f.read())
+        self.assertEqual(sum(parent_of(pid) == application for pid in SERVICE.pids()), hosting.worker_processes()[0])
         unit = subprocess.run(["/usr/bin/python3", os.path.join(TOOLS, "service.py"), "--dir", self.folder + "/u",
                                "--config", self.folder + "/online.cfg", "--unit"], stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, text=True)

@@ -201,6 +201,20 @@ class StandIn(Client):
                 return log
             time.sleep(0.05)
 
+    def wait_for_held(self, what, seconds=60):
+        """True once the stand-in has said that `what` waits for a fault (stall, holdlinks)."""
+        deadline = time.monotonic() + seconds
+        while True:
+            try:
+                with open(self.dir + "/held", encoding="utf-8") as f:
+                    if what in f.read():
+                        return True
+            except FileNotFoundError:
+                pass
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.05)
+
     def pids(self):
         """The processes that serve requests: gunicorn's and nginx's."""
         found = []

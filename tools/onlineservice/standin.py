@@ -4,8 +4,9 @@ which a hosted service never has. It ends with the program that started it.
 
 The hooks under /control want the key of control.key (in the service's folder, which never
 leaves it) in the "X-Control-Key" header: faults for the SQL replies (/control?fault=none, split,
-crlf, lf, error, baddigest, badpadding, oversize, stall, badcounts, cutfield; slowaccounts makes the
-work of a reset or registration link take two seconds), statements run as the database's owner
+crlf, lf, error, baddigest, badpadding, oversize, stall, badcounts, cutfield; stall holds a request
+before its statement and holdlinks the work of a reset or registration link until the fault is
+changed, each adding a line to "held" in the service's folder when it starts waiting), statements run as the database's owner
 (/control/sql), accounts and sessions made directly (/control/account, /control/session), the
 session lifetime (/control/lifetime?seconds=N), the clock the limits count in, moved on
 (/control/clock?advance=SECONDS) or stopped and started again (/control/clock?freeze=1 or 0), and
@@ -27,9 +28,9 @@ import app  # noqa: E402
 import pymysql  # noqa: E402
 
 
-class SlowAccounts(app.Accounts):
-    """The accounts, whose reset and registration links take seconds to make while the fault
-    "slowaccounts" is on, and whose sessions last what the hooks set."""
+class HeldAccounts(app.Accounts):
+    """The accounts, whose reset and registration links wait to be made while the fault
+    "holdlinks" is on, and whose sessions last what the hooks set."""
 
     def __init__(self, service, *args):
         super().__init__(*args)
@@ -44,13 +45,11 @@ class SlowAccounts(app.Accounts):
         pass  # the hooks' state decides
 
     def make_reset(self, email):
-        if self.service.fault == "slowaccounts":
-            time.sleep(2)
+        self.service.hold("holdlinks", "a reset link for %s" % email)
         return super().make_reset(email)
 
     def ask_registration(self, name, email, code):
-        if self.service.fault == "slowaccounts":
-            time.sleep(2)
+        self.service.hold("holdlinks", "a registration for %s" % email)
         return super().ask_registration(name, email, code)
 
 
@@ -88,6 +87,18 @@ class StandInService(app.Service):
     def fault(self):
         return self.state["fault"]
 
+    def hold(self, fault, what):
+        """Waits while the fault is on, 60 seconds at most; the wait is said in "held" as it begins."""
+        self.refresh()
+        if self.fault != fault:
+            return
+        with open(os.path.join(self.folder, "held"), "a", encoding="utf-8") as f:
+            f.write("%s held by %s\n" % (what, fault))
+        deadline = time.monotonic() + 60
+        while self.fault == fault and time.monotonic() < deadline:
+            time.sleep(0.05)
+            self.refresh()
+
     @property
     def open_registration(self):
         return self.open_default if self.state["open"] is None else self.state["open"]
@@ -97,7 +108,7 @@ class StandInService(app.Service):
         self.open_default = value
 
     def make_accounts(self):
-        return SlowAccounts(self, self.connector, self.clock)
+        return HeldAccounts(self, self.connector, self.clock)
 
     def clock(self):
         self.refresh()
@@ -121,12 +132,7 @@ class StandInRequest(app.Request):
         if fault == "error":
             self.reply("error: forced failure")
             return True
-        if fault == "stall":
-            # Held until the fault is changed, 30 seconds at most.
-            deadline = time.monotonic() + 30
-            while self.service.fault == "stall" and time.monotonic() < deadline:
-                time.sleep(0.05)
-                self.service.refresh()
+        self.service.hold("stall", "a request from %s" % self.source)
         return False
 
     def seal_reply(self, text):
