@@ -741,6 +741,20 @@ class Smaller(unittest.TestCase):
             except pymysql.MySQLError as e:
                 self.assertEqual(e.args[0], 1062)
             self.assertEqual(len(calls), runs, error)
+        # The game's own statements alike: the database undoes every other one here.
+        SERVICE.account(6005, "Dee", "dee@x.org", "password")
+        session = SERVICE.session(6005)
+        board = "sdm_Hollistrand_all_fwd"
+        post = ("INSERT INTO %s (userid,hiscore,time,platform,rank) VALUES(6005,{0},NOW(),'PC',-1) ON DUPLICATE KEY "
+                "UPDATE time=IF(hiscore<{0},NOW(),time), platform=IF(hiscore<{0},'PC',platform), "
+                "hiscore=IF(hiscore<{0},{0},hiscore);" % board)
+        SERVICE.control("/control?fault=deadlock")
+        try:
+            answers = [SERVICE.statement(post.format(score), session)[0] for score in (5, 6, 7)]
+        finally:
+            SERVICE.control("/control?fault=none")
+        self.assertEqual(answers, ["0,0,"] * 3)
+        self.assertEqual(SERVICE.sql("SELECT hiscore FROM %s WHERE userid=6005" % board), "7")
 
     def test_a_name_cannot_shift_the_login_answers_lines(self):
         SERVICE.account(6002, "Eve\nfb666\rgc", "eve@x.org", "password")

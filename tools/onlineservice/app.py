@@ -1022,7 +1022,7 @@ class Service:
             # Rows are read one at a time and the text stops at REPLY_LIMIT: a result set of any
             # size takes no more memory than that.
             cur = conn.cursor(pymysql.cursors.SSCursor)
-            cur.execute(sql, params)
+            store.retried(lambda: self.execute(cur, sql, params))
             if first_field:
                 row = cur.fetchone() if cur.description else None
                 text = "" if not row or row[0] is None else str(row[0])
@@ -1040,6 +1040,12 @@ class Service:
         finally:
             if cut:  # a failure, or rows left unread
                 self.connector.drop("game", database)
+
+    @staticmethod
+    def execute(cur, sql, params):
+        """Runs one of the game's statements (again, when the database undid it for a deadlock: a
+        statement runs on its own, each in a transaction of its own)."""
+        cur.execute(sql, params)
 
     def run_handler(self, database, handler, player, params):
         """A handler's statements in one transaction (each of its reads sees what others have

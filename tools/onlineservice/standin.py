@@ -6,7 +6,8 @@ The hooks under /control want the key of control.key (in the service's folder, w
 leaves it) in the "X-Control-Key" header: faults for the SQL replies (/control?fault=none, split,
 crlf, lf, error, baddigest, badpadding, oversize, stall, badcounts, cutfield; stall holds a request
 before its statement and holdlinks the work of a reset or registration link until the fault is
-changed, each adding a line to "held" in the service's folder when it starts waiting), statements run as the database's owner
+changed, each adding a line to "held" in the service's folder when it starts waiting; deadlock has
+the database undo every other statement of the game for a deadlock), statements run as the database's owner
 (/control/sql), accounts and sessions made directly (/control/account, /control/session), the
 session lifetime (/control/lifetime?seconds=N), the clock the limits count in, moved on
 (/control/clock?advance=SECONDS) or stopped and started again (/control/clock?freeze=1 or 0), and
@@ -19,6 +20,7 @@ and the application alike (the tests' IPv6 sources).
 import json
 import os
 import sys
+import threading
 import time
 import urllib.parse
 
@@ -109,6 +111,16 @@ class StandInService(app.Service):
 
     def make_accounts(self):
         return HeldAccounts(self, self.connector, self.clock)
+
+    undone = threading.local()
+
+    def execute(self, cur, sql, params):
+        if self.fault == "deadlock":
+            self.undone.last = not getattr(self.undone, "last", False)
+            if self.undone.last:
+                raise pymysql.err.OperationalError(1213, "Deadlock found when trying to get lock; try restarting "
+                                                         "transaction")
+        super().execute(cur, sql, params)
 
     def clock(self):
         self.refresh()
