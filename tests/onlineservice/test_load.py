@@ -195,5 +195,6 @@ class BiggestReplies(unittest.TestCase):
         self.assertEqual(failures[:10], [])
         self.assertLess(p99(beside), limit, figures)
 
+
 if __name__ == "__main__":
     unittest.main()
