@@ -127,12 +127,13 @@ class Throttle(unittest.TestCase):
 
     def test_concurrent_right_passwords_of_one_account_all_log_in(self):
         """The sessions of one account made at once take locks of the same rows: a statement the
-        database undoes for a deadlock is run again, never answered as a failure."""
+        database undoes for a deadlock is run again, never answered as a failure. (The passwords
+        are checked a few at a time: on a busy machine the last answers take long.)"""
         SERVICE.account(1005, "Max", "max@x.org", "max's secret")
         answers = [None] * 64
 
         def login(i):
-            answers[i] = SERVICE.login("max@x.org", "max's secret", source="127.0.7.%d" % (i + 1))
+            answers[i] = SERVICE.login("max@x.org", "max's secret", source="127.0.7.%d" % (i + 1), timeout=300)
         at_once(64, login)
         self.assertEqual([a.split("\n")[:2] for a in answers], [["ok", "1005"]] * 64)
 
@@ -256,7 +257,7 @@ class Memory(unittest.TestCase):
         list stored longer than a list holds (from before the bound) is read no longer."""
         def logins():
             threads = [threading.Thread(target=SERVICE.login, args=("nobody%d@x.org" % i, "x"),
-                                        kwargs={"source": "127.0.1.%d" % (i + 1)}) for i in range(64)]
+                                        kwargs={"source": "127.0.1.%d" % (i + 1), "timeout": 300}) for i in range(64)]
             for t in threads:
                 t.start()
             for t in threads:

@@ -113,9 +113,9 @@ class Client:
         finally:
             conn.close()
 
-    def login(self, email, password, source="127.0.0.1"):
+    def login(self, email, password, source="127.0.0.1", timeout=20):
         return self.request("POST", "/login/session.php", urllib.parse.urlencode(
-            {"email": email, "password": password}), source=source)[1]
+            {"email": email, "password": password}), source=source, timeout=timeout)[1]
 
     def statement(self, text, session=None, path="/verify/post_lb_ss.php", source="127.0.0.1", timeout=20):
         """(answer, seconds): the decrypted result, or the answer as it came."""
