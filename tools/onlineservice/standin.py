@@ -2,17 +2,17 @@
 """The online service as the tests start it: service.py's start on loopback with the test hooks,
 which a hosted service never has. It ends with the program that started it.
 
-The hooks under /control want the key of control.key (in the service's folder, which never
-leaves it) in the "X-Control-Key" header: faults for the SQL replies (/control?fault=none, split,
-crlf, lf, error, baddigest, badpadding, oversize, stall, badcounts, cutfield; stall holds a request
+The hooks under /control want the key of control.key (in the service's folder, which never leaves
+it) in the "X-Control-Key" header: faults for the SQL replies (/control?fault=none, split, crlf,
+lf, error, baddigest, badpadding, oversize, stall, badcounts, cutfield; stall holds a request
 before its statement and holdlinks the work of a reset or registration link until the fault is
 changed, each adding a line to "held" in the service's folder when it starts waiting; deadlock has
-the database undo every other statement of the game for a deadlock), statements run as the database's owner
-(/control/sql), accounts and sessions made directly (/control/account, /control/session), the
-session lifetime (/control/lifetime?seconds=N), the clock the limits count in, moved on
-(/control/clock?advance=SECONDS) or stopped and started again (/control/clock?freeze=1 or 0), and
-open registration (/control/registration?open=1 or 0). The
-hooks are not held to the limits of a source.
+the database undo every other statement of the game for a deadlock), statements run as the
+database's owner (/control/sql), accounts and sessions made directly (/control/account,
+/control/session), the session lifetime (/control/lifetime?seconds=N), the clock the limits count
+in, moved on (/control/clock?advance=SECONDS) or stopped and started again (/control/clock?freeze=1
+or 0), and open registration (/control/registration?open=1 or 0). The hooks are not held to the
+limits of a source.
 
 A request from 127.0.0.9 that carries "X-Test-Source: ADDRESS" comes from that address, for nginx
 and the application alike (the tests' IPv6 sources).
