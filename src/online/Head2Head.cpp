@@ -541,9 +541,10 @@ int Head2HeadFSM::FindMatch(Head2HeadMatch* out) {
     }
     // The lower id claims the higher: it opens the exchange.
     out->role = own < opponent ? 1 : 2;
-    // The match's key, which the service hands to both players once their rows name each other; a
+    // The match's key, which the service hands to both players once their rows name each other and
+    // both have asked for it with the table they play (the match's stake is fixed from the two); a
     // match whose key is not there yet is looked at again on the next poll.
-    if (!OnlineSession_MatchKey(opponent, &out->key)) {
+    if (!OnlineSession_MatchKey(opponent, &out->key, gCurrentTableId)) {
         char id[32];
         std::snprintf(id, sizeof id, "%lld", (long long)opponent);
         DebugLog("Head2Head: the service has no key for the match with %s yet", id);

@@ -314,11 +314,12 @@ int OnlineSession_TakeRefusal() {
     return online_session::gRefused.exchange(0);
 }
 
-int OnlineSession_MatchKey(int64_t opponent, Head2HeadMatchKey* out) {
+int OnlineSession_MatchKey(int64_t opponent, Head2HeadMatchKey* out, int table) {
     using namespace online_session;
     if (!out || opponent == 0) return 0;
     char path[96];
-    std::snprintf(path, sizeof path, "/h2h/match.php?opponent=%lld", (long long)opponent);
+    std::snprintf(path, sizeof path, "/h2h/match.php?opponent=%lld&table=%d", (long long)opponent,
+                  table > 0 ? table : 0);
     std::string reply;
     int ok = 0;
     if (WebServiceRequest(path, nullptr, 0, &reply)) {

@@ -71,10 +71,12 @@ void OnlineSession_NoteRefusal();
 int OnlineSession_TakeRefusal();
 
 // The key of a head-to-head match, handed out by the service to its two players once their queue
-// rows name each other.
+// rows name each other and both have asked for it.
 struct Head2HeadMatchKey {
     uint64_t matchId = 0;
     uint8_t key[32] = {};
 };
-// 1 with the key of the match against the opponent; 0 when the service has none (yet).
-int OnlineSession_MatchKey(int64_t opponent, Head2HeadMatchKey* out);
+// 1 with the key of the match against the opponent; 0 when the service has none (yet). The table
+// the player plays goes with the request: the service fixes the match's stake from the two
+// players' tables.
+int OnlineSession_MatchKey(int64_t opponent, Head2HeadMatchKey* out, int table = 0);

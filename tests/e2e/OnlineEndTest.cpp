@@ -286,6 +286,15 @@ void LogIn(Player& p) {
     ASSERT_TRUE(Reach(p, kMainMenu)) << "not back on the main menu (menu " << p.Menu() << ")";
 }
 
+// What the statement reads once it reads anything (the program writes on its own time), or ""
+// when it reads nothing within 30 seconds.
+std::string SqlOnceWritten(OnlineStandIn* service, const char* database, const char* statement) {
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    std::string read;
+    while ((read = service->Sql(database, statement)).empty() && Clock::now() < deadline) Sleep(200);
+    return read;
+}
+
 // The back key until the main menu shows.
 void BackToTheMainMenu(Player& p) {
     for (int i = 0; i < 4 && p.Menu() != kMainMenu; ++i) {
@@ -330,13 +339,9 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
 
     // A game to its end: its score goes to the leaderboards (one that scored nothing is not posted).
     ASSERT_NO_FATAL_FAILURE(PlayBelvardineToTheEnd(p, "first", ""));
-    const auto posted = Clock::now() + std::chrono::seconds(30);
-    std::string best;
-    while (Clock::now() < posted &&
-           (best = service->Sql("leaderboards", "SELECT hiscore FROM sdm_Belvardine_all_fwd WHERE userid=7171"))
-               .empty())
-        Sleep(500);
-    const bool scored = !best.empty();
+    const bool scored =
+        !SqlOnceWritten(service, "leaderboards", "SELECT hiscore FROM sdm_Belvardine_all_fwd WHERE userid=7171")
+             .empty();
     if (!scored) std::printf("The first game scored nothing: no score was posted\n");
     EXPECT_FALSE(std::filesystem::exists(mFolder + "/data/Silverdrome/OnlineScores.txt"));
 
@@ -347,7 +352,9 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     ASSERT_TRUE(p.Type("Bo"));
     p.Key("Return");
     ASSERT_TRUE(Reach(p, kMessage)) << "no answer to the friend's name (menu " << p.Menu() << ")";
-    EXPECT_EQ(service->Sql("leaderboards", "SELECT friendid FROM friends WHERE userid=7171 AND marked=0"), "7172");
+    // The message screen shows while the request is on its way: the friendship is written by its end.
+    EXPECT_EQ(SqlOnceWritten(service, "leaderboards", "SELECT friendid FROM friends WHERE userid=7171 AND marked=0"),
+              "7172");
     ClickOn(p, kContinue);
     ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
 

@@ -100,11 +100,12 @@ TEST(Accounts, TheServiceAnswersEveryLoginCaseAndCountsTries) {
     service->Sql("leaderboards", "DELETE FROM Service.login_limits");
 }
 
-// "Create Account" opens the service's registration page in the desktop's browser: the account it
-// makes logs in from the game at once.
+// "Create Account" opens the service's registration page in the desktop's browser: with open
+// registration the account it makes logs in from the game at once.
 TEST(Accounts, AnAccountMadeOnTheRegistrationPageLogsIn) {
     REQUIRE_STANDIN(service);
     service->Sql("leaderboards", "DELETE FROM users");
+    ASSERT_TRUE(service->SetOpenRegistration(true));
     const std::string page = service->Request("/login/register.php?txtEmail=new%40x.org", {});
     EXPECT_NE(page.find("value=\"new@x.org\""), std::string::npos) << page;
     const struct {
@@ -126,6 +127,7 @@ TEST(Accounts, AnAccountMadeOnTheRegistrationPageLogsIn) {
     EXPECT_STREQ(login.name.c_str(), "New");
     EXPECT_GE(login.userId, 1000);
     OnlineSession_Forget();
+    EXPECT_TRUE(service->SetOpenRegistration(false));
 }
 
 TEST(Accounts, StoreFriendsAndNamesAreFoundAmongUsers) {

@@ -88,9 +88,11 @@ TEST(HeadToHead, TwoPlayersFromMatchToResultWithRatingsBesideABoardPost) {
     ASSERT_TRUE(p.b.EnterQueue());
     EXPECT_FALSE(p.b.PollMatch()); // the higher id waits to be claimed
     As(service, 301);
-    ASSERT_TRUE(p.a.PollMatch());
+    EXPECT_FALSE(p.a.PollMatch()); // the match is made once both have asked for it with their tables
     As(service, 302);
     ASSERT_TRUE(p.b.PollMatch());
+    As(service, 301);
+    ASSERT_TRUE(p.a.PollMatch());
     EXPECT_EQ(p.a.mRole, 1);
     EXPECT_EQ(p.b.mRole, 2);
     EXPECT_EQ(p.a.mOpponentUserId, 302);
@@ -102,7 +104,7 @@ TEST(HeadToHead, TwoPlayersFromMatchToResultWithRatingsBesideABoardPost) {
 
     // The match's key goes to its two players only.
     Head2HeadMatchKey key, none;
-    ASSERT_TRUE(OnlineSession_MatchKey(301, &key));
+    ASSERT_TRUE(OnlineSession_MatchKey(302, &key));
     ASSERT_TRUE(service->LogIn(303));
     EXPECT_FALSE(OnlineSession_MatchKey(301, &none));
     EXPECT_FALSE(OnlineSession_MatchKey(302, &none));

@@ -50,6 +50,7 @@ std::string Statement(const char* database, const std::string& statement, bool* 
 
 struct Accounts {
     explicit Accounts(OnlineStandIn* s) : service(s), board(&Accounts::User) {
+        service->ForgetRefusals();
         service->Sql("leaderboards", "DELETE FROM users");
         service->Sql("leaderboards", "DELETE FROM friends");
         service->Sql("leaderboards", "DELETE FROM sdm_Stourvale_all_fwd");
@@ -100,14 +101,16 @@ TEST(OnlineSecurity, NoStatementOutsideTheGamesShapesAndNoAccountsSecrets) {
         EXPECT_FALSE(ran);
         EXPECT_EQ(reply, "error: statement refused");
     }
-    // Nothing was read or changed, and each refusal is in the service's log.
+    // Nothing was read or changed, and each kind of refusal is in the service's log (the first of
+    // the minute; the others are counted).
     EXPECT_EQ(service->Sql("leaderboards", "SELECT code FROM users WHERE userid=1002"), codeBefore);
     EXPECT_EQ(service->Sql("Tournaments", "SELECT count(*) FROM Tournament WHERE id=666"), "0");
     EXPECT_EQ(service->Sql("leaderboards", "SELECT count(*) FROM users"), "2");
     const std::string log = service->Log();
     EXPECT_NE(
         log.find("refused /verify/post_lb_ss.php from 127.0.0.1 (account 1001): a statement outside the "
-                 "allow-list: SELECT user, password FROM mysql.user"),
+                 "allow-list: SELECT code,name,fbid,gcid,token,user_state,login_tries FROM users WHERE "
+                 "userid='1002';"),
         std::string::npos)
         << log;
     EXPECT_NE(log.find("a statement for another player (1002)"), std::string::npos);

@@ -82,6 +82,7 @@ int Connect(int port) {
 
 struct Fixture {
     explicit Fixture(OnlineStandIn* s) : service(s), board(&User) {
+        service->ForgetRefusals();
         service->Sql("leaderboards", "DELETE FROM users");
         service->Sql("leaderboards", "DELETE FROM Service.login_limits");
         RemoteSql_SetHeap(&board.lb.mOnlineHeap);
@@ -97,6 +98,7 @@ struct Fixture {
 
 // A hundred wrong guesses at once: the tries are taken one statement at a time before a password
 // is checked, so no more than the three free ones are checked, and the right password then waits.
+// (nginx turns away those past the address's requests at a time: they get no answer.)
 TEST(OnlineService, TheLoginsTriesHoldUnderAHundredConcurrentGuesses) {
     REQUIRE_STANDIN(service);
     Fixture f(service);
@@ -112,7 +114,7 @@ TEST(OnlineService, TheLoginsTriesHoldUnderAHundredConcurrentGuesses) {
     int checked = 0;
     for (const std::string& a : answers) {
         EXPECT_TRUE(a.rfind("refused\nbad_password\n", 0) == 0 ||
-                    a.rfind("refused\ntoo_many_tries\n", 0) == 0)
+                    a.rfind("refused\ntoo_many_tries\n", 0) == 0 || a.empty())
             << a;
         checked += a.rfind("refused\nbad_password\n", 0) == 0;
     }
@@ -216,6 +218,7 @@ TEST(OnlineService, NamesThatWouldBreakARowComeBackAsTheyAre) {
 TEST(OnlineService, ConcurrentRegistrationsMakeOneAccountAndEachIsAnswered) {
     REQUIRE_STANDIN(service);
     Fixture f(service);
+    ASSERT_TRUE(service->SetOpenRegistration(true));
     std::vector<std::string> pages(8);
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i)
@@ -235,12 +238,14 @@ TEST(OnlineService, ConcurrentRegistrationsMakeOneAccountAndEachIsAnswered) {
     }
     EXPECT_EQ(made, 1);
     EXPECT_EQ(service->Sql("leaderboards", "SELECT count(*) FROM users WHERE name='Twin'"), "1");
+    EXPECT_TRUE(service->SetOpenRegistration(false));
 }
 
 // A name or an e-mail address in any script makes an account that logs in.
 TEST(OnlineService, AnAccountInAnyScriptIsMadeAndLogsIn) {
     REQUIRE_STANDIN(service);
     Fixture f(service);
+    ASSERT_TRUE(service->SetOpenRegistration(true));
     // "Ωμέγα 東京" and "δοκιμή@παράδειγμα.ελ", percent-encoded.
     const std::string page = service->Request(
         "/login/register.php", {},
@@ -255,6 +260,7 @@ TEST(OnlineService, AnAccountInAnyScriptIsMadeAndLogsIn) {
                             "long enough");
     EXPECT_EQ(login.answer, kOnlineLoginOk);
     EXPECT_EQ(login.name, "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 \xe6\x9d\xb1\xe4\xba\xac");
+    EXPECT_TRUE(service->SetOpenRegistration(false));
 }
 
 // A game entry is written only for a match the service made, for the session's player, the
@@ -343,21 +349,22 @@ TEST(OnlineService, AccountsCannotBeFoundOrLockedAndTheResetLinkEndsAWait) {
     EXPECT_EQ(Login(service, "kim%40x.org", "wrong"), "refused\ntoo_many_tries\n30\n") << "the third";
     // The slow hash runs for both (the lookup alone is a few milliseconds).
     EXPECT_GT(fastestUnknown * 10, fastestWrong * 3);
+    // The first refusal of each kind in a minute is logged with the account and the source.
     const std::string log = service->Log();
-    EXPECT_NE(log.find("login refused from 127.0.0.1 (account 951, e-mail 'kim@x.org'): bad_password"),
+    EXPECT_NE(log.find("login refused from 127.0.0.1 (no account, e-mail 'nobody@x.org'): bad_password"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("login refused from 127.0.0.1 (no account, e-mail 'nobody@x.org'): bad_password"),
+    EXPECT_NE(log.find("login refused from 127.0.0.1 (account 951, e-mail 'kim@x.org'): too_many_tries"),
               std::string::npos);
 
     EXPECT_NE(service->Request("/login/resetPassword.php", {}, "email=kim%40x.org").find("reset link"),
               std::string::npos);
-    // The link is made after the answer, on the service's own time.
-    const char* line = "reset link for account 951 asked from 127.0.0.1: https://";
-    std::string withLink = service->Log();
+    // The link is made after the answer, on the service's own time, for the host's file of links.
+    const char* line = "reset link for account 951 (kim@x.org), asked from 127.0.0.1: https://";
+    std::string withLink = service->Links();
     for (int i = 0; i < 600 && withLink.find(line) == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        withLink = service->Log();
+        withLink = service->Links();
     }
     const size_t at = withLink.rfind(line);
     ASSERT_NE(at, std::string::npos) << withLink;

@@ -223,6 +223,21 @@ std::string OnlineStandIn::Log() const {
     return text.str();
 }
 
+void OnlineStandIn::ForgetRefusals() {
+    Sql("leaderboards", "DELETE FROM Service.refusals");
+}
+
+std::string OnlineStandIn::Links() const {
+    std::ifstream file(mDir + "/links");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool OnlineStandIn::SetOpenRegistration(bool open) {
+    return Control(open ? "/control/registration?open=1" : "/control/registration?open=0", "") == "ok";
+}
+
 void OnlineStandIn::ClearStourvale() {
     for (const char* span : {"all", "week", "month"}) {
         const std::string statement = std::string("DELETE FROM sdm_Stourvale_") + span + "_fwd";

@@ -34,8 +34,15 @@ public:
     bool LogIn(int64_t userId);
     // The lifetime in seconds of the sessions opened from now on.
     bool SetSessionLifetime(int seconds);
-    // The service's log of refused requests.
+    // The service's log of refused requests (a source's refusals of a kind: the first of a minute,
+    // then their count; ForgetRefusals starts the count again).
     std::string Log() const;
+    void ForgetRefusals();
+    // The host's file of links (reset links, registrations' links).
+    std::string Links() const;
+    // Accounts made at once on the registration page (the host's choice), or only once the link
+    // the host passes on to the address is followed (the default).
+    bool SetOpenRegistration(bool open);
     // A request to the service as it stands (any headers, a POST when a body is given); the reply
     // text, empty when no reply came.
     std::string Request(const char* pathAndQuery, const std::vector<std::string>& headers,

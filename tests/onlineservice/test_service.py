@@ -1,10 +1,15 @@
 """The service a group hosts, as a stranger with the public online.cfg, a player and the host meet
-it on loopback: who a failure throttles, slow and silent clients, memory, reset links, head-to-head
-reports, restarts and certificates. One stand-in serves the cases; the starts of the host's own
-command (service.py) use the stand-in's database server as their existing one."""
+it on loopback: who a failure throttles, a source's limits (an IPv6 /64 one source), slow and
+silent clients, memory, the log of refusals, reset links and registrations, head-to-head stakes
+and rewards, restarts, starts and certificates. One stand-in serves the cases; the starts of the
+host's own command (service.py) use the stand-in's database server as their existing one.
+test_load.py holds the load test of a stranger's biggest replies."""
 import os
+import pwd
+import re
 import shutil
 import signal
+import socket
 import ssl
 import subprocess
 import sys
@@ -18,7 +23,9 @@ TOOLS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abs
                      "onlineservice")
 sys.path.insert(0, TOOLS)
 import app  # noqa: E402
-from clients import Client, Holder, Started, StandIn, read_config, scratch  # noqa: E402
+import service as hosting  # noqa: E402
+import statements  # noqa: E402
+from clients import TURNED_AWAY, Client, Holder, Started, StandIn, at_once, read_config, scratch  # noqa: E402
 
 SERVICE = None
 
@@ -35,13 +42,20 @@ def tearDownModule():
 
 def clean():
     for statement in ("DELETE FROM users", "DELETE FROM Service.login_limits", "DELETE FROM Service.sessions",
-                      "DELETE FROM Service.resets", "DELETE FROM friends"):
+                      "DELETE FROM Service.resets", "DELETE FROM friends", "DELETE FROM Service.refusals",
+                      "DELETE FROM Service.registrations", "DELETE FROM Service.accounts"):
         SERVICE.sql(statement)
     SERVICE.control("/control?fault=none")
+    SERVICE.control("/control/registration?open=0")
 
 
 def refused(answer, word):
     return answer.startswith("refused\n%s\n" % word)
+
+
+def turned_away(answer):
+    """nginx's answer to a source past its limits."""
+    return "%d Too Many Requests" % TURNED_AWAY in answer
 
 
 class Throttle(unittest.TestCase):
@@ -67,7 +81,8 @@ class Throttle(unittest.TestCase):
                 self.assertTrue(SERVICE.login("owner@x.org", "the owner's own", source="127.0.0.3")
                                 .startswith("ok\n1001\n"), round)
         self.assertEqual(len(answers), 1000)
-        self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") for a in answers))
+        self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") or turned_away(a)
+                            for a in answers))
         # The stranger's source had its three, then one each time its growing wait ended.
         self.assertLessEqual(sum(refused(a, "bad_password") for a in answers), 3 + 10)
         self.assertLessEqual(int(SERVICE.sql("SELECT allowed FROM Service.login_limits WHERE kind='p' AND "
@@ -76,14 +91,11 @@ class Throttle(unittest.TestCase):
     def test_a_source_spraying_one_password_over_many_accounts_waits_alone(self):
         answers = []
 
-        def spray(first):
-            for i in range(first, first + 5):
+        # Four at a time (the source's requests at a time, which nginx holds it to, are twice that).
+        def spray(n):
+            for i in range(n * 10, n * 10 + 10):
                 answers.append(SERVICE.login("sprayed%d@x.org" % i, "Summer2024", source="127.0.0.4"))
-        threads = [threading.Thread(target=spray, args=(n * 5,)) for n in range(8)]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
+        at_once(4, spray)
         # Each took one of the source's tries, checked while tries were left (the failures of tries
         # checked at the same time start the wait together).
         self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") for a in answers))
@@ -107,9 +119,87 @@ class Throttle(unittest.TestCase):
         for t in threads:
             t.join()
         self.assertLessEqual(sum(refused(a, "bad_password") for a in answers), app.PAIR_TRIES)
-        self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") for a in answers))
+        # Those past the source's requests at a time nginx turned away itself.
+        self.assertTrue(all(refused(a, "bad_password") or refused(a, "too_many_tries") or turned_away(a)
+                            for a in answers))
         self.assertTrue(refused(SERVICE.login("kai@x.org", "kai's secret", source="127.0.0.6"), "too_many_tries"))
         self.assertTrue(SERVICE.login("kai@x.org", "kai's secret", source="127.0.0.7").startswith("ok\n"))
+
+    def test_concurrent_right_passwords_of_one_account_all_log_in(self):
+        """The sessions of one account made at once take locks of the same rows: a statement the
+        database undoes for a deadlock is run again, never answered as a failure. (The passwords
+        are checked a few at a time: on a busy machine the last answers take long.)"""
+        SERVICE.account(1005, "Max", "max@x.org", "max's secret")
+        answers = [None] * 64
+
+        def login(i):
+            answers[i] = SERVICE.login("max@x.org", "max's secret", source="127.0.7.%d" % (i + 1), timeout=300)
+        at_once(64, login)
+        self.assertEqual([a.split("\n")[:2] for a in answers], [["ok", "1005"]] * 64)
+
+    def test_an_account_makes_a_bounded_number_of_requests_from_wherever_they_come(self):
+        SERVICE.account(1007, "Flo", "flo@x.org", "password")
+        SERVICE.account(1008, "Gus", "gus@x.org", "password")
+        flo, gus = SERVICE.session(1007), SERVICE.session(1008)
+        read = "SELECT COUNT(*) FROM friends WHERE userid=%d AND marked=0;"
+        answers = []
+
+        def ask(i):
+            for _ in range(app.ACCOUNT_REQUESTS // 8 + 2):
+                answers.append(SERVICE.statement(read % 1007, flo, source="127.0.9.%d" % (i + 1))[0])
+        SERVICE.control("/control/clock?freeze=1")  # the requests all fall in one interval
+        try:
+            at_once(8, ask)
+            self.assertEqual(answers.count('1,1,"0",'), app.ACCOUNT_REQUESTS)
+            self.assertEqual(answers.count("error: too many requests"), len(answers) - app.ACCOUNT_REQUESTS)
+            self.assertEqual(SERVICE.statement(read % 1008, gus)[0], '1,1,"0",')
+            SERVICE.advance(app.ACCOUNT_SECONDS)
+            self.assertEqual(SERVICE.statement(read % 1007, flo)[0], '1,1,"0",')
+        finally:
+            SERVICE.control("/control/clock?freeze=0")
+
+    def test_an_ipv6_source_is_its_64_network(self):
+        """One machine may hold a whole /64: its addresses are one source for the login throttle
+        and for nginx's limits, and another /64 is another source."""
+        one, same, other = "2001:db8:1:2::1", "2001:db8:1:2:8000:0:ffff:7", "2001:db8:1:3::1"
+        for a, b, alike in ((one, same, True), (one, other, False), ("::ffff:10.0.0.1", "10.0.0.1", True),
+                            ("2001:db8::1", "2001:db8:0:0:ffff::", True), ("10.0.0.1", "10.0.0.2", False)):
+            self.assertEqual(app.source_key(a) == app.source_key(b), alike, (a, b))
+        SERVICE.account(1006, "Vic", "vic@x.org", "vic's secret")
+        # The third failure starts the wait.
+        self.assertEqual([SERVICE.login("vic@x.org", "guess", source=one).split("\n")[1] for _ in
+                          range(app.PAIR_TRIES)], ["bad_password"] * (app.PAIR_TRIES - 1) + ["too_many_tries"])
+        self.assertTrue(refused(SERVICE.login("vic@x.org", "guess", source=same), "too_many_tries"))
+        self.assertTrue(refused(SERVICE.login("vic@x.org", "guess", source=other), "bad_password"))
+        self.assertTrue(SERVICE.login("vic@x.org", "vic's secret", source=other).startswith("ok\n1006\n"))
+
+        # nginx: requests held at the application from one address of the /64 count for the others.
+        SERVICE.control("/control?fault=stall")
+        held = [None] * hosting.SOURCE_AT_ONCE
+
+        def hold(i):
+            # A request that met a probe on its way in is sent again.
+            while held[i] is None or turned_away(held[i]):
+                try:
+                    held[i] = SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", source=one,
+                                                timeout=60)[0]
+                except OSError as e:
+                    held[i] = str(e)
+        holders = [threading.Thread(target=hold, args=(i,)) for i in range(len(held))]
+        try:
+            for t in holders:
+                t.start()
+            probe = "/h2h/match.php?opponent=1"
+            deadline = time.monotonic() + 30
+            while SERVICE.request("GET", probe, source=same)[0] != TURNED_AWAY and time.monotonic() < deadline:
+                time.sleep(0.1)
+            self.assertEqual(SERVICE.request("GET", probe, source=same)[0], TURNED_AWAY)
+            self.assertEqual(SERVICE.request("GET", probe, source=other)[1], "error: session required")
+        finally:
+            SERVICE.control("/control?fault=none")
+            for t in holders:
+                t.join()
+        self.assertEqual(held, ['1,1,"0",'] * len(held))
 
 
 class SlowClients(unittest.TestCase):
@@ -118,10 +208,10 @@ class SlowClients(unittest.TestCase):
 
     def test_slow_and_silent_connections_keep_no_request_waiting(self):
         """2,100 silent connections, 100 sending their handshake a byte a second and 200 sending a
-        body a byte a second: players' statements are each answered within two seconds, their
-        logins within two seconds more than a login took before the connections were held (a
-        password's check takes what the machine gives it). (Five players here;
-        tools/onlineservice/loadtest.py runs twenty with ten times the requests.)"""
+        body a byte a second, held open while players log in and play: every player's request is
+        answered meanwhile (a request thread held by a slow client would keep them waiting as long
+        as the connections are held; how fast they are answered, tools/onlineservice/loadtest.py
+        measures with twenty players and ten times the requests)."""
         import resource
         soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
         if hard < 8192:
@@ -130,41 +220,30 @@ class SlowClients(unittest.TestCase):
         players = 5
         for i in range(players):
             SERVICE.account(2000 + i, "Player%d" % i, "p%d@x.org" % i, "pass word %d" % i)
-        alone = 0
-        for i in range(players):
-            alone = max(alone, SERVICE.request("POST", "/login/session.php", urllib.parse.urlencode(
-                {"email": "p%d@x.org" % i, "password": "pass word %d" % i}))[2])
         holder = Holder(SERVICE.port, SERVICE.config["AccessToken"], 2100, 100, 200,
-                        ["127.0.2.%d" % n for n in range(1, 9)])
-        late, failed = [], []
+                        ["127.0.2.%d" % n for n in range(1, 41)])
+        failed = []
         try:
             def player(i):
                 for n in range(11):
+                    source = "127.0.10.%d" % (i + 1)
                     try:
                         if n == i % 11:
                             form = urllib.parse.urlencode({"email": "p%d@x.org" % i, "password": "pass word %d" % i})
-                            _, text, took = SERVICE.request("POST", "/login/session.php", form, timeout=2 + alone)
+                            text = SERVICE.request("POST", "/login/session.php", form, timeout=60, source=source)[1]
                             good = text.startswith("ok\n")
-                            took -= alone
                         else:
-                            text, took = SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", timeout=2)
+                            text = SERVICE.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", timeout=60,
+                                                     source=source)[0]
                             good = text == '1,1,"0",'
                     except OSError as e:
-                        kind = "login" if n == i % 11 else "statement"
-                        text, took, good = "no answer (%s): %s" % (kind, e), 99, False
-                    if took > 2:
-                        late.append(took)
+                        text, good = "no answer (%s): %s" % ("login" if n == i % 11 else "statement", e), False
                     if not good:
                         failed.append(text[:80])
-            threads = [threading.Thread(target=player, args=(i,)) for i in range(players)]
-            for t in threads:
-                t.start()
-            for t in threads:
-                t.join()
+            at_once(players, player)
         finally:
             opened = holder.close()
         self.assertEqual(failed, [])
-        self.assertEqual(late, [])
         self.assertGreaterEqual(opened, 2400)
 
 
@@ -173,9 +252,12 @@ class Memory(unittest.TestCase):
         clean()
 
     def test_64_concurrent_logins_and_a_huge_friend_list_stay_under_300_mb(self):
+        """The processes that serve (a worker for each processor) share what they loaded before
+        they started, and at most four passwords are hashed at a time in all of them. A friend
+        list stored longer than a list holds (from before the bound) is read no longer."""
         def logins():
             threads = [threading.Thread(target=SERVICE.login, args=("nobody%d@x.org" % i, "x"),
-                                        kwargs={"source": "127.0.1.%d" % (i + 1)}) for i in range(64)]
+                                        kwargs={"source": "127.0.1.%d" % (i + 1), "timeout": 300}) for i in range(64)]
             for t in threads:
                 t.start()
             for t in threads:
@@ -188,20 +270,14 @@ class Memory(unittest.TestCase):
         answers = []
 
         def readers():
-            def read():
+            def read(i):
                 answers.append(SERVICE.statement("SELECT friendid FROM friends WHERE userid=3001 AND marked=0;",
-                                                 session, timeout=120)[0])
-            threads = [threading.Thread(target=read) for _ in range(67)]
-            for t in threads:
-                t.start()
-            for t in threads:
-                t.join()
+                                                 session, source="127.0.6.%d" % (i + 1), timeout=120)[0])
+            at_once(67, read)
         self.assertLess(SERVICE.peak_memory(readers), 300 * 2 ** 20)
         self.assertEqual(len(answers), 67)
         for answer in answers:
-            rows = int(answer.split(",")[1])
-            self.assertTrue(0 < rows < 400000, answer[:40])
-            self.assertLessEqual(len(answer.encode()), app.REPLY_LIMIT + 20)
+            self.assertEqual(answer.split(",")[:2], ["1", str(app.FRIENDS_PER_ACCOUNT)], answer[:40])
 
     def test_an_account_keeps_bounded_sessions_and_friends(self):
         SERVICE.account(3002, "Many", "many@x.org", "password")
@@ -209,14 +285,24 @@ class Memory(unittest.TestCase):
             SERVICE.session(3002)
         self.assertEqual(SERVICE.sql("SELECT COUNT(*) FROM Service.sessions WHERE userid=3002"),
                          str(app.SESSIONS_PER_ACCOUNT))
+        # The list holds as many friends as the game's (which refuses the next): one more is not
+        # taken; a removed one makes room, and its row goes with the next one added.
+        self.assertEqual(app.FRIENDS_PER_ACCOUNT, 100)
         SERVICE.sql("INSERT INTO friends (userid, friendid, marked) SELECT 3002, seq, 0 FROM seq_1_to_%d" %
                     (app.FRIENDS_PER_ACCOUNT - 1))
         session = SERVICE.session(3002)
-        for friend in (900001, 900002):
+
+        def add(friend):
             SERVICE.statement("INSERT INTO friends (userid,friendid,marked) VALUES (3002,%d,0) ON DUPLICATE KEY "
                               "UPDATE marked=0;" % friend, session)
+        for friend in (900001, 900002):
+            add(friend)
         self.assertEqual(SERVICE.sql("SELECT COUNT(*) FROM friends WHERE userid=3002"),
                          str(app.FRIENDS_PER_ACCOUNT))
+        SERVICE.statement("UPDATE friends SET marked=1 WHERE userid=3002 AND friendid=900001;", session)
+        add(900003)
+        self.assertEqual(SERVICE.sql("SELECT CONCAT_WS('/',COUNT(*),SUM(marked=0),SUM(friendid=900003)) FROM friends "
+                                     "WHERE userid=3002"), "%d/%d/1" % ((app.FRIENDS_PER_ACCOUNT,) * 2))
 
     def test_the_log_is_rotated(self):
         folder = scratch("pb-log-")
@@ -224,7 +310,7 @@ class Memory(unittest.TestCase):
             log = app.Log(folder + "/service.log", limit=1000, kept=2)
             for i in range(200):
                 log.write("refused request %d" % i)
-            names = sorted(os.listdir(folder))
+            names = sorted(name for name in os.listdir(folder) if not name.endswith(".lock"))
             self.assertEqual(names, ["service.log", "service.log.1", "service.log.2"])
             for name in names:
                 self.assertLessEqual(os.path.getsize(os.path.join(folder, name)), 1000)
@@ -232,13 +318,6 @@ class Memory(unittest.TestCase):
                 self.assertIn("refused request 199", f.read())
         finally:
             shutil.rmtree(folder)
-
-
-def reset_link(log, userid):
-    at = log.rfind("reset link for account %d asked from" % userid)
-    if at < 0:
-        return None
-    return log[at:log.index("\n", at)].split(": ", 1)[1]
 
 
 class Resets(unittest.TestCase):
@@ -249,8 +328,7 @@ class Resets(unittest.TestCase):
         return SERVICE.request("POST", "/login/resetPassword.php", urllib.parse.urlencode({"email": email}),
                                host=host, source=source)
 
-    def use(self, link, password):
-        token = link.split("token=", 1)[1]
+    def use(self, token, password):
         return SERVICE.request("POST", "/login/resetPassword.php", urllib.parse.urlencode(
             {"token": token, "password": password, "password2": password}))[1]
 
@@ -258,15 +336,15 @@ class Resets(unittest.TestCase):
         SERVICE.account(4001, "Rae", "rae@x.org", "old password")
         session = SERVICE.session(4001)
         self.ask("rae@x.org", host="attacker.example")
-        older = reset_link(SERVICE.wait_for_log("reset link for account 4001"), 4001)
-        self.assertTrue(older.startswith("%s/login/resetPassword.php?token=" % SERVICE.config["ServiceAddress"]),
-                        older)
+        older = SERVICE.link("reset link for account 4001")
+        self.assertIn("%s/login/resetPassword.php?token=%s" % (SERVICE.config["ServiceAddress"], older),
+                      SERVICE.links())
+        self.assertNotIn(older, SERVICE.log())
         self.ask("rae@x.org")
-        log = SERVICE.wait_for_log(older + "\n")
         deadline = time.monotonic() + 30
-        while reset_link(log, 4001) == older and time.monotonic() < deadline:
-            log = SERVICE.log()
-        newer = reset_link(log, 4001)
+        while SERVICE.link("reset link for account 4001") == older and time.monotonic() < deadline:
+            time.sleep(0.05)
+        newer = SERVICE.link("reset link for account 4001")
         self.assertNotEqual(newer, older)
         self.assertIn("The new password is set", self.use(newer, "a new password"))
         self.assertIn("not valid", self.use(older, "another password"))
@@ -275,51 +353,155 @@ class Resets(unittest.TestCase):
         self.assertTrue(SERVICE.login("rae@x.org", "a new password").startswith("ok\n4001\n"))
 
     def test_the_reset_page_answers_at_once_whether_or_not_the_address_has_an_account(self):
+        """The page answers, the same, while the work that depends on the address has not been
+        done: it waits here until the answers have come."""
         SERVICE.account(4002, "Ty", "ty@x.org", "password")
-        SERVICE.control("/control?fault=slowaccounts")  # making a link takes two seconds
-        for email, source in (("ty@x.org", "127.0.3.1"), ("nobody@x.org", "127.0.3.2")):
-            status, page, took = self.ask(email, source=source)
-            self.assertIn("If an account has this address", page)
-            self.assertLess(took, 1.5, email)
-        self.assertIsNotNone(reset_link(SERVICE.wait_for_log("reset link for account 4002"), 4002))
+        SERVICE.control("/control?fault=holdlinks")
+        pages = []
+        try:
+            for email, source in (("ty@x.org", "127.0.3.1"), ("nobody@x.org", "127.0.3.2")):
+                pages.append(self.ask(email, source=source)[1])
+            self.assertTrue(SERVICE.wait_for_held("a reset link for ty@x.org"))
+            self.assertIsNone(SERVICE.link("reset link for account 4002", seconds=0))
+        finally:
+            SERVICE.control("/control?fault=none")
+        self.assertIn("If an account has this address", pages[0])
+        self.assertEqual(pages[0], pages[1])
+        self.assertIsNotNone(SERVICE.link("reset link for account 4002"))
 
-    def test_registration_tells_nobody_whether_an_address_has_an_account(self):
-        def register(name, email, source="127.0.4.1"):
-            return SERVICE.request("POST", "/login/register.php", urllib.parse.urlencode(
-                {"name": name, "email": email, "password": "long enough", "password2": "long enough"}),
-                source=source)[1]
-        made = register("First", "taken@x.org")
-        again = register("Second", "taken@x.org")
+    def test_a_link_passed_on_survives_strangers_requests_and_a_flood_of_refusals(self):
+        """Strangers' reset requests for the owner's address never retire the link the host
+        passed on (they make a few more, then none); the links are in the host's own file, and a
+        source's flood of refusals is one line of the log and a count."""
+        SERVICE.account(4003, "Oz", "oz@x.org", "old password")
+        self.ask("oz@x.org", source="127.0.3.3")
+        passed_on = SERVICE.link("reset link for account 4003")
+        self.assertIsNotNone(passed_on)
+
+        def stranger(i):
+            for _ in range(app.RESET_ASKS + 2):
+                self.ask("oz@x.org", source="127.0.3.%d" % (10 + i))
+        at_once(5, stranger)
+        SERVICE.wait_for_log("links wait already")
+        self.assertEqual(SERVICE.sql("SELECT COUNT(*) FROM Service.resets WHERE userid=4003"),
+                         str(app.RESETS_PER_ACCOUNT))
+
+        flood = "SELECT user, password FROM mysql.user;"
+
+        # Half of what nginx lets a source send at once and at a time: every one reaches the service.
+        senders = hosting.SOURCE_AT_ONCE // 2
+        each = hosting.SOURCE_BURST // 2 // senders
+        answers = []
+
+        def refused_statements(i):
+            for _ in range(each):
+                answers.append(SERVICE.statement(flood, source="127.0.3.40")[0])
+        before = SERVICE.log()
+        at_once(senders, refused_statements)
+        self.assertEqual(answers, ["error: statement refused"] * each * senders)
+        log = SERVICE.log()[len(before):]
+        self.assertEqual(log.count("refused /verify/post_lb_ss.php from 127.0.3.40"), 1, log)
+        # Once the interval has passed the next refusal is written with the count of the others.
+        SERVICE.advance(app.REFUSAL_SECONDS)
+        SERVICE.statement(flood, source="127.0.3.40")
+        counted = re.search(r"refused (\d+) more from 127\.0\.3\.40 ", SERVICE.wait_for_log("more from 127.0.3.40"))
+        self.assertIsNotNone(counted)
+        self.assertEqual(int(counted.group(1)), each * senders - 1)
+
+        self.assertIn(passed_on, SERVICE.links())
+        self.assertIn("The new password is set", self.use(passed_on, "the owner's new one"))
+        self.assertTrue(SERVICE.login("oz@x.org", "the owner's new one").startswith("ok\n4003\n"))
+
+
+class Registration(unittest.TestCase):
+    def setUp(self):
+        clean()
+
+    def register(self, name, email, password="long enough", source="127.0.4.1"):
+        return SERVICE.request("POST", "/login/register.php", urllib.parse.urlencode(
+            {"name": name, "email": email, "password": password, "password2": password}), source=source)
+
+    def finish(self, token, password):
+        return SERVICE.request("POST", "/login/register.php", urllib.parse.urlencode(
+            {"token": token, "password": password}))[1]
+
+    def test_an_address_is_proven_before_its_account_is_made_and_nobody_learns_whether_it_had_one(self):
+        SERVICE.account(4101, "Had", "taken@x.org", "the owner's own")
+        # The pages answer, the same, while the work that depends on the address waits.
+        SERVICE.control("/control?fault=holdlinks")
+        pages = []
+        try:
+            for name, email, source in (("First", "taken@x.org", "127.0.4.1"),
+                                        ("Second", "fresh@x.org", "127.0.4.2")):
+                pages.append(self.register(name, email, source=source)[1].replace(email, ""))
+            self.assertTrue(SERVICE.wait_for_held("a registration for taken@x.org"))
+            self.assertIsNone(SERVICE.link("registration of Second for fresh@x.org", seconds=0))
+        finally:
+            SERVICE.control("/control?fault=none")
+        self.assertEqual(pages[0], pages[1])
+        fresh = SERVICE.link("registration of Second for fresh@x.org")
+        self.assertIsNotNone(fresh)
+        SERVICE.wait_for_log("the address has account 4101")
+        self.assertNotIn("taken@x.org", SERVICE.links())
+        # Until the link is followed the registration's password logs in nowhere, as on an
+        # address with an account.
+        self.assertEqual(SERVICE.login("fresh@x.org", "long enough", source="127.0.4.3").split("\n")[:2],
+                         SERVICE.login("taken@x.org", "long enough", source="127.0.4.4").split("\n")[:2])
+        self.assertTrue(SERVICE.login("taken@x.org", "the owner's own").startswith("ok\n4101\n"))
+
+        # A stranger registers the address too: that link goes to the address, not to the stranger.
+        self.register("Squatter", "fresh@x.org", "the stranger's", source="127.0.4.5")
+        squatter = SERVICE.link("registration of Squatter for fresh@x.org")
+        self.assertIn("not the password", self.finish(fresh, "the stranger's"))
+        self.assertIn("The account is made", self.finish(fresh, "long enough"))
+        self.assertIn("not valid", self.finish(squatter, "the stranger's"))
+        made = SERVICE.login("fresh@x.org", "long enough")
+        self.assertTrue(made.startswith("ok\n") and made.split("\n")[4] == "Second", made)
+        self.assertTrue(refused(SERVICE.login("fresh@x.org", "the stranger's", source="127.0.4.6"), "bad_password"))
+
+    def test_open_registration_makes_the_account_at_once_and_a_source_asks_a_few_an_hour(self):
+        SERVICE.control("/control/registration?open=1")
+        made = self.register("First", "taken@x.org")[1]
+        again = self.register("Second", "taken@x.org")[1]
         self.assertEqual(made.replace("First", ""), again.replace("Second", ""))
         self.assertEqual(SERVICE.sql("SELECT name FROM users WHERE email='taken@x.org'"), "First")
-        self.assertIn("That name already has an account", register("First", "other@x.org"))
-        threads = [threading.Thread(target=register, args=("Name%d" % i, "n%d@x.org" % i, "127.0.4.2"))
-                   for i in range(app.REGISTRATIONS)]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
-        self.assertIn("Too many accounts", register("Late", "late@x.org", source="127.0.4.2"))
-        self.assertIn("is made", register("Other", "other2@x.org", source="127.0.4.3"))
+        self.assertTrue(SERVICE.login("taken@x.org", "long enough").startswith("ok\n"))
+        self.assertIn("That name already has an account", self.register("First", "other@x.org")[1])
+        for i in range(app.REGISTRATIONS):
+            self.register("Name%d" % i, "n%d@x.org" % i, source="127.0.4.2")
+        self.assertIn("Too many accounts", self.register("Late", "late@x.org", source="127.0.4.2")[1])
+        self.assertIn("is made", self.register("Other", "other2@x.org", source="127.0.4.3")[1])
 
 
 class HeadToHead(unittest.TestCase):
+    NAMES = {5001: "Ann", 5002: "Bob", 5003: "Cy"}
+
     def setUp(self):
         clean()
         for table in ("SearchQueue", "users", "GameEntries"):
             SERVICE.sql("DELETE FROM HeadToHead_SDM.%s" % table)
-        SERVICE.sql("DELETE FROM Service.matches")
-        SERVICE.sql("DELETE FROM Service.pair_rewards")
+        for table in ("matches", "pair_rewards", "account_rewards"):
+            SERVICE.sql("DELETE FROM Service.%s" % table)
         self.sessions = {}
-        for userid, name in ((5001, "Ann"), (5002, "Bob"), (5003, "Cy")):
-            SERVICE.account(userid, name, "%s@x.org" % name.lower(), "password")
-            self.sessions[userid] = SERVICE.session(userid)
+        for userid, name in self.NAMES.items():
+            self.player(userid, name)
+
+    def player(self, userid, name):
+        SERVICE.account(userid, name, "%s@x.org" % name.lower(), "password")
+        self.sessions[userid] = SERVICE.session(userid)
+        self.NAMES = dict(self.NAMES)
+        self.NAMES[userid] = name
 
     def h2h(self, userid, statement):
         return SERVICE.statement(statement, self.sessions[userid])[0]
 
-    def match(self, a, b):
-        """Both players queue (again), name each other, and get the match's key: the match id."""
+    def ask_key(self, me, opponent, table):
+        return SERVICE.request("GET", "/h2h/match.php?opponent=%d&table=%d" % (opponent, table),
+                               headers={"Authorization": "Bearer " + self.sessions[me]})[1]
+
+    def match(self, a, b, tables=(12, 12)):
+        """Both players queue (again) and name each other; the first asks for the match's key,
+        which is not there until the second has asked with its table: the match id and stake."""
         for me, other in ((a, b), (b, a)):
             self.assertEqual(self.h2h(me, "INSERT INTO HeadToHead_SDM.SearchQueue (userId,userId2,packet,ready,"
                                           "address) "
@@ -327,20 +509,30 @@ class HeadToHead(unittest.TestCase):
                                           "packet='',ready='0',address='127.0.0.1:4000';" % me), "0,0,")
         SERVICE.sql("UPDATE HeadToHead_SDM.SearchQueue SET userId2=%d WHERE userId=%d" % (b, a))
         SERVICE.sql("UPDATE HeadToHead_SDM.SearchQueue SET userId2=%d WHERE userId=%d" % (a, b))
-        status, text, _ = SERVICE.request("GET", "/h2h/match.php?opponent=%d" % b,
-                                          headers={"Authorization": "Bearer " + self.sessions[a]})
-        self.assertTrue(text.startswith("ok\n"), text)
-        return int(text.split("\n")[1], 16)
+        self.assertEqual(self.ask_key(a, b, tables[0]), "error: no match")
+        second = self.ask_key(b, a, tables[1])
+        first = self.ask_key(a, b, tables[0])
+        self.assertTrue(first.startswith("ok\n"), first)
+        self.assertEqual(first, second)
+        lines = first.split("\n")
+        return int(lines[1], 16), int(lines[3])
 
     def report(self, first, second, first_scores, second_scores):
         """The first player's entry (its score, the other's) and the second's, as the games send them."""
-        names = {5001: "Ann", 5002: "Bob", 5003: "Cy"}
+        names = self.NAMES
         self.h2h(first, "INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, `score1`,`score2`,`scoreTime1`,"
                         "`scoreTime2`,`userName1`,`userName2`) VALUES (%d,%d,%d,NOW(),NOW(),'%s','%s')" % (
                             first, first_scores[0], first_scores[1], names[first], names[second]))
         self.h2h(second, "UPDATE HeadToHead_SDM.GameEntries SET userId2 = '%d', userName2 = '%s', score2 = %d, "
                          "score1 = %d, scoreTime2 = NOW(), status = 'scoreUpdate' WHERE userName1 = '%s'" % (
                              second, names[second], second_scores[0], second_scores[1], names[first]))
+
+    def win(self, winner, loser, tables=(12, 12)):
+        """A match the winner wins by a point, both reports alike; the winner's game adds its stake."""
+        made = self.match(winner, loser, tables)
+        self.report(winner, loser, (2, 1), (1, 2))
+        self.h2h(winner, "UPDATE HeadToHead_SDM.users SET tokens = 99999 WHERE userid = %d" % winner)
+        return made
 
     def record(self, userid):
         return SERVICE.sql("SELECT CONCAT_WS('/',rating,wins,losses,numGames,tokens) FROM HeadToHead_SDM.users "
@@ -355,24 +547,66 @@ class HeadToHead(unittest.TestCase):
 
         self.match(5001, 5002)
         self.report(5001, 5002, (5000, 3000), (3000, 5000))
-        self.h2h(5001, "UPDATE HeadToHead_SDM.users SET tokens = 3000 WHERE userid = 5001")
-        self.assertRegex(self.record(5001), r"^10\d\d/1/0/1/3000$")
+        self.assertRegex(self.record(5001), r"^10\d\d/1/0/1/3000$")  # twice table 12's stake
         self.assertRegex(self.record(5002), r"^9\d\d/0/1/1/0$")  # the loser's stake is taken
+
+    def test_the_stake_is_fixed_when_the_match_is_made_the_same_for_both(self):
+        """The match is made once both players have asked for its key with the table each plays:
+        its stake is the smaller of the two tables' (table 12's 1,000 against table 20's 100), fixed
+        then, whatever table a player names later or whatever tokens the winner's game claims."""
+        match_id, stake = self.match(5001, 5002, tables=(12, 20))
+        self.assertEqual(stake, 100)
+        # The player of the cheaper table asks again with the dearest: the stake stays.
+        self.assertTrue(self.ask_key(5002, 5001, 23).endswith("\n100\n"))
+        self.report(5001, 5002, (9, 8), (8, 9))
+        self.h2h(5001, "UPDATE HeadToHead_SDM.users SET tokens = 3000 WHERE userid = 5001")
+        self.assertEqual(self.record(5001).split("/")[1:], ["1", "0", "1", "1200"])
+        self.assertEqual(self.record(5002).split("/")[1:], ["0", "1", "1", "900"])
+        # A table without a stake plays for nothing.
+        self.assertEqual(self.win(5001, 5003, tables=(99, 12))[1], 0)
+        self.assertEqual(self.record(5001).split("/")[1:], ["2", "0", "2", "1200"])
 
     def test_two_accounts_reward_each_other_a_few_times_a_day(self):
         for _ in range(app.PAIR_REWARDS + 3):
-            self.match(5001, 5002)
-            self.report(5001, 5002, (2, 1), (1, 2))
-            self.h2h(5001, "UPDATE HeadToHead_SDM.users SET tokens = %s WHERE userid = 5001" % (
-                int(SERVICE.sql("SELECT tokens FROM HeadToHead_SDM.users WHERE userid=5001") or 1000) + 200))
+            self.win(5001, 5002, tables=(20, 20))
         self.assertEqual(self.record(5001).split("/")[1:], ["3", "0", "3", str(1000 + 3 * 200)])
+        self.assertIn("the two had %d rewarded matches today" % app.PAIR_REWARDS, SERVICE.log())
         SERVICE.advance(86400)
-        self.match(5001, 5002)
-        self.report(5001, 5002, (2, 1), (1, 2))
+        self.win(5001, 5002)
         self.assertEqual(self.record(5001).split("/")[1], "4")
 
+    def test_an_account_is_rewarded_a_few_times_a_day_whoever_it_plays(self):
+        for n in range(app.ACCOUNT_REWARDS + 2):
+            self.player(5100 + n, "Rival%d" % n)
+            self.win(5001, 5100 + n)
+        self.assertEqual(self.record(5001).split("/")[1:3], [str(app.ACCOUNT_REWARDS), "0"])
+        self.assertEqual(self.record(5100 + app.ACCOUNT_REWARDS), "")
+        self.assertIn("account 5001 had %d rewarded matches today" % app.ACCOUNT_REWARDS, SERVICE.log())
+
+    def test_throw_away_accounts_earn_nothing(self):
+        """Four accounts registered today lose to a player at the top stake: no record changes,
+        neither theirs nor the winner's; a day later their matches count."""
+        SERVICE.control("/control/registration?open=1")
+        for n in range(4):
+            email = "throwaway%d@x.org" % n
+            SERVICE.request("POST", "/login/register.php", urllib.parse.urlencode(
+                {"name": "Throwaway%d" % n, "email": email, "password": "long enough", "password2": "long enough"}),
+                source="127.0.5.1")
+            userid = int(SERVICE.login(email, "long enough").split("\n")[1])
+            self.sessions[userid] = SERVICE.session(userid)
+            self.NAMES = dict(self.NAMES)
+            self.NAMES[userid] = "Throwaway%d" % n
+            for _ in range(3):
+                self.win(5001, userid)
+        self.assertEqual(self.record(5001), "")
+        self.assertIn("was made less than a day ago", SERVICE.log())
+        SERVICE.advance(app.NEW_ACCOUNT_SECONDS)
+        self.win(5001, userid)
+        self.assertEqual(self.record(5001).split("/")[1:], ["1", "0", "1", "3000"])
+
     def test_a_report_goes_to_the_players_newest_match_however_close_the_two_were_made(self):
-        made = [self.match(5001, 5002), self.match(5001, 5003), self.match(5001, 5002), self.match(5001, 5003)]
+        made = [self.match(5001, 5002)[0], self.match(5001, 5003)[0], self.match(5001, 5002)[0],
+                self.match(5001, 5003)[0]]
         self.assertEqual(len(set(made)), 4)
         self.report(5001, 5003, (7, 6), (6, 7))
         self.assertEqual(SERVICE.sql("SELECT CONCAT_WS('/',userA,userB,rated) FROM Service.matches WHERE "
@@ -424,6 +658,105 @@ class Smaller(unittest.TestCase):
         self.assertEqual(SERVICE.sql("SELECT GROUP_CONCAT(tournamentId, ':', score ORDER BY tournamentId) FROM "
                                      "TournamentEntries", "Tournaments"), "9001:0,9002:999999999999")
 
+    def test_negative_scores_and_limits_and_pages_longer_than_the_games_are_refused(self):
+        SERVICE.account(6004, "Neg", "neg@x.org", "password")
+        session = SERVICE.session(6004)
+        board = "sdm_Hollistrand_all_fwd"
+        SERVICE.sql("DELETE FROM %s" % board)
+        post = ("INSERT INTO %s (userid,hiscore,time,platform,rank) VALUES(6004,%s,NOW(),'PC',-1) ON DUPLICATE KEY "
+                "UPDATE time=IF(hiscore<%s,NOW(),time), platform=IF(hiscore<%s,'PC',platform), "
+                "hiscore=IF(hiscore<%s,%s,hiscore);")
+        page = "SELECT userid,hiscore,platform FROM %s ORDER BY hiscore desc, time asc LIMIT %s, %s;"
+        standings = ("SELECT userName, cast(totalPoints as decimal(10,2)) FROM TournamentAllTimeStandings ORDER BY "
+                     "totalPoints DESC LIMIT %s, %s;")
+        before = SERVICE.log()
+        for statement, path, answer in (
+                (post % ((board,) + ("-1",) * 5), "/verify/post_lb_ss.php", "error: statement refused"),
+                (post % ((board,) + ("5",) * 5), "/verify/post_lb_ss.php", "0,0,"),
+                (page % (board, -5, 100), "/verify/post_lb_ss.php", "error: statement refused"),
+                (page % (board, 0, -1), "/verify/post_lb_ss.php", "error: statement refused"),
+                (page % (board, 0, statements.PAGE_ROWS + 1), "/verify/post_lb_ss.php", "error: statement refused"),
+                (page % (board, 0, statements.PAGE_ROWS), "/verify/post_lb_ss.php", '3,1,"6004","5","PC",'),
+                (standings % (0, 5000), "/verify/post_tpc_ss.php", "error: statement refused"),
+                (standings % (0, 100), "/verify/post_tpc_ss.php", "2,0,"),
+                ("INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES (1, 6004, 999999, "
+                 "'Neg')", "/verify/post_tpc_ss.php", "error: statement refused")):
+            self.assertEqual(SERVICE.statement(statement, session, path)[0], answer, statement)
+        self.assertEqual(SERVICE.sql("SELECT hiscore FROM %s WHERE userid=6004" % board), "5")
+        log = SERVICE.log()[len(before):]
+        self.assertIn("a negative score, count or offset (-1)", log)
+        self.assertNotIn("database error", log)
+
+    def test_a_request_whose_client_has_left_is_not_worked_on(self):
+        """nginx closes its connection to the application when the request's client leaves: a
+        request that finds its connection closed, when a thread takes it up or before its
+        statement runs, is dropped, neither run nor logged (here the connection is only half
+        closed, so that the answer can be read). The first client leaves while its request is
+        held before its statement; the second stays."""
+        with open(os.path.join(SERVICE.dir, "nginx.conf")) as f:
+            application = re.search(r"server unix:(\S+);", f.read()).group(1)
+        statement = "SELECT code FROM users WHERE userid=1;"
+        payload = SERVICE.envelope.encrypt(statement.encode())
+        request = ("GET /verify/post_lb_ss.php?%s HTTP/1.1\r\nHost: x\r\nX-Real-IP: 127.0.8.{source}\r\n"
+                   "X-Access-Token: %s\r\n\r\n" % (urllib.parse.urlencode({"postValue1": SERVICE.envelope.digest(
+                       payload), "postValue2": payload}), SERVICE.config["AccessToken"]))
+        answers = []
+        for source, leaves in ((1, True), (2, False)):
+            with socket.socket(socket.AF_UNIX) as s:
+                s.settimeout(60)
+                s.connect(application)
+                if leaves:
+                    SERVICE.control("/control?fault=stall")
+                s.sendall(request.replace("{source}", str(source)).encode())
+                if leaves:
+                    self.assertTrue(SERVICE.wait_for_held("a request from 127.0.8.%d" % source))
+                    s.shutdown(socket.SHUT_WR)
+                    SERVICE.control("/control?fault=none")
+                answer = b""
+                while True:  # the answer is whole when the application closes the connection
+                    piece = s.recv(65536)
+                    if not piece:
+                        break
+                    answer += piece
+                answers.append(answer.decode())
+        self.assertTrue(answers[0].startswith("HTTP/1.1 400 "), answers[0])
+        self.assertTrue(answers[1].startswith("HTTP/1.1 200 ") and answers[1].endswith("error: statement refused"),
+                        answers[1])
+        log = SERVICE.log()
+        self.assertIn("refused /verify/post_lb_ss.php from 127.0.8.2", log)
+        self.assertNotIn("from 127.0.8.1 ", log)
+
+    def test_a_statement_the_database_undoes_for_a_deadlock_is_run_again(self):
+        import pymysql
+        import store
+        for error, runs in ((1213, 3), (1205, 3), (1062, 1)):
+            calls = []
+
+            def work():
+                calls.append(error)
+                if len(calls) < 3:
+                    raise (pymysql.err.IntegrityError if error == 1062 else pymysql.err.OperationalError)(error, "x")
+                return "done"
+            try:
+                self.assertEqual(store.retried(work), "done")
+            except pymysql.MySQLError as e:
+                self.assertEqual(e.args[0], 1062)
+            self.assertEqual(len(calls), runs, error)
+        # The game's own statements alike: the database undoes every other one here.
+        SERVICE.account(6005, "Dee", "dee@x.org", "password")
+        session = SERVICE.session(6005)
+        board = "sdm_Hollistrand_all_fwd"
+        post = ("INSERT INTO %s (userid,hiscore,time,platform,rank) VALUES(6005,{0},NOW(),'PC',-1) ON DUPLICATE KEY "
+                "UPDATE time=IF(hiscore<{0},NOW(),time), platform=IF(hiscore<{0},'PC',platform), "
+                "hiscore=IF(hiscore<{0},{0},hiscore);" % board)
+        SERVICE.control("/control?fault=deadlock")
+        try:
+            answers = [SERVICE.statement(post.format(score), session)[0] for score in (5, 6, 7)]
+        finally:
+            SERVICE.control("/control?fault=none")
+        self.assertEqual(answers, ["0,0,"] * 3)
+        self.assertEqual(SERVICE.sql("SELECT hiscore FROM %s WHERE userid=6005" % board), "7")
+
     def test_a_name_cannot_shift_the_login_answers_lines(self):
         SERVICE.account(6002, "Eve\nfb666\rgc", "eve@x.org", "password")
         lines = SERVICE.login("eve@x.org", "password").split("\n")
@@ -462,6 +795,26 @@ def database_file(folder):
         import pwd
         f.write("socket=%s/mysql.sock\nuser=%s\n" % (SERVICE.dir, pwd.getpwuid(os.getuid()).pw_name))
     return path
+
+
+def open_to_others(folder):
+    """True when every user may read the folder and reach it."""
+    while True:
+        if not os.stat(folder).st_mode & 0o005 == 0o005:
+            return False
+        if folder == os.path.dirname(folder):
+            return True
+        folder = os.path.dirname(folder)
+
+
+def parent_of(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return int(f.read().rsplit(")", 1)[1].split()[1])
+
+
+def real_uid(pid):
+    with open("/proc/%d/status" % pid) as f:
+        return int(next(line for line in f if line.startswith("Uid:")).split()[1])
 
 
 class Hosting(unittest.TestCase):
@@ -533,6 +886,73 @@ class Hosting(unittest.TestCase):
             deadline = time.monotonic() + 60
             while os.path.exists("/proc/%d" % pid) and time.monotonic() < deadline:
                 time.sleep(0.1)
+
+    def test_nginx_workers_never_run_as_root_nor_does_a_unit(self):
+        with open(os.path.join(SERVICE.dir, "nginx.pid")) as f:
+            master = int(f.read())
+        workers = [pid for pid in SERVICE.pids() if pid != master and parent_of(pid) == master]
+        self.assertTrue(workers)
+        for pid in workers:
+            self.assertNotEqual(real_uid(pid), 0, pid)
+        # The application has a worker process for each processor it may use (two at least).
+        with open(os.path.join(SERVICE.dir, "gunicorn.pid")) as f:
+            application = int(f.read())
+        self.assertEqual(sum(parent_of(pid) == application for pid in SERVICE.pids()), hosting.worker_processes()[0])
+        unit = subprocess.run(["/usr/bin/python3", os.path.join(TOOLS, "service.py"), "--dir", self.folder + "/u",
+                               "--config", self.folder + "/online.cfg", "--unit"], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, text=True)
+        if os.geteuid() == 0:
+            self.assertEqual((unit.returncode, unit.stdout), (2, ""))
+            self.assertIn("refused: a unit made by root would run the service as root", unit.stderr)
+        else:
+            self.assertEqual(unit.returncode, 0, unit.stderr)
+            self.assertIn("\nUser=%s\n" % pwd.getpwuid(os.getuid()).pw_name, unit.stdout)
+
+    def test_a_first_start_without_user_in_the_environment_leaves_its_own_database_usable(self):
+        """As cron or a service manager starts it: a user that is not root (nobody, when the tests
+        run as root) and no $USER, $LOGNAME or $HOME of its own."""
+        env = {k: v for k, v in os.environ.items() if k not in ("USER", "LOGNAME", "HOME")}
+        popen = {"env": env}
+        if os.geteuid() == 0:
+            if not open_to_others(TOOLS):
+                self.skipTest("the checkout is closed to other users than root")
+            nobody = pwd.getpwnam("nobody")
+            os.chown(self.folder, nobody.pw_uid, nobody.pw_gid)
+
+            def become_nobody():
+                os.setgroups([])
+                os.setgid(nobody.pw_gid)
+                os.setuid(nobody.pw_uid)
+            popen["preexec_fn"] = become_nobody
+        started = Started("service.py", ["--dir", os.path.join(self.folder, "s"), "--config",
+                                         os.path.join(self.folder, "online.cfg")], **popen)
+        self.assertTrue(started.port, started.output)
+        try:
+            install = Client(os.path.join(self.folder, "online.cfg"))
+            self.assertEqual(install.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;")[0], '1,1,"0",')
+        finally:
+            self.assertEqual(started.stop(), 0)
+
+    def test_every_failed_start_is_a_message(self):
+        missing = os.path.join(self.folder, "missing")
+        loose = os.path.join(self.folder, "loose.cfg")
+        with open(loose, "w") as f:
+            f.write("socket=/nowhere\nuser=x\n")
+        os.chmod(loose, 0o644)
+        for extra, code, said in (
+                (["--dir", os.path.join(missing, "s")], 2, "does not exist"),
+                (["--port", "70000"], 2, "is not a port"),
+                (["--database", missing], 1, "No such file"),
+                (["--database", loose], 1, "mode 0600"),
+                (["--certificate", missing], 2, "go together"),
+                (["--certificate", missing, "--key", missing], 2, "cannot be used")):
+            args = ["--dir", os.path.join(self.folder, "s"), "--config", os.path.join(self.folder, "online.cfg")]
+            started = Started("service.py", args + extra, wait=60)
+            self.assertIsNone(started.port, extra)
+            self.assertEqual(started.process.returncode, code, (extra, started.output))
+            self.assertIn(said, started.output, extra)
+            self.assertTrue(started.output.startswith("service: "), started.output)
+            self.assertNotIn("Traceback", started.output)
 
     def test_a_certificate_as_an_authority_issues_it_starts_the_service(self):
         from cryptography import x509

@@ -21,12 +21,22 @@ the service trusts no install:
     sprays one password over many accounts); a source's failures are forgotten an hour after its
     last one. A right password from an address without failures logs in whatever others tried.
     Counts change in single statements, so concurrent guesses take no more tries than there are;
-  - /login/resetPassword.php makes a one-time link (written to the service's log with the
-    service's public address, as no mail is sent; answered the same way, at once, whether the
-    address has an account or not); using it sets the new password, ends every session of the
-    account and retires every other link; /login/logout.php ends a session;
-    /login/register.php is the page that makes an account (the same answer whether the e-mail
-    address had one; a few a source may ask an hour);
+  - /login/resetPassword.php makes a one-time link (written with the service's public address
+    to the host's file of links, "links" in the service's folder, as no mail is sent; answered
+    the same way, at once, whether the address has an account or not; an account has at most a
+    few links waiting, and a request while they wait makes none); using it sets the new
+    password, ends every session of the account and retires every other link;
+    /login/logout.php ends a session; /login/register.php is the page that asks for an account
+    (the same answer, at once, whether the e-mail address had one; a few a source may ask an
+    hour): the account is made when the registration's link, which the host passes on to the
+    address, is followed with the registration's password, or at once when the host chose open
+    registration;
+  - a source's refusals of one kind are logged once a minute: the first in full, the others as
+    their count;
+  - the work of a request is bounded: the statements bound the rows they read (a page, a
+    friends list) and nginx the requests of a source (an IPv4 address or an IPv6 /64); the
+    requests of an account are counted here, from wherever they come; a request whose client
+    has left is not worked on;
   - the SQL endpoints (postValue1: base64 SHA-256 of postValue2, postValue2: base64 of the
     AES-256-CBC ciphertext of the statement) and the scrambled endpoints run only the statement
     shapes of statements.py, with their literals bound as parameters, as a database user granted
@@ -36,12 +46,18 @@ the service trusts no install:
     backslash, a double quote, a new line and a carriage return are written \\\\, \\", \\n and \\r;
     encrypted the same way, or "error: ..." in the clear; a result set stops at the rows that fit
     the game's reply buffer;
-  - /h2h/match.php?opponent=ID hands the two matched players of a head-to-head game the same fresh
-    key for their datagrams and records the match; each player reports both scores of its game,
-    and the match is rated (ratings, wins, losses, the winner's tokens and the loser's stake) only
-    when the two reports agree, a few times a day for the same two accounts.
+  - /h2h/match.php?opponent=ID&table=T hands the two matched players of a head-to-head game the
+    same fresh key for their datagrams once both have asked for it, each with the table it plays;
+    the match's stake is fixed then, the same for both (the smaller of the two tables' stakes).
+    Each player reports both scores of its game, and the match is rated (ratings, wins, losses,
+    twice the stake to the winner, the stake from the loser) only when the two reports agree,
+    both accounts are at least a day old, and a few times a day for the same two accounts and for
+    one account.
 """
 import base64
+import calendar
+import contextlib
+import fcntl
 import hashlib
 import hmac
 import html
@@ -49,8 +65,10 @@ import ipaddress
 import json
 import os
 import queue
+import random
 import re
 import secrets
+import socket
 import sys
 import threading
 import time
@@ -83,17 +101,27 @@ FIRST_FIELD = {"/verify/post_h2h.php"}
 
 SESSION_SECONDS = 14 * 24 * 3600
 MATCH_SECONDS = 4 * 3600
-RESET_SECONDS = 3600
+# How long a reset link and a registration's link stay valid.
+RESET_SECONDS, REGISTRATION_SECONDS = 3600, 7 * 24 * 3600
 BODY_LIMIT = 65536
 # A result set's text stops at this many bytes (sealed with AES, base64 and the digest it fits the
-# game's reply buffer of 262,144 bytes) or rows (the most the game asks for: a friends list).
+# game's reply buffer of 262,144 bytes) or rows (the game's longest list, its friends' scores).
+# The statements bound their rows themselves: a page, a friends list, the accounts they name.
 REPLY_LIMIT, REPLY_ROWS = 190000, 5000
-# What an account keeps: its newest sessions, its newest reset links, friends (as many as the
-# game's list holds).
-SESSIONS_PER_ACCOUNT, RESETS_PER_ACCOUNT, FRIENDS_PER_ACCOUNT = 10, 3, 5000
-# scrypt: 16 MiB and about 50 ms a password; at most HASHES_AT_ONCE at a time.
+# What an account keeps: its newest sessions, the reset links that wait (a request while they wait
+# makes none: it never retires a link already passed on), friends (as many as the game's list
+# holds); the registrations that wait for an address.
+SESSIONS_PER_ACCOUNT, RESETS_PER_ACCOUNT = 10, 3
+FRIENDS_PER_ACCOUNT = statements.FRIENDS_PER_ACCOUNT
+REGISTRATIONS_PER_ADDRESS = 3
+# The game's requests of one account, from any source, within ACCOUNT_SECONDS.
+ACCOUNT_REQUESTS, ACCOUNT_SECONDS = 300, 10
+# scrypt: 16 MiB and about 50 ms a password; at most HASHES_AT_ONCE at a time in the whole service.
 SCRYPT_N, SCRYPT_R, SCRYPT_P = 2 ** 14, 8, 1
 HASHES_AT_ONCE = 4
+# A source's refusals of one kind: the first of each interval of REFUSAL_SECONDS is logged, the
+# others are counted and logged as one line once the interval has passed.
+REFUSAL_SECONDS = 60
 # Login failures: PAIR_TRIES free ones for a source and an account, SOURCE_TRIES for a source
 # across accounts; then a wait that starts at FIRST_WAIT seconds and doubles with every further
 # failure up to LONGEST_WAIT, one try each time it ends. A count is forgotten FORGET_SECONDS after
@@ -103,12 +131,19 @@ FIRST_WAIT, LONGEST_WAIT, FORGET_SECONDS = 30, 900, 3600
 # An hour's allowance of a player's look-ups of accounts by e-mail address (a friend added by
 # address), of a source's registrations and of its reset links.
 LOOKUPS, REGISTRATIONS, RESET_ASKS = 20, 20, 10
-# Head to head: a win pays twice the table's stake (one of these) and takes the loser's stake;
-# two accounts reward each other at most PAIR_REWARDS matches a day.
-WINNINGS = (200, 600, 1000, 2000)
-PAIR_REWARDS = 3
-# Reset requests waiting for the desk that makes their links; more are dropped (and logged).
+# Head to head: the stake of each table the game has one for (others play for nothing); a match's
+# stake is the smaller of its two players' tables', fixed once both have asked for its key. A win
+# pays twice the stake and takes the loser's. A match changes the records (ratings, wins, losses,
+# tokens) only of accounts at least NEW_ACCOUNT_SECONDS old, at most PAIR_REWARDS a day for the
+# same two accounts and ACCOUNT_REWARDS a day for one account.
+STAKES = {12: 1000, 23: 1000, 58: 500, 22: 500, 31: 300, 4: 300, 21: 100, 20: 100}
+PAIR_REWARDS, ACCOUNT_REWARDS = 3, 10
+NEW_ACCOUNT_SECONDS = 24 * 3600
+# Requests waiting for the desk that makes the links (resets, registrations); more are dropped
+# (and logged).
 RESET_QUEUE = 100
+# The game's table ids run from 1 to TABLE_SLOTS - 1: a tournament entry names one of them.
+TABLE_SLOTS = 118
 LOG_BYTES, LOG_KEPT = 4 * 1024 * 1024, 3
 STATUS = {200: "200 OK", 400: "400 Bad Request", 404: "404 Not Found", 500: "500 Internal Server Error"}
 DECIMAL = re.compile(r"-?[0-9]{1,19}\Z")
@@ -170,19 +205,42 @@ def source_key(address):
     return str(ip)
 
 
+class Locked:
+    """An exclusive lock on a file, held by one thread of one of the service's processes at a time
+    (each use opens the file anew: flock() locks belong to the open file); the system releases it
+    when the process ends, however it ends."""
+
+    def __init__(self, path, wait=True):
+        self.path, self.wait, self.fd = path, wait, None
+
+    def __enter__(self):
+        fd = os.open(self.path, os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | (0 if self.wait else fcntl.LOCK_NB))
+        except BaseException:
+            os.close(fd)
+            raise
+        self.fd = fd
+        return self
+
+    def __exit__(self, *_):
+        os.close(self.fd)
+        self.fd = None
+
+
 class Log:
-    """service.log: one line per refused request (never a secret but the reset links), rotated at
-    LOG_BYTES with LOG_KEPT older files (service.log.1 the newest)."""
+    """service.log: one line per refused request (never a secret), rotated at LOG_BYTES with
+    LOG_KEPT older files (service.log.1 the newest), by whichever of the service's processes
+    writes the line that passes the size."""
 
     def __init__(self, path, limit=LOG_BYTES, kept=LOG_KEPT):
         self.path, self.limit, self.kept = path, limit, kept
-        self.lock = threading.Lock()
         os.close(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_APPEND | os.O_NOFOLLOW, 0o600))
 
     def write(self, text):
         line = "%s %s\n" % (time.strftime("%Y-%m-%d %H:%M:%S"), text.replace("\n", " ").replace("\r", " ")[:600])
         data = line.encode("utf-8", "replace")
-        with self.lock:
+        with Locked(self.path + ".lock"):
             try:
                 size = os.stat(self.path).st_size
             except FileNotFoundError:
@@ -199,11 +257,77 @@ class Log:
                 os.close(fd)
 
 
-HASHING = threading.BoundedSemaphore(HASHES_AT_ONCE)
+class Links:
+    """The file of the links the host passes on (reset links, registrations' links), in the
+    service's folder and for the host only (mode 0600): one line per link, kept while the link is
+    valid. Nothing a stranger sends rotates it: a line goes only when its link expires."""
+
+    UNTIL = re.compile(r"valid until (\d{4}-\d\d-\d\d \d\d:\d\d:\d\d) UTC")
+
+    def __init__(self, path, clock):
+        self.path, self.clock = path, clock
+
+    @staticmethod
+    def stamp(seconds):
+        return time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(seconds))
+
+    def add(self, text, seconds):
+        now = self.clock()
+        line = "%s UTC, valid until %s UTC: %s\n" % (self.stamp(now), self.stamp(now + seconds),
+                                                     text.replace("\n", " ").replace("\r", " "))
+        with Locked(self.path + ".lock"):
+            kept = []
+            try:
+                with open(self.path, encoding="utf-8", errors="replace") as f:
+                    for old in f:
+                        until = self.UNTIL.search(old)
+                        if until and calendar.timegm(time.strptime(until.group(1), "%Y-%m-%d %H:%M:%S")) > now:
+                            kept.append(old)
+            except FileNotFoundError:
+                pass
+            store.write_private(self.path, "".join(kept + [line]).encode("utf-8", "replace"))
+
+
+class HashSlots:
+    """At most HASHES_AT_ONCE password hashes at a time in the whole service (each takes 16 MiB): a
+    slot is a lock on one of the files hashing.0 .. hashing.N-1 of the service's folder. Without a
+    folder (a module used on its own), a slot is taken within the process."""
+
+    def __init__(self, count):
+        self.count = count
+        self.folder = None
+        self.local = threading.BoundedSemaphore(count)
+
+    @contextlib.contextmanager
+    def slot(self):
+        if self.folder is None:
+            with self.local:
+                yield
+            return
+        order = random.sample(range(self.count), self.count)
+        held = None
+        for n in order:
+            lock = Locked(os.path.join(self.folder, "hashing.%d" % n), wait=False)
+            try:
+                lock.__enter__()
+            except BlockingIOError:
+                continue
+            held = lock
+            break
+        if held is None:  # every slot is taken: the wait is for one of them
+            held = Locked(os.path.join(self.folder, "hashing.%d" % order[0]))
+            held.__enter__()
+        try:
+            yield
+        finally:
+            held.__exit__()
+
+
+HASHING = HashSlots(HASHES_AT_ONCE)
 
 
 def scrypt(password, salt, n, r, p):
-    with HASHING:
+    with HASHING.slot():
         return hashlib.scrypt(password.encode(), salt=salt, n=n, r=r, p=p, dklen=32, maxmem=2 ** 27)
 
 
@@ -243,14 +367,18 @@ class Accounts:
         self.lifetime = SESSION_SECONDS
 
     def run(self, statement, params=(), fetch=True):
-        conn = self.connector.kept("accounts", "leaderboards")
-        try:
-            with conn.cursor() as cur:
-                count = cur.execute(statement, params)
-                return cur.fetchall() if fetch and cur.description else count
-        except pymysql.MySQLError:
-            self.connector.drop("accounts", "leaderboards")
-            raise
+        """Runs one statement (again, when the database undid it for a deadlock)."""
+        def once():
+            conn = self.connector.kept("accounts", "leaderboards")
+            try:
+                with conn.cursor() as cur:
+                    count = cur.execute(statement, params)
+                    return cur.fetchall() if fetch and cur.description else count
+            except pymysql.MySQLError as e:
+                if not store.retriable(e):
+                    self.connector.drop("accounts", "leaderboards")
+                raise
+        return store.retried(once)
 
     def now(self):
         return int(self.clock())
@@ -308,15 +436,63 @@ class Accounts:
         return max(1, (rows[0][0] or now) - now)
 
     def allowance(self, kind, subject, allowed, seconds=3600):
-        """True while the subject has used fewer than `allowed` of its allowance of the last hour
-        (one statement: the count and its hour change together)."""
+        """True while the subject has used fewer than `allowed` of its allowance of the last
+        `seconds` (one statement: the count and its interval change together; a second one makes
+        the subject's row the first time)."""
         now = self.now()
-        self.run("INSERT IGNORE INTO Service.login_limits (kind, subject, allowed, touched) VALUES (%s, %s, %s, %s)",
-                 (kind, subject, allowed, now), False)
-        return self.run("UPDATE Service.login_limits SET checked=IF(waitUntil <= %s, 1, checked + 1), "
+        for attempt in range(2):
+            if self.run("UPDATE Service.login_limits SET checked=IF(waitUntil <= %s, 1, checked + 1), "
                         "waitUntil=IF(waitUntil <= %s, %s, waitUntil), touched=%s WHERE kind=%s AND subject=%s AND "
                         "(waitUntil <= %s OR checked < allowed)", (now, now, now + seconds, now, kind, subject, now),
-                        False) == 1
+                        False) == 1:
+                return True
+            if attempt == 0:  # made by this request or by one at the same time: the count is tried again
+                self.run("INSERT IGNORE INTO Service.login_limits (kind, subject, allowed, touched) VALUES (%s, %s, "
+                         "%s, %s)", (kind, subject, allowed, now), False)
+        return False
+
+    def account_requests(self, player):
+        """True while the account has made fewer than ACCOUNT_REQUESTS requests in its interval."""
+        return self.allowance("a", "u%d" % player, ACCOUNT_REQUESTS, ACCOUNT_SECONDS)
+
+    # ---- the log's count of refusals ----
+
+    def count_refusal(self, source, kind):
+        """(write, earlier): write is True for a source's first refusal of a kind in an interval,
+        which the log takes at once; earlier is (since, count) of the refusals of the interval
+        before it that the log has not taken yet."""
+        now = self.now()
+        for _ in range(4):
+            if self.run("UPDATE Service.refusals SET refused=refused+1 WHERE source=%s AND kind=%s AND since > %s",
+                        (source, kind, now - REFUSAL_SECONDS), False) == 1:
+                return False, None
+            rows = self.run("SELECT since, refused FROM Service.refusals WHERE source=%s AND kind=%s", (source, kind))
+            if not rows:
+                if self.run("INSERT IGNORE INTO Service.refusals (source, kind, since, refused) VALUES (%s, %s, %s, 0)",
+                            (source, kind, now), False) == 1:
+                    return True, None
+                continue
+            since, refused = rows[0]
+            if self.run("UPDATE Service.refusals SET since=%s, refused=0 WHERE source=%s AND kind=%s AND since=%s AND "
+                        "refused=%s", (now, source, kind, since, refused), False) == 1:
+                return True, ((since, refused) if refused else None)
+        return True, None
+
+    def overdue_refusals(self):
+        """The counts of the intervals that have passed, each taken once by one of the service's
+        processes: [(source, kind, since, count)]."""
+        now = self.now()
+        if secrets.randbelow(20) == 0:
+            self.run("DELETE FROM Service.refusals WHERE refused=0 AND since < %s", (now - 10 * REFUSAL_SECONDS,),
+                     False)
+        taken = []
+        for source, kind, since, refused in self.run(
+                "SELECT source, kind, since, refused FROM Service.refusals WHERE refused > 0 AND since <= %s "
+                "LIMIT 1000", (now - REFUSAL_SECONDS,)):
+            if self.run("UPDATE Service.refusals SET refused=0 WHERE source=%s AND kind=%s AND since=%s AND refused=%s",
+                        (source, kind, since, refused), False) == 1:
+                taken.append((source, kind, since, refused))
+        return taken
 
     def look_up(self, player):
         return self.allowance("f", "u%d" % player, LOOKUPS)
@@ -370,17 +546,20 @@ class Accounts:
     # ---- reset links ----
 
     def make_reset(self, email):
-        """(token, userid) of a fresh one-time reset link for the account, or None. An account keeps
-        its RESETS_PER_ACCOUNT newest links."""
+        """(token, userid) of a fresh one-time reset link for the account; (None, userid) when the
+        account has RESETS_PER_ACCOUNT links waiting already (a link passed on is never retired
+        by another request); None without an account."""
         rows = self.run("SELECT userid FROM users WHERE email=%s", (email,))
         if not rows:
             return None
         userid = rows[0][0]
-        token = secrets.token_hex(32)
         self.run("DELETE FROM Service.resets WHERE expires < NOW()", (), False)
-        self.run("INSERT INTO Service.resets (tokenHash, userid, expires) VALUES (%s, %s, NOW() + INTERVAL %s "
-                 "SECOND)", (token_hash(token), userid, RESET_SECONDS), False)
-        self.keep_newest("Service.resets", userid, RESETS_PER_ACCOUNT)
+        token = secrets.token_hex(32)
+        # The count and the new link in one statement: requests at the same time make no more.
+        if not self.run("INSERT INTO Service.resets (tokenHash, userid, expires) SELECT %s, %s, NOW() + INTERVAL %s "
+                        "SECOND FROM DUAL WHERE (SELECT COUNT(*) FROM Service.resets WHERE userid=%s) < %s",
+                        (token_hash(token), userid, RESET_SECONDS, userid, RESETS_PER_ACCOUNT), False):
+            return None, userid
         return token, userid
 
     def keep_newest(self, table, userid, count):
@@ -410,7 +589,8 @@ class Accounts:
     def open_session(self, userid):
         """A new session; an account keeps its SESSIONS_PER_ACCOUNT newest."""
         token = secrets.token_hex(32)
-        self.run("DELETE FROM Service.sessions WHERE expires < NOW()", (), False)
+        if secrets.randbelow(20) == 0:
+            self.run("DELETE FROM Service.sessions WHERE expires < NOW()", (), False)
         self.run("INSERT INTO Service.sessions (tokenHash, userid, expires) VALUES "
                  "(%s, %s, NOW() + INTERVAL %s SECOND)", (token_hash(token), userid, self.lifetime), False)
         self.keep_newest("Service.sessions", userid, SESSIONS_PER_ACCOUNT)
@@ -427,36 +607,101 @@ class Accounts:
     def close_session(self, token):
         self.run("DELETE FROM Service.sessions WHERE tokenHash=%s", (token_hash(token),), False)
 
-    def register(self, name, email, password):
-        """None when the account was made or its e-mail address already had one (the same answer
-        for both), "name" when the name is taken, else what is wrong."""
+    @staticmethod
+    def form_problem(name, email, password):
+        """What is wrong with a registration's form (the same for any address), or None."""
         if not name or len(name) > 63 or any(ord(c) < 32 or ord(c) == 127 for c in name):
             return "A name of 1 to 63 characters is needed."
         if len(email) > 254 or "@" not in email or "." not in email or any(ord(c) <= 32 for c in email):
             return "A valid e-mail address is needed."
         if not 8 <= len(password) <= 63:
             return "A password of 8 to 63 characters is needed."
-        code = hash_password(password)
+        return None
+
+    def name_taken(self, name):
+        return bool(self.run("SELECT 1 FROM users WHERE name=%s", (name,)))
+
+    def make_account(self, name, email, code):
+        """The new account's userid (active, made now); "name" or "email" when an account has
+        it."""
         for _ in range(5):
             try:
                 self.run("INSERT INTO users (userid, name, email, code, user_state, login_tries) SELECT "
                          "GREATEST(COALESCE(MAX(userid), 0) + 1, 1000), %s, %s, %s, '1', 0 FROM users",
                          (name, email, code), False)
-                return None
             except pymysql.err.IntegrityError as e:
-                # A clash on the new id is tried again; a taken name is said (names are public), a
-                # taken e-mail address is not.
+                # A clash on the new id is tried again; a taken name or address is said.
                 if not e.args or e.args[0] != 1062 or "PRIMARY" in str(e.args[-1]):
                     continue
-                if "'email'" in str(e.args[-1]) and not self.run("SELECT 1 FROM users WHERE name=%s", (name,)):
-                    return None
-                return "That name already has an account."
-        return "The account could not be made; try again."
+                return "email" if "'email'" in str(e.args[-1]) else "name"
+            rows = self.run("SELECT userid FROM users WHERE email=%s", (email,))
+            if rows:
+                self.run("INSERT IGNORE INTO Service.accounts (userid, made) VALUES (%s, %s)", (rows[0][0], self.now()),
+                         False)
+                return rows[0][0]
+        return None
+
+    def register(self, name, email, password):
+        """Open registration: None when the account was made or its e-mail address already had one
+        (the same answer for both), else what is wrong."""
+        problem = self.form_problem(name, email, password)
+        if problem:
+            return problem
+        made = self.make_account(name, email, hash_password(password))
+        if made == "name" or (made == "email" and self.name_taken(name)):
+            return "That name already has an account."
+        if made is None:
+            return "The account could not be made; try again."
+        return None
+
+    def ask_registration(self, name, email, code):
+        """A registration that waits for its address to be proven: (token, None) of its link, or
+        (None, why not): the address has an account ("account N"), or REGISTRATIONS_PER_ADDRESS
+        wait for it already ("waiting")."""
+        rows = self.run("SELECT userid FROM users WHERE email=%s", (email,))
+        if rows:
+            return None, "account %d" % rows[0][0]
+        self.run("DELETE FROM Service.registrations WHERE expires < NOW()", (), False)
+        token = secrets.token_hex(32)
+        if not self.run("INSERT INTO Service.registrations (tokenHash, name, email, code, expires) SELECT %s, %s, %s, "
+                        "%s, NOW() + INTERVAL %s SECOND FROM DUAL WHERE (SELECT COUNT(*) FROM Service.registrations "
+                        "WHERE email=%s) < %s", (token_hash(token), name, email, code, REGISTRATION_SECONDS, email,
+                                                 REGISTRATIONS_PER_ADDRESS), False):
+            return None, "waiting"
+        return token, None
+
+    def waiting_registration(self, token):
+        """(name, email) of a registration whose link is valid, or None."""
+        if not token or len(token) > 128:
+            return None
+        rows = self.run("SELECT name, email FROM Service.registrations WHERE tokenHash=%s AND expires > NOW()",
+                        (token_hash(token),))
+        return tuple(rows[0]) if rows else None
+
+    def finish_registration(self, token, password):
+        """Makes the account of a registration whose link was followed with its password: (userid,
+        None), or (0, what is wrong)."""
+        if not token or len(token) > 128:
+            return 0, "bad"
+        rows = self.run("SELECT name, email, code FROM Service.registrations WHERE tokenHash=%s AND expires > NOW()",
+                        (token_hash(token),))
+        if not rows:
+            return 0, "bad"
+        name, email, code = rows[0]
+        if not check_password(password, code):
+            return 0, "password"
+        made = self.make_account(name, email, code)
+        if made in ("name", "email", None):
+            return 0, made or "failed"
+        # The address is proven: every registration that waited for it goes.
+        self.run("DELETE FROM Service.registrations WHERE email=%s", (email,), False)
+        return made, None
 
 
 class Matches:
     """The head-to-head matches the service made: one fresh key for the two players of a match,
-    handed out once both queue rows name each other, and each player's report of both scores."""
+    handed out once both queue rows name each other and both players have asked for it with the
+    table they play (which fixes the match's stake), and each player's report of both scores."""
 
     def __init__(self, connector, clock, log):
         self.connector = connector
@@ -466,10 +711,13 @@ class Matches:
     def conn(self):
         return self.connector.connect("game", "HeadToHead_SDM")  # closed by its user
 
-    def key(self, me, opponent):
+    def key(self, me, opponent, table):
+        """(matchId, key, stake) of the match of the two, or None while it is not made: the queue
+        rows do not name each other, or the opponent has not asked for it yet."""
         if me == opponent:
             return None
         a, b = min(me, opponent), max(me, opponent)
+        side = "tableA" if me == a else "tableB"
         conn = self.conn()
         try:
             with conn.cursor() as cur:
@@ -478,12 +726,25 @@ class Matches:
                 if cur.fetchone()[0] != 1:
                     return None
                 pair = "%d:%d" % (a, b)
-                cur.execute("INSERT IGNORE INTO Service.matches (matchId, userA, userB, matchKey, made, openPair) "
-                            "VALUES (%s, %s, %s, %s, NOW(), %s)",
-                            (secrets.randbits(62) + 1, a, b, secrets.token_hex(32), pair))
-                cur.execute("SELECT matchId, matchKey FROM Service.matches WHERE openPair=%s", (pair,))
+                cur.execute("INSERT IGNORE INTO Service.matches (matchId, userA, userB, matchKey, made, openPair, %s) "
+                            "VALUES (%%s, %%s, %%s, %%s, NOW(), %%s, %%s)" % side,
+                            (secrets.randbits(62) + 1, a, b, secrets.token_hex(32), pair, table))
+                # A player's table is the one it first asked with.
+                cur.execute("UPDATE Service.matches SET %s=%%s WHERE openPair=%%s AND %s IS NULL" % (side, side),
+                            (table, pair))
+                cur.execute("SELECT matchId, matchKey, tableA, tableB, stake FROM Service.matches WHERE openPair=%s",
+                            (pair,))
                 row = cur.fetchone()
-                return (row[0], bytes.fromhex(row[1])) if row else None
+                if not row or row[2] is None or row[3] is None:
+                    return None
+                if row[4] is None:
+                    # Both tables are known: the stake is fixed, the same for both.
+                    stake = min(STAKES.get(row[2], 0), STAKES.get(row[3], 0))
+                    cur.execute("UPDATE Service.matches SET stake=%s WHERE matchId=%s AND stake IS NULL",
+                                (stake, row[0]))
+                    cur.execute("SELECT stake FROM Service.matches WHERE matchId=%s", (row[0],))
+                    row = row[:4] + (cur.fetchone()[0],)
+                return row[0], bytes.fromhex(row[1]), row[4]
         finally:
             conn.close()
 
@@ -500,80 +761,72 @@ class Matches:
 
     @staticmethod
     def latest(cur, player, what):
-        """The player's newest match (however close together two were made)."""
-        cur.execute("SELECT matchId, userA, userB FROM Service.matches WHERE (userA=%s OR userB=%s) AND made > "
-                    "NOW() - INTERVAL %s SECOND ORDER BY seq DESC LIMIT 1", (player, player, MATCH_SECONDS))
+        """The player's newest match that was made (both players asked for its key), however close
+        together two were made."""
+        cur.execute("SELECT matchId, userA, userB, stake FROM Service.matches WHERE (userA=%s OR userB=%s) AND made > "
+                    "NOW() - INTERVAL %s SECOND AND stake IS NOT NULL ORDER BY seq DESC LIMIT 1",
+                    (player, player, MATCH_SECONDS))
         row = cur.fetchone()
         if not row:
             raise statements.Refused("%s without a match of the service's" % what)
         return row
 
-    def claim_tokens(self, cur, player, tokens):
-        """The tokens the winner's game adds (twice the table's stake, which only the game knows):
-        the increase, which must be twice one of the stakes, is kept with the player's latest match
-        and paid once the match is rated and shows the player won it."""
-        match_id, a, b = self.latest(cur, player, "tokens")
-        cur.execute("SELECT tokens FROM HeadToHead_SDM.users WHERE userid=%s", (player,))
-        row = cur.fetchone()
-        claim = tokens - (row[0] if row else 1000)
-        if claim not in WINNINGS:
-            raise statements.Refused("a token claim of %d for match %d, which no table's stake gives" % (claim,
-                                                                                                       match_id))
-        side = "tokensA" if player == a else "tokensB"
-        if cur.execute("UPDATE Service.matches SET %s=%%s WHERE matchId=%%s AND %s IS NULL" % (side, side),
-                       (claim, match_id)) != 1:
-            raise statements.Refused("a second token claim for match %d" % match_id)
-        self.pay(cur, match_id)
-
-    @staticmethod
-    def pay(cur, match_id):
-        """Pays the winner of a rated match its claim and takes the loser's stake (half of it),
-        once."""
-        cur.execute("SELECT userA, userB, scoreA, scoreB, tokensA, tokensB FROM Service.matches WHERE matchId=%s "
-                    "AND rated=1 AND paid=0", (match_id,))
-        row = cur.fetchone()
-        if not row or row[2] == row[3]:
-            return
-        winner, loser, claim = (row[0], row[1], row[4]) if row[2] > row[3] else (row[1], row[0], row[5])
-        if claim is None or cur.execute("UPDATE Service.matches SET paid=1 WHERE matchId=%s AND paid=0",
-                                        (match_id,)) != 1:
-            return
-        cur.execute("UPDATE HeadToHead_SDM.users SET tokens=tokens+%s WHERE userid=%s", (claim, winner))
-        cur.execute("UPDATE HeadToHead_SDM.users SET tokens=GREATEST(0, tokens-%s) WHERE userid=%s",
-                    (claim // 2, loser))
-
-    def reward(self, cur, a, b):
-        """True while the two accounts have had fewer than PAIR_REWARDS rewarded matches today (one
-        statement counts it)."""
-        day = time.strftime("%Y-%m-%d", time.gmtime(self.clock()))
-        pair = "%d:%d" % (a, b)
+    def why_no_reward(self, cur, a, b):
+        """None when the match of the two accounts changes their records (counted here), else why
+        it does not: an account less than NEW_ACCOUNT_SECONDS old, or a day's rewards of the two or
+        of one of them spent. Called within the report's transaction; the counts change together
+        or not at all."""
+        now = self.clock()
+        cur.execute("SELECT userid FROM Service.accounts WHERE userid IN (%s, %s) AND made > %s ORDER BY userid",
+                    (a, b, int(now) - NEW_ACCOUNT_SECONDS))
+        new = [row[0] for row in cur.fetchall()]
+        if new:
+            return "account %s was made less than a day ago" % " and ".join(str(n) for n in new)
+        day = time.strftime("%Y-%m-%d", time.gmtime(now))
         if secrets.randbelow(100) == 0:
             cur.execute("DELETE FROM Service.pair_rewards WHERE day < %s - INTERVAL 2 DAY", (day,))
+            cur.execute("DELETE FROM Service.account_rewards WHERE day < %s - INTERVAL 2 DAY", (day,))
+        cur.execute("SAVEPOINT rewards")
+        pair = "%d:%d" % (a, b)
         cur.execute("INSERT IGNORE INTO Service.pair_rewards (pair, day, rewards) VALUES (%s, %s, 0)", (pair, day))
-        return cur.execute("UPDATE Service.pair_rewards SET rewards=rewards+1 WHERE pair=%s AND day=%s AND "
-                           "rewards < %s", (pair, day, PAIR_REWARDS)) == 1
+        if cur.execute("UPDATE Service.pair_rewards SET rewards=rewards+1 WHERE pair=%s AND day=%s AND rewards < %s",
+                       (pair, day, PAIR_REWARDS)) != 1:
+            cur.execute("ROLLBACK TO SAVEPOINT rewards")
+            return "the two had %d rewarded matches today" % PAIR_REWARDS
+        for user in (a, b):
+            cur.execute("INSERT IGNORE INTO Service.account_rewards (userid, day, rewards) VALUES (%s, %s, 0)",
+                        (user, day))
+            if cur.execute("UPDATE Service.account_rewards SET rewards=rewards+1 WHERE userid=%s AND day=%s AND "
+                           "rewards < %s", (user, day, ACCOUNT_REWARDS)) != 1:
+                cur.execute("ROLLBACK TO SAVEPOINT rewards")
+                return "account %d had %d rewarded matches today" % (user, ACCOUNT_REWARDS)
+        return None
 
     def report(self, cur, player, own, seen):
         """Records the session player's report of its latest match: its own score and what it saw
         of the opponent's. Once both have reported, the game entry shows the scores, and the match
-        is rated when the reports agree."""
-        match_id, a, b = self.latest(cur, player, "a game entry")
+        is rated when the reports agree. Called within a transaction."""
+        match_id, a, b, stake = self.latest(cur, player, "a game entry")
         mine, other = ("scoreA", "seenA") if player == a else ("scoreB", "seenB")
         if cur.execute("UPDATE Service.matches SET %s=%%s, %s=%%s WHERE matchId=%%s AND %s IS NULL" % (
                 mine, other, mine), (own, seen, match_id)) != 1:
             raise statements.Refused("a second report for match %d" % match_id)
         cur.execute("SELECT scoreA, scoreB, seenA, seenB FROM Service.matches WHERE matchId=%s", (match_id,))
         score_a, score_b, seen_a, seen_b = cur.fetchone()
-        status = None
+        status, rated, why = None, None, None
         if score_a is not None and score_b is not None:
             if score_a != seen_b or score_b != seen_a:
-                status = "disputed"
-                cur.execute("UPDATE Service.matches SET rated=2 WHERE matchId=%s AND rated=0", (match_id,))
-                self.log.write("head-to-head match %d of accounts %d and %d is not rated: the reports disagree "
-                               "(%d says %s to %s, %d says %s to %s)" % (match_id, a, b, a, score_a, seen_a, b,
-                                                                         seen_b, score_b))
+                status, rated = "disputed", 2
+                why = "the reports disagree (%d says %s to %s, %d says %s to %s)" % (a, score_a, seen_a, b, seen_b,
+                                                                                    score_b)
             else:
                 status = "scoreUpdate"
+                why = self.why_no_reward(cur, a, b)
+                rated = 3 if why else 1
+            if cur.execute("UPDATE Service.matches SET rated=%s WHERE matchId=%s AND rated=0", (rated, match_id)) != 1:
+                rated = None  # rated already (a report cannot come twice: not reached)
+        # The tables the engine cannot undo are written last, once nothing can make the
+        # transaction go back: the game entry (written again alike when it does), then the records.
         cur.execute("SELECT userid, name FROM leaderboards.users WHERE userid IN (%s, %s)", (a, b))
         names = dict(cur.fetchall())
         cur.execute("INSERT INTO HeadToHead_SDM.GameEntries (matchId, userId1, userName1, userId2, userName2, score1, "
@@ -583,15 +836,10 @@ class Matches:
                     "scoreTime2=IF(score2 <=> VALUES(score2), scoreTime2, NOW()), score2=VALUES(score2), "
                     "status=VALUES(status)",
                     (match_id, a, names.get(a, ""), b, names.get(b, ""), score_a, score_a, score_b, score_b, status))
-        if status != "scoreUpdate":
-            return
-        rewarded = self.reward(cur, a, b)
-        if cur.execute("UPDATE Service.matches SET rated=%s WHERE matchId=%s AND rated=0",
-                       (1 if rewarded else 3, match_id)) != 1:
-            return
-        if not rewarded:
-            self.log.write("head-to-head match %d of accounts %d and %d changes no record: the two had %d rewarded "
-                           "matches today" % (match_id, a, b, PAIR_REWARDS))
+        if why:
+            self.log.write("head-to-head match %d of accounts %d and %d %s: %s" % (
+                match_id, a, b, "is not rated" if rated == 2 else "changes no record", why))
+        if rated != 1:
             return
         for user in (a, b):
             cur.execute("INSERT IGNORE INTO HeadToHead_SDM.users (userid, rating, wins, losses, numGames, tokens) "
@@ -606,11 +854,12 @@ class Matches:
             listed = [x for x in firsts.split(",") if x]
             if len(listed) < 8:
                 listed.append(str(found[other_user][0]))
+            # A win pays twice the match's stake, a loss takes the stake (never below none).
+            tokens = 2 * stake if share == 1.0 else -stake if share == 0.0 else 0
             cur.execute("UPDATE HeadToHead_SDM.users SET rating=%s, wins=wins+%s, losses=losses+%s, "
-                        "numGames=numGames+1, first8Opponents=%s WHERE userid=%s",
+                        "numGames=numGames+1, first8Opponents=%s, tokens=GREATEST(0, tokens+%s) WHERE userid=%s",
                         (int(round(rating + 32 * (share - expected))), int(share == 1.0), int(share == 0.0),
-                         ",".join(listed), user))
-        self.pay(cur, match_id)
+                         ",".join(listed), tokens, user))
 
 
 class Envelope:
@@ -645,34 +894,31 @@ class Envelope:
         return self.digest(payload) + "&" + payload
 
 
-class ResetDesk:
-    """Makes the reset links asked for, one at a time on a thread of its own: the page answers at
-    once and the same way whether the address has an account or not. The link is written to the
-    log with the service's public address."""
+class LinkDesk:
+    """Does the work of the reset and registration pages that depends on the address asked for,
+    one request at a time on a thread of its own: the page answers at once, the same way and in
+    the same time whether the address has an account or not. The links go to the host's file of
+    links (Links), never to the log."""
 
-    def __init__(self, accounts, log, public_url):
-        self.accounts, self.log, self.public_url = accounts, log, public_url
+    def __init__(self, service):
+        self.service = service
         self.waiting = queue.Queue(RESET_QUEUE)
-        threading.Thread(target=self.work, name="resets", daemon=True).start()
+        threading.Thread(target=self.work, name="links", daemon=True).start()
 
-    def ask(self, email, source):
+    def put(self, job, source):
         try:
-            self.waiting.put_nowait((email, source))
+            self.waiting.put_nowait((job, source))
         except queue.Full:
-            self.log.write("reset link dropped from %s: %d requests wait already" % (source, RESET_QUEUE))
+            self.service.refused(source, "desk full", "request dropped from %s: %d requests wait for links already" %
+                                 (source, RESET_QUEUE))
 
     def work(self):
         while True:
-            email, source = self.waiting.get()
+            job, source = self.waiting.get()
             try:
-                made = self.accounts.make_reset(email)
-                if made:
-                    self.log.write("reset link for account %d asked from %s: %s/login/resetPassword.php?token=%s" %
-                                   (made[1], source, self.public_url, made[0]))
-                else:
-                    self.log.write("reset link refused from %s (no account, e-mail %r)" % (source, email[:100]))
+                job()
             except Exception as e:  # said in the log; the desk goes on
-                self.log.write("reset link failed for a request from %s: %s: %s" % (source, type(e).__name__, e))
+                self.service.log.write("a link for a request from %s failed: %s: %s" % (source, type(e).__name__, e))
 
 
 class Service:
@@ -680,11 +926,17 @@ class Service:
         self.connector = store.Connector(settings["roles"])
         self.token = settings["token"]
         self.envelope = Envelope(settings["key"], settings["iv"])
+        self.folder = settings.get("folder") or os.path.dirname(os.path.abspath(settings["log"]))
+        HASHING.folder = self.folder
         self.log = Log(settings["log"])
+        self.links = Links(os.path.join(self.folder, "links"), self.clock)
+        self.open_registration = bool(settings.get("open_registration"))
         self.accounts = self.make_accounts()
         self.matches = Matches(self.connector, self.clock, self.log)
-        self.resets = ResetDesk(self.accounts, self.log, "%s:%d" % (settings["public_url"], settings["port"]))
+        self.public_url = "%s:%d" % (settings["public_url"], settings["port"])
+        self.desk = LinkDesk(self)
         self.boards = frozenset(store.board_tables())
+        threading.Thread(target=self.write_counts, name="refusals", daemon=True).start()
 
     def clock(self):
         """The time the limits count in (seconds)."""
@@ -693,24 +945,84 @@ class Service:
     def make_accounts(self):
         return Accounts(self.connector, self.clock)
 
+    # ---- the log of refusals ----
+
+    def refused(self, source, kind, text):
+        """Logs a refusal of a source: the first of its kind in an interval, the others counted
+        (write_counts)."""
+        key, kind = source_key(source), re.sub(r"[0-9]+", "#", kind)[:80]
+        try:
+            first, earlier = self.accounts.count_refusal(key, kind)
+        except pymysql.MySQLError:
+            first, earlier = True, None  # without the database's counts, every refusal is said
+        if earlier:
+            self.write_count(key, kind, *earlier)
+        if first:
+            self.log.write(text)
+
+    def write_count(self, source, kind, since, count):
+        self.log.write("refused %d more from %s in the %d seconds from %s (%s)" % (
+            count, source, REFUSAL_SECONDS, time.strftime("%H:%M:%S", time.localtime(since)), kind))
+
+    def write_counts(self):
+        """Writes the counts of the intervals that passed, for sources that went quiet."""
+        while True:
+            time.sleep(REFUSAL_SECONDS / 2)
+            try:
+                for source, kind, since, count in self.accounts.overdue_refusals():
+                    self.write_count(source, kind, since, count)
+            except Exception as e:  # the next round tries again
+                self.log.write("the counts of refusals could not be written: %s: %s" % (type(e).__name__, e))
+
+    # ---- links ----
+
+    def ask_reset(self, email, source):
+        def job():
+            made = self.accounts.make_reset(email)
+            if made is None:
+                self.refused(source, "reset: no account", "reset link refused from %s (no account, e-mail %r)" % (
+                    source, email[:100]))
+            elif made[0] is None:
+                self.refused(source, "reset: links wait", "reset link for account %d refused from %s: %d links wait "
+                             "already (in the host's file of links)" % (made[1], source, RESETS_PER_ACCOUNT))
+            else:
+                self.links.add("reset link for account %d (%s), asked from %s: %s/login/resetPassword.php?token=%s" % (
+                    made[1], email[:100], source, self.public_url, made[0]), RESET_SECONDS)
+        self.desk.put(job, source)
+
+    def ask_registration(self, name, email, code, source):
+        def job():
+            token, why = self.accounts.ask_registration(name, email, code)
+            if token:
+                self.links.add("registration of %s for %s, asked from %s: %s/login/register.php?token=%s" % (
+                    line_text(name)[:64], email[:100], source, self.public_url, token), REGISTRATION_SECONDS)
+            elif why == "waiting":
+                self.refused(source, "registration: links wait", "registration refused from %s (e-mail %r): %d "
+                             "registrations wait for the address already" % (source, email[:100],
+                                                                             REGISTRATIONS_PER_ADDRESS))
+            else:
+                self.refused(source, "registration: an address with an account", "registration refused from %s "
+                             "(e-mail %r): the address has %s" % (source, email[:100], why))
+        self.desk.put(job, source)
+
+    # ---- the game's statements ----
+
     def run_sql(self, database, statement, session, first_field=False):
         """Runs an allowed statement; raises statements.Refused or statements.NeedSession."""
         context = statements.Context(self.boards, (lambda: session) if session else None)
         template, sql, params = statements.match(statement, database, context)
         if template.lookup and not self.accounts.look_up(context.player()):
             raise statements.Refused("more than %d look-ups by e-mail address in an hour" % LOOKUPS)
+        if template.handler:
+            store.retried(lambda: self.run_handler(database, template.handler, context.player(), params))
+            return "" if first_field else "0,0,"
         conn = self.connector.kept("game", database)
         cut = True
         try:
-            if template.handler:
-                with conn.cursor() as cur:
-                    getattr(self, template.handler)(cur, context.player(), params)
-                cut = False
-                return "" if first_field else "0,0,"
             # Rows are read one at a time and the text stops at REPLY_LIMIT: a result set of any
             # size takes no more memory than that.
             cur = conn.cursor(pymysql.cursors.SSCursor)
-            cur.execute(sql, params)
+            store.retried(lambda: self.execute(cur, sql, params))
             if first_field:
                 row = cur.fetchone() if cur.description else None
                 text = "" if not row or row[0] is None else str(row[0])
@@ -729,6 +1041,32 @@ class Service:
             if cut:  # a failure, or rows left unread
                 self.connector.drop("game", database)
 
+    @staticmethod
+    def execute(cur, sql, params):
+        """Runs one of the game's statements (again, when the database undid it for a deadlock: a
+        statement runs on its own, each in a transaction of its own)."""
+        cur.execute(sql, params)
+
+    def run_handler(self, database, handler, player, params):
+        """A handler's statements in one transaction (each of its reads sees what others have
+        written meanwhile): all or nothing of what the engine can undo."""
+        conn = self.connector.kept("game", database)
+        try:
+            with conn.cursor() as cur:
+                cur.execute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")
+                conn.begin()
+                getattr(self, handler)(cur, player, params)
+            conn.commit()
+        except BaseException as e:
+            try:
+                conn.rollback()
+            except pymysql.MySQLError:
+                self.connector.drop("game", database)
+                raise e
+            if isinstance(e, pymysql.MySQLError) and not store.retriable(e):
+                self.connector.drop("game", database)
+            raise
+
     # The head-to-head statements whose values the service takes from the match, not the player.
     def first_entry(self, cur, player, params):
         self.matches.report(cur, player, params[1], params[2])  # (me, own score, opponent's, myname, theirs)
@@ -737,7 +1075,9 @@ class Service:
         self.matches.report(cur, player, params[2], params[3])  # (me, myname, own score, opponent's, theirs)
 
     def tokens(self, cur, player, params):
-        self.matches.claim_tokens(cur, player, params[0])  # (tokens, me)
+        """The winner's game adds its table's stake to its tokens: the service pays the match's
+        own stake when it rates it, so what the game sends changes nothing (and needs a match)."""
+        self.matches.latest(cur, player, "tokens")
 
     def own_record(self, cur, player, params):
         cur.execute("INSERT IGNORE INTO HeadToHead_SDM.users (userid, rating, wins, losses, numGames, tokens) "
@@ -745,14 +1085,20 @@ class Service:
 
     @staticmethod
     def add_friend(cur, player, params):
-        """A friend added while the list holds fewer than FRIENDS_PER_ACCOUNT."""
+        """A friend added while the list holds fewer than FRIENDS_PER_ACCOUNT (the rows of removed
+        friends, which the game never reads, go first)."""
+        cur.execute("DELETE FROM friends WHERE userid=%s AND marked<>0 AND friendid<>%s", (player, params[1]))
         cur.execute("INSERT INTO friends (userid, friendid, marked) SELECT %s, %s, 0 FROM DUAL WHERE (SELECT COUNT(*) "
-                    "FROM friends WHERE userid=%s) < %s ON DUPLICATE KEY UPDATE marked=0",
+                    "FROM friends WHERE userid=%s AND marked=0) < %s ON DUPLICATE KEY UPDATE marked=0",
                     (player, params[1], player, FRIENDS_PER_ACCOUNT))
 
     @staticmethod
     def tournament_entries(cur, player, params):
-        """The player's entries (tournament, me, table, my name, ...) of tournaments that are running."""
+        """The player's entries (tournament, me, table, my name, ...) of tournaments that are running,
+        for the game's tables only."""
+        for at in range(0, len(params), 4):
+            if not 0 < params[at + 2] < TABLE_SLOTS:
+                raise statements.Refused("a tournament entry for a table the game has not (%d)" % params[at + 2])
         for at in range(0, len(params), 4):
             cur.execute("INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) SELECT %s, %s, %s, %s "
                         "FROM Tournament WHERE id=%s AND timeStart <= NOW() AND timeEnd > NOW()",
@@ -789,6 +1135,15 @@ RESET_SET_PAGE = """<!DOCTYPE html>
 <p><button type="submit">Set the password</button></p>
 </form></body></html>
 """
+FINISH_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Finish the account</title></head>
+<body><h1>Finish the account</h1><p>%s</p>
+<form method="post" action="/login/register.php">
+<input type="hidden" name="token" value="%s">
+<p><label>Its password <input name="password" type="password" minlength="8" maxlength="63" required></label></p>
+<p><button type="submit">Finish the account</button></p>
+</form></body></html>
+"""
 PAGE = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><p>%s</p></body></html>"
 
 
@@ -816,7 +1171,7 @@ class Request:
         return ("account %d" % session[0]) if session else "no account"
 
     def refuse(self, reason, text="", answer="error: statement refused", account=None):
-        self.service.log.write("refused %s from %s (%s): %s%s" % (
+        self.service.refused(self.source, "%s: %s" % (self.path, reason), "refused %s from %s (%s): %s%s" % (
             self.path, self.source, account or self.who(), reason, (": " + text[:300]) if text else ""))
         return self.reply(answer)
 
@@ -860,7 +1215,22 @@ class Request:
 
     # ---- requests ----
 
+    def gone(self):
+        """True when nginx has closed the request's connection (its client left): the request is
+        not worth any more work."""
+        sock = self.environ.get("gunicorn.socket")
+        if sock is None:
+            return False
+        try:
+            return sock.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b""
+        except (BlockingIOError, InterruptedError):
+            return False
+        except OSError:
+            return True
+
     def handle(self):
+        if self.gone():
+            return self.reply("", 400)
         try:
             if self.environ.get("REQUEST_METHOD") == "POST":
                 self.do_post()
@@ -878,6 +1248,8 @@ class Request:
         first = lambda name: query.get(name, [""])[0]  # noqa: E731
         path = self.path
         if path == "/login/register.php":
+            if first("token"):
+                return self.finish_page(first("token"))
             return self.reply(REGISTER_PAGE % ("", html.escape(first("txtEmail"))), kind="text/html")
         if path == "/login/resetPassword.php":
             if first("token"):
@@ -888,6 +1260,8 @@ class Request:
             return self.reply("not found", 404)
         if not self.game():
             return self.refuse("no access token", answer="error: access denied")
+        if self.too_many():
+            return None
         if path == "/h2h/match.php":
             return self.match_key(first)
         if path == "/ranking/rank_game_entry.php":
@@ -920,13 +1294,23 @@ class Request:
         answer, detail, userid = self.service.accounts.login(email, fields.get("password", ""), self.source)
         if answer != "ok":
             account = ("account %d" % userid) if userid else "no account"
-            self.service.log.write("login refused from %s (%s, e-mail %r): %s" % (
+            self.service.refused(self.source, "login: " + answer, "login refused from %s (%s, e-mail %r): %s" % (
                 self.source, account, email[:100], answer))
             return self.reply("refused\n%s\n%s\n" % (answer, detail))
         token, lifetime = self.service.accounts.open_session(detail[0])
         # The texts go one to a line: none can end its line early and shift the next.
         return self.reply("ok\n%d\n%s\n%d\n%s\n%s\n%s\n" % (detail[0], token, lifetime, line_text(detail[1]),
                                                             line_text(detail[2]), line_text(detail[3])))
+
+    def too_many(self):
+        """True (and the request answered) when the session's account has made ACCOUNT_REQUESTS
+        requests within ACCOUNT_SECONDS, from wherever they came."""
+        session = self.session()
+        if session is None or self.service.accounts.account_requests(session[0]):
+            return False
+        self.refuse("more than %d requests of the account in %d seconds" % (ACCOUNT_REQUESTS, ACCOUNT_SECONDS),
+                    answer="error: too many requests")
+        return True
 
     def before_statement(self):
         """What answers in place of running a statement (nothing here: the stand-in's faults)."""
@@ -945,6 +1329,8 @@ class Request:
             return self.refuse("a request that could not be read", answer="error: the request could not be read")
         if self.before_statement():
             return None
+        if self.gone():
+            return self.reply("", 400)
         text = self.run_statement(DATABASES[path], statement)
         if text is None:
             return None
@@ -955,6 +1341,8 @@ class Request:
             statement = self.unscramble(value1)
         except ValueError:
             return self.refuse("a request that could not be read", answer="error: the request could not be read")
+        if self.gone():
+            return self.reply("", 400)
         text = self.run_statement(SCRAMBLED[path], statement, path in FIRST_FIELD)
         return None if text is None else self.reply(text)
 
@@ -998,45 +1386,90 @@ class Request:
         if session is None:
             return self.refuse("no session", answer="error: session required")
         opponent = decimal(first("opponent"))
-        if opponent is None:
+        # The table the player plays: a game that names none plays for no stake.
+        table = decimal(first("table") or "0")
+        if opponent is None or table is None or not 0 <= table < 2 ** 31:
             return self.reply("error: bad request")
-        found = self.service.matches.key(session[0], opponent)
+        found = self.service.matches.key(session[0], opponent, table)
         if not found:
             return self.reply("error: no match")
-        return self.reply("ok\n%016x\n%s\n" % (found[0], found[1].hex()))
+        return self.reply("ok\n%016x\n%s\n%d\n" % (found[0], found[1].hex(), found[2]))
 
     def register(self, fields):
+        """Asks for an account. Unless the host chose open registration, the account is made only
+        when the link the host passes on to the address is followed with the registration's
+        password; the page answers the same at once whether the address has an account or not (the
+        work that depends on it is the link desk's)."""
         if fields is None:
             return self.reply("bad request", 400)
+        if fields.get("token"):
+            return self.finish(fields)
+        accounts = self.service.accounts
         name, email = fields.get("name", "").strip(), fields.get("email", "").strip()
         password = fields.get("password", "")
-        if not self.service.accounts.allowance("g", source_key(self.source), REGISTRATIONS):
+        if not accounts.allowance("g", source_key(self.source), REGISTRATIONS):
             problem = "Too many accounts were asked for from your address; try again in an hour."
         elif password != fields.get("password2", ""):
             problem = "The two passwords differ."
+        elif self.service.open_registration:
+            problem = accounts.register(name, email, password)
         else:
-            problem = self.service.accounts.register(name, email, password)
+            problem = accounts.form_problem(name, email, password)
+            if not problem and accounts.name_taken(name):
+                problem = "That name already has an account."
         if problem:
-            self.service.log.write("registration refused from %s (e-mail %r): %s" % (self.source, email[:100],
-                                                                                     problem))
+            self.service.refused(self.source, "registration: " + problem, "registration refused from %s (e-mail %r): "
+                                 "%s" % (self.source, email[:100], problem))
             return self.reply(REGISTER_PAGE % (html.escape(problem), html.escape(email)), kind="text/html")
-        return self.reply(PAGE % ("The account of %s is made, unless the address had one already: log in from the "
-                                  "game with your e-mail address and password." % html.escape(email)),
+        if self.service.open_registration:
+            return self.reply(PAGE % ("The account of %s is made, unless the address had one already: log in from "
+                                      "the game with your e-mail address and password." % html.escape(email)),
+                              kind="text/html")
+        self.service.ask_registration(name, email, hash_password(password), self.source)
+        return self.reply(PAGE % ("Asked for %s. The person who runs the service passes a link on to this address, "
+                                  "unless it has an account already; follow it and give this password to finish the "
+                                  "account, then log in from the game." % html.escape(email)), kind="text/html")
+
+    def finish_page(self, token):
+        waiting = self.service.accounts.waiting_registration(token)
+        if not waiting:
+            return self.reply(PAGE % "This link is not valid (any more): register again.", kind="text/html")
+        return self.reply(FINISH_PAGE % ("The account %s for %s: give the password you chose when you registered." % (
+            html.escape(waiting[0]), html.escape(waiting[1])), html.escape(token)), kind="text/html")
+
+    def finish(self, fields):
+        token = fields.get("token", "")
+        userid, problem = self.service.accounts.finish_registration(token, fields.get("password", ""))
+        if userid:
+            self.service.log.write("account %d made from %s with the link of its registration" % (userid,
+                                                                                                 self.source))
+            return self.reply(PAGE % "The account is made: log in from the game.", kind="text/html")
+        said = {"bad": "an unknown, used or expired link", "password": "not the registration's password",
+                "name": "the name was taken meanwhile", "email": "the address has an account already"}
+        self.service.refused(self.source, "registration link: " + problem, "registration link refused from %s: %s" % (
+            self.source, said.get(problem, "the account could not be made")))
+        answer = {"name": "Another account took the name meanwhile: register again with another name.",
+                  "email": "The address has an account already: ask for a reset link if its password is lost.",
+                  "failed": "The account could not be made; try again."}
+        if problem == "password":
+            return self.reply(FINISH_PAGE % ("That is not the password of this registration.", html.escape(token)),
+                              kind="text/html")
+        return self.reply(PAGE % answer.get(problem, "This link is not valid (any more): register again."),
                           kind="text/html")
 
     def reset(self, fields):
-        """Asks for a reset link (written to the service's log, as no mail is sent), or sets the new
-        password with one."""
+        """Asks for a reset link (made by the link desk for the host's file of links, as no mail is
+        sent), or sets the new password with one."""
         if fields is None:
             return self.reply("bad request", 400)
         token = fields.get("token", "")
         if not token:
             email = fields.get("email", "").strip()
             if email and self.service.accounts.allowance("r", source_key(self.source), RESET_ASKS):
-                self.service.resets.ask(email, self.source)
+                self.service.ask_reset(email, self.source)
             elif email:
-                self.service.log.write("reset link refused from %s: more than %d asked in an hour" % (
-                    self.source, RESET_ASKS))
+                self.service.refused(self.source, "reset: asked too often", "reset link refused from %s: more than "
+                                     "%d asked in an hour" % (self.source, RESET_ASKS))
             return self.reply(PAGE % "If an account has this address, the person who runs the service now has "
                               "its reset link.", kind="text/html")
         password = fields.get("password", "")
@@ -1045,7 +1478,8 @@ class Request:
                                                 html.escape(token)), kind="text/html")
         userid = self.service.accounts.use_reset(token, password)
         if not userid:
-            self.service.log.write("reset refused from %s: an unknown, used or expired link" % self.source)
+            self.service.refused(self.source, "reset: bad link", "reset refused from %s: an unknown, used or expired "
+                                 "link" % self.source)
             return self.reply(PAGE % "This link is not valid (any more): ask for a new one.", kind="text/html")
         self.service.log.write("password of account %d reset from %s" % (userid, self.source))
         return self.reply(PAGE % "The new password is set: log in from the game.", kind="text/html")

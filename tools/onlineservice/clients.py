@@ -22,11 +22,26 @@ sys.dont_write_bytecode = True
 from app import Envelope  # noqa: E402
 
 
+# The source from which the stand-in's nginx takes the address a request names in X-Test-Source.
+TEST_SOURCE = "127.0.0.9"
+# nginx's answer to a source past its limits.
+TURNED_AWAY = 429
+
+
 def scratch(prefix):
     """A new folder on a memory file system where there is one (a database's files are made there
     in a fraction of the time)."""
     base = "/dev/shm" if os.access("/dev/shm", os.W_OK) else None
     return tempfile.mkdtemp(prefix=prefix, dir=base)
+
+
+def at_once(count, work):
+    """work(0) .. work(count - 1), each on a thread of its own, all started before any is waited for."""
+    threads = [threading.Thread(target=work, args=(i,)) for i in range(count)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
 
 
 def read_config(path):
@@ -38,9 +53,9 @@ class Started:
     """A service command (standin.py or service.py) running until stop(); ready once it printed
     "ready PORT" (None when it ended first, with its output in .output)."""
 
-    def __init__(self, script, args, wait=180):
+    def __init__(self, script, args, wait=180, **popen):
         self.process = subprocess.Popen(["/usr/bin/python3", os.path.join(TOOLS, script)] + args,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, **popen)
         self.port = None
         line = self.process.stdout.readline().decode()
         if line.startswith("ready "):
@@ -49,13 +64,16 @@ class Started:
         else:
             self.process.wait(timeout=wait)
             self.output = self.process.stderr.read().decode()
+            self.process.stdout.close()
+            self.process.stderr.close()
 
     def stop(self):
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
         code = self.process.wait(timeout=60)
-        self.process.stdout.close()
-        self.process.stderr.close()
+        if self.port:
+            self.process.stdout.close()
+            self.process.stderr.close()
         return code
 
 
@@ -72,12 +90,19 @@ class Client:
         self.context = ssl.create_default_context(cafile=trust or self.config.get("TrustedCertificates"))
 
     def request(self, method, path, body=None, headers=None, source="127.0.0.1", timeout=20, host=None):
-        """(status, text, seconds); raises OSError when no answer came within the timeout."""
+        """(status, text, seconds); raises OSError when no answer came within the timeout. A
+        source that is not a loopback IPv4 address (an IPv6 address) is one the stand-in's nginx
+        takes from the tests' own source, 127.0.0.9."""
         start = time.monotonic()
+        stands_for = None
+        if not source.startswith("127."):
+            source, stands_for = TEST_SOURCE, source
         conn = http.client.HTTPSConnection(self.host, self.port, context=self.context, timeout=timeout,
                                            source_address=(source, 0))
         try:
             all_headers = {"X-Access-Token": self.config["AccessToken"]}
+            if stands_for:
+                all_headers["X-Test-Source"] = stands_for
             if host:
                 all_headers["Host"] = host
             all_headers.update(headers or {})
@@ -88,9 +113,9 @@ class Client:
         finally:
             conn.close()
 
-    def login(self, email, password, source="127.0.0.1"):
+    def login(self, email, password, source="127.0.0.1", timeout=20):
         return self.request("POST", "/login/session.php", urllib.parse.urlencode(
-            {"email": email, "password": password}), source=source)[1]
+            {"email": email, "password": password}), source=source, timeout=timeout)[1]
 
     def statement(self, text, session=None, path="/verify/post_lb_ss.php", source="127.0.0.1", timeout=20):
         """(answer, seconds): the decrypted result, or the answer as it came."""
@@ -149,6 +174,24 @@ class StandIn(Client):
         with open(self.dir + "/service.log", encoding="utf-8") as f:
             return f.read()
 
+    def links(self):
+        """The host's file of links (reset links, registrations' links)."""
+        try:
+            with open(self.dir + "/links", encoding="utf-8") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def link(self, what, seconds=30):
+        """The token of the newest link whose line holds `what` (the link desk makes it on a
+        thread of its own), or None when none came within the seconds."""
+        deadline = time.monotonic() + seconds
+        while True:
+            lines = [line for line in self.links().splitlines() if what in line]
+            if lines or time.monotonic() > deadline:
+                return lines[-1].rsplit("token=", 1)[1] if lines else None
+            time.sleep(0.05)
+
     def wait_for_log(self, text, seconds=30):
         """The log once it holds the text (the reset desk writes on a thread of its own)."""
         deadline = time.monotonic() + seconds
@@ -156,6 +199,20 @@ class StandIn(Client):
             log = self.log()
             if text in log or time.monotonic() > deadline:
                 return log
+            time.sleep(0.05)
+
+    def wait_for_held(self, what, seconds=60):
+        """True once the stand-in has said that `what` waits for a fault (stall, holdlinks)."""
+        deadline = time.monotonic() + seconds
+        while True:
+            try:
+                with open(self.dir + "/held", encoding="utf-8") as f:
+                    if what in f.read():
+                        return True
+            except FileNotFoundError:
+                pass
+            if time.monotonic() > deadline:
+                return False
             time.sleep(0.05)
 
     def pids(self):

@@ -2,12 +2,14 @@
 """The online service under load: starts the stand-in (standin.py) in a fresh folder, then holds
 2,100 TCP connections that send nothing, 100 that send a TLS handshake a byte a second and 200
 requests whose body comes a byte a second open (opening them again when the service closes them),
-from loopback addresses of their own, while 20 clients make 200 logins and 2,000 game requests
-between them: every request must be answered, none later than --limit seconds. Then 64 logins
-arrive at once from 64 addresses: the memory of the processes that serve (nginx's and gunicorn's,
-their proportional share) must stay under --memory MB. Then 100 wrong passwords for one account
-arrive at once from one address: no more than its free tries may be checked, and the right
-password from another address must log in at once.
+from loopback addresses of their own, while 20 clients, each from an address of its own, make 200
+logins and 2,000 game requests between them: every request must be answered, none later than
+--limit seconds. Then 64 logins arrive at once from 64 addresses: the memory of the processes that
+serve (nginx's and gunicorn's, their proportional share) must stay under --memory MB. Then 100
+wrong passwords for one account arrive at once from one address: no more than its free tries may
+be checked (nginx turns away those past the address's requests at a time), and the right password
+from another address must log in at once. (tests/onlineservice/test_load.py holds the test of a
+stranger's biggest replies.)
 
 Prints the figures and exits 0 when every check held, 1 otherwise.
 """
@@ -22,15 +24,7 @@ import urllib.parse
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from app import PAIR_TRIES  # noqa: E402
-from clients import Holder, StandIn  # noqa: E402
-
-
-def at_once(count, work):
-    threads = [threading.Thread(target=work, args=(i,)) for i in range(count)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+from clients import Holder, StandIn, at_once  # noqa: E402
 
 
 def main():
@@ -48,19 +42,21 @@ def main():
         service.account(3000, "Target", "target@x.org", "the right one")
 
         holder = Holder(service.port, service.config["AccessToken"], 2100, 100, 200,
-                        ["127.0.2.%d" % n for n in range(1, 9)])
+                        ["127.0.2.%d" % n for n in range(1, 41)])
         times, failures, late_kinds = [], [], {"login": 0, "statement": 0}
         lock = threading.Lock()
 
         def player(i):
+            source = "127.0.5.%d" % (i + 1)
             for n in range(110):
                 try:
                     if n % 11 == i % 11:
                         _, text, took = service.request("POST", "/login/session.php", urllib.parse.urlencode(
-                            {"email": "p%d@x.org" % i, "password": "pass word %d" % i}), timeout=args.limit * 5)
+                            {"email": "p%d@x.org" % i, "password": "pass word %d" % i}), source=source,
+                            timeout=args.limit * 5)
                         good = text.startswith("ok\n")
                     else:
-                        text, took = service.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;",
+                        text, took = service.statement("SELECT count(*) FROM sdm_Stourvale_all_fwd;", source=source,
                                                        timeout=args.limit * 5)
                         good = text == '1,1,"0",'
                 except OSError as e:
@@ -112,7 +108,7 @@ def main():
         at_once(100, guess)
         words = {}
         for a in answers:
-            word = a.split("\n")[1] if a.startswith("refused\n") else a[:30]
+            word = a.split("\n")[1] if a.startswith("refused\n") else "turned away" if "429 Too Many" in a else a[:30]
             words[word] = words.get(word, 0) + 1
         checked = service.sql("SELECT checked FROM Service.login_limits WHERE kind='p' AND "
                               "subject='127.0.0.2|u3000'")

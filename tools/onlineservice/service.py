@@ -5,8 +5,9 @@ by hand on loopback.
 It prepares the database (a private MariaDB server made inside --dir, a socket there and no
 network port, or an existing server named by --database, a settings file of mode 0600), makes or
 upgrades the schema and the service's database users, and serves HTTPS: nginx takes the
-connections (TLS, timeouts, slow and silent clients) and hands whole requests to the web
-application (app.py) in gunicorn over a socket inside --dir. The access token, key, IV, the
+connections (TLS, timeouts, slow and silent clients, a source's limits) and hands whole requests
+to the web application (app.py) in gunicorn, a worker process for each processor, over a socket
+inside --dir. The access token, key, IV, the
 certificate it made and the port are kept in --dir (service.settings, mode 0600), so a restart
 keeps every install's online.cfg working; --new-secrets makes a new set. It prints "ready PORT"
 once it answers, and stops nginx, gunicorn and its private database server when it ends (SIGTERM
@@ -18,6 +19,7 @@ prints a systemd unit that runs it with the options given.
 """
 import argparse
 import datetime
+import grp
 import ipaddress
 import json
 import os
@@ -48,28 +50,16 @@ from cryptography.x509.oid import NameOID  # noqa: E402
 
 # The certificate the service makes for itself lasts long: every install trusts that very file.
 CERTIFICATE_DAYS = 3650
-# Request threads of the web application; nginx hands it whole requests only.
-THREADS = 32
-
-
-def write_private(path, data, mode=0o600):
-    """Writes a file under a fresh name no one else can have made (no link is followed), synced,
-    and renames it into place."""
-    folder = os.path.dirname(os.path.abspath(path))
-    fd, partial = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", dir=folder)
-    try:
-        with os.fdopen(fd, "wb") as f:
-            os.fchmod(f.fileno(), mode)
-            f.write(data)
-            f.flush()
-            os.fsync(f.fileno())
-        os.replace(partial, path)
-    except BaseException:
-        try:
-            os.unlink(partial)
-        except OSError:
-            pass
-        raise
+# Request threads of the web application in all (nginx hands it whole requests only), spread over
+# a worker process for each of the host's processors, two to eight of them.
+THREADS, WORKERS = 32, (2, 8)
+# What one source (an IPv4 address, an IPv6 /64 network) may ask of the service: requests a second
+# on average with a burst of SOURCE_BURST beyond, SOURCE_AT_ONCE of them at a time (a quarter of
+# the application's threads). nginx answers the others at once with 429 (Too Many Requests),
+# without the application.
+SOURCE_RATE, SOURCE_BURST, SOURCE_AT_ONCE = 40, 160, 8
+# The account nginx's workers run as when the service was started by root (they never do as root).
+UNPRIVILEGED = ("nobody", "nogroup")
 
 
 def own_folder(path):
@@ -125,9 +115,9 @@ def make_certificate(folder, name):
             .sign(key, hashes.SHA256()))
     cert_path = os.path.join(folder, "service.pem")
     key_path = os.path.join(folder, "service.key")
-    write_private(key_path, key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
-                                              serialization.NoEncryption()))
-    write_private(cert_path, cert.public_bytes(serialization.Encoding.PEM), 0o644)
+    store.write_private(key_path, key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                                                    serialization.NoEncryption()))
+    store.write_private(cert_path, cert.public_bytes(serialization.Encoding.PEM), 0o644)
     return cert_path, key_path
 
 
@@ -170,19 +160,43 @@ def free_port(address):
         return s.getsockname()[1]
 
 
-def nginx_config(folder, listen, port, cert, key, connections):
+# The source a request's limits count for: an IPv4 address (also as an IPv6 address mapped from
+# it), or an IPv6 address's /64 network, which one machine may hold whole (its first 8 bytes).
+SOURCE_MAP = [
+    "  map $binary_remote_addr $source {",
+    "    \"~^(?s)\\x00{10}\\xff\\xff(.{4})$\" $1;",
+    "    \"~^(?s)(.{8}).{8}$\" $1;",
+    "    default $binary_remote_addr;",
+    "  }",
+]
+
+
+def nginx_config(folder, runtime, listen, port, cert, key, connections, test_hooks=False):
     """nginx takes every connection: the TLS handshake and the request must arrive within seconds,
     the request is read whole before the application sees it and the answer is taken from the
-    application at once, so no client, however slow, holds a request thread."""
+    application at once, so no client, however slow, holds a request thread; a source's requests
+    beyond its rate, burst and requests at a time are answered by nginx alone. runtime is the
+    folder of the application's socket and nginx's temporary files."""
     at = "[%s]:%d" % (listen, port) if ":" in listen else "%s:%d" % (listen, port)
-    temp = os.path.join(folder, "nginx")
+    temp = os.path.join(runtime, "nginx")
+    proxy = [
+        "      proxy_pass http://application;",
+        "      proxy_http_version 1.1; proxy_set_header Connection \"\";",
+        # The source address, which the application takes from nothing else.
+        "      proxy_set_header X-Real-IP $remote_addr; proxy_set_header X-Forwarded-For \"\";",
+        "      proxy_connect_timeout 5s; proxy_send_timeout 10s; proxy_read_timeout 60s;",
+        "      proxy_buffer_size 16k; proxy_buffers 32 16k; proxy_busy_buffers_size 32k;",
+        # A client that leaves ends its request here and at the application.
+        "      proxy_ignore_client_abort off;",
+    ]
     lines = [
         "worker_processes 2;",
         "worker_rlimit_nofile %d;" % (2 * connections + 64),
         "pid %s;" % os.path.join(folder, "nginx.pid"),
         # Only its own failures: what clients get wrong (timeouts, bodies too large) is not written.
         "error_log %s crit;" % os.path.join(folder, "nginx.log"),
-        "user root;" if os.geteuid() == 0 else "",
+        # Started by root, its master reads the certificate's key; its workers run unprivileged.
+        ("user %s %s;" % UNPRIVILEGED) if os.geteuid() == 0 else "",
         "events { worker_connections %d; }" % connections,
         "http {",
         "  access_log off; server_tokens off; default_type text/plain;",
@@ -195,22 +209,54 @@ def nginx_config(folder, listen, port, cert, key, connections):
         "  client_header_buffer_size 2k; large_client_header_buffers 4 64k;",
         "  client_max_body_size 64k; client_body_buffer_size 64k;",
         "  ssl_protocols TLSv1.2 TLSv1.3; ssl_session_cache shared:tls:1m; ssl_session_timeout 10m;",
-        "  upstream application { server unix:%s; }" % os.path.join(folder, "gunicorn.sock"),
+    ] + SOURCE_MAP + [
+        "  limit_req_zone $source zone=sources:16m rate=%dr/s;" % SOURCE_RATE,
+        "  limit_conn_zone $source zone=held:16m;",
+        "  limit_req_status 429; limit_conn_status 429; limit_req_log_level info; limit_conn_log_level info;",
+        "  upstream application { server unix:%s; }" % os.path.join(runtime, "gunicorn.sock"),
         "  server {",
         "    listen %s ssl backlog=4096;" % at,
         "    ssl_certificate %s; ssl_certificate_key %s;" % (cert, key),
+    ] + ([
+        # The tests' own sources: a request from 127.0.0.9 may name the address it stands for.
+        "    set_real_ip_from 127.0.0.9/32; real_ip_header X-Test-Source;",
+        "    location /control {",
+    ] + proxy + [
+        "    }",
+    ] if test_hooks else []) + [
         "    location / {",
-        "      proxy_pass http://application;",
-        "      proxy_http_version 1.1; proxy_set_header Connection \"\";",
-        # The source address, which the application takes from nothing else.
-        "      proxy_set_header X-Real-IP $remote_addr; proxy_set_header X-Forwarded-For \"\";",
-        "      proxy_connect_timeout 5s; proxy_send_timeout 10s; proxy_read_timeout 60s;",
-        "      proxy_buffer_size 16k; proxy_buffers 32 16k; proxy_busy_buffers_size 32k;",
+        "      limit_req zone=sources burst=%d nodelay; limit_conn held %d;" % (SOURCE_BURST, SOURCE_AT_ONCE),
+    ] + proxy + [
         "    }",
         "  }",
         "}",
     ]
     return "\n".join(line for line in lines if line) + "\n"
+
+
+def runtime_folder(folder):
+    """The folder of the application's socket and nginx's temporary files, which nginx's workers
+    enter: the service's own, or, when root started the service, a new folder of the unprivileged
+    account its workers run as (root's folder is closed to them). (path, made)"""
+    if os.geteuid() != 0:
+        return folder, False
+    user, group = pwd.getpwnam(UNPRIVILEGED[0]), grp.getgrnam(UNPRIVILEGED[1])
+    base = "/run" if os.access("/run", os.W_OK) else None
+    path = tempfile.mkdtemp(prefix="silverdrome-", dir=base)
+    os.chown(path, user.pw_uid, group.gr_gid)
+    os.chmod(path, 0o700)
+    return path, True
+
+
+def worker_processes():
+    """(processes, threads each) of the web application: one process for each processor the
+    service may use, THREADS threads among them."""
+    try:
+        cores = len(os.sched_getaffinity(0))
+    except (AttributeError, OSError):
+        cores = os.cpu_count() or 2
+    workers = max(WORKERS[0], min(WORKERS[1], cores))
+    return workers, max(4, THREADS // workers)
 
 
 def connection_limit():
@@ -222,8 +268,8 @@ def connection_limit():
 
 
 def systemd_unit(argv):
-    """A unit that starts the service at boot as the user running this command, with these
-    options, and starts it again when it ends."""
+    """A unit that starts the service at boot as the user running this command (never root), with
+    these options, and starts it again when it ends."""
     command = [sys.executable, os.path.abspath(__file__)]
     given = iter(argv)
     paths = {"--dir", "--config", "--database", "--certificate", "--key"}
@@ -299,6 +345,9 @@ def parse(argv):
     parser.add_argument("--new-secrets", action="store_true",
                         help="make a new access token, key and IV (and certificate, when the service makes its "
                              "own): every install needs the new online.cfg")
+    parser.add_argument("--open-registration", action="store_true",
+                        help="accounts can be used as soon as they are registered; without it an account is made "
+                             "when the link the host passes on to its e-mail address is followed")
     parser.add_argument("--unit", action="store_true", help="print a systemd unit that runs the service with "
                                                             "these options, and exit")
     return parser.parse_args(argv)
@@ -335,13 +384,37 @@ class Children:
 
 def main(argv=None, application="app:application", test_hooks=False):
     """The service's start; the test stand-in (standin.py) gives its own application and keeps a
-    control key, and ends with the program that started it."""
+    control key, and ends with the program that started it. Every failure to start is a line on
+    stderr and an exit code that is not 0."""
     argv = sys.argv[1:] if argv is None else argv
     args = parse(argv)
+    try:
+        return start(args, argv, application, test_hooks)
+    except Exception as e:  # a failure at the start is said, never a trace
+        sys.stderr.write("service: %s\n" % (e if isinstance(e, (RuntimeError, OSError)) else
+                                            "%s: %s" % (type(e).__name__, e)))
+        return 1
+
+
+def start(args, argv, application, test_hooks):
     if args.unit:
+        if os.geteuid() == 0:
+            sys.stderr.write("service: refused: a unit made by root would run the service as root; run --unit as the "
+                             "service's own user (sudo -u silverdrome %s ... --unit)\n" % os.path.abspath(__file__))
+            return 2
         sys.stdout.write(systemd_unit(argv))
         return 0
+    if args.port is not None and not 0 < args.port < 65536:
+        sys.stderr.write("service: --port %d is not a port (1 to 65535)\n" % args.port)
+        return 2
+    if os.geteuid() == 0 and not test_hooks:
+        sys.stderr.write("service: started by root: nginx's workers run as %s, the application as root; run the "
+                         "service as its own user (README, \"Hosting the service\")\n" % UNPRIVILEGED[0])
     os.umask(0o077)
+    if not os.path.isdir(os.path.dirname(os.path.abspath(args.dir))):
+        sys.stderr.write("service: refused: the folder %s that --dir goes in does not exist\n" %
+                         os.path.dirname(os.path.abspath(args.dir)))
+        return 2
     problem = own_folder(args.dir)
     if problem:
         sys.stderr.write("service: refused: %s\n" % problem)
@@ -363,6 +436,7 @@ def main(argv=None, application="app:application", test_hooks=False):
     signal.signal(signal.SIGINT, lambda *_: stopping.set())
     children = Children()
     private = None
+    runtime, made_runtime = folder, False
     try:
         settings_path = os.path.join(folder, "service.settings")
         kept = load_settings(settings_path)
@@ -387,31 +461,39 @@ def main(argv=None, application="app:application", test_hooks=False):
             "token": kept.get("token") or secrets.token_hex(32).upper(),
             "key": kept.get("key") or new_secret(32),
             "iv": kept.get("iv") or new_secret(16),
+            "folder": folder,
             "log": os.path.join(folder, "service.log"),
             "public_url": "https://%s" % (("[%s]" % public) if ":" in public else public),
+            "open_registration": bool(args.open_registration),
         }
         if test_hooks:
             settings["control_key"] = kept.get("control_key") or secrets.token_hex(32)
-            write_private(os.path.join(folder, "control.key"), settings["control_key"].encode())
+            store.write_private(os.path.join(folder, "control.key"), settings["control_key"].encode())
         os.close(os.open(settings["log"], os.O_WRONLY | os.O_CREAT | os.O_APPEND | os.O_NOFOLLOW, 0o600))
 
-        socket_path = os.path.join(folder, "gunicorn.sock")
+        runtime, made_runtime = runtime_folder(folder)
+        socket_path = os.path.join(runtime, "gunicorn.sock")
         if os.path.lexists(socket_path):
             os.unlink(socket_path)
         gunicorn_log = os.path.join(folder, "gunicorn.log")
         nginx_log = os.path.join(folder, "nginx.log")
+        workers, threads = worker_processes()
         for attempt in range(5):
             chosen = port or free_port(args.listen)
             settings["port"] = chosen
-            write_private(settings_path, json.dumps(settings).encode())
+            store.write_private(settings_path, json.dumps(settings).encode())
             if not children.running:
                 env = dict(os.environ, ONLINESERVICE_SETTINGS=settings_path, PYTHONDONTWRITEBYTECODE="1",
                            # Large blocks (a password's hash takes 16 MiB) go back to the system.
                            MALLOC_ARENA_MAX="2", MALLOC_MMAP_THRESHOLD_="1048576")
+                # A worker takes no more requests than it has threads for (nginx keeps no connection
+                # to it open between requests): a request it could not start at once waits for a
+                # worker with a free thread, never behind a slow one.
                 children.start("gunicorn", [
-                    sys.executable, "-m", "gunicorn", "--bind", "unix:" + socket_path, "--workers", "1",
-                    "--worker-class", "gthread", "--threads", str(THREADS), "--timeout", "60",
-                    "--graceful-timeout", "5", "--keep-alive", "5", "--limit-request-line", "0",
+                    sys.executable, "-m", "gunicorn", "--bind", "unix:" + socket_path, "--workers", str(workers),
+                    "--worker-class", "gthread", "--threads", str(threads), "--worker-connections", str(threads),
+                    "--keep-alive", "0", "--preload", "--timeout", "60", "--graceful-timeout", "5",
+                    "--limit-request-line", "0",
                     "--chdir", HERE, "--error-logfile", gunicorn_log, "--log-level", "warning",
                     "--pid", os.path.join(folder, "gunicorn.pid"), application], env=env)
                 for _ in range(600):  # nginx starts once the application listens
@@ -419,9 +501,9 @@ def main(argv=None, application="app:application", test_hooks=False):
                         break
                     time.sleep(0.05)
             config_path = os.path.join(folder, "nginx.conf")
-            write_private(config_path, nginx_config(folder, args.listen, chosen, cert, key_file,
-                                                    connection_limit()).encode())
-            os.makedirs(os.path.join(folder, "nginx"), mode=0o700, exist_ok=True)
+            store.write_private(config_path, nginx_config(folder, runtime, args.listen, chosen, cert, key_file,
+                                                    connection_limit(), test_hooks).encode())
+            os.makedirs(os.path.join(runtime, "nginx"), mode=0o700, exist_ok=True)
             nginx = children.start("nginx", [shutil.which("nginx") or "/usr/sbin/nginx", "-p", folder, "-e", nginx_log,
                                              "-c", config_path, "-g", "daemon off; master_process on;"])
             problem = "no answer"
@@ -451,16 +533,12 @@ def main(argv=None, application="app:application", test_hooks=False):
             if ended:
                 sys.stderr.write("service: %s ended; see the logs in %s\n" % (ended, folder))
                 return 1
-    except (RuntimeError, OSError, ValueError) as e:
-        sys.stderr.write("service: %s\n" % e)
-        return 1
-    except Exception as e:  # a database refusal at the start: said, not a trace
-        sys.stderr.write("service: %s: %s\n" % (type(e).__name__, e))
-        return 1
     finally:
         children.stop()
         if private:
             private.stop()
+        if made_runtime:
+            shutil.rmtree(runtime, ignore_errors=True)
     return 0
 
 
@@ -476,7 +554,7 @@ def write_config(path, settings, port, cert, timeout):
                      "trusts it")
     lines.append("TimeoutSeconds=%d" % timeout)
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    write_private(path, ("\n".join(lines) + "\n").encode())
+    store.write_private(path, ("\n".join(lines) + "\n").encode())
 
 
 if __name__ == "__main__":

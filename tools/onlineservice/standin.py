@@ -2,16 +2,25 @@
 """The online service as the tests start it: service.py's start on loopback with the test hooks,
 which a hosted service never has. It ends with the program that started it.
 
-The hooks under /control want the key of control.key (in the service's folder, which never
-leaves it) in the "X-Control-Key" header: faults for the SQL replies (/control?fault=none, split,
-crlf, lf, error, baddigest, badpadding, oversize, stall, badcounts, cutfield; slowaccounts makes a
-reset link take two seconds), statements run as
-the database's owner (/control/sql), accounts and sessions made directly (/control/account,
-/control/session), the session lifetime (/control/lifetime?seconds=N) and the clock the limits
-count in, moved on (/control/clock?advance=SECONDS).
+The hooks under /control want the key of control.key (in the service's folder, which never leaves
+it) in the "X-Control-Key" header: faults for the SQL replies (/control?fault=none, split, crlf,
+lf, error, baddigest, badpadding, oversize, stall, badcounts, cutfield; stall holds a request
+before its statement and holdlinks the work of a reset or registration link until the fault is
+changed, each adding a line to "held" in the service's folder when it starts waiting; deadlock has
+the database undo every other statement of the game for a deadlock), statements run as the
+database's owner (/control/sql), accounts and sessions made directly (/control/account,
+/control/session), the session lifetime (/control/lifetime?seconds=N), the clock the limits count
+in, moved on (/control/clock?advance=SECONDS) or stopped and started again (/control/clock?freeze=1
+or 0), and open registration (/control/registration?open=1 or 0). The hooks are not held to the
+limits of a source.
+
+A request from 127.0.0.9 that carries "X-Test-Source: ADDRESS" comes from that address, for nginx
+and the application alike (the tests' IPv6 sources).
 """
+import json
 import os
 import sys
+import threading
 import time
 import urllib.parse
 
@@ -21,35 +30,108 @@ import app  # noqa: E402
 import pymysql  # noqa: E402
 
 
-class SlowAccounts(app.Accounts):
-    """The accounts, whose reset links take seconds to make while the fault "slowaccounts" is on."""
+class HeldAccounts(app.Accounts):
+    """The accounts, whose reset and registration links wait to be made while the fault
+    "holdlinks" is on, and whose sessions last what the hooks set."""
 
     def __init__(self, service, *args):
         super().__init__(*args)
         self.service = service
 
+    @property
+    def lifetime(self):
+        return self.service.state["lifetime"]
+
+    @lifetime.setter
+    def lifetime(self, seconds):
+        pass  # the hooks' state decides
+
     def make_reset(self, email):
-        if self.service.fault == "slowaccounts":
-            time.sleep(2)
+        self.service.hold("holdlinks", "a reset link for %s" % email)
         return super().make_reset(email)
+
+    def ask_registration(self, name, email, code):
+        self.service.hold("holdlinks", "a registration for %s" % email)
+        return super().ask_registration(name, email, code)
 
 
 class StandInService(app.Service):
+    """The service with the hooks' state (the fault, the clock's offset, the session lifetime,
+    open registration), which the hooks keep in a file of the service's folder: every one of the
+    service's processes answers by the state the last hook set."""
+
+    DEFAULTS = {"fault": "none", "offset": 0.0, "frozen": None, "lifetime": app.SESSION_SECONDS, "open": None}
+
     def __init__(self, settings):
-        self.offset = 0.0
-        self.fault = "none"
+        self.state_path = os.path.join(os.path.dirname(os.path.abspath(settings["log"])), "control.state")
+        self.state, self.stamp, self.open_default = dict(self.DEFAULTS), None, False
         super().__init__(settings)
         self.control_key = settings["control_key"]
 
+    def refresh(self):
+        try:
+            st = os.stat(self.state_path)
+        except FileNotFoundError:
+            return
+        if (st.st_ino, st.st_mtime_ns) != self.stamp:
+            with open(self.state_path, encoding="utf-8") as f:
+                self.state = dict(self.DEFAULTS, **json.load(f))
+            self.stamp = (st.st_ino, st.st_mtime_ns)
+
+    def change(self, **values):
+        with app.Locked(self.state_path + ".lock"):
+            self.refresh()
+            state = dict(self.state, **values)
+            app.store.write_private(self.state_path, json.dumps(state).encode())
+            self.refresh()
+
+    @property
+    def fault(self):
+        return self.state["fault"]
+
+    def hold(self, fault, what):
+        """Waits while the fault is on, 60 seconds at most; the wait is said in "held" as it begins."""
+        self.refresh()
+        if self.fault != fault:
+            return
+        with open(os.path.join(self.folder, "held"), "a", encoding="utf-8") as f:
+            f.write("%s held by %s\n" % (what, fault))
+        deadline = time.monotonic() + 60
+        while self.fault == fault and time.monotonic() < deadline:
+            time.sleep(0.05)
+            self.refresh()
+
+    @property
+    def open_registration(self):
+        return self.open_default if self.state["open"] is None else self.state["open"]
+
+    @open_registration.setter
+    def open_registration(self, value):
+        self.open_default = value
+
     def make_accounts(self):
-        return SlowAccounts(self, self.connector, self.clock)
+        return HeldAccounts(self, self.connector, self.clock)
+
+    undone = threading.local()
+
+    def execute(self, cur, sql, params):
+        if self.fault == "deadlock":
+            self.undone.last = not getattr(self.undone, "last", False)
+            if self.undone.last:
+                raise pymysql.err.OperationalError(1213, "Deadlock found when trying to get lock; try restarting "
+                                                         "transaction")
+        super().execute(cur, sql, params)
 
     def clock(self):
-        return time.time() + self.offset
+        self.refresh()
+        if self.state["frozen"] is not None:
+            return self.state["frozen"]
+        return time.time() + self.state["offset"]
 
 
 class StandInRequest(app.Request):
     def handle(self):
+        self.service.refresh()
         if self.path.startswith("/control"):
             try:
                 return self.control()
@@ -62,8 +144,7 @@ class StandInRequest(app.Request):
         if fault == "error":
             self.reply("error: forced failure")
             return True
-        if fault == "stall":
-            time.sleep(30)
+        self.service.hold("stall", "a request from %s" % self.source)
         return False
 
     def seal_reply(self, text):
@@ -106,14 +187,26 @@ class StandInRequest(app.Request):
         query = urllib.parse.parse_qs(self.environ.get("QUERY_STRING", ""), keep_blank_values=True)
         first = lambda name: query.get(name, [""])[0]  # noqa: E731
         if path == "/control" and self.environ.get("REQUEST_METHOD") != "POST":
-            service.fault = first("fault") or "none"
+            service.change(fault=first("fault") or "none")
             return self.reply("ok")
         if path == "/control/lifetime":
-            service.accounts.lifetime = max(1, int(first("seconds") or app.SESSION_SECONDS))
+            service.change(lifetime=max(1, int(first("seconds") or app.SESSION_SECONDS)))
             return self.reply("ok")
         if path == "/control/clock":
-            service.offset += float(first("advance") or 0)
+            with app.Locked(service.state_path + ".clock"):
+                service.refresh()
+                advance = float(first("advance") or 0)
+                frozen = service.state["frozen"]
+                if first("freeze") == "1" and frozen is None:
+                    frozen = service.clock()
+                elif first("freeze") == "0" and frozen is not None:
+                    frozen = None
+                service.change(offset=service.state["offset"] + advance,
+                               frozen=None if frozen is None else frozen + advance)
             return self.reply("ok\n%d\n" % service.clock())
+        if path == "/control/registration":
+            service.change(open=first("open") == "1")
+            return self.reply("ok")
         fields = self.form()
         if fields is None:
             return self.reply("error: bad request")

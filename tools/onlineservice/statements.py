@@ -4,6 +4,8 @@ Every statement that arrives is matched against these templates, written as the 
 them, with typed holes:
   {int}     a decimal integer                     bound as a parameter
   {qint}    a decimal integer in single quotes    bound as a parameter
+  {uint}    a decimal integer that is not negative (a score, a row offset)
+  {rows}    a number of rows: 0 to PAGE_ROWS, the most a page of the game shows
   {me}      an integer that must be the session's player        (also {qme}, quoted)
   {text}    a text in single quotes with the game's backslash escapes, bound as a parameter
   {myname}  a quoted text that must be the session player's name
@@ -14,9 +16,18 @@ them, with typed holes:
 The matched statement is run as the template's own text with the literals bound as parameters
 (never the text that arrived), as a database user with only the grants these statements need.
 A template may add a condition of its own ("extra") that keeps a write or read to the rows of the
-session's player or match. A statement that matches no template is refused.
+session's player or match, or a bound on the rows it reads ("rows"). A statement that matches no
+template is refused.
 """
 import re
+
+# The rows of a leaderboard or standings page the game asks for at most.
+PAGE_ROWS = 150
+# The friends a player's list holds (the game refuses a friend past them); a list is read no
+# longer.
+FRIENDS_PER_ACCOUNT = 100
+# The longest statement of a page's names the game sends.
+NAMES_LENGTH = 3072
 
 
 class Refused(Exception):
@@ -50,34 +61,40 @@ BOTH = ("leaderboards", "Tournaments")
 # match_reset (the player's head-to-head match ends when it runs), handler (the service's own
 # method writes what the statement stands for, from what the service knows: the head-to-head
 # game entries, records and tokens of the matches it made), lookup (a look-up of an account by e-mail
-# address, of which a player may make only a few an hour).
+# address, of which a player may make only a few an hour), rows (the most rows it reads), longest
+# (the longest statement of the shape the game sends), run (the SQL run for a statement of the
+# shape, written so the database does as little as the answer needs: {board} the board, {all} the
+# statement's values, one parameter each; a list of "or" becomes an "IN", which the database looks
+# up where it would compare every row with every value).
 TEMPLATES = [
     # Leaderboards: pages, ranks and counts are public; a score is posted for the session's player.
     ("SELECT userid,hiscore,1 + (SELECT COUNT(*) FROM {board} a WHERE (a.hiscore>b.hiscore or "
      "(a.hiscore=b.hiscore and a.time<b.time))) AS RANK FROM {board} b WHERE userid={int}; ", LB, {"public": 1}),
-    ("INSERT INTO {board} (userid,hiscore,time,platform,rank) VALUES({me},{int},NOW(),{text},-1) ON DUPLICATE KEY "
-     "UPDATE time=IF(hiscore<{int},NOW(),time), platform=IF(hiscore<{int},{text},platform), "
-     "hiscore=IF(hiscore<{int},{int},hiscore);", LB, {}),
+    ("INSERT INTO {board} (userid,hiscore,time,platform,rank) VALUES({me},{uint},NOW(),{text},-1) ON DUPLICATE KEY "
+     "UPDATE time=IF(hiscore<{uint},NOW(),time), platform=IF(hiscore<{uint},{text},platform), "
+     "hiscore=IF(hiscore<{uint},{uint},hiscore);", LB, {}),
     ("SELECT count(*) FROM {board};", LB, {"public": 1}),
-    ("SELECT userid,hiscore,platform FROM {board} ORDER BY hiscore desc, time asc LIMIT {int}, {int};", LB,
+    ("SELECT userid,hiscore,platform FROM {board} ORDER BY hiscore desc, time asc LIMIT {uint}, {rows};", LB,
      {"public": 1}),
-    ("SELECT name,userid FROM users WHERE userid IN ({qint}[[,{qint}]]);", LB, {"public": 1}),
+    # (The game asks the names of a page in statements of at most NAMES_LENGTH bytes.)
+    ("SELECT name,userid FROM users WHERE userid IN ({qint}[[,{qint}]]);", LB,
+     {"public": 1, "longest": NAMES_LENGTH}),
     ("SELECT userid,hiscore FROM {board} WHERE userid={int} [[or userid={int} ]]ORDER BY userid ASC;", LB,
-     {"public": 1}),
+     {"public": 1, "run": "SELECT userid,hiscore FROM {board} WHERE userid IN ({all}) ORDER BY userid ASC;"}),
     # Tournament standings.
     ("SELECT count(*) FROM TournamentOverallStandings WHERE tournamentId={int};", TOURNAMENTS, {"public": 1}),
     ("SELECT count(*) FROM TournamentOverallStandingsHistory WHERE tournamentId={int};", TOURNAMENTS, {"public": 1}),
     ("SELECT userName, cast(totalPoints as decimal(10,2)) FROM TournamentOverallStandings WHERE tournamentId={int} "
-     "LIMIT {int}, {int};", TOURNAMENTS, {"public": 1}),
+     "LIMIT {uint}, {rows};", TOURNAMENTS, {"public": 1}),
     ("SELECT userName, cast(totalPoints as decimal(10,2)) FROM TournamentOverallStandingsHistory WHERE "
-     "tournamentId={int} LIMIT {int}, {int};", TOURNAMENTS, {"public": 1}),
+     "tournamentId={int} LIMIT {uint}, {rows};", TOURNAMENTS, {"public": 1}),
     ("SELECT count(*) FROM TournamentAllTimeStandings;", TOURNAMENTS, {"public": 1}),
     ("SELECT userName, cast(totalPoints as decimal(10,2)) FROM TournamentAllTimeStandings ORDER BY totalPoints "
-     "DESC LIMIT {int}, {int};", TOURNAMENTS, {"public": 1}),
+     "DESC LIMIT {uint}, {rows};", TOURNAMENTS, {"public": 1}),
     ("SELECT count(*) FROM TournamentEntriesDisplay WHERE tournamentId={int} AND score > 0 AND tableId={int};",
      TOURNAMENTS, {"public": 1}),
     ("SELECT userName,score FROM TournamentEntriesDisplay WHERE tournamentId={int} AND score>0 AND tableId={int} "
-     "ORDER BY score DESC LIMIT {int}, {int};", TOURNAMENTS, {"public": 1}),
+     "ORDER BY score DESC LIMIT {uint}, {rows};", TOURNAMENTS, {"public": 1}),
     ("SELECT rank FROM TournamentOverallStandings WHERE tournamentId={int} AND userId={int};", TOURNAMENTS,
      {"public": 1}),
     ("SELECT rank FROM TournamentOverallStandingsHistory WHERE tournamentId={int} AND userId={int};", TOURNAMENTS,
@@ -86,8 +103,9 @@ TEMPLATES = [
     ("SELECT rank FROM TournamentEntriesDisplay WHERE tournamentId={int} AND tableId={int} AND userId={int};",
      TOURNAMENTS, {"public": 1}),
     # Accounts: names by id are public; look-ups by store id, name or e-mail need a player.
-    ("SELECT userid,steamID,name FROM users WHERE steamID={int} ", LB, {}),
-    ("SELECT userid,name FROM users WHERE userid={qint} [[OR userid={qint} ]]", LB, {"public": 1}),
+    ("SELECT userid,steamID,name FROM users WHERE steamID={int} ", LB, {"rows": 1}),
+    ("SELECT userid,name FROM users WHERE userid={qint} [[OR userid={qint} ]]", LB,
+     {"public": 1, "run": "SELECT userid,name FROM users WHERE userid IN ({all})"}),
     ("SELECT userid,name FROM users WHERE userid={qint};", LB, {"public": 1}),
     ("SELECT userid,name FROM users WHERE userid={int} OR userid={int};", LB, {"public": 1}),
     ("SELECT userid,name FROM users WHERE email={text};", LB, {"lookup": 1}),
@@ -98,7 +116,7 @@ TEMPLATES = [
     ("INSERT INTO friends (userid,friendid,marked) VALUES ({me},{int},0) ON DUPLICATE KEY UPDATE marked=0;", LB,
      {"handler": "add_friend"}),
     ("UPDATE friends SET marked=1 WHERE userid={me} AND friendid={int};", LB, {}),
-    ("SELECT friendid FROM friends WHERE userid={me} AND marked=0;", LB, {}),
+    ("SELECT friendid FROM friends WHERE userid={me} AND marked=0;", LB, {"rows": FRIENDS_PER_ACCOUNT}),
     # Server messages.
     ("SELECT message FROM messages WHERE id={int} AND platform={text} AND language={int}", BOTH, {"public": 1}),
     # Tournaments: the rows are public; the account's own row, its entries and scores are its own.
@@ -120,8 +138,8 @@ TEMPLATES = [
     # Entries and scores go to tournaments that are running only.
     ("INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES ({int}, {me}, {int}, {myname})"
      "[[,({int}, {me}, {int}, {myname})]]", TOURNAMENTS, {"handler": "tournament_entries"}),
-    ("UPDATE TournamentEntries SET score={int}, timeStamp=NOW()  WHERE tournamentId={int} AND userId={me} AND "
-     "tableId={int} AND score<{int};", TOURNAMENTS,
+    ("UPDATE TournamentEntries SET score={uint}, timeStamp=NOW()  WHERE tournamentId={int} AND userId={me} AND "
+     "tableId={int} AND score<{uint};", TOURNAMENTS,
      {"extra": " AND tournamentId IN (SELECT id FROM Tournament WHERE timeStart <= NOW() AND timeEnd > NOW())"}),
     (VESK_COLUMNS + "DATE_FORMAT(timeEnd, '%b %D'), gameLimit  FROM VESK_Tournaments.Tournament WHERE active='1'",
      LB, {"public": 1}),
@@ -169,9 +187,9 @@ TEMPLATES = [
     ("UPDATE " + H2H_USERS + " SET tokens = {int} WHERE userid = {me}", LB, {"handler": "tokens"}),
     ("SELECT first8Opponents FROM " + H2H_USERS + " WHERE userid = {int}", LB, {}),
     ("INSERT INTO HeadToHead_SDM.GameEntries (`userId1`, `score1`,`score2`,`scoreTime1`,`scoreTime2`,`userName1`,"
-     "`userName2`) VALUES ({me},{int},{int},NOW(),NOW(),{myname},{text})", LB, {"handler": "first_entry"}),
+     "`userName2`) VALUES ({me},{uint},{uint},NOW(),NOW(),{myname},{text})", LB, {"handler": "first_entry"}),
     # The second player's entry: its own score and the opponent's as it saw it.
-    ("UPDATE HeadToHead_SDM.GameEntries SET userId2 = {qme}, userName2 = {myname}, score2 = {int}, score1 = {int}, "
+    ("UPDATE HeadToHead_SDM.GameEntries SET userId2 = {qme}, userName2 = {myname}, score2 = {uint}, score1 = {uint}, "
      "scoreTime2 = NOW(), status = 'scoreUpdate' WHERE userName1 = {text}", LB, {"handler": "second_entry"}),
 ]
 
@@ -181,7 +199,7 @@ INT_LIMIT = 2 ** 63
 # ---- matching ----
 
 class Template:
-    TOKEN = re.compile(r"\{(int|qint|me|qme|text|myname|myemail|address|board)\}|\[\[|\]\]")
+    TOKEN = re.compile(r"\{(int|qint|uint|rows|me|qme|text|myname|myemail|address|board)\}|\[\[|\]\]")
 
     def __init__(self, text, databases, options):
         self.text = text
@@ -191,6 +209,9 @@ class Template:
         self.match_reset = bool(options.get("match_reset"))
         self.handler = options.get("handler")
         self.lookup = bool(options.get("lookup"))
+        self.rows = options.get("rows")
+        self.longest = options.get("longest")
+        self.run = options.get("run")
         self.parts = self.parse(text)
         self.owner = "{me}" in text or "{qme}" in text or "{my" in text or bool(self.extra)
 
@@ -229,6 +250,7 @@ class Matcher:
         self.context = context
         self.sql = []
         self.params = []
+        self.board = None
 
     def run(self, parts, at):
         for kind, value in parts:
@@ -285,10 +307,14 @@ class Matcher:
         return "".join(out), m.end()
 
     def hole(self, kind, at):
-        if kind in ("int", "qint", "me", "qme"):
+        if kind in ("int", "qint", "uint", "rows", "me", "qme"):
             value, end = self.number(at, kind.startswith("q"))
             if end < 0:
                 return -1
+            if kind in ("uint", "rows") and value < 0:
+                raise Refused("a negative score, count or offset (%d)" % value)
+            if kind == "rows" and value > PAGE_ROWS:
+                raise Refused("more rows than a page of the game shows (%d)" % value)
             if kind in ("me", "qme"):
                 if value != self.context.player():
                     raise Refused("a statement for another player (%d)" % value)
@@ -324,6 +350,7 @@ class Matcher:
             if m.group(0) not in self.context.boards:
                 return -1  # not a board: maybe another shape's table
             self.sql.append("`%s`" % m.group(0))
+            self.board = m.group(0)
             return m.end()
         return -1
 
@@ -390,13 +417,22 @@ def match(statement, database, context):
             continue
         if end != len(statement):
             continue
+        if template.longest and len(statement) > template.longest:
+            raise Refused("a statement longer than the game's (%d bytes)" % len(statement))
         sql = "".join(m.sql)
         params = list(m.params)
+        if template.run:
+            sql = template.run.replace("{board}", "`%s`" % m.board).replace("{all}", ", ".join(["%s"] * len(params)))
+        extra = ""
         if template.extra:
             extra = template.extra.replace("%", "%%")
             for hole in re.findall(r"\{(me|p0)\}", extra):
                 params.append(context.player() if hole == "me" else m.params[0])
             extra = re.sub(r"\{(me|p0)\}", "%s", extra)
+        if template.rows:
+            extra += " LIMIT %d" % template.rows
+        if extra:
+            sql = sql.rstrip()
             if sql.endswith(";"):
                 sql = sql[:-1] + extra + ";"
             else:

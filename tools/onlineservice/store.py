@@ -16,17 +16,19 @@ own settings; with them it uses them as they are (an administrator made them wit
 import ctypes
 import os
 import pwd
+import random
 import secrets
 import shutil
 import stat
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
 import pymysql
 
-SCHEMA_VERSION = 3
+SCHEMA_VERSION = 4
 # How long a statement may take before the request that runs it is answered with a failure.
 DATABASE_SECONDS = 5
 
@@ -53,6 +55,49 @@ DATABASE_NAMES = ("leaderboards", "TournamentsDebug", "Tournaments_PSN", "Tourna
 TEXT = " ENGINE=Aria DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci"
 # The service's own counts, sessions and matches: rows locked one at a time, each statement atomic.
 ROWS = " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci"
+
+
+# The database's answers that a statement lost a deadlock (the transaction was undone) or waited too
+# long for a lock (the statement was undone): the work is run again, a few times.
+RETRIED_ERRORS = (1213, 1205)
+TRIES = 6
+
+
+def retriable(error):
+    return isinstance(error, pymysql.MySQLError) and bool(error.args) and error.args[0] in RETRIED_ERRORS
+
+
+def retried(work):
+    """The result of work(), run again after a short pause of a random length when the database
+    undid it for a deadlock or a lock it waited too long for."""
+    for attempt in range(TRIES):
+        try:
+            return work()
+        except pymysql.MySQLError as e:
+            if not retriable(e) or attempt == TRIES - 1:
+                raise
+            time.sleep(random.uniform(0.002, 0.02) * (attempt + 1))
+    return None
+
+
+def write_private(path, data, mode=0o600):
+    """Writes a file under a fresh name no one else can have made (no link is followed), synced,
+    and renames it into place."""
+    folder = os.path.dirname(os.path.abspath(path))
+    fd, partial = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", dir=folder)
+    try:
+        with os.fdopen(fd, "wb") as f:
+            os.fchmod(f.fileno(), mode)
+            f.write(data)
+            f.flush()
+            os.fsync(f.fileno())
+        os.replace(partial, path)
+    except BaseException:
+        try:
+            os.unlink(partial)
+        except OSError:
+            pass
+        raise
 
 
 def die_with_parent():
@@ -133,18 +178,36 @@ def schema():
     yield ("CREATE TABLE IF NOT EXISTS Service.resets (tokenHash CHAR(64) PRIMARY KEY, userid BIGINT NOT NULL, "
            "expires DATETIME NOT NULL, n BIGINT NOT NULL AUTO_INCREMENT, UNIQUE KEY n (n), KEY userid (userid))"
            + ROWS)
-    # A match: each player's report of its own score (scoreA, scoreB) and of the other's (seenA is
-    # what A saw of B, seenB what B saw of A); rated 0 while a report is missing, 1 rated and
-    # rewarded, 2 the reports disagree, 3 rated without rewards (the pair's rewards of the day are
-    # spent). seq orders a player's matches however close together they were made.
+    # A match: the table each player plays (tableA, tableB) and the stake fixed once both have
+    # asked for the match's key; each player's report of its own score (scoreA, scoreB) and of the
+    # other's (seenA is what A saw of B, seenB what B saw of A); rated 0 while a report is missing,
+    # 1 rated and rewarded, 2 the reports disagree, 3 rated without rewards (a day's rewards are
+    # spent or an account is too new). seq orders a player's matches however close together they
+    # were made. (tokensA and tokensB are no longer written: the stake is the service's.)
     yield ("CREATE TABLE IF NOT EXISTS Service.matches (matchId BIGINT PRIMARY KEY, seq BIGINT NOT NULL "
            "AUTO_INCREMENT, userA BIGINT NOT NULL, userB BIGINT NOT NULL, matchKey CHAR(64) NOT NULL, made DATETIME "
-           "NOT NULL, openPair VARCHAR(48), scoreA BIGINT, scoreB BIGINT, seenA BIGINT, seenB BIGINT, rated INT NOT "
-           "NULL DEFAULT 0, tokensA INT, tokensB INT, paid INT NOT NULL DEFAULT 0, UNIQUE KEY openPair (openPair), "
-           "UNIQUE KEY seq (seq), KEY userA (userA), KEY userB (userB))" + ROWS)
-    # The rewarded matches of two accounts on a day, counted in one statement each.
+           "NOT NULL, openPair VARCHAR(48), tableA INT, tableB INT, stake INT, scoreA BIGINT, scoreB BIGINT, seenA "
+           "BIGINT, seenB BIGINT, rated INT NOT NULL DEFAULT 0, tokensA INT, tokensB INT, paid INT NOT NULL DEFAULT "
+           "0, UNIQUE KEY openPair (openPair), UNIQUE KEY seq (seq), KEY userA (userA), KEY userB (userB))" + ROWS)
+    # The rewarded matches of two accounts on a day, and of one account, counted in one statement
+    # each.
     yield ("CREATE TABLE IF NOT EXISTS Service.pair_rewards (pair VARCHAR(48) NOT NULL, day DATE NOT NULL, "
            "rewards INT NOT NULL DEFAULT 0, PRIMARY KEY (pair, day))" + ROWS)
+    yield ("CREATE TABLE IF NOT EXISTS Service.account_rewards (userid BIGINT NOT NULL, day DATE NOT NULL, "
+           "rewards INT NOT NULL DEFAULT 0, PRIMARY KEY (userid, day))" + ROWS)
+    # When an account was made (in the seconds the service's limits count in); an account without
+    # a row is older than the table.
+    yield "CREATE TABLE IF NOT EXISTS Service.accounts (userid BIGINT PRIMARY KEY, made BIGINT NOT NULL)" + ROWS
+    # Registrations waiting for their address to be proven: the account is made when the link the
+    # host passed on is followed with the registration's password.
+    yield ("CREATE TABLE IF NOT EXISTS Service.registrations (tokenHash CHAR(64) PRIMARY KEY, name VARCHAR(64) NOT "
+           "NULL, email VARCHAR(255) NOT NULL, code VARCHAR(255) NOT NULL, expires DATETIME NOT NULL, n BIGINT NOT "
+           "NULL AUTO_INCREMENT, UNIQUE KEY n (n), KEY email (email))" + ROWS)
+    # The refusals of a source not yet written to the log: the first of an interval is written,
+    # the others are counted and written as one line once the interval has passed.
+    yield ("CREATE TABLE IF NOT EXISTS Service.refusals (source VARCHAR(80) NOT NULL, kind VARCHAR(80) NOT NULL, "
+           "since BIGINT NOT NULL, refused INT NOT NULL DEFAULT 0, PRIMARY KEY (source, kind), KEY since (since))"
+           + ROWS)
     yield "CREATE TABLE IF NOT EXISTS Service.schema_version (version INT NOT NULL)" + ROWS
 
 
@@ -171,6 +234,12 @@ def upgrades(cur):
         cur.execute("ALTER TABLE Service.matches ADD COLUMN IF NOT EXISTS seq BIGINT NOT NULL AUTO_INCREMENT, "
                     "ADD UNIQUE KEY IF NOT EXISTS seq (seq), ADD COLUMN IF NOT EXISTS seenA BIGINT, "
                     "ADD COLUMN IF NOT EXISTS seenB BIGINT")
+        # Version 4: the tables of the two players and the stake fixed from them; a match made
+        # before has none and pays nothing.
+        cur.execute("ALTER TABLE Service.matches ADD COLUMN IF NOT EXISTS tableA INT, ADD COLUMN IF NOT EXISTS "
+                    "tableB INT, ADD COLUMN IF NOT EXISTS stake INT")
+        if version < 4:
+            cur.execute("UPDATE Service.matches SET stake=0 WHERE stake IS NULL")
     for table in ("sessions", "resets"):
         cur.execute("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='Service' AND "
                     "table_name=%s", (table,))
@@ -226,7 +295,7 @@ def grants(boards, game="'game'@'localhost'", accounts="'accounts'@'localhost'")
         yield on("leaderboards.`%s`" % name, "SELECT, INSERT, UPDATE")
     yield on("leaderboards.users", "SELECT (userid, name, email, steamID, tournamentTier), UPDATE (tournamentTier)")
     yield on("leaderboards.messages", "SELECT")
-    yield on("leaderboards.friends", "SELECT, INSERT, UPDATE")
+    yield on("leaderboards.friends", "SELECT, INSERT, UPDATE, DELETE")
     for table in ("Tournament", "TournamentInvites", "TournamentOverallStandings",
                   "TournamentOverallStandingsHistory", "TournamentAllTimeStandings", "TournamentEntriesDisplay",
                   "messages"):
@@ -239,11 +308,16 @@ def grants(boards, game="'game'@'localhost'", accounts="'accounts'@'localhost'")
     yield on("HeadToHead_SDM.GameEntries", "SELECT, INSERT, UPDATE")
     yield on("Service.matches", "SELECT, INSERT, UPDATE")
     yield on("Service.pair_rewards", "SELECT, INSERT, UPDATE, DELETE")
+    yield on("Service.account_rewards", "SELECT, INSERT, UPDATE, DELETE")
+    yield on("Service.accounts", "SELECT")
     yield on("leaderboards.users", "SELECT, INSERT, UPDATE", accounts)
     yield on("leaderboards.users_other", "SELECT", accounts)
     yield on("Service.sessions", "SELECT, INSERT, DELETE", accounts)
     yield on("Service.login_limits", "SELECT, INSERT, UPDATE, DELETE", accounts)
     yield on("Service.resets", "SELECT, INSERT, DELETE", accounts)
+    yield on("Service.registrations", "SELECT, INSERT, DELETE", accounts)
+    yield on("Service.accounts", "SELECT, INSERT", accounts)
+    yield on("Service.refusals", "SELECT, INSERT, UPDATE, DELETE", accounts)
 
 
 def make_users(cur, names, host, kept):
@@ -360,7 +434,11 @@ class PrivateServer:
             try:
                 Connector({"owner": owner}).connect("owner").close()
                 break
-            except pymysql.err.OperationalError:
+            except pymysql.err.OperationalError as e:
+                if e.args and e.args[0] in (1045, 1698):
+                    raise RuntimeError("the private database in %s does not let %s in by socket authentication (its "
+                                       "set-up named another account): move %s away to set it up again" %
+                                       (self.data, self.owner, self.data))
                 if self.process.poll() is not None:
                     raise RuntimeError("mariadbd ended; see " + os.path.join(self.folder, "mariadb.log"))
                 time.sleep(0.05)
@@ -371,8 +449,12 @@ class PrivateServer:
     def install(self, options, user):
         # The data folder's first set-up; on a loaded machine it has failed once in a while, so a
         # failed set-up is tried once more from an empty folder, and its output goes to stderr.
+        # The account that logs in by socket authentication is named here: left to itself the
+        # set-up names the one in $USER, which a start by cron or a service manager may not have
+        # (or have as another's).
         command = (["mariadb-install-db"] + options[:1] + ["--datadir=" + self.data] + user +
-                   ["--auth-root-authentication-method=socket", "--skip-test-db"] + options[1:])
+                   ["--auth-root-authentication-method=socket", "--auth-root-socket-user=" + self.owner,
+                    "--skip-test-db"] + options[1:])
         for attempt in (1, 2):
             done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             if done.returncode == 0:
