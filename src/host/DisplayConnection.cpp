@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +22,7 @@ bool gEnding = false;
 using XErrorFn = int (*)(Display*, XErrorEvent*);
 using XIOErrorFn = int (*)(Display*);
 XErrorFn gSdlErrorHandler = nullptr;
+std::atomic<Display*> gIgnored{nullptr};
 
 // A function of a library the video driver has loaded already (null when it has not).
 void* Loaded(const char* library, const char* name) {
@@ -51,6 +53,7 @@ int OnXIOError(Display*) {
 }
 
 int OnXError(Display* display, XErrorEvent* error) {
+    if (display && display == gIgnored.load()) return 0;
     if (gEnding) _exit(1);
     char reason[640];
     std::snprintf(
@@ -67,6 +70,10 @@ int OnXError(Display* display, XErrorEvent* error) {
 }
 
 } // namespace display_connection
+
+void Host_IgnoreDisplayErrors(void* xDisplay) {
+    display_connection::gIgnored = static_cast<Display*>(xDisplay);
+}
 
 void Host_SetDisplayLostHandler(HostDisplayLostFn handler) {
     display_connection::gHandler = handler;

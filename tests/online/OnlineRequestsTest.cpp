@@ -123,7 +123,7 @@ TEST(OnlineRequests, EachFailureIsToldForWhatItIs) {
     EXPECT_NE(Online_FailureText(kOnlineOffline).find("tools/onlineservice/service.py"), std::string::npos);
     EXPECT_EQ(Online_FailureText(kOnlineAnswered), "");
 
-    // A statement the service refuses.
+    // A statement the service fails ("error: ..."): a failure of its own, not a refusal.
     REQUIRE_STANDIN(service);
     ASSERT_TRUE(service->SetFault("error"));
     bool done = false;
@@ -134,8 +134,8 @@ TEST(OnlineRequests, EachFailureIsToldForWhatItIs) {
     });
     StepUntil(done, 30);
     service->SetFault("none");
-    EXPECT_EQ(answer, kOnlineRefused);
-    EXPECT_NE(Online_FailureText(kOnlineRefused).find("refused"), std::string::npos);
+    EXPECT_EQ(answer, kOnlineServiceFailed);
+    EXPECT_NE(Online_FailureText(kOnlineServiceFailed).find("failed"), std::string::npos);
 }
 
 TEST(OnlineRequests, TheTimeLimitTakesFractions) {
