@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -262,6 +263,11 @@ bool FakeWebService::WaitForConnections(int count, double seconds) const {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+int FakeWebService::OpenConnections() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return int(std::count_if(mOpen.begin(), mOpen.end(), [](int fd) { return fd >= 0; }));
 }
 
 std::vector<std::string> FakeWebService::Statements() const {

@@ -60,6 +60,8 @@ public:
     // The connections taken so far, and a wait until there are at least count (false after the
     // seconds).
     int Connections() const { return mConnections; }
+    // The connections open now (the client has not gone, or the service not closed them yet).
+    int OpenConnections() const;
     bool WaitForConnections(int count, double seconds) const;
     // The statements (or page paths) of the requests read so far, in order.
     std::vector<std::string> Statements() const;
