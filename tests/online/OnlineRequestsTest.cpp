@@ -179,6 +179,8 @@ TEST(OnlineRequests, AStatementIsSentOnlyOnADatabaseItsOwnRequestSelected) {
         OnlineLock lock(Online_ServiceMutex());
         EXPECT_EQ(mySQLQuery("SELECT 1;"), 0);
     }
+    // Work that failed where no exchange noted why is never taken for an answer.
+    EXPECT_EQ(run("D", [] { return OnlineRequest_Failure(); }), kOnlineNotSent);
     // With a selection of its own it goes out and is answered.
     EXPECT_EQ(run("C", AskTheService), kOnlineAnswered);
     EXPECT_EQ(service.Statements(), std::vector<std::string>{"SELECT 1;"});
