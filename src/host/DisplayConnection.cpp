@@ -46,7 +46,11 @@ void Report(const char* reason) {
         Tell(reason);
 }
 
-int OnXIOError(Display*) {
+int OnXIOError(Display* display) {
+    // The connection of the program's own beside the driver's broke: the driver's connection says
+    // so at the program's next look at its input (on the main thread); this thread waits for the end.
+    if (display && display == gIgnored.load())
+        for (;;) pause();
     char reason[320];
     std::snprintf(reason, sizeof reason, "the connection to the X server %s broke", gDisplay);
     Host_DisplayLost(reason);

@@ -11,9 +11,12 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -80,6 +83,7 @@ struct KeyTextState {
     int wake[2] = {-1, -1};
     std::thread thread;
     bool stopping = false; // under mutex
+    std::atomic<bool> closed{false}; // the server closed the connection
 
     int minKeycode = 0, maxKeycode = -1;
 
@@ -135,6 +139,14 @@ void Take(KeyTextState& s, const XKeyEvent& key) {
     s.taken.notify_all();
 }
 
+// The server closed the connection: the thread ends without another call of the X library (the video
+// driver's own connection tells the program the display is gone).
+bool Closed(int fd) {
+    char c;
+    const ssize_t n = recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 void Run(KeyTextState* state) {
     KeyTextState& s = *state;
     const int fd = s.x.connectionNumber(s.display);
@@ -150,6 +162,10 @@ void Run(KeyTextState* state) {
         }
         pollfd fds[2] = {{fd, POLLIN, 0}, {s.wake[0], POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) continue;
+        if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && Closed(fd)) {
+            s.closed = true;
+            return;
+        }
         if (fds[1].revents & POLLIN) {
             char drain[16];
             while (read(s.wake[0], drain, sizeof drain) > 0) {
@@ -208,7 +224,7 @@ void HostKeyText_Stop() {
     }
     if (s->thread.joinable()) s->thread.join();
     gState = nullptr;
-    s->x.closeDisplay(s->display);
+    if (!s->closed) s->x.closeDisplay(s->display); // (a closed one is left as it is: no call on it)
     Host_IgnoreDisplayErrors(nullptr);
     close(s->wake[0]);
     close(s->wake[1]);
@@ -218,7 +234,7 @@ void HostKeyText_Stop() {
 void HostKeyText_Watch(void* sdlWindow) {
     using namespace window_key_text;
     KeyTextState* s = gState;
-    if (!s || !sdlWindow) return;
+    if (!s || !sdlWindow || s->closed) return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow), &info) || info.subsystem != SDL_SYSWM_X11)

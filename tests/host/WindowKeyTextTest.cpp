@@ -6,6 +6,7 @@
 // its input only once the tool has typed everything and bound its keys back: the latest a busy
 // frame reads it.
 
+#include "support/TypingWindow.h"
 #include "support/XSession.h"
 
 #include "gui/GUITextField.h"
@@ -28,21 +29,7 @@ namespace window_key_text_test {
 
 using namespace x_session;
 
-GUITextField* gField = nullptr;
-
-// The window procedure of the program's, for the typed characters: they go to the focused field.
-intptr_t Procedure(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
-    if (msg == kMsgChar && gField) gField->HandleChar(int(wp));
-    return Host_DefWindowProc(w, msg, wp, lp);
-}
-
-void Pump() {
-    HostMessage m{};
-    while (Host_PeekMessage(&m, 1)) {
-        Host_TranslateMessage(&m);
-        Host_DispatchMessage(&m);
-    }
-}
+using typing_window::Pump;
 
 // In the child: a window on the display, focused; the text typed by xdotool while the window
 // layer reads nothing; then its input read. The field's text goes to the file; the exit code says
@@ -54,13 +41,13 @@ int TypeIntoAWindowReadLate(const std::string& display, const std::string& text,
     setenv("DISPLAY", display.c_str(), 1);
     if (!Host_InitVideo()) return 10;
     if (!HostKeyText_Running()) return 11;
-    const HostWindowClass wc{"KeyTextClass", Procedure, 0};
+    const HostWindowClass wc{"KeyTextClass", typing_window::Procedure, 0};
     Host_RegisterWindowClass(&wc);
     HostWindow* window =
         Host_CreateWindow("KeyTextClass", "keys", kStylePopup | kStyleVisible, 0, 0, 320, 240, nullptr, 0);
     if (!window) return 12;
     GUITextField field(nullptr);
-    gField = &field;
+    FocusedTextField = &field;
     auto* sdl = static_cast<SDL_Window*>(Host_GetNativeWindow(window));
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -88,7 +75,7 @@ int TypeIntoAWindowReadLate(const std::string& display, const std::string& text,
         std::fputs(field.GetText(), f);
         std::fclose(f);
     }
-    gField = nullptr;
+    FocusedTextField = nullptr;
     Host_DestroyWindow(window);
     Host_QuitVideo();
     return 0;
