@@ -410,30 +410,33 @@ std::string Success(Screen s) {
     return {};
 }
 
-// Ask A, leave it, ask B: whether the service answers A late (after B was asked), fails A (after
-// A was left) or never answers A, B's screen tells B's own outcome - on A's screen and on the next
-// screen - and nothing of A takes effect (A's friend is neither added nor removed). The friends
-// screens ask for Ann (A) and Bo (B).
+// Ask A, leave it, ask B, for every pair of screens (B on A's own screen included): whether the
+// service answers A late (after B was asked), fails A (after A was left) or never answers A, B's
+// screen tells B's own outcome - B answered, or B failed - and nothing of A takes effect (A's
+// friend is neither added nor removed). A B that fails is what shows an outcome of A's, or of no
+// request at all, taken for B's: a success told where the service failed. The friends screens ask
+// for Ann (A) and Bo (B).
 TEST_F(OnlineOutcomesTest, ALeftRequestNeverReachesTheScreenOfTheNextOne) {
     const struct Way {
         const char* what;
         bool held;                   // A is held (else never answered)
         FakeWebService::Mode answer; // how A is answered once let go
         bool beforeB;                // A is let go before B is asked (else once B is asked)
+        FakeWebService::Mode b;      // how B is answered
     } ways[] = {
-        {"A answered late", true, FakeWebService::kAnswer, false},
-        {"A failed", true, FakeWebService::kStatus500, true},
-        {"A never answered", false, FakeWebService::kSilent, false},
+        {"A answered late, B failed", true, FakeWebService::kAnswer, false, FakeWebService::kStatus500},
+        {"A failed, B answered", true, FakeWebService::kStatus500, true, FakeWebService::kAnswer},
+        {"A never answered, B answered", false, FakeWebService::kSilent, false, FakeWebService::kAnswer},
+        {"A never answered, B failed", false, FakeWebService::kSilent, false, FakeWebService::kStatus500},
     };
-    const size_t n = sizeof kScreens / sizeof kScreens[0];
     // B's outcome takes no time limit's end: a long limit, which a request that held the worker or
     // the service for A's sake would use up.
     OnlineConfig_Set(mService.Config(kLongLimit));
     for (const Way& w : ways) {
         SCOPED_TRACE(w.what);
-        for (size_t i = 0; i < n; ++i) {
-            const Screen a = kScreens[i];
-            for (const Screen b : {a, kScreens[(i + 1) % n]}) {
+        const bool bAnswered = w.b == FakeWebService::kAnswer;
+        for (const Screen a : kScreens) {
+            for (const Screen b : kScreens) {
                 SCOPED_TRACE(std::string("A on ") + Name(a) + ", B on " + Name(b));
                 LeaderboardFriendCount = 0;
                 FriendsList_StoreInSave();
@@ -449,21 +452,27 @@ TEST_F(OnlineOutcomesTest, ALeftRequestNeverReachesTheScreenOfTheNextOne) {
                 ASSERT_EQ(Told(a), "");
                 ASSERT_TRUE(BackToMainMenu());
                 if (w.held && w.beforeB) mService.Release();
-                // B asked of a service that answers it.
-                mService.SetMode(FakeWebService::kAnswer);
+                // B asked of a service that answers it, or fails it.
+                mService.SetMode(w.b);
                 if (b == kRemoveFriend) FriendsList_AddLocal(7173, "Ann");
                 ASSERT_NO_FATAL_FAILURE(Ask(b, "Bo"));
                 if (w.held && !w.beforeB) mService.Release();
-                EXPECT_EQ(WaitForTold(b), Success(b));
+                const std::string told = WaitForTold(b);
+                if (bAnswered)
+                    EXPECT_EQ(told, Success(b));
+                else
+                    EXPECT_TRUE(Has(told, "failed: it answered with an error of its own")) << "told: " << told;
                 EXPECT_LT(std::chrono::duration<double>(Clock::now() - askedA).count(), kLongLimit)
                     << "B waited for A's time limit";
                 if (b == kAddFriend) {
-                    EXPECT_TRUE(OnFriendsList("Bo")) << "B's friend was not added";
-                    EXPECT_FALSE(OnFriendsList("Ann")) << "A's friend was added";
-                    EXPECT_EQ(LeaderboardFriendCount, 1);
+                    // (A's friend is on the list when A was her removal, which never happened.)
+                    const bool annKept = a == kRemoveFriend;
+                    EXPECT_EQ(OnFriendsList("Bo"), bAnswered) << "B's friend added: " << OnFriendsList("Bo");
+                    EXPECT_EQ(OnFriendsList("Ann"), annKept) << "A's friend on the list: " << OnFriendsList("Ann");
+                    EXPECT_EQ(LeaderboardFriendCount, int(bAnswered) + int(annKept));
                 }
                 if (b == kRemoveFriend) {
-                    EXPECT_FALSE(OnFriendsList("Bo")) << "B's friend was not removed";
+                    EXPECT_EQ(OnFriendsList("Bo"), !bAnswered) << "B's friend on the list: " << OnFriendsList("Bo");
                     EXPECT_TRUE(OnFriendsList("Ann")) << "A's friend was removed";
                 }
                 ASSERT_TRUE(BackToMainMenu()) << "menu " << Current();
