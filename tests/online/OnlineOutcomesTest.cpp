@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -482,6 +483,36 @@ TEST_F(OnlineOutcomesTest, ALeftRequestNeverReachesTheScreenOfTheNextOne) {
             }
         }
     }
+}
+
+// An answer of a request that no screen waits for (the program's own, in the background) is never
+// shown in place of the connecting overlay of a request the player waits for: that overlay tells its
+// own request's outcome. (The background request runs first on the worker; the player's comes next.)
+TEST_F(OnlineOutcomesTest, AnotherRequestsAnswerNeverTakesTheOverlayOfTheOneAwaited) {
+    OnlineConfig_Set(mService.Config(kLongLimit));
+    mService.SetMode(FakeWebService::kStatus500);
+    std::atomic<bool> go{false};
+    bool done = false;
+    OnlineJobs_Start(
+        "a request of the program's own",
+        [&go] {
+            while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return int(kOnlineUnreachable);
+        },
+        [&done](int answer) {
+            ShowOnlineFailure(answer);
+            done = true;
+        });
+    ASSERT_NO_FATAL_FAILURE(Ask(kAddFriend, "Bo"));
+    ASSERT_EQ(Current(), MENU_TYPE_GENERIC_OVERLAY);
+    go = true;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!done && Clock::now() < deadline) Pass();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(Told(kAddFriend), "") << "the overlay told another request's answer";
+    const std::string told = WaitForTold(kAddFriend);
+    EXPECT_TRUE(Has(told, "failed: it answered with an error of its own")) << "told: " << told;
+    EXPECT_TRUE(BackToMainMenu());
 }
 
 } // namespace online_outcomes_test
