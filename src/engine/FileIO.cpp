@@ -149,9 +149,27 @@ private:
     bool mStop = false;
 };
 
+// The worker of this process. A child forked from the program (the tests' children) has none of its
+// parent's threads, and the parent's worker's state (its thread, the waits on its conditions) is not
+// the child's: the child starts a worker of its own and leaves the parent's alone, never ending it
+// (its end would wait for a thread that is not there).
+struct WorkerSlot {
+    std::mutex mutex;
+    FileWorker* worker = nullptr;
+    pid_t pid = 0;
+    ~WorkerSlot() {
+        if (worker && pid == getpid()) delete worker;
+    }
+};
+
 FileWorker& Worker() {
-    static FileWorker worker;
-    return worker;
+    static WorkerSlot slot;
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    if (!slot.worker || slot.pid != getpid()) {
+        slot.worker = new FileWorker;
+        slot.pid = getpid();
+    }
+    return *slot.worker;
 }
 
 // ---- Wait hooks ----

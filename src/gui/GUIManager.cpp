@@ -119,13 +119,8 @@ GUIManager::GUIManager()
 }
 
 GUIManager::~GUIManager() {
-    for (int i = 0; i < mUICount; ++i) {
-        GUIUserInterface* ui = mUIStack[i];
-        mUIStack[i] = nullptr;
-        delete ui;
-    }
-    mUICount = 0;
-    mTestModeOverlay = nullptr;
+    // (A destructor that asks the manager sees no deleted UI.)
+    RemoveAllUIs();
 }
 
 bool GUIManager::IsOnStack(const GUIUserInterface* ui) const {

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +22,7 @@ bool gEnding = false;
 using XErrorFn = int (*)(Display*, XErrorEvent*);
 using XIOErrorFn = int (*)(Display*);
 XErrorFn gSdlErrorHandler = nullptr;
+std::atomic<Display*> gIgnored{nullptr};
 
 // A function of a library the video driver has loaded already (null when it has not).
 void* Loaded(const char* library, const char* name) {
@@ -44,13 +46,18 @@ void Report(const char* reason) {
         Tell(reason);
 }
 
-int OnXIOError(Display*) {
+int OnXIOError(Display* display) {
+    // The connection of the program's own beside the driver's broke: the driver's connection says
+    // so at the program's next look at its input (on the main thread); this thread waits for the end.
+    if (display && display == gIgnored.load())
+        for (;;) pause();
     char reason[320];
     std::snprintf(reason, sizeof reason, "the connection to the X server %s broke", gDisplay);
     Host_DisplayLost(reason);
 }
 
 int OnXError(Display* display, XErrorEvent* error) {
+    if (display && display == gIgnored.load()) return 0;
     if (gEnding) _exit(1);
     char reason[640];
     std::snprintf(
@@ -67,6 +74,10 @@ int OnXError(Display* display, XErrorEvent* error) {
 }
 
 } // namespace display_connection
+
+void Host_IgnoreDisplayErrors(void* xDisplay) {
+    display_connection::gIgnored = static_cast<Display*>(xDisplay);
+}
 
 void Host_SetDisplayLostHandler(HostDisplayLostFn handler) {
     display_connection::gHandler = handler;

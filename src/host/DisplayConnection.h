@@ -21,6 +21,10 @@ void Host_SetDisplayLostHandler(HostDisplayLostFn handler);
 // Watches the connection of the video driver that has started ("x11", "wayland"; others have
 // none). display names it in the reasons (":0", "wayland-0").
 void Host_WatchDisplayConnection(const char* driver, const char* display);
+// The errors of this X connection (a connection of the program's own beside the video driver's,
+// null: none) are its own: they end nothing. When it breaks, the thread that met it waits: the video
+// driver's own connection tells the loss of the display on the main thread.
+void Host_IgnoreDisplayErrors(void* xDisplay);
 // Ends the program as Host_DisplayLost does when the Wayland connection behind an SDL window has
 // failed; returns otherwise (and for other drivers).
 void Host_CheckWaylandConnection(void* sdlWindow);

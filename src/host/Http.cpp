@@ -31,14 +31,15 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return 1;
 }
 
-int ResultOf(CURLcode code) {
+// What a failed transfer means: connected tells whether a connection to the server was made
+// (a time limit that ran out before one was is a server that could not be reached).
+int ResultOf(CURLcode code, bool connected, long status) {
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
-        return kHttpTimedOut;
+        return connected ? kHttpTimedOut : kHttpUnreachable;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
-    case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM:
@@ -46,8 +47,17 @@ int ResultOf(CURLcode code) {
     case CURLE_URL_MALFORMAT:
     case CURLE_SEND_ERROR:
         return kHttpUnreachable;
+    case CURLE_SSL_CONNECT_ERROR: // the server's first bytes were no TLS handshake
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+        return kHttpGarbled;
     case CURLE_HTTP_RETURNED_ERROR:
-        return kHttpRefused;
+        return status == 401 || status == 403 ? kHttpRefused : kHttpServerError;
     default:
         return kHttpFailed;
     }
@@ -122,20 +132,70 @@ int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onP
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, options.body);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(options.bodyLength));
     }
-    const CURLcode code = curl_easy_perform(curl);
+    // The transfer runs in steps of at most kStepMs: a stop is seen within one, also while the
+    // transfer waits for a server that says nothing (the progress callback then comes only about
+    // once a second).
+    constexpr int kStepMs = 20;
+    CURLcode code = CURLE_OK;
+    bool done = false;
+    CURLM* multi = curl_multi_init();
+    if (multi && curl_multi_add_handle(multi, curl) == CURLM_OK) {
+        for (;;) {
+            int running = 0;
+            if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+            int queued = 0;
+            while (CURLMsg* m = curl_multi_info_read(multi, &queued))
+                if (m->msg == CURLMSG_DONE) {
+                    code = m->data.result;
+                    done = true;
+                }
+            if (done || running == 0) break;
+            if (gCancelled.load(std::memory_order_relaxed)) {
+                code = CURLE_ABORTED_BY_CALLBACK;
+                done = true;
+                break;
+            }
+            if (transfer.keepGoing && !transfer.keepGoing(transfer.keepGoingContext)) {
+                transfer.stopped = true;
+                break;
+            }
+            curl_multi_poll(multi, nullptr, 0, kStepMs, nullptr);
+        }
+        curl_multi_remove_handle(multi, curl);
+    } else {
+        code = curl_easy_perform(curl);
+        done = true;
+    }
+    if (multi) curl_multi_cleanup(multi);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    // A connection was made when the socket has a local port (the TLS handshake may not be done).
+    long localPort = 0;
+    curl_easy_getinfo(curl, CURLINFO_LOCAL_PORT, &localPort);
     curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
+    if (options.status) *options.status = status;
     if (transfer.stopped) {
         SetError(errorText, errorSize, "transfer stopped");
         return kHttpStopped;
+    }
+    if (!done) {
+        SetError(errorText, errorSize, "the transfer could not be run");
+        return kHttpFailed;
     }
     if (code == CURLE_ABORTED_BY_CALLBACK) {
         SetError(errorText, errorSize, "cancelled: the program is ending");
         return kHttpFailed;
     }
+    if (code == CURLE_HTTP_RETURNED_ERROR) {
+        char text[64];
+        std::snprintf(text, sizeof text, "HTTP status %ld", status);
+        SetError(errorText, errorSize, text);
+        return ResultOf(code, true, status);
+    }
     if (code != CURLE_OK) {
         SetError(errorText, errorSize, curl_easy_strerror(code));
-        return ResultOf(code);
+        return ResultOf(code, localPort > 0, status);
     }
     return kHttpOk;
 }

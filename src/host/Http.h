@@ -26,6 +26,8 @@ struct HttpGetOptions {
     // With a body the request is a POST of it as "application/x-www-form-urlencoded".
     const char* body = nullptr;
     size_t bodyLength = 0;
+    // When given, the HTTP status of the reply (0 when none came).
+    long* status = nullptr;
 };
 
 // Called for each received piece; answer 0 to stop the transfer.
@@ -33,16 +35,21 @@ using HttpPieceFn = int (*)(const char* piece, size_t length, void* context);
 
 enum HttpResult : int {
     kHttpOk = 1,
-    kHttpFailed = 0,      // anything else (a reply that breaks the protocol, no transfer handle)
-    kHttpStopped = -1,    // the piece callback or keepGoing stopped the transfer
-    kHttpTimedOut = -2,   // no whole reply within the time limit (a silent or slow server)
-    kHttpUnreachable = -3, // no connection: the name did not resolve, nothing listens, no route,
-                           // or the server's certificate was not trusted
-    kHttpRefused = -4,    // the server answered with an error status
+    kHttpFailed = 0,       // anything else (the program's end cut it, no transfer handle)
+    kHttpStopped = -1,     // the piece callback or keepGoing stopped the transfer
+    kHttpTimedOut = -2,    // connected, but no whole reply within the time limit (a silent or slow
+                           // server, a handshake that stalls)
+    kHttpUnreachable = -3, // no connection: the name did not resolve, nothing listens, no route (also
+                           // when that took the whole time limit), or the server's certificate was
+                           // not trusted
+    kHttpRefused = -4,     // the server refused the request: status 401 or 403
+    kHttpServerError = -5, // the server answered with an error status of its own (5xx, other 4xx)
+    kHttpGarbled = -6,     // what came back is not a TLS and HTTP reply (garbage, a cut reply)
 };
 
 // Sends the request and hands each piece of the reply to the callback; errorText (when given) gets
-// a short reason on failure.
+// a short reason on failure. A stop (keepGoing, the program's end) takes effect within a few
+// hundredths of a second, whatever the transfer waits for.
 int Host_HttpGet(const char* url, const HttpGetOptions& options, HttpPieceFn onPiece, void* context,
                  char* errorText = nullptr, size_t errorSize = 0);
 

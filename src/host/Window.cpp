@@ -2,6 +2,7 @@
 
 #include "host/DisplayConnection.h"
 #include "host/Pads.h"
+#include "host/WindowKeyText.h"
 #include "host/WindowServerTime.h"
 
 #include <SDL2/SDL.h>
@@ -509,11 +510,9 @@ void HandleKey(const SDL_KeyboardEvent& k) {
     Post(KeyTarget(top), msg, static_cast<uintptr_t>(GenericKey(vk)), static_cast<intptr_t>(lp), time);
 }
 
-void HandleText(const SDL_TextInputEvent& t) {
-    HostWindow* top = FromSdlId(t.windowID);
-    if (!top) return;
-    HostWindow* target = KeyTarget(top);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(t.text);
+// Typed text (UTF-8) to the window with the keyboard's focus.
+void PostText(HostWindow* target, const char* text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
         uint32_t cp;
         int n;
@@ -537,6 +536,32 @@ void HandleText(const SDL_TextInputEvent& t) {
         // characters come from the keys.
         if (cp >= 32) Post(target, kMsgChar, cp, 1);
     }
+}
+
+void HandleText(const SDL_TextInputEvent& t) {
+    HostWindow* top = FromSdlId(t.windowID);
+    if (!top) return;
+    PostText(KeyTarget(top), t.text);
+}
+
+// A key press the window system reported (its message comes just before SDL's events of it) whose
+// text SDL has not sent yet. SDL sends a press's key and its text right after its message: when
+// another event comes first, SDL found no letter for the press - a key bound for a moment and
+// bound back before the program read its input - and the letters the key-text thread took for it
+// go to the window instead, as other programs get them.
+struct PressText {
+    bool waiting = false;
+    uint32_t time = 0, keycode = 0;
+} gPressText;
+
+void FlushPressText() {
+    if (!gPressText.waiting) return;
+    gPressText.waiting = false;
+    const std::string text = HostKeyText_Take(gPressText.time, gPressText.keycode);
+    if (text.empty()) return;
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    HostWindow* top = focus ? FromSdlId(SDL_GetWindowID(focus)) : nullptr;
+    if (top) PostText(KeyTarget(top), text.c_str());
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e) {
@@ -670,6 +695,7 @@ void PadAxis(const SDL_ControllerAxisEvent& a) {
 }
 
 void TranslateEvent(const SDL_Event& e) {
+    if (gPressText.waiting && e.type != SDL_KEYDOWN && e.type != SDL_TEXTINPUT) FlushPressText();
     switch (e.type) {
     case SDL_WINDOWEVENT:
         HandleWindowEvent(e.window);
@@ -679,6 +705,7 @@ void TranslateEvent(const SDL_Event& e) {
         HandleKey(e.key);
         break;
     case SDL_TEXTINPUT:
+        gPressText.waiting = false; // SDL's own text of the press
         HandleText(e.text);
         break;
     case SDL_MOUSEMOTION:
@@ -716,6 +743,7 @@ void TranslateEvent(const SDL_Event& e) {
                                               time - gRawRelease.time < kServerPairMs;
                 gServer.droppedReleaseTime = gRawRelease.time;
                 gRawRelease.waiting = false;
+                if (HostKeyText_Running()) gPressText = PressText{true, time, keycode};
             }
         }
         break;
@@ -752,6 +780,7 @@ void GatherEvents() {
         TranslateEvent(e);
     }
     if (drained) {
+        FlushPressText();
         FlushPendingUp();
         gInputKnownUntil = std::max(gInputKnownUntil, start);
         EmitRepeats(gInputKnownUntil, true);
@@ -809,6 +838,7 @@ int Host_InitVideo() {
     const bool x11 = driver && std::strcmp(driver, "x11") == 0;
     const char* display = SDL_getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
     Host_WatchDisplayConnection(driver, display && *display ? display : x11 ? "" : "wayland-0");
+    if (x11) HostKeyText_Start(display);
     gVideoError.clear();
     // Every GL window can carry the renderer's context: core profile 4.5, 8-bit RGBA.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -847,6 +877,8 @@ void Host_QuitVideo() {
     FreeGraveyard();
     gQueue.clear();
     ForgetTimedInput();
+    gPressText = PressText{};
+    HostKeyText_Stop(); // before the driver lets its X library go
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     gVideoUp = false;
     gAppActive = false;
@@ -915,6 +947,7 @@ HostWindow* Host_CreateWindow(const char* className, const char* title, uint32_t
         delete w;
         return nullptr;
     }
+    HostKeyText_Watch(w->sdl);
     // Framed windows: the given rectangle is the outer one.
     int t, l, b, r;
     Borders(w, &t, &l, &b, &r);

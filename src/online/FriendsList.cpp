@@ -96,7 +96,7 @@ int CommonAdd(CLumenorLeaderboardInterface& lb, Request& r) {
         lb, SqlStatement("SELECT COUNT(*) FROM friends WHERE userid=%lld AND marked=0;", (long long)r.own));
     if (rows > 0 && !mySQLGetFieldInRange(0, 0, 0, INT32_MAX, "the count of friends", &count)) count = 0;
     mySQLFreeResult();
-    if (rows < 0) return OnlineRequest_Answer();
+    if (rows < 0) return OnlineRequest_Failure();
     if (count >= 100) {
         r.tooMany = true;
         return kOnlineAnswered;
@@ -106,7 +106,7 @@ int CommonAdd(CLumenorLeaderboardInterface& lb, Request& r) {
                                                "ON DUPLICATE KEY UPDATE marked=0;",
                                                (long long)r.own, (long long)r.userId));
     mySQLFreeResult();
-    return written < 0 ? OnlineRequest_Answer() : kOnlineAnswered;
+    return written < 0 ? OnlineRequest_Failure() : kOnlineAnswered;
 }
 
 int AddByNameWork(CLumenorLeaderboardInterface& lb, Request& r) {
@@ -114,7 +114,7 @@ int AddByNameWork(CLumenorLeaderboardInterface& lb, Request& r) {
     const char* pattern = r.typed.find('@') != std::string::npos ? "SELECT userid,name FROM users WHERE email='%s';"
                                                                  : "SELECT userid,name FROM users WHERE name='%s';";
     const int found = ReadFriendRow(lb, r, SqlStatement(pattern, text.c_str()));
-    const int answer = found < 0 ? OnlineRequest_Answer() : CommonAdd(lb, r);
+    const int answer = found < 0 ? OnlineRequest_Failure() : CommonAdd(lb, r);
     lb.ReleaseLeaderboards();
     return answer;
 }
@@ -123,7 +123,7 @@ int AddByIdWork(CLumenorLeaderboardInterface& lb, Request& r) {
     const long long id = r.userId;
     r.userId = 0;
     const int found = ReadFriendRow(lb, r, SqlStatement("SELECT userid,name FROM users WHERE userid='%lld';", id));
-    const int answer = found < 0 ? OnlineRequest_Answer() : CommonAdd(lb, r);
+    const int answer = found < 0 ? OnlineRequest_Failure() : CommonAdd(lb, r);
     lb.ReleaseLeaderboards();
     return answer;
 }
@@ -135,12 +135,12 @@ int RemoveWork(CLumenorLeaderboardInterface& lb, Request& r) {
     if (rows > 0) r.userId = mySQLGetFieldInt64(0, 0);
     mySQLFreeResult();
     if (rows < 0) {
-        answer = OnlineRequest_Answer();
+        answer = OnlineRequest_Failure();
     } else if (r.userId == 0) {
         r.notAnAccount = true;
     } else if (Query(lb, SqlStatement("UPDATE friends SET marked=1 WHERE userid=%lld AND friendid=%lld;",
                                       (long long)r.own, (long long)r.userId)) < 0) {
-        answer = OnlineRequest_Answer();
+        answer = OnlineRequest_Failure();
     }
     mySQLFreeResult();
     lb.ReleaseLeaderboards();
@@ -156,10 +156,10 @@ int LoadWork(CLumenorLeaderboardInterface& lb, Request& r) {
         r.loaded.push_back(e);
     }
     mySQLFreeResult();
-    if (rows < 0) return OnlineRequest_Answer();
+    if (rows < 0) return OnlineRequest_Failure();
     const int named = lb.ReadUserNames(0, int(r.loaded.size()), r.loaded.data());
     lb.ReleaseLeaderboards();
-    return named ? kOnlineAnswered : OnlineRequest_Answer();
+    return named ? kOnlineAnswered : OnlineRequest_Failure();
 }
 
 // Hands a request to the online worker with the screen's connecting state (none for a request of

@@ -133,6 +133,11 @@ uint64_t Head2HeadFSM::OwnScore() const {
 }
 
 void Head2HeadFSM::InitNetwork() {
+    // A request whose menu was left was abandoned: the menu opened again asks anew.
+    if (mNetworkTicket && mNetworkTicket->cancelled) {
+        mNetworkTicket.reset();
+        mNetworkAsked = 0;
+    }
     if (mSocket || mNetworkAsked) return;
     if (head2head::Menus()->mCurrentState != MENU_TYPE_HEAD_TO_HEAD) return;
     // The menu's screen is built afresh each time it opens: its carousel and mode button with it.
@@ -156,7 +161,7 @@ void Head2HeadFSM::InitNetwork() {
             opened->socket->Bind(port);
             opened->socket->ResolveServer();
             opened->count = ReadQueueCount(1);
-            return opened->count < 0 ? OnlineRequest_Answer() : int(kOnlineAnswered);
+            return opened->count < 0 ? OnlineRequest_Failure() : int(kOnlineAnswered);
         },
         [this, opened](int answer) {
             mNetworkTicket.reset();
@@ -167,6 +172,8 @@ void Head2HeadFSM::InitNetwork() {
             ShowQueueCount(opened->count);
             if (answer != kOnlineAnswered) ShowOnlineFailure(answer);
         });
+    // The menu's own request: left with the menu, it is abandoned.
+    OnlineScreen_Wait(mNetworkTicket, MENU_TYPE_HEAD_TO_HEAD);
 }
 
 int Head2HeadFSM::Reset() {

@@ -138,6 +138,12 @@ int Head2HeadFSM::ReadQueueCount(int web) {
     const long long count = std::strtoll(reply.c_str(), &end, 10);
     const bool read = end != reply.c_str() && errno == 0 && count >= 0 && count <= INT32_MAX;
     if (!read && !reply.empty()) DebugLog("Head2Head: the queue count \"%.40s\" is refused", reply.c_str());
+    // A reply that is no count is not read as one: the player is told it could not be read.
+    if (!read && !reply.empty()) {
+        OnlineRequest_NoteFailure(reply.rfind("error", 0) == 0 ? WebReply_ErrorAnswer(reply)
+                                                               : int(kOnlineUnreadable));
+        return -1;
+    }
     return read ? int(count) : 0;
 }
 
@@ -147,7 +153,7 @@ int Head2HeadFSM::SQLPlayerCount() {
     auto count = std::make_shared<int>(-1);
     RunJob("the head-to-head queue", [this, count] {
         *count = ReadQueueCount(0);
-        return *count < 0 ? OnlineRequest_Answer() : int(kOnlineAnswered);
+        return *count < 0 ? OnlineRequest_Failure() : int(kOnlineAnswered);
     }, [count](int) {
         if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_HEAD_TO_HEAD) ShowQueueCount(*count);
     });

@@ -101,7 +101,7 @@ void LeaveQueueInBackground(Head2HeadFSM* h) {
 // screen (queueScreen) or the menu's status line says so.
 void EnterQueueAsked(Head2HeadFSM* h, bool queueScreen) {
     const OnlineTicketPtr ticket = h->RunJob(
-        "Enter Queue", [h] { return h->InsertQueueRow() ? int(kOnlineAnswered) : OnlineRequest_Answer(); },
+        "Enter Queue", [h] { return h->InsertQueueRow() ? int(kOnlineAnswered) : OnlineRequest_Failure(); },
         [h, queueScreen](int answer) {
             if (answer != kOnlineAnswered) {
                 ShowOnlineFailure(answer);
@@ -472,8 +472,7 @@ int Head2HeadFSM::InviteFriend() {
             if (answered) return int(kOnlineAnswered);
             // Without an answer nothing is known of the friend: the player is told what happened.
             DebugLog("mySQLConnect failed in Head2HeadFSM::QueryNewGame().\n");
-            const int answer = OnlineRequest_Answer();
-            return answer != kOnlineAnswered ? answer : int(kOnlineUnreachable);
+            return OnlineRequest_Failure();
         },
         [this, request, own](int answer) {
             if (answer != kOnlineAnswered) {

@@ -162,7 +162,14 @@ public:
     // The ticket of the last request queued (its answer once done, its deadline); null before the
     // first. Abandoning it stops the request's exchange.
     OnlineTicketPtr RequestTicket() const;
+    // Abandons the request that runs (the program's end). A screen abandons its own request by its
+    // ticket (OnlineJobs_Abandon), never whichever request runs now.
     void AbandonRequest();
+    // What became of a request of the interface, by its ticket: kOnlineWaiting while it waits or
+    // runs; once it is done its answer, the results in the interface's fields being its own. When
+    // the interface has taken another request since (its fields are no longer this one's), or never
+    // took this one, kOnlineNotSent with a log line: nothing of another request is read for it.
+    int AnswerOf(const OnlineTicketPtr& ticket) const;
 
     // IMenuLeaderboard: the front end's worker tasks and its one-field reads.
     int QueueTask(Task task) override;
@@ -271,7 +278,6 @@ private:
     // checked and the database taken.
     bool BeginFriendsRead(int board, int64_t* userId);
     char mBoardNameBuffer[64] = {};
-    bool mFirstConnect = true;
 };
 
 // The application's interface (null while there is none).

@@ -218,6 +218,18 @@ void CLumenorLeaderboardInterface::AbandonRequest() {
     if (!mRequestDone) OnlineJobs_Abandon(mTicket);
 }
 
+int CLumenorLeaderboardInterface::AnswerOf(const OnlineTicketPtr& ticket) const {
+    if (!ticket) return kOnlineNotSent;
+    if (ticket != mTicket) {
+        DebugLog("Online: %s: the leaderboard interface holds another request's results; not used",
+                 ticket->what.c_str());
+        return kOnlineNotSent;
+    }
+    if (!mRequestDone) return kOnlineWaiting;
+    const int answer = ticket->answer.load();
+    return answer == kOnlineWaiting ? int(kOnlineAnswered) : answer;
+}
+
 int CLumenorLeaderboardInterface::Run() {
     // The request keeps to its time limit, whoever holds the service meanwhile.
     const OnlineTicketPtr ticket = mTicket;
@@ -283,20 +295,17 @@ int CLumenorLeaderboardInterface::IsOnline() {
 
 int CLumenorLeaderboardInterface::ConnectLeaderboards() {
     OnlineLock lock(Online_ServiceMutex());
-    if (mFirstConnect) {
-        mySQLCurrentDb = -1;
-        mFirstConnect = false;
-    }
+    // Selected for each request afresh: a selection another request made or left (the tournament
+    // list, an abandoned request) is never taken for this one's.
     mConnected = 1;
-    if (!mDatabaseSelected) {
-        if (mySQLConnect("leaderboards")) {
-            mDatabaseSelected = 1;
-        } else {
-            mySQLCurrentDb = -1;
-            WebReply_Release(gWebReply);
-            mConnected = 0;
-            mRequestFailed = 1;
-        }
+    if (mySQLConnect("leaderboards")) {
+        mDatabaseSelected = 1;
+    } else {
+        mySQLCurrentDb = -1;
+        WebReply_Release(gWebReply);
+        mConnected = 0;
+        mDatabaseSelected = 0;
+        mRequestFailed = 1;
     }
     return mConnected;
 }

@@ -147,8 +147,11 @@ int Request(int first, int type) {
         ShowOnlineFailure(kOnlineOffline);
         return 0;
     }
+    // A page asked before and still on its way is no longer wanted.
+    if (s.ticket && !s.ticket->delivered) OnlineJobs_Abandon(s.ticket);
     s.ticket = OnlineTicket_New("a leaderboard page");
-    s.shownLoading = 0;
+    // The menu's own request: left with the menu, it is abandoned.
+    OnlineScreen_Wait(s.ticket, MENU_TYPE_LEADERBOARDS, MENU_TYPE_LEADERBOARDS_ALT);
     s.pendingFirst = first;
     s.pendingType = type;
     s.queued = 0;
@@ -460,19 +463,8 @@ int LeaderboardsMenu_Setup(GUIUserInterface* screen, int returning) {
 void LeaderboardsMenu_Step() {
     using namespace leaderboards_menu;
     LeaderboardsMenuState& s = S();
-    if (!s.loading) return;
-    // The menu opens a frame or more after its first page is asked; a message over it keeps it.
-    const int menu = CMenuManager::Instance()->mCurrentState;
-    if (InLeaderboardsMenu()) {
-        s.shownLoading = 1;
-        return;
-    }
-    if (!s.shownLoading || menu == MENU_TYPE_GENERIC_OVERLAY) return;
-    CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
-    if (lb && s.queued)
-        lb->AbandonRequest();
-    else
-        OnlineJobs_Abandon(s.ticket);
+    // A page whose menu was left is abandoned (OnlineScreens_Step): the menu stops waiting for it.
+    if (!s.loading || !s.ticket || !s.ticket->cancelled) return;
     s.loading = 0;
     s.myScoreFollowUp = 0;
 }
@@ -490,14 +482,17 @@ int LeaderboardsMenu_Update() {
     CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
     TryQueue();
     const bool late = !s.ticket || OnlineTicket::Clock::now() > s.ticket->deadline + std::chrono::milliseconds(250);
-    if (s.queued && LeaderboardReplyReady) {
+    // The answer of the menu's own request only: the interface's results are read while they are
+    // that request's.
+    const int answer = s.queued && lb ? lb->AnswerOf(s.ticket) : int(kOnlineWaiting);
+    if (answer != kOnlineWaiting) {
+        s.ticket->delivered = true;
         Show(s.status, 0);
         LeaderboardsMenu_SetButtonsActive(1);
         // A request the service never answered shows what happened, not an empty board.
-        const int answer = s.ticket ? s.ticket->answer.load() : int(kOnlineAnswered);
-        const bool failed = !lb || answer != kOnlineAnswered || (lb->mRequestFailed && lb->GetEntryCount() <= 0);
+        const bool failed = answer != kOnlineAnswered || (lb->mRequestFailed && lb->GetEntryCount() <= 0);
         s.loading = 0;
-        if (lb && lb->IsOnline() && !failed) {
+        if (lb->IsOnline() && !failed) {
             LeaderboardsMenu_Fill();
         } else {
             s.myScoreFollowUp = 0;
@@ -505,7 +500,7 @@ int LeaderboardsMenu_Update() {
         }
     } else if (late) {
         // No answer within the time limit: the request is abandoned (its exchange stops).
-        if (lb && s.queued) lb->AbandonRequest();
+        OnlineJobs_Abandon(s.ticket);
         Show(s.status, 0);
         LeaderboardsMenu_SetButtonsActive(1);
         s.loading = 0;

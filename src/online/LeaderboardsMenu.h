@@ -46,7 +46,6 @@ struct LeaderboardsMenuState {
     int32_t pendingFirst = 1;
     int32_t pendingType = 0;
     int32_t queued = 0;
-    int32_t shownLoading = 0; // the menu has shown while the page was asked
 };
 extern LeaderboardsMenuState gLeaderboardsMenu;
 
@@ -56,7 +55,8 @@ extern LeaderboardsMenuState gLeaderboardsMenu;
 int LeaderboardsMenu_Setup(GUIUserInterface* screen, int returning);
 // Each frame in menus 12 and 29; 0 when the type is out of range.
 int LeaderboardsMenu_Update();
-// Each frame whatever the menu: a page whose menu was left (Back) before its answer is abandoned.
+// Each frame whatever the menu: a page whose menu was left before its answer (abandoned by
+// OnlineScreens_Step) is no longer waited for.
 void LeaderboardsMenu_Step();
 void LeaderboardsMenu_Fill();
 void LeaderboardsMenu_LayoutAroundRow();

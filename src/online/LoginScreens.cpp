@@ -48,8 +48,6 @@ struct EnterLoginMenuState {
     GUITextField* email = nullptr;
     GUITextField* password = nullptr;
     GUITextLabel* status = nullptr;
-    GUITextLabel* emailLabel = nullptr;
-    GUITextLabel* passwordLabel = nullptr;
     int busy = 0;
     int savedInputMode = 0;
 } gEnter;
@@ -144,13 +142,13 @@ std::string LoginMenu_FailureText(int answer, int64_t number, const std::string&
 
 namespace login_screens {
 
-// The login request's outcome as the player sees it.
-void ShowFailure(const CLumenorLeaderboardInterface* lb, bool queued) {
+// The login request's outcome as the player sees it; false when nothing is shown.
+bool ShowFailure(const CLumenorLeaderboardInterface* lb, bool queued) {
     const char* message = queued && lb ? lb->mLoginMessage : nullptr;
     if (!message) {
         ShowOnlineMessage("Login Failed.");
     } else if (message == kLoginNotRegistered) {
-        // nothing shown
+        return false; // nothing shown
     } else if (message == kLoginNotActivated) {
         ShowOnlineMessage(
             "Login Failure. Account has not been activated. To Activate your account please press "
@@ -165,6 +163,17 @@ void ShowFailure(const CLumenorLeaderboardInterface* lb, bool queued) {
     } else {
         ShowOnlineMessage(message);
     }
+    return true;
+}
+
+// A failed login is told over the e-mail login screen, whose fields the message's Continue goes
+// back to (the player may try again); one told nothing of leaves the connecting overlay at once.
+// The login screens stay open: closing them now would take the message away unseen.
+void EndFailedLogin(bool shown) {
+    CMenuManager* menus = Menus();
+    if (!shown && menus->mCurrentState == MENU_TYPE_GENERIC_OVERLAY &&
+        menus->mNextState == menus->mCurrentState)
+        menus->BackToPrevMenu();
 }
 
 // The typed password does not stay in the screen's field once it has been handed on.
@@ -314,8 +323,6 @@ int EnterLoginMenu_Setup(GUIUserInterface* screen) {
     gEnter.email = Find<GUITextField>(screen, 34, "EmailTextBox");
     gEnter.password = Find<GUITextField>(screen, 34, "PasswordTextBox");
     gEnter.status = Find<GUITextLabel>(screen, 24, "StatusTextLabel");
-    gEnter.emailLabel = Find<GUITextLabel>(screen, 24, "EmailTextLabel");
-    gEnter.passwordLabel = Find<GUITextLabel>(screen, 24, "PasswordTextLabel");
     if (gEnter.email && gEnter.password) {
         for (GUITextField* field : {gEnter.email, gEnter.password}) {
             field->mFocusCallbackWithPtr = GUICallback(nullptr, [](void*, GUIControlBase* c) {
@@ -338,9 +345,14 @@ int EnterLoginMenu_Setup(GUIUserInterface* screen) {
 
 namespace login_screens {
 
-// The label beside a field of the e-mail login screen, lit while its field has the focus.
+// The label beside a field of the e-mail login screen, lit while its field has the focus. Looked
+// up on the screens on show: a field loses its focus also while its screen is closed, after the
+// screen left the stack and its labels may be gone.
 GUITextLabel* FieldLabel(const GUITextField* field) {
-    return field == gEnter.email ? gEnter.emailLabel : field == gEnter.password ? gEnter.passwordLabel : nullptr;
+    const char* name = field == gEnter.email      ? "EmailTextLabel"
+                       : field == gEnter.password ? "PasswordTextLabel"
+                                                  : nullptr;
+    return name ? dynamic_cast<GUITextLabel*>(GUIManager::Instance()->FindControl(24, name)) : nullptr;
 }
 
 } // namespace login_screens
@@ -456,9 +468,10 @@ void LoginMenu_Step() {
         w.active = false;
         gEnter.busy = 0;
     };
-    // The player went back: the request (when it was handed over) is abandoned.
+    // The player went back or left the overlay: the login (its own ticket) is abandoned and its
+    // exchange stops.
     if (!lb || w.ticket->cancelled) {
-        if (lb && w.queued) lb->AbandonRequest();
+        OnlineJobs_Abandon(w.ticket);
         end();
         return;
     }
@@ -468,26 +481,37 @@ void LoginMenu_Step() {
         if (lb->IsRequestDone() && lb->RequestLogin(&w.userId, w.ticket)) {
             w.queued = true;
         } else if (late) {
+            OnlineJobs_Abandon(w.ticket);
             end();
             ShowOnlineFailure(kOnlineNoAnswer);
-            LoginMenu_Close(0);
         }
         return;
     }
-    if (!lb->IsRequestDone() && !late) return;
-    const int answer = lb->IsRequestDone() ? w.ticket->answer.load() : int(kOnlineNoAnswer);
-    if (!lb->IsRequestDone()) lb->AbandonRequest();
-    const int64_t userId = lb->IsRequestDone() ? w.userId : 0;
+    // The login's own answer: the interface's login fields are read only while they are its.
+    int answer = lb->AnswerOf(w.ticket);
+    if (answer == kOnlineWaiting && !late) return;
+    if (answer == kOnlineWaiting) {
+        OnlineJobs_Abandon(w.ticket);
+        answer = kOnlineNoAnswer;
+    }
+    w.ticket->delivered = true;
+    // The interface's login fields are this login's unless it ran out of time or is not the one
+    // the interface holds.
+    const bool ours = answer != kOnlineNoAnswer && answer != kOnlineNotSent;
+    const int64_t userId = ours ? w.userId : 0;
     end();
     if (userId != 0) {
         LoginMenu_CompleteLogin(userId);
         return;
     }
-    if (answer != kOnlineAnswered && answer != kOnlineWaiting && !lb->mLoginMessage)
+    bool shown = true;
+    if (ours && lb->mLoginMessage)
+        shown = ShowFailure(lb, true);
+    else if (answer != kOnlineAnswered)
         ShowOnlineFailure(answer);
     else
-        ShowFailure(lb, true);
-    LoginMenu_Close(0);
+        shown = ShowFailure(lb, true);
+    EndFailedLogin(shown);
 }
 
 bool LoginMenu_Waiting() {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace online_messages {
 
@@ -29,6 +30,35 @@ void ConnectingBack(void* menuManager) {
     gOnBack = nullptr;
     if (onBack) onBack();
     BackToMainMenuCB(menuManager);
+}
+
+// A request a screen waits for: the connecting overlay's (overlay), or a menu's.
+struct Waiting {
+    OnlineTicketPtr ticket;
+    bool overlay = false;
+    int menus[2] = {-1, -1};
+    bool shown = false; // its screen has been on show since the request began
+};
+std::vector<Waiting> gWaiting;
+
+bool Open(const OnlineTicketPtr& t) {
+    return t && !t->cancelled && !t->delivered;
+}
+
+void Wait(const Waiting& w) {
+    for (Waiting& old : gWaiting)
+        if (old.ticket == w.ticket) {
+            old = w;
+            return;
+        }
+    gWaiting.push_back(w);
+}
+
+// The connecting overlay's request gives way to another state: it is left.
+void LeaveConnecting(const char* why) {
+    if (!Open(gConnecting)) return;
+    DebugLog("Online: %s: its screen was left (%s)", gConnecting->what.c_str(), why);
+    OnlineJobs_Abandon(gConnecting);
 }
 
 } // namespace online_messages
@@ -72,6 +102,15 @@ void OnlineOverlay_SetMessage(const char* title, const char* text, int backMode,
 }
 
 void ShowOnlineMessage(const char* text) {
+    using namespace online_messages;
+    // The answer of one request is never shown over the connecting state of another.
+    const OnlineTicket* answering = OnlineRequest_Answering();
+    if (answering && Open(gConnecting) && gConnecting.get() != answering) {
+        DebugLog("Online: %s: its answer is not shown: the screen waits for %s", answering->what.c_str(),
+                 gConnecting->what.c_str());
+        return;
+    }
+    if (gConnecting.get() != answering) LeaveConnecting("a message took its place");
     online_messages::gConnecting.reset();
     online_messages::gOnBack = nullptr;
     DebugLog("Online message: %s", text ? text : "");
@@ -95,6 +134,14 @@ int ShowOnlineNotSetUp() {
 }
 
 void ShowOnlineConnecting(const char* title, const OnlineTicketPtr& ticket, void (*onBack)()) {
+    if (online_messages::gConnecting != ticket)
+        online_messages::LeaveConnecting("another request took its place");
+    if (ticket) {
+        online_messages::Waiting w;
+        w.ticket = ticket;
+        w.overlay = true;
+        online_messages::Wait(w);
+    }
     OnlineOverlay_SetMessage(title ? title : "", kOnlineConnecting, 1, 0);
     GenericOverlay_SetCallbacks(CMenuManager::Instance(), online_messages::ConnectingBack, nullptr, nullptr);
     GenericOverlay_ForceBack("Back");
@@ -102,6 +149,42 @@ void ShowOnlineConnecting(const char* title, const OnlineTicketPtr& ticket, void
     online_messages::gOnBack = onBack;
     if (online_messages::OverlayOpen()) GenericOverlay_Refresh();
     CMenuManager::Instance()->SetNextState(MENU_TYPE_GENERIC_OVERLAY);
+}
+
+void OnlineScreen_Wait(const OnlineTicketPtr& ticket, int menu, int otherMenu) {
+    if (!ticket) return;
+    online_messages::Waiting w;
+    w.ticket = ticket;
+    w.menus[0] = menu;
+    w.menus[1] = otherMenu;
+    online_messages::Wait(w);
+}
+
+bool OnlineMessages_Connecting() {
+    return online_messages::Open(online_messages::gConnecting);
+}
+
+void OnlineScreens_Step() {
+    using namespace online_messages;
+    const int current = CMenuManager::Instance()->mCurrentState;
+    std::vector<Waiting> list;
+    list.swap(gWaiting);
+    for (Waiting& w : list) {
+        if (!Open(w.ticket)) continue;
+        // The overlay's request while the overlay shows it; a menu's while the menu shows (or a
+        // message over it). A screen opens a frame or more after its request began.
+        const bool replaced = w.overlay && gConnecting != w.ticket;
+        const bool here = w.overlay ? current == MENU_TYPE_GENERIC_OVERLAY && !replaced
+                                    : current == w.menus[0] || current == w.menus[1] ||
+                                          current == MENU_TYPE_GENERIC_OVERLAY;
+        if (here) w.shown = true;
+        if (replaced || (!here && w.shown)) {
+            DebugLog("Online: %s: its screen was left; the request is abandoned", w.ticket->what.c_str());
+            OnlineJobs_Abandon(w.ticket);
+            continue;
+        }
+        gWaiting.push_back(w);
+    }
 }
 
 void FormatServerText(char* out, size_t size, const char* text, std::initializer_list<ServerTextArg> args) {

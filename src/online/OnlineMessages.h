@@ -15,7 +15,9 @@
 // selected; otherwise "leaderboards" is selected for the read and deselected after it.
 int GetMySQLMessage(char* out, size_t size, int id, int keepConnection);
 // Shows a text with one Continue button, which goes back to the menu under the overlay; an overlay
-// open already (a request's connecting state) shows it in place. The text is logged.
+// open already (a request's connecting state) shows it in place. The text is logged. Called for the
+// answer of one request while the overlay waits for another one, it is not shown (a log line
+// says so): a screen is told only its own request's outcome.
 void ShowOnlineMessage(const char* text);
 // The message of a request's answer (OnlineRequests.h: what happened and what to do).
 void ShowOnlineFailure(int answer);
@@ -23,8 +25,19 @@ void ShowOnlineFailure(int answer);
 int ShowOnlineNotSetUp();
 // The overlay while a request is on its way: the title, the connecting text and a Back button
 // (also the back key) that abandons the request, runs onBack when given and goes back to the
-// menu under the overlay. Its answer replaces the overlay's text (ShowOnlineMessage).
+// menu under the overlay. Its answer replaces the overlay's text (ShowOnlineMessage). The request
+// is the overlay's: when the overlay shows anything else (another request's connecting state,
+// another message) or is closed, the request is left and abandoned (OnlineScreens_Step).
 void ShowOnlineConnecting(const char* title, const OnlineTicketPtr& ticket, void (*onBack)() = nullptr);
+// A request that a screen tells in a place of its own (a status line, its list): it belongs to
+// that menu (or either of two), a message over the menu included; once the menu has shown and the
+// player leaves it, the request is abandoned.
+void OnlineScreen_Wait(const OnlineTicketPtr& ticket, int menu, int otherMenu = -1);
+// Each frame: every request whose screen was left is abandoned (with a log line), so that nothing
+// of it reaches a later request's screen.
+void OnlineScreens_Step();
+// Whether the connecting overlay waits for a request now.
+bool OnlineMessages_Connecting();
 void BackToMainMenuCB(void* menuManager);
 // The generic overlay's title, text and buttons (GenericOverlay_SetMessage) with the text in the
 // online messages' font: large enough, and light enough on the overlay's panel, to read at any

@@ -24,6 +24,11 @@ using Clock = OnlineTicket::Clock;
 
 thread_local OnlineTicket* tCurrent = nullptr;
 
+std::atomic<uint64_t> gNextSerial{1};
+
+// The request whose done runs (main thread).
+const OnlineTicket* gAnswering = nullptr;
+
 std::atomic<bool> gMainThreadSet{false};
 std::thread::id gMainThread;
 
@@ -119,6 +124,7 @@ double Online_TimeLimitSeconds() {
 
 OnlineTicketPtr OnlineTicket_New(const char* what) {
     auto t = std::make_shared<OnlineTicket>();
+    t->serial = online_requests::gNextSerial.fetch_add(1);
     t->what = what ? what : "";
     t->limitSeconds = Online_TimeLimitSeconds();
     t->start = OnlineTicket::Clock::now();
@@ -150,6 +156,21 @@ void OnlineRequest_NoteFailure(int answer) {
 int OnlineRequest_Answer() {
     OnlineTicket* t = online_requests::tCurrent;
     return t ? t->failure.load() : kOnlineAnswered;
+}
+
+int OnlineRequest_Failure() {
+    const int answer = OnlineRequest_Answer();
+    if (answer != kOnlineAnswered && answer != kOnlineWaiting) return answer;
+    OnlineTicket* t = online_requests::tCurrent;
+    DebugLog("Online: %s failed without a failure of the service; refused here",
+             t ? t->what.c_str() : "a request");
+    OnlineRequest_NoteFailure(kOnlineNotSent);
+    return kOnlineNotSent;
+}
+
+uint64_t OnlineRequest_Serial() {
+    OnlineTicket* t = online_requests::tCurrent;
+    return t ? t->serial : 0;
 }
 
 bool OnlineRequest_LockService(std::unique_lock<std::recursive_mutex>* lock) {
@@ -214,10 +235,17 @@ void OnlineJobs_Step() {
         }
         if (answer != kOnlineAnswered)
             DebugLog("Online: %s: %s", t.what.c_str(), Online_FailureText(answer).c_str());
+        t.delivered = true;
+        gAnswering = &t;
         if (job->done) job->done(answer);
+        gAnswering = nullptr;
     }
     keep.insert(keep.end(), gPending.begin(), gPending.end());
     gPending.swap(keep);
+}
+
+const OnlineTicket* OnlineRequest_Answering() {
+    return online_requests::gAnswering;
 }
 
 bool OnlineJobs_Pending() {
@@ -274,8 +302,16 @@ std::string Online_FailureText(int answer) {
     case kOnlineRefused:
         return service + " refused the request. If it goes on refusing, log in again.";
     case kOnlineUnreadable:
-        return service + " answered in a way that could not be read: CipherKey and CipherIv in " + ConfigPath() +
-               " must be the service's own (the README's \"Online services\" section).";
+        return service + " answered in a way that could not be read. Check that ServiceAddress in " +
+               ConfigPath() +
+               " names the online service and that its CipherKey and CipherIv are the service's own (the "
+               "README's \"Online services\" section).";
+    case kOnlineServiceFailed:
+        return service + " failed: it answered with an error of its own. Try again later; if it goes on "
+                         "failing, tell whoever runs the service (its log says what failed).";
+    case kOnlineNotSent:
+        return "The request was refused here before it reached the online service, by a check of the game's "
+               "own (Log.txt says which). Try again; if it goes on, please report it.";
     default:
         return {};
     }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,25 +16,35 @@
 
 // What became of a request.
 enum OnlineAnswer : int {
-    kOnlineWaiting = 0,     // still on its way
-    kOnlineAnswered = 1,    // the service answered (what it said is the request's own business)
-    kOnlineUnreachable = 2, // no connection: nothing listens there, no route, a name that does not
-                            // resolve, a certificate that is not trusted
-    kOnlineNoAnswer = 3,    // no whole answer within the time limit
-    kOnlineRefused = 4,     // the service answered with a refusal
-    kOnlineUnreadable = 5,  // the answer failed its check (the cipher settings differ)
-    kOnlineOffline = 6,     // no service is set up (online.cfg)
+    kOnlineWaiting = 0,       // still on its way
+    kOnlineAnswered = 1,      // the service answered (what it said is the request's own business)
+    kOnlineUnreachable = 2,   // no connection: nothing listens there, no route, a name that does not
+                              // resolve, a certificate that is not trusted
+    kOnlineNoAnswer = 3,      // connected, but no whole answer within the time limit
+    kOnlineRefused = 4,       // the service refused the request (HTTP 401 or 403, no session it knows)
+    kOnlineUnreadable = 5,    // what came back cannot be read: no TLS or HTTP reply, or an answer that
+                              // failed its check (the cipher settings differ)
+    kOnlineOffline = 6,       // no service is set up (online.cfg)
+    kOnlineServiceFailed = 7, // the service answered with an error of its own (HTTP 5xx, or its
+                              // "error: ..." reply to a statement)
+    kOnlineNotSent = 8,       // refused here before it reached the service: a fault of the program's
+                              // own (a statement without its database, a result not the request's),
+                              // said in the log
 };
 
-// One request's state, shared by the screen that made it and the worker that runs it.
+// One request's state, shared by the screen that made it and the worker that runs it. Its serial
+// number is its identity from the screen to the worker and back: what a worker selects or reads
+// for a request carries it, and nothing of one request is taken for another's.
 struct OnlineTicket {
     using Clock = std::chrono::steady_clock;
-    std::string what; // for log lines ("Add Friend", "the tournament list")
+    uint64_t serial = 0; // unique in the process, never 0
+    std::string what;    // for log lines ("Add Friend", "the tournament list")
     Clock::time_point start, deadline;
     double limitSeconds = 0;
     std::atomic<bool> cancelled{false};
-    std::atomic<int> answer{kOnlineWaiting};  // set by the worker when the work is over
+    std::atomic<int> answer{kOnlineWaiting};   // set by the worker when the work is over
     std::atomic<int> failure{kOnlineAnswered}; // the first failure an exchange met
+    std::atomic<bool> delivered{false};        // its answer reached its screen (or was dropped)
 
     bool TimeIsUp() const { return Clock::now() >= deadline; }
 };
@@ -61,6 +72,12 @@ OnlineTicket* OnlineRequest_Current();
 void OnlineRequest_NoteFailure(int answer);
 // The answer of the current request so far: its first failure, else answered.
 int OnlineRequest_Answer();
+// The answer of a current request whose work failed: its first failure; when no exchange noted one
+// (a step of the program's own failed), kOnlineNotSent with a log line. Never kOnlineAnswered: a
+// failed request is never told as a success.
+int OnlineRequest_Failure();
+// The serial number of the current request (0 outside a request).
+uint64_t OnlineRequest_Serial();
 // Takes the service lock for the current request, waiting at most until its deadline (and not
 // when it is abandoned); false when it could not be had in time (the failure is noted).
 bool OnlineRequest_LockService(std::unique_lock<std::recursive_mutex>* lock);
@@ -78,6 +95,8 @@ OnlineTicketPtr OnlineJobs_Start(const char* what, OnlineWork work, OnlineDone d
 void OnlineJobs_Abandon(const OnlineTicketPtr& ticket);
 // The main thread's step (each frame): the done of every request that ended or ran out of time.
 void OnlineJobs_Step();
+// The request whose done runs now (on the main thread, inside OnlineJobs_Step); null otherwise.
+const OnlineTicket* OnlineRequest_Answering();
 // Whether a request is pending (started and its done not yet run or dropped).
 bool OnlineJobs_Pending();
 // Runs the step until no request is pending (tests).
@@ -93,7 +112,8 @@ bool Online_OnMainThread();
 // ---- What the screens say ----
 
 // The message for an answer that is not kOnlineAnswered, with what to do about it: the settings
-// file, the stand-in of the README's "Online services" section. Empty for kOnlineAnswered.
+// file, the stand-in of the README's "Online services" section. Empty for kOnlineAnswered. Every
+// screen tells a failure in these words: the same kind of answer reads the same everywhere.
 std::string Online_FailureText(int answer);
 // The text shown while a request is on its way.
 extern const char* const kOnlineConnecting;

@@ -279,6 +279,8 @@ void Online_UpdateFrame() {
     TextEntry_Step();
     OnlineJobs_Step();
     LoginMenu_Step();
+    // The requests whose screens were left are abandoned, then their screens stop waiting.
+    OnlineScreens_Step();
     TournamentList_Step();
     LeaderboardsMenu_Step();
     // A new game: the game-over screens speak of it alone from now on.
@@ -296,7 +298,9 @@ void Online_UpdateFrame() {
             lb->QueueTask(online_services::PostKeptScoresTask);
     }
     CMenuManager* menus = CMenuManager::Instance();
-    if (online_services::gLogOutUnconfirmed && !gCurrentTable && menus->mCurrentState == menus->mNextState) {
+    // (Not in place of a request's connecting state: that screen is told its own answer.)
+    if (online_services::gLogOutUnconfirmed && !gCurrentTable && menus->mCurrentState == menus->mNextState &&
+        !OnlineMessages_Connecting()) {
         online_services::gLogOutUnconfirmed = 0;
         ShowOnlineMessage(kLogOutUnconfirmed);
     }

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "host/FileReplace.h"
 #include "platform/SaveFiles.h"
+#include "online/OnlineRequests.h"
 #include "online/WebClient.h"
 
 #include <openssl/crypto.h>
@@ -153,10 +154,13 @@ OnlineLoginResult OnlineSession_Login(const char* email, const char* password) {
             OnlineSession_Set(id, token, lifetime);
         } else {
             DebugLog("Login: the service's answer is not a session; no login");
+            OnlineRequest_NoteFailure(kOnlineUnreadable);
         }
         Wipe(token);
     } else {
         DebugLog("Login: the service's answer is not a login answer");
+        OnlineRequest_NoteFailure(reply.rfind("error", 0) == 0 ? WebReply_ErrorAnswer(reply)
+                                                               : int(kOnlineUnreadable));
     }
     Wipe(reply);
     return result;

@@ -2,9 +2,11 @@
 
 #include "engine/Log.h"
 #include "online/AsyncTask.h"
+#include "online/OnlineRequests.h"
 #include "online/WebClient.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,18 @@ constexpr int kSlotSize = 312;
 constexpr int kPoolWrap = 4992;
 
 IMemoryInterface* gHeap = nullptr;
+
+// Who selected the database in use: the serial number of the request that selected it, or outside
+// a request the mark of the thread. A statement is sent only on a selection of its own caller's:
+// a selection left by another request (ended, abandoned or still running) is never used.
+uint64_t gSelectedBy = 0;
+std::atomic<uint64_t> gNextThreadMark{1};
+
+uint64_t Caller() {
+    if (const uint64_t serial = OnlineRequest_Serial()) return serial;
+    thread_local const uint64_t mark = (uint64_t(1) << 63) | gNextThreadMark.fetch_add(1);
+    return mark;
+}
 Field* gGrid = nullptr;
 char* gPool = nullptr;
 int gPoolOffset = 0;
@@ -79,22 +93,34 @@ IMemoryInterface* RemoteSql_Heap() {
 
 int mySQLConnect(const char* databaseName) {
     mySQLCurrentDb = -1;
+    remote_sql::gSelectedBy = 0;
     if (!databaseName) return 0;
     for (int i = 0; i < kSqlDatabaseCount; ++i)
         if (std::strcmp(databaseName, kSqlDatabaseNames[i]) == 0) {
             mySQLCurrentDb = i;
+            remote_sql::gSelectedBy = remote_sql::Caller();
             return 1;
         }
     return 0;
 }
 
 int mySQLQuery(const char* statement) {
+    // A statement without a database of its own caller's is refused here (the request is told it
+    // was not sent): it is never sent elsewhere, and its failure is never taken for an answer.
     if (mySQLCurrentDb < 0 || mySQLCurrentDb >= kSqlDatabaseCount) {
         DebugPrintf("dbIndex:%i, used as array index! Ending SQLQuery...", mySQLCurrentDb);
+        OnlineRequest_NoteFailure(kOnlineNotSent);
+        return 0;
+    }
+    if (remote_sql::gSelectedBy != remote_sql::Caller()) {
+        DebugLog("mySQLQuery: the database %s was selected by another request; the statement is not sent",
+                 kSqlDatabaseNames[mySQLCurrentDb]);
+        OnlineRequest_NoteFailure(kOnlineNotSent);
         return 0;
     }
     if (!statement) {
         DebugPrintf("query is null! Ending SQLQuery...");
+        OnlineRequest_NoteFailure(kOnlineNotSent);
         return 0;
     }
     if (!WebPostRequest(OnlineConfig_Url(kSqlDatabasePaths[mySQLCurrentDb]).c_str(), statement)) return 0;
@@ -227,6 +253,7 @@ int mySQLFreeResult() {
 
 int mySQLDisconnect() {
     mySQLCurrentDb = -1;
+    remote_sql::gSelectedBy = 0;
     WebReply_Release(gWebReply);
     return 1;
 }

@@ -29,9 +29,12 @@ extern int32_t mySQLRowCount;
 void RemoteSql_SetHeap(IMemoryInterface* heap);
 IMemoryInterface* RemoteSql_Heap();
 
+// Selects the database for the caller: the current request (OnlineRequests.h), or outside one the
+// calling thread. Every query sequence selects its own database first.
 int mySQLConnect(const char* databaseName);
-// 1 when the statement was sent and its reply verified; 0 without a selected database, for a
-// null statement, a failed request, an "error" reply or a reply that failed its check.
+// 1 when the statement was sent and its reply verified; 0 without a database selected by the
+// same caller (a log line, and the request is told it was not sent: kOnlineNotSent), for a null
+// statement, a failed request, an "error" reply or a reply that failed its check.
 int mySQLQuery(const char* statement);
 // Parses the reply into the counts and the grid. Counts that the reply's length cannot hold, or
 // fields that break the grammar, give an empty result. Returns 1.

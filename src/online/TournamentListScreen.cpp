@@ -205,7 +205,7 @@ int ReadTab(const Tab& tab, TabAnswer* out) {
     }
     mySQLFreeResult();
     mySQLCurrentDb = -1;
-    return ok ? int(kOnlineAnswered) : OnlineRequest_Answer();
+    return ok ? int(kOnlineAnswered) : OnlineRequest_Failure();
 }
 
 // The answer on show: its rows, or the line that says the list is empty.
@@ -241,7 +241,6 @@ void ShowTab(const Tab& tab) {
         return;
     }
     SetStatus(kOnlineConnecting);
-    s.ticketShown = false;
     auto answer = std::make_shared<TabAnswer>();
     const Tab* shown = &tab;
     s.ticket = OnlineJobs_Start("the tournament list", [answer, shown] { return ReadTab(*shown, answer.get()); },
@@ -253,6 +252,8 @@ void ShowTab(const Tab& tab) {
                                     else
                                         SetStatus(Online_FailureText(result).c_str());
                                 });
+    // The list's own request: left with the list, it is abandoned.
+    OnlineScreen_Wait(s.ticket, MENU_TYPE_TOURNAMENT_LIST);
 }
 
 bool DigitBetween(const char* from, const char* to) {
@@ -298,15 +299,10 @@ void TournamentList_Open(int returning) {
 }
 
 void TournamentList_Step() {
+    // A request whose list was left is abandoned (OnlineScreens_Step): the list forgets it, and a
+    // list opened again asks anew.
     TournamentListState& s = gTournamentList;
-    if (!s.ticket) return;
-    // The screen opens a frame or more after its request began.
-    if (CMenuManager::Instance()->mCurrentState == MENU_TYPE_TOURNAMENT_LIST) {
-        s.ticketShown = true;
-    } else if (s.ticketShown) {
-        OnlineJobs_Abandon(s.ticket);
-        s.ticket.reset();
-    }
+    if (s.ticket && s.ticket->cancelled) s.ticket.reset();
 }
 
 int LayOutTournamentList() {

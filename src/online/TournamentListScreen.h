@@ -42,7 +42,6 @@ struct TournamentListState {
     // request on its way, if any.
     GUITextLabel* status = nullptr;
     OnlineTicketPtr ticket;
-    bool ticketShown = false; // the screen has shown since the request began
 };
 extern TournamentListState gTournamentList;
 
@@ -53,7 +52,7 @@ int RegisterVeskTournamentCallbacks();
 // a service the box says so. A screen returned to shows the rows it showed before without asking
 // the service again.
 void TournamentList_Open(int returning);
-// Each frame: a request whose screen was left is abandoned.
+// Each frame: a request whose screen was left (abandoned by OnlineScreens_Step) is forgotten.
 void TournamentList_Step();
 
 int LayOutTournamentList();

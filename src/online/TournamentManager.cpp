@@ -139,17 +139,16 @@ void TournamentManager::Reset() {
 
 bool TournamentManager::ConnectToTournamentDb() {
     OnlineLock lock(Online_ServiceMutex());
-    if (!mDatabaseOpen) {
-        mDatabaseOpen = 1;
-        mySQLCurrentDb = -1;
-    }
-    if (mTournamentDbConnected) return false;
+    // Selected each time: the flags say what this manager opened, while the selection itself
+    // belongs to the request that makes it (another may have changed it since).
+    mDatabaseOpen = 1;
     if (mySQLConnect("Tournaments")) {
         mTournamentDbConnected = 1;
         return true;
     }
     mySQLDisconnect();
     mDatabaseOpen = 0;
+    mTournamentDbConnected = 0;
     return false;
 }
 
@@ -570,7 +569,7 @@ void TournamentManager::JoinTournament() {
                       (long long)m.mTournamentId, (long long)m.mUserId);
             const bool ok = m.Query(statement);
             m.DisconnectTournamentDb();
-            if (!ok) return OnlineRequest_Answer();
+            if (!ok) return OnlineRequest_Failure();
             if (mySQLRowCount == 0) {
                 std::string insert = "INSERT INTO TournamentEntries (tournamentId, userId, tableId, userName) VALUES ";
                 const std::string name = SqlEscape(m.mUserName);
@@ -585,7 +584,7 @@ void TournamentManager::JoinTournament() {
                 }
                 // A player whose entries the service did not take is not in the tournament: the
                 // scores of the games would have no row to raise.
-                if (insert.size() >= 4096 || !m.Post(insert.c_str())) return OnlineRequest_Answer();
+                if (insert.size() >= 4096 || !m.Post(insert.c_str())) return OnlineRequest_Failure();
             }
             job->loaded = true;
             return int(kOnlineAnswered);
@@ -700,12 +699,7 @@ void TournamentManager::PostScore() {
                               score, (long long)mTournamentId, (long long)mUserId, int(mTableIdToPost), score);
     const OnlineTicketPtr ticket = OnlineJobs_Start(
         "the tournament score",
-        [statement] {
-            const int answer = OnlineRequest_Answer();
-            if (Post(statement->c_str())) return int(kOnlineAnswered);
-            const int failure = OnlineRequest_Answer();
-            return failure != answer ? failure : int(kOnlineRefused);
-        },
+        [statement] { return Post(statement->c_str()) ? int(kOnlineAnswered) : OnlineRequest_Failure(); },
         [this](int answer) {
             // Only a post the service took is reported as posted: otherwise the player may retry.
             if (answer != kOnlineAnswered) {

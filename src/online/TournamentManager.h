@@ -25,6 +25,8 @@ public:
 
     static TournamentManager* GetInstance();
 
+    // Selects the database "Tournaments" for the caller's request (each time: never a selection
+    // another request made); false when it could not be selected.
     bool ConnectToTournamentDb();
     void DisconnectTournamentDb();
     void InitTournament();

@@ -89,6 +89,10 @@ int AnswerOf(int httpResult, bool tooLong) {
         return kOnlineNoAnswer;
     case kHttpRefused:
         return kOnlineRefused;
+    case kHttpServerError:
+        return kOnlineServiceFailed;
+    case kHttpGarbled:
+        return kOnlineUnreadable;
     default:
         return kOnlineUnreachable;
     }
@@ -283,6 +287,13 @@ void WebReply_Release(WebReply& reply) {
     reply.allocated = false;
 }
 
+int WebReply_ErrorAnswer(const std::string& reply) {
+    for (const char* refusal :
+         {"error: session required", "error: access denied", "error: statement refused"})
+        if (reply.rfind(refusal, 0) == 0) return kOnlineRefused;
+    return kOnlineServiceFailed;
+}
+
 std::string UrlEscape(const char* source) {
     std::string out;
     for (const char* p = source ? source : ""; *p; ++p) {
@@ -346,7 +357,7 @@ int WebPostRequest(const char* endpointUrl, const char* payload) {
     if (!web_client::Exchange("WebPostRequest", url, web_client::PathOf(endpointUrl), gWebReply)) return 0;
     std::string text;
     gWebReply.state = WebEnvelope_Open(config, gWebReply.text, &text);
-    if (gWebReply.state == kWebReplyError) OnlineRequest_NoteFailure(kOnlineRefused);
+    if (gWebReply.state == kWebReplyError) OnlineRequest_NoteFailure(WebReply_ErrorAnswer(gWebReply.text));
     if (gWebReply.state == kWebReplyUnverified) OnlineRequest_NoteFailure(kOnlineUnreadable);
     if (gWebReply.state == kWebReplyVerified) {
         gWebReply.text = std::move(text);

@@ -1,4 +1,5 @@
 #include "OnlineStandIn.h"
+#include "support/TypingWindow.h"
 
 #include "menus/screens/GenericOverlay.h"
 #include "online/FriendsList.h"
@@ -208,20 +209,7 @@ TEST(Friends, AddFriendTakesTheTypedTextAndNothingAfterIt) {
 
 namespace friends_typed_test {
 
-// The test's window passes typed characters to the focused text field, as the program's window
-// procedure does.
-intptr_t TypingWindow(HostWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp) {
-    if (msg == kMsgChar && FocusedTextField) FocusedTextField->HandleChar(int(wp));
-    return Host_DefWindowProc(w, msg, wp, lp);
-}
-
-void Pump() {
-    HostMessage m{};
-    while (Host_PeekMessage(&m, 1)) {
-        Host_TranslateMessage(&m);
-        Host_DispatchMessage(&m);
-    }
-}
+using typing_window::Pump;
 
 // What a keyboard layout sends for the typed text: SDL's text events in UTF-8, in pieces of a
 // few characters, then the Return key.
@@ -270,7 +258,7 @@ TEST(Friends, NamesInAnyScriptTypedThroughSdlTextEventsAreAdded) {
         ASSERT_TRUE(service->AddAccount(10 + i, names[i], email.c_str(), "a long password"));
     }
     ASSERT_TRUE(Host_InitVideo());
-    const HostWindowClass wc{"FriendsTyping", TypingWindow, 0};
+    const HostWindowClass wc{"FriendsTyping", typing_window::Procedure, 0};
     Host_RegisterWindowClass(&wc);
     HostWindow* window =
         Host_CreateWindow("FriendsTyping", "t", kStylePopup | kStyleVisible, 0, 0, 64, 48, nullptr, 0);

@@ -34,8 +34,10 @@ int64_t TestUserId() {
 // The application's interface as the program sets it up.
 struct Board : InstalledLeaderboard {
     Board() : InstalledLeaderboard(TestUserId) { gUserId = 1001; }
+    // Until the request is done and the worker takes the next one (it says done a moment before).
     bool Wait() {
-        for (int i = 0; i < 20000 && !lb.IsRequestDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 20000 && !(lb.IsRequestDone() && lb.mWorkerState != IAsyncTask::kWorkerRunning); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return lb.IsRequestDone();
     }
 };

@@ -340,7 +340,7 @@ TEST(LeaderboardsMenu, WithoutAServiceThePlayerIsTold) {
     ASSERT_EQ(LeaderboardsMenu_Setup(&s.screen, 0), 1);
     ASSERT_TRUE(m.Wait());
     service->SetFault("none");
-    EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineRefused));
+    EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineServiceFailed));
     EXPECT_EQ(s.list->mVisible, 0);
 }
 

@@ -3,7 +3,9 @@
 // and is never answered, and each failure is told for what it is.
 
 #include "OnlineStandIn.h"
+#include "support/FakeWebService.h"
 
+#include "online/Leaderboard.h"
 #include "online/OnlineRequests.h"
 #include "online/RemoteSql.h"
 #include "online/WebClient.h"
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace online_requests_test {
 
@@ -123,7 +126,7 @@ TEST(OnlineRequests, EachFailureIsToldForWhatItIs) {
     EXPECT_NE(Online_FailureText(kOnlineOffline).find("tools/onlineservice/service.py"), std::string::npos);
     EXPECT_EQ(Online_FailureText(kOnlineAnswered), "");
 
-    // A statement the service refuses.
+    // A statement the service fails ("error: ..."): a failure of its own, not a refusal.
     REQUIRE_STANDIN(service);
     ASSERT_TRUE(service->SetFault("error"));
     bool done = false;
@@ -134,8 +137,79 @@ TEST(OnlineRequests, EachFailureIsToldForWhatItIs) {
     });
     StepUntil(done, 30);
     service->SetFault("none");
-    EXPECT_EQ(answer, kOnlineRefused);
-    EXPECT_NE(Online_FailureText(kOnlineRefused).find("refused"), std::string::npos);
+    EXPECT_EQ(answer, kOnlineServiceFailed);
+    EXPECT_NE(Online_FailureText(kOnlineServiceFailed).find("failed"), std::string::npos);
+}
+
+// A statement is sent only on a database that its own request selected: one left selected by a
+// request that is over (abandoned, failed) is refused here, with the request told it was not sent
+// (never answered), and nothing reaches the service.
+TEST(OnlineRequests, AStatementIsSentOnlyOnADatabaseItsOwnRequestSelected) {
+    Settings s;
+    FakeWebService service;
+    ASSERT_GT(service.Port(), 0);
+    OnlineConfig_Set(service.Config(5));
+    auto run = [](const char* what, OnlineWork work) {
+        bool done = false;
+        int answer = -1;
+        OnlineJobs_Start(what, std::move(work), [&](int a) {
+            answer = a;
+            done = true;
+        });
+        StepUntil(done, 20);
+        return answer;
+    };
+    // A selects the database and ends with it selected.
+    EXPECT_EQ(run("A",
+                  [] {
+                      OnlineLock lock(Online_ServiceMutex());
+                      return mySQLConnect("leaderboards") ? int(kOnlineAnswered) : OnlineRequest_Failure();
+                  }),
+              kOnlineAnswered);
+    // B sends a statement on A's selection, as a request that skipped its own did.
+    EXPECT_EQ(run("B",
+                  [] {
+                      OnlineLock lock(Online_ServiceMutex());
+                      return mySQLQuery("SELECT 1;") ? int(kOnlineAnswered) : OnlineRequest_Failure();
+                  }),
+              kOnlineNotSent);
+    EXPECT_TRUE(service.Statements().empty()) << "the statement was sent";
+    // Outside any request, a thread's selection is its own too.
+    {
+        OnlineLock lock(Online_ServiceMutex());
+        EXPECT_EQ(mySQLQuery("SELECT 1;"), 0);
+    }
+    // Work that failed where no exchange noted why is never taken for an answer.
+    EXPECT_EQ(run("D", [] { return OnlineRequest_Failure(); }), kOnlineNotSent);
+    // With a selection of its own it goes out and is answered.
+    EXPECT_EQ(run("C", AskTheService), kOnlineAnswered);
+    EXPECT_EQ(service.Statements(), std::vector<std::string>{"SELECT 1;"});
+    EXPECT_NE(Online_FailureText(kOnlineNotSent).find("refused here"), std::string::npos);
+}
+
+// The leaderboard interface's results belong to the request it ran last: a screen is given them
+// for its own request only; for another one, or one the interface has since left for a newer one,
+// it is told they are not its (never another request's rows).
+TEST(OnlineRequests, TheLeaderboardInterfaceGivesItsResultsOnlyToTheirOwnRequest) {
+    Settings s;
+    CLumenorLeaderboardInterface lb;
+    auto queue = [&lb](const char* what) {
+        const OnlineTicketPtr ticket = OnlineTicket_New(what);
+        for (int i = 0; i < 20000 && lb.mWorkerState != IAsyncTask::kWorkerWaiting; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lb.mNextTicket = ticket;
+        EXPECT_TRUE(lb.QueueTask([] {}));
+        for (int i = 0; i < 20000 && lb.AnswerOf(ticket) == kOnlineWaiting; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return ticket;
+    };
+    const OnlineTicketPtr a = queue("A");
+    EXPECT_EQ(lb.AnswerOf(a), kOnlineAnswered);
+    EXPECT_EQ(lb.AnswerOf(OnlineTicket_New("never queued")), kOnlineNotSent);
+    const OnlineTicketPtr b = queue("B");
+    EXPECT_EQ(lb.AnswerOf(b), kOnlineAnswered);
+    EXPECT_EQ(lb.AnswerOf(a), kOnlineNotSent) << "A was given B's results";
+    EXPECT_EQ(lb.AnswerOf(nullptr), kOnlineNotSent);
 }
 
 TEST(OnlineRequests, TheTimeLimitTakesFractions) {

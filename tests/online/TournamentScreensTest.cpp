@@ -439,7 +439,7 @@ TEST(TournamentJoin, FromTheListThroughTheRulesIntoTournamentPlay) {
     OnlineJobs_Finish();
     service->Sql("Tournaments", "DROP TRIGGER refuse");
     EXPECT_EQ(tm->mInTournamentGame, 0);
-    EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineRefused));
+    EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineServiceFailed));
 
     CMenuManager::Instance()->mNextState = 0;
     gGenericOverlay.cont.CallPress(); // Retry

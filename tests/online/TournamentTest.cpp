@@ -50,14 +50,14 @@ TEST(Tournament, JoinsEveryListedTableOnceAndKeepsTheBestScore) {
     EXPECT_STREQ(gGenericOverlay.mainText,
                  "Your score has been posted.  Tournament standings are updated every five minutes.");
 
-    // A post the service refuses is not reported as posted: the player is offered a retry.
+    // A post the service fails is not reported as posted: the player is offered a retry.
     ASSERT_TRUE(service->SetFault("error"));
     w.tm->mScoreToPost = 12000;
     w.tm->PostScore();
     OnlineJobs_Finish();
     service->SetFault("none");
     EXPECT_EQ(service->Sql("Tournaments", "SELECT score FROM TournamentEntries WHERE tableId=17"), "9000");
-    EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineRefused));
+    EXPECT_EQ(std::string(gGenericOverlay.mainText), Online_FailureText(kOnlineServiceFailed));
 }
 
 TEST(Tournament, StatusMessagesFollowTheRows) {

@@ -168,6 +168,7 @@ void GenericOverlay_ShowMessage(const char* text) {
 }
 void ShowOnlineMessage(const char*) {}
 void ShowOnlineFailure(int) {}
+void OnlineScreen_Wait(const OnlineTicketPtr&, int, int) {}
 
 // The head-to-head screen's controls (their screen is not open in these programs).
 void Head2HeadFSM::BuildTableCarousel() {}

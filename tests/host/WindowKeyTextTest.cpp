@@ -1,0 +1,119 @@
+// Letters typed through a key the keyboard layout lacks: an input tool (xdotool here, as on-screen
+// keyboards do) binds the letter to a spare key, presses it and binds the key back at once. A
+// program that reads its input a frame later must still find every letter in its text field, as
+// the X programs that read at once do. The window layer runs on a virtual X server of the test's
+// own, in a child process (the video driver is X11 there, not the tests' offscreen one), and reads
+// its input only once the tool has typed everything and bound its keys back: the latest a busy
+// frame reads it.
+
+#include "support/TypingWindow.h"
+#include "support/XSession.h"
+
+#include "gui/GUITextField.h"
+#include "host/Window.h"
+#include "host/WindowKeyText.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace window_key_text_test {
+
+using namespace x_session;
+
+using typing_window::Pump;
+
+// In the child: a window on the display, focused; the text typed by xdotool while the window
+// layer reads nothing; then its input read. The field's text goes to the file; the exit code says
+// how far it came.
+int TypeIntoAWindowReadLate(const std::string& display, const std::string& text, const std::string& out) {
+    // (The parent's video, when a test before this one started it, is the offscreen driver's.)
+    Host_QuitVideo();
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("DISPLAY", display.c_str(), 1);
+    if (!Host_InitVideo()) return 10;
+    if (!HostKeyText_Running()) return 11;
+    const HostWindowClass wc{"KeyTextClass", typing_window::Procedure, 0};
+    Host_RegisterWindowClass(&wc);
+    HostWindow* window =
+        Host_CreateWindow("KeyTextClass", "keys", kStylePopup | kStyleVisible, 0, 0, 320, 240, nullptr, 0);
+    if (!window) return 12;
+    GUITextField field(nullptr);
+    FocusedTextField = &field;
+    auto* sdl = static_cast<SDL_Window*>(Host_GetNativeWindow(window));
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+    env.push_back("DISPLAY=" + display);
+    // The window takes the keyboard (once it is on the screen), then SDL's word that it has it.
+    Pump();
+    if (Run({"xdotool", "search", "--sync", "--name", "^keys$", "windowfocus", "--sync"}, &env) != 0)
+        return 13;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (SDL_GetKeyboardFocus() != sdl && Clock::now() < deadline) {
+        Pump();
+        Sleep(10);
+    }
+    if (SDL_GetKeyboardFocus() != sdl) return 14;
+    Pump();
+    // Typed while nothing is read: every binding is undone before the window layer looks.
+    if (Run({"xdotool", "type", "--delay", "30", text}, &env) != 0) return 15;
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (field.GetText() != text && Clock::now() < until) {
+        Pump();
+        Sleep(10);
+    }
+    if (FILE* f = std::fopen(out.c_str(), "wb")) {
+        std::fputs(field.GetText(), f);
+        std::fclose(f);
+    }
+    FocusedTextField = nullptr;
+    Host_DestroyWindow(window);
+    Host_QuitVideo();
+    return 0;
+}
+
+TEST(WindowKeyText, LettersOfAKeyBoundForAMomentReachTheFieldWhenReadLate) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool missing: run scripts/setup.sh";
+    XServer server;
+    ASSERT_TRUE(server.Start(640, 480)) << "Xvfb did not start";
+    char folder[] = "/tmp/pb-keytext-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string out = std::string(folder) + "/typed.txt";
+    // Letters of the US layout, one it lacks (ü), and two of a script it has none of.
+    const std::string text = "J\xC3\xBCrgen 5 \xE6\x97\xA5\xE6\x9C\xAC";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(TypeIntoAWindowReadLate(server.Display(), text, out));
+    int status = 0;
+    ASSERT_TRUE(child_wait::WaitForChild(child, 120, &status)) << "the child did not end";
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(out), text) << "the field holds what was typed, every letter once";
+    std::remove(out.c_str());
+    rmdir(folder);
+}
+
+// The key symbols that stand for one letter: Latin-1 and Unicode's; none for the others.
+TEST(WindowKeyText, KeySymbolsOfOneLetter) {
+    const struct {
+        unsigned long keysym;
+        uint32_t codePoint;
+    } cases[] = {{0x61, 'a'},    {0x20, ' '},    {0xFC, 0xFC},  {0x10065E5, 0x65E5}, {0x10003A9, 0x3A9},
+                 {0xFF08, 0},    {0xFE51, 0},    {0x7D9, 0},    {0x1F, 0},           {0x7F, 0},
+                 {0x100D800, 0}, {0x1110000, 0}, {0x1000080, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HostKeyText_CodePoint(c.keysym), c.codePoint) << std::hex << c.keysym;
+}
+
+} // namespace window_key_text_test

@@ -1,0 +1,518 @@
+// Every online screen of the demo data, as a player meets it, against a web service of the test's
+// own (support/FakeWebService) that fails in each way a service fails: what the screen says names
+// what happened, in the same words on every screen; the frames keep coming while it waits; Back
+// leaves. And a request a player left is never told on the screen of the request asked after it:
+// "ask A, leave it, ask B" with A answered late, failed or never answered, B's screen tells B's
+// outcome alone. The online services run as the program installs them; a pass is the program's
+// frame (the online phase, head to head, the GUI and the menus).
+
+#include "OnlineStandIn.h"
+#include "support/FakeWebService.h"
+#include "menus/ScreenTestSupport.h"
+
+#include "gui/GUIButtonGeneric.h"
+#include "gui/GUISelectableList.h"
+#include "gui/GUITextField.h"
+#include "gui/GUITextLabel.h"
+#include "menus/MenuIds.h"
+#include "menus/screens/Challenge.h"
+#include "menus/screens/GenericOverlay.h"
+#include "menus/screens/OptionScreens.h"
+#include "online/FriendsList.h"
+#include "online/Head2Head.h"
+#include "online/Leaderboard.h"
+#include "online/LeaderboardsMenu.h"
+#include "online/OnlineMessages.h"
+#include "online/OnlineRequests.h"
+#include "online/OnlineServices.h"
+#include "online/OnlineSession.h"
+#include "online/TextEntry.h"
+#include "online/TournamentListScreen.h"
+#include "online/TournamentManager.h"
+#include "platform/ControllerButtonMask.h"
+#include "platform/KeyValueFile.h"
+#include "table/TableHudLink.h"
+#include "table/TableLinks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace online_outcomes_test {
+
+using namespace menu_test;
+using namespace screen_test;
+using Clock = std::chrono::steady_clock;
+
+// The requests' time limits, seconds: short where the service never answers (its words say so), long
+// where the answer does not depend on time (a busy machine's requests still get theirs).
+constexpr double kLimit = 1.0;
+constexpr double kLongLimit = 20.0;
+constexpr const char* kAccount = "7171";
+
+// The screens that ask the service, each as a player reaches it from the main menu.
+enum Screen : int {
+    kLogin,
+    kAddFriend,
+    kRemoveFriend,
+    kLeaderboards,
+    kHeadToHead,
+    kTournaments,
+    kTournamentList
+};
+constexpr Screen kScreens[] = {kLogin,      kAddFriend,   kRemoveFriend,  kLeaderboards,
+                               kHeadToHead, kTournaments, kTournamentList};
+const char* Name(Screen s) {
+    static const char* const kNames[] = {"Login",        "Add Friend",  "Remove Friend",  "Leaderboards",
+                                         "Head to Head", "Tournaments", "Tournament List"};
+    return kNames[s];
+}
+
+bool Has(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Between two quotes after the marker in a statement (the name a friends request asks for).
+std::string Quoted(const std::string& statement, const char* marker) {
+    const size_t at = statement.find(marker);
+    if (at == std::string::npos) return {};
+    const size_t open = statement.find('\'', at);
+    const size_t close = statement.find('\'', open + 1);
+    return open == std::string::npos || close == std::string::npos
+               ? ""
+               : statement.substr(open + 1, close - open - 1);
+}
+
+// The service's answers: every statement of the screens answered as a service with the accounts
+// Ann (7173) and Bo (7172) answers it.
+std::string Reply(const std::string& path, const std::string& s) {
+    if (path == "/login/session.php") return "ok\n7171\n" + std::string(64, 'a') + "\n3600\nEve\n\n\n";
+    if (path == "/login/logout.php") return "ok";
+    if (Has(s, "SELECT userid,name FROM users WHERE name=") ||
+        Has(s, "SELECT userid FROM users WHERE name=")) {
+        const std::string name = Quoted(s, "name=");
+        const char* id = name == "Ann" ? "7173" : name == "Bo" ? "7172" : nullptr;
+        if (!id) return Has(s, "userid,name") ? "2,0," : "1,0,";
+        return Has(s, "userid,name") ? std::string("2,1,\"") + id + "\",\"" + name + "\","
+                                     : std::string("1,1,\"") + id + "\",";
+    }
+    if (Has(s, "COUNT(*) FROM friends")) return "1,1,\"0\",";
+    if (Has(s, "VESK_Tournaments.Tournament"))
+        return "6,1,\"8\",\"Spring Cup\",\"1,2,3,4,5,6\",\"Dec 1st\",\"Dec 22nd\",\"0\",";
+    if (Has(s, "SearchQueue WHERE ready=0")) return "3";
+    if (Has(s, "SELECT userid,hiscore FROM")) return "2,1,\"7171\",\"4242\",";
+    return "0,0,";
+}
+
+// What each kind of failure says, on every screen.
+struct Failure {
+    const char* what;
+    FakeWebService::Mode mode; // the fake's way to fail (unused for the two addresses below)
+    int address;               // 0: the fake; 1: a port where nothing listens; 2: a name no server has
+    double limit;
+    const char* words;
+};
+const Failure kFailures[] = {
+    {"a silent service", FakeWebService::kSilent, 0, kLimit, "did not answer within 1 second"},
+    {"a closed port", FakeWebService::kAnswer, 1, kLongLimit, "could not be reached"},
+    {"an unknown host", FakeWebService::kAnswer, 2, kLongLimit, "could not be reached"},
+    {"garbage", FakeWebService::kGarbage, 0, kLongLimit, "answered in a way that could not be read"},
+    {"an answer that is no answer", FakeWebService::kGarbled, 0, kLongLimit,
+     "answered in a way that could not be read"},
+    {"HTTP 500", FakeWebService::kStatus500, 0, kLongLimit, "failed: it answered with an error of its own"},
+    {"HTTP 401", FakeWebService::kStatus401, 0, kLongLimit, "refused the request"},
+    {"one byte a second", FakeWebService::kTrickle, 0, kLimit, "did not answer within 1 second"},
+    {"a TLS handshake that stalls", FakeWebService::kStallHandshake, 0, kLimit,
+     "did not answer within 1 second"},
+};
+
+// The time this thread has waited for a processor so far (nanoseconds, the kernel's count); 0
+// where the kernel does not say.
+long long RunQueueWaitNs() {
+    long long run = 0, wait = 0;
+    if (FILE* f = std::fopen("/proc/thread-self/schedstat", "r")) {
+        if (std::fscanf(f, "%lld %lld", &run, &wait) != 2) wait = 0;
+        std::fclose(f);
+    }
+    return wait;
+}
+
+class OnlineOutcomesTest : public DemoScreenTest {
+protected:
+    void SetUp() override {
+        DemoScreenTest::SetUp();
+        ASSERT_GT(mService.Port(), 0) << "the test's web service did not start";
+        std::filesystem::create_directories(mDir.File("data/Silverdrome"));
+        mSaved = OnlineConfig_Get();
+        OnlineConfig_Set(mService.Config(kLimit));
+        mService.SetReplies(Reply);
+        Online_Install();
+        // The account logged in (its session is the service's business here).
+        PlayerData_SetUserID(nullptr);
+        PlayerData_SetUserID(kAccount);
+        MenuPlatformHooks account{}; // the menus read the stored account as the program's do
+        account.storedUserId = []() -> int64_t { return PlayerData_GetUserID(nullptr, 0); };
+        MenuPlatform_SetHooks(&account);
+        gTournamentList = TournamentListState{};
+        TournamentManager::GetInstance()->Reset();
+        Head2HeadFSM::GetInstance()->RegisterCallbacks(); // as the program's first update does
+        Go(MENU_TYPE_MAIN_MENU);
+    }
+    void TearDown() override {
+        // The requests on their way are abandoned and the services end, as at the program's end;
+        // the hooks they installed go with them.
+        while (!TextEntry_IsOpen() && Current() != MENU_TYPE_MAIN_MENU && mBacks++ < 8) Back();
+        Online_Shutdown();
+        Challenge_SetLeaderboard(nullptr);
+        gTableOnlineLink = TableOnlineLink{};
+        gTournamentActive = nullptr;
+        PBHudLink_SetHooks(nullptr);
+        PlayerData_SetUserID(nullptr);
+        OnlineSession_Forget();
+        LeaderboardFriendCount = 0;
+        gTournamentList = TournamentListState{};
+        TournamentManager::GetInstance()->Reset();
+        OnlineConfig_Set(mSaved);
+        DemoScreenTest::TearDown();
+    }
+
+    // One frame of the program's: the online phase and head to head, then the GUI and the menus.
+    // The longest so far is kept, less what a busy machine kept the thread waiting for a processor
+    // (a frame that waits for the service waits without one).
+    void Pass() {
+        const auto start = Clock::now();
+        const long long waitedBefore = RunQueueWaitNs();
+        Online_UpdateFrame();
+        Online_StepHeadToHead();
+        Step();
+        const double waited = double(RunQueueWaitNs() - waitedBefore) / 1e9;
+        const double took = std::chrono::duration<double>(Clock::now() - start).count() - waited;
+        mLongestPass = std::max(mLongestPass, took);
+    }
+
+    // The back key, as a player presses it, and a few frames for it to take effect.
+    void Back() {
+        PressKey(BUTTON_B);
+        for (int i = 0; i < 6; ++i) Pass();
+    }
+
+    // The back key (or the message's Continue) until the main menu shows; whether it did.
+    bool BackToMainMenu() {
+        for (int i = 0; i < 8 && Current() != MENU_TYPE_MAIN_MENU; ++i) {
+            if (Current() == MENU_TYPE_GENERIC_OVERLAY && !Shown("BackButton"))
+                PressKey(BUTTON_A); // a message: its Continue
+            else
+                PressKey(BUTTON_B);
+            for (int p = 0; p < 6; ++p) Pass();
+        }
+        return Current() == MENU_TYPE_MAIN_MENU;
+    }
+
+    void Type(const char* text) {
+        for (const char* c = text; *c; ++c) FocusedTextField->HandleChar(*c);
+    }
+
+    // The player's way from the main menu to the screen's request; who tells one request of a
+    // screen from another (an account's name, a login's e-mail).
+    void Ask(Screen s, const char* who) {
+        switch (s) {
+        case kLogin: {
+            Go(MENU_TYPE_LOGIN);
+            Go(MENU_TYPE_EMAIL_LOGIN);
+            auto* email = dynamic_cast<GUITextField*>(Named("EmailTextBox"));
+            auto* password = dynamic_cast<GUITextField*>(Named("PasswordTextBox"));
+            ASSERT_TRUE(email && password);
+            email->SetText((std::string(who) + "@x.org").c_str());
+            password->SetText("a password");
+            Click("LoginSubmitButton");
+            break;
+        }
+        case kAddFriend:
+        case kRemoveFriend:
+            Go(MENU_TYPE_FRIENDS);
+            // A friend is removed from the list the player sees.
+            if (s == kRemoveFriend) FriendsList_AddLocal(std::strcmp(who, "Ann") == 0 ? 7173 : 7172, who);
+            Press(s == kAddFriend ? "AddFriendCB" : "RmvFriendCB");
+            ASSERT_TRUE(TextEntry_IsOpen());
+            Type(who);
+            FocusedTextField->HandleChar(13);
+            break;
+        case kLeaderboards:
+            Click("LeaderboardsButton");
+            break;
+        case kHeadToHead:
+            Go(MENU_TYPE_HEAD_TO_HEAD);
+            break;
+        case kTournaments:
+            Go(MENU_TYPE_TOURNAMENTS);
+            Click("PlayTournamentButton");
+            break;
+        case kTournamentList:
+            Go(MENU_TYPE_TOURNAMENTS);
+            Click("TournamentListButton");
+            break;
+        }
+        Pass();
+    }
+
+    // What the screen tells of its request: empty while it waits (connecting, loading).
+    std::string Told(Screen s) {
+        const bool overlay = Current() == MENU_TYPE_GENERIC_OVERLAY && Next() == MENU_TYPE_GENERIC_OVERLAY;
+        const std::string message = overlay && std::strcmp(gGenericOverlay.mainText, kOnlineConnecting) != 0
+                                        ? gGenericOverlay.mainText
+                                        : "";
+        switch (s) {
+        case kTournamentList: {
+            if (Current() != MENU_TYPE_TOURNAMENT_LIST) return message;
+            if (Shown("Tournament_List_Off")) return "rows: " + TextOf("Tournament_List_Off");
+            const std::string status = Shown("TournamentListStatus") ? TextOf("TournamentListStatus") : "";
+            return status == kOnlineConnecting ? "" : status;
+        }
+        case kLeaderboards:
+            if (Current() == MENU_TYPE_LEADERBOARDS && Next() == Current() && !gLeaderboardsMenu.loading)
+                return "shown";
+            return message;
+        case kHeadToHead: {
+            if (!message.empty()) return message;
+            const std::string count = Current() == MENU_TYPE_HEAD_TO_HEAD ? TextOf("SelectTableText") : "";
+            return Has(count, "IN QUEUE") ? count : "";
+        }
+        default:
+            return message;
+        }
+    }
+
+    // Frames until the screen tells something (or the seconds passed).
+    std::string WaitForTold(Screen s, double seconds = 60) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        std::string told;
+        while ((told = Told(s)).empty() && Clock::now() < deadline) {
+            Pass();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return told;
+    }
+
+    // Frames until the request reached the service (its connection came).
+    bool WaitForConnection(int before) {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (mService.Connections() <= before && Clock::now() < deadline) {
+            Pass();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return mService.Connections() > before;
+    }
+
+    // Frames until every request is over: none on its way on the online worker or the leaderboard
+    // interface's, no connection to the service open.
+    bool WaitUntilQuiet() {
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        auto busy = [this] {
+            const CLumenorLeaderboardInterface* lb = Leaderboard_Instance();
+            return OnlineJobs_Pending() || (lb && !lb->mRequestDone) || mService.OpenConnections() > 0;
+        };
+        while (busy() && Clock::now() < deadline) {
+            Pass();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return !busy();
+    }
+
+    // Frames until no request of the online worker is on its way.
+    bool Settle() {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (OnlineJobs_Pending() && Clock::now() < deadline) {
+            Pass();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return !OnlineJobs_Pending();
+    }
+
+    bool OnFriendsList(const char* name) {
+        for (int i = 0; i < LeaderboardFriendCount; ++i)
+            if (std::strcmp(LeaderboardFriends[i].name, name) == 0) return true;
+        return false;
+    }
+
+    FakeWebService mService;
+    OnlineConfig mSaved;
+    double mLongestPass = 0;
+    int mBacks = 0;
+};
+
+// Each screen against each failure: its words name what happened, the frames keep coming while it
+// waits (no frame waits for the service), and Back leaves the message and the screen. Back while
+// a request is on its way leaves at once; the request left is never told.
+TEST_F(OnlineOutcomesTest, EveryScreenSaysWhatHappenedKeepsDrawingAndLeaves) {
+    for (const Screen s : kScreens) {
+        SCOPED_TRACE(Name(s));
+        // Back while the service is asked: the screen is left, and nothing is told afterwards.
+        mService.SetMode(FakeWebService::kSilent);
+        const int before = mService.Connections();
+        ASSERT_NO_FATAL_FAILURE(Ask(s, "Bo"));
+        ASSERT_TRUE(WaitForConnection(before))
+            << "nothing was asked of the service (menu " << Current() << ": " << gGenericOverlay.title
+            << " / " << gGenericOverlay.mainText << ")";
+        ASSERT_EQ(Told(s), "") << "told before the service answered";
+        const int waiting = Current();
+        Back();
+        EXPECT_NE(Current(), waiting) << "Back did not leave while the service was asked";
+        ASSERT_TRUE(BackToMainMenu());
+        // Its exchange stops and the request is over; then nothing of it is told.
+        ASSERT_TRUE(WaitUntilQuiet()) << "the request left with Back goes on";
+        for (int i = 0; i < 10; ++i) Pass();
+        EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU)
+            << "the request left with Back was told: " << gGenericOverlay.mainText;
+
+        for (const Failure& f : kFailures) {
+            SCOPED_TRACE(f.what);
+            OnlineConfig c = mService.Config(f.limit);
+            if (f.address == 1) c = ClosedServiceConfig(f.limit);
+            if (f.address == 2) c.serviceAddress = "https://no-such-host.invalid";
+            OnlineConfig_Set(c);
+            mService.SetMode(f.mode);
+            mLongestPass = 0;
+            ASSERT_NO_FATAL_FAILURE(Ask(s, "Bo"));
+            const std::string told = WaitForTold(s);
+            EXPECT_TRUE(Has(told, f.words)) << "told: " << told << " (menu " << Current() << ", next "
+                                            << Next() << ", overlay: " << gGenericOverlay.mainText << ")";
+            EXPECT_LT(mLongestPass, kLimit / 2) << "a frame waited " << mLongestPass << " s for the service";
+            EXPECT_TRUE(BackToMainMenu()) << "Back did not lead out (menu " << Current() << ")";
+        }
+        OnlineConfig_Set(mService.Config(kLimit));
+    }
+}
+
+// What a screen tells of a request the service answered (Reply) as a player asked it.
+std::string Success(Screen s) {
+    switch (s) {
+    case kLogin:
+        return "Login Completed.";
+    case kAddFriend:
+        return "Friend Added";
+    case kRemoveFriend:
+        return "Friend Removed";
+    case kLeaderboards:
+        return "shown";
+    case kHeadToHead:
+        return "3 IN QUEUE";
+    case kTournaments:
+        return "There are currently no active Tournaments. Please check again soon.";
+    case kTournamentList:
+        return "rows: Spring Cup";
+    }
+    return {};
+}
+
+// Ask A, leave it, ask B, for every pair of screens (B on A's own screen included): whether the
+// service answers A late (after B was asked), fails A (after A was left) or never answers A, B's
+// screen tells B's own outcome - B answered, or B failed - and nothing of A takes effect (A's
+// friend is neither added nor removed). A B that fails is what shows an outcome of A's, or of no
+// request at all, taken for B's: a success told where the service failed. The friends screens ask
+// for Ann (A) and Bo (B).
+TEST_F(OnlineOutcomesTest, ALeftRequestNeverReachesTheScreenOfTheNextOne) {
+    const struct Way {
+        const char* what;
+        bool held;                   // A is held (else never answered)
+        FakeWebService::Mode answer; // how A is answered once let go
+        bool beforeB;                // A is let go before B is asked (else once B is asked)
+        FakeWebService::Mode b;      // how B is answered
+    } ways[] = {
+        {"A answered late, B failed", true, FakeWebService::kAnswer, false, FakeWebService::kStatus500},
+        {"A failed, B answered", true, FakeWebService::kStatus500, true, FakeWebService::kAnswer},
+        {"A never answered, B answered", false, FakeWebService::kSilent, false, FakeWebService::kAnswer},
+        {"A never answered, B failed", false, FakeWebService::kSilent, false, FakeWebService::kStatus500},
+    };
+    // B's outcome takes no time limit's end: a long limit, which a request that held the worker or
+    // the service for A's sake would use up.
+    OnlineConfig_Set(mService.Config(kLongLimit));
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.what);
+        const bool bAnswered = w.b == FakeWebService::kAnswer;
+        for (const Screen a : kScreens) {
+            for (const Screen b : kScreens) {
+                SCOPED_TRACE(std::string("A on ") + Name(a) + ", B on " + Name(b));
+                LeaderboardFriendCount = 0;
+                FriendsList_StoreInSave();
+                // A asked, and left once it reached the service.
+                if (w.held)
+                    mService.Hold(w.answer);
+                else
+                    mService.SetMode(w.answer);
+                const int before = mService.Connections();
+                const auto askedA = Clock::now();
+                ASSERT_NO_FATAL_FAILURE(Ask(a, "Ann"));
+                ASSERT_TRUE(WaitForConnection(before)) << "A asked nothing of the service";
+                ASSERT_EQ(Told(a), "");
+                ASSERT_TRUE(BackToMainMenu());
+                if (w.held && w.beforeB) mService.Release();
+                // B asked of a service that answers it, or fails it.
+                mService.SetMode(w.b);
+                if (b == kRemoveFriend) FriendsList_AddLocal(7173, "Ann");
+                ASSERT_NO_FATAL_FAILURE(Ask(b, "Bo"));
+                if (w.held && !w.beforeB) mService.Release();
+                const std::string told = WaitForTold(b);
+                if (bAnswered)
+                    EXPECT_EQ(told, Success(b));
+                else
+                    EXPECT_TRUE(Has(told, "failed: it answered with an error of its own")) << "told: " << told;
+                EXPECT_LT(std::chrono::duration<double>(Clock::now() - askedA).count(), kLongLimit)
+                    << "B waited for A's time limit";
+                if (b == kAddFriend) {
+                    // (A's friend is on the list when A was her removal, which never happened.)
+                    const bool annKept = a == kRemoveFriend;
+                    EXPECT_EQ(OnFriendsList("Bo"), bAnswered) << "B's friend added: " << OnFriendsList("Bo");
+                    EXPECT_EQ(OnFriendsList("Ann"), annKept) << "A's friend on the list: " << OnFriendsList("Ann");
+                    EXPECT_EQ(LeaderboardFriendCount, int(bAnswered) + int(annKept));
+                }
+                if (b == kRemoveFriend) {
+                    EXPECT_EQ(OnFriendsList("Bo"), !bAnswered) << "B's friend on the list: " << OnFriendsList("Bo");
+                    EXPECT_TRUE(OnFriendsList("Ann")) << "A's friend was removed";
+                }
+                ASSERT_TRUE(BackToMainMenu()) << "menu " << Current();
+                // What the program asks in the background after a login (its friends) is over
+                // before the next request is asked.
+                ASSERT_TRUE(Settle());
+            }
+        }
+    }
+}
+
+// An answer of a request that no screen waits for (the program's own, in the background) is never
+// shown in place of the connecting overlay of a request the player waits for: that overlay tells its
+// own request's outcome. (The background request runs first on the worker; the player's comes next.)
+TEST_F(OnlineOutcomesTest, AnotherRequestsAnswerNeverTakesTheOverlayOfTheOneAwaited) {
+    OnlineConfig_Set(mService.Config(kLongLimit));
+    mService.SetMode(FakeWebService::kStatus500);
+    std::atomic<bool> go{false};
+    bool done = false;
+    OnlineJobs_Start(
+        "a request of the program's own",
+        [&go] {
+            while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return int(kOnlineUnreachable);
+        },
+        [&done](int answer) {
+            ShowOnlineFailure(answer);
+            done = true;
+        });
+    ASSERT_NO_FATAL_FAILURE(Ask(kAddFriend, "Bo"));
+    ASSERT_EQ(Current(), MENU_TYPE_GENERIC_OVERLAY);
+    go = true;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!done && Clock::now() < deadline) Pass();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(Told(kAddFriend), "") << "the overlay told another request's answer";
+    const std::string told = WaitForTold(kAddFriend);
+    EXPECT_TRUE(Has(told, "failed: it answered with an error of its own")) << "told: " << told;
+    EXPECT_TRUE(BackToMainMenu());
+}
+
+} // namespace online_outcomes_test
