@@ -250,14 +250,19 @@ void InstallCrashHandlers() {
     std::set_terminate(TerminateHandler);
     Catch(SIGABRT, false);
     // The requests to end. SIGINT and SIGHUP stay ignored where the program was started with
-    // them ignored (a background job of a script, nohup), as a program that catches them does.
-    for (const int quit : {SIGINT, SIGHUP}) {
+    // them ignored (a background job of a script, nohup), as a program that catches them does; a
+    // request the program was started with blocked reaches it all the same.
+    sigset_t quits;
+    sigemptyset(&quits);
+    for (const int quit : {SIGINT, SIGHUP, SIGTERM}) {
         struct sigaction now;
-        if (sigaction(quit, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN)
+        if (quit != SIGTERM && sigaction(quit, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
+            now.sa_handler == SIG_IGN)
             continue;
         Catch(quit, true);
+        sigaddset(&quits, quit);
     }
-    Catch(SIGTERM, true);
+    pthread_sigmask(SIG_UNBLOCK, &quits, nullptr);
     Catch(SIGBUS, false);
     // The watchdog's own, ready before an end arms it.
     HandleAndUnblock(SIGALRM, OnWatchdog, SA_ONSTACK);

@@ -295,7 +295,13 @@ TEST_F(CrashHandlersTest, TerminationInterruptAndHangUpAreRequestsToEnd) {
                   }
               }),
               0);
+    // Started with them ignored, SIGINT and SIGHUP stay ignored; started with them blocked, the
+    // requests reach the program all the same.
     EXPECT_EQ(InChild([] {
+                  sigset_t blocked;
+                  sigemptyset(&blocked);
+                  sigaddset(&blocked, SIGTERM);
+                  sigprocmask(SIG_BLOCK, &blocked, nullptr);
                   signal(SIGINT, SIG_IGN);
                   signal(SIGHUP, SIG_IGN);
                   InstallCrashHandlers();
