@@ -2,7 +2,8 @@
 // (the test build's) runs on a virtual X server of the test's own without a window manager,
 // started as a desktop starts it (the signals at their defaults, its output in files); keys and
 // clicks take it into a state; then one cause of its end comes: the close message a window
-// manager sends to its window (WM_DELETE_WINDOW), SIGTERM, SIGINT, SIGHUP, or the X server's end.
+// manager sends to its window (WM_DELETE_WINDOW), SIGTERM, SIGINT, SIGHUP, or the X server's end
+// (and, in the main menu and during a load, the close message to its hidden window).
 // Each time the program ends within five seconds of its own time (the time its main thread did
 // not wait for a processor), with exit code 0 (1 for the lost display), the cause's line once in
 // its log, its progress on disk (in play, what it owes: the table's history seen, the table last
@@ -34,6 +35,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -52,7 +54,7 @@ constexpr int kTitle = 3, kMainMenu = 74, kTableSelect = 76, kTableOverlay = 115
 constexpr int kBelvardine = 61;                           // the first demo table, on which the grid opens
 constexpr const char* kProgress = "736176652E646174.dat"; // "save.dat" hex-encoded
 
-enum class Cause { kClose, kSigterm, kSigint, kSighup, kServerEnd };
+enum class Cause { kClose, kCloseHidden, kSigterm, kSigint, kSighup, kServerEnd };
 enum class State {
     kTitle,
     kMainMenu,
@@ -76,12 +78,18 @@ const CauseCase kCauses[] = {
     {Cause::kClose, "the close message", 0, 0},      {Cause::kSigterm, "SIGTERM", SIGTERM, 0},
     {Cause::kSigint, "SIGINT", SIGINT, 0},           {Cause::kSighup, "SIGHUP", SIGHUP, 0},
     {Cause::kServerEnd, "the X server's end", 0, 1},
+    // What a tool that walks the windows of the program's process, or a desktop's log-out, may
+    // send first: the close to its hidden window (the one that carries the GL context). From the
+    // close on it takes the way of the close on show; it is sent where the program takes it in
+    // its own ways: the run loop's (the main menu) and between a load's steps.
+    {Cause::kCloseHidden, "the close message to its hidden window", 0, 0},
 };
 
 // The line that names the cause in the log.
 std::string CauseLine(const CauseCase& c, const XServer& server) {
     switch (c.cause) {
     case Cause::kClose:
+    case Cause::kCloseHidden:
         return "Quit requested by the window's close";
     case Cause::kServerEnd:
         return "Display lost: the connection to the X server " + server.Display() + " broke";
@@ -249,13 +257,14 @@ protected:
             ASSERT_TRUE(p.WaitForMenu(kPause, 60)) << "Esc did not pause (menu " << p.Menu() << ")";
             return;
         }
-        // The game's one ball: launched and nudged until the table tilts and it drains.
+        // The game's one ball: launched and nudged, a nudge every few frames, until the table tilts
+        // and it drains.
         const auto gameEnd = Clock::now() + std::chrono::seconds(300);
         while (Clock::now() < gameEnd && p.Running() && p.Menu() == kPlay) {
             p.Hold("space", 1200);
-            for (int i = 0; i < 6 && p.Menu() == kPlay; ++i)
-                p.Key(i % 2 ? "a" : "d", 150), p.WaitGameTime(250);
-            p.WaitGameTime(1000);
+            for (int i = 0; i < 12 && p.Menu() == kPlay; ++i)
+                p.Key(i % 2 ? "a" : "d", 150), p.WaitGameTime(100);
+            p.WaitGameTime(200);
         }
         const auto ended = Clock::now() + std::chrono::seconds(60);
         while (Clock::now() < ended && p.Running() && p.Menu() != kEnterName && p.Menu() != kGameOverScores)
@@ -271,12 +280,17 @@ protected:
         } else if (c.cause == Cause::kServerEnd) {
             server.Stop(SIGKILL);
         } else {
-            // As a window manager sends it: to the window on show.
+            // As a window manager sends it: to the window on show (those on show come first); or
+            // to a window of the program's that is not on show.
             const std::vector<window_close::Target> targets =
                 window_close::Targets(server.Display(), p.Pid());
             ASSERT_FALSE(targets.empty()) << "no window of the program takes the close message";
             ASSERT_TRUE(targets.front().shown);
-            ASSERT_TRUE(window_close::Send(server.Display(), targets.front().window));
+            const bool hidden = c.cause == Cause::kCloseHidden;
+            const auto target = std::find_if(targets.begin(), targets.end(),
+                                             [&](const window_close::Target& t) { return t.shown != hidden; });
+            ASSERT_NE(target, targets.end()) << "no hidden window of the program takes the close message";
+            ASSERT_TRUE(window_close::Send(server.Display(), target->window));
         }
     }
 
@@ -360,7 +374,9 @@ protected:
     }
 
     void EveryCause(State state) {
-        for (const CauseCase& c : kCauses) ASSERT_NO_FATAL_FAILURE(Cell(state, c));
+        for (const CauseCase& c : kCauses)
+            if (c.cause != Cause::kCloseHidden || state == State::kMainMenu || state == State::kLoad)
+                ASSERT_NO_FATAL_FAILURE(Cell(state, c));
     }
 
     std::string mFolder;
