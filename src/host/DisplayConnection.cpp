@@ -8,8 +8,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 
 namespace display_connection {
 
@@ -77,6 +83,33 @@ int OnXError(Display* display, XErrorEvent* error) {
 
 void Host_IgnoreDisplayErrors(void* xDisplay) {
     display_connection::gIgnored = static_cast<Display*>(xDisplay);
+}
+
+int Host_XDisplayAnswers(const char* display, int seconds) {
+    // Xlib, as the video driver loads it; without it there is nothing to ask.
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!xlib) return 1;
+    using OpenFn = Display* (*)(const char*);
+    using CloseFn = int (*)(Display*);
+    const auto open = reinterpret_cast<OpenFn>(dlsym(xlib, "XOpenDisplay"));
+    const auto close = reinterpret_cast<CloseFn>(dlsym(xlib, "XCloseDisplay"));
+    if (!open || !close) return 1;
+    // The connection is opened on a thread of its own: one that never gets its answer stays
+    // behind, blocked, until the process ends.
+    struct Probe {
+        std::mutex lock;
+        std::condition_variable done;
+        bool answered = false;
+    };
+    const auto probe = std::make_shared<Probe>();
+    std::thread([probe, open, close, name = std::string(display ? display : "")] {
+        if (Display* d = open(name.empty() ? nullptr : name.c_str())) close(d);
+        std::lock_guard<std::mutex> hold(probe->lock);
+        probe->answered = true;
+        probe->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> hold(probe->lock);
+    return probe->done.wait_for(hold, std::chrono::seconds(seconds), [&] { return probe->answered; }) ? 1 : 0;
 }
 
 void Host_SetDisplayLostHandler(HostDisplayLostFn handler) {

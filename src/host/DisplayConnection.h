@@ -12,6 +12,14 @@
 //    puts the desktop's video mode back and ends the program with Xlib's report.
 //  - Wayland: a connection that failed (SDL then reports a quit) ends the program the same way.
 
+// Opening a display has a time limit: an X server that takes the connection and never answers
+// (a stopped or hung server, a remote display whose link stalls) would hold the start for ever.
+constexpr int kDisplayAnswerSeconds = 10;
+// Whether the X display answers a connection within the seconds: 1 when it did, or when it
+// refused it at once (the video driver then says why, or takes another display); 0 when it kept
+// the connection without a word for the whole time.
+int Host_XDisplayAnswers(const char* display, int seconds);
+
 // Called once when the display is lost, with the reason ("the connection to the X server :0
 // broke"); it saves what the program owes, with no window or GPU call, and returns. The program
 // ends after it returns. Null: only the reason is written to the standard error.

@@ -1000,6 +1000,12 @@ GpuResult GlSwapChain::Present(uint32_t syncInterval, uint32_t) {
     glDisable(GL_SCISSOR_TEST);
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const GLint w = static_cast<GLint>(mDesc.width), h = static_cast<GLint>(mDesc.height);
+    // The window's own framebuffer is bound for the blit: the GL driver takes a new size of the
+    // window only while that is bound (Mesa's software driver on X kept drawing at the size the
+    // window had when it was first drawn: after a resize, a corner of the picture).
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // Rows count from the top in the back buffer and from the bottom on the window.
     glBlitNamedFramebuffer(t->presentFbo, 0, 0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
                            (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
@@ -1008,6 +1014,7 @@ GpuResult GlSwapChain::Present(uint32_t syncInterval, uint32_t) {
     if (interval != mSwapInterval && SDL_GL_SetSwapInterval(interval) == 0) mSwapInterval = interval;
     SDL_GL_SwapWindow(win);
     dev->MakeCurrent();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(bound));
     if (scissor) glEnable(GL_SCISSOR_TEST);
     glColorMaski(0, mask[0], mask[1], mask[2], mask[3]);
     return kGpuOk;

@@ -564,9 +564,26 @@ void FlushPressText() {
     if (top) PostText(KeyTarget(top), text.c_str());
 }
 
+// The window system asks the program to quit (a close of a window of its own that is none of the
+// program's windows, such as the GPU layer's hidden one that carries the GL context; SDL's quit):
+// the first top-level window is asked to close, as its close button asks it.
+void CloseAsked() {
+    for (HostWindow* w : gWindows)
+        if (!w->parent) {
+            Post(w, kMsgSysCommand, kSysCmdClose, 0);
+            return;
+        }
+}
+
 void HandleWindowEvent(const SDL_WindowEvent& e) {
     HostWindow* w = FromSdlId(e.windowID);
-    if (!w) return;
+    if (!w) {
+        // A close sent to a window of SDL's that the program does not know is a close all the
+        // same: a desktop's log-out, or a tool that walks the windows of the program's process,
+        // may send it to any window that takes it, the hidden one first.
+        if (e.event == SDL_WINDOWEVENT_CLOSE) CloseAsked();
+        return;
+    }
     switch (e.event) {
     case SDL_WINDOWEVENT_MOVED:
         if (e.data1 != w->x || e.data2 != w->y) ReportPosChange(w, e.data1, e.data2, w->w, w->h, kPosNoSize);
@@ -749,14 +766,14 @@ void TranslateEvent(const SDL_Event& e) {
         break;
     }
     case SDL_QUIT:
+        // SDL reports a quit when the connection to the Wayland compositor fails: nothing can be
+        // shown or asked of it any more, so the program ends without a window call.
         for (HostWindow* w : gWindows)
             if (!w->parent) {
-                // SDL reports a quit when the connection to the Wayland compositor fails: nothing
-                // can be shown or asked of it any more, so the program ends without a window call.
                 Host_CheckWaylandConnection(w->sdl);
-                Post(w, kMsgSysCommand, kSysCmdClose, 0);
                 break;
             }
+        CloseAsked();
         break;
     default:
         break;
@@ -816,6 +833,16 @@ std::string DisplayNotOpened() {
 
 int Host_InitVideo() {
     if (gVideoUp) return 1;
+    // An X server that takes the connection and never answers would hold the start for ever (SDL
+    // waits for its answer): it is refused by its name once the time limit has passed.
+    const char* x = SDL_getenv("DISPLAY");
+    const char* named = SDL_getenv("SDL_VIDEODRIVER");
+    if (x && *x && (!named || !*named || std::strcmp(named, "x11") == 0) &&
+        !Host_XDisplayAnswers(x, kDisplayAnswerSeconds)) {
+        gVideoError = std::string("the X display ") + x + " did not answer within " +
+                      std::to_string(kDisplayAnswerSeconds) + " seconds";
+        return 0;
+    }
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Plain windows are painted in memory; a GPU renderer behind their surface is not wanted.
@@ -885,6 +912,36 @@ void Host_QuitVideo() {
     std::memset(gKeyState, 0, sizeof gKeyState);
     std::memset(gKeyLatched, 0, sizeof gKeyLatched);
     std::memset(gKeyQueues, 0, sizeof gKeyQueues);
+}
+
+int Host_CloseAsked() {
+    if (!gVideoUp) return 0;
+    // The window system's news into SDL's queue: a connection that broke ends the program here
+    // (Host_DisplayLost).
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) {
+        for (HostWindow* w : gWindows)
+            if (!w->parent) {
+                Host_CheckWaylandConnection(w->sdl);
+                break;
+            }
+        return 1;
+    }
+    const int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i) {
+        if (events[i].window.event != SDL_WINDOWEVENT_CLOSE) continue;
+        const HostWindow* w = FromSdlId(events[i].window.windowID);
+        if (!w || !w->parent) return 1;
+    }
+    return 0;
+}
+
+void Host_EndVideo() {
+    if (!gVideoUp) return;
+    for (HostWindow* w : gWindows)
+        if (w->sdl && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN))
+            SDL_SetWindowFullscreen(w->sdl, 0);
 }
 
 // ---- Classes and windows ----
@@ -1133,6 +1190,7 @@ HostWindow* Host_GetFocus() {
 
 int Host_SetWindowFullscreen(HostWindow* w, int32_t fullscreen, int32_t width, int32_t height) {
     if (!IsLive(w) || !w->sdl) return 0;
+    const bool was = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
     if (fullscreen) {
         SDL_DisplayMode mode{};
         const int display = std::max(SDL_GetWindowDisplayIndex(w->sdl), 0);
@@ -1148,10 +1206,30 @@ int Host_SetWindowFullscreen(HostWindow* w, int32_t fullscreen, int32_t width, i
             else
                 mode = want;
         }
+        if (!was) {
+            // A window manager makes a full-screen window cover its display; without one nobody
+            // does, and the window would stay as it was, drawn at the mode's size (a corner of the
+            // picture). So the window covers the display at the mode's size before it goes full
+            // screen.
+            SDL_Rect bounds{};
+            SDL_GetDisplayBounds(display, &bounds);
+            SDL_SetWindowPosition(w->sdl, bounds.x, bounds.y);
+            SDL_SetWindowSize(w->sdl, mode.w, mode.h);
+        }
         SDL_SetWindowDisplayMode(w->sdl, &mode);
         return SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN) == 0 ? 1 : 0;
     }
-    return SDL_SetWindowFullscreen(w->sdl, 0) == 0 ? 1 : 0;
+    if (SDL_SetWindowFullscreen(w->sdl, 0) != 0) return 0;
+    if (was) {
+        // Back to the window SDL keeps: without a window manager the window would keep the size of
+        // the display, so it is placed and sized as that window again.
+        int x = 0, y = 0, cw = 0, ch = 0;
+        SDL_GetWindowPosition(w->sdl, &x, &y);
+        SDL_GetWindowSize(w->sdl, &cw, &ch);
+        SDL_SetWindowPosition(w->sdl, x, y);
+        SDL_SetWindowSize(w->sdl, cw, ch);
+    }
+    return 1;
 }
 
 int Host_GetDrawableSize(const HostWindow* w, int32_t* width, int32_t* height) {

@@ -174,6 +174,15 @@ int Host_InitVideo();
 const char* Host_VideoError();
 // Ends it again (tests); every window must be gone.
 void Host_QuitVideo();
+// The process is about to end: a window in full screen leaves it, so that the desktop gets its
+// own video mode back. Nothing else is taken down (the process's end does it).
+void Host_EndVideo();
+// Whether the window system asks the program to quit, looked at between the steps of a long
+// piece of work on the main thread without taking any message: SDL's quit, or the close of a
+// window that has no owner (the game's windows, or one of SDL's own such as the GPU layer's
+// hidden window). Reading the window system's news, it notices a display that has gone (the
+// program then ends: DisplayConnection.h).
+int Host_CloseAsked();
 
 // Registers a class of windows. 0 when the name is already taken or missing.
 int Host_RegisterWindowClass(const HostWindowClass* windowClass);

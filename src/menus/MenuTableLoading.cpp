@@ -17,6 +17,7 @@
 #include "menus/TableCheck.h"
 #include "menus/TableClassFactory.h"
 #include "platform/CPCApp.h"
+#include "platform/ProgramEnd.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableLoadReason.h"
@@ -49,6 +50,9 @@ void DeleteCurrentTable() {
 // The reason a chosen table did not load, kept for the notice the menus show once the table
 // select is back (CMenuManager::Update), and the table select to go back to.
 void NoteLoadFailure(CMenuManager* menus, int tableId) {
+    menus->mLoadFailureMenu = menus->mFrontEndMode == kFrontEndTournaments ? MENU_TYPE_TOURNAMENT_TABLE_SELECT
+                                                                           : MENU_TYPE_TABLE_SELECT;
+    if (ProgramEnd_Cause() != kEndNone) return; // the load gave way to the program's end
     const char* title = *GetTableTitle(tableId) ? GetTableTitle(tableId) : "The table";
     const char* reason = TableLoad_Reason();
     if (!reason[0])
@@ -61,8 +65,6 @@ void NoteLoadFailure(CMenuManager* menus, int tableId) {
                   reason);
     DebugLog("Table %d: %s", tableId, menus->mLoadFailure);
     gFailedLoadTableId = tableId;
-    menus->mLoadFailureMenu = menus->mFrontEndMode == kFrontEndTournaments ? MENU_TYPE_TOURNAMENT_TABLE_SELECT
-                                                                           : MENU_TYPE_TABLE_SELECT;
 }
 
 // The stamp of each table package when it was opened.

@@ -4,11 +4,13 @@
 #include "host/CrashDump.h"
 #include "host/Http.h"
 #include "platform/GameVersion.h"
+#include "platform/ProgramEnd.h"
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,7 +33,8 @@ const char kDumpFile[] = "SDMCrashDump.dmp";
 const char* gLastReason = nullptr;
 ExceptionPointers gSynthesised{};
 bool gPureCallInstalled = false;
-volatile sig_atomic_t gQuitSignal = 0;
+// The handlers are installed: the end's watchdog runs once an end is asked for.
+volatile sig_atomic_t gHandlersInstalled = 0;
 
 // The report's path in the save folder, made ahead so that a crash allocates nothing.
 char gDumpPath[4096] = {};
@@ -85,6 +88,7 @@ CRASH_PATH void OnSignal(int signal, siginfo_t* info, void*) {
         SigintHandler(signal);
         return;
     case SIGTERM:
+    case SIGHUP:
         SigtermHandler(signal);
         return;
     case SIGFPE:
@@ -123,35 +127,47 @@ CRASH_PATH void HandleAndUnblock(int signal, void (*handler)(int), int flags) {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-// The watchdog's line: the one made when it was last armed by ShutdownWatchdog_Arm, or the quit
-// request's own, made ahead.
+// The shutdown watchdog's line, made when it was last armed by ShutdownWatchdog_Arm.
 char gWatchdogLine[96] = {};
-const char kQuitWatchdogLine[] = "Quit did not end within 5 seconds: the program ends now";
-static_assert(kQuitSeconds == 5, "the quit watchdog's line names its time");
-const char* volatile gWatchdogText = gWatchdogLine;
 
-// Arms the watchdog for the quit request, unless it is armed to fire sooner already. Only
-// alarm(), so a signal handler may call it.
-CRASH_PATH void ArmQuitWatchdog() {
-    const unsigned left = alarm(kQuitSeconds);
-    if (left && left < kQuitSeconds) {
-        alarm(left);
-        return;
-    }
-    gWatchdogText = kQuitWatchdogLine;
+// The end's watchdog (ProgramEnd.h): running from the first request to end; when it started
+// (milliseconds of the monotonic clock) and the end's progress it last saw.
+volatile sig_atomic_t gEndWatch = 0;
+int64_t gEndStartedMs = 0;
+uint32_t gEndProgressSeen = 0;
+// The main thread's processor time, and what the watchdog last saw of it: a main thread that works
+// (a load's step, a save) goes on; one that waits for a display that does not answer, or on a lock,
+// uses none.
+clockid_t gMainThreadClock = CLOCK_MONOTONIC;
+bool gMainThreadClockKnown = false;
+int64_t gEndMainCpuSeenMs = 0;
+constexpr int64_t kWorkingCpuMs = 100;
+const char kEndStalledLine[] = "The end made no progress for 5 seconds: the program ends now";
+const char kEndTooLongLine[] = "The end did not finish within 30 seconds: the program ends now";
+static_assert(kEndStallSeconds == 5 && kShutdownSeconds == 30, "the end's watchdog lines name their times");
+
+// Milliseconds of a clock; clock_gettime may be called in a signal handler.
+int64_t ClockMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+int64_t NowMs() {
+    return ClockMs(CLOCK_MONOTONIC);
+}
+
+int64_t MainCpuMs() {
+    return gMainThreadClockKnown ? ClockMs(gMainThreadClock) : 0;
 }
 
 CRASH_PATH void NoteQuitRequest(int signal) {
-    if (!gQuitSignal) {
-        // From here the program ends within seconds, wherever it is (an exit handler, a library
-        // call that does not come back): the requests under way are cut and the watchdog set.
-        gQuitSignal = signal;
-        Host_HttpCancelAll();
-        ArmQuitWatchdog();
-        return;
-    }
-    // Asked again while quitting (the main thread may be blocked and never reach its quit): end
-    // now, as the uncaught signal does.
+    const int cause = ProgramEnd_CauseOfSignal(signal);
+    if (ProgramEnd_Request(cause) || ProgramEnd_Signal() == 0) return;
+    // Asked again by a signal while a signal's end runs (the main thread may be blocked and never
+    // reach its end): end now, as the uncaught signal does. After a request of the player's or the
+    // desktop's (the window closed, a desktop that sends SIGTERM while the program already ends),
+    // the end goes on to save what is owed.
     HandleAndUnblock(signal, SIG_DFL, 0);
     raise(signal);
     _exit(128 + signal);
@@ -187,7 +203,24 @@ bool WriteLogLine(const char* text) {
 }
 
 CRASH_PATH void OnWatchdog(int) {
-    const char* line = gWatchdogText;
+    const char* line = gWatchdogLine;
+    if (gEndWatch) {
+        // An end that goes on has the time it needs, up to the shutdown's time in all.
+        const int64_t elapsedMs = NowMs() - gEndStartedMs;
+        const uint32_t progress = ProgramEnd_ProgressCount();
+        const int64_t cpuMs = MainCpuMs();
+        const bool working =
+            ProgramEnd_InStep() || (gMainThreadClockKnown && cpuMs - gEndMainCpuSeenMs >= kWorkingCpuMs);
+        if (elapsedMs < int64_t(kShutdownSeconds) * 1000 && (progress != gEndProgressSeen || working)) {
+            gEndProgressSeen = progress;
+            gEndMainCpuSeenMs = cpuMs;
+            const int64_t leftMs = int64_t(kShutdownSeconds) * 1000 - elapsedMs;
+            alarm(leftMs < int64_t(kEndStallSeconds) * 1000 ? unsigned((leftMs + 999) / 1000)
+                                                            : kEndStallSeconds);
+            return;
+        }
+        line = elapsedMs < int64_t(kShutdownSeconds) * 1000 ? kEndStalledLine : kEndTooLongLine;
+    }
     WriteLogLine(line);
     WriteAll(2, line);
     WriteAll(2, "\n");
@@ -216,11 +249,26 @@ void InstallCrashHandlers() {
     std::set_new_handler(NewHandler);
     std::set_terminate(TerminateHandler);
     Catch(SIGABRT, false);
-    Catch(SIGINT, true);
-    Catch(SIGTERM, true);
+    // The requests to end. SIGINT and SIGHUP stay ignored where the program was started with
+    // them ignored (a background job of a script, nohup), as a program that catches them does; a
+    // request the program was started with blocked reaches it all the same.
+    sigset_t quits;
+    sigemptyset(&quits);
+    for (const int quit : {SIGINT, SIGHUP, SIGTERM}) {
+        struct sigaction now;
+        if (quit != SIGTERM && sigaction(quit, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
+            now.sa_handler == SIG_IGN)
+            continue;
+        Catch(quit, true);
+        sigaddset(&quits, quit);
+    }
+    pthread_sigmask(SIG_UNBLOCK, &quits, nullptr);
     Catch(SIGBUS, false);
-    // The watchdog's own, ready before a quit request arms it.
+    // The watchdog's own, ready before an end arms it.
     HandleAndUnblock(SIGALRM, OnWatchdog, SA_ONSTACK);
+    // The program installs them on its main thread.
+    gMainThreadClockKnown = pthread_getcpuclockid(pthread_self(), &gMainThreadClock) == 0;
+    gHandlersInstalled = 1;
 }
 
 void InstallSignalCrashHandlers() {
@@ -282,34 +330,43 @@ CRASH_PATH void SigtermHandler(int signal) {
 
 void ShutdownWatchdog_Arm(unsigned seconds) {
     using namespace crash_handlers;
-    // A quit request's watchdog stands: nothing may keep the program longer than it allows.
-    if (gQuitSignal && (!seconds || seconds >= kQuitSeconds)) return;
+    // The end's watchdog stands: nothing puts it later or disarms it.
+    if (gEndWatch) return;
     alarm(0);
     if (!seconds) return;
     std::snprintf(gWatchdogLine, sizeof gWatchdogLine,
                   "Shutdown did not end within %u seconds: the program ends now", seconds);
-    gWatchdogText = gWatchdogLine;
     // Taken by this thread or any other that lets it through.
     HandleAndUnblock(SIGALRM, OnWatchdog, SA_ONSTACK);
     alarm(seconds);
-    // A request that came meanwhile armed its own, which the line above may have put later.
-    if (gQuitSignal && seconds > kQuitSeconds) ArmQuitWatchdog();
+    // An end asked for meanwhile started its own, which the line above may have put later.
+    if (gEndWatch) alarm(kEndStallSeconds);
 }
 
-int QuitSignal_Received() {
-    return crash_handlers::gQuitSignal;
-}
-
-void QuitSignal_Log() {
-    DebugLog("Quit requested by %s", crash_handlers::gQuitSignal == SIGINT ? "SIGINT" : "SIGTERM");
-}
-
-void QuitSignal_Clear() {
+void EndWatchdog_Start() {
     using namespace crash_handlers;
-    if (!gQuitSignal) return;
-    gQuitSignal = 0;
+    if (!gHandlersInstalled || gEndWatch) return;
+    gEndStartedMs = NowMs();
+    gEndProgressSeen = ProgramEnd_ProgressCount();
+    gEndMainCpuSeenMs = MainCpuMs();
+    gEndWatch = 1;
+    alarm(kEndStallSeconds);
+}
+
+void EndWatchdog_Stop() {
+    using namespace crash_handlers;
+    if (!gEndWatch) return;
+    gEndWatch = 0;
     alarm(0);
-    Host_HttpAllowAgain();
+}
+
+void QuitSignals_Default() {
+    for (const int quit : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction now;
+        if (sigaction(quit, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN)
+            continue;
+        signal(quit, SIG_DFL);
+    }
 }
 
 void CrashHandlers_SetDumpFolder(const char* folder) {

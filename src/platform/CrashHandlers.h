@@ -7,12 +7,10 @@
 // its lock held (an abort from the allocator): the handlers do only what a signal handler may,
 // writing texts and paths made ahead with plain system calls, and never allocate or take a lock.
 //
-// SIGINT and SIGTERM are no faults but requests to quit: their handlers note the request, cut the
-// online requests under way and arm the watchdog for kQuitSeconds; the run loop ends at its next
-// pass as closing the main window does, so the program shuts down in its order and exits with 0.
-// Wherever the program is when the request comes (a load, an exit handler, a library call that
-// does not return), it has ended when the watchdog fires. A second SIGINT or SIGTERM while the
-// program quits ends it at once.
+// SIGTERM, SIGINT and SIGHUP are no faults but requests to end the program (ProgramEnd.h): their
+// handlers note the request; the program ends in its order from its next step. SIGINT and SIGHUP
+// stay ignored when the program was started with them ignored. SIGQUIT is left as it is: it ends
+// the program at once with a core.
 
 // What a handler knows about the failure: the signal (0 for the handlers that are not called
 // for one), its code and the address where it happened (for the others the point in the handler
@@ -24,7 +22,7 @@ struct ExceptionPointers {
 };
 
 // The new, pure-call and terminate handlers, SIGABRT and SIGBUS (the hardware faults that have no
-// signal of their own below), and the quit requests SIGINT and SIGTERM.
+// signal of their own below), and the requests to end SIGTERM, SIGINT and SIGHUP.
 void InstallCrashHandlers();
 // The program entry's own step right after: SIGFPE, SIGILL and SIGSEGV.
 void InstallSignalCrashHandlers();
@@ -39,28 +37,32 @@ void InstallSignalCrashHandlers();
 [[noreturn]] void SigabrtHandler(int signal);
 [[noreturn]] void SigfpeHandler(int signal, const ExceptionPointers* pointers);
 [[noreturn]] void SigillHandler(int signal);
-// Note the quit request (a second SIGINT ends the process at once, as the signal's default does).
+// Note the request to end (a second one after a signal's request ends the process at once, as the
+// signal's default does). SigtermHandler takes SIGTERM and SIGHUP.
 void SigintHandler(int signal);
 [[noreturn]] void SigsegvHandler(int signal, const ExceptionPointers* pointers);
 void SigtermHandler(int signal);
 
-// The signal of the first quit request (SIGINT or SIGTERM), 0 while none came. It stays set
-// until QuitSignal_Clear, which also disarms its watchdog and lets online requests run again.
-int QuitSignal_Received();
-void QuitSignal_Clear();
-// Logs "Quit requested by SIGINT" (or SIGTERM) for the request received.
-void QuitSignal_Log();
+// The end's watchdog (ProgramEnd.h), started by the first request to end once the handlers are
+// installed: an end that has made no progress for kEndStallSeconds (no step marked with
+// ProgramEnd_Progress, no ProgramEnd_Step under way, and less than a tenth of a second of work on
+// the thread that installed the handlers, the main thread) logs "The end made no progress for 5
+// seconds: the program ends now", one that has not finished within kShutdownSeconds "The end did
+// not finish within 30 seconds: the program ends now", and the process ends with exit code 1.
+// Signal-safe. Stop disarms it (tests).
+void EndWatchdog_Start();
+void EndWatchdog_Stop();
+// The requests to end that the handlers take go back to the signals' default (the program ends
+// at once at the next one); those ignored since the start stay ignored.
+void QuitSignals_Default();
 
-// A quit request ends the program within this time: the watchdog logs "Quit did not end within 5
-// seconds: the program ends now" and ends the process with exit code 1.
-constexpr unsigned kQuitSeconds = 5;
-// Once the run loop has ended, the rest of the program's life (its shutdown and the exit handlers
-// after it) may take this long; then the watchdog ends the process.
+// An end, however it goes on, and any other shutdown (a start that failed) may take this long;
+// then the watchdog ends the process.
 constexpr unsigned kShutdownSeconds = 30;
 // Arms the watchdog: unless the process has ended within the seconds, it logs "Shutdown did not
 // end within N seconds: the program ends now" (to the log as CrashLog writes, and to the standard
 // error) and ends the process with exit code 1. A shutdown stuck on a lock or on a thread that
-// never ends cannot keep the program alive. 0 disarms it. After a quit request the quit's
+// never ends cannot keep the program alive. 0 disarms it. Once an end was asked for, the end's
 // watchdog stands: it is neither put later nor disarmed.
 void ShutdownWatchdog_Arm(unsigned seconds);
 

@@ -283,9 +283,23 @@ void Direct3DBase::SetFullscreen(int32_t on) {
                      kGpuScalingUnspecified};
     // The results are not looked at; the size change arrives through the window procedure.
     GpuRef<GpuSwapChain> chain = mMainSwapChain;
-    chain->ResizeTarget(mode);
+    if (on) {
+        // The window's place, taken back when the window returns.
+        Host_GetWindowRect(mMainWindow, &mWindowedRect);
+        chain->ResizeTarget(mode);
+        chain->SetFullscreenState(on);
+        chain->ResizeTarget(mode);
+        return;
+    }
     chain->SetFullscreenState(on);
-    chain->ResizeTarget(mode);
+    // Back in a window: the place and size the window had before it went full screen, not the
+    // full-screen mode's size.
+    if (mWindowedRect.right > mWindowedRect.left && mWindowedRect.bottom > mWindowedRect.top)
+        Host_MoveWindow(mMainWindow, mWindowedRect.left, mWindowedRect.top,
+                        mWindowedRect.right - mWindowedRect.left, mWindowedRect.bottom - mWindowedRect.top,
+                        1);
+    else
+        chain->ResizeTarget(mode);
 }
 
 void Direct3DBase::PresentChain(GpuSwapChain* chain, uint32_t syncInterval) {

@@ -4,6 +4,7 @@
 #include "host/FolderLock.h"
 #include "host/Window.h"
 #include "platform/CrashHandlers.h"
+#include "platform/ProgramEnd.h"
 #include "platform/ProgramEntry.h"
 
 #include <unistd.h>
@@ -87,10 +88,11 @@ int StartFailure_Tell() {
     // would hold it until it closes), and a request to quit ends it at once, even while the box
     // waits for the player.
     Host_UnlockFolder();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    // A request to quit that came while the start was failing is not kept waiting by the box.
-    if (const int quit = QuitSignal_Received()) std::raise(quit);
+    QuitSignals_Default();
+    // A request to end that came while the start was failing is not kept waiting by the box: a
+    // signal's ends the program at once, as it would have, and a closed window shows no box.
+    if (const int quit = ProgramEnd_Signal()) std::raise(quit);
+    if (ProgramEnd_Cause() != kEndNone) return 1;
     Host_ShowErrorBox(gMainWindow, player_notices::kProgramTitle, text.c_str());
     return 1;
 }

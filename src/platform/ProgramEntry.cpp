@@ -33,6 +33,7 @@
 #include "platform/MainWindowProc.h"
 #include "platform/MeshModel.h"
 #include "platform/PlayerNotices.h"
+#include "platform/ProgramEnd.h"
 #include "platform/SaveFiles.h"
 #include "platform/StartupGroups.h"
 #include "platform/StoreAchievements.h"
@@ -158,26 +159,17 @@ void DisplayResolution(int32_t* width, int32_t* height) {
     if (height) *height = GameSettings.backBufferHeight;
 }
 
-// The window asks to quit (closed from the desktop, or its quit keys): the run loop ends at its
-// next pass and the program shuts down in its order, as a quit from the menu does; from here it
-// ends within the shutdown's time, wherever it is held up.
+// A window was closed (its close button, Alt+F4, a desktop's log-out): the program ends in its
+// order from the run loop's next pass, as from the menu's Exit.
 void RequestQuitHook() {
-    ShutdownWatchdog_Arm(kShutdownSeconds);
-    if (gApp) gApp->RequestQuit();
+    ProgramEnd_Request(kEndWindowClosed);
 }
 
 // The display has gone (its server ended, the connection broke): no window or GPU call can work
-// any more, and the teardown would make them. What the program owes is saved, with the log line
-// that says why, and the save folder let go; the window layer then ends the process.
+// any more. The program ends from here, by its one end path, without one.
 void EndAfterTheDisplayWasLost(const char* reason) {
-    ShutdownWatchdog_Arm(kQuitSeconds);
-    Host_HttpCancelAll();
-    DebugLog("Display lost: %s. What the game owes is saved and the program ends", reason);
-    GameLayers()->SaveWhatIsOwed();
-    std::fprintf(stderr, "The Silverdrome: the display was lost (%s); the game has saved and ended.\n",
-                 reason);
-    CloseLogFile();
-    Host_UnlockFolder();
+    ProgramEnd_Request(kEndDisplayLost);
+    ProgramEnd_Finish(reason);
 }
 
 int32_t OverlayShownHook() {
@@ -211,6 +203,7 @@ void InstallPlatformHooks() {
     Renderer_SetDisplayResolutionFn(DisplayResolution);
     WindowProc_SetQuitHook(RequestQuitHook);
     Host_SetDisplayLostHandler(EndAfterTheDisplayWasLost);
+    ProgramEnd_SetWindowCheck(Host_CloseAsked);
 
     FileWaitHooks wait{};
     wait.overlayPaused = OverlayPaused;
@@ -526,18 +519,62 @@ int TellStartFailureAndEnd() {
 
 } // namespace
 
+namespace {
+
+enum : int { kEndNotBegun, kEndBegun, kEndDone };
+int gEndStage = kEndNotBegun;
+
+// The process's end with the exit code, once the end path is through: the window system is left
+// as the program found it (the desktop's video mode after full screen), unless the display has
+// gone, and nothing else runs (the exit handlers would take down, object by object, what the
+// process's end frees at once).
+[[noreturn]] void EndTheProcess(int code, bool displayGone) {
+    gEndStage = kEndDone;
+    if (!displayGone) Host_EndVideo();
+    std::fflush(nullptr);
+    _exit(code);
+}
+
+} // namespace
+
+void ProgramEnd_Finish(const char* reason) {
+    const int cause = ProgramEnd_Cause() != kEndNone ? ProgramEnd_Cause() : kEndMenu;
+    ProgramEnd_Request(cause);
+    const bool displayGone = reason != nullptr;
+    const int code = cause == kEndDisplayLost ? 1 : 0;
+    if (gEndStage != kEndNotBegun) {
+        // The display went while the end path left the window system: all that was owed is done.
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    gEndStage = kEndBegun;
+    ProgramEnd_LogCause(reason);
+    {
+        const ProgramEnd_Step saving;
+        GameLayers()->SaveWhatIsOwed();
+    }
+    {
+        const ProgramEnd_Step closing; // the online session, the store, the log
+        ProgramShutDown();
+    }
+    // The save folder is free for the next start at once (the process's end would let it go too).
+    Host_UnlockFolder();
+    if (cause == kEndDisplayLost)
+        std::fprintf(stderr, "The Silverdrome: the display was lost (%s); the game has saved and ended.\n",
+                     reason ? reason : "");
+    EndTheProcess(code, displayGone);
+}
+
 int ProgramMain(int argc, char** argv) {
     if (!ProgramStartUp(argc, argv)) return TellStartFailureAndEnd();
-    if (QuitSignal_Received()) {
-        // Asked to quit while it started: the start gave way (its archives left unloaded), and the
-        // program ends in its order, as from the run.
-        QuitSignal_Log();
-        gInitFailed = 0;
-    } else if (gApp) {
-        gApp->Run();
+    // Asked to end while it started, the start gave way (its archives left unloaded): the program
+    // ends in its order, as from the run.
+    if (ProgramEnd_Cause() == kEndNone && gApp) gApp->Run();
+    if (gInitFailed && ProgramEnd_Cause() == kEndNone) {
+        ShutdownWatchdog_Arm(kShutdownSeconds);
+        ProgramShutDown();
+        return TellStartFailureAndEnd();
     }
-    // However the run ended (a quit, a signal), the process ends within seconds from here.
-    ShutdownWatchdog_Arm(kShutdownSeconds);
-    ProgramShutDown();
-    return gInitFailed ? TellStartFailureAndEnd() : 0;
+    // However the run ended (the menus' Exit, a closed window, a signal), the one end path.
+    ProgramEnd_Finish(nullptr);
 }

@@ -19,9 +19,16 @@ extern HostWindow* gMainWindow;
 extern uint64_t* gPlayerIds;
 extern int32_t gPlayerIdCount;
 
-// The whole program: start-up, the run loop and the teardown. argv[1..] form the command line.
-// Returns the exit code: 0, or 1 after a start that failed (the player was told why).
+// The whole program: start-up, the run loop and its end. argv[1..] form the command line. Returns
+// only after a start that failed (the player was told why), with exit code 1; every other end
+// goes through ProgramEnd_Finish.
 int ProgramMain(int argc, char** argv);
+// The one end path of a program that started (ProgramEnd.h), whatever asked for the end (the
+// menus' Exit when nothing else did): logs the cause once, saves what the game owes, ends the
+// online session and shuts down (ProgramShutDown), lets the save folder go and ends the process,
+// with exit code 0, or 1 for a lost display. With the reason of a lost display, it makes no window
+// or GPU call; without, it leaves the desktop's video mode as it found it.
+[[noreturn]] void ProgramEnd_Finish(const char* displayLostReason);
 // Its two halves: the start-up up to the run loop (0 when the program is to end at once,
 // without the teardown) and the teardown after it.
 int ProgramStartUp(int argc, char** argv);

@@ -8,6 +8,7 @@
 #include "engine/FileIO.h"
 #include "engine/Str.h"
 #include "platform/CrashHandlers.h"
+#include "platform/ProgramEnd.h"
 #include "platform/PlayerNotices.h"
 
 #include <sys/stat.h>
@@ -43,11 +44,11 @@ int gGeometryKey = 0;
 const char* const kRequiredTablePackages[] = {nullptr};
 const char* const kOptionalTablePackages[] = {nullptr};
 
-// A request to quit that comes while the archives load (the longest part of the start) stops
-// the loading at the next archive: the start gives way, and the program ends in its order.
+// A request to end that comes while the archives load (the longest part of the start) stops the
+// loading at the next archive: the start gives way, and the program ends in its order.
 bool OpenAll(const char* const* names) {
     for (; *names; ++names)
-        if (QuitSignal_Received() || !OpenRequiredPackage(*names)) return false;
+        if (ProgramEnd_Noticed() || !OpenRequiredPackage(*names)) return false;
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/InputMoments.h"
 #include "platform/KeyboardMouse.h"
 #include "platform/MainWindowProc.h"
+#include "platform/ProgramEnd.h"
 #include "platform/ProgramEntry.h"
 #include "platform/RenderQuality.h"
 #include "platform/RenderFrame.h"
@@ -99,13 +100,6 @@ void RunPass(CPCApp* app) {
     if (gPassHook) gPassHook();
 }
 
-// SIGINT or SIGTERM asked the program to quit: the loop ends as when the main window closes, and
-// the program shuts down in its order.
-void QuitOnSignal(CPCApp* app) {
-    QuitSignal_Log();
-    app->RequestQuit();
-}
-
 bool KeyIsDown(int32_t vk) {
     return Host_GetAsyncKeyState(vk) != 0;
 }
@@ -180,11 +174,17 @@ int CPCApp::Run() {
         // B.
         while (!mLeaveLoop) {
             RunPass(this);
-            if (QuitSignal_Received() && mRunning) QuitOnSignal(this);
+            // Whatever asked the program to end (ProgramEnd.h), the loop ends after this pass.
+            ProgramEnd_Progress();
+            if (ProgramEnd_Cause() != kEndNone && mRunning) RequestQuit();
             if (!mRunning) break;
         }
     }
 
+    // The program ends (ProgramEnd.h): its end path saves what is owed and takes it from here,
+    // and the process's end lets go of what the run holds (a table's unload would draw, on a
+    // display that may be gone).
+    if (ProgramEnd_Cause() != kEndNone) return 1;
     // What changed since the last write (the last table played, the history seen, a goal of a
     // game left unfinished) is otherwise lost with the program: only the end of a game, the
     // options and a few screens write the progress.

@@ -12,6 +12,7 @@
 #include "platform/LumenorRenderer.h"
 #include "platform/MeshModel.h"
 #include "platform/PostFx.h"
+#include "platform/ProgramEnd.h"
 #include "platform/RendererApi.h"
 #include "scene/CActorManager.h"
 #include "scene/CBoundingMesh.h"
@@ -104,6 +105,14 @@ bool RendererReady() {
     return LumenorRenderer::Instance()->IsDeviceReady() != 0;
 }
 
+// The program is to end (a closed window, a signal, a display that has gone): the load gives way
+// between its steps rather than running on to its end.
+bool GivesWay() {
+    if (!ProgramEnd_Noticed()) return false;
+    DebugLog("Table load: it gives way to the program's end");
+    return true;
+}
+
 } // namespace pb_table_load
 
 int CPBTable::LoadTable(RSID definitionRsid) {
@@ -119,6 +128,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     gOperatorMode = 0;
     gSpecialBallMode = 0;
 
+    if (pb_table_load::GivesWay()) return 0;
     // 5. The definition's package.
     const RSID package = definitionRsid >> 16;
     manager->SetCurrentGroup("tableHeader");
@@ -151,6 +161,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     gCoinDoorControls = 0;
     Emu_DebugOptions.PauseForTestMenu = 1;
 
+    if (pb_table_load::GivesWay()) return 0;
     // 8. Generic table sounds and environment.
     if (!pb_table_load::LoadGroupRange("genTableSounds", kGenTableSoundsFirst, kGenTableSoundsLast) ||
         !pb_table_load::LoadGroupRange("genTableSounds", kGenTableSounds2First, kGenTableSounds2Last))
@@ -174,6 +185,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     PBTableDefinition_Reset(this);
     HighScores_LoadTableDefinition(mTableId, &mDefaultGrandChampion, &mDefaultLastHighScore);
 
+    if (pb_table_load::GivesWay()) return 0;
     // 11. The definition text.
     CSettingsFile* file = new CSettingsFile;
     if (!file) return 0;
@@ -203,6 +215,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
         }
     }
     while (name && !failed) {
+        if ((failed = pb_table_load::GivesWay())) break;
         char full[512], type[99], shortName[99];
         StrPrintf(full, sizeof full, "%s", name);
         SplitTableName(full, type, shortName);
@@ -212,6 +225,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     delete file;
     if (failed) return 0;
 
+    if (pb_table_load::GivesWay()) return 0;
     // 12 to 14.
     CreateBalls();
     CheckLampSets();
@@ -236,6 +250,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     AttachLuaScript(mLuaScript, mLuaScriptRsid);
     mLuaFlagsActive = mLuaFlags;
 
+    if (pb_table_load::GivesWay()) return 0;
     // 17 and 18.
     for (CBoundingVolume* volume : CBoundingVolumeManager::GetInstance()->mAllVolumes)
         if (volume) volume->Refresh();
@@ -248,6 +263,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     gTenGoalsThisGame = 0;
     gFiveGoalsThisGame = 0;
 
+    if (pb_table_load::GivesWay()) return 0;
     // 19. The table class's Init; the definition's dot-matrix colours go in after the machine's.
     if (!Init()) {
         DebugTraceReason("Table load: Init of table %d failed\n", mTableId);
@@ -255,6 +271,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     }
     ApplyMiniDmdColors();
 
+    if (pb_table_load::GivesWay()) return 0;
     // 20 to 24.
     SelectDefaultCamera(11, 0);
     EnvMap_ArmObjectRefresh(3);

@@ -137,20 +137,15 @@ TEST_F(OnlineEndTest, AfterOnlinePlaySigtermEndsTheProgramCleanly) {
                 service->Sql("leaderboards", "SELECT hiscore FROM sdm_Stourvale_all_fwd WHERE userid=7171"),
                 "2468");
         } else {
-            ASSERT_TRUE(WaitForLog("WebPostRequest", 300, pid)) << Log();
-            Sleep(1000); // the worker's request over
+            // The worker's request over: it failed at once.
+            ASSERT_TRUE(WaitForLog("request failed", 300, pid)) << Log();
         }
-        // The program's own watchdog ends it 5 s after the signal at the latest; the test's deadline
-        // is a generous one of its own, as the machine may be busy.
+        // The end goes on to its last line however busy the machine (its watchdog ends only an end
+        // that makes no progress); the test's deadline is a generous one of its own.
         const int code = Terminate(pid, 60);
         const std::string log = Log();
-        if (code == 0) {
-            EXPECT_NE(log.find("Main End"), std::string::npos) << log;
-        } else {
-            // A machine so busy that the quit did not end within the 5 seconds: its watchdog's end.
-            EXPECT_EQ(code, 1) << "-1: still running a minute after SIGTERM";
-            EXPECT_NE(log.find("Quit did not end within 5 seconds"), std::string::npos) << log;
-        }
+        EXPECT_EQ(code, 0) << "-1: still running a minute after SIGTERM; " << log;
+        EXPECT_NE(log.find("Main End"), std::string::npos) << log;
         const std::string errors = ReadFile(mFolder + "/stderr.txt");
         EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
         EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
@@ -185,13 +180,9 @@ void ExpectACleanEndAtSigterm(Player& p, const std::string& folder) {
     const pid_t pid = p.Pid();
     ASSERT_GT(pid, 0);
     kill(pid, SIGTERM);
-    // The program's own watchdog ends it 5 s after the signal at the latest (exit code 1 and its
-    // line, on a machine too busy for a clean end in that time); the test's deadline is its own.
+    // The end goes on to its last line however busy the machine; the test's deadline is its own.
     ASSERT_TRUE(p.WaitForExit(60)) << "still running a minute after SIGTERM";
-    if (p.ExitCode() != 0) {
-        EXPECT_EQ(p.ExitCode(), 1);
-        EXPECT_NE(p.Log().find("Quit did not end within 5 seconds"), std::string::npos) << p.Log();
-    }
+    EXPECT_EQ(p.ExitCode(), 0) << p.Log();
     const std::string errors = ReadFile(folder + "/stderr.txt");
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;

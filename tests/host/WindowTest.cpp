@@ -399,4 +399,54 @@ TEST_F(WindowTest, CursorCounterAndClose) {
     EXPECT_FALSE(Host_IsWindow(mWindow));
 }
 
+// The close message to a window of SDL's that the layer does not know (the GPU layer's hidden
+// window that carries the GL context, which a tool walking the process's windows finds first) is
+// a close all the same: the first top-level window is asked to close. Before, it was dropped and
+// the program ran on. Between the steps of a long piece of work, the close waiting in SDL's queue
+// (or SDL's quit) is seen without being taken.
+TEST_F(WindowTest, ACloseOfAWindowTheLayerDoesNotKnowClosesTheFirstWindow) {
+    SDL_Window* hidden = SDL_CreateWindow("gpu", 0, 0, 16, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(Host_CloseAsked(), 0);
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "SDL's quit" : "the hidden window's close");
+        SDL_Event e{};
+        if (quit) {
+            e.type = SDL_QUIT;
+        } else {
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            e.window.windowID = SDL_GetWindowID(hidden);
+        }
+        SDL_PushEvent(&e);
+        EXPECT_EQ(Host_CloseAsked(), 1);
+        EXPECT_EQ(Host_CloseAsked(), 1) << "the close is looked at, not taken";
+        // (SDL's poll may first end at the mark it left in its queue at the last gathering.)
+        HostMessage m{};
+        bool got = false;
+        for (int tries = 0; tries < 3 && !got; ++tries) got = Host_PeekMessage(&m, 1) == 1;
+        ASSERT_TRUE(got);
+        EXPECT_EQ(m.window, mWindow);
+        EXPECT_EQ(m.message, kMsgSysCommand);
+        EXPECT_EQ(m.wParam, uintptr_t(kSysCmdClose));
+        EXPECT_EQ(Host_CloseAsked(), 0);
+    }
+    // A dialog's close (an owned window: the text entry box) is the dialog's, no close of the
+    // program.
+    const HostWindowClass plain{"Owned", Record, 0};
+    Host_RegisterWindowClass(&plain);
+    HostWindow* box = Host_CreateWindow("Owned", "box", kStylePopup, 100, 50, 200, 100, mWindow, 0);
+    ASSERT_NE(box, nullptr);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(Host_GetNativeWindow(box)));
+    SDL_PushEvent(&e);
+    EXPECT_EQ(Host_CloseAsked(), 0);
+    Drain();
+    Host_DestroyWindow(box);
+    Host_UnregisterWindowClass("Owned");
+    SDL_DestroyWindow(hidden);
+}
+
 } // namespace window_test

@@ -14,6 +14,7 @@
 #include "menus/TableCatalogue.h"
 #include "menus/screens/GenericOverlay.h"
 #include "menus/screens/MainMenuScreens.h"
+#include "platform/ProgramEnd.h"
 
 namespace main_menu_test {
 
@@ -183,8 +184,11 @@ TEST_F(MainMenuTest, AccountsQuestionsAndTheEnd) {
     Press("MMLockCameras");
     EXPECT_EQ(Save_IsCameraLocked(), 0);
 
+    // Exit asks the program to end, by the one end path of every cause.
     Press("MMExitGameButtonCB");
     EXPECT_EQ(GUIManager::Instance()->mQuitRequested, 1u);
+    EXPECT_EQ(ProgramEnd_Cause(), kEndMenu);
+    ProgramEnd_Reset();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "engine/Log.h"
 #include "host/Http.h"
 #include "platform/CrashHandlers.h"
+#include "platform/ProgramEnd.h"
 #include "support/ChildWait.h"
 #include "support/SilentServer.h"
 #include "support/TempDir.h"
@@ -278,24 +279,44 @@ TEST_F(CrashHandlersTest, TheShutdownWatchdogEndsAShutdownThatHangs) {
               0);
 }
 
-// SIGINT and SIGTERM note the request to quit; the program goes on.
-TEST_F(CrashHandlersTest, InterruptAndTerminationAreQuitRequests) {
+// SIGTERM, SIGINT and SIGHUP note the request to end with their cause; the program goes on. SIGINT
+// and SIGHUP ignored at the start stay ignored (a background job of a script, nohup).
+TEST_F(CrashHandlersTest, TerminationInterruptAndHangUpAreRequestsToEnd) {
     EXPECT_EQ(InChild([] {
                   InstallCrashHandlers();
                   InstallSignalCrashHandlers();
-                  if (QuitSignal_Received() != 0) _exit(10);
-                  raise(SIGTERM);
-                  if (QuitSignal_Received() != SIGTERM) _exit(11);
-                  QuitSignal_Clear();
-                  raise(SIGINT);
-                  if (QuitSignal_Received() != SIGINT) _exit(13);
-                  QuitSignal_Clear();
+                  if (ProgramEnd_Cause() != kEndNone) _exit(10);
+                  const std::pair<int, int> cases[] = {
+                      {SIGTERM, kEndSigterm}, {SIGINT, kEndSigint}, {SIGHUP, kEndSighup}};
+                  for (const auto& [signal, cause] : cases) {
+                      raise(signal);
+                      if (ProgramEnd_Cause() != cause || ProgramEnd_Signal() != signal) _exit(11);
+                      ProgramEnd_Reset();
+                  }
               }),
               0);
-    // A second request while quitting ends the process at once, as the uncaught signal does, even
-    // while the main thread is blocked and never comes back to its quit.
-    for (int first : {SIGINT, SIGTERM}) {
-        for (int second : {SIGINT, SIGTERM}) {
+    // Started with them ignored, SIGINT and SIGHUP stay ignored; started with them blocked, the
+    // requests reach the program all the same.
+    EXPECT_EQ(InChild([] {
+                  sigset_t blocked;
+                  sigemptyset(&blocked);
+                  sigaddset(&blocked, SIGTERM);
+                  sigprocmask(SIG_BLOCK, &blocked, nullptr);
+                  signal(SIGINT, SIG_IGN);
+                  signal(SIGHUP, SIG_IGN);
+                  InstallCrashHandlers();
+                  raise(SIGINT);
+                  raise(SIGHUP);
+                  if (ProgramEnd_Cause() != kEndNone) _exit(10);
+                  raise(SIGTERM);
+                  if (ProgramEnd_Cause() != kEndSigterm) _exit(11);
+                  ProgramEnd_Reset();
+              }),
+              0);
+    // A second signal after a signal's request ends the process at once, as the uncaught signal
+    // does, even while the main thread is blocked and never comes back to its end.
+    for (int first : {SIGINT, SIGTERM, SIGHUP}) {
+        for (int second : {SIGINT, SIGTERM, SIGHUP}) {
             EXPECT_EQ(InChild([&] {
                           InstallCrashHandlers();
                           raise(first);
@@ -305,19 +326,45 @@ TEST_F(CrashHandlersTest, InterruptAndTerminationAreQuitRequests) {
                       128 + second);
         }
     }
+    // After a closed window (a desktop's log-out sends SIGTERM after its close), the signal lets the
+    // end go on to save what is owed: the first cause stays.
+    EXPECT_EQ(InChild([] {
+                  InstallCrashHandlers();
+                  if (!ProgramEnd_Request(kEndWindowClosed)) _exit(10);
+                  raise(SIGTERM);
+                  raise(SIGHUP);
+                  if (ProgramEnd_Cause() != kEndWindowClosed || ProgramEnd_Request(kEndMenu)) _exit(11);
+                  ProgramEnd_Reset();
+              }),
+              0);
     EXPECT_EQ(::access("Log.txt", F_OK), -1);
     EXPECT_EQ(::access("SDMCrashDump.dmp", F_OK), -1);
 }
 
-// Wherever the program is when the request to quit comes (an exit handler waiting on a display
-// that has gone, a library call that never returns), it has ended five seconds later: the quit's
-// watchdog logs why and ends it with exit code 1. The shutdown's own, longer watchdog does not put
-// that later, whether it was armed before the request or after it. Before, a request that came in
-// the exit handlers waited for the shutdown's 30 seconds, or for ever where none was armed.
-TEST_F(CrashHandlersTest, AQuitRequestEndsTheProgramWithinFiveSecondsWhereverItIs) {
-    const std::string line = "Quit did not end within 5 seconds: the program ends now";
-    enum Place { kExitHandler, kExitHandlerShutdownArmedAfter, kBlockedCall };
-    const Place places[] = {kExitHandler, kExitHandlerShutdownArmedAfter, kBlockedCall};
+// The end's watchdog. Wherever the program is when the end is asked for (an exit handler waiting
+// on a display that has gone, a library call that never returns), once it makes no progress for
+// five seconds the watchdog logs why and ends it with exit code 1; the shutdown's longer watchdog
+// does not put that later, armed before the request or after it. An end that goes on is not cut at
+// five seconds (progress marked every half second, as a load's steps mark it; a step of the end
+// that waits, as a save on a slow disk does; a main thread at work): it ends with the stall line
+// once its progress stops, or at the end's whole time with its own line. Before, a busy machine's
+// end that took more than five seconds was cut with exit code 1 however well it went on.
+TEST_F(CrashHandlersTest, TheEndsWatchdogEndsAStalledEndAndGivesOneThatGoesOnItsTime) {
+    const std::string stalled = "The end made no progress for 5 seconds: the program ends now";
+    const std::string tooLong = "The end did not finish within 30 seconds: the program ends now";
+    enum Place {
+        kExitHandler,
+        kExitHandlerShutdownArmedAfter,
+        kBlockedCall,
+        kGoesOnThenStops,
+        kGoesOnForEver,
+        kWorksThenWaits,
+        kWaitsInAStep
+    };
+    const Place places[] = {kExitHandler,   kExitHandlerShutdownArmedAfter,
+                            kBlockedCall,   kGoesOnThenStops,
+                            kGoesOnForEver, kWorksThenWaits,
+                            kWaitsInAStep};
     // The places side by side, each child in a folder of its own: their watchdogs run together.
     std::vector<pid_t> children;
     const auto start = child_wait::Clock::now();
@@ -335,6 +382,41 @@ TEST_F(CrashHandlersTest, AQuitRequestEndsTheProgramWithinFiveSecondsWhereverItI
                     raise(SIGTERM);
                     for (;;) pause();
                 }
+                if (place == kWaitsInAStep) {
+                    // A step of the end that waits (a save on a slow disk) for longer than the stall's
+                    // time, then nothing.
+                    raise(SIGTERM);
+                    {
+                        const ProgramEnd_Step saving;
+                        const auto until = child_wait::Clock::now() + std::chrono::milliseconds(7000);
+                        while (child_wait::Clock::now() < until) usleep(100000);
+                    }
+                    std::FILE* mark = std::fopen("progress-stopped", "w");
+                    if (mark) std::fclose(mark);
+                    for (;;) pause();
+                }
+                if (place == kWorksThenWaits) {
+                    // The main thread at work without a mark (a long step of a load) for longer
+                    // than the stall's time, then waiting for ever.
+                    raise(SIGTERM);
+                    const auto until = child_wait::Clock::now() + std::chrono::milliseconds(5500);
+                    for (volatile uint64_t n = 0; child_wait::Clock::now() < until;) n = n + 1;
+                    std::FILE* mark = std::fopen("progress-stopped", "w");
+                    if (mark) std::fclose(mark);
+                    for (;;) pause();
+                }
+                if (place == kGoesOnThenStops || place == kGoesOnForEver) {
+                    raise(SIGTERM);
+                    // Progress for eight seconds (or for ever), then none.
+                    for (int i = 0; place == kGoesOnForEver || i < 16; ++i) {
+                        usleep(500000);
+                        ProgramEnd_Progress();
+                    }
+                    // The time past its stall: the line in the log's place records when it came.
+                    std::FILE* mark = std::fopen("progress-stopped", "w");
+                    if (mark) std::fclose(mark);
+                    for (;;) pause();
+                }
                 static bool armAfter;
                 armAfter = place == kExitHandlerShutdownArmedAfter;
                 if (!armAfter) ShutdownWatchdog_Arm(kShutdownSeconds);
@@ -350,12 +432,17 @@ TEST_F(CrashHandlersTest, AQuitRequestEndsTheProgramWithinFiveSecondsWhereverItI
     for (size_t i = 0; i < children.size(); ++i) {
         SCOPED_TRACE(places[i]);
         const std::string folder = "place" + std::to_string(places[i]);
+        const std::string line = places[i] == kGoesOnForEver ? tooLong : stalled;
         EXPECT_EQ(child_wait::ExitCodeWithin(children[i], kDeadline), 1);
         EXPECT_THAT(mDir.Read(folder + "/stderr.txt"), HasSubstr(line));
         EXPECT_EQ(mDir.Read(folder + "/Log.txt"), "Main End\r\n" + line + "\r\n");
+        // The end that went on was not cut while it went on.
+        if (places[i] == kGoesOnThenStops || places[i] == kWorksThenWaits || places[i] == kWaitsInAStep) {
+            EXPECT_TRUE(std::filesystem::exists(mDir.File(folder + "/progress-stopped")));
+        }
     }
     // Seconds of the children's own: only the far side of the watchdogs' gap is checked.
-    EXPECT_LT(child_wait::Clock::now() - start, std::chrono::seconds(kShutdownSeconds));
+    EXPECT_LT(child_wait::Clock::now() - start, std::chrono::seconds(kShutdownSeconds + 20));
 }
 
 // A request to quit cuts the online requests under way (a service that never answers): the
@@ -385,8 +472,8 @@ TEST_F(CrashHandlersTest, AQuitRequestCutsTheRequestsUnderWay) {
                   if (result != kHttpFailed || error.find("cancelled") == std::string::npos) _exit(5);
                   if (request(&error) != kHttpFailed || error.find("cancelled") == std::string::npos)
                       _exit(6);
-                  // A quit forgotten (tests) lets requests run again.
-                  QuitSignal_Clear();
+                  // An end forgotten (tests) lets requests run again.
+                  ProgramEnd_Reset();
                   if (Host_HttpCancelled()) _exit(7);
               }),
               0)

@@ -26,6 +26,7 @@
 #include <ctime>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,20 +143,16 @@ protected:
     std::string Errors() const { return mDir.Read("stderr.txt"); }
     std::string SaveFolder() const { return mDir.File("data/Silverdrome/"); }
 
-    // How a quit ended: its line and the teardown to its end, exit code 0; or, on a machine so
-    // busy that the teardown did not end within 5 seconds of the request, the quit's watchdog's
-    // line last, exit code 1. Never the shutdown's longer watchdog, a crash or a kill.
+    // How a quit ended: its line once and the end to its last line, exit code 0, however busy the
+    // machine (an end that goes on is given its time). Never a watchdog, a crash or a kill.
     void ExpectEndedByTheQuit(int code, const std::string& line) {
         const std::string log = Log();
-        if (code == 0) {
-            EXPECT_THAT(log, HasSubstr(line + "\r\n"));
-            EXPECT_THAT(log, testing::EndsWith("Main End\r\n"));
-        } else {
-            EXPECT_EQ(code, 1) << "-1: it did not end";
-            EXPECT_THAT(log, testing::EndsWith("Quit did not end within 5 seconds: the program ends now\r\n"));
-            std::printf("The quit's watchdog ended the program (a busy machine)\n");
-        }
-        EXPECT_THAT(log, Not(HasSubstr("Shutdown did not end")));
+        EXPECT_EQ(code, 0) << "-1: it did not end; " << log;
+        EXPECT_THAT(log, HasSubstr(line + "\r\n"));
+        EXPECT_EQ(log.find(line), log.rfind(line)) << "the cause logged more than once";
+        EXPECT_THAT(log, testing::EndsWith("Main End\r\n"));
+        EXPECT_THAT(log, Not(HasSubstr("did not end")));
+        EXPECT_THAT(log, Not(HasSubstr("The end ")));
         EXPECT_THAT(log, Not(HasSubstr("Crash")));
         EXPECT_THAT(Dumps(), testing::IsEmpty());
     }
@@ -223,15 +220,33 @@ std::string DisplayWithoutServer() {
     return ":999";
 }
 
+// An X display that takes the connection and never answers (a stopped or hung server, a remote
+// display whose link stalls): a silent server on a loopback port of X's range (display N listens
+// on 6000 + N), and the display's name.
+std::unique_ptr<SilentServer> SilentDisplay(std::string* name) {
+    for (int n = 500; n < 1000; ++n) {
+        auto server = std::make_unique<SilentServer>("", 6000 + n);
+        if (server->Port() == 6000 + n) {
+            *name = "127.0.0.1:" + std::to_string(n);
+            return server;
+        }
+    }
+    return nullptr;
+}
+
 TEST_F(ProgramTest, WithoutADisplayItSaysWhichAndEndsBeforeTakingTheSaveFolder) {
     // No X or Wayland display (a start from a text console or over ssh), a display whose server is
     // not there (a session gone, a number mistyped), a Wayland compositor alone that is not there,
-    // a video driver asked for that does not exist. Before, a named display without its server ran
-    // the game unseen, holding the save folder's lock, and a Wayland display alone was refused as
-    // if none were set.
+    // a video driver asked for that does not exist, an X display that never answers. Before, a
+    // named display without its server ran the game unseen, holding the save folder's lock, a
+    // Wayland display alone was refused as if none were set, and a display that never answers held
+    // the start for ever.
     CopyDemoData();
     std::filesystem::create_directories(mDir.File("run")); // no compositor's socket in it
     const std::string x = DisplayWithoutServer();
+    std::string silent;
+    const auto silentServer = SilentDisplay(&silent);
+    ASSERT_NE(silentServer, nullptr);
     const struct {
         std::vector<std::string> env;
         std::string message;
@@ -243,6 +258,8 @@ TEST_F(ProgramTest, WithoutADisplayItSaysWhichAndEndsBeforeTakingTheSaveFolder) 
         {{"DISPLAY=", "WAYLAND_DISPLAY=pb-no-compositor", "SDL_VIDEODRIVER="},
          "The game cannot open a window: the Wayland display pb-no-compositor could not be opened."},
         {{"SDL_VIDEODRIVER=none-such"}, "The game cannot open a window: none-such not available."},
+        {{"DISPLAY=" + silent, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
+         "The game cannot open a window: the X display " + silent + " did not answer within 10 seconds."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -261,8 +278,9 @@ TEST_F(ProgramTest, RunsPassesUntilTheWindowIsClosed) {
     CopyDemoData();
     EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=3"}, {"fps"}), 0);
     const std::string log = Log();
-    // The close took the quit's way, to the end of the teardown (before, it ended the process on
-    // the spot).
+    // The close took the end's way, its cause logged, to the end's last line (before, it ended the
+    // process on the spot).
+    EXPECT_THAT(log, HasSubstr("Quit requested by the window's close\r\n"));
     EXPECT_THAT(log, testing::EndsWith("Main End\r\n"));
     // Init starts the log afresh: it holds the archives of the start-up list, the last one last.
     EXPECT_THAT(log, Not(HasSubstr("Main Start")));
@@ -350,25 +368,24 @@ TEST_F(ProgramTest, SigtermWhileARequestHangsEndsTheProgramAtOnce) {
     const auto ended = child_wait::Clock::now();
     ASSERT_NE(sent, child_wait::Clock::time_point{}) << "no request came: " << Log();
     ExpectEndedByTheQuit(code, "Quit requested by SIGTERM");
-    if (code == 0) {
-        EXPECT_THAT(Log(), HasSubstr("request failed (cancelled: the program is ending)"));
-    }
-    // The program's own watchdog ends it 5 s after the signal at the latest; the request alone
-    // would have held it for 100 (and the shutdown's watchdog for 30 of them).
+    EXPECT_THAT(Log(), HasSubstr("request failed (cancelled: the program is ending)"));
+    // The request alone would have held it for 100 seconds (and the shutdown's watchdog for 30 of
+    // them).
     EXPECT_LT(ended - sent, std::chrono::seconds(30));
     EXPECT_EQ(mDir.Read("data/Silverdrome/OnlineScores.txt"), "7171 sdm_Stourvale_all 2468\n")
         << "still kept";
 }
 
-TEST_F(ProgramTest, InterruptAndTerminationQuitAndShutDownInOrder) {
+TEST_F(ProgramTest, InterruptTerminationAndHangUpQuitAndShutDownInOrder) {
     CopyDemoData();
     for (const auto& [signal, line] :
-         {std::pair{SIGINT, "Quit requested by SIGINT"}, std::pair{SIGTERM, "Quit requested by SIGTERM"}}) {
+         {std::pair{SIGINT, "Quit requested by SIGINT"}, std::pair{SIGTERM, "Quit requested by SIGTERM"},
+          std::pair{SIGHUP, "Quit requested by SIGHUP"}}) {
         SCOPED_TRACE(line);
         std::filesystem::remove_all(SaveFolder());
         std::filesystem::remove(mDir.File("Log.txt"));
-        // The signal comes while the program starts: the start gives way, and the teardown runs to
-        // its end (or the quit's watchdog ends it, where the machine is too busy for 5 seconds).
+        // The signal comes while the program starts: the start gives way, and the end runs to its
+        // last line.
         ExpectEndedByTheQuit(Run({}, {}, signal), line);
     }
 }

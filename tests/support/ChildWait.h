@@ -23,6 +23,17 @@ namespace child_wait {
 
 using Clock = std::chrono::steady_clock;
 
+// In a child about to start a program: the signals at their defaults and none blocked, as a
+// program started from a desktop or a terminal meets them, whatever the test's own process was
+// started with (a background job of a script ignores SIGINT and SIGQUIT).
+inline void DefaultSignals() {
+    for (int s = 1; s < NSIG; ++s)
+        if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 // Waits for the child to end; true with its status. A child still running after the seconds is
 // killed (SIGKILL) and reaped: false.
 inline bool WaitForChild(pid_t pid, int seconds, int* status = nullptr) {

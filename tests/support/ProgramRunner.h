@@ -8,6 +8,7 @@
 // program's place comes from the including test's PB_BINARY_DIR.
 
 #include "platform/KeyValueFile.h"
+#include "support/ChildWait.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -99,6 +100,7 @@ inline int RunProgram(const std::string& folder, const std::vector<std::string>&
     const pid_t child = fork();
     if (child < 0) return -2;
     if (child == 0) {
+        child_wait::DefaultSignals();
         if (chdir(folder.c_str()) != 0) _exit(120);
         for (const auto& [file, target] : {std::pair{&stdoutFile, 1}, std::pair{&stderrFile, 2}}) {
             if (file->empty()) continue;

@@ -19,12 +19,14 @@
 
 class SilentServer {
 public:
-    // markerFile (when named) is written when the first connection comes.
-    explicit SilentServer(const std::string& markerFile = "") : mMarker(markerFile) {
+    // markerFile (when named) is written when the first connection comes. It listens on the port
+    // when one is given (Port() is 0 when that port is taken), else on one the system picks.
+    explicit SilentServer(const std::string& markerFile = "", int port = 0) : mMarker(markerFile) {
         mListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(uint16_t(port));
         socklen_t length = sizeof address;
         if (mListener < 0 || bind(mListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             listen(mListener, 8) != 0 ||

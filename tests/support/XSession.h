@@ -77,6 +77,7 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
     if (child == 0) {
         setpgid(0, 0); // its own group: nothing of it outlives the session
         DieWithParent(parent);
+        child_wait::DefaultSignals();
         if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(120);
         auto redirect = [](const std::string& file, int target) {
             if (file.empty()) return;

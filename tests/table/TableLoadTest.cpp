@@ -8,6 +8,7 @@
 #include "engine/CResourceManager.h"
 #include "engine/MemManager.h"
 #include "host/GpuNull.h"
+#include "platform/ProgramEnd.h"
 #include "platform/HeadlessRenderer.h"
 #include "scene/CActorManager.h"
 #include "scene/CBoundingVolumeManager.h"
@@ -302,6 +303,32 @@ TEST_F(LoadTest, AFrameWithoutFloorsIsLevelAtTheOrigin) {
     EXPECT_NE(mTrace.Text().find("min(-10.000000,-20.000000,0.000000) max(10.000000,20.000000,0.000000)"),
               std::string::npos);
     EXPECT_FLOAT_EQ(mTable->mTableHalfExtents.x, 10.0f);
+}
+
+} // namespace table_load_test
+
+namespace table_load_test {
+
+// An end asked for while a table loads (a window closed, a signal, a display gone) makes the load
+// give way at its next step, with its line in the log, rather than run on to its end: here the
+// window system's third look between the steps finds a window closed.
+int gLooks = 0;
+int CloseAtTheThirdLook() {
+    return ++gLooks >= 3 ? 1 : 0;
+}
+
+TEST_F(LoadTest, AnEndAskedForDuringTheLoadMakesItGiveWayAtItsNextStep) {
+    Pack();
+    gLooks = 0;
+    ProgramEnd_SetWindowCheck(CloseAtTheThirdLook);
+    EXPECT_EQ(Load(), 0);
+    ProgramEnd_SetWindowCheck(nullptr);
+    EXPECT_EQ(gLooks, 3);
+    EXPECT_EQ(ProgramEnd_Cause(), kEndWindowClosed);
+    EXPECT_NE(mTrace.Text().find("Table load: it gives way to the program's end"), std::string::npos)
+        << mTrace.Text();
+    EXPECT_EQ(mTable->mBalls[0], nullptr) << "the load ran on past its objects";
+    ProgramEnd_Reset();
 }
 
 } // namespace table_load_test

@@ -18,6 +18,7 @@
 #include "menus/screens/ScreenSupport.h"
 #include "platform/CInputInterface.h"
 #include "platform/CPCApp.h"
+#include "platform/ProgramEnd.h"
 #include "platform/ProgramEntry.h"
 #include "platform/SaveFiles.h"
 #include "table/TableGlobals.h"
@@ -309,6 +310,7 @@ void MainMenu_ConfirmExit() {
 }
 
 void MainMenu_ExitGame() {
+    ProgramEnd_Request(kEndMenu);
     if (gApp) gApp->mLeaveLoop = 1;
     GUIManager::Instance()->mQuitRequested = 1;
 }

@@ -22,6 +22,7 @@
 #include "menus/screens/TableMenuFamily.h"
 #include "platform/CPCApp.h"
 #include "platform/KeyboardMouse.h"
+#include "platform/ProgramEnd.h"
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "table/TableIdRules.h"
@@ -225,6 +226,7 @@ void TableMenu_PlayStandard() {
 }
 
 void TableMenu_QuitTable() {
+    ProgramEnd_Request(kEndMenu);
     if (gApp)
         gApp->RequestQuit();
     else

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+
+// Why the program ends, and the way every cause takes to its end. The causes: the menus' Exit,
+// the window's close (its close button, Alt+F4, the close message that a window manager or a
+// desktop's log-out sends to any of the program's windows), SIGTERM, SIGINT, SIGHUP, and a lost
+// display. The first request is the cause; later ones change nothing. Whatever the program is
+// doing when it comes (a frame, a fade, a table's load, a message box, an online wait), it leaves
+// that at its next step (the run loop's next pass, the load's next step), saves what it owes,
+// logs the cause once and ends: exit code 0 for an end that a player or the desktop asked for, 1
+// for a lost display (ProgramEntry's end path).
+//
+// The end is watched from the first request on: an end that goes on (frames, a load giving way
+// step by step, saving, closing the online session: the steps it marks, or a main thread at work)
+// has the time it needs, up to kShutdownSeconds in all; one that makes no progress for
+// kEndStallSeconds is stalled (a display that does not answer, a lock never let go), and the
+// watchdog ends the process with exit code 1 and its line in the log (CrashHandlers.h).
+//
+// A second SIGTERM, SIGINT or SIGHUP after a signal's request ends the process at once, as the
+// uncaught signal does. SIGQUIT keeps its own meaning: it ends the process at once with a core.
+
+enum ProgramEndCause : int {
+    kEndNone = 0,
+    kEndMenu,         // the menus' Exit
+    kEndWindowClosed, // the window's close message
+    kEndSigterm,
+    kEndSigint,
+    kEndSighup,
+    kEndDisplayLost,
+};
+
+// An end that makes no progress for this long is stalled.
+constexpr unsigned kEndStallSeconds = 5;
+
+// Asks the program to end for the cause. Only the first request counts: 1 for it, 0 for a later
+// one. It cuts the online requests under way and, once the program has installed its handlers
+// (InstallCrashHandlers), starts the end's watchdog. Safe in a signal handler.
+int ProgramEnd_Request(int cause);
+// The cause of the end asked for (kEndNone while none was).
+int ProgramEnd_Cause();
+// The signal of a signal's cause (SIGTERM, SIGINT, SIGHUP), else 0.
+int ProgramEnd_Signal();
+// The cause's signal (0 for a cause that is no signal), and the cause of a signal (kEndNone for
+// one that is no cause).
+int ProgramEnd_SignalOfCause(int cause);
+int ProgramEnd_CauseOfSignal(int signal);
+// The line that names the cause in the log ("Quit requested by SIGTERM"); "" for kEndNone. A lost
+// display's line carries its reason, which the end path gives.
+const char* ProgramEnd_CauseText(int cause);
+// Logs the cause's line, once however often it is called (a lost display's with its reason).
+void ProgramEnd_LogCause(const char* reason = nullptr);
+// The work goes on: the end's watchdog gives it kEndStallSeconds more. Safe in a signal handler.
+void ProgramEnd_Progress();
+uint32_t ProgramEnd_ProgressCount();
+// A step of the end that may wait a while without a mark (saving to a slow disk, the online worker
+// ending) runs while this lives: the watchdog takes it for progress (up to the end's whole time).
+class ProgramEnd_Step {
+public:
+    ProgramEnd_Step();
+    ~ProgramEnd_Step();
+    ProgramEnd_Step(const ProgramEnd_Step&) = delete;
+    ProgramEnd_Step& operator=(const ProgramEnd_Step&) = delete;
+};
+// Whether such a step runs. Safe in a signal handler.
+int ProgramEnd_InStep();
+
+// Between the steps of a long piece of work on the main thread (a table's load, the start's
+// archives): whether the program is to end. It also asks the window system, without taking its
+// messages, whether a window was closed or the display has gone (the program then ends from
+// here), so that such work gives way at its next step rather than at its end. Marks progress.
+int ProgramEnd_Noticed();
+// The window system's question for ProgramEnd_Noticed: 1 when a close of a window waits (null:
+// none is asked).
+void ProgramEnd_SetWindowCheck(int (*closeAsked)());
+
+// Forgets the request (tests): no cause, the watchdog disarmed, online requests allowed again.
+void ProgramEnd_Reset();
