@@ -91,6 +91,13 @@ constexpr PBCallbackSetEntry kToys[] = {{kCBTessmoorMetalPlate, TessmoorMetalPla
 constexpr BoardModuleHooks kHooks = {
     {nullptr, TessmoorSolenoidPortHook, nullptr, nullptr}, nullptr, nullptr, nullptr, nullptr};
 
+// The objects its start places the teleport's balls by.
+enum : int { kTeleportTrap, kWarpLocation };
+constexpr TableObjectNeed kObjects[] = {
+    {"Trap_Teleport", "the teleport's trap, whose balls leave from the warp location"},
+    {"BallWarpLocation", "where the teleport's balls leave from"},
+};
+
 constexpr OtherBoardTableProfile kProfile = {
     .rom = {.className = "CPBTableTessmoor",
             .tableId = 57,
@@ -103,7 +110,9 @@ constexpr OtherBoardTableProfile kProfile = {
             .toys = kToys,
             .toyCount = 3,
             .boardHooks = &kHooks,
-            .switchGoals = 1},
+            .switchGoals = 1,
+            .objects = kObjects,
+            .objectCount = 2},
     .detector = kDetectSegments,
     .segments = {.tilt = kTilt, .positions = 16},
 };
@@ -130,12 +139,9 @@ int CPBTableTessmoor::Update() {
 }
 
 int CPBTableTessmoor::OnInit() {
-    CPBTableObject* teleport = FindObject("Trap_Teleport");
-    CPBTableObject* warp = FindObject("BallWarpLocation");
-    if (!teleport || !warp) {
-        DebugLog("Tessmoor: the object %s is missing\n", teleport ? "BallWarpLocation" : "Trap_Teleport");
-        return 0;
-    }
+    CPBTableObject* teleport = NeededObject(tessmoor::kObjects[tessmoor::kTeleportTrap]);
+    CPBTableObject* warp = teleport ? NeededObject(tessmoor::kObjects[tessmoor::kWarpLocation]) : nullptr;
+    if (!teleport || !warp) return 0;
     // The trap's balls leave from the warp location (its offset is added to the trap's place).
     if (auto* trap = dynamic_cast<CPBTrap*>(teleport)) {
         CVector3 at = {}, from = {};
