@@ -401,11 +401,14 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     gTenGoalsThisGame = 0;
     gFiveGoalsThisGame = 0;
 
-    // 18a. The objects the class's start looks up by name.
+    // 18a. The objects the class's start looks up by name are there (a class that draws one, as a
+    // mirror does, asks its start for its actor: NeededObject).
     for (int i = 0; mClassNeeds && i < mClassNeedCount; ++i) {
         const TableNeed& need = mClassNeeds[i];
-        if (need.kind == TableNeedKind::Object && !NeededObject(TableObjectNeed{need.name, need.note}))
+        if (need.kind == TableNeedKind::Object && !FindObject(need.name)) {
+            TableLoad_SetObjectReason(need.name, false);
             return 0;
+        }
     }
 
     // 19. The table class's Init; the definition's dot-matrix colours go in after the machine's.

@@ -41,9 +41,9 @@ struct TableNeed {
 };
 
 // An object a table class's start looks up by name in the definition and cannot start without: a
-// PBObject block of that name, of a kind that is made on the table (it has an actor). A class
-// declares the list once; its start reads the same list, the load checks it before the start
-// (the table check with it) and docs/tables.md prints it.
+// PBObject block of that name (one the class draws, as a mirror's parts, needs its actor too: its
+// start asks CPBTable::NeededObject). A class declares the list once; its start reads the same
+// list, the load checks each is there before the start (the check with it); docs/tables.md too.
 struct TableObjectNeed {
     const char* name;
     const char* what; // what it is on the table, for docs/tables.md

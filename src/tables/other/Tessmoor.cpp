@@ -16,6 +16,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableHudLink.h"
 #include "table/TableLinks.h"
+#include "table/TableLoadReason.h"
 #include "table/TableSound.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/SoundTriggers.h"
@@ -139,9 +140,15 @@ int CPBTableTessmoor::Update() {
 }
 
 int CPBTableTessmoor::OnInit() {
-    CPBTableObject* teleport = NeededObject(tessmoor::kObjects[tessmoor::kTeleportTrap]);
-    CPBTableObject* warp = teleport ? NeededObject(tessmoor::kObjects[tessmoor::kWarpLocation]) : nullptr;
-    if (!teleport || !warp) return 0;
+    // Only their places are read: an object of any kind will do.
+    const TableObjectNeed& trapNeed = tessmoor::kObjects[tessmoor::kTeleportTrap];
+    const TableObjectNeed& warpNeed = tessmoor::kObjects[tessmoor::kWarpLocation];
+    CPBTableObject* teleport = FindObject(trapNeed.name);
+    CPBTableObject* warp = FindObject(warpNeed.name);
+    if (!teleport || !warp) {
+        TableLoad_SetObjectReason(teleport ? warpNeed.name : trapNeed.name, false);
+        return 0;
+    }
     // The trap's balls leave from the warp location (its offset is added to the trap's place).
     if (auto* trap = dynamic_cast<CPBTrap*>(teleport)) {
         CVector3 at = {}, from = {};
