@@ -12,7 +12,8 @@
 namespace stand_in_table {
 
 inline std::string Definition(int id, bool emulated, const std::vector<std::string>& objects) {
-    const std::string title = "T" + std::to_string(id);
+    std::string title = "T";
+    title += std::to_string(id);
     std::string text = "Table = PBTable:" + title + "\nVersion, 2\nTableNum, " + std::to_string(id) +
                        "\nResources, " + title + "First, " + title + "Last\n" +
                        "Balls, 1, 3, 7, 10, 20, 30, 0, 0, 0, 4000, 1.5\n" + (emulated ? "Emulated\n" : "") +
@@ -24,8 +25,13 @@ inline std::string Definition(int id, bool emulated, const std::vector<std::stri
 }
 
 inline std::string Enums(int id, int32_t first, int32_t last) {
-    const std::string title = "T" + std::to_string(id);
-    return title + "First, " + std::to_string(first) + "\n" + title + "Last, " + std::to_string(last) + "\n";
+    std::string title = "T";
+    title += std::to_string(id);
+    std::string text = title;
+    text += "First, " + std::to_string(first) + "\n";
+    text += title;
+    text += "Last, " + std::to_string(last) + "\n";
+    return text;
 }
 
 } // namespace stand_in_table
