@@ -1,13 +1,13 @@
 #pragma once
 
-// The demo tables in play, for the benchmarks that run the whole program: a table's class (a
-// plain table while the class is not built) loaded from its package with a game started, and a
-// player's hand that keeps a ball moving: the plunger shoots a resting ball, the flippers flip now
-// and then and a game that ended is followed by the next.
+// The demo tables in play, for the benchmarks that run the whole program: a table loaded as Play
+// loads it (TableLoad.h) with a game started, and a player's hand that keeps a ball moving: the
+// plunger shoots a resting ball, the flippers flip now and then and a game that ended is followed
+// by the next.
 
 #include "emu/core/EmuHW.h"
 #include "menus/CMenuManager.h"
-#include "menus/MenuTableLoading.h"
+#include "menus/TableLoad.h"
 #include "menus/TableClassFactory.h"
 #include "objects/CPBBall.h"
 #include "table/CPBTable.h"
@@ -24,10 +24,8 @@ inline CPBTable* gTable = nullptr;
 inline bool LoadDemoTable(int id = kDemoTableId) {
     if (gCurrentTable) CMenuManager::Instance()->UnloadTable();
     gCurrentTableId = id;
-    gTable = TableFactory_Create(id);
-    if (!gTable) gTable = new CPBTable(id);
-    gCurrentTable = gTable;
-    if (!LoadTablePackage(id)) return false;
+    gTable = TableLoad_Load(id);
+    if (!gTable) return false;
     gNumPlayers = 1;
     gTable->StartNewGame(1);
     // The front end holds a game paused while a menu shows; this frame is one of play.

@@ -47,6 +47,10 @@ macro(pb_external_links)
   if(TARGET pb_online)
     target_link_libraries(pb_online PUBLIC PkgConfig::PB_CRYPTO)
   endif()
+  # The table check's digests of the tables' packages.
+  if(TARGET pb_menus)
+    target_link_libraries(pb_menus PUBLIC PkgConfig::PB_CRYPTO)
+  endif()
   if(TARGET pb_platform)
     target_link_libraries(pb_platform PUBLIC PkgConfig::PB_PNG PkgConfig::PB_TURBOJPEG
                           PkgConfig::PB_OPENEXR PkgConfig::PB_FREETYPE)

@@ -1,10 +1,11 @@
 // Table definitions: the definition of the demo table Estrovel (table 96, the second member of
 // its own package) replaced by the input, packed with the rest of what the table builder made for
-// the table, and loaded through the front end's table load (the class factory's table class,
-// LoadTablePackage) with the demo data's shared packages open and the renderer on the null GPU
-// backend; then the table is released. The table's own package (with the definition) is packed
-// for every input; the packages after it in the table's archive (meshes, textures, sounds) are
-// packed once, into an archive of their own from the next global index on, and stay open.
+// the table, and loaded through the front end's table load (TableLoad_Load: the class factory's
+// table class, its package, its definition and its class's start) with the demo data's shared
+// packages open and the renderer on the null GPU backend; then the table is released. The table's
+// own package (with the definition) is packed for every input; the packages after it in the
+// table's archive (meshes, textures, sounds) are packed once, into an archive of their own from
+// the next global index on, and stay open.
 // Input: the definition text.
 
 #include "FuzzSupport.h"
@@ -12,6 +13,7 @@
 #include "engine/CResourceManager.h"
 #include "engine/KeyedFile.h"
 #include "menus/MenuTableLoading.h"
+#include "menus/TableLoad.h"
 #include "menus/TableClassFactory.h"
 #include "objects/PBObjectGlobals.h"
 #include "objects/PBObjects.h"
@@ -93,8 +95,8 @@ bool SplitManifest(const std::string& text, std::string* own, std::string* other
 bool LoadAndRelease(const uint8_t* definition, size_t size) {
     if (!PackTable(definition, size)) return false;
     gCurrentTableId = kTable;
-    gCurrentTable = TableFactory_Create(kTable);
-    const bool loaded = gCurrentTable && LoadTablePackage(kTable);
+    gCurrentTable = TableLoad_Load(kTable);
+    const bool loaded = gCurrentTable != nullptr;
     delete gCurrentTable;
     gCurrentTable = nullptr;
     // The package is closed, so that the next input packs a new one.

@@ -16,8 +16,11 @@ int Board_CheckRomPiece(const char* family, int index, const BoardRomPiece& piec
     if (!piece.Data || piece.DataSize == piece.Size) return 1;
     DebugLog("%s ROM piece %d: %d bytes, expected %d", family, index, static_cast<int>(piece.DataSize),
              static_cast<int>(piece.Size));
-    EmuSetup_SetFailure("its %s ROM piece %d has %d bytes, not %d", family, index,
-                        static_cast<int>(piece.DataSize), static_cast<int>(piece.Size));
+    EmuSetup_SetFailure(
+        "its %s ROM piece %d has %d bytes, not %d: put there the machine's ROM piece of %d bytes "
+        "(docs/tables.md)",
+        family, index, static_cast<int>(piece.DataSize), static_cast<int>(piece.Size),
+        static_cast<int>(piece.Size));
     return 0;
 }
 

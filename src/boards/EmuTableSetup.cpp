@@ -20,7 +20,7 @@ int32_t EmuSetup_EmuSamplesRsid = 0;
 
 namespace emu_table_setup_impl {
 
-char gFailure[192] = {};
+char gFailure[480] = {};
 
 constexpr int kFirstTable = 1;
 constexpr int kLastTable = 114;
@@ -82,7 +82,10 @@ int AttachSoundCommands() {
     ResourceRecord* record = nullptr;
     if (!LookupResource(rsid, &record) || !record || !record->loaded || !record->data) {
         DebugTrace("GetResourceHandle() failed to load emuSamplesRSID: %d(%x)\n", rsid, rsid);
-        EmuSetup_SetFailure("its sound table %d cannot be loaded", rsid);
+        EmuSetup_SetFailure(
+            "its sound table %d cannot be loaded: put it in its package, and its global index in "
+            "its definition's Resources row (docs/tables.md, docs/definition.md)",
+            rsid);
         return 0;
     }
     // The core reads 4,096 rows of 80 bytes from it.
@@ -90,8 +93,10 @@ int AttachSoundCommands() {
     if (record->unpackedSize < needed) {
         DebugLog("Sound-command table %d refused: %d bytes, %d needed", rsid,
                  static_cast<int>(record->unpackedSize), static_cast<int>(needed));
-        EmuSetup_SetFailure("its sound table %d has %d bytes, not %d", rsid,
-                            static_cast<int>(record->unpackedSize), static_cast<int>(needed));
+        EmuSetup_SetFailure("its sound table %d has %d bytes, not at least %d: put there a sound table of at "
+                            "least %d bytes (docs/tables.md)",
+                            rsid, static_cast<int>(record->unpackedSize), static_cast<int>(needed),
+                            static_cast<int>(needed));
         return 0;
     }
     EmuHW.SoundCommandTable = record->data;
@@ -178,8 +183,9 @@ int emu_table_setup() {
     const FamilyCase* family = tableId >= kFirstTable && tableId <= kLastTable ? CaseOf(tableId) : nullptr;
     if (!family) {
         if (OutsideLibrary(tableId)) return 1;
-        EmuSetup_SetFailure("no emulated board of this program is set up for its machine, so its definition "
-                            "cannot say \"Emulated\"");
+        EmuSetup_SetFailure(
+            "no emulated board of this program is set up for its machine, so its definition "
+            "cannot say \"Emulated\": remove that row from its definition (docs/definition.md)");
         return 0;
     }
     // The machine powers on: nothing another table's machine left in the PIAs stays on their
@@ -193,7 +199,8 @@ int emu_table_setup() {
     SolenoidDecayCount = 0;
     if (!Emu_Init()) {
         DebugLog("Machine set-up of table %d failed: the emulation did not start", tableId);
-        if (!gFailure[0]) EmuSetup_SetFailure("its machine's emulation did not start");
+        if (!gFailure[0])
+            EmuSetup_SetFailure("its machine's emulation did not start: Log.txt in the data folder says why");
         return 0;
     }
     if (gBoardTableLink.SetTableEnabled) gBoardTableLink.SetTableEnabled();

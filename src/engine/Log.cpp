@@ -67,8 +67,10 @@ AssertScreenHooks gAssertHooks = kDefaultAssertHooks;
 
 DebugOutputSink gTraceSink = nullptr;
 void* gTraceUser = nullptr;
+int gHeld = 0; // Log_Hold's count
 
 void Trace(const char* text) {
+    if (gHeld > 0) return;
     if (gTraceSink) {
         gTraceSink(text, gTraceUser);
         return;
@@ -102,7 +104,13 @@ void TraceV(int size, const char* ending, const char* format, va_list args) {
 
 } // namespace
 
+void Log_Hold(int held) {
+    gHeld += held ? 1 : -1;
+    if (gHeld < 0) gHeld = 0;
+}
+
 int DebugLog(const char* format, ...) {
+    if (gHeld > 0) return 0;
     char buf[4096];
     va_list ap;
     va_start(ap, format);
@@ -120,6 +128,7 @@ int DebugLog(const char* format, ...) {
 }
 
 int DebugTrace(const char* format, ...) {
+    if (gHeld > 0) return 1;
     char buf[8191];
     va_list ap;
     va_start(ap, format);
@@ -130,15 +139,21 @@ int DebugTrace(const char* format, ...) {
 }
 
 int DebugTraceReason(const char* format, ...) {
+    if (gHeld > 0) return 1;
     char buf[4096];
     va_list ap;
     va_start(ap, format);
     FormatV(buf, sizeof buf, format, ap);
     va_end(ap);
-    Host_OutputDebugString(buf);
+    // One line: in the log when one is open (the program's debugger output goes there too), else to
+    // the debugger output.
+    if (!gLogStream) {
+        Host_OutputDebugString(buf);
+        return 1;
+    }
     size_t n = std::strlen(buf);
     while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r')) buf[--n] = '\0';
-    if (gLogStream) DebugLog("%s", buf);
+    DebugLog("%s", buf);
     return 1;
 }
 

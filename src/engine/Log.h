@@ -13,9 +13,13 @@
 int DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Always to the debugger output, never to the log file. Returns 1.
 int DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// A reason something failed (why a table did not load): to the debugger output as DebugTrace
-// writes it, and as one line to the log file as well. Returns 1.
+// A reason something failed: one line, to the log file when one is open, else to the debugger
+// output as DebugTrace writes it. Returns 1.
 int DebugTraceReason(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Holds the log, the debugger output of the log's writers and the program's trace (nested: each
+// Log_Hold(1) is undone by one Log_Hold(0)): what is written meanwhile goes nowhere. A table the
+// check loads says nothing of its own: the check's answer says what failed.
+void Log_Hold(int held);
 // The program's trace (a screen opened, a button's callback missing, a picture that would not
 // decode): texts for a developer, written as given. They go to standard output unless a sink takes
 // them; the program sends them to its log, so that a player's terminal stays quiet.

@@ -193,6 +193,10 @@ int Host_UserDataFolder(char* out, int size) {
     return UserFolder("XDG_DATA_HOME", ".local/share", out, size);
 }
 
+int Host_UserCacheFolder(char* out, int size) {
+    return UserFolder("XDG_CACHE_HOME", ".cache", out, size);
+}
+
 int Host_RegCreateKey(const char* keyPath, HostRegKey** out, int* created) {
     if (!keyPath || !keyPath[0] || !ValidName(keyPath) || !out) return 0;
     std::vector<Entry> entries = Load();

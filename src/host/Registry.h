@@ -32,3 +32,6 @@ int Host_RegStoreFolder(char* out, int size);
 // The user's data folder of the program ($XDG_DATA_HOME/Silverdrome or
 // $HOME/.local/share/Silverdrome, no trailing "/"); 0 when neither variable is set.
 int Host_UserDataFolder(char* out, int size);
+// The program's cache folder: $XDG_CACHE_HOME/Silverdrome (an absolute XDG_CACHE_HOME), else
+// $HOME/.cache/Silverdrome. What it holds can be made again: nothing of a player's data lives there.
+int Host_UserCacheFolder(char* out, int size);

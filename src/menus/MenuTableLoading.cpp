@@ -15,6 +15,7 @@
 #include "menus/MenuTableLoading.h"
 #include "menus/TableCatalogue.h"
 #include "menus/TableCheck.h"
+#include "menus/TableLoad.h"
 #include "menus/TableClassFactory.h"
 #include "platform/CPCApp.h"
 #include "platform/ProgramEnd.h"
@@ -48,87 +49,30 @@ void DeleteCurrentTable() {
 }
 
 // The reason a chosen table did not load, kept for the notice the menus show once the table
-// select is back (CMenuManager::Update), and the table select to go back to.
+// select is back (CMenuManager::Update), and the table select to go back to. Logged here, once.
 void NoteLoadFailure(CMenuManager* menus, int tableId) {
     menus->mLoadFailureMenu = menus->mFrontEndMode == kFrontEndTournaments ? MENU_TYPE_TOURNAMENT_TABLE_SELECT
                                                                            : MENU_TYPE_TABLE_SELECT;
     if (ProgramEnd_Cause() != kEndNone) return; // the load gave way to the program's end
-    const char* title = *GetTableTitle(tableId) ? GetTableTitle(tableId) : "The table";
-    const char* reason = TableLoad_Reason();
-    if (!reason[0])
-        StrPrintf(menus->mLoadFailure, int(sizeof menus->mLoadFailure),
-                  "%s could not be started. The log (Log.txt in the data folder) says why.", title);
-    else if (std::strncmp(reason, title, std::strlen(title)) == 0)
-        StrPrintf(menus->mLoadFailure, int(sizeof menus->mLoadFailure), "%s", reason); // the catalogue's line
-    else
-        StrPrintf(menus->mLoadFailure, int(sizeof menus->mLoadFailure), "%s cannot be played: %s.", title,
-                  reason);
+    TableLoad_Sentence(tableId, TableLoad_Reason(), menus->mLoadFailure, int(sizeof menus->mLoadFailure));
     DebugLog("Table %d: %s", tableId, menus->mLoadFailure);
     gFailedLoadTableId = tableId;
 }
 
-// The stamp of each table package when it was opened.
-std::map<std::string, std::string>& OpenedStamps() {
-    static std::map<std::string, std::string> stamps;
-    return stamps;
-}
-
 } // namespace menu_table_loading
-
-int LoadTablePackage(int tableId) {
-    CPBTable* table = gCurrentTable;
-    const char* packageFile = GetTablePackageFile(tableId);
-    if (!table || !packageFile) {
-        DebugLog("Table %d: nothing to load", tableId);
-        return 0;
-    }
-    StrPrintf(gTablePackagePath, int(sizeof gTablePackagePath), "PC11\\%s", packageFile);
-    if (const char* definition = GetTableDefinitionFile(tableId))
-        StrPrintf(gTableDefinitionFile, int(sizeof gTableDefinitionFile), "%s", definition);
-    if (const char* enumFile = GetTableEnumFile(tableId)) {
-        StrPrintf(gTableEnumFile, int(sizeof gTableEnumFile), "%s", enumFile);
-        if (table->mEnumFileName[0] == '\0')
-            StrPrintf(table->mEnumFileName, int(sizeof table->mEnumFileName), "%s", enumFile);
-    }
-    CResourceManager* rm = CResourceManager::Instance();
-    // A package replaced on disk since it was opened is opened again, so that a mended package
-    // plays without a restart.
-    const std::string onDisk = TableCheck_FileStamp(gTablePackagePath);
-    std::string& opened = menu_table_loading::OpenedStamps()[gTablePackagePath];
-    if (rm->IsRezFileOpen(gTablePackagePath) && opened != onDisk) {
-        DebugLog("Table %d: its package %s changed since it was opened: it is opened again", tableId,
-                 gTablePackagePath);
-        rm->CloseRezFile(gTablePackagePath);
-    }
-    if (!rm->IsRezFileOpen(gTablePackagePath)) opened = onDisk;
-    if (!rm->IsRezFileOpen(gTablePackagePath) && !rm->OpenRezFile(gTablePackagePath)) {
-        DebugLog("Table %d: its package %s cannot be opened", tableId, gTablePackagePath);
-        TableLoad_SetReason("its package %s cannot be opened", gTablePackagePath);
-        return 0;
-    }
-    if (!table->LoadTable(GetTableDefinitionRSID(tableId))) {
-        DebugLog("Table %d: %s failed to load", tableId, GetTableTitle(tableId));
-        return 0;
-    }
-    return 1;
-}
 
 int CMenuManager::CreateTable() {
     if (gCurrentTable) UnloadTable();
     TableLoad_ClearReason();
     if (!ChallengeResetMenuMusic()) return 0;
     const int id = gCurrentTableId;
-    char reason[640] = {};
-    if (!IsTableAvailable(id, reason, int(sizeof reason))) {
-        // Nothing is created for a table that cannot be played, so nothing is half-loaded. The
-        // caller says why, once (NoteLoadFailure).
-        TableLoad_SetReason("%s", reason);
-        return 0;
-    }
-    CPBTable* table = TableFactory_Create(id);
-    if (!table) return 0;
-    gCurrentTable = table;
-    return LoadTablePackage(id);
+    // The one load: a table that cannot be played is refused before anything of it is made, and
+    // one whose load stops is released whole; the caller says why, once (NoteLoadFailure). The
+    // table select's check learns the answer.
+    CPBTable* table = TableLoad_Load(id);
+    // A load that gave way to the program's end says nothing of the table.
+    if (table || ProgramEnd_Cause() == kEndNone) TableCheck_NoteLoad(id, table != nullptr, TableLoad_Reason());
+    return table ? 1 : 0;
 }
 
 int CMenuManager::LoadSelectedTable() {
@@ -213,8 +157,9 @@ int CMenuManager::StartTableDirectly() {
     if (!CreateTable()) {
         // Without a table there is nothing to play: the front end starts at its title instead.
         menu_table_loading::DeleteCurrentTable();
-        DebugLog("Table %d cannot be started directly: %s", gCurrentTableId,
-                 TableLoad_Reason()[0] ? TableLoad_Reason() : "it did not load");
+        char sentence[kTableReasonMax];
+        TableLoad_Sentence(gCurrentTableId, TableLoad_Reason(), sentence, int(sizeof sentence));
+        DebugLog("Table %d cannot be started directly: %s", gCurrentTableId, sentence);
         mDirectStart = 0;
         mCurrentState = MENU_TYPE_NONE;
         SetNextState(MENU_TYPE_TITLE);

@@ -1,20 +1,27 @@
 #pragma once
 
+#include "table/TableLoadReason.h"
 #include "table/TableNeeds.h"
 
 #include <cstdint>
 #include <string>
 
-// The check of a table against the data folder (the working folder): its class, its package file
-// and every resource its class needs from the package (TableNeeds.h: the class's profile), each
-// found, missing or of the wrong size. The catalogue offers a table only when the check passes
-// (IsTableAvailable), and the check command (--check-tables) prints it for every table.
+// The check of a table against the data folder (the working folder): the table's load itself
+// (TableLoad.h), run on a scratch table that is never drawn (no window, no sound: no renderer's
+// device, voices that do not start, a machine that is stopped again), its class's start included,
+// so that a table it offers starts and a table it refuses is refused in the load's words. The
+// steps that read files alone (the class, the package, what the class needs) give the facts the
+// check command prints. A whole load's answer is kept for the inputs it ran on (the package's bytes,
+// its enum file, the game's own archives, the program: TableCheckCache.h), here and in the cache
+// folder, so that unchanged packages are not loaded again. The catalogue offers a table only when
+// the check passes (IsTableAvailable), and the check command (--check-tables) prints it for every
+// table.
 
 enum class TableResourceState : uint8_t {
     Found,
     Missing,
     WrongSize,
-    Damaged, // found, but its bytes do not read or unpack (only a deep check reads them)
+    Damaged, // found, but its bytes do not read or unpack (the check command reads them)
 };
 
 struct TableCheckItem {
@@ -38,43 +45,41 @@ struct TableCheck {
     // The archive the game also opens whose global indices the package's share (it then cannot
     // open the package); empty: none.
     char collision[512] = {};
-    // The steps a load runs up to the machine's start, read from the files without drawing: the
-    // definition's Resources row (the global indices the load reads; 0 and 0 without one), the
-    // enum file that names them, and every resource of the definition's package and of the row
-    // read and unpacked, every picture decoded.
-    bool hasResourcesRow = false;
-    char resourcesNames[2][64] = {}; // the row's two names
-    bool resourcesResolved = false;  // both found in the enum file
-    int32_t resourcesFirst = 0, resourcesLast = 0;
-    char enumPath[160] = {}; // "PC11/Resource/Tables/T<Machine>_Enums.csv"; empty: none named
-    bool enumFound = false;
-    char loadProblem[512] = {}; // the first step that fails, with the resource's id and what to do
-    // The machine's start could not be tried (a table is loaded): it is tried at the next check.
+    // The load's own answer once the steps from the files passed (TableLoad.h): the clause of the
+    // step that stopped it; empty when it loaded.
+    char loadProblem[kTableReasonMax] = {};
+    // The load could not run (a table is loaded): the answer is the files' alone, and the load runs
+    // at the next check once none is.
     bool machinePending = false;
     bool offered = false;
-    char reason[640] = {}; // why it is not offered, for the player; empty when offered
-    // The first required resource that was found but does not read (-1: none).
-    int damagedItem = -1;
+    char reason[kTableReasonMax] = {}; // why it is not offered, for the player; empty when offered
 };
 
-// Checks a table id: its package, what its class needs, the other archives the game opens (no two
-// may share a global index) and the load's steps up to the machine's start (TableCheck::
-// loadProblem). The catalogue and the check command run the same check; what it read from a
-// package is kept until the package, its enum file or the resource folder changes.
+// Checks a table id: the load's steps from the files, then (when they pass) the whole load's
+// answer: kept, or run on a scratch table when no table is loaded (machinePending when one is).
 void TableCheck_Run(int tableId, TableCheck* out);
 // The last answer of TableCheck_Run for the table: 1 offered, 0 not, -1 not checked yet. The
 // table select's tiles show it (a tile fades as soon as a check finds the table no longer offered).
 int TableCheck_LastAnswer(int tableId);
-// Forgets what the checks read (the next check reads the files again).
+// Forgets what the checks read and answered in this run (the next check reads the files again; the
+// answers kept in the cache folder stay).
 void TableCheck_Forget();
+// The load's answer for a table that Play (or another whole load) just loaded or failed to load:
+// kept as the check's, so that the table select shows it at once.
+void TableCheck_NoteLoad(int tableId, bool loaded, const char* reason);
+// The overlap of the package's global indices with another archive the game opens (collision).
+void TableCheck_FindCollision(TableCheck* c);
 // The identity of a file as it is on disk now (device, inode, size, times of change), by which the
 // check and the load tell that a package was replaced; empty when it is not there.
 std::string TableCheck_FileStamp(const char* path);
 // The check command: "--check-tables [ID or title ...]" run in the data folder. Prints every table
 // (or those named) with its class, package, resources, load steps and whether it is offered;
 // answers the exit code: 0 when every table whose package is present is offered, 1 otherwise, 2
-// when the working folder is no data folder or a name matches no table.
+// when the working folder is no data folder or a name matches no table. TableCheck_Main sets up the
+// engine a load needs in a process of its own (the game's start does not run: no window, no sound
+// device, no log of the game's), then runs TableCheck_Command, which a running engine runs as it is.
 int TableCheck_Main(int argc, char** argv);
+int TableCheck_Command(int argc, char** argv);
 
 // docs/tables.md: every table with its id, title, board, class and package file, and what its
 // package must hold (resource ids, what each is, its size, needed or optional), from the same

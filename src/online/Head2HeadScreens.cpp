@@ -18,6 +18,7 @@
 #include "online/RemoteSql.h"
 #include "online/WebClient.h"
 #include "table/TableGlobals.h"
+#include "table/TableLoadReason.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -283,11 +284,11 @@ void Head2HeadFSM::acceptMatch() {
     RunJob("accepting the match", [this] { return MarkReady() ? int(kOnlineAnswered) : OnlineRequest_Answer(); });
     // The match is played on the table of the head-to-head menu; without that table installed
     // the player leaves the match and is told why.
-    char reason[128] = "";
+    char reason[kTableReasonMax] = "";
     if (!IsTableAvailable(gCurrentTableId, reason, int(sizeof reason))) {
         head2head_screens::LeaveQueueInBackground(this);
         Reset();
-        char text[256];
+        char text[kTableReasonMax + 64];
         std::snprintf(text, sizeof text, "This table cannot be played here. %s", reason);
         ShowOnlineMessage(text);
         return;

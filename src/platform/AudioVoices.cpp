@@ -350,8 +350,17 @@ int Audio_SubmitBufferFrom(VoiceRecord* voice, SoundHeader* sound, float seconds
     return 1;
 }
 
+namespace {
+int gStartsHeld = 0; // Audio_HoldStarts's count
+} // namespace
+
+void Audio_HoldStarts(int held) {
+    gStartsHeld += held ? 1 : -1;
+    if (gStartsHeld < 0) gStartsHeld = 0;
+}
+
 int Audio_StartVoice(VoiceRecord* voice) {
-    if (!voice || !voice->mSourceVoice) return 0;
+    if (!voice || !voice->mSourceVoice || gStartsHeld > 0) return 0;
     if (!ApplyVolumes(voice)) return 0;
     if (!Host_AudioVoiceStart(voice->mSourceVoice)) return 0;
     voice->mPlaying = 1;

@@ -168,6 +168,9 @@ int Audio_PlayOnVoice(VoiceRecord* voice, RSID rsid);
 int Audio_PlayOnVoiceFrom(VoiceRecord* voice, RSID rsid, float seconds);
 int Audio_SubmitBuffer(VoiceRecord* voice, SoundHeader* sound);
 int Audio_StartVoice(VoiceRecord* voice);
+// While held (nested: each Audio_HoldStarts(1) is undone by one Audio_HoldStarts(0)), no voice
+// starts: a start fails as on a machine without sound. A table the check loads makes no sound.
+void Audio_HoldStarts(int held);
 int Audio_SubmitAndStart(VoiceRecord* voice);
 int Audio_SubmitBufferFrom(VoiceRecord* voice, SoundHeader* sound, float seconds);
 int Audio_StartVoiceFrom(VoiceRecord* voice, float seconds);

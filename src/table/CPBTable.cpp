@@ -14,6 +14,7 @@
 #include "table/PBObjectRegistry.h"
 #include "table/TableGlobals.h"
 #include "table/TableIdRules.h"
+#include "table/TableLoadReason.h"
 #include "table/TableSound.h"
 
 #include <cstring>
@@ -252,6 +253,13 @@ CPBTableObject* CPBTable::FindObject(const char* name) const {
     if (!name || !name[0]) return nullptr;
     for (int i = 0; i < mObjectCount && i < kPBTableObjects; ++i)
         if (mObjects[i] && std::strcmp(mObjects[i]->mName, name) == 0) return mObjects[i];
+    return nullptr;
+}
+
+CPBTableObject* CPBTable::NeededObject(const TableObjectNeed& need) const {
+    CPBTableObject* object = FindObject(need.name);
+    if (object && object->GetActor()) return object;
+    TableLoad_SetObjectReason(need.name, object != nullptr);
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "table/CPBTableScripts.h"
 #include "table/PBObjectClasses.h"
 #include "table/PBObjectDef.h"
+#include "table/TableNeeds.h"
 
 #include <cstdint>
 
@@ -106,6 +107,14 @@ struct PBGravity {
 struct PBResourceRange {
     RSID first;
     RSID last;
+};
+
+// The definition's "Resources" row as read: whether there is one, its two names and whether the
+// enum file gave each a value.
+struct PBResourcesRow {
+    int32_t present;
+    int32_t resolved[2];
+    char names[2][64];
 };
 
 struct PBSoundTriggerList {
@@ -228,6 +237,7 @@ struct PBTableDefinition {
     RSID mDilRsid;
     RSID mDil2Rsid;
     PBResourceRange mResourceRange;
+    PBResourcesRow mResourcesRow;
     PBSoundTriggerList mSolenoidSoundTriggers[kPBSoundTriggerSolenoids];
     PBSoundTriggerList mSwitchSoundTriggers[kPBSoundTriggerSwitches];
     int32_t mVariation;
@@ -347,9 +357,26 @@ public:
     virtual int LoadDmdDisplayList(CSettingsFile* file, const char* row) { return 1; }
 
     // ---- Loading and releasing ----
-    // 1 loaded; 0 when a resource group, the definition text or Init failed (the table keeps
-    // what was loaded so far; the destructor releases it).
+    // The load's steps in order, from the definition's package to the class's start (Init): 1
+    // loaded; 0 with the reason (TableLoad_Reason) at the first step that fails (the table keeps
+    // what was loaded so far; the destructor releases it). What the class needs (SetClassNeeds)
+    // is checked on the way: every resource it needs is among what the definition loads and reads,
+    // and every object it names is in the definition, before its start runs.
     int LoadTable(RSID definitionRsid);
+    // The load's step after the definition's PBTable block: the Resources row's names in the enum
+    // file, every resource the class needs among the global indices the load reads (the
+    // definition's package, and those after the row's first up to its last), and every resource of
+    // the table's package there read, unpacked and finished. False with the load's reason.
+    bool CheckResourcesRow(RSID definitionRsid);
+    // What the table's class needs (TableNeeds.h: the definition, the profile's resources and
+    // objects), for the next LoadTable; the list stays the caller's and must outlive the load.
+    void SetClassNeeds(const TableNeed* needs, int count) {
+        mClassNeeds = needs;
+        mClassNeedCount = needs ? count : 0;
+    }
+    // The object the class's start needs by name, made with its actor: null, with the load's
+    // reason, when the definition has none (or one of a kind that makes no actor).
+    CPBTableObject* NeededObject(const TableObjectNeed& need) const;
     int UnloadTableAssets();
     int ReadTableSection(CSettingsFile* file, const char* blockName, int* error);
     int SyncDisplayMode();
@@ -626,6 +653,9 @@ public:
     char mEnumFileName[64] = {};
     // The table's resource-group name ("Resources").
     char mResourceGroup[64] = {};
+    // What the class needs, while a load runs (SetClassNeeds).
+    const TableNeed* mClassNeeds = nullptr;
+    int32_t mClassNeedCount = 0;
 
     // =========================================================================================
     // The table at play: the frame, switches and solenoids, game flow, controls, machine

@@ -5,6 +5,7 @@
 #include "emu/core/EmuHooks.h"
 #include "engine/CResourceManager.h"
 #include "engine/KeyedFile.h"
+#include "engine/Str.h"
 #include "platform/CPCApp.h"
 #include "platform/CPCRenderInterface.h"
 #include "platform/ILighting.h"
@@ -415,8 +416,15 @@ bool CPBTable::ReadResourceRange(CSettingsFile* file, int* error) {
     char first[128], last[128];
     pb_definition_read::Word(file, first, sizeof first);
     pb_definition_read::Word(file, last, sizeof last);
-    mResourceRange.first = pb_table_block::PlainValue(*this, first, nullptr);
-    mResourceRange.last = pb_table_block::PlainValue(*this, last, nullptr);
+    bool resolved[2] = {};
+    mResourceRange.first = pb_table_block::PlainValue(*this, first, &resolved[0]);
+    mResourceRange.last = pb_table_block::PlainValue(*this, last, &resolved[1]);
+    // The row the range comes from, for the load's check of it (a later row replaces an earlier).
+    mResourcesRow.present = 1;
+    for (int i = 0; i < 2; ++i) {
+        mResourcesRow.resolved[i] = resolved[i] ? 1 : 0;
+        StrPrintf(mResourcesRow.names[i], int(sizeof mResourcesRow.names[i]), "%s", i == 0 ? first : last);
+    }
     CResourceManager* manager = CResourceManager::Instance();
     if (mResourceGroup[0]) manager->SetCurrentGroup(mResourceGroup);
     manager->LoadResourceRange(mResourceRange.first + 1, mResourceRange.last);

@@ -44,7 +44,7 @@ int CPBTable::Init() {
         roms.classSlots[1] = &mCpu2RomSlot;
         roms.classSlots[2] = &mDmdRomSlot;
         roms.emuSamples = mEmuSamplesRsid;
-        char reason[512];
+        char reason[kTableReasonMax];
         if (!TableMachine_Start(roms, TableMachine_LoadedBytes, nullptr, reason, int(sizeof reason))) {
             TableLoad_SetReason("%s", reason);
             return 0;
@@ -86,6 +86,7 @@ int CPBTable::Init() {
         CVisibleModelObject* visible = actor ? actor->GetVisible() : nullptr;
         if (visible && visible->GetModel()) mDmdMaterial = visible->GetModel();
     }
+    if (gTableCheckLoad) return 1;
     TableMenu_HideHudDisplay();
     if (gCabinetLibrary.tableLoadedEvent) gCabinetLibrary.tableLoadedEvent(mTableId);
     return 1;
@@ -93,7 +94,8 @@ int CPBTable::Init() {
 
 int CPBTable::Shutdown() {
     if (!mEmulated) {
-        if (gCabinetLibrary.tableUnloadedEvent) gCabinetLibrary.tableUnloadedEvent(mTableId);
+        if (gCabinetLibrary.tableUnloadedEvent && !gTableCheckLoad)
+            gCabinetLibrary.tableUnloadedEvent(mTableId);
     } else if (mEmulationRunning) {
         TableMachine_Stop();
     }

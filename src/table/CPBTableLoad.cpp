@@ -1,10 +1,12 @@
 // Loading a table from its definition, and releasing it.
 
+#include "boards/EmuTableSetup.h"
 #include "emu/core/EmuHooks.h"
 #include "engine/CPCHeapManager.h"
 #include "engine/CResourceManager.h"
 #include "engine/CSettingsFile.h"
 #include "engine/KeyedFile.h"
+#include "engine/RezIndex.h"
 #include "engine/Log.h"
 #include "engine/Str.h"
 #include "platform/AudioVoices.h"
@@ -14,6 +16,7 @@
 #include "platform/PostFx.h"
 #include "platform/ProgramEnd.h"
 #include "platform/RendererApi.h"
+#include "platform/TextureLoader.h"
 #include "scene/CActorManager.h"
 #include "scene/CBoundingMesh.h"
 #include "scene/CBoundingVolumeManager.h"
@@ -24,10 +27,14 @@
 #include "table/HighScores.h"
 #include "table/PBObjectRegistry.h"
 #include "table/TableGlobals.h"
+#include "table/TableLoadReason.h"
 #include "table/TableNeeds.h"
+#include "table/TableWords.h"
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 // The definition file name the text is labelled with (the text itself comes from the resource).
 char gTableDefinitionFileName[128] = "TableDefinition.txt";
@@ -58,12 +65,10 @@ bool RangeLoaded(RSID first, RSID last) {
     return true;
 }
 
-// Loads a global range into a group; false (with a log line naming it) when it is not there.
+// Loads a global range into a group; false when it is not there.
 bool LoadGroupRange(const char* group, RSID first, RSID last) {
     CResourceManager::Instance()->LoadResourceRange(first, last, group);
-    if (RangeLoaded(first, last)) return true;
-    DebugTraceReason("Table load: resources %d to %d of group \"%s\" could not be loaded\n", first, last, group);
-    return false;
+    return RangeLoaded(first, last);
 }
 
 // Releases everything the resource manager holds for a group.
@@ -101,6 +106,124 @@ struct IdText {
     char text[24];
 };
 
+using table_words::Id;
+
+// The global index a resource id reads from: its package's, or its own.
+int32_t GlobalIndexOf(RSID rsid) {
+    const int32_t high = int32_t(uint32_t(rsid) >> 16);
+    return high != 0 ? high : int32_t(rsid);
+}
+
+// One item of a need, in words ("CPU ROM image", "display picture").
+std::string Describe(const TableNeed& need) {
+    TableNeed one = need;
+    one.count = 1;
+    return table_words::Describe(one);
+}
+
+// The resources of the class's needs, item by item.
+template <class Fn> void ForEachNeededResource(const TableNeed* needs, int count, Fn fn) {
+    for (int i = 0; needs && i < count; ++i) {
+        const TableNeed& need = needs[i];
+        if (need.kind == TableNeedKind::Object) continue;
+        for (int k = 0; k < (need.count > 0 ? need.count : 1); ++k)
+            if (!fn(need, need.rsid + RSID(k))) return;
+    }
+}
+
+// The archive file a resource of the table lies in, as the resource tables opened it; empty when
+// none.
+std::string ArchivePathOf(RSID rsid) {
+    ResourceRecord* record = nullptr;
+    if (!LookupResource(GlobalIndexOf(rsid), &record) || !record || !record->archive ||
+        !record->archive->name)
+        return std::string();
+    return record->archive->name;
+}
+
+// What is wrong with one resource of a package file, from its own bytes, with what to do; empty
+// when it reads.
+std::string FileProblem(RezIndex& file, RSID rsid) {
+    const std::string id = Id(rsid);
+    const RezIndex::Entry entry = file.Find(rsid);
+    if (!entry.found) return std::string();
+    std::vector<uint8_t> bytes;
+    if (!file.ReadBytes(entry, &bytes))
+        return "the resource at " + id +
+               " in its package does not unpack: make the package again with rezpack";
+    char why[160] = {};
+    if (entry.type == 141) {
+        if (Bitmap_Verify(bytes.data(), uint32_t(bytes.size()), why, int(sizeof why))) return std::string();
+        return "the picture at " + id + " in its package does not decode (" + why +
+               "): put there a picture made by the game's tools, or leave the item without bytes (entry 141 "
+               "0 -)";
+    }
+    // Meshes are finished by the renderer; every other type here.
+    if (entry.type == 142 ||
+        (!bytes.empty() && FinalizeResource(bytes.data(), uint32_t(bytes.size()), int16_t(entry.type), 0)))
+        return std::string();
+    return "the resource at " + id + " in its package (type " + std::to_string(entry.type) +
+           ") is of no type the game reads, or its data is damaged: make it again";
+}
+
+// Why a resource (or a global index) that the load read did not load, from its package file's own
+// bytes, with what to do: a resource the class needs by what it is, a picture by its decoder's
+// words, a package by its first member that does not read.
+std::string ResourceProblem(const TableNeed* needs, int needCount, RSID rsid) {
+    // A resource the class needs, in the words of what it is.
+    auto needed = [&](RSID item) {
+        std::string words;
+        ForEachNeededResource(needs, needCount, [&](const TableNeed& need, RSID each) {
+            if (each != item) return true;
+            words = "the " + Describe(need) + " in its package (" + Id(item) +
+                    ") does not read: make the package again with rezpack";
+            return false;
+        });
+        return words;
+    };
+    if (std::string words = needed(rsid); !words.empty()) return words;
+    RezIndex file;
+    const std::string path = ArchivePathOf(rsid);
+    const int32_t index = GlobalIndexOf(rsid);
+    if (path.empty() || !file.Open(path.c_str(), nullptr, 0))
+        return "the resource at " + Id(rsid) + " does not load: make its package again with rezpack";
+    const int members = (uint32_t(rsid) >> 16) == 0 ? file.MemberCount(index) : -1;
+    if (members == -2)
+        return "the package at " + std::to_string(index) +
+               " in its package file has a damaged directory: make the package again with rezpack";
+    for (int k = 0; k < members; ++k) {
+        const RSID member = RSID((uint32_t(index) << 16) | uint32_t(k));
+        const std::string problem = FileProblem(file, member);
+        if (problem.empty()) continue;
+        const std::string words = needed(member);
+        return words.empty() ? problem : words;
+    }
+    const std::string problem = members >= 0 ? std::string() : FileProblem(file, rsid);
+    return problem.empty() ? "the resource at " + Id(rsid) +
+                                 " in its package does not load: make the package again with rezpack"
+                           : problem;
+}
+
+// Every resource with bytes at a global index loaded (each member of a package); the first that
+// is not, in failed.
+bool IndexLoaded(int32_t index, RSID* failed) {
+    *failed = RSID(index);
+    ResourceRecord* record = nullptr;
+    if (!LookupResource(RSID(index), &record) || !record) return true; // no resource there
+    if (record->type != kRezTypePackage) return record->storedSize == 0 || record->data != nullptr;
+    if (!record->data) return false; // its directory did not load
+    const int members = GetPackageResourceCount(RSID(index));
+    for (int k = 0; k < members; ++k) {
+        const RSID member = RSID((uint32_t(index) << 16) | uint32_t(k));
+        ResourceRecord* m = nullptr;
+        if (LookupResource(member, &m) && m && m->storedSize > 0 && !m->data) {
+            *failed = member;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool RendererReady() {
     return LumenorRenderer::Instance()->IsDeviceReady() != 0;
 }
@@ -129,11 +252,27 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     gSpecialBallMode = 0;
 
     if (pb_table_load::GivesWay()) return 0;
-    // 5. The definition's package.
+    TableLoad_ClearReason();
+
+    // 5. The definition's package, every member with bytes read, unpacked and finished.
     const RSID package = definitionRsid >> 16;
     manager->SetCurrentGroup("tableHeader");
-    if (package <= 0 || !manager->LoadResource(package) || !pb_table_load::RangeLoaded(package, package)) {
-        DebugTraceReason("Table load: the definition package %d could not be loaded\n", package);
+    RSID unread = 0;
+    if (package <= 0 || !manager->LoadResource(package) || !pb_table_load::IndexLoaded(package, &unread)) {
+        ResourceRecord* record = nullptr;
+        if (package <= 0)
+            TableLoad_SetReason("its definition's resource id %s names no package: its package's manifest "
+                                "must put the definition at item 1 of its first package (docs/definition.md)",
+                                pb_table_load::IdText(definitionRsid).text);
+        else if (!LookupResource(package, &record) || !record || !record->archive)
+            TableLoad_SetReason(
+                "its definition's package %d is in no archive the game opened: make its package "
+                "from that index on (docs/tables.md gives it)",
+                int(package));
+        else
+            TableLoad_SetReason(
+                "%s", pb_table_load::ResourceProblem(mClassNeeds, mClassNeedCount, unread ? unread : package)
+                          .c_str());
         return 0;
     }
 
@@ -164,8 +303,14 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     if (pb_table_load::GivesWay()) return 0;
     // 8. Generic table sounds and environment.
     if (!pb_table_load::LoadGroupRange("genTableSounds", kGenTableSoundsFirst, kGenTableSoundsLast) ||
-        !pb_table_load::LoadGroupRange("genTableSounds", kGenTableSounds2First, kGenTableSounds2Last))
+        !pb_table_load::LoadGroupRange("genTableSounds", kGenTableSounds2First, kGenTableSounds2Last)) {
+        TableLoad_SetReason(
+            "the game's own table sounds (global indices %d to %d and %d to %d) are not in its data "
+            "folder: install the game's data again (the build's data folder holds them)",
+            int(kGenTableSoundsFirst), int(kGenTableSoundsLast), int(kGenTableSounds2First),
+            int(kGenTableSounds2Last));
         return 0;
+    }
     pb_table_load::LoadGroupRange("genericEnv", kGenericEnvFirst, kGenericEnvLast);
 
     // 9. The enum file.
@@ -174,11 +319,7 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     mEnumFile = -1;
     if (mEnumFileName[0]) {
         const int slot = KeyedFile_Open(mEnumFileName, "PC11\\Resource\\Tables");
-        if (slot >= 0 && KeyedFile_GetRecord(slot) && KeyedFile_GetRecord(slot)->mOpen)
-            mEnumFile = slot;
-        else
-            DebugTraceReason("Table load: enum file \"PC11/Resource/Tables/%s\" could not be opened\n",
-                             mEnumFileName);
+        if (slot >= 0 && KeyedFile_GetRecord(slot) && KeyedFile_GetRecord(slot)->mOpen) mEnumFile = slot;
     }
 
     // 10. Definition defaults.
@@ -192,8 +333,9 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     char path[256];
     StrPrintf(path, sizeof path, "../../Data/Common/%s", gTableDefinitionFileName);
     if (!file->Open(path, static_cast<uint32_t>(definitionRsid))) {
-        DebugTraceReason("Table load: the definition text %s could not be opened\n",
-                         pb_table_load::IdText(definitionRsid).text);
+        TableLoad_SetReason("its definition (%s) does not read as text: make it again as docs/definition.md "
+                            "describes, and the package again with rezpack",
+                            pb_table_load::IdText(definitionRsid).text);
         delete file;
         return 0;
     }
@@ -203,14 +345,24 @@ int CPBTable::LoadTable(RSID definitionRsid) {
         StrPrintf(block, sizeof block, "%s", name);
         ReadTableSection(file, block, &error);
     }
+
+    // 11a. The Resources row (the range it names was loaded as the row was read): its names in
+    // the enum file, every resource the class needs among what the load reads, and everything it
+    // reads in the table's package read, unpacked and finished.
+    if (!CheckResourcesRow(definitionRsid)) {
+        delete file;
+        return 0;
+    }
+
     bool failed = false;
     const char* name = file->FindFirstTableOfType("PBObject", &error);
     if (name) {
         mDilData = pb_table_load::LoadTableResource(mDilRsid, &mDilSize);
         mDil2Data = pb_table_load::LoadTableResource(mDil2Rsid, &mDil2Size);
         if ((mDilRsid != 0 && !mDilData) || (mDil2Rsid != 0 && !mDil2Data)) {
-            DebugTraceReason("Table load: the Dil resource %s could not be loaded\n",
-                             pb_table_load::IdText(mDilData ? mDil2Rsid : mDilRsid).text);
+            TableLoad_SetReason("its definition's Dil row names %s, which does not load: put the object "
+                                "placements there, or remove the row",
+                                pb_table_load::IdText(mDilData ? mDil2Rsid : mDilRsid).text);
             failed = true;
         }
     }
@@ -231,8 +383,9 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     CheckLampSets();
     if (mTableScriptRsid != 0) {
         if (!mScripts.Load(mTableScriptRsid, mTableScriptLampOffset)) {
-            DebugTraceReason("Table load: the table script %s could not be loaded\n",
-                             pb_table_load::IdText(mTableScriptRsid).text);
+            TableLoad_SetReason("its definition's TableScript row names %s, which does not load as a table "
+                                "script: put the script there, or remove the row",
+                                pb_table_load::IdText(mTableScriptRsid).text);
             return 0;
         }
         const int autostart = mScripts.FindScript("Autostart");
@@ -264,9 +417,21 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     gFiveGoalsThisGame = 0;
 
     if (pb_table_load::GivesWay()) return 0;
+    // 18a. The objects the class's start looks up by name are there (a class that draws one, as a
+    // mirror does, asks its start for its actor: NeededObject).
+    for (int i = 0; mClassNeeds && i < mClassNeedCount; ++i) {
+        const TableNeed& need = mClassNeeds[i];
+        if (need.kind == TableNeedKind::Object && !FindObject(need.name)) {
+            TableLoad_SetObjectReason(need.name, false);
+            return 0;
+        }
+    }
+
     // 19. The table class's Init; the definition's dot-matrix colours go in after the machine's.
     if (!Init()) {
-        DebugTraceReason("Table load: Init of table %d failed\n", mTableId);
+        if (!TableLoad_Reason()[0])
+            TableLoad_SetReason("the start of its table class %s failed: Log.txt in the data folder says why",
+                                GetClassName());
         return 0;
     }
     ApplyMiniDmdColors();
@@ -280,6 +445,87 @@ int CPBTable::LoadTable(RSID definitionRsid) {
     CBoundingVolumeManager::GetInstance()->BuildFaceGrid();
     PostFx_SetParam(13, mTableLightScale);
     return 1;
+}
+
+bool CPBTable::CheckResourcesRow(RSID definitionRsid) {
+    using pb_table_load::Describe;
+    using pb_table_load::GlobalIndexOf;
+    using pb_table_load::Id;
+    const int32_t own = GlobalIndexOf(definitionRsid);
+    const std::string enumPath = std::string("PC11/Resource/Tables/") + mEnumFileName;
+    const PBResourcesRow& row = mResourcesRow;
+    if (row.present && mEnumFile < 0) {
+        TableLoad_SetReason(
+            "its enum file %s is missing: write it, one \"Name, value\" a line, with the names "
+            "its definition's Resources row gives (docs/definition.md)",
+            enumPath.c_str());
+        return false;
+    }
+    for (int end = 0; row.present && end < 2; ++end)
+        if (!row.resolved[end]) {
+            TableLoad_SetReason(
+                "its definition's Resources row names \"%s\", which its enum file %s does not "
+                "hold: add a line \"%s, INDEX\" to it",
+                row.names[end], enumPath.c_str(), row.names[end]);
+            return false;
+        }
+    const int32_t first = row.present ? int32_t(mResourceRange.first) : 0;
+    const int32_t last = row.present ? int32_t(mResourceRange.last) : 0;
+    auto loads = [&](int32_t g) { return g == own || (row.present && g > first && g <= last); };
+
+    // Every resource the class needs is read by the load; so is an attract-mode state the package
+    // holds: the start restores it.
+    RezIndex package;
+    const std::string packagePath = pb_table_load::ArchivePathOf(definitionRsid);
+    if (!packagePath.empty()) package.Open(packagePath.c_str(), nullptr, 0);
+    std::string problem;
+    pb_table_load::ForEachNeededResource(mClassNeeds, mClassNeedCount, [&](const TableNeed& need, RSID rsid) {
+        const bool held =
+            need.kind == TableNeedKind::AttractState && package.IsOpen() && package.Find(rsid).found;
+        if (!need.required && !held) return true;
+        const int32_t g = GlobalIndexOf(rsid);
+        if (loads(g)) return true;
+        if (!row.present)
+            problem = "its definition (" + Id(definitionRsid) +
+                      ") has no Resources row, so the load reads no " + Describe(need) + " (" + Id(rsid) +
+                      "): add \"Resources, FIRST, LAST\" naming " + std::to_string(own) + " and at least " +
+                      std::to_string(g) + " through its enum file (docs/definition.md)";
+        else
+            problem = "its definition's Resources row loads " + std::to_string(first) + " to " +
+                      std::to_string(last) + ", without the " + Describe(need) + " (" + Id(rsid) +
+                      "): the row must run from " + std::to_string(own) + " to at least " + std::to_string(g);
+        return false;
+    });
+    if (!problem.empty()) {
+        TableLoad_SetReason("%s", problem.c_str());
+        return false;
+    }
+
+    // What the row loaded of the table's own package file (the definition's package was checked
+    // when it loaded).
+    for (int32_t g = first + 1; row.present && package.IsOpen() && g <= last; ++g) {
+        if (g < package.First() || g >= package.First() + package.Count() || g == own) continue;
+        RSID failed = 0;
+        if (!pb_table_load::IndexLoaded(g, &failed)) {
+            TableLoad_SetReason("%s",
+                                pb_table_load::ResourceProblem(mClassNeeds, mClassNeedCount, failed).c_str());
+            return false;
+        }
+    }
+
+    // A class that runs a ROM starts its machine only when the definition says "Emulated" (an outside
+    // library runs its machine itself).
+    bool runsRom = false;
+    for (int i = 0; mClassNeeds && i < mClassNeedCount; ++i)
+        runsRom |= mClassNeeds[i].required && mClassNeeds[i].romSource >= 0;
+    if (runsRom && !mEmulated && EmuSetup_FamilyOf(mTableId) != EmuFamily::OutsideLibrary) {
+        TableLoad_SetReason(
+            "its definition (%s) has no \"Emulated\" row, so its machine would not start: add a "
+            "line \"Emulated\" to its PBTable block (docs/definition.md)",
+            Id(definitionRsid).c_str());
+        return false;
+    }
+    return true;
 }
 
 void CPBTable::CreateBalls() {

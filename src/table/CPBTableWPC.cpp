@@ -43,7 +43,9 @@ CPBTable* CPBTableWPC_Create(int tableId) {
 int CPBTableWPC_Ready(int tableId, char* reason, int reasonSize) {
     if (EmuSetup_FamilyOf(tableId) == EmuFamily::Wpc) return 1;
     if (reason && reasonSize > 0)
-        StrPrintf(reason, reasonSize, "its machine is not a WPC machine and its own table class is not built yet.");
+        StrPrintf(reason, reasonSize,
+                  "its machine is not a WPC machine and its own table class is not built yet, so no files of "
+                  "yours can make it playable.");
     return 0;
 }
 

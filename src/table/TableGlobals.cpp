@@ -9,6 +9,7 @@
 #include "table/CPBTable.h"
 
 int32_t gCurrentTableId = 0;
+int32_t gTableCheckLoad = 0;
 
 int32_t gNumPlayers = 1;
 int32_t gGameMode = 0;

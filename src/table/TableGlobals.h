@@ -13,6 +13,9 @@ class CPBTable;
 // and its table id (0 while none).
 extern CPBTable* gCurrentTable;
 extern int32_t gCurrentTableId;
+// Set while the table check loads a table that is never drawn: the load tells nothing outside the
+// game (the cabinet's library) and touches no menu of the front end.
+extern int32_t gTableCheckLoad;
 
 // ---- Game state ----
 extern int32_t gNumPlayers; // players chosen, 1 to 4

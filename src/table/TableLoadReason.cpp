@@ -5,7 +5,7 @@
 
 namespace table_load_reason {
 
-char gReason[640] = {};
+char gReason[kTableReasonMax] = {};
 
 } // namespace table_load_reason
 
@@ -22,4 +22,17 @@ void TableLoad_SetReason(const char* format, ...) {
 
 const char* TableLoad_Reason() {
     return table_load_reason::gReason;
+}
+
+void TableLoad_SetObjectReason(const char* name, bool found) {
+    if (!found)
+        TableLoad_SetReason("its definition has no object \"%s\", which its table class's start needs: add a "
+                            "PBObject block named %s to it (docs/tables.md lists the objects of each table)",
+                            name, name);
+    else
+        TableLoad_SetReason(
+            "its definition's object \"%s\" makes nothing on the table (it has no actor), which its "
+            "table class's start needs: make it a visual object (Object, PB_OBJECTTYPE_VISUAL) "
+            "(docs/tables.md lists the objects of each table)",
+            name);
 }

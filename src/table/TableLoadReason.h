@@ -1,8 +1,18 @@
 #pragma once
 
-// Why the last table load stopped, for the player: one short clause ("its CPU ROM image 4285:0
-// cannot be loaded"), set where the load stops. The front end clears it before a load and shows
-// it when the load fails. Empty when no reason was given.
+// Why the last table load stopped, for the player: one clause that says what is wrong and what to
+// do ("its definition has no object \"Trap_Teleport\", which its table class's start needs: add
+// ..."), set where the load stops. The load clears it when it starts; the table check and the
+// front end show it ("<Title> cannot be played: <reason>."). Empty when no reason was given. The
+// load itself logs no reason: whoever ran it logs the line once.
+
+// The longest line the check, the front end and the log keep (a longer one would lose its end).
+constexpr int kTableReasonMax = 640;
+
 void TableLoad_ClearReason();
 void TableLoad_SetReason(const char* format, ...) __attribute__((format(printf, 1, 2)));
 const char* TableLoad_Reason();
+
+// The reason for an object of the definition that the class's start needs by name: missing
+// (found false), or there but of a kind that makes no actor.
+void TableLoad_SetObjectReason(const char* name, bool found);

@@ -46,15 +46,13 @@ bool StoreRom(RSID rsid, const PBRomTarget* target, TableMachineSource source, v
     return true;
 }
 
-std::string RomProblem(int source, RSID rsid, bool report) {
+std::string RomProblem(int source, RSID rsid) {
     static constexpr TableNeedKind kKinds[3] = {TableNeedKind::CpuRom, TableNeedKind::Cpu2Rom,
                                                 TableNeedKind::DmdRom};
-    if (report)
-        DebugTraceReason(source == kPBRomSourceDmd ? "Failed to load dmd_rom_rsid: %s\n"
-                                               : "Failed to load cpu_rom_rsid: %s\n",
-                     Id(rsid).c_str());
     return std::string("its ") + TableNeed_What(kKinds[source >= 0 && source < 3 ? source : 0]) + " (" +
-           Id(rsid) + ") cannot be loaded";
+           Id(rsid) +
+           ") cannot be loaded: put it in its package, and the package's global indices in its "
+           "definition's Resources row (docs/tables.md, docs/definition.md)";
 }
 
 // Every ROM image of the table into its board's slots: first the slots the class names, then the
@@ -63,7 +61,7 @@ bool StoreRoms(const TableMachineRoms& roms, TableMachineSource source, void* co
     TableRoms_ClearSlots();
     for (int s = 0; s < 3; ++s) {
         if (!StoreRom(roms.sources[s], roms.classSlots[s], source, context)) {
-            *problem = RomProblem(s, roms.sources[s], roms.report);
+            *problem = RomProblem(s, roms.sources[s]);
             return false;
         }
     }
@@ -75,7 +73,7 @@ bool StoreRoms(const TableMachineRoms& roms, TableMachineSource source, void* co
         if (route.item < 0 && classSlot && classSlot->data && *classSlot->data) continue;
         const RSID rsid = TableRoms_RouteRsid(route, roms.sources[route.source]);
         if (!StoreRom(rsid, &route.target, source, context) && route.required) {
-            *problem = RomProblem(route.source, rsid, roms.report);
+            *problem = RomProblem(route.source, rsid);
             return false;
         }
     }
@@ -152,9 +150,9 @@ int TableMachine_Start(const TableMachineRoms& roms, TableMachineSource source, 
     gKept.clear(); // a state kept from an earlier start belongs to the ROM images of then
     gKeptTable = roms.tableId;
     if (!emu_table_setup()) {
-        const char* failure = EmuSetup_Failure()[0] ? EmuSetup_Failure() : "its machine does not start";
-        if (roms.report)
-            DebugTraceReason("Failed during emu_table_setup for tablenum = %d: %s\n", roms.tableId, failure);
+        const char* failure = EmuSetup_Failure()[0]
+                                  ? EmuSetup_Failure()
+                                  : "its machine does not start: Log.txt in the data folder says why";
         Say(reason, reasonSize, failure);
         // A board whose set-up failed never ran: nothing of it is shut down.
         gRunning = false;
@@ -172,12 +170,10 @@ int TableMachine_RestoreState(RSID rsid, const TableMachineBytes& bytes, char* r
         ": put there a state this table's machine saved (docs/tables.md gives its size), or leave "
         "its item without bytes to start the machine from power-on";
     if (!bytes.data) {
-        DebugTrace("Failed to load attractmode_rsid: %s\n", Id(rsid).c_str());
         Say(reason, reasonSize, what + "does not read: make the package again with rezpack");
         return 0;
     }
     if (Emu_LoadStateFromBuffer(bytes.data, bytes.size)) return 1;
-    DebugTrace("Failed to load attractmode_rsid: %s\n", Id(rsid).c_str());
     Say(reason, reasonSize, what + StateFault(Emu_LastStateRefusal(), bytes.size) + toDo);
     return 0;
 }

@@ -35,12 +35,11 @@ struct TableMachineRoms {
     RSID sources[3] = {};                  // CPU, second CPU and display ROM resources (0: none)
     const PBRomTarget* classSlots[3] = {}; // the slots the class names for them (null: none)
     RSID emuSamples = 0;                   // the sound table (0: none)
-    bool report = true; // what fails goes to the log (a load); a check's scratch machine is quiet
 };
 
 // The ROM images into their slots and the machine's set-up for the table id. 1 when it started;
-// 0 with the reason, a clause for the player ("its CPU ROM image (4285:0) cannot be loaded"): no
-// machine runs then.
+// 0 with the reason, a clause for the player that says what to do ("its CPU ROM image (4285:0)
+// cannot be loaded: ..."): no machine runs then. Nothing is logged: the caller says it once.
 int TableMachine_Start(const TableMachineRoms& roms, TableMachineSource source, void* context, char* reason,
                        int reasonSize);
 // Restores the attract-mode state rsid from its bytes. Without bytes the machine stays at

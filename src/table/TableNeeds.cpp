@@ -29,6 +29,8 @@ const char* TableNeed_What(TableNeedKind kind) {
         return "reference picture";
     case TableNeedKind::DisplayPage:
         return "display page";
+    case TableNeedKind::Object:
+        return "object";
     case TableNeedKind::Other:
         break;
     }
@@ -84,6 +86,24 @@ int TableNeeds_Add(TableNeed* list, int count, int max, const TableNeed& need) {
     if (!list || count < 0 || count >= max) return count;
     list[count] = need;
     return count + 1;
+}
+
+int TableNeeds_AddObjects(const TableObjectNeed* objects, int objectCount, TableNeed* list, int count,
+                          int max) {
+    for (int i = 0; objects && i < objectCount; ++i) {
+        // A name the list gives twice is one need.
+        bool listed = false;
+        for (int k = 0; k < count && !listed; ++k)
+            listed = list[k].kind == TableNeedKind::Object && list[k].name &&
+                     std::strcmp(list[k].name, objects[i].name) == 0;
+        if (listed) continue;
+        TableNeed need;
+        need.kind = TableNeedKind::Object;
+        need.name = objects[i].name;
+        need.note = objects[i].what;
+        count = TableNeeds_Add(list, count, max, need);
+    }
+    return count;
 }
 
 int TableNeeds_AddRoms(int tableId, RSID cpu, RSID cpu2, RSID dmd, TableNeed* list, int count, int max) {

@@ -21,6 +21,7 @@ enum class TableNeedKind : uint8_t {
     ReferencePicture, // a reference picture of the display (the class draws its own without it)
     DisplayPage,      // a page the table shows on the display in place of one of the machine's
     Other,            // any other resource (the note says what)
+    Object,           // an object of the definition that the class's start looks up by its name
 };
 
 struct TableNeed {
@@ -39,8 +40,21 @@ struct TableNeed {
     RSID romSourceRsid = 0;
 };
 
+// An object a table class's start looks up by name in the definition and cannot start without: a
+// PBObject block of that name (one the class draws, as a mirror's parts, needs its actor too: its
+// start asks CPBTable::NeededObject). A class declares the list once; its start reads the same
+// list, the load checks each is there before the start (the check with it); docs/tables.md too.
+struct TableObjectNeed {
+    const char* name;
+    const char* what; // what it is on the table, for docs/tables.md
+};
+
+// Appends the objects as needs (kind Object) to a list of at most max; the new count.
+int TableNeeds_AddObjects(const TableObjectNeed* objects, int objectCount, TableNeed* list, int count,
+                          int max);
+
 // Enough for the longest list of a class.
-constexpr int kTableNeedsMax = 48;
+constexpr int kTableNeedsMax = 64;
 
 // What the kind is, for a player: "CPU ROM image", "sound table", "reference picture".
 const char* TableNeed_What(TableNeedKind kind);

@@ -88,6 +88,31 @@ TEST_F(ChallengeArithmeticTest, DefinitionsHoldEveryTableTwiceWithATarget) {
     EXPECT_STREQ(kChallengeDefinitions[20].buttonName, "Season6_Main");
 }
 
+// A challenge can be played only when every table of it is offered: a check that refuses any one
+// of them, the first, one between or the last, makes the challenge unplayable.
+namespace playable {
+int gRefused = 0;
+int OfferAllBut(int tableId) {
+    return tableId != gRefused ? 1 : 0;
+}
+} // namespace playable
+
+TEST_F(ChallengeArithmeticTest, AChallengeIsPlayableOnlyWhenEveryOneOfItsTablesIsOffered) {
+    for (int k = 0; k < kChallengeCount; ++k) {
+        const ChallengeDefinition& def = kChallengeDefinitions[k];
+        ASSERT_GE(def.tableCount, 3) << k;
+        SCOPED_TRACE(def.buttonName);
+        Challenge_SetTableCheck(playable::OfferAllBut);
+        playable::gRefused = -1;
+        EXPECT_TRUE(Challenge_Playable(k));
+        for (int i : {0, def.tableCount / 2, def.tableCount - 1}) {
+            playable::gRefused = def.tables[i];
+            EXPECT_FALSE(Challenge_Playable(k)) << "table " << i << " of " << def.tableCount << " refused";
+        }
+    }
+    Challenge_SetTableCheck(nullptr);
+}
+
 TEST_F(ChallengeArithmeticTest, TotalsAndTheirMaximum) {
     FillBestRuns(0);
     EXPECT_EQ(ChallengeTotalPoints(), 0.0f);

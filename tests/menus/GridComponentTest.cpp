@@ -132,7 +132,8 @@ TEST_F(LaunchButtonsTest, OneButtonPerListedTableInIdOrderWithItsLogoAndBadges) 
 
 TEST_F(LaunchButtonsTest, TablesThatCannotBePlayedShowFaded) {
     OpenPictures();
-    TableFactory_RegisterClass("CPBTableStourvale", [](int) -> CPBTable* { return nullptr; });
+    TableFactory_RegisterClass("CPBTableStourvale", [](int id) -> CPBTable* { return new CPBTable(id); });
+    OpenGameArchives();
     ASSERT_TRUE(PackBareTablePackage(mDir, 11));
     auto s = Grid();
     EXPECT_FLOAT_EQ(ButtonFor(s.get(), 11)->mAlpha, 1.0f);
@@ -143,7 +144,8 @@ TEST_F(LaunchButtonsTest, TablesThatCannotBePlayedShowFaded) {
 // open fades its tile once a check (the facts, Play) finds it, and a mended one lights it again.
 TEST_F(LaunchButtonsTest, ATileFollowsTheChecksCurrentAnswer) {
     OpenPictures();
-    TableFactory_RegisterClass("CPBTableStourvale", [](int) -> CPBTable* { return nullptr; });
+    TableFactory_RegisterClass("CPBTableStourvale", [](int id) -> CPBTable* { return new CPBTable(id); });
+    OpenGameArchives();
     ASSERT_TRUE(PackBareTablePackage(mDir, 11));
     auto s = Grid();
     // The table select's pass after a check (or none) answered.
@@ -158,6 +160,7 @@ TEST_F(LaunchButtonsTest, ATileFollowsTheChecksCurrentAnswer) {
     std::remove(mDir.File("PC11/Resource/TStourvale.rez").c_str());
     EXPECT_FLOAT_EQ(tileAfter(-1), 1.0f) << "no check has run since";
     EXPECT_FLOAT_EQ(tileAfter(0), kUnavailableTableAlpha);
+    OpenGameArchives();
     ASSERT_TRUE(PackBareTablePackage(mDir, 11));
     EXPECT_FLOAT_EQ(tileAfter(1), 1.0f);
     EXPECT_FLOAT_EQ(ButtonFor(s.get(), 12)->mAlpha, kUnavailableTableAlpha);

@@ -148,11 +148,13 @@ TEST_F(MainMenuTest, ARandomTableAmongTheOfferedOnes) {
     Start();
     // Table 11 is the only one offered: its class is built and its package is there.
     TableFactory_RegisterClass("CPBTableStourvale", [](int id) -> CPBTable* { return new PlayTable(id); });
+    OpenGameArchives();
     ASSERT_TRUE(PackBareTablePackage(mDir, 11));
     gCurrentTableId = 11;
     Press("MMPlayRandomCB");
     EXPECT_EQ(gCurrentTableId, 11) << "the one table, even when it is the current one";
     TableFactory_RegisterClass("CPBTableHollistrand", [](int id) -> CPBTable* { return new PlayTable(id); });
+    OpenGameArchives();
     ASSERT_TRUE(PackBareTablePackage(mDir, 16));
     RandomSeed(7);
     for (int i = 0; i < 5; ++i) {

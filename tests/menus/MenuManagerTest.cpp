@@ -213,8 +213,9 @@ TEST_F(MenuManagerTest, TheTableMenuWaitsForThePlayTableSound) {
     Step(4);
     EXPECT_EQ(menus->mCurrentState, MENU_TYPE_GENERIC_OVERLAY);
     EXPECT_EQ(History(), (std::vector<int>{MENU_TYPE_MAIN_MENU, MENU_TYPE_TABLE_SELECT}));
-    EXPECT_STREQ(gGenericOverlay.mainText,
-                 "Stourvale is not available yet: its table class CPBTableStourvale is not built.");
+    EXPECT_STREQ(gGenericOverlay.mainText, "Stourvale is not available yet: its table class "
+                                           "CPBTableStourvale is not built, so no files of yours "
+                                           "can make it playable.");
     gGenericOverlay.cont.CallPress();
     Step();
     EXPECT_EQ(menus->mCurrentState, MENU_TYPE_TABLE_SELECT);

@@ -176,6 +176,23 @@ protected:
         mOpened.push_back(path);
     }
 
+    // The resources of the game's own archives that every table load reads (its table sounds, the
+    // generic environment, the tables' high-score defaults), opened as the game opens its archives:
+    // a table's load (and so the table check) runs.
+    void OpenGameArchives() {
+        if (mGameArchivesOpen) return;
+        mGameArchivesOpen = true;
+        mDir.Write("one", "1");
+        Open("gen.rez", "first 150\nentry 1 0 one\npackage\n entry 1 0 one\n entry 1 0 one\nend\n"
+                        "entry 1 0 one\nentry 1 0 one\n");
+        Open("gen2.rez", "first 8505\nentry 1 0 one\nentry 1 0 one\n");
+        Open("env.rez", "first 1500\nentry 1 0 one\nentry 1 0 one\npackage\n entry 1 0 one\nend\n"
+                        "package\n entry 1 0 one\nend\n");
+        mDir.Write("hs.txt", "Table = HighScoreTable:T11\nTableNum, 11, GC, 5000, AB, 4000, CDE, 3000, FGH, "
+                             "2000, IJK, 1000\nTableEnd = HighScoreTable:T11\n");
+        Open("hs.rez", "first 1601\nentry 1 0 hs.txt\n");
+    }
+
     // Packs the UI files (mScreens, else a screen named "S<rsid>"), loads them as the start-up
     // group does, and makes the menu manager with its callbacks.
     CMenuManager* Start() {
@@ -225,6 +242,7 @@ protected:
     TempDir mDir;
     std::map<int, std::string> mScreens;
     std::vector<std::string> mOpened;
+    bool mGameArchivesOpen = false;
 };
 
 } // namespace menu_test

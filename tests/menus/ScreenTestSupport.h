@@ -142,6 +142,7 @@ protected:
     // Makes a table playable: its class is built and its package is there.
     void Offer(int id) {
         TableFactory_RegisterClass(GetTableClassName(id), [](int t) -> CPBTable* { return new PlayTable(t); });
+        OpenGameArchives(); // the check loads it
         ASSERT_TRUE(PackBareTablePackage(mDir, id));
     }
     PlayTable* LoadTable(int id) {

@@ -279,7 +279,8 @@ TEST_F(SortingTest, TheHighlightFollowsIntoTheCategoriesAndAcrossThem) {
 TEST_F(SortingTest, TheHighlightOpensOnTheFirstTableThatCanBePlayedAndTheFirstArrowMovesFromIt) {
     // Stourvale, the one table this data can play, comes first among the other tables. The grid
     // took its first table by title before its sort named Stourvale: the highlight goes there too.
-    TableFactory_RegisterClass("CPBTableStourvale", [](int) -> CPBTable* { return nullptr; });
+    TableFactory_RegisterClass("CPBTableStourvale", [](int id) -> CPBTable* { return new CPBTable(id); });
+    OpenGameArchives();
     ASSERT_TRUE(PackBareTablePackage(mDir, 11));
     Start();
     Frame();

@@ -192,6 +192,7 @@ TEST_F(TableFactoryTest, OnlyPlayableTablesAreOffered) {
               std::string::npos)
         << reason;
 
+    OpenGameArchives();
     ASSERT_TRUE(PackBareTablePackage(mDir, 11));
     EXPECT_EQ(IsTableAvailable(11, reason, sizeof reason), 1);
     EXPECT_STREQ(reason, "");
@@ -207,7 +208,9 @@ TEST_F(TableFactoryTest, OnlyPlayableTablesAreOffered) {
         EXPECT_EQ(IsTableAvailable(id, reason, sizeof reason), 0) << id;
         EXPECT_NE(reason[0], '\0') << id;
     }
-    EXPECT_TRUE(gCreated.empty()) << "the test creates nothing";
+    // The check loaded the table on a scratch table and let it go again.
+    EXPECT_FALSE(gCreated.empty());
+    EXPECT_EQ(gCurrentTable, nullptr);
 }
 
 TEST_F(TableFactoryTest, TheBuiltInFallbackClassPlaysWpcMachinesOnly) {
@@ -224,6 +227,7 @@ TEST_F(TableFactoryTest, TheBuiltInFallbackClassPlaysWpcMachinesOnly) {
     ASSERT_NE(wpc, 0);
     ASSERT_NE(other, 0);
     char reason[256];
+    OpenGameArchives();
     for (int id : {wpc, other}) ASSERT_TRUE(PackBareTablePackage(mDir, id));
     EXPECT_EQ(IsTableAvailable(wpc, reason, sizeof reason), 1) << reason;
     CPBTable* table = TableFactory_Create(wpc);

@@ -69,6 +69,7 @@ TEST_F(TableListTest, WhatEachTableNeedsLiesInItsOwnPackageFile) {
         bool rom = false;
         for (int i = 0; i < count; ++i) {
             const TableNeed& n = needs[i];
+            if (n.kind == TableNeedKind::Object) continue; // in the definition, by its name
             const int32_t index =
                 (uint32_t(n.rsid) >> 16) != 0 ? int32_t(uint32_t(n.rsid) >> 16) : int32_t(n.rsid);
             EXPECT_GE(index, own) << TableNeed_What(n.kind);

@@ -23,6 +23,10 @@
 #include "engine/RezWriter.h"
 #include "fixtures/roms/WpcGameRom.h"
 #include "menus/TableCheck.h"
+#include "platform/MeshModel.h"
+#include "platform/TextureLoader.h"
+#include "menus/TableCheckCache.h"
+#include "menus/TableLoad.h"
 #include "emu/core/EmuStateFile.h"
 #include "engine/Log.h"
 #include "menus/MenuTableLoading.h"
@@ -32,6 +36,7 @@
 #include "table/TableRoms.h"
 #include "boards/EmuTableSetup.h"
 #include "tables/nonrom/ExtLibraryFixture.h"
+#include "support/StandInTable.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,6 +47,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 namespace table_loading_test {
@@ -89,15 +95,7 @@ protected:
 
     // The resources every table load takes, and the table's own package.
     void Pack(bool withDefinition = true) {
-        mDir.Write("one", "1");
-        Open("gen.rez", "first 150\nentry 1 0 one\npackage\n entry 1 0 one\n entry 1 0 one\nend\n"
-                        "entry 1 0 one\nentry 1 0 one\n");
-        Open("gen2.rez", "first 8505\nentry 1 0 one\nentry 1 0 one\n");
-        Open("env.rez", "first 1500\nentry 1 0 one\nentry 1 0 one\npackage\n entry 1 0 one\nend\n"
-                        "package\n entry 1 0 one\nend\n");
-        mDir.Write("hs.txt", "Table = HighScoreTable:T11\nTableNum, 11, GC, 5000, AB, 4000, CDE, 3000, FGH, "
-                             "2000, IJK, 1000\nTableEnd = HighScoreTable:T11\n");
-        Open("hs.rez", "first 1601\nentry 1 0 hs.txt\n");
+        OpenGameArchives();
         mDir.Write("PC11/Resource/flyer.bmp", BitmapBytes(1, 1)); // a picture of one 4-byte pixel
         mDir.Write("PC11/Resource/def.txt", kDefinition);
         mDir.Write("PC11/Resource/Tables/TStourvale_Enums.csv", "Stourvale, 2000\n");
@@ -164,28 +162,93 @@ TEST_F(TableLoadingTest, ATableWhosePackageLacksItsDefinitionIsNotCreated) {
     EXPECT_EQ(gTablesMade, 0) << "the catalogue does not offer it";
     EXPECT_EQ(gCurrentTable, nullptr);
     EXPECT_STREQ(menus->mLoadFailure,
-                 "Stourvale cannot be played: its package lacks the table definition (2000:1).");
+                 "Stourvale cannot be played: its package lacks the table definition (2000:1): put it there "
+                 "(docs/tables.md lists what each table needs).");
     EXPECT_EQ(menus->mNextState, MENU_TYPE_TABLE_SELECT);
 }
 
 TEST_F(TableLoadingTest, AFailedLoadKeepsNoTableAndReturnsToTheTableSelectWithItsReason) {
     Pack();
-    gInitResult = 0; // the table's Init fails: its load fails after the catalogue offered it
+    gInitResult = 0; // the table's Init fails, without a reason of its own
     CMenuManager* menus = Start();
     gCurrentTableId = kTable;
+    LogCapture log;
     EXPECT_EQ(menus->LoadSelectedTable(), 0);
     const uint32_t blocks = ObjectBlocks();
     EXPECT_EQ(menus->LoadSelectedTable(), 0);
     EXPECT_EQ(gTablesMade, 2);
     EXPECT_EQ(gCurrentTable, nullptr);
     EXPECT_EQ(menus->mNextState, MENU_TYPE_TABLE_SELECT);
-    EXPECT_NE(std::string(menus->mLoadFailure).find("Stourvale could not be started"), std::string::npos)
-        << menus->mLoadFailure;
+    const std::string said =
+        "Stourvale cannot be played: the start of its table class TestTable failed: Log.txt in "
+        "the data folder says why.";
+    EXPECT_EQ(std::string(menus->mLoadFailure), said);
     EXPECT_EQ(ObjectBlocks(), blocks);
+    // Said once for each Play, and nothing else of the load's steps.
+    const std::string text = log.Text();
+    size_t lines = 0;
+    for (size_t at = text.find(said); at != std::string::npos; at = text.find(said, at + 1)) ++lines;
+    EXPECT_EQ(lines, 2u) << text;
+    EXPECT_EQ(text.find("Init of table"), std::string::npos) << text;
+    // The table select knows it at once: the tile fades, the facts say the same.
+    EXPECT_EQ(TableCheck_LastAnswer(kTable), 0);
+    char reason[kTableReasonMax] = {};
+    EXPECT_EQ(IsTableAvailable(kTable, reason, int(sizeof reason)), 0);
+    EXPECT_EQ(std::string(reason), said);
     // In the tournaments' front end, their table select.
     menus->mFrontEndMode = kFrontEndTournaments;
     EXPECT_EQ(menus->LoadSelectedTable(), 0);
     EXPECT_EQ(menus->mNextState, MENU_TYPE_TOURNAMENT_TABLE_SELECT);
+}
+
+// The check loads a table whole once for a package: the next start takes the answer kept in the
+// cache folder for the same bytes, a changed package (or enum file) is loaded again, and a cache file
+// that does not read is made again.
+TEST_F(TableLoadingTest, TheChecksAnswerIsKeptForThePackagesBytesAcrossStarts) {
+    Pack();
+    TableCheckCache_Clear();
+    const std::string cacheFile = TableCheckCache_Path();
+    ASSERT_NE(cacheFile.find("/Silverdrome/table-checks.txt"), std::string::npos) << cacheFile;
+    EXPECT_EQ(IsTableAvailable(kTable), 1);
+    EXPECT_EQ(gTablesMade, 1) << "loaded on a scratch table";
+    EXPECT_EQ(gCurrentTable, nullptr);
+    // A new start: nothing of this run kept, the same bytes.
+    TableCheck_Forget();
+    EXPECT_EQ(IsTableAvailable(kTable), 1);
+    EXPECT_EQ(gTablesMade, 1) << "the kept answer";
+    // The package made again with the same bytes: a new file, the same answer.
+    const std::string bytes = mDir.Read("PC11/Resource/TStourvale.rez");
+    std::remove(mDir.File("PC11/Resource/TStourvale.rez").c_str());
+    mDir.Write("PC11/Resource/TStourvale.rez", bytes);
+    TableCheck_Forget();
+    EXPECT_EQ(IsTableAvailable(kTable), 1);
+    EXPECT_EQ(gTablesMade, 1) << "the same bytes";
+    // Another enum file: loaded again; and its start fails now.
+    gInitResult = 0;
+    mDir.Write("PC11/Resource/Tables/TStourvale_Enums.csv", "Stourvale, 2000\nMore, 2001\n");
+    TableCheck_Forget();
+    char reason[kTableReasonMax] = {};
+    EXPECT_EQ(IsTableAvailable(kTable, reason, int(sizeof reason)), 0);
+    EXPECT_EQ(gTablesMade, 2);
+    EXPECT_NE(std::string(reason).find("the start of its table class TestTable failed"), std::string::npos)
+        << reason;
+    TableCheck_Forget();
+    EXPECT_EQ(IsTableAvailable(kTable), 0);
+    EXPECT_EQ(gTablesMade, 2) << "a refusal is kept as well";
+    // A cache file that does not read is made again.
+    mDir.Write("garbage", "\x01\x02 not the game's\n");
+    std::filesystem::copy_file(mDir.File("garbage"), cacheFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    TableCheck_Forget();
+    EXPECT_EQ(IsTableAvailable(kTable), 0);
+    EXPECT_EQ(gTablesMade, 3);
+    std::ifstream in(cacheFile, std::ios::binary);
+    std::string header;
+    std::getline(in, header);
+    EXPECT_EQ(header, "silverdrome table checks 1");
+    TableCheck_Forget();
+    EXPECT_EQ(IsTableAvailable(kTable), 0);
+    EXPECT_EQ(gTablesMade, 3);
 }
 
 TEST_F(TableLoadingTest, TablesThatCannotBePlayedAreNotCreated) {
@@ -384,12 +447,16 @@ protected:
     void SetUp() override {
         TableLoadingTest::SetUp();
         if (HasFatalFailure()) return;
+        // Pictures are decoded and meshes fixed up as the program does it.
+        TextureLoader_InstallResourceHooks();
+        MeshModel_InstallResourceHooks();
         RegisterTableClasses();
         Pack();
     }
     void TearDown() override {
         mOpened.push_back("PC11\\Resource\\TBelvardine.rez");
         TableLoadingTest::TearDown();
+        Resource_SetTypeHooks(nullptr);
     }
 
     // PC11/Resource/TBelvardine.rez as a user's manifest makes it from their own files.
@@ -416,7 +483,7 @@ protected:
         char name[] = "61";
         char* argv[] = {name};
         testing::internal::CaptureStdout();
-        const int code = TableCheck_Main(1, argv);
+        const int code = TableCheck_Command(1, argv);
         std::fflush(stdout);
         *out = testing::internal::GetCapturedStdout();
         return code;
@@ -434,28 +501,33 @@ TEST_F(MachinePackageTest, APackageWithoutWhatTheClassNeedsIsNotOfferedAndTheFac
     const Case cases[] = {
         {"no ROM image",
          {"", complete.soundTable},
-         "Belvardine cannot be played: its package lacks the CPU ROM image (4285:0).",
+         "Belvardine cannot be played: its package lacks the CPU ROM image (4285:0): put it there "
+         "(docs/tables.md "
+         "lists what each table needs).",
          "4285:0    CPU ROM image                        missing (262,144 bytes)"},
         {"a short ROM image",
          {complete.rom.substr(0, 1000), complete.soundTable},
          "Belvardine cannot be played: the CPU ROM image in its package (4285:0) has 1,000 "
-         "bytes, not 262,144 bytes.",
+         "bytes, not 262,144 bytes: put there the CPU ROM image of 262,144 bytes (docs/tables.md).",
          "4285:0    CPU ROM image                        wrong size: 1,000 bytes, the table wants 262,144 "
          "bytes"},
         {"no sound table",
          {complete.rom, ""},
-         "Belvardine cannot be played: its package lacks the sound table (4290).",
+         "Belvardine cannot be played: its package lacks the sound table (4290): put it there "
+         "(docs/tables.md "
+         "lists what each table needs).",
          "4290      sound table                          missing (at least 327,680 bytes)"},
         {"neither",
          {"", ""},
-         "Belvardine cannot be played: its package lacks the CPU ROM image (4285:0), and 1 "
-         "more "
-         "resource is missing (--check-tables lists them).",
+         "Belvardine cannot be played: its package lacks the CPU ROM image (4285:0), and 1 more resource is "
+         "missing: pinball --check-tables lists them, and docs/tables.md says what each must be.",
          "4290      sound table                          missing"},
         {"no ROM image and a short sound table",
          {"", std::string(100, '\0')},
          "Belvardine cannot be played: its package lacks the CPU ROM image (4285:0), and 1 more resource is "
-         "missing, damaged or of the wrong size (--check-tables lists them).",
+         "missing or of the wrong size: pinball --check-tables lists them, and docs/tables.md says what each "
+         "must "
+         "be.",
          "4290      sound table                          wrong size: 100 bytes, the table wants at least "
          "327,680 "
          "bytes"},
@@ -482,7 +554,7 @@ TEST_F(MachinePackageTest, APackageWithoutWhatTheClassNeedsIsNotOfferedAndTheFac
     TempDir elsewhere;
     elsewhere.Enter();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(TableCheck_Main(0, nullptr), 2);
+    EXPECT_EQ(TableCheck_Command(0, nullptr), 2);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("this folder holds no PC11/Resource: run it from the data folder"), std::string::npos)
         << said;
@@ -650,7 +722,7 @@ TEST_F(MachinePackageTest, TheReadmesExampleFollowedAsWrittenEndsInAStartedMachi
             std::vector<char*> argv;
             for (std::string& name : names) argv.push_back(name.data());
             testing::internal::CaptureStdout();
-            EXPECT_EQ(TableCheck_Main(int(argv.size()), argv.data()), 0);
+            EXPECT_EQ(TableCheck_Command(int(argv.size()), argv.data()), 0);
             *checkOutput = testing::internal::GetCapturedStdout();
         }
     };
@@ -706,7 +778,6 @@ TEST_F(MachinePackageTest, TheReadmesExampleFollowedAsWrittenEndsInAStartedMachi
     EXPECT_NE(out.find("    offered\n"), std::string::npos) << out;
     LogCapture log;
     ASSERT_EQ(menus->CreateTable(), 1) << log.Text();
-    EXPECT_NE(log.Text().find("changed since it was opened"), std::string::npos) << log.Text();
     EXPECT_EQ(gCurrentTable->mEmulationRunning, 1) << log.Text();
     EXPECT_EQ(log.Text().find("power-on"), std::string::npos) << log.Text();
 }
@@ -737,6 +808,34 @@ TEST_F(MachinePackageTest, ATableIsOfferedOnlyWhenEveryStepOfItsLoadWouldPass) {
          "its definition's Resources row loads 4275 to 4280, without the CPU ROM image (4285:0): the row "
          "must run "
          "from 4275 to at least 4285"},
+        {"a definition without its Emulated row",
+         [&] {
+             std::string definition = mDir.Read("PC11/Resource/blv_def.txt");
+             definition.erase(definition.find("Emulated\n"), 9);
+             mDir.Write("PC11/Resource/blv_def.txt", definition);
+             ASSERT_TRUE(PackArchive(mDir, "PC11/Resource/TBelvardine.rez",
+                                     mDir.Read("PC11/Resource/TBelvardine.rez.manifest")));
+         },
+         "its definition (4275:1) has no \"Emulated\" row, so its machine would not start: add a line "
+         "\"Emulated\" to its PBTable block (docs/definition.md)"},
+        {"a definition without its Resources row",
+         [&] {
+             std::string definition = mDir.Read("PC11/Resource/blv_def.txt");
+             definition.erase(definition.find("Resources, Belvardine, BelvardineLast\n"), 38);
+             mDir.Write("PC11/Resource/blv_def.txt", definition);
+             ASSERT_TRUE(PackArchive(mDir, "PC11/Resource/TBelvardine.rez",
+                                     mDir.Read("PC11/Resource/TBelvardine.rez.manifest")));
+         },
+         "its definition (4275:1) has no Resources row, so the load reads no CPU ROM image (4285:0): add "
+         "\"Resources, FIRST, LAST\" naming 4275 and at least 4285 through its enum file "
+         "(docs/definition.md)"},
+        {"a Resources row whose first index is the ROM's package (the row loads the indices after it)",
+         [&] {
+             mDir.Write("PC11/Resource/Tables/TBelvardine_Enums.csv",
+                        "Belvardine, 4285\nBelvardineLast, 4290\n");
+         },
+         "its definition's Resources row loads 4285 to 4290, without the CPU ROM image (4285:0): the row "
+         "must run from 4275 to at least 4285"},
         {"no enum file",
          [&] { std::remove(mDir.File("PC11/Resource/Tables/TBelvardine_Enums.csv").c_str()); },
          "its enum file PC11/Resource/Tables/TBelvardine_Enums.csv is missing: write it"},
@@ -762,22 +861,51 @@ TEST_F(MachinePackageTest, ATableIsOfferedOnlyWhenEveryStepOfItsLoadWouldPass) {
     }
 }
 
-// Why a load failed goes to Log.txt as well as to the debugger output, with ids as P:I.
-TEST_F(MachinePackageTest, EveryReasonALoadFailsForIsInTheLog) {
+// The check's load is never drawn and says nothing of its own: its one line is the answer; nothing
+// of the table stays, and what the front end keeps of the chosen table is as it was.
+TEST_F(MachinePackageTest, TheChecksLoadLeavesOnlyItsAnswer) {
     PackMachine(CompletePackage());
+    gCurrentTableId = 11;
+    LogCapture trace;
+    ASSERT_EQ(OpenLogFile("Log.txt"), 1);
+    ASSERT_EQ(IsTableAvailable(kMachine), 1);
+    CloseLogFile();
+    // Not the package's opening, nor the pictures our drawings stand in for, which a Play logs.
+    EXPECT_EQ(mDir.Read("Log.txt"), "Table 61 checked: it loads, and is offered\r\n");
+    EXPECT_EQ(trace.Text(), "");
+    EXPECT_EQ(gCurrentTable, nullptr);
+    EXPECT_FALSE(TableMachine_Running());
+    EXPECT_EQ(gCurrentTableId, 11);
+    EXPECT_FALSE(CResourceManager::Instance()->IsRezFileOpen("PC11\\Resource\\TBelvardine.rez"));
+    EXPECT_EQ(gTableCheckLoad, 0);
+}
+
+// Play of a table whose package went bad after the table select showed it: the player is told the
+// load's reason and what to do, on screen, in the words of the check and the facts panel, and the
+// log has it once.
+TEST_F(MachinePackageTest, PlaySaysTheLoadsReasonOnScreenAndOnceInTheLog) {
+    PackMachine(CompletePackage());
+    ASSERT_EQ(IsTableAvailable(kMachine), 1);
     std::remove(mDir.File("PC11/Resource/Tables/TBelvardine_Enums.csv").c_str());
     ASSERT_EQ(OpenLogFile("Log.txt"), 1);
-    // Loaded past the check, as a package changed after the table select opened would be.
-    gCurrentTable = TableFactory_Create(kMachine);
-    ASSERT_NE(gCurrentTable, nullptr);
     gCurrentTableId = kMachine;
-    EXPECT_EQ(LoadTablePackage(kMachine), 0);
+    CMenuManager* menus = Start();
+    EXPECT_EQ(menus->LoadSelectedTable(), 0);
     CloseLogFile();
+    const std::string said = "Belvardine cannot be played: its enum file "
+                             "PC11/Resource/Tables/TBelvardine_Enums.csv is missing: write it, "
+                             "one \"Name, value\" a line, with the names its definition's Resources row "
+                             "gives (docs/definition.md).";
+    EXPECT_EQ(std::string(menus->mLoadFailure), said);
     const std::string log = mDir.Read("Log.txt");
-    EXPECT_NE(log.find("enum file \"PC11/Resource/Tables/TBelvardine_Enums.csv\" could not be opened"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("Failed to load cpu_rom_rsid: 4285:0"), std::string::npos) << log;
+    const size_t at = log.find("Table 61: " + said);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find("TBelvardine_Enums.csv", at + said.size()), std::string::npos) << "once: " << log;
+    EXPECT_EQ(log.find("Failed to load"), std::string::npos) << log;
+    char reason[kTableReasonMax] = {};
+    EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 0);
+    EXPECT_EQ(std::string(reason), said);
+    EXPECT_EQ(std::string(GetTableText("tableAvailabilityText", kMachine)), said);
 }
 
 // The check's words for packages that do not read, and for tables without a package of their own.
@@ -812,7 +940,7 @@ TEST_F(MachinePackageTest, TheCheckNamesWhatIsWrongWithAPackageInPlainWords) {
     char le[] = "Orrisford LE", elms[] = "elmsworth";
     char* argv[] = {le, elms};
     testing::internal::CaptureStdout();
-    EXPECT_EQ(TableCheck_Main(2, argv), 0);
+    EXPECT_EQ(TableCheck_Command(2, argv), 0);
     out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(" 91 Orrisford LE\n"), std::string::npos) << out;
     EXPECT_NE(out.find(" 83 Elmsworth\n"), std::string::npos) << out;
@@ -884,9 +1012,15 @@ TEST_F(MachinePackageTest, APackageReplacedByOneOfTheSameSizeIsReadAgain) {
     EXPECT_NE(std::string(reason).find("names \"BelvardineLasX\", which its enum file"), std::string::npos) << reason;
     replace("Resources, Belvardine, BelvardineLasX", "Resources, Belvardine, BelvardineLast");
     EXPECT_EQ(IsTableAvailable(kMachine, reason, int(sizeof reason)), 1) << reason;
+    // Play of a package the game has open, replaced with no check between: the load reads it again.
+    ASSERT_EQ(menus->CreateTable(), 1);
+    menus->UnloadTable();
+    replace("Resources, Belvardine, BelvardineLast", "Resources, Belvardine, BelvardineLasX");
     LogCapture log;
-    ASSERT_EQ(menus->CreateTable(), 1) << log.Text();
+    EXPECT_EQ(menus->CreateTable(), 0) << log.Text();
     EXPECT_NE(log.Text().find("changed since it was opened"), std::string::npos) << log.Text();
+    EXPECT_NE(std::string(TableLoad_Reason()).find("names \"BelvardineLasX\""), std::string::npos)
+        << TableLoad_Reason();
 }
 
 // A resource made of several items is checked item by item: a fault in any one of them is found.
@@ -910,13 +1044,16 @@ TEST_F(MachinePackageTest, EveryItemOfAResourceOfSeveralItemsIsChecked) {
     };
     const Case cases[] = {
         {"all three", good, false, TableResourceState::Found, nullptr},
-        {"the third missing", "-", false, TableResourceState::Missing, "its package lacks the CPU ROM image (4285:2)"},
+        {"the third missing", "-", false, TableResourceState::Missing,
+         "its package lacks the CPU ROM image (4285:2)"},
         {"the third short", std::string(15, '\x11'), false, TableResourceState::WrongSize,
          "the CPU ROM image in its package (4285:2) has 15 bytes, not 16 bytes"},
-        {"the third damaged", good, true, TableResourceState::Damaged,
-         "the CPU ROM image in its package (4285:2) does not read"},
+        {"the third damaged", good, true, TableResourceState::Found,
+         "the CPU ROM image in its package (4285:2) does not read: make the package again with rezpack"},
     };
     mDir.Write("PC11/Resource/Tables/TBelvardine_Enums.csv", "Belvardine, 4275\nBelvardineLast, 4290\n");
+    // The test's class keeps an enum file of its own name.
+    mDir.Write("PC11/Resource/Tables/TestTable_Enums.csv", "Belvardine, 4275\nBelvardineLast, 4290\n");
     mDir.Write("PC11/Resource/blv_def.txt",
                "Table = PBTable:Belvardine\nResources, Belvardine, BelvardineLast\n"
                "TableEnd = PBTable:Belvardine\n");
@@ -948,8 +1085,10 @@ TEST_F(MachinePackageTest, EveryItemOfAResourceOfSeveralItemsIsChecked) {
         TableCheck check;
         TableCheck_Run(kMachine, &check);
         ASSERT_EQ(check.itemCount, 2);
+        // The files' steps see a damaged item in its size: the load reads it (the check command
+        // shows it damaged).
         EXPECT_EQ(int(check.items[1].state), int(c.state));
-        EXPECT_EQ(check.items[1].badItem, c.reason ? 2 : -1);
+        EXPECT_EQ(check.items[1].badItem, c.state != TableResourceState::Found ? 2 : -1);
     }
 }
 
@@ -959,17 +1098,19 @@ TEST_F(MachinePackageTest, EveryItemOfAResourceOfSeveralItemsIsChecked) {
 
 namespace table_loading_test {
 
-// One row of a table's list in docs/tables.md.
+// One row of a table's list in docs/tables.md: a resource, or an object of the definition.
 struct DocRow {
     RSID rsid = 0;
     int count = 1;
     std::string what;
     uint32_t size = 0; // 0: no size given
     bool needed = false;
+    std::string object; // an object row: the object's name
 };
 
 struct DocTable {
     int32_t first = 0, last = 0; // "Global indices P to L"
+    std::string refusal;         // "Its class refuses it, whatever its package holds: ...": the clause
     std::vector<DocRow> rows;
 };
 
@@ -985,6 +1126,7 @@ std::map<int, DocTable> TablesOfTheDocs() {
     std::istringstream in(ReadWhole(std::string(PB_SOURCE_DIR) + "/docs/tables.md"));
     std::string line;
     DocTable* table = nullptr;
+    const std::string refuses = "Its class refuses it, whatever its package holds: ";
     while (std::getline(in, line)) {
         if (line.rfind("### ", 0) == 0) {
             table = &tables[std::stoi(line.substr(4))];
@@ -995,6 +1137,10 @@ std::map<int, DocTable> TablesOfTheDocs() {
         if (std::sscanf(line.c_str(), "Global indices %d to %d", &first, &last) == 2) {
             table->first = first;
             table->last = last;
+            continue;
+        }
+        if (line.rfind(refuses, 0) == 0) {
+            table->refusal = line.substr(refuses.size(), line.size() - refuses.size() - 1);
             continue;
         }
         if (line.rfind("| `", 0) != 0) continue;
@@ -1014,6 +1160,7 @@ std::map<int, DocTable> TablesOfTheDocs() {
         row.rsid = ParseRsid(ids.substr(0, to));
         if (to != std::string::npos) row.count = int(ParseRsid(ids.substr(to + 4)) - row.rsid) + 1;
         row.what = cells[1];
+        if (row.what.rfind("object \"", 0) == 0) row.object = row.what.substr(8, row.what.find('"', 8) - 8);
         std::string digits;
         for (char ch : cells[2])
             if (ch >= '0' && ch <= '9') digits += ch;
@@ -1045,25 +1192,39 @@ TableMachineBytes StandIn(void* context, RSID rsid) {
     return out;
 }
 
+// The tests' stand-ins for the machines that live in an outside library, under each one's name.
+constexpr const char* kOutsideLibraries[] = {"HalvardBrisvane", "HalvardOrrisford", "HalvardWesteray",
+                                             "HalvardCDW",      "HalvardFLW",       "HalvardRMD"};
+
 class EveryTableTest : public MachinePackageTest {
 protected:
+    void SetUp() override {
+        MachinePackageTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The program's own playfield objects: a load as a player's makes them.
+        MenuLayers_InstallTableLinks();
+        for (const char* name : kOutsideLibraries) mLibraries.Provide(name);
+    }
+
     // The needed resources of a table from the docs' list as stand-ins: ROM images of 0xFF bytes,
-    // a sound table of zeros, a definition that loads them.
-    static StandIns StandInsOf(int id, const DocTable& doc) {
+    // a sound table and pictures of zeros, a definition that loads them and holds every object the
+    // list names (but the one left out) as a visual object.
+    static StandIns StandInsOf(int id, const DocTable& doc, const std::string& leftOut = "") {
         StandIns s;
         bool runsRom = false;
+        std::vector<std::string> objects;
         for (const DocRow& row : doc.rows) {
+            if (!row.object.empty()) {
+                if (row.object != leftOut) objects.push_back(row.object);
+                continue;
+            }
             if (!row.needed || row.what == "table definition") continue;
             const bool rom = row.what.find("ROM image") != std::string::npos;
             runsRom |= rom;
             for (int k = 0; k < row.count; ++k)
                 s.bytes[row.rsid + RSID(k)].assign(row.size ? row.size : 16, rom ? 0xFF : 0x00);
         }
-        const std::string title = "T" + std::to_string(id);
-        const std::string definition = "Table = PBTable:" + title + "\nVersion, 2\nTableNum, " + std::to_string(id) +
-                                       "\nResources, " + title + "First, " + title + "Last\n"
-                                       "Balls, 1, 3, 7, 10, 20, 30, 0, 0, 0, 4000, 1.5\n" +
-                                       (runsRom ? "Emulated\n" : "") + "TableEnd = PBTable:" + title + "\n";
+        const std::string definition = stand_in_table::Definition(id, runsRom, objects);
         s.bytes[RomRsid(uint32_t(doc.first), 1)].assign(definition.begin(), definition.end());
         return s;
     }
@@ -1072,10 +1233,8 @@ protected:
     // (none: those places are empty), and its enum file; packed in this process with the writer
     // rezpack packs with.
     void Pack(int id, const DocTable& doc, StandIns s, const std::vector<uint8_t>& state) {
-        const std::string title = "T" + std::to_string(id);
         mDir.Write(std::string("PC11/Resource/Tables/") + GetTableEnumFile(id),
-                   title + "First, " + std::to_string(doc.first) + "\n" + title + "Last, " +
-                       std::to_string(doc.last) + "\n");
+                   stand_in_table::Enums(id, doc.first, doc.last));
         RezWriterArchive archive;
         archive.first = doc.first;
         archive.entries.resize(size_t(doc.last - doc.first + 1));
@@ -1116,7 +1275,7 @@ protected:
         roms.tableId = id;
         for (int i = 0; i < count; ++i)
             if (needs[i].required && needs[i].romSource >= 0) roms.sources[needs[i].romSource] = needs[i].romSourceRsid;
-        char reason[512] = {};
+        char reason[kTableReasonMax] = {};
         std::vector<uint8_t> image;
         EXPECT_EQ(TableMachine_Start(roms, StandIn, const_cast<StandIns*>(&s), reason, int(sizeof reason)), 1)
             << id << ": " << reason;
@@ -1126,24 +1285,40 @@ protected:
         return image;
     }
 
-    // The load past the check, as a package replaced after the table select showed it: the table
-    // made and its package loaded. Answers the table (null when none was made).
-    CPBTable* Load(int id, int* loaded) {
+    // The check's answer, then the real load Play runs (the class's start included): both, with the
+    // load's sentence when it failed. The table is released again.
+    struct Outcome {
+        bool offered = false;
+        std::string checked; // the check's reason
+        bool loaded = false;
+        bool machineRuns = false;
+        std::string said; // the load's sentence
+    };
+    Outcome CheckAndLoad(int id) {
+        Outcome o;
+        char reason[kTableReasonMax] = {};
+        o.offered = IsTableAvailable(id, reason, int(sizeof reason)) != 0;
+        o.checked = reason;
         gCurrentTableId = id;
-        gCurrentTable = TableFactory_Create(id);
-        TableLoad_ClearReason();
-        *loaded = gCurrentTable ? LoadTablePackage(id) : 0;
-        return gCurrentTable;
+        CPBTable* table = TableLoad_Load(id);
+        o.loaded = table != nullptr;
+        o.machineRuns = table && table->mEmulationRunning;
+        char sentence[kTableReasonMax] = {};
+        TableLoad_Sentence(id, TableLoad_Reason(), sentence, int(sizeof sentence));
+        if (!table) o.said = sentence;
+        delete table;
+        gCurrentTable = nullptr;
+        return o;
     }
 
-    // The table and its package go: the next table's check does not open it among the others.
+    // The table's package goes: the next table's check does not open it among the others.
     void Release(int id) {
-        delete gCurrentTable;
-        gCurrentTable = nullptr;
         std::string path = std::string("PC11\\") + GetTablePackageFile(id);
         CResourceManager::Instance()->CloseRezFile(path.c_str());
         std::remove(mDir.File(PackagePath(id)).c_str());
     }
+
+    ext_library_test::LibraryFolder mLibraries;
 };
 
 // "EMUPIN", the version, "CSID" and a machine id, "HWID" and "ENDEMU": the tags of a state and
@@ -1158,40 +1333,48 @@ uint16_t MachineIdOf(const std::vector<uint8_t>& state) {
     return state.size() > 13 ? uint16_t(state[12] | (state[13] << 8)) : 0;
 }
 
-TEST_F(EveryTableTest, EveryClassesPackageFromTheDocsIsOfferedAndItsMachineStarts) {
+// For every registered class: the package docs/tables.md describes (its resources, and the
+// objects its class's start looks up in the definition) is offered, and a real load of it starts
+// the class, its machine included; a class that refuses its table whatever the package holds
+// says so with or without a package, and its load says the same. Offered means it starts.
+TEST_F(EveryTableTest, EveryClassesPackageFromTheDocsIsOfferedAndStarts) {
     const std::map<int, DocTable> docs = TablesOfTheDocs();
-    // The machines that live in an outside library: the tests' stand-in under each one's name.
-    ext_library_test::LibraryFolder libraries;
-    for (const char* name : {"HalvardBrisvane", "HalvardOrrisford", "HalvardWesteray", "HalvardCDW", "HalvardFLW",
-                             "HalvardRMD"})
-        libraries.Provide(name);
     std::map<EmuFamily, int> familyTable;             // a table of each board family with a state
     std::map<EmuFamily, std::vector<uint8_t>> states; // the state its machine saved
     std::map<EmuFamily, int> familyStates;            // how many states that table has
-    int checked = 0;
+    std::set<std::string> classes;
+    int objects = 0;
     for (int id = kFirstMachineId; id <= kLastMachineId; ++id) {
-        if (!TableFactory_FindClass(id, nullptr) || GetTablePackageNumber(id) <= 0 || !GetTablePackageFile(id))
+        const char* className = nullptr;
+        if (!TableFactory_FindClass(id, &className) || GetTablePackageNumber(id) <= 0 ||
+            !GetTablePackageFile(id))
             continue;
         SCOPED_TRACE("table " + std::to_string(id));
         const auto doc = docs.find(id);
         ASSERT_NE(doc, docs.end()) << "docs/tables.md lists every table with a package of its own";
-        ASSERT_EQ(doc->second.first, GetTablePackageNumber(id));
-        ++checked;
-        // Two classes refuse their table whatever its package holds: it is not offered, for that.
-        char refusal[512] = {};
-        StandIns standIns = StandInsOf(id, doc->second);
-        if (EmuSetup_FamilyOf(id) != EmuFamily::OutsideLibrary &&
-            !TableFactory_ClassReady(id, refusal, int(sizeof refusal))) {
-            Pack(id, doc->second, standIns, {});
-            char reason[640] = {};
-            EXPECT_EQ(IsTableAvailable(id, reason, int(sizeof reason)), 0);
-            std::string clause = refusal;
-            if (!clause.empty() && clause.back() == '.') clause.pop_back();
-            EXPECT_EQ(std::string(reason), std::string(GetTableTitle(id)) + " cannot be played: " + clause + ".");
+        classes.insert(className);
+        if (!doc->second.refusal.empty()) {
+            // No files make it playable: it says so without a package, and with one.
+            const std::string says =
+                std::string(GetTableTitle(id)) + " cannot be played: " + doc->second.refusal + ".";
+            EXPECT_NE(says.find("no files of yours can make it playable"), std::string::npos) << says;
+            Outcome bare = CheckAndLoad(id);
+            EXPECT_FALSE(bare.offered);
+            EXPECT_EQ(bare.checked, says);
+            EXPECT_EQ(bare.said, says);
+            ASSERT_TRUE(PackBareTablePackage(mDir, id));
+            const Outcome packed = CheckAndLoad(id);
+            EXPECT_FALSE(packed.offered);
+            EXPECT_EQ(packed.checked, says);
+            EXPECT_FALSE(packed.loaded);
+            EXPECT_EQ(packed.said, says);
             Release(id);
             continue;
         }
+        ASSERT_EQ(doc->second.first, GetTablePackageNumber(id));
+        for (const DocRow& row : doc->second.rows) objects += !row.object.empty();
         // The state is made by the machine the stand-ins start.
+        StandIns standIns = StandInsOf(id, doc->second);
         int stateCount = 0;
         uint32_t stateSize = 0;
         for (const DocRow& row : doc->second.rows)
@@ -1199,9 +1382,8 @@ TEST_F(EveryTableTest, EveryClassesPackageFromTheDocsIsOfferedAndItsMachineStart
                 ++stateCount;
                 stateSize = row.size;
             }
-        const bool hasState = stateCount > 0;
         std::vector<uint8_t> state;
-        if (hasState) {
+        if (stateCount > 0) {
             state = MachineState(id, standIns);
             EXPECT_EQ(state.size(), stateSize) << "the state's size in docs/tables.md";
             // Of each family, its first table with one state (a load draws among several).
@@ -1213,21 +1395,19 @@ TEST_F(EveryTableTest, EveryClassesPackageFromTheDocsIsOfferedAndItsMachineStart
             }
         }
         Pack(id, doc->second, std::move(standIns), state);
-        char reason[640] = {};
-        EXPECT_EQ(IsTableAvailable(id, reason, int(sizeof reason)), 1) << reason;
-        int loaded = 0;
-        LogCapture log;
-        CPBTable* table = Load(id, &loaded);
-        ASSERT_NE(table, nullptr);
+        const Outcome o = CheckAndLoad(id);
+        EXPECT_TRUE(o.offered) << o.checked;
+        EXPECT_TRUE(o.loaded) << o.said;
+        EXPECT_EQ(o.offered, o.loaded) << "offered, and its load failed: " << o.said;
         if (EmuSetup_FamilyOf(id) != EmuFamily::None && EmuSetup_FamilyOf(id) != EmuFamily::OutsideLibrary &&
-            table->mEmulated) {
-            EXPECT_EQ(table->mEmulationRunning, 1) << TableLoad_Reason() << "\n" << log.Text();
-        } else {
-            EXPECT_EQ(loaded, 1) << TableLoad_Reason() << "\n" << log.Text();
+            stateCount > 0) {
+            EXPECT_TRUE(o.machineRuns);
         }
         Release(id);
     }
-    EXPECT_GT(checked, 90);
+    // Every registered class with a table of its own was loaded (the fallback's too).
+    EXPECT_GT(classes.size(), 90u);
+    EXPECT_GT(objects, 15) << "the classes' objects are in the docs";
     // Every board family but System 6, whose one table runs its rules in its class, has a state.
     EXPECT_EQ(familyTable.size(), 11u);
     EXPECT_EQ(familyTable.count(EmuFamily::Sys6), 0u);
@@ -1249,28 +1429,58 @@ TEST_F(EveryTableTest, EveryClassesPackageFromTheDocsIsOfferedAndItsMachineStart
             {"another machine's", *other, "is another machine's"},
             {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 100), "is cut short"},
             {"tags only", TagsOnly(MachineIdOf(good)), "is cut short: it ends in its EMUIO section"},
+            {"not a state", std::vector<uint8_t>(64, 'x'),
+             "is no machine state (a state begins with \"EMUPIN\")"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(EmuSetup_FamilyName(family)) + ", " + c.what);
             Pack(id, docs.at(id), StandInsOf(id, docs.at(id)), c.state);
-            char reason[640] = {};
-            EXPECT_EQ(IsTableAvailable(id, reason, int(sizeof reason)), 0);
-            EXPECT_NE(std::string(reason).find(c.says), std::string::npos) << reason;
-            EXPECT_NE(std::string(reason).find("or leave its item without bytes to start the machine from power-on"),
+            const Outcome o = CheckAndLoad(id);
+            EXPECT_FALSE(o.offered);
+            EXPECT_FALSE(o.loaded);
+            EXPECT_NE(o.checked.find(c.says), std::string::npos) << o.checked;
+            EXPECT_NE(o.checked.find("or leave its item without bytes to start the machine from power-on."),
                       std::string::npos)
-                << reason;
-            // A refusal leaves no machine behind: the next check starts its own again.
+                << o.checked;
+            EXPECT_EQ(o.checked, o.said);
+            // A refusal leaves no machine behind: the next check loads again, and says the same.
+            EXPECT_FALSE(TableMachine_Running());
             TableCheck_Forget();
-            char again[640] = {};
+            TableCheckCache_Clear();
+            char again[kTableReasonMax] = {};
             EXPECT_EQ(IsTableAvailable(id, again, int(sizeof again)), 0);
-            EXPECT_STREQ(again, reason);
-            int loaded = 1;
-            Load(id, &loaded);
-            EXPECT_EQ(loaded, 0);
-            EXPECT_EQ(std::string(GetTableTitle(id)) + " cannot be played: " + TableLoad_Reason() + ".", reason);
+            EXPECT_EQ(std::string(again), o.checked);
             Release(id);
         }
     }
+}
+
+// For every class whose start looks objects up by name: a definition without one of them is refused
+// by the check in the words of the load, which stops before the class's start.
+TEST_F(EveryTableTest, ADefinitionWithoutAnObjectItsClassNeedsIsRefusedInTheLoadsWords) {
+    const std::map<int, DocTable> docs = TablesOfTheDocs();
+    std::set<std::string> classes;
+    for (const auto& [id, doc] : docs) {
+        const char* className = nullptr;
+        if (!TableFactory_FindClass(id, &className) || !doc.refusal.empty()) continue;
+        for (const DocRow& row : doc.rows) {
+            if (row.object.empty()) continue;
+            SCOPED_TRACE("table " + std::to_string(id) + " without " + row.object);
+            classes.insert(className);
+            Pack(id, doc, StandInsOf(id, doc, row.object), {});
+            const Outcome o = CheckAndLoad(id);
+            EXPECT_FALSE(o.offered);
+            EXPECT_FALSE(o.loaded);
+            EXPECT_EQ(o.checked, std::string(GetTableTitle(id)) +
+                                     " cannot be played: its definition has no object \"" + row.object +
+                                     "\", which its table class's start needs: add a PBObject block named " +
+                                     row.object + " to it (docs/tables.md lists the objects of each table).");
+            EXPECT_EQ(o.checked, o.said);
+            Release(id);
+        }
+    }
+    // Tessmoor's teleport, Jadevarn's and Wethercote's mirrors.
+    EXPECT_EQ(classes, (std::set<std::string>{"CPBTableJadevarn", "CPBTableTessmoor", "CPBTableWethercote"}));
 }
 
 } // namespace table_loading_test

@@ -43,6 +43,25 @@ TEST_F(AudioVoicesTest, SoundResourcePlaysAtItsVolumeAndItsRecordFreesItself) {
     EXPECT_EQ(CountInUse(), 0) << "the fire-and-forget record went back when its sound ended";
 }
 
+// While starts are held (a table the check loads), nothing plays and no record stays taken; once
+// they are let go, sounds play again.
+TEST_F(AudioVoicesTest, HeldStartsPlayNothingAndKeepNoRecord) {
+    SoundSpec spec;
+    spec.samples = SoundRamp(400);
+    PackSounds({spec});
+    Audio_HoldStarts(1);
+    Audio_HoldStarts(1);
+    EXPECT_EQ(PlaySoundResource(kFirst, 100), 0);
+    EXPECT_EQ(CountInUse(), 0);
+    Audio_HoldStarts(0);
+    EXPECT_EQ(PlaySoundResource(kFirst, 100), 0) << "held twice, let go once";
+    const std::vector<float> silent = MixLeft(100);
+    for (float sample : silent) ASSERT_EQ(sample, 0.0f);
+    Audio_HoldStarts(0);
+    ASSERT_EQ(PlaySoundResource(kFirst, 100), 1);
+    EXPECT_EQ(CountInUse(), 1);
+}
+
 TEST_F(AudioVoicesTest, SixtyFifthVoiceWaitsForASelfFreeingSoundToEnd) {
     SoundSpec spec;
     spec.samples = SoundRamp(100);

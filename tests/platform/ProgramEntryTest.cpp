@@ -186,6 +186,32 @@ TEST_F(ProgramTest, WithoutOpenGL45TheStartEndsWithTheReasonAfterItsLinesInOrder
     EXPECT_EQ(mDir.Read("data/Silverdrome/settings.dat").size(), 44u);
 }
 
+// The check command runs every demo table's whole load, its class's start included, in a process of
+// its own without a window, a sound device, a log or the save folder, and keeps the answers in the
+// cache folder for the next start.
+TEST_F(ProgramTest, TheCheckCommandLoadsEveryDemoTableWholeAndKeepsTheAnswers) {
+    CopyDemoData();
+    const std::vector<std::string> env = {"XDG_CACHE_HOME=" + mDir.File("cache")};
+    const int code = program_runner::RunProgram(mDir.Path(), env, {"--check-tables"}, mDir.File("out.txt"),
+                                                {}, mDir.File("stderr.txt"));
+    const std::string out = mDir.Read("out.txt");
+    EXPECT_EQ(code, 0) << out << Errors();
+    EXPECT_THAT(out, HasSubstr(" 61 Belvardine\n"));
+    // The demo tables, and no other: every other table's package is missing.
+    size_t offered = 0;
+    for (size_t at = out.find("\n    offered\n"); at != std::string::npos;
+         at = out.find("\n    offered\n", at + 1))
+        ++offered;
+    EXPECT_EQ(offered, 3u) << out;
+    EXPECT_FALSE(std::filesystem::exists(mDir.File("Log.txt"))) << "the game's log is the game's";
+    EXPECT_FALSE(std::filesystem::exists(SaveFolder())) << "nothing of a player's data is touched";
+    const std::string cache = mDir.Read("cache/Silverdrome/table-checks.txt");
+    size_t answers = 0;
+    for (size_t at = cache.find("\nA\t"); at != std::string::npos; at = cache.find("\nA\t", at + 1))
+        ++answers;
+    EXPECT_EQ(answers, 3u) << cache;
+}
+
 TEST_F(ProgramTest, WithoutItsDataTheProgramEndsAfterInit) {
     EXPECT_EQ(Run({"PINBALL_CLOSE_AFTER_PASSES=2"}), 1);
     EXPECT_THAT(Log(), HasSubstr("TableDefines.rez"));

@@ -8,6 +8,7 @@
 #include "engine/MemManager.h"
 #include "emu/core/SoundCommands.h"
 #include "table/TableLua.h"
+#include "table/TableLoadReason.h"
 
 #include <lua5.1/lua.hpp>
 
@@ -257,7 +258,7 @@ public:
 TEST_F(WpcTableTest, AttractStateThatFailsStopsTheMachineAgain) {
     PackPlayTable();
     EXPECT_EQ(Load<BadAttractTable>(), 0);
-    EXPECT_NE(mTrace.Text().find("Failed to load attractmode_rsid: "), std::string::npos) << mTrace.Text();
+    EXPECT_EQ(std::string(TableLoad_Reason()).rfind("its attract-mode state (", 0), 0u) << TableLoad_Reason();
     EXPECT_EQ(mTable->mEmulationRunning, 0);
     // The set-up had given the channels their voices; stopping released them.
     for (int c = 0; c < EMU_SOUND_CHANNELS; ++c) EXPECT_EQ(Emu_SoundChannels[c].Voice, nullptr) << c;
@@ -270,8 +271,8 @@ TEST_F(WpcTableTest, MissingRomOrUnknownMachineFailsInit) {
     missing.replace(missing.find("WpcPlay, 1"), 10, "WpcPlay, 9");
     PackPlayTable(missing);
     EXPECT_EQ(Load(), 0);
-    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 3100:9"), std::string::npos)
-        << mTrace.Text();
+    EXPECT_EQ(std::string(TableLoad_Reason()).rfind("its CPU ROM image (3100:9) cannot be loaded: ", 0), 0u)
+        << TableLoad_Reason();
     EXPECT_EQ(mTable->mEmulationRunning, 0);
 }
 

@@ -13,6 +13,7 @@
 #include "scene/CActorManager.h"
 #include "scene/CBoundingVolumeManager.h"
 #include "table/HighScores.h"
+#include "table/TableLoadReason.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,7 +230,7 @@ TEST_F(LoadTest, AFailedLoadAnswers0WithTheReason) {
         Archives archives;
         RSID definition;
         int initResult;
-        const char* logged;
+        const char* reason; // the start of the load's reason
     };
     Archives noSounds;
     noSounds.tableSounds = false;
@@ -240,12 +241,15 @@ TEST_F(LoadTest, AFailedLoadAnswers0WithTheReason) {
     badScript.script = ScriptsOfTheTable();
     badScript.script[28] = 57;
     const Case cases[] = {
-        {"package", {}, 4000 << 16, 1, "the definition package 4000 could not be loaded"},
-        {"text", {}, (kPackage << 16) + 7, 1, "the definition text 3000:7 could not be opened"},
-        {"sounds", noSounds, kDefinition, 1, "resources 150 to 153 of group \"genTableSounds\" could not be loaded"},
-        {"dil", noDil, kDefinition, 1, "the Dil resource 3000:9 could not be loaded"},
-        {"script", badScript, kDefinition, 1, "the table script 3000:1 could not be loaded"},
-        {"init", {}, kDefinition, 0, "Init of table 5 failed"},
+        {"package", {}, 4000 << 16, 1, "its definition's package 4000 is in no archive the game opened: "},
+        {"text", {}, (kPackage << 16) + 7, 1, "its definition (3000:7) does not read as text: "},
+        {"sounds", noSounds, kDefinition, 1,
+         "the game's own table sounds (global indices 150 to 153 and 8505 to 8506) are not in its data "
+         "folder: "},
+        {"dil", noDil, kDefinition, 1, "its definition's Dil row names 3000:9, which does not load: "},
+        {"script", badScript, kDefinition, 1,
+         "its definition's TableScript row names 3000:1, which does not load as a table script: "},
+        {"init", {}, kDefinition, 0, "the start of its table class TestTable failed: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,7 +260,9 @@ TEST_F(LoadTest, AFailedLoadAnswers0WithTheReason) {
         mTable = new TestTable(5);
         mTable->initResult = c.initResult;
         EXPECT_EQ(mTable->LoadTable(c.definition), 0);
-        EXPECT_NE(mTrace.Text().find(c.logged), std::string::npos) << mTrace.Text();
+        EXPECT_EQ(std::string(TableLoad_Reason()).rfind(c.reason, 0), 0u) << TableLoad_Reason();
+        // The load logs no reason: whoever ran it says it once.
+        EXPECT_EQ(mTrace.Text().find(c.reason), std::string::npos) << mTrace.Text();
         EXPECT_EQ(mTable->initCalls, std::string(c.name) == "init" ? 1 : 0);
     }
 }

@@ -13,6 +13,7 @@
 #include "boards/Wpc.h"
 #include "engine/CResourceManager.h"
 #include "table/TableRoms.h"
+#include "table/TableLoadReason.h"
 
 namespace table_roms_test {
 
@@ -78,8 +79,8 @@ TEST_F(TableRomsTest, FamiliesTakeTheirPiecesFromTheTablesResources) {
 
     // System 7: items 0 to 3 of the CPU ROM's package, in order.
     EXPECT_EQ(InitWith(3, cpu), 0);
-    EXPECT_NE(mTrace.Text().find("Failed during emu_table_setup for tablenum = 3"), std::string::npos)
-        << mTrace.Text();
+    // The images were stored and the set-up ran: it stops at the sound table the test leaves out.
+    EXPECT_EQ(std::string(TableLoad_Reason()).rfind("its sound table ", 0), 0u) << TableLoad_Reason();
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(First(Sys7_RomPieces[i].Data), 'A' + i) << i;
         EXPECT_EQ(Sys7_RomPieces[i].DataSize, uint32_t(i + 1) * 1024) << i;
@@ -129,27 +130,29 @@ TEST_F(TableRomsTest, FamiliesTakeTheirPiecesFromTheTablesResources) {
 TEST_F(TableRomsTest, AMissingPieceThatTheBoardNeedsFailsInitBeforeTheSetUp) {
     // System 7 needs all four items; the second package has one.
     EXPECT_EQ(InitWith(3, kSecondPackage << 16), 0);
-    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 3301:1"), std::string::npos)
-        << mTrace.Text();
-    EXPECT_EQ(mTrace.Text().find("Failed during emu_table_setup"), std::string::npos) << "no set-up ran";
+    // No set-up ran: the reason is the piece's.
+    EXPECT_EQ(std::string(TableLoad_Reason()).rfind("its CPU ROM image (3301:1) cannot be loaded: ", 0), 0u)
+        << TableLoad_Reason();
     EXPECT_EQ(mTable->mEmulationRunning, 0);
 
     // A System 80 table needs every piece of its set.
     mTrace.Clear();
     EXPECT_EQ(InitWith(37, kSecondPackage << 16), 0);
-    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 3301:1"), std::string::npos)
-        << mTrace.Text();
+    EXPECT_NE(std::string(TableLoad_Reason()).find("(3301:1) cannot be loaded: "), std::string::npos)
+        << TableLoad_Reason();
 
     // Alvin G's alphanumeric machines have no display pieces: the CPU ROM alone is enough.
     EXPECT_EQ(InitWith(98, kSecondPackage << 16), 0);
     EXPECT_EQ(First(AlvinG_MainRom.Data), 'E');
     EXPECT_EQ(AlvinG_DisplayPieces[0].Data, nullptr);
-    EXPECT_NE(mTrace.Text().find("Failed during emu_table_setup for tablenum = 98"), std::string::npos);
+    EXPECT_EQ(std::string(TableLoad_Reason()).rfind("its sound table ", 0), 0u)
+        << "the set-up ran: " << TableLoad_Reason();
 
     // A missing display ROM names the display ROM.
     EXPECT_EQ(InitWith(64, kRomPackage << 16, kSecondPackage << 16, RSID(0x0BAD0001)), 0);
-    EXPECT_NE(mTrace.Text().find("Failed to load dmd_rom_rsid: 2989:1"), std::string::npos)
-        << mTrace.Text();
+    EXPECT_EQ(std::string(TableLoad_Reason()).rfind("its display ROM image (2989:1) cannot be loaded: ", 0),
+              0u)
+        << TableLoad_Reason();
 }
 
 } // namespace table_roms_test

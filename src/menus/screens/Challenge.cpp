@@ -15,6 +15,7 @@
 #include "table/CPBTable.h"
 #include "table/TableGlobals.h"
 #include "platform/FrameTiming.h"
+#include "table/TableLoadReason.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -455,7 +456,7 @@ int Challenge_NextTableUnplayable(char* reason, int reasonSize) {
 
 void ChallengeHSContinue() {
     // Its table cannot be played: the table list says why, and the player stays on it.
-    char reason[256];
+    char reason[kTableReasonMax];
     if (Challenge_NextTableUnplayable(reason, int(sizeof reason))) {
         DebugLog("Challenge %d: %s", gChallengeRun.challenge, reason);
         return;

@@ -16,6 +16,7 @@
 #include "menus/components/GUIComponentScreen.h"
 #include "menus/screens/Challenge.h"
 #include "table/TableGlobals.h"
+#include "table/TableLoadReason.h"
 
 #include <array>
 #include <utility>
@@ -271,7 +272,7 @@ int ChallengeHS_Setup(GUIUserInterface* ui) {
     }
     // A table that cannot be played leaves the player nowhere to go on to: the screen says why (and
     // Continue stays on it, ChallengeHSContinue).
-    char notice[256] = {};
+    char notice[kTableReasonMax] = {};
     Challenge_NextTableUnplayable(notice, int(sizeof notice));
     SetText(Anywhere(kGUITextLabel, "ChallengeNotice"), notice);
     if (list)

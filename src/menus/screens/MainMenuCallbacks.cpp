@@ -23,6 +23,7 @@
 #include "platform/SaveFiles.h"
 #include "table/TableGlobals.h"
 #include "tables/common/FrontEndValues.h"
+#include "table/TableLoadReason.h"
 
 int32_t gNewsFlag = 0;
 int32_t gTableMenuFromMainMenu = 0;
@@ -207,7 +208,7 @@ namespace main_menu_callbacks {
 // not built), the player is told why, with the package's file, and stays on the screen; nothing
 // is unloaded for it.
 bool ChosenTablePlayable() {
-    char reason[512] = {};
+    char reason[kTableReasonMax] = {};
     if (IsTableAvailable(gCurrentTableId, reason, int(sizeof reason))) return true;
     DebugLog("Table %d cannot be played: %s", gCurrentTableId, reason);
     gFailedLoadTableId = gCurrentTableId; // the grid opens on it again

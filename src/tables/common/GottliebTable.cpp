@@ -16,6 +16,7 @@
 #include "table/CabinetButtons.h"
 #include "table/GUIDuzerizLCDDisplay.h"
 #include "table/TableGlobals.h"
+#include "table/TableLoadReason.h"
 #include "table/TableRoms.h"
 #include "tables/common/ExtBridge.h"
 #include "tables/common/TableForms.h"
@@ -46,7 +47,11 @@ bool Sys80PiecesLoaded(int tableId, RSID cpuRom) {
         if (rsid != 0 && (!LookupResource(rsid, &record) || !record || !record->loaded || !record->data)) {
             char id[24];
             TableNeed_FormatId(rsid, id, int(sizeof id));
-            DebugTraceReason("Failed to load cpu_rom_rsid: %s\n", id);
+            TableLoad_SetReason(
+                "its CPU ROM image piece (%s) cannot be loaded: put it in its package, and the "
+                "package's global index in its definition's Resources row (docs/tables.md, "
+                "docs/definition.md)",
+                id);
             return false;
         }
     }

@@ -178,7 +178,7 @@ int RomTableProfile_Needs(const RomTableProfile& p, TableNeed* list, int count, 
         need.note = picture.shows;
         count = TableNeeds_Add(list, count, max, need);
     }
-    return count;
+    return TableNeeds_AddObjects(p.objects, p.objects ? p.objectCount : 0, list, count, max);
 }
 
 int CPBRomTable::StartNewGame(int start) {

@@ -218,6 +218,10 @@ struct RomTableProfile {
     // what the table needs from its package.
     const TableNeed* resources = nullptr;
     int32_t resourceCount = 0;
+    // The objects the class's start looks up by name in the definition and cannot start without
+    // (TableObjectNeed): its start reads this list, and the load checks it before the start.
+    const TableObjectNeed* objects = nullptr;
+    int32_t objectCount = 0;
 };
 
 // What a table of this profile needs from its package (TableNeeds.h): its ROM images as its

@@ -88,25 +88,20 @@ CMatrix4 TableMirror_Reflection(const CVector3& a, const CVector3& b, const CVec
     return m;
 }
 
-int TableMirror_Init(TableMirror* mirror, const CPBTable& table, const char* surface, const char* const* parts,
-                     int count, int ballSlot) {
+int TableMirror_Init(TableMirror* mirror, const CPBTable& table, const TableObjectNeed* objects, int count,
+                     int ballSlot) {
     using namespace table_mirror;
     *mirror = {};
-    CPBTableObject* object = table.FindObject(surface);
+    CPBTableObject* object = objects && count > 0 ? table.NeededObject(objects[0]) : nullptr;
     CActor* actor = object ? object->GetActor() : nullptr;
-    if (!actor) {
-        DebugLog("Mirror: the surface \"%s\" or its actor is missing", surface);
-        return 0;
-    }
+    if (!actor) return 0;
     object->SetVisible(0);
+    count = count - 1; // the parts
     if (count < 0 || count > kTableMirrorParts) count = count < 0 ? 0 : kTableMirrorParts;
     for (int i = 0; i < count; ++i) {
-        CPBTableObject* part = table.FindObject(parts[i]);
+        CPBTableObject* part = table.NeededObject(objects[i + 1]);
         CActor* partActor = part ? part->GetActor() : nullptr;
-        if (!partActor) {
-            DebugLog("Mirror: the part \"%s\" or its actor is missing", parts[i]);
-            return 0;
-        }
+        if (!partActor) return 0;
         mirror->parts[size_t(i)] = partActor;
         ShowActor(partActor, 0);
     }
@@ -115,7 +110,7 @@ int TableMirror_Init(TableMirror* mirror, const CPBTable& table, const char* sur
     mirror->ballSlot = ballSlot;
     CVector3 v[3];
     if (!FirstVertices(actor, v)) {
-        DebugLog("Mirror: the surface \"%s\" has no plane; no reflection is drawn", surface);
+        DebugLog("Mirror: the surface \"%s\" has no plane; no reflection is drawn", objects[0].name);
         return 1;
     }
     mirror->reflection = TableMirror_Reflection(v[0], v[1], v[2]);

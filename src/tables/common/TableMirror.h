@@ -7,6 +7,7 @@
 // hidden again, at the identity placement; the balls keep their own.
 
 #include "engine/Vector.h"
+#include "table/TableNeeds.h"
 
 #include <array>
 #include <cstdint>
@@ -31,11 +32,12 @@ struct TableMirror {
 // (c - a) x (b - a), made unit length unless it is zero.
 CMatrix4 TableMirror_Reflection(const CVector3& a, const CVector3& b, const CVector3& c);
 
-// Finds the surface and the parts by name and hides them; the plane from the first three vertices
-// of the surface's model. 0 (with a log line) when the surface, a part or one of their actors is
-// missing; a surface whose model has fewer than three vertices leaves the pass off.
-int TableMirror_Init(TableMirror* mirror, const CPBTable& table, const char* surface, const char* const* parts,
-                     int count, int ballSlot);
+// Finds the surface (objects[0]) and the parts (the rest) by name and hides them; the plane from the
+// first three vertices of the surface's model. 0 (with the load's reason) when the surface, a part
+// or one of their actors is missing; a surface whose model has fewer than three vertices leaves the
+// pass off.
+int TableMirror_Init(TableMirror* mirror, const CPBTable& table, const TableObjectNeed* objects, int count,
+                     int ballSlot);
 
 // The pass, for the table's balls (at most the first ten); nothing without a renderer.
 void TableMirror_Draw(TableMirror& mirror, const CPBTable& table);

@@ -37,6 +37,19 @@ void PatchRows() {
         if (EmuSoundCommand* row = RomTable_SoundRow(c)) row->Loop = 0;
 }
 
+// The mirror's hidden copies of the playfield's parts, drawn mirrored: the start needs each one's
+// model (the stickers' copy stands twice in the drawing order).
+constexpr TableObjectNeed kMirrorObjects[CPBTableJadevarn::kMirrorActors] = {
+    {"Mirror_Playfield", "the mirror's copy of the playfield"},
+    {"Mirror_Gatar", "the mirror's copy of the guitar"},
+    {"Mirror_Habitrails", "the mirror's copy of the wire ramps"},
+    {"Mirror_metalwalls", "the mirror's copy of the metal walls"},
+    {"Mirror_Plastics", "the mirror's copy of the plastics"},
+    {"Mirror_PopbumperBase", "the mirror's copy of the pop bumpers' bases"},
+    {"Mirror_Scoop_stickers", "the mirror's copy of the scoop's stickers"},
+    {"Mirror_Scoop_stickers", "the mirror's copy of the scoop's stickers"},
+    {"Mirror_VerticalPlastics", "the mirror's copy of the upright plastics"}};
+
 constexpr OtherBoardTableProfile kProfile = {
     .rom = {.className = "CPBTableJadevarn",
             .tableId = 98,
@@ -46,13 +59,12 @@ constexpr OtherBoardTableProfile kProfile = {
             .defaultNvram = RomRsid(kPackage, 5),
             .ejectHoldoff = 500,
             .flasherSmoothing = 1,
-            .patchSoundRows = PatchRows},
+            .patchSoundRows = PatchRows,
+            .objects = kMirrorObjects,
+            .objectCount = CPBTableJadevarn::kMirrorActors},
     .forms = kOtherAmbientFade,
 };
 
-constexpr const char* kMirrorNames[CPBTableJadevarn::kMirrorActors] = {
-    "Mirror_Playfield", "Mirror_Gatar",          "Mirror_Habitrails",     "Mirror_metalwalls",      "Mirror_Plastics",
-    "Mirror_PopbumperBase", "Mirror_Scoop_stickers", "Mirror_Scoop_stickers", "Mirror_VerticalPlastics"};
 constexpr float kMirrorPlaneY = 2950.0f;
 constexpr uint8_t kMirrorAlpha = 64;
 constexpr int kMotorSolenoid = 26;
@@ -84,12 +96,9 @@ int CPBTableJadevarn::OnInit() {
     mMirrorSurfaceActor = mMirrorSurface ? mMirrorSurface->GetActor() : nullptr;
     if (mMirrorSurface) mMirrorSurface->SetVisible(0);
     for (int i = 0; i < kMirrorActors; ++i) {
-        CPBTableObject* object = FindObject(kMirrorNames[i]);
-        mMirrorActors[i] = object ? object->GetActor() : nullptr;
-        if (!mMirrorActors[i]) {
-            DebugLog("Jadevarn: the mirror object %s is missing", kMirrorNames[i]);
-            return 0;
-        }
+        CPBTableObject* object = NeededObject(kMirrorObjects[i]);
+        if (!object) return 0;
+        mMirrorActors[i] = object->GetActor();
     }
     for (CActor* actor : mMirrorActors)
         if (CVisibleModelObject* visible = actor->GetVisible()) visible->SetVisible(0);

@@ -16,6 +16,7 @@
 #include "table/TableGlobals.h"
 #include "table/TableHudLink.h"
 #include "table/TableLinks.h"
+#include "table/TableLoadReason.h"
 #include "table/TableSound.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/SoundTriggers.h"
@@ -91,6 +92,13 @@ constexpr PBCallbackSetEntry kToys[] = {{kCBTessmoorMetalPlate, TessmoorMetalPla
 constexpr BoardModuleHooks kHooks = {
     {nullptr, TessmoorSolenoidPortHook, nullptr, nullptr}, nullptr, nullptr, nullptr, nullptr};
 
+// The objects its start places the teleport's balls by.
+enum : int { kTeleportTrap, kWarpLocation };
+constexpr TableObjectNeed kObjects[] = {
+    {"Trap_Teleport", "the teleport's trap, whose balls leave from the warp location"},
+    {"BallWarpLocation", "where the teleport's balls leave from"},
+};
+
 constexpr OtherBoardTableProfile kProfile = {
     .rom = {.className = "CPBTableTessmoor",
             .tableId = 57,
@@ -103,7 +111,9 @@ constexpr OtherBoardTableProfile kProfile = {
             .toys = kToys,
             .toyCount = 3,
             .boardHooks = &kHooks,
-            .switchGoals = 1},
+            .switchGoals = 1,
+            .objects = kObjects,
+            .objectCount = 2},
     .detector = kDetectSegments,
     .segments = {.tilt = kTilt, .positions = 16},
 };
@@ -130,10 +140,13 @@ int CPBTableTessmoor::Update() {
 }
 
 int CPBTableTessmoor::OnInit() {
-    CPBTableObject* teleport = FindObject("Trap_Teleport");
-    CPBTableObject* warp = FindObject("BallWarpLocation");
+    // Only their places are read: an object of any kind will do.
+    const TableObjectNeed& trapNeed = tessmoor::kObjects[tessmoor::kTeleportTrap];
+    const TableObjectNeed& warpNeed = tessmoor::kObjects[tessmoor::kWarpLocation];
+    CPBTableObject* teleport = FindObject(trapNeed.name);
+    CPBTableObject* warp = FindObject(warpNeed.name);
     if (!teleport || !warp) {
-        DebugLog("Tessmoor: the object %s is missing\n", teleport ? "BallWarpLocation" : "Trap_Teleport");
+        TableLoad_SetObjectReason(teleport ? warpNeed.name : trapNeed.name, false);
         return 0;
     }
     // The trap's balls leave from the warp location (its offset is added to the trap's place).

@@ -34,7 +34,9 @@ const RomTableProfile& CPBTableTolmere::Profile() {
 int Tolmere_Ready(int tableId, char* reason, int reasonSize) {
     if (EmuSetup_FamilyOf(tableId) != EmuFamily::None) return 1;
     if (reason && reasonSize > 0)
-        std::snprintf(reason, size_t(reasonSize),
-                      "no machine board is set up for this table, so its machine cannot run.");
+        std::snprintf(
+            reason, size_t(reasonSize),
+            "no machine board is set up for this table, so its machine cannot run and no files of yours can "
+            "make it playable.");
     return 0;
 }

@@ -48,7 +48,9 @@ constexpr TableNeed kResources[] = {
      .atLeast = 1,
      .size = uint32_t(kHalvercrossFrameRecord),
      .count = kHalvercrossClips,
-     .note = "the frames the display clips are recognised by: a picture, its compared rectangle and counts"},
+     .note = "the frames the display clips are recognised by: a picture (6,144 bytes), then its compared "
+             "rectangle (four 32-bit numbers, left, top, right, bottom, within the 128 x 32 display) and "
+             "counts"},
 };
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableHalvercross",

@@ -5,6 +5,7 @@
 #include "engine/Random.h"
 #include "engine/ResourceArchive.h"
 #include "table/CPBDotController.h"
+#include "table/TableLoadReason.h"
 #include "table/TableSound.h"
 #include "tables/common/RomTable.h"
 #include "tables/common/WpcTable.h"
@@ -241,15 +242,21 @@ int HalvercrossClips::SetFrame(int frame, const uint8_t* data, size_t size) {
     if (frame < 0 || frame >= kHalvercrossClips) return 0;
     mFrameRecords[frame] = nullptr;
     if (!data || size < kHalvercrossFrameRecord) {
-        DebugLog("Halvercross: reference frame %d refused: %d bytes, a record holds %d", frame,
-                 data ? int(std::min<size_t>(size, INT32_MAX)) : 0, int(kHalvercrossFrameRecord));
+        TableLoad_SetReason(
+            "its display picture %d:%d has %d bytes, not at least %d: put there the frame's record "
+            "(docs/tables.md)",
+            int(kFramePackage), frame, data ? int(std::min<size_t>(size, INT32_MAX)) : 0,
+            int(kHalvercrossFrameRecord));
         return 0;
     }
     const HalvercrossRect r = {ReadInt(data + kRectAt), ReadInt(data + kRectAt + 4), ReadInt(data + kRectAt + 8),
                                ReadInt(data + kRectAt + 12)};
     if (r.x0 < 0 || r.y0 < 0 || r.x1 > kWidth || r.y1 > kHeight || r.x0 > r.x1 || r.y0 > r.y1) {
-        DebugLog("Halvercross: reference frame %d refused: its rectangle (%d, %d, %d, %d) leaves the display", frame,
-                 r.x0, r.y0, r.x1, r.y1);
+        TableLoad_SetReason(
+            "its display picture %d:%d compares the rectangle (%d, %d, %d, %d), which leaves the "
+            "%d x %d display: put there a record whose rectangle (four 32-bit numbers from byte %d: "
+            "left, top, right, bottom) lies within it (docs/tables.md)",
+            int(kFramePackage), frame, r.x0, r.y0, r.x1, r.y1, kWidth, kHeight, int(kRectAt));
         return 0;
     }
     mFrameRecords[frame] = data;
@@ -265,7 +272,9 @@ int HalvercrossClips::LoadFrames() {
         const RSID rsid = RomRsid(kFramePackage, uint32_t(i));
         const auto* data = static_cast<const uint8_t*>(LoadResourceRaw(rsid));
         if (!data || !LookupResource(rsid, &record) || !record) {
-            DebugLog("Halvercross: reference frame %d is missing", i);
+            TableLoad_SetReason(
+                "its display picture %d:%d cannot be loaded: put it in its package (docs/tables.md)",
+                int(kFramePackage), i);
             return 0;
         }
         if (!SetFrame(i, data, record->unpackedSize)) return 0;

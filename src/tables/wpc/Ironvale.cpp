@@ -10,6 +10,7 @@
 #include "objects/PBObjectKit.h"
 #include "table/CabinetButtons.h"
 #include "table/TableGlobals.h"
+#include "table/TableLoadReason.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/common/TableForms.h"
 #include "tables/wpc/IronvaleToys.h"
@@ -144,7 +145,12 @@ int CPBTableIronvale::OnInit() {
         LoadResource(rsid);
         if (!LookupResource(rsid, &record) || !record || !record->loaded || !record->data ||
             record->unpackedSize < uint32_t(kBlankingPictureBytes)) {
-            DebugLog("Ironvale: display picture %x is missing\n", unsigned(rsid));
+            char id[24];
+            TableNeed_FormatId(rsid, id, int(sizeof id));
+            TableLoad_SetReason(
+                "its display picture (%s) cannot be loaded: put it in its package, of at least %d "
+                "bytes (docs/tables.md)",
+                id, kBlankingPictureBytes);
             return 0;
         }
         mDmdImages[size_t(i)] = static_cast<const uint8_t*>(record->data);

@@ -35,6 +35,23 @@ constexpr TablePictureSpec kPictures[] = {
     {"REPLAY", "the word REPLAY in large letters (goal 4)", TablePictureRsid(2725, 0), kTablePictureBytes,
      [] { return CPBTableWethercote::ReplayPicture().data(); }},
 };
+// The mirror's surface, then its hidden copies in drawing order; the balls after "MirrorRubbers".
+// The start needs each one's model.
+constexpr TableObjectNeed kMirrorObjects[] = {
+    {"Mirror", "the mirror's surface (hidden; its first three vertices give the mirror's plane)"},
+    {"MirrorFloor", "the mirror's copy of the playfield"},
+    {"MirrorVisibleLights", "the mirror's copy of the lights"},
+    {"MirrorPop_Bumpers", "the mirror's copy of the pop bumpers"},
+    {"MirrorMetal_Pieces", "the mirror's copy of the metal pieces"},
+    {"MirrorMetal_Walls", "the mirror's copy of the metal walls"},
+    {"MirrorPlastic_Posts", "the mirror's copy of the plastic posts"},
+    {"MirrorRubbers", "the mirror's copy of the rubbers"},
+    {"MirrorPlastics", "the mirror's copy of the plastics"},
+    {"MirrorLeft_Ramp", "the mirror's copy of the left ramp"},
+    {"MirrorFlashers", "the mirror's copy of the flashers"},
+};
+constexpr int kMirrorBallSlot = 6;
+
 constexpr WpcTableProfile kProfile = {
     .rom = {.className = "CPBTableWethercote",
             .tableId = 18,
@@ -46,18 +63,13 @@ constexpr WpcTableProfile kProfile = {
             .toys = kToys,
             .toyCount = 5,
             .pictures = kPictures,
-            .pictureCount = 1},
+            .pictureCount = 1,
+            .objects = kMirrorObjects,
+            .objectCount = int32_t(std::size(kMirrorObjects))},
     .textAddress = kText,
     .forms = kWpcUntaggedDrain,
     .follow = kWpcFollowAlways,
 };
-
-// The mirror's hidden copies in drawing order; the balls after "MirrorRubbers".
-constexpr const char* kMirrorParts[] = {"MirrorFloor",         "MirrorVisibleLights", "MirrorPop_Bumpers",
-                                        "MirrorMetal_Pieces",  "MirrorMetal_Walls",   "MirrorPlastic_Posts",
-                                        "MirrorRubbers",       "MirrorPlastics",      "MirrorLeft_Ramp",
-                                        "MirrorFlashers"};
-constexpr int kMirrorBallSlot = 6;
 
 } // namespace wethercote
 
@@ -78,7 +90,7 @@ const DotPicture& CPBTableWethercote::ReplayPicture() {
 
 int CPBTableWethercote::OnInit() {
     using namespace wethercote;
-    if (!TableMirror_Init(&mMirror, *this, "Mirror", kMirrorParts, int(std::size(kMirrorParts)), kMirrorBallSlot))
+    if (!TableMirror_Init(&mMirror, *this, kMirrorObjects, int(std::size(kMirrorObjects)), kMirrorBallSlot))
         return 0;
     mMirror.savedMirroredView = gMirroredView;
     SetObjectTexture("Cabinet_Backglass", 1, kBackglassTexture);

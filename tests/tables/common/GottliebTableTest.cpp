@@ -6,6 +6,7 @@
 
 #include "boards/GSys3.h"
 #include "boards/GSys80.h"
+#include "table/TableLoadReason.h"
 
 namespace gottlieb_table_test {
 
@@ -20,8 +21,10 @@ TEST_F(Sys80Test, AMissingRomPieceFailsInitBeforeTheMachineIsSetUp) {
     mTable = table;
     table->mEmulated = 1;
     EXPECT_EQ(table->Init(), 0);
-    EXPECT_NE(mTrace.Text().find("Failed to load cpu_rom_rsid: 3160:0"), std::string::npos)
-        << mTrace.Text();
+    EXPECT_NE(std::string(TableLoad_Reason())
+                  .find("its CPU ROM image piece (3160:0) cannot be loaded: put it in its package"),
+              std::string::npos)
+        << TableLoad_Reason();
     EXPECT_EQ(EmuHW.MachineGameOver, 0) << "the core's Init did not run";
     EXPECT_EQ(GSys80_RomPieces.Image[0].Data, nullptr);
 }

@@ -8,6 +8,7 @@
 #include "support/tables/RomTableSmoke.h"
 #include "tables/common/MirrorPass.h"
 #include "tables/other/Jadevarn.h"
+#include "table/TableLoadReason.h"
 
 #include <cstring>
 #include <vector>
@@ -37,7 +38,9 @@ protected:
 
 TEST_F(JadevarnTest, WithoutItsMirrorObjectsTheTableDoesNotLoad) {
     EXPECT_NE(LoadClass(), 1);
-    EXPECT_NE(mTrace.Text().find("the mirror object Mirror_Playfield is missing"), std::string::npos) << mTrace.Text();
+    EXPECT_NE(std::string(TableLoad_Reason()).find("its definition has no object \"Mirror_Playfield\""),
+              std::string::npos)
+        << TableLoad_Reason();
 }
 
 TEST_F(JadevarnTest, TheGameEndsTwoHundredFortyUpdatesAfterTheEndOfBallSceneUnlessInitialsBegin) {

@@ -14,6 +14,7 @@
 #include "tables/TableClasses.h"
 #include "tables/common/CallbackSetNames.h"
 #include "tables/other/Tessmoor.h"
+#include "table/TableLoadReason.h"
 
 #include <vector>
 
@@ -54,7 +55,11 @@ protected:
 
 TEST_F(TessmoorTest, TheInitNeedsTheWarpLocation) {
     EXPECT_EQ(LoadWithRealBalls(3, SmokeObject("Trap_Teleport", "PB_OBJECTTYPE_TRAP")), 0);
-    EXPECT_NE(mTrace.Text().find("Tessmoor: the object BallWarpLocation is missing"), std::string::npos);
+    EXPECT_NE(std::string(TableLoad_Reason())
+                  .find("its definition has no object \"BallWarpLocation\", which its table "
+                        "class's start needs"),
+              std::string::npos)
+        << TableLoad_Reason();
 }
 
 TEST_F(TessmoorTest, TheTrapsBallsLeaveFromTheWarpLocation) {

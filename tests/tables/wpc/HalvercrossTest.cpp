@@ -14,6 +14,7 @@
 #include "table/CPBTableLighting.h"
 #include "tables/wpc/Halvercross.h"
 #include "tables/wpc/HalvercrossToys.h"
+#include "table/TableLoadReason.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,9 @@ protected:
 TEST_F(HalvercrossTest, TheLoadIsRefusedWhenAReferenceFrameIsMissing) {
     extraResources = halvercross_frames::Resources(117);
     EXPECT_EQ(LoadClass(), 0);
-    EXPECT_NE(mTrace.Text().find("reference frame 117 is missing"), std::string::npos) << mTrace.Text();
+    EXPECT_NE(std::string(TableLoad_Reason()).find("its display picture 5120:117 cannot be loaded"),
+              std::string::npos)
+        << TableLoad_Reason();
     // What Init made before it gave up goes with Shutdown, once however often it is called.
     T()->Shutdown();
     T()->Shutdown();

@@ -9,6 +9,7 @@
 #include "objects/PBObjectKit.h"
 #include "tables/wpc/Ironvale.h"
 #include "tables/wpc/IronvaleToys.h"
+#include "table/TableLoadReason.h"
 
 #include <cstring>
 #include <map>
@@ -49,7 +50,9 @@ protected:
 TEST_F(IronvaleTest, TheInitNeedsItsElevenDisplayPictures) {
     extraResources.erase(RomRsid(0x15B7, 9));
     EXPECT_EQ(LoadClass(), 0);
-    EXPECT_NE(mTrace.Text().find("Ironvale: display picture 15b70009 is missing"), std::string::npos);
+    EXPECT_NE(std::string(TableLoad_Reason()).find("its display picture (5559:9) cannot be loaded"),
+              std::string::npos)
+        << TableLoad_Reason();
 }
 
 TEST_F(IronvaleTest, TheTiltAndGameOverHolds) {

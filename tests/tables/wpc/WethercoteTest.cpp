@@ -16,6 +16,7 @@
 #include "scene/CSimObject.h"
 #include "scene/CVisibleObject.h"
 #include "tables/wpc/Wethercote.h"
+#include "table/TableLoadReason.h"
 
 #include <algorithm>
 
@@ -80,7 +81,9 @@ TEST_F(WethercoteTest, TheReflectionMirrorsPointsInThePlane) {
 
 TEST_F(WethercoteTest, TheTableDoesNotStartWithoutAMirrorPart) {
     EXPECT_EQ(LoadClass(MirrorRows("MirrorRubbers")), 0);
-    EXPECT_NE(mTrace.Text().find("MirrorRubbers"), std::string::npos) << mTrace.Text();
+    EXPECT_NE(std::string(TableLoad_Reason()).find("its definition has no object \"MirrorRubbers\""),
+              std::string::npos)
+        << TableLoad_Reason();
 }
 
 TEST_F(WethercoteTest, TheMirrorPassDrawsOnTheRecordingBackendAndPutsEverythingBack) {
