@@ -193,6 +193,18 @@ protected:
         return p.Log().find(text) != std::string::npos;
     }
 
+    // Waits until the program has stopped itself (its state in /proc: 'T').
+    static bool WaitForSelfStop(Player& p, int seconds) {
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < deadline && p.Running()) {
+            const std::string stat = ReadFile("/proc/" + std::to_string(p.Pid()) + "/stat");
+            const size_t paren = stat.rfind(')');
+            if (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'T') return true;
+            Sleep(10);
+        }
+        return false;
+    }
+
     // Takes the program into the state by keys and clicks; *stopped tells that it was left
     // stopped (SIGSTOP) in the middle of a table's load.
     void Reach(Player& p, State state, bool* stopped) {
@@ -233,9 +245,9 @@ protected:
         ASSERT_TRUE(p.WaitForMenuDrawn(kTableOverlay, 60, 10)) << "the grid's choice opened nothing";
         p.Key("Return");
         if (state == State::kLoad) {
-            // Stopped once the load reads the table's objects, before it is through.
-            ASSERT_TRUE(WaitForLog(p, "Adding PBObject", 120)) << "no load: " << p.Log();
-            ASSERT_EQ(kill(p.Pid(), SIGSTOP), 0);
+            // Stopped once the load reads the table's objects, before it is through: the program
+            // stops itself as it writes that line (PB_STOP_AT).
+            ASSERT_TRUE(WaitForSelfStop(p, 120)) << "no load: " << p.Log();
             *stopped = true;
             ASSERT_EQ(p.Log().find("Emulation Core Initialized"), std::string::npos)
                 << "the load was through before the program stopped";
@@ -302,7 +314,8 @@ protected:
         XServer server;
         ASSERT_TRUE(server.Start(960, 540)) << "Xvfb did not start";
         Player p(server, mFolder);
-        ASSERT_TRUE(p.Start());
+        ASSERT_TRUE(p.Start(state == State::kLoad ? std::vector<std::string>{"PB_STOP_AT=Adding PBObject"}
+                                                  : std::vector<std::string>{}));
         bool stopped = false;
         ASSERT_NO_FATAL_FAILURE(Reach(p, state, &stopped));
         const pid_t pid = p.Pid();

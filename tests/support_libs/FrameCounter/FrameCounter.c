@@ -11,10 +11,14 @@
 // long the program itself held its frames back, not how long a busy machine kept it from running.
 // The longest time as it was, wait included, follows it (8 bytes more). A test writes zeros to
 // start afresh.
+// With PB_STOP_AT set, the program stops itself (SIGSTOP), once, right after it writes a text that
+// holds that text through stdio (a line of its log): a test holds it at that moment of its work,
+// however busy the machine, and lets it go on with SIGCONT.
 
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -139,4 +143,34 @@ void SDL_GL_SwapWindow(void* window) {
         (void)ignored;
     }
     RecordGap();
+}
+
+// PB_STOP_AT (see the top of the file).
+static void StopAtText(const void* data, size_t size) {
+    static int done = 0;
+    static const char* text = (const char*)-1;
+    if (done) return;
+    if (text == (const char*)-1) text = getenv("PB_STOP_AT");
+    if (!text || !*text || !data || !memmem(data, size, text, strlen(text))) return;
+    done = 1;
+    raise(SIGSTOP);
+}
+
+typedef size_t (*FwriteFn)(const void*, size_t, size_t, FILE*);
+typedef int (*FputsFn)(const char*, FILE*);
+
+size_t fwrite(const void* data, size_t size, size_t count, FILE* stream) {
+    static FwriteFn real = 0;
+    if (!real) real = (FwriteFn)dlsym(RTLD_NEXT, "fwrite");
+    const size_t written = real(data, size, count, stream);
+    StopAtText(data, size * count);
+    return written;
+}
+
+int fputs(const char* text, FILE* stream) {
+    static FputsFn real = 0;
+    if (!real) real = (FputsFn)dlsym(RTLD_NEXT, "fputs");
+    const int result = real(text, stream);
+    if (text) StopAtText(text, strlen(text));
+    return result;
 }
