@@ -14,6 +14,7 @@
 #include "platform/CrashHandlers.h"
 #include "platform/Direct3DBase.h"
 #include "platform/DynamicLights.h"
+#include "platform/FramePacing.h"
 #include "platform/FrameTiming.h"
 #include "platform/GameLayers.h"
 #include "platform/InputMoments.h"
@@ -72,6 +73,8 @@ void SayInputDrawn(int64_t taken) {
 }
 
 void RunPass(CPCApp* app) {
+    // Frames keep to the display's rate while the passes follow the wall clock.
+    FramePacing_SetActive(gFixedStepsPerPass == 0);
     gPassParity ^= 1;
     const int64_t inputTaken = InputMoments_Taken();
     // The cabinet's extra screens (a desktop has none).
@@ -184,6 +187,8 @@ int CPCApp::Run() {
             if (!mRunning) break;
         }
     }
+    // What is drawn after the loop (the way out) is not held to the display's rate.
+    FramePacing_SetActive(false);
 
     // What changed since the last write (the last table played, the history seen, a goal of a
     // game left unfinished) is otherwise lost with the program: only the end of a game, the
