@@ -1244,6 +1244,15 @@ int Host_GetDrawableSize(const HostWindow* w, int32_t* width, int32_t* height) {
     return 1;
 }
 
+int32_t Host_GetWindowRefreshRate(const HostWindow* w) {
+    if (!IsLive(w) || !w->sdl) return 0;
+    // The display's current mode: the desktop's for a window, the one set for full screen.
+    const int display = SDL_GetWindowDisplayIndex(w->sdl);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 void* Host_GetNativeWindow(const HostWindow* w) {
     return IsLive(w) ? w->sdl : nullptr;
 }

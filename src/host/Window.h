@@ -226,6 +226,9 @@ HostWindow* Host_GetFocus();
 int Host_SetWindowFullscreen(HostWindow* window, int32_t fullscreen, int32_t width, int32_t height);
 // Size of the window's pixel surface (for GL windows) in pixels.
 int Host_GetDrawableSize(const HostWindow* window, int32_t* width, int32_t* height);
+// The refresh rate in hertz of the display the window stands on; 0 when it is not known (a
+// display that does not say, the offscreen driver).
+int32_t Host_GetWindowRefreshRate(const HostWindow* window);
 // The SDL window behind a top-level window (null for children), for the GPU layer.
 void* Host_GetNativeWindow(const HostWindow* window);
 // A message box with an error text and an OK button, over the window when it is given, when a

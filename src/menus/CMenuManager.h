@@ -83,6 +83,8 @@ public:
     int SetupPlayedTableLogo();
     int SetupOptionsList();
     int SetupTitleScreen();
+    // The title's picture for the current language, landscape (1) or portrait (0).
+    static RSID TitlePicture(int landscape);
     int SetupFlyer(GUIControlBase* graphic);
     int SetupTableHistory();
     int SetupPlayerTurn();

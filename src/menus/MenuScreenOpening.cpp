@@ -513,7 +513,8 @@ int CMenuManager::LoadMenuResources(int next) {
         rm->LoadResourceRange(0, 0, "LicenseMenuResources");
         break;
     case MENU_TYPE_TITLE:
-        rm->LoadResourceRange(8456, 8457, "TitleMenuResources");
+        // Of the title's pictures (one per language, landscape and portrait), the one it shows.
+        rm->LoadResource(TitlePicture(menu_screen_opening::Landscape()), "TitleMenuResources");
         break;
     case MENU_TYPE_INSTRUCTIONS:
         rm->LoadResourceRange(8460, 8463, "InstructionsMenuResources");
@@ -546,7 +547,7 @@ int CMenuManager::UnloadMenuResources(int menu) {
         rm->UnloadResourceRange(0, 0);
         break;
     case MENU_TYPE_TITLE:
-        rm->UnloadResourceRange(8456, 8457);
+        for (int landscape = 0; landscape < 2; ++landscape) rm->UnloadResource(TitlePicture(landscape));
         break;
     case MENU_TYPE_INSTRUCTIONS:
         rm->UnloadResourceRange(8460, 8463);

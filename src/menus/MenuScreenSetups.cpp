@@ -165,13 +165,21 @@ int CMenuManager::MainMenu_UpdateLoginButton() {
     return 1;
 }
 
-int CMenuManager::SetupTitleScreen() {
+RSID CMenuManager::TitlePicture(int landscape) {
     using namespace menu_screen_setups;
+    const RSID package = landscape ? kTitlePackageLandscape : kTitlePackagePortrait;
+    const int language = gLanguageIndex >= 0 && gLanguageIndex <= 4 ? gLanguageIndex : 0;
+    return RSID((uint32_t(package) << 16) + uint32_t(language));
+}
+
+int CMenuManager::SetupTitleScreen() {
     GUIUserInterface* ui = mCurrentUI;
     if (!ui) return 1;
-    const RSID package = GuiPlatform::ScreenIsLandscape() ? kTitlePackageLandscape : kTitlePackagePortrait;
-    const int language = gLanguageIndex >= 0 && gLanguageIndex <= 4 ? gLanguageIndex : 0;
-    ui->SetRSID(RSID((uint32_t(package) << 16) + uint32_t(language)));
+    // The title's resources are the one picture it shows; a screen turned while it shows loads
+    // the other side's.
+    const RSID picture = TitlePicture(GuiPlatform::ScreenIsLandscape() ? 1 : 0);
+    CResourceManager::Instance()->LoadResource(picture, "TitleMenuResources");
+    ui->SetRSID(picture);
     if (gDisplayClass == 0)
         if (auto* skip = dynamic_cast<GUIButtonBase*>(ui->FindControlByName("SkipButton")))
             if (skip->mLabel) skip->mLabel->SetY(skip->mLabel->mTop - 40.0f);

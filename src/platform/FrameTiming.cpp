@@ -168,6 +168,10 @@ int64_t FrameTiming_NowUs() {
     return gClock.nowUs();
 }
 
+void FrameTiming_SleepUs(int64_t microseconds) {
+    if (microseconds > 0) gClock.sleepUs(microseconds);
+}
+
 int TakeUpdateSteps() {
     if (!gHasPerfCounter) return 1;
     constexpr int64_t step = int64_t(kUpdateStepMs) * 1000;

@@ -86,6 +86,8 @@ struct TimingClock {
 void FrameTiming_SetClock(const TimingClock* clock);
 // The timing clock now (microseconds of wall time): what measures a held key's repeat.
 int64_t FrameTiming_NowUs();
+// A wait on the timing clock (the frame pacing's).
+void FrameTiming_SleepUs(int64_t microseconds);
 
 // The update steps the run loop runs after a drawn frame: the whole steps of wall time since the
 // last call, at least 1 (waiting for the clock when the frame came sooner than one step) and at

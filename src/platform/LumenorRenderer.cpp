@@ -4,6 +4,8 @@
 
 #include "host/DebugOutput.h"
 #include "platform/DrawRecord.h"
+#include "platform/FramePacing.h"
+#include "platform/FrameTiming.h"
 #include "platform/GpuProfiler.h"
 #include "platform/PostFx.h"
 #include "platform/RenderQuality.h"
@@ -470,11 +472,15 @@ int32_t LumenorRenderer::EndFrame(int32_t pump, int32_t target) {
     }
     GpuProfiler& profiler = GpuProfiler::Get();
     switch (target) {
-    case 1:
+    case 1: {
         profiler.EndSection("target1");
         profiler.EndFrame();
+        // The frame pacing's wait comes between the present and the messages' pump.
+        const int64_t beforeSwap = FrameTiming_NowUs();
         Present();
+        FramePacing_MainPresented(mMainWindow, beforeSwap);
         break;
+    }
     case 2:
         profiler.EndSection("target2");
         profiler.EndFrame();

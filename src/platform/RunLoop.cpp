@@ -14,6 +14,7 @@
 #include "platform/CrashHandlers.h"
 #include "platform/Direct3DBase.h"
 #include "platform/DynamicLights.h"
+#include "platform/FramePacing.h"
 #include "platform/FrameTiming.h"
 #include "platform/GameLayers.h"
 #include "platform/InputMoments.h"
@@ -73,6 +74,8 @@ void SayInputDrawn(int64_t taken) {
 }
 
 void RunPass(CPCApp* app) {
+    // Frames keep to the display's rate while the passes follow the wall clock.
+    FramePacing_SetActive(gFixedStepsPerPass == 0);
     gPassParity ^= 1;
     const int64_t inputTaken = InputMoments_Taken();
     // The cabinet's extra screens (a desktop has none).
@@ -180,6 +183,8 @@ int CPCApp::Run() {
             if (!mRunning) break;
         }
     }
+    // What is drawn after the loop (the way out) is not held to the display's rate.
+    FramePacing_SetActive(false);
 
     // The program ends (ProgramEnd.h): its end path saves what is owed and takes it from here,
     // and the process's end lets go of what the run holds (a table's unload would draw, on a

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/CResourceManager.h"
+#include "engine/LocalisedStrings.h"
 #include "engine/Random.h"
 #include "gui/GUIButtonGeneric.h"
 #include "gui/GUILeftRightScroll.h"
+#include "gui/GuiPlatformServices.h"
 #include "menus/MenuSave.h"
 #include "menus/TableCatalogue.h"
 #include "menus/screens/GenericOverlay.h"
@@ -29,6 +32,34 @@ protected:
         cb.CallPress();
     }
 };
+
+TEST_F(MainMenuTest, TheTitleLoadsOnlyThePictureItShowsAndReleasesItForTheMainMenu) {
+    // The title's pictures: one per language, landscape (package 8456) and portrait (8457), each
+    // a full screen's picture. The title shows one; the start loads only that one.
+    Open("title.rez", "first 8456\n" + PicturePackage(mDir, 5) + PicturePackage(mDir, 5));
+    struct Language {
+        int32_t kept = gLanguageIndex;
+        ~Language() { gLanguageIndex = kept; }
+    } language;
+    gLanguageIndex = 2;
+    CMenuManager* menus = Start();
+    GUIManager::Instance()->SetNextState(1);
+    for (int pass = 0; pass < 5 && Current() != MENU_TYPE_TITLE; ++pass) Step();
+    ASSERT_EQ(Current(), MENU_TYPE_TITLE);
+    CResourceManager* rm = CResourceManager::Instance();
+    const RSID shown = CMenuManager::TitlePicture(GuiPlatform::ScreenIsLandscape() ? 1 : 0);
+    EXPECT_EQ(shown >> 16, GuiPlatform::ScreenIsLandscape() ? 8456 : 8457);
+    EXPECT_EQ(shown & 0xFFFF, 2);
+    EXPECT_EQ(menus->mCurrentUI->GetRSID(), shown);
+    for (const RSID package : {8456, 8457})
+        for (RSID entry = 0; entry < 5; ++entry) {
+            const RSID picture = (package << 16) + entry;
+            EXPECT_EQ(rm->IsLoaded(picture), picture == shown ? 1 : 0) << std::hex << picture;
+        }
+    ToMainMenu();
+    ASSERT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+    EXPECT_FALSE(rm->IsLoaded(shown)) << "the title's picture is released with the title";
+}
 
 TEST_F(MainMenuTest, TheMainMenusCallbacksOpenTheirScreens) {
     CMenuManager* menus = Start();

@@ -12,6 +12,7 @@
 #include "platform/CInputInterface.h"
 #include "platform/CPCApp.h"
 #include "platform/ControllerState.h"
+#include "platform/FramePacing.h"
 #include "platform/FrameTiming.h"
 #include "platform/GameLayers.h"
 #include "platform/InputMoments.h"
@@ -116,18 +117,21 @@ struct Measure {
     int64_t firstUs = 0;
     int64_t firstSteps = 0;
     double wallMs = 0, gameMs = 0;
+    int passes = 0;
 };
 Measure gMeasure;
 
-// After every pass: game time (update steps) against wall time from the first pass on, for 0.6 s.
+// After every pass: game time (update steps) and frames against wall time from the first pass on,
+// for 2 s.
 void OnPass() {
     if (!gMeasure.started) {
-        gMeasure = {true, gNowUs, gUpdateSteps, 0, 0};
+        gMeasure = {true, gNowUs, gUpdateSteps, 0, 0, 0};
         return;
     }
+    ++gMeasure.passes;
     gMeasure.wallMs = double(gNowUs - gMeasure.firstUs) / 1000.0;
     gMeasure.gameMs = double(gUpdateSteps - gMeasure.firstSteps) * kUpdateStepMs;
-    if (gMeasure.wallMs >= 600.0) gApp->RequestQuit();
+    if (gMeasure.wallMs >= 2000.0) gApp->RequestQuit();
 }
 
 int Ok() {
@@ -170,12 +174,15 @@ TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
     TimedLayers layers;
     GameLayers_Set(&layers);
     RunLoop_SetPassHook(OnPass);
+    // The headless window's display does not say its rate: the frames are held to 60 a second
+    // where they could come sooner (the null device's swap does not wait).
     const struct {
         const char* what;
         int64_t drawUs;
+        double framesPerSecond;
     } cases[] = {
-        {"a software renderer drawing 30 frames a second", 30000},
-        {"a 144 Hz display", 7000},
+        {"a software renderer drawing 30 frames a second", 30000, 33.3},
+        {"frames drawn in 7 ms", 7000, 60.0},
     };
     for (const auto& c : cases) {
         layers.mQuit = 0;
@@ -186,8 +193,10 @@ TEST_F(RunLoopTest, GameTimeKeepsPaceWithTheWallClock) {
         gApp = app;
         app->mRunning = 1;
         app->Run();
-        EXPECT_GE(gMeasure.wallMs, 600.0) << c.what;
+        EXPECT_GE(gMeasure.wallMs, 2000.0) << c.what;
         EXPECT_NEAR(gMeasure.gameMs, gMeasure.wallMs, gMeasure.wallMs * 0.05) << c.what;
+        EXPECT_NEAR(gMeasure.passes * 1000.0 / gMeasure.wallMs, c.framesPerSecond, 1.0) << c.what;
+        EXPECT_FALSE(FramePacing_Active()) << c.what << ": the pacing ends with the loop";
         app->mHeapManager->PopHeap();
         gApp = nullptr;
         delete app;
