@@ -170,7 +170,9 @@ TEST_F(OptionScreensDemoTest, EveryScreenLeavesTheCustomBallOutWhenTheDataHasNon
             Click("SubOptionsButton");
             ASSERT_EQ(Current(), MENU_TYPE_HELP_AND_OPTIONS);
             expectBall({"CustomBallButton"}, "the in-table options");
-            if (offered) EXPECT_EQ(TextOf("CustomBallButton"), ballText);
+            if (offered) {
+                EXPECT_EQ(TextOf("CustomBallButton"), ballText);
+            }
             EXPECT_EQ(TextOf("MirrorButton"), mirrorText);
 
             Go(MENU_TYPE_MAIN_MENU);
@@ -179,7 +181,9 @@ TEST_F(OptionScreensDemoTest, EveryScreenLeavesTheCustomBallOutWhenTheDataHasNon
                 Click(settings);
                 ASSERT_NE(Current(), MENU_TYPE_OPTIONS) << settings;
                 expectBall({"CustomBallButton"}, settings);
-                if (offered) EXPECT_EQ(TextOf("CustomBallButton"), ballText) << settings;
+                if (offered) {
+                    EXPECT_EQ(TextOf("CustomBallButton"), ballText) << settings;
+                }
                 EXPECT_EQ(TextOf("MirrorButton"), mirrorText) << settings;
                 Click("BackButton");
                 ASSERT_EQ(Current(), MENU_TYPE_OPTIONS);
@@ -193,7 +197,9 @@ TEST_F(OptionScreensDemoTest, EveryScreenLeavesTheCustomBallOutWhenTheDataHasNon
             for (GUIButtonGeneric* arrow : ball->mAttachedButtons)
                 EXPECT_EQ(arrow && arrow->mVisible && arrow->mActive, offered)
                     << "an arrow of the custom ball";
-            if (offered) EXPECT_EQ(TextOf("CustomBallButton"), "Custom Ball: 0");
+            if (offered) {
+                EXPECT_EQ(TextOf("CustomBallButton"), "Custom Ball: 0");
+            }
             EXPECT_EQ(TextOf("MirrorButton"), "Mirror Mode: Off");
             Click("BackButton");
             Click("BackButton");
