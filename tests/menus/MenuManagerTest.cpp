@@ -290,7 +290,6 @@ TEST_F(MenuManagerTest, TransitionEases) {
 // before it drew with the same input; the table's drawing before the screens' does not count.
 namespace screen_rest {
 
-
 // One frame: the table's quad (moving), then the screens' quads at x.
 void Frame(float tableX, std::initializer_list<float> screenX) {
     const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1}, colour[4] = {1, 1, 1, 1};
@@ -342,6 +341,17 @@ TEST_F(MenuManagerTest, AScreenIsAtRestOnceTwoFramesDrawItAlikeWithNoChangeOrInp
     Frame(40, {100, 210});
     EXPECT_EQ(ScreenRestTrace_MenuAtRest(), MENU_TYPE_OPTIONS);
     gPointerPos[0] -= 7;
+    ScreenRestTrace_FrameShown();
+    Frame(45, {100, 210});
+    Frame(50, {100, 210});
+    ASSERT_EQ(ScreenRestTrace_MenuAtRest(), MENU_TYPE_OPTIONS);
+    // A turn of the wheel taken (a list that glides only from the next step on): likewise.
+    Pointer_AddWheel(-120);
+    Pointer_TakeWheel();
+    Frame(55, {100, 210});
+    EXPECT_EQ(ScreenRestTrace_MenuAtRest(), -1) << "the wheel's turn";
+    Frame(60, {100, 210});
+    EXPECT_EQ(ScreenRestTrace_MenuAtRest(), MENU_TYPE_OPTIONS);
     DrawRecord_Attach(nullptr);
 }
 
