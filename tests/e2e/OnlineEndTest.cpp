@@ -359,7 +359,7 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     while (Clock::now() < until && p.Log().find("none of its tables is installed") == std::string::npos) Sleep(200);
     EXPECT_NE(p.Log().find("none of its tables is installed"), std::string::npos);
     EXPECT_EQ(service->Sql("leaderboards", "SELECT COUNT(*) FROM HeadToHead_SDM.SearchQueue WHERE userId=7171"), "0");
-    p.WaitFrames(6);
+    ASSERT_TRUE(p.WaitForRest()) << "the message is not drawn (menu " << p.Menu() << ")";
     ClickOn(p, kContinue);
     ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
 
