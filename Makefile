@@ -1,7 +1,9 @@
-# make run    set up, build, pack the demo data into build/data and start the program there
-# make test   set up, build the sanitizer test build and run every test headless
+# make run    set up what building and playing need, build, pack the demo data into build/data
+#             and start the program there
+# make test   set up what the tests need besides, build the sanitizer test build and run every
+#             test headless
 # make soak   a soak of the real program on each demo table, MINUTES per table (default 30)
-# make bench  set up, build and run the benchmarks
+# make bench  set up what the benchmarks need besides, build and run them
 # make fuzz   set up clang's libFuzzer, build the fuzz targets (build-fuzz) and run each of them
 #             for SECONDS seconds (default 60), FUZZ_JOBS at a time (default 1); for maintainers
 
@@ -13,12 +15,15 @@ SECONDS   ?= 60
 MINUTES   ?= 30
 FUZZ_JOBS ?= 1
 
-.PHONY: all setup build run test soak bench fuzz clean
+.PHONY: all setup setup-test build run test soak bench fuzz clean
 
 all: build
 
 setup:
 	bash scripts/setup.sh
+
+setup-test:
+	bash scripts/setup.sh --test
 
 build: setup
 	cmake -S . -B build $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPB_TESTS=OFF
@@ -32,7 +37,7 @@ run: build
 # checks every test file once more compiled on its own (so a missing #include fails the build),
 # and runs each test program in a few shards (tests/CMakeLists.txt). Its debug information is line
 # tables only (-g1): enough for the sanitizers' stack traces, and much quicker to build.
-test: setup
+test: setup-test
 	cmake -S . -B build-test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPB_SANITIZE=ON -DPB_TESTS=ON \
 	  -DPB_UNITY_BUILD=ON -DPB_TEST_SHARDED=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 	cmake --build build-test -j $(JOBS)
@@ -43,13 +48,14 @@ test: setup
 
 # A long soak of the real program on each demo table (MINUTES per table, 30 by default) under a
 # virtual X server, with random play and a watchdog on the drawn frames; not part of make test.
-soak: setup
+soak: setup-test
 	cmake -S . -B build-test $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPB_SANITIZE=ON -DPB_TESTS=ON \
 	  -DPB_UNITY_BUILD=ON -DPB_TEST_SHARDED=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 	cmake --build build-test -j $(JOBS) --target test_soak demo_data
 	cd build-test && PB_SOAK_MINUTES=$(MINUTES) ./tests/test_soak
 
-bench: setup
+bench:
+	bash scripts/setup.sh --bench
 	cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPB_TESTS=OFF -DPB_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target run_benchmarks
 

@@ -15,7 +15,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build-shots}")"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    bash "$root/scripts/setup.sh"
+    bash "$root/scripts/setup.sh" --test
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPB_TESTS=ON > /dev/null
 fi
 cmake --build "$build" --target screenshots test_demo demo_data

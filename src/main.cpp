@@ -13,6 +13,7 @@
 #include "host/Window.h"
 #include "menus/MenuIds.h"
 #include "menus/MenuLayers.h"
+#include "menus/ScreenRestTrace.h"
 #include "menus/TableCheck.h"
 #include "objects/BallPhysics.h"
 #include "online/OnlineServices.h"
@@ -72,7 +73,12 @@ public:
         TestMode_PollOpenKey(Host_GetAsyncKeyState(kVkF1 + 9) != 0); // F10 opens the test mode
         return GUIManager::Instance()->Update();
     }
-    int GuiRender() override { return GUIManager::Instance()->Render(); }
+    int GuiRender() override {
+        ScreenRestTrace_GuiBegins();
+        const int drawn = GUIManager::Instance()->Render();
+        ScreenRestTrace_GuiDrawn();
+        return drawn;
+    }
     int TestCollisionPanel(CollisionDebug* out) override { return TestDebugViews_FlipperReadout(out); }
     void GuiRegisterEnumFileNames() override { GUIEnums_SetFileNames(); }
 
@@ -570,9 +576,10 @@ void WriteScreenshot(const char* path) {
 
 void CountPass() {
     if (gPassesLeft < 0) return;
-    // Counted from the main menu on: how long the start takes depends on the machine's load.
+    // Counted from the main menu drawn whole and at rest on: how long the start and the menu's
+    // opening take depends on the machine's load.
     if (gCountFromMainMenu) {
-        if (GameLayers()->MenusCurrentState() != MENU_TYPE_MAIN_MENU) return;
+        if (ScreenRestTrace_MenuAtRest() != MENU_TYPE_MAIN_MENU) return;
         gCountFromMainMenu = false;
     }
     if (gPassesLeft > 0) --gPassesLeft;
@@ -619,8 +626,8 @@ int main(int argc, char** argv) {
     }
     InstallLayerServices();
     // PINBALL_CLOSE_AFTER_PASSES=N closes the main window after N passes (headless tests),
-    // PINBALL_CLOSE_AFTER_MAIN_MENU=N after N passes of the main menu, and PINBALL_SCREENSHOT=FILE
-    // then writes the last frame of the main screen to FILE.
+    // PINBALL_CLOSE_AFTER_MAIN_MENU=N after N passes from the main menu drawn at rest on, and
+    // PINBALL_SCREENSHOT=FILE then writes the last frame of the main screen to FILE.
     gScreenshotPath = std::getenv("PINBALL_SCREENSHOT");
     for (const char* name : {"PINBALL_CLOSE_AFTER_PASSES", "PINBALL_CLOSE_AFTER_MAIN_MENU"}) {
         const char* passes = std::getenv(name);
@@ -630,6 +637,7 @@ int main(int argc, char** argv) {
         if (end != passes && n > 0) {
             gPassesLeft = n;
             gCountFromMainMenu = std::strcmp(name, "PINBALL_CLOSE_AFTER_MAIN_MENU") == 0;
+            if (gCountFromMainMenu) ScreenRestTrace_Follow();
             RunLoop_SetPassHook(CountPass);
         }
     }

@@ -14,6 +14,7 @@
 #include "menus/MenuScreenRoutines.h"
 #include "menus/screens/PauseMenu.h"
 #include "menus/MenuTableAccess.h"
+#include "menus/ScreenRestTrace.h"
 #include "menus/TableCatalogue.h"
 #include "platform/FrameTiming.h"
 #include "platform/PlayerNotices.h"
@@ -94,6 +95,7 @@ CMenuManager::~CMenuManager() {
 // ---------------------------------------------------------------------------------------------
 
 int CMenuManager::Update() {
+    ScreenRestTrace_FrameShown();
     // The screens over a table's playfield back their text (not the heads-up display of play).
     GUITextLabel::sBackingOverScene = gCurrentTable && mCurrentState != MENU_TYPE_PLAY_TABLE ? 1 : 0;
     // 1. The key capture of the custom key bindings.

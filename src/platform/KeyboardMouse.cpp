@@ -375,6 +375,7 @@ int Pointer_GetState(int32_t* pressed, int32_t* released, int32_t* held, int32_t
 
 namespace keyboard_mouse {
 int32_t gWheelUnits = 0;
+int64_t gWheelsTaken = 0;
 } // namespace keyboard_mouse
 
 void Pointer_AddWheel(int32_t units) {
@@ -384,7 +385,12 @@ void Pointer_AddWheel(int32_t units) {
 float Pointer_TakeWheel() {
     const int32_t units = keyboard_mouse::gWheelUnits;
     keyboard_mouse::gWheelUnits = 0;
+    if (units != 0) ++keyboard_mouse::gWheelsTaken;
     return -float(units) / 120.0f;
+}
+
+int64_t Pointer_WheelsTaken() {
+    return keyboard_mouse::gWheelsTaken;
 }
 
 void SetCameraControlAxes(float x, float y, float z, float zoom) {

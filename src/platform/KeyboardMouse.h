@@ -47,6 +47,8 @@ int Pointer_GetState(int32_t* pressed, int32_t* released, int32_t* held, int32_t
 // positive toward the end of a list.
 void Pointer_AddWheel(int32_t units);
 float Pointer_TakeWheel();
+// How many times a turn of the wheel was taken so far.
+int64_t Pointer_WheelsTaken();
 int MouseButton_PickBinding(int32_t button);
 void SetCameraControlAxes(float x, float y, float z, float zoom);
 // Upper-cases the name in place and ORs the bit it names into the mask; 1 when it named one.

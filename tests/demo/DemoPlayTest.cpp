@@ -35,6 +35,7 @@
 #include "host/Window.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
+#include "menus/ScreenRestTrace.h"
 #include "menus/TableCatalogue.h"
 #include "menus/TableClassFactory.h"
 #include "menus/components/GUIComponentScreen.h"
@@ -144,6 +145,7 @@ struct ScriptRun {
     // Estrovel's play screen: its look before the launch, the ball measured on every drawn frame
     // of the launch (while `sampling`).
     bool looked = false;
+    bool menuLooked = false, gridLooked = false; // the portrait main menu, the grid, looked at
     float fill = 0.0f;
     int artPoints = 0, artMatches = 0;
     float lampDifference = -1.0f;
@@ -647,9 +649,14 @@ void Script() {
         if (r.phasePasses > 1200) Close();
         break;
     case 1: // "Play a Table", the main menu's first button, by Enter
-        // In portrait, the menu once it has come in.
-        if (r.portrait && r.phasePasses < 30) break;
-        if (r.portrait && r.phasePasses == 30) LookAtPortraitMenu(r);
+        // In portrait, the menu once it has come in and is drawn at rest (the program's word,
+        // menus/ScreenRestTrace.h).
+        if (r.portrait && !r.menuLooked) {
+            if (r.phasePasses < 30 || ScreenRestTrace_MenuAtRest() != MENU_TYPE_MAIN_MENU) break;
+            LookAtPortraitMenu(r);
+            r.menuLooked = true;
+            r.phasePasses = 30;
+        }
         if (Menu() == MENU_TYPE_TABLE_SELECT) {
             r.reachedTableSelect = true;
             next(2);
@@ -661,7 +668,11 @@ void Script() {
     case 2: { // the table grid shown, then the table chosen with the arrow keys and Enter
         if (r.phasePasses < 30) break;
         const int id = CurrentId();
-        if (r.phasePasses == 30) {
+        if (!r.gridLooked) {
+            // The grid sorted and at its table: drawn at rest.
+            if (ScreenRestTrace_MenuAtRest() != MENU_TYPE_TABLE_SELECT) break;
+            r.gridLooked = true;
+            r.phasePasses = 30;
             r.selectColours = SaveScreen("table_select.png");
             const char* className = nullptr;
             char reason[256] = {};
@@ -1044,6 +1055,7 @@ void RunProgram(int tableId, bool restart, bool portrait = false) {
     gRun.portrait = portrait;
     gRun.run.id = tableId;
     // The script counts passes as game frames: one update step each, whatever the clock says.
+    ScreenRestTrace_Follow();
     const int code = program_driver::RunProgram(Script);
     // Closed by the script, the program quits in its order and its entry returns: the process
     // ends here with the result, as the program's own would.

@@ -33,6 +33,7 @@
 #include "host/Window.h"
 #include "menus/CMenuManager.h"
 #include "menus/MenuIds.h"
+#include "menus/ScreenRestTrace.h"
 #include "menus/TableCatalogue.h"
 #include "platform/BitmapHeader.h"
 #include "platform/CrashHandlers.h"
@@ -677,7 +678,7 @@ void Look() {
 
 // ---- The script, after every pass of the run loop ----
 
-constexpr int kSettlePasses = 20;   // a screen's opening and its fade (0.3 s), in passes of one step
+constexpr int kSettlePasses = 20;   // a screen's opening (0.3 s), in passes of one step, before its rest
 constexpr int kWaitPasses = 600;    // a menu that has not come by then is not coming
 
 // The save folder holds the files the README names (its "Files" section), once a game was played.
@@ -767,12 +768,11 @@ void Script() {
         w.phase = 2;
         w.phasePasses = 0;
         return;
-    case 2: // settled
+    case 2: // settled: at rest (the program's own word, menus/ScreenRestTrace.h), after its opening
         if (w.phasePasses < kSettlePasses || w.held != SDL_SCANCODE_UNKNOWN ||
-            CMenuManager::Instance()->mTransitionActive)
+            ScreenRestTrace_MenuAtRest() != Menu())
             return;
-        if (w.phasePasses < kSettlePasses + 2) return; // the record holds a frame of the settled screen
-        Look();
+        Look(); // the record holds the frame that showed the screen at rest
         return Next();
     default:
         return;
@@ -828,6 +828,7 @@ int WalkAt(int width, int height) {
     gWalk.width = width, gWalk.height = height;
     if (const char* keep = getenv("PB_LOOK_PICTURES")) gWalk.pictures = keep;
     DrawRecord_Attach(&gWalk.record);
+    ScreenRestTrace_Follow();
     const int code = program_driver::RunProgram(Script);
     // Closed by the walk, the program quits in its order and its entry returns: the child ends
     // here with the walk's result.

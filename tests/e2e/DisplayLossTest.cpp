@@ -130,7 +130,8 @@ TEST_F(DisplayLossTest, TheXServerGoneInTheMenuAndInPlayEndsTheProgramAndTheNext
     EXPECT_EQ(ReadFile(mFolder + "/draft.tmp-2024-backup"), "a person's draft");
     EXPECT_NE(p.Log().find("Removed 1 temporary files of saves that were cut short"), std::string::npos);
     p.Key("Return");
-    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 60, 30)) << "Return on the main menu opened nothing";
+    // (The key goes to the screen the program named: the menus take each press in its turn.)
+    ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60)) << "Return on the main menu opened nothing";
     p.Key("BackSpace");
     ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60)) << "back from the table grid";
     EXPECT_EQ(p.Console(), "") << "the standard output carries the program's trace";
@@ -172,18 +173,15 @@ TEST_F(DisplayLossTest, TheXServerGoneInTheMenuAndInPlayEndsTheProgramAndTheNext
     ASSERT_TRUE(q.WaitForMenu(kMainMenu, 240)) << "no main menu after the loss: " << q.Log();
     EXPECT_EQ(q.Log().find("Notice:"), std::string::npos) << "the progress was not taken as it was";
     q.Key("Return");
-    ASSERT_TRUE(q.WaitForMenuDrawn(kTableSelect, 60, 30));
+    ASSERT_TRUE(q.WaitForMenuDrawn(kTableSelect, 60));
     q.Key("Return"); // the grid opens on the first demo table
-    ASSERT_TRUE(q.WaitForMenuDrawn(kTableOverlay, 60, 10)) << "the grid's choice opened nothing";
+    ASSERT_TRUE(q.WaitForMenuDrawn(kTableOverlay, 60)) << "the grid's choice opened nothing";
     q.Key("Return");
-    // Past the table's history (its first visit) to the table menu, once that stays on show while
-    // the program draws 20 frames.
+    // Past the table's history (its first visit) to the table menu, drawn at rest (no other
+    // screen asked for).
     for (const auto by = Clock::now() + std::chrono::seconds(180); Clock::now() < by;) {
-        if (q.Menu() == kTableHistory) q.Press("Return");
-        if (!q.WaitForMenu(kTableMenu, 5)) continue;
-        const uint64_t until = q.Frames() + 20;
-        while (q.Running() && Clock::now() < by && q.Frames() < until && q.Menu() == kTableMenu) Sleep(20);
-        if (q.Menu() == kTableMenu) break;
+        if (q.WaitForMenuDrawn(kTableHistory, 1)) q.Key("Return");
+        if (q.WaitForMenuDrawn(kTableMenu, 5)) break;
     }
     ASSERT_EQ(q.Menu(), kTableMenu) << "no table menu";
     q.Key("Return"); // Play

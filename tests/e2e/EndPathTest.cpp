@@ -240,9 +240,9 @@ protected:
         p.Key("Return");
         ASSERT_TRUE(p.WaitForMenu(kTableSelect, 60)) << "no table grid (menu " << p.Menu() << ")";
         if (state == State::kGrid) return;
-        ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 60, 30));
+        ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 60));
         p.Key("Return"); // the grid opens on the first demo table
-        ASSERT_TRUE(p.WaitForMenuDrawn(kTableOverlay, 60, 10)) << "the grid's choice opened nothing";
+        ASSERT_TRUE(p.WaitForMenuDrawn(kTableOverlay, 60)) << "the grid's choice opened nothing";
         p.Key("Return");
         if (state == State::kLoad) {
             // Stopped once the load reads the table's objects, before it is through: the program

@@ -143,6 +143,17 @@ bool BoxGone(const XServer& server, int seconds) {
     return true;
 }
 
+// Whether the program's message box is drawn on the screen (more than a colour or two) within a
+// minute: its window shows before the box draws into it. The last look is kept as the shot.
+bool BoxDrawn(Player& p, const std::string& shot) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    do {
+        if (Colours(p.Screenshot(shot)) > 3u) return true;
+        Sleep(200);
+    } while (Clock::now() < deadline && p.Running());
+    return false;
+}
+
 // A click on the box's OK button, at the middle of its lower edge.
 void ClickOk(Player& p, const Place& box) {
     p.Click(box.x + box.width / 2, box.y + box.height - 24);
@@ -167,8 +178,8 @@ void ContinueFromNotice(Player& p, size_t shown, const std::string& shot) {
         Sleep(200);
     ASSERT_EQ(NoticesShown(p).size(), shown) << "no notice: " << p.Log();
     ASSERT_EQ(p.Menu(), kNotice);
-    p.WaitFrames(6);
-    const Picture notice = p.Screenshot(shot);
+    const Picture notice = p.ScreenOf(kNotice, shot);
+    ASSERT_FALSE(notice.Empty()) << "no picture of the notice (menu " << p.Menu() << ")";
     EXPECT_GT(Colours(notice), 20u) << "the notice is not drawn";
     p.MoveMouse(1910, 1070);
     p.Key("Return");
@@ -187,8 +198,7 @@ TEST_F(FaultPathTest, AMissingArchiveIsNamedInAMessageBoxAndTheStartFails) {
     const Place box = WaitForBox(server, p, 180);
     ASSERT_TRUE(box.Found()) << "no message box; exit " << p.ExitCode() << ": "
                              << ReadFile(mFolder + "/stderr.txt");
-    Sleep(500);
-    EXPECT_GT(Colours(p.Screenshot("missing_archive")), 3u);
+    EXPECT_TRUE(BoxDrawn(p, "missing_archive")) << "the message box is not drawn";
     EXPECT_TRUE(p.Running()) << "the box waits for the player";
     EXPECT_NE(ReadFile(mFolder + "/stderr.txt")
                   .find("The game's data file Fonts_UTF8.rez is missing from " + mFolder +
@@ -241,8 +251,7 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
     const Place box = WaitForBox(server, second, 120);
     ASSERT_TRUE(box.Found()) << "no message box; exit " << second.ExitCode() << ": "
                              << ReadFile(other + "/stderr.txt");
-    Sleep(500);
-    second.Screenshot("second_copy");
+    EXPECT_TRUE(BoxDrawn(second, "second_copy")) << "the message box is not drawn";
     EXPECT_NE(ReadFile(other + "/stderr.txt")
                   .find("The game is already running (process " + std::to_string(p.Pid()) +
                         ") with the save folder " + Save("") + ". Use the window that is open"),
@@ -257,9 +266,8 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
     ASSERT_TRUE(p.Running());
     p.MoveMouse(1910, 1070);
     p.Key("Return");
-    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 60))
+    ASSERT_FALSE(p.ScreenOf(kTableSelect, "first_copy_after", 60).Empty())
         << "the first copy took no key (menu " << p.Menu() << ")";
-    p.Screenshot("first_copy_after");
     p.Key("BackSpace");
     ASSERT_TRUE(p.WaitForMenu(kMainMenu, 60));
 
@@ -268,14 +276,14 @@ TEST_F(FaultPathTest, ACutProgressIsRestoredAndASecondCopyEndsWhileTheFirstPlays
     const std::string root = ToolOutput(server, {"xwininfo", "-root"});
     const size_t id = root.find("Window id: ");
     ASSERT_NE(id, std::string::npos);
-    ASSERT_EQ(p.Tool({"windowfocus", root.substr(id + 11, root.find(' ', id + 11) - id - 11)}), 0);
-    Sleep(1500);
+    ASSERT_EQ(p.Tool({"windowfocus", "--sync", root.substr(id + 11, root.find(' ', id + 11) - id - 11)}), 0);
     // (Sent past the counted input: the game must not get it.)
     p.Tool({"keydown", "Return", "sleep", "0.1", "keyup", "Return"});
-    Sleep(3000);
-    EXPECT_EQ(p.Menu(), kMainMenu) << "a key reached the game without the keyboard";
+    // The click after it: once the program has drawn the click, it has taken the key before it,
+    // had the key reached it.
     p.Click(130, 130); // the menu's background, left of its buttons
     ASSERT_TRUE(p.WaitForInputDrawn()) << "the click on the game's window was not drawn";
+    EXPECT_EQ(p.Menu(), kMainMenu) << "a key reached the game without the keyboard";
     p.MoveMouse(1910, 1070);
     p.Key("Return");
     EXPECT_TRUE(p.WaitForMenu(kTableSelect, 60))

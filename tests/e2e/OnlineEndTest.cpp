@@ -218,9 +218,8 @@ bool Steady(Player& p, int menu, int frames = 20) {
 // final scores, the high scores) passed with Enter; the table left, back on the main menu.
 void PlayBelvardineToTheEnd(Player& p, const std::string& tag, const std::string& opensOn) {
     ClickOn(p, {960, 380}); // Play a Table
-    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 90, 30)) << "no table grid (menu " << p.Menu() << ")";
-    p.MoveMouse(1900, 40); // off the grid: the arrows move its focus
-    p.WaitFrames(4);
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 90)) << "no table grid (menu " << p.Menu() << ")";
+    ASSERT_TRUE(p.Hover(1900, 40)); // off the grid: the arrows move its focus
     ASSERT_NO_FATAL_FAILURE(table_grid::FocusDemoTable(p, 1.0f, "Belvardine", tag, opensOn));
     ASSERT_TRUE(p.Press("Return"));
     ASSERT_TRUE(Reach(p, kTableOverlay, 60)) << "the grid's choice opened nothing";
@@ -253,7 +252,7 @@ void PlayBelvardineToTheEnd(Player& p, const std::string& tag, const std::string
             p.Press("BackSpace");
         else if (m != kMainMenu)
             p.Press("Return");
-        p.WaitFrames(10);
+        p.WaitForRest();
     }
     ASSERT_TRUE(Reach(p, kMainMenu)) << "not back on the main menu (menu " << p.Menu() << ")";
 }
@@ -322,8 +321,7 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     Player p(server, mFolder);
     ASSERT_TRUE(p.Start());
     ASSERT_TRUE(Reach(p, kMainMenu, 300)) << "no main menu: " << p.Log();
-    p.MoveMouse(200, 200);
-    p.WaitFrames(4);
+    ASSERT_TRUE(p.Hover(200, 200));
 
     ASSERT_NO_FATAL_FAILURE(LogIn(p));
     EXPECT_EQ(sessions(), "1");
@@ -359,7 +357,7 @@ TEST_F(OnlineEndTest, TheOnlineScreensByMouseAndKeysThenSigterm) {
     while (Clock::now() < until && p.Log().find("none of its tables is installed") == std::string::npos) Sleep(200);
     EXPECT_NE(p.Log().find("none of its tables is installed"), std::string::npos);
     EXPECT_EQ(service->Sql("leaderboards", "SELECT COUNT(*) FROM HeadToHead_SDM.SearchQueue WHERE userId=7171"), "0");
-    p.WaitFrames(6);
+    ASSERT_TRUE(p.WaitForRest()) << "the message is not drawn (menu " << p.Menu() << ")";
     ClickOn(p, kContinue);
     ASSERT_NO_FATAL_FAILURE(BackToTheMainMenu(p));
 
@@ -550,7 +548,7 @@ TEST_F(OnlineEndTest, OnlineScreensAgainstASilentServiceKeepTheGameGoing) {
         size_t asked = log.WaitFor(s.what, from, 30);
         ASSERT_NE(asked, std::string::npos) << "nothing was asked";
         // Back once the connecting screen is drawn, as a player sees it before pressing Back.
-        ASSERT_TRUE(p.WaitForMenuDrawn(s.menu, 10, 2)) << "not connecting (menu " << p.Menu() << ")";
+        ASSERT_TRUE(p.WaitForMenuDrawn(s.menu, 10)) << "not connecting (menu " << p.Menu() << ")";
         const auto leftAt = Clock::now();
         p.Key("BackSpace");
         ASSERT_TRUE(leaves(s.menu, 10)) << "Back did not leave while the service was asked";
@@ -580,9 +578,11 @@ TEST_F(OnlineEndTest, OnlineScreensAgainstASilentServiceKeepTheGameGoing) {
         EXPECT_LE(held, kLimit / 2) << "the frames stopped while the service was asked (for " << whole
                                     << " s, waits for a processor included)";
         std::printf("%s: longest gap between frames %.3f s, %.3f s of it the program's own\n", s.name, whole, held);
-        Sleep(800);
-        const Picture shot = p.Screenshot(std::string("silent-") + std::to_string(&s - screens));
-        ASSERT_FALSE(shot.Empty());
+        // The message as drawn at rest. The answer is told in the step that changes the screen: once
+        // the frame after it has gone out, the program has said whether that left the rest.
+        p.WaitFrames(2);
+        const Picture shot = p.ScreenOf(-1, std::string("silent-") + std::to_string(&s - screens));
+        ASSERT_FALSE(shot.Empty()) << "no picture of the message (menu " << p.Menu() << ")";
         const double contrast = TextContrast(shot, uint32_t(s.message[0].x * 2 / 3), uint32_t(s.message[0].y * 2 / 3),
                                              uint32_t(s.message[1].x * 2 / 3), uint32_t(s.message[1].y * 2 / 3));
         EXPECT_GE(contrast, 4.5) << "the message's text is hard to read";

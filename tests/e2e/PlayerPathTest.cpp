@@ -303,10 +303,6 @@ bool Steady(Player& p, int menu, int frames = 20) {
     return p.Menu() == menu;
 }
 
-// The frames the table select screen takes to sort its grid into its categories and glide to the
-// table it opens on.
-constexpr int kGridSettles = 30;
-
 // The mean brightness of a strip of a main-menu button above its label; the button by its place
 // from the top.
 double ButtonShade(const Picture& shot, int button, float s) {
@@ -340,7 +336,7 @@ int FocusedMainButton(const Picture& shot, float s) {
 bool WaitForMainFocus(Player& p, float s, int button, const std::string& name, int seconds = 30) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     do {
-        if (FocusedMainButton(p.Screenshot(name), s) == button) return true;
+        if (FocusedMainButton(p.ScreenOf(kMainMenu, name), s) == button) return true;
         Sleep(300);
     } while (Clock::now() < deadline);
     return false;
@@ -351,7 +347,8 @@ bool WaitForMainFocus(Player& p, float s, int button, const std::string& name, i
 // Down on the last to the first).
 bool FocusMainButton(Player& p, const Hands& h, int button, const std::string& name) {
     int at = -1;
-    for (int tries = 0; tries < 20 && at < 0; ++tries, Sleep(300)) at = FocusedMainButton(p.Screenshot(name), h.scale);
+    for (int tries = 0; tries < 20 && at < 0; ++tries, Sleep(300))
+        at = FocusedMainButton(p.ScreenOf(kMainMenu, name), h.scale);
     if (at < 0) return false;
     while (at != button) {
         const int downs = (button - at + kMainButtons) % kMainButtons;
@@ -369,7 +366,7 @@ bool PastTheHistoryToTheTableMenu(Player& p, const Hands& h) {
     const auto deadline = Clock::now() + std::chrono::seconds(120);
     while (Clock::now() < deadline && !Steady(p, kTableMenu)) {
         if (p.Menu() == kTableHistory) {
-            p.WaitFrames(6);
+            p.WaitForMenuDrawn(kTableHistory, 60);
             if (h.mouse)
                 h.ClickLayout(960, 833); // Continue
             else
@@ -414,14 +411,14 @@ int PlayToTheEnd(Player& p, const std::string& tag, bool forAScore = false) {
 // The grid on show, nothing pressed since it opened: one Enter opens the overlay of the table it
 // highlights (the logo its facts panel shows), and Backspace leads back to the grid.
 void OneEnterOpensTheHighlightedTable(Player& p, const std::string& tag, float s) {
-    const Picture grid = p.Screenshot(tag + "_grid");
+    const Picture grid = p.ScreenOf(kTableSelect, tag + "_grid");
     ASSERT_TRUE(p.Press("Return", 120));
     ASSERT_TRUE(p.WaitForMenuDrawn(kTableOverlay, 60)) << "one Enter on the grid just opened opened nothing";
-    const Picture overlay = p.Screenshot(tag + "_overlay");
+    const Picture overlay = p.ScreenOf(kTableOverlay, tag + "_overlay");
     EXPECT_TRUE(FactsShowLogo(grid, overlay.At(uint32_t(960 * s), uint32_t(300 * s)), s))
         << "one Enter on the grid opened another table than the one it highlighted";
     ASSERT_TRUE(p.Press("BackSpace"));
-    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 120, kGridSettles))
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 120))
         << "Backspace on the table's overlay did not lead back to the grid";
 }
 
@@ -432,13 +429,8 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 300)) << "no main menu: " << p.Log();
     // Without a window manager the keys go to the window under the pointer: the player's hand
     // rests on the game's window first.
-    p.MoveMouse(int(200 * s), int(200 * s));
-    p.WaitFrames(4);
-    // On a loaded machine the first frame of the menu can come long after the program names it.
-    Picture menu = p.Screenshot(h.mouse ? "m_main" : "k_main");
-    for (int waited = 0; Colours(menu) <= 20 && waited < 120; ++waited)
-        Sleep(1000), menu = p.Screenshot(h.mouse ? "m_main" : "k_main");
-    ExpectDrawn(menu, "the main menu");
+    ASSERT_TRUE(p.Hover(int(200 * s), int(200 * s))) << "the pointer on the window was not drawn";
+    ExpectDrawn(p.ScreenOf(kMainMenu, h.mouse ? "m_main" : "k_main"), "the main menu");
     if (!h.mouse) {
         ASSERT_TRUE(WaitForMainFocus(p, s, 0, "k_main")) << "no focus on the main menu's first button";
         h.Key("Down");
@@ -449,8 +441,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     } else {
         h.ClickLayout(960, 380); // Play a Table
     }
-    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 120, kGridSettles));
-    const Picture grid = p.Screenshot(h.mouse ? "m_grid" : "k_grid");
+    const Picture grid = p.ScreenOf(kTableSelect, h.mouse ? "m_grid" : "k_grid");
     ExpectDrawn(grid, "the table grid");
     // The second program, on the first one's save, opens the grid on the table last played there.
     if (h.mouse) {
@@ -465,21 +456,22 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         int x = 0, y = 0;
         bool found = false;
         for (int scroll = 0; scroll < 12 && !found; ++scroll) {
-            const Picture grid = p.Screenshot("m_grid_" + std::to_string(scroll));
+            const Picture grid = p.ScreenOf(kTableSelect, "m_grid_" + std::to_string(scroll));
             found = FindColour(grid, logoColour, uint32_t(60 * s), uint32_t(150 * s), uint32_t(1240 * s),
                                uint32_t(930 * s), &x, &y);
             if (!found) {
-                p.MoveMouse(int(640 * s), int(600 * s));
-                p.Tool({"click", "--repeat", "3", "--delay", "200", "5"}); // the wheel, down
-                p.WaitFrames(kGridSettles);
+                // The wheel turned down three notches over the grid, the grid at rest after each.
+                if (scroll == 0) {
+                    ASSERT_TRUE(p.Hover(int(640 * s), int(600 * s))) << "the pointer on the grid";
+                }
+                for (int notch = 0; notch < 3; ++notch) ASSERT_TRUE(p.Wheel(true)) << "the wheel's turn was not drawn";
             }
         }
         ASSERT_TRUE(found) << "the demo table's tile was not found in the grid";
         p.Click(x, y);
         ASSERT_TRUE(p.WaitForInputDrawn());
     }
-    ASSERT_TRUE(p.WaitForMenuDrawn(kTableOverlay, 60)) << "the grid's choice opened nothing";
-    const Picture overlay = p.Screenshot(h.mouse ? "m_overlay" : "k_overlay");
+    const Picture overlay = p.ScreenOf(kTableOverlay, h.mouse ? "m_overlay" : "k_overlay");
     ExpectDrawn(overlay, "the table's overlay");
     if (!h.mouse) {
         // The logo on the overlay: its colour finds the tile in the mouse pass.
@@ -491,8 +483,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     }
     ASSERT_TRUE(PastTheHistoryToTheTableMenu(p, h));
     EXPECT_NE(p.Log().find("TEstrovel.rez"), std::string::npos) << "another table was chosen";
-    p.WaitFrames(10);
-    const Picture tableMenu = p.Screenshot(h.mouse ? "m_table_menu" : "k_table_menu");
+    const Picture tableMenu = p.ScreenOf(kTableMenu, h.mouse ? "m_table_menu" : "k_table_menu");
     ExpectDrawn(tableMenu, "the table menu");
     if (!h.mouse) ExpectReadable(tableMenu, TableMenuLines(), s, "the table menu");
     if (h.mouse)
@@ -525,7 +516,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
     p.KeyUp("Shift_L");
     ASSERT_TRUE(p.WaitForInputDrawn());
     EXPECT_TRUE(p.Running()) << "Left Shift and Esc ended the program";
-    const Picture pause = p.Screenshot(h.mouse ? "m_pause" : "k_pause");
+    const Picture pause = p.ScreenOf(kPause, h.mouse ? "m_pause" : "k_pause");
     ExpectDrawn(pause, "the pause menu");
     if (!h.mouse) ExpectReadable(pause, PauseLines(), s, "the pause menu");
     if (h.mouse)
@@ -534,15 +525,15 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         h.Key("Return");
     ASSERT_TRUE(p.WaitForMenu(kPlay, 60)) << "the pause menu did not resume";
 
-    ASSERT_NE(PlayToTheEnd(p, h.mouse ? "m" : "k"), -1);
-    p.WaitFrames(6);
-    if (p.Menu() == kEnterName) {
-        const Picture initials = p.Screenshot(h.mouse ? "m_initials" : "k_initials");
+    const int end = PlayToTheEnd(p, h.mouse ? "m" : "k");
+    ASSERT_NE(end, -1);
+    if (end == kEnterName) {
+        const Picture initials = p.ScreenOf(kEnterName, h.mouse ? "m_initials" : "k_initials");
         ExpectDrawn(initials, "the name entry");
         if (!h.mouse) ExpectReadable(initials, NameEntryLines(), s, "the name entry");
         for (const char* letter : {"p", "l", "y"}) p.Press(letter);
     } else {
-        const Picture scores = p.Screenshot(h.mouse ? "m_final_scores" : "k_final_scores");
+        const Picture scores = p.ScreenOf(kGameOverScores, h.mouse ? "m_final_scores" : "k_final_scores");
         ExpectDrawn(scores, "the final scores");
         if (!h.mouse) ExpectReadable(scores, FinalScoreLines(), s, "the final scores");
     }
@@ -555,8 +546,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         const int m = p.Menu();
         if (m == kHighScores && !h.mouse && !scoresRead) {
             // The high scores after the name.
-            p.WaitFrames(8);
-            ExpectReadable(p.Screenshot("k_high_scores"), HighScoreLines(5), s, "the high scores");
+            ExpectReadable(p.ScreenOf(kHighScores, "k_high_scores"), HighScoreLines(5), s, "the high scores");
             scoresRead = true;
         }
         if (m == kTableMenu) {
@@ -567,8 +557,7 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         } else if (m == kTableSelect) {
             if (!gridLeft && !h.mouse) {
                 // The grid opens again on the table just played.
-                p.WaitFrames(kGridSettles);
-                EXPECT_TRUE(FactsShowLogo(p.Screenshot("k_grid_again"), logoColour, s))
+                EXPECT_TRUE(FactsShowLogo(p.ScreenOf(kTableSelect, "k_grid_again"), logoColour, s))
                     << "the grid did not open on the table just played";
                 // The pointer rests where it was, on the grid's window.
                 ASSERT_NO_FATAL_FAILURE(OneEnterOpensTheHighlightedTable(p, "k_grid_again", s));
@@ -585,10 +574,9 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
             h.Key("Return");
         }
         // On only once the screen changed: a key sent to a screen still leaving acts on the next.
-        if (WaitForAnotherMenu(p, m, 30) == m) p.WaitFrames(10);
+        if (WaitForAnotherMenu(p, m, 30) == m) p.WaitForRest();
     }
     ASSERT_EQ(p.Menu(), kMainMenu) << "no way back to the main menu";
-    p.WaitFrames(6);
 
     // Options, Sound and back.
     if (h.mouse) {
@@ -597,16 +585,15 @@ void PlayThePath(Player& p, const Hands& h, uint8_t logoColour[3]) {
         ASSERT_TRUE(FocusMainButton(p, h, kOptionsButton, "k_main_again")) << "the focus did not reach Options";
         h.Key("Return");
     }
-    ASSERT_TRUE(p.WaitForMenuDrawn(kOptions, 60));
-    ExpectDrawn(p.Screenshot(h.mouse ? "m_options" : "k_options"), "the options");
+    ExpectDrawn(p.ScreenOf(kOptions, h.mouse ? "m_options" : "k_options", 60), "the options");
     if (h.mouse) {
         h.ClickLayout(540, 540); // Sound
     } else {
         for (int i = 0; i < 3; ++i) h.Key("Down");
         h.Key("Return");
     }
-    ASSERT_TRUE(p.WaitForMenuDrawn(kSound, 60)) << "Sound did not open (menu " << p.Menu() << ")";
-    ExpectDrawn(p.Screenshot(h.mouse ? "m_sound" : "k_sound"), "the sound options");
+    ASSERT_TRUE(p.WaitForMenu(kSound, 60)) << "Sound did not open (menu " << p.Menu() << ")";
+    ExpectDrawn(p.ScreenOf(kSound, h.mouse ? "m_sound" : "k_sound"), "the sound options");
     EXPECT_EQ(p.Log().find("Type incorrect"), std::string::npos) << "a UI file fault";
     if (h.mouse)
         h.ClickLayout(290, 1000); // Back
@@ -704,7 +691,7 @@ void BackToTheMainMenuAndIntoTheGrid(Player& p, const Hands& hands, const std::s
     ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 120));
     ASSERT_TRUE(FocusMainButton(p, hands, 0, tag + "main"));
     ASSERT_TRUE(p.Press("Return"));
-    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 120, kGridSettles));
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 120));
 }
 
 // Starts the program (in a window of the whole screen) and waits for its main menu, the pointer
@@ -712,8 +699,7 @@ void BackToTheMainMenuAndIntoTheGrid(Player& p, const Hands& hands, const std::s
 void StartOnTheMainMenu(Player& p, const std::vector<std::string>& args = {}) {
     ASSERT_TRUE(p.Start({}, args));
     ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 300)) << "no main menu: " << p.Log();
-    p.MoveMouse(200, 200);
-    p.WaitFrames(4);
+    ASSERT_TRUE(p.Hover(200, 200)) << "the pointer on the window was not drawn";
     ASSERT_TRUE(WaitForMainFocus(p, 1.0f, 0, "main"));
 }
 
@@ -811,7 +797,7 @@ void TapAndLook(Player& p, const std::vector<TapRun>& runs, const std::string& s
         ASSERT_TRUE(p.Taps(r.keys, 80)) << "the program did not say it drew the taps";
         count += int(r.keys.size());
         const std::string shot = screen + "_" + std::to_string(count);
-        check(p.Screenshot(shot), r, count, shot);
+        check(p.ScreenOf(-1, shot), r, count, shot);
     }
 }
 
@@ -829,7 +815,7 @@ TEST_F(PlayerPathTest, OnePressIsOneStepOnAMachineWhoseEveryCoreIsBusy) {
     Player p(server, mFolder);
     ASSERT_TRUE(p.Start({}, {"fps"}, {"nice", "-n", "5"}));
     ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 900)) << "no main menu: " << p.Log();
-    p.MoveMouse(200, 200);
+    ASSERT_TRUE(p.Hover(200, 200, 300)) << "the pointer on the window was not drawn";
     ASSERT_TRUE(WaitForMainFocus(p, 1.0f, 0, "main", 300));
     const std::string D = "Down", U = "Up", L = "Left", R = "Right";
 
@@ -847,8 +833,7 @@ TEST_F(PlayerPathTest, OnePressIsOneStepOnAMachineWhoseEveryCoreIsBusy) {
     // The Options list (the taps left the focus on Options): the left column of six, from the first.
     ASSERT_EQ(kMain.back().dy, kOptionsButton);
     ASSERT_TRUE(p.Press("Return"));
-    ASSERT_TRUE(p.WaitForMenuDrawn(kOptions, 120));
-    const Picture options = p.Screenshot("options");
+    const Picture options = p.ScreenOf(kOptions, "options");
     ExpectTheCounterClearOfBack(options);
     ASSERT_EQ(FocusedOption(options), 0) << "the focus is not on the first option";
     const std::vector<TapRun> kOptionRuns = {{{D, D, D, D, D, U, U, U}, 0, 2},
@@ -865,7 +850,7 @@ TEST_F(PlayerPathTest, OnePressIsOneStepOnAMachineWhoseEveryCoreIsBusy) {
     const Hands hands{p, false, 1.0f};
     ASSERT_NO_FATAL_FAILURE(BackToTheMainMenuAndIntoTheGrid(p, hands, "grid"));
     int x0 = 0, y0 = 0;
-    ASSERT_TRUE(FocusedTile(p.Screenshot("grid"), &x0, &y0)) << "no focused tile";
+    ASSERT_TRUE(FocusedTile(p.ScreenOf(kTableSelect, "grid"), &x0, &y0)) << "no focused tile";
     const std::vector<TapRun> kGridRuns = {{{D, D, R, U, L, U, R, D}, 1, 1},
                                            {{U, L, D, D, R, U, L, U}, 0, 0},
                                            {{R, D, L, D, R, U, U, D}, 1, 1},
@@ -881,9 +866,9 @@ TEST_F(PlayerPathTest, OnePressIsOneStepOnAMachineWhoseEveryCoreIsBusy) {
     }));
     // Held a second: the focus moves on down the rows, the grid scrolling with it.
     p.Key("Down", 1000);
-    ASSERT_TRUE(p.WaitForInputDrawn(kGridSettles));
+    ASSERT_TRUE(p.WaitForInputDrawn());
     int x = 0, y = 0;
-    ASSERT_TRUE(FrameRun(p.Screenshot("grid_held"), HoverFrame, &x, &y)) << "no focused tile after the hold";
+    ASSERT_TRUE(FrameRun(p.ScreenOf(kTableSelect, "grid_held"), HoverFrame, &x, &y)) << "no focused tile after the hold";
     // More than one row down (the last row shown, once the grid scrolls).
     EXPECT_NEAR(x, x0, 20) << "the hold left the column";
     EXPECT_GT(y, y0 + 121 + 40) << "a hold of a second did not repeat";
@@ -907,7 +892,7 @@ void TypeOnTheMachine(Player& p, const std::string& initials) {
     for (const char letter : initials) {
         for (char c = 'A'; c < letter; ++c) p.Press("Right");
         p.Press("Return");
-        p.WaitFrames(10); // the machine shows the next letter
+        p.WaitGameTime(200); // the machine's program shows the next letter
     }
 }
 
@@ -918,22 +903,21 @@ void TypeOnTheMachine(Player& p, const std::string& initials) {
 // show; its buttons are clicked.
 void ReadTheScreensOverTheTable(Player& p, const std::string& tag, int highScoreRows, bool machineTakesInitials,
                                 bool game) {
-    auto read = [&](const std::vector<TextLine>& lines, const std::string& screen) {
-        p.WaitFrames(8);
-        const Picture shot = p.Screenshot(tag + "_" + screen);
+    auto read = [&](const std::vector<TextLine>& lines, const std::string& screen, int menu) {
+        const Picture shot = p.ScreenOf(menu, tag + "_" + screen);
         ExpectDrawn(shot, screen.c_str());
         ExpectReadable(shot, lines, 1.0f, tag + " " + screen);
     };
-    p.MoveMouse(200, 600); // off the buttons
-    read(TableMenuLines(), "table_menu");
+    ASSERT_TRUE(p.Hover(200, 600)); // off the buttons
+    read(TableMenuLines(), "table_menu", kTableMenu);
     ClickAt(p, 960, 640); // Goals
     ASSERT_TRUE(p.WaitForMenuDrawn(kTableGoals, 60)) << "Goals opened nothing";
-    read(GoalLines(), "goals");
+    read(GoalLines(), "goals", kTableGoals);
     ClickAt(p, 320, 980); // Back
     ASSERT_TRUE(p.WaitForMenuDrawn(kTableMenu, 60));
     ClickAt(p, 960, 450); // High Scores
     ASSERT_TRUE(p.WaitForMenuDrawn(kHighScores, 60)) << "High Scores opened nothing";
-    read(HighScoreLines(highScoreRows), "high_scores");
+    read(HighScoreLines(highScoreRows), "high_scores", kHighScores);
     ClickAt(p, 1600, 980); // Continue
     ASSERT_TRUE(p.WaitForMenuDrawn(kTableMenu, 60));
     if (!game) return;
@@ -942,7 +926,7 @@ void ReadTheScreensOverTheTable(Player& p, const std::string& tag, int highScore
     p.WaitGameTime(3000);
     p.Press("Escape");
     ASSERT_TRUE(p.WaitForMenu(kPause, 60)) << "Esc did not pause";
-    read(PauseLines(), "pause");
+    read(PauseLines(), "pause", kPause);
     p.Press("Return"); // Resume
     ASSERT_TRUE(p.WaitForMenu(kPlay, 60));
     // A machine that takes the initials on its own display is played for a score that makes its
@@ -953,13 +937,13 @@ void ReadTheScreensOverTheTable(Player& p, const std::string& tag, int highScore
         ASSERT_EQ(end, kEnterName) << "the game's score made no high score";
     }
     if (end == kEnterName) {
-        read(machineTakesInitials ? MachineNameEntryLines() : NameEntryLines(), "name_entry");
+        read(machineTakesInitials ? MachineNameEntryLines() : NameEntryLines(), "name_entry", kEnterName);
         if (machineTakesInitials)
             TypeOnTheMachine(p, "CDE");
         else
             for (const char* letter : {"p", "l", "y"}) p.Press(letter);
     } else {
-        read(FinalScoreLines(), "final_scores");
+        read(FinalScoreLines(), "final_scores", kGameOverScores);
     }
     // On to the table menu; the high scores after the name on the way.
     bool scoresRead = false;
@@ -967,11 +951,11 @@ void ReadTheScreensOverTheTable(Player& p, const std::string& tag, int highScore
     while (Clock::now() < out && !Steady(p, kTableMenu)) {
         const int m = p.Menu();
         if (m == kHighScores && !scoresRead) {
-            read(HighScoreLines(highScoreRows), "high_scores_after_the_name");
+            read(HighScoreLines(highScoreRows), "high_scores_after_the_name", kHighScores);
             scoresRead = true;
         }
         if (m != kTableMenu) p.Press("Return");
-        if (WaitForAnotherMenu(p, m, 30) == m) p.WaitFrames(10);
+        if (WaitForAnotherMenu(p, m, 30) == m) p.WaitForRest();
     }
     ASSERT_EQ(p.Menu(), kTableMenu) << "no way back to the table menu";
     // The initials typed on the machine are the ones its table keeps.
@@ -1003,7 +987,7 @@ TEST_F(PlayerPathTest, OnEachDemoTableTheScreensOverTheTableCanBeRead) {
     std::string opensOn; // a fresh save: the first demo table
     for (const auto& t : kTables) {
         SCOPED_TRACE(t.table);
-        ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 120, kGridSettles));
+        ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 120));
         ASSERT_NO_FATAL_FAILURE(table_grid::FocusDemoTable(p, 1.0f, t.table, t.table, opensOn));
         p.Press("Return");
         ASSERT_TRUE(p.WaitForMenuDrawn(kTableOverlay, 60)) << "the grid's choice opened nothing";

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-struct DrawnQuad {
+struct RecordedQuad {
     BitmapQuad quad;
     uint8_t fill; // grey level of the fill colour in force
     float angle;  // 0 for an unrotated draw
@@ -33,7 +33,7 @@ struct DrawnQuad {
 
 // What the recording platform layer saw.
 struct GuiRecorder {
-    std::vector<DrawnQuad> quads;
+    std::vector<RecordedQuad> quads;
     std::vector<std::string> texts;
     std::vector<int> sounds;
     uint8_t fill[3] = {255, 255, 255};

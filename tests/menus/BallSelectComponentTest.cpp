@@ -14,15 +14,16 @@ using namespace component_test;
 
 class BallSelectTest : public ComponentTest {
 protected:
-    // Package 252 with six entries and the six ball textures (package 258).
-    void OpenBalls() {
+    // Package 252 with six entries (the balls' textures in play) and the strip's pictures of the
+    // custom balls (package 258).
+    void OpenBalls(int customBalls = 6) {
         mDir.Write("ball.bmp", BitmapBytes(16, 16));
         std::string manifest = "first 252\npackage\n";
         for (int i = 0; i < 6; ++i) manifest += " entry 1 0 -\n";
         manifest += "end\n";
         for (int i = 253; i < 258; ++i) manifest += "entry 1 0 -\n";
         manifest += "package\n";
-        for (int i = 0; i < 6; ++i) manifest += " entry 141 0 ball.bmp\n";
+        for (int i = 0; i < customBalls; ++i) manifest += " entry 141 0 ball.bmp\n";
         Open("balls.rez", manifest + "end\n");
     }
     static void SetBall(int table, int ball) {
@@ -72,7 +73,7 @@ TEST_F(BallSelectTest, TheThreePicturesShowTheCustomBallAndItsNeighbours) {
 }
 
 TEST_F(BallSelectTest, WithoutTheBallPackageNothingIsShownAndTwoControlsAreNeeded) {
-    EXPECT_EQ(GUIBallSelectComponent::BallCount(), -1);
+    EXPECT_EQ(GUIBallSelectComponent::BallCount(), 0);
     auto s = Build(ScreenAt("S", 0, 0, 400, 100,
                             Component("GUIBallSelectComponent", "Select", {},
                                       ButtonAt("Left", 0, 0, 50, 50) + ButtonAt("Right", 300, 0, 50, 50))));
@@ -80,6 +81,20 @@ TEST_F(BallSelectTest, WithoutTheBallPackageNothingIsShownAndTwoControlsAreNeede
     EXPECT_EQ(s->GetChildCount(), 2);
     EXPECT_TRUE(
         MakesNoComponent(Component("GUIBallSelectComponent", "Select", {}, ButtonAt("Left", 0, 0, 50, 50))));
+}
+
+// The balls' textures in play are no custom balls: with none in the strip's package (the demo
+// data's case) the component counts none and shows nothing, as every screen that asks does.
+TEST_F(BallSelectTest, TheBallsOfPlayAloneAreNoCustomBalls) {
+    OpenBalls(0);
+    EXPECT_EQ(GUIBallSelectComponent::BallCount(), 0);
+    EXPECT_FALSE(CustomBall_Offered());
+    gCurrentTableId = 20;
+    Push(ScreenAt("Balls", 0, 0, 400, 100, Graphic("CustomBallTexture", 100)));
+    Push(ScreenAt("Buttons", 0, 200, 400, 100,
+                  Component("GUIBallSelectComponent", "Select", {},
+                            ButtonAt("Left", 0, 200, 50, 50) + ButtonAt("Right", 300, 200, 50, 50))));
+    EXPECT_EQ(GUIManager::Instance()->FindControl(kGUIGraphic, "CustomBallTexture")->GetRSID(), 0);
 }
 
 } // namespace ball_select_component_test

@@ -4,9 +4,14 @@
 #include "MenuTestSupport.h"
 
 #include "menus/MenuSave.h"
+#include "menus/ScreenRestTrace.h"
 #include "menus/screens/GenericOverlay.h"
 #include "menus/TableCatalogue.h"
 #include "table/CPBTable.h"
+#include "platform/DrawRecord.h"
+#include "platform/KeyboardMouse.h"
+
+#include <initializer_list>
 
 namespace menu_manager_test {
 
@@ -279,6 +284,76 @@ TEST_F(MenuManagerTest, TransitionEases) {
     EXPECT_FLOAT_EQ(TransitionEase(0, 1, 1.0f, 12), 1.0f);
     EXPECT_FLOAT_EQ(TransitionEase(0, 1, 0.0f, 13), 0.0f);
     EXPECT_FLOAT_EQ(TransitionEase(0, 1, 1.0f, 14), 0.0f);
+}
+
+// The screens' rest that the tests which play the program wait for (menus/ScreenRestTrace.h): a
+// frame is at rest when the screen on show, with no change of menu asked for, draws what the frame
+// before it drew with the same input; the table's drawing before the screens' does not count.
+namespace screen_rest {
+
+// One frame: the table's quad (moving), then the screens' quads at x.
+void Frame(float tableX, std::initializer_list<float> screenX) {
+    const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1}, colour[4] = {1, 1, 1, 1};
+    DrawRecord_MainFrame(true);
+    auto quad = [&](float x0) {
+        const float x[4] = {x0, x0 + 10, x0 + 10, x0}, y[4] = {0, 0, 10, 10};
+        DrawRecord_Quad(0, x, y, u, v, colour, nullptr);
+    };
+    quad(tableX);
+    ScreenRestTrace_GuiBegins();
+    for (float x : screenX) quad(x);
+    ScreenRestTrace_GuiDrawn();
+    DrawRecord_MainFrame(false);
+    ScreenRestTrace_FrameShown();
+}
+
+} // namespace screen_rest
+
+TEST_F(MenuManagerTest, AScreenIsAtRestOnceTwoFramesDrawItAlikeWithNoChangeOrInputBetween) {
+    using screen_rest::Frame;
+    DrawRecord record;
+    DrawRecord_Attach(&record);
+    ScreenRestTrace_Follow();
+    Start();
+    ToMainMenu();
+    ASSERT_EQ(CMenuManager::Instance()->mCurrentState, MENU_TYPE_MAIN_MENU);
+    Frame(0, {100, 200});
+    Frame(5, {100, 200});
+    EXPECT_EQ(ScreenRestTrace_MenuAtRest(), MENU_TYPE_MAIN_MENU) << "the table's drawing counted";
+    Frame(10, {100, 210}); // a glide
+    EXPECT_EQ(ScreenRestTrace_MenuAtRest(), -1);
+    Frame(15, {100, 210});
+    EXPECT_EQ(ScreenRestTrace_MenuAtRest(), MENU_TYPE_MAIN_MENU);
+    // A change of menu asked for: no rest until it is carried out, whatever is drawn.
+    CMenuManager::Instance()->SetNextState(MENU_TYPE_OPTIONS);
+    Frame(20, {100, 210});
+    EXPECT_EQ(ScreenRestTrace_MenuAtRest(), -1);
+    Step();
+    Frame(25, {100, 210});
+    EXPECT_EQ(ScreenRestTrace_MenuAtRest(), -1) << "the first frame of the new menu";
+    Frame(30, {100, 210});
+    EXPECT_EQ(ScreenRestTrace_MenuAtRest(), MENU_TYPE_OPTIONS);
+    // The pointer moved (as the menus' update saw it): the frame after it is no rest, drawn alike
+    // or not; the next one is.
+    gPointerPos[0] += 7;
+    ScreenRestTrace_FrameShown();
+    Frame(35, {100, 210});
+    EXPECT_EQ(ScreenRestTrace_MenuAtRest(), -1);
+    Frame(40, {100, 210});
+    EXPECT_EQ(ScreenRestTrace_MenuAtRest(), MENU_TYPE_OPTIONS);
+    gPointerPos[0] -= 7;
+    ScreenRestTrace_FrameShown();
+    Frame(45, {100, 210});
+    Frame(50, {100, 210});
+    ASSERT_EQ(ScreenRestTrace_MenuAtRest(), MENU_TYPE_OPTIONS);
+    // A turn of the wheel taken (a list that glides only from the next step on): likewise.
+    Pointer_AddWheel(-120);
+    Pointer_TakeWheel();
+    Frame(55, {100, 210});
+    EXPECT_EQ(ScreenRestTrace_MenuAtRest(), -1) << "the wheel's turn";
+    Frame(60, {100, 210});
+    EXPECT_EQ(ScreenRestTrace_MenuAtRest(), MENU_TYPE_OPTIONS);
+    DrawRecord_Attach(nullptr);
 }
 
 } // namespace menu_manager_test

@@ -35,6 +35,7 @@ int HeldKeyP(int vk) {
 }
 
 TEST_F(OptionScreensDemoTest, TheMainMenusOptionsReachEverySettingsScreen) {
+    Open("balls.rez", "first 258\n" + PicturePackage(mDir, 6)); // custom balls to offer
     Go(MENU_TYPE_MAIN_MENU);
     Click("OptionsButton");
     ASSERT_EQ(Current(), MENU_TYPE_OPTIONS);
@@ -109,6 +110,7 @@ TEST_F(OptionScreensDemoTest, TheMainMenusOptionsReachEverySettingsScreen) {
 }
 
 TEST_F(OptionScreensDemoTest, TheTablesSubMenuOpensTheInTableOptions) {
+    Open("balls.rez", "first 258\n" + PicturePackage(mDir, 6)); // custom balls to offer
     OpenTableMenu(42);
     ASSERT_EQ(Current(), MENU_TYPE_TABLE_MENU);
     Click("TableMenuMoreBtn");
@@ -134,6 +136,77 @@ TEST_F(OptionScreensDemoTest, TheTablesSubMenuOpensTheInTableOptions) {
     Click("MirrorButton");
     EXPECT_EQ(TextOf("MirrorButton"), "Mirror Mode: On");
     EXPECT_EQ(CPBSaveData::TableOptions(42)->mirror, 1);
+}
+
+// Every screen that offers the custom ball asks whether the data holds one (the demo data holds
+// none): the control settings, the camera settings, the unlockables, the table menu's and the
+// extras' strip and the in-table options show it, its number or its arrows only with custom balls
+// in the data, locked or unlocked; the other options of each screen stay as they were.
+TEST_F(OptionScreensDemoTest, EveryScreenLeavesTheCustomBallOutWhenTheDataHasNone) {
+    constexpr int kTable = 42;
+    for (const int balls : {0, 2}) {
+        if (balls) Open("balls.rez", "first 258\n" + PicturePackage(mDir, balls));
+        for (const bool unlocked : {false, true}) {
+            SCOPED_TRACE(std::to_string(balls) + " custom balls, " + (unlocked ? "unlocked" : "locked"));
+            *CPBSaveData::Goals(kTable) = unlocked ? 0x3FF : 0;
+            const bool offered = balls > 0;
+            auto expectBall = [&](std::initializer_list<const char*> names, const char* screen) {
+                for (const char* name : names) EXPECT_EQ(Shown(name), offered) << name << " on " << screen;
+            };
+            const std::string ballText = unlocked ? "Custom Ball: 0" : "Custom Ball: LOCKED";
+            const std::string mirrorText = unlocked ? "Mirror Mode: Off" : "Mirror Mode: LOCKED";
+
+            OpenTableMenu(kTable);
+            expectBall({"BallSelectionBackground", "CustomBallTexture", "DecrementBallSelect",
+                        "IncrementBallSelect"},
+                       "the table menu");
+            Click("TableMenuExtrasBtn");
+            ASSERT_EQ(Current(), MENU_TYPE_EXTRAS);
+            expectBall(
+                {"CustomBallTexture", "CustomBallLeftButton", "CustomBallRightButton", "CustomBallLabel"},
+                "the extras");
+            Click("BackButton");
+            Click("TableMenuMoreBtn");
+            Click("SubOptionsButton");
+            ASSERT_EQ(Current(), MENU_TYPE_HELP_AND_OPTIONS);
+            expectBall({"CustomBallButton"}, "the in-table options");
+            if (offered) {
+                EXPECT_EQ(TextOf("CustomBallButton"), ballText);
+            }
+            EXPECT_EQ(TextOf("MirrorButton"), mirrorText);
+
+            Go(MENU_TYPE_MAIN_MENU);
+            Click("OptionsButton");
+            for (const char* settings : {"SettingsButton", "CameraSettingsButton"}) {
+                Click(settings);
+                ASSERT_NE(Current(), MENU_TYPE_OPTIONS) << settings;
+                expectBall({"CustomBallButton"}, settings);
+                if (offered) {
+                    EXPECT_EQ(TextOf("CustomBallButton"), ballText) << settings;
+                }
+                EXPECT_EQ(TextOf("MirrorButton"), mirrorText) << settings;
+                Click("BackButton");
+                ASSERT_EQ(Current(), MENU_TYPE_OPTIONS);
+            }
+            Click("UnlockablesButton");
+            ASSERT_EQ(Current(), MENU_TYPE_UNLOCKABLES);
+            expectBall({"CustomBallButton"}, "the unlockables");
+            // Its arrows, attached to it.
+            auto* ball = dynamic_cast<GUIButtonGeneric*>(Named("CustomBallButton"));
+            ASSERT_TRUE(ball && ball->mNumAttachedButtons == 2);
+            for (GUIButtonGeneric* arrow : ball->mAttachedButtons)
+                EXPECT_EQ(arrow && arrow->mVisible && arrow->mActive, offered)
+                    << "an arrow of the custom ball";
+            if (offered) {
+                EXPECT_EQ(TextOf("CustomBallButton"), "Custom Ball: 0");
+            }
+            EXPECT_EQ(TextOf("MirrorButton"), "Mirror Mode: Off");
+            Click("BackButton");
+            Click("BackButton");
+            EXPECT_EQ(Current(), MENU_TYPE_MAIN_MENU);
+        }
+    }
+    *CPBSaveData::Goals(kTable) = 0;
 }
 
 } // namespace option_screens_demo_test

@@ -144,6 +144,12 @@ protected:
         ASSERT_EQ(SaveGame_Read(), 1);
     }
     static PBSaveImage* Save() { return CPBSaveData::Image(); }
+    // Custom balls in the data (the strip's pictures, package 258): the screens offer the custom
+    // ball only then.
+    void OfferCustomBalls() {
+        mDir.Write("ball.bmp", BitmapBytes(8, 8));
+        Open("balls.rez", "first 258\npackage\n entry 141 0 ball.bmp\n entry 141 0 ball.bmp\nend\n");
+    }
 };
 
 TEST_F(OptionScreensTest, ControlSettingsStoreTheirValuesAndACommitMakesThemSurviveARestart) {
@@ -276,6 +282,7 @@ TEST_F(OptionScreensTest, StepsOfTheButtonPositionRumbleAndUpperFlipperWrapAsSto
 }
 
 TEST_F(OptionScreensTest, UnlockableOptionsStepClampToggleAndLockUntilAllGoalsAreDone) {
+    OfferCustomBalls();
     gCurrentTableId = 5;
     OpenFromOptions(MENU_TYPE_UNLOCKABLES);
     PBTableOptionRecord* record = CPBSaveData::TableOptions(5);
@@ -506,6 +513,7 @@ protected:
 };
 
 TEST_F(TableOptionsTest, OnlyTheTablesOwnOptionsAreShown) {
+    OfferCustomBalls();
     const struct {
         int table;
         bool coins, gold, shaker, hud, position;

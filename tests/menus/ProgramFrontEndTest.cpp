@@ -32,7 +32,7 @@ TEST(ProgramFrontEndTest, TheProgramOpensTheMainMenu) {
     dir.Write("Dev/VantorWindows.dat", Floats({0, 0, 960, 600, 0, 0, 320, 200, 0, 0, 320, 200}));
     const int code =
         program_runner::RunProgram(dir.Path(),
-                                   {"PINBALL_CLOSE_AFTER_MAIN_MENU=30",
+                                   {"PINBALL_CLOSE_AFTER_MAIN_MENU=2",
                                     "PINBALL_SCREENSHOT=" + dir.File("frame.bin"), "PINBALL_SCREEN_TRACE=0"},
                                    {}, dir.File("stdout.txt"));
     ASSERT_EQ(code, 0);

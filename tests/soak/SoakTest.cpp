@@ -57,22 +57,21 @@ TEST_P(SoakTest, ATableIsPlayedAtRandomAndNeverStopsDrawing) {
     // To the table by keys. Without a window manager the keys go to the window under the pointer:
     // the player's hand rests on the game's window first.
     ASSERT_TRUE(p.WaitForMenuDrawn(kMainMenu, 300)) << p.Log();
-    p.MoveMouse(200, 200);
-    p.WaitFrames(4);
+    ASSERT_TRUE(p.Hover(200, 200));
     ASSERT_TRUE(p.Press("Return"));
-    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 120, 30)); // the grid sorted and at its table
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableSelect, 120)); // the grid sorted and at its table
     ASSERT_NO_FATAL_FAILURE(table_grid::FocusDemoTable(p, 1.0f, table, "soak"));
     ASSERT_TRUE(p.Press("Return"));
     ASSERT_TRUE(p.WaitForMenuDrawn(kTableOverlay, 60));
     ASSERT_TRUE(p.Press("Return"));
     const auto toMenu = Clock::now() + std::chrono::seconds(120);
     while (Clock::now() < toMenu && p.Menu() != kTableMenu) {
-        if (p.Menu() == kTableHistory) p.WaitFrames(6), p.Press("Return"), p.WaitFrames(6);
+        if (p.WaitForMenuDrawn(kTableHistory, 1)) p.Press("Return");
         Sleep(300);
     }
     ASSERT_EQ(p.Menu(), kTableMenu);
     ASSERT_NE(p.Log().find("T" + table + ".rez"), std::string::npos) << "another table was chosen";
-    p.WaitFrames(10);
+    ASSERT_TRUE(p.WaitForMenuDrawn(kTableMenu, 60));
     ASSERT_TRUE(p.Press("Return"));
     ASSERT_TRUE(p.WaitForMenu(kPlay, 120));
 

@@ -20,21 +20,13 @@ namespace table_grid {
 
 using namespace x_session;
 
-// The screen once the program has drawn the key it was last sent and a few frames more, and the
-// rectangle has settled (the facts panel fades a table's logo in over a few frames): whether the
-// rectangle then differs from the given picture, which it replaces.
+// The screen once the program has drawn the key it was last sent and is at rest after it (the
+// facts panel fades a table's logo in over a few frames): whether the rectangle then differs from
+// the given picture, which it replaces.
 inline bool ScreenChanged(Player& p, Picture* shot, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
                           const std::string& name) {
-    if (!p.WaitForInputDrawn(4)) return false;
-    Picture now = p.Screenshot(name);
-    // Settled: two pictures a few frames apart alike.
-    for (int i = 0; i < 10; ++i) {
-        p.WaitFrames(4);
-        Picture next = p.Screenshot(name);
-        const bool same = Changed(now, next, x0, y0, x1, y1) < 0.002;
-        now = std::move(next);
-        if (same) break;
-    }
+    Picture now = p.ScreenOf(-1, name);
+    if (now.Empty()) return false;
     const bool changed = Changed(*shot, now, x0, y0, x1, y1) > 0.02;
     *shot = std::move(now);
     return changed;
@@ -89,7 +81,7 @@ inline void FocusDemoTable(Player& p, float s, const std::string& table, const s
     const uint32_t lx0 = uint32_t(1340 * s), ly0 = uint32_t(170 * s), lx1 = uint32_t(1830 * s),
                    ly1 = uint32_t(340 * s);
     const std::string name = shots + "_grid_focus";
-    Picture focused = p.Screenshot(name);
+    Picture focused = p.ScreenOf(-1, name);
     // To the row's first tile: Left until the focus stays. The tiles passed hold tables before the
     // opening one: they are not counted.
     int opening = 0;

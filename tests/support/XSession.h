@@ -379,18 +379,71 @@ public:
         const size_t at = text.rfind("Input drawn: ");
         return at == std::string::npos ? 0 : std::atoll(text.c_str() + at + 13);
     }
-    // Waits until the program says it has drawn every press and release the test sent, then for
-    // `frames` frames more (a highlight's fade, a list's glide); false when it has not within the
-    // seconds.
-    bool WaitForInputDrawn(int frames = 2, int seconds = 120) {
+
+    // The screens' rest, as the program says it (menus/ScreenRestTrace.h): "Screen drawn: N" once
+    // a frame has gone out that shows menu N whole, with no change of menu asked for or under way,
+    // drawn as the frame before it (its opening, glides and fades over), said again whenever the
+    // screen comes to rest after a change or with more of the input drawn; "Screen changed" once
+    // it is no longer so. Where in the console it said that the menu it named last (or the given
+    // one) is at rest now, with every press and release the test sent drawn (and said so at
+    // `since` or later); npos when it has not (yet).
+    size_t RestAt(const std::string& text, int menu = -1, size_t since = 0) const {
+        const size_t changed = text.rfind("Screen changed\n");
+        const size_t named = text.rfind("Menu: ");
+        if (named == std::string::npos) return std::string::npos;
+        const int shown = std::atoi(text.c_str() + named + 6);
+        if (menu >= 0 && shown != menu) return std::string::npos;
+        size_t from = std::max(named, since);
+        if (mInputSent > 0) {
+            size_t drawn = std::string::npos;
+            for (size_t at = text.find("Input drawn: "); at != std::string::npos; at = text.find("Input drawn: ", at + 1))
+                if (std::atoll(text.c_str() + at + 13) >= mInputSent) {
+                    drawn = at;
+                    break;
+                }
+            if (drawn == std::string::npos) return std::string::npos;
+            from = std::max(from, drawn);
+        }
+        const size_t rest = text.find("Screen drawn: " + std::to_string(shown) + "\n", std::max(from, changed == std::string::npos ? 0 : changed));
+        return rest;
+    }
+    // Waits until the program says that the screen of the menu named last (or the given one) is
+    // drawn at rest with every press and release sent drawn (RestAt); false when it has not within
+    // the seconds or has ended.
+    bool WaitForRest(int menu = -1, int seconds = 120) {
         const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-        while (InputDrawn() < mInputSent) {
+        while (RestAt(Console(), menu) == std::string::npos) {
             if (Clock::now() > deadline || !Running()) return false;
             Sleep(20);
         }
-        return WaitFrames(frames, seconds);
+        return true;
     }
-    // Waits for the program to present that many frames more.
+    // Waits until the program says it has drawn every press and release the test sent, and its
+    // screen is at rest after them (a highlight's fade, a list's glide over); false when it has
+    // not within the seconds.
+    bool WaitForInputDrawn(int seconds = 120) { return WaitForRest(-1, seconds); }
+    // Something the test does that the program does not count as a press (the pointer moved, a
+    // turn of the wheel), done on a screen at rest, and the screen at rest after it: the program
+    // takes such input as no rest (menus/ScreenRestTrace.h), so once it has said the screen was at
+    // rest before, the frame that draws the input says "Screen changed" and a rest follows. A rest
+    // said before the input reached the program (its word can follow the test's move by a step)
+    // comes before that change and is not taken. False when it is not so within the seconds.
+    template <typename Act>
+    bool AtRestAfter(Act act, int seconds = 120) {
+        if (!WaitForRest(-1, seconds)) return false;
+        const size_t since = Console().size();
+        act();
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            const std::string text = Console();
+            const size_t changed = text.find("Screen changed\n", since);
+            if (changed != std::string::npos && RestAt(text, -1, changed) != std::string::npos) return true;
+            if (Clock::now() > deadline || !Running()) return false;
+            Sleep(20);
+        }
+    }
+    // Waits for the program to present that many frames more (spans of play; a screen's drawing is
+    // awaited with WaitForMenuDrawn or ScreenOf, not by frames).
     bool WaitFrames(int frames, int seconds = 120) {
         const uint64_t until = Frames() + uint64_t(frames);
         const auto deadline = Clock::now() + std::chrono::seconds(seconds);
@@ -400,10 +453,38 @@ public:
         }
         return true;
     }
-    // Whether the menu on show is the given one within the seconds, and drawn: the program has
-    // presented a few frames since it named it.
-    bool WaitForMenuDrawn(int menu, int seconds, int frames = 6) {
-        return WaitForMenu(menu, seconds) && WaitFrames(frames, seconds);
+    // Whether the menu on show is the given one within the seconds, drawn whole and at rest
+    // (WaitForRest).
+    bool WaitForMenuDrawn(int menu, int seconds) { return WaitForMenu(menu, seconds) && WaitForRest(menu, seconds); }
+    // A picture of the screen of the menu (-1: the one named last) as the program drew it whole
+    // and at rest, with every press and release sent drawn (and with its console from `since` on
+    // holding that rest, when given): taken once the program has said so and two more frames have
+    // gone out to the X server. Empty when the screen did not come within the seconds, or was left
+    // before the picture was taken.
+    Picture ScreenOf(int menu, const std::string& name, int seconds = 120, size_t since = 0) {
+        if (menu >= 0 && !WaitForMenu(menu, seconds)) return Picture{};
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        size_t rest;
+        while ((rest = RestAt(Console(), menu, since)) == std::string::npos) {
+            if (Clock::now() > deadline || !Running()) return Picture{};
+            Sleep(20);
+        }
+        WaitFrames(2, seconds);
+        Picture shot = Screenshot(name);
+        if (Console().find("Menu: ", rest) != std::string::npos) return Picture{};
+        return shot;
+    }
+    // The pointer moved to a point of the program's window, and its screen at rest after it (a
+    // highlight under the pointer faded in or out); false when it is not within the seconds. The
+    // point must be another than where the pointer stands, inside the window.
+    bool Hover(int x, int y, int seconds = 120) {
+        return AtRestAfter([&] { MoveMouse(x, y); }, seconds);
+    }
+    // The wheel turned one notch under the pointer (down or up), and the screen at rest after it
+    // (a list's glide over); false when it is not within the seconds. The screen under the pointer
+    // must take the wheel.
+    bool Wheel(bool down, int seconds = 120) {
+        return AtRestAfter([&] { Tool({"click", down ? "5" : "4"}); }, seconds);
     }
     // A key pressed as a person presses it, and the program's word that its press and release are
     // drawn: what a screenshot taken now shows is their effect.

@@ -17,8 +17,7 @@ GUIBallSelectComponent::~GUIBallSelectComponent() {
 }
 
 int GUIBallSelectComponent::BallCount() {
-    if (!LoadPackageDirectory(kBallCountPackage)) return -1;
-    return GetPackageResourceCount(kBallCountPackage);
+    return CustomBall_Count();
 }
 
 void GUIBallSelectComponent::Neighbours(int c, int count, int* previous, int* next) {

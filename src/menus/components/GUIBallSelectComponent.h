@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/ResourceArchive.h"
+#include "menus/CustomBalls.h"
 #include "menus/components/GUIComponentSpecification.h"
 #include "menus/components/IGUIComponent.h"
 
 class GUIControlBase;
 
-constexpr RSID kBallCountPackage = 252;
-constexpr RSID kBallTextureBase = 0x01020000; // + ball number
+constexpr RSID kBallTextureBase = kCustomBallTextureBase; // + ball number
 
 // Prepares the custom ball screen: loads the textures of the current table's custom ball and of
 // its two neighbours (wrapping around), shows them in the graphics "CustomBallTexture",
@@ -23,7 +23,7 @@ public:
     int Render(GUIComponentScreen*) override;
     int HandleInput(const SGUIEvent* event) override;
 
-    // The number of balls: the entry count of package 252; -1 when it is not a package.
+    // The number of balls, those the strip shows (CustomBall_Count); 0 when the data holds none.
     static int BallCount();
     // The neighbours of ball c among count balls (wrapping).
     static void Neighbours(int c, int count, int* previous, int* next);

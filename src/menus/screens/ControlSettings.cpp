@@ -373,7 +373,7 @@ int ControlsMenu_Setup(GUIUserInterface*) {
     c.rumble = OptionButton("RumbleButton");
     c.gold = OptionButton("goldButton");
     c.coins = OptionButton("coinsButton");
-    c.customBall = OptionButton("CustomBallButton");
+    c.customBall = CustomBallOption(OptionButton("CustomBallButton"));
     c.tilt = OptionButton("TiltButton");
     c.mirror = OptionButton("MirrorButton");
     c.cameraLock = OptionButton("CameraLockButton");

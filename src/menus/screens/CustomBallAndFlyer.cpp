@@ -7,6 +7,7 @@
 #include "gui/GUIManager.h"
 #include "gui/GUIUserControlledGraphic.h"
 #include "menus/CMenuManager.h"
+#include "menus/CustomBalls.h"
 #include "menus/MenuServices.h"
 #include "menus/MenuSave.h"
 #include "menus/screens/MainMenuScreens.h"
@@ -20,19 +21,11 @@ int32_t gBallChanged = 0;
 
 namespace custom_ball {
 
-constexpr RSID kTexturePackage = 0x102;
 constexpr const char* kGroup = "BallRender";
 constexpr const char* kTournamentNotice = "Custom Textures unavailable in Tournament.";
 
 RSID Texture(int index) {
-    return RSID((uint32_t(kTexturePackage) << 16) + uint32_t(index));
-}
-
-// The number of textures; 0 without the package.
-int Count() {
-    if (!LoadPackageDirectory(kTexturePackage)) return 0;
-    const int count = GetPackageResourceCount(kTexturePackage);
-    return count > 0 ? count : 0;
+    return RSID(uint32_t(kCustomBallTextureBase) + uint32_t(index));
 }
 
 RSID Load(int index) {
@@ -52,7 +45,7 @@ int Begin(int direction, int* last) {
         return -1;
     }
     uint8_t* options = Save_TableOptions(gCurrentTableId);
-    const int count = Count();
+    const int count = CustomBall_Count();
     if (!options || count == 0) return -1;
     *last = count - 1;
     const int index = options[kTableOptionCustomBall];
@@ -105,10 +98,6 @@ void CustomBall_Next() {
     Show("CustomBallTextureLeft", Load(left));
     ShowControl(FindGraphic("CustomBallTextureLeft"), 1);
     Release(Texture(left == 0 ? last : left - 1), index, left, right);
-}
-
-bool CustomBall_Offered() {
-    return custom_ball::Count() > 0;
 }
 
 void CustomBall_ShowSaved() {

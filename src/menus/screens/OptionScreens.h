@@ -79,6 +79,9 @@ void StepSpecialButtonPosition();
 void ControlSettings_RegisterCallbacks();
 
 // ---- Unlockable table options ----
+// The custom ball's button of an option screen as its set-up step caches it: null, the button and
+// its arrows left out of the screen, when the data holds no custom ball (CustomBall_Offered).
+GUIButtonGeneric* CustomBallOption(GUIButtonGeneric* button);
 // Labels the custom ball, tilt and mirror buttons of the current table: unlocked (the values), or
 // locked (inTable: the in-table form, which locks the tilt button too).
 void UnlockableButtons_Refresh(int locked, int inTable);

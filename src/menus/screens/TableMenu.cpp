@@ -10,6 +10,7 @@
 #include "gui/GUIManager.h"
 #include "gui/GuiPlatformServices.h"
 #include "menus/CMenuManager.h"
+#include "menus/CustomBalls.h"
 #include "menus/MenuServices.h"
 #include "menus/MenuPlatform.h"
 #include "menus/MenuSave.h"

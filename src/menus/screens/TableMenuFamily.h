@@ -96,9 +96,6 @@ void Flyer_ZoomIn();
 void Flyer_ZoomOut();
 // Shows the table's saved ball in "CustomBallTexture" (the extras screen's set-up).
 void CustomBall_ShowSaved();
-// Whether the data offers ball textures to choose from (the preview package holds any); without
-// them the screens leave the custom ball's strip out.
-bool CustomBall_Offered();
 extern int32_t gBallChanged;
 
 // ---- Cabinet screen set-up ----

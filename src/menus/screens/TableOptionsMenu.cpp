@@ -140,7 +140,7 @@ int TableOptionsMenu_Setup(GUIUserInterface* ui) {
     const int id = gCurrentTableId;
     OptionButtonCacheRecord& c = OptionButtonCache;
     GUIButtonGeneric* sound = ScreenButton(ui, "SoundButton");
-    c.customBall = ScreenButton(ui, "CustomBallButton");
+    c.customBall = CustomBallOption(ScreenButton(ui, "CustomBallButton"));
     c.tilt = ScreenButton(ui, "TiltButton");
     c.mirror = ScreenButton(ui, "MirrorButton");
     auto* buttonList = dynamic_cast<GUILeftRightScroll*>(ui->FindControl(kGUISelectableList, "ButtonList"));

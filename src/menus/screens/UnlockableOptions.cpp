@@ -8,6 +8,7 @@
 #include "gui/GUIManager.h"
 #include "gui/GUITextLabel.h"
 #include "menus/CMenuManager.h"
+#include "menus/CustomBalls.h"
 #include "menus/MenuScreenRoutines.h"
 #include "menus/screens/OptionScreens.h"
 #include "menus/screens/OptionsMenu.h"
@@ -153,14 +154,21 @@ void UnlockableButtons_Refresh(int locked, int inTable) {
     LabelMirror(*record);
 }
 
+GUIButtonGeneric* CustomBallOption(GUIButtonGeneric* button) {
+    if (!button || CustomBall_Offered()) return button;
+    button->SetActiveAndVisible(0);
+    for (int i = 0; i < button->mNumAttachedButtons && i < GUIButtonGeneric::kMaxAttachedButtons; ++i)
+        if (button->mAttachedButtons[i]) button->mAttachedButtons[i]->SetActiveAndVisible(0);
+    return nullptr;
+}
+
 int UnlockablesMenu_Setup(GUIUserInterface*) {
     using namespace unlockable_options;
-    OptionButtonCache.customBall = OptionButton("CustomBallButton");
+    OptionButtonCache.customBall = CustomBallOption(OptionButton("CustomBallButton"));
     OptionButtonCache.tilt = OptionButton("TiltButton");
     OptionButtonCache.mirror = OptionButton("MirrorButton");
     const PBTableOptionRecord* record = Record();
-    if (!record || !OptionButtonCache.customBall || !OptionButtonCache.tilt || !OptionButtonCache.mirror)
-        return 1;
+    if (!record || !OptionButtonCache.tilt || !OptionButtonCache.mirror) return 1;
     LabelCustomBall(*record);
     LabelTilt(*record);
     LabelMirror(*record);
