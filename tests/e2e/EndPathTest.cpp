@@ -41,6 +41,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -104,14 +105,32 @@ size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-// The time a thread has waited for a processor so far (nanoseconds), from the kernel's schedstat;
-// -1 when it is gone.
-long long RunQueueWait(pid_t pid) {
-    const std::string text =
-        ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
-    long long run = 0, wait = -1;
-    if (std::sscanf(text.c_str(), "%lld %lld", &run, &wait) != 2) return -1;
-    return wait;
+// The time each thread of a process has waited for a processor so far (nanoseconds, by thread
+// id), from the kernel's schedstat; empty when the process is gone.
+std::map<long long, long long> RunQueueWaits(pid_t pid) {
+    std::map<long long, long long> waits;
+    std::error_code error;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        const std::string text = ReadFile(task.path().string() + "/schedstat");
+        long long run = 0, wait = -1;
+        if (std::sscanf(text.c_str(), "%lld %lld", &run, &wait) == 2)
+            waits[std::atoll(task.path().filename().c_str())] = wait;
+    }
+    return waits;
+}
+
+// The longest time any one thread waited for a processor between the two readings (a thread new
+// since the first waited from its start): how long a busy machine held the program's end back,
+// whichever thread carried it (the last one out tears the process's memory down).
+long long LongestWaitBetween(const std::map<long long, long long>& before,
+                             const std::map<long long, long long>& after) {
+    long long longest = 0;
+    for (const auto& [tid, wait] : after) {
+        const auto was = before.find(tid);
+        longest = std::max(longest, wait - (was == before.end() ? 0 : was->second));
+    }
+    return longest;
 }
 
 class EndPathTest : public testing::Test {
@@ -322,22 +341,22 @@ protected:
         const std::string logBefore = p.Log();
 
         // The cause; the program's own time to its end: the time from the cause (from where it went
-        // on, when it was stopped) less the time its main thread waited for a processor meanwhile.
+        // on, when it was stopped) less the longest time one of its threads waited for a processor
+        // meanwhile.
         ASSERT_NO_FATAL_FAILURE(Send(p, server, c));
-        const long long waitedBefore = RunQueueWait(pid);
+        const std::map<long long, long long> waitedBefore = RunQueueWaits(pid);
         const auto sent = Clock::now();
         if (stopped) kill(pid, SIGCONT);
-        long long waited = waitedBefore;
+        std::map<long long, long long> waited = waitedBefore;
         const auto deadline = sent + std::chrono::seconds(60);
         while (p.Running() && Clock::now() < deadline) {
-            const long long now = RunQueueWait(pid);
-            if (now >= 0) waited = now;
+            for (const auto& [tid, wait] : RunQueueWaits(pid)) waited[tid] = wait;
             Sleep(10);
         }
         ASSERT_FALSE(p.Running()) << "still running a minute after " << c.name << "; its log:\n"
                                   << p.Log().substr(logBefore.size());
         const double whole = std::chrono::duration<double>(Clock::now() - sent).count();
-        const double own = whole - double(waited - waitedBefore) / 1e9;
+        const double own = whole - double(LongestWaitBetween(waitedBefore, waited)) / 1e9;
         std::printf("%s: ended %.2f s after it (%.2f s of its own)\n", c.name, whole, own);
         EXPECT_LE(own, 5.0) << "it took " << own << " s of its own to end";
 
