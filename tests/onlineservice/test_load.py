@@ -75,9 +75,10 @@ def stranger_requests(service, session):
 def strange(port, requests, part):
     """One of the stranger's processes: its part of the 1,000 requests from one address, each on
     its own connection, sent as fast as it can; then it hangs up on every one of them unread. The
-    stranger's machine is not the service's: here its processes yield the processors to the
-    service's."""
-    os.nice(10)
+    stranger's machine is not the service's: here its processes give way to the service's, a little
+    only, so that a machine busy with other work does not starve them (a few seconds of processor
+    time in all)."""
+    os.nice(5)
     context = ssl.create_default_context()
     context.check_hostname = False
     context.verify_mode = ssl.CERT_NONE
