@@ -266,7 +266,8 @@ std::vector<TextLine> HighScoreLines(int rows) {
 std::vector<TextLine> NameEntryLines() {
     return Joined({{kTitle,
                     {"the player and score", 880, 262, 1040, 318},
-                    {"the hint", 880, 342, 1040, 388},
+                    // The hint's own line: just below it, the table's arrow lamps flash.
+                    {"the hint", 880, 342, 1040, 366},
                     {"the first letter", 735, 462, 790, 512}},
                    ButtonLabels({"<"}, 590, 650, 680, 0), ButtonLabels({"Select"}, 760, 1160, 680, 0),
                    ButtonLabels({">"}, 1270, 1330, 680, 0), ButtonLabels({"Skip"}, 760, 1160, 800, 0)});
