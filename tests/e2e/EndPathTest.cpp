@@ -384,6 +384,19 @@ protected:
             }
         }
 
+        // The table check's kept answers: every demo table plays, so none is kept as refused (a load
+        // that gave way to the end, Play's or the check's own, says nothing of the table).
+        std::error_code none;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(mFolder + "/home", none)) {
+            if (entry.path().filename() != "table-checks.txt") continue;
+            const std::string kept = ReadFile(entry.path().string());
+            for (size_t at = kept.find("\nA\t"); at != std::string::npos; at = kept.find("\nA\t", at + 1)) {
+                const size_t flag = kept.find('\t', at + 3);
+                EXPECT_TRUE(flag != std::string::npos && kept.compare(flag, 3, "\t1\t") == 0)
+                    << "a table is kept as refused: " << kept.substr(at + 1, kept.find('\n', at + 1) - at - 1);
+            }
+        }
+
         // The progress: whole, with what it held, and with what the game owed (in a game, the
         // table's history seen and the table last played).
         const std::string progress = ReadFile(Save(kProgress));
