@@ -71,28 +71,32 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
         for (const std::string& e : *env) envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
     }
+    // The output files are made afresh before the program starts, so that what the caller reads
+    // of them once this returns is the new program's: a program started again in the same folder
+    // would otherwise show, for a moment, what the last one wrote there (its last screen at rest).
+    auto output = [](const std::string& file) {
+        return file.empty() ? -1 : open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    };
+    const int out = output(outFile), err = output(errFile);
     const pid_t parent = getpid();
     const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        setpgid(0, 0); // its own group: nothing of it outlives the session
-        DieWithParent(parent);
-        child_wait::DefaultSignals();
-        if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(120);
-        auto redirect = [](const std::string& file, int target) {
-            if (file.empty()) return;
-            const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd >= 0) dup2(fd, target), close(fd);
-        };
-        redirect(outFile, 1);
-        redirect(errFile, 2);
-        if (env)
-            execvpe(argv[0], argv.data(), envp.data());
-        else
-            execvp(argv[0], argv.data());
-        _exit(121);
+    if (child != 0) {
+        if (out >= 0) close(out);
+        if (err >= 0) close(err);
+        return child < 0 ? -1 : child;
     }
-    return child;
+    // The child.
+    setpgid(0, 0); // its own group: nothing of it outlives the session
+    DieWithParent(parent);
+    child_wait::DefaultSignals();
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(120);
+    if (out >= 0) dup2(out, 1);
+    if (err >= 0) dup2(err, 2);
+    if (env)
+        execvpe(argv[0], argv.data(), envp.data());
+    else
+        execvp(argv[0], argv.data());
+    _exit(121);
 }
 
 // Runs a program to its end; its exit code, or -1.
@@ -295,6 +299,7 @@ public:
         mTraceOnConsole = std::find(env.begin(), env.end(), "PINBALL_SCREEN_TRACE=1") != env.end();
         std::filesystem::create_directories(mFolder + "/run");
         WriteFile(FrameLimit(), "");
+        WriteFile(Counter(), ""); // no frames yet: not the last program's count
         std::vector<std::string> argv = launcher;
         argv.push_back(std::string(PB_BINARY_DIR) + "/pinball");
         for (const std::string& a : args) argv.push_back(a);
