@@ -101,6 +101,26 @@ struct State {
 };
 State gState;
 
+// What the last frame drew over the background, from where the screens began to its end (the
+// record keeps it until the next frame begins), against the frame before it: read once for every
+// frame drawn, after it went out.
+void ReadFrameOver(const DrawRecord& record) {
+    State& s = gState;
+    if (s.drawnFrame == gDrawnFrames) return;
+    Digest d;
+    for (size_t i = std::min(s.guiBegins, record.quads.size()); i < record.quads.size(); ++i) {
+        const DrawnQuad& q = record.quads[i];
+        d.Add(int64_t(q.texture));
+        d.Add(q.vx0), d.Add(q.vy0), d.Add(q.vx1), d.Add(q.vy1);
+        for (float uv : {q.u0, q.v0, q.u1, q.v1}) d.Add(int64_t(std::lround(double(uv) * 4096.0)));
+        for (float c : q.colour) d.Add(int64_t(std::lround(double(c) * 255.0)));
+        if (q.text >= 0 && size_t(q.text) < record.texts.size()) d.Add(record.texts[size_t(q.text)].text.c_str());
+    }
+    s.overSteady = s.drawnFrame >= 0 && s.drawnFrame == gDrawnFrames - 1 && d.value == s.over;
+    s.over = d.value;
+    s.drawnFrame = gDrawnFrames;
+}
+
 } // namespace screen_rest_trace
 
 void ScreenRestTrace_GuiDrawn() {
@@ -169,6 +189,8 @@ void ScreenRestTrace_GuiBegins() {
 void ScreenRestTrace_FrameShown() {
     using namespace screen_rest_trace;
     State& s = gState;
+    if (Enabled())
+        if (const DrawRecord* record = DrawRecord_Attached()) ReadFrameOver(*record);
     // The screens' update of this step follows the pointer to here (its input is polled first).
     s.pointer[0] = gPointerPos[0], s.pointer[1] = gPointerPos[1];
     if (!Said()) s.toSay = -1, s.changed = false;
@@ -194,24 +216,9 @@ bool ScreenRestTrace_FrameWouldRepeat(int64_t nowUs, float panMove, float panTol
     State& s = gState;
     const DrawRecord* record = DrawRecord_Attached();
     CMenuManager* menus = CMenuManager::Instance();
-    if (!record || s.restingMenu < 0 || s.restingMenu != menus->mCurrentState) return false;
-    // What the last frame drew over the background, from where the screens began to its end (the
-    // record keeps it until the next frame begins), against the frame before it.
-    if (s.drawnFrame != gDrawnFrames) {
-        Digest d;
-        for (size_t i = std::min(s.guiBegins, record->quads.size()); i < record->quads.size(); ++i) {
-            const DrawnQuad& q = record->quads[i];
-            d.Add(int64_t(q.texture));
-            d.Add(q.vx0), d.Add(q.vy0), d.Add(q.vx1), d.Add(q.vy1);
-            for (float uv : {q.u0, q.v0, q.u1, q.v1}) d.Add(int64_t(std::lround(double(uv) * 4096.0)));
-            for (float c : q.colour) d.Add(int64_t(std::lround(double(c) * 255.0)));
-            if (q.text >= 0 && size_t(q.text) < record->texts.size())
-                d.Add(record->texts[size_t(q.text)].text.c_str());
-        }
-        s.overSteady = s.drawnFrame >= 0 && s.drawnFrame == gDrawnFrames - 1 && d.value == s.over;
-        s.over = d.value;
-        s.drawnFrame = gDrawnFrames;
-    }
+    if (!record) return false;
+    ReadFrameOver(*record);
+    if (s.restingMenu < 0 || s.restingMenu != menus->mCurrentState) return false;
     if (!s.overSteady || nowUs - s.drawnUs >= longestQuietUs) return false;
     const int64_t taken = InputMoments_Taken() + Pointer_WheelsTaken();
     if (taken != s.lastTaken || gPointerPos[0] != s.lastPointer[0] || gPointerPos[1] != s.lastPointer[1])

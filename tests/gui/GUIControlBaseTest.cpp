@@ -165,7 +165,7 @@ TEST_F(GUIControlBaseTest, PanningCirclesAndCoversItsLimits) {
 }
 
 // The drift follows wall time, not the frames drawn: a control drawn every 60th of a second and
-// one drawn half a second apart stand at the same place, and the move a step would make is known
+// one drawn a fifth of a second apart stand at the same place, and the move a step would make is known
 // before it is drawn (what a frame left undrawn waits on).
 int64_t gPanClockUs = 0;
 
@@ -184,7 +184,7 @@ TEST_F(GUIControlBaseTest, PanningDriftsWithWallTimeHoweverOftenItIsDrawn) {
     }
     const float beforeX = seldom.mLeft, beforeY = seldom.mTop;
     EXPECT_FLOAT_EQ(seldom.PanMoveAt(gPanClockUs), 0.0f) << "no time has passed";
-    for (int i = 1; i <= 30; ++i) {
+    for (int i = 1; i <= 12; ++i) {
         gPanClockUs = 1000000 + int64_t(i) * 1000000 / 60;
         often.Render();
     }

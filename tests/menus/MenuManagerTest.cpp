@@ -365,10 +365,22 @@ namespace quiet_frames {
 
 int64_t gNowUs = 0;
 
-// One drawn frame, counted as the renderer counts it.
+// One drawn frame, as the program draws it: the background's quad, the screens', the frame counted
+// as it goes out, then the menus' update.
 void Drawn() {
-    screen_rest::Frame(0, {100, 200});
+    const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1}, colour[4] = {1, 1, 1, 1};
+    auto quad = [&](float x0) {
+        const float x[4] = {x0, x0 + 10, x0 + 10, x0}, y[4] = {0, 0, 10, 10};
+        DrawRecord_Quad(0, x, y, u, v, colour, nullptr);
+    };
+    DrawRecord_MainFrame(true);
+    quad(float(gDrawnFrames)); // the background, moving
+    ScreenRestTrace_GuiBegins();
+    quad(100), quad(200);
+    ScreenRestTrace_GuiDrawn();
+    DrawRecord_MainFrame(false);
     ++gDrawnFrames;
+    ScreenRestTrace_FrameShown();
 }
 
 } // namespace quiet_frames
@@ -381,6 +393,7 @@ TEST_F(MenuManagerTest, AFrameIsLeftUndrawnOnlyWhileNothingItWouldShowHasChanged
     gNowUs = 5000000;
     DrawRecord record;
     DrawRecord_Attach(&record);
+    ScreenRestTrace_Follow();
     CMenuManager* menus = Start();
     ToMainMenu();
     ASSERT_EQ(menus->mCurrentState, MENU_TYPE_MAIN_MENU);
