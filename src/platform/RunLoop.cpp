@@ -75,13 +75,17 @@ void SayInputDrawn(int64_t taken) {
 }
 
 // A pass may leave the main screen's frame undrawn when that frame would show what the last one
-// drawn showed (the menus at rest over their drifting background, which has moved less than a
-// drawn pixel since): an idle menu then costs what its frames cost at the background's pace, a
-// frame for each pixel it drifts (10 to 25 a second) instead of one for every period of the
-// display, and a software renderer's frame costs about 30 ms of a core. Paced passes only (a
-// test that scripts the passes draws every frame), without the cabinet's extra screens or the
-// frame-rate text, and never the pass after one that pumped a window message.
-constexpr float kQuietMovePixels = 1.0f;
+// drawn showed: the menus at rest over their drifting background, which has moved less than this
+// part of a drawn pixel since. With the light profile (a software renderer, whose frame of the
+// menus costs about 30 ms of a core) that is a whole pixel, so that an idle menu draws a frame
+// for each pixel its background drifts (10 to 25 a second) instead of one for every period of the
+// display; with the full profile an eighth, so that the drift stays as smooth as the display
+// shows it. Paced passes only (a test that scripts the passes draws every frame), without the
+// cabinet's extra screens or the frame-rate text, and never the pass after one that pumped a
+// window message.
+float QuietMovePixels() {
+    return gRenderQuality.lowDetail ? 1.0f : 0.125f;
+}
 bool gDrawNextPass = true;
 
 bool QuietPass() {
@@ -89,7 +93,7 @@ bool QuietPass() {
     // The layout's pixels to one drawn pixel.
     LumenorRenderer* r = LumenorRenderer::Instance();
     const float scale = r->PixelWidth() > 0 ? float(r->RenderWidth()) / float(r->PixelWidth()) : 1.0f;
-    return GameLayers()->MenusFrameWouldRepeat(FrameTiming_NowUs(), kQuietMovePixels * scale);
+    return GameLayers()->MenusFrameWouldRepeat(FrameTiming_NowUs(), QuietMovePixels() * scale);
 }
 
 void RunPass(CPCApp* app) {
