@@ -78,7 +78,7 @@ void SayInputDrawn(int64_t taken) {
 // drawn showed: the menus at rest over their drifting background, which has moved less than this
 // part of a drawn pixel since. With the light profile (a software renderer, whose frame of the
 // menus costs about 30 ms of a core) that is a whole pixel, so that an idle menu draws a frame
-// for each pixel its background drifts (10 to 25 a second) instead of one for every period of the
+// for each pixel its background drifts (10 to 23 a second) instead of one for every period of the
 // display; with the full profile an eighth, so that the drift stays as smooth as the display
 // shows it. Paced passes only (a test that scripts the passes draws every frame), without the
 // cabinet's extra screens or the frame-rate text, and never the pass after one that pumped a
