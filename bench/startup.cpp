@@ -9,7 +9,9 @@
 //  - BM_IdleMainMenu: the main menu left alone for a few seconds in the run loop, as a player
 //    leaves it: the CPU time of every thread over the wall time ("cores", target: under a quarter
 //    of a core) and the frames drawn per second. The offscreen driver's buffer swap does not wait
-//    for a display, so this is the frame pacing's own figure.
+//    for a display, so this is the frame pacing's own figure, with the frames it leaves undrawn
+//    while they would show what the last one showed (the background's drift draws a frame for
+//    each pixel it moves).
 
 #include "host/Window.h"
 #include "menus/CMenuManager.h"

@@ -4,7 +4,9 @@
 #include "engine/Log.h"
 #include "engine/MemManager.h"
 #include "engine/Str.h"
+#include "platform/FrameTiming.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -28,7 +30,7 @@ GUIControlBase::GUIControlBase(GUIControlBase* parent, int type)
       mHighlighted(0), mFlags(0), mParent(parent), mAlignX(0), mAlignY(0), mAnchorX(1),
       mAnchorY(1), mEventRecord{}, mName{}, mLeft(0), mTop(0), mRight(0), mBottom(0), mOffsetX(0),
       mOffsetY(0), mPanWidth(0), mPanHeight(0), mPanRadius(1.0f), mPanDrift0(0), mPanDrift1(0), mPanAngle0(0),
-      mPanAngle1(0), mPanBaseX(0), mPanBaseY(0), mIntData(0), mPanning(0) {}
+      mPanAngle1(0), mPanBaseX(0), mPanBaseY(0), mIntData(0), mPanning(0), mPanSteppedUs(0) {}
 
 GUIControlBase::GUIControlBase(const GUIControlBase& o)
     : mTextArrayId(o.mTextArrayId), mTextIndex(o.mTextIndex), mType(o.mType), mVisible(o.mVisible),
@@ -38,7 +40,7 @@ GUIControlBase::GUIControlBase(const GUIControlBase& o)
       mBottom(o.mBottom), mOffsetX(o.mOffsetX), mOffsetY(o.mOffsetY), mPanWidth(o.mPanWidth),
       mPanHeight(o.mPanHeight), mPanRadius(o.mPanRadius), mPanDrift0(o.mPanDrift0), mPanDrift1(o.mPanDrift1),
       mPanAngle0(o.mPanAngle0), mPanAngle1(o.mPanAngle1), mPanBaseX(o.mPanBaseX), mPanBaseY(o.mPanBaseY),
-      mIntData(0), mPanning(o.mPanning) {
+      mIntData(0), mPanning(o.mPanning), mPanSteppedUs(o.mPanSteppedUs) {
     std::memcpy(mName, o.mName, sizeof mName);
     mName[kGUINameLength - 1] = '\0';
 }
@@ -73,6 +75,7 @@ GUIControlBase& GUIControlBase::operator=(const GUIControlBase& o) {
     mPanAngle1 = o.mPanAngle1;
     mPanBaseX = o.mPanBaseX;
     mPanBaseY = o.mPanBaseY;
+    mPanSteppedUs = o.mPanSteppedUs;
     return *this;
 }
 
@@ -276,34 +279,68 @@ void GUIControlBase::OnHide() {}
 
 void GUIControlBase::ResetState() {}
 
-int GUIControlBase::PanStep() {
+namespace {
+
+// The wall time one drift step stands for (the drift rates are given per 60th of a second), and
+// the most a step makes up for: a control drawn again after a long pause goes on from where it
+// was instead of jumping.
+constexpr double kPanStepUs = 1000000.0 / 60.0;
+constexpr int64_t kPanLongestGapUs = 250000;
+
+float WrapPanAngle(double angle) {
+    constexpr double kTurn = 6.284;
+    angle = std::fmod(angle, kTurn);
+    return float(angle);
+}
+
+} // namespace
+
+void GUIControlBase::PanAnglesAt(int64_t nowUs, float* angle0, float* angle1) const {
+    // The first step is one step.
+    int64_t gap = mPanSteppedUs == 0 ? int64_t(kPanStepUs) : nowUs - mPanSteppedUs;
+    gap = gap < 0 ? 0 : gap > kPanLongestGapUs ? kPanLongestGapUs : gap;
+    const double steps = double(gap) / kPanStepUs;
+    *angle0 = WrapPanAngle(double(mPanAngle0) + double(mPanDrift0) * 3.142 / 180.0 * steps);
+    *angle1 = WrapPanAngle(double(mPanAngle1) + double(mPanDrift1) * 3.142 / 180.0 * steps);
+}
+
+void GUIControlBase::PanPlace(float angle0, float angle1, float w, float h, float* x, float* y) const {
     float ox = 0.0f, oy = 0.0f;
     GuiPlatform::GetLayoutOffset(&ox, &oy);
+    *x = float(mPanBaseX + mPanRadius * std::sin(double(angle0)) + mPanRadius * std::sin(double(angle1)) - ox);
+    *y = float(mPanBaseY + mPanRadius * std::cos(double(angle0)) + mPanRadius * std::cos(double(angle1)) - oy);
+    if (!(*y + h > mPanHeight)) *y = mPanHeight - h;
+    if (!(*x + w > mPanWidth)) *x = mPanWidth - w;
+}
+
+float GUIControlBase::PanMoveAt(int64_t nowUs) const {
+    if (!mPanning) return 0.0f;
+    float a0 = 0.0f, a1 = 0.0f;
+    PanAnglesAt(nowUs, &a0, &a1);
+    const float m = PanSide();
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    PanPlace(mPanAngle0, mPanAngle1, m, m, &x0, &y0);
+    PanPlace(a0, a1, m, m, &x1, &y1);
+    return std::max(std::fabs(x1 - x0), std::fabs(y1 - y0));
+}
+
+float GUIControlBase::PanSide() {
     uint16_t sw = 0, sh = 0;
     GuiPlatform::ScreenSize(&sw, &sh);
-    const float m = 1.4f * float(sw > sh ? sw : sh);
+    return 1.4f * float(sw > sh ? sw : sh);
+}
+
+int GUIControlBase::PanStep() {
+    const float m = PanSide();
     SetWidth(m);
     SetHeight(m);
 
-    mPanAngle0 += mPanDrift0 * 3.142f / 180.0f;
-    mPanAngle1 += mPanDrift1 * 3.142f / 180.0f;
-    if (mPanAngle0 > 6.284f)
-        mPanAngle0 -= 6.284f;
-    else if (mPanAngle0 < -6.284f)
-        mPanAngle0 += 6.284f;
-    if (mPanAngle1 > 6.284f)
-        mPanAngle1 -= 6.284f;
-    else if (mPanAngle1 < -6.284f)
-        mPanAngle1 += 6.284f;
+    const int64_t now = FrameTiming_NowUs();
+    PanAnglesAt(now, &mPanAngle0, &mPanAngle1);
+    mPanSteppedUs = now;
 
-    const float w = GetWidth();
-    const float h = GetHeight();
-    float x = float(mPanBaseX + mPanRadius * std::sin(double(mPanAngle0)) +
-                    mPanRadius * std::sin(double(mPanAngle1)) - ox);
-    float y = float(mPanBaseY + mPanRadius * std::cos(double(mPanAngle0)) +
-                    mPanRadius * std::cos(double(mPanAngle1)) - oy);
-    if (!(y + h > mPanHeight)) y = mPanHeight - h;
-    if (!(x + w > mPanWidth)) x = mPanWidth - w;
+    float x = 0.0f, y = 0.0f;
+    PanPlace(mPanAngle0, mPanAngle1, GetWidth(), GetHeight(), &x, &y);
     SetX(x);
     SetY(y);
     return 1;

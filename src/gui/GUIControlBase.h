@@ -173,11 +173,25 @@ public:
     float mPanBaseX, mPanBaseY;
     int32_t mIntData;
     int32_t mPanning;
+    // When the panning last stepped (FrameTiming_NowUs), 0 before its first step.
+    int64_t mPanSteppedUs;
+
+    // How far, in the layout's pixels along each axis, a panning step taken at `nowUs` would move
+    // the control from where the last one put it (0 for a control that does not pan).
+    float PanMoveAt(int64_t nowUs) const;
 
 protected:
     // One panning step: a square 1.4 times the longer screen side circling around the base
-    // position, never leaving the panning limits uncovered.
+    // position, never leaving the panning limits uncovered. The angles drift by their rates per
+    // 60th of a second of wall time since the last step, however often the control is drawn.
     int PanStep();
+
+private:
+    // The angles a step taken at `nowUs` reaches, the place a w x h square takes at two angles,
+    // and the side of the square.
+    void PanAnglesAt(int64_t nowUs, float* angle0, float* angle1) const;
+    void PanPlace(float angle0, float angle1, float w, float h, float* x, float* y) const;
+    static float PanSide();
 };
 
 // Helpers over a BitmapQuad. The first clears the quad for rsid 0, else fetches the bitmap and

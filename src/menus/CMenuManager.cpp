@@ -403,6 +403,13 @@ int CMenuManager::DrawCreditsAndFade() {
     return 1;
 }
 
+bool CMenuManager::FrameWouldRepeat(int64_t nowUs, float panTolerance) {
+    if (gCurrentTable || !mBackgroundActive || !mCurrentUI || mNextState != mCurrentState || mTransitionActive ||
+        mPlayTableSoundPhase || menu_manager::IsCreditsMenu(mCurrentState))
+        return false;
+    return ScreenRestTrace_FrameWouldRepeat(nowUs, mBackground.PanMoveAt(nowUs), panTolerance, kLongestQuietUs);
+}
+
 int CMenuManager::RenderBackground() {
     if (mBackgroundActive && !gCurrentTable) mBackground.Render();
     return 1;

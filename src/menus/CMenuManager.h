@@ -53,6 +53,11 @@ public:
     int DrawCreditsAndFade();
     // The panning background behind the menus, drawn before the GUI while no table is loaded.
     int RenderBackground();
+    // See IGameLayers::MenusFrameWouldRepeat: only the screens over the drifting background (the
+    // credits, a change of menu, its transition and the sound before a table's start draw every
+    // frame), and at least every kLongestQuietUs.
+    bool FrameWouldRepeat(int64_t nowUs, float panTolerance);
+    static constexpr int64_t kLongestQuietUs = 200000;
 
     // ---- Menu sounds ----
     int PlayMusic(int slot);

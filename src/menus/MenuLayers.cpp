@@ -154,6 +154,10 @@ void MenuGameLayers::MenusDrawCreditsAndFade() {
     CMenuManager::Instance()->DrawCreditsAndFade();
 }
 
+bool MenuGameLayers::MenusFrameWouldRepeat(int64_t nowUs, float panTolerance) {
+    return CMenuManager::Instance()->FrameWouldRepeat(nowUs, panTolerance);
+}
+
 void MenuGameLayers::MenusSetQuitting() {
     CMenuManager::Instance()->mQuitting = 1;
 }

@@ -16,6 +16,7 @@ public:
     void MenusUpdate() override;
     void MenusRenderEmbeddedGraphic() override;
     void MenusDrawCreditsAndFade() override;
+    bool MenusFrameWouldRepeat(int64_t nowUs, float panTolerance) override;
     void MenusSetQuitting() override;
     int MenusTableChosen() override;
     void MenusUpdateLoginButton() override;

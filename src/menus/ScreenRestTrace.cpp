@@ -5,6 +5,7 @@
 #include "gui/GUIUserInterface.h"
 #include "menus/CMenuManager.h"
 #include "platform/DrawRecord.h"
+#include "platform/FrameTiming.h"
 #include "platform/InputMoments.h"
 #include "platform/KeyboardMouse.h"
 
@@ -42,18 +43,37 @@ struct Digest {
     }
 };
 
-void AddControl(Digest& d, GUIControlBase* control, int depth) {
+// A control and its children. A control that pans moves in every frame it is drawn: its place is
+// left out where `panning` is given, and the largest move a panning step at `nowUs` would make
+// is kept there instead.
+struct Panning {
+    int64_t nowUs = 0;
+    float move = 0.0f;
+};
+
+void AddControl(Digest& d, GUIControlBase* control, int depth, Panning* panning = nullptr) {
     if (!control || depth > 32) return;
     d.Add(int64_t(control->mType));
     d.Add(int64_t(control->mVisible));
     if (!control->mVisible) return;
     d.Add(int64_t(control->mActive));
     d.Add(int64_t(control->mHighlighted));
-    d.Add(control->mLeft), d.Add(control->mTop), d.Add(control->mRight), d.Add(control->mBottom);
+    if (panning && control->mPanning)
+        panning->move = std::max(panning->move, control->PanMoveAt(panning->nowUs));
+    else
+        d.Add(control->mLeft), d.Add(control->mTop), d.Add(control->mRight), d.Add(control->mBottom);
     d.Add(int64_t(control->GetRSID()));
     d.Add(control->GetText());
     if (auto* container = dynamic_cast<GUIContainer*>(control))
-        for (GUIControlBase* child : container->mChildren) AddControl(d, child, depth + 1);
+        for (GUIControlBase* child : container->mChildren) AddControl(d, child, depth + 1, panning);
+}
+
+// The screens' controls as they stand, their panning left out (see AddControl).
+uint64_t ControlsDigest(Panning* panning) {
+    GUIManager* gui = GUIManager::Instance();
+    Digest d;
+    for (int i = 0; i < gui->mUICount && i < GUIManager::kMaxUIs; ++i) AddControl(d, gui->mUIStack[i], 0, panning);
+    return d.value;
 }
 
 // The record this trace reads the frames' texts from: the one a tool attached, else its own.
@@ -70,8 +90,36 @@ struct State {
     int toSay = -1;        // the menu to say once the frame has gone out
     bool changed = false;  // the screen left the rest said last: to say too
     int restingMenu = -1;  // the menu the last frame drawn showed at rest, or -1
+    // For the frames that need not be drawn: the controls when the last frame was drawn and when
+    // it was drawn; what the frame numbered drawnFrame drew over the background, and whether the
+    // frame before it drew the same.
+    uint64_t controls = 0;
+    int64_t drawnFrame = -1;
+    int64_t drawnUs = 0;
+    uint64_t over = 0;
+    bool overSteady = false;
 };
 State gState;
+
+// What the last frame drew over the background, from where the screens began to its end (the
+// record keeps it until the next frame begins), against the frame before it: read once for every
+// frame drawn, after it went out.
+void ReadFrameOver(const DrawRecord& record) {
+    State& s = gState;
+    if (s.drawnFrame == gDrawnFrames) return;
+    Digest d;
+    for (size_t i = std::min(s.guiBegins, record.quads.size()); i < record.quads.size(); ++i) {
+        const DrawnQuad& q = record.quads[i];
+        d.Add(int64_t(q.texture));
+        d.Add(q.vx0), d.Add(q.vy0), d.Add(q.vx1), d.Add(q.vy1);
+        for (float uv : {q.u0, q.v0, q.u1, q.v1}) d.Add(int64_t(std::lround(double(uv) * 4096.0)));
+        for (float c : q.colour) d.Add(int64_t(std::lround(double(c) * 255.0)));
+        if (q.text >= 0 && size_t(q.text) < record.texts.size()) d.Add(record.texts[size_t(q.text)].text.c_str());
+    }
+    s.overSteady = s.drawnFrame >= 0 && s.drawnFrame == gDrawnFrames - 1 && d.value == s.over;
+    s.over = d.value;
+    s.drawnFrame = gDrawnFrames;
+}
 
 } // namespace screen_rest_trace
 
@@ -122,6 +170,9 @@ void ScreenRestTrace_GuiDrawn() {
     s.lastMenu = menu;
     s.lastTaken = taken;
     s.lastPointer[0] = s.pointer[0], s.lastPointer[1] = s.pointer[1];
+    Panning panning;
+    s.controls = ControlsDigest(&panning);
+    s.drawnUs = FrameTiming_NowUs();
     if (rest && !s.said) {
         s.toSay = menu;
         s.said = true;
@@ -138,6 +189,8 @@ void ScreenRestTrace_GuiBegins() {
 void ScreenRestTrace_FrameShown() {
     using namespace screen_rest_trace;
     State& s = gState;
+    if (Enabled())
+        if (const DrawRecord* record = DrawRecord_Attached()) ReadFrameOver(*record);
     // The screens' update of this step follows the pointer to here (its input is polled first).
     s.pointer[0] = gPointerPos[0], s.pointer[1] = gPointerPos[1];
     if (!Said()) s.toSay = -1, s.changed = false;
@@ -155,4 +208,23 @@ void ScreenRestTrace_Follow() {
 
 int ScreenRestTrace_MenuAtRest() {
     return screen_rest_trace::gState.restingMenu;
+}
+
+bool ScreenRestTrace_FrameWouldRepeat(int64_t nowUs, float panMove, float panTolerance, int64_t longestQuietUs) {
+    using namespace screen_rest_trace;
+    ScreenRestTrace_Follow();
+    State& s = gState;
+    const DrawRecord* record = DrawRecord_Attached();
+    CMenuManager* menus = CMenuManager::Instance();
+    if (!record) return false;
+    ReadFrameOver(*record);
+    if (s.restingMenu < 0 || s.restingMenu != menus->mCurrentState) return false;
+    if (!s.overSteady || nowUs - s.drawnUs >= longestQuietUs) return false;
+    const int64_t taken = InputMoments_Taken() + Pointer_WheelsTaken();
+    if (taken != s.lastTaken || gPointerPos[0] != s.lastPointer[0] || gPointerPos[1] != s.lastPointer[1])
+        return false;
+    Panning panning;
+    panning.nowUs = nowUs;
+    panning.move = panMove;
+    return ControlsDigest(&panning) == s.controls && panning.move < panTolerance;
 }

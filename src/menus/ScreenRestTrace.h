@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // A test that follows the screens (PINBALL_SCREEN_TRACE=1) learns on the standard output when the
 // screen on show is drawn whole and at rest: "Screen drawn: N" once a frame has gone out that
 // shows menu N with no change of menu asked for or under way, drawn as the frame before it was
@@ -23,3 +25,13 @@ void ScreenRestTrace_FrameShown();
 void ScreenRestTrace_Follow();
 // The menu whose screen the last frame drawn showed at rest (as above), or -1.
 int ScreenRestTrace_MenuAtRest();
+
+// Whether a main-screen frame drawn now would show what the last one drawn showed, near enough
+// that it need not be drawn: the screens rested in the last frame drawn (above) and the frame
+// before it drew the same over the background; no input was taken and the pointer did not move
+// since; the screens' controls (their places, pictures, texts, highlights) stand as they did when
+// it was drawn; every control that pans has moved less than `panTolerance` pixels of the layout
+// since, the largest move given in `panMove` too (`panMove` is what the caller's own panning
+// control moved); and it was drawn less than `longestQuietUs` ago. Follows the screens (see
+// ScreenRestTrace_Follow) from its first call on.
+bool ScreenRestTrace_FrameWouldRepeat(int64_t nowUs, float panMove, float panTolerance, int64_t longestQuietUs);

@@ -61,6 +61,15 @@ int64_t FramePacer::Presented(int64_t beforeSwapUs, int64_t afterSwapUs) {
     return mFrameStartUs;
 }
 
+int64_t FramePacer::Quiet(int64_t nowUs) {
+    const int64_t due = (mStarted ? mFrameStartUs : nowUs) + mPeriodUs;
+    mStarted = true;
+    // The next frame's timing says nothing of the swap: it is measured afresh from its present.
+    mHeldBack = true;
+    mFrameStartUs = std::max(due, nowUs);
+    return mFrameStartUs;
+}
+
 namespace {
 
 bool gPacingActive = false;
@@ -103,6 +112,13 @@ void FramePacing_MainPresented(const HostWindow* window, int64_t beforeSwapUs) {
                      int(1000000 / gPacer.PeriodUs()));
     }
     if (start > after) FrameTiming_SleepUs(start - after);
+}
+
+void FramePacing_MainQuiet() {
+    if (!gPacingActive) return;
+    const int64_t now = FrameTiming_NowUs();
+    const int64_t start = gPacer.Quiet(now);
+    if (start > now) FrameTiming_SleepUs(start - now);
 }
 
 FramePacer& FramePacing_Pacer() {

@@ -51,6 +51,10 @@ public:
     // start at once, later when the pacer holds it back until then.
     int64_t Presented(int64_t beforeSwapUs, int64_t afterSwapUs);
     Swap SwapKind() const { return mSwap; }
+    // A pass at `nowUs` drew no frame (it would have shown what the last one showed): answers when
+    // the next pass is to start, a period after the last frame or pass started, as if a frame had
+    // been held back to then; a pass runs each period whether the swap waits or not.
+    int64_t Quiet(int64_t nowUs);
     // Forgets every frame seen (the next one is the first again) and the decision.
     void Reset();
 
@@ -81,5 +85,8 @@ bool FramePacing_Active();
 // (FrameTiming_NowUs) just before the swap began. Reads the display's rate now and then, and
 // sleeps until the next frame's deadline when one is due.
 void FramePacing_MainPresented(const HostWindow* window, int64_t beforeSwapUs);
+// A pass of the run loop drew no main-screen frame: sleeps until the next pass is due (when the
+// pacing is active).
+void FramePacing_MainQuiet();
 // The program's pacer, for tests and the benchmarks' figures.
 FramePacer& FramePacing_Pacer();

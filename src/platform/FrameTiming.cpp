@@ -330,6 +330,14 @@ int EndFrame() {
     return EndFrameMain(true);
 }
 
+int EndQuietPass() {
+    if (!gTimingHooks.asyncIOService()) return -1;
+    if (!gTimingHooks.audioUpdate()) return -1;
+    if (!gTimingHooks.audioUpdateStreams()) return -1;
+    UpdateFrameTiming();
+    return LumenorRenderer::Instance()->EndQuietPass();
+}
+
 int EndFrameWithoutFps() {
     return EndFrameMain(false);
 }

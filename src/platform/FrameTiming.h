@@ -107,6 +107,10 @@ float GetSecondsSinceStart();
 int BeginFrame(int target);
 int EndFrame();
 int EndFrameWithoutFps();
+// The end of a run-loop pass that draws no main-screen frame: what a frame's end does besides
+// drawing (the file and sound services, the frame clock), then the frame pacing's wait and the
+// window's messages. Answers how many messages it pumped, or -1 when a service failed.
+int EndQuietPass();
 int EndFrameSecondScreen();
 int EndFrameThirdScreen();
 int SetDrawAlpha(uint8_t alpha);

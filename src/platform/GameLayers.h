@@ -167,6 +167,11 @@ public:
     // Draws the menu manager's embedded graphic when it is active.
     virtual void MenusRenderEmbeddedGraphic() {}
     virtual void MenusDrawCreditsAndFade() {}
+    // True when a main-screen frame drawn at `nowUs` would show what the last one drawn showed,
+    // near enough to leave it undrawn: the menus' screens at rest over their drifting background,
+    // which has moved less than `panTolerance` pixels of the layout since (see
+    // ScreenRestTrace_FrameWouldRepeat). Never with a table.
+    virtual bool MenusFrameWouldRepeat(int64_t nowUs, float panTolerance) { return false; }
     virtual void MenusSetQuitting() {}
     virtual int MenusTableChosen() { return 0; }
     virtual void MenusUpdateLoginButton() {}

@@ -494,14 +494,24 @@ int32_t LumenorRenderer::EndFrame(int32_t pump, int32_t target) {
     default:
         break;
     }
-    if (pump) {
-        HostMessage msg{};
-        while (Host_PeekMessage(&msg, 1)) {
-            Host_TranslateMessage(&msg);
-            Host_DispatchMessage(&msg);
-        }
-    }
+    if (pump) PumpMessages();
     return 1;
+}
+
+int32_t LumenorRenderer::EndQuietPass() {
+    FramePacing_MainQuiet();
+    return PumpMessages();
+}
+
+int32_t LumenorRenderer::PumpMessages() {
+    int32_t pumped = 0;
+    HostMessage msg{};
+    while (Host_PeekMessage(&msg, 1)) {
+        Host_TranslateMessage(&msg);
+        Host_DispatchMessage(&msg);
+        ++pumped;
+    }
+    return pumped;
 }
 
 void LumenorRenderer::Render() {

@@ -141,6 +141,9 @@ public:
     // ---- Frames and texture slots ----
     int32_t BeginFrame(int32_t target);
     int32_t EndFrame(int32_t pump, int32_t target);
+    // A pass that draws no main-screen frame: waits for the next pass's time as the frame pacing
+    // says, then pumps the window's messages as a frame's end does. Answers how many it pumped.
+    int32_t EndQuietPass();
     int32_t AllocTextureSlot() override;
     void CreateTexture(int32_t handle) override;
     void CreateCheckerTexture(const uint8_t* pixels);
@@ -313,6 +316,8 @@ protected:
     void FitMainBuffer(int32_t* width, int32_t* height) const override;
 
 private:
+    // Dispatches the window's messages waiting; answers how many.
+    int32_t PumpMessages();
     void ApplyTransform(GpuBuffer* buffer, const TransformBlock& block);
     void WriteQuad(const RingVertex v[4], int32_t texture, int32_t pixelSlot, bool opaque = false);
     void RecomputeMvp();

@@ -14,7 +14,8 @@ class KeyValueFile;
 //    direction (960 x 540 for 1920 x 1080: the scene and the 2D drawing on it keep the render
 //    size's layout, drawn at fewer pixels), no anisotropic filtering, the environment map at 128 x 128 drawn
 //    once per table load and read at its top level only (shiny surfaces reflect the ambient
-//    light), the lights' pass and bloom only with post-processing on. A software rasterizer
+//    light), the lights' pass and bloom only with post-processing on, an idle menu's background
+//    drawn as it drifts a whole pixel (see RunLoop.cpp). A software rasterizer
 //    filters a texture whose level of detail changes from pixel to pixel (anisotropy, a chosen
 //    level) one pixel at a time, which costs it more than anything else in a frame.
 // The display settings ("dx11_settings.dat") hold the player's choices; a choice left out (0)

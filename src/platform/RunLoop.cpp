@@ -19,6 +19,7 @@
 #include "platform/GameLayers.h"
 #include "platform/InputMoments.h"
 #include "platform/KeyboardMouse.h"
+#include "platform/LumenorRenderer.h"
 #include "platform/MainWindowProc.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ProgramEntry.h"
@@ -73,6 +74,28 @@ void SayInputDrawn(int64_t taken) {
     std::fflush(stdout);
 }
 
+// A pass may leave the main screen's frame undrawn when that frame would show what the last one
+// drawn showed: the menus at rest over their drifting background, which has moved less than this
+// part of a drawn pixel since. With the light profile (a software renderer, whose frame of the
+// menus costs about 30 ms of a core) that is a whole pixel, so that an idle menu draws a frame
+// for each pixel its background drifts (10 to 23 a second) instead of one for every period of the
+// display; with the full profile an eighth, so that the drift stays as smooth as the display
+// shows it. Paced passes only (a test that scripts the passes draws every frame), without the
+// cabinet's extra screens or the frame-rate text, and never the pass after one that pumped a
+// window message.
+float QuietMovePixels() {
+    return gRenderQuality.lowDetail ? 1.0f : 0.125f;
+}
+bool gDrawNextPass = true;
+
+bool QuietPass() {
+    if (!FramePacing_Active() || gCabinetScreens || gShowFps || gDrawNextPass) return false;
+    // The layout's pixels to one drawn pixel.
+    LumenorRenderer* r = LumenorRenderer::Instance();
+    const float scale = r->PixelWidth() > 0 ? float(r->RenderWidth()) / float(r->PixelWidth()) : 1.0f;
+    return GameLayers()->MenusFrameWouldRepeat(FrameTiming_NowUs(), QuietMovePixels() * scale);
+}
+
 void RunPass(CPCApp* app) {
     // Frames keep to the display's rate while the passes follow the wall clock.
     FramePacing_SetActive(gFixedStepsPerPass == 0);
@@ -87,8 +110,13 @@ void RunPass(CPCApp* app) {
         GameLayers()->SceneSetOrthoSize(0.0f, 0.0f);
         RenderThirdScreen(0);
     }
-    app->Render();
-    SayInputDrawn(inputTaken);
+    if (QuietPass()) {
+        gDrawNextPass = EndQuietPass() != 0;
+    } else {
+        gDrawNextPass = false;
+        app->Render();
+        SayInputDrawn(inputTaken);
+    }
     // As many fixed update steps as the wall clock gives this frame. A step that asks to leave
     // the loop is the last. The keys change while the frame's messages are pumped (in drawing);
     // each step's copy of them is taken after it, so the first step after the pump sees a key

@@ -1,9 +1,11 @@
 #include "engine/LocalisedStrings.h"
 #include "gui/GUIControlBase.h"
+#include "platform/FrameTiming.h"
 #include "support/TempDir.h"
 
 #include "GuiTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -160,6 +162,40 @@ TEST_F(GUIControlBaseTest, PanningCirclesAndCoversItsLimits) {
 
     c.SetPanning(0, -1, -1); // back to where panning started
     EXPECT_FLOAT_EQ(c.mLeft, c.mPanBaseX);
+}
+
+// The drift follows wall time, not the frames drawn: a control drawn every 60th of a second and
+// one drawn a fifth of a second apart stand at the same place, and the move a step would make is known
+// before it is drawn (what a frame left undrawn waits on).
+int64_t gPanClockUs = 0;
+
+TEST_F(GUIControlBaseTest, PanningDriftsWithWallTimeHoweverOftenItIsDrawn) {
+    const TimingClock clock{[] { return gPanClockUs; }, nullptr};
+    FrameTiming_SetClock(&clock);
+    gPanClockUs = 1000000;
+    PlainControl often, seldom;
+    for (PlainControl* c : {&often, &seldom}) {
+        c->SetRect({0, 0, 50, 150});
+        c->SetPanning(1, 0, 0);
+        c->mPanRadius = 40;
+        c->mPanDrift0 = 0.8f;
+        c->mPanDrift1 = 0.3f;
+        c->Render();
+    }
+    const float beforeX = seldom.mLeft, beforeY = seldom.mTop;
+    EXPECT_FLOAT_EQ(seldom.PanMoveAt(gPanClockUs), 0.0f) << "no time has passed";
+    for (int i = 1; i <= 12; ++i) {
+        gPanClockUs = 1000000 + int64_t(i) * 1000000 / 60;
+        often.Render();
+    }
+    const float predicted = seldom.PanMoveAt(gPanClockUs);
+    seldom.Render();
+    EXPECT_NEAR(seldom.mPanAngle0, often.mPanAngle0, 1e-4f);
+    EXPECT_NEAR(seldom.mLeft, often.mLeft, 0.01f);
+    EXPECT_NEAR(seldom.mTop, often.mTop, 0.01f);
+    EXPECT_GT(predicted, 5.0f);
+    EXPECT_NEAR(predicted, std::max(std::fabs(seldom.mLeft - beforeX), std::fabs(seldom.mTop - beforeY)), 0.01f);
+    FrameTiming_SetClock(nullptr);
 }
 
 TEST_F(GUIControlBaseTest, XmlDumpWritesReferenceLayoutValues) {

@@ -9,6 +9,7 @@
 #include "menus/TableCatalogue.h"
 #include "table/CPBTable.h"
 #include "platform/DrawRecord.h"
+#include "platform/FrameTiming.h"
 #include "platform/KeyboardMouse.h"
 
 #include <initializer_list>
@@ -354,6 +355,99 @@ TEST_F(MenuManagerTest, AScreenIsAtRestOnceTwoFramesDrawItAlikeWithNoChangeOrInp
     Frame(60, {100, 210});
     EXPECT_EQ(ScreenRestTrace_MenuAtRest(), MENU_TYPE_OPTIONS);
     DrawRecord_Attach(nullptr);
+}
+
+// A frame the run loop may leave undrawn (CMenuManager::FrameWouldRepeat): only while the screen
+// rests as the last two frames drew it, over a background that has moved less than the tolerance;
+// any change of the screens' controls, the input or the pointer, the background's drift and a
+// long enough wait each ask for a frame at once, before one is drawn.
+namespace quiet_frames {
+
+int64_t gNowUs = 0;
+
+// One drawn frame, as the program draws it: the background's quad, the screens', the frame counted
+// as it goes out, then the menus' update.
+void Drawn() {
+    const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1}, colour[4] = {1, 1, 1, 1};
+    auto quad = [&](float x0) {
+        const float x[4] = {x0, x0 + 10, x0 + 10, x0}, y[4] = {0, 0, 10, 10};
+        DrawRecord_Quad(0, x, y, u, v, colour, nullptr);
+    };
+    DrawRecord_MainFrame(true);
+    quad(float(gDrawnFrames)); // the background, moving
+    ScreenRestTrace_GuiBegins();
+    quad(100), quad(200);
+    ScreenRestTrace_GuiDrawn();
+    DrawRecord_MainFrame(false);
+    ++gDrawnFrames;
+    ScreenRestTrace_FrameShown();
+}
+
+} // namespace quiet_frames
+
+TEST_F(MenuManagerTest, AFrameIsLeftUndrawnOnlyWhileNothingItWouldShowHasChanged) {
+    using quiet_frames::Drawn;
+    using quiet_frames::gNowUs;
+    const TimingClock clock{[] { return gNowUs; }, nullptr};
+    FrameTiming_SetClock(&clock);
+    gNowUs = 5000000;
+    DrawRecord record;
+    DrawRecord_Attach(&record);
+    ScreenRestTrace_Follow();
+    CMenuManager* menus = Start();
+    ToMainMenu();
+    ASSERT_EQ(menus->mCurrentState, MENU_TYPE_MAIN_MENU);
+    ASSERT_TRUE(menus->mBackgroundActive);
+    const float tolerance = 1.0f;
+    auto quiet = [&] { return menus->FrameWouldRepeat(gNowUs, tolerance); };
+    Drawn();
+    EXPECT_FALSE(quiet()) << "one frame says nothing of a rest";
+    Drawn();
+    EXPECT_TRUE(quiet());
+    // A control changed by the update (no frame drawn since): drawn at once; once drawn and drawn
+    // alike again, quiet again.
+    GUIControlBase* control = menus->mCurrentUI;
+    control->mHighlighted ^= 1;
+    EXPECT_FALSE(quiet()) << "a changed screen must be drawn the same pass";
+    Drawn();
+    EXPECT_FALSE(quiet()) << "the frame that showed the change is no rest yet";
+    Drawn();
+    EXPECT_TRUE(quiet());
+    // The pointer moved.
+    gPointerPos[0] += 3;
+    EXPECT_FALSE(quiet());
+    ScreenRestTrace_FrameShown();
+    Drawn();
+    Drawn();
+    EXPECT_TRUE(quiet());
+    // The background drifts: quiet while it moved less than the tolerance.
+    GUIGraphic& background = menus->mBackground;
+    background.SetPanning(1, 0, 0);
+    background.mPanRadius = 40;
+    background.mPanDrift0 = 0.8f;
+    background.mPanDrift1 = 0.3f;
+    background.Render();
+    EXPECT_TRUE(quiet());
+    int passes = 0;
+    for (; quiet() && passes < 100; ++passes) gNowUs += 1000000 / 60;
+    EXPECT_GE(passes, 2) << "the drift of one pass is less than the tolerance";
+    EXPECT_LT(passes, 100);
+    EXPECT_GE(background.PanMoveAt(gNowUs), tolerance);
+    background.Render();
+    Drawn();
+    EXPECT_TRUE(quiet());
+    background.SetPanning(0, -1, -1);
+    // Never longer than the longest quiet time.
+    gNowUs += CMenuManager::kLongestQuietUs;
+    EXPECT_FALSE(quiet());
+    Drawn();
+    EXPECT_TRUE(quiet());
+    // A change of menu asked for.
+    menus->SetNextState(MENU_TYPE_OPTIONS);
+    EXPECT_FALSE(quiet());
+    gPointerPos[0] -= 3;
+    DrawRecord_Attach(nullptr);
+    FrameTiming_SetClock(nullptr);
 }
 
 } // namespace menu_manager_test

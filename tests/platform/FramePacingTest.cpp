@@ -264,4 +264,22 @@ TEST(FramePacingTest, AResetForgetsTheFramesAndTheDecisionButNotTheRate) {
     EXPECT_EQ(s.mPacer.Presented(s.mNowUs + 2000, s.mNowUs + 3000), s.mNowUs + 3000);
 }
 
+// A pass that draws no frame (its frame would repeat the last one) still keeps to the period, so
+// that an idle menu's passes neither spin nor fall behind: the next pass starts a period after the
+// last one started, at once when it is already late; a frame drawn after it is timed afresh.
+TEST(FramePacingTest, APassThatDrawsNoFrameStartsTheNextAPeriodAfterTheLastStart) {
+    FramePacer pacer;
+    pacer.SetRefreshRate(60);
+    const int64_t period = pacer.PeriodUs();
+    EXPECT_EQ(pacer.Quiet(1000), 1000 + period) << "before any frame: a period from now";
+    pacer.Reset();
+    const int64_t start = pacer.Presented(500, 1000);
+    EXPECT_EQ(pacer.Quiet(2000), start + period);
+    EXPECT_EQ(pacer.Quiet(start + period + 100), start + 2 * period);
+    EXPECT_EQ(pacer.Quiet(start + 10 * period), start + 10 * period) << "a late pass waits for nothing";
+    // The frame after quiet passes starts no sooner than its own present returned.
+    const int64_t after = start + 10 * period + 3000;
+    EXPECT_GE(pacer.Presented(after - 1000, after), after);
+}
+
 } // namespace frame_pacing_test
